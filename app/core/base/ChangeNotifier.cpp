@@ -1,0 +1,88 @@
+#include "app/core/base/ChangeNotifier.h"
+
+#include <algorithm>
+
+namespace dorvilex::core {
+
+ChangeNotifier::ListenerId ChangeNotifier::addListener(Listener listener)
+{
+    const ListenerId id = m_nextId++;
+    m_listeners.push_back({id, std::move(listener)});
+    return id;
+}
+
+void ChangeNotifier::removeListener(ListenerId id)
+{
+    for (auto& entry : m_listeners) {
+        if (entry.id != id)
+            continue;
+        if (m_notifyDepth > 0) {
+            // Erasing now would shift the vector under the running loop.
+            entry.listener = nullptr;
+            m_pendingRemovals = true;
+        } else {
+            m_listeners.erase(std::find_if(m_listeners.begin(), m_listeners.end(),
+                                           [id](const Entry& e) { return e.id == id; }));
+        }
+        return;
+    }
+}
+
+bool ChangeNotifier::hasListeners() const
+{
+    return std::any_of(m_listeners.begin(), m_listeners.end(),
+                       [](const Entry& e) { return static_cast<bool>(e.listener); });
+}
+
+void ChangeNotifier::notifyListeners()
+{
+    ++m_notifyDepth;
+    // Listeners added during this round are not called until the next one.
+    const std::size_t count = m_listeners.size();
+    for (std::size_t i = 0; i < count && i < m_listeners.size(); ++i) {
+        if (m_listeners[i].listener) {
+            Listener copy = m_listeners[i].listener;  // survives its own removal
+            copy();
+        }
+    }
+    if (--m_notifyDepth == 0 && m_pendingRemovals) {
+        std::erase_if(m_listeners, [](const Entry& e) { return !e.listener; });
+        m_pendingRemovals = false;
+    }
+}
+
+Subscription::Subscription(ChangeNotifier& notifier, ChangeNotifier::Listener listener)
+    : m_notifier(&notifier), m_id(notifier.addListener(std::move(listener)))
+{
+}
+
+Subscription::~Subscription()
+{
+    reset();
+}
+
+Subscription::Subscription(Subscription&& other) noexcept
+    : m_notifier(other.m_notifier), m_id(other.m_id)
+{
+    other.m_notifier = nullptr;
+}
+
+Subscription& Subscription::operator=(Subscription&& other) noexcept
+{
+    if (this != &other) {
+        reset();
+        m_notifier = other.m_notifier;
+        m_id = other.m_id;
+        other.m_notifier = nullptr;
+    }
+    return *this;
+}
+
+void Subscription::reset()
+{
+    if (m_notifier)
+        m_notifier->removeListener(m_id);
+    m_notifier = nullptr;
+}
+
+}  // namespace dorvilex::core

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace dorvilex::core {
+
+// The change-notifying model base: models call notifyListeners() after a
+// change; views subscribe for their lifetime. Listeners may add or remove
+// listeners (themselves included) while being notified.
+class ChangeNotifier {
+public:
+    using ListenerId = std::uint64_t;
+    using Listener = std::function<void()>;
+
+    ChangeNotifier() = default;
+    virtual ~ChangeNotifier() = default;
+    ChangeNotifier(const ChangeNotifier&) = delete;
+    ChangeNotifier& operator=(const ChangeNotifier&) = delete;
+
+    ListenerId addListener(Listener listener);
+    void removeListener(ListenerId id);
+    bool hasListeners() const;
+
+protected:
+    void notifyListeners();
+
+private:
+    struct Entry {
+        ListenerId id;
+        Listener listener;
+    };
+    std::vector<Entry> m_listeners;
+    ListenerId m_nextId = 1;
+    int m_notifyDepth = 0;
+    bool m_pendingRemovals = false;
+};
+
+// Removes its listener when destroyed; the notifier must outlive it.
+class Subscription {
+public:
+    Subscription() = default;
+    Subscription(ChangeNotifier& notifier, ChangeNotifier::Listener listener);
+    ~Subscription();
+    Subscription(Subscription&& other) noexcept;
+    Subscription& operator=(Subscription&& other) noexcept;
+    Subscription(const Subscription&) = delete;
+    Subscription& operator=(const Subscription&) = delete;
+
+    void reset();
+
+private:
+    ChangeNotifier* m_notifier = nullptr;
+    ChangeNotifier::ListenerId m_id = 0;
+};
+
+}  // namespace dorvilex::core

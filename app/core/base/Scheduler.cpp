@@ -1,0 +1,168 @@
+#include "app/core/base/Scheduler.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <limits>
+
+namespace dorvilex::core {
+
+struct QtScheduler::Impl {
+    QElapsedTimer elapsed;
+    TimerId nextId = 1;
+    std::map<TimerId, std::unique_ptr<QTimer>> timers;
+};
+
+QtScheduler::QtScheduler() : d(std::make_unique<Impl>())
+{
+    d->elapsed.start();
+}
+
+QtScheduler::~QtScheduler() = default;
+
+std::int64_t QtScheduler::monotonicMs() const
+{
+    return d->elapsed.elapsed();
+}
+
+QDateTime QtScheduler::now() const
+{
+    return QDateTime::currentDateTime();
+}
+
+Scheduler::TimerId QtScheduler::singleShot(Milliseconds delay, Task task)
+{
+    const TimerId id = d->nextId++;
+    auto timer = std::make_unique<QTimer>();
+    timer->setSingleShot(true);
+    timer->setTimerType(Qt::PreciseTimer);
+    QObject::connect(timer.get(), &QTimer::timeout, [this, id, task = std::move(task)]() {
+        // Take the timer out first: the task may schedule or cancel others.
+        auto it = d->timers.find(id);
+        if (it == d->timers.end())
+            return;
+        std::unique_ptr<QTimer> done = std::move(it->second);
+        d->timers.erase(it);
+        done.release()->deleteLater();
+        task();
+    });
+    timer->start(static_cast<int>(std::min<std::int64_t>(delay.count(), std::numeric_limits<int>::max())));
+    d->timers.emplace(id, std::move(timer));
+    return id;
+}
+
+Scheduler::TimerId QtScheduler::repeating(Milliseconds period, Task task)
+{
+    const TimerId id = d->nextId++;
+    auto timer = std::make_unique<QTimer>();
+    timer->setTimerType(Qt::PreciseTimer);
+    QObject::connect(timer.get(), &QTimer::timeout, std::move(task));
+    timer->start(static_cast<int>(std::min<std::int64_t>(period.count(), std::numeric_limits<int>::max())));
+    d->timers.emplace(id, std::move(timer));
+    return id;
+}
+
+void QtScheduler::cancel(TimerId id)
+{
+    auto it = d->timers.find(id);
+    if (it == d->timers.end())
+        return;
+    // The timer may be the one whose timeout is running right now.
+    it->second->stop();
+    it->second.release()->deleteLater();
+    d->timers.erase(it);
+}
+
+bool QtScheduler::isActive(TimerId id) const
+{
+    return d->timers.count(id) != 0;
+}
+
+ManualScheduler::ManualScheduler(QDateTime wallStart) : m_wallStart(std::move(wallStart)) {}
+
+QDateTime ManualScheduler::now() const
+{
+    return m_wallStart.addMSecs(m_nowMs);
+}
+
+Scheduler::TimerId ManualScheduler::schedule(std::int64_t delayMs, std::int64_t periodMs, Task task)
+{
+    const TimerId id = m_nextId++;
+    m_timers.emplace(id, Timer{m_nowMs + std::max<std::int64_t>(delayMs, 0), periodMs, std::move(task)});
+    return id;
+}
+
+Scheduler::TimerId ManualScheduler::singleShot(Milliseconds delay, Task task)
+{
+    return schedule(delay.count(), 0, std::move(task));
+}
+
+Scheduler::TimerId ManualScheduler::repeating(Milliseconds period, Task task)
+{
+    // A zero period would never let the clock move on.
+    return schedule(period.count(), std::max<std::int64_t>(period.count(), 1), std::move(task));
+}
+
+void ManualScheduler::cancel(TimerId id)
+{
+    m_timers.erase(id);
+}
+
+bool ManualScheduler::isActive(TimerId id) const
+{
+    return m_timers.count(id) != 0;
+}
+
+void ManualScheduler::advance(Milliseconds by)
+{
+    const std::int64_t target = m_nowMs + std::max<std::int64_t>(by.count(), 0);
+    for (;;) {
+        // Earliest due timer; ids grow with scheduling order, so ties go to the older one.
+        auto next = m_timers.end();
+        for (auto it = m_timers.begin(); it != m_timers.end(); ++it) {
+            if (it->second.dueMs <= target && (next == m_timers.end() || it->second.dueMs < next->second.dueMs))
+                next = it;
+        }
+        if (next == m_timers.end())
+            break;
+        m_nowMs = std::max(m_nowMs, next->second.dueMs);
+        Task task = next->second.task;
+        if (next->second.periodMs > 0)
+            next->second.dueMs += next->second.periodMs;
+        else
+            m_timers.erase(next);
+        task();
+    }
+    m_nowMs = target;
+}
+
+void ManualScheduler::setWallTime(const QDateTime& wall)
+{
+    m_wallStart = wall.addMSecs(-m_nowMs);
+}
+
+ScopedTimer& ScopedTimer::operator=(ScopedTimer&& o) noexcept
+{
+    if (this != &o) {
+        cancel();
+        m_scheduler = o.m_scheduler;
+        m_id = o.m_id;
+        o.m_scheduler = nullptr;
+    }
+    return *this;
+}
+
+void ScopedTimer::cancel()
+{
+    if (m_scheduler)
+        m_scheduler->cancel(m_id);
+    m_scheduler = nullptr;
+}
+
+Scheduler& defaultScheduler()
+{
+    static QtScheduler scheduler;
+    return scheduler;
+}
+
+}  // namespace dorvilex::core

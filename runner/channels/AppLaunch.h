@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace dorvilex::channels {
+
+class BinaryMessenger;
+
+// What the runner hands the application library when it loads it.
+struct AppLaunch {
+    std::vector<std::string> arguments;  // UTF-8, everything after the program name
+    BinaryMessenger* messenger = nullptr;  // the runner's end of the named channels
+    std::string executableDir;  // folder of the running executable, UTF-8
+};
+
+// Name of the application library's entry point. It returns the root view;
+// the runner embeds it in the main window and owns it from then on. A null
+// result means the application could not be created.
+inline constexpr char kAppMainSymbol[] = "dorvilex_app_main";
+using AppMainFunction = QWidget* (*)(const AppLaunch*);
+
+}  // namespace dorvilex::channels
