@@ -65,8 +65,9 @@ function(dorvilex_add_test name)
   set(env ${ARG_ENVIRONMENT})
   if(ARG_XVFB)
     add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 1920x1080x24" $<TARGET_FILE:${name}>)
+    # One X server at a time: parallel "xvfb-run -a" starts race for display numbers.
     set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS "xvfb"
-      ENVIRONMENT "${env}")
+      RESOURCE_LOCK xvfb ENVIRONMENT "${env}")
   else()
     if(ARG_GUI)
       list(APPEND env QT_QPA_PLATFORM=offscreen)
