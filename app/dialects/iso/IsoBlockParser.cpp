@@ -1,0 +1,341 @@
+#include "app/dialects/iso/IsoBlockParser.h"
+
+#include <QByteArray>
+
+#include <array>
+#include <charconv>
+#include <cstdint>
+
+namespace dorvilex::dialects {
+namespace {
+
+// A hand-written scanner instead of one regular expression per address
+// letter: at 3 million lines a second there are about 330 ns per line, and
+// twenty-odd pattern searches would cost several times that. It follows the
+// word rules exactly: "(?<![A-Z])" look-behind on the address letters, none on
+// G, M and T, first match per letter, every match for G and M.
+
+bool isBlank(char ch)
+{
+    // PCRE2's \s without Unicode properties.
+    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\f' || ch == '\v';
+}
+
+bool isDigit(char ch)
+{
+    return ch >= '0' && ch <= '9';
+}
+
+bool isUpper(char ch)
+{
+    return ch >= 'A' && ch <= 'Z';
+}
+
+std::size_t skipBlanks(std::string_view s, std::size_t pos)
+{
+    while (pos < s.size() && isBlank(s[pos]))
+        ++pos;
+    return pos;
+}
+
+std::size_t skipDigits(std::string_view s, std::size_t pos)
+{
+    while (pos < s.size() && isDigit(s[pos]))
+        ++pos;
+    return pos;
+}
+
+// Reads [begin, end) as a double; a lone trailing '.' is not passed on, since
+// "71." means 71. Out of range gives nothing: an infinite axis word would be
+// worse than a missing one.
+std::optional<double> readReal(std::string_view s, std::size_t begin, std::size_t end)
+{
+    if (end > begin && s[end - 1] == '.')
+        --end;
+    double value = 0;
+    const auto res = std::from_chars(s.data() + begin, s.data() + end, value);
+    if (res.ec != std::errc() || res.ptr != s.data() + end)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<int> readInt(std::string_view s, std::size_t begin, std::size_t end)
+{
+    int value = 0;
+    const auto res = std::from_chars(s.data() + begin, s.data() + end, value);
+    if (res.ec != std::errc() || res.ptr != s.data() + end)
+        return std::nullopt;
+    return value;
+}
+
+struct Span {
+    std::size_t begin = 0;
+    std::size_t end = 0;  // 0 when there is no match (a number is never empty)
+};
+
+// "-?(?:\d+\.?\d*|\.\d+)": a number may start with its decimal point.
+Span signedNumberLeadingPoint(std::string_view s, std::size_t pos)
+{
+    const std::size_t begin = pos;
+    if (pos < s.size() && s[pos] == '-')
+        ++pos;
+    if (pos < s.size() && isDigit(s[pos])) {
+        pos = skipDigits(s, pos);
+        if (pos < s.size() && s[pos] == '.')
+            pos = skipDigits(s, pos + 1);
+        return {begin, pos};
+    }
+    if (pos + 1 < s.size() && s[pos] == '.' && isDigit(s[pos + 1]))
+        return {begin, skipDigits(s, pos + 1)};
+    return {};
+}
+
+// "-?\d+\.?\d*": a number starts with a digit.
+Span signedNumberDigitFirst(std::string_view s, std::size_t pos)
+{
+    const std::size_t begin = pos;
+    if (pos < s.size() && s[pos] == '-')
+        ++pos;
+    if (pos >= s.size() || !isDigit(s[pos]))
+        return {};
+    pos = skipDigits(s, pos);
+    if (pos < s.size() && s[pos] == '.')
+        pos = skipDigits(s, pos + 1);
+    return {begin, pos};
+}
+
+// "\d+\.?\d*" (G numbers).
+Span unsignedNumber(std::string_view s, std::size_t pos)
+{
+    if (pos >= s.size() || !isDigit(s[pos]))
+        return {};
+    const std::size_t begin = pos;
+    pos = skipDigits(s, pos);
+    if (pos < s.size() && s[pos] == '.')
+        pos = skipDigits(s, pos + 1);
+    return {begin, pos};
+}
+
+// "\d*\.?\d+" (feed): after backtracking this is the digits, then a fraction
+// only when a digit follows the point; "F100." reads 100.
+Span feedNumber(std::string_view s, std::size_t pos)
+{
+    const std::size_t begin = pos;
+    pos = skipDigits(s, pos);
+    if (pos + 1 < s.size() && s[pos] == '.' && isDigit(s[pos + 1]))
+        return {begin, skipDigits(s, pos + 1)};
+    if (pos > begin)
+        return {begin, pos};
+    return {};
+}
+
+Span digitsRun(std::string_view s, std::size_t pos, std::size_t maxDigits)
+{
+    const std::size_t begin = pos;
+    while (pos < s.size() && pos - begin < maxDigits && isDigit(s[pos]))
+        ++pos;
+    if (pos == begin)
+        return {};
+    return {begin, pos};
+}
+
+// Comments out, trimmed, upper case. ASCII lines (nearly all) are done in one
+// pass into the result's own buffer; others go through QString for Unicode
+// upper case and trimming.
+std::string normalise(std::string_view line)
+{
+    std::string out;
+    out.resize(line.size());
+    std::size_t length = 0;
+    std::size_t depth = 0;
+    bool ascii = true;
+    for (const char ch : line) {
+        if (ch == '(') {
+            ++depth;
+        } else if (ch == ')') {
+            if (depth > 0)
+                --depth;
+        } else if (depth == 0) {
+            if (static_cast<unsigned char>(ch) >= 0x80)
+                ascii = false;
+            out[length++] = (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch;
+        }
+    }
+    if (!ascii) {
+        const QString text = QString::fromUtf8(out.data(), static_cast<qsizetype>(length));
+        return text.trimmed().toUpper().toStdString();
+    }
+    std::size_t begin = 0;
+    while (begin < length && isBlank(out[begin]))
+        ++begin;
+    while (length > begin && isBlank(out[length - 1]))
+        --length;
+    out.resize(length);
+    if (begin > 0)
+        out.erase(0, begin);
+    return out;
+}
+
+template <typename Command>
+using RealField = std::optional<double> Command::*;
+
+template <typename Command>
+struct LetterTable {
+    std::array<RealField<Command>, 26> fields{};
+};
+
+LetterTable<GCodeCommand> latheLetters()
+{
+    using C = GCodeCommand;
+    LetterTable<C> table;
+    auto set = [&](char letter, RealField<C> field) { table.fields[static_cast<std::size_t>(letter - 'A')] = field; };
+    set('X', &C::x); set('Y', &C::y); set('Z', &C::z); set('U', &C::u); set('V', &C::v);
+    set('W', &C::w); set('A', &C::a); set('B', &C::b); set('C', &C::c); set('S', &C::s);
+    set('N', &C::n); set('P', &C::p); set('Q', &C::q); set('R', &C::r); set('D', &C::d);
+    set('I', &C::i); set('J', &C::j); set('K', &C::k); set('F', &C::f);
+    return table;
+}
+
+LetterTable<MillingGCodeCommand> millingLetters()
+{
+    using C = MillingGCodeCommand;
+    LetterTable<C> table;
+    auto set = [&](char letter, RealField<C> field) { table.fields[static_cast<std::size_t>(letter - 'A')] = field; };
+    set('X', &C::x); set('Y', &C::y); set('Z', &C::z); set('U', &C::u); set('V', &C::v);
+    set('W', &C::w); set('A', &C::a); set('B', &C::b); set('C', &C::c); set('S', &C::s);
+    set('N', &C::n); set('P', &C::p); set('Q', &C::q); set('R', &C::r); set('D', &C::d);
+    set('H', &C::h); set('I', &C::i); set('J', &C::j); set('K', &C::k); set('F', &C::f);
+    return table;
+}
+
+template <typename Command, bool Milling>
+void readWords(Command& cmd, const LetterTable<Command>& letters)
+{
+    const std::string_view s = cmd.raw;
+    // One bit per letter (and the two corner words) whose first match was
+    // taken, even when its number did not read: later words never count.
+    std::uint32_t taken = 0;
+    constexpr std::uint32_t chamferBit = 1u << 26;
+    constexpr std::uint32_t radiusBit = 1u << 27;
+    auto axisNumber = [&](std::size_t pos) {
+        return Milling ? signedNumberDigitFirst(s, pos) : signedNumberLeadingPoint(s, pos);
+    };
+    for (std::size_t pos = 0; pos < s.size(); ++pos) {
+        const char ch = s[pos];
+        if (ch == 'G') {
+            const Span span = unsignedNumber(s, skipBlanks(s, pos + 1));
+            if (span.end) {
+                if (auto value = readReal(s, span.begin, span.end))
+                    cmd.gCodes.push_back(*value);
+                pos = span.end - 1;
+            }
+            continue;
+        }
+        if (ch == 'M') {
+            const Span span = digitsRun(s, skipBlanks(s, pos + 1), std::string_view::npos);
+            if (span.end) {
+                if (auto value = readInt(s, span.begin, span.end))
+                    cmd.mCodes.push_back(*value);
+                pos = span.end - 1;
+            }
+            continue;
+        }
+        if (ch == 'T') {
+            if (!cmd.tool) {
+                const Span span = digitsRun(s, skipBlanks(s, pos + 1), 4);
+                if (span.end)
+                    cmd.tool = readInt(s, span.begin, span.end);
+            }
+            continue;
+        }
+        if (ch == ',') {
+            // ",C" and ",R" have no look-behind and do not consume the letter:
+            // the C or R is read again below as its own address word.
+            const std::size_t letterPos = skipBlanks(s, pos + 1);
+            if (letterPos < s.size() && (s[letterPos] == 'C' || s[letterPos] == 'R')) {
+                const bool chamfer = s[letterPos] == 'C';
+                const std::uint32_t bit = chamfer ? chamferBit : radiusBit;
+                if (!(taken & bit)) {
+                    const Span span = axisNumber(skipBlanks(s, letterPos + 1));
+                    if (span.end) {
+                        taken |= bit;
+                        (chamfer ? cmd.cornerChamfer : cmd.cornerRadius) = readReal(s, span.begin, span.end);
+                    }
+                }
+            }
+            continue;
+        }
+        if (!isUpper(ch) || (pos > 0 && isUpper(s[pos - 1])))
+            continue;
+        const std::uint32_t bit = 1u << (ch - 'A');
+        if (taken & bit)
+            continue;
+        if (ch == 'L') {
+            const Span span = digitsRun(s, skipBlanks(s, pos + 1), std::string_view::npos);
+            if (span.end) {
+                taken |= bit;
+                cmd.l = readInt(s, span.begin, span.end);
+                pos = span.end - 1;
+            }
+            continue;
+        }
+        const RealField<Command> field = letters.fields[static_cast<std::size_t>(ch - 'A')];
+        if (!field)
+            continue;
+        const std::size_t numberPos = skipBlanks(s, pos + 1);
+        const Span span = ch == 'F' ? feedNumber(s, numberPos) : axisNumber(numberPos);
+        if (span.end) {
+            taken |= bit;
+            cmd.*field = readReal(s, span.begin, span.end);
+            pos = span.end - 1;
+        }
+    }
+}
+
+}  // namespace
+
+GCodeCommand parseLatheBlock(std::string_view line)
+{
+    static const LetterTable<GCodeCommand> letters = latheLetters();
+    GCodeCommand cmd;
+    cmd.raw = normalise(line);
+    if (cmd.raw.empty())
+        return cmd;
+    readWords<GCodeCommand, false>(cmd, letters);
+    if (!cmd.gCodes.empty())
+        cmd.type = GCodeType::gCode;
+    else if (!cmd.mCodes.empty())
+        cmd.type = GCodeType::mCode;
+    else if (cmd.tool)
+        cmd.type = GCodeType::tCode;
+    else if (cmd.x || cmd.y || cmd.z || cmd.u || cmd.v || cmd.w || cmd.a || cmd.b || cmd.c || cmd.f || cmd.s)
+        cmd.type = GCodeType::motion;
+    else
+        cmd.type = GCodeType::comment;
+    return cmd;
+}
+
+GCodeCommand parseLatheBlock(const QString& line)
+{
+    const QByteArray utf8 = line.toUtf8();
+    return parseLatheBlock(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+}
+
+MillingGCodeCommand parseMillingBlock(std::string_view line)
+{
+    static const LetterTable<MillingGCodeCommand> letters = millingLetters();
+    MillingGCodeCommand cmd;
+    cmd.raw = normalise(line);
+    if (cmd.raw.empty())
+        return cmd;
+    readWords<MillingGCodeCommand, true>(cmd, letters);
+    return cmd;
+}
+
+MillingGCodeCommand parseMillingBlock(const QString& line)
+{
+    const QByteArray utf8 = line.toUtf8();
+    return parseMillingBlock(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+}
+
+}  // namespace dorvilex::dialects
