@@ -1,0 +1,34 @@
+#pragma once
+
+#include "app/codes/database/CodesDatabase.h"
+#include "app/codes/database/Records.h"
+
+#include <string>
+#include <vector>
+
+namespace dorvilex::codes {
+
+// The brand-code readers: the codes of one type of a built-in brand's first
+// control. They never fail: an error is logged and gives an empty list.
+class BrandDataService {
+public:
+    static BrandDataService fanuc(CodesDatabase& db = CodesDatabase::instance());
+    static BrandDataService haas(CodesDatabase& db = CodesDatabase::instance());
+    static BrandDataService mazak(CodesDatabase& db = CodesDatabase::instance());
+    static BrandDataService okuma(CodesDatabase& db = CodesDatabase::instance());
+    static BrandDataService heidenhain(CodesDatabase& db = CodesDatabase::instance());
+    static BrandDataService mitsubishi(CodesDatabase& db = CodesDatabase::instance());
+    static BrandDataService vexmor(CodesDatabase& db = CodesDatabase::instance());
+
+    // The VEXMOR reader picks the control named controlName (any case), else
+    // its first control; the others ignore the name.
+    std::vector<Code> getCodesByType(const std::string& type, const std::string& controlName = {});
+
+private:
+    BrandDataService(CodesDatabase& db, std::string brandWord, std::string errorPrefix);
+    CodesDatabase& m_db;
+    std::string m_brandWord;
+    std::string m_errorPrefix;
+};
+
+}  // namespace dorvilex::codes

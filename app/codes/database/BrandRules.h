@@ -1,0 +1,24 @@
+#pragma once
+
+#include "app/codes/database/Records.h"
+
+#include <string>
+
+namespace dorvilex::codes {
+
+// The fixed rules by which the database recognises built-in brand rows, system
+// controls and placeholder descriptions.
+
+// Upper-case name equals the brand word; for HAAS the trimmed name in either case.
+bool matchesBrandName(const Brand& brand, const std::string& brandWord);
+bool isSystemControl(const Control& control);
+bool hasPlaceholderDescription(const Code& code);
+bool matchesUpperCaseText(const Control& control, const std::string& wanted);
+bool matchesUpperCaseText(const Code& code, const std::string& wanted);
+
+// ASCII case conversions (the stored brand and control words are ASCII).
+std::string toUpper(std::string text);
+std::string toLower(std::string text);
+std::string trimmed(const std::string& text);
+
+}  // namespace dorvilex::codes
