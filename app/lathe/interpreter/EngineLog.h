@@ -1,0 +1,59 @@
+#pragma once
+
+#include "app/core/base/Log.h"
+#include "app/core/base/NumberText.h"
+
+#include <charconv>
+#include <string>
+#include <string_view>
+
+namespace dorvilex::lathe {
+
+/// Builds one debug-console line in a buffer the engine reuses, then writes
+/// it when destroyed. Integers plain, reals as the shortest text with a
+/// decimal part, fixed decimals where a log line asks for them.
+class EngineLog {
+public:
+    explicit EngineLog(std::string& buffer) : m_text(buffer) { m_text.clear(); }
+    ~EngineLog() { core::debugLog(m_text); }
+    EngineLog(const EngineLog&) = delete;
+    EngineLog& operator=(const EngineLog&) = delete;
+
+    EngineLog& operator<<(std::string_view text)
+    {
+        m_text.append(text);
+        return *this;
+    }
+    EngineLog& operator<<(const char* text)
+    {
+        m_text.append(text);
+        return *this;
+    }
+    EngineLog& operator<<(int value)
+    {
+        appendInt(m_text, value);
+        return *this;
+    }
+    EngineLog& real(double value)
+    {
+        m_text.append(core::formatDouble(value));
+        return *this;
+    }
+    EngineLog& fixed(double value, int decimals)
+    {
+        m_text.append(core::formatFixed(value, decimals));
+        return *this;
+    }
+
+    static void appendInt(std::string& text, long long value)
+    {
+        char digits[24];
+        auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        text.append(digits, end);
+    }
+
+private:
+    std::string& m_text;
+};
+
+}  // namespace dorvilex::lathe

@@ -1,0 +1,401 @@
+#include "app/lathe/interpreter/IsoLatheInterpreter.h"
+
+#include "app/lathe/interpreter/EngineLog.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace dorvilex::lathe {
+
+using dialects::GCodeCommand;
+
+namespace {
+
+/// G codes that end a modal single-pass cycle.
+constexpr double kSinglePassCancel[] = {0, 1, 2, 3, 32, 33, 70, 71, 72, 73, 74, 75, 76, 80};
+
+bool holdsSinglePassCancel(const GCodeCommand& block)
+{
+    for (double g : kSinglePassCancel)
+        if (block.hasG(g))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+int IsoLatheInterpreter::selectSinglePassCycle(const GCodeCommand& block, LatheMachine& machine,
+                                                LatheChannelState& state)
+{
+    const bool axisWord = block.x || block.u || block.z || block.w;
+    std::optional<int> named;
+    if (axisWord) {
+        if (block.hasG(92))
+            named = 92;
+        else if (block.hasG(90))
+            named = 90;
+        else if (block.hasG(94))
+            named = 94;
+    }
+    const bool cancels = holdsSinglePassCancel(block);
+    if (state.singlePassCycle && cancels && !named)
+        state.resetSinglePass();
+    std::optional<int> cycle = named;
+    if (!cycle && axisWord && !cancels && state.singlePassCycle)
+        cycle = state.singlePassCycle;
+    if (!cycle)
+        return 0;
+    startSinglePassCycle(block, machine, state, *cycle);
+    return *cycle;
+}
+
+void IsoLatheInterpreter::startSinglePassCycle(const GCodeCommand& block, LatheMachine& machine,
+                                               LatheChannelState& state, int gNumber)
+{
+    const int channel = state.channel;
+    const int line = state.lineIndex + 1;
+    const EnginePoint tip = machine.toolTip();
+    const EnginePoint offset = machine.activeWorkOffset();
+    const double sX = machine.axisSign(channel, 'X');
+    const double sZ = machine.axisSign(channel, 'Z');
+    const double slide = machine.slide();
+
+    std::optional<double> x = block.x;
+    if (!x && block.u)
+        x = *block.u + (tip.x - offset.x) * 2.0 * sX;
+    std::optional<double> z = block.z;
+    if (!z && block.w)
+        z = *block.w + (tip.z - offset.z - slide) * sZ;
+    std::optional<double> f = block.f;
+    std::optional<double> r = block.r;
+    const bool sameCycle = state.singlePassCycle == gNumber;
+    if (sameCycle) {
+        if (!x)
+            x = state.singlePassX;
+        if (!z)
+            z = state.singlePassZ;
+        if (!f)
+            f = state.singlePassF;
+        if (!r)
+            r = state.singlePassR;
+    }
+    const double taper = r.value_or(0.0);
+
+    std::vector<EngineAlarm> alarms;
+    std::string cycleName = "G";
+    EngineLog::appendInt(cycleName, gNumber);
+    if (!x)
+        alarms.push_back(missingParameterAlarm(machine.translate("lathe.gv_xTarget"), cycleName, line));
+    if (!z)
+        alarms.push_back(missingParameterAlarm(machine.translate("lathe.gv_zTarget"), cycleName, line));
+    if (gNumber == 92 && !f)
+        alarms.push_back(missingParameterAlarm(machine.translate("lathe.gv_fPitch"), "G92", line));
+    if (!alarms.empty()) {
+        reportAlarms(machine, alarms);
+        return;
+    }
+
+    if (!sameCycle)
+        state.threadCrestCache.reset();
+    state.singlePassCycle = gNumber;
+    state.singlePassX = x;
+    state.singlePassZ = z;
+    state.singlePassR = taper;
+    state.singlePassF = f;
+    state.cycleChannel = channel;
+
+    if (gNumber == 92) {
+        startThreadCycleG92(machine, state, *x, *z, taper, *f);
+        return;
+    }
+    if (f)
+        setCycleFeed(machine, channel, *f);
+    const double y = machine.carrierPosition().y;
+    const EnginePoint end{offset.x + *x * sX / 2.0, y, offset.z + *z * sZ + slide};
+    EnginePoint first;
+    EnginePoint third;
+    if (gNumber == 90) {
+        first = {offset.x + (*x + 2.0 * taper) * sX / 2.0, y, tip.z};
+        third = {tip.x, y, end.z};
+    } else {
+        first = {tip.x, y, offset.z + (*z + taper) * sZ + slide};
+        third = {end.x, y, tip.z};
+    }
+    state.singlePassMoves.assign({first, end, third, {tip.x, y, tip.z}});
+    state.singlePassMotions.assign({ToolPathType::rapid, ToolPathType::feed, ToolPathType::feed, ToolPathType::rapid});
+    state.hasSinglePassMoves = true;
+    state.singlePassIndex = 0;
+
+    EngineLog log(m_log);
+    log << "🔧 G" << gNumber << " (sistema A): X";
+    log.real(*x) << " Z";
+    log.real(*z) << " R";
+    log.real(taper) << " F";
+    if (f)
+        log.real(*f);
+    else
+        log << "null";
+}
+
+void IsoLatheInterpreter::startThreadCycleG92(LatheMachine& machine, LatheChannelState& state, double x, double z,
+                                              double r, double f)
+{
+    const EnginePoint tip = machine.toolTip();
+    const EnginePoint offset = machine.activeWorkOffset();
+    const bool internal = machine.currentTool().threadingInternal;
+    const double endZ = offset.z + z * machine.axisSign(state.channel, 'Z') + machine.slide();
+
+    double crest = 0.0;
+    if (state.threadCrestCache) {
+        crest = *state.threadCrestCache;
+    } else {
+        const double length = machine.workpieceLength();
+        crest = machine.stockRadiusAt(std::clamp(endZ - offset.z + length, 0.0, std::max(length, 0.0)), internal);
+        // All passes of one modal G92 are measured from the first crest.
+        state.threadCrestCache = crest;
+    }
+    const double fullDepth = 0.6134 * f;
+    const double passDepth = std::clamp(internal ? x / 2.0 - crest : crest - x / 2.0, 0.001, std::max(fullDepth, 0.001));
+    if (r != 0.0)
+        (EngineLog(m_log) << "⚠️ G92: conicità R=").real(r) << " letta ma non simulata";
+
+    state.threadPassDepths = std::vector<double>{passDepth};
+    state.threadPassIndex = 0;
+    state.threadPhase = 1;
+    if (!state.threadFinishingPasses)
+        state.threadFinishingPasses = 1;
+    if (!state.threadAngle)
+        state.threadAngle = 60;
+    state.threadStartZ = tip.z;
+    state.threadEndZ = endZ;
+    state.threadRetractX = tip.x;
+    state.threadWorkOffsetX = offset.x;
+    state.threadCrestRadius = internal ? crest + fullDepth : crest;
+    state.threadCycleHeight = fullDepth;
+    state.threadCycleLead = f;
+    state.threadMajorDiameter = 2.0 * state.threadCrestRadius;
+    state.threadInternal = internal;
+
+    EngineLog log(m_log);
+    log << "🔩 G92 (sistema A): X";
+    log.real(x) << " Z";
+    log.real(z) << " F";
+    log.real(f) << " → passata a ";
+    log.fixed(passDepth, 3) << " mm dalla cresta r=";
+    log.fixed(crest, 3);
+}
+
+void IsoLatheInterpreter::setWorkOffsetG10(const GCodeCommand& block, LatheMachine& machine, int channel)
+{
+    if (block.l != 2 || !block.p || *block.p < 1.0 || *block.p >= 7.0)
+        return;
+    const int number = static_cast<int>(*block.p);
+    // Each channel keeps its own work offsets.
+    const EnginePoint current = machine.workOffset(channel, number);
+    const EnginePoint updated{block.x ? *block.x / 2.0 : current.x, 0.0, block.z ? *block.z : current.z};
+    machine.setWorkOffset(channel, number, updated);
+    EngineLog log(m_log);
+    log << "✅ G10 L2 P" << number << ": G" << 53 + number << " aggiornato X=";
+    if (block.x)
+        log.real(*block.x);
+    else
+        log << "—";
+    log << "Ø Z=";
+    log.real(updated.z);
+}
+
+bool IsoLatheInterpreter::dispatchGCodes(const GCodeCommand& block, LatheMachine& machine, LatheChannelState& state,
+                                         int channel, ProfileBlockSource* profiles)
+{
+    using A = MachineAction;
+    const auto has = [&block](double g) { return block.hasG(g); };
+    const int line = state.lineIndex + 1;
+    bool consumed = false;
+
+    if (has(68.1)) {
+        EngineLog log(m_log);
+        log << "📐 Piano inclinato ON - I:";
+        log.real(block.i.value_or(0.0)) << " J:";
+        log.real(block.j.value_or(0.0)) << " K:";
+        log.real(block.k.value_or(0.0)) << " (G68.1)";
+    }
+    if (has(68.1))
+        machine.perform(A::notifyOrDefer);
+    if (has(69.1)) {
+        EngineLog(m_log) << "📐 Piano inclinato OFF (G69.1)";
+        machine.perform(A::notifyOrDefer);
+    }
+    if (has(900)) {
+        barFeed(block, machine);
+        consumed = true;
+    }
+    if (has(80))
+        cancelCycles(state);
+    if (has(53) && moveInMachineCoordinates(block, machine, state))
+        consumed = true;
+    if (has(31)) {
+        probe(block, machine, state);
+        consumed = true;
+    }
+    const int singlePass = selectSinglePassCycle(block, machine, state);
+    if (singlePass != 0)
+        consumed = true;
+    const bool g90Cycle = singlePass == 90;
+    if (has(0)) {
+        state.motionMode = ToolPathType::rapid;
+        state.lastFeedKind.reset();
+        state.lastFeedEndX.reset();
+    }
+    if (has(1)) {
+        state.motionMode = ToolPathType::feed;
+        reportAlarms(machine, checkG1Feed(block, line, machine.feedRate(channel), machine));
+        const EnginePoint tip = machine.toolTip();
+        const bool turns = state.lastFeedKind == FeedKind::arc
+            || (state.lastFeedKind == FeedKind::linear && state.lastFeedEndX
+                && std::abs(std::abs(tip.x) - *state.lastFeedEndX) > 0.3);
+        if (tip.x > 1.0 && turns)
+            machine.registerGroove(-tip.z, std::abs(tip.x));
+    }
+    if ((has(2) || has(3)) && channel != 2) {
+        const bool usable = block.r || std::hypot(block.i.value_or(0.0), block.k.value_or(0.0)) > 1e-9;
+        if (usable) {
+            state.motionMode = ToolPathType::feed;
+            const EnginePoint start = machine.toolTip();
+            const EnginePoint offset = machine.activeWorkOffset();
+            const double sX = machine.axisSign(1, 'X');
+            const double sZ = machine.axisSign(1, 'Z');
+            std::optional<double> endX;
+            std::optional<double> endZ;
+            if (block.x)
+                endX = *block.x * sX / 2.0 + offset.x;
+            if (block.z)
+                endZ = offset.z + *block.z * sZ + machine.slide();
+            const bool clockwise = has(2) != (sZ < 0.0);
+            if (arcPoints(block, start, endX, endZ, machine, clockwise, state.pendingArcPoints)) {
+                if (start.x > 1.0)
+                    machine.registerGroove(-start.z, std::abs(start.x));
+                state.hasPendingArc = true;
+                state.pendingArcIndex = 0;
+                consumed = true;
+            } else {
+                EngineLog(m_log) << "⚠️ G" << (has(2) ? "02" : "03") << ": arco non calcolabile, movimento lineare";
+            }
+        }
+    }
+    if (has(40)) {
+        state.noseCompensation = 0;
+        EngineLog(m_log) << "🔧 G40: Compensazione raggio CANCELLATA";
+    }
+    if (has(41)) {
+        state.noseCompensation = -1;
+        EngineLog(m_log) << "🔧 G41: Compensazione raggio SINISTRA";
+    }
+    if (has(42)) {
+        state.noseCompensation = 1;
+        EngineLog(m_log) << "🔧 G42: Compensazione raggio DESTRA";
+    }
+    if (has(43))
+        EngineLog(m_log) << "🔧 G43: Compensazione lunghezza utensile (ignorata su tornio)";
+    if (has(49))
+        EngineLog(m_log) << "🔧 G49: Annulla comp. lunghezza utensile (ignorata su tornio)";
+    if (has(17))
+        EngineLog(m_log) << "🔧 G17: Piano XY selezionato";
+    if (has(18))
+        EngineLog(m_log) << "🔧 G18: Piano ZX selezionato";
+    if (has(19))
+        EngineLog(m_log) << "🔧 G19: Piano YZ selezionato";
+    if (has(20)) {
+        machine.perform(A::setInch);
+        EngineLog(m_log) << "📏 G20: Sistema pollici attivato";
+    }
+    if (has(21)) {
+        machine.perform(A::setMetric);
+        EngineLog(m_log) << "📏 G21: Sistema millimetri attivato";
+    }
+    if ((has(50) || has(92)) && block.s) {
+        state.maxSpindleSpeed = *block.s;
+        (EngineLog(m_log) << "🔧 " << (has(50) ? "G50" : "G92") << " S").real(*block.s)
+            << ": Limite velocita mandrino impostato";
+    }
+    for (int n = 54; n <= 59; ++n) {
+        if (!has(n))
+            continue;
+        // Each channel selects among its own work offsets.
+        machine.selectWorkOffsetNumber(channel, n - 53);
+        EngineLog(m_log) << "📍 G" << n << ": Origine pezzo G" << n << " attivata";
+        break;
+    }
+    if (has(96)) {
+        state.constantSurfaceSpeed = true;
+        if (block.p)
+            EngineLog(m_log) << "🔧 G96: Velocita di taglio costante, Mandrino P" << static_cast<int>(*block.p);
+        else
+            EngineLog(m_log) << "🔧 G96: Velocita di taglio costante attivata";
+    }
+    if (has(97)) {
+        state.constantSurfaceSpeed = false;
+        machine.perform(channel == 2 ? A::clearSubSpindleEffectiveRpm : A::clearEffectiveRpm);
+        EngineLog(m_log) << "🔧 G97: RPM costante attivata";
+    }
+    if (has(99)) {
+        state.feedPerRevolution = true;
+        EngineLog(m_log) << "🔧 G99: Avanzamento al giro";
+    }
+    if (has(98)) {
+        state.feedPerRevolution = false;
+        EngineLog(m_log) << "🔧 G98: Avanzamento al minuto";
+    }
+    if (has(90) && !g90Cycle) {
+        state.absoluteMode = true;
+        EngineLog(m_log) << "📐 G90: Coordinate ASSOLUTE attivate";
+    }
+    if (has(91)) {
+        state.absoluteMode = false;
+        EngineLog(m_log) << "📐 G91: Coordinate INCREMENTALI attivate";
+    }
+    if (has(4)) {
+        const double seconds = block.p ? *block.p / 1000.0 : block.x.value_or(0.0);
+        if (seconds > 0.0)
+            (EngineLog(m_log) << "⏱️ G04: Dwell ").real(seconds) << "s";
+    }
+    if (has(10))
+        setWorkOffsetG10(block, machine, channel);
+    if (has(28)) {
+        referenceReturn(block, machine, state, channel);
+        consumed = true;
+    }
+    if (has(30)) {
+        const int p = block.p ? static_cast<int>(*block.p) : 2;
+        machine.moveActiveTool(machine.toolChangePosition(), ToolPathType::rapid);
+        EngineLog(m_log) << "🏠 G30 P" << p << ": Ritorno " << p << "a posizione di riferimento";
+        consumed = true;
+    }
+    if (has(32)) {
+        threadG32(block, machine);
+        consumed = true;
+    }
+    // The canned cycles, in the fixed order; each reports its block check.
+    static constexpr int kCycles[] = {76, 71, 72, 75, 74, 83, 84, 88, 85, 89, 73, 81, 70};
+    for (int g : kCycles) {
+        if (!has(g))
+            continue;
+        const bool started = m_cycles && m_cycles->start(g, block, machine, state, channel, profiles);
+        if (started || g == 76)
+            consumed = true;
+    }
+    if (block.cornerChamfer) {
+        state.pendingChamfer = *block.cornerChamfer;
+        (EngineLog(m_log) << "🔧 Smusso automatico: C").real(*block.cornerChamfer);
+    } else {
+        state.pendingChamfer.reset();
+    }
+    if (block.cornerRadius) {
+        state.pendingRounding = *block.cornerRadius;
+        (EngineLog(m_log) << "🔧 Raccordo automatico: R").real(*block.cornerRadius);
+    } else {
+        state.pendingRounding.reset();
+    }
+    return consumed;
+}
+
+}  // namespace dorvilex::lathe

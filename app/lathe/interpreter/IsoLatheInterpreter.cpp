@@ -1,0 +1,187 @@
+#include "app/lathe/interpreter/IsoLatheInterpreter.h"
+
+#include "app/dialects/iso/IsoBlockParser.h"
+#include "app/lathe/interpreter/EngineLog.h"
+
+#include <algorithm>
+#include <iterator>
+#include <cmath>
+
+namespace dorvilex::lathe {
+
+using dialects::GCodeCommand;
+
+namespace {
+
+// Sorted, so that the unknown-code check is a binary search without allocation.
+constexpr double kKnownGCodes[] = {
+    0, 1, 2, 3, 4, 10, 17, 18, 19, 20, 21, 28, 30, 31, 32, 40, 41, 42, 43, 49, 50, 53, 54, 55, 56, 57, 58,
+    59, 68.1, 69.1, 70, 71, 72, 73, 74, 75, 76, 80, 81, 83, 84, 85, 88, 89, 90, 91, 92, 94, 96, 97, 98, 99, 900};
+
+constexpr int kKnownMCodes[] = {
+    0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 13, 14,  15,  19,  20,  21,  23,  24,  25,  30,  48,
+    49, 50, 51, 52, 53, 54, 55, 68, 69, 78, 79, 80, 81, 84, 85,  86,  87,  88,  89,  96,  97,  98,  99,
+    103, 104, 105, 108, 109, 110, 111, 112, 113, 114, 123, 124, 125, 165, 166, 203, 204, 205, 500, 501, 901};
+
+void appendGNumber(std::string& text, double g)
+{
+    if (std::floor(g) == g && std::abs(g) < 1e15)
+        EngineLog::appendInt(text, static_cast<long long>(g));
+    else
+        text.append(core::formatDouble(g));
+}
+
+void appendMNumber(std::string& text, int m)
+{
+    if (m >= 0 && m < 10)
+        text.push_back('0');
+    EngineLog::appendInt(text, m);
+}
+
+}  // namespace
+
+const char* engineDialectName(EngineDialect dialect)
+{
+    switch (dialect) {
+    case EngineDialect::fanuc: return "fanuc";
+    case EngineDialect::siemens: return "siemens";
+    case EngineDialect::okuma: return "okuma";
+    case EngineDialect::heidenhain: return "heidenhain";
+    case EngineDialect::pal: return "pal";
+    }
+    return "fanuc";
+}
+
+std::unique_ptr<LatheInterpreter> createLatheInterpreter(EngineDialect)
+{
+    return std::make_unique<IsoLatheInterpreter>();
+}
+
+EngineAlarm invalidParameterAlarm(std::string param, std::string detail, int line)
+{
+    return EngineAlarm{"invalidParameter", EngineAlarmSeverity::warning, "lathe.al_invalidParam",
+                       {{"param", std::move(param)}, {"detail", std::move(detail)}}, line};
+}
+
+EngineAlarm missingParameterAlarm(std::string paramText, std::string cycle, int line)
+{
+    return EngineAlarm{"missingParameter", EngineAlarmSeverity::error, "lathe.al_missingParam",
+                       {{"cycle", cycle + ": "}, {"param", std::move(paramText)}}, line};
+}
+
+IsoLatheInterpreter::IsoLatheInterpreter() { m_log.reserve(256); }
+
+IsoLatheInterpreter::~IsoLatheInterpreter() = default;
+
+GCodeCommand IsoLatheInterpreter::parse(std::string_view line) const { return dialects::parseLatheBlock(line); }
+
+void IsoLatheInterpreter::reportAlarms(LatheMachine& machine, const std::vector<EngineAlarm>& alarms)
+{
+    for (const auto& alarm : alarms)
+        machine.addAlarm(alarm);
+}
+
+InterpreterResult IsoLatheInterpreter::step(const GCodeCommand& block, LatheMachine& machine,
+                                            LatheChannelState& state, int channel, ProfileBlockSource* profiles)
+{
+    if (state.optionalStop && block.hasM(1))
+        return InterpreterResult::shouldStop;
+
+    // An arc runs on its own line: the runner repeats it until every point is driven.
+    if (state.hasPendingArc)
+        return driveArcPoints(machine, state) ? InterpreterResult::waiting : InterpreterResult::continue_;
+
+    if (auto stop = dispatchMCodes(block, machine, state, channel))
+        return *stop;
+
+    if (block.f && *block.f > 0.0) {
+        if (channel == 2)
+            machine.perform(MachineAction::setSubSpindleFeedRate, *block.f);
+        else
+            machine.perform(MachineAction::setSpindleFeedRate, std::clamp(*block.f, 0.0, 10000.0));
+    }
+    if (block.s) {
+        const double speed = std::clamp(*block.s, 0.0, 12000.0);
+        machine.perform(channel == 2 ? MachineAction::setSubSpindleSpeed : MachineAction::setSpindleSpeed, speed);
+    }
+
+    if (state.hasSinglePassMoves && state.cycleChannel == channel)
+        return runSingleCycleMoves(machine, state) ? InterpreterResult::waiting : InterpreterResult::continue_;
+    if (m_cycles) {
+        if (auto result = m_cycles->continueRunning(block, machine, state, channel, profiles))
+            return *result;
+    }
+    if (state.threadPassDepths) {
+        // No thread pass machine is installed: the set-up pass cannot run, so
+        // end it rather than leave the line waiting for ever.
+        state.resetThreadCycle();
+        return InterpreterResult::continue_;
+    }
+
+    const bool consumed = dispatchGCodes(block, machine, state, channel, profiles);
+    if (block.tool)
+        changeTool(block, machine);
+
+    if (channel == 2) {
+        if (!consumed)
+            moveLinearChannel2(block, machine, state);
+        const bool waits = state.cycleChannel == 2 && m_cycles && m_cycles->isWaiting(state, 2);
+        return waits ? InterpreterResult::waiting : InterpreterResult::continue_;
+    }
+
+    if (!consumed)
+        moveLinear(block, machine, state);
+
+    if (state.hasPendingWork(channel) || (m_cycles && m_cycles->isWaiting(state, channel)))
+        return InterpreterResult::waiting;
+
+    if (state.motionMode == ToolPathType::feed && !consumed) {
+        const EnginePoint tip = machine.toolTip();
+        if (tip.x > 1.0) {
+            state.lastFeedKind = FeedKind::linear;
+            state.lastFeedEndX = std::abs(tip.x);
+        }
+    }
+    reportUnknownCodes(block, machine, state);
+    return InterpreterResult::continue_;
+}
+
+void IsoLatheInterpreter::reportUnknownCodes(const GCodeCommand& block, LatheMachine& machine,
+                                             const LatheChannelState& state)
+{
+    const int line = state.lineIndex + 1;
+    for (double g : block.gCodes) {
+        if (std::binary_search(std::begin(kKnownGCodes), std::end(kKnownGCodes), g))
+            continue;
+        std::string code = "G";
+        appendGNumber(code, g);
+        {
+            EngineLog log(m_log);
+            log << "⚠️ " << code << ": codice G non riconosciuto (riga " << line << ")";
+        }
+        machine.addAlarm(EngineAlarm{"unknownGCode", EngineAlarmSeverity::warning, "lathe.al_unknownG",
+                                     {{"code", code}}, line});
+    }
+    for (int m : block.mCodes) {
+        if (std::binary_search(std::begin(kKnownMCodes), std::end(kKnownMCodes), m))
+            continue;
+        std::string code = "M";
+        appendMNumber(code, m);
+        {
+            EngineLog log(m_log);
+            log << "⚠️ " << code << ": codice M non riconosciuto (riga " << line << ")";
+        }
+        machine.addAlarm(EngineAlarm{"unknownMCode", EngineAlarmSeverity::warning, "lathe.al_unknownM",
+                                     {{"code", code}}, line});
+    }
+}
+
+void IsoLatheInterpreter::setCycleFeed(LatheMachine& machine, int channel, double feed)
+{
+    if (channel == 2)
+        machine.perform(MachineAction::setSubSpindleFeedRate, feed);
+    else
+        machine.perform(MachineAction::setSpindleFeedRate, std::clamp(feed, 0.0, 10000.0));
+}
+
+}  // namespace dorvilex::lathe

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "app/lathe/interpreter/CannedCycles.h"
+#include "app/lathe/interpreter/LatheInterpreter.h"
+#include "app/lathe/interpreter/LatheMachine.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace dorvilex::lathe {
+
+/// An M98 call request: program number and repeat count (1..9999).
+struct SubprogramCall {
+    int program = 0;
+    int repeats = 1;
+    friend bool operator==(const SubprogramCall&, const SubprogramCall&) = default;
+};
+
+/// M98: the call the block asks for, none without a P above 0 (then it logs
+/// the warning line).
+std::optional<SubprogramCall> parseSubprogramCall(const dialects::GCodeCommand& block);
+
+/// The alarm builders shared by the block checks (severity warning and error).
+EngineAlarm invalidParameterAlarm(std::string param, std::string detail, int line);
+EngineAlarm missingParameterAlarm(std::string paramText, std::string cycle, int line);
+
+/// The ISO/FANUC-style lathe engine ("Fanuc 31i-B"). Stateless between
+/// calls: all modal state lives in the channel's LatheChannelState.
+class IsoLatheInterpreter : public LatheInterpreter {
+public:
+    IsoLatheInterpreter();
+    ~IsoLatheInterpreter() override;
+
+    EngineDialect dialect() const override { return EngineDialect::fanuc; }
+    std::string name() const override { return "Fanuc 31i-B"; }
+    dialects::GCodeCommand parse(std::string_view line) const override;
+    void reset() override {}
+    InterpreterResult step(const dialects::GCodeCommand& block, LatheMachine& machine, LatheChannelState& state,
+                           int channel, ProfileBlockSource* profiles) override;
+
+    /// Installs the canned cycles; the engine keeps a shared reference.
+    void setCannedCycles(std::shared_ptr<CannedCycles> cycles) { m_cycles = std::move(cycles); }
+
+    /// Every M code of the block, in the fixed order; shouldStop for M00 or
+    /// an M code refused on this channel, else nothing.
+    std::optional<InterpreterResult> dispatchMCodes(const dialects::GCodeCommand& block, LatheMachine& machine,
+                                                    LatheChannelState& state, int channel);
+    /// Every G code of the block, in the fixed order; true when one of them
+    /// already did the block's motion.
+    bool dispatchGCodes(const dialects::GCodeCommand& block, LatheMachine& machine, LatheChannelState& state,
+                        int channel, ProfileBlockSource* profiles);
+
+    /// The points of an arc from `start` to the machine end point (either
+    /// coordinate may be absent); none when the arc cannot be made. Writes
+    /// into `out`, reusing its capacity.
+    bool arcPoints(const dialects::GCodeCommand& block, const EnginePoint& start, std::optional<double> endX,
+                   std::optional<double> endZ, const LatheMachine& machine, bool clockwise,
+                   std::vector<EnginePoint>& out);
+
+    static void reportAlarms(LatheMachine& machine, const std::vector<EngineAlarm>& alarms);
+    static std::vector<EngineAlarm> checkG1Feed(const dialects::GCodeCommand& block, int line, double feedRate,
+                                                const LatheMachine& machine);
+
+private:
+    void moveLinear(const dialects::GCodeCommand& block, LatheMachine& machine, LatheChannelState& state);
+    void moveLinearChannel2(const dialects::GCodeCommand& block, LatheMachine& machine, LatheChannelState& state);
+    void applyConstantSurfaceSpeed(LatheMachine& machine, const LatheChannelState& state, int channel,
+                                   double targetX);
+    void threadG32(const dialects::GCodeCommand& block, LatheMachine& machine);
+    void startSinglePassCycle(const dialects::GCodeCommand& block, LatheMachine& machine,
+                              LatheChannelState& state, int gNumber);
+    void startThreadCycleG92(LatheMachine& machine, LatheChannelState& state, double x, double z, double r,
+                             double f);
+    bool runSingleCycleMoves(LatheMachine& machine, LatheChannelState& state);
+    bool driveArcPoints(LatheMachine& machine, LatheChannelState& state);
+    /// The single-pass cycle the block runs (90, 92, 94), 0 for none.
+    int selectSinglePassCycle(const dialects::GCodeCommand& block, LatheMachine& machine,
+                               LatheChannelState& state);
+    void changeTool(const dialects::GCodeCommand& block, LatheMachine& machine);
+    void referenceReturn(const dialects::GCodeCommand& block, LatheMachine& machine, LatheChannelState& state,
+                         int channel);
+    void probe(const dialects::GCodeCommand& block, LatheMachine& machine, LatheChannelState& state);
+    bool moveInMachineCoordinates(const dialects::GCodeCommand& block, LatheMachine& machine,
+                                  LatheChannelState& state);
+    void cancelCycles(LatheChannelState& state);
+    void barFeed(const dialects::GCodeCommand& block, LatheMachine& machine);
+    void setWorkOffsetG10(const dialects::GCodeCommand& block, LatheMachine& machine, int channel);
+    void reportUnknownCodes(const dialects::GCodeCommand& block, LatheMachine& machine,
+                            const LatheChannelState& state);
+    void setCycleFeed(LatheMachine& machine, int channel, double feed);
+
+    std::shared_ptr<CannedCycles> m_cycles;
+    /// Reused for log lines so that stepping does not allocate once warm.
+    std::string m_log;
+};
+
+}  // namespace dorvilex::lathe

@@ -1,0 +1,356 @@
+#include "app/lathe/interpreter/IsoLatheInterpreter.h"
+
+#include "app/lathe/interpreter/EngineLog.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace dorvilex::lathe {
+
+using dialects::GCodeCommand;
+
+namespace {
+
+EngineAlarm wrongChannelAlarm(int mNumber, int channel, int line, int required)
+{
+    std::string code = "M";
+    if (mNumber < 10)
+        code.push_back('0');
+    EngineLog::appendInt(code, mNumber);
+    std::string channelText;
+    EngineLog::appendInt(channelText, channel);
+    std::string requiredText;
+    EngineLog::appendInt(requiredText, required);
+    return EngineAlarm{"mCodeWrongChannel", EngineAlarmSeverity::error, "lathe.al_mWrongChannel",
+                       {{"code", code}, {"channel", channelText}, {"required", requiredText}}, line};
+}
+
+}  // namespace
+
+std::optional<SubprogramCall> parseSubprogramCall(const GCodeCommand& block)
+{
+    std::string text;
+    if (!block.p || *block.p <= 0.0) {
+        EngineLog log(text);
+        log << "⚠️ M98: parametro P mancante o non valido";
+        return std::nullopt;
+    }
+    SubprogramCall call;
+    call.program = static_cast<int>(std::min(std::trunc(*block.p), 2147483647.0));
+    call.repeats = std::clamp(block.l.value_or(1), 1, 9999);
+    EngineLog log(text);
+    log << "📞 M98: Chiamata sottoprogramma O" << call.program << " (L=" << call.repeats << ")";
+    return call;
+}
+
+std::optional<InterpreterResult> IsoLatheInterpreter::dispatchMCodes(const GCodeCommand& block,
+                                                                     LatheMachine& machine,
+                                                                     LatheChannelState& state, int channel)
+{
+    if (block.mCodes.empty())
+        return std::nullopt;
+    const auto has = [&block](int m) { return block.hasM(m); };
+    const bool ch2 = channel == 2;
+    const int line = state.lineIndex + 1;
+    using A = MachineAction;
+
+    if (has(0)) {
+        EngineLog(m_log) << "⏸️ M00: Arresto programma - Attesa operatore";
+        return InterpreterResult::shouldStop;
+    }
+    if (has(2)) {
+        EngineLog(m_log) << "🏁 M02: Fine programma canale " << channel;
+        // Channel 2 ends on its own machine: its spindle and its live tool.
+        if (ch2) {
+            machine.perform(A::subSpindleStop);
+            machine.perform(A::liveTool2Stop);
+        } else {
+            machine.perform(A::stopMainSpindle);
+            machine.perform(A::mainLiveToolOff);
+        }
+        state.programEnd = true;
+    }
+    if (has(10) || has(11)) {
+        if (ch2) {
+            const int m = has(10) ? 10 : 11;
+            machine.addAlarm(wrongChannelAlarm(m, 2, line, 1));
+            EngineLog(m_log) << "⛔ Canale " << channel << ": M" << m << " rifiutato — solo canale 1";
+            return InterpreterResult::shouldStop;
+        }
+        if (has(10)) {
+            machine.perform(A::clampChuck1);
+            EngineLog(m_log) << "🔒 M10: Pinza principale serrata";
+        }
+        if (has(11)) {
+            machine.perform(A::unclampChuck1);
+            EngineLog(m_log) << "🔓 M11: Pinza principale sbloccata";
+        }
+    }
+    const bool linearMotion = block.hasG(0) || block.hasG(1);
+    if (ch2) {
+        if (has(19)) {
+            machine.perform(A::subSpindleOrient);
+            if (block.c && !linearMotion)
+                machine.perform(A::setSubSpindleCAngle, *block.c);
+        }
+        if (has(20))
+            machine.perform(A::subSpindleReleaseOrientation);
+    } else {
+        if (has(19)) {
+            machine.perform(A::stopMainSpindle);
+            machine.perform(A::mainSpindleEnterOrientation);
+            if (!block.c || linearMotion) {
+                EngineLog(m_log) << "🎯 M19: Mandrino orientato";
+            } else {
+                machine.perform(A::setMainSpindleCAngle, *block.c);
+                EngineLog log(m_log);
+                log << "🎯 M19 C";
+                log.real(*block.c) << ": Mandrino orientato a ";
+                log.real(*block.c) << "°";
+            }
+        }
+        if (has(20)) {
+            machine.perform(A::mainSpindleReleaseOrientation);
+            EngineLog(m_log) << "🔄 M20: Orientamento mandrino rilasciato";
+        }
+    }
+    if (has(21)) {
+        machine.perform(A::unclampSubSpindle);
+        EngineLog(m_log) << "🔓 M21: Autocentrante posteriore sbloccato";
+    }
+    if (ch2) {
+        if (has(3) || has(4)) {
+            if (block.s)
+                machine.perform(A::setSubSpindleSpeed, std::clamp(*block.s, 0.0, 12000.0));
+            machine.perform(has(3) ? A::subSpindleCw : A::subSpindleCcw);
+        }
+        if (has(5))
+            machine.perform(A::subSpindleStop);
+    } else {
+        if (has(3) || has(4)) {
+            machine.perform(A::setSpindleDirection, has(3) ? 1.0 : -1.0);
+            if (block.s)
+                machine.perform(A::setSpindleRotationSpeed, std::clamp(*block.s * 6.0, 0.0, 120.0));
+            machine.perform(A::checkSpindleStart);
+        }
+        if (has(5))
+            machine.perform(A::stopMainSpindle);
+    }
+    if (has(6))
+        EngineLog(m_log) << "🔄 M06: Cambio utensile (gestito dal T-code)";
+    if (has(30)) {
+        if (ch2) {
+            machine.perform(A::subSpindleStop);
+            machine.perform(A::liveTool2Stop);
+        } else {
+            machine.perform(A::stopMainSpindle);
+            machine.perform(A::mainLiveToolOff);
+        }
+        machine.perform(A::countPiece, ch2 ? 2.0 : 1.0);
+        state.programEnd = true;
+        EngineLog(m_log) << "✅ M30: Fine programma canale " << channel << " - Pezzo completato";
+    }
+    const auto startMainLiveTool = [&](bool clockwise) {
+        if (block.s)
+            machine.perform(clockwise ? A::liveToolStartCw : A::liveToolStartCcw, std::clamp(*block.s, 0.0, 12000.0));
+        else
+            machine.perform(clockwise ? A::liveToolRunCw : A::liveToolRunCcw);
+    };
+    if (ch2) {
+        const auto startSecond = [&](bool clockwise) {
+            if (block.s)
+                machine.perform(clockwise ? A::liveTool2StartCw : A::liveTool2StartCcw,
+                                std::clamp(*block.s, 0.0, 12000.0));
+            else
+                machine.perform(clockwise ? A::liveTool2RunCw : A::liveTool2RunCcw);
+        };
+        if (has(13) || has(23))
+            startSecond(true);
+        if (has(14) || has(24))
+            startSecond(false);
+        if (has(15) || has(25))
+            machine.perform(A::liveTool2Stop);
+    } else {
+        if (has(13) || has(23))
+            startMainLiveTool(true);
+        if (has(14) || has(24))
+            startMainLiveTool(false);
+        if (has(15) || has(25))
+            machine.perform(A::mainLiveToolOff);
+    }
+    const auto coolantLog = [this] { EngineLog(m_log) << "💧 Refrigerante contromandrino ON (M108)"; };
+    if (has(103)) {
+        machine.perform(A::subSpindleCw);
+        EngineLog(m_log) << "🔄 M103: Mandrino secondario CW";
+    }
+    if (has(104)) {
+        machine.perform(A::subSpindleCcw);
+        EngineLog(m_log) << "🔄 M104: Mandrino secondario CCW";
+    }
+    if (has(105)) {
+        machine.perform(A::subSpindleStop);
+        EngineLog(m_log) << "⏹️ M105: Mandrino secondario fermo";
+    }
+    if (has(113)) {
+        machine.perform(A::subSpindleCw);
+        coolantLog();
+        EngineLog(m_log) << "🔄💧 M113: Mandrino secondario CW + refrigerante";
+    }
+    if (has(114)) {
+        machine.perform(A::subSpindleCcw);
+        coolantLog();
+        EngineLog(m_log) << "🔄💧 M114: Mandrino secondario CCW + refrigerante";
+    }
+    if (has(203)) {
+        startMainLiveTool(true);
+        EngineLog(m_log) << "🔄 M203: Utensile motorizzato CW";
+    }
+    if (has(204)) {
+        startMainLiveTool(false);
+        EngineLog(m_log) << "🔄 M204: Utensile motorizzato CCW";
+    }
+    if (has(205)) {
+        machine.perform(A::mainLiveToolOff);
+        EngineLog(m_log) << "⏹️ M205: Utensile motorizzato fermo";
+    }
+    if (has(123)) {
+        machine.perform(A::liveTool2RunCw);
+        EngineLog(m_log) << "🔄 M123: Utensile motorizzato secondario CW";
+    }
+    if (has(124)) {
+        machine.perform(A::liveTool2RunCcw);
+        EngineLog(m_log) << "🔄 M124: Utensile motorizzato secondario CCW";
+    }
+    if (has(125)) {
+        machine.perform(A::liveTool2Stop);
+        EngineLog(m_log) << "⏹️ M125: Utensile motorizzato secondario fermo";
+    }
+    if (has(78)) {
+        machine.perform(A::advanceTailstock);
+        EngineLog(m_log) << "🔧 M78: Contropunta avanzata";
+    }
+    if (has(79)) {
+        machine.perform(A::retractTailstock);
+        EngineLog(m_log) << "🔧 M79: Contropunta retratta";
+    }
+    if (has(80)) {
+        EngineLog(m_log) << "🔒 Asse B: freno ON (M80)";
+        machine.perform(A::notifyBAxis);
+    }
+    if (has(81)) {
+        EngineLog(m_log) << "🔓 Asse B: freno OFF (M81)";
+        machine.perform(A::notifyBAxis);
+    }
+    if (ch2) {
+        if (has(7) || has(8))
+            machine.perform(A::channel2CoolantOn);
+        if (has(9))
+            machine.perform(A::channel2CoolantOff);
+    } else {
+        if (has(7)) {
+            machine.perform(A::mistOn);
+            EngineLog(m_log) << "💨 Refrigerante nebulizzato ON (M7)";
+        }
+        if (has(8)) {
+            machine.perform(A::externalCoolantOn);
+            EngineLog(m_log) << "💧 Refrigerante esterno ON (M8)";
+        }
+        if (has(9)) {
+            machine.perform(A::externalCoolantOff);
+            EngineLog(m_log) << "💧 Refrigerante esterno OFF (M9)";
+            machine.perform(A::mistOff);
+            EngineLog(m_log) << "💨 Refrigerante nebulizzato OFF";
+        }
+    }
+    if (has(84))
+        machine.perform(A::openDoors);
+    if (has(85))
+        machine.perform(A::closeDoors);
+    static constexpr std::pair<int, const char*> kCoolantLogs[] = {
+        {86, "💧 Refrigerante interno testa ON (M86)"},
+        {87, "💧 Refrigerante interno testa OFF (M87)"},
+        {88, "💧 Refrigerante interno contromandrino ON (M88)"},
+        {89, "💧 Refrigerante interno contromandrino OFF (M89)"},
+        {108, "💧 Refrigerante contromandrino ON (M108)"},
+        {109, "💧 Refrigerante contromandrino OFF (M109)"},
+    };
+    for (const auto& [m, text] : kCoolantLogs) {
+        if (has(m)) {
+            EngineLog(m_log) << text;
+            machine.perform(A::notifyCoolant);
+        }
+    }
+    if (has(50)) {
+        machine.perform(A::mainCAxisOn);
+        EngineLog(m_log) << "🔄 Asse C mandrino principale ON (M50)";
+        machine.perform(A::notifyOrDefer);
+    }
+    if (has(51)) {
+        EngineLog(m_log) << "🔄 Asse C mandrino principale OFF (M51)";
+        machine.perform(A::notifyOrDefer);
+    }
+    const auto runSubSpindle = [&](bool clockwise) {
+        if (block.s)
+            machine.perform(A::setSubSpindleSpeed, std::clamp(*block.s, 0.0, 12000.0));
+        machine.perform(clockwise ? A::subSpindleCw : A::subSpindleCcw);
+        EngineLog log(m_log);
+        log << (clockwise ? "🔄 M52: Contromandrino ORARIO (S=" : "🔄 M53: Contromandrino ANTIORARIO (S=");
+        log.real(machine.subSpindleSpeed()) << ")";
+    };
+    if (has(52))
+        runSubSpindle(true);
+    if (has(53))
+        runSubSpindle(false);
+    if (has(54)) {
+        EngineLog(m_log) << "🔄 Asse C contromandrino ON (M52)";
+        machine.perform(A::notifyOrDefer);
+    }
+    if (has(55)) {
+        EngineLog(m_log) << "🔄 Asse C contromandrino OFF (M53)";
+        machine.perform(A::notifyOrDefer);
+    }
+    static constexpr std::pair<int, const char*> kNotifyLogs[] = {
+        {500, "⏳ Attesa sincronizzazione (M500)"},
+        {501, "✅ Fine sincronizzazione (M501)"},
+        {165, "🌡️ Sensore termico testa ON (M165)"},
+        {166, "🌡️ Sensore termico testa OFF (M166)"},
+        {901, "🔄 Reset 5 assi (M901)"},
+    };
+    for (const auto& [m, text] : kNotifyLogs) {
+        if (has(m)) {
+            EngineLog(m_log) << text;
+            machine.perform(A::notifyOrDefer);
+        }
+    }
+    if (has(68) || has(69)) {
+        if (!ch2) {
+            const int m = has(68) ? 68 : 69;
+            machine.addAlarm(wrongChannelAlarm(m, channel, line, 2));
+            EngineLog(m_log) << "⛔ Canale " << channel << ": M" << m << " rifiutato — solo canale 2";
+            return InterpreterResult::shouldStop;
+        }
+        if (has(68)) {
+            machine.perform(A::m68Transfer);
+            EngineLog(m_log) << "🔒 Canale " << channel << ": M68 - Pinza contromandrino chiusa";
+        }
+        if (has(69)) {
+            machine.perform(A::unclampSubSpindle);
+            EngineLog(m_log) << "🔓 Canale " << channel << ": M69 - Pinza contromandrino aperta";
+        }
+    }
+    if (has(48))
+        EngineLog(m_log) << "✅ M48: Override feed/speed ABILITATO — l'operatore può variare feed e speed";
+    if (has(49))
+        EngineLog(m_log) << "🔒 M49: Override feed/speed DISABILITATO — feed e speed eseguiti esattamente";
+    if (has(98)) {
+        if (auto call = parseSubprogramCall(block)) {
+            state.subprogramCallProgram = call->program;
+            state.subprogramCallRepeats = call->repeats;
+        }
+    }
+    if (has(99))
+        state.subprogramReturn = true;
+    return std::nullopt;
+}
+
+}  // namespace dorvilex::lathe

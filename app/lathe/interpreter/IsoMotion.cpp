@@ -1,0 +1,332 @@
+#include "app/lathe/interpreter/IsoLatheInterpreter.h"
+
+#include "app/lathe/interpreter/EngineLog.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace dorvilex::lathe {
+
+using dialects::GCodeCommand;
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+/// x mod 360 in [0, 360).
+double wrap360(double value)
+{
+    const double r = std::fmod(value, 360.0);
+    return r < 0.0 ? r + 360.0 : r;
+}
+
+}  // namespace
+
+void IsoLatheInterpreter::applyConstantSurfaceSpeed(LatheMachine& machine, const LatheChannelState& state,
+                                                    int channel, double targetX)
+{
+    if (!state.constantSurfaceSpeed)
+        return;
+    const double cuttingSpeed = machine.spindleSpeedWord(channel);
+    if (cuttingSpeed <= 0.0)
+        return;
+    // The diameter is bounded so that the axis (D = 0) does not ask for infinite rpm.
+    const double diameter = std::clamp(2.0 * std::abs(targetX), 1.0, 500.0);
+    const double rpm = std::clamp(cuttingSpeed * 1000.0 / (kPi * diameter), 0.0, state.maxSpindleSpeed);
+    if (channel == 2) {
+        machine.perform(MachineAction::setSubSpindleEffectiveRpm, rpm);
+        return;
+    }
+    machine.perform(MachineAction::setSpindleRotationSpeed, std::clamp(6.0 * rpm, 0.0, 120.0));
+    machine.perform(MachineAction::setEffectiveRpm, rpm);
+}
+
+void IsoLatheInterpreter::moveLinear(const GCodeCommand& block, LatheMachine& machine, LatheChannelState& state)
+{
+    const EnginePoint carrier = machine.carrierPosition();
+    const EngineTool tool = machine.currentTool();
+    const EnginePoint tip = machine.toolTip();
+    const EnginePoint offset = machine.activeWorkOffset();
+    const double sX = machine.axisSign(1, 'X');
+    const double sZ = machine.axisSign(1, 'Z');
+    const bool absolute = state.absoluteMode;
+
+    EnginePoint target = tip;
+    if (block.u)
+        target.x = *block.u * sX / 2.0 + tip.x;
+    else if (block.x)
+        target.x = absolute ? *block.x * sX / 2.0 + offset.x : *block.x * sX / 2.0 + tip.x;
+    if (block.v)
+        target.y = carrier.y + *block.v;
+    else if (block.y)
+        target.y = absolute ? *block.y + offset.y : *block.y + carrier.y;
+    if (block.w)
+        target.z = *block.w * sZ + tip.z;
+    else if (block.z)
+        target.z = absolute ? offset.z + *block.z * sZ + machine.slide() : *block.z * sZ + tip.z;
+
+    if (block.a) {
+        machine.perform(MachineAction::setAAxisPosition, *block.a);
+        (EngineLog(m_log) << "🔧 Canale 1: A (fantina) = ").real(*block.a);
+    }
+    if (block.b)
+        machine.perform(MachineAction::setBAxisAngle, *block.b);
+    if (block.c) {
+        const double c0 = machine.mainSpindleCAngle();
+        double c = absolute ? *block.c : c0 + *block.c;
+        state.pendingCAxisFrom = c0;
+        if (absolute && state.motionMode != ToolPathType::threading)
+            c = wrap360(wrap360(c - c0) + 540.0) - 180.0 + c0;
+        state.pendingCAxisTo = c;
+        machine.perform(MachineAction::setMainSpindleCAngle, c);
+    }
+
+    if (state.noseCompensation != 0 && state.motionMode == ToolPathType::feed) {
+        const double dx = target.x - tip.x;
+        const double dz = target.z - tip.z;
+        const double length = std::hypot(dx, dz);
+        const double r = tool.noseRadius;
+        if (length > 0.001 && r > 0.0) {
+            double side = state.noseCompensation;
+            if (tool.tipNumber == 1 || tool.tipNumber == 2)
+                side = -side;
+            target.x += (-dz / length) * r * side;
+            target.z += (dx / length) * r * side;
+        }
+    }
+
+    applyConstantSurfaceSpeed(machine, state, 1, target.x);
+
+    // Corner points: at most chamfer P1, P2 and rounding P, then the target.
+    EnginePoint corners[3];
+    int cornerCount = 0;
+    const double dx = target.x - tip.x;
+    const double dz = target.z - tip.z;
+    const double length = std::hypot(dx, dz);
+    const bool moves = dx != 0.0 || dz != 0.0;
+    if (state.pendingChamfer && *state.pendingChamfer > 0.0 && moves) {
+        const double c = *state.pendingChamfer;
+        if (length > c / 2.0) {
+            constexpr double k = 0.7071067811865476;
+            corners[cornerCount++] = {tip.x + dx * (length - c) / length, target.y, tip.z + dz * (length - c) / length};
+            corners[cornerCount++] = {dx != 0.0 ? target.x + (dz / length) * c * k : target.x, target.y,
+                                      dz != 0.0 ? target.z + (dx / length) * c * k : target.z};
+            (EngineLog(m_log) << "✅ Smusso ,C").real(c) << " applicato";
+        }
+    }
+    state.pendingChamfer.reset();
+    if (state.pendingRounding && *state.pendingRounding > 0.0 && moves) {
+        const double r = *state.pendingRounding;
+        if (length > r / 2.0) {
+            corners[cornerCount++] = {tip.x + dx * (length - r) / length, target.y, tip.z + dz * (length - r) / length};
+            (EngineLog(m_log) << "✅ Raccordo ,R").real(r) << " applicato (approssimazione lineare)";
+        }
+    }
+    state.pendingRounding.reset();
+
+    if (state.motionMode == ToolPathType::rapid && block.x && machine.mainSpindleRotating() && !tool.mayRapidNearAxis
+        && std::abs(target.x) < 1.0) {
+        machine.addAlarm(EngineAlarm{"dangerousRapid", EngineAlarmSeverity::warning, "lathe.al_dangerousRapid",
+                                     {{"x", core::formatFixed(2.0 * std::abs(target.x), 2)}},
+                                     state.lineIndex + 1});
+    }
+
+    if (cornerCount == 0) {
+        machine.markMoveTarget(target);
+        machine.moveToolTip(target, state.motionMode);
+        return;
+    }
+    state.singlePassMoves.clear();
+    state.singlePassMotions.clear();
+    for (int i = 0; i < cornerCount; ++i) {
+        state.singlePassMoves.push_back(corners[i]);
+        state.singlePassMotions.push_back(ToolPathType::feed);
+    }
+    state.singlePassMoves.push_back(target);
+    state.singlePassMotions.push_back(state.motionMode);
+    state.hasSinglePassMoves = true;
+    state.singlePassIndex = 0;
+    state.cycleChannel = state.channel;
+}
+
+void IsoLatheInterpreter::moveLinearChannel2(const GCodeCommand& block, LatheMachine& machine,
+                                             LatheChannelState& state)
+{
+    const EnginePoint tip = machine.toolTip();
+    const EnginePoint offset = machine.activeWorkOffset();
+    const double sX = machine.axisSign(2, 'X');
+    const double sZ = machine.axisSign(2, 'Z');
+    const bool absolute = state.absoluteMode;
+
+    EnginePoint target = tip;
+    if (block.u)
+        target.x = tip.x + *block.u * sX / 2.0;
+    else if (block.x)
+        target.x = absolute ? *block.x * sX / 2.0 + offset.x : *block.x * sX / 2.0 + tip.x;
+    if (block.v)
+        target.y = tip.y + *block.v;
+    else if (block.y)
+        target.y = absolute ? *block.y + offset.y : *block.y + tip.y;
+    if (block.z)
+        target.z = absolute ? offset.z + *block.z * sZ : tip.z + *block.z * sZ;
+
+    if (block.w)
+        machine.perform(MachineAction::setSubSpindleZForW, *block.w);
+    if (block.c)
+        machine.perform(MachineAction::setSubSpindleCAngle, absolute ? *block.c : machine.subSpindleCAngle() + *block.c);
+
+    if (block.x || block.u || block.y || block.v || block.z) {
+        applyConstantSurfaceSpeed(machine, state, 2, target.x);
+        machine.moveToolTip(target, state.motionMode == ToolPathType::feed ? ToolPathType::feed : ToolPathType::rapid);
+    }
+}
+
+bool IsoLatheInterpreter::arcPoints(const GCodeCommand& block, const EnginePoint& start, std::optional<double> endX,
+                                    std::optional<double> endZ, const LatheMachine& machine, bool clockwise,
+                                    std::vector<EnginePoint>& out)
+{
+    out.clear();
+    double radius = 0.0;
+    if (block.r) {
+        radius = *block.r;
+    } else {
+        const double fromIk = std::hypot(block.i.value_or(0.0), block.k.value_or(0.0));
+        if (fromIk <= 1e-9)
+            return false;
+        radius = fromIk;
+    }
+    const EnginePoint offset = machine.activeWorkOffset();
+    const double g = machine.arcZSign();
+    const double x0 = start.x - offset.x;
+    const double z0 = (start.z - offset.z) * g;
+    const double x1 = endX ? *endX - offset.x : x0;
+    const double z1 = endZ ? (*endZ - offset.z) * g : z0;
+
+    const double chord = std::hypot(x1 - x0, z1 - z0);
+    if (chord < 0.001) {
+        (EngineLog(m_log) << "⚠️ Arc troppo piccolo (chord=").fixed(chord, 3) << "mm), ignoro";
+        return false;
+    }
+    const double halfChord = chord / 2.0;
+    if (std::abs(radius) < halfChord - 0.01) {
+        EngineLog log(m_log);
+        log << "⚠️ Arc invalido: R=";
+        log.fixed(radius, 3) << "mm < chord/2=";
+        log.fixed(halfChord, 3) << "mm, converto a lineare";
+        return false;
+    }
+    const double hSquared = radius * radius - halfChord * halfChord;
+    const double h = hSquared > 0.0 ? std::sqrt(hSquared) : 0.0;
+    const double mx = (x0 + x1) / 2.0;
+    const double mz = (z0 + z1) / 2.0;
+    const double nx = -(z1 - z0) / chord;
+    const double nz = (x1 - x0) / chord;
+    const double c1x = mx + h * nx, c1z = mz + h * nz;
+    const double c2x = mx - h * nx, c2z = mz - h * nz;
+
+    const auto sweep = [&](double cx, double cz) {
+        double s = std::atan2(z1 - cz, x1 - cx) - std::atan2(z0 - cz, x0 - cx);
+        if (clockwise && s > 0.0)
+            s -= 2.0 * kPi;
+        if (!clockwise && s < 0.0)
+            s += 2.0 * kPi;
+        return s;
+    };
+    const double sweep1 = sweep(c1x, c1z);
+    const double sweep2 = sweep(c2x, c2z);
+    const bool first = radius > 0.0 ? std::abs(sweep1) <= std::abs(sweep2) : std::abs(sweep1) >= std::abs(sweep2);
+    const double cx = first ? c1x : c2x;
+    const double cz = first ? c1z : c2z;
+    double theta = first ? sweep1 : sweep2;
+    if ((radius > 0.0 && std::abs(theta) > kPi) || (radius < 0.0 && std::abs(theta) < kPi))
+        theta = theta > 0.0 ? theta - 2.0 * kPi : theta + 2.0 * kPi;
+
+    const double r = std::abs(radius);
+    // About one point per 0.5 mm of arc, never fewer than 8 nor more than 100.
+    const int count = static_cast<int>(std::clamp(std::ceil(std::abs(theta) * r * 2.0), 8.0, 100.0));
+    const double startAngle = std::atan2(z0 - cz, x0 - cx);
+    out.reserve(100);
+    for (int k = 1; k <= count; ++k) {
+        const double angle = startAngle + theta * k / count;
+        out.push_back({offset.x + cx + r * std::cos(angle), start.y, offset.z + (cz + r * std::sin(angle)) * g});
+    }
+    if (endX)
+        out.back().x = *endX;
+    if (endZ)
+        out.back().z = *endZ;
+
+    EngineLog log(m_log);
+    log << "🔵 Arc G" << (block.hasG(2) ? "02" : "03") << ": " << count << " punti (R=";
+    log.fixed(radius, 2) << "mm, sweep=";
+    log.fixed(theta * 180.0 / kPi, 1) << "°, center=(";
+    log.fixed(cx, 2) << ",";
+    log.fixed(cz, 2) << "))";
+    return true;
+}
+
+bool IsoLatheInterpreter::driveArcPoints(LatheMachine& machine, LatheChannelState& state)
+{
+    const int size = static_cast<int>(state.pendingArcPoints.size());
+    for (int n = 0; n < 2 && state.pendingArcIndex < size; ++n) {
+        const EnginePoint point = state.pendingArcPoints[static_cast<std::size_t>(state.pendingArcIndex++)];
+        machine.markMoveTarget(point);
+        machine.moveToolTip(point, ToolPathType::feed);
+    }
+    if (state.pendingArcIndex < size)
+        return true;
+    const EnginePoint tip = machine.toolTip();
+    if (tip.x > 1.0)
+        machine.registerGroove(-tip.z, std::abs(tip.x));
+    state.resetArc();
+    state.lastFeedKind = FeedKind::arc;
+    state.lastFeedEndX = std::abs(tip.x);
+    return false;
+}
+
+std::vector<EngineAlarm> IsoLatheInterpreter::checkG1Feed(const GCodeCommand& block, int line, double feedRate,
+                                                          const LatheMachine& machine)
+{
+    std::vector<EngineAlarm> alarms;
+    if (block.f && *block.f <= 0.0) {
+        alarms.push_back(invalidParameterAlarm(
+            "F", machine.translate("lathe.gv_g1Feed", {{"f", core::formatDouble(*block.f)}}), line));
+    } else if (!block.f && feedRate <= 0.0) {
+        alarms.push_back(missingParameterAlarm(machine.translate("lathe.gv_fFeed"), "G1", line));
+    }
+    return alarms;
+}
+
+void IsoLatheInterpreter::threadG32(const GCodeCommand& block, LatheMachine& machine)
+{
+    const std::optional<double> z = block.z ? block.z : block.w;
+    if (!z || !block.f)
+        return;
+    const EnginePoint carrier = machine.carrierPosition();
+    const EngineTool tool = machine.currentTool();
+    const EnginePoint offset = machine.activeWorkOffset();
+    machine.moveActiveTool({carrier.x, carrier.y, offset.z + *z - (tool.baseGeometryZ + tool.offsetZ)},
+                           ToolPathType::threading);
+    EngineLog log(m_log);
+    log << "🔩 G32: Filettatura Z=";
+    log.real(*z) << " passo=";
+    log.real(*block.f) << " mm";
+}
+
+bool IsoLatheInterpreter::runSingleCycleMoves(LatheMachine& machine, LatheChannelState& state)
+{
+    if (state.singlePassIndex < static_cast<int>(state.singlePassMoves.size())) {
+        const auto index = static_cast<std::size_t>(state.singlePassIndex++);
+        const EnginePoint point = state.singlePassMoves[index];
+        machine.markMoveTarget(point);
+        machine.moveToolTip(point, state.singlePassMotions[index]);
+        return true;
+    }
+    state.singlePassMoves.clear();
+    state.singlePassMotions.clear();
+    state.hasSinglePassMoves = false;
+    state.singlePassIndex = 0;
+    return false;
+}
+
+}  // namespace dorvilex::lathe

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dorvilex::lathe {
+
+class LatheMachine;
+
+/// The two channel texts of a two-channel program.
+struct ChannelTexts {
+    std::string channel1;
+    std::string channel2;
+};
+
+/// Splits a stored two-channel text at its "($1" / "($2" marker lines (also
+/// written "( $1" / "( $2"); marker lines stay in the texts. Without any
+/// marker the whole text is channel 1, unchanged.
+ChannelTexts splitChannels(std::string_view text);
+
+/// True when the line's trimmed text is not empty.
+bool keepNonBlankLine(std::string_view line);
+
+/// The program lines of a channel text: split at "\n", blank lines dropped,
+/// kept lines untrimmed.
+std::vector<std::string> programLines(std::string_view text);
+
+/// Each line cut to its text outside (nested) parentheses and before its
+/// first ";".
+std::string stripProgramComments(std::string_view text);
+
+bool looksLikeSinumerik(std::string_view text);
+bool looksLikeOkumaOsp(std::string_view text);
+bool looksLikeDinPlus(std::string_view text);
+bool looksLikePal(std::string_view text);
+
+/// While the ISO engine is active: false, after raising the wrong-dialect
+/// error alarm, when the text is written for Siemens, Okuma OSP, DIN PLUS or
+/// PAL (tested in that order); true when it may be loaded.
+bool checkForeignDialect(LatheMachine& machine, std::string_view text);
+
+}  // namespace dorvilex::lathe
