@@ -1,0 +1,113 @@
+#include "app/lathe/machine/ChannelRig.h"
+
+#include "app/lathe/machine/LatheState.h"
+
+namespace dorvilex::lathe {
+
+void ToolPathTrace::append(const TraceEntry& e)
+{
+    if (m_ring.empty())
+        m_ring.resize(kCapacity);
+    if (m_size < kCapacity) {
+        m_ring[(m_head + m_size) % kCapacity] = e;
+        ++m_size;
+    } else {
+        m_ring[m_head] = e;
+        m_head = (m_head + 1) % kCapacity;
+    }
+    ++m_counter;
+}
+
+void ToolPathTrace::clear()
+{
+    m_head = 0;
+    m_size = 0;
+    ++m_counter;
+}
+
+ChannelRig::ChannelRig(LatheState& state, int channel)
+    : config(ChannelConfig::forChannel(channel)),
+      toolPosition(config.homePosition),
+      m_state(state),
+      m_workpiece(std::make_shared<WorkpieceGeometry>(
+          channel == 2 ? WorkpieceGeometry::cylinder(0.01, 0.0, 0.01) : WorkpieceGeometry::cylinder()))
+{
+}
+
+bool ChannelRig::spindleCAxisMode() const
+{
+    return config.channel == 2 ? m_state.subSpindle.cAxisMode : m_state.spindle.cAxisMode;
+}
+
+double ChannelRig::spindleFeedRate() const
+{
+    return config.channel == 2 ? m_state.subSpindle.feedRate : m_state.spindle.feedRate;
+}
+
+int ChannelRig::spindleDirection() const
+{
+    return config.channel == 2 ? m_state.subSpindle.direction() : m_state.spindle.direction;
+}
+
+double ChannelRig::spindleCAngle() const
+{
+    return config.channel == 2 ? m_state.subSpindle.c2AxisAngle : m_state.spindle.cAxisAngle;
+}
+
+bool ChannelRig::spindleRotating() const
+{
+    return config.channel == 2 ? m_state.subSpindle.isRotating : m_state.spindle.isRotating;
+}
+
+const LatheTool& ChannelRig::currentTool() const
+{
+    return config.channel == 2 ? m_state.toolTable.turret2.currentToolRef() : m_state.toolTable.turret1.currentToolRef();
+}
+
+bool ChannelRig::turretHasTools() const
+{
+    return config.channel == 2 ? m_state.toolTable.turret2.hasTools() : m_state.toolTable.turret1.hasTools();
+}
+
+const WorkOffset& ChannelRig::activeWorkOffset() const
+{
+    return config.channel == 2 ? m_state.workOffsets2.active() : m_state.workOffsets.active();
+}
+
+MachineGeometry ChannelRig::machineGeometry() const
+{
+    return config.channel == 2 ? MachineGeometry::forChannel2(m_state.machineGeometry) : m_state.machineGeometry;
+}
+
+bool ChannelRig::liveToolActive() const
+{
+    return config.channel == 2 ? m_state.liveTool.isActive2 : m_state.liveTool.isActive;
+}
+
+double ChannelRig::liveToolSpeed() const
+{
+    return config.channel == 2 ? m_state.liveTool.speed2 : m_state.liveTool.speed;
+}
+
+Point3 ChannelRig::toCheckFrame(const Point3& p) const
+{
+    if (!workZeroFrame)
+        return p;
+    return {p.x, p.y, -(p.z + zLongOffset - workpieceZOffset)};
+}
+
+Point3 ChannelRig::toCutFrame(const Point3& p) const
+{
+    if (!workZeroFrame)
+        return p;
+    Point3 c = toCheckFrame(p);
+    c.z -= 2.0 * currentTool().tipDz();
+    return c;
+}
+
+double ChannelRig::stockZ(double machineZ) const
+{
+    return workZeroFrame ? machineZ + zLongOffset - workpieceZOffset : -machineZ;
+}
+
+}  // namespace dorvilex::lathe

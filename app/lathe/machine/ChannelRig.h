@@ -1,0 +1,116 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "app/lathe/machine/LatheTool.h"
+#include "app/lathe/machine/LatheTypes.h"
+#include "app/lathe/machine/MachineGeometry.h"
+#include "app/lathe/machine/WorkOffsetTable.h"
+#include "app/lathe/machine/WorkpieceGeometry.h"
+
+namespace dorvilex::lathe {
+
+class LatheState;
+
+struct TraceEntry {
+    Point3 from;
+    Point3 to;
+    ToolPathType kind = ToolPathType::rapid;
+};
+
+// The drawn tool path: the newest 5000 moves in a ring, so that appending on
+// every animation tick never allocates once the ring is full.
+class ToolPathTrace {
+public:
+    static constexpr std::size_t kCapacity = 5000;
+
+    void append(const TraceEntry& e);
+    void clear();
+    std::size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    // 0 is the oldest entry.
+    const TraceEntry& at(std::size_t i) const { return m_ring[(m_head + i) % kCapacity]; }
+    const TraceEntry& back() const { return at(m_size - 1); }
+    std::uint64_t changeCounter() const { return m_counter; }
+
+private:
+    std::vector<TraceEntry> m_ring;
+    std::size_t m_head = 0;
+    std::size_t m_size = 0;
+    std::uint64_t m_counter = 0;
+};
+
+// What binds one channel together: spindle, turret, work offsets, travel
+// limits and workpiece. Channel 1 rides the main spindle and turret 1,
+// channel 2 the sub-spindle and turret 2.
+class ChannelRig {
+public:
+    ChannelRig(LatheState& state, int channel);
+    ChannelRig(const ChannelRig&) = delete;
+    ChannelRig& operator=(const ChannelRig&) = delete;
+
+    const ChannelConfig config;
+
+    // Rotation source: main spindle (channel 1) or sub-spindle (channel 2).
+    bool spindleCAxisMode() const;
+    double spindleFeedRate() const;
+    int spindleDirection() const;
+    double spindleCAngle() const;
+    bool spindleRotating() const;
+
+    // Current tool of the channel's turret, without copying.
+    const LatheTool& currentTool() const;
+    bool turretHasTools() const;
+    const WorkOffset& activeWorkOffset() const;
+    // Channel 2: MachineGeometry::forChannel2 of the state's, computed anew.
+    MachineGeometry machineGeometry() const;
+    bool liveToolActive() const;
+    double liveToolSpeed() const;
+
+    // Frame off: the point itself; on: (x, y, -(z + zLongOffset - workpieceZOffset)).
+    Point3 toCheckFrame(const Point3& p) const;
+    // toCheckFrame with Z further reduced by 2 x the current tool's Z geometry.
+    Point3 toCutFrame(const Point3& p) const;
+    // Machine Z to stock Z: frame on z + zLongOffset - workpieceZOffset; off -z.
+    double stockZ(double machineZ) const;
+
+    // The rig's stock; channel 2 shares the object of the sub-spindle's part.
+    WorkpieceGeometry& workpiece() { return *m_workpiece; }
+    const WorkpieceGeometry& workpiece() const { return *m_workpiece; }
+    const std::shared_ptr<WorkpieceGeometry>& workpiecePtr() const { return m_workpiece; }
+    void setWorkpiece(std::shared_ptr<WorkpieceGeometry> w) { m_workpiece = std::move(w); }
+
+    bool workpieceRemoved = false;
+    int profileVersion = 0;
+    double facedR = -1.0;
+    double deepestCutZ = 0.0;
+    Point3 toolPosition;
+    std::optional<Point3> moveTarget;
+    ToolPathTrace toolPathTrace;
+    ToolPathType motionMode = ToolPathType::rapid;
+    bool workZeroFrame = false;
+    double zLongOffset = 0.0;
+    double frameOffsetX = 0.0;
+    double frameOffsetY = 0.0;
+    double workpieceZOffset = 0.0;
+    bool cutInProgress = false;
+    double cutZ = 0.0;
+    double cutRadius = 0.0;
+    bool cutIsTurning = true;
+    bool cuttingNow = false;
+    std::int64_t lastCutTimeMs = 0;  // wall-clock ms since the epoch; 0 = the epoch
+    bool deadContactLatched = false;
+    double lastCAngle = 0.0;
+    int idleMoves = 99;
+
+    int channel() const { return config.channel; }
+
+private:
+    LatheState& m_state;
+    std::shared_ptr<WorkpieceGeometry> m_workpiece;
+};
+
+}  // namespace dorvilex::lathe

@@ -1,0 +1,351 @@
+// The guarded tool move of LatheState: travel limits, collisions, cut
+// tracking and the hand-over to the stock model. Runs on every animation
+// tick of every channel, so the steady path builds no strings and allocates
+// nothing; debug lines are written only on the rare events they report.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "app/core/base/Log.h"
+#include "app/core/base/NumberText.h"
+#include "app/core/base/Scheduler.h"
+#include "app/lathe/machine/LatheState.h"
+
+namespace dorvilex::lathe {
+
+namespace {
+
+constexpr double kEps = 0.000001;
+
+bool isSlidingHeadstock(MachineType t)
+{
+    return t == MachineType::fantinaMobile || t == MachineType::fantinaMobileSemplice;
+}
+
+std::string num(double v) { return core::formatDouble(v); }
+std::string boolText(bool b) { return b ? "true" : "false"; }
+
+}  // namespace
+
+void LatheState::moveTool(ChannelRig& rig, const Point3& C, const Point3& T, ToolPathType kind)
+{
+    rig.motionMode = kind;
+    cuttingRig = &rig;
+
+    WorkpieceGeometry& stock = rig.workpiece();
+    const double r = stock.firstOuterRadius(25.0);
+    const MachineGeometry geo = rig.machineGeometry();
+
+    if (!geo.containsTravel({C.x, C.y, T.z})) {
+        core::debugLog("🔚 FINE CORSA: carrello=" + pointText(C) + " tip=" + pointText(T));
+        return;
+    }
+
+    const Point3 O = rig.toolPosition + (T - C);
+    const bool sliding = isSlidingHeadstock(machineType);
+    const bool oldInZone = (sliding && geo.isInBushingZone(O, r)) || geo.isInJawZone(O, r, 100.0);
+    const bool escapes = oldInZone && T.z <= O.z + kEps && std::abs(T.x) >= std::abs(O.x) - kEps;
+
+    if (sliding && !escapes && geo.isInBushingZone(T, r)) {
+        core::debugLog("⚠️ COLLISIONE BUSSOLA: tipZ=" + num(T.z) + ", tipX=" + num(T.x) + ", radius=" + num(r));
+        raiseAlarm(LatheAlarm::collisionBushing(T.z, geo.safetyMarginZ));
+        return;
+    }
+    if (!escapes && geo.isInJawZone(T, r, 100.0)) {
+        core::debugLog("⚠️ COLLISIONE GANASCE: tipZ=" + num(T.z) + ", tipX=" + num(T.x) + ", workR=" + num(r));
+        raiseAlarm(LatheAlarm::collisionChuck(std::abs(T.x)));
+        return;
+    }
+    if (rig.channel() == 1 && (tailstockType == TailstockType::subSpindle || tailstockType == TailstockType::tailstock)) {
+        const double L = stock.length;
+        const double g = (tailstockType == TailstockType::subSpindle && machineType == MachineType::mandrinoTornio)
+            ? -(chuckFaceGap - subSpindleWPosition - rig.workpieceZOffset)
+            : -(subSpindle.zLimit + L - subSpindle.subSpindlePosition);
+        const Point3 P = rig.toCheckFrame(T);
+        if (geo.isInSubSpindleZone(P, g, r)) {
+            core::debugLog("⚠️ COLLISIONE CONTROMANDRINO: tipZ=" + num(P.z) + ", subZ=" + num(g));
+            raiseAlarm(LatheAlarm::collisionSubSpindle(P.z, g));
+            return;
+        }
+        if (tailstockType == TailstockType::tailstock && tailstockAdvanced) {
+            const Point3 Q = rig.toCheckFrame(O);
+            const bool leaves = std::abs(P.x) >= std::abs(Q.x) - kEps && P.z >= Q.z - kEps;
+            if (isInTailstockCone(P, L) && (!isInTailstockCone(Q, L) || !leaves)) {
+                core::debugLog("⚠️ COLLISIONE CONTROPUNTA: tipZ=" + num(P.z) + ", tipX=" + num(P.x));
+                raiseAlarm(LatheAlarm::collisionTailstock(L, std::abs(P.x)));
+                return;
+            }
+        }
+    }
+
+    trackCut(rig, C, T, kind);
+
+    const LatheTool& tool = rig.currentTool();
+    if (kind == ToolPathType::threading && rig.spindleRotating())
+        trackThreadPass(rig, C, tool);
+
+    rig.toolPosition = C;
+    if (rig.channel() == 2)
+        writeBackChannel2(rig);
+    if (rig.moveTarget && rig.moveTarget->distanceTo(rig.toolPosition) < 0.001)
+        rig.moveTarget.reset();
+    notifyOrDefer();
+}
+
+void LatheState::trackCut(ChannelRig& rig, const Point3& C, const Point3& T, ToolPathType kind)
+{
+    const bool moves = rig.toolPosition.distanceTo(C) > 0.001;
+    const double cAngle = rig.spindleCAngle();
+    const bool turns = kind == ToolPathType::feed && std::abs(cAngle - rig.lastCAngle) > 0.05;
+    if (!moves && !turns)
+        return;
+
+    rig.lastCAngle = cAngle;
+    status.accumulateWorkingTime();
+    const LatheTool& tool = rig.currentTool();
+    if (moves) {
+        const Point3 from{rig.toolPosition.x + tool.tipDx(), rig.toolPosition.y + tool.offsetY,
+            rig.toolPosition.z + tool.tipDz()};
+        rig.toolPathTrace.append({from, T, kind});
+    }
+
+    const std::string_view behavior = toolBehaviors.behaviorFor(tool.type);
+    if (!rig.turretHasTools() || threadPassApplying || rig.workpieceRemoved || behavior.empty())
+        return;
+
+    const bool rotating = rig.spindleRotating();
+    const bool live = rig.liveToolActive() && rig.liveToolSpeed() > 0.0;
+    const bool motorized = !rotating && rig.spindleCAxisMode() && rig.liveToolSpeed() > 0.0;
+    bool cuts = false;
+    switch (tool.type) {
+    case ToolType::drilling:
+        cuts = true;
+        break;
+    case ToolType::milling:
+    case ToolType::torusMilling:
+        cuts = cutMode || (!rotating && live);
+        break;
+    case ToolType::boring:
+    case ToolType::internalBoring:
+        cuts = !rotating && live;
+        break;
+    default:
+        break;
+    }
+    if (!cuts && kind == ToolPathType::feed) {
+        cuts = m_removal->canCut(behavior, cutMode, motorized, rotating);
+        if (!cuts) {
+            core::debugLog("⚠️ NO CUT: rig.spindle.isRotating=" + boolText(rotating) + ", motorized="
+                + boolText(motorized) + ", cutMode=" + boolText(cutMode));
+        }
+    }
+
+    WorkpieceGeometry& stock = rig.workpiece();
+    if (cuts) {
+        stock.workZeroFrame = rig.workZeroFrame;
+        stock.channel = rig.channel();
+        stock.driven = !rotating && live;
+        const int before = stock.version;
+        cutStock(rig, rig.toolPosition, C);
+        rig.idleMoves = stock.version == before ? std::min(rig.idleMoves + 1, 1000) : 0;
+        rig.cuttingNow = rig.idleMoves < 4;
+        if (rig.cuttingNow)
+            rig.lastCutTimeMs = m_scheduler->monotonicMs();
+        rig.cutZ = rig.stockZ(T.z);
+        if (tool.type == ToolType::drilling
+            || ((tool.type == ToolType::boring || tool.type == ToolType::internalBoring) && tool.drillDiameter > 0.0)) {
+            rig.cutRadius = tool.drillDiameter / 2.0;
+            rig.cutIsTurning = false;
+        } else {
+            rig.cutRadius = std::abs(T.x);
+            rig.cutIsTurning = true;
+        }
+        rig.cutInProgress = true;
+        if (tool.holderType != HolderType::mandrinetto) {
+            ++rig.profileVersion;
+            if (profileTraceDue())
+                traceProfileVersion("moveTool/taglio ch" + std::to_string(rig.channel()) + " path="
+                    + std::string(valueName(kind)));
+        }
+        rig.deadContactLatched = false;
+        return;
+    }
+    if (rig.cutInProgress) {
+        stock.registerGroove(rig.cutIsTurning, rig.cutZ, rig.cutRadius);
+        rig.cutInProgress = false;
+        rig.cuttingNow = false;
+        rig.idleMoves = 99;
+        ++rig.profileVersion;
+        if (profileTraceDue())
+            traceProfileVersion("moveTool/transizione ch" + std::to_string(rig.channel()));
+    } else {
+        rig.cuttingNow = false;
+        rig.idleMoves = 99;
+    }
+    if (rig.workZeroFrame)
+        checkDeadContact(rig, C, tool);
+    else
+        rig.deadContactLatched = false;
+}
+
+void LatheState::checkDeadContact(ChannelRig& rig, const Point3& C, const LatheTool& tool)
+{
+    const WorkpieceGeometry& stock = rig.workpiece();
+    const double signedX = C.x + tool.tipDx();
+    const double x = std::abs(signedX);
+    const double y = C.y + tool.offsetY;
+    const double z = rig.stockZ(C.z + tool.tipDz());
+    bool inMaterial = false;
+    if (z > 0.3 && z < stock.faceZ - 0.5) {
+        const double zl = std::clamp(z - 0.5, 0.0, stock.length);
+        const double zh = std::clamp(z + 0.5, 0.0, stock.length);
+        const double outerMin = std::min(stock.outerRadiusAt(zl), stock.outerRadiusAt(zh));
+        const double innerMax = std::max(stock.innerRadiusAt(zl), stock.innerRadiusAt(zh));
+        const double rho = std::sqrt(x * x + y * y);
+        inMaterial = rho > innerMax + 0.3 && rho < outerMin - 0.5;
+        if (inMaterial) {
+            const double px = signedX < 0.0 ? -x : x;
+            const double c = rig.spindleCAngle() * std::numbers::pi / 180.0;
+            const double X = px * std::cos(c) - y * std::sin(c);
+            const double Y = px * std::sin(c) + y * std::cos(c);
+            if (m_removal->isInFaceCavity(stock, X, Y, z)
+                || m_removal->isInRadialCavity(stock, std::atan2(Y, X) * 180.0 / std::numbers::pi, rho, z))
+                inMaterial = false;
+        }
+    }
+    if (!inMaterial) {
+        rig.deadContactLatched = false;
+        return;
+    }
+    if (!rig.deadContactLatched) {
+        rig.deadContactLatched = true;
+        raiseAlarm(LatheAlarm::deadToolContact(tool.toolNumber));
+    }
+}
+
+void LatheState::trackThreadPass(ChannelRig& rig, const Point3& C, const LatheTool& tool)
+{
+    const WorkpieceGeometry& stock = rig.workpiece();
+    const double x = std::abs(C.x + tool.tipDx());
+    const double z = rig.stockZ(C.z + tool.tipDz());
+    rig.cuttingNow = z >= 0.0 && z <= stock.length && x <= stock.outerRadiusAt(z) + 0.1;
+    if (rig.cuttingNow) {
+        rig.lastCutTimeMs = m_scheduler->monotonicMs();
+        rig.cutZ = z;
+        rig.cutRadius = x;
+        rig.cutIsTurning = true;
+    }
+}
+
+void LatheState::writeBackChannel2(const ChannelRig& rig)
+{
+    subSpindle.setX(rig.toolPosition.x + 150.0);
+    channel2ToolZ = rig.toolPosition.z;
+    channel2Y = std::clamp(rig.toolPosition.y, -150.0, 150.0);
+}
+
+void LatheState::cutStock(ChannelRig& rig, const Point3& before, const Point3& after)
+{
+    if (!rig.turretHasTools())
+        return;
+    const LatheTool& tool = rig.currentTool();
+    const std::string_view behavior = toolBehaviors.behaviorFor(tool.type);
+    if (behavior.empty())
+        return;
+    WorkpieceGeometry& stock = rig.workpiece();
+    const int unwanted = tool.isRotating() ? 1 : -1;
+    if (rig.spindleRotating() && rig.spindleDirection() == unwanted) {
+        const Point3 tip{after.x + tool.tipDx(), after.y + tool.offsetY, after.z + tool.tipDz()};
+        const double z = rig.stockZ(tip.z);
+        if (z > -0.5 && z < stock.length + 0.5 && std::abs(tip.x) < stock.outerRadiusAt(z) + 0.3) {
+            raiseAlarm(LatheAlarm::wrongSpindleDirection("T" + std::to_string(tool.toolNumber), tool.isRotating()));
+            return;
+        }
+    }
+    const int before0 = stock.version;
+    CutRequest req;
+    req.behavior = behavior;
+    req.from = rig.toCutFrame(before);
+    req.to = rig.toCutFrame(after);
+    req.workpiece = &stock;
+    req.tool = &tool;
+    req.workOffset = &rig.activeWorkOffset();
+    req.bAngle = bAxis.bAxisAngle;
+    req.cAngle = rig.spindleCAngle();
+    req.spindleDirection = rig.spindleDirection();
+    m_removal->cut(req);
+    if (stock.version != before0) {
+        const double tipX = std::abs(after.x + tool.tipDx());
+        const double z = rig.stockZ(after.z + tool.tipDz());
+        if (std::abs(z - stock.faceZ) <= 0.5 && (rig.facedR < 0.0 || tipX < rig.facedR))
+            rig.facedR = tipX;
+        if (z >= 0.0 && z <= stock.length)
+            rig.deepestCutZ = std::max(rig.deepestCutZ, z);
+    }
+}
+
+void LatheState::moveToolWithOffsets(ChannelRig& rig, const Point3& C, ToolPathType kind)
+{
+    const LatheTool& tool = rig.currentTool();
+    const Point3 T = tool.isRotating() ? C : Point3{C.x + tool.tipDx(), C.y + tool.offsetY, C.z + tool.tipDz()};
+    moveTool(rig, C, T, kind);
+}
+
+void LatheState::moveToolChannel2(const Point3& C, ToolPathType kind)
+{
+    ChannelRig& r2 = *m_rig2;
+    if (!workpiece2)
+        r2.workpieceRemoved = true;
+    syncChannel2ToolPosition();
+    moveToolWithOffsets(r2, C, kind);
+    writeBackChannel2(r2);
+}
+
+void LatheState::moveActiveTool(const Point3& C, ToolPathType kind)
+{
+    if (m_activeChannel == 2)
+        moveToolChannel2(C, kind);
+    else
+        moveToolWithOffsets(*m_rig1, C, kind);
+}
+
+void LatheState::setSubSpindleZ(double z)
+{
+    if (captureSub.capturing) {
+        captureSub.z = z;
+        return;
+    }
+    z = std::max(z, std::max(chuckFaceGap - 3000.0, 0.0));
+    z = limitSubSpindleAdvance(z);
+    subSpindle.setZ(z);
+    subSpindleWPosition = std::clamp(subSpindle.subSpindlePosition, 0.0, 3200.0);
+    notifyOrDefer();
+}
+
+void LatheState::notifyProfileMutated()
+{
+    if (m_activeChannel == 2) {
+        ++m_rig2->profileVersion;
+    } else {
+        ++m_rig1->profileVersion;
+        traceProfileVersion("notifyProfileMutated");
+    }
+    notifyOrDefer();
+}
+
+bool LatheState::profileTraceDue() const
+{
+    return m_scheduler->monotonicMs() - lastProfileTraceMs >= 1000;
+}
+
+void LatheState::traceProfileVersion(const std::string& reason)
+{
+    const std::int64_t now = m_scheduler->monotonicMs();
+    if (now - lastProfileTraceMs < 1000)
+        return;
+    lastProfileTraceMs = now;
+    // The caller frames are not available portably; the line names none.
+    core::debugLog("[profV+] " + reason + " v=" + std::to_string(m_rig1->profileVersion) + " da: ");
+}
+
+}  // namespace dorvilex::lathe

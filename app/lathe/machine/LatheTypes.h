@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cmath>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace dorvilex::lathe {
+
+// A machine position in millimetres; X is a radius everywhere inside the model.
+struct Point3 {
+    double x = 0.0;
+    double y = 0.0;
+    double z = 0.0;
+
+    Point3 operator+(const Point3& o) const { return {x + o.x, y + o.y, z + o.z}; }
+    Point3 operator-(const Point3& o) const { return {x - o.x, y - o.y, z - o.z}; }
+    Point3 operator*(double k) const { return {x * k, y * k, z * k}; }
+    bool operator==(const Point3&) const = default;
+    double distanceTo(const Point3& o) const
+    {
+        const double dx = x - o.x, dy = y - o.y, dz = z - o.z;
+        return std::sqrt(dx * dx + dy * dy + dz * dz);
+    }
+};
+
+// Kind of a tool move: G00, G01/G02/G03, thread cutting.
+enum class ToolPathType { rapid, feed, threading };
+
+// The dialect family an interpreter engine reads; stored by value name.
+enum class EngineDialect { fanuc, siemens, okuma, heidenhain, pal };
+
+enum class MachineType { fantinaMobile, mandrinoTornio, fantinaMobileSemplice };
+enum class TailstockType { none, tailstock, subSpindle };
+enum class WorkpieceMaterialType { steel, aluminum, brass, stainless, castIron, titanium, plastic };
+enum class UnitSystem { metric, inch };
+enum class ChuckType { threeJaw, fourJaw, collet };
+
+std::string_view valueName(ToolPathType v);
+std::string_view valueName(EngineDialect v);
+std::string_view valueName(MachineType v);
+std::string_view valueName(TailstockType v);
+std::optional<EngineDialect> engineDialectFromName(std::string_view name);
+
+// Text form of a point in debug lines.
+std::string pointText(const Point3& p);
+
+}  // namespace dorvilex::lathe

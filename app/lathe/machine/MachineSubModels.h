@@ -1,0 +1,127 @@
+#pragma once
+
+#include <optional>
+
+#include "app/core/base/ChangeNotifier.h"
+
+namespace dorvilex::lathe {
+
+// The small change-notifying parts of the lathe. Fields are public so the
+// engine can read them cheaply; writers call the setters or changed(), whose
+// notification reaches the state's listeners.
+
+// Main spindle.
+class SpindleState : public core::ChangeNotifier {
+public:
+    double rotationSpeed = 30.0;  // visual speed of the 3D view, 0..120
+    bool isRotating = false;
+    int direction = 1;            // +1 or -1
+    double cAxisAngle = 0.0;
+    double feedRate = 0.0;        // 0..10000
+    double spindleSpeed = 0.0;    // programmed, 0..12000
+    bool cAxisMode = false;       // M50 orientation
+    double feedOverride = 100.0;  // percent 0..150
+    double rapidOverride = 100.0; // percent 0..100
+    std::optional<double> effectiveRpm;  // constant surface speed result
+
+    void setSpindleSpeed(double rpm);
+    void setFeedRate(double feed);
+    // Ignored while the spindle turns.
+    void setCAxisAngle(double angle);
+    void setEffectiveRpm(double rpm);  // notifies only on change
+    void clearEffectiveRpm();
+    void setRotationSpeed(double speed);
+    void stop();
+    void changed() { notifyListeners(); }
+};
+
+// Sub-spindle and the channel-2 slide that carries turret 2.
+class SubSpindleState : public core::ChangeNotifier {
+public:
+    double subSpindlePosition = 138.0;
+    double subSpindleXPosition = 380.0;  // channel-2 tool X = this - 150
+    double c2AxisAngle = 0.0;
+    double zLimit = 3100.0;
+    double xMax = 380.0;
+    double xMin = 20.0;
+    bool isClamped = false;
+    double speed = 0.0;
+    bool isRotating = false;
+    bool isForward = true;
+    bool cAxisMode = false;
+    double feedRate = 0.1;  // feed of channel 2
+    std::optional<double> effectiveRpm;
+
+    int direction() const { return isForward ? 1 : -1; }
+    void setX(double x);
+    void setZ(double z);
+    void setXLimits(double maximum, double minimum);
+    void setCAxisAngle(double angle);
+    void setSpeed(double rpm);
+    void setFeedRate(double feed);
+    void setEffectiveRpm(double rpm);
+    void clearEffectiveRpm();
+    void stop();
+    void changed() { notifyListeners(); }
+};
+
+// Driven tools of turret 1 and turret 2.
+class LiveToolState : public core::ChangeNotifier {
+public:
+    double speed = 0.0;
+    bool isActive = false;
+    bool isClockwise = true;
+    bool isActive2 = false;
+    double speed2 = 0.0;
+    bool isClockwise2 = true;
+
+    void start(bool clockwise, double rpm);
+    void startSecond(bool clockwise, double rpm);
+    void stop();
+    void stopSecond();
+    void changed() { notifyListeners(); }
+};
+
+// A axis, guide bushing and bar of a sliding-headstock lathe.
+class SlidingHeadstockState : public core::ChangeNotifier {
+public:
+    double aAxisPosition = 0.0;
+    double barPosition = 0.0;
+    double workingDistance = 400.0;
+    double gripLength = 50.0;
+    double lunghezzaBussola = 25.0;
+    double margineBussola = 4.0;
+    double sporgenzaBussola = 4.0;
+    double barRemaining = 3000.0;
+
+    void setWorkingDistance(double d);
+    void setGripLength(double l);
+    void setBushing(double length, double margin, double overhang);
+    void moveA(bool chuckClamped, double a);
+    void changed() { notifyListeners(); }
+};
+
+// Coolant of channel 1.
+class CoolantState : public core::ChangeNotifier {
+public:
+    bool isMistOn = false;
+    bool isExternalOn = false;
+
+    void allOff();
+    void changed() { notifyListeners(); }
+};
+
+// B axis of turret 1, kept in [0, 360).
+class BAxisState : public core::ChangeNotifier {
+public:
+    double bAxisAngle = 90.0;
+
+    void setAngle(double angle);         // notifies
+    void setAngleWrapped(double angle);  // does not notify
+    void changed() { notifyListeners(); }
+};
+
+// Angle modulo 360 in [0, 360).
+double wrapDegrees(double angle);
+
+}  // namespace dorvilex::lathe

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/core/base/ChangeNotifier.h"
+#include "app/lathe/machine/LatheTool.h"
+
+namespace dorvilex::lathe {
+
+// The tools of one channel, at most 99, numbered 1..99.
+class Turret {
+public:
+    static constexpr int kMaxTools = 99;
+
+    const std::vector<LatheTool>& tools() const { return m_tools; }
+    int currentToolIndex() const { return m_currentToolIndex; }
+    bool hasTools() const { return !m_tools.empty(); }
+
+    // Empty turret: a default roughing tool. A stale index snaps back to 0.
+    LatheTool currentTool();
+    // The current tool without copying (a cached default tool when empty);
+    // valid until the turret changes. Used on every animation tick.
+    const LatheTool& currentToolRef();
+    int currentToolNumber();
+
+    bool selectByNumber(int number);
+    // Result: the number given to the tool, or -1 when the turret is full.
+    int addTool(const LatheTool& tool);
+    void clear();
+
+    nlohmann::ordered_json toJson() const;
+    void fromJson(const nlohmann::ordered_json& json);
+
+private:
+    std::vector<LatheTool> m_tools;
+    int m_currentToolIndex = 0;
+    LatheTool m_fallback;
+    bool m_fallbackBuilt = false;
+};
+
+// Both turrets; active channel kept equal to the state's.
+class ToolTable : public core::ChangeNotifier {
+public:
+    Turret turret1;
+    Turret turret2;
+    bool library1Loaded = false;
+
+    int activeChannel() const { return m_activeChannel; }
+    void setActiveChannel(int channel) { m_activeChannel = channel == 2 ? 2 : 1; }
+
+    Turret& activeTurret() { return m_activeChannel == 2 ? turret2 : turret1; }
+    int activeToolNumber() { return activeTurret().currentToolNumber(); }
+    int channel2ToolNumber() { return turret2.currentToolNumber(); }
+    LatheTool currentTool() { return activeTurret().currentTool(); }
+    bool hasTools() { return activeTurret().hasTools(); }
+
+    bool selectTool1(int number);
+    bool selectTool2(int number);
+    void changed() { notifyListeners(); }
+
+    // Turret 1 only.
+    nlohmann::ordered_json toJson() const { return turret1.toJson(); }
+
+private:
+    int m_activeChannel = 1;
+};
+
+}  // namespace dorvilex::lathe
