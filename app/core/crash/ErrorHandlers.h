@@ -1,0 +1,83 @@
+#pragma once
+
+#include "app/core/base/ChangeNotifier.h"
+#include "app/core/crash/CrashReporting.h"
+
+#include <QString>
+
+#include <exception>
+#include <functional>
+#include <optional>
+
+namespace dorvilex::core {
+
+// The five creation failures our web-view layer raises (as exception texts or
+// error messages) when the engine is broken or cannot start. They are counted
+// and reported as "error", and never end the application.
+namespace webViewCreationFailure {
+inline constexpr char embedded[] = "Embedded web view could not be created";
+inline constexpr char headless[] = "Headless web view could not be created";
+inline constexpr char inAppBrowser[] = "In-app browser could not be created";
+inline constexpr char environment[] = "Web view environment could not be created";
+inline constexpr char unsupported[] = "Creating an embedded web view is not supported";
+}  // namespace webViewCreationFailure
+
+// How many web views failed to be created in this run; web-view screens watch
+// it to offer a retry when it rises.
+class WebViewFailureCount : public ChangeNotifier {
+public:
+    int value() const { return m_value; }
+    void raise()
+    {
+        ++m_value;
+        notifyListeners();
+    }
+
+private:
+    int m_value = 0;
+};
+
+WebViewFailureCount& webViewFailureCount();
+
+bool isWebViewCreationError(const QString& error);
+
+// The stack trimmed; without one, the handler's own stack under a line that
+// says the error came without one.
+QString stackOrCapturePoint(const std::optional<QString>& stack);
+
+// Handles an error that escaped every handler. True when it was a web-view
+// creation failure (handled: the application goes on as if nothing happened),
+// false when the default handling (printing it) should follow; either way the
+// process keeps running.
+bool platformErrorHandler(const QString& error, const std::optional<QString>& stack,
+                          CrashReporting& reporter = CrashReporting::instance());
+
+// An error the framework caught itself: reported as "error".
+void reportFrameworkError(const QString& text, const std::optional<QString>& stack,
+                          CrashReporting& reporter = CrashReporting::instance());
+
+// Routes an escaped exception to platformErrorHandler and prints it when that
+// leaves it unhandled.
+void handleUncaughtException(std::exception_ptr error);
+
+// Runs a task or continuation so that an exception escaping it is reported as
+// "fatal" instead of ending the process. Tasks started by start-up and every
+// continuation that may throw go through it.
+template <typename F>
+void runGuarded(F&& task) noexcept
+{
+    try {
+        task();
+    } catch (...) {
+        handleUncaughtException(std::current_exception());
+    }
+}
+
+// Installs the framework handler (Qt critical messages: the previous message
+// handler still prints them, then a report of level "error" follows), makes
+// escaped exceptions go to platformErrorHandler, runs `startRootView` and then
+// `fillContext` (setCrashContext by default). Installed once; never removed.
+void installErrorHandlers(const std::function<void()>& startRootView,
+                          const std::function<void()>& fillContext = [] { setCrashContext(); });
+
+}  // namespace dorvilex::core

@@ -1,0 +1,134 @@
+#include "app/core/prefs_guard/PrefsGuard.h"
+
+#include "app/core/base/Log.h"
+#include "app/core/base/PreferencesStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace dorvilex::core;
+
+namespace {
+
+struct VerdictCase {
+    const char* name;
+    QByteArray bytes;
+    PrefsFileVerdict expected;
+};
+
+void PrintTo(const VerdictCase& c, std::ostream* os) { *os << c.name; }
+
+class VerdictOf : public ::testing::TestWithParam<VerdictCase> {};
+
+TEST_P(VerdictOf, ClassifiesBytes)
+{
+    EXPECT_EQ(PrefsGuard::verdictOf(GetParam().bytes), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PrefsGuard, VerdictOf,
+    ::testing::Values(
+        VerdictCase{"empty", QByteArray(), PrefsFileVerdict::ok},
+        VerdictCase{"object", R"({"selected_language":"it"})", PrefsFileVerdict::ok},
+        VerdictCase{"bareNull", "null", PrefsFileVerdict::ok},
+        VerdictCase{"bareNumber", "42", PrefsFileVerdict::ok},
+        VerdictCase{"malformedUtf8InString", QByteArray("{\"a\":\"\xff\xfe\"}"), PrefsFileVerdict::ok},
+        VerdictCase{"zeroed", QByteArray(4096, '\0'), PrefsFileVerdict::corruptNul},
+        VerdictCase{"cutInString", R"({"selected_language":"i)", PrefsFileVerdict::corruptNotJson},
+        VerdictCase{"nulAfterJson", QByteArray("{\"a\":1}\0\0", 9), PrefsFileVerdict::corruptNotJson},
+        VerdictCase{"onlyBlanks", "   \n", PrefsFileVerdict::corruptNotJson},
+        VerdictCase{"html", "<html></html>", PrefsFileVerdict::corruptNotJson}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QByteArray readBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+struct GuardFixture : ::testing::Test {
+    QTemporaryDir dir;
+    ManualScheduler clock{QDateTime(QDate(2024, 1, 31), QTime(17, 45, 2))};
+    QString path() const { return dir.filePath("preferences.json"); }
+};
+
+}  // namespace
+
+TEST_F(GuardFixture, SoundMissingAndEmptyFilesStayInPlace)
+{
+    EXPECT_FALSE(PrefsGuard::check(path(), clock));
+    ASSERT_TRUE(writeBytes(path(), QByteArray()));
+    EXPECT_FALSE(PrefsGuard::check(path(), clock));
+    ASSERT_TRUE(writeBytes(path(), R"({"a":1})"));
+    EXPECT_FALSE(PrefsGuard::check(path(), clock));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"preferences.json"});
+}
+
+TEST_F(GuardFixture, ZeroedFileIsMovedAsideAndTheStoreStartsEmpty)
+{
+    const QByteArray zeroed(4096, '\0');
+    ASSERT_TRUE(writeBytes(path(), zeroed));
+
+    const auto result = PrefsGuard::check(path(), clock);
+    ASSERT_TRUE(result);
+    const QString moved = dir.filePath("preferences.corrotto-20240131T174502.json");
+    EXPECT_EQ(result->verdict, PrefsFileVerdict::corruptNul);
+    EXPECT_EQ(result->size, 4096);
+    EXPECT_EQ(result->path, moved);
+    EXPECT_EQ(result->text(), "prefs corruptNul, 4096 byte → " + moved);
+    EXPECT_EQ(readBytes(moved), zeroed);
+    EXPECT_FALSE(QFile::exists(path()));
+
+    PreferencesStore store(path(), clock);
+    EXPECT_TRUE(store.load());
+    EXPECT_TRUE(store.keys().isEmpty());
+}
+
+TEST_F(GuardFixture, QuarantinesInTheSameSecondNeverOverwriteEachOther)
+{
+    const QByteArray first = R"({"cut)";
+    const QByteArray second = "<html>";
+    const QByteArray third(3, '\0');
+    ASSERT_TRUE(writeBytes(path(), first));
+    const auto a = PrefsGuard::check(path(), clock);
+    ASSERT_TRUE(writeBytes(path(), second));
+    const auto b = PrefsGuard::check(path(), clock);
+    ASSERT_TRUE(writeBytes(path(), third));
+    const auto c = PrefsGuard::check(path(), clock);
+    ASSERT_TRUE(a && b && c);
+    EXPECT_EQ(a->path, dir.filePath("preferences.corrotto-20240131T174502.json"));
+    EXPECT_EQ(b->path, dir.filePath("preferences.corrotto-20240131T174502-2.json"));
+    EXPECT_EQ(c->path, dir.filePath("preferences.corrotto-20240131T174502-3.json"));
+    EXPECT_EQ(readBytes(a->path), first);
+    EXPECT_EQ(readBytes(b->path), second);
+    EXPECT_EQ(readBytes(c->path), third);
+    EXPECT_EQ(c->verdict, PrefsFileVerdict::corruptNul);
+    EXPECT_EQ(b->verdict, PrefsFileVerdict::corruptNotJson);
+}
+
+TEST_F(GuardFixture, UnmovableFileStaysAndIsLogged)
+{
+    ASSERT_TRUE(writeBytes(path(), "not json"));
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+    std::vector<std::string> lines;
+    const bool rootCanWrite = QFileInfo(dir.path()).isWritable();
+    {
+        ScopedLogSink sink([&](std::string_view l) { lines.emplace_back(l); });
+        EXPECT_EQ(PrefsGuard::check(path(), clock).has_value(), rootCanWrite);
+    }
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (rootCanWrite)
+        GTEST_SKIP() << "running with rights that ignore folder permissions";
+    EXPECT_EQ(readBytes(path()), "not json");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("⚠️ PrefsGuard: ", 0), 0u);
+}
