@@ -108,6 +108,8 @@ public:
     Status insertCodesBatch(std::int64_t controlId, const std::vector<Code>& codes);
     // A code the user added; answers the new row id.
     core::Result<std::int64_t> insertCode(const Code& code);
+    // A built-in code added on its own (the default data); seeding may replace it.
+    core::Result<std::int64_t> insertBuiltInCode(const Code& code);
     // The user's change of a stored code (by id); the row becomes the user's.
     Status updateCode(const Code& code);
     // Deletes the seed codes of one control (the user's codes stay).

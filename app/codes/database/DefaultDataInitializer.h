@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 class QObject;
@@ -77,11 +78,15 @@ public:
 
 private:
     void changed();
+    void startWorker(std::function<void()> work);
+    void postHome(const QPointer<QObject>& guard, std::function<void()> call);
 
     CodesDatabase& m_db;
     std::unique_ptr<BrandSeeders> m_seeders;
     std::unique_ptr<QObject> m_home;  // lives on the creating thread; notifications go there
     std::mutex m_runMutex;            // one run at a time
+    std::mutex m_workersMutex;
+    std::vector<std::thread> m_workers;  // joined before the initializer goes
     mutable std::mutex m_listsMutex;
     std::vector<Brand> m_brands;
     std::vector<Control> m_controls;

@@ -1,0 +1,425 @@
+#include "app/codes/database/CodesDatabase.h"
+
+#include "app/codes/database/SqliteStatement.h"
+#include "app/core/base/Folders.h"
+#include "app/core/base/Log.h"
+
+#include <QDir>
+
+#include <sqlite3.h>
+
+#include <set>
+#include <utility>
+
+namespace dorvilex::codes {
+namespace {
+
+using core::Result;
+
+template <typename Record>
+Result<std::vector<Record>> readRecords(const Result<std::vector<RowMap>>& rows)
+{
+    if (!rows)
+        return Result<std::vector<Record>>::failure(rows.error());
+    std::vector<Record> out;
+    out.reserve(rows.value().size());
+    for (const RowMap& row : rows.value()) {
+        auto record = Record::fromMap(row);
+        if (!record)
+            return Result<std::vector<Record>>::failure(record.error());
+        out.push_back(std::move(record).value());
+    }
+    return out;
+}
+
+std::string upperAscii(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+// The insert of all 55 code columns plus the user mark, prepared once per batch.
+std::string codeInsertSql(bool withUserColumn)
+{
+    std::string columns;
+    std::string marks;
+    for (const char* name : codeColumnNames()) {
+        if (!columns.empty()) {
+            columns += ", ";
+            marks += ", ";
+        }
+        columns += name;
+        marks += "?";
+    }
+    if (withUserColumn) {
+        columns += ", user_code";
+        marks += ", ?";
+    }
+    return "INSERT INTO codes (" + columns + ") VALUES (" + marks + ")";
+}
+
+}  // namespace
+
+CodesDatabase& CodesDatabase::instance()
+{
+    static CodesDatabase database;
+    return database;
+}
+
+CodesDatabase::CodesDatabase(std::optional<QString> filePath) : m_filePath(std::move(filePath)) {}
+
+CodesDatabase::~CodesDatabase()
+{
+    if (m_db)
+        sqlite3_close(m_db);
+}
+
+QString CodesDatabase::defaultFilePath()
+{
+    return QDir(core::folders().documents + "/dorvilex").filePath("dorvilex.db");
+}
+
+QString CodesDatabase::filePath() const
+{
+    return m_filePath.value_or(defaultFilePath());
+}
+
+Result<sqlite3*> CodesDatabase::database()
+{
+    std::lock_guard lock(m_mutex);
+    return openLocked();
+}
+
+Result<sqlite3*> CodesDatabase::openLocked()
+{
+    if (m_db)
+        return m_db;
+    const QString path = filePath();
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder))
+        return Result<sqlite3*>::failure("cannot create the folder " + folder.toStdString());
+
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                                   nullptr);
+    if (rc != SQLITE_OK) {
+        std::string error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        sqlite3_close(db);
+        return Result<sqlite3*>::failure(error);
+    }
+    sqlite3_busy_timeout(db, 5000);
+
+    auto fail = [db](const std::string& error) {
+        executeScript(db, "ROLLBACK");
+        sqlite3_close(db);
+        return Result<sqlite3*>::failure(error);
+    };
+    if (auto begun = executeScript(db, "BEGIN"); !begun)
+        return fail(begun.error());
+    auto versionRows = query(db, "PRAGMA user_version");
+    if (!versionRows)
+        return fail(versionRows.error());
+    const int version = versionRows.value().empty()
+        ? 0
+        : static_cast<int>(versionRows.value().front()["user_version"].get<std::int64_t>());
+    if (version == 0) {
+        if (auto created = createSchema(db, schemaVersion); !created)
+            return fail(created.error());
+    } else if (version < schemaVersion) {
+        if (auto upgraded = upgradeSchema(db, version, schemaVersion); !upgraded)
+            return fail(upgraded.error());
+    }
+    if (version != schemaVersion) {
+        if (auto set = executeScript(db, "PRAGMA user_version = 16"); !set)
+            return fail(set.error());
+    }
+    if (auto committed = executeScript(db, "COMMIT"); !committed)
+        return fail(committed.error());
+    m_db = db;
+    return m_db;
+}
+
+Status CodesDatabase::withDatabase(const std::function<Status(sqlite3*)>& work)
+{
+    std::lock_guard lock(m_mutex);
+    auto db = openLocked();
+    if (!db)
+        return Status::failure(db.error());
+    return work(db.value());
+}
+
+bool CodesDatabase::hasUserCodeColumnLocked(sqlite3* db)
+{
+    auto columns = query(db, "SELECT name FROM pragma_table_info('codes') WHERE name = 'user_code'");
+    return columns && !columns.value().empty();
+}
+
+Result<std::vector<Brand>> CodesDatabase::getAllBrands()
+{
+    std::lock_guard lock(m_mutex);
+    auto db = openLocked();
+    if (!db)
+        return Result<std::vector<Brand>>::failure(db.error());
+    return readRecords<Brand>(query(db.value(), "SELECT * FROM brands ORDER BY UPPER(name) ASC"));
+}
+
+Result<std::int64_t> CodesDatabase::insertBrand(const Brand& brand)
+{
+    std::lock_guard lock(m_mutex);
+    auto db = openLocked();
+    if (!db)
+        return Result<std::int64_t>::failure(db.error());
+    return insertRow(db.value(), "brands", brand.toMap());
+}
+
+Result<std::vector<Control>> CodesDatabase::getControlsByBrand(std::int64_t brandId)
+{
+    std::lock_guard lock(m_mutex);
+    auto db = openLocked();
+    if (!db)
+        return Result<std::vector<Control>>::failure(db.error());
+    return readRecords<Control>(query(
+        db.value(), "SELECT * FROM controls WHERE brand_id = ? ORDER BY UPPER(name) ASC", {brandId}));
+}
+
+Result<std::int64_t> CodesDatabase::insertControl(const Control& control)
+{
+    std::lock_guard lock(m_mutex);
+    auto db = openLocked();
+    if (!db)
+        return Result<std::int64_t>::failure(db.error());
+    return insertRow(db.value(), "controls", control.toMap());
+}
+
+Result<std::vector<Code>> CodesDatabase::getCodesByControlAndType(std::int64_t controlId,
+                                                                  const std::string& type)
+{
+    std::lock_guard lock(m_mutex);
+    auto db = openLocked();
+    if (!db)
+        return Result<std::vector<Code>>::failure(db.error());
+    return readRecords<Code>(query(db.value(),
+                                   "SELECT * FROM codes WHERE control_id = ? AND type = ? ORDER BY "
+                                   "CAST(SUBSTR(code, 2) AS INTEGER) ASC",
+                                   {controlId, type}));
+}
+
+Result<CodeTypeCounts> CodesDatabase::countCodesByType(std::int64_t controlId)
+{
+    std::lock_guard lock(m_mutex);
+    auto db = openLocked();
+    if (!db)
+        return Result<CodeTypeCounts>::failure(db.error());
+    auto rows = query(db.value(),
+                      "SELECT type, COUNT(*) AS n FROM codes WHERE control_id = ? AND type IN "
+                      "('G', 'M', 'T', 'S', 'F', 'H') GROUP BY type",
+                      {controlId});
+    if (!rows)
+        return Result<CodeTypeCounts>::failure(rows.error());
+    CodeTypeCounts counts;
+    for (const RowMap& row : rows.value()) {
+        const std::string type = row["type"].get<std::string>();
+        const int n = static_cast<int>(row["n"].get<std::int64_t>());
+        int* slot = type == "G"   ? &counts.gCodes
+                    : type == "M" ? &counts.mCodes
+                    : type == "T" ? &counts.tCodes
+                    : type == "S" ? &counts.sCodes
+                    : type == "F" ? &counts.fCodes
+                                  : &counts.hCodes;
+        *slot = n;
+    }
+    return counts;
+}
+
+Status CodesDatabase::insertCodesBatch(std::int64_t controlId, const std::vector<Code>& codes)
+{
+    std::lock_guard lock(m_mutex);
+    auto opened = openLocked();
+    if (!opened)
+        return Status::failure(opened.error());
+    sqlite3* db = opened.value();
+    const bool userColumn = hasUserCodeColumnLocked(db);
+
+    if (auto begun = executeScript(db, "SAVEPOINT codes_batch"); !begun)
+        return Status::failure(begun.error());
+    auto rollback = [db](const std::string& error) {
+        executeScript(db, "ROLLBACK TO codes_batch");
+        executeScript(db, "RELEASE codes_batch");
+        return Status::failure(error);
+    };
+
+    // The user's codes stay, and stand for the seed codes of the same type and text.
+    std::set<std::pair<std::string, std::string>> userKeys;
+    if (userColumn) {
+        auto rows = query(db, "SELECT type, code FROM codes WHERE control_id = ? AND user_code = 1",
+                          {controlId});
+        if (!rows)
+            return rollback(rows.error());
+        for (const RowMap& row : rows.value())
+            if (row["type"].is_string() && row["code"].is_string())
+                userKeys.emplace(upperAscii(row["type"].get<std::string>()),
+                                 upperAscii(row["code"].get<std::string>()));
+    }
+    auto deleted = execute(db,
+                           userColumn ? "DELETE FROM codes WHERE control_id = ? AND "
+                                        "COALESCE(user_code, 0) <> 1"
+                                      : "DELETE FROM codes WHERE control_id = ?",
+                           {controlId});
+    if (!deleted)
+        return rollback(deleted.error());
+
+    SqliteStatement insert(db, codeInsertSql(false));
+    if (!insert.ok())
+        return rollback(insert.error());
+    for (const Code& code : codes) {
+        if (!userKeys.empty() && userKeys.count({upperAscii(code.type), upperAscii(code.code)}))
+            continue;
+        const RowMap row = code.toMap();
+        int index = 1;
+        for (auto it = row.begin(); it != row.end(); ++it)
+            insert.bind(index++, it.value());
+        insert.step();
+        if (insert.failed())
+            return rollback(insert.error());
+        insert.reset();
+    }
+    if (auto released = executeScript(db, "RELEASE codes_batch"); !released)
+        return rollback(released.error());
+    return Done{};
+}
+
+Result<std::int64_t> CodesDatabase::insertCode(const Code& code)
+{
+    std::lock_guard lock(m_mutex);
+    auto opened = openLocked();
+    if (!opened)
+        return Result<std::int64_t>::failure(opened.error());
+    sqlite3* db = opened.value();
+    if (!hasUserCodeColumnLocked(db)) {
+        if (auto added = executeScript(db, "ALTER TABLE codes ADD COLUMN user_code INTEGER DEFAULT 0");
+            !added)
+            return Result<std::int64_t>::failure(added.error());
+    }
+    RowMap row = code.toMap();
+    row["user_code"] = 1;
+    return insertRow(db, "codes", row);
+}
+
+Result<std::int64_t> CodesDatabase::insertBuiltInCode(const Code& code)
+{
+    std::lock_guard lock(m_mutex);
+    auto db = openLocked();
+    if (!db)
+        return Result<std::int64_t>::failure(db.error());
+    return insertRow(db.value(), "codes", code.toMap());
+}
+
+Status CodesDatabase::updateCode(const Code& code)
+{
+    if (!code.id)
+        return Status::failure("the code has no id");
+    std::lock_guard lock(m_mutex);
+    auto opened = openLocked();
+    if (!opened)
+        return Status::failure(opened.error());
+    sqlite3* db = opened.value();
+    if (!hasUserCodeColumnLocked(db)) {
+        if (auto added = executeScript(db, "ALTER TABLE codes ADD COLUMN user_code INTEGER DEFAULT 0");
+            !added)
+            return Status::failure(added.error());
+    }
+    const RowMap row = code.toMap();
+    std::string assignments;
+    std::vector<RowMap> values;
+    for (auto it = row.begin(); it != row.end(); ++it) {
+        if (it.key() == "id")
+            continue;
+        assignments += it.key() + " = ?, ";
+        values.push_back(it.value());
+    }
+    assignments += "user_code = 1";
+    values.push_back(*code.id);
+    auto changed = execute(db, "UPDATE codes SET " + assignments + " WHERE id = ?", values);
+    if (!changed)
+        return Status::failure(changed.error());
+    if (changed.value() == 0)
+        return Status::failure("no code with id " + std::to_string(*code.id));
+    return Done{};
+}
+
+Status CodesDatabase::deleteSeedCodesOfControl(std::int64_t controlId)
+{
+    std::lock_guard lock(m_mutex);
+    auto opened = openLocked();
+    if (!opened)
+        return Status::failure(opened.error());
+    sqlite3* db = opened.value();
+    auto deleted = execute(db,
+                           hasUserCodeColumnLocked(db) ? "DELETE FROM codes WHERE control_id = ? AND "
+                                                         "COALESCE(user_code, 0) <> 1"
+                                                       : "DELETE FROM codes WHERE control_id = ?",
+                           {controlId});
+    if (!deleted)
+        return Status::failure(deleted.error());
+    return Done{};
+}
+
+Status CodesDatabase::upsertDataVersion(const std::string& key, const std::string& version)
+{
+    std::lock_guard lock(m_mutex);
+    auto db = openLocked();
+    if (!db)
+        return Status::failure(db.error());
+    auto done = execute(db.value(),
+        "INSERT OR REPLACE INTO data_versions (brand_name, data_version, initialized_at, "
+        "last_checked, initialization_count, total_codes_count) VALUES (?, ?, CURRENT_TIMESTAMP, "
+        "CURRENT_TIMESTAMP, COALESCE((SELECT initialization_count FROM data_versions WHERE "
+        "brand_name = ?), 0) + 1, COALESCE((SELECT total_codes_count FROM data_versions WHERE "
+        "brand_name = ?), 0))",
+        {key, version, key, key});
+    if (!done)
+        return Status::failure(done.error());
+    return Done{};
+}
+
+Status CodesDatabase::updateVersionCodeCount(const std::string& key, std::int64_t count)
+{
+    std::lock_guard lock(m_mutex);
+    auto db = openLocked();
+    if (!db)
+        return Status::failure(db.error());
+    auto done = execute(db.value(),
+                        "UPDATE data_versions SET total_codes_count = ?, last_checked = "
+                        "CURRENT_TIMESTAMP WHERE brand_name = ?",
+                        {count, key});
+    if (!done)
+        return Status::failure(done.error());
+    return Done{};
+}
+
+Result<TableCounts> CodesDatabase::getCounts()
+{
+    std::lock_guard lock(m_mutex);
+    auto db = openLocked();
+    if (!db)
+        return Result<TableCounts>::failure(db.error());
+    TableCounts counts;
+    std::pair<const char*, std::int64_t*> targets[] = {
+        {"SELECT COUNT(*) AS n FROM brands", &counts.brands},
+        {"SELECT COUNT(*) AS n FROM controls", &counts.controls},
+        {"SELECT COUNT(*) AS n FROM codes", &counts.codes},
+    };
+    for (auto& [sql, slot] : targets) {
+        auto rows = query(db.value(), sql);
+        if (!rows)
+            return Result<TableCounts>::failure(rows.error());
+        const RowMap& n = rows.value().empty() ? RowMap() : rows.value().front()["n"];
+        *slot = n.is_number_integer() ? n.get<std::int64_t>() : 0;
+    }
+    return counts;
+}
+
+}  // namespace dorvilex::codes
