@@ -1,10 +1,212 @@
-#include "app/lathe/interpreter/IsoLatheInterpreter.h"
-#include "app/lathe/interpreter/tests/FakeLatheMachine.h"
+#include "app/lathe/interpreter/tests/EngineFixture.h"
 
-#include <gtest/gtest.h>
+#include <algorithm>
+#include <cmath>
 
-namespace dorvilex::lathe {
+namespace dorvilex::lathe::testing {
 namespace {
-TEST(IsoStep, Placeholder) { SUCCEED(); }
+
+using IsoStep = EngineFixture;
+
+TEST_F(IsoStep, OptionalStopStopsBeforeAnythingOnlyWhenSwitchedOn)
+{
+    EXPECT_EQ(step("M01 M03 S500 G01 X10 F0.1"), InterpreterResult::continue_);
+    EXPECT_EQ(machine.moves.size(), 1u);
+
+    machine.actions.clear();
+    machine.moves.clear();
+    state1.optionalStop = true;
+    EXPECT_EQ(step("M01 M03 S500 G01 X20 F0.1"), InterpreterResult::shouldStop);
+    EXPECT_TRUE(machine.actions.empty());
+    EXPECT_TRUE(machine.moves.empty());
+    EXPECT_EQ(state1.motionMode, ToolPathType::feed);  // from the first block only
+}
+
+TEST_F(IsoStep, ArcLineWaitsUntilItsLastPointIsDriven)
+{
+    machine.carrier = {10.0, 0.0, 0.0};
+    const auto block = dialects::parseLatheBlock(std::string_view("G02 X40 Z-10 R10 F0.2"));
+    std::vector<InterpreterResult> results;
+    for (int i = 0; i < 17; ++i)
+        results.push_back(engine.step(block, machine, state1, 1, nullptr));
+
+    // 32 points: one call computes them, then 16 calls drive two each.
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(results[static_cast<std::size_t>(i)], InterpreterResult::waiting) << i;
+    EXPECT_EQ(results[16], InterpreterResult::continue_);
+    ASSERT_EQ(machine.moves.size(), 32u);
+    EXPECT_EQ(machine.moves.back().target, (EnginePoint{20.0, 0.0, -10.0}));
+    EXPECT_FALSE(state1.hasPendingArc);
+    EXPECT_EQ(state1.lastFeedKind, FeedKind::arc);
+    EXPECT_DOUBLE_EQ(*state1.lastFeedEndX, 20.0);
+    // Groove marks at the start and at the end of the arc.
+    ASSERT_EQ(machine.grooves.size(), 2u);
+    EXPECT_EQ(machine.grooves[0], std::make_pair(-0.0, 10.0));
+    EXPECT_EQ(machine.grooves[1], std::make_pair(10.0, 20.0));
+}
+
+TEST_F(IsoStep, UnknownCodesAreWarnedOnChannelOneOnly)
+{
+    EXPECT_EQ(step("G123 G01 X10 F0.1"), InterpreterResult::continue_);
+    ASSERT_EQ(machine.alarms.size(), 1u);
+    EXPECT_EQ(machine.alarms[0].code, "unknownGCode");
+    EXPECT_EQ(machine.alarms[0].severity, EngineAlarmSeverity::warning);
+    EXPECT_EQ(machine.alarms[0].messageKey, "lathe.al_unknownG");
+    EXPECT_EQ(machine.alarms[0].arguments[0].second, "G123");
+    EXPECT_EQ(machine.alarms[0].programLine, 1);
+    EXPECT_TRUE(logged("⚠️ G123: codice G non riconosciuto (riga 1)"));
+    EXPECT_EQ(machine.moves.size(), 1u);
+
+    machine.alarms.clear();
+    EXPECT_EQ(step("G123 G01 X20", 2), InterpreterResult::continue_);
+    EXPECT_TRUE(machine.alarms.empty());
+    EXPECT_EQ(machine.moves.size(), 2u);
+}
+
+TEST_F(IsoStep, UnknownCodeTexts)
+{
+    struct Case {
+        const char* line;
+        const char* code;
+    };
+    const Case cases[] = {
+        {"G12.5 X10", "G12.5"}, {"G12 X10", "G12"}, {"M7000", "M7000"}, {"M12", "M12"}, {"M5 M110 M78", nullptr},
+        {"G68.1 G69.1 G900", nullptr},
+    };
+    for (const auto& c : cases) {
+        machine.alarms.clear();
+        step(c.line);
+        if (!c.code) {
+            EXPECT_TRUE(machine.alarms.empty()) << c.line;
+            continue;
+        }
+        ASSERT_EQ(machine.alarms.size(), 1u) << c.line;
+        EXPECT_EQ(machine.alarms[0].arguments[0].second, c.code) << c.line;
+    }
+}
+
+TEST_F(IsoStep, FeedAndSpeedWordsGoToTheChannelsSpindle)
+{
+    step("G50 S2500 F0.3");
+    EXPECT_EQ(machine.speedWord, 2500.0);
+    EXPECT_EQ(machine.feed, 0.3);
+    EXPECT_EQ(state1.maxSpindleSpeed, 2500.0);
+
+    step("S20000 F0.15", 2);
+    EXPECT_EQ(machine.subSpeed, 12000.0);  // clamped
+    EXPECT_EQ(machine.subFeed, 0.15);
+    EXPECT_EQ(machine.speedWord, 2500.0);
+}
+
+TEST_F(IsoStep, ModalCodesOfOneBlockApplyInTableOrder)
+{
+    step("G01 G00 X10");
+    EXPECT_EQ(state1.motionMode, ToolPathType::feed);  // G01 after G00 whatever the written order
+    EXPECT_EQ(machine.moves.back().kind, ToolPathType::feed);
+    step("G99 G98");
+    EXPECT_FALSE(state1.feedPerRevolution);
+    step("G91 G90");
+    EXPECT_FALSE(state1.absoluteMode);
+    step("G56 G54");
+    EXPECT_EQ(machine.selectedOffset, 1);
+    step("G57", 2);
+    EXPECT_EQ(machine.selectedOffset2, 4);  // channel 2 selects its own offsets
+    EXPECT_EQ(machine.selectedOffset, 1);
+}
+
+TEST_F(IsoStep, SpeedLimitWithoutAxisWordsStartsNoCycle)
+{
+    step("G92 S3000");
+    EXPECT_EQ(state1.maxSpindleSpeed, 3000.0);
+    EXPECT_EQ(machine.speedWord, 3000.0);
+    EXPECT_FALSE(state1.singlePassCycle);
+    EXPECT_TRUE(logged("🔧 G92 S3000.0: Limite velocita mandrino impostato"));
+
+    // With axis words it is a thread pass; without a pass machine the set-up
+    // ends on the next call instead of waiting for ever.
+    EXPECT_EQ(run("G92 X30 Z-20 F1.5 S800"), 2);
+    EXPECT_EQ(state1.maxSpindleSpeed, 800.0);
+    EXPECT_EQ(state1.singlePassCycle, 92);
+    EXPECT_FALSE(state1.threadPassDepths);
+}
+
+TEST_F(IsoStep, DwellLogs)
+{
+    step("G04 P500");
+    step("G04 X2");
+    step("G04");
+    EXPECT_TRUE(logged("⏱️ G04: Dwell 0.5s"));
+    EXPECT_TRUE(logged("⏱️ G04: Dwell 2.0s"));
+    EXPECT_EQ(std::count_if(logs.begin(), logs.end(), [](const std::string& l) { return l.find("Dwell") != l.npos; }), 2);
+}
+
+TEST_F(IsoStep, WorkOffsetTenSetsTheExecutingChannelsTable)
+{
+    machine.offsets[3] = {1.0, 7.0, 2.0};
+    step("G10 L2 P3 X80 Z-5");
+    EXPECT_EQ(machine.offsets[3], (EnginePoint{40.0, 0.0, -5.0}));
+    EXPECT_TRUE(logged("✅ G10 L2 P3: G56 aggiornato X=80.0Ø Z=-5.0"));
+
+    step("G10 L2 P2 Z-7", 2);
+    EXPECT_EQ(machine.offsets2[2], (EnginePoint{0.0, 0.0, -7.0}));
+    EXPECT_EQ(machine.offsets[2], (EnginePoint{}));
+
+    for (const char* ignored : {"G10 P3 X10", "G10 L2 P7 X10", "G10 L2 X10", "G10 L2 P0 X10"}) {
+        const auto before = machine.offsets;
+        step(ignored);
+        EXPECT_EQ(machine.offsets, before) << ignored;
+    }
+}
+
+TEST_F(IsoStep, ChannelTwoFeedCheckReadsChannelTwosFeed)
+{
+    machine.feed = 0.0;
+    machine.subFeed = 0.2;
+    step("G01 X10", 2);
+    EXPECT_TRUE(machine.alarms.empty());
+
+    machine.subFeed = 0.0;
+    machine.feed = 0.2;
+    step("G01 X12", 2);
+    ASSERT_EQ(machine.alarms.size(), 1u);
+    EXPECT_EQ(machine.alarms[0].code, "missingParameter");
+    EXPECT_EQ(machine.alarms[0].severity, EngineAlarmSeverity::error);
+}
+
+TEST_F(IsoStep, FeedCheckReportsButStillMoves)
+{
+    step("G01 X10 F0");
+    ASSERT_EQ(machine.alarms.size(), 1u);
+    EXPECT_EQ(machine.alarms[0].code, "invalidParameter");
+    EXPECT_EQ(machine.alarms[0].arguments[0], std::make_pair(std::string("param"), std::string("F")));
+    EXPECT_EQ(machine.alarms[0].arguments[1].second, "lathe.gv_g1Feed f=0.0");
+    EXPECT_EQ(machine.moves.size(), 1u);
+
+    machine.alarms.clear();
+    machine.feed = 0.0;
+    step("G01 X12");
+    ASSERT_EQ(machine.alarms.size(), 1u);
+    EXPECT_EQ(machine.alarms[0].arguments[0].second, "G1: ");
+    EXPECT_EQ(machine.alarms[0].arguments[1].second, "lathe.gv_fFeed");
+}
+
+TEST_F(IsoStep, GrooveMarkWhenAFeedMoveTurns)
+{
+    machine.carrier = {20.0, 0.0, 0.0};
+    step("G01 Z-10 F0.2");
+    EXPECT_TRUE(machine.grooves.empty());  // nothing before the first feed move
+    EXPECT_EQ(state1.lastFeedKind, FeedKind::linear);
+    step("G01 X39");  // |20 - 20| is not above 0.3: no mark
+    EXPECT_TRUE(machine.grooves.empty());
+    step("G01 Z-20");  // ends at radius 19.5, last move ended at 20: no mark
+    EXPECT_TRUE(machine.grooves.empty());
+    state1.lastFeedEndX = 25.0;
+    step("G01 Z-30");
+    ASSERT_EQ(machine.grooves.size(), 1u);
+    EXPECT_EQ(machine.grooves[0], std::make_pair(20.0, 19.5));
+    step("G00 X100");
+    EXPECT_FALSE(state1.lastFeedKind);
+}
+
 }  // namespace
-}  // namespace dorvilex::lathe
+}  // namespace dorvilex::lathe::testing
