@@ -1,0 +1,258 @@
+#include "app/lathe/machine/tests/MachineFixture.h"
+
+namespace dorvilex::lathe::testing {
+namespace {
+
+// The default tool puts the tip at carriage + (45, 0, 85).
+Point3 carriageFor(const Point3& tip) { return {tip.x - 45, tip.y, tip.z - 85}; }
+
+class MotionTest : public MachineTest {
+protected:
+    ChannelRig& rig1() { return state.channel1Rig(); }
+    void moveTip(const Point3& tip, ToolPathType kind = ToolPathType::rapid)
+    {
+        state.moveActiveTool(carriageFor(tip), kind);
+    }
+    std::vector<AlarmCode> codes() const
+    {
+        std::vector<AlarmCode> out;
+        for (const auto& a : state.status.alarms())
+            out.push_back(a.code);
+        return out;
+    }
+};
+
+TEST_F(MotionTest, TravelBoundsAreInclusive)
+{
+    state.moveActiveTool({230, 0, -500}, ToolPathType::rapid);
+    EXPECT_EQ(rig1().toolPosition, (Point3{230, 0, -500}));
+    const int before = notifications;
+    state.moveActiveTool({230.001, 0, -500}, ToolPathType::rapid);
+    EXPECT_EQ(rig1().toolPosition, (Point3{230, 0, -500}));
+    EXPECT_TRUE(logged("🔚 FINE CORSA: carrello="));
+    EXPECT_TRUE(state.status.alarms().empty());
+    EXPECT_EQ(notifications, before);
+    // Z is checked at the tip: -1600 - 85 at the carriage is still inside.
+    state.moveActiveTool({0, 0, -1685}, ToolPathType::rapid);
+    EXPECT_EQ(rig1().toolPosition.z, -1685.0);
+}
+
+TEST_F(MotionTest, JawZoneAllowsOnlyEscapingMoves)
+{
+    moveTip({75, 0, 25});
+    ASSERT_EQ(codes(), (std::vector<AlarmCode>{AlarmCode::collisionChuck}));
+    EXPECT_EQ(state.status.alarms()[0].message, latheText("lathe.al_collisionChuck", {{"x", "75.00"}}));
+    EXPECT_EQ(rig1().toolPosition, (Point3{230, 0, -891}));
+    EXPECT_TRUE(rig1().toolPathTrace.empty());
+
+    state.status.clearAlarms();
+    state.setToolPosition(carriageFor({75, 0, 25}));
+    moveTip({75, 0, 15});  // retract along -Z
+    moveTip({80, 0, 15});  // outward
+    EXPECT_TRUE(state.status.alarms().empty());
+    EXPECT_EQ(rig1().toolPosition, carriageFor({80, 0, 15}));
+
+    struct Case {
+        Point3 tip;
+    };
+    for (auto c : {Case{{80, 0, 20}}, Case{{70, 0, 15}}}) {
+        state.status.clearAlarms();
+        moveTip(c.tip);
+        EXPECT_EQ(codes(), (std::vector<AlarmCode>{AlarmCode::collisionChuck}));
+        EXPECT_EQ(rig1().toolPosition, carriageFor({80, 0, 15}));
+    }
+}
+
+TEST_F(MotionTest, BushingIsCheckedFirstOnSlidingHeadstockMachinesOnly)
+{
+    moveTip({50, 0, 10});
+    EXPECT_EQ(codes(), (std::vector<AlarmCode>{AlarmCode::collisionChuck}));
+    state.status.clearAlarms();
+    state.setMachineType(MachineType::fantinaMobile);
+    moveTip({50, 0, 10});
+    EXPECT_EQ(codes(), (std::vector<AlarmCode>{AlarmCode::collisionBushing}));
+    EXPECT_EQ(state.status.alarms()[0].message,
+        latheText("lathe.al_collisionBushing", {{"z", "10.00"}, {"limit", "2.00"}}));
+}
+
+TEST_F(MotionTest, TailstockConeAndSubSpindleFace)
+{
+    state.tailstockType = TailstockType::tailstock;
+    state.tailstockAdvanced = true;
+    moveTip({2, 0, -210});
+    ASSERT_EQ(codes(), (std::vector<AlarmCode>{AlarmCode::collisionTailstock}));
+    EXPECT_EQ(state.status.alarms()[0].message,
+        latheText("lathe.al_collisionTailstock", {{"z", "-200.0"}, {"x", "4.0"}}));
+
+    state.status.clearAlarms();
+    state.setToolPosition(carriageFor({2, 0, -210}));
+    moveTip({3, 0, -205});  // outward and towards the stock: leaves the cone
+    EXPECT_TRUE(state.status.alarms().empty());
+    moveTip({1, 0, -205});
+    EXPECT_EQ(codes(), (std::vector<AlarmCode>{AlarmCode::collisionTailstock}));
+
+    // Channel 2 never meets the tailstock or the sub-spindle.
+    state.status.clearAlarms();
+    state.moveToolChannel2(carriageFor({2, 0, -210}), ToolPathType::rapid);
+    EXPECT_TRUE(state.status.alarms().empty());
+    EXPECT_EQ(state.channel2ToolZ, -295.0);
+    EXPECT_EQ(state.subSpindle.subSpindleXPosition, 107.0);  // the slide carries turret 2: X + 150
+
+    // Sub-spindle face with a sub-spindle on a chuck lathe: -(3081 - 81 - 0) = -3000.
+    state.tailstockType = TailstockType::subSpindle;
+    state.setToolPosition({0, 0, -500});
+    moveTip({10, 0, -1599});
+    EXPECT_TRUE(state.status.alarms().empty());
+    state.chuckFaceGap = 1500;
+    moveTip({10, 0, -1500});
+    EXPECT_EQ(codes(), (std::vector<AlarmCode>{AlarmCode::collisionSubSpindle}));
+}
+
+TEST_F(MotionTest, TinyMovesLeaveNoTraceButStillNotify)
+{
+    state.moveActiveTool({100, 0, -500}, ToolPathType::feed);
+    ASSERT_EQ(rig1().toolPathTrace.size(), 1u);
+    const int before = notifications;
+    state.moveActiveTool({100.0005, 0, -500}, ToolPathType::feed);
+    EXPECT_EQ(rig1().toolPathTrace.size(), 1u);
+    EXPECT_EQ(notifications, before + 1);
+    EXPECT_EQ(rig1().toolPosition.x, 100.0005);
+
+    // Turning C alone counts as a feed move.
+    state.spindle.cAxisAngle = 10;
+    state.moveActiveTool({100.0005, 0, -500}, ToolPathType::feed);
+    EXPECT_EQ(rig1().lastCAngle, 10.0);
+}
+
+TEST(ToolPathTraceTest, KeepsTheNewest5000)
+{
+    ToolPathTrace trace;
+    for (int i = 0; i < 5001; ++i)
+        trace.append({{double(i), 0, 0}, {}, ToolPathType::feed});
+    EXPECT_EQ(trace.size(), 5000u);
+    EXPECT_EQ(trace.at(0).from.x, 1.0);
+    EXPECT_EQ(trace.back().from.x, 5000.0);
+    EXPECT_EQ(trace.changeCounter(), 5001u);
+}
+
+class CutTrackingTest : public MotionTest {
+protected:
+    CutTrackingTest()
+    {
+        removal = std::make_shared<ScriptedRemoval>();
+        state.setMaterialRemoval(removal);
+        state.toolTable.turret1.addTool(turningTool(1));
+        state.spindle.isRotating = true;
+        state.moveActiveTool({100, 0, -500}, ToolPathType::rapid);
+    }
+    void feedBy(double dz) { state.moveActiveTool(rig1().toolPosition + Point3{0, 0, dz}, ToolPathType::feed); }
+    std::shared_ptr<ScriptedRemoval> removal;
+};
+
+TEST_F(CutTrackingTest, CuttingNowLagsFourMovesBehindTheLastRemoval)
+{
+    removal->removeNext = false;
+    feedBy(-1);
+    EXPECT_FALSE(rig1().cuttingNow);  // a cut that removes nothing opens no run
+    removal->removeNext = true;
+    feedBy(-1);
+    EXPECT_TRUE(rig1().cuttingNow);
+    EXPECT_EQ(rig1().idleMoves, 0);
+    removal->removeNext = false;
+    std::vector<bool> seen;
+    for (int i = 0; i < 4; ++i) {
+        feedBy(-1);
+        seen.push_back(rig1().cuttingNow);
+    }
+    EXPECT_EQ(seen, (std::vector<bool>{true, true, true, false}));
+    EXPECT_TRUE(rig1().cutInProgress);
+
+    const int version = rig1().profileVersion;
+    state.spindle.isRotating = false;
+    feedBy(-1);  // no longer cuts: the run closes with one transition
+    EXPECT_FALSE(rig1().cutInProgress);
+    EXPECT_EQ(rig1().idleMoves, 99);
+    EXPECT_EQ(rig1().profileVersion, version + 1);
+    EXPECT_EQ(rig1().workpiece().transitions.size(), 1u);
+    EXPECT_TRUE(logged("⚠️ NO CUT: rig.spindle.isRotating=false, motorized=false, cutMode=false"));
+}
+
+TEST_F(CutTrackingTest, SuppressedCuttingTouchesNothing)
+{
+    state.threadPassApplying = true;
+    feedBy(-1);
+    EXPECT_EQ(removal->cuts, 0);
+    EXPECT_EQ(rig1().profileVersion, 0);
+    state.threadPassApplying = false;
+    rig1().workpieceRemoved = true;
+    feedBy(-1);
+    EXPECT_EQ(removal->cuts, 0);
+}
+
+TEST_F(CutTrackingTest, SpindleTurningTheWrongWayRaisesInsteadOfCutting)
+{
+    state.enableWorkZeroFrame(1591);
+    state.spindle.direction = -1;
+    // Tip inside the stock: stock Z 100 (machine -1491), radius 40.
+    state.moveActiveTool(carriageFor({40, 0, -1491}), ToolPathType::feed);
+    EXPECT_EQ(codes(), (std::vector<AlarmCode>{AlarmCode::wrongSpindleDirection}));
+    EXPECT_EQ(removal->cuts, 0);
+    EXPECT_FALSE(state.spindle.isRotating);
+}
+
+TEST_F(CutTrackingTest, DeadToolInMaterialAlarmsOncePerContact)
+{
+    state.enableWorkZeroFrame(1591);
+    state.spindle.isRotating = false;
+    state.moveActiveTool(carriageFor({20, 0, -1491}), ToolPathType::feed);
+    EXPECT_EQ(codes(), (std::vector<AlarmCode>{AlarmCode::deadToolContact}));
+    EXPECT_EQ(rig1().toolPosition, carriageFor({20, 0, -1491}));  // the move completes
+    EXPECT_TRUE(rig1().deadContactLatched);
+    state.status.clearAlarms();
+    feedBy(-1);
+    EXPECT_TRUE(state.status.alarms().empty());
+    state.moveActiveTool(carriageFor({80, 0, -1491}), ToolPathType::feed);  // out of the material
+    EXPECT_FALSE(rig1().deadContactLatched);
+}
+
+TEST_F(MotionTest, CapturedTipMovesWaitForTheRunner)
+{
+    state.beginChannel1Capture();
+    state.moveToolTip({100, 0, -400}, ToolPathType::feed);
+    state.moveToolTip({90, 0, -400}, ToolPathType::rapid);
+    EXPECT_EQ(rig1().toolPosition, (Point3{230, 0, -891}));
+    const auto taken = state.takeChannel1Capture();
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->first, carriageFor({90, 0, -400}));
+    EXPECT_EQ(taken->second, ToolPathType::rapid);
+    EXPECT_FALSE(state.takeChannel1Capture());
+
+    state.beginSubSpindleCapture();
+    state.setSubSpindleZ(500);
+    EXPECT_EQ(state.subSpindle.subSpindlePosition, 138.0);
+    EXPECT_EQ(state.takeSubSpindleCapture(), 500.0);
+    state.setSubSpindleZ(10);  // raised to the W minimum of 81
+    EXPECT_EQ(state.subSpindle.subSpindlePosition, 81.0);
+    EXPECT_EQ(state.subSpindleWPosition, 81.0);
+}
+
+TEST_F(MotionTest, ProfileTraceIsRateLimited)
+{
+    state.notifyProfileMutated();
+    scheduler.advance(core::Milliseconds(999));
+    state.notifyProfileMutated();
+    scheduler.advance(core::Milliseconds(1));
+    state.notifyProfileMutated();
+    int lines = 0;
+    for (const auto& l : log)
+        lines += l.rfind("[profV+] notifyProfileMutated", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(lines, 2);
+    EXPECT_EQ(state.profileVersion(), 3);
+    state.setActiveChannel(2);
+    state.notifyProfileMutated();
+    EXPECT_EQ(state.channel2Rig().profileVersion, 1);
+    state.setActiveChannel(1);
+}
+
+}  // namespace
+}  // namespace dorvilex::lathe::testing

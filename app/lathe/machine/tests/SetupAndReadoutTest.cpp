@@ -1,0 +1,203 @@
+#include "app/lathe/machine/tests/MachineFixture.h"
+
+namespace dorvilex::lathe::testing {
+namespace {
+
+using ReadoutTest = MachineTest;
+using SetupTest = MachineTest;
+
+TEST_F(ReadoutTest, DisplayedPositionsOfBothChannels)
+{
+    // Frame off: machine coordinates, diameter X, no tool geometry.
+    state.setToolPosition({25, 0, -891});
+    auto d = state.displayPosition(1);
+    EXPECT_EQ(d.x, 50.0);
+    EXPECT_EQ(d.z, 700.0);
+
+    auto ch2 = state.displayPosition(2);
+    EXPECT_EQ(ch2.x, 460.0);
+    EXPECT_EQ(ch2.z, 700.0);
+
+    // Frame on: relative to the work offset, tool geometry included.
+    state.enableWorkZeroFrame(1591);
+    state.setToolPosition({25, 0, -100});
+    state.setWorkOffset(0, {0, 0, -200});
+    d = state.displayPosition(1);
+    EXPECT_EQ(d.x, 140.0);
+    EXPECT_EQ(d.z, 185.0);
+
+    state.setMcsDisplay(true);
+    d = state.displayPosition(1);
+    EXPECT_EQ(d.z, -100.0 + 85.0 + 1591.0);
+}
+
+TEST_F(ReadoutTest, ChannelTwoSignsOverrideOnlyChannelTwo)
+{
+    EXPECT_EQ(state.axisSignFromConfig("verticale"), 1);
+    EXPECT_EQ(state.axisSign("verticale"), 1);
+    EXPECT_TRUE(state.isAxisPositive("verticale"));
+
+    state.setAxisSigns2({{"radiale", false}});
+    EXPECT_EQ(state.displayPosition(2).x, -460.0);
+    state.setToolPosition({25, 0, -891});
+    EXPECT_EQ(state.displayPosition(1).x, 50.0);
+
+    state.setAxisConfigs({AxisConfig{"X", "radiale", false, -1000, 1000}});
+    EXPECT_EQ(state.displayPosition(1).x, -50.0);
+}
+
+TEST_F(ReadoutTest, ChannelOneReadoutTakesTheActiveTurretsTool)
+{
+    LatheTool t1 = turningTool(1);
+    LatheTool t2 = turningTool(1);
+    t2.baseGeometryX = 10;
+    state.toolTable.turret1.addTool(t1);
+    state.toolTable.turret2.addTool(t2);
+    state.enableWorkZeroFrame(1591);
+    state.enableWorkZeroFrame2();
+    state.setToolPosition({25, 0, -100});
+    EXPECT_EQ(state.displayPosition(1).x, 140.0);
+    state.setActiveChannel(2);
+    EXPECT_EQ(state.displayPosition(1).x, 70.0);
+    EXPECT_EQ(state.displayPosition(2).x, 2 * (230.0 + 10.0));
+    state.setActiveChannel(1);
+}
+
+TEST_F(SetupTest, WorkOffsetSeatsOnTheFace)
+{
+    state.enableWorkZeroFrame(1591);
+    state.setWorkpiece(60, 300);
+    struct Case {
+        double before;
+        double after;
+    };
+    for (auto c : {Case{0, -1291}, Case{-300, -1291}, Case{-50, -50}}) {
+        state.setWorkOffset(0, {0, 0, c.before});
+        state.seatWorkOffsetOnFace();
+        EXPECT_EQ(state.workOffsets.active().offset.z, c.after) << c.before;
+    }
+    state.channel1Rig().workpiece().faceZ = 298;
+    state.setWorkOffsetZToFace(1);
+    EXPECT_EQ(state.workOffsets.active().offset.z, -1293.0);
+    state.setWorkpieceZOffset(0);
+    EXPECT_EQ(state.workOffsets.active().offset.z, -1291.0);
+}
+
+TEST_F(SetupTest, NewStockMovesAnOffsetThatSatOnTheOldFace)
+{
+    int saves = 0;
+    state.setSaveHandler([&] { ++saves; });
+    state.enableWorkZeroFrame(1591);
+    state.seatWorkOffsetOnFace();  // 200 mm stock: -1391
+    EXPECT_EQ(state.workOffsets.active().offset.z, -1391.0);
+    state.setMachineType(MachineType::fantinaMobile);
+    state.spindle.isRotating = true;
+    state.setWorkpiece(50, 300);
+    EXPECT_EQ(state.machineType, MachineType::mandrinoTornio);
+    EXPECT_EQ(state.slidingHeadstock.gripLength, 50.0);
+    EXPECT_EQ(state.slidingHeadstock.workingDistance, 400.0);
+    EXPECT_EQ(state.slidingHeadstock.lunghezzaBussola, 25.0);
+    EXPECT_EQ(state.workOffsets.active().offset.z, -1291.0);
+    EXPECT_FALSE(state.spindle.isRotating);
+    EXPECT_EQ(state.channel1Rig().workpiece().firstOuterRadius(0), 25.0);
+    EXPECT_GE(saves, 1);
+}
+
+TEST_F(SetupTest, SubSpindleStopsAtThePartFace)
+{
+    state.setTailstockType(TailstockType::subSpindle);
+    state.setWorkpiece(50, 300);
+    struct Case {
+        double requested;
+        double result;
+        std::size_t alarms;
+    };
+    // Limit: 3081 - (0 + 300) = 2781.
+    for (auto c : {Case{2781.5, 2781, 0}, Case{2790, 2781, 1}, Case{2790, 2781, 1}}) {
+        EXPECT_EQ(state.limitSubSpindleAdvance(c.requested), c.result) << c.requested;
+        EXPECT_EQ(state.status.alarms().size(), c.alarms);
+    }
+    EXPECT_EQ(state.status.alarms()[0].message, latheText("lathe.al_subSpindleCrash", {{"w", "2781.0"}}));
+    EXPECT_EQ(state.limitSubSpindleAdvance(50), 50.0);
+    EXPECT_FALSE(state.subSpindleCrashLatched);
+}
+
+TEST_F(SetupTest, SubSpindleRefusesToPushIntoAClampedPart)
+{
+    state.moveSubSpindleW(5);
+    EXPECT_EQ(state.subSpindleWPosition, 81.0);
+    EXPECT_TRUE(logged("[W] moveSubSpindleW delta:5.0 | type:TailstockType.none | pos:81.0"));
+    EXPECT_EQ(log.size(), 1u);
+
+    state.setTailstockType(TailstockType::subSpindle);
+    state.subSpindle.isClamped = true;
+    state.isChuckClamped = true;
+    state.moveSubSpindleW(-10);
+    EXPECT_EQ(state.subSpindleWPosition, 81.0);
+    ASSERT_EQ(state.status.alarms().size(), 1u);
+    EXPECT_EQ(state.status.alarms()[0].code, AlarmCode::chuckConflict);
+    state.moveSubSpindleW(10);
+    EXPECT_EQ(state.subSpindleWPosition, 91.0);
+    EXPECT_EQ(state.subSpindle.subSpindlePosition, 91.0);
+}
+
+TEST_F(SetupTest, GrippedDiameter)
+{
+    const auto bar = WorkpieceGeometry::cylinder(25, 0, 100);
+    EXPECT_EQ(state.profileDiameterInZone(bar, false, 0, 30), 50.0);
+    EXPECT_EQ(state.profileDiameterInZone(bar, false, 0, 1.5), 0.0);
+    EXPECT_EQ(state.profileDiameterInZone(bar, true, 0, 30), 0.0);
+
+    struct Case {
+        bool internal;
+        double chuck2;
+        double expected;
+    };
+    for (auto c : {Case{false, 30, 30}, Case{true, 30, 50}, Case{false, 0, 50}}) {
+        state.setWorkpiece2(false, false, 50, 30, 0, 100);
+        state.isInternalGrip2 = c.internal;
+        state.chuck2GripDiam = c.chuck2;
+        if (c.internal) {
+            // An internal grip on a tube of bore 50 finds 50, then the chuck's bound.
+            state.workpiece2 = std::make_shared<WorkpieceGeometry>(WorkpieceGeometry::cylinder(30, 50, 100));
+        }
+        state.subSpindleGripDiameter();
+        EXPECT_EQ(state.subSpindleGripDiam, c.expected) << c.internal << " " << c.chuck2;
+        EXPECT_TRUE(state.subSpindleGripping);
+    }
+}
+
+TEST_F(SetupTest, MachineTypeSetsGeometryAndSubSpindleRange)
+{
+    state.setMachineType(MachineType::fantinaMobileSemplice);
+    EXPECT_EQ(state.machineGeometry.zMinTravel, -100.0);
+    EXPECT_EQ(state.channel1Rig().toolPosition, (Point3{180, 180, -3}));
+    EXPECT_EQ(state.subSpindle.xMin, 140.0);
+    EXPECT_EQ(state.subSpindle.xMax, 350.0);
+    state.setMachineType(MachineType::mandrinoTornio);
+    EXPECT_EQ(state.machineGeometry.safetyMarginZ, 3.0);
+    EXPECT_EQ(state.subSpindle.xMax, 380.0);
+    EXPECT_EQ(state.subSpindle.xMin, 20.0);
+
+    const auto before = state.machineGeometry.toJson();
+    state.setAxisConfigs({AxisConfig{"Y", "verticale", true, -1000, 1000}});
+    EXPECT_EQ(state.machineGeometry.toJson(), before);
+    EXPECT_FALSE(logged("✅ setAxisConfigs"));
+}
+
+TEST(JawConfigurationTest, JsonRoundTripWithDefaultsForMissingKeys)
+{
+    JawConfiguration c;
+    c.type = JawType::soft;
+    c.ringLengthMM = 12;
+    c.jawKitIndex = 3;
+    EXPECT_EQ(JawConfiguration::fromJson(c.toJson()), c);
+    const auto partial = JawConfiguration::fromJson(nlohmann::ordered_json{{"type", "hard"}, {"jawKitIndex", 4.0}});
+    EXPECT_EQ(partial.type, JawType::standard);
+    EXPECT_EQ(partial.ringLengthMM, 40.0);
+    EXPECT_EQ(partial.jawKitIndex, 4);
+    EXPECT_EQ(AxisConfig::fromJson(nlohmann::ordered_json::object()).function, "orizzontale");
+}
+
+}  // namespace
+}  // namespace dorvilex::lathe::testing
