@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+
+namespace dorvilex::core {
+
+// The Qt WebEngine switches this application needs, set by the application
+// itself so that nobody has to prepare a shell for it:
+//  - QTWEBENGINE_DISABLE_SANDBOX=1 when the process runs as root, where
+//    Chromium's sandbox refuses to start;
+//  - "--ignore-gpu-blocklist" in QTWEBENGINE_CHROMIUM_FLAGS, so the 3D pages
+//    keep WebGL on the virtual and older GPUs of classroom machines.
+// Both are read when the engine's context starts (the first web page), so this
+// must run before any web view exists; start-up calls it first thing in the
+// web-view step. Flags already present are kept, none is added twice.
+void applyWebEngineSwitches(bool runningAsRoot);
+void applyWebEngineSwitches();
+
+// What must happen before the QApplication exists: Qt WebEngine shares its
+// OpenGL contexts with the widgets. The host calls this before creating the
+// application object; after it, the call is only a check (false when too late).
+bool prepareWebEngineBeforeApplication();
+
+// Pure: `flags` with "--ignore-gpu-blocklist" added when missing.
+QByteArray withGpuBlocklistIgnored(const QByteArray& flags);
+
+}  // namespace dorvilex::core

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QWebEngineProfile;
+
+namespace dorvilex::core {
+
+// Whether this run may create web views, and the one profile they share.
+// Qt WebEngine takes the place of the WebView2 runtime: the runtime's version
+// is the bundled Chromium's, and the runtime is missing when the engine's
+// helper process cannot be found. Values are set once by init() at start-up,
+// before any view exists, and never change afterwards.
+class WebViewEnvironmentService {
+public:
+    // Answers the runtime's version, or nothing when there is no runtime; a
+    // throwing probe counts as a runtime of unknown version.
+    using VersionProbe = std::function<std::optional<QString>()>;
+    // Creates the shared profile storing under `folder`; nothing plus `error` on failure.
+    using ProfileFactory = std::function<QWebEngineProfile*(const QString& folder, QString* error)>;
+
+    static constexpr char kUnknownVersion[] = "sconosciuta";
+
+    // Never fails; may leave a warning for the crash reporter.
+    static void init(const VersionProbe& probe = defaultVersionProbe(),
+                     const ProfileFactory& factory = defaultProfileFactory());
+
+    static std::optional<QString> probeRuntimeVersion(const VersionProbe& probe = defaultVersionProbe());
+
+    // True when no screen may create a web view (each shows its notice instead).
+    static bool disabled();
+    // The profile every web view is created in; null means the engine's default one.
+    static QWebEngineProfile* environment();
+    static std::optional<QString> runtimeVersion();
+    static std::optional<QString> warning();
+    // Documents + "/dorvilex/WebView2".
+    static QString userDataFolder();
+
+    static VersionProbe defaultVersionProbe();
+    static ProfileFactory defaultProfileFactory();
+
+    // Back to the values before init(); tests only.
+    static void resetForTests();
+};
+
+}  // namespace dorvilex::core

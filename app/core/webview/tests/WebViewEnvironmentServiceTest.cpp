@@ -1,0 +1,139 @@
+#include "app/core/webview/WebEngineSwitches.h"
+#include "app/core/webview/WebViewEnvironmentService.h"
+
+#include "app/core/base/Log.h"
+#include "tests/support/TempHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QWebEngineProfile>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using namespace dorvilex::core;
+using dorvilex::testing::TempHome;
+using Service = WebViewEnvironmentService;
+
+namespace {
+
+struct ServiceFixture : ::testing::Test {
+    TempHome home;
+    std::vector<std::string> log;
+    ScopedLogSink sink{[this](std::string_view l) { log.emplace_back(l); }};
+    void TearDown() override { Service::resetForTests(); }
+};
+
+}  // namespace
+
+TEST_F(ServiceFixture, RuntimeAnswersDecideWhetherWebViewsRun)
+{
+    struct Case {
+        const char* name;
+        Service::VersionProbe probe;
+        bool disabled;
+        std::optional<QString> version;
+    };
+    const Case cases[] = {
+        {"present", [] { return std::optional<QString>(" 102.0.5005.177 "); }, false, QString("102.0.5005.177")},
+        {"blank", [] { return std::optional<QString>("  "); }, true, std::nullopt},
+        {"missing", [] { return std::optional<QString>(); }, true, std::nullopt},
+        {"queryFails", []() -> std::optional<QString> { throw std::runtime_error("no answer"); }, false,
+         QString("sconosciuta")},
+    };
+    for (const Case& c : cases) {
+        Service::resetForTests();
+        log.clear();
+        Service::init(c.probe);
+        EXPECT_EQ(Service::disabled(), c.disabled) << c.name;
+        EXPECT_EQ(Service::runtimeVersion(), c.version) << c.name;
+        if (c.disabled) {
+            EXPECT_EQ(Service::environment(), nullptr) << c.name;
+            EXPECT_TRUE(Service::warning()) << c.name;
+            EXPECT_EQ(log.back(), "⚠️ Runtime WebView2 assente: WebView disattivate") << c.name;
+        } else {
+            ASSERT_NE(Service::environment(), nullptr) << c.name;
+            EXPECT_FALSE(Service::warning()) << c.name;
+            const QString folder = home.folders().documents + "/dorvilex/WebView2";
+            EXPECT_EQ(Service::userDataFolder(), folder);
+            EXPECT_EQ(Service::environment()->persistentStoragePath(), folder) << c.name;
+            EXPECT_EQ(log.back(), "🌐 WebView2 " + c.version->toStdString() + ", profilo in " + folder.toStdString());
+        }
+    }
+    EXPECT_EQ(log.front(), "⚠️ WebView2 getAvailableVersion non risponde: no answer");
+}
+
+TEST_F(ServiceFixture, ExistingProfileFolderIsReusedAsItIs)
+{
+    const QString folder = home.folders().documents + "/dorvilex/WebView2";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile kept(folder + "/Cookies");
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+    kept.write("kept");
+    kept.close();
+    Service::init([] { return std::optional<QString>("1.0"); });
+    ASSERT_NE(Service::environment(), nullptr);
+    EXPECT_TRUE(QFile::exists(folder + "/Cookies"));
+    EXPECT_FALSE(Service::warning());
+}
+
+TEST_F(ServiceFixture, FailedEnvironmentFallsBackToTheDefaultProfileWithAWarning)
+{
+    // A file where the folder should be: the folder cannot be made.
+    ASSERT_TRUE(QDir().mkpath(home.folders().documents + "/dorvilex"));
+    QFile blocker(home.folders().documents + "/dorvilex/WebView2");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    Service::init([] { return std::optional<QString>("102.0"); });
+    EXPECT_FALSE(Service::disabled());
+    EXPECT_EQ(Service::environment(), nullptr);
+    ASSERT_TRUE(Service::warning());
+    EXPECT_TRUE(Service::warning()->startsWith(
+        "WebViewEnvironment non creato (runtime 102.0): le WebView useranno il profilo accanto all'eseguibile. "));
+    EXPECT_EQ(log.back().rfind("⚠️ WebViewEnvironmentService.init FALLITO: ", 0), 0u);
+
+    // A factory that fails says why.
+    Service::resetForTests();
+    QFile::remove(blocker.fileName());
+    Service::init([] { return std::optional<QString>("102.0"); },
+                  [](const QString&, QString* error) -> QWebEngineProfile* {
+                      *error = "profile refused";
+                      return nullptr;
+                  });
+    ASSERT_TRUE(Service::warning());
+    EXPECT_TRUE(Service::warning()->endsWith("eseguibile. profile refused"));
+}
+
+TEST(WebEngineSwitches, AppliedByTheApplicationItself)
+{
+    struct Case {
+        QByteArray before;
+        QByteArray after;
+    };
+    const Case cases[] = {
+        {"", "--ignore-gpu-blocklist"},
+        {"  --disable-gpu ", "--disable-gpu --ignore-gpu-blocklist"},
+        {"--ignore-gpu-blocklist --foo", "--ignore-gpu-blocklist --foo"},
+        {"--ignore-gpu-blocklist-not", "--ignore-gpu-blocklist-not --ignore-gpu-blocklist"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(withGpuBlocklistIgnored(c.before), c.after) << c.before.constData();
+
+    const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    const QByteArray sandbox = qgetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--foo");
+    applyWebEngineSwitches(false);
+    EXPECT_FALSE(qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"));
+    applyWebEngineSwitches(true);
+    applyWebEngineSwitches(true);
+    EXPECT_EQ(qgetenv("QTWEBENGINE_DISABLE_SANDBOX"), "1");
+    EXPECT_EQ(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), "--foo --ignore-gpu-blocklist");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", sandbox);
+
+    // Linked into this test, Qt WebEngine set the shared contexts before the application existed.
+    EXPECT_TRUE(prepareWebEngineBeforeApplication());
+    EXPECT_TRUE(Service::probeRuntimeVersion().has_value());
+}
