@@ -12,7 +12,9 @@ class BinaryMessenger;
 // What the runner hands the application library when it loads it.
 struct AppLaunch {
     std::vector<std::string> arguments;  // UTF-8, everything after the program name
-    BinaryMessenger* messenger = nullptr;  // the runner's end of the named channels
+    // The application's end of the named channels: what it sends reaches the
+    // runner's handlers. Valid until the root view is destroyed.
+    BinaryMessenger* messenger = nullptr;
     std::string executableDir;  // folder of the running executable, UTF-8
 };
 

@@ -1,0 +1,44 @@
+// The dorvilex executable: opens the main window with the application library
+// from data/ beside it, and runs until the window is closed.
+#include "app/core/base/Log.h"
+#include "app/core/base/Scheduler.h"
+#include "runner/spacemouse/SpnavDevice.h"
+#include "runner/window/AppLibraryLoader.h"
+#include "runner/window/CommandLine.h"
+#include "runner/window/MainWindow.h"
+#include "runner/window/RunnerReport.h"
+
+#include <QApplication>
+
+#include <memory>
+
+using namespace dorvilex;
+
+int main(int argc, char** argv)
+{
+    // Taken before QApplication, which strips the options it understands.
+    std::vector<std::string> arguments = runner::commandLineArguments(argc, argv);
+    QApplication app(argc, argv);
+
+    const QString exeDir = QCoreApplication::applicationDirPath();
+    const QString dataDir = exeDir + QStringLiteral("/data");
+    auto entry = runner::loadAppEntry(dataDir + QStringLiteral("/libapp.so"));
+    if (!entry) {
+        core::debugLog("application library not loaded: " + entry.error().toStdString());
+        return 1;
+    }
+
+    runner::SpnavDeviceFactory devices;
+    auto window = std::make_unique<runner::MainWindow>(
+        runner::AppProject {dataDir + QStringLiteral("/assets"), entry.value(), std::move(arguments),
+            exeDir.toStdString()},
+        core::defaultScheduler(), devices);
+    if (!window->open(QStringLiteral("DORVILEX"), QPoint(10, 10), QSize(1280, 720)))
+        return 1;
+    if (const QString report = qEnvironmentVariable(runner::kRunnerReportVariable); !report.isEmpty())
+        runner::reportWhenShown(*window, report);
+
+    const int code = app.exec();
+    window.reset();
+    return code;
+}

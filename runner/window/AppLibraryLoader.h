@@ -1,0 +1,14 @@
+#pragma once
+
+#include "app/core/base/Result.h"
+#include "runner/channels/AppLaunch.h"
+
+#include <QString>
+
+namespace dorvilex::runner {
+
+// Loads the application library and resolves its entry point. The library
+// stays loaded for the rest of the process: its widgets live until exit.
+core::Result<channels::AppMainFunction, QString> loadAppEntry(const QString& libraryPath);
+
+}  // namespace dorvilex::runner

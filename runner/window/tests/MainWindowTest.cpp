@@ -1,0 +1,127 @@
+#include "runner/window/MainWindow.h"
+
+#include "runner/channels/MethodChannel.h"
+#include "runner/spacemouse/tests/FakeSpaceMouseDevice.h"
+
+#include <QApplication>
+#include <QPaintEvent>
+
+#include <gtest/gtest.h>
+
+using namespace dorvilex;
+using namespace dorvilex::runner;
+using channels::MethodReply;
+
+namespace {
+
+// What the test application saw, shared with its entry point (a plain function).
+struct Probe {
+    std::vector<std::string> arguments;
+    std::string executableDir;
+    bool paintedWhileHidden = false;
+    bool shownBeforePaint = false;
+    int paints = 0;
+    MethodReply replyAtStart = MethodReply::error("none");
+    MethodReply replyAtTeardown = MethodReply::error("none");
+    channels::BinaryMessenger* messenger = nullptr;
+};
+Probe probe;
+
+MethodReply askAvailable(channels::BinaryMessenger& end)
+{
+    MethodReply got = MethodReply::error("no reply");
+    channels::MethodChannel(end, kSpaceMouseMethodChannel).invokeMethod("isAvailable", {}, [&](const MethodReply& r) {
+        got = r;
+    });
+    return got;
+}
+
+class RootView final : public QWidget {
+public:
+    ~RootView() override { probe.replyAtTeardown = askAvailable(*probe.messenger); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (probe.paints++ == 0) {
+            QWidget* top = window();
+            probe.paintedWhileHidden = top && !top->isVisible();
+        }
+    }
+};
+
+QWidget* testEntry(const channels::AppLaunch* launch)
+{
+    probe.arguments = launch->arguments;
+    probe.executableDir = launch->executableDir;
+    probe.messenger = launch->messenger;
+    probe.replyAtStart = askAvailable(*launch->messenger);
+    return new RootView;
+}
+
+QWidget* nullEntry(const channels::AppLaunch*)
+{
+    return nullptr;
+}
+
+struct WindowRig {
+    fake::FakeDriver driver;
+    fake::FakeSpaceMouseFactory devices {driver};
+    core::ManualScheduler clock;
+};
+
+}  // namespace
+
+TEST(MainWindow, OpensHiddenAtTheScaledGeometryAndShowsAfterTheFirstFrame)
+{
+    probe = {};
+    WindowRig rig;
+    MainWindow window({"assets", &testEntry, {"plain", "\xC3\xA0", ""}, "/opt/dorvilex"}, rig.clock, rig.devices);
+    ASSERT_TRUE(window.open("DORVILEX", {10, 10}, {1280, 720}));
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(window.windowTitle(), "DORVILEX");
+    // The offscreen screen has 96 dpi and a pixel ratio of 1.
+    EXPECT_EQ(window.size(), QSize(1280, 720));
+    EXPECT_EQ(window.pos(), QPoint(10, 10));
+    EXPECT_EQ(window.minimumSize(), QSize(900, 600));
+    EXPECT_EQ(probe.arguments, (std::vector<std::string> {"plain", "\xC3\xA0", ""}));
+    EXPECT_EQ(probe.executableDir, "/opt/dorvilex");
+    // The bridge answers from the application's very start, without connecting.
+    EXPECT_EQ(probe.replyAtStart.kind, MethodReply::Kind::Success);
+    EXPECT_EQ(probe.replyAtStart.value, channels::EncodableValue(true));
+    EXPECT_EQ(rig.driver.connects, 0);
+
+    bool shown = false;
+    QObject::connect(&window, &MainWindow::firstFrameShown, [&] { shown = true; });
+    for (int i = 0; i < 20 && !shown; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(probe.paintedWhileHidden);
+    EXPECT_EQ(window.windowState(), Qt::WindowNoState);
+}
+
+TEST(MainWindow, FailsWithoutARootViewOrEntryAndShowsNothing)
+{
+    for (auto entry : {&nullEntry, static_cast<channels::AppMainFunction>(nullptr)}) {
+        WindowRig rig;
+        MainWindow window({"assets", entry, {}, ""}, rig.clock, rig.devices);
+        EXPECT_FALSE(window.open("DORVILEX", {10, 10}, {1280, 720}));
+        EXPECT_FALSE(window.hasBridge());
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_FALSE(window.isVisible());
+    }
+}
+
+TEST(MainWindow, TearsDownTheBridgeBeforeTheRootView)
+{
+    probe = {};
+    WindowRig rig;
+    {
+        MainWindow window({"assets", &testEntry, {}, ""}, rig.clock, rig.devices);
+        ASSERT_TRUE(window.open("DORVILEX", {10, 10}, {1280, 720}));
+    }
+    // The root view, destroyed after the bridge, finds the channel gone.
+    EXPECT_EQ(probe.replyAtTeardown.kind, MethodReply::Kind::NotImplemented);
+}
