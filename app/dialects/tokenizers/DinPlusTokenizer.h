@@ -1,0 +1,64 @@
+#pragma once
+
+#include "app/dialects/iso/GCodeCommand.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace dorvilex::dialects {
+
+enum class DinPlusSection { head, turret, blank, finished, machining, other };
+enum class DinPlusKind { empty, section, end, directive, assign, whileStart, whileEnd, turretEntry, block, unknown };
+
+const char* dinPlusKindName(DinPlusKind kind);
+
+/// Address words in line order: a repeated address keeps its first place and
+/// takes the last value.
+class DinPlusWords {
+public:
+    void set(const std::string& address, const std::string& value);
+    const std::string* find(std::string_view address) const;
+    const std::vector<std::pair<std::string, std::string>>& items() const { return m_items; }
+    bool empty() const { return m_items.empty(); }
+    bool operator==(const DinPlusWords&) const = default;
+
+private:
+    std::vector<std::pair<std::string, std::string>> m_items;
+};
+
+/// One DIN PLUS line, tokenized.
+struct DinPlusBlock {
+    std::string text;  ///< the source line as given
+    DinPlusKind kind = DinPlusKind::empty;
+    std::optional<DinPlusSection> section;
+    std::optional<int> blockNumber;
+    std::vector<int> gCodes;
+    std::vector<int> mCodes;
+    DinPlusWords words;  ///< one upper-case letter, or NS / NE
+    /// The variable of an assignment (without "#"), or a directive's name.
+    std::optional<std::string> name;
+    std::optional<std::string> value;
+    std::optional<std::string> condition;  ///< of a WHILE
+
+    /// "DinPlusBlock(kind, n=number, G[0, 1], {X: 100, Z: 5})".
+    std::string toString() const;
+};
+
+/// Turns one DIN PLUS line into its block. Square brackets are comments,
+/// except one that follows a letter, which holds an expression (X[#_D/2]).
+/// Never fails: an unreadable line is `unknown`.
+class DinPlusTokenizer {
+public:
+    DinPlusBlock tokenize(std::string_view line) const;
+};
+
+struct DinPlusCommand : GCodeCommand {
+    DinPlusBlock dialectBlock;
+};
+
+DinPlusCommand parseDinPlusCommand(std::string_view line);
+
+}  // namespace dorvilex::dialects

@@ -1,0 +1,186 @@
+#include "app/dialects/tokenizers/OspTokenizer.h"
+
+#include "app/dialects/iso/ParenComments.h"
+#include "app/dialects/tokenizers/TokenizerText.h"
+
+#include <QRegularExpression>
+
+namespace dorvilex::dialects {
+namespace {
+
+using namespace detail;
+
+// "\s*=\s*" into "=" by hand: the pattern tried at every position of a long
+// run of blanks that ends without "=" would take quadratic time.
+QString tightenEquals(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype pos = 0; pos < text.size(); ++pos) {
+        const QChar ch = text.at(pos);
+        if (ch == u'=') {
+            while (!out.isEmpty() && out.back().isSpace())
+                out.chop(1);
+            out.append(ch);
+            while (pos + 1 < text.size() && text.at(pos + 1).isSpace())
+                ++pos;
+        } else {
+            out.append(ch);
+        }
+    }
+    return out;
+}
+
+struct OspPatterns {
+    QRegularExpression numberedHeader{QStringLiteral("^O\\d+(?:\\.\\d+)?\\s*$")};
+    QRegularExpression namedHeader{QStringLiteral("^O([A-Z][A-Z0-9]*)\\s*$")};
+    QRegularExpression sequenceNumber{QStringLiteral("^N(\\d+)\\b")};
+    QRegularExpression sequenceName{QStringLiteral("^N([A-Z][A-Z0-9]*)\\b")};
+    QRegularExpression ifJump{QStringLiteral("^IF\\s*\\[(.+)\\]\\s*N(\\d+)\\s*$")};
+    QRegularExpression gotoJump{QStringLiteral("^GOTO\\s+N(\\d+)\\s*$")};
+    QRegularExpression call{QStringLiteral("^CALL\\s+(O[A-Z0-9]+)(?:\\s+Q\\s*(\\d+))?\\s*$")};
+    QRegularExpression assignment{QStringLiteral("^V(\\d+)=(.+)$")};
+    QRegularExpression shape{QStringLiteral("^N[A-Z][A-Z0-9]*$")};
+    QRegularExpression expressionWord{QStringLiteral("^([A-Z])=(.+)$")};
+};
+
+const OspPatterns& patterns()
+{
+    static const OspPatterns instance;
+    return instance;
+}
+
+// Address words run together in one token (G01X10Z-5F.2): each must start
+// where the previous ended, else the whole token is unknown.
+void scanWords(const QString& token, OspBlock& block)
+{
+    qsizetype pos = 0;
+    while (pos < token.size()) {
+        const QChar letter = token.at(pos);
+        if (!(letter >= u'A' && letter <= u'Z'))
+            break;
+        const qsizetype end = numberEnd(token, pos + 1);
+        if (end < 0)
+            break;
+        const QString value = token.mid(pos + 1, end - pos - 1);
+        if (letter == u'G' || letter == u'M') {
+            const auto number = readReal(value);
+            const auto rounded = number ? roundToInt(*number) : std::nullopt;
+            if (rounded)
+                (letter == u'G' ? block.gCodes : block.mCodes).push_back(*rounded);
+        } else {
+            block.words[static_cast<char>(letter.unicode())] = toStd(value);
+        }
+        pos = end;
+    }
+    if (pos < token.size())
+        block.unknownWords.push_back(toStd(token));
+}
+
+}  // namespace
+
+bool OspBlock::isEmpty() const
+{
+    return !sequenceNumber && !sequenceName && !programName && gCodes.empty() && mCodes.empty() && words.empty() &&
+           assignments.empty() && keywords.empty() && unknownWords.empty() && !shapeReference && !jump && !call;
+}
+
+OspBlock OspTokenizer::tokenize(std::string_view line) const
+{
+    const OspPatterns& p = patterns();
+    OspBlock block;
+    QString text = toQ(stripParenComments(line)).trimmed().toUpper();
+    // Lines with the block-skip slash are always skipped.
+    if (text.isEmpty() || text.startsWith(u'%') || text.startsWith(u'/'))
+        return block;
+    text = tightenEquals(text);
+    if (p.numberedHeader.match(text).hasMatch()) {
+        block.text = toStd(text);
+        return block;
+    }
+    if (const auto m = p.namedHeader.match(text); m.hasMatch()) {
+        block.text = toStd(text);
+        block.programName = "O" + toStd(m.captured(1));
+        return block;
+    }
+
+    QString body = text;
+    if (const auto m = p.sequenceNumber.match(text); m.hasMatch() && readInt(m.captured(1))) {
+        block.sequenceNumber = readInt(m.captured(1));
+        body = text.mid(m.capturedEnd()).trimmed();
+    } else if (const auto n = p.sequenceName.match(text); n.hasMatch()) {
+        block.sequenceName = "N" + toStd(n.captured(1));
+        body = text.mid(n.capturedEnd()).trimmed();
+    }
+    if (body.isEmpty()) {
+        block.text = toStd(toQ(line).trimmed().toUpper());
+        return block;
+    }
+
+    // Whole-body statements keep only their one part (not a sequence name).
+    auto statement = [&](auto fill) {
+        OspBlock out;
+        out.text = toStd(body);
+        out.sequenceNumber = block.sequenceNumber;
+        fill(out);
+        return out;
+    };
+    if (const auto m = p.ifJump.match(body); m.hasMatch() && readInt(m.captured(2)))
+        return statement([&](OspBlock& b) { b.jump = OspJump{*readInt(m.captured(2)), toStd(m.captured(1))}; });
+    if (const auto m = p.gotoJump.match(body); m.hasMatch() && readInt(m.captured(1)))
+        return statement([&](OspBlock& b) { b.jump = OspJump{*readInt(m.captured(1)), std::nullopt}; });
+    if (const auto m = p.call.match(body); m.hasMatch()) {
+        const auto repeat = m.captured(2).isEmpty() ? std::optional<int>(1) : readInt(m.captured(2));
+        if (repeat)
+            return statement([&](OspBlock& b) { b.call = OspCall{toStd(m.captured(1)), *repeat}; });
+    }
+
+    for (const QString& token : splitBlanks(body)) {
+        if (const auto m = p.assignment.match(token); m.hasMatch() && readInt(m.captured(1))) {
+            block.assignments.push_back({*readInt(m.captured(1)), toStd(m.captured(2))});
+        } else if (token == u"RTS" || token == u"END" || token == u"NCYL" || token == u"M17") {
+            block.keywords.insert(toStd(token));
+        } else if (p.shape.match(token).hasMatch()) {
+            block.shapeReference = toStd(token);
+        } else if (const auto w = p.expressionWord.match(token); w.hasMatch()) {
+            block.words[static_cast<char>(w.captured(1).at(0).unicode())] = toStd(w.captured(2));
+        } else {
+            scanWords(token, block);
+        }
+    }
+    block.text = toStd(body);
+    return block;
+}
+
+namespace {
+
+template <typename Command>
+void fillCommon(Command& command, const OspBlock& block)
+{
+    command.raw = block.text;
+    command.gCodes.assign(block.gCodes.begin(), block.gCodes.end());
+    command.mCodes = block.mCodes;
+    if (block.sequenceNumber)
+        command.n = static_cast<double>(*block.sequenceNumber);
+}
+
+}  // namespace
+
+OspCommand parseOspCommand(std::string_view line)
+{
+    OspCommand command;
+    command.dialectBlock = OspTokenizer().tokenize(line);
+    fillCommon(command, command.dialectBlock);
+    command.type = command.dialectBlock.isEmpty() ? GCodeType::comment : GCodeType::gCode;
+    return command;
+}
+
+OspMillingCommand parseOspMillingCommand(std::string_view line)
+{
+    OspMillingCommand command;
+    command.dialectBlock = OspTokenizer().tokenize(line);
+    fillCommon(command, command.dialectBlock);
+    return command;
+}
+
+}  // namespace dorvilex::dialects

@@ -1,0 +1,317 @@
+#include "app/dialects/tokenizers/SinumerikTokenizer.h"
+
+#include "app/dialects/tokenizers/TokenizerText.h"
+
+#include <QRegularExpression>
+
+#include <array>
+
+namespace dorvilex::dialects {
+namespace {
+
+using namespace detail;
+
+struct SinumerikPatterns {
+    QRegularExpression label{QStringLiteral("^([A-Z_][A-Z0-9_]*):(?!=)")};
+    QRegularExpression sequenceNumber{QStringLiteral("^N(\\d+)\\b")};
+    QRegularExpression gotoJump{QStringLiteral("^(GOTOB|GOTOF)\\s+(\\S+)\\s*$")};
+    QRegularExpression proc{QStringLiteral("^PROC\\s+([A-Z_][A-Z0-9_]*)")};
+    QRegularExpression callName{QStringLiteral("^([A-Z_][A-Z0-9_]*)\\s*\\(")};
+    QRegularExpression gWord{QStringLiteral("^G(\\d+)$")};
+    QRegularExpression mWord{QStringLiteral("^M(\\d+)$")};
+    QRegularExpression assignment{QStringLiteral("^R(\\d+)=(.+)$")};
+    QRegularExpression namedWord{
+        QStringLiteral("^(CR|RND|CHF|CHR|ANG|LIMS|RPL|[XYZUWCABIJKFSTDPQ])\\d?=(.+)$")};
+    QRegularExpression addressing{QStringLiteral("^(IC|AC)\\((.*)\\)$")};
+    QRegularExpression plainWord{QStringLiteral("^([XYZUWCABIJKFSTDPQ])(-?(?:\\d+\\.?\\d*|\\.\\d+))$")};
+};
+
+const SinumerikPatterns& patterns()
+{
+    static const SinumerikPatterns instance;
+    return instance;
+}
+
+const std::array<const char*, 42> kKeywords = {
+    "DIAMON", "DIAMOF", "DIAM90", "STOPRE", "SUPA", "RET", "ENDPROC", "SETMS", "FFWON", "FFWOF", "SOFT",
+    "BRISK", "DRIVE", "WAITM", "M17", "TRANS", "ATRANS", "ROT", "AROT", "MIRROR", "AMIRROR", "SCALE",
+    "ASCALE", "MCALL", "TRAFOOF", "CFTCP", "CFC", "CFIN", "NORM", "KONT", "DYNNORM", "DYNPOS", "DYNROUGH",
+    "DYNSEMIFIN", "DYNFINISH", "COMPON", "COMPOF", "COMPCAD", "COMPCURV", "FIFOCTRL", "UPATH", "SPATH"};
+
+bool isKeyword(const QString& token)
+{
+    for (const char* keyword : kKeywords)
+        if (token == QLatin1String(keyword))
+            return true;
+    return false;
+}
+
+qsizetype skipSpaceBack(const QString& s, qsizetype end)
+{
+    while (end > 0 && s.at(end - 1).isSpace())
+        --end;
+    return end;
+}
+
+// "^IF\s+(.+?)\s+(GOTOB|GOTOF)\s+(\S+)\s*$" by hand, since the lazy group
+// before "\s+" is quadratic over long runs of blanks. The last token is the
+// target, the one before it the jump word, the text between IF and it the
+// condition.
+std::optional<SinumerikJump> ifJump(const QString& body)
+{
+    if (!body.startsWith(u"IF") || body.size() < 3 || !body.at(2).isSpace())
+        return std::nullopt;
+    const qsizetype end = skipSpaceBack(body, body.size());
+    qsizetype targetStart = end;
+    while (targetStart > 0 && !body.at(targetStart - 1).isSpace())
+        --targetStart;
+    const qsizetype wordEnd = skipSpaceBack(body, targetStart);
+    if (targetStart == end || wordEnd == targetStart || wordEnd < 5)
+        return std::nullopt;
+    const QString word = body.mid(wordEnd - 5, 5);
+    if (word != u"GOTOB" && word != u"GOTOF")
+        return std::nullopt;
+    // The blanks before the jump word, and after IF.
+    const qsizetype wordStart = wordEnd - 5;
+    const qsizetype conditionEnd = skipSpaceBack(body, wordStart);
+    if (conditionEnd == wordStart)
+        return std::nullopt;
+    qsizetype conditionStart = 2;
+    while (conditionStart < body.size() && body.at(conditionStart).isSpace())
+        ++conditionStart;
+    QString condition;
+    if (conditionStart < conditionEnd) {
+        condition = body.mid(conditionStart, conditionEnd - conditionStart);
+    } else {
+        // Only blanks between IF and the jump word: the pattern still matches
+        // when there are three or more, taking one of them as the condition.
+        if (wordStart - 2 < 3)
+            return std::nullopt;
+        condition = body.mid(3, 1);
+    }
+    return SinumerikJump{toStd(body.mid(targetStart, end - targetStart)), word == u"GOTOB", toStd(condition)};
+}
+
+// "^MSG\s*\(\s*"?(.*?)"?\s*\)\s*$" by hand, for the same reason.
+std::optional<QString> messageText(const QString& body)
+{
+    if (!body.startsWith(u"MSG"))
+        return std::nullopt;
+    qsizetype pos = 3;
+    while (pos < body.size() && body.at(pos).isSpace())
+        ++pos;
+    if (pos >= body.size() || body.at(pos) != u'(')
+        return std::nullopt;
+    ++pos;
+    while (pos < body.size() && body.at(pos).isSpace())
+        ++pos;
+    if (pos < body.size() && body.at(pos) == u'"')
+        ++pos;
+    qsizetype end = skipSpaceBack(body, body.size());
+    if (end <= pos || body.at(end - 1) != u')')
+        return std::nullopt;
+    end = skipSpaceBack(body, end - 1);
+    if (end > pos && body.at(end - 1) == u'"')
+        --end;
+    return end > pos ? body.mid(pos, end - pos) : QString();
+}
+
+std::vector<std::optional<std::string>> splitArguments(const QString& text)
+{
+    std::vector<std::optional<std::string>> out;
+    QString current;
+    bool quoted = false;
+    int depth = 0;
+    auto finish = [&] {
+        QString argument = current.trimmed();
+        current.clear();
+        if (argument.isEmpty()) {
+            out.emplace_back(std::nullopt);
+            return;
+        }
+        if (argument.size() >= 2 && argument.startsWith(u'"') && argument.endsWith(u'"'))
+            argument = argument.mid(1, argument.size() - 2);
+        out.emplace_back(toStd(argument));
+    };
+    for (const QChar ch : text) {
+        if (ch == u'"') {
+            quoted = !quoted;
+        } else if (!quoted && ch == u'(') {
+            ++depth;
+        } else if (!quoted && ch == u')') {
+            --depth;
+        } else if (!quoted && depth == 0 && ch == u',') {
+            finish();
+            continue;
+        }
+        current.append(ch);
+    }
+    if (!(text.trimmed().isEmpty() && out.empty()))
+        finish();
+    return out;
+}
+
+}  // namespace
+
+const char* siemensAddressingName(SiemensAddressing addressing)
+{
+    switch (addressing) {
+    case SiemensAddressing::incremental:
+        return "incremental";
+    case SiemensAddressing::absolute:
+        return "absolute";
+    case SiemensAddressing::modal:
+        break;
+    }
+    return "modal";
+}
+
+std::string SinumerikWord::toString() const
+{
+    std::string out = name + "=" + value;
+    if (addressing != SiemensAddressing::modal)
+        out += std::string(" (") + siemensAddressingName(addressing) + ")";
+    return out;
+}
+
+bool SinumerikBlock::isEmpty() const
+{
+    return gCodes.empty() && mCodes.empty() && words.empty() && assignments.empty() && keywords.empty() &&
+           unknownWords.empty() && !call && !jump && !message && !procName;
+}
+
+const SinumerikWord* SinumerikBlock::param(const std::string& name) const
+{
+    const auto found = words.find(name);
+    return found == words.end() ? nullptr : &found->second;
+}
+
+SinumerikBlock SinumerikTokenizer::tokenize(std::string_view line) const
+{
+    const SinumerikPatterns& p = patterns();
+    SinumerikBlock block;
+    const std::string_view code = line.substr(0, line.find(';'));
+    QString text = toQ(code).trimmed().toUpper();
+    block.text = toStd(text);
+    if (text.isEmpty() || text.startsWith(u'%') || text.startsWith(u'('))
+        return block;
+    // A label is dropped, unless it starts with N (it then stays in the text).
+    if (const auto m = p.label.match(text); m.hasMatch() && !m.captured(1).startsWith(u'N'))
+        text = text.mid(m.capturedEnd()).trimmed();
+    QString body = text;
+    if (const auto m = p.sequenceNumber.match(text); m.hasMatch() && readInt(m.captured(1))) {
+        block.sequenceNumber = readInt(m.captured(1));
+        body = text.mid(m.capturedEnd()).trimmed();
+    }
+    if (body.isEmpty()) {
+        block.text = toStd(toQ(line).trimmed().toUpper());
+        return block;
+    }
+    block.text = toStd(body);
+
+    if (auto jump = ifJump(body)) {
+        block.jump = std::move(jump);
+        return block;
+    }
+    if (const auto m = p.gotoJump.match(body); m.hasMatch()) {
+        block.jump = SinumerikJump{toStd(m.captured(2)), m.captured(1) == u"GOTOB", std::nullopt};
+        return block;
+    }
+    if (auto message = messageText(body)) {
+        block.keywords.insert("MSG");
+        block.message = toStd(*message);
+        return block;
+    }
+    if (body.startsWith(u"DEF ")) {
+        block.keywords.insert("DEF");
+        return block;
+    }
+    if (const auto m = p.proc.match(body); m.hasMatch()) {
+        block.keywords.insert("PROC");
+        block.procName = toStd(m.captured(1));
+        return block;
+    }
+    if (body == u"MCALL") {
+        block.keywords.insert("MCALL");
+        return block;
+    }
+    {
+        const bool modal = body.startsWith(u"MCALL ");
+        const QString callText = modal ? body.mid(6).trimmed() : body;
+        // "^NAME\s*\((.*)\)\s*$": the name and its bracket, then the last
+        // non-blank character must close it.
+        const auto m = p.callName.match(callText);
+        const qsizetype end = skipSpaceBack(callText, callText.size());
+        if (m.hasMatch() && m.captured(1) != u"IC" && m.captured(1) != u"AC" && end > m.capturedEnd() - 1 &&
+            callText.at(end - 1) == u')' && end - 1 >= m.capturedEnd()) {
+            block.call = SinumerikCall{toStd(m.captured(1)),
+                                       splitArguments(callText.mid(m.capturedEnd(), end - 1 - m.capturedEnd()))};
+            if (modal)
+                block.keywords.insert("MCALL");
+            return block;
+        }
+    }
+
+    for (const QString& token : splitBlanks(body)) {
+        if (const auto m = p.gWord.match(token); m.hasMatch() && readInt(m.captured(1))) {
+            block.gCodes.push_back(*readInt(m.captured(1)));
+        } else if (const auto mm = p.mWord.match(token); mm.hasMatch() && readInt(mm.captured(1))) {
+            const int number = *readInt(mm.captured(1));
+            if (number == 17)
+                block.keywords.insert("M17");
+            else
+                block.mCodes.push_back(number);
+        } else if (const auto a = p.assignment.match(token); a.hasMatch() && readInt(a.captured(1))) {
+            block.assignments.push_back({*readInt(a.captured(1)), toStd(a.captured(2))});
+        } else if (const auto w = p.namedWord.match(token); w.hasMatch()) {
+            SinumerikWord word{toStd(w.captured(1)), toStd(w.captured(2)), SiemensAddressing::modal};
+            if (const auto ad = p.addressing.match(w.captured(2)); ad.hasMatch()) {
+                word.value = toStd(ad.captured(2));
+                word.addressing =
+                    ad.captured(1) == u"IC" ? SiemensAddressing::incremental : SiemensAddressing::absolute;
+            }
+            block.words[word.name] = word;
+        } else if (const auto pw = p.plainWord.match(token); pw.hasMatch()) {
+            const std::string name = toStd(pw.captured(1));
+            block.words[name] = SinumerikWord{name, toStd(pw.captured(2)), SiemensAddressing::modal};
+        } else if (isKeyword(token)) {
+            block.keywords.insert(toStd(token));
+        } else {
+            block.unknownWords.push_back(toStd(token));
+        }
+    }
+    return block;
+}
+
+namespace {
+
+template <typename Command>
+void fillCommon(Command& command, const SinumerikBlock& block)
+{
+    command.raw = block.text;
+    command.gCodes.assign(block.gCodes.begin(), block.gCodes.end());
+    command.mCodes = block.mCodes;
+    if (block.sequenceNumber)
+        command.n = static_cast<double>(*block.sequenceNumber);
+}
+
+}  // namespace
+
+SinumerikCommand parseSinumerikCommand(std::string_view line)
+{
+    SinumerikCommand command;
+    command.dialectBlock = SinumerikTokenizer().tokenize(line);
+    fillCommon(command, command.dialectBlock);
+    command.type = command.dialectBlock.isEmpty() ? GCodeType::comment : GCodeType::gCode;
+    return command;
+}
+
+SinumerikMillingCommand parseSinumerikMillingCommand(std::string_view line)
+{
+    SinumerikMillingCommand command;
+    command.dialectBlock = SinumerikTokenizer().tokenize(line);
+    fillCommon(command, command.dialectBlock);
+    return command;
+}
+
+}  // namespace dorvilex::dialects
