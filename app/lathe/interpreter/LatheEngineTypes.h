@@ -1,9 +1,9 @@
 #pragma once
 
-namespace dorvilex::lathe {
+// ToolPathType and EngineDialect are shared with the machine model.
+#include "app/lathe/machine/LatheTypes.h"
 
-/// The interpreter family a control runs on; stored by index (0 fanuc ... 4 pal).
-enum class EngineDialect { fanuc = 0, siemens = 1, okuma = 2, heidenhain = 3, pal = 4 };
+namespace dorvilex::lathe {
 
 /// Lower-case name of a dialect, as written in the engine-selection log line.
 const char* engineDialectName(EngineDialect dialect);
@@ -12,9 +12,6 @@ const char* engineDialectName(EngineDialect dialect);
 /// `continue` is a keyword; `handled` comes only from the dialect engines and
 /// the runner treats it like `continue_`.
 enum class InterpreterResult { continue_, handled, shouldStop, waiting };
-
-/// The kind of a move.
-enum class ToolPathType { rapid, feed, threading };
 
 /// A run's state, as the program runner reports it.
 enum class ExecutionState { idle, loaded, running, paused, completed };
