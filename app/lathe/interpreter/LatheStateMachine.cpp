@@ -1,0 +1,404 @@
+#include "app/lathe/interpreter/LatheStateMachine.h"
+
+#include "app/core/base/NumberText.h"
+#include "app/lathe/machine/LatheState.h"
+
+#include <algorithm>
+
+namespace dorvilex::lathe {
+
+namespace {
+
+Point3 toPoint(const EnginePoint& p) { return {p.x, p.y, p.z}; }
+EnginePoint toEngine(const Point3& p) { return {p.x, p.y, p.z}; }
+
+AlarmCode alarmCodeFromName(std::string_view name)
+{
+    for (int i = 0; i < kAlarmCodeCount; ++i) {
+        const auto code = static_cast<AlarmCode>(i);
+        if (valueName(code) == name)
+            return code;
+    }
+    return AlarmCode::generic;
+}
+
+LatheAlarm toLatheAlarm(const EngineAlarm& alarm)
+{
+    TextArgs args;
+    for (const auto& [name, value] : alarm.arguments)
+        args[name] = value;
+    return LatheAlarm::make(alarmCodeFromName(alarm.code),
+                            alarm.severity == EngineAlarmSeverity::error ? AlarmSeverity::error : AlarmSeverity::warning,
+                            alarm.messageKey, args, alarm.programLine);
+}
+
+}  // namespace
+
+void LatheStateMachine::checkSpindleStart()
+{
+    LatheState& s = m_state;
+    if (!s.requireMainPower())
+        return;
+    if (s.spindleCoverOpen && s.guardSelector) {
+        s.raiseAlarm(LatheAlarm::make(AlarmCode::spindleGuardOpen, AlarmSeverity::error, "lathe.al_spindleGuardOpen"));
+        return;
+    }
+    if (!s.isChuckClamped) {
+        s.raiseAlarm(LatheAlarm::make(AlarmCode::chuckNotClamped, AlarmSeverity::error, "lathe.al_chuckNotClamped"));
+        return;
+    }
+    if (!s.spindle.isRotating) {
+        s.spindle.isRotating = true;
+        s.spindle.changed();
+    }
+}
+
+void LatheStateMachine::runSubSpindle(bool forward)
+{
+    LatheState& s = m_state;
+    if (!s.requireMainPower() || s.tailstockType != TailstockType::subSpindle)
+        return;
+    s.subSpindle.isRotating = true;
+    s.subSpindle.isForward = forward;
+    s.subSpindle.changed();
+}
+
+void LatheStateMachine::perform(MachineAction action, double value)
+{
+    LatheState& s = m_state;
+    using A = MachineAction;
+    switch (action) {
+    case A::stopMainSpindle:
+        if (s.spindle.isRotating)
+            s.spindle.stop();
+        break;
+    case A::mainLiveToolOff:
+        s.liveTool.isActive = false;
+        s.liveTool.changed();
+        break;
+    case A::clampChuck1:
+        s.isChuckClamped = true;
+        s.notifyOrDefer();
+        break;
+    case A::unclampChuck1:
+        s.isChuckClamped = false;
+        s.notifyOrDefer();
+        break;
+    case A::mainSpindleEnterOrientation:
+        s.spindle.cAxisMode = true;
+        s.spindle.isRotating = false;
+        s.spindle.changed();
+        break;
+    case A::mainSpindleReleaseOrientation:
+        s.spindle.cAxisMode = false;
+        s.spindle.changed();
+        break;
+    case A::setMainSpindleCAngle: s.spindle.setCAxisAngle(value); break;
+    case A::setSpindleDirection:
+        if (s.spindle.direction != static_cast<int>(value)) {
+            s.spindle.direction = static_cast<int>(value);
+            s.spindle.changed();
+        }
+        break;
+    case A::setSpindleRotationSpeed: s.spindle.setRotationSpeed(value); break;
+    case A::checkSpindleStart: checkSpindleStart(); break;
+    case A::setSpindleSpeed: s.spindle.setSpindleSpeed(value); break;
+    case A::setSpindleFeedRate: s.spindle.setFeedRate(value); break;
+    case A::setEffectiveRpm: s.spindle.setEffectiveRpm(value); break;
+    case A::clearEffectiveRpm: s.spindle.clearEffectiveRpm(); break;
+    case A::subSpindleOrient:
+        s.subSpindle.isRotating = false;
+        s.subSpindle.cAxisMode = true;
+        s.subSpindle.changed();
+        break;
+    case A::subSpindleReleaseOrientation:
+        s.subSpindle.cAxisMode = false;
+        s.subSpindle.changed();
+        break;
+    case A::setSubSpindleCAngle: s.subSpindle.setCAxisAngle(value); break;
+    case A::setSubSpindleSpeed: s.subSpindle.setSpeed(value); break;
+    case A::setSubSpindleFeedRate: s.subSpindle.setFeedRate(value); break;
+    case A::setSubSpindleEffectiveRpm: s.subSpindle.setEffectiveRpm(value); break;
+    case A::clearSubSpindleEffectiveRpm: s.subSpindle.clearEffectiveRpm(); break;
+    case A::subSpindleCw: runSubSpindle(true); break;
+    case A::subSpindleCcw: runSubSpindle(false); break;
+    case A::subSpindleStop: s.subSpindle.stop(); break;
+    case A::unclampSubSpindle:
+        if (s.tailstockType == TailstockType::subSpindle) {
+            s.subSpindle.isClamped = false;
+            s.subSpindle.changed();
+        }
+        break;
+    case A::m68Transfer:
+        // The part transfer itself comes with the transfer operations; until
+        // then M68 closes the sub-spindle chuck.
+        if (s.tailstockType == TailstockType::subSpindle) {
+            s.subSpindle.isClamped = true;
+            s.subSpindle.changed();
+        }
+        break;
+    case A::liveToolStartCw: s.liveTool.start(true, value); break;
+    case A::liveToolStartCcw: s.liveTool.start(false, value); break;
+    case A::liveToolRunCw:
+    case A::liveToolRunCcw:
+        s.liveTool.isActive = true;
+        s.liveTool.isClockwise = action == A::liveToolRunCw;
+        s.liveTool.changed();
+        break;
+    case A::liveTool2StartCw: s.liveTool.startSecond(true, value); break;
+    case A::liveTool2StartCcw: s.liveTool.startSecond(false, value); break;
+    case A::liveTool2RunCw:
+    case A::liveTool2RunCcw:
+        s.liveTool.isActive2 = true;
+        s.liveTool.isClockwise2 = action == A::liveTool2RunCw;
+        s.liveTool.changed();
+        break;
+    case A::liveTool2Stop: s.liveTool.stopSecond(); break;
+    case A::advanceTailstock:
+    case A::retractTailstock:
+        if (s.tailstockType == TailstockType::tailstock) {
+            s.tailstockAdvanced = action == A::advanceTailstock;
+            s.notifyOrDefer();
+        }
+        break;
+    case A::notifyBAxis: s.bAxis.changed(); break;
+    case A::setBAxisAngle: s.bAxis.setAngle(value); break;
+    case A::setAAxisPosition: s.setAAxisPosition(value); break;
+    case A::mistOn:
+    case A::mistOff:
+        s.coolant.isMistOn = action == A::mistOn;
+        s.coolant.changed();
+        break;
+    case A::externalCoolantOn:
+    case A::externalCoolantOff:
+        s.coolant.isExternalOn = action == A::externalCoolantOn;
+        s.coolant.changed();
+        break;
+    case A::channel2CoolantOn:
+    case A::channel2CoolantOff:
+        s.coolant2 = action == A::channel2CoolantOn;
+        s.notifyOrDefer();
+        break;
+    case A::notifyCoolant: s.coolant.changed(); break;
+    case A::openDoors:
+    case A::closeDoors:
+        s.doorsOpen = action == A::openDoors;
+        s.notifyOrDefer();
+        break;
+    case A::mainCAxisOn:
+        if (!s.spindle.isRotating && !s.spindle.cAxisMode) {
+            s.spindle.cAxisMode = true;
+            s.spindle.changed();
+        }
+        break;
+    case A::countPiece:
+        if (value == 2.0)
+            ++s.status.pieceCount2;
+        else
+            ++s.status.pieceCount1;
+        s.status.changed();
+        break;
+    case A::setInch: s.setInch(); break;
+    case A::setMetric: s.setMetric(); break;
+    case A::selectTool: s.selectTool(static_cast<int>(value)); break;
+    case A::setSubSpindleZForW: s.setSubSpindleZ(s.chuckFaceGap - std::clamp(value, 0.0, 3000.0)); break;
+    case A::notifyOrDefer: s.notifyOrDefer(); break;
+    }
+}
+
+bool LatheStateMachine::mainSpindleRotating() const { return m_state.spindle.isRotating; }
+double LatheStateMachine::mainSpindleCAngle() const { return m_state.spindle.cAxisAngle; }
+double LatheStateMachine::subSpindleCAngle() const { return m_state.subSpindle.c2AxisAngle; }
+double LatheStateMachine::subSpindleSpeed() const { return m_state.subSpindle.speed; }
+
+double LatheStateMachine::spindleSpeedWord(int channel) const
+{
+    return channel == 2 ? m_state.subSpindle.speed : m_state.spindle.spindleSpeed;
+}
+
+double LatheStateMachine::feedRate(int channel) const
+{
+    return channel == 2 ? m_state.subSpindle.feedRate : m_state.spindle.feedRate;
+}
+
+EnginePoint LatheStateMachine::toolTip() const { return toEngine(m_state.toolTipPosition()); }
+EnginePoint LatheStateMachine::carrierPosition() const { return toEngine(m_state.activeToolPosition()); }
+
+EngineTool LatheStateMachine::currentTool() const
+{
+    const LatheTool& tool = m_state.activeRig().currentTool();
+    EngineTool result;
+    result.baseGeometryX = tool.baseGeometryX;
+    result.baseGeometryZ = tool.baseGeometryZ;
+    result.offsetX = tool.offsetX;
+    result.offsetY = tool.offsetY;
+    result.offsetZ = tool.offsetZ;
+    result.noseRadius = tool.noseRadius;
+    result.tipNumber = static_cast<int>(tool.tip);
+    result.mayRapidNearAxis = tool.type == ToolType::drilling || tool.type == ToolType::boring
+        || tool.type == ToolType::internalBoring || tool.type == ToolType::threadingInternal;
+    result.threadingInternal = tool.type == ToolType::threadingInternal;
+    return result;
+}
+
+EnginePoint LatheStateMachine::activeWorkOffset() const { return toEngine(m_state.activeWorkOffset().offset); }
+
+int LatheStateMachine::axisSign(int channel, char axis) const
+{
+    if (channel == 2)
+        return m_state.axisSign(axis == 'X' ? "radiale" : "longitudinale");
+    const std::string name(1, axis);
+    for (const auto& config : m_state.axisConfigs())
+        if (config.name == name)
+            return config.isPositive ? 1 : -1;
+    return 1;
+}
+
+int LatheStateMachine::arcZSign() const
+{
+    const auto& configs = m_state.axisConfigs();
+    for (const auto& config : configs)
+        if (config.name == "Z")
+            return config.isPositive ? 1 : -1;
+    if (!configs.empty())
+        return configs.front().isPositive ? 1 : -1;
+    return 1;
+}
+
+double LatheStateMachine::slide() const
+{
+    return m_state.machineType == MachineType::fantinaMobile ? m_state.slidingHeadstock.aAxisPosition : 0.0;
+}
+
+EnginePoint LatheStateMachine::toolChangePosition() const
+{
+    return toEngine(m_state.activeRig().machineGeometry().toolChangePosition);
+}
+
+EnginePoint LatheStateMachine::homePosition(int channel) const
+{
+    // Channel 2 returns to its own home, not to channel 1's.
+    return toEngine(m_state.rig(channel).machineGeometry().homePosition);
+}
+
+bool LatheStateMachine::isToolOverPart() const
+{
+    m_state.activeToolPosition();  // brings channel 2's rig up to date
+    const ChannelRig& rig = m_state.activeRig();
+    const LatheTool& tool = rig.currentTool();
+    const double tipZ = rig.toolPosition.z + tool.baseGeometryZ + tool.offsetZ;
+    const double depth = rig.workZeroFrame ? tipZ + rig.zLongOffset - rig.workpieceZOffset : -tipZ;
+    return depth <= rig.workpiece().length + 0.5;
+}
+
+void LatheStateMachine::registerGroove(double stockZ, double radius)
+{
+    m_state.activeWorkpiece().registerGroove(true, stockZ, radius);
+}
+
+double LatheStateMachine::stockRadiusAt(double stockZ, bool inner) const
+{
+    const WorkpieceGeometry& stock = m_state.activeWorkpiece();
+    return inner ? stock.innerRadiusAt(stockZ) : stock.outerRadiusAt(stockZ);
+}
+
+double LatheStateMachine::workpieceLength() const { return m_state.activeWorkpiece().length; }
+
+void LatheStateMachine::markMoveTarget(const EnginePoint& tip)
+{
+    m_state.channel1Rig().moveTarget = toPoint(tip);
+    m_state.notifyOrDefer();
+}
+
+void LatheStateMachine::moveToolTip(const EnginePoint& tip, ToolPathType kind)
+{
+    m_state.moveToolTip(toPoint(tip), kind);
+}
+
+void LatheStateMachine::moveActiveTool(const EnginePoint& carrier, ToolPathType kind)
+{
+    m_state.moveActiveTool(toPoint(carrier), kind);
+}
+
+void LatheStateMachine::moveActiveToolRapid(const EnginePoint& carrier)
+{
+    MoveCapture& capture = m_state.activeChannel() == 2 ? m_state.capture2 : m_state.capture1;
+    if (capture.capturing) {
+        capture.target = toPoint(carrier);
+        capture.kind = ToolPathType::rapid;
+        capture.hasKind = true;
+        return;
+    }
+    m_state.moveActiveTool(toPoint(carrier), ToolPathType::rapid);
+}
+
+void LatheStateMachine::retractFullyToToolChange(const EnginePoint& toolChange)
+{
+    const Point3 current = m_state.activeToolPosition();
+    m_state.moveActiveTool({current.x, current.y, toolChange.z}, ToolPathType::rapid);
+    m_state.moveActiveTool(toPoint(toolChange), ToolPathType::rapid);
+}
+
+void LatheStateMachine::selectWorkOffsetNumber(int channel, int number)
+{
+    if (channel == 2) {
+        m_state.workOffsets2.setActiveIndex(number - 1);
+        m_state.notifyOrDefer();
+    } else {
+        m_state.selectWorkOffsetNumber(53 + number);
+    }
+}
+
+EnginePoint LatheStateMachine::workOffset(int channel, int number) const
+{
+    const WorkOffsetTable& table = channel == 2 ? m_state.workOffsets2 : m_state.workOffsets;
+    return toEngine(table.offsets()[static_cast<std::size_t>(std::clamp(number - 1, 0, WorkOffsetTable::kCount - 1))].offset);
+}
+
+void LatheStateMachine::setWorkOffset(int channel, int number, const EnginePoint& offset)
+{
+    if (channel == 2) {
+        m_state.workOffsets2.setOffsetAt(number - 1, toPoint(offset));
+        m_state.notifyOrDefer();
+    } else {
+        m_state.setWorkOffset(number - 1, toPoint(offset));
+    }
+}
+
+void LatheStateMachine::addAlarm(const EngineAlarm& alarm) { m_state.status.addAlarm(toLatheAlarm(alarm)); }
+void LatheStateMachine::raiseAlarm(const EngineAlarm& alarm) { m_state.raiseAlarm(toLatheAlarm(alarm)); }
+
+std::string LatheStateMachine::translate(std::string_view key,
+                                         const std::vector<std::pair<std::string, std::string>>& arguments) const
+{
+    TextArgs args;
+    for (const auto& [name, value] : arguments)
+        args[name] = value;
+    return latheText(key, args);
+}
+
+BarReloadResult LatheStateMachine::reloadBar(double barDiameter, double partLength)
+{
+    LatheState& s = m_state;
+    SlidingHeadstockState& bar = s.slidingHeadstock;
+    if (bar.barRemaining < 5.0 + partLength) {
+        s.raiseAlarm(LatheAlarm::make(AlarmCode::barInsufficient, AlarmSeverity::error, "lathe.al_barInsufficient",
+                                      {{"remaining", core::formatFixed(bar.barRemaining, 1)},
+                                       {"required", core::formatFixed(5.0 + partLength, 1)}}));
+        return {};
+    }
+    perform(MachineAction::unclampChuck1);
+    bar.aAxisPosition = std::clamp(partLength - bar.sporgenzaBussola, 0.0, bar.workingDistance);
+    bar.barRemaining -= partLength;
+    bar.changed();
+    perform(MachineAction::clampChuck1);
+    const double innerDiameter = s.isTubolare ? s.innerDiameter : 0.0;
+    s.channel1Rig().setWorkpiece(std::make_shared<WorkpieceGeometry>(
+        WorkpieceGeometry::cylinder(barDiameter / 2.0, innerDiameter, partLength)));
+    s.workpieceRadius = barDiameter / 2.0;
+    s.workpieceLength = partLength;
+    perform(MachineAction::countPiece, 1.0);
+    return {true, bar.barRemaining, bar.aAxisPosition};
+}
+
+}  // namespace dorvilex::lathe
