@@ -147,35 +147,13 @@ const char* dinPlusKindName(DinPlusKind kind)
     return names[static_cast<int>(kind)];
 }
 
-void DinPlusWords::set(const std::string& address, const std::string& value)
-{
-    for (auto& item : m_items) {
-        if (item.first == address) {
-            item.second = value;
-            return;
-        }
-    }
-    m_items.emplace_back(address, value);
-}
-
-const std::string* DinPlusWords::find(std::string_view address) const
-{
-    for (const auto& item : m_items)
-        if (item.first == address)
-            return &item.second;
-    return nullptr;
-}
-
 std::string DinPlusBlock::toString() const
 {
     std::string out = std::string("DinPlusBlock(") + dinPlusKindName(kind) + ", n=" +
                       (blockNumber ? std::to_string(*blockNumber) : std::string("null")) + ", G[";
     for (std::size_t index = 0; index < gCodes.size(); ++index)
         out += (index ? ", " : "") + std::to_string(gCodes[index]);
-    out += "], {";
-    for (std::size_t index = 0; index < words.items().size(); ++index)
-        out += (index ? ", " : "") + words.items()[index].first + ": " + words.items()[index].second;
-    return out + "})";
+    return out + "], " + words.toString() + ")";
 }
 
 DinPlusBlock DinPlusTokenizer::tokenize(std::string_view line) const

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "app/dialects/iso/GCodeCommand.h"
+#include "app/dialects/tokenizers/OrderedWords.h"
 
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace dorvilex::dialects {
@@ -15,19 +15,7 @@ enum class DinPlusKind { empty, section, end, directive, assign, whileStart, whi
 
 const char* dinPlusKindName(DinPlusKind kind);
 
-/// Address words in line order: a repeated address keeps its first place and
-/// takes the last value.
-class DinPlusWords {
-public:
-    void set(const std::string& address, const std::string& value);
-    const std::string* find(std::string_view address) const;
-    const std::vector<std::pair<std::string, std::string>>& items() const { return m_items; }
-    bool empty() const { return m_items.empty(); }
-    bool operator==(const DinPlusWords&) const = default;
-
-private:
-    std::vector<std::pair<std::string, std::string>> m_items;
-};
+using DinPlusWords = OrderedWords;
 
 /// One DIN PLUS line, tokenized.
 struct DinPlusBlock {

@@ -60,9 +60,9 @@ bool readMotionWords(const QStringList& tokens, qsizetype from, KlartextBlock& b
         } else if (token.size() >= 2 && upper.startsWith(u'F')) {
             block.feed = toStd(token.mid(1));
         } else if (const auto word = coordinateWord(token)) {
-            block.words[toStd(word->first)] = toStd(word->second);
+            block.words.set(toStd(word->first), toStd(word->second));
         } else if (upper.startsWith(u'R')) {
-            block.words["R"] = toStd(token.mid(1));
+            block.words.set("R", toStd(token.mid(1)));
         } else {
             allKnown = false;
         }
@@ -83,13 +83,8 @@ const char* klartextKindName(KlartextKind kind)
 std::string KlartextBlock::toString() const
 {
     std::string out = std::string("KlartextBlock(") + klartextKindName(kind) + ", n=" +
-                      (blockNumber ? std::to_string(*blockNumber) : std::string("null")) + ", {";
-    bool first = true;
-    for (const auto& [name, value] : words) {
-        out += (first ? "" : ", ") + name + ": " + value;
-        first = false;
-    }
-    return out + "})";
+                      (blockNumber ? std::to_string(*blockNumber) : std::string("null")) + ", ";
+    return out + words.toString() + ")";
 }
 
 KlartextBlock KlartextTokenizer::tokenize(std::string_view line) const
@@ -226,11 +221,11 @@ KlartextBlock KlartextTokenizer::tokenize(std::string_view line) const
         for (qsizetype index = 3; index < tokens.size(); ++index) {
             const QString& token = tokens.at(index);
             if (const auto word = coordinateWord(token))
-                block.words[toStd(word->first)] = toStd(word->second);
+                block.words.set(toStd(word->first), toStd(word->second));
             else if (const auto rot = p.rotation.match(token); rot.hasMatch())
-                block.words["ROT"] = toStd(rot.captured(1));
+                block.words.set("ROT", toStd(rot.captured(1)));
             else if (readReal(token))
-                block.words["V"] = toStd(token);
+                block.words.set("V", toStd(token));
         }
         block.kind = KlartextKind::cycleDef;
         return block;
@@ -251,11 +246,11 @@ KlartextBlock KlartextTokenizer::tokenize(std::string_view line) const
             const QString& token = tokens.at(index);
             const QString upper = token.toUpper();
             if (token.size() >= 2 && upper.startsWith(u'R'))
-                block.words["R"] = toStd(token.mid(1));
+                block.words.set("R", toStd(token.mid(1)));
             else if (token.size() >= 2 && upper.startsWith(u'F') && upper != u"FMAX")
                 block.feed = toStd(token.mid(1));
             else if (readReal(token))
-                block.words["R"] = toStd(token);
+                block.words.set("R", toStd(token));
         }
         block.kind = head == u"RND" ? KlartextKind::rnd : KlartextKind::chf;
         return block;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/dialects/iso/GCodeCommand.h"
+#include "app/dialects/tokenizers/OrderedWords.h"
 
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,7 +24,7 @@ struct KlartextBlock {
     std::string text;  ///< the source line as given
     KlartextKind kind = KlartextKind::empty;
     std::optional<int> blockNumber;
-    std::map<std::string, std::string> words;
+    OrderedWords words;
     std::optional<std::string> radiusCompensation;  ///< "R0", "RL" or "RR"
     bool rapid = false;                             ///< FMAX
     std::optional<std::string> feed;

@@ -5,7 +5,7 @@
 namespace dorvilex::dialects {
 namespace {
 
-using Words = std::map<std::string, std::string>;
+using Words = std::vector<std::pair<std::string, std::string>>;
 
 KlartextBlock tokenize(const char* line)
 {
@@ -41,7 +41,7 @@ TEST(KlartextTokenizer, KindsNumbersAndWords)
         const KlartextBlock block = tokenize(line);
         EXPECT_EQ(block.kind, kind) << line;
         EXPECT_EQ(block.blockNumber, number) << line;
-        EXPECT_EQ(block.words, words) << line;
+        EXPECT_EQ(block.words.items(), words) << line;
         EXPECT_EQ(block.text, line);
     }
 }
@@ -77,14 +77,14 @@ TEST(KlartextTokenizer, ToolCyclesLabelsAndFn)
     const KlartextBlock shift = tokenize("14 CYCL DEF 7.1 X+10");
     EXPECT_EQ(shift.cycleNumber, 7);
     EXPECT_EQ(shift.cycleSubNumber, 1);
-    EXPECT_EQ(shift.words, (Words{{"X", "+10"}}));
-    EXPECT_EQ(tokenize("15 CYCL DEF 10.1 ROT+45").words, (Words{{"ROT", "+45"}}));
-    EXPECT_EQ(tokenize("16 CYCL DEF 9.1 DWELL 1.5").words, (Words{{"V", "1.5"}}));
+    EXPECT_EQ(shift.words.items(), (Words{{"X", "+10"}}));
+    EXPECT_EQ(tokenize("15 CYCL DEF 10.1 ROT+45").words.items(), (Words{{"ROT", "+45"}}));
+    EXPECT_EQ(tokenize("16 CYCL DEF 9.1 DWELL 1.5").words.items(), (Words{{"V", "1.5"}}));
     EXPECT_EQ(tokenize("16 CYCL DEF X").kind, KlartextKind::unknown);
 
     const KlartextBlock call = tokenize("18 CYCL CALL POS X+10 Y+20 FMAX");
     EXPECT_EQ(call.kind, KlartextKind::cycleCall);
-    EXPECT_EQ(call.words, (Words{{"X", "+10"}, {"Y", "+20"}}));
+    EXPECT_EQ(call.words.items(), (Words{{"X", "+10"}, {"Y", "+20"}}));
     EXPECT_TRUE(call.rapid);
 
     EXPECT_EQ(tokenize("19 LBL 1").labelNumber, 1);
@@ -119,6 +119,10 @@ TEST(KlartextTokenizer, MillingCommandCarriesTheBlock)
     EXPECT_EQ(command.n, 5.0);
     EXPECT_FALSE(command.x);
     EXPECT_EQ(command.dialectBlock.toString(), "KlartextBlock(line, n=5, {X: +10})");
+    // Words print in line order.
+    EXPECT_EQ(KlartextTokenizer().tokenize("9 CR X+5 Y+5 R+20 DR+ X+6").toString(),
+              "KlartextBlock(arcRadius, n=9, {X: +6, Y: +5, R: +20})");
+    EXPECT_EQ(KlartextTokenizer().tokenize("BEGIN PGM 1").toString(), "KlartextBlock(begin, n=null, {})");
 }
 
 }  // namespace
