@@ -1,0 +1,116 @@
+#include "app/core/startup/AppStartup.h"
+
+#include "app/core/backend/CrashReportTransport.h"
+#include "app/core/base/Log.h"
+#include "app/core/base/PreferencesStore.h"
+#include "app/core/crash/ErrorHandlers.h"
+#include "app/core/i18n/LocalizationProvider.h"
+#include "app/core/startup/SqliteProbe.h"
+#include "app/core/startup/StartupServices.h"
+#include "app/core/webview/WebViewEnvironmentService.h"
+
+#include <QEventLoop>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+namespace dorvilex::core {
+namespace {
+
+std::unique_ptr<LocalizationProvider>& translationService()
+{
+    static std::unique_ptr<LocalizationProvider> service;
+    return service;
+}
+
+}  // namespace
+
+AppStartup::AppStartup(Options options)
+    : m_options(std::move(options)), m_clock(m_options.clock ? *m_options.clock : defaultScheduler())
+{
+}
+
+LocalizationProvider* AppStartup::translations()
+{
+    return translationService().get();
+}
+
+void AppStartup::start(std::function<void(QWidget*)> rootReady)
+{
+    m_rootReady = std::move(rootReady);
+
+    m_guard = PrefsGuard::check(preferencesFilePath(), m_clock);
+
+    QString sqliteError;
+    if (!probeSqlite(&sqliteError)) {
+        // Nothing works without the codes database: the host reports a start failure.
+        debugLog("❌ SQLite non disponibile: " + sqliteError.toStdString());
+        m_rootReady(nullptr);
+        return;
+    }
+    installSqliteFactory();
+
+    WebViewEnvironmentService::init();
+
+    startupServices().setExecutableDir(m_options.executableDir);
+
+    if (!translationService())
+        translationService() = std::make_unique<LocalizationProvider>(m_options.assetRoot);
+    translationService()->whenReady([this] { afterTranslations(); });
+}
+
+void AppStartup::afterTranslations()
+{
+    const QString logo = m_options.assetRoot + QLatin1Char('/') + QLatin1String(kAppLogoAsset);
+    precacheAppLogo(
+        logo,
+        [this] {
+            openLatheSimulatorHook() = m_options.openLathe;
+            openMillSimulatorHook() = m_options.openMill;
+            startRootView();
+        },
+        m_clock, m_options.logoLoader ? m_options.logoLoader : threadPoolImageLoader());
+}
+
+void AppStartup::startRootView()
+{
+    CrashReporting& reporter = CrashReporting::instance();
+    installCrashReportTransport(reporter);
+    reporter.setLocaleFields([] { return localeFields(); });
+
+    QWidget* root = nullptr;
+    installErrorHandlers([&] {
+        runGuarded([&] {
+            if (m_options.createRootView)
+                root = m_options.createRootView();
+        });
+    });
+    if (!root) {
+        debugLog("❌ Vista principale non creata");
+        m_rootReady(nullptr);
+        return;
+    }
+    if (const auto warning = WebViewEnvironmentService::warning())
+        reporter.reportWarning(*warning);
+    if (m_guard)
+        reporter.reportWarning(QStringLiteral("Preferenze corrotte messe da parte all'avvio: ") + m_guard->text());
+    m_rootReady(root);
+}
+
+QWidget* AppStartup::run()
+{
+    QPointer<QWidget> root;
+    bool ended = false;
+    QEventLoop loop;
+    start([&](QWidget* view) {
+        root = view;
+        ended = true;
+        loop.quit();
+    });
+    if (!ended)
+        loop.exec();
+    return root;
+}
+
+}  // namespace dorvilex::core

@@ -1,0 +1,115 @@
+#include "app/core/startup/AppStartup.h"
+
+#include "app/core/backend/BackendConfig.h"
+#include "app/core/backend/tests/BackendTestSupport.h"
+#include "app/core/base/Log.h"
+#include "app/core/base/PreferencesStore.h"
+#include "app/core/i18n/LocalizationProvider.h"
+#include "app/core/startup/SimulatorHooks.h"
+#include "tests/support/TempHome.h"
+#include "tools/backend_standin/BackendStandIn.h"
+
+#include <QDir>
+#include <QFile>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+using namespace dorvilex::core;
+using dorvilex::testing::ScopedEnv;
+using dorvilex::testing::TempHome;
+using dorvilex::tools::BackendStandIn;
+
+namespace {
+
+bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QString message(const dorvilex::tools::StandInRequest& r)
+{
+    return QString::fromStdString((*r.json())["message"].get<std::string>());
+}
+
+}  // namespace
+
+// The whole start in this process: a damaged preferences file and a web-view
+// profile folder that cannot be made, against the local backend stand-in.
+TEST(AppStartup, QuarantinesDamagedPreferencesReportsBothWarningsInOrderAndStarts)
+{
+    TempHome home;
+    const QString prefsPath = preferencesFilePath();
+    ASSERT_TRUE(writeBytes(prefsPath, QByteArray(16, '\0')));
+    ASSERT_TRUE(writeBytes(home.folders().documents + "/dorvilex/WebView2", "not a folder"));
+
+    BackendStandIn standIn;
+    ASSERT_TRUE(standIn.start());
+    ScopedEnv base(BackendConfig::kBaseUrlEnv, standIn.baseUrl().toUtf8());
+    ScopedEnv key(BackendConfig::kCrashApiKeyEnv, QByteArray(64, 'f'));
+    PreferencesStore store(prefsPath);
+    ScopedPreferences prefsScope(store);
+    ScopedPlatformLocales locales(QList<PlatformLocale>{{"it", "IT"}});
+
+    std::vector<std::string> log;
+    ScopedLogSink sink([&](std::string_view l) { log.emplace_back(l); });
+    int latheOpened = 0;
+    AppStartup::Options options;
+    options.executableDir = home.root();
+    options.assetRoot = DORVILEX_SOURCE_ASSETS_DIR;
+    options.createRootView = [] { return new QWidget; };
+    options.openLathe = [&](QWidget*) { ++latheOpened; };
+    AppStartup startup(options);
+    std::unique_ptr<QWidget> root(startup.run());
+    ASSERT_NE(root, nullptr);
+
+    // The damaged file lies beside the store under its quarantine name, whole.
+    ASSERT_TRUE(startup.guardResult());
+    const QString moved = startup.guardResult()->path;
+    EXPECT_TRUE(QFileInfo(moved).fileName().startsWith("preferences.corrotto-"));
+    QFile quarantined(moved);
+    ASSERT_TRUE(quarantined.open(QIODevice::ReadOnly));
+    EXPECT_EQ(quarantined.readAll(), QByteArray(16, '\0'));
+    EXPECT_FALSE(QFile::exists(prefsPath));
+    EXPECT_TRUE(store.load());
+    EXPECT_TRUE(store.keys().isEmpty());
+
+    ASSERT_TRUE(standIn.waitForRequests("/api/v1/crash-report", 2));
+    const auto reports = standIn.requestsTo("/api/v1/crash-report");
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_TRUE(message(reports[0]).startsWith("WebViewEnvironment non creato (runtime "));
+    EXPECT_EQ(message(reports[1]),
+              "Preferenze corrotte messe da parte all'avvio: prefs corruptNul, 16 byte → " + moved);
+    for (const auto& r : reports) {
+        EXPECT_EQ(r.header("x-api-key"), QByteArray(64, 'f'));
+        EXPECT_EQ((*r.json())["level"], "warning");
+        EXPECT_EQ((*r.json())["app_version"], "26.11.4+105");
+        EXPECT_EQ((*r.json())["app_language"], "it");
+    }
+
+    ASSERT_NE(AppStartup::translations(), nullptr);
+    EXPECT_TRUE(AppStartup::translations()->isReady());
+    ASSERT_TRUE(openLatheSimulatorHook());
+    openLatheSimulatorHook()(root.get());
+    EXPECT_EQ(latheOpened, 1);
+    EXPECT_FALSE(openMillSimulatorHook());
+}
+
+TEST(AppStartup, NoRootViewMeansNoStart)
+{
+    TempHome home;
+    PreferencesStore store(preferencesFilePath());
+    ScopedPreferences prefsScope(store);
+    std::vector<std::string> log;
+    ScopedLogSink sink([&](std::string_view l) { log.emplace_back(l); });
+    AppStartup::Options options;
+    options.executableDir = home.root();
+    options.assetRoot = DORVILEX_SOURCE_ASSETS_DIR;
+    options.createRootView = []() -> QWidget* { return nullptr; };
+    AppStartup startup(options);
+    EXPECT_EQ(startup.run(), nullptr);
+    EXPECT_FALSE(startup.guardResult());
+    EXPECT_NE(std::find(log.begin(), log.end(), "❌ Vista principale non creata"), log.end());
+}
