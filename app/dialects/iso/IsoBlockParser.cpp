@@ -141,8 +141,9 @@ Span digitsRun(std::string_view s, std::size_t pos, std::size_t maxDigits)
 
 // Comments out, trimmed, upper case. ASCII lines (nearly all) are done in one
 // pass into the result's own buffer; others go through QString for Unicode
-// upper case and trimming.
-std::string normalise(std::string_view line)
+// upper case and trimming. Counts the G and M letters on the way, so that each
+// list is allocated once.
+std::string normalise(std::string_view line, std::size_t& gCount, std::size_t& mCount)
 {
     std::string out;
     out.resize(line.size());
@@ -158,7 +159,10 @@ std::string normalise(std::string_view line)
         } else if (depth == 0) {
             if (static_cast<unsigned char>(ch) >= 0x80)
                 ascii = false;
-            out[length++] = (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch;
+            const char upper = (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch;
+            gCount += upper == 'G';
+            mCount += upper == 'M';
+            out[length++] = upper;
         }
     }
     if (!ascii) {
@@ -298,9 +302,13 @@ GCodeCommand parseLatheBlock(std::string_view line)
 {
     static const LetterTable<GCodeCommand> letters = latheLetters();
     GCodeCommand cmd;
-    cmd.raw = normalise(line);
+    std::size_t gCount = 0;
+    std::size_t mCount = 0;
+    cmd.raw = normalise(line, gCount, mCount);
     if (cmd.raw.empty())
         return cmd;
+    cmd.gCodes.reserve(gCount);
+    cmd.mCodes.reserve(mCount);
     readWords<GCodeCommand, false>(cmd, letters);
     if (!cmd.gCodes.empty())
         cmd.type = GCodeType::gCode;
@@ -325,9 +333,13 @@ MillingGCodeCommand parseMillingBlock(std::string_view line)
 {
     static const LetterTable<MillingGCodeCommand> letters = millingLetters();
     MillingGCodeCommand cmd;
-    cmd.raw = normalise(line);
+    std::size_t gCount = 0;
+    std::size_t mCount = 0;
+    cmd.raw = normalise(line, gCount, mCount);
     if (cmd.raw.empty())
         return cmd;
+    cmd.gCodes.reserve(gCount);
+    cmd.mCodes.reserve(mCount);
     readWords<MillingGCodeCommand, true>(cmd, letters);
     return cmd;
 }
