@@ -1,0 +1,134 @@
+#pragma once
+
+#include "app/core/base/ChangeNotifier.h"
+#include "app/core/base/Scheduler.h"
+
+#include <QAbstractButton>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QLabel;
+class QHBoxLayout;
+
+namespace dorvilex::shell {
+
+enum class CncAppBarContext { generic };
+
+// One entry of the header: a 20 px icon (the navbar SVG of its id, in the
+// icon colour) on a rounded square that shows hover and selection.
+class CncHeaderButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    CncHeaderButton(QString id, QString iconAsset, QString label, std::optional<QColor> color, bool selected,
+                    QWidget* parent = nullptr);
+
+    const QString& id() const { return m_id; }
+    bool isSelectedEntry() const { return m_selected; }
+    bool isHovered() const { return m_hovered; }
+    QColor iconColor() const;
+    QSize sizeHint() const override { return {40, 40}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    QString m_id;
+    QString m_iconAsset;
+    std::optional<QColor> m_color;
+    bool m_selected;
+    bool m_hovered = false;
+};
+
+// The bar across the top of a page: logo, wordmark and title, and the row of
+// entries to search, home, the simulators, the calculators, the converter,
+// the manual, support and, in developer mode, the developer page. Seven quick
+// taps on the logo of the first page switch developer mode.
+class CncAppBar : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kHeight = 86;
+    static constexpr std::int64_t kTapWindowMs = 3000;
+
+    struct Config {
+        CncAppBarContext context = CncAppBarContext::generic;
+        std::optional<QString> currentId;
+        std::optional<QString> title;
+        std::function<void(const QString& id)> onEntry;
+        QWidget* bottom = nullptr;  // taken over by the bar
+        bool showBack = false;
+    };
+
+    explicit CncAppBar(Config config, QWidget* parent = nullptr,
+                       core::Scheduler& scheduler = core::defaultScheduler());
+    ~CncAppBar() override;
+
+    QSize sizeHint() const override;
+    int preferredHeight() const;
+    bool developerMode() const { return m_developerMode; }
+    int developerTapCount() const { return m_tapCount; }
+    std::vector<CncHeaderButton*> entries() const;
+
+    // The logo tap: counts towards developer mode on the first page of its
+    // stack, goes home anywhere else.
+    void tapLogo();
+    void countDeveloperTap();
+    void toggleDeveloperMode();
+    // Runs an entry as a tap would.
+    void activate(const QString& id);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void rebuild();
+    void retranslate();
+    void goHome();
+    void navigateFromHeader(const QString& id);
+    void openHeaderSearch();
+    void onHeaderAction(const QString& id);
+    void entryTapped(const QString& id);
+
+    Config m_config;
+    core::Scheduler& m_scheduler;
+    bool m_developerMode = false;
+    int m_tapCount = 0;
+    std::optional<std::int64_t> m_lastTapMs;
+    QWidget* m_barRow = nullptr;
+    QHBoxLayout* m_entriesLayout = nullptr;
+    QLabel* m_devBadge = nullptr;
+    QLabel* m_title = nullptr;
+    core::Subscription m_languageSub;
+    core::Subscription m_themeSub;
+};
+
+// The slot of a page's top bar: a CncAppBar with context generic; a title
+// equal to the wordmark "DORVILEX" is dropped (no second line).
+class CncPage : public QWidget {
+    Q_OBJECT
+public:
+    struct Config {
+        QString title;
+        bool showBack = false;
+        QWidget* bottom = nullptr;
+        std::function<void(const QString& id)> onEntry;
+        QString currentId;
+    };
+    // `content` fills the page under the bar.
+    CncPage(Config config, QWidget* content, QWidget* parent = nullptr);
+
+    CncAppBar* appBar() const { return m_bar; }
+    int preferredBarHeight() const { return m_bar->preferredHeight(); }
+
+private:
+    CncAppBar* m_bar;
+};
+
+}  // namespace dorvilex::shell

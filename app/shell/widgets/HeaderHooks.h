@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <map>
+
+class QWidget;
+
+namespace dorvilex::shell {
+
+// What the header reaches of sections that live elsewhere (simulators,
+// calculators, manuals, support, code search, the developer page). The
+// sections register themselves here when they exist; an entry whose hook is
+// missing is shown and does nothing.
+struct HeaderHooks {
+    using PageBuilder = std::function<QWidget*()>;
+    // Pages pushed by navigateFromHeader: "calculator", "converter", "metric", "user_manual", "support".
+    std::map<QString, PageBuilder> pages;
+    PageBuilder searchPage;     // pushed with a fade by the search entry
+    PageBuilder developerPage;  // pushed by the Debug entry when the page gave no handler
+    // Simulator entries: "tornio", "fresa", "stampante", given the view of the header.
+    std::map<QString, std::function<void(QWidget*)>> simulators;
+    // Open simulator pages; going home asks first while one is open.
+    std::function<int()> openSimulatorCount;
+    // Asks whether to leave the simulator; pops to the first page when the user agrees.
+    std::function<void(QWidget* view)> confirmLeaveToHome;
+    // Analytics of a feature opened ("simulatoreTornio", "simulatoreStampante", "calcoloTolleranze").
+    std::function<void(const QString& feature)> trackFeatureOpened;
+};
+
+// The process-wide hooks.
+HeaderHooks& headerHooks();
+
+}  // namespace dorvilex::shell

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+#include <utility>
+#include <vector>
+
+namespace dorvilex::shell {
+
+// The ten interface languages with their names in their own language, in the
+// order of the language picker.
+const std::vector<std::pair<QString, QString>>& languageOptions();
+
+// The native name of a language code ("pt" → "Português (BR)"); codes are
+// compared exactly, so "PT" or "pt_BR" come back unchanged.
+QString languageDisplayName(const QString& code);
+
+}  // namespace dorvilex::shell
