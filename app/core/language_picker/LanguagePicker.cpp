@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace dorvilex::core {
 namespace {
@@ -118,6 +119,12 @@ LanguageOptionRow::LanguageOptionRow(QString code, QString mark, QString label, 
     setAccessibleName(m_label);
     setCheckable(false);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_highlightAnimation = new QVariantAnimation(this);
+    m_highlightAnimation->setDuration(200);
+    connect(m_highlightAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        m_highlight = value.toReal();
+        update();
+    });
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (m_action) {
             auto action = m_action;  // the action may rebuild this row
@@ -132,7 +139,15 @@ void LanguageOptionRow::setSelected(bool selected)
         return;
     m_selected = selected;
     setAccessibleDescription(selected ? QStringLiteral("selected") : QString());
-    update();
+    m_highlightAnimation->stop();
+    m_highlightAnimation->setStartValue(m_highlight);
+    m_highlightAnimation->setEndValue(selected ? 1.0 : 0.0);
+    if (isVisible()) {
+        m_highlightAnimation->start();
+    } else {
+        m_highlight = selected ? 1.0 : 0.0;  // nothing to animate on a hidden row
+        update();
+    }
 }
 
 void LanguageOptionRow::setAction(std::function<void()> action)
@@ -160,9 +175,10 @@ void LanguageOptionRow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (m_selected || isDown()) {
+    const qreal alpha = std::max(0.12 * m_highlight, isDown() && m_action ? 0.06 : 0.0);
+    if (alpha > 0) {
         QColor fill(kAccent);
-        fill.setAlphaF(m_selected ? 0.12f : 0.06f);
+        fill.setAlphaF(static_cast<float>(alpha));
         painter.setPen(Qt::NoPen);
         painter.setBrush(fill);
         painter.drawRoundedRect(QRectF(rect()), 6, 6);

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class QVariantAnimation;
+
 namespace dorvilex::core {
 
 class LocalizationProvider;
@@ -47,6 +49,8 @@ private:
     QString m_mark;
     QString m_label;
     bool m_selected = false;
+    qreal m_highlight = 0.0;  // 0 plain … 1 selected, eased over 200 ms
+    QVariantAnimation* m_highlightAnimation = nullptr;
     std::function<void()> m_action;
 };
 
