@@ -1,0 +1,110 @@
+#include "app/core/base/Scheduler.h"
+#include "app/dialects/iso/IsoBlockParser.h"
+#include "app/lathe/interpreter/IsoLatheInterpreter.h"
+#include "app/lathe/interpreter/LatheStateMachine.h"
+#include "app/lathe/interpreter/ProgramLoading.h"
+#include "app/lathe/machine/LatheState.h"
+
+#include <gtest/gtest.h>
+
+namespace dorvilex::lathe {
+namespace {
+
+/// The engine on the real machine model, through the adapter.
+class EngineOnLatheState : public ::testing::Test {
+protected:
+    InterpreterResult step(std::string_view line, int channel = 1)
+    {
+        state.setActiveChannel(channel);
+        const auto result = engine.step(dialects::parseLatheBlock(line), port, channel == 2 ? channel2 : channel1,
+                                        channel, nullptr);
+        state.setActiveChannel(1);
+        return result;
+    }
+
+    core::ManualScheduler scheduler;
+    LatheState state{scheduler};
+    LatheStateMachine port{state};
+    IsoLatheInterpreter engine;
+    LatheChannelState channel1{1};
+    LatheChannelState channel2{2};
+};
+
+TEST_F(EngineOnLatheState, ChannelTwoWorksOnItsOwnWorkOffsets)
+{
+    step("G55", 2);
+    step("G10 L2 P1 X80 Z-5", 2);
+    EXPECT_EQ(state.workOffsets2.activeIndex(), 1);
+    EXPECT_EQ(state.workOffsets2.offsets()[0].offset, (Point3{40.0, 0.0, -5.0}));
+    EXPECT_EQ(state.workOffsets.activeIndex(), 0);
+    EXPECT_EQ(state.workOffsets.offsets()[0].offset, Point3{});
+
+    step("G56 G10 L2 P3 X20 Z7");
+    EXPECT_EQ(state.workOffsets.activeIndex(), 2);
+    EXPECT_EQ(state.workOffsets.offsets()[2].offset, (Point3{10.0, 0.0, 7.0}));
+    EXPECT_EQ(state.workOffsets2.activeIndex(), 1);
+}
+
+TEST_F(EngineOnLatheState, ChannelTwoProgramEndStopsChannelTwosMotors)
+{
+    state.spindle.isRotating = true;
+    state.liveTool.isActive = true;
+    state.subSpindle.isRotating = true;
+    state.liveTool.isActive2 = true;
+    step("M30", 2);
+    EXPECT_TRUE(channel2.programEnd);
+    EXPECT_FALSE(state.subSpindle.isRotating);
+    EXPECT_FALSE(state.liveTool.isActive2);
+    EXPECT_TRUE(state.spindle.isRotating);
+    EXPECT_TRUE(state.liveTool.isActive);
+    EXPECT_EQ(state.status.pieceCount2, 1);
+    EXPECT_EQ(state.status.pieceCount1, 0);
+}
+
+TEST_F(EngineOnLatheState, AlarmsReachTheMachineStatus)
+{
+    channel1.lineIndex = 4;
+    step("G123");
+    ASSERT_EQ(state.status.alarms().size(), 1u);
+    EXPECT_EQ(state.status.alarms()[0].code, AlarmCode::unknownGCode);
+    EXPECT_EQ(state.status.alarms()[0].severity, AlarmSeverity::warning);
+    EXPECT_EQ(state.status.alarms()[0].line, 5);
+    step("G123");  // the same alarm is listed once
+    EXPECT_EQ(state.status.alarms().size(), 1u);
+
+    state.spindle.isRotating = true;
+    EXPECT_FALSE(checkForeignDialect(port, "N10 DIAMON\nG0 X10"));
+    ASSERT_EQ(state.status.alarms().size(), 2u);
+    EXPECT_EQ(state.status.alarms()[1].code, AlarmCode::wrongDialect);
+    EXPECT_FALSE(state.spindle.isRotating);  // an error alarm stops the motors
+}
+
+TEST_F(EngineOnLatheState, SpindleStartNeedsAClampedChuck)
+{
+    state.isChuckClamped = false;
+    step("M03 S800");
+    EXPECT_FALSE(state.spindle.isRotating);
+    ASSERT_EQ(state.status.alarms().size(), 1u);
+    EXPECT_EQ(state.status.alarms()[0].code, AlarmCode::chuckNotClamped);
+
+    state.status.clearAlarms();
+    step("M10");
+    step("M03 S800");
+    EXPECT_TRUE(state.isChuckClamped);
+    EXPECT_TRUE(state.spindle.isRotating);
+    EXPECT_EQ(state.spindle.spindleSpeed, 800.0);
+    EXPECT_EQ(state.spindle.direction, 1);
+}
+
+TEST_F(EngineOnLatheState, LinearMoveBringsTheTipToTheProgrammedPoint)
+{
+    step("G00 X300 Z-300");
+    const Point3 tip = state.toolTipPosition();
+    EXPECT_DOUBLE_EQ(tip.x, 150.0);
+    EXPECT_DOUBLE_EQ(tip.z, -300.0);
+    ASSERT_TRUE(state.channel1Rig().moveTarget);
+    EXPECT_EQ(*state.channel1Rig().moveTarget, (Point3{150.0, 0.0, -300.0}));
+}
+
+}  // namespace
+}  // namespace dorvilex::lathe
