@@ -200,12 +200,15 @@ TEST_F(I18nFixture, BrokenOrMissingFilesFallBackToItalianPerNamespace)
     writeArb("home", "fr", R"({"h": "maison"})");
     writeArb("lathe", "it", R"(["not", "an", "object"])");
     writeArb("lathe", "fr", "\xff\xfe garbage");
+    writeArb("common", "it", R"({"c": "comune"})");  // no French file at all
     m_prefs.setString("selected_language", "fr");
     auto provider = start();
 
     EXPECT_EQ(provider->locale(), (LocalizationProvider::Locale{"fr", "FR"}));
     EXPECT_EQ(provider->resolveTranslation("ui.b"), "due");
     EXPECT_EQ(provider->resolveTranslation("home.h"), "maison");
+    EXPECT_EQ(provider->resolveTranslation("common.c"), "comune");
+    EXPECT_EQ(countLog("🔄 Loaded common fallback: 1 translations"), 1);
     EXPECT_TRUE(provider->namespaces().value("lathe").isEmpty());
     EXPECT_EQ(provider->namespaces().size(), 24);
     EXPECT_EQ(countLog("❌ Error loading ui for fr: "), 1);
@@ -213,7 +216,7 @@ TEST_F(I18nFixture, BrokenOrMissingFilesFallBackToItalianPerNamespace)
     EXPECT_EQ(countLog("✅ Loaded home: 1 translations"), 1);
     EXPECT_EQ(countLog("💥 Error loading fallback lathe: "), 1);
     // Namespaces with no file at all in either language also end empty.
-    EXPECT_EQ(countLog("💥 Error loading fallback "), 22);
+    EXPECT_EQ(countLog("💥 Error loading fallback "), 21);
 }
 
 TEST_F(I18nFixture, ItalianFailureHasNoFallback)
