@@ -1,0 +1,320 @@
+#include "app/lathe/runner/tests/RunnerFixture.h"
+
+#include <chrono>
+#include <numbers>
+#include <stdexcept>
+
+#include "app/dialects/iso/IsoBlockParser.h"
+#include "app/lathe/interpreter/LatheInterpreter.h"
+
+namespace dorvilex::lathe::testing {
+namespace {
+
+TEST_F(RunnerTest, RapidIsAnimatedInTicksOfItsLength)
+{
+    load({"G0 W-64", "M30"});
+    runner.start();
+    EXPECT_EQ(runner.state(), ExecutionState::running);
+    scheduler.advance(core::Milliseconds(1000));  // first step
+    ASSERT_TRUE(runner.channel1Animating());
+    EXPECT_EQ(runner.channel1MoveTicks(), 10);
+    EXPECT_FALSE(runner.hasStepTimer());
+    runUntilStopped();
+    EXPECT_EQ(runner.state(), ExecutionState::completed);
+    EXPECT_DOUBLE_EQ(carriage1().z, -891.0 - 64.0);
+}
+
+TEST_F(RunnerTest, ChannelTwoWaitsForChannelOnesConsent)
+{
+    load({"G0 W-10", "G0 W-10", "M97 P1", "M30"}, {"G0 U-20", "M30"});
+    runner.start();
+    EXPECT_TRUE(logged("🔄 Canale 2: in attesa consenso da CAN1 (M97 P1)"));
+    // Two rapid blocks of channel 1: channel 2 must not move meanwhile.
+    scheduler.advance(core::Milliseconds(2500));
+    EXPECT_EQ(state.channel2ToolPosition(), (Point3{230, 0, 138}));
+    EXPECT_EQ(runner.cursor2(), 0);
+    const auto wallStart = std::chrono::steady_clock::now();
+    runUntilStopped();
+    EXPECT_LT(std::chrono::steady_clock::now() - wallStart, std::chrono::seconds(1));
+    EXPECT_EQ(runner.state(), ExecutionState::completed);
+    EXPECT_EQ(state.channel2ToolPosition(), (Point3{220, 0, 138}));
+    EXPECT_DOUBLE_EQ(carriage1().z, -891.0 - 20.0);
+}
+
+TEST_F(RunnerTest, SignalSentBeforeTheWaitIsConsumedWithoutWaiting)
+{
+    load({"M97 P1", "M97 P5", "M30"}, {"M96 P5", "M30"});
+    runner.start();
+    runUntilStopped();
+    EXPECT_EQ(runner.state(), ExecutionState::completed);
+    EXPECT_TRUE(logged("📤 Canale 1: M97 P5 - Segnale 5 inviato"));
+    EXPECT_TRUE(logged("✅ Canale 2: Segnale 5 gia presente, proseguo"));
+}
+
+TEST_F(RunnerTest, ChannelReleasedByALaterSignal)
+{
+    load({"M97 P1", "G0 W-5", "M97 P2", "M30"}, {"M96 P2", "G0 U-10", "M30"});
+    runner.start();
+    runUntilStopped();
+    EXPECT_EQ(runner.state(), ExecutionState::completed);
+    EXPECT_TRUE(logged("⏳ Canale 2: M96 P2 - Attendo segnale 2"));
+    EXPECT_TRUE(logged("🔄 Canale 2: Segnale ricevuto, proseguo"));
+    EXPECT_DOUBLE_EQ(state.channel2ToolPosition().x, 225.0);
+}
+
+TEST_F(RunnerTest, SingleChannelIgnoresWaits)
+{
+    load({}, {"M96 P3", "G0 W5", "M30"});
+    runner.start();
+    EXPECT_TRUE(logged("🔄 Canale 2: parte libero (CAN1 vuoto, niente consenso)"));
+    runUntilStopped();
+    EXPECT_EQ(runner.state(), ExecutionState::completed);
+    EXPECT_TRUE(logged("⚠️ Canale 2: M96 P3 ignorato — l'altro canale non ha programma (modo singolo canale)"));
+}
+
+TEST_F(RunnerTest, UnansweredWaitKeepsRunningUntilTheOperatorStops)
+{
+    load({"M96 P7", "M30"}, {"M30"});
+    runner.start();
+    EXPECT_EQ(runUntilStopped(30000), 30000);
+    EXPECT_EQ(runner.state(), ExecutionState::running);
+    EXPECT_TRUE(runner.channel1Waiting());
+    runner.pause();
+    EXPECT_EQ(runner.state(), ExecutionState::paused);
+    EXPECT_FALSE(runner.hasStepTimer());
+}
+
+TEST_F(RunnerTest, SubprogramRunsItsRepeatCountThenReturns)
+{
+    load({"M98 P1234 L3", "M30", "O1234", "G0 W-1", "M99"});
+    runner.start();
+    runUntilStopped();
+    EXPECT_EQ(runner.state(), ExecutionState::completed);
+    EXPECT_DOUBLE_EQ(carriage1().z, -891.0 - 3.0);
+    EXPECT_TRUE(runner.callStack(1).empty());
+    EXPECT_TRUE(state.status.alarms().empty());
+}
+
+TEST_F(RunnerTest, EachChannelReturnsOnlyFromItsOwnCalls)
+{
+    // Channel 2's stray M99 runs while channel 1 is inside O100: it must not
+    // take channel 1's frame.
+    load({"M97 P1", "M98 P100", "M30", "O100", "G0 W-1", "G0 W-1", "M99"}, {"M99", "G0 U-4", "M30"});
+    runner.start();
+    runUntilStopped();
+    EXPECT_EQ(runner.state(), ExecutionState::completed);
+    EXPECT_DOUBLE_EQ(carriage1().z, -891.0 - 2.0);
+    EXPECT_DOUBLE_EQ(state.channel2ToolPosition().x, 228.0);
+    EXPECT_TRUE(runner.callStack(1).empty());
+    EXPECT_TRUE(state.status.alarms().empty());
+}
+
+TEST_F(RunnerTest, NestingDeeperThanTenCallsIsRefused)
+{
+    load({"O1", "M98 P1", "M30"});
+    runner.start();
+    runUntilStopped();
+    EXPECT_EQ(runner.state(), ExecutionState::paused);
+    EXPECT_EQ(runner.callStack(1).size(), ProgramRunner::kMaxCallDepth);
+    ASSERT_EQ(alarmCodes(), (std::vector<AlarmCode>{AlarmCode::subprogramStackOverflow}));
+    EXPECT_EQ(state.status.alarms()[0].message, latheText("lathe.al_m98Overflow", {{"depth", "11"}}));
+    EXPECT_EQ(state.status.alarms()[0].line, 2);
+}
+
+TEST_F(RunnerTest, MissingSubprogramIsReportedWithTheLoadedLines)
+{
+    load({"G0 W-1", "M98 P999", "M30"});
+    runner.start();
+    runUntilStopped();
+    ASSERT_EQ(alarmCodes(), (std::vector<AlarmCode>{AlarmCode::sequenceNotFound}));
+    EXPECT_EQ(state.status.alarms()[0].line, 2);
+    EXPECT_TRUE(logged("[M98] O999 NON trovato tra le 3 righe CARICATE (hai ripremuto MEM dopo la modifica?):"));
+    EXPECT_TRUE(logged("  [1] M98 P999"));
+    EXPECT_EQ(runner.state(), ExecutionState::paused);
+}
+
+TEST_F(RunnerTest, CommentOnlyProgramCompletesWithoutMoving)
+{
+    load({"(FIRST)", "(SECOND)"});
+    runner.start();
+    runUntilStopped();
+    EXPECT_EQ(runner.state(), ExecutionState::completed);
+    EXPECT_EQ(carriage1(), (Point3{230, 0, -891}));
+    EXPECT_FALSE(runner.cursor1());
+}
+
+TEST_F(RunnerTest, SingleBlockEndsEveryStepPaused)
+{
+    runner.setSingleBlock(true);
+    load({"G0 W-10", "M30"});
+    runner.start();
+    EXPECT_EQ(runner.state(), ExecutionState::paused);
+    EXPECT_DOUBLE_EQ(carriage1().z, -901.0);  // applied at once
+    runner.start();
+    EXPECT_EQ(runner.state(), ExecutionState::paused);
+    runner.start();
+    EXPECT_EQ(runner.state(), ExecutionState::paused);  // completion only in continuous mode
+    runner.setSingleBlock(false);
+    runner.start();
+    runUntilStopped();
+    EXPECT_EQ(runner.state(), ExecutionState::completed);
+}
+
+TEST_F(RunnerTest, StartWithoutMainPowerRaisesAndStaysLoaded)
+{
+    state.mainPower = false;
+    load({"G0 W-1"});
+    runner.start();
+    EXPECT_EQ(runner.state(), ExecutionState::loaded);
+    EXPECT_EQ(alarmCodes(), (std::vector<AlarmCode>{AlarmCode::mainPowerOff}));
+    runner.reset();
+    EXPECT_EQ(runner.state(), ExecutionState::idle);
+    runner.start();
+    EXPECT_EQ(runner.state(), ExecutionState::idle);
+}
+
+TEST_F(RunnerTest, ForeignDialectIsRefusedAndTheOldProgramKept)
+{
+    load({"G0 W-1"});
+    runner.load("DIAMON\nG0 X10\n", "");
+    EXPECT_EQ(alarmCodes(), (std::vector<AlarmCode>{AlarmCode::wrongDialect}));
+    EXPECT_EQ(runner.channel1Lines(), (std::vector<std::string>{"G0 W-1"}));
+    state.status.clearAlarms();
+    runner.load("G0 X10\n", "DIAMON\n");  // only channel 1 is examined
+    EXPECT_TRUE(state.status.alarms().empty());
+    EXPECT_EQ(runner.channel2Lines(), (std::vector<std::string>{"DIAMON"}));
+}
+
+TEST_F(RunnerTest, ResetOrPausePausesARunAndRewindsOtherwise)
+{
+    load({"G0 W-1", "G0 W-1", "M30"});
+    runner.start();
+    EXPECT_FALSE(runner.resetOrPause());
+    EXPECT_EQ(runner.state(), ExecutionState::paused);
+    EXPECT_TRUE(runner.resetOrPause());
+    EXPECT_EQ(runner.state(), ExecutionState::loaded);
+    EXPECT_FALSE(runner.cursor1());
+    runner.reset();
+    EXPECT_TRUE(runner.resetOrPause());
+    EXPECT_EQ(runner.state(), ExecutionState::idle);
+}
+
+// The animation must never carry the tool through to the target of a move
+// that an alarm or a reset stopped; a pause finishes it at its target.
+class MoveInFlightTest : public RunnerTest {
+protected:
+    void startLongFeed()
+    {
+        load({"G98", "G1 W-100 F600", "M30"});  // 100 mm at 0.2 mm per tick: 500 ticks
+        runner.start();
+        for (int i = 0; i < 200 && !runner.channel1Animating(); ++i)
+            scheduler.advance(core::Milliseconds(20));
+        ASSERT_TRUE(runner.channel1Animating());
+        ASSERT_EQ(runner.channel1MoveTicks(), 500);
+        scheduler.advance(core::Milliseconds(20 * 100));
+    }
+};
+
+TEST_F(MoveInFlightTest, ErrorAlarmLeavesTheToolWhereTheMoveStopped)
+{
+    startLongFeed();
+    const double z = carriage1().z;
+    EXPECT_NEAR(z, -891.0 - 20.0, 0.5);
+    state.status.raiseGeneric("stop");
+    scheduler.advance(core::Milliseconds(20));
+    EXPECT_EQ(runner.state(), ExecutionState::paused);
+    EXPECT_FALSE(runner.isAnimating());
+    EXPECT_DOUBLE_EQ(carriage1().z, z);
+}
+
+TEST_F(MoveInFlightTest, ResetLeavesTheToolWherTheMoveStopped)
+{
+    startLongFeed();
+    const double z = carriage1().z;
+    runner.reset();
+    EXPECT_EQ(runner.state(), ExecutionState::idle);
+    EXPECT_DOUBLE_EQ(carriage1().z, z);
+    scheduler.advance(core::Milliseconds(1000));
+    EXPECT_DOUBLE_EQ(carriage1().z, z);
+}
+
+TEST_F(MoveInFlightTest, PauseFinishesTheMoveAtItsTarget)
+{
+    startLongFeed();
+    runner.pause();
+    EXPECT_EQ(runner.state(), ExecutionState::paused);
+    EXPECT_DOUBLE_EQ(carriage1().z, -991.0);
+}
+
+TEST_F(RunnerTest, ConstantSurfaceSpeedFollowsTheTipRadius)
+{
+    struct Case {
+        std::vector<std::string> program;
+        double rpm;
+    };
+    // The tip starts at radius 275; U-500 brings it to radius 25 (diameter 50).
+    for (const auto& c : {Case{{"G0 U-500", "G96 S200", "G98 G1 W-20 F600", "M30"}, 200 * 1000 / (std::numbers::pi * 50)},
+             Case{{"G0 U-500", "G50 S1000", "G96 S200", "G98 G1 W-20 F600", "M30"}, 1000.0}}) {
+        LatheState s(scheduler);
+        ProgramRunner r(scheduler);
+        r.attach(s);
+        s.spindle.isRotating = true;
+        r.load(join(c.program), "");
+        r.start();
+        std::optional<double> seen;
+        for (int i = 0; i < 3000 && r.state() == ExecutionState::running; ++i) {
+            scheduler.advance(core::Milliseconds(20));
+            if (s.spindle.effectiveRpm)
+                seen = s.spindle.effectiveRpm;
+        }
+        ASSERT_TRUE(seen);
+        EXPECT_NEAR(*seen, c.rpm, 0.01);
+        EXPECT_EQ(s.spindle.rotationSpeed, 120.0);
+    }
+}
+
+// An engine that fails on one line, as a faulty engine might.
+class ThrowingEngine final : public LatheInterpreter {
+public:
+    EngineDialect dialect() const override { return EngineDialect::fanuc; }
+    std::string name() const override { return "throwing"; }
+    dialects::GCodeCommand parse(std::string_view line) const override { return dialects::parseLatheBlock(line); }
+    void reset() override {}
+    InterpreterResult step(const dialects::GCodeCommand& block, LatheMachine&, LatheChannelState& cs, int,
+        ProfileBlockSource*) override
+    {
+        if (block.hasG(4))
+            throw std::runtime_error("broken dwell");
+        if (block.hasM(30))
+            cs.programEnd = true;
+        return InterpreterResult::continue_;
+    }
+};
+
+TEST_F(RunnerTest, EngineFailureBecomesARuntimeAlarmOnItsLine)
+{
+    runner.setEngine(std::make_unique<ThrowingEngine>());
+    load({"G1 W-1", "G4 P1", "M30"});
+    runner.start();
+    runUntilStopped();
+    ASSERT_EQ(alarmCodes(), (std::vector<AlarmCode>{AlarmCode::runtimeException}));
+    EXPECT_EQ(state.status.alarms()[0].line, 2);
+    EXPECT_TRUE(logged("❌ Eccezione runtime G-code (riga 2): broken dwell"));
+    EXPECT_EQ(runner.state(), ExecutionState::paused);
+    EXPECT_EQ(runner.cursor1(), 2);
+}
+
+TEST_F(RunnerTest, ProfileBlocksAndLabels)
+{
+    load({"G0 X10", "N10 G1 X20", "N20 G1 Z-5", "N30 G1 X30", "M30"});
+    EXPECT_TRUE(runner.hasSequenceLabel(20, 1));
+    EXPECT_TRUE(runner.hasSequenceLabel(30, 1));
+    EXPECT_FALSE(runner.hasSequenceLabel(2, 1));
+    EXPECT_FALSE(runner.hasSequenceLabel(20, 2));
+    EXPECT_EQ(runner.profileBlocks(10, 20, 1).size(), 2u);
+    EXPECT_EQ(runner.profileBlocks(20, 99, 1).size(), 3u);
+    EXPECT_TRUE(runner.profileBlocks(11, 20, 1).empty());
+}
+
+}  // namespace
+}  // namespace dorvilex::lathe::testing
