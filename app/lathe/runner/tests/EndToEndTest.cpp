@@ -1,0 +1,101 @@
+// A realistic two-channel job run to the end on the manual clock: turning
+// with constant surface speed and an arc on channel 1, a slide move of
+// channel 2, both synchronised with M97/M96.
+#include "app/lathe/runner/tests/RunnerFixture.h"
+
+#include <chrono>
+
+#include "app/lathe/interpreter/ProgramLoading.h"
+
+namespace dorvilex::lathe::testing {
+namespace {
+
+constexpr const char* kJob = R"(($1 TURNING)
+G54
+M10
+T1
+G99 G97 S800 M03
+G0 X110 Z5
+G50 S2000
+G96 S180
+G1 X90 F0.25
+G1 Z-40
+G2 X100 Z-45 R5
+G1 X110
+G0 Z5
+M97 P1
+M96 P2
+G97 S500
+G0 X150 Z50
+M30
+($2 SLIDE)
+G0 U-20
+G98 G1 U-10 F300
+M97 P2
+M30
+)";
+
+TEST_F(RunnerTest, TwoChannelJobRunsToTheEnd)
+{
+    LatheTool rough;
+    rough.toolNumber = 1;
+    state.toolTable.turret1.addTool(rough);
+    state.toolTable.turret2.addTool(rough);
+    state.setTailstockType(TailstockType::subSpindle);
+    // As the workspace opens: work-zero frames and G54 on the part face.
+    state.enableWorkZeroFrame(1591);
+    state.enableWorkZeroFrame2();
+    state.seatWorkOffsetOnFace();
+    ASSERT_EQ(state.workOffsets.active().offset.z, -1391.0);
+    // Channel 2's own motors, which its M30 must stop.
+    state.subSpindle.isRotating = true;
+    state.liveTool.isActive2 = true;
+
+    const ChannelTexts texts = splitChannels(kJob);
+    runner.load(texts.channel1, texts.channel2);
+    ASSERT_EQ(runner.state(), ExecutionState::loaded);
+    ASSERT_EQ(runner.channel2Lines().size(), 5u);
+
+    std::optional<double> cssRpm;
+    core::Subscription watch(state, [&] {
+        if (state.spindle.effectiveRpm)
+            cssRpm = state.spindle.effectiveRpm;
+    });
+    const auto wallStart = std::chrono::steady_clock::now();
+    runner.start();
+    runUntilStopped();
+    EXPECT_LT(std::chrono::steady_clock::now() - wallStart, std::chrono::seconds(2));
+
+    EXPECT_EQ(runner.state(), ExecutionState::completed);
+    for (const auto& a : state.status.alarms())
+        ADD_FAILURE() << a.toDisplayString();
+
+    // Channel 1 ends at X150 Z50 in work coordinates.
+    const DisplayPosition d1 = state.displayPosition(1);
+    EXPECT_NEAR(d1.x, 150.0, 1e-9);
+    EXPECT_NEAR(d1.z, 50.0, 1e-9);
+    EXPECT_EQ(state.status.pieceCount1, 1);
+    EXPECT_FALSE(state.spindle.isRotating);
+    // The turning passes ran under constant surface speed: at diameter 90
+    // 180 m/min is 636.6 rpm, within the G50 limit.
+    ASSERT_TRUE(cssRpm);
+    EXPECT_GT(*cssRpm, 500.0);
+    EXPECT_LT(*cssRpm, 700.0);
+    // The arc left its points behind and the trace holds the whole path.
+    EXPECT_FALSE(runner.channel1State().hasPendingArc);
+    EXPECT_GT(state.channel1Rig().toolPathTrace.size(), 50u);
+
+    // Channel 2's slide moved 30 mm on the diameter, and its M30 stopped its motors.
+    EXPECT_EQ(state.channel2ToolPosition(), (Point3{215, 0, 138}));
+    EXPECT_EQ(state.subSpindle.subSpindleXPosition, 365.0);
+    EXPECT_EQ(state.status.pieceCount2, 1);
+    EXPECT_FALSE(state.subSpindle.isRotating);
+    EXPECT_FALSE(state.liveTool.isActive2);
+    EXPECT_FALSE(runner.cursor1());
+    EXPECT_FALSE(runner.cursor2());
+    EXPECT_EQ(state.activeChannel(), 1);
+    EXPECT_FALSE(state.notificationPending());
+}
+
+}  // namespace
+}  // namespace dorvilex::lathe::testing
