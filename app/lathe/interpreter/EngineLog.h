@@ -36,14 +36,20 @@ public:
     }
     EngineLog& real(double value)
     {
-        m_text.append(core::formatDouble(value));
+        appendReal(m_text, value);
         return *this;
     }
     EngineLog& fixed(double value, int decimals)
     {
-        m_text.append(core::formatFixed(value, decimals));
+        appendFixed(m_text, value, decimals);
         return *this;
     }
+
+    /// The text of core::formatDouble, written without a heap allocation
+    /// for the magnitudes a machine program has.
+    static void appendReal(std::string& text, double value);
+    /// The text of core::formatFixed (halves away from zero), likewise.
+    static void appendFixed(std::string& text, double value, int decimals);
 
     static void appendInt(std::string& text, long long value)
     {

@@ -1,0 +1,84 @@
+// The ISO lathe engine's step over a 100,000-block two-axis program (G1/G2/G3
+// with feed), moves applied at once as in a run without animation. Blocks are
+// parsed beforehand: this measures the engine, not the parser.
+#include "app/core/base/Log.h"
+#include "app/dialects/iso/IsoBlockParser.h"
+#include "app/lathe/interpreter/IsoLatheInterpreter.h"
+#include "app/lathe/interpreter/tests/FakeLatheMachine.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace {
+std::atomic<long long> g_allocations{0};
+}
+
+// Counts heap allocations so that the benchmark shows the steady state allocates nothing.
+void* operator new(std::size_t size)
+{
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using namespace dorvilex;
+using namespace dorvilex::lathe;
+
+std::vector<dialects::GCodeCommand> makeProgram(int blocks)
+{
+    // One roughing-like profile pass: a straight, a rounding, a straight, a
+    // rounding the other way and the way back; every block carries a feed.
+    const char* pattern[] = {
+        "G01 X40 Z-10 F0.2", "G02 X50 Z-15 R5 F0.2", "G01 Z-30 F0.25", "G03 X60 Z-35 R5 F0.2", "G01 X40 Z0 F0.3",
+    };
+    std::vector<dialects::GCodeCommand> program;
+    program.reserve(static_cast<std::size_t>(blocks));
+    for (int i = 0; i < blocks; ++i)
+        program.push_back(dialects::parseLatheBlock(std::string_view(pattern[i % 5])));
+    return program;
+}
+
+void isoEngineStep(benchmark::State& bench)
+{
+    const auto program = makeProgram(100000);
+    core::ScopedLogSink quiet([](std::string_view) {});
+    lathe::testing::FakeLatheMachine machine;
+    machine.recording = false;
+    machine.carrier = {20.0, 0.0, 0.0};
+    IsoLatheInterpreter engine;
+    LatheChannelState state(1);
+    std::int64_t blocks = 0;
+    long long allocations = 0;
+    for (auto _ : bench) {
+        const long long before = g_allocations.load(std::memory_order_relaxed);
+        for (std::size_t line = 0; line < program.size(); ++line) {
+            state.lineIndex = static_cast<int>(line);
+            while (engine.step(program[line], machine, state, 1, nullptr) == InterpreterResult::waiting) {
+            }
+        }
+        blocks += static_cast<std::int64_t>(program.size());
+        // The first pass warms the reused buffers; count the later ones.
+        if (blocks > static_cast<std::int64_t>(program.size()))
+            allocations += g_allocations.load(std::memory_order_relaxed) - before;
+    }
+    benchmark::DoNotOptimize(machine.carrier);
+    bench.counters["allocations_per_block"] =
+        blocks > static_cast<std::int64_t>(program.size())
+            ? static_cast<double>(allocations) / static_cast<double>(blocks - static_cast<std::int64_t>(program.size()))
+            : 0.0;
+    bench.counters["blocks_per_second"] = benchmark::Counter(static_cast<double>(blocks), benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(isoEngineStep)->Unit(benchmark::kMillisecond);
+
+}  // namespace
