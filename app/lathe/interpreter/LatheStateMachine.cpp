@@ -105,7 +105,10 @@ void LatheStateMachine::perform(MachineAction action, double value)
     case A::setSpindleSpeed: s.spindle.setSpindleSpeed(value); break;
     case A::setSpindleFeedRate: s.spindle.setFeedRate(value); break;
     case A::setEffectiveRpm: s.spindle.setEffectiveRpm(value); break;
-    case A::clearEffectiveRpm: s.spindle.clearEffectiveRpm(); break;
+    case A::clearEffectiveRpm:
+        if (s.spindle.effectiveRpm)
+            s.spindle.clearEffectiveRpm();
+        break;
     case A::subSpindleOrient:
         s.subSpindle.isRotating = false;
         s.subSpindle.cAxisMode = true;
@@ -117,9 +120,15 @@ void LatheStateMachine::perform(MachineAction action, double value)
         break;
     case A::setSubSpindleCAngle: s.subSpindle.setCAxisAngle(value); break;
     case A::setSubSpindleSpeed: s.subSpindle.setSpeed(value); break;
-    case A::setSubSpindleFeedRate: s.subSpindle.setFeedRate(value); break;
+    case A::setSubSpindleFeedRate:
+        if (value > 0.0)
+            s.subSpindle.setFeedRate(value);
+        break;
     case A::setSubSpindleEffectiveRpm: s.subSpindle.setEffectiveRpm(value); break;
-    case A::clearSubSpindleEffectiveRpm: s.subSpindle.clearEffectiveRpm(); break;
+    case A::clearSubSpindleEffectiveRpm:
+        if (s.subSpindle.effectiveRpm)
+            s.subSpindle.clearEffectiveRpm();
+        break;
     case A::subSpindleCw: runSubSpindle(true); break;
     case A::subSpindleCcw: runSubSpindle(false); break;
     case A::subSpindleStop: s.subSpindle.stop(); break;
