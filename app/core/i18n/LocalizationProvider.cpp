@@ -73,8 +73,8 @@ QString namespaceFile(const QString& assetRoot, const QString& ns, const QString
 }
 
 // Never fails: a broken file falls back to the Italian one, else to an empty table.
-LocalizationProvider::Table loadNamespace(const QString& assetRoot, const QString& ns,
-                                          const QString& language, LogLines& log)
+LocalizationProvider::Table loadNamespace(
+    const QString& assetRoot, const QString& ns, const QString& language, LogLines& log)
 {
     QString error;
     if (auto table = readTable(namespaceFile(assetRoot, ns, language), error)) {
@@ -84,10 +84,10 @@ LocalizationProvider::Table loadNamespace(const QString& assetRoot, const QStrin
     log.push_back("❌ Error loading " + utf8(ns) + " for " + utf8(language) + ": " + utf8(error));
     if (language != QLatin1String(kDefaultLanguage)) {
         QString fallbackError;
-        if (auto table = readTable(namespaceFile(assetRoot, ns, QString::fromLatin1(kDefaultLanguage)),
-                                   fallbackError)) {
-            log.push_back("🔄 Loaded " + utf8(ns) + " fallback: " + std::to_string(table->size())
-                          + " translations");
+        if (auto table
+            = readTable(namespaceFile(assetRoot, ns, QString::fromLatin1(kDefaultLanguage)), fallbackError)) {
+            log.push_back(
+                "🔄 Loaded " + utf8(ns) + " fallback: " + std::to_string(table->size()) + " translations");
             return *table;
         }
         log.push_back("💥 Error loading fallback " + utf8(ns) + ": " + utf8(fallbackError));
@@ -119,12 +119,12 @@ bool spinUntil(std::vector<QEventLoop*>& waiters, int timeoutMs, const std::func
     return done();
 }
 
-}  // namespace
+} // namespace
 
 // The file reads run here, one switch after the other, so that the language
 // asked last is also the one applied last.
 struct LocalizationProvider::Worker {
-    QObject context;  // continuations on the owning thread; declared first, so it outlives the pool
+    QObject context; // continuations on the owning thread; declared first, so it outlives the pool
     QThreadPool pool;
     std::vector<QEventLoop*> waiters;
 
@@ -139,7 +139,8 @@ struct LocalizationProvider::Worker {
 };
 
 LocalizationProvider::LocalizationProvider(QString assetRoot)
-    : m_assetRoot(std::move(assetRoot)), m_worker(std::make_unique<Worker>())
+    : m_assetRoot(std::move(assetRoot))
+    , m_worker(std::make_unique<Worker>())
 {
     if (m_assetRoot.isEmpty())
         m_assetRoot = QCoreApplication::applicationDirPath() + QStringLiteral("/data/assets");
@@ -205,8 +206,8 @@ bool LocalizationProvider::waitUntilSettled(int timeoutMs)
 
 void LocalizationProvider::load(const QString& requested, bool persist, std::function<void()> done)
 {
-    const QString language =
-        supportedLanguages().contains(requested) ? requested : QString::fromLatin1(kDefaultLanguage);
+    const QString language
+        = supportedLanguages().contains(requested) ? requested : QString::fromLatin1(kDefaultLanguage);
     ++m_pendingLoads;
     notifyListeners();
 
@@ -220,20 +221,23 @@ void LocalizationProvider::load(const QString& requested, bool persist, std::fun
             tables->insert(ns, loadNamespace(assetRoot, ns, language, *log));
         // The context lives until the pool has finished, and queued calls to it
         // are dropped with it, so `this` is never reached after destruction.
-        QMetaObject::invokeMethod(context, [this, language, persist, tables, log, done]() {
-            for (const std::string& line : *log)
-                debugLog(line);
-            finishLoad(language, persist, std::move(*tables));
-            if (done)
-                done();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            context,
+            [this, language, persist, tables, log, done]() {
+                for (const std::string& line : *log)
+                    debugLog(line);
+                finishLoad(language, persist, std::move(*tables));
+                if (done)
+                    done();
+            },
+            Qt::QueuedConnection);
     });
 }
 
 void LocalizationProvider::finishLoad(const QString& language, bool persist, Tables tables)
 {
     m_namespaces = std::move(tables);
-    m_locale = Locale{language, languageCountry(language)};
+    m_locale = Locale { language, languageCountry(language) };
     if (persist) {
         preferences().setString(kSelectedLanguage, language);
         storedLanguageValue() = normalizeLanguageTag(language);
@@ -300,4 +304,4 @@ QString italianOrEnglish(const QString& italian, const QString& english)
     return isItalianLanguage() ? italian : english;
 }
 
-}  // namespace dorvilex::core
+} // namespace dorvilex::core

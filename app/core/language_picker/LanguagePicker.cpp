@@ -35,10 +35,16 @@ struct LanguageEntry {
 
 // The ten languages in the order of supportedLanguages(), with their marks.
 constexpr LanguageEntry kLanguages[] = {
-    {"it", "🇮🇹", "Italiano"}, {"en", "🇬🇧", "English"},        {"fr", "🇫🇷", "Français"},
-    {"de", "🇩🇪", "Deutsch"},  {"es", "🇪🇸", "Español"},        {"pt", "🇧🇷", "Português (BR)"},
-    {"ru", "🇷🇺", "Русский"},  {"zh", "🇨🇳", "中文"},           {"hi", "🇮🇳", "हिन्दी"},
-    {"ar", "🇸🇦", "العربية"},
+    { "it", "🇮🇹", "Italiano" },
+    { "en", "🇬🇧", "English" },
+    { "fr", "🇫🇷", "Français" },
+    { "de", "🇩🇪", "Deutsch" },
+    { "es", "🇪🇸", "Español" },
+    { "pt", "🇧🇷", "Português (BR)" },
+    { "ru", "🇷🇺", "Русский" },
+    { "zh", "🇨🇳", "中文" },
+    { "hi", "🇮🇳", "हिन्दी" },
+    { "ar", "🇸🇦", "العربية" },
 };
 
 const LanguageEntry* findLanguage(const QString& code)
@@ -79,8 +85,10 @@ void drawGlobe(QPainter& painter, const QRectF& box, const QColor& color)
     painter.drawLine(QPointF(r.left(), r.center().y()), QPointF(r.right(), r.center().y()));
     const qreal dy = r.height() * 0.25;
     const qreal dx = r.width() * 0.07;
-    painter.drawLine(QPointF(r.left() + dx, r.center().y() - dy), QPointF(r.right() - dx, r.center().y() - dy));
-    painter.drawLine(QPointF(r.left() + dx, r.center().y() + dy), QPointF(r.right() - dx, r.center().y() + dy));
+    painter.drawLine(
+        QPointF(r.left() + dx, r.center().y() - dy), QPointF(r.right() - dx, r.center().y() - dy));
+    painter.drawLine(
+        QPointF(r.left() + dx, r.center().y() + dy), QPointF(r.right() - dx, r.center().y() + dy));
     painter.restore();
 }
 
@@ -97,7 +105,7 @@ void drawCheck(QPainter& painter, const QRectF& box, const QColor& color)
     painter.restore();
 }
 
-}  // namespace
+} // namespace
 
 QString languageFlag(const QString& code)
 {
@@ -112,7 +120,10 @@ QString languageDisplayName(const QString& code)
 }
 
 LanguageOptionRow::LanguageOptionRow(QString code, QString mark, QString label, QWidget* parent)
-    : QAbstractButton(parent), m_code(std::move(code)), m_mark(std::move(mark)), m_label(std::move(label))
+    : QAbstractButton(parent)
+    , m_code(std::move(code))
+    , m_mark(std::move(mark))
+    , m_label(std::move(label))
 {
     setObjectName(QStringLiteral("languageRow_") + m_code);
     setText(m_label);
@@ -127,7 +138,7 @@ LanguageOptionRow::LanguageOptionRow(QString code, QString mark, QString label, 
     });
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (m_action) {
-            auto action = m_action;  // the action may rebuild this row
+            auto action = m_action; // the action may rebuild this row
             action();
         }
     });
@@ -145,7 +156,7 @@ void LanguageOptionRow::setSelected(bool selected)
     if (isVisible()) {
         m_highlightAnimation->start();
     } else {
-        m_highlight = selected ? 1.0 : 0.0;  // nothing to animate on a hidden row
+        m_highlight = selected ? 1.0 : 0.0; // nothing to animate on a hidden row
         update();
     }
 }
@@ -160,15 +171,15 @@ QSize LanguageOptionRow::sizeHint() const
 {
     const QFontMetrics mark(fontOfSize(font(), kMarkPixelSize, QFont::Normal));
     const QFontMetrics label(fontOfSize(font(), kLabelPixelSize, QFont::DemiBold));
-    const int height = std::max({mark.height(), label.height(), kCheck}) + 2 * kRowPadY;
+    const int height = std::max({ mark.height(), label.height(), kCheck }) + 2 * kRowPadY;
     const int width = 2 * kRowPadX + mark.horizontalAdvance(m_mark) + kGap + label.horizontalAdvance(m_label)
-                      + kGap + kCheck;
-    return {width, height};
+        + kGap + kCheck;
+    return { width, height };
 }
 
 QSize LanguageOptionRow::minimumSizeHint() const
 {
-    return {2 * kRowPadX + kMarkPixelSize * 2 + kGap, sizeHint().height()};
+    return { 2 * kRowPadX + kMarkPixelSize * 2 + kGap, sizeHint().height() };
 }
 
 void LanguageOptionRow::paintEvent(QPaintEvent*)
@@ -191,7 +202,7 @@ void LanguageOptionRow::paintEvent(QPaintEvent*)
     painter.setFont(markFont);
     painter.setPen(QColor(kText));
     painter.drawText(QRect(leading(this, kRowPadX, markWidth), kRowPadY, markWidth, innerHeight),
-                     Qt::AlignVCenter | Qt::AlignHCenter, m_mark);
+        Qt::AlignVCenter | Qt::AlignHCenter, m_mark);
 
     const int labelOffset = kRowPadX + markWidth + kGap;
     const int checkSpace = m_selected ? kGap + kCheck : 0;
@@ -199,11 +210,11 @@ void LanguageOptionRow::paintEvent(QPaintEvent*)
     painter.setFont(labelFont);
     const QString elided = QFontMetrics(labelFont).elidedText(m_label, Qt::ElideRight, labelWidth);
     painter.drawText(QRect(leading(this, labelOffset, labelWidth), kRowPadY, labelWidth, innerHeight),
-                     Qt::AlignVCenter | Qt::AlignLeft, elided);
+        Qt::AlignVCenter | Qt::AlignLeft, elided);
 
     if (m_selected) {
-        const QRectF check(leading(this, width() - kRowPadX - kCheck, kCheck), (height() - kCheck) / 2.0,
-                           kCheck, kCheck);
+        const QRectF check(
+            leading(this, width() - kRowPadX - kCheck, kCheck), (height() - kCheck) / 2.0, kCheck, kCheck);
         drawCheck(painter, check, QColor(kAccent));
     }
 }
@@ -212,7 +223,11 @@ void LanguageOptionRow::paintEvent(QPaintEvent*)
 // semibold, one line with an ellipsis), padding 14 × 11 and a bottom rule.
 class LanguagePicker::Header : public QWidget {
 public:
-    explicit Header(QWidget* parent) : QWidget(parent) { setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed); }
+    explicit Header(QWidget* parent)
+        : QWidget(parent)
+    {
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
 
     void setTitle(const QString& title)
     {
@@ -225,9 +240,10 @@ public:
     QSize sizeHint() const override
     {
         const QFontMetrics metrics(titleFont());
-        return {2 * 14 + 15 + kGap + metrics.horizontalAdvance(m_title), std::max(15, metrics.height()) + 2 * 11};
+        return { 2 * 14 + 15 + kGap + metrics.horizontalAdvance(m_title),
+            std::max(15, metrics.height()) + 2 * 11 };
     }
-    QSize minimumSizeHint() const override { return {2 * 14 + 15, sizeHint().height()}; }
+    QSize minimumSizeHint() const override { return { 2 * 14 + 15, sizeHint().height() }; }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -256,7 +272,7 @@ protected:
         const int available = std::max(0, width() - offset - 14);
         const QString elided = QFontMetrics(font).elidedText(m_title, Qt::ElideRight, available);
         painter.drawText(QRect(leading(this, offset, available), 0, available, height()),
-                         Qt::AlignVCenter | Qt::AlignLeft, elided);
+            Qt::AlignVCenter | Qt::AlignLeft, elided);
     }
 
 private:
@@ -271,11 +287,12 @@ private:
 };
 
 LanguagePicker::LanguagePicker(LocalizationProvider& provider, QWidget* parent)
-    : QWidget(parent), m_provider(provider)
+    : QWidget(parent)
+    , m_provider(provider)
 {
     setObjectName(QStringLiteral("languagePicker"));
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(1, 1, 1, 1);  // inside the 1 px border
+    column->setContentsMargins(1, 1, 1, 1); // inside the 1 px border
     column->setSpacing(0);
     m_header = new Header(this);
     column->addWidget(m_header);
@@ -338,4 +355,4 @@ Subscription followLayoutDirection(LocalizationProvider& provider)
     return Subscription(provider, apply);
 }
 
-}  // namespace dorvilex::core
+} // namespace dorvilex::core
