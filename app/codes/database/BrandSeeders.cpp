@@ -142,7 +142,17 @@ struct BrandSeeders::FamilyMember {
 BrandSeeders::BrandSeeders(CodesDatabase& database, SinumerikCodes* sinumerik)
     : m_db(database), m_sinumerik(sinumerik)
 {
+    if (!m_sinumerik) {
+        if (&database == &CodesDatabase::instance()) {
+            m_sinumerik = &SinumerikCodes::instance();
+        } else {
+            m_ownSinumerik = std::make_unique<SinumerikCodes>(database);
+            m_sinumerik = m_ownSinumerik.get();
+        }
+    }
 }
+
+BrandSeeders::~BrandSeeders() = default;
 
 Status BrandSeeders::seedFamily(const FamilyMember& member)
 {
@@ -460,7 +470,7 @@ Status BrandSeeders::seedHaasCodes()
 Status BrandSeeders::seedSiemensCodes()
 {
     std::lock_guard lock(m_seedMutex);
-    return (m_sinumerik ? *m_sinumerik : SinumerikCodes::instance()).seedSiemensCodes();
+    return m_sinumerik->seedSiemensCodes();
 }
 
 std::optional<Status> BrandSeeders::seedBrand(const std::string& key)

@@ -4,6 +4,7 @@
 #include "app/codes/database/Records.h"
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -21,8 +22,11 @@ class SinumerikCodes;
 // wait for it (the on-demand callers and the start-up run may meet).
 class BrandSeeders {
 public:
+    // Without a SINUMERIK unit, the process-wide one serves the process-wide
+    // database and any other database gets a unit of its own.
     explicit BrandSeeders(CodesDatabase& database = CodesDatabase::instance(),
                           SinumerikCodes* sinumerik = nullptr);
+    ~BrandSeeders();
 
     Status seedFanucCodes();
     Status seedMazakCodes();
@@ -51,6 +55,7 @@ private:
     Status seedTemplateBrand(const std::string& key);
 
     CodesDatabase& m_db;
+    std::unique_ptr<SinumerikCodes> m_ownSinumerik;
     SinumerikCodes* m_sinumerik;
     std::mutex m_seedMutex;
 };

@@ -151,6 +151,25 @@ Status CodesDatabase::withDatabase(const std::function<Status(sqlite3*)>& work)
     return work(db.value());
 }
 
+Status CodesDatabase::inOneCommit(const std::function<Status()>& work)
+{
+    std::lock_guard lock(m_mutex);
+    auto opened = openLocked();
+    if (!opened)
+        return Status::failure(opened.error());
+    sqlite3* db = opened.value();
+    if (!sqlite3_get_autocommit(db))
+        return work();  // already inside one
+    if (auto begun = executeScript(db, "BEGIN"); !begun)
+        return Status::failure(begun.error());
+    Status result = work();
+    if (auto committed = executeScript(db, "COMMIT"); !committed) {
+        executeScript(db, "ROLLBACK");
+        return result ? Status::failure(committed.error()) : result;
+    }
+    return result;
+}
+
 bool CodesDatabase::hasUserCodeColumnLocked(sqlite3* db)
 {
     auto columns = query(db, "SELECT name FROM pragma_table_info('codes') WHERE name = 'user_code'");

@@ -80,6 +80,12 @@ public:
     // callers' own statements, e.g. updating or deleting a user brand).
     Status withDatabase(const std::function<Status(sqlite3*)>& work);
 
+    // Runs work with its writes grouped into one commit, and commits what it
+    // wrote even when it fails: the result is the same as writing row by row,
+    // at the cost of one disk sync instead of one per row. Other threads' calls
+    // wait meanwhile.
+    Status inOneCommit(const std::function<Status()>& work);
+
     // Schema steps of the open, run inside its transaction.
     static Status createSchema(sqlite3* db, int version);
     static Status upgradeSchema(sqlite3* db, int oldVersion, int newVersion);

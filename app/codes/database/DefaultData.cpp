@@ -16,12 +16,19 @@ using core::debugLog;
 
 Status DefaultDataInitializer::ensureBrandsExist()
 {
-    if (auto done = addDefaultBrands(); !done)
-        return done;
-    return addDefaultControls();
+    return m_db.inOneCommit([this] {
+        if (auto done = addDefaultBrands(); !done)
+            return done;
+        return addDefaultControls();
+    });
 }
 
 Status DefaultDataInitializer::initializeDefaults()
+{
+    return m_db.inOneCommit([this] { return initializeDefaultsRows(); });
+}
+
+Status DefaultDataInitializer::initializeDefaultsRows()
 {
     debugLog("🔧 Inizializzazione dati predefiniti CNC...");
     for (Status (DefaultDataInitializer::*step)() :

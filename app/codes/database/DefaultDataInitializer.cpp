@@ -222,20 +222,29 @@ void DefaultDataInitializer::initializeBrand(InitializationResult& result,
     result.steps.push_back(runningStep(stepId, "Inizializzazione " + key));
     const std::string lower = toLower(key);
     std::int64_t count = 0;
-    if (auto seeded = m_seeders->seedBrand(lower)) {
-        if (!*seeded) {
-            debugLog("❌ Errore inizializzazione " + key + ": " + seeded->error());
-            result.updateStep(stepId, StepStatus::failed, seeded->error());
-            return;
+    std::optional<Status> seeded;
+    std::int64_t elapsed = 0;
+    // The brand's rows, its metrics and its version go to disk in one commit.
+    m_db.inOneCommit([&] {
+        seeded = m_seeders->seedBrand(lower);
+        if (seeded && !*seeded)
+            return *seeded;
+        if (seeded) {
+            count = m_db.countCodesOfBrand(lower);
+            *result.brandDone(lower) = true;
+        } else {
+            debugLog("⚠️  Brand " + key + " non riconosciuto");
         }
-        count = m_db.countCodesOfBrand(lower);
-        *result.brandDone(lower) = true;
-    } else {
-        debugLog("⚠️  Brand " + key + " non riconosciuto");
+        elapsed = timer.elapsed();
+        m_db.recordInitializationMetrics(sessionId, key, elapsed, count);
+        m_db.markBrandInitialized(key, count);
+        return Status(Done{});
+    });
+    if (seeded && !*seeded) {
+        debugLog("❌ Errore inizializzazione " + key + ": " + seeded->error());
+        result.updateStep(stepId, StepStatus::failed, seeded->error());
+        return;
     }
-    const std::int64_t elapsed = timer.elapsed();
-    m_db.recordInitializationMetrics(sessionId, key, elapsed, count);
-    m_db.markBrandInitialized(key, count);
     result.updateStep(stepId, StepStatus::completed);
     debugLog("✅ " + key + " inizializzato: " + std::to_string(elapsed) + "ms, "
              + std::to_string(count) + " codici");

@@ -78,6 +78,7 @@ public:
 
 private:
     void changed();
+    Status initializeDefaultsRows();
     void startWorker(std::function<void()> work);
     void postHome(const QPointer<QObject>& guard, std::function<void()> call);
 

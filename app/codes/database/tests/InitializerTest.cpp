@@ -1,0 +1,278 @@
+#include "app/codes/database/BrandSeeders.h"
+#include "app/codes/database/DefaultDataInitializer.h"
+#include "app/codes/database/tests/Fixtures.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace dorvilex::codes {
+namespace {
+
+using testing::FixtureTables;
+using testing::LogCapture;
+using testing::RawDb;
+using testing::TempDatabase;
+
+struct ProgressLog {
+    std::vector<std::pair<double, std::string>> calls;
+    ProgressCallback callback()
+    {
+        return [this](double fraction, const std::string& message) {
+            calls.emplace_back(fraction, message);
+        };
+    }
+};
+
+std::vector<std::string> stepIds(const InitializationResult& result)
+{
+    std::vector<std::string> ids;
+    for (const InitializationStep& step : result.steps)
+        ids.push_back(step.id);
+    return ids;
+}
+
+class InitializerTest : public ::testing::Test {
+protected:
+    InitializerTest() { BrandSeeders::resetMitsubishiFlag(); }
+    std::int64_t count(const std::string& sql) { return RawDb(t.path).integer(sql); }
+
+    TempDatabase t;
+    std::shared_ptr<FixtureTables> tables = std::make_shared<FixtureTables>();
+    ScopedSeedTableSource scope{tables};
+    std::unique_ptr<DefaultDataInitializer> initializer =
+        std::make_unique<DefaultDataInitializer>(*t.db);
+};
+
+TEST_F(InitializerTest, FirstStartSeedsEveryBrandInPriorityOrderThenTheDefaults)
+{
+    const HealthCheckResult health = initializer->healthCheck();
+    EXPECT_EQ(health.status, HealthStatus::warning);
+    EXPECT_EQ(health.brandsNeedingInitialization.size(), 9u);
+    EXPECT_EQ(chooseInitializationMode(health), InitializationMode::smart);
+
+    ProgressLog progress;
+    const InitializationResult result =
+        initializer->initializeSmart(InitializationMode::smart, progress.callback());
+    ASSERT_TRUE(result.success) << result.error.value_or("");
+    EXPECT_EQ(stepIds(result),
+              (std::vector<std::string>{"smart_database_check", "ensure_brands_exist",
+                                        "fanuc_initialization", "siemens_initialization",
+                                        "haas_initialization", "mazak_initialization",
+                                        "heidenhain_initialization", "okuma_initialization",
+                                        "mitsubishi_initialization", "dmgmori_initialization",
+                                        "vexmor_initialization", "minimal_defaults",
+                                        "feature_flags", "final_verification"}));
+    for (const InitializationStep& step : result.steps)
+        EXPECT_EQ(step.status, StepStatus::completed) << step.id;
+    EXPECT_EQ(result.brandsDoneCount(), 9);
+    EXPECT_FALSE(result.pal);
+    EXPECT_TRUE(result.minimalDefaults);
+    EXPECT_FALSE(result.allBrandsUpdated);
+
+    ASSERT_EQ(progress.calls.size(), 12u);
+    EXPECT_EQ(progress.calls.front(), (std::pair<double, std::string>{0.05, "Database verificato"}));
+    EXPECT_EQ(progress.calls[1], (std::pair<double, std::string>{0.1, "FANUC"}));
+    EXPECT_EQ(progress.calls[9].second, "VEXMOR");
+    EXPECT_NEAR(progress.calls[9].first, 0.1 + 0.7 * 8 / 9, 1e-9);
+    EXPECT_EQ(progress.calls[10].second, "Feature flags configurati");
+    EXPECT_EQ(progress.calls[11], (std::pair<double, std::string>{0.95, "Verifica finale completata"}));
+
+    EXPECT_EQ(count("SELECT COUNT(*) FROM initialization_metrics"), 9);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM data_versions"), 9);
+    EXPECT_GT(count("SELECT total_codes_count FROM data_versions WHERE brand_name = 'dmgmori'"), 0);
+}
+
+TEST_F(InitializerTest, SecondStartIsHealthyAndSeedsNothing)
+{
+    ASSERT_TRUE(initializer->initializeSmart(InitializationMode::smart, {}).success);
+    const auto codes = count("SELECT COUNT(*) FROM codes");
+
+    t.reopen();
+    initializer = std::make_unique<DefaultDataInitializer>(*t.db);
+    const HealthCheckResult health = initializer->healthCheck();
+    EXPECT_EQ(health.status, HealthStatus::healthy);
+    EXPECT_TRUE(health.brandsNeedingInitialization.empty());
+    EXPECT_TRUE(health.fanucDataCurrent);
+    ASSERT_EQ(chooseInitializationMode(health), InitializationMode::minimal);
+
+    ProgressLog progress;
+    const InitializationResult result =
+        initializer->initializeSmart(InitializationMode::minimal, progress.callback());
+    ASSERT_TRUE(result.success);
+    EXPECT_TRUE(result.allBrandsUpdated);
+    EXPECT_EQ(result.brandsDoneCount(), 0);
+    EXPECT_NE(result.step("all_brands_updated"), nullptr);
+    ASSERT_EQ(progress.calls.size(), 4u);
+    EXPECT_EQ(progress.calls[1], (std::pair<double, std::string>{0.8, "Sistema già aggiornato"}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM codes"), codes);
+}
+
+TEST_F(InitializerTest, UserCodeSurvivesADataVersionBump)
+{
+    ASSERT_TRUE(initializer->initializeSmart(InitializationMode::smart, {}).success);
+    const auto fanucControl = count("SELECT c.id FROM controls c JOIN brands b ON c.brand_id = b.id "
+                                    "WHERE b.name = 'FANUC' AND c.name = 'FANUC 0i-MF'");
+    Code mine;
+    mine.controlId = fanucControl;
+    mine.type = "G";
+    mine.code = "G65";
+    mine.descriptionIt = "Richiamo macro";
+    mine.descriptionEn = "Macro call";
+    ASSERT_TRUE(t.db->insertCode(mine).ok());
+    RawDb(t.path).exec("UPDATE data_versions SET data_version = '2.4.9' WHERE brand_name = 'fanuc'");
+
+    ASSERT_EQ(t.db->brandsNeedingInitialization(), std::vector<std::string>{"fanuc"});
+    const InitializationResult result = initializer->initializeSmart(InitializationMode::fast, {});
+    ASSERT_TRUE(result.success);
+    EXPECT_TRUE(result.fanuc);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM codes WHERE code = 'G65' AND description_en = 'Macro call' "
+                    "AND control_id = " + std::to_string(fanucControl)),
+              1);
+    EXPECT_EQ(count("SELECT initialization_count FROM data_versions WHERE brand_name = 'fanuc'"), 2);
+}
+
+TEST_F(InitializerTest, FailedSeederFailsItsStepOnlyAndIsTriedAgainNextStart)
+{
+    tables->breakTable(SeedTable::fanucG);
+    LogCapture log;
+    const InitializationResult result = initializer->initializeSmart(InitializationMode::smart, {});
+    EXPECT_TRUE(result.success);
+    const InitializationStep* fanuc = result.step("fanuc_initialization");
+    ASSERT_NE(fanuc, nullptr);
+    EXPECT_EQ(fanuc->status, StepStatus::failed);
+    EXPECT_NE(fanuc->error.value_or("").find("UNIQUE"), std::string::npos);
+    EXPECT_FALSE(result.fanuc);
+    EXPECT_TRUE(result.mazak);
+    EXPECT_TRUE(log.hasPrefix("❌ Errore inizializzazione fanuc: "));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM data_versions WHERE brand_name = 'fanuc'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM initialization_metrics WHERE brand_name = 'fanuc'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM codes co JOIN controls c ON co.control_id = c.id "
+                    "WHERE c.name = 'FANUC Series 31i-B5' AND co.code = 'G0'"),
+              0)
+        << "the failed batch left nothing behind";
+    EXPECT_EQ(t.db->brandsNeedingInitialization(), std::vector<std::string>{"fanuc"});
+}
+
+TEST_F(InitializerTest, MinimalAndFastModesSkipBrands)
+{
+    ProgressLog progress;
+    LogCapture log;
+    auto result = initializer->initializeSmart(InitializationMode::minimal, progress.callback());
+    ASSERT_TRUE(result.success);
+    EXPECT_EQ(result.brandsDoneCount(), 1);
+    EXPECT_TRUE(result.fanuc);
+    EXPECT_EQ(progress.calls[1], (std::pair<double, std::string>{0.1, "FANUC"}));
+    EXPECT_TRUE(log.has("⏭️  Saltato siemens (modalità minimal)"));
+
+    // Only brands of priority 4 and above are left: fast seeds none of them.
+    RawDb(t.path).exec("INSERT INTO data_versions (brand_name, data_version) VALUES "
+                       "('siemens', '0'), ('haas', '0')");
+    ASSERT_TRUE(initializer->initializeSmart(InitializationMode::smart, {}).success);
+    RawDb(t.path).exec("UPDATE data_versions SET data_version = 'old' WHERE brand_name IN "
+                       "('okuma', 'vexmor')");
+    progress.calls.clear();
+    result = initializer->initializeSmart(InitializationMode::fast, progress.callback());
+    ASSERT_TRUE(result.success);
+    EXPECT_EQ(result.brandsDoneCount(), 0);
+    EXPECT_FALSE(result.allBrandsUpdated);
+    EXPECT_EQ(stepIds(result), (std::vector<std::string>{"smart_database_check",
+                                                         "ensure_brands_exist", "feature_flags",
+                                                         "final_verification"}));
+    ASSERT_EQ(progress.calls.size(), 3u);
+    EXPECT_EQ(progress.calls[1].first, 0.85);
+}
+
+TEST_F(InitializerTest, BrandWithoutSeederCompletesWithNoCodes)
+{
+    InitializationResult result;
+    LogCapture log;
+    initializer->initializeBrand(result, "session_1", "fagor");
+    ASSERT_EQ(result.steps.size(), 1u);
+    EXPECT_EQ(result.steps[0].status, StepStatus::completed);
+    EXPECT_TRUE(log.has("⚠️  Brand fagor non riconosciuto"));
+    EXPECT_TRUE(log.has("Versione non definita per brand fagor"));
+    EXPECT_EQ(count("SELECT codes_loaded FROM initialization_metrics WHERE brand_name = 'fagor'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM initialization_metrics"), 1);
+}
+
+TEST_F(InitializerTest, DefaultDataIsAddedOnceAndOnlyWhereMissing)
+{
+    Brand fanuc;
+    fanuc.name = "Fanuc";
+    fanuc.isDefault = true;
+    const auto fanucId = t.db->insertBrand(fanuc).value();
+    Control tnc;
+    tnc.brandId = fanucId;
+    tnc.name = "SERIE 30I-B";
+    const auto existingControl = t.db->insertControl(tnc).value();
+    Code g0;
+    g0.controlId = existingControl;
+    g0.type = "G";
+    g0.code = "G0";
+    ASSERT_TRUE(t.db->insertBuiltInCode(g0).ok());
+
+    ASSERT_TRUE(initializer->initializeDefaults().ok());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM brands"), 9);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM controls"), 10 + 11 + 4 + 7 + 7 + 7 + 7 + 0 + 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM controls WHERE brand_id = " + std::to_string(fanucId)), 11);
+    // Five generic codes everywhere, two more in FANUC controls, one more in FAGOR ones; the
+    // existing G0 does not stand for G00.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM codes"), 54 * 5 + 11 * 2 + 10 * 1 + 1);
+    EXPECT_EQ(initializer->brands().size(), 9u);
+
+    LogCapture log;
+    const auto before = count("SELECT COUNT(*) FROM codes");
+    ASSERT_TRUE(initializer->initializeDefaults().ok());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM codes"), before);
+    EXPECT_TRUE(log.has("⭐️ Brand già esistente: FANUC"));
+    EXPECT_TRUE(log.has("  ⭐️ Controllo già esistente: Serie 30i-B"));
+    EXPECT_FALSE(log.hasPrefix("    ✅ Aggiunti "));
+}
+
+TEST_F(InitializerTest, AsyncRunPostsProgressAndResultToTheContextThread)
+{
+    QObject context;
+    std::vector<bool> onMainThread;
+    std::optional<InitializationResult> result;
+    std::optional<HealthCheckResult> health;
+    QEventLoop loop;
+    initializer->healthCheckAsync(&context, [&](const HealthCheckResult& h) {
+        health = h;
+        initializer->initializeSmartAsync(
+            chooseInitializationMode(h), &context,
+            [&](double, const std::string&) {
+                onMainThread.push_back(QThread::currentThread() == qApp->thread());
+            },
+            [&](const InitializationResult& r) {
+                result = r;
+                loop.quit();
+            });
+    });
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    loop.exec();
+    ASSERT_TRUE(health && result);
+    EXPECT_EQ(health->status, HealthStatus::warning);
+    EXPECT_TRUE(result->success);
+    EXPECT_EQ(onMainThread.size(), 12u);
+    EXPECT_TRUE(std::all_of(onMainThread.begin(), onMainThread.end(), [](bool b) { return b; }));
+}
+
+TEST_F(InitializerTest, AsyncCallbacksAreDroppedOnceTheContextIsGone)
+{
+    bool called = false;
+    auto context = std::make_unique<QObject>();
+    initializer->initializeSmartAsync(InitializationMode::smart, context.get(),
+                                      [&](double, const std::string&) { called = true; },
+                                      [&](const InitializationResult&) { called = true; });
+    context.reset();
+    initializer.reset();  // waits for the worker
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(called);
+}
+
+}  // namespace
+}  // namespace dorvilex::codes

@@ -1,0 +1,137 @@
+#include "app/codes/database/SinumerikCodes.h"
+#include "app/codes/database/tests/Fixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace dorvilex::codes {
+namespace {
+
+using testing::FixtureTables;
+using testing::LogCapture;
+using testing::RawDb;
+using testing::TempDatabase;
+
+class SinumerikTest : public ::testing::Test {
+protected:
+    std::int64_t count(const std::string& sql) { return RawDb(t.path).integer(sql); }
+
+    TempDatabase t;
+    std::shared_ptr<FixtureTables> tables = std::make_shared<FixtureTables>();
+    ScopedSeedTableSource scope{tables};
+    SinumerikCodes sinumerik{*t.db};
+};
+
+Code codeOf(const std::string& text)
+{
+    Code code;
+    code.code = text;
+    return code;
+}
+
+TEST(SinumerikRules, CodeOrderIsNumericWithinLetterGroups)
+{
+    struct Case {
+        const char* a;
+        const char* b;
+        int sign;
+    };
+    const Case cases[] = {
+        {"G2", "G17", -1}, {"G17", "G2", 1},  {"CYCLE82", "CYCLE800", -1},
+        {"G1", "M0", -1},  {"G01", "G1", 0},  {"T", "T1", -1},  // no digits: plain text order
+        {"D5", "D10", -1},
+    };
+    for (const Case& c : cases) {
+        const int result = SinumerikCodes::compareSiemensCodes(codeOf(c.a), codeOf(c.b));
+        EXPECT_EQ((result > 0) - (result < 0), c.sign) << c.a << " vs " << c.b;
+    }
+}
+
+TEST(SinumerikRules, ControlsMatchByEqualityOrASharedAlias)
+{
+    EXPECT_TRUE(SinumerikCodes::siemensControlMatches("sinumerik 840d", "sinumerik 840d sl"));
+    EXPECT_TRUE(SinumerikCodes::siemensControlMatches("my 828d mill", "828d vmc 1"));
+    EXPECT_TRUE(SinumerikCodes::siemensControlMatches("x", "x"));
+    EXPECT_FALSE(SinumerikCodes::siemensControlMatches("sinumerik 840d", "sinumerik 802"));
+}
+
+TEST_F(SinumerikTest, SeedsNineControlsOnceAndReplacesTheirCodes)
+{
+    ASSERT_TRUE(sinumerik.seedSiemensCodes().ok());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM controls"), 9);
+    const auto perControl = 30 + 2 + 2 + 2 + 2;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM codes"), 9 * perControl);
+    LogCapture log;
+    ASSERT_TRUE(sinumerik.seedSiemensCodes().ok());
+    EXPECT_TRUE(log.hasPrefix("SIEMENS brand already exists (ID: "));
+    EXPECT_TRUE(log.has("SIEMENS controls already exist (9 found)"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM codes"), 9 * perControl);
+}
+
+TEST_F(SinumerikTest, CheckNeedsThirtyGCodesWithoutPlaceholders)
+{
+    EXPECT_FALSE(sinumerik.isSiemensInitialized());
+    tables->set(SeedTable::siemensG, {"G", "G", 29});
+    ASSERT_TRUE(sinumerik.seedSiemensCodes().ok());
+    EXPECT_FALSE(sinumerik.isSiemensInitialized());
+    tables->set(SeedTable::siemensG, {"G", "G", 30});
+    ASSERT_TRUE(sinumerik.seedSiemensCodes().ok());
+    EXPECT_TRUE(sinumerik.isSiemensInitialized());
+
+    // A placeholder description clears the built-in controls' codes; a custom control keeps its own.
+    const auto brandId = t.db->getAllBrands()->front().id.value();
+    Control custom;
+    custom.brandId = brandId;
+    custom.name = "ZZ mine";
+    custom.isCustom = true;
+    const auto customId = t.db->insertControl(custom).value();
+    Code own;
+    own.controlId = customId;
+    own.type = "G";
+    own.code = "G1";
+    ASSERT_TRUE(t.db->insertCodesBatch(customId, {own}).ok());
+    RawDb(t.path).exec("UPDATE codes SET description_it = 'G5desc' WHERE code = 'G5'");
+    LogCapture log;
+    EXPECT_FALSE(sinumerik.isSiemensInitialized());
+    EXPECT_TRUE(log.has("SIEMENS: rilevati valori placeholder — forzo reinizializzazione"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM codes"), 1);
+}
+
+TEST_F(SinumerikTest, LookupSeedsOnFirstUseCachesAndFallsBackToTheFirstControl)
+{
+    LogCapture log;
+    auto first = sinumerik.getCodesByTypeAndControl("G", "SINUMERIK 840D sl");
+    ASSERT_EQ(first->size(), 30u);
+    EXPECT_TRUE(log.has("SIEMENS: Starting initialization..."));
+    EXPECT_EQ(first->at(2).code, "G2");
+    EXPECT_EQ(first->at(10).code, "G10");
+    auto again = sinumerik.getCodesByTypeAndControl("G", "SINUMERIK 840D sl");
+    EXPECT_EQ(first.get(), again.get());
+    EXPECT_TRUE(log.has("SIEMENS: Using cached codes for SINUMERIK 840D sl/G (30 codes)"));
+
+    // SINUMERIK 802 shares no alias: the first control in name order answers.
+    const auto brandId = t.db->getAllBrands()->front().id.value();
+    const auto firstControl = t.db->getControlsByBrand(brandId)->front();
+    EXPECT_EQ(firstControl.name, "SINUMERIK 808D");
+    Code marker;
+    marker.controlId = *firstControl.id;
+    marker.type = "D";
+    marker.code = "D77";
+    ASSERT_TRUE(t.db->insertCode(marker).ok());
+    auto fallback = sinumerik.getCodesByTypeAndControl("D", "SINUMERIK 802");
+    ASSERT_EQ(fallback->size(), 3u);
+    EXPECT_EQ(fallback->back().code, "D77");
+}
+
+TEST_F(SinumerikTest, LookupNeedsTheBrandInCapitals)
+{
+    Brand brand;
+    brand.name = "Siemens";
+    t.db->insertBrand(brand);
+    LogCapture log;
+    EXPECT_TRUE(sinumerik.getCodesByTypeAndControl("G", "SINUMERIK ONE")->empty());
+    EXPECT_TRUE(log.has("SIEMENS brand not found"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM controls"), 9) << "the seeder found the brand";
+}
+
+}  // namespace
+}  // namespace dorvilex::codes
