@@ -210,3 +210,73 @@ TEST_F(IsoStep, GrooveMarkWhenAFeedMoveTurns)
 
 }  // namespace
 }  // namespace dorvilex::lathe::testing
+
+namespace dorvilex::lathe::testing {
+namespace {
+
+/// A cycle hook that starts every cycle and keeps it running for `passes` calls.
+class CountingCycles : public CannedCycles {
+public:
+    int passes = 2;
+    int running = 0;
+    std::vector<int> started;
+
+    std::optional<InterpreterResult> continueRunning(const dialects::GCodeCommand&, LatheMachine&, LatheChannelState&,
+                                                     int, ProfileBlockSource*) override
+    {
+        if (running == 0)
+            return std::nullopt;
+        --running;
+        return running > 0 ? InterpreterResult::waiting : InterpreterResult::continue_;
+    }
+    bool start(int gCode, const dialects::GCodeCommand&, LatheMachine&, LatheChannelState&, int,
+               ProfileBlockSource*) override
+    {
+        started.push_back(gCode);
+        running = passes;
+        return true;
+    }
+    bool isWaiting(const LatheChannelState&, int) const override { return running > 0; }
+    void cancel(LatheChannelState&) override {}
+};
+
+using IsoCycleHook = EngineFixture;
+
+TEST_F(IsoCycleHook, ARunningCycleOwnsItsLineAndHidesUnknownCodes)
+{
+    auto cycles = std::make_shared<CountingCycles>();
+    engine.setCannedCycles(cycles);
+    EXPECT_EQ(run("G71 G123 P10 Q20 U1 W0.5"), 3);
+    EXPECT_EQ(cycles->started, std::vector<int>{71});
+    EXPECT_TRUE(machine.alarms.empty());
+    EXPECT_TRUE(machine.moves.empty());  // the cycle took the block's motion
+
+    // Several cycle codes in one block start in the fixed order.
+    cycles->started.clear();
+    cycles->passes = 1;
+    step("G70 G81 G76 G84");
+    EXPECT_EQ(cycles->started, (std::vector<int>{76, 84, 81, 70}));
+}
+
+TEST_F(IsoCycleHook, WithoutCyclesTheCodesAreAcceptedAndTheBlockMoves)
+{
+    EXPECT_EQ(step("G81 Z-10 R2 F0.1"), InterpreterResult::continue_);
+    EXPECT_EQ(machine.moves.size(), 1u);
+    EXPECT_TRUE(machine.alarms.empty());
+}
+
+TEST_F(IsoCycleHook, SinglePassMovesResumeOnlyOnTheirChannel)
+{
+    machine.carrier = {60.0, 0.0, 5.0};
+    EXPECT_EQ(step("G90 X40 Z-30 F0.2"), InterpreterResult::waiting);
+    // Channel 2 does not drive channel 1's list.
+    const auto before = machine.moves.size();
+    step("G01 X10", 2);
+    EXPECT_EQ(machine.moves.size(), before + 1);
+    EXPECT_EQ(state1.singlePassIndex, 0);
+    EXPECT_EQ(step("G90 X40 Z-30 F0.2"), InterpreterResult::waiting);
+    EXPECT_EQ(state1.singlePassIndex, 1);
+}
+
+}  // namespace
+}  // namespace dorvilex::lathe::testing
