@@ -3,8 +3,11 @@
 #include <QFileInfo>
 #include <QSocketNotifier>
 
+#include <cerrno>
 #include <cmath>
 #include <memory>
+
+#include <sys/socket.h>
 
 // After the Qt headers: spnav.h pulls in Xlib, whose macros clash with Qt's names.
 #include <spnav.h>
@@ -83,7 +86,9 @@ private:
     void drainEvents()
     {
         spnav_event event;
+        int read = 0;
         while (m_open && spnav_poll_event(&event) != 0) {
+            ++read;
             if (event.type == SPNAV_EVENT_MOTION) {
                 onMotion(event.motion);
             } else if (event.type == SPNAV_EVENT_BUTTON && m_keyboard) {
@@ -91,6 +96,17 @@ private:
                 m_keyboard(event.button.press ? kKeyDown : kKeyUp, std::span<const KeyArgument>(&key, 1));
             }
         }
+        // A readable socket without events is a daemon that went away: stop
+        // watching, or the notifier would fire without end.
+        if (read == 0 && m_notifier && daemonGone())
+            m_notifier->setEnabled(false);
+    }
+
+    static bool daemonGone()
+    {
+        char byte;
+        const auto got = ::recv(spnav_fd(), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+        return got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
     }
 
     void onMotion(const spnav_event_motion& m)

@@ -11,6 +11,8 @@ namespace dorvilex::runner {
 // connection, whose events are read as they arrive on the UI thread.
 class SpnavDeviceFactory final : public SpaceMouseDeviceFactory {
 public:
+    // `socketPath` only moves the presence check (for tests); libspnav itself
+    // always connects to the daemon's default socket.
     explicit SpnavDeviceFactory(QString socketPath = defaultSocketPath());
     DeviceCreation create() override;
 
