@@ -105,6 +105,9 @@ public:
     bool deadContactLatched = false;
     double lastCAngle = 0.0;
     int idleMoves = 99;
+    // The "NO CUT" debug line last written (its three flags), -1 after a cut:
+    // written once per run of non-cutting feed moves, not on every tick.
+    int lastNoCutFlags = -1;
 
     int channel() const { return config.channel; }
 

@@ -134,7 +134,9 @@ void LatheState::trackCut(ChannelRig& rig, const Point3& C, const Point3& T, Too
     }
     if (!cuts && kind == ToolPathType::feed) {
         cuts = m_removal->canCut(behavior, cutMode, motorized, rotating);
-        if (!cuts) {
+        const int flags = (rotating ? 4 : 0) | (motorized ? 2 : 0) | (cutMode ? 1 : 0);
+        if (!cuts && flags != rig.lastNoCutFlags) {
+            rig.lastNoCutFlags = flags;
             core::debugLog("⚠️ NO CUT: rig.spindle.isRotating=" + boolText(rotating) + ", motorized="
                 + boolText(motorized) + ", cutMode=" + boolText(cutMode));
         }
@@ -161,6 +163,7 @@ void LatheState::trackCut(ChannelRig& rig, const Point3& C, const Point3& T, Too
             rig.cutIsTurning = true;
         }
         rig.cutInProgress = true;
+        rig.lastNoCutFlags = -1;
         if (tool.holderType != HolderType::mandrinetto) {
             ++rig.profileVersion;
             if (profileTraceDue())

@@ -1,5 +1,7 @@
 #include "app/lathe/machine/tests/MachineFixture.h"
 
+#include <algorithm>
+
 namespace dorvilex::lathe::testing {
 namespace {
 
@@ -175,6 +177,13 @@ TEST_F(CutTrackingTest, CuttingNowLagsFourMovesBehindTheLastRemoval)
     EXPECT_EQ(rig1().profileVersion, version + 1);
     EXPECT_EQ(rig1().workpiece().transitions.size(), 1u);
     EXPECT_TRUE(logged("⚠️ NO CUT: rig.spindle.isRotating=false, motorized=false, cutMode=false"));
+
+    // Further non-cutting feed moves of the same kind add no line per tick.
+    feedBy(-1);
+    feedBy(-1);
+    const auto noCutLines = std::count_if(log.begin(), log.end(),
+        [](const std::string& l) { return l.rfind("⚠️ NO CUT", 0) == 0; });
+    EXPECT_EQ(noCutLines, 1);
 }
 
 TEST_F(CutTrackingTest, SuppressedCuttingTouchesNothing)

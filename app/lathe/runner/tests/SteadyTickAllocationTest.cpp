@@ -1,0 +1,83 @@
+// Counts heap allocations to show that an animation tick allocates nothing
+// once the trace ring and the timers exist. Own executable: it replaces the
+// global operator new.
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include <gtest/gtest.h>
+
+#include "app/core/base/Scheduler.h"
+#include "app/lathe/machine/LatheState.h"
+#include "app/lathe/runner/ProgramRunner.h"
+
+namespace {
+std::atomic<long> g_allocations{0};
+}
+
+void* operator new(std::size_t size)
+{
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace dorvilex::lathe {
+namespace {
+
+TEST(SteadyTick, GuardedMovesOfBothChannelsAndTheSubSpindleAllocateNothing)
+{
+    core::ManualScheduler scheduler;
+    LatheState state(scheduler);
+    core::Subscription listener(state, [] {});
+    state.enableWorkZeroFrame(1591);
+    state.enableWorkZeroFrame2();
+    state.setTailstockType(TailstockType::subSpindle);
+    state.setWorkpiece2(false, false, 40, 30, 0, 80);
+    LatheTool tool;
+    state.toolTable.turret1.addTool(tool);
+    state.toolTable.turret2.addTool(tool);
+    state.spindle.isRotating = true;
+    Point3 p1{0, 0, -1500}, p2{60, 0, 300};
+    auto tick = [&] {
+        p1.z += 0.05;
+        p2.z += 0.05;
+        state.moveActiveTool(p1, ToolPathType::feed);
+        state.moveToolChannel2(p2, ToolPathType::feed);
+        state.setSubSpindleZ(200 + p2.z / 10);
+    };
+    tick();  // warm-up: the trace rings are made on first use
+    const long before = g_allocations.load();
+    for (int i = 0; i < 1000; ++i)
+        tick();
+    EXPECT_EQ(g_allocations.load() - before, 0);
+    EXPECT_TRUE(state.status.alarms().empty());
+}
+
+TEST(SteadyTick, RunnerAnimationTicksAllocateNothing)
+{
+    core::ManualScheduler scheduler;
+    LatheState state(scheduler);
+    ProgramRunner runner(scheduler);
+    runner.attach(state);
+    state.spindle.isRotating = true;
+    runner.load("G0 U-500\nG96 S200\nG98 G1 W-100 F600\nM30\n", "");
+    runner.start();
+    while (runner.state() == ExecutionState::running
+        && !(runner.channel1Animating() && runner.channel1MoveTicks() == 500))
+        scheduler.advance(core::Milliseconds(20));
+    ASSERT_TRUE(runner.channel1Animating());
+    runner.animateChannel1Tick();
+    const long before = g_allocations.load();
+    for (int i = 0; i < 400; ++i)
+        runner.animateChannel1Tick();
+    EXPECT_EQ(g_allocations.load() - before, 0);
+    EXPECT_TRUE(runner.channel1Animating());
+    EXPECT_TRUE(state.spindle.effectiveRpm);
+}
+
+}  // namespace
+}  // namespace dorvilex::lathe
