@@ -29,9 +29,9 @@ TEST(HandScannerReference, SinumerikConditionalJump)
 {
     static const QRegularExpression pattern(QStringLiteral("^IF\\s+(.+?)\\s+(GOTOB|GOTOF)\\s+(\\S+)\\s*$"));
     std::mt19937 random(5);
-    const std::string pieces = "  \tR1>5 GOTOB GOTOF GOTOL A";
+    const std::string symbols = "  \tR1>5 GOTOB GOTOF GOTOL A";
     for (int round = 0; round < 20000; ++round) {
-        const std::string line = randomLine(random, "IF", pieces);
+        const std::string line = randomLine(random, "IF", symbols);
         const QString text = QString::fromStdString(line).trimmed();
         const auto match = pattern.match(text);
         const SinumerikBlock block = SinumerikTokenizer().tokenize(line);
@@ -51,9 +51,9 @@ TEST(HandScannerReference, SinumerikMessage)
 {
     static const QRegularExpression pattern(QStringLiteral("^MSG\\s*\\(\\s*\"?(.*?)\"?\\s*\\)\\s*$"));
     std::mt19937 random(6);
-    const std::string pieces = "  \t\"\"()AB";
+    const std::string symbols = "  \t\"\"()AB";
     for (int round = 0; round < 20000; ++round) {
-        const std::string line = randomLine(random, "MSG", pieces);
+        const std::string line = randomLine(random, "MSG", symbols);
         const QString text = QString::fromStdString(line).trimmed();
         const auto match = pattern.match(text);
         const SinumerikBlock block = SinumerikTokenizer().tokenize(line);
@@ -70,9 +70,9 @@ TEST(HandScannerReference, OspBlanksAroundEquals)
 {
     static const QRegularExpression pattern(QStringLiteral("\\s*=\\s*"));
     std::mt19937 random(7);
-    const std::string pieces = "  \t==XV1+";
+    const std::string symbols = "  \t==XV1+";
     for (int round = 0; round < 20000; ++round) {
-        const std::string line = randomLine(random, "X", pieces);
+        const std::string line = randomLine(random, "X", symbols);
         QString expected = QString::fromStdString(line).trimmed();
         expected.replace(pattern, QStringLiteral("="));
         EXPECT_EQ(OspTokenizer().tokenize(line).text, expected.toStdString()) << line;
