@@ -22,7 +22,7 @@ inline std::string toStd(const QString& text)
     return text.toStdString();
 }
 
-/// Splits at runs of white space, dropping empty symbols. Linear, unlike a
+/// Splits at runs of white space, dropping empty tokens. Linear, unlike a
 /// regular-expression split over a long run of blanks.
 inline QStringList splitBlanks(const QString& text)
 {
