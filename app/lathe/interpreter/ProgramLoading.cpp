@@ -141,6 +141,14 @@ bool looksLikePal(std::string_view text)
     return matches(pattern, stripProgramComments(text));
 }
 
+bool brandFolderLess(std::string_view a, std::string_view b)
+{
+    const auto rank = [](std::string_view name) { return name == "VEXMOR" ? 0 : (name == "tornio_standard" ? 1 : 2); };
+    const int ra = rank(a);
+    const int rb = rank(b);
+    return ra != rb ? ra < rb : a < b;
+}
+
 bool checkForeignDialect(LatheMachine& machine, std::string_view text)
 {
     const char* key = nullptr;

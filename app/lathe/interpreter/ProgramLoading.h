@@ -35,6 +35,10 @@ bool looksLikeOkumaOsp(std::string_view text);
 bool looksLikeDinPlus(std::string_view text);
 bool looksLikePal(std::string_view text);
 
+/// The order of the projects' brand folders: "VEXMOR" first, then
+/// "tornio_standard", then the others; equal ranks by name.
+bool brandFolderLess(std::string_view a, std::string_view b);
+
 /// While the ISO engine is active: false, after raising the wrong-dialect
 /// error alarm, when the text is written for Siemens, Okuma OSP, DIN PLUS or
 /// PAL (tested in that order); true when it may be loaded.

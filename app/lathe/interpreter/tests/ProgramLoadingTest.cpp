@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace dorvilex::lathe::testing {
 namespace {
 
@@ -73,6 +75,13 @@ TEST(ProgramLoading, ForeignDialectsAreRefusedWithTheirAlarm)
         EXPECT_EQ(machine.alarms[0].messageKey, c.key);
         EXPECT_FALSE(machine.alarms[0].programLine);
     }
+}
+
+TEST(ProgramLoading, BrandFolderOrder)
+{
+    std::vector<std::string> folders = {"okuma", "tornio_standard", "FANUC", "VEXMOR", "abc"};
+    std::sort(folders.begin(), folders.end(), [](const std::string& a, const std::string& b) { return brandFolderLess(a, b); });
+    EXPECT_EQ(folders, (std::vector<std::string>{"VEXMOR", "tornio_standard", "FANUC", "abc", "okuma"}));
 }
 
 TEST(ProgramLoading, EveryDialectGetsTheIsoEngineForNow)
