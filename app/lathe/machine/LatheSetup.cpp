@@ -290,12 +290,42 @@ void LatheState::setChuckOpennessPercent(double percent)
     notifyOrDefer();
 }
 
+void LatheState::setChuck1GripDiameter(double diameter)
+{
+    chuck1GripDiam = diameter;
+    notifyOrDefer();
+}
+
 void LatheState::setChuck2GripDiameter(double diameter)
 {
     chuck2GripDiam = diameter;
-    if (subSpindle.isClamped)
+    if (subSpindle.isClamped && subSpindleGripping && workpiece2 && !partTransferred)
         subSpindleGripDiameter();
-    scheduleSave();
+    notifyOrDefer();
+}
+
+void LatheState::setJawKitIndex2(int index)
+{
+    jawKitIndex2 = index;
+    notifyOrDefer();
+}
+
+void LatheState::setLastMount2(double diameter, double length)
+{
+    lastMountDiam2 = diameter;
+    lastMountLen2 = length;
+}
+
+void LatheState::setGrip2(bool internalGrip, double gripLength)
+{
+    isInternalGrip2 = internalGrip;
+    gripLength2 = gripLength;
+    notifyOrDefer();
+}
+
+void LatheState::setMaterialType2(WorkpieceMaterialType material)
+{
+    materialType2 = material;
     notifyOrDefer();
 }
 

@@ -38,6 +38,10 @@ void LatheState::dispose()
     if (m_disposed)
         return;
     m_disposed = true;
+    if (homingTimer) {
+        m_scheduler->cancel(homingTimer);
+        homingTimer = 0;
+    }
     m_subscriptions.clear();
 }
 

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/core/base/ChangeNotifier.h"
+#include "app/core/base/Scheduler.h"
 #include "app/lathe/machine/AxisConfig.h"
 #include "app/lathe/machine/ChannelRig.h"
 #include "app/lathe/machine/LatheAlarm.h"
@@ -24,10 +25,6 @@
 #include "app/lathe/machine/Turret.h"
 #include "app/lathe/machine/WorkOffsetTable.h"
 #include "app/lathe/machine/WorkpieceGeometry.h"
-
-namespace dorvilex::core {
-class Scheduler;
-}
 
 namespace dorvilex::lathe {
 
@@ -172,6 +169,8 @@ public:
     double chuck2GripDiam = 0.0;
     double lastMountDiam2 = 0.0;
     double lastMountLen2 = 0.0;
+    // Reference-return animation of the control panel; cancelled on dispose.
+    core::Scheduler::TimerId homingTimer = 0;
     bool doorsOpen = true;
     bool mainPower = true;
     bool spindleCoverOpen = false;
@@ -271,7 +270,12 @@ public:
     void setTurretSizes(int size1, int size2);
     void setJawConfiguration(const JawConfiguration& configuration);
     void setChuckOpennessPercent(double percent);
+    void setChuck1GripDiameter(double diameter);
     void setChuck2GripDiameter(double diameter);
+    void setJawKitIndex2(int index);
+    void setLastMount2(double diameter, double length);
+    void setGrip2(bool internalGrip, double gripLength);
+    void setMaterialType2(WorkpieceMaterialType material);
     void setAAxisPosition(double a);
     double profileDiameterInZone(const WorkpieceGeometry& geometry, bool internalGrip, double zA, double zB) const;
     void subSpindleGripDiameter();

@@ -167,6 +167,31 @@ TEST_F(SetupTest, GrippedDiameter)
     }
 }
 
+TEST_F(SetupTest, ChuckTwoDiameterRecomputesOnlyAClampedGrip)
+{
+    state.setWorkpiece2(false, false, 50, 30, 0, 100);
+    state.setChuck2GripDiameter(30);  // sub-spindle open: stored only
+    EXPECT_EQ(state.chuck2GripDiam, 30.0);
+    EXPECT_EQ(state.subSpindleGripDiam, 0.0);
+    state.subSpindle.isClamped = true;
+    state.subSpindleGripDiameter();
+    EXPECT_EQ(state.subSpindleGripDiam, 30.0);
+    state.setChuck2GripDiameter(40);
+    EXPECT_EQ(state.subSpindleGripDiam, 40.0);
+}
+
+TEST_F(SetupTest, DisposeCancelsTheHomingTimer)
+{
+    int ticks = 0;
+    state.homingTimer = scheduler.repeating(core::Milliseconds(20), [&] { ++ticks; });
+    scheduler.advance(core::Milliseconds(40));
+    state.dispose();
+    scheduler.advance(core::Milliseconds(100));
+    EXPECT_EQ(ticks, 2);
+    state.coolant.allOff();
+    EXPECT_EQ(notifications, 0);  // the state no longer hears its sub-models
+}
+
 TEST_F(SetupTest, MachineTypeSetsGeometryAndSubSpindleRange)
 {
     state.setMachineType(MachineType::fantinaMobileSemplice);
