@@ -32,7 +32,9 @@ public:
                        LatheChannelState& state, int channel, ProfileBlockSource* profiles)
         = 0;
 
-    /// True when a cycle started on this line makes the line wait.
+    /// True when a cycle started on this line makes the line wait. On
+    /// channel 2 only the drilling, tapping, boring and face-peck cycles
+    /// (G74, G83-G89) wait; the others resume on the following lines.
     virtual bool isWaiting(const LatheChannelState& state, int channel) const = 0;
 
     /// G80: resets each running cycle of the record, logging each one; the

@@ -185,10 +185,10 @@ void IsoLatheInterpreter::startThreadCycleG92(LatheMachine& machine, LatheChanne
     log.fixed(crest, 3);
 }
 
-void IsoLatheInterpreter::setWorkOffsetG10(const GCodeCommand& block, LatheMachine& machine, int channel)
+bool IsoLatheInterpreter::setWorkOffsetG10(const GCodeCommand& block, LatheMachine& machine, int channel)
 {
     if (block.l != 2 || !block.p || *block.p < 1.0 || *block.p >= 7.0)
-        return;
+        return false;
     const int number = static_cast<int>(*block.p);
     // Each channel keeps its own work offsets.
     const EnginePoint current = machine.workOffset(channel, number);
@@ -202,6 +202,7 @@ void IsoLatheInterpreter::setWorkOffsetG10(const GCodeCommand& block, LatheMachi
         log << "—";
     log << "Ø Z=";
     log.real(updated.z);
+    return true;
 }
 
 bool IsoLatheInterpreter::dispatchGCodes(const GCodeCommand& block, LatheMachine& machine, LatheChannelState& state,
@@ -357,9 +358,13 @@ bool IsoLatheInterpreter::dispatchGCodes(const GCodeCommand& block, LatheMachine
         const double seconds = block.p ? *block.p / 1000.0 : block.x.value_or(0.0);
         if (seconds > 0.0)
             (EngineLog(m_log) << "⏱️ G04: Dwell ").real(seconds) << "s";
+        // The X of a dwell block is the time, not a target: G04 X2 must not
+        // rapid the tool to diameter 2.
+        consumed = true;
     }
-    if (has(10))
-        setWorkOffsetG10(block, machine, channel);
+    // Likewise the X and Z of G10 are offset values, not a move.
+    if (has(10) && setWorkOffsetG10(block, machine, channel))
+        consumed = true;
     if (has(28)) {
         referenceReturn(block, machine, state, channel);
         consumed = true;

@@ -86,7 +86,8 @@ private:
                                   LatheChannelState& state);
     void cancelCycles(LatheChannelState& state);
     void barFeed(const dialects::GCodeCommand& block, LatheMachine& machine);
-    void setWorkOffsetG10(const dialects::GCodeCommand& block, LatheMachine& machine, int channel);
+    /// True when the offset was set.
+    bool setWorkOffsetG10(const dialects::GCodeCommand& block, LatheMachine& machine, int channel);
     void reportUnknownCodes(const dialects::GCodeCommand& block, LatheMachine& machine,
                             const LatheChannelState& state);
     void setCycleFeed(LatheMachine& machine, int channel, double feed);

@@ -130,11 +130,13 @@ TEST_F(IsoStep, SpeedLimitWithoutAxisWordsStartsNoCycle)
     EXPECT_FALSE(state1.threadPassDepths);
 }
 
-TEST_F(IsoStep, DwellLogs)
+TEST_F(IsoStep, DwellLogsAndNeverMoves)
 {
+    machine.carrier = {40.0, 0.0, 5.0};
     step("G04 P500");
     step("G04 X2");
     step("G04");
+    EXPECT_TRUE(machine.moves.empty());
     EXPECT_TRUE(logged("⏱️ G04: Dwell 0.5s"));
     EXPECT_TRUE(logged("⏱️ G04: Dwell 2.0s"));
     EXPECT_EQ(std::count_if(logs.begin(), logs.end(), [](const std::string& l) { return l.find("Dwell") != l.npos; }), 2);
@@ -145,6 +147,7 @@ TEST_F(IsoStep, WorkOffsetTenSetsTheExecutingChannelsTable)
     machine.offsets[3] = {1.0, 7.0, 2.0};
     step("G10 L2 P3 X80 Z-5");
     EXPECT_EQ(machine.offsets[3], (EnginePoint{40.0, 0.0, -5.0}));
+    EXPECT_TRUE(machine.moves.empty());  // offset values, not a target
     EXPECT_TRUE(logged("✅ G10 L2 P3: G56 aggiornato X=80.0Ø Z=-5.0"));
 
     step("G10 L2 P2 Z-7", 2);
