@@ -4,7 +4,10 @@
 #include "app/core/base/Log.h"
 #include "app/dialects/iso/IsoBlockParser.h"
 #include "app/lathe/interpreter/IsoLatheInterpreter.h"
+#include "app/core/base/Scheduler.h"
+#include "app/lathe/interpreter/LatheStateMachine.h"
 #include "app/lathe/interpreter/tests/FakeLatheMachine.h"
+#include "app/lathe/machine/LatheState.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,12 +37,16 @@ namespace {
 using namespace dorvilex;
 using namespace dorvilex::lathe;
 
-std::vector<dialects::GCodeCommand> makeProgram(int blocks)
+std::vector<dialects::GCodeCommand> makeProgram(int blocks, double diameter = 40.0)
 {
-    // One roughing-like profile pass: a straight, a rounding, a straight, a
-    // rounding the other way and the way back; every block carries a feed.
-    const char* pattern[] = {
-        "G01 X40 Z-10 F0.2", "G02 X50 Z-15 R5 F0.2", "G01 Z-30 F0.25", "G03 X60 Z-35 R5 F0.2", "G01 X40 Z0 F0.3",
+    // One profile pass: a straight, a rounding, a straight, a rounding the
+    // other way and the way back; every block carries a feed.
+    const std::string d0 = std::to_string(static_cast<int>(diameter));
+    const std::string d1 = std::to_string(static_cast<int>(diameter) + 10);
+    const std::string d2 = std::to_string(static_cast<int>(diameter) + 20);
+    const std::string pattern[] = {
+        "G01 X" + d0 + " Z-10 F0.2", "G02 X" + d1 + " Z-15 R5 F0.2", "G01 Z-30 F0.25", "G03 X" + d2 + " Z-35 R5 F0.2",
+        "G01 X" + d0 + " Z0 F0.3",
     };
     std::vector<dialects::GCodeCommand> program;
     program.reserve(static_cast<std::size_t>(blocks));
@@ -80,5 +87,37 @@ void isoEngineStep(benchmark::State& bench)
 }
 
 BENCHMARK(isoEngineStep)->Unit(benchmark::kMillisecond);
+
+// The same on the real machine model: every move goes through the guarded
+// moveTool with its travel and collision checks (cutting stays a stand-in).
+void isoEngineStepOnLatheState(benchmark::State& bench)
+{
+    const auto program = makeProgram(100000, 110.0);
+    core::ScopedLogSink quiet([](std::string_view) {});
+    core::ManualScheduler scheduler;
+    LatheState lathe(scheduler);
+    LatheTool tool;
+    tool.toolNumber = 1;
+    lathe.toolTable.turret1.addTool(tool);
+    lathe.enableWorkZeroFrame(1591);
+    lathe.seatWorkOffsetOnFace();
+    LatheStateMachine machine(lathe);
+    IsoLatheInterpreter engine;
+    LatheChannelState state(1);
+    std::int64_t blocks = 0;
+    for (auto _ : bench) {
+        for (std::size_t line = 0; line < program.size(); ++line) {
+            state.lineIndex = static_cast<int>(line);
+            while (engine.step(program[line], machine, state, 1, nullptr) == InterpreterResult::waiting) {
+            }
+        }
+        blocks += static_cast<std::int64_t>(program.size());
+    }
+    bench.counters["alarms"] = static_cast<double>(lathe.status.alarms().size());
+    bench.counters["final_tip_x"] = lathe.toolTipPosition().x;  // 55: the moves were carried out
+    bench.counters["blocks_per_second"] = benchmark::Counter(static_cast<double>(blocks), benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(isoEngineStepOnLatheState)->Unit(benchmark::kMillisecond);
 
 }  // namespace
