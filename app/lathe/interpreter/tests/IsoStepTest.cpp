@@ -283,3 +283,51 @@ TEST_F(IsoCycleHook, SinglePassMovesResumeOnlyOnTheirChannel)
 
 }  // namespace
 }  // namespace dorvilex::lathe::testing
+
+namespace dorvilex::lathe::testing {
+namespace {
+
+TEST(LatheChannelStateReset, ClearsModalAndRequestStateButKeepsTheChannel)
+{
+    LatheChannelState state(2);
+    state.cycleChannel = 1;
+    state.optionalStop = true;
+    state.motionMode = ToolPathType::feed;
+    state.absoluteMode = false;
+    state.feedPerRevolution = false;
+    state.constantSurfaceSpeed = true;
+    state.maxSpindleSpeed = 800.0;
+    state.noseCompensation = 1;
+    state.singlePassCycle = 90;
+    state.hasSinglePassMoves = true;
+    state.singlePassMoves = {EnginePoint{}};
+    state.threadPassDepths = std::vector<double>{0.1};
+    state.hasPendingArc = true;
+    state.pendingArcPoints = {EnginePoint{}};
+    state.programEnd = true;
+    state.subprogramCallProgram = 5;
+    state.subprogramReturn = true;
+    state.jumpToLine = 3;
+    state.probeX = 1.0;
+    state.lastFeedKind = FeedKind::arc;
+    state.lineIndex = 9;
+
+    state.reset();
+
+    EXPECT_EQ(state.channel, 2);
+    EXPECT_EQ(state.cycleChannel, 1);
+    EXPECT_TRUE(state.optionalStop);
+    EXPECT_EQ(state.motionMode, ToolPathType::rapid);
+    EXPECT_TRUE(state.absoluteMode && state.feedPerRevolution);
+    EXPECT_FALSE(state.constantSurfaceSpeed);
+    EXPECT_EQ(state.maxSpindleSpeed, 3000.0);
+    EXPECT_EQ(state.noseCompensation, 0);
+    EXPECT_FALSE(state.singlePassCycle || state.hasSinglePassMoves || state.threadPassDepths || state.hasPendingArc);
+    EXPECT_TRUE(state.singlePassMoves.empty() && state.pendingArcPoints.empty());
+    EXPECT_FALSE(state.programEnd || state.subprogramCallProgram || state.subprogramReturn || state.jumpToLine);
+    EXPECT_FALSE(state.probeX || state.lastFeedKind);
+    EXPECT_EQ(state.lineIndex, 0);
+}
+
+}  // namespace
+}  // namespace dorvilex::lathe::testing

@@ -108,3 +108,52 @@ TEST_F(EngineOnLatheState, LinearMoveBringsTheTipToTheProgrammedPoint)
 
 }  // namespace
 }  // namespace dorvilex::lathe
+
+namespace dorvilex::lathe {
+namespace {
+
+TEST_F(EngineOnLatheState, ReferenceReturnOfChannelTwoUsesChannelTwosHome)
+{
+    const Point3 home2 = state.channel2Rig().machineGeometry().homePosition;
+    const Point3 home1 = state.machineGeometry.homePosition;
+    ASSERT_NE(home1, home2);
+    step("G28", 2);
+    EXPECT_EQ(state.channel2ToolPosition(), home2);
+    step("G28");
+    EXPECT_EQ(state.channel1Rig().toolPosition, home1);
+}
+
+TEST_F(EngineOnLatheState, TailstockCodesActOnlyOnATailstock)
+{
+    state.setTailstockType(TailstockType::subSpindle);
+    step("M78");
+    EXPECT_FALSE(state.tailstockAdvanced);
+    EXPECT_TRUE(state.status.alarms().empty());
+    state.setTailstockType(TailstockType::tailstock);
+    step("M78");
+    EXPECT_TRUE(state.tailstockAdvanced);
+    step("M79");
+    EXPECT_FALSE(state.tailstockAdvanced);
+}
+
+TEST_F(EngineOnLatheState, BarFeedReloadsOrRaisesTheShortage)
+{
+    step("G900 Z80");
+    EXPECT_DOUBLE_EQ(state.slidingHeadstock.barRemaining, 2920.0);
+    EXPECT_DOUBLE_EQ(state.slidingHeadstock.aAxisPosition, 76.0);
+    EXPECT_DOUBLE_EQ(state.channel1Rig().workpiece().length, 80.0);
+    EXPECT_EQ(state.status.pieceCount1, 1);
+    EXPECT_TRUE(state.isChuckClamped);
+
+    state.slidingHeadstock.barRemaining = 60.0;
+    step("G900 Z80");
+    ASSERT_EQ(state.status.alarms().size(), 1u);
+    EXPECT_EQ(state.status.alarms()[0].code, AlarmCode::barInsufficient);
+    EXPECT_EQ(state.status.alarms()[0].message, latheText("lathe.al_barInsufficient",
+                                                          {{"remaining", "60.0"}, {"required", "85.0"}}));
+    EXPECT_DOUBLE_EQ(state.slidingHeadstock.barRemaining, 60.0);
+    EXPECT_TRUE(state.isChuckClamped);
+}
+
+}  // namespace
+}  // namespace dorvilex::lathe
