@@ -125,7 +125,10 @@ InterpreterResult IsoLatheInterpreter::step(const GCodeCommand& block, LatheMach
     if (channel == 2) {
         if (!consumed)
             moveLinearChannel2(block, machine, state);
-        const bool waits = state.cycleChannel == 2 && m_cycles && m_cycles->isWaiting(state, 2);
+        // A single-pass cycle started here must also keep its own line: left
+        // to the next line, its last move would swallow that line's block.
+        const bool waits = state.cycleChannel == 2
+            && (state.hasSinglePassMoves || (m_cycles && m_cycles->isWaiting(state, 2)));
         return waits ? InterpreterResult::waiting : InterpreterResult::continue_;
     }
 

@@ -287,6 +287,18 @@ TEST_F(IsoCycleHook, SinglePassMovesResumeOnlyOnTheirChannel)
 namespace dorvilex::lathe::testing {
 namespace {
 
+using IsoCycleHookFree = EngineFixture;
+
+TEST_F(IsoCycleHookFree, ChannelTwoSinglePassCycleKeepsItsLine)
+{
+    machine.carrier = {60.0, 0.0, 5.0};
+    EXPECT_EQ(run("G90 X40 Z-30 F0.2", 2), 6);
+    EXPECT_EQ(machine.moves.size(), 4u);
+    // The next line is executed, not taken by the cycle's last move.
+    step("G00 X100", 2);
+    EXPECT_EQ(machine.moves.back().target, (EnginePoint{50.0, 0.0, 5.0}));
+}
+
 TEST(LatheChannelStateReset, ClearsModalAndRequestStateButKeepsTheChannel)
 {
     LatheChannelState state(2);
