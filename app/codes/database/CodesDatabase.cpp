@@ -8,6 +8,7 @@
 
 #include <sqlite3.h>
 
+#include <map>
 #include <set>
 #include <utility>
 
@@ -58,6 +59,84 @@ std::string codeInsertSql(bool withUserColumn)
         marks += ", ?";
     }
     return "INSERT INTO codes (" + columns + ") VALUES (" + marks + ")";
+}
+
+// Binds a code's 55 columns in the order of codeColumnNames(), straight from
+// its fields: seeding binds thousands of rows, so no row map per row.
+void bindCode(SqliteStatement& insert, const Code& code)
+{
+    if (code.id)
+        insert.bindInt(1, *code.id);
+    else
+        insert.bindNull(1);
+    insert.bindInt(2, code.controlId);
+    insert.bindText(3, code.type);
+    insert.bindText(4, code.code);
+    insert.bindText(5, code.descriptionIt);
+    insert.bindText(6, code.descriptionEn);
+    int index = 7;
+    for (const CodeTextColumn& column : codeTextColumns()) {
+        const Code::Text& text = code.*column.member;
+        if (text)
+            insert.bindText(index, *text);
+        else
+            insert.bindNull(index);
+        ++index;
+    }
+}
+
+std::optional<std::string> columnText(sqlite3_stmt* stmt, int index)
+{
+    if (index < 0 || sqlite3_column_type(stmt, index) != SQLITE_TEXT)
+        return std::nullopt;
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, index));
+    return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, index)));
+}
+
+// Reads the codes of a query column by column, with the rules of Code::fromMap.
+Result<std::vector<Code>> readCodes(SqliteStatement& statement)
+{
+    sqlite3_stmt* stmt = statement.handle();
+    std::map<std::string, int> index;
+    for (int i = 0; i < sqlite3_column_count(stmt); ++i)
+        index[sqlite3_column_name(stmt, i)] = i;
+    auto at = [&](const char* name) {
+        auto it = index.find(name);
+        return it == index.end() ? -1 : it->second;
+    };
+    const int id = at("id");
+    const int controlId = at("control_id");
+    const int required[] = {at("type"), at("code"), at("description_it"), at("description_en")};
+    const char* requiredNames[] = {"type", "code", "description_it", "description_en"};
+    std::vector<std::pair<int, Code::Text Code::*>> texts;
+    for (const CodeTextColumn& column : codeTextColumns())
+        if (int i = at(column.column); i >= 0)
+            texts.emplace_back(i, column.member);
+
+    std::vector<Code> codes;
+    while (statement.step()) {
+        Code code;
+        if (controlId < 0 || sqlite3_column_type(stmt, controlId) != SQLITE_INTEGER)
+            return Result<std::vector<Code>>::failure(
+                "type error: column control_id is not an integer");
+        code.controlId = sqlite3_column_int64(stmt, controlId);
+        std::string* targets[] = {&code.type, &code.code, &code.descriptionIt, &code.descriptionEn};
+        for (int r = 0; r < 4; ++r) {
+            auto text = columnText(stmt, required[r]);
+            if (!text)
+                return Result<std::vector<Code>>::failure(std::string("type error: column ")
+                                                          + requiredNames[r] + " is not a text");
+            *targets[r] = std::move(*text);
+        }
+        if (id >= 0 && sqlite3_column_type(stmt, id) == SQLITE_INTEGER)
+            code.id = sqlite3_column_int64(stmt, id);
+        for (const auto& [i, member] : texts)
+            code.*member = columnText(stmt, i);
+        codes.push_back(std::move(code));
+    }
+    if (statement.failed())
+        return Result<std::vector<Code>>::failure(statement.error());
+    return codes;
 }
 
 }  // namespace
@@ -220,10 +299,14 @@ Result<std::vector<Code>> CodesDatabase::getCodesByControlAndType(std::int64_t c
     auto db = openLocked();
     if (!db)
         return Result<std::vector<Code>>::failure(db.error());
-    return readRecords<Code>(query(db.value(),
-                                   "SELECT * FROM codes WHERE control_id = ? AND type = ? ORDER BY "
-                                   "CAST(SUBSTR(code, 2) AS INTEGER) ASC",
-                                   {controlId, type}));
+    SqliteStatement statement(db.value(),
+                              "SELECT * FROM codes WHERE control_id = ? AND type = ? ORDER BY "
+                              "CAST(SUBSTR(code, 2) AS INTEGER) ASC");
+    if (!statement.ok())
+        return Result<std::vector<Code>>::failure(statement.error());
+    statement.bindInt(1, controlId);
+    statement.bindText(2, type);
+    return readCodes(statement);
 }
 
 Result<CodeTypeCounts> CodesDatabase::countCodesByType(std::int64_t controlId)
@@ -296,10 +379,7 @@ Status CodesDatabase::insertCodesBatch(std::int64_t controlId, const std::vector
     for (const Code& code : codes) {
         if (!userKeys.empty() && userKeys.count({upperAscii(code.type), upperAscii(code.code)}))
             continue;
-        const RowMap row = code.toMap();
-        int index = 1;
-        for (auto it = row.begin(); it != row.end(); ++it)
-            insert.bind(index++, it.value());
+        bindCode(insert, code);
         insert.step();
         if (insert.failed())
             return rollback(insert.error());
@@ -334,6 +414,25 @@ Result<std::int64_t> CodesDatabase::insertBuiltInCode(const Code& code)
     if (!db)
         return Result<std::int64_t>::failure(db.error());
     return insertRow(db.value(), "codes", code.toMap());
+}
+
+Status CodesDatabase::insertBuiltInCodes(const std::vector<Code>& codes)
+{
+    std::lock_guard lock(m_mutex);
+    auto db = openLocked();
+    if (!db)
+        return Status::failure(db.error());
+    SqliteStatement insert(db.value(), codeInsertSql(false));
+    if (!insert.ok())
+        return Status::failure(insert.error());
+    for (const Code& code : codes) {
+        bindCode(insert, code);
+        insert.step();
+        if (insert.failed())
+            return Status::failure(insert.error());
+        insert.reset();
+    }
+    return Done{};
 }
 
 Status CodesDatabase::updateCode(const Code& code)

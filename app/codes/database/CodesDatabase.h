@@ -114,8 +114,10 @@ public:
     Status insertCodesBatch(std::int64_t controlId, const std::vector<Code>& codes);
     // A code the user added; answers the new row id.
     core::Result<std::int64_t> insertCode(const Code& code);
-    // A built-in code added on its own (the default data); seeding may replace it.
+    // Built-in codes added on their own (the default data), each its own row
+    // in list order, without touching others; seeding may replace them.
     core::Result<std::int64_t> insertBuiltInCode(const Code& code);
+    Status insertBuiltInCodes(const std::vector<Code>& codes);
     // The user's change of a stored code (by id); the row becomes the user's.
     Status updateCode(const Code& code);
     // Deletes the seed codes of one control (the user's codes stay).

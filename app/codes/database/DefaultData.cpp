@@ -115,23 +115,31 @@ Status DefaultDataInitializer::addDefaultCodes()
             for (Code& code : mCodes())
                 existing.push_back(std::move(code));
             std::vector<Code> candidates = tables.codes(SeedTable::genericG, *control.id);
-            for (auto extra : {tables.codes(SeedTable::genericM, *control.id),
-                               upperName == "FANUC" ? tables.codes(SeedTable::genericG43, *control.id)
-                               : upperName == "FAGOR"
-                                   ? tables.codes(SeedTable::genericG05, *control.id)
-                                   : std::vector<Code>{}})
-                candidates.insert(candidates.end(), extra.begin(), extra.end());
-            int added = 0;
-            for (const Code& candidate : candidates) {
+            auto append = [&candidates](std::vector<Code> more) {
+                candidates.insert(candidates.end(), std::make_move_iterator(more.begin()),
+                                  std::make_move_iterator(more.end()));
+            };
+            append(tables.codes(SeedTable::genericM, *control.id));
+            if (upperName == "FANUC")
+                append(tables.codes(SeedTable::genericG43, *control.id));
+            else if (upperName == "FAGOR")
+                append(tables.codes(SeedTable::genericG05, *control.id));
+            // Inserted as addCode does, with the control's lists reloaded once
+            // after its additions rather than after each one.
+            std::vector<Code> missing;
+            for (Code& candidate : candidates) {
                 const bool found = std::any_of(existing.begin(), existing.end(), [&](const Code& c) {
                     return toUpper(c.code) == toUpper(candidate.code);
                 });
-                if (found)
-                    continue;
-                if (auto done = addCode(candidate); !done)
-                    return done;
-                ++added;
+                if (!found)
+                    missing.push_back(std::move(candidate));
             }
+            const auto added = missing.size();
+            if (auto done = m_db.insertBuiltInCodes(missing); !done)
+                return done;
+            if (added > 0)
+                if (auto done = loadCodes(*control.id); !done)
+                    return done;
             if (added == 0)
                 debugLog("    ⭐️ Tutti i codici già esistenti");
             else

@@ -62,15 +62,16 @@ RowMap optionalValue(const std::optional<std::int64_t>& number)
     return number ? RowMap(*number) : RowMap(nullptr);
 }
 
-struct TextColumn {
-    const char* column;
-    Code::Text Code::*member;
-};
-
-// The optional texts of a code from created_at on, in column order.
-const std::array<TextColumn, 49>& codeTextColumns()
+const char* boolText(bool value)
 {
-    static const std::array<TextColumn, 49> columns{{
+    return value ? "true" : "false";
+}
+
+}  // namespace
+
+const std::array<CodeTextColumn, 49>& codeTextColumns()
+{
+    static const std::array<CodeTextColumn, 49> columns{{
         {"created_at", &Code::createdAt},
         {"description_es", &Code::descriptionEs}, {"description_de", &Code::descriptionDe},
         {"description_fr", &Code::descriptionFr}, {"description_ru", &Code::descriptionRu},
@@ -101,13 +102,6 @@ const std::array<TextColumn, 49>& codeTextColumns()
     }};
     return columns;
 }
-
-const char* boolText(bool value)
-{
-    return value ? "true" : "false";
-}
-
-}  // namespace
 
 const char* machineTypeName(ControlMachineType type)
 {
@@ -203,7 +197,7 @@ Result<Code> Code::fromMap(const RowMap& row)
         || !readRequiredText(row, "description_en", code.descriptionEn, error))
         return Result<Code>::failure(error);
     code.id = readOptionalInt(row, "id");
-    for (const TextColumn& column : codeTextColumns())
+    for (const CodeTextColumn& column : codeTextColumns())
         code.*column.member = readOptionalText(row, column.column);
     return code;
 }
@@ -217,7 +211,7 @@ RowMap Code::toMap() const
     map["code"] = code;
     map["description_it"] = descriptionIt;
     map["description_en"] = descriptionEn;
-    for (const TextColumn& column : codeTextColumns())
+    for (const CodeTextColumn& column : codeTextColumns())
         map[column.column] = optionalValue(this->*column.member);
     return map;
 }
@@ -231,7 +225,7 @@ const std::array<const char*, 55>& codeColumnNames()
         std::size_t i = 0;
         for (const char* name : head)
             out[i++] = name;
-        for (const TextColumn& column : codeTextColumns())
+        for (const CodeTextColumn& column : codeTextColumns())
             out[i++] = column.column;
         return out;
     }();

@@ -89,6 +89,13 @@ struct Code {
     RowMap toMap() const;
 };
 
+// The optional texts of a code, created_at first, in column order (49 of the 55).
+struct CodeTextColumn {
+    const char* column;
+    Code::Text Code::*member;
+};
+const std::array<CodeTextColumn, 49>& codeTextColumns();
+
 // The 55 column names of table codes in the order of Code::toMap.
 const std::array<const char*, 55>& codeColumnNames();
 

@@ -161,7 +161,8 @@ Status SinumerikCodes::seedSiemensCodes()
         std::vector<Code> codes;
         for (SeedTable table : tables) {
             auto part = SeedTableRegistry::instance().codes(table, *control.id, control.name);
-            codes.insert(codes.end(), part.begin(), part.end());
+            codes.insert(codes.end(), std::make_move_iterator(part.begin()),
+                         std::make_move_iterator(part.end()));
         }
         if (auto done = m_db.insertCodesBatch(*control.id, codes); !done)
             return failed(done.error());

@@ -45,6 +45,11 @@ void SqliteStatement::bindText(int index, const std::string& value)
                       SQLITE_TRANSIENT);
 }
 
+void SqliteStatement::bindNull(int index)
+{
+    sqlite3_bind_null(m_stmt, index);
+}
+
 bool SqliteStatement::step()
 {
     if (!m_stmt)

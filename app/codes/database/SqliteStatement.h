@@ -28,6 +28,7 @@ public:
     void bind(int index, const RowMap& value);
     void bindInt(int index, std::int64_t value);
     void bindText(int index, const std::string& value);
+    void bindNull(int index);
 
     // Steps once: true with a row, false when done; an error sets error().
     bool step();
@@ -35,6 +36,7 @@ public:
     void reset();
 
     RowMap row() const;  // the current row keyed by column name
+    sqlite3_stmt* handle() const { return m_stmt; }
     std::int64_t intColumn(int index) const;
 
 private:
