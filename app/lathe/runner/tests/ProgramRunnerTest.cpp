@@ -1,11 +1,14 @@
 #include "app/lathe/runner/tests/RunnerFixture.h"
 
+#include <algorithm>
 #include <chrono>
 #include <numbers>
 #include <stdexcept>
 
 #include "app/dialects/iso/IsoBlockParser.h"
 #include "app/lathe/interpreter/LatheInterpreter.h"
+#include "app/lathe/interpreter/LatheMachine.h"
+#include "app/lathe/runner/MoveTiming.h"
 
 namespace dorvilex::lathe::testing {
 namespace {
@@ -302,6 +305,69 @@ TEST_F(RunnerTest, EngineFailureBecomesARuntimeAlarmOnItsLine)
     EXPECT_TRUE(logged("❌ Eccezione runtime G-code (riga 2): broken dwell"));
     EXPECT_EQ(runner.state(), ExecutionState::paused);
     EXPECT_EQ(runner.cursor1(), 2);
+}
+
+// Turns the C axis a quarter turn without moving the carriage.
+class CAxisEngine final : public LatheInterpreter {
+public:
+    EngineDialect dialect() const override { return EngineDialect::fanuc; }
+    std::string name() const override { return "c-axis"; }
+    dialects::GCodeCommand parse(std::string_view line) const override { return dialects::parseLatheBlock(line); }
+    void reset() override {}
+    InterpreterResult step(const dialects::GCodeCommand& block, LatheMachine& machine, LatheChannelState& cs, int,
+        ProfileBlockSource*) override
+    {
+        if (block.c) {
+            cs.pendingCAxisFrom = 0.0;
+            cs.pendingCAxisTo = *block.c;
+            machine.moveToolTip(machine.toolTip(), ToolPathType::feed);
+        }
+        if (block.hasM(30))
+            cs.programEnd = true;
+        return InterpreterResult::continue_;
+    }
+};
+
+TEST_F(RunnerTest, PureCAxisTurnIsAnimatedAsAnArcAtTenMillimetres)
+{
+    runner.setEngine(std::make_unique<CAxisEngine>());
+    state.setToolPosition({0, 0, -891});
+    load({"G1 C90", "M30"});
+    runner.start();
+    scheduler.advance(core::Milliseconds(1000));
+    ASSERT_TRUE(runner.channel1Animating());
+    // 90 degrees at radius 10 is 15.71 mm; without a feed 0.25 mm per tick.
+    EXPECT_EQ(runner.channel1MoveTicks(), 63);
+    scheduler.advance(core::Milliseconds(20 * 30));
+    EXPECT_GT(state.spindle.cAxisAngle, 30.0);
+    EXPECT_LT(state.spindle.cAxisAngle, 60.0);
+    runUntilStopped();
+    EXPECT_EQ(state.spindle.cAxisAngle, 90.0);
+    EXPECT_EQ(runner.state(), ExecutionState::completed);
+}
+
+TEST_F(RunnerTest, SubSpindleMoveIsEasedAtRapidSpeed)
+{
+    load({}, {"G0 W300", "M30"});
+    runner.start();
+    scheduler.advance(core::Milliseconds(1000));
+    ASSERT_TRUE(runner.subSpindleAnimating());
+    EXPECT_FALSE(runner.hasStepTimer());
+    const int ticks = runner.subSpindleMoveTicks();
+    std::vector<double> positions;
+    while (runner.subSpindleAnimating()) {
+        scheduler.advance(core::Milliseconds(20));
+        positions.push_back(state.subSpindle.subSpindlePosition);
+    }
+    ASSERT_EQ(static_cast<int>(positions.size()), ticks);
+    const double target = positions.back();
+    EXPECT_EQ(ticks, ticksFor(std::abs(target - 138.0), 6.4));  // rapid at 100 %
+    const double sign = target > 138.0 ? 1.0 : -1.0;
+    EXPECT_LT(sign * (positions[1] - positions[0]), sign * (positions[ticks / 2] - positions[ticks / 2 - 1]));
+    for (std::size_t i = 1; i < positions.size(); ++i)
+        EXPECT_GE(sign * (positions[i] - positions[i - 1]), 0.0);
+    runUntilStopped();
+    EXPECT_EQ(runner.state(), ExecutionState::completed);
 }
 
 TEST_F(RunnerTest, ProfileBlocksAndLabels)
