@@ -132,7 +132,11 @@ InterpreterResult IsoLatheInterpreter::step(const GCodeCommand& block, LatheMach
         return waits ? InterpreterResult::waiting : InterpreterResult::continue_;
     }
 
-    if (!consumed)
+    // A tool change alone must keep its retract: the block's move to where
+    // the tip already is would replace the captured retract in a run.
+    const bool toolChangeOnly = block.tool && !block.x && !block.u && !block.y && !block.v && !block.z && !block.w
+        && !block.a && !block.b && !block.c;
+    if (!consumed && !toolChangeOnly)
         moveLinear(block, machine, state);
 
     if (state.hasPendingWork(channel) || (m_cycles && m_cycles->isWaiting(state, channel)))

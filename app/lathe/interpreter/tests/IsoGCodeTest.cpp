@@ -12,7 +12,7 @@ TEST_F(IsoGCodes, ToolChangeRetractsWithTheOldToolFirst)
     machine.carrier = {40.0, 0.0, -50.0};
     machine.overPart = true;
     step("T0101");
-    ASSERT_EQ(machine.moves.size(), 3u);  // the block's own move, without axis words, stays put
+    ASSERT_EQ(machine.moves.size(), 2u);
     EXPECT_EQ(machine.moves[0].target, (EnginePoint{40.0, 0.0, -400.0}));
     EXPECT_EQ(machine.moves[1].target, (EnginePoint{230.0, 0.0, -400.0}));
     EXPECT_TRUE(machine.moves[0].immediate && machine.moves[1].immediate);
@@ -24,7 +24,7 @@ TEST_F(IsoGCodes, ToolChangeRetractsWithTheOldToolFirst)
     machine.overPart = false;
     machine.carrier = {40.0, 0.0, -50.0};
     step("T0202");
-    ASSERT_EQ(machine.moves.size(), 2u);
+    ASSERT_EQ(machine.moves.size(), 1u);  // no move of the block after the retract
     EXPECT_EQ(machine.moves[0].target, (EnginePoint{230.0, 0.0, -50.0}));
     EXPECT_FALSE(machine.moves[0].immediate);
     EXPECT_TRUE(logged("🔄 T2: ritiro X animato a 230.0 (Z invariata)"));

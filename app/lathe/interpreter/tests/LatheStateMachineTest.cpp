@@ -157,3 +157,38 @@ TEST_F(EngineOnLatheState, BarFeedReloadsOrRaisesTheShortage)
 
 }  // namespace
 }  // namespace dorvilex::lathe
+
+namespace dorvilex::lathe {
+namespace {
+
+TEST_F(EngineOnLatheState, ToolChangeRetractIsCapturedUnlessTheToolIsOverThePart)
+{
+    LatheTool second;
+    second.toolNumber = 2;
+    state.toolTable.turret1.addTool(LatheTool{});
+    state.toolTable.turret1.addTool(second);
+    const Point3 toolChange = state.machineGeometry.toolChangePosition;
+
+    // Frame off: depth = -tip Z; a tip far beyond the part's far end is not over it.
+    state.channel1Rig().toolPosition = {150.0, 0.0, -400.0};
+    ASSERT_FALSE(port.isToolOverPart());
+    state.beginChannel1Capture();
+    step("T0202");
+    const auto captured = state.takeChannel1Capture();
+    ASSERT_TRUE(captured);
+    EXPECT_EQ(captured->first, (Point3{toolChange.x, toolChange.y, -400.0}));
+    EXPECT_EQ(captured->second, ToolPathType::rapid);
+    EXPECT_EQ(state.channel1Rig().toolPosition, (Point3{150.0, 0.0, -400.0}));  // not moved yet
+    EXPECT_EQ(state.toolTable.turret1.currentToolNumber(), 2);
+
+    // Over the part the full retract happens at once, even while capturing.
+    state.channel1Rig().toolPosition = {150.0, 0.0, -130.0};
+    ASSERT_TRUE(port.isToolOverPart());
+    state.beginChannel1Capture();
+    step("T0101");
+    state.takeChannel1Capture();
+    EXPECT_EQ(state.channel1Rig().toolPosition, toolChange);
+}
+
+}  // namespace
+}  // namespace dorvilex::lathe
