@@ -370,6 +370,68 @@ TEST_F(RunnerTest, SubSpindleMoveIsEasedAtRapidSpeed)
     EXPECT_EQ(runner.state(), ExecutionState::completed);
 }
 
+// Starts one threading pass of 20 mm with a 2 mm lead on the first block.
+class ThreadPassEngine final : public LatheInterpreter {
+public:
+    EngineDialect dialect() const override { return EngineDialect::fanuc; }
+    std::string name() const override { return "thread"; }
+    dialects::GCodeCommand parse(std::string_view line) const override { return dialects::parseLatheBlock(line); }
+    void reset() override {}
+    InterpreterResult step(const dialects::GCodeCommand& block, LatheMachine& machine, LatheChannelState& cs, int,
+        ProfileBlockSource*) override
+    {
+        if (block.hasG(32)) {
+            EnginePoint tip = machine.toolTip();
+            cs.threadPassDepths = std::vector<double>{0.4};
+            cs.threadPhase = 3;
+            cs.threadCycleLead = 2.0;
+            cs.threadStartZ = tip.z;
+            cs.threadEndZ = tip.z - 20.0;
+            cs.threadMajorDiameter = 40.0;
+            cs.threadCycleHeight = 1.2;
+            tip.z -= 20.0;
+            machine.moveToolTip(tip, ToolPathType::threading);
+        }
+        if (block.hasM(30)) {
+            cs.threadPassDepths.reset();
+            cs.programEnd = true;
+        }
+        return InterpreterResult::continue_;
+    }
+};
+
+class CountingRemoval final : public MaterialRemoval {
+public:
+    std::vector<double> passEnds;
+    int cuts = 0;
+    bool canCut(std::string_view, bool, bool, bool) const override { return true; }
+    void cut(const CutRequest&) override { ++cuts; }
+    void applyThreadPass(WorkpieceGeometry&, const ThreadPassRequest& pass) override { passEnds.push_back(pass.endZ); }
+    void applyInternalThreadPass(WorkpieceGeometry&, const ThreadPassRequest&) override {}
+    bool isInFaceCavity(const WorkpieceGeometry&, double, double, double) const override { return false; }
+    bool isInRadialCavity(const WorkpieceGeometry&, double, double, double) const override { return false; }
+};
+
+TEST_F(RunnerTest, ThreadingPassCutsOncePerWholeLead)
+{
+    auto removal = std::make_shared<CountingRemoval>();
+    state.setMaterialRemoval(removal);
+    LatheTool tool;
+    state.toolTable.turret1.addTool(tool);
+    state.spindle.isRotating = true;
+    runner.setEngine(std::make_unique<ThreadPassEngine>());
+    load({"G32", "M30"});
+    runner.start();
+    runUntilStopped();
+    EXPECT_EQ(runner.state(), ExecutionState::completed);
+    // Ten whole leads over 20 mm, each cut once, the last tick adding none.
+    ASSERT_EQ(removal->passEnds.size(), 10u);
+    EXPECT_TRUE(std::is_sorted(removal->passEnds.rbegin(), removal->passEnds.rend()));
+    EXPECT_NEAR(removal->passEnds.front() - removal->passEnds.back(), 18.0, 1e-9);
+    EXPECT_EQ(removal->cuts, 0);  // the thread is not also turned
+    EXPECT_FALSE(state.threadPassApplying);
+}
+
 TEST_F(RunnerTest, ProfileBlocksAndLabels)
 {
     load({"G0 X10", "N10 G1 X20", "N20 G1 Z-5", "N30 G1 X30", "M30"});
