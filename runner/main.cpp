@@ -18,6 +18,9 @@ int main(int argc, char** argv)
 {
     // Taken before QApplication, which strips the options it understands.
     std::vector<std::string> arguments = runner::commandLineArguments(argc, argv);
+    // The application's web views need contexts shared before QApplication exists,
+    // and the application library is loaded only after it.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
 
     const QString exeDir = QCoreApplication::applicationDirPath();
@@ -30,8 +33,7 @@ int main(int argc, char** argv)
 
     runner::SpnavDeviceFactory devices;
     auto window = std::make_unique<runner::MainWindow>(
-        runner::AppProject {dataDir + QStringLiteral("/assets"), entry.value(), std::move(arguments),
-            exeDir.toStdString()},
+        runner::AppProject {entry.value(), std::move(arguments), exeDir.toStdString()},
         core::defaultScheduler(), devices);
     if (!window->open(QStringLiteral("DORVILEX"), QPoint(10, 10), QSize(1280, 720)))
         return 1;

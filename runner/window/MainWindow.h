@@ -18,7 +18,6 @@ namespace dorvilex::runner {
 
 // What the window starts the application with.
 struct AppProject {
-    QString assetsDir;  // data/assets beside the executable
     channels::AppMainFunction entry = nullptr;  // the application library's entry point
     std::vector<std::string> arguments;  // UTF-8, after the program name
     std::string executableDir;  // UTF-8

@@ -76,7 +76,7 @@ TEST(MainWindow, OpensHiddenAtTheScaledGeometryAndShowsAfterTheFirstFrame)
 {
     probe = {};
     WindowRig rig;
-    MainWindow window({"assets", &testEntry, {"plain", "\xC3\xA0", ""}, "/opt/dorvilex"}, rig.clock, rig.devices);
+    MainWindow window({&testEntry, {"plain", "\xC3\xA0", ""}, "/opt/dorvilex"}, rig.clock, rig.devices);
     ASSERT_TRUE(window.open("DORVILEX", {10, 10}, {1280, 720}));
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(window.windowTitle(), "DORVILEX");
@@ -105,7 +105,7 @@ TEST(MainWindow, FailsWithoutARootViewOrEntryAndShowsNothing)
 {
     for (auto entry : {&nullEntry, static_cast<channels::AppMainFunction>(nullptr)}) {
         WindowRig rig;
-        MainWindow window({"assets", entry, {}, ""}, rig.clock, rig.devices);
+        MainWindow window({entry, {}, ""}, rig.clock, rig.devices);
         EXPECT_FALSE(window.open("DORVILEX", {10, 10}, {1280, 720}));
         EXPECT_FALSE(window.hasBridge());
         for (int i = 0; i < 5; ++i)
@@ -119,7 +119,7 @@ TEST(MainWindow, TearsDownTheBridgeBeforeTheRootView)
     probe = {};
     WindowRig rig;
     {
-        MainWindow window({"assets", &testEntry, {}, ""}, rig.clock, rig.devices);
+        MainWindow window({&testEntry, {}, ""}, rig.clock, rig.devices);
         ASSERT_TRUE(window.open("DORVILEX", {10, 10}, {1280, 720}));
     }
     // The root view, destroyed after the bridge, finds the channel gone.
