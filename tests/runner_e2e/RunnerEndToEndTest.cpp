@@ -20,6 +20,12 @@ ProcessRun runDorvilex(const QString& program, const QStringList& arguments, con
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
+    // The real application writes preferences and profiles: into a home of its own.
+    QTemporaryDir home;
+    env.insert("HOME", home.path());
+    env.insert("DORVILEX_HOME", home.filePath("dorvilex"));
+    for (const char* xdg : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
+        env.insert(xdg, home.filePath(QString::fromLatin1(xdg).toLower()));
     for (const QString& key : extra.keys())
         env.insert(key, extra.value(key));
     process.setProcessEnvironment(env);
