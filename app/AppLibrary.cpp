@@ -1,13 +1,57 @@
-// The one symbol the runner resolves in the application library.
+// The one symbol the runner resolves in the application library: it runs the
+// start-up and hands back the root view, which the runner embeds.
+#include "app/core/crash/ErrorHandlers.h"
+#include "app/core/startup/AppStartup.h"
+#include "app/core/startup/StartupServices.h"
+#include "app/core/startup/WindowOptions.h"
 #include "runner/channels/AppLaunch.h"
 
 #include <QWidget>
+
+using namespace dorvilex;
+
+namespace {
+
+// Until the shell's root view is part of the build, an empty one stands in.
+QWidget* createRootView()
+{
+    auto* root = new QWidget;
+    root->setObjectName(QStringLiteral("rootView"));
+    return root;
+}
+
+}  // namespace
 
 extern "C" Q_DECL_EXPORT QWidget* dorvilex_app_main(const dorvilex::channels::AppLaunch* launch)
 {
     if (!launch)
         return nullptr;
-    auto* root = new QWidget;
-    root->setObjectName(QStringLiteral("rootView"));
+    const QString executableDir = QString::fromStdString(launch->executableDir);
+    core::AppStartup::Options options;
+    options.executableDir = executableDir;
+    options.assetRoot = executableDir + QStringLiteral("/data/assets");
+    options.createRootView = createRootView;
+    // Start-up lives as long as the process: the services it set up are process-wide.
+    static core::AppStartup* startup = nullptr;
+    if (startup)
+        return nullptr;
+    startup = new core::AppStartup(std::move(options));
+    QWidget* root = startup->run();
+    // The window steps wait until the runner has embedded the view; the
+    // services start when it is first shown.
+    if (root)
+        core::watchRootView(root, [] { core::initServices(); });
     return root;
+}
+
+// For the host's event loop: an exception that escaped every handler and left
+// QApplication::exec(). True when it was handled (a web-view creation failure);
+// either way it has been reported as the crash reporter decides, and the host
+// may enter its event loop again instead of ending the process.
+extern "C" Q_DECL_EXPORT bool dorvilex_app_handle_uncaught(const char* what)
+{
+    const QString text = QString::fromUtf8(what ? what : "");
+    bool handled = false;
+    core::runGuarded([&] { handled = core::platformErrorHandler(text, std::nullopt); });
+    return handled;
 }

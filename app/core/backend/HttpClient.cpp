@@ -239,8 +239,10 @@ void HttpClient::send(HttpRequest request, Done done)
 
 HttpClient& backendHttp()
 {
-    static HttpClient client;
-    return client;
+    // Never released: a network manager destroyed after the application object
+    // at process exit can crash, and reports may still be in flight until then.
+    static HttpClient* client = new HttpClient;
+    return *client;
 }
 
 }  // namespace dorvilex::core

@@ -24,7 +24,7 @@ void frameworkMessageHandler(QtMsgType type, const QMessageLogContext& context, 
     if (QtMessageHandler previous = previousMessageHandler())
         previous(type, context, text);
     else
-        std::fprintf(stderr, "%s\n", qPrintable(text));
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
     if (type != QtCriticalMsg || t_inFrameworkHandler)
         return;
     t_inFrameworkHandler = true;

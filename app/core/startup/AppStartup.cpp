@@ -18,9 +18,11 @@
 namespace dorvilex::core {
 namespace {
 
-std::unique_ptr<LocalizationProvider>& translationService()
+// Kept for the whole process and never released: views read it until the last
+// one is gone, which is after the application object at exit.
+LocalizationProvider*& translationService()
 {
-    static std::unique_ptr<LocalizationProvider> service;
+    static LocalizationProvider* service = nullptr;
     return service;
 }
 
@@ -33,7 +35,7 @@ AppStartup::AppStartup(Options options)
 
 LocalizationProvider* AppStartup::translations()
 {
-    return translationService().get();
+    return translationService();
 }
 
 void AppStartup::start(std::function<void(QWidget*)> rootReady)
@@ -56,7 +58,7 @@ void AppStartup::start(std::function<void(QWidget*)> rootReady)
     startupServices().setExecutableDir(m_options.executableDir);
 
     if (!translationService())
-        translationService() = std::make_unique<LocalizationProvider>(m_options.assetRoot);
+        translationService() = new LocalizationProvider(m_options.assetRoot);
     translationService()->whenReady([this] { afterTranslations(); });
 }
 

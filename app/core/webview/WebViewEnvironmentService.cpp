@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLibraryInfo>
+#include <QOpenGLContext>
 #include <QWebEngineProfile>
 #include <QtWebEngineCore/qtwebenginecoreglobal.h>
 
@@ -30,7 +31,7 @@ State& state()
 }
 
 constexpr char kMissingRuntimeWarning[] =
-    "Runtime Qt WebEngine assente: nessuna WebView incorporata viene montata; le schermate 3D, "
+    "Runtime Qt WebEngine assente o non avviabile: nessuna WebView incorporata viene montata; le schermate 3D, "
     "CAD/CAM e del pannello mostrano l'avviso con il link per installare il componente.";
 
 bool engineProcessPresent()
@@ -44,6 +45,14 @@ bool engineProcessPresent()
     return QFileInfo(bundled).isExecutable() || QFileInfo(system).isExecutable();
 }
 
+// Qt WebEngine renders through contexts shared with the GUI; without them its
+// context crashes on first use, so such a run counts as having no runtime.
+bool sharedContextsReady()
+{
+    return QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts)
+           || QOpenGLContext::globalShareContext() != nullptr;
+}
+
 }  // namespace
 
 WebViewEnvironmentService::VersionProbe WebViewEnvironmentService::defaultVersionProbe()
@@ -51,6 +60,10 @@ WebViewEnvironmentService::VersionProbe WebViewEnvironmentService::defaultVersio
     return []() -> std::optional<QString> {
         if (!engineProcessPresent())
             return std::nullopt;
+        if (!sharedContextsReady()) {
+            debugLog("🌐 Qt WebEngine non avviabile: Qt::AA_ShareOpenGLContexts non impostato prima della QApplication");
+            return std::nullopt;
+        }
         return QString::fromLatin1(qWebEngineChromiumVersion());
     };
 }

@@ -79,9 +79,13 @@ TEST(AppStartup, QuarantinesDamagedPreferencesReportsBothWarningsInOrderAndStart
     ASSERT_TRUE(standIn.waitForRequests("/api/v1/crash-report", 2));
     const auto reports = standIn.requestsTo("/api/v1/crash-report");
     ASSERT_EQ(reports.size(), 2u);
-    EXPECT_TRUE(message(reports[0]).startsWith("WebViewEnvironment non creato (runtime "));
-    EXPECT_EQ(message(reports[1]),
-              "Preferenze corrotte messe da parte all'avvio: prefs corruptNul, 16 byte → " + moved);
+    // Two connections may arrive in either order; the time each report was made says which came first.
+    const bool webViewFirst = message(reports[0]).startsWith("WebViewEnvironment");
+    const auto& webView = reports[webViewFirst ? 0 : 1];
+    const auto& prefs = reports[webViewFirst ? 1 : 0];
+    EXPECT_TRUE(message(webView).startsWith("WebViewEnvironment non creato (runtime "));
+    EXPECT_EQ(message(prefs), "Preferenze corrotte messe da parte all'avvio: prefs corruptNul, 16 byte → " + moved);
+    EXPECT_LE((*webView.json())["occurred_at"].get<std::string>(), (*prefs.json())["occurred_at"].get<std::string>());
     for (const auto& r : reports) {
         EXPECT_EQ(r.header("x-api-key"), QByteArray(64, 'f'));
         EXPECT_EQ((*r.json())["level"], "warning");
