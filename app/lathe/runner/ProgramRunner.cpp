@@ -29,6 +29,7 @@ bool lineHasLabel(const std::string& line, int label)
 ProgramRunner::ProgramRunner(core::Scheduler& scheduler, std::unique_ptr<LatheInterpreter> engine)
     : m_scheduler(scheduler), m_engine(engine ? std::move(engine) : createLatheInterpreter(EngineDialect::fanuc))
 {
+    m_engineDialect = m_engine->dialect();
 }
 
 ProgramRunner::~ProgramRunner()
@@ -57,6 +58,7 @@ void ProgramRunner::setEngine(std::unique_ptr<LatheInterpreter> engine)
     if (!engine)
         return;
     m_engine = std::move(engine);
+    m_engineDialect = m_engine->dialect();
     notifyListeners();
 }
 
@@ -67,9 +69,10 @@ void ProgramRunner::selectEngine()
     if (!m_lathe || !m_lathe->programDialect)
         return;
     const EngineDialect d = *m_lathe->programDialect;
-    if (d == m_engine->dialect())
+    if (d == m_engineDialect)
         return;
     m_engine = createLatheInterpreter(d);
+    m_engineDialect = d;
     debugLog("🔁 Motore del tornio: " + m_engine->name() + " (dialetto " + std::string(valueName(d)) + ")");
 }
 

@@ -136,6 +136,9 @@ private:
 
     core::Scheduler& m_scheduler;
     std::unique_ptr<LatheInterpreter> m_engine;
+    // The dialect the engine was chosen for: a stand-in engine may report
+    // another dialect than the one it was made for.
+    EngineDialect m_engineDialect = EngineDialect::fanuc;
     LatheState* m_lathe = nullptr;
     LatheMachine* m_machine = nullptr;
     std::unique_ptr<LatheMachine> m_ownedMachine;

@@ -188,6 +188,21 @@ TEST_F(RunnerTest, ForeignDialectIsRefusedAndTheOldProgramKept)
     EXPECT_EQ(runner.channel2Lines(), (std::vector<std::string>{"DIAMON"}));
 }
 
+TEST_F(RunnerTest, DialectChangeSwitchesTheEngineOnce)
+{
+    auto engineLines = [this] {
+        return std::count_if(log.begin(), log.end(),
+            [](const std::string& l) { return l.rfind("🔁 Motore del tornio: ", 0) == 0; });
+    };
+    load({"G0 W-1"});
+    EXPECT_EQ(engineLines(), 0);
+    state.setProgramDialect(EngineDialect::okuma);
+    load({"G0 W-1"});
+    load({"G0 W-1"});
+    EXPECT_EQ(engineLines(), 1);
+    EXPECT_TRUE(logged("(dialetto okuma)"));
+}
+
 TEST_F(RunnerTest, ResetOrPausePausesARunAndRewindsOtherwise)
 {
     load({"G0 W-1", "G0 W-1", "M30"});
