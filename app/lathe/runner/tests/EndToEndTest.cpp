@@ -97,5 +97,23 @@ TEST_F(RunnerTest, TwoChannelJobRunsToTheEnd)
     EXPECT_FALSE(state.notificationPending());
 }
 
+TEST_F(RunnerTest, ChannelTwoWorksOnItsOwnOffsetsAndHome)
+{
+    load({"M97 P1", "G0 W-10", "M30"}, {"G10 L2 P2 X0 Z100", "G55", "G0 U-20", "G28 U0 W0", "M30"});
+    runner.start();
+    runUntilStopped();
+    EXPECT_EQ(runner.state(), ExecutionState::completed);
+    for (const auto& a : state.status.alarms())
+        ADD_FAILURE() << a.toDisplayString();
+    // G10 and G55 of channel 2 act on channel 2's table only.
+    EXPECT_EQ(state.workOffsets2.activeIndex(), 1);
+    EXPECT_EQ(state.workOffsets2.offsets()[1].offset.z, 100.0);
+    EXPECT_EQ(state.workOffsets.activeIndex(), 0);
+    EXPECT_EQ(state.workOffsets.offsets()[1].offset.z, 0.0);
+    // G28 brings channel 2 back to its own home.
+    EXPECT_EQ(state.channel2ToolPosition(), (Point3{230, 0, 138}));
+    EXPECT_DOUBLE_EQ(carriage1().z, -901.0);
+}
+
 }  // namespace
 }  // namespace dorvilex::lathe::testing
