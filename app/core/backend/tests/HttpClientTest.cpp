@@ -1,6 +1,7 @@
 #include "app/core/backend/BackendConfig.h"
 #include "app/core/backend/CrashReportTransport.h"
 #include "app/core/backend/HttpClient.h"
+#include "app/core/backend/JsonBody.h"
 #include "app/core/crash/ReportRateLimiter.h"
 
 #include "app/core/backend/tests/BackendTestSupport.h"
@@ -235,4 +236,65 @@ TEST_F(HttpFixture, CrashReportsReachTheBackendWithTheKeyFromTheSetting)
     EXPECT_TRUE(dorvilex::testing::waitUntil([&] { return done; }));
     EXPECT_EQ(lines, std::vector<std::string>{"⚠️ CrashReporting send failed: HTTP 500"});
     EXPECT_EQ(standIn.requestsTo("/api/v1/crash-report").size(), 2u);
+}
+
+TEST_F(HttpFixture, NonJsonAnswerOfTheBackendIsNoDataAndOneWarning)
+{
+    ManualScheduler clock;
+    CrashReporting reporter(clock);
+    reporter.setContext({"1+1", "linux", "os"});
+    std::vector<Json> warnings;
+    reporter.setTransport([&](const Json& r, Milliseconds, auto done) {
+        warnings.push_back(r);
+        done(std::nullopt);
+    });
+    standIn.route("GET", "/api/v1/app/check-update", [](const StandInRequest&) {
+        StandInReply reply;
+        reply.status = 502;
+        reply.contentType = "text/html";
+        reply.body = "<html>\n<body>  Bad   gateway </body>\n</html>";
+        return reply;
+    });
+    standIn.route("GET", "/api/v1/tutorials", [](const StandInRequest&) {
+        StandInReply reply;
+        reply.contentType.clear();
+        reply.body = "[1, 2]";
+        return reply;
+    });
+
+    const HttpResponse page = sendAndWait(client, get("/api/v1/app/check-update"));
+    EXPECT_EQ(page.status, 502);
+    EXPECT_FALSE(decodeJsonMap(page, reporter));
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0]["message"], "Risposta non JSON da " + standIn.baseUrl().toStdString()
+                                          + "/api/v1/app/check-update — stato 502, tipo text/html, inizio: "
+                                            "<html> <body> Bad gateway </body> </html>");
+    // The same answer again within 600 s is only counted.
+    EXPECT_FALSE(decodeJsonBody(sendAndWait(client, get("/api/v1/app/check-update")), reporter));
+    EXPECT_EQ(warnings.size(), 1u);
+
+    // A JSON array without a declared type is a value, but not a map.
+    const HttpResponse list = sendAndWait(client, get("/api/v1/tutorials"));
+    EXPECT_FALSE(list.header("content-type"));
+    EXPECT_EQ(decodeJsonBody(list, reporter), Json::array({1, 2}));
+    EXPECT_FALSE(decodeJsonMap(list, reporter));
+    EXPECT_EQ(warnings.size(), 1u);
+}
+
+TEST_F(HttpFixture, CallsInFlightEndWithTheirClient)
+{
+    standIn.route("GET", "/hold", [](const StandInRequest&) {
+        StandInReply reply;
+        reply.hold = true;
+        return reply;
+    });
+    bool called = false;
+    {
+        HttpClient shortLived;
+        shortLived.send(get("/hold", Milliseconds(200)), [&](const HttpResponse&) { called = true; });
+        ASSERT_TRUE(standIn.waitForRequests("/hold", 1));
+        EXPECT_EQ(shortLived.pending(), 1);
+    }
+    dorvilex::testing::waitUntil([] { return false; }, 400);  // past the time-out
+    EXPECT_FALSE(called);
 }
