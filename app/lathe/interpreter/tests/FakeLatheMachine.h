@@ -89,7 +89,11 @@ public:
     EnginePoint toolChangePosition() const override { return toolChange; }
     EnginePoint homePosition(int channel) const override { return channel == 2 ? home2 : home1; }
     bool isToolOverPart() const override { return overPart; }
-    void registerGroove(double z, double r) override { grooves.emplace_back(z, r); }
+    void registerGroove(double z, double r) override
+    {
+        if (recording)
+            grooves.emplace_back(z, r);
+    }
     double stockRadiusAt(double, bool) const override { return stockRadius; }
     double workpieceLength() const override { return stockLength; }
 
