@@ -283,3 +283,33 @@ TEST_F(IsoMotion, ChannelTwoLinearMove)
 
 }  // namespace
 }  // namespace dorvilex::lathe::testing
+
+namespace dorvilex::lathe::testing {
+namespace {
+
+using IsoSurfaceSpeedChannel2 = EngineFixture;
+
+TEST_F(IsoSurfaceSpeedChannel2, ChannelTwoSetsOnlyTheSubSpindleRpm)
+{
+    step("G96 P2", 2);
+    EXPECT_TRUE(logged("🔧 G96: Velocita di taglio costante, Mandrino P2"));
+    step("S100", 2);
+    machine.actions.clear();
+    step("G01 X20 F0.1", 2);
+    std::vector<MachineAction> kinds;
+    for (const auto& [action, value] : machine.actions)
+        kinds.push_back(action);
+    EXPECT_EQ(kinds, (std::vector<MachineAction>{MachineAction::setSubSpindleFeedRate,
+                                                 MachineAction::setSubSpindleEffectiveRpm}));
+    EXPECT_NEAR(machine.actions[1].second, 100.0 * 1000.0 / (3.14159265358979323846 * 20.0), 1e-9);
+
+    machine.actions.clear();
+    step("G97", 2);
+    EXPECT_FALSE(state2.constantSurfaceSpeed);
+    EXPECT_EQ(machine.actions, (std::vector<std::pair<MachineAction, double>>{
+                                   {MachineAction::clearSubSpindleEffectiveRpm, 0.0}}));
+    EXPECT_TRUE(state1.feedPerRevolution && !state1.constantSurfaceSpeed);  // channel 1 untouched
+}
+
+}  // namespace
+}  // namespace dorvilex::lathe::testing
