@@ -110,6 +110,35 @@ TEST_F(MotionTest, TailstockConeAndSubSpindleFace)
     EXPECT_EQ(codes(), (std::vector<AlarmCode>{AlarmCode::collisionSubSpindle}));
 }
 
+TEST_F(MotionTest, ChannelTwoHasItsOwnTravelBoxAndWritesItsSlideBack)
+{
+    struct Case {
+        Point3 carriage;
+        bool moves;
+    };
+    // Channel 2 travels Z -600..2600 at the tip (tip = carriage + 85 in Z).
+    for (auto c : {Case{{100, 0, 2515}, true}, Case{{100, 0, 2515.5}, false}, Case{{100, 0, -685}, true},
+             Case{{100, 0, -686}, false}}) {
+        state.moveToolChannel2({100, 0, 0}, ToolPathType::rapid);
+        state.moveToolChannel2(c.carriage, ToolPathType::rapid);
+        EXPECT_EQ(state.channel2ToolPosition() == c.carriage, c.moves) << c.carriage.z;
+    }
+    state.moveToolChannel2({100, 40, 500}, ToolPathType::rapid);
+    EXPECT_EQ(state.subSpindle.subSpindleXPosition, 250.0);
+    EXPECT_EQ(state.channel2Y, 40.0);
+    EXPECT_EQ(state.channel2ToolZ, 500.0);
+    EXPECT_EQ(state.channel1Rig().toolPosition, (Point3{230, 0, -891}));
+    // Channel 2 meets the jaws too.
+    state.status.clearAlarms();
+    state.moveToolChannel2(carriageFor({75, 0, 25}), ToolPathType::rapid);
+    EXPECT_EQ(codes(), (std::vector<AlarmCode>{AlarmCode::collisionChuck}));
+
+    state.setChannel2Position(1000, -5, 400);
+    EXPECT_EQ(state.channel2X, 380.0);
+    EXPECT_EQ(state.channel2Z, 0.0);
+    EXPECT_EQ(state.channel2Y, 150.0);
+}
+
 TEST_F(MotionTest, TinyMovesLeaveNoTraceButStillNotify)
 {
     state.moveActiveTool({100, 0, -500}, ToolPathType::feed);
