@@ -243,6 +243,9 @@ bool IsoLatheInterpreter::arcPoints(const GCodeCommand& block, const EnginePoint
         theta = theta > 0.0 ? theta - 2.0 * kPi : theta + 2.0 * kPi;
 
     const double r = std::abs(radius);
+    // A radius beyond what a double can square leaves no usable centre.
+    if (!std::isfinite(theta) || !std::isfinite(cx) || !std::isfinite(cz) || !std::isfinite(r))
+        return false;
     // About one point per 0.5 mm of arc, never fewer than 8 nor more than 100.
     const int count = static_cast<int>(std::clamp(std::ceil(std::abs(theta) * r * 2.0), 8.0, 100.0));
     const double startAngle = std::atan2(z0 - cz, x0 - cx);

@@ -1,6 +1,7 @@
 #include "app/lathe/interpreter/tests/EngineFixture.h"
 
 #include <cmath>
+#include <limits>
 
 namespace dorvilex::lathe::testing {
 namespace {
@@ -65,6 +66,17 @@ TEST_F(IsoMotion, UnusableArcsBecomeLinearMoves)
     ASSERT_EQ(machine.moves.size(), 1u);
     EXPECT_EQ(machine.moves[0].kind, ToolPathType::feed);
     EXPECT_EQ(machine.moves[0].target, (EnginePoint{30.0, 0.0, -10.0}));
+
+    // A radius too large to square gives no arc instead of points at infinity.
+    for (double huge : {1e200, std::numeric_limits<double>::infinity()}) {
+        dialects::GCodeCommand block;
+        block.gCodes = {2.0};
+        block.r = huge;
+        std::vector<EnginePoint> points;
+        EXPECT_FALSE(engine.arcPoints(block, {10.0, 0.0, 0.0}, 30.0, -10.0, machine, true, points)) << huge;
+        for (const auto& p : points)
+            EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.z));
+    }
 
     logs.clear();
     step("G03 X60 Z-10.0001 R3");
