@@ -233,6 +233,9 @@ TEST(SpaceMouseBridge, SendsADiagnosticEvery180TicksWhileAtRest)
     rig.driver.translation = {1.5, -2.25, 3, 4.0};
     rig.driver.rotation = {0, 1, 0, 0.12345};
     rig.diags.clear();
+    // Timer calls with another id are not ticks.
+    for (int i = 0; i < 200; ++i)
+        rig.bridge->onTimer(SpaceMouseBridge::kTimerId + 1);
     rig.clock.advance(milliseconds(16 * 179));
     EXPECT_TRUE(rig.diags.empty());
     rig.clock.advance(milliseconds(16));
@@ -344,7 +347,12 @@ TEST(SpaceMouseBridge, CancelReturnsToIdleWithEveryValueCleared)
     EXPECT_EQ(rig.driver.unadvisedKeyboard, 1);
     EXPECT_EQ(rig.clock.pendingCount(), 0u);
 
+    // A stray tick while idle sends nothing.
     rig.samples.clear();
+    rig.clock.advance(milliseconds(500));
+    rig.bridge->onTimer(SpaceMouseBridge::kTimerId);
+    EXPECT_TRUE(rig.samples.empty());
+
     rig.listen();
     rig.driver.move({100, 0, 0, 100});
     EXPECT_EQ(rig.samples, (std::vector<Sample> {{35, 0, 0, 0, 0, 0, 0}}));  // axes and keys were cleared
