@@ -39,7 +39,8 @@ public:
 
     // The same on a worker thread. Callbacks run on context's thread and are
     // dropped when context is gone by then. One run at a time: a second call
-    // while one runs waits for it.
+    // while one runs waits for it. The initializer waits for its workers when
+    // destroyed; destroy it with deleteLater from inside a callback.
     void initializeSmartAsync(InitializationMode mode, QObject* context, ProgressCallback onProgress,
                               std::function<void(const InitializationResult&)> onDone);
     void healthCheckAsync(QObject* context, std::function<void(const HealthCheckResult&)> onDone);

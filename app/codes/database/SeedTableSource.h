@@ -39,6 +39,13 @@ using CodeTextMap = std::map<std::string, std::string>;
 // code reference each implement the tables they hold and register themselves
 // with the SeedTableRegistry at start-up; the seeders never name them.
 //
+// A data library registers one source at start-up, before the first seeding:
+//
+//     SeedTableRegistry::instance().add(std::make_shared<const FanucSeedTables>());
+//
+// and overrides only the functions (and, in codes(), only the SeedTable values)
+// whose tables it holds, answering std::nullopt for the rest.
+//
 // Every answer is a fresh value that the caller may change; a table given a
 // control id gives every code that id as its control id. Answering nothing
 // (std::nullopt) means "not held here", and the registry asks the next source.
