@@ -62,4 +62,4 @@ bool matchesUpperCaseText(const Code& code, const std::string& wanted)
     return toUpper(code.type) == toUpper(wanted);
 }
 
-}  // namespace dorvilex::codes
+} // namespace dorvilex::codes

@@ -87,24 +87,23 @@ struct IndexSpec {
 };
 
 const IndexSpec kIndexes[] = {
-    {"idx_brands_name", "brands", "name"},
-    {"idx_controls_brand_id", "controls", "brand_id"},
-    {"idx_codes_control_id_type", "codes", "control_id, type"},
-    {"idx_data_versions_brand", "data_versions", "brand_name"},
+    { "idx_brands_name", "brands", "name" },
+    { "idx_controls_brand_id", "controls", "brand_id" },
+    { "idx_codes_control_id_type", "codes", "control_id, type" },
+    { "idx_data_versions_brand", "data_versions", "brand_name" },
 };
 
-const char* const kDeleteSiemensSystemCodes =
-    "DELETE FROM codes WHERE control_id IN (SELECT c.id FROM controls c JOIN brands b ON "
-    "c.brand_id = b.id WHERE UPPER(b.name) = 'SIEMENS' AND (c.is_custom IS NULL OR c.is_custom = "
-    "0))";
-const char* const kDeleteSiemensSystemControls =
-    "DELETE FROM controls WHERE brand_id IN (SELECT id FROM brands WHERE UPPER(name) = "
-    "'SIEMENS') AND (is_custom IS NULL OR is_custom = 0)";
+const char* const kDeleteSiemensSystemCodes
+    = "DELETE FROM codes WHERE control_id IN (SELECT c.id FROM controls c JOIN brands b ON "
+      "c.brand_id = b.id WHERE UPPER(b.name) = 'SIEMENS' AND (c.is_custom IS NULL OR c.is_custom = "
+      "0))";
+const char* const kDeleteSiemensSystemControls
+    = "DELETE FROM controls WHERE brand_id IN (SELECT id FROM brands WHERE UPPER(name) = "
+      "'SIEMENS') AND (is_custom IS NULL OR is_custom = 0)";
 
 // A guarded migration step: its first error ends it and is logged with the
 // step's prefix; the migration goes on with the next step.
-template <typename Body>
-void guardedStep(const char* errorPrefix, Body body)
+template <typename Body> void guardedStep(const char* errorPrefix, Body body)
 {
     std::string error;
     if (!body(error))
@@ -121,7 +120,7 @@ bool run(sqlite3* db, const std::string& sql, std::string& error)
 
 void addLanguageColumns(sqlite3* db, const char* lang)
 {
-    for (const char* base : {"description_", "usage_", "example_", "notes_", "title_override_"})
+    for (const char* base : { "description_", "usage_", "example_", "notes_", "title_override_" })
         CodesDatabase::addColumnIfMissing(db, "codes", base + std::string(lang), "TEXT");
 }
 
@@ -147,11 +146,11 @@ bool versionExistingBrands(sqlite3* db, std::string& error)
             "CURRENT_TIMESTAMP, CURRENT_TIMESTAMP, COALESCE((SELECT initialization_count FROM "
             "data_versions WHERE brand_name = ?), 0) + 1, COALESCE((SELECT total_codes_count "
             "FROM data_versions WHERE brand_name = ?), 0))",
-            {key, *version, key, key});
+            { key, *version, key, key });
         auto count = query(db,
             "SELECT COUNT(*) AS n FROM codes co JOIN controls c ON co.control_id = c.id WHERE "
             "c.brand_id = ?",
-            {row["id"]});
+            { row["id"] });
         if (!upsert || !count) {
             error = !upsert ? upsert.error() : count.error();
             return false;
@@ -160,7 +159,7 @@ bool versionExistingBrands(sqlite3* db, std::string& error)
         auto update = execute(db,
             "UPDATE data_versions SET total_codes_count = ?, last_checked = CURRENT_TIMESTAMP "
             "WHERE brand_name = ?",
-            {n.is_number_integer() ? n : RowMap(0), key});
+            { n.is_number_integer() ? n : RowMap(0), key });
         if (!update) {
             error = update.error();
             return false;
@@ -169,33 +168,33 @@ bool versionExistingBrands(sqlite3* db, std::string& error)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 Status CodesDatabase::createSchema(sqlite3* db, int /*version*/)
 {
     for (const char* statement :
-         {kCreateBrands, kCreateControls, kCreateCodes, kCreateDataVersions, kCreateMetrics}) {
+        { kCreateBrands, kCreateControls, kCreateCodes, kCreateDataVersions, kCreateMetrics }) {
         auto done = executeScript(db, statement);
         if (!done)
             return Status::failure(done.error());
     }
     for (const IndexSpec& index : kIndexes) {
-        auto done = executeScript(db, std::string("CREATE INDEX ") + index.name + " ON "
-                                          + index.table + "(" + index.columns + ")");
+        auto done = executeScript(
+            db, std::string("CREATE INDEX ") + index.name + " ON " + index.table + "(" + index.columns + ")");
         if (!done)
             return Status::failure(done.error());
     }
     debugLog("Database V16 creato con sistema versioning");
-    return Done{};
+    return Done {};
 }
 
 Status CodesDatabase::upgradeSchema(sqlite3* db, int oldVersion, int newVersion)
 {
     debugLog("Aggiornamento database da versione " + std::to_string(oldVersion) + " a "
-             + std::to_string(newVersion));
+        + std::to_string(newVersion));
     if (oldVersion < 2) {
-        for (const char* sql : {"ALTER TABLE brands ADD COLUMN logo_path TEXT",
-                                "ALTER TABLE brands ADD COLUMN is_default INTEGER DEFAULT 0"}) {
+        for (const char* sql : { "ALTER TABLE brands ADD COLUMN logo_path TEXT",
+                 "ALTER TABLE brands ADD COLUMN is_default INTEGER DEFAULT 0" }) {
             auto done = executeScript(db, sql);
             if (!done)
                 return Status::failure(done.error());
@@ -204,15 +203,13 @@ Status CodesDatabase::upgradeSchema(sqlite3* db, int oldVersion, int newVersion)
     if (oldVersion < 3)
         guardedStep("Errore aggiornamento v2->v3: ", [&](std::string& error) {
             return run(db, "ALTER TABLE controls ADD COLUMN logo_path TEXT", error)
-                && run(db, "ALTER TABLE controls ADD COLUMN inherit_brand_logo INTEGER DEFAULT 1",
-                       error)
+                && run(db, "ALTER TABLE controls ADD COLUMN inherit_brand_logo INTEGER DEFAULT 1", error)
                 && run(db, "UPDATE controls SET inherit_brand_logo = 1 WHERE 1=1", error);
         });
     if (oldVersion < 4)
         guardedStep("Errore aggiornamento v3->v4: ", [&](std::string& error) {
-            for (const char* base : {"description_", "usage_", "example_", "notes_",
-                                     "title_override_"}) {
-                for (const char* lang : {"it", "en", "es", "de", "fr"}) {
+            for (const char* base : { "description_", "usage_", "example_", "notes_", "title_override_" }) {
+                for (const char* lang : { "it", "en", "es", "de", "fr" }) {
                     const std::string column = base + std::string(lang);
                     if (column == "description_it" || column == "description_en")
                         continue;
@@ -245,8 +242,8 @@ Status CodesDatabase::upgradeSchema(sqlite3* db, int oldVersion, int newVersion)
         });
     if (oldVersion < 7) {
         debugLog("Aggiunta colonne russo e cinese...");
-        for (const char* base : {"description_", "usage_", "example_", "notes_", "title_override_"})
-            for (const char* lang : {"ru", "zh"})
+        for (const char* base : { "description_", "usage_", "example_", "notes_", "title_override_" })
+            for (const char* lang : { "ru", "zh" })
                 addColumnIfMissing(db, "codes", base + std::string(lang), "TEXT");
         debugLog("Colonne RU/ZH aggiunte con successo");
     }
@@ -262,8 +259,7 @@ Status CodesDatabase::upgradeSchema(sqlite3* db, int oldVersion, int newVersion)
     }
     if (oldVersion < 15)
         guardedStep("Errore migrazione v14->v15: ", [&](std::string& error) {
-            if (!run(db, kDeleteSiemensSystemCodes, error)
-                || !run(db, kDeleteSiemensSystemControls, error))
+            if (!run(db, kDeleteSiemensSystemCodes, error) || !run(db, kDeleteSiemensSystemControls, error))
                 return false;
             debugLog("Migrazione v15: controlli Siemens duplicati rimossi — verranno ricreati (9 "
                      "canonici)");
@@ -291,8 +287,7 @@ Status CodesDatabase::upgradeSchema(sqlite3* db, int oldVersion, int newVersion)
     if (oldVersion < 11)
         guardedStep("Errore aggiornamento v10->v11: ", [&](std::string& error) {
             addColumnIfMissing(db, "controls", "machine_type", "TEXT DEFAULT 'tornio'");
-            if (!run(db, "UPDATE controls SET machine_type = 'tornio' WHERE machine_type IS NULL",
-                     error))
+            if (!run(db, "UPDATE controls SET machine_type = 'tornio' WHERE machine_type IS NULL", error))
                 return false;
             debugLog("Colonna machine_type aggiunta a controls (default tornio)");
             return true;
@@ -304,22 +299,21 @@ Status CodesDatabase::upgradeSchema(sqlite3* db, int oldVersion, int newVersion)
     }
     // The mark of the user's codes, which files of every older version lack.
     addColumnIfMissing(db, "codes", "user_code", "INTEGER DEFAULT 0");
-    return Done{};
+    return Done {};
 }
 
-void CodesDatabase::addColumnIfMissing(sqlite3* db, const std::string& table,
-                                       const std::string& column, const std::string& definition)
+void CodesDatabase::addColumnIfMissing(
+    sqlite3* db, const std::string& table, const std::string& column, const std::string& definition)
 {
-    auto done = executeScript(db, "ALTER TABLE " + table + " ADD COLUMN " + column + " "
-                                      + definition);
+    auto done = executeScript(db, "ALTER TABLE " + table + " ADD COLUMN " + column + " " + definition);
     if (done)
         debugLog("Aggiunta colonna " + column + " a " + table);
     else
         debugLog("Colonna " + column + " già esistente in " + table + " o errore: " + done.error());
 }
 
-void CodesDatabase::createTableIfMissing(sqlite3* db, const std::string& table,
-                                         const std::string& createStatement)
+void CodesDatabase::createTableIfMissing(
+    sqlite3* db, const std::string& table, const std::string& createStatement)
 {
     auto done = executeScript(db, createStatement);
     if (done)
@@ -328,8 +322,8 @@ void CodesDatabase::createTableIfMissing(sqlite3* db, const std::string& table,
         debugLog("Tabella " + table + " già esistente o errore: " + done.error());
 }
 
-void CodesDatabase::createIndexIfMissing(sqlite3* db, const std::string& index,
-                                         const std::string& table, const std::string& columns)
+void CodesDatabase::createIndexIfMissing(
+    sqlite3* db, const std::string& index, const std::string& table, const std::string& columns)
 {
     auto done = executeScript(db, "CREATE INDEX " + index + " ON " + table + "(" + columns + ")");
     if (done)
@@ -340,7 +334,7 @@ void CodesDatabase::createIndexIfMissing(sqlite3* db, const std::string& index,
 
 bool CodesDatabase::tableExists(sqlite3* db, const std::string& table)
 {
-    auto rows = query(db, "SELECT name FROM sqlite_master WHERE type='table' AND name=?", {table});
+    auto rows = query(db, "SELECT name FROM sqlite_master WHERE type='table' AND name=?", { table });
     if (!rows) {
         debugLog("Errore verifica esistenza tabella " + table + ": " + rows.error());
         return false;
@@ -348,4 +342,4 @@ bool CodesDatabase::tableExists(sqlite3* db, const std::string& table)
     return !rows.value().empty();
 }
 
-}  // namespace dorvilex::codes
+} // namespace dorvilex::codes

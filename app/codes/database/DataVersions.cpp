@@ -23,9 +23,15 @@ std::string brandKey(const std::string& brandName)
 const std::vector<std::pair<std::string, std::string>>& brandDataVersions()
 {
     static const std::vector<std::pair<std::string, std::string>> versions = {
-        {"fanuc", "2.5.0"},      {"haas", "1.8.0"},       {"mazak", "1.7.0"},
-        {"siemens", "2.6.0"},    {"okuma", "1.6.0"},      {"heidenhain", "2.4.0"},
-        {"mitsubishi", "1.4.0"}, {"dmgmori", "2.1.0"},    {"vexmor", "1.11.0"},
+        { "fanuc", "2.5.0" },
+        { "haas", "1.8.0" },
+        { "mazak", "1.7.0" },
+        { "siemens", "2.6.0" },
+        { "okuma", "1.6.0" },
+        { "heidenhain", "2.4.0" },
+        { "mitsubishi", "1.4.0" },
+        { "dmgmori", "2.1.0" },
+        { "vexmor", "1.11.0" },
     };
     return versions;
 }
@@ -51,8 +57,7 @@ bool CodesDatabase::needsInitialization(const std::string& key)
         debugLog("Tabella data_versions non esiste, brand " + key + " necessita inizializzazione");
         return true;
     }
-    auto rows = query(db.value(), "SELECT data_version FROM data_versions WHERE brand_name = ?",
-                      {lower});
+    auto rows = query(db.value(), "SELECT data_version FROM data_versions WHERE brand_name = ?", { lower });
     if (!rows) {
         debugLog("Errore verifica brand " + key + ": " + rows.error());
         return true;
@@ -71,15 +76,14 @@ bool CodesDatabase::needsInitialization(const std::string& key)
     if (stored == *builtIn) {
         const std::int64_t count = countCodesOfBrand(lower);
         if (count != 0) {
-            debugLog("Brand " + key + ": aggiornato (v" + stored + ", " + std::to_string(count)
-                     + " codici)");
+            debugLog("Brand " + key + ": aggiornato (v" + stored + ", " + std::to_string(count) + " codici)");
             return false;
         }
         debugLog("Brand " + key + ": nessun codice trovato, inizializzazione necessaria");
         return true;
     }
     debugLog("🔄 Brand " + key + ": versione DB=" + stored + ", attesa=" + *builtIn
-             + " - REINIZIALIZZAZIONE NECESSARIA");
+        + " - REINIZIALIZZAZIONE NECESSARIA");
     return true;
 }
 
@@ -102,9 +106,9 @@ std::int64_t CodesDatabase::countCodesOfBrand(const std::string& key)
     }
     // Brand keys drop the blanks of the name, so "DMG MORI" is "dmgmori".
     auto rows = query(db.value(),
-                      "SELECT COUNT(*) AS n FROM codes co JOIN controls c ON co.control_id = c.id "
-                      "JOIN brands b ON c.brand_id = b.id WHERE REPLACE(LOWER(b.name), ' ', '') = ?",
-                      {brandKey(key)});
+        "SELECT COUNT(*) AS n FROM codes co JOIN controls c ON co.control_id = c.id "
+        "JOIN brands b ON c.brand_id = b.id WHERE REPLACE(LOWER(b.name), ' ', '') = ?",
+        { brandKey(key) });
     if (!rows) {
         debugLog("Errore conteggio codici " + key + ": " + rows.error());
         return 0;
@@ -113,8 +117,7 @@ std::int64_t CodesDatabase::countCodesOfBrand(const std::string& key)
     return n.is_number_integer() ? n.get<std::int64_t>() : 0;
 }
 
-void CodesDatabase::markBrandInitialized(const std::string& key,
-                                         std::optional<std::int64_t> codeCount)
+void CodesDatabase::markBrandInitialized(const std::string& key, std::optional<std::int64_t> codeCount)
 {
     const std::string lower = toLower(key);
     const auto version = builtInDataVersion(lower);
@@ -145,9 +148,8 @@ void CodesDatabase::markBrandInitialized(const std::string& key,
     debugLog("✅ Brand " + key + " marcato come inizializzato (v" + *version + ")");
 }
 
-void CodesDatabase::recordInitializationMetrics(const std::string& sessionId,
-                                                const std::string& key, std::int64_t elapsedMs,
-                                                std::int64_t codeCount)
+void CodesDatabase::recordInitializationMetrics(
+    const std::string& sessionId, const std::string& key, std::int64_t elapsedMs, std::int64_t codeCount)
 {
     std::lock_guard lock(m_mutex);
     auto db = openLocked();
@@ -159,14 +161,14 @@ void CodesDatabase::recordInitializationMetrics(const std::string& sessionId,
         debugLog("Tabella initialization_metrics non esiste, skip metriche");
         return;
     }
-    const std::string now =
-        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")).toStdString();
+    const std::string now
+        = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")).toStdString();
     auto done = execute(db.value(),
-                        "INSERT INTO initialization_metrics (session_id, brand_name, "
-                        "initialization_time_ms, codes_loaded, created_at) VALUES (?, ?, ?, ?, ?)",
-                        {sessionId, toLower(key), elapsedMs, codeCount, now});
+        "INSERT INTO initialization_metrics (session_id, brand_name, "
+        "initialization_time_ms, codes_loaded, created_at) VALUES (?, ?, ?, ?, ?)",
+        { sessionId, toLower(key), elapsedMs, codeCount, now });
     if (!done)
         debugLog("Errore registrazione metriche: " + done.error());
 }
 
-}  // namespace dorvilex::codes
+} // namespace dorvilex::codes

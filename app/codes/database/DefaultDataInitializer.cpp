@@ -27,20 +27,21 @@ std::string join(const std::vector<std::string>& parts, const std::string& separ
 
 std::string countsText(const TableCounts& counts)
 {
-    return "brands=" + std::to_string(counts.brands) + ", controls="
-        + std::to_string(counts.controls) + ", codes=" + std::to_string(counts.codes);
+    return "brands=" + std::to_string(counts.brands) + ", controls=" + std::to_string(counts.controls)
+        + ", codes=" + std::to_string(counts.codes);
 }
 
 InitializationStep runningStep(const std::string& id, const std::string& description)
 {
-    return InitializationStep{id, description, StepStatus::running, std::nullopt, 0};
+    return InitializationStep { id, description, StepStatus::running, std::nullopt, 0 };
 }
 
-}  // namespace
+} // namespace
 
 DefaultDataInitializer::DefaultDataInitializer(CodesDatabase& database)
-    : m_db(database), m_seeders(std::make_unique<BrandSeeders>(database)),
-      m_home(std::make_unique<QObject>())
+    : m_db(database)
+    , m_seeders(std::make_unique<BrandSeeders>(database))
+    , m_home(std::make_unique<QObject>())
 {
 }
 
@@ -63,9 +64,8 @@ BrandSeeders& DefaultDataInitializer::seeders()
 
 int DefaultDataInitializer::brandInitPriority(const std::string& key)
 {
-    static const std::vector<std::string> order = {"fanuc",      "siemens", "haas",
-                                                   "mazak",      "heidenhain", "okuma",
-                                                   "mitsubishi", "dmgmori", "vexmor", "pal"};
+    static const std::vector<std::string> order = { "fanuc", "siemens", "haas", "mazak", "heidenhain",
+        "okuma", "mitsubishi", "dmgmori", "vexmor", "pal" };
     auto it = std::find(order.begin(), order.end(), key);
     return it == order.end() ? 999 : static_cast<int>(it - order.begin()) + 1;
 }
@@ -74,16 +74,18 @@ std::vector<std::string> DefaultDataInitializer::enabledBrandsForMode(Initializa
 {
     switch (mode) {
     case InitializationMode::minimal:
-    case InitializationMode::debug: return {"fanuc"};
-    case InitializationMode::fast: return {"fanuc", "siemens", "haas"};
+    case InitializationMode::debug:
+        return { "fanuc" };
+    case InitializationMode::fast:
+        return { "fanuc", "siemens", "haas" };
     case InitializationMode::smart:
-        return {"fanuc", "siemens", "haas", "mazak", "heidenhain", "okuma", "pal"};
+        return { "fanuc", "siemens", "haas", "mazak", "heidenhain", "okuma", "pal" };
     }
     return {};
 }
 
-InitializationResult DefaultDataInitializer::initializeSmart(InitializationMode mode,
-                                                             const ProgressCallback& onProgress)
+InitializationResult DefaultDataInitializer::initializeSmart(
+    InitializationMode mode, const ProgressCallback& onProgress)
 {
     std::lock_guard run(m_runMutex);
     auto progress = [&](double fraction, const std::string& message) {
@@ -93,8 +95,7 @@ InitializationResult DefaultDataInitializer::initializeSmart(InitializationMode 
     QElapsedTimer timer;
     timer.start();
     InitializationResult result;
-    const std::string sessionId =
-        "session_" + std::to_string(QDateTime::currentMSecsSinceEpoch());
+    const std::string sessionId = "session_" + std::to_string(QDateTime::currentMSecsSinceEpoch());
     debugLog("🚀 Avvio inizializzazione SMART del sistema CNC V2...");
     debugLog(std::string("📋 Modalità: ") + modeName(mode));
 
@@ -117,8 +118,8 @@ InitializationResult DefaultDataInitializer::initializeSmart(InitializationMode 
             initializeBrandsByPriority(result, sessionId, needing, mode, progress);
         } else {
             debugLog("✅ Tutti i brand sono aggiornati - nessuna inizializzazione necessaria");
-            InitializationStep step{"all_brands_updated", "Tutti i brand già aggiornati",
-                                    StepStatus::completed, std::nullopt, 0};
+            InitializationStep step { "all_brands_updated", "Tutti i brand già aggiornati",
+                StepStatus::completed, std::nullopt, 0 };
             result.steps.push_back(step);
             result.allBrandsUpdated = true;
             progress(0.8, "Sistema già aggiornato");
@@ -145,12 +146,11 @@ InitializationResult DefaultDataInitializer::initializeSmart(InitializationMode 
         auto brands = m_db.getAllBrands();
         if (!brands)
             return brands.error();
-        const bool hasCore = std::any_of(brands.value().begin(), brands.value().end(),
-                                         [](const Brand& brand) {
-                                             const std::string upper = toUpper(brand.name);
-                                             return upper == "FANUC" || upper == "SIEMENS"
-                                                 || upper == "HAAS";
-                                         });
+        const bool hasCore
+            = std::any_of(brands.value().begin(), brands.value().end(), [](const Brand& brand) {
+                  const std::string upper = toUpper(brand.name);
+                  return upper == "FANUC" || upper == "SIEMENS" || upper == "HAAS";
+              });
         if (!hasCore && after.value().brands == 0)
             return std::string("Nessun brand core trovato dopo inizializzazione");
         result.updateStep("final_verification", StepStatus::completed);
@@ -179,10 +179,8 @@ InitializationResult DefaultDataInitializer::initializeSmart(InitializationMode 
 }
 
 void DefaultDataInitializer::initializeBrandsByPriority(InitializationResult& result,
-                                                        const std::string& sessionId,
-                                                        const std::vector<std::string>& keys,
-                                                        InitializationMode mode,
-                                                        const ProgressCallback& onProgress)
+    const std::string& sessionId, const std::vector<std::string>& keys, InitializationMode mode,
+    const ProgressCallback& onProgress)
 {
     std::vector<std::string> sorted = keys;
     std::stable_sort(sorted.begin(), sorted.end(), [](const std::string& a, const std::string& b) {
@@ -201,8 +199,7 @@ void DefaultDataInitializer::initializeBrandsByPriority(InitializationResult& re
     for (const std::string& key : sorted) {
         if (!kept(key)) {
             debugLog("⏭️  Saltato " + key
-                     + (mode == InitializationMode::minimal ? " (modalità minimal)"
-                                                            : " (modalità fast)"));
+                + (mode == InitializationMode::minimal ? " (modalità minimal)" : " (modalità fast)"));
             continue;
         }
         const double fraction = n == 0 ? 0.1 : 0.1 + 0.7 * i / static_cast<double>(n);
@@ -213,8 +210,8 @@ void DefaultDataInitializer::initializeBrandsByPriority(InitializationResult& re
     }
 }
 
-void DefaultDataInitializer::initializeBrand(InitializationResult& result,
-                                             const std::string& sessionId, const std::string& key)
+void DefaultDataInitializer::initializeBrand(
+    InitializationResult& result, const std::string& sessionId, const std::string& key)
 {
     QElapsedTimer timer;
     timer.start();
@@ -238,7 +235,7 @@ void DefaultDataInitializer::initializeBrand(InitializationResult& result,
         elapsed = timer.elapsed();
         m_db.recordInitializationMetrics(sessionId, key, elapsed, count);
         m_db.markBrandInitialized(key, count);
-        return Status(Done{});
+        return Status(Done {});
     });
     if (seeded && !*seeded) {
         debugLog("❌ Errore inizializzazione " + key + ": " + seeded->error());
@@ -246,8 +243,8 @@ void DefaultDataInitializer::initializeBrand(InitializationResult& result,
         return;
     }
     result.updateStep(stepId, StepStatus::completed);
-    debugLog("✅ " + key + " inizializzato: " + std::to_string(elapsed) + "ms, "
-             + std::to_string(count) + " codici");
+    debugLog("✅ " + key + " inizializzato: " + std::to_string(elapsed) + "ms, " + std::to_string(count)
+        + " codici");
 }
 
 HealthCheckResult DefaultDataInitializer::healthCheck()
@@ -260,7 +257,7 @@ HealthCheckResult DefaultDataInitializer::healthCheck()
         health.issues.push_back("Health check failed: " + counts.error());
         health.status = HealthStatus::critical;
         debugLog(std::string("💊 Health Check: ") + healthStatusName(health.status) + " ("
-                 + std::to_string(timer.elapsed()) + "ms)");
+            + std::to_string(timer.elapsed()) + "ms)");
         return health;
     }
     health.databaseConnected = true;
@@ -273,7 +270,7 @@ HealthCheckResult DefaultDataInitializer::healthCheck()
     else
         health.status = HealthStatus::warning;
     debugLog(std::string("💊 Health Check: ") + healthStatusName(health.status) + " ("
-             + std::to_string(timer.elapsed()) + "ms)");
+        + std::to_string(timer.elapsed()) + "ms)");
     return health;
 }
 
@@ -295,15 +292,12 @@ void DefaultDataInitializer::postHome(const QPointer<QObject>& guard, std::funct
         Qt::QueuedConnection);
 }
 
-void DefaultDataInitializer::initializeSmartAsync(
-    InitializationMode mode, QObject* context, ProgressCallback onProgress,
-    std::function<void(const InitializationResult&)> onDone)
+void DefaultDataInitializer::initializeSmartAsync(InitializationMode mode, QObject* context,
+    ProgressCallback onProgress, std::function<void(const InitializationResult&)> onDone)
 {
     QPointer<QObject> guard(context);
-    startWorker([this, mode, guard, onProgress = std::move(onProgress),
-                 onDone = std::move(onDone)] {
-        ProgressCallback posted = [this, guard, onProgress](double fraction,
-                                                            const std::string& message) {
+    startWorker([this, mode, guard, onProgress = std::move(onProgress), onDone = std::move(onDone)] {
+        ProgressCallback posted = [this, guard, onProgress](double fraction, const std::string& message) {
             if (onProgress)
                 postHome(guard, [onProgress, fraction, message] { onProgress(fraction, message); });
         };
@@ -313,8 +307,8 @@ void DefaultDataInitializer::initializeSmartAsync(
     });
 }
 
-void DefaultDataInitializer::healthCheckAsync(QObject* context,
-                                              std::function<void(const HealthCheckResult&)> onDone)
+void DefaultDataInitializer::healthCheckAsync(
+    QObject* context, std::function<void(const HealthCheckResult&)> onDone)
 {
     QPointer<QObject> guard(context);
     startWorker([this, guard, onDone = std::move(onDone)] {
@@ -330,7 +324,8 @@ void DefaultDataInitializer::changed()
         notifyListeners();
         return;
     }
-    QMetaObject::invokeMethod(m_home.get(), [this] { notifyListeners(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_home.get(), [this] { notifyListeners(); }, Qt::QueuedConnection);
 }
 
-}  // namespace dorvilex::codes
+} // namespace dorvilex::codes

@@ -5,10 +5,14 @@ namespace dorvilex::codes {
 const char* modeName(InitializationMode mode)
 {
     switch (mode) {
-    case InitializationMode::minimal: return "minimal";
-    case InitializationMode::debug: return "debug";
-    case InitializationMode::fast: return "fast";
-    case InitializationMode::smart: return "smart";
+    case InitializationMode::minimal:
+        return "minimal";
+    case InitializationMode::debug:
+        return "debug";
+    case InitializationMode::fast:
+        return "fast";
+    case InitializationMode::smart:
+        return "smart";
     }
     return "smart";
 }
@@ -16,9 +20,12 @@ const char* modeName(InitializationMode mode)
 const char* stepStatusName(StepStatus status)
 {
     switch (status) {
-    case StepStatus::running: return "running";
-    case StepStatus::completed: return "completed";
-    case StepStatus::failed: return "failed";
+    case StepStatus::running:
+        return "running";
+    case StepStatus::completed:
+        return "completed";
+    case StepStatus::failed:
+        return "failed";
     }
     return "running";
 }
@@ -26,16 +33,20 @@ const char* stepStatusName(StepStatus status)
 const char* healthStatusName(HealthStatus status)
 {
     switch (status) {
-    case HealthStatus::unknown: return "unknown";
-    case HealthStatus::healthy: return "healthy";
-    case HealthStatus::warning: return "warning";
-    case HealthStatus::critical: return "critical";
+    case HealthStatus::unknown:
+        return "unknown";
+    case HealthStatus::healthy:
+        return "healthy";
+    case HealthStatus::warning:
+        return "warning";
+    case HealthStatus::critical:
+        return "critical";
     }
     return "unknown";
 }
 
-InitializationStep InitializationStep::copyWith(std::optional<std::string> newError,
-                                                StepStatus newStatus) const
+InitializationStep InitializationStep::copyWith(
+    std::optional<std::string> newError, StepStatus newStatus) const
 {
     InitializationStep copy;
     copy.id = id;
@@ -48,30 +59,39 @@ InitializationStep InitializationStep::copyWith(std::optional<std::string> newEr
 
 bool* InitializationResult::brandDone(const std::string& key)
 {
-    if (key == "fanuc") return &fanuc;
-    if (key == "haas") return &haas;
-    if (key == "mazak") return &mazak;
-    if (key == "heidenhain") return &heidenhain;
-    if (key == "siemens") return &siemens;
-    if (key == "okuma") return &okuma;
-    if (key == "pal") return &pal;
-    if (key == "mitsubishi") return &mitsubishi;
-    if (key == "dmgmori") return &dmgmori;
-    if (key == "vexmor") return &vexmor;
+    if (key == "fanuc")
+        return &fanuc;
+    if (key == "haas")
+        return &haas;
+    if (key == "mazak")
+        return &mazak;
+    if (key == "heidenhain")
+        return &heidenhain;
+    if (key == "siemens")
+        return &siemens;
+    if (key == "okuma")
+        return &okuma;
+    if (key == "pal")
+        return &pal;
+    if (key == "mitsubishi")
+        return &mitsubishi;
+    if (key == "dmgmori")
+        return &dmgmori;
+    if (key == "vexmor")
+        return &vexmor;
     return nullptr;
 }
 
 int InitializationResult::brandsDoneCount() const
 {
     int count = 0;
-    for (bool done : {fanuc, haas, mazak, heidenhain, siemens, okuma, pal, mitsubishi, dmgmori,
-                      vexmor})
+    for (bool done : { fanuc, haas, mazak, heidenhain, siemens, okuma, pal, mitsubishi, dmgmori, vexmor })
         count += done ? 1 : 0;
     return count;
 }
 
-void InitializationResult::updateStep(const std::string& id, StepStatus status,
-                                      std::optional<std::string> error)
+void InitializationResult::updateStep(
+    const std::string& id, StepStatus status, std::optional<std::string> error)
 {
     for (InitializationStep& step : steps)
         if (step.id == id) {
@@ -97,4 +117,4 @@ InitializationMode chooseInitializationMode(const HealthCheckResult& health)
     return InitializationMode::fast;
 }
 
-}  // namespace dorvilex::codes
+} // namespace dorvilex::codes

@@ -67,8 +67,8 @@ struct Code {
 
     std::optional<std::int64_t> id;
     std::int64_t controlId = 0;
-    std::string type;  // "G", "M", "T", "S", "F", "H", "D" or "CYCLE"
-    std::string code;  // as written in a program: "G0", "M5"
+    std::string type; // "G", "M", "T", "S", "F", "H", "D" or "CYCLE"
+    std::string code; // as written in a program: "G0", "M5"
     std::string descriptionIt;
     std::string descriptionEn;
     Text createdAt;
@@ -76,8 +76,8 @@ struct Code {
     Text usageIt, usageEn, usageEs, usageDe, usageFr, usageRu, usageZh;
     Text exampleIt, exampleEn, exampleEs, exampleDe, exampleFr, exampleRu, exampleZh;
     Text notesIt, notesEn, notesEs, notesDe, notesFr, notesRu, notesZh;
-    Text titleOverrideIt, titleOverrideEn, titleOverrideEs, titleOverrideDe, titleOverrideFr,
-        titleOverrideRu, titleOverrideZh;
+    Text titleOverrideIt, titleOverrideEn, titleOverrideEs, titleOverrideDe, titleOverrideFr, titleOverrideRu,
+        titleOverrideZh;
     Text descriptionHi, usageHi, exampleHi, notesHi, titleOverrideHi;
     Text descriptionAr, usageAr, exampleAr, notesAr, titleOverrideAr;
     Text descriptionPt, usagePt, examplePt, notesPt, titleOverridePt;
@@ -99,4 +99,4 @@ const std::array<CodeTextColumn, 49>& codeTextColumns();
 // The 55 column names of table codes in the order of Code::toMap.
 const std::array<const char*, 55>& codeColumnNames();
 
-}  // namespace dorvilex::codes
+} // namespace dorvilex::codes

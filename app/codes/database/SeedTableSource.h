@@ -14,21 +14,67 @@ namespace dorvilex::codes {
 
 // The built-in code tables the seeders read, one value per table.
 enum class SeedTable {
-    fanucG, fanucM, fanucTool, fanucSpeed, fanucFeed, fanucOffset,
-    mazakG, mazakM,
-    okumaG, okumaM, okumaTool, okumaSpeed, okumaFeed, okumaOffset,
-    heidenhainConversational, heidenhainTool, heidenhainSpeed, heidenhainFeed, heidenhainOffset,
-    palLatheG, palMillG, palLatheM, palMillM,
-    mitsubishiG, mitsubishiM, mitsubishiTool, mitsubishiSpeed, mitsubishiFeed, mitsubishiOffset,
-    dmgMoriG, dmgMoriM, dmgMoriTool,
-    vexmorMill3AxG, vexmorMill3AxM, vexmorMill3AxTool, vexmorMill3AxSpeed, vexmorMill3AxFeed,
-    vexmorMill5AxConversational, vexmorMill5AxM, vexmorMill5AxTool, vexmorMill5AxSpeed,
+    fanucG,
+    fanucM,
+    fanucTool,
+    fanucSpeed,
+    fanucFeed,
+    fanucOffset,
+    mazakG,
+    mazakM,
+    okumaG,
+    okumaM,
+    okumaTool,
+    okumaSpeed,
+    okumaFeed,
+    okumaOffset,
+    heidenhainConversational,
+    heidenhainTool,
+    heidenhainSpeed,
+    heidenhainFeed,
+    heidenhainOffset,
+    palLatheG,
+    palMillG,
+    palLatheM,
+    palMillM,
+    mitsubishiG,
+    mitsubishiM,
+    mitsubishiTool,
+    mitsubishiSpeed,
+    mitsubishiFeed,
+    mitsubishiOffset,
+    dmgMoriG,
+    dmgMoriM,
+    dmgMoriTool,
+    vexmorMill3AxG,
+    vexmorMill3AxM,
+    vexmorMill3AxTool,
+    vexmorMill3AxSpeed,
+    vexmorMill3AxFeed,
+    vexmorMill5AxConversational,
+    vexmorMill5AxM,
+    vexmorMill5AxTool,
+    vexmorMill5AxSpeed,
     vexmorMill5AxFeed,
-    vexmorLathe2AxG, vexmorLathe2AxM, vexmorLathe5AxG, vexmorLathe5AxM,
-    vexmorLatheTool, vexmorLatheSpeed, vexmorLatheFeed,
-    siemensG, siemensM, siemensCycle, siemensSpeed, siemensFeed,
-    siemensTool, siemensOffset, siemensRadiusOffset,  // these three depend on the control name
-    genericG, genericM, genericG43, genericG05,
+    vexmorLathe2AxG,
+    vexmorLathe2AxM,
+    vexmorLathe5AxG,
+    vexmorLathe5AxM,
+    vexmorLatheTool,
+    vexmorLatheSpeed,
+    vexmorLatheFeed,
+    siemensG,
+    siemensM,
+    siemensCycle,
+    siemensSpeed,
+    siemensFeed,
+    siemensTool,
+    siemensOffset,
+    siemensRadiusOffset, // these three depend on the control name
+    genericG,
+    genericM,
+    genericG43,
+    genericG05,
 };
 
 // The six HAAS tables, given as maps from "code" and "description_<lang>" to texts.
@@ -56,17 +102,17 @@ public:
 
     // The codes of one table for a control. The control name matters only for
     // the SIEMENS tool, offset and radius-offset tables (their number range).
-    virtual std::optional<std::vector<Code>> codes(SeedTable table, std::int64_t controlId,
-                                                   const std::string& controlName) const;
+    virtual std::optional<std::vector<Code>> codes(
+        SeedTable table, std::int64_t controlId, const std::string& controlName) const;
     // The control templates of a brand key ("fanuc", "mazak", "okuma",
     // "heidenhain", "pal") for a brand id. The seeders use their names; PAL
     // templates are inserted as they are (with their own ids).
-    virtual std::optional<std::vector<Control>> controlTemplates(const std::string& brandKey,
-                                                                 std::int64_t brandId) const;
+    virtual std::optional<std::vector<Control>> controlTemplates(
+        const std::string& brandKey, std::int64_t brandId) const;
     // One HEIDENHAIN M code ("M" + number padded to two digits) built from its
     // English name.
-    virtual std::optional<Code> heidenhainMCode(std::int64_t controlId, int number,
-                                                const std::string& englishName) const;
+    virtual std::optional<Code> heidenhainMCode(
+        std::int64_t controlId, int number, const std::string& englishName) const;
     virtual std::optional<std::vector<CodeTextMap>> haasCodeMaps(HaasTable table) const;
     // The default brand list (name, logo path, isDefault true, createdAt).
     virtual std::optional<std::vector<Brand>> defaultBrands() const;
@@ -86,11 +132,11 @@ public:
     void add(std::shared_ptr<const SeedTableSource> source);
     void remove(const SeedTableSource* source);
 
-    std::vector<Code> codes(SeedTable table, std::int64_t controlId,
-                            const std::string& controlName = {}) const;
+    std::vector<Code> codes(
+        SeedTable table, std::int64_t controlId, const std::string& controlName = {}) const;
     std::vector<Control> controlTemplates(const std::string& brandKey, std::int64_t brandId) const;
-    std::optional<Code> heidenhainMCode(std::int64_t controlId, int number,
-                                        const std::string& englishName) const;
+    std::optional<Code> heidenhainMCode(
+        std::int64_t controlId, int number, const std::string& englishName) const;
     std::vector<CodeTextMap> haasCodeMaps(HaasTable table) const;
     std::vector<Brand> defaultBrands() const;
     std::vector<std::string> defaultControlsForBrand(const std::string& brandName) const;
@@ -113,4 +159,4 @@ private:
     std::shared_ptr<const SeedTableSource> m_source;
 };
 
-}  // namespace dorvilex::codes
+} // namespace dorvilex::codes

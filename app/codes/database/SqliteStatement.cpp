@@ -4,10 +4,10 @@
 
 namespace dorvilex::codes {
 
-SqliteStatement::SqliteStatement(sqlite3* db, const std::string& sql) : m_db(db)
+SqliteStatement::SqliteStatement(sqlite3* db, const std::string& sql)
+    : m_db(db)
 {
-    if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &m_stmt, nullptr)
-        != SQLITE_OK) {
+    if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &m_stmt, nullptr) != SQLITE_OK) {
         m_error = sqlite3_errmsg(db);
         m_stmt = nullptr;
     }
@@ -41,8 +41,7 @@ void SqliteStatement::bindInt(int index, std::int64_t value)
 
 void SqliteStatement::bindText(int index, const std::string& value)
 {
-    sqlite3_bind_text(m_stmt, index, value.data(), static_cast<int>(value.size()),
-                      SQLITE_TRANSIENT);
+    sqlite3_bind_text(m_stmt, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
 }
 
 void SqliteStatement::bindNull(int index)
@@ -87,8 +86,8 @@ RowMap SqliteStatement::row() const
             break;
         default: {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i));
-            out[name] = std::string(text ? text : "",
-                                    static_cast<std::size_t>(sqlite3_column_bytes(m_stmt, i)));
+            out[name]
+                = std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(m_stmt, i)));
         }
         }
     }
@@ -100,23 +99,21 @@ std::int64_t SqliteStatement::intColumn(int index) const
     return sqlite3_column_int64(m_stmt, index);
 }
 
-core::Result<std::int64_t> execute(sqlite3* db, const std::string& sql,
-                                   const std::vector<RowMap>& params)
+core::Result<std::int64_t> execute(sqlite3* db, const std::string& sql, const std::vector<RowMap>& params)
 {
     SqliteStatement statement(db, sql);
     if (!statement.ok())
         return core::Result<std::int64_t>::failure(statement.error());
     for (std::size_t i = 0; i < params.size(); ++i)
         statement.bind(static_cast<int>(i + 1), params[i]);
-    while (statement.step()) {
-    }
+    while (statement.step()) { }
     if (statement.failed())
         return core::Result<std::int64_t>::failure(statement.error());
     return static_cast<std::int64_t>(sqlite3_changes(db));
 }
 
-core::Result<std::vector<RowMap>> query(sqlite3* db, const std::string& sql,
-                                        const std::vector<RowMap>& params)
+core::Result<std::vector<RowMap>> query(
+    sqlite3* db, const std::string& sql, const std::vector<RowMap>& params)
 {
     SqliteStatement statement(db, sql);
     if (!statement.ok())
@@ -156,11 +153,10 @@ core::Result<std::int64_t> insertRow(sqlite3* db, const std::string& table, cons
         marks += "?";
         values.push_back(it.value());
     }
-    auto done = execute(db, "INSERT INTO " + table + " (" + columns + ") VALUES (" + marks + ")",
-                        values);
+    auto done = execute(db, "INSERT INTO " + table + " (" + columns + ") VALUES (" + marks + ")", values);
     if (!done)
         return core::Result<std::int64_t>::failure(done.error());
     return static_cast<std::int64_t>(sqlite3_last_insert_rowid(db));
 }
 
-}  // namespace dorvilex::codes
+} // namespace dorvilex::codes

@@ -21,9 +21,7 @@ struct ProgressLog {
     std::vector<std::pair<double, std::string>> calls;
     ProgressCallback callback()
     {
-        return [this](double fraction, const std::string& message) {
-            calls.emplace_back(fraction, message);
-        };
+        return [this](double fraction, const std::string& message) { calls.emplace_back(fraction, message); };
     }
 };
 
@@ -42,9 +40,8 @@ protected:
 
     TempDatabase t;
     std::shared_ptr<FixtureTables> tables = std::make_shared<FixtureTables>();
-    ScopedSeedTableSource scope{tables};
-    std::unique_ptr<DefaultDataInitializer> initializer =
-        std::make_unique<DefaultDataInitializer>(*t.db);
+    ScopedSeedTableSource scope { tables };
+    std::unique_ptr<DefaultDataInitializer> initializer = std::make_unique<DefaultDataInitializer>(*t.db);
 };
 
 TEST_F(InitializerTest, FirstStartSeedsEveryBrandInPriorityOrderThenTheDefaults)
@@ -55,17 +52,15 @@ TEST_F(InitializerTest, FirstStartSeedsEveryBrandInPriorityOrderThenTheDefaults)
     EXPECT_EQ(chooseInitializationMode(health), InitializationMode::smart);
 
     ProgressLog progress;
-    const InitializationResult result =
-        initializer->initializeSmart(InitializationMode::smart, progress.callback());
+    const InitializationResult result
+        = initializer->initializeSmart(InitializationMode::smart, progress.callback());
     ASSERT_TRUE(result.success) << result.error.value_or("");
     EXPECT_EQ(stepIds(result),
-              (std::vector<std::string>{"smart_database_check", "ensure_brands_exist",
-                                        "fanuc_initialization", "siemens_initialization",
-                                        "haas_initialization", "mazak_initialization",
-                                        "heidenhain_initialization", "okuma_initialization",
-                                        "mitsubishi_initialization", "dmgmori_initialization",
-                                        "vexmor_initialization", "minimal_defaults",
-                                        "feature_flags", "final_verification"}));
+        (std::vector<std::string> { "smart_database_check", "ensure_brands_exist", "fanuc_initialization",
+            "siemens_initialization", "haas_initialization", "mazak_initialization",
+            "heidenhain_initialization", "okuma_initialization", "mitsubishi_initialization",
+            "dmgmori_initialization", "vexmor_initialization", "minimal_defaults", "feature_flags",
+            "final_verification" }));
     for (const InitializationStep& step : result.steps)
         EXPECT_EQ(step.status, StepStatus::completed) << step.id;
     EXPECT_EQ(result.brandsDoneCount(), 9);
@@ -74,12 +69,12 @@ TEST_F(InitializerTest, FirstStartSeedsEveryBrandInPriorityOrderThenTheDefaults)
     EXPECT_FALSE(result.allBrandsUpdated);
 
     ASSERT_EQ(progress.calls.size(), 12u);
-    EXPECT_EQ(progress.calls.front(), (std::pair<double, std::string>{0.05, "Database verificato"}));
-    EXPECT_EQ(progress.calls[1], (std::pair<double, std::string>{0.1, "FANUC"}));
+    EXPECT_EQ(progress.calls.front(), (std::pair<double, std::string> { 0.05, "Database verificato" }));
+    EXPECT_EQ(progress.calls[1], (std::pair<double, std::string> { 0.1, "FANUC" }));
     EXPECT_EQ(progress.calls[9].second, "VEXMOR");
     EXPECT_NEAR(progress.calls[9].first, 0.1 + 0.7 * 8 / 9, 1e-9);
     EXPECT_EQ(progress.calls[10].second, "Feature flags configurati");
-    EXPECT_EQ(progress.calls[11], (std::pair<double, std::string>{0.95, "Verifica finale completata"}));
+    EXPECT_EQ(progress.calls[11], (std::pair<double, std::string> { 0.95, "Verifica finale completata" }));
 
     EXPECT_EQ(count("SELECT COUNT(*) FROM initialization_metrics"), 9);
     EXPECT_EQ(count("SELECT COUNT(*) FROM data_versions"), 9);
@@ -100,14 +95,14 @@ TEST_F(InitializerTest, SecondStartIsHealthyAndSeedsNothing)
     ASSERT_EQ(chooseInitializationMode(health), InitializationMode::minimal);
 
     ProgressLog progress;
-    const InitializationResult result =
-        initializer->initializeSmart(InitializationMode::minimal, progress.callback());
+    const InitializationResult result
+        = initializer->initializeSmart(InitializationMode::minimal, progress.callback());
     ASSERT_TRUE(result.success);
     EXPECT_TRUE(result.allBrandsUpdated);
     EXPECT_EQ(result.brandsDoneCount(), 0);
     EXPECT_NE(result.step("all_brands_updated"), nullptr);
     ASSERT_EQ(progress.calls.size(), 4u);
-    EXPECT_EQ(progress.calls[1], (std::pair<double, std::string>{0.8, "Sistema già aggiornato"}));
+    EXPECT_EQ(progress.calls[1], (std::pair<double, std::string> { 0.8, "Sistema già aggiornato" }));
     EXPECT_EQ(count("SELECT COUNT(*) FROM codes"), codes);
 }
 
@@ -125,13 +120,14 @@ TEST_F(InitializerTest, UserCodeSurvivesADataVersionBump)
     ASSERT_TRUE(t.db->insertCode(mine).ok());
     RawDb(t.path).exec("UPDATE data_versions SET data_version = '2.4.9' WHERE brand_name = 'fanuc'");
 
-    ASSERT_EQ(t.db->brandsNeedingInitialization(), std::vector<std::string>{"fanuc"});
+    ASSERT_EQ(t.db->brandsNeedingInitialization(), std::vector<std::string> { "fanuc" });
     const InitializationResult result = initializer->initializeSmart(InitializationMode::fast, {});
     ASSERT_TRUE(result.success);
     EXPECT_TRUE(result.fanuc);
     EXPECT_EQ(count("SELECT COUNT(*) FROM codes WHERE code = 'G65' AND description_en = 'Macro call' "
-                    "AND control_id = " + std::to_string(fanucControl)),
-              1);
+                    "AND control_id = "
+                  + std::to_string(fanucControl)),
+        1);
     EXPECT_EQ(count("SELECT initialization_count FROM data_versions WHERE brand_name = 'fanuc'"), 2);
 }
 
@@ -152,9 +148,9 @@ TEST_F(InitializerTest, FailedSeederFailsItsStepOnlyAndIsTriedAgainNextStart)
     EXPECT_EQ(count("SELECT COUNT(*) FROM initialization_metrics WHERE brand_name = 'fanuc'"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM codes co JOIN controls c ON co.control_id = c.id "
                     "WHERE c.name = 'FANUC Series 31i-B5' AND co.code = 'G0'"),
-              0)
+        0)
         << "the failed batch left nothing behind";
-    EXPECT_EQ(t.db->brandsNeedingInitialization(), std::vector<std::string>{"fanuc"});
+    EXPECT_EQ(t.db->brandsNeedingInitialization(), std::vector<std::string> { "fanuc" });
 }
 
 TEST_F(InitializerTest, MinimalAndFastModesSkipBrands)
@@ -165,7 +161,7 @@ TEST_F(InitializerTest, MinimalAndFastModesSkipBrands)
     ASSERT_TRUE(result.success);
     EXPECT_EQ(result.brandsDoneCount(), 1);
     EXPECT_TRUE(result.fanuc);
-    EXPECT_EQ(progress.calls[1], (std::pair<double, std::string>{0.1, "FANUC"}));
+    EXPECT_EQ(progress.calls[1], (std::pair<double, std::string> { 0.1, "FANUC" }));
     EXPECT_TRUE(log.has("⏭️  Saltato siemens (modalità minimal)"));
 
     // Only brands of priority 4 and above are left: fast seeds none of them.
@@ -179,9 +175,9 @@ TEST_F(InitializerTest, MinimalAndFastModesSkipBrands)
     ASSERT_TRUE(result.success);
     EXPECT_EQ(result.brandsDoneCount(), 0);
     EXPECT_FALSE(result.allBrandsUpdated);
-    EXPECT_EQ(stepIds(result), (std::vector<std::string>{"smart_database_check",
-                                                         "ensure_brands_exist", "feature_flags",
-                                                         "final_verification"}));
+    EXPECT_EQ(stepIds(result),
+        (std::vector<std::string> {
+            "smart_database_check", "ensure_brands_exist", "feature_flags", "final_verification" }));
     ASSERT_EQ(progress.calls.size(), 3u);
     EXPECT_EQ(progress.calls[1].first, 0.85);
 }
@@ -219,7 +215,7 @@ TEST_F(InitializerTest, DefaultDataIsAddedOnceAndOnlyWhereMissing)
     mine.name = "My lathe";
     mine.isCustom = true;
     ASSERT_TRUE(t.db->insertControl(mine).ok());
-    Brand dmg;  // as its seeder creates it: built in, with no default list of its own
+    Brand dmg; // as its seeder creates it: built in, with no default list of its own
     dmg.name = "DMG MORI";
     dmg.isDefault = true;
     const auto dmgId = t.db->insertBrand(dmg).value();
@@ -228,9 +224,8 @@ TEST_F(InitializerTest, DefaultDataIsAddedOnceAndOnlyWhereMissing)
     EXPECT_EQ(count("SELECT COUNT(*) FROM brands"), 10);
     EXPECT_EQ(count("SELECT COUNT(*) FROM controls"), 10 + 11 + 4 + 7 + 7 + 7 + 7 + 0 + 1 + 1 + 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM controls WHERE brand_id = " + std::to_string(fanucId)), 12);
-    EXPECT_EQ(RawDb(t.path).texts("SELECT name FROM controls WHERE brand_id = "
-                                  + std::to_string(dmgId)),
-              std::vector<std::string>{"Default"});
+    EXPECT_EQ(RawDb(t.path).texts("SELECT name FROM controls WHERE brand_id = " + std::to_string(dmgId)),
+        std::vector<std::string> { "Default" });
     // Five generic codes in every control (the custom one too), two more in FANUC controls,
     // one more in FAGOR ones; the existing G0 does not stand for G00.
     EXPECT_EQ(count("SELECT COUNT(*) FROM codes"), 56 * 5 + 12 * 2 + 10 * 1 + 1);
@@ -277,14 +272,14 @@ TEST_F(InitializerTest, AsyncCallbacksAreDroppedOnceTheContextIsGone)
 {
     bool called = false;
     auto context = std::make_unique<QObject>();
-    initializer->initializeSmartAsync(InitializationMode::smart, context.get(),
-                                      [&](double, const std::string&) { called = true; },
-                                      [&](const InitializationResult&) { called = true; });
+    initializer->initializeSmartAsync(
+        InitializationMode::smart, context.get(), [&](double, const std::string&) { called = true; },
+        [&](const InitializationResult&) { called = true; });
     context.reset();
-    initializer.reset();  // waits for the worker
+    initializer.reset(); // waits for the worker
     QCoreApplication::processEvents();
     EXPECT_FALSE(called);
 }
 
-}  // namespace
-}  // namespace dorvilex::codes
+} // namespace
+} // namespace dorvilex::codes
