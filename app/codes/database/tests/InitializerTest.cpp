@@ -259,8 +259,18 @@ TEST_F(InitializerTest, AsyncRunPostsProgressAndResultToTheContextThread)
                 loop.quit();
             });
     });
+    // The screens keep reading while the worker seeds.
+    int reads = 0;
+    QTimer reader;
+    QObject::connect(&reader, &QTimer::timeout, [&] {
+        if (t.db->getAllBrands().ok())
+            ++reads;
+    });
+    reader.start(1);
     QTimer::singleShot(20000, &loop, &QEventLoop::quit);
     loop.exec();
+    reader.stop();
+    EXPECT_GT(reads, 0);
     ASSERT_TRUE(health && result);
     EXPECT_EQ(health->status, HealthStatus::warning);
     EXPECT_TRUE(result->success);
