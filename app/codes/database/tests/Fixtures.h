@@ -21,7 +21,7 @@ namespace dorvilex::codes::testing {
 // Small seed tables: a few codes per table, enough to tell tables apart.
 class FixtureTables : public SeedTableSource {
 public:
-    struct Spec {
+    struct TablePlan {
         std::string type;
         std::string prefix;
         int count;
@@ -30,7 +30,7 @@ public:
     FixtureTables()
     {
         using T = SeedTable;
-        m_specs = {
+        m_plans = {
             { T::fanucG, { "G", "G", 3 } },
             { T::fanucM, { "M", "M", 2 } },
             { T::fanucTool, { "T", "T", 1 } },
@@ -69,7 +69,7 @@ public:
         };
     }
 
-    void set(SeedTable table, Spec spec) { m_specs[table] = std::move(spec); }
+    void set(SeedTable table, TablePlan plan) { m_plans[table] = std::move(plan); }
     // Makes a table fail to insert: its codes share one row id.
     void breakTable(SeedTable table) { m_broken = table; }
 
@@ -77,8 +77,8 @@ public:
         SeedTable table, std::int64_t controlId, const std::string&) const override
     {
         std::vector<Code> out;
-        auto it = m_specs.find(table);
-        if (it == m_specs.end())
+        auto it = m_plans.find(table);
+        if (it == m_plans.end())
             return out;
         for (int i = 0; i < it->second.count; ++i) {
             Code code;
@@ -121,7 +121,7 @@ public:
     }
 
 private:
-    std::map<SeedTable, Spec> m_specs;
+    std::map<SeedTable, TablePlan> m_plans;
     std::optional<SeedTable> m_broken;
 };
 
