@@ -1,0 +1,12 @@
+#pragma once
+
+#include <functional>
+
+namespace dorvilex::shell {
+
+// Leaves the application: the window closes and the process ends. Tests put
+// their own handler in place to see the request instead.
+void quitApplication();
+void setQuitHandler(std::function<void()> handler);  // empty restores the default
+
+}  // namespace dorvilex::shell

@@ -1,0 +1,54 @@
+#include "app/shell/root/HomePlaceholder.h"
+
+#include "app/core/i18n/LocalizationProvider.h"
+#include "app/shell/widgets/AssetIcon.h"
+#include "app/shell/widgets/CncAppBar.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace dorvilex::shell {
+
+HomePlaceholder::HomePlaceholder(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("homeScreen"));
+    auto* content = new QWidget;
+    auto* grid = new QGridLayout(content);
+    grid->setContentsMargins(32, 32, 32, 32);
+    grid->setSpacing(16);
+    auto* page = new CncPage({QStringLiteral("DORVILEX"), false, nullptr, {}, QStringLiteral("home")}, content, this);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(page);
+
+    struct Tile {
+        const char* id;
+        const char* key;
+        const char* icon;
+    };
+    const Tile tiles[] = {{"tornio", "appheader.tornioAbl", "lathe"},          {"fresa", "appheader.fresatrice", "mill"},
+                          {"stampante", "appheader.stampante3d", "print3d"},   {"search", "appheader.ricerca", "search"},
+                          {"calculator", "appheader.parametri", "params"},     {"converter", "appheader.convertitore", "converter"},
+                          {"metric", "appheader.metrica", "metric"},           {"user_manual", "appheader.manuale", "manual"},
+                          {"support", "appheader.supporto", "support"}};
+    int i = 0;
+    CncAppBar* bar = page->appBar();
+    for (const auto& t : tiles) {
+        auto* b = new QPushButton(core::tr(QString::fromLatin1(t.key)), content);
+        b->setObjectName(QStringLiteral("homeTile_") + QString::fromLatin1(t.id));
+        b->setProperty("raised", true);
+        b->setMinimumSize(200, 64);
+        b->setIcon(QIcon(assetIconPixmap(QStringLiteral("assets/icons/navbar/%1.svg").arg(QLatin1String(t.icon)),
+                                         Qt::white, 24, devicePixelRatioF())));
+        b->setIconSize(QSize(24, 24));
+        const QString id = QString::fromLatin1(t.id);
+        connect(b, &QPushButton::clicked, bar, [bar, id] { bar->activate(id); });
+        grid->addWidget(b, i / 3, i % 3);
+        ++i;
+    }
+    grid->setRowStretch(3, 1);
+}
+
+}  // namespace dorvilex::shell

@@ -1,0 +1,168 @@
+#include "app/shell/root/RootApp.h"
+
+#include "app/codes/database/CodesDatabase.h"
+#include "app/core/i18n/LocalizationProvider.h"
+#include "app/shell/framework/Navigator.h"
+#include "app/shell/framework/Providers.h"
+#include "app/shell/framework/RootOverlay.h"
+#include "app/shell/providers/CNCProviderV2.h"
+#include "app/shell/providers/ConsentsProvider.h"
+#include "app/shell/providers/LanguageProvider.h"
+#include "app/shell/root/SplashScreen.h"
+#include "app/shell/theme/ThemeProvider.h"
+#include "app/shell/widgets/AppTheme.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace dorvilex::shell {
+
+namespace {
+
+QPointer<Navigator>& rootNavigatorRef()
+{
+    static QPointer<Navigator> nav;
+    return nav;
+}
+
+AppLifecycleState fromQt(Qt::ApplicationState state)
+{
+    switch (state) {
+    case Qt::ApplicationActive: return AppLifecycleState::resumed;
+    case Qt::ApplicationInactive: return AppLifecycleState::inactive;
+    case Qt::ApplicationHidden: return AppLifecycleState::hidden;
+    case Qt::ApplicationSuspended: break;
+    }
+    return AppLifecycleState::paused;
+}
+
+}  // namespace
+
+Navigator* rootNavigator()
+{
+    return rootNavigatorRef().data();
+}
+
+RouteAwareObserver& appRouteObserver()
+{
+    static RouteAwareObserver observer;
+    return observer;
+}
+
+RootApp::RootApp(RootAppOptions options, QWidget* parent) : QWidget(parent), m_options(std::move(options))
+{
+    setObjectName(QStringLiteral("rootApp"));
+    setWindowTitle(QStringLiteral("Dorvilex V2"));
+
+    // Root providers, in order; the translation service is the existing one.
+    m_language = std::make_unique<LanguageProvider>();
+    m_language->load();
+    m_consents = std::make_unique<ConsentsProvider>();
+    m_theme = std::make_unique<ThemeProvider>();
+    m_theme->load();
+    m_cnc = std::make_unique<CNCProviderV2>(m_options.database ? *m_options.database : codes::CodesDatabase::instance());
+    ProviderScope::provide(this, m_language.get());
+    if (m_options.localization)
+        ProviderScope::provide(this, m_options.localization);
+    ProviderScope::provide(this, m_consents.get());
+    ProviderScope::provide(this, m_theme.get());
+    ProviderScope::provide(this, m_cnc.get());
+
+    // The application frame: the menu bar above every page, the page below.
+    m_frame = new QWidget(this);
+    auto* column = new QVBoxLayout(m_frame);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    if (m_options.menuBarBuilder)
+        if (QWidget* bar = m_options.menuBarBuilder())
+            column->addWidget(bar);
+    m_navigator = new Navigator(QStringLiteral("app-root-navigator"), m_frame);
+    column->addWidget(m_navigator, 1);
+    rootNavigatorRef() = m_navigator;
+    if (m_options.analyticsRouteObserver)
+        m_navigator->addObserver(m_options.analyticsRouteObserver);
+    m_navigator->addObserver(&appRouteObserver());
+
+    SplashScreen::Options splash{m_options.homeBuilder, m_options.versionLabel, m_options.scheduler};
+    m_navigator->registerRoute(QStringLiteral("/home"), [splash] { return new SplashScreen(splash); });
+    m_navigator->push(new SplashScreen(splash), QStringLiteral("/"));
+
+    m_overlay = new RootOverlay(this, scheduler());
+
+    m_themeSub = core::Subscription(*m_theme, [this] { applyThemeAndDirection(); });
+    if (m_options.localization)
+        m_languageSub = core::Subscription(*m_options.localization, [this] { applyThemeAndDirection(); });
+    applyThemeAndDirection();
+
+    // When first inserted: life-cycle observer, support refresh, services, session tracker, first frame.
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        connect(app, &QGuiApplication::applicationStateChanged, this,
+                [this](Qt::ApplicationState s) { lifecycleChanged(fromQt(s)); });
+    if (m_options.refreshSupportUnread) {
+        m_options.refreshSupportUnread();
+        m_supportTimer = core::ScopedTimer(scheduler(), scheduler().repeating(core::Milliseconds(kSupportRefreshMs), [this] {
+            m_options.refreshSupportUnread();
+        }));
+    }
+    if (m_options.initServices)
+        QTimer::singleShot(0, this, [this] { m_options.initServices(); });
+    if (m_options.firstFrame)
+        QTimer::singleShot(0, this, [this] { m_options.firstFrame(); });
+}
+
+RootApp::~RootApp()
+{
+    m_supportTimer.cancel();
+    if (m_options.sessionTracker)
+        m_options.sessionTracker(AppLifecycleState::detached);
+    if (rootNavigatorRef() == m_navigator)
+        rootNavigatorRef() = nullptr;
+    m_navigator->removeObserver(&appRouteObserver());
+    if (m_options.analyticsRouteObserver)
+        m_navigator->removeObserver(m_options.analyticsRouteObserver);
+    // The pages go before the providers they point at.
+    delete m_frame;
+    m_frame = nullptr;
+}
+
+core::Scheduler& RootApp::scheduler() const
+{
+    return m_options.scheduler ? *m_options.scheduler : core::defaultScheduler();
+}
+
+void RootApp::lifecycleChanged(AppLifecycleState state)
+{
+    if (state == AppLifecycleState::resumed && m_options.refreshSupportUnread)
+        m_options.refreshSupportUnread();
+    if (m_options.sessionTracker)
+        m_options.sessionTracker(state);
+}
+
+void RootApp::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_frame->setGeometry(rect());
+}
+
+void RootApp::applyThemeAndDirection()
+{
+    applyTheme(this, m_theme->isDark(systemPrefersDark()));
+    const Qt::LayoutDirection direction =
+        m_options.localization ? m_options.localization->layoutDirection() : Qt::LeftToRight;
+    setLayoutDirection(direction);
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        app->setLayoutDirection(direction);
+    // Views that paint their own colours follow on the next frame.
+    for (auto* w : findChildren<QWidget*>())
+        w->update();
+}
+
+QWidget* createRootApp(RootAppOptions options)
+{
+    return new RootApp(std::move(options));
+}
+
+}  // namespace dorvilex::shell

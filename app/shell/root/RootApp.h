@@ -1,0 +1,98 @@
+#pragma once
+
+#include "app/core/base/ChangeNotifier.h"
+#include "app/core/base/Scheduler.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace dorvilex::core {
+class LocalizationProvider;
+}
+namespace dorvilex::codes {
+class CodesDatabase;
+}
+
+namespace dorvilex::shell {
+
+class CNCProviderV2;
+class ConsentsProvider;
+class LanguageProvider;
+class Navigator;
+class RootOverlay;
+class RouteAwareObserver;
+class RouteObserver;
+class ThemeProvider;
+
+// Life-cycle states of the application, as the observers see them.
+enum class AppLifecycleState { resumed, inactive, hidden, paused, detached };
+
+// What the start-up hands the root view; everything but the translation
+// service is optional, and a missing service is simply not started.
+struct RootAppOptions {
+    core::LocalizationProvider* localization = nullptr;  // the existing service; not owned
+    codes::CodesDatabase* database = nullptr;            // the codes database; the process-wide one when null
+    QString versionLabel;                                // appVersionLabel(), for the splash and footers
+    core::Scheduler* scheduler = nullptr;                // timers; the default scheduler when null
+
+    std::function<void()> initServices;               // started without waiting
+    std::function<void()> firstFrame;                 // show, maximise, focus after the first frame
+    std::function<void()> refreshSupportUnread;       // support tickets' unread count, every 180 s
+    std::function<void(AppLifecycleState)> sessionTracker;  // analytics session life cycle
+    RouteObserver* analyticsRouteObserver = nullptr;  // screen views; before appRouteObserver
+    std::function<QWidget*()> homeBuilder;            // the home screen; a placeholder when empty
+    std::function<QWidget*()> menuBarBuilder;         // the desktop menu bar above every page
+};
+
+// The root view: the root providers (language, translations, consents, theme,
+// code reference), the one navigator with its observers, the theme and the
+// layout direction of the current language, the overlay for toasts, and the
+// start screen. It lives as long as the application.
+class RootApp : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kSupportRefreshMs = 180000;
+
+    explicit RootApp(RootAppOptions options, QWidget* parent = nullptr);
+    ~RootApp() override;
+
+    Navigator* navigator() const { return m_navigator; }
+    RootOverlay* overlay() const { return m_overlay; }
+    ThemeProvider& theme() const { return *m_theme; }
+    ConsentsProvider& consents() const { return *m_consents; }
+    CNCProviderV2& cnc() const { return *m_cnc; }
+    LanguageProvider& language() const { return *m_language; }
+
+    void lifecycleChanged(AppLifecycleState state);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void applyThemeAndDirection();
+    core::Scheduler& scheduler() const;
+
+    RootAppOptions m_options;
+    std::unique_ptr<LanguageProvider> m_language;
+    std::unique_ptr<ConsentsProvider> m_consents;
+    std::unique_ptr<ThemeProvider> m_theme;
+    std::unique_ptr<CNCProviderV2> m_cnc;
+    QWidget* m_frame = nullptr;
+    Navigator* m_navigator = nullptr;
+    RootOverlay* m_overlay = nullptr;
+    core::ScopedTimer m_supportTimer;
+    core::Subscription m_themeSub;
+    core::Subscription m_languageSub;
+};
+
+// The root view as start-up creates it; the caller owns the widget.
+QWidget* createRootApp(RootAppOptions options);
+
+// The root navigator ("app-root-navigator"), null while no root view exists.
+Navigator* rootNavigator();
+// The process-wide observer screens subscribe to for being covered and uncovered.
+RouteAwareObserver& appRouteObserver();
+
+}  // namespace dorvilex::shell
