@@ -1,9 +1,12 @@
 // The one symbol the runner resolves in the application library: it runs the
 // start-up and hands back the root view, which the runner embeds.
+#include "app/core/appinfo/AppVersion.h"
 #include "app/core/crash/ErrorHandlers.h"
 #include "app/core/startup/AppStartup.h"
 #include "app/core/startup/StartupServices.h"
 #include "app/core/startup/WindowOptions.h"
+#include "app/shell/providers/AppVersionLabel.h"
+#include "app/shell/root/RootApp.h"
 #include "runner/channels/AppLaunch.h"
 
 #include <QWidget>
@@ -12,12 +15,16 @@ using namespace dorvilex;
 
 namespace {
 
-// Until the shell's root view is part of the build, an empty one stands in.
+// The shell's root view. initServices and the first-frame actions are started
+// by the watch below, once the runner has embedded the view, so the root view
+// gets neither.
 QWidget* createRootView()
 {
-    auto* root = new QWidget;
-    root->setObjectName(QStringLiteral("rootView"));
-    return root;
+    shell::RootAppOptions options;
+    options.localization = core::AppStartup::translations();
+    const core::AppVersion::Info& version = core::AppVersion::info();
+    options.versionLabel = shell::appVersionLabel(version.version, version.buildNumber);
+    return shell::createRootApp(std::move(options));
 }
 
 }  // namespace
