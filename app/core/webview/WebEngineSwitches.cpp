@@ -1,6 +1,5 @@
 #include "app/core/webview/WebEngineSwitches.h"
 
-#include <QCoreApplication>
 #include <QList>
 
 #include <unistd.h>
@@ -27,14 +26,6 @@ void applyWebEngineSwitches(bool runningAsRoot)
 void applyWebEngineSwitches()
 {
     applyWebEngineSwitches(::geteuid() == 0);
-}
-
-bool prepareWebEngineBeforeApplication()
-{
-    if (QCoreApplication::instance())
-        return QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts);
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    return true;
 }
 
 }  // namespace dorvilex::core

@@ -13,13 +13,10 @@ namespace dorvilex::core {
 // Both are read when the engine's context starts (the first web page), so this
 // must run before any web view exists; start-up calls it first thing in the
 // web-view step. Flags already present are kept, none is added twice.
+// (Qt::AA_ShareOpenGLContexts, which the engine also needs, must be set before
+// the QApplication exists, so the host sets it.)
 void applyWebEngineSwitches(bool runningAsRoot);
 void applyWebEngineSwitches();
-
-// What must happen before the QApplication exists: Qt WebEngine shares its
-// OpenGL contexts with the widgets. The host calls this before creating the
-// application object; after it, the call is only a check (false when too late).
-bool prepareWebEngineBeforeApplication();
 
 // Pure: `flags` with "--ignore-gpu-blocklist" added when missing.
 QByteArray withGpuBlocklistIgnored(const QByteArray& flags);

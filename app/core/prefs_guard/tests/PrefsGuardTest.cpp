@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -115,20 +116,17 @@ TEST_F(GuardFixture, QuarantinesInTheSameSecondNeverOverwriteEachOther)
     EXPECT_EQ(b->verdict, PrefsFileVerdict::corruptNotJson);
 }
 
-TEST_F(GuardFixture, UnmovableFileStaysAndIsLogged)
+TEST_F(GuardFixture, UnreadableFileStaysAndIsLogged)
 {
-    ASSERT_TRUE(writeBytes(path(), "not json"));
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+    // A folder in the file's place cannot be read as the preferences.
+    ASSERT_TRUE(QDir(dir.path()).mkdir("preferences.json"));
     std::vector<std::string> lines;
-    const bool rootCanWrite = QFileInfo(dir.path()).isWritable();
     {
         ScopedLogSink sink([&](std::string_view l) { lines.emplace_back(l); });
-        EXPECT_EQ(PrefsGuard::check(path(), clock).has_value(), rootCanWrite);
+        EXPECT_FALSE(PrefsGuard::check(path(), clock));
     }
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (rootCanWrite)
-        GTEST_SKIP() << "running with rights that ignore folder permissions";
-    EXPECT_EQ(readBytes(path()), "not json");
+    EXPECT_TRUE(QFileInfo(path()).isDir());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"preferences.json"});
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].rfind("⚠️ PrefsGuard: ", 0), 0u);
 }

@@ -4,6 +4,7 @@
 #include "app/core/base/Log.h"
 #include "tests/support/TempHome.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QWebEngineProfile>
@@ -134,6 +135,6 @@ TEST(WebEngineSwitches, AppliedByTheApplicationItself)
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", sandbox);
 
     // Linked into this test, Qt WebEngine set the shared contexts before the application existed.
-    EXPECT_TRUE(prepareWebEngineBeforeApplication());
+    EXPECT_TRUE(QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts));
     EXPECT_TRUE(Service::probeRuntimeVersion().has_value());
 }
