@@ -81,7 +81,9 @@ NumberRead readNumber(const QString& text, qsizetype pos)
     NumberRead out;
     out.end = pos;
     out.digits = digits;
-    if (!digits)
+    // A second decimal point ("5.," or "1.2.3") is no number, even when it
+    // is the last character taken.
+    if (!digits || std::count(number.begin(), number.end(), '.') > 1)
         return out;
     if (number.front() == '.')
         number.insert(number.begin(), '0');

@@ -16,12 +16,11 @@ std::optional<double> readReal(const QString& text)
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return std::nullopt;
-    // Accept the forms programs write (".5", "5.", "+5") besides plain ones.
+    // Accept the forms programs write (".5", "5.", "+5") besides plain ones;
+    // the number reader takes "5." as it is, so "5.." stays unreadable.
     QString s = trimmed;
     if (s.startsWith(u'+'))
         s.remove(0, 1);
-    if (s.endsWith(u'.'))
-        s.chop(1);
     if (s.startsWith(u'.'))
         s.prepend(u'0');
     else if (s.startsWith(u"-."))

@@ -30,6 +30,8 @@ TEST(PalTokenizer, KindsAndTextForms)
         {"G1 X10 (FIRST) Z5 (SECOND)", PalKind::unknown, "ILLEGGIBILE: carattere inatteso «(» alla posizione 12"},
         {"G1 X", PalKind::unknown, "ILLEGGIBILE: l'indirizzo «X» non ha un numero"},
         {"G1 X1.2.3", PalKind::unknown, "ILLEGGIBILE: l'indirizzo «X» non ha un numero"},
+        {"G1 X5.,", PalKind::unknown, "ILLEGGIBILE: l'indirizzo «X» non ha un numero"},
+        {"G1 Z.5.", PalKind::unknown, "ILLEGGIBILE: l'indirizzo «Z» non ha un numero"},
         {"G1 #5", PalKind::unknown, "ILLEGGIBILE: carattere inatteso «#» alla posizione 4"},
         {"XY5", PalKind::unknown, "ILLEGGIBILE: l'indirizzo «X» non ha un numero"},
     };
