@@ -152,35 +152,16 @@ OspBlock OspTokenizer::tokenize(std::string_view line) const
     return block;
 }
 
-namespace {
-
-template <typename Command>
-void fillCommon(Command& command, const OspBlock& block)
-{
-    command.raw = block.text;
-    command.gCodes.assign(block.gCodes.begin(), block.gCodes.end());
-    command.mCodes = block.mCodes;
-    if (block.sequenceNumber)
-        command.n = static_cast<double>(*block.sequenceNumber);
-}
-
-}  // namespace
-
 OspCommand parseOspCommand(std::string_view line)
 {
-    OspCommand command;
-    command.dialectBlock = OspTokenizer().tokenize(line);
-    fillCommon(command, command.dialectBlock);
+    OspCommand command = detail::commandFromLine<OspCommand, OspTokenizer>(line);
     command.type = command.dialectBlock.isEmpty() ? GCodeType::comment : GCodeType::gCode;
     return command;
 }
 
 OspMillingCommand parseOspMillingCommand(std::string_view line)
 {
-    OspMillingCommand command;
-    command.dialectBlock = OspTokenizer().tokenize(line);
-    fillCommon(command, command.dialectBlock);
-    return command;
+    return detail::commandFromLine<OspMillingCommand, OspTokenizer>(line);
 }
 
 }  // namespace dorvilex::dialects

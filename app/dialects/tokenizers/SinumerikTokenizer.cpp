@@ -283,35 +283,16 @@ SinumerikBlock SinumerikTokenizer::tokenize(std::string_view line) const
     return block;
 }
 
-namespace {
-
-template <typename Command>
-void fillCommon(Command& command, const SinumerikBlock& block)
-{
-    command.raw = block.text;
-    command.gCodes.assign(block.gCodes.begin(), block.gCodes.end());
-    command.mCodes = block.mCodes;
-    if (block.sequenceNumber)
-        command.n = static_cast<double>(*block.sequenceNumber);
-}
-
-}  // namespace
-
 SinumerikCommand parseSinumerikCommand(std::string_view line)
 {
-    SinumerikCommand command;
-    command.dialectBlock = SinumerikTokenizer().tokenize(line);
-    fillCommon(command, command.dialectBlock);
+    SinumerikCommand command = detail::commandFromLine<SinumerikCommand, SinumerikTokenizer>(line);
     command.type = command.dialectBlock.isEmpty() ? GCodeType::comment : GCodeType::gCode;
     return command;
 }
 
 SinumerikMillingCommand parseSinumerikMillingCommand(std::string_view line)
 {
-    SinumerikMillingCommand command;
-    command.dialectBlock = SinumerikTokenizer().tokenize(line);
-    fillCommon(command, command.dialectBlock);
-    return command;
+    return detail::commandFromLine<SinumerikMillingCommand, SinumerikTokenizer>(line);
 }
 
 }  // namespace dorvilex::dialects

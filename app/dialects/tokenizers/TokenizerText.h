@@ -59,6 +59,24 @@ inline std::optional<int> readInt(const QString& text)
     return value;
 }
 
+/// A dialect command around its tokenized line, for the dialects whose
+/// blocks keep `text`, `sequenceNumber` and integer G and M lists (OSP,
+/// Siemens): raw is the block's text and n its sequence number. The lathe
+/// callers set the type from the block.
+template <typename Command, typename Tokenizer>
+Command commandFromLine(std::string_view line)
+{
+    Command command;
+    command.dialectBlock = Tokenizer().tokenize(line);
+    const auto& block = command.dialectBlock;
+    command.raw = block.text;
+    command.gCodes.assign(block.gCodes.begin(), block.gCodes.end());
+    command.mCodes = block.mCodes;
+    if (block.sequenceNumber)
+        command.n = static_cast<double>(*block.sequenceNumber);
+    return command;
+}
+
 /// A whole text read as a real, locale-independently.
 std::optional<double> readReal(const QString& text);
 
