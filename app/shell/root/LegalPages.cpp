@@ -65,10 +65,11 @@ protected:
 };
 
 // The question before leaving the application; a tap outside closes it.
-QWidget* exitQuestion(bool redExit)
+QWidget* exitQuestion(bool redExit, bool dark)
 {
     auto* surface = new DialogSurface;
     surface->setObjectName(QStringLiteral("exitAppDialog"));
+    surface->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(themeColors(dark).onSurface.name()));
     auto* col = new QVBoxLayout(surface);
     col->setContentsMargins(24, 22, 24, 14);
     col->setSpacing(12);
@@ -113,7 +114,9 @@ QMargins LegalPage::outerMargins() const
 
 void LegalPage::showEvent(QShowEvent* event)
 {
-    update();
+    // Built before it reached the view tree, it may have guessed the theme wrong.
+    if (m_builtDark != isDarkView(this))
+        build();
     QWidget::showEvent(event);
 }
 
@@ -158,6 +161,8 @@ QWidget* LegalPage::noticeBox(const QString& key, const QColor& color, bool full
         col->addWidget(second);
     }
     if (!fullWidth) {
+        // As wide as its text, but not a narrow column of words.
+        box->setMinimumWidth(360);
         auto* wrap = new QWidget;
         auto* row = new QHBoxLayout(wrap);
         row->setContentsMargins(0, 0, 0, 0);
@@ -178,8 +183,11 @@ void LegalPage::build()
     }
     const bool disclaimer = m_kind == Kind::disclaimer;
     const bool dark = isDarkView(this);
+    m_builtDark = dark;
     m_frame = new DialogSurface(this);
     m_frame->setObjectName(QStringLiteral("legalDialog"));
+    // Texts take the theme's colour on its surface; the boxes set their own below.
+    m_frame->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(themeColors(dark).onSurface.name()));
     auto* col = new QVBoxLayout(m_frame);
     col->setContentsMargins(24, 24, 24, 12);
     col->setSpacing(0);
@@ -208,10 +216,15 @@ void LegalPage::build()
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    scroll->setStyleSheet(QStringLiteral(
+        "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
+        "QScrollBar:vertical { background: transparent; width: 8px; margin: 0; }"
+        "QScrollBar::handle:vertical { background: rgba(127,140,160,0.55); border-radius: 4px; min-height: 32px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
     auto* content = new QWidget;
     auto* body = new QVBoxLayout(content);
-    body->setContentsMargins(0, 0, 8, 0);
+    body->setContentsMargins(10, 0, 10, 0);  // room for the scroll bar on either side
     body->setSpacing(0);
     if (disclaimer) {
         addSection(body, "legal.disclaimerPurposeTitle", "legal.disclaimerPurposeText");
@@ -269,7 +282,7 @@ void LegalPage::accept()
 void LegalPage::decline()
 {
     if (auto* nav = Navigator::of(this))
-        nav->pushModal(exitQuestion(m_kind == Kind::disclaimer), QStringLiteral("exitApp"),
+        nav->pushModal(exitQuestion(m_kind == Kind::disclaimer, isDarkView(this)), QStringLiteral("exitApp"),
                        ModalOptions{0, false, true, QStringLiteral("exit")});
 }
 

@@ -47,6 +47,7 @@ private:
     Kind m_kind;
     bool m_embedded;
     QWidget* m_frame = nullptr;
+    bool m_builtDark = false;
     core::Subscription m_languageSub;
 };
 

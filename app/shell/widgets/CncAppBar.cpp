@@ -191,7 +191,7 @@ void CncAppBar::rebuild()
         child->deleteLater();
     }
     auto* row = new QHBoxLayout(m_barRow);
-    row->setContentsMargins(12, 0, 0, 0);
+    row->setContentsMargins(12, 0, 12, 0);
     row->setSpacing(4);
 
     if (m_config.showBack) {
@@ -285,7 +285,6 @@ void CncAppBar::rebuild()
         connect(debug, &QAbstractButton::clicked, this, [this] { activate(QStringLiteral("developer")); });
         row->addWidget(debug);
     }
-    row->addSpacing(8);
     update();
 }
 

@@ -28,6 +28,7 @@ bool waitFor(const std::function<bool()>& done, int ms = 60000)
         if (t.elapsed() > ms)
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // pages popped meanwhile
     }
     return true;
 }
@@ -75,7 +76,9 @@ int main(int argc, char** argv)
         QCoreApplication::processEvents();
         root.grab().save(prefix + "exit.png");
         root.findChild<QPushButton*>("exitCancel")->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         page->accept();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     waitFor([&] {
         auto* p = root.findChild<shell::LegalPage*>();
