@@ -125,10 +125,12 @@ InterpreterResult IsoLatheInterpreter::step(const GCodeCommand& block, LatheMach
     if (channel == 2) {
         if (!consumed)
             moveLinearChannel2(block, machine, state);
-        // A single-pass cycle started here must also keep its own line: left
-        // to the next line, its last move would swallow that line's block.
+        // A single-pass cycle started here (G90/G94 moves, the G92 thread
+        // pass) must also keep its own line: left to the next line, it would
+        // swallow that line's block.
         const bool waits = state.cycleChannel == 2
-            && (state.hasSinglePassMoves || (m_cycles && m_cycles->isWaiting(state, 2)));
+            && (state.hasSinglePassMoves || state.threadPassDepths
+                || (m_cycles && m_cycles->isWaiting(state, 2)));
         return waits ? InterpreterResult::waiting : InterpreterResult::continue_;
     }
 

@@ -299,6 +299,20 @@ TEST_F(IsoCycleHookFree, ChannelTwoSinglePassCycleKeepsItsLine)
     EXPECT_EQ(machine.moves.back().target, (EnginePoint{50.0, 0.0, 5.0}));
 }
 
+TEST_F(IsoCycleHookFree, ChannelTwoThreadPassKeepsItsLine)
+{
+    machine.carrier = {20.0, 0.0, 5.0};
+    EXPECT_EQ(step("G92 X29.6 Z-20 F1.5", 2), InterpreterResult::waiting);
+    EXPECT_TRUE(state2.threadPassDepths);
+    // The set-up pass ends on its own line; the next line still moves.
+    EXPECT_EQ(step("G92 X29.6 Z-20 F1.5", 2), InterpreterResult::continue_);
+    EXPECT_FALSE(state2.threadPassDepths);
+    machine.moves.clear();
+    EXPECT_EQ(step("G00 X100", 2), InterpreterResult::continue_);
+    ASSERT_EQ(machine.moves.size(), 1u);
+    EXPECT_EQ(machine.moves[0].target, (EnginePoint{50.0, 0.0, 5.0}));
+}
+
 TEST(LatheChannelStateReset, ClearsModalAndRequestStateButKeepsTheChannel)
 {
     LatheChannelState state(2);
