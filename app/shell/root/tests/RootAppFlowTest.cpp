@@ -9,8 +9,12 @@
 #include "app/shell/providers/CNCProviderV2.h"
 #include "app/shell/root/LegalPages.h"
 #include "app/shell/root/SplashScreen.h"
+#include "app/shell/theme/ThemeProvider.h"
+#include "app/shell/providers/ConsentsProvider.h"
+#include "app/core/base/Log.h"
 #include "tests/support/TempHome.h"
 
+#include <QDir>
 #include <QPushButton>
 #include <QTest>
 
@@ -155,4 +159,68 @@ TEST(RootAppFlow, OnlyTheMissingConsentIsAskedAndDecliningLeavesTheApplication)
         EXPECT_TRUE(wide.legalPage()->embeddedLayout()) << "500 px is wide";
         EXPECT_EQ(wide.legalPage()->width(), qRound(500 * 0.455));
     }
+}
+
+TEST(RootAppFlow, AnUnusableDatabaseShowsTheErrorViewAndTheRetriesRunAgain)
+{
+    dorvilex::testing::TempHome home;
+    // A folder where the database file should be: it can never be opened.
+    QDir().mkpath(home.folders().documents + "/dorvilex/dorvilex.db");
+    int healthChecks = 0;
+    core::ScopedLogSink sink([&](std::string_view line) {
+        if (line.find("Health Check") != std::string_view::npos)
+            ++healthChecks;
+    });
+    Start start(home);
+    ASSERT_TRUE(start.runUntil([&] { return start.splash()->hasError(); }));
+    EXPECT_EQ(start.splash()->currentView(), SplashScreen::View::error);
+    EXPECT_TRUE(start.splash()->errorMessage().value_or("").startsWith("Exception: "))
+        << start.splash()->errorMessage().value_or("").toStdString();
+    EXPECT_EQ(healthChecks, 1);
+    // The database was not reached: no brand list, so the fast mode.
+    EXPECT_EQ(start.splash()->mode(), codes::InitializationMode::fast);
+
+    start.root->findChild<QPushButton*>("retrySmart")->click();
+    EXPECT_EQ(start.splash()->mode(), codes::InitializationMode::smart);
+    EXPECT_EQ(start.splash()->currentView(), SplashScreen::View::loading);
+    ASSERT_TRUE(start.runUntil([&] { return start.splash()->hasError(); }));
+    EXPECT_EQ(healthChecks, 1) << "a retry in a chosen mode skips the health check";
+
+    start.root->findChild<QPushButton*>("retryAutomatic")->click();
+    ASSERT_TRUE(start.runUntil([&] { return start.splash()->hasError() && healthChecks == 2; }));
+    EXPECT_EQ(start.quitRequests, 0);
+}
+
+TEST(RootAppFlow, SupportRefreshRunsAtStartEvery180SecondsAndOnResumeUntilDisposed)
+{
+    dorvilex::testing::TempHome home;
+    core::PreferencesStore prefs(core::preferencesFilePath());
+    core::ScopedPreferences scope(prefs);
+    codes::CodesDatabase db(home.folders().documents + "/dorvilex/dorvilex.db");
+    core::ManualScheduler clock;
+    int refreshes = 0;
+    QStringList lifecycle;
+    RootAppOptions options;
+    options.database = &db;
+    options.scheduler = &clock;
+    options.refreshSupportUnread = [&] { ++refreshes; };
+    options.sessionTracker = [&](AppLifecycleState s) { lifecycle << QString::number(int(s)); };
+    auto root = std::make_unique<RootApp>(std::move(options));
+    EXPECT_EQ(refreshes, 1);
+    clock.advance(std::chrono::milliseconds(RootApp::kSupportRefreshMs - 1));
+    EXPECT_EQ(refreshes, 1);
+    clock.advance(std::chrono::milliseconds(1));
+    EXPECT_EQ(refreshes, 2);
+    root->lifecycleChanged(AppLifecycleState::inactive);
+    root->lifecycleChanged(AppLifecycleState::resumed);
+    EXPECT_EQ(refreshes, 3);
+    EXPECT_EQ(rootNavigator(), root->navigator());
+    // The theme and the consents start from their defaults on a fresh home.
+    EXPECT_EQ(root->theme().themeMode(), ThemeMode::dark);
+    EXPECT_FALSE(root->consents().isDisclaimerAccepted());
+    root.reset();
+    EXPECT_EQ(rootNavigator(), nullptr);
+    clock.advance(std::chrono::milliseconds(RootApp::kSupportRefreshMs * 2));
+    EXPECT_EQ(refreshes, 3) << "the timer stops with the root view";
+    EXPECT_EQ(lifecycle, QStringList({"1", "0", "4"}));
 }
