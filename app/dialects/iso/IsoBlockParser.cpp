@@ -296,20 +296,35 @@ void readWords(Command& cmd, const LetterTable<Command>& letters)
     }
 }
 
+// Normalises the line into `cmd.raw` and reads its words; false when the
+// line holds nothing, leaving the command empty.
+template <typename Command, bool Milling>
+bool readBlock(Command& cmd, std::string_view line, const LetterTable<Command>& letters)
+{
+    std::size_t gCount = 0;
+    std::size_t mCount = 0;
+    cmd.raw = normalise(line, gCount, mCount);
+    if (cmd.raw.empty())
+        return false;
+    cmd.gCodes.reserve(gCount);
+    cmd.mCodes.reserve(mCount);
+    readWords<Command, Milling>(cmd, letters);
+    return true;
+}
+
+std::string_view utf8View(const QByteArray& utf8)
+{
+    return std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+}
+
 }  // namespace
 
 GCodeCommand parseLatheBlock(std::string_view line)
 {
     static const LetterTable<GCodeCommand> letters = latheLetters();
     GCodeCommand cmd;
-    std::size_t gCount = 0;
-    std::size_t mCount = 0;
-    cmd.raw = normalise(line, gCount, mCount);
-    if (cmd.raw.empty())
+    if (!readBlock<GCodeCommand, false>(cmd, line, letters))
         return cmd;
-    cmd.gCodes.reserve(gCount);
-    cmd.mCodes.reserve(mCount);
-    readWords<GCodeCommand, false>(cmd, letters);
     if (!cmd.gCodes.empty())
         cmd.type = GCodeType::gCode;
     else if (!cmd.mCodes.empty())
@@ -325,29 +340,20 @@ GCodeCommand parseLatheBlock(std::string_view line)
 
 GCodeCommand parseLatheBlock(const QString& line)
 {
-    const QByteArray utf8 = line.toUtf8();
-    return parseLatheBlock(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+    return parseLatheBlock(utf8View(line.toUtf8()));
 }
 
 MillingGCodeCommand parseMillingBlock(std::string_view line)
 {
     static const LetterTable<MillingGCodeCommand> letters = millingLetters();
     MillingGCodeCommand cmd;
-    std::size_t gCount = 0;
-    std::size_t mCount = 0;
-    cmd.raw = normalise(line, gCount, mCount);
-    if (cmd.raw.empty())
-        return cmd;
-    cmd.gCodes.reserve(gCount);
-    cmd.mCodes.reserve(mCount);
-    readWords<MillingGCodeCommand, true>(cmd, letters);
+    readBlock<MillingGCodeCommand, true>(cmd, line, letters);
     return cmd;
 }
 
 MillingGCodeCommand parseMillingBlock(const QString& line)
 {
-    const QByteArray utf8 = line.toUtf8();
-    return parseMillingBlock(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+    return parseMillingBlock(utf8View(line.toUtf8()));
 }
 
 }  // namespace dorvilex::dialects
