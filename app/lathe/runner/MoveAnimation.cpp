@@ -127,8 +127,7 @@ void ProgramRunner::animateChannel1Tick()
         return;
     }
     if (m_lathe->status.hasErrorAlarm()) {
-        cancelChannel1Move(MoveEnd::inPlace);
-        pause();
+        stopOnAlarm();
         return;
     }
     m_move1.tick += 1;
@@ -165,8 +164,7 @@ void ProgramRunner::animateChannel2Tick()
         return;
     }
     if (m_lathe->status.hasErrorAlarm()) {
-        cancelChannel2Move(MoveEnd::inPlace);
-        pause();
+        stopOnAlarm();
         return;
     }
     m_move2.tick += 1;
@@ -195,8 +193,7 @@ void ProgramRunner::animateSubSpindleTick()
         return;
     }
     if (m_lathe->status.hasErrorAlarm()) {
-        cancelSubSpindleMove(MoveEnd::inPlace);
-        pause();
+        stopOnAlarm();
         return;
     }
     m_w.tick += 1;
@@ -211,6 +208,14 @@ void ProgramRunner::animateSubSpindleTick()
     if (m_state == ExecutionState::running && !m_move2.active)
         scheduleStep();
     notifyListeners();
+}
+
+// Every unit stops where it is, not only the one whose tick saw the alarm:
+// the pause would otherwise carry the others on to their targets.
+void ProgramRunner::stopOnAlarm()
+{
+    finishMoves(MoveEnd::inPlace);
+    pause();
 }
 
 void ProgramRunner::continueAfterMove()

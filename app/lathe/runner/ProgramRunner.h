@@ -133,6 +133,7 @@ private:
     void applyConstantSurfaceSpeed(const Point3& p);
     void applyConstantSurfaceSpeed2(const Point3& p);
     void continueAfterMove();
+    void stopOnAlarm();
 
     core::Scheduler& m_scheduler;
     std::unique_ptr<LatheInterpreter> m_engine;

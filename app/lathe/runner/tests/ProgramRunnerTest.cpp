@@ -245,6 +245,30 @@ TEST_F(MoveInFlightTest, ErrorAlarmLeavesTheToolWhereTheMoveStopped)
     EXPECT_DOUBLE_EQ(carriage1().z, z);
 }
 
+// Both channels move at once; the alarm seen by the first unit's tick must
+// not carry the other unit to its target through the pause.
+TEST_F(RunnerTest, ErrorAlarmStopsBothChannelsWhereTheyAre)
+{
+    load({"M97 P1", "G98", "G1 W-100 F600", "M30"}, {"G98", "G1 U-100 F600", "M30"});
+    runner.start();
+    for (int i = 0; i < 400 && !(runner.channel1Animating() && runner.channel2Animating()); ++i)
+        scheduler.advance(core::Milliseconds(20));
+    ASSERT_TRUE(runner.channel1Animating());
+    ASSERT_TRUE(runner.channel2Animating());
+    scheduler.advance(core::Milliseconds(20 * 100));
+    const Point3 p1 = carriage1();
+    const Point3 p2 = state.channel2ToolPosition();
+    ASSERT_GT(p1.z, -991.0 + 10.0);
+    ASSERT_GT(p2.x, 180.0 + 10.0);
+
+    state.status.raiseGeneric("stop");
+    scheduler.advance(core::Milliseconds(20));
+    EXPECT_EQ(runner.state(), ExecutionState::paused);
+    EXPECT_FALSE(runner.isAnimating());
+    EXPECT_EQ(carriage1(), p1);
+    EXPECT_EQ(state.channel2ToolPosition(), p2);
+}
+
 TEST_F(MoveInFlightTest, ResetLeavesTheToolWherTheMoveStopped)
 {
     startLongFeed();
