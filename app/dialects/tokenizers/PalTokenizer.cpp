@@ -103,6 +103,17 @@ std::string upperAddress(std::string_view address)
     return out;
 }
 
+// The values of one address in line order, each rounded to an integer.
+std::vector<int> roundedValues(const std::vector<PalWord>& words, std::string_view address)
+{
+    std::vector<int> out;
+    for (const PalWord& w : words)
+        if (w.address == address)
+            if (const auto rounded = roundToInt(w.value))
+                out.push_back(*rounded);
+    return out;
+}
+
 }  // namespace
 
 std::string PalWord::toString() const
@@ -112,22 +123,12 @@ std::string PalWord::toString() const
 
 std::vector<int> PalBlock::gCodes() const
 {
-    std::vector<int> out;
-    for (const PalWord& w : words)
-        if (w.address == "G")
-            if (const auto rounded = roundToInt(w.value))
-                out.push_back(*rounded);
-    return out;
+    return roundedValues(words, "G");
 }
 
 std::vector<int> PalBlock::mCodes() const
 {
-    std::vector<int> out;
-    for (const PalWord& w : words)
-        if (w.address == "M")
-            if (const auto rounded = roundToInt(w.value))
-                out.push_back(*rounded);
-    return out;
+    return roundedValues(words, "M");
 }
 
 const PalWord* PalBlock::word(std::string_view address) const
