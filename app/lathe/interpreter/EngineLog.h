@@ -3,7 +3,9 @@
 #include "app/core/base/Log.h"
 #include "app/core/base/NumberText.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -42,6 +44,13 @@ public:
     EngineLog& fixed(double value, int decimals)
     {
         appendFixed(m_text, value, decimals);
+        return *this;
+    }
+    /// A word read as an integer (G30 P, G900 W): its integer part, bounded
+    /// to the int range, since converting a larger double is undefined.
+    EngineLog& truncated(double value)
+    {
+        appendInt(m_text, static_cast<long long>(std::clamp(std::trunc(value), -2147483648.0, 2147483647.0)));
         return *this;
     }
 

@@ -329,7 +329,7 @@ bool IsoLatheInterpreter::dispatchGCodes(const GCodeCommand& block, LatheMachine
     if (has(96)) {
         state.constantSurfaceSpeed = true;
         if (block.p)
-            EngineLog(m_log) << "🔧 G96: Velocita di taglio costante, Mandrino P" << static_cast<int>(*block.p);
+            (EngineLog(m_log) << "🔧 G96: Velocita di taglio costante, Mandrino P").truncated(*block.p);
         else
             EngineLog(m_log) << "🔧 G96: Velocita di taglio costante attivata";
     }
@@ -370,9 +370,12 @@ bool IsoLatheInterpreter::dispatchGCodes(const GCodeCommand& block, LatheMachine
         consumed = true;
     }
     if (has(30)) {
-        const int p = block.p ? static_cast<int>(*block.p) : 2;
+        const double p = block.p.value_or(2.0);
         machine.moveActiveTool(machine.toolChangePosition(), ToolPathType::rapid);
-        EngineLog(m_log) << "🏠 G30 P" << p << ": Ritorno " << p << "a posizione di riferimento";
+        EngineLog log(m_log);
+        log << "🏠 G30 P";
+        log.truncated(p) << ": Ritorno ";
+        log.truncated(p) << "a posizione di riferimento";
         consumed = true;
     }
     if (has(32)) {

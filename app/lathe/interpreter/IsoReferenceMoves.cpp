@@ -79,7 +79,7 @@ void IsoLatheInterpreter::probe(const GCodeCommand& block, LatheMachine& machine
     EngineLog log(m_log);
     log << "🔍 G31";
     if (block.p)
-        log << " P" << static_cast<int>(*block.p);
+        (log << " P").truncated(*block.p);
     log << ": Probing → X=";
     log.fixed(*state.probeX, 3) << " Z=";
     log.fixed(*state.probeZ, 3) << " (simulatore: nessun sensore hardware, posizione target registrata)";
@@ -160,7 +160,8 @@ void IsoLatheInterpreter::barFeed(const GCodeCommand& block, LatheMachine& machi
         log.real(length) << " S";
         log.real(block.s.value_or(50.0)) << " X";
         log.real(block.x.value_or(-1.0)) << " T" << block.tool.value_or(4) << " F";
-        log.real(block.f.value_or(0.04)) << " W" << static_cast<int>(block.w.value_or(1.0)) << " V";
+        log.real(block.f.value_or(0.04)) << " W";
+        log.truncated(block.w.value_or(1.0)) << " V";
         log.real(block.v.value_or(96.0)) << " R";
         log.real(block.r.value_or(3000.0));
     }

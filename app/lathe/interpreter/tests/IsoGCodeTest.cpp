@@ -165,3 +165,32 @@ TEST_F(IsoGCodes, InclinedPlaneOnlyLogs)
 
 }  // namespace
 }  // namespace dorvilex::lathe::testing
+
+namespace dorvilex::lathe::testing {
+namespace {
+
+using IsoIntegerWords = EngineFixture;
+
+// Words read as integers may be written far beyond the int range; they are
+// logged bounded instead of going through an undefined conversion.
+TEST_F(IsoIntegerWords, LoggedWithinTheIntRange)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"G30 P3.7", "🏠 G30 P3: Ritorno 3a posizione di riferimento"},
+        {"G30 P99999999999", "🏠 G30 P2147483647: Ritorno 2147483647a posizione di riferimento"},
+        {"G96 P-99999999999", "🔧 G96: Velocita di taglio costante, Mandrino P-2147483648"},
+        {"G31 X20 Z-5 P99999999999",
+         "🔍 G31 P2147483647: Probing → X=20.000 Z=-5.000 (simulatore: nessun sensore hardware, posizione target "
+         "registrata)"},
+        {"G900 Z80 W99999999999",
+         "✅ G900: Ricarica completata - D18.0 Z80.0 S50.0 X-1.0 T4 F0.04 W2147483647 V96.0 R3000.0"},
+    };
+    for (const auto& [line, text] : cases) {
+        logs.clear();
+        step(line);
+        EXPECT_TRUE(logged(text)) << line << " -> " << (logs.empty() ? "" : logs.back());
+    }
+}
+
+}  // namespace
+}  // namespace dorvilex::lathe::testing
