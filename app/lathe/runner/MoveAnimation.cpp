@@ -41,7 +41,9 @@ double ProgramRunner::speedFor(int channel, ToolPathType kind) const
     const double spindleRpm = effective ? *effective : programmed;
     const double feed = ch2 ? s.subSpindle.feedRate : s.spindle.feedRate;
     if (kind == ToolPathType::feed) {
-        const double liveRpm = ch2 ? s.liveTool.speed2 : s.liveTool.speed;
+        // A stopped driven tool keeps its last speed; it drives no feed.
+        const bool liveOn = ch2 ? s.liveTool.isActive2 : s.liveTool.isActive;
+        const double liveRpm = liveOn ? (ch2 ? s.liveTool.speed2 : s.liveTool.speed) : 0.0;
         return feedSpeedPerTick(feed, cs.feedPerRevolution, rotating ? spindleRpm : liveRpm, s.spindle.feedOverride);
     }
     const double lead = (cs.threadPassDepths && cs.threadCycleLead > 0.0) ? cs.threadCycleLead : feed;

@@ -315,6 +315,36 @@ TEST_F(RunnerTest, ConstantSurfaceSpeedFollowsTheTipRadius)
     }
 }
 
+// Per revolution with the spindle stopped the driven tool sets the feed, but
+// only while it turns: a stopped one keeps its last speed, which must not
+// make the move 0.2 mm x 1000 rpm fast.
+TEST_F(RunnerTest, FeedPerRevolutionFollowsOnlyATurningLiveTool)
+{
+    struct Case {
+        const char* what;
+        bool start;
+        bool stopAgain;
+        int ticks;
+    };
+    for (const auto& c : {Case{"no live tool", false, false, 40}, Case{"live tool stopped", true, true, 40},
+             Case{"live tool at 1000 rpm", true, false, 150}}) {
+        LatheState s(scheduler);
+        ProgramRunner r(scheduler);
+        r.attach(s);
+        if (c.start)
+            s.liveTool.start(true, 1000);
+        if (c.stopAgain)
+            s.liveTool.stop();
+        r.load(join({"G99", "G1 W-10 F0.2", "M30"}), "");
+        r.start();
+        for (int i = 0; i < 200 && !r.channel1Animating(); ++i)
+            scheduler.advance(core::Milliseconds(20));
+        ASSERT_TRUE(r.channel1Animating()) << c.what;
+        EXPECT_EQ(r.channel1MoveTicks(), c.ticks) << c.what;
+        r.reset();
+    }
+}
+
 // An engine that fails on one line, as a faulty engine might.
 class ThrowingEngine final : public LatheInterpreter {
 public:
