@@ -94,12 +94,8 @@ InterpreterResult IsoLatheInterpreter::step(const GCodeCommand& block, LatheMach
     if (auto stop = dispatchMCodes(block, machine, state, channel))
         return *stop;
 
-    if (block.f && *block.f > 0.0) {
-        if (channel == 2)
-            machine.perform(MachineAction::setSubSpindleFeedRate, *block.f);
-        else
-            machine.perform(MachineAction::setSpindleFeedRate, std::clamp(*block.f, 0.0, 10000.0));
-    }
+    if (block.f && *block.f > 0.0)
+        setCycleFeed(machine, channel, *block.f);
     if (block.s) {
         const double speed = std::clamp(*block.s, 0.0, 12000.0);
         machine.perform(channel == 2 ? MachineAction::setSubSpindleSpeed : MachineAction::setSpindleSpeed, speed);
@@ -159,29 +155,26 @@ void IsoLatheInterpreter::reportUnknownCodes(const GCodeCommand& block, LatheMac
                                              const LatheChannelState& state)
 {
     const int line = state.lineIndex + 1;
+    const auto report = [&](std::string code, const char* letter, const char* alarmCode, const char* key) {
+        {
+            EngineLog log(m_log);
+            log << "⚠️ " << code << ": codice " << letter << " non riconosciuto (riga " << line << ")";
+        }
+        machine.addAlarm(EngineAlarm{alarmCode, EngineAlarmSeverity::warning, key, {{"code", std::move(code)}}, line});
+    };
     for (double g : block.gCodes) {
         if (std::binary_search(std::begin(kKnownGCodes), std::end(kKnownGCodes), g))
             continue;
         std::string code = "G";
         appendGNumber(code, g);
-        {
-            EngineLog log(m_log);
-            log << "⚠️ " << code << ": codice G non riconosciuto (riga " << line << ")";
-        }
-        machine.addAlarm(EngineAlarm{"unknownGCode", EngineAlarmSeverity::warning, "lathe.al_unknownG",
-                                     {{"code", code}}, line});
+        report(std::move(code), "G", "unknownGCode", "lathe.al_unknownG");
     }
     for (int m : block.mCodes) {
         if (std::binary_search(std::begin(kKnownMCodes), std::end(kKnownMCodes), m))
             continue;
         std::string code = "M";
         appendMNumber(code, m);
-        {
-            EngineLog log(m_log);
-            log << "⚠️ " << code << ": codice M non riconosciuto (riga " << line << ")";
-        }
-        machine.addAlarm(EngineAlarm{"unknownMCode", EngineAlarmSeverity::warning, "lathe.al_unknownM",
-                                     {{"code", code}}, line});
+        report(std::move(code), "M", "unknownMCode", "lathe.al_unknownM");
     }
 }
 
