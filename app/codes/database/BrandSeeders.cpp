@@ -165,7 +165,7 @@ BrandSeeders::~BrandSeeders() = default;
 
 Status BrandSeeders::seedFamily(const FamilyMember& member)
 {
-    std::lock_guard lock(m_seedMutex);
+    const auto held = m_db.lockExclusive();
     QElapsedTimer timer;
     timer.start();
     const std::string& word = member.word;
@@ -280,7 +280,7 @@ Status BrandSeeders::seedDmgMoriCodes()
 
 Status BrandSeeders::seedVexmorCodes()
 {
-    std::lock_guard lock(m_seedMutex);
+    const auto held = m_db.lockExclusive();
     QElapsedTimer timer;
     timer.start();
     debugLog("🔧 Inizializzazione VEXMOR...");
@@ -322,7 +322,7 @@ Status BrandSeeders::seedVexmorCodes()
 
 Status BrandSeeders::seedPalCodes()
 {
-    std::lock_guard lock(m_seedMutex);
+    const auto held = m_db.lockExclusive();
     QElapsedTimer timer;
     timer.start();
     debugLog("🔧 Inizializzazione PAL...");
@@ -375,7 +375,7 @@ Status BrandSeeders::seedPalCodes()
 
 Status BrandSeeders::seedHaasCodes()
 {
-    std::lock_guard lock(m_seedMutex);
+    const auto held = m_db.lockExclusive();
     auto failed = [](const std::string& error) {
         debugLog("❌ Errore durante inizializzazione dati Haas: " + error);
         return Status::failure(error);
@@ -475,7 +475,6 @@ Status BrandSeeders::seedHaasCodes()
 
 Status BrandSeeders::seedSiemensCodes()
 {
-    std::lock_guard lock(m_seedMutex);
     return m_sinumerik->seedSiemensCodes();
 }
 

@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <memory>
-#include <mutex>
 #include <string>
 
 namespace dorvilex::codes {
@@ -18,8 +17,9 @@ class SinumerikCodes;
 // seed codes in one transaction; custom controls are never touched. Each
 // seeder logs its failure and returns it.
 //
-// A seeder already running for a brand makes a second call for the same brand
-// wait for it (the on-demand callers and the start-up run may meet).
+// A seeder holds the database for its whole run (CodesDatabase::lockExclusive):
+// a second seeding from another thread waits for it (the on-demand callers and
+// the start-up run may meet), and none sees another's rows half written.
 class BrandSeeders {
 public:
     // Without a SINUMERIK unit, the process-wide one serves the process-wide
@@ -57,7 +57,6 @@ private:
     CodesDatabase& m_db;
     std::unique_ptr<SinumerikCodes> m_ownSinumerik;
     SinumerikCodes* m_sinumerik;
-    std::mutex m_seedMutex;
 };
 
 } // namespace dorvilex::codes

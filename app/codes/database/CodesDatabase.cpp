@@ -134,6 +134,11 @@ Status CodesDatabase::withDatabase(const std::function<Status(sqlite3*)>& work)
     return work(db.value());
 }
 
+std::unique_lock<std::recursive_mutex> CodesDatabase::lockExclusive()
+{
+    return std::unique_lock(m_mutex);
+}
+
 Status CodesDatabase::inOneCommit(const std::function<Status()>& work)
 {
     std::lock_guard lock(m_mutex);

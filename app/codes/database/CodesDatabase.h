@@ -79,6 +79,11 @@ public:
     // Runs work on the open handle while no other operation runs (for the
     // callers' own statements, e.g. updating or deleting a user brand).
     Status withDatabase(const std::function<Status(sqlite3*)>& work);
+    // Keeps other threads' operations out for as long as the lock lives, so that
+    // a seeding's reads and writes never interleave with another's. The same
+    // lock guards every operation and inOneCommit, so holders of both take one
+    // lock and cannot block each other; taken again on the same thread, it nests.
+    [[nodiscard]] std::unique_lock<std::recursive_mutex> lockExclusive();
 
     // Runs work with its writes grouped into one commit, and commits what it
     // wrote even when it fails: the result is the same as writing row by row,

@@ -100,6 +100,8 @@ int SinumerikCodes::compareSiemensCodes(const Code& a, const Code& b)
 
 Status SinumerikCodes::seedSiemensCodes()
 {
+    // The first lookup may seed while the start-up run does: one waits.
+    const auto held = m_db.lockExclusive();
     auto failed = [](const std::string& error) {
         debugLog("Error initializing SIEMENS data: " + error);
         return Status::failure(error);

@@ -9,6 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
+
 namespace dorvilex::codes {
 namespace {
 
@@ -238,6 +243,60 @@ TEST_F(InitializerTest, DefaultDataIsAddedOnceAndOnlyWhereMissing)
     EXPECT_TRUE(log.has("⭐️ Brand già esistente: FANUC"));
     EXPECT_TRUE(log.has("  ⭐️ Controllo già esistente: Serie 30i-B"));
     EXPECT_FALSE(log.hasPrefix("    ✅ Aggiunti "));
+}
+
+// Answers one table through a hook that runs the first time the table is built
+// (inside the seeder), then like the fixture.
+class HookedTable : public SeedTableSource {
+public:
+    HookedTable(SeedTable table, std::shared_ptr<FixtureTables> tables, std::function<void()> hook)
+        : m_table(table)
+        , m_tables(std::move(tables))
+        , m_hook(std::move(hook))
+    {
+    }
+    std::optional<std::vector<Code>> codes(
+        SeedTable table, std::int64_t controlId, const std::string& name) const override
+    {
+        if (table != m_table)
+            return std::nullopt;
+        if (!m_fired.exchange(true))
+            m_hook();
+        return m_tables->codes(table, controlId, name);
+    }
+
+private:
+    SeedTable m_table;
+    std::shared_ptr<FixtureTables> m_tables;
+    std::function<void()> m_hook;
+    mutable std::atomic<bool> m_fired { false };
+};
+
+TEST_F(InitializerTest, OnDemandSeedingAndTheStartUpRunWaitForEachOther)
+{
+    // An on-demand seeding of MAZAK is midway when the start-up run begins FANUC
+    // on another thread: one waits for the other, neither blocks for good.
+    std::future<void> run;
+    InitializationResult runResult;
+    auto hook = std::make_shared<HookedTable>(SeedTable::mazakG, tables, [&] {
+        run = std::async(
+            std::launch::async, [&] { initializer->initializeBrand(runResult, "session_1", "fanuc"); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    });
+    ScopedSeedTableSource hookScope { hook };
+    auto onDemand = std::async(std::launch::async, [&] { return initializer->seeders().seedMazakCodes(); });
+
+    const auto limit = std::chrono::seconds(20);
+    if (onDemand.wait_for(limit) != std::future_status::ready
+        || run.wait_for(limit) != std::future_status::ready) {
+        std::fprintf(stderr, "on-demand seeding and the start-up run block each other\n");
+        std::_Exit(1); // the blocked threads cannot be joined
+    }
+    EXPECT_TRUE(onDemand.get().ok());
+    run.get();
+    EXPECT_TRUE(runResult.fanuc);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM brands"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM codes"), 6 * 9 + 7 * 3);
 }
 
 TEST_F(InitializerTest, AsyncRunPostsProgressAndResultToTheContextThread)
