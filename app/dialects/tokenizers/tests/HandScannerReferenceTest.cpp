@@ -66,6 +66,38 @@ TEST(HandScannerReference, SinumerikMessage)
     }
 }
 
+TEST(HandScannerReference, SinumerikCall)
+{
+    static const QRegularExpression pattern(QStringLiteral("^([A-Z_][A-Z0-9_]*)\\s*\\((.*)\\)\\s*$"));
+    std::mt19937 random(8);
+    const std::string symbols = "  \t()()1_AIC";
+    int calls = 0;
+    for (int round = 0; round < 20000; ++round) {
+        const bool modal = round % 2 == 1;
+        const std::string line = randomLine(random, modal ? "MCALL C" : "C", symbols);
+        QString text = QString::fromStdString(line).trimmed();
+        if (modal)
+            text = text.mid(6).trimmed();
+        const auto match = pattern.match(text);
+        const bool regexCall = match.hasMatch() && match.captured(1) != u"IC" && match.captured(1) != u"AC";
+        const SinumerikBlock block = SinumerikTokenizer().tokenize(line);
+        ASSERT_EQ(block.call.has_value(), regexCall) << line;
+        if (!regexCall)
+            continue;
+        ++calls;
+        EXPECT_EQ(block.call->name, match.captured(1).toStdString()) << line;
+        EXPECT_EQ(block.keywords.count("MCALL"), modal ? 1u : 0u) << line;
+        // Without commas or quotes the whole inner text is the one argument.
+        const QString inner = match.captured(2).trimmed();
+        if (!inner.contains(u',') && !inner.isEmpty()) {
+            ASSERT_EQ(block.call->arguments.size(), 1u) << line;
+            EXPECT_EQ(block.call->arguments.front(), inner.toStdString()) << line;
+        }
+    }
+    // The random lines must reach the call form often enough to mean something.
+    EXPECT_GT(calls, 500);
+}
+
 TEST(HandScannerReference, OspBlanksAroundEquals)
 {
     static const QRegularExpression pattern(QStringLiteral("\\s*=\\s*"));
