@@ -10,9 +10,11 @@ namespace {
 
 using Words = std::map<char, double>;
 
-// Every address word of a lathe command, keyed by letter; ',' and ';' stand
-// for the corner chamfer and corner radius, 'L' for the integer L word.
-Words latheWords(const GCodeCommand& c)
+// Every address word of a command, keyed by letter; ',' and ';' stand for
+// the corner chamfer and corner radius, 'L' for the integer L word. Only the
+// milling form has an H word.
+template <typename Command>
+Words wordsOf(const Command& c)
 {
     Words out;
     const std::pair<char, const std::optional<double>*> fields[] = {
@@ -23,22 +25,10 @@ Words latheWords(const GCodeCommand& c)
     for (const auto& [letter, field] : fields)
         if (*field)
             out[letter] = **field;
-    if (c.l)
-        out['L'] = *c.l;
-    return out;
-}
-
-Words millingWords(const MillingGCodeCommand& c)
-{
-    Words out;
-    const std::pair<char, const std::optional<double>*> fields[] = {
-        {'X', &c.x}, {'Y', &c.y}, {'Z', &c.z}, {'U', &c.u}, {'V', &c.v}, {'W', &c.w}, {'A', &c.a},
-        {'B', &c.b}, {'C', &c.c}, {'F', &c.f}, {'S', &c.s}, {'N', &c.n}, {'P', &c.p}, {'Q', &c.q},
-        {'R', &c.r}, {'D', &c.d}, {'H', &c.h}, {'I', &c.i}, {'J', &c.j}, {'K', &c.k},
-        {',', &c.cornerChamfer}, {';', &c.cornerRadius}};
-    for (const auto& [letter, field] : fields)
-        if (*field)
-            out[letter] = **field;
+    if constexpr (requires { c.h; }) {
+        if (c.h)
+            out['H'] = *c.h;
+    }
     if (c.l)
         out['L'] = *c.l;
     return out;
@@ -101,7 +91,7 @@ TEST(LatheBlockParser, ReadsWordsAsTheIsoRulesSay)
         EXPECT_EQ(cmd.gCodes, c.g);
         EXPECT_EQ(cmd.mCodes, c.m);
         EXPECT_EQ(cmd.tool, c.tool);
-        EXPECT_EQ(latheWords(cmd), c.words);
+        EXPECT_EQ(wordsOf(cmd), c.words);
         EXPECT_EQ(cmd.type, c.type);
     }
 }
@@ -129,7 +119,7 @@ TEST(MillingBlockParser, NumbersStartWithADigitAndHIsRead)
         SCOPED_TRACE(c.line);
         const MillingGCodeCommand cmd = parseMillingBlock(std::string_view(c.line));
         EXPECT_EQ(cmd.gCodes, c.g);
-        EXPECT_EQ(millingWords(cmd), c.words);
+        EXPECT_EQ(wordsOf(cmd), c.words);
     }
     const MillingGCodeCommand empty = parseMillingBlock(std::string_view("  (NOTHING)  "));
     EXPECT_TRUE(empty.raw.empty());
