@@ -1,5 +1,6 @@
 #include "app/codes/database/CodesDatabase.h"
 
+#include "app/codes/database/BrandRules.h"
 #include "app/codes/database/CodeRows.h"
 #include "app/codes/database/SqliteStatement.h"
 #include "app/core/base/Folders.h"
@@ -31,14 +32,6 @@ template <typename Record> Result<std::vector<Record>> readRecords(const Result<
         out.push_back(std::move(record).value());
     }
     return out;
-}
-
-std::string upperAscii(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return text;
 }
 
 } // namespace
@@ -272,7 +265,7 @@ Status CodesDatabase::insertCodesBatch(std::int64_t controlId, const std::vector
         for (const RowMap& row : rows.value())
             if (row["type"].is_string() && row["code"].is_string())
                 userKeys.emplace(
-                    upperAscii(row["type"].get<std::string>()), upperAscii(row["code"].get<std::string>()));
+                    toUpper(row["type"].get<std::string>()), toUpper(row["code"].get<std::string>()));
     }
     auto deleted = execute(db,
         userColumn ? "DELETE FROM codes WHERE control_id = ? AND "
@@ -286,7 +279,7 @@ Status CodesDatabase::insertCodesBatch(std::int64_t controlId, const std::vector
     if (!insert.ok())
         return rollback(insert.error());
     for (const Code& code : codes) {
-        if (!userKeys.empty() && userKeys.count({ upperAscii(code.type), upperAscii(code.code) }))
+        if (!userKeys.empty() && userKeys.count({ toUpper(code.type), toUpper(code.code) }))
             continue;
         bindCode(insert, code);
         insert.step();
@@ -400,7 +393,12 @@ Status CodesDatabase::upsertDataVersion(const std::string& key, const std::strin
     auto db = openLocked();
     if (!db)
         return Status::failure(db.error());
-    auto done = execute(db.value(),
+    return upsertDataVersion(db.value(), key, version);
+}
+
+Status CodesDatabase::upsertDataVersion(sqlite3* db, const std::string& key, const std::string& version)
+{
+    auto done = execute(db,
         "INSERT OR REPLACE INTO data_versions (brand_name, data_version, initialized_at, "
         "last_checked, initialization_count, total_codes_count) VALUES (?, ?, CURRENT_TIMESTAMP, "
         "CURRENT_TIMESTAMP, COALESCE((SELECT initialization_count FROM data_versions WHERE "
@@ -418,7 +416,12 @@ Status CodesDatabase::updateVersionCodeCount(const std::string& key, std::int64_
     auto db = openLocked();
     if (!db)
         return Status::failure(db.error());
-    auto done = execute(db.value(),
+    return updateVersionCodeCount(db.value(), key, count);
+}
+
+Status CodesDatabase::updateVersionCodeCount(sqlite3* db, const std::string& key, std::int64_t count)
+{
+    auto done = execute(db,
         "UPDATE data_versions SET total_codes_count = ?, last_checked = "
         "CURRENT_TIMESTAMP WHERE brand_name = ?",
         { count, key });

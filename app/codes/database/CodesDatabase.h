@@ -103,6 +103,9 @@ public:
         sqlite3* db, const std::string& index, const std::string& table, const std::string& columns);
     // Never fails: an error is logged and answers false.
     static bool tableExists(sqlite3* db, const std::string& table);
+    // The data-version statements on a given handle (also run by the migration).
+    static Status upsertDataVersion(sqlite3* db, const std::string& key, const std::string& version);
+    static Status updateVersionCodeCount(sqlite3* db, const std::string& key, std::int64_t count);
 
     // Queries. Failures (open, SQL, a row its record rejects) reach the caller.
     core::Result<std::vector<Brand>> getAllBrands(); // by UPPER(name)

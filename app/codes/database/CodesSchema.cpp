@@ -140,13 +140,7 @@ bool versionExistingBrands(sqlite3* db, std::string& error)
         const auto version = builtInDataVersion(key);
         if (!version)
             continue;
-        auto upsert = execute(db,
-            "INSERT OR REPLACE INTO data_versions (brand_name, data_version, initialized_at, "
-            "last_checked, initialization_count, total_codes_count) VALUES (?, ?, "
-            "CURRENT_TIMESTAMP, CURRENT_TIMESTAMP, COALESCE((SELECT initialization_count FROM "
-            "data_versions WHERE brand_name = ?), 0) + 1, COALESCE((SELECT total_codes_count "
-            "FROM data_versions WHERE brand_name = ?), 0))",
-            { key, *version, key, key });
+        auto upsert = CodesDatabase::upsertDataVersion(db, key, *version);
         auto count = query(db,
             "SELECT COUNT(*) AS n FROM codes co JOIN controls c ON co.control_id = c.id WHERE "
             "c.brand_id = ?",
@@ -156,10 +150,8 @@ bool versionExistingBrands(sqlite3* db, std::string& error)
             return false;
         }
         const RowMap& n = count.value().empty() ? RowMap() : count.value().front()["n"];
-        auto update = execute(db,
-            "UPDATE data_versions SET total_codes_count = ?, last_checked = CURRENT_TIMESTAMP "
-            "WHERE brand_name = ?",
-            { n.is_number_integer() ? n : RowMap(0), key });
+        auto update = CodesDatabase::updateVersionCodeCount(
+            db, key, n.is_number_integer() ? n.get<std::int64_t>() : 0);
         if (!update) {
             error = update.error();
             return false;

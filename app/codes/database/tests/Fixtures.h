@@ -232,6 +232,24 @@ struct TempDatabase {
 
     // Opens the file afresh, as a new process would.
     void reopen() { db = std::make_unique<CodesDatabase>(path); }
+
+    // A built-in brand row; answers its id.
+    std::int64_t addBrand(const std::string& name)
+    {
+        Brand brand;
+        brand.name = name;
+        brand.isDefault = true;
+        return db->insertBrand(brand).value();
+    }
+    // A control row of the brand; answers its id.
+    std::int64_t addControl(std::int64_t brandId, const std::string& name, bool custom = false)
+    {
+        Control control;
+        control.brandId = brandId;
+        control.name = name;
+        control.isCustom = custom;
+        return db->insertControl(control).value();
+    }
 };
 
 } // namespace dorvilex::codes::testing

@@ -31,20 +31,10 @@ std::vector<std::string> texts(const std::vector<Code>& codes)
 
 class CodesQueries : public ::testing::Test {
 protected:
-    std::int64_t brand(const std::string& name)
-    {
-        Brand b;
-        b.name = name;
-        b.isDefault = true;
-        return t.db->insertBrand(b).value();
-    }
+    std::int64_t brand(const std::string& name) { return t.addBrand(name); }
     std::int64_t control(std::int64_t brandId, const std::string& name, bool custom = false)
     {
-        Control c;
-        c.brandId = brandId;
-        c.name = name;
-        c.isCustom = custom;
-        return t.db->insertControl(c).value();
+        return t.addControl(brandId, name, custom);
     }
 
     TempDatabase t;

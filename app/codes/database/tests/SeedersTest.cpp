@@ -15,20 +15,10 @@ class BrandSeedersTest : public ::testing::Test {
 protected:
     BrandSeedersTest() { BrandSeeders::resetMitsubishiFlag(); }
 
-    std::int64_t brand(const std::string& name)
-    {
-        Brand b;
-        b.name = name;
-        b.isDefault = true;
-        return t.db->insertBrand(b).value();
-    }
+    std::int64_t brand(const std::string& name) { return t.addBrand(name); }
     std::int64_t control(std::int64_t brandId, const std::string& name, bool custom = false)
     {
-        Control c;
-        c.brandId = brandId;
-        c.name = name;
-        c.isCustom = custom;
-        return t.db->insertControl(c).value();
+        return t.addControl(brandId, name, custom);
     }
     std::int64_t count(const std::string& sql) { return RawDb(t.path).integer(sql); }
     std::vector<std::string> names(std::int64_t brandId)
