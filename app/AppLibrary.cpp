@@ -1,11 +1,14 @@
 // The one symbol the runner resolves in the application library: it runs the
 // start-up and hands back the root view, which the runner embeds.
 #include "app/core/appinfo/AppVersion.h"
+#include "app/core/crash/CrashReporting.h"
 #include "app/core/crash/ErrorHandlers.h"
+#include "app/core/i18n/LocalizationProvider.h"
 #include "app/core/startup/AppStartup.h"
 #include "app/core/startup/StartupServices.h"
 #include "app/core/startup/WindowOptions.h"
 #include "app/shell/providers/AppVersionLabel.h"
+#include "app/lathe/machine/LatheAlarm.h"
 #include "app/shell/root/RootApp.h"
 #include "runner/channels/AppLaunch.h"
 
@@ -27,6 +30,22 @@ QWidget* createRootView()
     return shell::createRootApp(std::move(options));
 }
 
+// The lathe model is headless: its messages and breadcrumbs reach the
+// translation service and the crash reporter through these two hooks.
+void connectLatheServices()
+{
+    lathe::setLatheTranslator([](std::string_view key, const lathe::TextArgs& args) {
+        core::TrArgs trArgs;
+        for (const auto& [name, value] : args)
+            trArgs.emplace_back(QString::fromStdString(name), QString::fromStdString(value));
+        return core::tr(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())), trArgs).toStdString();
+    });
+    lathe::setLatheBreadcrumbSink([](std::string_view action) {
+        core::CrashReporting::instance().breadcrumb(
+            QString::fromUtf8(action.data(), static_cast<qsizetype>(action.size())));
+    });
+}
+
 }  // namespace
 
 extern "C" Q_DECL_EXPORT QWidget* dorvilex_app_main(const dorvilex::channels::AppLaunch* launch)
@@ -44,6 +63,7 @@ extern "C" Q_DECL_EXPORT QWidget* dorvilex_app_main(const dorvilex::channels::Ap
         return nullptr;
     startup = new core::AppStartup(std::move(options));
     QWidget* root = startup->run();
+    connectLatheServices();
     // The window steps wait until the runner has embedded the view; the
     // services start when it is first shown.
     if (root)

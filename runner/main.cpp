@@ -10,6 +10,7 @@
 
 #include <QApplication>
 
+#include <exception>
 #include <memory>
 
 using namespace dorvilex;
@@ -40,7 +41,24 @@ int main(int argc, char** argv)
     if (const QString report = qEnvironmentVariable(runner::kRunnerReportVariable); !report.isEmpty())
         runner::reportWhenShown(*window, report);
 
-    const int code = app.exec();
+    // An exception that escapes an event handler leaves exec(); the application
+    // reports it, and the window goes on instead of the process ending.
+    const auto onUncaught = runner::loadUncaughtHandler(dataDir + QStringLiteral("/libapp.so"));
+    int code = 0;
+    for (;;) {
+        try {
+            code = app.exec();
+            break;
+        } catch (const std::exception& e) {
+            if (!onUncaught)
+                throw;
+            onUncaught(e.what());
+        } catch (...) {
+            if (!onUncaught)
+                throw;
+            onUncaught("unknown exception");
+        }
+    }
     window.reset();
     return code;
 }

@@ -24,4 +24,10 @@ struct AppLaunch {
 inline constexpr char kAppMainSymbol[] = "dorvilex_app_main";
 using AppMainFunction = QWidget* (*)(const AppLaunch*);
 
+// Optional second entry: an exception that escaped every handler and left the
+// event loop is handed here to be reported; the runner then enters its event
+// loop again instead of ending the process.
+inline constexpr char kAppUncaughtSymbol[] = "dorvilex_app_handle_uncaught";
+using AppUncaughtFunction = bool (*)(const char* what);
+
 }  // namespace dorvilex::channels

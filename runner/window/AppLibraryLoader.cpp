@@ -16,4 +16,12 @@ core::Result<channels::AppMainFunction, QString> loadAppEntry(const QString& lib
     return entry;
 }
 
+channels::AppUncaughtFunction loadUncaughtHandler(const QString& libraryPath)
+{
+    QLibrary library(libraryPath);
+    if (!library.load())
+        return nullptr;
+    return reinterpret_cast<channels::AppUncaughtFunction>(library.resolve(channels::kAppUncaughtSymbol));
+}
+
 }  // namespace dorvilex::runner

@@ -11,4 +11,7 @@ namespace dorvilex::runner {
 // stays loaded for the rest of the process: its widgets live until exit.
 core::Result<channels::AppMainFunction, QString> loadAppEntry(const QString& libraryPath);
 
+// The library's handler of uncaught exceptions, or null when it has none.
+channels::AppUncaughtFunction loadUncaughtHandler(const QString& libraryPath);
+
 }  // namespace dorvilex::runner
