@@ -85,6 +85,11 @@ TEST_F(IsoMCodes, SpeedWordFollowsTheMCodes)
     ASSERT_GE(machine.actions.size(), 4u);
     EXPECT_EQ(machine.actions[2].first, A::checkSpindleStart);
     EXPECT_EQ(machine.actions[3], std::make_pair(A::setSpindleSpeed, 1000.0));
+
+    // The live tool takes S as its own speed; the main spindle's word is set too.
+    machine.actions.clear();
+    step("M13 S2000");
+    EXPECT_EQ(machine.actions, (Actions{{A::liveToolStartCw, 2000.0}, {A::setSpindleSpeed, 2000.0}}));
 }
 
 TEST_F(IsoMCodes, LogLines)
