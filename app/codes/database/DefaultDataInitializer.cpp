@@ -219,29 +219,31 @@ void DefaultDataInitializer::initializeBrand(
     result.steps.push_back(runningStep(stepId, "Inizializzazione " + key));
     const std::string lower = toLower(key);
     std::int64_t count = 0;
-    std::optional<Status> seeded;
+    bool seeded = false;
     std::int64_t elapsed = 0;
-    // The brand's rows, its metrics and its version go to disk in one commit.
-    m_db.inOneCommit([&] {
-        seeded = m_seeders->seedBrand(lower);
-        if (seeded && !*seeded)
-            return *seeded;
-        if (seeded) {
+    // The brand's rows, its metrics and its version go to disk in one commit;
+    // a commit that fails takes them all back, so it fails the brand too.
+    const Status done = m_db.inOneCommit([&] {
+        const std::optional<Status> seeding = m_seeders->seedBrand(lower);
+        if (seeding && !*seeding)
+            return *seeding;
+        seeded = seeding.has_value();
+        if (seeded)
             count = m_db.countCodesOfBrand(lower);
-            *result.brandDone(lower) = true;
-        } else {
+        else
             debugLog("⚠️  Brand " + key + " non riconosciuto");
-        }
         elapsed = timer.elapsed();
         m_db.recordInitializationMetrics(sessionId, key, elapsed, count);
         m_db.markBrandInitialized(key, count);
         return Status(Done {});
     });
-    if (seeded && !*seeded) {
-        debugLog("❌ Errore inizializzazione " + key + ": " + seeded->error());
-        result.updateStep(stepId, StepStatus::failed, seeded->error());
+    if (!done) {
+        debugLog("❌ Errore inizializzazione " + key + ": " + done.error());
+        result.updateStep(stepId, StepStatus::failed, done.error());
         return;
     }
+    if (seeded)
+        *result.brandDone(lower) = true;
     result.updateStep(stepId, StepStatus::completed);
     debugLog("✅ " + key + " inizializzato: " + std::to_string(elapsed) + "ms, " + std::to_string(count)
         + " codici");

@@ -200,6 +200,28 @@ TEST_F(InitializerTest, BrandWithoutSeederCompletesWithNoCodes)
     EXPECT_EQ(count("SELECT COUNT(*) FROM initialization_metrics"), 1);
 }
 
+TEST_F(InitializerTest, BrandWhoseRowsCannotBeCommittedFailsItsStep)
+{
+    // Another reader of the file keeps the commit from taking its lock (after
+    // the busy wait): everything the brand wrote is rolled back.
+    ASSERT_TRUE(t.db->database().ok());
+    RawDb reader(t.path);
+    reader.exec("BEGIN; SELECT COUNT(*) FROM brands;");
+    InitializationResult result;
+    LogCapture log;
+    initializer->initializeBrand(result, "session_1", "fanuc");
+    reader.exec("COMMIT");
+    ASSERT_EQ(result.steps.size(), 1u);
+    EXPECT_EQ(result.steps[0].status, StepStatus::failed);
+    EXPECT_TRUE(result.steps[0].error.has_value());
+    EXPECT_FALSE(result.fanuc);
+    EXPECT_TRUE(log.hasPrefix("❌ Errore inizializzazione fanuc: "));
+    EXPECT_FALSE(log.hasPrefix("✅ fanuc inizializzato: "));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM codes"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM initialization_metrics"), 0);
+    EXPECT_TRUE(t.db->needsInitialization("fanuc"));
+}
+
 TEST_F(InitializerTest, DefaultDataIsAddedOnceAndOnlyWhereMissing)
 {
     Brand fanuc;
