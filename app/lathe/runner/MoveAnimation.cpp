@@ -14,6 +14,10 @@ namespace {
 
 Point3 lerp(const Point3& a, const Point3& b, double t) { return a + (b - a) * t; }
 
+// The G50 limit as the program wrote it may be negative; a limit below
+// standstill would give a negative speed (and an empty clamp range).
+double speedLimit(const LatheChannelState& cs) { return std::max(cs.maxSpindleSpeed, 0.0); }
+
 }  // namespace
 
 bool ProgramRunner::cycleWorkInProgress(const LatheChannelState& cs) const
@@ -344,7 +348,7 @@ void ProgramRunner::applyConstantSurfaceSpeed(const Point3& p)
     const LatheTool& tool = s.activeRig().currentTool();
     const double r = std::abs(p.x + tool.tipDx());
     const double d = std::clamp(2.0 * r, 1.0, 500.0);
-    const double rpm = std::clamp(s.spindle.spindleSpeed * 1000.0 / (std::numbers::pi * d), 0.0, m_cs1.maxSpindleSpeed);
+    const double rpm = std::clamp(s.spindle.spindleSpeed * 1000.0 / (std::numbers::pi * d), 0.0, speedLimit(m_cs1));
     s.spindle.setEffectiveRpm(rpm);
     s.spindle.setRotationSpeed(std::clamp(rpm * 6.0, 0.0, 120.0));
 }
@@ -359,7 +363,7 @@ void ProgramRunner::applyConstantSurfaceSpeed2(const Point3& p)
     const LatheTool& tool = s.toolTable.turret2.currentToolRef();
     const double r = std::abs(p.x + tool.tipDx());
     const double d = std::clamp(2.0 * r, 1.0, 500.0);
-    s.subSpindle.setEffectiveRpm(std::clamp(s.subSpindle.speed * 1000.0 / (std::numbers::pi * d), 0.0, m_cs2.maxSpindleSpeed));
+    s.subSpindle.setEffectiveRpm(std::clamp(s.subSpindle.speed * 1000.0 / (std::numbers::pi * d), 0.0, speedLimit(m_cs2)));
 }
 
 }  // namespace dorvilex::lathe

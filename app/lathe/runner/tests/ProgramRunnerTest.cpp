@@ -295,8 +295,10 @@ TEST_F(RunnerTest, ConstantSurfaceSpeedFollowsTheTipRadius)
         double rpm;
     };
     // The tip starts at radius 275; U-500 brings it to radius 25 (diameter 50).
+    // A negative limit from the program caps at standstill, never below it.
     for (const auto& c : {Case{{"G0 U-500", "G96 S200", "G98 G1 W-20 F600", "M30"}, 200 * 1000 / (std::numbers::pi * 50)},
-             Case{{"G0 U-500", "G50 S1000", "G96 S200", "G98 G1 W-20 F600", "M30"}, 1000.0}}) {
+             Case{{"G0 U-500", "G50 S1000", "G96 S200", "G98 G1 W-20 F600", "M30"}, 1000.0},
+             Case{{"G0 U-500", "G50 S-100", "G96 S200", "G98 G1 W-20 F600", "M30"}, 0.0}}) {
         LatheState s(scheduler);
         ProgramRunner r(scheduler);
         r.attach(s);
@@ -306,12 +308,13 @@ TEST_F(RunnerTest, ConstantSurfaceSpeedFollowsTheTipRadius)
         std::optional<double> seen;
         for (int i = 0; i < 3000 && r.state() == ExecutionState::running; ++i) {
             scheduler.advance(core::Milliseconds(20));
-            if (s.spindle.effectiveRpm)
+            // The speed the ticks of the animated move set.
+            if (r.channel1Animating() && s.spindle.effectiveRpm)
                 seen = s.spindle.effectiveRpm;
         }
         ASSERT_TRUE(seen);
         EXPECT_NEAR(*seen, c.rpm, 0.01);
-        EXPECT_EQ(s.spindle.rotationSpeed, 120.0);
+        EXPECT_EQ(s.spindle.rotationSpeed, std::min(c.rpm * 6.0, 120.0));
     }
 }
 
