@@ -247,11 +247,18 @@ Status CodesDatabase::insertCodesBatch(std::int64_t controlId, const std::vector
     sqlite3* db = opened.value();
     const bool userColumn = hasUserCodeColumnLocked(db);
 
+    // On its own the savepoint is the transaction: a failed commit (RELEASE)
+    // leaves it open, and only ROLLBACK ends it without taking the file's lock.
+    const bool outermost = sqlite3_get_autocommit(db) != 0;
     if (auto begun = executeScript(db, "SAVEPOINT codes_batch"); !begun)
         return Status::failure(begun.error());
-    auto rollback = [db](const std::string& error) {
-        executeScript(db, "ROLLBACK TO codes_batch");
-        executeScript(db, "RELEASE codes_batch");
+    auto rollback = [db, outermost](const std::string& error) {
+        if (outermost) {
+            executeScript(db, "ROLLBACK");
+        } else {
+            executeScript(db, "ROLLBACK TO codes_batch");
+            executeScript(db, "RELEASE codes_batch");
+        }
         return Status::failure(error);
     };
 

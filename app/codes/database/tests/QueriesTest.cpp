@@ -112,6 +112,24 @@ TEST_F(CodesQueries, FailedBatchRollsBackAndKeepsPreviousCodes)
         texts(t.db->getCodesByControlAndType(c, "G").value()), (std::vector<std::string> { "G0", "G1" }));
 }
 
+TEST_F(CodesQueries, BatchWhoseCommitFailsLeavesLaterWritesCommitted)
+{
+    const auto b = brand("FANUC");
+    const auto c = control(b, "0i");
+    ASSERT_TRUE(t.db->insertCodesBatch(c, { makeCode(c, "G", "G0") }).ok());
+    {
+        // Another reader of the file keeps the batch's commit from taking its lock.
+        RawDb reader(t.path);
+        reader.exec("BEGIN; SELECT COUNT(*) FROM codes;");
+        EXPECT_FALSE(t.db->insertCodesBatch(c, { makeCode(c, "G", "G1") }).ok());
+        reader.exec("COMMIT");
+    }
+    EXPECT_EQ(texts(t.db->getCodesByControlAndType(c, "G").value()), (std::vector<std::string> { "G0" }));
+    ASSERT_TRUE(t.db->insertCodesBatch(c, { makeCode(c, "G", "G2") }).ok());
+    EXPECT_EQ(RawDb(t.path).texts("SELECT code FROM codes"), std::vector<std::string> { "G2" })
+        << "visible to another connection, so committed";
+}
+
 TEST_F(CodesQueries, UserCodesSurviveReseedingAndStandForTheirSeedCode)
 {
     const auto b = brand("FANUC");
