@@ -11,6 +11,7 @@
 #include "app/shell/providers/StartMode.h"
 #include "app/shell/root/HomePlaceholder.h"
 #include "app/shell/root/LegalPages.h"
+#include "app/shell/root/SplashViews.h"
 #include "app/shell/widgets/AppLogo.h"
 #include "app/shell/widgets/AppTheme.h"
 #include "app/shell/widgets/AssetIcon.h"
@@ -32,90 +33,16 @@ namespace dorvilex::shell {
 
 using codes::InitializationMode;
 
-namespace {
 
-QLabel* label(QWidget* parent, int pixelSize, bool bold, Qt::Alignment align = Qt::AlignCenter)
-{
-    auto* l = new QLabel(parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setWordWrap(true);
-    l->setAlignment(align);
-    QFont f = l->font();
-    f.setPixelSize(pixelSize);
-    f.setBold(bold);
-    l->setFont(f);
-    return l;
-}
-
-// A small turning arc while the consents are checked.
-class Spinner : public QWidget {
-public:
-    explicit Spinner(QWidget* parent) : QWidget(parent), m_timer(this)
-    {
-        setFixedSize(28, 28);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            m_angle = (m_angle + 12) % 360;
-            update();
-        });
-    }
-
-protected:
-    void showEvent(QShowEvent*) override { m_timer.start(16); }
-    void hideEvent(QHideEvent*) override { m_timer.stop(); }
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(QColor(0xFF1976D2), 3, Qt::SolidLine, Qt::RoundCap));
-        p.drawArc(QRectF(3, 3, 22, 22), -m_angle * 16, 270 * 16);
-    }
-
-private:
-    QTimer m_timer;
-    int m_angle = 0;
-};
-
-QWidget* centredColumn(QWidget* parent, QVBoxLayout*& column)
-{
-    auto* view = new QWidget(parent);
-    column = new QVBoxLayout(view);
-    column->setContentsMargins(40, 24, 40, 24);
-    column->setSpacing(14);
-    column->addStretch(1);
-    return view;
-}
-
-}  // namespace
-
-struct SplashScreen::Texts {
-    QLabel* title = nullptr;
-    QLabel* optimized = nullptr;
-    QWidget* progressBlock = nullptr;
-    QProgressBar* bar = nullptr;
-    QLabel* percent = nullptr;
-    QLabel* status = nullptr;
-    QLabel* timing = nullptr;
-    QLabel* versionBadge = nullptr;
-    QLabel* fastBadge = nullptr;
-    QLabel* errorTitle = nullptr;
-    QLabel* errorBox = nullptr;
-    QLabel* tryDifferent = nullptr;
-    QPushButton* retryAuto = nullptr;
-    QLabel* legalTitle = nullptr;
-    QLabel* legalMessage = nullptr;
-};
-
-SplashScreen::SplashScreen(Options options, QWidget* parent)
-    : QWidget(parent), m_options(std::move(options)), m_texts(std::make_unique<Texts>())
+SplashScreen::SplashScreen(Options options, QWidget* parent) : QWidget(parent), m_options(std::move(options))
 {
     setObjectName(QStringLiteral("splashScreen"));
     m_stack = new QStackedLayout(this);
-    m_loadingView = buildLoadingView();
-    m_errorView = buildErrorView();
-    m_legalView = buildLegalView();
-    m_stack->addWidget(m_loadingView);
-    m_stack->addWidget(m_errorView);
-    m_stack->addWidget(m_legalView);
+    m_views = std::make_unique<SplashViews>(
+        this, [this](InitializationMode mode) { retryWithMode(mode); }, [this] { retryAutomatic(); });
+    m_stack->addWidget(m_views->loading());
+    m_stack->addWidget(m_views->error());
+    m_stack->addWidget(m_views->legal());
     if (auto* l10n = core::LocalizationProvider::instance())
         m_languageSub = core::Subscription(*l10n, [this] { refresh(); });
     refresh();
@@ -378,8 +305,7 @@ void SplashScreen::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     // Half the window wide from 600 px on, else the full width inside the 40 px margins.
-    const int w = width() >= 600 ? width() / 2 : width() - 80;
-    m_texts->progressBlock->setFixedWidth(std::max(120, w));
+    m_views->setOwnerWidth(width());
 }
 
 void SplashScreen::paintEvent(QPaintEvent*)
@@ -398,195 +324,21 @@ void SplashScreen::paintEvent(QPaintEvent*)
     p.fillRect(rect(), g);
 }
 
-QWidget* SplashScreen::buildLoadingView()
-{
-    QVBoxLayout* col = nullptr;
-    QWidget* view = centredColumn(this, col);
-    view->setObjectName(QStringLiteral("splashLoading"));
-    col->addWidget(new AppLogo(150, view), 0, Qt::AlignHCenter);
-    m_texts->title = label(view, 30, true);
-    m_texts->title->setText(QStringLiteral("DORVILEX"));
-    col->addWidget(m_texts->title);
-    m_texts->optimized = label(view, 14, false);
-    col->addWidget(m_texts->optimized);
-
-    m_texts->progressBlock = new QWidget(view);
-    auto* block = new QVBoxLayout(m_texts->progressBlock);
-    block->setContentsMargins(0, 0, 0, 0);
-    block->setSpacing(6);
-    m_texts->bar = new QProgressBar(m_texts->progressBlock);
-    m_texts->bar->setObjectName(QStringLiteral("splashProgress"));
-    m_texts->bar->setRange(0, 1000);
-    m_texts->bar->setTextVisible(false);
-    m_texts->bar->setFixedHeight(10);
-    m_texts->bar->setStyleSheet(QStringLiteral(
-        "QProgressBar { background: rgba(25,118,210,0.18); border: none; border-radius: 5px; }"
-        "QProgressBar::chunk { background: qlineargradient(x1:0,y1:0,x2:1,y2:0, stop:0 #1976D2, stop:1 #42A5F5);"
-        " border-radius: 5px; }"));
-    block->addWidget(m_texts->bar);
-    m_texts->percent = label(m_texts->progressBlock, 13, true);
-    m_texts->percent->setObjectName(QStringLiteral("splashPercent"));
-    block->addWidget(m_texts->percent);
-    col->addWidget(m_texts->progressBlock, 0, Qt::AlignHCenter);
-
-    m_texts->status = label(view, 13, false);
-    m_texts->status->setObjectName(QStringLiteral("splashStatus"));
-    m_texts->status->setMaximumWidth(300);
-    m_texts->status->setMinimumHeight(36);
-    col->addWidget(m_texts->status, 0, Qt::AlignHCenter);
-
-    m_texts->timing = label(view, 12, false);
-    m_texts->timing->setObjectName(QStringLiteral("splashTiming"));
-    col->addWidget(m_texts->timing, 0, Qt::AlignHCenter);
-
-    auto* badges = new QHBoxLayout;
-    badges->setSpacing(8);
-    badges->addStretch(1);
-    m_texts->versionBadge = label(view, 11, true);
-    m_texts->versionBadge->setWordWrap(false);
-    m_texts->versionBadge->setStyleSheet(QStringLiteral(
-        "QLabel { color: white; background: #1976D2; border-radius: 10px; padding: 3px 10px; }"));
-    badges->addWidget(m_texts->versionBadge);
-    auto* fast = new QWidget(view);
-    fast->setStyleSheet(QStringLiteral("background: #2E7D32; border-radius: 10px;"));
-    auto* fastRow = new QHBoxLayout(fast);
-    fastRow->setContentsMargins(8, 3, 10, 3);
-    fastRow->setSpacing(4);
-    fastRow->addWidget(new AssetIcon(QStringLiteral("assets/icons/common/speed.svg"), Qt::white, 14, fast));
-    m_texts->fastBadge = label(fast, 11, true);
-    m_texts->fastBadge->setWordWrap(false);
-    m_texts->fastBadge->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-    m_texts->fastBadge->setText(QStringLiteral("FAST"));
-    fastRow->addWidget(m_texts->fastBadge);
-    badges->addWidget(fast);
-    badges->addStretch(1);
-    col->addLayout(badges);
-    col->addStretch(1);
-    return view;
-}
-
-QWidget* SplashScreen::buildErrorView()
-{
-    QVBoxLayout* col = nullptr;
-    QWidget* view = centredColumn(this, col);
-    view->setObjectName(QStringLiteral("splashError"));
-    auto* circle = new QWidget(view);
-    circle->setFixedSize(96, 96);
-    circle->setStyleSheet(QStringLiteral("background: rgba(244,67,54,0.15); border-radius: 48px;"));
-    auto* circleLayout = new QVBoxLayout(circle);
-    circleLayout->addWidget(new AssetIcon(QStringLiteral("assets/icons/common/warning.svg"), QColor(0xFFF44336), 52, circle),
-                            0, Qt::AlignCenter);
-    col->addWidget(circle, 0, Qt::AlignHCenter);
-    m_texts->errorTitle = label(view, 22, true);
-    col->addWidget(m_texts->errorTitle);
-    m_texts->errorBox = label(view, 12, false);
-    m_texts->errorBox->setObjectName(QStringLiteral("splashErrorMessage"));
-    m_texts->errorBox->setMaximumWidth(520);
-    m_texts->errorBox->setStyleSheet(QStringLiteral(
-        "QLabel { border: 1px solid rgba(244,67,54,0.6); background: rgba(244,67,54,0.08); border-radius: 8px;"
-        " padding: 10px; }"));
-    col->addWidget(m_texts->errorBox, 0, Qt::AlignHCenter);
-    m_texts->tryDifferent = label(view, 13, false);
-    col->addWidget(m_texts->tryDifferent);
-
-    auto* modes = new QHBoxLayout;
-    modes->setSpacing(8);
-    modes->addStretch(1);
-    struct ModeButton {
-        const char* text;
-        InitializationMode mode;
-        const char* color;
-    };
-    const ModeButton buttons[] = {{"Debug", InitializationMode::debug, "#6A1B9A"},
-                                  {"Minimal", InitializationMode::minimal, "#455A64"},
-                                  {"Fast", InitializationMode::fast, "#2E7D32"},
-                                  {"Smart", InitializationMode::smart, "#1565C0"}};
-    for (const auto& b : buttons) {
-        auto* button = new QPushButton(QString::fromLatin1(b.text), view);
-        button->setObjectName(QStringLiteral("retry") + QString::fromLatin1(b.text));
-        button->setCursor(Qt::PointingHandCursor);
-        button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 16px;"
-                                             " padding: 7px 16px; font-weight: 600; }")
-                                  .arg(QLatin1String(b.color)));
-        const InitializationMode mode = b.mode;
-        connect(button, &QPushButton::clicked, this, [this, mode] { retryWithMode(mode); });
-        modes->addWidget(button);
-    }
-    modes->addStretch(1);
-    col->addLayout(modes);
-    m_texts->retryAuto = new QPushButton(view);
-    m_texts->retryAuto->setObjectName(QStringLiteral("retryAutomatic"));
-    m_texts->retryAuto->setProperty("raised", true);
-    m_texts->retryAuto->setCursor(Qt::PointingHandCursor);
-    m_texts->retryAuto->setIcon(QIcon(assetIconPixmap(QStringLiteral("assets/icons/common/refresh.svg"), Qt::white, 18)));
-    m_texts->retryAuto->setMinimumHeight(44);
-    connect(m_texts->retryAuto, &QPushButton::clicked, this, &SplashScreen::retryAutomatic);
-    col->addWidget(m_texts->retryAuto, 0, Qt::AlignHCenter);
-    col->addStretch(1);
-    return view;
-}
-
-QWidget* SplashScreen::buildLegalView()
-{
-    QVBoxLayout* col = nullptr;
-    QWidget* view = centredColumn(this, col);
-    view->setObjectName(QStringLiteral("splashLegal"));
-    col->addWidget(new AppLogo(100, view), 0, Qt::AlignHCenter);
-    m_texts->legalTitle = label(view, 22, true);
-    col->addWidget(m_texts->legalTitle);
-    m_texts->legalMessage = label(view, 13, false);
-    m_texts->legalMessage->setMaximumWidth(300);
-    col->addWidget(m_texts->legalMessage, 0, Qt::AlignHCenter);
-    col->addWidget(new Spinner(view), 0, Qt::AlignHCenter);
-    col->addStretch(1);
-    return view;
-}
-
 void SplashScreen::refresh()
 {
-    Texts& t = *m_texts;
-    const bool dark = isDarkView(this);
-    if (!m_colorsDark || *m_colorsDark != dark) {
-        m_colorsDark = dark;
-        const QString textColor = dark ? QStringLiteral("#F1F5F9") : QStringLiteral("#0D2137");
-        const QString mutedColor = dark ? QStringLiteral("#94A3B8") : QStringLiteral("#3D5A7A");
-        for (QLabel* l : {t.title, t.errorTitle, t.legalTitle, t.percent})
-            l->setStyleSheet(QStringLiteral("color: %1;").arg(textColor));
-        for (QLabel* l : {t.optimized, t.status, t.tryDifferent, t.legalMessage})
-            l->setStyleSheet(QStringLiteral("color: %1;").arg(mutedColor));
-        t.timing->setStyleSheet(QStringLiteral(
-            "QLabel { color: %1; border: 1px solid rgba(25,118,210,0.45); border-radius: 8px; padding: 4px 10px;"
-            " background: rgba(25,118,210,0.08); }").arg(textColor));
-    }
-
-    t.optimized->setText(core::tr("splash.optimizedSystem", {{"mode", modeLabel(m_mode)}}));
-    t.bar->setValue(qRound(m_progress * 1000));
-    t.percent->setText(splashPercentText(m_progress));
-    t.status->setText(m_statusText);
-    if (m_initResult) {
-        QString timing = core::tr("splash.time", {{"ms", m_initResult->elapsedMs}});
-        if (m_initResult->estimatedSavedMs >= 1)
-            timing += core::tr("splash.timeSaved",
-                               {{"s", QString::number(m_initResult->estimatedSavedMs / 1000.0, 'f', 1)}});
-        t.timing->setText(timing);
-        t.timing->show();
-    } else {
-        t.timing->hide();
-    }
-    t.versionBadge->setText(m_options.versionLabel + QStringLiteral(" SMART"));
-
-    t.errorTitle->setText(core::tr("splash.errorTitle"));
-    t.errorBox->setVisible(m_errorMessage.has_value());
-    t.errorBox->setText(m_errorMessage.value_or(QString()));
-    t.tryDifferent->setText(core::tr("splash.tryDifferentMode"));
-    t.retryAuto->setText(core::tr("splash.retryAutomatic"));
-    t.legalTitle->setText(core::tr("legal.termsOfService"));
-    t.legalMessage->setText(core::tr("legal.legalFlowMessage"));
-
+    SplashViews::State state;
+    state.dark = isDarkView(this);
+    state.modeLabel = modeLabel(m_mode);
+    state.progress = m_progress;
+    state.statusText = m_statusText;
+    state.initResult = m_initResult;
+    state.versionLabel = m_options.versionLabel;
+    state.errorMessage = m_errorMessage;
+    m_views->update(state);
     switch (currentView()) {
-    case View::loading: m_stack->setCurrentWidget(m_loadingView); break;
-    case View::error: m_stack->setCurrentWidget(m_errorView); break;
-    case View::legal: m_stack->setCurrentWidget(m_legalView); break;
+    case View::loading: m_stack->setCurrentWidget(m_views->loading()); break;
+    case View::error: m_stack->setCurrentWidget(m_views->error()); break;
+    case View::legal: m_stack->setCurrentWidget(m_views->legal()); break;
     case View::home:
         if (!m_home) {
             m_home = m_options.homeBuilder ? m_options.homeBuilder() : new HomePlaceholder;

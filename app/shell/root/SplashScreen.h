@@ -18,6 +18,7 @@ namespace dorvilex::shell {
 
 class CNCProviderV2;
 class LegalPage;
+class SplashViews;
 
 // The first view of the application. In one pass it checks the codes
 // database, picks a start mode, seeds in that mode with a live progress bar,
@@ -77,9 +78,6 @@ private:
     void fail(const QString& message);
     void changed();
     void refresh();
-    QWidget* buildLoadingView();
-    QWidget* buildErrorView();
-    QWidget* buildLegalView();
     CNCProviderV2* provider() const;
     QString modeLabel(codes::InitializationMode mode) const;
     core::Scheduler& scheduler() const;
@@ -98,13 +96,8 @@ private:
     core::ScopedTimer m_pollTimer;
 
     QStackedLayout* m_stack = nullptr;
-    QWidget* m_loadingView = nullptr;
-    QWidget* m_errorView = nullptr;
-    QWidget* m_legalView = nullptr;
     QWidget* m_home = nullptr;
-    struct Texts;
-    std::unique_ptr<Texts> m_texts;
-    std::optional<bool> m_colorsDark;
+    std::unique_ptr<SplashViews> m_views;
     core::Subscription m_languageSub;
 };
 
