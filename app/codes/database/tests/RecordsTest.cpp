@@ -1,4 +1,5 @@
 #include "app/codes/database/Records.h"
+#include "app/codes/database/BrandRules.h"
 
 #include <gtest/gtest.h>
 
@@ -115,6 +116,56 @@ TEST(Records, RoundTripKeepsEveryCarriedColumnAndIgnoresOthers)
     EXPECT_EQ(control->toString(),
         "Control{id: 4, brandId: 2, name: TNC 640, logoPath: null, inheritBrandLogo: false, "
         "isCustom: true, machineType: fresatrice, createdAt: null}");
+}
+
+TEST(BrandRules, PlaceholderDescriptionsAndBrandNames)
+{
+    struct Placeholder {
+        const char* description;
+        bool placeholder;
+    };
+    const Placeholder descriptions[] = {
+        { "", true },
+        { "g01desc", true },
+        { "G01DESC", true },
+        { "feeddesc", true },
+        { "tool desc", false },
+        { "Rapid traverse", false },
+        { "esc", false },
+        { "desc", true },
+    };
+    for (const Placeholder& c : descriptions) {
+        Code code;
+        code.code = "G01";
+        code.descriptionIt = c.description;
+        EXPECT_EQ(hasPlaceholderDescription(code), c.placeholder) << '"' << c.description << '"';
+    }
+
+    struct Name {
+        const char* stored;
+        const char* word;
+        bool matches;
+    };
+    const Name names[] = {
+        { " haas ", "HAAS", true },
+        { "Haas", "HAAS", true },
+        { "HAAS", "haas", true },
+        { "Fanuc", "FANUC", true },
+        { " FANUC", "FANUC", false },
+        { "DMG MORI", "DMG MORI", true },
+        { "DMGMORI", "DMG MORI", false },
+    };
+    for (const Name& c : names) {
+        Brand brand;
+        brand.name = c.stored;
+        EXPECT_EQ(matchesBrandName(brand, c.word), c.matches) << '"' << c.stored << "\" as " << c.word;
+    }
+
+    Control tnc;
+    tnc.name = "tnc 640";
+    EXPECT_TRUE(matchesUpperCaseText(tnc, "TNC 640"));
+    tnc.isCustom = true;
+    EXPECT_FALSE(isSystemControl(tnc));
 }
 
 } // namespace
