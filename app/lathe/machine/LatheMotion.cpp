@@ -242,9 +242,11 @@ void LatheState::trackThreadPass(ChannelRig& rig, const Point3& C, const LatheTo
 
 void LatheState::writeBackChannel2(const ChannelRig& rig)
 {
-    subSpindle.setX(rig.toolPosition.x + 150.0);
+    // Z and Y first: the X setter notifies, and its listeners must see the
+    // whole new position.
     channel2ToolZ = rig.toolPosition.z;
     channel2Y = std::clamp(rig.toolPosition.y, -150.0, 150.0);
+    subSpindle.setX(rig.toolPosition.x + 150.0);
 }
 
 void LatheState::cutStock(ChannelRig& rig, const Point3& before, const Point3& after)

@@ -139,6 +139,23 @@ TEST_F(MotionTest, ChannelTwoHasItsOwnTravelBoxAndWritesItsSlideBack)
     EXPECT_EQ(state.channel2Y, 150.0);
 }
 
+// The slide X notifies as it is written back; the listeners must not see the
+// new X with the old Z and Y of channel 2's tool.
+TEST_F(MotionTest, ChannelTwoListenersNeverSeeAHalfWrittenPosition)
+{
+    const Point3 from = state.channel2ToolPosition();
+    const Point3 to{200, 20, 100};
+    std::vector<Point3> seen;
+    core::Subscription watch(state, [&] {
+        seen.push_back({state.subSpindle.subSpindleXPosition - 150.0, state.channel2Y, state.channel2ToolZ});
+    });
+    state.moveToolChannel2(to, ToolPathType::rapid);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), to);
+    for (const auto& p : seen)
+        EXPECT_TRUE(p == from || p == to) << p.x << " " << p.y << " " << p.z;
+}
+
 TEST_F(MotionTest, TinyMovesLeaveNoTraceButStillNotify)
 {
     state.moveActiveTool({100, 0, -500}, ToolPathType::feed);
