@@ -27,6 +27,22 @@ TEST_F(RunnerTest, RapidIsAnimatedInTicksOfItsLength)
     EXPECT_DOUBLE_EQ(carriage1().z, -891.0 - 64.0);
 }
 
+TEST_F(RunnerTest, MoveOfAThousandthOrLessIsAppliedAtOnce)
+{
+    load({"G0 W-0.0005", "G0 W-0.002", "M30"});
+    runner.start();
+    scheduler.advance(core::Milliseconds(1000));
+    EXPECT_FALSE(runner.isAnimating());
+    EXPECT_NEAR(carriage1().z, -891.0005, 1e-9);
+    EXPECT_TRUE(runner.hasStepTimer());
+    scheduler.advance(core::Milliseconds(1000));
+    ASSERT_TRUE(runner.channel1Animating());
+    EXPECT_EQ(runner.channel1MoveTicks(), kMinMoveTicks);
+    runUntilStopped();
+    EXPECT_EQ(runner.state(), ExecutionState::completed);
+    EXPECT_NEAR(carriage1().z, -891.0025, 1e-9);
+}
+
 TEST_F(RunnerTest, ChannelTwoWaitsForChannelOnesConsent)
 {
     load({"G0 W-10", "G0 W-10", "M97 P1", "M30"}, {"G0 U-20", "M30"});
