@@ -222,6 +222,30 @@ TEST_F(InitializerTest, BrandWhoseRowsCannotBeCommittedFailsItsStep)
     EXPECT_TRUE(t.db->needsInitialization("fanuc"));
 }
 
+// No default brands at all.
+class NoDefaultBrands : public SeedTableSource {
+public:
+    std::optional<std::vector<Brand>> defaultBrands() const override { return std::vector<Brand> {}; }
+};
+
+TEST_F(InitializerTest, RunWithoutAnyBrandAfterwardsFailsItsFinalVerification)
+{
+    ScopedSeedTableSource noBrands { std::make_shared<NoDefaultBrands>() };
+    ASSERT_TRUE(t.db->database().ok());
+    RawDb reader(t.path);
+    reader.exec("BEGIN; SELECT COUNT(*) FROM brands;"); // FANUC's commit cannot take its lock
+    const InitializationResult result = initializer->initializeSmart(InitializationMode::minimal, {});
+    reader.exec("COMMIT");
+    EXPECT_FALSE(result.success);
+    EXPECT_EQ(result.error, "Nessun brand core trovato dopo inizializzazione");
+    ASSERT_NE(result.step("fanuc_initialization"), nullptr);
+    EXPECT_EQ(result.step("fanuc_initialization")->status, StepStatus::failed);
+    ASSERT_NE(result.step("final_verification"), nullptr);
+    EXPECT_EQ(result.step("final_verification")->status, StepStatus::failed);
+    EXPECT_EQ(result.step("final_verification")->error, result.error);
+    EXPECT_EQ(result.estimatedSavedMs, 0);
+}
+
 TEST_F(InitializerTest, DefaultDataIsAddedOnceAndOnlyWhereMissing)
 {
     Brand fanuc;
