@@ -18,6 +18,15 @@ Point3 lerp(const Point3& a, const Point3& b, double t) { return a + (b - a) * t
 // standstill would give a negative speed (and an empty clamp range).
 double speedLimit(const LatheChannelState& cs) { return std::max(cs.maxSpindleSpeed, 0.0); }
 
+// The spindle speed that keeps the cutting speed (m/min) at the tip's
+// radius; the diameter is held to 1..500 mm so the axis asks for no
+// infinite speed.
+double surfaceSpeedRpm(double cuttingSpeed, double tipX, const LatheChannelState& cs)
+{
+    const double d = std::clamp(2.0 * std::abs(tipX), 1.0, 500.0);
+    return std::clamp(cuttingSpeed * 1000.0 / (std::numbers::pi * d), 0.0, speedLimit(cs));
+}
+
 }  // namespace
 
 bool ProgramRunner::cycleWorkInProgress(const LatheChannelState& cs) const
@@ -345,10 +354,7 @@ void ProgramRunner::applyConstantSurfaceSpeed(const Point3& p)
     LatheState& s = *m_lathe;
     if (!m_cs1.constantSurfaceSpeed || !(s.spindle.spindleSpeed > 0.0) || !s.spindle.isRotating)
         return;
-    const LatheTool& tool = s.activeRig().currentTool();
-    const double r = std::abs(p.x + tool.tipDx());
-    const double d = std::clamp(2.0 * r, 1.0, 500.0);
-    const double rpm = std::clamp(s.spindle.spindleSpeed * 1000.0 / (std::numbers::pi * d), 0.0, speedLimit(m_cs1));
+    const double rpm = surfaceSpeedRpm(s.spindle.spindleSpeed, p.x + s.activeRig().currentTool().tipDx(), m_cs1);
     s.spindle.setEffectiveRpm(rpm);
     s.spindle.setRotationSpeed(std::clamp(rpm * 6.0, 0.0, 120.0));
 }
@@ -360,10 +366,8 @@ void ProgramRunner::applyConstantSurfaceSpeed2(const Point3& p)
     LatheState& s = *m_lathe;
     if (!m_cs2.constantSurfaceSpeed || !(s.subSpindle.speed > 0.0) || !s.subSpindle.isRotating)
         return;
-    const LatheTool& tool = s.toolTable.turret2.currentToolRef();
-    const double r = std::abs(p.x + tool.tipDx());
-    const double d = std::clamp(2.0 * r, 1.0, 500.0);
-    s.subSpindle.setEffectiveRpm(std::clamp(s.subSpindle.speed * 1000.0 / (std::numbers::pi * d), 0.0, speedLimit(m_cs2)));
+    s.subSpindle.setEffectiveRpm(
+        surfaceSpeedRpm(s.subSpindle.speed, p.x + s.toolTable.turret2.currentToolRef().tipDx(), m_cs2));
 }
 
 }  // namespace dorvilex::lathe
