@@ -334,6 +334,40 @@ TEST_F(RunnerTest, ConstantSurfaceSpeedFollowsTheTipRadius)
     }
 }
 
+// Channel 2 keeps its own surface speed on the sub-spindle, from turret 2's
+// tool and its own G50 limit.
+TEST_F(RunnerTest, ChannelTwoConstantSurfaceSpeedFollowsItsTip)
+{
+    struct Case {
+        std::vector<std::string> program;
+        double low;
+        double high;
+    };
+    // U-500 brings turret 2's tip to radius 25; the feed move ends at 24.9.
+    for (const auto& c : {Case{{"G0 U-500", "G96 S200", "G98 G1 U-0.2 F600", "M30"}, 200000 / (std::numbers::pi * 50),
+                              200000 / (std::numbers::pi * 49.8)},
+             Case{{"G0 U-500", "G50 S1000", "G96 S200", "G98 G1 U-0.2 F600", "M30"}, 1000.0, 1000.0},
+             Case{{"G0 U-500", "G50 S-100", "G96 S200", "G98 G1 U-0.2 F600", "M30"}, 0.0, 0.0}}) {
+        LatheState s(scheduler);
+        ProgramRunner r(scheduler);
+        r.attach(s);
+        s.subSpindle.isRotating = true;
+        r.load("", join(c.program));
+        r.start();
+        std::optional<double> seen;
+        for (int i = 0; i < 3000 && r.state() == ExecutionState::running; ++i) {
+            scheduler.advance(core::Milliseconds(20));
+            if (r.channel2Animating() && s.subSpindle.effectiveRpm)
+                seen = s.subSpindle.effectiveRpm;
+        }
+        EXPECT_EQ(r.state(), ExecutionState::completed);
+        ASSERT_TRUE(seen);
+        EXPECT_GE(*seen, c.low - 1e-9);
+        EXPECT_LE(*seen, c.high + 1e-9);
+        EXPECT_FALSE(s.spindle.effectiveRpm);
+    }
+}
+
 // Per revolution with the spindle stopped the driven tool sets the feed, but
 // only while it turns: a stopped one keeps its last speed, which must not
 // make the move 0.2 mm x 1000 rpm fast.
