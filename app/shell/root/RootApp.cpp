@@ -41,6 +41,13 @@ AppLifecycleState fromQt(Qt::ApplicationState state)
 
 }  // namespace
 
+const QStringList& supportedLocales()
+{
+    static const QStringList locales = {"it_IT", "en_US", "fr_FR", "de_DE", "es_ES",
+                                        "pt_BR", "ru_RU", "zh_CN", "hi_IN", "ar_SA"};
+    return locales;
+}
+
 Navigator* rootNavigator()
 {
     return rootNavigatorRef().data();

@@ -3,6 +3,7 @@
 #include "app/core/base/ChangeNotifier.h"
 #include "app/core/base/Scheduler.h"
 
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -86,6 +87,9 @@ private:
     core::Subscription m_themeSub;
     core::Subscription m_languageSub;
 };
+
+// The ten locales of the interface, in this order.
+const QStringList& supportedLocales();
 
 // The root view as start-up creates it; the caller owns the widget.
 QWidget* createRootApp(RootAppOptions options);

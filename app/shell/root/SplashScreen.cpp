@@ -16,7 +16,9 @@
 #include "app/shell/widgets/AppTheme.h"
 #include "app/shell/widgets/AssetIcon.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QPropertyAnimation>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
@@ -273,6 +275,17 @@ void SplashScreen::showLegalStep(bool disclaimer, std::function<void()> after)
         after();
     });
     nav->pushModal(page, disclaimer ? QStringLiteral("legal.disclaimer") : QStringLiteral("legal.privacy"), options);
+    if (wide) {
+        // Fades in over 200 ms; the effect goes afterwards, it would cost every repaint.
+        auto* fade = new QGraphicsOpacityEffect(page);
+        page->setGraphicsEffect(fade);
+        auto* anim = new QPropertyAnimation(fade, "opacity", page);
+        anim->setDuration(200);
+        anim->setStartValue(0.0);
+        anim->setEndValue(1.0);
+        connect(anim, &QPropertyAnimation::finished, page, [page] { page->setGraphicsEffect(nullptr); });
+        anim->start(QAbstractAnimation::DeleteWhenStopped);
+    }
 }
 
 void SplashScreen::retryWithMode(InitializationMode mode)

@@ -33,6 +33,14 @@ bool waitFor(const std::function<bool()>& done, int ms = 60000)
     return true;
 }
 
+// Lets animations (the dialogs' 200 ms fade) finish before a picture.
+void settle(int ms = 350)
+{
+    QElapsedTimer t;
+    t.start();
+    waitFor([&] { return t.elapsed() >= ms; }, ms + 100);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -69,7 +77,7 @@ int main(int argc, char** argv)
     waitFor([&] { return splash->progress() > 0.3 || !splash->isLoading(); });
     root.grab().save(prefix + "splash.png");
     waitFor([&] { return root.findChild<shell::LegalPage*>() != nullptr || splash->hasError(); });
-    QCoreApplication::processEvents();
+    settle();
     root.grab().save(prefix + "disclaimer.png");
     if (auto* page = root.findChild<shell::LegalPage*>()) {
         page->findChild<QPushButton*>("legalDecline")->click();
@@ -84,7 +92,7 @@ int main(int argc, char** argv)
         auto* p = root.findChild<shell::LegalPage*>();
         return p && p->kind() == shell::LegalPage::Kind::privacy;
     }, 5000);
-    QCoreApplication::processEvents();
+    settle();
     root.grab().save(prefix + "privacy.png");
     if (auto* page = root.findChild<shell::LegalPage*>())
         page->accept();
