@@ -94,15 +94,20 @@ void ProgramRunner::load(const std::string& channel1Text, const std::string& cha
         m_cs2.channel = 2;
         m_cs2.cycleChannel = 2;
         m_engine->reset();
-        m_calls1.clear();
-        m_calls2.clear();
-        m_signals.clear();
-        m_waiting1 = m_waiting2 = m_channel2AwaitsStartConsent = false;
-        m_awaited1.reset();
-        m_awaited2.reset();
+        clearRunSync();
         m_state = ExecutionState::loaded;
     }
     notifyListeners();
+}
+
+void ProgramRunner::clearRunSync()
+{
+    m_calls1.clear();
+    m_calls2.clear();
+    m_signals.clear();
+    m_waiting1 = m_waiting2 = m_channel2AwaitsStartConsent = false;
+    m_awaited1.reset();
+    m_awaited2.reset();
 }
 
 // --- run control -----------------------------------------------------------
@@ -176,6 +181,10 @@ bool ProgramRunner::resetOrPause()
     }
     m_cursor1.reset();
     m_cursor2.reset();
+    // A rewound run starts afresh: waits, signals and open calls of the run
+    // that was stopped would otherwise hold the new start (channel 1 waiting
+    // for a signal that is not coming, channel 2 for channel 1's consent).
+    clearRunSync();
     m_state = (m_lines1.empty() && m_lines2.empty()) ? ExecutionState::idle : ExecutionState::loaded;
     notifyListeners();
     return true;

@@ -113,6 +113,8 @@ private:
 
     LineResult executeLine(const std::string& line, int channel);
     void releaseWaitingChannels();
+    // Empties the call stacks, signals and waits of a run.
+    void clearRunSync();
     void handleCallRequests(LatheChannelState& cs, int channel);
     std::optional<int>& cursor(int channel) { return channel == 2 ? m_cursor2 : m_cursor1; }
     const std::vector<std::string>& lines(int channel) const { return channel == 2 ? m_lines2 : m_lines1; }

@@ -103,6 +103,29 @@ TEST_F(RunnerTest, UnansweredWaitKeepsRunningUntilTheOperatorStops)
     EXPECT_FALSE(runner.hasStepTimer());
 }
 
+// RESET rewinds the programs: a wait, a signal or an open call of the run
+// that was stopped must not carry over into the next start, where channel 1
+// would still wait for the old signal and channel 2 for channel 1.
+TEST_F(RunnerTest, RewindStartsWithoutTheStoppedRunsWaitsSignalsAndCalls)
+{
+    load({"M97 P1", "M98 P10", "M30", "O10", "M96 P2", "M99"}, {"(A)", "(B)", "(C)", "M97 P2", "M30"});
+    runner.start();
+    scheduler.advance(core::Milliseconds(3500));
+    ASSERT_TRUE(runner.channel1Waiting());  // inside O10
+    ASSERT_EQ(runner.callStack(1).size(), 1u);
+    EXPECT_FALSE(runner.resetOrPause());
+    EXPECT_TRUE(runner.resetOrPause());
+    EXPECT_FALSE(runner.channel1Waiting());
+    EXPECT_FALSE(runner.channel2Waiting());
+    EXPECT_TRUE(runner.callStack(1).empty());
+
+    runner.start();
+    runUntilStopped(60000);
+    EXPECT_EQ(runner.state(), ExecutionState::completed);
+    EXPECT_TRUE(runner.callStack(1).empty());
+    EXPECT_TRUE(state.status.alarms().empty());
+}
+
 TEST_F(RunnerTest, SubprogramRunsItsRepeatCountThenReturns)
 {
     load({"M98 P1234 L3", "M30", "O1234", "G0 W-1", "M99"});
