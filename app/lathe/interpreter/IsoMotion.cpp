@@ -33,7 +33,9 @@ void IsoLatheInterpreter::applyConstantSurfaceSpeed(LatheMachine& machine, const
         return;
     // The diameter is bounded so that the axis (D = 0) does not ask for infinite rpm.
     const double diameter = std::clamp(2.0 * std::abs(targetX), 1.0, 500.0);
-    const double rpm = std::clamp(cuttingSpeed * 1000.0 / (kPi * diameter), 0.0, state.maxSpindleSpeed);
+    // A negative G50 limit would invert the clamp's range; no speed is below 0.
+    const double limit = std::max(0.0, state.maxSpindleSpeed);
+    const double rpm = std::clamp(cuttingSpeed * 1000.0 / (kPi * diameter), 0.0, limit);
     if (channel == 2) {
         machine.perform(MachineAction::setSubSpindleEffectiveRpm, rpm);
         return;

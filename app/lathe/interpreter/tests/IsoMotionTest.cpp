@@ -175,6 +175,19 @@ TEST_F(IsoMotion, ConstantSurfaceSpeedBoundsDiameterAndRpm)
     }
 }
 
+TEST_F(IsoMotion, NegativeSpeedLimitStopsTheSpindleInsteadOfTurningBackwards)
+{
+    step("G50 S-100");
+    step("G96");
+    machine.speedWord = 200.0;
+    step("G01 X10 F0.1");
+    double rpm = -1.0;
+    for (const auto& [action, value] : machine.actions)
+        if (action == MachineAction::setEffectiveRpm)
+            rpm = value;
+    EXPECT_EQ(rpm, 0.0);
+}
+
 TEST_F(IsoMotion, CAxisTakesTheShortWayInAbsoluteMode)
 {
     machine.cAngle = 350.0;
