@@ -8,29 +8,13 @@
 #include "app/lathe/interpreter/LatheStateMachine.h"
 #include "app/lathe/interpreter/tests/FakeLatheMachine.h"
 #include "app/lathe/machine/LatheState.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-
-// Counts heap allocations so that the benchmark shows the steady state allocates nothing.
-void* operator new(std::size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -67,7 +51,7 @@ void isoEngineStep(benchmark::State& bench)
     std::int64_t blocks = 0;
     long long allocations = 0;
     for (auto _ : bench) {
-        const long long before = g_allocations.load(std::memory_order_relaxed);
+        const long long before = dorvilex::testing::allocationCount();
         for (std::size_t line = 0; line < program.size(); ++line) {
             state.lineIndex = static_cast<int>(line);
             while (engine.step(program[line], machine, state, 1, nullptr) == InterpreterResult::waiting) {
@@ -76,7 +60,7 @@ void isoEngineStep(benchmark::State& bench)
         blocks += static_cast<std::int64_t>(program.size());
         // The first pass warms the reused buffers; count the later ones.
         if (blocks > static_cast<std::int64_t>(program.size()))
-            allocations += g_allocations.load(std::memory_order_relaxed) - before;
+            allocations += dorvilex::testing::allocationCount() - before;
     }
     benchmark::DoNotOptimize(machine.carrier);
     bench.counters["allocations_per_block"] =

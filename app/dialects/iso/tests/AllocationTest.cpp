@@ -1,35 +1,10 @@
 #include "app/dialects/iso/IsoBlockParser.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-// Counts the heap allocations of this test executable, so the parsers' one
-// promise on the hot path can be checked: the command's text and its two
-// lists, nothing else.
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-void* operator new(std::size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
+// The parsers' one promise on the hot path: a parsed line allocates the
+// command's text and its two lists, nothing else.
 
 namespace dorvilex::dialects {
 namespace {
@@ -37,12 +12,12 @@ namespace {
 template <typename Parse>
 long allocationsOf(Parse parse)
 {
-    const long before = g_allocations.load();
+    const long before = dorvilex::testing::allocationCount();
     {
         auto command = parse();
         (void)command;
     }
-    return g_allocations.load() - before;
+    return dorvilex::testing::allocationCount() - before;
 }
 
 TEST(IsoBlockParserAllocations, OnlyTheTextAndTheTwoLists)
@@ -53,6 +28,8 @@ TEST(IsoBlockParserAllocations, OnlyTheTextAndTheTwoLists)
         {"X1", 0},
         {"(COMMENT ONLY)", 0},
     };
+    // The counter must see the allocations a parse does make, or every bound passes.
+    EXPECT_GT(allocationsOf([] { return parseLatheBlock(std::string_view("G0 G90 G54 M3 M8 (A LONGER COMMENT TEXT)")); }), 0);
     for (const auto& [line, most] : cases) {
         const std::string_view text(line);
         EXPECT_LE(allocationsOf([&] { return parseLatheBlock(text); }), most) << line;

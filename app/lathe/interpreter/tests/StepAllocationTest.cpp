@@ -1,6 +1,6 @@
 // Counts heap allocations to show that stepping a program allocates nothing
-// once the channel state's buffers are warm. Own executable: it replaces the
-// global operator new.
+// once the channel state's buffers are warm. Own executable: the counter
+// replaces the global operator new.
 #include "app/core/base/Log.h"
 #include "app/core/base/Scheduler.h"
 #include "app/dialects/iso/IsoBlockParser.h"
@@ -8,26 +8,9 @@
 #include "app/lathe/interpreter/LatheStateMachine.h"
 #include "app/lathe/interpreter/tests/FakeLatheMachine.h"
 #include "app/lathe/machine/LatheState.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-void* operator new(std::size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace dorvilex::lathe {
 namespace {
@@ -50,14 +33,14 @@ long allocationsOfSecondPass(LatheMachine& machine)
     LatheChannelState state(1);
     long counted = 0;
     for (int pass = 0; pass < 2; ++pass) {
-        const long before = g_allocations.load();
+        const long before = dorvilex::testing::allocationCount();
         for (std::size_t line = 0; line < blocks.size(); ++line) {
             state.lineIndex = static_cast<int>(line);
             int calls = 0;
             while (engine.step(blocks[line], machine, state, 1, nullptr) == InterpreterResult::waiting && ++calls < 1000) {
             }
         }
-        counted = g_allocations.load() - before;
+        counted = dorvilex::testing::allocationCount() - before;
     }
     return counted;
 }

@@ -1,29 +1,13 @@
 // Counts heap allocations to show that an animation tick allocates nothing
-// once the trace ring and the timers exist. Own executable: it replaces the
-// global operator new.
-#include <atomic>
-#include <cstdlib>
-#include <new>
+// once the trace ring and the timers exist. Own executable: the counter
+// replaces the global operator new.
 
 #include <gtest/gtest.h>
 
 #include "app/core/base/Scheduler.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/runner/ProgramRunner.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-void* operator new(std::size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/AllocationCounter.h"
 
 namespace dorvilex::lathe {
 namespace {
@@ -50,10 +34,10 @@ TEST(SteadyTick, GuardedMovesOfBothChannelsAndTheSubSpindleAllocateNothing)
         state.setSubSpindleZ(200 + p2.z / 10);
     };
     tick();  // warm-up: the trace rings are made on first use
-    const long before = g_allocations.load();
+    const long before = dorvilex::testing::allocationCount();
     for (int i = 0; i < 1000; ++i)
         tick();
-    EXPECT_EQ(g_allocations.load() - before, 0);
+    EXPECT_EQ(dorvilex::testing::allocationCount() - before, 0);
     EXPECT_TRUE(state.status.alarms().empty());
 }
 
@@ -71,10 +55,10 @@ TEST(SteadyTick, RunnerAnimationTicksAllocateNothing)
         scheduler.advance(core::Milliseconds(20));
     ASSERT_TRUE(runner.channel1Animating());
     runner.animateChannel1Tick();
-    const long before = g_allocations.load();
+    const long before = dorvilex::testing::allocationCount();
     for (int i = 0; i < 400; ++i)
         runner.animateChannel1Tick();
-    EXPECT_EQ(g_allocations.load() - before, 0);
+    EXPECT_EQ(dorvilex::testing::allocationCount() - before, 0);
     EXPECT_TRUE(runner.channel1Animating());
     EXPECT_TRUE(state.spindle.effectiveRpm);
 }
