@@ -89,6 +89,7 @@ SpaceMouseBridge::~SpaceMouseBridge()
     m_axes = {};
     m_buttons = 0;
     m_eventSink.reset();
+    m_scheduler.cancel(m_releaseTimer);
     // The channels go with the members, event channel first, after the sink.
 }
 
@@ -110,6 +111,10 @@ void SpaceMouseBridge::onListen(std::unique_ptr<channels::EventSink> sink)
     if (m_timerActive)
         return;
     if (connect()) {
+        // The listener may have cancelled, or listened again, while the
+        // connect report was delivered; the state is already what it asked for.
+        if (m_timerActive || !m_eventSink || !m_device)
+            return;
         m_timer = m_scheduler.repeating(kTickPeriod, [this] { onTimer(kTimerId); });
         if (m_scheduler.isActive(m_timer)) {
             m_timerActive = true;
@@ -155,10 +160,12 @@ bool SpaceMouseBridge::connect()
         disconnect();
         return false;
     }
-    const DeviceStatus adviseSensor = m_device->adviseSensor([this](int id) { onSensorEvent(id); });
+    const DeviceStatus adviseSensor =
+        m_device->adviseSensor([this](int id) { fromDevice([&] { onSensorEvent(id); }); });
     m_sensorAdvised = !isFailure(adviseSensor);
-    const DeviceStatus adviseKeyboard = m_device->adviseKeyboard(
-        [this](int id, std::span<const KeyArgument> arguments) { onKeyboardEvent(id, arguments); });
+    const DeviceStatus adviseKeyboard = m_device->adviseKeyboard([this](int id, std::span<const KeyArgument> arguments) {
+        fromDevice([&] { onKeyboardEvent(id, arguments); });
+    });
     m_keyboardAdvised = !isFailure(adviseKeyboard);
 
     const long type = m_device->deviceType();
@@ -181,7 +188,21 @@ void SpaceMouseBridge::disconnect()
         m_device->unadviseKeyboard();
     m_keyboardAdvised = false;
     m_device->disconnect();
-    m_device.reset();
+    if (m_deviceCallbackDepth == 0) {
+        m_device.reset();
+        return;
+    }
+    m_retiredDevices.push_back(std::move(m_device));
+    if (!m_scheduler.isActive(m_releaseTimer))
+        m_releaseTimer = m_scheduler.singleShot(core::Milliseconds(0), [this] { m_retiredDevices.clear(); });
+}
+
+template <typename Call>
+void SpaceMouseBridge::fromDevice(Call&& call)
+{
+    ++m_deviceCallbackDepth;
+    call();
+    --m_deviceCallbackDepth;
 }
 
 void SpaceMouseBridge::onSensorEvent(int eventId)

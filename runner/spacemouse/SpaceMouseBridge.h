@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace dorvilex::runner {
 
@@ -67,6 +68,8 @@ private:
     void onSensorEvent(int eventId);
     void onKeyboardEvent(int eventId, std::span<const KeyArgument> arguments);
     void stopTimer();
+    template <typename Call>
+    void fromDevice(Call&& call);
 
     core::Scheduler& m_scheduler;
     SpaceMouseDeviceFactory& m_factory;
@@ -75,6 +78,12 @@ private:
     channels::EventChannel m_eventChannel;
     std::unique_ptr<channels::EventSink> m_eventSink;
     std::unique_ptr<SpaceMouseDevice> m_device;
+    // The application's end answers on the spot, so a listener may cancel
+    // inside an event the device is still delivering; such a device is
+    // released from the event loop, once the device's own code has returned.
+    std::vector<std::unique_ptr<SpaceMouseDevice>> m_retiredDevices;
+    core::Scheduler::TimerId m_releaseTimer = 0;
+    int m_deviceCallbackDepth = 0;
     bool m_sensorAdvised = false;
     bool m_keyboardAdvised = false;
     core::Scheduler::TimerId m_timer = 0;

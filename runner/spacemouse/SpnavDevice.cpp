@@ -93,7 +93,9 @@ private:
                 onMotion(event.motion);
             } else if (event.type == SPNAV_EVENT_BUTTON && m_keyboard) {
                 const KeyArgument key {KeyArgument::Type::Int32, event.button.bnum + 1};
-                m_keyboard(event.button.press ? kKeyDown : kKeyUp, std::span<const KeyArgument>(&key, 1));
+                // A copy: the listener may unadvise while it runs.
+                const KeyboardCallback keyboard = m_keyboard;
+                keyboard(event.button.press ? kKeyDown : kKeyUp, std::span<const KeyArgument>(&key, 1));
             }
         }
         // A readable socket without events is a daemon that went away: stop
@@ -122,8 +124,10 @@ private:
         const double rz = -m.rz * kRotationScale;
         const double angle = std::sqrt(rx * rx + ry * ry + rz * rz);
         m_rotation = angle > 0 ? Rotation {rx / angle, ry / angle, rz / angle, angle} : Rotation {};
-        if (m_sensor)
-            m_sensor(kSensorInput);
+        if (m_sensor) {
+            const SensorCallback sensor = m_sensor;
+            sensor(kSensorInput);
+        }
     }
 
     bool m_open = false;

@@ -29,6 +29,10 @@ struct FakeDriver {
     int unadvisedKeyboard = 0;
     int alive = 0;
     bool connected = false;
+    // Set when a device object goes away while one of its events is still
+    // being delivered (its own code would run on after the callback).
+    int delivering = 0;
+    bool destroyedWhileDelivering = false;
     SpaceMouseDevice::SensorCallback sensorCallback;
     SpaceMouseDevice::KeyboardCallback keyboardCallback;
 
@@ -37,13 +41,21 @@ struct FakeDriver {
     {
         translation = t;
         rotation = r;
-        if (sensorCallback)
-            sensorCallback(kSensorInput);
+        if (sensorCallback) {
+            const auto callback = sensorCallback;
+            ++delivering;
+            callback(kSensorInput);
+            --delivering;
+        }
     }
     void key(int eventId, std::vector<KeyArgument> arguments)
     {
-        if (keyboardCallback)
-            keyboardCallback(eventId, arguments);
+        if (keyboardCallback) {
+            const auto callback = keyboardCallback;
+            ++delivering;
+            callback(eventId, arguments);
+            --delivering;
+        }
     }
     void press(int key) { this->key(kKeyDown, {{KeyArgument::Type::Int32, key}}); }
     void release(int key) { this->key(kKeyUp, {{KeyArgument::Type::Int32, key}}); }
@@ -52,7 +64,12 @@ struct FakeDriver {
 class FakeSpaceMouseDevice final : public SpaceMouseDevice {
 public:
     explicit FakeSpaceMouseDevice(FakeDriver& driver) : m_driver(driver) { ++m_driver.alive; }
-    ~FakeSpaceMouseDevice() override { --m_driver.alive; }
+    ~FakeSpaceMouseDevice() override
+    {
+        --m_driver.alive;
+        if (m_driver.delivering > 0)
+            m_driver.destroyedWhileDelivering = true;
+    }
 
     DeviceStatus connect() override
     {

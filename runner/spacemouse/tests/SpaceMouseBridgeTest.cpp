@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,8 @@ struct Rig {
     std::vector<Sample> samples;
     std::vector<std::string> diags;
     std::vector<std::string> log;
+    // Runs after each event is recorded, as the application's listener would.
+    std::function<void()> afterEvent;
     core::ScopedLogSink logSink {[this](std::string_view line) { log.emplace_back(line); }};
 
     Rig()
@@ -49,6 +53,8 @@ struct Rig {
                 if (list->size() == 2) {
                     ASSERT_EQ((*list)[0], EncodableValue("diag"));
                     diags.push_back(*(*list)[1].getIf<std::string>());
+                    if (afterEvent)
+                        afterEvent();
                     return;
                 }
                 ASSERT_EQ(list->size(), 7u);
@@ -58,6 +64,8 @@ struct Rig {
                     s.push_back(*v.getIf<std::int32_t>());
                 }
                 samples.push_back(s);
+                if (afterEvent)
+                    afterEvent();
             });
     }
 
@@ -369,4 +377,51 @@ TEST(SpaceMouseBridge, DestructionStopsTheTimerReleasesTheDeviceAndRemovesTheCha
     EXPECT_FALSE(rig.driver.sensorCallback);
     EXPECT_EQ(rig.invoke(rig.methods, "isAvailable").kind, MethodReply::Kind::NotImplemented);
     EXPECT_EQ(rig.listen().kind, MethodReply::Kind::NotImplemented);
+}
+
+TEST(SpaceMouseBridge, AListenerMayCancelFromInsideAnyEvent)
+{
+    struct Case {
+        const char* name;
+        bool duringListen;  // the connect report is the event
+        std::function<void(fake::FakeDriver&)> trigger;
+    };
+    const std::vector<Case> cases = {
+        {"the connect report", true, [](fake::FakeDriver&) {}},
+        {"a key sample", false, [](fake::FakeDriver& d) { d.press(1); }},
+        {"a motion sample", false, [](fake::FakeDriver& d) { d.move({100, 0, 0, 100}); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        bool armed = false;
+        std::optional<MethodReply> cancelled;
+        rig.afterEvent = [&] {
+            if (!armed)
+                return;
+            armed = false;
+            cancelled = rig.cancel();
+        };
+        armed = c.duringListen;
+        rig.listen();
+        if (!c.duringListen)
+            armed = true;
+        c.trigger(rig.driver);
+        ASSERT_TRUE(cancelled);
+        EXPECT_EQ(cancelled->kind, MethodReply::Kind::Success);
+        EXPECT_FALSE(rig.driver.destroyedWhileDelivering);
+        EXPECT_FALSE(rig.bridge->listening());
+        EXPECT_FALSE(rig.bridge->timerActive());
+        EXPECT_FALSE(rig.bridge->connected());
+        rig.clock.advance(milliseconds(0));
+        EXPECT_EQ(rig.driver.alive, 0);
+        EXPECT_EQ(rig.clock.pendingCount(), 0u);
+
+        // The next listener gets a fresh connection and its events.
+        rig.samples.clear();
+        rig.listen();
+        EXPECT_TRUE(rig.bridge->timerActive());
+        rig.driver.move({200, 0, 0, 200});
+        EXPECT_EQ(rig.samples, (std::vector<Sample> {{70, 0, 0, 0, 0, 0, 0}}));
+    }
 }
