@@ -64,6 +64,22 @@ protected:
     }
 };
 
+// A body that asks for the height of its text, so that the dialog around it
+// is only as tall as it needs; the window's height caps it and then it scrolls.
+class FitScrollArea : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+
+    bool hasHeightForWidth() const override { return widget() && widget()->hasHeightForWidth(); }
+    int heightForWidth(int width) const override
+    {
+        if (!widget())
+            return -1;
+        const QMargins m = contentsMargins();
+        return widget()->heightForWidth(width - m.left() - m.right()) + m.top() + m.bottom();
+    }
+};
+
 // The question before leaving the application; a tap outside closes it.
 QWidget* exitQuestion(bool redExit, bool dark)
 {
@@ -211,7 +227,7 @@ void LegalPage::build()
     col->addSpacing(14);
 
     // Body.
-    auto* scroll = new QScrollArea(m_frame);
+    auto* scroll = new FitScrollArea(m_frame);
     scroll->setObjectName(QStringLiteral("legalBody"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -262,7 +278,8 @@ void LegalPage::build()
     col->addLayout(actions);
     connect(decline, &QPushButton::clicked, this, &LegalPage::decline);
     connect(accept, &QPushButton::clicked, this, &LegalPage::accept);
-    layout()->addWidget(m_frame);
+    // Centred at the height of its content; a long text fills the page and scrolls.
+    static_cast<QVBoxLayout*>(layout())->addWidget(m_frame, 0, Qt::AlignVCenter);
 }
 
 void LegalPage::accept()

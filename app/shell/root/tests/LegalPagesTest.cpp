@@ -115,3 +115,29 @@ TEST(LegalPages, EmbeddedLayoutDropsTheOuterMargins)
     EXPECT_EQ(LegalPage(LegalPage::Kind::disclaimer, true).outerMargins(), QMargins(0, 0, 0, 0));
     EXPECT_EQ(LegalPage(LegalPage::Kind::privacy, false).outerMargins(), QMargins(40, 24, 40, 24));
 }
+
+TEST(LegalPages, TheDialogIsAsTallAsItsTextWithinTheWindow)
+{
+    struct Case {
+        int windowHeight;
+        bool fitsText;  // the text is shorter than the window
+    };
+    const Case cases[] = {{2000, true}, {160, false}};
+    for (const auto& c : cases) {
+        Fixture f;
+        f.root.resize(1000, c.windowHeight);
+        f.nav->resize(1000, c.windowHeight);
+        LegalPage* page = f.open(LegalPage::Kind::disclaimer);
+        QCoreApplication::processEvents();
+        auto* frame = page->findChild<QWidget*>("legalDialog");
+        ASSERT_NE(frame, nullptr);
+        ASSERT_EQ(page->height(), c.windowHeight);
+        if (c.fitsText) {
+            // No empty band under a short text: the dialog stands centred at its own height.
+            EXPECT_LT(frame->height(), c.windowHeight / 2);
+            EXPECT_NEAR(frame->geometry().center().y(), page->rect().center().y(), 1);
+        } else {
+            EXPECT_EQ(frame->geometry(), page->rect());
+        }
+    }
+}
