@@ -254,6 +254,18 @@ TEST(SpaceMouseBridge, SendsADiagnosticEvery180TicksWhileAtRest)
     EXPECT_EQ(rig.diags.size(), 2u);
 }
 
+TEST(SpaceMouseBridge, ARawValueReportIsCutToItsBufferOf200Characters)
+{
+    Rig rig;
+    rig.listen();
+    // %.3f of 1e150 alone is 155 digits: the text would run far past 200.
+    rig.driver.move({1e150, 1e150, 0, 0});
+    ASSERT_EQ(rig.diags.size(), 2u);
+    EXPECT_EQ(rig.diags[1].size(), 199u);
+    EXPECT_EQ(rig.diags[1].rfind("event active=1 T=(9999", 0), 0u) << rig.diags[1];
+    EXPECT_EQ(rig.samples, (std::vector<Sample> {{32767, 0, 32767, 0, 0, 0, 0}}));
+}
+
 TEST(SpaceMouseBridge, DiagnosticsUseTheCNumberFormatInAnyLocale)
 {
     const std::string previous = std::setlocale(LC_ALL, nullptr);
