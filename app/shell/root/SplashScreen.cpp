@@ -291,12 +291,7 @@ void SplashScreen::showLegalStep(bool disclaimer, std::function<void()> after)
 void SplashScreen::retryWithMode(InitializationMode mode)
 {
     m_mode = mode;
-    m_isLoading = true;
-    m_hasError = false;
-    m_errorMessage.reset();
-    m_isReady = false;
-    m_legalDone = false;
-    m_initResult.reset();
+    resetForRetry();
     m_statusText = core::tr("splash.retryingMode", {{"mode", modeLabel(mode)}});
     changed();
     runInitialization();
@@ -304,14 +299,19 @@ void SplashScreen::retryWithMode(InitializationMode mode)
 
 void SplashScreen::retryAutomatic()
 {
+    resetForRetry();
+    changed();
+    analyze();
+}
+
+void SplashScreen::resetForRetry()
+{
     m_isLoading = true;
     m_hasError = false;
     m_errorMessage.reset();
     m_isReady = false;
     m_legalDone = false;
     m_initResult.reset();
-    changed();
-    analyze();
 }
 
 void SplashScreen::resizeEvent(QResizeEvent* event)

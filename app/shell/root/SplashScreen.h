@@ -76,6 +76,8 @@ private:
     void askConsents();
     void showLegalStep(bool disclaimer, std::function<void()> after);
     void fail(const QString& message);
+    // What both retries clear before the next run; mode, status line and progress stay.
+    void resetForRetry();
     void changed();
     void refresh();
     CNCProviderV2* provider() const;
