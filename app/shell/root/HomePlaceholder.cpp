@@ -5,6 +5,7 @@
 #include "app/shell/widgets/CncAppBar.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -36,13 +37,28 @@ HomePlaceholder::HomePlaceholder(QWidget* parent) : QWidget(parent)
     int i = 0;
     CncAppBar* bar = page->appBar();
     for (const auto& t : tiles) {
-        auto* b = new QPushButton(core::tr(QString::fromLatin1(t.key)), content);
+        auto* b = new QPushButton(content);
         b->setObjectName(QStringLiteral("homeTile_") + QString::fromLatin1(t.id));
         b->setProperty("raised", true);
         b->setMinimumSize(200, 64);
-        b->setIcon(QIcon(assetIconPixmap(QStringLiteral("assets/icons/navbar/%1.svg").arg(QLatin1String(t.icon)),
-                                         Qt::white, 24, devicePixelRatioF())));
-        b->setIconSize(QSize(24, 24));
+        b->setAccessibleName(core::tr(QString::fromLatin1(t.key)));
+        // Icon and label as a row of their own: a styled button's own icon and
+        // text drift apart in right-to-left layouts.
+        auto* row = new QHBoxLayout(b);
+        row->setContentsMargins(16, 8, 16, 8);
+        row->setSpacing(8);
+        row->addStretch(1);
+        auto* icon = new AssetIcon(QStringLiteral("assets/icons/navbar/%1.svg").arg(QLatin1String(t.icon)), Qt::white, 24, b);
+        icon->setObjectName(QStringLiteral("homeTileIcon"));
+        icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+        row->addWidget(icon);
+        auto* label = new QLabel(core::tr(QString::fromLatin1(t.key)), b);
+        label->setObjectName(QStringLiteral("homeTileLabel"));
+        label->setTextFormat(Qt::PlainText);
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        label->setStyleSheet(QStringLiteral("color: white; background: transparent; font-weight: 600;"));
+        row->addWidget(label);
+        row->addStretch(1);
         const QString id = QString::fromLatin1(t.id);
         connect(b, &QPushButton::clicked, bar, [bar, id] { bar->activate(id); });
         grid->addWidget(b, i / 3, i % 3);
