@@ -85,6 +85,10 @@ def split_key(key, namespace):
         raise ArbError(f"unknown namespace '{ns}' in key '{key}'")
     if not name:
         raise ArbError(f"key '{key}' has an empty name")
+    # tr never splits a key with two dots: stored as "name.more" under ns it
+    # would never be found, so such a key must be stored whole.
+    if "." in name:
+        raise ArbError(f"key '{key}' has more than one dot; tr looks it up whole, so store it with --namespace")
     return ns, name
 
 

@@ -1,5 +1,6 @@
 // The add-key script that every subsystem uses to add its texts: a fault here
 // would leave a language without a key or a file the service cannot read.
+#include "app/core/base/PreferencesStore.h"
 #include "app/core/i18n/LocalizationProvider.h"
 
 #include <QDir>
@@ -88,6 +89,14 @@ TEST_F(ArbScript, AddsAKeyToAllTenLanguagesInTheCanonicalLayout)
         0)
         << m_stderr.toStdString();
     EXPECT_EQ(file("common_de.arb")["menu.file.open"], "Öffnen");
+
+    PreferencesStore prefs(root() + "/preferences.json");
+    ScopedPreferences prefsScope(prefs);
+    ScopedPlatformLocales platform(QList<PlatformLocale> { { "de", "DE" } });
+    LocalizationProvider provider(assets);
+    ASSERT_TRUE(provider.waitUntilReady(5000));
+    EXPECT_EQ(provider.translate("ui.alpha", { { "name", "Ada" } }), "Hallo Ada");
+    EXPECT_EQ(provider.translate("menu.file.open"), "Öffnen");
 }
 
 TEST_F(ArbScript, RefusesKeysThatWouldBreakALanguage)
@@ -106,6 +115,8 @@ TEST_F(ArbScript, RefusesKeysThatWouldBreakALanguage)
         { QStringList { "add", "ui.new" } + wrongPlaceholder, "(de) has placeholders" },
         { QStringList { "add", "nowhere.new" } + kTexts, "unknown namespace 'nowhere'" },
         { QStringList { "add", "nodot" } + kTexts, "has no namespace" },
+        // Stored as "new.sub" in ui, tr("ui.new.sub") would never find it.
+        { QStringList { "add", "ui.new.sub" } + kTexts, "more than one dot" },
         { QStringList { "add", "ui.taken" } + kTexts, "already exists" },
     };
     for (const Case& c : cases) {
