@@ -211,13 +211,14 @@ void HttpClient::send(HttpRequest request, Done done)
                 return;
             }
             req.setRawHeader("Authorization", "Bearer " + token->toUtf8());
-            // A redirect must not carry the token to another origin.
-            req.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                             QNetworkRequest::SameOriginRedirectPolicy);
         }
     }
     for (const auto& [name, value] : request.headers)
         req.setRawHeader(name, value);
+    // QtNetwork copies every header onto a redirect: a token or an API key must
+    // not follow one to another origin.
+    if (req.hasRawHeader("Authorization") || req.hasRawHeader("X-API-Key"))
+        req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
 
     QNetworkReply* reply = d->manager.sendCustomRequest(req, request.method, payload);
     const quint64 id = d->nextId++;

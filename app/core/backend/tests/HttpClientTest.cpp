@@ -238,6 +238,57 @@ TEST_F(HttpFixture, CrashReportsReachTheBackendWithTheKeyFromTheSetting)
     EXPECT_EQ(standIn.requestsTo("/api/v1/crash-report").size(), 2u);
 }
 
+TEST_F(HttpFixture, SecretsNeverFollowARedirectToAnotherOrigin)
+{
+    // "localhost" is another origin than the stand-in's "127.0.0.1", on the same server.
+    const QByteArray elsewhere = "http://localhost:" + QByteArray::number(standIn.port()) + "/elsewhere";
+    for (const char* path : {"/api/v1/secret", "/api/v1/plain"}) {
+        standIn.route("POST", path, [elsewhere](const StandInRequest&) {
+            StandInReply reply;
+            reply.status = 307;
+            reply.headers.append({"Location", elsewhere});
+            return reply;
+        });
+    }
+    standIn.route("POST", "/elsewhere", [](const StandInRequest&) { return StandInReply::json(200, {}); });
+
+    struct Case {
+        const char* name;
+        const char* path;
+        bool apiKey;
+        bool token;
+        bool followed;
+    };
+    const Case cases[] = {
+        {"apiKey", "/api/v1/secret", true, false, false},
+        {"sessionToken", "/api/v1/secret", false, true, false},
+        {"noSecret", "/api/v1/plain", false, false, true},
+    };
+    token = "s3cr3t";
+    for (const Case& c : cases) {
+        const std::size_t before = standIn.requestsTo("/elsewhere").size();
+        HttpRequest r;
+        r.method = "POST";
+        r.url = c.path;
+        r.jsonBody = Json::object();
+        r.withSessionToken = c.token;
+        if (c.apiKey)
+            r.headers.append({QByteArray("X-API-Key"), QByteArray(64, 'a')});
+        const HttpResponse got = sendAndWait(client, r);
+        const auto followed = standIn.requestsTo("/elsewhere");
+        EXPECT_EQ(followed.size() > before, c.followed) << c.name;
+        if (c.followed) {
+            EXPECT_EQ(got.status, 200) << c.name;
+        } else {
+            EXPECT_NE(got.status, 200) << c.name;
+        }
+        for (const StandInRequest& f : followed) {
+            EXPECT_FALSE(f.headers.contains("x-api-key")) << c.name;
+            EXPECT_FALSE(f.headers.contains("authorization")) << c.name;
+        }
+    }
+}
+
 TEST_F(HttpFixture, NonJsonAnswerOfTheBackendIsNoDataAndOneWarning)
 {
     ManualScheduler clock;
