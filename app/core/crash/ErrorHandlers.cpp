@@ -40,7 +40,9 @@ void frameworkMessageHandler(QtMsgType type, const QMessageLogContext& context, 
     t_inFrameworkHandler = false;
 }
 
-QString describe(std::exception_ptr error)
+}  // namespace
+
+QString describeException(std::exception_ptr error)
 {
     try {
         std::rethrow_exception(error);
@@ -54,8 +56,6 @@ QString describe(std::exception_ptr error)
         return QStringLiteral("eccezione sconosciuta");
     }
 }
-
-}  // namespace
 
 WebViewFailureCount& webViewFailureCount()
 {
@@ -104,7 +104,7 @@ void reportFrameworkError(const QString& text, const std::optional<QString>& sta
 
 void handleUncaughtException(std::exception_ptr error)
 {
-    const QString text = describe(error);
+    const QString text = describeException(error);
     if (!platformErrorHandler(text, std::nullopt))
         std::fprintf(stderr, "Uncaught error: %s\n", qPrintable(text));
 }

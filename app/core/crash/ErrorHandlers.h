@@ -56,6 +56,10 @@ bool platformErrorHandler(const QString& error, const std::optional<QString>& st
 void reportFrameworkError(const QString& text, const std::optional<QString>& stack,
                           CrashReporting& reporter = CrashReporting::instance());
 
+// The text of a caught exception: what() of a std::exception, a thrown text
+// as it is, else a fixed placeholder.
+QString describeException(std::exception_ptr error);
+
 // Routes an escaped exception to platformErrorHandler and prints it when that
 // leaves it unhandled.
 void handleUncaughtException(std::exception_ptr error);

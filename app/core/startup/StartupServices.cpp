@@ -25,17 +25,6 @@ constexpr TaskLines kLines[StartupServices::kSlotCount] = {
     {"✅ Analytics inizializzato", "⚠️ Errore Analytics: "},
 };
 
-QString describeCurrentException()
-{
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("errore sconosciuto");
-    }
-}
-
 }  // namespace
 
 void StartupServices::run(std::function<void()> done)
@@ -60,7 +49,7 @@ void StartupServices::run(std::function<void()> done)
         if (m_machineView)
             m_machineView();
     } catch (...) {
-        const QString error = describeCurrentException();
+        const QString error = describeException(std::current_exception());
         m_state = State::finished;
         if (!platformErrorHandler(error, std::nullopt))
             debugLog("Uncaught error: " + error.toStdString());
@@ -95,7 +84,7 @@ void StartupServices::run(std::function<void()> done)
         try {
             m_tasks[i](complete);
         } catch (...) {
-            complete(describeCurrentException());
+            complete(describeException(std::current_exception()));
         }
     }
 }
