@@ -207,7 +207,10 @@ QWidget* SplashViews::buildErrorView(QWidget* owner)
     view->setObjectName(QStringLiteral("splashError"));
     auto* circle = new QWidget(view);
     circle->setFixedSize(96, 96);
-    circle->setStyleSheet(QStringLiteral("background: rgba(244,67,54,0.15); border-radius: 48px;"));
+    circle->setObjectName(QStringLiteral("splashErrorCircle"));
+    circle->setAttribute(Qt::WA_StyledBackground);
+    // Named, so that the tint does not fall on the icon inside as a square.
+    circle->setStyleSheet(QStringLiteral("#splashErrorCircle { background: rgba(244,67,54,0.15); border-radius: 48px; }"));
     auto* circleLayout = new QVBoxLayout(circle);
     circleLayout->addWidget(new AssetIcon(QStringLiteral("assets/icons/common/warning.svg"), QColor(0xFFF44336), 52, circle),
                             0, Qt::AlignCenter);
@@ -216,10 +219,13 @@ QWidget* SplashViews::buildErrorView(QWidget* owner)
     col->addWidget(m_t.errorTitle);
     m_t.errorBox = label(view, 12, false);
     m_t.errorBox->setObjectName(QStringLiteral("splashErrorMessage"));
+    // A readable box rather than a column of words; margins instead of style-sheet
+    // padding, which the label leaves out when it works out its wrapped height.
+    m_t.errorBox->setMinimumWidth(360);
     m_t.errorBox->setMaximumWidth(520);
+    m_t.errorBox->setContentsMargins(10, 10, 10, 10);
     m_t.errorBox->setStyleSheet(QStringLiteral(
-        "QLabel { border: 1px solid rgba(244,67,54,0.6); background: rgba(244,67,54,0.08); border-radius: 8px;"
-        " padding: 10px; }"));
+        "QLabel { border: 1px solid rgba(244,67,54,0.6); background: rgba(244,67,54,0.08); border-radius: 8px; }"));
     col->addWidget(m_t.errorBox, 0, Qt::AlignHCenter);
     m_t.tryDifferent = label(view, 13, false);
     col->addWidget(m_t.tryDifferent);
@@ -240,8 +246,8 @@ QWidget* SplashViews::buildErrorView(QWidget* owner)
         auto* button = new QPushButton(QString::fromLatin1(b.text), view);
         button->setObjectName(QStringLiteral("retry") + QString::fromLatin1(b.text));
         button->setCursor(Qt::PointingHandCursor);
-        button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 16px;"
-                                             " padding: 7px 16px; font-weight: 600; }")
+        button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 14px;"
+                                             " padding: 7px 16px; min-height: 16px; font-weight: 600; }")
                                   .arg(QLatin1String(b.color)));
         const InitializationMode mode = b.mode;
         QObject::connect(button, &QPushButton::clicked, owner, [this, mode] { m_retryWithMode(mode); });

@@ -15,6 +15,7 @@
 #include "tests/support/TempHome.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
@@ -177,6 +178,12 @@ TEST(RootAppFlow, AnUnusableDatabaseShowsTheErrorViewAndTheRetriesRunAgain)
     EXPECT_TRUE(start.splash()->errorMessage().value_or("").startsWith("Exception: "))
         << start.splash()->errorMessage().value_or("").toStdString();
     EXPECT_EQ(healthChecks, 1);
+    // The message stands in a readable box, tall enough for all its lines.
+    QCoreApplication::processEvents();
+    auto* box = start.root->findChild<QLabel*>("splashErrorMessage");
+    ASSERT_NE(box, nullptr);
+    EXPECT_GE(box->width(), 360);
+    EXPECT_GE(box->height(), box->heightForWidth(box->width()));
     // The database was not reached: no brand list, so the fast mode.
     EXPECT_EQ(start.splash()->mode(), codes::InitializationMode::fast);
 

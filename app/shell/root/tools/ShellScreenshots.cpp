@@ -1,5 +1,6 @@
 // Renders the splash, the two consent dialogs and the header in a language and
-// theme to PNG files, for a look by eye: shell_screenshots <out-dir> <lang> <light|dark>
+// theme to PNG files, for a look by eye: shell_screenshots <out-dir> <lang> <light|dark> [error]
+// With "error" the database cannot be opened and the splash's error view is taken instead.
 #include "app/codes/database/CodesDatabase.h"
 #include "app/core/base/Folders.h"
 #include "app/core/base/PreferencesStore.h"
@@ -51,9 +52,12 @@ int main(int argc, char** argv)
     const QString out = QString::fromLocal8Bit(argv[1]);
     const QString lang = QString::fromLocal8Bit(argv[2]);
     const QString theme = QString::fromLocal8Bit(argv[3]);
+    const bool errorView = argc > 4 && QString::fromLocal8Bit(argv[4]) == QLatin1String("error");
     QDir().mkpath(out);
     QTemporaryDir home;
     core::ScopedFolders folders(core::Folders::under(home.path()));
+    if (errorView)
+        QDir().mkpath(home.path() + "/Documents/dorvilex/dorvilex.db");  // a folder: never opens
     core::PreferencesStore prefs(core::preferencesFilePath());
     core::ScopedPreferences scope(prefs);
     prefs.setString("selected_language", lang);
@@ -74,6 +78,11 @@ int main(int argc, char** argv)
     root.show();
     const QString prefix = out + "/" + lang + "_" + theme + "_";
     auto* splash = root.findChild<shell::SplashScreen*>("splashScreen");
+    if (errorView) {
+        waitFor([&] { return splash->hasError(); });
+        root.grab().save(prefix + "error.png");
+        return 0;
+    }
     waitFor([&] { return splash->progress() > 0.3 || !splash->isLoading(); });
     root.grab().save(prefix + "splash.png");
     waitFor([&] { return root.findChild<shell::LegalPage*>() != nullptr || splash->hasError(); });
