@@ -50,8 +50,15 @@ bool MainWindow::open(const QString& title, QPoint origin, QSize size)
         return false;
     // Our entry point runs synchronously and may call the channels at once,
     // so the bridge answers before the application starts.
-    m_bridge = std::make_unique<SpaceMouseBridge>(
-        m_messenger.runnerEnd(), m_devices, m_scheduler, [this] { return isActiveWindow(); });
+    // Active also while a window it owns (a dialog, a floating tool window)
+    // has the focus: the puck still steers this window's views then.
+    m_bridge = std::make_unique<SpaceMouseBridge>(m_messenger.runnerEnd(), m_devices, m_scheduler, [this] {
+        for (const QWidget* w = QApplication::activeWindow(); w; w = w->parentWidget()) {
+            if (w == this)
+                return true;
+        }
+        return false;
+    });
     m_launch = channels::AppLaunch {m_project.arguments, &m_messenger.appEnd(), m_project.executableDir};
     QWidget* root = m_project.entry(&m_launch);
     if (!root) {

@@ -125,3 +125,33 @@ TEST(MainWindow, TearsDownTheBridgeBeforeTheRootView)
     // The root view, destroyed after the bridge, finds the channel gone.
     EXPECT_EQ(probe.replyAtTeardown.kind, MethodReply::Kind::NotImplemented);
 }
+
+TEST(MainWindow, AWindowItOwnsCountsAsActiveForTheSpaceMouseReport)
+{
+    probe = {};
+    WindowRig rig;
+    MainWindow window({&testEntry, {}, ""}, rig.clock, rig.devices);
+    ASSERT_TRUE(window.open("DORVILEX", {10, 10}, {1280, 720}));
+    window.show();
+    QWidget owned(&window, Qt::Window);
+    owned.show();
+    owned.activateWindow();
+    for (int i = 0; i < 20 && QApplication::activeWindow() != &owned; ++i)
+        QCoreApplication::processEvents();
+    if (QApplication::activeWindow() != &owned)
+        GTEST_SKIP() << "the platform does not activate windows";
+
+    std::vector<std::string> diags;
+    auto& app = window.messenger().appEnd();
+    app.setMessageHandler(kSpaceMouseEventChannel, [&](const channels::ByteBuffer& m, channels::BinaryReply reply) {
+        reply({});
+        const auto envelope = channels::StandardMethodCodec::decodeEnvelope(m);
+        const auto* list = envelope ? envelope->value.getIf<channels::EncodableList>() : nullptr;
+        if (list && list->size() == 2)
+            diags.push_back(*(*list)[1].getIf<std::string>());
+    });
+    channels::MethodChannel(app, kSpaceMouseEventChannel).invokeMethod("listen");
+    rig.driver.move({1, 0, 0, 1});
+    ASSERT_EQ(diags.size(), 2u);
+    EXPECT_EQ(diags[1].rfind("event active=1 ", 0), 0u) << diags[1];
+}
