@@ -151,7 +151,12 @@ bool Navigator::maybePop()
     bool allowed = true;
     QList<PopScope*> scopes;
     if (page)
-        scopes = page->findChildren<PopScope*>();
+        for (auto* s : page->findChildren<PopScope*>()) {
+            // A scope on a page of a navigator nested in this route answers to that navigator only.
+            auto* within = qobject_cast<QWidget*>(s->parent());
+            if (within == page || (within && Navigator::of(within) == this))
+                scopes << s;
+        }
     for (auto* s : scopes)
         allowed = allowed && s->canPop();
     const bool popped = allowed && pop();

@@ -164,3 +164,21 @@ TEST(Navigator, RouteAwareSubscribersLearnWhenCoveredAndUncovered)
     EXPECT_EQ(events, QStringList({"covered", "uncovered"}));
     f.nav.removeObserver(&aware);
 }
+
+TEST(Navigator, APopScopeOfANestedNavigatorsPageLeavesTheOuterRouteAlone)
+{
+    Fixture f;
+    auto* host = page("host");
+    auto* inner = new Navigator("inner", host);
+    inner->resize(400, 300);
+    inner->push(page("list"), "list");
+    auto* form = page("form");
+    new PopScope(form);
+    inner->push(form, "form");
+    f.nav.push(host, "host");
+
+    EXPECT_FALSE(inner->maybePop()) << "the inner page still refuses for its own navigator";
+    EXPECT_EQ(inner->depth(), 2);
+    EXPECT_TRUE(f.nav.maybePop()) << "the outer route has no scope of its own";
+    EXPECT_EQ(f.nav.depth(), 1);
+}
