@@ -197,7 +197,9 @@ void HttpClient::send(HttpRequest request, Done done)
     QByteArray payload;
     if (request.jsonBody) {
         req.setRawHeader("Content-Type", "application/json; charset=utf-8");
-        payload = QByteArray::fromStdString(request.jsonBody->dump());
+        // dump() throws on a text that is not UTF-8; a client's stray bytes become U+FFFD instead.
+        payload = QByteArray::fromStdString(
+            request.jsonBody->dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
     }
     if (request.withSessionToken && m_token) {
         const std::optional<QString> token = m_token();

@@ -103,6 +103,16 @@ TEST_F(HttpFixture, PostsJsonBodiesWithTheStandardHeaders)
     EXPECT_EQ(got.header("x-extra"), "1");
     EXPECT_EQ(got.body, QByteArray(R"({"b":1,"a":45.0,"text":"Ciao è"})"));
     EXPECT_TRUE(got.header("authorization").isEmpty());
+
+    // Bytes that are not UTF-8 (a Latin-1 file name, say) must not make send() throw.
+    HttpRequest latin1;
+    latin1.method = "POST";
+    latin1.url = "/api/v1/echo";
+    latin1.jsonBody = Json{{"file", std::string("pi\xe8" "ce.nc")}};
+    const HttpResponse answered = sendAndWait(client, latin1);
+    EXPECT_TRUE(answered.hasAnswer()) << answered.error.toStdString();
+    ASSERT_EQ(standIn.requests().size(), 2u);
+    EXPECT_EQ(standIn.requests()[1].body, QByteArray("{\"file\":\"pi\xef\xbf\xbd" "ce.nc\"}"));
 }
 
 TEST_F(HttpFixture, NetworkFailuresAreTaggedForTheCrashReporter)
