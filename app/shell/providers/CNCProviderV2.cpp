@@ -25,7 +25,12 @@ CNCProviderV2::CNCProviderV2(codes::CodesDatabase& database) : m_db(database), m
     initialize();
 }
 
-CNCProviderV2::~CNCProviderV2() = default;
+CNCProviderV2::~CNCProviderV2()
+{
+    // The load reads the database the caller owns; it must not outlive this provider.
+    if (m_worker)
+        m_worker->wait();
+}
 
 const std::vector<codes::Code>& CNCProviderV2::codes(const QString& type) const
 {
@@ -59,6 +64,7 @@ void CNCProviderV2::initialize()
         applyBrands(std::move(outcome->brands), outcome->failure);
     });
     QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    m_worker = worker;
     worker->start();
 }
 

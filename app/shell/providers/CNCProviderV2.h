@@ -3,6 +3,7 @@
 #include "app/codes/database/Records.h"
 #include "app/core/base/ChangeNotifier.h"
 
+#include <QPointer>
 #include <QString>
 
 #include <map>
@@ -11,6 +12,7 @@
 #include <vector>
 
 class QObject;
+class QThread;
 
 namespace dorvilex::codes {
 class CodesDatabase;
@@ -56,6 +58,7 @@ private:
 
     codes::CodesDatabase& m_db;
     std::unique_ptr<QObject> m_home;  // continuations of the worker land here
+    QPointer<QThread> m_worker;       // the brand load; waited for when the provider goes
     std::unique_ptr<codes::DefaultDataInitializer> m_initializer;
     QString m_brandKey = QStringLiteral("fanuc");
     QString m_controlName = QStringLiteral("31i-B");
