@@ -179,18 +179,26 @@ std::optional<InterpreterResult> IsoLatheInterpreter::dispatchMCodes(const GCode
             machine.perform(A::mainLiveToolOff);
     }
     const auto coolantLog = [this] { EngineLog(m_log) << "💧 Refrigerante contromandrino ON (M108)"; };
-    if (has(103)) {
-        machine.perform(A::subSpindleCw);
-        EngineLog(m_log) << "🔄 M103: Mandrino secondario CW";
-    }
-    if (has(104)) {
-        machine.perform(A::subSpindleCcw);
-        EngineLog(m_log) << "🔄 M104: Mandrino secondario CCW";
-    }
-    if (has(105)) {
-        machine.perform(A::subSpindleStop);
-        EngineLog(m_log) << "⏹️ M105: Mandrino secondario fermo";
-    }
+    // Codes that are one machine action and one log line, in dispatch order.
+    struct SimpleCode {
+        int m;
+        A action;
+        const char* text;
+    };
+    const auto runSimple = [&](const auto& codes) {
+        for (const SimpleCode& code : codes) {
+            if (has(code.m)) {
+                machine.perform(code.action);
+                EngineLog(m_log) << code.text;
+            }
+        }
+    };
+    static constexpr SimpleCode kSubSpindleCodes[] = {
+        {103, A::subSpindleCw, "🔄 M103: Mandrino secondario CW"},
+        {104, A::subSpindleCcw, "🔄 M104: Mandrino secondario CCW"},
+        {105, A::subSpindleStop, "⏹️ M105: Mandrino secondario fermo"},
+    };
+    runSimple(kSubSpindleCodes);
     if (has(113)) {
         machine.perform(A::subSpindleCw);
         coolantLog();
@@ -213,26 +221,14 @@ std::optional<InterpreterResult> IsoLatheInterpreter::dispatchMCodes(const GCode
         machine.perform(A::mainLiveToolOff);
         EngineLog(m_log) << "⏹️ M205: Utensile motorizzato fermo";
     }
-    if (has(123)) {
-        machine.perform(A::liveTool2RunCw);
-        EngineLog(m_log) << "🔄 M123: Utensile motorizzato secondario CW";
-    }
-    if (has(124)) {
-        machine.perform(A::liveTool2RunCcw);
-        EngineLog(m_log) << "🔄 M124: Utensile motorizzato secondario CCW";
-    }
-    if (has(125)) {
-        machine.perform(A::liveTool2Stop);
-        EngineLog(m_log) << "⏹️ M125: Utensile motorizzato secondario fermo";
-    }
-    if (has(78)) {
-        machine.perform(A::advanceTailstock);
-        EngineLog(m_log) << "🔧 M78: Contropunta avanzata";
-    }
-    if (has(79)) {
-        machine.perform(A::retractTailstock);
-        EngineLog(m_log) << "🔧 M79: Contropunta retratta";
-    }
+    static constexpr SimpleCode kLiveTool2AndTailstockCodes[] = {
+        {123, A::liveTool2RunCw, "🔄 M123: Utensile motorizzato secondario CW"},
+        {124, A::liveTool2RunCcw, "🔄 M124: Utensile motorizzato secondario CCW"},
+        {125, A::liveTool2Stop, "⏹️ M125: Utensile motorizzato secondario fermo"},
+        {78, A::advanceTailstock, "🔧 M78: Contropunta avanzata"},
+        {79, A::retractTailstock, "🔧 M79: Contropunta retratta"},
+    };
+    runSimple(kLiveTool2AndTailstockCodes);
     if (has(80)) {
         EngineLog(m_log) << "🔒 Asse B: freno ON (M80)";
         machine.perform(A::notifyBAxis);

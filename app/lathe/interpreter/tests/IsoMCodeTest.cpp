@@ -67,6 +67,10 @@ TEST_F(IsoMCodes, ChannelsDriveTheirOwnSpindleToolsAndCoolant)
         {"M10 M11", 1, {{A::clampChuck1, 0}, {A::unclampChuck1, 0}}},
         {"M78 M110", 1, {{A::advanceTailstock, 0}}},
         {"M113", 1, {{A::subSpindleCw, 0}}},
+        // Dispatch order, not the order in the block.
+        {"M105 M104 M103", 1, {{A::subSpindleCw, 0}, {A::subSpindleCcw, 0}, {A::subSpindleStop, 0}}},
+        {"M79 M125 M124 M123", 1,
+         {{A::liveTool2RunCw, 0}, {A::liveTool2RunCcw, 0}, {A::liveTool2Stop, 0}, {A::retractTailstock, 0}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.line) + " on channel " + std::to_string(c.channel));
@@ -98,6 +102,9 @@ TEST_F(IsoMCodes, LogLines)
         {"M19 C90", "🎯 M19 C90.0: Mandrino orientato a 90.0°"},
         {"M19", "🎯 M19: Mandrino orientato"},
         {"M06", "🔄 M06: Cambio utensile (gestito dal T-code)"},
+        {"M105", "⏹️ M105: Mandrino secondario fermo"},
+        {"M123", "🔄 M123: Utensile motorizzato secondario CW"},
+        {"M79", "🔧 M79: Contropunta retratta"},
         {"M30", "✅ M30: Fine programma canale 1 - Pezzo completato"},
         {"M113", "💧 Refrigerante contromandrino ON (M108)"},
         {"M52 S800", "🔄 M52: Contromandrino ORARIO (S=800.0)"},
