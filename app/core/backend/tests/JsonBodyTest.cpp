@@ -1,8 +1,6 @@
 #include "app/core/backend/JsonBody.h"
 
-#include "app/core/base/PreferencesStore.h"
-
-#include <QTemporaryDir>
+#include "app/core/crash/tests/RecordingReporter.h"
 
 #include <gtest/gtest.h>
 
@@ -11,22 +9,7 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-struct JsonFixture : ::testing::Test {
-    QTemporaryDir dir;
-    ManualScheduler clock;
-    PreferencesStore store{dir.filePath("preferences.json"), clock};
-    ScopedPreferences prefsScope{store};
-    CrashReporting reporter{clock};
-    std::vector<Json> sent;
-
-    void SetUp() override
-    {
-        reporter.setTransport([this](const Json& r, Milliseconds, auto done) {
-            sent.push_back(r);
-            done(std::nullopt);
-        });
-        reporter.setContext({"1+1", "linux", "os"});
-    }
+struct JsonFixture : dorvilex::testing::RecordingReporterFixture {
     QString lastWarning() const
     {
         return sent.empty() ? QString() : QString::fromStdString(sent.back()["message"].get<std::string>());

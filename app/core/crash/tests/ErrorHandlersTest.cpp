@@ -1,8 +1,6 @@
 #include "app/core/crash/ErrorHandlers.h"
 
-#include "app/core/base/PreferencesStore.h"
-
-#include <QTemporaryDir>
+#include "app/core/crash/tests/RecordingReporter.h"
 
 #include <gtest/gtest.h>
 
@@ -13,23 +11,7 @@ using Json = CrashReporting::Json;
 
 namespace {
 
-struct HandlerFixture : ::testing::Test {
-    QTemporaryDir dir;
-    ManualScheduler clock;
-    PreferencesStore store{dir.filePath("preferences.json"), clock};
-    ScopedPreferences prefsScope{store};
-    CrashReporting reporter{clock};
-    std::vector<Json> sent;
-
-    void SetUp() override
-    {
-        reporter.setTransport([this](const Json& r, Milliseconds, auto done) {
-            sent.push_back(r);
-            done(std::nullopt);
-        });
-        reporter.setContext({"1+1", "linux", "os"});
-    }
-};
+using HandlerFixture = dorvilex::testing::RecordingReporterFixture;
 
 QString str(const Json& j) { return QString::fromStdString(j.get<std::string>()); }
 

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "app/core/base/PreferencesStore.h"
+#include "app/core/crash/CrashReporting.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace dorvilex::testing {
+
+// A ready crash reporter on a manual clock and its own preferences, whose
+// reports are kept in `sent` instead of being posted.
+struct RecordingReporterFixture : ::testing::Test {
+    using Json = core::CrashReporting::Json;
+
+    QTemporaryDir dir;
+    core::ManualScheduler clock;
+    core::PreferencesStore store{dir.filePath("preferences.json"), clock};
+    core::ScopedPreferences prefsScope{store};
+    core::CrashReporting reporter{clock};
+    std::vector<Json> sent;
+
+    void SetUp() override
+    {
+        reporter.setTransport([this](const Json& report, core::Milliseconds, auto done) {
+            sent.push_back(report);
+            done(std::nullopt);
+        });
+        reporter.setContext({"1+1", "linux", "os"});
+    }
+};
+
+}  // namespace dorvilex::testing
