@@ -14,14 +14,14 @@ void BM_AnimationTickBothChannelsAndSubSpindle(benchmark::State& bench)
     core::ManualScheduler scheduler;
     lathe::LatheState state(scheduler);
     core::Subscription listener(state, [] {});
-    state.enableWorkZeroFrame(1591);
-    state.enableWorkZeroFrame2();
+    state.enableWorkZeroFrame(1, 1591);
+    state.enableWorkZeroFrame(2, 562);
     state.setTailstockType(lathe::TailstockType::subSpindle);
-    state.setWorkpiece2(false, false, 40, 30, 0, 80);
+    state.setSubSpindlePart(lathe::StockSetup{.radius = 20, .length = 80, .gripLength = 30});
     lathe::LatheTool tool;
     tool.toolNumber = 1;
-    state.toolTable.turret1.addTool(tool);
-    state.toolTable.turret2.addTool(tool);
+    state.toolTable.turret(1).addTool(tool);
+    state.toolTable.turret(2).addTool(tool);
     state.spindle.isRotating = true;
     state.subSpindle.isRotating = true;
 
@@ -37,7 +37,7 @@ void BM_AnimationTickBothChannelsAndSubSpindle(benchmark::State& bench)
         p2.z += step;
         w += step;
         state.moveActiveTool(p1, lathe::ToolPathType::feed);
-        state.moveToolChannel2(p2, lathe::ToolPathType::feed);
+        state.moveChannelTool(2, p2, lathe::ToolPathType::feed);
         state.setSubSpindleZ(w);
         if (++tick == 2000) {  // turn round, so positions stay inside the travel
             tick = 0;
@@ -45,10 +45,10 @@ void BM_AnimationTickBothChannelsAndSubSpindle(benchmark::State& bench)
         }
         scheduler.advance(core::Milliseconds(20));
     }
-    benchmark::DoNotOptimize(state.channel1Rig().toolPosition);
+    benchmark::DoNotOptimize(state.rig(1).toolPosition);
     // A collision or a travel stop would skip the checks being measured.
-    if (!state.status.alarms().empty() || state.channel1Rig().toolPosition.distanceTo(p1) > 1e-9
-        || state.channel2Rig().toolPosition.distanceTo(p2) > 1e-9)
+    if (!state.status.alarms().empty() || state.rig(1).toolPosition.distanceTo(p1) > 1e-9
+        || state.rig(2).toolPosition.distanceTo(p2) > 1e-9)
         bench.SkipWithError("a tick did not complete its moves");
 }
 BENCHMARK(BM_AnimationTickBothChannelsAndSubSpindle)->Unit(benchmark::kMicrosecond);

@@ -82,8 +82,8 @@ void isoEngineStepOnLatheState(benchmark::State& bench)
     LatheState lathe(scheduler);
     LatheTool tool;
     tool.toolNumber = 1;
-    lathe.toolTable.turret1.addTool(tool);
-    lathe.enableWorkZeroFrame(1591);
+    lathe.toolTable.turret(1).addTool(tool);
+    lathe.enableWorkZeroFrame(1, 1591);
     lathe.seatWorkOffsetOnFace();
     LatheStateMachine machine(lathe);
     IsoLatheInterpreter engine;

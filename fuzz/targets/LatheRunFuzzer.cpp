@@ -32,8 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int number : {1, 2, 3}) {
         lathe::LatheTool tool;
         tool.toolNumber = number;
-        state.toolTable.turret1.addTool(tool);
-        state.toolTable.turret2.addTool(tool);
+        state.toolTable.turret(1).addTool(tool);
+        state.toolTable.turret(2).addTool(tool);
     }
     lathe::ProgramRunner runner(clock);
     runner.attach(state);

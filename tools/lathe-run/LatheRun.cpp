@@ -101,7 +101,7 @@ LatheRunReport runLatheProgram(const LatheRunOptions& options)
     core::ManualScheduler scheduler;
     LatheState lathe(scheduler);
     // The operator's set-up before a run: the part clamped.
-    lathe.isChuckClamped = true;
+    lathe.clampChuck(true);
     if (options.dialect)
         lathe.setProgramDialect(options.dialect);
 
@@ -152,7 +152,7 @@ LatheRunReport runLatheProgram(const LatheRunOptions& options)
     report.channels.push_back(track1.result());
     if (!runner.program(2).empty())
         report.channels.push_back(track2.result());
-    report.pieces = lathe.status.pieceCount1 + lathe.status.pieceCount2;
+    report.pieces = lathe.status.pieceCount(1) + lathe.status.pieceCount(2);
     return report;
 }
 

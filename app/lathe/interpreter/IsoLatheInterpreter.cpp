@@ -143,7 +143,7 @@ InterpreterResult IsoLatheInterpreter::runBlock(const GCodeCommand& block, Lathe
 
     if (channel == 2) {
         if (!consumed)
-            moveLinearChannel2(block, machine, state);
+            moveLinearOnSubSpindle(block, machine, state);
         // A single-pass cycle started here (G90/G94 moves, the G92 thread
         // pass) must also keep its own line: left to the next line, it would
         // swallow that line's block.

@@ -69,8 +69,8 @@ private:
     InterpreterResult runBlock(const dialects::GCodeCommand& block, LatheMachine& machine,
                                LatheChannelState& state, int channel, ProfileBlockSource* profiles);
     void moveLinear(const dialects::GCodeCommand& block, LatheMachine& machine, LatheChannelState& state);
-    void moveLinearChannel2(const dialects::GCodeCommand& block, LatheMachine& machine,
-                            LatheChannelState& state);
+    void moveLinearOnSubSpindle(const dialects::GCodeCommand& block, LatheMachine& machine,
+                                LatheChannelState& state);
     void applyConstantSurfaceSpeed(LatheMachine& machine, const LatheChannelState& state, int channel,
                                    double targetX);
     void threadG32(const dialects::GCodeCommand& block, LatheMachine& machine);

@@ -159,8 +159,8 @@ void IsoLatheInterpreter::moveLinear(const GCodeCommand& block, LatheMachine& ma
     state.cycleChannel = state.channel;
 }
 
-void IsoLatheInterpreter::moveLinearChannel2(const GCodeCommand& block, LatheMachine& machine,
-                                             LatheChannelState& state)
+void IsoLatheInterpreter::moveLinearOnSubSpindle(const GCodeCommand& block, LatheMachine& machine,
+                                                 LatheChannelState& state)
 {
     const EnginePoint tip = machine.toolTip();
     const EnginePoint offset = machine.activeWorkOffset();

@@ -28,12 +28,12 @@ void LatheStateMachine::checkSpindleStart()
     LatheState& s = m_state;
     if (!s.requireMainPower())
         return;
-    if (s.spindleCoverOpen && s.guardSelector) {
+    if (s.guards().spindleGuardOpen()) {
         s.raiseAlarm(
             LatheAlarm::make(AlarmCode::spindleGuardOpen, AlarmSeverity::error, "lathe.al_spindleGuardOpen"));
         return;
     }
-    if (!s.isChuckClamped) {
+    if (!s.workholding().chuckClamped()) {
         s.raiseAlarm(
             LatheAlarm::make(AlarmCode::chuckNotClamped, AlarmSeverity::error, "lathe.al_chuckNotClamped"));
         return;
@@ -47,7 +47,7 @@ void LatheStateMachine::checkSpindleStart()
 void LatheStateMachine::runSubSpindle(bool forward)
 {
     LatheState& s = m_state;
-    if (!s.requireMainPower() || s.tailstockType != TailstockType::subSpindle)
+    if (!s.requireMainPower() || s.workholding().tailstockType() != TailstockType::subSpindle)
         return;
     s.subSpindle.isRotating = true;
     s.subSpindle.isForward = forward;
@@ -64,16 +64,13 @@ void LatheStateMachine::perform(MachineAction action, double value)
             s.spindle.stop();
         break;
     case A::mainLiveToolOff:
-        s.liveTool.isActive = false;
-        s.liveTool.changed();
+        s.liveTool.stop(1);
         break;
     case A::clampChuck1:
-        s.isChuckClamped = true;
-        s.notifyOrDefer();
+        s.clampChuck(true);
         break;
     case A::unclampChuck1:
-        s.isChuckClamped = false;
-        s.notifyOrDefer();
+        s.clampChuck(false);
         break;
     case A::mainSpindleEnterOrientation:
         s.spindle.cAxisMode = true;
@@ -148,7 +145,7 @@ void LatheStateMachine::perform(MachineAction action, double value)
         s.subSpindle.stop();
         break;
     case A::unclampSubSpindle:
-        if (s.tailstockType == TailstockType::subSpindle) {
+        if (s.workholding().tailstockType() == TailstockType::subSpindle) {
             s.subSpindle.isClamped = false;
             s.subSpindle.changed();
         }
@@ -156,44 +153,37 @@ void LatheStateMachine::perform(MachineAction action, double value)
     case A::m68Transfer:
         // The part transfer itself comes with the transfer operations; until
         // then M68 closes the sub-spindle chuck.
-        if (s.tailstockType == TailstockType::subSpindle) {
+        if (s.workholding().tailstockType() == TailstockType::subSpindle) {
             s.subSpindle.isClamped = true;
             s.subSpindle.changed();
         }
         break;
     case A::liveToolStartCw:
-        s.liveTool.start(true, value);
+        s.liveTool.start(1, true, value);
         break;
     case A::liveToolStartCcw:
-        s.liveTool.start(false, value);
+        s.liveTool.start(1, false, value);
         break;
     case A::liveToolRunCw:
     case A::liveToolRunCcw:
-        s.liveTool.isActive = true;
-        s.liveTool.isClockwise = action == A::liveToolRunCw;
-        s.liveTool.changed();
+        s.liveTool.run(1, action == A::liveToolRunCw);
         break;
     case A::liveTool2StartCw:
-        s.liveTool.startSecond(true, value);
+        s.liveTool.start(2, true, value);
         break;
     case A::liveTool2StartCcw:
-        s.liveTool.startSecond(false, value);
+        s.liveTool.start(2, false, value);
         break;
     case A::liveTool2RunCw:
     case A::liveTool2RunCcw:
-        s.liveTool.isActive2 = true;
-        s.liveTool.isClockwise2 = action == A::liveTool2RunCw;
-        s.liveTool.changed();
+        s.liveTool.run(2, action == A::liveTool2RunCw);
         break;
     case A::liveTool2Stop:
-        s.liveTool.stopSecond();
+        s.liveTool.stop(2);
         break;
     case A::advanceTailstock:
     case A::retractTailstock:
-        if (s.tailstockType == TailstockType::tailstock) {
-            s.tailstockAdvanced = action == A::advanceTailstock;
-            s.notifyOrDefer();
-        }
+        s.setTailstockAdvanced(action == A::advanceTailstock);
         break;
     case A::notifyBAxis:
         s.bAxis.changed();
@@ -216,16 +206,15 @@ void LatheStateMachine::perform(MachineAction action, double value)
         break;
     case A::channel2CoolantOn:
     case A::channel2CoolantOff:
-        s.coolant2 = action == A::channel2CoolantOn;
-        s.notifyOrDefer();
+        s.coolant.isSecondTurretOn = action == A::channel2CoolantOn;
+        s.coolant.changed();
         break;
     case A::notifyCoolant:
         s.coolant.changed();
         break;
     case A::openDoors:
     case A::closeDoors:
-        s.doorsOpen = action == A::openDoors;
-        s.notifyOrDefer();
+        s.setDoorsOpen(action == A::openDoors);
         break;
     case A::mainCAxisOn:
         if (!s.spindle.isRotating && !s.spindle.cAxisMode) {
@@ -234,11 +223,7 @@ void LatheStateMachine::perform(MachineAction action, double value)
         }
         break;
     case A::countPiece:
-        if (value == 2.0)
-            ++s.status.pieceCount2;
-        else
-            ++s.status.pieceCount1;
-        s.status.changed();
+        s.status.countPiece(value == 2.0 ? 2 : 1);
         break;
     case A::setInch:
         s.setInch();
@@ -250,7 +235,7 @@ void LatheStateMachine::perform(MachineAction action, double value)
         s.selectTool(dialects::wordAsInt(value));
         break;
     case A::setSubSpindleZForW:
-        s.setSubSpindleZ(s.chuckFaceGap - std::clamp(value, 0.0, 3000.0));
+        s.setSubSpindleZ(s.subSpindleSide().chuckFaceGap() - std::clamp(value, 0.0, 3000.0));
         break;
     case A::notifyOrDefer:
         s.notifyOrDefer();
@@ -302,7 +287,7 @@ EnginePoint LatheStateMachine::activeWorkOffset() const
 int LatheStateMachine::axisSign(int channel, char axis) const
 {
     if (channel == 2)
-        return m_state.axisSign(axis == 'X' ? "radiale" : "longitudinale");
+        return m_state.axisSign(2, axis == 'X' ? "radiale" : "longitudinale");
     const std::string name(1, axis);
     for (const auto& config : m_state.axisConfigs())
         if (config.name == name)
@@ -323,7 +308,7 @@ int LatheStateMachine::arcZSign() const
 
 double LatheStateMachine::slide() const
 {
-    return m_state.machineType == MachineType::fantinaMobile ? m_state.slidingHeadstock.aAxisPosition : 0.0;
+    return m_state.machineType() == MachineType::fantinaMobile ? m_state.slidingHeadstock.aAxisPosition : 0.0;
 }
 
 EnginePoint LatheStateMachine::toolChangePosition() const
@@ -362,7 +347,7 @@ double LatheStateMachine::workpieceLength() const { return m_state.activeWorkpie
 
 void LatheStateMachine::markMoveTarget(const EnginePoint& tip)
 {
-    m_state.channel1Rig().moveTarget = toPoint(tip);
+    m_state.rig(1).moveTarget = toPoint(tip);
     m_state.notifyOrDefer();
 }
 
@@ -453,7 +438,7 @@ BarReloadResult LatheStateMachine::reloadBar(double barDiameter, double partLeng
     bar.changed();
     perform(MachineAction::clampChuck1);
     const double innerDiameter = s.rig(1).stock.tubular ? s.rig(1).stock.innerDiameter : 0.0;
-    s.channel1Rig().setWorkpiece(std::make_shared<WorkpieceGeometry>(
+    s.rig(1).setWorkpiece(std::make_shared<WorkpieceGeometry>(
         WorkpieceGeometry::cylinder(barDiameter / 2.0, innerDiameter, partLength)));
     s.rig(1).stock.radius = barDiameter / 2.0;
     s.rig(1).stock.length = partLength;

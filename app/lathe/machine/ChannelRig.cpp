@@ -65,13 +65,14 @@ bool ChannelRig::spindleRotating() const
 
 const LatheTool& ChannelRig::currentTool() const
 {
-    return config.channel == 2 ? m_state.toolTable.turret2.currentToolRef()
-                               : m_state.toolTable.turret1.currentToolRef();
+    return config.channel == 2 ? m_state.toolTable.turret(2).currentToolRef()
+                               : m_state.toolTable.turret(1).currentToolRef();
 }
 
 bool ChannelRig::turretHasTools() const
 {
-    return config.channel == 2 ? m_state.toolTable.turret2.hasTools() : m_state.toolTable.turret1.hasTools();
+    return config.channel == 2 ? m_state.toolTable.turret(2).hasTools()
+                               : m_state.toolTable.turret(1).hasTools();
 }
 
 const WorkOffset& ChannelRig::activeWorkOffset() const
@@ -81,19 +82,13 @@ const WorkOffset& ChannelRig::activeWorkOffset() const
 
 MachineGeometry ChannelRig::machineGeometry() const
 {
-    return config.channel == 2 ? MachineGeometry::forChannel2(m_state.machineGeometry)
-                               : m_state.machineGeometry;
+    return config.channel == 2 ? MachineGeometry::forChannel2(m_state.machineGeometry())
+                               : m_state.machineGeometry();
 }
 
-bool ChannelRig::liveToolActive() const
-{
-    return config.channel == 2 ? m_state.liveTool.isActive2 : m_state.liveTool.isActive;
-}
+bool ChannelRig::liveToolActive() const { return m_state.liveTool.turret(config.channel).isActive; }
 
-double ChannelRig::liveToolSpeed() const
-{
-    return config.channel == 2 ? m_state.liveTool.speed2 : m_state.liveTool.speed;
-}
+double ChannelRig::liveToolSpeed() const { return m_state.liveTool.turret(config.channel).speed; }
 
 Point3 ChannelRig::toCheckFrame(const Point3& p) const
 {

@@ -52,17 +52,6 @@ struct MoveCapture {
     bool hasKind = false;
 };
 
-// The stock as it was set up on the channel's spindle.
-struct StockSetup {
-    double radius = 0.0;
-    double length = 0.0;
-    bool tubular = false;
-    double innerDiameter = 0.0;
-    double gripLength = 50.0;
-    bool internalGrip = false;
-    WorkpieceMaterialType material = WorkpieceMaterialType::steel;
-};
-
 // What binds one channel together: spindle, turret, work offsets, travel
 // limits and workpiece. Channel 1 rides the main spindle and turret 1,
 // channel 2 the sub-spindle and turret 2.

@@ -30,7 +30,7 @@ std::string boolText(bool b) { return b ? "true" : "false"; }
 void LatheState::moveTool(ChannelRig& rig, const Point3& C, const Point3& T, ToolPathType kind)
 {
     rig.motionMode = kind;
-    cuttingRig = &rig;
+    m_cuttingRig = &rig;
 
     WorkpieceGeometry& stock = rig.workpiece();
     const double r = stock.firstOuterRadius(25.0);
@@ -42,7 +42,7 @@ void LatheState::moveTool(ChannelRig& rig, const Point3& C, const Point3& T, Too
     }
 
     const Point3 O = rig.toolPosition + (T - C);
-    const bool sliding = isSlidingHeadstock(machineType);
+    const bool sliding = isSlidingHeadstock(m_machineType);
     const bool oldInZone = (sliding && geo.isInBushingZone(O, r)) || geo.isInJawZone(O, r, 100.0);
     const bool escapes = oldInZone && T.z <= O.z + kEps && std::abs(T.x) >= std::abs(O.x) - kEps;
 
@@ -58,12 +58,13 @@ void LatheState::moveTool(ChannelRig& rig, const Point3& C, const Point3& T, Too
         raiseAlarm(LatheAlarm::collisionChuck(std::abs(T.x)));
         return;
     }
+    const TailstockType tailstock = m_workholding.tailstockType();
     if (rig.channel() == 1
-        && (tailstockType == TailstockType::subSpindle || tailstockType == TailstockType::tailstock)) {
+        && (tailstock == TailstockType::subSpindle || tailstock == TailstockType::tailstock)) {
         const double L = stock.length;
         const double g
-            = (tailstockType == TailstockType::subSpindle && machineType == MachineType::mandrinoTornio)
-                  ? -(chuckFaceGap - subSpindleWPosition - rig.workpieceZOffset)
+            = (tailstock == TailstockType::subSpindle && m_machineType == MachineType::mandrinoTornio)
+                  ? -(m_subSide.chuckFaceGap() - m_subSide.wPosition() - rig.workpieceZOffset)
                   : -(subSpindle.zLimit + L - subSpindle.subSpindlePosition);
         const Point3 P = rig.toCheckFrame(T);
         if (geo.isInSubSpindleZone(P, g, r)) {
@@ -71,7 +72,7 @@ void LatheState::moveTool(ChannelRig& rig, const Point3& C, const Point3& T, Too
             raiseAlarm(LatheAlarm::collisionSubSpindle(P.z, g));
             return;
         }
-        if (tailstockType == TailstockType::tailstock && tailstockAdvanced) {
+        if (tailstock == TailstockType::tailstock && m_workholding.tailstockAdvanced()) {
             const Point3 Q = rig.toCheckFrame(O);
             const bool leaves = std::abs(P.x) >= std::abs(Q.x) - kEps && P.z >= Q.z - kEps;
             if (isInTailstockCone(P, L) && (!isInTailstockCone(Q, L) || !leaves)) {
@@ -90,7 +91,7 @@ void LatheState::moveTool(ChannelRig& rig, const Point3& C, const Point3& T, Too
 
     rig.toolPosition = C;
     if (rig.channel() == 2)
-        writeBackChannel2(rig);
+        writeBackSlide(rig);
     if (rig.moveTarget && rig.moveTarget->distanceTo(rig.toolPosition) < 0.001)
         rig.moveTarget.reset();
     notifyOrDefer();
@@ -113,8 +114,8 @@ void LatheState::trackCut(ChannelRig& rig, const Point3& C, const Point3& T, Too
         rig.toolPathTrace.append({from, T, kind});
     }
 
-    const std::string_view behavior = toolBehaviors.behaviorFor(tool.type);
-    if (!rig.turretHasTools() || threadPassApplying || rig.workpieceRemoved || behavior.empty())
+    const std::string_view behavior = m_toolBehaviors.behaviorFor(tool.type);
+    if (!rig.turretHasTools() || m_threadPassApplying || rig.workpieceRemoved || behavior.empty())
         return;
 
     const bool rotating = rig.spindleRotating();
@@ -127,7 +128,7 @@ void LatheState::trackCut(ChannelRig& rig, const Point3& C, const Point3& T, Too
         break;
     case ToolType::milling:
     case ToolType::torusMilling:
-        cuts = cutMode || (!rotating && live);
+        cuts = m_cutMode || (!rotating && live);
         break;
     case ToolType::boring:
     case ToolType::internalBoring:
@@ -137,12 +138,12 @@ void LatheState::trackCut(ChannelRig& rig, const Point3& C, const Point3& T, Too
         break;
     }
     if (!cuts && kind == ToolPathType::feed) {
-        cuts = m_removal->canCut(behavior, cutMode, motorized, rotating);
-        const int flags = (rotating ? 4 : 0) | (motorized ? 2 : 0) | (cutMode ? 1 : 0);
+        cuts = m_removal->canCut(behavior, m_cutMode, motorized, rotating);
+        const int flags = (rotating ? 4 : 0) | (motorized ? 2 : 0) | (m_cutMode ? 1 : 0);
         if (!cuts && flags != rig.lastNoCutFlags) {
             rig.lastNoCutFlags = flags;
             core::debugLog("⚠️ NO CUT: rig.spindle.isRotating=" + boolText(rotating)
-                           + ", motorized=" + boolText(motorized) + ", cutMode=" + boolText(cutMode));
+                           + ", motorized=" + boolText(motorized) + ", cutMode=" + boolText(m_cutMode));
         }
     }
 
@@ -245,12 +246,12 @@ void LatheState::trackThreadPass(ChannelRig& rig, const Point3& C, const LatheTo
     }
 }
 
-void LatheState::writeBackChannel2(const ChannelRig& rig)
+void LatheState::writeBackSlide(const ChannelRig& rig)
 {
     // Z and Y first: the X setter notifies, and its listeners must see the
     // whole new position.
-    channel2ToolZ = rig.toolPosition.z;
-    channel2Y = std::clamp(rig.toolPosition.y, -150.0, 150.0);
+    m_subSide.setSlideToolZ(rig.toolPosition.z);
+    m_subSide.setSlideY(std::clamp(rig.toolPosition.y, -150.0, 150.0));
     subSpindle.setX(rig.toolPosition.x + 150.0);
 }
 
@@ -259,7 +260,7 @@ void LatheState::cutStock(ChannelRig& rig, const Point3& before, const Point3& a
     if (!rig.turretHasTools())
         return;
     const LatheTool& tool = rig.currentTool();
-    const std::string_view behavior = toolBehaviors.behaviorFor(tool.type);
+    const std::string_view behavior = m_toolBehaviors.behaviorFor(tool.type);
     if (behavior.empty())
         return;
     WorkpieceGeometry& stock = rig.workpiece();
@@ -295,66 +296,56 @@ void LatheState::cutStock(ChannelRig& rig, const Point3& before, const Point3& a
     }
 }
 
-void LatheState::moveToolWithOffsets(ChannelRig& rig, const Point3& C, ToolPathType kind)
+void LatheState::moveChannelTool(int channel, const Point3& C, ToolPathType kind)
 {
-    const LatheTool& tool = rig.currentTool();
+    ChannelRig& r = rig(channel);
+    if (channel == 2) {
+        if (!m_subSide.part())
+            r.workpieceRemoved = true;
+        syncSlideToolPosition();
+    }
+    const LatheTool& tool = r.currentTool();
     const Point3 T
         = tool.isRotating() ? C : Point3{C.x + tool.tipDx(), C.y + tool.offsetY, C.z + tool.tipDz()};
-    moveTool(rig, C, T, kind);
-}
-
-void LatheState::moveToolChannel2(const Point3& C, ToolPathType kind)
-{
-    ChannelRig& r2 = *m_rig2;
-    if (!workpiece2)
-        r2.workpieceRemoved = true;
-    syncChannel2ToolPosition();
-    moveToolWithOffsets(r2, C, kind);
-    writeBackChannel2(r2);
-}
-
-void LatheState::moveActiveTool(const Point3& C, ToolPathType kind)
-{
-    if (m_activeChannel == 2)
-        moveToolChannel2(C, kind);
-    else
-        moveToolWithOffsets(*m_rig1, C, kind);
+    moveTool(r, C, T, kind);
+    if (channel == 2)
+        writeBackSlide(r);
 }
 
 void LatheState::setSubSpindleZ(double z)
 {
-    if (captureSub.capturing) {
-        captureSub.z = z;
+    if (m_subSide.capturing()) {
+        m_subSide.capture(z);
         return;
     }
-    z = std::max(z, std::max(chuckFaceGap - 3000.0, 0.0));
+    z = std::max(z, m_subSide.minimumW());
     z = limitSubSpindleAdvance(z);
     subSpindle.setZ(z);
-    subSpindleWPosition = std::clamp(subSpindle.subSpindlePosition, 0.0, 3200.0);
+    m_subSide.setWPosition(std::clamp(subSpindle.subSpindlePosition, 0.0, 3200.0));
     notifyOrDefer();
 }
 
 void LatheState::notifyProfileMutated()
 {
     if (m_activeChannel == 2) {
-        ++m_rig2->profileVersion;
+        ++rig(2).profileVersion;
     } else {
-        ++m_rig1->profileVersion;
+        ++rig(1).profileVersion;
         traceProfileVersion("notifyProfileMutated");
     }
     notifyOrDefer();
 }
 
-bool LatheState::profileTraceDue() const { return m_scheduler->monotonicMs() - lastProfileTraceMs >= 1000; }
+bool LatheState::profileTraceDue() const { return m_scheduler->monotonicMs() - m_lastProfileTraceMs >= 1000; }
 
 void LatheState::traceProfileVersion(const std::string& reason)
 {
     const std::int64_t now = m_scheduler->monotonicMs();
-    if (now - lastProfileTraceMs < 1000)
+    if (now - m_lastProfileTraceMs < 1000)
         return;
-    lastProfileTraceMs = now;
+    m_lastProfileTraceMs = now;
     // The caller frames are not available portably; the line names none.
-    core::debugLog("[profV+] " + reason + " v=" + std::to_string(m_rig1->profileVersion) + " da: ");
+    core::debugLog("[profV+] " + reason + " v=" + std::to_string(rig(1).profileVersion) + " da: ");
 }
 
 }  // namespace dorvilex::lathe

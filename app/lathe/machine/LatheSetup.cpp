@@ -20,10 +20,12 @@ int LatheState::axisSignFromConfig(const std::string& function) const
     return 1;
 }
 
-bool LatheState::isAxisPositive(const std::string& function) const
+bool LatheState::isAxisPositive(int channel, const std::string& function) const
 {
-    if (auto it = m_axisSigns2.find(function); it != m_axisSigns2.end())
-        return it->second;
+    if (channel == 2) {
+        if (auto it = m_subAxisSigns.find(function); it != m_subAxisSigns.end())
+            return it->second;
+    }
     for (const auto& a : m_axisConfigs) {
         if (a.function == function)
             return a.isPositive;
@@ -33,20 +35,19 @@ bool LatheState::isAxisPositive(const std::string& function) const
 
 DisplayPosition LatheState::displayPosition(int channel)
 {
-    const double dm = xIsDiametral ? 2.0 : 1.0;
+    const double dm = m_xIsDiametral ? 2.0 : 1.0;
     const bool ch2 = channel == 2;
-    ChannelRig& r = ch2 ? *m_rig2 : *m_rig1;
+    ChannelRig& r = ch2 ? rig(2) : rig(1);
     // Channel 1 reads the active channel's turret, as the readout always has.
     const LatheTool& tool
-        = ch2 ? toolTable.turret2.currentToolRef() : toolTable.activeTurret().currentToolRef();
-    const WorkOffsetTable& table = ch2 ? m_rig2->workOffsets : m_rig1->workOffsets;
-    const int sx = ch2 ? axisSign("radiale") : axisSignFromConfig("radiale");
-    const int sy = ch2 ? axisSign("verticale") : axisSignFromConfig("verticale");
+        = ch2 ? toolTable.turret(2).currentToolRef() : toolTable.activeTurret().currentToolRef();
+    const WorkOffsetTable& table = r.workOffsets;
+    const int sx = ch2 ? axisSign(2, "radiale") : axisSignFromConfig("radiale");
+    const int sy = ch2 ? axisSign(2, "verticale") : axisSignFromConfig("verticale");
     Point3 c;
     double zl = 1591.0;
     if (ch2) {
-        syncChannel2ToolPosition();
-        c = {subSpindle.subSpindleXPosition - 150.0, channel2Y, m_rig2->toolPosition.z};
+        c = toolPosition(2);
         zl = 562.0;
     } else {
         c = r.toolPosition;
@@ -57,7 +58,7 @@ DisplayPosition LatheState::displayPosition(int channel)
         gy = tool.offsetY;
         gz = tool.tipDz();
     }
-    const bool w = r.workZeroFrame && !mcsDisplay;
+    const bool w = r.workZeroFrame && !m_mcsDisplay;
     const Point3& o = table.active().offset;
     DisplayPosition d;
     d.x = (c.x + gx) * sx * dm;
@@ -68,15 +69,8 @@ DisplayPosition LatheState::displayPosition(int channel)
 
 // --- work-zero frame -------------------------------------------------------
 
-double LatheState::partZToWorkOffsetZ(double partZ) const
+double LatheState::partZToWorkOffsetZ(const ChannelRig& r, double partZ) const
 {
-    const ChannelRig& r = *m_rig1;
-    return r.workZeroFrame ? r.workpieceZOffset + partZ - r.zLongOffset : -partZ;
-}
-
-double LatheState::partZToWorkOffsetZ2(double partZ) const
-{
-    const ChannelRig& r = *m_rig2;
     return r.workZeroFrame ? r.workpieceZOffset + partZ - r.zLongOffset : -partZ;
 }
 
@@ -87,41 +81,34 @@ void LatheState::setActiveWorkOffsetZ(WorkOffsetTable& table, double z)
     table.setOffsetAt(table.activeIndex(), o);
 }
 
-void LatheState::enableWorkZeroFrame(double zLongOffset)
+void LatheState::enableWorkZeroFrame(int channel, double zLongOffset)
 {
-    m_rig1->workZeroFrame = true;
-    m_rig1->zLongOffset = zLongOffset;
-    m_rig1->frameOffsetX = 0.0;
-    m_rig1->frameOffsetY = 0.0;
+    ChannelRig& r = rig(channel);
+    r.workZeroFrame = true;
+    r.zLongOffset = zLongOffset;
+    r.frameOffsetX = 0.0;
+    r.frameOffsetY = 0.0;
+    if (channel == 2 && r.workOffsets.active().offset.z == 0.0)
+        anchorSubWorkOffsetToFace();
 }
 
-void LatheState::enableWorkZeroFrame2()
+void LatheState::anchorSubWorkOffsetToFace()
 {
-    m_rig2->workZeroFrame = true;
-    m_rig2->zLongOffset = 562.0;
-    m_rig2->frameOffsetX = 0.0;
-    m_rig2->frameOffsetY = 0.0;
-    if (m_rig2->workOffsets.active().offset.z == 0.0)
-        anchorWorkOffset2ToFace();
-}
-
-void LatheState::anchorWorkOffset2ToFace()
-{
-    if (!workpiece2 || !m_rig2->workZeroFrame)
+    if (!m_subSide.part() || !rig(2).workZeroFrame)
         return;
-    setActiveWorkOffsetZ(m_rig2->workOffsets, partZToWorkOffsetZ2(workpiece2->length));
+    setActiveWorkOffsetZ(rig(2).workOffsets, partZToWorkOffsetZ(rig(2), m_subSide.part()->length));
 }
 
 void LatheState::seatWorkOffsetOnFace()
 {
-    if (!m_rig1->workZeroFrame)
+    if (!rig(1).workZeroFrame)
         return;
-    const double z = m_rig1->workOffsets.active().offset.z;
-    const double length = m_rig1->workpiece().length;
+    const double z = rig(1).workOffsets.active().offset.z;
+    const double length = rig(1).workpiece().length;
     if (z == 0.0 || std::abs(z + length) < 1e-6) {
-        const double seated = partZToWorkOffsetZ(length);
+        const double seated = partZToWorkOffsetZ(rig(1), length);
         if (seated != z) {
-            setActiveWorkOffsetZ(m_rig1->workOffsets, seated);
+            setActiveWorkOffsetZ(rig(1).workOffsets, seated);
             scheduleSave();
             notifyOrDefer();
         }
@@ -130,39 +117,37 @@ void LatheState::seatWorkOffsetOnFace()
 
 void LatheState::anchorWorkOffsetToFace(double oldFaceOffsetZ)
 {
-    if (!m_rig1->workZeroFrame)
+    if (!rig(1).workZeroFrame)
         return;
-    if (std::abs(m_rig1->workOffsets.active().offset.z - oldFaceOffsetZ) < 1e-6)
-        setActiveWorkOffsetZ(m_rig1->workOffsets, partZToWorkOffsetZ(m_rig1->workpiece().length));
+    if (std::abs(rig(1).workOffsets.active().offset.z - oldFaceOffsetZ) < 1e-6)
+        setActiveWorkOffsetZ(rig(1).workOffsets, partZToWorkOffsetZ(rig(1), rig(1).workpiece().length));
 }
 
 void LatheState::setWorkOffsetZToFace(int channel)
 {
-    mcsDisplay = false;
+    m_mcsDisplay = false;
     if (channel == 2) {
-        if (!workpiece2)
+        if (!m_subSide.part())
             return;
-        setActiveWorkOffsetZ(m_rig2->workOffsets, partZToWorkOffsetZ2(workpiece2->faceZ));
+        setActiveWorkOffsetZ(rig(2).workOffsets, partZToWorkOffsetZ(rig(2), m_subSide.part()->faceZ));
     } else {
-        setActiveWorkOffsetZ(m_rig1->workOffsets, partZToWorkOffsetZ(m_rig1->workpiece().faceZ));
+        setActiveWorkOffsetZ(rig(1).workOffsets, partZToWorkOffsetZ(rig(1), rig(1).workpiece().faceZ));
     }
     scheduleSave();
     notifyOrDefer();
 }
 
-void LatheState::setWorkpieceZOffset(double value)
+void LatheState::setWorkpieceZOffset(int channel, double value)
 {
-    m_rig1->workpieceZOffset = value;
-    if (m_rig1->workZeroFrame)
-        setActiveWorkOffsetZ(m_rig1->workOffsets, partZToWorkOffsetZ(m_rig1->workpiece().length));
-    scheduleSave();
-    notifyOrDefer();
-}
-
-void LatheState::setWorkpieceZOffset2(double value)
-{
-    m_rig2->workpieceZOffset = value;
-    anchorWorkOffset2ToFace();
+    rig(channel).workpieceZOffset = value;
+    if (channel == 2) {
+        // Channel 2's offset is part of the sub-spindle's set-up, saved with it.
+        anchorSubWorkOffsetToFace();
+    } else {
+        if (rig(1).workZeroFrame)
+            setActiveWorkOffsetZ(rig(1).workOffsets, partZToWorkOffsetZ(rig(1), rig(1).workpiece().length));
+        scheduleSave();
+    }
     notifyOrDefer();
 }
 
@@ -173,169 +158,196 @@ void LatheState::setAxisConfigs(std::vector<AxisConfig> list)
     m_axisConfigs = std::move(list);
     const bool vertical = std::any_of(m_axisConfigs.begin(), m_axisConfigs.end(),
                                       [](const AxisConfig& a) { return a.function == "verticale"; });
-    if (vertical && machineGeometry.yMaxTravel == 0.0 && machineGeometry.yMinTravel == 0.0) {
-        machineGeometry.yMaxTravel = 150.0;
-        machineGeometry.yMinTravel = -150.0;
+    if (vertical && m_machineGeometry.yMaxTravel == 0.0 && m_machineGeometry.yMinTravel == 0.0) {
+        m_machineGeometry.yMaxTravel = 150.0;
+        m_machineGeometry.yMinTravel = -150.0;
         core::debugLog("✅ setAxisConfigs: Limiti Y abilitati (±150mm) per asse verticale");
     }
     notifyOrDefer();
 }
 
-void LatheState::setChannel2Position(double x, double z, double y)
+void LatheState::setSubSlidePosition(double x, double z, double y)
 {
-    channel2X = std::clamp(x, subSpindle.xMin, subSpindle.xMax);
-    channel2Z = std::clamp(z, 0.0, subSpindle.zLimit);
-    channel2Y = std::clamp(y, -150.0, 150.0);
+    m_subSide.setSlidePosition({std::clamp(x, subSpindle.xMin, subSpindle.xMax), std::clamp(y, -150.0, 150.0),
+                                std::clamp(z, 0.0, subSpindle.zLimit)});
+    notifyOrDefer();
+}
+
+void LatheState::setChuckFaceGap(double gap)
+{
+    SubSpindleSide& side = m_subSide;
+    if (!std::isfinite(gap) || gap <= 0.0 || std::abs(gap - side.chuckFaceGap()) < 0.01)
+        return;
+    const bool atLowerBound = std::abs(side.wPosition() - side.minimumW()) < 0.01;
+    side.setChuckFaceGap(gap);
+    if (atLowerBound)
+        side.setWPosition(side.minimumW());
     notifyOrDefer();
 }
 
 void LatheState::moveSubSpindleW(double delta)
 {
+    const TailstockType tailstock = m_workholding.tailstockType();
     core::debugLog("[W] moveSubSpindleW delta:" + core::formatDouble(delta) + " | type:TailstockType."
-                   + std::string(valueName(tailstockType))
-                   + " | pos:" + core::formatDouble(subSpindleWPosition));
-    if (tailstockType != TailstockType::subSpindle)
+                   + std::string(valueName(tailstock))
+                   + " | pos:" + core::formatDouble(m_subSide.wPosition()));
+    if (tailstock != TailstockType::subSpindle)
         return;
-    if (delta < 0.0 && subSpindle.isClamped && isChuckClamped && !partTransferred) {
+    if (delta < 0.0 && subSpindle.isClamped && m_workholding.chuckClamped() && !m_subSide.partTransferred()) {
         raiseAlarm(LatheAlarm::chuckConflict());
         return;
     }
-    const double target
-        = std::clamp(subSpindleWPosition + delta, std::max(chuckFaceGap - 3000.0, 0.0), 3200.0);
-    subSpindleWPosition = limitSubSpindleAdvance(target);
-    subSpindle.setZ(subSpindleWPosition);
-    core::debugLog("[W] nuova pos: " + core::formatDouble(subSpindleWPosition));
+    const double target = std::clamp(m_subSide.wPosition() + delta, m_subSide.minimumW(), 3200.0);
+    m_subSide.setWPosition(limitSubSpindleAdvance(target));
+    subSpindle.setZ(m_subSide.wPosition());
+    core::debugLog("[W] nuova pos: " + core::formatDouble(m_subSide.wPosition()));
     notifyOrDefer();
 }
 
 double LatheState::limitSubSpindleAdvance(double requested)
 {
-    if (tailstockType != TailstockType::subSpindle || machineType == MachineType::fantinaMobile
-        || machineType == MachineType::fantinaMobileSemplice || isRestoring)
+    if (m_workholding.tailstockType() != TailstockType::subSpindle
+        || m_machineType == MachineType::fantinaMobile || m_machineType == MachineType::fantinaMobileSemplice
+        || m_restoring)
         return requested;
-    const double w = subSpindleWPosition;
+    SubSpindleSide& side = m_subSide;
+    const double w = side.wPosition();
     if (requested <= w + 1e-9) {
-        subSpindleCrashLatched = false;
+        side.setCrashLatched(false);
         return requested;
     }
+    const double gap = side.chuckFaceGap();
     std::optional<double> limit;
-    if (!workpiece2 || !isPart2HeldBySubSpindle()) {
-        const bool free = m_rig1->workpieceRemoved || partTransferred || m_rig1->workpiece().length <= 0.02;
+    if (!side.part() || !subSpindleHoldsPart()) {
+        const bool free
+            = rig(1).workpieceRemoved || side.partTransferred() || rig(1).workpiece().length <= 0.02;
         if (!free)
-            limit = chuckFaceGap - (m_rig1->workpieceZOffset + m_rig1->workpiece().length);
+            limit = gap - (rig(1).workpieceZOffset + rig(1).workpiece().length);
     } else {
-        limit = chuckFaceGap - (m_rig2->workpieceZOffset + workpiece2->length);
+        limit = gap - (rig(2).workpieceZOffset + side.part()->length);
     }
     if (!limit || requested <= *limit + 1e-6) {
-        subSpindleCrashLatched = false;
+        side.setCrashLatched(false);
         return requested;
     }
     if (requested > *limit + 1.0) {
         if (!status.hasErrorAlarm())
-            subSpindleCrashLatched = false;
-        if (!subSpindleCrashLatched) {
-            subSpindleCrashLatched = true;
+            side.setCrashLatched(false);
+        if (!side.crashLatched()) {
+            side.setCrashLatched(true);
             raiseAlarm(LatheAlarm::subSpindleCrash(*limit));
         }
         return std::max(*limit, w);
     }
-    subSpindleCrashLatched = false;
+    side.setCrashLatched(false);
     return std::max(*limit, w);
 }
 
-bool LatheState::isPart2HeldBySubSpindle() const
+bool LatheState::subSpindleHoldsPart() const
 {
-    return subSpindle.isClamped && (subSpindleGripping || partTransferred);
+    return subSpindle.isClamped && (m_subSide.gripping() || m_subSide.partTransferred());
 }
 
 void LatheState::setTailstockType(TailstockType type)
 {
-    tailstockType = type;
+    m_workholding.setTailstockType(type);
     notifyOrDefer();
 }
 
-void LatheState::setAxisSigns2(const std::map<std::string, bool>& signs)
+void LatheState::setTailstockAdvanced(bool advanced)
 {
-    m_axisSigns2 = signs;
+    if (m_workholding.tailstockType() != TailstockType::tailstock)
+        return;
+    m_workholding.setTailstockAdvanced(advanced);
+    notifyOrDefer();
+}
+
+void LatheState::setAxisSigns(int channel, const std::map<std::string, bool>& signs)
+{
+    // Channel 1 follows the configured axes; only channel 2 keeps its own.
+    if (channel != 2)
+        return;
+    m_subAxisSigns = signs;
     scheduleSave();
     notifyOrDefer();
 }
 
 void LatheState::setMcsDisplay(bool on)
 {
-    if (mcsDisplay == on)
+    if (m_mcsDisplay == on)
         return;
-    mcsDisplay = on;
+    m_mcsDisplay = on;
     scheduleSave();
     notifyOrDefer();
 }
 
 void LatheState::setTurretSizes(int size1, int size2)
 {
-    m_rig1->turretSize = std::clamp(size1, 1, 99);
-    m_rig2->turretSize = std::clamp(size2, 0, 99);
+    rig(1).turretSize = std::clamp(size1, 1, 99);
+    rig(2).turretSize = std::clamp(size2, 0, 99);
     notifyOrDefer();
 }
 
 // --- jaws and grips --------------------------------------------------------
 
+void LatheState::clampChuck(bool clamped)
+{
+    m_workholding.setChuckClamped(clamped);
+    notifyOrDefer();
+}
+
 void LatheState::setJawConfiguration(const JawConfiguration& configuration)
 {
-    jawConfiguration = configuration;
+    m_workholding.setJawConfiguration(configuration);
     scheduleSave();
     notifyOrDefer();
 }
 
 void LatheState::setChuckOpennessPercent(double percent)
 {
-    chuckOpennessPercent = percent;
+    m_workholding.setChuckOpennessPercent(percent);
     scheduleSave();
     notifyOrDefer();
 }
 
-void LatheState::setChuck1GripDiameter(double diameter)
+void LatheState::setChuckGripDiameter(Spindle spindle, double diameter)
 {
-    chuck1GripDiam = diameter;
-    notifyOrDefer();
-}
-
-void LatheState::setChuck2GripDiameter(double diameter)
-{
-    chuck2GripDiam = diameter;
-    if (subSpindle.isClamped && subSpindleGripping && workpiece2 && !partTransferred)
+    m_workholding.setGripDiameter(spindle, diameter);
+    if (spindle == Spindle::sub && subSpindle.isClamped && m_subSide.gripping() && m_subSide.part()
+        && !m_subSide.partTransferred())
         subSpindleGripDiameter();
     notifyOrDefer();
 }
 
-void LatheState::setJawKitIndex2(int index)
+void LatheState::setSubJawKitIndex(int index)
 {
-    jawKitIndex2 = index;
+    m_workholding.setSubJawKitIndex(index);
     notifyOrDefer();
 }
 
-void LatheState::setLastMount2(double diameter, double length)
+void LatheState::setLastSubSpindleMount(double diameter, double length)
 {
-    lastMountDiam2 = diameter;
-    lastMountLen2 = length;
+    m_subSide.setLastMount(diameter, length);
 }
 
-void LatheState::setGrip2(bool internalGrip, double gripLength)
+void LatheState::setStockGrip(int channel, bool internalGrip, double gripLength)
 {
-    m_rig2->stock.internalGrip = internalGrip;
-    m_rig2->stock.gripLength = gripLength;
+    ChannelRig& r = rig(channel);
+    r.stock.internalGrip = internalGrip;
+    r.stock.gripLength = gripLength;
     notifyOrDefer();
 }
 
-void LatheState::setMaterialType2(WorkpieceMaterialType material)
+void LatheState::setMaterialType(int channel, WorkpieceMaterialType material)
 {
-    m_rig2->stock.material = material;
+    rig(channel).stock.material = material;
     notifyOrDefer();
 }
 
 void LatheState::setAAxisPosition(double a)
 {
-    if (machineType == MachineType::fantinaMobile || machineType == MachineType::fantinaMobileSemplice)
-        slidingHeadstock.moveA(isChuckClamped, a);
+    if (m_machineType == MachineType::fantinaMobile || m_machineType == MachineType::fantinaMobileSemplice)
+        slidingHeadstock.moveA(m_workholding.chuckClamped(), a);
 }
 
 double LatheState::profileDiameterInZone(const WorkpieceGeometry& g, bool internalGrip, double zA,
@@ -365,100 +377,100 @@ double LatheState::profileDiameterInZone(const WorkpieceGeometry& g, bool intern
 
 void LatheState::subSpindleGripDiameter()
 {
-    if (!workpiece2)
+    if (!m_subSide.part())
         return;
-    subSpindleGripping = true;
-    double d = profileDiameterInZone(*workpiece2, m_rig2->stock.internalGrip, 0.0, m_rig2->stock.gripLength);
-    if (chuck2GripDiam > 0.0)
-        d = m_rig2->stock.internalGrip ? std::max(d, chuck2GripDiam) : std::min(d, chuck2GripDiam);
-    subSpindleGripDiam = d;
+    m_subSide.setGripping(true);
+    double d
+        = profileDiameterInZone(*m_subSide.part(), rig(2).stock.internalGrip, 0.0, rig(2).stock.gripLength);
+    const double chuck = m_workholding.gripDiameter(Spindle::sub);
+    if (chuck > 0.0)
+        d = rig(2).stock.internalGrip ? std::max(d, chuck) : std::min(d, chuck);
+    GripZone grip = m_subSide.grip();
+    grip.diameter = d;
+    m_subSide.setGrip(grip);
 }
 
 // --- workpieces ------------------------------------------------------------
 
 void LatheState::setWorkpiece(double diameter, double length, const WorkpieceOptions& o)
 {
-    m_rig1->workpieceRemoved = false;
-    m_rig1->stock.radius = diameter / 2.0;
-    m_rig1->stock.length = length;
-    machineType = o.machineType;
+    rig(1).workpieceRemoved = false;
+    rig(1).stock.radius = diameter / 2.0;
+    rig(1).stock.length = length;
+    m_machineType = o.machineType;
     slidingHeadstock.setWorkingDistance(o.workingDistance);
     slidingHeadstock.setGripLength(o.gripLength);
     slidingHeadstock.setBushing(o.lunghezzaBussola, o.margineBussola, o.sporgenzaBussola);
-    m_rig1->stock.tubular = o.isTubolare;
-    m_rig1->stock.innerDiameter = o.innerDiameter;
-    m_rig1->stock.internalGrip = o.isInternalGrip;
-    const double oldFace = partZToWorkOffsetZ(m_rig1->workpiece().length);
-    m_rig1->setWorkpiece(std::make_shared<WorkpieceGeometry>(WorkpieceGeometry::cylinder(
-        diameter / 2.0, m_rig1->stock.tubular ? m_rig1->stock.innerDiameter : 0.0, length)));
+    rig(1).stock.tubular = o.isTubolare;
+    rig(1).stock.innerDiameter = o.innerDiameter;
+    rig(1).stock.internalGrip = o.isInternalGrip;
+    const double oldFace = partZToWorkOffsetZ(rig(1), rig(1).workpiece().length);
+    rig(1).setWorkpiece(std::make_shared<WorkpieceGeometry>(WorkpieceGeometry::cylinder(
+        diameter / 2.0, rig(1).stock.tubular ? rig(1).stock.innerDiameter : 0.0, length)));
     anchorWorkOffsetToFace(oldFace);
     spindle.stop();
-    m_rig1->facedR = -1.0;
+    rig(1).facedR = -1.0;
     scheduleSave();
-    m_rig1->toolPathTrace.clear();
+    rig(1).toolPathTrace.clear();
     notifyOrDefer();
 }
 
 void LatheState::setInnerDiameter(double diameter)
 {
-    m_rig1->stock.tubular = diameter > 0.0;
-    m_rig1->stock.innerDiameter = diameter;
-    if (m_rig1->stock.tubular) {
-        const double r = m_rig1->workpiece().firstOuterRadius(m_rig1->stock.radius);
-        m_rig1->setWorkpiece(std::make_shared<WorkpieceGeometry>(
-            WorkpieceGeometry::cylinder(r, diameter, m_rig1->workpiece().length)));
+    rig(1).stock.tubular = diameter > 0.0;
+    rig(1).stock.innerDiameter = diameter;
+    if (rig(1).stock.tubular) {
+        const double r = rig(1).workpiece().firstOuterRadius(rig(1).stock.radius);
+        rig(1).setWorkpiece(std::make_shared<WorkpieceGeometry>(
+            WorkpieceGeometry::cylinder(r, diameter, rig(1).workpiece().length)));
     }
     notifyOrDefer();
 }
 
-void LatheState::setWorkpiece2(bool internalGrip2, bool tubular2, double diameter2, double gripLength2In,
-                               double innerDiameter2In, double length2)
+void LatheState::setSubSpindlePart(const StockSetup& stock)
 {
-    m_rig2->stock.radius = diameter2 / 2.0;
-    m_rig2->stock.length = length2;
-    m_rig2->stock.tubular = tubular2;
-    m_rig2->stock.innerDiameter = innerDiameter2In;
-    m_rig2->stock.gripLength = gripLength2In;
-    m_rig2->stock.internalGrip = internalGrip2;
-    lastMountDiam2 = diameter2;
-    lastMountLen2 = length2;
-    workpiece2 = std::make_shared<WorkpieceGeometry>(
-        WorkpieceGeometry::cylinder(diameter2 / 2.0, tubular2 ? innerDiameter2In : 0.0, length2));
-    mountWorkpiece2();
+    StockSetup& s2 = rig(2).stock;
+    const WorkpieceMaterialType material = s2.material;
+    s2 = stock;
+    s2.material = material;
+    m_subSide.setLastMount(2.0 * stock.radius, stock.length);
+    m_subSide.setPart(std::make_shared<WorkpieceGeometry>(
+        WorkpieceGeometry::cylinder(stock.radius, stock.tubular ? stock.innerDiameter : 0.0, stock.length)));
+    mountSubSpindlePart();
     notifyOrDefer();
 }
 
-void LatheState::mountWorkpiece2()
+void LatheState::mountSubSpindlePart()
 {
-    if (!workpiece2) {
-        m_rig2->workpieceRemoved = true;
+    if (!m_subSide.part()) {
+        rig(2).workpieceRemoved = true;
     } else {
         // One object: what channel 2 cuts is what the sub-spindle holds.
-        m_rig2->setWorkpiece(workpiece2);
-        m_rig2->workpieceRemoved = false;
-        m_rig2->facedR = -1.0;
-        anchorWorkOffset2ToFace();
+        rig(2).setWorkpiece(m_subSide.part());
+        rig(2).workpieceRemoved = false;
+        rig(2).facedR = -1.0;
+        anchorSubWorkOffsetToFace();
     }
-    ++m_rig2->profileVersion;
+    ++rig(2).profileVersion;
 }
 
 void LatheState::setMachineType(MachineType type)
 {
-    machineType = type;
-    machineGeometry = MachineGeometry::preset(type);
-    m_rig1->toolPosition = machineGeometry.toolReferencePosition;
+    m_machineType = type;
+    m_machineGeometry = MachineGeometry::preset(type);
+    rig(1).toolPosition = m_machineGeometry.toolReferencePosition;
     applySubSpindleXLimits();
     notifyOrDefer();
 }
 
 void LatheState::applySubSpindleXLimits()
 {
-    subSpindle.setXLimits(machineGeometry.xMaxTravel + 150.0, machineGeometry.xMinTravel + 150.0);
+    subSpindle.setXLimits(m_machineGeometry.xMaxTravel + 150.0, m_machineGeometry.xMinTravel + 150.0);
 }
 
 void LatheState::setToolPosition(const Point3& position)
 {
-    m_rig1->toolPosition = position;
+    rig(1).toolPosition = position;
     notifyOrDefer();
 }
 

@@ -12,11 +12,10 @@ namespace dorvilex::lathe {
 LatheState::LatheState(core::Scheduler& scheduler)
     : status(scheduler),
       m_scheduler(&scheduler),
-      m_rig1(std::make_unique<ChannelRig>(*this, 1)),
-      m_rig2(std::make_unique<ChannelRig>(*this, 2)),
+      m_rigs{std::make_unique<ChannelRig>(*this, 1), std::make_unique<ChannelRig>(*this, 2)},
       m_removal(std::make_shared<NullMaterialRemoval>())
 {
-    subSpindleWPosition = std::max(chuckFaceGap - 3000.0, 0.0);
+    m_subSide.setWPosition(m_subSide.minimumW());
     m_axisConfigs = {AxisConfig{"X", "radiale", true, -1000.0, 1000.0},
                      AxisConfig{"Z", "longitudinale", true, -1000.0, 1000.0}};
     auto forward = [this] { notifyOrDefer(); };
@@ -38,9 +37,9 @@ void LatheState::dispose()
     if (m_disposed)
         return;
     m_disposed = true;
-    if (homingTimer) {
-        m_scheduler->cancel(homingTimer);
-        homingTimer = 0;
+    if (m_homingTimer) {
+        m_scheduler->cancel(m_homingTimer);
+        m_homingTimer = 0;
     }
     m_subscriptions.clear();
 }
@@ -71,7 +70,7 @@ void LatheState::setMaterialRemoval(std::shared_ptr<MaterialRemoval> removal)
 
 void LatheState::scheduleSave()
 {
-    if (isRestoring)
+    if (m_restoring)
         return;
     if (m_saveHandler)
         m_saveHandler();
@@ -79,24 +78,19 @@ void LatheState::scheduleSave()
 
 // --- positions -------------------------------------------------------------
 
-void LatheState::syncChannel2ToolPosition()
+void LatheState::syncSlideToolPosition()
 {
-    m_rig2->toolPosition = {subSpindle.subSpindleXPosition - 150.0, channel2Y, channel2ToolZ};
+    const SubSpindleSide& side = m_subSide;
+    rig(2).toolPosition = {subSpindle.subSpindleXPosition - 150.0, side.slidePosition().y, side.slideToolZ()};
 }
 
-Point3 LatheState::activeToolPosition()
+Point3 LatheState::toolPosition(int channel)
 {
-    if (m_activeChannel == 2) {
-        syncChannel2ToolPosition();
-        return m_rig2->toolPosition;
+    if (channel == 2) {
+        syncSlideToolPosition();
+        return rig(2).toolPosition;
     }
-    return m_rig1->toolPosition;
-}
-
-Point3 LatheState::channel2ToolPosition()
-{
-    syncChannel2ToolPosition();
-    return m_rig2->toolPosition;
+    return rig(1).toolPosition;
 }
 
 Point3 LatheState::toolTipPosition()
@@ -110,7 +104,7 @@ void LatheState::moveToolTip(const Point3& tip, ToolPathType kind)
 {
     const LatheTool& t = activeRig().currentTool();
     const Point3 carriage{tip.x - t.tipDx(), tip.y - t.offsetY, tip.z - t.tipDz()};
-    MoveCapture& slot = m_activeChannel == 2 ? m_rig2->capture : m_rig1->capture;
+    MoveCapture& slot = activeRig().capture;
     if (slot.capturing) {
         slot.target = carriage;
         slot.kind = kind;
@@ -122,61 +116,67 @@ void LatheState::moveToolTip(const Point3& tip, ToolPathType kind)
 
 const WorkOffset& LatheState::activeWorkOffset() const
 {
-    return m_activeChannel == 2 ? m_rig2->workOffsets.active() : m_rig1->workOffsets.active();
+    return m_activeChannel == 2 ? rig(2).workOffsets.active() : rig(1).workOffsets.active();
 }
 
 WorkpieceGeometry& LatheState::activeWorkpiece()
 {
-    if (m_activeChannel == 2 && workpiece2)
-        return *workpiece2;
-    return m_rig1->workpiece();
+    if (m_activeChannel == 2 && m_subSide.part())
+        return *m_subSide.part();
+    return rig(1).workpiece();
 }
 
-// --- plain setters ---------------------------------------------------------
+// --- configuration, programs and display ---------------------------------
+
+void LatheState::setSupportedCodes(nlohmann::ordered_json gCodes, nlohmann::ordered_json mCodes)
+{
+    m_supportedGCodes = std::move(gCodes);
+    m_supportedMCodes = std::move(mCodes);
+}
+
+void LatheState::setControl(std::optional<std::string> brand, std::optional<std::string> control)
+{
+    m_brandName = std::move(brand);
+    m_controlName = std::move(control);
+}
 
 void LatheState::setXIsDiametral(bool on)
 {
-    if (xIsDiametral == on)
+    if (m_xIsDiametral == on)
         return;
-    xIsDiametral = on;
+    m_xIsDiametral = on;
     notifyOrDefer();
 }
 
 void LatheState::setInch()
 {
-    unitSystem = UnitSystem::inch;
+    m_unitSystem = UnitSystem::inch;
     notifyOrDefer();
 }
 
 void LatheState::setMetric()
 {
-    unitSystem = UnitSystem::metric;
+    m_unitSystem = UnitSystem::metric;
     notifyOrDefer();
 }
 
-void LatheState::setMaterialType(WorkpieceMaterialType type)
+void LatheState::setCutMode(bool on)
 {
-    m_rig1->stock.material = type;
+    m_cutMode = on;
     notifyOrDefer();
 }
 
-void LatheState::setChannel1Code(const std::string& text)
+void LatheState::setProgramText(int channel, const std::string& text)
 {
-    channel1Code = text;
-    notifyOrDefer();
-}
-
-void LatheState::setChannel2Code(const std::string& text)
-{
-    channel2Code = text;
+    m_programs[channel == 2 ? 1 : 0] = text;
     notifyOrDefer();
 }
 
 void LatheState::setProgramDialect(std::optional<EngineDialect> dialect)
 {
-    if (programDialect == dialect)
+    if (m_programDialect == dialect)
         return;
-    programDialect = dialect;
+    m_programDialect = dialect;
     notifyOrDefer();
 }
 
@@ -184,10 +184,16 @@ void LatheState::setProgramDialect(std::optional<EngineDialect> dialect)
 
 bool LatheState::selectTool(int number)
 {
-    if (m_activeChannel == 2)
-        return selectToolChannel2(number);
-    selectedToolNumber = number;
-    const bool ok = toolTable.selectTool1(number);
+    if (m_activeChannel == 2) {
+        const bool ok = toolTable.selectTool(2, number);
+        if (ok) {
+            scheduleSave();
+            notifyOrDefer();
+        }
+        return ok;
+    }
+    m_selectedToolNumber = number;
+    const bool ok = toolTable.selectTool(1, number);
     if (ok)
         bAxis.setAngleWrapped(toolTable.activeTurret().currentToolRef().bAngle);
     scheduleSave();
@@ -195,25 +201,15 @@ bool LatheState::selectTool(int number)
     return ok;
 }
 
-bool LatheState::selectToolChannel2(int number)
-{
-    const bool ok = toolTable.selectTool2(number);
-    if (ok) {
-        scheduleSave();
-        notifyOrDefer();
-    }
-    return ok;
-}
-
 void LatheState::selectWorkOffsetNumber(int number)
 {
-    m_rig1->workOffsets.selectByNumber(number);
+    rig(1).workOffsets.selectByNumber(number);
     notifyOrDefer();
 }
 
 void LatheState::setWorkOffset(int index, const Point3& offset)
 {
-    m_rig1->workOffsets.setOffsetAt(index, offset);
+    rig(1).workOffsets.setOffsetAt(index, offset);
     notifyOrDefer();
 }
 
@@ -230,19 +226,19 @@ void LatheState::stopAllMotors()
 {
     spindle.stop();
     subSpindle.stop();
-    liveTool.stop();
+    liveTool.stop(1);
     coolant.allOff();
 }
 
-void LatheState::stopChannel2Motors()
+void LatheState::stopSubSpindleMotors()
 {
     subSpindle.stop();
-    liveTool.stopSecond();
+    liveTool.stop(2);
 }
 
 bool LatheState::requireMainPower()
 {
-    if (mainPower)
+    if (m_guards.mainPower())
         return true;
     raiseAlarm(LatheAlarm::mainPowerOff());
     return false;
@@ -250,7 +246,7 @@ bool LatheState::requireMainPower()
 
 void LatheState::raiseBoringIntoSolid(double z)
 {
-    const ChannelRig& r = cuttingRig ? *cuttingRig : *m_rig1;
+    const ChannelRig& r = cuttingRig();
     raiseAlarm(LatheAlarm::boringIntoSolid("T" + std::to_string(r.currentTool().toolNumber), z));
 }
 
@@ -262,9 +258,41 @@ void LatheState::raiseToolShankCollision(double depth, double capacity)
 void LatheState::onStatusChanged()
 {
     const bool e = status.hasErrorAlarm();
-    if (e && !errorAlarmSeen)
+    if (e && !m_errorAlarmSeen)
         stopAllMotors();
-    errorAlarmSeen = e;
+    m_errorAlarmSeen = e;
+}
+
+// --- guards ----------------------------------------------------------------
+
+void LatheState::setDoorsOpen(bool open)
+{
+    m_guards.setDoorsOpen(open);
+    notifyOrDefer();
+}
+
+void LatheState::setMainPower(bool on)
+{
+    m_guards.setMainPower(on);
+    notifyOrDefer();
+}
+
+void LatheState::setSpindleCoverOpen(bool open)
+{
+    m_guards.setSpindleCoverOpen(open);
+    notifyOrDefer();
+}
+
+void LatheState::setGuardSelector(bool on)
+{
+    m_guards.setGuardSelector(on);
+    notifyOrDefer();
+}
+
+void LatheState::setEmergencyStop(bool pressed)
+{
+    m_guards.setEmergencyStop(pressed);
+    notifyOrDefer();
 }
 
 // --- capture slots ---------------------------------------------------------
@@ -273,7 +301,6 @@ void LatheState::beginCapture(int channel)
 {
     rig(channel).capture = MoveCapture{true, std::nullopt, ToolPathType::rapid, false};
 }
-void LatheState::beginSubSpindleCapture() { captureSub = SubSpindleCapture{true, std::nullopt}; }
 
 namespace {
 std::optional<std::pair<Point3, ToolPathType>> take(MoveCapture& slot)
@@ -293,34 +320,26 @@ std::optional<std::pair<Point3, ToolPathType>> LatheState::takeCapture(int chann
     return take(rig(channel).capture);
 }
 
-std::optional<double> LatheState::takeSubSpindleCapture()
-{
-    captureSub.capturing = false;
-    auto z = captureSub.z;
-    captureSub.z.reset();
-    return z;
-}
-
 // --- snapshot --------------------------------------------------------------
 
 nlohmann::ordered_json LatheState::toJson() const
 {
     nlohmann::ordered_json j;
-    j["geometry"] = m_rig1->workpiece().toJson();
+    j["geometry"] = rig(1).workpiece().toJson();
     j["rotationSpeed"] = spindle.rotationSpeed;
-    const Point3& p = m_rig1->toolPosition;
+    const Point3& p = rig(1).toolPosition;
     j["toolPosition"] = {{"x", p.x}, {"y", p.y}, {"z", p.z}};
-    j["workOffsets"] = m_rig1->workOffsets.toJson();
-    j["workOffsets2"] = m_rig2->workOffsets.toJson();
+    j["workOffsets"] = rig(1).workOffsets.toJson();
+    j["workOffsets2"] = rig(2).workOffsets.toJson();
     j["toolTable"] = toolTable.toJson();
-    j["channel1Code"] = channel1Code;
-    j["channel2Code"] = channel2Code;
-    if (controlName)
-        j["controlName"] = *controlName;
-    j["jawConfiguration"] = jawConfiguration.toJson();
-    j["workpieceRemoved"] = m_rig1->workpieceRemoved;
-    if (programDialect)
-        j["programDialect"] = std::string(valueName(*programDialect));
+    j["channel1Code"] = m_programs[0];
+    j["channel2Code"] = m_programs[1];
+    if (m_controlName)
+        j["controlName"] = *m_controlName;
+    j["jawConfiguration"] = m_workholding.jawConfiguration().toJson();
+    j["workpieceRemoved"] = rig(1).workpieceRemoved;
+    if (m_programDialect)
+        j["programDialect"] = std::string(valueName(*m_programDialect));
     return j;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -15,6 +16,7 @@
 #include "app/core/base/Scheduler.h"
 #include "app/lathe/machine/AxisConfig.h"
 #include "app/lathe/machine/ChannelRig.h"
+#include "app/lathe/machine/Guards.h"
 #include "app/lathe/machine/LatheAlarm.h"
 #include "app/lathe/machine/LatheTool.h"
 #include "app/lathe/machine/LatheTypes.h"
@@ -22,16 +24,13 @@
 #include "app/lathe/machine/MachineStatus.h"
 #include "app/lathe/machine/MachineSubModels.h"
 #include "app/lathe/machine/MaterialRemoval.h"
+#include "app/lathe/machine/SubSpindleSide.h"
 #include "app/lathe/machine/Turret.h"
 #include "app/lathe/machine/WorkOffsetTable.h"
+#include "app/lathe/machine/Workholding.h"
 #include "app/lathe/machine/WorkpieceGeometry.h"
 
 namespace dorvilex::lathe {
-
-struct SubSpindleCapture {
-    bool capturing = false;
-    std::optional<double> z;
-};
 
 // The named arguments of LatheState::setWorkpiece with their defaults.
 struct WorkpieceOptions {
@@ -57,8 +56,11 @@ struct DisplayPosition {
 // is only marked pending and delivered when channel 1 becomes active again,
 // so listeners never see channel 2's intermediate state within a step.
 //
-// Fields are public: the interpreter and the runner read them on every
-// block and tick. Changes go through the operations so that they notify.
+// The change-notifying sub-models (spindles, driven tools, coolant, status,
+// tool table) are members: their own changes reach the listeners through the
+// state. Each channel is one ChannelRig; what holds the stock, the
+// sub-spindle side and the guards are plain records read through const
+// accessors and changed only through the state's operations, which notify.
 class LatheState : public core::ChangeNotifier {
 public:
     // The scheduler gives the clocks (working time, cycle times, traces).
@@ -69,240 +71,255 @@ public:
 
     core::Scheduler& scheduler() const { return *m_scheduler; }
 
-    // --- fields, in the order of the machine's record -------------------
-    ToolBehaviorRegistry toolBehaviors;
-    nlohmann::ordered_json supportedGCodes = nlohmann::ordered_json::array();
-    nlohmann::ordered_json supportedMCodes = nlohmann::ordered_json::array();
-    std::optional<std::string> controlName;
-    std::optional<std::string> brandName;
-    std::optional<EngineDialect> programDialect;
-    std::shared_ptr<WorkpieceGeometry> workpiece2;
+    // --- change-notifying sub-models ------------------------------------
     SpindleState spindle;
-    bool cutMode = false;
-    bool threadPassApplying = false;
-    int loggedRadialSlotCount = -1;
-    std::int64_t lastProfileTraceMs = std::numeric_limits<std::int64_t>::min() / 2;  // long ago
-    MachineGeometry machineGeometry = MachineGeometry::preset(MachineType::fantinaMobile);
-    ChuckGeometry chuckGeometry;
-    MachineType machineType = MachineType::mandrinoTornio;
+    SubSpindleState subSpindle;
     LiveToolState liveTool;
     SlidingHeadstockState slidingHeadstock;
     CoolantState coolant;
     BAxisState bAxis;
     MachineStatus status;
-    bool isChuckClamped = false;
-    std::optional<std::string> setupName;
-    int setupRevision = 0;
-    bool partTransferred = false;
-    bool handOverDone = false;
-    double chuckFaceGap = 3081.0;
-    double subSpindleGripDiam = 0.0;
-    bool subSpindleGripping = false;
-    double subSpindleGripLength = 0.0;
-    double subSpindleGripGap = 0.0;
-    bool chuck1GripsReturningPart = false;
-    double returnGripLength = 0.0;
-    double returnGripGap = 0.0;
-    double returnGripDiam = 0.0;
-    bool subSpindleCrashLatched = false;
-    TailstockType tailstockType = TailstockType::none;
-    bool tailstockAdvanced = false;
-    double tailstockPosition = 0.0;
-    double subSpindleWPosition = 81.0;
-    SubSpindleState subSpindle;
-    double channel2ToolZ = 138.0;
-    double channel2X = 0.0;
-    double channel2Z = 0.0;
-    double channel2Y = 0.0;
-    double chuckOpennessPercent = -1.0;
-    JawConfiguration jawConfiguration;
-    bool softJawBoringActive = false;
-    int softJawBoringCount = 0;
-    double savedStockRadius = 0.0;
-    double savedStockLength = 0.0;
-    bool savedIsTubolare = false;
-    double savedInnerDiameter = 0.0;
-    bool savedIsInternalGrip = false;
-    double savedGripLength = 50.0;
-    int selectedToolNumber = 1;
-    UnitSystem unitSystem = UnitSystem::metric;
-    bool xIsDiametral = true;
     ToolTable toolTable;
-    std::string channel1Code;
-    std::string channel2Code;
-    ChannelRig* cuttingRig = nullptr;  // null: channel 1
-    bool mcsDisplay = false;
-    bool isRestoring = false;
-    bool emergencyStop = false;
-    bool errorAlarmSeen = false;
-    SubSpindleCapture captureSub;
-    std::shared_ptr<WorkpieceGeometry> transferredPartSnapshot;
-    double chuck1GripDiam = 0.0;
-    double chuck2GripDiam = 0.0;
-    double lastMountDiam2 = 0.0;
-    double lastMountLen2 = 0.0;
-    // Reference-return animation of the control panel; cancelled on dispose.
-    core::Scheduler::TimerId homingTimer = 0;
-    bool doorsOpen = true;
-    bool mainPower = true;
-    bool spindleCoverOpen = false;
-    bool guardSelector = true;
-    bool coolant2 = false;
-    int jawKitIndex2 = 2;
 
-    ChannelRig& channel1Rig() { return *m_rig1; }
-    ChannelRig& channel2Rig() { return *m_rig2; }
-    const ChannelRig& channel1Rig() const { return *m_rig1; }
-    const ChannelRig& channel2Rig() const { return *m_rig2; }
-    ChannelRig& rig(int channel) { return channel == 2 ? *m_rig2 : *m_rig1; }
-    const ChannelRig& rig(int channel) const { return channel == 2 ? *m_rig2 : *m_rig1; }
+    // --- channels -------------------------------------------------------
+    // The rig of channel 1 or 2 (any other number: channel 1).
+    ChannelRig& rig(int channel) { return *m_rigs[channel == 2 ? 1 : 0]; }
+    const ChannelRig& rig(int channel) const { return *m_rigs[channel == 2 ? 1 : 0]; }
     ChannelRig& activeRig() { return rig(m_activeChannel); }
-
-    // --- notification and channels --------------------------------------
     int activeChannel() const { return m_activeChannel; }
     bool notificationPending() const { return m_notificationPending; }
     void notifyOrDefer();
     void setActiveChannel(int channel);
     void dispose();
 
+    // --- plain sub-models -----------------------------------------------
+    const Workholding& workholding() const { return m_workholding; }
+    const SubSpindleSide& subSpindleSide() const { return m_subSide; }
+    const Guards& guards() const { return m_guards; }
+
+    // --- configuration of the control -----------------------------------
+    const ToolBehaviorRegistry& toolBehaviors() const { return m_toolBehaviors; }
+    const nlohmann::ordered_json& supportedGCodes() const { return m_supportedGCodes; }
+    const nlohmann::ordered_json& supportedMCodes() const { return m_supportedMCodes; }
+    void setSupportedCodes(nlohmann::ordered_json gCodes, nlohmann::ordered_json mCodes);
+    const std::optional<std::string>& controlName() const { return m_controlName; }
+    const std::optional<std::string>& brandName() const { return m_brandName; }
+    void setControl(std::optional<std::string> brand, std::optional<std::string> control);
+    std::optional<EngineDialect> programDialect() const { return m_programDialect; }
+    void setProgramDialect(std::optional<EngineDialect> dialect);
+    MachineType machineType() const { return m_machineType; }
+    const MachineGeometry& machineGeometry() const { return m_machineGeometry; }
+    void setMachineType(MachineType type);
+    const std::optional<std::string>& setupName() const { return m_setupName; }
+    int setupRevision() const { return m_setupRevision; }
+
+    // --- programs -------------------------------------------------------
+    // The program text of channel 1 or 2.
+    const std::string& programText(int channel) const { return m_programs[channel == 2 ? 1 : 0]; }
+    void setProgramText(int channel, const std::string& text);
+
+    // --- display and units ----------------------------------------------
+    UnitSystem unitSystem() const { return m_unitSystem; }
+    void setInch();
+    void setMetric();
+    bool xIsDiametral() const { return m_xIsDiametral; }
+    void setXIsDiametral(bool on);
+    bool mcsDisplay() const { return m_mcsDisplay; }
+    void setMcsDisplay(bool on);
+
+    // --- cutting switches -----------------------------------------------
+    bool cutMode() const { return m_cutMode; }
+    void setCutMode(bool on);
+    // Set by the runner while it applies a threading pass itself: moves then
+    // do not cut.
+    bool threadPassApplying() const { return m_threadPassApplying; }
+    void setThreadPassApplying(bool on) { m_threadPassApplying = on; }
+
     // --- material removal -----------------------------------------------
     // The stock model; a do-nothing stand-in until one is installed.
     void setMaterialRemoval(std::shared_ptr<MaterialRemoval> removal);
     MaterialRemoval& materialRemoval() { return *m_removal; }
+    // The rig whose stock the cutting hooks address: the last one moved.
+    ChannelRig& cuttingRig() { return m_cuttingRig ? *m_cuttingRig : rig(1); }
 
     // --- saving ---------------------------------------------------------
     // Starts a save of the whole state unless restoring. The writer is
     // installed by the persistence layer; without one nothing is written.
     void scheduleSave();
     void setSaveHandler(std::function<void()> handler) { m_saveHandler = std::move(handler); }
+    bool isRestoring() const { return m_restoring; }
+    void setRestoring(bool on) { m_restoring = on; }
 
     // --- positions ------------------------------------------------------
-    Point3 activeToolPosition();
-    Point3 channel2ToolPosition();
-    void syncChannel2ToolPosition();
+    // The carriage of a channel; channel 2's is rebuilt from the slide first.
+    Point3 toolPosition(int channel);
+    Point3 activeToolPosition() { return toolPosition(m_activeChannel); }
     // Tip of the active channel's tool: carriage + base geometry + offsets.
     Point3 toolTipPosition();
     // Carriage := tip - geometry; captured while the active channel captures.
     void moveToolTip(const Point3& tip, ToolPathType kind);
+    void setToolPosition(const Point3& position);
     const WorkOffset& activeWorkOffset() const;
     WorkpieceGeometry& activeWorkpiece();
 
-    // --- plain setters --------------------------------------------------
-    void setXIsDiametral(bool on);
-    void setInch();
-    void setMetric();
-    void setMaterialType(WorkpieceMaterialType type);
-    void setChannel1Code(const std::string& text);
-    void setChannel2Code(const std::string& text);
-    void setProgramDialect(std::optional<EngineDialect> dialect);
-
     // --- tools and work offsets -----------------------------------------
+    // Selects on the active channel's turret.
     bool selectTool(int number);
-    bool selectToolChannel2(int number);
+    // The tool number last selected on channel 1.
+    int selectedToolNumber() const { return m_selectedToolNumber; }
     void selectWorkOffsetNumber(int number);
     void setWorkOffset(int index, const Point3& offset);
+    void setTurretSizes(int size1, int size2);
 
     // --- alarms ---------------------------------------------------------
     void raiseAlarm(const LatheAlarm& alarm);
     void stopAllMotors();
     // Stops what a channel-2 program end leaves running on channel 2: the
     // sub-spindle and the driven tool of turret 2.
-    void stopChannel2Motors();
+    void stopSubSpindleMotors();
     bool requireMainPower();
     // Hooks of the stock model.
     void raiseBoringIntoSolid(double z);
     void raiseToolShankCollision(double depth, double capacity);
 
+    // --- guards ---------------------------------------------------------
+    void setDoorsOpen(bool open);
+    void setMainPower(bool on);
+    void setSpindleCoverOpen(bool open);
+    void setGuardSelector(bool on);
+    void setEmergencyStop(bool pressed);
+
     // --- axes and readouts ----------------------------------------------
     const std::vector<AxisConfig>& axisConfigs() const { return m_axisConfigs; }
-    const std::map<std::string, bool>& axisSigns2() const { return m_axisSigns2; }
+    void setAxisConfigs(std::vector<AxisConfig> list);
     int axisSignFromConfig(const std::string& function) const;
-    bool isAxisPositive(const std::string& function) const;
-    int axisSign(const std::string& function) const { return isAxisPositive(function) ? 1 : -1; }
+    // Channel 2's own axis directions win over the configured axes.
+    bool isAxisPositive(int channel, const std::string& function) const;
+    int axisSign(int channel, const std::string& function) const
+    {
+        return isAxisPositive(channel, function) ? 1 : -1;
+    }
+    void setAxisSigns(int channel, const std::map<std::string, bool>& signs);
     DisplayPosition displayPosition(int channel);
 
-    // --- set-up ---------------------------------------------------------
-    double partZToWorkOffsetZ(double partZ) const;
-    double partZToWorkOffsetZ2(double partZ) const;
-    void enableWorkZeroFrame(double zLongOffset);
-    void enableWorkZeroFrame2();
-    void anchorWorkOffset2ToFace();
+    // --- work-zero frame ------------------------------------------------
+    // Channel 2 then seats its active work offset on the face of its part
+    // unless one is set.
+    void enableWorkZeroFrame(int channel, double zLongOffset);
     void seatWorkOffsetOnFace();
     void anchorWorkOffsetToFace(double oldFaceOffsetZ);
     void setWorkOffsetZToFace(int channel);
-    void setWorkpieceZOffset(double value);
-    void setWorkpieceZOffset2(double value);
-    void setAxisConfigs(std::vector<AxisConfig> list);
-    void setChannel2Position(double x, double z, double y);
-    void moveSubSpindleW(double delta);
-    double limitSubSpindleAdvance(double requested);
-    bool isPart2HeldBySubSpindle() const;
-    void setTailstockType(TailstockType type);
-    void setAxisSigns2(const std::map<std::string, bool>& signs);
-    void setMcsDisplay(bool on);
-    void setTurretSizes(int size1, int size2);
+    void setWorkpieceZOffset(int channel, double value);
+
+    // --- stock and workholding ------------------------------------------
+    void setWorkpiece(double diameter, double length, const WorkpieceOptions& options = {});
+    void setInnerDiameter(double diameter);
+    void setMaterialType(int channel, WorkpieceMaterialType type);
+    void setStockGrip(int channel, bool internalGrip, double gripLength);
+    // Mounts a new cylinder of the stock given on the sub-spindle.
+    void setSubSpindlePart(const StockSetup& stock);
+    void setLastSubSpindleMount(double diameter, double length);
+    void clampChuck(bool clamped);
     void setJawConfiguration(const JawConfiguration& configuration);
     void setChuckOpennessPercent(double percent);
-    void setChuck1GripDiameter(double diameter);
-    void setChuck2GripDiameter(double diameter);
-    void setJawKitIndex2(int index);
-    void setLastMount2(double diameter, double length);
-    void setGrip2(bool internalGrip, double gripLength);
-    void setMaterialType2(WorkpieceMaterialType material);
-    void setAAxisPosition(double a);
+    void setChuckGripDiameter(Spindle spindle, double diameter);
+    void setSubJawKitIndex(int index);
+    void setTailstockType(TailstockType type);
+    // M78/M79: only with a tailstock.
+    void setTailstockAdvanced(bool advanced);
     double profileDiameterInZone(const WorkpieceGeometry& geometry, bool internalGrip, double zA,
                                  double zB) const;
     void subSpindleGripDiameter();
+    bool subSpindleHoldsPart() const;
 
-    void setWorkpiece(double diameter, double length, const WorkpieceOptions& options = {});
-    void setInnerDiameter(double diameter);
-    void setWorkpiece2(bool internalGrip2, bool tubular2, double diameter2, double gripLength2,
-                       double innerDiameter2, double length2);
-    void mountWorkpiece2();
-    void setMachineType(MachineType type);
-    void setToolPosition(const Point3& position);
+    // --- sub-spindle and its slide --------------------------------------
+    void setSubSlidePosition(double x, double z, double y);
+    // The distance the page measures between the two chuck faces at W = 0;
+    // W at its lower bound stays there. Not finite, or 0 and below: ignored.
+    void setChuckFaceGap(double gap);
+    void moveSubSpindleW(double delta);
+    double limitSubSpindleAdvance(double requested);
+    void setSubSpindleZ(double z);
     void applySubSpindleXLimits();
+    void setAAxisPosition(double a);
 
     // --- motion ---------------------------------------------------------
     // The guarded move: travel limits, collisions, bookkeeping, cut, notify.
     void moveTool(ChannelRig& rig, const Point3& carriage, const Point3& tip, ToolPathType kind);
-    void moveToolWithOffsets(ChannelRig& rig, const Point3& carriage, ToolPathType kind);
-    void moveToolChannel2(const Point3& carriage, ToolPathType kind);
-    void moveActiveTool(const Point3& carriage, ToolPathType kind);
-    void setSubSpindleZ(double z);
+    // The channel's carriage to a point, its tip following with the tool's offsets.
+    void moveChannelTool(int channel, const Point3& carriage, ToolPathType kind);
+    void moveActiveTool(const Point3& carriage, ToolPathType kind)
+    {
+        moveChannelTool(m_activeChannel, carriage, kind);
+    }
     void notifyProfileMutated();
     void traceProfileVersion(const std::string& reason);
     // True when a trace line would be written now (at most one a second).
     bool profileTraceDue() const;
-    int profileVersion() const { return m_rig1->profileVersion; }
-    void setProfileVersion(int v) { m_rig1->profileVersion = v; }
+    int profileVersion() const { return rig(1).profileVersion; }
+    void setProfileVersion(int v) { rig(1).profileVersion = v; }
     void cutStock(ChannelRig& rig, const Point3& before, const Point3& after);
 
     // --- runner capture slots -------------------------------------------
     // Channel 1 or 2.
     void beginCapture(int channel);
     std::optional<std::pair<Point3, ToolPathType>> takeCapture(int channel);
-    void beginSubSpindleCapture();
-    std::optional<double> takeSubSpindleCapture();
+    void beginSubSpindleCapture() { m_subSide.beginCapture(); }
+    std::optional<double> takeSubSpindleCapture() { return m_subSide.takeCapture(); }
+
+    // --- control-panel timers -------------------------------------------
+    // The reference-return animation; cancelled on dispose.
+    void setHomingTimer(core::Scheduler::TimerId timer) { m_homingTimer = timer; }
+    core::Scheduler::TimerId homingTimer() const { return m_homingTimer; }
 
     // --- snapshot -------------------------------------------------------
     nlohmann::ordered_json toJson() const;
 
 private:
     void onStatusChanged();
-    void writeBackChannel2(const ChannelRig& rig);
+    void syncSlideToolPosition();
+    void writeBackSlide(const ChannelRig& rig);
+    void mountSubSpindlePart();
+    void anchorSubWorkOffsetToFace();
+    double partZToWorkOffsetZ(const ChannelRig& rig, double partZ) const;
     void setActiveWorkOffsetZ(WorkOffsetTable& table, double z);
     void trackCut(ChannelRig& rig, const Point3& carriage, const Point3& tip, ToolPathType kind);
     void checkDeadContact(ChannelRig& rig, const Point3& carriage, const LatheTool& tool);
     void trackThreadPass(ChannelRig& rig, const Point3& carriage, const LatheTool& tool);
 
     core::Scheduler* m_scheduler;
-    std::unique_ptr<ChannelRig> m_rig1;
-    std::unique_ptr<ChannelRig> m_rig2;
+    std::array<std::unique_ptr<ChannelRig>, 2> m_rigs;
+    ChannelRig* m_cuttingRig = nullptr;  // null: channel 1
+    Workholding m_workholding;
+    SubSpindleSide m_subSide;
+    Guards m_guards;
     std::shared_ptr<MaterialRemoval> m_removal;
     std::function<void()> m_saveHandler;
+
+    ToolBehaviorRegistry m_toolBehaviors;
+    nlohmann::ordered_json m_supportedGCodes = nlohmann::ordered_json::array();
+    nlohmann::ordered_json m_supportedMCodes = nlohmann::ordered_json::array();
+    std::optional<std::string> m_controlName;
+    std::optional<std::string> m_brandName;
+    std::optional<EngineDialect> m_programDialect;
+    MachineGeometry m_machineGeometry = MachineGeometry::preset(MachineType::fantinaMobile);
+    MachineType m_machineType = MachineType::mandrinoTornio;
+    std::optional<std::string> m_setupName;
+    int m_setupRevision = 0;
+    std::array<std::string, 2> m_programs;
     std::vector<AxisConfig> m_axisConfigs;
-    std::map<std::string, bool> m_axisSigns2;
+    // Channel 2's axis directions by axis function.
+    std::map<std::string, bool> m_subAxisSigns;
+    UnitSystem m_unitSystem = UnitSystem::metric;
+    bool m_xIsDiametral = true;
+    bool m_mcsDisplay = false;
+    bool m_cutMode = false;
+    bool m_threadPassApplying = false;
+    bool m_restoring = false;
+    bool m_errorAlarmSeen = false;
+    int m_selectedToolNumber = 1;
+    std::int64_t m_lastProfileTraceMs = std::numeric_limits<std::int64_t>::min() / 2;  // long ago
+    core::Scheduler::TimerId m_homingTimer = 0;
     std::vector<core::Subscription> m_subscriptions;
     int m_activeChannel = 1;
     bool m_notificationPending = false;

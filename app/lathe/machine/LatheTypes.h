@@ -37,6 +37,21 @@ enum class WorkpieceMaterialType { steel, aluminum, brass, stainless, castIron, 
 enum class UnitSystem { metric, inch };
 enum class ChuckType { threeJaw, fourJaw, collet };
 
+// The stock as it was set up on a spindle: radius and length raw, the bore a diameter.
+struct StockSetup {
+    double radius = 0.0;
+    double length = 0.0;
+    bool tubular = false;
+    double innerDiameter = 0.0;
+    double gripLength = 50.0;
+    bool internalGrip = false;
+    WorkpieceMaterialType material = WorkpieceMaterialType::steel;
+};
+
+// The two spindles, each with its chuck: channel 1 rides the main spindle,
+// channel 2 the sub-spindle.
+enum class Spindle { main, sub };
+
 std::string_view valueName(ToolPathType v);
 std::string_view valueName(EngineDialect v);
 std::string_view valueName(MachineType v);

@@ -37,56 +37,53 @@ void MachineStatus::clearAlarms()
 
 void MachineStatus::setTotalWorkingTime(std::int64_t ms)
 {
-    totalWorkingTimeMs = ms;
+    m_totalWorkingTimeMs = ms;
     notifyListeners();
 }
 
-void MachineStatus::setCycleTime1(std::int64_t ms)
+void MachineStatus::setCycleTime(int channel, std::int64_t ms)
 {
-    cycleTime1Ms = ms;
+    m_channels[index(channel)].cycleTimeMs = ms;
     notifyListeners();
 }
 
-void MachineStatus::setPieceCount1(int count)
+void MachineStatus::setPieceCount(int channel, int count)
 {
-    pieceCount1 = count;
+    m_channels[index(channel)].pieces = count;
+    notifyListeners();
+}
+
+void MachineStatus::countPiece(int channel)
+{
+    ++m_channels[index(channel)].pieces;
     notifyListeners();
 }
 
 void MachineStatus::startCycleClock(int channel)
 {
-    const auto now = m_scheduler->monotonicMs();
-    if (channel == 2) {
-        cycleStart2 = now;
-        cycleTime2Ms = 0;
-    } else {
-        cycleStart1 = now;
-        cycleTime1Ms = 0;
-    }
+    ChannelClock& c = m_channels[index(channel)];
+    c.cycleStart = m_scheduler->monotonicMs();
+    c.cycleTimeMs = 0;
     notifyListeners();
 }
 
 void MachineStatus::updateCycleTime(int channel)
 {
-    const auto now = m_scheduler->monotonicMs();
-    if (channel == 2) {
-        if (cycleStart2)
-            cycleTime2Ms = now - *cycleStart2;
-    } else if (cycleStart1) {
-        cycleTime1Ms = now - *cycleStart1;
-    }
+    ChannelClock& c = m_channels[index(channel)];
+    if (c.cycleStart)
+        c.cycleTimeMs = m_scheduler->monotonicMs() - *c.cycleStart;
     notifyListeners();
 }
 
 void MachineStatus::accumulateWorkingTime()
 {
     const auto now = m_scheduler->monotonicMs();
-    if (lastMoveTime) {
-        const auto diff = now - *lastMoveTime;
+    if (m_lastMoveTime) {
+        const auto diff = now - *m_lastMoveTime;
         if (diff < 2000)
-            totalWorkingTimeMs += diff;
+            m_totalWorkingTimeMs += diff;
     }
-    lastMoveTime = now;
+    m_lastMoveTime = now;
 }
 
 }  // namespace dorvilex::lathe

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -19,14 +20,15 @@ class MachineStatus : public core::ChangeNotifier {
 public:
     explicit MachineStatus(core::Scheduler& scheduler) : m_scheduler(&scheduler) {}
 
-    int pieceCount1 = 0;
-    int pieceCount2 = 0;
-    std::int64_t cycleTime1Ms = 0;
-    std::int64_t cycleTime2Ms = 0;
-    std::int64_t totalWorkingTimeMs = 0;
-    std::optional<std::int64_t> cycleStart1;
-    std::optional<std::int64_t> cycleStart2;
-    std::optional<std::int64_t> lastMoveTime;
+    // Per channel (1 or 2): pieces made, and the cycle clock.
+    int pieceCount(int channel) const { return m_channels[index(channel)].pieces; }
+    std::int64_t cycleTimeMs(int channel) const { return m_channels[index(channel)].cycleTimeMs; }
+    std::optional<std::int64_t> cycleStart(int channel) const
+    {
+        return m_channels[index(channel)].cycleStart;
+    }
+    std::int64_t totalWorkingTimeMs() const { return m_totalWorkingTimeMs; }
+    std::optional<std::int64_t> lastMoveTime() const { return m_lastMoveTime; }
 
     const std::vector<LatheAlarm>& alarms() const { return m_alarms; }
     bool hasErrorAlarm() const;
@@ -37,8 +39,9 @@ public:
     void clearAlarms();
 
     void setTotalWorkingTime(std::int64_t ms);
-    void setCycleTime1(std::int64_t ms);
-    void setPieceCount1(int count);
+    void setCycleTime(int channel, std::int64_t ms);
+    void setPieceCount(int channel, int count);
+    void countPiece(int channel);
 
     void startCycleClock(int channel);
     void updateCycleTime(int channel);
@@ -48,7 +51,17 @@ public:
     void changed() { notifyListeners(); }
 
 private:
+    struct ChannelClock {
+        int pieces = 0;
+        std::int64_t cycleTimeMs = 0;
+        std::optional<std::int64_t> cycleStart;
+    };
+    static std::size_t index(int channel) { return channel == 2 ? 1 : 0; }
+
     core::Scheduler* m_scheduler;
+    std::array<ChannelClock, 2> m_channels;
+    std::int64_t m_totalWorkingTimeMs = 0;
+    std::optional<std::int64_t> m_lastMoveTime;
     std::vector<LatheAlarm> m_alarms;
 };
 

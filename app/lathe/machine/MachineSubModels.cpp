@@ -122,31 +122,26 @@ void SubSpindleState::stop()
     notifyListeners();
 }
 
-void LiveToolState::start(bool clockwise, double rpm)
+void LiveToolState::start(int channel, bool clockwise, double rpm)
 {
-    speed = std::clamp(rpm, 0.0, 12000.0);
-    isActive = true;
-    isClockwise = clockwise;
+    DrivenTool& t = turret(channel);
+    t.speed = std::clamp(rpm, 0.0, 12000.0);
+    t.isActive = true;
+    t.isClockwise = clockwise;
     notifyListeners();
 }
 
-void LiveToolState::startSecond(bool clockwise, double rpm)
+void LiveToolState::run(int channel, bool clockwise)
 {
-    speed2 = std::clamp(rpm, 0.0, 12000.0);
-    isActive2 = true;
-    isClockwise2 = clockwise;
+    DrivenTool& t = turret(channel);
+    t.isActive = true;
+    t.isClockwise = clockwise;
     notifyListeners();
 }
 
-void LiveToolState::stop()
+void LiveToolState::stop(int channel)
 {
-    isActive = false;
-    notifyListeners();
-}
-
-void LiveToolState::stopSecond()
-{
-    isActive2 = false;
+    turret(channel).isActive = false;
     notifyListeners();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 
 #include "app/core/base/ChangeNotifier.h"
@@ -65,21 +66,27 @@ public:
     void changed() { notifyListeners(); }
 };
 
-// Driven tools of turret 1 and turret 2.
+// The driven tool of one turret.
+struct DrivenTool {
+    double speed = 0.0;  // 0..12000
+    bool isActive = false;
+    bool isClockwise = true;  // M203 (turret 1) or M123 (turret 2)
+};
+
+// Driven tools of turret 1 and turret 2, one per channel.
 class LiveToolState : public core::ChangeNotifier {
 public:
-    double speed = 0.0;
-    bool isActive = false;
-    bool isClockwise = true;
-    bool isActive2 = false;
-    double speed2 = 0.0;
-    bool isClockwise2 = true;
+    DrivenTool& turret(int channel) { return m_tools[channel == 2 ? 1 : 0]; }
+    const DrivenTool& turret(int channel) const { return m_tools[channel == 2 ? 1 : 0]; }
 
-    void start(bool clockwise, double rpm);
-    void startSecond(bool clockwise, double rpm);
-    void stop();
-    void stopSecond();
+    void start(int channel, bool clockwise, double rpm);
+    // On without a new speed (the speed stays as it was programmed).
+    void run(int channel, bool clockwise);
+    void stop(int channel);
     void changed() { notifyListeners(); }
+
+private:
+    std::array<DrivenTool, 2> m_tools;
 };
 
 // A axis, guide bushing and bar of a sliding-headstock lathe.
@@ -101,11 +108,15 @@ public:
     void changed() { notifyListeners(); }
 };
 
-// Coolant of channel 1.
+// Coolant: mist and external on channel 1, one circuit on channel 2.
 class CoolantState : public core::ChangeNotifier {
 public:
     bool isMistOn = false;
     bool isExternalOn = false;
+    bool isSecondTurretOn = false;
+
+    // Clears channel 1's coolant only, as the emergency stop of the motors
+    // always has.
 
     void allOff();
     void changed() { notifyListeners(); }

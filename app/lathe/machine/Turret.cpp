@@ -103,19 +103,12 @@ void Turret::fromJson(const nlohmann::ordered_json& json)
     }
 }
 
-bool ToolTable::selectTool1(int number)
+bool ToolTable::selectTool(int channel, int number)
 {
-    if (!turret1.selectByNumber(number))
+    if (!turret(channel).selectByNumber(number))
         return false;
-    latheBreadcrumb("setup.tool");
-    notifyListeners();
-    return true;
-}
-
-bool ToolTable::selectTool2(int number)
-{
-    if (!turret2.selectByNumber(number))
-        return false;
+    if (channel != 2)
+        latheBreadcrumb("setup.tool");
     notifyListeners();
     return true;
 }

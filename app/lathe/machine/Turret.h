@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -43,27 +44,29 @@ private:
 // Both turrets; active channel kept equal to the state's.
 class ToolTable : public core::ChangeNotifier {
 public:
-    Turret turret1;
-    Turret turret2;
     bool library1Loaded = false;
+
+    // The turret of channel 1 or 2.
+    Turret& turret(int channel) { return m_turrets[channel == 2 ? 1 : 0]; }
+    const Turret& turret(int channel) const { return m_turrets[channel == 2 ? 1 : 0]; }
 
     int activeChannel() const { return m_activeChannel; }
     void setActiveChannel(int channel) { m_activeChannel = channel == 2 ? 2 : 1; }
 
-    Turret& activeTurret() { return m_activeChannel == 2 ? turret2 : turret1; }
+    Turret& activeTurret() { return turret(m_activeChannel); }
     int activeToolNumber() { return activeTurret().currentToolNumber(); }
-    int channel2ToolNumber() { return turret2.currentToolNumber(); }
     LatheTool currentTool() { return activeTurret().currentTool(); }
     bool hasTools() { return activeTurret().hasTools(); }
 
-    bool selectTool1(int number);
-    bool selectTool2(int number);
+    // A tool chosen on channel 1 leaves a crash-report breadcrumb.
+    bool selectTool(int channel, int number);
     void changed() { notifyListeners(); }
 
     // Turret 1 only.
-    nlohmann::ordered_json toJson() const { return turret1.toJson(); }
+    nlohmann::ordered_json toJson() const { return turret(1).toJson(); }
 
 private:
+    std::array<Turret, 2> m_turrets;
     int m_activeChannel = 1;
 };
 

@@ -55,8 +55,8 @@ double ProgramRunner::speedFor(int channel, ToolPathType kind) const
     const double feed = ch2 ? s.subSpindle.feedRate : s.spindle.feedRate;
     if (kind == ToolPathType::feed) {
         // A stopped driven tool keeps its last speed; it drives no feed.
-        const bool liveOn = ch2 ? s.liveTool.isActive2 : s.liveTool.isActive;
-        const double liveRpm = liveOn ? (ch2 ? s.liveTool.speed2 : s.liveTool.speed) : 0.0;
+        const DrivenTool& live = s.liveTool.turret(channel);
+        const double liveRpm = live.isActive ? live.speed : 0.0;
         return feedSpeedPerTick(feed, cs.feedPerRevolution, rotating ? spindleRpm : liveRpm,
                                 s.spindle.feedOverride);
     }
@@ -95,7 +95,7 @@ void ProgramRunner::handOver(const Capture& c1, const std::optional<double>& w, 
             if (c1)
                 s.moveActiveTool(c1->first, c1->second);
             if (c2)
-                s.moveToolChannel2(c2->first, c2->second);
+                s.moveChannelTool(2, c2->first, c2->second);
             cancelStepTimer();
             m_w.timer = m_scheduler.repeating(core::Milliseconds(kAnimationTickMs),
                                               [this] { animateSubSpindleTick(); });
@@ -106,15 +106,14 @@ void ProgramRunner::handOver(const Capture& c1, const std::optional<double>& w, 
     }
     if (c2) {
         ChannelRun& r = run(2);
-        s.syncChannel2ToolPosition();
-        const Point3 from = s.channel2Rig().toolPosition;
+        const Point3 from = s.toolPosition(2);
         const double distance = from.distanceTo(c2->first);
         if (distance > 0.001) {
             r.move = ChannelMove{};
             r.move.ticks = ticksFor(distance, speedFor(2, c2->second));
             startMove(r, from, c2);
         } else {
-            s.moveToolChannel2(c2->first, c2->second);
+            s.moveChannelTool(2, c2->first, c2->second);
         }
     }
     if (c1) {
@@ -268,7 +267,7 @@ void ProgramRunner::moveChannel(ChannelRun& r, const Point3& p)
 {
     const auto move = [&] {
         if (r.number == 2)
-            m_lathe->moveToolChannel2(p, r.move.kind);
+            m_lathe->moveChannelTool(2, p, r.move.kind);
         else
             m_lathe->moveActiveTool(p, r.move.kind);
     };
@@ -276,13 +275,13 @@ void ProgramRunner::moveChannel(ChannelRun& r, const Point3& p)
         move();
         return;
     }
-    m_lathe->threadPassApplying = true;
+    m_lathe->setThreadPassApplying(true);
     const int previous = m_lathe->activeChannel();
     m_lathe->setActiveChannel(r.number);
     applyThreadProgress(p, r.state);
     m_lathe->setActiveChannel(previous);
     move();
-    m_lathe->threadPassApplying = false;
+    m_lathe->setThreadPassApplying(false);
 }
 
 void ProgramRunner::applyThreadProgress(const Point3& p, LatheChannelState& cs)
@@ -336,8 +335,8 @@ void ProgramRunner::applyConstantSurfaceSpeed(const ChannelRun& r, const Point3&
     if (r.number == 2) {
         if (!(s.subSpindle.speed > 0.0) || !s.subSpindle.isRotating)
             return;
-        s.subSpindle.setEffectiveRpm(
-            surfaceSpeedRpm(s.subSpindle.speed, p.x + s.toolTable.turret2.currentToolRef().tipDx(), r.state));
+        s.subSpindle.setEffectiveRpm(surfaceSpeedRpm(
+            s.subSpindle.speed, p.x + s.toolTable.turret(2).currentToolRef().tipDx(), r.state));
         return;
     }
     if (!(s.spindle.spindleSpeed > 0.0) || !s.spindle.isRotating)

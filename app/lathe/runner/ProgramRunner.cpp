@@ -58,9 +58,9 @@ void ProgramRunner::setEngine(std::unique_ptr<LatheInterpreter> engine)
 
 void ProgramRunner::selectEngine()
 {
-    if (!m_lathe || !m_lathe->programDialect)
+    if (!m_lathe || !m_lathe->programDialect())
         return;
-    const EngineDialect d = *m_lathe->programDialect;
+    const EngineDialect d = *m_lathe->programDialect();
     if (d == m_engineDialect)
         return;
     m_engine = createLatheInterpreter(d);
@@ -304,7 +304,7 @@ void ProgramRunner::applyCapturedAtOnce(const Capture& c1, const std::optional<d
     if (w)
         m_lathe->setSubSpindleZ(*w);
     if (c2)
-        m_lathe->moveToolChannel2(c2->first, c2->second);
+        m_lathe->moveChannelTool(2, c2->first, c2->second);
 }
 
 ProgramRunner::LineResult ProgramRunner::executeLine(ChannelRun& r)

@@ -48,17 +48,17 @@ TEST_F(EngineOnLatheState, ChannelTwoWorksOnItsOwnWorkOffsets)
 TEST_F(EngineOnLatheState, ChannelTwoProgramEndStopsChannelTwosMotors)
 {
     state.spindle.isRotating = true;
-    state.liveTool.isActive = true;
+    state.liveTool.turret(1).isActive = true;
     state.subSpindle.isRotating = true;
-    state.liveTool.isActive2 = true;
+    state.liveTool.turret(2).isActive = true;
     step("M30", 2);
     EXPECT_TRUE(channel2.programEnd);
     EXPECT_FALSE(state.subSpindle.isRotating);
-    EXPECT_FALSE(state.liveTool.isActive2);
+    EXPECT_FALSE(state.liveTool.turret(2).isActive);
     EXPECT_TRUE(state.spindle.isRotating);
-    EXPECT_TRUE(state.liveTool.isActive);
-    EXPECT_EQ(state.status.pieceCount2, 1);
-    EXPECT_EQ(state.status.pieceCount1, 0);
+    EXPECT_TRUE(state.liveTool.turret(1).isActive);
+    EXPECT_EQ(state.status.pieceCount(2), 1);
+    EXPECT_EQ(state.status.pieceCount(1), 0);
 }
 
 TEST_F(EngineOnLatheState, AlarmsReachTheMachineStatus)
@@ -81,7 +81,7 @@ TEST_F(EngineOnLatheState, AlarmsReachTheMachineStatus)
 
 TEST_F(EngineOnLatheState, SpindleStartNeedsAClampedChuck)
 {
-    state.isChuckClamped = false;
+    state.clampChuck(false);
     step("M03 S800");
     EXPECT_FALSE(state.spindle.isRotating);
     ASSERT_EQ(state.status.alarms().size(), 1u);
@@ -90,7 +90,7 @@ TEST_F(EngineOnLatheState, SpindleStartNeedsAClampedChuck)
     state.status.clearAlarms();
     step("M10");
     step("M03 S800");
-    EXPECT_TRUE(state.isChuckClamped);
+    EXPECT_TRUE(state.workholding().chuckClamped());
     EXPECT_TRUE(state.spindle.isRotating);
     EXPECT_EQ(state.spindle.spindleSpeed, 800.0);
     EXPECT_EQ(state.spindle.direction, 1);
@@ -102,8 +102,8 @@ TEST_F(EngineOnLatheState, LinearMoveBringsTheTipToTheProgrammedPoint)
     const Point3 tip = state.toolTipPosition();
     EXPECT_DOUBLE_EQ(tip.x, 150.0);
     EXPECT_DOUBLE_EQ(tip.z, -300.0);
-    ASSERT_TRUE(state.channel1Rig().moveTarget);
-    EXPECT_EQ(*state.channel1Rig().moveTarget, (Point3{150.0, 0.0, -300.0}));
+    ASSERT_TRUE(state.rig(1).moveTarget);
+    EXPECT_EQ(*state.rig(1).moveTarget, (Point3{150.0, 0.0, -300.0}));
 }
 
 }  // namespace
@@ -114,26 +114,26 @@ namespace {
 
 TEST_F(EngineOnLatheState, ReferenceReturnOfChannelTwoUsesChannelTwosHome)
 {
-    const Point3 home2 = state.channel2Rig().machineGeometry().homePosition;
-    const Point3 home1 = state.machineGeometry.homePosition;
+    const Point3 home2 = state.rig(2).machineGeometry().homePosition;
+    const Point3 home1 = state.machineGeometry().homePosition;
     ASSERT_NE(home1, home2);
     step("G28", 2);
-    EXPECT_EQ(state.channel2ToolPosition(), home2);
+    EXPECT_EQ(state.toolPosition(2), home2);
     step("G28");
-    EXPECT_EQ(state.channel1Rig().toolPosition, home1);
+    EXPECT_EQ(state.rig(1).toolPosition, home1);
 }
 
 TEST_F(EngineOnLatheState, TailstockCodesActOnlyOnATailstock)
 {
     state.setTailstockType(TailstockType::subSpindle);
     step("M78");
-    EXPECT_FALSE(state.tailstockAdvanced);
+    EXPECT_FALSE(state.workholding().tailstockAdvanced());
     EXPECT_TRUE(state.status.alarms().empty());
     state.setTailstockType(TailstockType::tailstock);
     step("M78");
-    EXPECT_TRUE(state.tailstockAdvanced);
+    EXPECT_TRUE(state.workholding().tailstockAdvanced());
     step("M79");
-    EXPECT_FALSE(state.tailstockAdvanced);
+    EXPECT_FALSE(state.workholding().tailstockAdvanced());
 }
 
 TEST_F(EngineOnLatheState, BarFeedReloadsOrRaisesTheShortage)
@@ -141,9 +141,9 @@ TEST_F(EngineOnLatheState, BarFeedReloadsOrRaisesTheShortage)
     step("G900 Z80");
     EXPECT_DOUBLE_EQ(state.slidingHeadstock.barRemaining, 2920.0);
     EXPECT_DOUBLE_EQ(state.slidingHeadstock.aAxisPosition, 76.0);
-    EXPECT_DOUBLE_EQ(state.channel1Rig().workpiece().length, 80.0);
-    EXPECT_EQ(state.status.pieceCount1, 1);
-    EXPECT_TRUE(state.isChuckClamped);
+    EXPECT_DOUBLE_EQ(state.rig(1).workpiece().length, 80.0);
+    EXPECT_EQ(state.status.pieceCount(1), 1);
+    EXPECT_TRUE(state.workholding().chuckClamped());
 
     state.slidingHeadstock.barRemaining = 60.0;
     step("G900 Z80");
@@ -152,7 +152,7 @@ TEST_F(EngineOnLatheState, BarFeedReloadsOrRaisesTheShortage)
     EXPECT_EQ(state.status.alarms()[0].message,
               latheText("lathe.al_barInsufficient", {{"remaining", "60.0"}, {"required", "85.0"}}));
     EXPECT_DOUBLE_EQ(state.slidingHeadstock.barRemaining, 60.0);
-    EXPECT_TRUE(state.isChuckClamped);
+    EXPECT_TRUE(state.workholding().chuckClamped());
 }
 
 }  // namespace
@@ -165,12 +165,12 @@ TEST_F(EngineOnLatheState, ToolChangeRetractIsCapturedUnlessTheToolIsOverThePart
 {
     LatheTool second;
     second.toolNumber = 2;
-    state.toolTable.turret1.addTool(LatheTool{});
-    state.toolTable.turret1.addTool(second);
-    const Point3 toolChange = state.machineGeometry.toolChangePosition;
+    state.toolTable.turret(1).addTool(LatheTool{});
+    state.toolTable.turret(1).addTool(second);
+    const Point3 toolChange = state.machineGeometry().toolChangePosition;
 
     // Frame off: depth = -tip Z; a tip far beyond the part's far end is not over it.
-    state.channel1Rig().toolPosition = {150.0, 0.0, -400.0};
+    state.rig(1).toolPosition = {150.0, 0.0, -400.0};
     ASSERT_FALSE(port.isToolOverPart());
     state.beginCapture(1);
     step("T0202");
@@ -178,16 +178,16 @@ TEST_F(EngineOnLatheState, ToolChangeRetractIsCapturedUnlessTheToolIsOverThePart
     ASSERT_TRUE(captured);
     EXPECT_EQ(captured->first, (Point3{toolChange.x, toolChange.y, -400.0}));
     EXPECT_EQ(captured->second, ToolPathType::rapid);
-    EXPECT_EQ(state.channel1Rig().toolPosition, (Point3{150.0, 0.0, -400.0}));  // not moved yet
-    EXPECT_EQ(state.toolTable.turret1.currentToolNumber(), 2);
+    EXPECT_EQ(state.rig(1).toolPosition, (Point3{150.0, 0.0, -400.0}));  // not moved yet
+    EXPECT_EQ(state.toolTable.turret(1).currentToolNumber(), 2);
 
     // Over the part the full retract happens at once, even while capturing.
-    state.channel1Rig().toolPosition = {150.0, 0.0, -130.0};
+    state.rig(1).toolPosition = {150.0, 0.0, -130.0};
     ASSERT_TRUE(port.isToolOverPart());
     state.beginCapture(1);
     step("T0101");
     state.takeCapture(1);
-    EXPECT_EQ(state.channel1Rig().toolPosition, toolChange);
+    EXPECT_EQ(state.rig(1).toolPosition, toolChange);
 }
 
 }  // namespace

@@ -58,9 +58,9 @@ TEST(StepAllocation, SteadyStateSteppingAllocatesNothingOnTheMachineModel)
     LatheState lathe(scheduler);
     LatheTool tool;
     tool.toolNumber = 1;
-    lathe.toolTable.turret1.addTool(tool);
-    lathe.isChuckClamped = true;
-    lathe.enableWorkZeroFrame(1591);
+    lathe.toolTable.turret(1).addTool(tool);
+    lathe.clampChuck(true);
+    lathe.enableWorkZeroFrame(1, 1591);
     lathe.seatWorkOffsetOnFace();
     LatheStateMachine machine(lathe);
     EXPECT_EQ(allocationsOfSecondPass(machine), 0);

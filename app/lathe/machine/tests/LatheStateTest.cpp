@@ -8,9 +8,9 @@ using StateTest = MachineTest;
 TEST_F(StateTest, ChangesOnChannelTwoAreDeliveredOnceBackOnChannelOne)
 {
     state.setActiveChannel(2);
-    state.setChannel1Code("G0 X10");
+    state.setProgramText(1, "G0 X10");
     state.spindle.setSpindleSpeed(500);
-    state.setMaterialType(WorkpieceMaterialType::brass);
+    state.setMaterialType(1, WorkpieceMaterialType::brass);
     EXPECT_EQ(notifications, 0);
     EXPECT_TRUE(state.notificationPending());
     state.setActiveChannel(1);
@@ -24,14 +24,14 @@ TEST_F(StateTest, ChangesOnChannelTwoAreDeliveredOnceBackOnChannelOne)
 
 TEST_F(StateTest, NewStateStartsWithTheDocumentedMachine)
 {
-    EXPECT_EQ(state.subSpindleWPosition, 81.0);
-    EXPECT_EQ(state.chuckFaceGap, 3081.0);
-    EXPECT_EQ(state.channel2ToolPosition(), (Point3{230, 0, 138}));
-    EXPECT_EQ(state.channel1Rig().toolPosition, (Point3{230, 0, -891}));
-    EXPECT_EQ(state.machineType, MachineType::mandrinoTornio);
-    EXPECT_EQ(state.machineGeometry.zMinTravel, -1600.0);
-    EXPECT_EQ(state.machineGeometry.safetyMarginZ, 2.0);
-    EXPECT_EQ(state.machineGeometry.safetyMarginX, 1.0);
+    EXPECT_EQ(state.subSpindleSide().wPosition(), 81.0);
+    EXPECT_EQ(state.subSpindleSide().chuckFaceGap(), 3081.0);
+    EXPECT_EQ(state.toolPosition(2), (Point3{230, 0, 138}));
+    EXPECT_EQ(state.rig(1).toolPosition, (Point3{230, 0, -891}));
+    EXPECT_EQ(state.machineType(), MachineType::mandrinoTornio);
+    EXPECT_EQ(state.machineGeometry().zMinTravel, -1600.0);
+    EXPECT_EQ(state.machineGeometry().safetyMarginZ, 2.0);
+    EXPECT_EQ(state.machineGeometry().safetyMarginX, 1.0);
     const auto j = state.toJson();
     EXPECT_FALSE(j.contains("controlName"));
     EXPECT_FALSE(j.contains("programDialect"));
@@ -41,7 +41,7 @@ TEST_F(StateTest, NewStateStartsWithTheDocumentedMachine)
     EXPECT_EQ(keys, (std::vector<std::string>{"geometry", "rotationSpeed", "toolPosition", "workOffsets",
                                               "workOffsets2", "toolTable", "channel1Code", "channel2Code",
                                               "jawConfiguration", "workpieceRemoved"}));
-    state.controlName = "0i-TF";
+    state.setControl(std::nullopt, "0i-TF");
     state.setProgramDialect(EngineDialect::siemens);
     EXPECT_EQ(state.toJson()["programDialect"], "siemens");
     EXPECT_EQ(state.toJson()["controlName"], "0i-TF");
@@ -97,8 +97,8 @@ TEST_F(StateTest, SettersClampAsTheMachineAllows)
     EXPECT_EQ(state.spindle.spindleSpeed, 12000.0);
     state.spindle.setFeedRate(-5);
     EXPECT_EQ(state.spindle.feedRate, 0.0);
-    state.liveTool.start(true, 15000);
-    EXPECT_EQ(state.liveTool.speed, 12000.0);
+    state.liveTool.start(1, true, 15000);
+    EXPECT_EQ(state.liveTool.turret(1).speed, 12000.0);
     state.spindle.setCAxisAngle(-90);
     EXPECT_EQ(state.spindle.cAxisAngle, 270.0);
     state.spindle.isRotating = true;

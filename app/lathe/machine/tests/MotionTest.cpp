@@ -10,7 +10,7 @@ Point3 carriageFor(const Point3& tip) { return {tip.x - 45, tip.y, tip.z - 85}; 
 
 class MotionTest : public MachineTest {
 protected:
-    ChannelRig& rig1() { return state.channel1Rig(); }
+    ChannelRig& rig1() { return state.rig(1); }
     void moveTip(const Point3& tip, ToolPathType kind = ToolPathType::rapid)
     {
         state.moveActiveTool(carriageFor(tip), kind);
@@ -79,8 +79,8 @@ TEST_F(MotionTest, BushingIsCheckedFirstOnSlidingHeadstockMachinesOnly)
 
 TEST_F(MotionTest, TailstockConeAndSubSpindleFace)
 {
-    state.tailstockType = TailstockType::tailstock;
-    state.tailstockAdvanced = true;
+    state.setTailstockType(TailstockType::tailstock);
+    state.setTailstockAdvanced(true);
     moveTip({2, 0, -210});
     ASSERT_EQ(codes(), (std::vector<AlarmCode>{AlarmCode::collisionTailstock}));
     EXPECT_EQ(state.status.alarms()[0].message,
@@ -95,17 +95,17 @@ TEST_F(MotionTest, TailstockConeAndSubSpindleFace)
 
     // Channel 2 never meets the tailstock or the sub-spindle.
     state.status.clearAlarms();
-    state.moveToolChannel2(carriageFor({2, 0, -210}), ToolPathType::rapid);
+    state.moveChannelTool(2, carriageFor({2, 0, -210}), ToolPathType::rapid);
     EXPECT_TRUE(state.status.alarms().empty());
-    EXPECT_EQ(state.channel2ToolZ, -295.0);
+    EXPECT_EQ(state.subSpindleSide().slideToolZ(), -295.0);
     EXPECT_EQ(state.subSpindle.subSpindleXPosition, 107.0);  // the slide carries turret 2: X + 150
 
     // Sub-spindle face with a sub-spindle on a chuck lathe: -(3081 - 81 - 0) = -3000.
-    state.tailstockType = TailstockType::subSpindle;
+    state.setTailstockType(TailstockType::subSpindle);
     state.setToolPosition({0, 0, -500});
     moveTip({10, 0, -1599});
     EXPECT_TRUE(state.status.alarms().empty());
-    state.chuckFaceGap = 1500;
+    state.setChuckFaceGap(1500);
     moveTip({10, 0, -1500});
     EXPECT_EQ(codes(), (std::vector<AlarmCode>{AlarmCode::collisionSubSpindle}));
 }
@@ -119,37 +119,38 @@ TEST_F(MotionTest, ChannelTwoHasItsOwnTravelBoxAndWritesItsSlideBack)
     // Channel 2 travels Z -600..2600 at the tip (tip = carriage + 85 in Z).
     for (auto c : {Case{{100, 0, 2515}, true}, Case{{100, 0, 2515.5}, false}, Case{{100, 0, -685}, true},
                    Case{{100, 0, -686}, false}}) {
-        state.moveToolChannel2({100, 0, 0}, ToolPathType::rapid);
-        state.moveToolChannel2(c.carriage, ToolPathType::rapid);
-        EXPECT_EQ(state.channel2ToolPosition() == c.carriage, c.moves) << c.carriage.z;
+        state.moveChannelTool(2, {100, 0, 0}, ToolPathType::rapid);
+        state.moveChannelTool(2, c.carriage, ToolPathType::rapid);
+        EXPECT_EQ(state.toolPosition(2) == c.carriage, c.moves) << c.carriage.z;
     }
-    state.moveToolChannel2({100, 40, 500}, ToolPathType::rapid);
+    state.moveChannelTool(2, {100, 40, 500}, ToolPathType::rapid);
     EXPECT_EQ(state.subSpindle.subSpindleXPosition, 250.0);
-    EXPECT_EQ(state.channel2Y, 40.0);
-    EXPECT_EQ(state.channel2ToolZ, 500.0);
-    EXPECT_EQ(state.channel1Rig().toolPosition, (Point3{230, 0, -891}));
+    EXPECT_EQ(state.subSpindleSide().slidePosition().y, 40.0);
+    EXPECT_EQ(state.subSpindleSide().slideToolZ(), 500.0);
+    EXPECT_EQ(state.rig(1).toolPosition, (Point3{230, 0, -891}));
     // Channel 2 meets the jaws too.
     state.status.clearAlarms();
-    state.moveToolChannel2(carriageFor({75, 0, 25}), ToolPathType::rapid);
+    state.moveChannelTool(2, carriageFor({75, 0, 25}), ToolPathType::rapid);
     EXPECT_EQ(codes(), (std::vector<AlarmCode>{AlarmCode::collisionChuck}));
 
-    state.setChannel2Position(1000, -5, 400);
-    EXPECT_EQ(state.channel2X, 380.0);
-    EXPECT_EQ(state.channel2Z, 0.0);
-    EXPECT_EQ(state.channel2Y, 150.0);
+    state.setSubSlidePosition(1000, -5, 400);
+    EXPECT_EQ(state.subSpindleSide().slidePosition().x, 380.0);
+    EXPECT_EQ(state.subSpindleSide().slidePosition().z, 0.0);
+    EXPECT_EQ(state.subSpindleSide().slidePosition().y, 150.0);
 }
 
 // The slide X notifies as it is written back; the listeners must not see the
 // new X with the old Z and Y of channel 2's tool.
 TEST_F(MotionTest, ChannelTwoListenersNeverSeeAHalfWrittenPosition)
 {
-    const Point3 from = state.channel2ToolPosition();
+    const Point3 from = state.toolPosition(2);
     const Point3 to{200, 20, 100};
     std::vector<Point3> seen;
     core::Subscription watch(state, [&] {
-        seen.push_back({state.subSpindle.subSpindleXPosition - 150.0, state.channel2Y, state.channel2ToolZ});
+        seen.push_back({state.subSpindle.subSpindleXPosition - 150.0,
+                        state.subSpindleSide().slidePosition().y, state.subSpindleSide().slideToolZ()});
     });
-    state.moveToolChannel2(to, ToolPathType::rapid);
+    state.moveChannelTool(2, to, ToolPathType::rapid);
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen.back(), to);
     for (const auto& p : seen)
@@ -189,7 +190,7 @@ protected:
     {
         removal = std::make_shared<ScriptedRemoval>();
         state.setMaterialRemoval(removal);
-        state.toolTable.turret1.addTool(turningTool(1));
+        state.toolTable.turret(1).addTool(turningTool(1));
         state.spindle.isRotating = true;
         state.moveActiveTool({100, 0, -500}, ToolPathType::rapid);
     }
@@ -237,11 +238,11 @@ TEST_F(CutTrackingTest, CuttingNowLagsFourMovesBehindTheLastRemoval)
 
 TEST_F(CutTrackingTest, SuppressedCuttingTouchesNothing)
 {
-    state.threadPassApplying = true;
+    state.setThreadPassApplying(true);
     feedBy(-1);
     EXPECT_EQ(removal->cuts, 0);
     EXPECT_EQ(rig1().profileVersion, 0);
-    state.threadPassApplying = false;
+    state.setThreadPassApplying(false);
     rig1().workpieceRemoved = true;
     feedBy(-1);
     EXPECT_EQ(removal->cuts, 0);
@@ -249,7 +250,7 @@ TEST_F(CutTrackingTest, SuppressedCuttingTouchesNothing)
 
 TEST_F(CutTrackingTest, SpindleTurningTheWrongWayRaisesInsteadOfCutting)
 {
-    state.enableWorkZeroFrame(1591);
+    state.enableWorkZeroFrame(1, 1591);
     state.spindle.direction = -1;
     // Tip inside the stock: stock Z 100 (machine -1491), radius 40.
     state.moveActiveTool(carriageFor({40, 0, -1491}), ToolPathType::feed);
@@ -260,7 +261,7 @@ TEST_F(CutTrackingTest, SpindleTurningTheWrongWayRaisesInsteadOfCutting)
 
 TEST_F(CutTrackingTest, DeadToolInMaterialAlarmsOncePerContact)
 {
-    state.enableWorkZeroFrame(1591);
+    state.enableWorkZeroFrame(1, 1591);
     state.spindle.isRotating = false;
     state.moveActiveTool(carriageFor({20, 0, -1491}), ToolPathType::feed);
     EXPECT_EQ(codes(), (std::vector<AlarmCode>{AlarmCode::deadToolContact}));
@@ -291,7 +292,7 @@ TEST_F(MotionTest, CapturedTipMovesWaitForTheRunner)
     EXPECT_EQ(state.takeSubSpindleCapture(), 500.0);
     state.setSubSpindleZ(10);  // raised to the W minimum of 81
     EXPECT_EQ(state.subSpindle.subSpindlePosition, 81.0);
-    EXPECT_EQ(state.subSpindleWPosition, 81.0);
+    EXPECT_EQ(state.subSpindleSide().wPosition(), 81.0);
 }
 
 TEST_F(MotionTest, ProfileTraceIsRateLimited)
@@ -308,7 +309,7 @@ TEST_F(MotionTest, ProfileTraceIsRateLimited)
     EXPECT_EQ(state.profileVersion(), 3);
     state.setActiveChannel(2);
     state.notifyProfileMutated();
-    EXPECT_EQ(state.channel2Rig().profileVersion, 1);
+    EXPECT_EQ(state.rig(2).profileVersion, 1);
     state.setActiveChannel(1);
 }
 

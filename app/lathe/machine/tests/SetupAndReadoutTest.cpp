@@ -19,7 +19,7 @@ TEST_F(ReadoutTest, DisplayedPositionsOfBothChannels)
     EXPECT_EQ(ch2.z, 700.0);
 
     // Frame on: relative to the work offset, tool geometry included.
-    state.enableWorkZeroFrame(1591);
+    state.enableWorkZeroFrame(1, 1591);
     state.setToolPosition({25, 0, -100});
     state.setWorkOffset(0, {0, 0, -200});
     d = state.displayPosition(1);
@@ -34,10 +34,10 @@ TEST_F(ReadoutTest, DisplayedPositionsOfBothChannels)
 TEST_F(ReadoutTest, ChannelTwoSignsOverrideOnlyChannelTwo)
 {
     EXPECT_EQ(state.axisSignFromConfig("verticale"), 1);
-    EXPECT_EQ(state.axisSign("verticale"), 1);
-    EXPECT_TRUE(state.isAxisPositive("verticale"));
+    EXPECT_EQ(state.axisSign(2, "verticale"), 1);
+    EXPECT_TRUE(state.isAxisPositive(2, "verticale"));
 
-    state.setAxisSigns2({{"radiale", false}});
+    state.setAxisSigns(2, {{"radiale", false}});
     EXPECT_EQ(state.displayPosition(2).x, -460.0);
     state.setToolPosition({25, 0, -891});
     EXPECT_EQ(state.displayPosition(1).x, 50.0);
@@ -51,10 +51,10 @@ TEST_F(ReadoutTest, ChannelOneReadoutTakesTheActiveTurretsTool)
     LatheTool t1 = turningTool(1);
     LatheTool t2 = turningTool(1);
     t2.baseGeometryX = 10;
-    state.toolTable.turret1.addTool(t1);
-    state.toolTable.turret2.addTool(t2);
-    state.enableWorkZeroFrame(1591);
-    state.enableWorkZeroFrame2();
+    state.toolTable.turret(1).addTool(t1);
+    state.toolTable.turret(2).addTool(t2);
+    state.enableWorkZeroFrame(1, 1591);
+    state.enableWorkZeroFrame(2, 562);
     state.setToolPosition({25, 0, -100});
     EXPECT_EQ(state.displayPosition(1).x, 140.0);
     state.setActiveChannel(2);
@@ -65,7 +65,7 @@ TEST_F(ReadoutTest, ChannelOneReadoutTakesTheActiveTurretsTool)
 
 TEST_F(SetupTest, WorkOffsetSeatsOnTheFace)
 {
-    state.enableWorkZeroFrame(1591);
+    state.enableWorkZeroFrame(1, 1591);
     state.setWorkpiece(60, 300);
     struct Case {
         double before;
@@ -76,10 +76,10 @@ TEST_F(SetupTest, WorkOffsetSeatsOnTheFace)
         state.seatWorkOffsetOnFace();
         EXPECT_EQ(state.rig(1).workOffsets.active().offset.z, c.after) << c.before;
     }
-    state.channel1Rig().workpiece().faceZ = 298;
+    state.rig(1).workpiece().faceZ = 298;
     state.setWorkOffsetZToFace(1);
     EXPECT_EQ(state.rig(1).workOffsets.active().offset.z, -1293.0);
-    state.setWorkpieceZOffset(0);
+    state.setWorkpieceZOffset(1, 0);
     EXPECT_EQ(state.rig(1).workOffsets.active().offset.z, -1291.0);
 }
 
@@ -87,19 +87,19 @@ TEST_F(SetupTest, NewStockMovesAnOffsetThatSatOnTheOldFace)
 {
     int saves = 0;
     state.setSaveHandler([&] { ++saves; });
-    state.enableWorkZeroFrame(1591);
+    state.enableWorkZeroFrame(1, 1591);
     state.seatWorkOffsetOnFace();  // 200 mm stock: -1391
     EXPECT_EQ(state.rig(1).workOffsets.active().offset.z, -1391.0);
     state.setMachineType(MachineType::fantinaMobile);
     state.spindle.isRotating = true;
     state.setWorkpiece(50, 300);
-    EXPECT_EQ(state.machineType, MachineType::mandrinoTornio);
+    EXPECT_EQ(state.machineType(), MachineType::mandrinoTornio);
     EXPECT_EQ(state.slidingHeadstock.gripLength, 50.0);
     EXPECT_EQ(state.slidingHeadstock.workingDistance, 400.0);
     EXPECT_EQ(state.slidingHeadstock.lunghezzaBussola, 25.0);
     EXPECT_EQ(state.rig(1).workOffsets.active().offset.z, -1291.0);
     EXPECT_FALSE(state.spindle.isRotating);
-    EXPECT_EQ(state.channel1Rig().workpiece().firstOuterRadius(0), 25.0);
+    EXPECT_EQ(state.rig(1).workpiece().firstOuterRadius(0), 25.0);
     EXPECT_GE(saves, 1);
 }
 
@@ -119,25 +119,25 @@ TEST_F(SetupTest, SubSpindleStopsAtThePartFace)
     }
     EXPECT_EQ(state.status.alarms()[0].message, latheText("lathe.al_subSpindleCrash", {{"w", "2781.0"}}));
     EXPECT_EQ(state.limitSubSpindleAdvance(50), 50.0);
-    EXPECT_FALSE(state.subSpindleCrashLatched);
+    EXPECT_FALSE(state.subSpindleSide().crashLatched());
 }
 
 TEST_F(SetupTest, SubSpindleRefusesToPushIntoAClampedPart)
 {
     state.moveSubSpindleW(5);
-    EXPECT_EQ(state.subSpindleWPosition, 81.0);
+    EXPECT_EQ(state.subSpindleSide().wPosition(), 81.0);
     EXPECT_TRUE(logged("[W] moveSubSpindleW delta:5.0 | type:TailstockType.none | pos:81.0"));
     EXPECT_EQ(log.size(), 1u);
 
     state.setTailstockType(TailstockType::subSpindle);
     state.subSpindle.isClamped = true;
-    state.isChuckClamped = true;
+    state.clampChuck(true);
     state.moveSubSpindleW(-10);
-    EXPECT_EQ(state.subSpindleWPosition, 81.0);
+    EXPECT_EQ(state.subSpindleSide().wPosition(), 81.0);
     ASSERT_EQ(state.status.alarms().size(), 1u);
     EXPECT_EQ(state.status.alarms()[0].code, AlarmCode::chuckConflict);
     state.moveSubSpindleW(10);
-    EXPECT_EQ(state.subSpindleWPosition, 91.0);
+    EXPECT_EQ(state.subSpindleSide().wPosition(), 91.0);
     EXPECT_EQ(state.subSpindle.subSpindlePosition, 91.0);
 }
 
@@ -154,36 +154,41 @@ TEST_F(SetupTest, GrippedDiameter)
         double expected;
     };
     for (auto c : {Case{false, 30, 30}, Case{true, 30, 50}, Case{false, 0, 50}}) {
-        state.setWorkpiece2(false, false, 50, 30, 0, 100);
+        state.setSubSpindlePart(StockSetup{.radius = 25, .length = 100, .gripLength = 30});
         state.rig(2).stock.internalGrip = c.internal;
-        state.chuck2GripDiam = c.chuck2;
+        state.setChuckGripDiameter(Spindle::sub, c.chuck2);  // sub-spindle open: stored only
         if (c.internal) {
             // An internal grip on a tube of bore 50 finds 50, then the chuck's bound.
-            state.workpiece2 = std::make_shared<WorkpieceGeometry>(WorkpieceGeometry::cylinder(30, 50, 100));
+            state.setSubSpindlePart(StockSetup{.radius = 30,
+                                               .length = 100,
+                                               .tubular = true,
+                                               .innerDiameter = 50,
+                                               .gripLength = 30,
+                                               .internalGrip = true});
         }
         state.subSpindleGripDiameter();
-        EXPECT_EQ(state.subSpindleGripDiam, c.expected) << c.internal << " " << c.chuck2;
-        EXPECT_TRUE(state.subSpindleGripping);
+        EXPECT_EQ(state.subSpindleSide().grip().diameter, c.expected) << c.internal << " " << c.chuck2;
+        EXPECT_TRUE(state.subSpindleSide().gripping());
     }
 }
 
 TEST_F(SetupTest, ChuckTwoDiameterRecomputesOnlyAClampedGrip)
 {
-    state.setWorkpiece2(false, false, 50, 30, 0, 100);
-    state.setChuck2GripDiameter(30);  // sub-spindle open: stored only
-    EXPECT_EQ(state.chuck2GripDiam, 30.0);
-    EXPECT_EQ(state.subSpindleGripDiam, 0.0);
+    state.setSubSpindlePart(StockSetup{.radius = 25, .length = 100, .gripLength = 30});
+    state.setChuckGripDiameter(Spindle::sub, 30);  // sub-spindle open: stored only
+    EXPECT_EQ(state.workholding().gripDiameter(Spindle::sub), 30.0);
+    EXPECT_EQ(state.subSpindleSide().grip().diameter, 0.0);
     state.subSpindle.isClamped = true;
     state.subSpindleGripDiameter();
-    EXPECT_EQ(state.subSpindleGripDiam, 30.0);
-    state.setChuck2GripDiameter(40);
-    EXPECT_EQ(state.subSpindleGripDiam, 40.0);
+    EXPECT_EQ(state.subSpindleSide().grip().diameter, 30.0);
+    state.setChuckGripDiameter(Spindle::sub, 40);
+    EXPECT_EQ(state.subSpindleSide().grip().diameter, 40.0);
 }
 
 TEST_F(SetupTest, DisposeCancelsTheHomingTimer)
 {
     int ticks = 0;
-    state.homingTimer = scheduler.repeating(core::Milliseconds(20), [&] { ++ticks; });
+    state.setHomingTimer(scheduler.repeating(core::Milliseconds(20), [&] { ++ticks; }));
     scheduler.advance(core::Milliseconds(40));
     state.dispose();
     scheduler.advance(core::Milliseconds(100));
@@ -195,18 +200,18 @@ TEST_F(SetupTest, DisposeCancelsTheHomingTimer)
 TEST_F(SetupTest, MachineTypeSetsGeometryAndSubSpindleRange)
 {
     state.setMachineType(MachineType::fantinaMobileSemplice);
-    EXPECT_EQ(state.machineGeometry.zMinTravel, -100.0);
-    EXPECT_EQ(state.channel1Rig().toolPosition, (Point3{180, 180, -3}));
+    EXPECT_EQ(state.machineGeometry().zMinTravel, -100.0);
+    EXPECT_EQ(state.rig(1).toolPosition, (Point3{180, 180, -3}));
     EXPECT_EQ(state.subSpindle.xMin, 140.0);
     EXPECT_EQ(state.subSpindle.xMax, 350.0);
     state.setMachineType(MachineType::mandrinoTornio);
-    EXPECT_EQ(state.machineGeometry.safetyMarginZ, 3.0);
+    EXPECT_EQ(state.machineGeometry().safetyMarginZ, 3.0);
     EXPECT_EQ(state.subSpindle.xMax, 380.0);
     EXPECT_EQ(state.subSpindle.xMin, 20.0);
 
-    const auto before = state.machineGeometry.toJson();
+    const auto before = state.machineGeometry().toJson();
     state.setAxisConfigs({AxisConfig{"Y", "verticale", true, -1000, 1000}});
-    EXPECT_EQ(state.machineGeometry.toJson(), before);
+    EXPECT_EQ(state.machineGeometry().toJson(), before);
     EXPECT_FALSE(logged("✅ setAxisConfigs"));
 }
 

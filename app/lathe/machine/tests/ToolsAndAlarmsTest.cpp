@@ -98,11 +98,11 @@ TEST_F(ToolsTest, SelectToolOnChannelOneAlwaysStoresSavesAndNotifies)
     state.setSaveHandler([&] { ++saves; });
     LatheTool b = turningTool(3);
     b.bAngle = -90;
-    state.toolTable.turret1.addTool(turningTool(1));
-    state.toolTable.turret1.addTool(b);
+    state.toolTable.turret(1).addTool(turningTool(1));
+    state.toolTable.turret(1).addTool(b);
 
     EXPECT_FALSE(state.selectTool(7));
-    EXPECT_EQ(state.selectedToolNumber, 7);
+    EXPECT_EQ(state.selectedToolNumber(), 7);
     EXPECT_EQ(saves, 1);
     EXPECT_EQ(notifications, 1);
 
@@ -178,10 +178,10 @@ TEST_F(AlarmsTest, ErrorsStopTheChannelOneMotorsWarningsDoNot)
     auto runAll = [this] {
         state.spindle.isRotating = true;
         state.subSpindle.isRotating = true;
-        state.liveTool.isActive = true;
-        state.liveTool.isActive2 = true;
+        state.liveTool.turret(1).isActive = true;
+        state.liveTool.turret(2).isActive = true;
         state.coolant.isExternalOn = true;
-        state.coolant2 = true;
+        state.coolant.isSecondTurretOn = true;
     };
     runAll();
     state.raiseAlarm(
@@ -191,10 +191,10 @@ TEST_F(AlarmsTest, ErrorsStopTheChannelOneMotorsWarningsDoNot)
     state.raiseAlarm(LatheAlarm::chuckConflict());
     EXPECT_FALSE(state.spindle.isRotating);
     EXPECT_FALSE(state.subSpindle.isRotating);
-    EXPECT_FALSE(state.liveTool.isActive);
+    EXPECT_FALSE(state.liveTool.turret(1).isActive);
     EXPECT_FALSE(state.coolant.isExternalOn);
-    EXPECT_TRUE(state.liveTool.isActive2);
-    EXPECT_TRUE(state.coolant2);
+    EXPECT_TRUE(state.liveTool.turret(2).isActive);
+    EXPECT_TRUE(state.coolant.isSecondTurretOn);
 
     // A duplicate error still stops the motors.
     runAll();
@@ -218,7 +218,7 @@ TEST_F(AlarmsTest, WatcherStopsOnceForErrorsAddedWithoutRaise)
 
 TEST_F(AlarmsTest, MainPowerOffRefusesAndChannelTwoEndStopsChannelTwo)
 {
-    state.mainPower = false;
+    state.setMainPower(false);
     state.spindle.isRotating = true;
     EXPECT_FALSE(state.requireMainPower());
     EXPECT_FALSE(state.spindle.isRotating);
@@ -226,17 +226,17 @@ TEST_F(AlarmsTest, MainPowerOffRefusesAndChannelTwoEndStopsChannelTwo)
     EXPECT_EQ(state.status.alarms()[0].code, AlarmCode::mainPowerOff);
 
     state.subSpindle.isRotating = true;
-    state.liveTool.isActive = true;
-    state.liveTool.isActive2 = true;
-    state.stopChannel2Motors();
+    state.liveTool.turret(1).isActive = true;
+    state.liveTool.turret(2).isActive = true;
+    state.stopSubSpindleMotors();
     EXPECT_FALSE(state.subSpindle.isRotating);
-    EXPECT_FALSE(state.liveTool.isActive2);
-    EXPECT_TRUE(state.liveTool.isActive);
+    EXPECT_FALSE(state.liveTool.turret(2).isActive);
+    EXPECT_TRUE(state.liveTool.turret(1).isActive);
 }
 
 TEST_F(AlarmsTest, StockHooksRaiseWithTheCurrentToolLabel)
 {
-    state.toolTable.turret1.addTool(turningTool(4));
+    state.toolTable.turret(1).addTool(turningTool(4));
     state.raiseBoringIntoSolid(12.34);
     state.raiseToolShankCollision(30, 25.25);
     ASSERT_EQ(state.status.alarms().size(), 2u);

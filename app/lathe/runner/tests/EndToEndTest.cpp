@@ -39,17 +39,17 @@ TEST_F(RunnerTest, TwoChannelJobRunsToTheEnd)
 {
     LatheTool rough;
     rough.toolNumber = 1;
-    state.toolTable.turret1.addTool(rough);
-    state.toolTable.turret2.addTool(rough);
+    state.toolTable.turret(1).addTool(rough);
+    state.toolTable.turret(2).addTool(rough);
     state.setTailstockType(TailstockType::subSpindle);
     // As the workspace opens: work-zero frames and G54 on the part face.
-    state.enableWorkZeroFrame(1591);
-    state.enableWorkZeroFrame2();
+    state.enableWorkZeroFrame(1, 1591);
+    state.enableWorkZeroFrame(2, 562);
     state.seatWorkOffsetOnFace();
     ASSERT_EQ(state.rig(1).workOffsets.active().offset.z, -1391.0);
     // Channel 2's own motors, which its M30 must stop.
     state.subSpindle.isRotating = true;
-    state.liveTool.isActive2 = true;
+    state.liveTool.turret(2).isActive = true;
 
     const ChannelTexts texts = splitChannels(kJob);
     runner.load(texts.channel1, texts.channel2);
@@ -74,7 +74,7 @@ TEST_F(RunnerTest, TwoChannelJobRunsToTheEnd)
     const DisplayPosition d1 = state.displayPosition(1);
     EXPECT_NEAR(d1.x, 150.0, 1e-9);
     EXPECT_NEAR(d1.z, 50.0, 1e-9);
-    EXPECT_EQ(state.status.pieceCount1, 1);
+    EXPECT_EQ(state.status.pieceCount(1), 1);
     EXPECT_FALSE(state.spindle.isRotating);
     // The turning passes ran under constant surface speed: at diameter 90
     // 180 m/min is 636.6 rpm, within the G50 limit.
@@ -83,14 +83,14 @@ TEST_F(RunnerTest, TwoChannelJobRunsToTheEnd)
     EXPECT_LT(*cssRpm, 700.0);
     // The arc left its points behind and the trace holds the whole path.
     EXPECT_FALSE(runner.channelState(1).hasPendingArc);
-    EXPECT_GT(state.channel1Rig().toolPathTrace.size(), 50u);
+    EXPECT_GT(state.rig(1).toolPathTrace.size(), 50u);
 
     // Channel 2's slide moved 30 mm on the diameter, and its M30 stopped its motors.
-    EXPECT_EQ(state.channel2ToolPosition(), (Point3{215, 0, 138}));
+    EXPECT_EQ(state.toolPosition(2), (Point3{215, 0, 138}));
     EXPECT_EQ(state.subSpindle.subSpindleXPosition, 365.0);
-    EXPECT_EQ(state.status.pieceCount2, 1);
+    EXPECT_EQ(state.status.pieceCount(2), 1);
     EXPECT_FALSE(state.subSpindle.isRotating);
-    EXPECT_FALSE(state.liveTool.isActive2);
+    EXPECT_FALSE(state.liveTool.turret(2).isActive);
     EXPECT_FALSE(runner.cursor(1));
     EXPECT_FALSE(runner.cursor(2));
     EXPECT_EQ(state.activeChannel(), 1);
@@ -111,7 +111,7 @@ TEST_F(RunnerTest, ChannelTwoWorksOnItsOwnOffsetsAndHome)
     EXPECT_EQ(state.rig(1).workOffsets.activeIndex(), 0);
     EXPECT_EQ(state.rig(1).workOffsets.offsets()[1].offset.z, 0.0);
     // G28 brings channel 2 back to its own home.
-    EXPECT_EQ(state.channel2ToolPosition(), (Point3{230, 0, 138}));
+    EXPECT_EQ(state.toolPosition(2), (Point3{230, 0, 138}));
     EXPECT_DOUBLE_EQ(carriage1().z, -901.0);
 }
 

@@ -50,13 +50,13 @@ TEST_F(RunnerTest, ChannelTwoWaitsForChannelOnesConsent)
     EXPECT_TRUE(logged("🔄 Canale 2: in attesa consenso da CAN1 (M97 P1)"));
     // Two rapid blocks of channel 1: channel 2 must not move meanwhile.
     scheduler.advance(core::Milliseconds(2500));
-    EXPECT_EQ(state.channel2ToolPosition(), (Point3{230, 0, 138}));
+    EXPECT_EQ(state.toolPosition(2), (Point3{230, 0, 138}));
     EXPECT_EQ(runner.cursor(2), 0);
     const auto wallStart = std::chrono::steady_clock::now();
     runUntilStopped();
     EXPECT_LT(std::chrono::steady_clock::now() - wallStart, std::chrono::seconds(1));
     EXPECT_EQ(runner.state(), ExecutionState::completed);
-    EXPECT_EQ(state.channel2ToolPosition(), (Point3{220, 0, 138}));
+    EXPECT_EQ(state.toolPosition(2), (Point3{220, 0, 138}));
     EXPECT_DOUBLE_EQ(carriage1().z, -891.0 - 20.0);
 }
 
@@ -90,7 +90,7 @@ TEST_F(RunnerTest, ChannelReleasedByALaterSignal)
     EXPECT_EQ(runner.state(), ExecutionState::completed);
     EXPECT_TRUE(logged("⏳ Canale 2: M96 P2 - Attendo segnale 2"));
     EXPECT_TRUE(logged("🔄 Canale 2: Segnale ricevuto, proseguo"));
-    EXPECT_DOUBLE_EQ(state.channel2ToolPosition().x, 225.0);
+    EXPECT_DOUBLE_EQ(state.toolPosition(2).x, 225.0);
 }
 
 TEST_F(RunnerTest, SingleChannelIgnoresWaits)
@@ -159,7 +159,7 @@ TEST_F(RunnerTest, EachChannelReturnsOnlyFromItsOwnCalls)
     runUntilStopped();
     EXPECT_EQ(runner.state(), ExecutionState::completed);
     EXPECT_DOUBLE_EQ(carriage1().z, -891.0 - 2.0);
-    EXPECT_DOUBLE_EQ(state.channel2ToolPosition().x, 228.0);
+    EXPECT_DOUBLE_EQ(state.toolPosition(2).x, 228.0);
     EXPECT_TRUE(runner.callStack(1).empty());
     EXPECT_TRUE(state.status.alarms().empty());
 }
@@ -218,7 +218,7 @@ TEST_F(RunnerTest, SingleBlockEndsEveryStepPaused)
 
 TEST_F(RunnerTest, StartWithoutMainPowerRaisesAndStaysLoaded)
 {
-    state.mainPower = false;
+    state.setMainPower(false);
     load({"G0 W-1"});
     runner.start();
     EXPECT_EQ(runner.state(), ExecutionState::loaded);
@@ -310,7 +310,7 @@ TEST_F(RunnerTest, ErrorAlarmStopsBothChannelsWhereTheyAre)
     ASSERT_TRUE(runner.animating(2));
     scheduler.advance(core::Milliseconds(20 * 100));
     const Point3 p1 = carriage1();
-    const Point3 p2 = state.channel2ToolPosition();
+    const Point3 p2 = state.toolPosition(2);
     ASSERT_GT(p1.z, -991.0 + 10.0);
     ASSERT_GT(p2.x, 180.0 + 10.0);
 
@@ -319,7 +319,7 @@ TEST_F(RunnerTest, ErrorAlarmStopsBothChannelsWhereTheyAre)
     EXPECT_EQ(runner.state(), ExecutionState::paused);
     EXPECT_FALSE(runner.isAnimating());
     EXPECT_EQ(carriage1(), p1);
-    EXPECT_EQ(state.channel2ToolPosition(), p2);
+    EXPECT_EQ(state.toolPosition(2), p2);
 }
 
 TEST_F(MoveInFlightTest, ResetLeavesTheToolWherTheMoveStopped)
@@ -425,9 +425,9 @@ TEST_F(RunnerTest, FeedPerRevolutionFollowsOnlyATurningLiveTool)
         ProgramRunner r(scheduler);
         r.attach(s);
         if (c.start)
-            s.liveTool.start(true, 1000);
+            s.liveTool.start(1, true, 1000);
         if (c.stopAgain)
-            s.liveTool.stop();
+            s.liveTool.stop(1);
         r.load(join({"G99", "G1 W-10 F0.2", "M30"}), "");
         r.start();
         for (int i = 0; i < 200 && !r.animating(1); ++i)
@@ -594,7 +594,7 @@ TEST_F(RunnerTest, ThreadingPassCutsOncePerWholeLead)
     auto removal = std::make_shared<CountingRemoval>();
     state.setMaterialRemoval(removal);
     LatheTool tool;
-    state.toolTable.turret1.addTool(tool);
+    state.toolTable.turret(1).addTool(tool);
     state.spindle.isRotating = true;
     runner.setEngine(std::make_unique<ThreadPassEngine>());
     load({"G32", "M30"});
@@ -606,7 +606,7 @@ TEST_F(RunnerTest, ThreadingPassCutsOncePerWholeLead)
     EXPECT_TRUE(std::is_sorted(removal->passEnds.rbegin(), removal->passEnds.rend()));
     EXPECT_NEAR(removal->passEnds.front() - removal->passEnds.back(), 18.0, 1e-9);
     EXPECT_EQ(removal->cuts, 0);  // the thread is not also turned
-    EXPECT_FALSE(state.threadPassApplying);
+    EXPECT_FALSE(state.threadPassApplying());
 }
 
 TEST_F(RunnerTest, ProfileBlocksAndLabels)

@@ -60,7 +60,7 @@ protected:
         return out;
     }
 
-    Point3 carriage1() const { return state.channel1Rig().toolPosition; }
+    Point3 carriage1() const { return state.rig(1).toolPosition; }
 
     core::ManualScheduler scheduler;
     LatheState state;

@@ -17,20 +17,20 @@ TEST(SteadyTick, GuardedMovesOfBothChannelsAndTheSubSpindleAllocateNothing)
     core::ManualScheduler scheduler;
     LatheState state(scheduler);
     core::Subscription listener(state, [] {});
-    state.enableWorkZeroFrame(1591);
-    state.enableWorkZeroFrame2();
+    state.enableWorkZeroFrame(1, 1591);
+    state.enableWorkZeroFrame(2, 562);
     state.setTailstockType(TailstockType::subSpindle);
-    state.setWorkpiece2(false, false, 40, 30, 0, 80);
+    state.setSubSpindlePart(StockSetup{.radius = 20, .length = 80, .gripLength = 30});
     LatheTool tool;
-    state.toolTable.turret1.addTool(tool);
-    state.toolTable.turret2.addTool(tool);
+    state.toolTable.turret(1).addTool(tool);
+    state.toolTable.turret(2).addTool(tool);
     state.spindle.isRotating = true;
     Point3 p1{0, 0, -1500}, p2{60, 0, 300};
     auto tick = [&] {
         p1.z += 0.05;
         p2.z += 0.05;
         state.moveActiveTool(p1, ToolPathType::feed);
-        state.moveToolChannel2(p2, ToolPathType::feed);
+        state.moveChannelTool(2, p2, ToolPathType::feed);
         state.setSubSpindleZ(200 + p2.z / 10);
     };
     tick();  // warm-up: the trace rings are made on first use
