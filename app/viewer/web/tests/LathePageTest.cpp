@@ -271,6 +271,12 @@ TEST_F(LathePageFixture, EveryFunctionOfTheTableRunsAndEveryQueryAnswersItsType)
     }
     pause(500);
     EXPECT_EQ(pageErrors(), QStringLiteral("[]"));
+    // The page's own readouts show what the application sent last.
+    send(QStringLiteral(
+        "if(window.setDroAbsolute) window.setDroAbsolute(38.000, 0.000, -70.000, 0.000, 0.000, 0.000)"));
+    const QString dro = askText(QStringLiteral("document.getElementById('dro').textContent"));
+    EXPECT_TRUE(dro.contains(QLatin1String("38.000")) && dro.contains(QLatin1String("-70.000")))
+        << dro.toStdString();
     EXPECT_EQ(askText(QStringLiteral("window.__glbPhase ? window.__glbPhase() : null")),
               QStringLiteral("modello pronto"));
 
