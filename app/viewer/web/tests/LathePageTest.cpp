@@ -555,6 +555,11 @@ TEST(LatheShowcasePage, RunsItsFunctionsFromItsServer)
         waitUntil([&] { return answer.has_value(); }, 10000);
         return answer && *answer && (*answer)->isValid() ? (**answer).toString() : QString();
     };
+    const QByteArray folder = qgetenv("DORVILEX_LATHE_SHOTS");
+    if (!folder.isEmpty()) {
+        pause(2500);
+        view.grab().save(QString::fromLocal8Bit(folder) + "/showcase.png");
+    }
     for (const auto& r : table().functions) {
         if (!table().onPage(r, QStringLiteral("showcase")))
             continue;
@@ -563,10 +568,4 @@ TEST(LatheShowcasePage, RunsItsFunctionsFromItsServer)
                   QStringLiteral("ok"));
     }
     EXPECT_EQ(ask(QStringLiteral("JSON.stringify(window.__errors)")), QStringLiteral("[]"));
-    const QByteArray folder = qgetenv("DORVILEX_LATHE_SHOTS");
-    if (!folder.isEmpty()) {
-        ask(QStringLiteral("window.setViewerPaused && window.setViewerPaused(false)"));
-        pause(1500);
-        view.grab().save(QString::fromLocal8Bit(folder) + "/showcase.png");
-    }
 }
