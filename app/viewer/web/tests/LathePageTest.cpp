@@ -177,10 +177,10 @@ struct LathePageFixture : ::testing::Test {
                                   askText(QStringLiteral("JSON.stringify(window.__frameStats())")).toUtf8())
                                   .object();
         std::printf("[frame] %s: %.1f fps (%.1f ms a frame: scene %.1f ms, draw calls %.1f ms; %d triangles, "
-                    "%d draw calls)\n",
+                    "%d draw calls, %d trace lines)\n",
                     level.toUtf8().constData(), s.value("fps").toDouble(), s.value("ms").toDouble(),
                     s.value("updateMs").toDouble(), s.value("renderMs").toDouble(),
-                    s.value("triangles").toInt(), s.value("calls").toInt());
+                    s.value("triangles").toInt(), s.value("calls").toInt(), s.value("traceLines").toInt());
         return s.value("fps").toDouble();
     }
 };
