@@ -50,6 +50,13 @@ const OspPatterns& patterns()
     return instance;
 }
 
+void setWord(OspBlock& block, char letter, std::string value)
+{
+    if (block.words.find(letter) == block.words.end())
+        block.wordOrder.push_back(letter);
+    block.words[letter] = std::move(value);
+}
+
 // Address words run together in one token (G01X10Z-5F.2): each must start
 // where the previous ended, else the whole token is unknown.
 void scanWords(const QString& token, OspBlock& block)
@@ -69,7 +76,7 @@ void scanWords(const QString& token, OspBlock& block)
             if (rounded)
                 (letter == u'G' ? block.gCodes : block.mCodes).push_back(*rounded);
         } else {
-            block.words[static_cast<char>(letter.unicode())] = toStd(value);
+            setWord(block, static_cast<char>(letter.unicode()), toStd(value));
         }
         pos = end;
     }
@@ -146,7 +153,7 @@ OspBlock OspTokenizer::tokenize(std::string_view line) const
         } else if (p.shape.match(token).hasMatch()) {
             block.shapeReference = toStd(token);
         } else if (const auto w = p.expressionWord.match(token); w.hasMatch()) {
-            block.words[static_cast<char>(w.captured(1).at(0).unicode())] = toStd(w.captured(2));
+            setWord(block, static_cast<char>(w.captured(1).at(0).unicode()), toStd(w.captured(2)));
         } else {
             scanWords(token, block);
         }

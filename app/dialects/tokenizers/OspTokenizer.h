@@ -44,6 +44,9 @@ struct OspBlock {
     std::vector<int> mCodes;
     // Letter to value text as written; a later word replaces an earlier one.
     std::map<char, std::string> words;
+    // The letters of `words` in the order they first stand on the line, which
+    // is the order the engine writes them in.
+    std::vector<char> wordOrder;
     std::vector<OspAssignment> assignments;
     std::optional<std::string> shapeReference;
     std::optional<OspJump> jump;

@@ -34,7 +34,10 @@ TEST(OspTokenizer, LabelsAndBodies)
     const OspBlock run = tokenize("G01X10Z-5F.2");
     EXPECT_EQ(run.gCodes, std::vector<int>{1});
     EXPECT_EQ(run.words, (std::map<char, std::string>{{'X', "10"}, {'Z', "-5"}, {'F', ".2"}}));
+    EXPECT_EQ(run.wordOrder, (std::vector<char>{'X', 'Z', 'F'}));
     EXPECT_TRUE(run.unknownWords.empty());
+    // A repeated letter keeps its first place; expression words take theirs too.
+    EXPECT_EQ(tokenize("Z-5 X=V1*2 Z-6 F.1").wordOrder, (std::vector<char>{'Z', 'X', 'F'}));
 
     EXPECT_EQ(tokenize("G71.1").gCodes, std::vector<int>{71});
     EXPECT_EQ(tokenize("G0.5 M2.5").gCodes, std::vector<int>{1});

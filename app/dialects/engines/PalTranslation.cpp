@@ -1,0 +1,182 @@
+#include "app/dialects/engines/PalTranslation.h"
+
+#include "app/core/base/NumberText.h"
+#include "app/dialects/iso/IsoNumber.h"
+
+#include <cmath>
+#include <optional>
+
+namespace dorvilex::dialects {
+namespace {
+
+using Lines = core::Result<IsoLines, FormatError>;
+
+Lines failure(std::string message) { return Lines::failure(FormatError{std::move(message)}); }
+
+std::string fmt(double v) { return formatIsoNumber(v); }
+
+// A value rounded to a whole number as text; program values are never cast.
+std::string whole(double value)
+{
+    return std::isfinite(value) ? core::formatFixed(std::round(value), 0) : core::formatDouble(value);
+}
+
+std::string padded(const std::string& digits)
+{
+    return digits.size() < 2 ? std::string(2 - digits.size(), '0') + digits : digits;
+}
+
+bool inRange(int n, int low, int high) { return n >= low && n <= high; }
+
+// G31: the ISO G76 thread with the depth from the pitch when D is absent.
+Lines threadCycle(const PalBlock& block)
+{
+    const auto pitch = block.value("F");
+    if (!pitch || *pitch <= 0)
+        return failure("G31 vuole F = passo del filetto");
+    const auto x = block.firstValue({"XA", "X"});
+    const auto z = block.firstValue({"ZA", "Z"});
+    if (!x || !z)
+        return failure("G31 vuole XA e ZA = fine del filetto");
+    const double depth = block.value("D").value_or(0.613 * *pitch);
+    const double passes = block.value("Q") ? std::round(*block.value("Q")) : 0.0;
+    const double firstCut = passes < 2 ? depth / 4 : depth / passes * 1.6;
+    return Lines(IsoLines{"G76 P010060 Q50 R0.02", "G76 X" + fmt(*x - 2 * depth) + " Z" + fmt(*z) + " P"
+                                                       + whole(depth * 1000) + " Q" + whole(firstCut * 1000)
+                                                       + " F" + fmt(*pitch)});
+}
+
+// G84: deep-hole drilling as the ISO G83.
+Lines drillingCycle(const PalBlock& block, double feedInForce)
+{
+    const auto z = block.firstValue({"ZA", "Z"});
+    if (!z)
+        return failure("G84 vuole ZA = fondo del foro");
+    std::string line = "G83 Z" + fmt(*z);
+    if (const auto d = block.value("D"))
+        line += " Q" + whole(*d * 1000);
+    if (const auto u = block.value("U"))
+        line += " P" + whole(*u * 1000);
+    line += " F" + fmt(block.value("F").value_or(feedInForce));
+    return Lines(IsoLines{line});
+}
+
+// G86: an outside groove as the ISO G75, started 1 mm above the diameter.
+Lines groovingCycle(const PalBlock& block)
+{
+    const auto x = block.firstValue({"XA", "X"});
+    const auto z = block.firstValue({"ZA", "Z"});
+    const auto depth = block.value("ET");
+    if (!x || !z || !depth)
+        return failure("G86 vuole XA, ZA e ET = profondità");
+    if (const auto side = block.value("LE"); side && std::round(*side) != 1)
+        return failure("G86 LE2 (gola interna) non ancora tradotto");
+    double startZ = *z;
+    if (const auto eb = block.value("EB"))
+        startZ = *z - *eb;
+    else if (const auto eo = block.value("EO"))
+        startZ = *z - *eo;
+    const double peck = block.value("D").value_or(*depth);
+    const double feed = block.value("F").value_or(0.08);
+    return Lines(IsoLines{"G75 R0.5", "G00 X" + fmt(*x + 2) + " Z" + fmt(startZ),
+                          "G75 X" + fmt(*x - 2 * *depth) + " P" + whole(peck * 1000) + " F" + fmt(feed)});
+}
+
+}  // namespace
+
+core::Result<IsoLines, FormatError> translatePalBlock(const PalBlock& block, PalModalState& modal,
+                                                      double feedInForce)
+{
+    bool dwell = false;
+    std::vector<std::string> parts;
+    for (int g : block.gCodes()) {
+        const std::string name = "G" + std::to_string(g);
+        if (inRange(g, 0, 3)) {
+            parts.push_back("G0" + std::to_string(g));
+        } else if (g == 4) {
+            dwell = true;
+            parts.push_back("G04");
+        } else if (g == 14) {
+            return Lines(IsoLines{"G00 X100.0 Z50.0"});
+        } else if (g == 15 || inRange(g, 17, 19)) {
+            return failure(name + " (scelta del piano) non ancora tradotto");
+        } else if (g == 22) {
+            return failure("G22 (sottoprogramma) non ancora tradotto");
+        } else if (g == 29) {
+            return failure("G29 (salto condizionato) non ancora tradotto");
+        } else if (g == 30) {
+            return failure("G30 (ripresa sul contromandrino) non ancora tradotto");
+        } else if (g == 31) {
+            return threadCycle(block);
+        } else if (inRange(g, 40, 42) || inRange(g, 54, 57)) {
+            parts.push_back(name);
+        } else if (g == 53) {
+            parts.push_back("G54");
+        } else if (g == 80) {
+        } else if (g == 84) {
+            return drillingCycle(block, feedInForce);
+        } else if (g == 85 || inRange(g, 87, 89)) {
+            return failure(name + " (scarico/gole a contorno) non ancora tradotto");
+        } else if (g == 86) {
+            return groovingCycle(block);
+        } else if (g == 90) {
+            modal.incremental = false;
+            parts.push_back("G90");
+        } else if (g == 91) {
+            modal.incremental = true;
+        } else if (g == 92) {
+            const auto s = block.value("S");
+            if (!s)
+                return failure("G92 (limite di giri) vuole S");
+            return Lines(IsoLines{"G50 S" + fmt(*s)});
+        } else if (inRange(g, 94, 97)) {
+            static constexpr const char* kFeedModes[] = {"G98", "G99", "G96", "G97"};
+            parts.push_back(kFeedModes[g - 94]);
+        } else {
+            return failure(name + " non previsto dalla tabella PAL del tornio");
+        }
+    }
+
+    for (const PalWord& w : block.words) {
+        const std::string& a = w.address;
+        const double v = w.value;
+        if (a == "XA" || a == "ZA" || a == "CA") {
+            parts.push_back(a.substr(0, 1) + fmt(v));
+        } else if (a == "XI" || a == "ZI" || a == "CI") {
+            parts.push_back((a == "XI" ? "U" : a == "ZI" ? "W" : "H") + fmt(v));
+        } else if (a == "X" || a == "Z" || a == "C") {
+            parts.push_back((modal.incremental ? (a == "X" ? "U" : a == "Z" ? "W" : "H") : a) + fmt(v));
+        } else if (a == "R" || a == "S") {
+            parts.push_back(a + fmt(v));
+        } else if (a == "I" || a == "K") {
+            return failure("arco con " + a + " (centro PAL): da verificare sul manuale, usare R = raggio");
+        } else if (a == "F") {
+            parts.push_back(dwell ? "P" + whole(v * 1000) : "F" + fmt(v));
+        } else if (a == "H") {
+            if (dwell)
+                parts.push_back("P" + whole(v * 1000));
+        } else if (a == "RN") {
+            parts.push_back(v >= 0 ? ",R" + fmt(v) : ",C" + fmt(-v));
+        } else if (a != "M" && a != "G" && a != "T" && a != "N") {
+            return failure("parola \"" + a + "\" non tradotta");
+        }
+    }
+    for (int m : block.mCodes()) {
+        std::string digits = std::to_string(m);
+        parts.push_back("M" + (m >= 0 ? padded(digits) : digits));
+    }
+
+    IsoLines lines;
+    if (const auto t = block.value("T")) {
+        const std::string digits = padded(whole(std::fabs(*t)));
+        lines.push_back("T" + digits + digits);
+    }
+    std::string line;
+    for (const std::string& part : parts)
+        line += (line.empty() ? "" : " ") + part;
+    if (!line.empty())
+        lines.push_back(std::move(line));
+    return Lines(std::move(lines));
+}
+
+}  // namespace dorvilex::dialects
