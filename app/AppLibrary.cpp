@@ -130,9 +130,10 @@ std::optional<core::Services>& appServices()
 // gets neither.
 // The simulator entries of the header (and the showcase's start buttons, which
 // go through them) open the simulators through the one launcher.
-void connectSimulatorLaunch()
+void connectSimulatorLaunch(core::Services& services)
 {
-    static shell::SimulatorLauncher launcher(&core::CrashReporting::instance(), &core::Analytics::instance());
+    static shell::SimulatorLauncher launcher(services.scheduler, &services.crashReporter,
+                                             &core::Analytics::instance());
     static const auto toAccount = [](shell::SimMachine m) {
         return m == shell::SimMachine::lathe  ? account::SimMachine::lathe
                : m == shell::SimMachine::mill ? account::SimMachine::mill
@@ -165,20 +166,19 @@ void connectSimulatorLaunch()
 
 QWidget* createRootView()
 {
-    connectSimulatorLaunch();
     core::Services& services = appServices().emplace(core::applicationServices());
+    connectSimulatorLaunch(services);
+    account::installAccountServices(services);
     shell::RootAppOptions options;
     options.localization = core::AppStartup::translations();
-    options.services = &services;
-    options.scheduler = &services.scheduler;
     options.database = &codes::CodesDatabase::instance();
     const core::AppVersion::Info& version = core::AppVersion::info();
     options.versionLabel = shell::appVersionLabel(version.version, version.buildNumber);
-    options.homeBuilder = [] {
-        return new shell::HomeScreen([](shell::CncAppBar* bar) -> QWidget* {
+    options.homeBuilder = [&services] {
+        return new shell::HomeScreen(services.scheduler, [&services](shell::CncAppBar* bar) -> QWidget* {
             // The start button goes where the header's simulator entries go.
             return new viewer::HomeShowcase(
-                viewer::applicationViewerContext(), [bar](viewer::HomeMachineKind k) {
+                viewer::applicationViewerContext(services), [bar](viewer::HomeMachineKind k) {
                     bar->activate(k == viewer::HomeMachineKind::lathe     ? QStringLiteral("tornio")
                                   : k == viewer::HomeMachineKind::milling ? QStringLiteral("fresa")
                                                                           : QStringLiteral("stampante"));
@@ -192,7 +192,7 @@ QWidget* createRootView()
         core::Analytics::instance().sessions().onLifecycleChange(state);
         core::UpdateCheck::instance().onLifecycleChange(state);
     };
-    QWidget* view = shell::createRootApp(std::move(options));
+    QWidget* view = shell::createRootApp(services, std::move(options));
     if (auto* root = qobject_cast<shell::RootApp*>(view))
         codes::screens::installCodeReference(
             *root, core::preferences(), [](const nlohmann::ordered_json& event) {
@@ -235,8 +235,8 @@ extern "C" Q_DECL_EXPORT QWidget* dorvilex_app_main(const dorvilex::channels::Ap
         return nullptr;
     // The seeders read the built-in code tables from the first start-up step on.
     codes::brand::registerBrandSeedTables();
-    startup = new core::AppStartup(std::move(options));
-    account::installAccountServices();
+    startup = new core::AppStartup(std::move(options), core::defaultScheduler(),
+                                   core::CrashReporting::instance());
     QWidget* root = startup->run();
     if (appServices())
         connectLatheServices(*appServices());
@@ -261,7 +261,6 @@ extern "C" Q_DECL_EXPORT bool dorvilex_app_handle_uncaught(const char* what)
 {
     const QString text = QString::fromUtf8(what ? what : "");
     bool handled = false;
-    core::runGuarded(
-        [&] { handled = core::platformErrorHandler(text, std::nullopt, core::CrashReporting::instance()); });
+    core::runGuarded([&] { handled = core::reportUncaughtError(text); });
     return handled;
 }

@@ -45,4 +45,21 @@ private:
     core::Services m_services;
 };
 
+// The record over pieces a test already has: a real-time scheduler for a view
+// that waits, the preferences it put in scope, a reporter of its own, and the
+// folders in force; nothing is translated, kept or logged.
+inline core::Services servicesOver(core::Scheduler& clock, core::PreferencesStore& prefs,
+                                   core::CrashReporting& reporter)
+{
+    return core::Services{
+        .translator = {},
+        .breadcrumbs = {},
+        .log = {},
+        .scheduler = clock,
+        .folders = core::folders(),
+        .preferences = prefs,
+        .crashReporter = reporter,
+    };
+}
+
 }  // namespace dorvilex::testing

@@ -2,11 +2,17 @@
 
 #include "app/core/base/UiOnly.h"
 
+namespace dorvilex::core {
+struct Services;
+}
+
 namespace dorvilex::account {
 
 // Connects the account to the rest of the application: the session task of
-// the start-up services, the header's account page and the gate's count of
-// open simulator views. Called once at start-up.
-void installAccountServices();
+// the start-up services, the header's account page, the gate's count of open
+// simulator views and its clock, and the signed-in address on the crash
+// reports of `services`, which lives as long as the process. Called once,
+// before the start-up services run.
+void installAccountServices(const core::Services& services);
 
 }  // namespace dorvilex::account

@@ -72,9 +72,13 @@ struct AuthService::Endpoint {
     std::function<bool(int status, const Json& answer, const ResultDone& done)> onAnswer;
 };
 
-AuthService::AuthService() : AuthService(Dependencies()) {}
+AuthService::AuthService(core::Scheduler& clock, core::CrashReporting& reporter)
+    : AuthService(clock, reporter, Dependencies())
+{
+}
 
-AuthService::AuthService(Dependencies deps) : m_deps(std::move(deps))
+AuthService::AuthService(core::Scheduler& clock, core::CrashReporting& reporter, Dependencies deps)
+    : m_clock(clock), m_reporter(reporter), m_deps(std::move(deps))
 {
     if (!m_deps.tokens) {
         m_ownTokens = std::make_unique<KeychainTokenStore>();
@@ -89,7 +93,7 @@ AuthService& AuthService::instance()
     if (g_override)
         return *g_override;
     static AuthService* service = [] {
-        auto* s = new AuthService;
+        auto* s = new AuthService(core::defaultScheduler(), core::CrashReporting::instance());
         core::backendHttp().setSessionTokenProvider([s] { return s->cachedToken(); });
         return s;
     }();
@@ -299,8 +303,7 @@ void AuthService::send(const Endpoint& endpoint, Json body, ResultDone done)
                 }
                 return;
             }
-            const Json answer
-                = core::decodeJsonMap(r, core::CrashReporting::instance()).value_or(Json::object());
+            const Json answer = core::decodeJsonMap(r, m_reporter).value_or(Json::object());
             if (endpoint.onAnswer && endpoint.onAnswer(r.status, answer, done))
                 return;
             done(authFailureFromJson(answer));
@@ -574,8 +577,7 @@ void AuthService::fetchProfile(ResultDone done)
                 offline(r.error);
                 return;
             }
-            const Json answer
-                = core::decodeJsonMap(r, core::CrashReporting::instance()).value_or(Json::object());
+            const Json answer = core::decodeJsonMap(r, m_reporter).value_or(Json::object());
             if (r.status == 200 && isSuccessStatus(answer)) {
                 const Json data = answer.value("data", Json::object());
                 if (data.is_object() && data.contains("user") && data["user"].is_object()) {
@@ -719,7 +721,7 @@ void AuthService::uploadRoleDocument(const QString& filePath, const std::optiona
                              QNetworkRequest::SameOriginRedirectPolicy);
         QNetworkReply* reply = uploads().post(request, multi);
         multi->setParent(reply);
-        core::Scheduler& clock = m_deps.scheduler ? *m_deps.scheduler : core::defaultScheduler();
+        core::Scheduler& clock = m_clock;
         QPointer<QNetworkReply> guard(reply);
         auto timedOut = std::make_shared<bool>(false);
         const auto timer = clock.singleShot(Milliseconds(60'000), [guard, timedOut] {

@@ -17,6 +17,7 @@
 class QNetworkAccessManager;
 
 namespace dorvilex::core {
+class CrashReporting;
 class HttpClient;
 class PreferencesStore;
 struct HttpResponse;
@@ -64,11 +65,12 @@ public:
         TokenStore* tokens = nullptr;  // the credential store when null
         core::PreferencesStore* prefs = nullptr;  // the application's preferences when null
         DeviceFields deviceFields;  // the sign-in bodies' device members; a minimal set when empty
-        core::Scheduler* scheduler = nullptr;  // the upload's time-out; the default one when null
     };
 
-    AuthService();
-    explicit AuthService(Dependencies deps);
+    // `clock` times the document upload out; answers that are not JSON are
+    // reported to `reporter`.
+    AuthService(core::Scheduler& clock, core::CrashReporting& reporter);
+    AuthService(core::Scheduler& clock, core::CrashReporting& reporter, Dependencies deps);
     ~AuthService();
     AuthService(const AuthService&) = delete;
     AuthService& operator=(const AuthService&) = delete;
@@ -128,6 +130,8 @@ private:
     Json deviceFields() const;
     QNetworkAccessManager& uploads();
 
+    core::Scheduler& m_clock;
+    core::CrashReporting& m_reporter;
     Dependencies m_deps;
     std::unique_ptr<TokenStore> m_ownTokens;
     std::unique_ptr<QNetworkAccessManager> m_uploads;

@@ -3,6 +3,7 @@
 #include "app/codes/reference/CodeSearch.h"
 #include "app/codes/screens/CodeSearchScreen.h"
 #include "app/codes/screens/ControlCodesScreen.h"
+#include "app/core/services/Services.h"
 #include "app/shell/framework/Navigator.h"
 #include "app/shell/providers/CNCProviderV2.h"
 #include "app/shell/root/RootApp.h"
@@ -36,10 +37,11 @@ void installCodeReference(shell::RootApp& root, core::PreferencesStore& preferen
             });
     }
     QPointer<shell::RootApp> alive(&root);
-    shell::headerHooks().searchPage = [alive, &provider, &preferences, search]() -> QWidget* {
+    core::Scheduler& clock = root.services().scheduler;
+    shell::headerHooks().searchPage = [alive, &provider, &preferences, &clock, search]() -> QWidget* {
         if (!alive)
             return nullptr;
-        return new CodeSearchScreen(provider, *search, preferences);
+        return new CodeSearchScreen(provider, *search, preferences, clock);
     };
 }
 

@@ -76,11 +76,13 @@ void pushControlCodes(shell::Navigator* navigator, shell::CNCProviderV2& provide
 }
 
 CodeSearchScreen::CodeSearchScreen(shell::CNCProviderV2& provider, reference::GlobalCodeSearch& search,
-                                   core::PreferencesStore& preferences, QWidget* parent)
+                                   core::PreferencesStore& preferences, core::Scheduler& clock,
+                                   QWidget* parent)
     : QWidget(parent),
       m_provider(provider),
       m_search(search),
       m_preferences(preferences),
+      m_clock(clock),
       m_state([this](const QString& query, std::function<void(std::vector<reference::SearchResult>)> done) {
           // The answer comes after the keystroke's repaint; a later keystroke overtakes it.
           QTimer::singleShot(0, this, [this, query, done = std::move(done)] {
@@ -263,16 +265,17 @@ void CodeSearchScreen::openHit(int index)
     shell::CNCProviderV2* provider = &m_provider;
     core::PreferencesStore* preferences = &m_preferences;
     reference::GlobalCodeSearch* search = &m_search;
+    core::Scheduler* clock = &m_clock;
     close();
-    QTimer::singleShot(150, nav.data(), [nav, provider, preferences, search, hit] {
+    QTimer::singleShot(150, nav.data(), [nav, provider, preferences, search, clock, hit] {
         if (!nav)
             return;
         if (hit.type == reference::SearchResultType::brand) {
             const Brand& brand = std::get<Brand>(hit.data);
             if (provider->selectBrandByName(brand.name))
-                nav->push(
-                    new controllers::BrandControlsScreen(*provider, brand, false, std::nullopt, *preferences),
-                    QStringLiteral("/brand-controls"));
+                nav->push(new controllers::BrandControlsScreen(*provider, brand, false, std::nullopt,
+                                                               *preferences, *clock),
+                          QStringLiteral("/brand-controls"));
             return;
         }
         if (hit.brandName && !provider->selectBrandByName(*hit.brandName))

@@ -18,7 +18,8 @@ class QToolButton;
 
 namespace dorvilex::core {
 class PreferencesStore;
-}
+class Scheduler;
+}  // namespace dorvilex::core
 namespace dorvilex::shell {
 class CNCProviderV2;
 class Navigator;
@@ -32,8 +33,9 @@ namespace dorvilex::codes::screens {
 class CodeSearchScreen : public QWidget {
     Q_OBJECT
 public:
+    // `clock` drives the brand screens a hit opens.
     CodeSearchScreen(shell::CNCProviderV2& provider, reference::GlobalCodeSearch& search,
-                     core::PreferencesStore& preferences, QWidget* parent = nullptr);
+                     core::PreferencesStore& preferences, core::Scheduler& clock, QWidget* parent = nullptr);
 
     QLineEdit* field() const { return m_field; }
     const reference::CodeSearchState& state() const { return m_state; }
@@ -55,6 +57,7 @@ private:
     shell::CNCProviderV2& m_provider;
     reference::GlobalCodeSearch& m_search;
     core::PreferencesStore& m_preferences;
+    core::Scheduler& m_clock;
     reference::CodeSearchState m_state;
     QWidget* m_panel = nullptr;
     QLineEdit* m_field = nullptr;

@@ -266,7 +266,8 @@ void ControlCard::dropEvent(QDropEvent* event)
 
 BrandControlsScreen::BrandControlsScreen(shell::CNCProviderV2& provider, codes::Brand brand, bool fromHome,
                                          std::optional<codes::ControlMachineType> machineTypeFilter,
-                                         core::PreferencesStore& preferences, QWidget* parent)
+                                         core::PreferencesStore& preferences, core::Scheduler& clock,
+                                         QWidget* parent)
     : QWidget(parent),
       m_provider(provider),
       m_preferences(preferences),
@@ -288,7 +289,7 @@ BrandControlsScreen::BrandControlsScreen(shell::CNCProviderV2& provider, codes::
                                   nullptr,
                                   {},
                                   {}},
-                                 m_content, core::defaultScheduler(), this);
+                                 m_content, clock, this);
         outer->addWidget(page);
     }
     m_providerSub = core::Subscription(m_provider, [this] { rebuild(); });

@@ -17,7 +17,8 @@ class QScrollArea;
 
 namespace dorvilex::core {
 class PreferencesStore;
-}
+class Scheduler;
+}  // namespace dorvilex::core
 namespace dorvilex::shell {
 class CNCProviderV2;
 }
@@ -68,7 +69,8 @@ public:
 
     BrandControlsScreen(shell::CNCProviderV2& provider, codes::Brand brand, bool fromHome,
                         std::optional<codes::ControlMachineType> machineTypeFilter,
-                        core::PreferencesStore& preferences, QWidget* parent = nullptr);
+                        core::PreferencesStore& preferences, core::Scheduler& clock,
+                        QWidget* parent = nullptr);
     ~BrandControlsScreen() override;
 
     const BrandControlsModel& model() const { return m_model; }

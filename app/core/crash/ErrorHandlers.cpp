@@ -16,6 +16,13 @@ QtMessageHandler& previousMessageHandler()
     return handler;
 }
 
+// Where the installed handlers report; the message handler is a plain function.
+CrashReporting*& installedReporter()
+{
+    static CrashReporting* reporter = nullptr;
+    return reporter;
+}
+
 // A report can itself make Qt print (a failing socket, say); that must not loop.
 thread_local bool t_inFrameworkHandler = false;
 
@@ -25,7 +32,8 @@ void frameworkMessageHandler(QtMsgType type, const QMessageLogContext& context, 
         previous(type, context, text);
     else
         std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
-    if (type != QtCriticalMsg || t_inFrameworkHandler)
+    CrashReporting* reporter = installedReporter();
+    if (type != QtCriticalMsg || t_inFrameworkHandler || !reporter)
         return;
     t_inFrameworkHandler = true;
     const QString stack = currentStackTrace();
@@ -33,10 +41,10 @@ void frameworkMessageHandler(QtMsgType type, const QMessageLogContext& context, 
     if (app && QThread::currentThread() != app->thread()) {
         // The reporter lives on the UI thread.
         QMetaObject::invokeMethod(
-            app, [text, stack] { reportFrameworkError(text, stack, CrashReporting::instance()); },
+            app, [text, stack, reporter] { reportFrameworkError(text, stack, *reporter); },
             Qt::QueuedConnection);
     } else {
-        reportFrameworkError(text, stack, CrashReporting::instance());
+        reportFrameworkError(text, stack, *reporter);
     }
     t_inFrameworkHandler = false;
 }
@@ -100,16 +108,23 @@ void reportFrameworkError(const QString& text, const std::optional<QString>& sta
     reporter.report(QStringLiteral("error"), text, stackOrCapturePoint(stack));
 }
 
+bool reportUncaughtError(const QString& error)
+{
+    CrashReporting* reporter = installedReporter();
+    return reporter && platformErrorHandler(error, std::nullopt, *reporter);
+}
+
 void handleUncaughtException(std::exception_ptr error)
 {
     const QString text = describeException(error);
-    if (!platformErrorHandler(text, std::nullopt, CrashReporting::instance()))
+    if (!reportUncaughtError(text))
         std::fprintf(stderr, "Uncaught error: %s\n", qPrintable(text));
 }
 
-void installErrorHandlers(const std::function<void()>& startRootView,
+void installErrorHandlers(CrashReporting& reporter, const std::function<void()>& startRootView,
                           const std::function<void()>& fillContext)
 {
+    installedReporter() = &reporter;
     static bool installed = false;
     if (!installed) {
         installed = true;

@@ -59,7 +59,11 @@ void reportFrameworkError(const QString& text, const std::optional<QString>& sta
 // as it is, else a fixed placeholder.
 QString describeException(std::exception_ptr error);
 
-// Routes an escaped exception to platformErrorHandler and prints it when that
+// platformErrorHandler with the reporter installErrorHandlers was given; before
+// that nothing is reported (the reporter is not ready then) and this is false.
+bool reportUncaughtError(const QString& error);
+
+// Routes an escaped exception to reportUncaughtError and prints it when that
 // leaves it unhandled.
 void handleUncaughtException(std::exception_ptr error);
 
@@ -78,9 +82,11 @@ void runGuarded(F&& task) noexcept
 
 // Installs the framework handler (Qt critical messages: the previous message
 // handler still prints them, then a report of level "error" follows), makes
-// escaped exceptions go to platformErrorHandler, runs `startRootView` and then
-// `fillContext` (the application passes setCrashContext). Installed once; never removed.
-void installErrorHandlers(const std::function<void()>& startRootView,
+// escaped exceptions go to platformErrorHandler, both reporting to `reporter`,
+// runs `startRootView` and then `fillContext` (the application passes
+// setCrashContext). Installed once and never removed, so `reporter` must live
+// as long as the process; a later call only changes the reporter.
+void installErrorHandlers(CrashReporting& reporter, const std::function<void()>& startRootView,
                           const std::function<void()>& fillContext);
 
 }  // namespace dorvilex::core

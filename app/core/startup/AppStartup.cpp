@@ -28,8 +28,8 @@ LocalizationProvider*& translationService()
 
 }  // namespace
 
-AppStartup::AppStartup(Options options)
-    : m_options(std::move(options)), m_clock(m_options.clock ? *m_options.clock : defaultScheduler())
+AppStartup::AppStartup(Options options, Scheduler& clock, CrashReporting& reporter)
+    : m_options(std::move(options)), m_clock(clock), m_reporter(reporter)
 {
 }
 
@@ -74,12 +74,13 @@ void AppStartup::afterTranslations()
 
 void AppStartup::startRootView()
 {
-    CrashReporting& reporter = CrashReporting::instance();
+    CrashReporting& reporter = m_reporter;
     installCrashReportTransport(reporter, backendHttp());
     reporter.setLocaleFields([] { return localeFields(); });
 
     QWidget* root = nullptr;
     installErrorHandlers(
+        reporter,
         [&] {
             runGuarded([&] {
                 if (m_options.createRootView)

@@ -16,6 +16,7 @@ class QWidget;
 
 namespace dorvilex::core {
 
+class CrashReporting;
 class LocalizationProvider;
 
 // The application's start, in its fixed order; each step ends before the next:
@@ -39,11 +40,12 @@ public:
         std::function<QWidget*()> createRootView;
         SimulatorHook openLathe;
         SimulatorHook openMill;
-        Scheduler* clock = nullptr;  // the application's scheduler when null
         ImageLoader logoLoader;  // the thread-pool loader when empty
     };
 
-    explicit AppStartup(Options options);
+    // `reporter` gets the start's warnings and, from the root view on, every
+    // escaped error; both live as long as the process.
+    AppStartup(Options options, Scheduler& clock, CrashReporting& reporter);
 
     // Runs steps 2 to 13 asynchronously; `rootReady` gets the root view (null
     // when start-up could not reach it) once step 11 has run.
@@ -62,6 +64,7 @@ private:
 
     Options m_options;
     Scheduler& m_clock;
+    CrashReporting& m_reporter;
     std::optional<PrefsGuardResult> m_guard;
     std::function<void(QWidget*)> m_rootReady;
 };

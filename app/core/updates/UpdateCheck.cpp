@@ -171,8 +171,13 @@ Json deviceInfoWithIds(PreferencesStore& store)
 }
 
 UpdateCheck::UpdateCheck(HttpClient& http, Scheduler& clock, UpdateNotifier& notifier, AppFeatures& features,
-                         PreferencesStore& store)
-    : m_http(http), m_clock(clock), m_notifier(notifier), m_features(features), m_store(store)
+                         PreferencesStore& store, CrashReporting& reporter)
+    : m_http(http),
+      m_clock(clock),
+      m_notifier(notifier),
+      m_features(features),
+      m_store(store),
+      m_reporter(reporter)
 {
 }
 
@@ -181,7 +186,7 @@ UpdateCheck::~UpdateCheck() { *m_alive = false; }
 UpdateCheck& UpdateCheck::instance()
 {
     static UpdateCheck check(backendHttp(), defaultScheduler(), updateNotifier(), AppFeatures::instance(),
-                             preferences());
+                             preferences(), CrashReporting::instance());
     return check;
 }
 
@@ -251,7 +256,7 @@ void UpdateCheck::interpret(const HttpResponse& r)
         m_notifier.setValue(std::nullopt);
         return;
     }
-    Json map = decodeJsonMap(r, CrashReporting::instance()).value_or(Json::object());
+    Json map = decodeJsonMap(r, m_reporter).value_or(Json::object());
     if (auto f = map.find("features"); f != map.end())
         m_features.apply(*f);
     std::optional<UpdateInfo> result;

@@ -14,6 +14,8 @@
 
 namespace dorvilex::core {
 
+class CrashReporting;
+
 struct UpdateInfo {
     QString latestVersion;  // empty when the answer named none
     std::optional<qint64> latestVersionCode;
@@ -83,8 +85,9 @@ public:
     static constexpr std::int64_t kIntervalMs = 6LL * 60 * 60 * 1000;
     static constexpr Milliseconds kTimeout{10'000};
 
+    // An answer that is not JSON is reported to `reporter`.
     UpdateCheck(HttpClient& http, Scheduler& clock, UpdateNotifier& notifier, AppFeatures& features,
-                PreferencesStore& store);
+                PreferencesStore& store, CrashReporting& reporter);
     ~UpdateCheck();
     static UpdateCheck& instance();
 
@@ -104,6 +107,7 @@ private:
     UpdateNotifier& m_notifier;
     AppFeatures& m_features;
     PreferencesStore& m_store;
+    CrashReporting& m_reporter;
     std::optional<std::int64_t> m_lastCheckAt;
     bool m_inFlight = false;
     bool m_observing = false;

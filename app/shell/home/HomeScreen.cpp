@@ -62,9 +62,9 @@ std::set<std::pair<bool, std::int64_t>> idsOf(const std::vector<Brand>& brands)
 
 }  // namespace
 
-HomeScreen::HomeScreen(ShowcaseBuilder showcase, CNCProviderV2* provider, core::PreferencesStore* preferences,
-                       QWidget* parent)
-    : QWidget(parent), m_showcaseBuilder(std::move(showcase)), m_preferences(preferences)
+HomeScreen::HomeScreen(core::Scheduler& clock, ShowcaseBuilder showcase, CNCProviderV2* provider,
+                       core::PreferencesStore* preferences, QWidget* parent)
+    : QWidget(parent), m_clock(clock), m_showcaseBuilder(std::move(showcase)), m_preferences(preferences)
 {
     setObjectName(QStringLiteral("homeScreen"));
     m_main = new QWidget;
@@ -72,7 +72,7 @@ HomeScreen::HomeScreen(ShowcaseBuilder showcase, CNCProviderV2* provider, core::
     m_row->setContentsMargins(0, 0, 0, 0);
     m_row->setSpacing(0);
     auto* page = new CncPage({text("home.titoloPagina"), false, nullptr, {}, QStringLiteral("home")}, m_main,
-                             core::defaultScheduler(), this);
+                             m_clock, this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(page);
@@ -343,7 +343,8 @@ void HomeScreen::openBrand(const Brand& brand)
     core::debugLog("🟢 CARD TAP: " + brand.name);
     if (!m_provider || !m_brandNav)
         return;
-    auto* controls = new controllers::BrandControlsScreen(*m_provider, brand, true, m_filter, preferences());
+    auto* controls
+        = new controllers::BrandControlsScreen(*m_provider, brand, true, m_filter, preferences(), m_clock);
     // Its own back button returns to the list.
     m_brandNav->push(controls, QStringLiteral("/brand"));
 }

@@ -20,7 +20,8 @@ class QVBoxLayout;
 
 namespace dorvilex::core {
 class PreferencesStore;
-}
+class Scheduler;
+}  // namespace dorvilex::core
 
 namespace dorvilex::shell {
 
@@ -36,9 +37,11 @@ class HomeScreen : public QWidget {
 public:
     using ShowcaseBuilder = std::function<QWidget*(CncAppBar* bar)>;
 
-    // Without a provider the root view's one is looked up once the page is shown.
-    explicit HomeScreen(ShowcaseBuilder showcase = {}, CNCProviderV2* provider = nullptr,
-                        core::PreferencesStore* preferences = nullptr, QWidget* parent = nullptr);
+    // Without a provider the root view's one is looked up once the page is shown;
+    // `clock` drives the page and the brand screens opened in it.
+    explicit HomeScreen(core::Scheduler& clock, ShowcaseBuilder showcase = {},
+                        CNCProviderV2* provider = nullptr, core::PreferencesStore* preferences = nullptr,
+                        QWidget* parent = nullptr);
     ~HomeScreen() override;
 
     // The brand panel's width for the width W of the main row.
@@ -77,6 +80,7 @@ private:
     void afterCompaniesChanged();
     core::PreferencesStore& preferences() const;
 
+    core::Scheduler& m_clock;
     ShowcaseBuilder m_showcaseBuilder;
     CNCProviderV2* m_provider = nullptr;
     core::PreferencesStore* m_preferences;

@@ -109,8 +109,9 @@ QString simulatorDisplayName(SimMachine machine)
     return text("ui.sw_mPrinter");
 }
 
-SimulatorLauncher::SimulatorLauncher(core::CrashReporting* crash, core::Analytics* analytics)
-    : m_crash(crash), m_analytics(analytics), m_switch(showSwitchMachineDialog)
+SimulatorLauncher::SimulatorLauncher(core::Scheduler& clock, core::CrashReporting* crash,
+                                     core::Analytics* analytics)
+    : m_clock(clock), m_crash(crash), m_analytics(analytics), m_switch(showSwitchMachineDialog)
 {
 }
 
@@ -148,7 +149,7 @@ void SimulatorLauncher::run(QWidget* view, SimMachine machine)
                                                                            : QStringLiteral("fresa"),
                                               QStringLiteral("standalone"));
         auto builder = m_pages.count(machine) ? m_pages[machine] : PageBuilder{};
-        QWidget* page = builder ? builder() : simulatorPlaceholderPage(machine);
+        QWidget* page = builder ? builder() : simulatorPlaceholderPage(machine, m_clock);
         core::CrashReporting* crash = m_crash;
         const QString close = QString::fromLatin1(row.close);
         pushSimulatorRoute(guard, page, [crash, generation, close] {
@@ -225,7 +226,7 @@ void confirmLeaveToHome(QWidget* view)
         });
 }
 
-QWidget* simulatorPlaceholderPage(SimMachine machine)
+QWidget* simulatorPlaceholderPage(SimMachine machine, core::Scheduler& clock)
 {
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
@@ -250,8 +251,7 @@ QWidget* simulatorPlaceholderPage(SimMachine machine)
     });
     column->addWidget(back, 0, Qt::AlignHCenter);
     column->addStretch(2);
-    auto* page = new CncPage({simulatorDisplayName(machine), false, nullptr, {}, {}}, content,
-                             core::defaultScheduler());
+    auto* page = new CncPage({simulatorDisplayName(machine), false, nullptr, {}, {}}, content, clock);
     page->setObjectName(QStringLiteral("simulatorPage"));
     return page;
 }

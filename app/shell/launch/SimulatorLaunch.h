@@ -12,6 +12,7 @@
 namespace dorvilex::core {
 class Analytics;
 class CrashReporting;
+class Scheduler;
 }  // namespace dorvilex::core
 
 namespace dorvilex::shell {
@@ -37,8 +38,9 @@ public:
     using SwitchQuestion
         = std::function<void(QWidget* view, SimMachine machine, std::function<void(bool)> answer)>;
 
-    // Either service may be null (tests, or a start without them).
-    SimulatorLauncher(core::CrashReporting* crash, core::Analytics* analytics);
+    // Either reporting service may be null (tests, or a start without them);
+    // `clock` drives the placeholder pages.
+    SimulatorLauncher(core::Scheduler& clock, core::CrashReporting* crash, core::Analytics* analytics);
 
     void setLoginGate(LoginGate gate) { m_gate = std::move(gate); }
     void setSwitchQuestion(SwitchQuestion question) { m_switch = std::move(question); }
@@ -63,6 +65,7 @@ public:
 private:
     void run(QWidget* view, SimMachine machine);
 
+    core::Scheduler& m_clock;
     core::CrashReporting* m_crash;
     core::Analytics* m_analytics;
     LoginGate m_gate;
@@ -82,6 +85,6 @@ void showSwitchMachineDialog(QWidget* view, SimMachine machine, std::function<vo
 
 // The page of a simulator whose own screen is not there yet: its name, and a
 // back button that goes through the leave confirmation.
-QWidget* simulatorPlaceholderPage(SimMachine machine);
+QWidget* simulatorPlaceholderPage(SimMachine machine, core::Scheduler& clock);
 
 }  // namespace dorvilex::shell

@@ -2,6 +2,7 @@
 
 #include "app/codes/database/CodesDatabase.h"
 #include "app/core/i18n/LocalizationProvider.h"
+#include "app/core/services/Services.h"
 #include "app/shell/framework/Navigator.h"
 #include "app/shell/framework/Providers.h"
 #include "app/shell/framework/RootOverlay.h"
@@ -60,7 +61,8 @@ RouteAwareObserver& appRouteObserver()
     return observer;
 }
 
-RootApp::RootApp(RootAppOptions options, QWidget* parent) : QWidget(parent), m_options(std::move(options))
+RootApp::RootApp(const core::Services& services, RootAppOptions options, QWidget* parent)
+    : QWidget(parent), m_services(services), m_options(std::move(options))
 {
     setObjectName(QStringLiteral("rootApp"));
     setWindowTitle(QStringLiteral("Dorvilex V2"));
@@ -95,9 +97,10 @@ RootApp::RootApp(RootAppOptions options, QWidget* parent) : QWidget(parent), m_o
         m_navigator->addObserver(m_options.analyticsRouteObserver);
     m_navigator->addObserver(&appRouteObserver());
 
-    SplashScreen::Options splash{m_options.homeBuilder, m_options.versionLabel, m_options.scheduler};
-    m_navigator->registerRoute(QStringLiteral("/home"), [splash] { return new SplashScreen(splash); });
-    m_navigator->push(new SplashScreen(splash), QStringLiteral("/"));
+    SplashScreen::Options splash{m_options.homeBuilder, m_options.versionLabel};
+    m_navigator->registerRoute(QStringLiteral("/home"),
+                               [splash, this] { return new SplashScreen(splash, scheduler()); });
+    m_navigator->push(new SplashScreen(splash, scheduler()), QStringLiteral("/"));
 
     m_overlay = new RootOverlay(this, scheduler());
 
@@ -137,10 +140,7 @@ RootApp::~RootApp()
     m_frame = nullptr;
 }
 
-core::Scheduler& RootApp::scheduler() const
-{
-    return m_options.scheduler ? *m_options.scheduler : core::defaultScheduler();
-}
+core::Scheduler& RootApp::scheduler() const { return m_services.scheduler; }
 
 void RootApp::lifecycleChanged(AppLifecycleState state)
 {
@@ -169,6 +169,9 @@ void RootApp::applyThemeAndDirection()
         w->update();
 }
 
-QWidget* createRootApp(RootAppOptions options) { return new RootApp(std::move(options)); }
+QWidget* createRootApp(const core::Services& services, RootAppOptions options)
+{
+    return new RootApp(services, std::move(options));
+}
 
 }  // namespace dorvilex::shell

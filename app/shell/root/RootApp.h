@@ -33,14 +33,12 @@ class ThemeProvider;
 // Life-cycle states of the application, as the observers see them.
 enum class AppLifecycleState { resumed, inactive, hidden, paused, detached };
 
-// What the start-up hands the root view; everything but the translation
-// service is optional, and a missing service is simply not started.
+// What the start-up hands the root view besides the services; everything but
+// the translation service is optional, and a missing service is simply not started.
 struct RootAppOptions {
     core::LocalizationProvider* localization = nullptr;  // the existing service; not owned
-    const core::Services* services = nullptr;  // the application's, for the subsystem roots it builds
     codes::CodesDatabase* database = nullptr;  // the codes database; the process-wide one when null
     QString versionLabel;  // appVersionLabel(), for the splash and footers
-    core::Scheduler* scheduler = nullptr;  // timers; the default scheduler when null
 
     std::function<void()> initServices;  // started without waiting
     std::function<void()> firstFrame;  // show, maximise, focus after the first frame
@@ -60,7 +58,8 @@ class RootApp : public QWidget {
 public:
     static constexpr int kSupportRefreshMs = 180000;
 
-    explicit RootApp(RootAppOptions options, QWidget* parent = nullptr);
+    // `services` (its scheduler drives the root's timers) outlives the root view.
+    RootApp(const core::Services& services, RootAppOptions options, QWidget* parent = nullptr);
     ~RootApp() override;
 
     Navigator* navigator() const { return m_navigator; }
@@ -69,6 +68,8 @@ public:
     ConsentsProvider& consents() const { return *m_consents; }
     CNCProviderV2& cnc() const { return *m_cnc; }
     LanguageProvider& language() const { return *m_language; }
+    // For the subsystem roots installed on this view.
+    const core::Services& services() const { return m_services; }
 
     void lifecycleChanged(AppLifecycleState state);
 
@@ -79,6 +80,7 @@ private:
     void applyThemeAndDirection();
     core::Scheduler& scheduler() const;
 
+    const core::Services& m_services;
     RootAppOptions m_options;
     std::unique_ptr<LanguageProvider> m_language;
     std::unique_ptr<ConsentsProvider> m_consents;
@@ -96,7 +98,7 @@ private:
 const QStringList& supportedLocales();
 
 // The root view as start-up creates it; the caller owns the widget.
-QWidget* createRootApp(RootAppOptions options);
+QWidget* createRootApp(const core::Services& services, RootAppOptions options);
 
 // The root navigator ("app-root-navigator"), null while no root view exists.
 Navigator* rootNavigator();

@@ -35,7 +35,8 @@ namespace dorvilex::shell {
 
 using codes::InitializationMode;
 
-SplashScreen::SplashScreen(Options options, QWidget* parent) : QWidget(parent), m_options(std::move(options))
+SplashScreen::SplashScreen(Options options, core::Scheduler& scheduler, QWidget* parent)
+    : QWidget(parent), m_options(std::move(options)), m_scheduler(scheduler)
 {
     setObjectName(QStringLiteral("splashScreen"));
     m_stack = new QStackedLayout(this);
@@ -50,11 +51,6 @@ SplashScreen::SplashScreen(Options options, QWidget* parent) : QWidget(parent), 
 }
 
 SplashScreen::~SplashScreen() = default;
-
-core::Scheduler& SplashScreen::scheduler() const
-{
-    return m_options.scheduler ? *m_options.scheduler : core::defaultScheduler();
-}
 
 CNCProviderV2* SplashScreen::provider() const { return findProvider<CNCProviderV2>(this); }
 

@@ -37,10 +37,10 @@ public:
     struct Options {
         std::function<QWidget*()> homeBuilder;  // the home screen; a placeholder when empty
         QString versionLabel;  // appVersionLabel()
-        core::Scheduler* scheduler = nullptr;  // the provider wait; default scheduler when null
     };
 
-    explicit SplashScreen(Options options, QWidget* parent = nullptr);
+    // `scheduler` times the provider wait.
+    SplashScreen(Options options, core::Scheduler& scheduler, QWidget* parent = nullptr);
     ~SplashScreen() override;
 
     enum class View { loading, error, legal, home };
@@ -84,9 +84,10 @@ private:
     void refresh();
     CNCProviderV2* provider() const;
     QString modeLabel(codes::InitializationMode mode) const;
-    core::Scheduler& scheduler() const;
+    core::Scheduler& scheduler() const { return m_scheduler; }
 
     Options m_options;
+    core::Scheduler& m_scheduler;
     bool m_started = false;
     bool m_isLoading = true;
     QString m_statusText;

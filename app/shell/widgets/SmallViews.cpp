@@ -63,7 +63,8 @@ void BackHeader::paintEvent(QPaintEvent*)
     p.fillRect(rect(), isDarkView(this) ? QColor(0xFF091929) : QColor(0xFF0D2137));
 }
 
-AboutFooter::AboutFooter(QString versionLabel, QWidget* parent)
+AboutFooter::AboutFooter(QString versionLabel, core::UpdateNotifier& updates, core::Scheduler& clock,
+                         QWidget* parent)
     : QWidget(parent), m_versionLabel(std::move(versionLabel)), m_label(new QLabel(this))
 {
     setObjectName(QStringLiteral("aboutFooter"));
@@ -76,7 +77,7 @@ AboutFooter::AboutFooter(QString versionLabel, QWidget* parent)
     m_label->setText(text());
     row->addWidget(m_label, 1);
     // A newer version, when the update check found one, after the footer's own text.
-    m_updateNotice = new UpdateNotice(core::updateNotifier(), core::defaultScheduler(), this);
+    m_updateNotice = new UpdateNotice(updates, clock, this);
     row->addWidget(m_updateNotice, 0, Qt::AlignVCenter);
 }
 

@@ -10,6 +10,11 @@
 
 class QLabel;
 
+namespace dorvilex::core {
+class Scheduler;
+class UpdateNotifier;
+}  // namespace dorvilex::core
+
 namespace dorvilex::shell {
 class UpdateNotice;
 }
@@ -44,7 +49,9 @@ protected:
 class AboutFooter : public QWidget {
     Q_OBJECT
 public:
-    explicit AboutFooter(QString versionLabel, QWidget* parent = nullptr);
+    // The pill shows what `updates` holds, pulsing on `clock`.
+    AboutFooter(QString versionLabel, core::UpdateNotifier& updates, core::Scheduler& clock,
+                QWidget* parent = nullptr);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
     QString text() const;

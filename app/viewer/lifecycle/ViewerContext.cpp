@@ -3,6 +3,7 @@
 #include "app/core/crash/CrashReporting.h"
 #include "app/core/crash/ErrorHandlers.h"
 #include "app/core/i18n/LocalizationProvider.h"
+#include "app/core/services/Services.h"
 #include "app/core/spacemouse/SpaceMouse.h"
 #include "app/viewer/server/ViewerPageServer.h"
 
@@ -23,32 +24,33 @@ void setViewerAssetRoots(const QString& assetRoot, const QString& threeRoot)
     rootsSlot() = {assetRoot, threeRoot};
 }
 
-ViewerContext& applicationViewerContext()
+ViewerContext& applicationViewerContext(const core::Services& services)
 {
-    static ViewerContext context = [] {
+    static ViewerContext context = [&services] {
+        core::CrashReporting& reporter = services.crashReporter;
+        core::Scheduler& clock = services.scheduler;
         const QString data = QCoreApplication::applicationDirPath() + QStringLiteral("/data");
         auto [assets, three] = rootsSlot();
         if (assets.isEmpty())
             assets = data + QStringLiteral("/assets");
         if (three.isEmpty())
             three = data + QStringLiteral("/three");
-        setServerErrorReporter({[](const QString& m) { core::CrashReporting::instance().reportWarning(m); },
-                                [](const QString& m, const QString& stack) {
-                                    core::CrashReporting::instance().report(QStringLiteral("error"), m,
-                                                                            stack);
+        setServerErrorReporter({[&reporter](const QString& m) { reporter.reportWarning(m); },
+                                [&reporter](const QString& m, const QString& stack) {
+                                    reporter.report(QStringLiteral("error"), m, stack);
                                 }});
         return ViewerContext{
-            core::defaultScheduler(),
+            clock,
             AssetBundle(assets, three),
             viewerSettings(),
             core::webViewFailureCount(),
             [] { return core::webViewFailureCount().value(); },
-            [](const QString& key) { return core::tr(key); },
-            [](const QString& a) { core::CrashReporting::instance().breadcrumb(a); },
-            [](const QString& m) { core::CrashReporting::instance().reportWarning(m); },
-            [](const QString& gpu) { core::CrashReporting::instance().setGpu(gpu); },
-            [](const QString& base, std::function<void(bool)> done) {
-                probeLoopbackServer(base, core::defaultScheduler(), std::move(done));
+            [&services](const QString& key) { return services.tr(key); },
+            [&services](const QString& a) { services.breadcrumb(a); },
+            [&reporter](const QString& m) { reporter.reportWarning(m); },
+            [&reporter](const QString& gpu) { reporter.setGpu(gpu); },
+            [&clock](const QString& base, std::function<void(bool)> done) {
+                probeLoopbackServer(base, clock, std::move(done));
             },
             core::SpaceMouseChannel::instance(),
             core::SpaceMouseSettings::instance(),

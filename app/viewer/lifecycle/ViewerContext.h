@@ -13,6 +13,7 @@
 namespace dorvilex::core {
 class SpaceMouseChannel;
 class SpaceMouseSettings;
+struct Services;
 }  // namespace dorvilex::core
 
 namespace dorvilex::viewer {
@@ -49,10 +50,11 @@ struct ViewerContext {
     QString platform = QStringLiteral("linux");
 };
 
-// The application's context: the process-wide services and the assets beside
-// the executable (three.js from data/three, which the build links to the npm
-// package).
-ViewerContext& applicationViewerContext();
+// The application's context, built on the first call: the scheduler,
+// translator, breadcrumbs and crash reporter of `services` (which lives as long
+// as the process) and the assets beside the executable (three.js from
+// data/three, which the build links to the npm package).
+ViewerContext& applicationViewerContext(const core::Services& services);
 void setViewerAssetRoots(const QString& assetRoot, const QString& threeRoot);
 
 }  // namespace dorvilex::viewer

@@ -10,6 +10,7 @@
 #include "app/account/session/AuthService.h"
 #include "app/core/base/Folders.h"
 #include "app/core/base/PreferencesStore.h"
+#include "app/core/crash/CrashReporting.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/core/language_picker/LanguagePicker.h"
 #include "app/shell/framework/Assets.h"
@@ -92,7 +93,7 @@ int main(int argc, char** argv)
     account::MemoryTokenStore tokens;
     account::AuthService::Dependencies deps;
     deps.tokens = &tokens;
-    account::AuthService auth(deps);
+    account::AuthService auth(core::defaultScheduler(), core::CrashReporting::instance(), deps);
     account::ScopedAuthService authScope(auth);
 
     shell::ThemeProvider theme(&prefs);

@@ -4,6 +4,7 @@
 #include "app/core/backend/HttpClient.h"
 #include "app/core/backend/tests/BackendTestSupport.h"
 #include "app/core/base/PreferencesStore.h"
+#include "app/core/crash/CrashReporting.h"
 #include "tools/local_backend/LocalBackend.h"
 
 #include <QTemporaryDir>
@@ -40,7 +41,7 @@ public:
         deps.tokens = &tokens;
         deps.prefs = &prefs;
         deps.deviceFields = [] { return account::Json{{"platform", "linux"}, {"app_language", "it"}}; };
-        return std::make_unique<account::AuthService>(deps);
+        return std::make_unique<account::AuthService>(core::defaultScheduler(), reporter, deps);
     }
 
     template <typename Call>
@@ -59,6 +60,7 @@ public:
     std::unique_ptr<ScopedEnv> env;
     core::HttpClient http{core::defaultScheduler()};
     account::MemoryTokenStore tokens;
+    core::CrashReporting reporter{core::defaultScheduler()};
     core::PreferencesStore prefs{prefsDir.path() + "/prefs.json", core::defaultScheduler()};
 };
 

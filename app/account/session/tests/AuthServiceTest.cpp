@@ -226,7 +226,7 @@ TEST_F(AuthServiceStandInTest, FailuresBecomeResults)
     deps.http = &slow;
     deps.tokens = &f.tokens;
     deps.prefs = &f.prefs;
-    AuthService timed(deps);
+    AuthService timed(clock, f.reporter, deps);
     std::optional<AuthResult> timedOut;
     timed.login("a@b.it", "x", [&](const AuthResult& r) { timedOut = r; });
     ASSERT_TRUE(waitUntil([&] { return standIn.requestsTo("/api/v1/auth/login").size() == 1; }));
@@ -255,6 +255,28 @@ TEST_F(AuthServiceStandInTest, FailuresBecomeResults)
         const AuthResult none = f.wait([&](auto done) { auth->fetchProfile(done); });
         EXPECT_EQ(none.message, "ui.svc_profileLoadFail");
     }
+}
+
+TEST_F(AuthServiceStandInTest, APortalPageIsAFailedSignInAndOneWarningToTheGivenReporter)
+{
+    std::vector<Json> reports;
+    f.reporter.setContext({"26.11.4+105", "linux", "os"});
+    f.reporter.setTransport([&](const Json& r, core::Milliseconds, auto done) {
+        reports.push_back(r);
+        done(std::nullopt);
+    });
+    standIn.route("POST", "/api/v1/auth/login", [](const tools::StandInRequest&) {
+        return tools::StandInReply{200, "text/html", "<html>Accedi alla rete dell'hotel</html>",
+                                   {},  false,       false};
+    });
+    auto auth = f.newService();
+    const AuthResult r = f.wait([&](auto done) { auth->login("a@b.it", "x", done); });
+    EXPECT_FALSE(r.success);
+    EXPECT_FALSE(f.tokens.value().has_value());
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0]["level"], "warning");
+    EXPECT_NE(reports[0]["message"].get<std::string>().find("Accedi alla rete"), std::string::npos);
+    f.reporter.setTransport({});
 }
 
 TEST_F(AuthServiceStandInTest, SecretsGoOnlyToHttpsOrLoopback)

@@ -121,7 +121,7 @@ TEST_F(Screens, EmptyTabsAndTheSearchScreenShowTheLatestHits)
     EXPECT_EQ(badges(screen->tabModel(0)), (std::vector<QString>{"L0", "L1"}));
 
     reference::GlobalCodeSearch search(*t.db);
-    auto* page = new CodeSearchScreen(*provider, search, prefs);
+    auto* page = new CodeSearchScreen(*provider, search, prefs, core::defaultScheduler());
     nav->push(page, "/search");
     for (const char* text : {"g", "g1"})
         page->field()->setText(QString::fromLatin1(text));

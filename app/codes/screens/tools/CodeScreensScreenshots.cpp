@@ -144,7 +144,7 @@ int main(int argc, char** argv)
     pump();
 
     codes::reference::GlobalCodeSearch search(db);
-    auto* page = new codes::screens::CodeSearchScreen(provider, search, prefs);
+    auto* page = new codes::screens::CodeSearchScreen(provider, search, prefs, core::defaultScheduler());
     nav->push(page, "/search");
     page->field()->setText(lang == "ru" ? QStringLiteral("шпиндель") : QStringLiteral("g02"));
     pump(1500);

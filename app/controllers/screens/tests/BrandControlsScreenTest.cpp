@@ -54,7 +54,8 @@ protected:
         for (const auto& b : provider->brands())
             if (b.name == "FANUC")
                 fanuc = b;
-        auto* screen = new BrandControlsScreen(*provider, fanuc, false, filter, store);
+        auto* screen
+            = new BrandControlsScreen(*provider, fanuc, false, filter, store, core::defaultScheduler());
         if (nav->depth() == 0)
             nav->replace(screen);
         else

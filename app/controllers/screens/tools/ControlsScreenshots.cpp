@@ -117,7 +117,8 @@ int main(int argc, char** argv)
         root.grab().save(prefix + name + ".png");
     };
 
-    auto* screen = new controllers::BrandControlsScreen(provider, fanuc, false, std::nullopt, prefs);
+    auto* screen = new controllers::BrandControlsScreen(provider, fanuc, false, std::nullopt, prefs,
+                                                        core::defaultScheduler());
     nav->replace(screen);
     pump();
     const auto controls = provider.controls();
@@ -127,7 +128,8 @@ int main(int argc, char** argv)
     shoot("controls");
 
     // As after a restart: a new screen reads favourites and order from the preferences.
-    auto* again = new controllers::BrandControlsScreen(provider, fanuc, false, std::nullopt, prefs);
+    auto* again = new controllers::BrandControlsScreen(provider, fanuc, false, std::nullopt, prefs,
+                                                       core::defaultScheduler());
     nav->replace(again);
     pump();
     shoot("controls_restart");

@@ -67,16 +67,25 @@ void recordingHandler(QtMsgType, const QMessageLogContext&, const QString& text)
 
 TEST_F(HandlerFixture, FrameworkErrorsArePrintedThenReportedOnceTheContextIsFilled)
 {
-    // The real handlers go to the process-wide reporter.
-    CrashReporting& app = CrashReporting::instance();
+    // The handlers keep the reporter they are given for the rest of the process.
+    static ManualScheduler appClock;
+    static CrashReporting app{appClock};
     std::vector<Json> appSent;
     app.setTransport([&](const Json& r, Milliseconds, auto done) {
         appSent.push_back(r);
         done(std::nullopt);
     });
+    std::vector<Json> globalSent;
+    CrashReporting::instance().setTransport([&](const Json& r, Milliseconds, auto done) {
+        globalSent.push_back(r);
+        done(std::nullopt);
+    });
+    // Nothing is installed yet: an escaped error is only printed.
+    EXPECT_FALSE(reportUncaughtError("too early"));
     qInstallMessageHandler(recordingHandler);
     std::vector<std::string> order;
     installErrorHandlers(
+        app,
         [&] {
             order.push_back("root");
             // Raised while the root view starts: the reporter is not ready yet.
@@ -103,5 +112,11 @@ TEST_F(HandlerFixture, FrameworkErrorsArePrintedThenReportedOnceTheContextIsFill
     ASSERT_EQ(appSent.size(), 2u);
     EXPECT_EQ(appSent[1]["level"], "fatal");
     EXPECT_EQ(appSent[1]["message"], "task exploded");
+    // A web-view failure that reached the host's loop is handled, on the same reporter.
+    EXPECT_TRUE(reportUncaughtError(webViewCreationFailure::embedded));
+    ASSERT_EQ(appSent.size(), 3u);
+    EXPECT_EQ(appSent[2]["level"], "error");
+    EXPECT_TRUE(globalSent.empty());
     app.setTransport({});
+    CrashReporting::instance().setTransport({});
 }

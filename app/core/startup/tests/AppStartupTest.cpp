@@ -4,6 +4,7 @@
 #include "app/core/backend/tests/BackendTestSupport.h"
 #include "app/core/base/Log.h"
 #include "app/core/base/PreferencesStore.h"
+#include "app/core/crash/CrashReporting.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/core/startup/SimulatorHooks.h"
 #include "tests/support/TempHome.h"
@@ -34,6 +35,13 @@ QString message(const dorvilex::tools::StandInRequest& r)
     return QString::fromStdString((*r.json())["message"].get<std::string>());
 }
 
+// Start-up hands it to the error handlers, which keep it for the process.
+CrashReporting& startReporter()
+{
+    static CrashReporting reporter(defaultScheduler());
+    return reporter;
+}
+
 }  // namespace
 
 // The whole start in this process: a damaged preferences file and a web-view
@@ -61,7 +69,7 @@ TEST(AppStartup, QuarantinesDamagedPreferencesReportsBothWarningsInOrderAndStart
     options.assetRoot = DORVILEX_SOURCE_ASSETS;
     options.createRootView = [] { return new QWidget; };
     options.openLathe = [&](QWidget*) { ++latheOpened; };
-    AppStartup startup(options);
+    AppStartup startup(options, defaultScheduler(), startReporter());
     std::unique_ptr<QWidget> root(startup.run());
     ASSERT_NE(root, nullptr);
 
@@ -114,7 +122,7 @@ TEST(AppStartup, NoRootViewMeansNoStart)
     options.executableDir = home.root();
     options.assetRoot = DORVILEX_SOURCE_ASSETS;
     options.createRootView = []() -> QWidget* { return nullptr; };
-    AppStartup startup(options);
+    AppStartup startup(options, defaultScheduler(), startReporter());
     EXPECT_EQ(startup.run(), nullptr);
     EXPECT_FALSE(startup.guardResult());
     EXPECT_NE(std::find(log.begin(), log.end(), "❌ Vista principale non creata"), log.end());

@@ -2,6 +2,7 @@
 
 #include "app/core/backend/BackendConfig.h"
 #include "app/core/backend/tests/BackendTestSupport.h"
+#include "app/core/crash/CrashReporting.h"
 #include "tools/backend_standin/BackendStandIn.h"
 
 #include <QTemporaryDir>
@@ -30,11 +31,18 @@ struct UpdateFixture : ::testing::Test {
     HttpClient http{clock};
     UpdateNotifier notifier;
     AppFeatures features{store};
-    UpdateCheck check{http, clock, notifier, features, store};
+    CrashReporting reporter{clock};
+    std::vector<Json> reports;
+    UpdateCheck check{http, clock, notifier, features, store, reporter};
     StandInReply reply = StandInReply::json(200, {{"update_available", false}});
 
     void SetUp() override
     {
+        reporter.setContext({"26.11.4+105", "linux", "os"});
+        reporter.setTransport([this](const Json& r, Milliseconds, auto done) {
+            reports.push_back(r);
+            done(std::nullopt);
+        });
         ASSERT_TRUE(standIn.start());
         base.emplace(BackendConfig::kBaseUrlEnv, standIn.baseUrl().toUtf8());
         standIn.route("POST", kPath, [this](const StandInRequest&) { return reply; });
@@ -133,6 +141,19 @@ TEST_F(UpdateFixture, AnAnswerWithAnUpdateIsPublished)
     reply = StandInReply::json(500, {{"update_available", true}, {"download_url", "https://x.example/y"}});
     run(true);
     EXPECT_FALSE(notifier.value());
+}
+
+TEST_F(UpdateFixture, APortalPageIsNoUpdateAndOneWarningToTheGivenReporter)
+{
+    notifier.setValue(UpdateInfo{"3.2.0", std::nullopt, "https://example.com/x"});
+    reply = StandInReply{200, "text/html", "<html><body>Accedi alla rete</body></html>", {}, false, false};
+    run(true);
+    EXPECT_FALSE(notifier.value());
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0]["level"], "warning");
+    EXPECT_TRUE(
+        QString::fromStdString(reports[0]["message"].get<std::string>()).startsWith("Risposta non JSON da "))
+        << reports[0]["message"];
 }
 
 TEST_F(UpdateFixture, NoDeviceIdMemberWithoutAStoredId)

@@ -69,7 +69,7 @@ protected:
 
     HomeScreen* open()
     {
-        auto* home = new HomeScreen({}, provider.get(), &store);
+        auto* home = new HomeScreen(core::defaultScheduler(), {}, provider.get(), &store);
         if (nav->depth() == 0)
             nav->replace(home);
         else

@@ -118,7 +118,7 @@ int main(int argc, char** argv)
         box->setAlignment(Qt::AlignCenter);
         return box;
     };
-    auto* screen = new shell::HomeScreen(showcase, &provider, &prefs);
+    auto* screen = new shell::HomeScreen(core::defaultScheduler(), showcase, &provider, &prefs);
     nav->replace(screen, "/home");
     pump();
     screen->toggleFavoriteBrand(2);  // FANUC
@@ -139,7 +139,7 @@ int main(int argc, char** argv)
     pump(1000);
     shoot("brand_controls");
 
-    shell::SimulatorLauncher launcher(nullptr, nullptr);
+    shell::SimulatorLauncher launcher(core::defaultScheduler(), nullptr, nullptr);
     launcher.openLatheSimulator(screen);
     shoot("simulator_page");
     nav->maybePop();

@@ -43,7 +43,7 @@ protected:
     core::CrashReporting crash{core::defaultScheduler()};
     Navigator nav{QStringLiteral("root")};
     QWidget* home = nullptr;
-    SimulatorLauncher launcher{&crash, nullptr};
+    SimulatorLauncher launcher{core::defaultScheduler(), &crash, nullptr};
     std::vector<SimMachine> asked;
     bool switchAnswer = true;
 };

@@ -13,6 +13,7 @@
 #include "app/shell/root/SplashScreen.h"
 #include "app/shell/theme/ThemeProvider.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/TestServices.h"
 
 #include <QDir>
 #include <QLabel>
@@ -36,6 +37,8 @@ struct Start {
     core::ScopedPlatformLocales locales{{{"it", "IT"}}};
     std::unique_ptr<core::LocalizationProvider> l10n;
     codes::CodesDatabase db;
+    core::CrashReporting reporter{core::defaultScheduler()};
+    core::Services services = dorvilex::testing::servicesOver(core::defaultScheduler(), prefs, reporter);
     std::unique_ptr<RootApp> root;
     int quitRequests = 0;
     QStringList progressSeen;
@@ -57,7 +60,7 @@ struct Start {
         options.localization = l10n.get();
         options.database = &db;
         options.versionLabel = "V26.11.4.105";
-        root = std::make_unique<RootApp>(std::move(options));
+        root = std::make_unique<RootApp>(services, std::move(options));
         root->resize(size);
         root->show();
     }
@@ -210,10 +213,11 @@ TEST(RootAppFlow, SupportRefreshRunsAtStartEvery180SecondsAndOnResumeUntilDispos
     QStringList lifecycle;
     RootAppOptions options;
     options.database = &db;
-    options.scheduler = &clock;
     options.refreshSupportUnread = [&] { ++refreshes; };
     options.sessionTracker = [&](AppLifecycleState s) { lifecycle << QString::number(int(s)); };
-    auto root = std::make_unique<RootApp>(std::move(options));
+    core::CrashReporting reporter(clock);
+    const core::Services services = dorvilex::testing::servicesOver(clock, prefs, reporter);
+    auto root = std::make_unique<RootApp>(services, std::move(options));
     EXPECT_EQ(refreshes, 1);
     clock.advance(std::chrono::milliseconds(RootApp::kSupportRefreshMs - 1));
     EXPECT_EQ(refreshes, 1);

@@ -10,6 +10,7 @@
 #include "app/shell/root/LegalPages.h"
 #include "app/shell/root/RootApp.h"
 #include "app/shell/root/SplashScreen.h"
+#include "tests/support/TestServices.h"
 
 #include <QApplication>
 #include <QDir>
@@ -73,7 +74,10 @@ int main(int argc, char** argv)
     options.localization = &l10n;
     options.database = &db;
     options.versionLabel = "V26.11.4.105";
-    shell::RootApp root(std::move(options));
+    core::CrashReporting reporter(core::defaultScheduler());
+    const core::Services services
+        = dorvilex::testing::servicesOver(core::defaultScheduler(), prefs, reporter);
+    shell::RootApp root(services, std::move(options));
     root.resize(1280, 800);
     root.show();
     const QString prefix = out + "/" + lang + "_" + theme + "_";

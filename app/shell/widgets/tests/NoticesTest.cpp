@@ -4,6 +4,7 @@
 
 #include "app/core/backend/BackendConfig.h"
 #include "app/core/backend/tests/BackendTestSupport.h"
+#include "app/core/crash/CrashReporting.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/shell/framework/Assets.h"
 #include "tools/backend_standin/BackendStandIn.h"
@@ -69,7 +70,8 @@ TEST_F(NoticeFixture, ThePillAppearsFromAStandInAnswer)
     });
     core::HttpClient http(clock);
     core::AppFeatures features(store);
-    core::UpdateCheck check(http, clock, notifier, features, store);
+    core::CrashReporting reporter(clock);
+    core::UpdateCheck check(http, clock, notifier, features, store, reporter);
     QWidget window;
     window.resize(800, 400);
     auto* pill = new UpdateNotice(notifier, clock, &window);
@@ -148,12 +150,12 @@ TEST_F(NoticeFixture, OnlyHttpsDownloadsReachTheSystemOpener)
 
 TEST_F(NoticeFixture, TheFooterCarriesThePill)
 {
-    core::updateNotifier().setValue(update());
+    notifier.setValue(update());
     QWidget page;
-    auto* footer = new AboutFooter("V1.2.3", &page);
+    auto* footer = new AboutFooter("V1.2.3", notifier, clock, &page);
     ASSERT_NE(footer->updateNotice(), nullptr);
     EXPECT_GT(footer->updateNotice()->sizeHint().width(), 0);
-    core::updateNotifier().setValue(std::nullopt);
+    EXPECT_FALSE(core::updateNotifier().value()) << "the footer's own notifier, not the application's";
 }
 
 TEST_F(NoticeFixture, RuntimeNoticeCardsByReason)

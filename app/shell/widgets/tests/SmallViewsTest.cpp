@@ -1,5 +1,7 @@
 #include "app/shell/widgets/SmallViews.h"
 
+#include "app/core/base/Scheduler.h"
+#include "app/core/updates/UpdateCheck.h"
 #include "app/shell/framework/Assets.h"
 #include "app/shell/framework/Navigator.h"
 #include "app/shell/framework/Providers.h"
@@ -8,6 +10,7 @@
 #include <gtest/gtest.h>
 
 using namespace dorvilex::shell;
+namespace core = dorvilex::core;
 
 TEST(BackHeader, ClosesTheEmbeddedSectionOnItsFirstPageElsePops)
 {
@@ -39,13 +42,14 @@ TEST(BackHeader, ClosesTheEmbeddedSectionOnItsFirstPageElsePops)
 
 TEST(AboutFooter, TakesNoSpaceInsideAnEmbeddedSection)
 {
+    core::UpdateNotifier updates;
     QWidget host;
     EmbeddedSectionMarker marker;
     ProviderScope::provide(&host, &marker);
-    AboutFooter* embedded = new AboutFooter("V1.2.3", &host);
+    AboutFooter* embedded = new AboutFooter("V1.2.3", updates, core::defaultScheduler(), &host);
     EXPECT_EQ(embedded->sizeHint(), QSize(0, 0));
     QWidget page;
-    AboutFooter* shown = new AboutFooter("V1.2.3", &page);
+    AboutFooter* shown = new AboutFooter("V1.2.3", updates, core::defaultScheduler(), &page);
     EXPECT_GT(shown->sizeHint().height(), 0);
     EXPECT_TRUE(shown->text().endsWith("  •  V1.2.3"));
 }

@@ -65,7 +65,8 @@ int main(int argc, char** argv)
     auto* column = new QVBoxLayout(&page);
     column->setContentsMargins(0, 0, 0, 0);
     column->addStretch(1);
-    column->addWidget(new shell::AboutFooter(QStringLiteral("V26.11.4.105"), &page));
+    column->addWidget(new shell::AboutFooter(QStringLiteral("V26.11.4.105"), core::updateNotifier(),
+                                             core::defaultScheduler(), &page));
     page.resize(900, 60);
     save(page, out + "/footer_" + suffix + ".png");
     page.resize(560, 60);

@@ -3,6 +3,7 @@
 #include "app/core/base/Folders.h"
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/i18n/LocalizationProvider.h"
+#include "app/core/services/Services.h"
 #include "app/core/spacemouse/SpaceMouse.h"
 #include "app/core/webview/WebEngineSwitches.h"
 #include "app/viewer/schemes/ActionSchemes.h"
@@ -47,7 +48,8 @@ int main(int argc, char** argv)
     QApplication::setLayoutDirection(l10n.layoutDirection());
     viewer::setViewerAssetRoots(DORVILEX_SOURCE_ASSETS, DORVILEX_THREE_ROOT);
 
-    viewer::HomeShowcase showcase(viewer::applicationViewerContext(), [](viewer::HomeMachineKind) {});
+    const core::Services services = core::applicationServices();
+    viewer::HomeShowcase showcase(viewer::applicationViewerContext(services), [](viewer::HomeMachineKind) {});
     showcase.resize(1200, 620);
     showcase.show();
     pause(6000);
