@@ -10,11 +10,11 @@ namespace {
 struct Translator {
     VariableMap variables;
     OspModalState modal;
-    OspTokenizer tokenizer;
 
     core::Result<IsoLines, FormatError> operator()(std::string_view line)
     {
-        return translateOspBlock(tokenizer.tokenize(line), modal, OspExpression(DialectVariables(variables)));
+        return translateOspBlock(OspTokenizer().tokenize(line), modal,
+                                 OspExpression(DialectVariables(variables)));
     }
 };
 
