@@ -39,6 +39,14 @@ const std::array<const char*, 42> kKeywords
        "CFIN",   "NORM",    "KONT",     "DYNNORM",  "DYNPOS", "DYNROUGH", "DYNSEMIFIN", "DYNFINISH", "COMPON",
        "COMPOF", "COMPCAD", "COMPCURV", "FIFOCTRL", "UPATH",  "SPATH"};
 
+void setWord(SinumerikBlock& block, SinumerikWord word)
+{
+    if (block.words.find(word.name) == block.words.end())
+        block.wordOrder.push_back(word.name);
+    std::string name = word.name;
+    block.words[name] = std::move(word);
+}
+
 bool isKeyword(const QString& token)
 {
     for (const char* keyword : kKeywords)
@@ -272,10 +280,10 @@ SinumerikBlock SinumerikTokenizer::tokenize(std::string_view line) const
                 word.addressing
                     = ad.captured(1) == u"IC" ? SiemensAddressing::incremental : SiemensAddressing::absolute;
             }
-            block.words[word.name] = word;
+            setWord(block, std::move(word));
         } else if (const auto pw = p.plainWord.match(token); pw.hasMatch()) {
             const std::string name = toStd(pw.captured(1));
-            block.words[name] = SinumerikWord{name, toStd(pw.captured(2)), SiemensAddressing::modal};
+            setWord(block, SinumerikWord{name, toStd(pw.captured(2)), SiemensAddressing::modal});
         } else if (isKeyword(token)) {
             block.keywords.insert(toStd(token));
         } else {

@@ -56,6 +56,9 @@ struct SinumerikBlock {
     std::vector<int> gCodes;
     std::vector<int> mCodes;  // M17 goes to the keywords instead
     std::map<std::string, SinumerikWord> words;
+    // The names of `words` in the order they first stand on the line, which
+    // is the order the engine writes them in.
+    std::vector<std::string> wordOrder;
     std::vector<SinumerikAssignment> assignments;
     std::optional<SinumerikCall> call;
     std::optional<SinumerikJump> jump;

@@ -29,6 +29,8 @@ TEST(SinumerikTokenizer, WordsAndAddressing)
     EXPECT_EQ(block.words.at("Z"), (SinumerikWord{"Z", "-10", SiemensAddressing::modal}));
     EXPECT_EQ(block.words.at("CR"), (SinumerikWord{"CR", "2", SiemensAddressing::incremental}));
     EXPECT_EQ(block.words.at("F").value, ".2");
+    // Line order, a repeated name keeping its first place.
+    EXPECT_EQ(block.wordOrder, (std::vector<std::string>{"X", "Z", "CR", "F"}));
 
     const SinumerikBlock incremental = tokenize("G1 X=IC(5) Z-10");
     EXPECT_EQ(incremental.words.at("X").toString(), "X=5 (incremental)");
