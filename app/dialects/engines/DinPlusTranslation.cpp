@@ -1,0 +1,318 @@
+#include "app/dialects/engines/DinPlusTranslation.h"
+
+#include "app/core/base/NumberText.h"
+#include "app/dialects/iso/IsoNumber.h"
+
+#include <QRegularExpression>
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+
+namespace dorvilex::dialects {
+namespace {
+
+using Value = core::Result<double, FormatError>;
+using Lines = core::Result<IsoLines, FormatError>;
+
+Lines failure(std::string message) { return Lines::failure(FormatError{std::move(message)}); }
+
+std::string fmt(double v) { return formatIsoNumber(v); }
+
+std::string whole(double value)
+{
+    return std::isfinite(value) ? core::formatFixed(std::round(value), 0) : core::formatDouble(value);
+}
+
+std::string padded(const std::string& digits)
+{
+    return digits.size() < 2 ? std::string(2 - digits.size(), '0') + digits : digits;
+}
+
+std::string_view trim(std::string_view s)
+{
+    const auto first = s.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    const auto last = s.find_last_not_of(" \t");
+    return s.substr(first, last - first + 1);
+}
+
+bool isOpen(char c) { return c == '(' || c == '['; }
+bool isClose(char c) { return c == ')' || c == ']'; }
+
+// True when the brackets at both ends enclose the whole text.
+bool wrapped(std::string_view s, char open, char close)
+{
+    if (s.size() < 2 || s.front() != open || s.back() != close)
+        return false;
+    int depth = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (isOpen(s[i]))
+            ++depth;
+        else if (isClose(s[i]) && --depth == 0 && i + 1 < s.size())
+            return false;
+    }
+    return depth == 0;
+}
+
+// The last binary `op` at bracket depth 0: the nearest non-blank character
+// before it exists and is no operator or opening bracket.
+std::optional<std::size_t> lastBinary(std::string_view s, char op)
+{
+    int depth = 0;
+    std::optional<std::size_t> found;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i];
+        if (isOpen(c))
+            ++depth;
+        else if (isClose(c))
+            --depth;
+        else if (c == op && depth == 0) {
+            std::size_t j = i;
+            while (j > 0 && (s[j - 1] == ' ' || s[j - 1] == '\t'))
+                --j;
+            if (j > 0 && std::string_view("+-*/(").find(s[j - 1]) == std::string_view::npos)
+                found = i;
+        }
+    }
+    return found;
+}
+
+Value evaluate(std::string_view text, const DinPlusVariables& variables, int depth)
+{
+    if (depth > kMaxDinPlusDepth)
+        return Value::failure(FormatError{"espressione annidata troppo a fondo"});
+    std::string_view s = trim(text);
+    if (s.empty())
+        return 0.0;
+    if (wrapped(s, '[', ']'))
+        return evaluate(s.substr(1, s.size() - 2), variables, depth + 1);
+    for (char op : {'+', '-', '*', '/'}) {
+        const auto at = lastBinary(s, op);
+        if (!at)
+            continue;
+        auto left = evaluate(s.substr(0, *at), variables, depth + 1);
+        if (!left.ok())
+            return left;
+        auto right = evaluate(s.substr(*at + 1), variables, depth + 1);
+        if (!right.ok())
+            return right;
+        switch (op) {
+        case '+':
+            return *left + *right;
+        case '-':
+            return *left - *right;
+        case '*':
+            return *left * *right;
+        default:
+            if (*right == 0)
+                return Value::failure(FormatError{"divisione per zero"});
+            return *left / *right;
+        }
+    }
+    if (wrapped(s, '(', ')'))
+        return evaluate(s.substr(1, s.size() - 2), variables, depth + 1);
+    if (s.front() == '#') {
+        const std::string name(s.substr(1));
+        const auto it = variables.find(name);
+        if (it == variables.end())
+            return Value::failure(FormatError{"variabile #" + name + " usata prima di essere scritta"});
+        return it->second;
+    }
+    bool ok = false;
+    const double v = QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())).toDouble(&ok);
+    if (!ok)
+        return Value::failure(FormatError{"valore \"" + std::string(text) + "\" non capito"});
+    return v;
+}
+
+bool inRange(int n, int low, int high) { return n >= low && n <= high; }
+
+// A word's value when the block has it.
+core::Result<std::optional<double>, FormatError>
+wordValue(const DinPlusBlock& block, std::string_view address, const DinPlusVariables& variables)
+{
+    using Out = core::Result<std::optional<double>, FormatError>;
+    const std::string* text = block.words.find(address);
+    if (!text)
+        return Out(std::optional<double>());
+    auto v = evaluateDinPlus(*text, variables);
+    if (!v.ok())
+        return Out::failure(v.error());
+    return Out(std::optional<double>(*v));
+}
+
+// The values of several words, or the first error among them.
+struct Words {
+    std::map<char, std::optional<double>> values;
+    std::optional<FormatError> error;
+    std::optional<double> operator[](char letter) const { return values.at(letter); }
+};
+
+Words read(const DinPlusBlock& block, std::string_view letters, const DinPlusVariables& variables)
+{
+    Words out;
+    for (char letter : letters) {
+        auto v = wordValue(block, std::string_view(&letter, 1), variables);
+        if (!v.ok()) {
+            out.error = v.error();
+            return out;
+        }
+        out.values[letter] = *v;
+    }
+    return out;
+}
+
+Lines drilling(const DinPlusBlock& block, bool deepHole, const DinPlusModalState& modal,
+               const DinPlusVariables& variables)
+{
+    const Words w = read(block, "ZFP", variables);
+    if (w.error)
+        return Lines::failure(*w.error);
+    if (!w['Z'])
+        return failure("il ciclo di foratura vuole Z");
+    const double feed = w['F'] ? *w['F'] : modal.lastFeed.value_or(0.12);
+    if (!deepHole)
+        return IsoLines{"G81 Z" + fmt(*w['Z']) + " R2.0 F" + fmt(feed), "G80"};
+    const double peck = w['P'] ? std::fabs(*w['P']) : 5.0;
+    return IsoLines{"G83 Z" + fmt(*w['Z']) + " Q" + whole(peck * 1000) + " F" + fmt(feed), "G80"};
+}
+
+Lines threadCycle(const DinPlusBlock& block, const DinPlusVariables& variables)
+{
+    const Words w = read(block, "XZFUIA", variables);
+    if (w.error)
+        return Lines::failure(*w.error);
+    if (!w['X'] || !w['Z'] || !w['F'])
+        return failure("G31 vuole X (fondo), Z (fine) e F (passo)");
+    const double pitch = *w['F'];
+    const double depth = w['U'] ? std::fabs(*w['U']) : 0.6495 * pitch;
+    const double firstCut = w['I'] ? std::fabs(*w['I']) : depth / 3;
+    const double angle = w['A'] ? std::round(*w['A']) : 60.0;
+    return IsoLines{"G76 P0110" + padded(whole(angle)) + " Q" + whole(firstCut * 1000 / 5) + " R0.05",
+                    "G76 X" + fmt(*w['X']) + " Z" + fmt(*w['Z']) + " P" + whole(depth * 1000) + " Q"
+                        + whole(firstCut * 1000) + " F" + fmt(pitch)};
+}
+
+}  // namespace
+
+core::Result<double, FormatError> evaluateDinPlus(std::string_view text, const DinPlusVariables& variables)
+{
+    return evaluate(text, variables, 0);
+}
+
+core::Result<bool, FormatError> testDinPlusCondition(std::string_view text, const DinPlusVariables& variables)
+{
+    static const QRegularExpression pattern(QStringLiteral("^(.+?)\\s*(>=|<=|==|<>|!=|>|<|=)\\s*(.+)$"));
+    const std::string trimmed(trim(text));
+    const auto m = pattern.match(QString::fromStdString(trimmed));
+    if (!m.hasMatch())
+        return core::Result<bool, FormatError>::failure(
+            FormatError{"condizione \"" + std::string(text) + "\" non capita"});
+    auto left = evaluateDinPlus(m.captured(1).toStdString(), variables);
+    if (!left.ok())
+        return core::Result<bool, FormatError>::failure(left.error());
+    auto right = evaluateDinPlus(m.captured(3).toStdString(), variables);
+    if (!right.ok())
+        return core::Result<bool, FormatError>::failure(right.error());
+    const double a = *left;
+    const double b = *right;
+    const QString op = m.captured(2);
+    if (op == u">=")
+        return a >= b;
+    if (op == u"<=")
+        return a <= b;
+    if (op == u">")
+        return a > b;
+    if (op == u"<")
+        return a < b;
+    if (op == u"==" || op == u"=")
+        return std::fabs(a - b) < 1e-9;
+    return std::fabs(a - b) >= 1e-9;
+}
+
+core::Result<IsoLines, FormatError> translateDinPlusBlock(const DinPlusBlock& block, DinPlusModalState& modal,
+                                                          const DinPlusVariables& variables)
+{
+    bool dwell = false;
+    std::vector<std::string> parts;
+    for (int g : block.gCodes) {
+        const std::string name = "G" + std::to_string(g);
+        if (inRange(g, 0, 3)) {
+            parts.push_back("G0" + std::to_string(g));
+        } else if (g == 4) {
+            dwell = true;
+            parts.push_back("G04");
+        } else if (g == 14) {
+            return IsoLines{"G00 X100.0 Z50.0"};
+        } else if (g == 18 || inRange(g, 40, 42) || g == 96 || g == 97) {
+            parts.push_back(name);
+        } else if (g == 20 || g == 21) {
+            return IsoLines{};
+        } else if (g == 26) {
+            parts.push_back("G50");
+        } else if (inRange(g, 31, 33)) {
+            return threadCycle(block, variables);
+        } else if (g == 49 || g == 59) {
+            return failure(name + " (spostamento origine) non supportato sul simulatore");
+        } else if (g == 71 || g == 74) {
+            return drilling(block, g == 74, modal, variables);
+        } else if (g == 94 || g == 95) {
+            parts.push_back(g == 94 ? "G98" : "G99");
+        } else if (g == 810 || g == 820 || g == 890) {
+            return failure(name + " (ciclo sul profilo) non ancora supportato sul simulatore");
+        } else if (g == 830 || g == 835) {
+            return failure(name + " (sgrossatura parallela al profilo) non ancora supportata");
+        } else if (g == 860 || g == 869) {
+            return failure(name + " (gola a contorno) non ancora supportato sul simulatore");
+        } else {
+            return failure(name + " non supportato sul simulatore");
+        }
+    }
+
+    std::optional<std::string> tool;
+    for (const auto& [address, text] : block.words.items()) {
+        if (address == "T") {
+            auto v = evaluateDinPlus(text, variables);
+            if (!v.ok())
+                return Lines::failure(v.error());
+            const std::string digits = padded(whole(std::fabs(*v)));
+            tool = "T" + digits + digits;
+            continue;
+        }
+        if (address == "Q")
+            continue;
+        static const char* const kPlain[] = {"X", "Z", "Y", "U", "W", "C", "I", "K", "S"};
+        const bool plain
+            = std::any_of(std::begin(kPlain), std::end(kPlain), [&](const char* a) { return address == a; });
+        if (!plain && address != "F" && address != "P")
+            return failure("parola " + address + " non supportata");
+        if (address == "P" && std::find(block.mCodes.begin(), block.mCodes.end(), 23) == block.mCodes.end()
+            && std::find(block.mCodes.begin(), block.mCodes.end(), 24) == block.mCodes.end())
+            return failure("parola P fuori da M23/M24 non supportata");
+        auto v = evaluateDinPlus(text, variables);
+        if (!v.ok())
+            return Lines::failure(v.error());
+        if (address == "F" && dwell) {
+            parts.push_back("P" + whole(*v * 1000));
+        } else {
+            if (address == "F")
+                modal.lastFeed = *v;
+            parts.push_back(address + fmt(*v));
+        }
+    }
+    if (tool)
+        return IsoLines{*tool};
+    for (int m : block.mCodes)
+        parts.push_back("M" + (m >= 0 ? padded(std::to_string(m)) : std::to_string(m)));
+    std::string line;
+    for (const std::string& part : parts)
+        line += (line.empty() ? "" : " ") + part;
+    IsoLines lines;
+    if (!line.empty())
+        lines.push_back(std::move(line));
+    return lines;
+}
+
+}  // namespace dorvilex::dialects

@@ -1,0 +1,128 @@
+#include "app/dialects/engines/DinPlusTranslation.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace dorvilex;
+using namespace dorvilex::dialects;
+
+namespace {
+
+struct Translator {
+    DinPlusVariables variables;
+    DinPlusModalState modal;
+
+    core::Result<IsoLines, FormatError> operator()(std::string_view line)
+    {
+        return translateDinPlusBlock(DinPlusTokenizer().tokenize(line), modal, variables);
+    }
+};
+
+std::string joined(const IsoLines& lines)
+{
+    std::string out;
+    for (const std::string& line : lines)
+        out += (out.empty() ? "" : " | ") + line;
+    return out;
+}
+
+}  // namespace
+
+TEST(DinPlusTranslation, MachiningBlocksBecomeTheirIsoLines)
+{
+    struct Case {
+        const char* line;
+        const char* iso;  // the lines joined by " | "
+    };
+    const Case cases[] = {
+        {"N10 G0 X100 Z5", "G00 X100.0 Z5.0"},
+        {"G4 F2", "G04 P2000"},
+        {"N30 G96 S180 G95", "G96 G99 S180.0"},
+        {"N40 T3", "T0303"},
+        {"T12 G0 X50", "T1212"},
+        {"M3", "M03"},
+        {"M30", "M30"},
+        {"G14", "G00 X100.0 Z50.0"},
+        {"G26 S2500", "G50 S2500.0"},
+        {"G20 X10", ""},
+        {"N60 G71 Z-30", "G81 Z-30.0 R2.0 F0.12 | G80"},
+        {"N61 G74 Z-30 P3 F0.1", "G83 Z-30.0 Q3000 F0.1 | G80"},
+        {"G74 Z-30", "G83 Z-30.0 Q5000 F0.12 | G80"},
+        {"N70 G31 X18.2 Z-20 F1.5", "G76 P011060 Q65 R0.05 | G76 X18.2 Z-20.0 P974 Q325 F1.5"},
+        {"M24 P2", "P2.0 M24"},
+    };
+    for (const Case& c : cases) {
+        Translator translate;
+        const auto lines = translate(c.line);
+        ASSERT_TRUE(lines.ok()) << c.line << ": " << lines.error().message;
+        EXPECT_EQ(joined(*lines), c.iso) << c.line;
+    }
+}
+
+TEST(DinPlusTranslation, TheLastFeedAndTheVariablesCarryOver)
+{
+    Translator translate;
+    EXPECT_EQ(joined(*translate("N20 G1 Z-20 F0.2")), "G01 Z-20.0 F0.2");
+    EXPECT_EQ(translate.modal.lastFeed, 0.2);
+    EXPECT_EQ(joined(*translate("G4 F3")), "G04 P3000");
+    EXPECT_EQ(translate.modal.lastFeed, 0.2) << "a dwell's F is no feed";
+    EXPECT_EQ(joined(*translate("G71 Z-30")), "G81 Z-30.0 R2.0 F0.2 | G80");
+
+    translate.variables["_D"] = 40;
+    EXPECT_EQ(joined(*translate("N50 G1 X[#_D/2]")), "G01 X20.0");
+}
+
+TEST(DinPlusTranslation, ValuesAndConditions)
+{
+    const DinPlusVariables vars{{"_D", 40}, {"_I", 2}};
+    struct Case {
+        const char* text;
+        double value;
+    };
+    const Case values[] = {
+        {"", 0},       {"5", 5},        {"-5", -5},         {"2+3*4", 14},
+        {"10-4-3", 3}, {"[#_D/2]", 20}, {"(1+1)*(2+2)", 8}, {"#_D - -2", 42},
+        {"2*-3", -6},  {"8/4/2", 1},    {"[(#_I+1)]*2", 6}, {" 1.5 ", 1.5},
+    };
+    for (const Case& c : values) {
+        const auto v = evaluateDinPlus(c.text, vars);
+        ASSERT_TRUE(v.ok()) << c.text << ": " << v.error().message;
+        EXPECT_DOUBLE_EQ(*v, c.value) << c.text;
+    }
+    EXPECT_EQ(evaluateDinPlus("1/0", vars).error().message, "divisione per zero");
+    EXPECT_EQ(evaluateDinPlus("#_Q+1", vars).error().message, "variabile #_Q usata prima di essere scritta");
+    EXPECT_EQ(evaluateDinPlus("-#_D", vars).error().message, "valore \"-#_D\" non capito");
+    EXPECT_EQ(evaluateDinPlus(std::string(5000, '(') + "1" + std::string(5000, ')'), vars).ok(), false);
+
+    EXPECT_TRUE(*testDinPlusCondition("#_I < 3", vars));
+    EXPECT_FALSE(*testDinPlusCondition("#_I >= 3", vars));
+    EXPECT_TRUE(*testDinPlusCondition("#_I == 2.0000000001", vars));
+    EXPECT_TRUE(*testDinPlusCondition("#_I <> 3", vars));
+    EXPECT_TRUE(*testDinPlusCondition("#_D = 40", vars));
+    EXPECT_EQ(testDinPlusCondition("#_I", vars).error().message, "condizione \"#_I\" non capita");
+}
+
+TEST(DinPlusTranslation, UnsupportedConstructsAreFormatErrors)
+{
+    struct Case {
+        const char* line;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"N80 G1 X10 H2", "parola H non supportata"},
+        {"N90 G49", "G49 (spostamento origine) non supportato sul simulatore"},
+        {"G830", "G830 (sgrossatura parallela al profilo) non ancora supportata"},
+        {"G869", "G869 (gola a contorno) non ancora supportato sul simulatore"},
+        {"G5", "G5 non supportato sul simulatore"},
+        {"G1 X10 P2", "parola P fuori da M23/M24 non supportata"},
+        {"G71 F0.1", "il ciclo di foratura vuole Z"},
+        {"G31 X18 Z-20", "G31 vuole X (fondo), Z (fine) e F (passo)"},
+    };
+    for (const Case& c : cases) {
+        Translator translate;
+        const auto lines = translate(c.line);
+        ASSERT_FALSE(lines.ok()) << c.line << " gave " << joined(lines.value());
+        EXPECT_EQ(lines.error().message, c.message) << c.line;
+    }
+}
