@@ -1,7 +1,9 @@
 #include "app/dialects/engines/DinPlusTranslation.h"
 
 #include "app/core/base/NumberText.h"
+#include "app/dialects/iso/IsoBlockParser.h"
 #include "app/dialects/iso/IsoNumber.h"
+#include "app/dialects/iso/WordValue.h"
 
 #include <QRegularExpression>
 #include <QString>
@@ -232,8 +234,10 @@ core::Result<bool, FormatError> testDinPlusCondition(std::string_view text, cons
     return std::fabs(a - b) >= 1e-9;
 }
 
-core::Result<IsoLines, FormatError> translateDinPlusBlock(const DinPlusBlock& block, DinPlusModalState& modal,
-                                                          const DinPlusVariables& variables)
+namespace {
+
+// Every block but the contour cycles.
+Lines plainBlock(const DinPlusBlock& block, DinPlusModalState& modal, const DinPlusVariables& variables)
 {
     bool dwell = false;
     std::vector<std::string> parts;
@@ -260,8 +264,6 @@ core::Result<IsoLines, FormatError> translateDinPlusBlock(const DinPlusBlock& bl
             return drilling(block, g == 74, modal, variables);
         } else if (g == 94 || g == 95) {
             parts.push_back(g == 94 ? "G98" : "G99");
-        } else if (g == 810 || g == 820 || g == 890) {
-            return failure(name + " (ciclo sul profilo) non ancora supportato sul simulatore");
         } else if (g == 830 || g == 835) {
             return failure(name + " (sgrossatura parallela al profilo) non ancora supportata");
         } else if (g == 860 || g == 869) {
@@ -313,6 +315,177 @@ core::Result<IsoLines, FormatError> translateDinPlusBlock(const DinPlusBlock& bl
     if (!line.empty())
         lines.push_back(std::move(line));
     return lines;
+}
+
+// The G codes that only add to the line; any other ends the translation.
+bool addsToLine(int g)
+{
+    return inRange(g, 0, 4) || g == 18 || inRange(g, 40, 42) || g == 96 || g == 97 || g == 26 || g == 94
+           || g == 95;
+}
+
+// The end point of a contour line, X as a diameter.
+struct ContourPoint {
+    std::optional<double> x;
+    std::optional<double> z;
+};
+
+// True when the arc from `start` to `end` round the centre given by I (radial,
+// in radius) and K, both from the start, sweeps more than half a turn. Angles
+// are taken in the Z-X plane, where G03 turns from +Z toward +X.
+bool overHalfTurn(const ContourPoint& start, double endX, double endZ, double i, double k, bool clockwise)
+{
+    const double startR = *start.x / 2;
+    const double centreR = startR + i;
+    const double centreZ = *start.z + k;
+    const double a0 = std::atan2(startR - centreR, *start.z - centreZ);
+    const double a1 = std::atan2(endX / 2 - centreR, endZ - centreZ);
+    double sweep = clockwise ? a0 - a1 : a1 - a0;
+    constexpr double kTurn = 6.283185307179586;
+    while (sweep <= 0)
+        sweep += kTurn;
+    while (sweep > kTurn)
+        sweep -= kTurn;
+    return sweep > kTurn / 2 + 1e-9;
+}
+
+}  // namespace
+
+core::Result<DinPlusProfile, FormatError> readDinPlusProfile(const DinPlusBlock& block,
+                                                             const DinPlusContourStore& store,
+                                                             const DinPlusVariables& variables)
+{
+    using Out = core::Result<DinPlusProfile, FormatError>;
+    const auto fail = [](std::string message) { return Out::failure(FormatError{std::move(message)}); };
+    auto ns = wordValue(block, "NS", variables);
+    auto ne = wordValue(block, "NE", variables);
+    if (!ns.ok())
+        return Out::failure(ns.error());
+    if (!ne.ok())
+        return Out::failure(ne.error());
+    if (!*ns || !*ne)
+        return fail("il ciclo vuole NS e NE = primo e ultimo blocco del profilo");
+    DinPlusProfile profile;
+    profile.first = wordAsInt(std::round(**ns));
+    profile.last = wordAsInt(std::round(**ne));
+    if (store.empty())
+        return fail("nessun profilo: manca la sezione FINISHED PART");
+    const auto begin = store.lower_bound(profile.first);
+    const auto end = store.upper_bound(profile.last);
+    if (profile.first > profile.last || begin == end)
+        return fail("profilo N" + std::to_string(profile.first) + "…N" + std::to_string(profile.last)
+                    + ": nessun blocco in FINISHED PART");
+
+    ContourPoint at;
+    std::optional<int> motion;
+    bool firstKept = true;
+    for (auto it = begin; it != end; ++it) {
+        const DinPlusBlock& contour = it->second;
+        std::vector<std::string> parts;
+        for (int g : contour.gCodes) {
+            if (!inRange(g, 0, 3))
+                return fail("profilo N" + std::to_string(it->first) + ": G" + std::to_string(g)
+                            + " non è un movimento");
+            parts.push_back("G0" + std::to_string(g));
+            motion = g;
+        }
+        // A line without a G word moves in the mode in force: its point stays in the contour.
+        if (contour.gCodes.empty())
+            parts.push_back("G0" + std::to_string(motion.value_or(1)));
+        const int mode = contour.gCodes.empty() ? motion.value_or(1) : contour.gCodes.back();
+        const Words w = read(contour, "XZUWIK", variables);
+        if (w.error)
+            return Out::failure(*w.error);
+        ContourPoint next = at;
+        if (w['X'])
+            next.x = *w['X'];
+        else if (w['U'] && at.x)
+            next.x = *at.x + *w['U'];
+        if (w['Z'])
+            next.z = *w['Z'];
+        else if (w['W'] && at.z)
+            next.z = *at.z + *w['W'];
+        const bool arc = mode == 2 || mode == 3;
+        const bool radius = arc && w['I'] && w['K'];
+        bool hasX = false;
+        bool hasZ = false;
+        for (const auto& [address, text] : contour.words.items()) {
+            const char letter = address.size() == 1 ? address[0] : '\0';
+            const bool axis = letter == 'X' || letter == 'Z' || letter == 'U' || letter == 'W';
+            if (!axis && !(!radius && (letter == 'I' || letter == 'K')))
+                continue;
+            parts.push_back(address + fmt(*w[letter]));
+            hasX = hasX || letter == 'X';
+            hasZ = hasZ || letter == 'Z';
+        }
+        if (radius) {
+            double r = std::sqrt(*w['I'] * *w['I'] + *w['K'] * *w['K']);
+            if (at.x && at.z && next.x && next.z
+                && overHalfTurn(at, *next.x, *next.z, *w['I'], *w['K'], mode == 2))
+                r = -r;
+            parts.push_back("R" + fmt(r));
+        }
+        at = next;
+        if (parts.size() <= 1)
+            continue;
+        const bool split = firstKept && parts.size() >= 3 && hasX && hasZ;
+        firstKept = false;
+        if (split) {
+            const auto part = [&](char letter) {
+                return *std::find_if(parts.begin(), parts.end(),
+                                     [&](const std::string& p) { return p[0] == letter; });
+            };
+            profile.blocks.push_back(parseLatheBlock("G00 " + part('X')));
+            profile.blocks.push_back(parseLatheBlock("G01 " + part('Z')));
+            continue;
+        }
+        std::string line;
+        for (const std::string& p : parts)
+            line += (line.empty() ? "" : " ") + p;
+        profile.blocks.push_back(parseLatheBlock(line));
+    }
+    if (profile.blocks.empty())
+        return fail("profilo vuoto");
+    return profile;
+}
+
+core::Result<DinPlusTranslation, FormatError> translateDinPlusBlock(const DinPlusBlock& block,
+                                                                    DinPlusModalState& modal,
+                                                                    const DinPlusVariables& variables,
+                                                                    const DinPlusContourStore& store)
+{
+    using Out = core::Result<DinPlusTranslation, FormatError>;
+    const auto ending = std::find_if_not(block.gCodes.begin(), block.gCodes.end(), addsToLine);
+    const int cycle = ending == block.gCodes.end() ? 0 : *ending;
+    if (cycle != 810 && cycle != 820 && cycle != 890) {
+        auto lines = plainBlock(block, modal, variables);
+        if (!lines.ok())
+            return Out::failure(lines.error());
+        return DinPlusTranslation{std::move(lines).value(), std::nullopt};
+    }
+    auto profile = readDinPlusProfile(block, store, variables);
+    if (!profile.ok())
+        return Out::failure(profile.error());
+    const std::string range = " P" + std::to_string(profile->first) + " Q" + std::to_string(profile->last);
+    const Words w = read(block, "PIKF", variables);
+    if (w.error)
+        return Out::failure(*w.error);
+    if (cycle == 890) {
+        const double feed = w['F'] ? *w['F'] : modal.lastFeed.value_or(0.12);
+        return DinPlusTranslation{{"G70" + range + " F" + fmt(feed)}, std::move(profile).value()};
+    }
+    if (!w['P'])
+        return Out::failure(FormatError{"G810/G820 vuole P = profondità di passata"});
+    const double depth = std::fabs(*w['P']);
+    if (!(depth > 0))
+        return Out::failure(FormatError{"G810/G820: P deve essere maggiore di zero"});
+    const double feed = w['F'] ? *w['F'] : modal.lastFeed.value_or(0.25);
+    const std::string c = cycle == 810 ? "G71" : "G72";
+    const std::string depthWord = cycle == 810 ? " U" : " W";
+    return DinPlusTranslation{
+        {c + depthWord + fmt(depth) + " R1.0",
+         c + range + " U" + fmt(w['I'].value_or(0)) + " W" + fmt(w['K'].value_or(0)) + " F" + fmt(feed)},
+        std::move(profile).value()};
 }
 
 }  // namespace dorvilex::dialects

@@ -3,12 +3,14 @@
 #include "app/core/base/Result.h"
 #include "app/dialects/engines/OspTranslation.h"
 #include "app/dialects/iso/FormatError.h"
+#include "app/dialects/iso/GCodeCommand.h"
 #include "app/dialects/tokenizers/DinPlusTokenizer.h"
 
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dorvilex::dialects {
 
@@ -33,12 +35,39 @@ struct DinPlusModalState {
     std::optional<double> lastFeed;
 };
 
-// The ISO lines of a MACHINING block that is not a contour cycle (G810,
-// G820, G890): a tool block becomes its tool line alone; otherwise one line
-// with the G parts, the words in the order written and the M words. G14,
-// the drilling cycles (G71, G74) and the thread cycle (G31 to G33) give
-// their own lines.
-core::Result<IsoLines, FormatError> translateDinPlusBlock(const DinPlusBlock& block, DinPlusModalState& modal,
-                                                          const DinPlusVariables& variables);
+// The numbered blocks of the FINISHED PART section, by block number.
+using DinPlusContourStore = std::map<int, DinPlusBlock>;
+
+// The contour blocks NS to NE of a cycle as ISO commands, and the two numbers.
+struct DinPlusProfile {
+    std::vector<GCodeCommand> blocks;
+    int first = 0;
+    int last = 0;
+};
+
+// The ISO lines of one MACHINING block and, for the contour cycles, the
+// profile they run against (in place of the program).
+struct DinPlusTranslation {
+    IsoLines isoLines;
+    std::optional<DinPlusProfile> contour;
+};
+
+// The profile of a G810, G820 or G890 block. A contour line without a G word
+// moves in the mode of the line before it; an arc from I and K keeps its
+// sweep (a negative R past 180°); only the first kept line, when it moves
+// both axes, becomes the rapid to the start diameter and the feed to the
+// start length.
+core::Result<DinPlusProfile, FormatError> readDinPlusProfile(const DinPlusBlock& block,
+                                                             const DinPlusContourStore& store,
+                                                             const DinPlusVariables& variables);
+
+// The ISO lines of a MACHINING block: a tool block becomes its tool line
+// alone; otherwise one line with the G parts, the words in the order written
+// and the M words. G14, the drilling cycles (G71, G74), the thread cycle
+// (G31 to G33) and the contour cycles (G810, G820, G890) give their own lines.
+core::Result<DinPlusTranslation, FormatError> translateDinPlusBlock(const DinPlusBlock& block,
+                                                                    DinPlusModalState& modal,
+                                                                    const DinPlusVariables& variables,
+                                                                    const DinPlusContourStore& store);
 
 }  // namespace dorvilex::dialects

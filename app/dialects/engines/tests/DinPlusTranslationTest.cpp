@@ -12,10 +12,29 @@ namespace {
 struct Translator {
     DinPlusVariables variables;
     DinPlusModalState modal;
+    DinPlusContourStore store;
+    std::optional<DinPlusProfile> contour;
 
     core::Result<IsoLines, FormatError> operator()(std::string_view line)
     {
-        return translateDinPlusBlock(DinPlusTokenizer().tokenize(line), modal, variables);
+        auto t = translateDinPlusBlock(DinPlusTokenizer().tokenize(line), modal, variables, store);
+        if (!t.ok())
+            return core::Result<IsoLines, FormatError>::failure(t.error());
+        contour = t->contour;
+        return t->isoLines;
+    }
+    // A FINISHED PART line, stored as the engine stores it.
+    void finished(std::string_view line)
+    {
+        const DinPlusBlock block = DinPlusTokenizer().tokenize(line);
+        store[block.blockNumber.value()] = block;
+    }
+    std::string contourText() const
+    {
+        std::string out;
+        for (const GCodeCommand& c : contour.value().blocks)
+            out += (out.empty() ? "" : " | ") + c.raw;
+        return out;
     }
 };
 
@@ -101,6 +120,67 @@ TEST(DinPlusTranslation, ValuesAndConditions)
     EXPECT_TRUE(*testDinPlusCondition("#_I <> 3", vars));
     EXPECT_TRUE(*testDinPlusCondition("#_D = 40", vars));
     EXPECT_EQ(testDinPlusCondition("#_I", vars).error().message, "condizione \"#_I\" non capita");
+}
+
+TEST(DinPlusTranslation, ContourCyclesRunAgainstTheFinishedPart)
+{
+    Translator translate;
+    EXPECT_EQ(translate("G810 NS1 NE3 P2").error().message, "nessun profilo: manca la sezione FINISHED PART");
+    for (const char* line : {"N1 G0 X20 Z0", "N2 G1 Z-20", "N3 G1 X40"})
+        translate.finished(line);
+    EXPECT_EQ(joined(*translate("G810 NS1 NE3 P2 I0.2 K0.1 F0.3")),
+              "G71 U2.0 R1.0 | G71 P1 Q3 U0.2 W0.1 F0.3");
+    EXPECT_EQ(translate.contourText(), "G00 X20.0 | G01 Z0.0 | G01 Z-20.0 | G01 X40.0");
+    EXPECT_EQ(translate.contour->first, 1);
+    EXPECT_EQ(translate.contour->last, 3);
+    EXPECT_EQ(joined(*translate("G820 NS1 NE3 P1.5")), "G72 W1.5 R1.0 | G72 P1 Q3 U0.0 W0.0 F0.25");
+    EXPECT_EQ(joined(*translate("G890 NS1 NE3")), "G70 P1 Q3 F0.12");
+    translate.modal.lastFeed = 0.18;
+    EXPECT_EQ(joined(*translate("G890 NS1 NE3")), "G70 P1 Q3 F0.18");
+
+    EXPECT_EQ(translate("G810 NS1 NE3").error().message, "G810/G820 vuole P = profondità di passata");
+    EXPECT_EQ(translate("G810 NS1 NE3 P0").error().message, "G810/G820: P deve essere maggiore di zero");
+    EXPECT_EQ(translate("G810 NE3 P2").error().message,
+              "il ciclo vuole NS e NE = primo e ultimo blocco del profilo");
+    EXPECT_EQ(translate("G810 NS7 NE9 P2").error().message, "profilo N7…N9: nessun blocco in FINISHED PART");
+    // A block number from a runaway value is bounded, never cast out of range.
+    translate.variables["_N"] = 1e300;
+    EXPECT_EQ(translate("G810 NS[#_N] NE3 P2").error().message,
+              "profilo N2147483647…N3: nessun blocco in FINISHED PART");
+    translate.finished("N4 G33 X10");
+    EXPECT_EQ(translate("G890 NS1 NE4").error().message, "profilo N4: G33 non è un movimento");
+}
+
+TEST(DinPlusTranslation, ContourPointsTaperLinesAndLongArcsKeepTheirShape)
+{
+    Translator translate;
+    // A modal line without a G word is a contour point like any other.
+    for (const char* line : {"N1 G0 X20 Z0", "N2 G1 Z-20", "N3 X40"})
+        translate.finished(line);
+    ASSERT_TRUE(translate("G890 NS1 NE3").ok());
+    EXPECT_EQ(translate.contourText(), "G00 X20.0 | G01 Z0.0 | G01 Z-20.0 | G01 X40.0");
+
+    // Only the first line is split into the approach; a later taper stays one feed move.
+    Translator taper;
+    for (const char* line : {"N1 G0 X20", "N2 G1 X30 Z-10", "N3 G1 Z-20"})
+        taper.finished(line);
+    ASSERT_TRUE(taper("G890 NS1 NE3").ok());
+    EXPECT_EQ(taper.contourText(), "G00 X20.0 | G01 X30.0 Z-10.0 | G01 Z-20.0");
+
+    // I and K from the start: a quarter turn keeps R, three quarters write it negative.
+    Translator arcs;
+    for (const char* line : {"N1 G1 X20 Z-20", "N2 G2 X40 Z-30 I10 K0"})
+        arcs.finished(line);
+    ASSERT_TRUE(arcs("G890 NS1 NE2").ok());
+    EXPECT_EQ(arcs.contourText(), "G00 X20.0 | G01 Z-20.0 | G02 X40.0 Z-30.0 R10.0");
+    arcs.finished("N2 G3 X40 Z-30 I10 K0");
+    ASSERT_TRUE(arcs("G890 NS1 NE2").ok());
+    EXPECT_EQ(arcs.contourText(), "G00 X20.0 | G01 Z-20.0 | G03 X40.0 Z-30.0 R-10.0");
+    // The ISO convention: from X30 Z0, G3 to X40 Z-5 round the centre X30 Z-5 is the short convex corner.
+    arcs.finished("N1 G1 X30 Z0");
+    arcs.finished("N2 G3 X40 Z-5 I0 K-5");
+    ASSERT_TRUE(arcs("G890 NS1 NE2").ok());
+    EXPECT_EQ(arcs.contourText(), "G00 X30.0 | G01 Z0.0 | G03 X40.0 Z-5.0 R5.0");
 }
 
 TEST(DinPlusTranslation, UnsupportedConstructsAreFormatErrors)
