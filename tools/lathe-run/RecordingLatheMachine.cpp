@@ -97,6 +97,21 @@ void RecordingLatheMachine::raiseAlarm(const EngineAlarm& alarm)
     m_inner.raiseAlarm(alarm);
 }
 
+void RecordingLatheMachine::cutThreadPass(const ThreadPassRequest& pass, bool internal)
+{
+    m_log.push_back(std::string("thread ") + (internal ? "internal" : "external") + " depth " + mm(pass.depth)
+                    + " diameter " + mm(pass.diameter) + " z" + mm(pass.startZ) + "..z" + mm(pass.endZ)
+                    + (pass.lastPass ? " last" : ""));
+    m_inner.cutThreadPass(pass, internal);
+}
+
+void RecordingLatheMachine::cutTappedThread(const TappedThreadCut& cut)
+{
+    m_log.push_back("tap depth " + mm(cut.depth) + " length " + mm(cut.length) + " diameter "
+                    + mm(cut.diameter) + " pitch " + mm(cut.pitch));
+    m_inner.cutTappedThread(cut);
+}
+
 BarReloadResult RecordingLatheMachine::reloadBar(double barDiameter, double partLength)
 {
     m_log.push_back("reloadBar " + mm(barDiameter) + " " + mm(partLength));

@@ -37,6 +37,12 @@ public:
         return m_inner.stockRadiusAt(stockZ, inner);
     }
     double workpieceLength() const override { return m_inner.workpieceLength(); }
+    double workpieceRadius() const override { return m_inner.workpieceRadius(); }
+    EnginePoint displayPosition(int channel) override { return m_inner.displayPosition(channel); }
+    double liveToolSpeed(int channel) const override { return m_inner.liveToolSpeed(channel); }
+    bool liveToolClockwise(int channel) const override { return m_inner.liveToolClockwise(channel); }
+    void cutThreadPass(const ThreadPassRequest& pass, bool internal) override;
+    void cutTappedThread(const TappedThreadCut& cut) override;
     EnginePoint workOffset(int channel, int number) const override
     {
         return m_inner.workOffset(channel, number);

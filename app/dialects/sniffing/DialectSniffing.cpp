@@ -41,7 +41,7 @@ const QRegularExpression& ospWords()
         QStringLiteral(
             "^\\s*N[A-Z][A-Z0-9]*\\s+G8[123]\\b|\\bG8[5678]\\s+N[A-Z][A-Z0-9]*\\b|\\bCALL\\s+O[A-Z0-9]+\\b"
             "|^\\s*RTS\\s*$|\\bIF\\s*\\[.*\\]\\s*N\\d+|\\bV\\d+\\s*=|\\b[XYZUWF]\\s*=\\s*V\\d+|\\bG15\\s*H\\d"
-            "|\\bG56\\s*H\\d|\\bG30\\s*P\\d|\\bNCYL\\b"),
+            "|\\bG56\\s*H\\d|\\bNCYL\\b"),
         QRegularExpression::MultilineOption);
     return re;
 }
@@ -165,7 +165,7 @@ bool sinumerik(SniffedText& t)
 }
 bool okumaOsp(SniffedText& t)
 {
-    return containsAny(t.stripped(), {"G8", "CALL", "RTS", "IF", "=", "G15", "G56", "G30", "NCYL"})
+    return containsAny(t.stripped(), {"G8", "CALL", "RTS", "IF", "=", "G15", "G56", "NCYL"})
            && matches(ospWords(), t.strippedText());
 }
 bool dinPlus(SniffedText& t)

@@ -2,6 +2,7 @@
 
 #include "app/dialects/iso/IsoBlockParser.h"
 #include "app/lathe/interpreter/EngineLog.h"
+#include "app/lathe/interpreter/cycles/IsoCannedCycles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -64,7 +65,10 @@ EngineAlarm missingParameterAlarm(std::string paramText, std::string cycle, int 
                        line};
 }
 
-IsoLatheInterpreter::IsoLatheInterpreter() { m_log.reserve(256); }
+IsoLatheInterpreter::IsoLatheInterpreter() : m_cycles(std::make_shared<IsoCannedCycles>(this))
+{
+    m_log.reserve(256);
+}
 
 IsoLatheInterpreter::~IsoLatheInterpreter() = default;
 

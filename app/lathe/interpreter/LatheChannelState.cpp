@@ -49,6 +49,7 @@ void LatheChannelState::reset()
     resetThreadCycle();
     resetArc();
     resetSinglePass();
+    cycles.reset();
     probeX.reset();
     probeZ.reset();
     programEnd = false;

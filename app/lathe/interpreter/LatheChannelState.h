@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/lathe/interpreter/LatheEngineTypes.h"
+#include "app/lathe/interpreter/cycles/CycleState.h"
 
 #include <optional>
 #include <vector>
@@ -9,8 +10,7 @@ namespace dorvilex::lathe {
 
 /// The modal and cycle state of one lathe channel. The program runner owns
 /// one per channel, passes it to every engine step and resets it when a
-/// program is loaded. The working state of the canned cycles G70-G76 and
-/// G81-G89 joins this record with those cycles.
+/// program is loaded. The canned cycles keep their working state in `cycles`.
 /// Kind of the last feed move, for the groove marks.
 enum class FeedKind { arc, linear };
 
@@ -79,6 +79,8 @@ struct LatheChannelState {
     std::vector<ToolPathType> singlePassMotions;
     bool hasSinglePassMoves = false;
     int singlePassIndex = 0;
+
+    CannedCycleState cycles;
 
     /// The operator's optional-stop switch; set on channel 1 by the runner.
     bool optionalStop = false;

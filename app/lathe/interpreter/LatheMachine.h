@@ -2,6 +2,7 @@
 
 #include "app/lathe/interpreter/LatheEngineTypes.h"
 #include "app/lathe/machine/LatheAlarm.h"
+#include "app/lathe/machine/MaterialRemoval.h"
 
 #include <optional>
 #include <string>
@@ -42,6 +43,17 @@ struct EngineTool {
     /// rapid near the axis.
     bool mayRapidNearAxis = false;
     bool threadingInternal = false;
+    double drillDiameter = 0.0;
+    double threadPitch = 0.0;
+};
+
+/// A tapped thread cut at the spindle axis of the active workpiece; lengths in mm.
+struct TappedThreadCut {
+    double depth = 0.0;
+    double length = 0.0;
+    double diameter = 0.0;
+    double pitch = 0.0;
+    double start = 0.0;
 };
 
 /// Outcome of a bar reload (G900).
@@ -152,6 +164,16 @@ public:
     virtual void registerGroove(double stockZ, double radius) = 0;
     virtual double stockRadiusAt(double stockZ, bool inner) const = 0;
     virtual double workpieceLength() const = 0;
+    /// The raw radius of the active channel's stock as it was set up.
+    virtual double workpieceRadius() const = 0;
+    /// The channel's readout: X as displayed (a diameter in diameter mode), Y, Z.
+    virtual EnginePoint displayPosition(int channel) = 0;
+    /// The driven tool of the channel's turret (channel 2: the second one).
+    virtual double liveToolSpeed(int channel) const = 0;
+    virtual bool liveToolClockwise(int channel) const = 0;
+    /// Cuts one pass of a thread cycle into the active stock and notifies the change.
+    virtual void cutThreadPass(const ThreadPassRequest& pass, bool internal) = 0;
+    virtual void cutTappedThread(const TappedThreadCut& cut) = 0;
 
     /// Sets the channel-1 rig's move target and notifies (or defers).
     virtual void markMoveTarget(const EnginePoint& tip) = 0;

@@ -276,6 +276,8 @@ EngineTool LatheStateMachine::currentTool() const
                               || tool.type == ToolType::internalBoring
                               || tool.type == ToolType::threadingInternal;
     result.threadingInternal = tool.type == ToolType::threadingInternal;
+    result.drillDiameter = tool.drillDiameter;
+    result.threadPitch = tool.threadPitch;
     return result;
 }
 
@@ -344,6 +346,44 @@ double LatheStateMachine::stockRadiusAt(double stockZ, bool inner) const
 }
 
 double LatheStateMachine::workpieceLength() const { return m_state.activeWorkpiece().length; }
+
+double LatheStateMachine::workpieceRadius() const
+{
+    const LatheState& s = m_state;
+    const double radius = s.activeChannel() == 2 ? s.channel2Rig().stock.radius : s.channel1Rig().stock.radius;
+    // A lathe never set up holds only its default stock cylinder.
+    return radius > 0.0 ? radius : m_state.activeWorkpiece().firstOuterRadius(0.0);
+}
+
+EnginePoint LatheStateMachine::displayPosition(int channel)
+{
+    const DisplayPosition d = m_state.displayPosition(channel);
+    return {d.x, d.y, d.z};
+}
+
+double LatheStateMachine::liveToolSpeed(int channel) const
+{
+    return channel == 2 ? m_state.liveTool.speed2 : m_state.liveTool.speed;
+}
+
+bool LatheStateMachine::liveToolClockwise(int channel) const
+{
+    return channel == 2 ? m_state.liveTool.isClockwise2 : m_state.liveTool.isClockwise;
+}
+
+void LatheStateMachine::cutThreadPass(const ThreadPassRequest& pass, bool internal)
+{
+    WorkpieceGeometry& stock = m_state.activeWorkpiece();
+    if (internal)
+        m_state.materialRemoval().applyInternalThreadPass(stock, pass);
+    else
+        m_state.materialRemoval().applyThreadPass(stock, pass);
+    m_state.notifyProfileMutated();
+}
+
+// The stock model has no tapped-thread cut of its own yet; the tap's moves
+// already pass through the normal cut.
+void LatheStateMachine::cutTappedThread(const TappedThreadCut&) {}
 
 void LatheStateMachine::markMoveTarget(const EnginePoint& tip)
 {

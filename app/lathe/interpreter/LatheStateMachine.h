@@ -38,6 +38,12 @@ public:
     void registerGroove(double stockZ, double radius) override;
     double stockRadiusAt(double stockZ, bool inner) const override;
     double workpieceLength() const override;
+    double workpieceRadius() const override;
+    EnginePoint displayPosition(int channel) override;
+    double liveToolSpeed(int channel) const override;
+    bool liveToolClockwise(int channel) const override;
+    void cutThreadPass(const ThreadPassRequest& pass, bool internal) override;
+    void cutTappedThread(const TappedThreadCut& cut) override;
 
     void markMoveTarget(const EnginePoint& tip) override;
     void moveToolTip(const EnginePoint& tip, ToolPathType kind) override;

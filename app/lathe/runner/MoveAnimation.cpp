@@ -31,9 +31,8 @@ double surfaceSpeedRpm(double cuttingSpeed, double tipX, const LatheChannelState
 
 bool ProgramRunner::cycleWorkInProgress(const LatheChannelState& cs) const
 {
-    // The stock-removal, grooving, tapping and finishing cycles join this
-    // test as they arrive; G73 and the drilling cycles are not part of it.
-    return cs.threadPassDepths.has_value() || cs.hasPendingArc;
+    // G73 and the drilling and boring cycles are not part of this test.
+    return cs.threadPassDepths.has_value() || cs.hasPendingArc || cs.cycles.inProgress();
 }
 
 double ProgramRunner::speedFor(int channel, ToolPathType kind) const
@@ -53,6 +52,14 @@ double ProgramRunner::speedFor(int channel, ToolPathType kind) const
     const auto& effective = ch2 ? s.subSpindle.effectiveRpm : s.spindle.effectiveRpm;
     const double spindleRpm = effective ? *effective : programmed;
     const double feed = ch2 ? s.subSpindle.feedRate : s.spindle.feedRate;
+    if (kind == ToolPathType::feed && cs.cycles.tap.active) {
+        // A tap advances one pitch per turn of the driven tool.
+        const double liveRpm = ch2 ? s.liveTool.speed2 : s.liveTool.speed;
+        const ChannelRig& rig = ch2 ? s.channel2Rig() : s.channel1Rig();
+        const double pitch = cs.cycles.tap.pitch.value_or(rig.currentTool().threadPitch);
+        if (liveRpm > 0.0 && pitch > 0.0)
+            return liveRpm / 60.0 * pitch * 0.02;
+    }
     if (kind == ToolPathType::feed) {
         // A stopped driven tool keeps its last speed; it drives no feed.
         const DrivenTool& live = s.liveTool.turret(channel);
@@ -158,7 +165,10 @@ void ProgramRunner::animateTick(int channel)
     }
     m.tick += 1;
     if (m.tick < m.ticks) {
-        const double t = static_cast<double>(m.tick) / m.ticks;
+        double t = static_cast<double>(m.tick) / m.ticks;
+        // A channel-1 tap starts and stops gently; channel 2 moves linearly.
+        if (channel == 1 && r.state.cycles.tap.active)
+            t = t < 0.5 ? 2.0 * t * t : 1.0 - (2.0 - 2.0 * t) * (2.0 - 2.0 * t) / 2.0;
         if (m.cFrom && m.cTo)
             m_lathe->spindle.setCAxisAngle(*m.cFrom + (*m.cTo - *m.cFrom) * t);
         const Point3 p = lerp(m.from, m.to, t);

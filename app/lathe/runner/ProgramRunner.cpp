@@ -440,9 +440,45 @@ void ProgramRunner::releaseWaitingChannels()
 
 // --- profile blocks --------------------------------------------------------
 
+namespace {
+
+// "N<label>" opening the block (after blanks and a block-delete slash): an
+// N inside a comment or a word like "CAN2" is no sequence number.
+bool opensWithLabel(std::string_view line, int label)
+{
+    std::size_t i = 0;
+    const auto skipBlanks = [&] {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
+            ++i;
+    };
+    skipBlanks();
+    if (i < line.size() && line[i] == '/') {
+        ++i;
+        skipBlanks();
+    }
+    if (i >= line.size() || (line[i] != 'N' && line[i] != 'n'))
+        return false;
+    ++i;
+    skipBlanks();
+    long long value = 0;
+    std::size_t digits = 0;
+    while (i < line.size() && line[i] >= '0' && line[i] <= '9' && digits < 10) {
+        value = value * 10 + (line[i++] - '0');
+        ++digits;
+    }
+    const bool ends = i >= line.size() || !(line[i] >= '0' && line[i] <= '9');
+    return digits > 0 && ends && value == label;
+}
+
+}  // namespace
+
 bool ProgramRunner::hasSequenceLabel(int label, int channel) const
 {
-    return program(channel).index().hasLabel(label);
+    const auto& index = program(channel).index();
+    for (auto at = index.findLabel(label); at; at = index.findLabel(label, *at + 1))
+        if (opensWithLabel(index.line(*at), label))
+            return true;
+    return false;
 }
 
 std::vector<dialects::GCodeCommand> ProgramRunner::profileBlocks(int p, int q, int channel) const

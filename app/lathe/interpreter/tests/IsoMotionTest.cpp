@@ -365,7 +365,8 @@ TEST_F(IsoMotion, ThreadPassesOfOneModalCycleShareTheFirstCrest)
     EXPECT_TRUE(logged("🔩 G92 (sistema A): X29.6 Z-20.0 F1.5 → passata a 0.200 mm dalla cresta r=15.000"));
     EXPECT_EQ(*state1.threadCrestCache, 15.0);
     EXPECT_NEAR(state1.threadCycleHeight, 0.6134 * 1.5, 1e-12);
-    step("X0");  // the next call ends the set-up pass (no pass machine installed)
+    while (state1.threadPassDepths)  // the pass machine cuts the pass
+        step("X0");
     machine.stockRadius = 14.8;
     logs.clear();
     step("X29.2");

@@ -132,9 +132,9 @@ TEST_F(IsoStep, SpeedLimitWithoutAxisWordsStartsNoCycle)
     EXPECT_FALSE(state1.singlePassCycle);
     EXPECT_TRUE(logged("🔧 G92 S3000.0: Limite velocita mandrino impostato"));
 
-    // With axis words it is a thread pass; without a pass machine the set-up
-    // ends on the next call instead of waiting for ever.
-    EXPECT_EQ(run("G92 X30 Z-20 F1.5 S800"), 2);
+    // With axis words it is a thread pass: the set-up call, then the pass
+    // machine's phases 1 to 4 on the same line.
+    EXPECT_EQ(run("G92 X30 Z-20 F1.5 S800"), 5);
     EXPECT_EQ(state1.maxSpindleSpeed, 800.0);
     EXPECT_EQ(state1.singlePassCycle, SinglePassCycle::threadingG92);
     EXPECT_FALSE(state1.threadPassDepths);
@@ -275,6 +275,7 @@ TEST_F(IsoCycleHook, ARunningCycleOwnsItsLineAndHidesUnknownCodes)
 
 TEST_F(IsoCycleHook, WithoutCyclesTheCodesAreAcceptedAndTheBlockMoves)
 {
+    engine.setCannedCycles(nullptr);
     EXPECT_EQ(step("G81 Z-10 R2 F0.1"), InterpreterResult::continue_);
     EXPECT_EQ(machine.moves.size(), 1u);
     EXPECT_TRUE(machine.alarms.empty());
@@ -316,8 +317,8 @@ TEST_F(IsoCycleHookFree, ChannelTwoThreadPassKeepsItsLine)
     machine.carrier = {20.0, 0.0, 5.0};
     EXPECT_EQ(step("G92 X29.6 Z-20 F1.5", 2), InterpreterResult::waiting);
     EXPECT_TRUE(state2.threadPassDepths);
-    // The set-up pass ends on its own line; the next line still moves.
-    EXPECT_EQ(step("G92 X29.6 Z-20 F1.5", 2), InterpreterResult::continue_);
+    // The pass (phases 1 to 4) runs on its own line; the next line still moves.
+    EXPECT_EQ(run("G92 X29.6 Z-20 F1.5", 2), 4);
     EXPECT_FALSE(state2.threadPassDepths);
     machine.moves.clear();
     EXPECT_EQ(step("G00 X100", 2), InterpreterResult::continue_);

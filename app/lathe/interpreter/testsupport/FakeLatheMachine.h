@@ -51,6 +51,12 @@ public:
     double stockLength = 100.0;
     double stockRadius = 20.0;
     double barRemaining = 3000.0;
+    double rawStockRadius = 25.0;
+    EnginePoint display{};
+    double liveSpeed = 0.0;
+    bool liveClockwise = true;
+    std::vector<std::pair<ThreadPassRequest, bool>> threadPasses;
+    std::vector<TappedThreadCut> tappedThreads;
 
     void perform(MachineAction action, double value = 0.0) override
     {
@@ -112,6 +118,15 @@ public:
     }
     double stockRadiusAt(double, bool) const override { return stockRadius; }
     double workpieceLength() const override { return stockLength; }
+    double workpieceRadius() const override { return rawStockRadius; }
+    EnginePoint displayPosition(int) override { return display; }
+    double liveToolSpeed(int) const override { return liveSpeed; }
+    bool liveToolClockwise(int) const override { return liveClockwise; }
+    void cutThreadPass(const ThreadPassRequest& pass, bool internal) override
+    {
+        threadPasses.emplace_back(pass, internal);
+    }
+    void cutTappedThread(const TappedThreadCut& cut) override { tappedThreads.push_back(cut); }
 
     void markMoveTarget(const EnginePoint&) override { ++markCount; }
     void moveToolTip(const EnginePoint& tip, ToolPathType kind) override

@@ -1,0 +1,238 @@
+#pragma once
+
+#include "app/dialects/iso/GCodeCommand.h"
+#include "app/lathe/interpreter/LatheEngineTypes.h"
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace dorvilex::lathe {
+
+/// One piece of the G71 roughing geometry: program Z, X as a radius with
+/// the finishing allowance already applied.
+struct ProfileGeometrySegment {
+    double zStart = 0.0;
+    double zEnd = 0.0;
+    double xStart = 0.0;
+    double xEnd = 0.0;
+    bool arc = false;
+    // Arcs only: centre (radius, allowance included), radius > 0.
+    double centreX = 0.0;
+    double centreZ = 0.0;
+    double radius = 0.0;
+    bool clockwise = false;
+
+    /// X radius at `z`; NaN outside the segment (or off the arc's circle).
+    double xAtZ(double z) const;
+    double minX() const;
+};
+
+struct ProfileGeometry {
+    std::vector<ProfileGeometrySegment> segments;
+
+    /// 0 without segments.
+    double minX() const;
+    /// (smallest, largest) Z over the segments; (0, 0) without segments.
+    std::pair<double, double> zRange() const;
+    /// The first segment holding `z` (ends included) decides; none when no
+    /// segment holds it or its answer is NaN.
+    std::optional<double> xAtZ(double z) const;
+};
+
+/// A profile block reduced to its end point: X a diameter, the modal motion code 0..3.
+struct CycleProfilePoint {
+    double x = 0.0;
+    double z = 0.0;
+    int motion = 1;
+};
+using LatheCycleProfile = std::vector<CycleProfilePoint>;
+
+/// The relief of one G73 repetition: X as a radius, Z.
+struct PatternPassOffset {
+    double dX = 0.0;
+    double dZ = 0.0;
+    friend bool operator==(const PatternPassOffset&, const PatternPassOffset&) = default;
+};
+
+/// One G72 pass: its Z and the diameter it feeds down to.
+struct FacingPass {
+    double z = 0.0;
+    double x = 0.0;
+};
+
+struct FacingPlan {
+    double entryDiameter = 0.0;
+    std::vector<FacingPass> passes;
+    double firstZ = 0.0;
+    double zLimit = 0.0;
+};
+
+/// Stock removal in turning.
+struct G71Group {
+    std::optional<double> depth;
+    std::optional<double> retract;
+    std::optional<int> p;
+    std::optional<int> q;
+    std::optional<double> allowanceX;  // radius, signed
+    std::optional<double> allowanceZ;
+    std::optional<double> feed;
+    /// Accumulated depth of each pass (radius); `running` means the cycle is active.
+    std::vector<double> passes;
+    bool running = false;
+    std::vector<dialects::GCodeCommand> profileBlocks;
+    ProfileGeometry geometry;
+    bool hasGeometry = false;
+    int passIndex = 0;
+    int step = 0;
+    double startZ = 0.0;
+    double startX = 0.0;
+    double safeZ = 0.0;
+    bool internal = false;
+    std::vector<EnginePoint> keyPoints;
+    bool hasKeyPoints = false;
+    int keyPointIndex = 0;
+
+    void reset();
+};
+
+/// Finishing.
+struct G70Group {
+    std::optional<int> p;
+    std::optional<int> q;
+    std::optional<double> feed;
+    std::vector<dialects::GCodeCommand> profileBlocks;
+    bool running = false;
+    int step = 0;
+    int blockIndex = 0;
+    std::vector<EnginePoint> arcPoints;
+    bool hasArcPoints = false;
+    int arcIndex = 0;
+
+    void reset();
+};
+
+/// Stock removal in facing.
+struct G72Group {
+    std::optional<FacingPlan> plan;
+    std::optional<double> depth;
+    std::optional<double> retract;
+    std::optional<int> p;
+    std::optional<int> q;
+    std::optional<double> allowanceX;
+    std::optional<double> allowanceZ;
+    std::optional<double> feed;
+    std::vector<double> passes;
+    bool running = false;
+    std::vector<dialects::GCodeCommand> profileBlocks;
+    int passIndex = 0;
+    int step = 0;
+    double startZ = 0.0;
+    double startX = 0.0;
+
+    void reset();
+};
+
+/// Pattern repeating.
+struct G73Group {
+    double returnX = 0.0;
+    double returnZ = 0.0;
+    LatheCycleProfile profile;
+    std::vector<PatternPassOffset> offsets;
+    double entryDiameter = 0.0;
+    std::optional<int> p;
+    std::optional<int> q;
+    std::optional<double> allowanceX;
+    std::optional<double> allowanceZ;
+    std::optional<int> repetitions;
+    std::optional<double> feed;
+    /// Set means the cycle is active.
+    bool running = false;
+    std::vector<dialects::GCodeCommand> profileBlocks;
+    int repetitionIndex = 0;
+    int step = 0;
+    std::vector<EnginePoint> machinePoints;
+    bool hasMachinePoints = false;
+    int pointIndex = 0;
+
+    void reset();
+};
+
+/// Peck cycles G74 (face) and G75 (grooves) share the layout.
+struct PeckGroup {
+    std::optional<double> retract;
+    std::optional<double> xTarget;
+    std::optional<double> zTarget;
+    std::optional<double> p;
+    std::optional<double> q;
+    std::optional<double> feed;
+    std::vector<EnginePoint> points;
+    int index = 0;
+    bool active = false;
+
+    void reset();
+};
+
+/// Peck drilling G83.
+struct DrillGroup {
+    std::optional<double> rPlane;
+    std::optional<double> zTarget;
+    std::optional<double> peck;
+    std::vector<EnginePoint> points;
+    /// One flag per point: reached by a rapid approach.
+    std::vector<bool> rapid;
+    int index = 0;
+    bool active = false;
+
+    void reset();
+};
+
+/// Boring G85 and G89.
+struct BoreGroup {
+    std::optional<double> rPlane;
+    std::vector<EnginePoint> points;
+    int index = 0;
+    bool active = false;
+
+    void reset();
+};
+
+/// Tapping G84 and G88.
+struct TapGroup {
+    std::optional<double> rPlane;
+    std::optional<double> target;
+    std::optional<double> startZ;
+    std::optional<double> pitch;
+    std::vector<EnginePoint> points;
+    int index = 0;
+    std::optional<int> reversalIndex;
+    bool radial = false;
+    bool active = false;
+    bool goingIn = false;
+
+    void reset();
+};
+
+/// The working state of every canned cycle of one channel.
+struct CannedCycleState {
+    G71Group g71;
+    G70Group g70;
+    G72Group g72;
+    G73Group g73;
+    PeckGroup g74;
+    PeckGroup g75;
+    DrillGroup g83;
+    BoreGroup bore;
+    TapGroup tap;
+
+    void reset();
+    /// Work that makes the next block follow as soon as a move ends: the
+    /// stock-removal, grooving, tapping and finishing cycles (not G73, the
+    /// drilling and boring ones).
+    bool inProgress() const
+    {
+        return g71.running || g72.running || g75.active || g74.active || g70.running || tap.active;
+    }
+};
+
+}  // namespace dorvilex::lathe

@@ -1,0 +1,230 @@
+#include "app/dialects/iso/WordValue.h"
+#include "app/lathe/interpreter/EngineLog.h"
+#include "app/lathe/interpreter/cycles/CycleSupport.h"
+#include "app/lathe/interpreter/cycles/ProfileExtraction.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace dorvilex::lathe {
+
+using dialects::GCodeCommand;
+
+namespace {
+
+struct FacingSegment {
+    double x0, z0, x1, z1;
+};
+
+template <typename Visit>
+void forEachFacingSegment(const LatheCycleProfile& points, Visit&& visit)
+{
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const auto& a = points[i - 1];
+        const auto& b = points[i];
+        // A rapid is no part of the shape; arcs count as their chords.
+        if (b.motion == 0 || (std::abs(b.x - a.x) < 1e-9 && std::abs(b.z - a.z) < 1e-9))
+            continue;
+        visit(FacingSegment{a.x, a.z, b.x, b.z});
+    }
+}
+
+void endCycle(CycleOps& ops, bool returned)
+{
+    auto& g = ops.cycles().g72;
+    const std::optional<int> q = g.q;
+    g.reset();
+    if (q)
+        ops.state.skipAfterLabel = *q;
+    if (returned) {
+        EngineLog(ops.log) << "✅ G72: Ciclo completato, utensile al punto di partenza";
+        return;
+    }
+    EngineLog log(ops.log);
+    log << "✅ G72: Ciclo completato → skip a dopo N";
+    q ? log << *q : log << "null";
+}
+
+void planFacingPasses(CycleOps& ops)
+{
+    auto& g = ops.cycles().g72;
+    g.running = true;
+    g.passes.clear();
+    g.plan.reset();
+    if (g.profileBlocks.empty()) {
+        EngineLog(ops.log) << "⚠️ G72: Nessun profilo estratto";
+        return;
+    }
+    const double stock = 2.0 * ops.machine.workpieceRadius();
+    const LatheCycleProfile points = profilePointsFromBlocks(g.profileBlocks, stock, 0.0);
+    FacingPlan plan = buildFacingPlan(points, 2.0 * std::abs(g.allowanceX.value_or(0.0)),
+                                      std::abs(g.allowanceZ.value_or(0.0)), *g.depth, stock);
+    if (plan.passes.size() >= static_cast<std::size_t>(kMaxCycleSteps)) {
+        ops.raiseCycleError("G72", "troppe passate (oltre " + std::to_string(kMaxCycleSteps) + ")");
+        plan.passes.clear();
+    }
+    g.passes.reserve(plan.passes.size());
+    for (const auto& pass : plan.passes)
+        g.passes.push_back(pass.z);
+    g.passIndex = 0;
+    g.step = 0;
+    const EnginePoint tip = ops.tip();
+    g.startX = tip.x;
+    g.startZ = tip.z;
+    {
+        EngineLog log(ops.log);
+        log << "🔧 G72: " << static_cast<int>(plan.passes.size()) << " passate da Z";
+        log.fixed(plan.firstZ, 2) << " a Z";
+        log.fixed(plan.zLimit, 2) << ", si entra da Ø";
+        log.fixed(plan.entryDiameter, 2);
+    }
+    if (plan.passes.empty())
+        EngineLog(ops.log) << "⚠️ G72: profilo senza tratti in lavoro, nessuna passata";
+    g.plan = std::move(plan);
+}
+
+}  // namespace
+
+std::optional<double> facingProfileDiameterAt(const LatheCycleProfile& points, double z)
+{
+    std::optional<double> best;
+    forEachFacingSegment(points, [&](const FacingSegment& s) {
+        if (z < std::min(s.z0, s.z1) - 1e-9 || z > std::max(s.z0, s.z1) + 1e-9)
+            return;
+        const double x = std::abs(s.z1 - s.z0) >= 1e-9 ? s.x0 + (s.x1 - s.x0) * (z - s.z0) / (s.z1 - s.z0)
+                                                        : std::min(s.x0, s.x1);
+        best = best ? std::min(*best, x) : x;
+    });
+    return best;
+}
+
+FacingPlan buildFacingPlan(const LatheCycleProfile& points, double u, double w, double depth, double stockDiameter)
+{
+    FacingPlan plan;
+    plan.entryDiameter = stockDiameter;
+    double minZ = std::numeric_limits<double>::infinity();
+    double maxZ = -minZ;
+    double minX = minZ;
+    double maxX = -minZ;
+    bool any = false;
+    forEachFacingSegment(points, [&](const FacingSegment& s) {
+        any = true;
+        minZ = std::min({minZ, s.z0, s.z1});
+        maxZ = std::max({maxZ, s.z0, s.z1});
+        minX = std::min({minX, s.x0, s.x1});
+        maxX = std::max({maxX, s.x0, s.x1});
+    });
+    if (!any || !(depth > 0.0))
+        return plan;
+    plan.entryDiameter = std::max(stockDiameter, maxX);
+    plan.zLimit = minZ + w;
+    double t = maxZ - depth;
+    while (plan.passes.size() < static_cast<std::size_t>(kMaxCycleSteps)) {
+        t = std::max(t, plan.zLimit);
+        const double x = std::min(facingProfileDiameterAt(points, t).value_or(minX) + u, plan.entryDiameter);
+        plan.passes.push_back({t, x});
+        if (!(t > plan.zLimit + 1e-9))
+            break;
+        t -= depth;
+    }
+    plan.firstZ = plan.passes.front().z;
+    return plan;
+}
+
+bool startFacingCycleG72(const GCodeCommand& block, CycleOps& ops, ProfileBlockSource* source)
+{
+    auto& g = ops.cycles().g72;
+    if (!block.p && !block.q && block.w) {
+        g.depth = std::abs(*block.w);
+        g.retract = block.r ? std::abs(*block.r) : 0.5;
+        EngineLog log(ops.log);
+        log << "🔧 G72 Block1: W";
+        log.real(*block.w) << " R";
+        block.r ? log.real(*block.r) : log << "null";
+        log << " (profondità=";
+        log.real(*g.depth) << "mm/passata ritiro=";
+        log.real(*g.retract) << "mm)";
+        return false;
+    }
+    if (!block.p || !block.q)
+        return false;
+    if (block.d) {
+        g.depth = std::abs(readImplicitDecimal('D', block.raw, *block.d));
+        if (!g.retract)
+            g.retract = 0.5;
+        EngineLog log(ops.log);
+        log << "🔧 G72 riga unica: D";
+        log.real(*block.d) << " → profondità=";
+        log.real(*g.depth) << "mm ritiro=";
+        log.real(*g.retract) << "mm";
+    }
+    if (!g.depth) {
+        EngineLog(ops.log) << "⚠️ G72 Block2 senza Block1 precedente!";
+        return false;
+    }
+    g.p = dialects::wordAsInt(*block.p);
+    g.q = dialects::wordAsInt(*block.q);
+    g.allowanceX = block.u ? readImplicitDecimal('U', block.raw, *block.u) / 2.0 : 0.0;
+    g.allowanceZ = block.w ? readImplicitDecimal('W', block.raw, *block.w) : 0.0;
+    g.feed = block.f ? *block.f : ops.feedRate();
+    {
+        EngineLog log(ops.log);
+        log << "🔧 G72 Block2: P" << *g.p << " Q" << *g.q << " U";
+        block.u ? log.real(*block.u) : log << "null";
+        log << " W";
+        block.w ? log.real(*block.w) : log << "null";
+        log << " F";
+        log.real(*g.feed);
+    }
+    extractProfile({"G72", g.p, g.q, true, nullptr, "profilo "}, ops, source, g.profileBlocks);
+    planFacingPasses(ops);
+    return true;
+}
+
+bool continueFacingCycleG72(CycleOps& ops)
+{
+    auto& g = ops.cycles().g72;
+    const int n = g.plan ? static_cast<int>(g.plan->passes.size()) : 0;
+    if (n == 0 || (g.passIndex >= n && g.step != 9)) {
+        endCycle(ops, false);
+        return false;
+    }
+    const FacingPass& pass = g.plan->passes[static_cast<std::size_t>(std::min(g.passIndex, n - 1))];
+    const EnginePoint offset = ops.workOffset();
+    const double y = ops.machine.carrierPosition().y;
+    const double zM = offset.z + ops.configZSign() * pass.z + ops.slide();
+    const double entry = g.plan->entryDiameter;
+    const EnginePoint entryPoint{entry / 2.0 + offset.x, y, zM};
+    switch (g.step) {
+    case 0: {
+        ops.moveTo(entryPoint, ToolPathType::rapid);
+        EngineLog log(ops.log);
+        log << "🔧 G72 passata " << g.passIndex + 1 << "/" << n << ": Z";
+        log.fixed(pass.z, 2) << " fuori a Ø";
+        log.fixed(entry, 2);
+        g.step = 1;
+        return true;
+    }
+    case 1:
+        ops.setCycleFeed(g.feed ? *g.feed : ops.feedRate());
+        ops.moveTo({pass.x / 2.0 + offset.x, y, zM}, ToolPathType::feed);
+        (EngineLog(ops.log) << "🔧 G72   taglio fino a Ø").fixed(pass.x, 2);
+        g.step = 2;
+        return true;
+    case 2:
+        ops.moveTo(entryPoint, ToolPathType::rapid);
+        ++g.passIndex;
+        g.step = g.passIndex < n ? 0 : 9;
+        return true;
+    case 9:
+        ops.moveTo({g.startX, y, g.startZ}, ToolPathType::rapid);
+        endCycle(ops, true);
+        return false;
+    default:
+        g.step = 0;
+        return true;
+    }
+}
+
+}  // namespace dorvilex::lathe

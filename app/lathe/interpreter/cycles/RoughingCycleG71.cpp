@@ -1,0 +1,475 @@
+#include "app/dialects/iso/WordValue.h"
+#include "app/lathe/interpreter/EngineLog.h"
+#include "app/lathe/interpreter/cycles/CycleSupport.h"
+#include "app/lathe/interpreter/cycles/ProfileExtraction.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace dorvilex::lathe {
+
+using dialects::GCodeCommand;
+
+namespace {
+
+double sign(double v) { return v > 0.0 ? 1.0 : (v < 0.0 ? -1.0 : 0.0); }
+
+/// The largest X of the geometry, sampled like minX; the stock boundary
+/// of an internal cycle is measured against it.
+double geometryMaxX(const ProfileGeometry& g)
+{
+    double best = 0.0;
+    for (const auto& s : g.segments) {
+        best = std::max({best, s.xStart, s.xEnd});
+        if (!s.arc)
+            continue;
+        const double lo = std::min(s.zStart, s.zEnd);
+        const double span = std::max(s.zStart, s.zEnd) - lo;
+        const int n = std::clamp(static_cast<int>(std::ceil(span / 0.5)), 5, 50);
+        for (int k = 0; k <= n; ++k) {
+            const double x = s.xAtZ(lo + span * k / n);
+            if (!std::isnan(x))
+                best = std::max(best, x);
+        }
+    }
+    return best;
+}
+
+void endCycle(CycleOps& ops, bool allPasses)
+{
+    auto& g = ops.cycles().g71;
+    const std::optional<int> q = g.q;
+    const int n = static_cast<int>(g.passes.size());
+    g.reset();
+    ops.state.resetArc();
+    if (q)
+        ops.state.skipAfterLabel = *q;
+    EngineLog log(ops.log);
+    if (allPasses)
+        log << "✅ G71: Tutte le " << n << " passate completate → skip a dopo N";
+    else
+        log << "✅ G71: Ciclo completato → skip a dopo N";
+    if (q)
+        log << *q;
+    else
+        log << "null";
+}
+
+EnginePoint machinePoint(CycleOps& ops, double programZ, double xRadius)
+{
+    const EnginePoint offset = ops.workOffset();
+    return {xRadius + offset.x, ops.machine.carrierPosition().y,
+            offset.z + programZ * ops.configZSign() + ops.slide()};
+}
+
+void planRoughingPasses(CycleOps& ops)
+{
+    auto& g = ops.cycles().g71;
+    g.passes.clear();
+    g.running = true;
+    if (g.profileBlocks.empty()) {
+        EngineLog(ops.log) << "⚠️ G71: Nessun profilo estratto, impossibile calcolare passate";
+        return;
+    }
+    if (!g.hasGeometry || g.geometry.segments.empty()) {
+        EngineLog(ops.log) << "⚠️ G71: ProfileGeometry non disponibile";
+        return;
+    }
+    const EnginePoint tip = ops.tip();
+    const bool internal = g.allowanceX.value_or(0.0) < 0.0;
+    const double stockR = ops.machine.workpieceRadius();
+    const double minX = g.geometry.minX();
+    // Inside a bore the stock boundary is where the tool starts, and the
+    // passes open it out toward the profile's largest radius.
+    const double boreR = tip.x - ops.workOffset().x;
+    const double total = internal ? geometryMaxX(g.geometry) - boreR : std::abs(stockR - minX);
+    if (!(total > 0.0)) {
+        (EngineLog(ops.log) << "⚠️ G71: Profondità totale <= 0 (").real(total)
+            << "mm), nessuna passata necessaria";
+        return;
+    }
+    const double depth = *g.depth;
+    const long long n = ceilStepCount(total, depth);
+    if (n > kMaxCycleSteps) {
+        ops.raiseCycleError("G71", "troppe passate (" + std::to_string(n) + ")");
+        return;
+    }
+    g.passes.reserve(static_cast<std::size_t>(n));
+    for (long long k = 0; k < n; ++k)
+        g.passes.push_back(std::min(static_cast<double>(k + 1) * depth, total));
+    g.passIndex = 0;
+    g.step = 0;
+    g.startX = tip.x;
+    g.startZ = g.safeZ = tip.z;
+    g.internal = internal;
+    (EngineLog(ops.log) << "🔧 G71: ") << static_cast<int>(n) << " passate calcolate";
+    {
+        EngineLog log(ops.log);
+        log << "  X profilo: min=";
+        log.fixed(2.0 * minX, 1) << "Ø max=";
+        log.fixed(2.0 * stockR, 1) << "Ø (da ProfileGeometry.minX)";
+    }
+    (EngineLog(ops.log) << "  Profondità totale: ").fixed(total, 3) << "mm (raggio)";
+    (EngineLog(ops.log) << "  Profondità per passata: ").fixed(depth, 3) << "mm";
+    (EngineLog(ops.log) << "  Sovrametallo: ").fixed(g.allowanceX.value_or(0.0), 3) << "mm";
+    EngineLog(ops.log) << "  Tipo: " << (internal ? "Interna" : "Esterna");
+    {
+        EngineLog log(ops.log);
+        log << "  Start pos: X=";
+        log.fixed(g.startX, 3) << " Z=";
+        log.fixed(g.startZ, 3) << " (TIP)";
+    }
+}
+
+/// The pass radius: the stock radius less the depth outside, the start
+/// radius plus the depth inside a bore.
+double passLevel(CycleOps& ops, double depth)
+{
+    const auto& g = ops.cycles().g71;
+    if (g.internal)
+        return g.startX - ops.workOffset().x + depth;
+    return ops.machine.workpieceRadius() - depth;
+}
+
+void buildKeyPoints(CycleOps& ops, double level, int pass)
+{
+    auto& g = ops.cycles().g71;
+    const auto [minZ, maxZ] = g.geometry.zRange();
+    (void)maxZ;
+    const double w = g.allowanceZ.value_or(0.0);
+    const double zEnd = minZ + w;
+    const double zStart = w;
+    g.keyPoints.clear();
+    g.keyPoints.push_back(machinePoint(ops, zStart, level));
+    {
+        EngineLog log(ops.log);
+        log << "🔵 G71 Pass " << pass << ": FASE A → feed a X=";
+        log.fixed(2.0 * level, 2) << "Ø Z=";
+        log.fixed(zStart, 2) << " (allowanceZ=";
+        log.fixed(w, 2) << ")";
+    }
+    const double lo = zEnd - 0.001;
+    const double hi = zStart + 0.011;
+    const double clipTop = zStart + 0.01;
+    int profile = 0;
+    int straight = 0;
+    const auto clamp = [&](double x) {
+        if (std::isnan(x)) {
+            ++straight;
+            return level;
+        }
+        const double c = g.internal ? std::min(x, level) : std::max(x, level);
+        ++(c == x ? profile : straight);
+        return c;
+    };
+    const std::size_t first = g.keyPoints.size();
+    const auto add = [&](double z, double x) {
+        const EnginePoint p = machinePoint(ops, z, x);
+        if (g.keyPoints.size() > first) {
+            const EnginePoint& last = g.keyPoints.back();
+            if (std::hypot(p.x - last.x, p.y - last.y, p.z - last.z) < 0.05)
+                return;
+        }
+        g.keyPoints.push_back(p);
+    };
+    for (const auto& s : g.geometry.segments) {
+        const double l = std::min(s.zStart, s.zEnd);
+        const double n = std::max(s.zStart, s.zEnd);
+        if (!(n >= lo && l <= hi))
+            continue;
+        const double l2 = std::max(l, zEnd);
+        const double n2 = std::min(n, clipTop);
+        if (s.arc) {
+            if (!(s.radius > 0.001))
+                continue;
+            const bool startNearTop = std::abs(s.zStart - n2) <= std::abs(s.zEnd - n2);
+            const double xN = startNearTop ? s.xStart : s.xEnd;
+            const bool startNearBottom = std::abs(s.zStart - l2) <= std::abs(s.zEnd - l2);
+            const double xL = startNearBottom ? s.xStart : s.xEnd;
+            const double a0 = std::atan2(n2 - s.centreZ, xN - s.centreX);
+            const double a1 = std::atan2(l2 - s.centreZ, xL - s.centreX);
+            double sweep = a1 - a0;
+            while (sweep > std::numbers::pi)
+                sweep -= 2.0 * std::numbers::pi;
+            while (sweep < -std::numbers::pi)
+                sweep += 2.0 * std::numbers::pi;
+            const double degrees = std::abs(sweep) * 180.0 / std::numbers::pi;
+            const int m = std::isfinite(degrees) ? std::clamp(static_cast<int>(std::ceil(degrees / 11.25)), 2, 32)
+                                                 : 2;
+            for (int k = 1; k <= m; ++k) {
+                const double angle = a0 + sweep * k / m;
+                const double z = s.centreZ + s.radius * std::sin(angle);
+                const double x = s.centreX + s.radius * std::cos(angle);
+                if (!std::isnan(z) && !std::isnan(x) && z >= lo && z <= hi)
+                    add(z, clamp(x));
+            }
+        } else if (std::abs(s.zStart - s.zEnd) >= 1e-6) {
+            add(n2, clamp(s.xAtZ(n2)));
+            add(l2, clamp(s.xAtZ(l2)));
+        } else {
+            add(n2, clamp(s.xStart));
+            add(l2, clamp(s.xEnd));
+        }
+    }
+    add(zEnd, clamp(g.geometry.xAtZ(zEnd).value_or(std::nan(""))));
+    g.hasKeyPoints = true;
+    g.keyPointIndex = 0;
+    EngineLog(ops.log) << "🔵 G71 Pass " << pass << ": FASE B → " << static_cast<int>(g.keyPoints.size()) - 1
+                       << " keypoints (" << profile << " profilo + " << straight << " dritti)";
+}
+
+}  // namespace
+
+ProfileGeometry buildProfileGeometry(const std::vector<GCodeCommand>& blocks, double allowanceX, bool internal,
+                                     std::string& text)
+{
+    // Inside a bore the allowance is already signed (U < 0 makes the rough
+    // bore smaller), so the external rule serves both.
+    (void)internal;
+    ProfileGeometry geometry;
+    const double a = 2.0 * allowanceX;
+    {
+        EngineLog log(text);
+        log << "🔍 G71: Costruzione geometria profilo da " << static_cast<int>(blocks.size()) << " comandi...";
+    }
+    {
+        EngineLog log(text);
+        log << "   Allowance: ";
+        log.fixed(allowanceX, 2) << "mm raggio (";
+        log.fixed(a, 2) << "mm diametro), tipo: ESTERNA";
+    }
+    double x0 = 0.0;
+    double z0 = 0.0;
+    int motion = 1;
+    for (const auto& block : blocks) {
+        const double x1 = block.x.value_or(x0);
+        const double z1 = block.z.value_or(z0);
+        if (x1 == x0 && z1 == z0)
+            continue;
+        for (int g = 0; g <= 3; ++g)
+            if (block.hasG(g)) {
+                motion = g;
+                break;
+            }
+        const auto line = [&](double xa, double za) {
+            geometry.segments.push_back({za, z1, (xa + a) / 2.0, (x1 + a) / 2.0});
+        };
+        if (motion == 0) {
+            // A positioning move is not part of the shape.
+        } else if (motion == 1) {
+            if (std::min(z0, z1) < 0.0) {
+                if (z0 > 0.0) {
+                    x0 = x0 + (0.0 - z0) / (z1 - z0) * (x1 - x0);
+                    z0 = 0.0;
+                }
+                line(x0, z0);
+            }
+        } else if (std::min(z0, z1) < 0.0) {
+            std::optional<double> r = block.r;
+            if (!r && (block.i || block.k)) {
+                const double length = std::hypot(block.i.value_or(0.0), block.k.value_or(0.0));
+                if (length > 1e-9)
+                    r = length;
+            }
+            const double xs = x0 / 2.0;
+            const double xe = x1 / 2.0;
+            const double c = std::hypot(xe - xs, z1 - z0);
+            if (!r) {
+                line(x0, z0);
+            } else if (c < 0.001) {
+                continue;  // too small: the current point stays
+            } else if (std::abs(*r) < c / 2.0) {
+                line(x0, z0);
+            } else {
+                const double h = std::sqrt(std::max(0.0, *r * *r - (c / 2.0) * (c / 2.0)));
+                const double mx = (xs + xe) / 2.0;
+                const double mz = (z0 + z1) / 2.0;
+                const double ax = mx - (z1 - z0) / c * h;
+                const double az = mz + (xe - xs) / c * h;
+                const double bx = mx + (z1 - z0) / c * h;
+                const double bz = mz - (xe - xs) / c * h;
+                const double crossA = (xs - ax) * (z1 - az) - (z0 - az) * (xe - ax);
+                const bool wantCcw = motion == 3;
+                const bool useA = *r > 0.0 ? wantCcw != (crossA > 0.0) : wantCcw == (crossA > 0.0);
+                ProfileGeometrySegment s{z0, z1, (x0 + a) / 2.0, (x1 + a) / 2.0};
+                s.arc = true;
+                s.centreX = (useA ? ax : bx) + allowanceX;
+                s.centreZ = useA ? az : bz;
+                s.radius = std::abs(*r);
+                s.clockwise = motion == 2;
+                geometry.segments.push_back(s);
+            }
+        }
+        x0 = x1;
+        z0 = z1;
+    }
+    const auto [lo, hi] = geometry.zRange();
+    (EngineLog(text) << "✅ G71: Geometria profilo costruita con ") << static_cast<int>(geometry.segments.size())
+        << " segmenti";
+    {
+        EngineLog log(text);
+        log << "  Range Z: ";
+        log.fixed(lo, 2) << " → ";
+        log.fixed(hi, 2) << "mm";
+    }
+    return geometry;
+}
+
+bool startRoughingCycleG71(const GCodeCommand& block, CycleOps& ops, ProfileBlockSource* source)
+{
+    auto& g = ops.cycles().g71;
+    if (!block.p && !block.q && block.u) {
+        g.depth = std::abs(*block.u);
+        g.retract = block.r ? std::abs(*block.r) : 0.5;
+        EngineLog log(ops.log);
+        log << "🔧 G71 Block1: U";
+        log.real(*block.u) << " R";
+        if (block.r)
+            log.real(*block.r);
+        else
+            log << "null";
+        log << " (profondità=";
+        log.real(*g.depth) << "mm raggio/passata ritiro=";
+        log.real(*g.retract) << "mm)";
+        return false;
+    }
+    if (!block.p || !block.q)
+        return false;
+    if (block.d) {
+        g.depth = std::abs(readImplicitDecimal('D', block.raw, *block.d));
+        if (!g.retract)
+            g.retract = 0.5;
+        EngineLog log(ops.log);
+        log << "🔧 G71 riga unica: D";
+        log.real(*block.d) << " → profondità=";
+        log.real(*g.depth) << "mm ritiro=";
+        log.real(*g.retract) << "mm";
+    }
+    if (!g.depth) {
+        EngineLog(ops.log) << "⚠️ G71 Block2 senza Block1 precedente!";
+        return false;
+    }
+    g.p = dialects::wordAsInt(*block.p);
+    g.q = dialects::wordAsInt(*block.q);
+    g.allowanceX = block.u ? readImplicitDecimal('U', block.raw, *block.u) / 2.0 : 0.0;
+    g.allowanceZ = block.w ? readImplicitDecimal('W', block.raw, *block.w) : 0.0;
+    g.feed = block.f ? *block.f : ops.feedRate();
+    {
+        EngineLog log(ops.log);
+        log << "🔧 G71 Block2: P" << *g.p << " Q" << *g.q << " U";
+        block.u ? log.real(*block.u) : log << "null";
+        log << " W";
+        block.w ? log.real(*block.w) : log << "null";
+        log << " F";
+        log.real(*g.feed);
+    }
+    extractProfile({"G71", g.p, g.q, true, "⚠️ G71: Impossibile estrarre profilo (executor null o P/Q mancanti)",
+                    "da profilo "},
+                   ops, source, g.profileBlocks);
+    g.hasGeometry = !g.profileBlocks.empty();
+    if (g.hasGeometry)
+        g.geometry = buildProfileGeometry(g.profileBlocks, *g.allowanceX, g.internal, ops.log);
+    planRoughingPasses(ops);
+    return true;
+}
+
+bool continueRoughingCycleG71(CycleOps& ops)
+{
+    auto& g = ops.cycles().g71;
+    if (!g.running || g.passIndex >= static_cast<int>(g.passes.size())) {
+        endCycle(ops, false);
+        return false;
+    }
+    if (g.profileBlocks.empty()) {
+        EngineLog(ops.log) << "⚠️ G71: Nessun profilo disponibile, ciclo terminato";
+        endCycle(ops, false);
+        return false;
+    }
+    const double d = g.passes[static_cast<std::size_t>(g.passIndex)];
+    const int pass = g.passIndex + 1;
+    const int n = static_cast<int>(g.passes.size());
+    const EnginePoint offset = ops.workOffset();
+    const double y = ops.machine.carrierPosition().y;
+    switch (g.step) {
+    case 0: {
+        const bool hasX = std::any_of(g.profileBlocks.begin(), g.profileBlocks.end(),
+                                      [](const GCodeCommand& b) { return b.x.has_value(); });
+        const bool hasZ = std::any_of(g.profileBlocks.begin(), g.profileBlocks.end(),
+                                      [](const GCodeCommand& b) { return b.z.has_value(); });
+        if (hasX && hasZ) {
+            // Outside the stock for an external pass; at the opened radius inside a bore.
+            const double e = passLevel(ops, d);
+            {
+                EngineLog log(ops.log);
+                log << "   → CALC Step 0: grezzo=";
+                log.fixed(2.0 * ops.machine.workpieceRadius(), 2) << "Ø, depth=";
+                log.fixed(d, 3) << "mm, targetX=";
+                log.fixed(2.0 * e, 2) << "Ø (";
+                log.fixed(e, 3) << "mm raggio)";
+            }
+            ops.moveTo({e + offset.x, y, g.safeZ}, ToolPathType::rapid);
+            EngineLog log(ops.log);
+            log << "  → Rapido a X=";
+            log.fixed(2.0 * e, 2) << "Ø Z=safe (tip ";
+            log.fixed(g.safeZ, 2) << ")";
+        }
+        g.step = 1;
+        return true;
+    }
+    case 1: {
+        if (!g.hasGeometry || g.geometry.segments.empty()) {
+            EngineLog(ops.log) << "⚠️ G71: Geometria profilo non disponibile, salto passata";
+            g.step = 2;
+            return true;
+        }
+        if (!g.hasKeyPoints)
+            buildKeyPoints(ops, passLevel(ops, d), pass);
+        if (g.keyPointIndex < static_cast<int>(g.keyPoints.size())) {
+            if (g.keyPointIndex == 0) {
+                EngineLog log(ops.log);
+                log << "🔧 G71 Pass " << pass << ": Feed lineare a Z=";
+                log.fixed((g.keyPoints.front().z - offset.z) * ops.configZSign(), 1);
+            }
+            ops.moveTo(g.keyPoints[static_cast<std::size_t>(g.keyPointIndex)], ToolPathType::feed);
+            ++g.keyPointIndex;
+            if (g.keyPointIndex < static_cast<int>(g.keyPoints.size()))
+                return true;
+        }
+        g.keyPoints.clear();
+        g.hasKeyPoints = false;
+        g.keyPointIndex = 0;
+        g.step = 2;
+        return true;
+    }
+    case 2: {
+        const double r = g.retract.value_or(0.5);
+        {
+            EngineLog log(ops.log);
+            log << "🔧 G71 Pass " << pass << "/" << n << ": Step 2 - Ritiro truciolo R=";
+            log.fixed(r, 3) << "mm";
+        }
+        const EnginePoint tip = ops.tip();
+        const double rx = g.internal ? tip.x - r : tip.x + r;
+        ops.moveTo({rx, y, tip.z + sign(g.safeZ - tip.z) * r}, ToolPathType::rapid);
+        g.step = 3;
+        return true;
+    }
+    case 3:
+        EngineLog(ops.log) << "🔧 G71 Pass " << pass << "/" << n << ": Step 3 - Rapido a Z sicuro";
+        ops.moveTo({g.startX, y, g.safeZ}, ToolPathType::rapid);
+        g.step = 4;
+        return true;
+    default:
+        EngineLog(ops.log) << "🔧 G71 Pass " << pass << "/" << n << ": Step 4 - Prossima passata";
+        ++g.passIndex;
+        g.step = 0;
+        if (g.passIndex >= n) {
+            endCycle(ops, true);
+            return false;
+        }
+        return true;
+    }
+}
+
+}  // namespace dorvilex::lathe
