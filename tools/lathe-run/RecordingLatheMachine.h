@@ -38,7 +38,6 @@ public:
     }
     double workpieceLength() const override { return m_inner.workpieceLength(); }
     double workpieceRadius() const override { return m_inner.workpieceRadius(); }
-    EnginePoint displayPosition(int channel) override { return m_inner.displayPosition(channel); }
     double liveToolSpeed(int channel) const override { return m_inner.liveToolSpeed(channel); }
     bool liveToolClockwise(int channel) const override { return m_inner.liveToolClockwise(channel); }
     void cutThreadPass(const ThreadPassRequest& pass, bool internal) override;

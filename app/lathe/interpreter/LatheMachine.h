@@ -166,8 +166,6 @@ public:
     virtual double workpieceLength() const = 0;
     /// The raw radius of the active channel's stock as it was set up.
     virtual double workpieceRadius() const = 0;
-    /// The channel's readout: X as displayed (a diameter in diameter mode), Y, Z.
-    virtual EnginePoint displayPosition(int channel) = 0;
     /// The driven tool of the channel's turret (channel 2: the second one).
     virtual double liveToolSpeed(int channel) const = 0;
     virtual bool liveToolClockwise(int channel) const = 0;

@@ -350,15 +350,10 @@ double LatheStateMachine::workpieceLength() const { return m_state.activeWorkpie
 double LatheStateMachine::workpieceRadius() const
 {
     const LatheState& s = m_state;
-    const double radius = s.activeChannel() == 2 ? s.channel2Rig().stock.radius : s.channel1Rig().stock.radius;
+    const double radius
+        = s.activeChannel() == 2 ? s.channel2Rig().stock.radius : s.channel1Rig().stock.radius;
     // A lathe never set up holds only its default stock cylinder.
     return radius > 0.0 ? radius : m_state.activeWorkpiece().firstOuterRadius(0.0);
-}
-
-EnginePoint LatheStateMachine::displayPosition(int channel)
-{
-    const DisplayPosition d = m_state.displayPosition(channel);
-    return {d.x, d.y, d.z};
 }
 
 double LatheStateMachine::liveToolSpeed(int channel) const

@@ -39,7 +39,6 @@ public:
     double stockRadiusAt(double stockZ, bool inner) const override;
     double workpieceLength() const override;
     double workpieceRadius() const override;
-    EnginePoint displayPosition(int channel) override;
     double liveToolSpeed(int channel) const override;
     bool liveToolClockwise(int channel) const override;
     void cutThreadPass(const ThreadPassRequest& pass, bool internal) override;

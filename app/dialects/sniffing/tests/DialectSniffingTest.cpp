@@ -23,6 +23,8 @@ TEST(DialectSniffing, EachDialectIsKnownByItsOwnWords)
         {"V1=10\nG0 X=V1", D::okumaOsp},
         {"CALL OSUB1", D::okumaOsp},
         {"NLAP1 G81 X10", D::okumaOsp},
+        // The ISO engine runs G30 P2/P3 itself: plain ISO, not OSP.
+        {"G30 P2\nG0 X10\nG30 P3 U0 W0", std::nullopt},
         {"PROGRAM HEAD\nG0 X10", D::dinPlus},
         {"N1 [PROGRAM HEAD]\nG0 X10", std::nullopt},
         {"G810 NS10 NE20", D::dinPlus},

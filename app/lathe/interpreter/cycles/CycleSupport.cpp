@@ -177,10 +177,8 @@ void checkRoughingBlock(const GCodeCommand& block, bool hasStoredDepth, const ch
         if (!block.d && !hasStoredDepth)
             out.push_back(EngineAlarm{AlarmCode::missingParameter,
                                       EngineAlarmSeverity::error,
-                                      "lathe.al_missingParam",
-                                      {{"cycle", ""},
-                                       {"param", m.translate("lathe.gv_noBlock1",
-                                                             {{"cycle", cycle}, {"depth", depthWord}})}},
+                                      "lathe.gv_noBlock1",
+                                      {{"cycle", cycle}, {"depth", depthWord}},
                                       line});
         if (*block.p >= *block.q)
             out.push_back(invalid(m, "P/Q", "lathe.gv_pLessQ", line,
@@ -203,10 +201,8 @@ std::vector<EngineAlarm> checkG70Block(const GCodeCommand& block, int line, cons
     if (!block.q)
         out.push_back(missing(m, "lathe.gv_qEnd", "G70", line));
     if (block.p && block.q && *block.p >= *block.q)
-        out.push_back(invalidParameterAlarm("P/Q",
-                                            "P (" + integer(*block.p) + ") deve essere < Q ("
-                                                + integer(*block.q) + ")",
-                                            line));
+        out.push_back(invalidParameterAlarm(
+            "P/Q", "P (" + integer(*block.p) + ") deve essere < Q (" + integer(*block.q) + ")", line));
     return out;
 }
 

@@ -69,8 +69,8 @@ long long ceilStepCount(double total, double step);
 
 /// X target (diameter) and Z target of a cycle block, absolute words first,
 /// else the incremental words added to the current tip.
-std::pair<std::optional<double>, std::optional<double>> resolveCycleTarget(const dialects::GCodeCommand& block,
-                                                                           const CycleOps& ops);
+std::pair<std::optional<double>, std::optional<double>>
+resolveCycleTarget(const dialects::GCodeCommand& block, const CycleOps& ops);
 
 // --- block checks --------------------------------------------------------
 

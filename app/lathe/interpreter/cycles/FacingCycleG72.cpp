@@ -93,13 +93,14 @@ std::optional<double> facingProfileDiameterAt(const LatheCycleProfile& points, d
         if (z < std::min(s.z0, s.z1) - 1e-9 || z > std::max(s.z0, s.z1) + 1e-9)
             return;
         const double x = std::abs(s.z1 - s.z0) >= 1e-9 ? s.x0 + (s.x1 - s.x0) * (z - s.z0) / (s.z1 - s.z0)
-                                                        : std::min(s.x0, s.x1);
+                                                       : std::min(s.x0, s.x1);
         best = best ? std::min(*best, x) : x;
     });
     return best;
 }
 
-FacingPlan buildFacingPlan(const LatheCycleProfile& points, double u, double w, double depth, double stockDiameter)
+FacingPlan buildFacingPlan(const LatheCycleProfile& points, double u, double w, double depth,
+                           double stockDiameter)
 {
     FacingPlan plan;
     plan.entryDiameter = stockDiameter;

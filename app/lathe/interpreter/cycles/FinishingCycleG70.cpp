@@ -32,8 +32,8 @@ bool startFinishingCycleG70(const GCodeCommand& block, CycleOps& ops, ProfileBlo
         log << "🔧 G70: Ciclo finitura P=" << *g.p << " Q=" << *g.q << " F=";
         log.real(*g.feed);
     }
-    extractProfile({"G70", g.p, g.q, true, "⚠️ G70: Impossibile estrarre profilo (executor null o P/Q mancanti)",
-                    "da profilo "},
+    extractProfile({"G70", g.p, g.q, true,
+                    "⚠️ G70: Impossibile estrarre profilo (executor null o P/Q mancanti)", "da profilo "},
                    ops, source, g.profileBlocks);
     g.running = true;
     g.step = 0;
@@ -122,8 +122,9 @@ bool continueFinishingCycleG70(CycleOps& ops)
                 const bool clockwise = b.hasG(2) != (zSign < 0);
                 if (ops.engine->arcPoints(b, tip, a, d, ops.machine, clockwise, g.arcPoints)
                     && !g.arcPoints.empty()) {
-                    EngineLog(ops.log) << "🔵 G70 Arc " << (b.hasG(2) ? "G02" : "G03") << ": "
-                                       << static_cast<int>(g.arcPoints.size()) << " punti (batch intercettato)";
+                    EngineLog(ops.log)
+                        << "🔵 G70 Arc " << (b.hasG(2) ? "G02" : "G03") << ": "
+                        << static_cast<int>(g.arcPoints.size()) << " punti (batch intercettato)";
                     g.hasArcPoints = true;
                     ops.moveTo(g.arcPoints.front(), ToolPathType::feed);
                     g.arcIndex = 1;

@@ -21,8 +21,9 @@ void logValue(EngineLog& log, const std::optional<double>& v)
 void startLiveTool(CycleOps& ops, bool clockwise, double speed)
 {
     const bool second = ops.channel() == 2;
-    const MachineAction action = second ? (clockwise ? MachineAction::liveTool2StartCw : MachineAction::liveTool2StartCcw)
-                                        : (clockwise ? MachineAction::liveToolStartCw : MachineAction::liveToolStartCcw);
+    const MachineAction action
+        = second ? (clockwise ? MachineAction::liveTool2StartCw : MachineAction::liveTool2StartCcw)
+                 : (clockwise ? MachineAction::liveToolStartCw : MachineAction::liveToolStartCcw);
     ops.machine.perform(action, std::clamp(speed, 0.0, 12000.0));
 }
 
@@ -247,6 +248,23 @@ bool startRadialTapG88(const GCodeCommand& block, CycleOps& ops)
     return true;
 }
 
+namespace {
+
+void cutTappedThread(CycleOps& ops, const EnginePoint& tip)
+{
+    const auto& g = ops.cycles().tap;
+    if (g.radial)
+        return;
+    const EngineTool tool = ops.machine.currentTool();
+    const double pitch = g.pitch.value_or(tool.threadPitch);
+    const double diameter = tool.drillDiameter > 0.0 ? tool.drillDiameter : 8.0;
+    const double reached = std::abs(tip.z - g.startZ.value_or(0.0));
+    if (std::abs(tip.x) <= 20.0 && pitch > 0.0 && reached > 0.5 * pitch)
+        ops.machine.cutTappedThread({0.541 * pitch, reached, diameter, pitch, 0.0});
+}
+
+}  // namespace
+
 bool continueTap(CycleOps& ops)
 {
     auto& g = ops.cycles().tap;
@@ -259,15 +277,17 @@ bool continueTap(CycleOps& ops)
     }
     const int count = static_cast<int>(g.points.size());
     const int reversal = g.reversalIndex.value_or(count);
-    EnginePoint tip = ops.tip();
+    const EnginePoint tip = ops.tip();
     while (true) {
         const int i = g.index;
         if (i == 0)
             g.goingIn = true;
-        // Reversed once, when the way out is first issued: the second visit
-        // of that point only finds it reached.
+        // At the bottom, once: the tapped thread reaches its full depth, then
+        // the driven tool turns back for the way out (a second visit of the
+        // point only finds it reached).
         if (i == reversal && g.goingIn) {
             g.goingIn = false;
+            cutTappedThread(ops, tip);
             const double speed = ops.machine.liveToolSpeed(ops.channel());
             startLiveTool(ops, !ops.machine.liveToolClockwise(ops.channel()), speed > 0.0 ? speed : 1000.0);
         }
@@ -279,14 +299,6 @@ bool continueTap(CycleOps& ops)
                 continue;
         }
         break;
-    }
-    if (g.goingIn && !g.radial) {
-        const EngineTool tool = ops.machine.currentTool();
-        const double pitch = g.pitch.value_or(tool.threadPitch);
-        const double diameter = tool.drillDiameter > 0.0 ? tool.drillDiameter : 8.0;
-        const double reached = std::abs(tip.z - g.startZ.value_or(0.0));
-        if (std::abs(tip.x) <= 20.0 && pitch > 0.0 && reached > 0.5 * pitch)
-            ops.machine.cutTappedThread({0.541 * pitch, reached, diameter, pitch, 0.0});
     }
     if (g.index < count)
         return true;
@@ -382,7 +394,8 @@ bool continueBore(CycleOps& ops)
     }
     if (g.index < static_cast<int>(g.points.size())) {
         const bool approach = g.points.size() == 3 && g.index == 0;
-        ops.moveTo(g.points[static_cast<std::size_t>(g.index++)], approach ? ToolPathType::rapid : ToolPathType::feed);
+        ops.moveTo(g.points[static_cast<std::size_t>(g.index++)],
+                   approach ? ToolPathType::rapid : ToolPathType::feed);
         return true;
     }
     g.active = false;

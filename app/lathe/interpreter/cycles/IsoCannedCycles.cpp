@@ -9,7 +9,10 @@ using dialects::GCodeCommand;
 
 namespace {
 
-InterpreterResult resultOf(bool more) { return more ? InterpreterResult::waiting : InterpreterResult::continue_; }
+InterpreterResult resultOf(bool more)
+{
+    return more ? InterpreterResult::waiting : InterpreterResult::continue_;
+}
 
 }  // namespace
 
@@ -45,8 +48,8 @@ std::optional<InterpreterResult> IsoCannedCycles::continueRunning(const GCodeCom
     return std::nullopt;
 }
 
-bool IsoCannedCycles::start(int gCode, const GCodeCommand& block, LatheMachine& machine, LatheChannelState& state,
-                            int, ProfileBlockSource* profiles)
+bool IsoCannedCycles::start(int gCode, const GCodeCommand& block, LatheMachine& machine,
+                            LatheChannelState& state, int, ProfileBlockSource* profiles)
 {
     CycleOps ops{machine, state, m_engine, m_log};
     const int line = ops.line();
@@ -114,9 +117,8 @@ bool IsoCannedCycles::isWaiting(const LatheChannelState& state, int channel) con
 void IsoCannedCycles::cancel(LatheChannelState& state)
 {
     CannedCycleState& c = state.cycles;
-    const auto cancelled = [this](const char* cycle) {
-        EngineLog(m_log) << "🔄 G80: Ciclo " << cycle << " annullato";
-    };
+    const auto cancelled
+        = [this](const char* cycle) { EngineLog(m_log) << "🔄 G80: Ciclo " << cycle << " annullato"; };
     if (c.g74.active) {
         c.g74.reset();
         cancelled("G74");

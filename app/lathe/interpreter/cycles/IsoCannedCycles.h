@@ -17,11 +17,11 @@ public:
     /// `engine` lends its arc points to G70; it owns this object.
     explicit IsoCannedCycles(IsoLatheInterpreter* engine = nullptr);
 
-    std::optional<InterpreterResult> continueRunning(const dialects::GCodeCommand& block, LatheMachine& machine,
-                                                     LatheChannelState& state, int channel,
-                                                     ProfileBlockSource* profiles) override;
-    bool start(int gCode, const dialects::GCodeCommand& block, LatheMachine& machine, LatheChannelState& state,
-               int channel, ProfileBlockSource* profiles) override;
+    std::optional<InterpreterResult> continueRunning(const dialects::GCodeCommand& block,
+                                                     LatheMachine& machine, LatheChannelState& state,
+                                                     int channel, ProfileBlockSource* profiles) override;
+    bool start(int gCode, const dialects::GCodeCommand& block, LatheMachine& machine,
+               LatheChannelState& state, int channel, ProfileBlockSource* profiles) override;
     bool isWaiting(const LatheChannelState& state, int channel) const override;
     void cancel(LatheChannelState& state) override;
 

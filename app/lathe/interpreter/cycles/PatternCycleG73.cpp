@@ -75,7 +75,12 @@ bool startPatternCycleG73(const GCodeCommand& block, CycleOps& ops, ProfileBlock
         EngineLog(ops.log) << "⚠️ G73: Profilo vuoto";
         return false;
     }
-    const EnginePoint start = ops.machine.displayPosition(ops.channel());
+    // The tool's position in program terms (X a diameter), the inverse of
+    // machinePoint: the readout's own frame differs from the work frame.
+    const EnginePoint tip = ops.tip();
+    const EnginePoint offset = ops.workOffset();
+    const EnginePoint start{(tip.x - offset.x) * 2.0, 0.0,
+                            (tip.z - offset.z - ops.slide()) * ops.configZSign()};
     g.profile = profilePointsFromBlocks(g.profileBlocks, start.x, start.z);
     const double du = std::abs(g.allowanceX.value_or(0.0));
     const double dw = std::abs(g.allowanceZ.value_or(0.0));

@@ -26,8 +26,8 @@ void extractProfile(const ProfileExtraction& what, CycleOps& ops, ProfileBlockSo
         return;
     }
     if (what.logs && what.successPiece) {
-        EngineLog(ops.log) << "✅ " << what.cycle << ": Estratti " << static_cast<int>(out.size()) << " comandi "
-                           << what.successPiece << "N" << *what.p << "-N" << *what.q;
+        EngineLog(ops.log) << "✅ " << what.cycle << ": Estratti " << static_cast<int>(out.size())
+                           << " comandi " << what.successPiece << "N" << *what.p << "-N" << *what.q;
     }
 }
 

@@ -195,8 +195,9 @@ void buildKeyPoints(CycleOps& ops, double level, int pass)
             while (sweep < -std::numbers::pi)
                 sweep += 2.0 * std::numbers::pi;
             const double degrees = std::abs(sweep) * 180.0 / std::numbers::pi;
-            const int m = std::isfinite(degrees) ? std::clamp(static_cast<int>(std::ceil(degrees / 11.25)), 2, 32)
-                                                 : 2;
+            const int m = std::isfinite(degrees)
+                              ? std::clamp(static_cast<int>(std::ceil(degrees / 11.25)), 2, 32)
+                              : 2;
             for (int k = 1; k <= m; ++k) {
                 const double angle = a0 + sweep * k / m;
                 const double z = s.centreZ + s.radius * std::sin(angle);
@@ -221,8 +222,8 @@ void buildKeyPoints(CycleOps& ops, double level, int pass)
 
 }  // namespace
 
-ProfileGeometry buildProfileGeometry(const std::vector<GCodeCommand>& blocks, double allowanceX, bool internal,
-                                     std::string& text)
+ProfileGeometry buildProfileGeometry(const std::vector<GCodeCommand>& blocks, double allowanceX,
+                                     bool internal, std::string& text)
 {
     // Inside a bore the allowance is already signed (U < 0 makes the rough
     // bore smaller), so the external rule serves both.
@@ -305,8 +306,8 @@ ProfileGeometry buildProfileGeometry(const std::vector<GCodeCommand>& blocks, do
         z0 = z1;
     }
     const auto [lo, hi] = geometry.zRange();
-    (EngineLog(text) << "✅ G71: Geometria profilo costruita con ") << static_cast<int>(geometry.segments.size())
-        << " segmenti";
+    (EngineLog(text) << "✅ G71: Geometria profilo costruita con ")
+        << static_cast<int>(geometry.segments.size()) << " segmenti";
     {
         EngineLog log(text);
         log << "  Range Z: ";
@@ -364,8 +365,8 @@ bool startRoughingCycleG71(const GCodeCommand& block, CycleOps& ops, ProfileBloc
         log << " F";
         log.real(*g.feed);
     }
-    extractProfile({"G71", g.p, g.q, true, "⚠️ G71: Impossibile estrarre profilo (executor null o P/Q mancanti)",
-                    "da profilo "},
+    extractProfile({"G71", g.p, g.q, true,
+                    "⚠️ G71: Impossibile estrarre profilo (executor null o P/Q mancanti)", "da profilo "},
                    ops, source, g.profileBlocks);
     g.hasGeometry = !g.profileBlocks.empty();
     if (g.hasGeometry)

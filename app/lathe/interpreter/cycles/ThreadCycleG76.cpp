@@ -90,7 +90,8 @@ bool startThreadCycleG76(const GCodeCommand& block, CycleOps& ops)
         s.threadAngle = first->angle;
         s.threadMinimumCut = first->minimumCut;
         EngineLog log(ops.log);
-        log << "🔩 G76 Block1: Passate=" << first->finishingPasses << ", Angolo=" << first->angle << "°, MinDepth=";
+        log << "🔩 G76 Block1: Passate=" << first->finishingPasses << ", Angolo=" << first->angle
+            << "°, MinDepth=";
         if (first->minimumCut)
             log.real(*first->minimumCut);
         else
@@ -150,7 +151,7 @@ bool startThreadCycleG76(const GCodeCommand& block, CycleOps& ops)
         return true;
     }
     (EngineLog(ops.log) << "🔩 G76: ") << static_cast<int>(depths.size()) << " passate (" << roughing
-                                       << " sgrossatura + " << finishing - 1 << " finitura)";
+                                      << " sgrossatura + " << finishing - 1 << " finitura)";
     const double crest = d / 2.0;
     s.threadPassDepths = std::move(depths);
     s.threadPassIndex = 0;

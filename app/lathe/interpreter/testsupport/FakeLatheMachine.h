@@ -52,7 +52,6 @@ public:
     double stockRadius = 20.0;
     double barRemaining = 3000.0;
     double rawStockRadius = 25.0;
-    EnginePoint display{};
     double liveSpeed = 0.0;
     bool liveClockwise = true;
     std::vector<std::pair<ThreadPassRequest, bool>> threadPasses;
@@ -119,7 +118,6 @@ public:
     double stockRadiusAt(double, bool) const override { return stockRadius; }
     double workpieceLength() const override { return stockLength; }
     double workpieceRadius() const override { return rawStockRadius; }
-    EnginePoint displayPosition(int) override { return display; }
     double liveToolSpeed(int) const override { return liveSpeed; }
     bool liveToolClockwise(int) const override { return liveClockwise; }
     void cutThreadPass(const ThreadPassRequest& pass, bool internal) override

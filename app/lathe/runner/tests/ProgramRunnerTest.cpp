@@ -199,6 +199,18 @@ TEST_F(RunnerTest, CommentOnlyProgramCompletesWithoutMoving)
     EXPECT_FALSE(runner.cursor(1));
 }
 
+TEST_F(RunnerTest, ProfileLabelsAreSequenceNumbersOpeningABlock)
+{
+    load({"G0 X10 (CAN2 N100)", "n20 G1 X5", "/ N30 Z-2", "G1 N40 X3", "N500 M30"});
+    EXPECT_FALSE(runner.hasSequenceLabel(2, 1));  // "CAN2" is no label
+    EXPECT_FALSE(runner.hasSequenceLabel(100, 1));  // nor a label inside a comment
+    EXPECT_TRUE(runner.hasSequenceLabel(20, 1));
+    EXPECT_TRUE(runner.hasSequenceLabel(30, 1));
+    EXPECT_FALSE(runner.hasSequenceLabel(40, 1));
+    EXPECT_FALSE(runner.hasSequenceLabel(50, 1));
+    EXPECT_TRUE(runner.hasSequenceLabel(500, 1));
+}
+
 TEST_F(RunnerTest, SingleBlockEndsEveryStepPaused)
 {
     runner.setSingleBlock(true);

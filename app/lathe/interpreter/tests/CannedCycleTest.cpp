@@ -1,0 +1,398 @@
+#include "app/lathe/interpreter/LatheProgram.h"
+#include "app/lathe/interpreter/tests/EngineFixture.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace dorvilex::lathe::testing {
+namespace {
+
+using dialects::GCodeCommand;
+
+/// The profile blocks of a program text, as the runner answers them.
+class TextProfiles : public ProfileBlockSource {
+public:
+    explicit TextProfiles(std::string_view text)
+        : m_program(text, [](std::string_view line) { return dialects::parseLatheBlock(line); })
+    {
+    }
+    bool hasSequenceLabel(int label, int) const override { return m_program.index().hasLabel(label); }
+    std::vector<GCodeCommand> profileBlocks(int p, int q, int) const override
+    {
+        return m_program.blocksBetween(p, q);
+    }
+
+private:
+    LatheProgram m_program;
+};
+
+class CannedCycles : public EngineFixture {
+protected:
+    /// Steps one line with a profile source until it stops waiting.
+    int runWith(std::string_view line, const char* profile, int channel = 1)
+    {
+        TextProfiles source(profile);
+        const auto block = dialects::parseLatheBlock(line);
+        for (int calls = 1; calls <= 5000; ++calls)
+            if (engine.step(block, machine, stateOf(channel), channel, &source) != InterpreterResult::waiting)
+                return calls;
+        return -1;
+    }
+    /// Tip radius/Z pairs of the moves of one kind (the fake tool has no geometry).
+    std::vector<std::pair<double, double>> movesOf(ToolPathType kind) const
+    {
+        std::vector<std::pair<double, double>> out;
+        for (const auto& m : machine.moves)
+            if (m.kind == kind)
+                out.emplace_back(m.target.x, m.target.z);
+        return out;
+    }
+    std::vector<double> zOfMoves() const
+    {
+        std::vector<double> out;
+        for (const auto& m : machine.moves)
+            out.push_back(m.target.z);
+        return out;
+    }
+    int countActions(MachineAction action) const
+    {
+        return static_cast<int>(std::count_if(machine.actions.begin(), machine.actions.end(),
+                                              [action](const auto& a) { return a.first == action; }));
+    }
+};
+
+constexpr const char* kShoulder = "N10 G00 X20 Z2\nG01 Z-20\nX40\nN20 Z-40\n";
+
+TEST_F(CannedCycles, G71FollowsTheProfileFromTheStockDownToTheShoulder)
+{
+    machine.rawStockRadius = 25.0;
+    machine.carrier = {26.0, 0.0, 2.0};
+    EXPECT_EQ(run("G71 U2 R0.5"), 1);
+    EXPECT_TRUE(machine.moves.empty());  // U is the depth, not a move
+    const int calls = runWith("G71 P10 Q20 F0.25", kShoulder);
+    EXPECT_GT(calls, 8 * 5);
+    EXPECT_TRUE(logged("🔧 G71: 8 passate calcolate"));
+    EXPECT_TRUE(logged("🔵 G71 Pass 1: FASE B → 3 keypoints (0 profilo + 7 dritti)"));
+    EXPECT_TRUE(logged("🔵 G71 Pass 7: FASE B → 4 keypoints (4 profilo + 3 dritti)"));
+    EXPECT_TRUE(logged("✅ G71: Tutte le 8 passate completate → skip a dopo N20"));
+    EXPECT_EQ(state1.skipAfterLabel, 20);
+    EXPECT_FALSE(state1.cycles.g71.depth);  // the end clears block 1
+
+    // Pass 7 (radius 11) climbs the face at Z-20 and follows the shoulder.
+    const auto feeds = movesOf(ToolPathType::feed);
+    const auto at = std::find(feeds.begin(), feeds.end(), std::pair{11.0, 0.0});
+    ASSERT_NE(at, feeds.end());
+    const std::vector<std::pair<double, double>> pass7(at, at + 5);
+    EXPECT_EQ(pass7,
+              (std::vector<std::pair<double, double>>{{11, 0}, {11, 0}, {11, -20}, {20, -20}, {20, -40}}));
+    // Every pass returns to its start point; nothing feeds below the profile.
+    for (const auto& [x, z] : feeds)
+        EXPECT_GE(x, z < -20.0 - 1e-9 ? 20.0 - 1e-9 : 10.0 - 1e-9);
+    EXPECT_EQ(machine.moves.back().target, (EnginePoint{26.0, 0.0, 2.0}));
+}
+
+TEST_F(CannedCycles, G71AllowanceAndOneLineDepth)
+{
+    machine.rawStockRadius = 25.0;
+    machine.carrier = {26.0, 0.0, 2.0};
+    // D2000 is 2 mm; U0.5 a diameter allowance of 0.5 mm.
+    runWith("G71 P10 Q20 U0.5 D2000", "N10 G0 X30 Z2\nG1 Z-10\nN20 X52\n");
+    EXPECT_TRUE(logged("🔧 G71: 5 passate calcolate"));
+    EXPECT_TRUE(logged("  Profondità totale: 9.750mm (raggio)"));
+    EXPECT_TRUE(machine.alarms.empty());
+}
+
+TEST_F(CannedCycles, G71InsideABoreOpensItOutToTheProfile)
+{
+    machine.rawStockRadius = 25.0;
+    machine.carrier = {10.0, 0.0, 2.0};  // in a 20 mm bore
+    step("G71 U2 R0.5");
+    runWith("G71 P10 Q20 U-0.5 F0.2", "N10 G0 X40 Z2\nG1 Z-20\nX30\nN20 Z-30\n");
+    EXPECT_TRUE(logged("🔧 G71: 5 passate calcolate"));
+    EXPECT_TRUE(logged("  Tipo: Interna"));
+    for (const auto& [x, z] : movesOf(ToolPathType::feed)) {
+        // Never into the finished wall (less its allowance).
+        EXPECT_LE(x, (z < -20.0 - 1e-9 ? 14.75 : 19.75) + 1e-9) << z;
+        EXPECT_GE(x, 10.0);
+    }
+    const auto feeds = movesOf(ToolPathType::feed);
+    EXPECT_EQ(feeds.back(), (std::pair{14.75, -30.0}));
+    // The chip retract goes toward the axis, away from the wall.
+    for (const auto& [x, z] : movesOf(ToolPathType::rapid))
+        EXPECT_LE(x, 19.75);
+    EXPECT_EQ(machine.moves.back().target, (EnginePoint{10.0, 0.0, 2.0}));
+}
+
+TEST_F(CannedCycles, G71RefusesWhatItCannotPlanWithoutMoving)
+{
+    machine.carrier = {26.0, 0.0, 2.0};
+    // Block 2 without a depth: the error, no cycle, no move of its U and W.
+    EXPECT_EQ(runWith("G71 P10 Q20 U0.5 W0.1", kShoulder), 1);
+    EXPECT_TRUE(logged("⚠️ G71 Block2 senza Block1 precedente!"));
+    ASSERT_EQ(machine.alarms.size(), 1u);
+    EXPECT_EQ(machine.alarms[0].code, AlarmCode::missingParameter);
+    EXPECT_TRUE(machine.moves.empty());
+
+    // A depth of 0.00001 would need a million passes: the cycle's alarm.
+    machine.alarms.clear();
+    step("G71 U0.00001 R0.5");
+    runWith("G71 P10 Q20", kShoulder);
+    ASSERT_EQ(machine.alarms.size(), 1u);
+    EXPECT_EQ(machine.alarms[0].severity, EngineAlarmSeverity::error);
+    EXPECT_EQ(machine.alarms[0].messageKey, "lathe.al_cycleLimit");
+    EXPECT_TRUE(machine.moves.empty());
+    EXPECT_EQ(state1.skipAfterLabel, 20);
+}
+
+TEST_F(CannedCycles, MissingLabelsRaiseOneAlarmEach)
+{
+    runWith("G70 P100 Q200", kShoulder);
+    ASSERT_EQ(machine.alarms.size(), 2u);
+    EXPECT_EQ(machine.alarms[0].code, AlarmCode::sequenceNotFound);
+    EXPECT_EQ(machine.alarms[1].arguments[0].second, "200");
+    EXPECT_TRUE(logged("⚠️ G70: Nessun profilo da eseguire"));
+}
+
+constexpr const char* kArcProfile = "N10 G0 X20 Z2\nG1 Z-10\nG2 X30 Z-15 R5\nN20 G1 X40\n";
+
+TEST_F(CannedCycles, G70RunsTheProfileWithItsOwnFeedAndArcs)
+{
+    machine.carrier = {30.0, 0.0, 5.0};
+    runWith("G70 P10 Q20 F0.1", kArcProfile);
+    EXPECT_EQ(machine.feed, 0.1);
+    const auto rapids = movesOf(ToolPathType::rapid);
+    EXPECT_EQ(rapids, (std::vector<std::pair<double, double>>{{10, 2}, {10, 2}}));
+    const auto feeds = movesOf(ToolPathType::feed);
+    ASSERT_GT(feeds.size(), 4u);
+    EXPECT_EQ(feeds.front(), (std::pair{10.0, -10.0}));
+    EXPECT_EQ(feeds.back(), (std::pair{20.0, -15.0}));
+    // G02 from (10, -10) to (15, -15) about (15, -10): ISO clockwise, the
+    // points lie on the circle and bulge toward the axis side of the chord.
+    for (std::size_t i = 1; i + 1 < feeds.size(); ++i) {
+        const auto [x, z] = feeds[i];
+        EXPECT_NEAR(std::hypot(x - 15.0, z + 10.0), 5.0, 1e-6);
+    }
+    EXPECT_TRUE(logged("✅ G70: Ciclo finitura completato"));
+    EXPECT_FALSE(state1.skipAfterLabel);
+}
+
+TEST_F(CannedCycles, ChannelTwoCyclesKeepTheirLineAndUseTheirOwnFeed)
+{
+    machine.carrier = {30.0, 0.0, 5.0};
+    machine.subFeed = 0.12;
+    const int calls = runWith("G70 P10 Q20", kArcProfile, 2);
+    EXPECT_GT(calls, 4);  // waited on its own line
+    EXPECT_EQ(countActions(MachineAction::setSpindleFeedRate), 0);
+    EXPECT_GE(countActions(MachineAction::setSubSpindleFeedRate), 1);
+    // The following line is executed, not swallowed by the cycle.
+    machine.moves.clear();
+    EXPECT_EQ(step("G00 X100", 2), InterpreterResult::continue_);
+    ASSERT_EQ(machine.moves.size(), 1u);
+    EXPECT_EQ(machine.moves[0].target.x, 50.0);
+
+    machine.subFeed = 0.05;
+    machine.carrier = {15.0, 0.0, 0.0};
+    EXPECT_GT(run("G75 X20 Z-10 P3000 Q5000", 2), 10);
+    EXPECT_EQ(countActions(MachineAction::setSpindleFeedRate), 0);
+}
+
+TEST_F(CannedCycles, G72FacesInPassesDownToTheZLimit)
+{
+    machine.rawStockRadius = 25.0;
+    machine.carrier = {27.0, 0.0, 3.0};
+    step("G72 W2 R0.5");
+    runWith("G72 P10 Q20 U0.5 W0.1 F0.2", "N10 G1 X20 Z0\nN20 Z-5\n");
+    EXPECT_TRUE(logged("🔧 G72: 3 passate da Z-2.00 a Z-4.90, si entra da Ø50.00"));
+    const auto feeds = movesOf(ToolPathType::feed);
+    EXPECT_EQ(feeds, (std::vector<std::pair<double, double>>{{10.25, -2}, {10.25, -4}, {10.25, -4.9}}));
+    EXPECT_EQ(machine.moves.back().target, (EnginePoint{27.0, 0.0, 3.0}));
+    EXPECT_EQ(state1.skipAfterLabel, 20);
+}
+
+TEST_F(CannedCycles, G73RepeatsTheProfileWithAShrinkingRelief)
+{
+    machine.rawStockRadius = 25.0;
+    machine.carrier = {30.0, 0.0, 5.0};
+    step("G73 U4 W2 R3");
+    EXPECT_TRUE(machine.moves.empty());
+    // G73 does not keep its line: the profile lines that follow run it.
+    EXPECT_EQ(runWith("G73 P10 Q20 F0.2", "N10 G0 X30 Z2\nG1 Z-10\nN20 X50\n"), 1);
+    EXPECT_TRUE(
+        logged("🔧 G73: 3 ripetizioni, scostamenti [(2.0, 2.0), (1.0, 1.0), (0.0, 0.0)], si entra da Ø54.00, "
+               "ritorno a Ø60.00 Z5.00"));
+    while (state1.cycles.g73.running)
+        step("G1 Z-10");
+    // The first repetition is 4 mm larger and 2 mm further out; the last is the profile.
+    const auto rapids = movesOf(ToolPathType::rapid);
+    ASSERT_GE(rapids.size(), 2u);
+    EXPECT_EQ(rapids[0], (std::pair{27.0, 4.0}));
+    EXPECT_EQ(rapids[1], (std::pair{17.0, 4.0}));  // the first point is a G00
+    const auto feeds = movesOf(ToolPathType::feed);
+    EXPECT_EQ(feeds.back(), (std::pair{25.0, -10.0}));
+    EXPECT_EQ(machine.moves.back().target, (EnginePoint{30.0, 0.0, 5.0}));
+    EXPECT_EQ(state1.skipAfterLabel, 20);
+}
+
+TEST_F(CannedCycles, G74PecksAlongZWithChipBreakingWithdrawals)
+{
+    step("G74 R1");
+    machine.moves.clear();  // the parameter block's own (empty) move
+    EXPECT_EQ(run("G74 Z-12 Q4000 F0.1"), 7);
+    EXPECT_TRUE(logged("🔧 G74: 6 punti generati"));
+    EXPECT_EQ(zOfMoves(), (std::vector<double>{-4, -3, -8, -7, -12, 0}));
+    std::vector<ToolPathType> kinds;
+    for (const auto& m : machine.moves)
+        kinds.push_back(m.kind);
+    using T = ToolPathType;
+    EXPECT_EQ(kinds, (std::vector<T>{T::feed, T::rapid, T::feed, T::rapid, T::feed, T::rapid}));
+}
+
+TEST_F(CannedCycles, G75GroovesAlongZ)
+{
+    machine.carrier = {15.0, 0.0, 0.0};
+    run("G75 X20 Z-10 P3000 Q5000 F0.1");
+    ASSERT_EQ(machine.moves.size(), 14u);
+    const std::vector<std::pair<double, double>> first{{12, 0}, {12.3, 0}, {10, 0}, {15, 0}, {15, -5}};
+    std::vector<std::pair<double, double>> got;
+    for (std::size_t i = 0; i < 5; ++i)
+        got.emplace_back(machine.moves[i].target.x, machine.moves[i].target.z);
+    EXPECT_EQ(got, first);
+    EXPECT_EQ(machine.moves[0].kind, ToolPathType::feed);
+    EXPECT_EQ(machine.moves[1].kind, ToolPathType::rapid);
+    EXPECT_EQ(machine.moves.back().target.z, -10.0);
+}
+
+struct BadPeck {
+    const char* first;
+    const char* block;
+};
+
+TEST_F(CannedCycles, ZeroOrTinyPecksRaiseTheCycleAlarmAndNothingMoves)
+{
+    for (const BadPeck& c :
+         {BadPeck{"G75 R0.3", "G75 X20 Z-10 P0 Q5000"}, BadPeck{"G75 R0.3", "G75 X20 P-2."},
+          BadPeck{"G74 R1", "G74 Z-12 Q0"}, BadPeck{"G83 R2", "G83 Z-10 Q0"},
+          BadPeck{"G75 R0.3", "G75 X0 Z-10 P1 Q1000"}, BadPeck{"G74 R1", "G74 Z-500 Q2"}}) {
+        machine.alarms.clear();
+        machine.carrier = {15.0, 0.0, 0.0};
+        step(c.first);
+        machine.moves.clear();
+        EXPECT_LE(run(c.block), 2) << c.block;
+        EXPECT_TRUE(machine.moves.empty()) << c.block;
+        ASSERT_EQ(machine.alarms.size(), 1u) << c.block;
+        EXPECT_EQ(machine.alarms[0].severity, EngineAlarmSeverity::error) << c.block;
+    }
+}
+
+TEST_F(CannedCycles, G83PecksWithRapidReturnsAboveTheLastDepth)
+{
+    machine.carrier = {0.0, 0.0, 5.0};
+    EXPECT_EQ(run("G83 Z-10 R2 Q3000 F0.1"), 12);
+    EXPECT_EQ(zOfMoves(), (std::vector<double>{-1, 2, -0.5, -4, 2, -3.5, -7, 2, -6.5, -10, 2}));
+    using T = ToolPathType;
+    std::vector<T> kinds;
+    for (const auto& m : machine.moves)
+        kinds.push_back(m.kind);
+    EXPECT_EQ(kinds, (std::vector<T>{T::feed, T::rapid, T::rapid, T::feed, T::rapid, T::rapid, T::feed,
+                                     T::rapid, T::rapid, T::feed, T::rapid}));
+}
+
+TEST_F(CannedCycles, G84TapsInAndReversesTheDrivenToolOnTheWayOut)
+{
+    machine.carrier = {0.0, 0.0, 10.0};
+    machine.liveSpeed = 0.0;
+    machine.tool.drillDiameter = 10.0;
+    step("G84 R3");
+    machine.moves.clear();
+    run("G84 Z-15 F1.5");
+    EXPECT_EQ(zOfMoves().front(), 3.0);
+    EXPECT_EQ(machine.moves.back().target.z, 3.0);
+    for (const auto& m : machine.moves)
+        EXPECT_EQ(m.kind, ToolPathType::feed);
+    EXPECT_EQ(countActions(MachineAction::liveToolStartCcw), 1);  // reversed once
+    EXPECT_TRUE(machine.did(MachineAction::mainLiveToolOff));
+    // Cut once, at the bottom: from the R level down 18 mm.
+    ASSERT_EQ(machine.tappedThreads.size(), 1u);
+    EXPECT_NEAR(machine.tappedThreads[0].depth, 0.8115, 1e-12);
+    EXPECT_DOUBLE_EQ(machine.tappedThreads[0].length, 18.0);
+    EXPECT_EQ(machine.tappedThreads[0].diameter, 10.0);
+    EXPECT_TRUE(logged("✅ G84: Maschiatura completata"));
+}
+
+TEST_F(CannedCycles, RadialBoreAndDrillMoveOnePointPerStep)
+{
+    machine.carrier = {40.0, 0.0, -5.0};  // diameter 80
+    EXPECT_EQ(run("G89 X30 R60 F0.1"), 5);  // ends one call after its last move
+    ASSERT_EQ(machine.moves.size(), 3u);
+    EXPECT_EQ(machine.moves[0].kind, ToolPathType::rapid);
+    EXPECT_EQ(movesOf(ToolPathType::feed), (std::vector<std::pair<double, double>>{{15, -5}, {30, -5}}));
+    EXPECT_TRUE(logged("✅ G85: Alesatura completata"));
+
+    machine.moves.clear();
+    machine.carrier = {0.0, 0.0, 5.0};
+    EXPECT_EQ(run("G81 Z-10 R2 F0.1"), 5);
+    EXPECT_EQ(zOfMoves(), (std::vector<double>{2, -10, 2}));
+}
+
+TEST_F(CannedCycles, G76PassDepthsFromTheSquareRootRule)
+{
+    machine.carrier = {12.0, 0.0, 3.0};  // diameter 24
+    step("G76 P010060 Q100 R0.05");
+    EXPECT_TRUE(logged("🔩 G76 Block1: Passate=1, Angolo=60°, MinDepth=0.1 mm"));
+    // Four calls per pass and one at the end, on the line itself.
+    EXPECT_EQ(run("G76 X17.6 Z-20 P1200 Q400 F2"), 1 + 8 * 4 + 1);
+    ASSERT_EQ(machine.threadPasses.size(), 8u);
+    const double expected[] = {0.4, 0.5657, 0.6928, 0.8, 0.9, 1.0, 1.1, 1.2};
+    for (std::size_t i = 0; i < 8; ++i)
+        EXPECT_NEAR(machine.threadPasses[i].first.depth, expected[i], 1e-4);
+    EXPECT_TRUE(machine.threadPasses.back().first.lastPass);
+    EXPECT_EQ(machine.threadPasses[0].first.diameter, 20.0);
+    const auto threads = movesOf(ToolPathType::threading);
+    EXPECT_NEAR(threads.front().first, 9.6, 1e-12);
+    EXPECT_EQ(threads.front().second, -20.0);
+    EXPECT_EQ(machine.moves.back().target, (EnginePoint{11.0, 0.0, 3.0}));
+
+    // Without a first block the minimum cut is 0.3 of the first cut.
+    state1.reset();
+    machine.threadPasses.clear();
+    run("G76 X17.6 Z-20 P1200 Q400 F2");
+    const double second[] = {0.4, 0.5657, 0.6928, 0.8128, 0.9328, 1.0528, 1.1728, 1.2};
+    ASSERT_EQ(machine.threadPasses.size(), 8u);
+    for (std::size_t i = 0; i < 8; ++i)
+        EXPECT_NEAR(machine.threadPasses[i].first.depth, second[i], 1e-4);
+}
+
+TEST_F(CannedCycles, G76WithNothingToCutEndsWithAnAlarm)
+{
+    EXPECT_EQ(run("G76 X17.6 Z-20 P0 Q400 F2"), 1);
+    ASSERT_EQ(machine.alarms.size(), 1u);
+    EXPECT_EQ(machine.alarms[0].severity, EngineAlarmSeverity::error);
+    EXPECT_TRUE(machine.moves.empty());
+    EXPECT_FALSE(state1.threadPassDepths);
+}
+
+TEST_F(CannedCycles, G92ThreadPassIsCut)
+{
+    machine.stockRadius = 15.0;
+    machine.carrier = {16.0, 0.0, 5.0};
+    EXPECT_EQ(run("G92 X29.2 Z-20 F1.5"), 5);
+    ASSERT_EQ(machine.threadPasses.size(), 1u);
+    EXPECT_NEAR(machine.threadPasses[0].first.depth, 0.4, 1e-12);
+    const auto threads = movesOf(ToolPathType::threading);
+    ASSERT_EQ(threads.size(), 1u);
+    EXPECT_NEAR(threads[0].first, 14.6, 1e-12);
+    EXPECT_EQ(machine.moves.back().target, (EnginePoint{16.0, 0.0, 5.0}));
+}
+
+TEST_F(CannedCycles, CycleCancelResetsCyclesOfTheOtherChannel)
+{
+    state1.cycles.g74.active = true;
+    state1.cycleChannel = 2;
+    step("G80");
+    EXPECT_FALSE(state1.cycles.g74.active);
+    EXPECT_TRUE(logged("🔄 G80: Ciclo G74 annullato"));
+    EXPECT_TRUE(logged("✅ G80: Tutti i cicli fissi annullati — modo movimento normale"));
+}
+
+}  // namespace
+}  // namespace dorvilex::lathe::testing
