@@ -122,9 +122,14 @@ public:
     bool liveToolClockwise(int) const override { return liveClockwise; }
     void cutThreadPass(const ThreadPassRequest& pass, bool internal) override
     {
-        threadPasses.emplace_back(pass, internal);
+        if (recording)
+            threadPasses.emplace_back(pass, internal);
     }
-    void cutTappedThread(const TappedThreadCut& cut) override { tappedThreads.push_back(cut); }
+    void cutTappedThread(const TappedThreadCut& cut) override
+    {
+        if (recording)
+            tappedThreads.push_back(cut);
+    }
 
     void markMoveTarget(const EnginePoint&) override { ++markCount; }
     void moveToolTip(const EnginePoint& tip, ToolPathType kind) override
