@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace dorvilex::lathe {
@@ -99,31 +100,98 @@ std::optional<double> facingProfileDiameterAt(const LatheCycleProfile& points, d
     return best;
 }
 
+namespace {
+
+/// The segments in buckets along Z, so that a pass looks only at those near
+/// its Z: the plan of a long profile at a small depth stays linear.
+class FacingIndex {
+public:
+    explicit FacingIndex(const LatheCycleProfile& points)
+    {
+        forEachFacingSegment(points, [this](const FacingSegment& s) { m_segments.push_back(s); });
+        if (m_segments.empty())
+            return;
+        for (const auto& s : m_segments) {
+            minZ = std::min({minZ, s.z0, s.z1});
+            maxZ = std::max({maxZ, s.z0, s.z1});
+            minX = std::min({minX, s.x0, s.x1});
+            maxX = std::max({maxX, s.x0, s.x1});
+        }
+        m_buckets = static_cast<int>(std::clamp<std::size_t>(m_segments.size(), 1, 4096));
+        m_width = maxZ > minZ ? (maxZ - minZ) / m_buckets : 1.0;
+        m_starts.assign(static_cast<std::size_t>(m_buckets) + 1, 0);
+        const auto span = [this](const FacingSegment& s) {
+            return std::pair{bucketOf(std::min(s.z0, s.z1) - 1e-9), bucketOf(std::max(s.z0, s.z1) + 1e-9)};
+        };
+        for (const auto& s : m_segments) {
+            const auto [b0, b1] = span(s);
+            for (int b = b0; b <= b1; ++b)
+                ++m_starts[static_cast<std::size_t>(b) + 1];
+        }
+        for (std::size_t b = 1; b < m_starts.size(); ++b)
+            m_starts[b] += m_starts[b - 1];
+        m_members.resize(m_starts.back());
+        std::vector<std::size_t> fill(m_starts.begin(), m_starts.end() - 1);
+        for (std::size_t i = 0; i < m_segments.size(); ++i) {
+            const auto [b0, b1] = span(m_segments[i]);
+            for (int b = b0; b <= b1; ++b)
+                m_members[fill[static_cast<std::size_t>(b)]++] = static_cast<std::uint32_t>(i);
+        }
+    }
+
+    bool empty() const { return m_segments.empty(); }
+
+    /// As facingProfileDiameterAt, over the segments of the Z's bucket.
+    std::optional<double> diameterAt(double z) const
+    {
+        std::optional<double> best;
+        const auto b = static_cast<std::size_t>(bucketOf(z));
+        for (std::size_t k = m_starts[b]; k < m_starts[b + 1]; ++k) {
+            const FacingSegment& s = m_segments[m_members[k]];
+            if (z < std::min(s.z0, s.z1) - 1e-9 || z > std::max(s.z0, s.z1) + 1e-9)
+                continue;
+            const double x = std::abs(s.z1 - s.z0) >= 1e-9 ? s.x0 + (s.x1 - s.x0) * (z - s.z0) / (s.z1 - s.z0)
+                                                           : std::min(s.x0, s.x1);
+            best = best ? std::min(*best, x) : x;
+        }
+        return best;
+    }
+
+    double minZ = std::numeric_limits<double>::infinity();
+    double maxZ = -std::numeric_limits<double>::infinity();
+    double minX = std::numeric_limits<double>::infinity();
+    double maxX = -std::numeric_limits<double>::infinity();
+
+private:
+    int bucketOf(double z) const
+    {
+        const double b = std::floor((z - minZ) / m_width);
+        return b <= 0.0 ? 0 : (b >= m_buckets - 1 ? m_buckets - 1 : static_cast<int>(b));
+    }
+
+    std::vector<FacingSegment> m_segments;
+    std::vector<std::size_t> m_starts;
+    std::vector<std::uint32_t> m_members;
+    int m_buckets = 1;
+    double m_width = 1.0;
+};
+
+}  // namespace
+
 FacingPlan buildFacingPlan(const LatheCycleProfile& points, double u, double w, double depth,
                            double stockDiameter)
 {
     FacingPlan plan;
     plan.entryDiameter = stockDiameter;
-    double minZ = std::numeric_limits<double>::infinity();
-    double maxZ = -minZ;
-    double minX = minZ;
-    double maxX = -minZ;
-    bool any = false;
-    forEachFacingSegment(points, [&](const FacingSegment& s) {
-        any = true;
-        minZ = std::min({minZ, s.z0, s.z1});
-        maxZ = std::max({maxZ, s.z0, s.z1});
-        minX = std::min({minX, s.x0, s.x1});
-        maxX = std::max({maxX, s.x0, s.x1});
-    });
-    if (!any || !(depth > 0.0))
+    const FacingIndex index(points);
+    if (index.empty() || !(depth > 0.0))
         return plan;
-    plan.entryDiameter = std::max(stockDiameter, maxX);
-    plan.zLimit = minZ + w;
-    double t = maxZ - depth;
+    plan.entryDiameter = std::max(stockDiameter, index.maxX);
+    plan.zLimit = index.minZ + w;
+    double t = index.maxZ - depth;
     while (plan.passes.size() < static_cast<std::size_t>(kMaxCycleSteps)) {
         t = std::max(t, plan.zLimit);
-        const double x = std::min(facingProfileDiameterAt(points, t).value_or(minX) + u, plan.entryDiameter);
+        const double x = std::min(index.diameterAt(t).value_or(index.minX) + u, plan.entryDiameter);
         plan.passes.push_back({t, x});
         if (!(t > plan.zLimit + 1e-9))
             break;

@@ -1,4 +1,5 @@
 #include "app/lathe/interpreter/LatheProgram.h"
+#include "app/lathe/interpreter/cycles/CycleSupport.h"
 #include "app/lathe/interpreter/tests/EngineFixture.h"
 
 #include <algorithm>
@@ -207,6 +208,24 @@ TEST_F(CannedCycles, G72FacesInPassesDownToTheZLimit)
     EXPECT_EQ(feeds, (std::vector<std::pair<double, double>>{{10.25, -2}, {10.25, -4}, {10.25, -4.9}}));
     EXPECT_EQ(machine.moves.back().target, (EnginePoint{27.0, 0.0, 3.0}));
     EXPECT_EQ(state1.skipAfterLabel, 20);
+}
+
+TEST(FacingPlan, PassesFollowTheProfileAndBridgeItsGaps)
+{
+    // Ø50 from Z0 to Z-4, a rapid, Ø30 from Z-6 to Z-10; allowance 1, depth 1.
+    const LatheCycleProfile points{{50, 0, 1}, {50, -4, 1}, {30, -6, 0}, {30, -10, 1}};
+    const FacingPlan plan = buildFacingPlan(points, 1.0, 0.0, 1.0, 80.0);
+    std::vector<double> z;
+    std::vector<double> x;
+    for (const auto& pass : plan.passes) {
+        z.push_back(pass.z);
+        x.push_back(pass.x);
+    }
+    EXPECT_EQ(z, (std::vector<double>{-1, -2, -3, -4, -5, -6, -7, -8, -9, -10}));
+    // In the gap at Z-5 the smallest diameter plus the allowance.
+    EXPECT_EQ(x, (std::vector<double>{51, 51, 51, 51, 31, 31, 31, 31, 31, 31}));
+    EXPECT_EQ(plan.entryDiameter, 80.0);
+    EXPECT_TRUE(buildFacingPlan(points, 1.0, 0.0, 0.0, 80.0).passes.empty());
 }
 
 TEST_F(CannedCycles, G73RepeatsTheProfileWithAShrinkingRelief)
