@@ -12,8 +12,9 @@ class ProfileBlockSource;
 struct LatheChannelState;
 
 /// The one hook through which the ISO engine reaches the canned cycles
-/// (G70-G76, G81-G89 and the thread pass machine). Without an installed
-/// implementation the cycle codes are accepted and do nothing.
+/// (G70-G76, G81-G89 and the thread pass machine). The engine installs
+/// IsoCannedCycles; without an implementation the cycle codes are accepted
+/// and do nothing.
 class CannedCycles {
 public:
     virtual ~CannedCycles() = default;
@@ -32,9 +33,8 @@ public:
                        LatheChannelState& state, int channel, ProfileBlockSource* profiles)
         = 0;
 
-    /// True when a cycle started on this line makes the line wait. On
-    /// channel 2 only the drilling, tapping, boring and face-peck cycles
-    /// (G74, G83-G89) wait; the others resume on the following lines.
+    /// True when a cycle started on this line makes the line wait, on either
+    /// channel (G73 alone runs during the lines after its own).
     virtual bool isWaiting(const LatheChannelState& state, int channel) const = 0;
 
     /// G80: resets each running cycle of the record, logging each one; the

@@ -40,7 +40,8 @@ public:
     InterpreterResult step(const dialects::GCodeCommand& block, LatheMachine& machine,
                            LatheChannelState& state, int channel, ProfileBlockSource* profiles) override;
 
-    /// Installs the canned cycles; the engine keeps a shared reference.
+    /// Replaces the canned cycles (IsoCannedCycles from construction); the
+    /// engine keeps a shared reference.
     void setCannedCycles(std::shared_ptr<CannedCycles> cycles) { m_cycles = std::move(cycles); }
 
     /// Every M code of the block, in the fixed order; shouldStop for an M
