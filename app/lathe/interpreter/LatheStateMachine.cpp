@@ -349,9 +349,7 @@ double LatheStateMachine::workpieceLength() const { return m_state.activeWorkpie
 
 double LatheStateMachine::workpieceRadius() const
 {
-    const LatheState& s = m_state;
-    const double radius
-        = s.activeChannel() == 2 ? s.channel2Rig().stock.radius : s.channel1Rig().stock.radius;
+    const double radius = m_state.activeRig().stock.radius;
     // A lathe never set up holds only its default stock cylinder.
     return radius > 0.0 ? radius : m_state.activeWorkpiece().firstOuterRadius(0.0);
 }
