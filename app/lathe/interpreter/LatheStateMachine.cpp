@@ -356,12 +356,12 @@ double LatheStateMachine::workpieceRadius() const
 
 double LatheStateMachine::liveToolSpeed(int channel) const
 {
-    return channel == 2 ? m_state.liveTool.speed2 : m_state.liveTool.speed;
+    return m_state.liveTool.turret(channel).speed;
 }
 
 bool LatheStateMachine::liveToolClockwise(int channel) const
 {
-    return channel == 2 ? m_state.liveTool.isClockwise2 : m_state.liveTool.isClockwise;
+    return m_state.liveTool.turret(channel).isClockwise;
 }
 
 void LatheStateMachine::cutThreadPass(const ThreadPassRequest& pass, bool internal)

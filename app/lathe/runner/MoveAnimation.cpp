@@ -54,9 +54,8 @@ double ProgramRunner::speedFor(int channel, ToolPathType kind) const
     const double feed = ch2 ? s.subSpindle.feedRate : s.spindle.feedRate;
     if (kind == ToolPathType::feed && cs.cycles.tap.active) {
         // A tap advances one pitch per turn of the driven tool.
-        const double liveRpm = ch2 ? s.liveTool.speed2 : s.liveTool.speed;
-        const ChannelRig& rig = ch2 ? s.channel2Rig() : s.channel1Rig();
-        const double pitch = cs.cycles.tap.pitch.value_or(rig.currentTool().threadPitch);
+        const double liveRpm = s.liveTool.turret(channel).speed;
+        const double pitch = cs.cycles.tap.pitch.value_or(s.rig(channel).currentTool().threadPitch);
         if (liveRpm > 0.0 && pitch > 0.0)
             return liveRpm / 60.0 * pitch * 0.02;
     }
