@@ -354,10 +354,7 @@ double LatheStateMachine::workpieceRadius() const
     return radius > 0.0 ? radius : m_state.activeWorkpiece().firstOuterRadius(0.0);
 }
 
-double LatheStateMachine::liveToolSpeed(int channel) const
-{
-    return m_state.liveTool.turret(channel).speed;
-}
+double LatheStateMachine::liveToolSpeed(int channel) const { return m_state.liveTool.turret(channel).speed; }
 
 bool LatheStateMachine::liveToolClockwise(int channel) const
 {
