@@ -243,7 +243,12 @@ ProfileGeometry buildProfileGeometry(const std::vector<GCodeCommand>& blocks, do
     double x0 = 0.0;
     double z0 = 0.0;
     int motion = 1;
-    for (const auto& block : blocks) {
+    const auto optional = [](EngineLog& log, const std::optional<double>& v) -> EngineLog& {
+        return v ? log.real(*v) : log << "null";
+    };
+    for (std::size_t index = 0; index < blocks.size(); ++index) {
+        const GCodeCommand& block = blocks[index];
+        const int i = static_cast<int>(index);
         const double x1 = block.x.value_or(x0);
         const double z1 = block.z.value_or(z0);
         if (x1 == x0 && z1 == z0)
@@ -253,20 +258,59 @@ ProfileGeometry buildProfileGeometry(const std::vector<GCodeCommand>& blocks, do
                 motion = g;
                 break;
             }
+        const char* code = motion == 2 ? "02" : "03";
         const auto line = [&](double xa, double za) {
             geometry.segments.push_back({za, z1, (xa + a) / 2.0, (x1 + a) / 2.0});
         };
+        const auto skipped = [&](const char* name) {
+            EngineLog log(text);
+            log << "  [" << i << "] " << name << " SKIP (fuori pezzo, Z=[";
+            log.fixed(z0, 2) << "→";
+            log.fixed(z1, 2) << "] > 0)";
+        };
+        const auto logLine = [&](double xa, double za) {
+            EngineLog log(text);
+            log << "  [" << i << "] G1: X ";
+            log.fixed(xa, 2) << "Ø→";
+            log.fixed(x1, 2) << "Ø (con allowance: ";
+            log.fixed(xa + a, 2) << "Ø→";
+            log.fixed(x1 + a, 2) << "Ø), Z ";
+            log.fixed(za, 2) << "→";
+            log.fixed(z1, 2);
+        };
         if (motion == 0) {
-            // A positioning move is not part of the shape.
+            EngineLog log(text);
+            log << "  [" << i << "] G0: Posizionamento a X=";
+            log.real(x1) << "Ø Z=";
+            log.real(z1) << "mm (skipped from profile)";
         } else if (motion == 1) {
-            if (std::min(z0, z1) < 0.0) {
+            if (std::min(z0, z1) >= 0.0) {
+                skipped("G1");
+            } else {
                 if (z0 > 0.0) {
                     x0 = x0 + (0.0 - z0) / (z1 - z0) * (x1 - x0);
                     z0 = 0.0;
+                    EngineLog log(text);
+                    log << "  [" << i << "] G1 TRONCA a Z=0: X interpolata=";
+                    log.fixed(x0, 4) << "Ø";
                 }
                 line(x0, z0);
+                logLine(x0, z0);
             }
-        } else if (std::min(z0, z1) < 0.0) {
+        } else if (std::min(z0, z1) >= 0.0) {
+            skipped(motion == 2 ? "G02" : "G03");
+        } else {
+            {
+                EngineLog log(text);
+                log << "🔍 G" << code << " parsing:\n  cmd.x=";
+                optional(log, block.x) << " cmd.z=";
+                optional(log, block.z) << " cmd.r=";
+                optional(log, block.r) << "\n  currentXDia=";
+                log.fixed(x0, 2) << "Ø currentZ=";
+                log.fixed(z0, 2) << "\n  newXDia=";
+                log.fixed(x1, 2) << "Ø newZ=";
+                log.fixed(z1, 2) << "\n  rawLine=" << block.raw;
+            }
             std::optional<double> r = block.r;
             if (!r && (block.i || block.k)) {
                 const double length = std::hypot(block.i.value_or(0.0), block.k.value_or(0.0));
@@ -277,10 +321,16 @@ ProfileGeometry buildProfileGeometry(const std::vector<GCodeCommand>& blocks, do
             const double xe = x1 / 2.0;
             const double c = std::hypot(xe - xs, z1 - z0);
             if (!r) {
+                EngineLog(text) << "  ⚠️ [" << i << "] Arc G" << code
+                                << " senza R né I/K, converto a lineare";
                 line(x0, z0);
             } else if (c < 0.001) {
-                continue;  // too small: the current point stays
+                (EngineLog(text) << "  ⚠️ [" << i << "] Arc troppo piccolo (chord=").fixed(c, 6)
+                    << "mm), ignoro";
+                continue;  // the current point stays
             } else if (std::abs(*r) < c / 2.0) {
+                (EngineLog(text) << "  ⚠️ [" << i << "] Arc invalido: R=").fixed(*r, 6)
+                    << "mm < chord/2, converto a lineare";
                 line(x0, z0);
             } else {
                 const double h = std::sqrt(std::max(0.0, *r * *r - (c / 2.0) * (c / 2.0)));
@@ -293,13 +343,45 @@ ProfileGeometry buildProfileGeometry(const std::vector<GCodeCommand>& blocks, do
                 const double crossA = (xs - ax) * (z1 - az) - (z0 - az) * (xe - ax);
                 const bool wantCcw = motion == 3;
                 const bool useA = *r > 0.0 ? wantCcw != (crossA > 0.0) : wantCcw == (crossA > 0.0);
-                ProfileGeometrySegment s{z0, z1, (x0 + a) / 2.0, (x1 + a) / 2.0};
-                s.arc = true;
-                s.centreX = (useA ? ax : bx) + allowanceX;
-                s.centreZ = useA ? az : bz;
-                s.radius = std::abs(*r);
-                s.clockwise = motion == 2;
-                geometry.segments.push_back(s);
+                {
+                    EngineLog log(text);
+                    log << "  🔄 Arc selection: crossA=";
+                    log.fixed(crossA, 2) << ", wantCCW=" << (wantCcw ? "true" : "false")
+                                         << ", useCenterA=" << (useA ? "true" : "false");
+                }
+                const double cx = useA ? ax : bx;
+                ProfileGeometrySegment seg{z0, z1, (x0 + a) / 2.0, (x1 + a) / 2.0};
+                seg.arc = true;
+                seg.centreX = cx + allowanceX;
+                seg.centreZ = useA ? az : bz;
+                seg.radius = std::abs(*r);
+                seg.clockwise = motion == 2;
+                geometry.segments.push_back(seg);
+                {
+                    EngineLog log(text);
+                    log << "  [" << i << "] G" << code << ": Centro=(";
+                    log.fixed(cx, 4) << "→";
+                    log.fixed(seg.centreX, 4) << ", ";
+                    log.fixed(seg.centreZ, 4) << "), R=";
+                    log.fixed(*r, 2) << "mm, X ";
+                    log.fixed(x0, 2) << "Ø→";
+                    log.fixed(x1, 2) << "Ø (con allowance: ";
+                    log.fixed(x0 + a, 2) << "Ø→";
+                    log.fixed(x1 + a, 2) << "Ø)";
+                }
+                if (motion == 3) {
+                    EngineLog log(text);
+                    log << "  🔍 G03 debug:\n     start=(";
+                    log.fixed(seg.xStart, 4) << ", ";
+                    log.fixed(z0, 4) << ")\n     end=(";
+                    log.fixed(seg.xEnd, 4) << ", ";
+                    log.fixed(z1, 4) << ")\n     center=(";
+                    log.fixed(seg.centreX, 4) << ", ";
+                    log.fixed(seg.centreZ, 4) << ")\n     radius=";
+                    log.fixed(seg.radius, 4) << "\n     xAtZ(";
+                    log.fixed((z0 + z1) / 2.0, 2) << ")=";
+                    log.fixed(seg.xAtZ((z0 + z1) / 2.0), 4);
+                }
             }
         }
         x0 = x1;

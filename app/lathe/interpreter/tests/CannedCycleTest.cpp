@@ -92,6 +92,34 @@ TEST_F(CannedCycles, G71FollowsTheProfileFromTheStockDownToTheShoulder)
     EXPECT_EQ(machine.moves.back().target, (EnginePoint{26.0, 0.0, 2.0}));
 }
 
+TEST_F(CannedCycles, G71GeometryStartsAtTheFaceAndMendsBadArcs)
+{
+    std::vector<GCodeCommand> blocks;
+    for (const char* line : {"G1 X20 Z2", "G1 X30 Z-10", "G2 X50 Z-15 R2", "G3 X60 Z-20 I5 K0"})
+        blocks.push_back(dialects::parseLatheBlock(std::string_view(line)));
+    std::string buffer;
+    const ProfileGeometry g = buildProfileGeometry(blocks, 0.25, false, buffer);
+    ASSERT_EQ(g.segments.size(), 3u);
+    // Z2 to Z-10 starts at the face with X interpolated; the allowance is on the radius.
+    EXPECT_TRUE(logged("  [0] G1 SKIP (fuori pezzo, Z=[0.00→2.00] > 0)"));
+    EXPECT_TRUE(logged("  [1] G1 TRONCA a Z=0: X interpolata=21.6667Ø"));
+    EXPECT_EQ(g.segments[0].zStart, 0.0);
+    EXPECT_NEAR(g.segments[0].xStart, (21.0 + 2.0 / 3.0 + 0.5) / 2.0, 1e-12);
+    // R2 cannot span the chord: a straight segment.
+    EXPECT_FALSE(g.segments[1].arc);
+    EXPECT_EQ(g.segments[1].xEnd, 25.25);
+    // I and K give the radius; the centre follows the direction rule: G03
+    // sweeps from +Z toward +X (ISO), so the centre is at X50 Z-20.
+    ASSERT_TRUE(g.segments[2].arc);
+    EXPECT_EQ(g.segments[2].radius, 5.0);
+    EXPECT_FALSE(g.segments[2].clockwise);
+    EXPECT_NEAR(g.segments[2].centreX, 25.25, 1e-9);
+    EXPECT_NEAR(g.segments[2].centreZ, -20.0, 1e-9);
+    EXPECT_NEAR(std::hypot(g.segments[2].xEnd - g.segments[2].centreX, -20.0 - g.segments[2].centreZ), 5.0,
+                1e-9);
+    EXPECT_NEAR(g.minX(), (21.0 + 2.0 / 3.0 + 0.5) / 2.0, 1e-12);
+}
+
 TEST_F(CannedCycles, G71AllowanceAndOneLineDepth)
 {
     machine.rawStockRadius = 25.0;
