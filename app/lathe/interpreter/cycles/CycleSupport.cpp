@@ -184,10 +184,10 @@ void checkRoughingBlock(const GCodeCommand& block, bool hasStoredDepth, const ch
             out.push_back(invalid(m, "P/Q", "lathe.gv_pLessQ", line,
                                   {{"v1", integer(*block.p)}, {"v2", integer(*block.q)}}));
     } else if (!block.p && !block.q && block1Depth && *block1Depth <= 0.0) {
-        const std::string word(depthWord);
-        const std::string key = "lathe.gv_depthPos" + word;
-        std::string arg(1, static_cast<char>(word[0] - 'A' + 'a'));
-        out.push_back(invalid(m, word, key, line, {{arg, real(*block1Depth)}}));
+        // Whole keys, so that the check of the translation files finds them.
+        const bool u = depthWord[0] == 'U';
+        out.push_back(invalid(m, depthWord, u ? "lathe.gv_depthPosU" : "lathe.gv_depthPosW", line,
+                              {{u ? "u" : "w", real(*block1Depth)}}));
     }
 }
 
