@@ -77,10 +77,12 @@ QSet<QString> shippedNames(const QString& ns, const QString& language)
     const QByteArray bytes = file.readAll();
     const auto json = nlohmann::json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
     QSet<QString> names;
-    if (json.is_object())
-        for (const auto& [name, value] : json.items())
-            if (name.front() != '@' && value.is_string())
-                names.insert(QString::fromStdString(name));
+    if (!json.is_object())
+        return names;
+    for (const auto& [name, value] : json.items()) {
+        if (name.front() != '@' && value.is_string())
+            names.insert(QString::fromStdString(name));
+    }
     return names;
 }
 
@@ -114,10 +116,11 @@ TEST(KeysInSources, EveryOwnedKeyShippedIsUsed)
             bool owned = false;
             for (const char* prefix : scope.ownedPrefixes)
                 owned = owned || name.startsWith(QLatin1String(prefix));
-            if (owned)
+            if (owned) {
                 EXPECT_TRUE(found.firstUse.contains(name))
                     << scope.ns << "." << name.toStdString() << " is shipped but no code under "
                     << scope.folder << " uses it";
+            }
         }
     }
 }
