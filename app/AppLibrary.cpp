@@ -2,6 +2,7 @@
 // start-up and hands back the root view, which the runner embeds.
 #include "app/account/screens/AccountServices.h"
 #include "app/account/screens/LoginGate.h"
+#include "app/account/session/AuthService.h"
 #include "app/codes/brand_tables/BrandTables.h"
 #include "app/codes/database/CodesDatabase.h"
 #include "app/codes/screens/CodeReferenceRoutes.h"
@@ -22,6 +23,8 @@
 #include "app/core/startup/WindowOptions.h"
 #include "app/core/updates/UpdateCheck.h"
 #include "app/lathe/machine/LatheAlarm.h"
+#include "app/shell/desktop/DesktopMenuBar.h"
+#include "app/shell/desktop/ToolWindows.h"
 #include "app/shell/framework/Navigator.h"
 #include "app/shell/home/HomeScreen.h"
 #include "app/shell/launch/SimulatorLaunch.h"
@@ -30,6 +33,7 @@
 #include "app/shell/widgets/CncAppBar.h"
 #include "app/shell/widgets/HeaderHooks.h"
 #include "app/shell/widgets/RuntimeNotices.h"
+#include "app/shell/widgets/SmallViews.h"
 #include "app/viewer/bridge/ViewerSettings.h"
 #include "app/viewer/lifecycle/ViewerContext.h"
 #include "app/viewer/showcase/HomeShowcase.h"
@@ -164,6 +168,32 @@ void connectSimulatorLaunch(core::Services& services)
     hooks.confirmLeaveToHome = [](QWidget* view) { shell::confirmLeaveToHome(view); };
 }
 
+// The floating tool windows of the menu bar and the registry of the open
+// simulators; they live as long as the process, their frames with the root view.
+shell::ToolWindows& toolWindows()
+{
+    static shell::ToolWindows tools;
+    return tools;
+}
+
+// The window's own title bar with its menus.
+QWidget* createMenuBar()
+{
+    shell::ToolWindows& tools = toolWindows();
+    tools.setLoginGate([](QWidget* context, std::function<void()> action) {
+        account::requireLogin(context, std::move(action));
+    });
+    shell::DesktopMenuBar::Options o;
+    o.tools = &tools;
+    o.isSchool = [] {
+        const auto user = account::AuthService::instance().getCurrentUser();
+        return user && user->customerType
+               && user->customerType->compare(QLatin1String("school"), Qt::CaseInsensitive) == 0;
+    };
+    o.watch = {core::AppStartup::translations(), &account::AuthService::instance().userNotifier};
+    return new shell::DesktopMenuBar(std::move(o));
+}
+
 QWidget* createRootView()
 {
     core::Services& services = appServices().emplace(core::applicationServices());
@@ -174,16 +204,27 @@ QWidget* createRootView()
     options.database = &codes::CodesDatabase::instance();
     const core::AppVersion::Info& version = core::AppVersion::info();
     options.versionLabel = shell::appVersionLabel(version.version, version.buildNumber);
-    options.homeBuilder = [&services] {
-        return new shell::HomeScreen(services.scheduler, [&services](shell::CncAppBar* bar) -> QWidget* {
-            // The start button goes where the header's simulator entries go.
-            return new viewer::HomeShowcase(
-                viewer::applicationViewerContext(services), [bar](viewer::HomeMachineKind k) {
-                    bar->activate(k == viewer::HomeMachineKind::lathe     ? QStringLiteral("tornio")
-                                  : k == viewer::HomeMachineKind::milling ? QStringLiteral("fresa")
-                                                                          : QStringLiteral("stampante"));
-                });
-        });
+    options.menuBarBuilder = createMenuBar;
+    options.homeBuilder = [&services, label = options.versionLabel] {
+        auto* home = new shell::HomeScreen(
+            services.scheduler, [&services](shell::CncAppBar* bar) -> QWidget* {
+                // The start button goes where the header's simulator entries go.
+                return new viewer::HomeShowcase(
+                    viewer::applicationViewerContext(services), [bar](viewer::HomeMachineKind k) {
+                        bar->activate(k == viewer::HomeMachineKind::lathe     ? QStringLiteral("tornio")
+                                      : k == viewer::HomeMachineKind::milling ? QStringLiteral("fresa")
+                                                                              : QStringLiteral("stampante"));
+                    });
+            });
+        shell::HomeScreen::Hooks hooks;
+        hooks.checkForUpdate = [] { core::UpdateCheck::instance().checkForUpdate(true); };
+        hooks.hardwareNotice
+            = [](QWidget* view) { shell::maybeShowHardwareNotice(view, core::HardwareCheck::instance()); };
+        hooks.footer = [&services, label] {
+            return new shell::AboutFooter(label, core::updateNotifier(), services.scheduler);
+        };
+        home->setHooks(std::move(hooks));
+        return home;
     };
     static AnalyticsRoutes routes;
     options.analyticsRouteObserver = &routes;
@@ -243,13 +284,10 @@ extern "C" Q_DECL_EXPORT QWidget* dorvilex_app_main(const dorvilex::channels::Ap
     // The window steps wait until the runner has embedded the view; the
     // services start when it is first shown.
     registerCoreServices();
-    // The first update check, a few seconds into the start; later ones follow
-    // the returns to the foreground.
+    // The first update check is the home screen's; later ones follow the
+    // returns to the foreground.
     if (root)
-        core::watchRootView(root, [] {
-            core::initServices();
-            QTimer::singleShot(3000, [] { core::UpdateCheck::instance().checkForUpdate(true); });
-        });
+        core::watchRootView(root, [] { core::initServices(); });
     return root;
 }
 

@@ -11,6 +11,7 @@
 #include "app/shell/framework/Providers.h"
 #include "app/shell/framework/TopToast.h"
 #include "app/shell/providers/CNCProviderV2.h"
+#include "app/shell/root/RootApp.h"
 #include "app/shell/widgets/AppLogo.h"
 #include "app/shell/widgets/AppTheme.h"
 #include "app/shell/widgets/CncAppBar.h"
@@ -60,6 +61,32 @@ std::set<std::pair<bool, std::int64_t>> idsOf(const std::vector<Brand>& brands)
     return ids;
 }
 
+// A header section whose screen is not there yet: its name and a note, with
+// the back strip that closes the section.
+QWidget* pendingSection(const QString& id)
+{
+    static const std::map<QString, const char*> titles = {{"calculator", "appheader.parametri"},
+                                                          {"converter", "appheader.convertitore"},
+                                                          {"metric", "appheader.metrica"},
+                                                          {"user_manual", "appheader.manuale"},
+                                                          {"support", "appheader.supporto"}};
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("homeSectionPending"));
+    auto it = titles.find(id);
+    if (it == titles.end())
+        return page;  // no section of that id: an empty box
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(new BackHeader(text(it->second), page));
+    column->addStretch(1);
+    auto* note = plain(text("home.sezioneInArrivo"), page, QStringLiteral("font-size: 15px;"));
+    note->setAlignment(Qt::AlignCenter);
+    note->setWordWrap(true);
+    column->addWidget(note);
+    column->addStretch(2);
+    return page;
+}
+
 }  // namespace
 
 HomeScreen::HomeScreen(core::Scheduler& clock, ShowcaseBuilder showcase, CNCProviderV2* provider,
@@ -71,11 +98,36 @@ HomeScreen::HomeScreen(core::Scheduler& clock, ShowcaseBuilder showcase, CNCProv
     m_row = new QHBoxLayout(m_main);
     m_row->setContentsMargins(0, 0, 0, 0);
     m_row->setSpacing(0);
-    auto* page = new CncPage({text("home.titoloPagina"), false, nullptr, {}, QStringLiteral("home")}, m_main,
-                             m_clock, this);
+    // The header's home and section entries stay on this page.
+    QPointer<HomeScreen> self = this;
+    auto onEntry = [self](const QString& id) {
+        if (!self)
+            return;
+        static const QStringList inPage
+            = {"home", "calculator", "converter", "metric", "user_manual", "support", "developer"};
+        if (inPage.contains(id))
+            self->selectSection(id);
+    };
+    auto* body = new QWidget;
+    auto* bodyColumn = new QVBoxLayout(body);
+    bodyColumn->setContentsMargins(0, 0, 0, 0);
+    bodyColumn->setSpacing(0);
+    bodyColumn->addWidget(m_main, 1);
+    m_footerSlot = new QWidget(body);
+    m_footerSlot->setObjectName(QStringLiteral("homeFooterSlot"));
+    auto* footerColumn = new QVBoxLayout(m_footerSlot);
+    footerColumn->setContentsMargins(0, 0, 0, 0);
+    bodyColumn->addWidget(m_footerSlot);
+    auto* page = new CncPage({text("home.titoloPagina"), false, nullptr, onEntry, QStringLiteral("home")},
+                             body, m_clock, this);
+    m_bar = page->appBar();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(page);
+    m_sectionScope.close = [self] {
+        if (self)
+            self->closeSection();
+    };
 
     m_brandNav = new Navigator(QStringLiteral("home-brand-navigator"), m_main);
     m_brandNav->setObjectName(QStringLiteral("homeBrandNavigator"));
@@ -108,13 +160,125 @@ HomeScreen::HomeScreen(core::Scheduler& clock, ShowcaseBuilder showcase, CNCProv
             m_row->addWidget(divider);
             m_row->addWidget(m_showcase, 72);
         }
+    m_sectionDivider = new QFrame(m_main);
+    static_cast<QFrame*>(m_sectionDivider)->setFrameShape(QFrame::VLine);
+    m_sectionDivider->setObjectName(QStringLiteral("homeSectionDivider"));
+    m_sectionDivider->hide();
+    m_row->addWidget(m_sectionDivider);
+    m_sectionPanel = new QFrame(m_main);
+    m_sectionPanel->setObjectName(QStringLiteral("homeSectionPanel"));
+    m_sectionPanel->hide();
+    auto* sectionColumn = new QVBoxLayout(m_sectionPanel);
+    sectionColumn->setContentsMargins(1, 1, 1, 1);
+    m_row->addWidget(m_sectionPanel, 40);
+    // Back inside the section pops its own pages, then closes it.
+    ProviderScope::provide<HomeSectionScope>(m_sectionPanel, &m_sectionScope);
+    connect(m_brandNav, &Navigator::routesChanged, this, [this] {
+        if (m_footerSlot)
+            m_footerSlot->setVisible(!brandPageOpen());
+    });
+    appRouteObserver().subscribe(this, {[this] { m_covered = true; }, [this] { m_covered = false; }});
+    // The one-time hardware notice, only while this page is on top.
+    m_noticeTimer
+        = core::ScopedTimer(m_clock, m_clock.singleShot(core::Milliseconds(kHardwareNoticeMs), [self] {
+              if (self)
+                  self->maybeShowHardwareNotice();
+          }));
     if (provider) {
         m_provider = provider;
         start();
     }
 }
 
-HomeScreen::~HomeScreen() = default;
+HomeScreen::~HomeScreen() { appRouteObserver().unsubscribe(this); }
+
+void HomeScreen::setHooks(Hooks hooks)
+{
+    m_hooks = std::move(hooks);
+    if (m_hooks.footer && !m_footer)
+        if ((m_footer = m_hooks.footer())) {
+            m_footer->setParent(m_footerSlot);
+            m_footerSlot->layout()->addWidget(m_footer);
+        }
+}
+
+bool HomeScreen::brandPageOpen() const { return m_brandNav && m_brandNav->depth() > 1; }
+
+bool HomeScreen::showcaseShown() const { return m_showcase && !m_showcase->isHidden(); }
+
+void HomeScreen::maybeShowHardwareNotice()
+{
+    if (!m_hooks.hardwareNotice || !isVisible() || m_covered)
+        return;
+    if (Navigator* nav = Navigator::of(this); nav && nav->indexOfRouteHolding(this) != nav->depth() - 1)
+        return;
+    m_hooks.hardwareNotice(this);
+}
+
+void HomeScreen::selectSection(const QString& id)
+{
+    if (id == QLatin1String("home"))
+        m_currentSection.reset();
+    else
+        m_currentSection = id;
+    showSection();
+}
+
+void HomeScreen::closeSection()
+{
+    m_currentSection.reset();
+    showSection();
+}
+
+void HomeScreen::showSection()
+{
+    if (m_currentSection && m_sectionNavId != *m_currentSection) {
+        // Another section starts a fresh page stack; the same one keeps its pages.
+        delete m_sectionNav;
+        m_sectionNavId = *m_currentSection;
+        m_sectionNav = new Navigator(QStringLiteral("home-section-") + m_sectionNavId, m_sectionPanel);
+        m_sectionNav->setObjectName(QStringLiteral("homeSectionNavigator"));
+        QWidget* content = nullptr;
+        if (auto it = m_hooks.sections.find(m_sectionNavId); it != m_hooks.sections.end() && it->second)
+            content = it->second();
+        if (!content)
+            content = pendingSection(m_sectionNavId);
+        auto* first = new QWidget;
+        auto* margins = new QVBoxLayout(first);
+        margins->setContentsMargins(12, 12, 12, 12);
+        margins->addWidget(content);
+        m_sectionNav->push(first, QStringLiteral("/"));
+        m_sectionPanel->layout()->addWidget(m_sectionNav);
+    }
+    if (m_bar)
+        m_bar->setCurrentId(m_currentSection.value_or(QStringLiteral("home")));
+    relayout();
+}
+
+void HomeScreen::relayout()
+{
+    const bool open = m_currentSection.has_value();
+    const int w = width();
+    m_brandNav->setFixedWidth(brandPanelWidth(w, open));
+    const bool showcase = !(open && w < kShowcaseWithSectionMinWidth);
+    if (m_showcase) {
+        m_showcase->setVisible(showcase);
+        m_row->setStretchFactor(m_showcase, open ? 38 : 72);
+        if (auto* divider = m_main->findChild<QWidget*>(QStringLiteral("homeDivider")))
+            divider->setVisible(showcase);
+    }
+    m_sectionDivider->setVisible(open && showcase && m_showcase);
+    m_sectionPanel->setVisible(open);
+    const ThemeColors& colors = themeColors(isDarkView(this));
+    m_sectionPanel->setStyleSheet(
+        QStringLiteral("#homeSectionPanel { border: 1px solid %1; border-radius: 12px;"
+                       " background: %2; }")
+            .arg(colors.cardBorder.name(), colors.surface.name()));
+    if (m_row)
+        m_row->setContentsMargins(0, 0, open ? 8 : 0, open ? 8 : 0);
+    if (m_provider)
+        rebuild();
+}
 
 int HomeScreen::brandPanelWidth(int width, bool sectionOpen)
 {
@@ -140,12 +304,10 @@ bool HomeScreen::event(QEvent* event)
 void HomeScreen::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    const int width = brandPanelWidth(event->size().width(), false);
-    if (m_brandNav->width() != width) {
-        m_brandNav->setFixedWidth(width);
-        if (m_provider)
-            rebuild();
-    }
+    const int width = brandPanelWidth(event->size().width(), m_currentSection.has_value());
+    const bool showcase = !(m_currentSection && event->size().width() < kShowcaseWithSectionMinWidth);
+    if (m_brandNav->width() != width || showcase != showcaseShown())
+        relayout();
 }
 
 void HomeScreen::start()
@@ -154,7 +316,18 @@ void HomeScreen::start()
     const auto ids = prefs.loadFavoriteBrandIds();
     m_favourites = std::set<std::int64_t>(ids.begin(), ids.end());
     m_filter = prefs.loadMachineTypeFilter();
-    m_brandNav->setFixedWidth(brandPanelWidth(width(), false));
+    m_brandNav->setFixedWidth(brandPanelWidth(width(), m_currentSection.has_value()));
+    // The forced update check, a little after the page has settled.
+    QPointer<HomeScreen> self = this;
+    QTimer::singleShot(0, this, [self] {
+        if (!self)
+            return;
+        self->m_updateTimer = core::ScopedTimer(
+            self->m_clock, self->m_clock.singleShot(core::Milliseconds(kUpdateCheckMs), [self] {
+                if (self && self->m_hooks.checkForUpdate)
+                    self->m_hooks.checkForUpdate();
+            }));
+    });
     m_providerSub = core::Subscription(*m_provider, [this] { rebuild(); });
     if (auto* l10n = core::LocalizationProvider::instance())
         m_languageSub = core::Subscription(*l10n, [this] { rebuild(); });
@@ -341,6 +514,8 @@ void HomeScreen::buildList(QVBoxLayout* list, int panelWidth)
 void HomeScreen::openBrand(const Brand& brand)
 {
     core::debugLog("🟢 CARD TAP: " + brand.name);
+    if (m_currentSection)
+        closeSection();
     if (!m_provider || !m_brandNav)
         return;
     auto* controls

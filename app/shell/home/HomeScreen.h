@@ -4,6 +4,8 @@
 
 #include "app/codes/database/Records.h"
 #include "app/core/base/ChangeNotifier.h"
+#include "app/core/base/Scheduler.h"
+#include "app/shell/widgets/SmallViews.h"
 
 #include <QFrame>
 #include <QPointer>
@@ -11,6 +13,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -20,7 +24,6 @@ class QVBoxLayout;
 
 namespace dorvilex::core {
 class PreferencesStore;
-class Scheduler;
 }  // namespace dorvilex::core
 
 namespace dorvilex::shell {
@@ -36,6 +39,20 @@ class HomeScreen : public QWidget {
     Q_OBJECT
 public:
     using ShowcaseBuilder = std::function<QWidget*(CncAppBar* bar)>;
+    static constexpr int kHardwareNoticeMs = 4000;
+    static constexpr int kUpdateCheckMs = 3000;
+    // Below this width an open section takes the showcase's place.
+    static constexpr int kShowcaseWithSectionMinWidth = 1200;
+
+    // What the page reaches of other sections; each one is optional.
+    struct Hooks {
+        // The header sections shown inside the page ("calculator", "converter",
+        // "metric", "support", "user_manual"); a missing one names itself.
+        std::map<QString, std::function<QWidget*()>> sections;
+        std::function<void()> checkForUpdate;  // the forced check, 3 s after the preferences were read
+        std::function<void(QWidget* home)> hardwareNotice;  // 4 s after the page started, when on top
+        std::function<QWidget*()> footer;  // the about footer
+    };
 
     // Without a provider the root view's one is looked up once the page is shown;
     // `clock` drives the page and the brand screens opened in it.
@@ -43,6 +60,9 @@ public:
                         CNCProviderV2* provider = nullptr, core::PreferencesStore* preferences = nullptr,
                         QWidget* parent = nullptr);
     ~HomeScreen() override;
+
+    // Set once, right after the page was made.
+    void setHooks(Hooks hooks);
 
     // The brand panel's width for the width W of the main row.
     static int brandPanelWidth(int width, bool sectionOpen);
@@ -54,6 +74,13 @@ public:
     codes::ControlMachineType machineTypeFilter() const { return m_filter; }
     Navigator* brandNavigator() const { return m_brandNav; }
     bool started() const { return m_provider != nullptr; }
+    const std::optional<QString>& currentSection() const { return m_currentSection; }
+    bool brandPageOpen() const;
+    bool showcaseShown() const;
+    QWidget* footer() const { return m_footer; }
+    // The header's entries: "home" closes the embedded section, any other id opens it.
+    void selectSection(const QString& id);
+    void closeSection();
 
     // The panel's actions, as its buttons and cards run them.
     void openBrand(const codes::Brand& brand);
@@ -78,6 +105,9 @@ private:
     void rebuild();
     void buildList(QVBoxLayout* list, int panelWidth);
     void afterCompaniesChanged();
+    void relayout();
+    void showSection();
+    void maybeShowHardwareNotice();
     core::PreferencesStore& preferences() const;
 
     core::Scheduler& m_clock;
@@ -98,6 +128,19 @@ private:
     core::Subscription m_providerSub;
     core::Subscription m_languageSub;
     bool m_orderScheduled = false;
+    Hooks m_hooks;
+    std::optional<QString> m_currentSection;
+    HomeSectionScope m_sectionScope;
+    QWidget* m_sectionDivider = nullptr;
+    QWidget* m_sectionPanel = nullptr;
+    Navigator* m_sectionNav = nullptr;
+    QString m_sectionNavId;
+    QWidget* m_footerSlot = nullptr;
+    QWidget* m_footer = nullptr;
+    CncAppBar* m_bar = nullptr;
+    bool m_covered = false;
+    core::ScopedTimer m_noticeTimer;
+    core::ScopedTimer m_updateTimer;
 };
 
 // One brand of the panel: logo, name, origin line, star and, for the user's

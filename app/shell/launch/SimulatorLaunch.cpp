@@ -1,6 +1,8 @@
 #include "app/shell/launch/SimulatorLaunch.h"
 
+#include "app/controllers/catalogue/ControlSupport.h"
 #include "app/core/analytics/Analytics.h"
+#include "app/core/base/Log.h"
 #include "app/core/crash/CrashReporting.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/shell/framework/Navigator.h"
@@ -38,7 +40,7 @@ LaunchRow rowOf(SimMachine machine)
     case SimMachine::printer:
         break;
     }
-    return {"stampante", "stampante.open", "stampante.close", "DORVILEX KWP-800", "Marlin 2.x"};
+    return {"stampante", "stampante.open", "stampante.close", "Marlin 2.x", "DORVILEX KWP-800"};
 }
 
 // A question with two answers over the navigator of `view`; no answer when
@@ -115,14 +117,67 @@ SimulatorLauncher::SimulatorLauncher(core::Scheduler& clock, core::CrashReportin
 {
 }
 
-void SimulatorLauncher::launch(QWidget* view, SimMachine machine)
+SimulatorLauncher::Plan SimulatorLauncher::standardPlan(SimMachine machine) const
+{
+    const LaunchRow row = rowOf(machine);
+    Plan plan{machine,
+              std::nullopt,
+              QString::fromUtf8(row.control),
+              QString::fromUtf8(row.machine),
+              QStringLiteral("standalone"),
+              {},
+              {}};
+    auto it = m_pages.find(machine);
+    PageBuilder builder = it != m_pages.end() ? it->second : PageBuilder{};
+    core::Scheduler* clock = &m_clock;
+    plan.page = [builder, machine, clock] {
+        return builder ? builder() : simulatorPlaceholderPage(machine, *clock);
+    };
+    return plan;
+}
+
+void SimulatorLauncher::launch(QWidget* view, SimMachine machine) { gate(view, standardPlan(machine)); }
+
+void SimulatorLauncher::openConfiguredLatheSimulator(QWidget* view, LatheLaunchConfig config, QString mode)
+{
+    Plan plan{
+        SimMachine::lathe, config.brandName, config.controlName, config.brandName, std::move(mode), {}, {}};
+    plan.logLine = QStringLiteral("🔧 TornioLauncher: brandName=\"%1\", controlName=\"%2\"")
+                       .arg(config.brandName, config.controlName);
+    LathePageBuilder builder = m_lathePage;
+    core::Scheduler* clock = &m_clock;
+    plan.page = [builder, config, clock] {
+        return builder
+                   ? builder(config)
+                   : simulatorPlaceholderPage(SimMachine::lathe, *clock,
+                                              config.brandName + QStringLiteral(" · ") + config.controlName);
+    };
+    gate(view, std::move(plan));
+}
+
+void SimulatorLauncher::openConfiguredMillSimulator(QWidget* view, MillingLaunchConfig config)
+{
+    Plan plan{
+        SimMachine::mill, config.brand, config.control, config.brand, QStringLiteral("manuale"), {}, {}};
+    MillPageBuilder builder = m_millPage;
+    core::Scheduler* clock = &m_clock;
+    plan.page = [builder, config, clock] {
+        return builder ? builder(config)
+                       : simulatorPlaceholderPage(SimMachine::mill, *clock,
+                                                  config.brand + QStringLiteral(" · ") + config.control);
+    };
+    gate(view, std::move(plan));
+}
+
+void SimulatorLauncher::gate(QWidget* view, Plan plan)
 {
     if (!view)
         return;
     QPointer<QWidget> guard = view;
-    auto action = [this, guard, machine] {
+    const SimMachine machine = plan.machine;
+    auto action = [this, guard, plan = std::move(plan)] {
         if (guard)
-            run(guard, machine);
+            run(guard, plan);
     };
     if (m_gate)
         m_gate(view, machine, action);
@@ -130,29 +185,41 @@ void SimulatorLauncher::launch(QWidget* view, SimMachine machine)
         action();
 }
 
-void SimulatorLauncher::run(QWidget* view, SimMachine machine)
+void SimulatorLauncher::run(QWidget* view, Plan plan)
 {
     QPointer<QWidget> guard = view;
-    auto go = [this, guard, machine](bool yes) {
+    auto go = [this, guard, plan = std::move(plan)](bool yes) {
         if (!yes || !guard)
             return;
+        const SimMachine machine = plan.machine;
         const LaunchRow row = rowOf(machine);
+        if (!plan.logLine.isEmpty())
+            core::debugLog(plan.logLine.toStdString());
         int generation = 0;
         if (m_crash) {
             generation = m_crash->setModule(QString::fromLatin1(row.module));
             m_crash->breadcrumb(QString::fromLatin1(row.open));
-            m_crash->setMachineContext(QString::fromUtf8(row.control), QString::fromUtf8(row.machine));
+            m_crash->setMachineContext(plan.control, plan.machineText);
         }
-        if (m_analytics && machine != SimMachine::printer)
-            m_analytics->trackSimulatorOpened(std::nullopt, QStringLiteral("standard"), std::nullopt,
-                                              machine == SimMachine::lathe ? QStringLiteral("tornio")
-                                                                           : QStringLiteral("fresa"),
-                                              QStringLiteral("standalone"));
-        auto builder = m_pages.count(machine) ? m_pages[machine] : PageBuilder{};
-        QWidget* page = builder ? builder() : simulatorPlaceholderPage(machine, m_clock);
+        if (m_analytics && machine != SimMachine::printer) {
+            std::optional<QString> dialect;
+            if (plan.brand)
+                dialect = controllers::toString(controllers::controlEngineDialect(
+                                                    *plan.brand, plan.control, machine == SimMachine::mill))
+                              .section(QLatin1Char('.'), 1);  // the value's name, "fanuc"
+            m_analytics->trackSimulatorOpened(
+                plan.brand, plan.control, dialect,
+                machine == SimMachine::lathe ? QStringLiteral("tornio") : QStringLiteral("fresa"), plan.mode);
+        }
+        if (machine == SimMachine::lathe) {
+            if (!plan.brand && m_library.resetToStandard)
+                m_library.resetToStandard();
+            else if (plan.brand && m_library.setControl)
+                m_library.setControl(*plan.brand, plan.control);
+        }
         core::CrashReporting* crash = m_crash;
         const QString close = QString::fromLatin1(row.close);
-        pushSimulatorRoute(guard, page, [crash, generation, close] {
+        pushSimulatorRoute(guard, plan.page(), [crash, generation, close] {
             if (crash) {
                 crash->resetContext(generation);
                 crash->breadcrumb(close);
@@ -163,7 +230,7 @@ void SimulatorLauncher::run(QWidget* view, SimMachine machine)
     };
     // Only a simulator that is open can be replaced, so only then is there a question.
     if (*m_open > 0 && m_switch)
-        m_switch(view, machine, go);
+        m_switch(view, plan.machine, go);
     else
         go(true);
 }
@@ -226,7 +293,7 @@ void confirmLeaveToHome(QWidget* view)
         });
 }
 
-QWidget* simulatorPlaceholderPage(SimMachine machine, core::Scheduler& clock)
+QWidget* simulatorPlaceholderPage(SimMachine machine, core::Scheduler& clock, const QString& controller)
 {
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
@@ -237,6 +304,14 @@ QWidget* simulatorPlaceholderPage(SimMachine machine, core::Scheduler& clock)
     name->setAlignment(Qt::AlignCenter);
     name->setStyleSheet(QStringLiteral("font-size: 28px; font-weight: 800;"));
     column->addWidget(name);
+    if (!controller.isEmpty()) {
+        auto* configured = new QLabel(controller, content);
+        configured->setObjectName(QStringLiteral("simulatorController"));
+        configured->setTextFormat(Qt::PlainText);
+        configured->setAlignment(Qt::AlignCenter);
+        configured->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 600;"));
+        column->addWidget(configured);
+    }
     auto* note = new QLabel(text("ui.sim_pageSoon"), content);
     note->setTextFormat(Qt::PlainText);
     note->setAlignment(Qt::AlignCenter);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace dorvilex::core {
 class Analytics;
@@ -18,6 +19,17 @@ class Scheduler;
 namespace dorvilex::shell {
 
 enum class SimMachine { lathe, mill, printer };
+
+// A lathe opened already set to one controller (the code browser, the set-up wizard).
+struct LatheLaunchConfig {
+    QString brandName;
+    QString controlName;
+};
+// A milling machine opened already set to one controller.
+struct MillingLaunchConfig {
+    QString brand;
+    QString control;
+};
 
 // The translated name of a simulator ("ui.sw_mLathe", "ui.sw_mMill", "ui.sw_mPrinter").
 QString simulatorDisplayName(SimMachine machine);
@@ -34,6 +46,13 @@ public:
     // account fills it in. Without one the action runs at once.
     using LoginGate = std::function<void(QWidget* view, SimMachine machine, std::function<void()> action)>;
     using PageBuilder = std::function<QWidget*()>;
+    using LathePageBuilder = std::function<QWidget*(const LatheLaunchConfig& config)>;
+    using MillPageBuilder = std::function<QWidget*(const MillingLaunchConfig& config)>;
+    // The program library follows the lathe: the standard folder, or the controller's.
+    struct ProgramLibrary {
+        std::function<void()> resetToStandard;
+        std::function<void(const QString& brand, const QString& control)> setControl;
+    };
     // Asks whether to replace the open simulator; answers true to go on.
     using SwitchQuestion
         = std::function<void(QWidget* view, SimMachine machine, std::function<void(bool)> answer)>;
@@ -46,6 +65,12 @@ public:
     void setSwitchQuestion(SwitchQuestion question) { m_switch = std::move(question); }
     // The simulator's own page; until one is set the route shows a page naming the simulator.
     void setPageBuilder(SimMachine machine, PageBuilder builder) { m_pages[machine] = std::move(builder); }
+    void setConfiguredPages(LathePageBuilder lathe, MillPageBuilder mill)
+    {
+        m_lathePage = std::move(lathe);
+        m_millPage = std::move(mill);
+    }
+    void setProgramLibrary(ProgramLibrary library) { m_library = std::move(library); }
     // Runs after each simulator route was pushed (the opened-simulators count of the notifications).
     void setOnOpened(std::function<void(QWidget* view)> onOpened) { m_onOpened = std::move(onOpened); }
 
@@ -53,6 +78,9 @@ public:
     void openMillSimulator(QWidget* view) { launch(view, SimMachine::mill); }
     void openPrinterSimulator(QWidget* view) { launch(view, SimMachine::printer); }
     void launch(QWidget* view, SimMachine machine);
+    // `mode` is the analytics mode: "manuale" from the code browser, "wizard" from the set-up wizard.
+    void openConfiguredLatheSimulator(QWidget* view, LatheLaunchConfig config, QString mode);
+    void openConfiguredMillSimulator(QWidget* view, MillingLaunchConfig config);
 
     // Simulator routes pushed whose page has not gone yet; never below 0.
     int openSimulatorCount() const { return *m_open; }
@@ -63,7 +91,18 @@ public:
     void pushSimulatorRoute(QWidget* view, QWidget* page, std::function<void()> closed = {});
 
 private:
-    void run(QWidget* view, SimMachine machine);
+    struct Plan {
+        SimMachine machine;
+        std::optional<QString> brand;  // configured launches only
+        QString control;
+        QString machineText;
+        QString mode;
+        std::function<QWidget*()> page;
+        QString logLine;  // written before the crash context is set
+    };
+    void gate(QWidget* view, Plan plan);
+    void run(QWidget* view, Plan plan);
+    Plan standardPlan(SimMachine machine) const;
 
     core::Scheduler& m_clock;
     core::CrashReporting* m_crash;
@@ -72,6 +111,9 @@ private:
     SwitchQuestion m_switch;
     std::map<SimMachine, PageBuilder> m_pages;
     std::function<void(QWidget*)> m_onOpened;
+    LathePageBuilder m_lathePage;
+    MillPageBuilder m_millPage;
+    ProgramLibrary m_library;
     // Shared with the routes, which may outlive the launcher.
     std::shared_ptr<int> m_open = std::make_shared<int>(0);
 };
@@ -85,6 +127,7 @@ void showSwitchMachineDialog(QWidget* view, SimMachine machine, std::function<vo
 
 // The page of a simulator whose own screen is not there yet: its name, and a
 // back button that goes through the leave confirmation.
-QWidget* simulatorPlaceholderPage(SimMachine machine, core::Scheduler& clock);
+// `controller` names the brand and control of a configured launch.
+QWidget* simulatorPlaceholderPage(SimMachine machine, core::Scheduler& clock, const QString& controller = {});
 
 }  // namespace dorvilex::shell

@@ -83,6 +83,12 @@ public:
     void toggleDeveloperMode();
     // Runs an entry as a tap would.
     void activate(const QString& id);
+    // The entry shown as selected (a section the page shows inside itself).
+    void setCurrentId(std::optional<QString> id)
+    {
+        m_config.currentId = std::move(id);
+        rebuild();
+    }
 
 protected:
     void showEvent(QShowEvent* event) override;

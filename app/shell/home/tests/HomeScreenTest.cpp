@@ -5,8 +5,11 @@
 #include "app/codes/database/tests/Fixtures.h"
 #include "app/controllers/screens/BrandControlsScreen.h"
 #include "app/core/base/PreferencesStore.h"
+#include "app/core/base/Scheduler.h"
 #include "app/shell/framework/Navigator.h"
 #include "app/shell/providers/CNCProviderV2.h"
+#include "app/shell/widgets/CncAppBar.h"
+#include "app/shell/widgets/SmallViews.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -67,9 +70,10 @@ protected:
         nav->resize(1280, 720);
     }
 
-    HomeScreen* open()
+    HomeScreen* open(core::Scheduler& clock = core::defaultScheduler(),
+                     HomeScreen::ShowcaseBuilder showcase = {})
     {
-        auto* home = new HomeScreen(core::defaultScheduler(), {}, provider.get(), &store);
+        auto* home = new HomeScreen(clock, std::move(showcase), provider.get(), &store);
         if (nav->depth() == 0)
             nav->replace(home);
         else
@@ -215,6 +219,107 @@ TEST_F(HomeTest, ABrandOpensItsControlsInsideThePanelAndBackReturnsToTheList)
     back->click();
     pump();
     EXPECT_EQ(home->brandNavigator()->depth(), 1);
+}
+
+TEST_F(HomeTest, HeaderSectionsOpenInsideThePageAndTheShowcaseGivesWayWhenNarrow)
+{
+    auto* home = open(core::defaultScheduler(), [](CncAppBar*) { return new QLabel("showcase"); });
+    HomeScreen::Hooks hooks;
+    int built = 0;
+    hooks.sections["calculator"] = [&] {
+        ++built;
+        return new QLabel("cutting data");
+    };
+    home->setHooks(std::move(hooks));
+    auto* panel = home->findChild<QWidget*>("homeSectionPanel");
+    ASSERT_TRUE(panel);
+    EXPECT_FALSE(panel->isVisibleTo(home));
+
+    nav->resize(1280, 720);
+    home->selectSection("calculator");
+    pump();
+    EXPECT_EQ(home->currentSection(), "calculator");
+    EXPECT_TRUE(panel->isVisibleTo(home));
+    EXPECT_TRUE(home->showcaseShown()) << "1280 px leave room for the showcase";
+    EXPECT_EQ(home->brandNavigator()->width(), HomeScreen::brandPanelWidth(home->width(), true));
+    EXPECT_EQ(built, 1);
+
+    // The same section keeps its pages, another one starts afresh.
+    auto* sectionNav = panel->findChild<Navigator*>("homeSectionNavigator");
+    ASSERT_TRUE(sectionNav);
+    sectionNav->push(new QWidget, "/inner");
+    home->selectSection("calculator");
+    EXPECT_EQ(panel->findChild<Navigator*>("homeSectionNavigator")->depth(), 2);
+    EXPECT_EQ(built, 1);
+    home->selectSection("converter");
+    pump();
+    sectionNav = panel->findChild<Navigator*>("homeSectionNavigator");
+    EXPECT_EQ(sectionNav->depth(), 1);
+    ASSERT_TRUE(sectionNav->findChild<QWidget*>("homeSectionPending"))
+        << "a section not built yet names itself";
+
+    nav->resize(1199, 720);
+    pump();
+    EXPECT_FALSE(home->showcaseShown()) << "below 1200 px the section takes the showcase's place";
+
+    // Back on the section's first page closes it; so does the header's home.
+    sectionNav->findChild<BackHeader*>()->goBack();
+    EXPECT_FALSE(home->currentSection());
+    EXPECT_TRUE(home->showcaseShown());
+    home->selectSection("support");
+    home->selectSection("home");
+    EXPECT_FALSE(home->currentSection());
+    EXPECT_FALSE(panel->isVisibleTo(home));
+}
+
+TEST_F(HomeTest, OpeningABrandClosesTheSectionAndHidesTheFooter)
+{
+    auto* home = open();
+    HomeScreen::Hooks hooks;
+    hooks.footer = [] { return new QLabel("footer"); };
+    home->setHooks(std::move(hooks));
+    ASSERT_TRUE(home->footer());
+    home->selectSection("metric");
+    EXPECT_TRUE(home->footer()->isVisibleTo(home));
+    home->openBrand(card(home, "FANUC")->brand());
+    pump();
+    EXPECT_FALSE(home->currentSection());
+    EXPECT_FALSE(home->footer()->isVisibleTo(home)) << "no footer under a brand page";
+    home->brandNavigator()->pop();
+    pump();
+    EXPECT_TRUE(home->footer()->isVisibleTo(home));
+}
+
+TEST_F(HomeTest, TheHardwareNoticeWaitsFourSecondsAndOnlyOnTop)
+{
+    core::ManualScheduler clock;
+    auto* home = open(clock);
+    HomeScreen::Hooks hooks;
+    int notices = 0, checks = 0;
+    hooks.hardwareNotice = [&](QWidget*) { ++notices; };
+    hooks.checkForUpdate = [&] { ++checks; };
+    home->setHooks(std::move(hooks));
+    pump();
+    clock.advance(core::Milliseconds(2999));
+    EXPECT_EQ(checks, 0);
+    clock.advance(core::Milliseconds(1));
+    EXPECT_EQ(checks, 1) << "the forced update check, 3 s after the preferences were read";
+    EXPECT_EQ(notices, 0);
+    clock.advance(core::Milliseconds(1000));
+    EXPECT_EQ(notices, 1);
+    clock.advance(core::Milliseconds(10000));
+    EXPECT_EQ(notices, 1) << "once per page";
+    EXPECT_EQ(checks, 1);
+
+    // A page opened over the home before the time is up: no notice for this home.
+    auto* second = open(clock);
+    HomeScreen::Hooks more;
+    more.hardwareNotice = [&](QWidget*) { ++notices; };
+    second->setHooks(std::move(more));
+    nav->push(new QWidget, "cnc.simulator");
+    pump();
+    clock.advance(core::Milliseconds(5000));
+    EXPECT_EQ(notices, 1);
 }
 
 }  // namespace

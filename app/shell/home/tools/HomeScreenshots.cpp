@@ -10,6 +10,9 @@
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/base/Scheduler.h"
 #include "app/core/i18n/LocalizationProvider.h"
+#include "app/core/updates/UpdateCheck.h"
+#include "app/shell/desktop/DesktopMenuBar.h"
+#include "app/shell/desktop/ToolWindows.h"
 #include "app/shell/framework/Assets.h"
 #include "app/shell/framework/Navigator.h"
 #include "app/shell/framework/Providers.h"
@@ -19,11 +22,14 @@
 #include "app/shell/providers/CNCProviderV2.h"
 #include "app/shell/theme/ThemeProvider.h"
 #include "app/shell/widgets/AppTheme.h"
+#include "app/shell/widgets/SmallViews.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMenu>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
@@ -40,6 +46,16 @@ void pump(int ms = 300)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
+
+// The shots draw the bar as on a maximised window; nothing moves.
+struct StillWindow final : shell::WindowControls {
+    bool isMaximised() const override { return true; }
+    void maximise() override {}
+    void unmaximise() override {}
+    void minimise() override {}
+    void close() override {}
+    void startDrag() override {}
+};
 
 class SmallTables : public codes::SeedTableSource {
 public:
@@ -101,6 +117,15 @@ int main(int argc, char** argv)
     shell::applyTheme(&root, dark);
     auto* column = new QVBoxLayout(&root);
     column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    shell::ToolWindows tools;
+    shell::DesktopMenuBar::Options barOptions;
+    barOptions.tools = &tools;
+    barOptions.theme = &theme;
+    barOptions.isSchool = [] { return true; };
+    barOptions.window = std::make_unique<StillWindow>();
+    auto* bar = new shell::DesktopMenuBar(std::move(barOptions), &root);
+    column->addWidget(bar);
     auto* nav = new shell::Navigator(QStringLiteral("shots"), &root);
     column->addWidget(nav);
     new shell::RootOverlay(&root, core::defaultScheduler());
@@ -119,10 +144,43 @@ int main(int argc, char** argv)
         return box;
     };
     auto* screen = new shell::HomeScreen(core::defaultScheduler(), showcase, &provider, &prefs);
+    shell::HomeScreen::Hooks hooks;
+    hooks.footer = [] {
+        return new shell::AboutFooter(QStringLiteral("V26.12.0.120"), core::updateNotifier(),
+                                      core::defaultScheduler());
+    };
+    screen->setHooks(std::move(hooks));
     nav->replace(screen, "/home");
     pump();
     screen->toggleFavoriteBrand(2);  // FANUC
     shoot("home");
+
+    // The menu panels are windows of their own: taken from the screen.
+    auto shootScreen = [&](const char* name) {
+        pump();
+        if (QScreen* screenOut = QGuiApplication::primaryScreen())
+            screenOut->grabWindow(0, root.x(), root.y(), root.width(), root.height())
+                .save(prefix + name + ".png");
+    };
+    bar->toggleMenu(0);
+    shootScreen("menu_file");
+    bar->toggleMenu(2);
+    shootScreen("menu_tools");
+    if (bar->openMenu())
+        bar->openMenu()->close();
+
+    screen->selectSection("calculator");
+    shoot("home_section");
+    screen->selectSection("home");
+
+    tools.menuAction(shell::ToolWindowKind::isoMetric, screen);
+    tools.menuAction(shell::ToolWindowKind::calculator, screen);
+    shoot("tool_windows");
+    tools.closeToolWindow(shell::ToolWindowKind::isoMetric);
+    tools.closeToolWindow(shell::ToolWindowKind::calculator);
+    tools.menuAction(shell::ToolWindowKind::gmCodes, screen);
+    shoot("notice_open_simulator");
+    nav->popToFirst();
 
     screen->confirmDeleteBrand(provider.brands().back());
     shoot("delete_company");

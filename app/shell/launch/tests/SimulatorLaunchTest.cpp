@@ -147,6 +147,48 @@ TEST_F(Launch, TheSignInGateDecidesWhetherAndWhenTheSimulatorOpens)
     EXPECT_EQ(launcher.openSimulatorCount(), 0);
 }
 
+TEST_F(Launch, TheCrashContextNamesControlThenMachine)
+{
+    launcher.openPrinterSimulator(home);
+    EXPECT_EQ(crash.control(), "Marlin 2.x");
+    EXPECT_EQ(crash.machine(), "DORVILEX KWP-800");
+}
+
+TEST_F(Launch, AConfiguredLaunchCarriesItsControllerToThePageAndTheLibrary)
+{
+    std::vector<QString> library;
+    launcher.setProgramLibrary({[&] { library.push_back("standard"); },
+                                [&](const QString& b, const QString& c) { library.push_back(b + "/" + c); }});
+    launcher.openConfiguredLatheSimulator(home, {"FANUC", "0i-TF"}, "manuale");
+    EXPECT_EQ(routes(), (QStringList{"/home", "cnc.simulator"}));
+    EXPECT_EQ(crash.module(), "tornio");
+    EXPECT_EQ(crash.control(), "0i-TF");
+    EXPECT_EQ(crash.machine(), "FANUC");
+    EXPECT_EQ(nav.topPage()->findChild<QLabel*>("simulatorController")->text(), "FANUC · 0i-TF");
+    EXPECT_EQ(library, std::vector<QString>{"FANUC/0i-TF"});
+
+    std::optional<LatheLaunchConfig> built;
+    launcher.setConfiguredPages(
+        [&](const LatheLaunchConfig& c) {
+            built = c;
+            return new QWidget;
+        },
+        {});
+    launcher.openConfiguredLatheSimulator(nav.topPage(), {"SIEMENS", "840D sl"}, "wizard");
+    pump();
+    ASSERT_TRUE(built);
+    EXPECT_EQ(built->controlName, "840D sl");
+    EXPECT_EQ(routes(), (QStringList{"/home", "cnc.simulator"})) << "the configured launch replaces too";
+
+    launcher.openLatheSimulator(nav.topPage());
+    EXPECT_EQ(library.back(), "standard") << "a plain lathe goes back to the standard folder";
+    launcher.openConfiguredMillSimulator(nav.topPage(), {"HEIDENHAIN", "TNC 640"});
+    pump();
+    EXPECT_EQ(library.size(), 3u) << "the milling machine leaves the lathe library alone";
+    EXPECT_EQ(crash.module(), "fresatrice");
+    EXPECT_EQ(crash.control(), "TNC 640");
+}
+
 TEST(SimulatorNames, EachMachineHasItsOwnText)
 {
     EXPECT_EQ(simulatorDisplayName(SimMachine::lathe), "ui.sw_mLathe");

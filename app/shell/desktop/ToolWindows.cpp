@@ -1,0 +1,500 @@
+#include "app/shell/desktop/ToolWindows.h"
+
+#include "app/core/i18n/LocalizationProvider.h"
+#include "app/shell/framework/Navigator.h"
+#include "app/shell/framework/RootOverlay.h"
+#include "app/shell/widgets/AppTheme.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <memory>
+
+namespace dorvilex::shell {
+namespace {
+
+QString text(const QString& key) { return core::tr(key); }
+
+int indexOf(ToolWindowKind kind) { return static_cast<int>(kind); }
+
+// The widget the frames float in: the root view under its overlay, so toasts
+// stay above them; the window itself outside the application's tree (tests).
+QWidget* hostOf(QWidget* context)
+{
+    if (!context)
+        return nullptr;
+    if (RootOverlay* overlay = RootOverlay::of(context))
+        return overlay->parentWidget();
+    return context->window();
+}
+
+// A content of a tool whose section does not exist yet: its name and a note.
+QWidget* pendingContent(const QString& title)
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("toolWindowPending"));
+    auto* column = new QVBoxLayout(page);
+    column->addStretch(1);
+    auto* name = new QLabel(title, page);
+    name->setTextFormat(Qt::PlainText);
+    name->setAlignment(Qt::AlignCenter);
+    name->setWordWrap(true);
+    name->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700;"));
+    column->addWidget(name);
+    auto* note = new QLabel(text(QStringLiteral("ui.tw_pending")), page);
+    note->setTextFormat(Qt::PlainText);
+    note->setAlignment(Qt::AlignCenter);
+    note->setWordWrap(true);
+    column->addWidget(note);
+    column->addStretch(2);
+    return page;
+}
+
+}  // namespace
+
+ToolWindow ToolWindow::defaults(ToolWindowKind kind)
+{
+    ToolWindow w{kind, {}, {}, 1.0, false, {}, {}, false, {}};
+    switch (kind) {
+    case ToolWindowKind::gmCodes:
+        w.titleKey = QStringLiteral("ui.tw_gmCodeTitle");
+        w.position = {250, 120};
+        w.designSize = {430, 660};
+        w.scale = 0.5;
+        break;
+    case ToolWindowKind::calculator:
+        w.titleKey = QStringLiteral("ui.tw_calculatorTitle");
+        w.position = {230, 110};
+        w.designSize = {340, 600};
+        w.fixedAspect = true;
+        break;
+    case ToolWindowKind::cuttingCalculator:
+        w.titleKey = QStringLiteral("ui.tw_cuttingTitle");
+        w.position = {180, 90};
+        w.designSize = {430, 660};
+        w.scale = 0.5;
+        break;
+    case ToolWindowKind::isoMetric:
+        w.titleKey = QStringLiteral("ui.tw_isoMetricTitle");
+        w.position = {110, 60};
+        w.designSize = {430, 660};
+        w.scale = 0.5;
+        break;
+    case ToolWindowKind::panelManual:
+        w.titleKey = QStringLiteral("ui.mt_panelManualUpper");
+        w.position = {140, 90};
+        w.designSize = {960, 580};
+        break;
+    case ToolWindowKind::operatorPanel:
+        w.titleKey = QStringLiteral("ui.mt_operatorPanelUpper");
+        w.position = {90, 60};
+        w.designSize = {900, 560};
+        break;
+    case ToolWindowKind::latheInfo:
+        w.titleKey = QStringLiteral("ui.mt_latheInfoUpper");
+        w.position = {300, 140};
+        w.designSize = {430, 660};
+        w.scale = 0.5;
+        break;
+    }
+    w.size = QSize(qRound(w.designSize.width() * w.scale), qRound(w.designSize.height() * w.scale));
+    return w;
+}
+
+QPoint clampToolWindowPosition(QPoint wanted, QSize hostSize)
+{
+    const int maxX = std::max(0, hostSize.width() - 120);
+    const int maxY = std::max(0, hostSize.height() - 60);
+    return {std::clamp(wanted.x(), 0, maxX), std::clamp(wanted.y(), 0, maxY)};
+}
+
+QSize clampToolWindowSize(const ToolWindow& window, QSize wanted, QPoint position, QSize hostSize)
+{
+    const int maxW = std::max(260, hostSize.width() - position.x() - 8);
+    const int maxH = std::max(180, hostSize.height() - position.y() - 44);
+    const int w = std::clamp(wanted.width(), 260, maxW);
+    if (window.fixedAspect && window.designSize.width() > 0) {
+        const double ratio = double(window.designSize.height()) / window.designSize.width();
+        return {w, std::max(180, qRound(w * ratio))};
+    }
+    return {w, std::clamp(wanted.height(), 180, maxH)};
+}
+
+ToolWindows::~ToolWindows()
+{
+    for (auto& w : m_windows)
+        if (w && w->entry)
+            delete w->entry.data();
+}
+
+void ToolWindows::setContent(ToolWindowKind kind, ContentBuilder builder)
+{
+    m_contents[indexOf(kind)] = std::move(builder);
+}
+
+ToolWindow& ToolWindows::window(ToolWindowKind kind)
+{
+    auto& slot = m_windows[indexOf(kind)];
+    if (!slot)
+        slot = ToolWindow::defaults(kind);
+    return *slot;
+}
+
+bool ToolWindows::isOpen(ToolWindowKind kind) const
+{
+    const auto& slot = m_windows[indexOf(kind)];
+    return slot && slot->isOpen();
+}
+
+QWidget* ToolWindows::buildContent(ToolWindowKind kind)
+{
+    const bool needsLathe = kind == ToolWindowKind::latheInfo;
+    const bool needsSimulator = kind == ToolWindowKind::gmCodes;
+    // Without the simulator these two show nothing.
+    if ((needsLathe && !m_active.lathe) || (needsSimulator && !m_active.lathe && !m_active.milling))
+        return new QWidget;
+    // With both simulators open the code list is the lathe's.
+    ActiveSimulators seen = m_active;
+    if (needsSimulator && seen.lathe)
+        seen.milling = nullptr;
+    if (const auto& builder = m_contents[indexOf(kind)])
+        if (QWidget* content = builder(seen))
+            return content;
+    return pendingContent(text(window(kind).titleKey));
+}
+
+void ToolWindows::openToolWindow(ToolWindowKind kind, QWidget* context)
+{
+    ToolWindow& model = window(kind);
+    if (model.isOpen()) {
+        closeToolWindow(kind);
+        return;
+    }
+    QWidget* host = hostOf(context);
+    if (!host)
+        return;
+    model.minimised = false;
+    auto* frame = new FloatingToolWindow(*this, model, buildContent(kind), host);
+    model.entry = frame;
+    frame->show();
+    frame->raise();
+    if (RootOverlay* overlay = RootOverlay::of(context))
+        overlay->raise();
+}
+
+void ToolWindows::closeToolWindow(ToolWindowKind kind)
+{
+    auto& slot = m_windows[indexOf(kind)];
+    if (!slot || !slot->entry)
+        return;
+    QWidget* frame = slot->entry.data();
+    slot->entry.clear();
+    frame->hide();
+    frame->deleteLater();
+}
+
+void ToolWindows::menuAction(ToolWindowKind kind, QWidget* context)
+{
+    switch (kind) {
+    case ToolWindowKind::gmCodes:
+        if (!isOpen(kind) && !m_active.lathe && !m_active.milling) {
+            showNoticeDialog(context, text(QStringLiteral("ui.mt_openSimFirst")),
+                             text(QStringLiteral("ui.dm_gmList")));
+            return;
+        }
+        break;
+    case ToolWindowKind::latheInfo:
+        if (!isOpen(kind) && !m_active.lathe) {
+            showNoticeDialog(context, text(QStringLiteral("ui.mt_openLatheFirstInfo")),
+                             text(QStringLiteral("ui.dm_latheInfo")));
+            return;
+        }
+        break;
+    case ToolWindowKind::panelManual:
+    case ToolWindowKind::operatorPanel:
+        if (!isOpen(kind) && m_gate) {
+            QPointer<QWidget> guard = context;
+            m_gate(context, [this, kind, guard] {
+                if (guard && guard->isVisible())
+                    openToolWindow(kind, guard);
+            });
+            return;
+        }
+        break;
+    case ToolWindowKind::calculator:
+    case ToolWindowKind::cuttingCalculator:
+    case ToolWindowKind::isoMetric:
+        break;
+    }
+    openToolWindow(kind, context);
+}
+
+void ToolWindows::openMeasure(QWidget* context)
+{
+    if (m_active.openLatheMeasure) {
+        m_active.openLatheMeasure();
+        return;
+    }
+    showNoticeDialog(context, text(QStringLiteral("ui.mt_openLatheFirst")),
+                     text(QStringLiteral("fresa.measure_title")));
+}
+
+void ToolWindows::latheClosed()
+{
+    m_active.lathe = nullptr;
+    m_active.latheViewSettings = nullptr;
+    m_active.openLatheMeasure = nullptr;
+    closeToolWindow(ToolWindowKind::gmCodes);
+    // The information window stays, with nothing left to show.
+    if (auto& info = m_windows[indexOf(ToolWindowKind::latheInfo)]; info && info->entry)
+        if (auto* frame = qobject_cast<FloatingToolWindow*>(info->entry.data()))
+            frame->replaceContent(new QWidget);
+}
+
+void ToolWindows::millingClosed()
+{
+    m_active.milling = nullptr;
+    closeToolWindow(ToolWindowKind::gmCodes);
+}
+
+// --- the frame ---------------------------------------------------------------
+
+FloatingToolWindow::FloatingToolWindow(ToolWindows& owner, ToolWindow& model, QWidget* content, QWidget* host)
+    : QWidget(host), m_owner(owner), m_model(model)
+{
+    setObjectName(QStringLiteral("toolWindow"));
+    setAttribute(Qt::WA_StyledBackground);
+    const bool dark = isDarkView(host);
+    const ThemeColors& colors = themeColors(dark);
+    setStyleSheet(QStringLiteral("#toolWindow { background: %1; border: 1px solid %2; border-radius: 10px; }"
+                                 "#toolWindowTitle { background: %3; border-top-left-radius: 10px;"
+                                 " border-top-right-radius: 10px; }"
+                                 "#toolWindowTitle QLabel, #toolWindowTitle QToolButton { color: %4;"
+                                 " background: transparent; border: none; font-weight: 700; }")
+                      .arg(colors.surface.name(), colors.cardBorder.name(), colors.primaryContainer.name(),
+                           colors.onPrimaryContainer.name()));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(1, 1, 1, 1);
+    column->setSpacing(0);
+
+    m_title = new QWidget(this);
+    m_title->setObjectName(QStringLiteral("toolWindowTitle"));
+    m_title->setAttribute(Qt::WA_StyledBackground);
+    m_title->setFixedHeight(kTitleHeight);
+    m_title->setCursor(Qt::SizeAllCursor);
+    m_title->installEventFilter(this);
+    auto* row = new QHBoxLayout(m_title);
+    row->setContentsMargins(10, 0, 4, 0);
+    auto* handle = new QLabel(QStringLiteral("⠿"), m_title);
+    row->addWidget(handle);
+    auto* title = new QLabel(core::tr(model.titleKey), m_title);
+    title->setObjectName(QStringLiteral("toolWindowTitleText"));
+    title->setTextFormat(Qt::PlainText);
+    row->addWidget(title, 1);
+    auto* minimise = new QToolButton(m_title);
+    minimise->setObjectName(QStringLiteral("toolWindowMinimise"));
+    minimise->setText(QStringLiteral("—"));
+    minimise->setCursor(Qt::PointingHandCursor);
+    connect(minimise, &QToolButton::clicked, this, &FloatingToolWindow::toggleMinimised);
+    row->addWidget(minimise);
+    auto* close = new QToolButton(m_title);
+    close->setObjectName(QStringLiteral("toolWindowClose"));
+    close->setText(QStringLiteral("✕"));
+    close->setCursor(Qt::PointingHandCursor);
+    const ToolWindowKind kind = model.kind;
+    connect(close, &QToolButton::clicked, this, [this, kind] { m_owner.closeToolWindow(kind); });
+    row->addWidget(close);
+    column->addWidget(m_title);
+
+    // Each content gets its own page stack, apart from the window's.
+    m_body = new QWidget(this);
+    auto* bodyColumn = new QVBoxLayout(m_body);
+    bodyColumn->setContentsMargins(0, 0, 0, 0);
+    m_stack = new Navigator(QStringLiteral("tool-window-navigator"), m_body);
+    m_stack->setObjectName(QStringLiteral("toolWindowNavigator"));
+    m_stack->push(content, QStringLiteral("/"));
+    bodyColumn->addWidget(m_stack);
+    column->addWidget(m_body, 1);
+
+    m_grip = new QWidget(this);
+    m_grip->setObjectName(QStringLiteral("toolWindowGrip"));
+    m_grip->setFixedSize(16, 16);
+    m_grip->setCursor(Qt::SizeFDiagCursor);
+    m_grip->installEventFilter(this);
+    host->installEventFilter(this);
+    place();
+}
+
+FloatingToolWindow::~FloatingToolWindow()
+{
+    if (m_model.entry == this)
+        m_model.entry.clear();
+}
+
+void FloatingToolWindow::toggleMinimised()
+{
+    m_model.minimised = !m_model.minimised;
+    place();
+}
+
+void FloatingToolWindow::place()
+{
+    QWidget* host = parentWidget();
+    if (!host)
+        return;
+    const QPoint at = clampToolWindowPosition(m_model.position, host->size());
+    m_body->setVisible(!m_model.minimised);
+    m_grip->setVisible(!m_model.minimised);
+    if (m_model.minimised)
+        setGeometry(QRect(at, QSize(kMinimisedWidth, kTitleHeight + 2)));
+    else
+        setGeometry(QRect(at, QSize(m_model.size.width() + 2, m_model.size.height() + kTitleHeight + 2)));
+    if (!m_model.minimised)
+        m_grip->move(width() - m_grip->width() - 2, height() - m_grip->height() - 2);
+}
+
+void FloatingToolWindow::moveBy(QPoint delta)
+{
+    if (QWidget* host = parentWidget())
+        m_model.position = clampToolWindowPosition(m_model.position + delta, host->size());
+    place();
+}
+
+void FloatingToolWindow::resizeTo(QSize wanted)
+{
+    if (QWidget* host = parentWidget())
+        m_model.size = clampToolWindowSize(m_model, wanted, pos(), host->size());
+    place();
+}
+
+QWidget* FloatingToolWindow::content() const { return m_stack->depth() > 0 ? m_stack->topPage() : nullptr; }
+
+void FloatingToolWindow::replaceContent(QWidget* content)
+{
+    m_stack->popToFirst();
+    m_stack->replace(content, QStringLiteral("/"));
+}
+
+bool FloatingToolWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize) {
+        place();
+        return false;
+    }
+    if (watched != m_title && watched != m_grip)
+        return QWidget::eventFilter(watched, event);
+    auto* mouse = dynamic_cast<QMouseEvent*>(event);
+    if (!mouse)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (mouse->button() != Qt::LeftButton)
+            break;
+        raise();
+        m_dragFrom = mouse->globalPosition().toPoint();
+        m_resizeFrom = m_model.size;
+        m_dragging = watched == m_title;
+        m_resizing = watched == m_grip;
+        return true;
+    case QEvent::MouseMove: {
+        const QPoint now = mouse->globalPosition().toPoint();
+        if (m_dragging) {
+            moveBy(now - m_dragFrom);
+            m_dragFrom = now;
+            return true;
+        }
+        if (m_resizing) {
+            const QPoint d = now - m_dragFrom;
+            resizeTo(QSize(m_resizeFrom.width() + d.x(), m_resizeFrom.height() + d.y()));
+            return true;
+        }
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+        m_dragging = m_resizing = false;
+        return true;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FloatingToolWindow::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    if (m_model.minimised)
+        return;
+    // The resize grip: three short diagonals in the corner.
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(themeColors(isDarkView(this)).onSurface, 1.2));
+    const QRect g = m_grip->geometry();
+    for (int i = 0; i < 3; ++i)
+        p.drawLine(g.right() - 2 - i * 4, g.bottom(), g.right(), g.bottom() - 2 - i * 4);
+}
+
+// --- the notice --------------------------------------------------------------
+
+void showNoticeDialog(QWidget* context, const QString& message, const QString& title)
+{
+    Navigator* nav = context ? Navigator::of(context) : nullptr;
+    if (!nav && context)
+        nav = Navigator::rootOf(context);
+    if (!nav)
+        return;
+    const bool dark = isDarkView(context);
+    auto* dialog = new QFrame;
+    dialog->setObjectName(QStringLiteral("noticeDialog"));
+    dialog->setMinimumWidth(380);
+    dialog->setMaximumWidth(520);
+    dialog->setStyleSheet(
+        QStringLiteral("#noticeDialog { background: %1; border: 1px solid #FF9800; border-radius: 16px; }"
+                       "#noticeDialog QLabel { background: transparent; }"
+                       "#noticeTitle { color: %2; font-size: 17px; font-weight: 700; }"
+                       "#noticeMessage { color: %3; font-size: 14px; }"
+                       "#noticeMark { color: #FF9800; background: rgba(255,152,0,26); border-radius: 8px;"
+                       " padding: 8px; font-size: 20px; }")
+            .arg(dark ? QStringLiteral("#1E1E1E") : QStringLiteral("#FFFFFF"),
+                 dark ? QStringLiteral("#FFFFFF") : QStringLiteral("rgba(0,0,0,222)"),
+                 dark ? QStringLiteral("rgba(255,255,255,179)") : QStringLiteral("rgba(0,0,0,222)")));
+    auto* column = new QVBoxLayout(dialog);
+    column->setContentsMargins(24, 20, 24, 16);
+    column->setSpacing(12);
+    auto* head = new QHBoxLayout;
+    head->setSpacing(12);
+    auto* mark = new QLabel(QStringLiteral("ⓘ"), dialog);
+    mark->setObjectName(QStringLiteral("noticeMark"));
+    head->addWidget(mark);
+    auto* heading = new QLabel(title, dialog);
+    heading->setObjectName(QStringLiteral("noticeTitle"));
+    heading->setTextFormat(Qt::PlainText);
+    heading->setWordWrap(true);
+    head->addWidget(heading, 1);
+    column->addLayout(head);
+    auto* body = new QLabel(message, dialog);
+    body->setObjectName(QStringLiteral("noticeMessage"));
+    body->setTextFormat(Qt::PlainText);
+    body->setWordWrap(true);
+    column->addWidget(body);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto* ok = new QPushButton(core::tr(QStringLiteral("codes.hoCapito")), dialog);
+    ok->setObjectName(QStringLiteral("noticeOk"));
+    ok->setProperty("raised", true);
+    QObject::connect(ok, &QPushButton::clicked, dialog, [dialog] {
+        if (Navigator* n = Navigator::of(dialog); n && n->topPage() == dialog)
+            n->pop();
+    });
+    buttons->addWidget(ok);
+    column->addLayout(buttons);
+    nav->pushModal(dialog, QStringLiteral("noticeDialog"), ModalOptions{0, false, true, title});
+}
+
+}  // namespace dorvilex::shell

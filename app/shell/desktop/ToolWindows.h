@@ -1,0 +1,166 @@
+#pragma once
+
+#include "app/core/base/UiOnly.h"
+
+#include <QPoint>
+#include <QPointer>
+#include <QSize>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+namespace dorvilex::lathe {
+class LatheState;
+}
+namespace dorvilex::milling {
+class MillingState;
+}
+
+namespace dorvilex::shell {
+
+class Navigator;
+class ViewSettings;
+
+// The simulator screens open now, as they offer their live models to the
+// tool windows. The lathe and milling screens set their fields when their
+// model is ready and clear them when they go.
+struct ActiveSimulators {
+    lathe::LatheState* lathe = nullptr;
+    ViewSettings* latheViewSettings = nullptr;
+    std::function<void()> openLatheMeasure;
+    milling::MillingState* milling = nullptr;
+};
+
+enum class ToolWindowKind {
+    gmCodes,
+    calculator,
+    cuttingCalculator,
+    isoMetric,
+    panelManual,
+    operatorPanel,
+    latheInfo
+};
+inline constexpr int kToolWindowKinds = 7;
+
+// One floating tool window: created at its first use and kept, so it reopens
+// where the user left it.
+struct ToolWindow {
+    ToolWindowKind kind;
+    QString titleKey;  // translated when shown
+    QSize designSize;
+    double scale = 1.0;
+    bool fixedAspect = false;
+    QPoint position;
+    QSize size;  // of the content area
+    bool minimised = false;
+    QPointer<QWidget> entry;  // the frame while the window is open
+
+    bool isOpen() const { return !entry.isNull(); }
+    // The first size: designSize × scale.
+    static ToolWindow defaults(ToolWindowKind kind);
+};
+
+// Where a frame of `frameSize` is drawn for a wanted top-left corner inside a
+// host of `hostSize`: x within 0 .. width − 120, y within 0 .. height − 60.
+QPoint clampToolWindowPosition(QPoint wanted, QSize hostSize);
+// The content size after the resize handle was dragged to `wanted`: at least
+// 260 × 180, at most the room to the right edge minus 8 and to the bottom
+// minus 44; with fixedAspect the height follows the width.
+QSize clampToolWindowSize(const ToolWindow& window, QSize wanted, QPoint position, QSize hostSize);
+
+// The seven tool windows of the desktop menu bar and the registry they read.
+// One instance lives with the root view and is handed to the menu bar.
+class ToolWindows {
+public:
+    // Builds a window's content; the G/M list and the lathe information get
+    // the registry to find the open simulator's models.
+    using ContentBuilder = std::function<QWidget*(const ActiveSimulators& active)>;
+    // Runs `action` once the user is signed in.
+    using LoginGate = std::function<void(QWidget* context, std::function<void()> action)>;
+
+    ToolWindows() = default;
+    ToolWindows(const ToolWindows&) = delete;
+    ToolWindows& operator=(const ToolWindows&) = delete;
+    ~ToolWindows();
+
+    ActiveSimulators& active() { return m_active; }
+    const ActiveSimulators& active() const { return m_active; }
+
+    // Until a section sets its content the window names the tool.
+    void setContent(ToolWindowKind kind, ContentBuilder builder);
+    void setLoginGate(LoginGate gate) { m_gate = std::move(gate); }
+
+    // The model, created at its first use.
+    ToolWindow& window(ToolWindowKind kind);
+    bool isOpen(ToolWindowKind kind) const;
+
+    // Open when closed, closed when open; the frame goes on the window of `context`.
+    void openToolWindow(ToolWindowKind kind, QWidget* context);
+    void closeToolWindow(ToolWindowKind kind);
+
+    // The menu bar's items: the notices and the sign-in come first where the
+    // window needs them.
+    void menuAction(ToolWindowKind kind, QWidget* context);
+    void openMeasure(QWidget* context);
+
+    // Called by the lathe and milling screens as they go: their registry
+    // fields are cleared and the G/M code list closes.
+    void latheClosed();
+    void millingClosed();
+
+private:
+    QWidget* buildContent(ToolWindowKind kind);
+
+    ActiveSimulators m_active;
+    std::array<std::optional<ToolWindow>, kToolWindowKinds> m_windows;
+    std::array<ContentBuilder, kToolWindowKinds> m_contents;
+    LoginGate m_gate;
+};
+
+// The frame of a tool window: a title bar that moves it, a minimise toggle
+// and a close button, the content in a page stack of its own, and a resize
+// handle at the lower right.
+class FloatingToolWindow : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kTitleHeight = 36;
+    static constexpr int kMinimisedWidth = 240;
+
+    FloatingToolWindow(ToolWindows& owner, ToolWindow& model, QWidget* content, QWidget* host);
+    ~FloatingToolWindow() override;
+
+    ToolWindow& model() const { return m_model; }
+    void toggleMinimised();
+    // Puts the frame where the model says, clamped to the host.
+    void place();
+    void moveBy(QPoint delta);
+    void resizeTo(QSize wanted);
+    // The content shown now (the first page of the window's own stack).
+    QWidget* content() const;
+    void replaceContent(QWidget* content);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    ToolWindows& m_owner;
+    ToolWindow& m_model;
+    QWidget* m_title = nullptr;
+    QWidget* m_body = nullptr;
+    QWidget* m_grip = nullptr;
+    Navigator* m_stack = nullptr;
+    QPoint m_dragFrom;
+    QSize m_resizeFrom;
+    bool m_dragging = false;
+    bool m_resizing = false;
+};
+
+// A modal information dialog: an orange info mark, the title, the message
+// and one "codes.hoCapito" button.
+void showNoticeDialog(QWidget* context, const QString& message, const QString& title);
+
+}  // namespace dorvilex::shell

@@ -1,0 +1,190 @@
+#include "app/shell/desktop/ToolWindows.h"
+
+#include "app/shell/framework/Navigator.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using namespace dorvilex;
+using namespace dorvilex::shell;
+
+namespace {
+
+void pump(int ms = 20)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// Stand-ins for the live models: the registry only holds their addresses.
+lathe::LatheState* someLathe() { return reinterpret_cast<lathe::LatheState*>(0x1000); }
+milling::MillingState* someMill() { return reinterpret_cast<milling::MillingState*>(0x2000); }
+
+class Tools : public ::testing::Test {
+protected:
+    Tools()
+    {
+        nav.resize(1280, 720);
+        home = new QWidget;
+        nav.push(home, "/home");
+        nav.show();
+    }
+    QString noticeMessage() const
+    {
+        auto* label = nav.topPage() ? nav.topPage()->findChild<QLabel*>("noticeMessage") : nullptr;
+        return label ? label->text() : QString();
+    }
+
+    Navigator nav{QStringLiteral("root")};
+    QWidget* home = nullptr;
+    ToolWindows tools;
+};
+
+}  // namespace
+
+TEST_F(Tools, AMenuItemTogglesItsWindowAndTheWindowKeepsItsPlace)
+{
+    tools.menuAction(ToolWindowKind::calculator, home);
+    ASSERT_TRUE(tools.isOpen(ToolWindowKind::calculator));
+    auto* frame = qobject_cast<FloatingToolWindow*>(tools.window(ToolWindowKind::calculator).entry.data());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->pos(), QPoint(230, 110));
+    EXPECT_EQ(tools.window(ToolWindowKind::calculator).size, QSize(340, 600));
+    EXPECT_EQ(tools.window(ToolWindowKind::isoMetric).size, QSize(215, 330)) << "430 × 660 at half scale";
+
+    frame->moveBy({40, 10});
+    frame->toggleMinimised();
+    tools.menuAction(ToolWindowKind::calculator, home);
+    pump();
+    EXPECT_FALSE(tools.isOpen(ToolWindowKind::calculator));
+
+    tools.menuAction(ToolWindowKind::calculator, home);
+    ToolWindow& model = tools.window(ToolWindowKind::calculator);
+    EXPECT_EQ(model.entry->pos(), QPoint(270, 120)) << "reopens where it was left";
+    EXPECT_FALSE(model.minimised) << "every opening starts expanded";
+}
+
+TEST_F(Tools, WindowsThatNeedASimulatorSayWhichOne)
+{
+    tools.menuAction(ToolWindowKind::gmCodes, home);
+    EXPECT_FALSE(tools.isOpen(ToolWindowKind::gmCodes));
+    EXPECT_EQ(noticeMessage(), "ui.mt_openSimFirst");
+    nav.pop();
+
+    tools.menuAction(ToolWindowKind::latheInfo, home);
+    EXPECT_EQ(noticeMessage(), "ui.mt_openLatheFirstInfo");
+    nav.pop();
+
+    tools.openMeasure(home);
+    EXPECT_EQ(noticeMessage(), "ui.mt_openLatheFirst");
+    nav.pop();
+
+    int measured = 0;
+    tools.active().lathe = someLathe();
+    tools.active().openLatheMeasure = [&] { ++measured; };
+    tools.openMeasure(home);
+    EXPECT_EQ(measured, 1);
+    EXPECT_EQ(nav.depth(), 1) << "no notice once a lathe offers its measuring tool";
+}
+
+TEST_F(Tools, TheCodeListIsTheLathesWhenBothSimulatorsAreOpen)
+{
+    std::vector<std::pair<bool, bool>> seen;
+    tools.setContent(ToolWindowKind::gmCodes, [&](const ActiveSimulators& a) {
+        seen.push_back({a.lathe != nullptr, a.milling != nullptr});
+        return new QLabel("codes");
+    });
+    tools.active().lathe = someLathe();
+    tools.active().milling = someMill();
+    tools.menuAction(ToolWindowKind::gmCodes, home);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], std::make_pair(true, false));
+    tools.closeToolWindow(ToolWindowKind::gmCodes);
+
+    tools.active().lathe = nullptr;
+    tools.menuAction(ToolWindowKind::gmCodes, home);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1], std::make_pair(false, true));
+}
+
+TEST_F(Tools, ClosingTheLatheClosesTheCodeListAndEmptiesTheInformation)
+{
+    tools.setContent(ToolWindowKind::latheInfo, [](const ActiveSimulators&) { return new QLabel("info"); });
+    tools.active().lathe = someLathe();
+    tools.active().openLatheMeasure = [] {};
+    tools.menuAction(ToolWindowKind::gmCodes, home);
+    tools.menuAction(ToolWindowKind::latheInfo, home);
+    ASSERT_TRUE(tools.isOpen(ToolWindowKind::gmCodes));
+    ASSERT_TRUE(tools.isOpen(ToolWindowKind::latheInfo));
+    auto* info = qobject_cast<FloatingToolWindow*>(tools.window(ToolWindowKind::latheInfo).entry.data());
+    ASSERT_NE(qobject_cast<QLabel*>(info->content()), nullptr);
+
+    tools.latheClosed();
+    pump();
+    EXPECT_FALSE(tools.isOpen(ToolWindowKind::gmCodes));
+    EXPECT_TRUE(tools.isOpen(ToolWindowKind::latheInfo));
+    EXPECT_EQ(qobject_cast<QLabel*>(info->content()), nullptr) << "left open, with nothing in it";
+    EXPECT_EQ(tools.active().lathe, nullptr);
+    EXPECT_FALSE(tools.active().openLatheMeasure);
+}
+
+TEST_F(Tools, PanelWindowsOpenOnlyAfterASuccessfulSignIn)
+{
+    std::function<void()> pending;
+    tools.setLoginGate([&](QWidget*, std::function<void()> action) { pending = std::move(action); });
+    tools.menuAction(ToolWindowKind::operatorPanel, home);
+    EXPECT_FALSE(tools.isOpen(ToolWindowKind::operatorPanel)) << "waits for the sign-in";
+    ASSERT_TRUE(pending);
+    pending();
+    EXPECT_TRUE(tools.isOpen(ToolWindowKind::operatorPanel));
+    EXPECT_EQ(tools.window(ToolWindowKind::operatorPanel).titleKey, "ui.mt_operatorPanelUpper");
+
+    pending = nullptr;
+    tools.menuAction(ToolWindowKind::operatorPanel, home);
+    pump();
+    EXPECT_FALSE(pending) << "closing needs no sign-in";
+    EXPECT_FALSE(tools.isOpen(ToolWindowKind::operatorPanel));
+}
+
+TEST(ToolWindowGeometry, PositionAndSizeStayInsideTheMainWindow)
+{
+    struct Case {
+        QPoint wanted;
+        QSize host;
+        QPoint drawn;
+    };
+    for (const Case& c : {Case{{2000, 100}, {800, 600}, {680, 100}}, Case{{-50, -20}, {800, 600}, {0, 0}},
+                          Case{{300, 900}, {1280, 720}, {300, 660}}, Case{{10, 10}, {100, 40}, {0, 0}}})
+        EXPECT_EQ(clampToolWindowPosition(c.wanted, c.host), c.drawn) << c.wanted.x() << "," << c.wanted.y();
+
+    ToolWindow list = ToolWindow::defaults(ToolWindowKind::gmCodes);
+    EXPECT_EQ(clampToolWindowSize(list, {100, 100}, {0, 0}, {1280, 720}), QSize(260, 180));
+    EXPECT_EQ(clampToolWindowSize(list, {5000, 5000}, {200, 100}, {1280, 720}), QSize(1072, 576));
+    ToolWindow calc = ToolWindow::defaults(ToolWindowKind::calculator);
+    EXPECT_EQ(clampToolWindowSize(calc, {340, 100}, {0, 0}, {1280, 720}), QSize(340, 600))
+        << "the height follows the width at 340 × 600";
+}
+
+TEST_F(Tools, TheFrameMovesByItsTitleAndClosesByItsButton)
+{
+    tools.menuAction(ToolWindowKind::cuttingCalculator, home);
+    auto* frame
+        = qobject_cast<FloatingToolWindow*>(tools.window(ToolWindowKind::cuttingCalculator).entry.data());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->findChild<QLabel*>("toolWindowTitleText")->text(), "ui.tw_cuttingTitle");
+    EXPECT_NE(frame->findChild<QWidget*>("toolWindowPending"), nullptr) << "names the tool until it exists";
+    frame->toggleMinimised();
+    EXPECT_EQ(frame->width(), FloatingToolWindow::kMinimisedWidth);
+    frame->toggleMinimised();
+    frame->findChild<QAbstractButton*>("toolWindowClose")->click();
+    pump();
+    EXPECT_FALSE(tools.isOpen(ToolWindowKind::cuttingCalculator));
+}

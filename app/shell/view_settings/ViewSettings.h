@@ -1,0 +1,76 @@
+#pragma once
+
+#include "app/core/base/ChangeNotifier.h"
+#include "app/core/base/Log.h"
+
+namespace dorvilex::core {
+class PreferencesStore;
+}
+
+namespace dorvilex::shell {
+
+// Stored by index: the order is part of the preferences.
+enum class WorkpieceMaterialType {
+    steel,
+    aluminum,
+    brass,
+    copper,
+    titanium,
+    stainless,
+    castIron,
+    bronze,
+    plastic,
+    plasticBlue,
+    plasticRed,
+    plasticGreen,
+    plasticYellow,
+    plasticBlack
+};
+enum class UnitSystem { metric, inch };
+
+// The lathe view's display and default-setup preferences, one preference per
+// field ("view_settings_v1_" + the field's name). The lathe route creates one,
+// loads it and hands it to the lathe screens; the settings page changes the
+// fields, saves them and notifies.
+class ViewSettings : public core::ChangeNotifier {
+public:
+    static constexpr char kPrefix[] = "view_settings_v1_";
+    static constexpr double kHudScaleMin = 0.8;
+    static constexpr double kHudScaleMax = 1.0;
+
+    // `log` is the debug console (the process one when empty).
+    explicit ViewSettings(core::PreferencesStore& store, core::LogSink log = {});
+
+    bool rapidMoves = true;
+    bool feedMoves = true;
+    bool chuck = true;
+    bool workpiece = true;
+    bool grid = true;
+    bool coordSystem = true;
+    bool origin = true;
+    bool sectionView = false;
+    bool autoSectionView = true;
+    bool toolLabel = true;
+    bool coolantEffect = false;
+    WorkpieceMaterialType defaultMaterial = WorkpieceMaterialType::steel;
+    UnitSystem defaultUnitSystem = UnitSystem::metric;
+    bool xIsDiametral = true;
+    double viewZoom = 1.0;
+    double viewPanX = 0.0;
+    double viewPanY = 0.0;
+    double hudScale = 1.0;
+    bool autoToolGeometry = true;
+
+    // Reads every field (missing ones keep their defaults), then notifies.
+    void load();
+    // Writes all 19 fields; hudScale as it is.
+    void save();
+
+private:
+    void log(const std::string& line) const;
+
+    core::PreferencesStore& m_store;
+    core::LogSink m_log;
+};
+
+}  // namespace dorvilex::shell
