@@ -199,6 +199,7 @@ void HomeScreen::setHooks(Hooks hooks)
         if ((m_footer = m_hooks.footer())) {
             m_footer->setParent(m_footerSlot);
             m_footerSlot->layout()->addWidget(m_footer);
+            m_footer->show();
         }
 }
 

@@ -110,6 +110,7 @@ protected:
         return nullptr;
     }
 
+    core::ManualScheduler clock;  // outlives the pages that hold its timers
     TempDatabase t;
     std::shared_ptr<FixtureTables> tables = std::make_shared<FixtureTables>();
     codes::ScopedSeedTableSource scope{tables};
@@ -292,7 +293,6 @@ TEST_F(HomeTest, OpeningABrandClosesTheSectionAndHidesTheFooter)
 
 TEST_F(HomeTest, TheHardwareNoticeWaitsFourSecondsAndOnlyOnTop)
 {
-    core::ManualScheduler clock;
     auto* home = open(clock);
     HomeScreen::Hooks hooks;
     int notices = 0, checks = 0;
