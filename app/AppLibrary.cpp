@@ -39,6 +39,7 @@
 #include "app/viewer/showcase/HomeShowcase.h"
 #include "runner/channels/AppLaunch.h"
 
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -151,6 +152,12 @@ void connectSimulatorLaunch(core::Services& services)
         [](QWidget* view, shell::SimMachine machine, std::function<void(bool)> answer) {
             account::confirmSwitchMachine(view, toAccount(machine), std::move(answer));
         });
+    // One more simulator opened counts towards the question about notifications.
+    launcher.setOnOpened([&services](QWidget* view) {
+        core::recordSimulatorOpened(services.preferences);
+        QPointer<QWidget> guard = view;
+        core::NotificationPrompter::instance().maybeAskNotifications([guard] { return !guard.isNull(); });
+    });
     account::gateHooks().openSimulatorViews = [] { return launcher.openSimulatorCount(); };
     account::gateHooks().showSwitchMachineDialog
         = [](QWidget* view, account::SimMachine machine, std::function<void(std::optional<bool>)> done) {

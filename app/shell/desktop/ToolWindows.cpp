@@ -276,10 +276,11 @@ FloatingToolWindow::FloatingToolWindow(ToolWindows& owner, ToolWindow& model, QW
     setStyleSheet(QStringLiteral("#toolWindow { background: %1; border: 1px solid %2; border-radius: 10px; }"
                                  "#toolWindowTitle { background: %3; border-top-left-radius: 10px;"
                                  " border-top-right-radius: 10px; }"
+                                 "#toolWindow QLabel { color: %5; background: transparent; }"
                                  "#toolWindowTitle QLabel, #toolWindowTitle QToolButton { color: %4;"
                                  " background: transparent; border: none; font-weight: 700; }")
                       .arg(colors.surface.name(), colors.cardBorder.name(), colors.primaryContainer.name(),
-                           colors.onPrimaryContainer.name()));
+                           colors.onPrimaryContainer.name(), colors.onSurface.name()));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(1, 1, 1, 1);
     column->setSpacing(0);

@@ -1,0 +1,202 @@
+// A new user's first minutes, as pictures: fresh start → consents → home with
+// the brand panel → a brand → its controls → a control's codes; the header
+// search; a simulator entry that asks for sign-in and, after it, opens the
+// simulator's page. walkthrough <out-dir> <lang> <light|dark> [width height]
+#include "app/account/screens/LoginGate.h"
+#include "app/codes/brand_tables/BrandTables.h"
+#include "app/codes/database/CodesDatabase.h"
+#include "app/codes/screens/CodeReferenceRoutes.h"
+#include "app/controllers/screens/BrandControlsScreen.h"
+#include "app/core/base/Folders.h"
+#include "app/core/base/PreferencesStore.h"
+#include "app/core/crash/CrashReporting.h"
+#include "app/core/i18n/LocalizationProvider.h"
+#include "app/core/updates/UpdateCheck.h"
+#include "app/shell/desktop/DesktopMenuBar.h"
+#include "app/shell/desktop/ToolWindows.h"
+#include "app/shell/framework/Assets.h"
+#include "app/shell/framework/Navigator.h"
+#include "app/shell/framework/Platform.h"
+#include "app/shell/home/HomeScreen.h"
+#include "app/shell/launch/SimulatorLaunch.h"
+#include "app/shell/providers/CNCProviderV2.h"
+#include "app/shell/root/LegalPages.h"
+#include "app/shell/root/RootApp.h"
+#include "app/shell/root/SplashScreen.h"
+#include "app/shell/widgets/CncAppBar.h"
+#include "app/shell/widgets/HeaderHooks.h"
+#include "app/shell/widgets/SmallViews.h"
+#include "tests/support/TestServices.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QTemporaryDir>
+
+using namespace dorvilex;
+
+namespace {
+
+bool waitFor(const std::function<bool()>& done, int ms = 60000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return true;
+}
+
+void settle(int ms = 400)
+{
+    QElapsedTimer t;
+    t.start();
+    waitFor([&] { return t.elapsed() >= ms; }, ms + 100);
+}
+
+struct StillWindow final : shell::WindowControls {
+    bool isMaximised() const override { return true; }
+    void maximise() override {}
+    void unmaximise() override {}
+    void minimise() override {}
+    void close() override {}
+    void startDrag() override {}
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 4)
+        return 2;
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    const QString lang = QString::fromLocal8Bit(argv[2]);
+    const QString theme = QString::fromLocal8Bit(argv[3]);
+    const int width = argc > 5 ? QString::fromLocal8Bit(argv[4]).toInt() : 1280;
+    const int height = argc > 5 ? QString::fromLocal8Bit(argv[5]).toInt() : 720;
+    QDir().mkpath(out);
+    codes::brand::registerBrandSeedTables();  // the real code tables, as on a first start
+    QTemporaryDir home;
+    core::ScopedFolders folders(core::Folders::under(home.path()));
+    core::PreferencesStore prefs(core::preferencesFilePath(), core::defaultScheduler());
+    core::ScopedPreferences scope(prefs);
+    prefs.setString("selected_language", lang);
+    prefs.setString("app_theme_mode", theme);
+    shell::setAssetRoot(DORVILEX_SOURCE_ASSETS);
+    core::LocalizationProvider l10n(DORVILEX_SOURCE_ASSETS);
+    l10n.waitUntilReady(10000);
+    l10n.load(lang, false);
+    l10n.waitUntilSettled(10000);
+    codes::CodesDatabase db(home.path() + "/Documents/dorvilex/dorvilex.db");
+    shell::setQuitHandler([] {});
+    core::CrashReporting reporter(core::defaultScheduler());
+    const core::Services services
+        = dorvilex::testing::servicesOver(core::defaultScheduler(), prefs, reporter);
+
+    shell::ToolWindows tools;
+    shell::SimulatorLauncher launcher(services.scheduler, &reporter, nullptr);
+    launcher.setLoginGate([](QWidget* view, shell::SimMachine, std::function<void()> action) {
+        account::runWithLoginGate(view, account::SimMachine::lathe, std::move(action));
+    });
+    shell::headerHooks().simulators[QStringLiteral("tornio")]
+        = [&](QWidget* v) { launcher.openLatheSimulator(v); };
+
+    shell::RootAppOptions options;
+    options.localization = &l10n;
+    options.database = &db;
+    options.versionLabel = "V26.12.0.120";
+    options.menuBarBuilder = [&tools] {
+        shell::DesktopMenuBar::Options o;
+        o.tools = &tools;
+        o.window = std::make_unique<StillWindow>();
+        return new shell::DesktopMenuBar(std::move(o));
+    };
+    options.homeBuilder = [&services] {
+        auto* screen = new shell::HomeScreen(services.scheduler, [](shell::CncAppBar*) -> QWidget* {
+            auto* box = new QLabel(QStringLiteral("3D"));
+            box->setAlignment(Qt::AlignCenter);
+            return box;
+        });
+        shell::HomeScreen::Hooks hooks;
+        hooks.footer = [&services] {
+            return new shell::AboutFooter(QStringLiteral("V26.12.0.120"), core::updateNotifier(),
+                                          services.scheduler);
+        };
+        screen->setHooks(std::move(hooks));
+        return screen;
+    };
+    shell::RootApp root(services, std::move(options));
+    codes::screens::installCodeReference(root, prefs, [](const nlohmann::ordered_json&) {});
+    root.resize(width, height);
+    root.show();
+    const QString prefix = out + "/walk_" + lang + "_" + theme + "_" + QString::number(width) + "_";
+    int step = 0;
+    auto shoot = [&](const char* name) {
+        settle();
+        root.grab().save(prefix + QString::number(++step).rightJustified(2, '0') + "_" + name + ".png");
+    };
+
+    auto* splash = root.findChild<shell::SplashScreen*>("splashScreen");
+    waitFor([&] { return splash->progress() > 0.3 || !splash->isLoading(); });
+    shoot("splash");
+    waitFor([&] { return root.findChild<shell::LegalPage*>() != nullptr || splash->hasError(); });
+    shoot("disclaimer");
+    if (auto* page = root.findChild<shell::LegalPage*>())
+        page->accept();
+    waitFor(
+        [&] {
+            auto* p = root.findChild<shell::LegalPage*>();
+            return p && p->kind() == shell::LegalPage::Kind::privacy;
+        },
+        5000);
+    shoot("privacy");
+    if (auto* page = root.findChild<shell::LegalPage*>())
+        page->accept();
+    waitFor([&] { return splash->currentView() == shell::SplashScreen::View::home; }, 10000);
+    auto* screen = root.findChild<shell::HomeScreen*>();
+    if (!screen)
+        return 1;
+    waitFor([&] { return !root.cnc().brands().empty(); }, 20000);
+    shoot("home");
+
+    codes::Brand fanuc;
+    for (const auto& b : root.cnc().brands())
+        if (b.name == "FANUC")
+            fanuc = b;
+    screen->openBrand(fanuc);
+    auto* controls = qobject_cast<controllers::BrandControlsScreen*>(screen->brandNavigator()->topPage());
+    waitFor([&] { return controls && !controls->isLoading(); }, 10000);
+    shoot("brand_controls");
+    if (controls && !root.cnc().controls().empty()) {
+        controls->openControl(root.cnc().controls().front(), false);
+        waitFor([&] { return root.navigator()->topName() == QLatin1String("/control-codes"); }, 10000);
+        settle(1500);
+        shoot("control_codes");
+        root.navigator()->popToFirst();
+    }
+    screen->brandNavigator()->popToFirst();
+
+    screen->findChild<shell::CncAppBar*>()->activate(QStringLiteral("search"));
+    settle(800);
+    shoot("search");
+    root.navigator()->popToFirst();
+
+    screen->selectSection(QStringLiteral("converter"));
+    shoot("section");
+    screen->selectSection(QStringLiteral("home"));
+
+    // The simulator entry: the sign-in dialog first, then (signed in) its page.
+    screen->findChild<shell::CncAppBar*>()->activate(QStringLiteral("tornio"));
+    settle(800);
+    shoot("sign_in");
+    root.navigator()->popToFirst();
+    launcher.setLoginGate({});
+    launcher.openLatheSimulator(screen);
+    shoot("simulator");
+    return 0;
+}
