@@ -14,11 +14,24 @@ QString keyOf(const char* field) { return QString::fromLatin1(ViewSettings::kPre
 
 }  // namespace
 
-// The fields in their stored order; load and save walk the same table.
-#define DORVILEX_VIEW_SETTINGS_BOOLS(X)                                                                      \
-    X(rapidMoves)                                                                                            \
-    X(feedMoves) X(chuck) X(workpiece) X(grid) X(coordSystem) X(origin) X(sectionView) X(autoSectionView)    \
-        X(toolLabel) X(coolantEffect)
+// The boolean fields before the material, in their stored order.
+struct BoolField {
+    const char* name;
+    bool ViewSettings::*member;
+};
+const BoolField kLeadingBools[] = {
+    {"rapidMoves", &ViewSettings::rapidMoves},
+    {"feedMoves", &ViewSettings::feedMoves},
+    {"chuck", &ViewSettings::chuck},
+    {"workpiece", &ViewSettings::workpiece},
+    {"grid", &ViewSettings::grid},
+    {"coordSystem", &ViewSettings::coordSystem},
+    {"origin", &ViewSettings::origin},
+    {"sectionView", &ViewSettings::sectionView},
+    {"autoSectionView", &ViewSettings::autoSectionView},
+    {"toolLabel", &ViewSettings::toolLabel},
+    {"coolantEffect", &ViewSettings::coolantEffect},
+};
 
 ViewSettings::ViewSettings(core::PreferencesStore& store, core::LogSink log)
     : m_store(store), m_log(std::move(log))
@@ -36,11 +49,9 @@ void ViewSettings::log(const std::string& line) const
 void ViewSettings::load()
 {
     try {
-#define X(field)                                                                                             \
-    if (auto v = m_store.getBool(keyOf(#field)))                                                             \
-        field = *v;
-        DORVILEX_VIEW_SETTINGS_BOOLS(X)
-#undef X
+        for (const BoolField& f : kLeadingBools)
+            if (auto v = m_store.getBool(keyOf(f.name)))
+                this->*f.member = *v;
         // An index outside the enum keeps the value in place.
         const qint64 material = m_store.getInt(keyOf("defaultMaterial")).value_or(0);
         if (material >= 0 && material <= static_cast<qint64>(WorkpieceMaterialType::plasticBlack))
@@ -66,9 +77,8 @@ void ViewSettings::load()
 void ViewSettings::save()
 {
     try {
-#define X(field) m_store.setBool(keyOf(#field), field);
-        DORVILEX_VIEW_SETTINGS_BOOLS(X)
-#undef X
+        for (const BoolField& f : kLeadingBools)
+            m_store.setBool(keyOf(f.name), this->*f.member);
         m_store.setInt(keyOf("defaultMaterial"), static_cast<qint64>(defaultMaterial));
         m_store.setInt(keyOf("defaultUnitSystem"), static_cast<qint64>(defaultUnitSystem));
         m_store.setBool(keyOf("xIsDiametral"), xIsDiametral);
