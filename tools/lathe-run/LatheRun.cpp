@@ -4,10 +4,14 @@
 #include "app/lathe/interpreter/LatheStateMachine.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/runner/ProgramRunner.h"
+#include "app/lathe/stock/StockFeatures.h"
+#include "app/lathe/stock/StockMaterialRemoval.h"
 #include "tools/lathe-run/RecordingLatheMachine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
+#include <numbers>
 
 namespace dorvilex::lathe {
 
@@ -94,14 +98,123 @@ nlohmann::ordered_json alarmsJson(const std::vector<LatheRunAlarm>& alarms)
     return list;
 }
 
+// The volume of revolution under a profile, exact for its straight pieces.
+double volumeUnder(const std::vector<ProfilePoint>& profile)
+{
+    double v = 0.0;
+    for (std::size_t i = 1; i < profile.size(); ++i) {
+        const ProfilePoint& a = profile[i - 1];
+        const ProfilePoint& b = profile[i];
+        v += (b.z - a.z) * (a.r * a.r + a.r * b.r + b.r * b.r) / 3.0;
+    }
+    return std::numbers::pi * v;
+}
+
+double stockVolume(const WorkpieceGeometry& g)
+{
+    return volumeUnder(g.outerProfile) - volumeUnder(g.innerProfile);
+}
+
+// Four decimals; never "-0.0".
+double rounded(double v) { return std::round(v * 10000.0) / 10000.0 + 0.0; }
+
+LatheRunStock stockReport(LatheState& lathe, double initialVolume)
+{
+    const ChannelRig& rig = lathe.rig(1);
+    const WorkpieceGeometry& g = rig.workpiece();
+    const double offsetZ = rig.activeWorkOffset().offset.z;
+    LatheRunStock stock;
+    const long count = std::lround(std::max(0.0, g.length) / 0.5);
+    for (long j = 0; j <= count && j <= 100000; ++j) {
+        const double z = std::min(j * 0.5, g.length);
+        const double machineZ = rig.workZeroFrame ? z - rig.zLongOffset + rig.workpieceZOffset : -z;
+        stock.samples.push_back(
+            {rounded(machineZ - offsetZ), rounded(g.outerRadiusAt(z)), rounded(g.innerRadiusAt(z))});
+    }
+    stock.removedMm3 = rounded(initialVolume - stockVolume(g));
+    stock.version = g.version;
+    stock.features = stock::featuresJson(g);
+    return stock;
+}
+
+bool readNumber(const nlohmann::ordered_json& j, const char* key, std::optional<double>& out,
+                std::string& error)
+{
+    const auto it = j.find(key);
+    if (it == j.end())
+        return true;
+    if (!it->is_number() || !std::isfinite(it->get<double>()) || it->get<double>() <= 0.0
+        || it->get<double>() > 10000.0) {
+        error = std::string("stock ") + key + " must be a number of mm above 0 and at most 10000";
+        return false;
+    }
+    out = it->get<double>();
+    return true;
+}
+
 }  // namespace
+
+std::optional<LatheRunSetup> latheRunSetupFromJson(const nlohmann::ordered_json& json, std::string& error)
+{
+    if (!json.is_object()) {
+        error = "the set-up must be a JSON object";
+        return std::nullopt;
+    }
+    LatheRunSetup setup;
+    if (const auto it = json.find("stock"); it != json.end()) {
+        if (!it->is_object()) {
+            error = "stock must be an object with diameter and length";
+            return std::nullopt;
+        }
+        if (!readNumber(*it, "diameter", setup.stockDiameter, error)
+            || !readNumber(*it, "length", setup.stockLength, error))
+            return std::nullopt;
+    }
+    if (const auto it = json.find("workFrame"); it != json.end()) {
+        if (!it->is_boolean()) {
+            error = "workFrame must be true or false";
+            return std::nullopt;
+        }
+        setup.workFrame = it->get<bool>();
+    }
+    if (const auto it = json.find("tools"); it != json.end()) {
+        if (!it->is_array() || it->size() > static_cast<std::size_t>(Turret::kMaxTools)) {
+            error = "tools must be a list of at most 99 tool records";
+            return std::nullopt;
+        }
+        for (const auto& t : *it) {
+            if (!t.is_object()) {
+                error = "every tool must be an object";
+                return std::nullopt;
+            }
+            setup.tools.push_back(LatheTool::fromJson(t));
+        }
+    }
+    return setup;
+}
 
 LatheRunReport runLatheProgram(const LatheRunOptions& options)
 {
     core::ManualScheduler scheduler;
     LatheState lathe(scheduler);
-    // The operator's set-up before a run: the part clamped.
+    stock::installStockModel(lathe);
+    // The operator's set-up before a run: stock, frame and tools, the part clamped.
+    const LatheRunSetup& setup = options.setup;
+    if (setup.stockDiameter || setup.stockLength) {
+        const WorkpieceGeometry& current = lathe.rig(1).workpiece();
+        lathe.setWorkpiece(setup.stockDiameter.value_or(2.0 * current.firstOuterRadius(50.0)),
+                           setup.stockLength.value_or(current.length));
+    }
+    if (setup.workFrame) {
+        // As the lathe workspace opens it: the tools' home lies beyond the
+        // free face, G54 on the face.
+        lathe.enableWorkZeroFrame(1, 1591.0);
+        lathe.seatWorkOffsetOnFace();
+    }
+    for (const LatheTool& tool : setup.tools)
+        lathe.toolTable.turret(1).addTool(tool);
     lathe.clampChuck(true);
+    const double initialVolume = stockVolume(lathe.rig(1).workpiece());
     if (options.dialect)
         lathe.setProgramDialect(options.dialect);
 
@@ -153,6 +266,7 @@ LatheRunReport runLatheProgram(const LatheRunOptions& options)
     if (!runner.program(2).empty())
         report.channels.push_back(track2.result());
     report.pieces = lathe.status.pieceCount(1) + lathe.status.pieceCount(2);
+    report.stock = stockReport(lathe, initialVolume);
     return report;
 }
 
@@ -177,6 +291,15 @@ nlohmann::ordered_json toJson(const LatheRunReport& report)
     }
     json["channels"] = std::move(channels);
     json["pieces"] = report.pieces;
+    nlohmann::ordered_json stock;
+    auto samples = nlohmann::ordered_json::array();
+    for (const auto& s : report.stock.samples)
+        samples.push_back({{"z", s.z}, {"outer", s.outer}, {"inner", s.inner}});
+    stock["samples"] = std::move(samples);
+    stock["removed_mm3"] = report.stock.removedMm3;
+    stock["version"] = report.stock.version;
+    stock["features"] = report.stock.features;
+    json["stock"] = std::move(stock);
     return json;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/lathe/machine/LatheTool.h"
 #include "app/lathe/machine/LatheTypes.h"
 
 #include <nlohmann/json.hpp>
@@ -11,7 +12,23 @@
 
 namespace dorvilex::lathe {
 
+/// The operator's set-up before the run.
+struct LatheRunSetup {
+    /// A new stock (diameter, length in mm); none keeps the lathe's own.
+    std::optional<double> stockDiameter;
+    std::optional<double> stockLength;
+    /// Program Z0 on the free face, cuts in the work-zero frame.
+    bool workFrame = false;
+    /// Loaded into turret 1 in this order.
+    std::vector<LatheTool> tools;
+};
+
+/// {"stock": {"diameter", "length"}, "workFrame", "tools": [tool records]};
+/// a clear message in error for anything else.
+std::optional<LatheRunSetup> latheRunSetupFromJson(const nlohmann::ordered_json& json, std::string& error);
+
 struct LatheRunOptions {
+    LatheRunSetup setup;
     std::string channel1Text;
     std::string channel2Text;
     /// The lathe's program dialect; none leaves the lathe's own.
@@ -43,6 +60,21 @@ struct LatheRunChannel {
     std::optional<LatheRunPosition> max;
 };
 
+struct LatheRunStockSample {
+    double z = 0.0;  // program Z of the channel-1 work offset
+    double outer = 0.0;
+    double inner = 0.0;
+};
+
+/// Channel 1's stock after the run.
+struct LatheRunStock {
+    /// Every 0.5 mm of the part's length, from the chuck end.
+    std::vector<LatheRunStockSample> samples;
+    double removedMm3 = 0.0;
+    int version = 0;
+    nlohmann::ordered_json features;
+};
+
 struct LatheRunReport {
     std::string status;
     std::vector<LatheRunAlarm> alarms;
@@ -52,6 +84,7 @@ struct LatheRunReport {
     std::int64_t steps = 0;
     std::vector<LatheRunChannel> channels;
     int pieces = 0;
+    LatheRunStock stock;
 };
 
 /// Loads the texts as the panel's MEM key does (both channels, the dialect

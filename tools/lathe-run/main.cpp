@@ -1,4 +1,4 @@
-// lathe-run PROGRAM [--channel2 FILE] [--dialect NAME] [--max-steps N] [--actions] [--verbose]
+// lathe-run PROGRAM [--setup FILE] [--channel2 FILE] [--dialect NAME] [--max-steps N] [--actions] [--verbose]
 //
 // Runs a lathe program headless and prints one JSON object (see LatheRun.h);
 // --actions prints the engine's machine-port action log instead, one line
@@ -34,7 +34,8 @@ bool readFile(const std::string& path, std::string& text)
 int usage(const std::string& problem)
 {
     std::cerr << "lathe-run: " << problem << "\n"
-              << "usage: lathe-run PROGRAM [--channel2 FILE] [--dialect fanuc|siemens|okuma|heidenhain|pal]"
+              << "usage: lathe-run PROGRAM [--setup FILE] [--channel2 FILE] [--dialect "
+                 "fanuc|siemens|okuma|heidenhain|pal]"
                  " [--max-steps N] [--actions] [--verbose]\n";
     return 2;
 }
@@ -51,7 +52,19 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         const bool hasValue = i + 1 < argc;
-        if (arg == "--channel2" && hasValue) {
+        if (arg == "--setup" && hasValue) {
+            std::string setupText;
+            if (!readFile(argv[++i], setupText))
+                return usage("cannot read " + std::string(argv[i]));
+            const auto json = nlohmann::ordered_json::parse(setupText, nullptr, false);
+            std::string error;
+            const auto setup = lathe::latheRunSetupFromJson(json, error);
+            if (json.is_discarded())
+                return usage(std::string(argv[i]) + " is not JSON");
+            if (!setup)
+                return usage(std::string(argv[i]) + ": " + error);
+            options.setup = *setup;
+        } else if (arg == "--channel2" && hasValue) {
             channel2Path = argv[++i];
         } else if (arg == "--dialect" && hasValue) {
             options.dialect = lathe::engineDialectFromName(argv[++i]);

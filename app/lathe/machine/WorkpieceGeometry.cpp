@@ -13,15 +13,16 @@ double interpolate(const std::vector<ProfilePoint>& profile, double z)
         return 0.0;
     if (z <= profile.front().z)
         return profile.front().r;
-    if (z >= profile.back().z)
+    if (z >= profile.back().z || std::isnan(z))
         return profile.back().r;
+    // The first pair p.z <= z <= q.z: q is the first point not below z.
     auto it = std::lower_bound(profile.begin(), profile.end(), z,
                                [](const ProfilePoint& p, double v) { return p.z < v; });
     const auto& b = *it;
     const auto& a = *(it - 1);
     const double span = b.z - a.z;
-    if (span <= 0.0)
-        return b.r;
+    if (span < 1e-9)
+        return std::min(a.r, b.r);
     return a.r + (b.r - a.r) * (z - a.z) / span;
 }
 
@@ -48,7 +49,8 @@ double WorkpieceGeometry::outerRadiusAt(double z) const { return interpolate(out
 
 double WorkpieceGeometry::innerRadiusAt(double z) const
 {
-    if (innerProfile.empty() || z < innerProfile.front().z || z > innerProfile.back().z)
+    // The bore ends where its profile ends; no clamping.
+    if (innerProfile.size() < 2 || !(z >= innerProfile.front().z && z <= innerProfile.back().z))
         return 0.0;
     return interpolate(innerProfile, z);
 }

@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/lathe/machine/StockRecords.h"
+
 namespace dorvilex::lathe {
 
 // A profile point: stock Z from the chuck end, radius.
@@ -24,6 +26,36 @@ public:
     int radialSegments = 32;
     int version = 0;  // rises whenever material is removed
     double faceZ = 200.0;
+
+    // Rings of material every 0.5 mm, undercuts included; empty until a
+    // cut or the outline first needs it. sectionCacheVersion: the version
+    // it reflects.
+    std::vector<SectionStation> sectionCache;
+    int sectionCacheVersion = -1;
+    bool hasUndercuts = false;
+    bool useSectionOutline = false;
+
+    std::vector<StockThread> threads;
+    std::vector<RadialHole> radialHoles;
+    std::vector<FaceHole> faceHoles;
+    std::vector<RadialSlot> radialSlots;
+    std::vector<FaceSlot> faceSlots;
+    std::vector<FaceSlot> rimNotches;
+    std::vector<FaceSweep> faceSweeps;
+    int radialHolesVersion = 0;
+    int faceHolesVersion = 0;
+    int radialSlotsVersion = 0;
+    int faceSlotsVersion = 0;
+    int rimNotchesVersion = 0;
+    int faceSweepsVersion = 0;
+    double rimOuterRadius = 0.0;
+    bool featuresPending = false;
+
+    // Drilling on the axis: the lowest tip z reached (work frame), the
+    // drilled depth and the widest bore radius of drilling or boring.
+    double drillTipMinZ = std::numeric_limits<double>::infinity();
+    double drilledDepth = 0.0;
+    double boreRadiusMax = 0.0;
 
     // Set by moveTool before each cut.
     bool workZeroFrame = false;

@@ -2,6 +2,7 @@
 // program runs headless, and the engine's machine-port action log, followed
 // by the run's end state and its listed alarms, must match expected.log line
 // by line. Lines of expected.log starting with "#" say what the case shows.
+// A case may bring the operator's set-up in setup.json (stock, frame, tools).
 #include "app/core/base/Log.h"
 #include "app/lathe/interpreter/ProgramLoading.h"
 #include "tools/lathe-run/LatheRun.h"
@@ -60,6 +61,14 @@ std::vector<std::string> actualLines(const fs::path& folder)
     options.channel1Text = texts.channel1;
     options.channel2Text = texts.channel2;
     options.maxSteps = 100000;
+    if (fs::exists(folder / "setup.json")) {
+        std::string error;
+        const auto setup
+            = latheRunSetupFromJson(nlohmann::ordered_json::parse(readText(folder / "setup.json")), error);
+        EXPECT_TRUE(setup) << error;
+        if (setup)
+            options.setup = *setup;
+    }
     options.actionLog = &log;
     const LatheRunReport report = runLatheProgram(options);
     log.push_back("end " + report.status);

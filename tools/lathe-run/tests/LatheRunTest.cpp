@@ -46,7 +46,16 @@ TEST_F(LatheRunTest, ReportsEndPositionsExtentsBlocksAndPieces)
     for (const auto& item : json.items())
         keys.push_back(item.key());
     EXPECT_EQ(keys, (std::vector<std::string>{"status", "alarms", "warnings", "blocks", "simulated_ms",
-                                              "channels", "pieces"}));
+                                              "channels", "pieces", "stock"}));
+    std::vector<std::string> stockKeys;
+    for (const auto& item : json["stock"].items())
+        stockKeys.push_back(item.key());
+    EXPECT_EQ(stockKeys, (std::vector<std::string>{"samples", "removed_mm3", "version", "features"}));
+    // The default 100 x 200 stock, sampled every 0.5 mm; no tool, nothing removed.
+    EXPECT_EQ(json["stock"]["samples"].size(), 401u);
+    EXPECT_EQ(json["stock"]["samples"][0],
+              nlohmann::ordered_json::parse(R"({"z": 0.0, "outer": 50.0, "inner": 0.0})"));
+    EXPECT_EQ(json["stock"]["removed_mm3"], 0.0);
     EXPECT_EQ(json["channels"][0]["extents"]["x"], nlohmann::ordered_json::parse("[40.0, 80.0]"));
     EXPECT_EQ(json["channels"][0]["final"]["z"], 5.0);
 }
@@ -100,6 +109,36 @@ TEST_F(LatheRunTest, AnUnansweredWaitEndsAtTheStepBound)
     const auto report = run("M96 P7\nM30\n", "G0 X10\nM30\n", 500);
     EXPECT_EQ(report.status, "running");
     EXPECT_EQ(report.steps, 500);
+}
+
+TEST(LatheRunSetup, RefusesWhatItCannotMount)
+{
+    struct Case {
+        const char* json;
+        const char* error;
+    };
+    for (const Case& c : {Case{"[]", "the set-up must be a JSON object"},
+                          Case{R"({"stock": {"diameter": -5}})",
+                               "stock diameter must be a number of mm above 0 and at most 10000"},
+                          Case{R"({"stock": {"length": 1e9}})",
+                               "stock length must be a number of mm above 0 and at most 10000"},
+                          Case{R"({"stock": 60})", "stock must be an object with diameter and length"},
+                          Case{R"({"workFrame": 1})", "workFrame must be true or false"},
+                          Case{R"({"tools": [1]})", "every tool must be an object"}}) {
+        std::string error;
+        EXPECT_FALSE(latheRunSetupFromJson(nlohmann::ordered_json::parse(c.json), error)) << c.json;
+        EXPECT_EQ(error, c.error);
+    }
+    std::string error;
+    const auto setup = latheRunSetupFromJson(
+        nlohmann::ordered_json::parse(
+            R"({"stock": {"diameter": 40}, "tools": [{"toolNumber": 3, "type": 7}]})"),
+        error);
+    ASSERT_TRUE(setup);
+    EXPECT_EQ(setup->stockDiameter, 40.0);
+    EXPECT_FALSE(setup->stockLength);
+    ASSERT_EQ(setup->tools.size(), 1u);
+    EXPECT_EQ(setup->tools[0].type, ToolType::drilling);
 }
 
 }  // namespace

@@ -1,0 +1,353 @@
+#include "app/lathe/stock/SectionOutline.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <unordered_map>
+
+#include "app/lathe/stock/SectionCache.h"
+
+namespace dorvilex::lathe::stock {
+
+namespace {
+
+constexpr double kTolerance = 0.05;
+
+double distanceToChord(const ProfilePoint& p, const ProfilePoint& a, const ProfilePoint& b)
+{
+    const double dz = b.z - a.z;
+    const double dr = b.r - a.r;
+    const double len = std::hypot(dz, dr);
+    if (len < 1e-9)
+        return std::hypot(p.z - a.z, p.r - a.r);
+    return std::abs(dz * (p.r - a.r) - dr * (p.z - a.z)) / len;
+}
+
+std::vector<bool> rdpKeep(const Section& pts)
+{
+    std::vector<bool> keep(pts.size(), false);
+    if (pts.empty())
+        return keep;
+    keep.front() = keep.back() = true;
+    std::vector<std::pair<std::size_t, std::size_t>> stack{{0, pts.size() - 1}};
+    while (!stack.empty()) {
+        const auto [a, b] = stack.back();
+        stack.pop_back();
+        if (b < a + 2)
+            continue;
+        double best = -1.0;
+        std::size_t index = a + 1;
+        for (std::size_t i = a + 1; i < b; ++i) {
+            const double d = distanceToChord(pts[i], pts[a], pts[b]);
+            if (d > best) {
+                best = d;
+                index = i;
+            }
+        }
+        if (best > kTolerance) {
+            keep[index] = true;
+            stack.push_back({a, index});
+            stack.push_back({index, b});
+        }
+    }
+    return keep;
+}
+
+Section keptPoints(const Section& pts, const std::vector<bool>& keep)
+{
+    Section out;
+    for (std::size_t i = 0; i < pts.size(); ++i)
+        if (keep[i])
+            out.push_back(pts[i]);
+    return out;
+}
+
+bool isProtected(const std::vector<ZRange>& ranges, double z)
+{
+    return std::any_of(ranges.begin(), ranges.end(),
+                       [z](const ZRange& r) { return r.first <= z && z <= r.second; });
+}
+
+double shoelace(const Section& s)
+{
+    double sum = 0.0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const ProfilePoint& a = s[i];
+        const ProfilePoint& b = s[(i + 1) % s.size()];
+        sum += a.z * b.r - b.z * a.r;
+    }
+    return sum;
+}
+
+std::int64_t keyOf(const ProfilePoint& p)
+{
+    const auto z = static_cast<std::int64_t>(std::llround(p.z * 100.0));
+    const auto r = static_cast<std::int64_t>(std::llround(p.r * 100.0));
+    return (z << 32) ^ (r & 0xffffffff);
+}
+
+struct Segment {
+    ProfilePoint a;
+    ProfilePoint b;
+};
+
+}  // namespace
+
+Section simplifyPolyline(const Section& points)
+{
+    if (points.size() < 3)
+        return points;
+    return keptPoints(points, rdpKeep(points));
+}
+
+std::vector<ZRange> protectedZRanges(const std::vector<StockThread>& threads)
+{
+    std::vector<ZRange> out;
+    for (const StockThread& t : threads)
+        out.push_back({std::min(t.zStart, t.zEnd) - 0.05, std::max(t.zStart, t.zEnd) + 0.05});
+    return out;
+}
+
+std::vector<ProfileSample> simplifyProfile(const Section& points, const std::vector<ZRange>& protectedRanges)
+{
+    std::vector<ProfileSample> out;
+    if (points.empty())
+        return out;
+    Section flat = points;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const ProfilePoint& p = points[i];
+        const double tol = isProtected(protectedRanges, p.z) ? 0.1 : 0.35;
+        double left = INFINITY;
+        double right = INFINITY;
+        for (const ProfilePoint& q : points) {
+            if (q.z < p.z - 1.5 || q.z > p.z + 1.5 || q.z == p.z)
+                continue;
+            if (!(q.r >= p.r - tol && q.r < p.r))
+                continue;
+            if (q.z < p.z)
+                left = std::min(left, q.r);
+            else
+                right = std::min(right, q.r);
+        }
+        if (std::isfinite(left) && std::isfinite(right))
+            flat[i].r = std::max(left, right);
+    }
+    const Section kept = flat.size() < 2 ? flat : keptPoints(flat, rdpKeep(flat));
+    for (const ProfilePoint& p : kept) {
+        if (!out.empty()) {
+            const ProfileSample& last = out.back();
+            const double dr = p.r - last.r;
+            const double dz = std::abs(p.z - last.z);
+            if (std::abs(dr) > 0.2 && dz > 0.1 && std::abs(dr) / dz > 8.0)
+                out.push_back(dr >= 0.0 ? ProfileSample{last.z, p.r} : ProfileSample{p.z, last.r});
+        }
+        out.push_back({p.z, p.r});
+    }
+    return out;
+}
+
+Section closedSectionPolygon(const WorkpieceGeometry& g)
+{
+    Section s;
+    if (g.outerProfile.empty())
+        return s;
+    auto add = [&s](double z, double r) {
+        r = std::max(r, 0.0);
+        if (!s.empty() && std::abs(s.back().z - z) <= 1e-6 && std::abs(s.back().r - r) <= 1e-6)
+            return;
+        s.push_back({z, r});
+    };
+    const double L = g.length;
+    add(0.0, g.innerRadiusAt(0.0));
+    add(0.0, g.outerRadiusAt(0.0));
+    for (const ProfilePoint& p : g.outerProfile)
+        add(std::clamp(p.z, 0.0, L), p.r);
+    add(L, g.outerRadiusAt(L));
+    add(L, g.innerRadiusAt(L));
+    for (auto it = g.innerProfile.rbegin(); it != g.innerProfile.rend(); ++it)
+        if (it->z > 0.0 && it->z < L)
+            add(it->z, it->r);
+    const ProfilePoint& first = s.front();
+    if (!(std::abs(first.z) <= 1e-6 && std::abs(first.r - g.innerRadiusAt(0.0)) <= 1e-6))
+        add(0.0, g.innerRadiusAt(0.0));
+    return s;
+}
+
+Section buildSectionOutline(WorkpieceGeometry& g)
+{
+    ensureSectionCache(g);
+    syncSectionCache(g);
+    const auto& cache = g.sectionCache;
+    std::vector<Segment> segs;
+    if (cache.empty())
+        return {};
+    const std::size_t n = cache.size();
+    for (const Interval& i : cache.front())
+        segs.push_back({{0.0, i.lo}, {0.0, i.hi}});
+    const double zLast = stationZ(static_cast<int>(n) - 1);
+    for (const Interval& i : cache.back())
+        segs.push_back({{zLast, i.lo}, {zLast, i.hi}});
+    for (std::size_t j = 0; j + 1 < n; ++j) {
+        const double zA = stationZ(static_cast<int>(j));
+        const double zB = zA + 0.5;
+        const SectionStation& A = cache[j];
+        const SectionStation& B = cache[j + 1];
+        std::size_t ia = 0;
+        std::size_t ib = 0;
+        while (ia < A.size() || ib < B.size()) {
+            if (ia < A.size() && (ib >= B.size() || A[ia].hi <= B[ib].lo + 1e-9)) {
+                segs.push_back({{zA, A[ia].lo}, {zA, A[ia].hi}});
+                ++ia;
+                continue;
+            }
+            if (ib < B.size() && (ia >= A.size() || B[ib].hi <= A[ia].lo + 1e-9)) {
+                segs.push_back({{zB, B[ib].lo}, {zB, B[ib].hi}});
+                ++ib;
+                continue;
+            }
+            // Overlapping rings: one body between the two stations.
+            const std::size_t a0 = ia;
+            const std::size_t b0 = ib;
+            double top = A[ia].hi;
+            ++ia;
+            bool grew = true;
+            while (grew) {
+                grew = false;
+                while (ib < B.size() && B[ib].lo < top - 1e-9) {
+                    top = std::max(top, B[ib].hi);
+                    ++ib;
+                    grew = true;
+                }
+                while (ia < A.size() && A[ia].lo < top - 1e-9) {
+                    top = std::max(top, A[ia].hi);
+                    ++ia;
+                    grew = true;
+                }
+            }
+            segs.push_back({{zA, A[a0].lo}, {zB, ib > b0 ? B[b0].lo : A[a0].lo}});
+            segs.push_back({{zA, A[ia - 1].hi}, {zB, ib > b0 ? B[ib - 1].hi : A[ia - 1].hi}});
+            for (std::size_t k = a0; k + 1 < ia; ++k)
+                segs.push_back({{zA, A[k].hi}, {zA, A[k + 1].lo}});
+            for (std::size_t k = b0; k + 1 < ib; ++k)
+                segs.push_back({{zB, B[k].hi}, {zB, B[k + 1].lo}});
+        }
+    }
+
+    std::unordered_multimap<std::int64_t, std::size_t> index;
+    for (std::size_t i = 0; i < segs.size(); ++i) {
+        index.emplace(keyOf(segs[i].a), i);
+        index.emplace(keyOf(segs[i].b), i);
+    }
+    std::vector<bool> taken(segs.size(), false);
+    std::vector<Section> loops;
+    for (std::size_t start = 0; start < segs.size(); ++start) {
+        if (taken[start])
+            continue;
+        taken[start] = true;
+        Section loop{segs[start].a, segs[start].b};
+        const std::int64_t firstKey = keyOf(segs[start].a);
+        double dz = segs[start].b.z - segs[start].a.z;
+        double dr = segs[start].b.r - segs[start].a.r;
+        while (true) {
+            const ProfilePoint end = loop.back();
+            const std::int64_t endKey = keyOf(end);
+            auto [lo, hi] = index.equal_range(endKey);
+            // Candidates in the order the segments were made.
+            std::size_t best = segs.size();
+            double bestCos = -INFINITY;
+            std::vector<std::size_t> cands;
+            for (auto it = lo; it != hi; ++it)
+                if (!taken[it->second])
+                    cands.push_back(it->second);
+            std::sort(cands.begin(), cands.end());
+            cands.erase(std::unique(cands.begin(), cands.end()), cands.end());
+            for (const std::size_t c : cands) {
+                const ProfilePoint far = keyOf(segs[c].a) == endKey ? segs[c].b : segs[c].a;
+                const double vz = far.z - end.z;
+                const double vr = far.r - end.r;
+                const double l1 = std::hypot(dz, dr);
+                const double l2 = std::hypot(vz, vr);
+                const double cosv = (l1 < 1e-12 || l2 < 1e-12) ? 1.0 : (dz * vz + dr * vr) / (l1 * l2);
+                if (cosv > bestCos) {
+                    bestCos = cosv;
+                    best = c;
+                }
+            }
+            if (best == segs.size())
+                break;
+            taken[best] = true;
+            const ProfilePoint far = keyOf(segs[best].a) == endKey ? segs[best].b : segs[best].a;
+            dz = far.z - end.z;
+            dr = far.r - end.r;
+            if (keyOf(far) == firstKey)
+                break;
+            loop.push_back(far);
+        }
+        loops.push_back(std::move(loop));
+    }
+    const Section* chosen = nullptr;
+    double area = -1.0;
+    for (const Section& l : loops) {
+        const double a = std::abs(shoelace(l));
+        if (a > area) {
+            area = a;
+            chosen = &l;
+        }
+    }
+    if (!chosen || chosen->size() < 3)
+        return {};
+    const Section& loop = *chosen;
+    Section kept;
+    for (std::size_t i = 0; i < loop.size(); ++i) {
+        const ProfilePoint& p = loop[(i + loop.size() - 1) % loop.size()];
+        const ProfilePoint& q = loop[(i + 1) % loop.size()];
+        if (std::hypot(q.z - p.z, q.r - p.r) < 1e-9 || distanceToChord(loop[i], p, q) >= 0.02)
+            kept.push_back(loop[i]);
+    }
+    if (kept.size() < 3)
+        return {};
+    if (shoelace(kept) > 0.0)
+        std::reverse(kept.begin(), kept.end());
+    std::size_t first = 0;
+    for (std::size_t i = 1; i < kept.size(); ++i)
+        if (kept[i].z * 1000.0 + kept[i].r < kept[first].z * 1000.0 + kept[first].r)
+            first = i;
+    std::rotate(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(first), kept.end());
+    return kept;
+}
+
+Section simplifyClosedContour(const Section& section)
+{
+    if (section.size() <= 7)
+        return section;
+    std::size_t iMin = 0;
+    std::size_t iMax = 0;
+    for (std::size_t i = 1; i < section.size(); ++i) {
+        if (section[i].z < section[iMin].z)
+            iMin = i;
+        if (section[i].z > section[iMax].z)
+            iMax = i;
+    }
+    if (iMin == iMax)
+        return section;
+    const std::size_t n = section.size();
+    Section a;
+    for (std::size_t i = iMin;; i = (i + 1) % n) {
+        a.push_back(section[i]);
+        if (i == iMax)
+            break;
+    }
+    Section b;
+    for (std::size_t i = iMax;; i = (i + 1) % n) {
+        b.push_back(section[i]);
+        if (i == iMin)
+            break;
+    }
+    Section out = simplifyPolyline(a);
+    const Section tb = simplifyPolyline(b);
+    for (std::size_t i = 1; i + 1 < tb.size(); ++i)
+        out.push_back(tb[i]);
+    return out;
+}
+
+}  // namespace dorvilex::lathe::stock

@@ -1,0 +1,301 @@
+#include "app/lathe/stock/SilhouetteCut.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "app/lathe/stock/SectionCache.h"
+
+namespace dorvilex::lathe::stock {
+
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr int kMaxPlaced = 256;
+
+bool finitePoint(const ProfilePoint& p) { return std::isfinite(p.z) && std::isfinite(p.r); }
+
+// Stations per silhouette span, on the stack: a silhouette is at most
+// 200 mm long (edges are clamped to 100 mm).
+constexpr int kMaxStations = 1024;
+
+struct Placed {
+    std::array<SilPoint, kMaxPlaced> pts;
+    int n = 0;
+    double zMin = kInf;
+    double zMax = -kInf;
+    std::span<const SilPoint> span() const { return {pts.data(), static_cast<std::size_t>(n)}; }
+};
+
+bool place(std::span<const SilPoint> silhouette, double zc, double rTip, Placed& out)
+{
+    if (silhouette.size() > static_cast<std::size_t>(kMaxPlaced))
+        return false;
+    for (const SilPoint& s : silhouette) {
+        const SilPoint p{zc + s.dz, rTip + s.dr};
+        out.pts[static_cast<std::size_t>(out.n++)] = p;
+        out.zMin = std::min(out.zMin, p.dz);
+        out.zMax = std::max(out.zMax, p.dz);
+    }
+    return std::isfinite(out.zMin) && std::isfinite(out.zMax);
+}
+
+struct CutCore {
+    int kFirst = 0;
+    int kLast = -1;
+    int firstChanged = -1;
+    int lastChanged = -1;
+    bool changed = false;
+};
+
+// Steps 4 to 8 of both cuts: subtract the polygon's spans at each station.
+CutCore carve(WorkpieceGeometry& g, const Placed& pl, bool outer, double* boreBefore)
+{
+    CutCore c;
+    const int count = static_cast<int>(g.sectionCache.size());
+    c.kFirst = static_cast<int>(std::max(0LL, ceilQuotient(pl.zMin, kStationStep)));
+    c.kLast = static_cast<int>(std::min<long long>(count - 1, floorQuotient(pl.zMax, kStationStep)));
+    if (pl.zMin < 0.0)
+        c.kFirst = 0;
+    c.kLast = std::min(c.kLast, c.kFirst + kMaxStations - 1);
+    const double eps = pl.zMax - pl.zMin > 1e-5 ? 1e-6 : 0.0;
+    double radii[kMaxCrossings];
+    for (int k = c.kFirst; k <= c.kLast; ++k) {
+        const double zk = stationZ(k);
+        if (boreBefore)
+            boreBefore[k - c.kFirst] = g.innerRadiusAt(zk);
+        const double zs = std::clamp(zk, pl.zMin + eps, pl.zMax - eps);
+        const int n = silhouetteRadiiAt(pl.span(), zs, radii);
+        SectionStation& st = g.sectionCache[static_cast<std::size_t>(k)];
+        bool stationCut = false;
+        for (int i = 0; i + 1 < n; i += 2) {
+            double lo = radii[i];
+            const double hi = radii[i + 1];
+            if (hi - lo < 0.02)
+                continue;
+            if (outer) {
+                const double bore = g.innerRadiusAt(zk);
+                if (bore > 0.0 && bore > lo)
+                    lo = bore;
+            }
+            if (subtractInterval(st, lo, hi))
+                stationCut = true;
+        }
+        if (stationCut) {
+            c.changed = true;
+            if (c.firstChanged < 0)
+                c.firstChanged = k;
+            c.lastChanged = k;
+        }
+    }
+    return c;
+}
+
+void retrimRange(WorkpieceGeometry& g, const CutCore& c)
+{
+    for (int k = c.kFirst; k <= c.kLast; ++k) {
+        SectionStation& st = g.sectionCache[static_cast<std::size_t>(k)];
+        trimStationToProfiles(g, st, stationZ(k));
+        mergeCloseIntervals(st);
+    }
+}
+
+bool anyUndercut(const WorkpieceGeometry& g)
+{
+    return std::any_of(g.sectionCache.begin(), g.sectionCache.end(),
+                       [](const SectionStation& s) { return s.size() >= 2; });
+}
+
+void finish(WorkpieceGeometry& g)
+{
+    g.version += 1;
+    g.sectionCacheVersion = g.version;
+}
+
+std::pair<std::size_t, std::size_t> pointRange(const std::vector<ProfilePoint>& p, double lo, double hi)
+{
+    auto cmp = [](const ProfilePoint& a, double v) { return a.z < v; };
+    const auto b = std::lower_bound(p.begin(), p.end(), lo, cmp);
+    auto e = b;
+    while (e != p.end() && e->z <= hi)
+        ++e;
+    return {static_cast<std::size_t>(b - p.begin()), static_cast<std::size_t>(e - p.begin())};
+}
+
+}  // namespace
+
+int silhouetteRadiiAt(std::span<const SilPoint> placed, double z, double* radii)
+{
+    int n = 0;
+    const std::size_t count = placed.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const SilPoint& p = placed[i];
+        const SilPoint& q = placed[(i + 1) % count];
+        if ((z >= p.dz) != (z >= q.dz) && n < kMaxCrossings)
+            radii[n++] = p.dr + (z - p.dz) / (q.dz - p.dz) * (q.dr - p.dr);
+    }
+    std::sort(radii, radii + n);
+    return n;
+}
+
+double innerReachAt(std::span<const SilPoint> placed, double z, double r)
+{
+    double radii[kMaxCrossings];
+    const int n = silhouetteRadiiAt(placed, z, radii);
+    double result = r;
+    for (int i = 0; i + 1 < n; i += 2) {
+        if (radii[i] <= r + 0.05)
+            result = std::max(result, radii[i + 1]);
+    }
+    return result;
+}
+
+bool cutOuterSilhouette(WorkpieceGeometry& g, std::span<const SilPoint> silhouette, const Point3& tip,
+                        bool allowPolygonFlag)
+{
+    if (silhouette.size() < 3)
+        return false;
+    const double rTip = std::max(tip.x, 0.1);
+    const double zRaw = -tip.z;
+    if (!(zRaw >= -1.0 && zRaw <= g.length + 1.0))
+        return false;
+    const double zc = std::clamp(zRaw, 0.0, g.length);
+    std::erase_if(g.outerProfile, [](const ProfilePoint& p) { return !finitePoint(p); });
+    ensureSectionCache(g);
+    Placed pl;
+    if (!place(silhouette, zc, rTip, pl))
+        return false;
+    const CutCore c = carve(g, pl, true, nullptr);
+    if (!c.changed)
+        return false;
+
+    const double zLo = std::clamp(pl.zMin, 0.0, g.length);
+    const double zHi = std::clamp(pl.zMax, 0.0, g.length);
+    const double rBelow = g.outerRadiusAt(std::clamp(zLo - 0.05, 0.0, g.length));
+    const double rAbove = g.outerRadiusAt(std::clamp(zHi + 0.05, 0.0, g.length));
+    const double rAtTip = g.outerRadiusAt(zc);
+
+    auto& prof = g.outerProfile;
+    const auto [b, e] = pointRange(prof, zLo - 0.001, zHi + 0.001);
+    for (std::size_t i = b; i < e; ++i) {
+        const double R = materialTopAt(g, prof[i].z);
+        if (R < prof[i].r - 0.005)
+            prof[i].r = R;
+    }
+    const double rTipNew = materialTopAt(g, zc);
+    if (rTipNew < rAtTip - 0.005)
+        addProfilePointIfFree(g, zc, rTipNew, 0.12);
+    addProfilePointIfFree(g, zLo - 0.02, rBelow, 0.01);
+    addProfilePointIfFree(g, zHi + 0.02, rAbove, 0.01);
+    if (c.firstChanged >= 0) {
+        const double z1 = stationZ(c.firstChanged);
+        const double z2 = stationZ(c.lastChanged);
+        addProfilePointIfFree(g, z1, materialTopAt(g, z1), 0.01);
+        addProfilePointIfFree(g, z2, materialTopAt(g, z2), 0.01);
+    }
+    // Points are inserted in order; step 12's sort has nothing to do.
+    retrimRange(g, c);
+    g.hasUndercuts = anyUndercut(g);
+    if (!g.hasUndercuts)
+        g.useSectionOutline = false;
+    else if (allowPolygonFlag)
+        g.useSectionOutline = true;
+    finish(g);
+    return true;
+}
+
+bool cutInnerSilhouette(WorkpieceGeometry& g, std::span<const SilPoint> silhouette, const Point3& tip)
+{
+    if (silhouette.size() < 3 || g.innerProfile.empty())
+        return false;
+    const double rTip = std::abs(tip.x);
+    if (rTip < 0.05)
+        return false;
+    const double zRaw = -tip.z;
+    if (!(zRaw >= -1.0 && zRaw <= g.length + 1.0))
+        return false;
+    const double zc = std::clamp(zRaw, 0.0, g.length);
+    std::erase_if(g.innerProfile, [](const ProfilePoint& p) { return !finitePoint(p); });
+    ensureSectionCache(g);
+    Placed pl;
+    if (!place(silhouette, zc, rTip, pl))
+        return false;
+    double boreBefore[kMaxStations];
+    const CutCore c = carve(g, pl, false, boreBefore);
+    if (!c.changed)
+        return false;
+
+    const double zLo = std::clamp(pl.zMin, 0.0, g.length);
+    const double zHi = std::clamp(pl.zMax, 0.0, g.length);
+    const double rBelow = g.innerRadiusAt(std::clamp(zLo - 0.05, 0.0, g.length));
+    const double rAbove = g.innerRadiusAt(std::clamp(zHi + 0.05, 0.0, g.length));
+    const double rAtTip = g.innerRadiusAt(zc);
+
+    auto& prof = g.innerProfile;
+    const auto [b, e] = pointRange(prof, zLo - 0.001, zHi + 0.001);
+    for (std::size_t i = b; i < e; ++i) {
+        double R = materialBottomAt(g, prof[i].z);
+        if (prof[i].z > pl.zMin + 0.01 && prof[i].z < pl.zMax - 0.01)
+            R = std::max(R, innerReachAt(pl.span(), prof[i].z, prof[i].r));
+        if (R > prof[i].r + 0.005)
+            prof[i].r = R;
+    }
+    const double rTipNew = materialBottomAt(g, zc);
+    if (rTipNew > rAtTip + 0.005)
+        addInnerProfilePointIfFree(g, zc, rTipNew, 0.12);
+    addInnerProfilePointIfFree(g, zLo - 0.02, rBelow, 0.01);
+    addInnerProfilePointIfFree(g, zHi + 0.02, rAbove, 0.01);
+    const double reachLo = innerReachAt(pl.span(), zLo + 0.02, rBelow);
+    if (reachLo > rBelow + 0.005)
+        raiseOrAddInnerPoint(g, zLo + 0.02, reachLo);
+    const double reachHi = innerReachAt(pl.span(), zHi - 0.02, rAbove);
+    if (reachHi > rAbove + 0.005)
+        raiseOrAddInnerPoint(g, zHi - 0.02, reachHi);
+    for (int k = c.kFirst; k <= c.kLast; ++k) {
+        const SectionStation& st = g.sectionCache[static_cast<std::size_t>(k)];
+        if (!st.empty() && st.front().lo > boreBefore[k - c.kFirst] + 0.005)
+            addInnerProfilePointIfFree(g, stationZ(k), st.front().lo, 0.01);
+    }
+    retrimRange(g, c);
+    g.hasUndercuts = anyUndercut(g);
+    g.useSectionOutline = g.hasUndercuts;
+    g.boreRadiusMax = std::max(g.boreRadiusMax, rTip);
+    finish(g);
+    return true;
+}
+
+Silhouette insertNoseSilhouette(double angle1, double angle2, double edgeLength, double noseRadius)
+{
+    const double R = std::clamp(noseRadius, 0.02, 5.0);
+    const double a1 = std::clamp(angle1, -80.0, 89.5) * std::numbers::pi / 180.0;
+    const double a2 = std::clamp(angle2, -80.0, 89.5) * std::numbers::pi / 180.0;
+    const double L = std::clamp(edgeLength, 0.5, 100.0);
+    Silhouette s;
+    s.reserve(19);
+    s.push_back({-(R + L) * std::sin(a2), R * (1.0 - std::cos(a2)) + L * std::cos(a2)});
+    for (int i = 0; i <= 16; ++i) {
+        const double t = -a2 + (a1 + a2) * i / 16.0;
+        s.push_back({R * std::sin(t), R * (1.0 - std::cos(t))});
+    }
+    s.push_back({(R + L) * std::sin(a1), R * (1.0 - std::cos(a1)) + L * std::cos(a1)});
+    std::size_t low = 0;
+    for (std::size_t i = 1; i < s.size(); ++i)
+        if (s[i].dr < s[low].dr)
+            low = i;
+    const SilPoint o = s[low];
+    if (std::abs(o.dz) > 1e-9 || std::abs(o.dr) > 1e-9)
+        for (auto& p : s)
+            p = {p.dz - o.dz, p.dr - o.dr};
+    return s;
+}
+
+Silhouette mirrored(Silhouette s)
+{
+    for (auto& p : s)
+        p.dr = -p.dr;
+    return s;
+}
+
+}  // namespace dorvilex::lathe::stock

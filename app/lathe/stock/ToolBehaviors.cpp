@@ -1,0 +1,477 @@
+#include "app/lathe/stock/ToolBehaviors.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "app/core/base/Log.h"
+#include "app/core/base/NumberText.h"
+#include "app/lathe/stock/DrillCuts.h"
+#include "app/lathe/stock/SectionCache.h"
+#include "app/lathe/stock/SilhouetteCut.h"
+
+namespace dorvilex::lathe::stock {
+
+namespace {
+
+constexpr std::size_t kMaxTurningOutline = 19;
+
+std::string fixed(double v, int decimals) { return core::formatFixed(v, decimals); }
+
+Point3 tipOf(const Point3& p, const LatheTool& t)
+{
+    return {p.x + t.baseGeometryX + t.offsetX, p.y + t.offsetY, p.z + t.baseGeometryZ + t.offsetZ};
+}
+
+std::string upper(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+bool isCentreDrill(const LatheTool& t) { return upper(t.glbToolId).find("CENTRINO") != std::string::npos; }
+
+// Edge length of an insert: the given cutting length, else from the
+// inscribed circle, else that of a 12.7 mm insert.
+double insertEdge(const LatheTool& t)
+{
+    if (t.cuttingLength > 0.0)
+        return t.cuttingLength;
+    return (t.inscribedDiameter > 0.0 ? t.inscribedDiameter : 12.7) * 1.22;
+}
+
+// The outline of a turning insert as it sits in its holder, until the
+// holder catalogue and the measured models give a better one: the leading
+// flank stands 3 degrees back from square (a 93 degree approach), so
+// shoulders and faces are not undercut; a neutral tip splits the angle.
+Silhouette turningSilhouette(const LatheTool& t)
+{
+    double eps = insertIncludedAngle(t.insertShape);
+    if (t.type == ToolType::threadingExternal)
+        eps = t.threadAngle > 0.0 ? t.threadAngle : 60.0;
+    if (eps <= 0.0)
+        eps = 55.0;
+    const double E = insertEdge(t);
+    switch (t.tip) {
+    case TipDirection::tip3:
+        return insertNoseSilhouette(eps + 3.0, -3.0, E, t.noseRadius);
+    case TipDirection::tip4:
+        return insertNoseSilhouette(-3.0, eps + 3.0, E, t.noseRadius);
+    default:
+        return insertNoseSilhouette(eps / 2.0, eps / 2.0, E, t.noseRadius);
+    }
+}
+
+// Convex hull of the outline at two neighbouring samples (Andrew's chain),
+// so a move removes the whole band the insert sweeps between them, not
+// only the outline where it was sampled. Writes at most 2n points.
+int sweptHull(std::span<const SilPoint> s, double dz, double dr, SilPoint* out)
+{
+    std::array<SilPoint, 2 * kMaxTurningOutline> pts;
+    std::size_t n = 0;
+    for (const SilPoint& p : s) {
+        pts[n++] = p;
+        pts[n++] = {p.dz + dz, p.dr + dr};
+    }
+    std::sort(
+        pts.begin(), pts.begin() + static_cast<std::ptrdiff_t>(n),
+        [](const SilPoint& a, const SilPoint& b) { return a.dz < b.dz || (a.dz == b.dz && a.dr < b.dr); });
+    auto cross = [](const SilPoint& o, const SilPoint& a, const SilPoint& b) {
+        return (a.dz - o.dz) * (b.dr - o.dr) - (a.dr - o.dr) * (b.dz - o.dz);
+    };
+    int k = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        while (k >= 2 && cross(out[k - 2], out[k - 1], pts[i]) <= 0)
+            --k;
+        out[k++] = pts[i];
+    }
+    const int lower = k + 1;
+    for (std::size_t i = n - 1; i-- > 0;) {
+        while (k >= lower && cross(out[k - 2], out[k - 1], pts[i]) <= 0)
+            --k;
+        out[k++] = pts[i];
+    }
+    return k - 1;
+}
+
+// Until the holder catalogue and the measured tool models drive the
+// turning cut, the insert is its nose outline swept along the move.
+class TurningBehavior final : public ToolBehavior {
+public:
+    std::string_view name() const override { return "turning"; }
+    bool canCut(bool cutMode, bool, bool rotating) const override { return cutMode || rotating; }
+
+    void cut(const Point3& to, const Point3& from, const CutContext& ctx) const override
+    {
+        const Silhouette& s = outlineFor(ctx.tool);
+        const Point3 d = to - from;
+        const double len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+        double steps = std::ceil(len / 0.5);
+        if (!std::isfinite(steps))
+            steps = 1.0;
+        const int n = static_cast<int>(std::clamp(steps, 1.0, 200.0));
+        std::array<SilPoint, 2 * kMaxTurningOutline + 1> hull;
+        Point3 previous;
+        for (int j = 0; j <= n; ++j) {
+            const double f = static_cast<double>(j) / n;
+            const Point3 tip = tipOf({from.x + d.x * f, from.y + d.y * f, from.z + d.z * f}, ctx.tool);
+            if (j == 0) {
+                cutOuterSilhouette(ctx.stock, s, tip);
+            } else {
+                // Offsets of the previous tip: z runs opposite to profile z.
+                const int m = sweptHull(s, -(previous.z - tip.z), previous.x - tip.x, hull.data());
+                cutOuterSilhouette(ctx.stock,
+                                   std::span<const SilPoint>(hull.data(), static_cast<std::size_t>(m)), tip);
+            }
+            previous = tip;
+        }
+    }
+
+    void cutAt(const Point3& tip, const CutContext& ctx) const override
+    {
+        cutOuterSilhouette(ctx.stock, outlineFor(ctx.tool), tip);
+    }
+
+private:
+    // One outline per tool, kept, so the per-sample cut allocates nothing.
+    const Silhouette& outlineFor(const LatheTool& t) const
+    {
+        if (m_toolNumber != t.toolNumber || m_shape != t.insertShape || m_tip != t.tip
+            || m_nose != t.noseRadius || m_type != t.type || m_edge != insertEdge(t)) {
+            m_silhouette = turningSilhouette(t);
+            m_toolNumber = t.toolNumber;
+            m_shape = t.insertShape;
+            m_tip = t.tip;
+            m_nose = t.noseRadius;
+            m_type = t.type;
+            m_edge = insertEdge(t);
+        }
+        return m_silhouette;
+    }
+
+    mutable Silhouette m_silhouette;
+    mutable int m_toolNumber = -1;
+    mutable InsertShape m_shape = InsertShape::C;
+    mutable TipDirection m_tip = TipDirection::tip3;
+    mutable double m_nose = -1.0;
+    mutable ToolType m_type = ToolType::turning;
+    mutable double m_edge = -1.0;
+};
+
+class BoringBehavior final : public ToolBehavior {
+public:
+    std::string_view name() const override { return "boring"; }
+    bool canCut(bool cutMode, bool live, bool rotating) const override { return cutMode || live || rotating; }
+    void cutAt(const Point3& tip, const CutContext& ctx) const override
+    {
+        WorkpieceGeometry& g = ctx.stock;
+        const LatheTool& tool = ctx.tool;
+        const double tipRadius = std::abs(tip.x);
+        const double zT = -tip.z;
+        const double L = g.length;
+        if (!g.workZeroFrame) {
+            const double a = std::abs(tip.z - ctx.workOffset.offset.z);
+            if (a > 0.1 && tipRadius > 0.0)
+                boreLegacy(g, tipRadius, tool.noseRadius, L - a);
+            return;
+        }
+        const double rh = tool.drillDiameter / 2.0;
+        if (tool.holderType == HolderType::mandrinetto) {
+            if (rh <= 0.0)
+                return;
+            const double rs = g.outerRadiusAt(std::clamp(zT, 0.0, L));
+            if (rs - tipRadius > 0.01 && zT > -0.01) {
+                if (zT >= g.faceZ + 0.01)
+                    return;
+                if (ctx.hooks.onRadialHole)
+                    ctx.hooks.onRadialHole({.z = zT,
+                                            .diameter = 2.0 * rh,
+                                            .depth = rs - tipRadius,
+                                            .tipAngle = 145.0,
+                                            .surfaceRadius = rs,
+                                            .needsPilot = true});
+            }
+            return;
+        }
+        if (rh > 0.0 && tipRadius > 1.0 + rh) {
+            const double depth = g.faceZ - zT;
+            if (depth > 0.01 && tipRadius + rh < g.outerRadiusAt(std::clamp(zT + 0.5, 0.0, L)) + 0.01
+                && ctx.hooks.onFaceHole)
+                ctx.hooks.onFaceHole({.radius = tipRadius,
+                                      .diameter = 2.0 * rh,
+                                      .depth = depth,
+                                      .tipAngle = tool.type == ToolType::internalBoring ? 180.0 : 145.0,
+                                      .needsPilot = true});
+            return;
+        }
+        if (zT >= 0.0 && zT <= L && tipRadius < g.outerRadiusAt(zT) - 0.01 && g.innerRadiusAt(zT) <= 0.01) {
+            if (ctx.hooks.onBoringIntoSolid)
+                ctx.hooks.onBoringIntoSolid(zT, tipRadius);
+            return;
+        }
+        if (rh > 0.0) {
+            drillPoint(g, rh, 130.0, zT, true);
+            return;
+        }
+        if (g.driven && zT >= 0.0 && zT <= L && tipRadius < g.outerRadiusAt(zT) - 0.01
+            && tipRadius > g.innerRadiusAt(zT) + 5.0) {
+            if (ctx.hooks.onBoringIntoSolid)
+                ctx.hooks.onBoringIntoSolid(zT, tipRadius);
+            return;
+        }
+        const double eps = insertIncludedAngle(tool.insertShape);
+        const double half = eps > 0.0 ? eps / 2.0 : 27.5;
+        const Silhouette s
+            = mirrored(insertNoseSilhouette(half, half, insertEdgeForBoring(tool), tool.noseRadius));
+        const bool cut = cutInnerSilhouette(g, s, tip);
+        if (cut)
+            core::debugLog("[CUT-K] z=" + fixed(zT, 1) + " r=" + fixed(tip.x, 2)
+                           + " STAMPO-INTERNO sagoma=ISO-SPECCHIATO n=" + std::to_string(s.size())
+                           + " tagliato=true sottosquadri=" + (g.hasUndercuts ? "true" : "false"));
+    }
+
+    static double insertEdgeForBoring(const LatheTool& t)
+    {
+        return t.cuttingLength > 0.0 ? t.cuttingLength : t.inscribedDiameter * 1.22;
+    }
+};
+
+class GroovingBehavior final : public ToolBehavior {
+public:
+    std::string_view name() const override { return "grooving"; }
+    bool canCut(bool cutMode, bool, bool rotating) const override { return cutMode || rotating; }
+    void cutAt(const Point3& tip, const CutContext& ctx) const override
+    {
+        WorkpieceGeometry& g = ctx.stock;
+        const LatheTool& tool = ctx.tool;
+        if (tool.holderType == HolderType::frontaleInterno) {
+            if (g.workZeroFrame)
+                cutInternalGroove(g, tool, tip, ctx.hooks);
+            return;
+        }
+        const double w = tool.inscribedDiameter > 0.0 ? tool.inscribedDiameter : 3.0;
+        const double h = std::max(w / 2.0, 0.5);
+        const double cap = tool.cuttingLength > 0.0 ? tool.cuttingLength : std::max(2.0 * w, 25.0);
+        const auto [z0, z1] = bladeSpan(tool.tip, h);
+        const std::array<SilPoint, 4> s{{{z0, 0.0}, {z1, 0.0}, {z1, cap}, {z0, cap}}};
+        const bool cut = cutOuterSilhouette(g, s, tip);
+        const double zT = -tip.z;
+        checkGrooveShankTrap(cut, g, tip, cap, zT + z0, zT + z1, ctx.hooks);
+    }
+
+    static std::pair<double, double> bladeSpan(TipDirection tip, double h)
+    {
+        if (tip == TipDirection::tip3)
+            return {0.0, 2.0 * h};
+        if (tip == TipDirection::tip4)
+            return {-2.0 * h, 0.0};
+        return {-h, h};
+    }
+
+    static void cutInternalGroove(WorkpieceGeometry& g, const LatheTool& tool, const Point3& tip,
+                                  const StockHooks& hooks)
+    {
+        const double r = std::abs(tip.x);
+        const double zT = -tip.z;
+        const double L = g.length;
+        if (zT >= 0.0 && zT <= L && r < g.outerRadiusAt(zT) - 0.01 && g.innerRadiusAt(zT) <= 0.01) {
+            if (hooks.onBoringIntoSolid)
+                hooks.onBoringIntoSolid(zT, r);
+            return;
+        }
+        const double w = tool.inscribedDiameter > 0.0 ? tool.inscribedDiameter : 3.0;
+        const double bladeDepth = tool.cuttingLength > 0.0 ? tool.cuttingLength : std::max(2.0 * w, 25.0);
+        const double h = std::max(w / 2.0, 0.5);
+        int hand = 0;  // +1 right, -1 left
+        if (tool.tip == TipDirection::tip3) {
+            hand = 1;
+        } else if (tool.tip == TipDirection::tip4) {
+            hand = -1;
+        } else {
+            const std::string id = upper(tool.glbToolId);
+            if (id.find("_DX") != std::string::npos || id.find("MGEHR") != std::string::npos)
+                hand = 1;
+            else if (id.find("_SX") != std::string::npos || id.find("MGEHL") != std::string::npos)
+                hand = -1;
+        }
+        // No measured outlines here: an undetermined hand cuts centred.
+        const double z0 = hand > 0 ? -2.0 * h : hand < 0 ? 0.0 : -h;
+        const double z1 = hand > 0 ? 0.0 : hand < 0 ? 2.0 * h : h;
+        const std::array<SilPoint, 4> s{{{z0, 0.0}, {z1, 0.0}, {z1, -bladeDepth}, {z0, -bladeDepth}}};
+        if (!cutInnerSilhouette(g, s, tip))
+            return;
+        const double capacity = tool.cuttingLength > 0.0 ? tool.cuttingLength : 10.0;
+        const double rL = g.innerRadiusAt(std::clamp(zT + z0 - 0.1, 0.0, L));
+        const double rR = g.innerRadiusAt(std::clamp(zT + z1 + 0.1, 0.0, L));
+        const double dL = r - rL;
+        const double dR = r - rR;
+        if (dL > capacity + 0.5 && dR > capacity + 0.5) {
+            const double depth = std::min(dL, dR);
+            core::debugLog("[CUT-G] ⚠ COLLISIONE GAMBO gola interna: affondo " + fixed(depth, 1)
+                           + "mm > capacità " + fixed(capacity, 1) + "mm su entrambi i lati");
+            if (hooks.onShankCollision)
+                hooks.onShankCollision(depth, capacity);
+        }
+    }
+};
+
+class DrillingBehavior final : public ToolBehavior {
+public:
+    std::string_view name() const override { return "drilling"; }
+    bool canCut(bool cutMode, bool live, bool rotating) const override { return cutMode || live || rotating; }
+    void cutAt(const Point3& tip, const CutContext& ctx) const override
+    {
+        WorkpieceGeometry& g = ctx.stock;
+        const LatheTool& tool = ctx.tool;
+        const double D = tool.drillDiameter;
+        const double rh = D / 2.0;
+        if (rh <= 0.0)
+            return;
+        const double tipRadius = std::abs(tip.x);
+        const double zT = -tip.z;
+        const double L = g.length;
+        if (!g.workZeroFrame) {
+            if (tipRadius < 1.0 + rh)
+                drillLegacy(g, rh, tool.tipAngle, tip.z - ctx.workOffset.offset.z);
+            return;
+        }
+        const double angle = tool.tipAngle > 0.0 ? tool.tipAngle : 118.0;
+        const bool centre = isCentreDrill(tool);
+        if (tool.holderType == HolderType::mandrinetto) {
+            const double rs = g.outerRadiusAt(std::clamp(zT, 0.0, L));
+            if (rs - tipRadius > 0.01 && zT > -0.01) {
+                if (zT >= g.faceZ + 0.01)
+                    return;
+                if (ctx.hooks.onRadialHole)
+                    ctx.hooks.onRadialHole({.z = zT,
+                                            .diameter = D,
+                                            .depth = rs - tipRadius,
+                                            .tipAngle = angle,
+                                            .surfaceRadius = rs,
+                                            .centreDrill = centre});
+            }
+            return;
+        }
+        const double reach = centre ? 2.5 * rh + 1.0 : rh + 1.0;
+        if (tipRadius >= reach) {
+            const double depth = g.faceZ - zT;
+            if (depth > 0.01 && tipRadius + rh < g.outerRadiusAt(std::clamp(zT + 0.5, 0.0, L)) + 0.01
+                && ctx.hooks.onFaceHole)
+                ctx.hooks.onFaceHole({.radius = tipRadius,
+                                      .diameter = D,
+                                      .depth = depth,
+                                      .tipAngle = angle,
+                                      .centreDrill = centre});
+            return;
+        }
+        if (!centre) {
+            drillPoint(g, rh, tool.tipAngle, zT);
+            return;
+        }
+        const std::array<DrillPoint, 4> profile{
+            {{0.0, 0.0}, {0.3 * D, rh}, {1.4 * D, rh}, {2.699 * D, 1.25 * D}}};
+        applyDrillProfile(g, profile, zT);
+    }
+};
+
+// Live-tool milling and tapping of the stock come with their own cuts;
+// until then their moves leave the stock as it is.
+class MillingBehavior final : public ToolBehavior {
+public:
+    std::string_view name() const override { return "milling"; }
+    bool canCut(bool cutMode, bool live, bool) const override { return cutMode || live; }
+    void cut(const Point3&, const Point3&, const CutContext&) const override {}
+    void cutAt(const Point3&, const CutContext&) const override {}
+};
+
+class TappingBehavior final : public ToolBehavior {
+public:
+    std::string_view name() const override { return "tapping"; }
+    bool canCut(bool cutMode, bool live, bool rotating) const override { return cutMode || live || rotating; }
+    void cut(const Point3&, const Point3&, const CutContext&) const override {}
+    void cutAt(const Point3&, const CutContext&) const override {}
+};
+
+}  // namespace
+
+void ToolBehavior::cut(const Point3& to, const Point3& from, const CutContext& ctx) const
+{
+    const Point3 d = to - from;
+    const double len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    double steps = std::ceil(len / 0.5);
+    if (!std::isfinite(steps))
+        steps = 1.0;
+    const int n = static_cast<int>(std::clamp(steps, 1.0, 200.0));
+    for (int j = 0; j <= n; ++j) {
+        const double f = static_cast<double>(j) / n;
+        const Point3 p{from.x + d.x * f, from.y + d.y * f, from.z + d.z * f};
+        cutAt(tipOf(p, ctx.tool), ctx);
+    }
+}
+
+double insertIncludedAngle(InsertShape shape)
+{
+    switch (shape) {
+    case InsertShape::V:
+        return 35.0;
+    case InsertShape::D:
+    case InsertShape::K:
+        return 55.0;
+    case InsertShape::T:
+        return 60.0;
+    case InsertShape::C:
+    case InsertShape::W:
+        return 80.0;
+    case InsertShape::S:
+        return 90.0;
+    case InsertShape::R:
+        return 0.0;
+    }
+    return 0.0;
+}
+
+void checkGrooveShankTrap(bool cut, const WorkpieceGeometry& g, const Point3& tip, double capacity,
+                          double leftWallZ, double rightWallZ, const StockHooks& hooks)
+{
+    if (!cut || !(capacity > 0.0))
+        return;
+    double hL = 0.0;
+    double hR = 0.0;
+    for (const ProfilePoint& p : g.outerProfile) {
+        if (p.z >= leftWallZ - 1.0 && p.z <= leftWallZ + 0.3)
+            hL = std::max(hL, p.r);
+        if (p.z >= rightWallZ - 0.3 && p.z <= rightWallZ + 1.0)
+            hR = std::max(hR, p.r);
+    }
+    hL -= tip.x;
+    hR -= tip.x;
+    if (hL > capacity + 0.5 && hR > capacity + 0.5) {
+        const double depth = std::min(hL, hR);
+        core::debugLog("[CUT-K] ⚠ COLLISIONE GAMBO: lama intrappolata — profondità " + fixed(depth, 1)
+                       + "mm > capacità " + fixed(capacity, 1) + "mm su entrambi i lati");
+        if (hooks.onShankCollision)
+            hooks.onShankCollision(depth, capacity);
+    }
+}
+
+ToolBehaviorSet::ToolBehaviorSet()
+    : m_behaviors{std::make_unique<BoringBehavior>(),   std::make_unique<DrillingBehavior>(),
+                  std::make_unique<GroovingBehavior>(), std::make_unique<MillingBehavior>(),
+                  std::make_unique<TappingBehavior>(),  std::make_unique<TurningBehavior>()}
+{
+}
+
+ToolBehaviorSet::~ToolBehaviorSet() = default;
+
+const ToolBehavior* ToolBehaviorSet::byName(std::string_view name) const
+{
+    for (const auto& b : m_behaviors)
+        if (b->name() == name)
+            return b.get();
+    return nullptr;
+}
+
+}  // namespace dorvilex::lathe::stock

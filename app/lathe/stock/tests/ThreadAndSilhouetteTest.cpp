@@ -1,0 +1,225 @@
+// Thread passes and the silhouette cuts on the section cache.
+#include "app/core/base/Log.h"
+#include "app/lathe/stock/SectionCache.h"
+#include "app/lathe/stock/SilhouetteCut.h"
+#include "app/lathe/stock/ThreadPasses.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace dorvilex::lathe::stock {
+namespace {
+
+WorkpieceGeometry bar(double r, double L)
+{
+    WorkpieceGeometry g = WorkpieceGeometry::cylinder(r, 0.0, L);
+    g.workZeroFrame = true;
+    return g;
+}
+
+class ThreadPassTest : public ::testing::Test {
+protected:
+    core::ScopedLogSink quiet{[](std::string_view) {}};
+    ThreadPass pass{
+        .passDepth = 0.5, .endZ = 100, .diameter = 30, .pitch = 1.5, .startZ = 80, .fullDepth = 0.92};
+};
+
+TEST_F(ThreadPassTest, ExternalSawTooth)
+{
+    WorkpieceGeometry g = bar(16, 100);
+    applyThreadPass(g, pass);
+    EXPECT_EQ(g.version, 1);
+    EXPECT_NEAR(g.outerRadiusAt(80), 15, 1e-9);
+    EXPECT_NEAR(g.outerRadiusAt(80.75), 14.5, 1e-9);
+    EXPECT_NEAR(g.outerRadiusAt(99.5), 15, 1e-9);
+    EXPECT_NEAR(g.outerRadiusAt(99.75), 14.5, 1e-9);
+    EXPECT_NEAR(g.outerRadiusAt(78), 16, 1e-9);
+    // No crest at 100: the old radius returns at 100.05, past the end of the stock.
+    const auto last = g.outerProfile.back();
+    EXPECT_NEAR(last.z, 100.05, 1e-9);
+    EXPECT_NEAR(last.r, 16, 1e-9);
+    int crests = 0;
+    for (const auto& p : g.outerProfile)
+        if (p.z >= 80 && p.z <= 100 && std::abs(p.r - 15) < 1e-9)
+            ++crests;
+    EXPECT_EQ(crests, 14);  // 80, 81.5 ... 99.5
+    ASSERT_EQ(g.threads.size(), 1u);
+    EXPECT_DOUBLE_EQ(g.threads[0].depth, 0.5);
+    EXPECT_DOUBLE_EQ(g.threads[0].majorRadius, 15);
+
+    WorkpieceGeometry swapped = bar(16, 100);
+    ThreadPass s = pass;
+    std::swap(s.startZ, s.endZ);
+    applyThreadPass(swapped, s);
+    ASSERT_EQ(swapped.outerProfile.size(), g.outerProfile.size());
+    for (std::size_t i = 0; i < g.outerProfile.size(); ++i)
+        EXPECT_DOUBLE_EQ(swapped.outerProfile[i].r, g.outerProfile[i].r);
+}
+
+TEST_F(ThreadPassTest, RecordsAreReplacedByCoveringPasses)
+{
+    WorkpieceGeometry g = bar(16, 120);
+    applyThreadPass(g, pass);
+    ThreadPass wider = pass;
+    wider.startZ = 79;
+    wider.endZ = 101;
+    wider.isFinalPass = true;
+    applyThreadPass(g, wider);
+    ASSERT_EQ(g.threads.size(), 1u);
+    EXPECT_DOUBLE_EQ(g.threads[0].depth, 0.92);  // the final pass records the full depth
+    EXPECT_NEAR(g.outerRadiusAt(79.75), 14.5, 1e-9);  // while cutting at the pass depth
+    ThreadPass half = pass;
+    half.endZ = 90;
+    applyThreadPass(g, half);
+    EXPECT_EQ(g.threads.size(), 2u);
+
+    const auto before = g.outerProfile.size();
+    ThreadPass shortPass = pass;
+    shortPass.endZ = 81.2;
+    applyThreadPass(g, shortPass);  // shorter than one pitch
+    EXPECT_EQ(g.outerProfile.size(), before);
+}
+
+TEST_F(ThreadPassTest, CrestNeverStandsAboveTheTurnedDiameter)
+{
+    // Turned to 14.8 mm radius, threaded with a 30 mm major diameter.
+    WorkpieceGeometry g = bar(14.8, 100);
+    applyThreadPass(g, pass);
+    for (const auto& p : g.outerProfile)
+        EXPECT_LE(p.r, 14.8 + 1e-9) << p.z;
+    EXPECT_NEAR(g.outerRadiusAt(80.75), 14.5, 1e-9);
+    EXPECT_DOUBLE_EQ(g.threads[0].majorRadius, 14.8);
+
+    WorkpieceGeometry tube = WorkpieceGeometry::cylinder(30, 24, 100);
+    ThreadPass internal = pass;
+    internal.diameter = 20;  // minor 20, bore already 24
+    applyInternalThreadPass(tube, internal);
+    for (const auto& p : tube.innerProfile)
+        EXPECT_GE(p.r, 12 - 1e-9) << p.z;
+}
+
+TEST_F(ThreadPassTest, InternalFromTheBore)
+{
+    WorkpieceGeometry g = bar(30, 100);
+    g.innerProfile = {{70, 10}, {100, 10}};
+    ThreadPass p = pass;
+    p.diameter = 0;
+    applyInternalThreadPass(g, p);
+    EXPECT_NEAR(g.innerRadiusAt(80), 10, 1e-9);
+    EXPECT_NEAR(g.innerRadiusAt(80.75), 10.5, 1e-9);
+    ASSERT_EQ(g.threads.size(), 1u);
+    EXPECT_FALSE(g.threads[0].isExternal);
+    EXPECT_DOUBLE_EQ(g.threads[0].minorRadius, 10);
+
+    WorkpieceGeometry solid = bar(30, 100);
+    applyInternalThreadPass(solid, p);
+    EXPECT_EQ(solid.version, 0);
+}
+
+Silhouette rect(double z0, double z1, double h) { return {{z0, 0}, {z1, 0}, {z1, h}, {z0, h}}; }
+
+TEST(SilhouetteCut, RejectsDegenerateInput)
+{
+    WorkpieceGeometry g = bar(30, 100);
+    const Silhouette two{{0, 0}, {1, 1}};
+    EXPECT_FALSE(cutOuterSilhouette(g, two, {20, 0, -50}));
+    EXPECT_FALSE(cutOuterSilhouette(g, rect(0, 2, 20), {20, 0, -101.5}));
+    EXPECT_FALSE(cutOuterSilhouette(g, rect(0, 2, 20), {20, 0, 1.5}));
+    EXPECT_EQ(g.version, 0);
+    EXPECT_FALSE(cutInnerSilhouette(g, rect(0, 2, -5), {10, 0, -50}));  // no bore
+    g.innerProfile = {{0, 5}, {100, 5}};
+    EXPECT_FALSE(cutInnerSilhouette(g, rect(0, 2, -5), {0.04, 0, -50}));
+    // Thinner than 0.02 mm at its stations: nothing.
+    EXPECT_FALSE(cutOuterSilhouette(g, rect(0, 2, 0.015), {29.99, 0, -50}));
+}
+
+TEST(SilhouetteCut, StationOnTheSpanEdgeIsSampledInside)
+{
+    WorkpieceGeometry g = bar(30, 100);
+    // Exactly one station (z = 50) under a 0.5 mm wide blade edge to edge.
+    EXPECT_TRUE(cutOuterSilhouette(g, rect(0, 0.5, 40), {25, 0, -50}));
+    EXPECT_EQ(g.version, 1);
+    EXPECT_EQ(g.sectionCacheVersion, 1);
+    ensureSectionCache(g);
+    EXPECT_DOUBLE_EQ(g.sectionCache[100].back().hi, 25);
+    EXPECT_DOUBLE_EQ(g.sectionCache[101].back().hi, 25);
+}
+
+TEST(SilhouetteCut, UndercutsAndTheirEnd)
+{
+    WorkpieceGeometry g = bar(30, 100);
+    // A blade whose top lies below the surface: two rings remain.
+    EXPECT_TRUE(cutOuterSilhouette(g, rect(-1, 1, 3), {20, 0, -50}));
+    EXPECT_TRUE(g.hasUndercuts);
+    EXPECT_TRUE(g.useSectionOutline);
+    EXPECT_EQ(g.sectionCache[100].size(), 2u);
+    EXPECT_NEAR(g.outerRadiusAt(50), 30, 1e-9);  // the profile cannot show it
+    EXPECT_DOUBLE_EQ(materialTopAt(g, 50), 30);
+
+    WorkpieceGeometry q = bar(30, 100);
+    EXPECT_TRUE(cutOuterSilhouette(q, rect(-1, 1, 3), {20, 0, -50}, false));
+    EXPECT_TRUE(q.hasUndercuts);
+    EXPECT_FALSE(q.useSectionOutline);
+    // Cutting away what stands above removes the last undercut.
+    EXPECT_TRUE(cutOuterSilhouette(q, rect(-1.5, 1.5, 40), {19, 0, -50}));
+    EXPECT_FALSE(q.hasUndercuts);
+    EXPECT_FALSE(q.useSectionOutline);
+    EXPECT_EQ(q.version, 2);
+    EXPECT_NEAR(q.outerRadiusAt(50), 19, 1e-6);
+}
+
+TEST(SilhouetteCut, OuterCutStopsAtTheBore)
+{
+    WorkpieceGeometry g = WorkpieceGeometry::cylinder(30, 20, 100);
+    EXPECT_TRUE(cutOuterSilhouette(g, rect(-1, 1, 40), {2, 0, -50}));
+    ensureSectionCache(g);
+    EXPECT_TRUE(g.sectionCache[100].empty());  // cut down to the bore: the ring is gone
+    EXPECT_DOUBLE_EQ(g.innerRadiusAt(50), 10);
+}
+
+TEST(SilhouetteCut, InnerGrooveBehindANarrowMouth)
+{
+    WorkpieceGeometry g = WorkpieceGeometry::cylinder(30, 20, 100);
+    g.workZeroFrame = true;
+    // A blade hanging 3 mm from radius 14 in a bore of radius 10: the
+    // groove floats above the wall and leaves a ring under it.
+    EXPECT_TRUE(cutInnerSilhouette(g, rect(-2, 2, -3), {14, 0, -60}));
+    EXPECT_NEAR(g.innerRadiusAt(60), 10, 1e-9);  // the bore wall is not widened
+    EXPECT_EQ(g.sectionCache[120].size(), 2u);
+    EXPECT_DOUBLE_EQ(g.sectionCache[120][1].lo, 14);
+    EXPECT_DOUBLE_EQ(g.boreRadiusMax, 14);
+    EXPECT_TRUE(g.hasUndercuts);
+    EXPECT_TRUE(g.useSectionOutline);
+    // Reaching down to the wall, the bore rises to the blade.
+    EXPECT_TRUE(cutInnerSilhouette(g, rect(-2, 2, -5), {14, 0, -60}));
+    EXPECT_NEAR(g.innerRadiusAt(60), 14, 1e-6);
+    EXPECT_NEAR(g.innerRadiusAt(70), 10, 1e-9);
+    EXPECT_FALSE(g.hasUndercuts);
+    EXPECT_FALSE(g.useSectionOutline);
+}
+
+TEST(Silhouettes, InsertNoseShape)
+{
+    const Silhouette s = insertNoseSilhouette(30, 30, 10, 0.4);
+    ASSERT_EQ(s.size(), 19u);
+    double lowest = 1e9;
+    for (const auto& p : s)
+        lowest = std::min(lowest, p.dr);
+    EXPECT_NEAR(lowest, 0, 1e-12);
+    EXPECT_NEAR(s.front().dz, -s.back().dz, 1e-9);
+    EXPECT_NEAR(s.front().dr, s.back().dr, 1e-9);
+    // Clamps: a 0 nose radius becomes 0.02, 95 degrees 89.5.
+    const Silhouette c = insertNoseSilhouette(95, -85, 10, 0);
+    EXPECT_NEAR(c.back().dz - c[17].dz, 10 * std::sin(89.5 * M_PI / 180), 1e-9);
+    double radii[kMaxCrossings];
+    const Silhouette square = rect(0, 2, 5);
+    EXPECT_EQ(silhouetteRadiiAt(square, 1, radii), 2);
+    EXPECT_DOUBLE_EQ(radii[0], 0);
+    EXPECT_DOUBLE_EQ(radii[1], 5);
+    EXPECT_DOUBLE_EQ(innerReachAt(square, 1, 0.04), 5);
+    EXPECT_DOUBLE_EQ(innerReachAt(square, 1, -1), -1);  // a span floating above the wall
+}
+
+}  // namespace
+}  // namespace dorvilex::lathe::stock

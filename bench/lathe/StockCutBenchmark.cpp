@@ -1,0 +1,129 @@
+// The stock cuts inside the 20 ms animation tick: roughing passes, grooving
+// plunges with the section outline, and drilling and boring on the axis.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "app/core/base/Log.h"
+#include "app/lathe/stock/DrillCuts.h"
+#include "app/lathe/stock/SectionOutline.h"
+#include "app/lathe/stock/ToolBehaviors.h"
+
+namespace {
+
+using namespace dorvilex;
+using namespace dorvilex::lathe;
+
+LatheTool tipTool(ToolType type)
+{
+    LatheTool t;
+    t.type = type;
+    t.baseGeometryX = 0;
+    t.baseGeometryZ = 0;
+    return t;
+}
+
+// One tick: the feed of 0.25 mm/rev at 1000 rpm over 20 ms moves the tool
+// 0.083 mm; the runner hands each tick's move to the cut, so a pass of
+// 200 mm is some 2400 ticks. Measured here: one tick's cut, every tick of
+// 30 passes of 2 mm on a 60 x 200 bar, with the p99 reported.
+void BM_RoughingTick(benchmark::State& bench)
+{
+    core::ScopedLogSink quiet([](std::string_view) {});
+    stock::ToolBehaviorSet set;
+    const stock::StockHooks hooks;
+    const WorkOffset wo;
+    const LatheTool tool = tipTool(ToolType::turning);
+    const stock::ToolBehavior& turning = *set.byName("turning");
+    std::vector<double> ticks;
+    std::size_t points = 0;
+    for (auto _ : bench) {
+        bench.PauseTiming();
+        WorkpieceGeometry g = WorkpieceGeometry::cylinder(30, 0, 200);
+        g.workZeroFrame = true;
+        g.outerProfile.reserve(1 << 16);
+        ticks.clear();
+        bench.ResumeTiming();
+        for (int pass = 0; pass < 30; ++pass) {
+            const double r = 30.0 - 0.98 * (pass + 1);  // 2 mm off the diameter each pass
+            const double step = 0.25 * 1000.0 / 60.0 * 0.02;
+            for (double z = 201; z > 1; z -= step) {
+                const auto t0 = std::chrono::steady_clock::now();
+                turning.cut({r, 0, -(z - step)}, {r, 0, -z}, {g, tool, wo, hooks});
+                ticks.push_back(
+                    std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+            }
+        }
+        points = g.outerProfile.size();
+    }
+    std::sort(ticks.begin(), ticks.end());
+    const double p99 = ticks[static_cast<std::size_t>(ticks.size() * 0.99)];
+    bench.counters["p99_us_per_tick"] = p99;
+    bench.counters["max_us_per_tick"] = ticks.back();
+    bench.counters["ticks"] = static_cast<double>(ticks.size());
+    bench.counters["profile_points"] = static_cast<double>(points);
+}
+BENCHMARK(BM_RoughingTick)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// 50 plunges of a 3 mm blade under a shoulder, then the outline the screen
+// asks for; the time is per outline.
+void BM_GroovingOutline(benchmark::State& bench)
+{
+    core::ScopedLogSink quiet([](std::string_view) {});
+    stock::ToolBehaviorSet set;
+    const stock::StockHooks hooks;
+    const WorkOffset wo;
+    LatheTool blade = tipTool(ToolType::grooving);
+    blade.inscribedDiameter = 3;
+    blade.cuttingLength = 12;
+    WorkpieceGeometry g = WorkpieceGeometry::cylinder(30, 0, 200);
+    g.workZeroFrame = true;
+    // A shoulder: 25 mm radius up to z 190, the bar beyond.
+    for (auto& p : g.outerProfile)
+        if (p.z < 190)
+            p.r = 25;
+    const stock::ToolBehavior& grooving = *set.byName("grooving");
+    for (int k = 0; k < 50; ++k) {
+        const double z = 5 + k * 3.6;
+        grooving.cut({20, 0, -z}, {26, 0, -z}, {g, blade, wo, hooks});
+    }
+    std::size_t n = 0;
+    for (auto _ : bench) {
+        g.version += 1;  // as after the next cut: the outline re-synchronises
+        const auto outline = stock::simplifyClosedContour(stock::buildSectionOutline(g));
+        n = outline.size();
+        benchmark::DoNotOptimize(outline.data());
+    }
+    bench.counters["outline_points"] = static_cast<double>(n);
+}
+BENCHMARK(BM_GroovingOutline)->Unit(benchmark::kMicrosecond);
+
+// A 20 mm drill 150 mm deep in 0.5 mm ticks, then a boring bar opening the
+// bore to 15 mm radius, on a 200 mm stock (401 stations).
+void BM_DrillAndBore(benchmark::State& bench)
+{
+    core::ScopedLogSink quiet([](std::string_view) {});
+    stock::ToolBehaviorSet set;
+    const stock::StockHooks hooks;
+    const WorkOffset wo;
+    LatheTool drill = tipTool(ToolType::drilling);
+    drill.drillDiameter = 20;
+    drill.tipAngle = 118;
+    LatheTool bar = tipTool(ToolType::boring);
+    bar.insertShape = InsertShape::C;
+    bar.noseRadius = 0.4;
+    for (auto _ : bench) {
+        WorkpieceGeometry g = WorkpieceGeometry::cylinder(30, 0, 200);
+        g.workZeroFrame = true;
+        for (double z = 200; z > 50; z -= 0.5)
+            set.byName("drilling")->cut({0, 0, -(z - 0.5)}, {0, 0, -z}, {g, drill, wo, hooks});
+        for (double z = 201; z > 60; z -= 0.5)
+            set.byName("boring")->cut({15, 0, -(z - 0.5)}, {15, 0, -z}, {g, bar, wo, hooks});
+        benchmark::DoNotOptimize(g.version);
+    }
+}
+BENCHMARK(BM_DrillAndBore)->Unit(benchmark::kMillisecond);
+
+}  // namespace

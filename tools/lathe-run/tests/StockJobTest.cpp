@@ -1,0 +1,118 @@
+// The stepped-shaft case run through lathe-run: the stock it leaves must
+// follow the programmed profile within 0.05 mm at every sample, with the
+// centre-drilled and drilled bore where the program put it.
+#include "app/core/base/Log.h"
+#include "app/lathe/interpreter/ProgramLoading.h"
+#include "tools/lathe-run/LatheRun.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace dorvilex::lathe {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// The finished outer radius of the part at program z, as the drawing has
+// it (face at Z-1; X in the program is a diameter).
+double drawnOuterRadius(double z)
+{
+    if (z > -1.0)
+        return 0.0;  // faced off
+    if (z > -4.0)
+        return 12.0 + (-1.0 - z);  // 3 x 45 degree chamfer from 24 to 30
+    if (z > -26.0)
+        return 15.0;
+    if (z > -29.0) {
+        const double dz = z + 29.0;  // R3 corner from 34 to 40, centre X34 Z-29
+        return 17.0 + std::sqrt(std::max(0.0, 9.0 - dz * dz));
+    }
+    if (z >= -36.0 && z <= -33.0)
+        return 17.0;  // the groove to 34
+    if (z > -46.0)
+        return 20.0;
+    if (z > -61.0)
+        return 20.0 + (-46.0 - z) * 2.0 / 15.0;  // taper 40 to 44
+    if (z > -86.0)
+        return 28.0;
+    return 30.0;  // the bar, untouched towards the chuck
+}
+
+// Where the drawing is vertical the radius is either side's.
+bool atStep(double z)
+{
+    for (const double s : {-1.0, -26.0, -33.0, -36.0, -61.0, -86.0})
+        if (std::abs(z - s) < 1e-6)
+            return true;
+    return false;
+}
+
+class StockJob : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const fs::path folder = fs::path(LATHE_CASES_DIR) / "stepped_shaft_job";
+        core::ScopedLogSink quiet([](std::string_view) {});
+        const ChannelTexts texts = splitChannels(readText(folder / "program.nc"));
+        LatheRunOptions options;
+        options.channel1Text = texts.channel1;
+        std::string error;
+        const auto setup
+            = latheRunSetupFromJson(nlohmann::ordered_json::parse(readText(folder / "setup.json")), error);
+        ASSERT_TRUE(setup) << error;
+        options.setup = *setup;
+        report = runLatheProgram(options);
+    }
+    LatheRunReport report;
+};
+
+TEST_F(StockJob, OuterRadiusFollowsTheProgrammedProfile)
+{
+    EXPECT_EQ(report.status, "completed");
+    EXPECT_TRUE(report.alarms.empty()) << report.alarms.front().text;
+    ASSERT_EQ(report.stock.samples.size(), 303u);  // 151 mm every 0.5 mm
+    int checked = 0;
+    for (const LatheRunStockSample& s : report.stock.samples) {
+        if (s.z > -1.0 + 1e-9 || atStep(s.z)) {
+            continue;
+        }
+        EXPECT_NEAR(s.outer, drawnOuterRadius(s.z), 0.05) << "z " << s.z;
+        ++checked;
+    }
+    EXPECT_GT(checked, 290);
+    EXPECT_GT(report.stock.removedMm3, 100000.0);
+    EXPECT_GT(report.stock.version, 0);
+}
+
+TEST_F(StockJob, BoreIsWhereTheDrillsWent)
+{
+    for (const LatheRunStockSample& s : report.stock.samples) {
+        if (s.z > -1.0 + 1e-9)
+            continue;
+        const double coneEnd = -31.0 + 5.0 / std::tan(59.0 * M_PI / 180.0);
+        if (s.z < -31.0) {
+            EXPECT_EQ(s.inner, 0.0) << "z " << s.z;  // beyond the drill's point
+        } else if (s.z < coneEnd) {
+            EXPECT_NEAR(s.inner, (s.z + 31.0) * std::tan(59.0 * M_PI / 180.0), 0.01) << "z " << s.z;
+        } else {
+            EXPECT_NEAR(s.inner, 5.0, 1e-6) << "z " << s.z;
+        }
+    }
+    // The features the screen would draw: no thread or hole records here.
+    EXPECT_TRUE(report.stock.features["threads"].empty());
+}
+
+}  // namespace
+}  // namespace dorvilex::lathe
