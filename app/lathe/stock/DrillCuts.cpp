@@ -55,9 +55,11 @@ void applyDrillProfile(WorkpieceGeometry& g, std::span<const DrillPoint> profile
         zs = std::min(zt, g.drillTipMinZ);
 
     // Sample positions: a 0.5 mm grid from zs, the end, the drill's own
-    // corners and, when widening, the bore's points.
-    std::vector<double> zsamples;
-    zsamples.reserve(static_cast<std::size_t>((L - zs) / 0.5) + profile.size() + g.innerProfile.size() + 4);
+    // corners and, when widening, the bore's points. The buffers are kept
+    // between calls, so drilling on every tick allocates nothing once warm.
+    thread_local std::vector<double> zsamples;
+    thread_local std::vector<ProfilePoint> next;
+    zsamples.clear();
     for (double z = zs; z < L; z += 0.5)
         zsamples.push_back(z);
     zsamples.push_back(L);
@@ -71,8 +73,7 @@ void applyDrillProfile(WorkpieceGeometry& g, std::span<const DrillPoint> profile
     std::sort(zsamples.begin(), zsamples.end());
     zsamples.erase(std::unique(zsamples.begin(), zsamples.end()), zsamples.end());
 
-    std::vector<ProfilePoint> next;
-    next.reserve(zsamples.size());
+    next.clear();
     bool changed = false;
     for (const double z : zsamples) {
         const double o = g.innerRadiusAt(z);
@@ -85,7 +86,7 @@ void applyDrillProfile(WorkpieceGeometry& g, std::span<const DrillPoint> profile
     }
     if (!changed)
         return;
-    g.innerProfile = std::move(next);
+    std::swap(g.innerProfile, next);
     if (!widenOnly)
         g.drillTipMinZ = std::min(g.drillTipMinZ, zt);
     if (std::isfinite(g.drillTipMinZ))
@@ -195,9 +196,12 @@ bool applyFacingCut(WorkpieceGeometry& g, double z, double radius)
     if (z < g.faceZ - 6.0)
         return false;
     bool replaced = false;
-    for (ProfilePoint& p : g.outerProfile) {
-        if (p.z > z && p.r > r + 0.01) {
-            p.r = r;
+    auto& prof = g.outerProfile;
+    auto it = std::upper_bound(prof.begin(), prof.end(), z,
+                               [](double v, const ProfilePoint& p) { return v < p.z; });
+    for (; it != prof.end(); ++it) {
+        if (it->r > r + 0.01) {
+            it->r = r;
             replaced = true;
         }
     }

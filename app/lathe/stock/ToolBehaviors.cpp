@@ -438,14 +438,18 @@ void checkGrooveShankTrap(bool cut, const WorkpieceGeometry& g, const Point3& ti
 {
     if (!cut || !(capacity > 0.0))
         return;
-    double hL = 0.0;
-    double hR = 0.0;
-    for (const ProfilePoint& p : g.outerProfile) {
-        if (p.z >= leftWallZ - 1.0 && p.z <= leftWallZ + 0.3)
-            hL = std::max(hL, p.r);
-        if (p.z >= rightWallZ - 0.3 && p.z <= rightWallZ + 1.0)
-            hR = std::max(hR, p.r);
-    }
+    // The highest profile point in each window, found by bisection on z.
+    auto highest = [&g](double lo, double hi) {
+        const auto& p = g.outerProfile;
+        auto it = std::lower_bound(p.begin(), p.end(), lo,
+                                   [](const ProfilePoint& a, double v) { return a.z < v; });
+        double h = 0.0;
+        for (; it != p.end() && it->z <= hi; ++it)
+            h = std::max(h, it->r);
+        return h;
+    };
+    double hL = highest(leftWallZ - 1.0, leftWallZ + 0.3);
+    double hR = highest(rightWallZ - 0.3, rightWallZ + 1.0);
     hL -= tip.x;
     hR -= tip.x;
     if (hL > capacity + 0.5 && hR > capacity + 0.5) {

@@ -441,5 +441,45 @@ TEST(SteadyStateCut, TurningTicksAllocateNothing)
     EXPECT_EQ(allocations, 0);
 }
 
+TEST(SteadyStateCut, DrillingAndGroovingTicksAllocateNothing)
+{
+    core::ScopedLogSink quiet([](std::string_view) {});
+    ToolBehaviorSet set;
+    const StockHooks hooks;
+    const WorkOffset wo;
+    LatheTool drill;
+    drill.type = ToolType::drilling;
+    drill.baseGeometryX = 0;
+    drill.baseGeometryZ = 0;
+    drill.drillDiameter = 12;
+    WorkpieceGeometry g = WorkpieceGeometry::cylinder(30, 0, 200);
+    g.workZeroFrame = true;
+    const ToolBehavior& drilling = *set.byName("drilling");
+    for (double z = 200; z > 180; z -= 0.1)  // warm: the buffers reach their size
+        drilling.cut({0, 0, -(z - 0.1)}, {0, 0, -z}, {g, drill, wo, hooks});
+    g.innerProfile.reserve(1024);
+    const long long drillAllocations = dorvilex::testing::allocationsDuring([&] {
+        for (double z = 180; z > 175; z -= 0.1)
+            drilling.cut({0, 0, -(z - 0.1)}, {0, 0, -z}, {g, drill, wo, hooks});
+    });
+    EXPECT_NEAR(g.drillTipMinZ, 175, 0.11);
+    EXPECT_EQ(drillAllocations, 0);
+
+    LatheTool blade;
+    blade.type = ToolType::grooving;
+    blade.baseGeometryX = 0;
+    blade.baseGeometryZ = 0;
+    blade.inscribedDiameter = 3;
+    const ToolBehavior& grooving = *set.byName("grooving");
+    grooving.cut({28, 0, -100}, {31, 0, -100}, {g, blade, wo, hooks});
+    g.outerProfile.reserve(g.outerProfile.size() + 1024);
+    const int v0 = g.version;
+    const long long grooveAllocations = dorvilex::testing::allocationsDuring([&] {
+        grooving.cut({20, 0, -100}, {28, 0, -100}, {g, blade, wo, hooks});
+    });
+    EXPECT_GT(g.version, v0);
+    EXPECT_EQ(grooveAllocations, 0);
+}
+
 }  // namespace
 }  // namespace dorvilex::lathe::stock
