@@ -309,6 +309,33 @@ TEST_F(CutsTest, BoringBarOpensABore)
     EXPECT_DOUBLE_EQ(g.boreRadiusMax, 8);
 }
 
+TEST_F(CutsTest, BoringOutlineFromTheInsert)
+{
+    struct Case {
+        InsertShape shape;
+        double cuttingLength, inscribed, half, edge;
+    };
+    // A round insert has no included angle: 27.5 degrees a side; no cutting
+    // length: the edge is 1.22 x the inscribed circle.
+    for (const Case& c : {Case{InsertShape::R, 0, 6.35, 27.5, 7.747}, Case{InsertShape::D, 4, 6.35, 27.5, 4},
+                          Case{InsertShape::C, 0, 9.525, 40, 11.6205}}) {
+        WorkpieceGeometry a = bar(30, 100);
+        a.innerProfile = {{40, 6}, {100, 6}};
+        WorkpieceGeometry b = a;
+        LatheTool tool = bareTool(ToolType::boring);
+        tool.insertShape = c.shape;
+        tool.cuttingLength = c.cuttingLength;
+        tool.inscribedDiameter = c.inscribed;
+        tool.noseRadius = 0.4;
+        cutAt("boring", a, tool, 9, 70);
+        cutInnerSilhouette(b, mirrored(insertNoseSilhouette(c.half, c.half, c.edge, 0.4)), {9, 0, -70});
+        ASSERT_EQ(a.innerProfile.size(), b.innerProfile.size()) << int(c.shape);
+        for (std::size_t i = 0; i < a.innerProfile.size(); ++i)
+            EXPECT_DOUBLE_EQ(a.innerProfile[i].r, b.innerProfile[i].r);
+        EXPECT_EQ(a.version, 1);
+    }
+}
+
 TEST_F(CutsTest, GroovingBladeSpansAndShankTrap)
 {
     struct Case {
