@@ -70,6 +70,11 @@ void ensureSectionCache(WorkpieceGeometry& g)
     }
     const int n = stationCount(g);
     g.sectionCache.resize(static_cast<std::size_t>(n));
+    // The cuts add points as they go: room for a long job up front, so the
+    // steady cut seldom grows a profile.
+    g.outerProfile.reserve(std::max<std::size_t>(g.outerProfile.size() * 2, 4096));
+    if (!g.innerProfile.empty())
+        g.innerProfile.reserve(std::max<std::size_t>(g.innerProfile.size() * 2, 1024));
     for (int j = 0; j < n; ++j) {
         SectionStation& s = g.sectionCache[static_cast<std::size_t>(j)];
         // Room for a few rings, so that carving an undercut does not allocate.
