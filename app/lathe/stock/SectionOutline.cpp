@@ -119,8 +119,12 @@ std::vector<ProfileSample> simplifyProfile(const Section& points, const std::vec
         const double tol = isProtected(protectedRanges, p.z) ? 0.1 : 0.35;
         double left = INFINITY;
         double right = INFINITY;
-        for (const ProfilePoint& q : points) {
-            if (q.z < p.z - 1.5 || q.z > p.z + 1.5 || q.z == p.z)
+        // The profile is sorted by z: only the 3 mm window around p is read.
+        auto first = std::lower_bound(points.begin(), points.end(), p.z - 1.5,
+                                      [](const ProfilePoint& a, double v) { return a.z < v; });
+        for (auto it = first; it != points.end() && it->z <= p.z + 1.5; ++it) {
+            const ProfilePoint& q = *it;
+            if (q.z == p.z)
                 continue;
             if (!(q.r >= p.r - tol && q.r < p.r))
                 continue;

@@ -19,8 +19,9 @@ using ZRange = std::pair<double, double>;
 
 // Ramer-Douglas-Peucker with a 0.05 mm tolerance.
 Section simplifyPolyline(const Section& points);
-// The outer profile thinned for drawing: small bumps flattened (0.35 mm,
-// 0.1 mm inside the protected ranges), steep flanks made square.
+// The outer profile (sorted by z) thinned for drawing: small bumps
+// flattened (0.35 mm, 0.1 mm inside the protected ranges), steep flanks
+// made square.
 std::vector<ProfileSample> simplifyProfile(const Section& points, const std::vector<ZRange>& protectedRanges);
 std::vector<ZRange> protectedZRanges(const std::vector<StockThread>& threads);
 
