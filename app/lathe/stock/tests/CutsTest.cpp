@@ -355,6 +355,14 @@ TEST_F(CutsTest, GroovingBladeSpansAndShankTrap)
         EXPECT_NEAR(g.outerRadiusAt(c.from - 0.3), 30, 1e-6);
         EXPECT_NEAR(g.outerRadiusAt(c.to + 0.3), 30, 1e-6);
     }
+    // A 0.6 mm blade is modelled 1 mm wide.
+    WorkpieceGeometry narrow = bar(30, 100);
+    LatheTool fine = bareTool(ToolType::grooving);
+    fine.inscribedDiameter = 0.6;
+    fine.tip = TipDirection::tip3;
+    cutAt("grooving", narrow, fine, 25, 40);
+    EXPECT_NEAR(materialTopAt(narrow, 41), 25, 1e-9);
+    EXPECT_NEAR(materialTopAt(narrow, 41.5), 30, 1e-9);
     // 30 mm deep between two shoulders with capacity 25: trapped.
     WorkpieceGeometry g = bar(50, 100);
     LatheTool blade = bareTool(ToolType::grooving);
