@@ -367,7 +367,8 @@ TEST_F(LathePageFixture, ActionsComeBackByNavigationAndByTheNamedHandler)
     send(QStringLiteral("window.selectTool(1)"));
     send(QStringLiteral("window.__placeIdleToolInPart(2, 120)"));
     ASSERT_TRUE(waitUntil([&] { return count(QStringLiteral("toolcollision:2/1")) == 1; }, 8000));
-    EXPECT_EQ(count(QStringLiteral("alarm-freeze:")), 1);
+    // The page sends its actions one navigation at a time: the freeze follows the collision.
+    EXPECT_TRUE(waitUntil([&] { return count(QStringLiteral("alarm-freeze:")) == 1; }, 8000));
     EXPECT_EQ(askText(QStringLiteral("window.resetAlarm ? (window.resetAlarm() ? \"1\" : \"0\") : \"0\"")),
               QStringLiteral("1"));
     EXPECT_TRUE(waitUntil([&] { return count(QStringLiteral("alarm-unfreeze")) == 1; }, 8000));

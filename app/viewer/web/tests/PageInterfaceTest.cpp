@@ -140,8 +140,9 @@ TEST(PageInterfaceTable, EachPageDefinesItsFunctionsAndSendsTheActions)
         }
         // three.js only from the page's own server; no other address in the page.
         EXPECT_TRUE(source.contains(QLatin1String("from 'THREE_BASE_URL_PLACEHOLDER/three.module.js'")));
-        for (const QString& spec : matches(source, QStringLiteral("\\bfrom\\s+'([^']*)'")))
-            EXPECT_TRUE(spec.startsWith(QLatin1String("THREE_BASE_URL_PLACEHOLDER/"))) << spec.toStdString();
+        for (const QString& specifier : matches(source, QStringLiteral("\\bfrom\\s+'([^']*)'")))
+            EXPECT_TRUE(specifier.startsWith(QLatin1String("THREE_BASE_URL_PLACEHOLDER/")))
+                << specifier.toStdString();
         EXPECT_FALSE(source.contains(QLatin1String("http://")) || source.contains(QLatin1String("https://")));
     }
     QSet<QString> documented;
