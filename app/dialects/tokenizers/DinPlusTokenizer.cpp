@@ -159,7 +159,8 @@ DinPlusBlock DinPlusTokenizer::tokenize(std::string_view line) const
     DinPlusBlock block;
     block.text = std::string(line);
     const QString trimmed = toQ(line).trimmed();
-    if (trimmed.startsWith(u'['))
+    // A block-skip line is passed over, as the control does with skip on.
+    if (trimmed.startsWith(u'[') || trimmed.startsWith(u'/'))
         return block;
 
     if (p.expressionBracket.match(trimmed).hasMatch()) {

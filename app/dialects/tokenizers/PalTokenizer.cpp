@@ -166,7 +166,8 @@ PalBlock PalTokenizer::tokenize(std::string_view line) const
     PalBlock block;
     block.text = std::string(line);
     const QString stripped = removeFirstComment(toQ(line)).trimmed();
-    if (stripped.isEmpty())
+    // A block-skip line is passed over, as the control does with skip on.
+    if (stripped.isEmpty() || stripped.startsWith(u'/'))
         return block;
     if (stripped.startsWith(u'%')) {
         block.kind = PalKind::programNumber;

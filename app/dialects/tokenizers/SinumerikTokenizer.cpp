@@ -195,6 +195,20 @@ const SinumerikWord* SinumerikBlock::param(const std::string& name) const
     return found == words.end() ? nullptr : &found->second;
 }
 
+namespace {
+
+bool isSequenceWord(const QString& name)
+{
+    if (name.size() < 2 || name.front() != u'N')
+        return false;
+    for (qsizetype i = 1; i < name.size(); ++i)
+        if (!name.at(i).isDigit())
+            return false;
+    return true;
+}
+
+}  // namespace
+
 SinumerikBlock SinumerikTokenizer::tokenize(std::string_view line) const
 {
     const SinumerikPatterns& p = patterns();
@@ -202,10 +216,12 @@ SinumerikBlock SinumerikTokenizer::tokenize(std::string_view line) const
     const std::string_view code = line.substr(0, line.find(';'));
     QString text = toQ(code).trimmed().toUpper();
     block.text = toStd(text);
-    if (text.isEmpty() || text.startsWith(u'%') || text.startsWith(u'('))
+    // A block-skip line is passed over, as the control does with skip on.
+    if (text.isEmpty() || text.startsWith(u'%') || text.startsWith(u'(') || text.startsWith(u'/'))
         return block;
-    // A label is dropped, unless it starts with N (it then stays in the text).
-    if (const auto m = p.label.match(text); m.hasMatch() && !m.captured(1).startsWith(u'N'))
+    // A label is dropped, also one that starts with N (NEXT:); only an N
+    // with digits alone is a sequence number, never a label.
+    if (const auto m = p.label.match(text); m.hasMatch() && !isSequenceWord(m.captured(1)))
         text = text.mid(m.capturedEnd()).trimmed();
     QString body = text;
     if (const auto m = p.sequenceNumber.match(text); m.hasMatch() && readInt(m.captured(1))) {

@@ -42,11 +42,6 @@ void appendMNumber(std::string& text, int m)
 
 }  // namespace
 
-std::unique_ptr<LatheInterpreter> createLatheInterpreter(EngineDialect)
-{
-    return std::make_unique<IsoLatheInterpreter>();
-}
-
 EngineAlarm invalidParameterAlarm(std::string param, std::string detail, int line)
 {
     return EngineAlarm{AlarmCode::invalidParameter,

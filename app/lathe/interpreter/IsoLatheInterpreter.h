@@ -62,6 +62,13 @@ public:
                    std::optional<double> endZ, const LatheMachine& machine, bool clockwise,
                    std::vector<EnginePoint>& out);
 
+    /// True while the channel has unfinished multi-block work (points of an
+    /// arc, single-pass moves, a canned cycle): the line must be called again.
+    bool hasPendingWork(const LatheChannelState& state, int channel) const
+    {
+        return state.hasPendingWork(channel) || (m_cycles && m_cycles->isWaiting(state, channel));
+    }
+
     static void reportAlarms(LatheMachine& machine, const std::vector<EngineAlarm>& alarms);
     static std::vector<EngineAlarm> checkG1Feed(const dialects::GCodeCommand& block, int line,
                                                 double feedRate, const LatheMachine& machine);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/dialects/iso/GCodeCommand.h"
+#include "app/dialects/program/ProgramIndex.h"
 #include "app/lathe/interpreter/LatheChannelState.h"
 #include "app/lathe/interpreter/LatheEngineTypes.h"
 
@@ -20,6 +21,9 @@ public:
     virtual ~ProfileBlockSource() = default;
     virtual bool hasSequenceLabel(int label, int channel) const = 0;
     virtual std::vector<dialects::GCodeCommand> profileBlocks(int p, int q, int channel) const = 0;
+    /// The channel's program lines as loaded, for the dialect engines' jumps,
+    /// calls and contours; none for a source without a program.
+    virtual const dialects::ProgramIndex* channelProgram(int /*channel*/) const { return nullptr; }
 };
 
 /// A lathe engine: executes one parsed block at a time on one channel.
@@ -41,9 +45,9 @@ public:
         = 0;
 };
 
-/// A new engine for the dialect; the caller owns it. Only the ISO engine
-/// exists so far, so every dialect gets it (its dialect stays fanuc, which
-/// keeps the runner's foreign-dialect check active).
+/// A new engine for the dialect, in its initial state; the caller owns it:
+/// the ISO engine for fanuc, the dialect engines for the others. Defined with
+/// the dialect engines (library dialects_lathe_engines).
 std::unique_ptr<LatheInterpreter> createLatheInterpreter(EngineDialect dialect);
 
 }  // namespace dorvilex::lathe

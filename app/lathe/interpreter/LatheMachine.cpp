@@ -81,3 +81,19 @@ std::string_view valueName(MachineAction action)
 }
 
 }  // namespace dorvilex::lathe
+
+namespace dorvilex::lathe {
+
+EngineAlarm plainTextAlarm(AlarmCode code, EngineAlarmSeverity severity, std::string text)
+{
+    return EngineAlarm{code, severity, std::string(), {{"text", std::move(text)}}, std::nullopt};
+}
+
+const std::string* plainAlarmText(const EngineAlarm& alarm)
+{
+    if (!alarm.messageKey.empty() || alarm.arguments.size() != 1 || alarm.arguments.front().first != "text")
+        return nullptr;
+    return &alarm.arguments.front().second;
+}
+
+}  // namespace dorvilex::lathe

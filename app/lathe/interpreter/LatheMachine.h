@@ -28,6 +28,13 @@ struct EngineAlarm {
     std::optional<int> programLine;
 };
 
+/// An alarm whose message stands as given instead of a key (the dialect
+/// engines' format errors, which quote the program): an empty key and the
+/// one argument "text".
+EngineAlarm plainTextAlarm(AlarmCode code, EngineAlarmSeverity severity, std::string text);
+/// The message of a plain-text alarm, none for a keyed one.
+const std::string* plainAlarmText(const EngineAlarm& alarm);
+
 /// What the engine needs to know of the current tool of the active turret.
 struct EngineTool {
     double baseGeometryX = 0.0;
@@ -45,6 +52,8 @@ struct EngineTool {
     bool threadingInternal = false;
     double drillDiameter = 0.0;
     double threadPitch = 0.0;
+    /// The insert's inscribed circle; a grooving insert's width.
+    double inscribedDiameter = 0.0;
 };
 
 /// A tapped thread cut at the spindle axis of the active workpiece; lengths in mm.

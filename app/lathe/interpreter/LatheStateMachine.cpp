@@ -18,6 +18,8 @@ LatheAlarm toLatheAlarm(const EngineAlarm& alarm)
     TextArgs args;
     for (const auto& [name, value] : alarm.arguments)
         args[name] = value;
+    if (const std::string* text = plainAlarmText(alarm))
+        return LatheAlarm{alarm.code, *text, alarm.severity, alarm.programLine};
     return LatheAlarm::make(alarm.code, alarm.severity, alarm.messageKey, args, alarm.programLine);
 }
 
@@ -278,6 +280,7 @@ EngineTool LatheStateMachine::currentTool() const
     result.threadingInternal = tool.type == ToolType::threadingInternal;
     result.drillDiameter = tool.drillDiameter;
     result.threadPitch = tool.threadPitch;
+    result.inscribedDiameter = tool.inscribedDiameter;
     return result;
 }
 

@@ -77,6 +77,10 @@ public:
     // ProfileBlockSource
     bool hasSequenceLabel(int label, int channel) const override;
     std::vector<dialects::GCodeCommand> profileBlocks(int p, int q, int channel) const override;
+    const dialects::ProgramIndex* channelProgram(int channel) const override
+    {
+        return &program(channel).index();
+    }
 
     // One 20 ms tick of a channel's move or of the sub-spindle; public for the benchmark.
     void animateTick(int channel);

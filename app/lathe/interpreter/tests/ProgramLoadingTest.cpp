@@ -86,16 +86,5 @@ TEST(ProgramLoading, BrandFolderOrder)
     EXPECT_EQ(folders, (std::vector<std::string>{"VEXMOR", "tornio_standard", "FANUC", "abc", "okuma"}));
 }
 
-TEST(ProgramLoading, EveryDialectGetsTheIsoEngineForNow)
-{
-    for (auto dialect : {EngineDialect::fanuc, EngineDialect::okuma, EngineDialect::pal}) {
-        const auto engine = createLatheInterpreter(dialect);
-        ASSERT_TRUE(engine);
-        EXPECT_EQ(engine->dialect(), EngineDialect::fanuc);
-        EXPECT_EQ(engine->name(), "Fanuc 31i-B");
-        EXPECT_EQ(engine->parse("g1 x10 (c)").raw, "G1 X10");
-    }
-}
-
 }  // namespace
 }  // namespace dorvilex::lathe::testing

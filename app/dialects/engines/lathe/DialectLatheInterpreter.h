@@ -1,0 +1,145 @@
+#pragma once
+
+#include "app/dialects/engines/OspTranslation.h"
+#include "app/dialects/iso/FormatError.h"
+#include "app/dialects/iso/GCodeCommand.h"
+#include "app/dialects/program/ProgramIndex.h"
+#include "app/lathe/interpreter/IsoLatheInterpreter.h"
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dorvilex::dialects {
+
+using lathe::InterpreterResult;
+using lathe::LatheChannelState;
+using lathe::LatheMachine;
+using lathe::ProfileBlockSource;
+
+/// The profile a contour cycle (G70, G71, G72) follows when a dialect
+/// describes it elsewhere than between two N labels: it answers every label
+/// as present and gives all its blocks, so P90001 and Q90002 select exactly
+/// the contour.
+class ContourPointList : public ProfileBlockSource {
+public:
+    explicit ContourPointList(std::vector<GCodeCommand> blocks) : m_blocks(std::move(blocks)) {}
+    bool hasSequenceLabel(int, int) const override { return true; }
+    std::vector<GCodeCommand> profileBlocks(int, int, int) const override { return m_blocks; }
+    const std::vector<GCodeCommand>& blocks() const { return m_blocks; }
+
+private:
+    std::vector<GCodeCommand> m_blocks;
+};
+
+/// The ISO lines one dialect source line became, with the line they run
+/// from next.
+struct TranslationExpansion {
+    int sourceLineIndex = 0;
+    int channel = 1;
+    std::string sourceText;
+    IsoLines isoLines;
+    std::shared_ptr<const ContourPointList> contourSource;
+    std::size_t cursor = 0;
+};
+
+/// What a dialect engine makes of one of its source lines: ISO lines (with
+/// the contour they run against), or a direct answer (a jump, a stop).
+struct DialectWork {
+    IsoLines isoLines;
+    std::shared_ptr<const ContourPointList> contour;
+    std::optional<InterpreterResult> answer;
+
+    static DialectWork handled() { return answerWith(InterpreterResult::handled); }
+    static DialectWork answerWith(InterpreterResult r)
+    {
+        DialectWork w;
+        w.answer = r;
+        return w;
+    }
+    static DialectWork lines(IsoLines lines, std::shared_ptr<const ContourPointList> contour = {})
+    {
+        DialectWork w;
+        w.isoLines = std::move(lines);
+        w.contour = std::move(contour);
+        return w;
+    }
+};
+
+/// Everything a dialect line's translation may need of its run.
+struct DialectContext {
+    LatheMachine& machine;
+    LatheChannelState& state;
+    int channel;
+    ProfileBlockSource* source;
+    /// The channel's program lines, none when the source has none.
+    const ProgramIndex* program;
+    int lineIndex;
+};
+
+/// The frame of the four lathe dialect engines: a source line of the
+/// dialect becomes ISO lines that run one at a time through the ISO step,
+/// moving lines one per call; a faulty line raises one error alarm with its
+/// line number. Each channel keeps its own pending expansion, so that two
+/// channels running dialect programs at once never replay each other's lines.
+class DialectLatheInterpreter : public lathe::IsoLatheInterpreter {
+public:
+    InterpreterResult step(const GCodeCommand& block, LatheMachine& machine, LatheChannelState& state,
+                           int channel, ProfileBlockSource* source) override;
+    void reset() override;
+
+    /// Runs the channel's pending expansion on.
+    InterpreterResult drainTranslation(LatheMachine& machine, LatheChannelState& state, int channel,
+                                       ProfileBlockSource* source);
+    /// Logs and lists the error alarm "message (riga N)"; the machine drops
+    /// a second identical one.
+    static void reportTranslationError(LatheMachine& machine, const std::string& message, int lineNumber);
+
+    const std::optional<TranslationExpansion>& pendingExpansion(int channel) const
+    {
+        return m_pending[channel == 2 ? 1 : 0];
+    }
+
+protected:
+    /// "SINUMERIK: " and so on.
+    virtual std::string prefix() const = 0;
+    /// "SIEMENS" and so on, for the "🔁 … → line" log.
+    virtual std::string logName() const = 0;
+    /// The dialect block of the source line (tokenized into the engine's own
+    /// cache); false for a line the engine does not own, which runs as ISO.
+    virtual bool readLine(const GCodeCommand& block, const DialectContext& context) = 0;
+    /// The dialect work of the line `readLine` accepted; a format error is
+    /// reported by the frame.
+    virtual core::Result<DialectWork, FormatError> translateLine(const DialectContext& context) = 0;
+    /// The answer after a reported format error (PAL stops the run).
+    virtual InterpreterResult answerAfterError() const { return InterpreterResult::handled; }
+    /// The message of a format error as reported (PAL appends the line).
+    virtual std::string errorText(const FormatError& error, const DialectContext&) const
+    {
+        return prefix() + error.message;
+    }
+    virtual void resetDialect() = 0;
+
+    /// The text of the source line at `index` of the channel's program, empty
+    /// when there is none.
+    static std::string_view sourceLine(const DialectContext& context, int index);
+    /// Bumped by every reset, so per-load indexes know when to rebuild.
+    unsigned loadGeneration() const { return m_generation; }
+
+private:
+    std::optional<TranslationExpansion>& pending(int channel) { return m_pending[channel == 2 ? 1 : 0]; }
+    InterpreterResult runIsoLine(const std::string& line, LatheMachine& machine, LatheChannelState& state,
+                                 int channel, ProfileBlockSource* source, GCodeCommand& parsed);
+
+    std::array<std::optional<TranslationExpansion>, 2> m_pending;
+    unsigned m_generation = 0;
+    std::string m_log;
+};
+
+/// True when the parsed ISO line moves an axis or selects a tool.
+bool movesOrSelectsTool(const GCodeCommand& line);
+
+}  // namespace dorvilex::dialects
