@@ -228,6 +228,8 @@ LatheRunReport runLatheProgram(const LatheRunOptions& options)
         runner.attach(lathe, machine);
     }
     runner.setMovesAtOnce(true);
+    if (options.workOffsetG54)
+        machine.setWorkOffset(1, 1, {options.workOffsetG54->x / 2.0, 0.0, options.workOffsetG54->z});
 
     ChannelTrack track1(lathe, 1);
     ChannelTrack track2(lathe, 2);

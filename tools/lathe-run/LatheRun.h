@@ -27,12 +27,21 @@ struct LatheRunSetup {
 /// a clear message in error for anything else.
 std::optional<LatheRunSetup> latheRunSetupFromJson(const nlohmann::ordered_json& json, std::string& error);
 
+/// Program coordinates: X a diameter, both relative to the active work offset.
+struct LatheRunPosition {
+    double x = 0.0;
+    double z = 0.0;
+};
+
 struct LatheRunOptions {
     LatheRunSetup setup;
     std::string channel1Text;
     std::string channel2Text;
     /// The lathe's program dialect; none leaves the lathe's own.
     std::optional<EngineDialect> dialect;
+    /// The G54 offset of channel 1 (X as a diameter) set before the load,
+    /// as G10 L2 P1 would: dialect programs have no G10.
+    std::optional<LatheRunPosition> workOffsetG54;
     /// Bounds a program that never ends (a wait nobody answers, an endless jump).
     std::int64_t maxSteps = 5'000'000;
     /// When set, every call of the engine on the machine that changes
@@ -44,12 +53,6 @@ struct LatheRunAlarm {
     std::string code;
     std::optional<int> line;
     std::string text;
-};
-
-/// Program coordinates: X a diameter, both relative to the active work offset.
-struct LatheRunPosition {
-    double x = 0.0;
-    double z = 0.0;
 };
 
 struct LatheRunChannel {

@@ -1,4 +1,5 @@
-// lathe-run PROGRAM [--setup FILE] [--channel2 FILE] [--dialect NAME] [--max-steps N] [--actions] [--verbose]
+// lathe-run PROGRAM [--setup FILE] [--channel2 FILE] [--dialect NAME] [--g54 X,Z] [--max-steps N] [--actions]
+// [--verbose]
 //
 // Runs a lathe program headless and prints one JSON object (see LatheRun.h);
 // --actions prints the engine's machine-port action log instead, one line
@@ -7,6 +8,7 @@
 #include "app/lathe/interpreter/ProgramLoading.h"
 #include "tools/lathe-run/LatheRun.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <fstream>
@@ -36,7 +38,7 @@ int usage(const std::string& problem)
     std::cerr << "lathe-run: " << problem << "\n"
               << "usage: lathe-run PROGRAM [--setup FILE] [--channel2 FILE] [--dialect "
                  "fanuc|siemens|okuma|heidenhain|pal]"
-                 " [--max-steps N] [--actions] [--verbose]\n";
+                 " [--g54 X,Z] [--max-steps N] [--actions] [--verbose]\n";
     return 2;
 }
 
@@ -70,6 +72,19 @@ int main(int argc, char** argv)
             options.dialect = lathe::engineDialectFromName(argv[++i]);
             if (!options.dialect)
                 return usage("unknown dialect " + std::string(argv[i]));
+        } else if (arg == "--g54" && hasValue) {
+            // The work offset G10 L2 P1 would set: X (a diameter) and Z.
+            const std::string_view text = argv[++i];
+            const auto comma = text.find(',');
+            lathe::LatheRunPosition offset;
+            const char* end = text.data() + text.size();
+            const auto x = std::from_chars(text.data(), text.data() + std::min(comma, text.size()), offset.x);
+            const auto z = comma == std::string_view::npos
+                               ? std::from_chars_result{text.data(), std::errc::invalid_argument}
+                               : std::from_chars(text.data() + comma + 1, end, offset.z);
+            if (x.ec != std::errc() || z.ec != std::errc() || z.ptr != end)
+                return usage("--g54 needs two numbers X,Z");
+            options.workOffsetG54 = offset;
         } else if (arg == "--max-steps" && hasValue) {
             const std::string_view text = argv[++i];
             const auto parsed = std::from_chars(text.data(), text.data() + text.size(), options.maxSteps);

@@ -1,8 +1,8 @@
-#include "app/lathe/interpreter/IsoLatheInterpreter.h"
 #include "app/dialects/engines/lathe/DinPlusLatheInterpreter.h"
 #include "app/dialects/engines/lathe/OspLatheInterpreter.h"
 #include "app/dialects/engines/lathe/PalLatheInterpreter.h"
 #include "app/dialects/engines/lathe/SinumerikLatheInterpreter.h"
+#include "app/lathe/interpreter/IsoLatheInterpreter.h"
 
 namespace dorvilex::lathe {
 

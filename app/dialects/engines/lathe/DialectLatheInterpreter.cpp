@@ -58,7 +58,8 @@ void DialectLatheInterpreter::reportTranslationError(LatheMachine& machine, cons
 {
     const std::string text = message + " (riga " + std::to_string(lineNumber) + ")";
     core::debugLog("❌ " + text);
-    machine.addAlarm(lathe::plainTextAlarm(lathe::AlarmCode::generic, lathe::EngineAlarmSeverity::error, text));
+    machine.addAlarm(
+        lathe::plainTextAlarm(lathe::AlarmCode::generic, lathe::EngineAlarmSeverity::error, text));
 }
 
 InterpreterResult DialectLatheInterpreter::step(const GCodeCommand& block, LatheMachine& machine,
@@ -88,8 +89,8 @@ InterpreterResult DialectLatheInterpreter::step(const GCodeCommand& block, Lathe
         return *done.answer;
     if (done.isoLines.empty())
         return InterpreterResult::handled;
-    expansion = TranslationExpansion{index, channel, block.raw, std::move(done.isoLines), std::move(done.contour),
-                                     0};
+    expansion = TranslationExpansion{
+        index, channel, block.raw, std::move(done.isoLines), std::move(done.contour), 0};
     return drainTranslation(machine, state, channel, source);
 }
 

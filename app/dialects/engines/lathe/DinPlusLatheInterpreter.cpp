@@ -53,10 +53,12 @@ Work DinPlusLatheInterpreter::translateLine(const DialectContext& context)
         // Without the underscore, or with a value in square brackets (a
         // comment), the line would leave the variable silently stale.
         if (name.empty() || name.front() != '_')
-            return Work::failure(error("variabile #" + name + ": il nome deve cominciare con _ (#_" + name + ")"));
+            return Work::failure(
+                error("variabile #" + name + ": il nome deve cominciare con _ (#_" + name + ")"));
         if (trimmed(block.value.value_or("")).empty())
-            return Work::failure(error("assegnazione di #" + name
-                                       + " senza valore (le parentesi quadre sono commenti: usare le tonde)"));
+            return Work::failure(
+                error("assegnazione di #" + name
+                      + " senza valore (le parentesi quadre sono commenti: usare le tonde)"));
         auto v = evaluateDinPlus(*block.value, m_variables);
         if (!v.ok())
             return Work::failure(v.error());

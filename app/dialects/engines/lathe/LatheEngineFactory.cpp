@@ -21,7 +21,8 @@ EngineDialect latheDialectOf(controllers::EngineDialect dialect)
 
 std::unique_ptr<LatheInterpreter> createLatheInterpreterFor(const QString& brand, const QString& controlName)
 {
-    return createLatheInterpreter(latheDialectOf(controllers::controlEngineDialect(brand, controlName, false)));
+    return createLatheInterpreter(
+        latheDialectOf(controllers::controlEngineDialect(brand, controlName, false)));
 }
 
 }  // namespace dorvilex::lathe

@@ -96,7 +96,8 @@ core::Result<OspShape, FormatError> readOspShape(const std::string& name, const 
         if (isBlank(b))
             continue;
         if (!b.unknownWords.empty())
-            return Out::failure(error("forma " + name + ": parola non capita \"" + joined(b.unknownWords) + "\""));
+            return Out::failure(
+                error("forma " + name + ": parola non capita \"" + joined(b.unknownWords) + "\""));
         for (int g : b.gCodes)
             if (g >= 0 && g <= 3)
                 mode = g;
@@ -139,8 +140,8 @@ struct Side {
     double x0, z0, x1, z1;
 };
 
-core::Result<IsoLines, FormatError> facingRoughing(const OspShape& shape, double startX, double startZ, double d,
-                                                   double u, double w, const std::string& feed)
+core::Result<IsoLines, FormatError> facingRoughing(const OspShape& shape, double startX, double startZ,
+                                                   double d, double u, double w, const std::string& feed)
 {
     using Out = core::Result<IsoLines, FormatError>;
     std::vector<Side> sides;
@@ -263,7 +264,10 @@ Work OspLatheInterpreter::lap(const DialectContext& context)
         IsoLines lines;
         for (std::size_t i = 0; i < shape->blocks.size(); ++i) {
             const GCodeCommand& b = shape->blocks[i];
-            std::string line = i == 0 ? "G00" : (b.gCodes.empty() ? std::string("G01") : "G0" + std::to_string(static_cast<int>(b.gCodes.front())));
+            std::string line
+                = i == 0 ? "G00"
+                         : (b.gCodes.empty() ? std::string("G01")
+                                             : "G0" + std::to_string(static_cast<int>(b.gCodes.front())));
             if (b.x)
                 line += " X" + fmt(*b.x);
             if (b.z)
@@ -288,9 +292,10 @@ Work OspLatheInterpreter::lap(const DialectContext& context)
     if (!w.ok())
         return Work::failure(w.error());
     if (!shape->facing)
-        return DialectWork::lines({"G71 U" + fmt(**d) + " R1.0", "G71 P90001 Q90002 U" + fmt(u->value_or(0))
-                                                                  + " W" + fmt(w->value_or(0)) + " F" + feed},
-                                  contour);
+        return DialectWork::lines(
+            {"G71 U" + fmt(**d) + " R1.0",
+             "G71 P90001 Q90002 U" + fmt(u->value_or(0)) + " W" + fmt(w->value_or(0)) + " F" + feed},
+            contour);
     const lathe::EnginePoint tip = context.machine.toolTip();
     const lathe::EnginePoint offset = context.machine.activeWorkOffset();
     auto lines = facingRoughing(*shape, 2.0 * (tip.x - offset.x), tip.z - offset.z, **d, u->value_or(0),
@@ -308,7 +313,8 @@ Work OspLatheInterpreter::translateLine(const DialectContext& context)
             m_skipShape = false;
         return DialectWork::handled();
     }
-    if (block.sequenceName && scan::isIdentStart(block.sequenceName->size() > 1 ? (*block.sequenceName)[1] : '0')
+    if (block.sequenceName
+        && scan::isIdentStart(block.sequenceName->size() > 1 ? (*block.sequenceName)[1] : '0')
         && (holds(block.gCodes, 81) || holds(block.gCodes, 82) || holds(block.gCodes, 83))) {
         // A shape without its G80 would swallow the rest of the program.
         if (!context.program || !closingG80(*context.program, context.lineIndex, m_tokenizer))

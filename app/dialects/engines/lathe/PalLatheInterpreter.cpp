@@ -148,7 +148,8 @@ Work PalLatheInterpreter::roughing(const DialectContext& context)
                                        || line.rfind("G0", 0) == 0 || line.rfind("G1", 0) == 0;
                 std::string prefix = "G00";
                 if (hasPrefix) {
-                    const std::size_t len = (line.size() > 2 && line[2] != ' ' && scan::isDigit(line[2])) ? 3 : 2;
+                    const std::size_t len
+                        = (line.size() > 2 && line[2] != ' ' && scan::isDigit(line[2])) ? 3 : 2;
                     prefix = line.substr(0, len);
                 }
                 contour.push_back(parseLatheBlock(prefix + " " + *x));
@@ -245,7 +246,8 @@ Work PalLatheInterpreter::repetition(const DialectContext& context)
         return DialectWork::handled();
     }
     const std::string key = std::to_string(numbers[0]);
-    const PalLineIndex& lines = m_index.of(context.channel, context.program, loadGeneration(), buildPalLineIndex);
+    const PalLineIndex& lines
+        = m_index.of(context.channel, context.program, loadGeneration(), buildPalLineIndex);
     auto found = lines.sequenceNumbers.after(key, context.lineIndex);
     if (!found)
         found = lines.sequenceNumbers.before(key, context.lineIndex);

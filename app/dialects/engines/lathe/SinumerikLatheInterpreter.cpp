@@ -33,7 +33,9 @@ bool isSequenceTarget(const std::string& target)
 // Positional cycle arguments, 1-based; each given one an expression.
 class Arguments {
 public:
-    Arguments(const SinumerikCall& call, const VariableMap& variables) : m_call(call), m_variables(variables) {}
+    Arguments(const SinumerikCall& call, const VariableMap& variables) : m_call(call), m_variables(variables)
+    {
+    }
 
     std::optional<std::string> text(std::size_t position) const
     {
@@ -70,10 +72,9 @@ private:
     const std::optional<double> name = *name##_r
 
 // The contour of CYCLE95 as the ISO blocks it resolves into.
-core::Result<std::vector<GCodeCommand>, FormatError> collectCycle95Contour(const std::string& name,
-                                                                         const SinumerikModalState& modal,
-                                                                         VariableMap& variables,
-                                                                         const SinumerikCycleContext& context)
+core::Result<std::vector<GCodeCommand>, FormatError>
+collectCycle95Contour(const std::string& name, const SinumerikModalState& modal, VariableMap& variables,
+                      const SinumerikCycleContext& context)
 {
     using Contour = core::Result<std::vector<GCodeCommand>, FormatError>;
     const ProgramIndex* program = context.program;
@@ -106,8 +107,8 @@ core::Result<std::vector<GCodeCommand>, FormatError> collectCycle95Contour(const
         proc = b == std::string::npos ? std::string() : scan::upperCopy(proc.substr(b, e - b + 1));
         const auto header = index ? index->procs.first(proc) : std::nullopt;
         if (!header)
-            return Contour::failure(error("CYCLE95: sottoprogramma \"" + proc + "\" non trovato (PROC " + proc
-                                          + " … M17)"));
+            return Contour::failure(
+                error("CYCLE95: sottoprogramma \"" + proc + "\" non trovato (PROC " + proc + " … M17)"));
         first = *header + 1;
         last = size - 1;
         procBody = true;
@@ -119,7 +120,8 @@ core::Result<std::vector<GCodeCommand>, FormatError> collectCycle95Contour(const
     for (int i = first; i <= last && i < size; ++i) {
         const SinumerikBlock block = tokenizer.tokenize(program->line(static_cast<std::size_t>(i)));
         if (procBody
-            && (block.keywords.count("M17") || block.keywords.count("RET") || block.keywords.count("ENDPROC")))
+            && (block.keywords.count("M17") || block.keywords.count("RET")
+                || block.keywords.count("ENDPROC")))
             break;
         if (block.isEmpty())
             continue;
@@ -223,7 +225,8 @@ CallResult cycle95(const SinumerikCall& call, const SinumerikModalState& modal, 
     if (roughing) {
         const std::string c = longitudinal ? "G71" : "G72";
         out.isoLines.push_back(c + (longitudinal ? " U" : " W") + fmt(*mid) + " R" + fmt(lift));
-        out.isoLines.push_back(c + " P90001 Q90002 U" + fmt(u) + " W" + fmt(allowanceZ) + " F" + fmt(roughFeed));
+        out.isoLines.push_back(c + " P90001 Q90002 U" + fmt(u) + " W" + fmt(allowanceZ) + " F"
+                               + fmt(roughFeed));
     }
     if (finishing)
         out.isoLines.push_back("G70 P90001 Q90002 F" + fmt(finishFeed));
@@ -265,7 +268,8 @@ CallResult drilling(const SinumerikCall& call, VariableMap& variables, const Sin
         double peck = firstDepth ? std::abs(*firstDepth - rfp) : 0.0;
         if (!firstDepth || peck < 0.5)
             peck = std::abs(rfp - depth);
-        out.isoLines.push_back("G83 Z" + fmt(depth) + " Q" + whole(peck * 1000) + " R" + fmt(*rtp) + " F" + feed);
+        out.isoLines.push_back("G83 Z" + fmt(depth) + " Q" + whole(peck * 1000) + " R" + fmt(*rtp) + " F"
+                               + feed);
     } else {
         SIEMENS_VALUE(size, args, 8);
         SIEMENS_VALUE(pit, args, 9);
@@ -391,10 +395,9 @@ std::optional<double> metricCoarsePitch(double size)
     return std::nullopt;
 }
 
-core::Result<SinumerikCallTranslation, FormatError> translateSinumerikCall(const SinumerikCall& call,
-                                                                          const SinumerikModalState& modal,
-                                                                          VariableMap& variables,
-                                                                          const SinumerikCycleContext& context)
+core::Result<SinumerikCallTranslation, FormatError>
+translateSinumerikCall(const SinumerikCall& call, const SinumerikModalState& modal, VariableMap& variables,
+                       const SinumerikCycleContext& context)
 {
     const std::string& name = call.name;
     if (name == "CYCLE95")
@@ -518,7 +521,8 @@ Work SinumerikLatheInterpreter::translateLine(const DialectContext& context)
             return Work::failure(call.error());
         return DialectWork::lines(std::move(call.value().isoLines), std::move(call.value().contour));
     }
-    auto lines = translateSinumerikBlock(block, m_modal, vars, context.machine.spindleSpeedWord(context.channel));
+    auto lines
+        = translateSinumerikBlock(block, m_modal, vars, context.machine.spindleSpeedWord(context.channel));
     if (!lines.ok())
         return Work::failure(lines.error());
     return DialectWork::lines(std::move(lines.value()));

@@ -40,10 +40,9 @@ struct SinumerikCycleContext {
 /// CYCLE95 and the drilling (CYCLE81-85), grooving (CYCLE93) and threading
 /// (CYCLE97) cycles; any other name is a format error. Contour lines may set
 /// R parameters, which stay set.
-core::Result<SinumerikCallTranslation, FormatError> translateSinumerikCall(const SinumerikCall& call,
-                                                                          const SinumerikModalState& modal,
-                                                                          VariableMap& variables,
-                                                                          const SinumerikCycleContext& context);
+core::Result<SinumerikCallTranslation, FormatError>
+translateSinumerikCall(const SinumerikCall& call, const SinumerikModalState& modal, VariableMap& variables,
+                       const SinumerikCycleContext& context);
 
 /// The metric coarse pitch of a nominal diameter (rounded), none off the table.
 std::optional<double> metricCoarsePitch(double size);

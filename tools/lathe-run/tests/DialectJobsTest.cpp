@@ -1,0 +1,74 @@
+// One part programmed in each lathe dialect runs to the end on a control of
+// that dialect and sweeps the same tool-path extents as the FANUC program.
+#include "app/core/base/Log.h"
+#include "tools/lathe-run/LatheRun.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace dorvilex::lathe {
+namespace {
+
+namespace fs = std::filesystem;
+
+LatheRunReport runCase(const char* file, EngineDialect dialect)
+{
+    std::ifstream in(fs::path(LATHE_DIALECT_CASES_DIR) / file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    core::ScopedLogSink quiet([](std::string_view) {});
+    LatheRunOptions options;
+    options.channel1Text = text.str();
+    options.dialect = dialect;
+    options.workOffsetG54 = LatheRunPosition{0.0, 150.0};
+    options.maxSteps = 100000;
+    return runLatheProgram(options);
+}
+
+TEST(DialectJobs, EachDialectEndsWithTheExtentsOfTheFanucProgram)
+{
+    const LatheRunReport fanuc = runCase("fanuc.nc", EngineDialect::fanuc);
+    ASSERT_EQ(fanuc.status, "completed");
+    ASSERT_EQ(fanuc.channels.size(), 1u);
+    ASSERT_TRUE(fanuc.channels[0].min && fanuc.channels[0].max);
+    const struct {
+        const char* file;
+        EngineDialect dialect;
+    } cases[] = {{"siemens.mpf", EngineDialect::siemens},
+                 {"osp.min", EngineDialect::okuma},
+                 {"pal.nc", EngineDialect::pal},
+                 {"dinplus.nc", EngineDialect::heidenhain}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const LatheRunReport run = runCase(c.file, c.dialect);
+        EXPECT_EQ(run.status, "completed");
+        for (const auto& alarm : run.alarms)
+            ADD_FAILURE() << alarm.text;
+        ASSERT_EQ(run.channels.size(), 1u);
+        const LatheRunChannel& got = run.channels[0];
+        ASSERT_TRUE(got.min && got.max);
+        const LatheRunChannel& want = fanuc.channels[0];
+        EXPECT_NEAR(got.min->x, want.min->x, 0.01);
+        EXPECT_NEAR(got.min->z, want.min->z, 0.01);
+        EXPECT_NEAR(got.max->x, want.max->x, 0.01);
+        EXPECT_NEAR(got.max->z, want.max->z, 0.01);
+        EXPECT_NEAR(got.final.x, want.final.x, 0.01);
+        EXPECT_NEAR(got.final.z, want.final.z, 0.01);
+        // The cutting moves happen: the profile's smallest diameter is reached.
+        EXPECT_GT(run.blocks, 10);
+    }
+}
+
+TEST(DialectJobs, TheForeignDialectRefusalStaysForTheIsoControl)
+{
+    const LatheRunReport run = runCase("siemens.mpf", EngineDialect::fanuc);
+    EXPECT_NE(run.status, "completed");
+    ASSERT_EQ(run.alarms.size(), 1u);
+    EXPECT_EQ(run.alarms[0].code, "wrongDialect");
+}
+
+}  // namespace
+}  // namespace dorvilex::lathe
