@@ -115,11 +115,23 @@ Work DinPlusLatheInterpreter::translateLine(const DialectContext& context)
             contour = std::make_shared<ContourPointList>(t->contour->blocks);
         return DialectWork::lines(std::move(t.value().isoLines), std::move(contour));
     }
+    case DinPlusKind::directive: {
+        // "#D = 5" and "#_D = [#_A + 1]" (square brackets are comments) read
+        // as directives and would leave the variable silently stale.
+        const std::string value = trimmed(block.value.value_or(""));
+        if (value.empty() || value.front() != '=')
+            return DialectWork::handled();
+        const std::string name = block.name.value_or("");
+        if (name.empty() || name.front() != '_')
+            return Work::failure(
+                error("variabile #" + name + ": il nome deve cominciare con _ (#_" + name + ")"));
+        return Work::failure(error("assegnazione di #" + name
+                                   + " senza valore (le parentesi quadre sono commenti: usare le tonde)"));
+    }
     case DinPlusKind::unknown:
         return Work::failure(error("blocco non capito \"" + trimmed(block.text) + "\""));
     case DinPlusKind::empty:
     case DinPlusKind::end:
-    case DinPlusKind::directive:
     case DinPlusKind::turretEntry:
         break;
     }

@@ -12,6 +12,7 @@ TEST(DinPlusTokenizer, KindsOfLines)
     const std::tuple<const char*, DinPlusKind, std::optional<int>> cases[] = {
         {"", DinPlusKind::empty, std::nullopt},
         {"[COMMENT]", DinPlusKind::empty, std::nullopt},
+        {"/N10 G0 X5", DinPlusKind::empty, std::nullopt},  // block skip
         {"N10", DinPlusKind::empty, 10},
         {"N10 [ONLY A NOTE]", DinPlusKind::empty, 10},
         {"FINISHED PART", DinPlusKind::section, std::nullopt},

@@ -13,6 +13,7 @@ TEST(PalTokenizer, KindsAndTextForms)
         {"", PalKind::empty, "(vuota)"},
         {"    ", PalKind::empty, "(vuota)"},
         {"(ONLY A COMMENT)", PalKind::empty, "(vuota)"},
+        {"/N10 G0 XA5", PalKind::empty, "(vuota)"},  // block skip
         {"%123", PalKind::programNumber, "%123"},
         {"%", PalKind::programNumber, "%"},
         {"N10 G01 X20 Z-5", PalKind::block, "N10 G1.0 X20.0 Z-5.0"},

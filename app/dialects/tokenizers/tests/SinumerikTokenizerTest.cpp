@@ -19,7 +19,13 @@ TEST(SinumerikTokenizer, EmptyLinesAndLabels)
     EXPECT_EQ(labelled.words.at("X").value, "10");
     EXPECT_TRUE(labelled.unknownWords.empty());
 
-    EXPECT_EQ(tokenize("NEXT: G1 X10").unknownWords, std::vector<std::string>{"NEXT:"});
+    // A label that starts with N is a label too; N with digits is a number.
+    const SinumerikBlock next = tokenize("NEXT: G1 X10");
+    EXPECT_TRUE(next.unknownWords.empty());
+    EXPECT_EQ(next.gCodes, std::vector<int>{1});
+    // Block-skip lines are passed over.
+    EXPECT_TRUE(tokenize("/G1 X10").isEmpty());
+    EXPECT_TRUE(tokenize("  / N20 G0 X5").isEmpty());
 }
 
 TEST(SinumerikTokenizer, WordsAndAddressing)

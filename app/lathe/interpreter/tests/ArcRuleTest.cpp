@@ -2,6 +2,10 @@
 // from +Z toward +X (counter-clockwise seen from +Y, as ISO has it), G02 the
 // other way. Each writer of lathe arcs adds its row to kWriters: the engine
 // runs what it writes and the arc must pass where the drawing has it.
+#include "app/dialects/engines/DinPlusTranslation.h"
+#include "app/dialects/engines/OspTranslation.h"
+#include "app/dialects/engines/PalTranslation.h"
+#include "app/dialects/engines/SinumerikTranslation.h"
 #include "app/dialects/tokenizers/SinumerikContour.h"
 #include "app/lathe/interpreter/tests/EngineFixture.h"
 
@@ -49,6 +53,46 @@ std::string contourArc(const std::vector<SinumerikContourElement>& elements)
     return {};
 }
 
+// The one ISO line a dialect engine writes for one of its arc lines.
+std::string only(const core::Result<dialects::IsoLines, dialects::FormatError>& lines)
+{
+    EXPECT_TRUE(lines.ok()) << (lines.ok() ? "" : lines.error().message);
+    EXPECT_TRUE(lines.ok() && lines->size() == 1);
+    return lines.ok() && !lines->empty() ? lines->back() : std::string();
+}
+
+std::string siemensArc(const char* line)
+{
+    dialects::VariableMap r;
+    dialects::SinumerikModalState modal;
+    return only(dialects::translateSinumerikBlock(dialects::SinumerikTokenizer().tokenize(line), modal,
+                                                  dialects::DialectVariables(r), 0.0));
+}
+
+std::string ospArc(const char* line)
+{
+    dialects::VariableMap v;
+    dialects::OspModalState modal;
+    return only(dialects::translateOspBlock(dialects::OspTokenizer().tokenize(line), modal,
+                                            dialects::OspExpression(dialects::DialectVariables(v))));
+}
+
+std::string palArc(const char* line)
+{
+    dialects::PalModalState modal;
+    return only(dialects::translatePalBlock(dialects::PalTokenizer().tokenize(line), modal, 0.2));
+}
+
+// A DIN PLUS finished-part contour: the start point, then the arc by centre.
+std::string dinPlusContourArc(const char* start, const char* arc)
+{
+    const dialects::DinPlusTokenizer tokenizer;
+    dialects::DinPlusContourStore store{{1, tokenizer.tokenize(start)}, {2, tokenizer.tokenize(arc)}};
+    const auto profile = dialects::readDinPlusProfile(tokenizer.tokenize("G890 NS1 NE2"), store, {});
+    EXPECT_TRUE(profile.ok());
+    return profile.ok() && !profile->blocks.empty() ? profile->blocks.back().raw : std::string();
+}
+
 struct WriterRow {
     const char* name;
     std::function<std::string(bool convex)> arc;
@@ -71,6 +115,15 @@ const WriterRow kWriters[] = {
          arc.i = convex ? 0.0 : 2.0;  // I in radius, as the contour reads it
          arc.k = convex ? -5.0 : 0.0;
          return contourArc({convex ? point(30, 0) : point(30, -8), arc});
+     }},
+    {"Siemens engine by CR",
+     [](bool convex) { return siemensArc(convex ? "G3 X40 Z-5 CR=5" : "G2 X34 Z-10 CR=2"); }},
+    {"OSP engine by L", [](bool convex) { return ospArc(convex ? "G03 X40 Z-5 L5" : "G02 X34 Z-10 L2"); }},
+    {"PAL engine by R", [](bool convex) { return palArc(convex ? "G3 XA40 ZA-5 R5" : "G2 XA34 ZA-10 R2"); }},
+    {"DIN PLUS contour arc by centre",
+     [](bool convex) {
+         return convex ? dinPlusContourArc("N1 G1 X30 Z0", "N2 G3 X40 Z-5 I0 K-5")
+                       : dinPlusContourArc("N1 G1 X30 Z-8", "N2 G2 X34 Z-10 I2 K0");
      }},
 };
 
