@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <optional>
 
 namespace dorvilex::dialects {
 namespace {
@@ -306,8 +307,50 @@ double DialectVariables::value(int number) const
     return found == m_map->end() ? 0.0 : found->second;
 }
 
+namespace {
+
+// A plain number ("-12.5", ".5", "7."), read as the parser reads it, none for
+// anything else: most words of a program are plain numbers.
+std::optional<double> plainNumber(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    const bool negative = !text.empty() && text.front() == '-';
+    if (negative)
+        text.remove_prefix(1);
+    std::size_t end = 0;
+    while (end < text.size() && isAsciiDigit(text[end]))
+        ++end;
+    const std::size_t intDigits = end;
+    std::size_t valueEnd = end;
+    if (end < text.size() && text[end] == '.') {
+        std::size_t fractionEnd = end + 1;
+        while (fractionEnd < text.size() && isAsciiDigit(text[fractionEnd]))
+            ++fractionEnd;
+        if (intDigits == 0 && fractionEnd == end + 1)
+            return std::nullopt;
+        valueEnd = fractionEnd == end + 1 ? end : fractionEnd;
+        end = fractionEnd;
+    } else if (intDigits == 0) {
+        return std::nullopt;
+    }
+    if (end != text.size())
+        return std::nullopt;
+    double value = 0;
+    const auto res = std::from_chars(text.data(), text.data() + valueEnd, value);
+    if (res.ec == std::errc::result_out_of_range)
+        value = HUGE_VAL;
+    return negative ? -value : value;
+}
+
+}  // namespace
+
 core::Result<double, FormatError> evaluateExpression(const DialectVariables& variables, std::string_view text)
 {
+    if (const auto value = plainNumber(text))
+        return *value;
     try {
         DialectExpressionParser parser(trimmedUpper(text), variables.map());
         return parser.run();

@@ -2,14 +2,16 @@
 
 #include "app/core/base/NumberText.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace dorvilex::dialects {
+namespace {
 
-std::string formatIsoNumber(double value)
+// The exact form: four decimals rounded half away from zero on the value's
+// exact decimal expansion, trailing zeros removed, one decimal kept.
+std::string exactForm(double value)
 {
-    if (!std::isfinite(value))
-        return core::formatDouble(value);
     std::string text = core::formatFixed(value, 4);
     if (text.find('.') == std::string::npos)
         return text;
@@ -18,6 +20,47 @@ std::string formatIsoNumber(double value)
     if (text.back() == '.')
         text.push_back('0');
     return text;
+}
+
+}  // namespace
+
+std::string formatIsoNumber(double value)
+{
+    if (!std::isfinite(value))
+        return core::formatDouble(value);
+    // Every generated line writes several numbers: scale and round in
+    // integers, and leave to the exact form only the values whose fifth
+    // decimal is too near a half to tell (the scaling errs by far less
+    // than the margin below a million).
+    const double magnitude = std::fabs(value);
+    if (magnitude >= 1e6)
+        return exactForm(value);
+    const double scaled = magnitude * 10000.0;
+    const double whole = std::floor(scaled);
+    const double fraction = scaled - whole;
+    if (std::fabs(fraction - 0.5) < 1e-3)
+        return exactForm(value);
+    const auto units = static_cast<long long>(fraction > 0.5 ? whole + 1.0 : whole);
+    char buffer[32];
+    char* out = buffer;
+    if (value < 0 && units != 0)
+        *out++ = '-';
+    out = std::to_chars(out, buffer + sizeof buffer, units / 10000).ptr;
+    *out++ = '.';
+    long long decimals = units % 10000;
+    if (decimals == 0) {
+        *out++ = '0';
+    } else {
+        char digits[4];
+        for (int i = 3; i >= 0; --i, decimals /= 10)
+            digits[i] = static_cast<char>('0' + decimals % 10);
+        int last = 3;
+        while (digits[last] == '0')
+            --last;
+        for (int i = 0; i <= last; ++i)
+            *out++ = digits[i];
+    }
+    return std::string(buffer, out);
 }
 
 }  // namespace dorvilex::dialects

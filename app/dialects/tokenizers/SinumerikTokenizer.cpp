@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <array>
 
 namespace dorvilex::dialects {
@@ -209,7 +210,164 @@ bool isSequenceWord(const QString& name)
 
 }  // namespace
 
+namespace {
+
+bool isBlankChar(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+// Digits only, at most nine (they read as an int).
+std::optional<int> smallNumber(std::string_view digits)
+{
+    if (digits.empty() || digits.size() > 9)
+        return std::nullopt;
+    int value = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+// "-?(?:\d+\.?\d*|\.\d+)" as a whole.
+bool isPlainNumber(std::string_view s)
+{
+    std::size_t i = 0;
+    if (i < s.size() && s[i] == '-')
+        ++i;
+    const auto digit = [&](std::size_t at) { return at < s.size() && s[at] >= '0' && s[at] <= '9'; };
+    if (digit(i)) {
+        while (digit(i))
+            ++i;
+        if (i < s.size() && s[i] == '.')
+            ++i;
+        while (digit(i))
+            ++i;
+        return i == s.size();
+    }
+    if (i < s.size() && s[i] == '.' && digit(i + 1)) {
+        ++i;
+        while (digit(i))
+            ++i;
+        return i == s.size();
+    }
+    return false;
+}
+
+// A plain line (G and M words, address words with plain numbers, keywords,
+// an N number first) read without the patterns; none for anything else.
+std::optional<SinumerikBlock> plainBlock(std::string_view line)
+{
+    const std::string_view code = line.substr(0, line.find(';'));
+    std::string text;
+    text.reserve(code.size());
+    for (char c : code) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x80)
+            return std::nullopt;
+        const char up = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        if (!((up >= 'A' && up <= 'Z') || (up >= '0' && up <= '9') || up == '.' || up == '-' || up == '='
+              || isBlankChar(up)))
+            return std::nullopt;
+        text.push_back(up);
+    }
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && isBlankChar(text[begin]))
+        ++begin;
+    while (end > begin && isBlankChar(text[end - 1]))
+        --end;
+    if (begin == end)
+        return std::nullopt;
+    const std::string_view all(text.data() + begin, end - begin);
+
+    SinumerikBlock block;
+    std::size_t at = 0;
+    const auto nextToken = [&](std::size_t& from) {
+        while (from < all.size() && isBlankChar(all[from]))
+            ++from;
+        std::size_t to = from;
+        while (to < all.size() && !isBlankChar(all[to]))
+            ++to;
+        return all.substr(from, to - from);
+    };
+    std::size_t first = at;
+    std::string_view token = nextToken(first);
+    if (token.size() > 1 && token[0] == 'N') {
+        if (const auto number = smallNumber(token.substr(1))) {
+            block.sequenceNumber = number;
+            at = first + token.size();
+            while (at < all.size() && isBlankChar(all[at]))
+                ++at;
+            if (at >= all.size())
+                return std::nullopt;
+        }
+    }
+    block.text = std::string(all.substr(at));
+    while (true) {
+        std::size_t from = at;
+        token = nextToken(from);
+        if (token.empty())
+            break;
+        at = from + token.size();
+        if (const auto equals = token.find('='); equals != std::string_view::npos) {
+            // NAME=number, a named word with a plain value.
+            const std::string_view name = token.substr(0, equals);
+            static constexpr std::string_view kNamed[] = {"CR", "RND", "CHF", "CHR", "ANG", "LIMS", "RPL"};
+            const bool named
+                = (name.size() == 1
+                   && std::string_view("XYZUWCABIJKFSTDPQ").find(name[0]) != std::string_view::npos)
+                  || std::find(std::begin(kNamed), std::end(kNamed), name) != std::end(kNamed);
+            if (!named || !isPlainNumber(token.substr(equals + 1)))
+                return std::nullopt;
+            std::string key(name);
+            if (block.words.find(key) == block.words.end())
+                block.wordOrder.push_back(key);
+            block.words[key]
+                = SinumerikWord{key, std::string(token.substr(equals + 1)), SiemensAddressing::modal};
+            continue;
+        }
+        const char letter = token[0];
+        const std::string_view rest = token.substr(1);
+        if (letter == 'G' || letter == 'M') {
+            const auto number = smallNumber(rest);
+            if (!number)
+                return std::nullopt;
+            if (letter == 'G')
+                block.gCodes.push_back(*number);
+            else if (*number == 17)
+                block.keywords.insert("M17");
+            else
+                block.mCodes.push_back(*number);
+            continue;
+        }
+        if (std::string_view("XYZUWCABIJKFSTDPQ").find(letter) != std::string_view::npos
+            && isPlainNumber(rest)) {
+            std::string name(1, letter);
+            if (block.words.find(name) == block.words.end())
+                block.wordOrder.push_back(name);
+            block.words[name] = SinumerikWord{name, std::string(rest), SiemensAddressing::modal};
+            continue;
+        }
+        bool keyword = false;
+        for (const char* k : kKeywords)
+            keyword = keyword || token == k;
+        if (!keyword)
+            return std::nullopt;
+        block.keywords.insert(std::string(token));
+    }
+    return block;
+}
+
+}  // namespace
+
 SinumerikBlock SinumerikTokenizer::tokenize(std::string_view line) const
+{
+    if (auto block = plainBlock(line))
+        return std::move(*block);
+    return tokenizeByPatterns(line);
+}
+
+SinumerikBlock SinumerikTokenizer::tokenizeByPatterns(std::string_view line) const
 {
     const SinumerikPatterns& p = patterns();
     SinumerikBlock block;

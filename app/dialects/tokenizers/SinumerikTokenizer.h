@@ -77,6 +77,10 @@ struct SinumerikBlock {
 class SinumerikTokenizer {
 public:
     SinumerikBlock tokenize(std::string_view line) const;
+    /// The general reader, by the dialect's patterns; `tokenize` reads the
+    /// common plain lines (G, M, address words and keywords only) by a quick
+    /// scan first, with the same result.
+    SinumerikBlock tokenizeByPatterns(std::string_view line) const;
 };
 
 struct SinumerikCommand : GCodeCommand {

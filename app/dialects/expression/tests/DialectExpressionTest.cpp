@@ -150,3 +150,28 @@ TEST(NormalizeOspExpression, RewritesBracketsComparisonsAndVariables)
 
 }  // namespace
 }  // namespace dorvilex::dialects
+
+namespace dorvilex::dialects {
+namespace {
+
+// A plain number reads alike on the quick path and through the parser.
+TEST(DialectExpression, PlainNumbersReadAsThroughTheParser)
+{
+    VariableMap map;
+    const DialectVariables vars(map);
+    for (const char* number :
+         {"5", "-5", "12.5", "-0.25", ".5", "-.5", "7.", "0", "-0", "00012.3400",
+          "123456789012345678901234567890", "0.1", " 3 ", "1e5", "5..", "-", ".", "--5"}) {
+        SCOPED_TRACE(number);
+        const auto plain = evaluateExpression(vars, number);
+        const auto parsed = evaluateExpression(vars, std::string("(") + number + ")");
+        ASSERT_EQ(plain.ok(), parsed.ok());
+        if (plain.ok()) {
+            EXPECT_EQ(*plain, *parsed);
+            EXPECT_EQ(std::signbit(*plain), std::signbit(*parsed));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace dorvilex::dialects

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "app/core/base/NumberText.h"
+
 #include <clocale>
+#include <cmath>
+#include <cstdint>
+#include <iomanip>
+#include <vector>
 
 namespace dorvilex::dialects {
 namespace {
@@ -26,6 +32,41 @@ TEST(FormatIsoNumber, IgnoresTheUserLocale)
         GTEST_SKIP() << "it_IT.UTF-8 not installed";
     EXPECT_EQ(formatIsoNumber(12.5), "12.5");
     std::setlocale(LC_ALL, saved.c_str());
+}
+
+}  // namespace
+}  // namespace dorvilex::dialects
+
+namespace dorvilex::dialects {
+namespace {
+
+// The quick form and the exact decimal rounding agree on every value,
+// ties and values a hair off a tie included.
+TEST(FormatIsoNumber, AgreesWithTheExactRounding)
+{
+    const auto exact = [](double v) {
+        std::string text = core::formatFixed(v, 4);
+        while (text.back() == '0')
+            text.pop_back();
+        if (text.back() == '.')
+            text.push_back('0');
+        return text;
+    };
+    std::vector<double> values = {0.00005, -0.00005,  0.00015, 1.00005, 2.5e-5,    999999.99995, 1e6 + 0.5,
+                                  0.3,     0.1 + 0.2, 1e-300,  -1e-300, 123.45675, 7.77775,      0.99995};
+    std::uint64_t seed = 12345;
+    for (int i = 0; i < 200000; ++i) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        const double unit = static_cast<double>(seed >> 11) / static_cast<double>(1ULL << 53);
+        const int scale = static_cast<int>((seed >> 3) % 9);
+        double v = (unit - 0.5) * std::pow(10.0, scale - 2);
+        if (i % 3 == 0)
+            v = std::round(v * 100000.0) / 100000.0;  // many exact fifth decimals
+        values.push_back(v);
+        values.push_back(std::nextafter(v, 1e9));
+    }
+    for (double v : values)
+        ASSERT_EQ(formatIsoNumber(v), exact(v)) << std::setprecision(20) << v;
 }
 
 }  // namespace

@@ -109,3 +109,83 @@ TEST(SinumerikTokenizer, CommandsCarryTheBlock)
 
 }  // namespace
 }  // namespace dorvilex::dialects
+
+namespace dorvilex::dialects {
+namespace {
+
+// The quick scan of plain lines gives exactly what the patterns give.
+TEST(SinumerikTokenizer, PlainLinesReadAsByThePatterns)
+{
+    const char* const lines[] = {
+        "G1 X40 Z-20 F0.2",
+        "g01 x40.5 z-.5 f.2",
+        "N10 G0 X100 Z5 M8",
+        "N0010   G96 S180 M3 ; cut",
+        "T1 D1",
+        "G1 X1 X2",
+        "M17",
+        "M2",
+        "DIAMOF",
+        "G1 Z-30 RET",
+        "N10",
+        "N10 ; only",
+        "G1 X+5",
+        "G1 X5.5.5",
+        "G123456789012",
+        "N99999999999 G1",
+        "GOTOB LOOP",
+        "IF R1>2 GOTOF END",
+        "MCALL",
+        "STOPRE",
+        "G1 X-",
+        "X.",
+        "G1\tX10\tZ5",
+        "  G0   X1  ",
+        "N10.5 G1",
+        "N10G1",
+        "G1 R1=5",
+        "G1 X10 FOO",
+        "G71 G90 G95",
+        "S1000 M03",
+        "G4 F1.5",
+        "G33 Z-30 K1.5",
+        "G2 X50 Z-15 CR=5 F0.2",
+        "G1 X1=7",
+        "G1 RND=2 CHF=.5",
+        "G96 LIMS=2500",
+        "G1 X=5",
+        "G1 X==5",
+        "G1 CR=-",
+        "G1 FOO=5",
+        "R1=5",
+        "G1 X=IC(5)",
+        "G1 RPL=5",
+        "G1 CR=5 CR=6",
+        "M3 S1000 M8",
+        "G0 U2 W-1 V3",
+        "G2 X40 Z-30 I5 K0",
+        "N5 DIAMON G1 X1",
+    };
+    const SinumerikTokenizer tokenizer;
+    for (const char* line : lines) {
+        SCOPED_TRACE(line);
+        const SinumerikBlock quick = tokenizer.tokenize(line);
+        const SinumerikBlock full = tokenizer.tokenizeByPatterns(line);
+        EXPECT_EQ(quick.text, full.text);
+        EXPECT_EQ(quick.sequenceNumber, full.sequenceNumber);
+        EXPECT_EQ(quick.gCodes, full.gCodes);
+        EXPECT_EQ(quick.mCodes, full.mCodes);
+        EXPECT_EQ(quick.words, full.words);
+        EXPECT_EQ(quick.wordOrder, full.wordOrder);
+        EXPECT_EQ(quick.assignments, full.assignments);
+        EXPECT_EQ(quick.call, full.call);
+        EXPECT_EQ(quick.jump, full.jump);
+        EXPECT_EQ(quick.keywords, full.keywords);
+        EXPECT_EQ(quick.message, full.message);
+        EXPECT_EQ(quick.procName, full.procName);
+        EXPECT_EQ(quick.unknownWords, full.unknownWords);
+    }
+}
+
+}  // namespace
+}  // namespace dorvilex::dialects
