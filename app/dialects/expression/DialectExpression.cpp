@@ -398,6 +398,9 @@ std::string normalizeOspExpression(std::string_view text)
 
 core::Result<double, FormatError> OspExpression::value(std::string_view text) const
 {
+    // The rewrite leaves a plain number as it is.
+    if (const auto number = plainNumber(text))
+        return *number;
     return evaluateExpression(m_variables, normalizeOspExpression(text));
 }
 

@@ -153,7 +153,132 @@ std::string DinPlusBlock::toString() const
     return out + "], " + words.toString() + ")";
 }
 
+namespace {
+
+bool isBlankChar(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+bool isDigitChar(char c) { return c >= '0' && c <= '9'; }
+
+// "[+-]?(\d+\.?\d*|\.\d+)" as a whole.
+bool isSignedNumber(std::string_view s)
+{
+    std::size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+        ++i;
+    if (i < s.size() && isDigitChar(s[i])) {
+        while (i < s.size() && isDigitChar(s[i]))
+            ++i;
+        if (i < s.size() && s[i] == '.')
+            ++i;
+        while (i < s.size() && isDigitChar(s[i]))
+            ++i;
+        return i == s.size();
+    }
+    if (i + 1 < s.size() && s[i] == '.' && isDigitChar(s[i + 1])) {
+        ++i;
+        while (i < s.size() && isDigitChar(s[i]))
+            ++i;
+        return i == s.size();
+    }
+    return false;
+}
+
+// "[+-]?digits" read as an int, none past nine digits.
+std::optional<int> wholeNumber(std::string_view s)
+{
+    bool negative = false;
+    if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
+        negative = s.front() == '-';
+        s.remove_prefix(1);
+    }
+    if (s.empty() || s.size() > 9)
+        return std::nullopt;
+    int value = 0;
+    for (char c : s) {
+        if (!isDigitChar(c))
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return negative ? -value : value;
+}
+
+// A plain block (upper-case address words with plain numbers, G and M with
+// whole numbers, an N number first) read without the patterns; none for
+// anything else.
+std::optional<DinPlusBlock> plainDinPlusBlock(std::string_view line)
+{
+    std::size_t begin = 0;
+    std::size_t end = line.size();
+    while (begin < end && isBlankChar(line[begin]))
+        ++begin;
+    while (end > begin && isBlankChar(line[end - 1]))
+        --end;
+    if (begin == end)
+        return std::nullopt;
+    // Words are split at blanks only; any other white space inside goes the
+    // general way.
+    const std::string_view text = line.substr(begin, end - begin);
+    for (char c : text)
+        if (!((c >= 'A' && c <= 'Z') || isDigitChar(c) || c == '.' || c == '+' || c == '-' || c == ' '))
+            return std::nullopt;
+
+    DinPlusBlock block;
+    block.text = std::string(line);
+    std::size_t at = 0;
+    const auto tokenAt = [&](std::size_t& from) {
+        while (from < text.size() && isBlankChar(text[from]))
+            ++from;
+        std::size_t to = from;
+        while (to < text.size() && !isBlankChar(text[to]))
+            ++to;
+        return text.substr(from, to - from);
+    };
+    std::size_t first = 0;
+    const std::string_view head = tokenAt(first);
+    if (head.size() > 1 && head[0] == 'N' && isDigitChar(head[1])) {
+        const auto number = wholeNumber(head.substr(1));
+        if (!number || head[1] == '+' || head[1] == '-')
+            return std::nullopt;
+        block.blockNumber = number;
+        at = first + head.size();
+        std::size_t rest = at;
+        if (tokenAt(rest).empty())
+            return std::nullopt;
+    }
+    while (true) {
+        std::size_t from = at;
+        const std::string_view token = tokenAt(from);
+        if (token.empty())
+            break;
+        at = from + token.size();
+        const std::size_t addressLength
+            = token.size() > 1 && token[0] == 'N' && (token[1] == 'S' || token[1] == 'E') ? 2 : 1;
+        const std::string_view address = token.substr(0, addressLength);
+        const std::string_view value = token.substr(addressLength);
+        if (!(address[0] >= 'A' && address[0] <= 'Z') || !isSignedNumber(value))
+            return std::nullopt;
+        if (address == "G" || address == "M") {
+            const auto number = wholeNumber(value);
+            if (!number)
+                return std::nullopt;
+            (address == "G" ? block.gCodes : block.mCodes).push_back(*number);
+        } else {
+            block.words.set(std::string(address), std::string(value));
+        }
+    }
+    block.kind = DinPlusKind::block;
+    return block;
+}
+
+}  // namespace
+
 DinPlusBlock DinPlusTokenizer::tokenize(std::string_view line) const
+{
+    if (auto block = plainDinPlusBlock(line))
+        return std::move(*block);
+    return tokenizeByPatterns(line);
+}
+
+DinPlusBlock DinPlusTokenizer::tokenizeByPatterns(std::string_view line) const
 {
     const DinPlusPatterns& p = patterns();
     DinPlusBlock block;

@@ -52,6 +52,10 @@ struct DinPlusBlock {
 class DinPlusTokenizer {
 public:
     DinPlusBlock tokenize(std::string_view line) const;
+    /// The general reader, by the dialect's patterns; `tokenize` reads the
+    /// common plain blocks (upper-case address words with plain numbers, an
+    /// N number first) by a quick scan first, with the same result.
+    DinPlusBlock tokenizeByPatterns(std::string_view line) const;
 };
 
 struct DinPlusCommand : GCodeCommand {

@@ -93,7 +93,147 @@ bool OspBlock::isEmpty() const
            && !shapeReference && !jump && !call;
 }
 
+namespace {
+
+bool isBlankChar(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+bool isDigitChar(char c) { return c >= '0' && c <= '9'; }
+
+// "-?(?:\d+\.?\d*|\.\d+)" at pos: its end, or npos.
+std::size_t plainNumberEnd(std::string_view s, std::size_t pos)
+{
+    if (pos < s.size() && s[pos] == '-')
+        ++pos;
+    if (pos < s.size() && isDigitChar(s[pos])) {
+        while (pos < s.size() && isDigitChar(s[pos]))
+            ++pos;
+        if (pos < s.size() && s[pos] == '.') {
+            ++pos;
+            while (pos < s.size() && isDigitChar(s[pos]))
+                ++pos;
+        }
+        return pos;
+    }
+    if (pos + 1 < s.size() && s[pos] == '.' && isDigitChar(s[pos + 1])) {
+        ++pos;
+        while (pos < s.size() && isDigitChar(s[pos]))
+            ++pos;
+        return pos;
+    }
+    return std::string_view::npos;
+}
+
+std::optional<int> digitsValue(std::string_view digits)
+{
+    if (digits.empty() || digits.size() > 9)
+        return std::nullopt;
+    int value = 0;
+    for (char c : digits) {
+        if (!isDigitChar(c))
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+// A plain line (address words with plain numbers, G and M with whole
+// numbers, the keywords, an N number first) read without the patterns;
+// none for anything else.
+std::optional<OspBlock> plainOspBlock(std::string_view line)
+{
+    std::string text;
+    text.reserve(line.size());
+    for (char c : line) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return std::nullopt;
+        const char up = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        if (!((up >= 'A' && up <= 'Z') || isDigitChar(up) || up == '.' || up == '-' || isBlankChar(up)))
+            return std::nullopt;
+        text.push_back(up);
+    }
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && isBlankChar(text[begin]))
+        ++begin;
+    while (end > begin && isBlankChar(text[end - 1]))
+        --end;
+    if (begin == end || text[begin] == 'O')
+        return std::nullopt;
+    std::string_view all(text.data() + begin, end - begin);
+
+    OspBlock block;
+    const auto tokenAt = [&](std::size_t& from) {
+        while (from < all.size() && isBlankChar(all[from]))
+            ++from;
+        std::size_t to = from;
+        while (to < all.size() && !isBlankChar(all[to]))
+            ++to;
+        return all.substr(from, to - from);
+    };
+    std::size_t at = 0;
+    std::string_view token = tokenAt(at);
+    if (token[0] == 'N') {
+        // A sequence name, N and a letter, goes the general way.
+        const auto number = token.size() > 1 ? digitsValue(token.substr(1)) : std::nullopt;
+        if (!number)
+            return std::nullopt;
+        block.sequenceNumber = number;
+        at += token.size();
+        while (at < all.size() && isBlankChar(all[at]))
+            ++at;
+        if (at >= all.size())
+            return std::nullopt;
+    }
+    const std::string_view body = all.substr(at);
+    if (body.rfind("IF", 0) == 0 || body.rfind("GOTO", 0) == 0 || body.rfind("CALL", 0) == 0)
+        return std::nullopt;
+    std::size_t from = at;
+    while (true) {
+        token = tokenAt(from);
+        if (token.empty())
+            break;
+        from += token.size();
+        if (token == "RTS" || token == "END" || token == "NCYL" || token == "M17") {
+            block.keywords.insert(std::string(token));
+            continue;
+        }
+        if (token[0] == 'N')
+            return std::nullopt;  // a shape name or a stray N
+        std::size_t pos = 0;
+        while (pos < token.size()) {
+            const char letter = token[pos];
+            if (!(letter >= 'A' && letter <= 'Z'))
+                return std::nullopt;
+            const std::size_t stop = plainNumberEnd(token, pos + 1);
+            if (stop == std::string_view::npos)
+                return std::nullopt;
+            const std::string_view value = token.substr(pos + 1, stop - pos - 1);
+            if (letter == 'G' || letter == 'M') {
+                const auto number = digitsValue(value);
+                if (!number)
+                    return std::nullopt;
+                (letter == 'G' ? block.gCodes : block.mCodes).push_back(*number);
+            } else {
+                if (block.words.find(letter) == block.words.end())
+                    block.wordOrder.push_back(letter);
+                block.words[letter] = std::string(value);
+            }
+            pos = stop;
+        }
+    }
+    block.text = std::string(body);
+    return block;
+}
+
+}  // namespace
+
 OspBlock OspTokenizer::tokenize(std::string_view line) const
+{
+    if (auto block = plainOspBlock(line))
+        return std::move(*block);
+    return tokenizeByPatterns(line);
+}
+
+OspBlock OspTokenizer::tokenizeByPatterns(std::string_view line) const
 {
     const OspPatterns& p = patterns();
     OspBlock block;

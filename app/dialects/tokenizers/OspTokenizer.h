@@ -62,6 +62,10 @@ struct OspBlock {
 class OspTokenizer {
 public:
     OspBlock tokenize(std::string_view line) const;
+    /// The general reader, by the dialect's patterns; `tokenize` reads the
+    /// common plain lines (address words with plain numbers, an N number
+    /// first) by a quick scan first, with the same result.
+    OspBlock tokenizeByPatterns(std::string_view line) const;
 };
 
 // The lathe command carrying an OSP block: a comment when the block is

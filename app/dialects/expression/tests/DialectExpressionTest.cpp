@@ -170,6 +170,13 @@ TEST(DialectExpression, PlainNumbersReadAsThroughTheParser)
             EXPECT_EQ(*plain, *parsed);
             EXPECT_EQ(std::signbit(*plain), std::signbit(*parsed));
         }
+        const OspExpression osp(vars);
+        const auto ospPlain = osp.value(number);
+        const auto ospParsed = osp.value(std::string("[") + number + "]");
+        ASSERT_EQ(ospPlain.ok(), ospParsed.ok());
+        if (ospPlain.ok()) {
+            EXPECT_EQ(*ospPlain, *ospParsed);
+        }
     }
 }
 

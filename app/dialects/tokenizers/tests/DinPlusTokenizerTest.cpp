@@ -107,3 +107,60 @@ TEST(DinPlusTokenizer, CommandCarriesTheBlock)
 
 }  // namespace
 }  // namespace dorvilex::dialects
+
+namespace dorvilex::dialects {
+namespace {
+
+// The quick scan of plain blocks gives exactly what the patterns give.
+TEST(DinPlusTokenizer, PlainBlocksReadAsByThePatterns)
+{
+    const char* const lines[] = {
+        "N10 G0 X100 Z5",
+        "G1 Z-20 F0.2",
+        "N010 G96 S180 G95 M3",
+        "T3",
+        "G810 NS1 NE3 P2 I0.2 K0.1 F0.3",
+        "N10",
+        "N10.5 G1",
+        "N10X5",
+        "G1 N5",
+        "NE",
+        "NE5",
+        "N+5",
+        "G+1 X+.5",
+        "G1.0 X1",
+        "g1 x10",
+        "END",
+        "ENDWHILE",
+        "MACHINING",
+        "FINISHED PART",
+        "G1 X1 X2",
+        "G123456789012",
+        "N99999999999 G1",
+        "  G0  X1  ",
+        "G1\tX5",
+        "X-",
+        "G1 X.5.5",
+        "G2 X40 Z-30 I10 K0",
+        "M30",
+        "N40 WHILE #_I < 3",
+        "#_D = 40",
+    };
+    const DinPlusTokenizer tokenizer;
+    for (const char* line : lines) {
+        SCOPED_TRACE(line);
+        const DinPlusBlock quick = tokenizer.tokenize(line);
+        const DinPlusBlock full = tokenizer.tokenizeByPatterns(line);
+        EXPECT_EQ(quick.toString(), full.toString());
+        EXPECT_EQ(quick.text, full.text);
+        EXPECT_EQ(quick.kind, full.kind);
+        EXPECT_EQ(quick.blockNumber, full.blockNumber);
+        EXPECT_EQ(quick.mCodes, full.mCodes);
+        EXPECT_EQ(quick.name, full.name);
+        EXPECT_EQ(quick.value, full.value);
+        EXPECT_EQ(quick.condition, full.condition);
+    }
+}
+
+}  // namespace
+}  // namespace dorvilex::dialects

@@ -103,3 +103,71 @@ TEST(OspTokenizer, CommandsCarryTheBlock)
 
 }  // namespace
 }  // namespace dorvilex::dialects
+
+namespace dorvilex::dialects {
+namespace {
+
+// The quick scan of plain lines gives exactly what the patterns give.
+TEST(OspTokenizer, PlainLinesReadAsByThePatterns)
+{
+    const char* const lines[] = {
+        "G1 X40 Z-20 F0.2",
+        "g01x10z-5f.2",
+        "N10 G0 X100 Z5 M08",
+        "N0010 G96 S180 M03",
+        "T0101",
+        "M17",
+        "RTS",
+        "G1 X1 X2",
+        "N10",
+        "N10G1",
+        "N10.5 G1",
+        "NLAP1 G81",
+        "G85 NLAP1 D2",
+        "IF [V1 GT 2] N10",
+        "GOTO N5",
+        "CALL OSUB Q2",
+        "OSUB",
+        "O100",
+        "G1 X10Y",
+        "G1 X-",
+        "-5",
+        "G1.5 X1",
+        "G123456789012",
+        "N99999999999 G1",
+        "G01 X40 Z-30 L5",
+        "G02 X40 Z-30 I5 K0",
+        "M03 S800",
+        "G04 F1.5",
+        "G1\tX5",
+        "  G0   X1  ",
+        "X.5 Z-.5",
+        "G71 X27.4 Z-30 F1.5 H0.92",
+        "END",
+        "NCYL",
+        "G1 X5 END",
+    };
+    const OspTokenizer tokenizer;
+    for (const char* line : lines) {
+        SCOPED_TRACE(line);
+        const OspBlock quick = tokenizer.tokenize(line);
+        const OspBlock full = tokenizer.tokenizeByPatterns(line);
+        EXPECT_EQ(quick.text, full.text);
+        EXPECT_EQ(quick.sequenceNumber, full.sequenceNumber);
+        EXPECT_EQ(quick.sequenceName, full.sequenceName);
+        EXPECT_EQ(quick.programName, full.programName);
+        EXPECT_EQ(quick.gCodes, full.gCodes);
+        EXPECT_EQ(quick.mCodes, full.mCodes);
+        EXPECT_EQ(quick.words, full.words);
+        EXPECT_EQ(quick.wordOrder, full.wordOrder);
+        EXPECT_EQ(quick.assignments, full.assignments);
+        EXPECT_EQ(quick.shapeReference, full.shapeReference);
+        EXPECT_EQ(quick.jump, full.jump);
+        EXPECT_EQ(quick.call, full.call);
+        EXPECT_EQ(quick.keywords, full.keywords);
+        EXPECT_EQ(quick.unknownWords, full.unknownWords);
+    }
+}
+
+}  // namespace
+}  // namespace dorvilex::dialects
