@@ -60,7 +60,7 @@ void applyDiameterKeywords(const SinumerikBlock& block, SinumerikModalState& mod
 core::Result<IsoLines, FormatError> translateSinumerikBlock(const SinumerikBlock& block,
                                                             SinumerikModalState& modal,
                                                             const DialectVariables& variables,
-                                                            double spindleSpeed)
+                                                            double spindleSpeed, int channel)
 {
     IsoLines lines;
     const auto evaluate = [&](const SinumerikWord& w) { return evaluateExpression(variables, w.value); };
@@ -103,8 +103,17 @@ core::Result<IsoLines, FormatError> translateSinumerikBlock(const SinumerikBlock
     std::vector<std::string> addressWords;
     std::string suffix;
     std::optional<double> lead;
-    for (const std::string& name : block.wordOrder) {
-        const SinumerikWord& w = block.words.at(name);
+    for (const std::string& written : block.wordOrder) {
+        const SinumerikWord& w = block.words.at(written);
+        std::string name = written;
+        if (name.size() == 2 && name[0] == 'S' && name[1] >= '1' && name[1] <= '9') {
+            // S2=800: the named spindle, which must be the channel's own.
+            const int spindle = name[1] - '0';
+            if (spindle != channel)
+                return failure(name + "= : il mandrino " + std::to_string(spindle)
+                               + " non si comanda dal canale " + std::to_string(channel));
+            name = "S";
+        }
         if (name == "LIMS" || name == "D")
             continue;
         if (name == "ANG")
@@ -138,6 +147,14 @@ core::Result<IsoLines, FormatError> translateSinumerikBlock(const SinumerikBlock
             const bool incremental = w.addressing == SiemensAddressing::incremental
                                      || (w.addressing == SiemensAddressing::modal && modal.incremental);
             addressWords.push_back((incremental ? "H" : "C") + fmt(value));
+        } else if (name == "A" || name == "B") {
+            // The ISO engine takes A and B absolute: an IC() step goes from
+            // the position last written.
+            const bool incremental = w.addressing == SiemensAddressing::incremental
+                                     || (w.addressing == SiemensAddressing::modal && modal.incremental);
+            double& position = name == "A" ? modal.a : modal.b;
+            position = incremental ? position + value : value;
+            addressWords.push_back(name + fmt(position));
         } else if (name == "K" && holds(block.gCodes, 33)) {
             lead = value;
         } else if (name == "CR") {

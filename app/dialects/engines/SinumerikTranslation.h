@@ -17,6 +17,10 @@ enum class DiameterMode { on, off, d90 };
 struct SinumerikModalState {
     bool incremental = false;
     DiameterMode diameter = DiameterMode::on;
+    /// The A and B positions last written, from which IC() steps go (the
+    /// ISO lines carry them absolute).
+    double a = 0.0;
+    double b = 0.0;
 };
 
 // The diameter keywords of a block, tested DIAMON, DIAMOF, DIAM90 in this
@@ -28,10 +32,11 @@ void applyDiameterKeywords(const SinumerikBlock& block, SinumerikModalState& mod
 // words, the address words in the order written, the M words and the corner
 // suffix; G74/G75 give the reference return, G33 a threading pass. Every
 // value is an expression over `variables`. `spindleSpeed` is the running
-// speed of the channel's spindle, for a dwell in revolutions.
+// speed of the channel's spindle, for a dwell in revolutions; S1= and S2=
+// name the spindle of channel 1 or 2, and only the channel's own runs here.
 core::Result<IsoLines, FormatError> translateSinumerikBlock(const SinumerikBlock& block,
                                                             SinumerikModalState& modal,
                                                             const DialectVariables& variables,
-                                                            double spindleSpeed);
+                                                            double spindleSpeed, int channel = 1);
 
 }  // namespace dorvilex::dialects

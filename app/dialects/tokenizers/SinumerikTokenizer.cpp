@@ -449,6 +449,9 @@ SinumerikBlock SinumerikTokenizer::tokenizeByPatterns(std::string_view line) con
             block.assignments.push_back({*readInt(a.captured(1)), toStd(a.captured(2))});
         } else if (const auto w = p.namedWord.match(token); w.hasMatch()) {
             SinumerikWord word{toStd(w.captured(1)), toStd(w.captured(2)), SiemensAddressing::modal};
+            // S2=800 names the spindle: its digit stays with the name.
+            if (word.name == "S" && token.size() > 1 && token.at(1).isDigit())
+                word.name += static_cast<char>(token.at(1).unicode());
             if (const auto ad = p.addressing.match(w.captured(2)); ad.hasMatch()) {
                 word.value = toStd(ad.captured(2));
                 word.addressing

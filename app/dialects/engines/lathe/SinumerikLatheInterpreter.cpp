@@ -521,8 +521,8 @@ Work SinumerikLatheInterpreter::translateLine(const DialectContext& context)
             return Work::failure(call.error());
         return DialectWork::lines(std::move(call.value().isoLines), std::move(call.value().contour));
     }
-    auto lines
-        = translateSinumerikBlock(block, m_modal, vars, context.machine.spindleSpeedWord(context.channel));
+    auto lines = translateSinumerikBlock(block, m_modal, vars,
+                                         context.machine.spindleSpeedWord(context.channel), context.channel);
     if (!lines.ok())
         return Work::failure(lines.error());
     return DialectWork::lines(std::move(lines.value()));

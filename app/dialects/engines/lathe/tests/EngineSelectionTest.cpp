@@ -24,5 +24,26 @@ TEST(EngineSelection, EachDialectGetsItsEngine)
     EXPECT_EQ(createLatheInterpreter(EngineDialect::fanuc)->parse("g1 x10 (c)").raw, "G1 X10");
 }
 
+TEST(EngineSelection, ACatalogueControlGetsTheEngineOfItsDialect)
+{
+    const struct {
+        const char* brand;
+        const char* control;
+        EngineDialect dialect;
+    } cases[] = {{"SIEMENS", "828D", EngineDialect::siemens},
+                 {"OKUMA", "OSP-P300L", EngineDialect::okuma},
+                 {"PAL", "CNC-DREHMASCHINE", EngineDialect::pal},
+                 {"HEIDENHAIN", "CNC PILOT 640", EngineDialect::heidenhain},
+                 {"FANUC", "0I-F", EngineDialect::fanuc},
+                 {"ACME", "X", EngineDialect::fanuc}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.brand) + " " + c.control);
+        const auto engine
+            = createLatheInterpreterFor(QString::fromUtf8(c.brand), QString::fromUtf8(c.control));
+        ASSERT_TRUE(engine);
+        EXPECT_EQ(engine->dialect(), c.dialect);
+    }
+}
+
 }  // namespace
 }  // namespace dorvilex::lathe

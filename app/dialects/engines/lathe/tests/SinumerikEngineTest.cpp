@@ -266,6 +266,22 @@ TEST_F(SinumerikEngine, TheCAxisFollowsIcAndAcAndTheDwellTheChannelsSpindle)
     EXPECT_EQ(isoLines(), (Lines{"G04 P1000"}));
 }
 
+TEST_F(SinumerikEngine, IncrementalAAndBStepFromTheLastPositionAndSpindlesKeepTheirNumber)
+{
+    load(engine, "G0 A=IC(10)\nG0 A=IC(10) B=AC(5)\nG91\nG0 B2\nS1=500");
+    runProgram(engine);
+    EXPECT_TRUE(alarmTexts().empty());
+    EXPECT_EQ(isoLines(), (Lines{"G00 A10.0", "G00 A20.0 B5.0", "G00 B7.0", "S500.0"}));
+
+    load(engine, "S2=800");
+    runProgram(engine);
+    EXPECT_EQ(alarmTexts(), (Lines{"SINUMERIK: S2= : il mandrino 2 non si comanda dal canale 1 (riga 1)"}));
+    load(engine, "S2=800");
+    state.lineIndex = 0;
+    engine.step(engine.parse(program.line(0)), machine, state, 2, this);
+    EXPECT_EQ(isoLines(), (Lines{"S800.0"}));
+}
+
 TEST_F(SinumerikEngine, ErrorsCarryTheirLine)
 {
     const struct {
