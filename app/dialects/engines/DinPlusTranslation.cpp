@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace dorvilex::dialects {
@@ -81,8 +82,30 @@ std::optional<std::size_t> lastBinary(std::string_view s, char op)
     return found;
 }
 
+// "[+-]?(\d+\.?\d*|\.\d+)": most values of a program are plain numbers.
+std::optional<double> plainNumber(std::string_view s)
+{
+    const bool negative = !s.empty() && s.front() == '-';
+    if (!s.empty() && (s.front() == '-' || s.front() == '+'))
+        s.remove_prefix(1);
+    if (s.empty() || s.front() == '+' || s.front() == '-')
+        return std::nullopt;
+    for (char c : s)
+        if (!((c >= '0' && c <= '9') || c == '.'))
+            return std::nullopt;
+    if (std::count(s.begin(), s.end(), '.') > 1 || s == ".")
+        return std::nullopt;
+    double value = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (ec != std::errc() || end != s.data() + s.size())
+        return std::nullopt;
+    return negative ? -value : value;
+}
+
 Value evaluate(std::string_view text, const DinPlusVariables& variables, int depth)
 {
+    if (const auto number = plainNumber(trim(text)))
+        return *number;
     if (depth > kMaxDinPlusDepth)
         return Value::failure(FormatError{"espressione annidata troppo a fondo"});
     std::string_view s = trim(text);

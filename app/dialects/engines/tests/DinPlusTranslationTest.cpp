@@ -109,6 +109,15 @@ TEST(DinPlusTranslation, ValuesAndConditions)
         ASSERT_TRUE(v.ok()) << c.text << ": " << v.error().message;
         EXPECT_DOUBLE_EQ(*v, c.value) << c.text;
     }
+    // Plain numbers read alike on the quick path and inside brackets.
+    for (const char* number : {"5", "-5", "+5", "12.5", ".5", "-.5", "7.", "0.1", "123456789.123456789"}) {
+        const auto plain = evaluateDinPlus(number, vars);
+        const auto bracketed = evaluateDinPlus(std::string("(") + number + ")", vars);
+        ASSERT_TRUE(plain.ok() && bracketed.ok()) << number;
+        EXPECT_EQ(*plain, *bracketed) << number;
+    }
+    for (const char* bad : {"5..", ".", "+-5", "1e5x"})
+        EXPECT_FALSE(evaluateDinPlus(bad, vars).ok()) << bad;
     EXPECT_EQ(evaluateDinPlus("1/0", vars).error().message, "divisione per zero");
     EXPECT_EQ(evaluateDinPlus("#_Q+1", vars).error().message, "variabile #_Q usata prima di essere scritta");
     EXPECT_EQ(evaluateDinPlus("-#_D", vars).error().message, "valore \"-#_D\" non capito");
