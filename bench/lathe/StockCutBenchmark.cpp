@@ -58,8 +58,10 @@ void BM_RoughingTick(benchmark::State& bench)
         }
         points = g.outerProfile.size();
     }
-    std::sort(ticks.begin(), ticks.end());
-    const double p99 = ticks[static_cast<std::size_t>(ticks.size() * 0.99)];
+    // The first tick builds the section cache; the rest is the steady cut.
+    bench.counters["first_tick_us"] = ticks.front();
+    std::sort(ticks.begin() + 1, ticks.end());
+    const double p99 = ticks[1 + static_cast<std::size_t>((ticks.size() - 1) * 0.99)];
     bench.counters["p99_us_per_tick"] = p99;
     bench.counters["max_us_per_tick"] = ticks.back();
     bench.counters["ticks"] = static_cast<double>(ticks.size());
