@@ -5,6 +5,7 @@
 #include "app/shell/framework/RootOverlay.h"
 #include "app/shell/widgets/AppTheme.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -129,6 +130,9 @@ QSize clampToolWindowSize(const ToolWindow& window, QSize wanted, QPoint positio
 
 ToolWindows::~ToolWindows()
 {
+    // Frames point at their model; they go first while widgets can still go.
+    if (!QCoreApplication::instance())
+        return;
     for (auto& w : m_windows)
         if (w && w->entry)
             delete w->entry.data();

@@ -165,12 +165,18 @@ HomeScreen::HomeScreen(core::Scheduler& clock, ShowcaseBuilder showcase, CNCProv
     m_sectionDivider->setObjectName(QStringLiteral("homeSectionDivider"));
     m_sectionDivider->hide();
     m_row->addWidget(m_sectionDivider);
-    m_sectionPanel = new QFrame(m_main);
+    // The panel keeps 8 px from the page's top, trailing and bottom edges.
+    m_sectionHost = new QWidget(m_main);
+    m_sectionHost->setObjectName(QStringLiteral("homeSectionHost"));
+    m_sectionHost->hide();
+    auto* hostColumn = new QVBoxLayout(m_sectionHost);
+    hostColumn->setContentsMargins(0, 8, 8, 8);
+    m_sectionPanel = new QFrame(m_sectionHost);
     m_sectionPanel->setObjectName(QStringLiteral("homeSectionPanel"));
-    m_sectionPanel->hide();
     auto* sectionColumn = new QVBoxLayout(m_sectionPanel);
     sectionColumn->setContentsMargins(1, 1, 1, 1);
-    m_row->addWidget(m_sectionPanel, 40);
+    hostColumn->addWidget(m_sectionPanel);
+    m_row->addWidget(m_sectionHost, 40);
     // Back inside the section pops its own pages, then closes it.
     ProviderScope::provide<HomeSectionScope>(m_sectionPanel, &m_sectionScope);
     connect(m_brandNav, &Navigator::routesChanged, this, [this] {
@@ -269,14 +275,12 @@ void HomeScreen::relayout()
             divider->setVisible(showcase);
     }
     m_sectionDivider->setVisible(open && showcase && m_showcase);
-    m_sectionPanel->setVisible(open);
+    m_sectionHost->setVisible(open);
     const ThemeColors& colors = themeColors(isDarkView(this));
     m_sectionPanel->setStyleSheet(
         QStringLiteral("#homeSectionPanel { border: 1px solid %1; border-radius: 12px;"
                        " background: %2; }")
             .arg(colors.cardBorder.name(), colors.surface.name()));
-    if (m_row)
-        m_row->setContentsMargins(0, 0, open ? 8 : 0, open ? 8 : 0);
     if (m_provider)
         rebuild();
 }

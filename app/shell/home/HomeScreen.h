@@ -132,6 +132,7 @@ private:
     std::optional<QString> m_currentSection;
     HomeSectionScope m_sectionScope;
     QWidget* m_sectionDivider = nullptr;
+    QWidget* m_sectionHost = nullptr;
     QWidget* m_sectionPanel = nullptr;
     Navigator* m_sectionNav = nullptr;
     QString m_sectionNavId;
