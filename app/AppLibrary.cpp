@@ -153,6 +153,7 @@ void connectSimulatorLaunch(core::Services& services)
             account::confirmSwitchMachine(view, toAccount(machine), std::move(answer));
         });
     // One more simulator opened counts towards the question about notifications.
+    launcher.setPreferences(&services.preferences);
     launcher.setOnOpened([&services](QWidget* view) {
         core::recordSimulatorOpened(services.preferences);
         QPointer<QWidget> guard = view;

@@ -370,7 +370,10 @@ void DesktopMenuBar::toggleMenu(int index)
         }
     });
     QWidget* button = m_menuButtons[index];
-    menu->popup(button->mapToGlobal(QPoint(0, button->height() + 2)));
+    // Under the button, from its leading edge (the right one in right-to-left languages).
+    const QSize size = menu->sizeHint();
+    const int x = isRightToLeft() ? button->width() - size.width() : 0;
+    menu->popup(button->mapToGlobal(QPoint(x, button->height() + 2)));
 }
 
 void DesktopMenuBar::savePanelManualPdf()

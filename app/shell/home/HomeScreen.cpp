@@ -279,8 +279,9 @@ void HomeScreen::relayout()
     const ThemeColors& colors = themeColors(isDarkView(this));
     m_sectionPanel->setStyleSheet(
         QStringLiteral("#homeSectionPanel { border: 1px solid %1; border-radius: 12px;"
-                       " background: %2; }")
-            .arg(colors.cardBorder.name(), colors.surface.name()));
+                       " background: %2; }"
+                       "#homeSectionPending > QLabel { color: %3; background: transparent; }")
+            .arg(colors.cardBorder.name(), colors.surface.name(), colors.onSurface.name()));
     if (m_provider)
         rebuild();
 }

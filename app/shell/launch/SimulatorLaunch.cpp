@@ -5,7 +5,10 @@
 #include "app/core/base/Log.h"
 #include "app/core/crash/CrashReporting.h"
 #include "app/core/i18n/LocalizationProvider.h"
+#include "app/lathe/machine/LatheState.h"
 #include "app/shell/framework/Navigator.h"
+#include "app/shell/framework/Providers.h"
+#include "app/shell/view_settings/ViewSettings.h"
 #include "app/shell/widgets/AppTheme.h"
 #include "app/shell/widgets/CncAppBar.h"
 
@@ -219,7 +222,10 @@ void SimulatorLauncher::run(QWidget* view, Plan plan)
         }
         core::CrashReporting* crash = m_crash;
         const QString close = QString::fromLatin1(row.close);
-        pushSimulatorRoute(guard, plan.page(), [crash, generation, close] {
+        QWidget* page = plan.page();
+        if (machine == SimMachine::lathe && m_preferences && page)
+            page = latheRouteScope(page, m_clock, *m_preferences);
+        pushSimulatorRoute(guard, page, [crash, generation, close] {
             if (crash) {
                 crash->resetContext(generation);
                 crash->breadcrumb(close);
@@ -272,6 +278,35 @@ void SimulatorLauncher::pushSimulatorRoute(QWidget* view, QWidget* page, std::fu
                                     return true;
                                 return guardNav && guardNav->indexOfRouteHolding(r.page) == 0;
                             });
+}
+
+namespace {
+
+// The models of one lathe route; they go with the route's page.
+class LatheModels final : public QObject {
+public:
+    LatheModels(QWidget* page, core::Scheduler& clock, core::PreferencesStore& preferences)
+        : QObject(page), state(clock), settings(preferences)
+    {
+        settings.load();
+    }
+    lathe::LatheState state;
+    ViewSettings settings;
+};
+
+}  // namespace
+
+QWidget* latheRouteScope(QWidget* view, core::Scheduler& clock, core::PreferencesStore& preferences)
+{
+    auto* scope = new QWidget;
+    scope->setObjectName(QStringLiteral("latheRouteScope"));
+    auto* models = new LatheModels(scope, clock, preferences);
+    ProviderScope::provide<lathe::LatheState>(scope, &models->state);
+    ProviderScope::provide<ViewSettings>(scope, &models->settings);
+    auto* column = new QVBoxLayout(scope);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(view);
+    return scope;
 }
 
 void showSwitchMachineDialog(QWidget* view, SimMachine machine, std::function<void(bool)> answer)

@@ -13,6 +13,7 @@
 namespace dorvilex::core {
 class Analytics;
 class CrashReporting;
+class PreferencesStore;
 class Scheduler;
 }  // namespace dorvilex::core
 
@@ -71,6 +72,9 @@ public:
         m_millPage = std::move(mill);
     }
     void setProgramLibrary(ProgramLibrary library) { m_library = std::move(library); }
+    // Each lathe route gets its own machine model and view settings (loaded
+    // from these preferences), provided by type to the page and living as long as the route.
+    void setPreferences(core::PreferencesStore* preferences) { m_preferences = preferences; }
     // Runs after each simulator route was pushed (the opened-simulators count of the notifications).
     void setOnOpened(std::function<void(QWidget* view)> onOpened) { m_onOpened = std::move(onOpened); }
 
@@ -114,9 +118,14 @@ private:
     LathePageBuilder m_lathePage;
     MillPageBuilder m_millPage;
     ProgramLibrary m_library;
+    core::PreferencesStore* m_preferences = nullptr;
     // Shared with the routes, which may outlive the launcher.
     std::shared_ptr<int> m_open = std::make_shared<int>(0);
 };
+
+// The route page of a lathe: `view` inside a scope that owns a new
+// LatheState and a loaded ViewSettings and provides both by type.
+QWidget* latheRouteScope(QWidget* view, core::Scheduler& clock, core::PreferencesStore& preferences);
 
 // Asks whether to leave the simulator; when the user agrees every route
 // above the first one of the root navigator goes.

@@ -171,6 +171,9 @@ int main(int argc, char** argv)
     screen->openBrand(fanuc);
     auto* controls = qobject_cast<controllers::BrandControlsScreen*>(screen->brandNavigator()->topPage());
     waitFor([&] { return controls && !controls->isLoading(); }, 10000);
+    settle(1500);
+    qInfo("walk: brand %s, controls page %s, nav depth %d", fanuc.name.c_str(), controls ? "shown" : "missing",
+          screen->brandNavigator()->depth());
     shoot("brand_controls");
     if (controls && !root.cnc().controls().empty()) {
         controls->openControl(root.cnc().controls().front(), false);

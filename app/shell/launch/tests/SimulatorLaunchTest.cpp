@@ -1,11 +1,16 @@
 #include "app/shell/launch/SimulatorLaunch.h"
 
 #include "app/core/crash/CrashReporting.h"
+#include "app/lathe/machine/LatheState.h"
 #include "app/shell/framework/Navigator.h"
+#include "app/shell/framework/Providers.h"
+#include "app/shell/view_settings/ViewSettings.h"
+#include "tests/support/TempPreferences.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -187,6 +192,28 @@ TEST_F(Launch, AConfiguredLaunchCarriesItsControllerToThePageAndTheLibrary)
     EXPECT_EQ(library.size(), 3u) << "the milling machine leaves the lathe library alone";
     EXPECT_EQ(crash.module(), "fresatrice");
     EXPECT_EQ(crash.control(), "TNC 640");
+}
+
+TEST_F(Launch, ALatheRouteOwnsItsModelsForAsLongAsItLives)
+{
+    core::ManualScheduler clock;
+    dorvilex::testing::TempPreferences prefs(clock);
+    prefs.store().setDouble("view_settings_v1_hudScale", 0.85);
+    launcher.setPreferences(&prefs.store());
+    launcher.openLatheSimulator(home);
+    auto* label = nav.topPage()->findChild<QLabel*>("simulatorName");
+    ASSERT_TRUE(label);
+    QPointer<QWidget> scope = nav.topPage();
+    EXPECT_EQ(scope->objectName(), "latheRouteScope");
+    auto* state = findProvider<lathe::LatheState>(label);
+    auto* settings = findProvider<ViewSettings>(label);
+    ASSERT_TRUE(state);
+    ASSERT_TRUE(settings);
+    EXPECT_DOUBLE_EQ(settings->hudScale, 0.85) << "loaded from the preferences";
+    launcher.openMillSimulator(nav.topPage());
+    pump();
+    EXPECT_EQ(findProvider<lathe::LatheState>(nav.topPage()), nullptr) << "the milling route has no lathe";
+    EXPECT_TRUE(scope.isNull()) << "the lathe's models went with its route";
 }
 
 TEST(SimulatorNames, EachMachineHasItsOwnText)
