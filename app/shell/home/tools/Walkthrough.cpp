@@ -172,8 +172,8 @@ int main(int argc, char** argv)
     auto* controls = qobject_cast<controllers::BrandControlsScreen*>(screen->brandNavigator()->topPage());
     waitFor([&] { return controls && !controls->isLoading(); }, 10000);
     settle(1500);
-    qInfo("walk: brand %s, controls page %s, nav depth %d", fanuc.name.c_str(), controls ? "shown" : "missing",
-          screen->brandNavigator()->depth());
+    qInfo("walk: brand %s, controls page %s, nav depth %d", fanuc.name.c_str(),
+          controls ? "shown" : "missing", screen->brandNavigator()->depth());
     shoot("brand_controls");
     if (controls && !root.cnc().controls().empty()) {
         controls->openControl(root.cnc().controls().front(), false);
