@@ -1,10 +1,13 @@
 // One part programmed in each lathe dialect runs to the end on a control of
-// that dialect and sweeps the same tool-path extents as the FANUC program.
+// that dialect, sweeps the same tool-path extents as the FANUC program and
+// leaves the same stock profile.
 #include "app/core/base/Log.h"
 #include "tools/lathe-run/LatheRun.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -57,8 +60,17 @@ TEST(DialectJobs, EachDialectEndsWithTheExtentsOfTheFanucProgram)
         EXPECT_NEAR(got.max->z, want.max->z, 0.01);
         EXPECT_NEAR(got.final.x, want.final.x, 0.01);
         EXPECT_NEAR(got.final.z, want.final.z, 0.01);
-        // The cutting moves happen: the profile's smallest diameter is reached.
         EXPECT_GT(run.blocks, 10);
+        // The same part comes out: the stock profiles agree within 0.05 mm.
+        ASSERT_EQ(run.stock.samples.size(), fanuc.stock.samples.size());
+        double worst = 0.0;
+        for (std::size_t i = 0; i < run.stock.samples.size(); ++i) {
+            worst = std::max(worst, std::abs(run.stock.samples[i].outer - fanuc.stock.samples[i].outer));
+            worst = std::max(worst, std::abs(run.stock.samples[i].inner - fanuc.stock.samples[i].inner));
+        }
+        EXPECT_LE(worst, 0.05);
+        EXPECT_GT(fanuc.stock.removedMm3, 0.0);
+        EXPECT_FALSE(fanuc.stock.samples.empty());
     }
 }
 
