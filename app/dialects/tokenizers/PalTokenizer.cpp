@@ -161,7 +161,118 @@ std::string PalBlock::toString() const
     return out;
 }
 
+namespace {
+
+bool isBlankByte(char c) { return c == ' ' || c == '\t'; }
+bool isSpaceByte(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+bool isTwoLetterAddress(char first, char second)
+{
+    for (const char* address : kTwoLetterAddresses)
+        if (first == address[0] && second == address[1])
+            return true;
+    return false;
+}
+
+// readNumber on bytes.
+NumberRead readNumberBytes(std::string_view text, std::size_t pos)
+{
+    bool minus = false;
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
+        minus = text[pos] == '-';
+        ++pos;
+        while (pos < text.size() && isBlankByte(text[pos]))
+            ++pos;
+    }
+    std::string number;
+    bool digits = false;
+    while (pos < text.size()) {
+        const char ch = text[pos];
+        if (ch >= '0' && ch <= '9') {
+            number.push_back(ch);
+            digits = true;
+        } else if (ch == '.' || ch == ',') {
+            number.push_back('.');
+        } else {
+            break;
+        }
+        ++pos;
+    }
+    NumberRead out;
+    out.end = static_cast<qsizetype>(pos);
+    out.digits = digits;
+    if (!digits || std::count(number.begin(), number.end(), '.') > 1)
+        return out;
+    if (number.front() == '.')
+        number.insert(number.begin(), '0');
+    if (number.back() == '.')
+        number.pop_back();
+    if (auto value = core::parseDouble(number))
+        out.value = minus ? -*value : *value;
+    return out;
+}
+
+// A line of plain address words read on its bytes; none for anything the
+// general reader must see (comments, program numbers, block skip, errors).
+std::optional<PalBlock> plainPalBlock(std::string_view line)
+{
+    std::size_t begin = 0;
+    std::size_t end = line.size();
+    while (begin < end && isSpaceByte(line[begin]))
+        ++begin;
+    while (end > begin && isSpaceByte(line[end - 1]))
+        --end;
+    if (begin == end)
+        return std::nullopt;
+    std::string text(line.substr(begin, end - begin));
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == ',' || c == '+' || c == '-'
+              || isBlankByte(c)))
+            return std::nullopt;
+    }
+    PalBlock block;
+    block.text = std::string(line);
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const char ch = text[pos];
+        if (isBlankByte(ch)) {
+            ++pos;
+            continue;
+        }
+        if (!(ch >= 'A' && ch <= 'Z'))
+            return std::nullopt;
+        std::string address(1, ch);
+        if (pos + 1 < text.size() && text[pos + 1] >= 'A' && text[pos + 1] <= 'Z'
+            && isTwoLetterAddress(ch, text[pos + 1]))
+            address.push_back(text[pos + 1]);
+        pos += address.size();
+        while (pos < text.size() && isBlankByte(text[pos]))
+            ++pos;
+        const NumberRead number = readNumberBytes(text, pos);
+        if (!number.value)
+            return std::nullopt;
+        if (address == "N" && block.words.empty() && !block.sequenceNumber && roundToInt(*number.value))
+            block.sequenceNumber = roundToInt(*number.value);
+        else
+            block.words.push_back(PalWord{address, *number.value});
+        pos = static_cast<std::size_t>(number.end);
+    }
+    block.kind = PalKind::block;
+    return block;
+}
+
+}  // namespace
+
 PalBlock PalTokenizer::tokenize(std::string_view line) const
+{
+    if (auto block = plainPalBlock(line))
+        return std::move(*block);
+    return tokenizeGeneral(line);
+}
+
+PalBlock PalTokenizer::tokenizeGeneral(std::string_view line) const
 {
     PalBlock block;
     block.text = std::string(line);

@@ -49,6 +49,10 @@ struct PalBlock {
 class PalTokenizer {
 public:
     PalBlock tokenize(std::string_view line) const;
+    /// The general reader; `tokenize` reads the lines that are plain
+    /// address words (no comment, program number or error) by a quick scan
+    /// of the bytes first, with the same result.
+    PalBlock tokenizeGeneral(std::string_view line) const;
 };
 
 // Unreadable lines are of type gCode, so the engine reports them.

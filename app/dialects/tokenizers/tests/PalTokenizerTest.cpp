@@ -78,3 +78,58 @@ TEST(PalTokenizer, CommandsReachTheEngineWhenUnreadable)
 
 }  // namespace
 }  // namespace dorvilex::dialects
+
+namespace dorvilex::dialects {
+namespace {
+
+// The quick scan of plain lines gives exactly what the general reader gives.
+TEST(PalTokenizer, PlainLinesReadAsByTheGeneralReader)
+{
+    const char* const lines[] = {
+        "G1 XA40 ZA-20 F0.2",
+        "g1 xa40 za-20",
+        "N10 G0 XA100 ZA5 M8",
+        "X12,5",
+        "X - 5",
+        "G01XA20ZA-5",
+        "RN-2",
+        "N10 N20",
+        "G1 N10",
+        "X.5 Z+3.",
+        "G1 X",
+        "G1 X1.2.3",
+        "G1 X5.,",
+        "XY5",
+        "  G1\tX5  ",
+        "G1 X5\r",
+        "N0 G1",
+        "N2.6 G1",
+        "G2 XA50 ZA-15 R5 F0.2",
+        "G81 D2 AX0.4 AZ0.1 H3 F0.3",
+        "G23 N20 N40 H2",
+        "T3 M3 S800",
+        "(C) G1 X1",
+        "%12",
+        "/G1 X1",
+        "G1 #5",
+        "ET2 EB3 EO1",
+        "G1 X+ 5",
+        "G1 X--5",
+    };
+    const PalTokenizer tokenizer;
+    for (const char* line : lines) {
+        SCOPED_TRACE(line);
+        const PalBlock quick = tokenizer.tokenize(line);
+        const PalBlock full = tokenizer.tokenizeGeneral(line);
+        EXPECT_EQ(quick.kind, full.kind);
+        EXPECT_EQ(quick.text, full.text);
+        EXPECT_EQ(quick.toString(), full.toString());
+        EXPECT_EQ(quick.sequenceNumber, full.sequenceNumber);
+        EXPECT_EQ(quick.words, full.words);
+        EXPECT_EQ(quick.programNumber, full.programNumber);
+        EXPECT_EQ(quick.error, full.error);
+    }
+}
+
+}  // namespace
+}  // namespace dorvilex::dialects
