@@ -401,10 +401,29 @@ void DesktopMenuBar::paintEvent(QPaintEvent*)
 
 void DesktopMenuBar::mousePressEvent(QMouseEvent* event)
 {
-    // Only presses on the empty area reach the bar itself.
-    if (event->button() == Qt::LeftButton && event->type() == QEvent::MouseButtonPress)
-        controls().startDrag();
+    // Only presses on the empty area reach the bar itself. The move starts
+    // once the pointer moves, so a double click still reaches the bar.
+    if (event->button() == Qt::LeftButton) {
+        m_pressAt = event->position().toPoint();
+        m_pressed = true;
+    }
     QWidget::mousePressEvent(event);
+}
+
+void DesktopMenuBar::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_pressed && (event->buttons() & Qt::LeftButton)
+        && (event->position().toPoint() - m_pressAt).manhattanLength() >= QApplication::startDragDistance()) {
+        m_pressed = false;
+        controls().startDrag();
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void DesktopMenuBar::mouseReleaseEvent(QMouseEvent* event)
+{
+    m_pressed = false;
+    QWidget::mouseReleaseEvent(event);
 }
 
 void DesktopMenuBar::mouseDoubleClickEvent(QMouseEvent* event)

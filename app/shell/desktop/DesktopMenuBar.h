@@ -94,6 +94,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -109,6 +111,8 @@ private:
     int m_openIndex = -1;
     bool m_maximised = true;
     bool m_framed = false;
+    bool m_pressed = false;
+    QPoint m_pressAt;
     std::vector<core::Subscription> m_subs;
 };
 

@@ -15,6 +15,7 @@
 #include "app/shell/widgets/AppLogo.h"
 #include "app/shell/widgets/AppTheme.h"
 #include "app/shell/widgets/CncAppBar.h"
+#include "app/shell/widgets/HeaderHooks.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -104,9 +105,15 @@ HomeScreen::HomeScreen(core::Scheduler& clock, ShowcaseBuilder showcase, CNCProv
         if (!self)
             return;
         static const QStringList inPage
-            = {"home", "calculator", "converter", "metric", "user_manual", "support", "developer"};
-        if (inPage.contains(id))
+            = {"home", "calculator", "converter", "metric", "user_manual", "support"};
+        if (inPage.contains(id)) {
             self->selectSection(id);
+            return;
+        }
+        // The home has no developer section: the developer page opens over it, when there is one.
+        if (id == QLatin1String("developer") && headerHooks().developerPage)
+            if (Navigator* nav = Navigator::of(self))
+                nav->push(headerHooks().developerPage(), QStringLiteral("developer"));
     };
     auto* body = new QWidget;
     auto* bodyColumn = new QVBoxLayout(body);

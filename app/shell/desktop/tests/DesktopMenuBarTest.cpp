@@ -122,8 +122,15 @@ TEST(DesktopMenuBar, WindowButtonsAndTheDragArea)
     EXPECT_TRUE(bar->isMaximisedShown());
     bar->findChild<QAbstractButton*>("windowMinimise")->click();
     EXPECT_EQ(s.minimised, 1);
+    EXPECT_EQ(s.drags, 0) << "a double click is no move";
     QTest::mousePress(bar.get(), Qt::LeftButton, {}, empty);
-    EXPECT_GE(s.drags, 1) << "the empty area moves the window";
+    EXPECT_EQ(s.drags, 0) << "a press alone moves nothing";
+    const QPoint to = empty + QPoint(40, 0);
+    QMouseEvent move(QEvent::MouseMove, to, bar->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(bar.get(), &move);
+    EXPECT_EQ(s.drags, 1) << "dragging the empty area moves the window";
+    QTest::mouseRelease(bar.get(), Qt::LeftButton, {}, to);
     bar->findChild<QAbstractButton*>("windowClose")->click();
     EXPECT_EQ(s.closed, 1);
 }

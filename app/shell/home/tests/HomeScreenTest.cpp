@@ -9,6 +9,7 @@
 #include "app/shell/framework/Navigator.h"
 #include "app/shell/providers/CNCProviderV2.h"
 #include "app/shell/widgets/CncAppBar.h"
+#include "app/shell/widgets/HeaderHooks.h"
 #include "app/shell/widgets/SmallViews.h"
 
 #include <QApplication>
@@ -271,6 +272,13 @@ TEST_F(HomeTest, HeaderSectionsOpenInsideThePageAndTheShowcaseGivesWayWhenNarrow
     home->selectSection("home");
     EXPECT_FALSE(home->currentSection());
     EXPECT_FALSE(panel->isVisibleTo(home));
+
+    // The developer entry has no section here: its page opens over the home.
+    shell::headerHooks().developerPage = [] { return new QWidget; };
+    home->findChild<CncAppBar*>()->activate("developer");
+    EXPECT_EQ(nav->topName(), "developer");
+    EXPECT_FALSE(home->currentSection());
+    shell::headerHooks().developerPage = nullptr;
 }
 
 TEST_F(HomeTest, OpeningABrandClosesTheSectionAndHidesTheFooter)
