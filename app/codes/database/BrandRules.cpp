@@ -36,6 +36,45 @@ bool matchesBrandName(const Brand& brand, const std::string& brandWord)
 
 bool isSystemControl(const Control& control) { return !control.isCustom; }
 
+ControlMachineType seededMachineType(const std::string& brandWord, const std::string& controlName)
+{
+    const std::string name = toUpper(controlName);
+    auto has = [&name](std::initializer_list<const char*> parts) {
+        for (const char* part : parts)
+            if (name.find(part) != std::string::npos)
+                return true;
+        return false;
+    };
+    const auto mill = ControlMachineType::fresatrice;
+    const auto lathe = ControlMachineType::tornio;
+    // A name that says what it is wins over the brand's model rules; "FRÄS"
+    // is matched in its UTF-8 form, which toUpper leaves alone.
+    if (has({"FRESATRICE", "FR\xc3\x84S", "FR\xc3\xa4S", "FRAES", "MILL"}))
+        return mill;
+    if (has({"TORNIO", "DREH", "LATHE"}))
+        return lathe;
+    const std::string brand = toUpper(trimmed(brandWord));
+    if (brand == "FANUC")
+        return has({"0I-MF", "0I-MD", "31I-MB", "30I-MB", "31I-B5", "31I-A5"}) ? mill : lathe;
+    if (brand == "HAAS")
+        return has({"ST SERIES"}) ? lathe : mill;
+    if (brand == "MAZAK")
+        return has({"T-PLUS", "640T"}) ? lathe : mill;
+    if (brand == "MITSUBISHI")
+        return has({"E70", "E80"}) ? lathe : mill;
+    if (brand == "OKUMA")
+        return has({"GENOS", "P300M", "P200M", "P500", "7000M"}) ? mill : lathe;
+    if (brand == "HEIDENHAIN")
+        return has({"PILOT", "MANUALPLUS"}) ? lathe : mill;
+    if (brand == "SIEMENS")
+        return name == "SINUMERIK ONE" || has({"840D SL 5AX"}) ? mill : lathe;
+    if (brand == "DMG MORI")
+        return has({"MAPPS"}) ? lathe : mill;
+    if (brand == "VEXMOR")
+        return has({"KWM"}) ? mill : lathe;
+    return lathe;
+}
+
 bool hasPlaceholderDescription(const Code& code)
 {
     const std::string& description = code.descriptionIt;

@@ -51,11 +51,12 @@ const std::vector<std::pair<int, std::string>>& heidenhainMFunctionNames()
     return names;
 }
 
-Control systemControl(std::int64_t brandId, const std::string& name)
+Control systemControl(std::int64_t brandId, const std::string& brandWord, const std::string& name)
 {
     Control control;
     control.brandId = brandId;
     control.name = name;
+    control.machineType = seededMachineType(brandWord, name);
     control.inheritBrandLogo = true;
     return control;
 }
@@ -102,6 +103,7 @@ Result<Brand> ensureBrand(CodesDatabase& db, const std::string& word, const std:
 
 // One built-in control per template name, found by exact name or created.
 Result<std::vector<Control>> ensureControls(CodesDatabase& db, std::int64_t brandId,
+                                            const std::string& brandWord,
                                             const std::vector<std::string>& names, const char* foundPrefix,
                                             const char* createPrefix)
 {
@@ -124,7 +126,7 @@ Result<std::vector<Control>> ensureControls(CodesDatabase& db, std::int64_t bran
         }
         if (createPrefix)
             debugLog(std::string(createPrefix) + name + "...");
-        Control control = systemControl(brandId, name);
+        Control control = systemControl(brandId, brandWord, name);
         auto id = db.insertControl(control);
         if (!id)
             return Result<std::vector<Control>>::failure(id.error());
@@ -209,9 +211,9 @@ Status BrandSeeders::seedFamily(const FamilyMember& member)
         for (const Control& control :
              SeedTableRegistry::instance().controlTemplates(member.key, *brand.value().id))
             names.push_back(control.name);
-    auto controls
-        = ensureControls(m_db, *brand.value().id, names, member.plainLogs ? "Controllo " : "✓ Controllo ",
-                         member.plainLogs ? "Creazione controllo " : "➕ Creazione controllo ");
+    auto controls = ensureControls(m_db, *brand.value().id, word, names,
+                                   member.plainLogs ? "Controllo " : "✓ Controllo ",
+                                   member.plainLogs ? "Creazione controllo " : "➕ Creazione controllo ");
     if (!controls)
         return failed(controls.error());
 
@@ -316,7 +318,7 @@ Status BrandSeeders::seedVexmorCodes()
     auto brand = run.brand("VEXMOR");
     if (!brand)
         return failed(brand.error());
-    auto controls = ensureControls(m_db, *brand.value().id,
+    auto controls = ensureControls(m_db, *brand.value().id, "VEXMOR",
                                    {"VEXMOR KWL 2AX", "VEXMOR KWL 5AX", "VEXMOR KWM 3AX", "VEXMOR KWM 5AX"},
                                    nullptr, nullptr);
     if (!controls)

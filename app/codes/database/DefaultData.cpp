@@ -93,7 +93,7 @@ Status DefaultDataInitializer::addDefaultControls()
                 continue;
             }
             debugLog("  ➕ Aggiunta controllo: " + name);
-            if (auto done = addControl(name, *brand.id); !done)
+            if (auto done = addControl(name, *brand.id, seededMachineType(brand.name, name)); !done)
                 return done;
         }
     }
@@ -171,11 +171,13 @@ Status DefaultDataInitializer::addBrand(const std::string& name, const std::stri
     return loadBrands();
 }
 
-Status DefaultDataInitializer::addControl(const std::string& name, std::int64_t brandId)
+Status DefaultDataInitializer::addControl(const std::string& name, std::int64_t brandId,
+                                          ControlMachineType machineType)
 {
     Control control;
     control.brandId = brandId;
     control.name = name;
+    control.machineType = machineType;
     control.inheritBrandLogo = true;
     if (auto id = m_db.insertControl(control); !id)
         return Status::failure(id.error());

@@ -108,6 +108,8 @@ InitializationResult DefaultDataInitializer::initializeSmart(InitializationMode 
         if (auto done = ensureBrandsExist(); !done)
             return done.error();
         result.updateStep("ensure_brands_exist", StepStatus::completed);
+        if (auto done = repairSeededMachineTypes(); !done)
+            return done.error();
 
         if (!needing.empty()) {
             initializeBrandsByPriority(result, sessionId, needing, mode, progress);
@@ -174,6 +176,32 @@ InitializationResult DefaultDataInitializer::initializeSmart(InitializationMode 
         debugLog("❌ Inizializzazione SMART fallita: " + *error);
     }
     return result;
+}
+
+Status DefaultDataInitializer::repairSeededMachineTypes()
+{
+    // Earlier releases stored every seeded control but PAL's milling machine as a
+    // lathe; the rows are put right once, in place, so their ids and codes stay.
+    auto brands = m_db.getAllBrands();
+    if (!brands)
+        return Status::failure(brands.error());
+    for (const Brand& brand : brands.value()) {
+        if (!brand.isDefault || !brand.id)
+            continue;
+        auto controls = m_db.getControlsByBrand(*brand.id);
+        if (!controls)
+            return Status::failure(controls.error());
+        for (Control control : controls.value()) {
+            if (!isSystemControl(control) || control.machineType != ControlMachineType::tornio
+                || seededMachineType(brand.name, control.name) != ControlMachineType::fresatrice)
+                continue;
+            control.machineType = ControlMachineType::fresatrice;
+            if (auto done = m_db.updateControl(control); !done)
+                return Status::failure(done.error());
+            debugLog("🔧 " + control.name + ": tipo macchina corretto in fresatrice");
+        }
+    }
+    return Done{};
 }
 
 void DefaultDataInitializer::initializeBrandsByPriority(InitializationResult& result,

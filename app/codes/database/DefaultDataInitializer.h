@@ -52,7 +52,9 @@ public:
     Status addDefaultControls();
     Status addDefaultCodes();
     Status addBrand(const std::string& name, const std::string& logoPath);
-    Status addControl(const std::string& name, std::int64_t brandId);
+    Status repairSeededMachineTypes();
+    Status addControl(const std::string& name, std::int64_t brandId,
+                      ControlMachineType machineType = ControlMachineType::tornio);
     Status addCode(const Code& code);
     Status loadBrands();
     Status loadControls(std::int64_t brandId);

@@ -168,6 +168,7 @@ Status SinumerikCodes::seedSiemensCodes()
             Control control;
             control.brandId = *brand->id;
             control.name = name;
+            control.machineType = seededMachineType("SIEMENS", name);
             control.inheritBrandLogo = true;
             control.createdAt = localIsoNow();
             auto id = m_db.insertControl(control);

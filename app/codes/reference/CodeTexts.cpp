@@ -153,7 +153,12 @@ std::string localizedName(const Code& code, const std::string& language, const R
 {
     if (const auto own = descriptionFor(code, language); presentAndFilled(own))
         return *own;
-    if (const auto fromKey = translatedDescription(code, resolve); fromKey && !fromKey->empty())
+    // A key the translations lack comes back as its own name part ("G00DESC"),
+    // which is no name to show.
+    const QString missed = QString::fromStdString(normalizedKey(code)) + QStringLiteral("Desc");
+    if (const auto fromKey = translatedDescription(code, resolve);
+        fromKey && !fromKey->empty()
+        && QString::fromStdString(*fromKey).compare(missed, Qt::CaseInsensitive) != 0)
         return *fromKey;
     return language.rfind("it", 0) == 0 ? code.descriptionIt : code.descriptionEn;
 }

@@ -119,6 +119,34 @@ TEST_F(InitializerTest, SecondStartIsHealthyAndSeedsNothing)
     EXPECT_EQ(count("SELECT COUNT(*) FROM codes"), codes);
 }
 
+TEST_F(InitializerTest, SeededMillsAreStoredAsMillsAndOldLatheRowsArePutRight)
+{
+    ASSERT_TRUE(initializer->initializeSmart(InitializationMode::smart, {}).success);
+    auto typeOf = [this](const std::string& name) {
+        return RawDb(t.path).texts("SELECT machine_type FROM controls WHERE name = '" + name + "'");
+    };
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(typeOf("SINUMERIK 828D Mill"), Names{"fresatrice"});
+    EXPECT_EQ(typeOf("SINUMERIK 840D sl"), Names{"tornio"});
+    EXPECT_EQ(typeOf("Serie 0i-MF (Fresatrice)"), Names{"fresatrice"});
+    EXPECT_EQ(typeOf("Serie 0i-TF (Tornio)"), Names{"tornio"});
+
+    // A file of an earlier release: every control stored as a lathe, and a
+    // custom control whose name a rule would call a mill.
+    const std::int64_t millId = count("SELECT id FROM controls WHERE name = 'SINUMERIK 828D Mill'");
+    const std::int64_t siemens = count("SELECT brand_id FROM controls WHERE id = " + std::to_string(millId));
+    t.addControl(siemens, "My Mill", true);
+    RawDb(t.path).exec("UPDATE controls SET machine_type = 'tornio'");
+    t.reopen();
+    initializer = std::make_unique<DefaultDataInitializer>(*t.db);
+    ASSERT_TRUE(initializer->initializeSmart(InitializationMode::minimal, {}).success);
+    EXPECT_EQ(typeOf("SINUMERIK 828D Mill"), Names{"fresatrice"});
+    EXPECT_EQ(count("SELECT id FROM controls WHERE name = 'SINUMERIK 828D Mill'"), millId) << "same row";
+    EXPECT_EQ(typeOf("Serie 0i-MF (Fresatrice)"), Names{"fresatrice"});
+    EXPECT_EQ(typeOf("SINUMERIK 840D sl"), Names{"tornio"});
+    EXPECT_EQ(typeOf("My Mill"), Names{"tornio"}) << "the user's own control is left as stored";
+}
+
 TEST_F(InitializerTest, UserCodeSurvivesADataVersionBump)
 {
     ASSERT_TRUE(initializer->initializeSmart(InitializationMode::smart, {}).success);

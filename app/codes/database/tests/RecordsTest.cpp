@@ -170,4 +170,43 @@ TEST(BrandRules, PlaceholderDescriptionsAndBrandNames)
 }
 
 }  // namespace
+TEST(BrandRules, SeededControlsGetTheMachineTheyAreMadeFor)
+{
+    using T = ControlMachineType;
+    const struct {
+        const char* brand;
+        const char* control;
+        T expected;
+    } cases[] = {
+        {"FANUC", "FANUC 0i-MF", T::fresatrice},
+        {"FANUC", "FANUC Series 31i-B5", T::fresatrice},
+        {"FANUC", "FANUC Series 0i-F", T::tornio},
+        {"FANUC", "Serie 0i-MF (Fresatrice)", T::fresatrice},
+        {"FANUC", "Serie 0i-TF (Tornio)", T::tornio},
+        {"MAZAK", "MAZAK Mazatrol SmoothX", T::fresatrice},
+        {"MAZAK", "MAZAK Mazatrol T-Plus", T::tornio},
+        {"OKUMA", "OKUMA GENOS", T::fresatrice},
+        {"OKUMA", "OKUMA OSP-P300MA", T::fresatrice},
+        {"OKUMA", "OKUMA OSP-P300L", T::tornio},
+        {"HEIDENHAIN", "HEIDENHAIN TNC 640", T::fresatrice},
+        {"HEIDENHAIN", "HEIDENHAIN CNC PILOT 640", T::tornio},
+        {"MITSUBISHI", "MITSUBISHI MELDAS E70", T::tornio},
+        {"MITSUBISHI", "MITSUBISHI M800W 5AX", T::fresatrice},
+        {"SIEMENS", "SINUMERIK ONE", T::fresatrice},
+        {"SIEMENS", "SINUMERIK 828D Mill", T::fresatrice},
+        {"SIEMENS", "SINUMERIK 840D sl", T::tornio},
+        {"DMG MORI", "DMG MORI CELOS", T::fresatrice},
+        {"DMG MORI", "DMG MORI MAPPS", T::tornio},
+        {"VEXMOR", "VEXMOR KWM 5AX", T::fresatrice},
+        {"VEXMOR", "VEXMOR KWL 5AX", T::tornio},
+        {"HAAS", "Next Generation Control (NGC)", T::fresatrice},
+        {"PAL", "PAL CNC-FR\xc3\x84SMASCHINE", T::fresatrice},
+        {"PAL", "PAL CNC-DREHMASCHINE", T::tornio},
+        {"FAGOR", "8055 CNC", T::tornio},
+        {"My Shop", "Standard", T::tornio},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(seededMachineType(c.brand, c.control), c.expected) << c.brand << " / " << c.control;
+}
+
 }  // namespace dorvilex::codes

@@ -66,7 +66,14 @@ TEST(CodeTexts, TitlesNamesAndDocumentation)
     g.descriptionEn = "";
     EXPECT_EQ(localizedTitle(g, "en", cncFallback), "G00") << "G or M code titled by its text";
     EXPECT_EQ(translatedDescription(g, cncFallback), "G00DESC");
-    EXPECT_EQ(localizedName(g, "en", cncFallback), "G00DESC");
+    EXPECT_EQ(localizedName(g, "en", cncFallback), "") << "a missing key is no name";
+    EXPECT_EQ(localizedName(g, "en",
+                            [](const QString& key) {
+                                return key == "cnc.g00Desc" ? QStringLiteral("Rapid traverse")
+                                                            : cncFallback(key);
+                            }),
+              "Rapid traverse")
+        << "a real translation of the key still names the code";
     EXPECT_EQ(translatedTitle(g, cncFallback), "G00");
 
     Code t = code("T", "T1");
