@@ -241,12 +241,20 @@ QWidget* createRootView()
         core::Analytics::instance().sessions().onLifecycleChange(state);
         core::UpdateCheck::instance().onLifecycleChange(state);
     };
+    const QString versionLabel = options.versionLabel;
     QWidget* view = shell::createRootApp(services, std::move(options));
-    if (auto* root = qobject_cast<shell::RootApp*>(view))
-        codes::screens::installCodeReference(
-            *root, core::preferences(), [](const nlohmann::ordered_json& event) {
-                core::Analytics::instance().track(core::EventType::action, event);
-            });
+    if (auto* root = qobject_cast<shell::RootApp*>(view)) {
+        auto track = [](const nlohmann::ordered_json& event) {
+            core::Analytics::instance().track(core::EventType::action, event);
+        };
+        codes::screens::CodeScreenEnv env;
+        env.features = &core::AppFeatures::instance();
+        env.track = track;
+        env.footer = [&services, label = versionLabel](QWidget* parent) -> QWidget* {
+            return new shell::AboutFooter(label, core::updateNotifier(), services.scheduler, parent);
+        };
+        codes::screens::installCodeReference(*root, core::preferences(), track, std::move(env));
+    }
     return view;
 }
 

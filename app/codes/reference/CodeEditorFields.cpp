@@ -48,6 +48,47 @@ Code::Text column(const Code& code, const std::string& field, int index)
     return code.*table[static_cast<std::size_t>(index)];
 }
 
+// The column a field of a language is stored in; Italian and English
+// descriptions are plain texts and come back as `plain`.
+Member member(const std::string& field, int index, std::string Code::** plain)
+{
+    static const std::array<Member, kLanguageCount> usage
+        = {&Code::usageIt, &Code::usageEn, &Code::usageEs, &Code::usageDe, &Code::usageFr,
+           &Code::usageRu, &Code::usageZh, &Code::usageHi, &Code::usageAr, &Code::usagePt};
+    static const std::array<Member, kLanguageCount> example
+        = {&Code::exampleIt, &Code::exampleEn, &Code::exampleEs, &Code::exampleDe, &Code::exampleFr,
+           &Code::exampleRu, &Code::exampleZh, &Code::exampleHi, &Code::exampleAr, &Code::examplePt};
+    static const std::array<Member, kLanguageCount> notes
+        = {&Code::notesIt, &Code::notesEn, &Code::notesEs, &Code::notesDe, &Code::notesFr,
+           &Code::notesRu, &Code::notesZh, &Code::notesHi, &Code::notesAr, &Code::notesPt};
+    static const std::array<Member, kLanguageCount> titles
+        = {&Code::titleOverrideIt, &Code::titleOverrideEn, &Code::titleOverrideEs, &Code::titleOverrideDe,
+           &Code::titleOverrideFr, &Code::titleOverrideRu, &Code::titleOverrideZh, &Code::titleOverrideHi,
+           &Code::titleOverrideAr, &Code::titleOverridePt};
+    static const std::array<Member, kLanguageCount> descriptions = {nullptr,
+                                                                    nullptr,
+                                                                    &Code::descriptionEs,
+                                                                    &Code::descriptionDe,
+                                                                    &Code::descriptionFr,
+                                                                    &Code::descriptionRu,
+                                                                    &Code::descriptionZh,
+                                                                    &Code::descriptionHi,
+                                                                    &Code::descriptionAr,
+                                                                    &Code::descriptionPt};
+    *plain = nullptr;
+    const auto at = static_cast<std::size_t>(index);
+    if (field == "description") {
+        if (index <= 1)
+            *plain = index == 0 ? &Code::descriptionIt : &Code::descriptionEn;
+        return descriptions[at];
+    }
+    const auto& table = field == "usage"     ? usage
+                        : field == "example" ? example
+                        : field == "notes"   ? notes
+                                             : titles;
+    return table[at];
+}
+
 template <std::size_t N>
 bool listed(const std::array<const char*, N>& list, const std::string& value)
 {
@@ -119,6 +160,41 @@ std::optional<std::string> CodeEditorFields::initialText(const std::string& fiel
     if (!m_edited || !listed(fields(), field) || !listed(languages(), language))
         return std::nullopt;
     return column(*m_edited, field, languageIndex(language));
+}
+
+void CodeEditorFields::setCodeText(std::string text) { m_codeText = std::move(text); }
+
+void CodeEditorFields::setSelectedType(std::string type) { m_type = std::move(type); }
+
+bool CodeEditorFields::setText(const std::string& language, const std::string& field, std::string text)
+{
+    if (!listed(fields(), field) || !listed(languages(), language))
+        return false;
+    m_texts[language][field] = std::move(text);
+    return true;
+}
+
+Code CodeEditorFields::toCode() const
+{
+    Code code = m_edited.value_or(Code{});
+    code.controlId = m_edited ? m_edited->controlId : m_controlId;
+    code.type = m_type;
+    code.code = m_codeText;
+    for (const char* language : languages()) {
+        const int index = languageIndex(language);
+        for (const char* field : fields()) {
+            std::string Code::*plain = nullptr;
+            const Member column = member(field, index, &plain);
+            std::string value = text(language, field);
+            if (plain)
+                code.*plain = std::move(value);
+            else if (value.empty())
+                code.*column = std::nullopt;  // an empty field stores no text, so the English one shows
+            else
+                code.*column = std::move(value);
+        }
+    }
+    return code;
 }
 
 }  // namespace dorvilex::codes::reference

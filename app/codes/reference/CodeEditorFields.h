@@ -33,6 +33,14 @@ public:
     // for a field or language outside the lists.
     std::optional<std::string> initialText(const std::string& field, const std::string& language) const;
 
+    // What the editor's fields hold now; false for a field or language outside the lists.
+    void setCodeText(std::string text);
+    void setSelectedType(std::string type);
+    bool setText(const std::string& language, const std::string& field, std::string text);
+    // The code to store: the edited code with the fields' texts, or a new one
+    // of the editor's control.
+    Code toCode() const;
+
 private:
     void buildTextFields();
 

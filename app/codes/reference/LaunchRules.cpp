@@ -142,4 +142,77 @@ void hideInfoPopup(core::PreferencesStore& preferences, std::int64_t controlId)
     preferences.setBool(infoPopupKey(controlId), true);
 }
 
+namespace {
+
+std::string canonicalLabelText(const std::string& text)
+{
+    std::string out;
+    bool blank = false;
+    for (char c : text) {
+        char u = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+        const bool kept = (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9');
+        if (!kept) {
+            blank = !out.empty();
+            continue;
+        }
+        if (blank)
+            out += ' ';
+        blank = false;
+        out += u;
+    }
+    return out;
+}
+
+std::string trimmedText(const std::string& text)
+{
+    return QString::fromStdString(text).trimmed().toStdString();
+}
+
+}  // namespace
+
+std::string controlLabel(const std::string& brandName, const std::string& controlName)
+{
+    const std::string b = trimmedText(brandName);
+    const std::string c = trimmedText(controlName);
+    if (c.empty())
+        return b;
+    if (b.empty())
+        return c;
+    const std::string B = canonicalLabelText(b);
+    const std::string C = canonicalLabelText(c);
+    if (B.empty() || C == B || C.rfind(B, 0) == 0)
+        return c;
+    return b + " " + c;
+}
+
+QString upcomingDialectLabel(const controllers::ControlSupportInfo& info)
+{
+    if (!info.upcomingDialect)
+        return {};
+    switch (*info.upcomingDialect) {
+    case controllers::UpcomingDialect::siemens:
+        return QStringLiteral("Siemens");
+    case controllers::UpcomingDialect::okuma:
+        return QStringLiteral("Okuma");
+    case controllers::UpcomingDialect::heidenhain:
+        return QStringLiteral("Heidenhain");
+    }
+    return {};
+}
+
+nlohmann::ordered_json simulatorLaunchAction(const std::string& brandName, const std::string& controlName,
+                                             const std::optional<std::string>& machine)
+{
+    nlohmann::ordered_json action
+        = {{"action", "launch_tapped"}, {"brand", brandName}, {"control", controlName}};
+    if (machine)
+        action["machine"] = *machine;
+    return action;
+}
+
+QString waitlistKey(const std::string& controlName)
+{
+    return QStringLiteral("waitlist_") + QString::fromStdString(controlName);
+}
+
 }  // namespace dorvilex::codes::reference

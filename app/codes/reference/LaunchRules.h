@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <nlohmann/json.hpp>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -60,5 +62,16 @@ void rememberPartialNotice(core::PreferencesStore& preferences, const std::strin
 // The info popup before the first work with a control, until hidden for it.
 bool isInfoPopupEnabled(const core::PreferencesStore& preferences, std::int64_t controlId);
 void hideInfoPopup(core::PreferencesStore& preferences, std::int64_t controlId);
+
+// What replaces {control} in "codes.cs_enterWith": the control name alone when
+// it already names the brand ("FANUC 31i-B"), else brand, blank, control.
+std::string controlLabel(const std::string& brandName, const std::string& controlName);
+// "Siemens", "Okuma", "Heidenhain", or empty without an announced dialect.
+QString upcomingDialectLabel(const controllers::ControlSupportInfo& info);
+// The analytics action of a launch tap; `machine` is "fresa" or "tornio" when given.
+nlohmann::ordered_json simulatorLaunchAction(const std::string& brandName, const std::string& controlName,
+                                             const std::optional<std::string>& machine = std::nullopt);
+// The preference of a control whose coming dialect the user is waiting for.
+QString waitlistKey(const std::string& controlName);
 
 }  // namespace dorvilex::codes::reference

@@ -14,7 +14,7 @@
 namespace dorvilex::codes::screens {
 
 void installCodeReference(shell::RootApp& root, core::PreferencesStore& preferences,
-                          std::function<void(const nlohmann::ordered_json& event)> events)
+                          std::function<void(const nlohmann::ordered_json& event)> events, CodeScreenEnv env)
 {
     shell::CNCProviderV2& provider = root.cnc();
     // Kept by the root view: it goes with the provider and the database it reads.
@@ -24,7 +24,7 @@ void installCodeReference(shell::RootApp& root, core::PreferencesStore& preferen
     for (const bool launch : {false, true}) {
         nav->registerRoute(
             QString::fromLatin1(launch ? ControlCodesScreen::kLaunchRoute : ControlCodesScreen::kRoute),
-            [&provider, &preferences, launch]() -> QWidget* {
+            [&provider, &preferences, launch, env]() -> QWidget* {
                 ControlCodesScreen::Params params;
                 if (const auto& control = provider.selectedControl()) {
                     params.controlId = control->id.value_or(0);
@@ -33,15 +33,15 @@ void installCodeReference(shell::RootApp& root, core::PreferencesStore& preferen
                 if (const auto& brand = provider.selectedBrand())
                     params.brandLogo = brand->logoPath;
                 params.autoLaunch = launch;
-                return new ControlCodesScreen(provider, preferences, std::move(params));
+                return new ControlCodesScreen(provider, preferences, std::move(params), nullptr, env);
             });
     }
     QPointer<shell::RootApp> alive(&root);
     core::Scheduler& clock = root.services().scheduler;
-    shell::headerHooks().searchPage = [alive, &provider, &preferences, &clock, search]() -> QWidget* {
+    shell::headerHooks().searchPage = [alive, &provider, &preferences, &clock, search, env]() -> QWidget* {
         if (!alive)
             return nullptr;
-        return new CodeSearchScreen(provider, *search, preferences, clock);
+        return new CodeSearchScreen(provider, *search, preferences, clock, nullptr, env);
     };
 }
 

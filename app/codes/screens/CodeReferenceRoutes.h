@@ -2,6 +2,8 @@
 
 #include "app/core/base/UiOnly.h"
 
+#include "app/codes/screens/ControlCodesScreen.h"
+
 #include <nlohmann/json.hpp>
 
 #include <functional>
@@ -20,6 +22,7 @@ namespace dorvilex::codes::screens {
 // built on the first search and kept with the root view.
 // Analytics of the search ("code_searched", "code_not_found", "control_selected") go to `events`.
 void installCodeReference(shell::RootApp& root, core::PreferencesStore& preferences,
-                          std::function<void(const nlohmann::ordered_json& event)> events);
+                          std::function<void(const nlohmann::ordered_json& event)> events,
+                          CodeScreenEnv env = {});
 
 }  // namespace dorvilex::codes::screens

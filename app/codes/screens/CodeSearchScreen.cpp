@@ -60,7 +60,8 @@ QWidget* message(QWidget* parent, const QString& icon, const QString& title, con
 
 void pushControlCodes(shell::Navigator* navigator, shell::CNCProviderV2& provider,
                       core::PreferencesStore& preferences, std::int64_t controlId,
-                      const std::string& controlName, std::optional<Code> initialCode, bool autoLaunch)
+                      const std::string& controlName, std::optional<Code> initialCode, bool autoLaunch,
+                      CodeScreenEnv env)
 {
     if (!navigator)
         return;
@@ -71,13 +72,13 @@ void pushControlCodes(shell::Navigator* navigator, shell::CNCProviderV2& provide
     params.autoLaunch = autoLaunch;
     if (provider.selectedBrand())
         params.brandLogo = provider.selectedBrand()->logoPath;
-    navigator->push(new ControlCodesScreen(provider, preferences, std::move(params)),
+    navigator->push(new ControlCodesScreen(provider, preferences, std::move(params), nullptr, std::move(env)),
                     QString::fromLatin1(ControlCodesScreen::kRoute));
 }
 
 CodeSearchScreen::CodeSearchScreen(shell::CNCProviderV2& provider, reference::GlobalCodeSearch& search,
                                    core::PreferencesStore& preferences, core::Scheduler& clock,
-                                   QWidget* parent)
+                                   QWidget* parent, CodeScreenEnv env)
     : QWidget(parent),
       m_provider(provider),
       m_search(search),
@@ -93,6 +94,7 @@ CodeSearchScreen::CodeSearchScreen(shell::CNCProviderV2& provider, reference::Gl
           });
       })
 {
+    m_env = std::move(env);
     setObjectName(QStringLiteral("codeSearchScreen"));
     setAttribute(Qt::WA_TranslucentBackground);
     const bool dark = shell::isDarkView(parent ? parent : this);
@@ -267,7 +269,7 @@ void CodeSearchScreen::openHit(int index)
     reference::GlobalCodeSearch* search = &m_search;
     core::Scheduler* clock = &m_clock;
     close();
-    QTimer::singleShot(150, nav.data(), [nav, provider, preferences, search, clock, hit] {
+    QTimer::singleShot(150, nav.data(), [nav, provider, preferences, search, clock, hit, env = m_env] {
         if (!nav)
             return;
         if (hit.type == reference::SearchResultType::brand) {
@@ -303,7 +305,7 @@ void CodeSearchScreen::openHit(int index)
                                      controlName);
         const auto& selected = provider->selectedControl();
         pushControlCodes(nav, *provider, *preferences, selected && selected->id ? *selected->id : -1,
-                         selected ? selected->name : controlName, std::move(initial), false);
+                         selected ? selected->name : controlName, std::move(initial), false, env);
     });
 }
 

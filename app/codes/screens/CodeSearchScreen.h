@@ -4,6 +4,7 @@
 
 #include "app/codes/reference/CodeSearch.h"
 #include "app/codes/screens/CodeListModel.h"
+#include "app/codes/screens/ControlCodesScreen.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -35,7 +36,8 @@ class CodeSearchScreen : public QWidget {
 public:
     // `clock` drives the brand screens a hit opens.
     CodeSearchScreen(shell::CNCProviderV2& provider, reference::GlobalCodeSearch& search,
-                     core::PreferencesStore& preferences, core::Scheduler& clock, QWidget* parent = nullptr);
+                     core::PreferencesStore& preferences, core::Scheduler& clock, QWidget* parent = nullptr,
+                     CodeScreenEnv env = {});
 
     QLineEdit* field() const { return m_field; }
     const reference::CodeSearchState& state() const { return m_state; }
@@ -58,6 +60,7 @@ private:
     reference::GlobalCodeSearch& m_search;
     core::PreferencesStore& m_preferences;
     core::Scheduler& m_clock;
+    CodeScreenEnv m_env;
     reference::CodeSearchState m_state;
     QWidget* m_panel = nullptr;
     QLineEdit* m_field = nullptr;
@@ -72,6 +75,7 @@ private:
 // controls screen select it first).
 void pushControlCodes(shell::Navigator* navigator, shell::CNCProviderV2& provider,
                       core::PreferencesStore& preferences, std::int64_t controlId,
-                      const std::string& controlName, std::optional<Code> initialCode, bool autoLaunch);
+                      const std::string& controlName, std::optional<Code> initialCode, bool autoLaunch,
+                      CodeScreenEnv env = {});
 
 }  // namespace dorvilex::codes::screens

@@ -4,7 +4,10 @@
 #include "app/codes/reference/CodeTexts.h"
 #include "app/codes/reference/LaunchRules.h"
 #include "app/codes/screens/CodeCardDelegate.h"
+#include "app/codes/screens/ControlInfoPopup.h"
+#include "app/codes/screens/CustomCodeEditor.h"
 #include "app/codes/screens/LaunchDialogs.h"
+#include "app/codes/screens/LaunchTab.h"
 #include "app/controllers/screens/ControlDialogs.h"
 #include "app/core/base/Log.h"
 #include "app/core/base/PreferencesStore.h"
@@ -16,15 +19,18 @@
 #include "app/shell/widgets/AppTheme.h"
 #include "app/shell/widgets/HeaderHooks.h"
 
+#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
+#include <QSequentialAnimationGroup>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace dorvilex::codes::screens {
 
@@ -59,8 +65,12 @@ reference::Resolve resolverNow()
 }  // namespace
 
 ControlCodesScreen::ControlCodesScreen(shell::CNCProviderV2& provider, core::PreferencesStore& preferences,
-                                       Params params, QWidget* parent)
-    : QWidget(parent), m_provider(provider), m_preferences(preferences), m_params(std::move(params))
+                                       Params params, QWidget* parent, CodeScreenEnv env)
+    : QWidget(parent),
+      m_provider(provider),
+      m_preferences(preferences),
+      m_params(std::move(params)),
+      m_env(std::move(env))
 {
     setObjectName(QStringLiteral("controlCodesScreen"));
     const bool dark = shell::isDarkView(parent ? parent : this);
@@ -69,6 +79,7 @@ ControlCodesScreen::ControlCodesScreen(shell::CNCProviderV2& provider, core::Pre
     column->setSpacing(0);
 
     auto* header = new QWidget(this);
+    m_header = header;
     header->setObjectName(QStringLiteral("codesHeader"));
     header->setAttribute(Qt::WA_StyledBackground);
     header->setStyleSheet(
@@ -78,6 +89,7 @@ ControlCodesScreen::ControlCodesScreen(shell::CNCProviderV2& provider, core::Pre
     headerColumn->setSpacing(4);
     auto* titleRow = new QHBoxLayout;
     auto* back = new QPushButton(QStringLiteral("←"), header);
+    m_back = back;
     back->setObjectName(QStringLiteral("backButton"));
     back->setFlat(true);
     back->setCursor(Qt::PointingHandCursor);
@@ -92,6 +104,13 @@ ControlCodesScreen::ControlCodesScreen(shell::CNCProviderV2& provider, core::Pre
     m_title->setObjectName(QStringLiteral("codesTitle"));
     titleRow->addWidget(m_title, 1);
     headerColumn->addLayout(titleRow);
+    // Reached from the home catalogue: a compact band whose only way back names the brands.
+    if (m_params.fromHome) {
+        m_title->hide();
+        header->setFixedHeight(102);
+        back->setStyleSheet(QStringLiteral("QPushButton { color: white; border: none; font-size: 14px; "
+                                           "font-weight: 600; padding: 2px 8px; }"));
+    }
     m_strip = plain({}, header,
                     QStringLiteral("background: rgba(255,255,255,0.08); border-radius: 6px;"
                                    "padding: 3px 8px; font-size: 12px;"));
@@ -128,7 +147,7 @@ ControlCodesScreen::ControlCodesScreen(shell::CNCProviderV2& provider, core::Pre
                  "QPushButton { color: white; font-weight: 700; border: none; border-radius: 10px;"
                  "padding: 10px; margin: 0 12px; background: qlineargradient(x1:0, y1:0, x2:1, y2:0,"
                  "stop:0 #FF9800, stop:1 #F44336); }"));
-    connect(m_banner, &QPushButton::clicked, this, [this] { startLaunchFlow(); });
+    connect(m_banner, &QPushButton::clicked, this, [this] { tapEnterWith(); });
     bodyColumn->addWidget(m_banner);
 
     m_stack = new QStackedWidget(body);
@@ -172,15 +191,58 @@ ControlCodesScreen::ControlCodesScreen(shell::CNCProviderV2& provider, core::Pre
     }
     bodyColumn->addWidget(m_stack, 1);
     column->addWidget(body, 1);
+    if (!m_params.fromHome && m_env.footer)
+        if (QWidget* footer = m_env.footer(this)) {
+            footer->setObjectName(QStringLiteral("appFooter"));
+            column->addWidget(footer);
+        }
+
+    // The floating area: the launch tab at the edge and the add button under it.
+    m_launchTab = new LaunchTab(dark, this);
+    m_launchTab->onTap = [this] { tapLaunchTab(); };
+    m_add = new QPushButton(QStringLiteral("+"), this);
+    m_add->setObjectName(QStringLiteral("addCodeButton"));
+    m_add->setCursor(Qt::PointingHandCursor);
+    m_add->setFixedSize(52, 52);
+    m_add->setStyleSheet(QStringLiteral("QPushButton { background: #1976D2; color: white; border: none;"
+                                        "border-radius: 26px; font-size: 26px; font-weight: 700; }"
+                                        "QPushButton:hover { background: #1565C0; }"));
+    connect(m_add, &QPushButton::clicked, this, [this] { openCustomCodeEditor(); });
+
+    // The pulse: 0.6 to 1.0 and back, 1.2 s each way, for the banner's glow and the tab.
+    QEasingCurve easeInOut(QEasingCurve::BezierSpline);
+    easeInOut.addCubicBezierSegment(QPointF(0.42, 0.0), QPointF(0.58, 1.0), QPointF(1.0, 1.0));
+    m_pulseLoop = new QSequentialAnimationGroup(this);
+    for (const bool up : {true, false}) {
+        auto* half = new QVariantAnimation(m_pulseLoop);
+        half->setStartValue(up ? 0.6 : 1.0);
+        half->setEndValue(up ? 1.0 : 0.6);
+        half->setDuration(1200);
+        half->setEasingCurve(easeInOut);
+        connect(half, &QVariantAnimation::valueChanged, this,
+                [this](const QVariant& value) { setPulse(value.toDouble()); });
+        m_pulseLoop->addAnimation(half);
+    }
+    m_pulseLoop->setLoopCount(-1);
+    m_glow = new QGraphicsDropShadowEffect(m_banner);
+    m_glow->setOffset(0, 0);
+    m_banner->setGraphicsEffect(m_glow);
+    setPulse(0.6);
+    m_pulseLoop->start();
     connect(m_tabs, &QTabBar::currentChanged, m_stack, &QStackedWidget::setCurrentIndex);
 
     m_providerSub = core::Subscription(m_provider, [this] { rebuild(); });
     if (auto* l10n = core::LocalizationProvider::instance())
         m_languageSub = core::Subscription(*l10n, [this] { rebuild(); });
+    if (m_env.features)
+        m_featuresSub = core::Subscription(*m_env.features, [this] { rebuild(); });
     rebuild();
 
-    // After the first frame: the initial code, then an automatic launch.
+    // After the first frame, each step started without waiting for the one before:
+    // the info popup, fresh lists, the initial code, then an automatic launch.
     QTimer::singleShot(0, this, [this] {
+        showInfoPopupIfNeeded();
+        reloadScreenData();
         if (m_params.initialCode && !m_initialCodeOpened) {
             m_initialCodeOpened = true;
             QTimer::singleShot(500, this, [this] {
@@ -195,7 +257,166 @@ ControlCodesScreen::ControlCodesScreen(shell::CNCProviderV2& provider, core::Pre
     });
 }
 
-ControlCodesScreen::~ControlCodesScreen() = default;
+ControlCodesScreen::~ControlCodesScreen() { m_pulseLoop->stop(); }
+
+void ControlCodesScreen::setPulse(double t)
+{
+    m_pulse = t;
+    m_launchTab->setPulse(t);
+    const bool dark = shell::isDarkView(this);
+    QColor glow = dark ? QColor("#FFC107") : QColor("#F44336");
+    glow.setAlphaF(0.55 * t);
+    m_glow->setColor(glow);
+    // The shadow's blur stands in for blur and spread together.
+    m_glow->setBlurRadius(10 + 10 * t + 2 * (1 + 2 * t));
+}
+
+void ControlCodesScreen::placeFloating()
+{
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const int margin = 16;
+    const QSize addSize = m_add->size();
+    const int addX = rtl ? margin : width() - margin - addSize.width();
+    // Above the footer: the bottom of the lists.
+    const int bottom = m_stack->mapTo(this, QPoint(0, m_stack->height())).y() - margin;
+    m_add->move(addX, bottom - addSize.height());
+    const QSize tab = m_launchTab->size();
+    m_launchTab->move(rtl ? 0 : width() - tab.width(), bottom - addSize.height() - 12 - tab.height());
+    m_launchTab->raise();
+    m_add->raise();
+}
+
+void ControlCodesScreen::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeFloating();
+    // Again once the layout has given the lists their new height.
+    QTimer::singleShot(0, this, &ControlCodesScreen::placeFloating);
+}
+
+void ControlCodesScreen::showInfoPopupIfNeeded()
+{
+    if (m_infoPopupShowing || !reference::isInfoPopupEnabled(m_preferences, m_params.controlId))
+        return;
+    m_infoPopupShowing = true;
+    const std::string name = m_params.controlName;
+    auto* popup = new ControlInfoPopup(
+        m_preferences, m_params.controlId, name, [name] { onInfoPopupContinue(name); },
+        shell::isDarkView(this), this);
+    QObject::connect(popup, &ControlInfoPopup::finished, this, [this] { m_infoPopupShowing = false; });
+    QObject::connect(popup, &QObject::destroyed, this, [this] { m_infoPopupShowing = false; });
+    if (!popup->showOverScreen(this)) {
+        delete popup;
+        m_infoPopupShowing = false;
+    }
+}
+
+void ControlCodesScreen::reloadScreenData()
+{
+    m_provider.loadBrands();
+    m_provider.loadControlsForBrand(currentBrandName());
+    if (const auto& control = m_provider.selectedControl())
+        m_provider.loadCodesForControlName(control->name);
+}
+
+void ControlCodesScreen::tapEnterWith()
+{
+    if (m_env.track)
+        m_env.track(reference::simulatorLaunchAction(currentBrandName(), m_params.controlName));
+    startLaunchFlow();
+}
+
+void ControlCodesScreen::tapLaunchTab()
+{
+    const controllers::ControlSupportInfo info = supportInfo();
+    const bool launchable = info.support != controllers::ControlSupport::referenceOnly;
+    // A control whose dialect is announced shows what is coming instead of growing.
+    if (!launchable && info.upcomingDialect) {
+        showUpcomingDialectSheet();
+        return;
+    }
+    if (!m_launchTab->expanded()) {
+        m_launchTab->setExpanded(true);
+        return;
+    }
+    if (launchable)
+        startLaunchFlow();
+}
+
+void ControlCodesScreen::showUpcomingDialectSheet()
+{
+    const controllers::ControlSupportInfo info = supportInfo();
+    const QString dialect = reference::upcomingDialectLabel(info);
+    const bool joined = m_preferences.getBool(reference::waitlistKey(m_params.controlName)).value_or(false);
+    if (m_env.track)
+        m_env.track({{"action", "upcoming_dialect_sheet"},
+                     {"screen", "codes"},
+                     {"control", m_params.controlName},
+                     {"dialect", dialect.toStdString()}});
+    auto* sheet = new UpcomingDialectSheet(dialect, joined, shell::isDarkView(this), this);
+    const std::string name = m_params.controlName;
+    sheet->onNotifyMe = [this, guard = shell::StillShown<ControlCodesScreen>(this),
+                         name](UpcomingDialectSheet& on, std::function<void(bool)> done) {
+        if (!guard || !m_env.joinWaitlist) {
+            shell::showTopToast(&on, core::tr(QStringLiteral("codes.cs_notifyMeError")), std::nullopt,
+                                shell::CncToastKind::error, core::Milliseconds(4000));
+            return;
+        }
+        m_env.joinWaitlist(&on, name, std::move(done));
+    };
+    if (!sheet->showOver(this, QStringLiteral("upcomingDialect")))
+        delete sheet;
+}
+
+CustomCodeEditor* ControlCodesScreen::openCustomCodeEditor(const std::optional<Code>& code)
+{
+    const std::string type
+        = code && !code->type.empty() ? code->type : reference::newCodeTypeForTab(currentTab());
+    auto* editor = new CustomCodeEditor(m_params.controlId, code, type, shell::isDarkView(this), this);
+    editor->onSave = [this](CustomCodeEditor& on, const Code& stored) { saveCustomCode(on, stored); };
+    auto* nav = shell::Navigator::of(this);
+    if (!nav) {
+        delete editor;
+        return nullptr;
+    }
+    nav->pushModal(editor, QStringLiteral("customCodeEditor"),
+                   shell::ModalOptions{0.85, false, false, QStringLiteral("customCodeEditor")});
+    return editor;
+}
+
+void ControlCodesScreen::saveCustomCode(CustomCodeEditor& editor, const Code& code)
+{
+    const QString text = QString::fromStdString(code.code);
+    if (text.isEmpty() || QString::fromStdString(code.descriptionIt).trimmed().isEmpty()
+        || QString::fromStdString(code.descriptionEn).trimmed().isEmpty()) {
+        shell::showTopToast(&editor, core::tr(QStringLiteral("codes.cs_editorIncomplete")), std::nullopt,
+                            shell::CncToastKind::warning);
+        return;
+    }
+    Code stored = code;
+    codes::Status done = codes::Done{};
+    if (code.id) {
+        done = m_provider.database().updateCode(code);
+    } else {
+        auto id = m_provider.database().insertCode(code);
+        if (id)
+            stored.id = id.value();
+        else
+            done = codes::Status::failure(id.error());
+    }
+    if (!done) {
+        shell::showTopToast(&editor,
+                            core::tr(QStringLiteral("codes.cs_saveError"),
+                                     {{QStringLiteral("e2"), QString::fromStdString(done.error())}}),
+                            std::nullopt, shell::CncToastKind::error, core::Milliseconds(3000));
+        return;
+    }
+    editor.close();
+    m_provider.upsertCode(stored);
+    shell::showTopToast(this,
+                        core::tr(QStringLiteral("codes.cs_codeSaved"), {{QStringLiteral("code"), text}}),
+                        std::nullopt, shell::CncToastKind::success);
+}
 
 int ControlCodesScreen::currentTab() const { return m_tabs->currentIndex(); }
 
@@ -217,6 +438,14 @@ controllers::ControlSupportInfo ControlCodesScreen::supportInfo() const
     return controllers::resolveControlSupport(q(currentBrandName()), q(m_params.controlName),
                                               isMillingControl(),
                                               controllers::includedControlsAllowed(m_preferences));
+}
+
+bool ControlCodesScreen::offersLatheWizard() const
+{
+    const bool lathe = !isMillingControl();
+    return controllers::offersLatheWizard(
+        lathe, controllers::resolveControlSupport(q(currentBrandName()), q(m_params.controlName), false,
+                                                  controllers::includedControlsAllowed(m_preferences)));
 }
 
 CodeListModel::Row ControlCodesScreen::cardRow(const Code& code, bool compact, bool highlight) const
@@ -302,9 +531,7 @@ void ControlCodesScreen::fillTab(int tab)
 void ControlCodesScreen::rebuild()
 {
     const QString name = q(m_params.controlName);
-    m_title->setText(m_params.fromHome ? core::tr(QStringLiteral("controls.tornaBrand"))
-                                       : core::tr(QStringLiteral("codes.cs_codesOf"),
-                                                  {{QStringLiteral("controlName"), name}}));
+    m_title->setText(core::tr(QStringLiteral("codes.cs_codesOf"), {{QStringLiteral("controlName"), name}}));
     m_strip->setText(QStringLiteral("▦  ") + name);
     m_tabs->setTabText(0, core::tr(QStringLiteral("cnc.gCodes")));
     m_tabs->setTabText(1, core::tr(QStringLiteral("cnc.mCodes")));
@@ -320,7 +547,24 @@ void ControlCodesScreen::rebuild()
     if (launchable)
         m_banner->setText(
             QStringLiteral("▶  ")
-            + core::tr(QStringLiteral("codes.cs_enterWith"), {{QStringLiteral("control"), name}}));
+            + core::tr(QStringLiteral("codes.cs_enterWith"),
+                       {{QStringLiteral("control"),
+                         q(reference::controlLabel(currentBrandName(), m_params.controlName))}}));
+    auto* l10n = core::LocalizationProvider::instance();
+    if (launchable)
+        m_launchTab->setContent(true, core::tr(QStringLiteral("codes.cs_worksWith")), name);
+    else
+        m_launchTab->setContent(false,
+                                l10n ? l10n->resolveTranslation(QStringLiteral("ui.createProgramCnc"))
+                                     : QStringLiteral("ui.createProgramCnc"),
+                                core::tr(QStringLiteral("ui.fromThisControl")));
+    m_back->setText(m_params.fromHome
+                        ? QStringLiteral("←  ") + core::tr(QStringLiteral("controls.tornaBrand"))
+                        : QStringLiteral("←"));
+    const int inset = width() >= 360 ? 24 : 12;
+    if (m_params.fromHome)
+        m_header->layout()->setContentsMargins(inset, 8, inset, 0);
+    placeFloating();
     for (int tab = 0; tab < 3; ++tab)
         fillTab(tab);
 }
@@ -362,8 +606,12 @@ void ControlCodesScreen::showCardMenu(const Code& code, const QPoint& globalPos)
         return;
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("codeActionMenu"));
+    QAction* edit = menu.addAction(QStringLiteral("✎  ") + core::tr(QStringLiteral("cnc.editCode")));
     QAction* remove = menu.addAction(QStringLiteral("🗑  ") + core::tr(QStringLiteral("common.delete")));
-    if (menu.exec(globalPos) == remove)
+    QAction* chosen = menu.exec(globalPos);
+    if (chosen == edit)
+        openCustomCodeEditor(code);
+    else if (chosen == remove)
         confirmDeleteCode(code);
 }
 

@@ -9,7 +9,10 @@
 
 #include <QWidget>
 
+#include <nlohmann/json.hpp>
+
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -19,6 +22,8 @@ class QListView;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
+class QSequentialAnimationGroup;
+class QGraphicsDropShadowEffect;
 
 namespace dorvilex::core {
 class PreferencesStore;
@@ -28,6 +33,24 @@ class CNCProviderV2;
 }
 
 namespace dorvilex::codes::screens {
+
+class LaunchTab;
+class UpcomingDialectSheet;
+class CustomCodeEditor;
+
+// What the screen needs of the application beyond the provider and the
+// preferences; each part may be missing (tests, tools).
+struct CodeScreenEnv {
+    // The remote feature flags: a change re-evaluates what the control may launch.
+    core::ChangeNotifier* features = nullptr;
+    // The page footer of full pages.
+    std::function<QWidget*(QWidget* parent)> footer;
+    // Analytics actions (the launch tap, the upcoming-dialect sheet).
+    std::function<void(const nlohmann::ordered_json& properties)> track;
+    // Puts the user on the waiting list of a dialect; `done(true)` once accepted.
+    std::function<void(QWidget* sheet, const std::string& controlName, std::function<void(bool)> done)>
+        joinWaitlist;
+};
 
 // The codes of the control the provider has selected, in three tabs (G, M and
 // the auxiliary T, S, F, H), and the way from the reference into a simulator.
@@ -45,7 +68,7 @@ public:
     };
 
     ControlCodesScreen(shell::CNCProviderV2& provider, core::PreferencesStore& preferences, Params params,
-                       QWidget* parent = nullptr);
+                       QWidget* parent = nullptr, CodeScreenEnv env = {});
     ~ControlCodesScreen() override;
 
     const Params& params() const { return m_params; }
@@ -59,6 +82,8 @@ public:
     bool isMillingControl() const;
     controllers::ControlSupportInfo supportInfo() const;
     bool canLaunch() const { return supportInfo().support != controllers::ControlSupport::referenceOnly; }
+    // The lathe set-up wizard: only for a lathe control that the lathe simulator runs.
+    bool offersLatheWizard() const;
 
     // The actions of the cards and the banner.
     void openCodeDetail(const Code& code);
@@ -67,13 +92,33 @@ public:
     void startLaunchFlow();
     void launchManual();
     void launchWizard();
+    // The banner's tap: the analytics action, then the launch flow.
+    void tapEnterWith();
+    // The floating tab's tap: expand it, launch, or show the coming dialect.
+    void tapLaunchTab();
+    LaunchTab* launchTab() const { return m_launchTab; }
+    QPushButton* addButton() const { return m_add; }
+    double pulse() const { return m_pulse; }
+    bool infoPopupShowing() const { return m_infoPopupShowing; }
+    void showInfoPopupIfNeeded();
+    void reloadScreenData();
+    void showUpcomingDialectSheet();
+    // A new code (none given) takes the type of the tab in view.
+    CustomCodeEditor* openCustomCodeEditor(const std::optional<Code>& code = std::nullopt);
 
     // Built once and shared by the screens that open this one.
     static constexpr const char* kRoute = "/control-codes";
     static constexpr const char* kLaunchRoute = "/control-codes/launch";
 
+    Q_INVOKABLE void placeFloating();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void rebuild();
+    void setPulse(double t);
+    void saveCustomCode(CustomCodeEditor& editor, const Code& code);
     void fillTab(int tab);
     void showCardMenu(const Code& code, const QPoint& globalPos);
     void showHowToProceed();
@@ -84,6 +129,16 @@ private:
     Params m_params;
     core::Subscription m_providerSub;
     core::Subscription m_languageSub;
+    core::Subscription m_featuresSub;
+    CodeScreenEnv m_env;
+    QWidget* m_header = nullptr;
+    QPushButton* m_back = nullptr;
+    LaunchTab* m_launchTab = nullptr;
+    QPushButton* m_add = nullptr;
+    QSequentialAnimationGroup* m_pulseLoop = nullptr;
+    QGraphicsDropShadowEffect* m_glow = nullptr;
+    double m_pulse = 0.6;
+    bool m_infoPopupShowing = false;
     QLabel* m_title = nullptr;
     QLabel* m_strip = nullptr;
     QLabel* m_machineKind = nullptr;

@@ -152,23 +152,28 @@ HowToProceedDialog::HowToProceedDialog(ControlCodesScreen& screen, bool dark) : 
 
     QPointer<ControlCodesScreen> owner(&screen);
     const bool available = m_check.wizardAvailable;
-    auto* wizard
-        = new LaunchOptionCard(QStringLiteral("#4CAF50"), text("ui.automaticWizard"),
-                               available ? text("ui.wizardAutoDescription") : text("ui.wizardNotAvailable"),
-                               QStringLiteral("✨"), dark, !available, this);
-    wizard->setProperty("option", QStringLiteral("wizard"));
-    connect(wizard, &LaunchOptionCard::tapped, this, [this, owner, available, dark] {
-        if (!available) {
-            auto* why = new InsufficientCodesDialog(m_check, dark, owner);
-            if (!why->showOver(this, QStringLiteral("insufficientCodes")))
-                delete why;
-            return;
-        }
-        close();
-        if (owner)
-            owner->launchWizard();
-    });
-    content()->addWidget(wizard);
+    // The automatic set-up prepares a lathe: a milling control goes straight on.
+    const bool offerWizard = screen.offersLatheWizard();
+    setProperty("offersWizard", offerWizard);
+    if (offerWizard) {
+        auto* wizard = new LaunchOptionCard(QStringLiteral("#4CAF50"), text("ui.automaticWizard"),
+                                            available ? text("ui.wizardAutoDescription")
+                                                      : text("ui.wizardNotAvailable"),
+                                            QStringLiteral("✨"), dark, !available, this);
+        wizard->setProperty("option", QStringLiteral("wizard"));
+        connect(wizard, &LaunchOptionCard::tapped, this, [this, owner, available, dark] {
+            if (!available) {
+                auto* why = new InsufficientCodesDialog(m_check, dark, owner);
+                if (!why->showOver(this, QStringLiteral("insufficientCodes")))
+                    delete why;
+                return;
+            }
+            close();
+            if (owner)
+                owner->launchWizard();
+        });
+        content()->addWidget(wizard);
+    }
     auto* manual = new LaunchOptionCard(QStringLiteral("#FF9800"), text("ui.proceedManually"),
                                         text("ui.manualDescription"), QStringLiteral("✎"), dark, false, this);
     manual->setProperty("option", QStringLiteral("manual"));
@@ -178,7 +183,7 @@ HowToProceedDialog::HowToProceedDialog(ControlCodesScreen& screen, bool dark) : 
             owner->launchManual();
     });
     content()->addWidget(manual);
-    if (!available) {
+    if (offerWizard && !available) {
         QString info = text("ui.codeCountInfo");
         info.replace(QStringLiteral("{gCount}"), QString::number(m_check.gCount))
             .replace(QStringLiteral("{mCount}"), QString::number(m_check.mCount))

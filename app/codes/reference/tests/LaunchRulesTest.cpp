@@ -152,3 +152,41 @@ TEST_F(Prefs, InfoPopupUntilHiddenForThatControl)
 }
 
 }  // namespace
+
+namespace dorvilex::codes::reference {
+namespace {
+
+TEST(LaunchLabels, ControlLabelNamesTheBrandOnce)
+{
+    const struct {
+        const char* brand;
+        const char* control;
+        const char* label;
+    } cases[] = {
+        {"FANUC", "0i-F", "FANUC 0i-F"},
+        {"FANUC", "FANUC 31i-B", "FANUC 31i-B"},
+        {"fanuc", "FANUC 0i-MF", "FANUC 0i-MF"},  // compared without case
+        {"DMG MORI", "DMG-MORI CELOS", "DMG-MORI CELOS"},  // punctuation counts as a blank
+        {"  HAAS ", "", "HAAS"},
+        {"", "  NGC ", "NGC"},
+        {"---", "TNC 640", "TNC 640"},  // a brand with no letters adds nothing
+        {"SIEMENS", "SINUMERIK 840D sl", "SIEMENS SINUMERIK 840D sl"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(controlLabel(c.brand, c.control), c.label) << c.brand << " / " << c.control;
+}
+
+TEST(LaunchLabels, DialectLabelAndLaunchAction)
+{
+    controllers::ControlSupportInfo info;
+    EXPECT_EQ(upcomingDialectLabel(info), "");
+    info.upcomingDialect = controllers::UpcomingDialect::heidenhain;
+    EXPECT_EQ(upcomingDialectLabel(info), "Heidenhain");
+    EXPECT_EQ(simulatorLaunchAction("FANUC", "0i-F").dump(),
+              R"({"action":"launch_tapped","brand":"FANUC","control":"0i-F"})");
+    EXPECT_EQ(simulatorLaunchAction("FANUC", "0i-MF", "fresa")["machine"], "fresa");
+    EXPECT_EQ(waitlistKey("TNC 640"), "waitlist_TNC 640");
+}
+
+}  // namespace
+}  // namespace dorvilex::codes::reference

@@ -3,9 +3,14 @@
 #include "app/codes/database/DefaultDataInitializer.h"
 #include "app/codes/database/tests/Fixtures.h"
 #include "app/codes/reference/CodeSearch.h"
+#include "app/codes/reference/LaunchRules.h"
 #include "app/codes/screens/CodeListModel.h"
 #include "app/codes/screens/CodeSearchScreen.h"
 #include "app/codes/screens/ControlCodesScreen.h"
+#include "app/codes/screens/ControlInfoPopup.h"
+#include "app/codes/screens/CustomCodeEditor.h"
+#include "app/codes/screens/LaunchTab.h"
+#include "app/controllers/catalogue/ControlSupport.h"
 #include "app/core/base/PreferencesStore.h"
 #include "app/shell/framework/Navigator.h"
 #include "app/shell/providers/CNCProviderV2.h"
@@ -14,6 +19,8 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListView>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
@@ -137,6 +144,197 @@ TEST_F(Screens, EmptyTabsAndTheSearchScreenShowTheLatestHits)
     }
     page->field()->clear();
     EXPECT_TRUE(page->state().results().empty());
+}
+
+class Flags : public core::ChangeNotifier {
+public:
+    void changed() { notifyListeners(); }
+};
+
+TEST_F(Screens, InfoPopupOpensOnceUntilHiddenAndContinueReports)
+{
+    ASSERT_TRUE(provider->selectBrandByName("FANUC"));
+    ASSERT_TRUE(provider->selectControlByName("FANUC Series 0i-F"));
+    ControlCodesScreen::Params params;
+    params.controlId = 4242;
+    params.controlName = "FANUC Series 0i-F";
+    auto* screen = new ControlCodesScreen(*provider, prefs, params);
+    nav->push(screen, "/control-codes");
+    pump(50);
+    auto* popup = qobject_cast<ControlInfoPopup*>(nav->topPage());
+    ASSERT_NE(popup, nullptr) << "the popup follows the first frame";
+    EXPECT_TRUE(screen->infoPopupShowing());
+    screen->showInfoPopupIfNeeded();
+    EXPECT_EQ(nav->topPage(), popup) << "never a second one";
+
+    // Back forgets the tick.
+    popup->setDontShowAgain(true);
+    popup->back();
+    pump(50);
+    EXPECT_FALSE(screen->infoPopupShowing());
+    EXPECT_TRUE(reference::isInfoPopupEnabled(prefs, 4242));
+
+    // Continue with the tick stores it for this control only, then reports.
+    codes::testing::LogCapture log;
+    screen->showInfoPopupIfNeeded();
+    popup = qobject_cast<ControlInfoPopup*>(nav->topPage());
+    ASSERT_NE(popup, nullptr);
+    EXPECT_LT(popup->opacity(), 1.0);
+    pump(ControlInfoPopup::kEntranceMs + 100);
+    EXPECT_DOUBLE_EQ(popup->opacity(), 1.0);
+    EXPECT_NEAR(popup->scale(), 1.0, 1e-9);
+    popup->setDontShowAgain(true);
+    popup->proceed();
+    pump(50);
+    EXPECT_FALSE(reference::isInfoPopupEnabled(prefs, 4242));
+    EXPECT_TRUE(reference::isInfoPopupEnabled(prefs, 4243));
+    EXPECT_TRUE(log.has("Utente ha continuato per il controllo FANUC Series 0i-F"));
+    screen->showInfoPopupIfNeeded();
+    EXPECT_EQ(nav->topPage(), screen);
+}
+
+TEST_F(Screens, LaunchTabAndBannerFollowTheSupportAndTheFeatureFlag)
+{
+    ASSERT_TRUE(provider->selectBrandByName("HEIDENHAIN"));
+    ASSERT_TRUE(provider->selectControlByName("HEIDENHAIN TNC 640"));
+    ControlCodesScreen::Params params;
+    params.controlId = 77;
+    params.controlName = "HEIDENHAIN TNC 640";
+    reference::hideInfoPopup(prefs, 77);
+    Flags flags;
+    std::vector<nlohmann::ordered_json> tracked;
+    CodeScreenEnv env;
+    env.features = &flags;
+    env.track = [&tracked](const nlohmann::ordered_json& action) { tracked.push_back(action); };
+    auto* screen = new ControlCodesScreen(*provider, prefs, params, nullptr, env);
+    nav->push(screen, "/control-codes");
+    pump(50);
+    // Included controls are off: reference only, no banner, the tab invites to write a program.
+    ASSERT_FALSE(screen->canLaunch());
+    EXPECT_FALSE(screen->findChild<QPushButton*>("enterWithBanner")->isVisibleTo(screen));
+    EXPECT_FALSE(screen->launchTab()->canLaunch());
+    screen->tapLaunchTab();
+    EXPECT_TRUE(screen->launchTab()->expanded());
+
+    // The flag turns on while the screen is open: re-evaluated at once.
+    prefs.setBool("features.included_controls", true);
+    flags.changed();
+    ASSERT_TRUE(screen->canLaunch());
+    EXPECT_TRUE(screen->findChild<QPushButton*>("enterWithBanner")->isVisibleTo(screen));
+    EXPECT_TRUE(screen->launchTab()->canLaunch());
+
+    // Drags: exactly 5 px to the left keeps it open, more collapses it.
+    screen->launchTab()->dragBy(-5);
+    EXPECT_TRUE(screen->launchTab()->expanded());
+    screen->launchTab()->dragBy(8);
+    EXPECT_TRUE(screen->launchTab()->expanded());
+    screen->launchTab()->dragBy(-5.5);
+    EXPECT_FALSE(screen->launchTab()->expanded());
+
+    // The banner's tap sends the action first; the tab's tap sends none.
+    EXPECT_TRUE(tracked.empty());
+    screen->tapEnterWith();
+    ASSERT_EQ(tracked.size(), 1u);
+    EXPECT_EQ(tracked[0]["action"], "launch_tapped");
+    EXPECT_EQ(tracked[0]["control"], "HEIDENHAIN TNC 640");
+    EXPECT_FALSE(tracked[0].contains("machine"));
+    while (nav->topPage() != screen)
+        nav->pop();
+    screen->tapLaunchTab();
+    screen->tapLaunchTab();
+    EXPECT_EQ(tracked.size(), 1u);
+}
+
+TEST_F(Screens, AddButtonAndEditorWriteTheUsersOwnCodes)
+{
+    ASSERT_TRUE(provider->selectBrandByName("FANUC"));
+    ASSERT_TRUE(provider->selectControlByName("FANUC Series 0i-F"));
+    const std::int64_t controlId = provider->selectedControl()->id.value();
+    ControlCodesScreen::Params params;
+    params.controlId = controlId;
+    params.controlName = "FANUC Series 0i-F";
+    reference::hideInfoPopup(prefs, controlId);
+    auto* screen = new ControlCodesScreen(*provider, prefs, params);
+    nav->push(screen, "/control-codes");
+    pump(50);
+
+    // The add button's type follows the tab.
+    screen->setCurrentTab(2);
+    screen->addButton()->click();
+    auto* editor = qobject_cast<CustomCodeEditor*>(nav->topPage());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_FALSE(editor->editing());
+    EXPECT_EQ(editor->fields().selectedType(), "T");
+    EXPECT_EQ(editor->fields().fieldCount(), 50u);
+    editor->close();
+    pump(20);
+    screen->setCurrentTab(0);
+
+    // A new G code: stored as the user's own, listed, and offered for edit.
+    editor = screen->openCustomCodeEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->codeField()->setText("G65");
+    static_cast<QPlainTextEdit*>(editor->textField("it", "description"))->setPlainText("Macro");
+    static_cast<QPlainTextEdit*>(editor->textField("en", "description"))->setPlainText("Macro call");
+    static_cast<QPlainTextEdit*>(editor->textField("de", "usage"))->setPlainText("G65 P9000");
+    editor->save();
+    pump(50);
+    EXPECT_EQ(nav->topPage(), screen) << "saved and closed";
+    const auto rows = screen->tabModel(0).rows();
+    const auto mine = std::find_if(rows.begin(), rows.end(), [](const auto& r) { return r.badge == "G65"; });
+    ASSERT_NE(mine, rows.end());
+    EXPECT_TRUE(mine->userCode);
+    ASSERT_TRUE(mine->code && mine->code->id);
+    EXPECT_EQ(mine->code->usageDe, "G65 P9000");
+    EXPECT_EQ(mine->code->usageFr, std::nullopt) << "an empty field stores nothing";
+
+    // Editing it shows what is stored, and an update keeps its row.
+    editor = screen->openCustomCodeEditor(*mine->code);
+    ASSERT_TRUE(editor->editing());
+    EXPECT_EQ(static_cast<QPlainTextEdit*>(editor->textField("de", "usage"))->toPlainText(), "G65 P9000");
+    static_cast<QPlainTextEdit*>(editor->textField("en", "description"))->setPlainText("Custom macro call");
+    editor->save();
+    pump(50);
+    auto all = t.db->getCodesByControlAndType(controlId, "G").value();
+    EXPECT_EQ(std::count_if(all.begin(), all.end(), [](const Code& c) { return c.code == "G65"; }), 1);
+    EXPECT_EQ(
+        std::find_if(all.begin(), all.end(), [](const Code& c) { return c.code == "G65"; })->descriptionEn,
+        "Custom macro call");
+
+    // Without the two descriptions nothing is stored and the editor stays.
+    editor = screen->openCustomCodeEditor();
+    editor->codeField()->setText("G66");
+    editor->save();
+    pump(20);
+    EXPECT_EQ(nav->topPage(), editor);
+    all = t.db->getCodesByControlAndType(controlId, "G").value();
+    EXPECT_TRUE(std::none_of(all.begin(), all.end(), [](const Code& c) { return c.code == "G66"; }));
+}
+
+TEST_F(Screens, OnlyALatheControlIsOfferedTheLatheWizard)
+{
+    ASSERT_TRUE(provider->selectBrandByName("FANUC"));
+    for (const auto& [name, lathe] :
+         {std::pair{"FANUC Series 0i-F", true}, std::pair{"FANUC Series 0i-MF", false}}) {
+        ASSERT_TRUE(provider->selectControlByName(name)) << name;
+        ControlCodesScreen::Params params;
+        params.controlId = 900;
+        params.controlName = name;
+        reference::hideInfoPopup(prefs, 900);
+        auto* screen = new ControlCodesScreen(*provider, prefs, params);
+        nav->push(screen, "/control-codes");
+        pump(30);
+        EXPECT_EQ(screen->isMillingControl(), !lathe) << name;
+        EXPECT_EQ(screen->offersLatheWizard(), lathe) << name;
+        screen->startLaunchFlow();
+        pump(30);
+        QWidget* dialog = nav->topPage();
+        ASSERT_NE(dialog, screen) << name;
+        EXPECT_EQ(dialog->property("dialogKind").toString(), "howToProceed");
+        EXPECT_EQ(dialog->property("offersWizard").toBool(), lathe) << name;
+        nav->popToFirst();
+        pump(30);
+    }
 }
 
 }  // namespace

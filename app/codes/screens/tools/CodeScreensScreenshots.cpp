@@ -9,13 +9,16 @@
 #include "app/codes/reference/LaunchRules.h"
 #include "app/codes/screens/CodeSearchScreen.h"
 #include "app/codes/screens/ControlCodesScreen.h"
+#include "app/codes/screens/CustomCodeEditor.h"
 #include "app/codes/screens/LaunchDialogs.h"
+#include "app/codes/screens/LaunchTab.h"
 #include "app/codes/seed_data/SeedRows.h"
 #include "app/core/base/Folders.h"
 #include "app/core/base/Log.h"
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/base/Scheduler.h"
 #include "app/core/i18n/LocalizationProvider.h"
+#include "app/core/updates/UpdateCheck.h"
 #include "app/shell/framework/Assets.h"
 #include "app/shell/framework/Navigator.h"
 #include "app/shell/framework/Providers.h"
@@ -23,6 +26,7 @@
 #include "app/shell/providers/CNCProviderV2.h"
 #include "app/shell/theme/ThemeProvider.h"
 #include "app/shell/widgets/AppTheme.h"
+#include "app/shell/widgets/SmallViews.h"
 
 #include <QApplication>
 #include <QDir>
@@ -86,7 +90,7 @@ int main(int argc, char** argv)
     auto* nav = new shell::Navigator(QStringLiteral("shots"), &root);
     column->addWidget(nav);
     new shell::RootOverlay(&root, core::defaultScheduler());
-    root.resize(1000, 780);
+    root.resize(1280, 720);
     root.show();
     const QString prefix = out + "/" + lang + "_" + (dark ? "dark" : "light") + "_";
     auto shoot = [&](const char* name) {
@@ -105,16 +109,39 @@ int main(int argc, char** argv)
     mine.code = "G65";
     mine.descriptionIt = "Richiamo macro dell'officina";
     mine.descriptionEn = "Workshop macro call";
-    db.insertCode(mine);
+    mine.id = db.insertCode(mine).value();
     provider.loadCodesForControlName(provider.selectedControl()->name);
 
     codes::screens::ControlCodesScreen::Params params;
     params.controlId = provider.selectedControl()->id.value_or(0);
     params.controlName = provider.selectedControl()->name;
     params.brandLogo = provider.selectedBrand()->logoPath;
-    auto* screen = new codes::screens::ControlCodesScreen(provider, prefs, params);
+    codes::screens::CodeScreenEnv env;
+    env.footer = [](QWidget* parent) -> QWidget* {
+        return new shell::AboutFooter(QStringLiteral("V26.11.4.105"), core::updateNotifier(),
+                                      core::defaultScheduler(), parent);
+    };
+    auto* screen = new codes::screens::ControlCodesScreen(provider, prefs, params, nullptr, env);
     nav->replace(screen);
+    pump(500);
+    shoot("info_popup");
+    nav->pop();
+    pump();
     shoot("tab_g");
+    screen->tapLaunchTab();
+    pump(500);
+    shoot("launch_tab_expanded");
+    screen->launchTab()->dragBy(-6);
+    pump(400);
+    screen->openCustomCodeEditor(mine);
+    shoot("editor_basic");
+    if (auto* editor = root.findChild<codes::screens::CustomCodeEditor*>()) {
+        editor->setSection(1);
+        editor->setLanguage(1);
+    }
+    shoot("editor_languages");
+    nav->pop();
+    pump();
     screen->setCurrentTab(1);
     shoot("tab_m");
     screen->setCurrentTab(2);
@@ -142,6 +169,31 @@ int main(int argc, char** argv)
     shoot("partial_notice");
     nav->pop();
     pump();
+
+    for (const bool joined : {false, true}) {
+        auto* sheet
+            = new codes::screens::UpcomingDialectSheet(QStringLiteral("Heidenhain"), joined, dark, screen);
+        sheet->showOver(screen, "upcomingDialect");
+        shoot(joined ? "upcoming_joined" : "upcoming_sheet");
+        nav->pop();
+        pump();
+    }
+
+    // Reached from the home catalogue: the compact header, no footer.
+    provider.selectBrandByName("HEIDENHAIN");
+    provider.selectControlByName("HEIDENHAIN TNC 640");
+    if (provider.selectedControl()) {
+        codes::screens::ControlCodesScreen::Params home;
+        home.controlId = provider.selectedControl()->id.value_or(0);
+        home.controlName = provider.selectedControl()->name;
+        home.fromHome = true;
+        prefs.setBool(codes::reference::infoPopupKey(home.controlId), true);
+        nav->push(new codes::screens::ControlCodesScreen(provider, prefs, home, nullptr, env),
+                  "/control-codes");
+        shoot("from_home");
+        nav->pop();
+        pump();
+    }
 
     codes::reference::GlobalCodeSearch search(db);
     auto* page = new codes::screens::CodeSearchScreen(provider, search, prefs, core::defaultScheduler());

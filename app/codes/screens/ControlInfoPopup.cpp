@@ -1,0 +1,169 @@
+#include "app/codes/screens/ControlInfoPopup.h"
+
+#include "app/codes/reference/LaunchRules.h"
+#include "app/core/base/Log.h"
+#include "app/core/base/PreferencesStore.h"
+#include "app/core/i18n/LocalizationProvider.h"
+#include "app/shell/framework/Navigator.h"
+#include "app/shell/framework/TopToast.h"
+
+#include <QCheckBox>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+namespace dorvilex::codes::screens {
+
+namespace {
+
+QString resolved(const char* key)
+{
+    auto* l10n = core::LocalizationProvider::instance();
+    const QString k = QString::fromLatin1(key);
+    return l10n ? l10n->resolveTranslation(k) : k;
+}
+
+QEasingCurve elasticOut()
+{
+    QEasingCurve curve(QEasingCurve::OutElastic);
+    curve.setAmplitude(1.0);
+    curve.setPeriod(0.4);
+    return curve;
+}
+
+QEasingCurve easeIn()
+{
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    curve.addCubicBezierSegment(QPointF(0.42, 0.0), QPointF(1.0, 1.0), QPointF(1.0, 1.0));
+    return curve;
+}
+
+}  // namespace
+
+void onInfoPopupContinue(const std::string& controlName)
+{
+    core::debugLog("Utente ha continuato per il controllo " + controlName);
+}
+
+double ControlInfoPopup::scaleAt(double t)
+{
+    static const QEasingCurve curve = elasticOut();
+    return 0.8 + 0.2 * curve.valueForProgress(std::clamp(t, 0.0, 1.0));
+}
+
+double ControlInfoPopup::opacityAt(double t)
+{
+    static const QEasingCurve curve = easeIn();
+    return curve.valueForProgress(std::clamp(t, 0.0, 1.0));
+}
+
+ControlInfoPopup::ControlInfoPopup(core::PreferencesStore& preferences, std::int64_t controlId,
+                                   std::string controlName, std::function<void()> onContinue, bool dark,
+                                   QWidget* screen)
+    : CatalogueDialog(dark, screen),
+      m_preferences(preferences),
+      m_controlId(controlId),
+      m_controlName(std::move(controlName)),
+      m_onContinue(std::move(onContinue))
+{
+    setObjectName(QStringLiteral("controlInfoPopup"));
+    setStyleSheet(QStringLiteral("#controlInfoPopup { background: %1; border: 2.5px solid #FF9800;"
+                                 "border-radius: 20px; } #controlInfoPopup QLabel { color: %2; }")
+                      .arg(dark ? QStringLiteral("#0D2137") : QStringLiteral("#ffffff"),
+                           dark ? QStringLiteral("#e8eaed") : QStringLiteral("#1f2933")));
+    setMaximumWidth(560);
+    setTitle(resolved("popup.infoDialogTitle"), QStringLiteral("ⓘ"), QStringLiteral("#1976D2"));
+    const QString name = QString::fromStdString(m_controlName);
+
+    auto* banner = new QLabel(QStringLiteral("⚙  ") + name, this);
+    banner->setObjectName(QStringLiteral("infoPopupControl"));
+    banner->setTextFormat(Qt::PlainText);
+    banner->setAlignment(Qt::AlignCenter);
+    banner->setStyleSheet(QStringLiteral("background: rgba(25,118,210,0.12); border-radius: 10px;"
+                                         "padding: 10px; font-size: 15px; font-weight: 700;"));
+    content()->addWidget(banner);
+
+    auto* box = new QFrame(this);
+    box->setObjectName(QStringLiteral("dontShowAgainBox"));
+    box->setStyleSheet(
+        QStringLiteral("#dontShowAgainBox { border: 1px solid #FF9800; border-radius: 10px; }"));
+    auto* row = new QHBoxLayout(box);
+    m_check = new QCheckBox(box);
+    m_check->setObjectName(QStringLiteral("dontShowAgain"));
+    QString label = resolved("popup.infoDialogDontShowAgain");
+    label.replace(QStringLiteral("{controlName}"), name);
+    auto* text = new QLabel(label, box);
+    text->setTextFormat(Qt::PlainText);
+    text->setWordWrap(true);
+    row->addWidget(m_check);
+    row->addWidget(text, 1);
+    connect(m_check, &QCheckBox::toggled, this, [this](bool on) { m_dontShowAgain = on; });
+    content()->addWidget(box);
+
+    QPushButton* backButton = addButton(resolved("popup.infoDialogBack"), QStringLiteral("infoPopupBack"));
+    connect(backButton, &QPushButton::clicked, this, &ControlInfoPopup::back);
+    QPushButton* go = addButton(resolved("infoDialogContinue") + QStringLiteral("  →"),
+                                QStringLiteral("infoPopupContinue"), true, QStringLiteral("#1976D2"));
+    connect(go, &QPushButton::clicked, this, &ControlInfoPopup::proceed);
+
+    m_fade = new QGraphicsOpacityEffect(this);
+    setGraphicsEffect(m_fade);
+    applyEntrance(0.0);
+    m_entrance = new QVariantAnimation(this);
+    m_entrance->setStartValue(0.0);
+    m_entrance->setEndValue(1.0);
+    m_entrance->setDuration(kEntranceMs);
+    connect(m_entrance, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& value) { applyEntrance(value.toDouble()); });
+    m_entrance->start();
+}
+
+void ControlInfoPopup::applyEntrance(double t)
+{
+    m_scale = scaleAt(t);
+    m_opacity = opacityAt(t);
+    m_fade->setOpacity(m_opacity);
+    // Widgets cannot be scaled: the frame grows from 80 % by its margins instead.
+    const int inset = static_cast<int>((1.0 - std::min(m_scale, 1.0)) * 0.5 * 120);
+    setContentsMargins(inset, inset / 2, inset, inset / 2);
+}
+
+void ControlInfoPopup::setDontShowAgain(bool on) { m_check->setChecked(on); }
+
+void ControlInfoPopup::back()
+{
+    close();
+    emit finished();
+}
+
+void ControlInfoPopup::proceed()
+{
+    if (m_dontShowAgain) {
+        reference::hideInfoPopup(m_preferences, m_controlId);
+        core::debugLog("Popup nascosto per il controllo " + std::to_string(m_controlId));
+        QString message = resolved("popup.infoDialogPopupDisabled");
+        message.replace(QStringLiteral("{controlName}"), QString::fromStdString(m_controlName));
+        shell::showTopToast(m_screen ? m_screen.data() : this, message, std::nullopt,
+                            shell::CncToastKind::success);
+    }
+    const auto onContinue = m_onContinue;
+    close();
+    emit finished();
+    if (onContinue)
+        onContinue();
+}
+
+bool ControlInfoPopup::showOverScreen(QWidget* over)
+{
+    auto* nav = shell::Navigator::of(over);
+    if (!nav)
+        return false;
+    nav->pushModal(this, QStringLiteral("controlInfoPopup"),
+                   shell::ModalOptions{0.315, false, false, QStringLiteral("controlInfoPopup")});
+    return true;
+}
+
+}  // namespace dorvilex::codes::screens
