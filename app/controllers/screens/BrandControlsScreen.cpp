@@ -138,16 +138,21 @@ ControlCard::ControlCard(BrandControlsScreen* screen, codes::Control control, bo
                                 QStringLiteral("background: #E3F2FD; color: #1565C0; border-radius: 6px;"
                                                "padding: 1px 6px; font-size: 10px; font-weight: 700;")),
                           0, Qt::AlignLeading);
-    row->addLayout(column, 1);
-
+    // Under the texts, not beside them: the card then fits the narrow home panel.
     if (screen->canEnterSimulator(m_control)) {
         const QString label = core::tr(
             "codes.cs_enterWith",
             {{"control", BrandControlsModel::shortControlName(q(screen->brand().name), q(m_control.name))}});
         auto* enter = textButton(QStringLiteral("▶ ") + label, QStringLiteral("enterWith"), this);
+        // Its full width when there is room, less (cut at the end) in a narrow panel.
+        enter->setMinimumWidth(1);
+        enter->setStyleSheet(QStringLiteral(
+            "QPushButton { color: #1E88E5; border: none; padding: 4px 0; text-align: left; }"));
+        enter->setToolTip(label);
         connect(enter, &QPushButton::clicked, this, [this] { m_screen->openControl(m_control, true); });
-        row->addWidget(enter);
+        column->addWidget(enter, 0, Qt::AlignLeading);
     }
+    row->addLayout(column, 1);
     auto* star
         = textButton(m_favorite ? QStringLiteral("★") : QStringLiteral("☆"), QStringLiteral("star"), this);
     star->setStyleSheet(
@@ -400,6 +405,8 @@ void BrandControlsScreen::rebuild()
     auto* scroll = new QScrollArea(m_content);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // The cards follow the width they are given; nothing scrolls sideways.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     auto* list = new QWidget;
     list->setObjectName(QStringLiteral("controlsList"));

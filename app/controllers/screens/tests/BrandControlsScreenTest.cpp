@@ -167,6 +167,29 @@ TEST_F(ScreenTest, CompanyNamesAreCheckedAndARemovedLogoBecomesTheDefault)
     EXPECT_EQ(provider->brands().back().logoPath, shell::CNCProviderV2::kDefaultBrandLogo);
 }
 
+TEST_F(ScreenTest, CardsFitTheNarrowHomePanel)
+{
+    codes::Brand fanuc;
+    for (const auto& b : provider->brands())
+        if (b.name == "FANUC")
+            fanuc = b;
+    ASSERT_TRUE(provider->selectBrandByName("FANUC"));
+    ASSERT_TRUE(provider->selectControlByName("FANUC Series 0i-F"));
+    // The home panel of a 1280 px window: 28 % of it.
+    nav->resize(358, 700);
+    auto* screen
+        = new BrandControlsScreen(*provider, fanuc, true, std::nullopt, store, core::defaultScheduler());
+    nav->replace(screen);
+    nav->show();
+    pump(100);
+    const auto cards = screen->findChildren<ControlCard*>();
+    ASSERT_FALSE(cards.empty());
+    for (ControlCard* card : cards)
+        EXPECT_LE(card->mapTo(screen, QPoint(card->width(), 0)).x(), screen->width())
+            << card->property("key").toString().toStdString();
+    EXPECT_NE(screen->findChild<QPushButton*>("enterWith"), nullptr) << "the launch entry is still there";
+}
+
 TEST(PickerErrors, TheUsersOwnRefusalsAreNotReported)
 {
     EXPECT_FALSE(reportableImagePickerError("PlatformException(already_active, …)"));
