@@ -5,12 +5,14 @@
 #include "app/account/session/AuthService.h"
 #include "app/codes/brand_tables/BrandTables.h"
 #include "app/codes/database/CodesDatabase.h"
+#include "app/codes/reference/LaunchRules.h"
 #include "app/codes/screens/CodeReferenceRoutes.h"
 #include "app/core/analytics/Analytics.h"
 #include "app/core/analytics/SessionTracker.h"
 #include "app/core/appinfo/AppVersion.h"
 #include "app/core/audio/AudioService.h"
 #include "app/core/audio_output/QtAudioPlayer.h"
+#include "app/core/backend/HttpClient.h"
 #include "app/core/crash/CrashReporting.h"
 #include "app/core/crash/ErrorHandlers.h"
 #include "app/core/hardware/HardwareCheck.h"
@@ -26,9 +28,11 @@
 #include "app/shell/desktop/DesktopMenuBar.h"
 #include "app/shell/desktop/ToolWindows.h"
 #include "app/shell/framework/Navigator.h"
+#include "app/shell/framework/TopToast.h"
 #include "app/shell/home/HomeScreen.h"
 #include "app/shell/launch/SimulatorLaunch.h"
 #include "app/shell/providers/AppVersionLabel.h"
+#include "app/shell/providers/CNCProviderV2.h"
 #include "app/shell/root/RootApp.h"
 #include "app/shell/widgets/CncAppBar.h"
 #include "app/shell/widgets/HeaderHooks.h"
@@ -252,6 +256,49 @@ QWidget* createRootView()
         env.track = track;
         env.footer = [&services, label = versionLabel](QWidget* parent) -> QWidget* {
             return new shell::AboutFooter(label, core::updateNotifier(), services.scheduler, parent);
+        };
+        shell::CNCProviderV2& cnc = root->cnc();
+        // The dialect waiting list: signed in first, then one request with the session token.
+        env.joinWaitlist = [&cnc](QWidget* sheet, const std::string& controlName,
+                                  std::function<void(bool)> done) {
+            account::requireLogin(sheet, [sheet = QPointer<QWidget>(sheet), &cnc, controlName, done] {
+                if (!sheet)
+                    return;
+                const auto& control = cnc.selectedControl();
+                const bool mill = control && control->machineType == codes::ControlMachineType::fresatrice;
+                auto* l10n = core::LocalizationProvider::instance();
+                const core::AppVersion::Info& version = core::AppVersion::info();
+                core::HttpRequest request;
+                request.method = "POST";
+                request.url = QStringLiteral("/api/custom-control/notify-me");
+                request.withSessionToken = true;
+                request.timeout = core::Milliseconds(30'000);
+                request.jsonBody = nlohmann::ordered_json{
+                    {"control_name", controlName},
+                    {"machine_type", mill ? "milling" : "lathe"},
+                    {"locale", l10n ? l10n->locale().language.toStdString() : std::string("it")},
+                    {"app_version", (version.version.value_or(QString()) + QLatin1Char('+')
+                                     + version.buildNumber.value_or(QString()))
+                                        .toStdString()},
+                };
+                core::backendHttp().send(
+                    std::move(request), [sheet, controlName, done](const core::HttpResponse& answer) {
+                        if (!answer.isSuccess()) {
+                            if (sheet)
+                                shell::showTopToast(sheet, core::tr(QStringLiteral("codes.cs_notifyMeError")),
+                                                    std::nullopt, shell::CncToastKind::error,
+                                                    core::Milliseconds(4000));
+                            done(false);
+                            return;
+                        }
+                        core::preferences().setBool(codes::reference::waitlistKey(controlName), true);
+                        if (sheet)
+                            shell::showTopToast(sheet, core::tr(QStringLiteral("codes.cs_notifyMeThanks")),
+                                                std::nullopt, shell::CncToastKind::success,
+                                                core::Milliseconds(4000));
+                        done(true);
+                    });
+            });
         };
         codes::screens::installCodeReference(*root, core::preferences(), track, std::move(env));
     }
