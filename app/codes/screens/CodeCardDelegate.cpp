@@ -204,8 +204,9 @@ void CodeCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
     p->setFont(glyph);
     p->setPen(muted);
     const bool arrow = index.data(CodeListModel::ArrowRole).toBool();
-    p->drawText(buttonRect(option, user ? 1 : 0), Qt::AlignCenter,
-                arrow ? (rtl(option) ? QStringLiteral("‹") : QStringLiteral("›")) : QStringLiteral("ⓘ"));
+    if (!index.data(CodeListModel::NoInfoRole).toBool())
+        p->drawText(buttonRect(option, user ? 1 : 0), Qt::AlignCenter,
+                    arrow ? (rtl(option) ? QStringLiteral("‹") : QStringLiteral("›")) : QStringLiteral("ⓘ"));
     if (user)
         p->drawText(buttonRect(option, 0), Qt::AlignCenter, QStringLiteral("⋮"));
     p->restore();

@@ -49,6 +49,8 @@ QVariant CodeListModel::data(const QModelIndex& index, int role) const
         return row->compact;
     case ArrowRole:
         return row->arrow;
+    case NoInfoRole:
+        return row->noInfo;
     default:
         return {};
     }

@@ -30,6 +30,7 @@ public:
         UserCodeRole,  // edit and delete are offered
         CompactRole,  // the smaller leading box of the auxiliary cards
         ArrowRole,  // a forward arrow in place of the info button (search hits)
+        NoInfoRole,  // no info button: the code has nothing more to show
     };
 
     struct Row {
@@ -43,6 +44,7 @@ public:
         bool userCode = false;
         bool compact = false;
         bool arrow = false;
+        bool noInfo = false;
         std::optional<Code> code;
         int hit = -1;  // index of a search hit
     };

@@ -12,6 +12,7 @@
 #include "app/codes/screens/CustomCodeEditor.h"
 #include "app/codes/screens/LaunchDialogs.h"
 #include "app/codes/screens/LaunchTab.h"
+#include "app/codes/screens/MachineCodesScreen.h"
 #include "app/codes/seed_data/SeedRows.h"
 #include "app/core/base/Folders.h"
 #include "app/core/base/Log.h"
@@ -201,5 +202,29 @@ int main(int argc, char** argv)
     page->field()->setText(lang == "ru" ? QStringLiteral("шпиндель") : QStringLiteral("g02"));
     pump(1500);
     shoot("search");
+    nav->pop();
+    pump();
+
+    // The codes of the two virtual machines.
+    codes::screens::MachineCodesInput lathe;
+    lathe.lathe.axisNames = {"X", "Z", "C"};
+    auto* latheScreen = new codes::screens::MachineCodesScreen(
+        codes::screens::MachineCodesScreen::Kind::lathe, [lathe] { return lathe; });
+    nav->push(latheScreen, "/lathe-codes");
+    shoot("lathe_codes");
+    latheScreen->openDetail(0, 0);
+    shoot("lathe_detail");
+    nav->pop();
+    pump();
+    codes::screens::MachineCodesInput mill;
+    mill.controlName = "VEXMOR KWM 5AX";
+    mill.hasAAxis = true;
+    auto* millScreen = new codes::screens::MachineCodesScreen(
+        codes::screens::MachineCodesScreen::Kind::milling, [mill] { return mill; });
+    nav->push(millScreen, "/mill-codes");
+    millScreen->setCurrentTab(1);
+    shoot("mill_codes");
+    millScreen->openDetail(1, 6);
+    shoot("mill_detail");
     return 0;
 }

@@ -1,0 +1,146 @@
+// The built-in G and M tables of the virtual milling machine, in display order.
+#include "app/codes/machine_tables/MachineCodeTables.h"
+
+namespace dorvilex::codes::machine {
+
+namespace {
+
+using O = std::array<const char*, 2>;
+const O none{};
+const O fourAxis{"4axis", nullptr};
+
+const MachineCodeEntry kMillG[] = {
+    {"G00", "Posizionamento rapido",
+     "Movimento rapido alla posizione programmata.\nEsempio: G00 X100 Y50 Z10", none},
+    {"G01", "Interpolazione lineare",
+     "Movimento in linea retta alla velocità di avanzamento F.\nEsempio: G01 X50 Y20 F300", none},
+    {"G02", "Interpolazione circolare oraria (CW)",
+     "Arco in senso orario nel piano attivo, con raggio R o centro I/J.\nEsempio: G02 X40 Y0 R20 F200", none},
+    {"G03", "Interpolazione circolare antioraria (CCW)",
+     "Arco in senso antiorario nel piano attivo, con raggio R o centro I/J.\nEsempio: G03 X0 Y40 R20 F200",
+     none},
+    {"G04", "Sosta (Dwell)", "Ferma gli assi per il tempo indicato con P (millisecondi).\nEsempio: G04 P1000",
+     none},
+    {"G10", "Impostazione parametri",
+     "Scrive da programma origini pezzo e correttori.\nEsempio: G10 L2 P1 X0 Y0 Z0", none},
+    {"G17", "Piano XY", "Seleziona il piano XY per archi e compensazioni. Default.\nEsempio: G17", none},
+    {"G18", "Piano ZX", "Seleziona il piano ZX.\nEsempio: G18", none},
+    {"G19", "Piano YZ", "Seleziona il piano YZ.\nEsempio: G19", none},
+    {"G20", "Sistema pollici (Inch)", "Le quote del programma sono in pollici.\nEsempio: G20", none},
+    {"G21", "Sistema metrico (mm)", "Le quote del programma sono in millimetri.\nEsempio: G21", none},
+    {"G28", "Ritorno al riferimento macchina",
+     "Ritorno in rapido al riferimento macchina passando per il punto intermedio.\nEsempio: G91 G28 Z0",
+     none},
+    {"G30", "Ritorno al secondo riferimento",
+     "Ritorno in rapido al secondo punto di riferimento (es. cambio utensile).\nEsempio: G91 G30 Z0", none},
+    {"G40", "Cancella compensazione raggio utensile",
+     "Annulla la compensazione G41/G42.\nEsempio: G40 G00 Z50", none},
+    {"G41", "Compensazione raggio utensile sinistra",
+     "La fresa lavora a sinistra del profilo; D indica il correttore.\nEsempio: G41 D01 G01 X10 Y10", none},
+    {"G42", "Compensazione raggio utensile destra",
+     "La fresa lavora a destra del profilo; D indica il correttore.\nEsempio: G42 D01 G01 X10 Y10", none},
+    {"G43", "Compensazione lunghezza utensile +",
+     "Attiva compensazione lunghezza utensile positiva.\nEsempio: G43 H01 Z100", none},
+    {"G44", "Compensazione lunghezza utensile -",
+     "Attiva la compensazione lunghezza utensile negativa.\nEsempio: G44 H01 Z100", none},
+    {"G49", "Cancella compensazione lunghezza", "Annulla G43/G44.\nEsempio: G49", none},
+    {"G53", "Movimento in coordinate macchina",
+     "Movimento non modale in coordinate macchina, ignora l'origine pezzo.\nEsempio: G53 G00 Z0", none},
+    {"G54", "Origine pezzo 1", "Attiva la prima origine pezzo.\nEsempio: G54 G00 X0 Y0", none},
+    {"G55", "Origine pezzo 2", "Attiva la seconda origine pezzo.\nEsempio: G55", none},
+    {"G56", "Origine pezzo 3", "Attiva la terza origine pezzo.\nEsempio: G56", none},
+    {"G57", "Origine pezzo 4", "Attiva la quarta origine pezzo.\nEsempio: G57", none},
+    {"G58", "Origine pezzo 5", "Attiva la quinta origine pezzo.\nEsempio: G58", none},
+    {"G59", "Origine pezzo 6", "Attiva la sesta origine pezzo.\nEsempio: G59", none},
+    {"G61", "Modalità arresto esatto",
+     "Ogni blocco si arresta esattamente alla posizione target prima di proseguire.\nUtile per angoli vivi e "
+     "fori "
+     "precisi.",
+     none},
+    {"G64", "Modalità taglio continuo",
+     "Interpolazione continua tra blocchi (look-ahead). Default.\nPermette raccordi fluidi tra movimenti.",
+     none},
+    {"G68", "Rotazione sistema di coordinate",
+     "Ruota il sistema di coordinate di un angolo R.\nEsempio: G68 X0 Y0 R45 (rotazione 45°)", fourAxis},
+    {"G69", "Cancella rotazione coordinate", "Annulla la rotazione G68.\nEsempio: G69", fourAxis},
+    {"G73", "Ciclo foratura peck ad alta velocità",
+     "Foratura a tratti con piccolo ritiro per rompere il truciolo.\nEsempio: G73 Z-30 R2 Q3 F150", none},
+    {"G74", "Ciclo maschiatura sinistrorsa",
+     "Maschiatura con rotazione CCW (filetti sinistrorsi).\nEsempio: G74 Z-20 R2 P500 F1.5", none},
+    {"G76", "Ciclo foratura fine",
+     "Foratura di precisione con orientamento mandrino e ritiro laterale.\nEsempio: G76 Z-50 R2 Q0.5 F80",
+     none},
+    {"G80", "Cancella ciclo fisso", "Annulla il ciclo fisso attivo.\nEsempio: G80", none},
+    {"G81", "Ciclo di foratura", "Foratura semplice fino a Z e ritorno in rapido.\nEsempio: G81 Z-20 R2 F120",
+     none},
+    {"G82", "Ciclo foratura con sosta",
+     "Foratura con sosta P sul fondo, per lamature e svasature.\nEsempio: G82 Z-5 R2 P500 F100", none},
+    {"G83", "Ciclo foratura peck",
+     "Foratura profonda a tratti con uscita completa dal foro a ogni tratto Q.\nEsempio: G83 Z-40 R2 Q5 F100",
+     none},
+    {"G84", "Ciclo maschiatura",
+     "Maschiatura destra; l'avanzamento segue il passo.\nEsempio: G84 Z-20 R2 F1.25", none},
+    {"G85", "Ciclo barenatura", "Barenatura in lavoro in andata e in ritorno.\nEsempio: G85 Z-30 R2 F80",
+     none},
+    {"G86", "Ciclo barenatura con arresto",
+     "Barenatura con arresto del mandrino sul fondo e ritorno in rapido.\nEsempio: G86 Z-30 R2 F80", none},
+    {"G87", "Ciclo barenatura posteriore",
+     "Barenatura dal retro del foro verso l'alto.\nEsempio: G87 Z-30 R2 Q1 F80", none},
+    {"G89", "Ciclo barenatura con sosta", "Barenatura con sosta P sul fondo.\nEsempio: G89 Z-30 R2 P500 F80",
+     none},
+    {"G90", "Coordinate assolute", "Quote riferite all'origine attiva. Default.\nEsempio: G90 G00 X0 Y0",
+     none},
+    {"G91", "Coordinate incrementali", "Quote relative alla posizione corrente.\nEsempio: G91 G01 X10 F200",
+     none},
+    {"G92", "Impostazione origine locale",
+     "Definisce la posizione corrente come nuova origine.\nEsempio: G92 X0 Y0 Z0", none},
+    {"G94", "Avanzamento al minuto", "F è l'avanzamento in mm/min. Default.\nEsempio: G94 F300", none},
+    {"G95", "Avanzamento al giro", "F è l'avanzamento in mm/giro.\nEsempio: G95 F0.1", none},
+    {"G96", "Velocità di taglio costante (CSS)", "S è la velocità di taglio in m/min.\nEsempio: G96 S150",
+     none},
+    {"G97", "Giri costanti (RPM)", "S è il numero di giri al minuto.\nEsempio: G97 S3000", none},
+    {"G98", "Ciclo fisso: ritorno al piano iniziale",
+     "Al termine del ciclo fisso, l'utensile ritorna al piano di partenza (Z iniziale).", none},
+    {"G99", "Ciclo fisso: ritorno al piano R",
+     "Al termine del ciclo fisso, l'utensile ritorna al piano R (più veloce per più fori).", none},
+};
+
+const MachineCodeEntry kMillM[] = {
+    {"M00", "Arresto programma", "Arresto incondizionato. Richiede CYCLE START per riprendere.", none},
+    {"M01", "Arresto opzionale", "Arresto solo se Optional Stop è attivo sul pannello.", none},
+    {"M02", "Fine programma", "Termina il programma e resetta.", none},
+    {"M03", "Mandrino orario (CW)", "Avvia rotazione mandrino in senso orario.\nEsempio: M03 S3000", none},
+    {"M04", "Mandrino antiorario (CCW)", "Avvia rotazione mandrino in senso antiorario.", none},
+    {"M05", "Arresto mandrino", "Ferma la rotazione del mandrino.", none},
+    {"M06", "Cambio utensile",
+     "Esegue il cambio utensile al numero T programmato.\nEsempio: T04 M06 (monta utensile T04)", none},
+    {"M07", "Refrigerante nebulizzato (Mist)", "Attiva refrigerante a nebulizzazione.", none},
+    {"M08", "Refrigerante ON", "Attiva refrigerante esterno.", none},
+    {"M09", "Refrigerante OFF", "Disattiva tutti i circuiti refrigerante.", none},
+    {"M10", "Bloccaggio tavola rotante", "Blocca la tavola rotante (asse A) in posizione.", fourAxis},
+    {"M11", "Sbloccaggio tavola rotante", "Sblocca la tavola rotante (asse A) per la rotazione.", fourAxis},
+    {"M19", "Orientamento mandrino", "Orienta il mandrino in posizione angolare fissa.", none},
+    {"M30", "Fine programma con reset", "Termina il programma, incrementa contatore pezzi, torna all'inizio.",
+     none},
+    {"M48", "Override velocità/avanzamento ON",
+     "Abilita i potenziometri di override feed e velocità mandrino.", none},
+    {"M49", "Override velocità/avanzamento OFF",
+     "Disabilita i potenziometri di override feed e velocità mandrino.\nIl programma gira ai valori F/S "
+     "programmati, ignorando i potenziometri.",
+     none},
+    {"M98", "Chiamata sottoprogramma",
+     "Chiama un sottoprogramma per un numero di ripetizioni.\nP = numero programma, L = "
+     "ripetizioni.\nEsempio: M98 "
+     "P1234 L3",
+     none},
+    {"M99", "Ritorno dal sottoprogramma",
+     "Termina il sottoprogramma e ritorna al programma chiamante.\nSe usato nel programma principale: loop.",
+     none},
+};
+
+}  // namespace
+
+std::span<const MachineCodeEntry> millGCodeTable() { return kMillG; }
+std::span<const MachineCodeEntry> millMCodeTable() { return kMillM; }
+
+}  // namespace dorvilex::codes::machine
