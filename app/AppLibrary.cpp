@@ -7,6 +7,7 @@
 #include "app/codes/database/CodesDatabase.h"
 #include "app/codes/reference/LaunchRules.h"
 #include "app/codes/screens/CodeReferenceRoutes.h"
+#include "app/codes/screens/MachineCodesScreen.h"
 #include "app/core/analytics/Analytics.h"
 #include "app/core/analytics/SessionTracker.h"
 #include "app/core/appinfo/AppVersion.h"
@@ -25,6 +26,7 @@
 #include "app/core/startup/WindowOptions.h"
 #include "app/core/updates/UpdateCheck.h"
 #include "app/lathe/machine/LatheAlarm.h"
+#include "app/lathe/machine/LatheState.h"
 #include "app/shell/desktop/DesktopMenuBar.h"
 #include "app/shell/desktop/ToolWindows.h"
 #include "app/shell/framework/Navigator.h"
@@ -192,6 +194,26 @@ shell::ToolWindows& toolWindows()
 QWidget* createMenuBar()
 {
     shell::ToolWindows& tools = toolWindows();
+    // The G/M list of the open simulator; the milling model does not tell its axes yet.
+    tools.setContent(shell::ToolWindowKind::gmCodes, [](const shell::ActiveSimulators& active) -> QWidget* {
+        using Screen = codes::screens::MachineCodesScreen;
+        if (const lathe::LatheState* state = active.lathe)
+            return new Screen(Screen::Kind::lathe, [state] {
+                codes::screens::MachineCodesInput input;
+                input.controlName = state->controlName();
+                for (const lathe::AxisConfig& axis : state->axisConfigs())
+                    input.lathe.axisNames.push_back(axis.name);
+                input.lathe.subSpindle
+                    = state->workholding().tailstockType() == lathe::TailstockType::subSpindle;
+                input.lathe.slidingHeadstock
+                    = state->machineType() == lathe::MachineType::fantinaMobile
+                      || state->machineType() == lathe::MachineType::fantinaMobileSemplice;
+                return input;
+            });
+        if (active.milling)
+            return new Screen(Screen::Kind::milling, [] { return codes::screens::MachineCodesInput{}; });
+        return new QWidget;
+    });
     tools.setLoginGate([](QWidget* context, std::function<void()> action) {
         account::requireLogin(context, std::move(action));
     });
