@@ -107,6 +107,7 @@ ControlCodesScreen::ControlCodesScreen(shell::CNCProviderV2& provider, core::Pre
     // Reached from the home catalogue: a compact band whose only way back names the brands.
     if (m_params.fromHome) {
         m_title->hide();
+        titleRow->addStretch(1);
         header->setFixedHeight(102);
         back->setStyleSheet(QStringLiteral("QPushButton { color: white; border: none; font-size: 14px; "
                                            "font-weight: 600; padding: 2px 8px; }"));
