@@ -42,6 +42,11 @@ void pump(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
+class Flags : public core::ChangeNotifier {
+public:
+    void changed() { notifyListeners(); }
+};
+
 class Screens : public ::testing::Test {
 protected:
     Screens()
@@ -78,6 +83,9 @@ protected:
     std::unique_ptr<shell::CNCProviderV2> provider;
     QTemporaryDir dir;
     core::PreferencesStore prefs{dir.filePath("prefs.json"), core::defaultScheduler()};
+    // Outlive the screens, which listen to them until the navigator goes.
+    Flags flags;
+    std::vector<nlohmann::ordered_json> tracked;
     QWidget root;
     shell::Navigator* nav = nullptr;
 };
@@ -146,11 +154,6 @@ TEST_F(Screens, EmptyTabsAndTheSearchScreenShowTheLatestHits)
     EXPECT_TRUE(page->state().results().empty());
 }
 
-class Flags : public core::ChangeNotifier {
-public:
-    void changed() { notifyListeners(); }
-};
-
 TEST_F(Screens, InfoPopupOpensOnceUntilHiddenAndContinueReports)
 {
     ASSERT_TRUE(provider->selectBrandByName("FANUC"));
@@ -201,11 +204,9 @@ TEST_F(Screens, LaunchTabAndBannerFollowTheSupportAndTheFeatureFlag)
     params.controlId = 77;
     params.controlName = "HEIDENHAIN TNC 640";
     reference::hideInfoPopup(prefs, 77);
-    Flags flags;
-    std::vector<nlohmann::ordered_json> tracked;
     CodeScreenEnv env;
     env.features = &flags;
-    env.track = [&tracked](const nlohmann::ordered_json& action) { tracked.push_back(action); };
+    env.track = [this](const nlohmann::ordered_json& action) { tracked.push_back(action); };
     auto* screen = new ControlCodesScreen(*provider, prefs, params, nullptr, env);
     nav->push(screen, "/control-codes");
     pump(50);
