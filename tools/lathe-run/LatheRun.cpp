@@ -238,11 +238,20 @@ LatheRunReport runLatheProgram(const LatheRunOptions& options)
     LatheRunReport report;
     runner.load(options.channel1Text, options.channel2Text);
     const bool twoChannels = !runner.program(2).empty();
-    sampling = core::Subscription(runner, [&] {
-        track1.sample();
-        if (twoChannels)
-            track2.sample();
-    });
+    // One pointer captured: the listener is copied at every notification,
+    // and a larger capture would be copied to the heap each step.
+    struct Tracks {
+        ChannelTrack& first;
+        ChannelTrack& second;
+        bool both;
+        void sample()
+        {
+            first.sample();
+            if (both)
+                second.sample();
+        }
+    } tracks{track1, track2, twoChannels};
+    sampling = core::Subscription(runner, [t = &tracks] { t->sample(); });
     if (runner.state() == ExecutionState::loaded) {
         runner.start();
         while (report.steps < options.maxSteps) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace dorvilex::core {
@@ -29,9 +30,10 @@ protected:
 private:
     struct Entry {
         ListenerId id;
-        Listener listener;
+        std::unique_ptr<Listener> listener;  // null once removed
     };
     std::vector<Entry> m_listeners;
+    std::vector<std::unique_ptr<Listener>> m_removed;  // during a round
     ListenerId m_nextId = 1;
     int m_notifyDepth = 0;
     bool m_pendingRemovals = false;

@@ -4,7 +4,10 @@
 #include <QString>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <initializer_list>
+#include <memory>
 
 namespace dorvilex::dialects {
 
@@ -68,10 +71,60 @@ const QRegularExpression& palWords()
     return re;
 }
 
-bool containsAny(std::string_view text, std::initializer_list<std::string_view> literals)
+// Which bytes, and which pairs of adjacent bytes, one text holds, from a
+// single pass over it: a literal whose first two bytes never stand together
+// is not searched for. Programs are mostly X, Z and digits, so the searches
+// this spares are the slow ones (one hit per line to check and reject).
+class TextPairs {
+public:
+    explicit TextPairs(std::string_view text)
+    {
+        unsigned previous = kNone;
+        for (const char ch : text) {
+            const auto c = static_cast<unsigned char>(ch);
+            m_bytes[c >> 6] |= std::uint64_t{1} << (c & 63);
+            if (previous != kNone) {
+                const unsigned pair = previous << 8 | c;
+                m_pairs[pair >> 6] |= std::uint64_t{1} << (pair & 63);
+            }
+            previous = c;
+        }
+    }
+
+    bool hasByte(char ch) const
+    {
+        const auto c = static_cast<unsigned char>(ch);
+        return (m_bytes[c >> 6] >> (c & 63)) & 1u;
+    }
+    bool hasPair(char first, char second) const
+    {
+        const unsigned pair = static_cast<unsigned>(static_cast<unsigned char>(first)) << 8
+                              | static_cast<unsigned char>(second);
+        return (m_pairs[pair >> 6] >> (pair & 63)) & 1u;
+    }
+
+private:
+    static constexpr unsigned kNone = 256;
+    std::array<std::uint64_t, 4> m_bytes{};
+    std::array<std::uint64_t, 1024> m_pairs{};
+};
+
+bool contains(std::string_view text, const TextPairs& pairs, std::string_view literal)
+{
+    if (literal.empty())
+        return true;
+    if (literal.size() == 1)
+        return pairs.hasByte(literal[0]);
+    if (!pairs.hasPair(literal[0], literal[1]))
+        return false;
+    return literal.size() == 2 || text.find(literal) != std::string_view::npos;
+}
+
+bool containsAny(std::string_view text, const TextPairs& pairs,
+                 std::initializer_list<std::string_view> literals)
 {
     for (std::string_view literal : literals)
-        if (text.find(literal) != std::string_view::npos)
+        if (contains(text, pairs, literal))
             return true;
     return false;
 }
@@ -107,6 +160,29 @@ public:
     explicit SniffedText(std::string_view text) : m_raw(text) {}
 
     std::string_view raw() const { return m_raw; }
+    const TextPairs& rawPairs()
+    {
+        if (!m_rawPairs)
+            m_rawPairs = std::make_unique<TextPairs>(m_raw);
+        return *m_rawPairs;
+    }
+    // The pairs of a form: the raw text's when the form is the raw text.
+    const TextPairs& strippedPairs()
+    {
+        if (!hasComments())
+            return rawPairs();
+        if (!m_strippedPairs)
+            m_strippedPairs = std::make_unique<TextPairs>(stripped());
+        return *m_strippedPairs;
+    }
+    const TextPairs& unbracketedPairs()
+    {
+        if (!hasBrackets())
+            return rawPairs();
+        if (!m_unbracketedPairs)
+            m_unbracketedPairs = std::make_unique<TextPairs>(unbracketed());
+        return *m_unbracketedPairs;
+    }
     const QString& rawText()
     {
         if (!m_rawText)
@@ -116,7 +192,7 @@ public:
     std::string_view stripped()
     {
         // Without parentheses or ";" the text is its own comment-free form.
-        if (m_raw.find_first_of("();") == std::string_view::npos)
+        if (!hasComments())
             return m_raw;
         if (!m_stripped)
             m_stripped = stripProgramComments(m_raw);
@@ -130,7 +206,7 @@ public:
     }
     std::string_view unbracketed()
     {
-        if (m_raw.find('[') == std::string_view::npos)
+        if (!hasBrackets())
             return m_raw;
         if (!m_unbracketed)
             m_unbracketed = withoutBrackets(m_raw);
@@ -144,7 +220,17 @@ public:
     }
 
 private:
+    bool hasComments()
+    {
+        const TextPairs& p = rawPairs();
+        return p.hasByte('(') || p.hasByte(')') || p.hasByte(';');
+    }
+    bool hasBrackets() { return rawPairs().hasByte('['); }
+
     std::string_view m_raw;
+    std::unique_ptr<TextPairs> m_rawPairs;
+    std::unique_ptr<TextPairs> m_strippedPairs;
+    std::unique_ptr<TextPairs> m_unbracketedPairs;
     std::optional<QString> m_rawText;
     std::optional<std::string> m_stripped;
     std::optional<QString> m_strippedText;
@@ -156,35 +242,39 @@ bool matches(const QRegularExpression& re, const QString& text) { return re.matc
 
 bool sinumerik(SniffedText& t)
 {
-    if (t.raw().find("%_N_") != std::string_view::npos && matches(sinumerikHeader(), t.rawText()))
+    if (contains(t.raw(), t.rawPairs(), "%_N_") && matches(sinumerikHeader(), t.rawText()))
         return true;
-    if (containsAny(t.raw(), {"CYCLE", "IC", "AC", "$PATH"}) && matches(sinumerikCalls(), t.rawText()))
+    if (containsAny(t.raw(), t.rawPairs(), {"CYCLE", "IC", "AC", "$PATH"})
+        && matches(sinumerikCalls(), t.rawText()))
         return true;
-    return containsAny(t.stripped(), {"DIAM", "LIMS", "GOTO", "="})
+    return containsAny(t.stripped(), t.strippedPairs(), {"DIAM", "LIMS", "GOTO", "="})
            && matches(sinumerikWords(), t.strippedText());
 }
 bool okumaOsp(SniffedText& t)
 {
-    return containsAny(t.stripped(), {"G8", "CALL", "RTS", "IF", "=", "G15", "G56", "NCYL"})
+    return containsAny(t.stripped(), t.strippedPairs(),
+                       {"G8", "CALL", "RTS", "IF", "=", "G15", "G56", "NCYL"})
            && matches(ospWords(), t.strippedText());
 }
 bool dinPlus(SniffedText& t)
 {
     const std::string_view text = t.unbracketed();
+    const TextPairs& pairs = t.unbracketedPairs();
     if (containsAny(
-            text, {"PROGRAM HEAD", "PROGRAMMKOPF", "FINISHED PART", "FERTIGTEIL", "MACHINING", "BEARBEITUNG"})
+            text, pairs,
+            {"PROGRAM HEAD", "PROGRAMMKOPF", "FINISHED PART", "FERTIGTEIL", "MACHINING", "BEARBEITUNG"})
         && matches(dinSections(), t.unbracketedText()))
         return true;
-    return containsAny(text, {"G8", "G14", "G26", "NS"}) && matches(dinWords(), t.unbracketedText());
+    return containsAny(text, pairs, {"G8", "G14", "G26", "NS"}) && matches(dinWords(), t.unbracketedText());
 }
 bool pal(SniffedText& t)
 {
     const std::string_view text = t.stripped();
-    const bool twoLetterWord
-        = containsAny(text, {"XA", "XI", "XS", "ZA", "ZI", "ZS", "ET", "EB", "EO", "EP", "AX", "AZ", "RN"});
-    const bool contourStart
-        = text.find("14") != std::string_view::npos && text.find('H') != std::string_view::npos;
-    const bool header = text.find('%') != std::string_view::npos;
+    const TextPairs& pairs = t.strippedPairs();
+    const bool twoLetterWord = containsAny(
+        text, pairs, {"XA", "XI", "XS", "ZA", "ZI", "ZS", "ET", "EB", "EO", "EP", "AX", "AZ", "RN"});
+    const bool contourStart = contains(text, pairs, "14") && pairs.hasByte('H');
+    const bool header = pairs.hasByte('%');
     return (twoLetterWord || contourStart || header) && matches(palWords(), t.strippedText());
 }
 

@@ -1,6 +1,7 @@
 #include "app/lathe/interpreter/EngineLog.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace dorvilex::lathe {
 
@@ -30,6 +31,29 @@ void EngineLog::appendFixed(std::string& text, double value, int decimals)
     if (!std::isfinite(value) || std::abs(value) >= 1e15) {
         text.append(core::formatFixed(value, decimals));
         return;
+    }
+    // Away from a tie, the correctly rounded text at `decimals` places is the
+    // half-away-from-zero one: only a value within error of a tie needs the
+    // long expansion below. Below 1e9 scaled, the product errs by < 1e-7.
+    static constexpr double kScale[] = {1.0, 10.0, 100.0, 1000.0, 1e4, 1e5, 1e6};
+    if (decimals < static_cast<int>(std::size(kScale))) {
+        const double scaled = std::abs(value) * kScale[decimals];
+        const double fraction = scaled - std::floor(scaled);
+        if (scaled < 1e9 && std::abs(fraction - 0.5) > 1e-6) {
+            char digits[48];
+            const auto result = std::to_chars(digits, digits + sizeof digits, std::abs(value),
+                                              std::chars_format::fixed, decimals);
+            if (result.ec == std::errc()) {
+                bool zero = true;
+                for (const char* p = digits; p < result.ptr; ++p)
+                    if (*p != '0' && *p != '.')
+                        zero = false;
+                if (value < 0.0 && !zero)
+                    text.push_back('-');
+                text.append(digits, static_cast<std::size_t>(result.ptr - digits));
+                return;
+            }
+        }
     }
     // Enough places that the digit after the last kept one decides the
     // rounding like the exact value does; then round half away from zero.

@@ -299,7 +299,13 @@ void LatheState::setEmergencyStop(bool pressed)
 
 void LatheState::beginCapture(int channel)
 {
-    rig(channel).capture = MoveCapture{true, std::nullopt, ToolPathType::rapid, false};
+    // Field by field: a whole new record written at every step stalls on
+    // the store that builds it.
+    MoveCapture& slot = rig(channel).capture;
+    slot.capturing = true;
+    slot.target.reset();
+    slot.kind = ToolPathType::rapid;
+    slot.hasKind = false;
 }
 
 namespace {

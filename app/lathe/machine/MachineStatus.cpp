@@ -70,8 +70,13 @@ void MachineStatus::startCycleClock(int channel)
 void MachineStatus::updateCycleTime(int channel)
 {
     ChannelClock& c = m_channels[index(channel)];
-    if (c.cycleStart)
-        c.cycleTimeMs = m_scheduler->monotonicMs() - *c.cycleStart;
+    // Called at every step of a run: listeners hear only a clock that moved.
+    if (!c.cycleStart)
+        return;
+    const std::int64_t elapsed = m_scheduler->monotonicMs() - *c.cycleStart;
+    if (elapsed == c.cycleTimeMs)
+        return;
+    c.cycleTimeMs = elapsed;
     notifyListeners();
 }
 

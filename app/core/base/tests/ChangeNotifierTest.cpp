@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace dorvilex::core;
 
@@ -46,6 +49,35 @@ TEST(ChangeNotifier, ListenerAddedDuringNotificationWaitsForTheNextOne)
     EXPECT_EQ(late, 0);
     m.change();
     EXPECT_EQ(late, 1);
+}
+
+// A listener runs where it is stored: it may remove itself, or add so many
+// listeners that the list moves, and still read what it captured (the
+// captures here are too large for std::function to hold inline).
+TEST(ChangeNotifier, ARunningListenerKeepsItsCapturesThroughRemovalAndGrowth)
+{
+    Model m;
+    std::vector<int> seen;
+    const std::string name = "a listener whose name does not fit inline";
+    ChangeNotifier::ListenerId self = 0;
+    self = m.addListener([&m, &seen, &self, name, padding = std::array<int, 8>{1, 2, 3, 4, 5, 6, 7, 8}] {
+        m.removeListener(self);
+        for (int i = 0; i < 64; ++i)
+            m.addListener([] {});
+        seen.push_back(static_cast<int>(name.size()) + padding[7]);
+    });
+    m.change();
+    m.change();
+    EXPECT_EQ(seen, (std::vector<int>{static_cast<int>(name.size()) + 8}));
+    EXPECT_TRUE(m.hasListeners());
+}
+
+TEST(ChangeNotifier, AnEmptyListenerIsNeverCalled)
+{
+    Model m;
+    m.addListener(ChangeNotifier::Listener());
+    EXPECT_FALSE(m.hasListeners());
+    m.change();
 }
 
 TEST(Subscription, EndsWithItsOwner)

@@ -34,6 +34,10 @@ TEST(DialectSniffing, EachDialectIsKnownByItsOwnWords)
         {"G0 XA20 ZA2", D::pal},
         {"%1.0\nG0 X10", D::pal},
         {"G0 X10 (XA20 is PAL)", std::nullopt},
+        // Words that only form once the comments or remarks are cut out.
+        {"G0 X(to the end)A20", D::pal},
+        {"N10 DI(mode)AMON", D::sinumerik},
+        {"G8[remark]1[more]0 NS10 NE20", D::dinPlus},
         // Sinumerik is tested first: a text with words of two dialects is Sinumerik's.
         {"DIAMON\nV1=10", D::sinumerik},
         {"", std::nullopt},
