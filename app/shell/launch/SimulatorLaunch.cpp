@@ -6,6 +6,7 @@
 #include "app/core/crash/CrashReporting.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/lathe/machine/LatheState.h"
+#include "app/lathe/stock/StockMaterialRemoval.h"
 #include "app/shell/framework/Navigator.h"
 #include "app/shell/framework/Providers.h"
 #include "app/shell/view_settings/ViewSettings.h"
@@ -288,6 +289,9 @@ public:
     LatheModels(QWidget* page, core::Scheduler& clock, core::PreferencesStore& preferences)
         : QObject(page), state(clock), settings(preferences)
     {
+        // The route's own stock model: its cuts and alarms address this
+        // state only and go with it.
+        lathe::stock::installStockModel(state);
         settings.load();
     }
     lathe::LatheState state;

@@ -2,6 +2,7 @@
 
 #include "app/core/crash/CrashReporting.h"
 #include "app/lathe/machine/LatheState.h"
+#include "app/lathe/stock/StockMaterialRemoval.h"
 #include "app/shell/framework/Navigator.h"
 #include "app/shell/framework/Providers.h"
 #include "app/shell/view_settings/ViewSettings.h"
@@ -209,6 +210,8 @@ TEST_F(Launch, ALatheRouteOwnsItsModelsForAsLongAsItLives)
     auto* settings = findProvider<ViewSettings>(label);
     ASSERT_TRUE(state);
     ASSERT_TRUE(settings);
+    EXPECT_TRUE(dynamic_cast<lathe::stock::StockMaterialRemoval*>(&state->materialRemoval()))
+        << "its cuts remove material";
     EXPECT_DOUBLE_EQ(settings->hudScale, 0.85) << "loaded from the preferences";
     launcher.openMillSimulator(nav.topPage());
     pump();
