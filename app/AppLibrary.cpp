@@ -53,6 +53,52 @@ using namespace dorvilex;
 
 namespace {
 
+// The services the application runs, built once from the services record
+// (with the application's backend client) and owned here, the one place that
+// hands them on.
+struct AppCore {
+    explicit AppCore(core::Services& s)
+        : hardware(s.preferences),
+          fcm(push, s.preferences, core::backendHttp()),
+          prompter(s.preferences, s.scheduler, fcm),
+          analytics(s.preferences, core::backendHttp(), s.scheduler),
+          features(s.preferences),
+          updates(core::backendHttp(), s.scheduler, core::updateNotifier(), features, s.preferences,
+                  s.crashReporter, &hardware),
+          audio(s.preferences, &core::QtAudioPlayer::create,
+                s.folders.temporary + QStringLiteral("/cnc_sounds"))
+    {
+    }
+
+    core::StartupServices startup;
+    core::HardwareCheck hardware;
+    core::LinuxPushService push;
+    core::FcmService fcm;
+    core::NotificationPrompter prompter;
+    core::Analytics analytics;
+    core::AppFeatures features;
+    core::UpdateCheck updates;
+    core::AudioService audio;
+};
+
+// The services of the running application, built once start-up has guarded
+// the preferences (the record opens the store) and handed to every subsystem
+// root from here.
+std::optional<core::Services>& appServices()
+{
+    static std::optional<core::Services> services;
+    return services;
+}
+
+// Built with the services record; lives as long as the process.
+AppCore* appCore()
+{
+    static AppCore* core = nullptr;
+    if (!core && appServices())
+        core = new AppCore(*appServices());
+    return core;
+}
+
 // Named pages of the root navigator become screen views.
 class AnalyticsRoutes final : public shell::RouteObserver {
 public:
@@ -66,10 +112,7 @@ public:
     }
 
 private:
-    static core::AnalyticsRouteObserver& screens()
-    {
-        return core::Analytics::instance().sessions().screens();
-    }
+    static core::AnalyticsRouteObserver& screens() { return appCore()->analytics.sessions().screens(); }
 };
 
 core::LifecycleState lifecycleOf(shell::AppLifecycleState s)
@@ -91,13 +134,14 @@ core::LifecycleState lifecycleOf(shell::AppLifecycleState s)
 
 // The start-up services of the core: the hardware check before the tasks,
 // push notifications and analytics among them.
-void registerCoreServices()
+void registerCoreServices(AppCore& app, const QString& executableDir)
 {
-    core::StartupServices& services = core::startupServices();
-    services.setHardwareCheck([] { core::HardwareCheck::instance().init(); });
+    core::StartupServices& services = app.startup;
+    services.setExecutableDir(executableDir);
+    services.setHardwareCheck([&app] { app.hardware.init(); });
     // The viewers lower their render quality on a weak machine: they read the same check.
-    viewer::setHardwareSource([] {
-        const core::HardwareCheck& check = core::HardwareCheck::instance();
+    viewer::setHardwareSource([&app] {
+        const core::HardwareCheck& check = app.hardware;
         viewer::HardwareReport r;
         r.ready = check.isReady();
         if (!r.ready)
@@ -110,30 +154,20 @@ void registerCoreServices()
         r.summary = check.summary();
         return r;
     });
-    core::AudioService::setDefaultPlayerFactory(&core::QtAudioPlayer::create);
-    core::NotificationPrompter::instance().setDialog([](std::function<void(bool)> answer) {
+    app.prompter.setDialog([](std::function<void(bool)> answer) {
         shell::Navigator* nav = shell::rootNavigator();
         shell::showNotificationPrompt(nav ? nav->window() : nullptr, std::move(answer));
     });
     services.setTask(core::StartupServices::Slot::pushNotifications,
-                     [](core::StartupServices::Completion done) {
-                         if (core::FcmService::instance().init())
+                     [&app](core::StartupServices::Completion done) {
+                         if (app.fcm.init())
                              done(std::nullopt);
                          else
                              done(QStringLiteral("servizio push non inizializzato"));
                      });
-    services.setTask(core::StartupServices::Slot::analytics, [](core::StartupServices::Completion done) {
-        core::Analytics::instance().init([done] { done(std::nullopt); });
+    services.setTask(core::StartupServices::Slot::analytics, [&app](core::StartupServices::Completion done) {
+        app.analytics.init([done] { done(std::nullopt); });
     });
-}
-
-// The services of the running application, built once start-up has guarded
-// the preferences (the record opens the store) and handed to every subsystem
-// root from here.
-std::optional<core::Services>& appServices()
-{
-    static std::optional<core::Services> services;
-    return services;
 }
 
 // The shell's root view. initServices and the first-frame actions are started
@@ -141,10 +175,9 @@ std::optional<core::Services>& appServices()
 // gets neither.
 // The simulator entries of the header (and the showcase's start buttons, which
 // go through them) open the simulators through the one launcher.
-void connectSimulatorLaunch(core::Services& services)
+void connectSimulatorLaunch(core::Services& services, AppCore& app)
 {
-    static shell::SimulatorLauncher launcher(services.scheduler, &services.crashReporter,
-                                             &core::Analytics::instance());
+    static shell::SimulatorLauncher launcher(services.scheduler, &services.crashReporter, &app.analytics);
     static const auto toAccount = [](shell::SimMachine m) {
         return m == shell::SimMachine::lathe  ? account::SimMachine::lathe
                : m == shell::SimMachine::mill ? account::SimMachine::mill
@@ -160,10 +193,10 @@ void connectSimulatorLaunch(core::Services& services)
         });
     // One more simulator opened counts towards the question about notifications.
     launcher.setPreferences(&services.preferences);
-    launcher.setOnOpened([&services](QWidget* view) {
+    launcher.setOnOpened([&services, &app](QWidget* view) {
         core::recordSimulatorOpened(services.preferences);
         QPointer<QWidget> guard = view;
-        core::NotificationPrompter::instance().maybeAskNotifications([guard] { return !guard.isNull(); });
+        app.prompter.maybeAskNotifications([guard] { return !guard.isNull(); });
     });
     account::gateHooks().openSimulatorViews = [] { return launcher.openSimulatorCount(); };
     account::gateHooks().showSwitchMachineDialog
@@ -231,15 +264,15 @@ QWidget* createMenuBar()
 QWidget* createRootView()
 {
     core::Services& services = appServices().emplace(core::applicationServices());
-    connectSimulatorLaunch(services);
-    account::installAccountServices(services);
+    AppCore& app = *appCore();
+    connectSimulatorLaunch(services, app);
+    account::installAccountServices(services, app.startup);
     shell::RootAppOptions options;
     options.localization = core::AppStartup::translations();
-    options.database = &codes::CodesDatabase::instance();
     const core::AppVersion::Info& version = core::AppVersion::info();
     options.versionLabel = shell::appVersionLabel(version.version, version.buildNumber);
     options.menuBarBuilder = createMenuBar;
-    options.homeBuilder = [&services, label = options.versionLabel] {
+    options.homeBuilder = [&services, &app, label = options.versionLabel] {
         auto* home = new shell::HomeScreen(
             services.scheduler, [&services](shell::CncAppBar* bar) -> QWidget* {
                 // The start button goes where the header's simulator entries go.
@@ -251,9 +284,8 @@ QWidget* createRootView()
                     });
             });
         shell::HomeScreen::Hooks hooks;
-        hooks.checkForUpdate = [] { core::UpdateCheck::instance().checkForUpdate(true); };
-        hooks.hardwareNotice
-            = [](QWidget* view) { shell::maybeShowHardwareNotice(view, core::HardwareCheck::instance()); };
+        hooks.checkForUpdate = [&app] { app.updates.checkForUpdate(true); };
+        hooks.hardwareNotice = [&app](QWidget* view) { shell::maybeShowHardwareNotice(view, app.hardware); };
         hooks.footer = [&services, label] {
             return new shell::AboutFooter(label, core::updateNotifier(), services.scheduler);
         };
@@ -262,28 +294,29 @@ QWidget* createRootView()
     };
     static AnalyticsRoutes routes;
     options.analyticsRouteObserver = &routes;
-    options.sessionTracker = [](shell::AppLifecycleState s) {
+    options.sessionTracker = [&app](shell::AppLifecycleState s) {
         const core::LifecycleState state = lifecycleOf(s);
-        core::Analytics::instance().sessions().onLifecycleChange(state);
-        core::UpdateCheck::instance().onLifecycleChange(state);
+        app.analytics.sessions().onLifecycleChange(state);
+        app.updates.onLifecycleChange(state);
     };
     const QString versionLabel = options.versionLabel;
-    QWidget* view = shell::createRootApp(services, std::move(options));
+    QWidget* view = shell::createRootApp(services, codes::CodesDatabase::instance(), std::move(options));
     if (auto* root = qobject_cast<shell::RootApp*>(view)) {
-        auto track = [](const nlohmann::ordered_json& event) {
-            core::Analytics::instance().track(core::EventType::action, event);
+        auto track = [&app](const nlohmann::ordered_json& event) {
+            app.analytics.track(core::EventType::action, event);
         };
         codes::screens::CodeScreenEnv env;
-        env.features = &core::AppFeatures::instance();
+        env.features = &app.features;
         env.track = track;
         env.footer = [&services, label = versionLabel](QWidget* parent) -> QWidget* {
             return new shell::AboutFooter(label, core::updateNotifier(), services.scheduler, parent);
         };
         shell::CNCProviderV2& cnc = root->cnc();
         // The dialect waiting list: signed in first, then one request with the session token.
-        env.joinWaitlist = [&cnc](QWidget* sheet, const std::string& controlName,
-                                  std::function<void(bool)> done) {
-            account::requireLogin(sheet, [sheet = QPointer<QWidget>(sheet), &cnc, controlName, done] {
+        env.joinWaitlist = [&cnc, &services](QWidget* sheet, const std::string& controlName,
+                                             std::function<void(bool)> done) {
+            account::requireLogin(sheet, [sheet = QPointer<QWidget>(sheet), &cnc, &services, controlName,
+                                          done] {
                 if (!sheet)
                     return;
                 const auto& control = cnc.selectedControl();
@@ -303,26 +336,26 @@ QWidget* createRootView()
                                      + version.buildNumber.value_or(QString()))
                                         .toStdString()},
                 };
-                core::backendHttp().send(
-                    std::move(request), [sheet, controlName, done](const core::HttpResponse& answer) {
-                        if (!answer.isSuccess()) {
-                            if (sheet)
-                                shell::showTopToast(sheet, core::tr(QStringLiteral("codes.cs_notifyMeError")),
-                                                    std::nullopt, shell::CncToastKind::error,
-                                                    core::Milliseconds(4000));
-                            done(false);
-                            return;
-                        }
-                        core::preferences().setBool(codes::reference::waitlistKey(controlName), true);
+                core::backendHttp().send(std::move(request), [sheet, &services, controlName,
+                                                              done](const core::HttpResponse& answer) {
+                    if (!answer.isSuccess()) {
                         if (sheet)
-                            shell::showTopToast(sheet, core::tr(QStringLiteral("codes.cs_notifyMeThanks")),
-                                                std::nullopt, shell::CncToastKind::success,
+                            shell::showTopToast(sheet, core::tr(QStringLiteral("codes.cs_notifyMeError")),
+                                                std::nullopt, shell::CncToastKind::error,
                                                 core::Milliseconds(4000));
-                        done(true);
-                    });
+                        done(false);
+                        return;
+                    }
+                    services.preferences.setBool(codes::reference::waitlistKey(controlName), true);
+                    if (sheet)
+                        shell::showTopToast(sheet, core::tr(QStringLiteral("codes.cs_notifyMeThanks")),
+                                            std::nullopt, shell::CncToastKind::success,
+                                            core::Milliseconds(4000));
+                    done(true);
+                });
             });
         };
-        codes::screens::installCodeReference(*root, core::preferences(), track, std::move(env));
+        codes::screens::installCodeReference(*root, services.preferences, track, std::move(env));
     }
     return view;
 }
@@ -366,13 +399,17 @@ extern "C" Q_DECL_EXPORT QWidget* dorvilex_app_main(const dorvilex::channels::Ap
     QWidget* root = startup->run();
     if (appServices())
         connectLatheServices(*appServices());
+    // Without the services record no root view was built and nothing starts.
+    AppCore* app = appCore();
+    if (!app)
+        return root;
     // The window steps wait until the runner has embedded the view; the
     // services start when it is first shown.
-    registerCoreServices();
+    registerCoreServices(*app, executableDir);
     // The first update check is the home screen's; later ones follow the
     // returns to the foreground.
     if (root)
-        core::watchRootView(root, [] { core::initServices(); });
+        core::watchRootView(root, [app] { app->startup.run(); });
     return root;
 }
 

@@ -3,6 +3,7 @@
 #include "app/account/screens/AccountPage.h"
 #include "app/account/screens/LoginGate.h"
 #include "app/account/session/AuthService.h"
+#include "app/core/backend/HttpClient.h"
 #include "app/core/crash/CrashReporting.h"
 #include "app/core/services/Services.h"
 #include "app/core/startup/StartupServices.h"
@@ -10,20 +11,34 @@
 #include "app/viewer/bridge/ViewerFocusStack.h"
 
 namespace dorvilex::account {
+namespace {
 
-void installAccountServices(const core::Services& services)
+// The application's client and credential store; the user kept in `prefs`.
+AuthService::Dependencies keptIn(core::PreferencesStore& prefs)
 {
+    AuthService::Dependencies deps;
+    deps.prefs = &prefs;
+    return deps;
+}
+
+}  // namespace
+
+void installAccountServices(const core::Services& services, core::StartupServices& startup)
+{
+    // The application's sign-in service, the one every account screen reaches.
+    static AuthService auth(services.scheduler, services.crashReporter, keptIn(services.preferences));
+    static ScopedAuthService installed(auth);
+    core::backendHttp().setSessionTokenProvider([] { return auth.cachedToken(); });
     gateHooks().clock = &services.scheduler;
-    core::startupServices().setTask(core::StartupServices::Slot::session,
-                                    [](core::StartupServices::Completion done) {
-                                        AuthService::instance().init([done] { done(std::nullopt); });
-                                    });
+    startup.setTask(core::StartupServices::Slot::session, [](core::StartupServices::Completion done) {
+        auth.init([done] { done(std::nullopt); });
+    });
     shell::headerHooks().pages[QStringLiteral("premium")] = [] { return new AccountPage; };
     gateHooks().openSimulatorViews = [] { return viewer::ViewerFocusStack::instance().size(); };
     // Crash reports carry the signed-in user's address, and none after a sign-out.
     core::CrashReporting& reporter = services.crashReporter;
-    static core::Subscription userEmail(AuthService::instance().userNotifier, [&reporter] {
-        const auto& user = AuthService::instance().userNotifier.value();
+    static core::Subscription userEmail(auth.userNotifier, [&reporter] {
+        const auto& user = auth.userNotifier.value();
         reporter.setUserEmail(user && !user->email.isEmpty() ? std::optional<QString>(user->email)
                                                              : std::nullopt);
     });

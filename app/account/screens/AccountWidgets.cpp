@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace dorvilex::account {
@@ -61,11 +62,13 @@ BusySpinner::BusySpinner(QColor color, int size, QWidget* parent) : QWidget(pare
 {
     setFixedSize(size, size);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    core::Scheduler& clock = core::defaultScheduler();
-    m_timer = core::ScopedTimer(clock, clock.repeating(core::Milliseconds(60), [this] {
+    // Only the drawing turns on this timer, no logic; it lives and dies with the widget.
+    auto* turn = new QTimer(this);
+    connect(turn, &QTimer::timeout, this, [this] {
         m_angle = (m_angle + 30) % 360;
         update();
-    }));
+    });
+    turn->start(60);
 }
 
 BusySpinner::~BusySpinner() = default;

@@ -55,7 +55,6 @@ protected:
 private:
     QColor m_color;
     int m_angle = 0;
-    core::ScopedTimer m_timer;
 };
 
 // A button whose label gives way to a spinner while busy; the icon sits

@@ -13,7 +13,7 @@
 namespace dorvilex::account {
 namespace {
 
-core::Scheduler& clock() { return gateHooks().clock ? *gateHooks().clock : core::defaultScheduler(); }
+core::Scheduler& clock() { return gateHooks().clock ? *gateHooks().clock : AuthService::instance().clock(); }
 
 }  // namespace
 
@@ -87,7 +87,7 @@ void promptMissingEmail(QWidget* context, std::function<void()> done)
 {
     QPointer<QWidget> guard(context);
     const QString key = QString::fromLatin1(kContactAskedKey);
-    const std::optional<qint64> last = core::preferences().getInt(key);
+    const std::optional<qint64> last = AuthService::instance().prefs().getInt(key);
     const qint64 now = clock().now().toMSecsSinceEpoch();
     if (last && now - *last <= 86'399'999) {
         done();
@@ -98,7 +98,7 @@ void promptMissingEmail(QWidget* context, std::function<void()> done)
             done();
             return;
         }
-        core::preferences().setInt(key, clock().now().toMSecsSinceEpoch());
+        AuthService::instance().prefs().setInt(key, clock().now().toMSecsSinceEpoch());
         gateHooks().showEmailRequestDialog(guard, [done](bool) { done(); });
     });
 }

@@ -476,7 +476,7 @@ void LoginPage::signInWithProvider(const QString& provider)
     m_provider = provider;
     m_errorText.reset();
     setInfo(core::tr(QStringLiteral("ui.dsl_waiting")));
-    m_browserLogin = std::make_unique<DesktopBrowserLogin>(m_auth, provider, core::defaultScheduler());
+    m_browserLogin = std::make_unique<DesktopBrowserLogin>(m_auth, provider, m_auth.clock());
     m_browserLogin->start([guard = shell::StillShown<LoginPage>(this)](const AuthResult& r) {
         if (!guard)
             return;

@@ -18,6 +18,7 @@
 #include <QSysInfo>
 #include <QTimer>
 
+#include <stdexcept>
 #include <vector>
 
 namespace dorvilex::account {
@@ -90,14 +91,12 @@ AuthService::~AuthService() { *m_alive = false; }
 
 AuthService& AuthService::instance()
 {
-    if (g_override)
-        return *g_override;
-    static AuthService* service = [] {
-        auto* s = new AuthService(core::defaultScheduler(), core::CrashReporting::instance());
-        core::backendHttp().setSessionTokenProvider([s] { return s->cachedToken(); });
-        return s;
-    }();
-    return *service;
+    // The application entry installs its service before any screen asks;
+    // a screen built without one is a wiring fault, not a reason to make a
+    // service out of globals.
+    if (!g_override)
+        throw std::logic_error("no sign-in service installed");
+    return *g_override;
 }
 
 core::HttpClient& AuthService::http() { return m_deps.http ? *m_deps.http : core::backendHttp(); }

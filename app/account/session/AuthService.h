@@ -75,8 +75,11 @@ public:
     AuthService(const AuthService&) = delete;
     AuthService& operator=(const AuthService&) = delete;
 
-    // The process-wide service (or the one a test put in place).
+    // The service in place (ScopedAuthService): the application's, installed
+    // by the entry, or a test's. Throws std::logic_error when none is.
     static AuthService& instance();
+    // The clock the service was given, for what its screens time.
+    core::Scheduler& clock() const { return m_clock; }
 
     UserNotifier userNotifier;
 
@@ -121,12 +124,14 @@ public:
     void uploadRoleDocument(const QString& filePath, const std::optional<QString>& role,
                             std::function<void(std::optional<QString>)> done);
 
+    // The store the service keeps the user in, for what its screens remember.
+    core::PreferencesStore& prefs();
+
 private:
     struct Endpoint;
     void send(const Endpoint& endpoint, Json body, ResultDone done);
     void lookupStoredToken(TokenDone done);
     core::HttpClient& http();
-    core::PreferencesStore& prefs();
     Json deviceFields() const;
     QNetworkAccessManager& uploads();
 
@@ -140,7 +145,7 @@ private:
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
-// Puts another service in place of AuthService::instance() while it lives.
+// Puts a service in place as AuthService::instance() while it lives.
 class ScopedAuthService {
 public:
     explicit ScopedAuthService(AuthService& replacement);

@@ -35,7 +35,8 @@ void BrowserIdentityProvider::cancel()
 std::function<std::unique_ptr<IdentityProvider>()>& identityProviderFactory()
 {
     static std::function<std::unique_ptr<IdentityProvider>()> factory = [] {
-        return std::make_unique<BrowserIdentityProvider>(AuthService::instance(), core::defaultScheduler());
+        AuthService& auth = AuthService::instance();
+        return std::make_unique<BrowserIdentityProvider>(auth, auth.clock());
     };
     return factory;
 }

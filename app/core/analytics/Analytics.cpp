@@ -48,12 +48,6 @@ Analytics::Analytics(PreferencesStore& store, HttpClient& http, Scheduler& clock
 
 Analytics::~Analytics() { *m_alive = false; }
 
-Analytics& Analytics::instance()
-{
-    static Analytics analytics(preferences(), backendHttp(), defaultScheduler());
-    return analytics;
-}
-
 SessionTracker& Analytics::sessions()
 {
     if (!m_sessions)

@@ -54,9 +54,6 @@ public:
     Analytics(const Analytics&) = delete;
     Analytics& operator=(const Analytics&) = delete;
 
-    // The application's service, on the application's store, client and clock.
-    static Analytics& instance();
-
     // Start-up: the install event and the queue, then the session.
     void init(Done done = {});
     void trackFirstInstall(Done done = {});

@@ -1,7 +1,6 @@
 #include "app/core/audio/AudioService.h"
 
 #include "app/core/audio/GeneratedSounds.h"
-#include "app/core/base/Folders.h"
 #include "app/core/base/Log.h"
 
 #include <QCoreApplication>
@@ -16,12 +15,6 @@
 namespace dorvilex::core {
 namespace {
 
-AudioService::PlayerFactory& defaultFactory()
-{
-    static AudioService::PlayerFactory factory;
-    return factory;
-}
-
 double clampVolume(double v)
 {
     return std::isnan(v) ? AudioService::kDefaultVolume : std::clamp(v, 0.0, 1.0);
@@ -35,16 +28,6 @@ AudioService::AudioService(PreferencesStore& store, PlayerFactory players, QStri
 }
 
 AudioService::~AudioService() = default;
-
-void AudioService::setDefaultPlayerFactory(PlayerFactory factory) { defaultFactory() = std::move(factory); }
-
-AudioService& AudioService::instance()
-{
-    static AudioService service(
-        preferences(), [] { return defaultFactory() ? defaultFactory()() : std::unique_ptr<AudioPlayer>(); },
-        folders().temporary + QStringLiteral("/cnc_sounds"));
-    return service;
-}
 
 void AudioService::init(std::function<void(bool)> done)
 {

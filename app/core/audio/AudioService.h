@@ -42,11 +42,6 @@ public:
     AudioService(const AudioService&) = delete;
     AudioService& operator=(const AudioService&) = delete;
 
-    // The application's: "cnc_sounds" in the user's private temporary folder.
-    // The player factory is set by the application before the first init.
-    static AudioService& instance();
-    static void setDefaultPlayerFactory(PlayerFactory factory);
-
     // Writes the files on a worker thread; `done(ok)` runs later on this thread.
     void init(std::function<void(bool)> done = {});
     bool isInitialised() const { return m_initialised; }

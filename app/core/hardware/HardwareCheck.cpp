@@ -46,12 +46,6 @@ HardwareCheck::HardwareCheck(PreferencesStore& store, Probe probe) : m_store(sto
 {
 }
 
-HardwareCheck& HardwareCheck::instance()
-{
-    static HardwareCheck check(preferences());
-    return check;
-}
-
 void HardwareCheck::init()
 {
     if (m_ready)

@@ -44,8 +44,6 @@ public:
 
     explicit HardwareCheck(PreferencesStore& store, Probe probe = systemProbe());
 
-    static HardwareCheck& instance();
-
     // Reads the values the first time; later calls do nothing.
     void init();
     bool isReady() const { return m_ready; }

@@ -50,13 +50,6 @@ FcmService::FcmService(PushService& push, PreferencesStore& store, HttpClient& h
 
 FcmService::~FcmService() { *m_alive = false; }
 
-FcmService& FcmService::instance()
-{
-    static LinuxPushService push;
-    static FcmService service(push, preferences(), backendHttp());
-    return service;
-}
-
 bool FcmService::init()
 {
     if (m_initialised)
@@ -264,12 +257,6 @@ NotificationPrompter::NotificationPrompter(PreferencesStore& store, Scheduler& c
 }
 
 NotificationPrompter::~NotificationPrompter() { *m_alive = false; }
-
-NotificationPrompter& NotificationPrompter::instance()
-{
-    static NotificationPrompter prompter(preferences(), defaultScheduler(), FcmService::instance());
-    return prompter;
-}
 
 void NotificationPrompter::askLater(const Rule& rule, Milliseconds delay, StillShown stillShown)
 {

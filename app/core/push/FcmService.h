@@ -26,7 +26,6 @@ public:
 
     FcmService(PushService& push, PreferencesStore& store, HttpClient& http);
     ~FcmService();
-    static FcmService& instance();
 
     void setTicketReplySink(TicketReplySink sink) { m_ticketSink = std::move(sink); }
 
@@ -93,7 +92,6 @@ public:
 
     NotificationPrompter(PreferencesStore& store, Scheduler& clock, FcmService& fcm);
     ~NotificationPrompter();
-    static NotificationPrompter& instance();
 
     void setDialog(Dialog dialog) { m_dialog = std::move(dialog); }
 

@@ -6,7 +6,6 @@
 #include "app/core/crash/ErrorHandlers.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/core/startup/SqliteProbe.h"
-#include "app/core/startup/StartupServices.h"
 #include "app/core/webview/WebViewEnvironmentService.h"
 
 #include <QEventLoop>
@@ -51,8 +50,6 @@ void AppStartup::start(std::function<void(QWidget*)> rootReady)
     installSqliteFactory();
 
     WebViewEnvironmentService::init();
-
-    startupServices().setExecutableDir(m_options.executableDir);
 
     if (!translationService())
         translationService() = new LocalizationProvider(m_options.assetRoot);

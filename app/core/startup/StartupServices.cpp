@@ -101,12 +101,4 @@ void StartupServices::finish()
 
 void StartupServices::resetForTests() { *this = StartupServices(); }
 
-StartupServices& startupServices()
-{
-    static StartupServices services;
-    return services;
-}
-
-void initServices(std::function<void()> done) { startupServices().run(std::move(done)); }
-
 }  // namespace dorvilex::core

@@ -11,7 +11,8 @@
 namespace dorvilex::core {
 
 // The start-up services the root view starts once it exists, without waiting
-// for them. Subsystems register their task here; a task whose subsystem is
+// for them. The application entry owns the one instance and hands it to the
+// subsystems that register their task here; a task whose subsystem is
 // not part of this build is absent and fails with its warning line, never
 // stopping the others.
 class StartupServices {
@@ -57,11 +58,5 @@ private:
     State m_state = State::idle;
     std::vector<std::function<void()>> m_waiters;
 };
-
-// The application's services.
-StartupServices& startupServices();
-
-// startupServices().run(done): what the root view calls when it is first inserted.
-void initServices(std::function<void()> done = {});
 
 }  // namespace dorvilex::core

@@ -107,12 +107,6 @@ RemoteFeatures RemoteFeatures::parse(const Json& map)
     return f;
 }
 
-AppFeatures& AppFeatures::instance()
-{
-    static AppFeatures features(preferences());
-    return features;
-}
-
 void AppFeatures::apply(const Json& features)
 {
     if (!features.is_object())
@@ -142,14 +136,14 @@ void AppFeatures::apply(const Json& features)
     }
 }
 
-Json deviceInfoFields()
+Json deviceInfoFields(const HardwareCheck* hardware)
 {
     Json j = Json::object();
     j["platform"] = kReportPlatform;
     j["app_version"] = AppVersion::text().toStdString();
     if (const QString host = QHostInfo::localHostName(); !host.isEmpty())
         j["device_name"] = host.toStdString();
-    if (const QString hw = HardwareCheck::instance().summary(); !hw.isEmpty())
+    if (const QString hw = hardware ? hardware->summary() : QString(); !hw.isEmpty())
         j["hw"] = hw.toStdString();
     const Json locale = localeFields();
     for (const auto& [k, v] : locale.items())
@@ -159,9 +153,9 @@ Json deviceInfoFields()
     return j;
 }
 
-Json deviceInfoWithIds(PreferencesStore& store)
+Json deviceInfoWithIds(PreferencesStore& store, const HardwareCheck* hardware)
 {
-    Json j = deviceInfoFields();
+    Json j = deviceInfoFields(hardware);
     for (const char* key : {"device_unique_id", "device_unique_id_legacy"}) {
         auto v = store.getString(QString::fromLatin1(key));
         if (v && !v->isEmpty())
@@ -171,28 +165,22 @@ Json deviceInfoWithIds(PreferencesStore& store)
 }
 
 UpdateCheck::UpdateCheck(HttpClient& http, Scheduler& clock, UpdateNotifier& notifier, AppFeatures& features,
-                         PreferencesStore& store, CrashReporting& reporter)
+                         PreferencesStore& store, CrashReporting& reporter, const HardwareCheck* hardware)
     : m_http(http),
       m_clock(clock),
       m_notifier(notifier),
       m_features(features),
       m_store(store),
-      m_reporter(reporter)
+      m_reporter(reporter),
+      m_hardware(hardware)
 {
 }
 
 UpdateCheck::~UpdateCheck() { *m_alive = false; }
 
-UpdateCheck& UpdateCheck::instance()
-{
-    static UpdateCheck check(backendHttp(), defaultScheduler(), updateNotifier(), AppFeatures::instance(),
-                             preferences(), CrashReporting::instance());
-    return check;
-}
-
 Json UpdateCheck::requestBody() const
 {
-    Json body = deviceInfoWithIds(m_store);
+    Json body = deviceInfoWithIds(m_store, m_hardware);
     const AppVersion::Info& v = AppVersion::info();
     bool ok = false;
     const qint64 code = v.buildNumber.value_or(QStringLiteral("0")).toLongLong(&ok);

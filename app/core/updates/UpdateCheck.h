@@ -15,6 +15,7 @@
 namespace dorvilex::core {
 
 class CrashReporting;
+class HardwareCheck;
 
 struct UpdateInfo {
     QString latestVersion;  // empty when the answer named none
@@ -55,7 +56,6 @@ struct RemoteFeatures {
 class AppFeatures : public ChangeNotifier {
 public:
     explicit AppFeatures(PreferencesStore& store) : m_store(store) {}
-    static AppFeatures& instance();
 
     bool supportVideo() const { return m_supportVideo; }
     int supportVideoMaxMb() const { return m_supportVideoMaxMb; }
@@ -72,9 +72,10 @@ private:
     bool m_stepImport = false;
 };
 
-// The device members backend requests merge into their bodies.
-nlohmann::ordered_json deviceInfoFields();
-nlohmann::ordered_json deviceInfoWithIds(PreferencesStore& store);
+// The device members backend requests merge into their bodies; "hw" comes
+// from `hardware` when there is one.
+nlohmann::ordered_json deviceInfoFields(const HardwareCheck* hardware);
+nlohmann::ordered_json deviceInfoWithIds(PreferencesStore& store, const HardwareCheck* hardware);
 
 // The update check: at most every 6 hours unless forced, one at a time, and
 // again each time the application comes back to the foreground once the
@@ -85,11 +86,11 @@ public:
     static constexpr std::int64_t kIntervalMs = 6LL * 60 * 60 * 1000;
     static constexpr Milliseconds kTimeout{10'000};
 
-    // An answer that is not JSON is reported to `reporter`.
+    // An answer that is not JSON is reported to `reporter`; the request
+    // names the machine `hardware` found, when given.
     UpdateCheck(HttpClient& http, Scheduler& clock, UpdateNotifier& notifier, AppFeatures& features,
-                PreferencesStore& store, CrashReporting& reporter);
+                PreferencesStore& store, CrashReporting& reporter, const HardwareCheck* hardware = nullptr);
     ~UpdateCheck();
-    static UpdateCheck& instance();
 
     void checkForUpdate(bool force = false, std::function<void()> done = {});
     // Each "resumed" checks again, unforced, once the first check has run.
@@ -108,6 +109,7 @@ private:
     AppFeatures& m_features;
     PreferencesStore& m_store;
     CrashReporting& m_reporter;
+    const HardwareCheck* m_hardware;
     std::optional<std::int64_t> m_lastCheckAt;
     bool m_inFlight = false;
     bool m_observing = false;

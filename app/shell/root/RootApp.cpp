@@ -61,20 +61,20 @@ RouteAwareObserver& appRouteObserver()
     return observer;
 }
 
-RootApp::RootApp(const core::Services& services, RootAppOptions options, QWidget* parent)
+RootApp::RootApp(const core::Services& services, codes::CodesDatabase& database, RootAppOptions options,
+                 QWidget* parent)
     : QWidget(parent), m_services(services), m_options(std::move(options))
 {
     setObjectName(QStringLiteral("rootApp"));
     setWindowTitle(QStringLiteral("Dorvilex V2"));
 
     // Root providers, in order; the translation service is the existing one.
-    m_language = std::make_unique<LanguageProvider>();
+    m_language = std::make_unique<LanguageProvider>(&m_services.preferences);
     m_language->load();
-    m_consents = std::make_unique<ConsentsProvider>();
-    m_theme = std::make_unique<ThemeProvider>();
+    m_consents = std::make_unique<ConsentsProvider>(&m_services.preferences);
+    m_theme = std::make_unique<ThemeProvider>(&m_services.preferences);
     m_theme->load();
-    m_cnc = std::make_unique<CNCProviderV2>(m_options.database ? *m_options.database
-                                                               : codes::CodesDatabase::instance());
+    m_cnc = std::make_unique<CNCProviderV2>(database);
     ProviderScope::provide(this, m_language.get());
     if (m_options.localization)
         ProviderScope::provide(this, m_options.localization);
@@ -169,9 +169,9 @@ void RootApp::applyThemeAndDirection()
         w->update();
 }
 
-QWidget* createRootApp(const core::Services& services, RootAppOptions options)
+QWidget* createRootApp(const core::Services& services, codes::CodesDatabase& database, RootAppOptions options)
 {
-    return new RootApp(services, std::move(options));
+    return new RootApp(services, database, std::move(options));
 }
 
 }  // namespace dorvilex::shell

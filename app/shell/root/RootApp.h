@@ -37,7 +37,6 @@ enum class AppLifecycleState { resumed, inactive, hidden, paused, detached };
 // the translation service is optional, and a missing service is simply not started.
 struct RootAppOptions {
     core::LocalizationProvider* localization = nullptr;  // the existing service; not owned
-    codes::CodesDatabase* database = nullptr;  // the codes database; the process-wide one when null
     QString versionLabel;  // appVersionLabel(), for the splash and footers
 
     std::function<void()> initServices;  // started without waiting
@@ -58,8 +57,10 @@ class RootApp : public QWidget {
 public:
     static constexpr int kSupportRefreshMs = 180000;
 
-    // `services` (its scheduler drives the root's timers) outlives the root view.
-    RootApp(const core::Services& services, RootAppOptions options, QWidget* parent = nullptr);
+    // `services` (its scheduler drives the root's timers, its store keeps the
+    // language, theme and consents) and `database` outlive the root view.
+    RootApp(const core::Services& services, codes::CodesDatabase& database, RootAppOptions options,
+            QWidget* parent = nullptr);
     ~RootApp() override;
 
     Navigator* navigator() const { return m_navigator; }
@@ -98,7 +99,8 @@ private:
 const QStringList& supportedLocales();
 
 // The root view as start-up creates it; the caller owns the widget.
-QWidget* createRootApp(const core::Services& services, RootAppOptions options);
+QWidget* createRootApp(const core::Services& services, codes::CodesDatabase& database,
+                       RootAppOptions options);
 
 // The root navigator ("app-root-navigator"), null while no root view exists.
 Navigator* rootNavigator();

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace dorvilex::account {
 namespace {
 
@@ -116,6 +118,23 @@ TEST_F(AuthServiceTest, ALegacyClearTextTokenMovesIntoTheCredentialStore)
     EXPECT_EQ(token, "vecchio-token");
     EXPECT_EQ(storedToken(tokens), "vecchio-token");
     EXPECT_FALSE(prefs.contains("auth_token"));
+}
+
+TEST_F(AuthServiceTest, TheServiceInPlaceIsTheOneInstalledAndNoneIsMadeFromGlobals)
+{
+    EXPECT_THROW(AuthService::instance(), std::logic_error);
+    auto outer = newService();
+    {
+        ScopedAuthService installed(*outer);
+        EXPECT_EQ(&AuthService::instance(), outer.get());
+        auto inner = newService();
+        {
+            ScopedAuthService replaced(*inner);
+            EXPECT_EQ(&AuthService::instance(), inner.get());
+        }
+        EXPECT_EQ(&AuthService::instance(), outer.get());
+    }
+    EXPECT_THROW(AuthService::instance(), std::logic_error);
 }
 
 TEST_F(AuthServiceTest, AnEmptyStoredTokenIsNotASession)

@@ -3,6 +3,7 @@
 #include "app/core/backend/BackendConfig.h"
 #include "app/core/backend/tests/BackendTestSupport.h"
 #include "app/core/crash/CrashReporting.h"
+#include "app/core/hardware/HardwareCheck.h"
 #include "tools/backend_standin/BackendStandIn.h"
 
 #include <QTemporaryDir>
@@ -226,4 +227,16 @@ TEST(UpdateLinks, OnlyHttpsAddressesAreOpened)
     for (const auto& [url, ok] : cases)
         EXPECT_EQ(isSafeDownloadUrl(url), ok) << url;
     EXPECT_EQ(updateVersionLabel({"3.2.0", std::nullopt, "https://x"}), "v3.2.0");
+}
+
+TEST_F(UpdateFixture, TheRequestNamesTheMachineOfTheCheckItWasHanded)
+{
+    EXPECT_FALSE(check.requestBody().contains("hw"));
+    HardwareCheck hardware(
+        store, {[] { return std::optional<int>(8); }, [] { return std::optional<qint64>(16384); }});
+    UpdateCheck named{http, clock, notifier, features, store, reporter, &hardware};
+    // Not yet probed: nothing to name.
+    EXPECT_FALSE(named.requestBody().contains("hw"));
+    hardware.init();
+    EXPECT_EQ(named.requestBody()["hw"], "ok · 8 core · 16 GB");
 }

@@ -108,7 +108,6 @@ int main(int argc, char** argv)
 
     shell::RootAppOptions options;
     options.localization = &l10n;
-    options.database = &db;
     options.versionLabel = "V26.12.0.120";
     options.menuBarBuilder = [&tools] {
         shell::DesktopMenuBar::Options o;
@@ -130,7 +129,7 @@ int main(int argc, char** argv)
         screen->setHooks(std::move(hooks));
         return screen;
     };
-    shell::RootApp root(services, std::move(options));
+    shell::RootApp root(services, db, std::move(options));
     codes::screens::installCodeReference(root, prefs, [](const nlohmann::ordered_json&) {});
     root.resize(width, height);
     root.show();

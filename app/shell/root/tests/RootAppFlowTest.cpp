@@ -58,9 +58,8 @@ struct Start {
         setQuitHandler([this] { ++quitRequests; });
         RootAppOptions options;
         options.localization = l10n.get();
-        options.database = &db;
         options.versionLabel = "V26.11.4.105";
-        root = std::make_unique<RootApp>(services, std::move(options));
+        root = std::make_unique<RootApp>(services, db, std::move(options));
         root->resize(size);
         root->show();
     }
@@ -212,12 +211,11 @@ TEST(RootAppFlow, SupportRefreshRunsAtStartEvery180SecondsAndOnResumeUntilDispos
     int refreshes = 0;
     QStringList lifecycle;
     RootAppOptions options;
-    options.database = &db;
     options.refreshSupportUnread = [&] { ++refreshes; };
     options.sessionTracker = [&](AppLifecycleState s) { lifecycle << QString::number(int(s)); };
     core::CrashReporting reporter(clock);
     const core::Services services = dorvilex::testing::servicesOver(clock, prefs, reporter);
-    auto root = std::make_unique<RootApp>(services, std::move(options));
+    auto root = std::make_unique<RootApp>(services, db, std::move(options));
     EXPECT_EQ(refreshes, 1);
     clock.advance(std::chrono::milliseconds(RootApp::kSupportRefreshMs - 1));
     EXPECT_EQ(refreshes, 1);

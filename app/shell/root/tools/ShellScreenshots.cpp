@@ -72,12 +72,11 @@ int main(int argc, char** argv)
     shell::setQuitHandler([] {});
     shell::RootAppOptions options;
     options.localization = &l10n;
-    options.database = &db;
     options.versionLabel = "V26.11.4.105";
     core::CrashReporting reporter(core::defaultScheduler());
     const core::Services services
         = dorvilex::testing::servicesOver(core::defaultScheduler(), prefs, reporter);
-    shell::RootApp root(services, std::move(options));
+    shell::RootApp root(services, db, std::move(options));
     root.resize(1280, 800);
     root.show();
     const QString prefix = out + "/" + lang + "_" + theme + "_";
