@@ -117,9 +117,15 @@ function(dorvilex_add_test name)
       list(APPEND env QT_QPA_PLATFORM=offscreen)
     endif()
     # The executable's name is a label of each of its tests, so that a run can
-    # pick executables (the sanitizer run takes the headless ones).
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-      PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${env}" LABELS ${name})
+    # pick executables (the sanitizer run takes the headless ones). An empty
+    # ENVIRONMENT would take LABELS as its value and drop the label.
+    if(env)
+      gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+        PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS ${name} ENVIRONMENT "${env}")
+    else()
+      gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+        PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS ${name})
+    endif()
   endif()
   set_property(GLOBAL APPEND PROPERTY DORVILEX_TESTS ${name})
 endfunction()
