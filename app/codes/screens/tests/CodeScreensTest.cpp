@@ -338,4 +338,56 @@ TEST_F(Screens, OnlyALatheControlIsOfferedTheLatheWizard)
     }
 }
 
+TEST_F(Screens, UpcomingDialectSheetJoinsTheWaitingListOnce)
+{
+    ASSERT_TRUE(provider->selectBrandByName("HEIDENHAIN"));
+    ASSERT_TRUE(provider->selectControlByName("HEIDENHAIN TNC 640"));
+    ControlCodesScreen::Params params;
+    params.controlId = 78;
+    params.controlName = "HEIDENHAIN TNC 640";
+    reference::hideInfoPopup(prefs, 78);
+    std::function<void(bool)> pending;
+    int joins = 0;
+    CodeScreenEnv env;
+    env.track = [this](const nlohmann::ordered_json& action) { tracked.push_back(action); };
+    env.joinWaitlist = [&](QWidget*, const std::string& name, std::function<void(bool)> done) {
+        EXPECT_EQ(name, "HEIDENHAIN TNC 640");
+        ++joins;
+        pending = std::move(done);
+    };
+    auto* screen = new ControlCodesScreen(*provider, prefs, params, nullptr, env);
+    nav->push(screen, "/control-codes");
+    pump(30);
+
+    screen->showUpcomingDialectSheet();
+    auto* sheet = qobject_cast<UpcomingDialectSheet*>(nav->topPage());
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_FALSE(tracked.empty());
+    EXPECT_EQ(tracked.back()["action"], "upcoming_dialect_sheet");
+    EXPECT_EQ(tracked.back()["screen"], "codes");
+    EXPECT_FALSE(sheet->alreadyOnWaitlist());
+    // A refused request leaves the button for another try.
+    sheet->notifyButton()->click();
+    ASSERT_EQ(joins, 1);
+    pending(false);
+    EXPECT_TRUE(sheet->notifyButton()->isEnabled());
+    sheet->notifyButton()->click();
+    ASSERT_EQ(joins, 2);
+    pending(true);
+    EXPECT_TRUE(sheet->alreadyOnWaitlist());
+    EXPECT_FALSE(sheet->notifyButton()->isEnabled());
+    sheet->notifyButton()->click();
+    EXPECT_EQ(joins, 2) << "done stays done";
+    sheet->close();
+    pump(20);
+
+    // Once the preference says so, the sheet opens in its done state.
+    prefs.setBool(reference::waitlistKey("HEIDENHAIN TNC 640"), true);
+    screen->showUpcomingDialectSheet();
+    sheet = qobject_cast<UpcomingDialectSheet*>(nav->topPage());
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->alreadyOnWaitlist());
+    EXPECT_FALSE(sheet->notifyButton()->isEnabled());
+}
+
 }  // namespace
