@@ -283,6 +283,9 @@ void HomeScreen::relayout()
     }
     m_sectionDivider->setVisible(open && showcase && m_showcase);
     m_sectionHost->setVisible(open);
+    // Layouts do not mirror their margins: the trailing side is the left one in right-to-left languages.
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    m_sectionHost->layout()->setContentsMargins(rtl ? 8 : 0, 8, rtl ? 0 : 8, 8);
     const ThemeColors& colors = themeColors(isDarkView(this));
     m_sectionPanel->setStyleSheet(
         QStringLiteral("#homeSectionPanel { border: 1px solid %1; border-radius: 12px;"
@@ -306,6 +309,8 @@ core::PreferencesStore& HomeScreen::preferences() const
 
 bool HomeScreen::event(QEvent* event)
 {
+    if (event->type() == QEvent::LayoutDirectionChange && m_sectionHost)
+        relayout();
     if (!m_provider && (event->type() == QEvent::Show || event->type() == QEvent::ParentChange))
         if (auto* provider = findProvider<CNCProviderV2>(this)) {
             m_provider = provider;

@@ -313,6 +313,21 @@ QWidget* latheRouteScope(QWidget* view, core::Scheduler& clock, core::Preference
     return scope;
 }
 
+ViewSettings& ViewSettingsLookup::lookup(const QWidget* page, core::PreferencesStore& preferences,
+                                         std::function<void()> changed)
+{
+    if (!m_own)
+        if (ViewSettings* provided = findProvider<ViewSettings>(page))
+            return *provided;
+    if (!m_own) {
+        m_own = std::make_unique<ViewSettings>(preferences);
+        m_own->load();
+        if (changed)
+            m_watch = core::Subscription(*m_own, std::move(changed));
+    }
+    return *m_own;
+}
+
 void showSwitchMachineDialog(QWidget* view, SimMachine machine, std::function<void(bool)> answer)
 {
     ask(view, QStringLiteral("switchMachineDialog"), QStringLiteral("⇄"), text("ui.sw_title"),

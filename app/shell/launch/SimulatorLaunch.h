@@ -2,6 +2,8 @@
 
 #include "app/core/base/UiOnly.h"
 
+#include "app/core/base/ChangeNotifier.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -18,6 +20,8 @@ class Scheduler;
 }  // namespace dorvilex::core
 
 namespace dorvilex::shell {
+
+class ViewSettings;
 
 enum class SimMachine { lathe, mill, printer };
 
@@ -126,6 +130,21 @@ private:
 // The route page of a lathe: `view` inside a scope that owns a new
 // LatheState and a loaded ViewSettings and provides both by type.
 QWidget* latheRouteScope(QWidget* view, core::Scheduler& clock, core::PreferencesStore& preferences);
+
+// What a lathe settings page edits: the ViewSettings of the lathe route
+// above it, else an instance of its own, made at the first lookup with the
+// defaults, loaded at once and watched (`changed` runs on each change), and
+// the same one at every later lookup.
+class ViewSettingsLookup {
+public:
+    ViewSettings& lookup(const QWidget* page, core::PreferencesStore& preferences,
+                         std::function<void()> changed);
+    bool ownsInstance() const { return m_own != nullptr; }
+
+private:
+    std::unique_ptr<ViewSettings> m_own;
+    core::Subscription m_watch;
+};
 
 // Asks whether to leave the simulator; when the user agrees every route
 // above the first one of the root navigator goes.

@@ -65,6 +65,8 @@ public:
     void load();
     // Writes all 19 fields; hudScale as it is.
     void save();
+    // The settings page and the view's toggles announce their changes.
+    using core::ChangeNotifier::notifyListeners;
 
 private:
     void log(const std::string& line) const;

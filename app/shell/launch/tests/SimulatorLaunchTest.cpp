@@ -219,6 +219,29 @@ TEST_F(Launch, ALatheRouteOwnsItsModelsForAsLongAsItLives)
     EXPECT_TRUE(scope.isNull()) << "the lathe's models went with its route";
 }
 
+TEST(ViewSettingsLookup, ThePagesOwnInstanceOnlyWithoutALatheRoute)
+{
+    core::ManualScheduler clock;
+    dorvilex::testing::TempPreferences prefs(clock);
+    prefs.store().setBool("view_settings_v1_grid", false);
+    std::unique_ptr<QWidget> scope(latheRouteScope(new QWidget, clock, prefs.store()));
+    auto* inRoute = scope->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_TRUE(inRoute);
+    ViewSettingsLookup routed;
+    EXPECT_EQ(&routed.lookup(inRoute, prefs.store(), {}), findProvider<ViewSettings>(inRoute));
+    EXPECT_FALSE(routed.ownsInstance());
+
+    QWidget alone;
+    ViewSettingsLookup own;
+    int changes = 0;
+    ViewSettings& first = own.lookup(&alone, prefs.store(), [&] { ++changes; });
+    EXPECT_TRUE(own.ownsInstance());
+    EXPECT_FALSE(first.grid) << "loaded at once";
+    EXPECT_EQ(&own.lookup(&alone, prefs.store(), {}), &first) << "the same instance every time";
+    first.notifyListeners();
+    EXPECT_EQ(changes, 1) << "the page follows its own instance";
+}
+
 TEST(SimulatorNames, EachMachineHasItsOwnText)
 {
     EXPECT_EQ(simulatorDisplayName(SimMachine::lathe), "ui.sw_mLathe");
