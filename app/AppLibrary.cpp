@@ -211,6 +211,12 @@ void connectSimulatorLaunch(core::Services& services, AppCore& app)
     hooks.simulators[QStringLiteral("fresa")] = [](QWidget* view) { launcher.openMillSimulator(view); };
     hooks.simulators[QStringLiteral("stampante")]
         = [](QWidget* view) { launcher.openPrinterSimulator(view); };
+    hooks.controlSimulator = [](QWidget* view, shell::HeaderHooks::ControlSimulator launch) {
+        if (launch.mill)
+            launcher.openConfiguredMillSimulator(view, {launch.brandName, launch.controlName});
+        else
+            launcher.openConfiguredLatheSimulator(view, {launch.brandName, launch.controlName}, launch.mode);
+    };
     hooks.openSimulatorCount = [] { return launcher.openSimulatorCount(); };
     hooks.confirmLeaveToHome = [](QWidget* view) { shell::confirmLeaveToHome(view); };
 }

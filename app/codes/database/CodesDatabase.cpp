@@ -383,19 +383,20 @@ Status CodesDatabase::insertBuiltInCodes(const std::vector<Code>& codes)
     return Done{};
 }
 
-Status CodesDatabase::updateCode(const Code& code)
+Result<std::int64_t> CodesDatabase::updateCode(const Code& code)
 {
+    using R = Result<std::int64_t>;
     if (!code.id)
-        return Status::failure("the code has no id");
+        return R::failure("the code has no id");
     std::lock_guard lock(m_mutex);
     auto opened = openLocked();
     if (!opened)
-        return Status::failure(opened.error());
+        return R::failure(opened.error());
     sqlite3* db = opened.value();
     if (!hasUserCodeColumnLocked(db)) {
         if (auto added = executeScript(db, "ALTER TABLE codes ADD COLUMN user_code INTEGER DEFAULT 0");
             !added)
-            return Status::failure(added.error());
+            return R::failure(added.error());
     }
     const RowMap row = code.toMap();
     std::string assignments;
@@ -410,10 +411,24 @@ Status CodesDatabase::updateCode(const Code& code)
     values.push_back(*code.id);
     auto changed = execute(db, "UPDATE codes SET " + assignments + " WHERE id = ?", values);
     if (!changed)
-        return Status::failure(changed.error());
-    if (changed.value() == 0)
-        return Status::failure("no code with id " + std::to_string(*code.id));
-    return Done{};
+        return R::failure(changed.error());
+    return changed.value();
+}
+
+Result<std::int64_t> CodesDatabase::deleteCode(std::int64_t id)
+{
+    using R = Result<std::int64_t>;
+    std::lock_guard lock(m_mutex);
+    auto opened = openLocked();
+    if (!opened)
+        return R::failure(opened.error());
+    sqlite3* db = opened.value();
+    if (!hasUserCodeColumnLocked(db))
+        return std::int64_t{0};
+    auto deleted = execute(db, "DELETE FROM codes WHERE id = ? AND user_code = 1", {id});
+    if (!deleted)
+        return R::failure(deleted.error());
+    return deleted.value();
 }
 
 Status CodesDatabase::deleteSeedCodesOfControl(std::int64_t controlId)

@@ -137,7 +137,11 @@ public:
     core::Result<std::int64_t> insertBuiltInCode(const Code& code);
     Status insertBuiltInCodes(const std::vector<Code>& codes);
     // The user's change of a stored code (by id); the row becomes the user's.
-    Status updateCode(const Code& code);
+    // Answers the rows changed (0 when no row has the id).
+    core::Result<std::int64_t> updateCode(const Code& code);
+    // Deletes one of the user's codes by id; answers the rows deleted. A seed
+    // row is never deleted this way (it may be shared by a brand's controls).
+    core::Result<std::int64_t> deleteCode(std::int64_t id);
     // Deletes the seed codes of one control (the user's codes stay).
     Status deleteSeedCodesOfControl(std::int64_t controlId);
     Status upsertDataVersion(const std::string& key, const std::string& version);

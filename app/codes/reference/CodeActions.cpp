@@ -2,7 +2,7 @@
 
 #include "app/codes/database/BrandRules.h"
 #include "app/codes/database/CodesDatabase.h"
-#include "app/codes/database/SqliteStatement.h"
+#include "app/controllers/catalogue/CatalogueControls.h"
 #include "app/core/base/Log.h"
 #include "app/shell/providers/CNCProviderV2.h"
 
@@ -46,7 +46,7 @@ ControlCodeTabs controlCodeTabs(const shell::CNCProviderV2& provider)
     return tabs;
 }
 
-std::string newCodeTypeForTab(int tab) { return tab == 0 ? "G" : tab == 1 ? "M" : "T"; }
+std::string newCodeTypeForTab(int tab) { return tab == 1 ? "M" : tab == 2 ? "T" : "G"; }
 
 int tabForCodeType(const std::string& type)
 {
@@ -100,7 +100,32 @@ bool removeCodeFromScreenLists(std::vector<Code>& list, const Code& code)
     return list.size() != before;
 }
 
-DeleteOutcome deleteCustomCode(shell::CNCProviderV2& provider, CodesDatabase& database, const Code& code)
+std::int64_t storageControlId(const shell::CNCProviderV2& provider, std::int64_t screenControlId)
+{
+    for (const Control& control : provider.controls())
+        if (control.id && *control.id == screenControlId)
+            return controllers::userCodeControlId(control);
+    if (const auto& selected = provider.selectedControl())
+        return controllers::userCodeControlId(*selected);
+    return screenControlId;
+}
+
+DeleteOutcome removeUnstoredCode(shell::CNCProviderV2& provider, const Code& code)
+{
+    DeleteOutcome outcome;
+    static const char* const shown[] = {"G", "M", "T", "S", "F", "H"};
+    const std::string type = toUpper(code.type);
+    if (std::none_of(std::begin(shown), std::end(shown), [&](const char* t) { return type == t; })) {
+        outcome.kind = DeleteOutcome::Kind::failed;
+        outcome.error = QString::fromStdString("Exception: Tipo di codice non supportato: " + code.type);
+        return outcome;
+    }
+    provider.removeCode(code);
+    outcome.kind = DeleteOutcome::Kind::deleted;
+    return outcome;
+}
+
+DeleteOutcome deleteCustomCode(shell::CNCProviderV2& provider, const Code& code)
 {
     DeleteOutcome outcome;
     if (!code.id) {
@@ -112,15 +137,8 @@ DeleteOutcome deleteCustomCode(shell::CNCProviderV2& provider, CodesDatabase& da
         return outcome;
     }
     std::int64_t changed = 0;
-    // The mark in the statement too: a built-in row is never deleted, whatever the lists say.
-    const Status done = database.withDatabase([&](sqlite3* db) -> Status {
-        auto rows = execute(db, "DELETE FROM codes WHERE id = ? AND user_code = 1", {RowMap(*code.id)});
-        if (!rows)
-            return Status::failure(rows.error());
-        changed = rows.value();
-        return Done{};
-    });
-    provider.removeCode(code);
+    // The database deletes only rows marked as the user's, whatever the lists say.
+    const Status done = provider.deleteCode(code, &changed);
     if (done && changed > 0) {
         outcome.kind = DeleteOutcome::Kind::deleted;
         return outcome;

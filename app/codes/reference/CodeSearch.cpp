@@ -271,6 +271,14 @@ GlobalCodeSearch::GlobalCodeSearch(CodesDatabase& database, EventSink events)
 {
 }
 
+void GlobalCodeSearch::noteUserCodesRevision(std::uint64_t revision)
+{
+    if (revision == m_userCodesRevision)
+        return;
+    m_userCodesRevision = revision;
+    m_index.reset();
+}
+
 const CodeSearchIndex& GlobalCodeSearch::index(const std::vector<Brand>& brands)
 {
     if (!m_index)
@@ -318,6 +326,8 @@ void CodeSearchState::setText(const QString& text)
 {
     m_text = text;
     if (text.isEmpty()) {
+        // A search still under way must not fill the emptied list when it ends.
+        ++m_generation;
         m_results.clear();
         m_searching = false;
         if (onChanged)
@@ -342,8 +352,10 @@ void CodeSearchState::setText(const QString& text)
 
 void CodeSearchState::clear()
 {
+    ++m_generation;
     m_text.clear();
     m_results.clear();
+    m_searching = false;
     if (onChanged)
         onChanged();
 }

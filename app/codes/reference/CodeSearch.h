@@ -111,6 +111,9 @@ public:
 
     const CodeSearchIndex& index(const std::vector<Brand>& brands);
     bool indexBuilt() const { return m_index != nullptr; }
+    // The provider's count of user-code changes: a new value drops the index,
+    // so the next search reads the codes again with the user's saves and deletes.
+    void noteUserCodesRevision(std::uint64_t revision);
     // "control_selected" of a hit opened.
     void trackControlSelected(const std::string& brand, const std::string& control);
     std::vector<SearchResult> search(const QString& query, const std::string& language,
@@ -121,6 +124,7 @@ private:
     CodesDatabase& m_db;
     EventSink m_events;
     std::unique_ptr<CodeSearchIndex> m_index;
+    std::uint64_t m_userCodesRevision = 0;
     std::vector<SearchableControl> m_controls;
     std::vector<std::string> m_controlsOf;  // brand names the controls were listed for
 };

@@ -3,6 +3,7 @@
 #include "app/codes/reference/CodeTexts.h"
 #include "app/codes/screens/CodeCardDelegate.h"
 #include "app/codes/screens/ControlCodesScreen.h"
+#include "app/controllers/catalogue/CatalogueControls.h"
 #include "app/controllers/screens/BrandControlsScreen.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/shell/framework/Navigator.h"
@@ -90,6 +91,7 @@ CodeSearchScreen::CodeSearchScreen(shell::CNCProviderV2& provider, reference::Gl
               const auto brand = m_provider.selectedBrand()
                                      ? std::optional<std::string>(m_provider.selectedBrand()->name)
                                      : std::nullopt;
+              m_search.noteUserCodesRevision(m_provider.userCodesRevision());
               done(m_search.search(query, languageNow(), m_provider.brands(), brand));
           });
       })
@@ -292,8 +294,10 @@ void CodeSearchScreen::openHit(int index)
             if (controls.empty())
                 return;
             const Control* chosen = &controls.front();
+            // A user code names the id it is stored under, a seed code its control row.
             for (const Control& c : controls)
-                if (c.id && *c.id == initial->controlId)
+                if ((c.id && *c.id == initial->controlId)
+                    || controllers::userCodeControlId(c) == initial->controlId)
                     chosen = &c;
             controlName = chosen->name;
         }

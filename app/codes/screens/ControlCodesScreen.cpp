@@ -2,8 +2,10 @@
 
 #include "app/codes/reference/CodeActions.h"
 #include "app/codes/reference/CodeTexts.h"
+#include "app/codes/reference/LaunchRequests.h"
 #include "app/codes/reference/LaunchRules.h"
 #include "app/codes/screens/CodeCardDelegate.h"
+#include "app/codes/screens/CodeDetailPage.h"
 #include "app/codes/screens/ControlInfoPopup.h"
 #include "app/codes/screens/CustomCodeEditor.h"
 #include "app/codes/screens/LaunchDialogs.h"
@@ -373,50 +375,9 @@ CustomCodeEditor* ControlCodesScreen::openCustomCodeEditor(const std::optional<C
 {
     const std::string type
         = code && !code->type.empty() ? code->type : reference::newCodeTypeForTab(currentTab());
-    auto* editor = new CustomCodeEditor(m_params.controlId, code, type, shell::isDarkView(this), this);
-    editor->onSave = [this](CustomCodeEditor& on, const Code& stored) { saveCustomCode(on, stored); };
-    auto* nav = shell::Navigator::of(this);
-    if (!nav) {
-        delete editor;
-        return nullptr;
-    }
-    nav->pushModal(editor, QStringLiteral("customCodeEditor"),
-                   shell::ModalOptions{0.85, false, false, QStringLiteral("customCodeEditor")});
-    return editor;
-}
-
-void ControlCodesScreen::saveCustomCode(CustomCodeEditor& editor, const Code& code)
-{
-    const QString text = QString::fromStdString(code.code);
-    if (text.isEmpty() || QString::fromStdString(code.descriptionIt).trimmed().isEmpty()
-        || QString::fromStdString(code.descriptionEn).trimmed().isEmpty()) {
-        shell::showTopToast(&editor, core::tr(QStringLiteral("codes.cs_editorIncomplete")), std::nullopt,
-                            shell::CncToastKind::warning);
-        return;
-    }
-    Code stored = code;
-    codes::Status done = codes::Done{};
-    if (code.id) {
-        done = m_provider.database().updateCode(code);
-    } else {
-        auto id = m_provider.database().insertCode(code);
-        if (id)
-            stored.id = id.value();
-        else
-            done = codes::Status::failure(id.error());
-    }
-    if (!done) {
-        shell::showTopToast(&editor,
-                            core::tr(QStringLiteral("codes.cs_saveError"),
-                                     {{QStringLiteral("e2"), QString::fromStdString(done.error())}}),
-                            std::nullopt, shell::CncToastKind::error, core::Milliseconds(3000));
-        return;
-    }
-    editor.close();
-    m_provider.upsertCode(stored);
-    shell::showTopToast(this,
-                        core::tr(QStringLiteral("codes.cs_codeSaved"), {{QStringLiteral("code"), text}}),
-                        std::nullopt, shell::CncToastKind::success);
+    // Stored under the id that maps this screen's control to its user codes, and no other's.
+    return CustomCodeEditor::showOver(
+        this, m_provider, reference::storageControlId(m_provider, m_params.controlId), code, type);
 }
 
 int ControlCodesScreen::currentTab() const { return m_tabs->currentIndex(); }
@@ -572,32 +533,7 @@ void ControlCodesScreen::rebuild()
 
 void ControlCodesScreen::openCodeDetail(const Code& code)
 {
-    const std::string language = languageNow();
-    const auto resolve = resolverNow();
-    auto* dialog = new controllers::CatalogueDialog(shell::isDarkView(this), this);
-    dialog->setObjectName(QStringLiteral("codeDetail"));
-    dialog->setTitle(q(code.code) + QStringLiteral(" — ")
-                     + q(reference::localizedTitle(code, language, resolve)));
-    dialog->content()->addWidget(plain(q(reference::localizedName(code, language, resolve)), dialog));
-    const std::pair<const char*, Code::Text> parts[] = {
-        {"codes.cs_usage", reference::usageFor(code, language)},
-        {"codes.cs_example", reference::exampleFor(code, language)},
-        {"codes.cs_notes", reference::notesFor(code, language)},
-    };
-    for (const auto& [key, value] : parts) {
-        if (!value || value->empty())
-            continue;
-        dialog->content()->addWidget(plain(core::tr(QString::fromLatin1(key)), dialog,
-                                           QStringLiteral("font-weight: 700; margin-top: 6px;")));
-        auto* body = plain(q(*value), dialog, QStringLiteral("font-family: monospace;"));
-        body->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        dialog->content()->addWidget(body);
-    }
-    QPushButton* close
-        = dialog->addButton(core::tr(QStringLiteral("codes.hoCapito")), QStringLiteral("close"), true);
-    connect(close, &QPushButton::clicked, dialog, &controllers::CatalogueDialog::close);
-    if (!dialog->showOver(this, QStringLiteral("codeDetail")))
-        delete dialog;
+    CodeDetailPage::showOver(this, code, m_params.controlName);
 }
 
 void ControlCodesScreen::showCardMenu(const Code& code, const QPoint& globalPos)
@@ -646,8 +582,7 @@ void ControlCodesScreen::confirmDeleteCode(const Code& code)
 
 void ControlCodesScreen::runDelete(const Code& code)
 {
-    const reference::DeleteOutcome outcome
-        = reference::deleteCustomCode(m_provider, m_provider.database(), code);
+    const reference::DeleteOutcome outcome = reference::deleteCustomCode(m_provider, code);
     const QString message = core::tr(outcome.messageKey(), {{QStringLiteral("code"), q(code.code)},
                                                             {QStringLiteral("e2"), outcome.error}});
     const QString colour = QString::fromLatin1(outcome.colour());
@@ -688,13 +623,23 @@ void ControlCodesScreen::showHowToProceed()
 
 void ControlCodesScreen::launchManual()
 {
-    // The simulators open through the shell's launch entries until they take a control of their own.
-    auto& simulators = shell::headerHooks().simulators;
-    const QString entry = isMillingControl() ? QStringLiteral("fresa") : QStringLiteral("tornio");
-    if (auto it = simulators.find(entry); it != simulators.end() && it->second)
-        it->second(this);
-    else
-        core::debugLog("Nessun simulatore registrato per " + entry.toStdString());
+    auto& hooks = shell::headerHooks();
+    const bool mill = isMillingControl();
+    if (!hooks.controlSimulator) {
+        // No launcher for a control (tests, a start without the shell): the plain entries.
+        const QString entry = mill ? QStringLiteral("fresa") : QStringLiteral("tornio");
+        if (auto it = hooks.simulators.find(entry); it != hooks.simulators.end() && it->second)
+            it->second(this);
+        else
+            core::debugLog("Nessun simulatore registrato per " + entry.toStdString());
+        return;
+    }
+    const std::string brand = reference::launchBrandName(m_provider);
+    shell::HeaderHooks::ControlSimulator launch{mill, q(brand), q(m_params.controlName),
+                                                QStringLiteral("manuale")};
+    if (!mill && hooks.trackFeatureOpened)
+        hooks.trackFeatureOpened(QStringLiteral("simulatoreTornio"));
+    hooks.controlSimulator(this, std::move(launch));
 }
 
 void ControlCodesScreen::launchWizard()

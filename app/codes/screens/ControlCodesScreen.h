@@ -118,7 +118,6 @@ protected:
 private:
     void rebuild();
     void setPulse(double t);
-    void saveCustomCode(CustomCodeEditor& editor, const Code& code);
     void fillTab(int tab);
     void showCardMenu(const Code& code, const QPoint& globalPos);
     void showHowToProceed();

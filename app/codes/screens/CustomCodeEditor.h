@@ -2,56 +2,105 @@
 
 #include "app/core/base/UiOnly.h"
 
-#include "app/codes/reference/CodeEditorFields.h"
-#include "app/controllers/screens/ControlDialogs.h"
+#include "app/codes/database/Records.h"
+#include "app/codes/reference/CodeEditorForm.h"
 
-#include <functional>
+#include <QFrame>
+#include <QPointer>
+
 #include <map>
+#include <optional>
 #include <string>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
 class QStackedWidget;
 class QTabBar;
 
+namespace dorvilex::shell {
+class CNCProviderV2;
+}
+
 namespace dorvilex::codes::screens {
 
-// The dialog in which the user writes a code of their own for the control on
-// screen or changes one of its own codes: the type, the code text, and five
-// texts in each of the ten languages. Save hands the code to `onSave`, which
-// stores it and closes the dialog; cancel discards every entry.
-class CustomCodeEditor : public controllers::CatalogueDialog {
+// The editor of the user's own code: type and code text on the first page,
+// the five texts of each of the ten languages on the second. Save checks every
+// field of both pages, then writes through the provider; a failure keeps the
+// dialog open with every entry.
+class CustomCodeEditor : public QFrame {
     Q_OBJECT
 public:
-    // The types the selector offers, in its order.
-    static const std::array<const char*, 6>& types();
+    // `controlId`: the id a new code is stored under (see reference::storageControlId).
+    CustomCodeEditor(shell::CNCProviderV2& provider, std::int64_t controlId, std::optional<Code> code,
+                     std::string initialType, bool dark, QWidget* screen = nullptr);
+    ~CustomCodeEditor() override;
 
-    CustomCodeEditor(std::int64_t controlId, std::optional<Code> edited, std::string type, bool dark,
-                     QWidget* screen);
+    // Pushes the editor over the navigator of `screen`; null without one.
+    static CustomCodeEditor* showOver(QWidget* screen, shell::CNCProviderV2& provider, std::int64_t controlId,
+                                      std::optional<Code> code, std::string initialType);
 
-    bool editing() const { return m_fields.edited().has_value(); }
-    const reference::CodeEditorFields& fields() const { return m_fields; }
+    const reference::CodeEditorForm& form() const { return m_form; }
+    const reference::CodeEditorForm& fields() const { return m_form; }
+    bool editing() const { return m_form.edited().has_value(); }
     QLineEdit* codeField() const { return m_code; }
-    QComboBox* typeField() const { return m_type; }
-    // The text field of a language and content field; null outside the lists.
-    QWidget* textField(const std::string& language, const std::string& field) const;
-    void setSection(int section);
-    void setLanguage(int language);
+    QComboBox* typeSelector() const { return m_type; }
+    // The text field of a language's key ("description", "usage", …).
+    QWidget* field(const std::string& language, const std::string& key) const;
+    QWidget* textField(const std::string& language, const std::string& key) const
+    {
+        return field(language, key);
+    }
+    QWidget* quickDescription() const;
+    QPushButton* saveButton() const { return m_save; }
+    void setPage(int page);
+    void setSection(int section) { setPage(section); }
+    void setLanguage(int index) { setLanguagePage(index); }
+    int page() const;
+    void setLanguagePage(int index);
+    int languagePage() const;
 
-    // The fields' texts as the code to store.
-    Code currentCode();
-    std::function<void(CustomCodeEditor& editor, const Code& code)> onSave;
-    void save();
+    // The save button. Answers whether the code was stored (and the dialog closed).
+    bool save();
+    void copyFromEnglish(const std::string& language);
+    void close();
+
+    QSize sizeHint() const override;
 
 private:
-    reference::CodeEditorFields m_fields;
-    QTabBar* m_sections = nullptr;
-    QStackedWidget* m_pages = nullptr;
+    QWidget* buildBasicPage();
+    QWidget* buildLanguagesPage();
+    QWidget* languagePage(const reference::CodeEditorForm::Language& language);
+    QWidget* textField(const std::string& language, const std::string& key, int lines, const QString& label,
+                       const QString& hint, const QString& glyph);
+    void setFieldText(QWidget* field, const std::string& text);
+    void onTextEdited(const std::string& language, const std::string& key, const std::string& text,
+                      QWidget* source);
+    void showProblems(const std::vector<reference::CodeEditorForm::Problem>& problems);
+    void refreshDots();
+    void updateCodeHint();
+
+    shell::CNCProviderV2& m_provider;
+    reference::CodeEditorForm m_form;
+    bool m_dark;
+    bool m_saving = false;
+    std::string m_uiLanguage;
+    QPointer<QWidget> m_screen;
+    QTabBar* m_pages = nullptr;
+    QStackedWidget* m_stack = nullptr;
     QTabBar* m_languages = nullptr;
-    QStackedWidget* m_languagePages = nullptr;
-    QLineEdit* m_code = nullptr;
+    QStackedWidget* m_languageStack = nullptr;
     QComboBox* m_type = nullptr;
-    std::map<std::string, std::map<std::string, QWidget*>> m_texts;
+    QLineEdit* m_code = nullptr;
+    QLabel* m_codeError = nullptr;
+    QPlainTextEdit* m_quick = nullptr;
+    QLabel* m_quickError = nullptr;
+    QPushButton* m_save = nullptr;
+    // Every language field, and the error line under each description.
+    std::map<std::pair<std::string, std::string>, QWidget*> m_fields;
+    std::map<std::string, QLabel*> m_descriptionErrors;
 };
 
 }  // namespace dorvilex::codes::screens

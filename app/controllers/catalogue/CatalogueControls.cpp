@@ -15,6 +15,8 @@ namespace {
 // controls table reaches in practice.
 constexpr std::int64_t kUserBrandControlBase = 1'000'000'000;
 constexpr std::int64_t kLegacyUserBrandControlId = 90000;
+// Above the user brands' ids (1e9 + a brand row id).
+constexpr std::int64_t kCatalogueUserCodeBase = 2'000'000'000;
 
 bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
@@ -80,6 +82,23 @@ std::vector<std::int64_t> legacyControlIds(std::int64_t controlId)
     if (isUserBrandControlId(controlId))
         return {kLegacyUserBrandControlId};
     return {};
+}
+
+std::int64_t userCodeControlId(const codes::Control& control)
+{
+    const std::int64_t id = control.id.value_or(0);
+    if (control.isCustom || isUserBrandControlId(id))
+        return id;
+    return kCatalogueUserCodeBase + id;
+}
+
+std::vector<std::int64_t> userCodeControlIds(const codes::Control& control)
+{
+    std::vector<std::int64_t> ids = {userCodeControlId(control)};
+    if (!control.isCustom)
+        for (std::int64_t legacy : legacyControlIds(control.id.value_or(0)))
+            ids.push_back(legacy);
+    return ids;
 }
 
 std::int64_t currentControlId(std::int64_t storedId, bool userBrand, std::int64_t brandId)

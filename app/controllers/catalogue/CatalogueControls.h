@@ -24,6 +24,15 @@ bool isUserBrandControlId(std::int64_t controlId);
 // Ids under which earlier versions stored a control's user codes, favourites
 // and order, and which still belong to it (the user brands' "Standard" once had 90000).
 std::vector<std::int64_t> legacyControlIds(std::int64_t controlId);
+// The control id a user code of a listed control is stored under. A user's
+// control is a row of the controls table and keeps its row id; a user brand's
+// "Standard" keeps its own id; a catalogue model is no row, and its list id
+// (90000 for VEXMOR KWL 2AX) may equal a legacy id or a row's, so its codes
+// live in a range of their own above both.
+std::int64_t userCodeControlId(const codes::Control& control);
+// The stored control ids whose user codes a listed control shows: its own,
+// and the legacy ids that still belong to it.
+std::vector<std::int64_t> userCodeControlIds(const codes::Control& control);
 // Maps a stored id of a brand's favourites or order to today's id of that control.
 std::int64_t currentControlId(std::int64_t storedId, bool userBrand, std::int64_t brandId);
 

@@ -233,11 +233,9 @@ std::vector<Code> dmgMoriCodesOfType(const std::string& type)
     return out;
 }
 
-void loadUserCodes(codes::CodesDatabase& database, std::int64_t controlId, CodeLists& lists)
+void loadUserCodes(codes::CodesDatabase& database, const codes::Control& control, CodeLists& lists)
 {
-    std::vector<std::int64_t> ids = {controlId};
-    for (std::int64_t legacy : legacyControlIds(controlId))
-        ids.push_back(legacy);
+    const std::vector<std::int64_t> ids = userCodeControlIds(control);
     for (std::int64_t id : ids) {
         std::vector<codes::RowMap> rows;
         const auto read = database.withDatabase([&](sqlite3* db) -> codes::Status {
@@ -267,13 +265,19 @@ void loadUserCodes(codes::CodesDatabase& database, std::int64_t controlId, CodeL
             // Rows the user added or edited carry the mark; the seeded ones,
             // shared by the brand's controls, do not.
             const auto mark = row.find("user_code");
-            if (code.value().id && mark != row.end() && mark->is_number_integer()
-                && mark->get<std::int64_t>() == 1)
-                lists.userCodeIds.insert(*code.value().id);
+            const bool userRow = code.value().id && mark != row.end() && mark->is_number_integer()
+                                 && mark->get<std::int64_t>() == 1;
             const std::string lower = codes::toLower(code.value().code);
-            const bool present = std::any_of(list->begin(), list->end(),
-                                             [&](const Code& c) { return codes::toLower(c.code) == lower; });
-            if (!present)
+            const auto same = std::find_if(list->begin(), list->end(),
+                                           [&](const Code& c) { return codes::toLower(c.code) == lower; });
+            // The user's own code stands for the built-in one of the same text,
+            // as it does in the database when the control is seeded again.
+            const bool replaces = same != list->end() && userRow && !lists.isUserCode(*same);
+            if (userRow && (same == list->end() || replaces))
+                lists.userCodeIds.insert(*code.value().id);
+            if (replaces)
+                *same = std::move(code).value();
+            else if (same == list->end())
                 list->push_back(std::move(code).value());
         }
     }
@@ -397,7 +401,7 @@ CodeLists loadCodesForControlName(CodeSources& sources, const std::string& name,
         break;
     }
     if (selected && selected->id)
-        loadUserCodes(db, *selected->id, lists);
+        loadUserCodes(db, *selected, lists);
     for (auto& list : lists.lists)
         sortCodes(list);
     debugLog("Total codes loaded: " + std::to_string(lists.total()));

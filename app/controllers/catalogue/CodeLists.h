@@ -74,7 +74,7 @@ struct CodeSources {
 CodeLists loadCodesForControlName(CodeSources& sources, const std::string& controlName,
                                   const std::optional<codes::Control>& selectedControl,
                                   const std::string& selectedBrandName);
-// Adds the user's codes stored under the control's id (and the ids it had before).
-void loadUserCodes(codes::CodesDatabase& database, std::int64_t controlId, CodeLists& lists);
+// Adds the user's codes stored for the listed control (userCodeControlIds).
+void loadUserCodes(codes::CodesDatabase& database, const codes::Control& control, CodeLists& lists);
 
 }  // namespace dorvilex::controllers

@@ -3,6 +3,7 @@
 #include "app/controllers/catalogue/ControlSupport.h"
 #include "app/core/analytics/Analytics.h"
 #include "app/core/base/Log.h"
+#include "app/core/base/PreferencesStore.h"
 #include "app/core/crash/CrashReporting.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/lathe/machine/LatheState.h"
@@ -220,6 +221,12 @@ void SimulatorLauncher::run(QWidget* view, Plan plan)
                 m_library.resetToStandard();
             else if (plan.brand && m_library.setControl)
                 m_library.setControl(*plan.brand, plan.control);
+        }
+        // Launches from a control's codes are counted per machine; the count is not waited for.
+        if (plan.brand && m_preferences && machine != SimMachine::printer) {
+            const QString key = machine == SimMachine::lathe ? QStringLiteral("usage_lathe_count")
+                                                             : QStringLiteral("usage_milling_count");
+            m_preferences->setInt(key, m_preferences->getInt(key).value_or(0) + 1);
         }
         core::CrashReporting* crash = m_crash;
         const QString close = QString::fromLatin1(row.close);

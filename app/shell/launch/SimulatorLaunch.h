@@ -78,6 +78,7 @@ public:
     void setProgramLibrary(ProgramLibrary library) { m_library = std::move(library); }
     // Each lathe route gets its own machine model and view settings (loaded
     // from these preferences), provided by type to the page and living as long as the route.
+    // The configured launches are counted there too ("usage_lathe_count", "usage_milling_count").
     void setPreferences(core::PreferencesStore* preferences) { m_preferences = preferences; }
     // Runs after each simulator route was pushed (the opened-simulators count of the notifications).
     void setOnOpened(std::function<void(QWidget* view)> onOpened) { m_onOpened = std::move(onOpened); }

@@ -518,6 +518,16 @@ bool CNCProviderV2::selectControlWithBrand(const Control& control)
 
 void CNCProviderV2::loadBrands() { session().loadBrands(); }
 
+void CNCProviderV2::reloadCodeLists()
+{
+    session().loadBrands();
+    if (m_state.selectedBrand)
+        session().loadControlsForBrand(m_state.selectedBrand->name);
+    if (m_state.selectedControl)
+        session().loadCodesForControlName(m_state.selectedControl->name);
+    notifyListeners();
+}
+
 void CNCProviderV2::loadControlsForBrand(const std::string& brandName)
 {
     session().loadControlsForBrand(brandName);
@@ -812,6 +822,90 @@ void CNCProviderV2::removeCode(const Code& code)
     if (code.id)
         m_state.lists.userCodeIds.erase(*code.id);
     notifyListeners();
+}
+
+std::int64_t CNCProviderV2::userCodeControlIdOfSelected() const
+{
+    return m_state.selectedControl ? controllers::userCodeControlId(*m_state.selectedControl) : 0;
+}
+
+codes::Status CNCProviderV2::saveCode(Code code)
+{
+    auto failed = [&](const std::string& text) {
+        setError("Failed to add code: " + text);
+        return codes::Status::failure(text);
+    };
+    std::vector<Code>* list = m_state.lists.of(codes::toUpper(code.type));
+    if (!list)
+        return failed(exceptionText("Tipo di codice non supportato"));
+    code.id.reset();
+    auto id = m_db.insertCode(code);
+    if (!id)
+        return failed(id.error());
+    if (id.value() < 1)
+        return failed(exceptionText("Failed to save code to database"));
+    code.id = id.value();
+    m_state.lists.userCodeIds.insert(id.value());
+    list->push_back(std::move(code));
+    controllers::sortCodes(*list);
+    ++m_userCodesRevision;
+    notifyListeners();
+    return codes::Done{};
+}
+
+codes::Status CNCProviderV2::updateCode(const Code& code)
+{
+    auto failed = [&](const std::string& text) {
+        setError("Failed to update code: " + text);
+        return codes::Status::failure(text);
+    };
+    if (!code.id)
+        return failed(exceptionText("Impossibile aggiornare un codice senza ID"));
+    // Checked before the row is written, so a refused type changes nothing.
+    std::vector<Code>* list = m_state.lists.of(codes::toUpper(code.type));
+    if (!list)
+        return failed(exceptionText("Tipo di codice non supportato"));
+    auto changed = m_db.updateCode(code);
+    if (!changed)
+        return failed(changed.error());
+    if (changed.value() == 0)
+        return failed(exceptionText("Nessuna riga aggiornata nel database"));
+    for (auto& other : m_state.lists.lists)
+        if (&other != list)
+            other.erase(
+                std::remove_if(other.begin(), other.end(), [&](const Code& c) { return c.id == code.id; }),
+                other.end());
+    auto same = std::find_if(list->begin(), list->end(), [&](const Code& c) { return c.id == code.id; });
+    if (same != list->end())
+        *same = code;
+    else
+        list->push_back(code);
+    m_state.lists.userCodeIds.insert(*code.id);
+    controllers::sortCodes(*list);
+    clearError();
+    ++m_userCodesRevision;
+    notifyListeners();
+    return codes::Done{};
+}
+
+codes::Status CNCProviderV2::deleteCode(const Code& code, std::int64_t* rowsDeleted)
+{
+    std::optional<std::string> failure;
+    std::int64_t deleted = 0;
+    if (code.id) {
+        auto done = m_db.deleteCode(*code.id);
+        if (done)
+            deleted = done.value();
+        else
+            failure = done.error();
+    }
+    if (rowsDeleted)
+        *rowsDeleted = deleted;
+    ++m_userCodesRevision;
+    removeCode(code);
+    if (failure)
+        return codes::Status::failure(*failure);
+    return codes::Done{};
 }
 
 void CNCProviderV2::setError(const std::string& text)

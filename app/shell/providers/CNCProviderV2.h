@@ -85,6 +85,10 @@ public:
     bool selectControlWithBrand(const codes::Control& control);
 
     void loadBrands();
+    // The codes screen's reload after its first frame: the brands (the user's
+    // own included), the selected brand's controls and the selected control's
+    // codes, then one notification.
+    void reloadCodeLists();
     void loadControlsForBrand(const std::string& brandName);
     void loadCodesForControlName(const std::string& controlName);
     static std::vector<std::string> catalogueModelsOf(const std::string& brandName);
@@ -112,6 +116,25 @@ public:
     // the same id), the list sorted again. removeCode takes it out.
     void upsertCode(const codes::Code& code);
     void removeCode(const codes::Code& code);
+
+    // The user's codes, written to the database first and then to the lists
+    // (sorted, listeners notified). A failure leaves the lists as they were,
+    // is recorded as the last error ("Failed to add code: ", "Failed to update
+    // code: ") and carries the text the editor shows ("Exception: " and the
+    // message for the provider's own refusals).
+    codes::Status saveCode(codes::Code code);
+    // Refuses a code without id and a type outside the eight before writing;
+    // a type change moves the code from its old list to the new one.
+    codes::Status updateCode(const codes::Code& code);
+    // Deletes the row (only a user's row can go) and always takes the code out
+    // of its list, notifying; the database's failure is passed on afterwards.
+    // `rowsDeleted` gets the rows the database removed.
+    codes::Status deleteCode(const codes::Code& code, std::int64_t* rowsDeleted = nullptr);
+    // Raised by every save, update and delete of a user code: views that keep
+    // codes of their own (the search index) compare it to know when to refresh.
+    std::uint64_t userCodesRevision() const { return m_userCodesRevision; }
+    // The control id under which a code of the selected control is stored.
+    std::int64_t userCodeControlIdOfSelected() const;
 
     void setError(const std::string& text);
     void clearError();
@@ -145,6 +168,7 @@ private:
     bool m_initialized = false;
     bool m_loading = false;
     ActionTracker m_tracker;
+    std::uint64_t m_userCodesRevision = 0;
 };
 
 }  // namespace dorvilex::shell

@@ -23,6 +23,14 @@ struct HeaderHooks {
     PageBuilder developerPage;  // pushed by the Debug entry when the page gave no handler
     // Simulator entries: "tornio", "fresa", "stampante", given the view of the header.
     std::map<QString, std::function<void(QWidget*)>> simulators;
+    // A simulator opened from a control's codes, with what it needs to know.
+    struct ControlSimulator {
+        bool mill = false;
+        QString brandName;
+        QString controlName;
+        QString mode;  // "manuale" or "wizard"
+    };
+    std::function<void(QWidget* view, ControlSimulator launch)> controlSimulator;
     // Open simulator pages; going home asks first while one is open.
     std::function<int()> openSimulatorCount;
     // Asks whether to leave the simulator; pops to the first page when the user agrees.

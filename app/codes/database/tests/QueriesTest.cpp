@@ -160,13 +160,17 @@ TEST_F(CodesQueries, UserCodesSurviveReseedingAndStandForTheirSeedCode)
     EXPECT_EQ(g[1].descriptionEn, "my own words");
     EXPECT_EQ(g[1].id, edited.id);
     EXPECT_EQ(t.db->countCodesByType(c)->total(), 4);
+    EXPECT_EQ(t.db->deleteCode(*g[0].id).value(), 0) << "the seed code G0 is not the user's";
 
     ASSERT_TRUE(t.db->deleteSeedCodesOfControl(c).ok());
     EXPECT_EQ(texts(t.db->getCodesByControlAndType(c, "G").value()), (std::vector<std::string>{"G1", "G99"}));
 
     Code missing = edited;
     missing.id = 123456;
-    EXPECT_FALSE(t.db->updateCode(missing).ok());
+    EXPECT_EQ(t.db->updateCode(missing).value(), 0);
+    const auto ids = t.db->getCodesByControlAndType(c, "G").value();
+    EXPECT_EQ(t.db->deleteCode(*ids[0].id).value(), 1) << "G1, edited, is the user's";
+    EXPECT_EQ(t.db->deleteCode(*ids[0].id).value(), 0) << "already gone";
 }
 
 TEST_F(CodesQueries, UserMarkIsAddedToFilesThatLackIt)

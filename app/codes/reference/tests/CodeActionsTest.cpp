@@ -1,66 +1,15 @@
 #include "app/codes/reference/CodeActions.h"
 
-#include "app/codes/database/BrandSeeders.h"
-#include "app/codes/database/CodesDatabase.h"
-#include "app/codes/database/DefaultDataInitializer.h"
-#include "app/codes/database/tests/Fixtures.h"
-#include "app/shell/providers/CNCProviderV2.h"
-
-#include <QCoreApplication>
-#include <QElapsedTimer>
+#include "app/codes/reference/tests/SeededProvider.h"
 
 #include <gtest/gtest.h>
-
-#include <memory>
 
 using namespace dorvilex;
 using namespace dorvilex::codes;
 using namespace dorvilex::codes::reference;
-using codes::testing::FixtureTables;
-using codes::testing::RawDb;
-using codes::testing::TempDatabase;
+using namespace dorvilex::codes::reference::testing;
 
 namespace {
-
-std::vector<std::string> texts(const std::vector<Code>& codes)
-{
-    std::vector<std::string> out;
-    for (const Code& code : codes)
-        out.push_back(code.code);
-    return out;
-}
-
-// A database as a first start leaves it, seeded from the small fixture tables.
-class SeededCodes : public ::testing::Test {
-protected:
-    SeededCodes()
-    {
-        BrandSeeders::resetMitsubishiFlag();
-        DefaultDataInitializer initializer(*t.db);
-        EXPECT_TRUE(initializer.initializeDefaults().ok());
-        BrandSeeders seeders(*t.db);
-        for (const char* key : {"fanuc", "haas", "mazak", "okuma", "heidenhain", "mitsubishi", "dmgmori",
-                                "vexmor", "siemens", "pal"})
-            EXPECT_TRUE(seeders.seedBrand(key)->ok()) << key;
-        t.db->markBrandInitialized("vexmor", std::nullopt);
-        provider = std::make_unique<shell::CNCProviderV2>(*t.db);
-        QElapsedTimer timer;
-        timer.start();
-        while ((!provider->initialized() || provider->loading()) && timer.elapsed() < 10000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    void select(const std::string& brand, const std::string& control)
-    {
-        ASSERT_TRUE(provider->selectBrandByName(brand));
-        ASSERT_TRUE(provider->selectControlByName(control)) << control;
-    }
-    std::int64_t codeRows() { return RawDb(t.path).integer("SELECT COUNT(*) FROM codes"); }
-
-    TempDatabase t;
-    std::shared_ptr<FixtureTables> tables = std::make_shared<FixtureTables>();
-    ScopedSeedTableSource scope{tables};
-    std::unique_ptr<shell::CNCProviderV2> provider;
-};
 
 TEST_F(SeededCodes, TabsAndTheirCountsPerControl)
 {
@@ -97,13 +46,14 @@ TEST_F(SeededCodes, TabsAndTheirCountsPerControl)
 
 TEST_F(SeededCodes, OnlyTheUsersOwnCodesAreEditedOrDeleted)
 {
+    select("FANUC", "FANUC Series 0i-F");
     Code mine;
-    mine.controlId = 10000;
+    mine.controlId = provider->userCodeControlIdOfSelected();
     mine.type = "G";
     mine.code = "G10";
     mine.descriptionIt = mine.descriptionEn = "mio";
     ASSERT_TRUE(t.db->insertCode(mine).ok());
-    select("FANUC", "FANUC Series 0i-F");
+    provider->loadCodesForControlName("FANUC Series 0i-F");
     const auto& g = provider->codes("G");
     ASSERT_EQ(texts(g), (std::vector<std::string>{"G0", "G1", "G2", "G10"}));
     const Code builtIn = g.front();
@@ -113,7 +63,7 @@ TEST_F(SeededCodes, OnlyTheUsersOwnCodesAreEditedOrDeleted)
 
     // A built-in row is shared by the brand's controls: refused, with the reason, nothing deleted.
     const auto rows = codeRows();
-    const DeleteOutcome refused = deleteCustomCode(*provider, *t.db, builtIn);
+    const DeleteOutcome refused = deleteCustomCode(*provider, builtIn);
     EXPECT_EQ(refused.kind, DeleteOutcome::Kind::refusedBuiltIn);
     EXPECT_EQ(refused.messageKey(), "codes.cs_deleteBuiltInRefused");
     EXPECT_EQ(codeRows(), rows);
@@ -123,14 +73,14 @@ TEST_F(SeededCodes, OnlyTheUsersOwnCodesAreEditedOrDeleted)
     Code fallback;
     fallback.type = "G";
     fallback.code = "G0";
-    const DeleteOutcome notStored = deleteCustomCode(*provider, *t.db, fallback);
+    const DeleteOutcome notStored = deleteCustomCode(*provider, fallback);
     EXPECT_EQ(notStored.kind, DeleteOutcome::Kind::refusedNotStored);
     EXPECT_NE(notStored.messageKey(), "codes.cs_codeDeleted");
     EXPECT_EQ(codeRows(), rows);
 
     int notified = 0;
     const auto token = provider->addListener([&] { ++notified; });
-    const DeleteOutcome deleted = deleteCustomCode(*provider, *t.db, own);
+    const DeleteOutcome deleted = deleteCustomCode(*provider, own);
     EXPECT_EQ(deleted.kind, DeleteOutcome::Kind::deleted);
     EXPECT_EQ(deleted.messageKey(), "codes.cs_codeDeleted");
     EXPECT_STREQ(deleted.colour(), "green");
@@ -140,7 +90,7 @@ TEST_F(SeededCodes, OnlyTheUsersOwnCodesAreEditedOrDeleted)
     provider->removeListener(token);
 
     // The same code again: its row is gone, so no success notice either.
-    const DeleteOutcome again = deleteCustomCode(*provider, *t.db, own);
+    const DeleteOutcome again = deleteCustomCode(*provider, own);
     EXPECT_NE(again.kind, DeleteOutcome::Kind::deleted);
     EXPECT_EQ(codeRows(), rows - 1);
 }

@@ -129,14 +129,19 @@ TEST(CodeSearchState, OvertakenSearchesAreDroppedWhateverOrderTheyEndIn)
     EXPECT_EQ(state.results()[0].subtitle, "fan");
     EXPECT_FALSE(state.searching());
 
-    // Emptying the field: no search, generation kept; clear keeps the flag.
+    // Emptying the field overtakes the search under way: its late answer cannot
+    // bring results back into the empty list. The clear button does the same.
     state.setText("g");
     state.setText("");
     EXPECT_TRUE(state.results().empty());
     EXPECT_FALSE(state.searching());
-    EXPECT_EQ(state.generation(), 4);
+    pending["g"](answer("g"));
+    EXPECT_TRUE(state.results().empty());
+    state.setText("gi");
     state.clear();
-    EXPECT_EQ(state.generation(), 4);
+    pending["gi"](answer("gi"));
+    EXPECT_TRUE(state.results().empty());
+    EXPECT_FALSE(state.searching());
 
     // A closed screen drops a late answer.
     state.setText("x");

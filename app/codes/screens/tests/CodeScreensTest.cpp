@@ -4,14 +4,17 @@
 #include "app/codes/database/tests/Fixtures.h"
 #include "app/codes/reference/CodeSearch.h"
 #include "app/codes/reference/LaunchRules.h"
+#include "app/codes/screens/CodeDetailPage.h"
 #include "app/codes/screens/CodeListModel.h"
 #include "app/codes/screens/CodeSearchScreen.h"
 #include "app/codes/screens/ControlCodesScreen.h"
 #include "app/codes/screens/ControlInfoPopup.h"
 #include "app/codes/screens/CustomCodeEditor.h"
 #include "app/codes/screens/LaunchTab.h"
+#include "app/controllers/catalogue/CatalogueControls.h"
 #include "app/controllers/catalogue/ControlSupport.h"
 #include "app/core/base/PreferencesStore.h"
+#include "app/core/i18n/LocalizationProvider.h"
 #include "app/shell/framework/Navigator.h"
 #include "app/shell/providers/CNCProviderV2.h"
 
@@ -24,6 +27,8 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
+#include <QLabel>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace dorvilex;
@@ -92,14 +97,15 @@ protected:
 
 TEST_F(Screens, TabsListTheProvidersCodesAndOnlyUserCodesGetTheMenu)
 {
+    ASSERT_TRUE(provider->selectBrandByName("FANUC"));
+    ASSERT_TRUE(provider->selectControlByName("FANUC Series 0i-F"));
     Code mine;
-    mine.controlId = 10000;
+    mine.controlId = provider->userCodeControlIdOfSelected();
     mine.type = "G";
     mine.code = "G10";
     mine.descriptionIt = mine.descriptionEn = "mio";
     ASSERT_TRUE(t.db->insertCode(mine).ok());
-    ASSERT_TRUE(provider->selectBrandByName("FANUC"));
-    ASSERT_TRUE(provider->selectControlByName("FANUC Series 0i-F"));
+    provider->loadCodesForControlName("FANUC Series 0i-F");
     ControlCodesScreen::Params params;
     params.controlId = 10000;
     params.controlName = "FANUC Series 0i-F";
@@ -296,7 +302,8 @@ TEST_F(Screens, AddButtonAndEditorWriteTheUsersOwnCodes)
     static_cast<QPlainTextEdit*>(editor->textField("en", "description"))->setPlainText("Custom macro call");
     editor->save();
     pump(50);
-    auto all = t.db->getCodesByControlAndType(controlId, "G").value();
+    const std::int64_t stored = controllers::userCodeControlId(*provider->selectedControl());
+    auto all = t.db->getCodesByControlAndType(stored, "G").value();
     EXPECT_EQ(std::count_if(all.begin(), all.end(), [](const Code& c) { return c.code == "G65"; }), 1);
     EXPECT_EQ(
         std::find_if(all.begin(), all.end(), [](const Code& c) { return c.code == "G65"; })->descriptionEn,
@@ -308,7 +315,7 @@ TEST_F(Screens, AddButtonAndEditorWriteTheUsersOwnCodes)
     editor->save();
     pump(20);
     EXPECT_EQ(nav->topPage(), editor);
-    all = t.db->getCodesByControlAndType(controlId, "G").value();
+    all = t.db->getCodesByControlAndType(stored, "G").value();
     EXPECT_TRUE(std::none_of(all.begin(), all.end(), [](const Code& c) { return c.code == "G66"; }));
 }
 
@@ -388,6 +395,72 @@ TEST_F(Screens, UpcomingDialectSheetJoinsTheWaitingListOnce)
     ASSERT_NE(sheet, nullptr);
     EXPECT_TRUE(sheet->alreadyOnWaitlist());
     EXPECT_FALSE(sheet->notifyButton()->isEnabled());
+}
+
+TEST_F(Screens, EditorChecksEveryPageThenSavesAndTheTabShowsTheCode)
+{
+    ASSERT_TRUE(provider->selectBrandByName("FANUC"));
+    ASSERT_TRUE(provider->selectControlByName("FANUC Series 0i-F"));
+    ControlCodesScreen::Params params;
+    params.controlId = provider->selectedControl()->id.value_or(0);
+    params.controlName = "FANUC Series 0i-F";
+    auto* screen = new ControlCodesScreen(*provider, prefs, params);
+    nav->push(screen, "/control-codes");
+    screen->setCurrentTab(1);
+    screen->openCustomCodeEditor();
+    pump(30);
+    auto* editor = qobject_cast<CustomCodeEditor*>(nav->topPage());
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->form().selectedType(), "M") << "the type of the tab in view";
+    QTest::keyClicks(editor->codeField(), "7");
+    EXPECT_EQ(editor->codeField()->text(), "M7");
+    auto* quick = static_cast<QPlainTextEdit*>(editor->quickDescription());
+    quick->setPlainText("Arresto speciale");
+    // The English description is on the other page: save shows it there and writes nothing.
+    const std::size_t before = provider->codes("M").size();
+    EXPECT_FALSE(editor->save());
+    EXPECT_EQ(editor->page(), 1);
+    EXPECT_EQ(provider->codes("M").size(), before);
+    static_cast<QPlainTextEdit*>(editor->field("en", "description"))->setPlainText("Special stop");
+    EXPECT_EQ(static_cast<QPlainTextEdit*>(editor->field("it", "description"))->toPlainText(),
+              "Arresto speciale")
+        << "the quick description is the interface language's description";
+    ASSERT_TRUE(editor->save());
+    pump(30);
+    EXPECT_NE(nav->topPage(), editor);
+    EXPECT_EQ(provider->codes("M").size(), before + 1);
+    const auto m = badges(screen->tabModel(1));
+    EXPECT_NE(std::find(m.begin(), m.end(), "M7"), m.end());
+}
+
+TEST_F(Screens, DetailDialogFollowsTheLanguage)
+{
+    core::LocalizationProvider l10n(DORVILEX_SOURCE_ASSETS);
+    l10n.waitUntilReady(10000);
+    l10n.load("en", false);
+    l10n.waitUntilSettled(10000);
+    Code code;
+    code.type = "G";
+    code.code = "G76";
+    code.descriptionIt = "Filettatura";
+    code.descriptionEn = "Threading";
+    code.usageEn = "G76 P.. Q.. R..";
+    auto* below = new QWidget;
+    nav->push(below, "/below");
+    auto* page = CodeDetailPage::showOver(below, code, "FANUC Series 0i-F");
+    ASSERT_TRUE(page);
+    pump(30);
+    auto line = [&] { return page->findChild<QLabel*>(QStringLiteral("languageLine")); };
+    ASSERT_TRUE(line());
+    EXPECT_FALSE(line()->property("fallback").toBool());
+    EXPECT_TRUE(line()->text().contains("English"));
+    l10n.load("ru", false);
+    l10n.waitUntilSettled(10000);
+    pump(30);
+    EXPECT_TRUE(line()->property("fallback").toBool()) << "Russian view of an English-only usage";
+    EXPECT_TRUE(line()->text().contains(QString::fromUtf8("Русский")));
+    page->close();
+    pump(30);
 }
 
 }  // namespace

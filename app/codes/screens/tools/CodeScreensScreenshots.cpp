@@ -105,7 +105,7 @@ int main(int argc, char** argv)
         provider.selectControl(provider.controls().front());
     // A code of the user's own, so its card shows the menu.
     codes::Code mine;
-    mine.controlId = provider.selectedControl()->id.value_or(0);
+    mine.controlId = provider.userCodeControlIdOfSelected();
     mine.type = "G";
     mine.code = "G65";
     mine.descriptionIt = "Richiamo macro dell'officina";

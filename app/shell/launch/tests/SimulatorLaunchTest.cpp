@@ -1,5 +1,6 @@
 #include "app/shell/launch/SimulatorLaunch.h"
 
+#include "app/core/base/PreferencesStore.h"
 #include "app/core/crash/CrashReporting.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/stock/StockMaterialRemoval.h"
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -240,6 +242,27 @@ TEST(ViewSettingsLookup, ThePagesOwnInstanceOnlyWithoutALatheRoute)
     EXPECT_EQ(&own.lookup(&alone, prefs.store(), {}), &first) << "the same instance every time";
     first.notifyListeners();
     EXPECT_EQ(changes, 1) << "the page follows its own instance";
+}
+
+TEST_F(Launch, ConfiguredLaunchesAreCountedPerMachineOnlyWhenTheyOpen)
+{
+    QTemporaryDir dir;
+    core::PreferencesStore prefs(dir.filePath("prefs.json"), core::defaultScheduler());
+    launcher.setPreferences(&prefs);
+    launcher.openConfiguredLatheSimulator(home, {"MAZAK", "MAZAK T-Plus"}, "manuale");
+    EXPECT_EQ(crash.machine(), "MAZAK");
+    EXPECT_EQ(crash.control(), "MAZAK T-Plus");
+    EXPECT_EQ(prefs.getInt("usage_lathe_count"), 1);
+    // The user keeps the open simulator: nothing counted, nothing opened.
+    switchAnswer = false;
+    launcher.openConfiguredMillSimulator(home, {"HAAS", "HAAS VF-Series"});
+    EXPECT_FALSE(prefs.getInt("usage_milling_count"));
+    EXPECT_EQ(crash.module(), "tornio");
+    switchAnswer = true;
+    launcher.openConfiguredMillSimulator(home, {"HAAS", "HAAS VF-Series"});
+    EXPECT_EQ(prefs.getInt("usage_milling_count"), 1);
+    launcher.openLatheSimulator(home);
+    EXPECT_EQ(prefs.getInt("usage_lathe_count"), 1) << "a launch from the home is not a control's";
 }
 
 TEST(SimulatorNames, EachMachineHasItsOwnText)
