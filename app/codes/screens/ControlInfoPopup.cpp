@@ -1,5 +1,6 @@
 #include "app/codes/screens/ControlInfoPopup.h"
 
+#include "app/codes/reference/ControlInfoPopupRules.h"
 #include "app/codes/reference/LaunchRules.h"
 #include "app/core/base/Log.h"
 #include "app/core/base/PreferencesStore.h"
@@ -141,13 +142,14 @@ void ControlInfoPopup::back()
 
 void ControlInfoPopup::proceed()
 {
-    if (m_dontShowAgain) {
-        reference::hideInfoPopup(m_preferences, m_controlId);
-        core::debugLog("Popup nascosto per il controllo " + std::to_string(m_controlId));
-        QString message = resolved("popup.infoDialogPopupDisabled");
+    // A mark that could not be written is reported, never confirmed.
+    const reference::InfoPopupContinue stored
+        = reference::continueInfoPopup(m_preferences, m_controlId, m_dontShowAgain);
+    if (!stored.messageKey.isEmpty()) {
+        QString message = resolved(stored.messageKey.toUtf8().constData());
         message.replace(QStringLiteral("{controlName}"), QString::fromStdString(m_controlName));
         shell::showTopToast(m_screen ? m_screen.data() : this, message, std::nullopt,
-                            shell::CncToastKind::success);
+                            stored.stored ? shell::CncToastKind::success : shell::CncToastKind::error);
     }
     const auto onContinue = m_onContinue;
     close();
