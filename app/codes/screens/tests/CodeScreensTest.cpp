@@ -404,13 +404,15 @@ TEST_F(Screens, EditorChecksEveryPageThenSavesAndTheTabShowsTheCode)
     ControlCodesScreen::Params params;
     params.controlId = provider->selectedControl()->id.value_or(0);
     params.controlName = "FANUC Series 0i-F";
+    reference::hideInfoPopup(prefs, params.controlId);
     auto* screen = new ControlCodesScreen(*provider, prefs, params);
     nav->push(screen, "/control-codes");
-    screen->setCurrentTab(1);
-    screen->openCustomCodeEditor();
     pump(30);
-    auto* editor = qobject_cast<CustomCodeEditor*>(nav->topPage());
+    screen->setCurrentTab(1);
+    auto* editor = screen->openCustomCodeEditor();
+    pump(30);
     ASSERT_TRUE(editor);
+    ASSERT_EQ(nav->topPage(), editor);
     EXPECT_EQ(editor->form().selectedType(), "M") << "the type of the tab in view";
     QTest::keyClicks(editor->codeField(), "7");
     EXPECT_EQ(editor->codeField()->text(), "M7");
