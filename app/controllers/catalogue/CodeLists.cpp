@@ -270,14 +270,9 @@ void loadUserCodes(codes::CodesDatabase& database, const codes::Control& control
             const std::string lower = codes::toLower(code.value().code);
             const auto same = std::find_if(list->begin(), list->end(),
                                            [&](const Code& c) { return codes::toLower(c.code) == lower; });
-            // The user's own code stands for the built-in one of the same text,
-            // as it does in the database when the control is seeded again.
-            const bool replaces = same != list->end() && userRow && !lists.isUserCode(*same);
-            if (userRow && (same == list->end() || replaces))
+            if (userRow && same == list->end())
                 lists.userCodeIds.insert(*code.value().id);
-            if (replaces)
-                *same = std::move(code).value();
-            else if (same == list->end())
+            if (same == list->end())
                 list->push_back(std::move(code).value());
         }
     }
