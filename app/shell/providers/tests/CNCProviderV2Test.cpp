@@ -191,9 +191,10 @@ TEST_F(SeededProvider, UserBrandsShowTheirStandardControlWithTheGenericCodes)
 
 TEST_F(SeededProvider, UserCodesJoinTheirListSortedAndNeverShadowABuiltInOne)
 {
+    // User codes of a catalogue model live under its own storage id (never a row's or a legacy id).
     for (const char* text : {"g0", "G10", "G05"}) {
         Code code;
-        code.controlId = 10000;
+        code.controlId = controllers::userCodeControlId(Control{10000, 1, "FANUC Series 0i-F"});
         code.type = "G";
         code.code = text;
         code.descriptionIt = code.descriptionEn = "mine";
