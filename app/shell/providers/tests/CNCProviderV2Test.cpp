@@ -192,9 +192,11 @@ TEST_F(SeededProvider, UserBrandsShowTheirStandardControlWithTheGenericCodes)
 TEST_F(SeededProvider, UserCodesJoinTheirListSortedAndNeverShadowABuiltInOne)
 {
     // User codes of a catalogue model live under its own storage id (never a row's or a legacy id).
+    Control listed;
+    listed.id = 10000;
     for (const char* text : {"g0", "G10", "G05"}) {
         Code code;
-        code.controlId = controllers::userCodeControlId(Control{10000, 1, "FANUC Series 0i-F"});
+        code.controlId = controllers::userCodeControlId(listed);
         code.type = "G";
         code.code = text;
         code.descriptionIt = code.descriptionEn = "mine";
