@@ -25,37 +25,6 @@ LatheAlarm toLatheAlarm(const EngineAlarm& alarm)
 
 }  // namespace
 
-void LatheStateMachine::checkSpindleStart()
-{
-    LatheState& s = m_state;
-    if (!s.requireMainPower())
-        return;
-    if (s.guards().spindleGuardOpen()) {
-        s.raiseAlarm(
-            LatheAlarm::make(AlarmCode::spindleGuardOpen, AlarmSeverity::error, "lathe.al_spindleGuardOpen"));
-        return;
-    }
-    if (!s.workholding().chuckClamped()) {
-        s.raiseAlarm(
-            LatheAlarm::make(AlarmCode::chuckNotClamped, AlarmSeverity::error, "lathe.al_chuckNotClamped"));
-        return;
-    }
-    if (!s.spindle.isRotating) {
-        s.spindle.isRotating = true;
-        s.spindle.changed();
-    }
-}
-
-void LatheStateMachine::runSubSpindle(bool forward)
-{
-    LatheState& s = m_state;
-    if (!s.requireMainPower() || s.workholding().tailstockType() != TailstockType::subSpindle)
-        return;
-    s.subSpindle.isRotating = true;
-    s.subSpindle.isForward = forward;
-    s.subSpindle.changed();
-}
-
 void LatheStateMachine::perform(MachineAction action, double value)
 {
     LatheState& s = m_state;
@@ -69,10 +38,10 @@ void LatheStateMachine::perform(MachineAction action, double value)
         s.liveTool.stop(1);
         break;
     case A::clampChuck1:
-        s.clampChuck(true);
+        s.clampChuck1();
         break;
     case A::unclampChuck1:
-        s.clampChuck(false);
+        s.unclampChuck1();
         break;
     case A::mainSpindleEnterOrientation:
         s.spindle.cAxisMode = true;
@@ -87,16 +56,13 @@ void LatheStateMachine::perform(MachineAction action, double value)
         s.spindle.setCAxisAngle(value);
         break;
     case A::setSpindleDirection:
-        if (s.spindle.direction != dialects::wordAsInt(value)) {
-            s.spindle.direction = dialects::wordAsInt(value);
-            s.spindle.changed();
-        }
+        s.spindle.setDirection(dialects::wordAsInt(value));
         break;
     case A::setSpindleRotationSpeed:
         s.spindle.setRotationSpeed(value);
         break;
     case A::checkSpindleStart:
-        checkSpindleStart();
+        s.checkSpindleStart();
         break;
     case A::setSpindleSpeed:
         s.spindle.setSpindleSpeed(value);
@@ -138,27 +104,19 @@ void LatheStateMachine::perform(MachineAction action, double value)
             s.subSpindle.clearEffectiveRpm();
         break;
     case A::subSpindleCw:
-        runSubSpindle(true);
+        s.subSpindleCw();
         break;
     case A::subSpindleCcw:
-        runSubSpindle(false);
+        s.subSpindleCcw();
         break;
     case A::subSpindleStop:
         s.subSpindle.stop();
         break;
     case A::unclampSubSpindle:
-        if (s.workholding().tailstockType() == TailstockType::subSpindle) {
-            s.subSpindle.isClamped = false;
-            s.subSpindle.changed();
-        }
+        s.unclampSubSpindle();
         break;
     case A::m68Transfer:
-        // The part transfer itself comes with the transfer operations; until
-        // then M68 closes the sub-spindle chuck.
-        if (s.workholding().tailstockType() == TailstockType::subSpindle) {
-            s.subSpindle.isClamped = true;
-            s.subSpindle.changed();
-        }
+        s.m68Transfer();
         break;
     case A::liveToolStartCw:
         s.liveTool.start(1, true, value);
@@ -203,6 +161,7 @@ void LatheStateMachine::perform(MachineAction action, double value)
         break;
     case A::externalCoolantOn:
     case A::externalCoolantOff:
+        // The engine writes the M8/M9 lines itself.
         s.coolant.isExternalOn = action == A::externalCoolantOn;
         s.coolant.changed();
         break;

@@ -63,9 +63,6 @@ public:
     BarReloadResult reloadBar(double barDiameter, double partLength) override;
 
 private:
-    void checkSpindleStart();
-    void runSubSpindle(bool forward);
-
     LatheState& m_state;
 };
 

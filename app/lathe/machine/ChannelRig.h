@@ -124,6 +124,9 @@ public:
     // The "NO CUT" debug line last written (its three flags), -1 after a cut:
     // written once per run of non-cutting feed moves, not on every tick.
     int lastNoCutFlags = -1;
+    // Program line (1-based) of the block whose move the runner is making;
+    // none outside a run (jog, set-up).
+    std::optional<int> programLine;
 
     int channel() const { return config.channel; }
 

@@ -168,6 +168,22 @@ LatheAlarm LatheAlarm::subSpindleCrash(double limitW)
                 {{"w", fixed(limitW, 1)}});
 }
 
+LatheAlarm LatheAlarm::chuckNotClamped()
+{
+    return make(AlarmCode::chuckNotClamped, AlarmSeverity::error, "lathe.al_chuckNotClamped");
+}
+
+LatheAlarm LatheAlarm::spindleGuardOpen()
+{
+    return make(AlarmCode::spindleGuardOpen, AlarmSeverity::error, "lathe.al_spindleGuardOpen");
+}
+
+LatheAlarm LatheAlarm::overtravel(char axis, double limit, std::optional<int> line)
+{
+    return make(AlarmCode::overtravel, AlarmSeverity::error, "lathe.al_overtravel",
+                {{"axis", std::string(1, axis)}, {"limit", core::formatFixed(limit, 1)}}, line);
+}
+
 LatheAlarm LatheAlarm::mainPowerOff()
 {
     return make(AlarmCode::mainPowerOff, AlarmSeverity::error, "lathe.al_mainPowerOff");

@@ -14,7 +14,7 @@ enum class AlarmSeverity { error, warning };
 // append nothing in between. The order gives the codes the milling machine
 // uses for the same kinds (wrongDialect PS0600, mainPowerOff SV0420, ...).
 enum class AlarmCode {
-    overtravel,  // OT0001 (raised by nothing on the lathe)
+    overtravel,  // OT0001
     missingParameter,  // PS0001
     invalidParameter,  // PS0002
     unknownGCode,  // PS0003
@@ -91,6 +91,11 @@ struct LatheAlarm {
     static LatheAlarm chuckConflict();
     static LatheAlarm subSpindleCrash(double limitW);
     static LatheAlarm mainPowerOff();
+    static LatheAlarm chuckNotClamped();
+    static LatheAlarm spindleGuardOpen();
+    // A move whose target lies past the travel limit of an axis (the
+    // machine coordinate of that limit, in mm).
+    static LatheAlarm overtravel(char axis, double limit, std::optional<int> line);
     static LatheAlarm runtimeError(std::string_view error, int line);
     static LatheAlarm sequenceNotFound(int number, int line);
     static LatheAlarm subprogramOverflow(int depth, int line);

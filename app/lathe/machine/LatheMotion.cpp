@@ -37,7 +37,19 @@ void LatheState::moveTool(ChannelRig& rig, const Point3& C, const Point3& T, Too
     const MachineGeometry geo = rig.machineGeometry();
 
     if (!geo.containsTravel({C.x, C.y, T.z})) {
+        // The tool stays where it is and the run stops on the alarm: a move
+        // silently dropped would let the program go on as if it had happened.
         core::debugLog("🔚 FINE CORSA: carrello=" + pointText(C) + " tip=" + pointText(T));
+        char axis = 'Z';
+        double limit = T.z < geo.zMinTravel ? geo.zMinTravel : geo.zMaxTravel;
+        if (C.x < geo.xMinTravel || C.x > geo.xMaxTravel) {
+            axis = 'X';
+            limit = C.x < geo.xMinTravel ? geo.xMinTravel : geo.xMaxTravel;
+        } else if (C.y < geo.yMinTravel || C.y > geo.yMaxTravel) {
+            axis = 'Y';
+            limit = C.y < geo.yMinTravel ? geo.yMinTravel : geo.yMaxTravel;
+        }
+        raiseAlarm(LatheAlarm::overtravel(axis, limit, rig.programLine));
         return;
     }
 

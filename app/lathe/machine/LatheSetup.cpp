@@ -193,7 +193,8 @@ void LatheState::moveSubSpindleW(double delta)
                    + " | pos:" + core::formatDouble(m_subSide.wPosition()));
     if (tailstock != TailstockType::subSpindle)
         return;
-    if (delta < 0.0 && subSpindle.isClamped && m_workholding.chuckClamped() && !m_subSide.partTransferred()) {
+    if (delta < 0.0 && subSpindle.isClamped && m_workholding.chuckClamped() && !m_subSide.partTransferred()
+        && !m_restoring) {
         raiseAlarm(LatheAlarm::chuckConflict());
         return;
     }
@@ -397,7 +398,8 @@ void LatheState::setWorkpiece(double diameter, double length, const WorkpieceOpt
     rig(1).workpieceRemoved = false;
     rig(1).stock.radius = diameter / 2.0;
     rig(1).stock.length = length;
-    m_machineType = o.machineType;
+    if (o.machineType)
+        m_machineType = *o.machineType;
     slidingHeadstock.setWorkingDistance(o.workingDistance);
     slidingHeadstock.setGripLength(o.gripLength);
     slidingHeadstock.setBushing(o.lunghezzaBussola, o.margineBussola, o.sporgenzaBussola);
@@ -449,6 +451,7 @@ void LatheState::mountSubSpindlePart()
         rig(2).setWorkpiece(m_subSide.part());
         rig(2).workpieceRemoved = false;
         rig(2).facedR = -1.0;
+        rig(2).deepestCutZ = 0.0;
         anchorSubWorkOffsetToFace();
     }
     ++rig(2).profileVersion;

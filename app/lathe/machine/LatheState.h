@@ -34,7 +34,9 @@ namespace dorvilex::lathe {
 
 // The named arguments of LatheState::setWorkpiece with their defaults.
 struct WorkpieceOptions {
-    MachineType machineType = MachineType::mandrinoTornio;
+    // None keeps the machine's type: a new stock must not turn a
+    // sliding-headstock machine into a chuck lathe.
+    std::optional<MachineType> machineType;
     bool isTubolare = false;
     double innerDiameter = 0.0;
     bool isInternalGrip = false;
@@ -112,6 +114,21 @@ public:
     void setMachineType(MachineType type);
     const std::optional<std::string>& setupName() const { return m_setupName; }
     int setupRevision() const { return m_setupRevision; }
+    void setSetupName(std::optional<std::string> name) { m_setupName = std::move(name); }
+    // The workspace refreshes its view of the set-up when this rises.
+    void markSetupChanged();
+
+    // --- reset and demo set-ups -----------------------------------------
+    // Back to a known condition; the tools, offsets and set-up stay.
+    void reset();
+    // The two-channel demo with five axes, else the two-axis demo. With
+    // saveToolLibraries the turret library is written after every tool.
+    void loadDemo(bool fiveAxes, bool saveToolLibraries = true);
+    void loadTwoAxisDemo(bool saveToolLibraries);
+    bool hasFiveAxesOrSubSpindle() const;
+    void clearToolPath();
+    // Writes the library file of turret 1 or 2; installed by the tooling.
+    void setToolLibraryWriter(std::function<void(int turret)> writer) { m_libraryWriter = std::move(writer); }
 
     // --- programs -------------------------------------------------------
     // The program text of channel 1 or 2.
@@ -165,6 +182,7 @@ public:
     // --- tools and work offsets -----------------------------------------
     // Selects on the active channel's turret.
     bool selectTool(int number);
+    bool selectToolChannel2(int number);
     // The tool number last selected on channel 1.
     int selectedToolNumber() const { return m_selectedToolNumber; }
     void selectWorkOffsetNumber(int number);
@@ -188,6 +206,12 @@ public:
     void setSpindleCoverOpen(bool open);
     void setGuardSelector(bool on);
     void setEmergencyStop(bool pressed);
+    // The start interlock of the main spindle: power, guard, chuck 1. Starts
+    // the spindle and answers true, or raises the alarm and answers false.
+    bool checkSpindleStart();
+    // Main power first; then only a machine with a sub-spindle starts it.
+    void subSpindleCw() { runSubSpindle(true); }
+    void subSpindleCcw() { runSubSpindle(false); }
 
     // --- axes and readouts ----------------------------------------------
     const std::vector<AxisConfig>& axisConfigs() const { return m_axisConfigs; }
@@ -200,6 +224,7 @@ public:
         return isAxisPositive(channel, function) ? 1 : -1;
     }
     void setAxisSigns(int channel, const std::map<std::string, bool>& signs);
+    const std::map<std::string, bool>& channel2AxisSigns() const { return m_subAxisSigns; }
     DisplayPosition displayPosition(int channel);
 
     // --- work-zero frame ------------------------------------------------
@@ -231,6 +256,30 @@ public:
                                  double zB) const;
     void subSpindleGripDiameter();
     bool subSpindleHoldsPart() const;
+    // Drops the part of the sub-spindle and its transfer copy.
+    void removeWorkpiece2();
+
+    // --- soft-jaw boring ------------------------------------------------
+    // Keeps the stock aside and mounts the jaw ring as the stock.
+    void startJawBoring(JawBoreMode mode, double ringInnerDiameter, double ringLength,
+                        double ringOuterDiameter, double ringZOffset);
+    // Keeps the bore the operator machined, then mounts the kept stock.
+    void finishJawBoring();
+    void cancelJawBoring();
+    void restoreSavedStock();
+
+    // --- part transfer between the spindles -----------------------------
+    void clampChuck1();  // M10
+    void unclampChuck1();  // M11
+    void m68Transfer();  // M68
+    void unclampSubSpindle();  // M69, M21
+    void handPartToSubSpindle();
+    void returnPartToChuck1();
+    void resetTransferState(bool keepReturnGripDiameter = false);
+    // Gap of part 1's end to the sub-spindle face / of part 2's end to the
+    // chuck-1 face; none when there is no such part.
+    std::optional<double> gapToSubSpindleFace() const;
+    std::optional<double> gapToChuck1Face() const;
 
     // --- sub-spindle and its slide --------------------------------------
     void setSubSlidePosition(double x, double z, double y);
@@ -277,6 +326,10 @@ public:
 
 private:
     void onStatusChanged();
+    void runSubSpindle(bool forward);
+    void installDemoTools(int turret, const std::vector<LatheTool>& tools, bool saveLibrary);
+    void beginDemo(TailstockType tailstock);
+    GripZone gripFromGap(const WorkpieceGeometry& part, bool internalGrip, double gap) const;
     void syncSlideToolPosition();
     void writeBackSlide(const ChannelRig& rig);
     void mountSubSpindlePart();
@@ -295,6 +348,7 @@ private:
     Guards m_guards;
     std::shared_ptr<MaterialRemoval> m_removal;
     std::function<void()> m_saveHandler;
+    std::function<void(int)> m_libraryWriter;
 
     ToolBehaviorRegistry m_toolBehaviors;
     nlohmann::ordered_json m_supportedGCodes = nlohmann::ordered_json::array();

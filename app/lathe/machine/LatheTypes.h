@@ -31,9 +31,28 @@ enum class ToolPathType { rapid, feed, threading };
 // The dialect family an interpreter engine reads; stored by value name.
 enum class EngineDialect { fanuc, siemens, okuma, heidenhain, pal };
 
-enum class MachineType { fantinaMobile, mandrinoTornio, fantinaMobileSemplice };
+// Stored by index in the saved lathe state: keep the order, append at the end.
+enum class MachineType { mandrinoTornio, fantinaMobile, fantinaMobileSemplice };
+inline constexpr int kMachineTypeCount = 3;
 enum class TailstockType { none, tailstock, subSpindle };
-enum class WorkpieceMaterialType { steel, aluminum, brass, stainless, castIron, titanium, plastic };
+inline constexpr int kTailstockTypeCount = 3;
+enum class WorkpieceMaterialType {
+    steel,
+    aluminum,
+    brass,
+    copper,
+    titanium,
+    stainless,
+    castIron,
+    bronze,
+    plastic,
+    plasticBlue,
+    plasticRed,
+    plasticGreen,
+    plasticYellow,
+    plasticBlack
+};
+inline constexpr int kWorkpieceMaterialTypeCount = 14;
 enum class UnitSystem { metric, inch };
 enum class ChuckType { threeJaw, fourJaw, collet };
 

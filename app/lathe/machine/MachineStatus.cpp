@@ -35,6 +35,14 @@ void MachineStatus::clearAlarms()
     notifyListeners();
 }
 
+void MachineStatus::resetCountersAndAlarms()
+{
+    m_channels = {};
+    m_totalWorkingTimeMs = 0;
+    m_lastMoveTime.reset();
+    m_alarms.clear();
+}
+
 void MachineStatus::setTotalWorkingTime(std::int64_t ms)
 {
     m_totalWorkingTimeMs = ms;

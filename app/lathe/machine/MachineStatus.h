@@ -37,6 +37,9 @@ public:
     void addAlarm(const LatheAlarm& alarm);
     void raiseGeneric(const std::string& message);
     void clearAlarms();
+    // Counters, clocks and alarms back to zero; no notification (the reset
+    // that calls it notifies once).
+    void resetCountersAndAlarms();
 
     void setTotalWorkingTime(std::int64_t ms);
     void setCycleTime(int channel, std::int64_t ms);

@@ -52,6 +52,21 @@ void SpindleState::clearEffectiveRpm()
     notifyListeners();
 }
 
+void SpindleState::toggleRotation()
+{
+    isRotating = !isRotating;
+    notifyListeners();
+}
+
+void SpindleState::setDirection(int value)
+{
+    const int d = value < 0 ? -1 : 1;
+    if (d == direction)
+        return;
+    direction = d;
+    notifyListeners();
+}
+
 void SpindleState::setRotationSpeed(double speed)
 {
     rotationSpeed = std::clamp(speed, 0.0, 120.0);
@@ -170,6 +185,13 @@ void SlidingHeadstockState::moveA(bool chuckClamped, double a)
     aAxisPosition = std::clamp(a, 0.0, workingDistance);
     if (chuckClamped)
         barPosition = aAxisPosition;
+    notifyListeners();
+}
+
+void CoolantState::externalOn()
+{
+    isExternalOn = true;
+    core::debugLog("💧 Refrigerante esterno ON (M8)");
     notifyListeners();
 }
 

@@ -32,6 +32,10 @@ public:
     void setEffectiveRpm(double rpm);  // notifies only on change
     void clearEffectiveRpm();
     void setRotationSpeed(double speed);
+    // Start and stop alike: callers test isRotating first.
+    void toggleRotation();
+    // -1 for a negative value, +1 otherwise; notifies only on a change.
+    void setDirection(int value);
     void stop();
     void changed() { notifyListeners(); }
 };
@@ -119,6 +123,8 @@ public:
     // always has.
 
     void allOff();
+    // M8.
+    void externalOn();
     void changed() { notifyListeners(); }
 };
 

@@ -69,6 +69,27 @@ int Turret::addTool(const LatheTool& tool)
     return n;
 }
 
+int Turret::installTool(int position, const LatheTool& tool)
+{
+    if (position < 1 || position > kMaxTools || static_cast<int>(m_tools.size()) >= kMaxTools)
+        return -1;
+    LatheTool copy = tool;
+    copy.toolNumber = position;
+    copy.isActive = true;
+    for (auto& t : m_tools) {
+        if (t.toolNumber == position) {
+            for (const auto& [key, offsets] : t.mountOffsets)
+                copy.mountOffsets.try_emplace(key, offsets);
+            t = std::move(copy);
+            return position;
+        }
+    }
+    m_tools.push_back(std::move(copy));
+    std::stable_sort(m_tools.begin(), m_tools.end(),
+                     [](const LatheTool& a, const LatheTool& b) { return a.toolNumber < b.toolNumber; });
+    return position;
+}
+
 void Turret::clear()
 {
     m_tools.clear();

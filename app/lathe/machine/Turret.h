@@ -29,6 +29,10 @@ public:
     bool selectByNumber(int number);
     // Result: the number given to the tool, or -1 when the turret is full.
     int addTool(const LatheTool& tool);
+    // A copy of the tool at `position` (1..99), replacing the tool there and
+    // keeping its mount offsets. -1 when the position is outside 1..99 or the
+    // turret is full.
+    int installTool(int position, const LatheTool& tool);
     void clear();
 
     nlohmann::ordered_json toJson() const;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -90,6 +91,16 @@ public:
     void registerGroove(bool turning, double z, double radius);
 
     nlohmann::ordered_json toJson() const;
+
+    // The part as the receiving spindle holds it after a transfer: turned
+    // end for end at the free face, angles multiplied by angleFactor.
+    WorkpieceGeometry mirroredForTransfer(double angleFactor = -1.0) const;
+    // The feature registries and the section cache into target; mirrored
+    // about keptLength (Z) and by angleFactor (angles), or copied as they are.
+    void copyFeaturesInto(WorkpieceGeometry& target, bool mirror, double keptLength,
+                          double angleFactor = 1.0) const;
+    // An independent copy.
+    WorkpieceGeometry copy() const;
 };
 
 }  // namespace dorvilex::lathe

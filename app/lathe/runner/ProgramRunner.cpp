@@ -153,6 +153,8 @@ void ProgramRunner::reset()
         r.cursor.reset();
         r.program.clear();
         r.blockLine.reset();
+        if (m_lathe)
+            m_lathe->rig(r.number).programLine.reset();
     }
     notifyListeners();
 }
@@ -284,6 +286,10 @@ void ProgramRunner::runStep()
         m_state = ExecutionState::completed;
         run(1).cursor.reset();
         run(2).cursor.reset();
+        if (m_lathe) {
+            m_lathe->rig(1).programLine.reset();
+            m_lathe->rig(2).programLine.reset();
+        }
         notifyListeners();
         return;
     }
@@ -316,6 +322,8 @@ ProgramRunner::LineResult ProgramRunner::executeLine(ChannelRun& r)
     LatheChannelState& cs = r.state;
     cs.channel = channel;
     const auto line = static_cast<std::size_t>(*r.cursor);
+    // The line a move of this block is told apart by, should it fail.
+    m_lathe->rig(channel).programLine = static_cast<int>(line) + 1;
     if (r.blockLine != line) {
         r.program.blockInto(line, r.block);
         r.blockLine = line;

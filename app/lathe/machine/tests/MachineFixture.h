@@ -33,6 +33,39 @@ public:
     bool isInRadialCavity(const WorkpieceGeometry&, double, double, double) const override { return false; }
 };
 
+inline WorkpieceOptions tubeOptions(double innerDiameter)
+{
+    WorkpieceOptions o;
+    o.isTubolare = true;
+    o.innerDiameter = innerDiameter;
+    return o;
+}
+
+inline StockSetup stockOf(double radius, double length, double gripLength = 50.0)
+{
+    StockSetup s;
+    s.radius = radius;
+    s.length = length;
+    s.gripLength = gripLength;
+    return s;
+}
+
+inline RadialHole radialHole(double z, double angle)
+{
+    RadialHole h;
+    h.z = z;
+    h.angle = angle;
+    h.diameter = 6.0;
+    return h;
+}
+
+inline RadialSlot slotThrough(std::vector<std::array<double, 3>> points)
+{
+    RadialSlot s;
+    s.points = std::move(points);
+    return s;
+}
+
 class MachineTest : public ::testing::Test {
 protected:
     MachineTest() : state(scheduler), sink([this](std::string_view line) { log.emplace_back(line); })

@@ -28,12 +28,14 @@ TEST_F(MotionTest, TravelBoundsAreInclusive)
 {
     state.moveActiveTool({230, 0, -500}, ToolPathType::rapid);
     EXPECT_EQ(rig1().toolPosition, (Point3{230, 0, -500}));
-    const int before = notifications;
     state.moveActiveTool({230.001, 0, -500}, ToolPathType::rapid);
     EXPECT_EQ(rig1().toolPosition, (Point3{230, 0, -500}));
     EXPECT_TRUE(logged("🔚 FINE CORSA: carrello="));
-    EXPECT_TRUE(state.status.alarms().empty());
-    EXPECT_EQ(notifications, before);
+    // The dropped move is an alarm: the tool stays where it is.
+    ASSERT_EQ(codes(), (std::vector<AlarmCode>{AlarmCode::overtravel}));
+    EXPECT_EQ(state.status.alarms()[0].displayCode().rfind("OT0001:", 0), 0u);
+    EXPECT_FALSE(state.status.alarms()[0].line);  // outside a run
+    state.status.clearAlarms();
     // Z is checked at the tip: -1600 - 85 at the carriage is still inside.
     state.moveActiveTool({0, 0, -1685}, ToolPathType::rapid);
     EXPECT_EQ(rig1().toolPosition.z, -1685.0);

@@ -93,7 +93,8 @@ TEST_F(SetupTest, NewStockMovesAnOffsetThatSatOnTheOldFace)
     state.setMachineType(MachineType::fantinaMobile);
     state.spindle.isRotating = true;
     state.setWorkpiece(50, 300);
-    EXPECT_EQ(state.machineType(), MachineType::mandrinoTornio);
+    // A new stock keeps the machine type unless one is given.
+    EXPECT_EQ(state.machineType(), MachineType::fantinaMobile);
     EXPECT_EQ(state.slidingHeadstock.gripLength, 50.0);
     EXPECT_EQ(state.slidingHeadstock.workingDistance, 400.0);
     EXPECT_EQ(state.slidingHeadstock.lunghezzaBussola, 25.0);

@@ -1,0 +1,126 @@
+#include "app/lathe/machine/DemoSetups.h"
+
+#include "app/core/base/NumberText.h"
+#include "app/lathe/machine/LatheAlarm.h"
+
+namespace dorvilex::lathe {
+
+namespace demo_assets {
+extern const std::string_view kTwoChannel1;
+extern const std::string_view kTwoChannel2;
+extern const std::string_view kTwoAxis;
+}  // namespace demo_assets
+
+namespace {
+
+LatheTool turning(int number, std::string_view nameKey, HolderType holder)
+{
+    LatheTool t;
+    t.toolNumber = number;
+    t.name = latheText(nameKey);
+    t.type = ToolType::turning;
+    t.holderType = holder;
+    return t;
+}
+
+LatheTool grooving(int number, std::string_view nameKey)
+{
+    LatheTool t = turning(number, nameKey, HolderType::esternoRadiale);
+    t.type = ToolType::grooving;
+    t.insertShape = InsertShape::S;
+    t.noseRadius = 0.2;
+    t.cuttingLength = 3.0;
+    return t;
+}
+
+LatheTool threading(int number, std::string_view nameKey)
+{
+    LatheTool t = turning(number, nameKey, HolderType::esternoRadiale);
+    t.type = ToolType::threadingExternal;
+    t.insertShape = InsertShape::T;
+    t.noseRadius = 0.1;
+    t.threadPitch = 1.5;
+    t.threadAngle = 60.0;
+    return t;
+}
+
+// Drills and mills: the tip is the spindle nose, no base geometry.
+LatheTool rotating(int number, std::string name, ToolType type, double diameter, HolderType holder, double stickOut)
+{
+    LatheTool t;
+    t.toolNumber = number;
+    t.name = std::move(name);
+    t.type = type;
+    t.insertShape = InsertShape::D;
+    t.tip = TipDirection::tip9;
+    t.noseRadius = 0.0;
+    t.inscribedDiameter = 9.525;
+    t.baseGeometryX = 0.0;
+    t.baseGeometryZ = 0.0;
+    if (type == ToolType::drilling) {
+        t.drillDiameter = diameter;
+        t.tipAngle = 118.0;
+    } else {
+        t.millingDiameter = diameter;
+    }
+    t.cuttingLength = 40.0;
+    t.holderType = holder;
+    t.sporgenza = stickOut;
+    return t;
+}
+
+}  // namespace
+
+std::vector<LatheTool> demoToolsChannel1()
+{
+    return {
+        turning(1, "lathe.tlch_t2", HolderType::esternoRadiale),
+        turning(3, "lathe.tlch_t4", HolderType::esternoRadiale),
+        grooving(5, "lathe.tlch_t5"),
+        threading(6, "lathe.tlch_t6sx"),
+        rotating(10, latheText("lathe.tlch_t10"), ToolType::drilling, 10.0, HolderType::frontaleInternoMotorizzato,
+                 50.0),
+        rotating(11, latheText("lathe.tlch_t12"), ToolType::milling, 10.0, HolderType::mandrinetto, 45.0),
+        rotating(12, latheText("lathe.tlch_t10") + " Ø6", ToolType::drilling, 6.0, HolderType::mandrinetto, 45.0),
+    };
+}
+
+std::vector<LatheTool> demoToolsChannel2()
+{
+    return {
+        turning(1, "lathe.tlch_t2", HolderType::esternoRadiale),
+        rotating(2, latheText("lathe.tlch_t10") + " Ø5", ToolType::drilling, 5.0,
+                 HolderType::frontaleInternoMotorizzato, 45.0),
+    };
+}
+
+std::vector<LatheTool> demoToolsTwoAxis()
+{
+    std::vector<LatheTool> tools;
+    for (LatheTool& t : demoToolsChannel1()) {
+        if (t.toolNumber != 10 && t.toolNumber != 11 && t.toolNumber != 12)
+            tools.push_back(std::move(t));
+    }
+    LatheTool drill = rotating(10, latheText("lathe.tlch_t10"), ToolType::drilling, 10.0,
+                               HolderType::frontaleInterno, 50.0);
+    drill.offsetX = drill.offsetY = drill.offsetZ = 0.0;
+    drill.threadPitch = 1.25;
+    drill.glbToolId = "PUNTA_D10_N";
+    tools.push_back(std::move(drill));
+    return tools;
+}
+
+std::string_view demoProgramTwoChannel1() { return demo_assets::kTwoChannel1; }
+
+std::string demoProgramTwoChannel2(double contactW)
+{
+    std::string text(demo_assets::kTwoChannel2);
+    static constexpr std::string_view kToken = "{contact}";
+    if (const auto at = text.find(kToken); at != std::string::npos)
+        text.replace(at, kToken.size(), core::formatFixed(contactW, 1));
+    return text;
+}
+
+std::string_view demoProgramTwoAxis() { return demo_assets::kTwoAxis; }
+
+}  // namespace dorvilex::lathe
