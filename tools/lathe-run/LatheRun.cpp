@@ -214,6 +214,13 @@ LatheRunReport runLatheProgram(const LatheRunOptions& options)
     for (const LatheTool& tool : setup.tools)
         lathe.toolTable.turret(1).addTool(tool);
     lathe.clampChuck(true);
+    std::string channel1Text = options.channel1Text;
+    std::string channel2Text = options.channel2Text;
+    if (options.demo) {
+        lathe.loadDemo(*options.demo == LatheRunDemo::twoChannel, false);
+        channel1Text = lathe.programText(1);
+        channel2Text = lathe.programText(2);
+    }
     const double initialVolume = stockVolume(lathe.rig(1).workpiece());
     if (options.dialect)
         lathe.setProgramDialect(options.dialect);
@@ -236,7 +243,7 @@ LatheRunReport runLatheProgram(const LatheRunOptions& options)
     core::Subscription sampling;
 
     LatheRunReport report;
-    runner.load(options.channel1Text, options.channel2Text);
+    runner.load(channel1Text, channel2Text);
     const bool twoChannels = !runner.program(2).empty();
     // One pointer captured: the listener is copied at every notification,
     // and a larger capture would be copied to the heap each step.
@@ -276,8 +283,14 @@ LatheRunReport runLatheProgram(const LatheRunOptions& options)
     report.channels.push_back(track1.result());
     if (!runner.program(2).empty())
         report.channels.push_back(track2.result());
-    report.pieces = lathe.status.pieceCount(1) + lathe.status.pieceCount(2);
+    report.pieces1 = lathe.status.pieceCount(1);
+    report.pieces2 = lathe.status.pieceCount(2);
+    report.pieces = report.pieces1 + report.pieces2;
+    report.partOnSubSpindle
+        = lathe.subSpindleSide().partTransferred() || lathe.subSpindleSide().handOverDone();
     report.stock = stockReport(lathe, initialVolume);
+    if (options.inspect)
+        options.inspect(lathe);
     return report;
 }
 
@@ -311,6 +324,8 @@ nlohmann::ordered_json toJson(const LatheRunReport& report)
     stock["version"] = report.stock.version;
     stock["features"] = report.stock.features;
     json["stock"] = std::move(stock);
+    json["pieces_by_channel"] = {report.pieces1, report.pieces2};
+    json["part_on_sub_spindle"] = report.partOnSubSpindle;
     return json;
 }
 

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +28,11 @@ struct LatheRunSetup {
 /// a clear message in error for anything else.
 std::optional<LatheRunSetup> latheRunSetupFromJson(const nlohmann::ordered_json& json, std::string& error);
 
+class LatheState;
+
+/// A demo machine set up before the run (its programs replace the texts).
+enum class LatheRunDemo { twoChannel, twoAxis };
+
 /// Program coordinates: X a diameter, both relative to the active work offset.
 struct LatheRunPosition {
     double x = 0.0;
@@ -47,6 +53,9 @@ struct LatheRunOptions {
     /// When set, every call of the engine on the machine that changes
     /// something, one line each.
     std::vector<std::string>* actionLog = nullptr;
+    std::optional<LatheRunDemo> demo;
+    /// Called with the lathe once the run has ended.
+    std::function<void(const LatheState&)> inspect;
 };
 
 struct LatheRunAlarm {
@@ -88,6 +97,11 @@ struct LatheRunReport {
     std::vector<LatheRunChannel> channels;
     int pieces = 0;
     LatheRunStock stock;
+    /// Pieces counted by channel 1 and channel 2.
+    int pieces1 = 0;
+    int pieces2 = 0;
+    /// The sub-spindle holds a part handed over from chuck 1.
+    bool partOnSubSpindle = false;
 };
 
 /// Loads the texts as the panel's MEM key does (both channels, the dialect

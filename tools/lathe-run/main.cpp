@@ -1,5 +1,6 @@
 // lathe-run PROGRAM [--setup FILE] [--channel2 FILE] [--dialect NAME] [--g54 X,Z] [--max-steps N] [--actions]
 // [--verbose]
+// lathe-run --demo two-channel|two-axis [...]: the demo machine with its own programs
 //
 // Runs a lathe program headless and prints one JSON object (see LatheRun.h);
 // --actions prints the engine's machine-port action log instead, one line
@@ -38,7 +39,8 @@ int usage(const std::string& problem)
     std::cerr << "lathe-run: " << problem << "\n"
               << "usage: lathe-run PROGRAM [--setup FILE] [--channel2 FILE] [--dialect "
                  "fanuc|siemens|okuma|heidenhain|pal]"
-                 " [--g54 X,Z] [--max-steps N] [--actions] [--verbose]\n";
+                 " [--g54 X,Z] [--max-steps N] [--actions] [--verbose]\n"
+                 "       lathe-run --demo two-channel|two-axis [--max-steps N] [--actions] [--verbose]\n";
     return 2;
 }
 
@@ -90,6 +92,14 @@ int main(int argc, char** argv)
             const auto parsed = std::from_chars(text.data(), text.data() + text.size(), options.maxSteps);
             if (parsed.ec != std::errc() || parsed.ptr != text.data() + text.size() || options.maxSteps < 1)
                 return usage("--max-steps needs a positive whole number");
+        } else if (arg == "--demo" && hasValue) {
+            const std::string_view name = argv[++i];
+            if (name == "two-channel")
+                options.demo = lathe::LatheRunDemo::twoChannel;
+            else if (name == "two-axis")
+                options.demo = lathe::LatheRunDemo::twoAxis;
+            else
+                return usage("unknown demo " + std::string(name));
         } else if (arg == "--actions") {
             actions = true;
         } else if (arg == "--verbose") {
@@ -100,20 +110,25 @@ int main(int argc, char** argv)
             return usage("unexpected argument " + std::string(arg));
         }
     }
-    if (program.empty())
+    if (program.empty() && !options.demo)
         return usage("no program file");
 
-    std::string text;
-    if (!readFile(program, text))
-        return usage("cannot read " + program);
-    if (channel2Path.empty()) {
-        const lathe::ChannelTexts channels = lathe::splitChannels(text);
-        options.channel1Text = channels.channel1;
-        options.channel2Text = channels.channel2;
+    if (options.demo) {
+        if (!program.empty())
+            return usage("a demo brings its own programs");
     } else {
-        options.channel1Text = text;
-        if (!readFile(channel2Path, options.channel2Text))
-            return usage("cannot read " + channel2Path);
+        std::string text;
+        if (!readFile(program, text))
+            return usage("cannot read " + program);
+        if (channel2Path.empty()) {
+            const lathe::ChannelTexts channels = lathe::splitChannels(text);
+            options.channel1Text = channels.channel1;
+            options.channel2Text = channels.channel2;
+        } else {
+            options.channel1Text = text;
+            if (!readFile(channel2Path, options.channel2Text))
+                return usage("cannot read " + channel2Path);
+        }
     }
 
     std::vector<std::string> log;

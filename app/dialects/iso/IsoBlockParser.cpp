@@ -118,6 +118,9 @@ Span feedNumber(std::string_view s, std::size_t pos)
     pos = skipDigits(s, pos);
     if (pos + 1 < s.size() && s[pos] == '.' && isDigit(s[pos + 1]))
         return {begin, skipDigits(s, pos + 1)};
+    // "F120." is 120, as the programs of every control write it.
+    if (pos > begin && pos < s.size() && s[pos] == '.')
+        return {begin, pos + 1};
     if (pos > begin)
         return {begin, pos};
     return {};

@@ -45,7 +45,8 @@ LatheTool threading(int number, std::string_view nameKey)
 }
 
 // Drills and mills: the tip is the spindle nose, no base geometry.
-LatheTool rotating(int number, std::string name, ToolType type, double diameter, HolderType holder, double stickOut)
+LatheTool rotating(int number, std::string name, ToolType type, double diameter, HolderType holder,
+                   double stickOut)
 {
     LatheTool t;
     t.toolNumber = number;
@@ -78,10 +79,11 @@ std::vector<LatheTool> demoToolsChannel1()
         turning(3, "lathe.tlch_t4", HolderType::esternoRadiale),
         grooving(5, "lathe.tlch_t5"),
         threading(6, "lathe.tlch_t6sx"),
-        rotating(10, latheText("lathe.tlch_t10"), ToolType::drilling, 10.0, HolderType::frontaleInternoMotorizzato,
-                 50.0),
+        rotating(10, latheText("lathe.tlch_t10"), ToolType::drilling, 10.0,
+                 HolderType::frontaleInternoMotorizzato, 50.0),
         rotating(11, latheText("lathe.tlch_t12"), ToolType::milling, 10.0, HolderType::mandrinetto, 45.0),
-        rotating(12, latheText("lathe.tlch_t10") + " Ø6", ToolType::drilling, 6.0, HolderType::mandrinetto, 45.0),
+        rotating(12, latheText("lathe.tlch_t10") + " Ø6", ToolType::drilling, 6.0, HolderType::mandrinetto,
+                 45.0),
     };
 }
 

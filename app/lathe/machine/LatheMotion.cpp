@@ -203,7 +203,7 @@ void LatheState::trackCut(ChannelRig& rig, const Point3& C, const Point3& T, Too
         rig.cuttingNow = false;
         rig.idleMoves = 99;
     }
-    if (rig.workZeroFrame)
+    if (rig.workZeroFrame && m_removal->removesMaterial())
         checkDeadContact(rig, C, tool);
     else
         rig.deadContactLatched = false;
@@ -276,8 +276,9 @@ void LatheState::cutStock(ChannelRig& rig, const Point3& before, const Point3& a
     if (behavior.empty())
         return;
     WorkpieceGeometry& stock = rig.workpiece();
-    const int unwanted = tool.isRotating() ? 1 : -1;
-    if (rig.spindleRotating() && rig.spindleDirection() == unwanted) {
+    // Drills and mills want M03, every other tool M04.
+    const int wanted = tool.isRotating() ? 1 : -1;
+    if (rig.spindleRotating() && rig.spindleDirection() != wanted) {
         const Point3 tip{after.x + tool.tipDx(), after.y + tool.offsetY, after.z + tool.tipDz()};
         const double z = rig.stockZ(tip.z);
         if (z > -0.5 && z < stock.length + 0.5 && std::abs(tip.x) < stock.outerRadiusAt(z) + 0.3) {

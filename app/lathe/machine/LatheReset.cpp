@@ -170,8 +170,8 @@ void LatheState::loadDemo(bool fiveAxes, bool saveToolLibraries)
     setActiveChannel(channel);
     selectToolChannel2(1);
 
-    const double activeLength = (m_activeChannel == 2 && m_subSide.part()) ? m_subSide.part()->length
-                                                                            : rig(1).workpiece().length;
+    const double activeLength
+        = (m_activeChannel == 2 && m_subSide.part()) ? m_subSide.part()->length : rig(1).workpiece().length;
     const double contact = rig(1).workpieceZOffset + activeLength;
     setProgramText(1, std::string(demoProgramTwoChannel1()));
     setProgramText(2, demoProgramTwoChannel2(contact));

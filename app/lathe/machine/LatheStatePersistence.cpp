@@ -89,8 +89,8 @@ public:
         const auto v = integer(key);
         if (!v)
             return std::nullopt;
-        return static_cast<int>(std::clamp<std::int64_t>(*v, std::numeric_limits<int>::min(),
-                                                          std::numeric_limits<int>::max()));
+        return static_cast<int>(
+            std::clamp<std::int64_t>(*v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     }
 
     // An enum index: negative is damage, past the end is left to the caller.
@@ -291,10 +291,10 @@ QString quarantineStamp(const QDateTime& localTime)
 bool isKnownBrand(const QString& word, const std::optional<std::string>& brandName)
 {
     static const QStringList kBrands{
-        QStringLiteral("fanuc"),      QStringLiteral("siemens"),    QStringLiteral("heidenhain"),
-        QStringLiteral("okuma"),      QStringLiteral("mazak"),      QStringLiteral("haas"),
-        QStringLiteral("mitsubishi"), QStringLiteral("dmg"),        QStringLiteral("mori"),
-        QStringLiteral("pal"),        QStringLiteral("vexmor"),     QStringLiteral("fagor"),
+        QStringLiteral("fanuc"),      QStringLiteral("siemens"), QStringLiteral("heidenhain"),
+        QStringLiteral("okuma"),      QStringLiteral("mazak"),   QStringLiteral("haas"),
+        QStringLiteral("mitsubishi"), QStringLiteral("dmg"),     QStringLiteral("mori"),
+        QStringLiteral("pal"),        QStringLiteral("vexmor"),  QStringLiteral("fagor"),
         QStringLiteral("doosan")};
     const QString w = word.toLower();
     if (kBrands.contains(w))
@@ -326,8 +326,9 @@ std::optional<QDateTime> LatheStatePersistence::lastSaveTime() const
     return t;
 }
 
-std::optional<std::string> LatheStatePersistence::restoredControlName(const std::string& stored,
-                                                                      const std::optional<std::string>& brandName)
+std::optional<std::string>
+LatheStatePersistence::restoredControlName(const std::string& stored,
+                                           const std::optional<std::string>& brandName)
 {
     const QString name = QString::fromStdString(stored).trimmed();
     if (name.isEmpty())
@@ -344,10 +345,11 @@ std::optional<std::string> LatheStatePersistence::restoredControlName(const std:
 QString LatheStatePersistence::keepAside(const std::string& text)
 {
     const QString folder = QFileInfo(m_prefs.filePath()).absolutePath();
-    const QString stem = folder + QLatin1Char('/') + QString::fromLatin1(kStateKey) + QStringLiteral(".corrotto-")
-                         + quarantineStamp(m_scheduler.now());
+    const QString stem = folder + QLatin1Char('/') + QString::fromLatin1(kStateKey)
+                         + QStringLiteral(".corrotto-") + quarantineStamp(m_scheduler.now());
     for (int n = 1; n <= 1000; ++n) {
-        const QString target = n == 1 ? stem + QStringLiteral(".json") : stem + QStringLiteral("-%1.json").arg(n);
+        const QString target
+            = n == 1 ? stem + QStringLiteral(".json") : stem + QStringLiteral("-%1.json").arg(n);
         if (QFileInfo::exists(target))
             continue;
         QString error;
@@ -409,7 +411,8 @@ LatheRestoreResult LatheStatePersistence::restore(LatheState& state)
                 state.setInnerDiameter(inner);
             if (s.materialType && *s.materialType < kWorkpieceMaterialTypeCount)
                 state.setMaterialType(1, static_cast<WorkpieceMaterialType>(*s.materialType));
-            if (s.workpieceDiameter && s.workpieceLength && *s.workpieceDiameter > 0.0 && *s.workpieceLength > 0.0) {
+            if (s.workpieceDiameter && s.workpieceLength && *s.workpieceDiameter > 0.0
+                && *s.workpieceLength > 0.0) {
                 WorkpieceOptions o;
                 o.isInternalGrip = internalGrip;
                 o.innerDiameter = inner;
@@ -493,7 +496,8 @@ LatheRestoreResult LatheStatePersistence::restore(LatheState& state)
             const double w = s.subSpindleWPosition.value_or(0.0);
             if (w > 0.0)
                 state.moveSubSpindleW(w - state.subSpindleSide().wPosition());
-            state.setSubSlidePosition(s.channel2X.value_or(0.0), s.channel2Z.value_or(0.0), s.channel2Y.value_or(0.0));
+            state.setSubSlidePosition(s.channel2X.value_or(0.0), s.channel2Z.value_or(0.0),
+                                      s.channel2Y.value_or(0.0));
             if (s.axisConfigs)
                 state.setAxisConfigs(*s.axisConfigs);
             // 31. Brand and control.
@@ -520,11 +524,12 @@ LatheRestoreResult LatheStatePersistence::restore(LatheState& state)
         // Without a copy aside, the damaged snapshot is all the user has: no
         // save may replace it.
         m_savesBlocked = true;
-        core::debugLog(std::string(kLog) + "⚠️ Stato danneggiato lasciato al suo posto; salvataggi sospesi");
+        core::debugLog(std::string(kLog)
+                       + "⚠️ Stato danneggiato lasciato al suo posto; salvataggi sospesi");
     } else {
         m_prefs.remove(QString::fromLatin1(kStateKey));
-        core::debugLog(std::string(kLog) + "⚠️ Stato danneggiato messo da parte: "
-                       + result.quarantinePath.toStdString());
+        core::debugLog(std::string(kLog)
+                       + "⚠️ Stato danneggiato messo da parte: " + result.quarantinePath.toStdString());
     }
     return result;
 }

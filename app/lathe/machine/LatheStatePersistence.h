@@ -76,7 +76,8 @@ public:
     // The members written under "lathe_state_v1".
     static nlohmann::ordered_json snapshot(const LatheState& state);
 
-    std::optional<std::pair<std::optional<std::string>, std::optional<std::string>>> loadPreferredControl() const;
+    std::optional<std::pair<std::optional<std::string>, std::optional<std::string>>>
+    loadPreferredControl() const;
     void applyPreferredControl(LatheState& state) const;
     void savePreferredControl(const std::optional<std::string>& brandName,
                               const std::optional<std::string>& controlName);

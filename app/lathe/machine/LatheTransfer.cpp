@@ -135,8 +135,9 @@ void LatheState::unclampChuck1()
     GripZone back = m_subSide.returnGrip();
     back.diameter = 0.0;
     m_subSide.setReturnGrip(back);
-    if (m_workholding.tailstockType() == TailstockType::subSpindle && subSpindle.isClamped && m_subSide.gripping()
-        && !m_subSide.part() && !rig(1).workpieceRemoved && !m_subSide.partTransferred()) {
+    if (m_workholding.tailstockType() == TailstockType::subSpindle && subSpindle.isClamped
+        && m_subSide.gripping() && !m_subSide.part() && !rig(1).workpieceRemoved
+        && !m_subSide.partTransferred()) {
         m_subSide.setPartTransferred(true);
         m_subSide.setHandOverDone(true);
         handPartToSubSpindle();
@@ -202,8 +203,8 @@ void LatheState::m68Transfer()
             const GripZone grip = gripFromGap(rig(1).workpiece(), rig(2).stock.internalGrip, *g);
             side.setGrip(grip);
             side.setGripping(true);
-            core::debugLog("🔒 M68: presa " + mm1(grip.length) + "mm sul pezzo CH1, luce " + mm1(grip.gap) + "mm, Ø"
-                           + mm1(grip.diameter));
+            core::debugLog("🔒 M68: presa " + mm1(grip.length) + "mm sul pezzo CH1, luce " + mm1(grip.gap)
+                           + "mm, Ø" + mm1(grip.diameter));
         }
     } else {
         core::debugLog("🔒 M68 a vuoto: nessun pezzo davanti al contromandrino");
@@ -219,8 +220,8 @@ void LatheState::unclampSubSpindle()
         return;
     subSpindle.isClamped = false;
     subSpindle.changed();
-    const bool returning
-        = m_subSide.mainChuckGripsReturningPart() && m_workholding.chuckClamped() && m_subSide.part() != nullptr;
+    const bool returning = m_subSide.mainChuckGripsReturningPart() && m_workholding.chuckClamped()
+                           && m_subSide.part() != nullptr;
     m_subSide.setGripping(false);
     m_subSide.setGrip({});
     if (returning)
@@ -250,8 +251,8 @@ void LatheState::returnPartToChuck1()
     rig(2).stock.radius = 0.0;
     rig(2).stock.length = 0.0;
     mountSubSpindlePart();
-    core::debugLog("🔓 M69 ritorno: pezzo al mandrino 1, presa " + mm1(slidingHeadstock.gripLength) + "mm, Posiz.Z "
-                   + mm1(r1.workpieceZOffset));
+    core::debugLog("🔓 M69 ritorno: pezzo al mandrino 1, presa " + mm1(slidingHeadstock.gripLength)
+                   + "mm, Posiz.Z " + mm1(r1.workpieceZOffset));
     resetTransferState(true);
     notifyOrDefer();
 }

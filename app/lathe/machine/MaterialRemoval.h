@@ -60,6 +60,10 @@ public:
     virtual bool isInFaceCavity(const WorkpieceGeometry& stock, double x, double y, double z) const = 0;
     virtual bool isInRadialCavity(const WorkpieceGeometry& stock, double angleDeg, double radius,
                                   double z) const = 0;
+    // False for a model that removes nothing: its profiles never show a cut,
+    // so checks of the tool against the material it left would accuse every
+    // move through a place already machined.
+    virtual bool removesMaterial() const { return true; }
 };
 
 // Stand-in until the stock model exists: a feed move cuts when the spindle
@@ -75,6 +79,7 @@ public:
     void applyInternalThreadPass(WorkpieceGeometry&, const ThreadPassRequest&) override {}
     bool isInFaceCavity(const WorkpieceGeometry&, double, double, double) const override { return false; }
     bool isInRadialCavity(const WorkpieceGeometry&, double, double, double) const override { return false; }
+    bool removesMaterial() const override { return false; }
 };
 
 }  // namespace dorvilex::lathe

@@ -30,12 +30,14 @@ struct Mirror {
 
 bool nearZ(const std::vector<ProfilePoint>& list, double z)
 {
-    return std::any_of(list.begin(), list.end(), [z](const ProfilePoint& p) { return std::abs(p.z - z) <= kEps; });
+    return std::any_of(list.begin(), list.end(),
+                       [z](const ProfilePoint& p) { return std::abs(p.z - z) <= kEps; });
 }
 
 void sortByZ(std::vector<ProfilePoint>& list)
 {
-    std::stable_sort(list.begin(), list.end(), [](const ProfilePoint& a, const ProfilePoint& b) { return a.z < b.z; });
+    std::stable_sort(list.begin(), list.end(),
+                     [](const ProfilePoint& a, const ProfilePoint& b) { return a.z < b.z; });
 }
 
 // The points up to the kept length, mirrored. Reversed first so that the

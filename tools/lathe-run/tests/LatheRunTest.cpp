@@ -1,6 +1,7 @@
 #include "tools/lathe-run/LatheRun.h"
 
 #include "app/core/base/Log.h"
+#include "app/lathe/machine/LatheState.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,8 @@ TEST_F(LatheRunTest, ReportsEndPositionsExtentsBlocksAndPieces)
     for (const auto& item : json.items())
         keys.push_back(item.key());
     EXPECT_EQ(keys, (std::vector<std::string>{"status", "alarms", "warnings", "blocks", "simulated_ms",
-                                              "channels", "pieces", "stock"}));
+                                              "channels", "pieces", "stock", "pieces_by_channel",
+                                              "part_on_sub_spindle"}));
     std::vector<std::string> stockKeys;
     for (const auto& item : json["stock"].items())
         stockKeys.push_back(item.key());
@@ -139,6 +141,67 @@ TEST(LatheRunSetup, RefusesWhatItCannotMount)
     EXPECT_FALSE(setup->stockLength);
     ASSERT_EQ(setup->tools.size(), 1u);
     EXPECT_EQ(setup->tools[0].type, ToolType::drilling);
+}
+
+}  // namespace
+}  // namespace dorvilex::lathe
+
+namespace dorvilex::lathe {
+namespace {
+
+TEST(LatheRunDemoTest, TwoChannelDemoHandsThePartOverAndEndsClean)
+{
+    core::ScopedLogSink quiet{[](std::string_view) {}};
+    LatheRunOptions options;
+    options.demo = LatheRunDemo::twoChannel;
+    bool partOnSubSpindle = false;
+    double part2Length = 0.0;
+    options.inspect = [&](const LatheState& lathe) {
+        partOnSubSpindle = lathe.rig(1).workpieceRemoved && !lathe.rig(2).workpieceRemoved;
+        if (lathe.subSpindleSide().part())
+            part2Length = lathe.subSpindleSide().part()->length;
+    };
+    const LatheRunReport report = runLatheProgram(options);
+    EXPECT_EQ(report.status, "completed");
+    EXPECT_TRUE(report.alarms.empty()) << report.alarms.front().text;
+    EXPECT_TRUE(report.warnings.empty());
+    EXPECT_EQ(report.pieces1, 1);
+    EXPECT_EQ(report.pieces2, 1);
+    EXPECT_TRUE(report.partOnSubSpindle);
+    EXPECT_TRUE(partOnSubSpindle);
+    EXPECT_EQ(part2Length, 300.0);
+    ASSERT_EQ(report.channels.size(), 2u);
+    EXPECT_DOUBLE_EQ(report.channels[1].final.x, 100.0);
+    EXPECT_DOUBLE_EQ(report.channels[1].final.z, 50.0);
+}
+
+TEST(LatheRunDemoTest, TwoAxisDemoEndsClean)
+{
+    core::ScopedLogSink quiet{[](std::string_view) {}};
+    LatheRunOptions options;
+    options.demo = LatheRunDemo::twoAxis;
+    const LatheRunReport report = runLatheProgram(options);
+    EXPECT_EQ(report.status, "completed");
+    EXPECT_TRUE(report.alarms.empty()) << report.alarms.front().text;
+    EXPECT_EQ(report.pieces1, 1);
+    EXPECT_FALSE(report.partOnSubSpindle);
+    ASSERT_EQ(report.channels.size(), 1u);
+    EXPECT_DOUBLE_EQ(report.channels[0].final.x, 100.0);
+    EXPECT_DOUBLE_EQ(report.channels[0].final.z, 50.0);
+}
+
+TEST(LatheRunDemoTest, OvertravelIsReportedAtItsLine)
+{
+    core::ScopedLogSink quiet{[](std::string_view) {}};
+    LatheRunOptions options;
+    options.channel1Text = "G0 X40 Z2\nG0 X1000\nG0 X20\nM30\n";
+    const LatheRunReport report = runLatheProgram(options);
+    EXPECT_EQ(report.status, "paused");
+    ASSERT_EQ(report.alarms.size(), 1u);
+    EXPECT_EQ(report.alarms[0].code, "overtravel");
+    EXPECT_EQ(report.alarms[0].line, 2);
+    EXPECT_DOUBLE_EQ(report.channels[0].final.x, 40.0);
+    EXPECT_EQ(report.pieces, 0);
 }
 
 }  // namespace

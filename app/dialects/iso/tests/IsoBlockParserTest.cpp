@@ -209,9 +209,13 @@ TEST(LatheBlockParser, WordsWhoseValueDoesNotReadAreNamed)
         {"G1 X20 (X[1+2] in a comment) Z-5", ""},
         {"M98 P1234 L2", ""},
         {"G1 X20 ,C2 ,R1.5", ""},
+        // A feed with a trailing point is a whole number, as on every control.
+        {"G83 Z-25. Q5000 R2 F120.", ""},
+        {"G1 X20 F1..5", "F1..5"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(parseLatheBlock(std::string_view(c.line)).unreadableWord, c.word) << c.line;
+    EXPECT_EQ(parseLatheBlock(std::string_view("G83 Z-25. Q5000 R2 F120.")).f, 120.0);
 }
 
 }  // namespace

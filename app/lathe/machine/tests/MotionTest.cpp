@@ -194,6 +194,7 @@ protected:
         state.setMaterialRemoval(removal);
         state.toolTable.turret(1).addTool(turningTool(1));
         state.spindle.isRotating = true;
+        state.spindle.direction = -1;  // M04, as a turning tool wants
         state.moveActiveTool({100, 0, -500}, ToolPathType::rapid);
     }
     void feedBy(double dz)
@@ -253,7 +254,8 @@ TEST_F(CutTrackingTest, SuppressedCuttingTouchesNothing)
 TEST_F(CutTrackingTest, SpindleTurningTheWrongWayRaisesInsteadOfCutting)
 {
     state.enableWorkZeroFrame(1, 1591);
-    state.spindle.direction = -1;
+    // A turning tool wants M04: M03 is the wrong way.
+    state.spindle.direction = 1;
     // Tip inside the stock: stock Z 100 (machine -1491), radius 40.
     state.moveActiveTool(carriageFor({40, 0, -1491}), ToolPathType::feed);
     EXPECT_EQ(codes(), (std::vector<AlarmCode>{AlarmCode::wrongSpindleDirection}));

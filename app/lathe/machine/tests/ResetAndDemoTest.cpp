@@ -109,7 +109,8 @@ TEST_F(DemoTest, TwoChannelDemoSetsUpTheMachine)
     EXPECT_TRUE(state.programText(1).starts_with("%\nO0001 (DEMO DORVILEX - PERNO FILETTATO, 2 CANALI)\n"));
     EXPECT_TRUE(state.programText(1).ends_with("M30\n%\n"));
     // The contact W takes the channel-1 part offset: 20 + 300.
-    EXPECT_NE(state.programText(2).find("\nG00 W320.0 (CONTROMANDRINO A CONTATTO COL PEZZO)\n"), std::string::npos);
+    EXPECT_NE(state.programText(2).find("\nG00 W320.0 (CONTROMANDRINO A CONTATTO COL PEZZO)\n"),
+              std::string::npos);
     EXPECT_NE(state.programText(2).find("G00 W3000.0"), std::string::npos);
     EXPECT_TRUE(state.status.alarms().empty());
 }

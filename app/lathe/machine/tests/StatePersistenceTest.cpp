@@ -14,7 +14,8 @@ using Json = nlohmann::ordered_json;
 class StatePersistenceTest : public MachineTest {
 protected:
     StatePersistenceTest()
-        : prefs(dir.filePath(QStringLiteral("shared_preferences.json")), scheduler), persistence(prefs, scheduler)
+        : prefs(dir.filePath(QStringLiteral("shared_preferences.json")), scheduler),
+          persistence(prefs, scheduler)
     {
     }
 
@@ -79,34 +80,50 @@ TEST_F(StatePersistenceTest, RestoreClampsAndMigratesMembers)
         std::function<void(LatheState&)> check;
     };
     const std::vector<Row> rows = {
-        {"sub-spindle Z 348 is the old default", {{"subSpindlePosition", 348}},
+        {"sub-spindle Z 348 is the old default",
+         {{"subSpindlePosition", 348}},
          [](LatheState& s) { EXPECT_EQ(s.subSpindle.subSpindlePosition, 138.0); }},
-        {"sub-spindle Z 0", {{"subSpindlePosition", 0}},
+        {"sub-spindle Z 0",
+         {{"subSpindlePosition", 0}},
          [](LatheState& s) { EXPECT_EQ(s.subSpindle.subSpindlePosition, 138.0); }},
-        {"sub-spindle Z 200", {{"subSpindlePosition", 200.0}},
+        {"sub-spindle Z 200",
+         {{"subSpindlePosition", 200.0}},
          [](LatheState& s) { EXPECT_EQ(s.subSpindle.subSpindlePosition, 200.0); }},
-        {"sub-spindle X below its range", {{"subSpindleXPosition", 10}},
+        {"sub-spindle X below its range",
+         {{"subSpindleXPosition", 10}},
          [](LatheState& s) { EXPECT_EQ(s.subSpindle.subSpindleXPosition, 20.0); }},
-        {"sub-spindle X 0", {{"subSpindleXPosition", 0}},
+        {"sub-spindle X 0",
+         {{"subSpindleXPosition", 0}},
          [](LatheState& s) { EXPECT_EQ(s.subSpindle.subSpindleXPosition, 380.0); }},
-        {"unknown machine type keeps the current one", {{"machineType", 5}, {"pieceCount1", 7}},
+        {"unknown machine type keeps the current one",
+         {{"machineType", 5}, {"pieceCount1", 7}},
          [](LatheState& s) {
              EXPECT_EQ(s.machineType(), MachineType::fantinaMobileSemplice);
              EXPECT_EQ(s.status.pieceCount(1), 7);
          }},
-        {"machine type by its stored index", {{"machineType", 1}, {"aAxisPosition", 120.0}},
+        {"machine type by its stored index",
+         {{"machineType", 1}, {"aAxisPosition", 120.0}},
          [](LatheState& s) {
              EXPECT_EQ(s.machineType(), MachineType::fantinaMobile);
              EXPECT_EQ(s.slidingHeadstock.aAxisPosition, 120.0);
          }},
-        {"control characters leave the programs", {{"channel1Code", "G0\fX1\t\r\nM30\x7f"}, {"channel2Code", "A\x01" "B"}},
+        {"control characters leave the programs",
+         {{"channel1Code", "G0\fX1\t\r\nM30\x7f"},
+          {"channel2Code", "A\x01"
+                           "B"}},
          [](LatheState& s) {
              EXPECT_EQ(s.programText(1), "G0X1\t\r\nM30");
              EXPECT_EQ(s.programText(2), "AB");
          }},
         {"eight work offsets fill only six; a bad active index is ignored",
-         {{"workOffsets", Json::array({{{"x", 1}}, {{"z", -5.5}}, Json::object(), Json::object(), Json::object(),
-                                       {{"y", 6}}, {{"x", 7}}, {{"x", 8}}})},
+         {{"workOffsets", Json::array({{{"x", 1}},
+                                       {{"z", -5.5}},
+                                       Json::object(),
+                                       Json::object(),
+                                       Json::object(),
+                                       {{"y", 6}},
+                                       {{"x", 7}},
+                                       {{"x", 8}}})},
           {"activeWorkOffsetIndex", 9}},
          [](LatheState& s) {
              const auto& t = s.rig(1).workOffsets;
@@ -116,21 +133,29 @@ TEST_F(StatePersistenceTest, RestoreClampsAndMigratesMembers)
              EXPECT_EQ(t.offsets()[5].name, "G59");
              EXPECT_EQ(t.activeIndex(), 3);
          }},
-        {"live tool off keeps the live tool as it was", {{"isLiveToolActive", false}, {"liveToolSpeed", 900}},
+        {"live tool off keeps the live tool as it was",
+         {{"isLiveToolActive", false}, {"liveToolSpeed", 900}},
          [](LatheState& s) { EXPECT_EQ(s.liveTool.turret(1).speed, 0.0); }},
-        {"live tool on", {{"isLiveToolActive", true}, {"liveToolSpeed", 20000}, {"liveToolDirection", false}},
+        {"live tool on",
+         {{"isLiveToolActive", true}, {"liveToolSpeed", 20000}, {"liveToolDirection", false}},
          [](LatheState& s) {
              EXPECT_TRUE(s.liveTool.turret(1).isActive);
              EXPECT_EQ(s.liveTool.turret(1).speed, 12000.0);
              EXPECT_FALSE(s.liveTool.turret(1).isClockwise);
          }},
-        {"turret sizes are clamped", {{"turretSizeChannel1", 0}, {"turretSizeChannel2", 150}},
+        {"turret sizes are clamped",
+         {{"turretSizeChannel1", 0}, {"turretSizeChannel2", 150}},
          [](LatheState& s) {
              EXPECT_EQ(s.rig(1).turretSize, 1);
              EXPECT_EQ(s.rig(2).turretSize, 99);
          }},
-        {"stock and part 2", {{"workpieceDiameter", 60.0}, {"workpieceLength", 120.0}, {"materialType", 3},
-                              {"workpieceDiameter2", 40.0}, {"workpieceLength2", 80.0}, {"materialType2", 13}},
+        {"stock and part 2",
+         {{"workpieceDiameter", 60.0},
+          {"workpieceLength", 120.0},
+          {"materialType", 3},
+          {"workpieceDiameter2", 40.0},
+          {"workpieceLength2", 80.0},
+          {"materialType2", 13}},
          [](LatheState& s) {
              EXPECT_EQ(s.rig(1).stock.radius, 30.0);
              EXPECT_EQ(s.rig(1).workpiece().length, 120.0);
@@ -141,7 +166,8 @@ TEST_F(StatePersistenceTest, RestoreClampsAndMigratesMembers)
              // The machine type is not switched by the new stock.
              EXPECT_EQ(s.machineType(), MachineType::fantinaMobileSemplice);
          }},
-        {"axis signs keep only true values as true", {{"axisSigns2", {{"radiale", false}, {"verticale", "yes"}}}},
+        {"axis signs keep only true values as true",
+         {{"axisSigns2", {{"radiale", false}, {"verticale", "yes"}}}},
          [](LatheState& s) {
              EXPECT_FALSE(s.isAxisPositive(2, "radiale"));
              EXPECT_FALSE(s.isAxisPositive(2, "verticale"));
@@ -216,7 +242,8 @@ TEST_F(StatePersistenceTest, UnusableSnapshotIsKeptAsideAndNothingApplied)
     const std::vector<Row> rows = {
         {"cut short", R"({"channel1Code": "O1\nG0 X1)", ""},
         {"not an object", R"([1, 2])", "not a JSON object"},
-        {"a late member of the wrong type", R"({"pieceCount1": 4, "channel1Code": "G0", "tailstockType": "subSpindle"})",
+        {"a late member of the wrong type",
+         R"({"pieceCount1": 4, "channel1Code": "G0", "tailstockType": "subSpindle"})",
          "\"tailstockType\" is not an integer"},
         {"a negative enum index", R"({"machineType": -1})", "\"machineType\" is not a non-negative index"},
         {"a work offset that is not an object", R"({"workOffsets": [{"x": 1}, 3]})",
@@ -262,7 +289,8 @@ TEST_F(StatePersistenceTest, SnapshotThatCannotBeKeptAsideIsNeverOverwritten)
     EXPECT_EQ(r.outcome, LatheRestoreResult::Outcome::unusable);
     EXPECT_TRUE(r.quarantinePath.isEmpty());
     EXPECT_FALSE(p.save(state));
-    EXPECT_EQ(elsewhere.getString(QString::fromLatin1(LatheStatePersistence::kStateKey)), QStringLiteral("{broken"));
+    EXPECT_EQ(elsewhere.getString(QString::fromLatin1(LatheStatePersistence::kStateKey)),
+              QStringLiteral("{broken"));
 }
 
 TEST_F(StatePersistenceTest, SaveAndRestoreRoundTrip)
@@ -355,12 +383,14 @@ TEST_F(StatePersistenceTest, PreferredControlAndTurretSizes)
 {
     EXPECT_FALSE(persistence.loadPreferredControl());
     persistence.savePreferredControl(std::string("SIEMENS"), std::string("828D"));
-    EXPECT_TRUE(logged("LatheStatePersistence: Preferenza controllo salvata — controlName=828D, brandName=SIEMENS"));
+    EXPECT_TRUE(
+        logged("LatheStatePersistence: Preferenza controllo salvata — controlName=828D, brandName=SIEMENS"));
     persistence.applyPreferredControl(state);
     EXPECT_EQ(state.controlName(), std::optional<std::string>("828D"));
     EXPECT_EQ(state.brandName(), std::optional<std::string>("SIEMENS"));
 
-    prefs.setString(QString::fromLatin1(LatheStatePersistence::kPreferredControlKey), QStringLiteral("{oops"));
+    prefs.setString(QString::fromLatin1(LatheStatePersistence::kPreferredControlKey),
+                    QStringLiteral("{oops"));
     EXPECT_FALSE(persistence.loadPreferredControl());
     EXPECT_TRUE(logged("LatheStatePersistence: Errore caricamento preferenza controllo: "));
 

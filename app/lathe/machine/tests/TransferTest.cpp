@@ -36,8 +36,8 @@ TEST_F(TransferTest, M68GripsWhatReachesIntoTheJaws)
         double gripLength;
         double gripGap;
     };
-    for (const Row& r : {Row{49.98, true, 0.02, 49.98}, Row{49.99, false, 0.0, 0.0}, Row{0.0, true, 50.0, 0.0},
-                         Row{20.0, true, 30.0, 20.0}}) {
+    for (const Row& r : {Row{49.98, true, 0.02, 49.98}, Row{49.99, false, 0.0, 0.0},
+                         Row{0.0, true, 50.0, 0.0}, Row{20.0, true, 30.0, 20.0}}) {
         SCOPED_TRACE(r.gap);
         state.unclampSubSpindle();
         placeSubSpindle(r.gap);
@@ -269,8 +269,8 @@ TEST_F(MachineTest, ChuckFaceGapTakesOnlyFiniteNewValues)
 {
     EXPECT_EQ(state.subSpindleSide().wPosition(), 81.0);
     notifications = 0;
-    for (double bad : {0.0, -5.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
-                       3081.005})
+    for (double bad : {0.0, -5.0, std::numeric_limits<double>::quiet_NaN(),
+                       std::numeric_limits<double>::infinity(), 3081.005})
         state.setChuckFaceGap(bad);
     EXPECT_EQ(notifications, 0);
     EXPECT_EQ(state.subSpindleSide().chuckFaceGap(), 3081.0);

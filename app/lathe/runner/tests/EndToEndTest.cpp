@@ -14,7 +14,7 @@ constexpr const char* kJob = R"(($1 TURNING)
 G54
 M10
 T1
-G99 G97 S800 M03
+G99 G97 S800 M04
 G0 X110 Z5
 G50 S2000
 G96 S180
@@ -113,6 +113,32 @@ TEST_F(RunnerTest, ChannelTwoWorksOnItsOwnOffsetsAndHome)
     // G28 brings channel 2 back to its own home.
     EXPECT_EQ(state.toolPosition(2), (Point3{230, 0, 138}));
     EXPECT_DOUBLE_EQ(carriage1().z, -901.0);
+}
+
+}  // namespace
+}  // namespace dorvilex::lathe::testing
+
+namespace dorvilex::lathe::testing {
+namespace {
+
+// A move past the travel limit stops the run on OT0001 at its own line,
+// with the tool where it stood when the limit was reached.
+TEST_F(RunnerTest, OvertravelStopsTheRunAtItsLine)
+{
+    state.clampChuck(true);
+    load({"G0 X100 Z-500", "G1 X600 F0.3", "G0 X50", "M30"});
+    runner.start();
+    runUntilStopped();
+    EXPECT_EQ(runner.state(), ExecutionState::paused);
+    ASSERT_EQ(alarmCodes(), (std::vector<AlarmCode>{AlarmCode::overtravel}));
+    EXPECT_EQ(state.status.alarms()[0].line, 2);
+    EXPECT_NE(state.status.alarms()[0].toDisplayString().find("OT0001"), std::string::npos);
+    // Stopped inside the travel box, not at the target, and not carried on.
+    EXPECT_LE(carriage1().x, state.machineGeometry().xMaxTravel);
+    EXPECT_GT(carriage1().x, 50.0);
+    EXPECT_EQ(runner.cursor(1), 2);
+    scheduler.advance(core::Milliseconds(5000));
+    EXPECT_EQ(runner.state(), ExecutionState::paused);
 }
 
 }  // namespace
