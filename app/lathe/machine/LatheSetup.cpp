@@ -176,7 +176,9 @@ void LatheState::setSubSlidePosition(double x, double z, double y)
 void LatheState::setChuckFaceGap(double gap)
 {
     SubSpindleSide& side = m_subSide;
-    if (!std::isfinite(gap) || gap <= 0.0 || std::abs(gap - side.chuckFaceGap()) < 0.01)
+    // Beyond 3000 + 3200 the lowest W would lie past the end of W's travel.
+    constexpr double kLongestGap = 6200.0;
+    if (!std::isfinite(gap) || gap <= 0.0 || gap > kLongestGap || std::abs(gap - side.chuckFaceGap()) < 0.01)
         return;
     const bool atLowerBound = std::abs(side.wPosition() - side.minimumW()) < 0.01;
     side.setChuckFaceGap(gap);

@@ -284,7 +284,8 @@ public:
     // --- sub-spindle and its slide --------------------------------------
     void setSubSlidePosition(double x, double z, double y);
     // The distance the page measures between the two chuck faces at W = 0;
-    // W at its lower bound stays there. Not finite, or 0 and below: ignored.
+    // W at its lower bound stays there. Not finite, 0 and below, or so long
+    // that W could not reach its lower bound: ignored.
     void setChuckFaceGap(double gap);
     void moveSubSpindleW(double delta);
     double limitSubSpindleAdvance(double requested);

@@ -270,7 +270,7 @@ TEST_F(MachineTest, ChuckFaceGapTakesOnlyFiniteNewValues)
     EXPECT_EQ(state.subSpindleSide().wPosition(), 81.0);
     notifications = 0;
     for (double bad : {0.0, -5.0, std::numeric_limits<double>::quiet_NaN(),
-                       std::numeric_limits<double>::infinity(), 3081.005})
+                       std::numeric_limits<double>::infinity(), 3081.005, 6200.5})
         state.setChuckFaceGap(bad);
     EXPECT_EQ(notifications, 0);
     EXPECT_EQ(state.subSpindleSide().chuckFaceGap(), 3081.0);
