@@ -125,8 +125,9 @@ void saveOfAFullState(benchmark::State& bench)
         lathe.toolTable.turret(1).installTool(n, tool);
         lathe.toolTable.turret(2).installTool(n, tool);
     }
-    lathe.setProgramText(1, longProgram(20000));
-    lathe.setProgramText(2, longProgram(20000));
+    const int lines = static_cast<int>(bench.range(0));
+    lathe.setProgramText(1, longProgram(lines));
+    lathe.setProgramText(2, longProgram(lines));
     LatheStatePersistence persistence(prefs, scheduler);
     std::size_t bytes = 0;
     for (auto _ : bench) {
@@ -137,6 +138,7 @@ void saveOfAFullState(benchmark::State& bench)
     bench.counters["snapshot_kib"] = static_cast<double>(bytes) / 1024.0;
 }
 
-BENCHMARK(saveOfAFullState)->Unit(benchmark::kMillisecond);
+// Two programs of 5,000 and of 20,000 lines each.
+BENCHMARK(saveOfAFullState)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

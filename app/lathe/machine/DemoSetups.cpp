@@ -44,7 +44,8 @@ LatheTool threading(int number, std::string_view nameKey)
     return t;
 }
 
-// Drills and mills: the tip is the spindle nose, no base geometry.
+// Drills and mills keep the default base geometry of the turning tools: a
+// tool change then leaves the new tip where the old one was.
 LatheTool rotating(int number, std::string name, ToolType type, double diameter, HolderType holder,
                    double stickOut)
 {
@@ -56,8 +57,6 @@ LatheTool rotating(int number, std::string name, ToolType type, double diameter,
     t.tip = TipDirection::tip9;
     t.noseRadius = 0.0;
     t.inscribedDiameter = 9.525;
-    t.baseGeometryX = 0.0;
-    t.baseGeometryZ = 0.0;
     if (type == ToolType::drilling) {
         t.drillDiameter = diameter;
         t.tipAngle = 118.0;
@@ -106,6 +105,8 @@ std::vector<LatheTool> demoToolsTwoAxis()
     LatheTool drill = rotating(10, latheText("lathe.tlch_t10"), ToolType::drilling, 10.0,
                                HolderType::frontaleInterno, 50.0);
     drill.offsetX = drill.offsetY = drill.offsetZ = 0.0;
+    drill.baseGeometryX = 0.0;
+    drill.baseGeometryZ = 0.0;
     drill.threadPitch = 1.25;
     drill.glbToolId = "PUNTA_D10_N";
     tools.push_back(std::move(drill));

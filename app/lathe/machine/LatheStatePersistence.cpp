@@ -635,7 +635,9 @@ bool LatheStatePersistence::save(const LatheState& state)
         return false;
     }
     try {
-        m_prefs.setString(QString::fromLatin1(kStateKey), QString::fromStdString(snapshot(state).dump()));
+        // Stored as the JSON text it is, without a round trip through UTF-16:
+        // the snapshot holds both programs.
+        m_prefs.setJson(QString::fromLatin1(kStateKey), Json(snapshot(state).dump()));
         m_prefs.setString(QString::fromLatin1(kLastSaveKey), m_scheduler.now().toString(Qt::ISODateWithMs));
     } catch (const std::exception& e) {
         core::debugLog(std::string(kLog) + "Errore nel salvataggio: " + e.what());
