@@ -169,7 +169,8 @@ TEST(LatheRunDemoTest, TwoChannelDemoHandsThePartOverAndEndsClean)
     EXPECT_EQ(report.pieces2, 1);
     EXPECT_TRUE(report.partOnSubSpindle);
     EXPECT_TRUE(partOnSubSpindle);
-    EXPECT_EQ(part2Length, 300.0);
+    // Faced 1 mm on channel 1: the part handed over is what is left of it.
+    EXPECT_EQ(part2Length, 299.0);
     ASSERT_EQ(report.channels.size(), 2u);
     EXPECT_DOUBLE_EQ(report.channels[1].final.x, 100.0);
     EXPECT_DOUBLE_EQ(report.channels[1].final.z, 50.0);
