@@ -1,5 +1,5 @@
 // The machine model's own costs beside the engine's: the two-channel demo
-// run end to end on the manual clock with every move animated, the part of
+// run end to end on the manual clock with every move animated and cut, the part of
 // a stock with many features turned end for end for the sub-spindle, and the
 // save of a full lathe state.
 // Targets: the whole demo under 1 s of CPU; the save under 5 ms.
@@ -9,6 +9,7 @@
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/machine/LatheStatePersistence.h"
 #include "app/lathe/runner/ProgramRunner.h"
+#include "app/lathe/stock/StockMaterialRemoval.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,6 +39,7 @@ void twoChannelDemoAnimated(benchmark::State& bench)
     for (auto _ : bench) {
         core::ManualScheduler scheduler;
         LatheState lathe(scheduler);
+        stock::installStockModel(lathe);
         lathe.loadDemo(true, false);
         ProgramRunner runner(scheduler);
         runner.attach(lathe);
@@ -98,8 +100,7 @@ void mirroredForTransferOfAFeaturedStock(benchmark::State& bench)
         benchmark::DoNotOptimize(part.radialHoles.data());
     }
     bench.counters["features"]
-        = static_cast<double>(stock.radialHoles.size() + stock.threads.size()
-                              + stock.radialSlots.size());
+        = static_cast<double>(stock.radialHoles.size() + stock.threads.size() + stock.radialSlots.size());
 }
 
 BENCHMARK(mirroredForTransferOfAFeaturedStock)->Unit(benchmark::kMicrosecond);

@@ -46,9 +46,9 @@ TEST_F(LatheRunTest, ReportsEndPositionsExtentsBlocksAndPieces)
     std::vector<std::string> keys;
     for (const auto& item : json.items())
         keys.push_back(item.key());
-    EXPECT_EQ(keys, (std::vector<std::string>{"status", "alarms", "warnings", "blocks", "simulated_ms",
-                                              "channels", "pieces", "stock", "pieces_by_channel",
-                                              "part_on_sub_spindle"}));
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"status", "alarms", "warnings", "blocks", "simulated_ms", "channels",
+                                        "pieces", "stock", "pieces_by_channel", "part_on_sub_spindle"}));
     std::vector<std::string> stockKeys;
     for (const auto& item : json["stock"].items())
         stockKeys.push_back(item.key());
