@@ -19,7 +19,7 @@ namespace {
 // Feed moves, arcs both ways, a chamfer, a turning cycle, modal codes, speed
 // words and a tool change: everything a steady program run steps through.
 const char* const kProgram[] = {
-    "G99 G97 S800 M03", "G00 X110 Z5 M08", "G96 S180",          "G01 X100 F0.25",     "G01 Z-20 ,C1",
+    "G99 G97 S800 M04", "G00 X110 Z5 M08", "G96 S180",          "G01 X100 F0.25",     "G01 Z-20 ,C1",
     "G02 X110 Z-25 R5", "G01 Z-40",        "G03 X120 Z-45 R5",  "G90 X105 Z-30 F0.2", "G00 X130 Z5",
     "G97 S500",         "T0101",           "G42 G01 X115 Z-10", "G40 G00 X130",       "G04 P200",
 };

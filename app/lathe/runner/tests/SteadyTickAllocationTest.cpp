@@ -25,6 +25,7 @@ TEST(SteadyTick, GuardedMovesOfBothChannelsAndTheSubSpindleAllocateNothing)
     state.toolTable.turret(1).addTool(tool);
     state.toolTable.turret(2).addTool(tool);
     state.spindle.isRotating = true;
+    state.spindle.direction = -1;  // M04, as a turning tool wants
     Point3 p1{0, 0, -1500}, p2{60, 0, 300};
     auto tick = [&] {
         p1.z += 0.05;

@@ -40,7 +40,7 @@ protected:
 TEST_F(MachineRoad, AFeedMoveTurnsTheStock)
 {
     state.spindle.isRotating = true;
-    state.spindle.direction = 1;
+    state.spindle.direction = -1;  // M04, as a turning tool wants
     tipTo(56, 2, ToolPathType::rapid);
     tipTo(56, -40, ToolPathType::feed);
     const WorkpieceGeometry& g = state.rig(1).workpiece();
@@ -54,7 +54,7 @@ TEST_F(MachineRoad, AFeedMoveTurnsTheStock)
 TEST_F(MachineRoad, TheWrongSpindleDirectionAlarmsAndCutsNothing)
 {
     state.spindle.isRotating = true;
-    state.spindle.direction = -1;
+    state.spindle.direction = 1;  // M03: wrong for a turning tool
     tipTo(56, 2, ToolPathType::rapid);
     tipTo(56, -10, ToolPathType::feed);
     EXPECT_EQ(state.rig(1).workpiece().version, 0);
