@@ -371,24 +371,24 @@ QWidget* CustomCodeEditor::languagePage(const Fields::Language& language)
     if (!own)
         column->addWidget(plain(core::tr(QStringLiteral("codes.form_leaveEmptyHint")), page,
                                 QStringLiteral("color: #90A4AE; font-style: italic; font-size: 12px;")));
-    struct Spec {
+    struct FieldRow {
         const char* key;
         const char* label;
         int lines;
         QString hint;
         const char* glyph;
     };
-    const Spec specs[] = {
+    const FieldRow entries[] = {
         {"description", "cnc.description", 3, {}, "≡"},
         {"titleOverride", "cnc.titleOverride", 1, QStringLiteral("Titolo personalizzato (opzionale)"), "T"},
         {"usage", "cnc.usage", 4, core::tr(QStringLiteral("ui.cf_howToUse")), "?"},
         {"example", "cnc.example", 3, core::tr(QStringLiteral("ui.cf_cncExample")), "</>"},
         {"notes", "cnc.notes", 3, QStringLiteral("Note importanti o avvertenze"), "✎"},
     };
-    for (const Spec& spec : specs) {
-        column->addWidget(textField(code, spec.key, spec.lines, core::tr(QString::fromLatin1(spec.label)),
-                                    spec.hint, QString::fromUtf8(spec.glyph)));
-        if (std::string(spec.key) == "description") {
+    for (const FieldRow& entry : entries) {
+        column->addWidget(textField(code, entry.key, entry.lines, core::tr(QString::fromLatin1(entry.label)),
+                                    entry.hint, QString::fromUtf8(entry.glyph)));
+        if (std::string(entry.key) == "description") {
             auto* error = plain({}, page, errorStyle());
             error->setObjectName(QStringLiteral("descriptionError_") + QString::fromLatin1(language.code));
             error->hide();

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "app/dialects/iso/GCodeCommand.h"
+#include "app/dialects/iso/WordValue.h"
+#include "app/lathe/interpreter/EngineLog.h"
 #include "app/lathe/interpreter/LatheChannelState.h"
 #include "app/lathe/interpreter/LatheMachine.h"
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -142,6 +145,44 @@ bool startFacePeckG74(const dialects::GCodeCommand& block, CycleOps& ops);
 bool continueFacePeck(CycleOps& ops);
 bool startGroovingG75(const dialects::GCodeCommand& block, CycleOps& ops);
 bool continueGrooving(CycleOps& ops);
+
+/// The second block of G71 and G72 (P, Q, U, W, F, or the one-line D form):
+/// the words both stock-removal cycles read alike into their group. False
+/// when the block does not start the cycle.
+template <class Group>
+bool readStockRemovalBlock(std::string_view name, const dialects::GCodeCommand& block, Group& g,
+                           CycleOps& ops)
+{
+    if (!block.p || !block.q)
+        return false;
+    if (block.d) {
+        g.depth = std::abs(readImplicitDecimal('D', block.raw, *block.d));
+        if (!g.retract)
+            g.retract = 0.5;
+        EngineLog log(ops.log);
+        log << "🔧 " << name << " riga unica: D";
+        log.real(*block.d) << " → profondità=";
+        log.real(*g.depth) << "mm ritiro=";
+        log.real(*g.retract) << "mm";
+    }
+    if (!g.depth) {
+        EngineLog(ops.log) << "⚠️ " << name << " Block2 senza Block1 precedente!";
+        return false;
+    }
+    g.p = dialects::wordAsInt(*block.p);
+    g.q = dialects::wordAsInt(*block.q);
+    g.allowanceX = block.u ? readImplicitDecimal('U', block.raw, *block.u) / 2.0 : 0.0;
+    g.allowanceZ = block.w ? readImplicitDecimal('W', block.raw, *block.w) : 0.0;
+    g.feed = block.f ? *block.f : ops.feedRate();
+    EngineLog log(ops.log);
+    log << "🔧 " << name << " Block2: P" << *g.p << " Q" << *g.q << " U";
+    block.u ? log.real(*block.u) : log << "null";
+    log << " W";
+    block.w ? log.real(*block.w) : log << "null";
+    log << " F";
+    log.real(*g.feed);
+    return true;
+}
 
 bool startThreadCycleG76(const dialects::GCodeCommand& block, CycleOps& ops);
 bool continueThreadPasses(CycleOps& ops);

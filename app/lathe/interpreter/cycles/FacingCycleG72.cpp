@@ -216,36 +216,8 @@ bool startFacingCycleG72(const GCodeCommand& block, CycleOps& ops, ProfileBlockS
         log.real(*g.retract) << "mm)";
         return false;
     }
-    if (!block.p || !block.q)
+    if (!readStockRemovalBlock("G72", block, g, ops))
         return false;
-    if (block.d) {
-        g.depth = std::abs(readImplicitDecimal('D', block.raw, *block.d));
-        if (!g.retract)
-            g.retract = 0.5;
-        EngineLog log(ops.log);
-        log << "🔧 G72 riga unica: D";
-        log.real(*block.d) << " → profondità=";
-        log.real(*g.depth) << "mm ritiro=";
-        log.real(*g.retract) << "mm";
-    }
-    if (!g.depth) {
-        EngineLog(ops.log) << "⚠️ G72 Block2 senza Block1 precedente!";
-        return false;
-    }
-    g.p = dialects::wordAsInt(*block.p);
-    g.q = dialects::wordAsInt(*block.q);
-    g.allowanceX = block.u ? readImplicitDecimal('U', block.raw, *block.u) / 2.0 : 0.0;
-    g.allowanceZ = block.w ? readImplicitDecimal('W', block.raw, *block.w) : 0.0;
-    g.feed = block.f ? *block.f : ops.feedRate();
-    {
-        EngineLog log(ops.log);
-        log << "🔧 G72 Block2: P" << *g.p << " Q" << *g.q << " U";
-        block.u ? log.real(*block.u) : log << "null";
-        log << " W";
-        block.w ? log.real(*block.w) : log << "null";
-        log << " F";
-        log.real(*g.feed);
-    }
     extractProfile({"G72", g.p, g.q, true, nullptr, "profilo "}, ops, source, g.profileBlocks);
     planFacingPasses(ops);
     return true;
