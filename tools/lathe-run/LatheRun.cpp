@@ -1,5 +1,6 @@
 #include "tools/lathe-run/LatheRun.h"
 
+#include "app/core/base/NumberText.h"
 #include "app/core/base/Scheduler.h"
 #include "app/lathe/interpreter/LatheStateMachine.h"
 #include "app/lathe/machine/LatheState.h"
@@ -118,6 +119,48 @@ double stockVolume(const WorkpieceGeometry& g)
 // Four decimals; never "-0.0".
 double rounded(double v) { return std::round(v * 10000.0) / 10000.0 + 0.0; }
 
+std::string num(double v, int decimals = 3) { return core::formatFixed(rounded(v), decimals); }
+
+std::vector<std::string> madeLines(const WorkpieceGeometry& g, const std::function<double(double)>& programZ)
+{
+    std::vector<std::string> out;
+    for (const StockThread& t : g.threads)
+        out.push_back(std::string("made thread ") + (t.isExternal ? "external" : "internal") + " Z"
+                      + num(programZ(t.zEnd)) + " to Z" + num(programZ(t.zStart)) + " pitch " + num(t.pitch)
+                      + " depth " + num(t.depth) + " X" + num(2.0 * t.majorRadius) + "/"
+                      + num(2.0 * t.minorRadius));
+    for (const RadialHole& h : g.radialHoles)
+        out.push_back("made radial hole Z" + num(programZ(h.z)) + " C" + num(h.angle, 1) + " diameter "
+                      + num(h.diameter) + " depth " + num(h.depth) + " pitch " + num(h.pitch) + " centre "
+                      + num(h.centreDiameter));
+    for (const FaceHole& h : g.faceHoles)
+        out.push_back("made face hole X" + num(2.0 * h.radius) + " C" + num(h.angle, 1) + " diameter "
+                      + num(h.diameter) + " depth " + num(h.depth) + " pitch " + num(h.pitch) + " centre "
+                      + num(h.centreDiameter));
+    for (const RadialSlot& s : g.radialSlots)
+        out.push_back("made radial slot Z" + num(programZ(s.points.front()[0])) + " C"
+                      + num(s.points.front()[1], 1) + " to Z" + num(programZ(s.points.back()[0])) + " C"
+                      + num(s.points.back()[1], 1) + " width " + num(s.width) + " points "
+                      + std::to_string(s.points.size()));
+    auto facePath = [&out](const char* what, const FaceSlot& s) {
+        double depth = 0.0;
+        for (const auto& p : s.points)
+            depth = std::max(depth, p[2]);
+        out.push_back(std::string("made ") + what + " X" + num(s.points.front()[0]) + " Y"
+                      + num(s.points.front()[1]) + " to X" + num(s.points.back()[0]) + " Y"
+                      + num(s.points.back()[1]) + " width " + num(s.width) + " depth " + num(depth)
+                      + " points " + std::to_string(s.points.size()));
+    };
+    for (const FaceSlot& s : g.faceSlots)
+        facePath("face slot", s);
+    for (const FaceSlot& s : g.rimNotches)
+        facePath("rim notch", s);
+    for (const FaceSweep& s : g.faceSweeps)
+        out.push_back("made face sweep C" + num(s.points.front()[0], 1) + " to C" + num(s.points.back()[0], 1)
+                      + " width " + num(s.width) + " points " + std::to_string(s.points.size()));
+    return out;
+}
+
 LatheRunStock stockReport(LatheState& lathe, double initialVolume)
 {
     const ChannelRig& rig = lathe.rig(1);
@@ -134,6 +177,9 @@ LatheRunStock stockReport(LatheState& lathe, double initialVolume)
     stock.removedMm3 = rounded(initialVolume - stockVolume(g));
     stock.version = g.version;
     stock.features = stock::featuresJson(g);
+    stock.made = madeLines(g, [&rig, offsetZ](double z) {
+        return (rig.workZeroFrame ? z - rig.zLongOffset + rig.workpieceZOffset : -z) - offsetZ;
+    });
     return stock;
 }
 
@@ -323,6 +369,7 @@ nlohmann::ordered_json toJson(const LatheRunReport& report)
     stock["removed_mm3"] = report.stock.removedMm3;
     stock["version"] = report.stock.version;
     stock["features"] = report.stock.features;
+    stock["made"] = report.stock.made;
     json["stock"] = std::move(stock);
     json["pieces_by_channel"] = {report.pieces1, report.pieces2};
     json["part_on_sub_spindle"] = report.partOnSubSpindle;

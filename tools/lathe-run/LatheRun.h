@@ -85,6 +85,10 @@ struct LatheRunStock {
     double removedMm3 = 0.0;
     int version = 0;
     nlohmann::ordered_json features;
+    /// The threads, holes, slots, notches and sweeps the run made, one line
+    /// each, positions in program coordinates (Z of the channel-1 work
+    /// offset, X as a diameter).
+    std::vector<std::string> made;
 };
 
 struct LatheRunReport {

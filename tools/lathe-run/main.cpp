@@ -143,6 +143,8 @@ int main(int argc, char** argv)
     if (actions) {
         for (const auto& line : log)
             std::cout << line << "\n";
+        for (const auto& line : report.stock.made)
+            std::cout << line << "\n";
     } else {
         std::cout << lathe::toJson(report).dump(2) << "\n";
     }

@@ -333,9 +333,23 @@ void LatheStateMachine::cutThreadPass(const ThreadPassRequest& pass, bool intern
     m_state.notifyProfileMutated();
 }
 
-// The stock model has no tapped-thread cut of its own yet; the tap's moves
-// already pass through the normal cut.
-void LatheStateMachine::cutTappedThread(const TappedThreadCut&) {}
+// The thread runs from the free face in to where the tap stands: the cycle
+// measures its length from the retract plane, above the face.
+void LatheStateMachine::cutTappedThread(const TappedThreadCut& cut)
+{
+    ChannelRig& rig = m_state.activeRig();
+    WorkpieceGeometry& stock = rig.workpiece();
+    if (rig.workZeroFrame) {
+        const double bottom = rig.stockZ(rig.toolPosition.z + rig.currentTool().tipDz());
+        m_state.materialRemoval().cutInternalThread(stock, cut.depth, stock.faceZ - cut.start, cut.diameter,
+                                                    cut.pitch, std::max(0.0, bottom));
+    } else {
+        const double face = stock.length - cut.start;
+        m_state.materialRemoval().cutInternalThread(stock, cut.depth, face, cut.diameter, cut.pitch,
+                                                    std::max(0.0, face - cut.length));
+    }
+    m_state.notifyProfileMutated();
+}
 
 void LatheStateMachine::markMoveTarget(const EnginePoint& tip)
 {

@@ -60,6 +60,11 @@ public:
     virtual bool isInFaceCavity(const WorkpieceGeometry& stock, double x, double y, double z) const = 0;
     virtual bool isInRadialCavity(const WorkpieceGeometry& stock, double angleDeg, double radius,
                                   double z) const = 0;
+    // A tapped thread in the bore between the stock z values zA and zB.
+    virtual void cutInternalThread(WorkpieceGeometry&, double /*threadDepth*/, double /*zA*/,
+                                   double /*diameter*/, double /*pitch*/, double /*zB*/)
+    {
+    }
     // False for a model that removes nothing: its profiles never show a cut,
     // so checks of the tool against the material it left would accuse every
     // move through a place already machined.

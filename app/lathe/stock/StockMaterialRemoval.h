@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "app/lathe/machine/MaterialRemoval.h"
 #include "app/lathe/stock/ToolBehaviors.h"
@@ -25,13 +26,24 @@ public:
     bool isInFaceCavity(const WorkpieceGeometry& stock, double x, double y, double z) const override;
     bool isInRadialCavity(const WorkpieceGeometry& stock, double angleDeg, double radius,
                           double z) const override;
+    void cutInternalThread(WorkpieceGeometry& stock, double threadDepth, double zA, double diameter,
+                           double pitch, double zB) override;
 
     const StockHooks& hooks() const { return m_hooks; }
     StockHooks& hooks() { return m_hooks; }
 
 private:
+    void installFeatureHooks();
+    // The stock being cut, else the latest moved rig's.
+    WorkpieceGeometry& hookStock();
+
+    LatheState& m_state;
     ToolBehaviorSet m_behaviors;
     StockHooks m_hooks;
+    WorkpieceGeometry* m_cutting = nullptr;
+    // Only throttle the hooks' log lines.
+    std::string m_lastRadialHoleLogKey;
+    int m_lastRadialSlotLogCount = -1;
 };
 
 // Installs the stock model on the state (replacing the do-nothing stand-in).

@@ -8,6 +8,7 @@
 #include "app/core/base/Log.h"
 #include "app/core/base/NumberText.h"
 #include "app/lathe/stock/DrillCuts.h"
+#include "app/lathe/stock/LiveToolCuts.h"
 #include "app/lathe/stock/SectionCache.h"
 #include "app/lathe/stock/SilhouetteCut.h"
 
@@ -377,24 +378,6 @@ public:
     }
 };
 
-// Live-tool milling and tapping of the stock come with their own cuts;
-// until then their moves leave the stock as it is.
-class MillingBehavior final : public ToolBehavior {
-public:
-    std::string_view name() const override { return "milling"; }
-    bool canCut(bool cutMode, bool live, bool) const override { return cutMode || live; }
-    void cut(const Point3&, const Point3&, const CutContext&) const override {}
-    void cutAt(const Point3&, const CutContext&) const override {}
-};
-
-class TappingBehavior final : public ToolBehavior {
-public:
-    std::string_view name() const override { return "tapping"; }
-    bool canCut(bool cutMode, bool live, bool rotating) const override { return cutMode || live || rotating; }
-    void cut(const Point3&, const Point3&, const CutContext&) const override {}
-    void cutAt(const Point3&, const CutContext&) const override {}
-};
-
 }  // namespace
 
 void ToolBehavior::cut(const Point3& to, const Point3& from, const CutContext& ctx) const
@@ -462,9 +445,12 @@ void checkGrooveShankTrap(bool cut, const WorkpieceGeometry& g, const Point3& ti
 }
 
 ToolBehaviorSet::ToolBehaviorSet()
-    : m_behaviors{std::make_unique<BoringBehavior>(),   std::make_unique<DrillingBehavior>(),
-                  std::make_unique<GroovingBehavior>(), std::make_unique<MillingBehavior>(),
-                  std::make_unique<TappingBehavior>(),  std::make_unique<TurningBehavior>()}
+    : m_behaviors{std::make_unique<BoringBehavior>(),
+                  std::make_unique<DrillingBehavior>(),
+                  std::make_unique<GroovingBehavior>(),
+                  makeMillingBehavior(),
+                  makeTappingBehavior(),
+                  std::make_unique<TurningBehavior>()}
 {
 }
 

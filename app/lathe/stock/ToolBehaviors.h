@@ -32,6 +32,17 @@ struct StockHooks {
     std::function<void(double depth, double capacity)> onShankCollision;
     std::function<void(const HoleCut&)> onRadialHole;
     std::function<void(const HoleCut&)> onFaceHole;
+    // A pointed live tool on the cylinder: a spot, or a chamfer of a hole.
+    std::function<void(double z, double depth, double tipAngle, double toolDiameter, double surfaceRadius)>
+        onRadialSpot;
+    std::function<void(double z, double width, double depth, double cornerRadius, double surfaceRadius,
+                       double angleOffset)>
+        onRadialSlot;
+    std::function<void(double x0, double y0, double x1, double y1, double width, double depth)> onFaceSweep;
+    std::function<void(double x, double y, double width, double depth, double tipAngle)> onFaceSlot;
+    std::function<void(double x, double y, double width, double depth, double rimRadius)> onRimNotch;
+    // The cutter left the material: the open paths are closed.
+    std::function<void()> onFeatureFlush;
 };
 
 struct CutContext {

@@ -77,6 +77,7 @@ std::vector<std::string> actualLines(const fs::path& folder)
             log.push_back("listed " + alarm.code
                           + (alarm.line ? " line " + std::to_string(*alarm.line) : ""));
     }
+    log.insert(log.end(), report.stock.made.begin(), report.stock.made.end());
     return log;
 }
 

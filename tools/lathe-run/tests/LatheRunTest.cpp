@@ -52,7 +52,7 @@ TEST_F(LatheRunTest, ReportsEndPositionsExtentsBlocksAndPieces)
     std::vector<std::string> stockKeys;
     for (const auto& item : json["stock"].items())
         stockKeys.push_back(item.key());
-    EXPECT_EQ(stockKeys, (std::vector<std::string>{"samples", "removed_mm3", "version", "features"}));
+    EXPECT_EQ(stockKeys, (std::vector<std::string>{"samples", "removed_mm3", "version", "features", "made"}));
     // The default 100 x 200 stock, sampled every 0.5 mm; no tool, nothing removed.
     EXPECT_EQ(json["stock"]["samples"].size(), 401u);
     EXPECT_EQ(json["stock"]["samples"][0],

@@ -3,6 +3,7 @@
 // centre-drilled and drilled bore where the program put it.
 #include "app/core/base/Log.h"
 #include "app/lathe/interpreter/ProgramLoading.h"
+#include "app/lathe/machine/LatheState.h"
 #include "tools/lathe-run/LatheRun.h"
 
 #include <gtest/gtest.h>
@@ -112,6 +113,81 @@ TEST_F(StockJob, BoreIsWhereTheDrillsWent)
     }
     // The features the screen would draw: no thread or hole records here.
     EXPECT_TRUE(report.stock.features["threads"].empty());
+}
+
+// The featured shaft: an external thread, a tapped axial hole, six radial
+// holes by live tool and a face slot, each kept where it was programmed.
+class FeaturedShaft : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const fs::path folder = fs::path(LATHE_CASES_DIR) / "featured_shaft_job";
+        core::ScopedLogSink quiet([](std::string_view) {});
+        LatheRunOptions options;
+        options.channel1Text = splitChannels(readText(folder / "program.nc")).channel1;
+        std::string error;
+        const auto setup
+            = latheRunSetupFromJson(nlohmann::ordered_json::parse(readText(folder / "setup.json")), error);
+        ASSERT_TRUE(setup) << error;
+        options.setup = *setup;
+        options.inspect = [this](const LatheState& lathe) { stock = lathe.rig(1).workpiece().copy(); };
+        report = runLatheProgram(options);
+    }
+    LatheRunReport report;
+    WorkpieceGeometry stock;
+};
+
+TEST_F(FeaturedShaft, ThreadProfilesAtTheirPitchAndDepth)
+{
+    EXPECT_EQ(report.status, "completed");
+    EXPECT_TRUE(report.alarms.empty()) << report.alarms.front().text;
+    // The face is at profile z 100 (program Z0). Outer: M40 x 1.5 to Z-25,
+    // roots 0.92 deep every 1.5 mm.
+    std::vector<double> roots;
+    for (const ProfilePoint& p : stock.outerProfile)
+        if (p.z > 76.0 && p.z < 100.0 && std::abs(p.r - (20.0 - 0.92)) < 1e-6)
+            roots.push_back(p.z);
+    ASSERT_GE(roots.size(), 15u);
+    // The last is the tail root of the rest of a pitch, at the face.
+    for (std::size_t i = 1; i + 1 < roots.size(); ++i)
+        EXPECT_NEAR(roots[i] - roots[i - 1], 1.5, 1e-6) << roots[i];
+    EXPECT_GT(roots.back(), 99.0);
+    // Inner: M8 x 1.25 from the face to Z-15, roots 0.541 x 1.25 deep.
+    std::vector<double> inner;
+    for (const ProfilePoint& p : stock.innerProfile)
+        if (std::abs(p.r - (4.0 + 0.541 * 1.25)) < 1e-9)
+            inner.push_back(p.z);
+    ASSERT_EQ(inner.size(), 12u);
+    EXPECT_NEAR(inner.front(), 85.625, 1e-9);
+    for (std::size_t i = 1; i < inner.size(); ++i)
+        EXPECT_NEAR(inner[i] - inner[i - 1], 1.25, 1e-9);
+    ASSERT_EQ(stock.threads.size(), 2u);
+    EXPECT_TRUE(stock.threads[0].isExternal);
+    EXPECT_DOUBLE_EQ(stock.threads[0].pitch, 1.5);
+    EXPECT_FALSE(stock.threads[1].isExternal);
+    EXPECT_DOUBLE_EQ(stock.threads[1].zStart, 85.0);
+    EXPECT_DOUBLE_EQ(stock.threads[1].zEnd, 100.0);
+}
+
+TEST_F(FeaturedShaft, HolesAndSlotWhereProgrammed)
+{
+    ASSERT_EQ(stock.radialHoles.size(), 6u);
+    for (std::size_t i = 0; i < 6; ++i) {
+        const RadialHole& h = stock.radialHoles[i];
+        EXPECT_NEAR(h.z, 50.0, 1e-9);  // program Z-50
+        EXPECT_NEAR(h.angle, 60.0 * static_cast<double>(i), 1e-6);
+        EXPECT_DOUBLE_EQ(h.diameter, 5.0);
+        EXPECT_NEAR(h.depth, 5.0, 1e-9);
+        EXPECT_DOUBLE_EQ(h.centreDiameter, 0.0);  // a drill, not a centre drill
+    }
+    ASSERT_EQ(stock.faceSlots.size(), 1u);
+    const FaceSlot& slot = stock.faceSlots[0];
+    EXPECT_TRUE(slot.closed);
+    EXPECT_DOUBLE_EQ(slot.width, 6.0);
+    EXPECT_NEAR(slot.points.front()[0], 10.0, 1e-9);
+    EXPECT_NEAR(slot.points.back()[0], 15.0, 1e-9);
+    EXPECT_NEAR(slot.points.back()[2], 2.0, 1e-9);
+    EXPECT_TRUE(stock.faceHoles.empty());
 }
 
 }  // namespace
