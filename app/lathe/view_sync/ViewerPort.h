@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string_view>
+
+namespace dorvilex::lathe {
+
+// What the 3D synchronisation needs of the lathe page's viewer. The workspace
+// hands in an adapter of its viewer (WorkViewerPort); tests hand in a fake
+// that records every script.
+class ViewerPort {
+public:
+    virtual ~ViewerPort() = default;
+
+    // The viewer state exists (the screen's viewer is mounted). Without it no
+    // call is made; the synchronisation still updates most of its caches.
+    virtual bool available() const = 0;
+    // The web view and its controller exist; a script run before that is
+    // dropped by the viewer.
+    virtual bool hasController() const = 0;
+    // The page has finished loading (the trace and the axis position wait for it).
+    virtual bool pageReady() const = 0;
+
+    // Queues one script on the page's batch queue, in call order.
+    virtual void runJs(std::string_view script) = 0;
+
+    // The values the viewer's head-up display shows.
+    virtual void setSelectedTool(int number) = 0;
+    virtual void setCoolantShown(bool on) = 0;
+    virtual void setLiveToolShown(int rpm) = 0;
+};
+
+}  // namespace dorvilex::lathe
