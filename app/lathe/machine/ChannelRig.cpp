@@ -16,6 +16,7 @@ void ToolPathTrace::append(const TraceEntry& e)
         m_head = (m_head + 1) % kCapacity;
     }
     ++m_counter;
+    ++m_recorded;
 }
 
 void ToolPathTrace::clear()
@@ -23,6 +24,8 @@ void ToolPathTrace::clear()
     m_head = 0;
     m_size = 0;
     ++m_counter;
+    m_recorded = 0;
+    ++m_generation;
 }
 
 ChannelRig::ChannelRig(LatheState& state, int channel)

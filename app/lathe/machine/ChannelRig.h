@@ -35,12 +35,18 @@ public:
     const TraceEntry& at(std::size_t i) const { return m_ring[(m_head + i) % kCapacity]; }
     const TraceEntry& back() const { return at(m_size - 1); }
     std::uint64_t changeCounter() const { return m_counter; }
+    // Moves appended since the last clear, dropped ones included, and the
+    // number of clears: a viewer streams only what it has not seen.
+    std::uint64_t recordedCount() const { return m_recorded; }
+    std::uint64_t generation() const { return m_generation; }
 
 private:
     std::vector<TraceEntry> m_ring;
     std::size_t m_head = 0;
     std::size_t m_size = 0;
     std::uint64_t m_counter = 0;
+    std::uint64_t m_recorded = 0;
+    std::uint64_t m_generation = 0;
 };
 
 // One capture slot of the runner: while capturing, the motion code stores

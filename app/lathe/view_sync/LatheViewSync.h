@@ -176,7 +176,7 @@ private:
     void forgetMainWorkpiece();
     void forgetTrace();
     void sendTraceVisibility();
-    void sendAxisConfig();
+    void sendAxisConfig(bool withChannel2);
     void sendTailstockMode();
     void sendWorkholdingBasics();
     void sendChannel1Tool();

@@ -27,9 +27,9 @@ void appendJsonString(std::string& out, std::string_view text);
 
 // The three forms of a call of page function F.
 enum class Form {
-    guarded,  // if(window.F) window.F(ARGS)
-    shortCircuit,  // window.F && window.F(ARGS)
-    bare  // window.F(ARGS)
+    guarded,  // "if(window." F ") window." F "(" ARGS ")"
+    shortCircuit,  // "window." F " && window." F "(" ARGS ")"
+    bare  // "window." F "(" ARGS ")"
 };
 
 // One call text in a reused buffer: Call(buf, Form::guarded, "setWAxis").fixed(w, 1).end().

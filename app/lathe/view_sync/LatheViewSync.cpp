@@ -1,0 +1,497 @@
+#include "app/lathe/view_sync/LatheViewSync.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/lathe/machine/LatheState.h"
+#include "app/lathe/view_sync/ScriptText.h"
+#include "app/lathe/view_sync/ViewSyncCaches.h"
+#include "app/shell/view_settings/ViewSettings.h"
+
+namespace dorvilex::lathe {
+
+using script::Call;
+using script::Form;
+
+LatheViewSync::LatheViewSync(LatheState& state, ViewerPort& viewer, core::Scheduler& scheduler,
+                             core::LogSink log, LatheViewSyncHooks hooks, shell::ViewSettings* viewSettings)
+    : m_state(state),
+      m_viewer(viewer),
+      m_scheduler(scheduler),
+      m_log(std::move(log)),
+      m_hooks(std::move(hooks)),
+      m_viewSettings(viewSettings),
+      m_c(std::make_unique<Caches>())
+{
+    m_script.reserve(256);
+}
+
+LatheViewSync::~LatheViewSync() { unbind(); }
+
+void LatheViewSync::log(std::string_view line) const
+{
+    if (m_log)
+        m_log(line);
+    else
+        core::debugLog(line);
+}
+
+void LatheViewSync::send(std::string_view text)
+{
+    if (canSend())
+        m_viewer.runJs(text);
+}
+
+std::string& LatheViewSync::buffer() { return m_script; }
+
+// --- lifetime ------------------------------------------------------------
+
+void LatheViewSync::bind()
+{
+    if (m_bound || !m_mounted)
+        return;
+    m_c->tailstock.reset();
+    syncTailstock();
+    m_bound = true;
+    if (m_viewer.available() && m_viewer.hasController())
+        onWebViewCreated();
+    // Stored as sent: they go out with their next change or a full re-send.
+    m_c->chuck1Clamped = m_state.workholding().chuckClamped();
+    m_c->chuck2Clamped = m_state.subSpindle.isClamped;
+    m_c->setupRevision = m_state.setupRevision();
+    m_c->tailstockEngaged = m_state.workholding().tailstockAdvanced();
+
+    m_subscriptions.emplace_back(m_state, [this] { onLatheNotification(); });
+    m_subscriptions.emplace_back(m_state.subSpindle, [this] {
+        syncChannel2Machine();
+        scheduleCAxisSync();
+        syncChuck2();
+    });
+    m_subscriptions.emplace_back(m_state.spindle, [this] { scheduleCAxisSync(); });
+    m_subscriptions.emplace_back(m_state.coolant, [this] { syncCoolant(); });
+    m_subscriptions.emplace_back(m_state.liveTool, [this] { syncLiveTool(); });
+    m_subscriptions.emplace_back(m_state.toolTable, [this] {
+        syncTurret1();
+        syncTurret2();
+    });
+    if (m_viewSettings) {
+        m_subscriptions.emplace_back(*m_viewSettings, [this] {
+            applyHudSettings();
+            syncAutoToolGeometry();
+        });
+    }
+    // The first value is only remembered: a later switch is then a change.
+    syncAutoToolGeometry();
+    m_pollTimer = core::ScopedTimer(
+        m_scheduler, m_scheduler.repeating(core::Milliseconds(kFeaturePollMs), [this] { featurePoll(); }));
+    if (m_hooks.alignTurret) {
+        m_subscriptions.emplace_back(m_state.toolTable, [this] { m_hooks.alignTurret(); });
+        m_hooks.alignTurret();
+    }
+}
+
+void LatheViewSync::unbind()
+{
+    m_pollTimer.cancel();
+    m_profileTimer.cancel();
+    m_nominalTimer.cancel();
+    m_cAxisTask.cancel();
+    m_cAxisPending = false;
+    m_subscriptions.clear();
+    m_bound = false;
+    m_mounted = false;
+}
+
+void LatheViewSync::onLatheNotification()
+{
+    syncChannel1Machine();
+    syncToolTrace();
+    syncChannel2Machine();
+    syncPiece3D();
+    syncWorkpiece2();
+    syncChuck1Clamp();
+    syncChuck2();
+    syncTailstock();
+    const bool engaged = m_state.workholding().tailstockAdvanced();
+    if (m_c->tailstockEngaged != engaged) {
+        m_c->tailstockEngaged = engaged;
+        syncTailstockEngagement();
+    }
+    syncMaterial();
+    syncMaterial2();
+    resyncIfSetupChanged();
+}
+
+// --- full re-sends -----------------------------------------------------------
+
+void LatheViewSync::forgetMainWorkpiece()
+{
+    Caches& c = *m_c;
+    c.diameter = c.length = c.bore = c.boredDiameter = c.zOffset = -1.0;
+    c.openness = -2.0;
+    c.internalGrip.reset();
+    c.boringActive.reset();
+    c.boringCount.reset();
+    c.xDiametral.reset();
+    c.profileVersion.reset();
+    c.faceHoles = c.faceSlots = c.rimNotches = c.radialHoles = c.radialSlots = -1;
+    clearFeatureCaches();
+}
+
+// A page that was (re)loaded or (re)built holds no trace: every full re-send
+// starts the stream again, so the trace already drawn is not lost.
+void LatheViewSync::forgetTrace()
+{
+    m_c->traceGeneration = {-2, -2};
+    m_c->traceSent = {0, 0};
+}
+
+void LatheViewSync::onWebViewCreated()
+{
+    if (!m_bound || !m_mounted)
+        return;
+    send(Call(buffer(), Form::guarded, "resetViewer").end());
+    m_c->toolPosition.reset();
+    m_c->cAngle.reset();
+    m_c->c2Angle.reset();
+    forgetTrace();
+    sendTraceVisibility();
+    syncChannel1Machine();
+    syncToolTrace();
+    syncChannel2Machine();
+    scheduleCAxisSync();
+    syncTurret1();
+    syncTurret2();
+    const int kit = m_state.workholding().jawConfiguration().jawKitIndex;
+    if (kit > 0)
+        send(Call(buffer(), Form::guarded, "setJawKit").integer(kit + 1).end());
+    if (m_hooks.alignTurret)
+        m_hooks.alignTurret();
+}
+
+void LatheViewSync::onPageLoaded()
+{
+    if (!m_mounted)
+        return;
+    sendAxisConfig(false);
+    sendTailstockMode();
+    forgetMainWorkpiece();
+    m_c->toolPosition.reset();
+    m_c->spindleSpeed.reset();
+    m_c->machineControls.reset();
+    syncChannel1Machine();
+    m_c->tool2.reset();
+    syncChannel2Machine();
+    m_c->cAngle.reset();
+    m_c->c2Angle.reset();
+    scheduleCAxisSync();
+    if (m_state.toolTable.hasTools()) {
+        const int n = m_state.toolTable.activeToolNumber();
+        // Stored first, so the notification of the selection sends it only once.
+        m_c->tool1 = n;
+        m_state.selectTool(n);
+        send(Call(buffer(), Form::bare, "selectTool").integer(n).end());
+        if (canSend())
+            m_viewer.setSelectedTool(n);
+    }
+    syncTurret1();
+    m_c->material.reset();
+    syncMaterial();
+    const int kit = m_state.workholding().jawConfiguration().jawKitIndex;
+    if (kit > 0)
+        send(Call(buffer(), Form::guarded, "setJawKit").integer(kit + 1).end());
+    resyncIfSetupChanged();
+    forgetTrace();
+    sendTraceVisibility();
+    syncToolTrace();
+}
+
+void LatheViewSync::sendWorkholdingBasics()
+{
+    const double d = mainDiameter();
+    const Workholding& w = m_state.workholding();
+    send(Call(buffer(), Form::guarded, "autoChuck").fixed(d, 1).end());
+    const double grip2 = w.gripDiameter(Spindle::sub);
+    send(Call(buffer(), Form::guarded, "setChuck2WorkpieceDiameter").fixed(grip2 > 0 ? grip2 : d, 1).end());
+    const double grip1 = w.gripDiameter(Spindle::main);
+    if (grip1 > 0)
+        send(Call(buffer(), Form::guarded, "setGripDiameter").fixed(grip1, 1).end());
+}
+
+void LatheViewSync::onGlbReady(bool soundOn, double volume)
+{
+    if (!m_mounted)
+        return;
+    m_glbReady = true;
+    applyHudSettings();
+    send(Call(buffer(), Form::guarded, "setWorkpieceZOffset2")
+             .fixed(m_state.rig(2).workpieceZOffset, 1)
+             .end());
+    const Workholding& w = m_state.workholding();
+    if (w.jawConfiguration().jawKitIndex > 0)
+        send(Call(buffer(), Form::guarded, "setJawKit").integer(w.jawConfiguration().jawKitIndex + 1).end());
+    if (w.subJawKitIndex() > 0)
+        send(Call(buffer(), Form::guarded, "setJawKit2").integer(w.subJawKitIndex() + 1).end());
+    syncTurret1();
+    syncTurret2();
+    const double d = mainDiameter();
+    const double len = m_state.rig(1).stock.length;
+    std::string line = "[onGlbReady] sync piece diam=";
+    script::appendPlain(line, d);
+    line += " len=";
+    script::appendPlain(line, len);
+    log(line);
+    forgetMainWorkpiece();
+    if (d > 0 && len > 0)
+        syncPiece3D();
+    sendWorkholdingBasics();
+    if (!w.chuckClamped())
+        send(Call(buffer(), Form::guarded, "unclampChuck").end());
+    m_c->material.reset();
+    syncMaterial();
+    setSpindleAudio(soundOn, volume);
+    forgetTrace();
+    syncToolTrace();
+}
+
+void LatheViewSync::setSpindleAudio(bool soundOn, double volume)
+{
+    if (!m_mounted)
+        return;
+    send(
+        Call(buffer(), Form::shortCircuit, "setSpindleAudioEnabled").boolean(soundOn).fixed(volume, 2).end());
+}
+
+void LatheViewSync::resyncIfSetupChanged()
+{
+    const int revision = m_state.setupRevision();
+    if (revision == m_c->setupRevision || !canSend())
+        return;
+    m_c->setupRevision = revision;
+    resyncSetup();
+}
+
+void LatheViewSync::resyncSetup()
+{
+    const Workholding& w = m_state.workholding();
+    send(Call(buffer(), Form::guarded, "setJawKit").integer(w.jawConfiguration().jawKitIndex + 1).end());
+    send(Call(buffer(), Form::guarded, "setJawKit2").integer(w.subJawKitIndex() + 1).end());
+    send(Call(buffer(), Form::guarded, "setWorkpieceZOffset2")
+             .fixed(m_state.rig(2).workpieceZOffset, 1)
+             .end());
+    Caches& c = *m_c;
+    c.diameter = c.length = c.bore = c.zOffset = -1.0;
+    c.openness = -2.0;
+    c.profileVersion.reset();
+    c.material.reset();
+    clearFeatureCaches();
+    if (mainDiameter() > 0 && m_state.rig(1).stock.length > 0)
+        syncPiece3D();
+    sendWorkholdingBasics();
+    send(Call(buffer(), Form::guarded, w.chuckClamped() ? "clampChuck" : "unclampChuck").end());
+    send(Call(buffer(), Form::guarded, "unclampChuck2").end());
+    syncTurret1();
+    syncTurret2();
+    forgetTrace();
+    syncToolTrace();
+}
+
+// --- tool trace --------------------------------------------------------------
+
+void LatheViewSync::sendTraceVisibility()
+{
+    if (!m_viewer.pageReady())
+        return;
+    send(Call(buffer(), Form::shortCircuit, "setToolTraceVisible")
+             .boolean(m_c->traceRapid)
+             .boolean(m_c->traceFeed)
+             .end());
+}
+
+void LatheViewSync::setToolTraceVisible(bool rapid, bool feed)
+{
+    m_c->traceRapid = rapid;
+    m_c->traceFeed = feed;
+    sendTraceVisibility();
+}
+
+namespace {
+
+void appendTracePoint(std::string& out, const ChannelRig& rig, const Point3& p)
+{
+    auto number = [&out](double v) {
+        if (std::isnan(v))
+            out += "NaN";
+        else
+            script::appendFixed(out, v, 4);
+    };
+    number(rig.workZeroFrame ? p.z + rig.zLongOffset - rig.workpieceZOffset : -p.z);
+    out.push_back(',');
+    number(std::fabs(p.x));
+}
+
+}  // namespace
+
+void LatheViewSync::syncTrace(int channel)
+{
+    const ChannelRig& rig = m_state.rig(channel);
+    const ToolPathTrace& trace = rig.toolPathTrace;
+    const std::size_t i = channel == 2 ? 1 : 0;
+    const bool ready = m_viewer.pageReady();
+    const auto generation = static_cast<std::int64_t>(trace.generation());
+    if (generation != m_c->traceGeneration[i]) {
+        if (ready)
+            send(Call(buffer(), Form::shortCircuit, "clearToolTrace").integer(channel).end());
+        m_c->traceGeneration[i] = generation;
+        m_c->traceSent[i] = 0;
+    }
+    const std::uint64_t total = trace.recordedCount();
+    if (m_c->traceSent[i] >= total)
+        return;
+    const std::uint64_t fresh = total - m_c->traceSent[i];
+    const std::size_t size = trace.size();
+    std::size_t at = size - static_cast<std::size_t>(std::min<std::uint64_t>(size, fresh));
+    m_c->traceSent[i] = total;
+    if (!ready)
+        return;
+    while (at < size) {
+        const std::size_t stop = std::min(size, at + static_cast<std::size_t>(kTraceBatch));
+        std::string& out = m_payload;
+        out.clear();
+        out += "window.addToolTrace && window.addToolTrace(";
+        script::appendInt(out, channel);
+        out += ", [";
+        for (std::size_t k = at; k < stop; ++k) {
+            const TraceEntry& e = trace.at(k);
+            if (k != at)
+                out.push_back(',');
+            out.push_back('[');
+            appendTracePoint(out, rig, e.from);
+            out.push_back(',');
+            appendTracePoint(out, rig, e.to);
+            out += e.kind == ToolPathType::rapid ? ",false]" : ",true]";
+        }
+        out += "])";
+        send(out);
+        at = stop;
+    }
+}
+
+void LatheViewSync::syncToolTrace()
+{
+    if (!canSend())
+        return;
+    syncTrace(1);
+    syncTrace(2);
+}
+
+// --- page actions ------------------------------------------------------------
+
+void LatheViewSync::onPageDoors(bool open)
+{
+    // Stored as sent first, so the change is not sent back to the page.
+    m_c->doors = open;
+    m_state.setDoorsOpen(open);
+}
+
+bool LatheViewSync::onPageChuckGap(double gapMm)
+{
+    if (!std::isfinite(gapMm) || gapMm <= 0.0 || gapMm > kMaxChuckGapMm)
+        return false;
+    m_state.setChuckFaceGap(gapMm);
+    scheduleSync();
+    return true;
+}
+
+std::optional<double> LatheViewSync::acceptHudHeight(double px)
+{
+    if (!std::isfinite(px) || px < 0.0 || px > kMaxHudHeightPx)
+        return std::nullopt;
+    return px;
+}
+
+void LatheViewSync::onPageTool(int number)
+{
+    if (number < 1 || number > Turret::kMaxTools)
+        return;
+    m_state.selectTool(number);
+    if (m_hooks.measureToolEnvelope)
+        m_hooks.measureToolEnvelope(1);
+    scheduleSync();
+}
+
+void LatheViewSync::onPageTurret2Tool(int number)
+{
+    if (number < 1 || number > Turret::kMaxTools)
+        return;
+    m_state.selectToolChannel2(number);
+    if (m_hooks.measureToolEnvelope)
+        m_hooks.measureToolEnvelope(2);
+    scheduleSync();
+}
+
+void LatheViewSync::scheduleSync(int delayMs)
+{
+    m_nominalTimer.cancel();
+    if (!m_mounted)
+        return;
+    m_nominalTimer = core::ScopedTimer(
+        m_scheduler, m_scheduler.singleShot(core::Milliseconds(std::max(0, delayMs)), [this] {
+            if (m_mounted && m_hooks.measureToolNominals)
+                m_hooks.measureToolNominals();
+        }));
+}
+
+// --- set-up previews ---------------------------------------------------------
+
+void LatheViewSync::previewJawKit(int kit)
+{
+    send(Call(buffer(), Form::guarded, "setJawKit").integer(kit).end());
+}
+void LatheViewSync::previewJawKit2(int kit)
+{
+    send(Call(buffer(), Form::guarded, "setJawKit2").integer(kit).end());
+}
+
+void LatheViewSync::previewGripDiameter(double diameter)
+{
+    const bool boring = m_state.workholding().softJawBoringActive();
+    send(Call(buffer(), Form::guarded, boring ? "setChuckDiameterBoring" : "setGripDiameter")
+             .fixed(diameter, 1)
+             .end());
+}
+
+void LatheViewSync::previewChuckOpenness(double percent)
+{
+    send(Call(buffer(), Form::guarded, "setChuckOpenness").fixed(percent, 1).end());
+}
+
+void LatheViewSync::previewWorkpieceZOffset(double z)
+{
+    send(Call(buffer(), Form::guarded, "setWorkpieceZOffset").fixed(z, 1).end());
+}
+
+void LatheViewSync::previewWorkpieceZOffset2(double z)
+{
+    send(Call(buffer(), Form::guarded, "setWorkpieceZOffset2").fixed(z, 1).end());
+}
+
+void LatheViewSync::previewChuck2WorkpieceDiameter(double diameter)
+{
+    send(Call(buffer(), Form::guarded, "setChuck2WorkpieceDiameter").fixed(diameter, 1).end());
+}
+
+void LatheViewSync::previewClearGripMemory()
+{
+    send(Call(buffer(), Form::guarded, "clearChuckGripMemory").end());
+}
+
+void LatheViewSync::previewWorkpieceRemoved()
+{
+    send(Call(buffer(), Form::guarded, "setWorkpiece").integer(0).integer(0).end());
+    forgetMainWorkpiece();
+}
+
+void LatheViewSync::resetCamera() { send(Call(buffer(), Form::bare, "resetCamera").end()); }
+
+}  // namespace dorvilex::lathe

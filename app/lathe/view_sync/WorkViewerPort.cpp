@@ -1,0 +1,51 @@
+#include "app/lathe/view_sync/WorkViewerPort.h"
+
+#include "app/lathe/view_sync/LatheViewSync.h"
+#include "app/viewer/bridge/PageActions.h"
+#include "app/viewer/lifecycle/WorkViewer.h"
+
+namespace dorvilex::lathe {
+
+bool WorkViewerPort::hasController() const { return m_viewer && m_viewer->hasController(); }
+
+bool WorkViewerPort::pageReady() const { return m_viewer && m_viewer->pageReady(); }
+
+void WorkViewerPort::runJs(std::string_view script)
+{
+    if (m_viewer)
+        m_viewer->runJs(QString::fromUtf8(script.data(), static_cast<qsizetype>(script.size())));
+}
+
+void WorkViewerPort::setSelectedTool(int number)
+{
+    if (m_viewer)
+        m_viewer->lathePageValues().pageTool = number;
+}
+
+void WorkViewerPort::setCoolantShown(bool on)
+{
+    if (m_viewer)
+        m_viewer->lathePageValues().pageCoolant = on;
+}
+
+void WorkViewerPort::setLiveToolShown(int rpm)
+{
+    if (m_viewer)
+        m_viewer->lathePageValues().pageLiveToolRpm = rpm;
+}
+
+void installPageActions(viewer::LatheActionCallbacks& callbacks, LatheViewSync& sync,
+                        std::function<void(double px)> onHudHeight)
+{
+    callbacks.onGlbReady = [&sync] { sync.onGlbReady(); };
+    callbacks.onDoors = [&sync](bool open) { sync.onPageDoors(open); };
+    callbacks.onChuckGap = [&sync](double mm) { (void)sync.onPageChuckGap(mm); };
+    callbacks.onTool = [&sync](int n) { sync.onPageTool(n); };
+    callbacks.onTurret2Tool = [&sync](int n) { sync.onPageTurret2Tool(n); };
+    callbacks.onHudHeight = [onHudHeight = std::move(onHudHeight)](double px) {
+        if (const auto h = LatheViewSync::acceptHudHeight(px); h && onHudHeight)
+            onHudHeight(*h);
+    };
+}
+
+}  // namespace dorvilex::lathe

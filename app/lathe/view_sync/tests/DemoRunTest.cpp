@@ -1,0 +1,105 @@
+// The two-channel demo run through the real synchronisation: every script it
+// produces calls a function of the lathe page's interface table in the form
+// the table gives it, and the throttles hold over a whole run.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+
+#include "app/core/base/Log.h"
+#include "app/core/base/Scheduler.h"
+#include "app/lathe/machine/LatheState.h"
+#include "app/lathe/runner/ProgramRunner.h"
+#include "app/lathe/stock/StockMaterialRemoval.h"
+#include "app/lathe/view_sync/LatheViewSync.h"
+#include "app/lathe/view_sync/testsupport/RecordingViewer.h"
+
+using namespace dorvilex;
+using namespace dorvilex::lathe;
+
+namespace {
+
+// Function name -> the forms its rows allow.
+std::map<std::string, std::set<std::string>> pageFunctions()
+{
+    QFile file(QStringLiteral(DORVILEX_SOURCE_ROOT "/docs/LATHE_PAGE_INTERFACE.md"));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    std::map<std::string, std::set<std::string>> rows;
+    for (const QByteArray& raw : file.readAll().split('\n')) {
+        const std::string line = raw.toStdString();
+        if (line.rfind("| `", 0) != 0)
+            continue;
+        const auto nameEnd = line.find('`', 3);
+        const auto formStart = line.find("| ", nameEnd) + 2;
+        const auto formEnd = line.find(" |", formStart);
+        rows[line.substr(3, nameEnd - 3)].insert(line.substr(formStart, formEnd - formStart));
+    }
+    return rows;
+}
+
+std::string formOf(const std::string& script, const std::string& f)
+{
+    if (script.rfind("if(window." + f + ") window." + f + "(", 0) == 0)
+        return "guarded";
+    if (script.rfind("window." + f + " && window." + f + "(", 0) == 0)
+        return "short-circuit";
+    if (script.rfind("window." + f + "(", 0) == 0)
+        return "bare";
+    return "?";
+}
+
+}  // namespace
+
+TEST(DemoRunThroughTheSync, EveryScriptCallsAPageFunctionInItsFormAndTheThrottlesHold)
+{
+    const auto table = pageFunctions();
+    ASSERT_GT(table.size(), 100u);
+
+    core::ScopedLogSink quiet([](std::string_view) {});
+    core::ManualScheduler clock;
+    LatheState lathe(clock);
+    stock::installStockModel(lathe);
+    lathe.loadDemo(true, false);
+    lathe::testing::RecordingViewer viewer;
+    LatheViewSync sync(lathe, viewer, clock, [](std::string_view) {});
+    sync.bind();
+    sync.onPageLoaded();
+    sync.onGlbReady();
+    sync.setToolTraceVisible(true, true);
+
+    ProgramRunner runner(clock);
+    runner.attach(lathe);
+    runner.load(lathe.programText(1), lathe.programText(2));
+    runner.start();
+    int ticks = 0;
+    for (; ticks < 10'000 && runner.state() == ExecutionState::running; ++ticks)
+        clock.advance(core::Milliseconds(20));
+    ASSERT_GT(ticks, 1000);
+
+    std::map<std::string, int> counts;
+    for (const std::string& s : viewer.scripts) {
+        const std::string f = lathe::testing::RecordingViewer::functionOf(s);
+        ++counts[f];
+        const auto row = table.find(f);
+        ASSERT_NE(row, table.end()) << "not a page function: " << s.substr(0, 120);
+        EXPECT_TRUE(row->second.count(formOf(s, f))) << s.substr(0, 120);
+        ASSERT_TRUE(s.back() == ')' || s.back() == ';') << s.substr(0, 120);
+    }
+    // The machine moved, cut and was traced on the page.
+    EXPECT_GT(counts["setAxisPosition"], 500);
+    EXPECT_GT(counts["addToolTrace"], 10);
+    EXPECT_GT(counts["setWorkpieceProfile"], 5);
+    EXPECT_GT(counts["setDroAbsolute"], 500);
+    // At most one profile per 80 ms of the run, besides the re-sends' own.
+    EXPECT_LE(counts["setWorkpieceProfile"], ticks * 20 / 80 + 5);
+    std::size_t traced = 0;
+    for (const std::string& s : viewer.callsOf("addToolTrace"))
+        traced += static_cast<std::size_t>(std::count(s.begin(), s.end(), ']') - 1);
+    EXPECT_EQ(traced, lathe.rig(1).toolPathTrace.recordedCount() + lathe.rig(2).toolPathTrace.recordedCount())
+        << "each segment once (the rig keeps fewer than were drawn only past its ring)";
+}
