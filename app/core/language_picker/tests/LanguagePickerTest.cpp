@@ -127,7 +127,9 @@ TEST_F(PickerFixture, ChoosingALanguageSwitchesAndRemembersIt)
     EXPECT_TRUE(row("it")->hasAction());
     EXPECT_EQ(m_picker->title(), "Idioma");
 
-    // The choice survives a restart.
+    // The choice survives a restart. The subscription goes first: it must
+    // not outlive the provider it listens to.
+    m_subscription.reset();
     m_picker.reset();
     m_provider.reset();
     m_provider = std::make_unique<LocalizationProvider>(QStringLiteral(DORVILEX_SOURCE_ASSETS));
