@@ -2,12 +2,14 @@
 // start-up and hands back the root view, which the runner embeds.
 #include "app/account/screens/AccountServices.h"
 #include "app/account/screens/LoginGate.h"
+#include "app/account/screens/LoginPage.h"
 #include "app/account/session/AuthService.h"
 #include "app/codes/brand_tables/BrandTables.h"
 #include "app/codes/database/CodesDatabase.h"
 #include "app/codes/reference/LaunchRules.h"
 #include "app/codes/screens/CodeReferenceRoutes.h"
 #include "app/codes/screens/MachineCodesScreen.h"
+#include "app/codes/screens/WaitlistJoin.h"
 #include "app/core/analytics/Analytics.h"
 #include "app/core/analytics/SessionTracker.h"
 #include "app/core/appinfo/AppVersion.h"
@@ -30,7 +32,6 @@
 #include "app/shell/desktop/DesktopMenuBar.h"
 #include "app/shell/desktop/ToolWindows.h"
 #include "app/shell/framework/Navigator.h"
-#include "app/shell/framework/TopToast.h"
 #include "app/shell/home/HomeScreen.h"
 #include "app/shell/launch/SimulatorLaunch.h"
 #include "app/shell/providers/AppVersionLabel.h"
@@ -319,48 +320,22 @@ QWidget* createRootView()
         };
         shell::CNCProviderV2& cnc = root->cnc();
         // The dialect waiting list: signed in first, then one request with the session token.
-        env.joinWaitlist = [&cnc, &services](QWidget* sheet, const std::string& controlName,
-                                             std::function<void(bool)> done) {
-            account::requireLogin(sheet, [sheet = QPointer<QWidget>(sheet), &cnc, &services, controlName,
-                                          done] {
-                if (!sheet)
-                    return;
-                const auto& control = cnc.selectedControl();
-                const bool mill = control && control->machineType == codes::ControlMachineType::fresatrice;
-                auto* l10n = core::LocalizationProvider::instance();
-                const core::AppVersion::Info& version = core::AppVersion::info();
-                core::HttpRequest request;
-                request.method = "POST";
-                request.url = QStringLiteral("/api/custom-control/notify-me");
-                request.withSessionToken = true;
-                request.timeout = core::Milliseconds(30'000);
-                request.jsonBody = nlohmann::ordered_json{
-                    {"control_name", controlName},
-                    {"machine_type", mill ? "milling" : "lathe"},
-                    {"locale", l10n ? l10n->locale().language.toStdString() : std::string("it")},
-                    {"app_version", (version.version.value_or(QString()) + QLatin1Char('+')
-                                     + version.buildNumber.value_or(QString()))
-                                        .toStdString()},
-                };
-                core::backendHttp().send(std::move(request), [sheet, &services, controlName,
-                                                              done](const core::HttpResponse& answer) {
-                    if (!answer.isSuccess()) {
-                        if (sheet)
-                            shell::showTopToast(sheet, core::tr(QStringLiteral("codes.cs_notifyMeError")),
-                                                std::nullopt, shell::CncToastKind::error,
-                                                core::Milliseconds(4000));
-                        done(false);
-                        return;
-                    }
-                    services.preferences.setBool(codes::reference::waitlistKey(controlName), true);
-                    if (sheet)
-                        shell::showTopToast(sheet, core::tr(QStringLiteral("codes.cs_notifyMeThanks")),
-                                            std::nullopt, shell::CncToastKind::success,
-                                            core::Milliseconds(4000));
-                    done(true);
-                });
-            });
+        static std::optional<codes::reference::DialectWaitlist> waitlist;
+        waitlist.emplace(account::AuthService::instance(), core::backendHttp(), services.preferences);
+        codes::screens::WaitlistJoinHooks joinHooks;
+        joinHooks.signIn = [](QWidget* context, std::function<void()> closed) {
+            account::showLoginDialog(context, [closed = std::move(closed)](bool) { closed(); });
         };
+        joinHooks.language = [] {
+            auto* l10n = core::LocalizationProvider::instance();
+            return l10n ? l10n->locale().language : QStringLiteral("it");
+        };
+        joinHooks.appVersion = [] {
+            const core::AppVersion::Info& version = core::AppVersion::info();
+            return version.version.value_or(QString()) + QLatin1Char('+')
+                   + version.buildNumber.value_or(QString());
+        };
+        env.joinWaitlist = codes::screens::waitlistJoiner(*waitlist, cnc, std::move(joinHooks));
         codes::screens::installCodeReference(*root, services.preferences, track, std::move(env));
     }
     return view;

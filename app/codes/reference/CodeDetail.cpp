@@ -1,7 +1,5 @@
 #include "app/codes/reference/CodeDetail.h"
 
-#include "app/core/i18n/LocalizationProvider.h"
-
 #include <QStringList>
 
 namespace dorvilex::codes::reference {
@@ -20,22 +18,6 @@ Code::Text ownColumn(const Code& code, const char* field, const std::string& lan
         if (name == column.column)
             return code.*column.member;
     return std::nullopt;
-}
-
-// The key's text when it has one of its own: the lookup answers a missing key
-// with the key itself, and a missing "cnc." code name with the name (G01 for
-// "cnc.g01"); both count as none.
-QString translatedOrEmpty(const Resolve& resolve, const QString& key)
-{
-    if (!resolve)
-        return {};
-    const QString text = resolve(key);
-    if (text == key)
-        return {};
-    static const QString cnc = QStringLiteral("cnc.");
-    if (key.startsWith(cnc) && text == core::normalizeCodeKey(key.mid(cnc.size())))
-        return {};
-    return text;
 }
 
 }  // namespace
@@ -66,7 +48,7 @@ std::map<std::string, std::string> localizedField(const Code& code, const std::s
     const std::pair<const char*, const char*> keys[]
         = {{"usage", "Usage"}, {"example", "Example"}, {"notes", "Notes"}};
     for (const auto& [key, suffix] : keys) {
-        const QString text = translatedOrEmpty(resolve, base + QLatin1String(suffix));
+        const QString text = ownTranslation(resolve, base + QLatin1String(suffix));
         if (!text.isEmpty())
             out[key] = text.toStdString();
     }
@@ -83,7 +65,7 @@ bool hasStandardTranslations(const Code& code, const std::string& language, cons
 {
     if (hasContentFor(code, language))
         return true;
-    return !translatedOrEmpty(resolve, QStringLiteral("cnc.") + QString::fromStdString(normalizedKey(code)))
+    return !ownTranslation(resolve, QStringLiteral("cnc.") + QString::fromStdString(normalizedKey(code)))
                 .isEmpty();
 }
 

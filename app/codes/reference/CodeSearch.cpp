@@ -70,7 +70,8 @@ double searchRelevance(const QString& text, const QString& query)
     return relevanceOfLower(text.toLower(), query.toLower());
 }
 
-std::vector<Code> brandCodesForSearch(CodesDatabase& database, const std::string& brandName)
+std::vector<Code> brandCodesForSearch(CodesDatabase& database, const std::string& brandName,
+                                      const std::vector<Code>& userCodes)
 {
     const std::string key = keyOf(brandName);
     static const char* const six[] = {"G", "M", "T", "S", "F", "H"};
@@ -130,15 +131,22 @@ std::vector<Code> brandCodesForSearch(CodesDatabase& database, const std::string
             for (const char* type : {"G", "M", "T", "S", "F"})
                 merged.add(reader.getCodesByType(type, name));
     }
+    merged.add(userCodes);
     return merged.take();
 }
 
-std::vector<GlobalCodeEntry> buildGlobalCodeIndex(CodesDatabase& database, const std::vector<Brand>& brands)
+std::vector<GlobalCodeEntry> buildGlobalCodeIndex(CodesDatabase& database, const std::vector<Brand>& brands,
+                                                  const ListedControls& listed)
 {
     std::vector<GlobalCodeEntry> entries;
     for (const Brand& brand : brands) {
         try {
-            for (Code& code : brandCodesForSearch(database, brand.name))
+            std::vector<Code> own;
+            if (listed)
+                for (const Control& control : listed(brand))
+                    for (Code& code : controllers::userCodesOf(database, control))
+                        own.push_back(std::move(code));
+            for (Code& code : brandCodesForSearch(database, brand.name, own))
                 entries.push_back({std::move(code), brand.name});
         } catch (const std::exception& e) {
             debugLog("Errore caricamento codici globali per " + brand.name + ": " + e.what());
@@ -266,8 +274,8 @@ nlohmann::ordered_json controlSelectedEvent(const std::string& brand, const std:
     return event;
 }
 
-GlobalCodeSearch::GlobalCodeSearch(CodesDatabase& database, EventSink events)
-    : m_db(database), m_events(std::move(events))
+GlobalCodeSearch::GlobalCodeSearch(CodesDatabase& database, EventSink events, ListedControls listed)
+    : m_db(database), m_events(std::move(events)), m_listed(std::move(listed))
 {
 }
 
@@ -282,7 +290,7 @@ void GlobalCodeSearch::noteUserCodesRevision(std::uint64_t revision)
 const CodeSearchIndex& GlobalCodeSearch::index(const std::vector<Brand>& brands)
 {
     if (!m_index)
-        m_index = std::make_unique<CodeSearchIndex>(buildGlobalCodeIndex(m_db, brands));
+        m_index = std::make_unique<CodeSearchIndex>(buildGlobalCodeIndex(m_db, brands, m_listed));
     return *m_index;
 }
 

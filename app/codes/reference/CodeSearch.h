@@ -45,8 +45,14 @@ struct GlobalCodeEntry {
 // The built-in codes of a brand for the search, by its name: each list merged,
 // a code dropped when one of the same type and the same text ignoring case is
 // already there. Unknown brands have none.
-std::vector<Code> brandCodesForSearch(CodesDatabase& database, const std::string& brandName);
-std::vector<GlobalCodeEntry> buildGlobalCodeIndex(CodesDatabase& database, const std::vector<Brand>& brands);
+// The user's own codes of the brand's controls follow the built-in ones, under
+// the same rule.
+std::vector<Code> brandCodesForSearch(CodesDatabase& database, const std::string& brandName,
+                                      const std::vector<Code>& userCodes = {});
+// The controls a brand lists, for the user's codes stored under them.
+using ListedControls = std::function<std::vector<Control>(const Brand& brand)>;
+std::vector<GlobalCodeEntry> buildGlobalCodeIndex(CodesDatabase& database, const std::vector<Brand>& brands,
+                                                  const ListedControls& listed = {});
 
 // The code index with the lower-cased texts a query is matched against,
 // computed once: the code text and, per language, the description and usage
@@ -107,7 +113,8 @@ nlohmann::ordered_json controlSelectedEvent(const std::string& brand, const std:
 class GlobalCodeSearch {
 public:
     using EventSink = std::function<void(const nlohmann::ordered_json& properties)>;
-    explicit GlobalCodeSearch(CodesDatabase& database, EventSink events = {});
+    // `listed`: the controls of each brand, whose user codes the index holds too.
+    explicit GlobalCodeSearch(CodesDatabase& database, EventSink events = {}, ListedControls listed = {});
 
     const CodeSearchIndex& index(const std::vector<Brand>& brands);
     bool indexBuilt() const { return m_index != nullptr; }
@@ -123,6 +130,7 @@ public:
 private:
     CodesDatabase& m_db;
     EventSink m_events;
+    ListedControls m_listed;
     std::unique_ptr<CodeSearchIndex> m_index;
     std::uint64_t m_userCodesRevision = 0;
     std::vector<SearchableControl> m_controls;

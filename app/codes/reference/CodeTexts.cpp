@@ -70,14 +70,27 @@ bool presentAndFilled(const Code::Text& text) { return text && !text->empty(); }
 
 std::optional<std::string> translated(const Code& code, const Resolve& resolve, const char* suffix)
 {
-    const QString key = QStringLiteral("cnc.") + QString::fromStdString(normalizedKey(code)) + suffix;
-    const QString text = resolve ? resolve(key) : key;
-    if (text.isEmpty() || text == key)
+    const QString text = ownTranslation(resolve, QStringLiteral("cnc.")
+                                                     + QString::fromStdString(normalizedKey(code)) + suffix);
+    if (text.isEmpty())
         return std::nullopt;
     return text.toStdString();
 }
 
 }  // namespace
+
+QString ownTranslation(const Resolve& resolve, const QString& key)
+{
+    if (!resolve)
+        return {};
+    const QString text = resolve(key);
+    if (text == key)
+        return {};
+    static const QString cnc = QStringLiteral("cnc.");
+    if (key.startsWith(cnc) && text == core::normalizeCodeKey(key.mid(cnc.size())))
+        return {};
+    return text;
+}
 
 Resolve resolverOf(const core::LocalizationProvider& provider)
 {
@@ -153,12 +166,7 @@ std::string localizedName(const Code& code, const std::string& language, const R
 {
     if (const auto own = descriptionFor(code, language); presentAndFilled(own))
         return *own;
-    // A key the translations lack comes back as its own name part ("G00DESC"),
-    // which is no name to show.
-    const QString missed = QString::fromStdString(normalizedKey(code)) + QStringLiteral("Desc");
-    if (const auto fromKey = translatedDescription(code, resolve);
-        fromKey && !fromKey->empty()
-        && QString::fromStdString(*fromKey).compare(missed, Qt::CaseInsensitive) != 0)
+    if (const auto fromKey = translatedDescription(code, resolve))
         return *fromKey;
     return language.rfind("it", 0) == 0 ? code.descriptionIt : code.descriptionEn;
 }

@@ -20,6 +20,10 @@ namespace dorvilex::codes::reference {
 // Key lookup of the namespaces (LocalizationProvider::resolveTranslation).
 using Resolve = std::function<QString(const QString& key)>;
 Resolve resolverOf(const core::LocalizationProvider& provider);
+// The key's text when the translations hold one: the lookup answers a missing
+// key with the key itself, and a missing "cnc." code name with the name
+// ("G01" for "cnc.g01", "t1" for "cnc.t1"); both give an empty text.
+QString ownTranslation(const Resolve& resolve, const QString& key);
 // Language code of the provider's current locale.
 std::string languageOf(const core::LocalizationProvider& provider);
 
@@ -41,6 +45,7 @@ std::string titleOverrideFor(const Code& code, const std::string& language, cons
 
 // Lower case, only a-z and 0-9 kept ("G01.1" -> "g011").
 std::string normalizedKey(const Code& code);
+// None when the key has no text of its own (ownTranslation).
 std::optional<std::string> translatedTitle(const Code& code, const Resolve& resolve);
 std::optional<std::string> translatedDescription(const Code& code, const Resolve& resolve);
 

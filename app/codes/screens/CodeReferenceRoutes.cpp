@@ -18,7 +18,9 @@ void installCodeReference(shell::RootApp& root, core::PreferencesStore& preferen
 {
     shell::CNCProviderV2& provider = root.cnc();
     // Kept by the root view: it goes with the provider and the database it reads.
-    auto* search = new reference::GlobalCodeSearch(provider.database(), std::move(events));
+    auto* search = new reference::GlobalCodeSearch(
+        provider.database(), std::move(events),
+        [&provider](const Brand& brand) { return provider.listedControlsOf(brand); });
     QObject::connect(&root, &QObject::destroyed, [search] { delete search; });
     QPointer<shell::Navigator> nav = root.navigator();
     for (const bool launch : {false, true}) {

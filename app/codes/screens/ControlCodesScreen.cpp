@@ -363,6 +363,7 @@ void ControlCodesScreen::showUpcomingDialectSheet()
         if (!guard || !m_env.joinWaitlist) {
             shell::showTopToast(&on, core::tr(QStringLiteral("codes.cs_notifyMeError")), std::nullopt,
                                 shell::CncToastKind::error, core::Milliseconds(4000));
+            done(false);
             return;
         }
         m_env.joinWaitlist(&on, name, std::move(done));
@@ -404,6 +405,8 @@ controllers::ControlSupportInfo ControlCodesScreen::supportInfo() const
 
 bool ControlCodesScreen::offersLatheWizard() const
 {
+    if (!shell::headerHooks().latheSetupWizard)
+        return false;
     const bool lathe = !isMillingControl();
     return controllers::offersLatheWizard(
         lathe, controllers::resolveControlSupport(q(currentBrandName()), q(m_params.controlName), false,
@@ -621,7 +624,9 @@ void ControlCodesScreen::showHowToProceed()
         delete dialog;
 }
 
-void ControlCodesScreen::launchManual()
+void ControlCodesScreen::launchManual() { launchSimulator(QStringLiteral("manuale"), {}); }
+
+void ControlCodesScreen::launchSimulator(const QString& mode, const QString& wizardConfig)
 {
     auto& hooks = shell::headerHooks();
     const bool mill = isMillingControl();
@@ -635,8 +640,7 @@ void ControlCodesScreen::launchManual()
         return;
     }
     const std::string brand = reference::launchBrandName(m_provider);
-    shell::HeaderHooks::ControlSimulator launch{mill, q(brand), q(m_params.controlName),
-                                                QStringLiteral("manuale")};
+    shell::HeaderHooks::ControlSimulator launch{mill, q(brand), q(m_params.controlName), mode, wizardConfig};
     if (!mill && hooks.trackFeatureOpened)
         hooks.trackFeatureOpened(QStringLiteral("simulatoreTornio"));
     hooks.controlSimulator(this, std::move(launch));
@@ -644,8 +648,22 @@ void ControlCodesScreen::launchManual()
 
 void ControlCodesScreen::launchWizard()
 {
+    auto& hooks = shell::headerHooks();
+    // Offered only once the wizard is there (offersLatheWizard).
+    if (!hooks.latheSetupWizard || isMillingControl())
+        return;
     core::debugLog("🚀 Lancio wizard...");
-    launchManual();
+    hooks.latheSetupWizard(
+        this, q(m_params.controlName), q(reference::launchBrandName(m_provider)),
+        [guard = shell::StillShown<ControlCodesScreen>(this)](std::optional<QString> config) {
+            core::debugLog("📦 Config ritornata: " + (config ? config->toStdString() : std::string("null")));
+            if (!config || !guard) {
+                core::debugLog("❌ Config null o widget non mounted");
+                return;
+            }
+            core::debugLog("✅ Lancio tornio con config...");
+            guard->launchSimulator(QStringLiteral("wizard"), *config);
+        });
 }
 
 }  // namespace dorvilex::codes::screens

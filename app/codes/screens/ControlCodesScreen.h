@@ -47,7 +47,8 @@ struct CodeScreenEnv {
     std::function<QWidget*(QWidget* parent)> footer;
     // Analytics actions (the launch tap, the upcoming-dialect sheet).
     std::function<void(const nlohmann::ordered_json& properties)> track;
-    // Puts the user on the waiting list of a dialect; `done(true)` once accepted.
+    // Puts the user on the waiting list of a dialect; `done` runs once, true when
+    // accepted (waitlistJoiner).
     std::function<void(QWidget* sheet, const std::string& controlName, std::function<void(bool)> done)>
         joinWaitlist;
 };
@@ -91,6 +92,8 @@ public:
     void runDelete(const Code& code);
     void startLaunchFlow();
     void launchManual();
+    // The lathe set-up wizard, then the lathe with its configuration ("wizard");
+    // nothing when the wizard is left unfinished or the screen has gone.
     void launchWizard();
     // The banner's tap: the analytics action, then the launch flow.
     void tapEnterWith();
@@ -121,6 +124,7 @@ private:
     void fillTab(int tab);
     void showCardMenu(const Code& code, const QPoint& globalPos);
     void showHowToProceed();
+    void launchSimulator(const QString& mode, const QString& wizardConfig);
     CodeListModel::Row cardRow(const Code& code, bool compact, bool highlight) const;
 
     shell::CNCProviderV2& m_provider;

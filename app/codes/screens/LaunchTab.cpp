@@ -228,11 +228,19 @@ UpcomingDialectSheet::UpcomingDialectSheet(const QString& dialect, bool alreadyO
     m_notify->setCursor(Qt::PointingHandCursor);
     content()->addWidget(m_notify);
     connect(m_notify, &QPushButton::clicked, this, [this] {
-        if (m_joined || !onNotifyMe)
+        if (m_joined || m_busy || !onNotifyMe)
             return;
+        // One request at a time: the button waits for its answer.
+        m_busy = true;
+        refresh();
         onNotifyMe(*this, [guard = shell::StillShown<UpcomingDialectSheet>(this)](bool ok) {
-            if (guard && ok)
+            if (!guard)
+                return;
+            guard->m_busy = false;
+            if (ok)
                 guard->setAlreadyOnWaitlist(true);
+            else
+                guard->refresh();
         });
     });
     QPushButton* close
@@ -251,7 +259,7 @@ void UpcomingDialectSheet::setAlreadyOnWaitlist(bool on)
 
 void UpcomingDialectSheet::refresh()
 {
-    m_notify->setEnabled(!m_joined);
+    m_notify->setEnabled(!m_joined && !m_busy);
     m_notify->setText(m_joined ? QStringLiteral("✓  ") + core::tr(QStringLiteral("codes.cs_notifyMeDone"))
                                : QStringLiteral("🔔  ") + core::tr(QStringLiteral("codes.cs_notifyMe")));
     m_notify->setStyleSheet(

@@ -69,12 +69,16 @@ public:
     bool alreadyOnWaitlist() const { return m_joined; }
     void setAlreadyOnWaitlist(bool on);
     QPushButton* notifyButton() const { return m_notify; }
-    // Runs the join; `done(true)` turns the button into its done state.
+    // A notify-me press waits for its answer.
+    bool busy() const { return m_busy; }
+    // Runs the join and calls `done` once: true turns the button into its done
+    // state, false gives the button back.
     std::function<void(UpcomingDialectSheet& sheet, std::function<void(bool)> done)> onNotifyMe;
 
 private:
     void refresh();
     bool m_joined;
+    bool m_busy = false;
     QPushButton* m_notify = nullptr;
 };
 

@@ -233,10 +233,19 @@ std::vector<Code> dmgMoriCodesOfType(const std::string& type)
     return out;
 }
 
-void loadUserCodes(codes::CodesDatabase& database, const codes::Control& control, CodeLists& lists)
+namespace {
+
+struct StoredCode {
+    Code code;
+    bool userRow = false;
+};
+
+// The rows stored under the control's ids, id by id; false when a read failed
+// (the rows of the ids before it are kept).
+bool readStoredCodes(codes::CodesDatabase& database, const codes::Control& control,
+                     std::vector<StoredCode>& out)
 {
-    const std::vector<std::int64_t> ids = userCodeControlIds(control);
-    for (std::int64_t id : ids) {
+    for (std::int64_t id : userCodeControlIds(control)) {
         std::vector<codes::RowMap> rows;
         const auto read = database.withDatabase([&](sqlite3* db) -> codes::Status {
             auto result
@@ -251,7 +260,7 @@ void loadUserCodes(codes::CodesDatabase& database, const codes::Control& control
         });
         if (!read) {
             debugLog("Error loading custom codes: " + read.error());
-            return;
+            return false;
         }
         for (const codes::RowMap& row : rows) {
             auto code = Code::fromMap(row);
@@ -259,23 +268,47 @@ void loadUserCodes(codes::CodesDatabase& database, const codes::Control& control
                 debugLog("Error parsing custom code: " + code.error());
                 continue;
             }
-            std::vector<Code>* list = lists.of(codes::toUpper(code.value().type));
-            if (!list)
-                continue;
             // Rows the user added or edited carry the mark; the seeded ones,
             // shared by the brand's controls, do not.
             const auto mark = row.find("user_code");
             const bool userRow = code.value().id && mark != row.end() && mark->is_number_integer()
                                  && mark->get<std::int64_t>() == 1;
-            const std::string lower = codes::toLower(code.value().code);
-            const auto same = std::find_if(list->begin(), list->end(),
-                                           [&](const Code& c) { return codes::toLower(c.code) == lower; });
-            if (userRow && same == list->end())
-                lists.userCodeIds.insert(*code.value().id);
-            if (same == list->end())
-                list->push_back(std::move(code).value());
+            out.push_back({std::move(code).value(), userRow});
         }
     }
+    return true;
+}
+
+}  // namespace
+
+void loadUserCodes(codes::CodesDatabase& database, const codes::Control& control, CodeLists& lists)
+{
+    std::vector<StoredCode> stored;
+    readStoredCodes(database, control, stored);
+    for (StoredCode& row : stored) {
+        std::vector<Code>* list = lists.of(codes::toUpper(row.code.type));
+        if (!list)
+            continue;
+        const std::string lower = codes::toLower(row.code.code);
+        const auto same = std::find_if(list->begin(), list->end(),
+                                       [&](const Code& c) { return codes::toLower(c.code) == lower; });
+        if (same != list->end())
+            continue;
+        if (row.userRow)
+            lists.userCodeIds.insert(*row.code.id);
+        list->push_back(std::move(row.code));
+    }
+}
+
+std::vector<Code> userCodesOf(codes::CodesDatabase& database, const codes::Control& control)
+{
+    std::vector<StoredCode> stored;
+    readStoredCodes(database, control, stored);
+    std::vector<Code> out;
+    for (StoredCode& row : stored)
+        if (row.userRow)
+            out.push_back(std::move(row.code));
+    return out;
 }
 
 CodeLists loadCodesForControlName(CodeSources& sources, const std::string& name,

@@ -76,5 +76,8 @@ CodeLists loadCodesForControlName(CodeSources& sources, const std::string& contr
                                   const std::string& selectedBrandName);
 // Adds the user's codes stored for the listed control (userCodeControlIds).
 void loadUserCodes(codes::CodesDatabase& database, const codes::Control& control, CodeLists& lists);
+// The rows the user added or edited under the listed control's stored ids, in
+// the order the control's list reads them; none on a failure (logged).
+std::vector<codes::Code> userCodesOf(codes::CodesDatabase& database, const codes::Control& control);
 
 }  // namespace dorvilex::controllers

@@ -229,6 +229,13 @@ public:
     void loadControlsForBrand(const std::string& brandName)
     {
         const std::int64_t brandId = s.selectedBrand && s.selectedBrand->id ? *s.selectedBrand->id : 1;
+        s.controls = controlsOf(brandName, brandId);
+        debugLog("Loaded " + std::to_string(s.controls.size()) + " V2 controls for " + brandName);
+    }
+
+    // The catalogue's models of the brand, then the user's controls of the brand's row.
+    std::vector<Control> controlsOf(const std::string& brandName, std::int64_t brandId)
+    {
         std::vector<Control> custom = loadCustomControls(brandId);
         const std::vector<std::string> models = catalogueModelsOf(codes::toUpper(brandName));
         const std::string key = keyOf(brandName);
@@ -260,8 +267,7 @@ public:
         }
         list.insert(list.end(), std::make_move_iterator(custom.begin()),
                     std::make_move_iterator(custom.end()));
-        s.controls = std::move(list);
-        debugLog("Loaded " + std::to_string(s.controls.size()) + " V2 controls for " + brandName);
+        return list;
     }
 
     void loadCodesForControlName(const std::string& name)
@@ -531,6 +537,11 @@ void CNCProviderV2::reloadCodeLists()
 void CNCProviderV2::loadControlsForBrand(const std::string& brandName)
 {
     session().loadControlsForBrand(brandName);
+}
+
+std::vector<Control> CNCProviderV2::listedControlsOf(const Brand& brand)
+{
+    return session().controlsOf(brand.name, brand.id.value_or(1));
 }
 
 void CNCProviderV2::loadCodesForControlName(const std::string& controlName)

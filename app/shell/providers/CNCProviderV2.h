@@ -90,6 +90,9 @@ public:
     // codes, then one notification.
     void reloadCodeLists();
     void loadControlsForBrand(const std::string& brandName);
+    // The controls loadControlsForBrand would list for a brand of brands(),
+    // without selecting anything.
+    std::vector<codes::Control> listedControlsOf(const codes::Brand& brand);
     void loadCodesForControlName(const std::string& controlName);
     static std::vector<std::string> catalogueModelsOf(const std::string& brandName);
     // The user's controls of a brand of the list (by its id in brands()).

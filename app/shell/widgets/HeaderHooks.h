@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 
 class QWidget;
 
@@ -29,8 +30,15 @@ struct HeaderHooks {
         QString brandName;
         QString controlName;
         QString mode;  // "manuale" or "wizard"
+        QString wizardConfig;  // the set-up wizard's answer as JSON text; empty for "manuale"
     };
     std::function<void(QWidget* view, ControlSimulator launch)> controlSimulator;
+    // The lathe set-up wizard as a page over `view`, for a control and its
+    // brand; `done` gets its configuration as JSON text, or nothing when it
+    // was left unfinished. Until the wizard is installed no screen offers it.
+    std::function<void(QWidget* view, const QString& controlName, const QString& brandName,
+                       std::function<void(std::optional<QString> config)> done)>
+        latheSetupWizard;
     // Open simulator pages; going home asks first while one is open.
     std::function<int()> openSimulatorCount;
     // Asks whether to leave the simulator; pops to the first page when the user agrees.

@@ -94,4 +94,50 @@ void SupportConversations::sendTicketReply(const SupportTicket& ticket, const QS
              });
 }
 
+void SupportConversations::toggleExpanded(const QString& number)
+{
+    if (m_expanded.erase(number))
+        return;
+    m_expanded.insert(number);
+    const auto it = m_tickets.find(number);
+    if (it == m_tickets.end())
+        return;
+    m_store.markSeen(number, it->second.lastMessageId(), it->second.email);
+    m_store.setUnread(unreadTotal(number));
+}
+
+std::vector<SupportTicketCard> SupportConversations::cards(const AttachmentUrl& attachmentUrl)
+{
+    std::vector<SupportTicketCard> out;
+    SupportConversations* self = this;
+    const std::weak_ptr<bool> alive = m_alive;
+    const auto live = [alive] {
+        const auto flag = alive.lock();
+        return flag && *flag;
+    };
+    for (const auto& [number, ticket] : m_tickets) {
+        SupportTicketCard card;
+        card.ticket = ticket;
+        card.expanded = m_expanded.count(number) > 0;
+        card.unreadCount = unreadCount(ticket);
+        card.onToggleExpanded = [self, live, number = number] {
+            if (live())
+                self->toggleExpanded(number);
+        };
+        card.onReply = [self, live, number = number](const QString& text, const QStringList& files,
+                                                     SupportTicketCard::ReplyDone done) {
+            if (!live())
+                return;
+            // The ticket as the screen holds it now, which a reply may have replaced.
+            const auto current = self->m_tickets.find(number);
+            if (current == self->m_tickets.end())
+                return;
+            self->sendTicketReply(current->second, text, files, std::move(done));
+        };
+        card.onAttachmentUrl = attachmentUrl;
+        out.push_back(std::move(card));
+    }
+    return out;
+}
+
 }  // namespace dorvilex::support

@@ -15,10 +15,17 @@
 
 namespace dorvilex::support {
 
+struct SupportAttachment {
+    std::int64_t id = 0;
+    QString originalFilename;
+    QString mimeType;
+};
+
 struct SupportMessage {
     std::int64_t id = 0;
     QString body;
     bool fromStaff = false;
+    std::vector<SupportAttachment> attachments;
 };
 
 struct SupportTicket {
@@ -59,10 +66,25 @@ private:
     int m_unread = 0;
 };
 
+// What the conversations screen hands to the card of one ticket; the card
+// calls back for its toggle, its reply and the address of an attachment.
+struct SupportTicketCard {
+    using ReplyDone = std::function<void(const ReplyResult&)>;
+    SupportTicket ticket;
+    bool expanded = false;
+    int unreadCount = 0;
+    std::function<void()> onToggleExpanded;
+    std::function<void(const QString& text, const QStringList& files, ReplyDone done)> onReply;
+    std::function<QString(const SupportAttachment& attachment)> onAttachmentUrl;
+};
+
 // The state of the conversations screen that a reply changes: the tickets by
 // number and the expanded ones.
 class SupportConversations {
 public:
+    // The download address of an attachment (the ticket service's).
+    using AttachmentUrl = std::function<QString(const SupportAttachment& attachment)>;
+
     // The ticket service's reply: number, address, text and attachments in, the result out later.
     using ReplySender = std::function<void(const QString& number, const QString& email, const QString& text,
                                            const QStringList& files, std::function<void(ReplyResult)> done)>;
@@ -83,6 +105,12 @@ public:
     // recounted; a failure reaches `done` and changes nothing.
     void sendTicketReply(const SupportTicket& ticket, const QString& text, const QStringList& files,
                          std::function<void(const ReplyResult&)> done);
+    // Collapses an expanded ticket, or expands it and marks it seen up to its
+    // last message, the badge recounted.
+    void toggleExpanded(const QString& number);
+    // The cards in ticket-number order; their callbacks do nothing once the
+    // screen is gone.
+    std::vector<SupportTicketCard> cards(const AttachmentUrl& attachmentUrl);
     // The screen closed: an answer still under way is dropped after the call.
     void close() { *m_alive = false; }
 

@@ -65,7 +65,7 @@ TEST(CodeTexts, TitlesNamesAndDocumentation)
     EXPECT_EQ(localizedTitle(g, "en", cncFallback), "Linear interpolation");
     g.descriptionEn = "";
     EXPECT_EQ(localizedTitle(g, "en", cncFallback), "G00") << "G or M code titled by its text";
-    EXPECT_EQ(translatedDescription(g, cncFallback), "G00DESC");
+    EXPECT_EQ(translatedDescription(g, cncFallback), std::nullopt) << "G00DESC is a miss";
     EXPECT_EQ(localizedName(g, "en", cncFallback), "") << "a missing key is no name";
     EXPECT_EQ(localizedName(g, "en",
                             [](const QString& key) {
@@ -74,13 +74,32 @@ TEST(CodeTexts, TitlesNamesAndDocumentation)
                             }),
               "Rapid traverse")
         << "a real translation of the key still names the code";
-    EXPECT_EQ(translatedTitle(g, cncFallback), "G00");
+    EXPECT_EQ(translatedTitle(g, cncFallback), std::nullopt) << "G00 is the miss of cnc.g00";
 
-    Code t = code("T", "T1");
-    t.descriptionEn = "";
-    EXPECT_EQ(localizedTitle(t, "en", cncFallback), "t1");
+    // A miss of the key is no title, whatever the case or the dots of the code
+    // text: the title falls back to the code text.
+    struct Miss {
+        const char* type;
+        const char* text;
+    } misses[] = {{"T", "T1"}, {"G", "G01.1"}, {"M", "m3"}, {"S", "S"}};
+    for (const Miss& m : misses) {
+        Code c = code(m.type, m.text);
+        c.descriptionEn = "";
+        EXPECT_EQ(localizedTitle(c, "en", cncFallback), m.text) << m.text;
+        EXPECT_FALSE(hasDocumentation(c, "en", cncFallback)) << m.text;
+    }
+    // A real translation of the key still titles the code.
+    const Resolve withTitle = [](const QString& key) {
+        return key == "cnc.g011" ? QStringLiteral("Polar interpolation") : cncFallback(key);
+    };
+    Code polar = code("G", "G01.1");
+    polar.descriptionEn = "";
+    EXPECT_EQ(localizedTitle(polar, "en", withTitle), "Polar interpolation");
+    EXPECT_TRUE(hasDocumentation(polar, "en", withTitle));
+    EXPECT_EQ(localizedTitle(polar, "en", [](const QString& key) { return key; }), "G01.1")
+        << "a lookup that answers the key unchanged is a miss as well";
 
-    EXPECT_TRUE(hasDocumentation(g, "en", cncFallback));
+    EXPECT_FALSE(hasDocumentation(g, "en", cncFallback));
     Code blank = code("T", "#");
     EXPECT_FALSE(hasDocumentation(blank, "en", cncFallback));
     blank.notesEn = "note";

@@ -249,6 +249,46 @@ TEST_F(UserCodes, TheThreeDeleteOutcomes)
     EXPECT_EQ(outcome.error, "Exception: Tipo di codice non supportato: X");
 }
 
+TEST_F(UserCodes, SearchFindsTheUserCodesOfEveryBrandAndFollowsTheirChanges)
+{
+    GlobalCodeSearch search(*t.db, {}, [&](const Brand& brand) { return provider->listedControlsOf(brand); });
+    const auto hitsOf = [&](const char* query) {
+        search.noteUserCodesRevision(provider->userCodesRevision());
+        std::vector<std::pair<std::string, std::string>> out;  // code, brand
+        for (const SearchResult& r : search.search(query, "it", provider->brands(), std::nullopt))
+            if (r.type == SearchResultType::code)
+                out.emplace_back(std::get<Code>(r.data).code, r.brandName.value_or(""));
+        return out;
+    };
+    using Hits = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(hitsOf("g777"), Hits{});
+
+    // A catalogue model's code, and one of a user brand, which adds no built-in codes.
+    select("FANUC", "FANUC Series 0i-F");
+    ASSERT_TRUE(provider->saveCode(newCode("G", "G777")).ok());
+    ASSERT_TRUE(provider->addCustomBrand("Officina Rossi", std::nullopt).ok());
+    ASSERT_TRUE(provider->selectBrandByName("Officina Rossi"));
+    ASSERT_TRUE(provider->selectedControl()) << "the brand's Standard";
+    ASSERT_TRUE(provider->saveCode(newCode("G", "G7770")).ok());
+    Hits hits = hitsOf("g777");
+    std::sort(hits.begin(), hits.end());
+    EXPECT_EQ(hits, (Hits{{"G777", "FANUC"}, {"G7770", "Officina Rossi"}}));
+
+    // Updated: found by its new text only; deleted: gone.
+    const Code own = *std::find_if(provider->codes("G").begin(), provider->codes("G").end(),
+                                   [](const Code& c) { return c.code == "G7770"; });
+    CodeEditorForm editor(0, own, "G");
+    editor.onCodeChanged("G7790");
+    ASSERT_TRUE(provider->updateCode(editor.buildRecord()).ok());
+    EXPECT_EQ(hitsOf("g7770"), Hits{});
+    EXPECT_EQ(hitsOf("g779"), (Hits{{"G7790", "Officina Rossi"}}));
+    const Code renamed = *std::find_if(provider->codes("G").begin(), provider->codes("G").end(),
+                                       [](const Code& c) { return c.code == "G7790"; });
+    EXPECT_EQ(deleteCustomCode(*provider, renamed).kind, DeleteOutcome::Kind::deleted);
+    EXPECT_EQ(hitsOf("g779"), Hits{});
+    EXPECT_EQ(hitsOf("g777"), (Hits{{"G777", "FANUC"}})) << "the other brand's code stays";
+}
+
 TEST_F(UserCodes, LaunchRequestsCarryCopiesOfTheLists)
 {
     select("FANUC", "FANUC Series 0i-F");

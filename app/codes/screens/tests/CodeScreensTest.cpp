@@ -17,6 +17,7 @@
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/shell/framework/Navigator.h"
 #include "app/shell/providers/CNCProviderV2.h"
+#include "app/shell/widgets/HeaderHooks.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -321,7 +322,61 @@ TEST_F(Screens, AddButtonAndEditorWriteTheUsersOwnCodes)
 
 TEST_F(Screens, OnlyALatheControlIsOfferedTheLatheWizard)
 {
+    // The hooks are the process's: every test leaves them as it found them.
+    struct RestoreHooks {
+        shell::HeaderHooks saved = shell::headerHooks();
+        ~RestoreHooks() { shell::headerHooks() = saved; }
+    } restore;
+    shell::HeaderHooks& hooks = shell::headerHooks();
+    std::vector<shell::HeaderHooks::ControlSimulator> launches;
+    hooks.controlSimulator = [&](QWidget*, shell::HeaderHooks::ControlSimulator launch) {
+        launches.push_back(std::move(launch));
+    };
     ASSERT_TRUE(provider->selectBrandByName("FANUC"));
+    ASSERT_TRUE(provider->selectControlByName("FANUC Series 0i-F"));
+    ControlCodesScreen::Params latheParams;
+    latheParams.controlId = 901;
+    latheParams.controlName = "FANUC Series 0i-F";
+    reference::hideInfoPopup(prefs, 901);
+    auto* first = new ControlCodesScreen(*provider, prefs, latheParams);
+    nav->push(first, "/control-codes");
+    pump(30);
+    EXPECT_FALSE(first->offersLatheWizard()) << "no wizard installed: nothing to offer";
+    first->launchWizard();
+    EXPECT_TRUE(launches.empty());
+
+    // The wizard answers a configuration: the lathe opens in the "wizard" mode
+    // with it; left unfinished: nothing opens.
+    std::vector<std::function<void(std::optional<QString>)>> wizards;
+    hooks.latheSetupWizard = [&](QWidget*, const QString& control, const QString& brand,
+                                 std::function<void(std::optional<QString>)> done) {
+        EXPECT_EQ(control, "FANUC Series 0i-F");
+        EXPECT_EQ(brand, "FANUC");
+        wizards.push_back(std::move(done));
+    };
+    EXPECT_TRUE(first->offersLatheWizard());
+    first->launchWizard();
+    first->launchWizard();
+    ASSERT_EQ(wizards.size(), 2u);
+    wizards[0](std::nullopt);
+    EXPECT_TRUE(launches.empty());
+    wizards[1](QStringLiteral(R"({"spindles":1})"));
+    ASSERT_EQ(launches.size(), 1u);
+    EXPECT_FALSE(launches[0].mill);
+    EXPECT_EQ(launches[0].mode, "wizard");
+    EXPECT_EQ(launches[0].wizardConfig, R"({"spindles":1})");
+    EXPECT_EQ(launches[0].controlName, "FANUC Series 0i-F");
+    first->launchManual();
+    ASSERT_EQ(launches.size(), 2u);
+    EXPECT_EQ(launches[1].mode, "manuale");
+    EXPECT_TRUE(launches[1].wizardConfig.isEmpty());
+    // The screen gone before the wizard answers: nothing opens.
+    first->launchWizard();
+    nav->popToFirst();
+    pump(30);
+    wizards.back()(QStringLiteral("{}"));
+    EXPECT_EQ(launches.size(), 2u);
+
     for (const auto& [name, lathe] :
          {std::pair{"FANUC Series 0i-F", true}, std::pair{"FANUC Series 0i-MF", false}}) {
         ASSERT_TRUE(provider->selectControlByName(name)) << name;
@@ -376,7 +431,13 @@ TEST_F(Screens, UpcomingDialectSheetJoinsTheWaitingListOnce)
     // A refused request leaves the button for another try.
     sheet->notifyButton()->click();
     ASSERT_EQ(joins, 1);
+    // While the request is under way the button waits: a second press sends nothing.
+    EXPECT_TRUE(sheet->busy());
+    EXPECT_FALSE(sheet->notifyButton()->isEnabled());
+    sheet->notifyButton()->click();
+    EXPECT_EQ(joins, 1);
     pending(false);
+    EXPECT_FALSE(sheet->busy());
     EXPECT_TRUE(sheet->notifyButton()->isEnabled());
     sheet->notifyButton()->click();
     ASSERT_EQ(joins, 2);

@@ -1,11 +1,17 @@
 #include "app/dialects/engines/DinPlusTranslation.h"
 
+#include "app/dialects/engines/tests/TranslationCases.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 using namespace dorvilex;
 using namespace dorvilex::dialects;
+using dorvilex::dialects::testing::expectFormatErrors;
+using dorvilex::dialects::testing::expectIsoLines;
+using dorvilex::dialects::testing::joined;
+using dorvilex::dialects::testing::TranslationCase;
 
 namespace {
 
@@ -38,23 +44,11 @@ struct Translator {
     }
 };
 
-std::string joined(const IsoLines& lines)
-{
-    std::string out;
-    for (const std::string& line : lines)
-        out += (out.empty() ? "" : " | ") + line;
-    return out;
-}
-
 }  // namespace
 
 TEST(DinPlusTranslation, MachiningBlocksBecomeTheirIsoLines)
 {
-    struct Case {
-        const char* line;
-        const char* iso;  // the lines joined by " | "
-    };
-    const Case cases[] = {
+    const TranslationCase cases[] = {
         {"N10 G0 X100 Z5", "G00 X100.0 Z5.0"},
         {"G4 F2", "G04 P2000"},
         {"N30 G96 S180 G95", "G96 G99 S180.0"},
@@ -71,12 +65,7 @@ TEST(DinPlusTranslation, MachiningBlocksBecomeTheirIsoLines)
         {"N70 G31 X18.2 Z-20 F1.5", "G76 P011060 Q65 R0.05 | G76 X18.2 Z-20.0 P974 Q325 F1.5"},
         {"M24 P2", "P2.0 M24"},
     };
-    for (const Case& c : cases) {
-        Translator translate;
-        const auto lines = translate(c.line);
-        ASSERT_TRUE(lines.ok()) << c.line << ": " << lines.error().message;
-        EXPECT_EQ(joined(*lines), c.iso) << c.line;
-    }
+    expectIsoLines<Translator>(cases);
 }
 
 TEST(DinPlusTranslation, TheLastFeedAndTheVariablesCarryOver)
@@ -194,11 +183,7 @@ TEST(DinPlusTranslation, ContourPointsTaperLinesAndLongArcsKeepTheirShape)
 
 TEST(DinPlusTranslation, UnsupportedConstructsAreFormatErrors)
 {
-    struct Case {
-        const char* line;
-        const char* message;
-    };
-    const Case cases[] = {
+    const TranslationCase cases[] = {
         {"N80 G1 X10 H2", "parola H non supportata"},
         {"N90 G49", "G49 (spostamento origine) non supportato sul simulatore"},
         {"G830", "G830 (sgrossatura parallela al profilo) non ancora supportata"},
@@ -208,10 +193,5 @@ TEST(DinPlusTranslation, UnsupportedConstructsAreFormatErrors)
         {"G71 F0.1", "il ciclo di foratura vuole Z"},
         {"G31 X18 Z-20", "G31 vuole X (fondo), Z (fine) e F (passo)"},
     };
-    for (const Case& c : cases) {
-        Translator translate;
-        const auto lines = translate(c.line);
-        ASSERT_FALSE(lines.ok()) << c.line << " gave " << joined(lines.value());
-        EXPECT_EQ(lines.error().message, c.message) << c.line;
-    }
+    expectFormatErrors<Translator>(cases);
 }

@@ -1,9 +1,15 @@
 #include "app/dialects/engines/OspTranslation.h"
 
+#include "app/dialects/engines/tests/TranslationCases.h"
+
 #include <gtest/gtest.h>
 
 using namespace dorvilex;
 using namespace dorvilex::dialects;
+using dorvilex::dialects::testing::expectFormatErrors;
+using dorvilex::dialects::testing::expectIsoLines;
+using dorvilex::dialects::testing::joined;
+using dorvilex::dialects::testing::TranslationCase;
 
 namespace {
 
@@ -18,23 +24,11 @@ struct Translator {
     }
 };
 
-std::string joined(const IsoLines& lines)
-{
-    std::string out;
-    for (const std::string& line : lines)
-        out += (out.empty() ? "" : " | ") + line;
-    return out;
-}
-
 }  // namespace
 
 TEST(OspTranslation, PlainBlocksBecomeTheirIsoLines)
 {
-    struct Case {
-        const char* line;
-        const char* iso;  // the lines joined by " | "
-    };
-    const Case cases[] = {
+    const TranslationCase cases[] = {
         {"G1 X40 Z-20 F0.2", "G01 X40.0 Z-20.0 F0.2"},
         {"G02 X40 Z-30 L5", "G02 X40.0 Z-30.0 R5.0"},
         {"T0101", "T0101"},
@@ -57,12 +51,7 @@ TEST(OspTranslation, PlainBlocksBecomeTheirIsoLines)
         {"G01 X10 I2 K0", "G01 X10.0 I2.0 K0.0"},
         {"M24 P5", "P5.0 M24"},
     };
-    for (const Case& c : cases) {
-        Translator translate;
-        const auto lines = translate(c.line);
-        ASSERT_TRUE(lines.ok()) << c.line << ": " << lines.error().message;
-        EXPECT_EQ(joined(*lines), c.iso) << c.line;
-    }
+    expectIsoLines<Translator>(cases);
 }
 
 TEST(OspTranslation, IncrementalModeAndExpressionsCarryFromLineToLine)
@@ -85,11 +74,7 @@ TEST(OspTranslation, IncrementalModeAndExpressionsCarryFromLineToLine)
 
 TEST(OspTranslation, UnsupportedConstructsAreFormatErrors)
 {
-    struct Case {
-        const char* line;
-        const char* message;
-    };
-    const Case cases[] = {
+    const TranslationCase cases[] = {
         {"G01 X40 L5", "L fuori da un arco non supportato"},
         {"G02 X40 Z-30 I5 K0",
          "arco con I/K (centro assoluto OSP): da verificare sul manuale, usare L = raggio"},
@@ -106,12 +91,7 @@ TEST(OspTranslation, UnsupportedConstructsAreFormatErrors)
         {"G71 X27 Z-30 H1", "G71 (filetto) vuole F = passo"},
         {"G71 X27 Z-30 F1.5", "G71 (filetto) vuole H = altezza del filetto"},
     };
-    for (const Case& c : cases) {
-        Translator translate;
-        const auto lines = translate(c.line);
-        ASSERT_FALSE(lines.ok()) << c.line << " gave " << joined(lines.value());
-        EXPECT_EQ(lines.error().message, c.message) << c.line;
-    }
+    expectFormatErrors<Translator>(cases);
 }
 
 TEST(OspTranslation, HugeValuesAreWrittenNotCast)

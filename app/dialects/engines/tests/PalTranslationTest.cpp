@@ -1,9 +1,15 @@
 #include "app/dialects/engines/PalTranslation.h"
 
+#include "app/dialects/engines/tests/TranslationCases.h"
+
 #include <gtest/gtest.h>
 
 using namespace dorvilex;
 using namespace dorvilex::dialects;
+using dorvilex::dialects::testing::expectFormatErrors;
+using dorvilex::dialects::testing::expectIsoLines;
+using dorvilex::dialects::testing::joined;
+using dorvilex::dialects::testing::TranslationCase;
 
 namespace {
 
@@ -17,23 +23,11 @@ struct Translator {
     }
 };
 
-std::string joined(const IsoLines& lines)
-{
-    std::string out;
-    for (const std::string& line : lines)
-        out += (out.empty() ? "" : " | ") + line;
-    return out;
-}
-
 }  // namespace
 
 TEST(PalTranslation, BlocksAndCyclesBecomeTheirIsoLines)
 {
-    struct Case {
-        const char* line;
-        const char* iso;  // the lines joined by " | "
-    };
-    const Case cases[] = {
+    const TranslationCase cases[] = {
         {"N10 G0 XA40 ZA2", "G00 X40.0 Z2.0"},
         {"G1 XI-2 F0.2", "G01 U-2.0 F0.2"},
         {"G1 X30 Z-20 RN2", "G01 X30.0 Z-20.0 ,R2.0"},
@@ -57,12 +51,7 @@ TEST(PalTranslation, BlocksAndCyclesBecomeTheirIsoLines)
         {"G86 XA30 ZA-15 ET2 EB3", "G75 R0.5 | G00 X32.0 Z-18.0 | G75 X26.0 P2000 F0.08"},
         {"G86 XA30 ZA-15 ET2 EO1 D0.5 F0.05", "G75 R0.5 | G00 X32.0 Z-16.0 | G75 X26.0 P500 F0.05"},
     };
-    for (const Case& c : cases) {
-        Translator translate;
-        const auto lines = translate(c.line);
-        ASSERT_TRUE(lines.ok()) << c.line << ": " << lines.error().message;
-        EXPECT_EQ(joined(*lines), c.iso) << c.line;
-    }
+    expectIsoLines<Translator>(cases);
 }
 
 TEST(PalTranslation, IncrementalModeStaysUntilG90)
@@ -79,11 +68,7 @@ TEST(PalTranslation, IncrementalModeStaysUntilG90)
 
 TEST(PalTranslation, UntranslatedConstructsAreFormatErrors)
 {
-    struct Case {
-        const char* line;
-        const char* message;
-    };
-    const Case cases[] = {
+    const TranslationCase cases[] = {
         {"G2 X20 Z-10 I5 K0", "arco con I (centro PAL): da verificare sul manuale, usare R = raggio"},
         {"G17", "G17 (scelta del piano) non ancora tradotto"},
         {"G83", "G83 non previsto dalla tabella PAL del tornio"},
@@ -99,10 +84,5 @@ TEST(PalTranslation, UntranslatedConstructsAreFormatErrors)
         {"G86 XA30 ZA-15 ET2 LE2", "G86 LE2 (gola interna) non ancora tradotto"},
         {"G1 X10 Y5", "parola \"Y\" non tradotta"},
     };
-    for (const Case& c : cases) {
-        Translator translate;
-        const auto lines = translate(c.line);
-        ASSERT_FALSE(lines.ok()) << c.line << " gave " << joined(lines.value());
-        EXPECT_EQ(lines.error().message, c.message) << c.line;
-    }
+    expectFormatErrors<Translator>(cases);
 }

@@ -1,9 +1,15 @@
 #include "app/dialects/engines/SinumerikTranslation.h"
 
+#include "app/dialects/engines/tests/TranslationCases.h"
+
 #include <gtest/gtest.h>
 
 using namespace dorvilex;
 using namespace dorvilex::dialects;
+using dorvilex::dialects::testing::expectFormatErrors;
+using dorvilex::dialects::testing::expectIsoLines;
+using dorvilex::dialects::testing::joined;
+using dorvilex::dialects::testing::TranslationCase;
 
 namespace {
 
@@ -20,23 +26,11 @@ struct Translator {
     }
 };
 
-std::string joined(const IsoLines& lines)
-{
-    std::string out;
-    for (const std::string& line : lines)
-        out += (out.empty() ? "" : " | ") + line;
-    return out;
-}
-
 }  // namespace
 
 TEST(SinumerikTranslation, BlocksBecomeTheirIsoLines)
 {
-    struct Case {
-        const char* line;
-        const char* iso;  // the lines joined by " | "
-    };
-    const Case cases[] = {
+    const TranslationCase cases[] = {
         {"G1 X40 Z-20 F0.2", "G01 X40.0 Z-20.0 F0.2"},
         {"G0 X=IC(2) Z=AC(5)", "G00 U2.0 Z5.0"},
         {"G1 Z-30 RND=2", "G01 Z-30.0 ,R2.0"},
@@ -62,12 +56,7 @@ TEST(SinumerikTranslation, BlocksBecomeTheirIsoLines)
         {"G1 X10 K2", "G01 X10.0 K2.0"},
         {"C=AC(90)", "C90.0"},
     };
-    for (const Case& c : cases) {
-        Translator translate;
-        const auto lines = translate(c.line);
-        ASSERT_TRUE(lines.ok()) << c.line << ": " << lines.error().message;
-        EXPECT_EQ(joined(*lines), c.iso) << c.line;
-    }
+    expectIsoLines<Translator>(cases);
 }
 
 TEST(SinumerikTranslation, ModesAndParametersCarryFromLineToLine)
@@ -98,21 +87,12 @@ TEST(SinumerikTranslation, ModesAndParametersCarryFromLineToLine)
 
 TEST(SinumerikTranslation, UnsupportedConstructsAreFormatErrors)
 {
-    struct Case {
-        const char* line;
-        const char* message;
-    };
-    const Case cases[] = {
+    const TranslationCase cases[] = {
         {"G33 K1.5", "G33 vuole Z e K (filetto assiale)"},
         {"G1 X10 RPL=5", "parola RPL= non supportata"},
         {"G1 X10 ANG=30", "ANG= fuori da un contorno: non supportato"},
         {"G5", "G5 non supportato sul simulatore"},
         {"G1 X=1/0", "divisione per zero"},
     };
-    for (const Case& c : cases) {
-        Translator translate;
-        const auto lines = translate(c.line);
-        ASSERT_FALSE(lines.ok()) << c.line << " gave " << joined(lines.value());
-        EXPECT_EQ(lines.error().message, c.message) << c.line;
-    }
+    expectFormatErrors<Translator>(cases);
 }

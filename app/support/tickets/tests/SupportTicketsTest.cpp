@@ -69,4 +69,52 @@ TEST(SupportReply, FailureAndAClosedScreenChangeNothing)
     EXPECT_EQ(f.screen.tickets().at("T1").messages.size(), 1u);
 }
 
+TEST(SupportReply, CardsCarryTheStateAndCallBackIntoTheScreen)
+{
+    Fixture f;
+    SupportTicket withFile = ticket("T1", {1, 2});
+    withFile.messages[1].attachments.push_back({31, "pezzo.pdf", "application/pdf"});
+    f.screen.setTickets({withFile, ticket("T2", {5})});
+    f.store.setUnread(2);
+    const auto url = [](const SupportAttachment& a) {
+        return QStringLiteral("https://support.example.org/a/") + QString::number(a.id);
+    };
+    std::vector<SupportTicketCard> cards = f.screen.cards(url);
+    ASSERT_EQ(cards.size(), 2u);
+    EXPECT_EQ(cards[0].ticket.number, "T1");
+    EXPECT_FALSE(cards[0].expanded);
+    EXPECT_EQ(cards[0].unreadCount, 2);
+    EXPECT_EQ(cards[0].onAttachmentUrl(cards[0].ticket.messages[1].attachments[0]),
+              "https://support.example.org/a/31");
+
+    // Expanding marks the ticket seen and recounts the others; collapsing changes no mark.
+    cards[0].onToggleExpanded();
+    EXPECT_TRUE(f.screen.expanded().count("T1"));
+    EXPECT_EQ(f.store.lastSeen("T1"), 2);
+    EXPECT_EQ(f.store.unread(), 1);
+    cards = f.screen.cards(url);
+    EXPECT_TRUE(cards[0].expanded);
+    EXPECT_EQ(cards[0].unreadCount, 0);
+    cards[0].onToggleExpanded();
+    EXPECT_FALSE(f.screen.expanded().count("T1"));
+    EXPECT_EQ(f.store.lastSeen("T1"), 2);
+
+    // The reply of a collapsed card comes back expanded with the new conversation.
+    std::optional<ReplyResult> answer;
+    cards[1].onReply("allego", {"foto.png"}, [&](const ReplyResult& r) { answer = r; });
+    ASSERT_TRUE(f.pending);
+    f.pending({ticket("T2", {5, 6}), {}});
+    ASSERT_TRUE(answer && answer->ticket);
+    EXPECT_TRUE(f.screen.expanded().count("T2"));
+    EXPECT_EQ(f.store.lastSeen("T2"), 6);
+
+    // A card kept after the screen closed does nothing.
+    f.screen.close();
+    f.pending = nullptr;
+    cards[0].onToggleExpanded();
+    cards[0].onReply("tardi", {}, [](const ReplyResult&) {});
+    EXPECT_FALSE(f.screen.expanded().count("T1"));
+    EXPECT_FALSE(f.pending);
+}
+
 }  // namespace
