@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <string_view>
 
 namespace dorvilex::dialects {
 namespace {
@@ -262,43 +263,54 @@ namespace {
 // Every block but the contour cycles.
 Lines plainBlock(const DinPlusBlock& block, DinPlusModalState& modal, const DinPlusVariables& variables)
 {
+    // The line is written as it is read, into one buffer.
+    std::string line;
+    line.reserve(64);
+    const auto append = [&line](std::string_view part) {
+        if (!line.empty())
+            line += ' ';
+        line += part;
+    };
     bool dwell = false;
-    std::vector<std::string> parts;
     for (int g : block.gCodes) {
-        const std::string name = "G" + std::to_string(g);
+        const auto name = [g] { return "G" + std::to_string(g); };
         if (inRange(g, 0, 3)) {
-            parts.push_back("G0" + std::to_string(g));
+            const char motion[] = {'G', '0', static_cast<char>('0' + g)};
+            append(std::string_view(motion, sizeof motion));
         } else if (g == 4) {
             dwell = true;
-            parts.push_back("G04");
+            append("G04");
         } else if (g == 14) {
             return IsoLines{"G00 X100.0 Z50.0"};
         } else if (g == 18 || inRange(g, 40, 42) || g == 96 || g == 97) {
-            parts.push_back(name);
+            append(name());
         } else if (g == 20 || g == 21) {
             return IsoLines{};
         } else if (g == 26) {
-            parts.push_back("G50");
+            append("G50");
         } else if (inRange(g, 31, 33)) {
             return threadCycle(block, variables);
         } else if (g == 49 || g == 59) {
-            return failure(name + " (spostamento origine) non supportato sul simulatore");
+            return failure(name() + " (spostamento origine) non supportato sul simulatore");
         } else if (g == 71 || g == 74) {
             return drilling(block, g == 74, modal, variables);
         } else if (g == 94 || g == 95) {
-            parts.push_back(g == 94 ? "G98" : "G99");
+            append(g == 94 ? "G98" : "G99");
         } else if (g == 830 || g == 835) {
-            return failure(name + " (sgrossatura parallela al profilo) non ancora supportata");
+            return failure(name() + " (sgrossatura parallela al profilo) non ancora supportata");
         } else if (g == 860 || g == 869) {
-            return failure(name + " (gola a contorno) non ancora supportato sul simulatore");
+            return failure(name() + " (gola a contorno) non ancora supportato sul simulatore");
         } else {
-            return failure(name + " non supportato sul simulatore");
+            return failure(name() + " non supportato sul simulatore");
         }
     }
 
+    const auto holdsM
+        = [&](int m) { return std::find(block.mCodes.begin(), block.mCodes.end(), m) != block.mCodes.end(); };
     std::optional<std::string> tool;
     for (const auto& [address, text] : block.words.items()) {
-        if (address == "T") {
+        const std::string_view a = address;
+        if (a == "T") {
             auto v = evaluateDinPlus(text, variables);
             if (!v.ok())
                 return Lines::failure(v.error());
@@ -306,34 +318,31 @@ Lines plainBlock(const DinPlusBlock& block, DinPlusModalState& modal, const DinP
             tool = "T" + digits + digits;
             continue;
         }
-        if (address == "Q")
+        if (a == "Q")
             continue;
-        static const char* const kPlain[] = {"X", "Z", "Y", "U", "W", "C", "I", "K", "S"};
         const bool plain
-            = std::any_of(std::begin(kPlain), std::end(kPlain), [&](const char* a) { return address == a; });
-        if (!plain && address != "F" && address != "P")
+            = a.size() == 1 && std::string_view("XZYUWCIKS").find(a[0]) != std::string_view::npos;
+        if (!plain && a != "F" && a != "P")
             return failure("parola " + address + " non supportata");
-        if (address == "P" && std::find(block.mCodes.begin(), block.mCodes.end(), 23) == block.mCodes.end()
-            && std::find(block.mCodes.begin(), block.mCodes.end(), 24) == block.mCodes.end())
+        if (a == "P" && !holdsM(23) && !holdsM(24))
             return failure("parola P fuori da M23/M24 non supportata");
         auto v = evaluateDinPlus(text, variables);
         if (!v.ok())
             return Lines::failure(v.error());
-        if (address == "F" && dwell) {
-            parts.push_back("P" + whole(*v * 1000));
+        if (a == "F" && dwell) {
+            append("P");
+            line += whole(*v * 1000);
         } else {
-            if (address == "F")
+            if (a == "F")
                 modal.lastFeed = *v;
-            parts.push_back(address + fmt(*v));
+            append(a);
+            line += fmt(*v);
         }
     }
     if (tool)
         return IsoLines{*tool};
     for (int m : block.mCodes)
-        parts.push_back("M" + (m >= 0 ? padded(std::to_string(m)) : std::to_string(m)));
-    std::string line;
-    for (const std::string& part : parts)
-        line += (line.empty() ? "" : " ") + part;
+        append("M" + (m >= 0 ? padded(std::to_string(m)) : std::to_string(m)));
     IsoLines lines;
     if (!line.empty())
         lines.push_back(std::move(line));

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <string_view>
 
 namespace dorvilex::dialects {
 namespace {
@@ -125,22 +126,29 @@ std::string formatOspToolWord(std::string_view text)
 core::Result<IsoLines, FormatError> translateOspBlock(const OspBlock& block, OspModalState& modal,
                                                       const OspExpression& expression)
 {
+    // The line is written as it is read, G words first, into one buffer.
+    std::string line;
+    line.reserve(64);
+    const auto append = [&line](std::string_view word) {
+        if (!line.empty())
+            line += ' ';
+        line += word;
+    };
     bool dwell = false;
     bool thread = false;
-    std::vector<std::string> gWords;
     for (int g : block.gCodes) {
         if (inRange(g, 0, 3) || inRange(g, 17, 21) || inRange(g, 40, 42) || inRange(g, 54, 59) || g == 96
             || g == 97) {
-            gWords.push_back(code('G', g));
+            append(code('G', g));
         } else if (g == 4) {
             dwell = true;
-            gWords.push_back("G04");
+            append("G04");
         } else if (g == 33) {
             thread = true;
         } else if (g == 50) {
             if (!word(block, 'S'))
                 return failure("G50 senza S (preset coordinate) non supportato");
-            gWords.push_back("G50");
+            append("G50");
         } else if (g == 71) {
             return threadCycle(block, expression);
         } else if (g == 74) {
@@ -153,9 +161,9 @@ core::Result<IsoLines, FormatError> translateOspBlock(const OspBlock& block, Osp
         } else if (g == 91) {
             modal.incremental = true;
         } else if (g == 94) {
-            gWords.push_back("G98");
+            append("G98");
         } else if (g == 95) {
-            gWords.push_back("G99");
+            append("G99");
         } else {
             return failure("G" + std::to_string(g) + " non supportato sul simulatore");
         }
@@ -166,71 +174,65 @@ core::Result<IsoLines, FormatError> translateOspBlock(const OspBlock& block, Osp
         lines.push_back(formatOspToolWord(*tool));
 
     const bool arc = holds(block.gCodes, 2) || holds(block.gCodes, 3);
-    std::vector<std::string> addressWords;
+    // The first Z (or W) and F words, the end and the lead of a G33 pass.
+    std::string threadEnd;
+    std::string threadFeed;
     for (char letter : block.wordOrder) {
         if (letter == 'T')
             continue;
-        const std::string name(1, letter);
         if (letter == 'Q' || letter == 'D' || letter == 'H' || letter == 'B' || letter == 'A' || letter == 'E'
             || (letter == 'P' && !holds(block.mCodes, 23) && !holds(block.mCodes, 24)))
-            return failure("parola " + name + " fuori da un ciclo non supportata");
+            return failure("parola " + std::string(1, letter) + " fuori da un ciclo non supportata");
         if (letter == 'L' && !arc)
             return failure("L fuori da un arco non supportato");
         if ((letter == 'I' || letter == 'K') && arc)
             return failure("arco con I/K (centro assoluto OSP): da verificare sul manuale, usare L = raggio");
         static constexpr std::string_view kKnown = "XZCUWLIKFSP";
         if (kKnown.find(letter) == std::string_view::npos)
-            return failure("parola " + name + " non supportata");
+            return failure("parola " + std::string(1, letter) + " non supportata");
         auto v = value(block, letter, expression);
         if (!v.ok())
             return Lines::failure(v.error());
         const double number = **v;
-        std::string out;
+        const std::size_t start = line.size() + (line.empty() ? 0 : 1);
         switch (letter) {
         case 'X':
-            out = (modal.incremental ? "U" : "X") + formatIsoNumber(number);
+            append(modal.incremental ? "U" : "X");
             break;
         case 'Z':
-            out = (modal.incremental ? "W" : "Z") + formatIsoNumber(number);
+            append(modal.incremental ? "W" : "Z");
             break;
         case 'C':
-            out = (modal.incremental ? "H" : "C") + formatIsoNumber(number);
+            append(modal.incremental ? "H" : "C");
             break;
         case 'L':
-            out = "R" + formatIsoNumber(number);
+            append("R");
             break;
         case 'F':
-            out = dwell ? "P" + whole(number * 1000) : "F" + formatIsoNumber(number);
+            append(dwell ? "P" : "F");
             break;
         default:
-            out = name + formatIsoNumber(number);
+            append(std::string_view(&letter, 1));
         }
-        addressWords.push_back(std::move(out));
+        line += letter == 'F' && dwell ? whole(number * 1000) : formatIsoNumber(number);
+        const std::string_view written = std::string_view(line).substr(start);
+        if (threadEnd.empty() && (written.front() == 'Z' || written.front() == 'W'))
+            threadEnd = written;
+        if (threadFeed.empty() && written.front() == 'F')
+            threadFeed = written;
     }
 
     if (thread) {
-        const auto first = [&](std::string_view letters) -> const std::string* {
-            for (const std::string& w : addressWords)
-                if (letters.find(w.front()) != std::string_view::npos)
-                    return &w;
-            return nullptr;
-        };
-        const std::string* z = first("ZW");
-        const std::string* f = first("F");
-        if (!z || !f)
+        if (threadEnd.empty() || threadFeed.empty())
             return failure("G33 vuole Z e F (passo)");
         lines.push_back("G00 U4");
-        lines.push_back("G92 U-4 " + *z + " " + *f);
+        lines.push_back("G92 U-4 " + threadEnd + " " + threadFeed);
         return Lines(std::move(lines));
     }
 
-    std::string line;
-    for (const auto* group : {&gWords, &addressWords})
-        for (const std::string& w : *group)
-            line += (line.empty() ? "" : " ") + w;
     for (int m : block.mCodes)
         if (m != 32 && m != 33 && m != 34)
-            line += (line.empty() ? "" : " ") + code('M', m);
+            append(code('M', m));
     if (!line.empty())
         lines.push_back(std::move(line));
     return Lines(std::move(lines));

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <optional>
+#include <string_view>
 
 namespace dorvilex::dialects {
 namespace {
@@ -87,19 +88,31 @@ Lines groovingCycle(const PalBlock& block)
 core::Result<IsoLines, FormatError> translatePalBlock(const PalBlock& block, PalModalState& modal,
                                                       double feedInForce)
 {
+    // The line is written as it is read, into one buffer.
+    std::string line;
+    line.reserve(64);
+    const auto append = [&line](std::string_view part) {
+        if (!line.empty())
+            line += ' ';
+        line += part;
+    };
+    const auto appendValue = [&](std::string_view letters, double value) {
+        append(letters);
+        line += fmt(value);
+    };
     bool dwell = false;
-    std::vector<std::string> parts;
     for (int g : block.gCodes()) {
-        const std::string name = "G" + std::to_string(g);
+        const auto name = [g] { return "G" + std::to_string(g); };
         if (inRange(g, 0, 3)) {
-            parts.push_back("G0" + std::to_string(g));
+            const char motion[] = {'G', '0', static_cast<char>('0' + g)};
+            append(std::string_view(motion, sizeof motion));
         } else if (g == 4) {
             dwell = true;
-            parts.push_back("G04");
+            append("G04");
         } else if (g == 14) {
             return Lines(IsoLines{"G00 X100.0 Z50.0"});
         } else if (g == 15 || inRange(g, 17, 19)) {
-            return failure(name + " (scelta del piano) non ancora tradotto");
+            return failure(name() + " (scelta del piano) non ancora tradotto");
         } else if (g == 22) {
             return failure("G22 (sottoprogramma) non ancora tradotto");
         } else if (g == 29) {
@@ -109,19 +122,19 @@ core::Result<IsoLines, FormatError> translatePalBlock(const PalBlock& block, Pal
         } else if (g == 31) {
             return threadCycle(block);
         } else if (inRange(g, 40, 42) || inRange(g, 54, 57)) {
-            parts.push_back(name);
+            append(name());
         } else if (g == 53) {
-            parts.push_back("G54");
+            append("G54");
         } else if (g == 80) {
         } else if (g == 84) {
             return drillingCycle(block, feedInForce);
         } else if (g == 85 || inRange(g, 87, 89)) {
-            return failure(name + " (scarico/gole a contorno) non ancora tradotto");
+            return failure(name() + " (scarico/gole a contorno) non ancora tradotto");
         } else if (g == 86) {
             return groovingCycle(block);
         } else if (g == 90) {
             modal.incremental = false;
-            parts.push_back("G90");
+            append("G90");
         } else if (g == 91) {
             modal.incremental = true;
         } else if (g == 92) {
@@ -131,39 +144,47 @@ core::Result<IsoLines, FormatError> translatePalBlock(const PalBlock& block, Pal
             return Lines(IsoLines{"G50 S" + fmt(*s)});
         } else if (inRange(g, 94, 97)) {
             static constexpr const char* kFeedModes[] = {"G98", "G99", "G96", "G97"};
-            parts.push_back(kFeedModes[g - 94]);
+            append(kFeedModes[g - 94]);
         } else {
-            return failure(name + " non previsto dalla tabella PAL del tornio");
+            return failure(name() + " non previsto dalla tabella PAL del tornio");
         }
     }
 
     for (const PalWord& w : block.words) {
-        const std::string& a = w.address;
+        const std::string_view a = w.address;
         const double v = w.value;
         if (a == "XA" || a == "ZA" || a == "CA") {
-            parts.push_back(a.substr(0, 1) + fmt(v));
+            appendValue(a.substr(0, 1), v);
         } else if (a == "XI" || a == "ZI" || a == "CI") {
-            parts.push_back((a == "XI" ? "U" : a == "ZI" ? "W" : "H") + fmt(v));
+            appendValue(a == "XI" ? "U" : a == "ZI" ? "W" : "H", v);
         } else if (a == "X" || a == "Z" || a == "C") {
-            parts.push_back((modal.incremental ? (a == "X" ? "U" : a == "Z" ? "W" : "H") : a) + fmt(v));
+            appendValue(modal.incremental ? (a == "X" ? "U" : a == "Z" ? "W" : "H") : a, v);
         } else if (a == "R" || a == "S") {
-            parts.push_back(a + fmt(v));
+            appendValue(a, v);
         } else if (a == "I" || a == "K") {
-            return failure("arco con " + a + " (centro PAL): da verificare sul manuale, usare R = raggio");
+            return failure("arco con " + w.address
+                           + " (centro PAL): da verificare sul manuale, usare R = raggio");
         } else if (a == "F") {
-            parts.push_back(dwell ? "P" + whole(v * 1000) : "F" + fmt(v));
+            if (dwell) {
+                append("P");
+                line += whole(v * 1000);
+            } else {
+                appendValue("F", v);
+            }
         } else if (a == "H") {
-            if (dwell)
-                parts.push_back("P" + whole(v * 1000));
+            if (dwell) {
+                append("P");
+                line += whole(v * 1000);
+            }
         } else if (a == "RN") {
-            parts.push_back(v >= 0 ? ",R" + fmt(v) : ",C" + fmt(-v));
+            appendValue(v >= 0 ? ",R" : ",C", v >= 0 ? v : -v);
         } else if (a != "M" && a != "G" && a != "T" && a != "N") {
-            return failure("parola \"" + a + "\" non tradotta");
+            return failure("parola \"" + w.address + "\" non tradotta");
         }
     }
     for (int m : block.mCodes()) {
         std::string digits = std::to_string(m);
-        parts.push_back("M" + (m >= 0 ? padded(digits) : digits));
+        append("M" + (m >= 0 ? padded(digits) : digits));
     }
 
     IsoLines lines;
@@ -171,9 +192,6 @@ core::Result<IsoLines, FormatError> translatePalBlock(const PalBlock& block, Pal
         const std::string digits = padded(whole(std::fabs(*t)));
         lines.push_back("T" + digits + digits);
     }
-    std::string line;
-    for (const std::string& part : parts)
-        line += (line.empty() ? "" : " ") + part;
     if (!line.empty())
         lines.push_back(std::move(line));
     return Lines(std::move(lines));

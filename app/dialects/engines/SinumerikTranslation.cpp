@@ -4,7 +4,9 @@
 #include "app/dialects/iso/IsoNumber.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <string_view>
 
 namespace dorvilex::dialects {
 namespace {
@@ -21,11 +23,58 @@ std::string whole(double value)
     return std::isfinite(value) ? core::formatFixed(std::round(value), 0) : core::formatDouble(value);
 }
 
-std::string code(char letter, int number)
+// Appends a word to a line, a blank between words.
+void appendText(std::string& line, std::string_view word)
 {
-    const std::string digits = std::to_string(number);
-    return std::string(1, letter)
-           + (digits.size() < 2 ? std::string(2 - digits.size(), '0') + digits : digits);
+    if (word.empty())
+        return;
+    if (!line.empty())
+        line += ' ';
+    line += word;
+}
+
+void appendWord(std::string& line, std::string_view letters, double value)
+{
+    if (!line.empty())
+        line += ' ';
+    line += letters;
+    line += fmt(value);
+}
+
+// "G01", "M30", "G500": the number with at least two digits.
+void appendCode(std::string& line, char letter, int number)
+{
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    if (!line.empty())
+        line += ' ';
+    line += letter;
+    if (end - digits < 2)
+        line += '0';
+    line.append(digits, end);
+}
+
+// The address words the translation knows, by their name on the line.
+enum class Address { x, z, y, u, w, c, a, b, k, cr, f, s, t, rnd, chr, chf, plain, skipped, angle, unknown };
+
+Address addressOf(std::string_view name)
+{
+    struct Entry {
+        std::string_view name;
+        Address address;
+    };
+    static constexpr Entry kTable[] = {
+        {"X", Address::x},     {"Z", Address::z},       {"Y", Address::y},          {"U", Address::u},
+        {"W", Address::w},     {"V", Address::plain},   {"C", Address::c},          {"A", Address::a},
+        {"B", Address::b},     {"I", Address::plain},   {"J", Address::plain},      {"P", Address::plain},
+        {"Q", Address::plain}, {"K", Address::k},       {"CR", Address::cr},        {"F", Address::f},
+        {"S", Address::s},     {"T", Address::t},       {"RND", Address::rnd},      {"CHR", Address::chr},
+        {"CHF", Address::chf}, {"D", Address::skipped}, {"LIMS", Address::skipped}, {"ANG", Address::angle},
+    };
+    for (const Entry& entry : kTable)
+        if (entry.name == name)
+            return entry.address;
+    return Address::unknown;
 }
 
 bool holds(const std::vector<int>& codes, int number)
@@ -71,142 +120,168 @@ core::Result<IsoLines, FormatError> translateSinumerikBlock(const SinumerikBlock
         lines.push_back("G50 S" + fmt(*v));
     }
 
+    // The line is written as it is read: G words, address words, M words, the
+    // corner suffix, into one buffer.
+    std::string line;
+    line.reserve(64);
     bool dwell = false;
     bool thread = false;
     bool reference = false;
-    std::vector<std::string> gWords;
     for (int g : block.gCodes) {
         if (inRange(g, 0, 3) || inRange(g, 17, 19) || inRange(g, 40, 42) || inRange(g, 53, 59) || g == 96
             || g == 97) {
-            gWords.push_back(code('G', g));
+            appendCode(line, 'G', g);
         } else if (g == 4) {
             dwell = true;
-            gWords.push_back("G04");
+            appendCode(line, 'G', 4);
         } else if (ignoredG(g)) {
         } else if (g == 33) {
             thread = true;
         } else if (g == 70 || g == 71) {
-            gWords.push_back(g == 70 ? "G20" : "G21");
+            appendCode(line, 'G', g == 70 ? 20 : 21);
         } else if (g == 74 || g == 75) {
             reference = true;
         } else if (g == 90 || g == 91) {
             modal.incremental = g == 91;
         } else if (g == 94 || g == 95) {
-            gWords.push_back(g == 94 ? "G98" : "G99");
+            appendCode(line, 'G', g == 94 ? 98 : 99);
         } else if (g == 500) {
-            gWords.push_back("G54");
+            appendCode(line, 'G', 54);
         } else {
             return failure("G" + std::to_string(g) + " non supportato sul simulatore");
         }
     }
 
-    std::vector<std::string> addressWords;
     std::string suffix;
+    std::string threadEnd;  // the first Z or W word, the end of a G33 pass
     std::optional<double> lead;
+    const bool threading = holds(block.gCodes, 33);
     for (const std::string& written : block.wordOrder) {
         const SinumerikWord& w = block.words.at(written);
-        std::string name = written;
+        std::string_view name = written;
         if (name.size() == 2 && name[0] == 'S' && name[1] >= '1' && name[1] <= '9') {
             // S2=800: the named spindle, which must be the channel's own.
             const int spindle = name[1] - '0';
             if (spindle != channel)
-                return failure(name + "= : il mandrino " + std::to_string(spindle)
+                return failure(written + "= : il mandrino " + std::to_string(spindle)
                                + " non si comanda dal canale " + std::to_string(channel));
             name = "S";
         }
-        if (name == "LIMS" || name == "D")
+        const Address address = addressOf(name);
+        if (address == Address::skipped)
             continue;
-        if (name == "ANG")
+        if (address == Address::angle)
             return failure("ANG= fuori da un contorno: non supportato");
-        static const char* const kKnown[] = {"X", "Z", "Y", "U",  "W", "V", "C", "A",   "B",   "I",  "J",
-                                             "P", "Q", "K", "CR", "F", "S", "T", "RND", "CHR", "CHF"};
-        if (std::none_of(std::begin(kKnown), std::end(kKnown), [&](const char* k) { return name == k; }))
-            return failure("parola " + name + "= non supportata");
+        if (address == Address::unknown)
+            return failure("parola " + std::string(name) + "= non supportata");
         auto v = evaluate(w);
         if (!v.ok())
             return Lines::failure(v.error());
         double value = *v;
-        if (name == "X" || name == "Z" || name == "Y") {
-            const bool incremental = w.addressing == SiemensAddressing::incremental
-                                     || (w.addressing == SiemensAddressing::modal && modal.incremental);
-            if (name == "X"
-                && (modal.diameter == DiameterMode::off
-                    || (modal.diameter == DiameterMode::d90 && incremental)))
+        const bool incremental = w.addressing == SiemensAddressing::incremental
+                                 || (w.addressing == SiemensAddressing::modal && modal.incremental);
+        switch (address) {
+        case Address::x:
+            if (modal.diameter == DiameterMode::off || (modal.diameter == DiameterMode::d90 && incremental))
                 value *= 2;
-            const char* letter = name == "X"   ? (incremental ? "U" : "X")
-                                 : name == "Z" ? (incremental ? "W" : "Z")
-                                               : (incremental ? "V" : "Y");
-            addressWords.push_back(letter + fmt(value));
-        } else if (name == "U" || name == "W" || name == "V") {
-            if (name == "U" && modal.diameter != DiameterMode::on)
+            appendWord(line, incremental ? "U" : "X", value);
+            break;
+        case Address::z:
+            appendWord(line, incremental ? "W" : "Z", value);
+            if (threadEnd.empty())
+                threadEnd = (incremental ? "W" : "Z") + fmt(value);
+            break;
+        case Address::y:
+            appendWord(line, incremental ? "V" : "Y", value);
+            break;
+        case Address::u:
+            if (modal.diameter != DiameterMode::on)
                 value *= 2;
-            addressWords.push_back(name + fmt(value));
-        } else if (name == "C") {
+            appendWord(line, "U", value);
+            break;
+        case Address::w:
+            appendWord(line, "W", value);
+            if (threadEnd.empty())
+                threadEnd = "W" + fmt(value);
+            break;
+        case Address::c:
             // The indexing axis follows IC()/AC() and the modal flag like X
             // and Z, so an incremental C step moves the axis.
-            const bool incremental = w.addressing == SiemensAddressing::incremental
-                                     || (w.addressing == SiemensAddressing::modal && modal.incremental);
-            addressWords.push_back((incremental ? "H" : "C") + fmt(value));
-        } else if (name == "A" || name == "B") {
+            appendWord(line, incremental ? "H" : "C", value);
+            break;
+        case Address::a:
+        case Address::b: {
             // The ISO engine takes A and B absolute: an IC() step goes from
             // the position last written.
-            const bool incremental = w.addressing == SiemensAddressing::incremental
-                                     || (w.addressing == SiemensAddressing::modal && modal.incremental);
-            double& position = name == "A" ? modal.a : modal.b;
+            double& position = address == Address::a ? modal.a : modal.b;
             position = incremental ? position + value : value;
-            addressWords.push_back(name + fmt(position));
-        } else if (name == "K" && holds(block.gCodes, 33)) {
-            lead = value;
-        } else if (name == "CR") {
-            addressWords.push_back("R" + fmt(value));
-        } else if (name == "F") {
-            addressWords.push_back(dwell ? "P" + whole(value * 1000) : "F" + fmt(value));
-        } else if (name == "S") {
-            if (!dwell)
-                addressWords.push_back("S" + fmt(value));
+            appendWord(line, address == Address::a ? "A" : "B", position);
+            break;
+        }
+        case Address::k:
+            if (threading)
+                lead = value;
             else
-                addressWords.push_back(spindleSpeed > 0 ? "P" + whole(value / spindleSpeed * 60000) : "P0");
-        } else if (name == "T") {
-            addressWords.push_back("T" + whole(value));
-        } else if (name == "RND") {
+                appendWord(line, "K", value);
+            break;
+        case Address::cr:
+            appendWord(line, "R", value);
+            break;
+        case Address::f:
+            if (dwell)
+                appendText(line, "P" + whole(value * 1000));
+            else
+                appendWord(line, "F", value);
+            break;
+        case Address::s:
+            if (!dwell)
+                appendWord(line, "S", value);
+            else
+                appendText(line, spindleSpeed > 0 ? "P" + whole(value / spindleSpeed * 60000) : "P0");
+            break;
+        case Address::t:
+            appendText(line, "T" + whole(value));
+            break;
+        case Address::rnd:
             suffix += " ,R" + fmt(value);
-        } else if (name == "CHR") {
+            break;
+        case Address::chr:
             suffix += " ,C" + fmt(value);
-        } else if (name == "CHF") {
+            break;
+        case Address::chf:
             suffix += " ,C" + fmt(value / kSqrt2);
-        } else {
-            addressWords.push_back(name + fmt(value));
+            break;
+        default:
+            appendWord(line, name, value);
+            break;
         }
     }
 
-    std::vector<std::string> mWords;
+    std::string mWords;
     for (int m : block.mCodes)
-        mWords.push_back(m == 2 ? "M30" : code('M', m));
-    if (block.keywords.count("RET") || block.keywords.count("M17"))
-        mWords.push_back("M30");
+        appendCode(mWords, 'M', m == 2 ? 30 : m);
+    if (!block.keywords.empty() && (block.keywords.count("RET") || block.keywords.count("M17")))
+        appendText(mWords, "M30");
 
-    const auto join = [](std::string line, const std::vector<std::string>& words) {
-        for (const std::string& w : words)
-            line += (line.empty() ? "" : " ") + w;
-        return line;
-    };
     if (reference) {
-        lines.push_back(join("G28 U0 W0", mWords));
+        std::string home = "G28 U0 W0";
+        appendText(home, mWords);
+        lines.push_back(std::move(home));
         return Lines(std::move(lines));
     }
     if (thread) {
-        const auto end = std::find_if(addressWords.begin(), addressWords.end(), [](const std::string& w) {
-            return w.front() == 'Z' || w.front() == 'W';
-        });
-        if (end == addressWords.end() || !lead)
+        if (threadEnd.empty() || !lead)
             return failure("G33 vuole Z e K (filetto assiale)");
         lines.push_back("G00 U4");
-        lines.push_back("G92 U-4 " + *end + " F" + fmt(*lead));
+        lines.push_back("G92 U-4 " + threadEnd + " F" + fmt(*lead));
         return Lines(std::move(lines));
     }
-    std::string line = join(join(join("", gWords), addressWords), mWords) + suffix;
-    const auto first = line.find_first_not_of(' ');
-    line = first == std::string::npos ? std::string() : line.substr(first);
+    appendText(line, mWords);
+    line += suffix;
+    if (const auto first = line.find_first_not_of(' '); first == std::string::npos)
+        line.clear();
+    else if (first > 0)
+        line.erase(0, first);
     if (!line.empty())
         lines.push_back(std::move(line));
     return Lines(std::move(lines));

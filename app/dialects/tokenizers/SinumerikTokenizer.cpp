@@ -253,6 +253,18 @@ bool isPlainNumber(std::string_view s)
     return false;
 }
 
+// A named word with a plain value; a name written twice keeps its first
+// place in the order and its last value.
+void setPlainWord(SinumerikBlock& block, std::string_view name, std::string_view value)
+{
+    auto [it, added] = block.words.try_emplace(std::string(name));
+    if (added)
+        block.wordOrder.push_back(it->first);
+    it->second.name = it->first;
+    it->second.value.assign(value);
+    it->second.addressing = SiemensAddressing::modal;
+}
+
 // A plain line (G and M words, address words with plain numbers, keywords,
 // an N number first) read without the patterns; none for anything else.
 std::optional<SinumerikBlock> plainBlock(std::string_view line)
@@ -319,11 +331,7 @@ std::optional<SinumerikBlock> plainBlock(std::string_view line)
                   || std::find(std::begin(kNamed), std::end(kNamed), name) != std::end(kNamed);
             if (!named || !isPlainNumber(token.substr(equals + 1)))
                 return std::nullopt;
-            std::string key(name);
-            if (block.words.find(key) == block.words.end())
-                block.wordOrder.push_back(key);
-            block.words[key]
-                = SinumerikWord{key, std::string(token.substr(equals + 1)), SiemensAddressing::modal};
+            setPlainWord(block, name, token.substr(equals + 1));
             continue;
         }
         const char letter = token[0];
@@ -342,10 +350,7 @@ std::optional<SinumerikBlock> plainBlock(std::string_view line)
         }
         if (std::string_view("XYZUWCABIJKFSTDPQ").find(letter) != std::string_view::npos
             && isPlainNumber(rest)) {
-            std::string name(1, letter);
-            if (block.words.find(name) == block.words.end())
-                block.wordOrder.push_back(name);
-            block.words[name] = SinumerikWord{name, std::string(rest), SiemensAddressing::modal};
+            setPlainWord(block, token.substr(0, 1), rest);
             continue;
         }
         bool keyword = false;

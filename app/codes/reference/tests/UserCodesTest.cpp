@@ -272,16 +272,17 @@ TEST_F(UserCodes, SearchFindsTheUserCodesOfEveryBrandAndFollowsTheirChanges)
     ASSERT_TRUE(provider->saveCode(newCode("G", "G7770")).ok());
     Hits hits = hitsOf("g777");
     std::sort(hits.begin(), hits.end());
-    EXPECT_EQ(hits, (Hits{{"G777", "FANUC"}, {"G7770", "Officina Rossi"}}));
+    EXPECT_EQ(hits, (Hits{{"G777", "FANUC"}, {"G7770", "OFFICINA ROSSI"}}));
 
-    // Updated: found by its new text only; deleted: gone.
+    // Updated: found under its new text (its description still names the old
+    // one); deleted: gone.
     const Code own = *std::find_if(provider->codes("G").begin(), provider->codes("G").end(),
                                    [](const Code& c) { return c.code == "G7770"; });
     CodeEditorForm editor(0, own, "G");
     editor.onCodeChanged("G7790");
     ASSERT_TRUE(provider->updateCode(editor.buildRecord()).ok());
-    EXPECT_EQ(hitsOf("g7770"), Hits{});
-    EXPECT_EQ(hitsOf("g779"), (Hits{{"G7790", "Officina Rossi"}}));
+    EXPECT_EQ(hitsOf("g7770"), (Hits{{"G7790", "OFFICINA ROSSI"}}));
+    EXPECT_EQ(hitsOf("g779"), (Hits{{"G7790", "OFFICINA ROSSI"}}));
     const Code renamed = *std::find_if(provider->codes("G").begin(), provider->codes("G").end(),
                                        [](const Code& c) { return c.code == "G7790"; });
     EXPECT_EQ(deleteCustomCode(*provider, renamed).kind, DeleteOutcome::Kind::deleted);

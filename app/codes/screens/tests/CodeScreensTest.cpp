@@ -1,8 +1,10 @@
+#include "app/account/session/AuthService.h"
 #include "app/codes/database/BrandSeeders.h"
 #include "app/codes/database/CodesDatabase.h"
 #include "app/codes/database/DefaultDataInitializer.h"
 #include "app/codes/database/tests/Fixtures.h"
 #include "app/codes/reference/CodeSearch.h"
+#include "app/codes/reference/DialectWaitlist.h"
 #include "app/codes/reference/LaunchRules.h"
 #include "app/codes/screens/CodeDetailPage.h"
 #include "app/codes/screens/CodeListModel.h"
@@ -11,13 +13,18 @@
 #include "app/codes/screens/ControlInfoPopup.h"
 #include "app/codes/screens/CustomCodeEditor.h"
 #include "app/codes/screens/LaunchTab.h"
+#include "app/codes/screens/WaitlistJoin.h"
 #include "app/controllers/catalogue/CatalogueControls.h"
 #include "app/controllers/catalogue/ControlSupport.h"
+#include "app/core/backend/HttpClient.h"
+#include "app/core/backend/tests/BackendTestSupport.h"
 #include "app/core/base/PreferencesStore.h"
+#include "app/core/crash/CrashReporting.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/shell/framework/Navigator.h"
 #include "app/shell/providers/CNCProviderV2.h"
 #include "app/shell/widgets/HeaderHooks.h"
+#include "tools/local_backend/LocalBackend.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -338,6 +345,7 @@ TEST_F(Screens, OnlyALatheControlIsOfferedTheLatheWizard)
     latheParams.controlId = 901;
     latheParams.controlName = "FANUC Series 0i-F";
     reference::hideInfoPopup(prefs, 901);
+    nav->push(new QWidget, "/home");  // the page the screen is left for
     auto* first = new ControlCodesScreen(*provider, prefs, latheParams);
     nav->push(first, "/control-codes");
     pump(30);
@@ -373,7 +381,7 @@ TEST_F(Screens, OnlyALatheControlIsOfferedTheLatheWizard)
     // The screen gone before the wizard answers: nothing opens.
     first->launchWizard();
     nav->popToFirst();
-    pump(30);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     wizards.back()(QStringLiteral("{}"));
     EXPECT_EQ(launches.size(), 2u);
 
@@ -398,6 +406,71 @@ TEST_F(Screens, OnlyALatheControlIsOfferedTheLatheWizard)
         nav->popToFirst();
         pump(30);
     }
+}
+
+// The sheet's notify-me through the real waiting list, against the local
+// backend: two quick presses, one request, with the session token.
+TEST_F(Screens, NotifyMeSendsOneRequestWithTheSessionToken)
+{
+    QTemporaryDir backendDir;
+    tools::LocalBackendOptions options;
+    options.dataDir = backendDir.path();
+    options.assetRoot = QStringLiteral(DORVILEX_SOURCE_ASSETS);
+    options.fastKdf = true;
+    tools::LocalBackend backend(options);
+    ASSERT_TRUE(backend.start(0));
+    dorvilex::testing::ScopedEnv url("DORVILEX_BACKEND_URL", backend.baseUrl().toUtf8());
+    core::HttpClient http{core::defaultScheduler()};
+    account::MemoryTokenStore tokens;
+    core::CrashReporting reporter{core::defaultScheduler()};
+    account::AuthService::Dependencies deps;
+    deps.http = &http;
+    deps.tokens = &tokens;
+    deps.prefs = &prefs;
+    deps.deviceFields = [] { return account::Json{{"platform", "linux"}, {"app_language", "it"}}; };
+    account::AuthService auth(core::defaultScheduler(), reporter, deps);
+    reference::DialectWaitlist list(auth, http, prefs);
+
+    ASSERT_TRUE(provider->selectBrandByName("HEIDENHAIN"));
+    ASSERT_TRUE(provider->selectControlByName("HEIDENHAIN TNC 640"));
+    ControlCodesScreen::Params params;
+    params.controlId = 79;
+    params.controlName = "HEIDENHAIN TNC 640";
+    reference::hideInfoPopup(prefs, 79);
+    int signIns = 0;
+    WaitlistJoinHooks hooks;
+    // Signed in by the dialog the first press opens.
+    hooks.signIn = [&](QWidget* context, std::function<void()> closed) {
+        EXPECT_NE(context, nullptr);
+        ++signIns;
+        auth.registerAccount("luca@example.org", "Luca", "Bianchi", "segreta123", "segreta123", std::nullopt,
+                             [closed](const account::AuthResult&) { closed(); });
+    };
+    hooks.language = [] { return QStringLiteral("de"); };
+    hooks.appVersion = [] { return QStringLiteral("26.12.0+7"); };
+    CodeScreenEnv env;
+    env.joinWaitlist = waitlistJoiner(list, *provider, hooks);
+    auto* screen = new ControlCodesScreen(*provider, prefs, params, nullptr, env);
+    nav->push(screen, "/control-codes");
+    pump(30);
+    screen->showUpcomingDialectSheet();
+    auto* sheet = qobject_cast<UpcomingDialectSheet*>(nav->topPage());
+    ASSERT_NE(sheet, nullptr);
+    sheet->notifyButton()->click();
+    sheet->notifyButton()->click();
+    ASSERT_TRUE(dorvilex::testing::waitUntil([&] { return sheet->alreadyOnWaitlist(); }, 30'000));
+    EXPECT_EQ(signIns, 1);
+    const auto count = backend.database().queryOne("SELECT COUNT(*) FROM dialect_waitlist");
+    EXPECT_EQ(count->at(0).toLongLong(), 1);
+    const auto row = backend.database().queryOne(
+        "SELECT control_name, machine_type, locale, app_version FROM dialect_waitlist");
+    EXPECT_EQ(row->at(0).toString(), "HEIDENHAIN TNC 640");
+    EXPECT_EQ(row->at(1).toString(),
+              provider->selectedControl()->machineType == ControlMachineType::fresatrice ? "milling"
+                                                                                         : "lathe");
+    EXPECT_EQ(row->at(2).toString(), "de");
+    EXPECT_EQ(row->at(3).toString(), "26.12.0+7");
+    EXPECT_TRUE(prefs.getBool(reference::waitlistKey("HEIDENHAIN TNC 640")).value_or(false));
 }
 
 TEST_F(Screens, UpcomingDialectSheetJoinsTheWaitingListOnce)

@@ -2,6 +2,8 @@
 
 #include "app/dialects/iso/IsoBlockParser.h"
 
+#include <typeinfo>
+
 namespace dorvilex::dialects {
 namespace {
 
@@ -29,8 +31,12 @@ void DinPlusLatheInterpreter::resetDialect()
 
 bool DinPlusLatheInterpreter::readLine(const GCodeCommand& block, const DialectContext& context)
 {
-    if (const auto* own = dynamic_cast<const DinPlusCommand*>(&block)) {
-        m_block = own->dialectBlock;
+    // The runner holds plain commands, so this is the rare case: the exact
+    // type, by the address of its one type record in the program, costs less
+    // than a cast (or a name comparison) on every line. A plain command, or a
+    // missed match, reads the line from the program.
+    if (&typeid(block) == &typeid(DinPlusCommand)) {
+        m_block = static_cast<const DinPlusCommand&>(block).dialectBlock;
         return true;
     }
     if (!context.program || context.lineIndex < 0

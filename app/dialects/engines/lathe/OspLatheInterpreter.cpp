@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace dorvilex::dialects {
 namespace {
@@ -232,8 +233,12 @@ const OspLineIndex& OspLatheInterpreter::index(const DialectContext& context)
 
 bool OspLatheInterpreter::readLine(const GCodeCommand& block, const DialectContext& context)
 {
-    if (const auto* own = dynamic_cast<const OspCommand*>(&block)) {
-        m_block = own->dialectBlock;
+    // The runner holds plain commands, so this is the rare case: the exact
+    // type, by the address of its one type record in the program, costs less
+    // than a cast (or a name comparison) on every line. A plain command, or a
+    // missed match, reads the line from the program.
+    if (&typeid(block) == &typeid(OspCommand)) {
+        m_block = static_cast<const OspCommand&>(block).dialectBlock;
         return true;
     }
     if (!context.program || context.lineIndex < 0

@@ -8,6 +8,7 @@
 #include "app/lathe/interpreter/LatheMachine.h"
 
 #include <cmath>
+#include <typeinfo>
 
 namespace dorvilex::dialects {
 namespace {
@@ -455,8 +456,12 @@ const SinumerikLineIndex& SinumerikLatheInterpreter::index(const DialectContext&
 
 bool SinumerikLatheInterpreter::readLine(const GCodeCommand& block, const DialectContext& context)
 {
-    if (const auto* own = dynamic_cast<const SinumerikCommand*>(&block)) {
-        m_block = own->dialectBlock;
+    // The runner holds plain commands, so this is the rare case: the exact
+    // type, by the address of its one type record in the program, costs less
+    // than a cast (or a name comparison) on every line. A plain command, or a
+    // missed match, reads the line from the program.
+    if (&typeid(block) == &typeid(SinumerikCommand)) {
+        m_block = static_cast<const SinumerikCommand&>(block).dialectBlock;
         return true;
     }
     if (!context.program || context.lineIndex < 0

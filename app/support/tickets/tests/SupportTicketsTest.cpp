@@ -13,7 +13,7 @@ SupportTicket ticket(const char* number, std::vector<std::int64_t> ids, bool clo
     t.email = "anna@example.org";
     t.closed = closed;
     for (std::int64_t id : ids)
-        t.messages.push_back({id, "testo", true});
+        t.messages.push_back({id, "testo", true, {}});
     return t;
 }
 
