@@ -27,7 +27,7 @@
 #include "app/core/startup/StartupServices.h"
 #include "app/core/startup/WindowOptions.h"
 #include "app/core/updates/UpdateCheck.h"
-#include "app/lathe/machine/LatheAlarm.h"
+#include "app/lathe/machine/LatheServices.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/shell/desktop/DesktopMenuBar.h"
 #include "app/shell/desktop/ToolWindows.h"
@@ -194,6 +194,7 @@ void connectSimulatorLaunch(core::Services& services, AppCore& app)
         });
     // One more simulator opened counts towards the question about notifications.
     launcher.setPreferences(&services.preferences);
+    launcher.setLatheServices(lathe::latheServices(services));
     launcher.setOnOpened([&services, &app](QWidget* view) {
         core::recordSimulatorOpened(services.preferences);
         QPointer<QWidget> guard = view;
@@ -341,22 +342,6 @@ QWidget* createRootView()
     return view;
 }
 
-// The lathe model is headless: its messages and breadcrumbs reach the
-// translation service and the crash reporter through these two hooks.
-void connectLatheServices(const core::Services& services)
-{
-    lathe::setLatheTranslator([&services](std::string_view key, const lathe::TextArgs& args) {
-        core::TrArgs trArgs;
-        for (const auto& [name, value] : args)
-            trArgs.emplace_back(QString::fromStdString(name), QString::fromStdString(value));
-        return services.tr(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())), trArgs)
-            .toStdString();
-    });
-    lathe::setLatheBreadcrumbSink([&services](std::string_view action) {
-        services.breadcrumb(QString::fromUtf8(action.data(), static_cast<qsizetype>(action.size())));
-    });
-}
-
 }  // namespace
 
 extern "C" Q_DECL_EXPORT QWidget* dorvilex_app_main(const dorvilex::channels::AppLaunch* launch)
@@ -378,8 +363,6 @@ extern "C" Q_DECL_EXPORT QWidget* dorvilex_app_main(const dorvilex::channels::Ap
     startup = new core::AppStartup(std::move(options), core::defaultScheduler(),
                                    core::CrashReporting::instance());
     QWidget* root = startup->run();
-    if (appServices())
-        connectLatheServices(*appServices());
     // Without the services record no root view was built and nothing starts.
     AppCore* app = appCore();
     if (!app)

@@ -233,7 +233,7 @@ std::optional<LatheRunSetup> latheRunSetupFromJson(const nlohmann::ordered_json&
                 error = "every tool must be an object";
                 return std::nullopt;
             }
-            setup.tools.push_back(LatheTool::fromJson(t));
+            setup.tools.push_back(LatheTool::fromJson(t, LatheText{}));
         }
     }
     return setup;

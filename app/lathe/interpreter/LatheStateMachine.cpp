@@ -13,14 +13,14 @@ namespace {
 Point3 toPoint(const EnginePoint& p) { return {p.x, p.y, p.z}; }
 EnginePoint toEngine(const Point3& p) { return {p.x, p.y, p.z}; }
 
-LatheAlarm toLatheAlarm(const EngineAlarm& alarm)
+LatheAlarm toLatheAlarm(const LatheText& text, const EngineAlarm& alarm)
 {
     TextArgs args;
     for (const auto& [name, value] : alarm.arguments)
         args[name] = value;
     if (const std::string* text = plainAlarmText(alarm))
         return LatheAlarm{alarm.code, *text, alarm.severity, alarm.programLine};
-    return LatheAlarm::make(alarm.code, alarm.severity, alarm.messageKey, args, alarm.programLine);
+    return LatheAlarm::make(text, alarm.code, alarm.severity, alarm.messageKey, args, alarm.programLine);
 }
 
 }  // namespace
@@ -414,8 +414,14 @@ void LatheStateMachine::setWorkOffset(int channel, int number, const EnginePoint
     }
 }
 
-void LatheStateMachine::addAlarm(const EngineAlarm& alarm) { m_state.status.addAlarm(toLatheAlarm(alarm)); }
-void LatheStateMachine::raiseAlarm(const EngineAlarm& alarm) { m_state.raiseAlarm(toLatheAlarm(alarm)); }
+void LatheStateMachine::addAlarm(const EngineAlarm& alarm)
+{
+    m_state.status.addAlarm(toLatheAlarm(m_state.text(), alarm));
+}
+void LatheStateMachine::raiseAlarm(const EngineAlarm& alarm)
+{
+    m_state.raiseAlarm(toLatheAlarm(m_state.text(), alarm));
+}
 
 std::string
 LatheStateMachine::translate(std::string_view key,
@@ -424,7 +430,7 @@ LatheStateMachine::translate(std::string_view key,
     TextArgs args;
     for (const auto& [name, value] : arguments)
         args[name] = value;
-    return latheText(key, args);
+    return m_state.text()(key, args);
 }
 
 BarReloadResult LatheStateMachine::reloadBar(double barDiameter, double partLength)
@@ -432,7 +438,7 @@ BarReloadResult LatheStateMachine::reloadBar(double barDiameter, double partLeng
     LatheState& s = m_state;
     SlidingHeadstockState& bar = s.slidingHeadstock;
     if (bar.barRemaining < 5.0 + partLength) {
-        s.raiseAlarm(LatheAlarm::make(AlarmCode::barInsufficient, AlarmSeverity::error,
+        s.raiseAlarm(LatheAlarm::make(s.text(), AlarmCode::barInsufficient, AlarmSeverity::error,
                                       "lathe.al_barInsufficient",
                                       {{"remaining", core::formatFixed(bar.barRemaining, 1)},
                                        {"required", core::formatFixed(5.0 + partLength, 1)}}));

@@ -13,19 +13,19 @@ extern const std::string_view kTwoAxis;
 
 namespace {
 
-LatheTool turning(int number, std::string_view nameKey, HolderType holder)
+LatheTool turning(const LatheText& text, int number, std::string_view nameKey, HolderType holder)
 {
     LatheTool t;
     t.toolNumber = number;
-    t.name = latheText(nameKey);
+    t.name = text(nameKey);
     t.type = ToolType::turning;
     t.holderType = holder;
     return t;
 }
 
-LatheTool grooving(int number, std::string_view nameKey)
+LatheTool grooving(const LatheText& text, int number, std::string_view nameKey)
 {
-    LatheTool t = turning(number, nameKey, HolderType::esternoRadiale);
+    LatheTool t = turning(text, number, nameKey, HolderType::esternoRadiale);
     t.type = ToolType::grooving;
     t.insertShape = InsertShape::S;
     t.noseRadius = 0.2;
@@ -33,9 +33,9 @@ LatheTool grooving(int number, std::string_view nameKey)
     return t;
 }
 
-LatheTool threading(int number, std::string_view nameKey)
+LatheTool threading(const LatheText& text, int number, std::string_view nameKey)
 {
-    LatheTool t = turning(number, nameKey, HolderType::esternoRadiale);
+    LatheTool t = turning(text, number, nameKey, HolderType::esternoRadiale);
     t.type = ToolType::threadingExternal;
     t.insertShape = InsertShape::T;
     t.noseRadius = 0.1;
@@ -71,39 +71,38 @@ LatheTool rotating(int number, std::string name, ToolType type, double diameter,
 
 }  // namespace
 
-std::vector<LatheTool> demoToolsChannel1()
+std::vector<LatheTool> demoToolsChannel1(const LatheText& text)
 {
     return {
-        turning(1, "lathe.tlch_t2", HolderType::esternoRadiale),
-        turning(3, "lathe.tlch_t4", HolderType::esternoRadiale),
-        grooving(5, "lathe.tlch_t5"),
-        threading(6, "lathe.tlch_t6sx"),
-        rotating(10, latheText("lathe.tlch_t10"), ToolType::drilling, 10.0,
-                 HolderType::frontaleInternoMotorizzato, 50.0),
-        rotating(11, latheText("lathe.tlch_t12"), ToolType::milling, 10.0, HolderType::mandrinetto, 45.0),
-        rotating(12, latheText("lathe.tlch_t10") + " Ø6", ToolType::drilling, 6.0, HolderType::mandrinetto,
-                 45.0),
+        turning(text, 1, "lathe.tlch_t2", HolderType::esternoRadiale),
+        turning(text, 3, "lathe.tlch_t4", HolderType::esternoRadiale),
+        grooving(text, 5, "lathe.tlch_t5"),
+        threading(text, 6, "lathe.tlch_t6sx"),
+        rotating(10, text("lathe.tlch_t10"), ToolType::drilling, 10.0, HolderType::frontaleInternoMotorizzato,
+                 50.0),
+        rotating(11, text("lathe.tlch_t12"), ToolType::milling, 10.0, HolderType::mandrinetto, 45.0),
+        rotating(12, text("lathe.tlch_t10") + " Ø6", ToolType::drilling, 6.0, HolderType::mandrinetto, 45.0),
     };
 }
 
-std::vector<LatheTool> demoToolsChannel2()
+std::vector<LatheTool> demoToolsChannel2(const LatheText& text)
 {
     return {
-        turning(1, "lathe.tlch_t2", HolderType::esternoRadiale),
-        rotating(2, latheText("lathe.tlch_t10") + " Ø5", ToolType::drilling, 5.0,
+        turning(text, 1, "lathe.tlch_t2", HolderType::esternoRadiale),
+        rotating(2, text("lathe.tlch_t10") + " Ø5", ToolType::drilling, 5.0,
                  HolderType::frontaleInternoMotorizzato, 45.0),
     };
 }
 
-std::vector<LatheTool> demoToolsTwoAxis()
+std::vector<LatheTool> demoToolsTwoAxis(const LatheText& text)
 {
     std::vector<LatheTool> tools;
-    for (LatheTool& t : demoToolsChannel1()) {
+    for (LatheTool& t : demoToolsChannel1(text)) {
         if (t.toolNumber != 10 && t.toolNumber != 11 && t.toolNumber != 12)
             tools.push_back(std::move(t));
     }
-    LatheTool drill = rotating(10, latheText("lathe.tlch_t10"), ToolType::drilling, 10.0,
-                               HolderType::frontaleInterno, 50.0);
+    LatheTool drill
+        = rotating(10, text("lathe.tlch_t10"), ToolType::drilling, 10.0, HolderType::frontaleInterno, 50.0);
     drill.offsetX = drill.offsetY = drill.offsetZ = 0.0;
     drill.baseGeometryX = 0.0;
     drill.baseGeometryZ = 0.0;

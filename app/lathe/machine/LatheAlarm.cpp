@@ -49,18 +49,6 @@ static_assert(std::size(kAlarmCodes) == kAlarmCodeCount, "one row per alarm code
 
 static_assert(rowsInEnumOrder(kAlarmCodes, &AlarmCodeEntry::code), "a row's position is its code's value");
 
-LatheTranslator& translator()
-{
-    static LatheTranslator t;
-    return t;
-}
-
-std::function<void(std::string_view)>& breadcrumbSink()
-{
-    static std::function<void(std::string_view)> s;
-    return s;
-}
-
 std::string fixed(double v, int decimals) { return core::formatFixed(v, decimals); }
 
 }  // namespace
@@ -68,27 +56,14 @@ std::string fixed(double v, int decimals) { return core::formatFixed(v, decimals
 std::string_view alarmCodeText(AlarmCode code) { return kAlarmCodes[static_cast<std::size_t>(code)].display; }
 std::string_view valueName(AlarmCode code) { return kAlarmCodes[static_cast<std::size_t>(code)].name; }
 
-std::string latheText(std::string_view key, const TextArgs& args)
+std::string LatheText::operator()(std::string_view key, const TextArgs& args) const
 {
-    if (const auto& t = translator())
-        return t(key, args);
+    if (m_translator)
+        return m_translator(key, args);
     std::string text(key);
     for (const auto& [name, value] : args)
         text += " " + name + "=" + value;
     return text;
-}
-
-void setLatheTranslator(LatheTranslator t) { translator() = std::move(t); }
-
-void latheBreadcrumb(std::string_view action)
-{
-    if (const auto& s = breadcrumbSink())
-        s(action);
-}
-
-void setLatheBreadcrumbSink(std::function<void(std::string_view)> sink)
-{
-    breadcrumbSink() = std::move(sink);
 }
 
 std::string LatheAlarm::displayCode() const { return std::string(alarmCodeText(code)) + ":" + message; }
@@ -101,109 +76,109 @@ std::string LatheAlarm::toDisplayString() const
     return s;
 }
 
-LatheAlarm LatheAlarm::make(AlarmCode code, AlarmSeverity severity, std::string_view key,
-                            const TextArgs& args, std::optional<int> line)
+LatheAlarm LatheAlarm::make(const LatheText& text, AlarmCode code, AlarmSeverity severity,
+                            std::string_view key, const TextArgs& args, std::optional<int> line)
 {
-    return LatheAlarm{code, latheText(key, args), severity, line};
+    return LatheAlarm{code, text(key, args), severity, line};
 }
 
-LatheAlarm LatheAlarm::boringIntoSolid(std::string_view toolLabel, double z)
+LatheAlarm LatheAlarm::boringIntoSolid(const LatheText& text, std::string_view toolLabel, double z)
 {
     const std::string tool = toolLabel.empty() ? std::string() : std::string(toolLabel) + ": ";
-    return make(AlarmCode::boringIntoSolid, AlarmSeverity::error, "lathe.al_boringIntoSolid",
+    return make(text, AlarmCode::boringIntoSolid, AlarmSeverity::error, "lathe.al_boringIntoSolid",
                 {{"tool", tool}, {"z", fixed(z, 1)}});
 }
 
-LatheAlarm LatheAlarm::toolShankCollision(double depth, double capacity)
+LatheAlarm LatheAlarm::toolShankCollision(const LatheText& text, double depth, double capacity)
 {
-    return make(AlarmCode::collisionToolShank, AlarmSeverity::error, "lathe.al_collisionShank",
+    return make(text, AlarmCode::collisionToolShank, AlarmSeverity::error, "lathe.al_collisionShank",
                 {{"depth", fixed(depth, 1)}, {"capacity", fixed(capacity, 1)}});
 }
 
-LatheAlarm LatheAlarm::collisionBushing(double tipZ, double limit)
+LatheAlarm LatheAlarm::collisionBushing(const LatheText& text, double tipZ, double limit)
 {
-    return make(AlarmCode::collisionBushing, AlarmSeverity::error, "lathe.al_collisionBushing",
+    return make(text, AlarmCode::collisionBushing, AlarmSeverity::error, "lathe.al_collisionBushing",
                 {{"z", fixed(tipZ, 2)}, {"limit", fixed(limit, 2)}});
 }
 
-LatheAlarm LatheAlarm::collisionChuck(double absTipX)
+LatheAlarm LatheAlarm::collisionChuck(const LatheText& text, double absTipX)
 {
-    return make(AlarmCode::collisionChuck, AlarmSeverity::error, "lathe.al_collisionChuck",
+    return make(text, AlarmCode::collisionChuck, AlarmSeverity::error, "lathe.al_collisionChuck",
                 {{"x", fixed(absTipX, 2)}});
 }
 
-LatheAlarm LatheAlarm::collisionSubSpindle(double checkZ, double faceZ)
+LatheAlarm LatheAlarm::collisionSubSpindle(const LatheText& text, double checkZ, double faceZ)
 {
-    return make(AlarmCode::collisionSubSpindle, AlarmSeverity::error, "lathe.al_collisionSubSpindle",
+    return make(text, AlarmCode::collisionSubSpindle, AlarmSeverity::error, "lathe.al_collisionSubSpindle",
                 {{"z", fixed(checkZ, 2)}, {"limit", fixed(faceZ, 2)}});
 }
 
-LatheAlarm LatheAlarm::collisionTailstock(double stockLength, double absTipX)
+LatheAlarm LatheAlarm::collisionTailstock(const LatheText& text, double stockLength, double absTipX)
 {
-    return make(AlarmCode::collisionTailstock, AlarmSeverity::error, "lathe.al_collisionTailstock",
+    return make(text, AlarmCode::collisionTailstock, AlarmSeverity::error, "lathe.al_collisionTailstock",
                 {{"z", fixed(-stockLength, 1)}, {"x", fixed(2.0 * absTipX, 1)}});
 }
 
-LatheAlarm LatheAlarm::deadToolContact(int toolNumber)
+LatheAlarm LatheAlarm::deadToolContact(const LatheText& text, int toolNumber)
 {
-    return make(AlarmCode::deadToolContact, AlarmSeverity::error, "lathe.al_deadToolContact",
+    return make(text, AlarmCode::deadToolContact, AlarmSeverity::error, "lathe.al_deadToolContact",
                 {{"tool", "T" + std::to_string(toolNumber)}});
 }
 
-LatheAlarm LatheAlarm::wrongSpindleDirection(std::string_view toolLabel, bool needsM03)
+LatheAlarm LatheAlarm::wrongSpindleDirection(const LatheText& text, std::string_view toolLabel, bool needsM03)
 {
     const std::string tool = toolLabel.empty() ? std::string() : std::string(toolLabel) + " ";
-    return make(AlarmCode::wrongSpindleDirection, AlarmSeverity::error,
+    return make(text, AlarmCode::wrongSpindleDirection, AlarmSeverity::error,
                 needsM03 ? "lathe.al_wrongSpindleM03" : "lathe.al_wrongSpindleM04", {{"tool", tool}});
 }
 
-LatheAlarm LatheAlarm::chuckConflict()
+LatheAlarm LatheAlarm::chuckConflict(const LatheText& text)
 {
-    return make(AlarmCode::chuckConflict, AlarmSeverity::error, "lathe.al_chuckConflict");
+    return make(text, AlarmCode::chuckConflict, AlarmSeverity::error, "lathe.al_chuckConflict");
 }
 
-LatheAlarm LatheAlarm::subSpindleCrash(double limitW)
+LatheAlarm LatheAlarm::subSpindleCrash(const LatheText& text, double limitW)
 {
-    return make(AlarmCode::subSpindleCrash, AlarmSeverity::error, "lathe.al_subSpindleCrash",
+    return make(text, AlarmCode::subSpindleCrash, AlarmSeverity::error, "lathe.al_subSpindleCrash",
                 {{"w", fixed(limitW, 1)}});
 }
 
-LatheAlarm LatheAlarm::chuckNotClamped()
+LatheAlarm LatheAlarm::chuckNotClamped(const LatheText& text)
 {
-    return make(AlarmCode::chuckNotClamped, AlarmSeverity::error, "lathe.al_chuckNotClamped");
+    return make(text, AlarmCode::chuckNotClamped, AlarmSeverity::error, "lathe.al_chuckNotClamped");
 }
 
-LatheAlarm LatheAlarm::spindleGuardOpen()
+LatheAlarm LatheAlarm::spindleGuardOpen(const LatheText& text)
 {
-    return make(AlarmCode::spindleGuardOpen, AlarmSeverity::error, "lathe.al_spindleGuardOpen");
+    return make(text, AlarmCode::spindleGuardOpen, AlarmSeverity::error, "lathe.al_spindleGuardOpen");
 }
 
-LatheAlarm LatheAlarm::overtravel(char axis, double limit, std::optional<int> line)
+LatheAlarm LatheAlarm::overtravel(const LatheText& text, char axis, double limit, std::optional<int> line)
 {
-    return make(AlarmCode::overtravel, AlarmSeverity::error, "lathe.al_overtravel",
+    return make(text, AlarmCode::overtravel, AlarmSeverity::error, "lathe.al_overtravel",
                 {{"axis", std::string(1, axis)}, {"limit", core::formatFixed(limit, 1)}}, line);
 }
 
-LatheAlarm LatheAlarm::mainPowerOff()
+LatheAlarm LatheAlarm::mainPowerOff(const LatheText& text)
 {
-    return make(AlarmCode::mainPowerOff, AlarmSeverity::error, "lathe.al_mainPowerOff");
+    return make(text, AlarmCode::mainPowerOff, AlarmSeverity::error, "lathe.al_mainPowerOff");
 }
 
-LatheAlarm LatheAlarm::runtimeError(std::string_view error, int line)
+LatheAlarm LatheAlarm::runtimeError(const LatheText& text, std::string_view error, int line)
 {
-    return make(AlarmCode::runtimeException, AlarmSeverity::error, "lathe.al_runtime",
+    return make(text, AlarmCode::runtimeException, AlarmSeverity::error, "lathe.al_runtime",
                 {{"error", std::string(error)}}, line);
 }
 
-LatheAlarm LatheAlarm::sequenceNotFound(int number, int line)
+LatheAlarm LatheAlarm::sequenceNotFound(const LatheText& text, int number, int line)
 {
-    return make(AlarmCode::sequenceNotFound, AlarmSeverity::error, "lathe.al_seqNotFound",
+    return make(text, AlarmCode::sequenceNotFound, AlarmSeverity::error, "lathe.al_seqNotFound",
                 {{"seq", std::to_string(number)}}, line);
 }
 
-LatheAlarm LatheAlarm::subprogramOverflow(int depth, int line)
+LatheAlarm LatheAlarm::subprogramOverflow(const LatheText& text, int depth, int line)
 {
-    return make(AlarmCode::subprogramStackOverflow, AlarmSeverity::error, "lathe.al_m98Overflow",
+    return make(text, AlarmCode::subprogramStackOverflow, AlarmSeverity::error, "lathe.al_m98Overflow",
                 {{"depth", std::to_string(depth)}}, line);
 }
 

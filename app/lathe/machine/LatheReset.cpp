@@ -162,8 +162,8 @@ void LatheState::loadDemo(bool fiveAxes, bool saveToolLibraries)
 
     toolTable.turret(1).clear();
     toolTable.turret(2).clear();
-    installDemoTools(1, demoToolsChannel1(), saveToolLibraries);
-    installDemoTools(2, demoToolsChannel2(), saveToolLibraries);
+    installDemoTools(1, demoToolsChannel1(text()), saveToolLibraries);
+    installDemoTools(2, demoToolsChannel2(text()), saveToolLibraries);
     const int channel = m_activeChannel;
     setActiveChannel(1);
     selectTool(1);
@@ -194,7 +194,7 @@ void LatheState::loadTwoAxisDemo(bool saveToolLibraries)
 
     toolTable.turret(1).clear();
     toolTable.turret(2).clear();
-    installDemoTools(1, demoToolsTwoAxis(), saveToolLibraries);
+    installDemoTools(1, demoToolsTwoAxis(text()), saveToolLibraries);
     const int channel = m_activeChannel;
     setActiveChannel(1);
     selectTool(1);

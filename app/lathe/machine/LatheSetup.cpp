@@ -197,7 +197,7 @@ void LatheState::moveSubSpindleW(double delta)
         return;
     if (delta < 0.0 && subSpindle.isClamped && m_workholding.chuckClamped() && !m_subSide.partTransferred()
         && !m_restoring) {
-        raiseAlarm(LatheAlarm::chuckConflict());
+        raiseAlarm(LatheAlarm::chuckConflict(text()));
         return;
     }
     const double target = std::clamp(m_subSide.wPosition() + delta, m_subSide.minimumW(), 3200.0);
@@ -238,7 +238,7 @@ double LatheState::limitSubSpindleAdvance(double requested)
             side.setCrashLatched(false);
         if (!side.crashLatched()) {
             side.setCrashLatched(true);
-            raiseAlarm(LatheAlarm::subSpindleCrash(*limit));
+            raiseAlarm(LatheAlarm::subSpindleCrash(text(), *limit));
         }
         return std::max(*limit, w);
     }

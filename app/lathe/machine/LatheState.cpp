@@ -9,8 +9,10 @@
 
 namespace dorvilex::lathe {
 
-LatheState::LatheState(core::Scheduler& scheduler)
-    : status(scheduler),
+LatheState::LatheState(core::Scheduler& scheduler, LatheServices services)
+    : m_services(std::move(services)),
+      status(scheduler, m_services),
+      toolTable(m_services),
       m_scheduler(&scheduler),
       m_rigs{std::make_unique<ChannelRig>(*this, 1), std::make_unique<ChannelRig>(*this, 2)},
       m_removal(std::make_shared<NullMaterialRemoval>())
@@ -240,19 +242,19 @@ bool LatheState::requireMainPower()
 {
     if (m_guards.mainPower())
         return true;
-    raiseAlarm(LatheAlarm::mainPowerOff());
+    raiseAlarm(LatheAlarm::mainPowerOff(text()));
     return false;
 }
 
 void LatheState::raiseBoringIntoSolid(double z)
 {
     const ChannelRig& r = cuttingRig();
-    raiseAlarm(LatheAlarm::boringIntoSolid("T" + std::to_string(r.currentTool().toolNumber), z));
+    raiseAlarm(LatheAlarm::boringIntoSolid(text(), "T" + std::to_string(r.currentTool().toolNumber), z));
 }
 
 void LatheState::raiseToolShankCollision(double depth, double capacity)
 {
-    raiseAlarm(LatheAlarm::toolShankCollision(depth, capacity));
+    raiseAlarm(LatheAlarm::toolShankCollision(text(), depth, capacity));
 }
 
 void LatheState::onStatusChanged()

@@ -18,6 +18,7 @@
 #include "app/lathe/machine/ChannelRig.h"
 #include "app/lathe/machine/Guards.h"
 #include "app/lathe/machine/LatheAlarm.h"
+#include "app/lathe/machine/LatheServices.h"
 #include "app/lathe/machine/LatheTool.h"
 #include "app/lathe/machine/LatheTypes.h"
 #include "app/lathe/machine/MachineGeometry.h"
@@ -64,14 +65,20 @@ struct DisplayPosition {
 // sub-spindle side and the guards are plain records read through const
 // accessors and changed only through the state's operations, which notify.
 class LatheState : public core::ChangeNotifier {
+    // First: the sub-models below keep a reference to it.
+    LatheServices m_services;
+
 public:
-    // The scheduler gives the clocks (working time, cycle times, traces).
-    explicit LatheState(core::Scheduler& scheduler);
+    // The scheduler gives the clocks (working time, cycle times, traces);
+    // the services translate the messages and take the breadcrumbs.
+    explicit LatheState(core::Scheduler& scheduler, LatheServices services = {});
     ~LatheState() override;
     LatheState(const LatheState&) = delete;
     LatheState& operator=(const LatheState&) = delete;
 
     core::Scheduler& scheduler() const { return *m_scheduler; }
+    const LatheServices& services() const { return m_services; }
+    const LatheText& text() const { return m_services.text; }
 
     // --- change-notifying sub-models ------------------------------------
     SpindleState spindle;

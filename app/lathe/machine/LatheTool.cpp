@@ -24,10 +24,10 @@ std::string_view valueName(InsertShape v) { return kShapeNames[static_cast<int>(
 
 std::string toolTypeLabelKey(ToolType type) { return "toolType_" + std::string(valueName(type)); }
 
-LatheTool LatheTool::defaultRoughing()
+LatheTool LatheTool::defaultRoughing(const LatheText& text)
 {
     LatheTool t;
-    t.name = latheText("lathe.tl_roughExtName");
+    t.name = text("lathe.tl_roughExtName");
     return t;
 }
 
@@ -92,9 +92,9 @@ nlohmann::ordered_json LatheTool::toJson() const
     return j;
 }
 
-LatheTool LatheTool::fromJson(const nlohmann::ordered_json& j)
+LatheTool LatheTool::fromJson(const nlohmann::ordered_json& j, const LatheText& text)
 {
-    LatheTool t = defaultRoughing();
+    LatheTool t = defaultRoughing(text);
     if (!j.is_object())
         return t;
     json::read(j, "toolNumber", t.toolNumber);

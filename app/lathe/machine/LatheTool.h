@@ -9,6 +9,8 @@
 
 namespace dorvilex::lathe {
 
+class LatheText;
+
 // Stored by index in tool JSON: append new values at the end only.
 enum class ToolType {
     turning,
@@ -86,7 +88,7 @@ struct LatheTool {
     std::string nominalKey;
 
     // The default roughing tool, its name translated at the time of the call.
-    static LatheTool defaultRoughing();
+    static LatheTool defaultRoughing(const LatheText& text);
 
     // Model id + "@" + holder value name: the key of the mount offsets.
     std::string holderKey() const;
@@ -101,7 +103,7 @@ struct LatheTool {
     // 33 keys in field order; mountOffsets records the current offsets under holderKey().
     nlohmann::ordered_json toJson() const;
     // Missing or mistyped keys keep the default tool's values.
-    static LatheTool fromJson(const nlohmann::ordered_json& json);
+    static LatheTool fromJson(const nlohmann::ordered_json& json, const LatheText& text);
 };
 
 }  // namespace dorvilex::lathe

@@ -36,15 +36,15 @@ double outerMax(const WorkpieceGeometry& w, double fallback)
 bool LatheState::checkSpindleStart()
 {
     if (!m_guards.mainPower()) {
-        raiseAlarm(LatheAlarm::mainPowerOff());
+        raiseAlarm(LatheAlarm::mainPowerOff(text()));
         return false;
     }
     if (m_guards.spindleGuardOpen()) {
-        raiseAlarm(LatheAlarm::spindleGuardOpen());
+        raiseAlarm(LatheAlarm::spindleGuardOpen(text()));
         return false;
     }
     if (!m_workholding.chuckClamped()) {
-        raiseAlarm(LatheAlarm::chuckNotClamped());
+        raiseAlarm(LatheAlarm::chuckNotClamped(text()));
         return false;
     }
     if (!spindle.isRotating)

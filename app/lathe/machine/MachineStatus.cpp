@@ -20,7 +20,7 @@ void MachineStatus::addAlarm(const LatheAlarm& alarm)
     }
     m_alarms.push_back(alarm);
     if (alarm.isError())
-        latheBreadcrumb("program.alarm");
+        m_services->breadcrumb("program.alarm");
     notifyListeners();
 }
 

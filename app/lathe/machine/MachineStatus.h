@@ -7,6 +7,7 @@
 
 #include "app/core/base/ChangeNotifier.h"
 #include "app/lathe/machine/LatheAlarm.h"
+#include "app/lathe/machine/LatheServices.h"
 
 namespace dorvilex::core {
 class Scheduler;
@@ -15,10 +16,14 @@ class Scheduler;
 namespace dorvilex::lathe {
 
 // Alarms, piece counters and clocks. Times are milliseconds from the
-// injected scheduler (monotonic), durations in milliseconds.
+// injected scheduler (monotonic), durations in milliseconds. An error alarm
+// leaves a breadcrumb through the machine's services.
 class MachineStatus : public core::ChangeNotifier {
 public:
-    explicit MachineStatus(core::Scheduler& scheduler) : m_scheduler(&scheduler) {}
+    MachineStatus(core::Scheduler& scheduler, const LatheServices& services)
+        : m_scheduler(&scheduler), m_services(&services)
+    {
+    }
 
     // Per channel (1 or 2): pieces made, and the cycle clock.
     int pieceCount(int channel) const { return m_channels[index(channel)].pieces; }
@@ -62,6 +67,7 @@ private:
     static std::size_t index(int channel) { return channel == 2 ? 1 : 0; }
 
     core::Scheduler* m_scheduler;
+    const LatheServices* m_services;
     std::array<ChannelClock, 2> m_channels;
     std::int64_t m_totalWorkingTimeMs = 0;
     std::optional<std::int64_t> m_lastMoveTime;

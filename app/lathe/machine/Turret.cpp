@@ -10,7 +10,7 @@ const LatheTool& Turret::currentToolRef()
 {
     if (m_tools.empty()) {
         if (!m_fallbackBuilt) {
-            m_fallback = LatheTool::defaultRoughing();
+            m_fallback = LatheTool::defaultRoughing(m_text);
             m_fallbackBuilt = true;
         }
         return m_fallback;
@@ -23,7 +23,7 @@ const LatheTool& Turret::currentToolRef()
 LatheTool Turret::currentTool()
 {
     if (m_tools.empty())
-        return LatheTool::defaultRoughing();
+        return LatheTool::defaultRoughing(m_text);
     return currentToolRef();
 }
 
@@ -115,7 +115,7 @@ void Turret::fromJson(const nlohmann::ordered_json& json)
     if (auto it = json.find("tools"); it != json.end() && it->is_array()) {
         for (const auto& t : *it) {
             if (t.is_object())
-                m_tools.push_back(LatheTool::fromJson(t));
+                m_tools.push_back(LatheTool::fromJson(t, m_text));
         }
     }
     if (auto it = json.find("currentToolIndex"); it != json.end() && it->is_number_integer()) {
@@ -129,7 +129,7 @@ bool ToolTable::selectTool(int channel, int number)
     if (!turret(channel).selectByNumber(number))
         return false;
     if (channel != 2)
-        latheBreadcrumb("setup.tool");
+        m_services->breadcrumb("setup.tool");
     notifyListeners();
     return true;
 }

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/core/base/ChangeNotifier.h"
+#include "app/lathe/machine/LatheServices.h"
 #include "app/lathe/machine/LatheTool.h"
 
 namespace dorvilex::lathe {
@@ -14,6 +15,10 @@ namespace dorvilex::lathe {
 class Turret {
 public:
     static constexpr int kMaxTools = 99;
+
+    // The texts name the default tool of an empty turret.
+    Turret() = default;
+    explicit Turret(LatheText text) : m_text(std::move(text)) {}
 
     const std::vector<LatheTool>& tools() const { return m_tools; }
     int currentToolIndex() const { return m_currentToolIndex; }
@@ -41,6 +46,7 @@ public:
 private:
     std::vector<LatheTool> m_tools;
     int m_currentToolIndex = 0;
+    LatheText m_text;
     LatheTool m_fallback;
     bool m_fallbackBuilt = false;
 };
@@ -48,6 +54,11 @@ private:
 // Both turrets; active channel kept equal to the state's.
 class ToolTable : public core::ChangeNotifier {
 public:
+    explicit ToolTable(const LatheServices& services)
+        : m_services(&services), m_turrets{Turret(services.text), Turret(services.text)}
+    {
+    }
+
     bool library1Loaded = false;
 
     // The turret of channel 1 or 2.
@@ -70,6 +81,7 @@ public:
     nlohmann::ordered_json toJson() const { return turret(1).toJson(); }
 
 private:
+    const LatheServices* m_services;
     std::array<Turret, 2> m_turrets;
     int m_activeChannel = 1;
 };

@@ -45,6 +45,12 @@ void ProgramRunner::attach(LatheState& lathe, LatheMachine& machine)
     m_machine = &machine;
 }
 
+void ProgramRunner::breadcrumb(std::string_view action) const
+{
+    if (m_lathe)
+        m_lathe->services().breadcrumb(action);
+}
+
 void ProgramRunner::setEngine(std::unique_ptr<LatheInterpreter> engine)
 {
     if (!engine)
@@ -70,7 +76,7 @@ void ProgramRunner::selectEngine()
 
 void ProgramRunner::load(const std::string& channel1Text, const std::string& channel2Text)
 {
-    latheBreadcrumb("program.load");
+    breadcrumb("program.load");
     if (m_state == ExecutionState::running)
         return;
     selectEngine();
@@ -103,7 +109,7 @@ void ProgramRunner::start()
 {
     if (m_state != ExecutionState::loaded && m_state != ExecutionState::paused)
         return;
-    latheBreadcrumb("program.start");
+    breadcrumb("program.start");
     if (m_lathe && !m_lathe->requireMainPower())
         return;
     if (m_state == ExecutionState::loaded) {
@@ -137,7 +143,7 @@ void ProgramRunner::pause()
 {
     if (m_state != ExecutionState::running)
         return;
-    latheBreadcrumb("program.pause");
+    breadcrumb("program.pause");
     finishMoves(MoveEnd::atTarget);
     m_state = ExecutionState::paused;
     cancelStepTimer();
@@ -161,7 +167,7 @@ void ProgramRunner::reset()
 
 bool ProgramRunner::resetOrPause()
 {
-    latheBreadcrumb("program.reset");
+    breadcrumb("program.reset");
     finishMoves(MoveEnd::inPlace);
     cancelStepTimer();
     if (m_state == ExecutionState::running) {
@@ -224,7 +230,7 @@ bool ProgramRunner::runChannel(ChannelRun& r, bool& stop)
         if (result != LineResult::waiting)
             ++m_executedBlocks;
         if (r.state.programEnd) {
-            latheBreadcrumb("program.end");
+            breadcrumb("program.end");
             r.state.programEnd = false;
             cur.reset();
         } else if (result == LineResult::shouldStop) {
@@ -363,11 +369,11 @@ ProgramRunner::LineResult ProgramRunner::executeLine(ChannelRun& r)
         result = m_engine->step(cmd, *m_machine, cs, channel, this);
     } catch (const std::exception& e) {
         debugLog("❌ Eccezione runtime G-code (riga " + std::to_string(lineNumber) + "): " + e.what() + "\n");
-        m_lathe->status.addAlarm(LatheAlarm::runtimeError(e.what(), lineNumber));
+        m_lathe->status.addAlarm(LatheAlarm::runtimeError(m_lathe->text(), e.what(), lineNumber));
         return LineResult::continue_;
     } catch (...) {
         debugLog("❌ Eccezione runtime G-code (riga " + std::to_string(lineNumber) + "): unknown\n");
-        m_lathe->status.addAlarm(LatheAlarm::runtimeError("unknown", lineNumber));
+        m_lathe->status.addAlarm(LatheAlarm::runtimeError(m_lathe->text(), "unknown", lineNumber));
         return LineResult::continue_;
     }
     handleCallRequests(r);
@@ -405,11 +411,11 @@ void ProgramRunner::handleCallRequests(ChannelRun& r)
                      + " righe CARICATE (hai ripremuto MEM dopo la modifica?):");
             for (std::size_t i = 0; i < r.program.size() && i < 40; ++i)
                 debugLog("  [" + std::to_string(i) + "] " + std::string(r.program.line(i)));
-            m_lathe->status.addAlarm(LatheAlarm::sequenceNotFound(number, lineNumber));
+            m_lathe->status.addAlarm(LatheAlarm::sequenceNotFound(m_lathe->text(), number, lineNumber));
             break;
         case dialects::ProgramFlow::CallOutcome::overflow:
             m_lathe->status.addAlarm(
-                LatheAlarm::subprogramOverflow(static_cast<int>(call.depth), lineNumber));
+                LatheAlarm::subprogramOverflow(m_lathe->text(), static_cast<int>(call.depth), lineNumber));
             break;
         }
     }

@@ -151,6 +151,8 @@ private:
     void applyConstantSurfaceSpeed(const ChannelRun& r, const Point3& p);
     void continueAfterMove();
     void stopOnAlarm();
+    // Through the attached machine's services; none before attach.
+    void breadcrumb(std::string_view action) const;
 
     core::Scheduler& m_scheduler;
     std::unique_ptr<LatheInterpreter> m_engine;

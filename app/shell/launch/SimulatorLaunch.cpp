@@ -232,7 +232,7 @@ void SimulatorLauncher::run(QWidget* view, Plan plan)
         const QString close = QString::fromLatin1(row.close);
         QWidget* page = plan.page();
         if (machine == SimMachine::lathe && m_preferences && page)
-            page = latheRouteScope(page, m_clock, *m_preferences);
+            page = latheRouteScope(page, m_clock, *m_preferences, m_latheServices);
         pushSimulatorRoute(guard, page, [crash, generation, close] {
             if (crash) {
                 crash->resetContext(generation);
@@ -293,8 +293,9 @@ namespace {
 // The models of one lathe route; they go with the route's page.
 class LatheModels final : public QObject {
 public:
-    LatheModels(QWidget* page, core::Scheduler& clock, core::PreferencesStore& preferences)
-        : QObject(page), state(clock), settings(preferences)
+    LatheModels(QWidget* page, core::Scheduler& clock, core::PreferencesStore& preferences,
+                lathe::LatheServices services)
+        : QObject(page), state(clock, std::move(services)), settings(preferences)
     {
         // The route's own stock model: its cuts and alarms address this
         // state only and go with it.
@@ -307,11 +308,12 @@ public:
 
 }  // namespace
 
-QWidget* latheRouteScope(QWidget* view, core::Scheduler& clock, core::PreferencesStore& preferences)
+QWidget* latheRouteScope(QWidget* view, core::Scheduler& clock, core::PreferencesStore& preferences,
+                         lathe::LatheServices latheServices)
 {
     auto* scope = new QWidget;
     scope->setObjectName(QStringLiteral("latheRouteScope"));
-    auto* models = new LatheModels(scope, clock, preferences);
+    auto* models = new LatheModels(scope, clock, preferences, std::move(latheServices));
     ProviderScope::provide<lathe::LatheState>(scope, &models->state);
     ProviderScope::provide<ViewSettings>(scope, &models->settings);
     auto* column = new QVBoxLayout(scope);

@@ -150,7 +150,7 @@ TEST_F(EngineOnLatheState, BarFeedReloadsOrRaisesTheShortage)
     ASSERT_EQ(state.status.alarms().size(), 1u);
     EXPECT_EQ(state.status.alarms()[0].code, AlarmCode::barInsufficient);
     EXPECT_EQ(state.status.alarms()[0].message,
-              latheText("lathe.al_barInsufficient", {{"remaining", "60.0"}, {"required", "85.0"}}));
+              LatheText{}("lathe.al_barInsufficient", {{"remaining", "60.0"}, {"required", "85.0"}}));
     EXPECT_DOUBLE_EQ(state.slidingHeadstock.barRemaining, 60.0);
     EXPECT_TRUE(state.workholding().chuckClamped());
 }

@@ -45,7 +45,7 @@ TEST_F(MotionTest, JawZoneAllowsOnlyEscapingMoves)
 {
     moveTip({75, 0, 25});
     ASSERT_EQ(codes(), (std::vector<AlarmCode>{AlarmCode::collisionChuck}));
-    EXPECT_EQ(state.status.alarms()[0].message, latheText("lathe.al_collisionChuck", {{"x", "75.00"}}));
+    EXPECT_EQ(state.status.alarms()[0].message, LatheText{}("lathe.al_collisionChuck", {{"x", "75.00"}}));
     EXPECT_EQ(rig1().toolPosition, (Point3{230, 0, -891}));
     EXPECT_TRUE(rig1().toolPathTrace.empty());
 
@@ -76,7 +76,7 @@ TEST_F(MotionTest, BushingIsCheckedFirstOnSlidingHeadstockMachinesOnly)
     moveTip({50, 0, 10});
     EXPECT_EQ(codes(), (std::vector<AlarmCode>{AlarmCode::collisionBushing}));
     EXPECT_EQ(state.status.alarms()[0].message,
-              latheText("lathe.al_collisionBushing", {{"z", "10.00"}, {"limit", "2.00"}}));
+              LatheText{}("lathe.al_collisionBushing", {{"z", "10.00"}, {"limit", "2.00"}}));
 }
 
 TEST_F(MotionTest, TailstockConeAndSubSpindleFace)
@@ -86,7 +86,7 @@ TEST_F(MotionTest, TailstockConeAndSubSpindleFace)
     moveTip({2, 0, -210});
     ASSERT_EQ(codes(), (std::vector<AlarmCode>{AlarmCode::collisionTailstock}));
     EXPECT_EQ(state.status.alarms()[0].message,
-              latheText("lathe.al_collisionTailstock", {{"z", "-200.0"}, {"x", "4.0"}}));
+              LatheText{}("lathe.al_collisionTailstock", {{"z", "-200.0"}, {"x", "4.0"}}));
 
     state.status.clearAlarms();
     state.setToolPosition(carriageFor({2, 0, -210}));

@@ -118,7 +118,7 @@ TEST_F(SetupTest, SubSpindleStopsAtThePartFace)
         EXPECT_EQ(state.limitSubSpindleAdvance(c.requested), c.result) << c.requested;
         EXPECT_EQ(state.status.alarms().size(), c.alarms);
     }
-    EXPECT_EQ(state.status.alarms()[0].message, latheText("lathe.al_subSpindleCrash", {{"w", "2781.0"}}));
+    EXPECT_EQ(state.status.alarms()[0].message, LatheText{}("lathe.al_subSpindleCrash", {{"w", "2781.0"}}));
     EXPECT_EQ(state.limitSubSpindleAdvance(50), 50.0);
     EXPECT_FALSE(state.subSpindleSide().crashLatched());
 }

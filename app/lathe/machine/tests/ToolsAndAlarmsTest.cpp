@@ -1,4 +1,5 @@
 #include "app/lathe/machine/tests/MachineFixture.h"
+#include "tests/support/TestServices.h"
 
 namespace dorvilex::lathe::testing {
 namespace {
@@ -15,7 +16,7 @@ TEST(TurretTest, EmptyTurretAnswersFreshDefaultTools)
     EXPECT_EQ(a.toJson(), b.toJson());
     EXPECT_EQ(a.baseGeometryX, 45.0);
     EXPECT_EQ(a.baseGeometryZ, 85.0);
-    EXPECT_EQ(a.name, latheText("lathe.tl_roughExtName"));
+    EXPECT_EQ(a.name, LatheText{}("lathe.tl_roughExtName"));
 }
 
 TEST(TurretTest, AddToolTakesTheSmallestFreeNumberWhenItsOwnIsUnusable)
@@ -69,7 +70,7 @@ TEST(LatheToolTest, JsonRecordsTheCurrentOffsetsForTheCurrentMounting)
     EXPECT_EQ(j.size(), 33u);
     EXPECT_EQ(j["mountOffsets"]["T1@esternoRadiale"], nlohmann::ordered_json::array({1.0, 2.0, 3.0}));
     EXPECT_EQ(LatheTool{}.holderKey(), "@frontaleEsterno");
-    const LatheTool back = LatheTool::fromJson(j);
+    const LatheTool back = LatheTool::fromJson(j, LatheText{});
     EXPECT_EQ(back.toJson(), j);
     EXPECT_EQ(toolTypeLabelKey(ToolType::internalBoring), "toolType_internalBoring");
 }
@@ -160,15 +161,15 @@ TEST(AlarmCodes, DisplayCodesFollowTheTable)
 TEST_F(AlarmsTest, SameCodeAndMessageIsListedOnceWhateverTheLine)
 {
     auto unknownG = [](int line) {
-        return LatheAlarm::make(AlarmCode::unknownGCode, AlarmSeverity::warning, "lathe.al_unknownG",
-                                {{"code", "G123"}}, line);
+        return LatheAlarm::make(LatheText{}, AlarmCode::unknownGCode, AlarmSeverity::warning,
+                                "lathe.al_unknownG", {{"code", "G123"}}, line);
     };
     state.status.addAlarm(unknownG(3));
     state.status.addAlarm(unknownG(3));
     state.status.addAlarm(unknownG(9));
     EXPECT_EQ(state.status.alarms().size(), 1u);
     EXPECT_EQ(notifications, 1);
-    state.status.addAlarm(LatheAlarm::make(AlarmCode::unknownGCode, AlarmSeverity::warning,
+    state.status.addAlarm(LatheAlarm::make(LatheText{}, AlarmCode::unknownGCode, AlarmSeverity::warning,
                                            "lathe.al_unknownG", {{"code", "G124"}}, 3));
     EXPECT_EQ(state.status.alarms().size(), 2u);
 }
@@ -184,11 +185,11 @@ TEST_F(AlarmsTest, ErrorsStopTheChannelOneMotorsWarningsDoNot)
         state.coolant.isSecondTurretOn = true;
     };
     runAll();
-    state.raiseAlarm(
-        LatheAlarm::make(AlarmCode::dangerousRapid, AlarmSeverity::warning, "lathe.al_dangerousRapid"));
+    state.raiseAlarm(LatheAlarm::make(LatheText{}, AlarmCode::dangerousRapid, AlarmSeverity::warning,
+                                      "lathe.al_dangerousRapid"));
     EXPECT_TRUE(state.spindle.isRotating);
 
-    state.raiseAlarm(LatheAlarm::chuckConflict());
+    state.raiseAlarm(LatheAlarm::chuckConflict(LatheText{}));
     EXPECT_FALSE(state.spindle.isRotating);
     EXPECT_FALSE(state.subSpindle.isRotating);
     EXPECT_FALSE(state.liveTool.turret(1).isActive);
@@ -198,7 +199,7 @@ TEST_F(AlarmsTest, ErrorsStopTheChannelOneMotorsWarningsDoNot)
 
     // A duplicate error still stops the motors.
     runAll();
-    state.raiseAlarm(LatheAlarm::chuckConflict());
+    state.raiseAlarm(LatheAlarm::chuckConflict(LatheText{}));
     EXPECT_FALSE(state.spindle.isRotating);
     EXPECT_EQ(state.status.alarms().size(), 2u);
 }
@@ -241,9 +242,73 @@ TEST_F(AlarmsTest, StockHooksRaiseWithTheCurrentToolLabel)
     state.raiseToolShankCollision(30, 25.25);
     ASSERT_EQ(state.status.alarms().size(), 2u);
     EXPECT_EQ(state.status.alarms()[0].message,
-              latheText("lathe.al_boringIntoSolid", {{"tool", "T4: "}, {"z", "12.3"}}));
+              LatheText{}("lathe.al_boringIntoSolid", {{"tool", "T4: "}, {"z", "12.3"}}));
     EXPECT_EQ(state.status.alarms()[1].message,
-              latheText("lathe.al_collisionShank", {{"depth", "30.0"}, {"capacity", "25.3"}}));
+              LatheText{}("lathe.al_collisionShank", {{"depth", "30.0"}, {"capacity", "25.3"}}));
+}
+
+// Each machine model speaks through the services it was built with: two
+// models never share a translator or a crash-report trail.
+TEST(LatheServicesTest, EachModelTranslatesAndLeavesBreadcrumbsThroughItsOwnServices)
+{
+    core::ManualScheduler clock;
+    struct Recorded {
+        std::vector<std::string> breadcrumbs;
+    };
+    auto servicesFor = [](std::string tag, Recorded& into) {
+        return LatheServices{
+            .text = LatheText([tag](std::string_view key, const TextArgs& args) {
+                std::string text = tag + "(" + std::string(key);
+                for (const auto& [name, value] : args)
+                    text += " " + name + ":" + value;
+                return text + ")";
+            }),
+            .breadcrumbs = [&into](std::string_view action) { into.breadcrumbs.emplace_back(action); },
+        };
+    };
+    Recorded trailA;
+    Recorded trailB;
+    LatheState a(clock, servicesFor("A", trailA));
+    LatheState b(clock, servicesFor("B", trailB));
+
+    EXPECT_EQ(a.toolTable.turret(1).currentTool().name, "A(lathe.tl_roughExtName)")
+        << "empty turret's default tool";
+    a.raiseAlarm(LatheAlarm::collisionChuck(a.text(), 37.5));
+    EXPECT_EQ(a.status.alarms().at(0).message, "A(lathe.al_collisionChuck x:37.50)");
+    a.toolTable.turret(1).addTool(LatheTool{});
+    a.selectTool(1);
+    EXPECT_EQ(trailA.breadcrumbs, (std::vector<std::string>{"program.alarm", "setup.tool"}));
+    EXPECT_TRUE(trailB.breadcrumbs.empty());
+
+    b.loadTwoAxisDemo(false);
+    EXPECT_EQ(b.toolTable.turret(1).tools().at(0).name, "B(lathe.tlch_t2)") << "demo tool names";
+    EXPECT_EQ(LatheTool::fromJson(nlohmann::ordered_json::object(), b.text()).name,
+              "B(lathe.tl_roughExtName)");
+
+    // Without services nothing is translated and nothing is recorded.
+    LatheState plain(clock);
+    plain.raiseAlarm(LatheAlarm::chuckConflict(plain.text()));
+    EXPECT_EQ(plain.status.alarms().at(0).message, "lathe.al_chuckConflict");
+    EXPECT_EQ(LatheText{}("lathe.al_overtravel", {{"axis", "X"}, {"limit", "5.0"}}),
+              "lathe.al_overtravel axis=X limit=5.0");
+}
+
+// The application's services reach the lathe with the key, its arguments
+// and the breadcrumb's name unchanged.
+TEST(LatheServicesTest, TheApplicationServicesCarryKeysArgumentsAndBreadcrumbs)
+{
+    dorvilex::testing::TestServices app;
+    app.services().translator = [](const QString& key, const core::TrArgs& args) {
+        QString text = "[" + key + "]";
+        for (const auto& [name, value] : args)
+            text += " " + name + "=" + value.text();
+        return text;
+    };
+    const LatheServices lathe = latheServices(app);
+    EXPECT_EQ(lathe.text("lathe.al_seqNotFound", {{"seq", "90"}}), "[lathe.al_seqNotFound] seq=90");
+    EXPECT_EQ(lathe.text("lathe.tlch_t2"), "[lathe.tlch_t2]");
+    lathe.breadcrumb("program.start");
+    EXPECT_EQ(app.breadcrumbs, QStringList{"program.start"});
 }
 
 }  // namespace

@@ -172,7 +172,7 @@ TEST_F(RunnerTest, NestingDeeperThanTenCallsIsRefused)
     EXPECT_EQ(runner.state(), ExecutionState::paused);
     EXPECT_EQ(runner.callStack(1).size(), ProgramRunner::kMaxCallDepth);
     ASSERT_EQ(alarmCodes(), (std::vector<AlarmCode>{AlarmCode::subprogramStackOverflow}));
-    EXPECT_EQ(state.status.alarms()[0].message, latheText("lathe.al_m98Overflow", {{"depth", "11"}}));
+    EXPECT_EQ(state.status.alarms()[0].message, LatheText{}("lathe.al_m98Overflow", {{"depth", "11"}}));
     EXPECT_EQ(state.status.alarms()[0].line, 2);
 }
 

@@ -203,6 +203,12 @@ TEST_F(Launch, ALatheRouteOwnsItsModelsForAsLongAsItLives)
     dorvilex::testing::TempPreferences prefs(clock);
     prefs.store().setDouble("view_settings_v1_hudScale", 0.85);
     launcher.setPreferences(&prefs.store());
+    std::vector<std::string> trail;
+    launcher.setLatheServices(lathe::LatheServices{
+        .text = lathe::LatheText(
+            [](std::string_view key, const lathe::TextArgs&) { return "«" + std::string(key) + "»"; }),
+        .breadcrumbs = [&trail](std::string_view action) { trail.emplace_back(action); },
+    });
     launcher.openLatheSimulator(home);
     auto* label = nav.topPage()->findChild<QLabel*>("simulatorName");
     ASSERT_TRUE(label);
@@ -215,6 +221,9 @@ TEST_F(Launch, ALatheRouteOwnsItsModelsForAsLongAsItLives)
     EXPECT_TRUE(dynamic_cast<lathe::stock::StockMaterialRemoval*>(&state->materialRemoval()))
         << "its cuts remove material";
     EXPECT_DOUBLE_EQ(settings->hudScale, 0.85) << "loaded from the preferences";
+    EXPECT_EQ(state->text()("lathe.al_chuckConflict"), "«lathe.al_chuckConflict»") << "the launcher's texts";
+    state->services().breadcrumb("program.start");
+    EXPECT_EQ(trail, std::vector<std::string>{"program.start"});
     launcher.openMillSimulator(nav.topPage());
     pump();
     EXPECT_EQ(findProvider<lathe::LatheState>(nav.topPage()), nullptr) << "the milling route has no lathe";
@@ -226,7 +235,7 @@ TEST(ViewSettingsLookup, ThePagesOwnInstanceOnlyWithoutALatheRoute)
     core::ManualScheduler clock;
     dorvilex::testing::TempPreferences prefs(clock);
     prefs.store().setBool("view_settings_v1_grid", false);
-    std::unique_ptr<QWidget> scope(latheRouteScope(new QWidget, clock, prefs.store()));
+    std::unique_ptr<QWidget> scope(latheRouteScope(new QWidget, clock, prefs.store(), {}));
     auto* inRoute = scope->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
     ASSERT_TRUE(inRoute);
     ViewSettingsLookup routed;
