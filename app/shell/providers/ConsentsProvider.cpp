@@ -5,9 +5,7 @@
 
 namespace dorvilex::shell {
 
-ConsentsProvider::ConsentsProvider(core::PreferencesStore* store) : m_store(store) { load(); }
-
-core::PreferencesStore& ConsentsProvider::store() const { return m_store ? *m_store : core::preferences(); }
+ConsentsProvider::ConsentsProvider(core::PreferencesStore& store) : m_store(store) { load(); }
 
 void ConsentsProvider::load()
 {

@@ -18,8 +18,8 @@ public:
     static constexpr int kDisclaimerVersion = 1;
     static constexpr int kPrivacyVersion = 1;
 
-    // Reads the stored answers at once; without a store the application's preferences are used.
-    explicit ConsentsProvider(core::PreferencesStore* store = nullptr);
+    // Reads the stored answers at once.
+    explicit ConsentsProvider(core::PreferencesStore& store);
 
     bool loaded() const { return m_loaded; }
     void load();
@@ -30,9 +30,9 @@ public:
     void acceptPrivacy();
 
 private:
-    core::PreferencesStore& store() const;
+    core::PreferencesStore& store() const { return m_store; }
 
-    core::PreferencesStore* m_store;
+    core::PreferencesStore& m_store;
     bool m_disclaimer = false;
     bool m_privacy = false;
     bool m_loaded = false;

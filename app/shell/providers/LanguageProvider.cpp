@@ -4,12 +4,11 @@
 
 namespace dorvilex::shell {
 
-LanguageProvider::LanguageProvider(core::PreferencesStore* store) : m_store(store) {}
+LanguageProvider::LanguageProvider(core::PreferencesStore& store) : m_store(store) {}
 
 void LanguageProvider::load()
 {
-    auto& prefs = m_store ? *m_store : core::preferences();
-    m_language = prefs.getString(QStringLiteral("language")).value_or(QStringLiteral("it"));
+    m_language = m_store.getString(QStringLiteral("language")).value_or(QStringLiteral("it"));
     notifyListeners();
 }
 

@@ -15,13 +15,13 @@ namespace dorvilex::shell {
 // carries the stored value for the views that look it up.
 class LanguageProvider : public core::ChangeNotifier {
 public:
-    explicit LanguageProvider(core::PreferencesStore* store = nullptr);
+    explicit LanguageProvider(core::PreferencesStore& store);
 
     const QString& language() const { return m_language; }
     void load();
 
 private:
-    core::PreferencesStore* m_store;
+    core::PreferencesStore& m_store;
     QString m_language = QStringLiteral("it");
 };
 

@@ -69,10 +69,10 @@ RootApp::RootApp(const core::Services& services, codes::CodesDatabase& database,
     setWindowTitle(QStringLiteral("Dorvilex V2"));
 
     // Root providers, in order; the translation service is the existing one.
-    m_language = std::make_unique<LanguageProvider>(&m_services.preferences);
+    m_language = std::make_unique<LanguageProvider>(m_services.preferences);
     m_language->load();
-    m_consents = std::make_unique<ConsentsProvider>(&m_services.preferences);
-    m_theme = std::make_unique<ThemeProvider>(&m_services.preferences);
+    m_consents = std::make_unique<ConsentsProvider>(m_services.preferences);
+    m_theme = std::make_unique<ThemeProvider>(m_services.preferences);
     m_theme->load();
     m_cnc = std::make_unique<CNCProviderV2>(database);
     ProviderScope::provide(this, m_language.get());

@@ -46,9 +46,7 @@ DesktopColorTheme desktopColorThemeFromName(const QString& name)
     return DesktopColorTheme::none;
 }
 
-ThemeProvider::ThemeProvider(core::PreferencesStore* store) : m_store(store) {}
-
-core::PreferencesStore& ThemeProvider::store() const { return m_store ? *m_store : core::preferences(); }
+ThemeProvider::ThemeProvider(core::PreferencesStore& store) : m_store(store) {}
 
 void ThemeProvider::load()
 {

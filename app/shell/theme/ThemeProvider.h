@@ -28,8 +28,7 @@ DesktopColorTheme desktopColorThemeFromName(const QString& name);
 class ThemeProvider : public core::ChangeNotifier {
 public:
     // Starts dark without a colour theme; load() reads the stored choice.
-    // Without a store the application's preferences are used.
-    explicit ThemeProvider(core::PreferencesStore* store = nullptr);
+    explicit ThemeProvider(core::PreferencesStore& store);
 
     ThemeMode themeMode() const { return m_mode; }
     bool followSystem() const { return m_followSystem; }
@@ -48,9 +47,9 @@ public:
     bool isDark(bool systemDark) const;
 
 private:
-    core::PreferencesStore& store() const;
+    core::PreferencesStore& store() const { return m_store; }
 
-    core::PreferencesStore* m_store;
+    core::PreferencesStore& m_store;
     ThemeMode m_mode = ThemeMode::dark;
     bool m_followSystem = false;
     DesktopColorTheme m_desktopTheme = DesktopColorTheme::none;

@@ -96,7 +96,7 @@ int main(int argc, char** argv)
     account::AuthService auth(core::defaultScheduler(), core::CrashReporting::instance(), deps);
     account::ScopedAuthService authScope(auth);
 
-    shell::ThemeProvider theme(&prefs);
+    shell::ThemeProvider theme(prefs);
     theme.load();
     QWidget root;
     shell::ProviderScope::provide<shell::ThemeProvider>(&root, &theme);

@@ -79,7 +79,7 @@ int main(int argc, char** argv)
     while (!provider.initialized() || provider.loading())
         pump(20);
 
-    shell::ThemeProvider theme(&prefs);
+    shell::ThemeProvider theme(prefs);
     theme.setThemeMode(dark ? shell::ThemeMode::dark : shell::ThemeMode::light);
     QWidget root;
     root.setLayoutDirection(l10n.layoutDirection());

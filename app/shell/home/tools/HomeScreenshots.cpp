@@ -108,7 +108,7 @@ int main(int argc, char** argv)
         pump(20);
     provider.addCustomBrand("Acme Tools", std::nullopt);
 
-    shell::ThemeProvider theme(&prefs);
+    shell::ThemeProvider theme(prefs);
     theme.setThemeMode(dark ? shell::ThemeMode::dark : shell::ThemeMode::light);
     QWidget root;
     root.setLayoutDirection(l10n.layoutDirection());

@@ -44,7 +44,7 @@ TEST(ConsentsProvider, AcceptedOnlyWithFlagAndVersion)
             f.prefs.setInt("disclaimer_version", *c.version);
             f.prefs.setInt("privacy_version", *c.version);
         }
-        ConsentsProvider consents(&f.prefs);
+        ConsentsProvider consents(f.prefs);
         EXPECT_TRUE(consents.loaded());
         EXPECT_EQ(consents.isDisclaimerAccepted(), c.accepted);
         EXPECT_EQ(consents.isPrivacyAccepted(), c.accepted);
@@ -54,7 +54,7 @@ TEST(ConsentsProvider, AcceptedOnlyWithFlagAndVersion)
 TEST(ConsentsProvider, AcceptingStoresFlagAndVersionOnDiskAndNotifies)
 {
     Fixture f;
-    ConsentsProvider consents(&f.prefs);
+    ConsentsProvider consents(f.prefs);
     int notified = 0;
     core::Subscription sub(consents, [&] { ++notified; });
     consents.acceptPrivacy();
@@ -72,7 +72,7 @@ TEST(ConsentsProvider, AcceptingStoresFlagAndVersionOnDiskAndNotifies)
     EXPECT_EQ(reread.getInt("disclaimer_version"), 1);
     EXPECT_EQ(reread.getBool("privacy_policy_accepted"), true);
     EXPECT_EQ(reread.getInt("privacy_version"), 1);
-    ConsentsProvider again(&reread);
+    ConsentsProvider again(reread);
     EXPECT_TRUE(again.isDisclaimerAccepted());
     EXPECT_TRUE(again.isPrivacyAccepted());
 }

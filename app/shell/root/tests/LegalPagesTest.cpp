@@ -24,7 +24,7 @@ struct Fixture {
     core::ManualScheduler clock;
     dorvilex::testing::TempPreferences tempPrefs{clock};
     core::PreferencesStore& prefs = tempPrefs.store();
-    ConsentsProvider consents{&prefs};
+    ConsentsProvider consents{prefs};
     QWidget root;
     Navigator* nav;
     int quits = 0;

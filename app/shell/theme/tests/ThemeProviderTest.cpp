@@ -45,7 +45,7 @@ TEST(ThemeProvider, LoadReadsTheThreePreferences)
             f.prefs.setString("app_theme_mode", *c.mode);
         if (c.desktop)
             f.prefs.setString("desktop_color_theme", *c.desktop);
-        ThemeProvider theme(&f.prefs);
+        ThemeProvider theme(f.prefs);
         int notified = 0;
         core::Subscription sub(theme, [&] { ++notified; });
         theme.load();
@@ -59,7 +59,7 @@ TEST(ThemeProvider, LoadReadsTheThreePreferences)
 TEST(ThemeProvider, SettersStoreAndNotifyOnlyOnChange)
 {
     Fixture f;
-    ThemeProvider theme(&f.prefs);
+    ThemeProvider theme(f.prefs);
     int notified = 0;
     core::Subscription sub(theme, [&] { ++notified; });
 
@@ -85,7 +85,7 @@ TEST(ThemeProvider, SettersStoreAndNotifyOnlyOnChange)
     EXPECT_EQ(notified, before);
 
     // A new provider over the same store comes back to the stored choice.
-    ThemeProvider again(&f.prefs);
+    ThemeProvider again(f.prefs);
     again.load();
     EXPECT_EQ(again.themeMode(), ThemeMode::dark);
     EXPECT_EQ(again.desktopColorTheme(), DesktopColorTheme::forge);
@@ -94,7 +94,7 @@ TEST(ThemeProvider, SettersStoreAndNotifyOnlyOnChange)
 TEST(ThemeProvider, DarknessFollowsTheSystemOnlyInSystemMode)
 {
     Fixture f;
-    ThemeProvider theme(&f.prefs);
+    ThemeProvider theme(f.prefs);
     EXPECT_TRUE(theme.isDark(false));
     theme.setThemeMode(ThemeMode::light);
     EXPECT_FALSE(theme.isDark(true));

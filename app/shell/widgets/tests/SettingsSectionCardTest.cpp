@@ -19,7 +19,7 @@ struct Fixture {
     core::ManualScheduler clock;
     dorvilex::testing::TempPreferences tempPrefs{clock};
     core::PreferencesStore& prefs = tempPrefs.store();
-    ThemeProvider theme{&prefs};
+    ThemeProvider theme{prefs};
     QWidget root;
     ThemeSection* section;
     Fixture()

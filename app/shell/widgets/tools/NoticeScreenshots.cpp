@@ -55,7 +55,7 @@ int main(int argc, char** argv)
     shell::UpdateNotice::setReducedMotion(true);  // the pill at full strength
     core::updateNotifier().setValue(core::UpdateInfo{"3.2.0", 45, "https://downloads.example.com/setup.exe"});
     const QString suffix = lang + QLatin1Char('_') + (dark ? "dark" : "light");
-    shell::ThemeProvider theme(&store);
+    shell::ThemeProvider theme(store);
     theme.setThemeMode(dark ? shell::ThemeMode::dark : shell::ThemeMode::light);
 
     QWidget page;
