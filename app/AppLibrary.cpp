@@ -282,7 +282,7 @@ QWidget* createRootView()
     options.menuBarBuilder = createMenuBar;
     options.homeBuilder = [&services, &app, label = options.versionLabel] {
         auto* home = new shell::HomeScreen(
-            services.scheduler, [&services](shell::CncAppBar* bar) -> QWidget* {
+            services.scheduler, services.preferences, [&services](shell::CncAppBar* bar) -> QWidget* {
                 // The start button goes where the header's simulator entries go.
                 return new viewer::HomeShowcase(
                     viewer::applicationViewerContext(services), [bar](viewer::HomeMachineKind k) {

@@ -90,8 +90,8 @@ QWidget* pendingSection(const QString& id)
 
 }  // namespace
 
-HomeScreen::HomeScreen(core::Scheduler& clock, ShowcaseBuilder showcase, CNCProviderV2* provider,
-                       core::PreferencesStore* preferences, QWidget* parent)
+HomeScreen::HomeScreen(core::Scheduler& clock, core::PreferencesStore& preferences, ShowcaseBuilder showcase,
+                       CNCProviderV2* provider, QWidget* parent)
     : QWidget(parent), m_clock(clock), m_showcaseBuilder(std::move(showcase)), m_preferences(preferences)
 {
     setObjectName(QStringLiteral("homeScreen"));
@@ -302,10 +302,7 @@ int HomeScreen::brandPanelWidth(int width, bool sectionOpen)
     return std::clamp(static_cast<int>(share), 280, 440);
 }
 
-core::PreferencesStore& HomeScreen::preferences() const
-{
-    return m_preferences ? *m_preferences : core::preferences();
-}
+core::PreferencesStore& HomeScreen::preferences() const { return m_preferences; }
 
 bool HomeScreen::event(QEvent* event)
 {

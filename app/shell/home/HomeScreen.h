@@ -55,10 +55,10 @@ public:
     };
 
     // Without a provider the root view's one is looked up once the page is shown;
-    // `clock` drives the page and the brand screens opened in it.
-    explicit HomeScreen(core::Scheduler& clock, ShowcaseBuilder showcase = {},
-                        CNCProviderV2* provider = nullptr, core::PreferencesStore* preferences = nullptr,
-                        QWidget* parent = nullptr);
+    // `clock` drives the page and the brand screens opened in it; `preferences`
+    // keep the page's own choices.
+    HomeScreen(core::Scheduler& clock, core::PreferencesStore& preferences, ShowcaseBuilder showcase = {},
+               CNCProviderV2* provider = nullptr, QWidget* parent = nullptr);
     ~HomeScreen() override;
 
     // Set once, right after the page was made.
@@ -113,7 +113,7 @@ private:
     core::Scheduler& m_clock;
     ShowcaseBuilder m_showcaseBuilder;
     CNCProviderV2* m_provider = nullptr;
-    core::PreferencesStore* m_preferences;
+    core::PreferencesStore& m_preferences;
     std::set<std::int64_t> m_favourites;
     std::vector<codes::Brand> m_shownBrands;
     std::set<std::pair<bool, std::int64_t>> m_seenBrandIds;

@@ -97,7 +97,7 @@ RootApp::RootApp(const core::Services& services, codes::CodesDatabase& database,
         m_navigator->addObserver(m_options.analyticsRouteObserver);
     m_navigator->addObserver(&appRouteObserver());
 
-    SplashScreen::Options splash{m_options.homeBuilder, m_options.versionLabel};
+    SplashScreen::Options splash{m_options.homeBuilder, m_options.versionLabel, m_options.localization};
     m_navigator->registerRoute(QStringLiteral("/home"),
                                [splash, this] { return new SplashScreen(splash, scheduler()); });
     m_navigator->push(new SplashScreen(splash, scheduler()), QStringLiteral("/"));

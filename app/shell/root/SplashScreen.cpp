@@ -45,8 +45,8 @@ SplashScreen::SplashScreen(Options options, core::Scheduler& scheduler, QWidget*
     m_stack->addWidget(m_views->loading());
     m_stack->addWidget(m_views->error());
     m_stack->addWidget(m_views->legal());
-    if (auto* l10n = core::LocalizationProvider::instance())
-        m_languageSub = core::Subscription(*l10n, [this] { refresh(); });
+    if (m_options.localization)
+        m_languageSub = core::Subscription(*m_options.localization, [this] { refresh(); });
     refresh();
 }
 

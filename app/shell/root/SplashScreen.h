@@ -16,6 +16,10 @@ class QLabel;
 class QProgressBar;
 class QStackedLayout;
 
+namespace dorvilex::core {
+class LocalizationProvider;
+}
+
 namespace dorvilex::shell {
 
 class CNCProviderV2;
@@ -37,6 +41,8 @@ public:
     struct Options {
         std::function<QWidget*()> homeBuilder;  // the home screen; a placeholder when empty
         QString versionLabel;  // appVersionLabel()
+        // The translation service whose language changes refresh the texts; not owned.
+        core::LocalizationProvider* localization = nullptr;
     };
 
     // `scheduler` times the provider wait.

@@ -74,7 +74,7 @@ protected:
     HomeScreen* open(core::Scheduler& clock = core::defaultScheduler(),
                      HomeScreen::ShowcaseBuilder showcase = {})
     {
-        auto* home = new HomeScreen(clock, std::move(showcase), provider.get(), &store);
+        auto* home = new HomeScreen(clock, store, std::move(showcase), provider.get());
         if (nav->depth() == 0)
             nav->replace(home);
         else

@@ -143,7 +143,7 @@ int main(int argc, char** argv)
         box->setAlignment(Qt::AlignCenter);
         return box;
     };
-    auto* screen = new shell::HomeScreen(core::defaultScheduler(), showcase, &provider, &prefs);
+    auto* screen = new shell::HomeScreen(core::defaultScheduler(), prefs, showcase, &provider);
     shell::HomeScreen::Hooks hooks;
     hooks.footer = [] {
         return new shell::AboutFooter(QStringLiteral("V26.12.0.120"), core::updateNotifier(),

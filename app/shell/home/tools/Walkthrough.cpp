@@ -116,11 +116,12 @@ int main(int argc, char** argv)
         return new shell::DesktopMenuBar(std::move(o));
     };
     options.homeBuilder = [&services] {
-        auto* screen = new shell::HomeScreen(services.scheduler, [](shell::CncAppBar*) -> QWidget* {
-            auto* box = new QLabel(QStringLiteral("3D"));
-            box->setAlignment(Qt::AlignCenter);
-            return box;
-        });
+        auto* screen = new shell::HomeScreen(services.scheduler, services.preferences,
+                                             [](shell::CncAppBar*) -> QWidget* {
+                                                 auto* box = new QLabel(QStringLiteral("3D"));
+                                                 box->setAlignment(Qt::AlignCenter);
+                                                 return box;
+                                             });
         shell::HomeScreen::Hooks hooks;
         hooks.footer = [&services] {
             return new shell::AboutFooter(QStringLiteral("V26.12.0.120"), core::updateNotifier(),
