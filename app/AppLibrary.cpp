@@ -274,7 +274,7 @@ QWidget* createRootView()
     core::Services& services = appServices().emplace(core::applicationServices());
     AppCore& app = *appCore();
     connectSimulatorLaunch(services, app);
-    account::installAccountServices(services, app.startup);
+    account::installAccountServices(services, core::backendHttp(), app.startup);
     shell::RootAppOptions options;
     options.localization = core::AppStartup::translations();
     const core::AppVersion::Info& version = core::AppVersion::info();

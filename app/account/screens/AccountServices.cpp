@@ -14,21 +14,24 @@ namespace dorvilex::account {
 namespace {
 
 // The application's client and credential store; the user kept in `prefs`.
-AuthService::Dependencies keptIn(core::PreferencesStore& prefs)
+AuthService::Dependencies applicationDependencies(core::HttpClient& http, core::PreferencesStore& prefs)
 {
     AuthService::Dependencies deps;
+    deps.http = &http;
     deps.prefs = &prefs;
     return deps;
 }
 
 }  // namespace
 
-void installAccountServices(const core::Services& services, core::StartupServices& startup)
+void installAccountServices(const core::Services& services, core::HttpClient& http,
+                            core::StartupServices& startup)
 {
     // The application's sign-in service, the one every account screen reaches.
-    static AuthService auth(services.scheduler, services.crashReporter, keptIn(services.preferences));
+    static AuthService auth(services.scheduler, services.crashReporter,
+                            applicationDependencies(http, services.preferences));
     static ScopedAuthService installed(auth);
-    core::backendHttp().setSessionTokenProvider([] { return auth.cachedToken(); });
+    http.setSessionTokenProvider([] { return auth.cachedToken(); });
     gateHooks().clock = &services.scheduler;
     startup.setTask(core::StartupServices::Slot::session, [](core::StartupServices::Completion done) {
         auth.init([done] { done(std::nullopt); });

@@ -73,14 +73,11 @@ struct AuthService::Endpoint {
     std::function<bool(int status, const Json& answer, const ResultDone& done)> onAnswer;
 };
 
-AuthService::AuthService(core::Scheduler& clock, core::CrashReporting& reporter)
-    : AuthService(clock, reporter, Dependencies())
-{
-}
-
 AuthService::AuthService(core::Scheduler& clock, core::CrashReporting& reporter, Dependencies deps)
     : m_clock(clock), m_reporter(reporter), m_deps(std::move(deps))
 {
+    if (!m_deps.http || !m_deps.prefs)
+        throw std::invalid_argument("the sign-in service needs its HTTP client and preferences");
     if (!m_deps.tokens) {
         m_ownTokens = std::make_unique<KeychainTokenStore>();
         m_deps.tokens = m_ownTokens.get();
@@ -99,9 +96,9 @@ AuthService& AuthService::instance()
     return *g_override;
 }
 
-core::HttpClient& AuthService::http() { return m_deps.http ? *m_deps.http : core::backendHttp(); }
+core::HttpClient& AuthService::http() { return *m_deps.http; }
 
-core::PreferencesStore& AuthService::prefs() { return m_deps.prefs ? *m_deps.prefs : core::preferences(); }
+core::PreferencesStore& AuthService::prefs() { return *m_deps.prefs; }
 
 Json AuthService::deviceFields() const
 {

@@ -61,15 +61,15 @@ public:
     static constexpr char kLegacyTokenKey[] = "auth_token";
 
     struct Dependencies {
-        core::HttpClient* http = nullptr;  // the application's client when null
+        core::HttpClient* http = nullptr;  // required
         TokenStore* tokens = nullptr;  // the credential store when null
-        core::PreferencesStore* prefs = nullptr;  // the application's preferences when null
+        core::PreferencesStore* prefs = nullptr;  // required: the signed-in user is kept there
         DeviceFields deviceFields;  // the sign-in bodies' device members; a minimal set when empty
     };
 
     // `clock` times the document upload out; answers that are not JSON are
-    // reported to `reporter`.
-    AuthService(core::Scheduler& clock, core::CrashReporting& reporter);
+    // reported to `reporter`. Throws std::invalid_argument without the client
+    // or the preferences: a wiring fault, never a reason to reach a global.
     AuthService(core::Scheduler& clock, core::CrashReporting& reporter, Dependencies deps);
     ~AuthService();
     AuthService(const AuthService&) = delete;

@@ -8,6 +8,7 @@
 #include "app/account/screens/AuthPage.h"
 #include "app/account/screens/LoginPage.h"
 #include "app/account/session/AuthService.h"
+#include "app/core/backend/HttpClient.h"
 #include "app/core/base/Folders.h"
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/crash/CrashReporting.h"
@@ -92,7 +93,9 @@ int main(int argc, char** argv)
     std::printf("backend: %s\n", qgetenv("DORVILEX_BACKEND_URL").constData());
     account::MemoryTokenStore tokens;
     account::AuthService::Dependencies deps;
+    deps.http = &core::backendHttp();
     deps.tokens = &tokens;
+    deps.prefs = &prefs;
     account::AuthService auth(core::defaultScheduler(), core::CrashReporting::instance(), deps);
     account::ScopedAuthService authScope(auth);
 

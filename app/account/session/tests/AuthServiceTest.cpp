@@ -137,6 +137,20 @@ TEST_F(AuthServiceTest, TheServiceInPlaceIsTheOneInstalledAndNoneIsMadeFromGloba
     EXPECT_THROW(AuthService::instance(), std::logic_error);
 }
 
+TEST_F(AuthServiceTest, AServiceWithoutItsClientOrPreferencesIsAWiringFault)
+{
+    AuthService::Dependencies noClient;
+    noClient.tokens = &tokens;
+    noClient.prefs = &prefs;
+    EXPECT_THROW({ AuthService service(core::defaultScheduler(), reporter, noClient); },
+                 std::invalid_argument);
+    AuthService::Dependencies noPreferences;
+    noPreferences.http = &http;
+    noPreferences.tokens = &tokens;
+    EXPECT_THROW({ AuthService service(core::defaultScheduler(), reporter, noPreferences); },
+                 std::invalid_argument);
+}
+
 TEST_F(AuthServiceTest, AnEmptyStoredTokenIsNotASession)
 {
     tokens.set(QString());
