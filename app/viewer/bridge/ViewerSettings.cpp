@@ -168,11 +168,11 @@ HardwareSource& hardwareSlot()
 
 void setHardwareSource(HardwareSource source) { hardwareSlot() = std::move(source); }
 
-ViewerSettings& viewerSettings()
+ViewerSettings& viewerSettings(core::PreferencesStore& preferences)
 {
     static HardwareSource reader = [] { return hardwareSlot() ? hardwareSlot()() : HardwareReport{}; };
-    static RenderQualitySettings quality(core::preferences());
-    static MachineViewSettings machineView(core::preferences(), reader);
+    static RenderQualitySettings quality(preferences);
+    static MachineViewSettings machineView(preferences, reader);
     static ViewerSettings settings{quality, machineView, reader};
     return settings;
 }

@@ -99,8 +99,9 @@ struct ViewerSettings {
 };
 
 // The process-wide settings on the application's preferences, created on
-// first use. The hardware source reports nothing until one is installed.
-ViewerSettings& viewerSettings();
+// the first call, which hands them over. The hardware source reports nothing
+// until one is installed.
+ViewerSettings& viewerSettings(core::PreferencesStore& preferences);
 void setHardwareSource(HardwareSource source);
 
 }  // namespace dorvilex::viewer

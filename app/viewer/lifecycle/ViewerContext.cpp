@@ -42,7 +42,7 @@ ViewerContext& applicationViewerContext(const core::Services& services)
         return ViewerContext{
             clock,
             AssetBundle(assets, three),
-            viewerSettings(),
+            viewerSettings(services.preferences),
             core::webViewFailureCount(),
             [] { return core::webViewFailureCount().value(); },
             [&services](const QString& key) { return services.tr(key); },
