@@ -40,19 +40,23 @@ void EngineLog::appendFixed(std::string& text, double value, int decimals)
         const double scaled = std::abs(value) * kScale[decimals];
         const double fraction = scaled - std::floor(scaled);
         if (scaled < 1e9 && std::abs(fraction - 0.5) > 1e-6) {
-            char digits[48];
-            const auto result = std::to_chars(digits, digits + sizeof digits, std::abs(value),
-                                              std::chars_format::fixed, decimals);
-            if (result.ec == std::errc()) {
-                bool zero = true;
-                for (const char* p = digits; p < result.ptr; ++p)
-                    if (*p != '0' && *p != '.')
-                        zero = false;
-                if (value < 0.0 && !zero)
-                    text.push_back('-');
-                text.append(digits, static_cast<std::size_t>(result.ptr - digits));
-                return;
+            // The rounded value in units of the last place, written as an
+            // integer with the point put in: far cheaper than a fixed-notation
+            // conversion of the double.
+            const auto units = static_cast<long long>(std::floor(scaled + 0.5));
+            const auto unit = static_cast<long long>(kScale[decimals]);
+            if (value < 0.0 && units != 0)
+                text.push_back('-');
+            appendInt(text, units / unit);
+            if (decimals > 0) {
+                char digits[8];
+                long long rest = units % unit;
+                for (int i = decimals - 1; i >= 0; --i, rest /= 10)
+                    digits[i] = static_cast<char>('0' + rest % 10);
+                text.push_back('.');
+                text.append(digits, static_cast<std::size_t>(decimals));
             }
+            return;
         }
     }
     // Enough places that the digit after the last kept one decides the

@@ -57,7 +57,7 @@ TEST(EngineLogNumbers, MatchTheCoreFormatting)
         std::string shortest;
         EngineLog::appendReal(shortest, value);
         EXPECT_EQ(shortest, core::formatDouble(value)) << value;
-        for (int decimals : {0, 1, 2, 3}) {
+        for (int decimals : {0, 1, 2, 3, 4, 6}) {
             std::string fixed;
             EngineLog::appendFixed(fixed, value, decimals);
             EXPECT_EQ(fixed, core::formatFixed(value, decimals)) << value << " at " << decimals;
