@@ -260,12 +260,14 @@ LatheRunReport runLatheProgram(const LatheRunOptions& options)
     for (const LatheTool& tool : setup.tools)
         lathe.toolTable.turret(1).addTool(tool);
     lathe.clampChuck(true);
-    std::string channel1Text = options.channel1Text;
-    std::string channel2Text = options.channel2Text;
+    // The texts are read where they are: a copy of a long program costs
+    // more than parsing it.
+    const std::string* channel1Text = &options.channel1Text;
+    const std::string* channel2Text = &options.channel2Text;
     if (options.demo) {
         lathe.loadDemo(*options.demo == LatheRunDemo::twoChannel, false);
-        channel1Text = lathe.programText(1);
-        channel2Text = lathe.programText(2);
+        channel1Text = &lathe.programText(1);
+        channel2Text = &lathe.programText(2);
     }
     const double initialVolume = stockVolume(lathe.rig(1).workpiece());
     if (options.dialect)
@@ -289,7 +291,7 @@ LatheRunReport runLatheProgram(const LatheRunOptions& options)
     core::Subscription sampling;
 
     LatheRunReport report;
-    runner.load(channel1Text, channel2Text);
+    runner.load(*channel1Text, *channel2Text);
     const bool twoChannels = !runner.program(2).empty();
     // One pointer captured: the listener is copied at every notification,
     // and a larger capture would be copied to the heap each step.

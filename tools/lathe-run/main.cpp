@@ -121,9 +121,9 @@ int main(int argc, char** argv)
         if (!readFile(program, text))
             return usage("cannot read " + program);
         if (channel2Path.empty()) {
-            const lathe::ChannelTexts channels = lathe::splitChannels(text);
-            options.channel1Text = channels.channel1;
-            options.channel2Text = channels.channel2;
+            lathe::ChannelTexts channels = lathe::splitChannels(text);
+            options.channel1Text = std::move(channels.channel1);
+            options.channel2Text = std::move(channels.channel2);
         } else {
             options.channel1Text = text;
             if (!readFile(channel2Path, options.channel2Text))

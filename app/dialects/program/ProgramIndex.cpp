@@ -39,6 +39,10 @@ void ProgramIndex::assign(std::string_view text)
     m_labels.clear();
     m_programNumbers.clear();
     m_text.reserve(text.size());
+    // Sized once: growing them line by line would copy them again and again.
+    const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    m_starts.reserve(lines);
+    m_lengths.reserve(lines);
     std::vector<int> labels;
     std::size_t start = 0;
     while (start <= text.size()) {

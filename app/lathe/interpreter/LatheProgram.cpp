@@ -24,6 +24,9 @@ constexpr std::array<RealWord, 21> kWords
        &GCodeCommand::cornerRadius};
 constexpr int kLBit = 21;
 constexpr int kToolBit = 22;
+// The block's text is its line as it stands (upper case, no comment, no
+// blanks around it): kept once, in the index.
+constexpr int kRawIsLineBit = 23;
 
 std::uint32_t checkedSize(std::size_t size)
 {
@@ -50,11 +53,13 @@ void LatheProgram::assign(std::string_view text, const Parser& parse)
     m_values.reserve(m_index.size() * 6);
     m_gCodes.reserve(m_index.size() * 2);
     m_mCodes.reserve(m_index.size());
-    for (std::size_t i = 0; i < m_index.size(); ++i)
-        store(parse(m_index.line(i)));
+    for (std::size_t i = 0; i < m_index.size(); ++i) {
+        const std::string_view line = m_index.line(i);
+        store(parse(line), line);
+    }
 }
 
-void LatheProgram::store(const GCodeCommand& command)
+void LatheProgram::store(const GCodeCommand& command, std::string_view line)
 {
     StoredBlock b;
     b.type = command.type;
@@ -80,9 +85,13 @@ void LatheProgram::store(const GCodeCommand& command)
     b.mCount = static_cast<std::uint16_t>(std::min<std::size_t>(command.mCodes.size(), 65535));
     m_mCodes.insert(m_mCodes.end(), command.mCodes.begin(), command.mCodes.begin() + b.mCount);
     b.raw = checkedSize(m_text.size());
-    b.rawLength = checkedSize(command.raw.size());
+    if (command.raw == line) {
+        b.present |= 1u << kRawIsLineBit;
+    } else {
+        b.rawLength = checkedSize(command.raw.size());
+        m_text.append(command.raw);
+    }
     b.unreadableLength = checkedSize(command.unreadableWord.size());
-    m_text.append(command.raw);
     m_text.append(command.unreadableWord);
     m_blocks.push_back(b);
 }
@@ -106,7 +115,10 @@ void LatheProgram::blockInto(std::size_t index, GCodeCommand& out) const
         out.tool = dialects::wordAsInt(*value++);
     out.gCodes.assign(m_gCodes.begin() + b.gCodes, m_gCodes.begin() + b.gCodes + b.gCount);
     out.mCodes.assign(m_mCodes.begin() + b.mCodes, m_mCodes.begin() + b.mCodes + b.mCount);
-    out.raw.assign(m_text, b.raw, b.rawLength);
+    if (b.present & (1u << kRawIsLineBit))
+        out.raw.assign(m_index.line(index));
+    else
+        out.raw.assign(m_text, b.raw, b.rawLength);
     out.unreadableWord.assign(m_text, b.raw + b.rawLength, b.unreadableLength);
 }
 

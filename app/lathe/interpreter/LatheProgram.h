@@ -47,14 +47,15 @@ private:
         std::uint32_t values = 0;  // first value in m_values
         std::uint32_t gCodes = 0;
         std::uint32_t mCodes = 0;
-        std::uint32_t raw = 0;  // first character in m_text
+        std::uint32_t raw
+            = 0;  // first character in m_text (of the unreadable word alone when the text is the line)
         std::uint32_t rawLength = 0;
         std::uint32_t unreadableLength = 0;  // follows the raw text
         std::uint16_t gCount = 0;
         std::uint16_t mCount = 0;
         dialects::GCodeType type = dialects::GCodeType::comment;
     };
-    void store(const dialects::GCodeCommand& command);
+    void store(const dialects::GCodeCommand& command, std::string_view line);
 
     dialects::ProgramIndex m_index;
     std::vector<StoredBlock> m_blocks;

@@ -22,6 +22,8 @@ TEST(LatheProgram, BlocksComeBackAsTheParserMadeThem)
         "M98 P1234 L3",
         "T0202 M3 M8 G96 G99",
         "G1 X[10+20] Z-5",
+        "  g0 x5 z1 (lower case, blanks around)  ",
+        "g1 x[1+2]",
         "(only a remark)",
     };
     std::string text;
