@@ -121,7 +121,7 @@ int main(int argc, char** argv)
         if (!readFile(program, text))
             return usage("cannot read " + program);
         if (channel2Path.empty()) {
-            lathe::ChannelTexts channels = lathe::splitChannels(text);
+            lathe::ChannelTexts channels = lathe::splitChannelsMoved(std::move(text));
             options.channel1Text = std::move(channels.channel1);
             options.channel2Text = std::move(channels.channel2);
         } else {

@@ -67,6 +67,13 @@ ChannelTexts splitChannels(std::string_view text)
     return result;
 }
 
+ChannelTexts splitChannelsMoved(std::string text)
+{
+    if (text.find('$') == std::string::npos)
+        return ChannelTexts{std::move(text), std::string()};
+    return splitChannels(text);
+}
+
 bool keepNonBlankLine(std::string_view line) { return !trimmed(line).empty(); }
 
 std::vector<std::string> programLines(std::string_view text)

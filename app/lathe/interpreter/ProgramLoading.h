@@ -18,6 +18,9 @@ struct ChannelTexts {
 /// written "( $1" / "( $2"); marker lines stay in the texts. Without any
 /// marker the whole text is channel 1, unchanged.
 ChannelTexts splitChannels(std::string_view text);
+/// The same for a text the caller hands over: one without any "$" becomes
+/// channel 1 as it is, without a copy (a long program costs its copy).
+ChannelTexts splitChannelsMoved(std::string text);
 
 /// True when the line's trimmed text is not empty.
 bool keepNonBlankLine(std::string_view line);

@@ -21,11 +21,14 @@ TEST(ProgramLoading, SplitChannels)
         {"O1\n($1 main)\nG0 X10\n($2 sub)\nG0 X20\n", "O1\n($1 main)\nG0 X10", "($2 sub)\nG0 X20"},
         {"( $2 first)\nG0 X20\n($1)\nG0 X10", "($1)\nG0 X10", "( $2 first)\nG0 X20"},
         {"  ($1)  \nA\n($2)\n\nB\n($1)\nC", "($1)  \nA\n($1)\nC", "($2)\n\nB"},
+        {"G0 X10\n#1=$5\n", "G0 X10\n#1=$5\n", ""},  // a "$" that is no marker: unchanged
     };
     for (const auto& c : cases) {
-        const ChannelTexts texts = splitChannels(c.text);
-        EXPECT_EQ(texts.channel1, c.channel1) << c.text;
-        EXPECT_EQ(texts.channel2, c.channel2) << c.text;
+        // The text handed over splits as the text read in place.
+        for (const ChannelTexts& texts : {splitChannels(c.text), splitChannelsMoved(c.text)}) {
+            EXPECT_EQ(texts.channel1, c.channel1) << c.text;
+            EXPECT_EQ(texts.channel2, c.channel2) << c.text;
+        }
     }
 }
 
