@@ -293,7 +293,8 @@ BrandControlsScreen::BrandControlsScreen(shell::CNCProviderV2& provider, codes::
                                   true,
                                   nullptr,
                                   {},
-                                  {}},
+                                  {},
+                                  &m_preferences},
                                  m_content, clock, this);
         outer->addWidget(page);
     }

@@ -125,8 +125,9 @@ HomeScreen::HomeScreen(core::Scheduler& clock, core::PreferencesStore& preferenc
     auto* footerColumn = new QVBoxLayout(m_footerSlot);
     footerColumn->setContentsMargins(0, 0, 0, 0);
     bodyColumn->addWidget(m_footerSlot);
-    auto* page = new CncPage({text("home.titoloPagina"), false, nullptr, onEntry, QStringLiteral("home")},
-                             body, m_clock, this);
+    auto* page = new CncPage(
+        {text("home.titoloPagina"), false, nullptr, onEntry, QStringLiteral("home"), &m_preferences}, body,
+        m_clock, this);
     m_bar = page->appBar();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

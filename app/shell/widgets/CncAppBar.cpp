@@ -130,7 +130,9 @@ CncAppBar::CncAppBar(Config config, core::Scheduler& scheduler, QWidget* parent)
 {
     setObjectName(QStringLiteral("cncAppBar"));
     // loadHeaderState: each bar reads the flag once, when it is created.
-    m_developerMode = core::preferences().getBool(QStringLiteral("developer_mode_enabled")).value_or(false);
+    m_developerMode
+        = m_config.preferences
+          && m_config.preferences->getBool(QStringLiteral("developer_mode_enabled")).value_or(false);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -399,8 +401,10 @@ void CncAppBar::countDeveloperTap()
 
 void CncAppBar::toggleDeveloperMode()
 {
+    if (!m_config.preferences)
+        return;
     m_developerMode = !m_developerMode;
-    core::preferences().setBool(QStringLiteral("developer_mode_enabled"), m_developerMode);
+    m_config.preferences->setBool(QStringLiteral("developer_mode_enabled"), m_developerMode);
     rebuild();
     if (m_developerMode)
         showTopToast(this, core::tr("appheader.devModeAttivato"), Argb{0xFFFF9800});
@@ -418,6 +422,7 @@ CncPage::CncPage(Config config, QWidget* content, core::Scheduler& scheduler, QW
     bar.onEntry = std::move(config.onEntry);
     bar.bottom = config.bottom;
     bar.showBack = config.showBack;
+    bar.preferences = config.preferences;
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

@@ -17,6 +17,10 @@
 class QLabel;
 class QHBoxLayout;
 
+namespace dorvilex::core {
+class PreferencesStore;
+}
+
 namespace dorvilex::shell {
 
 enum class CncAppBarContext { generic };
@@ -65,6 +69,8 @@ public:
         std::function<void(const QString& id)> onEntry;
         QWidget* bottom = nullptr;  // taken over by the bar
         bool showBack = false;
+        // Keeps "developer_mode_enabled"; without one developer mode stays off.
+        core::PreferencesStore* preferences = nullptr;
     };
 
     CncAppBar(Config config, core::Scheduler& scheduler, QWidget* parent = nullptr);
@@ -127,6 +133,7 @@ public:
         QWidget* bottom = nullptr;
         std::function<void(const QString& id)> onEntry;
         QString currentId;
+        core::PreferencesStore* preferences = nullptr;  // the bar's
     };
     // `content` fills the page under the bar.
     CncPage(Config config, QWidget* content, core::Scheduler& scheduler, QWidget* parent = nullptr);

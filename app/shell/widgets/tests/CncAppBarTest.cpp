@@ -42,6 +42,7 @@ struct Fixture {
     }
     CncAppBar* pushBar(CncAppBar::Config config = {})
     {
+        config.preferences = &prefs;
         auto* bar = new CncAppBar(std::move(config), clock);
         nav->push(bar, QString("page%1").arg(nav->depth()));
         return bar;
@@ -81,6 +82,16 @@ TEST(CncAppBar, SevenQuickLogoTapsSwitchDeveloperModeAndAnnounceTheLastThree)
     EXPECT_EQ(f.prefs.getBool("developer_mode_enabled"), false);
     EXPECT_EQ(f.toast(), "appheader.devModeDisattivato");
     EXPECT_EQ(TopToastEntry::current()->color().rgba(), 0xFF4CAF50u);
+
+    // A bar given no preferences has nowhere to keep the flag: it stays off.
+    f.prefs.setBool("developer_mode_enabled", true);
+    auto* unkept = new CncAppBar(CncAppBar::Config{}, f.clock);
+    f.nav->replace(unkept);
+    EXPECT_FALSE(unkept->developerMode());
+    for (int tap = 1; tap <= 7; ++tap)
+        unkept->tapLogo();
+    EXPECT_FALSE(unkept->developerMode());
+    EXPECT_EQ(f.prefs.getBool("developer_mode_enabled"), true);
 }
 
 TEST(CncAppBar, APauseOfMoreThanThreeSecondsRestartsTheCount)
