@@ -61,6 +61,8 @@ struct ToolModels {
     std::map<std::string, Silhouette, std::less<>> measuredSilhouettes;
     std::map<std::string, Silhouette, std::less<>> negativeSilhouettes;
     std::map<std::string, HolderCatalogEntry, std::less<>> holderCatalog;
+    // Raised after every change, so the cuts choose their outlines anew.
+    int revision = 0;
 
     const HolderCatalogEntry* holderCatalogLookup(std::string_view glbToolId) const;
 };

@@ -182,7 +182,8 @@ void StockMaterialRemoval::cut(const CutRequest& request)
         return;
     WorkpieceGeometry& stock = *request.workpiece;
     const LatheTool& tool = *request.tool;
-    const CutContext ctx{stock, tool, *request.workOffset, m_hooks, request.bAngle, request.cAngle, 0.0};
+    const CutContext ctx{stock,          tool, *request.workOffset, m_hooks, request.bAngle,
+                         request.cAngle, 0.0,  &m_toolModels};
     m_cutting = &stock;
     b->cut(request.to, request.from, ctx);
     m_cutting = nullptr;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/lathe/machine/MaterialRemoval.h"
+#include "app/lathe/stock/InsertGeometry.h"
 #include "app/lathe/stock/ToolBehaviors.h"
 
 namespace dorvilex::lathe {
@@ -29,6 +30,11 @@ public:
     void cutInternalThread(WorkpieceGeometry& stock, double threadDepth, double zA, double diameter,
                            double pitch, double zB) override;
 
+    // This lathe's holder catalogue and measured tool models; the lathe
+    // screen fills them, the cuts read them.
+    ToolModels& toolModels() { return m_toolModels; }
+    const ToolModels& toolModels() const { return m_toolModels; }
+
     const StockHooks& hooks() const { return m_hooks; }
     StockHooks& hooks() { return m_hooks; }
 
@@ -40,6 +46,7 @@ private:
     LatheState& m_state;
     ToolBehaviorSet m_behaviors;
     StockHooks m_hooks;
+    ToolModels m_toolModels;
     WorkpieceGeometry* m_cutting = nullptr;
     // Only throttle the hooks' log lines.
     std::string m_lastRadialHoleLogKey;

@@ -11,6 +11,7 @@
 #include "app/lathe/stock/LiveToolCuts.h"
 #include "app/lathe/stock/SectionCache.h"
 #include "app/lathe/stock/SilhouetteCut.h"
+#include "app/lathe/stock/TurningCut.h"
 
 namespace dorvilex::lathe::stock {
 
@@ -98,8 +99,12 @@ int sweptHull(std::span<const SilPoint> s, double dz, double dr, SilPoint* out)
     return k - 1;
 }
 
-// Until the holder catalogue and the measured tool models drive the
-// turning cut, the insert is its nose outline swept along the move.
+// The insert's outline from the holder catalogue or the measured tool
+// models when they know the tool, stamped at every sample of the move.
+// Without either, the nose outline is swept along the move on the section
+// cache: the designation's flanks lean the leading edge forward and the
+// front holder would turn the insert axially, which undercut shoulders and
+// faces of the tool records in use.
 class TurningBehavior final : public ToolBehavior {
 public:
     std::string_view name() const override { return "turning"; }
@@ -107,6 +112,10 @@ public:
 
     void cut(const Point3& to, const Point3& from, const CutContext& ctx) const override
     {
+        if (modelOutlineFor(ctx).fromModels) {
+            ToolBehavior::cut(to, from, ctx);
+            return;
+        }
         const Silhouette& s = outlineFor(ctx.tool);
         const Point3 d = to - from;
         const double len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
@@ -133,10 +142,54 @@ public:
 
     void cutAt(const Point3& tip, const CutContext& ctx) const override
     {
-        cutOuterSilhouette(ctx.stock, outlineFor(ctx.tool), tip);
+        // The road is reported at its first cut, not at every sample: a line
+        // per step would cost a string each and bury the console.
+        const TurningOutline& o = modelOutlineFor(ctx);
+        if (stampTurningOutline(o, tip, ctx, !m_modelLogged))
+            m_modelLogged = true;
     }
 
 private:
+    // Chosen once per tool, channel and model revision, so the per-sample
+    // cut allocates nothing.
+    const TurningOutline& modelOutlineFor(const CutContext& ctx) const
+    {
+        const LatheTool& t = ctx.tool;
+        const int revision = ctx.models ? ctx.models->revision : -1;
+        if (!m_modelValid || m_model.toolNumber != t.toolNumber || m_model.shape != t.insertShape
+            || m_model.tip != t.tip || m_model.nose != t.noseRadius || m_model.type != t.type
+            || m_model.holder != t.holderType || m_model.inscribed != t.inscribedDiameter
+            || m_model.cuttingLength != t.cuttingLength || m_model.channel != ctx.stock.channel
+            || m_model.models != ctx.models || m_model.revision != revision || m_model.id != t.glbToolId) {
+            m_modelOutline = chooseTurningOutline(t, ctx.stock.channel, ctx.models);
+            m_model = {t.toolNumber, t.insertShape,       t.tip,           t.noseRadius,      t.type,
+                       t.holderType, t.inscribedDiameter, t.cuttingLength, ctx.stock.channel, ctx.models,
+                       revision,     t.glbToolId};
+            m_modelValid = true;
+            m_modelLogged = false;
+        }
+        return m_modelOutline;
+    }
+
+    struct ModelKey {
+        int toolNumber = -1;
+        InsertShape shape = InsertShape::C;
+        TipDirection tip = TipDirection::tip3;
+        double nose = -1.0;
+        ToolType type = ToolType::turning;
+        HolderType holder = HolderType::frontaleEsterno;
+        double inscribed = -1.0;
+        double cuttingLength = -1.0;
+        int channel = 0;
+        const ToolModels* models = nullptr;
+        int revision = -1;
+        std::string id;
+    };
+    mutable TurningOutline m_modelOutline;
+    mutable ModelKey m_model;
+    mutable bool m_modelValid = false;
+    mutable bool m_modelLogged = false;
+
     // One outline per tool, kept, so the per-sample cut allocates nothing.
     const Silhouette& outlineFor(const LatheTool& t) const
     {

@@ -12,6 +12,8 @@
 
 namespace dorvilex::lathe::stock {
 
+struct ToolModels;
+
 // A hole that a cut hands to the hole registries.
 struct HoleCut {
     double z = 0.0;  // radial hole: profile z of its axis
@@ -53,6 +55,8 @@ struct CutContext {
     double bAxisAngle = 0.0;
     double spindleAngle = 0.0;
     double feed = 0.0;
+    // The lathe's holder catalogue and measured tool models; none: nothing known.
+    const ToolModels* models = nullptr;
 };
 
 // A stateless cutting strategy for a group of tool types.
