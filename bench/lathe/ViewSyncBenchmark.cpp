@@ -27,7 +27,8 @@ using Clock = std::chrono::steady_clock;
 
 // The two-channel demo for 10,000 animation ticks of 20 ms, every machine
 // notification handed to the synchronisation; only the synchronisation's own
-// time is counted.
+// time is counted. The slowest notifications are those that send the profile
+// (at most one per 80 ms), whose cost is the stock's simplification.
 void notificationsOfATwoChannelRun(benchmark::State& bench)
 {
     core::ScopedLogSink quiet([](std::string_view) {});
@@ -36,6 +37,7 @@ void notificationsOfATwoChannelRun(benchmark::State& bench)
     std::size_t bytes = 0;
     double syncSeconds = 0.0;
     double worstUs = 0.0;
+    int restarts = 0;
     for (auto _ : bench) {
         core::ManualScheduler scheduler;
         LatheState lathe(scheduler);
@@ -59,8 +61,16 @@ void notificationsOfATwoChannelRun(benchmark::State& bench)
         runner.attach(lathe);
         runner.load(lathe.programText(1), lathe.programText(2));
         runner.start();
-        for (int tick = 0; tick < 10'000 && runner.state() == ExecutionState::running; ++tick)
+        for (int tick = 0; tick < 10'000; ++tick) {
+            // The demo ends before 10,000 ticks: a fresh demo set-up, run again.
+            if (runner.state() != ExecutionState::running) {
+                lathe.loadDemo(true, false);
+                runner.load(lathe.programText(1), lathe.programText(2));
+                runner.start();
+                ++restarts;
+            }
             scheduler.advance(core::Milliseconds(20));
+        }
         bench.SetIterationTime(seconds);
         syncSeconds += seconds;
         scripts += viewer.count;
@@ -71,6 +81,7 @@ void notificationsOfATwoChannelRun(benchmark::State& bench)
     bench.counters["us_per_notification"]
         = notifications ? 1e6 * syncSeconds / static_cast<double>(notifications) : 0;
     bench.counters["worst_us"] = worstUs;
+    bench.counters["demo_restarts"] = static_cast<double>(restarts) / static_cast<double>(bench.iterations());
     bench.counters["scripts_per_s"] = syncSeconds > 0 ? static_cast<double>(scripts) / syncSeconds : 0;
     bench.counters["MB_per_s"] = syncSeconds > 0 ? static_cast<double>(bytes) / syncSeconds / 1e6 : 0;
     bench.counters["scripts_per_run"]

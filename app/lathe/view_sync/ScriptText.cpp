@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace dorvilex::lathe::script {
@@ -87,6 +88,35 @@ void appendFixed(std::string& out, double value, int decimals)
     }
     decimals = decimals < 0 ? 0 : (decimals > 17 ? 17 : decimals);
     const std::size_t signAt = out.size();
+    // Most readout values: below 1e9 once scaled, the product is off by less
+    // than 1e-7, so away from a half its rounding is the exact value's and the
+    // digits come from one integer.
+    const double scaled = magnitude * kPow10[static_cast<std::size_t>(decimals)];
+    if (scaled < 1e9) {
+        const double whole = std::floor(scaled);
+        const double fraction = scaled - whole;
+        if (std::fabs(fraction - 0.5) > 1e-6) {
+            const auto units = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+            std::array<char, 24> digits{};
+            const auto res = std::to_chars(digits.data(), digits.data() + digits.size(), units);
+            const auto n = static_cast<std::size_t>(res.ptr - digits.data());
+            const auto d = static_cast<std::size_t>(decimals);
+            if (value < 0 && units != 0)
+                out.push_back('-');
+            if (n <= d) {
+                out += "0.";
+                out.append(d - n, '0');
+                out.append(digits.data(), n);
+            } else {
+                out.append(digits.data(), n - d);
+                if (d > 0) {
+                    out.push_back('.');
+                    out.append(digits.data() + (n - d), d);
+                }
+            }
+            return;
+        }
+    }
     std::array<char, 64> buf{};
     const bool tie = isExactTie(magnitude, decimals);
     // to_chars rounds the exact binary value to the nearest, ties to even; a

@@ -66,6 +66,7 @@ protected:
         hooks.forgetSilhouette = [this](const std::string& key) { forgotten.push_back(key); };
         hooks.measureToolNominals = [this] { ++nominalRuns; };
         hooks.saveToolLibrary = [this](int turret) { saved.push_back(turret); };
+        hooks.measureToolEnvelope = [this](int channel) { envelopes.push_back(channel); };
         sync = std::make_unique<LatheViewSync>(
             lathe, viewer, clock, [this](std::string_view line) { log.emplace_back(line); }, hooks,
             &settings);
@@ -95,6 +96,7 @@ protected:
     Strings forgotten;
     Strings log;
     std::vector<int> saved;
+    std::vector<int> envelopes;
     int nominalRuns = 0;
     std::unique_ptr<LatheViewSync> sync;
 };
@@ -505,6 +507,22 @@ TEST_F(ViewSyncTest, ToolSelectionGoesOutAfterTheModelAndRestartsTheDebounce)
     sync->onPageTool(0);
     sync->onPageTool(1000);
     EXPECT_EQ(lathe.toolTable.activeToolNumber(), 2);
+}
+
+TEST_F(ViewSyncTest, ChannelTwoToolAnimatesOnlyAfterTheFirstAndIsMeasured)
+{
+    lathe.setTailstockType(TailstockType::subSpindle);
+    for (int n : {1, 2})
+        lathe.toolTable.turret(2).installTool(n, tool(n, ToolType::turning, ""));
+    make();
+    EXPECT_EQ(viewer.callsOf("setActiveTool2"),
+              (Strings{"if(window.setActiveTool2) window.setActiveTool2(1, false)"}));
+    viewer.take();
+    envelopes.clear();
+    sync->onPageTurret2Tool(2);
+    EXPECT_EQ(viewer.callsOf("setActiveTool2"),
+              (Strings{"if(window.setActiveTool2) window.setActiveTool2(2, true)"}));
+    EXPECT_EQ(envelopes, (std::vector<int>{2, 2})) << "the new tool on the page, then the pick itself";
 }
 
 // --- workpiece and workholding -----------------------------------------------
