@@ -29,6 +29,7 @@
 #include "app/core/updates/UpdateCheck.h"
 #include "app/lathe/machine/LatheServices.h"
 #include "app/lathe/machine/LatheState.h"
+#include "app/lathe/screens/DesktopLatheScreen.h"
 #include "app/shell/desktop/DesktopMenuBar.h"
 #include "app/shell/desktop/ToolWindows.h"
 #include "app/shell/framework/Navigator.h"
@@ -195,6 +196,20 @@ void connectSimulatorLaunch(core::Services& services, AppCore& app)
     // One more simulator opened counts towards the question about notifications.
     launcher.setPreferences(&services.preferences);
     launcher.setLatheServices(lathe::latheServices(services));
+    // The lathe routes open the launcher page, which shows the workspace.
+    launcher.setPageBuilder(shell::SimMachine::lathe, [&services]() -> QWidget* {
+        return new lathe::screens::TornioLauncherPage(services, viewer::applicationViewerContext(services),
+                                                      std::nullopt);
+    });
+    launcher.setConfiguredPages(
+        [&services](const shell::LatheLaunchConfig& config) -> QWidget* {
+            lathe::workspace::LatheControlTarget target;
+            target.brandName = config.brandName.toStdString();
+            target.controlName = config.controlName.toStdString();
+            return new lathe::screens::TornioLauncherPage(services, viewer::applicationViewerContext(services),
+                                                          std::move(target));
+        },
+        {});
     launcher.setOnOpened([&services, &app](QWidget* view) {
         core::recordSimulatorOpened(services.preferences);
         QPointer<QWidget> guard = view;

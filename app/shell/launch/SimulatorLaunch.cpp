@@ -313,12 +313,14 @@ QWidget* latheRouteScope(QWidget* view, core::Scheduler& clock, core::Preference
 {
     auto* scope = new QWidget;
     scope->setObjectName(QStringLiteral("latheRouteScope"));
-    auto* models = new LatheModels(scope, clock, preferences, std::move(latheServices));
-    ProviderScope::provide<lathe::LatheState>(scope, &models->state);
-    ProviderScope::provide<ViewSettings>(scope, &models->settings);
     auto* column = new QVBoxLayout(scope);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(view);
+    // Children go in the order they came: the page first, so that its
+    // closing still finds the models it used.
+    auto* models = new LatheModels(scope, clock, preferences, std::move(latheServices));
+    ProviderScope::provide<lathe::LatheState>(scope, &models->state);
+    ProviderScope::provide<ViewSettings>(scope, &models->settings);
     return scope;
 }
 

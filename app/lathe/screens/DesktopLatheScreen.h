@@ -1,0 +1,149 @@
+#pragma once
+
+#include "app/core/base/UiOnly.h"
+
+#include "app/core/base/ChangeNotifier.h"
+#include "app/lathe/workspace/TornioLauncher.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+#include <set>
+
+class QPlainTextEdit;
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class QVariantAnimation;
+
+namespace dorvilex::core {
+struct Services;
+}
+namespace dorvilex::shell {
+class ViewSettings;
+}
+namespace dorvilex::viewer {
+struct ViewerContext;
+class WorkViewerView;
+}  // namespace dorvilex::viewer
+namespace dorvilex::lathe {
+class LatheState;
+class LatheOperatorHooks;
+class LatheStatePersistence;
+class ProgramRunner;
+namespace workspace {
+class LatheWorkspace;
+class FrameThrottle;
+class ToolLibraries;
+}  // namespace workspace
+}  // namespace dorvilex::lathe
+
+namespace dorvilex::lathe::screens {
+
+class ChannelReadoutPanel;
+class LatheViewToggle;
+class RightPanelTab;
+
+// The desktop lathe workspace: the 3D lathe page with its readouts and
+// overlays, the side menu, and the collapsible right column with the
+// programs of both channels and the workspace's own cycle keys.
+class DesktopLatheScreen : public QWidget {
+    Q_OBJECT
+public:
+    DesktopLatheScreen(const core::Services& services, viewer::ViewerContext& viewerContext,
+                       std::optional<workspace::LatheControlTarget> control, QWidget* parent = nullptr);
+    ~DesktopLatheScreen() override;
+
+    // After the first frame, on the models provided above the screen.
+    void startUp();
+    bool started() const { return m_started; }
+    workspace::LatheWorkspace* workspace() { return m_ws.get(); }
+    ProgramRunner* runner() { return m_runner.get(); }
+    LatheState* latheState() { return m_state; }
+    viewer::WorkViewerView* viewer3d() { return m_viewer; }
+    void loadDemo();
+    void memLoad();
+    void cycleStart();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void buildLayout();
+    void bindViewer();
+    void refresh();
+    void placeOverlays();
+    void rebuildMenu();
+    void updateRightWidth(bool animate);
+    void setEditorsFromState();
+    void copyEditorsToState();
+    void runPageScript(const std::string& script);
+
+    const core::Services& m_services;
+    viewer::ViewerContext& m_viewerContext;
+    std::optional<workspace::LatheControlTarget> m_control;
+    LatheState* m_state = nullptr;
+    shell::ViewSettings* m_settings = nullptr;
+    std::unique_ptr<workspace::LatheWorkspace> m_ws;
+    std::unique_ptr<ProgramRunner> m_runner;
+    std::unique_ptr<LatheStatePersistence> m_persistence;
+    std::unique_ptr<LatheOperatorHooks> m_hooks;
+    std::unique_ptr<workspace::FrameThrottle> m_repaint;
+    std::vector<core::Subscription> m_subs;
+    bool m_started = false;
+    std::set<int> m_heldKeys;
+
+    QWidget* m_menuBar = nullptr;
+    QLabel* m_machineLabel = nullptr;
+    QWidget* m_workArea = nullptr;
+    viewer::WorkViewerView* m_viewer = nullptr;
+    QLabel* m_cadCamNote = nullptr;
+    ChannelReadoutPanel* m_readout1 = nullptr;
+    ChannelReadoutPanel* m_readout2 = nullptr;
+    LatheViewToggle* m_toggle = nullptr;
+    QWidget* m_alarmPanel = nullptr;
+    QWidget* m_banner = nullptr;
+    QLabel* m_bannerText = nullptr;
+    RightPanelTab* m_tab = nullptr;
+    QWidget* m_rightBox = nullptr;
+    QWidget* m_rightInner = nullptr;
+    QStackedWidget* m_rightStack = nullptr;
+    QLabel* m_sidePageTitle = nullptr;
+    QPlainTextEdit* m_editor1 = nullptr;
+    QPlainTextEdit* m_editor2 = nullptr;
+    QLabel* m_runState = nullptr;
+    QPushButton* m_jogButton = nullptr;
+    QVariantAnimation* m_widthAnim = nullptr;
+    double m_rightWidth = 0.0;
+    std::vector<QPushButton*> m_menuButtons;
+};
+
+// The page every road into the lathe opens: shows the workspace at once and
+// prepares the machine after its first frame.
+class TornioLauncherPage : public QWidget {
+    Q_OBJECT
+public:
+    TornioLauncherPage(const core::Services& services, viewer::ViewerContext& viewerContext,
+                       std::optional<workspace::LatheControlTarget> config, QWidget* parent = nullptr);
+    ~TornioLauncherPage() override;
+    DesktopLatheScreen* screen() { return m_screen; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void onFirstFrame();
+
+    const core::Services& m_services;
+    std::optional<workspace::LatheControlTarget> m_config;
+    DesktopLatheScreen* m_screen;
+    std::unique_ptr<workspace::ToolLibraries> m_libraries;
+    LatheState* m_state = nullptr;
+    bool m_firstFrameDone = false;
+};
+
+}  // namespace dorvilex::lathe::screens

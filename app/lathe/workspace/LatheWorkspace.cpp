@@ -1,0 +1,579 @@
+#include "app/lathe/workspace/LatheWorkspace.h"
+
+#include "app/core/base/Log.h"
+#include "app/core/base/NumberText.h"
+#include "app/lathe/machine/LatheState.h"
+#include "app/lathe/runner/ProgramRunner.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <utility>
+
+namespace dorvilex::lathe::workspace {
+namespace {
+
+std::string fixed(double v, int d) { return core::formatFixed(v, d); }
+std::string boolText(bool b) { return b ? "true" : "false"; }
+std::string upper(std::string s)
+{
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::toupper(c); });
+    return s;
+}
+
+const AxisConfig* axisOf(const LatheState& s, const std::string& function)
+{
+    for (const AxisConfig& a : s.axisConfigs())
+        if (a.function == function)
+            return &a;
+    return nullptr;
+}
+std::string axisName(const LatheState& s, const std::string& function, const std::string& fallback)
+{
+    const AxisConfig* a = axisOf(s, function);
+    return a && !a->name.empty() ? a->name : fallback;
+}
+bool axisSignPositive(const LatheState& s, const std::string& function)
+{
+    const AxisConfig* a = axisOf(s, function);
+    return a ? a->isPositive : true;
+}
+Point3 clampInto(const MachineGeometry& g, Point3 p)
+{
+    p.x = std::clamp(p.x, g.xMinTravel, g.xMaxTravel);
+    p.y = std::clamp(p.y, g.yMinTravel, g.yMaxTravel);
+    p.z = std::clamp(p.z, g.zMinTravel, g.zMaxTravel);
+    return p;
+}
+
+}  // namespace
+
+// --- relative moves ------------------------------------------------------------
+
+void moveToolRel(LatheState& state, double dx, double dy, double dz)
+{
+    if (state.status.hasErrorAlarm()) {
+        core::debugLog("[moveToolRel] RIFIUTATO: allarme bloccante attivo — RESET per sbloccare");
+        return;
+    }
+    const Point3 p = state.toolPosition(1);
+    const Point3 target = clampInto(state.machineGeometry(), Point3{p.x + dx, p.y + dy, p.z + dz});
+    const bool useFeed = state.spindle.isRotating || state.cutMode();
+    core::debugLog("[moveToolRel] useFeed=" + boolText(useFeed)
+                   + " spindle=" + boolText(state.spindle.isRotating)
+                   + " cutMode=" + boolText(state.cutMode()) + " target=(" + core::formatDouble(target.x)
+                   + ", " + core::formatDouble(target.y) + ", " + core::formatDouble(target.z) + ")");
+    state.moveChannelTool(1, target, useFeed ? ToolPathType::feed : ToolPathType::rapid);
+}
+
+void moveToolRel2(LatheState& state, double dx, double dy, double dz)
+{
+    if (state.status.hasErrorAlarm()) {
+        core::debugLog("[moveToolRel2] RIFIUTATO: allarme bloccante attivo — RESET per sbloccare");
+        return;
+    }
+    if (dz < 0 && state.workholding().tailstockType() == TailstockType::subSpindle
+        && state.subSpindle.isClamped && state.workholding().chuckClamped() && !state.subSpindleHoldsPart()) {
+        state.raiseAlarm(LatheAlarm::chuckConflict());
+        return;
+    }
+    const Point3 p = state.toolPosition(2);
+    const Point3 target = clampInto(state.rig(2).machineGeometry(), Point3{p.x + dx, p.y + dy, p.z + dz});
+    const bool useFeed = state.subSpindle.isRotating || state.cutMode();
+    state.moveChannelTool(2, target, useFeed ? ToolPathType::feed : ToolPathType::rapid);
+}
+
+void moveABy(LatheState& state, double delta, bool barClamped)
+{
+    SlidingHeadstockState& h = state.slidingHeadstock;
+    const double old = h.aAxisPosition;
+    h.aAxisPosition = std::clamp(old + delta, 0.0, h.workingDistance);
+    const double c = h.aAxisPosition - old;
+    if (barClamped && c != 0.0) {
+        const double b = h.barPosition + c;
+        h.barPosition = b > 2700.0 ? 2700.0 : b < 0.0 ? 0.0 : b;
+    }
+    h.changed();
+}
+
+void jogAAxis(LatheState& state, double delta)
+{
+    if (state.machineType() == MachineType::fantinaMobile
+        || state.machineType() == MachineType::fantinaMobileSemplice)
+        moveABy(state, delta, state.workholding().chuckClamped());
+}
+
+// --- side menu -------------------------------------------------------------------
+
+std::vector<MenuItem> latheMenuItems()
+{
+    const std::string base = "assets/icons/navbar/tornio/";
+    return {
+        {"home_tornio", latheText("lathe.ls_menuHome"), base + "lathe.svg"},
+        {"tools", latheText("lathe.menu_tools"), base + "tools.svg"},
+        {"chucks", "Mandrini e Pezzi", base + "chucks_parts.svg"},
+        {"axes_config", latheText("lathe.ls_menuAxes"), base + "axes_setup.svg"},
+        {"work_offset", latheText("manual.s64Title"), base + "work_origin.svg"},
+        {"projects", "I Miei Progetti", base + "projects.svg"},
+        {"settings", latheText("common.settings"), base + "settings.svg"},
+        {"support", "Supporto", base + "support.svg"},
+        {"back_to_dorvilex", latheText("ui.mm_backToDorvilex"), base + "home_back.svg"},
+    };
+}
+
+std::string machineModelLabel(const LatheState& state)
+{
+    const std::size_t n = std::max<std::size_t>(state.axisConfigs().size(), 2);
+    return "KWL " + std::to_string(n) + "AX";
+}
+
+AxisColor readoutAxisColor(const std::string& label)
+{
+    const std::string l = upper(label);
+    if (l == "X")
+        return {"#F44336", 1.0};
+    if (l == "Z")
+        return {"#44DD44", 1.0};
+    if (l == "W")
+        return {"#00CCCC", 1.0};
+    if (l == "Y")
+        return {"#3399FF", 1.0};
+    if (l == "C" || l == "C1" || l == "C2")
+        return {"#9933FF", 1.0};
+    if (l == "B")
+        return {"#FF9800", 1.0};
+    if (l == "A" || l == "A1")
+        return {"#DB1B95", 1.0};
+    return {"#FFFFFF", 0.54};
+}
+
+// --- demo marker --------------------------------------------------------------------
+
+void DemoResumeMarker::save(core::PreferencesStore& prefs, const std::string& machine,
+                            const std::string& step, const QDateTime& now)
+{
+    try {
+        prefs.setString(QString::fromStdString(key(machine)),
+                        QString::fromStdString(step) + QLatin1Char('|')
+                            + now.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + QStringLiteral("|0"));
+    } catch (...) {
+    }
+}
+
+void DemoRunTracker::quit(int /*linesDone*/, int /*totalLines*/)
+{
+    if (!m_step || *m_step == "completed")
+        return;
+    const std::string step = *std::exchange(m_step, std::nullopt);
+    DemoResumeMarker::save(m_prefs, m_machine, step, m_clock.now());
+}
+
+void FrameThrottle::request()
+{
+    if (m_timer)
+        return;
+    m_timer = m_clock.singleShot(core::Milliseconds(kFrameMs), [this] {
+        m_timer = 0;
+        m_run();
+    });
+}
+
+// --- the workspace -------------------------------------------------------------------
+
+LatheWorkspace::LatheWorkspace(LatheState& state, core::PreferencesStore& prefs, core::Scheduler& clock)
+    : m_state(state), m_prefs(prefs), m_clock(clock), m_demo("lathe", prefs, clock)
+{
+}
+
+LatheWorkspace::~LatheWorkspace() { teardown(); }
+
+void LatheWorkspace::start()
+{
+    if (const auto stored = m_prefs.getBool(QString::fromLatin1(kRightPanelKey));
+        stored && *stored != m_rightPanelCollapsed) {
+        m_rightPanelCollapsed = *stored;
+        changed();
+    }
+    m_blinkTimer = m_clock.repeating(core::Milliseconds(500), [this] { blinkTick(); });
+}
+
+void LatheWorkspace::blinkTick()
+{
+    if (m_closed)
+        return;
+    if (m_state.guards().emergencyStop()) {
+        m_blinkOn = !m_blinkOn;
+        changed();
+    } else if (!m_blinkOn) {
+        m_blinkOn = true;
+        changed();
+    }
+}
+
+void LatheWorkspace::teardown()
+{
+    if (m_closed)
+        return;
+    const auto cursor = m_runner ? m_runner->cursor(1) : std::nullopt;
+    const std::string& program = m_state.programText(1);
+    const int lines
+        = program.empty() ? 0 : static_cast<int>(std::count(program.begin(), program.end(), '\n')) + 1;
+    m_demo.quit(cursor.value_or(0), lines);
+    stopKeyboardJog();
+    m_clock.cancel(m_blinkTimer);
+    m_blinkTimer = 0;
+    m_page = {};
+    m_closed = true;
+}
+
+void LatheWorkspace::setViewMode(ViewMode mode)
+{
+    if (m_closed)
+        return;
+    m_viewMode = mode;
+    if (mode == ViewMode::cadcam)
+        m_cadCamBuilt = true;
+    if (mode != ViewMode::lathe3d)
+        stopKeyboardJog();
+    changed();
+}
+
+void LatheWorkspace::setRightPanelCollapsed(bool collapsed)
+{
+    if (collapsed == m_rightPanelCollapsed)
+        return;
+    m_rightPanelCollapsed = collapsed;
+    m_prefs.setBool(QString::fromLatin1(kRightPanelKey), collapsed);
+    changed();
+}
+
+void LatheWorkspace::selectMenu(std::optional<std::string> key)
+{
+    m_selectedMenu = std::move(key);
+    changed();
+}
+
+bool LatheWorkspace::onMenuTap(const std::string& key)
+{
+    if (key == "back_to_dorvilex")
+        return true;
+    if (key == "home_tornio") {
+        m_selectedMenu.reset();
+        changed();
+        setRightPanelCollapsed(false);
+        return false;
+    }
+    if (m_rightPanelCollapsed) {
+        m_selectedMenu = key;
+        changed();
+        setRightPanelCollapsed(false);
+        return false;
+    }
+    if (m_selectedMenu == key)
+        m_selectedMenu.reset();
+    else
+        m_selectedMenu = key;
+    changed();
+    return false;
+}
+
+void LatheWorkspace::tabDragEnd(double v)
+{
+    if (m_tabDrag > 40 || v > 500)
+        setRightPanelCollapsed(true);
+    else if (m_tabDrag < -40 || v < -500)
+        setRightPanelCollapsed(false);
+    m_tabDrag = 0.0;
+}
+
+void LatheWorkspace::setHudHeight(double h)
+{
+    // Only a finite height in a plausible range is taken from the page.
+    if (!std::isfinite(h) || h < 0.0 || h > 2000.0 || h == m_hudHeight)
+        return;
+    m_hudHeight = h;
+    changed();
+}
+
+double LatheWorkspace::hudReserve(double hudScale) const
+{
+    const double scaled = hudScale * 52.0 / 0.6;
+    return std::max(scaled, m_hudHeight > 0 ? m_hudHeight + 6.0 : 0.0);
+}
+
+ChannelReadout LatheWorkspace::readout(int channel, const PageReadings& page)
+{
+    LatheState& s = m_state;
+    const bool ch2 = channel == 2 && s.workholding().tailstockType() == TailstockType::subSpindle;
+    ChannelReadout out;
+    out.title = ch2 ? "CAN 2" : "CAN 1";
+    auto row = [&](ReadoutRow::Kind kind, std::string label, std::string value) {
+        out.rows.push_back({kind, std::move(label), std::move(value)});
+    };
+    const std::string xName = axisName(s, "radiale", "X");
+    const std::string zName = axisName(s, "longitudinale", "Z");
+    const bool hasY = axisOf(s, "verticale") != nullptr;
+    const bool hasC = axisOf(s, "rotazione_mandrino") != nullptr;
+    const bool hasC2 = axisOf(s, "rotazione_contromandrino") != nullptr;
+    const DisplayPosition pos = s.displayPosition(ch2 ? 2 : 1);
+    const std::optional<double> frozen = ch2 ? m_frozenZ2 : m_frozenZ1;
+    row(ReadoutRow::Kind::axis, xName, fixed(pos.x, 3));
+    row(ReadoutRow::Kind::axis, zName, fixed(frozen.value_or(pos.z), 3));
+    if (ch2) {
+        row(ReadoutRow::Kind::axis, "W",
+            fixed(s.subSpindleSide().chuckFaceGap() - s.subSpindleSide().wPosition(), 3));
+        if (hasY)
+            row(ReadoutRow::Kind::axis, axisName(s, "verticale", "Y"), fixed(pos.y, 3));
+        if (hasC || hasC2)
+            row(ReadoutRow::Kind::axis,
+                hasC2 ? axisName(s, "rotazione_contromandrino", "C2")
+                      : axisName(s, "rotazione_mandrino", "C"),
+                fixed(s.subSpindle.c2AxisAngle, 3));
+    } else {
+        if (hasY)
+            row(ReadoutRow::Kind::axis, axisName(s, "verticale", "Y"), fixed(pos.y, 3));
+        if (hasC)
+            row(ReadoutRow::Kind::axis, axisName(s, "rotazione_mandrino", "C"),
+                fixed(s.spindle.cAxisAngle, 3));
+        bool hasA = axisOf(s, "rotazione_fantina") != nullptr;
+        for (const AxisConfig& a : s.axisConfigs())
+            hasA = hasA || a.name == "A";
+        if (hasA)
+            row(ReadoutRow::Kind::axis, "A", fixed(s.slidingHeadstock.aAxisPosition, 3));
+    }
+    if (axisOf(s, "rotazione_utensile")) {
+        const DrivenTool& live = s.liveTool.turret(ch2 ? 2 : 1);
+        row(ReadoutRow::Kind::axis, axisName(s, "rotazione_utensile", "B"),
+            live.isActive ? std::to_string(std::lround(live.speed)) + " rpm" : std::string("0 rpm"));
+    }
+    // Feed: only while a feed move of this channel runs.
+    std::string feed = "0";
+    if (m_runner && m_runner->state() == ExecutionState::running) {
+        const int c = ch2 ? 2 : 1;
+        if (m_runner->animating(c) && s.rig(c).motionMode == ToolPathType::feed) {
+            const double rate
+                = (ch2 ? s.subSpindle.feedRate : s.spindle.feedRate) * s.spindle.feedOverride / 100.0;
+            feed = m_runner->channelState(1).feedPerRevolution ? fixed(rate, 2) + " mm/giro"
+                                                               : fixed(rate, 0) + " mm/min";
+        }
+    }
+    row(ReadoutRow::Kind::feed, "F", feed);
+    int rpm = ch2 ? page.spindleRpm2 : page.spindleRpm1;
+    if (!page.viewerExists || rpm < 1) {
+        if (ch2)
+            rpm = s.subSpindle.isRotating ? static_cast<int>(std::lround(s.subSpindle.speed)) : 0;
+        else
+            rpm = s.spindle.isRotating ? static_cast<int>(s.spindle.rotationSpeed * 60.0 / 360.0) : 0;
+    }
+    row(ReadoutRow::Kind::speed, "S", std::to_string(rpm));
+    int tool = 1;
+    if (ch2)
+        tool = page.tool2.value_or(s.toolTable.turret(2).currentToolNumber());
+    else
+        tool = page.tool1.value_or(s.selectedToolNumber());
+    row(ReadoutRow::Kind::tool, "T",
+        tool < 10 && tool >= 0 ? "0" + std::to_string(tool) : std::to_string(tool));
+    return out;
+}
+
+// --- page events ---------------------------------------------------------------------
+
+void LatheWorkspace::onMachineControl(const std::string& key)
+{
+    if (m_closed)
+        return;
+    LatheState& s = m_state;
+    const Guards& g = s.guards();
+    if (key == "MAIN_SWITCH") {
+        const bool on = !g.mainPower();
+        s.setMainPower(on);
+        if (!on)
+            s.stopAllMotors();
+    } else if (key == "SPINDLE_COVER") {
+        const bool open = !g.spindleCoverOpen();
+        s.setSpindleCoverOpen(open);
+        if (open && s.guards().guardSelector() && s.spindle.isRotating)
+            s.raiseAlarm(LatheAlarm::spindleGuardOpen());
+    } else if (key == "GUARD_SELECTOR") {
+        const bool on = !g.guardSelector();
+        s.setGuardSelector(on);
+        if (on && s.guards().spindleCoverOpen() && s.spindle.isRotating)
+            s.raiseAlarm(LatheAlarm::spindleGuardOpen());
+    }
+    core::debugLog("[MachineControl] " + key + " → power=" + boolText(s.guards().mainPower())
+                   + " cover=" + boolText(s.guards().spindleCoverOpen())
+                   + " guard=" + boolText(s.guards().guardSelector()));
+}
+
+void LatheWorkspace::onIdleToolCollision(int tool, int channel)
+{
+    if (m_closed)
+        return;
+    std::string label = "T" + (tool >= 0 && tool < 10 ? "0" + std::to_string(tool) : std::to_string(tool));
+    if (channel == 2)
+        label += " " + latheText("lathe.mc_chAbbr") + "2";
+    m_state.status.raiseGeneric(latheText("lathe.al_idleToolCollision", {{"tool", label}}));
+    if (channel == 2)
+        m_state.subSpindle.stop();
+    if (m_runner && m_runner->state() == ExecutionState::running)
+        m_runner->pause();
+    m_state.spindle.stop();
+    m_state.coolant.allOff();
+    core::debugLog("[IdleToolCollision] TRT-002 per T" + std::to_string(tool));
+}
+
+void LatheWorkspace::onAlarmFreeze(double a, double b)
+{
+    if (m_closed || !std::isfinite(a) || !std::isfinite(b))
+        return;
+    m_frozenZ1 = a + 1591.0;
+    m_frozenZ2 = b + 562.0;
+    changed();
+}
+
+void LatheWorkspace::onAlarmUnfreeze()
+{
+    if (m_closed)
+        return;
+    m_frozenZ1.reset();
+    m_frozenZ2.reset();
+    changed();
+}
+
+void LatheWorkspace::resetAlarms()
+{
+    if (!m_state.status.alarms().empty())
+        m_state.status.clearAlarms();
+}
+
+// --- banner and alarm panel ---------------------------------------------------------
+
+std::optional<std::string> LatheWorkspace::jawBoringBannerText() const
+{
+    if (!m_state.workholding().softJawBoringActive())
+        return std::nullopt;
+    const JawConfiguration& j = m_state.workholding().jawConfiguration();
+    return latheText(
+        "lathe.ls_jawTurningBanner",
+        {{"v1", fixed(j.ringOuterDiamMM, 0)},
+         {"v2", fixed(j.ringLengthMM, 0)},
+         {"modeLabel", latheText(j.boreMode == JawBoreMode::internal ? "lathe.ck_internalGripLower"
+                                                                     : "lathe.ck_externalGripLower")}});
+}
+
+void LatheWorkspace::saveBoredJaws()
+{
+    m_state.finishJawBoring();
+    const JawConfiguration& j = m_state.workholding().jawConfiguration();
+    const std::string d = fixed(j.boredDiameterMM, 1);
+    send("if(window.setChuckDiameter) window.setChuckDiameter(" + d + ")");
+    send("if(window.showJawBore) window.showJawBore(" + d + ", "
+         + (j.boreMode == JawBoreMode::internal ? "true" : "false") + ")");
+}
+
+void LatheWorkspace::cancelJawBoring()
+{
+    m_state.cancelJawBoring();
+    send("if(window.clearJawBore) window.clearJawBore()");
+}
+
+std::optional<LatheWorkspace::AlarmPanel> LatheWorkspace::alarmPanel() const
+{
+    const auto& alarms = m_state.status.alarms();
+    if (alarms.empty())
+        return std::nullopt;
+    AlarmPanel p;
+    p.emergency = m_state.guards().emergencyStop();
+    p.alarms = alarms;
+    p.anyError = std::any_of(alarms.begin(), alarms.end(), [](const LatheAlarm& a) { return a.isError(); });
+    return p;
+}
+
+// --- keyboard jog ----------------------------------------------------------------------
+
+void LatheWorkspace::setActiveChannel(int channel)
+{
+    m_activeChannel = channel == 2 ? 2 : 1;
+    changed();
+}
+
+void LatheWorkspace::setKeyboardJogEnabled(bool on)
+{
+    m_jogEnabled = on;
+    if (!on)
+        stopKeyboardJog();
+    changed();
+}
+
+bool LatheWorkspace::canKeyboardJog() const
+{
+    return !m_closed && m_viewMode == ViewMode::lathe3d && m_jogEnabled
+           && !(m_dialogOnTop && m_dialogOnTop());
+}
+
+bool LatheWorkspace::onKeyEvent(JogKey, KeyPhase phase, const std::set<JogKey>& held, bool shift)
+{
+    m_held = held;
+    m_shift = shift;
+    switch (phase) {
+    case KeyPhase::down:
+        if (!canKeyboardJog())
+            return false;
+        if (!m_jogTimer) {
+            jogStep();
+            if (!m_closed && canKeyboardJog() && !m_held.empty() && !m_jogTimer)
+                m_jogTimer = m_clock.repeating(core::Milliseconds(40), [this] { jogStep(); });
+        }
+        return true;
+    case KeyPhase::repeat:
+        return m_jogTimer != 0;
+    case KeyPhase::up:
+        if (held.empty())
+            stopKeyboardJog();
+        return m_jogTimer ? true : held.empty();
+    }
+    return false;
+}
+
+void LatheWorkspace::jogStep()
+{
+    if (!canKeyboardJog()) {
+        stopKeyboardJog();
+        return;
+    }
+    const double s = m_shift ? 10.0 : 1.0;
+    const bool up = m_held.count(JogKey::up), down = m_held.count(JogKey::down);
+    const bool left = m_held.count(JogKey::left), right = m_held.count(JogKey::right);
+    const double dX = up == down ? 0.0 : up ? s : -s;
+    const double dZ = left == right ? 0.0 : left ? s : -s;
+    if (dX == 0.0 && dZ == 0.0) {
+        stopKeyboardJog();
+        return;
+    }
+    LatheState& st = m_state;
+    auto factor = [&](int channel) { return st.rig(channel).workZeroFrame && st.xIsDiametral() ? 0.5 : 1.0; };
+    if (m_activeChannel == 2 && st.workholding().tailstockType() != TailstockType::none) {
+        const double signX = st.isAxisPositive(2, "radiale") ? 1.0 : -1.0;
+        const double signZ = st.isAxisPositive(2, "longitudinale") ? 1.0 : -1.0;
+        moveToolRel2(st, dX * signX * factor(2), 0.0, dZ * signZ);
+        return;
+    }
+    const double signX = axisSignPositive(st, "radiale") ? 1.0 : -1.0;
+    if (st.machineType() == MachineType::fantinaMobileSemplice) {
+        if (dX != 0.0)
+            moveToolRel(st, dX * signX * factor(1), 0.0, 0.0);
+        if (dZ != 0.0)
+            jogAAxis(st, dZ * 10.0);
+        return;
+    }
+    const double signZ = axisSignPositive(st, "longitudinale") ? 1.0 : -1.0;
+    moveToolRel(st, dX * signX * factor(1), 0.0, dZ * signZ);
+}
+
+void LatheWorkspace::stopKeyboardJog()
+{
+    m_clock.cancel(m_jogTimer);
+    m_jogTimer = 0;
+}
+
+}  // namespace dorvilex::lathe::workspace

@@ -1,0 +1,227 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/core/base/ChangeNotifier.h"
+#include "app/core/base/PreferencesStore.h"
+#include "app/core/base/Scheduler.h"
+#include "app/lathe/machine/LatheAlarm.h"
+
+namespace dorvilex::lathe {
+class LatheState;
+class ProgramRunner;
+}  // namespace dorvilex::lathe
+
+namespace dorvilex::lathe::workspace {
+
+enum class ViewMode { lathe3d, cadcam };
+enum class JogKey { up, down, left, right };
+enum class KeyPhase { down, repeat, up };
+
+// --- relative tool moves of the jog ---------------------------------------
+void moveToolRel(LatheState& state, double dx, double dy, double dz);
+void moveToolRel2(LatheState& state, double dx, double dy, double dz);
+void jogAAxis(LatheState& state, double delta);
+void moveABy(LatheState& state, double delta, bool barClamped);
+
+// --- side menu -------------------------------------------------------------
+struct MenuItem {
+    std::string key;
+    std::string label;  // shown as it stands
+    std::string iconAsset;
+};
+// The nine entries in order, labels translated now.
+std::vector<MenuItem> latheMenuItems();
+// "KWL <n>AX" from the number of configured axes.
+std::string machineModelLabel(const LatheState& state);
+
+// --- readouts ----------------------------------------------------------------
+struct ReadoutRow {
+    enum class Kind { axis, feed, speed, tool };
+    Kind kind = Kind::axis;
+    std::string label;
+    std::string value;
+};
+struct ChannelReadout {
+    std::string title;  // "CAN 1" / "CAN 2"
+    std::vector<ReadoutRow> rows;  // a divider lies before the first non-axis row
+};
+// What the 3D page last reported for the readouts.
+struct PageReadings {
+    bool viewerExists = false;
+    std::optional<int> tool1;
+    std::optional<int> tool2;
+    int spindleRpm1 = 0;
+    int spindleRpm2 = 0;
+};
+// "#RRGGBB" and an opacity of a readout row's label.
+struct AxisColor {
+    const char* rgb;
+    double opacity;
+};
+AxisColor readoutAxisColor(const std::string& label);
+
+// --- the guided demo's progress -----------------------------------------------
+// "demo_ripresa_" + machine + "_v1": step|ISO local time|0.
+struct DemoResumeMarker {
+    static std::string key(const std::string& machine) { return "demo_ripresa_" + machine + "_v1"; }
+    static void save(core::PreferencesStore& prefs, const std::string& machine, const std::string& step,
+                     const QDateTime& now);
+};
+class DemoRunTracker {
+public:
+    // The five steps in order.
+    static constexpr const char* kSteps[] = {"accepted", "started", "memory", "running", "completed"};
+    DemoRunTracker(std::string machine, core::PreferencesStore& prefs, core::Scheduler& clock)
+        : m_machine(std::move(machine)), m_prefs(prefs), m_clock(clock)
+    {
+    }
+    void setStep(std::optional<std::string> step) { m_step = std::move(step); }
+    const std::optional<std::string>& step() const { return m_step; }
+    // An unfinished demo leaves its marker.
+    void quit(int linesDone, int totalLines);
+
+private:
+    std::string m_machine;
+    core::PreferencesStore& m_prefs;
+    core::Scheduler& m_clock;
+    std::optional<std::string> m_step;
+};
+
+// At most one call a frame however often it is asked for.
+class FrameThrottle {
+public:
+    static constexpr int kFrameMs = 16;
+    FrameThrottle(core::Scheduler& clock, std::function<void()> run) : m_clock(clock), m_run(std::move(run))
+    {
+    }
+    ~FrameThrottle() { m_clock.cancel(m_timer); }
+    void request();
+    bool pending() const { return m_timer != 0; }
+
+private:
+    core::Scheduler& m_clock;
+    std::function<void()> m_run;
+    core::Scheduler::TimerId m_timer = 0;
+};
+
+// The lathe workspace without its widgets: what it shows, its switches, its
+// panels, the keyboard jog, the page's machine events and the overlays.
+class LatheWorkspace : public core::ChangeNotifier {
+public:
+    static constexpr const char* kRightPanelKey = "desktop_lathe_right_panel_collapsed";
+    using PageScript = std::function<void(const std::string& script)>;
+
+    LatheWorkspace(LatheState& state, core::PreferencesStore& prefs, core::Scheduler& clock);
+    ~LatheWorkspace() override;
+
+    LatheState& state() { return m_state; }
+    const LatheState& state() const { return m_state; }
+    // Scripts for the 3D page; unset while there is no viewer.
+    void setPageScript(PageScript script) { m_page = std::move(script); }
+    bool viewerExists() const { return static_cast<bool>(m_page); }
+    void setRunner(ProgramRunner* runner) { m_runner = runner; }
+    // True while a dialog or popup lies over the workspace.
+    void setDialogOnTop(std::function<bool()> query) { m_dialogOnTop = std::move(query); }
+
+    // Creation: the right-panel preference and the blink clock.
+    void start();
+    // Closing: timers stopped, the demo reported; nothing happens afterwards.
+    void teardown();
+    bool closed() const { return m_closed; }
+
+    // --- view and panels ---
+    ViewMode viewMode() const { return m_viewMode; }
+    bool cadCamBuilt() const { return m_cadCamBuilt; }
+    void setViewMode(ViewMode mode);
+    bool rightPanelCollapsed() const { return m_rightPanelCollapsed; }
+    void setRightPanelCollapsed(bool collapsed);
+    const std::optional<std::string>& selectedMenu() const { return m_selectedMenu; }
+    void selectMenu(std::optional<std::string> key);
+    // A tap on a menu entry; true for "back_to_dorvilex" (the caller leaves).
+    bool onMenuTap(const std::string& key);
+    void tabDragStart() { m_tabDrag = 0.0; }
+    void tabDragUpdate(double dx) { m_tabDrag += dx; }
+    void tabDragEnd(double velocity);
+    double tabDragDistance() const { return m_tabDrag; }
+    bool blinkOn() const { return m_blinkOn; }
+    void blinkTick();
+
+    // --- readouts and HUD ---
+    void setHudHeight(double h);
+    double hudReserve(double hudScale) const;
+    ChannelReadout readout(int channel, const PageReadings& page);
+    std::optional<double> frozenZ(int channel) const { return channel == 2 ? m_frozenZ2 : m_frozenZ1; }
+
+    // --- the page's machine events ---
+    void onMachineControl(const std::string& key);
+    void onIdleToolCollision(int tool, int channel);
+    void onAlarmFreeze(double a, double b);
+    void onAlarmUnfreeze();
+    // Clears the machine's alarms; the caller asks the page to reset its own.
+    void resetAlarms();
+
+    // --- soft-jaw boring banner ---
+    std::optional<std::string> jawBoringBannerText() const;
+    void saveBoredJaws();
+    void cancelJawBoring();
+
+    // --- alarm panel ---
+    struct AlarmPanel {
+        bool emergency = false;
+        bool anyError = false;
+        std::vector<LatheAlarm> alarms;
+    };
+    std::optional<AlarmPanel> alarmPanel() const;
+
+    // --- keyboard jog ---
+    int activeChannel() const { return m_activeChannel; }
+    void setActiveChannel(int channel);
+    bool keyboardJogEnabled() const { return m_jogEnabled; }
+    void setKeyboardJogEnabled(bool on);
+    bool canKeyboardJog() const;
+    // `held` are the arrow keys held now (after this event), `shift` whether a Shift is.
+    bool onKeyEvent(JogKey key, KeyPhase phase, const std::set<JogKey>& held, bool shift);
+    void jogStep();
+    void stopKeyboardJog();
+    bool jogging() const { return m_jogTimer != 0; }
+
+    DemoRunTracker& demoRunTracker() { return m_demo; }
+
+private:
+    void changed() { notifyListeners(); }
+    void send(const std::string& script)
+    {
+        if (m_page)
+            m_page(script);
+    }
+
+    LatheState& m_state;
+    core::PreferencesStore& m_prefs;
+    core::Scheduler& m_clock;
+    PageScript m_page;
+    ProgramRunner* m_runner = nullptr;
+    std::function<bool()> m_dialogOnTop;
+    bool m_closed = false;
+    ViewMode m_viewMode = ViewMode::lathe3d;
+    bool m_cadCamBuilt = false;
+    bool m_rightPanelCollapsed = false;
+    std::optional<std::string> m_selectedMenu;
+    double m_tabDrag = 0.0;
+    bool m_blinkOn = true;
+    core::Scheduler::TimerId m_blinkTimer = 0;
+    double m_hudHeight = 0.0;
+    std::optional<double> m_frozenZ1, m_frozenZ2;
+    int m_activeChannel = 1;
+    bool m_jogEnabled = false;
+    std::set<JogKey> m_held;
+    bool m_shift = false;
+    core::Scheduler::TimerId m_jogTimer = 0;
+    DemoRunTracker m_demo;
+};
+
+}  // namespace dorvilex::lathe::workspace

@@ -1,0 +1,132 @@
+#include "app/lathe/workspace/ToolLibrary.h"
+
+#include "app/core/base/AtomicFile.h"
+#include "app/core/base/Log.h"
+#include "app/lathe/machine/LatheState.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace dorvilex::lathe::workspace {
+namespace {
+
+QString folderOf(const core::Folders& folders)
+{
+    return folders.documents + QStringLiteral("/tornio_3d_config");
+}
+
+QString isoLocal(const QDateTime& now) { return now.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")); }
+
+bool write(const QString& path, nlohmann::ordered_json doc)
+{
+    try {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        const std::string text = doc.dump();
+        return core::writeFileAtomic(path, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+    } catch (...) {
+        return false;
+    }
+}
+
+}  // namespace
+
+QString toolLibraryFile1(const core::Folders& folders)
+{
+    return folderOf(folders) + QStringLiteral("/tool_library.json");
+}
+QString toolLibraryFile2(const core::Folders& folders)
+{
+    return folderOf(folders) + QStringLiteral("/tool_library_channel2.json");
+}
+
+bool writeToolLibrary1(const Turret& turret, const core::Folders& folders, const QDateTime& now)
+{
+    nlohmann::ordered_json doc;
+    doc["version"] = "1.0.0";
+    doc["lastModified"] = isoLocal(now).toStdString();
+    doc["toolTable"] = turret.toJson();
+    return write(toolLibraryFile1(folders), std::move(doc));
+}
+
+bool writeToolLibrary2(const Turret& turret, const core::Folders& folders, const QDateTime& now)
+{
+    nlohmann::ordered_json doc;
+    doc["version"] = "1.0.0";
+    doc["channel"] = 2;
+    doc["lastModified"] = isoLocal(now).toStdString();
+    doc["toolTable"] = turret.toJson();
+    return write(toolLibraryFile2(folders), std::move(doc));
+}
+
+bool readToolLibraryFile(const QString& path, Turret& turret, const QDateTime& now)
+{
+    QFile file(path);
+    if (!file.exists())
+        return true;
+    try {
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray bytes = file.readAll();
+        file.close();
+        const auto doc = nlohmann::ordered_json::parse(bytes.constData(), bytes.constData() + bytes.size(),
+                                                       nullptr, false);
+        if (doc.is_discarded()) {
+            const QString aside
+                = path + QStringLiteral(".corrotto-") + now.toString(QStringLiteral("yyyyMMddTHHmmss"));
+            QFile::rename(path, aside);
+            core::debugLog("⚠️ ToolLibrary: file non leggibile spostato in " + aside.toStdString());
+            return false;
+        }
+        if (doc.is_object() && doc.contains("toolTable") && doc["toolTable"].is_object())
+            turret.fromJson(doc["toolTable"]);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+ToolLibraries::ToolLibraries(LatheState& state, core::Folders folders, core::Scheduler& clock)
+    : m_state(state), m_folders(std::move(folders)), m_clock(clock)
+{
+}
+
+bool ToolLibraries::loadLibrary1()
+{
+    ToolTable& table = m_state.toolTable;
+    if (table.library1Loaded)
+        return true;
+    const bool ok = readToolLibraryFile(toolLibraryFile1(m_folders), table.turret(1), m_clock.now());
+    table.library1Loaded = true;
+    table.changed();
+    return ok;
+}
+
+bool ToolLibraries::loadLibrary2()
+{
+    const bool ok
+        = readToolLibraryFile(toolLibraryFile2(m_folders), m_state.toolTable.turret(2), m_clock.now());
+    m_state.toolTable.changed();
+    return ok;
+}
+
+bool ToolLibraries::saveLibrary1()
+{
+    return writeToolLibrary1(m_state.toolTable.turret(1), m_folders, m_clock.now());
+}
+bool ToolLibraries::saveLibrary2()
+{
+    return writeToolLibrary2(m_state.toolTable.turret(2), m_folders, m_clock.now());
+}
+
+void ToolLibraries::installWriter()
+{
+    m_state.setToolLibraryWriter([this](int turret) {
+        if (turret == 2)
+            saveLibrary2();
+        else
+            saveLibrary1();
+    });
+}
+
+}  // namespace dorvilex::lathe::workspace

@@ -1,0 +1,329 @@
+// The workspace without widgets on a manual clock: the right panel and side
+// menu, the keyboard jog, the blink clock, the page's machine events, the
+// overlays, the demo marker and the frame throttle.
+
+#include "app/lathe/machine/LatheState.h"
+#include "app/lathe/workspace/LatheWorkspace.h"
+#include "tests/support/TempPreferences.h"
+
+#include <gtest/gtest.h>
+
+using namespace dorvilex;
+using namespace dorvilex::lathe;
+using namespace dorvilex::lathe::workspace;
+
+namespace {
+
+struct WorkspaceFixture : ::testing::Test {
+    core::ManualScheduler clock;
+    dorvilex::testing::TempPreferences prefs{clock};
+    LatheState state{clock};
+    LatheWorkspace ws{state, prefs.store(), clock};
+    std::vector<std::string> scripts;
+
+    void SetUp() override
+    {
+        state.setMainPower(true);
+        ws.setPageScript([this](const std::string& s) { scripts.push_back(s); });
+        ws.start();
+    }
+    bool key(JogKey k, KeyPhase p, std::set<JogKey> held, bool shift = false)
+    {
+        return ws.onKeyEvent(k, p, held, shift);
+    }
+};
+
+TEST_F(WorkspaceFixture, MenuTapsOpenCloseAndExpandThePanel)
+{
+    ws.onMenuTap("projects");
+    EXPECT_EQ(ws.selectedMenu(), std::optional<std::string>("projects"));
+    ws.onMenuTap("settings");
+    EXPECT_EQ(ws.selectedMenu(), std::optional<std::string>("settings"));
+    ws.onMenuTap("settings");
+    EXPECT_FALSE(ws.selectedMenu());
+
+    ws.onMenuTap("tools");
+    ws.setRightPanelCollapsed(true);
+    ws.onMenuTap("tools");  // collapsed: keeps it open and expands
+    EXPECT_EQ(ws.selectedMenu(), std::optional<std::string>("tools"));
+    EXPECT_FALSE(ws.rightPanelCollapsed());
+
+    ws.onMenuTap("home_tornio");
+    EXPECT_FALSE(ws.selectedMenu());
+    EXPECT_TRUE(ws.onMenuTap("back_to_dorvilex"));
+    EXPECT_EQ(latheMenuItems().size(), 9u);
+}
+
+TEST_F(WorkspaceFixture, RightPanelChoiceIsStoredAndReadBack)
+{
+    ws.setRightPanelCollapsed(true);
+    EXPECT_EQ(prefs.store().getBool(LatheWorkspace::kRightPanelKey), std::optional<bool>(true));
+    LatheWorkspace again(state, prefs.store(), clock);
+    again.start();
+    EXPECT_TRUE(again.rightPanelCollapsed());
+}
+
+TEST_F(WorkspaceFixture, TabDragCollapsesOnDistanceOrFlick)
+{
+    struct Case {
+        double distance, velocity;
+        bool startCollapsed, collapsed;
+    };
+    const Case cases[] = {
+        {30, 0, false, false}, {30, 600, false, true},   {45, 0, false, true},
+        {-45, 0, true, false}, {-10, -700, true, false}, {-10, 0, true, true},
+    };
+    for (const Case& c : cases) {
+        ws.setRightPanelCollapsed(c.startCollapsed);
+        ws.tabDragStart();
+        ws.tabDragUpdate(c.distance / 2);
+        ws.tabDragUpdate(c.distance / 2);
+        ws.tabDragEnd(c.velocity);
+        EXPECT_EQ(ws.rightPanelCollapsed(), c.collapsed) << c.distance << " " << c.velocity;
+        EXPECT_EQ(ws.tabDragDistance(), 0.0);
+    }
+}
+
+TEST_F(WorkspaceFixture, BlinkAlternatesOnlyWhileTheEmergencyStopIsPressed)
+{
+    state.setEmergencyStop(true);
+    clock.advance(core::Milliseconds(500));
+    EXPECT_FALSE(ws.blinkOn());
+    clock.advance(core::Milliseconds(500));
+    EXPECT_TRUE(ws.blinkOn());
+    clock.advance(core::Milliseconds(500));
+    EXPECT_FALSE(ws.blinkOn());
+    state.setEmergencyStop(false);
+    clock.advance(core::Milliseconds(500));
+    EXPECT_TRUE(ws.blinkOn());
+    clock.advance(core::Milliseconds(500));
+    EXPECT_TRUE(ws.blinkOn());
+}
+
+TEST_F(WorkspaceFixture, ArrowKeysJogOnlyWhenAllowedAndStopWithTheLastKey)
+{
+    EXPECT_FALSE(key(JogKey::up, KeyPhase::down, {JogKey::up}));  // switch off
+    ws.setKeyboardJogEnabled(true);
+    ws.setViewMode(ViewMode::cadcam);
+    EXPECT_FALSE(key(JogKey::up, KeyPhase::down, {JogKey::up}));
+    ws.setViewMode(ViewMode::lathe3d);
+    bool dialog = true;
+    ws.setDialogOnTop([&] { return dialog; });
+    EXPECT_FALSE(key(JogKey::up, KeyPhase::down, {JogKey::up}));
+    dialog = false;
+
+    const double x0 = state.toolPosition(1).x;
+    EXPECT_TRUE(key(JogKey::up, KeyPhase::down, {JogKey::up}));
+    EXPECT_TRUE(ws.jogging());
+    EXPECT_TRUE(key(JogKey::up, KeyPhase::repeat, {JogKey::up}));
+    clock.advance(core::Milliseconds(40));
+    EXPECT_TRUE(key(JogKey::up, KeyPhase::up, {}));
+    EXPECT_FALSE(ws.jogging());
+    EXPECT_FALSE(key(JogKey::up, KeyPhase::repeat, {}));
+    const double moved = state.toolPosition(1).x - x0;
+    EXPECT_NEAR(std::abs(moved), 2.0, 1e-9);
+}
+
+TEST_F(WorkspaceFixture, OpposedKeysCancelAndStopTheTimer)
+{
+    ws.setKeyboardJogEnabled(true);
+    const Point3 before = state.toolPosition(1);
+    EXPECT_TRUE(key(JogKey::left, KeyPhase::down, {JogKey::left, JogKey::right, JogKey::up, JogKey::down}));
+    EXPECT_FALSE(ws.jogging());
+    EXPECT_DOUBLE_EQ(state.toolPosition(1).z, before.z);
+    EXPECT_DOUBLE_EQ(state.toolPosition(1).x, before.x);
+}
+
+TEST_F(WorkspaceFixture, WorkZeroFrameWithDiametralXHalvesTheXStepAndShiftMultipliesByTen)
+{
+    ws.setKeyboardJogEnabled(true);
+    state.enableWorkZeroFrame(1, 1591.0);
+    const double x0 = state.toolPosition(1).x;
+    key(JogKey::up, KeyPhase::down, {JogKey::up}, true);
+    key(JogKey::up, KeyPhase::up, {});
+    EXPECT_NEAR(std::abs(state.toolPosition(1).x - x0), 5.0, 1e-9);
+}
+
+TEST_F(WorkspaceFixture, BlockingAlarmRefusesJogMoves)
+{
+    ws.setKeyboardJogEnabled(true);
+    state.raiseAlarm(LatheAlarm::chuckConflict());
+    const Point3 before = state.toolPosition(1);
+    key(JogKey::left, KeyPhase::down, {JogKey::left});
+    clock.advance(core::Milliseconds(120));
+    EXPECT_TRUE(ws.jogging());  // the timer runs until the keys are released
+    key(JogKey::left, KeyPhase::up, {});
+    EXPECT_DOUBLE_EQ(state.toolPosition(1).z, before.z);
+}
+
+TEST_F(WorkspaceFixture, SlidingHeadstockADirectionIgnoresTheAxisSign)
+{
+    state.setMachineType(MachineType::fantinaMobileSemplice);
+    state.slidingHeadstock.workingDistance = 400.0;
+    ws.setKeyboardJogEnabled(true);
+    const double a0 = state.slidingHeadstock.aAxisPosition;
+    key(JogKey::left, KeyPhase::down, {JogKey::left});
+    key(JogKey::left, KeyPhase::up, {});
+    EXPECT_DOUBLE_EQ(state.slidingHeadstock.aAxisPosition - a0, 10.0);
+}
+
+TEST_F(WorkspaceFixture, MachineSwitchesFollowTheGuardRules)
+{
+    ws.onMachineControl("MAIN_SWITCH");
+    EXPECT_FALSE(state.guards().mainPower());
+    EXPECT_TRUE(state.status.alarms().empty());
+    ws.onMachineControl("MAIN_SWITCH");
+    EXPECT_TRUE(state.guards().mainPower());
+
+    state.spindle.isRotating = true;
+    ws.onMachineControl("SPINDLE_COVER");
+    ASSERT_EQ(state.status.alarms().size(), 1u);
+    EXPECT_EQ(state.status.alarms()[0].code, AlarmCode::spindleGuardOpen);
+    ws.onMachineControl("UNKNOWN");
+    EXPECT_TRUE(state.guards().spindleCoverOpen());
+}
+
+TEST_F(WorkspaceFixture, IdleCollisionLabelsTheToolAndStopsTheSubSpindleOnlyOnChannelTwo)
+{
+    state.subSpindle.isRotating = true;
+    ws.onIdleToolCollision(7, 1);
+    EXPECT_TRUE(state.subSpindle.isRotating);
+    ASSERT_EQ(state.status.alarms().size(), 1u);
+    EXPECT_NE(state.status.alarms()[0].message.find("T07"), std::string::npos);
+    ws.onIdleToolCollision(12, 2);
+    EXPECT_FALSE(state.subSpindle.isRotating);
+    EXPECT_NE(state.status.alarms().back().message.find("T12 "), std::string::npos);
+    ws.onIdleToolCollision(12, 2);  // the same alarm is not listed twice
+    EXPECT_EQ(state.status.alarms().size(), 2u);
+}
+
+TEST_F(WorkspaceFixture, FreezeShowsThePageZUntilUnfrozen)
+{
+    ws.onAlarmFreeze(-10, 5);
+    EXPECT_EQ(ws.frozenZ(1), std::optional<double>(1581.0));
+    EXPECT_EQ(ws.frozenZ(2), std::optional<double>(567.0));
+    const ChannelReadout r = ws.readout(1, {});
+    EXPECT_EQ(r.rows[1].value, "1581.000");
+    ws.onAlarmUnfreeze();
+    EXPECT_FALSE(ws.frozenZ(1));
+}
+
+TEST_F(WorkspaceFixture, ReadoutRowsFollowTheAxesAndTheTailstock)
+{
+    const ChannelReadout plain = ws.readout(1, {});
+    std::vector<std::string> labels;
+    for (const auto& r : plain.rows)
+        labels.push_back(r.label);
+    EXPECT_EQ(plain.title, "CAN 1");
+    EXPECT_EQ(labels, (std::vector<std::string>{"X", "Z", "F", "S", "T"}));
+    EXPECT_EQ(plain.rows[2].value, "0");
+
+    state.setAxisConfigs({{"X", "radiale"},
+                          {"Z", "longitudinale"},
+                          {"Y", "verticale"},
+                          {"C", "rotazione_mandrino"},
+                          {"C2", "rotazione_contromandrino"}});
+    state.setTailstockType(TailstockType::subSpindle);
+    const ChannelReadout two = ws.readout(2, {});
+    labels.clear();
+    for (const auto& r : two.rows)
+        labels.push_back(r.label);
+    EXPECT_EQ(two.title, "CAN 2");
+    EXPECT_EQ(labels, (std::vector<std::string>{"X", "Z", "W", "Y", "C2", "F", "S", "T"}));
+
+    PageReadings page;
+    page.viewerExists = true;
+    page.tool1 = 5;
+    page.spindleRpm1 = 0;  // falls back to the computed speed
+    state.spindle.isRotating = true;
+    state.spindle.rotationSpeed = 60.0;
+    const ChannelReadout one = ws.readout(1, page);
+    EXPECT_EQ(one.rows[one.rows.size() - 2].value, "10");
+    EXPECT_EQ(one.rows.back().value, "05");
+}
+
+TEST_F(WorkspaceFixture, HudReserveTakesTheLargerOfScaleAndReportedHeight)
+{
+    EXPECT_NEAR(ws.hudReserve(0.6), 52.0, 1e-9);
+    ws.setHudHeight(100.0);
+    EXPECT_NEAR(ws.hudReserve(0.6), 106.0, 1e-9);
+    // Page values that are not finite or out of range are not taken.
+    ws.setHudHeight(std::numeric_limits<double>::quiet_NaN());
+    ws.setHudHeight(1e9);
+    EXPECT_NEAR(ws.hudReserve(0.6), 106.0, 1e-9);
+}
+
+TEST_F(WorkspaceFixture, AlarmPanelIsRedWithAnyErrorAndHiddenWithoutAlarms)
+{
+    state.setEmergencyStop(true);
+    EXPECT_FALSE(ws.alarmPanel());
+    state.status.addAlarm(LatheAlarm::make(AlarmCode::generic, AlarmSeverity::warning, "lathe.al_x"));
+    auto panel = ws.alarmPanel();
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(panel->emergency);
+    EXPECT_FALSE(panel->anyError);
+    state.setEmergencyStop(false);
+    state.status.addAlarm(LatheAlarm::chuckConflict());
+    panel = ws.alarmPanel();
+    EXPECT_TRUE(panel->anyError);
+    EXPECT_EQ(panel->alarms.size(), 2u);
+    ws.resetAlarms();
+    EXPECT_FALSE(ws.alarmPanel());
+}
+
+TEST_F(WorkspaceFixture, JawBoringBannerSaveAndCancelSendTheirPageCalls)
+{
+    EXPECT_FALSE(ws.jawBoringBannerText());
+    state.startJawBoring(JawBoreMode::external, 30.0, 40.0, 80.0, 0.0);
+    const auto text = ws.jawBoringBannerText();
+    ASSERT_TRUE(text);
+    EXPECT_NE(text->find("80"), std::string::npos);
+    EXPECT_NE(text->find("40"), std::string::npos);
+    ws.saveBoredJaws();
+    EXPECT_FALSE(state.workholding().softJawBoringActive());
+    ASSERT_EQ(scripts.size(), 2u);
+    EXPECT_EQ(scripts[0].rfind("if(window.setChuckDiameter) window.setChuckDiameter(", 0), 0u);
+    EXPECT_EQ(scripts[1].substr(scripts[1].size() - 8), ", false)");
+    ws.cancelJawBoring();
+    EXPECT_EQ(scripts.back(), "if(window.clearJawBore) window.clearJawBore()");
+}
+
+TEST_F(WorkspaceFixture, ClosingWritesTheMarkerOnlyForAnUnfinishedDemo)
+{
+    const QString key = QString::fromStdString(DemoResumeMarker::key("lathe"));
+    {
+        LatheWorkspace none(state, prefs.store(), clock);
+        none.teardown();
+        EXPECT_FALSE(prefs.store().getString(key));
+    }
+    {
+        LatheWorkspace done(state, prefs.store(), clock);
+        done.demoRunTracker().setStep("completed");
+        done.teardown();
+        EXPECT_FALSE(prefs.store().getString(key));
+    }
+    ws.demoRunTracker().setStep("memory");
+    ws.teardown();
+    EXPECT_EQ(prefs.store().getString(key), std::optional<QString>("memory|2026-01-01T12:00:00.000|0"));
+    // Nothing runs after closing.
+    ws.onMachineControl("MAIN_SWITCH");
+    EXPECT_TRUE(state.guards().mainPower());
+}
+
+TEST_F(WorkspaceFixture, FrameThrottleRunsOnceAFrameHoweverOftenAsked)
+{
+    int runs = 0;
+    FrameThrottle throttle(clock, [&] { ++runs; });
+    for (int i = 0; i < 1000; ++i)
+        throttle.request();
+    EXPECT_EQ(runs, 0);
+    clock.advance(core::Milliseconds(FrameThrottle::kFrameMs));
+    EXPECT_EQ(runs, 1);
+    throttle.request();
+    clock.advance(core::Milliseconds(5));
+    throttle.request();
+    clock.advance(core::Milliseconds(FrameThrottle::kFrameMs));
+    EXPECT_EQ(runs, 2);
+}
+
+}  // namespace
