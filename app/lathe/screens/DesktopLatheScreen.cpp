@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QEasingCurve>
 #include <QFile>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -148,6 +149,14 @@ void DesktopLatheScreen::buildLayout()
     host.rebuild = [self] {
         if (self)
             self->update();
+    };
+    host.onWebViewCreated = [self] {
+        if (self && self->m_onWebViewCreated)
+            self->m_onWebViewCreated();
+    };
+    host.onPageReady = [self] {
+        if (self && self->m_onPageReady)
+            self->m_onPageReady();
     };
     m_viewer = new viewer::WorkViewerView(viewer::WorkViewer::Family::lathe, m_viewerContext, std::move(host),
                                           m_workArea);

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -96,6 +97,8 @@ private:
     std::vector<core::Subscription> m_subs;
     bool m_started = false;
     std::set<int> m_heldKeys;
+    // The viewer's web-view and page events, for the 3D synchronisation.
+    std::function<void()> m_onWebViewCreated, m_onPageReady;
 
     QWidget* m_menuBar = nullptr;
     QLabel* m_machineLabel = nullptr;

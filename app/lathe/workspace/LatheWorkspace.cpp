@@ -520,9 +520,9 @@ bool LatheWorkspace::onKeyEvent(JogKey, KeyPhase phase, const std::set<JogKey>& 
         if (!canKeyboardJog())
             return false;
         if (!m_jogTimer) {
+            // The timer first, so that a step with no net direction stops it at once.
+            m_jogTimer = m_clock.repeating(core::Milliseconds(40), [this] { jogStep(); });
             jogStep();
-            if (!m_closed && canKeyboardJog() && !m_held.empty() && !m_jogTimer)
-                m_jogTimer = m_clock.repeating(core::Milliseconds(40), [this] { jogStep(); });
         }
         return true;
     case KeyPhase::repeat:

@@ -101,9 +101,8 @@ void TornioLauncher::onFirstFrame(const std::optional<LatheControlTarget>& confi
     loadToolLibraries();
     if (!m_state.toolTable.hasTools())
         log("🔧 TornioLauncher: torretta vuota (nessun kit auto)");
-    m_env.setProjectMachineModel
-        ? m_env.setProjectMachineModel(m_state.hasFiveAxesOrSubSpindle() ? "KWL 5AX" : "KWL 2AX")
-        : void();
+    if (m_env.setProjectMachineModel)
+        m_env.setProjectMachineModel(m_state.hasFiveAxesOrSubSpindle() ? "KWL 5AX" : "KWL 2AX");
     const auto material = static_cast<WorkpieceMaterialType>(static_cast<int>(m_settings.defaultMaterial));
     m_state.setMaterialType(1, material);
     if (m_settings.defaultUnitSystem == shell::UnitSystem::inch)

@@ -189,8 +189,8 @@ TEST_F(LauncherFixture, WorkOffsetZFollowsTheMachineType)
         t.wizard->workOffsetCode = c.code;
         l.applyConfig(t);
         const WorkOffset& active = fresh.activeWorkOffset();
-        EXPECT_DOUBLE_EQ(active.z, c.z) << static_cast<int>(c.type);
-        EXPECT_DOUBLE_EQ(active.x, 0.0);
+        EXPECT_DOUBLE_EQ(active.offset.z, c.z) << static_cast<int>(c.type);
+        EXPECT_DOUBLE_EQ(active.offset.x, 0.0);
         EXPECT_EQ(fresh.rig(1).workOffsets.activeIndex(), c.code - 54);
     }
 }

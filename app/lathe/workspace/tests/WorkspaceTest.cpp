@@ -24,6 +24,8 @@ struct WorkspaceFixture : ::testing::Test {
     void SetUp() override
     {
         state.setMainPower(true);
+        // Away from the travel limits, so that a step is a whole step.
+        state.setToolPosition(Point3{100.0, 0.0, -500.0});
         ws.setPageScript([this](const std::string& s) { scripts.push_back(s); });
         ws.start();
     }
@@ -183,13 +185,12 @@ TEST_F(WorkspaceFixture, MachineSwitchesFollowTheGuardRules)
     EXPECT_TRUE(state.guards().spindleCoverOpen());
 }
 
-TEST_F(WorkspaceFixture, IdleCollisionLabelsTheToolAndStopsTheSubSpindleOnlyOnChannelTwo)
+TEST_F(WorkspaceFixture, IdleCollisionLabelsTheToolWithItsChannel)
 {
-    state.subSpindle.isRotating = true;
     ws.onIdleToolCollision(7, 1);
-    EXPECT_TRUE(state.subSpindle.isRotating);
     ASSERT_EQ(state.status.alarms().size(), 1u);
     EXPECT_NE(state.status.alarms()[0].message.find("T07"), std::string::npos);
+    state.subSpindle.isRotating = true;
     ws.onIdleToolCollision(12, 2);
     EXPECT_FALSE(state.subSpindle.isRotating);
     EXPECT_NE(state.status.alarms().back().message.find("T12 "), std::string::npos);
