@@ -172,6 +172,8 @@ void registerCoreServices(AppCore& app, const QString& executableDir)
     });
 }
 
+shell::ToolWindows& toolWindows();
+
 // The shell's root view. initServices and the first-frame actions are started
 // by the watch below, once the runner has embedded the view, so the root view
 // gets neither.
@@ -196,18 +198,33 @@ void connectSimulatorLaunch(core::Services& services, AppCore& app)
     // One more simulator opened counts towards the question about notifications.
     launcher.setPreferences(&services.preferences);
     launcher.setLatheServices(lathe::latheServices(services));
-    // The lathe routes open the launcher page, which shows the workspace.
+    // The lathe routes open the launcher page, which shows the workspace; the
+    // open workspace fills the registry the G/M list and the measure entry read.
+    static const auto openSlots = [] {
+        lathe::screens::OpenLatheWorkspace s;
+        s.fill = [](lathe::LatheState* state, shell::ViewSettings* settings, std::function<void()> measure) {
+            shell::ActiveSimulators& active = toolWindows().active();
+            active.lathe = state;
+            active.latheViewSettings = settings;
+            active.openLatheMeasure = std::move(measure);
+        };
+        s.clear = [](lathe::LatheState* state) {
+            if (toolWindows().active().lathe == state)
+                toolWindows().latheClosed();
+        };
+        return s;
+    }();
     launcher.setPageBuilder(shell::SimMachine::lathe, [&services]() -> QWidget* {
         return new lathe::screens::TornioLauncherPage(services, viewer::applicationViewerContext(services),
-                                                      std::nullopt);
+                                                      std::nullopt, openSlots);
     });
     launcher.setConfiguredPages(
         [&services](const shell::LatheLaunchConfig& config) -> QWidget* {
             lathe::workspace::LatheControlTarget target;
             target.brandName = config.brandName.toStdString();
             target.controlName = config.controlName.toStdString();
-            return new lathe::screens::TornioLauncherPage(services, viewer::applicationViewerContext(services),
-                                                          std::move(target));
+            return new lathe::screens::TornioLauncherPage(
+                services, viewer::applicationViewerContext(services), std::move(target), openSlots);
         },
         {});
     launcher.setOnOpened([&services, &app](QWidget* view) {

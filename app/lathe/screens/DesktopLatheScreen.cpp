@@ -35,7 +35,7 @@
 namespace dorvilex::lathe::screens {
 namespace {
 
-QString tr(const char* key) { return core::tr(QString::fromLatin1(key)); }
+QString text(const char* key) { return core::tr(QString::fromLatin1(key)); }
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 std::optional<workspace::JogKey> jogKeyOf(int key)
@@ -61,8 +61,13 @@ constexpr const char* kChannel2 = "#2EAA6E";
 }  // namespace
 
 DesktopLatheScreen::DesktopLatheScreen(const core::Services& services, viewer::ViewerContext& viewerContext,
-                                       std::optional<workspace::LatheControlTarget> control, QWidget* parent)
-    : QWidget(parent), m_services(services), m_viewerContext(viewerContext), m_control(std::move(control))
+                                       std::optional<workspace::LatheControlTarget> control,
+                                       OpenLatheWorkspace openSlots, QWidget* parent)
+    : QWidget(parent),
+      m_services(services),
+      m_viewerContext(viewerContext),
+      m_control(std::move(control)),
+      m_slots(std::move(openSlots))
 {
     setObjectName(QStringLiteral("desktopLatheScreen"));
     m_runner = std::make_unique<ProgramRunner>(services.scheduler);
@@ -77,6 +82,8 @@ DesktopLatheScreen::~DesktopLatheScreen()
     m_repaint.reset();
     if (m_ws)
         m_ws->teardown();
+    if (m_state && m_slots.clear)
+        m_slots.clear(m_state);
     if (m_state) {
         copyEditorsToState();
         m_runner->reset();
@@ -161,7 +168,7 @@ void DesktopLatheScreen::buildLayout()
     m_viewer = new viewer::WorkViewerView(viewer::WorkViewer::Family::lathe, m_viewerContext, std::move(host),
                                           m_workArea);
     stack->addWidget(m_viewer);
-    m_cadCamNote = new QLabel(tr("lathe.ws_cadcamPending"), m_workArea);
+    m_cadCamNote = new QLabel(text("lathe.ws_cadcamPending"), m_workArea);
     m_cadCamNote->setObjectName(QStringLiteral("cadCamPending"));
     m_cadCamNote->setAlignment(Qt::AlignCenter);
     m_cadCamNote->setWordWrap(true);
@@ -190,8 +197,8 @@ void DesktopLatheScreen::buildLayout()
     m_bannerText = new QLabel(m_banner);
     m_bannerText->setTextFormat(Qt::PlainText);
     bannerRow->addWidget(m_bannerText, 1);
-    auto* saveJaws = new QPushButton(tr("lathe.ls_saveJawsCaps"), m_banner);
-    auto* cancelJaws = new QPushButton(tr("lathe.ts_cancelCaps"), m_banner);
+    auto* saveJaws = new QPushButton(text("lathe.ls_saveJawsCaps"), m_banner);
+    auto* cancelJaws = new QPushButton(text("lathe.ts_cancelCaps"), m_banner);
     connect(saveJaws, &QPushButton::clicked, this, [this] {
         if (m_ws)
             m_ws->saveBoredJaws();
@@ -240,7 +247,7 @@ void DesktopLatheScreen::buildLayout()
     auto* cv = new QVBoxLayout(control);
     cv->setContentsMargins(0, 0, 0, 0);
     auto editor = [&](const char* title, const char* colour, QPlainTextEdit*& out, const char* name) {
-        auto* label = new QLabel(tr(title), control);
+        auto* label = new QLabel(text(title), control);
         label->setStyleSheet(QStringLiteral("font-weight: 700; color: %1;").arg(QLatin1String(colour)));
         cv->addWidget(label);
         out = new QPlainTextEdit(control);
@@ -259,8 +266,8 @@ void DesktopLatheScreen::buildLayout()
     m_runState->setObjectName(QStringLiteral("runState"));
     cv->addWidget(m_runState);
     auto* keys = new QGridLayout;
-    auto key = [&](const char* text, const char* name, int row, int col, auto action) {
-        auto* b = new QPushButton(tr(text), control);
+    auto key = [&](const char* label, const char* name, int row, int col, auto action) {
+        auto* b = new QPushButton(text(label), control);
         b->setObjectName(QLatin1String(name));
         connect(b, &QPushButton::clicked, this, action);
         keys->addWidget(b, row, col);
@@ -299,7 +306,7 @@ void DesktopLatheScreen::buildLayout()
     m_sidePageTitle->setObjectName(QStringLiteral("sidePageTitle"));
     m_sidePageTitle->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700;"));
     sv->addWidget(m_sidePageTitle);
-    auto* pending = new QLabel(tr("lathe.ws_sidePagePending"), side);
+    auto* pending = new QLabel(text("lathe.ws_sidePagePending"), side);
     pending->setWordWrap(true);
     sv->addWidget(pending);
     sv->addStretch(1);
@@ -343,7 +350,7 @@ void DesktopLatheScreen::rebuildMenu()
     QString model = QStringLiteral("KWL 2AX");
     if (m_state)
         model = qs(workspace::machineModelLabel(*m_state));
-    m_machineLabel->setText(tr("codes.tornioLabel") + QStringLiteral(" · VEXMOR · ") + model);
+    m_machineLabel->setText(text("codes.tornioLabel") + QStringLiteral(" · VEXMOR · ") + model);
 }
 
 void DesktopLatheScreen::startUp()
@@ -392,6 +399,8 @@ void DesktopLatheScreen::startUp()
     bindViewer();
     updateRightWidth(false);
     refresh();
+    if (m_slots.fill)
+        m_slots.fill(m_state, m_settings, {});
 }
 
 void DesktopLatheScreen::bindViewer()
@@ -556,7 +565,7 @@ void DesktopLatheScreen::refresh()
     static const char* const states[]
         = {"lathe.ws_stateIdle", "lathe.ws_stateLoaded", "lathe.ws_stateRunning", "lathe.ws_statePaused",
            "lathe.ws_stateCompleted"};
-    m_runState->setText(tr(states[static_cast<int>(m_runner->state())]));
+    m_runState->setText(text(states[static_cast<int>(m_runner->state())]));
     rebuildMenu();
     placeOverlays();
 }
@@ -630,13 +639,14 @@ bool DesktopLatheScreen::eventFilter(QObject* watched, QEvent* event)
 // --- the launcher page -----------------------------------------------------------
 
 TornioLauncherPage::TornioLauncherPage(const core::Services& services, viewer::ViewerContext& viewerContext,
-                                       std::optional<workspace::LatheControlTarget> config, QWidget* parent)
+                                       std::optional<workspace::LatheControlTarget> config,
+                                       OpenLatheWorkspace openSlots, QWidget* parent)
     : QWidget(parent), m_services(services), m_config(std::move(config))
 {
     setObjectName(QStringLiteral("tornioLauncher"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    m_screen = new DesktopLatheScreen(services, viewerContext, m_config, this);
+    m_screen = new DesktopLatheScreen(services, viewerContext, m_config, std::move(openSlots), this);
     column->addWidget(m_screen);
 }
 

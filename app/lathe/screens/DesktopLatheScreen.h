@@ -43,6 +43,13 @@ class ToolLibraries;
 
 namespace dorvilex::lathe::screens {
 
+// The application-wide slots the open workspace fills after its first frame
+// and clears on closing (only while they still hold its machine).
+struct OpenLatheWorkspace {
+    std::function<void(LatheState*, shell::ViewSettings*, std::function<void()> measureToggle)> fill;
+    std::function<void(LatheState*)> clear;
+};
+
 class ChannelReadoutPanel;
 class LatheViewToggle;
 class RightPanelTab;
@@ -54,7 +61,8 @@ class DesktopLatheScreen : public QWidget {
     Q_OBJECT
 public:
     DesktopLatheScreen(const core::Services& services, viewer::ViewerContext& viewerContext,
-                       std::optional<workspace::LatheControlTarget> control, QWidget* parent = nullptr);
+                       std::optional<workspace::LatheControlTarget> control,
+                       OpenLatheWorkspace openSlots = {}, QWidget* parent = nullptr);
     ~DesktopLatheScreen() override;
 
     // After the first frame, on the models provided above the screen.
@@ -87,6 +95,7 @@ private:
     const core::Services& m_services;
     viewer::ViewerContext& m_viewerContext;
     std::optional<workspace::LatheControlTarget> m_control;
+    OpenLatheWorkspace m_slots;
     LatheState* m_state = nullptr;
     shell::ViewSettings* m_settings = nullptr;
     std::unique_ptr<workspace::LatheWorkspace> m_ws;
@@ -131,7 +140,8 @@ class TornioLauncherPage : public QWidget {
     Q_OBJECT
 public:
     TornioLauncherPage(const core::Services& services, viewer::ViewerContext& viewerContext,
-                       std::optional<workspace::LatheControlTarget> config, QWidget* parent = nullptr);
+                       std::optional<workspace::LatheControlTarget> config, OpenLatheWorkspace openSlots = {},
+                       QWidget* parent = nullptr);
     ~TornioLauncherPage() override;
     DesktopLatheScreen* screen() { return m_screen; }
 
