@@ -105,6 +105,12 @@ void DesktopLatheScreen::buildLayout()
     // The workspace menu along the top.
     m_menuBar = new QWidget(this);
     m_menuBar->setObjectName(QStringLiteral("latheSideMenu"));
+    m_menuBar->setStyleSheet(QStringLiteral(
+        "#latheSideMenu QPushButton { color: palette(window-text); background: transparent; border: none;"
+        " padding: 6px 10px; border-radius: 6px; }"
+        " #latheSideMenu QPushButton:hover { background: rgba(128,128,128,0.18); }"
+        " #latheSideMenu QPushButton:checked { background: palette(highlight); color: "
+        "palette(highlighted-text); }"));
     auto* menu = new QHBoxLayout(m_menuBar);
     menu->setContentsMargins(12, 6, 12, 6);
     auto* logo = new QLabel(QStringLiteral("DORVILEX"), m_menuBar);
@@ -253,11 +259,16 @@ void DesktopLatheScreen::buildLayout()
         out = new QPlainTextEdit(control);
         out->setObjectName(QLatin1String(name));
         out->setLineWrapMode(QPlainTextEdit::NoWrap);
+        // Programs read left to right in every language.
+        out->setLayoutDirection(Qt::LeftToRight);
         QFont mono(QStringLiteral("monospace"));
         mono.setStyleHint(QFont::Monospace);
         out->setFont(mono);
-        out->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 2px solid %1; border-radius: 6px; }")
-                               .arg(QLatin1String(colour)));
+        out->setStyleSheet(
+            QStringLiteral(
+                "QPlainTextEdit { border: 2px solid %1; border-radius: 6px; background: palette(base);"
+                " color: palette(text); }")
+                .arg(QLatin1String(colour)));
         cv->addWidget(out, 1);
     };
     editor("lathe.ws_programCh1", kChannel1, m_editor1, "programEditor1");

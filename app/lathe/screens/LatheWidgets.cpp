@@ -3,11 +3,14 @@
 #include "app/core/i18n/LocalizationProvider.h"
 
 #include <QDateTime>
+#include <QFontMetrics>
+
 #include <QFontDatabase>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVariantAnimation>
+#include <algorithm>
 
 namespace dorvilex::lathe::screens {
 namespace {
@@ -63,7 +66,14 @@ void ChannelReadoutPanel::setReadout(workspace::ChannelReadout readout)
 
 QSize ChannelReadoutPanel::sizeHint() const
 {
-    return {112, 24 + static_cast<int>(m_readout.rows.size()) * kRowHeight + 10};
+    // 112 px, wider only when a value would not fit ("0.15 mm/giro").
+    int widest = 0;
+    for (const workspace::ReadoutRow& row : m_readout.rows) {
+        const bool axis = row.kind == workspace::ReadoutRow::Kind::axis;
+        widest = std::max(widest, QFontMetrics(monoFont(axis ? 12 : 11, false))
+                                      .horizontalAdvance(QString::fromStdString(row.value)));
+    }
+    return {std::max(112, widest + 42), 24 + static_cast<int>(m_readout.rows.size()) * kRowHeight + 10};
 }
 
 void ChannelReadoutPanel::paintEvent(QPaintEvent*)
@@ -81,7 +91,7 @@ void ChannelReadoutPanel::paintEvent(QPaintEvent*)
     head.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
     p.setFont(head);
     p.setPen(withAlpha(Qt::white, 0.45));
-    p.drawText(QRect(8, 5, width() - 16, 14), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(QRect(8, 5, width() - 16, 14), Qt::AlignAbsolute | Qt::AlignLeft | Qt::AlignVCenter,
                QString::fromStdString(m_readout.title));
     int y = 22;
     bool divided = false;
@@ -105,12 +115,12 @@ void ChannelReadoutPanel::paintEvent(QPaintEvent*)
         lf.setBold(true);
         p.setFont(lf);
         p.setPen(labelColour);
-        p.drawText(QRect(8, y, 16, kRowHeight), Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(QRect(8, y, 16, kRowHeight), Qt::AlignAbsolute | Qt::AlignLeft | Qt::AlignVCenter,
                    QString::fromStdString(row.label));
         p.setFont(monoFont(axis ? 12 : 11, false));
         p.setPen(axis ? QColor(Qt::white) : valueColour(row.kind));
-        p.drawText(QRect(26, y, width() - 34, kRowHeight), Qt::AlignRight | Qt::AlignVCenter,
-                   QString::fromStdString(row.value));
+        p.drawText(QRect(26, y, width() - 34, kRowHeight),
+                   Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter, QString::fromStdString(row.value));
         y += kRowHeight;
     }
 }
