@@ -21,8 +21,9 @@ TEST(LatheViewToggleTest, EachSegmentSelectsItsModeAlsoWhenAlreadySelected)
     QTest::mouseClick(&toggle, Qt::LeftButton, {}, QPoint(10, 17));
     QTest::mouseClick(&toggle, Qt::LeftButton, {}, QPoint(10, 17));
     QTest::mouseClick(&toggle, Qt::LeftButton, {}, QPoint(toggle.width() - 10, 17));
-    EXPECT_EQ(chosen, (std::vector<workspace::ViewMode>{workspace::ViewMode::lathe3d, workspace::ViewMode::lathe3d,
-                                                        workspace::ViewMode::cadcam}));
+    EXPECT_EQ(chosen,
+              (std::vector<workspace::ViewMode>{workspace::ViewMode::lathe3d, workspace::ViewMode::lathe3d,
+                                                workspace::ViewMode::cadcam}));
     EXPECT_EQ(toggle.sizeHint().height(), 34);
 }
 
