@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLayout>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -228,6 +229,28 @@ TEST_F(Launch, ALatheRouteOwnsItsModelsForAsLongAsItLives)
     pump();
     EXPECT_EQ(findProvider<lathe::LatheState>(nav.topPage()), nullptr) << "the milling route has no lathe";
     EXPECT_TRUE(scope.isNull()) << "the lathe's models went with its route";
+}
+
+// The page's closing saves the machine and unbinds from it: the models must
+// still be there when the page goes.
+TEST(LatheRouteScopeOrder, ThePageGoesBeforeTheModelsItUses)
+{
+    core::ManualScheduler clock;
+    dorvilex::testing::TempPreferences prefs(clock);
+    auto* page = new QWidget;
+    auto* scope = latheRouteScope(page, clock, prefs.store());
+    QStringList order;
+    for (QObject* child : scope->children()) {
+        const QString name = child == page ? QStringLiteral("page")
+                             : child->isWidgetType() || qobject_cast<QLayout*>(child)
+                                 ? QString()
+                                 : QStringLiteral("models");
+        if (!name.isEmpty())
+            QObject::connect(child, &QObject::destroyed, [&order, name] { order << name; });
+    }
+    delete scope;
+    ASSERT_GE(order.size(), 2);  // the models and the provider table
+    EXPECT_EQ(order.front(), "page");
 }
 
 TEST(ViewSettingsLookup, ThePagesOwnInstanceOnlyWithoutALatheRoute)
