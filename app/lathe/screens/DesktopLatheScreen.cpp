@@ -105,12 +105,6 @@ void DesktopLatheScreen::buildLayout()
     // The workspace menu along the top.
     m_menuBar = new QWidget(this);
     m_menuBar->setObjectName(QStringLiteral("latheSideMenu"));
-    m_menuBar->setStyleSheet(QStringLiteral(
-        "#latheSideMenu QPushButton { color: palette(window-text); background: transparent; border: none;"
-        " padding: 6px 10px; border-radius: 6px; }"
-        " #latheSideMenu QPushButton:hover { background: rgba(128,128,128,0.18); }"
-        " #latheSideMenu QPushButton:checked { background: palette(highlight); color: "
-        "palette(highlighted-text); }"));
     auto* menu = new QHBoxLayout(m_menuBar);
     menu->setContentsMargins(12, 6, 12, 6);
     auto* logo = new QLabel(QStringLiteral("DORVILEX"), m_menuBar);
@@ -578,7 +572,29 @@ void DesktopLatheScreen::refresh()
            "lathe.ws_stateCompleted"};
     m_runState->setText(text(states[static_cast<int>(m_runner->state())]));
     rebuildMenu();
+    applyColours();
     placeOverlays();
+}
+
+void DesktopLatheScreen::applyColours()
+{
+    const bool dark = shell::isDarkView(this);
+    if (m_colouredDark && *m_colouredDark == dark)
+        return;
+    m_colouredDark = dark;
+    const shell::ThemeColors& c = shell::themeColors(dark);
+    const QString text = c.onSurface.name();
+    m_menuBar->setStyleSheet(
+        QStringLiteral("#latheSideMenu { background: %1; }"
+                       " #latheSideMenu QLabel { color: %2; }"
+                       " #latheSideMenu QPushButton { color: %2; background: transparent; border: none;"
+                       " padding: 6px 10px; border-radius: 6px; }"
+                       " #latheSideMenu QPushButton:hover { background: rgba(128,128,128,0.18); }"
+                       " #latheSideMenu QPushButton:checked { background: %3; color: %4; }")
+            .arg(c.surface.name(), text, c.primary.name(), c.onPrimary.name()));
+    m_rightBox->setStyleSheet(QStringLiteral("#latheRightColumn QLabel#runState, #latheRightColumn "
+                                             "QLabel#sidePageTitle, #latheRightColumn QLabel { color: %1; }")
+                                  .arg(text));
 }
 
 void DesktopLatheScreen::placeOverlays()

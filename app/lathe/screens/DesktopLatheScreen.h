@@ -87,6 +87,9 @@ private:
     void refresh();
     void placeOverlays();
     void rebuildMenu();
+    // Text and bars in the theme's colours (light or dark).
+    void applyColours();
+    std::optional<bool> m_colouredDark;
     void updateRightWidth(bool animate);
     void setEditorsFromState();
     void copyEditorsToState();
