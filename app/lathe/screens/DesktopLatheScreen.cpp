@@ -9,6 +9,8 @@
 #include "app/lathe/machine/LatheStatePersistence.h"
 #include "app/lathe/runner/ProgramRunner.h"
 #include "app/lathe/screens/LatheWidgets.h"
+#include "app/lathe/view_sync/LatheViewSync.h"
+#include "app/lathe/view_sync/WorkViewerPort.h"
 #include "app/lathe/workspace/LatheWorkspace.h"
 #include "app/lathe/workspace/ToolLibrary.h"
 #include "app/shell/framework/Navigator.h"
@@ -78,6 +80,16 @@ DesktopLatheScreen::DesktopLatheScreen(const core::Services& services, viewer::V
 DesktopLatheScreen::~DesktopLatheScreen()
 {
     qApp->removeEventFilter(this);
+    // The page's actions must not reach the synchronisation once it has gone.
+    if (m_viewer)
+        m_viewer->viewer().latheCallbacks = {};
+    m_onWebViewCreated = {};
+    m_onPageReady = {};
+    if (m_sync)
+        m_sync->unbind();
+    m_sync.reset();
+    if (m_port)
+        m_port->setViewer(nullptr);
     m_subs.clear();
     m_repaint.reset();
     if (m_ws)
@@ -402,6 +414,38 @@ void DesktopLatheScreen::startUp()
             updateRightWidth(true);
     });
     bindViewer();
+    // The 3D page follows the machine model.
+    m_port = std::make_unique<WorkViewerPort>(&m_viewer->viewer());
+    LatheViewSyncHooks hooks;
+    hooks.alignTurret = [self] {
+        if (self)
+            self->alignTurret();
+    };
+    hooks.rebuildScreen = [self] {
+        if (self && self->m_repaint)
+            self->m_repaint->request();
+    };
+    hooks.saveToolLibrary = [self](int turret) {
+        if (self && self->m_saveLibrary)
+            self->m_saveLibrary(turret);
+    };
+    m_sync = std::make_unique<LatheViewSync>(s, *m_port, m_services.scheduler, m_services.log,
+                                             std::move(hooks), m_settings);
+    installPageActions(m_viewer->viewer().latheCallbacks, *m_sync, [self](double px) {
+        if (self && self->m_ws)
+            self->m_ws->setHudHeight(px);
+    });
+    m_onWebViewCreated = [self] {
+        if (self && self->m_sync)
+            self->m_sync->onWebViewCreated();
+    };
+    m_onPageReady = [self] {
+        if (self && self->m_sync)
+            self->m_sync->onPageLoaded();
+    };
+    m_sync->bind();
+    alignTurret();
+    m_subs.emplace_back(s.toolTable, [this] { alignTurret(); });
     updateRightWidth(false);
     refresh();
     if (m_slots.fill)
@@ -482,6 +526,42 @@ void DesktopLatheScreen::bindViewer()
         if (self && self->m_hooks)
             self->m_hooks->onChuckGap(mm);
     };
+}
+
+void DesktopLatheScreen::alignTurret()
+{
+    if (m_turretAligned || !m_ws || m_ws->closed() || !m_state || !m_sync)
+        return;
+    viewer::WorkViewer& v = m_viewer->viewer();
+    const bool hasTools = m_state->toolTable.hasTools();
+    const int position = m_state->toolTable.turret(1).currentToolNumber();
+    auto b = [](bool x) { return std::string(x ? "true" : "false"); };
+    core::debugLog("[TurretAlign] hasTools=" + b(hasTools)
+                   + " currentTool=" + std::to_string(m_state->toolTable.activeToolNumber())
+                   + " turretPos=" + std::to_string(position) + " viewer=true ready=" + b(v.pageReady())
+                   + " glb=" + b(m_sync->glbReady()) + " retry=" + std::to_string(m_alignAttempts));
+    if (!hasTools || !v.pageReady() || !m_sync->glbReady()) {
+        if (m_alignAttempts < 60) {
+            ++m_alignAttempts;
+            QPointer<DesktopLatheScreen> self = this;
+            m_services.scheduler.singleShot(core::Milliseconds(500), [self] {
+                if (self)
+                    self->alignTurret();
+            });
+        }
+        return;
+    }
+    m_turretAligned = true;
+    m_state->selectTool(position);
+    runPageScript("if(window.selectTool) window.selectTool(" + std::to_string(position) + ")");
+    v.lathePageValues().pageTool = position;
+    const int kit = m_state->workholding().jawConfiguration().jawKitIndex;
+    if (kit > 0)
+        runPageScript("if(window.setJawKit) window.setJawKit(" + std::to_string(kit + 1) + ")");
+    m_sync->resyncIfSetupChanged();
+    core::debugLog("[TurretAlign] ALLINEATO su T" + std::to_string(position)
+                   + " (notifier=" + std::to_string(v.lathePageValues().pageTool) + ")");
+    m_sync->scheduleSync();
 }
 
 void DesktopLatheScreen::runPageScript(const std::string& script)
@@ -725,6 +805,13 @@ void TornioLauncherPage::onFirstFrame()
     env.dialectOf = [](const std::string& brand, const std::string& control) {
         return static_cast<EngineDialect>(controllers::controlEngineDialect(qs(brand), qs(control), false));
     };
+    workspace::ToolLibraries* libraries = m_libraries.get();
+    m_screen->setLibrarySaver([libraries](int turret) {
+        if (turret == 2)
+            libraries->saveLibrary2();
+        else
+            libraries->saveLibrary1();
+    });
     workspace::TornioLauncher launcher(*state, *settings, *m_libraries, env);
     launcher.onFirstFrame(m_config);
     m_screen->startUp();

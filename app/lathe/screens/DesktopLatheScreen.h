@@ -31,6 +31,8 @@ class WorkViewerView;
 }  // namespace dorvilex::viewer
 namespace dorvilex::lathe {
 class LatheState;
+class LatheViewSync;
+class WorkViewerPort;
 class LatheOperatorHooks;
 class LatheStatePersistence;
 class ProgramRunner;
@@ -72,6 +74,9 @@ public:
     ProgramRunner* runner() { return m_runner.get(); }
     LatheState* latheState() { return m_state; }
     viewer::WorkViewerView* viewer3d() { return m_viewer; }
+    LatheViewSync* viewSync() { return m_sync.get(); }
+    // Writes the library file of a turret (the launcher's libraries).
+    void setLibrarySaver(std::function<void(int turret)> saver) { m_saveLibrary = std::move(saver); }
     void loadDemo();
     void memLoad();
     void cycleStart();
@@ -94,6 +99,9 @@ private:
     void setEditorsFromState();
     void copyEditorsToState();
     void runPageScript(const std::string& script);
+    void alignTurret();
+    int m_alignAttempts = 0;
+    bool m_turretAligned = false;
 
     const core::Services& m_services;
     viewer::ViewerContext& m_viewerContext;
@@ -106,11 +114,14 @@ private:
     std::unique_ptr<LatheStatePersistence> m_persistence;
     std::unique_ptr<LatheOperatorHooks> m_hooks;
     std::unique_ptr<workspace::FrameThrottle> m_repaint;
+    std::unique_ptr<WorkViewerPort> m_port;
+    std::unique_ptr<LatheViewSync> m_sync;
     std::vector<core::Subscription> m_subs;
     bool m_started = false;
     std::set<int> m_heldKeys;
     // The viewer's web-view and page events, for the 3D synchronisation.
     std::function<void()> m_onWebViewCreated, m_onPageReady;
+    std::function<void(int)> m_saveLibrary;
 
     QWidget* m_menuBar = nullptr;
     QLabel* m_machineLabel = nullptr;
