@@ -718,6 +718,9 @@ void DesktopLatheScreen::changeEvent(QEvent* event)
 
 bool DesktopLatheScreen::eventFilter(QObject* watched, QEvent* event)
 {
+    // The clipped content keeps the column's height as the column settles.
+    if (watched == m_rightBox && event->type() == QEvent::Resize)
+        m_rightInner->resize(m_rightInner->width(), m_rightBox->height());
     if ((event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) || !m_ws || !isVisible())
         return QWidget::eventFilter(watched, event);
     auto* ke = static_cast<QKeyEvent*>(event);
