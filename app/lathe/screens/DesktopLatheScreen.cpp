@@ -127,7 +127,7 @@ void DesktopLatheScreen::buildLayout()
     m_machineLabel->setTextFormat(Qt::PlainText);
     menu->addWidget(m_machineLabel);
     menu->addSpacing(16);
-    for (const workspace::MenuItem& item : workspace::latheMenuItems()) {
+    for (const workspace::MenuItem& item : workspace::latheMenuItems(m_state->text())) {
         auto* b = new QPushButton(qs(item.label), m_menuBar);
         b->setObjectName(QStringLiteral("menu_") + qs(item.key));
         b->setProperty("menuKey", qs(item.key));
@@ -642,7 +642,7 @@ void DesktopLatheScreen::refresh()
     const auto& open = m_ws->selectedMenu();
     m_rightStack->setCurrentIndex(open ? 1 : 0);
     if (open) {
-        for (const workspace::MenuItem& item : workspace::latheMenuItems())
+        for (const workspace::MenuItem& item : workspace::latheMenuItems(m_state->text()))
             if (item.key == *open)
                 m_sidePageTitle->setText(qs(item.label));
     }

@@ -105,19 +105,19 @@ void jogAAxis(LatheState& state, double delta)
 
 // --- side menu -------------------------------------------------------------------
 
-std::vector<MenuItem> latheMenuItems()
+std::vector<MenuItem> latheMenuItems(const LatheText& text)
 {
     const std::string base = "assets/icons/navbar/tornio/";
     return {
-        {"home_tornio", latheText("lathe.ls_menuHome"), base + "lathe.svg"},
-        {"tools", latheText("lathe.menu_tools"), base + "tools.svg"},
-        {"chucks", "Mandrini e Pezzi", base + "chucks_parts.svg"},
-        {"axes_config", latheText("lathe.ls_menuAxes"), base + "axes_setup.svg"},
-        {"work_offset", latheText("manual.s64Title"), base + "work_origin.svg"},
-        {"projects", "I Miei Progetti", base + "projects.svg"},
-        {"settings", latheText("common.settings"), base + "settings.svg"},
-        {"support", "Supporto", base + "support.svg"},
-        {"back_to_dorvilex", latheText("ui.mm_backToDorvilex"), base + "home_back.svg"},
+        {"home_tornio", text("lathe.ls_menuHome"), base + "lathe.svg"},
+        {"tools", text("lathe.menu_tools"), base + "tools.svg"},
+        {"chucks", text("lathe.menu_chucksParts"), base + "chucks_parts.svg"},
+        {"axes_config", text("lathe.ls_menuAxes"), base + "axes_setup.svg"},
+        {"work_offset", text("manual.s64Title"), base + "work_origin.svg"},
+        {"projects", text("lathe.menu_myProjects"), base + "projects.svg"},
+        {"settings", text("common.settings"), base + "settings.svg"},
+        {"support", text("appheader.supporto"), base + "support.svg"},
+        {"back_to_dorvilex", text("ui.mm_backToDorvilex"), base + "home_back.svg"},
     };
 }
 
@@ -411,8 +411,8 @@ void LatheWorkspace::onIdleToolCollision(int tool, int channel)
         return;
     std::string label = "T" + (tool >= 0 && tool < 10 ? "0" + std::to_string(tool) : std::to_string(tool));
     if (channel == 2)
-        label += " " + latheText("lathe.mc_chAbbr") + "2";
-    m_state.status.raiseGeneric(latheText("lathe.al_idleToolCollision", {{"tool", label}}));
+        label += " " + m_state.text()("lathe.mc_chAbbr") + "2";
+    m_state.status.raiseGeneric(m_state.text()("lathe.al_idleToolCollision", {{"tool", label}}));
     if (channel == 2)
         m_state.subSpindle.stop();
     if (m_runner && m_runner->state() == ExecutionState::running)
@@ -453,12 +453,12 @@ std::optional<std::string> LatheWorkspace::jawBoringBannerText() const
     if (!m_state.workholding().softJawBoringActive())
         return std::nullopt;
     const JawConfiguration& j = m_state.workholding().jawConfiguration();
-    return latheText(
+    return m_state.text()(
         "lathe.ls_jawTurningBanner",
         {{"v1", fixed(j.ringOuterDiamMM, 0)},
          {"v2", fixed(j.ringLengthMM, 0)},
-         {"modeLabel", latheText(j.boreMode == JawBoreMode::internal ? "lathe.ck_internalGripLower"
-                                                                     : "lathe.ck_externalGripLower")}});
+         {"modeLabel", m_state.text()(j.boreMode == JawBoreMode::internal ? "lathe.ck_internalGripLower"
+                                                                          : "lathe.ck_externalGripLower")}});
 }
 
 void LatheWorkspace::saveBoredJaws()

@@ -35,7 +35,7 @@ struct MenuItem {
     std::string iconAsset;
 };
 // The nine entries in order, labels translated now.
-std::vector<MenuItem> latheMenuItems();
+std::vector<MenuItem> latheMenuItems(const LatheText& text);
 // "KWL <n>AX" from the number of configured axes.
 std::string machineModelLabel(const LatheState& state);
 

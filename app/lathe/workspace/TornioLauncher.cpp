@@ -60,12 +60,12 @@ std::string demoAssetFor(EngineDialect dialect)
     return {};
 }
 
-LatheTool wizardSlotTool(const WizardTurretSlot& slot)
+LatheTool wizardSlotTool(const WizardTurretSlot& slot, const LatheText& text)
 {
     LatheTool t;
     const ToolType type = slot.toolType.value_or(ToolType::turning);
     t.toolNumber = slot.slotNumber;
-    t.name = latheText("lathe." + toolTypeLabelKey(type));
+    t.name = text("lathe." + toolTypeLabelKey(type));
     t.type = type;
     t.insertShape = InsertShape::D;
     t.tip = TipDirection::tip3;
@@ -260,7 +260,7 @@ void TornioLauncher::addWizardTools(const LatheWizardConfig& w)
     for (const WizardTurretSlot& slot : w.turretSlots) {
         if (!slot.toolType)
             continue;
-        const LatheTool tool = wizardSlotTool(slot);
+        const LatheTool tool = wizardSlotTool(slot, m_state.text());
         if (m_state.toolTable.turret(1).addTool(tool) > 0)
             added = true;
         log("  ✅ Aggiunto T" + two(slot.slotNumber) + two(slot.correctorNumber) + ": " + tool.name);

@@ -73,7 +73,7 @@ struct LatheControlTarget {
 // The demo asset of a dialect; empty for fanuc and pal.
 std::string demoAssetFor(EngineDialect dialect);
 // The tool a wizard slot becomes.
-LatheTool wizardSlotTool(const WizardTurretSlot& slot);
+LatheTool wizardSlotTool(const WizardTurretSlot& slot, const LatheText& text);
 
 // The work of the launcher after its first frame, on the models of the route.
 class TornioLauncher {

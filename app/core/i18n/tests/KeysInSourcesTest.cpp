@@ -60,6 +60,10 @@ FoundKeys scanSources(const KeyScope& scope)
         const QString text = QString::fromUtf8(file.readAll());
         for (auto m = literal.globalMatch(text); m.hasNext();) {
             const auto match = m.next();
+            // "lathe.svg" names a file, not a key.
+            static const QSet<QString> kFileExtensions{"svg", "png", "jpg", "json", "glb", "nc"};
+            if (kFileExtensions.contains(match.captured(1)))
+                continue;
             if (!match.captured(2).isEmpty())
                 found.builtKeys.append(relative + ": " + match.captured(0));
             else if (!found.firstUse.contains(match.captured(1)))

@@ -10,6 +10,7 @@
 #include "app/core/updates/UpdateCheck.h"
 #include "app/core/webview/WebEngineSwitches.h"
 #include "app/lathe/machine/LatheAlarm.h"
+#include "app/lathe/machine/LatheServices.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/runner/ProgramRunner.h"
 #include "app/lathe/screens/DesktopLatheScreen.h"
@@ -105,16 +106,11 @@ int main(int argc, char** argv)
     core::Services services = dorvilex::testing::servicesOver(core::defaultScheduler(), prefs, reporter);
     services.translator = [](const QString& key, const core::TrArgs& args) { return core::tr(key, args); };
     services.folders = core::folders();
-    lathe::setLatheTranslator([](std::string_view key, const lathe::TextArgs& args) {
-        core::TrArgs a;
-        for (const auto& [k, v] : args)
-            a.emplace_back(QString::fromStdString(k), QString::fromStdString(v));
-        return core::tr(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())), a).toStdString();
-    });
 
     shell::ToolWindows tools;
     shell::SimulatorLauncher launcher(services.scheduler, &reporter, nullptr);
     launcher.setPreferences(&prefs);
+    launcher.setLatheServices(lathe::latheServices(services));
     launcher.setPageBuilder(shell::SimMachine::lathe, [&services]() -> QWidget* {
         return new lathe::screens::TornioLauncherPage(services, viewer::applicationViewerContext(services),
                                                       std::nullopt);

@@ -149,7 +149,7 @@ TEST_F(LauncherFixture, WizardToolsJoinTheSavedLibraryAndBothStayInTheFile)
 
 TEST_F(LauncherFixture, WizardSlotToolCarriesTheFixedGeometry)
 {
-    const LatheTool t = wizardSlotTool({7, 7, ToolType::threadingExternal});
+    const LatheTool t = wizardSlotTool({7, 7, ToolType::threadingExternal}, LatheText{});
     EXPECT_EQ(t.toolNumber, 7);
     EXPECT_EQ(t.type, ToolType::threadingExternal);
     EXPECT_EQ(t.insertShape, InsertShape::D);

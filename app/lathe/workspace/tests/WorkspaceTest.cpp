@@ -53,7 +53,7 @@ TEST_F(WorkspaceFixture, MenuTapsOpenCloseAndExpandThePanel)
     ws.onMenuTap("home_tornio");
     EXPECT_FALSE(ws.selectedMenu());
     EXPECT_TRUE(ws.onMenuTap("back_to_dorvilex"));
-    EXPECT_EQ(latheMenuItems().size(), 9u);
+    EXPECT_EQ(latheMenuItems(LatheText{}).size(), 9u);
 }
 
 TEST_F(WorkspaceFixture, RightPanelChoiceIsStoredAndReadBack)
