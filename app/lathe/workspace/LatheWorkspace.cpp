@@ -74,7 +74,7 @@ void moveToolRel2(LatheState& state, double dx, double dy, double dz)
     }
     if (dz < 0 && state.workholding().tailstockType() == TailstockType::subSpindle
         && state.subSpindle.isClamped && state.workholding().chuckClamped() && !state.subSpindleHoldsPart()) {
-        state.raiseAlarm(LatheAlarm::chuckConflict());
+        state.raiseAlarm(LatheAlarm::chuckConflict(state.text()));
         return;
     }
     const Point3 p = state.toolPosition(2);
@@ -393,12 +393,12 @@ void LatheWorkspace::onMachineControl(const std::string& key)
         const bool open = !g.spindleCoverOpen();
         s.setSpindleCoverOpen(open);
         if (open && s.guards().guardSelector() && s.spindle.isRotating)
-            s.raiseAlarm(LatheAlarm::spindleGuardOpen());
+            s.raiseAlarm(LatheAlarm::spindleGuardOpen(s.text()));
     } else if (key == "GUARD_SELECTOR") {
         const bool on = !g.guardSelector();
         s.setGuardSelector(on);
         if (on && s.guards().spindleCoverOpen() && s.spindle.isRotating)
-            s.raiseAlarm(LatheAlarm::spindleGuardOpen());
+            s.raiseAlarm(LatheAlarm::spindleGuardOpen(s.text()));
     }
     core::debugLog("[MachineControl] " + key + " → power=" + boolText(s.guards().mainPower())
                    + " cover=" + boolText(s.guards().spindleCoverOpen())

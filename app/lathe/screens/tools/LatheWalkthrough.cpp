@@ -128,11 +128,12 @@ int main(int argc, char** argv)
         return new shell::DesktopMenuBar(std::move(o));
     };
     options.homeBuilder = [&services] {
-        auto* screen = new shell::HomeScreen(services.scheduler, [](shell::CncAppBar*) -> QWidget* {
-            auto* box = new QLabel(QStringLiteral("3D"));
-            box->setAlignment(Qt::AlignCenter);
-            return box;
-        });
+        auto* screen = new shell::HomeScreen(services.scheduler, services.preferences,
+                                             [](shell::CncAppBar*) -> QWidget* {
+                                                 auto* box = new QLabel(QStringLiteral("3D"));
+                                                 box->setAlignment(Qt::AlignCenter);
+                                                 return box;
+                                             });
         return screen;
     };
     shell::RootApp root(services, db, std::move(options));

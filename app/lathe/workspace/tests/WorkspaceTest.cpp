@@ -149,7 +149,7 @@ TEST_F(WorkspaceFixture, WorkZeroFrameWithDiametralXHalvesTheXStepAndShiftMultip
 TEST_F(WorkspaceFixture, BlockingAlarmRefusesJogMoves)
 {
     ws.setKeyboardJogEnabled(true);
-    state.raiseAlarm(LatheAlarm::chuckConflict());
+    state.raiseAlarm(LatheAlarm::chuckConflict(LatheText{}));
     const Point3 before = state.toolPosition(1);
     key(JogKey::left, KeyPhase::down, {JogKey::left});
     clock.advance(core::Milliseconds(120));
@@ -258,13 +258,14 @@ TEST_F(WorkspaceFixture, AlarmPanelIsRedWithAnyErrorAndHiddenWithoutAlarms)
 {
     state.setEmergencyStop(true);
     EXPECT_FALSE(ws.alarmPanel());
-    state.status.addAlarm(LatheAlarm::make(AlarmCode::generic, AlarmSeverity::warning, "lathe.al_x"));
+    state.status.addAlarm(
+        LatheAlarm::make(LatheText{}, AlarmCode::generic, AlarmSeverity::warning, "lathe.al_x"));
     auto panel = ws.alarmPanel();
     ASSERT_TRUE(panel);
     EXPECT_TRUE(panel->emergency);
     EXPECT_FALSE(panel->anyError);
     state.setEmergencyStop(false);
-    state.status.addAlarm(LatheAlarm::chuckConflict());
+    state.status.addAlarm(LatheAlarm::chuckConflict(LatheText{}));
     panel = ws.alarmPanel();
     EXPECT_TRUE(panel->anyError);
     EXPECT_EQ(panel->alarms.size(), 2u);

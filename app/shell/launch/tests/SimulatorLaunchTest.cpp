@@ -238,7 +238,7 @@ TEST(LatheRouteScopeOrder, ThePageGoesBeforeTheModelsItUses)
     core::ManualScheduler clock;
     dorvilex::testing::TempPreferences prefs(clock);
     auto* page = new QWidget;
-    auto* scope = latheRouteScope(page, clock, prefs.store());
+    auto* scope = latheRouteScope(page, clock, prefs.store(), {});
     QStringList order;
     for (QObject* child : scope->children()) {
         const QString name = child == page ? QStringLiteral("page")
