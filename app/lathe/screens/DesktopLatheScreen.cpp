@@ -1,5 +1,7 @@
 #include "app/lathe/screens/DesktopLatheScreen.h"
 
+#include "app/lathe/machine/LatheServices.h"
+
 #include "app/controllers/catalogue/ControlSupport.h"
 #include "app/core/base/Log.h"
 #include "app/core/i18n/LocalizationProvider.h"
@@ -67,6 +69,7 @@ DesktopLatheScreen::DesktopLatheScreen(const core::Services& services, viewer::V
                                        OpenLatheWorkspace openSlots, QWidget* parent)
     : QWidget(parent),
       m_services(services),
+      m_text(latheServices(services).text),
       m_viewerContext(viewerContext),
       m_control(std::move(control)),
       m_slots(std::move(openSlots))
@@ -127,7 +130,7 @@ void DesktopLatheScreen::buildLayout()
     m_machineLabel->setTextFormat(Qt::PlainText);
     menu->addWidget(m_machineLabel);
     menu->addSpacing(16);
-    for (const workspace::MenuItem& item : workspace::latheMenuItems(m_state->text())) {
+    for (const workspace::MenuItem& item : workspace::latheMenuItems(m_text)) {
         auto* b = new QPushButton(qs(item.label), m_menuBar);
         b->setObjectName(QStringLiteral("menu_") + qs(item.key));
         b->setProperty("menuKey", qs(item.key));
@@ -642,7 +645,7 @@ void DesktopLatheScreen::refresh()
     const auto& open = m_ws->selectedMenu();
     m_rightStack->setCurrentIndex(open ? 1 : 0);
     if (open) {
-        for (const workspace::MenuItem& item : workspace::latheMenuItems(m_state->text()))
+        for (const workspace::MenuItem& item : workspace::latheMenuItems(m_text))
             if (item.key == *open)
                 m_sidePageTitle->setText(qs(item.label));
     }

@@ -3,6 +3,7 @@
 #include "app/core/base/UiOnly.h"
 
 #include "app/core/base/ChangeNotifier.h"
+#include "app/lathe/machine/LatheAlarm.h"
 #include "app/lathe/workspace/TornioLauncher.h"
 
 #include <QPointer>
@@ -104,6 +105,8 @@ private:
     bool m_turretAligned = false;
 
     const core::Services& m_services;
+    // Texts of the menu, which is built before the route's machine model is known.
+    LatheText m_text;
     viewer::ViewerContext& m_viewerContext;
     std::optional<workspace::LatheControlTarget> m_control;
     OpenLatheWorkspace m_slots;
