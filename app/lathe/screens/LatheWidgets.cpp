@@ -79,6 +79,9 @@ QSize ChannelReadoutPanel::sizeHint() const
 void ChannelReadoutPanel::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
+    // The painter takes the application's direction, not the widget's: in
+    // Arabic "-1.000" would be drawn "1.000-".
+    p.setLayoutDirection(Qt::LeftToRight);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath box;
     box.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
