@@ -8,46 +8,6 @@ namespace {
 
 using Member = Code::Text Code::*;
 
-// Columns by field, in the column order of CodeTexts (it, en, es, de, fr, ru, zh, hi, ar, pt).
-Code::Text column(const Code& code, const std::string& field, int index)
-{
-    static const std::array<Member, kLanguageCount> usage
-        = {&Code::usageIt, &Code::usageEn, &Code::usageEs, &Code::usageDe, &Code::usageFr,
-           &Code::usageRu, &Code::usageZh, &Code::usageHi, &Code::usageAr, &Code::usagePt};
-    static const std::array<Member, kLanguageCount> example
-        = {&Code::exampleIt, &Code::exampleEn, &Code::exampleEs, &Code::exampleDe, &Code::exampleFr,
-           &Code::exampleRu, &Code::exampleZh, &Code::exampleHi, &Code::exampleAr, &Code::examplePt};
-    static const std::array<Member, kLanguageCount> notes
-        = {&Code::notesIt, &Code::notesEn, &Code::notesEs, &Code::notesDe, &Code::notesFr,
-           &Code::notesRu, &Code::notesZh, &Code::notesHi, &Code::notesAr, &Code::notesPt};
-    static const std::array<Member, kLanguageCount> titles
-        = {&Code::titleOverrideIt, &Code::titleOverrideEn, &Code::titleOverrideEs, &Code::titleOverrideDe,
-           &Code::titleOverrideFr, &Code::titleOverrideRu, &Code::titleOverrideZh, &Code::titleOverrideHi,
-           &Code::titleOverrideAr, &Code::titleOverridePt};
-    static const std::array<Member, kLanguageCount> descriptions = {nullptr,
-                                                                    nullptr,
-                                                                    &Code::descriptionEs,
-                                                                    &Code::descriptionDe,
-                                                                    &Code::descriptionFr,
-                                                                    &Code::descriptionRu,
-                                                                    &Code::descriptionZh,
-                                                                    &Code::descriptionHi,
-                                                                    &Code::descriptionAr,
-                                                                    &Code::descriptionPt};
-    if (field == "description") {
-        if (index == 0)
-            return code.descriptionIt;
-        if (index == 1)
-            return code.descriptionEn;
-        return code.*descriptions[static_cast<std::size_t>(index)];
-    }
-    const auto& table = field == "usage"     ? usage
-                        : field == "example" ? example
-                        : field == "notes"   ? notes
-                                             : titles;
-    return code.*table[static_cast<std::size_t>(index)];
-}
-
 // The column a field of a language is stored in; Italian and English
 // descriptions are plain texts and come back as `plain`.
 Member member(const std::string& field, int index, std::string Code::** plain)
@@ -87,6 +47,15 @@ Member member(const std::string& field, int index, std::string Code::** plain)
                         : field == "notes"   ? notes
                                              : titles;
     return table[at];
+}
+
+// The text of a field of a language, in the column order of CodeTexts (it, en, es, de, fr, ru, zh, hi, ar,
+// pt).
+Code::Text column(const Code& code, const std::string& field, int index)
+{
+    std::string Code::*plain = nullptr;
+    const Member m = member(field, index, &plain);
+    return plain ? Code::Text(code.*plain) : code.*m;
 }
 
 template <std::size_t N>
