@@ -48,18 +48,26 @@ void LatheState::dispose()
 
 void LatheState::notifyOrDefer()
 {
-    if (m_activeChannel == 2) {
+    if (m_activeChannel == 2 || m_holdDepth > 0) {
         m_notificationPending = true;
         return;
     }
     notifyListeners();
 }
 
+LatheState::NotificationHold::~NotificationHold()
+{
+    if (--m_state.m_holdDepth == 0 && m_state.m_activeChannel == 1 && m_state.m_notificationPending) {
+        m_state.m_notificationPending = false;
+        m_state.notifyListeners();
+    }
+}
+
 void LatheState::setActiveChannel(int channel)
 {
     m_activeChannel = channel == 2 ? 2 : 1;
     toolTable.setActiveChannel(m_activeChannel);
-    if (m_activeChannel == 1 && m_notificationPending) {
+    if (m_activeChannel == 1 && m_holdDepth == 0 && m_notificationPending) {
         m_notificationPending = false;
         notifyListeners();
     }

@@ -134,6 +134,28 @@ public:
     void loadTwoAxisDemo(bool saveToolLibraries);
     bool hasFiveAxesOrSubSpindle() const;
     void clearToolPath();
+    // Fresh raw stock in the main chuck from the stock set-up, the machine
+    // at rest: spindle stopped, alarms and coolant off, B at 90°, a part
+    // handed to the sub-spindle taken back, chuck 1 clamped.
+    void resetToRawStock();
+    // Writes the library file of turret 1 or 2 through the installed writer.
+    void saveToolLibrary(int turret)
+    {
+        if (m_libraryWriter)
+            m_libraryWriter(turret == 2 ? 2 : 1);
+    }
+    // Changes made while a hold lives reach the listeners once, when the
+    // last hold ends: a set-up applied in many steps is never seen half-way.
+    class NotificationHold {
+    public:
+        explicit NotificationHold(LatheState& state) : m_state(state) { ++m_state.m_holdDepth; }
+        ~NotificationHold();
+        NotificationHold(const NotificationHold&) = delete;
+        NotificationHold& operator=(const NotificationHold&) = delete;
+
+    private:
+        LatheState& m_state;
+    };
     // Writes the library file of turret 1 or 2; installed by the tooling.
     void setToolLibraryWriter(std::function<void(int turret)> writer) { m_libraryWriter = std::move(writer); }
 
@@ -384,6 +406,7 @@ private:
     core::Scheduler::TimerId m_homingTimer = 0;
     std::vector<core::Subscription> m_subscriptions;
     int m_activeChannel = 1;
+    int m_holdDepth = 0;
     bool m_notificationPending = false;
     bool m_disposed = false;
 };

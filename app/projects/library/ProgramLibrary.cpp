@@ -1,0 +1,347 @@
+// The lathe program library of ProjectManager: program files under
+// Documents/cnc_programs, one folder per control.
+#include "app/core/base/AtomicFile.h"
+#include "app/core/services/Services.h"
+#include "app/lathe/interpreter/ProgramLoading.h"
+#include "app/lathe/machine/LatheState.h"
+#include "app/projects/files/SafeJsonFile.h"
+#include "app/projects/files/SafeNames.h"
+#include "app/projects/library/ProjectManager.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <set>
+
+namespace dorvilex::projects {
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+const QString kProgramsFolder = QStringLiteral("cnc_programs");
+const QString kStandardFolder = QStringLiteral("tornio_standard");
+const QString kProgramSuffix = QStringLiteral(".json");
+
+bool holdsCode(const std::string& text) { return !QString::fromStdString(text).trimmed().isEmpty(); }
+
+// The direct ".json" entries of a folder, in listing order.
+QStringList jsonFilesIn(const QString& folder)
+{
+    QStringList out;
+    QDirIterator it(folder, QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path.endsWith(kProgramSuffix))
+            out << path;
+    }
+    return out;
+}
+
+std::optional<std::string> stringMember(const Json& object, const char* key)
+{
+    const auto it = object.find(key);
+    if (it == object.end() || !it->is_string())
+        return std::nullopt;
+    return it->get<std::string>();
+}
+
+bool removeFolder(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isDir() || info.isSymLink())
+        return info.isSymLink() ? QFile::remove(path) : true;
+    return QDir(path).removeRecursively();
+}
+
+}  // namespace
+
+const std::vector<ExampleProgram>& latheExamplePrograms()
+{
+    static const std::vector<ExampleProgram> examples{
+        {"Filettatura M8", "filettatura_m8.nc", "Filettatura esterna M8x1.25 con ciclo G76 su pezzo D8x105"},
+        {"Foratura Ø15", "foratura1.nc",
+         "Foratura con punta Ø15mm su pezzo Ø50x125mm - 4 passate fino a 55mm"},
+        {"Sgrossatura Esterna", "sgrossatura_esterna.nc",
+         "Sgrossatura esterna da Ø20 a Ø14 su pezzo L125mm - 3 passate"},
+        {"Barenatura G71", "barenatura_g71.nc",
+         "Barenatura interna con ciclo G71 (sgrossatura) + G70 (finitura) su pezzo Ø50x125mm"},
+        {"Sgrossatura G02 G03", "sgrossatura_g02_g03.nc",
+         "Sgrossatura con archi G02/G03 usando ciclo G71 + G42 su pezzo Ø47x50mm"},
+        {"Sgrossatura Frontale G72", "sgrossatura_frontale_g72.nc",
+         "Sgrossatura frontale con ciclo G72 su pezzo Ø80x60mm"},
+        {"Gole Radiali G75", "gole_radiali_g75.nc", "Ciclo gole radiali G75 su pezzo Ø50x120mm"},
+        {"Peck Assiale G74", "peck_assiale_g74.nc", "Ciclo foratura/scarico assiale G74 su pezzo Ø50x80mm"},
+        {"Foratura Profonda G83", "foratura_profonda_g83.nc",
+         "Ciclo foratura profonda G83 con scarico completo, punta Ø12mm"},
+        {"Maschiatura G84", "maschiatura_g84.nc", "Ciclo maschiatura sincrona G84, maschio M8x1.25"},
+        {"Sgrossatura Pattern G73", "sgrossatura_pattern_g73.nc",
+         "Sgrossatura con pattern ripetuto G73 su pezzo pre-lavorato, 4 ripetizioni"},
+    };
+    return examples;
+}
+
+const std::vector<BrandDemoProgram>& brandDemoPrograms()
+{
+    static const std::vector<BrandDemoProgram> demos{
+        {"SIEMENS", "demo_siemens_lathe.mpf"},
+        {"FANUC", "demo_fanuc_lathe.nc"},
+        {"OKUMA", "demo_okuma_lathe.min"},
+        {"HEIDENHAIN", "demo_heidenhain_lathe.nc"},
+    };
+    return demos;
+}
+
+const QStringList& legacyProgramFolders()
+{
+    static const QStringList names{
+        QStringLiteral("FANUC Series 31i-B"),     QStringLiteral("FANUC Series 31i-B5"),
+        QStringLiteral("FANUC Series 31i-B 5AX"), QStringLiteral("SIEMENS SINUMERIK 828D"),
+        QStringLiteral("HAAS VF-Series"),         QStringLiteral("MAZAK Matrix"),
+        QStringLiteral("OKUMA OSP-P200L"),        QStringLiteral("HEIDENHAIN TNC 640"),
+        QStringLiteral("MITSUBISHI M70"),         QStringLiteral("DMG MORI CELOS"),
+        QStringLiteral("tornio_3d_projects"),
+    };
+    return names;
+}
+
+QString ProjectManager::storageKey() const
+{
+    if (m_brand && m_control)
+        return folderComponent(*m_brand) + QLatin1Char('/') + folderComponent(*m_control);
+    return kStandardFolder;
+}
+
+QString ProjectManager::programsDirectory() const
+{
+    const QString dir
+        = m_services.folders.documents + QLatin1Char('/') + kProgramsFolder + QLatin1Char('/') + storageKey();
+    QDir().mkpath(dir);
+    return dir;
+}
+
+std::vector<StoredProgramInfo> ProjectManager::listPrograms() const
+{
+    std::vector<StoredProgramInfo> out;
+    const QString dir = programsDirectory();
+    for (const QString& path : jsonFilesIn(dir)) {
+        if (!isInsideFolder(dir, path))
+            continue;
+        const std::optional<std::string> text = readTextFile(path);
+        if (!text)
+            continue;
+        const JsonFileDecoded decoded = decodeJsonFile(*text, path, m_services);
+        if (!decoded.ok() || !decoded.value->is_object())
+            continue;
+        const Json& file = *decoded.value;
+        const auto name = stringMember(file, "name");
+        const auto created = stringMember(file, "created");
+        if (!name || !created)
+            continue;
+        const auto time = parseProjectTime(*created);
+        if (!time)
+            continue;
+        std::string ch1, ch2;
+        if (const auto data = file.find("data"); data != file.end() && data->is_object()) {
+            ch1 = stringMember(*data, "channel1Code").value_or(std::string());
+            ch2 = stringMember(*data, "channel2Code").value_or(std::string());
+        }
+        StoredProgramInfo info;
+        info.name = QString::fromStdString(*name);
+        info.created = *time;
+        info.hasBothChannels = holdsCode(ch1) && holdsCode(ch2);
+        info.channelKind = info.hasBothChannels ? 0 : (holdsCode(ch2) && !holdsCode(ch1) ? 2 : 1);
+        info.path = path;
+        out.push_back(std::move(info));
+    }
+    std::stable_sort(out.begin(), out.end(), [](const StoredProgramInfo& a, const StoredProgramInfo& b) {
+        return a.created > b.created;
+    });
+    return out;
+}
+
+std::vector<StoredProgramInfo> ProjectManager::listProgramsForChannel(int channel) const
+{
+    std::vector<StoredProgramInfo> all = listPrograms();
+    if (channel != 1 && channel != 2)
+        return all;
+    std::erase_if(all, [channel](const StoredProgramInfo& p) {
+        return !(p.channelKind == channel || p.hasBothChannels);
+    });
+    return all;
+}
+
+std::optional<ProgramChannels> ProjectManager::readProgram(const QString& path) const
+{
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    const std::optional<std::string> text = readTextFile(path);
+    if (!text)
+        return std::nullopt;
+    const JsonFileDecoded decoded = decodeJsonFile(*text, path, m_services);
+    if (!decoded.ok() || !decoded.value->is_object())
+        return std::nullopt;
+    const auto data = decoded.value->find("data");
+    if (data == decoded.value->end() || !data->is_object())
+        return std::nullopt;
+    ProgramChannels out;
+    for (auto [key, target] :
+         {std::pair{"channel1Code", &out.channel1}, std::pair{"channel2Code", &out.channel2}}) {
+        const auto it = data->find(key);
+        if (it == data->end() || it->is_null())
+            continue;
+        if (!it->is_string())
+            return std::nullopt;
+        *target = it->get<std::string>();
+    }
+    return out;
+}
+
+std::optional<ProgramChannels> ProjectManager::loadProgramChannels(const QString& name) const
+{
+    const auto path = childPath(programsDirectory(), name, kProgramSuffix);
+    if (!path)
+        return std::nullopt;
+    return readProgram(*path);
+}
+
+std::optional<ProgramChannels> ProjectManager::loadProgramFile(const QString& path) const
+{
+    const QString root = m_services.folders.documents + QLatin1Char('/') + kProgramsFolder;
+    if (!path.endsWith(kProgramSuffix) || !isInsideFolder(root, path))
+        return std::nullopt;
+    return readProgram(path);
+}
+
+bool ProjectManager::programExists(const QString& name) const
+{
+    const auto path = childPath(programsDirectory(), name, kProgramSuffix);
+    return path && QFileInfo::exists(*path);
+}
+
+bool ProjectManager::writeProgramFile(const QString& path, const QString& name, const Json& data) const
+{
+    Json file;
+    file["name"] = name.toStdString();
+    file["created"] = projectTimeText(m_services.scheduler.now()).toStdString();
+    file["version"] = "1.0.0";
+    file["data"] = data;
+    const std::string text = file.dump(-1, ' ', false, Json::error_handler_t::replace);
+    return core::writeFileAtomic(path, QByteArray::fromStdString(text));
+}
+
+bool ProjectManager::saveProgram(const QString& name, const lathe::LatheState& state) const
+{
+    m_services.breadcrumb(QStringLiteral("project.save"));
+    const auto path = childPath(programsDirectory(), name, kProgramSuffix);
+    if (!path) {
+        m_services.debugLog("❌ Nome programma non valido: " + name.toStdString());
+        return false;
+    }
+    return writeProgramFile(*path, name, state.toJson());
+}
+
+void ProjectManager::importExampleProgram(const QString& file, const QString& folder) const
+{
+    // Only our own assets are imported: one plain file name under gcode_examples.
+    if (!isSafeName(file))
+        return;
+    const QString assetFolder = m_assetRoot + QStringLiteral("/gcode_examples");
+    const QString asset = assetFolder + QLatin1Char('/') + file;
+    if (!isInsideFolder(assetFolder, asset))
+        return;
+    static const QRegularExpression lastExtension(QStringLiteral(R"(\.[A-Za-z0-9]+$)"));
+    QString name = file;
+    name.remove(lastExtension);
+    const auto target = childPath(folder, name, kProgramSuffix);
+    const std::optional<std::string> text = readTextFile(asset);
+    if (!target || !text)
+        return;
+    const lathe::ChannelTexts channels = lathe::splitChannels(*text);
+    writeProgramFile(*target, name,
+                     Json{{"channel1Code", channels.channel1}, {"channel2Code", channels.channel2}});
+}
+
+void ProjectManager::seedExamplePrograms() const
+{
+    removeLegacyFolders();
+    const QString programs = m_services.folders.documents + QLatin1Char('/') + kProgramsFolder;
+    const QString standard = programs + QLatin1Char('/') + kStandardFolder;
+    if (!QDir().mkpath(standard))
+        return;
+    for (const ExampleProgram& e : latheExamplePrograms())
+        importExampleProgram(QString::fromUtf8(e.file), standard);
+    for (const BrandDemoProgram& demo : brandDemoPrograms()) {
+        const QString brand = QString::fromLatin1(demo.brand);
+        QStringList targets{programs + QLatin1Char('/') + brand};
+        if (m_brand && *m_brand == brand && m_control)
+            targets << programs + QLatin1Char('/') + storageKey();
+        for (const QString& target : targets) {
+            if (!QDir().mkpath(target))
+                return;
+            importExampleProgram(QString::fromLatin1(demo.file), target);
+        }
+    }
+}
+
+void ProjectManager::removeLegacyFolders() const
+{
+    const QString programs = m_services.folders.documents + QLatin1Char('/') + kProgramsFolder;
+    if (!QFileInfo(programs).isDir())
+        return;
+    for (const QString& name : legacyProgramFolders())
+        removeFolder(programs + QLatin1Char('/') + name);
+    const QStringList subFolders
+        = QDir(programs).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QString& sub : subFolders) {
+        for (const QString& name : legacyProgramFolders())
+            removeFolder(programs + QLatin1Char('/') + sub + QLatin1Char('/') + name);
+    }
+    removeFolder(m_services.folders.documents + QStringLiteral("/tornio_3d_projects"));
+}
+
+std::vector<ProgramNameEntry> ProjectManager::listProgramNames() const
+{
+    std::vector<ProgramNameEntry> out;
+    for (const StoredProgramInfo& p : listPrograms())
+        out.push_back({p.name, p.created});
+    return out;
+}
+
+QString ProjectManager::nextProgramName() const
+{
+    static const QRegularExpression number(QStringLiteral(R"([Oo](\d{4,}))"));
+    std::set<long long> used;
+    auto collect = [&](const QString& name) {
+        const auto m = number.match(name);
+        if (!m.hasMatch())
+            return;
+        bool ok = false;
+        const long long n = m.captured(1).toLongLong(&ok);
+        if (ok)
+            used.insert(n);
+    };
+    // A file counts whether or not it says when it was made: its name is
+    // taken on disk either way, and saving under it would replace it.
+    const QString dir = programsDirectory();
+    for (const QString& path : jsonFilesIn(dir)) {
+        collect(QFileInfo(path).completeBaseName());
+        const std::optional<std::string> text = readTextFile(path);
+        if (!text)
+            continue;
+        const JsonFileDecoded decoded = decodeJsonFile(*text, path, m_services);
+        if (decoded.ok() && decoded.value->is_object()) {
+            if (const auto name = stringMember(*decoded.value, "name"))
+                collect(QString::fromStdString(*name));
+        }
+    }
+    long long n = 1;
+    while (used.count(n))
+        ++n;
+    return QStringLiteral("O") + QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0'));
+}
+
+}  // namespace dorvilex::projects
