@@ -351,6 +351,23 @@ public:
     void setHomingTimer(core::Scheduler::TimerId timer) { m_homingTimer = timer; }
     core::Scheduler::TimerId homingTimer() const { return m_homingTimer; }
 
+    // --- zero return and the panel's resets -------------------------------
+    // The axes back to rest in 6.4 mm steps every 20 ms; refused (alarm,
+    // false) while a tool stands in the stock, channel 1 tested first.
+    bool requestZeroReturn();
+    bool isToolInStock(const ChannelRig& rig) const;
+    // Starts or restarts the return; it gives way to any other motion.
+    void startZeroReturn();
+    bool zeroReturnRunning() const;
+    // First RESET press: machine at rest, fresh stock (unless the part sits
+    // on the sub-spindle), then the zero return.
+    void resetMachineAndStock();
+    // Second RESET press on channel 2 with a sub-spindle: part 2 made anew.
+    void rebuildWorkpiece2();
+    // Fresh raw stock in the main chuck and the machine at rest.
+    void resetToRawStock();
+    static double stepToward(double value, double target);
+
     // --- snapshot -------------------------------------------------------
     nlohmann::ordered_json toJson() const;
 

@@ -186,6 +186,25 @@ bool ProgramRunner::resetOrPause()
     return true;
 }
 
+void ProgramRunner::rewind()
+{
+    breadcrumb("program.reset");
+    finishMoves(MoveEnd::inPlace);
+    cancelStepTimer();
+    for (ChannelRun& r : m_channels) {
+        r.cursor.reset();
+        r.blockLine.reset();
+        r.state.reset();
+        if (m_lathe)
+            m_lathe->rig(r.number).programLine.reset();
+    }
+    m_executedBlocks = 0;
+    m_engine->reset();
+    clearRunSync();
+    m_state = (program(1).empty() && program(2).empty()) ? ExecutionState::idle : ExecutionState::loaded;
+    notifyListeners();
+}
+
 void ProgramRunner::setSingleBlock(bool on)
 {
     m_singleBlock = on;

@@ -48,6 +48,9 @@ public:
     void pause();
     void reset();
     bool resetOrPause();
+    // Ends the run, running or paused, and keeps the programs: the next
+    // start begins at their first line with fresh modal states.
+    void rewind();
     void scheduleStep();
     void runStep();
     void setSingleBlock(bool on);
