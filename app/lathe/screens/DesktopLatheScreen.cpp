@@ -9,6 +9,8 @@
 #include "app/lathe/machine/LatheOperatorHooks.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/machine/LatheStatePersistence.h"
+#include "app/lathe/panel/LatheControlPanelController.h"
+#include "app/lathe/panel_screens/LatheControlPanel.h"
 #include "app/lathe/runner/ProgramRunner.h"
 #include "app/lathe/screens/LatheWidgets.h"
 #include "app/lathe/view_sync/LatheViewSync.h"
@@ -25,7 +27,6 @@
 #include <QApplication>
 #include <QEasingCurve>
 #include <QFile>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -83,6 +84,13 @@ DesktopLatheScreen::DesktopLatheScreen(const core::Services& services, viewer::V
 DesktopLatheScreen::~DesktopLatheScreen()
 {
     qApp->removeEventFilter(this);
+    // The panel listens to the runner and the machine: it goes first. The
+    // editors it shows are the workspace's and stay for the save below.
+    m_editorsMonitor->hide();
+    m_editorsMonitor->setParent(this);
+    delete m_panel;
+    m_panel = nullptr;
+    m_panelController.reset();
     // The page's actions must not reach the synchronisation once it has gone.
     if (m_viewer)
         m_viewer->viewer().latheCallbacks = {};
@@ -256,16 +264,28 @@ void DesktopLatheScreen::buildLayout()
     m_rightStack = new QStackedWidget(m_rightInner);
     inner->addWidget(m_rightStack);
 
-    // Page 0: the programs and the workspace's own cycle keys.
+    // Page 0: the operator panel (built once the machine is known), with
+    // the workspace's program editors in its monitor until its pages come.
     auto* control = new QWidget(m_rightStack);
     control->setObjectName(QStringLiteral("latheControlBox"));
+    m_controlBox = control;
     auto* cv = new QVBoxLayout(control);
     cv->setContentsMargins(0, 0, 0, 0);
+    cv->setSpacing(4);
+    auto* demo = new QPushButton(text("lathe.ws_loadDemo"), control);
+    demo->setObjectName(QStringLiteral("loadDemo"));
+    connect(demo, &QPushButton::clicked, this, [this] { loadDemo(); });
+    cv->addWidget(demo);
+    m_editorsMonitor = new QWidget(control);
+    m_editorsMonitor->setObjectName(QStringLiteral("panelEditorsMonitor"));
+    auto* mv = new QVBoxLayout(m_editorsMonitor);
+    mv->setContentsMargins(4, 2, 4, 2);
+    mv->setSpacing(2);
     auto editor = [&](const char* title, const char* colour, QPlainTextEdit*& out, const char* name) {
-        auto* label = new QLabel(text(title), control);
+        auto* label = new QLabel(text(title), m_editorsMonitor);
         label->setStyleSheet(QStringLiteral("font-weight: 700; color: %1;").arg(QLatin1String(colour)));
-        cv->addWidget(label);
-        out = new QPlainTextEdit(control);
+        mv->addWidget(label);
+        out = new QPlainTextEdit(m_editorsMonitor);
         out->setObjectName(QLatin1String(name));
         out->setLineWrapMode(QPlainTextEdit::NoWrap);
         // Programs read left to right in every language.
@@ -274,49 +294,14 @@ void DesktopLatheScreen::buildLayout()
         mono.setStyleHint(QFont::Monospace);
         out->setFont(mono);
         out->setStyleSheet(
-            QStringLiteral(
-                "QPlainTextEdit { border: 2px solid %1; border-radius: 6px; background: palette(base);"
-                " color: palette(text); }")
+            QStringLiteral("QPlainTextEdit { border: 2px solid %1; border-radius: 6px; background: #0B1018;"
+                           " color: #E8EEF4; }")
                 .arg(QLatin1String(colour)));
-        cv->addWidget(out, 1);
+        mv->addWidget(out, 1);
     };
     editor("lathe.ws_programCh1", kChannel1, m_editor1, "programEditor1");
     editor("lathe.ws_programCh2", kChannel2, m_editor2, "programEditor2");
-    m_runState = new QLabel(control);
-    m_runState->setObjectName(QStringLiteral("runState"));
-    cv->addWidget(m_runState);
-    auto* keys = new QGridLayout;
-    auto key = [&](const char* label, const char* name, int row, int col, auto action) {
-        auto* b = new QPushButton(text(label), control);
-        b->setObjectName(QLatin1String(name));
-        connect(b, &QPushButton::clicked, this, action);
-        keys->addWidget(b, row, col);
-        return b;
-    };
-    key("lathe.ws_loadDemo", "loadDemo", 0, 0, [this] { loadDemo(); });
-    key("lathe.ws_mem", "memKey", 0, 1, [this] { memLoad(); });
-    QPushButton* start = key("lathe.ws_cycleStart", "cycleStart", 1, 0, [this] { cycleStart(); });
-    start->setStyleSheet(
-        QStringLiteral("QPushButton { background: #2E7D32; color: white; font-weight: 700; }"));
-    key("lathe.ws_feedHold", "feedHold", 1, 1, [this] {
-        if (m_runner)
-            m_runner->pause();
-    });
-    key("lathe.ws_reset", "resetKey", 2, 0, [this] {
-        if (!m_state)
-            return;
-        m_runner->reset();
-        m_state->reset();
-        if (m_ws)
-            m_ws->resetAlarms();
-        runPageScript("(function(){return window.resetAlarm ? (window.resetAlarm() ? '1' : '0') : '0';})()");
-    });
-    m_jogButton = key("lathe.ws_jog", "jogKey", 2, 1, [this] {
-        if (m_ws)
-            m_ws->setKeyboardJogEnabled(!m_ws->keyboardJogEnabled());
-    });
-    m_jogButton->setCheckable(true);
-    cv->addLayout(keys);
+    cv->addWidget(m_editorsMonitor, 1);
     m_rightStack->addWidget(control);
 
     // Page 1: a side page of the menu.
@@ -417,6 +402,7 @@ void DesktopLatheScreen::startUp()
             updateRightWidth(true);
     });
     bindViewer();
+    buildControlPanel();
     // The 3D page follows the machine model.
     m_port = std::make_unique<WorkViewerPort>(&m_viewer->viewer());
     LatheViewSyncHooks hooks;
@@ -601,19 +587,21 @@ void DesktopLatheScreen::loadDemo()
 
 void DesktopLatheScreen::memLoad()
 {
-    if (!m_state)
+    if (!m_panelController)
         return;
-    copyEditorsToState();
-    m_runner->load(m_editor1->toPlainText().toStdString(), m_editor2->toPlainText().toStdString());
+    if (m_panelController->state().memMode)
+        m_panelController->loadPanelProgram();
+    else
+        m_panelController->memKey();
 }
 
 void DesktopLatheScreen::cycleStart()
 {
-    if (!m_state)
+    if (!m_panelController)
         return;
     if (m_runner->state() == ExecutionState::idle || m_runner->state() == ExecutionState::completed)
         memLoad();
-    m_runner->start();
+    m_panelController->cycleStart();
 }
 
 void DesktopLatheScreen::refresh()
@@ -649,11 +637,6 @@ void DesktopLatheScreen::refresh()
             if (item.key == *open)
                 m_sidePageTitle->setText(qs(item.label));
     }
-    m_jogButton->setChecked(m_ws->keyboardJogEnabled());
-    static const char* const states[]
-        = {"lathe.ws_stateIdle", "lathe.ws_stateLoaded", "lathe.ws_stateRunning", "lathe.ws_statePaused",
-           "lathe.ws_stateCompleted"};
-    m_runState->setText(text(states[static_cast<int>(m_runner->state())]));
     rebuildMenu();
     applyColours();
     placeOverlays();

@@ -4,6 +4,7 @@
 
 #include "app/core/base/ChangeNotifier.h"
 #include "app/lathe/machine/LatheAlarm.h"
+#include "app/lathe/panel/PanelTypes.h"
 #include "app/lathe/workspace/TornioLauncher.h"
 
 #include <QPointer>
@@ -37,6 +38,12 @@ class WorkViewerPort;
 class LatheOperatorHooks;
 class LatheStatePersistence;
 class ProgramRunner;
+namespace panel {
+class LatheControlPanelController;
+}
+namespace panel_screens {
+class LatheControlPanel;
+}
 namespace workspace {
 class LatheWorkspace;
 class FrameThrottle;
@@ -79,8 +86,16 @@ public:
     // Writes the library file of a turret (the launcher's libraries).
     void setLibrarySaver(std::function<void(int turret)> saver) { m_saveLibrary = std::move(saver); }
     void loadDemo();
+    // MEM on (the panel loads the editors into the runner), then CYCLE START.
     void memLoad();
     void cycleStart();
+    // The operator panel of the right column, once started; the pages of
+    // the panel built elsewhere fill its slots and keys from here.
+    panel_screens::LatheControlPanel* controlPanel() { return m_panel; }
+    panel::LatheControlPanelController* panelController() { return m_panelController.get(); }
+    int monitorPage() const { return m_monitorPage; }
+    // The workspace's program editors of channel 1 and 2.
+    QPlainTextEdit* programEditor(int channel) { return channel == 2 ? m_editor2 : m_editor1; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -100,6 +115,9 @@ private:
     void setEditorsFromState();
     void copyEditorsToState();
     void runPageScript(const std::string& script);
+    void buildControlPanel();
+    panel::PanelInputs panelInputs();
+    void setMonitorPage(int page);
     void alignTurret();
     int m_alignAttempts = 0;
     bool m_turretAligned = false;
@@ -119,6 +137,10 @@ private:
     std::unique_ptr<workspace::FrameThrottle> m_repaint;
     std::unique_ptr<WorkViewerPort> m_port;
     std::unique_ptr<LatheViewSync> m_sync;
+    std::unique_ptr<panel::LatheControlPanelController> m_panelController;
+    panel::SharedValue<int> m_panelChannel{1};
+    panel::SharedValue<bool> m_panelJog{false};
+    int m_monitorPage = 0;
     std::vector<core::Subscription> m_subs;
     bool m_started = false;
     std::set<int> m_heldKeys;
@@ -144,8 +166,9 @@ private:
     QLabel* m_sidePageTitle = nullptr;
     QPlainTextEdit* m_editor1 = nullptr;
     QPlainTextEdit* m_editor2 = nullptr;
-    QLabel* m_runState = nullptr;
-    QPushButton* m_jogButton = nullptr;
+    QWidget* m_editorsMonitor = nullptr;
+    QWidget* m_controlBox = nullptr;
+    panel_screens::LatheControlPanel* m_panel = nullptr;
     QVariantAnimation* m_widthAnim = nullptr;
     double m_rightWidth = 0.0;
     std::vector<QPushButton*> m_menuButtons;

@@ -1,0 +1,133 @@
+// The workspace's side of the operator panel: the panel's inputs and what
+// its call-backs do to the runner, the 3D page and the right column.
+#include "app/lathe/screens/DesktopLatheScreen.h"
+
+#include "app/core/base/Log.h"
+#include "app/core/services/Services.h"
+#include "app/lathe/machine/LatheState.h"
+#include "app/lathe/panel/LatheControlPanelController.h"
+#include "app/lathe/panel_screens/LatheControlPanel.h"
+#include "app/lathe/runner/ProgramRunner.h"
+#include "app/lathe/view_sync/LatheViewSync.h"
+#include "app/lathe/workspace/LatheWorkspace.h"
+#include "app/shell/framework/TopToast.h"
+
+#include <QLayout>
+#include <QPlainTextEdit>
+#include <QPointer>
+
+namespace dorvilex::lathe::screens {
+
+void DesktopLatheScreen::buildControlPanel()
+{
+    if (m_panel || !m_state)
+        return;
+    m_panelController = std::make_unique<panel::LatheControlPanelController>(
+        *m_state, *m_runner, m_services.scheduler, m_settings);
+    QPointer<DesktopLatheScreen> self = this;
+    m_panelController->setToastSink([self](const std::string& message, panel::ToastType type) {
+        if (self)
+            shell::showTopToast(self, QString::fromStdString(message), std::nullopt,
+                                static_cast<shell::CncToastKind>(type));
+    });
+    m_panelChannel.set(m_ws->activeChannel());
+    m_subs.emplace_back(m_panelJog, [self] {
+        if (self && self->m_ws)
+            self->m_ws->setKeyboardJogEnabled(self->m_panelJog.value());
+    });
+    m_panelController->start(panelInputs(), &m_panelChannel, &m_panelJog);
+
+    m_panel = new panel_screens::LatheControlPanel(*m_panelController, m_controlBox);
+    m_panel->setObjectName(QStringLiteral("latheControlPanel"));
+    QLayout* box = m_controlBox->layout();
+    box->removeWidget(m_editorsMonitor);
+    m_panel->setSlotWidget(panel_screens::PanelSlot::monitor, m_editorsMonitor);
+    box->addWidget(m_panel);
+    static_cast<QBoxLayout*>(box)->setStretchFactor(m_panel, 1);
+}
+
+void DesktopLatheScreen::setMonitorPage(int page)
+{
+    m_monitorPage = page;
+    if (m_panelController)
+        m_panelController->setInputs(panelInputs());
+}
+
+panel::PanelInputs DesktopLatheScreen::panelInputs()
+{
+    QPointer<DesktopLatheScreen> self = this;
+    auto live = [self] { return self && self->m_ws && !self->m_ws->closed(); };
+    panel::PanelInputs in;
+    in.monitorPage = m_monitorPage;
+    in.onMonitorPageChanged = [self, live](int page) {
+        if (live())
+            self->setMonitorPage(page);
+    };
+    in.onSelectChannel = [self, live](int channel) {
+        if (!live())
+            return;
+        self->m_ws->setActiveChannel(channel);
+        self->m_panelChannel.set(channel);
+    };
+    in.readProgram1 = [self] { return self ? self->m_editor1->toPlainText().toStdString() : std::string(); };
+    in.readProgram2 = [self] { return self ? self->m_editor2->toPlainText().toStdString() : std::string(); };
+    in.writeProgram1 = [self](const std::string& text) {
+        if (!self)
+            return;
+        self->m_editor1->setPlainText(QString::fromStdString(text));
+        self->copyEditorsToState();
+    };
+    in.writeProgram2 = [self](const std::string& text) {
+        if (!self)
+            return;
+        self->m_editor2->setPlainText(QString::fromStdString(text));
+        self->copyEditorsToState();
+    };
+    in.onMemChanged = [self](bool on) {
+        // MEM keeps the editors' texts in the machine as a save does.
+        if (on && self)
+            self->copyEditorsToState();
+    };
+    in.onCycleStart = [self, live] {
+        if (!live())
+            return;
+        const ExecutionState s = self->m_runner->state();
+        if (s == ExecutionState::idle || s == ExecutionState::running)
+            return;
+        self->m_runner->start();
+    };
+    in.onCycleStop = [self, live] {
+        if (live() && self->m_runner->state() == ExecutionState::running)
+            self->m_runner->pause();
+    };
+    in.onSingleBlockChanged = [self](bool on) {
+        if (self)
+            self->m_runner->setSingleBlock(on);
+    };
+    in.onOptionalStopChanged = [self](bool on) {
+        if (self)
+            self->m_runner->setOptionalStop(on);
+    };
+    in.onToolTraceChanged = [self](bool rapid, bool feed) {
+        if (self && self->m_sync)
+            self->m_sync->setToolTraceVisible(rapid, feed);
+    };
+    in.onResetAlarms = [self, live] {
+        if (!live())
+            return;
+        self->m_ws->resetAlarms();
+        self->runPageScript(
+            "(function(){return window.resetAlarm ? (window.resetAlarm() ? '1' : '0') : '0';})()");
+    };
+    in.onResetCamera = [self] {
+        if (self && self->m_sync)
+            self->m_sync->resetCamera();
+    };
+    in.onShow3d = [self, live] {
+        if (live())
+            self->m_ws->setRightPanelCollapsed(true);
+    };
+    return in;
+}
+
+}  // namespace dorvilex::lathe::screens
