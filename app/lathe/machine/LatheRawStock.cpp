@@ -50,6 +50,7 @@ void LatheState::resetToRawStock()
     coolant.isExternalOn = false;
     coolant.isSecondTurretOn = false;
     coolant.changed();
+    startZeroReturn();
     notifyOrDefer();
 }
 

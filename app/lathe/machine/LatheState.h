@@ -364,8 +364,6 @@ public:
     void resetMachineAndStock();
     // Second RESET press on channel 2 with a sub-spindle: part 2 made anew.
     void rebuildWorkpiece2();
-    // Fresh raw stock in the main chuck and the machine at rest.
-    void resetToRawStock();
     static double stepToward(double value, double target);
 
     // --- snapshot -------------------------------------------------------

@@ -164,6 +164,7 @@ void LatheState::resetMachineAndStock()
     status.clearAlarms();
     coolant.isMistOn = false;
     coolant.isExternalOn = false;
+    coolant.isSecondTurretOn = false;
     coolant.changed();
 
     const bool partOnSubSpindle = m_subSide.partTransferred() && m_subSide.part();
@@ -205,45 +206,6 @@ void LatheState::rebuildWorkpiece2()
     m_subSide.setPart(std::make_shared<WorkpieceGeometry>(
         WorkpieceGeometry::cylinder(s.radius, s.tubular ? s.innerDiameter : 0.0, s.length)));
     mountSubSpindlePart();
-    notifyOrDefer();
-}
-
-void LatheState::resetToRawStock()
-{
-    ChannelRig& r1 = rig(1);
-    const StockSetup& s = r1.stock;
-    const double radius = s.radius > 0.0 ? s.radius : r1.workpiece().firstOuterRadius(50.0);
-    const double length = s.length > 0.0 ? s.length : r1.workpiece().length;
-    r1.setWorkpiece(std::make_shared<WorkpieceGeometry>(
-        WorkpieceGeometry::cylinder(radius, s.tubular ? s.innerDiameter : 0.0, length)));
-    ++r1.profileVersion;
-    spindle.stop();
-    bAxis.setAngle(90.0);
-    r1.toolPathTrace.clear();
-    r1.deepestCutZ = 0.0;
-    r1.facedR = -1.0;
-    status.clearAlarms();
-
-    const bool handedOver = m_subSide.partTransferred() || m_subSide.handOverDone();
-    resetTransferState();
-    if (handedOver && m_subSide.part()) {
-        m_subSide.setPart(nullptr);
-        m_subSide.setTransferredPartSnapshot(nullptr);
-        rig(2).stock.radius = 0.0;
-        rig(2).stock.length = 0.0;
-        mountSubSpindlePart();
-    }
-    const double keptX = subSpindle.subSpindleXPosition;
-    restSubSpindle(subSpindle);
-    subSpindle.setZ(m_subSide.wPosition());
-    subSpindle.setX(keptX);
-
-    m_workholding.setChuckClamped(true);
-    r1.workpieceRemoved = false;
-    coolant.isMistOn = false;
-    coolant.isExternalOn = false;
-    coolant.changed();
-    startZeroReturn();
     notifyOrDefer();
 }
 
