@@ -77,6 +77,19 @@ CREATE TABLE IF NOT EXISTS dialect_waitlist (
   joined_at TEXT NOT NULL,
   PRIMARY KEY (user_id, control_name, machine_type)
 );
+CREATE TABLE IF NOT EXISTS cloud_projects (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  name TEXT NOT NULL,
+  description TEXT NOT NULL DEFAULT '',
+  machine_type TEXT NOT NULL,
+  kind TEXT NOT NULL,
+  brand TEXT,
+  content TEXT NOT NULL,
+  size INTEGER NOT NULL,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
 )sql";
 
 void bind(sqlite3_stmt* stmt, int index, const QVariant& value)

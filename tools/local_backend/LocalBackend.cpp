@@ -285,6 +285,9 @@ LocalBackend::Reply LocalBackend::dispatch(Call& call)
         if (m == "GET" && op == QLatin1String("student-document"))
             return roleDocumentStatus(call);
     }
+    static const QString cloud = QStringLiteral("/api/v1/cloud/projects");
+    if (path == cloud || path.startsWith(cloud + QLatin1Char('/')))
+        return cloudProjects(call, path.mid(cloud.size() + 1));
     if (m == "POST" && path == QLatin1String("/api/v1/analytics/events"))
         return analyticsEvents(call);
     if (m == "POST" && path == QLatin1String("/api/v1/app/check-update"))
@@ -696,6 +699,123 @@ LocalBackend::Reply LocalBackend::roleDocumentStatus(Call& call)
     const auto row = m_db.queryOne(
         "SELECT status FROM role_documents WHERE user_id = ? ORDER BY id DESC LIMIT 1", {user->id});
     return jsonReply(200, {{"status", row ? (*row)[0].toString().toStdString() : std::string("none")}});
+}
+
+// ---------------------------------------------------------------- cloud space
+
+namespace {
+
+const char kCloudColumns[] = "id, name, description, machine_type, kind, brand, size, created_at, updated_at";
+
+Json cloudItem(const DbRow& row)
+{
+    return {{"id", row[0].toLongLong()},
+            {"name", row[1].toString().toStdString()},
+            {"description", row[2].toString().toStdString()},
+            {"created_at", row[7].toString().toStdString()},
+            {"updated_at", row[8].toString().toStdString()},
+            {"thumbnail_url", nullptr},
+            {"gcode_url", nullptr},
+            {"gcode_size", row[6].toLongLong()},
+            {"machine_type", row[3].toString().toStdString()},
+            {"brand", row[5].isNull() ? Json() : Json(row[5].toString().toStdString())},
+            {"kind", row[4].toString().toStdString()},
+            {"is_official", false}};
+}
+
+}  // namespace
+
+LocalBackend::Reply LocalBackend::cloudProjects(Call& call, const QString& rest)
+{
+    const auto user = authenticated(call);
+    if (!user)
+        return unauthenticated(call);
+    const QByteArray& m = call.request.method;
+    if (rest.isEmpty()) {
+        if (m == "GET")
+            return cloudList(call, user->id);
+        if (m == "POST")
+            return cloudCreate(call, user->id);
+        return failure(call, 404, "not_found", QStringLiteral("srv_notFound"));
+    }
+    // "<id>" or "<id>/gcode", and only the user's own items.
+    const QStringList parts = rest.split(QLatin1Char('/'));
+    bool ok = false;
+    const qlonglong id = parts.value(0).toLongLong(&ok);
+    const auto row = ok ? m_db.queryOne("SELECT content FROM cloud_projects WHERE id = ? AND user_id = ?",
+                                        {id, user->id})
+                        : std::nullopt;
+    if (!row)
+        return failure(call, 404, "not_found", QStringLiteral("srv_notFound"));
+    if (parts.size() == 2 && parts[1] == QLatin1String("gcode") && m == "GET") {
+        Reply reply;
+        reply.contentType = "text/plain; charset=utf-8";
+        reply.body = (*row)[0].toString().toUtf8();
+        return reply;
+    }
+    if (parts.size() == 1 && m == "DELETE") {
+        m_db.exec("DELETE FROM cloud_projects WHERE id = ? AND user_id = ?", {id, user->id});
+        Reply reply;
+        reply.status = 204;
+        reply.contentType.clear();
+        return reply;
+    }
+    return failure(call, 404, "not_found", QStringLiteral("srv_notFound"));
+}
+
+LocalBackend::Reply LocalBackend::cloudList(Call& call, qint64 userId)
+{
+    const QString machine
+        = QUrlQuery(call.request.query).queryItemValue(QStringLiteral("machine_type"), QUrl::FullyDecoded);
+    const std::string sql = std::string("SELECT ") + kCloudColumns
+                            + " FROM cloud_projects WHERE user_id = ? AND (? = '' OR machine_type = ?)"
+                              " ORDER BY updated_at DESC, id DESC";
+    Json items = Json::array();
+    for (const DbRow& row : m_db.query(sql.c_str(), {userId, machine, machine}))
+        items.push_back(cloudItem(row));
+    const auto used = m_db.queryOne("SELECT COUNT(*) FROM cloud_projects WHERE user_id = ?", {userId});
+    return jsonReply(200,
+                     {{"data", items},
+                      {"meta", {{"limit", kCloudItemLimit}, {"used", used ? (*used)[0].toLongLong() : 0}}}});
+}
+
+LocalBackend::Reply LocalBackend::cloudCreate(Call& call, qint64 userId)
+{
+    QHash<QString, QString> fields;
+    const Part* file = nullptr;
+    const std::vector<Part> parts = multipartParts(call.request);
+    for (const Part& part : parts) {
+        if (part.name == QLatin1String("gcode"))
+            file = &part;
+        else
+            fields.insert(part.name, QString::fromUtf8(part.data).trimmed());
+    }
+    const QString name = fields.value(QStringLiteral("name"));
+    if (!file || name.isEmpty())
+        return failure(call, 422, "validation_error", QStringLiteral("srv_required"));
+    if (file->data.size() > kMaxCloudItemBytes)
+        return failure(call, 413, "too_large", QStringLiteral("srv_tooLarge"));
+    const auto used = m_db.queryOne("SELECT COUNT(*) FROM cloud_projects WHERE user_id = ?", {userId});
+    if (used && (*used)[0].toLongLong() >= kCloudItemLimit)
+        return failure(call, 403, "cloud_full", QStringLiteral("srv_cloudFull"));
+    QString kind = fields.value(QStringLiteral("kind"));
+    if (kind != QLatin1String("project") && kind != QLatin1String("drawing"))
+        kind = QStringLiteral("program");
+    QString machine = fields.value(QStringLiteral("machine_type"));
+    if (machine.isEmpty())
+        machine = QStringLiteral("lathe");
+    const QString brand = fields.value(QStringLiteral("brand"));
+    const QString now = nowIso();
+    if (!m_db.exec(
+            "INSERT INTO cloud_projects (user_id, name, description, machine_type, kind, brand, content, "
+            "size, created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+            {userId, name.left(200), fields.value(QStringLiteral("description")).left(2000), machine.left(32),
+             kind, brand.isEmpty() ? QVariant() : QVariant(brand.left(64)), QString::fromUtf8(file->data),
+             QVariant::fromValue<qlonglong>(file->data.size()), now, now}))
+        return failure(call, 500, "error", QStringLiteral("srv_badRequest"));
+    const std::string sql = std::string("SELECT ") + kCloudColumns + " FROM cloud_projects WHERE id = ?";
+    const auto row = m_db.queryOne(sql.c_str(), {m_db.lastInsertId()});
+    return jsonReply(201, {{"data", row ? cloudItem(*row) : Json::object()}});
 }
 
 // ---------------------------------------------------------------- other services

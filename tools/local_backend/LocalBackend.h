@@ -49,6 +49,9 @@ public:
     static constexpr int kAccountFailureLimit = 5;
     static constexpr int kAddressAttemptLimit = 30;
     static constexpr std::int64_t kThrottleWindowMs = 15 * 60 * 1000;
+    // Items each user may keep in the cloud space, and the largest one.
+    static constexpr int kCloudItemLimit = 50;
+    static constexpr qsizetype kMaxCloudItemBytes = 5 * 1024 * 1024;
 
     explicit LocalBackend(LocalBackendOptions options, QObject* parent = nullptr);
     ~LocalBackend() override;
@@ -107,6 +110,10 @@ private:
     Reply checkUpdate(Call& call);
     Reply crashReport(Call& call);
     Reply dialectWaitlist(Call& call);
+    // cloud space: "/api/v1/cloud/projects" and what follows it
+    Reply cloudProjects(Call& call, const QString& rest);
+    Reply cloudList(Call& call, qint64 userId);
+    Reply cloudCreate(Call& call, qint64 userId);
     // web pages
     Reply desktopPage(Call& call, const QString& provider);
     Reply registerPage(Call& call);

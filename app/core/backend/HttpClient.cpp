@@ -201,6 +201,9 @@ void HttpClient::send(HttpRequest request, Done done)
         // dump() throws on a text that is not UTF-8; a client's stray bytes become U+FFFD instead.
         payload = QByteArray::fromStdString(
             request.jsonBody->dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+    } else if (!request.rawContentType.isEmpty()) {
+        req.setRawHeader("Content-Type", request.rawContentType);
+        payload = request.rawBody;
     }
     if (request.withSessionToken && m_token) {
         const std::optional<QString> token = m_token();

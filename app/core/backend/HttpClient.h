@@ -38,6 +38,10 @@ struct HttpRequest {
     // An absolute address, or a path ("/api/v1/…") under the backend's base address.
     QString url;
     std::optional<Json> jsonBody;
+    // Without a JSON body: these bytes as they stand (a multipart form) with
+    // this Content-Type, when one is given.
+    QByteArray rawBody;
+    QByteArray rawContentType;
     // Extra headers; a header given here replaces the default one of that name.
     QList<QPair<QByteArray, QByteArray>> headers;
     // Adds "Authorization: Bearer <token>" when the user is signed in.

@@ -159,6 +159,27 @@ public:
     // state changed, and its listeners hear of it once, at the end.
     void applyProject(lathe::LatheState& state, const LatheProject& project) const;
 
+    // --- stocking the project library (each catches and logs its errors) ----
+    // The example projects that are missing, copied from the assets.
+    void seedExampleProjects() const;
+    // Empties the old flat "tornio_standard" folder into "VEXMOR/KWL 2AX".
+    void migrateFullProjects() const;
+    // The 5-axis demo into "VEXMOR/KWL 5AX", then the 2-axis one into "VEXMOR/KWL 2AX".
+    void seedVexmorDemoProjects() const;
+    // The maker's lathe demo into `folder`, once per demo generation
+    // (preference "demo_seed_lathe_" + folder + "_5AX"/"_2AX").
+    void seedDemoProjects(bool fiveAxes, const QString& folder) const;
+    // The demo that fits the control's dialect; the manager's brand and
+    // control where none are given.
+    void seedDialectDemoProject(const std::optional<QString>& brand = std::nullopt,
+                                const std::optional<QString>& control = std::nullopt) const;
+    // Deletes the projects of a folder whose description starts with `tag`;
+    // damaged files stay. Without a folder: the current machine's.
+    void deleteFullProjectsTagged(const QString& tag,
+                                  const std::optional<QString>& folder = std::nullopt) const;
+    // The root folders holding a project at any depth: "VEXMOR", "tornio_standard", then by name.
+    QStringList listBrandFolders() const;
+
     // Reading context for LatheProject::fromJson: the clock's now and the
     // application's texts.
     LatheProjectReading reading() const;
@@ -174,6 +195,10 @@ private:
     std::optional<QString> m_control;
     QString m_ownModel = QStringLiteral("KWL 2AX");
 };
+
+// Saves `state` as "Demo KWL 5AX" or "Demo KWL 2AX" with the demo description.
+bool saveDemoProject(const ProjectManager& manager, lathe::LatheState& state, bool fiveAxes,
+                     const std::optional<QString>& folder = std::nullopt);
 
 // The program library is the same object under its other name.
 using ProgramStorageService = ProjectManager;
