@@ -103,6 +103,18 @@ QString folderComponent(const QString& text)
     return out;
 }
 
+QString drawingPdfFileName(const QString& name)
+{
+    QString base = name.trimmed().isEmpty() ? QStringLiteral("Disegno") : name;
+    for (QChar& c : base) {
+        if (QStringView(u"\\/:*?\"<>|").contains(c))
+            c = QLatin1Char('_');
+    }
+    if (!isSafeName(base + QStringLiteral(".pdf")))
+        base = folderComponent(base);
+    return base + QStringLiteral(".pdf");
+}
+
 bool isInsideFolder(const QString& folder, const QString& path)
 {
     if (folder.isEmpty() || path.isEmpty())

@@ -33,6 +33,11 @@ inline bool isSafeName(const QString& text) { return !nameProblem(text).has_valu
 // character boundary. Safe texts come back unchanged.
 QString folderComponent(const QString& text);
 
+// The file name of a drawing sheet: the name (or "Disegno" without one) with
+// each of \ / : * ? " < > | made "_", then ".pdf"; whatever else would not
+// be one safe component is made safe as a folder key is.
+QString drawingPdfFileName(const QString& name);
+
 // `folder` + "/" + `name` + `suffix` when `name` is a safe name and the path,
 // with links resolved as far as they exist, stays inside `folder`.
 std::optional<QString> childPath(const QString& folder, const QString& name, const QString& suffix = {});

@@ -70,6 +70,8 @@ struct StoredProjectInfo {
     bool twoChannels = false;
 };
 
+using ProjectSummary = StoredProjectInfo;
+
 // The one project store of the application: the lathe program library
 // ("cnc_programs" under Documents; also reached as ProgramStorageService)
 // and the full lathe projects ("cnc_full_projects"). It holds the machine

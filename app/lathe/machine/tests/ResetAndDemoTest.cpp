@@ -70,6 +70,60 @@ TEST_F(ResetTest, ResetKeepsPartTwoAndEmptyTurretsKeepTheirSelection)
     EXPECT_EQ(state.rig(2).stock.gripLength, 50.0);  // the other part-2 values stay
 }
 
+TEST_F(ResetTest, RawStockResetPutsFreshStockInAMachineAtRest)
+{
+    state.setWorkpiece(60.0, 120.0, tubeOptions(20.0));
+    state.setTailstockType(TailstockType::subSpindle);
+    state.setSubSpindlePart(stockOf(10.0, 40.0));
+    state.rig(1).workpiece().outerProfile[10].r = 5.0;  // cut
+    state.rig(1).deepestCutZ = 30.0;
+    state.spindle.isRotating = true;
+    state.coolant.isMistOn = true;
+    state.coolant.isSecondTurretOn = true;
+    state.bAxis.bAxisAngle = 0.0;
+    state.status.raiseGeneric("x");
+    state.clampChuck(false);
+    state.setProgramText(1, "G0 X1");
+    const int version = state.rig(1).profileVersion;
+
+    state.resetToRawStock();
+    const WorkpieceGeometry& w = state.rig(1).workpiece();
+    EXPECT_EQ(w.outerRadiusAt(20.0), 30.0);
+    EXPECT_EQ(w.innerRadiusAt(20.0), 10.0);
+    EXPECT_EQ(state.rig(1).profileVersion, version + 1);
+    EXPECT_EQ(state.rig(1).deepestCutZ, 0.0);
+    EXPECT_FALSE(state.spindle.isRotating);
+    EXPECT_FALSE(state.coolant.isMistOn);
+    EXPECT_FALSE(state.coolant.isSecondTurretOn);
+    EXPECT_EQ(state.bAxis.bAxisAngle, 90.0);
+    EXPECT_TRUE(state.status.alarms().empty());
+    EXPECT_TRUE(state.workholding().chuckClamped());
+    // Only a part handed over from chuck 1 goes back; a part mounted on the sub-spindle stays.
+    EXPECT_TRUE(state.subSpindleSide().part());
+    EXPECT_EQ(state.programText(1), "G0 X1");
+}
+
+TEST_F(ResetTest, HeldNotificationsArriveOnceWhenTheHoldEnds)
+{
+    notifications = 0;
+    {
+        const LatheState::NotificationHold hold(state);
+        state.setInch();
+        state.setProgramText(1, "G0");
+        state.toolTable.changed();
+        EXPECT_EQ(notifications, 0);
+    }
+    EXPECT_EQ(notifications, 1);
+    {
+        const LatheState::NotificationHold hold(state);
+        state.setMetric();
+        state.setActiveChannel(2);
+    }
+    EXPECT_EQ(notifications, 1);  // channel 2 still defers it
+    state.setActiveChannel(1);
+    EXPECT_EQ(notifications, 2);
+}
+
 TEST_F(DemoTest, HasFiveAxesOrSubSpindle)
 {
     EXPECT_FALSE(state.hasFiveAxesOrSubSpindle());

@@ -102,3 +102,13 @@ TEST(SafeNames, LinksLeavingTheFolderAreRefused)
     EXPECT_FALSE(isInsideFolder(folder, folder));
     EXPECT_FALSE(isInsideFolder(folder, dir.path() + QStringLiteral("/programs-other/a.json")));
 }
+
+TEST(SafeNames, DrawingPdfFileNames)
+{
+    EXPECT_EQ(drawingPdfFileName(QStringLiteral("Flangia A/B: \"v2\"?")),
+              QStringLiteral("Flangia A_B_ _v2__.pdf"));
+    EXPECT_EQ(drawingPdfFileName(QString()), QStringLiteral("Disegno.pdf"));
+    EXPECT_EQ(drawingPdfFileName(QStringLiteral("a\\b<c>|*")), QStringLiteral("a_b_c___.pdf"));
+    EXPECT_EQ(drawingPdfFileName(QStringLiteral("con")), QStringLiteral("_con.pdf"));
+    EXPECT_EQ(drawingPdfFileName(QStringLiteral("Albero ١")), QStringLiteral("Albero ١.pdf"));
+}
