@@ -1,6 +1,7 @@
 #include "app/codes/screens/CodeDetailPage.h"
 
 #include "app/codes/reference/CodeDetail.h"
+#include "app/codes/screens/ScreenText.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/shell/framework/Navigator.h"
 #include "app/shell/framework/TopToast.h"
@@ -15,34 +16,6 @@
 #include <QVBoxLayout>
 
 namespace dorvilex::codes::screens {
-
-namespace {
-
-QString q(const std::string& s) { return QString::fromStdString(s); }
-
-QLabel* plain(const QString& text, QWidget* parent, const QString& style = {})
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    if (!style.isEmpty())
-        label->setStyleSheet(style);
-    return label;
-}
-
-std::string languageNow()
-{
-    auto* l10n = core::LocalizationProvider::instance();
-    return l10n ? reference::languageOf(*l10n) : std::string("it");
-}
-
-QString resolveNow(const QString& key)
-{
-    auto* l10n = core::LocalizationProvider::instance();
-    return l10n ? l10n->resolveTranslation(key) : key;
-}
-
-}  // namespace
 
 CodeDetailPage::CodeDetailPage(Code code, std::string controlName, bool dark, QWidget* parent)
     : QFrame(parent), m_code(std::move(code)), m_controlName(std::move(controlName)), m_dark(dark)
@@ -94,22 +67,22 @@ void CodeDetailPage::rebuild()
     headerRow->setContentsMargins(16, 14, 8, 14);
     headerRow->setSpacing(12);
     auto* badge
-        = plain(q(m_code.type), header,
-                QStringLiteral("background: white; color: %1; font-weight: 800; border-radius: 20px;"
-                               "min-width: 40px; max-width: 40px; min-height: 40px; max-height: 40px;")
-                    .arg(band));
+        = plainLabel(q(m_code.type), header,
+                     QStringLiteral("background: white; color: %1; font-weight: 800; border-radius: 20px;"
+                                    "min-width: 40px; max-width: 40px; min-height: 40px; max-height: 40px;")
+                         .arg(band));
     badge->setObjectName(QStringLiteral("typeBadge"));
     badge->setWordWrap(false);
     badge->setAlignment(Qt::AlignCenter);
     headerRow->addWidget(badge);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
-    auto* title = plain(q(detail.headerLine), header,
-                        QStringLiteral("color: white; font-size: 19px; font-weight: 700;"));
+    auto* title = plainLabel(q(detail.headerLine), header,
+                             QStringLiteral("color: white; font-size: 19px; font-weight: 700;"));
     title->setObjectName(QStringLiteral("detailTitle"));
     titles->addWidget(title);
-    titles->addWidget(
-        plain(q(m_controlName), header, QStringLiteral("color: rgba(255,255,255,0.75); font-size: 12px;")));
+    titles->addWidget(plainLabel(q(m_controlName), header,
+                                 QStringLiteral("color: rgba(255,255,255,0.75); font-size: 12px;")));
     headerRow->addLayout(titles, 1);
     auto* closeIcon = new QPushButton(QStringLiteral("✕"), header);
     closeIcon->setObjectName(QStringLiteral("closeIcon"));
@@ -141,10 +114,10 @@ void CodeDetailPage::rebuild()
         boxColumn->setSpacing(4);
         const bool warning = section.kind == Kind::notes;
         const QString headColor = warning ? QStringLiteral("#EF6C00") : dim;
-        boxColumn->addWidget(plain(t(section.labelKey).toUpper(), box,
-                                   QStringLiteral("color: %1; font-size: 11px; font-weight: 700;"
-                                                  "letter-spacing: 1px;")
-                                       .arg(headColor)));
+        boxColumn->addWidget(plainLabel(t(section.labelKey).toUpper(), box,
+                                        QStringLiteral("color: %1; font-size: 11px; font-weight: 700;"
+                                                       "letter-spacing: 1px;")
+                                            .arg(headColor)));
         QString style = QStringLiteral("color: %1; font-size: 14px;").arg(fg);
         if (section.kind == Kind::example)
             style = QStringLiteral("font-family: 'Geist Mono', 'JetBrains Mono', monospace; font-size: 13px;"
@@ -154,7 +127,7 @@ void CodeDetailPage::rebuild()
                         "color: %1; background: rgba(255,152,0,0.14); border-left: 3px solid #FF9800;"
                         "border-radius: 6px; padding: 8px; font-size: 13px;")
                         .arg(fg);
-        auto* text = plain(q(section.text), box, style);
+        auto* text = plainLabel(q(section.text), box, style);
         text->setObjectName(QStringLiteral("section_") + section.labelKey.section(u'.', 1));
         text->setTextInteractionFlags(Qt::TextSelectableByMouse);
         boxColumn->addWidget(text);
@@ -166,23 +139,23 @@ void CodeDetailPage::rebuild()
         auto* g = new QVBoxLayout(generic);
         g->setContentsMargins(0, 0, 0, 0);
         g->setSpacing(6);
-        g->addWidget(plain(QStringLiteral("</>  ") + t(QStringLiteral("cnc.example")), generic,
-                           QStringLiteral("color: %1; font-weight: 700;").arg(dim)));
+        g->addWidget(plainLabel(QStringLiteral("</>  ") + t(QStringLiteral("cnc.example")), generic,
+                                QStringLiteral("color: %1; font-weight: 700;").arg(dim)));
         auto* block = new QWidget(generic);
         block->setObjectName(QStringLiteral("genericBlock"));
         block->setAttribute(Qt::WA_StyledBackground);
         block->setStyleSheet(QStringLiteral("#genericBlock { background: #102A43; border-radius: 8px; }"));
         auto* b = new QVBoxLayout(block);
         b->setContentsMargins(12, 10, 12, 10);
-        b->addWidget(plain(t(QStringLiteral("cnc.genericExample")), block,
-                           QStringLiteral("color: #9FB3C8; font-size: 11px;")));
-        b->addWidget(plain(
+        b->addWidget(plainLabel(t(QStringLiteral("cnc.genericExample")), block,
+                                QStringLiteral("color: #9FB3C8; font-size: 11px;")));
+        b->addWidget(plainLabel(
             q(m_code.code) + QStringLiteral(" [") + t(QStringLiteral("cnc.parameters")) + QLatin1Char(']'),
             block, QStringLiteral("color: #E3F2FD; font-family: 'Geist Mono', monospace; font-size: 14px;")));
-        b->addWidget(
-            plain(t(QStringLiteral("cnc.checkManual")), block,
-                  QStringLiteral("color: #CFD8DC; background: rgba(255,255,255,0.06); border-radius: 6px;"
-                                 "padding: 6px; font-size: 12px;")));
+        b->addWidget(plainLabel(
+            t(QStringLiteral("cnc.checkManual")), block,
+            QStringLiteral("color: #CFD8DC; background: rgba(255,255,255,0.06); border-radius: 6px;"
+                           "padding: 6px; font-size: 12px;")));
         g->addWidget(block);
         bodyColumn->addWidget(generic);
     }
@@ -196,9 +169,9 @@ void CodeDetailPage::rebuild()
     QString line = t(lineKey);
     line.replace(QStringLiteral("{lang}"), detail.languageName);
     auto* languageLine
-        = plain((detail.fallback ? QStringLiteral("🌐  ") : QStringLiteral("✔  ")) + line, m_content,
-                QStringLiteral("color: %1; font-size: 12px; padding: 6px 18px;")
-                    .arg(detail.fallback ? QStringLiteral("#EF6C00") : QStringLiteral("#2E7D32")));
+        = plainLabel((detail.fallback ? QStringLiteral("🌐  ") : QStringLiteral("✔  ")) + line, m_content,
+                     QStringLiteral("color: %1; font-size: 12px; padding: 6px 18px;")
+                         .arg(detail.fallback ? QStringLiteral("#EF6C00") : QStringLiteral("#2E7D32")));
     languageLine->setObjectName(QStringLiteral("languageLine"));
     languageLine->setProperty("fallback", detail.fallback);
     column->addWidget(languageLine);

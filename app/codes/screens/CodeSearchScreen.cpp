@@ -3,6 +3,7 @@
 #include "app/codes/reference/CodeTexts.h"
 #include "app/codes/screens/CodeCardDelegate.h"
 #include "app/codes/screens/ControlCodesScreen.h"
+#include "app/codes/screens/ScreenText.h"
 #include "app/controllers/catalogue/CatalogueControls.h"
 #include "app/controllers/screens/BrandControlsScreen.h"
 #include "app/core/i18n/LocalizationProvider.h"
@@ -25,34 +26,18 @@ namespace dorvilex::codes::screens {
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
-
-std::string languageNow()
-{
-    auto* l10n = core::LocalizationProvider::instance();
-    return l10n ? reference::languageOf(*l10n) : std::string("it");
-}
-
-QLabel* centred(const QString& text, QWidget* parent, const QString& style)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(style);
-    return label;
-}
-
 QWidget* message(QWidget* parent, const QString& icon, const QString& title, const QString& hint)
 {
     auto* page = new QWidget(parent);
     auto* column = new QVBoxLayout(page);
     column->addStretch(1);
-    column->addWidget(centred(icon, page, QStringLiteral("font-size: 40px; color: #90A4AE;")));
-    auto* t = centred(title, page, QStringLiteral("font-size: 15px; font-weight: 700;"));
+    column->addWidget(
+        plainLabel(icon, page, QStringLiteral("font-size: 40px; color: #90A4AE;"), Qt::AlignCenter));
+    auto* t = plainLabel(title, page, QStringLiteral("font-size: 15px; font-weight: 700;"), Qt::AlignCenter);
     t->setObjectName(QStringLiteral("searchMessage"));
     column->addWidget(t);
-    column->addWidget(centred(hint, page, QStringLiteral("color: #78909C; font-size: 12px;")));
+    column->addWidget(
+        plainLabel(hint, page, QStringLiteral("color: #78909C; font-size: 12px;"), Qt::AlignCenter));
     column->addStretch(1);
     return page;
 }
@@ -109,7 +94,8 @@ CodeSearchScreen::CodeSearchScreen(shell::CNCProviderV2& provider, reference::Gl
     column->setSpacing(0);
     auto* row = new QHBoxLayout;
     row->setContentsMargins(16, 4, 10, 4);
-    row->addWidget(centred(QStringLiteral("🔍"), m_panel, QStringLiteral("font-size: 16px;")));
+    row->addWidget(
+        plainLabel(QStringLiteral("🔍"), m_panel, QStringLiteral("font-size: 16px;"), Qt::AlignCenter));
     m_field = new QLineEdit(m_panel);
     m_field->setObjectName(QStringLiteral("searchField"));
     m_field->setFrame(false);
@@ -132,8 +118,8 @@ CodeSearchScreen::CodeSearchScreen(shell::CNCProviderV2& provider, reference::Gl
     m_area = new QStackedWidget(m_panel);
     m_area->addWidget(message(m_area, QStringLiteral("🔍"), QStringLiteral("Cerca qualcosa..."),
                               core::tr(QStringLiteral("ui.so_categories"))));
-    m_area->addWidget(
-        centred(QStringLiteral("…"), m_area, QStringLiteral("font-size: 30px; color: #90A4AE;")));
+    m_area->addWidget(plainLabel(QStringLiteral("…"), m_area,
+                                 QStringLiteral("font-size: 30px; color: #90A4AE;"), Qt::AlignCenter));
     m_area->addWidget(message(m_area, QStringLiteral("⌀"), core::tr(QStringLiteral("ui.so_noResults")),
                               core::tr(QStringLiteral("ui.so_tryAnother"))));
     m_list = new QListView(m_area);
@@ -195,10 +181,7 @@ void CodeSearchScreen::showState()
         return;
     }
     const std::string language = languageNow();
-    const reference::Resolve resolve = [](const QString& key) {
-        auto* l10n = core::LocalizationProvider::instance();
-        return l10n ? l10n->resolveTranslation(key) : key;
-    };
+    const reference::Resolve resolve = resolverNow();
     std::vector<CodeListModel::Row> rows;
     const std::pair<reference::SearchResultType, QString> sections[] = {
         {reference::SearchResultType::brand, QStringLiteral("Brand")},

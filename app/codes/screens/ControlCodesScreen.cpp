@@ -10,6 +10,7 @@
 #include "app/codes/screens/CustomCodeEditor.h"
 #include "app/codes/screens/LaunchDialogs.h"
 #include "app/codes/screens/LaunchTab.h"
+#include "app/codes/screens/ScreenText.h"
 #include "app/controllers/screens/ControlDialogs.h"
 #include "app/core/base/Log.h"
 #include "app/core/base/PreferencesStore.h"
@@ -35,36 +36,6 @@
 #include <QVariantAnimation>
 
 namespace dorvilex::codes::screens {
-
-namespace {
-
-QString q(const std::string& s) { return QString::fromStdString(s); }
-
-QLabel* plain(const QString& value, QWidget* parent, const QString& style = {})
-{
-    auto* label = new QLabel(value, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    if (!style.isEmpty())
-        label->setStyleSheet(style);
-    return label;
-}
-
-std::string languageNow()
-{
-    auto* l10n = core::LocalizationProvider::instance();
-    return l10n ? reference::languageOf(*l10n) : std::string("it");
-}
-
-reference::Resolve resolverNow()
-{
-    return [](const QString& key) {
-        auto* l10n = core::LocalizationProvider::instance();
-        return l10n ? l10n->resolveTranslation(key) : key;
-    };
-}
-
-}  // namespace
 
 ControlCodesScreen::ControlCodesScreen(shell::CNCProviderV2& provider, core::PreferencesStore& preferences,
                                        Params params, QWidget* parent, CodeScreenEnv env)
@@ -102,7 +73,7 @@ ControlCodesScreen::ControlCodesScreen(shell::CNCProviderV2& provider, core::Pre
             nav->pop();
     });
     titleRow->addWidget(back);
-    m_title = plain({}, header, QStringLiteral("font-size: 17px; font-weight: 700;"));
+    m_title = plainLabel({}, header, QStringLiteral("font-size: 17px; font-weight: 700;"));
     m_title->setObjectName(QStringLiteral("codesTitle"));
     titleRow->addWidget(m_title, 1);
     headerColumn->addLayout(titleRow);
@@ -114,9 +85,9 @@ ControlCodesScreen::ControlCodesScreen(shell::CNCProviderV2& provider, core::Pre
         back->setStyleSheet(QStringLiteral("QPushButton { color: white; border: none; font-size: 14px; "
                                            "font-weight: 600; padding: 2px 8px; }"));
     }
-    m_strip = plain({}, header,
-                    QStringLiteral("background: rgba(255,255,255,0.08); border-radius: 6px;"
-                                   "padding: 3px 8px; font-size: 12px;"));
+    m_strip = plainLabel({}, header,
+                         QStringLiteral("background: rgba(255,255,255,0.08); border-radius: 6px;"
+                                        "padding: 3px 8px; font-size: 12px;"));
     m_strip->setAlignment(Qt::AlignCenter);
     headerColumn->addWidget(m_strip);
     m_tabs = new QTabBar(header);
@@ -135,7 +106,7 @@ ControlCodesScreen::ControlCodesScreen(shell::CNCProviderV2& provider, core::Pre
     auto* bodyColumn = new QVBoxLayout(body);
     bodyColumn->setContentsMargins(0, 8, 0, 0);
     bodyColumn->setSpacing(6);
-    m_machineKind = plain({}, body, QStringLiteral("font-weight: 700; padding: 0 16px;"));
+    m_machineKind = plainLabel({}, body, QStringLiteral("font-weight: 700; padding: 0 16px;"));
     m_machineKind->setObjectName(QStringLiteral("machineKind"));
     bodyColumn->addWidget(m_machineKind);
     m_banner = new QPushButton(body);
@@ -463,27 +434,27 @@ void ControlCodesScreen::fillTab(int tab)
     if (empty) {
         layout->addStretch(1);
         const QString type = tab == 0 ? QStringLiteral("G") : tab == 1 ? QStringLiteral("M") : QString();
-        auto* icon = plain(tab == 0   ? QStringLiteral("</>")
-                           : tab == 1 ? QStringLiteral("▣")
-                                      : QStringLiteral("🔧"),
-                           emptyView, QStringLiteral("font-size: 44px; color: #90A4AE;"));
+        auto* icon = plainLabel(tab == 0   ? QStringLiteral("</>")
+                                : tab == 1 ? QStringLiteral("▣")
+                                           : QStringLiteral("🔧"),
+                                emptyView, QStringLiteral("font-size: 44px; color: #90A4AE;"));
         icon->setAlignment(Qt::AlignCenter);
         layout->addWidget(icon);
-        auto* title
-            = plain(tab < 2 ? core::tr(QStringLiteral("codes.cs_noCodes"), {{QStringLiteral("type"), type}})
-                            : core::tr(QStringLiteral("ui.noAuxCodesAvailable")),
-                    emptyView, QStringLiteral("font-size: 16px; font-weight: 700;"));
+        auto* title = plainLabel(
+            tab < 2 ? core::tr(QStringLiteral("codes.cs_noCodes"), {{QStringLiteral("type"), type}})
+                    : core::tr(QStringLiteral("ui.noAuxCodesAvailable")),
+            emptyView, QStringLiteral("font-size: 16px; font-weight: 700;"));
         title->setObjectName(QStringLiteral("emptyTitle"));
         title->setAlignment(Qt::AlignCenter);
         layout->addWidget(title);
-        auto* forControl = plain(core::tr(QStringLiteral("codes.cs_forControl"),
-                                          {{QStringLiteral("controlName"), q(m_params.controlName)}}),
-                                 emptyView, QStringLiteral("color: #78909C;"));
+        auto* forControl = plainLabel(core::tr(QStringLiteral("codes.cs_forControl"),
+                                               {{QStringLiteral("controlName"), q(m_params.controlName)}}),
+                                      emptyView, QStringLiteral("color: #78909C;"));
         forControl->setAlignment(Qt::AlignCenter);
         layout->addWidget(forControl);
         if (tab == 2) {
-            auto* hint = plain(core::tr(QStringLiteral("ui.auxCodesHint")), emptyView,
-                               QStringLiteral("color: #78909C; font-size: 12px;"));
+            auto* hint = plainLabel(core::tr(QStringLiteral("ui.auxCodesHint")), emptyView,
+                                    QStringLiteral("color: #78909C; font-size: 12px;"));
             hint->setAlignment(Qt::AlignCenter);
             layout->addWidget(hint);
         }
@@ -515,13 +486,10 @@ void ControlCodesScreen::rebuild()
             + core::tr(QStringLiteral("codes.cs_enterWith"),
                        {{QStringLiteral("control"),
                          q(reference::controlLabel(currentBrandName(), m_params.controlName))}}));
-    auto* l10n = core::LocalizationProvider::instance();
     if (launchable)
         m_launchTab->setContent(true, core::tr(QStringLiteral("codes.cs_worksWith")), name);
     else
-        m_launchTab->setContent(false,
-                                l10n ? l10n->resolveTranslation(QStringLiteral("ui.createProgramCnc"))
-                                     : QStringLiteral("ui.createProgramCnc"),
+        m_launchTab->setContent(false, resolveNow(QStringLiteral("ui.createProgramCnc")),
                                 core::tr(QStringLiteral("ui.fromThisControl")));
     m_back->setText(m_params.fromHome
                         ? QStringLiteral("←  ") + core::tr(QStringLiteral("controls.tornaBrand"))
@@ -561,15 +529,15 @@ void ControlCodesScreen::confirmDeleteCode(const Code& code)
     dialog->setObjectName(QStringLiteral("deleteCodeDialog"));
     dialog->setTitle(core::tr(QStringLiteral("cnc.deleteCode")), QStringLiteral("🗑"),
                      QStringLiteral("#E53935"));
-    dialog->content()->addWidget(plain(core::tr(QStringLiteral("cnc.confirmDeleteCode")), dialog));
+    dialog->content()->addWidget(plainLabel(core::tr(QStringLiteral("cnc.confirmDeleteCode")), dialog));
     const QString color = code.type == "G" ? QStringLiteral("#2196F3") : QStringLiteral("#4CAF50");
-    dialog->content()->addWidget(
-        plain(q(code.code) + QStringLiteral("  ")
-                  + q(reference::localizedTitle(code, languageNow(), resolverNow())),
-              dialog,
-              QStringLiteral("background: rgba(127,127,127,0.12); border-left: 4px solid %1; padding: 8px;"
-                             "font-weight: 700;")
-                  .arg(color)));
+    dialog->content()->addWidget(plainLabel(
+        q(code.code) + QStringLiteral("  ")
+            + q(reference::localizedTitle(code, languageNow(), resolverNow())),
+        dialog,
+        QStringLiteral("background: rgba(127,127,127,0.12); border-left: 4px solid %1; padding: 8px;"
+                       "font-weight: 700;")
+            .arg(color)));
     QPushButton* cancel
         = dialog->addButton(core::tr(QStringLiteral("common.cancel")), QStringLiteral("cancel"));
     QPushButton* remove = dialog->addButton(core::tr(QStringLiteral("common.delete")),

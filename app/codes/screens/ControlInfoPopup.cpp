@@ -2,6 +2,7 @@
 
 #include "app/codes/reference/ControlInfoPopupRules.h"
 #include "app/codes/reference/LaunchRules.h"
+#include "app/codes/screens/ScreenText.h"
 #include "app/core/base/Log.h"
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/i18n/LocalizationProvider.h"
@@ -19,13 +20,6 @@
 namespace dorvilex::codes::screens {
 
 namespace {
-
-QString resolved(const char* key)
-{
-    auto* l10n = core::LocalizationProvider::instance();
-    const QString k = QString::fromLatin1(key);
-    return l10n ? l10n->resolveTranslation(k) : k;
-}
 
 QEasingCurve elasticOut()
 {
@@ -76,7 +70,8 @@ ControlInfoPopup::ControlInfoPopup(core::PreferencesStore& preferences, std::int
                       .arg(dark ? QStringLiteral("#0D2137") : QStringLiteral("#ffffff"),
                            dark ? QStringLiteral("#e8eaed") : QStringLiteral("#1f2933")));
     setMaximumWidth(560);
-    setTitle(resolved("popup.infoDialogTitle"), QStringLiteral("ⓘ"), QStringLiteral("#1976D2"));
+    setTitle(resolveNow(QStringLiteral("popup.infoDialogTitle")), QStringLiteral("ⓘ"),
+             QStringLiteral("#1976D2"));
     const QString name = QString::fromStdString(m_controlName);
 
     auto* banner = new QLabel(QStringLiteral("⚙  ") + name, this);
@@ -94,7 +89,7 @@ ControlInfoPopup::ControlInfoPopup(core::PreferencesStore& preferences, std::int
     auto* row = new QHBoxLayout(box);
     m_check = new QCheckBox(box);
     m_check->setObjectName(QStringLiteral("dontShowAgain"));
-    QString label = resolved("popup.infoDialogDontShowAgain");
+    QString label = resolveNow(QStringLiteral("popup.infoDialogDontShowAgain"));
     label.replace(QStringLiteral("{controlName}"), name);
     auto* text = new QLabel(label, box);
     text->setTextFormat(Qt::PlainText);
@@ -104,9 +99,10 @@ ControlInfoPopup::ControlInfoPopup(core::PreferencesStore& preferences, std::int
     connect(m_check, &QCheckBox::toggled, this, [this](bool on) { m_dontShowAgain = on; });
     content()->addWidget(box);
 
-    QPushButton* backButton = addButton(resolved("popup.infoDialogBack"), QStringLiteral("infoPopupBack"));
+    QPushButton* backButton
+        = addButton(resolveNow(QStringLiteral("popup.infoDialogBack")), QStringLiteral("infoPopupBack"));
     connect(backButton, &QPushButton::clicked, this, &ControlInfoPopup::back);
-    QPushButton* go = addButton(resolved("infoDialogContinue") + QStringLiteral("  →"),
+    QPushButton* go = addButton(resolveNow(QStringLiteral("infoDialogContinue")) + QStringLiteral("  →"),
                                 QStringLiteral("infoPopupContinue"), true, QStringLiteral("#1976D2"));
     connect(go, &QPushButton::clicked, this, &ControlInfoPopup::proceed);
 
@@ -146,7 +142,7 @@ void ControlInfoPopup::proceed()
     const reference::InfoPopupContinue stored
         = reference::continueInfoPopup(m_preferences, m_controlId, m_dontShowAgain);
     if (!stored.messageKey.isEmpty()) {
-        QString message = resolved(stored.messageKey.toUtf8().constData());
+        QString message = resolveNow(stored.messageKey);
         message.replace(QStringLiteral("{controlName}"), QString::fromStdString(m_controlName));
         shell::showTopToast(m_screen ? m_screen.data() : this, message, std::nullopt,
                             stored.stored ? shell::CncToastKind::success : shell::CncToastKind::error);

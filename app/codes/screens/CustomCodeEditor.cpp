@@ -2,6 +2,7 @@
 
 #include "app/codes/reference/CodeDetail.h"
 #include "app/codes/reference/CodeTexts.h"
+#include "app/codes/screens/ScreenText.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/shell/framework/Navigator.h"
 #include "app/shell/framework/StillShown.h"
@@ -26,18 +27,6 @@ namespace dorvilex::codes::screens {
 namespace {
 
 using Fields = reference::CodeEditorForm;
-
-QString q(const std::string& s) { return QString::fromStdString(s); }
-
-QLabel* plain(const QString& text, QWidget* parent, const QString& style = {})
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    if (!style.isEmpty())
-        label->setStyleSheet(style);
-    return label;
-}
 
 QString typeColor(const std::string& type)
 {
@@ -92,12 +81,6 @@ std::string textOf(const QWidget* field)
     return {};
 }
 
-std::string uiLanguage()
-{
-    auto* l10n = core::LocalizationProvider::instance();
-    return l10n ? reference::languageOf(*l10n) : std::string("it");
-}
-
 QString errorStyle() { return QStringLiteral("color: #D32F2F; font-size: 12px;"); }
 
 }  // namespace
@@ -109,7 +92,7 @@ CustomCodeEditor::CustomCodeEditor(shell::CNCProviderV2& provider, std::int64_t 
       m_provider(provider),
       m_form(controlId, std::move(code), std::move(initialType)),
       m_dark(dark),
-      m_uiLanguage(uiLanguage()),
+      m_uiLanguage(languageNow()),
       m_screen(screen)
 {
     setObjectName(QStringLiteral("customCodeEditor"));
@@ -130,10 +113,11 @@ CustomCodeEditor::CustomCodeEditor(shell::CNCProviderV2& provider, std::int64_t 
     column->setSpacing(10);
 
     auto* header = new QHBoxLayout;
-    header->addWidget(plain(editing ? QStringLiteral("✎") : QStringLiteral("＋"), this,
-                            QStringLiteral("font-size: 20px; color: #1976D2;")));
-    auto* title = plain(core::tr(editing ? QStringLiteral("cnc.editCode") : QStringLiteral("cnc.newCode")),
-                        this, QStringLiteral("font-size: 18px; font-weight: 700;"));
+    header->addWidget(plainLabel(editing ? QStringLiteral("✎") : QStringLiteral("＋"), this,
+                                 QStringLiteral("font-size: 20px; color: #1976D2;")));
+    auto* title
+        = plainLabel(core::tr(editing ? QStringLiteral("cnc.editCode") : QStringLiteral("cnc.newCode")), this,
+                     QStringLiteral("font-size: 18px; font-weight: 700;"));
     title->setObjectName(QStringLiteral("editorTitle"));
     header->addWidget(title, 1);
     auto* closeIcon = new QPushButton(QStringLiteral("✕"), this);
@@ -231,7 +215,7 @@ QWidget* CustomCodeEditor::buildBasicPage()
     column->setSpacing(8);
 
     column->addWidget(
-        plain(core::tr(QStringLiteral("cnc.codeType")), page, QStringLiteral("font-weight: 600;")));
+        plainLabel(core::tr(QStringLiteral("cnc.codeType")), page, QStringLiteral("font-weight: 600;")));
     m_type = new QComboBox(page);
     m_type->setObjectName(QStringLiteral("typeSelector"));
     m_type->setIconSize(QSize(24, 24));
@@ -253,7 +237,7 @@ QWidget* CustomCodeEditor::buildBasicPage()
     column->addWidget(m_type);
 
     column->addWidget(
-        plain(core::tr(QStringLiteral("common.code")), page, QStringLiteral("font-weight: 600;")));
+        plainLabel(core::tr(QStringLiteral("common.code")), page, QStringLiteral("font-weight: 600;")));
     m_code = new QLineEdit(page);
     m_code->setObjectName(QStringLiteral("codeField"));
     m_code->setText(q(m_form.codeText()));
@@ -264,15 +248,15 @@ QWidget* CustomCodeEditor::buildBasicPage()
         }
     });
     column->addWidget(m_code);
-    m_codeError = plain({}, page, errorStyle());
+    m_codeError = plainLabel({}, page, errorStyle());
     m_codeError->setObjectName(QStringLiteral("codeError"));
     m_codeError->hide();
     column->addWidget(m_codeError);
     updateCodeHint();
 
     column->addSpacing(6);
-    column->addWidget(plain(core::tr(QStringLiteral("cnc.quickDescription")), page,
-                            QStringLiteral("font-size: 15px; font-weight: 700;")));
+    column->addWidget(plainLabel(core::tr(QStringLiteral("cnc.quickDescription")), page,
+                                 QStringLiteral("font-size: 15px; font-weight: 700;")));
     auto* quickRow = new QHBoxLayout;
     m_quick = new QPlainTextEdit(page);
     m_quick->setObjectName(QStringLiteral("quickDescription"));
@@ -282,32 +266,31 @@ QWidget* CustomCodeEditor::buildBasicPage()
     connect(m_quick, &QPlainTextEdit::textChanged, this, [this] {
         onTextEdited(m_uiLanguage, "description", m_quick->toPlainText().toStdString(), m_quick);
     });
-    quickRow->addWidget(plain(QStringLiteral("≡"), page, QStringLiteral("color: #607D8B; font-size: 18px;")));
+    quickRow->addWidget(
+        plainLabel(QStringLiteral("≡"), page, QStringLiteral("color: #607D8B; font-size: 18px;")));
     quickRow->addWidget(m_quick, 1);
-    quickRow->addWidget(plain(q(m_uiLanguage).toUpper(), page,
-                              QStringLiteral("background: #ECEFF1; color: #455A64; border-radius: 4px;"
-                                             "padding: 2px 6px; font-size: 11px; font-weight: 700;")));
+    quickRow->addWidget(plainLabel(q(m_uiLanguage).toUpper(), page,
+                                   QStringLiteral("background: #ECEFF1; color: #455A64; border-radius: 4px;"
+                                                  "padding: 2px 6px; font-size: 11px; font-weight: 700;")));
     column->addLayout(quickRow);
-    m_quickError = plain({}, page, errorStyle());
+    m_quickError = plainLabel({}, page, errorStyle());
     m_quickError->setObjectName(QStringLiteral("quickDescriptionError"));
     m_quickError->hide();
     column->addWidget(m_quickError);
 
-    const reference::Resolve resolve = [](const QString& key) {
-        auto* l10n = core::LocalizationProvider::instance();
-        return l10n ? l10n->resolveTranslation(key) : key;
-    };
+    const reference::Resolve resolve = resolverNow();
     if (m_form.edited() && reference::hasStandardTranslations(*m_form.edited(), m_uiLanguage, resolve)) {
-        auto* note
-            = plain(QStringLiteral("✔  ") + core::tr(QStringLiteral("cnc.hasStandardTranslations")), page,
-                    QStringLiteral("background: rgba(76,175,80,0.15); color: #2E7D32; border-radius: 8px;"
-                                   "padding: 10px;"));
+        auto* note = plainLabel(
+            QStringLiteral("✔  ") + core::tr(QStringLiteral("cnc.hasStandardTranslations")), page,
+            QStringLiteral("background: rgba(76,175,80,0.15); color: #2E7D32; border-radius: 8px;"
+                           "padding: 10px;"));
         note->setObjectName(QStringLiteral("standardTranslationsNote"));
         column->addWidget(note);
     }
-    auto* hint = plain(QStringLiteral("💡  ") + core::tr(QStringLiteral("cnc.multilingualHint")), page,
-                       QStringLiteral("background: rgba(33,150,243,0.12); color: #1565C0; border-radius: 8px;"
-                                      "padding: 10px;"));
+    auto* hint
+        = plainLabel(QStringLiteral("💡  ") + core::tr(QStringLiteral("cnc.multilingualHint")), page,
+                     QStringLiteral("background: rgba(33,150,243,0.12); color: #1565C0; border-radius: 8px;"
+                                    "padding: 10px;"));
     column->addWidget(hint);
     column->addStretch(1);
     scroll->setWidget(page);
@@ -353,8 +336,8 @@ QWidget* CustomCodeEditor::languagePage(const Fields::Language& language)
     const std::string code = language.code;
     auto* row = new QHBoxLayout;
     row->addWidget(
-        plain(QString::fromUtf8(language.flag) + QStringLiteral("  ") + QString::fromUtf8(language.name),
-              page, QStringLiteral("font-size: 15px; font-weight: 700;")),
+        plainLabel(QString::fromUtf8(language.flag) + QStringLiteral("  ") + QString::fromUtf8(language.name),
+                   page, QStringLiteral("font-size: 15px; font-weight: 700;")),
         1);
     const bool own = code == "en" || code == "it";
     if (!own) {
@@ -369,8 +352,8 @@ QWidget* CustomCodeEditor::languagePage(const Fields::Language& language)
     }
     column->addLayout(row);
     if (!own)
-        column->addWidget(plain(core::tr(QStringLiteral("codes.form_leaveEmptyHint")), page,
-                                QStringLiteral("color: #90A4AE; font-style: italic; font-size: 12px;")));
+        column->addWidget(plainLabel(core::tr(QStringLiteral("codes.form_leaveEmptyHint")), page,
+                                     QStringLiteral("color: #90A4AE; font-style: italic; font-size: 12px;")));
     struct FieldRow {
         const char* key;
         const char* label;
@@ -389,7 +372,7 @@ QWidget* CustomCodeEditor::languagePage(const Fields::Language& language)
         column->addWidget(textField(code, entry.key, entry.lines, core::tr(QString::fromLatin1(entry.label)),
                                     entry.hint, QString::fromUtf8(entry.glyph)));
         if (std::string(entry.key) == "description") {
-            auto* error = plain({}, page, errorStyle());
+            auto* error = plainLabel({}, page, errorStyle());
             error->setObjectName(QStringLiteral("descriptionError_") + QString::fromLatin1(language.code));
             error->hide();
             m_descriptionErrors[code] = error;
@@ -408,10 +391,11 @@ QWidget* CustomCodeEditor::textField(const std::string& language, const std::str
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 4, 0, 0);
     column->setSpacing(2);
-    column->addWidget(plain(label, box, QStringLiteral("font-size: 12px; font-weight: 600;")));
+    column->addWidget(plainLabel(label, box, QStringLiteral("font-size: 12px; font-weight: 600;")));
     auto* row = new QHBoxLayout;
-    row->addWidget(plain(glyph, box, QStringLiteral("color: #607D8B; font-size: 14px; min-width: 22px;")), 0,
-                   Qt::AlignTop);
+    row->addWidget(
+        plainLabel(glyph, box, QStringLiteral("color: #607D8B; font-size: 14px; min-width: 22px;")), 0,
+        Qt::AlignTop);
     QWidget* field = nullptr;
     const std::string initial = m_form.text(language, key);
     if (lines == 1) {
@@ -436,9 +420,9 @@ QWidget* CustomCodeEditor::textField(const std::string& language, const std::str
     }
     field->setObjectName(QStringLiteral("field_%1_%2").arg(q(language), q(key)));
     row->addWidget(field, 1);
-    row->addWidget(plain(q(language).toUpper(), box,
-                         QStringLiteral("background: #ECEFF1; color: #455A64; border-radius: 4px;"
-                                        "padding: 2px 6px; font-size: 11px; font-weight: 700;")),
+    row->addWidget(plainLabel(q(language).toUpper(), box,
+                              QStringLiteral("background: #ECEFF1; color: #455A64; border-radius: 4px;"
+                                             "padding: 2px 6px; font-size: 11px; font-weight: 700;")),
                    0, Qt::AlignTop);
     column->addLayout(row);
     m_fields[{language, key}] = field;

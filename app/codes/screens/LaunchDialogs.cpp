@@ -1,6 +1,7 @@
 #include "app/codes/screens/LaunchDialogs.h"
 
 #include "app/codes/screens/ControlCodesScreen.h"
+#include "app/codes/screens/ScreenText.h"
 #include "app/shell/framework/Assets.h"
 #include "app/shell/providers/CNCProviderV2.h"
 
@@ -15,16 +16,6 @@
 namespace dorvilex::codes::screens {
 
 namespace {
-
-QLabel* plain(const QString& value, QWidget* parent, const QString& style = {})
-{
-    auto* label = new QLabel(value, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    if (!style.isEmpty())
-        label->setStyleSheet(style);
-    return label;
-}
 
 QString text(const char* key, const core::TrArgs& args = {})
 {
@@ -46,7 +37,7 @@ PartialSupportNoticeDialog::PartialSupportNoticeDialog(const QString& message, b
     setProperty("dialogKind", QStringLiteral("partialSupportNotice"));
     orangeFrame(this);
     setTitle(text("codes.cs_partialTitle"), QStringLiteral("ⓘ"), QStringLiteral("#FF9800"));
-    content()->addWidget(plain(message, this));
+    content()->addWidget(plainLabel(message, this));
     QPushButton* cancel = addButton(text("codes.annulla"), QStringLiteral("cancel"));
     QPushButton* go = addButton(text("codes.cs_partialContinue"), QStringLiteral("continue"), true,
                                 QStringLiteral("#FF9800"));
@@ -92,26 +83,28 @@ LaunchOptionCard::LaunchOptionCard(const QString& color, const QString& title, c
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 12, 12, 12);
     row->setSpacing(12);
-    auto* square = plain(locked ? QStringLiteral("🔒") : icon, this,
-                         QStringLiteral("background: %1; color: white; border-radius: 12px; font-size: 24px;")
-                             .arg(tone.name()));
+    auto* square
+        = plainLabel(locked ? QStringLiteral("🔒") : icon, this,
+                     QStringLiteral("background: %1; color: white; border-radius: 12px; font-size: 24px;")
+                         .arg(tone.name()));
     square->setFixedSize(50, 50);
     square->setAlignment(Qt::AlignCenter);
     row->addWidget(square);
     auto* column = new QVBoxLayout;
     auto* titleRow = new QHBoxLayout;
-    titleRow->addWidget(plain(title, this, QStringLiteral("font-size: 16px; font-weight: 700;")));
+    titleRow->addWidget(plainLabel(title, this, QStringLiteral("font-size: 16px; font-weight: 700;")));
     if (locked)
-        titleRow->addWidget(plain(QStringLiteral("BLOCCATO"), this,
-                                  QStringLiteral("background: #FF9800; color: white; border-radius: 6px;"
-                                                 "padding: 1px 6px; font-size: 10px; font-weight: 700;")));
+        titleRow->addWidget(
+            plainLabel(QStringLiteral("BLOCCATO"), this,
+                       QStringLiteral("background: #FF9800; color: white; border-radius: 6px;"
+                                      "padding: 1px 6px; font-size: 10px; font-weight: 700;")));
     titleRow->addStretch(1);
     column->addLayout(titleRow);
-    column->addWidget(plain(text, this, QStringLiteral("font-size: 12px;")));
+    column->addWidget(plainLabel(text, this, QStringLiteral("font-size: 12px;")));
     row->addLayout(column, 1);
     row->addWidget(
-        plain(locked ? QStringLiteral("ⓘ") : QStringLiteral("→"), this,
-              QStringLiteral("font-size: 18px; color: %1;").arg(locked ? "#FF9800" : tone.name())));
+        plainLabel(locked ? QStringLiteral("ⓘ") : QStringLiteral("→"), this,
+                   QStringLiteral("font-size: 18px; color: %1;").arg(locked ? "#FF9800" : tone.name())));
     (void)dark;
 }
 
@@ -143,10 +136,11 @@ HowToProceedDialog::HowToProceedDialog(ControlCodesScreen& screen, bool dark) : 
     else
         logo->setPixmap(pixmap.scaled(56, 56, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     content()->addWidget(logo, 0, Qt::AlignHCenter);
-    auto* title = plain(text("codes.cs_runJobs"), this, QStringLiteral("font-size: 18px; font-weight: 700;"));
+    auto* title
+        = plainLabel(text("codes.cs_runJobs"), this, QStringLiteral("font-size: 18px; font-weight: 700;"));
     title->setAlignment(Qt::AlignCenter);
     content()->addWidget(title);
-    auto* how = plain(text("ui.howToProceed"), this);
+    auto* how = plainLabel(text("ui.howToProceed"), this);
     how->setAlignment(Qt::AlignCenter);
     content()->addWidget(how);
 
@@ -188,9 +182,10 @@ HowToProceedDialog::HowToProceedDialog(ControlCodesScreen& screen, bool dark) : 
         info.replace(QStringLiteral("{gCount}"), QString::number(m_check.gCount))
             .replace(QStringLiteral("{mCount}"), QString::number(m_check.mCount))
             .replace(QStringLiteral("{addedCount}"), QString::number(m_check.extraCount));
-        content()->addWidget(plain(QStringLiteral("ⓘ  ") + info, this,
-                                   QStringLiteral("background: rgba(255,152,0,0.12); border-radius: 10px;"
-                                                  "padding: 8px; font-size: 12px;")));
+        content()->addWidget(
+            plainLabel(QStringLiteral("ⓘ  ") + info, this,
+                       QStringLiteral("background: rgba(255,152,0,0.12); border-radius: 10px;"
+                                      "padding: 8px; font-size: 12px;")));
     }
     QPushButton* cancel = addButton(text("common.cancel"), QStringLiteral("cancel"));
     connect(cancel, &QPushButton::clicked, this, &CatalogueDialog::close);
@@ -203,23 +198,23 @@ InsufficientCodesDialog::InsufficientCodesDialog(const reference::CommonCodeChec
     setProperty("dialogKind", QStringLiteral("insufficientCodes"));
     orangeFrame(this);
     setTitle(text("codes.cs_insufficientCodes"), QStringLiteral("⚠"), QStringLiteral("#FF9800"));
-    content()->addWidget(plain(check.message, this));
+    content()->addWidget(plainLabel(check.message, this));
     auto* status = new QFrame(this);
     status->setObjectName(QStringLiteral("statusBox"));
     status->setStyleSheet(
         QStringLiteral("#statusBox { background: rgba(127,127,127,0.12); border-radius: 10px; }"));
     auto* statusColumn = new QVBoxLayout(status);
     statusColumn->addWidget(
-        plain(QStringLiteral("Stato attuale:"), status, QStringLiteral("font-weight: 700;")));
+        plainLabel(QStringLiteral("Stato attuale:"), status, QStringLiteral("font-weight: 700;")));
     auto pill = [&](const QString& label, const QString& value, bool good) {
         auto* row = new QHBoxLayout;
-        row->addWidget(plain(label, status), 1);
+        row->addWidget(plainLabel(label, status), 1);
         const QString c = good ? QStringLiteral("#2E7D32") : QStringLiteral("#C62828");
-        auto* v = plain(value, status,
-                        QStringLiteral("color: %1; background: %2; border-radius: 8px; padding: 1px 8px;"
-                                       "font-weight: 700;")
-                            .arg(c, good ? QStringLiteral("rgba(76,175,80,0.15)")
-                                         : QStringLiteral("rgba(244,67,54,0.15)")));
+        auto* v = plainLabel(value, status,
+                             QStringLiteral("color: %1; background: %2; border-radius: 8px; padding: 1px 8px;"
+                                            "font-weight: 700;")
+                                 .arg(c, good ? QStringLiteral("rgba(76,175,80,0.15)")
+                                              : QStringLiteral("rgba(244,67,54,0.15)")));
         v->setWordWrap(false);
         row->addWidget(v);
         statusColumn->addLayout(row);
@@ -234,13 +229,13 @@ InsufficientCodesDialog::InsufficientCodesDialog(const reference::CommonCodeChec
             lines += QLatin1Char('\n') + QString::fromStdString(reference::missingLine("G", check.missingG));
         if (!check.missingM.empty())
             lines += QLatin1Char('\n') + QString::fromStdString(reference::missingLine("M", check.missingM));
-        auto* missing
-            = plain(lines, this,
-                    QStringLiteral("background: rgba(244,67,54,0.10); border-radius: 10px; padding: 8px;"));
+        auto* missing = plainLabel(
+            lines, this,
+            QStringLiteral("background: rgba(244,67,54,0.10); border-radius: 10px; padding: 8px;"));
         missing->setObjectName(QStringLiteral("missingBox"));
         content()->addWidget(missing);
     }
-    content()->addWidget(plain(text("ui.addMachineCodes"), this, QStringLiteral("font-style: italic;")));
+    content()->addWidget(plainLabel(text("ui.addMachineCodes"), this, QStringLiteral("font-style: italic;")));
     QPushButton* ok
         = addButton(text("codes.hoCapito"), QStringLiteral("ok"), true, QStringLiteral("#FF9800"));
     connect(ok, &QPushButton::clicked, this, &CatalogueDialog::close);

@@ -1,5 +1,6 @@
 #include "app/codes/screens/LaunchTab.h"
 
+#include "app/codes/screens/ScreenText.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/shell/framework/StillShown.h"
 
@@ -20,16 +21,6 @@ QColor mix(const QColor& a, const QColor& b, double t)
 {
     return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
                             a.blueF() + (b.blueF() - a.blueF()) * t);
-}
-
-QLabel* plain(const QString& value, QWidget* parent, const QString& style)
-{
-    auto* label = new QLabel(value, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(style);
-    return label;
 }
 
 }  // namespace
@@ -213,16 +204,17 @@ UpcomingDialectSheet::UpcomingDialectSheet(const QString& dialect, bool alreadyO
         QString value = core::tr(QString::fromLatin1(key));
         return value.replace(QStringLiteral("{dialect}"), dialect);
     };
-    content()->addWidget(
-        plain(QStringLiteral("🚀"), this, QStringLiteral("font-size: 44px; color: #FF9800;")));
-    auto* title
-        = plain(fill("codes.cs_upcomingTitle"), this, QStringLiteral("font-size: 19px; font-weight: 700;"));
+    content()->addWidget(plainLabel(QStringLiteral("🚀"), this,
+                                    QStringLiteral("font-size: 44px; color: #FF9800;"), Qt::AlignCenter));
+    auto* title = plainLabel(fill("codes.cs_upcomingTitle"), this,
+                             QStringLiteral("font-size: 19px; font-weight: 700;"), Qt::AlignCenter);
     title->setObjectName(QStringLiteral("upcomingTitle"));
     content()->addWidget(title);
-    content()->addWidget(
-        plain(fill("codes.cs_upcomingBody"), this, QStringLiteral("font-size: 14px; color: #78909C;")));
-    content()->addWidget(plain(core::tr(QStringLiteral("codes.cs_upcomingIncluded")), this,
-                               QStringLiteral("font-size: 13px; font-weight: 600; color: #43A047;")));
+    content()->addWidget(plainLabel(fill("codes.cs_upcomingBody"), this,
+                                    QStringLiteral("font-size: 14px; color: #78909C;"), Qt::AlignCenter));
+    content()->addWidget(plainLabel(core::tr(QStringLiteral("codes.cs_upcomingIncluded")), this,
+                                    QStringLiteral("font-size: 13px; font-weight: 600; color: #43A047;"),
+                                    Qt::AlignCenter));
     m_notify = new QPushButton(this);
     m_notify->setObjectName(QStringLiteral("notifyMe"));
     m_notify->setCursor(Qt::PointingHandCursor);

@@ -3,6 +3,7 @@
 #include "app/codes/reference/CodeTexts.h"
 #include "app/codes/screens/CodeCardDelegate.h"
 #include "app/codes/screens/CodeListModel.h"
+#include "app/codes/screens/ScreenText.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/shell/framework/Navigator.h"
 #include "app/shell/widgets/AppTheme.h"
@@ -20,30 +21,6 @@
 namespace dorvilex::codes::screens {
 
 namespace {
-
-QString q(const std::string& s) { return QString::fromStdString(s); }
-
-std::string languageNow()
-{
-    auto* l10n = core::LocalizationProvider::instance();
-    return l10n ? reference::languageOf(*l10n) : std::string("it");
-}
-
-QString resolve(const QString& key)
-{
-    auto* l10n = core::LocalizationProvider::instance();
-    return l10n ? l10n->resolveTranslation(key) : key;
-}
-
-QLabel* plain(const QString& value, QWidget* parent, const QString& style = {})
-{
-    auto* label = new QLabel(value, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    if (!style.isEmpty())
-        label->setStyleSheet(style);
-    return label;
-}
 
 // A detail window of the lathe: it floats over the application and moves with a drag.
 class DetailWindow : public QFrame {
@@ -115,7 +92,7 @@ MachineCodesScreen::MachineCodesScreen(Kind kind, std::function<MachineCodesInpu
     auto* topColumn = new QVBoxLayout(top);
     topColumn->setContentsMargins(8, 4, 8, 0);
     topColumn->setSpacing(2);
-    m_model = plain({}, top, QStringLiteral("color: #B0BEC5; font-size: 11px;"));
+    m_model = plainLabel({}, top, QStringLiteral("color: #B0BEC5; font-size: 11px;"));
     m_model->setObjectName(QStringLiteral("modelLabel"));
     m_model->setAlignment(Qt::AlignCenter);
     topColumn->addWidget(m_model);
@@ -130,9 +107,10 @@ MachineCodesScreen::MachineCodesScreen(Kind kind, std::function<MachineCodesInpu
     topColumn->addWidget(m_tabs, 1);
     column->addWidget(darkTabBarBottom(top, this));
 
-    m_band = plain({}, this,
-                   QStringLiteral("background: rgba(127,127,127,0.12); padding: 4px 10px; font-weight: 700;"
-                                  "font-size: 12px;"));
+    m_band
+        = plainLabel({}, this,
+                     QStringLiteral("background: rgba(127,127,127,0.12); padding: 4px 10px; font-weight: 700;"
+                                    "font-size: 12px;"));
     m_band->setObjectName(QStringLiteral("machineModelStrip"));
     m_band->setVisible(kind == Kind::lathe);
     column->addWidget(m_band);
@@ -156,7 +134,7 @@ MachineCodesScreen::MachineCodesScreen(Kind kind, std::function<MachineCodesInpu
                 [this, tab](const QModelIndex& index, CodeCardDelegate::Part, const QPoint&) {
                     openDetail(tab, index.row());
                 });
-        auto* empty = plain({}, page, QStringLiteral("color: #78909C; font-size: 14px;"));
+        auto* empty = plainLabel({}, page, QStringLiteral("color: #78909C; font-size: 14px;"));
         empty->setAlignment(Qt::AlignCenter);
         page->addWidget(view);
         page->addWidget(empty);
@@ -226,7 +204,7 @@ void MachineCodesScreen::rebuild()
             for (const Code& code : m_controlRows[t]) {
                 CodeListModel::Row row;
                 row.badge = q(code.code);
-                const std::string localized = reference::localizedName(code, language, resolve);
+                const std::string localized = reference::localizedName(code, language, resolveNow);
                 row.title = q(localized.empty() ? code.code : localized);
                 row.color = typeColor(type);
                 row.noInfo = !reference::hasDetails(code, language);
@@ -242,7 +220,7 @@ void MachineCodesScreen::rebuild()
                 row.badge = QString::fromLatin1(entry->code);
                 if (lathe) {
                     const auto titleKey = machine::latheTitleKey(entry->code);
-                    row.title = titleKey ? resolve(QStringLiteral("lathe.") + q(*titleKey))
+                    row.title = titleKey ? resolveNow(QStringLiteral("lathe.") + q(*titleKey))
                                          : QString::fromUtf8(entry->name);
                 } else {
                     row.title
@@ -281,17 +259,17 @@ QWidget* MachineCodesScreen::detailBody(const Code* code, const machine::Machine
         } else {
             text = translateOr(q(machine::millDetailKey(entry->code)), QString::fromUtf8(entry->description));
         }
-        auto* label = plain(text, body, panel);
+        auto* label = plainLabel(text, body, panel);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
         column->addWidget(label);
         return body;
     }
     const std::string language = languageNow();
     if (!reference::hasDetails(*code, language)) {
-        QString name = q(reference::localizedName(*code, language, resolve));
+        QString name = q(reference::localizedName(*code, language, resolveNow));
         if (name.isEmpty() && m_kind == Kind::lathe)
             name = core::tr(key("noDetails"));
-        column->addWidget(plain(name, body));
+        column->addWidget(plainLabel(name, body));
         return body;
     }
     (void)title;
@@ -304,8 +282,8 @@ QWidget* MachineCodesScreen::detailBody(const Code* code, const machine::Machine
         if (!value || value->empty())
             continue;
         column->addWidget(
-            plain(core::tr(key(name)), body, QStringLiteral("font-weight: 700; margin-top: 6px;")));
-        auto* label = plain(q(*value), body, panel);
+            plainLabel(core::tr(key(name)), body, QStringLiteral("font-weight: 700; margin-top: 6px;")));
+        auto* label = plainLabel(q(*value), body, panel);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
         column->addWidget(label);
     }
@@ -348,11 +326,12 @@ void MachineCodesScreen::openDetail(int tab, int row)
             .arg(accent.name()));
     auto* headerRow = new QHBoxLayout(header);
     headerRow->addWidget(
-        plain(card->badge, header,
-              QStringLiteral("color: white; font-weight: 800; font-family: monospace; font-size: %1px;"
-                             "background: rgba(255,255,255,0.2); border-radius: 6px; padding: 4px 8px;")
-                  .arg(!lathe && card->badge.size() > 4 ? 11 : 13)));
-    headerRow->addWidget(plain(card->title, header, QStringLiteral("color: white; font-weight: 700;")), 1);
+        plainLabel(card->badge, header,
+                   QStringLiteral("color: white; font-weight: 800; font-family: monospace; font-size: %1px;"
+                                  "background: rgba(255,255,255,0.2); border-radius: 6px; padding: 4px 8px;")
+                       .arg(!lathe && card->badge.size() > 4 ? 11 : 13)));
+    headerRow->addWidget(plainLabel(card->title, header, QStringLiteral("color: white; font-weight: 700;")),
+                         1);
     auto* closeIcon = new QPushButton(QStringLiteral("✕"), header);
     closeIcon->setFlat(true);
     closeIcon->setStyleSheet(QStringLiteral("QPushButton { color: white; border: none; font-size: 16px; }"));
