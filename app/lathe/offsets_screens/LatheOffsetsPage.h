@@ -1,0 +1,106 @@
+#pragma once
+
+#include "app/core/base/UiOnly.h"
+
+#include "app/core/base/ChangeNotifier.h"
+#include "app/lathe/offsets/OffsetEntries.h"
+
+#include <QLineEdit>
+#include <QWidget>
+
+#include <array>
+#include <vector>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+class QLabel;
+class QPushButton;
+class QTabBar;
+class QStackedWidget;
+class QVBoxLayout;
+class QGridLayout;
+
+namespace dorvilex::lathe::offsets_screens {
+
+// One entry of the page: every edit goes to the page's model at once; the
+// stored form replaces the text only on Enter or when the focus leaves.
+class OffsetEntry : public QLineEdit {
+    Q_OBJECT
+public:
+    OffsetEntry(offsets::OffsetsPageModel& model, std::string key, bool centred, QWidget* parent = nullptr);
+    const std::string& key() const { return m_key; }
+    // Shows the model's text unless the user is typing here.
+    void follow();
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    offsets::OffsetsPageModel& m_model;
+    std::string m_key;
+};
+
+// The work offsets G54..G59 and the tool offsets of both channels, on two
+// tabs; it follows the machine model and writes into it with each keystroke.
+class LatheOffsetsPage : public QWidget {
+    Q_OBJECT
+public:
+    // `saveLibrary` starts the coalesced save of a turret's library file.
+    LatheOffsetsPage(LatheState& state, std::function<void(int turret)> saveLibrary, QWidget* parent = nullptr);
+    ~LatheOffsetsPage() override;
+
+    offsets::OffsetsPageModel& model() { return m_model; }
+    OffsetEntry* entry(const std::string& key) const;
+    void showTab(int index);
+    int currentTab() const;
+    // Rebuilds from the model now (otherwise after the model's notification).
+    void rebuild();
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    QWidget* buildWorkTab();
+    QWidget* buildToolTab();
+    void buildToolRows();
+    void openGuide();
+    void refreshWork();
+    void refreshTools();
+    void applyColours();
+
+    LatheState& m_state;
+    offsets::OffsetsPageModel m_model;
+    core::Subscription m_sub;
+    bool m_rebuildQueued = false;
+
+    QTabBar* m_tabs = nullptr;
+    QStackedWidget* m_stack = nullptr;
+    QWidget* m_workChips = nullptr;
+    std::array<QPushButton*, 2> m_workChannelChips{};
+    QPushButton* m_mcsChip = nullptr;
+    std::array<QPushButton*, 6> m_activeChips{};
+    std::array<QPushButton*, 6> m_nameChips{};
+    std::array<std::array<OffsetEntry*, 3>, 6> m_workEntries{};
+    std::array<std::array<OffsetEntry*, 3>, 6> m_workEntries2{};
+    QWidget* m_workRows1 = nullptr;
+    QWidget* m_workRows2 = nullptr;
+    QWidget* m_toolChips = nullptr;
+    std::array<QPushButton*, 2> m_toolChannelChips{};
+    QWidget* m_toolRowsHost = nullptr;
+    QVBoxLayout* m_toolRowsLayout = nullptr;
+    int m_toolRowsChannel = 0;
+    int m_toolRowsCount = -1;
+    struct ToolRow {
+        int position = 0;
+        QPushButton* label = nullptr;
+        std::array<OffsetEntry*, 5> entries{};
+        QPushButton* reset = nullptr;
+    };
+    std::vector<ToolRow> m_toolRows;
+    std::map<std::string, OffsetEntry*> m_entries;
+};
+
+}  // namespace dorvilex::lathe::offsets_screens

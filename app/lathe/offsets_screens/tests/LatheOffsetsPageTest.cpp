@@ -1,0 +1,87 @@
+// The offsets page as a user types into it: real key presses into the
+// entries, with the model's notifications and re-syncs in between.
+
+#include "app/lathe/machine/LatheState.h"
+#include "app/lathe/offsets_screens/LatheOffsetsPage.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace dorvilex;
+using namespace dorvilex::lathe;
+using namespace dorvilex::lathe::offsets_screens;
+
+namespace {
+
+struct PageFixture : ::testing::Test {
+    core::ManualScheduler clock;
+    LatheState state{clock};
+    std::vector<int> saves;
+    std::unique_ptr<LatheOffsetsPage> page;
+
+    void SetUp() override
+    {
+        LatheTool t;
+        t.toolNumber = 1;
+        state.toolTable.turret(1).addTool(t);
+        page = std::make_unique<LatheOffsetsPage>(state, [this](int turret) { saves.push_back(turret); });
+        page->resize(520, 700);
+        page->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    }
+    // Selects the entry's text and types over it, one key at a time, letting
+    // every deferred rebuild run between the keys.
+    void typeInto(OffsetEntry* e, const QString& keys)
+    {
+        e->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        e->selectAll();
+        for (QChar c : keys) {
+            QTest::keyClicks(e, QString(c));
+            QApplication::processEvents();
+            QApplication::processEvents();
+        }
+    }
+};
+
+}  // namespace
+
+TEST_F(PageFixture, TypingKeyByKeyStoresTheTypedValue)
+{
+    const std::pair<const char*, double> cases[] = {{"12", 12.0}, {"-12.5", -12.5}, {"44.5", 44.5}};
+    OffsetEntry* e = page->entry("G54_X");
+    ASSERT_NE(e, nullptr);
+    for (const auto& [typed, value] : cases) {
+        typeInto(e, QString::fromLatin1(typed));
+        EXPECT_EQ(e->text(), QString::fromLatin1(typed));
+        EXPECT_DOUBLE_EQ(state.rig(1).workOffsets.offsets()[0].offset.x, value) << typed;
+        QTest::keyClick(e, Qt::Key_Return);
+        EXPECT_EQ(e->text(), QString::fromStdString(offsets::offsetText(value)));
+    }
+    // Letters are filtered out as they are typed.
+    typeInto(e, QStringLiteral("7a"));
+    EXPECT_EQ(e->text(), QStringLiteral("7"));
+}
+
+TEST_F(PageFixture, LeavingAFieldShowsTheStoredFormAndOtherFieldsFollow)
+{
+    page->showTab(1);
+    OffsetEntry* x = page->entry("C1_T1_X");
+    ASSERT_NE(x, nullptr);
+    typeInto(x, QStringLiteral("44.5"));
+    EXPECT_EQ(x->text(), QStringLiteral("44.5"));
+    OffsetEntry* r = page->entry("C1_T1_R");
+    r->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(x->text(), QStringLiteral("44.500"));
+    EXPECT_DOUBLE_EQ(state.toolTable.turret(1).tools()[0].offsetX, -0.5);
+    EXPECT_FALSE(saves.empty());
+    // Positions without a tool take no input.
+    EXPECT_FALSE(page->entry("C1_T2_X")->isEnabled());
+
+    state.setWorkOffset(2, Point3{0.0, 0.0, 3.25});
+    QApplication::processEvents();
+    EXPECT_EQ(page->entry("G56_Z")->text(), QStringLiteral("3.250"));
+}
