@@ -1,17 +1,15 @@
 #include "app/lathe/offsets/LibrarySaves.h"
 
-#include "app/lathe/workspace/ToolLibrary.h"
-
 namespace dorvilex::lathe::offsets {
 
-LibrarySaves::LibrarySaves(workspace::ToolLibraries& libraries, core::Scheduler& clock)
+LibrarySaves::LibrarySaves(std::function<bool(int turret)> write, core::Scheduler& clock) : m_write(std::move(write))
 {
-    workspace::ToolLibraries* lib = &libraries;
-    m_saves[0] = std::make_unique<CoalescedSave>(
-        clock, kDelay, [lib](std::function<void(bool)> done) { done(lib->saveLibrary1()); });
-    m_saves[1] = std::make_unique<CoalescedSave>(
-        clock, kDelay, [lib](std::function<void(bool)> done) { done(lib->saveLibrary2()); });
+    for (int turret : {1, 2})
+        m_saves[static_cast<std::size_t>(turret - 1)] = std::make_unique<CoalescedSave>(
+            clock, kDelay, [this, turret](std::function<void(bool)> done) { done(m_write && m_write(turret)); });
 }
+
+LibrarySaves::~LibrarySaves() { flush(); }
 
 void LibrarySaves::request(int turret) { m_saves[turret == 2 ? 1 : 0]->request(); }
 

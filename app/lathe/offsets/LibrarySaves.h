@@ -1,29 +1,33 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "app/lathe/offsets/CoalescedSave.h"
-
-namespace dorvilex::lathe::workspace {
-class ToolLibraries;
-}
 
 namespace dorvilex::lathe::offsets {
 
 // The coalesced saves of the two turrets' library files: every accepted
 // keystroke asks, and each file is written once per burst, from the tools
-// as they are when the write starts.
+// as they are when the write starts. What is still waiting is written when
+// this goes.
 class LibrarySaves {
 public:
     static constexpr core::Milliseconds kDelay{400};
 
-    LibrarySaves(workspace::ToolLibraries& libraries, core::Scheduler& clock);
+    // `write` writes the library file of turret 1 or 2 now.
+    LibrarySaves(std::function<bool(int turret)> write, core::Scheduler& clock);
+    ~LibrarySaves();
+    LibrarySaves(const LibrarySaves&) = delete;
+    LibrarySaves& operator=(const LibrarySaves&) = delete;
+
     void request(int turret);
     void flush();
     bool pending() const;
 
 private:
+    std::function<bool(int)> m_write;
     std::array<std::unique_ptr<CoalescedSave>, 2> m_saves;
 };
 

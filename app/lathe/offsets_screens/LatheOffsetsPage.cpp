@@ -408,7 +408,7 @@ void LatheOffsetsPage::buildToolRows()
                              rowWidget);
         r.reset->setFixedSize(30, 26);
         r.reset->setObjectName(QStringLiteral("reset_T%1").arg(n));
-        connect(r.reset, &QPushButton::clicked, this, [this, n] {
+        connect(r.reset, &QAbstractButton::clicked, this, [this, n] {
             m_model.resetToolOffsets(n);
             rebuild();
         });

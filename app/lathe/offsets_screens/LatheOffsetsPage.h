@@ -16,6 +16,7 @@
 #include <memory>
 
 class QLabel;
+class QAbstractButton;
 class QPushButton;
 class QTabBar;
 class QStackedWidget;
@@ -97,7 +98,7 @@ private:
         int position = 0;
         QPushButton* label = nullptr;
         std::array<OffsetEntry*, 5> entries{};
-        QPushButton* reset = nullptr;
+        QAbstractButton* reset = nullptr;
     };
     std::vector<ToolRow> m_toolRows;
     std::map<std::string, OffsetEntry*> m_entries;

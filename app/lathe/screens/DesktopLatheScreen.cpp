@@ -9,6 +9,7 @@
 #include "app/lathe/machine/LatheOperatorHooks.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/machine/LatheStatePersistence.h"
+#include "app/lathe/offsets_screens/OffsetsSideSlot.h"
 #include "app/lathe/panel/LatheControlPanelController.h"
 #include "app/lathe/panel_screens/LatheControlPanel.h"
 #include "app/lathe/runner/ProgramRunner.h"
@@ -314,6 +315,8 @@ void DesktopLatheScreen::buildLayout()
     auto* pending = new QLabel(text("lathe.ws_sidePagePending"), side);
     pending->setWordWrap(true);
     sv->addWidget(pending);
+    m_offsetsSlot = new offsets_screens::OffsetsSideSlot(pending, m_services.scheduler, side);
+    sv->addWidget(m_offsetsSlot, 100);
     sv->addStretch(1);
     m_rightStack->addWidget(side);
 
@@ -632,6 +635,7 @@ void DesktopLatheScreen::refresh()
         m_bannerText->setText(qs(*banner));
     const auto& open = m_ws->selectedMenu();
     m_rightStack->setCurrentIndex(open ? 1 : 0);
+    m_offsetsSlot->setOpen(open && *open == "work_offset" ? m_state : nullptr, m_saveLibrary);
     if (open) {
         for (const workspace::MenuItem& item : workspace::latheMenuItems(m_text))
             if (item.key == *open)

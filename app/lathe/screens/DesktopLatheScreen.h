@@ -49,6 +49,9 @@ class LatheWorkspace;
 class FrameThrottle;
 class ToolLibraries;
 }  // namespace workspace
+namespace offsets_screens {
+class OffsetsSideSlot;
+}
 }  // namespace dorvilex::lathe
 
 namespace dorvilex::lathe::screens {
@@ -164,6 +167,7 @@ private:
     QWidget* m_rightInner = nullptr;
     QStackedWidget* m_rightStack = nullptr;
     QLabel* m_sidePageTitle = nullptr;
+    offsets_screens::OffsetsSideSlot* m_offsetsSlot = nullptr;
     QPlainTextEdit* m_editor1 = nullptr;
     QPlainTextEdit* m_editor2 = nullptr;
     QWidget* m_editorsMonitor = nullptr;

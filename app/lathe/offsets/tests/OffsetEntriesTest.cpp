@@ -239,7 +239,8 @@ TEST(OffsetsRestart, WorkOffsetsAndWearSurviveARestart)
         LatheState state(clock);
         state.toolTable.turret(1).addTool(toolAt(1));
         workspace::ToolLibraries libraries(state, prefs.home().folders(), clock);
-        LibrarySaves saves(libraries, clock);
+        LibrarySaves saves([&libraries](int t) { return t == 2 ? libraries.saveLibrary2() : libraries.saveLibrary1(); },
+                           clock);
         LatheStatePersistence persistence(prefs.store(), clock);
         persistence.attach(state);
         OffsetsPageModel page(state, [&saves](int turret) { saves.request(turret); });
