@@ -48,27 +48,32 @@ CncKeyboardModel::~CncKeyboardModel()
 
 KeyLayout CncKeyboardModel::layout() const
 {
-    CncKeyDef caseKey{m_lower ? QStringLiteral("abc") : QStringLiteral("/abc"), "CASE_TOGGLE", QStringLiteral("ABC"),
-                      12, m_lower ? KeyColour::amber : KeyColour::standard, 1};
+    CncKeyDef caseKey{m_lower ? QStringLiteral("abc") : QStringLiteral("/abc"),
+                      "CASE_TOGGLE",
+                      QStringLiteral("ABC"),
+                      12,
+                      m_lower ? KeyColour::amber : KeyColour::standard,
+                      1};
     return KeyLayout{{
         {command("RESET", "RESET", 9, KeyColour::red), letter("O", "("), letter("N", ")"), letter("G", "E"),
          letter("P", "Q"), plain("7"), plain("8"), plain("9"), command("ALTER", "ALTER", 9)},
         {command("EDT", "EDT", 9, m_wordEdit ? KeyColour::amber : KeyColour::blue), letter("X", "A"),
          letter("Z", "B"), letter("C", "D"), letter("Y", "?"), plain("4"), plain("5"), plain("6"),
          command("INSERT", "\n", 9)},
-        {blank(), letter("U", ","), letter("W", "J"), letter("H", "@"), letter("V", "_"), plain("1"), plain("2"),
-         plain("3"), command("DELETE", "BACKSPACE", 9)},
-        {caseKey, letter("M", "#"), letter("S", "="), letter("T", "*"), letter("L", "+"), plain("-"), plain("0"),
-         plain("."), blank()},
+        {blank(), letter("U", ","), letter("W", "J"), letter("H", "@"), letter("V", "_"), plain("1"),
+         plain("2"), plain("3"), command("DELETE", "BACKSPACE", 9)},
+        {caseKey, letter("M", "#"), letter("S", "="), letter("T", "*"), letter("L", "+"), plain("-"),
+         plain("0"), plain("."), blank()},
         {command("SHIFT", "SHIFT", 9, m_shift ? KeyColour::amber : KeyColour::standard), letter("I", "["),
          letter("K", "]"), letter("R", "&"), letter("F", "SP"), plain("/"), command("EOB", ";", 9),
          command("CAN", "DELETE", 9), blank()},
         {command("←", "LEFT", 16), command("↑", "UP", 16), command("→", "RIGHT", 16),
-         command("PgUp", "PAGE_UP", 8, KeyColour::teal), command("SEL\nALL", "SELECT_ALL", 8, KeyColour::blue),
-         command("CUT", "CUT", 9, KeyColour::orange), command("COPY", "COPY", 9, KeyColour::green),
-         command("PASTE", "PASTE", 8, KeyColour::purple), command("C P ↺", "RESET_CP", 8, KeyColour::cyan)},
-        {blank(), command("↓", "DOWN", 16), blank(), command("PgDn", "PAGE_DOWN", 8, KeyColour::teal), blank(),
-         blank(), blank(), blank(), command("T C ↺", "RESET_TC", 8, KeyColour::cyan)},
+         command("PgUp", "PAGE_UP", 8, KeyColour::teal),
+         command("SEL\nALL", "SELECT_ALL", 8, KeyColour::blue), command("CUT", "CUT", 9, KeyColour::orange),
+         command("COPY", "COPY", 9, KeyColour::green), command("PASTE", "PASTE", 8, KeyColour::purple),
+         command("C P ↺", "RESET_CP", 8, KeyColour::cyan)},
+        {blank(), command("↓", "DOWN", 16), blank(), command("PgDn", "PAGE_DOWN", 8, KeyColour::teal),
+         blank(), blank(), blank(), blank(), command("T C ↺", "RESET_TC", 8, KeyColour::cyan)},
     }};
 }
 
@@ -134,14 +139,22 @@ std::string CncKeyboardModel::resolve(const CncKeyDef& key) const
 std::string CncKeyboardModel::textFor(const std::string& value) const
 {
     static const std::map<std::string, char> codes = {
-        {"RESET", code::reset},         {"RESET_CP", code::resetPartCounter},
-        {"RESET_TC", code::resetCycleTime}, {"EDT", code::wordEdit},
-        {"LEFT", code::left},           {"RIGHT", code::right},
-        {"UP", code::up},               {"DOWN", code::down},
-        {"BACKSPACE", code::backspace}, {"DELETE", code::del},
-        {"SPACE", ' '},                 {"SELECT_ALL", code::selectAll},
-        {"CUT", code::cut},             {"COPY", code::copy},
-        {"PASTE", code::paste},         {"PAGE_UP", code::pageUp},
+        {"RESET", code::reset},
+        {"RESET_CP", code::resetPartCounter},
+        {"RESET_TC", code::resetCycleTime},
+        {"EDT", code::wordEdit},
+        {"LEFT", code::left},
+        {"RIGHT", code::right},
+        {"UP", code::up},
+        {"DOWN", code::down},
+        {"BACKSPACE", code::backspace},
+        {"DELETE", code::del},
+        {"SPACE", ' '},
+        {"SELECT_ALL", code::selectAll},
+        {"CUT", code::cut},
+        {"COPY", code::copy},
+        {"PASTE", code::paste},
+        {"PAGE_UP", code::pageUp},
         {"PAGE_DOWN", code::pageDown},
     };
     if (auto it = codes.find(value); it != codes.end())
@@ -196,8 +209,7 @@ void CncKeyboardModel::handle(const std::string& value)
             m_onKey(textFor(value));
     } else {
         // The clipboard and page keys have no meaning on the one-word line.
-        static const char* const ignored[]
-            = {"SELECT_ALL", "CUT", "COPY", "PASTE", "PAGE_UP", "PAGE_DOWN"};
+        static const char* const ignored[] = {"SELECT_ALL", "CUT", "COPY", "PASTE", "PAGE_UP", "PAGE_DOWN"};
         if (std::find(std::begin(ignored), std::end(ignored), value) != std::end(ignored)) {
             changed();
             return;

@@ -32,9 +32,9 @@ using KeyLayout = std::array<std::array<CncKeyDef, kKeyColumns>, kKeyRows>;
 // The control codes the keyboard sends; the host applies them to the
 // editor that has the focus.
 namespace code {
-inline constexpr char selectAll = 1, cut = 2, copy = 3, pageUp = 4, pageDown = 5, backspace = 8,
-                      left = 17, right = 18, up = 19, down = 20, reset = 21, wordEdit = 22,
-                      resetPartCounter = 27, resetCycleTime = 28, paste = 29, del = 127;
+inline constexpr char selectAll = 1, cut = 2, copy = 3, pageUp = 4, pageDown = 5, backspace = 8, left = 17,
+                      right = 18, up = 19, down = 20, reset = 21, wordEdit = 22, resetPartCounter = 27,
+                      resetCycleTime = 28, paste = 29, del = 127;
 }
 
 // Key height and spacing for a height the keyboard may take (none: unbounded).

@@ -44,8 +44,8 @@ QColor keyColour(keyboard::KeyColour c)
 }  // namespace
 
 LatheCncKeyboard::LatheCncKeyboard(core::Scheduler& clock, std::function<void(const std::string&)> onKey,
-                                   std::function<void()> onClose, std::function<void(const QString&)> onSubmit,
-                                   QWidget* parent)
+                                   std::function<void()> onClose,
+                                   std::function<void(const QString&)> onSubmit, QWidget* parent)
     : QWidget(parent), m_model(clock, std::move(onKey), std::move(onSubmit)), m_onClose(std::move(onClose))
 {
     setObjectName(QStringLiteral("latheCncKeyboard"));
@@ -100,10 +100,12 @@ void LatheCncKeyboard::paintEvent(QPaintEvent*)
     p.setFont(hf);
     if (!m_model.wordEditMode()) {
         p.setPen(QColor(230, 230, 230));
-        p.drawText(header.adjusted(12, 0, -36, 0), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("CNC Keyboard"));
+        p.drawText(header.adjusted(12, 0, -36, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                   QStringLiteral("CNC Keyboard"));
     } else {
         p.setPen(QColor(243, 156, 18));
-        p.drawText(QRectF(12, 0, 40, headerHeight()), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("EDT"));
+        p.drawText(QRectF(12, 0, 40, headerHeight()), Qt::AlignVCenter | Qt::AlignLeft,
+                   QStringLiteral("EDT"));
         const QRectF box(52, 2, width() - 52 - 32, headerHeight() - 4);
         p.setPen(QColor(90, 90, 90));
         p.setBrush(QColor(10, 10, 12));
@@ -116,7 +118,8 @@ void LatheCncKeyboard::paintEvent(QPaintEvent*)
         const QRectF inner = box.adjusted(6, 0, -6, 0);
         if (m_model.editLine().isEmpty()) {
             p.setPen(QColor(130, 130, 130));
-            p.drawText(inner, Qt::AlignVCenter | Qt::AlignLeft, core::tr(QStringLiteral("lathe.kb_typeText")));
+            p.drawText(inner, Qt::AlignVCenter | Qt::AlignLeft,
+                       core::tr(QStringLiteral("lathe.kb_typeText")));
         } else {
             const QFontMetricsF fm(mf);
             QString line = m_model.editLine();
@@ -125,9 +128,10 @@ void LatheCncKeyboard::paintEvent(QPaintEvent*)
             const QString after = line.mid(m_model.editCursor());
             const double bw = fm.horizontalAdvance(before);
             p.setPen(QColor(240, 240, 240));
-            p.drawText(QRectF(inner.left(), inner.top(), bw + 1, inner.height()), Qt::AlignVCenter | Qt::AlignLeft,
-                       before);
-            p.fillRect(QRectF(inner.left() + bw + 1, inner.top() + 4, 2, inner.height() - 8), QColor(243, 156, 18));
+            p.drawText(QRectF(inner.left(), inner.top(), bw + 1, inner.height()),
+                       Qt::AlignVCenter | Qt::AlignLeft, before);
+            p.fillRect(QRectF(inner.left() + bw + 1, inner.top() + 4, 2, inner.height() - 8),
+                       QColor(243, 156, 18));
             const double rest = inner.width() - bw - 4;
             if (rest > 0)
                 p.drawText(QRectF(inner.left() + bw + 4, inner.top(), rest, inner.height()),

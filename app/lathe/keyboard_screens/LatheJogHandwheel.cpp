@@ -14,8 +14,8 @@
 
 namespace dorvilex::lathe::keyboard_screens {
 
-void paintJogWheel(QPainter& p, const QRectF& square, double angle, bool enabled, bool dragging, int lastDirection,
-                   bool dark, const QImage& logo)
+void paintJogWheel(QPainter& p, const QRectF& square, double angle, bool enabled, bool dragging,
+                   int lastDirection, bool dark, const QImage& logo)
 {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
@@ -106,8 +106,8 @@ void LatheJogHandwheel::dragUpdate(const QPointF& p)
     if (s.directionTick && hapticTick)
         hapticTick();
     if (m_enabled && s.d != 0.0)
-        keyboard::applyWheelAction(m_state, keyboard::wheelDispatch(keyboard::WheelMachine::of(m_state), m_axis,
-                                                                   m_channel2, s.d, m_step));
+        keyboard::applyWheelAction(m_state, keyboard::wheelDispatch(keyboard::WheelMachine::of(m_state),
+                                                                    m_axis, m_channel2, s.d, m_step));
     update();
 }
 

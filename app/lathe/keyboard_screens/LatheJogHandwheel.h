@@ -20,8 +20,8 @@ namespace dorvilex::lathe::keyboard_screens {
 
 // The drawing of a handwheel: a base, and a rim with 100 graduations that
 // turns with the wheel and lights its side of the last drag direction.
-void paintJogWheel(QPainter& p, const QRectF& square, double angle, bool enabled, bool dragging, int lastDirection,
-                   bool dark, const QImage& logo);
+void paintJogWheel(QPainter& p, const QRectF& square, double angle, bool enabled, bool dragging,
+                   int lastDirection, bool dark, const QImage& logo);
 
 // The panel's manual pulse generator: a drag moves the selected axis by the
 // drag distance times the step, on channel 1 or on the sub-spindle side.

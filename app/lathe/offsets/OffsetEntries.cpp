@@ -337,7 +337,8 @@ void OffsetsPageModel::zeroWorkOffset(int index)
         setWorkOffset2(m_state, index, Point3{});
     else
         m_state.setWorkOffset(index, Point3{});
-    const std::string& name = m_state.rig(channel).workOffsets.offsets()[static_cast<std::size_t>(index)].name;
+    const std::string& name
+        = m_state.rig(channel).workOffsets.offsets()[static_cast<std::size_t>(index)].name;
     for (char axis : {'X', 'Y', 'Z'})
         m_workFields[workOffsetKey(channel, name, axis)].text = offsetText(0.0);
     m_state.scheduleSave();

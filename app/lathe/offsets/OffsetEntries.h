@@ -30,8 +30,8 @@ std::string toolOffsetKey(int channel, int position, const std::string& field);
 std::string toolPositionLabel(int position);
 
 enum class ToolField { X, Y, Z, TIP, R };
-inline constexpr ToolField kToolFields[] = {ToolField::X, ToolField::Y, ToolField::Z, ToolField::TIP,
-                                            ToolField::R};
+inline constexpr ToolField kToolFields[]
+    = {ToolField::X, ToolField::Y, ToolField::Z, ToolField::TIP, ToolField::R};
 std::string toolFieldName(ToolField field);
 // X and Z as totals of base geometry and wear, TIP as its number; a
 // position without a tool shows "0.000" ("0" in TIP).

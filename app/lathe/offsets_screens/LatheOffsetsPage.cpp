@@ -54,13 +54,15 @@ QPushButton* chip(const QString& label, QWidget* parent, int px = 13)
 void paintChip(QPushButton* b, bool lit, const QColor& fill, bool dark, bool dimmed = false)
 {
     const QString border = dark ? QStringLiteral("#475569") : QStringLiteral("#CBD5E1");
-    const QString textColour = dimmed ? QStringLiteral("#94A3B8") : (dark ? QStringLiteral("#E2E8F0") : QStringLiteral("#1E293B"));
-    b->setStyleSheet(lit ? QStringLiteral("QPushButton { background: %1; color: white; border: 1px solid %1;"
-                                          " border-radius: 6px; padding: 2px 6px; }")
-                               .arg(fill.name())
-                         : QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %2;"
-                                          " border-radius: 6px; padding: 2px 6px; }")
-                               .arg(textColour, border));
+    const QString textColour
+        = dimmed ? QStringLiteral("#94A3B8") : (dark ? QStringLiteral("#E2E8F0") : QStringLiteral("#1E293B"));
+    b->setStyleSheet(
+        lit ? QStringLiteral("QPushButton { background: %1; color: white; border: 1px solid %1;"
+                             " border-radius: 6px; padding: 2px 6px; }")
+                  .arg(fill.name())
+            : QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %2;"
+                             " border-radius: 6px; padding: 2px 6px; }")
+                  .arg(textColour, border));
 }
 
 QToolButton* iconButton(const QString& asset, const QString& tip, int size, QWidget* parent)
@@ -169,8 +171,8 @@ LatheOffsetsPage::LatheOffsetsPage(LatheState& state, std::function<void(int)> s
     m_tabs->addTab(text("lathe.wo_tabOffsets"));
     m_tabs->addTab(text("lathe.wo_tabToolOffsets"));
     top->addWidget(m_tabs, 1);
-    auto* help = iconButton(QStringLiteral("assets/icons/common/help_outline.svg"), text("lathe.workOffset_guideTitle"),
-                            20, this);
+    auto* help = iconButton(QStringLiteral("assets/icons/common/help_outline.svg"),
+                            text("lathe.workOffset_guideTitle"), 20, this);
     help->setObjectName(QStringLiteral("offsetsHelp"));
     connect(help, &QToolButton::clicked, this, [this] { openGuide(); });
     top->addWidget(help);
@@ -219,8 +221,8 @@ QWidget* LatheOffsetsPage::buildWorkTab()
     info->setAttribute(Qt::WA_StyledBackground);
     auto* il = new QHBoxLayout(info);
     il->setContentsMargins(8, 6, 8, 6);
-    il->addWidget(new shell::AssetIcon(QStringLiteral("assets/icons/common/info_outline.svg"), QColor(0xFF2563EB), 18,
-                                       info),
+    il->addWidget(new shell::AssetIcon(QStringLiteral("assets/icons/common/info_outline.svg"),
+                                       QColor(0xFF2563EB), 18, info),
                   0, Qt::AlignTop);
     auto* infoText = label(text("lathe.workOffset_systemInfo"), 12, false, info);
     infoText->setWordWrap(true);
@@ -295,8 +297,8 @@ QWidget* LatheOffsetsPage::buildWorkTab()
                 m_entries[key] = e;
                 row->addWidget(e, 1);
             }
-            auto* zero = iconButton(QStringLiteral("assets/icons/common/clear.svg"), text("lathe.workOffset_zero"), 16,
-                                    rows);
+            auto* zero = iconButton(QStringLiteral("assets/icons/common/clear.svg"),
+                                    text("lathe.workOffset_zero"), 16, rows);
             zero->setObjectName(QStringLiteral("zero_%1_%2").arg(channel).arg(name));
             connect(zero, &QToolButton::clicked, this, [this, i] {
                 m_model.zeroWorkOffset(i);
@@ -324,7 +326,8 @@ QWidget* LatheOffsetsPage::buildToolTab()
     auto* chips = new QHBoxLayout(m_toolChips);
     chips->setContentsMargins(0, 0, 0, 0);
     for (int i = 0; i < 2; ++i) {
-        m_toolChannelChips[i] = chip(i == 0 ? QStringLiteral("CAN1") : QStringLiteral("CAN2"), m_toolChips, 12);
+        m_toolChannelChips[i]
+            = chip(i == 0 ? QStringLiteral("CAN1") : QStringLiteral("CAN2"), m_toolChips, 12);
         const int channel = i + 1;
         connect(m_toolChannelChips[i], &QPushButton::clicked, this, [this, channel] {
             m_model.setToolOffsetChannel(channel);
@@ -337,7 +340,8 @@ QWidget* LatheOffsetsPage::buildToolTab()
     legend->setWordWrap(true);
     cl->addWidget(legend);
     auto* header = new QHBoxLayout;
-    const std::pair<const char*, int> heads[] = {{"T", 44}, {"X", 0}, {"Y", 0}, {"Z", 0}, {"TIP", 40}, {"R", 52}};
+    const std::pair<const char*, int> heads[]
+        = {{"T", 44}, {"X", 0}, {"Y", 0}, {"Z", 0}, {"TIP", 40}, {"R", 52}};
     for (const auto& [h, w] : heads) {
         auto* l = label(QString::fromLatin1(h), 12, true, c);
         l->setAlignment(Qt::AlignCenter);
@@ -404,8 +408,8 @@ void LatheOffsetsPage::buildToolRows()
             r.entries[static_cast<std::size_t>(f++)] = e;
             m_entries[key] = e;
         }
-        r.reset = iconButton(QStringLiteral("assets/icons/common/clear.svg"), text("lathe.wo_resetOffset"), 14,
-                             rowWidget);
+        r.reset = iconButton(QStringLiteral("assets/icons/common/clear.svg"), text("lathe.wo_resetOffset"),
+                             14, rowWidget);
         r.reset->setFixedSize(30, 26);
         r.reset->setObjectName(QStringLiteral("reset_T%1").arg(n));
         connect(r.reset, &QAbstractButton::clicked, this, [this, n] {
@@ -489,8 +493,8 @@ void LatheOffsetsPage::applyColours()
                                  " background: %4; color: %5; }"
                                  "QLineEdit:disabled { color: %6; }")
                       .arg(dark ? "#1E293B" : "#FFFFFF", dark ? "#334155" : "#E2E8F0",
-                           dark ? "#1E3A5F" : "#E0F2FE", dark ? "#0F172A" : "#FFFFFF", dark ? "#F1F5F9" : "#0F172A",
-                           dark ? "#64748B" : "#94A3B8"));
+                           dark ? "#1E3A5F" : "#E0F2FE", dark ? "#0F172A" : "#FFFFFF",
+                           dark ? "#F1F5F9" : "#0F172A", dark ? "#64748B" : "#94A3B8"));
 }
 
 void LatheOffsetsPage::changeEvent(QEvent* event)
@@ -515,8 +519,8 @@ void LatheOffsetsPage::openGuide()
     dialog.setWindowTitle(text("lathe.workOffset_guideTitle"));
     auto* col = new QVBoxLayout(&dialog);
     auto* title = new QHBoxLayout;
-    title->addWidget(new shell::AssetIcon(QStringLiteral("assets/icons/common/help_outline.svg"), QColor(0xFF2563EB),
-                                          22, &dialog));
+    title->addWidget(new shell::AssetIcon(QStringLiteral("assets/icons/common/help_outline.svg"),
+                                          QColor(0xFF2563EB), 22, &dialog));
     title->addSpacing(8);
     title->addWidget(label(text("lathe.workOffset_guideTitle"), 16, true, &dialog), 1);
     col->addLayout(title);

@@ -50,7 +50,8 @@ class LatheOffsetsPage : public QWidget {
     Q_OBJECT
 public:
     // `saveLibrary` starts the coalesced save of a turret's library file.
-    LatheOffsetsPage(LatheState& state, std::function<void(int turret)> saveLibrary, QWidget* parent = nullptr);
+    LatheOffsetsPage(LatheState& state, std::function<void(int turret)> saveLibrary,
+                     QWidget* parent = nullptr);
     ~LatheOffsetsPage() override;
 
     offsets::OffsetsPageModel& model() { return m_model; }

@@ -36,7 +36,8 @@ void OffsetsSideSlot::setOpen(LatheState* state, std::function<void(int)> saveLi
         },
         m_clock);
     offsets::LibrarySaves* saves = m_saves.get();
-    m_page = new LatheOffsetsPage(*state, [saves](int turret) { saves->request(turret); }, this);
+    m_page = new LatheOffsetsPage(
+        *state, [saves](int turret) { saves->request(turret); }, this);
     layout()->addWidget(m_page);
     setVisible(true);
     if (m_placeholder)

@@ -90,7 +90,8 @@ void BrokenImagePlaceholder::paintEvent(QPaintEvent*)
     fill.setAlphaF(0.4);
     p.fillRect(rect(), fill);
     const int s = iconSize();
-    const QPixmap icon = renderSvg(QStringLiteral("assets/icons/common/broken_image.svg"), muted, s, devicePixelRatioF());
+    const QPixmap icon
+        = renderSvg(QStringLiteral("assets/icons/common/broken_image.svg"), muted, s, devicePixelRatioF());
     p.drawPixmap(QPointF((width() - s) / 2.0, (height() - s) / 2.0), icon);
 }
 
@@ -105,8 +106,9 @@ AssetImageView::AssetImageView(const QString& file, ImageFit fit, std::optional<
     const QSize size = reader.size();
     const int decode = imageDecodeWidth(width);
     if (size.isValid() && size.width() > 0)
-        reader.setScaledSize(QSize(decode, std::max(1, static_cast<int>(std::lround(
-                                                       static_cast<double>(size.height()) * decode / size.width())))));
+        reader.setScaledSize(
+            QSize(decode, std::max(1, static_cast<int>(std::lround(static_cast<double>(size.height()) * decode
+                                                                   / size.width())))));
     m_image = reader.read();
     if (width)
         setFixedWidth(static_cast<int>(std::lround(*width)));
@@ -161,7 +163,10 @@ QFont ScrollingCaption::captionFont() const
     return f;
 }
 
-double ScrollingCaption::itemWidth() const { return QFontMetricsF(captionFont()).horizontalAdvance(m_text) + 48.0; }
+double ScrollingCaption::itemWidth() const
+{
+    return QFontMetricsF(captionFont()).horizontalAdvance(m_text) + 48.0;
+}
 
 int ScrollingCaption::copiesFor(std::optional<double> width, double itemWidth)
 {
@@ -189,10 +194,15 @@ void ScrollingCaption::paintEvent(QPaintEvent*)
 
 // --- theme tile --------------------------------------------------------------------
 
-ThemeOptionTile::ThemeOptionTile(QString name, QString subtitle, QColor accent, QColor background, bool selected,
-                                 std::function<void()> onTap, QWidget* parent)
-    : QWidget(parent), m_name(std::move(name)), m_subtitle(std::move(subtitle)), m_accent(accent),
-      m_background(background), m_selected(selected), m_onTap(std::move(onTap))
+ThemeOptionTile::ThemeOptionTile(QString name, QString subtitle, QColor accent, QColor background,
+                                 bool selected, std::function<void()> onTap, QWidget* parent)
+    : QWidget(parent),
+      m_name(std::move(name)),
+      m_subtitle(std::move(subtitle)),
+      m_accent(accent),
+      m_background(background),
+      m_selected(selected),
+      m_onTap(std::move(onTap))
 {
     setObjectName(QStringLiteral("themeOptionTile"));
     setCursor(Qt::PointingHandCursor);
@@ -228,17 +238,18 @@ void ThemeOptionTile::paintEvent(QPaintEvent*)
     p.setFont(tf);
     p.setPen(qcolor(palette.textPrimary()));
     const Qt::Alignment side = rtl ? Qt::AlignRight : Qt::AlignLeft;
-    p.drawText(QRectF(textBox.left(), textBox.top(), textBox.width(), textBox.height() / 2), side | Qt::AlignBottom,
-               m_name);
+    p.drawText(QRectF(textBox.left(), textBox.top(), textBox.width(), textBox.height() / 2),
+               side | Qt::AlignBottom, m_name);
     QFont sf = font();
     sf.setPixelSize(11);
     p.setFont(sf);
     p.setPen(qcolor(palette.textMuted()));
     p.drawText(QRectF(textBox.left(), textBox.center().y() + 1, textBox.width(), textBox.height() / 2),
-               side | Qt::AlignTop, QFontMetricsF(sf).elidedText(m_subtitle, Qt::ElideRight, textBox.width()));
+               side | Qt::AlignTop,
+               QFontMetricsF(sf).elidedText(m_subtitle, Qt::ElideRight, textBox.width()));
     if (m_selected) {
-        const QPixmap check = renderSvg(QStringLiteral("assets/icons/common/check.svg"), qcolor(palette.accentBlue()), 18,
-                                        devicePixelRatioF());
+        const QPixmap check = renderSvg(QStringLiteral("assets/icons/common/check.svg"),
+                                        qcolor(palette.accentBlue()), 18, devicePixelRatioF());
         p.drawPixmap(QPointF(rtl ? 10 : width() - 28, (height() - 18) / 2.0), check);
     }
 }

@@ -28,7 +28,8 @@ QRectF fittedRect(const QSizeF& image, const QRectF& box, ImageFit fit);
 class BrokenImagePlaceholder : public QWidget {
     Q_OBJECT
 public:
-    BrokenImagePlaceholder(std::optional<double> width, std::optional<double> height, QWidget* parent = nullptr);
+    BrokenImagePlaceholder(std::optional<double> width, std::optional<double> height,
+                           QWidget* parent = nullptr);
     static int iconSizeFor(std::optional<double> width, std::optional<double> height);
     int iconSize() const { return iconSizeFor(m_width, m_height); }
     QSize sizeHint() const override;
@@ -46,8 +47,8 @@ class AssetImageView : public QWidget {
     Q_OBJECT
 public:
     using ErrorBuilder = std::function<QWidget*(QWidget* parent)>;
-    AssetImageView(const QString& file, ImageFit fit, std::optional<double> width, std::optional<double> height,
-                   ErrorBuilder onError = {}, QWidget* parent = nullptr);
+    AssetImageView(const QString& file, ImageFit fit, std::optional<double> width,
+                   std::optional<double> height, ErrorBuilder onError = {}, QWidget* parent = nullptr);
     bool failed() const { return m_image.isNull(); }
     const QImage& image() const { return m_image; }
     QWidget* errorView() const { return m_error; }

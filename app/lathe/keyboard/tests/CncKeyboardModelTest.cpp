@@ -74,10 +74,10 @@ TEST_F(KeyboardFixture, LayoutRowsAndCornerLabels)
 TEST_F(KeyboardFixture, CodesSentForEachKey)
 {
     const std::pair<const char*, std::string> cases[] = {
-        {"RESET", "\x15"},  {"C P ↺", "\x1b"}, {"T C ↺", "\x1c"}, {"EDT", "\x16"},  {"DELETE", "\x08"},
-        {"CAN", "\x7f"},    {"SEL\nALL", "\x01"}, {"CUT", "\x02"}, {"COPY", "\x03"}, {"PASTE", "\x1d"},
-        {"PgUp", "\x04"},   {"PgDn", "\x05"},  {"INSERT", "\n"},   {"EOB", ";"},     {"X", "X"},
-        {"7", "7"},         {"-", "-"},
+        {"RESET", "\x15"}, {"C P ↺", "\x1b"},    {"T C ↺", "\x1c"}, {"EDT", "\x16"},  {"DELETE", "\x08"},
+        {"CAN", "\x7f"},   {"SEL\nALL", "\x01"}, {"CUT", "\x02"},   {"COPY", "\x03"}, {"PASTE", "\x1d"},
+        {"PgUp", "\x04"},  {"PgDn", "\x05"},     {"INSERT", "\n"},  {"EOB", ";"},     {"X", "X"},
+        {"7", "7"},        {"-", "-"},
     };
     for (const auto& [label, text] : cases) {
         sent.clear();

@@ -58,15 +58,16 @@ TEST(HandwheelDispatch, MainSide)
         {"Q", MachineType::mandrinoTornio, 1, {}},
     };
     for (const auto& c : cases)
-        expectAction(wheelDispatch(machine(c.type, TailstockType::none, c.sign), c.axis, false, 10.0, 0.01), c.want,
-                     c.axis);
+        expectAction(wheelDispatch(machine(c.type, TailstockType::none, c.sign), c.axis, false, 10.0, 0.01),
+                     c.want, c.axis);
 
     WheelMachine turning = machine();
     turning.mainSpindleRotating = true;
     expectAction(wheelDispatch(turning, "C", false, 10.0, 0.01), {}, "C while turning");
     // Channel 2 without a sub-spindle uses the main side.
-    expectAction(wheelDispatch(machine(MachineType::mandrinoTornio, TailstockType::tailstock), "X", true, 10.0, 0.01),
-                 {WheelOp::moveToolRel, {0.1, 0, 0}, 0}, "channel 2 on a tailstock machine");
+    expectAction(
+        wheelDispatch(machine(MachineType::mandrinoTornio, TailstockType::tailstock), "X", true, 10.0, 0.01),
+        {WheelOp::moveToolRel, {0.1, 0, 0}, 0}, "channel 2 on a tailstock machine");
 }
 
 TEST(HandwheelDispatch, SubSpindleSide)

@@ -1,10 +1,10 @@
 // The offsets page without widgets: fields, typing key by key, chips,
 // buttons, and what survives a restart.
 
+#include "app/lathe/offsets/OffsetEntries.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/machine/LatheStatePersistence.h"
 #include "app/lathe/offsets/LibrarySaves.h"
-#include "app/lathe/offsets/OffsetEntries.h"
 #include "app/lathe/workspace/ToolLibrary.h"
 #include "tests/support/TempPreferences.h"
 
@@ -172,9 +172,11 @@ TEST_F(PageFixture, ToolXAndZAreTotalsWhileOnlyTheWearIsStored)
 
 TEST_F(PageFixture, TipTakesTheWholePartOfANumberZeroToNine)
 {
-    const std::pair<const char*, TipDirection> cases[]
-        = {{"4", TipDirection::tip4}, {"4.9", TipDirection::tip4}, {"12", TipDirection::tip4},
-           {"0", TipDirection::tip0}, {"9", TipDirection::tip9}};
+    const std::pair<const char*, TipDirection> cases[] = {{"4", TipDirection::tip4},
+                                                          {"4.9", TipDirection::tip4},
+                                                          {"12", TipDirection::tip4},
+                                                          {"0", TipDirection::tip0},
+                                                          {"9", TipDirection::tip9}};
     for (const auto& [typed, tip] : cases) {
         type("C1_T3_TIP", typed);
         EXPECT_EQ(toolByNumber(state.toolTable.turret(1), 3)->tip, tip) << typed;
@@ -239,8 +241,9 @@ TEST(OffsetsRestart, WorkOffsetsAndWearSurviveARestart)
         LatheState state(clock);
         state.toolTable.turret(1).addTool(toolAt(1));
         workspace::ToolLibraries libraries(state, prefs.home().folders(), clock);
-        LibrarySaves saves([&libraries](int t) { return t == 2 ? libraries.saveLibrary2() : libraries.saveLibrary1(); },
-                           clock);
+        LibrarySaves saves(
+            [&libraries](int t) { return t == 2 ? libraries.saveLibrary2() : libraries.saveLibrary1(); },
+            clock);
         LatheStatePersistence persistence(prefs.store(), clock);
         persistence.attach(state);
         OffsetsPageModel page(state, [&saves](int turret) { saves.request(turret); });

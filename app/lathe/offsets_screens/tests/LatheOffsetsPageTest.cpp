@@ -1,8 +1,8 @@
 // The offsets page as a user types into it: real key presses into the
 // entries, with the model's notifications and re-syncs in between.
 
-#include "app/lathe/machine/LatheState.h"
 #include "app/lathe/offsets_screens/LatheOffsetsPage.h"
+#include "app/lathe/machine/LatheState.h"
 
 #include <QApplication>
 #include <QTest>

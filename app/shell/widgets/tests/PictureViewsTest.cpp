@@ -46,8 +46,8 @@ TEST(PictureViews, ImageIsDecodedAtTwiceItsWidthAndAMissingFileShowsThePlacehold
     EXPECT_EQ(placeholder->iconSize(), 16);
 
     bool built = false;
-    AssetImageView custom(dir.filePath(QStringLiteral("none.png")), ImageFit::cover, std::nullopt, std::nullopt,
-                          [&built](QWidget* parent) {
+    AssetImageView custom(dir.filePath(QStringLiteral("none.png")), ImageFit::cover, std::nullopt,
+                          std::nullopt, [&built](QWidget* parent) {
                               built = true;
                               return new QWidget(parent);
                           });
@@ -69,8 +69,8 @@ TEST(PictureViews, CaptionCopiesCoverTheRoomWithoutAGap)
 TEST(PictureViews, ThemeTileTapCallsOnTap)
 {
     int taps = 0;
-    ThemeOptionTile tile(QStringLiteral("Forge"), QStringLiteral("sub"), QColor(0xE87722), QColor(0x1A1A1A), true,
-                         [&taps] { ++taps; });
+    ThemeOptionTile tile(QStringLiteral("Forge"), QStringLiteral("sub"), QColor(0xE87722), QColor(0x1A1A1A),
+                         true, [&taps] { ++taps; });
     tile.resize(260, 52);
     tile.show();
     QTest::mouseClick(&tile, Qt::LeftButton, {}, QPoint(100, 26));

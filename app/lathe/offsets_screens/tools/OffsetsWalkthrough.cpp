@@ -1,0 +1,215 @@
+// A new user's road through the offsets: G54 and a tool's wear typed on the
+// on-screen CNC keyboard, the handwheel turned, the lathe closed and opened
+// again with both kept, as pictures.
+//   offsets_walkthrough <out-dir> <lang> <light|dark>
+#include "app/core/base/Folders.h"
+#include "app/core/base/PreferencesStore.h"
+#include "app/core/i18n/LocalizationProvider.h"
+#include "app/lathe/keyboard_screens/LatheCncKeyboard.h"
+#include "app/lathe/keyboard_screens/LatheJogHandwheel.h"
+#include "app/lathe/machine/LatheState.h"
+#include "app/lathe/machine/LatheStatePersistence.h"
+#include "app/lathe/offsets/LibrarySaves.h"
+#include "app/lathe/offsets_screens/LatheOffsetsPage.h"
+#include "app/lathe/workspace/ToolLibrary.h"
+#include "app/shell/framework/Assets.h"
+#include "app/shell/framework/Providers.h"
+#include "app/shell/theme/ThemeProvider.h"
+#include "app/shell/widgets/AppTheme.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+#include <cstdio>
+#include <memory>
+
+using namespace dorvilex;
+using namespace dorvilex::lathe;
+
+namespace {
+
+void settle(int ms = 150)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+void clickKey(keyboard_screens::LatheCncKeyboard& kb, const QString& label)
+{
+    const keyboard::KeyLayout l = kb.model().layout();
+    for (int r = 0; r < keyboard::kKeyRows; ++r)
+        for (int c = 0; c < keyboard::kKeyColumns; ++c)
+            if (l[r][c].label == label) {
+                const QPointF p = kb.keyRect(r, c).center();
+                QMouseEvent down(QEvent::MouseButtonPress, p, kb.mapToGlobal(p), Qt::LeftButton,
+                                 Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(&kb, &down);
+                QMouseEvent up(QEvent::MouseButtonRelease, p, kb.mapToGlobal(p), Qt::LeftButton, Qt::NoButton,
+                               Qt::NoModifier);
+                QApplication::sendEvent(&kb, &up);
+                settle(40);
+                return;
+            }
+    std::fprintf(stderr, "no key %s\n", qPrintable(label));
+}
+
+// One opening of the lathe: the machine from the stored state and library.
+struct Session {
+    LatheState state{core::defaultScheduler()};
+    workspace::ToolLibraries libraries;
+    LatheStatePersistence persistence;
+    std::unique_ptr<offsets::LibrarySaves> saves;
+    QWidget window;
+    offsets_screens::LatheOffsetsPage* page = nullptr;
+    keyboard_screens::LatheCncKeyboard* keyboard = nullptr;
+    keyboard_screens::LatheJogHandwheel* wheel = nullptr;
+
+    Session(core::PreferencesStore& prefs, const core::Folders& folders, shell::ThemeProvider& theme,
+            bool dark, Qt::LayoutDirection direction, bool first)
+        : libraries(state, folders, core::defaultScheduler()), persistence(prefs, core::defaultScheduler())
+    {
+        libraries.installWriter();
+        if (first) {
+            state.loadTwoAxisDemo(true);
+        } else {
+            persistence.restore(state);
+            libraries.loadLibrary1();
+        }
+        persistence.attach(state);
+        state.setMainPower(true);
+        saves = std::make_unique<offsets::LibrarySaves>(
+            [this](int t) { return t == 2 ? libraries.saveLibrary2() : libraries.saveLibrary1(); },
+            core::defaultScheduler());
+        shell::ProviderScope::provide(&window, &theme);
+        window.setLayoutDirection(direction);
+        shell::applyTheme(&window, dark);
+        auto* row = new QHBoxLayout(&window);
+        offsets::LibrarySaves* s = saves.get();
+        page = new offsets_screens::LatheOffsetsPage(
+            state, [s](int t) { s->request(t); }, &window);
+        row->addWidget(page, 3);
+        auto* right = new QVBoxLayout;
+        wheel = new keyboard_screens::LatheJogHandwheel(state, core::defaultScheduler(), &window);
+        wheel->setFixedSize(200, 200);
+        wheel->setAxis("X");
+        wheel->setStep(0.01);
+        right->addWidget(wheel, 0, Qt::AlignHCenter);
+        keyboard = new keyboard_screens::LatheCncKeyboard(
+            core::defaultScheduler(), [](const std::string& t) { keyboard_screens::sendToFocusWidget(t); },
+            [] {}, [](const QString&) {}, &window);
+        keyboard->setMinimumSize(470, 360);
+        right->addWidget(keyboard, 1);
+        row->addLayout(right, 2);
+        window.resize(1280, 760);
+        window.show();
+        settle(300);
+    }
+    ~Session()
+    {
+        saves.reset();
+        persistence.flush();
+        persistence.detach();
+    }
+    void shot(const QString& path)
+    {
+        settle(200);
+        window.grab().save(path);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 4)
+        return 2;
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    const QString lang = QString::fromLocal8Bit(argv[2]);
+    const bool dark = QString::fromLocal8Bit(argv[3]) == QLatin1String("dark");
+    QDir().mkpath(out);
+    QTemporaryDir home;
+    const core::Folders folders = core::Folders::under(home.path());
+    core::ScopedFolders scope(folders);
+    const QString prefsFile = home.filePath("prefs.json");
+    shell::setAssetRoot(QStringLiteral(DORVILEX_SOURCE_ASSETS));
+    core::LocalizationProvider i18n(QStringLiteral(DORVILEX_SOURCE_ASSETS));
+    i18n.waitUntilReady(10000);
+    i18n.load(lang, false);
+    i18n.waitUntilSettled(10000);
+    app.setLayoutDirection(i18n.layoutDirection());
+    const QString suffix = lang + QLatin1Char('_') + (dark ? "dark" : "light");
+
+    {
+        core::PreferencesStore store(prefsFile, core::defaultScheduler());
+        core::ScopedPreferences prefs(store);
+        shell::ThemeProvider theme(store);
+        theme.setThemeMode(dark ? shell::ThemeMode::dark : shell::ThemeMode::light);
+        Session s(store, folders, theme, dark, i18n.layoutDirection(), true);
+        // G54 Z typed on the CNC keyboard, key by key.
+        offsets_screens::OffsetEntry* z = s.page->entry("G54_Z");
+        z->setFocus(Qt::MouseFocusReason);
+        z->selectAll();
+        settle(50);
+        for (const char* k : {"-", "1", "2", ".", "5"})
+            clickKey(*s.keyboard, QString::fromLatin1(k));
+        s.shot(out + "/1_g54_typing_" + suffix + ".png");
+        clickKey(*s.keyboard, QStringLiteral("INSERT"));
+        // The wear of T01 on the tool tab.
+        s.page->showTab(1);
+        settle(100);
+        offsets_screens::OffsetEntry* x = s.page->entry("C1_T1_X");
+        const std::string before = x->text().toStdString();
+        x->setFocus(Qt::MouseFocusReason);
+        x->selectAll();
+        settle(50);
+        const double total = std::stod(before) - 0.5;
+        const QString typed = QString::number(total, 'f', 1);
+        for (QChar c : typed)
+            clickKey(*s.keyboard, QString(c));
+        s.shot(out + "/2_tool_wear_typing_" + suffix + ".png");
+        clickKey(*s.keyboard, QStringLiteral("INSERT"));
+        // The handwheel: 40 pixels up on X.
+        const double x0 = s.state.toolPosition(1).x;
+        s.wheel->dragStart(QPointF(100, 120));
+        for (int i = 1; i <= 4; ++i) {
+            settle(20);
+            s.wheel->dragUpdate(QPointF(100, 120 - 10 * i));
+        }
+        s.shot(out + "/3_handwheel_" + suffix + ".png");
+        s.wheel->dragEnd();
+        std::printf("handwheel X %.3f -> %.3f\n", x0, s.state.toolPosition(1).x);
+        s.keyboard->setWordEditMode(true);
+        for (const char* k : {"G", "0", "1"})
+            clickKey(*s.keyboard, QString::fromLatin1(k));
+        s.shot(out + "/4_keyboard_word_edit_" + suffix + ".png");
+        std::printf("typed: G54 Z %.3f, T01 offsetX %.3f (entry %s)\n",
+                    s.state.rig(1).workOffsets.offsets()[0].offset.z,
+                    s.state.toolTable.turret(1).tools()[0].offsetX, typed.toUtf8().constData());
+        s.page->showTab(0);
+        settle(50);
+    }
+    {
+        core::PreferencesStore store(prefsFile, core::defaultScheduler());
+        store.load();
+        core::ScopedPreferences prefs(store);
+        shell::ThemeProvider theme(store);
+        theme.setThemeMode(dark ? shell::ThemeMode::dark : shell::ThemeMode::light);
+        Session s(store, folders, theme, dark, i18n.layoutDirection(), false);
+        s.shot(out + "/5_after_restart_work_" + suffix + ".png");
+        s.page->showTab(1);
+        s.shot(out + "/6_after_restart_tools_" + suffix + ".png");
+        std::printf(
+            "after restart: G54 Z %.3f, T01 offsetX %.3f\n", s.state.rig(1).workOffsets.offsets()[0].offset.z,
+            s.state.toolTable.turret(1).tools().empty() ? 0.0
+                                                        : s.state.toolTable.turret(1).tools()[0].offsetX);
+    }
+    return 0;
+}
