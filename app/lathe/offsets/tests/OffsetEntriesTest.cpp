@@ -174,14 +174,18 @@ TEST_F(PageFixture, TipTakesTheWholePartOfANumberZeroToNine)
 {
     const std::pair<const char*, TipDirection> cases[] = {{"4", TipDirection::tip4},
                                                           {"4.9", TipDirection::tip4},
-                                                          {"12", TipDirection::tip4},
                                                           {"0", TipDirection::tip0},
                                                           {"9", TipDirection::tip9}};
     for (const auto& [typed, tip] : cases) {
         type("C1_T3_TIP", typed);
         EXPECT_EQ(toolByNumber(state.toolTable.turret(1), 3)->tip, tip) << typed;
     }
-    type("C1_T3_TIP", "12");
+    // 12 in one edit (pasted) matches no direction: the tip stays, and the
+    // field shows it again once left.
+    page.setFocused("C1_T3_TIP", true);
+    page.edit("C1_T3_TIP", "12");
+    EXPECT_EQ(toolByNumber(state.toolTable.turret(1), 3)->tip, TipDirection::tip9);
+    page.setFocused("C1_T3_TIP", false);
     EXPECT_EQ(page.field("C1_T3_TIP")->text, "9");
 }
 
