@@ -42,7 +42,8 @@ struct PageFixture : ::testing::Test {
         state.setTurretSizes(4, 2);
         page.initFields();
     }
-    // What a user does in one field: focus, one keystroke at a time, Enter.
+    // What a user does in one field: focus, one keystroke at a time, Enter
+    // and on to the next field.
     void type(const std::string& key, const std::string& text, bool enter = true)
     {
         page.setFocused(key, true);
@@ -53,8 +54,10 @@ struct PageFixture : ::testing::Test {
             shown = page.edit(key, page.field(key)->text + c);
             ASSERT_EQ(page.field(key)->text, shown);
         }
-        if (enter)
+        if (enter) {
             page.finishEditing(key);
+            page.setFocused(key, false);
+        }
     }
     double g54(char axis) const
     {
