@@ -51,6 +51,8 @@ LatheCncKeyboard::LatheCncKeyboard(core::Scheduler& clock, std::function<void(co
     setObjectName(QStringLiteral("latheCncKeyboard"));
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Laid out like the control's hardware keyboard in every language.
+    setLayoutDirection(Qt::LeftToRight);
     m_sub = core::Subscription(m_model, [this] { update(); });
 }
 

@@ -357,6 +357,8 @@ QWidget* LatheOffsetsPage::buildToolTab()
     auto* scroll = new QScrollArea(c);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     m_toolRowsHost = new QWidget;
     m_toolRowsLayout = new QVBoxLayout(m_toolRowsHost);
     m_toolRowsLayout->setContentsMargins(0, 0, 0, 0);
@@ -412,6 +414,10 @@ void LatheOffsetsPage::buildToolRows()
                              14, rowWidget);
         r.reset->setFixedSize(30, 26);
         r.reset->setObjectName(QStringLiteral("reset_T%1").arg(n));
+        // An empty position keeps the button's room, so the columns line up.
+        QSizePolicy keep = r.reset->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        r.reset->setSizePolicy(keep);
         connect(r.reset, &QAbstractButton::clicked, this, [this, n] {
             m_model.resetToolOffsets(n);
             rebuild();
@@ -487,14 +493,24 @@ void LatheOffsetsPage::refreshTools()
 void LatheOffsetsPage::applyColours()
 {
     const bool dark = shell::isDarkView(this);
-    setStyleSheet(QStringLiteral("#offsetsCard { background: %1; border: 1px solid %2; border-radius: 8px; }"
-                                 "#offsetsInfo { background: %3; border-radius: 8px; }"
-                                 "QLineEdit { border: 1px solid %2; border-radius: 4px; padding: 2px 4px;"
-                                 " background: %4; color: %5; }"
-                                 "QLineEdit:disabled { color: %6; }")
-                      .arg(dark ? "#1E293B" : "#FFFFFF", dark ? "#334155" : "#E2E8F0",
-                           dark ? "#1E3A5F" : "#E0F2FE", dark ? "#0F172A" : "#FFFFFF",
-                           dark ? "#F1F5F9" : "#0F172A", dark ? "#64748B" : "#94A3B8"));
+    const QString accent = shell::qcolor(shell::paletteOf(this).primary()).name();
+    setStyleSheet(
+        QStringLiteral("QTabBar::tab { background: %7; color: %8; border: 1px solid %2; padding: 6px 12px; }"
+                       "QTabBar::tab:selected { background: %1; color: %5; font-weight: 600;"
+                       " border-bottom: 2px solid %9; }"
+                       "#offsetsCard { background: %1; border: 1px solid %2; border-radius: 8px; }"
+                       "#offsetsInfo { background: %3; border-radius: 8px; }"
+                       "QLineEdit { border: 1px solid %2; border-radius: 4px; padding: 2px 4px;"
+                       " background: %4; color: %5; }"
+                       "QLineEdit:disabled { color: %6; }")
+            .arg(QString::fromLatin1(dark ? "#1E293B" : "#FFFFFF"),
+                 QString::fromLatin1(dark ? "#334155" : "#E2E8F0"),
+                 QString::fromLatin1(dark ? "#1E3A5F" : "#E0F2FE"),
+                 QString::fromLatin1(dark ? "#0F172A" : "#FFFFFF"),
+                 QString::fromLatin1(dark ? "#F1F5F9" : "#0F172A"),
+                 QString::fromLatin1(dark ? "#64748B" : "#94A3B8"),
+                 QString::fromLatin1(dark ? "#0F172A" : "#F1F5F9"),
+                 QString::fromLatin1(dark ? "#94A3B8" : "#475569"), accent));
 }
 
 void LatheOffsetsPage::changeEvent(QEvent* event)

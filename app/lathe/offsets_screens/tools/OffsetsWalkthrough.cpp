@@ -84,6 +84,8 @@ struct Session {
         }
         persistence.attach(state);
         state.setMainPower(true);
+        // Away from the travel limits, so that the wheel's steps are whole.
+        state.setToolPosition(Point3{100.0, 0.0, -500.0});
         saves = std::make_unique<offsets::LibrarySaves>(
             [this](int t) { return t == 2 ? libraries.saveLibrary2() : libraries.saveLibrary1(); },
             core::defaultScheduler());
@@ -104,17 +106,22 @@ struct Session {
         keyboard = new keyboard_screens::LatheCncKeyboard(
             core::defaultScheduler(), [](const std::string& t) { keyboard_screens::sendToFocusWidget(t); },
             [] {}, [](const QString&) {}, &window);
-        keyboard->setMinimumSize(470, 360);
-        right->addWidget(keyboard, 1);
+        keyboard->setFixedHeight(keyboard->sizeHint().height());
+        right->addWidget(keyboard);
+        right->addStretch(1);
         row->addLayout(right, 2);
         window.resize(1280, 760);
         window.show();
+        window.activateWindow();
+        QApplication::setActiveWindow(&window);
         settle(300);
     }
     ~Session()
     {
+        // Closing the lathe: what the workspace does when it goes.
         saves.reset();
         persistence.flush();
+        persistence.save(state);
         persistence.detach();
     }
     void shot(const QString& path)
@@ -196,6 +203,7 @@ int main(int argc, char** argv)
         s.page->showTab(0);
         settle(50);
     }
+    // The session's store has written its file on going.
     {
         core::PreferencesStore store(prefsFile, core::defaultScheduler());
         store.load();
