@@ -64,54 +64,57 @@ void paintJogWheel(QPainter& p, const QRectF& square, double angle, bool enabled
     p.restore();
 }
 
-LatheJogHandwheel::LatheJogHandwheel(LatheState& state, core::Scheduler& clock, QWidget* parent)
-    : QWidget(parent), m_state(state), m_clock(clock)
+JogHandwheel::JogHandwheel(core::Scheduler& clock, QWidget* parent) : QWidget(parent), m_clock(clock)
 {
-    setObjectName(QStringLiteral("latheJogHandwheel"));
+    setObjectName(QStringLiteral("jogHandwheel"));
     setFocusPolicy(Qt::NoFocus);
     QImageReader reader(shell::assetFile(QStringLiteral("assets/tornio_images/jog_wheel_logo.png")));
     const QSize size = reader.size();
     if (size.isValid() && size.width() > 400)
         reader.setScaledSize(QSize(400, size.height() * 400 / size.width()));
     m_logo = reader.read();
-    m_sub = core::Subscription(m_state, [this] { update(); });
 }
 
-LatheJogHandwheel::~LatheJogHandwheel() { stopCoast(); }
+JogHandwheel::~JogHandwheel() { stopCoast(); }
 
-void LatheJogHandwheel::setWheelEnabled(bool on)
+void JogHandwheel::setWheelEnabled(bool on)
 {
     m_enabled = on;
     update();
 }
 
-void LatheJogHandwheel::stopCoast()
+void JogHandwheel::stopCoast()
 {
     m_clock.cancel(m_coastTimer);
     m_coastTimer = 0;
 }
 
-void LatheJogHandwheel::dragStart(const QPointF& p)
+void JogHandwheel::dragStart(const QPointF& p)
 {
     stopCoast();
     m_drag.start(p.y(), m_clock.monotonicMs());
-    if (m_enabled && m_axis == "C" && m_state.spindle.isRotating && onWarning)
-        onWarning(core::tr(QStringLiteral("lathe.jog_cAxisWarning")));
+    if (m_enabled)
+        started();
     update();
 }
 
-void LatheJogHandwheel::dragUpdate(const QPointF& p)
+void JogHandwheel::dragUpdate(const QPointF& p)
 {
     const keyboard::WheelDrag::Step s = m_drag.update(p.y(), m_clock.monotonicMs());
     if (s.directionTick && hapticTick)
         hapticTick();
     if (m_enabled && s.d != 0.0)
-        keyboard::applyWheelAction(m_state, keyboard::wheelDispatch(keyboard::WheelMachine::of(m_state),
-                                                                    m_axis, m_channel2, s.d, m_step));
+        moved(s.d);
     update();
 }
 
-void LatheJogHandwheel::dragEnd()
+void JogHandwheel::moved(double d)
+{
+    if (onJog)
+        onJog(m_axis, d * m_step);
+}
+
+void JogHandwheel::dragEnd()
 {
     if (m_drag.end()) {
         m_coastStartMs = m_clock.monotonicMs();
@@ -125,7 +128,7 @@ void LatheJogHandwheel::dragEnd()
     update();
 }
 
-void LatheJogHandwheel::paintEvent(QPaintEvent*)
+void JogHandwheel::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     const double side = std::min(width(), height());
@@ -134,8 +137,29 @@ void LatheJogHandwheel::paintEvent(QPaintEvent*)
                   shell::isDarkView(this), m_logo);
 }
 
-void LatheJogHandwheel::mousePressEvent(QMouseEvent* event) { dragStart(event->position()); }
-void LatheJogHandwheel::mouseMoveEvent(QMouseEvent* event) { dragUpdate(event->position()); }
-void LatheJogHandwheel::mouseReleaseEvent(QMouseEvent*) { dragEnd(); }
+void JogHandwheel::mousePressEvent(QMouseEvent* event) { dragStart(event->position()); }
+void JogHandwheel::mouseMoveEvent(QMouseEvent* event) { dragUpdate(event->position()); }
+void JogHandwheel::mouseReleaseEvent(QMouseEvent*) { dragEnd(); }
+
+// --- the lathe's wheel ---------------------------------------------------------------
+
+LatheJogHandwheel::LatheJogHandwheel(LatheState& state, core::Scheduler& clock, QWidget* parent)
+    : JogHandwheel(clock, parent), m_state(state)
+{
+    setObjectName(QStringLiteral("latheJogHandwheel"));
+    m_sub = core::Subscription(m_state, [this] { update(); });
+}
+
+void LatheJogHandwheel::started()
+{
+    if (axis() == "C" && m_state.spindle.isRotating && onWarning)
+        onWarning(core::tr(QStringLiteral("lathe.jog_cAxisWarning")));
+}
+
+void LatheJogHandwheel::moved(double d)
+{
+    keyboard::applyWheelAction(
+        m_state, keyboard::wheelDispatch(keyboard::WheelMachine::of(m_state), axis(), m_channel2, d, step()));
+}
 
 }  // namespace dorvilex::lathe::keyboard_screens

@@ -23,18 +23,18 @@ namespace dorvilex::lathe::keyboard_screens {
 void paintJogWheel(QPainter& p, const QRectF& square, double angle, bool enabled, bool dragging,
                    int lastDirection, bool dark, const QImage& logo);
 
-// The panel's manual pulse generator: a drag moves the selected axis by the
-// drag distance times the step, on channel 1 or on the sub-spindle side.
-class LatheJogHandwheel : public QWidget {
+// A handwheel that knows no machine: each drag step hands the axis and the
+// signed distance (drag times step, up positive) to onJog. The milling
+// panel's wheel; the lathe's below builds on it.
+class JogHandwheel : public QWidget {
     Q_OBJECT
 public:
-    LatheJogHandwheel(LatheState& state, core::Scheduler& clock, QWidget* parent = nullptr);
-    ~LatheJogHandwheel() override;
+    explicit JogHandwheel(core::Scheduler& clock, QWidget* parent = nullptr);
+    ~JogHandwheel() override;
 
     void setAxis(std::string axis) { m_axis = std::move(axis); }
     void setStep(double step) { m_step = step; }
     void setWheelEnabled(bool on);
-    void setChannel2Active(bool on) { m_channel2 = on; }
     const std::string& axis() const { return m_axis; }
     double step() const { return m_step; }
     bool wheelEnabled() const { return m_enabled; }
@@ -42,8 +42,7 @@ public:
     bool coasting() const { return m_coastTimer != 0; }
     // The light haptic tick of a change of direction: nothing on a desktop.
     std::function<void()> hapticTick = [] {};
-    // Shows the C-axis warning; the host puts it in a toast.
-    std::function<void(const QString&)> onWarning;
+    std::function<void(const std::string& axis, double distance)> onJog;
 
     // A drag in widget coordinates (also what the mouse events call).
     void dragStart(const QPointF& p);
@@ -52,6 +51,10 @@ public:
     QSize sizeHint() const override { return QSize(180, 180); }
 
 protected:
+    // A drag begins on an enabled wheel.
+    virtual void started() {}
+    // A movement of d pixels (up positive) on an enabled wheel.
+    virtual void moved(double d);
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -60,16 +63,34 @@ protected:
 private:
     void stopCoast();
 
-    LatheState& m_state;
     core::Scheduler& m_clock;
     keyboard::WheelDrag m_drag;
     std::string m_axis = "Z";
     double m_step = 0.001;
     bool m_enabled = true;
-    bool m_channel2 = false;
     core::Scheduler::TimerId m_coastTimer = 0;
     std::int64_t m_coastStartMs = 0;
     QImage m_logo;
+};
+
+// The lathe panel's manual pulse generator: a drag moves the selected axis
+// by the drag distance times the step, on channel 1 or on the sub-spindle side.
+class LatheJogHandwheel : public JogHandwheel {
+    Q_OBJECT
+public:
+    LatheJogHandwheel(LatheState& state, core::Scheduler& clock, QWidget* parent = nullptr);
+
+    void setChannel2Active(bool on) { m_channel2 = on; }
+    // Shows the C-axis warning; the host puts it in a toast.
+    std::function<void(const QString&)> onWarning;
+
+protected:
+    void started() override;
+    void moved(double d) override;
+
+private:
+    LatheState& m_state;
+    bool m_channel2 = false;
     core::Subscription m_sub;
 };
 
