@@ -500,6 +500,7 @@ void LatheOffsetsPage::applyColours()
                        " border-bottom: 2px solid %9; }"
                        "#offsetsCard { background: %1; border: 1px solid %2; border-radius: 8px; }"
                        "#offsetsInfo { background: %3; border-radius: 8px; }"
+                       "QLabel { color: %5; background: transparent; }"
                        "QLineEdit { border: 1px solid %2; border-radius: 4px; padding: 2px 4px;"
                        " background: %4; color: %5; }"
                        "QLineEdit:disabled { color: %6; }")
