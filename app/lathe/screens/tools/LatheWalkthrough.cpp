@@ -193,5 +193,8 @@ int main(int argc, char** argv)
     screen->workspace()->onMenuTap("tools");
     settle(600);
     shoot("side_page");
+    screen->workspace()->onMenuTap("work_offset");
+    settle(600);
+    shoot("offsets_page");
     return 0;
 }
