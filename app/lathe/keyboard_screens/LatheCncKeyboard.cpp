@@ -91,6 +91,7 @@ void LatheCncKeyboard::resizeEvent(QResizeEvent* event)
 void LatheCncKeyboard::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
+    p.setLayoutDirection(Qt::LeftToRight);
     p.setRenderHint(QPainter::Antialiasing);
     p.fillRect(rect(), QColor(38, 42, 48));
     // Header.
