@@ -257,6 +257,12 @@ void LatheState::setTailstockType(TailstockType type)
     notifyOrDefer();
 }
 
+void LatheState::setTailstockPosition(double position)
+{
+    m_workholding.setTailstockPosition(position);
+    notifyOrDefer();
+}
+
 void LatheState::setTailstockAdvanced(bool advanced)
 {
     if (m_workholding.tailstockType() != TailstockType::tailstock)

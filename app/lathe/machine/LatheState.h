@@ -281,6 +281,8 @@ public:
     void setTailstockType(TailstockType type);
     // M78/M79: only with a tailstock.
     void setTailstockAdvanced(bool advanced);
+    // The tailstock quill along Z (the panel's W jog); notifies.
+    void setTailstockPosition(double position);
     double profileDiameterInZone(const WorkpieceGeometry& geometry, bool internalGrip, double zA,
                                  double zB) const;
     void subSpindleGripDiameter();

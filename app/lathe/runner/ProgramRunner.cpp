@@ -1,5 +1,6 @@
 #include "app/lathe/runner/ProgramRunner.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "app/core/base/Log.h"
@@ -79,6 +80,7 @@ void ProgramRunner::load(const std::string& channel1Text, const std::string& cha
     breadcrumb("program.load");
     if (m_state == ExecutionState::running)
         return;
+    ++m_loads;
     selectEngine();
     const bool refused = m_engine->dialect() == EngineDialect::fanuc && m_machine
                          && !checkForeignDialect(*m_machine, channel1Text);
@@ -214,6 +216,18 @@ void ProgramRunner::setSingleBlock(bool on)
 void ProgramRunner::setOptionalStop(bool on)
 {
     run(1).state.optionalStop = on;
+    notifyListeners();
+}
+
+void ProgramRunner::moveLineCursor(int channel, int delta)
+{
+    if (m_state == ExecutionState::running)
+        return;
+    ChannelRun& r = run(channel);
+    const int n = static_cast<int>(r.program.size());
+    if (n == 0)
+        return;
+    r.cursor = std::clamp(r.cursor.value_or(0) + delta, 0, n - 1);
     notifyListeners();
 }
 

@@ -55,10 +55,15 @@ public:
     void runStep();
     void setSingleBlock(bool on);
     void setOptionalStop(bool on);
+    // The listing's line cursor of a channel stepped by `delta` within its
+    // lines (none counts as 0); nothing while running.
+    void moveLineCursor(int channel, int delta);
     // Headless runs: each step's moves are applied at once, not animated.
     void setMovesAtOnce(bool on) { m_movesAtOnce = on; }
     // Lines whose execution ended (not counting the repeats of a waiting line).
     std::int64_t executedBlocks() const { return m_executedBlocks; }
+    // Rises with every load, so that views of the lines know when to read them again.
+    std::uint64_t loadCount() const { return m_loads; }
 
     ExecutionState state() const { return m_state; }
     bool singleBlock() const { return m_singleBlock; }
@@ -170,6 +175,7 @@ private:
     bool m_singleBlock = false;
     bool m_movesAtOnce = false;
     std::int64_t m_executedBlocks = 0;
+    std::uint64_t m_loads = 0;
     std::array<ChannelRun, 2> m_channels{ChannelRun(1), ChannelRun(2)};
     // Call stacks (one per channel: a channel's M99 returns into its own
     // program), signals and waits.

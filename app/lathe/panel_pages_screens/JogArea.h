@@ -1,0 +1,68 @@
+#pragma once
+
+#include "app/core/base/UiOnly.h"
+
+#include "app/lathe/panel_pages_screens/PanelPainters.h"
+#include "app/shell/theme/AppPalette.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QTimer;
+
+namespace dorvilex::lathe::pages {
+
+class JogKeysController;
+
+// The handwheel as drawn: bezel and wheel body. A stand-in until the panel
+// passes its turning handwheel to the jog area.
+class JogWheelPicture : public QWidget {
+    Q_OBJECT
+public:
+    explicit JogWheelPicture(QWidget* parent = nullptr);
+    void setLook(const JogWheelLook& look);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    JogWheelLook m_look;
+};
+
+// The jog area at the bottom right of the panel: the jog wheel and, below
+// it, the "-" key, "Jog" and the "+" key, scaled down to fit.
+class JogArea : public QWidget {
+    Q_OBJECT
+public:
+    JogArea(JogKeysController& keys, QWidget* parent = nullptr);
+
+    // A turning handwheel in place of the drawn one; the area lays it out.
+    void setWheel(QWidget* wheel);
+    QWidget* wheel() const { return m_wheel; }
+    void setLook(const shell::AppPalette& palette, bool jogMode, bool wheelEnabled);
+    // The keys' pressed look changed.
+    void refreshKeys() { update(); }
+    double wheelSize() const { return m_wheelSize; }
+    QRectF keyRect(int direction) const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void place();
+    double rowScale() const;
+
+    JogKeysController& m_keys;
+    QPointer<QWidget> m_wheel;
+    JogWheelPicture* m_picture;
+    shell::AppPalette m_palette{true, shell::DesktopColorTheme::none};
+    bool m_jogMode = false;
+    double m_wheelSize = 140.0;
+    QTimer* m_longPress;
+    int m_pressDirection = 0;
+};
+
+}  // namespace dorvilex::lathe::pages

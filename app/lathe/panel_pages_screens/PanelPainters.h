@@ -1,0 +1,51 @@
+#pragma once
+
+#include "app/core/base/UiOnly.h"
+
+#include <QRectF>
+#include <QString>
+
+#include <vector>
+
+class QPainter;
+
+namespace dorvilex::lathe::pages {
+
+// The handwheel body: rim with knurling, dish and gloss. Its turning is a
+// rotation of the painted picture; no input depends on the angle.
+struct JogWheelLook {
+    bool enabled = true;
+    bool dragging = false;
+    int turnDirection = 0;  // +1 or -1 while turning, 0 after release
+    bool light = false;
+    // Only these inputs ask for a repaint; the colours follow `light` alone.
+    bool repaintAgainst(const JogWheelLook& old) const
+    {
+        return enabled != old.enabled || dragging != old.dragging || turnDirection != old.turnDirection;
+    }
+};
+void paintJogWheel(QPainter& p, const QRectF& area, const JogWheelLook& look);
+
+// The graduated ring around the handwheel, with its 100 ticks.
+void paintJogBezel(QPainter& p, const QRectF& area, bool light);
+
+// The override selector's scale, labels and blade over the face its view draws.
+struct OverrideKnobLook {
+    double value = 100.0;
+    double minimum = 0.0;
+    double maximum = 100.0;
+    bool pressed = false;
+    double press = 0.0;  // the press animation, 0 released .. 1 pressed
+    bool light = false;
+    std::vector<QString> labels;
+    bool repaintAgainst(const OverrideKnobLook& old) const
+    {
+        return value != old.value || pressed != old.pressed || press != old.press;
+    }
+};
+void paintOverrideKnob(QPainter& p, const QRectF& area, const OverrideKnobLook& look);
+
+// Lines every 40 px over the whole area, the backdrop of full-screen pages.
+void paintBackdropGrid(QPainter& p, const QSizeF& size);
+
+}  // namespace dorvilex::lathe::pages
