@@ -44,6 +44,11 @@ QColor pressedColour(const shell::AppPalette& p)
 
 }  // namespace
 
+QColor panelTextColour(const shell::AppPalette& palette)
+{
+    return argb(shell::AppPalette(true, palette.desktopTheme()).textPrimary());
+}
+
 JogWheelPicture::JogWheelPicture(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -60,6 +65,7 @@ void JogWheelPicture::setLook(const JogWheelLook& look)
 void JogWheelPicture::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
+    p.setLayoutDirection(Qt::LeftToRight);
     const double s = std::min(width(), height());
     const QRectF square((width() - s) / 2, (height() - s) / 2, s, s);
     paintJogBezel(p, square, m_look.light);
@@ -138,6 +144,7 @@ QRectF JogArea::keyRect(int direction) const
 void JogArea::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
+    p.setLayoutDirection(Qt::LeftToRight);
     p.setRenderHint(QPainter::Antialiasing);
     const double k = rowScale();
     const QColor text = argb(m_palette.textPrimary());
@@ -158,7 +165,7 @@ void JogArea::paintEvent(QPaintEvent*)
     QFont f = font();
     f.setPixelSize(std::max(1, static_cast<int>(std::lround(14 * k))));
     p.setFont(f);
-    p.setPen(text);
+    p.setPen(panelTextColour(m_palette));
     const QRectF minus = keyRect(-1), plus = keyRect(+1);
     p.drawText(QRectF(minus.right(), minus.top(), plus.left() - minus.right(), minus.height()),
                Qt::AlignCenter, QStringLiteral("Jog"));

@@ -14,6 +14,11 @@ namespace dorvilex::lathe::pages {
 
 class JogKeysController;
 
+// Text drawn on the panel's ground, which is dark in both looks: the colour
+// theme's text colour of its dark scheme, so that captions stay readable in
+// the light look too.
+QColor panelTextColour(const shell::AppPalette& palette);
+
 // The handwheel as drawn: bezel and wheel body. A stand-in until the panel
 // passes its turning handwheel to the jog area.
 class JogWheelPicture : public QWidget {

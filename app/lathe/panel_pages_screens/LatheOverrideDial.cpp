@@ -81,6 +81,7 @@ QRectF LatheOverrideDial::faceRect() const
 void LatheOverrideDial::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
+    p.setLayoutDirection(Qt::LeftToRight);
     p.setRenderHint(QPainter::Antialiasing);
     p.setFont(captionFont(font()));
     p.setPen(m_captionColour);

@@ -54,6 +54,16 @@ QColor monitorText() { return QColor(0xE6, 0xED, 0xF3); }
 
 }  // namespace
 
+QString darkListStyle()
+{
+    return QStringLiteral(
+        "QListView { background: #070F1A; color: #E6EDF3; }"
+        "QScrollBar:vertical { background: #070F1A; width: 8px; margin: 0; }"
+        "QScrollBar::handle:vertical { background: #2A3A4E; border-radius: 4px; min-height: 24px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }");
+}
+
 QColor channelColour(int channel) { return rgb(channel == 2 ? kChannel2Colour : kChannel1Colour); }
 
 QFont monitorFont(int pixelSize, bool bold)
@@ -94,6 +104,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
+        p.setLayoutDirection(Qt::LeftToRight);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(m_fill);
@@ -134,6 +145,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
+        p.setLayoutDirection(Qt::LeftToRight);
         p.setRenderHint(QPainter::Antialiasing);
         const int n = static_cast<int>(m_columns.size());
         if (n == 0)
@@ -211,6 +223,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
+        p.setLayoutDirection(Qt::LeftToRight);
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::TextAntialiasing);
         const double leftW = width() * 3.0 / 5.0;
@@ -307,6 +320,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
+        p.setLayoutDirection(Qt::LeftToRight);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(colour, 1.5, Qt::SolidLine, Qt::RoundCap));
         p.drawArc(QRectF(1, 1, 10, 10), -m_angle * 16, 270 * 16);
@@ -395,6 +409,7 @@ void ProgramLineDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     if (text.isEmpty())
         text = QStringLiteral(" ");
     p->save();
+    p->setLayoutDirection(Qt::LeftToRight);
     if (current) {
         p->fillRect(option.rect, rgb(kAccentGreen, m_style.currentTint));
         text = m_style.currentMarker + text;
@@ -451,6 +466,8 @@ QWidget* titledPage(QWidget* parent, TitleBadge*& badge, QWidget* content)
 ProgramMonitor::ProgramMonitor(LatheText text, QWidget* parent) : QWidget(parent), m_text(std::move(text))
 {
     setObjectName(QStringLiteral("programMonitor"));
+    // A control's screen: programs and coordinates read left to right in every language.
+    setLayoutDirection(Qt::LeftToRight);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(6, 6, 6, 4);
@@ -473,7 +490,7 @@ ProgramMonitor::ProgramMonitor(LatheText text, QWidget* parent) : QWidget(parent
     m_listing->setFrameShape(QFrame::NoFrame);
     m_listing->setLayoutDirection(Qt::LeftToRight);
     m_listing->setContentsMargins(6, 0, 6, 4);
-    m_listing->setStyleSheet(QStringLiteral("QListView { background: #070F1A; }"));
+    m_listing->setStyleSheet(darkListStyle());
     m_listing->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_stack->addWidget(titledPage(m_stack, m_listingTitle, m_listing));
 
@@ -490,7 +507,7 @@ ProgramMonitor::ProgramMonitor(LatheText text, QWidget* parent) : QWidget(parent
     m_saved->setObjectName(QStringLiteral("monitorSaved"));
     m_saved->setFrameShape(QFrame::NoFrame);
     m_saved->setFont(monitorFont(13));
-    m_saved->setStyleSheet(QStringLiteral("QListWidget { background: #070F1A; color: #E6EDF3; }"));
+    m_saved->setStyleSheet(darkListStyle());
     m_saved->setLayoutDirection(Qt::LeftToRight);
     savedLayout->addWidget(m_saved);
     auto* ring = new ProgressRing(savedBox);
@@ -809,6 +826,7 @@ void ProgramMonitor::refresh()
 void ProgramMonitor::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
+    p.setLayoutDirection(Qt::LeftToRight);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
     p.setPen(m_shown == 0 ? QPen(channelColour(m_channel), 1.5) : QPen(channelColour(m_channel), 1.5));

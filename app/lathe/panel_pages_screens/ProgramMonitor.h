@@ -38,6 +38,8 @@ inline constexpr unsigned kMonitorGround = 0x070F1A;
 QColor channelColour(int channel);
 // Geist Mono, or the monospaced fallback installed.
 QFont monitorFont(int pixelSize, bool bold = false);
+// The dark style of the monitor's lists and their scroll bars.
+QString darkListStyle();
 
 // What the monitor is given by the panel: the machine, the runner, the
 // workspace's program editors and the MDI editors of both channels, the

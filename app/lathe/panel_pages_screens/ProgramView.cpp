@@ -28,6 +28,7 @@ ProgramView::ProgramView(LatheText text, MonitorLines& lines, QWidget* parent)
     : QWidget(parent), m_text(std::move(text)), m_lines(lines)
 {
     setObjectName(QStringLiteral("programView"));
+    setLayoutDirection(Qt::LeftToRight);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(6, kTitleBar + 6, 6, 4);
     m_edit = new QPlainTextEdit(this);
@@ -54,7 +55,7 @@ ProgramView::ProgramView(LatheText text, MonitorLines& lines, QWidget* parent)
     m_listing->setSelectionMode(QAbstractItemView::NoSelection);
     m_listing->setFrameShape(QFrame::NoFrame);
     m_listing->setLayoutDirection(Qt::LeftToRight);
-    m_listing->setStyleSheet(QStringLiteral("QListView { background: #070F1A; }"));
+    m_listing->setStyleSheet(darkListStyle());
     column->addWidget(m_listing);
     m_edit->hide();
 }
@@ -112,13 +113,13 @@ QString ProgramView::blockText() const
 
 QRectF ProgramView::closeRect() const
 {
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
-    return {rtl ? 8.0 : width() - 8.0 - 16.0, (kTitleBar - 16) / 2.0 + 3, 16.0, 16.0};
+    return {width() - 8.0 - 16.0, (kTitleBar - 16) / 2.0 + 3, 16.0, 16.0};
 }
 
 void ProgramView::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
+    p.setLayoutDirection(Qt::LeftToRight);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor ch = channelColour(m_channel);
     const QRectF box = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
@@ -131,15 +132,14 @@ void ProgramView::paintEvent(QPaintEvent*)
     p.fillRect(bar, tint);
     p.setFont(titleFont());
     p.setPen(ch);
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
     const QRectF text = bar.adjusted(10, 0, -34, 0);
-    p.drawText(text, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), titleText());
+    p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, titleText());
     const QString block = blockText();
     if (!block.isEmpty()) {
         QFont f = monitorFont(11, true);
         p.setFont(f);
         p.setPen(QColor(0x69, 0xF0, 0xAE));
-        p.drawText(text, Qt::AlignVCenter | (rtl ? Qt::AlignLeft : Qt::AlignRight), block);
+        p.drawText(text, Qt::AlignVCenter | Qt::AlignRight, block);
     }
     QColor cross = ch;
     cross.setAlphaF(0.7f);

@@ -190,7 +190,7 @@ int main(int argc, char** argv)
     std::vector<LatheOverrideDial*> knobs;
     for (const OverrideScale* s : scales) {
         auto* d = new LatheOverrideDial(*s, &dials);
-        d->setColours(QColor::fromRgba(palette.textPrimary()), !dark);
+        d->setColours(panelTextColour(palette), !dark);
         d->setValue(100.0);
         row->addWidget(d);
         knobs.push_back(d);
