@@ -87,8 +87,9 @@ void modelsPerNotification(benchmark::State& bench)
 BENCHMARK(modelsPerNotification)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The monitor widget's refresh on the overview (0), the listing (1) and the
-// position page (3), the runner stepping its line each time; with the second
-// argument 1 the frame is painted too (offscreen).
+// position page (3), the runner stepping its line each time (so that every
+// notification changes what is shown); with the second argument 1 the frame
+// that follows is painted too (offscreen, one frame per notification).
 void monitorRefreshPerNotification(benchmark::State& bench)
 {
     application();
@@ -112,11 +113,11 @@ void monitorRefreshPerNotification(benchmark::State& bench)
     int cursor = 0;
     for (auto _ : bench) {
         m.runner.moveLineCursor(1, (++cursor % 2000) == 0 ? -1999 : 1);
+        m.state.rig(1).toolPosition.x += 0.001;  // the position page changes too
         monitor.refresh();
-        if (bench.range(1) == 1) {
-            monitor.repaint();
+        // The frame: what the refresh marked as changed is painted.
+        if (bench.range(1) == 1)
             QCoreApplication::processEvents();
-        }
     }
     bench.counters["splits"] = monitor.lines().editorCache(1).splits();
 }
