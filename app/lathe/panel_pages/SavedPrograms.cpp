@@ -1,7 +1,5 @@
 #include "app/lathe/panel_pages/SavedPrograms.h"
 
-#include <algorithm>
-
 namespace dorvilex::lathe::pages {
 
 QString savedProgramLine(int index, const SavedProgramEntry& e)
@@ -13,14 +11,6 @@ QString savedProgramLine(int index, const SavedProgramEntry& e)
            + QStringLiteral("  ") + QString::number(d.day()) + QLatin1Char('/') + QString::number(d.month())
            + QLatin1Char('/') + QString::number(d.year()) + QLatin1Char(' ') + QString::number(t.hour())
            + QLatin1Char(':') + QStringLiteral("%1").arg(t.minute(), 2, 10, QLatin1Char('0'));
-}
-
-int mdiLinesToDrop(std::optional<int> cursor, int linesDone, int lineCount)
-{
-    if (!cursor)
-        return 0;
-    const int passed = std::clamp(*cursor, 0, lineCount);
-    return std::max(0, passed - linesDone);
 }
 
 }  // namespace dorvilex::lathe::pages

@@ -36,8 +36,4 @@ struct SavedProgramsSource {
 // hour:minutes without leading zeros but for the minutes.
 QString savedProgramLine(int index, const SavedProgramEntry& entry);
 
-// How many lines of an MDI input to drop from its start while it runs: the
-// lines before the runner's current line not dropped yet.
-int mdiLinesToDrop(std::optional<int> cursor, int linesDone, int lineCount);
-
 }  // namespace dorvilex::lathe::pages

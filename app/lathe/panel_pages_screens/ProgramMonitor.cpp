@@ -531,6 +531,7 @@ ProgramMonitor::ProgramMonitor(LatheText text, QWidget* parent) : QWidget(parent
         m_ownMdi[static_cast<std::size_t>(i)] = std::make_unique<QTextDocument>();
         m_ownMdi[static_cast<std::size_t>(i)]->setDocumentLayout(
             new QPlainTextDocumentLayout(m_ownMdi[static_cast<std::size_t>(i)].get()));
+        m_ownMdi[static_cast<std::size_t>(i)]->setDefaultFont(monitorFont(13));
     }
     retitle();
 }
@@ -662,6 +663,7 @@ void ProgramMonitor::bindEditors()
     QTextDocument* mdi = mdiDocument(m_channel);
     if (m_mdi->document() != mdi)
         m_mdi->setDocument(mdi);
+    fitFonts();
     if (editor == m_boundEditor)
         return;
     for (auto& c : m_follow)
@@ -678,6 +680,16 @@ void ProgramMonitor::bindEditors()
     m_follow.push_back(connect(m_edit, &QPlainTextEdit::cursorPositionChanged, this,
                                [this] { mirrorCaret(m_edit, m_boundEditor); }));
     mirrorCaret(editor, m_edit);
+}
+
+// A shared document has one layout and one font: the monitor's shown pages
+// set the program text in the monospaced 13 px (the program view, 14 px).
+void ProgramMonitor::fitFonts()
+{
+    const QFont mono = monitorFont(13);
+    for (QPlainTextEdit* field : {m_edit, m_mdi})
+        if (field->isVisibleTo(this) && field->document()->defaultFont() != mono)
+            field->document()->setDefaultFont(mono);
 }
 
 void ProgramMonitor::mirrorCaret(QPlainTextEdit* from, QPlainTextEdit* to)
@@ -776,6 +788,8 @@ void ProgramMonitor::refresh()
         trackDocument(ch);
     updateEditorLines();
     LatheState* state = m_host.state;
+    if (m_shown == 2 || m_shown == 5)
+        fitFonts();
     switch (m_shown) {
     case 0: {
         std::vector<OverviewView::Column> columns;

@@ -149,6 +149,7 @@ private:
     void openSavedProgram(int row);
     void followCaret(QPlainTextEdit* field);
     void mirrorCaret(QPlainTextEdit* from, QPlainTextEdit* to);
+    void fitFonts();
     QString title(const char* key) const;
     void retitle();
 

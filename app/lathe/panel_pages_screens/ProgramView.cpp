@@ -69,6 +69,7 @@ void ProgramView::show(int channel, bool editing, QPlainTextEdit* programEditor)
     disconnect(m_edited);
     if (editing && programEditor) {
         m_edit->setDocument(programEditor->document());
+        programEditor->document()->setDefaultFont(monitorFont(14));
         const int ch = m_channel;
         m_edited = connect(m_edit, &QPlainTextEdit::textChanged, this, [this, ch] {
             if (onEdited && m_edit->hasFocus())

@@ -156,14 +156,12 @@ TEST(CursorKeys, ListingLineCursorStaysWithinTheLinesAndHoldsWhileRunning)
     EXPECT_EQ(runner.cursor(1), before);
 }
 
-TEST(SavedPrograms, EntryLineAndMdiShrink)
+TEST(SavedPrograms, EntryLineKeepsTheNameAsItIs)
 {
     const SavedProgramEntry e{"Flangia %1", QDateTime(QDate(2024, 3, 5), QTime(9, 7))};
     EXPECT_EQ(savedProgramLine(2, e), QStringLiteral("3. Flangia %1  5/3/2024 9:07"));
-    EXPECT_EQ(mdiLinesToDrop(std::nullopt, 0, 3), 0);
-    EXPECT_EQ(mdiLinesToDrop(1, 0, 3), 1);
-    EXPECT_EQ(mdiLinesToDrop(2, 1, 3), 1);
-    EXPECT_EQ(mdiLinesToDrop(9, 2, 3), 1);
+    EXPECT_EQ(savedProgramLine(0, {"P", QDateTime(QDate(2025, 12, 31), QTime(23, 59))}),
+              QStringLiteral("1. P  31/12/2025 23:59"));
 }
 
 }  // namespace
