@@ -602,6 +602,14 @@ void ProgramMonitor::setPage(int page)
         m_stack->setCurrentIndex(shown);
         m_listingScrolled = false;
         bindEditors();
+        // The edit and MDI fields take the focus when they are shown.
+        if (shown == 2 || shown == 5) {
+            QPointer<QPlainTextEdit> field = shown == 2 ? m_edit : m_mdi;
+            QTimer::singleShot(0, field, [field] {
+                if (field && field->isVisible())
+                    field->setFocus();
+            });
+        }
     }
     if (enteredSaved || (shown == 4 && !m_savedRequested))
         requestSavedPrograms();
