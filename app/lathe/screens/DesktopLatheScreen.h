@@ -119,6 +119,7 @@ private:
     void copyEditorsToState();
     void runPageScript(const std::string& script);
     void buildControlPanel();
+    void installPanelPages();
     panel::PanelInputs panelInputs();
     void setMonitorPage(int page);
     void alignTurret();

@@ -6,10 +6,14 @@
 #include "app/core/services/Services.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/panel/LatheControlPanelController.h"
+#include "app/lathe/panel_pages/SavedProgramsLibrary.h"
+#include "app/lathe/panel_pages_screens/PanelPages.h"
 #include "app/lathe/panel_screens/LatheControlPanel.h"
 #include "app/lathe/runner/ProgramRunner.h"
 #include "app/lathe/view_sync/LatheViewSync.h"
 #include "app/lathe/workspace/LatheWorkspace.h"
+#include "app/projects/library/ProjectManager.h"
+#include "app/shell/framework/Assets.h"
 #include "app/shell/framework/TopToast.h"
 
 #include <QLayout>
@@ -44,6 +48,19 @@ void DesktopLatheScreen::buildControlPanel()
     m_panel->setSlotWidget(panel_screens::PanelSlot::monitor, m_editorsMonitor);
     box->addWidget(m_panel);
     static_cast<QBoxLayout*>(box)->setStretchFactor(m_panel, 1);
+    installPanelPages();
+}
+
+// The monitor over the workspace's editors, the overrides, the jog area and
+// the axis and cursor keys; the saved-programs page reads the program library.
+void DesktopLatheScreen::installPanelPages()
+{
+    auto library = std::make_shared<projects::ProjectManager>(m_services, shell::assetRoot());
+    if (m_state->brandName() && m_state->controlName())
+        library->setControl(QString::fromStdString(*m_state->brandName()),
+                            QString::fromStdString(*m_state->controlName()));
+    pages::PanelPages::Host host{{m_editor1, m_editor2}, {}, pages::savedProgramsFrom(*library), library};
+    new pages::PanelPages(*m_panel, m_text, std::move(host));
 }
 
 void DesktopLatheScreen::setMonitorPage(int page)

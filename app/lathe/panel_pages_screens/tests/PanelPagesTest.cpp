@@ -1,0 +1,115 @@
+// The pages plugged into the operator panel: the monitor follows the panel's
+// page and channel, the dials reach the machine, the axis keys follow the
+// machine's axes, and the cursor keys move the editor's caret or the
+// listing's line cursor.
+
+#include "app/lathe/panel_pages_screens/PanelPages.h"
+
+#include "app/core/base/Scheduler.h"
+#include "app/lathe/machine/LatheState.h"
+#include "app/lathe/panel/LatheControlPanelController.h"
+#include "app/lathe/panel_pages_screens/LatheOverrideDial.h"
+#include "app/lathe/panel_pages_screens/ProgramMonitor.h"
+#include "app/lathe/panel_screens/LatheControlPanel.h"
+#include "app/lathe/runner/ProgramRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPlainTextEdit>
+
+using namespace dorvilex;
+using namespace dorvilex::lathe;
+using namespace dorvilex::lathe::pages;
+using panel_screens::LatheControlPanel;
+
+namespace {
+
+class PanelPagesTest : public ::testing::Test {
+protected:
+    PanelPagesTest() : state(clock), runner(clock), controller(state, runner, clock)
+    {
+        runner.attach(state);
+        state.clampChuck(true);
+        panel::PanelInputs in;
+        in.monitorPage = page;
+        in.onMonitorPageChanged = [this](int p) { setPage(p); };
+        in.readProgram1 = [this] { return editor1.toPlainText().toStdString(); };
+        in.readProgram2 = [this] { return editor2.toPlainText().toStdString(); };
+        controller.start(in);
+        panelWidget = std::make_unique<LatheControlPanel>(controller);
+        pages = new PanelPages(*panelWidget, LatheText{}, PanelPages::Host{{&editor1, &editor2}, {}, {}, {}});
+        panelWidget->resize(400, 900);
+        panelWidget->show();
+        QApplication::processEvents();
+    }
+    void setPage(int p)
+    {
+        page = p;
+        panel::PanelInputs in = controller.inputs();
+        in.monitorPage = p;
+        controller.setInputs(in);
+    }
+    panel_screens::PanelKey* key(int row, int column) { return panelWidget->key(row, column); }
+
+    int page = 0;
+    core::ManualScheduler clock;
+    LatheState state;
+    ProgramRunner runner;
+    QPlainTextEdit editor1, editor2;
+    panel::LatheControlPanelController controller;
+    std::unique_ptr<LatheControlPanel> panelWidget;
+    PanelPages* pages = nullptr;
+};
+
+TEST_F(PanelPagesTest, MonitorFollowsThePanelsPageAndChannel)
+{
+    EXPECT_EQ(panelWidget->slotWidget(panel_screens::PanelSlot::monitor), pages->monitor());
+    setPage(3);
+    EXPECT_EQ(pages->monitor()->shownPage(), 3);
+    setPage(9);
+    EXPECT_EQ(pages->monitor()->shownPage(), 0);
+}
+
+TEST_F(PanelPagesTest, FeedDialReachesTheMachineAndTheSpindleDialStaysOnThePanel)
+{
+    pages->dials()[1]->onChanged(60.0);
+    EXPECT_EQ(controller.state().feedOverride, 60.0);
+    EXPECT_EQ(state.spindle.feedOverride, 60.0);
+    EXPECT_EQ(pages->dials()[1]->value(), 60.0);  // shown again from the panel
+    pages->dials()[0]->onChanged(110.0);
+    EXPECT_EQ(controller.state().spindleOverride, 110.0);
+    EXPECT_EQ(pages->dials()[0]->value(), 110.0);
+}
+
+TEST_F(PanelPagesTest, CursorKeysMoveTheCaretOrTheListingsLineCursor)
+{
+    editor1.setPlainText(QStringLiteral("G01 X10.5 Z3\nM30\nG00 X100"));
+    QTextCursor c = editor1.textCursor();
+    c.setPosition(10);
+    editor1.setTextCursor(c);
+    pages->cursorKey(CursorMove::lineDown);
+    EXPECT_EQ(editor1.textCursor().position(), 16);  // end of the shorter line
+    pages->cursorKey(CursorMove::charLeft);
+    EXPECT_EQ(editor1.textCursor().position(), 15);
+
+    runner.load(editor1.toPlainText().toStdString(), "");
+    setPage(1);
+    pages->cursorKey(CursorMove::lineDown);
+    pages->cursorKey(CursorMove::lineDown);
+    pages->cursorKey(CursorMove::lineDown);
+    EXPECT_EQ(runner.cursor(1), 2);  // never past the last line
+    EXPECT_EQ(editor1.textCursor().position(), 15);
+}
+
+TEST_F(PanelPagesTest, AxisKeysFollowTheConfiguredAxesInJogMode)
+{
+    state.setAxisConfigs({AxisConfig{"X", "radiale", true}, AxisConfig{"Z", "longitudinale", true}});
+    controller.jogKey();
+    panelWidget->rebuild();
+    EXPECT_TRUE(key(LatheControlPanel::axisRow, 0)->isEnabled());  // X
+    EXPECT_FALSE(key(LatheControlPanel::axisRow, 1)->isEnabled());  // Y not configured
+    EXPECT_FALSE(key(LatheControlPanel::axisRow, 4)->isEnabled());  // B
+}
+
+}  // namespace
