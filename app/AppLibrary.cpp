@@ -30,9 +30,11 @@
 #include "app/lathe/machine/LatheServices.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/screens/DesktopLatheScreen.h"
+#include "app/lathe/screens/LatheInfoPage.h"
 #include "app/shell/desktop/DesktopMenuBar.h"
 #include "app/shell/desktop/ToolWindows.h"
 #include "app/shell/framework/Navigator.h"
+#include "app/shell/framework/Providers.h"
 #include "app/shell/home/HomeScreen.h"
 #include "app/shell/launch/SimulatorLaunch.h"
 #include "app/shell/providers/AppVersionLabel.h"
@@ -286,6 +288,14 @@ QWidget* createMenuBar()
         if (active.milling)
             return new Screen(Screen::Kind::milling, [] { return codes::screens::MachineCodesInput{}; });
         return new QWidget;
+    });
+    // The lathe information page, under the open lathe's models.
+    tools.setContent(shell::ToolWindowKind::latheInfo, [](const shell::ActiveSimulators& active) -> QWidget* {
+        auto* page = new lathe::screens::LatheInfoPage;
+        shell::ProviderScope::provide(page, active.lathe);
+        if (active.latheViewSettings)
+            shell::ProviderScope::provide(page, active.latheViewSettings);
+        return page;
     });
     tools.setLoginGate([](QWidget* context, std::function<void()> action) {
         account::requireLogin(context, std::move(action));

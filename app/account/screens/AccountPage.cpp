@@ -3,6 +3,7 @@
 #include "app/account/screens/AccountWidgets.h"
 #include "app/account/screens/AuthPage.h"
 #include "app/account/screens/LoginPage.h"
+#include "app/account/screens/RoleDocumentCard.h"
 #include "app/account/session/AuthService.h"
 #include "app/account/session/DesktopBrowserLogin.h"
 #include "app/core/i18n/LocalizationProvider.h"
@@ -243,6 +244,8 @@ void AccountPage::rebuild()
     names->addWidget(email);
     row->addLayout(names, 1);
     col->addLayout(row);
+    if (m_user->customerType == QLatin1String("student") || m_user->customerType == QLatin1String("teacher"))
+        col->addWidget(new RoleDocumentCard(m_auth, *m_user->customerType, panel));
     auto* line = new QFrame(panel);
     line->setFrameShape(QFrame::HLine);
     line->setStyleSheet(QStringLiteral("color: %1;").arg(style.border.name()));

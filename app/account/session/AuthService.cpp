@@ -18,6 +18,7 @@
 #include <QSysInfo>
 #include <QTimer>
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -754,6 +755,47 @@ void AuthService::uploadRoleDocument(const QString& filePath, const std::optiona
                 }
                 done(textAt(o, "message").value_or(retry));
             });
+    });
+}
+
+void AuthService::studentDocumentStatus(std::function<void(std::optional<QString>)> done)
+{
+    std::weak_ptr<bool> alive = m_alive;
+    authHeaders([this, alive, done = std::move(done)](Headers headers) {
+        if (alive.expired())
+            return;
+        const QString path = QStringLiteral("/api/v1/auth/student-document");
+        const QUrl url = core::BackendConfig::endpoint(path);
+        const bool withToken
+            = std::any_of(headers.begin(), headers.end(), [](const auto& h) { return h.first == "Authorization"; });
+        if (withToken && url.isValid() && !core::mayCarrySecrets(url)) {
+            log("studentDocumentStatus: ", QStringLiteral("indirizzo non https"));
+            done(std::nullopt);
+            return;
+        }
+        HttpRequest request;
+        request.method = "GET";
+        request.url = path;
+        request.headers = headers;
+        request.timeout = Milliseconds(20'000);
+        http().send(request, [this, alive, done](const HttpResponse& r) {
+            if (alive.expired())
+                return;
+            if (!r.hasAnswer()) {
+                log("studentDocumentStatus: ", r.error);
+                done(std::nullopt);
+                return;
+            }
+            if (r.status != 200) {
+                done(std::nullopt);
+                return;
+            }
+            const std::optional<Json> answer = core::decodeJsonMap(r, m_reporter);
+            const std::optional<QString> status = answer ? textAt(*answer, "status") : std::nullopt;
+            if (!status)
+                log("studentDocumentStatus: ", QStringLiteral("risposta senza stato"));
+            done(status);
+        });
     });
 }
 

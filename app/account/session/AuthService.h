@@ -124,6 +124,10 @@ public:
     void uploadRoleDocument(const QString& filePath, const std::optional<QString>& role,
                             std::function<void(std::optional<QString>)> done);
 
+    // The check of the role document: the answer's "status" text on code 200,
+    // none otherwise (every failure is logged, never shown).
+    void studentDocumentStatus(std::function<void(std::optional<QString>)> done);
+
     // The store the service keeps the user in, for what its screens remember.
     core::PreferencesStore& prefs();
 

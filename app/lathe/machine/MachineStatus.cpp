@@ -55,6 +55,13 @@ void MachineStatus::setCycleTime(int channel, std::int64_t ms)
     notifyListeners();
 }
 
+void MachineStatus::resetCycleTime(int channel)
+{
+    m_channels[index(channel)].cycleTimeMs = 0;
+    m_channels[index(channel)].cycleStart.reset();
+    notifyListeners();
+}
+
 void MachineStatus::setPieceCount(int channel, int count)
 {
     m_channels[index(channel)].pieces = count;

@@ -49,6 +49,9 @@ public:
     void setTotalWorkingTime(std::int64_t ms);
     void setCycleTime(int channel, std::int64_t ms);
     void setPieceCount(int channel, int count);
+    // Zero and notify; the cycle clock also forgets its start.
+    void resetPieceCount(int channel) { setPieceCount(channel, 0); }
+    void resetCycleTime(int channel);
     void countPiece(int channel);
 
     void startCycleClock(int channel);

@@ -14,10 +14,12 @@
 #include "app/lathe/panel_screens/LatheControlPanel.h"
 #include "app/lathe/runner/ProgramRunner.h"
 #include "app/lathe/screens/LatheWidgets.h"
+#include "app/lathe/screens/ScreenEditorPort.h"
 #include "app/lathe/view_sync/LatheViewSync.h"
 #include "app/lathe/view_sync/WorkViewerPort.h"
 #include "app/lathe/workspace/LatheWorkspace.h"
 #include "app/lathe/workspace/ToolLibrary.h"
+#include "app/lathe/workspace/WorkspaceLifecycle.h"
 #include "app/shell/framework/Navigator.h"
 #include "app/shell/framework/Providers.h"
 #include "app/shell/view_settings/ViewSettings.h"
@@ -103,6 +105,7 @@ DesktopLatheScreen::~DesktopLatheScreen()
     if (m_port)
         m_port->setViewer(nullptr);
     m_subs.clear();
+    stopEditingAndLifecycle();
     m_repaint.reset();
     if (m_ws)
         m_ws->teardown();
@@ -302,6 +305,15 @@ void DesktopLatheScreen::buildLayout()
     };
     editor("lathe.ws_programCh1", kChannel1, m_editor1, "programEditor1");
     editor("lathe.ws_programCh2", kChannel2, m_editor2, "programEditor2");
+    // The MDI texts of both channels, for the control panel's MDI page.
+    for (auto [mdi, name] : {std::pair{&m_mdi1, "mdiEditor1"}, std::pair{&m_mdi2, "mdiEditor2"}}) {
+        *mdi = new QPlainTextEdit(control);
+        (*mdi)->setObjectName(QLatin1String(name));
+        (*mdi)->setLayoutDirection(Qt::LeftToRight);
+        (*mdi)->hide();
+    }
+    m_mdiField1 = std::make_unique<EditorTextField>(m_mdi1);
+    m_mdiField2 = std::make_unique<EditorTextField>(m_mdi2);
     cv->addWidget(m_editorsMonitor, 1);
     m_rightStack->addWidget(control);
 
@@ -442,6 +454,7 @@ void DesktopLatheScreen::startUp()
     refresh();
     if (m_slots.fill)
         m_slots.fill(m_state, m_settings, {});
+    startEditingAndLifecycle();
 }
 
 void DesktopLatheScreen::bindViewer()
@@ -568,6 +581,8 @@ void DesktopLatheScreen::setEditorsFromState()
         return;
     m_editor1->setPlainText(qs(m_state->programText(1)));
     m_editor2->setPlainText(qs(m_state->programText(2)));
+    if (m_editorPort)
+        m_editorPort->forgetSelections();
 }
 
 void DesktopLatheScreen::copyEditorsToState()

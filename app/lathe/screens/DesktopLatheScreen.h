@@ -48,6 +48,8 @@ namespace workspace {
 class LatheWorkspace;
 class FrameThrottle;
 class ToolLibraries;
+class ProgramEditorKeys;
+class WorkspaceLifecycle;
 }  // namespace workspace
 namespace offsets_screens {
 class OffsetsSideSlot;
@@ -66,6 +68,8 @@ struct OpenLatheWorkspace {
 class ChannelReadoutPanel;
 class LatheViewToggle;
 class RightPanelTab;
+class ScreenEditorPort;
+class EditorTextField;
 
 // The desktop lathe workspace: the 3D lathe page with its readouts and
 // overlays, the side menu, and the collapsible right column with the
@@ -100,6 +104,20 @@ public:
     // The workspace's program editors of channel 1 and 2.
     QPlainTextEdit* programEditor(int channel) { return channel == 2 ? m_editor2 : m_editor1; }
 
+    // The CNC keyboard's side (DesktopLatheScreenEditing.cpp): its keys edit
+    // the editor of the active channel, the MDI text on the MDI page.
+    workspace::ProgramEditorKeys* editorKeys() { return m_editorKeys.get(); }
+    QPlainTextEdit* mdiEditor(int channel) { return channel == 2 ? m_mdi2 : m_mdi1; }
+    void openKeyboard();
+    void closeKeyboard();
+    void onKeyboardKey(const QString& key);
+    void replaceSelectedWord(const QString& text);
+    void setActiveEditChannel(int channel);
+    void setPanelMode(int page);
+    // Application life cycle: pause of the 3D page, save, the demo offer.
+    workspace::WorkspaceLifecycle* lifecycle() { return m_lifecycle.get(); }
+    void setDemoOffer(std::function<void()> offer) { m_offerDemo = std::move(offer); }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -122,6 +140,8 @@ private:
     void installPanelPages();
     panel::PanelInputs panelInputs();
     void setMonitorPage(int page);
+    void startEditingAndLifecycle();
+    void stopEditingAndLifecycle();
     void alignTurret();
     int m_alignAttempts = 0;
     bool m_turretAligned = false;
@@ -146,6 +166,11 @@ private:
     panel::SharedValue<bool> m_panelJog{false};
     int m_monitorPage = 0;
     std::vector<core::Subscription> m_subs;
+    std::unique_ptr<ScreenEditorPort> m_editorPort;
+    std::unique_ptr<EditorTextField> m_mdiField1, m_mdiField2;
+    std::unique_ptr<workspace::ProgramEditorKeys> m_editorKeys;
+    std::unique_ptr<workspace::WorkspaceLifecycle> m_lifecycle;
+    std::function<void()> m_offerDemo;
     bool m_started = false;
     std::set<int> m_heldKeys;
     // The viewer's web-view and page events, for the 3D synchronisation.
@@ -174,6 +199,8 @@ private:
     QWidget* m_editorsMonitor = nullptr;
     QWidget* m_controlBox = nullptr;
     panel_screens::LatheControlPanel* m_panel = nullptr;
+    QPlainTextEdit* m_mdi1 = nullptr;
+    QPlainTextEdit* m_mdi2 = nullptr;
     QVariantAnimation* m_widthAnim = nullptr;
     double m_rightWidth = 0.0;
     std::vector<QPushButton*> m_menuButtons;

@@ -10,8 +10,10 @@
 #include "app/lathe/panel_pages_screens/PanelPages.h"
 #include "app/lathe/panel_screens/LatheControlPanel.h"
 #include "app/lathe/runner/ProgramRunner.h"
+#include "app/lathe/screens/ScreenEditorPort.h"
 #include "app/lathe/view_sync/LatheViewSync.h"
 #include "app/lathe/workspace/LatheWorkspace.h"
+#include "app/lathe/workspace/ProgramEditorKeys.h"
 #include "app/projects/library/ProjectManager.h"
 #include "app/shell/framework/Assets.h"
 #include "app/shell/framework/TopToast.h"
@@ -66,6 +68,8 @@ void DesktopLatheScreen::installPanelPages()
 void DesktopLatheScreen::setMonitorPage(int page)
 {
     m_monitorPage = page;
+    if (m_editorKeys)
+        m_editorKeys->setPanelMode(page);
     if (m_panelController)
         m_panelController->setInputs(panelInputs());
 }
@@ -83,9 +87,10 @@ panel::PanelInputs DesktopLatheScreen::panelInputs()
     in.onSelectChannel = [self, live](int channel) {
         if (!live())
             return;
-        self->m_ws->setActiveChannel(channel);
-        self->m_panelChannel.set(channel);
+        self->setActiveEditChannel(channel);
     };
+    in.mdiEditor1 = m_mdiField1.get();
+    in.mdiEditor2 = m_mdiField2.get();
     in.readProgram1 = [self] { return self ? self->m_editor1->toPlainText().toStdString() : std::string(); };
     in.readProgram2 = [self] { return self ? self->m_editor2->toPlainText().toStdString() : std::string(); };
     in.writeProgram1 = [self](const std::string& text) {

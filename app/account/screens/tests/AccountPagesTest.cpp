@@ -2,6 +2,7 @@
 
 #include "app/account/screens/AccountDialogs.h"
 #include "app/account/screens/AuthPage.h"
+#include "app/account/screens/RoleDocumentCard.h"
 #include "app/account/screens/RoleDocumentPicker.h"
 #include "app/account/screens/tests/ScreensTestSupport.h"
 #include "app/shell/framework/RootOverlay.h"
@@ -134,6 +135,36 @@ TEST_F(AccountPagesTest, RoleDocumentSizeLimit)
     picker.accept(dir.path() + "/missing.pdf", "missing.pdf");
     EXPECT_EQ(got, dir.path() + "/missing.pdf") << "a size that cannot be read is accepted";
     EXPECT_EQ(picker.noteText(), "ui.doc_hint ui.doc_later");
+}
+
+TEST_F(AccountPagesTest, RoleDocumentCardTakesTheUsersRoleAndShowsTheCheckOnlyWhileOpen)
+{
+    ASSERT_TRUE(registerUser("docente@example.org").success);
+    UserProfile user = *auth->getCurrentUser();
+    user.customerType = QString("teacher");
+    auth->storeUser(user);
+    backend->database().exec("INSERT INTO role_documents (user_id, role, stored_name, size, status, uploaded_at)"
+                             " SELECT id, 'teacher', 'x.pdf', 10, 'rejected', '2026-01-01' FROM users");
+    RoleDocumentCard card(*auth);
+    EXPECT_EQ(card.role(), "teacher");
+    EXPECT_EQ(card.statusText(), "ui.doc_status_loading");
+    ASSERT_TRUE(waitUntil([&] { return card.statusLoaded(); }, 30'000));
+    EXPECT_EQ(card.documentStatus(), "rejected");
+    EXPECT_EQ(card.statusText(), "ui.doc_status_rejected");
+
+    // Another role keeps the card's own, and the status is still asked for.
+    user.customerType = QString("company");
+    auth->storeUser(user);
+    RoleDocumentCard other(*auth, "student");
+    EXPECT_EQ(other.role(), "student");
+    ASSERT_TRUE(waitUntil([&] { return other.statusLoaded(); }, 30'000));
+    EXPECT_EQ(other.documentStatus(), "rejected");
+
+    // A card closed before the answer keeps nothing; the open one still gets its own.
+    auto* closed = new RoleDocumentCard(*auth);
+    RoleDocumentCard witness(*auth);
+    delete closed;
+    ASSERT_TRUE(waitUntil([&] { return witness.statusLoaded(); }, 30'000));
 }
 
 TEST_F(AccountPagesTest, AFailedRoleDocumentUploadIsToldAndTheRegistrationGoesOn)

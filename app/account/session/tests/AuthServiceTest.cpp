@@ -188,6 +188,35 @@ TEST_F(AuthServiceTest, RoleDocumentUploadReportsTheBackendsFirstFieldMessage)
     EXPECT_NE(*refused, "ui.auth_retry") << "the backend's own text";
 }
 
+TEST_F(AuthServiceTest, RoleDocumentStatusIsTheBackendsWordOrNone)
+{
+    auto auth = newService();
+    auto status = [&] {
+        std::optional<std::optional<QString>> out;
+        auth->studentDocumentStatus([&](std::optional<QString> s) { out = s; });
+        EXPECT_TRUE(waitUntil([&] { return out.has_value(); }, 30'000));
+        return out.value_or(QString("no answer"));
+    };
+    // Signed out: the backend refuses, which is no status.
+    EXPECT_EQ(status(), std::nullopt);
+    ASSERT_TRUE(registerAnna(*auth).success);
+    EXPECT_EQ(status(), QString("none"));
+    QTemporaryDir dir;
+    QFile f(dir.path() + "/doc.pdf");
+    f.open(QIODevice::WriteOnly);
+    f.write("%PDF-1.7 documento");
+    f.close();
+    std::optional<std::optional<QString>> uploaded;
+    auth->uploadRoleDocument(f.fileName(), QString("student"), [&](std::optional<QString> e) { uploaded = e; });
+    ASSERT_TRUE(waitUntil([&] { return uploaded.has_value(); }, 30'000));
+    EXPECT_EQ(status(), QString("pending"));
+    backend->database().exec("UPDATE role_documents SET status = 'approved'");
+    EXPECT_EQ(status(), QString("approved"));
+    // No backend to answer: none again.
+    backend.reset();
+    EXPECT_EQ(status(), std::nullopt);
+}
+
 class AuthServiceStandInTest : public ::testing::Test {
 protected:
     void SetUp() override

@@ -1,0 +1,244 @@
+// The two-channel demo on the real lathe page, as pictures: the workspace
+// opened from home drives assets/web/lathe_3d_workscreen.html through the
+// real synchronisation, and the run is photographed at its start, while
+// roughing (G71), while threading (G76), after the part went over to the
+// sub-spindle, and at its end. A developer's tool.
+// lathe_demo_shots <out-dir> <lang> <light|dark> [width height [speed]]
+// `speed` runs the application's clock that many times faster (1 by default).
+#include "app/codes/database/CodesDatabase.h"
+#include "app/core/base/Folders.h"
+#include "app/core/base/PreferencesStore.h"
+#include "app/core/crash/CrashReporting.h"
+#include "app/core/i18n/LocalizationProvider.h"
+#include "app/core/webview/WebEngineSwitches.h"
+#include "app/lathe/machine/LatheServices.h"
+#include "app/lathe/machine/LatheState.h"
+#include "app/lathe/runner/ProgramRunner.h"
+#include "app/lathe/screens/DesktopLatheScreen.h"
+#include "app/lathe/view_sync/LatheViewSync.h"
+#include "app/shell/desktop/DesktopMenuBar.h"
+#include "app/shell/desktop/ToolWindows.h"
+#include "app/shell/framework/Assets.h"
+#include "app/shell/framework/Platform.h"
+#include "app/shell/home/HomeScreen.h"
+#include "app/shell/launch/SimulatorLaunch.h"
+#include "app/shell/root/LegalPages.h"
+#include "app/shell/root/RootApp.h"
+#include "app/shell/root/SplashScreen.h"
+#include "app/shell/widgets/CncAppBar.h"
+#include "app/shell/widgets/HeaderHooks.h"
+#include "app/viewer/lifecycle/ViewerContext.h"
+#include "app/viewer/schemes/ActionSchemes.h"
+#include "app/viewer/web/ViewerViews.h"
+#include "tests/support/TestServices.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QTemporaryDir>
+
+#include <functional>
+
+using namespace dorvilex;
+
+namespace {
+
+bool waitFor(const std::function<bool()>& done, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+void settle(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    waitFor([&] { return t.elapsed() >= ms; }, ms + 100);
+}
+
+// The application's clock run `k` times faster, so that a whole demo fits in
+// a few minutes of real time; the page's own animation keeps its pace.
+class FastClock final : public core::Scheduler {
+public:
+    FastClock(core::Scheduler& base, int k) : m_base(base), m_k(std::max(1, k)) {}
+    std::int64_t monotonicMs() const override { return m_base.monotonicMs() * m_k; }
+    QDateTime now() const override { return m_base.now(); }
+    TimerId singleShot(core::Milliseconds d, Task t) override
+    {
+        return m_base.singleShot(core::Milliseconds(d.count() / m_k), std::move(t));
+    }
+    TimerId repeating(core::Milliseconds p, Task t) override
+    {
+        return m_base.repeating(core::Milliseconds(std::max<std::int64_t>(1, p.count() / m_k)), std::move(t));
+    }
+    void cancel(TimerId id) override { m_base.cancel(id); }
+    bool isActive(TimerId id) const override { return m_base.isActive(id); }
+
+private:
+    core::Scheduler& m_base;
+    int m_k;
+};
+
+struct StillWindow final : shell::WindowControls {
+    bool isMaximised() const override { return true; }
+    void maximise() override {}
+    void unmaximise() override {}
+    void minimise() override {}
+    void close() override {}
+    void startDrag() override {}
+};
+
+std::string lineAt(lathe::ProgramRunner& runner, int channel)
+{
+    const auto c = runner.cursor(channel);
+    if (!c || *c < 0 || static_cast<std::size_t>(*c) >= runner.program(channel).size())
+        return {};
+    return std::string(runner.program(channel).line(static_cast<std::size_t>(*c)));
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    viewer::registerActionSchemes();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    core::applyWebEngineSwitches();
+    QApplication app(argc, argv);
+    if (argc < 4)
+        return 2;
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    const QString lang = QString::fromLocal8Bit(argv[2]);
+    const QString theme = QString::fromLocal8Bit(argv[3]);
+    const int width = argc > 5 ? QString::fromLocal8Bit(argv[4]).toInt() : 1280;
+    const int height = argc > 5 ? QString::fromLocal8Bit(argv[5]).toInt() : 720;
+    const int speed = argc > 6 ? QString::fromLocal8Bit(argv[6]).toInt() : 1;
+    QDir().mkpath(out);
+    QTemporaryDir home;
+    core::ScopedFolders folders(core::Folders::under(home.path()));
+    core::PreferencesStore prefs(core::preferencesFilePath(), core::defaultScheduler());
+    core::ScopedPreferences scope(prefs);
+    prefs.setString("selected_language", lang);
+    prefs.setString("app_theme_mode", theme);
+    shell::setAssetRoot(DORVILEX_SOURCE_ASSETS);
+    core::LocalizationProvider l10n(DORVILEX_SOURCE_ASSETS);
+    l10n.waitUntilReady(10000);
+    l10n.load(lang, false);
+    l10n.waitUntilSettled(10000);
+    viewer::setViewerAssetRoots(DORVILEX_SOURCE_ASSETS, DORVILEX_THREE_ROOT);
+    codes::CodesDatabase db(home.path() + "/Documents/dorvilex/dorvilex.db");
+    shell::setQuitHandler([] {});
+    FastClock clock(core::defaultScheduler(), speed);
+    core::CrashReporting reporter(clock);
+    core::Services services = dorvilex::testing::servicesOver(clock, prefs, reporter);
+    services.translator = [](const QString& key, const core::TrArgs& args) { return core::tr(key, args); };
+    services.folders = core::folders();
+
+    shell::ToolWindows tools;
+    shell::SimulatorLauncher launcher(services.scheduler, &reporter, nullptr);
+    launcher.setPreferences(&prefs);
+    launcher.setLatheServices(lathe::latheServices(services));
+    launcher.setPageBuilder(shell::SimMachine::lathe, [&services]() -> QWidget* {
+        return new lathe::screens::TornioLauncherPage(services, viewer::applicationViewerContext(services),
+                                                      std::nullopt);
+    });
+    shell::headerHooks().simulators[QStringLiteral("tornio")]
+        = [&](QWidget* v) { launcher.openLatheSimulator(v); };
+    shell::RootAppOptions options;
+    options.localization = &l10n;
+    options.versionLabel = "V26.12.0.120";
+    options.menuBarBuilder = [&tools] {
+        shell::DesktopMenuBar::Options o;
+        o.tools = &tools;
+        o.window = std::make_unique<StillWindow>();
+        return new shell::DesktopMenuBar(std::move(o));
+    };
+    options.homeBuilder = [&services] {
+        return new shell::HomeScreen(services.scheduler, services.preferences, [](shell::CncAppBar*) -> QWidget* {
+            auto* box = new QLabel(QStringLiteral("3D"));
+            box->setAlignment(Qt::AlignCenter);
+            return box;
+        });
+    };
+    shell::RootApp root(services, db, std::move(options));
+    root.resize(width, height);
+    root.show();
+
+    auto* splash = root.findChild<shell::SplashScreen*>("splashScreen");
+    waitFor([&] { return root.findChild<shell::LegalPage*>() != nullptr || splash->hasError(); }, 60000);
+    for (int i = 0; i < 2; ++i) {
+        if (auto* page = root.findChild<shell::LegalPage*>())
+            page->accept();
+        settle(300);
+    }
+    waitFor([&] { return splash->currentView() == shell::SplashScreen::View::home; }, 10000);
+    auto* homeScreen = root.findChild<shell::HomeScreen*>();
+    if (!homeScreen)
+        return 1;
+    homeScreen->findChild<shell::CncAppBar*>()->activate(QStringLiteral("tornio"));
+    lathe::screens::DesktopLatheScreen* screen = nullptr;
+    waitFor(
+        [&] {
+            screen = root.findChild<lathe::screens::DesktopLatheScreen*>();
+            return screen && screen->started();
+        },
+        60000);
+    if (!screen)
+        return 3;
+    const bool ready = waitFor([&] { return screen->viewer3d()->viewer().glbReady(); }, 60000);
+    qInfo("demo shots: 3D model ready %s", ready ? "yes" : "no");
+
+    const QString prefix
+        = out + "/lathe_demo_" + lang + "_" + theme + "_" + QString::number(width) + "_";
+    int step = 0;
+    auto shoot = [&](const char* name) {
+        settle(1200);
+        const QString file = prefix + QString::number(++step).rightJustified(2, '0') + "_" + name + ".png";
+        root.grab().save(file);
+        qInfo("demo shots: %s", qPrintable(file));
+    };
+    lathe::LatheState* state = screen->latheState();
+    lathe::ProgramRunner* runner = screen->runner();
+    // The two-channel demo wants the sub-spindle machine.
+    state->setTailstockType(lathe::TailstockType::subSpindle);
+    screen->loadDemo();
+    screen->viewSync()->setToolTraceVisible(true, true);
+    settle(2500);
+    shoot("start");
+    screen->cycleStart();
+
+    struct Phase {
+        const char* name;
+        std::function<bool()> reached;
+        int holdMs;  // of the application's clock, once reached
+    };
+    auto at = [&](int channel, const char* fragment) {
+        return [&, channel, fragment] { return lineAt(*runner, channel).find(fragment) != std::string::npos; };
+    };
+    const Phase phases[] = {
+        {"roughing", at(1, "G71 P10"), 6000},
+        {"threading", at(1, "G76 X"), 4000},
+        {"part_transfer", [&] { return state->subSpindleHoldsPart() && !state->workholding().chuckClamped(); }, 3000},
+        {"channel2_working", [&] { return state->subSpindleHoldsPart() && runner->animating(2); }, 4000},
+    };
+    for (const Phase& p : phases) {
+        const bool reached = waitFor(
+            [&] { return p.reached() || runner->state() == lathe::ExecutionState::completed; }, 600000);
+        qInfo("demo shots: %s %s; ch1 '%s' ch2 '%s' alarms %zu", p.name, reached ? "reached" : "timed out",
+              lineAt(*runner, 1).c_str(), lineAt(*runner, 2).c_str(), state->status.alarms().size());
+        settle(p.holdMs / std::max(1, speed));
+        shoot(p.name);
+    }
+    waitFor([&] { return runner->state() == lathe::ExecutionState::completed; }, 600000);
+    qInfo("demo shots: run state %d, alarms %zu", static_cast<int>(runner->state()), state->status.alarms().size());
+    for (const auto& a : state->status.alarms())
+        qInfo("demo shots: alarm %s", a.toDisplayString().c_str());
+    shoot("completed");
+    return 0;
+}
