@@ -766,8 +766,8 @@ void AuthService::studentDocumentStatus(std::function<void(std::optional<QString
             return;
         const QString path = QStringLiteral("/api/v1/auth/student-document");
         const QUrl url = core::BackendConfig::endpoint(path);
-        const bool withToken
-            = std::any_of(headers.begin(), headers.end(), [](const auto& h) { return h.first == "Authorization"; });
+        const bool withToken = std::any_of(headers.begin(), headers.end(),
+                                           [](const auto& h) { return h.first == "Authorization"; });
         if (withToken && url.isValid() && !core::mayCarrySecrets(url)) {
             log("studentDocumentStatus: ", QStringLiteral("indirizzo non https"));
             done(std::nullopt);

@@ -24,7 +24,10 @@ namespace {
 QString tr(const QString& key) { return core::tr(key); }
 QString tr(const char* key) { return core::tr(QString::fromLatin1(key)); }
 QString css(const QColor& c) { return c.name(QColor::HexArgb); }
-QString icon(const char* name) { return QStringLiteral("assets/icons/lathe_info/%1.svg").arg(QLatin1String(name)); }
+QString icon(const char* name)
+{
+    return QStringLiteral("assets/icons/lathe_info/%1.svg").arg(QLatin1String(name));
+}
 QColor tint(QColor c, int alpha)
 {
     c.setAlpha(alpha);
@@ -116,8 +119,9 @@ QFrame* card(QVBoxLayout* column, const Colours& c, QWidget* parent)
 {
     auto* frame = new QFrame(parent);
     frame->setObjectName(QStringLiteral("infoCard"));
-    frame->setStyleSheet(QStringLiteral("QFrame#infoCard { background: %1; border: 1px solid %2; border-radius: 12px; }")
-                             .arg(css(c.card), css(c.border)));
+    frame->setStyleSheet(
+        QStringLiteral("QFrame#infoCard { background: %1; border: 1px solid %2; border-radius: 12px; }")
+            .arg(css(c.card), css(c.border)));
     auto* inner = new QVBoxLayout(frame);
     inner->setContentsMargins(14, 12, 14, 14);
     inner->setSpacing(8);
@@ -129,10 +133,11 @@ QVBoxLayout* titledCard(QVBoxLayout* column, const char* titleKey, const Colours
 {
     QFrame* frame = card(column, c, parent);
     auto* inner = static_cast<QVBoxLayout*>(frame->layout());
-    QLabel* title = label(tr(titleKey).toUpper(),
-                          QStringLiteral("color: %1; font-size: 12px; font-weight: 700; letter-spacing: 0.6px;")
-                              .arg(css(c.accent)),
-                          frame);
+    QLabel* title
+        = label(tr(titleKey).toUpper(),
+                QStringLiteral("color: %1; font-size: 12px; font-weight: 700; letter-spacing: 0.6px;")
+                    .arg(css(c.accent)),
+                frame);
     title->setObjectName(QStringLiteral("infoCardTitle"));
     inner->addWidget(title);
     auto* divider = new QFrame(frame);
@@ -153,10 +158,11 @@ QFont monoFont(int px, bool bold)
 
 QString codeDescriptionKey(const QString& code)
 {
-    static const std::pair<const char*, const char*> combined[] = {
-        {"G54-G59", "lathe.info_g5459_desc"}, {"M13/M23", "lathe.info_m1323_desc"},
-        {"M14/M24", "lathe.info_m1424_desc"}, {"M15/M25", "lathe.info_m1525_desc"},
-        {"M41-M44", "lathe.info_m4144_desc"}};
+    static const std::pair<const char*, const char*> combined[] = {{"G54-G59", "lathe.info_g5459_desc"},
+                                                                   {"M13/M23", "lathe.info_m1323_desc"},
+                                                                   {"M14/M24", "lathe.info_m1424_desc"},
+                                                                   {"M15/M25", "lathe.info_m1525_desc"},
+                                                                   {"M41-M44", "lathe.info_m4144_desc"}};
     for (const auto& [c, key] : combined)
         if (code == QLatin1String(c))
             return QString::fromLatin1(key);
@@ -167,8 +173,9 @@ QWidget* codeChip(const QString& code, const Colours& c, QWidget* parent)
 {
     auto* chip = new QFrame(parent);
     chip->setObjectName(QStringLiteral("codeChip"));
-    chip->setStyleSheet(QStringLiteral("QFrame#codeChip { background: %1; border: 1px solid %2; border-radius: 8px; }")
-                            .arg(css(tint(c.green, 22)), css(tint(c.green, 90))));
+    chip->setStyleSheet(
+        QStringLiteral("QFrame#codeChip { background: %1; border: 1px solid %2; border-radius: 8px; }")
+            .arg(css(tint(c.green, 22)), css(tint(c.green, 90))));
     auto* row = new QHBoxLayout(chip);
     row->setContentsMargins(7, 4, 7, 4);
     row->setSpacing(5);
@@ -176,7 +183,8 @@ QWidget* codeChip(const QString& code, const Colours& c, QWidget* parent)
     name->setWordWrap(false);
     name->setFont(monoFont(12, true));
     row->addWidget(name);
-    QLabel* desc = label(tr(codeDescriptionKey(code)), QStringLiteral("color: %1; font-size: 10px;").arg(css(c.text)), chip);
+    QLabel* desc = label(tr(codeDescriptionKey(code)),
+                         QStringLiteral("color: %1; font-size: 10px;").arg(css(c.text)), chip);
     desc->setWordWrap(false);
     row->addWidget(desc);
     row->addWidget(new shell::AssetIcon(icon("check"), c.green, 12, chip));
@@ -188,8 +196,9 @@ QWidget* noteBox(const char* iconName, const QString& title, const QString& body
 {
     auto* box = new QFrame(parent);
     box->setObjectName(QStringLiteral("noteBox"));
-    box->setStyleSheet(QStringLiteral("QFrame#noteBox { background: %1; border: 1px solid %2; border-radius: 8px; }")
-                           .arg(css(tint(c.accent, 20)), css(tint(c.accent, 80))));
+    box->setStyleSheet(
+        QStringLiteral("QFrame#noteBox { background: %1; border: 1px solid %2; border-radius: 8px; }")
+            .arg(css(tint(c.accent, 20)), css(tint(c.accent, 80))));
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(10, 8, 10, 8);
     row->setSpacing(8);
@@ -197,7 +206,8 @@ QWidget* noteBox(const char* iconName, const QString& title, const QString& body
     auto* col = new QVBoxLayout;
     col->setSpacing(4);
     if (!title.isEmpty())
-        col->addWidget(label(title, QStringLiteral("color: %1; font-weight: 700; font-size: 12px;").arg(css(c.text)), box));
+        col->addWidget(label(
+            title, QStringLiteral("color: %1; font-weight: 700; font-size: 12px;").arg(css(c.text)), box));
     QLabel* text = label(body, QStringLiteral("color: %1; font-size: 11px;").arg(css(c.text)), box);
     if (monoBody) {
         text->setFont(monoFont(11, false));
@@ -217,8 +227,9 @@ QWidget* badge(const QString& text, const QColor& colour, int width, bool mono, 
     b->setWordWrap(false);
     b->setAlignment(Qt::AlignCenter);
     b->setFixedWidth(width);
-    b->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 6px; padding: 3px 2px; font-weight: 700;")
-                         .arg(css(colour), css(tint(colour, 36))));
+    b->setStyleSheet(
+        QStringLiteral("color: %1; background: %2; border-radius: 6px; padding: 3px 2px; font-weight: 700;")
+            .arg(css(colour), css(tint(colour, 36))));
     if (mono)
         b->setFont(monoFont(12, true));
     return b;
@@ -316,10 +327,11 @@ void LatheInfoPage::rebuild()
         auto* col = new QVBoxLayout;
         col->setSpacing(6);
         col->addWidget(label(tr("lathe.info_title"),
-                             QStringLiteral("color: %1; font-size: 18px; font-weight: 700;").arg(css(c.text)), frame));
-        QLabel* versionBadge = label(tr("lathe.info_version") + QLatin1Char(' ') + version,
-                                     QStringLiteral("color: %1; font-size: 11px; font-weight: 600;").arg(css(c.accent)),
-                                     frame);
+                             QStringLiteral("color: %1; font-size: 18px; font-weight: 700;").arg(css(c.text)),
+                             frame));
+        QLabel* versionBadge = label(
+            tr("lathe.info_version") + QLatin1Char(' ') + version,
+            QStringLiteral("color: %1; font-size: 11px; font-weight: 600;").arg(css(c.accent)), frame);
         versionBadge->setObjectName(QStringLiteral("infoVersionBadge"));
         versionBadge->setWordWrap(false);
         versionBadge->setStyleSheet(versionBadge->styleSheet()
@@ -332,18 +344,19 @@ void LatheInfoPage::rebuild()
     // 2. Maker.
     {
         QVBoxLayout* inner = titledCard(column, "lathe.info_developedBy", c, content);
-        inner->addWidget(label(QStringLiteral("Torvamec"),
-                               QStringLiteral("color: %1; font-size: 22px; font-weight: 800;").arg(css(c.text)), content));
-        inner->addWidget(label(QStringLiteral("Ing. Marco Torvani"),
-                               QStringLiteral("color: %1; font-size: 12px; font-style: italic;").arg(css(c.muted)),
-                               content));
+        inner->addWidget(
+            label(QStringLiteral("Torvamec"),
+                  QStringLiteral("color: %1; font-size: 22px; font-weight: 800;").arg(css(c.text)), content));
+        inner->addWidget(label(
+            QStringLiteral("Ing. Marco Torvani"),
+            QStringLiteral("color: %1; font-size: 12px; font-style: italic;").arg(css(c.muted)), content));
     }
     // 3. Description.
     {
         QVBoxLayout* inner = titledCard(column, "lathe.info_description", c, content);
-        inner->addWidget(label(tr("lathe.info_supplementTitle"),
-                               QStringLiteral("color: %1; font-size: 13px; font-weight: 700;").arg(css(c.text)),
-                               content));
+        inner->addWidget(
+            label(tr("lathe.info_supplementTitle"),
+                  QStringLiteral("color: %1; font-size: 13px; font-weight: 700;").arg(css(c.text)), content));
         auto* desc = new QLabel(content);
         desc->setWordWrap(true);
         desc->setTextFormat(Qt::RichText);
@@ -371,9 +384,9 @@ void LatheInfoPage::rebuild()
             ++r;
         }
         inner->addLayout(grid);
-        inner->addWidget(label(tr("lathe.cap_note"),
-                               QStringLiteral("color: %1; font-size: 10px; font-style: italic;").arg(css(c.muted)),
-                               content));
+        inner->addWidget(label(
+            tr("lathe.cap_note"),
+            QStringLiteral("color: %1; font-size: 10px; font-style: italic;").arg(css(c.muted)), content));
     }
     // 5. Supported codes.
     {
@@ -402,9 +415,9 @@ void LatheInfoPage::rebuild()
                 divider->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(css(c.border)));
                 inner->addWidget(divider);
             }
-            inner->addWidget(label(tr(cat.key),
-                                   QStringLiteral("color: %1; font-size: 11px; font-weight: 700;").arg(css(c.accent)),
-                                   content));
+            inner->addWidget(label(
+                tr(cat.key),
+                QStringLiteral("color: %1; font-size: 11px; font-weight: 700;").arg(css(c.accent)), content));
             auto* chips = new QWidget(content);
             auto* flow = new FlowLayout(chips, 5);
             for (const char* code : cat.codes)
@@ -415,12 +428,11 @@ void LatheInfoPage::rebuild()
     // 6. Main features.
     {
         QVBoxLayout* inner = titledCard(column, "lathe.info_mainFeatures", c, content);
-        const char* features[] = {"lathe.info_feat_2dViewer",    "lathe.info_feat_positionScreen",
-                                  "lathe.info_feat_dualChannel", "lathe.info_feat_abAxes",
-                                  "lathe.info_feat_liveTooling", "lathe.info_feat_toolMgmtPro",
-                                  "lathe.info_feat_workOffsets", "lathe.info_feat_projects",
-                                  "lathe.info_feat_exportNC",    "lathe.info_feat_cutSection",
-                                  "lathe.info_feat_dynamicScale"};
+        const char* features[]
+            = {"lathe.info_feat_2dViewer",    "lathe.info_feat_positionScreen", "lathe.info_feat_dualChannel",
+               "lathe.info_feat_abAxes",      "lathe.info_feat_liveTooling",    "lathe.info_feat_toolMgmtPro",
+               "lathe.info_feat_workOffsets", "lathe.info_feat_projects",       "lathe.info_feat_exportNC",
+               "lathe.info_feat_cutSection",  "lathe.info_feat_dynamicScale"};
         for (const char* key : features) {
             auto* row = new QHBoxLayout;
             row->setSpacing(8);
@@ -459,10 +471,14 @@ void LatheInfoPage::rebuild()
               {"S", "lathe.info_gcode_s_desc"}},
              std::nullopt},
             {"lathe.info_gcode_spindleCtrl",
-             {{"M3 / M03", "lathe.info_m03_desc"}, {"M4 / M04", "lathe.info_m04_desc"}, {"M5 / M05", "lathe.info_m05_desc"}},
+             {{"M3 / M03", "lathe.info_m03_desc"},
+              {"M4 / M04", "lathe.info_m04_desc"},
+              {"M5 / M05", "lathe.info_m05_desc"}},
              std::nullopt},
             {"lathe.info_gcode_coolant",
-             {{"M7 / M07", "lathe.info_m07_desc"}, {"M8 / M08", "lathe.info_m08_desc"}, {"M9 / M09", "lathe.info_m09_desc"}},
+             {{"M7 / M07", "lathe.info_m07_desc"},
+              {"M8 / M08", "lathe.info_m08_desc"},
+              {"M9 / M09", "lathe.info_m09_desc"}},
              Note{"water_drop", "lathe.info_coolantBoxTitle", "lathe.info_gcode_coolantExample"}},
             {"lathe.info_gcode_liveTooling",
              {{"M13 / M23", "lathe.info_m1323_desc"},
@@ -478,27 +494,30 @@ void LatheInfoPage::rebuild()
             if (!first)
                 inner->addSpacing(4);
             first = false;
-            inner->addWidget(label(tr(g.heading),
-                                   QStringLiteral("color: %1; font-size: 12px; font-weight: 700;").arg(css(c.text)),
-                                   content));
+            inner->addWidget(label(
+                tr(g.heading),
+                QStringLiteral("color: %1; font-size: 12px; font-weight: 700;").arg(css(c.text)), content));
             for (const Row& r : g.rows) {
                 auto* row = new QHBoxLayout;
                 row->setSpacing(8);
-                row->addWidget(badge(QString::fromLatin1(r.badge), c.accent, 80, true, content), 0, Qt::AlignTop);
+                row->addWidget(badge(QString::fromLatin1(r.badge), c.accent, 80, true, content), 0,
+                               Qt::AlignTop);
                 row->addWidget(label(tr(r.key), text, content), 1);
                 inner->addLayout(row);
             }
             if (g.note)
-                inner->addWidget(noteBox(g.note->icon, tr(g.note->title), tr(g.note->body), true, c, content));
+                inner->addWidget(
+                    noteBox(g.note->icon, tr(g.note->title), tr(g.note->body), true, c, content));
         }
     }
     // 8. Machine zero.
     {
         QVBoxLayout* inner = titledCard(column, "lathe.info_zeroMachineTitle", c, content);
-        inner->addWidget(label(tr("lathe.info_zeroMachineSubtitle"),
-                               QStringLiteral("color: %1; font-size: 12px; font-weight: 700;").arg(css(c.text)),
-                               content));
-        const std::pair<const char*, QColor> axes[] = {{"X = 0", c.red}, {"Y = 0", c.green}, {"Z = 0", c.blue}};
+        inner->addWidget(
+            label(tr("lathe.info_zeroMachineSubtitle"),
+                  QStringLiteral("color: %1; font-size: 12px; font-weight: 700;").arg(css(c.text)), content));
+        const std::pair<const char*, QColor> axes[]
+            = {{"X = 0", c.red}, {"Y = 0", c.green}, {"Z = 0", c.blue}};
         const char* keys[] = {"lathe.info_zeroX_desc", "lathe.info_zeroY_desc", "lathe.info_zeroZ_desc"};
         for (int i = 0; i < 3; ++i) {
             auto* row = new QHBoxLayout;

@@ -5,8 +5,8 @@
 #include "app/lathe/panel/PanelTypes.h"
 #include "app/lathe/workspace/ProgramEditorKeys.h"
 
-#include <QPointer>
 #include <QPlainTextEdit>
+#include <QPointer>
 
 #include <array>
 

@@ -45,10 +45,11 @@ void WorkspaceLifecycle::afterStartUp()
 {
     if (!m_observing || m_ws.closed())
         return;
-    m_demoOffer = core::ScopedTimer(m_clock, m_clock.singleShot(core::Milliseconds(kDemoOfferDelayMs), [this] {
-                                        if (m_observing && !m_ws.closed() && m_hooks.offerDemo)
-                                            m_hooks.offerDemo();
-                                    }));
+    m_demoOffer
+        = core::ScopedTimer(m_clock, m_clock.singleShot(core::Milliseconds(kDemoOfferDelayMs), [this] {
+              if (m_observing && !m_ws.closed() && m_hooks.offerDemo)
+                  m_hooks.offerDemo();
+          }));
 }
 
 void WorkspaceLifecycle::onAppLifecycle(viewer::AppLifecycleState state)

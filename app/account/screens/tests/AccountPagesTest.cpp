@@ -143,8 +143,9 @@ TEST_F(AccountPagesTest, RoleDocumentCardTakesTheUsersRoleAndShowsTheCheckOnlyWh
     UserProfile user = *auth->getCurrentUser();
     user.customerType = QString("teacher");
     auth->storeUser(user);
-    backend->database().exec("INSERT INTO role_documents (user_id, role, stored_name, size, status, uploaded_at)"
-                             " SELECT id, 'teacher', 'x.pdf', 10, 'rejected', '2026-01-01' FROM users");
+    backend->database().exec(
+        "INSERT INTO role_documents (user_id, role, stored_name, size, status, uploaded_at)"
+        " SELECT id, 'teacher', 'x.pdf', 10, 'rejected', '2026-01-01' FROM users");
     RoleDocumentCard card(*auth);
     EXPECT_EQ(card.role(), "teacher");
     EXPECT_EQ(card.statusText(), "ui.doc_status_loading");

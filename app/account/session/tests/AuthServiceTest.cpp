@@ -207,7 +207,8 @@ TEST_F(AuthServiceTest, RoleDocumentStatusIsTheBackendsWordOrNone)
     f.write("%PDF-1.7 documento");
     f.close();
     std::optional<std::optional<QString>> uploaded;
-    auth->uploadRoleDocument(f.fileName(), QString("student"), [&](std::optional<QString> e) { uploaded = e; });
+    auth->uploadRoleDocument(f.fileName(), QString("student"),
+                             [&](std::optional<QString> e) { uploaded = e; });
     ASSERT_TRUE(waitUntil([&] { return uploaded.has_value(); }, 30'000));
     EXPECT_EQ(status(), QString("pending"));
     backend->database().exec("UPDATE role_documents SET status = 'approved'");

@@ -2,10 +2,10 @@
 // geometry whatever lathe is open, the version while it has not been read,
 // and card titles in capitals.
 
+#include "app/lathe/screens/LatheInfoPage.h"
 #include "app/core/appinfo/AppVersion.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/lathe/machine/MachineGeometry.h"
-#include "app/lathe/screens/LatheInfoPage.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,8 @@ TEST(LatheInfoPageTest, CapabilitiesComeFromTheDefaultGeometryOnly)
     QStringList values;
     for (const auto& c : caps)
         values << c.value;
-    EXPECT_EQ(values, (QStringList{"Ø 540 mm", "Ø 500 mm", "3200 mm", "Ø 97 mm", "X · Z · Y · C", "2", "12"}));
+    EXPECT_EQ(values,
+              (QStringList{"Ø 540 mm", "Ø 500 mm", "3200 mm", "Ø 97 mm", "X · Z · Y · C", "2", "12"}));
     // A lathe with other travels changes nothing: the figures are the page's own.
     MachineGeometry other;
     other.xMaxTravel = 100.0;

@@ -160,11 +160,12 @@ int main(int argc, char** argv)
         return new shell::DesktopMenuBar(std::move(o));
     };
     options.homeBuilder = [&services] {
-        return new shell::HomeScreen(services.scheduler, services.preferences, [](shell::CncAppBar*) -> QWidget* {
-            auto* box = new QLabel(QStringLiteral("3D"));
-            box->setAlignment(Qt::AlignCenter);
-            return box;
-        });
+        return new shell::HomeScreen(services.scheduler, services.preferences,
+                                     [](shell::CncAppBar*) -> QWidget* {
+                                         auto* box = new QLabel(QStringLiteral("3D"));
+                                         box->setAlignment(Qt::AlignCenter);
+                                         return box;
+                                     });
     };
     shell::RootApp root(services, db, std::move(options));
     root.resize(width, height);
@@ -194,8 +195,7 @@ int main(int argc, char** argv)
     const bool ready = waitFor([&] { return screen->viewer3d()->viewer().glbReady(); }, 60000);
     qInfo("demo shots: 3D model ready %s", ready ? "yes" : "no");
 
-    const QString prefix
-        = out + "/lathe_demo_" + lang + "_" + theme + "_" + QString::number(width) + "_";
+    const QString prefix = out + "/lathe_demo_" + lang + "_" + theme + "_" + QString::number(width) + "_";
     int step = 0;
     auto shoot = [&](const char* name) {
         settle(1200);
@@ -219,12 +219,14 @@ int main(int argc, char** argv)
         int holdMs;  // of the application's clock, once reached
     };
     auto at = [&](int channel, const char* fragment) {
-        return [&, channel, fragment] { return lineAt(*runner, channel).find(fragment) != std::string::npos; };
+        return
+            [&, channel, fragment] { return lineAt(*runner, channel).find(fragment) != std::string::npos; };
     };
     const Phase phases[] = {
         {"roughing", at(1, "G71 P10"), 6000},
         {"threading", at(1, "G76 X"), 4000},
-        {"part_transfer", [&] { return state->subSpindleHoldsPart() && !state->workholding().chuckClamped(); }, 3000},
+        {"part_transfer",
+         [&] { return state->subSpindleHoldsPart() && !state->workholding().chuckClamped(); }, 3000},
         {"channel2_working", [&] { return state->subSpindleHoldsPart() && runner->animating(2); }, 4000},
     };
     for (const Phase& p : phases) {
@@ -236,7 +238,8 @@ int main(int argc, char** argv)
         shoot(p.name);
     }
     waitFor([&] { return runner->state() == lathe::ExecutionState::completed; }, 600000);
-    qInfo("demo shots: run state %d, alarms %zu", static_cast<int>(runner->state()), state->status.alarms().size());
+    qInfo("demo shots: run state %d, alarms %zu", static_cast<int>(runner->state()),
+          state->status.alarms().size());
     for (const auto& a : state->status.alarms())
         qInfo("demo shots: alarm %s", a.toDisplayString().c_str());
     shoot("completed");

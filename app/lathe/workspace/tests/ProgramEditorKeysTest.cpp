@@ -6,9 +6,9 @@
 // base and ']' its extent (so "a]bc[d" was selected right to left); no marker
 // means the editor has no selection.
 
+#include "app/lathe/workspace/ProgramEditorKeys.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/workspace/LatheWorkspace.h"
-#include "app/lathe/workspace/ProgramEditorKeys.h"
 #include "tests/support/TempPreferences.h"
 
 #include <gtest/gtest.h>
@@ -68,7 +68,8 @@ QString lines(int n, QChar caretAt = QChar())
 }
 
 const QString kSelectAll(QChar(0x01)), kCut(QChar(0x02)), kCopy(QChar(0x03)), kPageUp(QChar(0x04));
-const QString kPageDown(QChar(0x05)), kBackspace(QChar(0x08)), kLeftCode(QChar(0x11)), kRightCode(QChar(0x12));
+const QString kPageDown(QChar(0x05)), kBackspace(QChar(0x08)), kLeftCode(QChar(0x11)),
+    kRightCode(QChar(0x12));
 const QString kUpCode(QChar(0x13)), kDownCode(QChar(0x14)), kDeleteCode(QChar(0x7F)), kPaste(QChar(0x1D));
 const QString kReset(QChar(0x15)), kEdit(QChar(0x16)), kResetParts(QChar(0x1B)), kResetTime(QChar(0x1C));
 
@@ -203,8 +204,10 @@ TEST_F(EditorKeysFixture, KeysEditTheActiveChannelsProgramOrItsMdiTextOnTheMdiPa
         int channel, page;
         EditorSlot target;
     };
-    const Case cases[] = {{1, 0, EditorSlot::program1}, {2, 2, EditorSlot::program2},
-                          {1, 5, EditorSlot::mdi1},     {2, 5, EditorSlot::mdi2},
+    const Case cases[] = {{1, 0, EditorSlot::program1},
+                          {2, 2, EditorSlot::program2},
+                          {1, 5, EditorSlot::mdi1},
+                          {2, 5, EditorSlot::mdi2},
                           {2, 3, EditorSlot::program2}};
     for (const Case& c : cases) {
         keys->setActiveEditChannel(c.channel);

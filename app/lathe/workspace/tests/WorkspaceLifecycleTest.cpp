@@ -3,9 +3,9 @@
 // top; the save when the application goes inactive or paused; the demo
 // offer 900 ms after start-up, and nothing of it after closing.
 
+#include "app/lathe/workspace/WorkspaceLifecycle.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/workspace/LatheWorkspace.h"
-#include "app/lathe/workspace/WorkspaceLifecycle.h"
 #include "tests/support/TempPreferences.h"
 
 #include <gtest/gtest.h>
