@@ -4,6 +4,7 @@
 #include "app/lathe/screens/DesktopLatheScreen.h"
 #include "app/lathe/screens/ScreenEditorPort.h"
 
+#include "app/core/services/Services.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/machine/LatheStatePersistence.h"
 #include "app/lathe/workspace/LatheWorkspace.h"

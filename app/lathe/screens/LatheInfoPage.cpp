@@ -21,8 +21,8 @@
 namespace dorvilex::lathe::screens {
 namespace {
 
-QString tr(const QString& key) { return core::tr(key); }
-QString tr(const char* key) { return core::tr(QString::fromLatin1(key)); }
+QString trKey(const QString& key) { return core::tr(key); }
+QString trKey(const char* key) { return core::tr(QString::fromLatin1(key)); }
 QString css(const QColor& c) { return c.name(QColor::HexArgb); }
 QString icon(const char* name)
 {
@@ -111,6 +111,8 @@ QLabel* label(const QString& text, const QString& style, QWidget* parent)
     auto* l = new QLabel(text, parent);
     l->setTextFormat(Qt::PlainText);
     l->setWordWrap(true);
+    // A Latin name on an Arabic page still starts where the page's lines start.
+    l->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     l->setStyleSheet(style + QStringLiteral(" background: transparent; border: none;"));
     return l;
 }
@@ -134,7 +136,7 @@ QVBoxLayout* titledCard(QVBoxLayout* column, const char* titleKey, const Colours
     QFrame* frame = card(column, c, parent);
     auto* inner = static_cast<QVBoxLayout*>(frame->layout());
     QLabel* title
-        = label(tr(titleKey).toUpper(),
+        = label(trKey(titleKey).toUpper(),
                 QStringLiteral("color: %1; font-size: 12px; font-weight: 700; letter-spacing: 0.6px;")
                     .arg(css(c.accent)),
                 frame);
@@ -183,7 +185,7 @@ QWidget* codeChip(const QString& code, const Colours& c, QWidget* parent)
     name->setWordWrap(false);
     name->setFont(monoFont(12, true));
     row->addWidget(name);
-    QLabel* desc = label(tr(codeDescriptionKey(code)),
+    QLabel* desc = label(trKey(codeDescriptionKey(code)),
                          QStringLiteral("color: %1; font-size: 10px;").arg(css(c.text)), chip);
     desc->setWordWrap(false);
     row->addWidget(desc);
@@ -326,11 +328,11 @@ void LatheInfoPage::rebuild()
         row->addWidget(new shell::AssetIcon(icon("info"), c.accent, 30, frame), 0, Qt::AlignTop);
         auto* col = new QVBoxLayout;
         col->setSpacing(6);
-        col->addWidget(label(tr("lathe.info_title"),
+        col->addWidget(label(trKey("lathe.info_title"),
                              QStringLiteral("color: %1; font-size: 18px; font-weight: 700;").arg(css(c.text)),
                              frame));
         QLabel* versionBadge = label(
-            tr("lathe.info_version") + QLatin1Char(' ') + version,
+            trKey("lathe.info_version") + QLatin1Char(' ') + version,
             QStringLiteral("color: %1; font-size: 11px; font-weight: 600;").arg(css(c.accent)), frame);
         versionBadge->setObjectName(QStringLiteral("infoVersionBadge"));
         versionBadge->setWordWrap(false);
@@ -355,14 +357,14 @@ void LatheInfoPage::rebuild()
     {
         QVBoxLayout* inner = titledCard(column, "lathe.info_description", c, content);
         inner->addWidget(
-            label(tr("lathe.info_supplementTitle"),
+            label(trKey("lathe.info_supplementTitle"),
                   QStringLiteral("color: %1; font-size: 13px; font-weight: 700;").arg(css(c.text)), content));
         auto* desc = new QLabel(content);
         desc->setWordWrap(true);
         desc->setTextFormat(Qt::RichText);
         desc->setStyleSheet(text + QStringLiteral(" background: transparent; border: none;"));
         desc->setText(QStringLiteral("<div style=\"line-height: 150%;\">%1</div>")
-                          .arg(tr("lathe.info_supplementDesc").toHtmlEscaped()));
+                          .arg(trKey("lathe.info_supplementDesc").toHtmlEscaped()));
         inner->addWidget(desc);
     }
     // 4. Capabilities.
@@ -375,7 +377,7 @@ void LatheInfoPage::rebuild()
         grid->setColumnStretch(1, 4);
         int r = 0;
         for (const Capability& cap : capabilities()) {
-            grid->addWidget(label(tr(cap.labelKey), text, content), r, 0);
+            grid->addWidget(label(trKey(cap.labelKey), text, content), r, 0);
             QLabel* value = label(cap.value, text + QStringLiteral(" font-weight: 600;"), content);
             value->setObjectName(QStringLiteral("capValue"));
             value->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
@@ -385,7 +387,7 @@ void LatheInfoPage::rebuild()
         }
         inner->addLayout(grid);
         inner->addWidget(label(
-            tr("lathe.cap_note"),
+            trKey("lathe.cap_note"),
             QStringLiteral("color: %1; font-size: 10px; font-style: italic;").arg(css(c.muted)), content));
     }
     // 5. Supported codes.
@@ -416,7 +418,7 @@ void LatheInfoPage::rebuild()
                 inner->addWidget(divider);
             }
             inner->addWidget(label(
-                tr(cat.key),
+                trKey(cat.key),
                 QStringLiteral("color: %1; font-size: 11px; font-weight: 700;").arg(css(c.accent)), content));
             auto* chips = new QWidget(content);
             auto* flow = new FlowLayout(chips, 5);
@@ -437,7 +439,7 @@ void LatheInfoPage::rebuild()
             auto* row = new QHBoxLayout;
             row->setSpacing(8);
             row->addWidget(new shell::AssetIcon(icon("check_circle"), c.green, 16, content), 0, Qt::AlignTop);
-            row->addWidget(label(tr(key), text, content), 1);
+            row->addWidget(label(trKey(key), text, content), 1);
             inner->addLayout(row);
         }
     }
@@ -495,26 +497,26 @@ void LatheInfoPage::rebuild()
                 inner->addSpacing(4);
             first = false;
             inner->addWidget(label(
-                tr(g.heading),
+                trKey(g.heading),
                 QStringLiteral("color: %1; font-size: 12px; font-weight: 700;").arg(css(c.text)), content));
             for (const Row& r : g.rows) {
                 auto* row = new QHBoxLayout;
                 row->setSpacing(8);
                 row->addWidget(badge(QString::fromLatin1(r.badge), c.accent, 80, true, content), 0,
                                Qt::AlignTop);
-                row->addWidget(label(tr(r.key), text, content), 1);
+                row->addWidget(label(trKey(r.key), text, content), 1);
                 inner->addLayout(row);
             }
             if (g.note)
                 inner->addWidget(
-                    noteBox(g.note->icon, tr(g.note->title), tr(g.note->body), true, c, content));
+                    noteBox(g.note->icon, trKey(g.note->title), trKey(g.note->body), true, c, content));
         }
     }
     // 8. Machine zero.
     {
         QVBoxLayout* inner = titledCard(column, "lathe.info_zeroMachineTitle", c, content);
         inner->addWidget(
-            label(tr("lathe.info_zeroMachineSubtitle"),
+            label(trKey("lathe.info_zeroMachineSubtitle"),
                   QStringLiteral("color: %1; font-size: 12px; font-weight: 700;").arg(css(c.text)), content));
         const std::pair<const char*, QColor> axes[]
             = {{"X = 0", c.red}, {"Y = 0", c.green}, {"Z = 0", c.blue}};
@@ -524,15 +526,15 @@ void LatheInfoPage::rebuild()
             row->setSpacing(8);
             row->addWidget(badge(QString::fromLatin1(axes[i].first), axes[i].second, 50, false, content), 0,
                            Qt::AlignTop);
-            row->addWidget(label(tr(keys[i]), text, content), 1);
+            row->addWidget(label(trKey(keys[i]), text, content), 1);
             inner->addLayout(row);
         }
-        inner->addWidget(noteBox("info", QString(), tr("lathe.info_zeroMachineNote"), false, c, content));
+        inner->addWidget(noteBox("info", QString(), trKey("lathe.info_zeroMachineNote"), false, c, content));
     }
     // 9. Footer.
     {
         const QString small = QStringLiteral("color: %1; font-size: 10px;").arg(css(c.muted));
-        QLabel* copyright = label(tr("lathe.info_copyright"), small, content);
+        QLabel* copyright = label(trKey("lathe.info_copyright"), small, content);
         copyright->setAlignment(Qt::AlignCenter);
         column->addWidget(copyright);
         QLabel* footerVersion = label(QStringLiteral("v") + version, small, content);

@@ -63,12 +63,19 @@ void settle(int ms)
     waitFor([&] { return t.elapsed() >= ms; }, ms + 100);
 }
 
-// The application's clock run `k` times faster, so that a whole demo fits in
-// a few minutes of real time; the page's own animation keeps its pace.
+// The application's clock, run `k` times faster once the lathe is open, so
+// that a whole demo fits in a few minutes of real time; the page's own
+// animation keeps its pace. Its time stays continuous across the switch.
 class FastClock final : public core::Scheduler {
 public:
-    FastClock(core::Scheduler& base, int k) : m_base(base), m_k(std::max(1, k)) {}
-    std::int64_t monotonicMs() const override { return m_base.monotonicMs() * m_k; }
+    explicit FastClock(core::Scheduler& base) : m_base(base) {}
+    void setFactor(int k)
+    {
+        m_offset = monotonicMs();
+        m_since = m_base.monotonicMs();
+        m_k = std::max(1, k);
+    }
+    std::int64_t monotonicMs() const override { return m_offset + (m_base.monotonicMs() - m_since) * m_k; }
     QDateTime now() const override { return m_base.now(); }
     TimerId singleShot(core::Milliseconds d, Task t) override
     {
@@ -83,7 +90,9 @@ public:
 
 private:
     core::Scheduler& m_base;
-    int m_k;
+    int m_k = 1;
+    std::int64_t m_offset = 0;
+    std::int64_t m_since = 0;
 };
 
 struct StillWindow final : shell::WindowControls {
@@ -134,7 +143,7 @@ int main(int argc, char** argv)
     viewer::setViewerAssetRoots(DORVILEX_SOURCE_ASSETS, DORVILEX_THREE_ROOT);
     codes::CodesDatabase db(home.path() + "/Documents/dorvilex/dorvilex.db");
     shell::setQuitHandler([] {});
-    FastClock clock(core::defaultScheduler(), speed);
+    FastClock clock(core::defaultScheduler());
     core::CrashReporting reporter(clock);
     core::Services services = dorvilex::testing::servicesOver(clock, prefs, reporter);
     services.translator = [](const QString& key, const core::TrArgs& args) { return core::tr(key, args); };
@@ -209,6 +218,7 @@ int main(int argc, char** argv)
     state->setTailstockType(lathe::TailstockType::subSpindle);
     screen->loadDemo();
     screen->viewSync()->setToolTraceVisible(true, true);
+    clock.setFactor(speed);
     settle(2500);
     shoot("start");
     screen->cycleStart();

@@ -75,5 +75,10 @@ int main(int argc, char** argv)
                     std::max(fullHeight, content->sizeHint().height()));
     pump(200);
     content->grab().save(prefix + "_full.png");
+    // The column in window-high slices, for eyes that read one screen at a time.
+    const int slice = 1000;
+    for (int y = 0, n = 1; y < content->height(); y += slice, ++n)
+        content->grab(QRect(0, y, content->width(), std::min(slice, content->height() - y)))
+            .save(prefix + "_part" + QString::number(n) + ".png");
     return 0;
 }
