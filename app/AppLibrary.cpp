@@ -40,6 +40,7 @@
 #include "app/shell/providers/AppVersionLabel.h"
 #include "app/shell/providers/CNCProviderV2.h"
 #include "app/shell/root/RootApp.h"
+#include "app/shell/view_settings/ViewSettings.h"
 #include "app/shell/widgets/CncAppBar.h"
 #include "app/shell/widgets/HeaderHooks.h"
 #include "app/shell/widgets/RuntimeNotices.h"
