@@ -158,17 +158,41 @@ QFont monoFont(int px, bool bold)
     return f;
 }
 
+// The description key of each listed code (lathe.info_ + the code in lower case + _desc;
+// the combined codes with keys of their own. Written out so that every key stands in the source.
 QString codeDescriptionKey(const QString& code)
 {
-    static const std::pair<const char*, const char*> combined[] = {{"G54-G59", "lathe.info_g5459_desc"},
-                                                                   {"M13/M23", "lathe.info_m1323_desc"},
-                                                                   {"M14/M24", "lathe.info_m1424_desc"},
-                                                                   {"M15/M25", "lathe.info_m1525_desc"},
-                                                                   {"M41-M44", "lathe.info_m4144_desc"}};
-    for (const auto& [c, key] : combined)
+    static const std::pair<const char*, const char*> keys[]
+        = {{"G00", "lathe.info_g00_desc"},       {"G01", "lathe.info_g01_desc"},
+           {"G02", "lathe.info_g02_desc"},       {"G03", "lathe.info_g03_desc"},
+           {"G04", "lathe.info_g04_desc"},       {"G17", "lathe.info_g17_desc"},
+           {"G18", "lathe.info_g18_desc"},       {"G19", "lathe.info_g19_desc"},
+           {"G20", "lathe.info_g20_desc"},       {"G21", "lathe.info_g21_desc"},
+           {"G28", "lathe.info_g28_desc"},       {"G30", "lathe.info_g30_desc"},
+           {"G50", "lathe.info_g50_desc"},       {"G53", "lathe.info_g53_desc"},
+           {"G54-G59", "lathe.info_g5459_desc"}, {"G70", "lathe.info_g70_desc"},
+           {"G71", "lathe.info_g71_desc"},       {"G72", "lathe.info_g72_desc"},
+           {"G73", "lathe.info_g73_desc"},       {"G74", "lathe.info_g74_desc"},
+           {"G75", "lathe.info_g75_desc"},       {"G76", "lathe.info_g76_desc"},
+           {"G32", "lathe.info_g32_desc"},       {"G33", "lathe.info_g33_desc"},
+           {"G34", "lathe.info_g34_desc"},       {"G35", "lathe.info_g35_desc"},
+           {"G90", "lathe.info_g90_desc"},       {"G91", "lathe.info_g91_desc"},
+           {"G98", "lathe.info_g98_desc"},       {"G99", "lathe.info_g99_desc"},
+           {"G96", "lathe.info_g96_desc"},       {"G97", "lathe.info_g97_desc"},
+           {"M03", "lathe.info_m03_desc"},       {"M04", "lathe.info_m04_desc"},
+           {"M05", "lathe.info_m05_desc"},       {"M13/M23", "lathe.info_m1323_desc"},
+           {"M14/M24", "lathe.info_m1424_desc"}, {"M15/M25", "lathe.info_m1525_desc"},
+           {"M07", "lathe.info_m07_desc"},       {"M08", "lathe.info_m08_desc"},
+           {"M09", "lathe.info_m09_desc"},       {"M00", "lathe.info_m00_desc"},
+           {"M01", "lathe.info_m01_desc"},       {"M02", "lathe.info_m02_desc"},
+           {"M30", "lathe.info_m30_desc"},       {"M98", "lathe.info_m98_desc"},
+           {"M99", "lathe.info_m99_desc"},       {"M10", "lathe.info_m10_desc"},
+           {"M11", "lathe.info_m11_desc"},       {"M19", "lathe.info_m19_desc"},
+           {"M41-M44", "lathe.info_m4144_desc"}};
+    for (const auto& [c, key] : keys)
         if (code == QLatin1String(c))
             return QString::fromLatin1(key);
-    return QStringLiteral("lathe.info_") + code.toLower() + QStringLiteral("_desc");
+    return code;
 }
 
 QWidget* codeChip(const QString& code, const Colours& c, QWidget* parent)
