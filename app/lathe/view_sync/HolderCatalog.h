@@ -18,6 +18,11 @@ struct HolderCatalogEntry {
 // The catalogue in its fixed order; the tooling owns it.
 using HolderCatalog = std::vector<HolderCatalogEntry>;
 
+// The holders whose 3D models the lathe page draws, until the tooling brings
+// its own catalogue: turning, grooving and threading holders of both hands,
+// a boring bar and the drills of the demo set-ups.
+const HolderCatalog& builtInHolderCatalog();
+
 // The first row with that id; none for an empty id or an unknown one.
 const HolderCatalogEntry* holderCatalogLookup(const HolderCatalog& catalog, std::string_view id);
 

@@ -2,7 +2,62 @@
 
 #include "app/lathe/machine/LatheState.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace dorvilex::lathe {
+
+std::string_view mountFamilyTag(const LatheTool& tool)
+{
+    if (tool.holderType == HolderType::mandrinetto)
+        return "radial";
+    if (tool.holderType == HolderType::frontaleInternoMotorizzato || tool.type == ToolType::drilling
+        || tool.type == ToolType::milling || tool.type == ToolType::torusMilling
+        || tool.type == ToolType::threadMilling)
+        return "axial";
+    if (tool.type == ToolType::boring || tool.type == ToolType::internalBoring
+        || tool.type == ToolType::threadingInternal)
+        return "int";
+    return "ext";
+}
+
+int applyToolNominals(LatheState& state, int channel, const std::vector<ToolNose>& noses, double carX,
+                      double carZ, const std::function<void(int turret)>& saveLibrary)
+{
+    channel = channel == 2 ? 2 : 1;
+    const ChannelRig& rig = state.rig(channel);
+    if (!rig.workZeroFrame)
+        return 0;
+    Turret& turret = state.toolTable.turret(channel);
+    int changed = 0;
+    for (const ToolNose& nose : noses) {
+        const auto& tools = turret.tools();
+        const auto it = std::find_if(tools.begin(), tools.end(),
+                                     [&nose](const LatheTool& t) { return t.toolNumber == nose.slot; });
+        if (it == tools.end() || it->glbToolId.empty())
+            continue;
+        const double x = nose.rMM - carX;
+        const double z = nose.zMM - (rig.zLongOffset + carZ);
+        if (!std::isfinite(x) || !std::isfinite(z) || std::abs(x) > 2000.0 || std::abs(z) > 3000.0)
+            continue;
+        if (it->baseGeometryX == x && it->baseGeometryZ == z)
+            continue;
+        LatheTool tool = *it;
+        tool.baseGeometryX = x;
+        tool.baseGeometryZ = z;
+        tool.nominalKey = channelHolderKey(tool, channel);
+        if (turret.installTool(tool.toolNumber, tool) > 0)
+            ++changed;
+    }
+    if (changed > 0) {
+        if (saveLibrary)
+            saveLibrary(channel);
+        state.toolTable.changed();
+        state.scheduleSave();
+        state.notifyOrDefer();
+    }
+    return changed;
+}
 
 int clearToolNominals(LatheState& state, const std::function<void(int turret)>& saveLibrary)
 {

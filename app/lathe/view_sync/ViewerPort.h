@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace dorvilex::lathe {
@@ -22,6 +25,17 @@ public:
 
     // Queues one script on the page's batch queue, in call order.
     virtual void runJs(std::string_view script) = 0;
+
+    // A query's answer: a string value as it stands, any other value as its
+    // JSON text; none without a viewer, on failure or for null.
+    using QueryDone = std::function<void(std::optional<std::string> answer)>;
+    // Evaluates `script` after the scripts queued before it and answers once,
+    // possibly later. A viewer that cannot answer answers none.
+    virtual void query(std::string_view script, QueryDone done)
+    {
+        (void)script;
+        done(std::nullopt);
+    }
 
     // The values the viewer's head-up display shows.
     virtual void setSelectedTool(int number) = 0;

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QVariant>
+
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "app/lathe/view_sync/ViewerPort.h"
 
@@ -25,6 +29,7 @@ public:
     bool hasController() const override;
     bool pageReady() const override;
     void runJs(std::string_view script) override;
+    void query(std::string_view script, QueryDone done) override;
     void setSelectedTool(int number) override;
     void setCoolantShown(bool on) override;
     void setLiveToolShown(int rpm) override;
@@ -32,6 +37,10 @@ public:
 private:
     viewer::WorkViewer* m_viewer;
 };
+
+// A page answer as the lathe code reads it: a string as it stands, arrays,
+// objects, numbers and booleans as JSON text; none for nothing or null.
+std::optional<std::string> queryAnswerText(const std::optional<QVariant>& value);
 
 // Puts the synchronisation's page actions into the viewer's lathe callbacks:
 // "glb-ready", "doors/", "chuck-gap/", "tool/", "turret2/" and "hudheight/"

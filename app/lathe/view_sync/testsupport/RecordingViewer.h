@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cctype>
+#include <deque>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +38,33 @@ public:
         if (keep)
             scripts.emplace_back(script);
     }
+    // Queries: each is kept in `queries`; `answer` gives its answer (none
+    // when unset). With `holdAnswers` the answers wait in `held` until
+    // answerHeld(), as a page that answers later.
+    std::vector<std::string> queries;
+    std::function<std::optional<std::string>(std::string_view script)> answer;
+    bool holdAnswers = false;
+    std::deque<std::pair<std::string, QueryDone>> held;
+
+    void query(std::string_view script, QueryDone done) override
+    {
+        queries.emplace_back(script);
+        if (holdAnswers) {
+            held.emplace_back(std::string(script), std::move(done));
+            return;
+        }
+        done(answer ? answer(script) : std::nullopt);
+    }
+    // Answers the held queries, oldest first, with `answer` as it is now.
+    void answerHeld()
+    {
+        while (!held.empty()) {
+            auto [script, done] = std::move(held.front());
+            held.pop_front();
+            done(answer ? answer(script) : std::nullopt);
+        }
+    }
+
     void setSelectedTool(int number) override { selectedTool = number; }
     void setCoolantShown(bool on) override { coolantShown = on; }
     void setLiveToolShown(int rpm) override { liveToolShown = rpm; }
