@@ -13,8 +13,12 @@
 #include "app/lathe/panel/LatheControlPanelController.h"
 #include "app/lathe/panel_screens/LatheControlPanel.h"
 #include "app/lathe/runner/ProgramRunner.h"
+#include "app/lathe/screens/LatheMeasuring.h"
 #include "app/lathe/screens/LatheWidgets.h"
+#include "app/lathe/screens/MeasureOverlay.h"
 #include "app/lathe/screens/ScreenEditorPort.h"
+#include "app/lathe/tool_measure/MeasureTool.h"
+#include "app/lathe/tool_measure/ToolMeasurer.h"
 #include "app/lathe/view_sync/LatheViewSync.h"
 #include "app/lathe/view_sync/WorkViewerPort.h"
 #include "app/lathe/workspace/LatheWorkspace.h"
@@ -433,11 +437,28 @@ void DesktopLatheScreen::startUp()
         if (self && self->m_saveLibrary)
             self->m_saveLibrary(turret);
     };
+    LatheMeasuring::Hooks mh;
+    mh.closed = [self] { return !self || !self->m_ws || self->m_ws->closed(); };
+    mh.activeChannel = [self] { return self && self->m_ws ? self->m_ws->activeChannel() : 1; };
+    mh.autoToolGeometry = [self] { return !self || !self->m_settings || self->m_settings->autoToolGeometry; };
+    mh.saveToolLibrary = hooks.saveToolLibrary;
+    m_measuring = std::make_unique<LatheMeasuring>(s, *m_port, m_services.scheduler, m_text, m_services.log,
+                                                   std::move(mh));
+    m_measuring->fillSyncHooks(hooks);
     m_sync = std::make_unique<LatheViewSync>(s, *m_port, m_services.scheduler, m_services.log,
                                              std::move(hooks), m_settings);
     installPageActions(m_viewer->viewer().latheCallbacks, *m_sync, [self](double px) {
         if (self && self->m_ws)
             self->m_ws->setHudHeight(px);
+    });
+    m_measuring->installPageActions(m_viewer->viewer().latheCallbacks);
+    m_measureOverlay = m_measuring->makeOverlay(m_workArea);
+    m_subs.emplace_back(*m_ws, [this] {
+        // The readings follow the edit channel while measuring.
+        if (m_ws->activeChannel() != m_measureChannel) {
+            m_measureChannel = m_ws->activeChannel();
+            m_measuring->measureTool().onActiveChannelChanged();
+        }
     });
     m_onWebViewCreated = [self] {
         if (self && self->m_sync)
@@ -453,7 +474,10 @@ void DesktopLatheScreen::startUp()
     updateRightWidth(false);
     refresh();
     if (m_slots.fill)
-        m_slots.fill(m_state, m_settings, {});
+        m_slots.fill(m_state, m_settings, [self] {
+            if (self && self->m_measuring)
+                self->m_measuring->measureTool().toggle();
+        });
     startEditingAndLifecycle();
 }
 
@@ -567,6 +591,7 @@ void DesktopLatheScreen::alignTurret()
     core::debugLog("[TurretAlign] ALLINEATO su T" + std::to_string(position)
                    + " (notifier=" + std::to_string(v.lathePageValues().pageTool) + ")");
     m_sync->scheduleSync();
+    m_measuring->tools().measureToolEnvelope(1);
 }
 
 void DesktopLatheScreen::runPageScript(const std::string& script)
@@ -695,6 +720,12 @@ void DesktopLatheScreen::placeOverlays()
     const bool lathe3d = !m_ws || m_ws->viewMode() == workspace::ViewMode::lathe3d;
     const int toggleBottom = lathe3d ? area.height() - static_cast<int>(reserve) - 5 : area.height() - 57;
     m_toggle->move((area.width() - m_toggle->width()) / 2, std::max(0, toggleBottom - m_toggle->height()));
+    if (m_measureOverlay) {
+        m_measureOverlay->setVisible(lathe3d);
+        m_measureOverlay->adjustSize();
+        m_measureOverlay->move((area.width() - m_measureOverlay->width()) / 2, 8);
+        m_measureOverlay->raise();
+    }
     m_banner->setGeometry(140, 8, std::max(100, area.width() - 280), m_banner->sizeHint().height());
     auto* alarms = static_cast<AlarmPanelView*>(m_alarmPanel);
     const int alarmBottom = alarms->emergency() ? 160 : 110;

@@ -66,7 +66,9 @@ struct OpenLatheWorkspace {
 };
 
 class ChannelReadoutPanel;
+class LatheMeasuring;
 class LatheViewToggle;
+class MeasureOverlay;
 class RightPanelTab;
 class ScreenEditorPort;
 class EditorTextField;
@@ -90,6 +92,7 @@ public:
     LatheState* latheState() { return m_state; }
     viewer::WorkViewerView* viewer3d() { return m_viewer; }
     LatheViewSync* viewSync() { return m_sync.get(); }
+    LatheMeasuring* measuring() { return m_measuring.get(); }
     // Writes the library file of a turret (the launcher's libraries).
     void setLibrarySaver(std::function<void(int turret)> saver) { m_saveLibrary = std::move(saver); }
     void loadDemo();
@@ -160,11 +163,14 @@ private:
     std::unique_ptr<LatheOperatorHooks> m_hooks;
     std::unique_ptr<workspace::FrameThrottle> m_repaint;
     std::unique_ptr<WorkViewerPort> m_port;
+    std::unique_ptr<LatheMeasuring> m_measuring;
     std::unique_ptr<LatheViewSync> m_sync;
     std::unique_ptr<panel::LatheControlPanelController> m_panelController;
     panel::SharedValue<int> m_panelChannel{1};
     panel::SharedValue<bool> m_panelJog{false};
     int m_monitorPage = 0;
+    MeasureOverlay* m_measureOverlay = nullptr;
+    int m_measureChannel = 1;
     std::vector<core::Subscription> m_subs;
     std::unique_ptr<ScreenEditorPort> m_editorPort;
     std::unique_ptr<EditorTextField> m_mdiField1, m_mdiField2;

@@ -1,7 +1,9 @@
 // A new user's road into the lathe, as pictures: home → the lathe entry → the
 // simulator with the machine in 3D; the demo loaded, CYCLE START, the tools
 // moving and the readouts following.
-// lathe_walkthrough <out-dir> <lang> <light|dark> [width height]
+// lathe_walkthrough <out-dir> <lang> <light|dark> [width height [measure]]
+// With "measure" the walk stops after the simulator opened and shows the
+// measuring tool: a distance and a diameter picked on the part.
 #include "app/codes/database/CodesDatabase.h"
 #include "app/core/base/Folders.h"
 #include "app/core/base/PreferencesStore.h"
@@ -14,6 +16,8 @@
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/runner/ProgramRunner.h"
 #include "app/lathe/screens/DesktopLatheScreen.h"
+#include "app/lathe/screens/LatheMeasuring.h"
+#include "app/lathe/tool_measure/MeasureTool.h"
 #include "app/lathe/workspace/LatheWorkspace.h"
 #include "app/shell/desktop/DesktopMenuBar.h"
 #include "app/shell/desktop/ToolWindows.h"
@@ -170,6 +174,32 @@ int main(int argc, char** argv)
     qInfo("lathe walk: 3D model ready %s", ready ? "yes" : "no");
     settle(1500);
     shoot("simulator");
+    if (argc > 6 && QString::fromLocal8Bit(argv[6]) == QLatin1String("measure")) {
+        lathe::LatheMeasureTool& measure = screen->measuring()->measureTool();
+        auto pick = [&](double z) {
+            screen->viewer3d()->viewer().runJs(QStringLiteral("window.__pickPart(%1)").arg(z));
+            settle(500);
+        };
+        measure.setMeasureMode("distance");
+        settle(600);
+        shoot("measure_mode");
+        pick(30.0);
+        pick(150.0);
+        measure.setMeasureMode("diameter");
+        settle(300);
+        pick(90.0);
+        measure.setMeasureMode("angle");
+        settle(300);
+        pick(40.0);
+        settle(800);
+        const auto& list = screen->measuring()->state().measurements();
+        qInfo("lathe walk: %zu measurements, %d points", list.size(),
+              screen->measuring()->state().pointCount());
+        for (const auto& m : list)
+            qInfo("lathe walk: measurement %s", lathe::measurementText(m).c_str());
+        shoot("measure_list");
+        return 0;
+    }
     screen->loadDemo();
     settle(800);
     shoot("demo_loaded");

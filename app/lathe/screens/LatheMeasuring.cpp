@@ -1,0 +1,80 @@
+#include "app/lathe/screens/LatheMeasuring.h"
+
+#include "app/lathe/machine/LatheState.h"
+#include "app/lathe/screens/MeasureOverlay.h"
+#include "app/lathe/stock/StockMaterialRemoval.h"
+#include "app/lathe/tool_measure/MeasureTool.h"
+#include "app/lathe/tool_measure/ToolMeasurer.h"
+#include "app/lathe/view_sync/LatheViewSync.h"
+#include "app/viewer/bridge/PageActions.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPointer>
+
+namespace dorvilex::lathe::screens {
+
+LatheMeasuring::LatheMeasuring(LatheState& state, ViewerPort& viewer, core::Scheduler& clock, LatheText text,
+                               core::LogSink log, Hooks hooks)
+    : m_state(std::make_unique<MeasureToolState>()), m_clock(clock), m_text(text)
+{
+    // The cuts read the shapes from the stock model; a machine without one
+    // still gets its measurements kept here.
+    stock::ToolModels* models = nullptr;
+    if (auto* removal = dynamic_cast<stock::StockMaterialRemoval*>(&state.materialRemoval()))
+        models = &removal->toolModels();
+    if (!models) {
+        m_ownModels = std::make_unique<stock::ToolModels>();
+        models = m_ownModels.get();
+    }
+    ToolMeasurerHooks th;
+    th.closed = hooks.closed;
+    th.autoToolGeometry = hooks.autoToolGeometry;
+    th.saveToolLibrary = hooks.saveToolLibrary;
+    m_tools = std::make_unique<ToolMeasurer>(state, *models, viewer, clock, builtInHolderCatalog(), log, th);
+    LatheMeasureTool::Hooks mh;
+    mh.closed = hooks.closed;
+    mh.activeChannel = hooks.activeChannel;
+    m_tool = std::make_unique<LatheMeasureTool>(state, *m_state, viewer, std::move(text), std::move(log), mh);
+}
+
+LatheMeasuring::~LatheMeasuring() = default;
+
+void LatheMeasuring::fillSyncHooks(LatheViewSyncHooks& hooks)
+{
+    hooks.holderCatalog = &builtInHolderCatalog();
+    ToolMeasurer* tools = m_tools.get();
+    hooks.forgetSilhouette = [tools](const std::string& key) { tools->forgetSilhouette(key); };
+    hooks.measureToolNominals = [tools] {
+        tools->syncToolNominals(1);
+        tools->syncToolNominals(2);
+    };
+    hooks.measureToolEnvelope = [tools](int channel) { tools->measureToolEnvelope(channel); };
+}
+
+void LatheMeasuring::installPageActions(viewer::LatheActionCallbacks& callbacks)
+{
+    LatheMeasureTool* tool = m_tool.get();
+    callbacks.onMeasure = [tool](const QString& text) { tool->parseLatheMeasureEvent(text.toStdString()); };
+}
+
+MeasureOverlay* LatheMeasuring::makeOverlay(QWidget* parent)
+{
+    LatheMeasureTool* tool = m_tool.get();
+    MeasureOverlay::Actions a;
+    a.setMode = [tool](std::optional<std::string> mode) { tool->setMeasureMode(mode); };
+    a.remove = [tool](int index) { tool->remove(index); };
+    a.frontView = [tool] { tool->frontView(); };
+    a.clear = [tool] { tool->clear(); };
+    a.undo = [tool] { tool->undo(); };
+    auto* overlay = new MeasureOverlay(*m_state, m_text, a, m_clock, parent);
+    QPointer<MeasureOverlay> guard = overlay;
+    overlay->setCopyHandler([guard](const QString& text) {
+        QGuiApplication::clipboard()->setText(text);
+        if (guard && guard->isVisible())
+            guard->showCopied();
+    });
+    return overlay;
+}
+
+}  // namespace dorvilex::lathe::screens

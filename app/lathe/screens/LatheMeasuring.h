@@ -1,0 +1,69 @@
+#pragma once
+
+#include "app/core/base/UiOnly.h"
+
+#include "app/core/base/Log.h"
+#include "app/core/base/Scheduler.h"
+#include "app/lathe/machine/LatheAlarm.h"
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace dorvilex::viewer {
+struct LatheActionCallbacks;
+}
+namespace dorvilex::lathe {
+class LatheState;
+class LatheMeasureTool;
+class MeasureToolState;
+class ToolMeasurer;
+class ViewerPort;
+struct LatheViewSyncHooks;
+namespace stock {
+struct ToolModels;
+}
+}  // namespace dorvilex::lathe
+
+namespace dorvilex::lathe::screens {
+
+class MeasureOverlay;
+
+// The lathe workspace's measuring on its 3D page: the tools measured on their
+// models (nominals, outline, cross-section) and the page's measuring tool
+// with its overlay. Made by the workspace once its machine model is known.
+class LatheMeasuring {
+public:
+    struct Hooks {
+        std::function<bool()> closed;
+        std::function<int()> activeChannel;
+        std::function<bool()> autoToolGeometry;
+        std::function<void(int turret)> saveToolLibrary;
+    };
+
+    LatheMeasuring(LatheState& state, ViewerPort& viewer, core::Scheduler& clock, LatheText text,
+                   core::LogSink log, Hooks hooks);
+    ~LatheMeasuring();
+
+    // The synchronisation's measuring hooks and the holder catalogue.
+    void fillSyncHooks(LatheViewSyncHooks& hooks);
+    // The page's measure events.
+    void installPageActions(viewer::LatheActionCallbacks& callbacks);
+    // The measuring bar, a child of the work area.
+    MeasureOverlay* makeOverlay(QWidget* parent);
+
+    ToolMeasurer& tools() { return *m_tools; }
+    LatheMeasureTool& measureTool() { return *m_tool; }
+    MeasureToolState& state() { return *m_state; }
+
+private:
+    std::unique_ptr<stock::ToolModels> m_ownModels;
+    std::unique_ptr<MeasureToolState> m_state;
+    std::unique_ptr<ToolMeasurer> m_tools;
+    std::unique_ptr<LatheMeasureTool> m_tool;
+    core::Scheduler& m_clock;
+    LatheText m_text;
+};
+
+}  // namespace dorvilex::lathe::screens

@@ -1,0 +1,257 @@
+#include "app/lathe/screens/MeasureOverlay.h"
+
+#include "app/lathe/tool_measure/MeasureTool.h"
+#include "app/shell/widgets/AppTheme.h"
+#include "app/shell/widgets/AssetIcon.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace dorvilex::lathe::screens {
+namespace {
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+QString iconPath(const char* name)
+{
+    return QStringLiteral("assets/icons/measure/%1.svg").arg(QLatin1String(name));
+}
+
+QToolButton* iconButton(const char* icon, QWidget* parent)
+{
+    auto* b = new QToolButton(parent);
+    b->setProperty("measureIcon", QString::fromLatin1(icon));
+    b->setAutoRaise(true);
+    b->setIconSize(QSize(18, 18));
+    b->setFixedSize(30, 30);
+    return b;
+}
+
+}  // namespace
+
+MeasureOverlay::MeasureOverlay(MeasureToolState& state, LatheText text, Actions actions,
+                               core::Scheduler& clock, QWidget* parent)
+    : QWidget(parent), m_state(state), m_text(std::move(text)), m_clock(clock), m_actions(std::move(actions))
+{
+    setObjectName(QStringLiteral("latheMeasureOverlay"));
+    setAttribute(Qt::WA_StyledBackground, false);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(4);
+
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("measureBar"));
+    bar->setAttribute(Qt::WA_StyledBackground, true);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(8, 3, 8, 3);
+    row->setSpacing(2);
+    auto* ruler = new QLabel(bar);
+    ruler->setObjectName(QStringLiteral("measureRuler"));
+    ruler->setFixedSize(22, 22);
+    row->addWidget(ruler);
+    row->addSpacing(4);
+    for (const MeasureMode& mode : kMeasureModes) {
+        auto* b = new QToolButton(bar);
+        b->setObjectName(QStringLiteral("measure_") + QLatin1String(mode.mode));
+        b->setCheckable(true);
+        b->setAutoRaise(true);
+        b->setMinimumSize(30, 30);
+        const std::string m = mode.mode;
+        connect(b, &QToolButton::clicked, this, [this, m] {
+            if (!m_actions.setMode)
+                return;
+            // A second tap on the mode in use switches measuring off.
+            const bool same = m_state.mode() && *m_state.mode() == m;
+            m_actions.setMode(same ? std::nullopt : std::optional<std::string>(m));
+        });
+        m_modeButtons.push_back(b);
+        row->addWidget(b);
+    }
+    m_commands = new QWidget(bar);
+    auto* cmd = new QHBoxLayout(m_commands);
+    cmd->setContentsMargins(6, 0, 0, 0);
+    cmd->setSpacing(2);
+    m_count = new QLabel(m_commands);
+    m_count->setObjectName(QStringLiteral("measureCount"));
+    cmd->addWidget(m_count);
+    cmd->addSpacing(4);
+    m_front = iconButton("front_view", m_commands);
+    m_undo = iconButton("undo", m_commands);
+    m_clear = iconButton("clear_all", m_commands);
+    m_copyAll = iconButton("copy", m_commands);
+    m_off = iconButton("close", m_commands);
+    for (QToolButton* b : {m_front, m_undo, m_clear, m_copyAll, m_off})
+        cmd->addWidget(b);
+    connect(m_front, &QToolButton::clicked, this, [this] {
+        if (m_actions.frontView)
+            m_actions.frontView();
+    });
+    connect(m_undo, &QToolButton::clicked, this, [this] {
+        if (m_actions.undo)
+            m_actions.undo();
+    });
+    connect(m_clear, &QToolButton::clicked, this, [this] {
+        if (m_actions.clear)
+            m_actions.clear();
+    });
+    connect(m_copyAll, &QToolButton::clicked, this, [this] {
+        QStringList lines;
+        for (const auto& m : m_state.measurements())
+            lines << qs(measurementText(m));
+        if (m_actions.copy && !lines.isEmpty())
+            m_actions.copy(lines.join(QLatin1Char('\n')));
+    });
+    connect(m_off, &QToolButton::clicked, this, [this] {
+        if (m_actions.setMode)
+            m_actions.setMode(std::nullopt);
+    });
+    row->addWidget(m_commands);
+    outer->addWidget(bar, 0, Qt::AlignHCenter);
+
+    m_listBox = new QWidget(this);
+    m_listBox->setObjectName(QStringLiteral("measureList"));
+    m_listBox->setAttribute(Qt::WA_StyledBackground, true);
+    m_list = new QVBoxLayout(m_listBox);
+    m_list->setContentsMargins(10, 6, 6, 6);
+    m_list->setSpacing(2);
+    outer->addWidget(m_listBox, 0, Qt::AlignHCenter);
+    m_hint = new QLabel(this);
+    m_hint->setObjectName(QStringLiteral("measureHint"));
+    m_hint->setAlignment(Qt::AlignCenter);
+    outer->addWidget(m_hint, 0, Qt::AlignHCenter);
+
+    m_copied = new QLabel(this);
+    m_copied->setObjectName(QStringLiteral("measureCopied"));
+    m_copied->setAlignment(Qt::AlignCenter);
+    m_copied->setFixedWidth(260);
+    m_copied->hide();
+    outer->addWidget(m_copied, 0, Qt::AlignHCenter);
+
+    m_sub = core::Subscription(m_state, [this] { refresh(); });
+    refresh();
+}
+
+void MeasureOverlay::refresh()
+{
+    applyColours();
+    for (std::size_t i = 0; i < m_modeButtons.size(); ++i) {
+        QToolButton* b = m_modeButtons[i];
+        b->setText(qs(measureShortLabel(kMeasureModes[i], m_text)));
+        b->setToolTip(qs(m_text(kMeasureModes[i].nameKey)));
+        b->setChecked(m_state.mode() && *m_state.mode() == kMeasureModes[i].mode);
+    }
+    const bool measuring = m_state.mode().has_value();
+    m_count->setText(qs(m_text("lathe.measure_points", {{"count", std::to_string(m_state.pointCount())}})));
+    m_front->setToolTip(qs(m_text("lathe.measure_frontView")));
+    m_undo->setToolTip(qs(m_text("lathe.measure_undo")));
+    m_clear->setToolTip(qs(m_text("lathe.measure_clear")));
+    m_copyAll->setToolTip(qs(m_text("lathe.measure_copyAll")));
+    m_off->setToolTip(qs(m_text("lathe.measure_off")));
+    m_copied->setText(qs(m_text("lathe.measure_copied")));
+    const bool any = !m_state.measurements().empty();
+    m_commands->setVisible(measuring || any);
+    m_copyAll->setEnabled(any);
+    m_clear->setEnabled(any);
+    m_hint->setText(qs(m_text("lathe.measure_hint")));
+    m_hint->setVisible(measuring && !any);
+    rebuildList();
+    adjustSize();
+    if (parentWidget())
+        move((parentWidget()->width() - width()) / 2, y());
+}
+
+void MeasureOverlay::rebuildList()
+{
+    while (QLayoutItem* item = m_list->takeAt(0)) {
+        if (QWidget* w = item->widget())
+            w->deleteLater();
+        delete item;
+    }
+    const auto& list = m_state.measurements();
+    m_listBox->setVisible(!list.empty());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        auto* entry = new QWidget(m_listBox);
+        auto* h = new QHBoxLayout(entry);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->setSpacing(4);
+        const QString line = qs(measurementText(list[i]));
+        auto* label = new QLabel(QString::number(i + 1) + QStringLiteral(".  ") + line, entry);
+        label->setObjectName(QStringLiteral("measureEntry"));
+        label->setTextFormat(Qt::PlainText);
+        h->addWidget(label, 1);
+        auto* copy = iconButton("copy", entry);
+        copy->setFixedSize(24, 24);
+        copy->setIconSize(QSize(14, 14));
+        copy->setToolTip(qs(m_text("lathe.measure_copy")));
+        auto* del = iconButton("close", entry);
+        del->setFixedSize(24, 24);
+        del->setIconSize(QSize(14, 14));
+        del->setToolTip(qs(m_text("lathe.measure_delete")));
+        h->addWidget(copy);
+        h->addWidget(del);
+        const int index = static_cast<int>(i);
+        connect(copy, &QToolButton::clicked, this, [this, line] {
+            if (m_actions.copy)
+                m_actions.copy(line);
+        });
+        connect(del, &QToolButton::clicked, this, [this, index] {
+            if (m_actions.remove)
+                m_actions.remove(index);
+        });
+        m_list->addWidget(entry);
+    }
+    m_colouredDark.reset();
+    applyColours();
+}
+
+void MeasureOverlay::applyColours()
+{
+    const bool dark = shell::isDarkView(this);
+    if (m_colouredDark && *m_colouredDark == dark)
+        return;
+    m_colouredDark = dark;
+    const shell::ThemeColors& c = shell::themeColors(dark);
+    const QColor ink = c.onSurface;
+    const QString panel
+        = dark ? QStringLiteral("rgba(24,28,34,0.90)") : QStringLiteral("rgba(255,255,255,0.92)");
+    setStyleSheet(
+        QStringLiteral("#measureBar, #measureList { background: %1; border: 1px solid %2;"
+                       " border-radius: 10px; }"
+                       " QToolButton { color: %3; border: none; border-radius: 6px; padding: 2px 6px;"
+                       " font-weight: 600; }"
+                       " QToolButton:hover { background: rgba(128,128,128,0.20); }"
+                       " QToolButton:checked { background: %4; color: %5; }"
+                       " QToolButton:disabled { color: rgba(128,128,128,0.6); }"
+                       " QLabel#measureCount { color: %6; padding: 0 4px; }"
+                       " QLabel#measureEntry { color: %3; font-family: monospace; }"
+                       " QLabel#measureHint, QLabel#measureCopied { background: %1; color: %3;"
+                       " border-radius: 8px; padding: 4px 10px; }")
+            .arg(panel, c.cardBorder.name(), ink.name(), c.primary.name(), c.onPrimary.name(),
+                 c.onSurface.lighter(dark ? 80 : 160).name()));
+    findChild<QLabel*>(QStringLiteral("measureRuler"))
+        ->setPixmap(shell::assetIconPixmap(iconPath("ruler"), c.primary, 22, devicePixelRatioF()));
+    for (QToolButton* b : findChildren<QToolButton*>()) {
+        const QString icon = b->property("measureIcon").toString();
+        if (!icon.isEmpty())
+            b->setIcon(QIcon(shell::assetIconPixmap(QStringLiteral("assets/icons/measure/%1.svg").arg(icon),
+                                                    ink, 18, devicePixelRatioF())));
+    }
+}
+
+MeasureOverlay::~MeasureOverlay() { m_clock.cancel(m_copiedTimer); }
+
+void MeasureOverlay::showCopied()
+{
+    m_copied->show();
+    adjustSize();
+    m_clock.cancel(m_copiedTimer);
+    m_copiedTimer = m_clock.singleShot(core::Milliseconds(2000), [this] {
+        m_copiedTimer = 0;
+        m_copied->hide();
+        adjustSize();
+    });
+}
+
+}  // namespace dorvilex::lathe::screens

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "app/core/base/UiOnly.h"
+
+#include "app/core/base/ChangeNotifier.h"
+#include "app/core/base/Scheduler.h"
+#include "app/lathe/machine/LatheAlarm.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QLabel;
+class QToolButton;
+class QVBoxLayout;
+
+namespace dorvilex::lathe {
+class MeasureToolState;
+}
+
+namespace dorvilex::lathe::screens {
+
+// The measuring bar across the top of the lathe 3D view: one button per
+// mode, the points picked, the front-view, undo, clear and copy actions, and
+// below it the measurements with a copy and a delete action each.
+class MeasureOverlay : public QWidget {
+    Q_OBJECT
+public:
+    struct Actions {
+        std::function<void(std::optional<std::string> mode)> setMode;
+        std::function<void(int index)> remove;
+        std::function<void()> frontView, clear, undo;
+        // The text of one measurement, or of all joined by line breaks.
+        std::function<void(const QString& text)> copy;
+    };
+
+    MeasureOverlay(MeasureToolState& state, LatheText text, Actions actions, core::Scheduler& clock,
+                   QWidget* parent = nullptr);
+    ~MeasureOverlay() override;
+
+    void setCopyHandler(std::function<void(const QString& text)> copy) { m_actions.copy = std::move(copy); }
+    // Texts again (language change) and the theme's colours.
+    void refresh();
+    // The floating "copied" note for 2 s.
+    void showCopied();
+
+private:
+    void rebuildList();
+    void applyColours();
+
+    MeasureToolState& m_state;
+    LatheText m_text;
+    core::Scheduler& m_clock;
+    core::Scheduler::TimerId m_copiedTimer = 0;
+    Actions m_actions;
+    core::Subscription m_sub;
+    std::vector<QToolButton*> m_modeButtons;
+    QLabel* m_count = nullptr;
+    QWidget* m_commands = nullptr;
+    QToolButton* m_front = nullptr;
+    QToolButton* m_undo = nullptr;
+    QToolButton* m_clear = nullptr;
+    QToolButton* m_copyAll = nullptr;
+    QToolButton* m_off = nullptr;
+    QWidget* m_listBox = nullptr;
+    QVBoxLayout* m_list = nullptr;
+    QLabel* m_hint = nullptr;
+    QLabel* m_copied = nullptr;
+    std::optional<bool> m_colouredDark;
+};
+
+}  // namespace dorvilex::lathe::screens
