@@ -570,3 +570,61 @@ TEST(LatheShowcasePage, RunsItsFunctionsFromItsServer)
     }
     EXPECT_EQ(ask(QStringLiteral("JSON.stringify(window.__errors)")), QStringLiteral("[]"));
 }
+
+// The measuring tool's geometry on a part of known shape: a shaft of Ø80 up
+// to Z 100 and Ø60 beyond, picked where the numbers are known. The page
+// picks 0.1 % inside the surface, so readings sit a hair below the drawing.
+TEST_F(LathePageFixture, TheMeasuringToolReadsAKnownShaft)
+{
+    open(1100, 650);
+    send(QStringLiteral("window.setWorkpiece(80.0, 200.0, 50.0)"));
+    send(QStringLiteral(
+        "if(window.setWorkpieceProfile) window.setWorkpieceProfile({\"pts\":[{\"z\":0.0,\"r\":40.0},"
+        "{\"z\":100.0,\"r\":40.0},{\"z\":100.0,\"r\":30.0},{\"z\":200.0,\"r\":30.0}],\"facedR\":-1.0})"));
+    send(QStringLiteral("window.setCameraFrame && window.setCameraFrame('workpiece')"));
+    pause(1500);
+    auto measureWith = [&](const char* mode, std::initializer_list<double> zs) {
+        const int before = count(QStringLiteral("measure:{\"type\":\"measure\""));
+        send(QStringLiteral("if(window.MeasureTool) MeasureTool.setMode('%1')").arg(QLatin1String(mode)));
+        for (double z : zs)
+            send(QStringLiteral("window.__pickPart(%1)").arg(z));
+        EXPECT_TRUE(
+            waitUntil([&] { return count(QStringLiteral("measure:{\"type\":\"measure\"")) > before; }, 8000))
+            << mode;
+        const QJsonArray all
+            = QJsonDocument::fromJson(
+                  askText(QStringLiteral("JSON.stringify(window.MeasureTool ? MeasureTool.getAll() : null)"))
+                      .toUtf8())
+                  .array();
+        return all.isEmpty() ? QJsonObject() : all.last().toObject();
+    };
+    send(QStringLiteral(
+        "if(window.MeasureTool) MeasureTool.setOptions({\"diametral\":true,\"units\":\"mm\","
+        "\"g54Z\":0.0,\"channel\":1,\"labels\":{\"collinear\":\"allineati\",\"depthShort\":\"P\"}})"));
+    QJsonObject m = measureWith("distance", {20.0, 80.0});
+    EXPECT_NEAR(m.value("value").toDouble(), 60.0, 0.1);
+    EXPECT_TRUE(m.value("text").toString().contains(QStringLiteral("60.0")));
+    m = measureWith("diameter", {150.0});
+    EXPECT_NEAR(m.value("value").toDouble(), 60.0, 0.2);
+    m = measureWith("depth", {50.0, 150.0});
+    EXPECT_NEAR(m.value("value").toDouble(), 10.0, 0.1);
+    // Three points along one generatrix: a straight angle, and no circle through them.
+    m = measureWith("angle", {20.0, 50.0, 80.0});
+    EXPECT_NEAR(m.value("value").toDouble(), 180.0, 0.5);
+    m = measureWith("radius", {20.0, 50.0, 80.0});
+    EXPECT_EQ(m.value("text").toString(), QStringLiteral("allineati"));
+    send(QStringLiteral("if(window.MeasureTool) MeasureTool.setOptions({\"units\":\"inch\"})"));
+    m = measureWith("diameter", {50.0});
+    EXPECT_TRUE(m.value("text").toString().endsWith(QStringLiteral(" in")))
+        << m.value("text").toString().toStdString();
+    EXPECT_TRUE(m.value("text").toString().contains(QStringLiteral("3.14"))) << "79.92 mm";
+    send(QStringLiteral("if(window.MeasureTool) MeasureTool.undo()"));
+    send(QStringLiteral("if(window.MeasureTool) MeasureTool.remove(0)"));
+    pause(300);
+    const QJsonArray left
+        = QJsonDocument::fromJson(askText(QStringLiteral("JSON.stringify(MeasureTool.getAll())")).toUtf8())
+              .array();
+    EXPECT_EQ(left.size(), 4) << "one undone, the first removed";
+    shot(QStringLiteral("lathe_measure_known_shaft"));
+    EXPECT_EQ(pageErrors(), QStringLiteral("[]"));
+}
