@@ -17,7 +17,7 @@
 #include "app/lathe/screens/LatheWidgets.h"
 #include "app/lathe/screens/MeasureOverlay.h"
 #include "app/lathe/screens/ScreenEditorPort.h"
-#include "app/lathe/tool_measure/MeasureTool.h"
+#include "app/lathe/tool_measure/LatheMeasureTool.h"
 #include "app/lathe/tool_measure/ToolMeasurer.h"
 #include "app/lathe/view_sync/LatheViewSync.h"
 #include "app/lathe/view_sync/WorkViewerPort.h"
@@ -722,7 +722,6 @@ void DesktopLatheScreen::placeOverlays()
     m_toggle->move((area.width() - m_toggle->width()) / 2, std::max(0, toggleBottom - m_toggle->height()));
     if (m_measureOverlay) {
         m_measureOverlay->setVisible(lathe3d);
-        m_measureOverlay->adjustSize();
         m_measureOverlay->move((area.width() - m_measureOverlay->width()) / 2, 8);
         m_measureOverlay->raise();
     }

@@ -3,7 +3,7 @@
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/screens/MeasureOverlay.h"
 #include "app/lathe/stock/StockMaterialRemoval.h"
-#include "app/lathe/tool_measure/MeasureTool.h"
+#include "app/lathe/tool_measure/LatheMeasureTool.h"
 #include "app/lathe/tool_measure/ToolMeasurer.h"
 #include "app/lathe/view_sync/LatheViewSync.h"
 #include "app/viewer/bridge/PageActions.h"

@@ -1,9 +1,10 @@
 #include "app/lathe/screens/MeasureOverlay.h"
 
-#include "app/lathe/tool_measure/MeasureTool.h"
+#include "app/lathe/tool_measure/LatheMeasureTool.h"
 #include "app/shell/widgets/AppTheme.h"
 #include "app/shell/widgets/AssetIcon.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
@@ -157,7 +158,16 @@ void MeasureOverlay::refresh()
     m_hint->setText(qs(m_text("lathe.measure_hint")));
     m_hint->setVisible(measuring && !any);
     rebuildList();
-    adjustSize();
+    fitContent();
+}
+
+void MeasureOverlay::fitContent()
+{
+    // The layout is brought up to date first: children just shown or hidden
+    // would otherwise be sized by their old hints.
+    m_listBox->layout()->activate();
+    layout()->activate();
+    resize(sizeHint());
     if (parentWidget())
         move((parentWidget()->width() - width()) / 2, y());
 }
@@ -165,8 +175,10 @@ void MeasureOverlay::refresh()
 void MeasureOverlay::rebuildList()
 {
     while (QLayoutItem* item = m_list->takeAt(0)) {
-        if (QWidget* w = item->widget())
+        if (QWidget* w = item->widget()) {
+            w->hide();
             w->deleteLater();
+        }
         delete item;
     }
     const auto& list = m_state.measurements();
@@ -202,8 +214,26 @@ void MeasureOverlay::rebuildList()
         });
         m_list->addWidget(entry);
     }
-    m_colouredDark.reset();
-    applyColours();
+    paintIcons();
+}
+
+bool MeasureOverlay::event(QEvent* event)
+{
+    const bool done = QWidget::event(event);
+    if (event->type() == QEvent::LayoutRequest)
+        fitContent();
+    return done;
+}
+
+void MeasureOverlay::paintIcons()
+{
+    const QColor ink = shell::themeColors(shell::isDarkView(this)).onSurface;
+    for (QToolButton* b : findChildren<QToolButton*>()) {
+        const QString icon = b->property("measureIcon").toString();
+        if (!icon.isEmpty())
+            b->setIcon(QIcon(
+                shell::assetIconPixmap(iconPath(icon.toLatin1().constData()), ink, 18, devicePixelRatioF())));
+    }
 }
 
 void MeasureOverlay::applyColours()
@@ -232,12 +262,7 @@ void MeasureOverlay::applyColours()
                  c.onSurface.lighter(dark ? 80 : 160).name()));
     findChild<QLabel*>(QStringLiteral("measureRuler"))
         ->setPixmap(shell::assetIconPixmap(iconPath("ruler"), c.primary, 22, devicePixelRatioF()));
-    for (QToolButton* b : findChildren<QToolButton*>()) {
-        const QString icon = b->property("measureIcon").toString();
-        if (!icon.isEmpty())
-            b->setIcon(QIcon(shell::assetIconPixmap(QStringLiteral("assets/icons/measure/%1.svg").arg(icon),
-                                                    ink, 18, devicePixelRatioF())));
-    }
+    paintIcons();
 }
 
 MeasureOverlay::~MeasureOverlay() { m_clock.cancel(m_copiedTimer); }
@@ -245,12 +270,12 @@ MeasureOverlay::~MeasureOverlay() { m_clock.cancel(m_copiedTimer); }
 void MeasureOverlay::showCopied()
 {
     m_copied->show();
-    adjustSize();
+    fitContent();
     m_clock.cancel(m_copiedTimer);
     m_copiedTimer = m_clock.singleShot(core::Milliseconds(2000), [this] {
         m_copiedTimer = 0;
         m_copied->hide();
-        adjustSize();
+        fitContent();
     });
 }
 

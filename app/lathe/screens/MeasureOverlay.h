@@ -47,8 +47,13 @@ public:
     // The floating "copied" note for 2 s.
     void showCopied();
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     void rebuildList();
+    void paintIcons();
+    void fitContent();
     void applyColours();
 
     MeasureToolState& m_state;

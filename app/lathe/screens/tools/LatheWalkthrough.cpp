@@ -17,7 +17,7 @@
 #include "app/lathe/runner/ProgramRunner.h"
 #include "app/lathe/screens/DesktopLatheScreen.h"
 #include "app/lathe/screens/LatheMeasuring.h"
-#include "app/lathe/tool_measure/MeasureTool.h"
+#include "app/lathe/tool_measure/LatheMeasureTool.h"
 #include "app/lathe/workspace/LatheWorkspace.h"
 #include "app/shell/desktop/DesktopMenuBar.h"
 #include "app/shell/desktop/ToolWindows.h"
@@ -180,17 +180,22 @@ int main(int argc, char** argv)
             screen->viewer3d()->viewer().runJs(QStringLiteral("window.__pickPart(%1)").arg(z));
             settle(500);
         };
+        screen->loadDemo();
+        settle(1500);
+        screen->viewer3d()->viewer().runJs(
+            QStringLiteral("window.setCameraFrame && window.setCameraFrame('workpiece')"));
+        settle(1500);
         measure.setMeasureMode("distance");
         settle(600);
         shoot("measure_mode");
-        pick(30.0);
-        pick(150.0);
+        pick(10.0);
+        pick(60.0);
         measure.setMeasureMode("diameter");
         settle(300);
-        pick(90.0);
-        measure.setMeasureMode("angle");
+        pick(35.0);
+        measure.setMeasureMode("depth");
         settle(300);
-        pick(40.0);
+        pick(20.0);
         settle(800);
         const auto& list = screen->measuring()->state().measurements();
         qInfo("lathe walk: %zu measurements, %d points", list.size(),

@@ -603,7 +603,9 @@ TEST_F(LathePageFixture, TheMeasuringToolReadsAKnownShaft)
         "\"g54Z\":0.0,\"channel\":1,\"labels\":{\"collinear\":\"allineati\",\"depthShort\":\"P\"}})"));
     QJsonObject m = measureWith("distance", {20.0, 80.0});
     EXPECT_NEAR(m.value("value").toDouble(), 60.0, 0.1);
-    EXPECT_TRUE(m.value("text").toString().contains(QStringLiteral("60.0")));
+    // The differences in the units of the reading; one that rounds to nothing has no sign.
+    EXPECT_TRUE(m.value("text").toString().endsWith(QStringLiteral("ΔX 0.000 mm")))
+        << m.value("text").toString().toStdString();
     m = measureWith("diameter", {150.0});
     EXPECT_NEAR(m.value("value").toDouble(), 60.0, 0.2);
     m = measureWith("depth", {50.0, 150.0});

@@ -2,7 +2,7 @@
 // the options it builds from the machine, and how page events and lists
 // (good, empty and unreadable) reach MeasureToolState.
 
-#include "app/lathe/tool_measure/MeasureTool.h"
+#include "app/lathe/tool_measure/LatheMeasureTool.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/lathe/tool_measure/MeasureTool.h"
+#include "app/lathe/tool_measure/LatheMeasureTool.h"
 
 #include <cmath>
 #include <cstring>
