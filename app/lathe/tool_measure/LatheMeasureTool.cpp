@@ -17,11 +17,28 @@ const std::array<MeasureMode, 7> kMeasureModes = {{
     {"tool", "T", "lathe.measure_mode_tool"},
 }};
 
-const std::array<const char*, 20> kMeasurePageLabels = {
-    "dz",    "direct", "len",      "depthShort",  "width",     "floor",     "ext",
-    "vsZ",   "center", "sweep",    "notCylinder", "notGroove", "collinear", "nominal",
-    "pitch", "core",   "internal", "external",    "notThread", "noTool",
-};
+const std::array<MeasurePageLabel, 20> kMeasurePageLabels = {{
+    {"dz", "lathe.measure_js_dz"},
+    {"direct", "lathe.measure_js_direct"},
+    {"len", "lathe.measure_js_len"},
+    {"depthShort", "lathe.measure_js_depthShort"},
+    {"width", "lathe.measure_js_width"},
+    {"floor", "lathe.measure_js_floor"},
+    {"ext", "lathe.measure_js_ext"},
+    {"vsZ", "lathe.measure_js_vsZ"},
+    {"center", "lathe.measure_js_center"},
+    {"sweep", "lathe.measure_js_sweep"},
+    {"notCylinder", "lathe.measure_js_notCylinder"},
+    {"notGroove", "lathe.measure_js_notGroove"},
+    {"collinear", "lathe.measure_js_collinear"},
+    {"nominal", "lathe.measure_js_nominal"},
+    {"pitch", "lathe.measure_js_pitch"},
+    {"core", "lathe.measure_js_core"},
+    {"internal", "lathe.measure_js_internal"},
+    {"external", "lathe.measure_js_external"},
+    {"notThread", "lathe.measure_js_notThread"},
+    {"noTool", "lathe.measure_js_noTool"},
+}};
 
 // --- state ---------------------------------------------------------------------
 
@@ -66,8 +83,8 @@ nlohmann::ordered_json measureLabels(const LatheText& text)
     nlohmann::ordered_json labels = nlohmann::ordered_json::object();
     for (const MeasureMode& m : kMeasureModes)
         labels[m.mode] = text(m.nameKey);
-    for (const char* name : kMeasurePageLabels)
-        labels[name] = text(std::string("lathe.measure_js_") + name);
+    for (const MeasurePageLabel& label : kMeasurePageLabels)
+        labels[label.name] = text(label.key);
     return labels;
 }
 

@@ -48,8 +48,12 @@ struct MeasureMode {
     const char* nameKey;
 };
 extern const std::array<MeasureMode, 7> kMeasureModes;
-// The names of the page's own texts, each translated as "lathe.measure_js_" + name.
-extern const std::array<const char*, 20> kMeasurePageLabels;
+// The page's own texts: each name the page knows with its translation key.
+struct MeasurePageLabel {
+    const char* name;
+    const char* key;
+};
+extern const std::array<MeasurePageLabel, 20> kMeasurePageLabels;
 
 bool isMeasureMode(std::string_view mode);
 // The short label of a mode as the toolbar shows it.

@@ -176,8 +176,9 @@ int main(int argc, char** argv)
     shoot("simulator");
     if (argc > 6 && QString::fromLocal8Bit(argv[6]) == QLatin1String("measure")) {
         lathe::LatheMeasureTool& measure = screen->measuring()->measureTool();
+        // The page's own test hook: a click on the part's surface at part Z.
         auto pick = [&](double z) {
-            screen->viewer3d()->viewer().runJs(QStringLiteral("window.__pickPart(%1)").arg(z));
+            screen->viewer3d()->viewer().runJs(QStringLiteral("__pickPart(%1)").arg(z));
             settle(500);
         };
         screen->loadDemo();

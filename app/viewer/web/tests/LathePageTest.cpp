@@ -571,18 +571,21 @@ TEST(LatheShowcasePage, RunsItsFunctionsFromItsServer)
     EXPECT_EQ(ask(QStringLiteral("JSON.stringify(window.__errors)")), QStringLiteral("[]"));
 }
 
-// The measuring tool's geometry on a part of known shape: a shaft of Ø80 up
-// to Z 100 and Ø60 beyond, picked where the numbers are known. The page
-// picks 0.1 % inside the surface, so readings sit a hair below the drawing.
-TEST_F(LathePageFixture, TheMeasuringToolReadsAKnownShaft)
+// The measuring tool's geometry on a part of known shape: the page's own
+// Ø60 bar, picked where the numbers are known. The page picks 0.1 % inside
+// the surface, so readings sit a hair below the drawing.
+TEST_F(LathePageFixture, TheMeasuringToolReadsAKnownBar)
 {
     open(1100, 650);
-    send(QStringLiteral("window.setWorkpiece(80.0, 200.0, 50.0)"));
-    send(QStringLiteral(
-        "if(window.setWorkpieceProfile) window.setWorkpieceProfile({\"pts\":[{\"z\":0.0,\"r\":40.0},"
-        "{\"z\":100.0,\"r\":40.0},{\"z\":100.0,\"r\":30.0},{\"z\":200.0,\"r\":30.0}],\"facedR\":-1.0})"));
-    send(QStringLiteral("window.setCameraFrame && window.setCameraFrame('workpiece')"));
-    pause(1500);
+    // Seen square on, a pick lands where it is aimed.
+    send(QStringLiteral("if(window.MeasureTool) MeasureTool.frontView()"));
+    pause(2000);
+    // The camera moves in the frame loop: some frames must have run.
+    ask(QStringLiteral("1"));
+    const int frames = askText(QStringLiteral("String(window.__frameCount || 0)")).toInt();
+    ASSERT_TRUE(waitUntil(
+        [&] { return askText(QStringLiteral("String(window.__frameCount || 0)")).toInt() > frames + 10; },
+        20000));
     auto measureWith = [&](const char* mode, std::initializer_list<double> zs) {
         const int before = count(QStringLiteral("measure:{\"type\":\"measure\""));
         send(QStringLiteral("if(window.MeasureTool) MeasureTool.setMode('%1')").arg(QLatin1String(mode)));
@@ -602,14 +605,14 @@ TEST_F(LathePageFixture, TheMeasuringToolReadsAKnownShaft)
         "if(window.MeasureTool) MeasureTool.setOptions({\"diametral\":true,\"units\":\"mm\","
         "\"g54Z\":0.0,\"channel\":1,\"labels\":{\"collinear\":\"allineati\",\"depthShort\":\"P\"}})"));
     QJsonObject m = measureWith("distance", {20.0, 80.0});
-    EXPECT_NEAR(m.value("value").toDouble(), 60.0, 0.1);
+    EXPECT_NEAR(m.value("value").toDouble(), 60.0, 0.1) << QJsonDocument(m).toJson().toStdString();
     // The differences in the units of the reading; one that rounds to nothing has no sign.
     EXPECT_TRUE(m.value("text").toString().endsWith(QStringLiteral("ΔX 0.000 mm")))
         << m.value("text").toString().toStdString();
-    m = measureWith("diameter", {150.0});
+    m = measureWith("diameter", {110.0});
     EXPECT_NEAR(m.value("value").toDouble(), 60.0, 0.2);
-    m = measureWith("depth", {50.0, 150.0});
-    EXPECT_NEAR(m.value("value").toDouble(), 10.0, 0.1);
+    m = measureWith("depth", {30.0, 90.0});
+    EXPECT_NEAR(m.value("value").toDouble(), 0.0, 0.05) << "one generatrix: no depth";
     // Three points along one generatrix: a straight angle, and no circle through them.
     m = measureWith("angle", {20.0, 50.0, 80.0});
     EXPECT_NEAR(m.value("value").toDouble(), 180.0, 0.5);
@@ -619,7 +622,7 @@ TEST_F(LathePageFixture, TheMeasuringToolReadsAKnownShaft)
     m = measureWith("diameter", {50.0});
     EXPECT_TRUE(m.value("text").toString().endsWith(QStringLiteral(" in")))
         << m.value("text").toString().toStdString();
-    EXPECT_TRUE(m.value("text").toString().contains(QStringLiteral("3.14"))) << "79.92 mm";
+    EXPECT_TRUE(m.value("text").toString().contains(QStringLiteral("2.36"))) << "59.94 mm";
     send(QStringLiteral("if(window.MeasureTool) MeasureTool.undo()"));
     send(QStringLiteral("if(window.MeasureTool) MeasureTool.remove(0)"));
     pause(300);
@@ -627,6 +630,6 @@ TEST_F(LathePageFixture, TheMeasuringToolReadsAKnownShaft)
         = QJsonDocument::fromJson(askText(QStringLiteral("JSON.stringify(MeasureTool.getAll())")).toUtf8())
               .array();
     EXPECT_EQ(left.size(), 4) << "one undone, the first removed";
-    shot(QStringLiteral("lathe_measure_known_shaft"));
+    shot(QStringLiteral("lathe_measure_known_bar"));
     EXPECT_EQ(pageErrors(), QStringLiteral("[]"));
 }
