@@ -106,6 +106,10 @@ DesktopLatheScreen::~DesktopLatheScreen()
     if (m_sync)
         m_sync->unbind();
     m_sync.reset();
+    // The measuring bar listens to the measuring state: it goes first.
+    delete m_measureOverlay;
+    m_measureOverlay = nullptr;
+    m_measuring.reset();
     if (m_port)
         m_port->setViewer(nullptr);
     m_subs.clear();
