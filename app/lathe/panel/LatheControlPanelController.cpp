@@ -172,19 +172,35 @@ std::string LatheControlPanelController::programText(int channel) const
 
 const std::vector<std::string>& LatheControlPanelController::currentProgramLines(int channel) const
 {
+    const int i = channel == 2 ? 1 : 0;
     const LatheProgram& program = m_runner.program(channel);
     if (m_runner.state() != ExecutionState::idle && !program.empty()) {
-        m_runnerLines.clear();
-        m_runnerLines.reserve(program.size());
-        for (std::size_t i = 0; i < program.size(); ++i)
-            m_runnerLines.emplace_back(program.line(i));
-        return m_runnerLines;
+        RunnerLines& cache = m_runnerLines[i];
+        if (cache.load != m_runner.loadCount()) {
+            cache.lines.clear();
+            cache.lines.reserve(program.size());
+            for (std::size_t n = 0; n < program.size(); ++n)
+                cache.lines.emplace_back(program.line(n));
+            cache.load = m_runner.loadCount();
+        }
+        return cache.lines;
     }
-    LineCache& cache = m_lines[channel == 2 ? 1 : 0];
+    LineCache& cache = m_lines[i];
+    const auto& revisionOf = channel == 2 ? m_inputs.programRevision2 : m_inputs.programRevision1;
+    if (revisionOf) {
+        const std::uint64_t revision = revisionOf();
+        if (!cache.valid || cache.revision != revision) {
+            cache.lines = splitLines(programText(channel));
+            cache.revision = revision;
+            cache.valid = true;
+        }
+        return cache.lines;
+    }
     std::string text = programText(channel);
-    if (!cache.valid || cache.text != text) {
+    if (!cache.valid || cache.revision || cache.text != text) {
         cache.lines = splitLines(text);
         cache.text = std::move(text);
+        cache.revision.reset();
         cache.valid = true;
     }
     return cache.lines;

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -148,11 +149,17 @@ private:
     // The split program of each channel and the text it was split from.
     struct LineCache {
         std::string text;
+        std::optional<std::uint64_t> revision;
         std::vector<std::string> lines{std::string()};
         bool valid = false;
     };
     mutable LineCache m_lines[2];
-    mutable std::vector<std::string> m_runnerLines;
+    // The runner's lines of each channel and the program they were copied from.
+    struct RunnerLines {
+        std::optional<std::uint64_t> load;
+        std::vector<std::string> lines;
+    };
+    mutable RunnerLines m_runnerLines[2];
 };
 
 }  // namespace dorvilex::lathe::panel

@@ -80,6 +80,11 @@ struct PanelInputs {
     // The current texts of the channel 1 and 2 program editors.
     std::function<std::string()> readProgram1;
     std::function<std::string()> readProgram2;
+    // A counter that changes with every edit of that editor. With it the
+    // panel reads and splits a long program once per edit, not once per
+    // notification.
+    std::function<std::uint64_t()> programRevision1;
+    std::function<std::uint64_t()> programRevision2;
     // Replace that editor's text (the workspace rebuilds).
     std::function<void(const std::string&)> writeProgram1;
     std::function<void(const std::string&)> writeProgram2;

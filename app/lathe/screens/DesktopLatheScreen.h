@@ -171,6 +171,8 @@ private:
     int m_monitorPage = 0;
     MeasureOverlay* m_measureOverlay = nullptr;
     int m_measureChannel = 1;
+    // Edits of the two program editors, counted for the panel's line cache.
+    std::uint64_t m_programRevisions[2] = {0, 0};
     std::vector<core::Subscription> m_subs;
     std::unique_ptr<ScreenEditorPort> m_editorPort;
     std::unique_ptr<EditorTextField> m_mdiField1, m_mdiField2;

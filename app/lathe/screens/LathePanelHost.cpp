@@ -36,6 +36,8 @@ void DesktopLatheScreen::buildControlPanel()
             shell::showTopToast(self, QString::fromStdString(message), std::nullopt,
                                 static_cast<shell::CncToastKind>(type));
     });
+    connect(m_editor1, &QPlainTextEdit::textChanged, this, [this] { ++m_programRevisions[0]; });
+    connect(m_editor2, &QPlainTextEdit::textChanged, this, [this] { ++m_programRevisions[1]; });
     m_panelChannel.set(m_ws->activeChannel());
     m_subs.emplace_back(m_panelJog, [self] {
         if (self && self->m_ws)
@@ -93,6 +95,8 @@ panel::PanelInputs DesktopLatheScreen::panelInputs()
     in.mdiEditor2 = m_mdiField2.get();
     in.readProgram1 = [self] { return self ? self->m_editor1->toPlainText().toStdString() : std::string(); };
     in.readProgram2 = [self] { return self ? self->m_editor2->toPlainText().toStdString() : std::string(); };
+    in.programRevision1 = [self] { return self ? self->m_programRevisions[0] : 0; };
+    in.programRevision2 = [self] { return self ? self->m_programRevisions[1] : 0; };
     in.writeProgram1 = [self](const std::string& text) {
         if (!self)
             return;

@@ -461,6 +461,27 @@ TEST_F(PanelTest, ProgramLinesComeFromTheRunnerWhileLoaded)
     EXPECT_EQ(panel->currentProgramLines(1), (std::vector<std::string>{"G0 X1", "M30"}));
 }
 
+// A long program is read and split once per edit, not on every notification.
+TEST_F(PanelTest, EditorLinesAreSplitOncePerRevision)
+{
+    int reads = 0;
+    std::uint64_t revision = 1;
+    PanelInputs in = inputs();
+    in.readProgram1 = [&] {
+        ++reads;
+        return program1;
+    };
+    in.programRevision1 = [&] { return revision; };
+    panel->setInputs(in);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(panel->currentProgramLines(1).size(), 4u);
+    EXPECT_EQ(reads, 1);
+    program1 = "M30";
+    ++revision;
+    EXPECT_EQ(panel->currentProgramLines(1), std::vector<std::string>{"M30"});
+    EXPECT_EQ(reads, 2);
+}
+
 TEST_F(PanelTest, StoppingTheSpindleStopsItsSoundOnce)
 {
     state.spindle.toggleRotation();

@@ -1,0 +1,228 @@
+// The operator panel as a new user meets it, as pictures: the lathe opened,
+// the demo program loaded, MEM, CYCLE START and the cut, FEED HOLD, single
+// block, RESET and the emergency stop. Each step is shot whole and as the
+// panel alone.
+// lathe_panel_walkthrough <out-dir> <lang> <light|dark> [width height]
+#include "app/codes/database/CodesDatabase.h"
+#include "app/core/base/Folders.h"
+#include "app/core/base/PreferencesStore.h"
+#include "app/core/crash/CrashReporting.h"
+#include "app/core/i18n/LocalizationProvider.h"
+#include "app/core/updates/UpdateCheck.h"
+#include "app/core/webview/WebEngineSwitches.h"
+#include "app/lathe/machine/LatheAlarm.h"
+#include "app/lathe/machine/LatheServices.h"
+#include "app/lathe/machine/LatheState.h"
+#include "app/lathe/panel/LatheControlPanelController.h"
+#include "app/lathe/panel_screens/LatheControlPanel.h"
+#include "app/lathe/runner/ProgramRunner.h"
+#include "app/lathe/screens/DesktopLatheScreen.h"
+#include "app/lathe/workspace/LatheWorkspace.h"
+#include "app/shell/desktop/DesktopMenuBar.h"
+#include "app/shell/desktop/ToolWindows.h"
+#include "app/shell/framework/Assets.h"
+#include "app/shell/framework/Navigator.h"
+#include "app/shell/framework/Platform.h"
+#include "app/shell/home/HomeScreen.h"
+#include "app/shell/launch/SimulatorLaunch.h"
+#include "app/shell/root/LegalPages.h"
+#include "app/shell/root/RootApp.h"
+#include "app/shell/root/SplashScreen.h"
+#include "app/shell/widgets/CncAppBar.h"
+#include "app/shell/widgets/HeaderHooks.h"
+#include "app/viewer/lifecycle/ViewerContext.h"
+#include "app/viewer/schemes/ActionSchemes.h"
+#include "app/viewer/web/ViewerViews.h"
+#include "tests/support/TestServices.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+using namespace dorvilex;
+
+namespace {
+
+bool waitFor(const std::function<bool()>& done, int ms = 60000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return true;
+}
+
+void settle(int ms = 400)
+{
+    QElapsedTimer t;
+    t.start();
+    waitFor([&] { return t.elapsed() >= ms; }, ms + 100);
+}
+
+struct StillWindow final : shell::WindowControls {
+    bool isMaximised() const override { return true; }
+    void maximise() override {}
+    void unmaximise() override {}
+    void minimise() override {}
+    void close() override {}
+    void startDrag() override {}
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    viewer::registerActionSchemes();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    core::applyWebEngineSwitches();
+    QApplication app(argc, argv);
+    if (argc < 4)
+        return 2;
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    const QString lang = QString::fromLocal8Bit(argv[2]);
+    const QString theme = QString::fromLocal8Bit(argv[3]);
+    const int width = argc > 5 ? QString::fromLocal8Bit(argv[4]).toInt() : 1280;
+    const int height = argc > 5 ? QString::fromLocal8Bit(argv[5]).toInt() : 720;
+    QDir().mkpath(out);
+    QTemporaryDir home;
+    core::ScopedFolders folders(core::Folders::under(home.path()));
+    core::PreferencesStore prefs(core::preferencesFilePath(), core::defaultScheduler());
+    core::ScopedPreferences scope(prefs);
+    prefs.setString("selected_language", lang);
+    prefs.setString("app_theme_mode", theme);
+    shell::setAssetRoot(DORVILEX_SOURCE_ASSETS);
+    core::LocalizationProvider l10n(DORVILEX_SOURCE_ASSETS);
+    l10n.waitUntilReady(10000);
+    l10n.load(lang, false);
+    l10n.waitUntilSettled(10000);
+    viewer::setViewerAssetRoots(DORVILEX_SOURCE_ASSETS, DORVILEX_THREE_ROOT);
+    codes::CodesDatabase db(home.path() + "/Documents/dorvilex/dorvilex.db");
+    shell::setQuitHandler([] {});
+    core::CrashReporting reporter(core::defaultScheduler());
+    core::Services services = dorvilex::testing::servicesOver(core::defaultScheduler(), prefs, reporter);
+    services.translator = [](const QString& key, const core::TrArgs& args) { return core::tr(key, args); };
+    services.folders = core::folders();
+
+    shell::ToolWindows tools;
+    shell::SimulatorLauncher launcher(services.scheduler, &reporter, nullptr);
+    launcher.setPreferences(&prefs);
+    launcher.setLatheServices(lathe::latheServices(services));
+    launcher.setPageBuilder(shell::SimMachine::lathe, [&services]() -> QWidget* {
+        return new lathe::screens::TornioLauncherPage(services, viewer::applicationViewerContext(services),
+                                                      std::nullopt);
+    });
+    shell::headerHooks().simulators[QStringLiteral("tornio")]
+        = [&](QWidget* v) { launcher.openLatheSimulator(v); };
+
+    shell::RootAppOptions options;
+    options.localization = &l10n;
+    options.versionLabel = "V26.12.0.120";
+    options.menuBarBuilder = [&tools] {
+        shell::DesktopMenuBar::Options o;
+        o.tools = &tools;
+        o.window = std::make_unique<StillWindow>();
+        return new shell::DesktopMenuBar(std::move(o));
+    };
+    options.homeBuilder = [&services] {
+        auto* screen = new shell::HomeScreen(services.scheduler, services.preferences,
+                                             [](shell::CncAppBar*) -> QWidget* {
+                                                 auto* box = new QLabel(QStringLiteral("3D"));
+                                                 box->setAlignment(Qt::AlignCenter);
+                                                 return box;
+                                             });
+        return screen;
+    };
+    shell::RootApp root(services, db, std::move(options));
+    root.resize(width, height);
+    root.show();
+    const QString prefix = out + "/panel_" + lang + "_" + theme + "_" + QString::number(width) + "_";
+    int step = 0;
+    auto shoot = [&](const char* name) {
+        settle();
+        root.grab().save(prefix + QString::number(++step).rightJustified(2, '0') + "_" + name + ".png");
+    };
+    lathe::screens::DesktopLatheScreen* screen = nullptr;
+    auto shootPanel = [&](const char* name) {
+        shoot(name);
+        if (screen && screen->controlPanel())
+            screen->controlPanel()->grab().save(prefix + QString::number(step).rightJustified(2, '0') + "_"
+                                                + name + "_panel.png");
+    };
+
+    auto* splash = root.findChild<shell::SplashScreen*>("splashScreen");
+    waitFor([&] { return root.findChild<shell::LegalPage*>() != nullptr || splash->hasError(); });
+    for (int i = 0; i < 2; ++i) {
+        if (auto* page = root.findChild<shell::LegalPage*>())
+            page->accept();
+        settle(300);
+    }
+    waitFor([&] { return splash->currentView() == shell::SplashScreen::View::home; }, 10000);
+    auto* homeScreen = root.findChild<shell::HomeScreen*>();
+    if (!homeScreen)
+        return 1;
+    homeScreen->findChild<shell::CncAppBar*>()->activate(QStringLiteral("tornio"));
+    waitFor([&] {
+        screen = root.findChild<lathe::screens::DesktopLatheScreen*>();
+        return screen && screen->started() && screen->controlPanel();
+    });
+    if (!screen)
+        return 3;
+    const bool ready = waitFor([&] { return screen->viewer3d()->viewer().glbReady(); }, 60000);
+    qInfo("panel walk: 3D model ready %s", ready ? "yes" : "no");
+    settle(1500);
+    lathe::panel_screens::LatheControlPanel* panel = screen->controlPanel();
+    using Panel = lathe::panel_screens::LatheControlPanel;
+    auto press = [&](int row, int column) {
+        lathe::panel_screens::PanelKey* key = panel->key(row, column);
+        qInfo("panel walk: key %s enabled %s", qPrintable(key->shownLabel().replace('\n', ' ')),
+              key->isEnabled() ? "yes" : "no");
+        key->click();
+        settle(300);
+    };
+    auto report = [&](const char* when) {
+        const lathe::LatheState* s = screen->latheState();
+        qInfo("panel walk: %s: runner %d, cursor %d, tool X%.3f Z%.3f, alarms %zu", when,
+              static_cast<int>(screen->runner()->state()), screen->runner()->cursor(1).value_or(-1),
+              s->rig(1).toolPosition.x, s->rig(1).toolPosition.z, s->status.alarms().size());
+    };
+    shootPanel("opened");
+    screen->loadDemo();
+    settle(800);
+    shootPanel("demo_loaded");
+    press(Panel::modeRow, 6);  // MEM
+    shootPanel("mem");
+    press(Panel::cycleRow, 6);  // CYC START
+    settle(9000);
+    report("running");
+    shootPanel("running");
+    press(Panel::cycleRow, 5);  // CYC STOP
+    report("feed hold");
+    shootPanel("feed_hold");
+    press(Panel::cycleRow, 4);  // SINGL BLK
+    press(Panel::cycleRow, 6);  // CYC START: one block
+    settle(4000);
+    report("single block");
+    shootPanel("single_block");
+    press(Panel::touchRow, 6);  // RESET
+    settle(1500);
+    report("reset");
+    shootPanel("reset");
+    panel->emergencyStop()->onTap();
+    settle(400);
+    shootPanel("emergency_stop");
+    panel->emergencyStop()->onTap();
+    press(Panel::touchRow, 6);
+    press(Panel::cycleRow, 4);  // single block off
+    press(Panel::cycleRow, 6);  // the run again, from its first line
+    settle(3000);
+    report("restart");
+    shootPanel("restart");
+    return 0;
+}
