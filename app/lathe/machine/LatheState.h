@@ -157,7 +157,11 @@ public:
         LatheState& m_state;
     };
     // Writes the library file of turret 1 or 2; installed by the tooling.
-    void setToolLibraryWriter(std::function<void(int turret)> writer) { m_libraryWriter = std::move(writer); }
+    void setToolLibraryWriter(std::function<void(int turret)> writer)
+    {
+        toolTable.setLibraryWriter(writer);
+        m_libraryWriter = std::move(writer);
+    }
 
     // --- programs -------------------------------------------------------
     // The program text of channel 1 or 2.

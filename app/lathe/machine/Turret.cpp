@@ -90,6 +90,21 @@ int Turret::installTool(int position, const LatheTool& tool)
     return position;
 }
 
+bool Turret::updateTool(int number, const LatheTool& tool)
+{
+    for (auto& t : m_tools) {
+        if (t.toolNumber != number)
+            continue;
+        LatheTool copy = tool;
+        copy.toolNumber = number;
+        for (const auto& [key, offsets] : t.mountOffsets)
+            copy.mountOffsets.try_emplace(key, offsets);
+        t = std::move(copy);
+        return true;
+    }
+    return false;
+}
+
 void Turret::clear()
 {
     m_tools.clear();
@@ -130,6 +145,16 @@ bool ToolTable::selectTool(int channel, int number)
         return false;
     if (channel != 2)
         m_services->breadcrumb("setup.tool");
+    notifyListeners();
+    return true;
+}
+
+bool ToolTable::setTool(int channel, int number, const LatheTool& tool)
+{
+    if (!turret(channel).updateTool(number, tool))
+        return false;
+    if (m_libraryWriter)
+        m_libraryWriter(channel == 2 ? 2 : 1);
     notifyListeners();
     return true;
 }

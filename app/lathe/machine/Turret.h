@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -38,6 +39,9 @@ public:
     // keeping its mount offsets. -1 when the position is outside 1..99 or the
     // turret is full.
     int installTool(int position, const LatheTool& tool);
+    // Replaces the tool numbered `number` with `tool` under that number,
+    // keeping the old record's mount offsets. False when there is none.
+    bool updateTool(int number, const LatheTool& tool);
     void clear();
 
     nlohmann::ordered_json toJson() const;
@@ -75,13 +79,23 @@ public:
 
     // A tool chosen on channel 1 leaves a crash-report breadcrumb.
     bool selectTool(int channel, int number);
+    // Turret 1 or 2: the tool of that number replaced (Turret::updateTool),
+    // its library file written, the listeners notified. False, and nothing
+    // written, when the turret holds no tool of that number.
+    bool setTool1(int number, const LatheTool& tool) { return setTool(1, number, tool); }
+    bool setTool2(int number, const LatheTool& tool) { return setTool(2, number, tool); }
+    // Writes the library file of turret 1 or 2; installed through the state.
+    void setLibraryWriter(std::function<void(int turret)> writer) { m_libraryWriter = std::move(writer); }
     void changed() { notifyListeners(); }
 
     // Turret 1 only.
     nlohmann::ordered_json toJson() const { return turret(1).toJson(); }
 
 private:
+    bool setTool(int channel, int number, const LatheTool& tool);
+
     const LatheServices* m_services;
+    std::function<void(int)> m_libraryWriter;
     std::array<Turret, 2> m_turrets;
     int m_activeChannel = 1;
 };

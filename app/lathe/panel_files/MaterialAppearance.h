@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+
+#include "app/lathe/machine/LatheTypes.h"
+
+namespace dorvilex::lathe::panel {
+
+// How a workpiece material is drawn: a swatch from the highlight colour (top
+// left) to the base colour (bottom right), ringed by the edge colour, and its
+// name. The names are the same in every language.
+struct MaterialAppearance {
+    std::uint32_t base;
+    std::uint32_t highlight;
+    std::uint32_t edge;
+    const char* displayName;
+};
+
+// Steel's row for a value outside the table.
+const MaterialAppearance& materialAppearance(WorkpieceMaterialType material);
+
+}  // namespace dorvilex::lathe::panel
