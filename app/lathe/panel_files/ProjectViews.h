@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "app/lathe/machine/LatheTypes.h"
+
+namespace dorvilex::lathe {
+class LatheState;
+}
+
+namespace dorvilex::lathe::panel {
+
+// One saved full project as its card shows it.
+struct SavedProjectView {
+    QString name;  // the "name" the file holds; loads and deletes go by it
+    QString description;
+    QDateTime modified;
+    int toolCount = 0;  // turret 1 only
+    double diameter = 0.0;
+    double length = 0.0;
+    WorkpieceMaterialType material = WorkpieceMaterialType::steel;
+    bool bothChannels = false;
+};
+
+// "Ø50.0 x 120.0 • Acciaio • 6 tools • Bimandrino": the pieces whose
+// condition holds, joined with " • ". toolsText gives the translated count.
+QString projectInfoLine(const SavedProjectView& project, const std::function<QString(int)>& toolsText);
+
+// One cloud project of the import list.
+struct CloudProjectView {
+    int id = 0;
+    QString name;
+    QDateTime updatedAt;  // as the server wrote it, no conversion to local time
+    std::int64_t gcodeSize = 0;
+};
+
+struct CloudProjectListView {
+    std::vector<CloudProjectView> projects;  // in the server's order
+    int used = 0;
+    int limit = 0;
+};
+
+// What the save dialogs list of the live machine: the tools of turret 1, the
+// stock (diameter twice the stored radius) with one decimal, the machine type.
+struct SaveSummary {
+    int toolCount = 0;
+    QString diameter;
+    QString length;
+    QString machineType;
+};
+SaveSummary saveSummary(const LatheState& state);
+
+}  // namespace dorvilex::lathe::panel

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "app/core/base/UiOnly.h"
+
+#include <QFrame>
+
+#include <optional>
+
+#include "app/shell/theme/AppPalette.h"
+
+namespace dorvilex::lathe::panel {
+
+// One choice of a panel dialog: icon, bold title over a small subtitle,
+// the whole row a button. Framed (a rounded box in the accent colour with a
+// forward arrow), raised (a card) or plain (a menu entry between dividers).
+class PanelTile : public QFrame {
+    Q_OBJECT
+public:
+    enum class Style { framed, raised, plain };
+    struct Look {
+        Style style = Style::plain;
+        std::optional<shell::Argb> iconColor;  // default: the accent
+        std::optional<shell::Argb> titleColor;  // default: the text colour
+        bool boldTitle = false;
+    };
+    PanelTile(const shell::AppPalette& palette, const QString& icon, const QString& title,
+              const QString& subtitle, const Look& look, QWidget* parent = nullptr);
+
+signals:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+// A thin line between menu entries.
+QFrame* panelDivider(const shell::AppPalette& palette, QWidget* parent);
+
+}  // namespace dorvilex::lathe::panel
