@@ -4,6 +4,7 @@
 #include "app/core/base/Scheduler.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/lathe/panel_files/ProgramText.h"
+#include "app/lathe/panel_files_screens/CycleForms.h"
 #include "app/lathe/panel_files_screens/PanelDialog.h"
 #include "app/lathe/panel_files_screens/ProgramDialogs.h"
 #include "app/lathe/panel_files_screens/SaveDialogs.h"

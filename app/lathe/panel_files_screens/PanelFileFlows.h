@@ -47,7 +47,7 @@ struct PanelFilesContext {
     // One analytics event "ciclo_used" with the generator's value.
     std::function<void(CncCiclo)> trackCycle;
     // Opens a generator page; `done` gets the program lines and the text of
-    // the toast argument. Without one the entry does nothing beyond its event.
+    // the toast argument. Default: the generator pages of this library.
     std::function<void(QWidget* over, CncCiclo, std::function<void(const QStringList&, const QString&)> done)>
         openGenerator;
     // The rest of the menu entries, filled by the flows of the projects and cloud.

@@ -1,5 +1,6 @@
 #include "app/core/base/Scheduler.h"
 #include "app/lathe/machine/LatheState.h"
+#include "app/lathe/panel_files_screens/CycleForms.h"
 #include "app/lathe/panel_files_screens/PanelFileFlows.h"
 #include "app/lathe/panel_files_screens/PanelTiles.h"
 #include "app/lathe/panel_files_screens/PanelToolbar.h"
@@ -347,6 +348,50 @@ TEST_F(DialogHost, CloudListShowsCountsAndRowsInTheServersOrder)
     pump();
     EXPECT_EQ(picked, 9);
     EXPECT_FALSE(top<CloudProjectListDialog>());
+}
+
+TEST_F(DialogHost, AWorkCycleRecordsOneEventAndReplacesOnlyChannelOne)
+{
+    QString text1 = QStringLiteral("old program");
+    QString text2 = QStringLiteral("channel two");
+    QStringList events;
+    PanelFilesContext context;
+    context.view = panel;
+    context.editors = {[&] { return text1; }, [&] { return text2; }, [&](const QString& t) { text1 = t; },
+                       [&](const QString& t) { text2 = t; }};
+    context.trackCycle = [&](CncCiclo ciclo) { events << QString::fromLatin1(valueName(ciclo)); };
+    context.openGenerator = [this, &events](QWidget* over, CncCiclo ciclo, auto done) {
+        events << QStringLiteral("open");
+        openCycleGenerator(over, palette, ciclo, std::move(done));
+    };
+
+    startWorkCycle(context, CncCiclo::tornitura);
+    pump();
+    auto* page = top<CycleFormPage>();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(events, (QStringList{QStringLiteral("tornitura"), QStringLiteral("open")}));
+    page->field(QStringLiteral("lathe.cyc_endDiameter"))->setText(QStringLiteral("60"));  // above the stock
+    page->generate();
+    pump();
+    EXPECT_TRUE(page->problemLabel()->isVisibleTo(page));
+    EXPECT_EQ(text1, QStringLiteral("old program"));
+    page->field(QStringLiteral("lathe.cyc_endDiameter"))->setText(QStringLiteral("36"));
+    page->generate();
+    pump();
+    EXPECT_FALSE(top<CycleFormPage>());
+    EXPECT_TRUE(text1.contains(QStringLiteral("N10 G00 X36.000")));
+    EXPECT_EQ(text2, QStringLiteral("channel two"));
+    EXPECT_EQ(toast(), QStringLiteral("lathe.mc_turnCycleLoaded"));
+
+    // Leaving the generator loads nothing, and the event was still recorded.
+    startWorkCycle(context, CncCiclo::foratura);
+    pump();
+    ASSERT_TRUE(top<CycleFormPage>());
+    top<CycleFormPage>()->findChild<QPushButton*>(QStringLiteral("cancelButton"))->click();
+    pump();
+    EXPECT_FALSE(top<CycleFormPage>());
+    EXPECT_EQ(events.count(QStringLiteral("foratura")), 1);
+    EXPECT_TRUE(text1.contains(QStringLiteral("N10 G00 X36.000")));
 }
 
 }  // namespace
