@@ -141,28 +141,29 @@ void startWorkCycle(const PanelFilesContext& context, CncCiclo ciclo)
     // One event per use, before the generator opens, whatever it produces.
     if (context.trackCycle)
         context.trackCycle(ciclo);
-    if (!context.openGenerator)
-        return;
     const PanelToast toast(context.view);
-    context.openGenerator(
-        context.view, ciclo, [context, toast, ciclo](const QStringList& lines, const QString& text) {
-            if (!context.shown())
-                return;
-            switch (ciclo) {
-            case CncCiclo::foratura:
-                toast.show(loadWorkCycleProgram(context.editors, lines, "lathe.mc_drillCycleLoaded",
-                                                "descrizione", text, toast_color::kOrange700));
-                break;
-            case CncCiclo::tornitura:
-                toast.show(loadWorkCycleProgram(context.editors, lines, "lathe.mc_turnCycleLoaded",
-                                                "descrizione", text, toast_color::kBlue700));
-                break;
-            case CncCiclo::filettatura:
-                toast.show(loadWorkCycleProgram(context.editors, lines, "lathe.mc_threadCycleLoaded",
-                                                "parametri", text, toast_color::kGreen));
-                break;
-            }
-        });
+    auto done = [context, toast, ciclo](const QStringList& lines, const QString& text) {
+        if (!context.shown())
+            return;
+        switch (ciclo) {
+        case CncCiclo::foratura:
+            toast.show(loadWorkCycleProgram(context.editors, lines, "lathe.mc_drillCycleLoaded",
+                                            "descrizione", text, toast_color::kOrange700));
+            break;
+        case CncCiclo::tornitura:
+            toast.show(loadWorkCycleProgram(context.editors, lines, "lathe.mc_turnCycleLoaded", "descrizione",
+                                            text, toast_color::kBlue700));
+            break;
+        case CncCiclo::filettatura:
+            toast.show(loadWorkCycleProgram(context.editors, lines, "lathe.mc_threadCycleLoaded", "parametri",
+                                            text, toast_color::kGreen));
+            break;
+        }
+    };
+    if (context.openGenerator)
+        context.openGenerator(context.view, ciclo, std::move(done));
+    else
+        openCycleGenerator(context.view, paletteOf(context), ciclo, std::move(done));
 }
 
 }  // namespace dorvilex::lathe::panel
