@@ -17,7 +17,10 @@ namespace dorvilex::lathe::panel {
 
 // One saved full project as its card shows it.
 struct SavedProjectView {
-    QString name;  // the "name" the file holds; loads and deletes go by it
+    QString name;  // the "name" the file holds
+    // The file it was read from: loads and deletes go by it, so a file whose
+    // name differs from the one it holds is still the one the card shows.
+    QString path;
     QString description;
     QDateTime modified;
     int toolCount = 0;  // turret 1 only

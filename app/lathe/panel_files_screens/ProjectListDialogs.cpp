@@ -141,12 +141,11 @@ SavedProjectsDialog::SavedProjectsDialog(const shell::AppPalette& palette,
     QVBoxLayout* column = scrollingList(this, QStringLiteral("savedProjectList"));
     for (const SavedProjectView& project : projects) {
         auto* card = new SavedProjectCard(palette, project, this);
-        const QString name = project.name;
-        connect(card, &SavedProjectCard::picked, this, [this, name] {
+        connect(card, &SavedProjectCard::picked, this, [this, project] {
             if (m_actions.load)
-                m_actions.load(this, name);
+                m_actions.load(this, project);
         });
-        connect(card, &SavedProjectCard::deleteAsked, this, [this, name] { askDelete(name); });
+        connect(card, &SavedProjectCard::deleteAsked, this, [this, project] { askDelete(project); });
         column->addWidget(card);
         m_cards << card;
     }
@@ -155,11 +154,11 @@ SavedProjectsDialog::SavedProjectsDialog(const shell::AppPalette& palette,
             this, [this] { close(); });
 }
 
-void SavedProjectsDialog::askDelete(const QString& name)
+void SavedProjectsDialog::askDelete(const SavedProjectView& project)
 {
-    auto* confirm = new DeleteProjectDialog(palette(), name, [this, name] {
+    auto* confirm = new DeleteProjectDialog(palette(), project.name, [this, project] {
         if (m_actions.remove)
-            m_actions.remove(this, name);
+            m_actions.remove(this, project);
     });
     confirm->showOver(this);
 }

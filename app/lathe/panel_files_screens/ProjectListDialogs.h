@@ -37,14 +37,14 @@ class SavedProjectsDialog : public PanelDialog {
     Q_OBJECT
 public:
     struct Actions {
-        std::function<void(SavedProjectsDialog* dialog, const QString& name)> load;
-        std::function<void(SavedProjectsDialog* dialog, const QString& name)> remove;
+        std::function<void(SavedProjectsDialog* dialog, const SavedProjectView& project)> load;
+        std::function<void(SavedProjectsDialog* dialog, const SavedProjectView& project)> remove;
     };
     SavedProjectsDialog(const shell::AppPalette& palette, const std::vector<SavedProjectView>& projects,
                         Actions actions);
     QList<SavedProjectCard*> cards() const { return m_cards; }
     // Opens the confirmation of a delete over this dialog.
-    void askDelete(const QString& name);
+    void askDelete(const SavedProjectView& project);
 
 private:
     Actions m_actions;

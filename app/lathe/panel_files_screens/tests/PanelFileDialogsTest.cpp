@@ -292,7 +292,8 @@ TEST_F(DialogHost, SavedProjectCardsShowHostileNamesAsPlainTextAndCancelKeepsThe
     full.bothChannels = true;
     QStringList removed;
     auto* list = new SavedProjectsDialog(
-        palette, {hostile, full}, {{}, [&](SavedProjectsDialog*, const QString& name) { removed << name; }});
+        palette, {hostile, full},
+        {{}, [&](SavedProjectsDialog*, const SavedProjectView& p) { removed << p.name; }});
     list->showOver(panel);
     pump();
     ASSERT_EQ(list->cards().size(), 2);

@@ -143,7 +143,7 @@ int main(int argc, char** argv)
     auto* saved = new SavedProjectsDialog(palette, projects, {});
     saved->showOver(panel);
     shot(QStringLiteral("saved_projects"));
-    saved->askDelete(projects[1].name);
+    saved->askDelete(projects[1]);
     shot(QStringLiteral("delete_project"));
     closeTop();
     closeTop();
