@@ -137,7 +137,8 @@ double threadHeight(const ThreadCycleParameters& p) { return (p.external ? 0.613
 
 QStringList threadProgram(const ThreadCycleParameters& p)
 {
-    const double h = threadHeight(p);
+    // The height in whole microns, as the P word carries it, so X and P agree.
+    const double h = std::round(threadHeight(p) * 1000.0) / 1000.0;
     const bool ext = p.external;
     const double target = ext ? p.nominalDiameter - 2.0 * h : p.nominalDiameter;
     const double start = ext ? p.nominalDiameter + 2.0 : std::max(0.0, p.nominalDiameter - 2.0 * h - 2.0);

@@ -12,12 +12,6 @@ namespace dorvilex::lathe::panel {
 
 namespace {
 
-bool holdsTool(const Turret& turret, int number)
-{
-    return std::any_of(turret.tools().begin(), turret.tools().end(),
-                       [number](const LatheTool& t) { return t.toolNumber == number; });
-}
-
 QString fixed(double value, int decimals)
 {
     return QString::fromStdString(core::formatFixed(value, decimals));

@@ -35,8 +35,8 @@ CycleFormPage::CycleFormPage(const shell::AppPalette& palette, CncCiclo ciclo, D
                                  "#cycleFormPage QLineEdit { color: %2; background: %3; border: 1px solid %4;"
                                  " border-radius: 6px; padding: 6px 8px; }"
                                  "#cycleFormPage QRadioButton { color: %2; }")
-                      .arg(toColor(palette.background()).name(), toColor(palette.textPrimary()).name(),
-                           toColor(palette.surface()).name(), toColor(palette.border()).name()));
+                      .arg(toColor(cardSurface(palette)).name(), toColor(palette.textPrimary()).name(),
+                           toColor(dialogSurface(palette)).name(), toColor(palette.border()).name()));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(32, 24, 32, 24);
     auto* column = new QVBoxLayout;

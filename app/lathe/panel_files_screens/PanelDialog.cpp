@@ -17,6 +17,25 @@ namespace dorvilex::lathe::panel {
 
 QColor toColor(shell::Argb argb) { return QColor::fromRgba(argb); }
 
+namespace {
+
+bool lightScheme(const shell::AppPalette& palette)
+{
+    return !palette.dark() && palette.desktopTheme() == shell::DesktopColorTheme::none;
+}
+
+}  // namespace
+
+shell::Argb dialogSurface(const shell::AppPalette& palette)
+{
+    return lightScheme(palette) ? 0xFFFFFFFF : palette.surface();
+}
+
+shell::Argb cardSurface(const shell::AppPalette& palette)
+{
+    return lightScheme(palette) ? 0xFFF3F6FA : palette.background();
+}
+
 QString panelIconPath(const QString& name)
 {
     return QStringLiteral("icons/panel_files/") + name + QStringLiteral(".svg");
@@ -37,7 +56,7 @@ PanelDialog::PanelDialog(const shell::AppPalette& palette, const QString& object
 {
     setObjectName(objectName);
     setAttribute(Qt::WA_StyledBackground);
-    const QColor surface = toColor(palette.surface());
+    const QColor surface = toColor(dialogSurface(palette));
     const QColor text = toColor(palette.textPrimary());
     const QColor border = toColor(palette.border());
     setStyleSheet(QStringLiteral("#%1 { background: %2; border-radius: 14px; border: 1px solid %3; }"

@@ -23,6 +23,11 @@ class RootOverlay;
 namespace dorvilex::lathe::panel {
 
 QColor toColor(shell::Argb argb);
+// The face of a dialog: white in the light scheme (whose surface is the
+// accent blue), the palette's surface otherwise.
+shell::Argb dialogSurface(const shell::AppPalette& palette);
+// Cards and keys on that face.
+shell::Argb cardSurface(const shell::AppPalette& palette);
 // The panel's icons: "assets/icons/panel_files/<name>.svg".
 QString panelIconPath(const QString& name);
 // A label that shows its text as plain text (never rich text).

@@ -29,7 +29,7 @@ PanelTile::PanelTile(const shell::AppPalette& palette, const QString& icon, cons
                      QColor(accent.red(), accent.green(), accent.blue(), 24).name(QColor::HexArgb)));
         break;
     case Style::raised: {
-        QColor card = toColor(palette.background());
+        QColor card = toColor(cardSurface(palette));
         setStyleSheet(
             QStringLiteral("#panelTile { background: %1; border: 1px solid %2; border-radius: 10px; }"
                            "#panelTile:hover { border-color: %3; }")

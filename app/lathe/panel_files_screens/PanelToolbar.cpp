@@ -61,7 +61,7 @@ void PanelToolbar::setProgramView(bool on)
 
 void PanelToolbar::restyle()
 {
-    const QColor surface = toColor(m_palette.surface());
+    const QColor surface = toColor(dialogSurface(m_palette));
     const QColor text = toColor(m_palette.textPrimary());
     const QColor border = toColor(m_palette.border());
     const QColor accent = toColor(m_palette.accent());

@@ -63,7 +63,7 @@ SavedProjectCard::SavedProjectCard(const shell::AppPalette& palette, const Saved
     setStyleSheet(
         QStringLiteral("#savedProjectCard { background: %1; border: 1px solid %2; border-radius: 10px; }"
                        "#savedProjectCard:hover { border-color: %3; }")
-            .arg(toColor(palette.background()).name(), toColor(palette.borderSoft()).name(QColor::HexArgb),
+            .arg(toColor(cardSurface(palette)).name(), toColor(palette.borderSoft()).name(QColor::HexArgb),
                  accent.name()));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 8, 8, 8);

@@ -108,7 +108,7 @@ TEST(CycleGenerators, ExternalThreadCutsTheThreadWithG76)
     const LatheRunReport report = run(lines, "filettatura_m8.setup.json");
     expectCleanRun(report);
     EXPECT_TRUE(
-        lines.join(QLatin1Char('\n')).contains(QStringLiteral("G76 X6.467 Z-18.000 P767 Q350 F1.250")))
+        lines.join(QLatin1Char('\n')).contains(QStringLiteral("G76 X6.466 Z-18.000 P767 Q350 F1.250")))
         << lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(threadSummary(p, QStringLiteral("esterna"), QStringLiteral("interna")),
               QStringLiteral("M8x1.25-6g esterna, L18.0, 60°"));

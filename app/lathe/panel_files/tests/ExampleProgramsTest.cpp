@@ -124,7 +124,7 @@ TEST(ExamplePrograms, EachCutsWhatItsTitleSays)
         {"gole_radiali_g75.nc", -25.0, false, 24.0},
         {"peck_assiale_g74.nc", -20.0, true, 6.0},  // Ø12, 30 deep
         {"foratura_profonda_g83.nc", -50.0, true, 6.0},  // Ø12, 60 deep
-        {"maschiatura_g84.nc", -10.0, true, 3.4},  // Ø6.8 tap drill
+        {"maschiatura_g84.nc", -21.0, true, 3.4},  // Ø6.8 tap drill below the 18 deep thread
         {"sgrossatura_pattern_g73.nc", -10.0, false, 15.0},
         {"sgrossatura_pattern_g73.nc", -25.0, false, 19.0},
     };

@@ -72,7 +72,7 @@ int main(int argc, char** argv)
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("workspace"));
     page->setStyleSheet(
-        QStringLiteral("#workspace { background: %1; }").arg(toColor(palette.background()).name()));
+        QStringLiteral("#workspace { background: %1; }").arg(toColor(cardSurface(palette)).name()));
     auto* row = new QHBoxLayout(page);
     row->addStretch(1);
     auto* panel = new QFrame(page);
@@ -80,7 +80,7 @@ int main(int argc, char** argv)
     panel->setFixedWidth(470);
     panel->setStyleSheet(
         QStringLiteral("#panelStandIn { background: %1; border: 1px solid %2; border-radius: 8px; }")
-            .arg(toColor(palette.surface()).name(), toColor(palette.border()).name()));
+            .arg(toColor(dialogSurface(palette)).name(), toColor(palette.border()).name()));
     auto* column = new QVBoxLayout(panel);
     auto* monitor = new QPlainTextEdit(panel);
     monitor->setPlainText(
@@ -115,31 +115,29 @@ int main(int argc, char** argv)
     shot(QStringLiteral("save_menu"));
     closeTop();
 
-    std::vector<SavedProjectView> projects(3);
-    projects[0] = {QStringLiteral("Flangia cliente"),
-                   QStringLiteral("Flangia Ø120 con gola e filetto M60x2"),
-                   QDateTime(QDate(2025, 3, 5), QTime(9, 7)),
-                   6,
-                   120.0,
-                   40.0,
-                   lathe::WorkpieceMaterialType::stainless,
-                   true};
-    projects[1] = {QStringLiteral("../../x"),
-                   {},
-                   QDateTime(QDate(2025, 2, 28), QTime(17, 45)),
-                   0,
-                   50.0,
-                   120.0,
-                   lathe::WorkpieceMaterialType::plasticBlue,
-                   false};
-    projects[2] = {QStringLiteral("<b>Perno</b> محور"),
-                   QStringLiteral("Prova"),
-                   QDateTime(QDate(2025, 1, 10), QTime(8, 0)),
-                   3,
-                   30.0,
-                   80.0,
-                   lathe::WorkpieceMaterialType::brass,
-                   false};
+    auto project = [](const QString& name, const QString& description, QDateTime modified, int tools,
+                      double diameter, double length, lathe::WorkpieceMaterialType material, bool both) {
+        SavedProjectView v;
+        v.name = name;
+        v.description = description;
+        v.modified = modified;
+        v.toolCount = tools;
+        v.diameter = diameter;
+        v.length = length;
+        v.material = material;
+        v.bothChannels = both;
+        return v;
+    };
+    const std::vector<SavedProjectView> projects{
+        project(QStringLiteral("Flangia cliente"), QStringLiteral("Flangia Ø120 con gola e filetto M60x2"),
+                QDateTime(QDate(2025, 3, 5), QTime(9, 7)), 6, 120.0, 40.0,
+                lathe::WorkpieceMaterialType::stainless, true),
+        project(QStringLiteral("../../x"), {}, QDateTime(QDate(2025, 2, 28), QTime(17, 45)), 0, 50.0, 120.0,
+                lathe::WorkpieceMaterialType::plasticBlue, false),
+        project(QStringLiteral("<b>Perno</b> محور"), QStringLiteral("Prova"),
+                QDateTime(QDate(2025, 1, 10), QTime(8, 0)), 3, 30.0, 80.0,
+                lathe::WorkpieceMaterialType::brass, false),
+    };
     auto* saved = new SavedProjectsDialog(palette, projects, {});
     saved->showOver(panel);
     shot(QStringLiteral("saved_projects"));
