@@ -36,7 +36,7 @@ QString projectInfoLine(const SavedProjectView& project, const std::function<QSt
 
 // One cloud project of the import list.
 struct CloudProjectView {
-    int id = 0;
+    std::int64_t id = 0;
     QString name;
     QDateTime updatedAt;  // as the server wrote it, no conversion to local time
     std::int64_t gcodeSize = 0;

@@ -333,7 +333,7 @@ TEST_F(DialogHost, CloudListShowsCountsAndRowsInTheServersOrder)
     view.limit = 10;
     view.projects = {{7, QStringLiteral("Albero"), QDateTime(QDate(2025, 3, 5), QTime(9, 7)), 1536},
                      {9, QStringLiteral("Perno"), QDateTime(QDate(2025, 12, 31), QTime(23, 59)), 512}};
-    int picked = 0;
+    std::int64_t picked = 0;
     auto* list = new CloudProjectListDialog(palette, view, [&](const CloudProjectView& p) { picked = p.id; });
     list->showOver(panel);
     pump();
