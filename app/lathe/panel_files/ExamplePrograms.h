@@ -4,21 +4,26 @@
 
 #include <array>
 #include <functional>
+#include <vector>
+
+#include "app/projects/library/ProjectManager.h"
 
 namespace dorvilex::lathe::panel {
 
-// One built-in example program of "assets/gcode_examples/".
-struct ExampleProgram {
-    const char* name;  // Italian title, shown without a translation
+// The built-in example programs of "assets/gcode_examples/", in the order
+// the dialog lists them; the program library seeds the same list.
+using ExampleProgram = projects::ExampleProgram;
+const std::vector<ExampleProgram>& examplePrograms();
+
+// The translation keys of an example's title and description:
+// "lathe.ex_" + the file name without ".nc" + "_name" / "_desc".
+struct ExampleKeys {
     const char* file;
-    const char* description;  // Italian description, likewise
-    // "lathe.ex_" + the file name without ".nc" + "_name" / "_desc".
     const char* titleKey;
     const char* descriptionKey;
 };
-
-// The eleven examples in the order the dialog lists them.
-const std::array<ExampleProgram, 11>& examplePrograms();
+// None for a file that is not one of the examples.
+const ExampleKeys* exampleKeys(const ExampleProgram& entry);
 
 // Looks a key up: its text, or the key itself (or an empty text) when none.
 using TranslationLookup = std::function<QString(const QString& key)>;

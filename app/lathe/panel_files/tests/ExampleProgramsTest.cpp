@@ -167,8 +167,10 @@ TEST(ExamplePrograms, TitlesFallBackToTheItalianTextWithoutATranslation)
         return key == QLatin1String("lathe.ex_foratura1_name") ? QStringLiteral("Drilling Ø15") : key;
     };
     EXPECT_EQ(exampleTitle(drilling, english), QStringLiteral("Drilling Ø15"));
-    EXPECT_STREQ(examplePrograms()[0].titleKey, "lathe.ex_filettatura_m8_name");
-    EXPECT_STREQ(examplePrograms()[0].descriptionKey, "lathe.ex_filettatura_m8_desc");
+    ASSERT_TRUE(exampleKeys(examplePrograms()[0]));
+    EXPECT_STREQ(exampleKeys(examplePrograms()[0])->titleKey, "lathe.ex_filettatura_m8_name");
+    for (const ExampleProgram& entry : examplePrograms())
+        EXPECT_TRUE(exampleKeys(entry)) << entry.file;
 }
 
 }  // namespace
