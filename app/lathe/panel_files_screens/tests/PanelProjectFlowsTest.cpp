@@ -11,6 +11,7 @@
 #include "app/shell/framework/TopToast.h"
 #include "tests/support/TestServices.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -152,12 +153,12 @@ TEST_F(ProjectFlows, AProjectSavedListsLoadsBackAndDeletesAfterTheConfirmation)
     EXPECT_FALSE(top<SavedProjectsDialog>());
 
     text2 = QStringLiteral("($2)\nG0 X20\nM30");
-    saveFullProjectFromPanel(context, services, nullptr, QStringLiteral("Flangia <b>1</b>"),
+    saveFullProjectFromPanel(context, services, nullptr, QStringLiteral("Flangia Ø60 محور"),
                              QStringLiteral("nota"));
     pump();
     EXPECT_EQ(toast(), QStringLiteral("lathe.controls_projectSaved"));
     // Asked again under the same name: the question comes first.
-    saveFullProjectFromPanel(context, services, nullptr, QStringLiteral("Flangia <b>1</b>"), QString());
+    saveFullProjectFromPanel(context, services, nullptr, QStringLiteral("Flangia Ø60 محور"), QString());
     pump();
     ASSERT_TRUE(top<ReplaceConfirmDialog>());
     nav->pop();
