@@ -15,8 +15,8 @@ namespace dorvilex::lathe::panel {
 using ExampleProgram = projects::ExampleProgram;
 const std::vector<ExampleProgram>& examplePrograms();
 
-// The translation keys of an example's title and description:
-// "lathe.ex_" + the file name without ".nc" + "_name" / "_desc".
+// The translation keys of an example's title and description: the lathe
+// namespace's ex_<file name without .nc>_name and _desc.
 struct ExampleKeys {
     const char* file;
     const char* titleKey;
