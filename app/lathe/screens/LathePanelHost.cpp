@@ -6,6 +6,7 @@
 #include "app/core/services/Services.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/panel/LatheControlPanelController.h"
+#include "app/lathe/panel_files_screens/PanelFileKeys.h"
 #include "app/lathe/panel_pages/SavedProgramsLibrary.h"
 #include "app/lathe/panel_pages_screens/PanelPages.h"
 #include "app/lathe/panel_screens/LatheControlPanel.h"
@@ -50,6 +51,7 @@ void DesktopLatheScreen::buildControlPanel()
     QLayout* box = m_controlBox->layout();
     box->removeWidget(m_editorsMonitor);
     m_panel->setSlotWidget(panel_screens::PanelSlot::monitor, m_editorsMonitor);
+    panel::installPanelFileKeys(*m_panel, *m_state, m_services);
     box->addWidget(m_panel);
     static_cast<QBoxLayout*>(box)->setStretchFactor(m_panel, 1);
     installPanelPages();

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "app/core/base/UiOnly.h"
+
+#include <QObject>
+
+#include <memory>
+
+#include "app/lathe/panel_files/TouchOff.h"
+#include "app/lathe/panel_files_screens/PanelFileFlows.h"
+#include "app/lathe/panel_files_screens/PanelProjectFlows.h"
+
+namespace dorvilex::core {
+struct Services;
+}
+
+namespace dorvilex::lathe::panel_screens {
+class LatheControlPanel;
+}
+
+namespace dorvilex::lathe::panel {
+
+// Fills the toolbar's save, import, export, keyboard, 3D and program-view
+// keys and the three touch keys of the panel. The programs are the
+// panel's inputs (the workspace's editors); the project store and the
+// touch-off live as long as the panel.
+void installPanelFileKeys(panel_screens::LatheControlPanel& panel, LatheState& state,
+                          const core::Services& services);
+
+}  // namespace dorvilex::lathe::panel
