@@ -34,10 +34,11 @@ protected:
         ASSERT_EQ(run({"init"}), 0);
     }
     QString root() const { return m_dir.path(); }
-    int run(const QStringList& args)
+    int run(const QStringList& args) { return runIn(root(), args); }
+    int runIn(const QString& folder, const QStringList& args)
     {
         QProcess process;
-        process.start(m_python, QStringList{QStringLiteral(DORVILEX_I18N_TOOL), "--root", root()} + args);
+        process.start(m_python, QStringList{QStringLiteral(DORVILEX_I18N_TOOL), "--root", folder} + args);
         EXPECT_TRUE(process.waitForFinished(30000));
         m_stderr = QString::fromUtf8(process.readAllStandardError());
         return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
@@ -132,4 +133,13 @@ TEST_F(ArbScript, RefusesKeysThatWouldBreakALanguage)
     italian.close();
     EXPECT_EQ(run({"check"}), 1);
     EXPECT_TRUE(m_stderr.contains("home_en.arb: missing 'solo'")) << m_stderr.toStdString();
+}
+
+// Branches that add texts side by side merge the files line by line, which can
+// leave a key twice or out of order; the application would read such a file
+// without a word, so the shipped files are checked as the script checks them.
+TEST_F(ArbScript, TheShippedTranslationFilesAreConsistent)
+{
+    EXPECT_EQ(runIn(QStringLiteral(DORVILEX_SOURCE_ROOT "/assets/translations"), {"check"}), 0)
+        << m_stderr.toStdString();
 }
