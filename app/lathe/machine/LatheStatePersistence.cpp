@@ -157,6 +157,7 @@ struct Snapshot {
     std::optional<JawConfiguration> jawConfiguration;
     std::optional<std::string> channel1Code, channel2Code;
     std::optional<int> turretSizeChannel1, turretSizeChannel2, currentToolNumber, currentToolNumber2;
+    std::optional<int> currentToolNumber1;
     std::optional<int> pieceCount1, pieceCount2;
     std::optional<std::int64_t> cycleTime1Ms, cycleTime2Ms, totalWorkingTimeMs;
     std::optional<std::vector<OffsetEntry>> workOffsets, workOffsets2;
@@ -240,6 +241,7 @@ Snapshot decode(const Json& j)
     s.turretSizeChannel2 = r.whole("turretSizeChannel2");
     s.currentToolNumber = r.whole("currentToolNumber");
     s.currentToolNumber2 = r.whole("currentToolNumber2");
+    s.currentToolNumber1 = r.whole("currentToolNumber1");
     s.pieceCount1 = r.whole("pieceCount1");
     s.pieceCount2 = r.whole("pieceCount2");
     s.cycleTime1Ms = r.integer("cycleTime1Ms");
@@ -461,7 +463,10 @@ LatheRestoreResult LatheStatePersistence::restore(LatheState& state)
             state.setProgramText(1, stripControlCharacters(s.channel1Code.value_or(std::string())));
             state.setProgramText(2, stripControlCharacters(s.channel2Code.value_or(std::string())));
             state.setTurretSizes(s.turretSizeChannel1.value_or(12), s.turretSizeChannel2.value_or(10));
-            state.selectTool(s.currentToolNumber.value_or(1));
+            // "currentToolNumber" is the tool of whichever turret was active
+            // when saving (turret 2's with channel 2); turret 1's own member
+            // says which tool it held. Older records have only the former.
+            state.selectTool(s.currentToolNumber1.value_or(s.currentToolNumber.value_or(1)));
             state.selectToolChannel2(s.currentToolNumber2.value_or(1));
             state.status.setPieceCount(1, s.pieceCount1.value_or(0));
             state.status.setPieceCount(2, s.pieceCount2.value_or(0));
@@ -589,6 +594,7 @@ Json LatheStatePersistence::snapshot(const LatheState& st)
     j["turretSizeChannel2"] = r2.turretSize;
     j["currentToolNumber"] = state.toolTable.activeToolNumber();
     j["currentToolNumber2"] = state.toolTable.turret(2).currentToolNumber();
+    j["currentToolNumber1"] = state.toolTable.turret(1).currentToolNumber();
     j["pieceCount1"] = state.status.pieceCount(1);
     j["pieceCount2"] = state.status.pieceCount(2);
     j["cycleTime1Ms"] = state.status.cycleTimeMs(1);

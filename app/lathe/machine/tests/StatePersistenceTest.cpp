@@ -348,6 +348,44 @@ TEST_F(StatePersistenceTest, SaveAndRestoreRoundTrip)
     EXPECT_EQ(state.brandName(), std::optional<std::string>("FANUC"));
 }
 
+// Saved while channel 2 was the active channel: "currentToolNumber" holds
+// turret 2's tool, which must not become turret 1's on the way back.
+TEST_F(StatePersistenceTest, ToolsOfBothTurretsComeBackOnTheirOwnChannel)
+{
+    auto fill = [this](LatheState& s) {
+        s.setTailstockType(TailstockType::subSpindle);
+        for (int n : {1, 3})
+            s.toolTable.turret(1).addTool(turningTool(n));
+        for (int n : {2, 5})
+            s.toolTable.turret(2).addTool(turningTool(n));
+    };
+    core::ManualScheduler clock;
+    LatheState source(clock);
+    fill(source);
+    source.selectTool(3);
+    source.setActiveChannel(2);
+    source.selectTool(5);
+    ASSERT_TRUE(persistence.save(source));
+    const Json saved = Json::parse(prefs.getString(QStringLiteral("lathe_state_v1"))->toStdString());
+    EXPECT_EQ(saved["currentToolNumber"], 5);
+    EXPECT_EQ(saved["currentToolNumber2"], 5);
+
+    fill(state);
+    ASSERT_TRUE(persistence.restore(state).restored());
+    EXPECT_EQ(state.toolTable.turret(1).currentToolNumber(), 3);
+    EXPECT_EQ(state.toolTable.turret(2).currentToolNumber(), 5);
+    EXPECT_EQ(state.rig(1).toolPosition, (Point3{230.0, 0.0, -891.0}));
+
+    // A record of an older save, without turret 1's own member, keeps its meaning.
+    core::ManualScheduler clock2;
+    LatheState older(clock2);
+    fill(older);
+    store({{"currentToolNumber", 3}, {"currentToolNumber2", 2}});
+    ASSERT_TRUE(persistence.restore(older).restored());
+    EXPECT_EQ(older.toolTable.turret(1).currentToolNumber(), 3);
+    EXPECT_EQ(older.toolTable.turret(2).currentToolNumber(), 2);
+}
+
 TEST_F(StatePersistenceTest, SavesOfABurstAreWrittenOnceAndNotWhileRestoring)
 {
     persistence.attach(state);
