@@ -84,12 +84,17 @@ public:
     const std::optional<std::string>& step() const { return m_step; }
     // An unfinished demo leaves its marker.
     void quit(int linesDone, int totalLines);
+    // The guided run: loaded, then each step reached, then completed (the marker goes).
+    void start();
+    void advance(const std::string& step);
+    void finish(int lines);
 
 private:
     std::string m_machine;
     core::PreferencesStore& m_prefs;
     core::Scheduler& m_clock;
     std::optional<std::string> m_step;
+    std::int64_t m_startMs = 0;
 };
 
 // At most one call a frame however often it is asked for.

@@ -140,9 +140,10 @@ void TornioLauncher::applyConfig(const LatheControlTarget& c)
     if (!asset.empty()) {
         std::string error;
         const auto text = m_env.readAsset ? m_env.readAsset(asset, &error) : std::nullopt;
-        if (text)
+        if (text) {
             m_state.setProgramText(1, *text);
-        else
+            m_startupProgram = StartupProgram::demo;
+        } else
             log("⚠️ TornioLauncher: demo " + std::string(valueName(dialect)) + " non caricato: " + error);
         if (m_env.seedDialectDemoProject)
             m_env.seedDialectDemoProject(dialect);
@@ -224,6 +225,7 @@ void TornioLauncher::applyConfig(const LatheControlTarget& c)
             + " caratteri)");
         log("✅ TornioLauncher: Prime 200 chars: " + w.generatedGCode.substr(0, 200));
         m_state.setProgramText(1, w.generatedGCode);
+        m_startupProgram = StartupProgram::wizard;
         log("✅ TornioLauncher: channel1Code impostato, length: " + std::to_string(w.generatedGCode.size()));
     } else {
         log("⚠️ TornioLauncher: Nessun G-code canale 1 generato dal wizard");
@@ -232,6 +234,7 @@ void TornioLauncher::applyConfig(const LatheControlTarget& c)
         log("✅ TornioLauncher: Caricamento G-code canale 2 ("
             + std::to_string(w.generatedGCodeChannel2.size()) + ")");
         m_state.setProgramText(2, w.generatedGCodeChannel2);
+        m_startupProgram = StartupProgram::wizard;
         log("✅ TornioLauncher: channel2Code impostato, length: "
             + std::to_string(w.generatedGCodeChannel2.size()));
     } else if (w.tailstockType == TailstockType::subSpindle) {

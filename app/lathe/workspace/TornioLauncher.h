@@ -11,6 +11,7 @@
 #include "app/lathe/machine/AxisConfig.h"
 #include "app/lathe/machine/LatheTool.h"
 #include "app/lathe/machine/LatheTypes.h"
+#include "app/lathe/workspace/WorkspacePersistence.h"
 
 namespace dorvilex::shell {
 class ViewSettings;
@@ -98,6 +99,8 @@ public:
     void onFirstFrame(const std::optional<LatheControlTarget>& config);
     void applyConfig(const LatheControlTarget& config);
     void loadToolLibraries();
+    // What the configuration put into channel 1.
+    StartupProgram startupProgram() const { return m_startupProgram; }
 
 private:
     void addWizardTools(const LatheWizardConfig& w);
@@ -106,6 +109,7 @@ private:
     shell::ViewSettings& m_settings;
     ToolLibraries& m_libraries;
     Env m_env;
+    StartupProgram m_startupProgram = StartupProgram::none;
 };
 
 }  // namespace dorvilex::lathe::workspace

@@ -1,0 +1,206 @@
+// The guided demo on a manual clock: loading it saves it as a project, the
+// two hints come at their times, a coached run ends with the tracker's last
+// step and the notifications prompt, and a plain project load is shown and
+// saved without hints.
+
+#include "app/lathe/workspace/DemoCoach.h"
+#include "app/core/base/Log.h"
+#include "app/lathe/machine/LatheState.h"
+#include "app/lathe/runner/ProgramRunner.h"
+#include "app/lathe/workspace/LatheWorkspace.h"
+#include "tests/support/TempPreferences.h"
+
+#include <gtest/gtest.h>
+
+using namespace dorvilex;
+using namespace dorvilex::lathe;
+using namespace dorvilex::lathe::workspace;
+
+namespace {
+
+struct DemoCoachTest : ::testing::Test {
+    core::ScopedLogSink quiet{[](std::string_view) {}};
+    core::ManualScheduler clock;
+    dorvilex::testing::TempPreferences prefs{clock};
+    LatheState state{clock};
+    ProgramRunner runner{clock};
+    DemoRunTracker tracker{"lathe", prefs.store(), clock};
+    std::vector<std::string> toasts;
+    std::vector<std::string> scripts;
+    std::vector<std::string> savedProjects;
+    int shown = 0, saves = 0, overviews = 0, prompts = 0;
+    bool open = true;
+    std::unique_ptr<DemoCoach> coach;
+    core::Subscription onState, onRunner;
+
+    void SetUp() override
+    {
+        runner.attach(state);
+        DemoCoach::Hooks h;
+        h.isOpen = [this] { return open; };
+        h.showStatePrograms = [this] { ++shown; };
+        h.saveState = [this] { ++saves; };
+        h.toast = [this](const std::string& m, core::Milliseconds d) {
+            toasts.push_back(m + "/" + std::to_string(d.count()));
+        };
+        h.showOverview = [this] { ++overviews; };
+        h.pageScript = [this](const std::string& s) { scripts.push_back(s); };
+        h.offerNotifications = [this] { ++prompts; };
+        h.saveFullProject = [this](const std::string& description, LatheState&, const std::string& name) {
+            savedProjects.push_back(name + "|" + description);
+            return true;
+        };
+        h.demoDescription = [](bool five) { return std::string(five ? "five" : "two"); };
+        h.translate = [](const std::string& key) { return key == "ui.demo_nameLathe" ? "Demo tornio" : key; };
+        coach = std::make_unique<DemoCoach>(state, runner, tracker, clock, h);
+        onState = core::Subscription(state, [this] { coach->onLatheStateChanged(); });
+        onRunner = core::Subscription(runner, [this] { coach->onRunnerChanged(); });
+        state.setMainPower(true);
+    }
+    // MEM as the workspace does it: the editors into the runner, then the coach.
+    void mem()
+    {
+        runner.load(state.programText(1), state.programText(2));
+        coach->onMemChosen();
+    }
+    void cycleStart()
+    {
+        coach->onCycleStart();
+        runner.start();
+    }
+    void runToTheEnd()
+    {
+        for (int i = 0; i < 200'000 && runner.state() == ExecutionState::running; ++i)
+            clock.advance(core::Milliseconds(20));
+    }
+};
+
+TEST_F(DemoCoachTest, ACoachedDemoRunGoesFromLoadToTheNotificationsPrompt)
+{
+    DemoResumeMarker::save(prefs.store(), "lathe", "memory", clock.now());
+    coach->loadDemo();
+    EXPECT_EQ(savedProjects, (std::vector<std::string>{"Demo KWL 2AX|two"}));
+    EXPECT_EQ(coach->stage(), DemoCoachStage::mem);
+    EXPECT_EQ(coach->demoLoads(), 1);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(overviews, 1);
+    EXPECT_EQ(saves, 0) << "a demo load is not saved as the workspace state";
+    EXPECT_EQ(scripts, (std::vector<std::string>{"window.setCameraFrame && window.setCameraFrame('both')"}));
+    EXPECT_EQ(tracker.step(), std::optional<std::string>("started"));
+    EXPECT_EQ(toasts, (std::vector<std::string>{"ui.demo_loaded/3000"}));
+
+    clock.advance(DemoCoach::kMemHintDelay - core::Milliseconds(1));
+    EXPECT_EQ(toasts.size(), 1u);
+    clock.advance(core::Milliseconds(1));
+    EXPECT_EQ(toasts.back(), "ui.demo_hintMem/4000");
+
+    // A short program in place of the demo's, so that the run ends soon.
+    state.setProgramText(1, "G0 X60 Z5\nG0 X70 Z10\nM30");
+    mem();
+    EXPECT_EQ(coach->stage(), DemoCoachStage::start);
+    EXPECT_EQ(tracker.step(), std::optional<std::string>("memory"));
+    clock.advance(DemoCoach::kStartHintDelay);
+    EXPECT_EQ(toasts.back(), "ui.demo_hintStart/4000");
+
+    cycleStart();
+    EXPECT_EQ(coach->stage(), DemoCoachStage::none);
+    EXPECT_TRUE(coach->runArmed());
+    EXPECT_EQ(tracker.step(), std::optional<std::string>("running"));
+    runToTheEnd();
+    for (const auto& a : state.status.alarms())
+        ADD_FAILURE() << a.toDisplayString();
+    ASSERT_EQ(runner.state(), ExecutionState::completed);
+    EXPECT_FALSE(coach->runArmed());
+    EXPECT_EQ(prompts, 1);
+    EXPECT_EQ(tracker.step(), std::optional<std::string>("completed"));
+    EXPECT_FALSE(prefs.store().contains(QString::fromStdString(DemoResumeMarker::key("lathe"))));
+
+    // A second run of the same programs is not coached.
+    runner.load(state.programText(1), state.programText(2));
+    runner.start();
+    runToTheEnd();
+    EXPECT_EQ(prompts, 1);
+}
+
+TEST_F(DemoCoachTest, MemWithinTheFirstHintsDelayKeepsThatHintBack)
+{
+    coach->loadDemo();
+    clock.advance(core::Milliseconds(900));
+    mem();
+    clock.advance(DemoCoach::kMemHintDelay);
+    EXPECT_EQ(std::count(toasts.begin(), toasts.end(), "ui.demo_hintMem/4000"), 0);
+    EXPECT_EQ(toasts.back(), "ui.demo_hintStart/4000");
+    // Cycle start within the second delay keeps the second hint back too.
+    coach->loadDemo();
+    mem();
+    clock.advance(core::Milliseconds(600));
+    cycleStart();
+    toasts.clear();
+    clock.advance(DemoCoach::kStartHintDelay);
+    EXPECT_TRUE(toasts.empty());
+}
+
+TEST_F(DemoCoachTest, AProjectIsShownAndSavedWithoutHintsAndOnlyWhenTheRevisionRises)
+{
+    state.setSetupName(std::string("Albero O0042"));
+    state.markSetupChanged();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(saves, 1);
+    EXPECT_TRUE(toasts.empty());
+    EXPECT_EQ(coach->stage(), DemoCoachStage::none);
+    state.setProgramText(1, "G0 X1");  // a notification without a new set-up
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(saves, 1);
+
+    // A project named like a demo is coached as one, the translated name too.
+    for (const char* name : {"Demo SINUMERIK", "Demo tornio"}) {
+        state.setSetupName(std::string(name));
+        state.markSetupChanged();
+        EXPECT_EQ(coach->stage(), DemoCoachStage::mem) << name;
+        EXPECT_EQ(saves, 1) << name;
+    }
+    EXPECT_FALSE(isDemoProjectName("Demo", "Demo tornio"));
+    EXPECT_FALSE(isDemoProjectName("", ""));
+    EXPECT_TRUE(isDemoProjectName("Demo OKUMA OSP", ""));
+    EXPECT_TRUE(isDemoProjectName("Demo HEIDENHAIN DIN PLUS", ""));
+}
+
+TEST_F(DemoCoachTest, ADemoLoadedWhileAProgramRunsResetsTheRunFirst)
+{
+    state.loadDemo(false, false);
+    runner.load(state.programText(1), "");
+    runner.start();
+    clock.advance(core::Milliseconds(200));
+    ASSERT_EQ(runner.state(), ExecutionState::running);
+    coach->loadDemo();
+    EXPECT_NE(runner.state(), ExecutionState::running);
+    EXPECT_EQ(coach->stage(), DemoCoachStage::mem);
+
+    // After closing nothing more is shown.
+    coach->close();
+    toasts.clear();
+    clock.advance(DemoCoach::kMemHintDelay);
+    EXPECT_TRUE(toasts.empty());
+    state.markSetupChanged();
+    EXPECT_EQ(coach->demoLoads(), 2);
+}
+
+TEST_F(DemoCoachTest, AFiveAxisMachineGetsTheFiveAxisDemoAndAFailedSaveKeepsIt)
+{
+    state.setTailstockType(TailstockType::subSpindle);
+    onState.reset();
+    onRunner.reset();
+    coach = nullptr;
+    DemoCoach::Hooks h;
+    h.saveFullProject = [this](const std::string&, LatheState&, const std::string& name) {
+        savedProjects.push_back(name);
+        return false;
+    };
+    DemoCoach failing(state, runner, tracker, clock, h);
+    failing.loadDemo();
+    EXPECT_EQ(savedProjects, (std::vector<std::string>{"Demo KWL 5AX"}));
+    EXPECT_EQ(state.setupName(), std::optional<std::string>("Demo KWL 5AX"));
+    EXPECT_FALSE(state.programText(2).empty());
+}
+
+}  // namespace
