@@ -15,8 +15,10 @@
 #include "app/lathe/runner/ProgramRunner.h"
 #include "app/lathe/screens/LatheMeasuring.h"
 #include "app/lathe/screens/LatheWidgets.h"
+#include "app/lathe/screens/LatheWorkspaceKeeper.h"
 #include "app/lathe/screens/MeasureOverlay.h"
 #include "app/lathe/screens/ScreenEditorPort.h"
+#include "app/lathe/screens/WorkholdingLibraries.h"
 #include "app/lathe/tool_measure/LatheMeasureTool.h"
 #include "app/lathe/tool_measure/ToolMeasurer.h"
 #include "app/lathe/view_sync/LatheViewSync.h"
@@ -26,6 +28,7 @@
 #include "app/lathe/workspace/WorkspaceLifecycle.h"
 #include "app/shell/framework/Navigator.h"
 #include "app/shell/framework/Providers.h"
+#include "app/shell/framework/TopToast.h"
 #include "app/shell/view_settings/ViewSettings.h"
 #include "app/shell/widgets/AppTheme.h"
 #include "app/viewer/lifecycle/ViewerContext.h"
@@ -120,14 +123,14 @@ DesktopLatheScreen::~DesktopLatheScreen()
     if (m_state && m_slots.clear)
         m_slots.clear(m_state);
     if (m_state) {
+        if (m_keeper)
+            m_keeper->close();  // the closing save
         copyEditorsToState();
         m_runner->reset();
-        if (m_persistence) {
-            if (!m_control)
-                m_persistence->save(*m_state);
+        if (m_persistence)
             m_persistence->detach();
-        }
     }
+    m_keeper.reset();
     m_ws.reset();
 }
 
@@ -333,6 +336,7 @@ void DesktopLatheScreen::buildLayout()
     m_sidePageTitle->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700;"));
     sv->addWidget(m_sidePageTitle);
     auto* pending = new QLabel(text("lathe.ws_sidePagePending"), side);
+    pending->setObjectName(QStringLiteral("sidePagePending"));
     pending->setWordWrap(true);
     sv->addWidget(pending);
     m_offsetsSlot = new offsets_screens::OffsetsSideSlot(pending, m_services.scheduler, side);
@@ -402,15 +406,34 @@ void DesktopLatheScreen::startUp()
     });
     m_runner->attach(s);
     m_persistence = std::make_unique<LatheStatePersistence>(m_services.preferences, m_services.scheduler);
+    LatheWorkspaceKeeper::Binding binding{this, m_editor1, m_editor2, std::nullopt, {}, {}, {}};
+    if (m_control)
+        binding.controlId = m_control->controlId;
+    binding.rebuild = [self] {
+        if (self && self->m_repaint)
+            self->m_repaint->request();
+    };
+    binding.pageScript = [self](const std::string& script) {
+        if (self)
+            self->runPageScript(script);
+    };
+    binding.showOverview = [self] {
+        if (!self || !self->m_ws)
+            return;
+        self->m_ws->selectMenu(std::nullopt);
+        self->m_ws->setRightPanelCollapsed(false);
+    };
+    m_keeper
+        = std::make_unique<LatheWorkspaceKeeper>(m_services, s, *m_persistence, *m_ws, *m_runner, binding);
+    setEditorsFromState();
+    m_keeper->start(m_startupProgram);
     if (!m_control) {
-        m_persistence->restore(s);
         if (s.brandName() && !s.brandName()->empty() && s.controlName() && !s.controlName()->empty())
             s.setProgramDialect(static_cast<EngineDialect>(
                 controllers::controlEngineDialect(qs(*s.brandName()), qs(*s.controlName()), false)));
     }
     m_persistence->attach(s);
     m_runner->selectEngine();
-    setEditorsFromState();
     s.enableWorkZeroFrame(1, 1591.0);
     s.enableWorkZeroFrame(2, 562.0);
     m_ws->start();
@@ -472,6 +495,16 @@ void DesktopLatheScreen::startUp()
         if (self && self->m_sync)
             self->m_sync->onPageLoaded();
     };
+    m_jawPresets = std::make_unique<workspace::JawPresetStore>(m_services.preferences, m_services.scheduler);
+    WorkholdingLibrariesPanel::Hooks libraryHooks;
+    libraryHooks.toast = [self](const QString& message) {
+        if (self)
+            shell::showTopToast(self, message);
+    };
+    m_workholding
+        = new WorkholdingLibrariesPanel(s, workspace::BlankLibrary(m_services.folders, m_services.scheduler),
+                                        *m_jawPresets, libraryHooks, m_sidePageTitle->parentWidget());
+    static_cast<QVBoxLayout*>(m_sidePageTitle->parentWidget()->layout())->insertWidget(1, m_workholding);
     m_sync->bind();
     alignTurret();
     m_subs.emplace_back(s.toolTable, [this] { alignTurret(); });
@@ -626,6 +659,11 @@ void DesktopLatheScreen::loadDemo()
 {
     if (!m_state)
         return;
+    if (m_keeper) {
+        m_keeper->coach().loadDemo();
+        core::debugLog("[LatheWorkspace] demo caricata");
+        return;
+    }
     m_runner->reset();
     m_state->loadDemo(m_state->workholding().tailstockType() == TailstockType::subSpindle);
     setEditorsFromState();
@@ -679,7 +717,14 @@ void DesktopLatheScreen::refresh()
         m_bannerText->setText(qs(*banner));
     const auto& open = m_ws->selectedMenu();
     m_rightStack->setCurrentIndex(open ? 1 : 0);
-    m_offsetsSlot->setOpen(open && *open == "work_offset" ? m_state : nullptr, m_saveLibrary);
+    const bool offsetsOpen = open && *open == "work_offset";
+    m_offsetsSlot->setOpen(offsetsOpen ? m_state : nullptr, m_saveLibrary);
+    if (m_workholding) {
+        const bool chucks = open && *open == "chucks";
+        m_workholding->setVisible(chucks);
+        if (auto* pending = findChild<QLabel*>(QStringLiteral("sidePagePending")))
+            pending->setVisible(!chucks && !offsetsOpen);
+    }
     if (open) {
         for (const workspace::MenuItem& item : workspace::latheMenuItems(m_text))
             if (item.key == *open)
@@ -856,6 +901,7 @@ void TornioLauncherPage::onFirstFrame()
     });
     workspace::TornioLauncher launcher(*state, *settings, *m_libraries, env);
     launcher.onFirstFrame(m_config);
+    m_screen->setStartupProgram(launcher.startupProgram());
     m_screen->startUp();
 }
 

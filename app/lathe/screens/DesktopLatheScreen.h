@@ -48,6 +48,7 @@ namespace workspace {
 class LatheWorkspace;
 class FrameThrottle;
 class ToolLibraries;
+class JawPresetStore;
 class ProgramEditorKeys;
 class WorkspaceLifecycle;
 }  // namespace workspace
@@ -68,7 +69,9 @@ struct OpenLatheWorkspace {
 class ChannelReadoutPanel;
 class LatheMeasuring;
 class LatheViewToggle;
+class LatheWorkspaceKeeper;
 class MeasureOverlay;
+class WorkholdingLibrariesPanel;
 class RightPanelTab;
 class ScreenEditorPort;
 class EditorTextField;
@@ -95,6 +98,9 @@ public:
     LatheMeasuring* measuring() { return m_measuring.get(); }
     // Writes the library file of a turret (the launcher's libraries).
     void setLibrarySaver(std::function<void(int turret)> saver) { m_saveLibrary = std::move(saver); }
+    // What the launcher put into channel 1, before startUp.
+    void setStartupProgram(workspace::StartupProgram origin) { m_startupProgram = origin; }
+    LatheWorkspaceKeeper* keeper() { return m_keeper.get(); }
     void loadDemo();
     // MEM on (the panel loads the editors into the runner), then CYCLE START.
     void memLoad();
@@ -160,6 +166,10 @@ private:
     std::unique_ptr<workspace::LatheWorkspace> m_ws;
     std::unique_ptr<ProgramRunner> m_runner;
     std::unique_ptr<LatheStatePersistence> m_persistence;
+    std::unique_ptr<LatheWorkspaceKeeper> m_keeper;
+    std::unique_ptr<workspace::JawPresetStore> m_jawPresets;
+    WorkholdingLibrariesPanel* m_workholding = nullptr;
+    workspace::StartupProgram m_startupProgram = workspace::StartupProgram::none;
     std::unique_ptr<LatheOperatorHooks> m_hooks;
     std::unique_ptr<workspace::FrameThrottle> m_repaint;
     std::unique_ptr<WorkViewerPort> m_port;

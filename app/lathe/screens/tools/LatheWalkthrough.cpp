@@ -232,5 +232,15 @@ int main(int argc, char** argv)
     screen->workspace()->onMenuTap("work_offset");
     settle(600);
     shoot("offsets_page");
+    // The workholding page with the blank library, then the demo coach's first hint.
+    screen->workspace()->onMenuTap("chucks");
+    settle(600);
+    shoot("chucks_page");
+    screen->loadDemo();
+    settle(2300);
+    shoot("demo_hint_mem");
+    screen->memLoad();
+    settle(1600);
+    shoot("demo_hint_start");
     return 0;
 }

@@ -201,20 +201,27 @@ TEST_F(LauncherFixture, DialectChoosesTheDemoAndTheWizardProgramReplacesIt)
     LatheControlTarget fanuc;
     fanuc.brandName = "FANUC";
     fanuc.controlName = "FANUC 0i-TF";
-    launcher().applyConfig(fanuc);
+    TornioLauncher plain = launcher();
+    plain.applyConfig(fanuc);
     EXPECT_TRUE(assetsRead.empty());
     EXPECT_EQ(state.controlName(), std::optional<std::string>("0i-TF"));
+    EXPECT_EQ(plain.startupProgram(), StartupProgram::none);
 
     dialect = EngineDialect::siemens;
     LatheControlTarget siemens = wizardTarget();
     siemens.brandName = "Siemens";
     siemens.controlName = "SINUMERIK 828D";
-    launcher().applyConfig(siemens);
+    TornioLauncher demo = launcher();
+    demo.applyConfig(siemens);
     EXPECT_EQ(assetsRead, (std::vector<std::string>{"assets/gcode_examples/demo_siemens_lathe.mpf"}));
     EXPECT_EQ(state.programText(1), "; demo of assets/gcode_examples/demo_siemens_lathe.mpf");
+    // The workspace lets the control's stored programs win over either.
+    EXPECT_EQ(demo.startupProgram(), StartupProgram::demo);
     siemens.wizard->generatedGCode = "G0 X50 Z2";
-    launcher().applyConfig(siemens);
+    TornioLauncher wizard = launcher();
+    wizard.applyConfig(siemens);
     EXPECT_EQ(state.programText(1), "G0 X50 Z2");
+    EXPECT_EQ(wizard.startupProgram(), StartupProgram::wizard);
     EXPECT_EQ(state.programDialect(), std::optional<EngineDialect>(EngineDialect::siemens));
 }
 

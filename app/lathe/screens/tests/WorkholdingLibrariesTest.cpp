@@ -1,0 +1,160 @@
+// The blank library strip and its cards, the jaw presets and the save-grip
+// button under the offscreen platform, on files of a temporary home.
+
+#include "app/lathe/screens/WorkholdingLibraries.h"
+#include "app/core/base/Log.h"
+#include "app/lathe/machine/LatheState.h"
+#include "app/lathe/screens/BlankLibraryCard.h"
+#include "tests/support/TempPreferences.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace dorvilex;
+using namespace dorvilex::lathe;
+using namespace dorvilex::lathe::screens;
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+Json blank(const std::string& id, const std::string& name, double length, double radius)
+{
+    return {{"id", id},
+            {"name", name},
+            {"entities",
+             Json::array(
+                 {{{"type", "line"}, {"pts", {{{"x", 0}, {"z", radius}}, {{"x", length}, {"z", radius}}}}}})},
+            {"createdAt", "2026-01-01T10:00:00.000"}};
+}
+
+struct WorkholdingLibrariesTest : ::testing::Test {
+    core::ScopedLogSink quiet{[](std::string_view) {}};
+    core::ManualScheduler clock;
+    dorvilex::testing::TempPreferences prefs{clock};
+    LatheState state{clock};
+    workspace::BlankLibrary library{prefs.home().folders(), clock};
+    workspace::JawPresetStore presets{prefs.store(), clock};
+    std::vector<QString> toasts;
+    std::vector<JawPresetQuestion> asked;
+    std::optional<QString> answer;
+    std::vector<std::string> edited;
+
+    void SetUp() override
+    {
+        QDir().mkpath(QFileInfo(library.file()).absolutePath());
+        QFile f(library.file());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray::fromStdString(Json{
+            {"version", "1.0.0"},
+            {"blanks",
+             {blank("a", "Albero", 120, 20), blank("b", "A very long blank name that never fits", 60, 30),
+              blank("c", "Disco", 20, 50)}}}.dump()));
+    }
+    std::unique_ptr<WorkholdingLibrariesPanel> panel()
+    {
+        WorkholdingLibrariesPanel::Hooks h;
+        h.toast = [this](const QString& m) { toasts.push_back(m); };
+        h.askPresetName = [this](QWidget*, const JawPresetQuestion& q) {
+            asked.push_back(q);
+            return answer;
+        };
+        h.editBlank = [this](const workspace::BlankDrawing& b) { edited.push_back(b.id); };
+        auto p = std::make_unique<WorkholdingLibrariesPanel>(state, library, presets, h);
+        p->resize(420, 500);
+        return p;
+    }
+};
+
+TEST_F(WorkholdingLibrariesTest, CardsShowTheirBlankAndReportEachTap)
+{
+    auto p = panel();
+    const auto& cards = p->cards();
+    ASSERT_EQ(cards.size(), 3u);
+    EXPECT_EQ(cards[0]->sizeText(), QStringLiteral("Ø40.0 L120.0"));
+    EXPECT_EQ(cards[2]->sizeText(), QStringLiteral("Ø100.0 L20.0"));
+    EXPECT_EQ(cards[0]->width(), BlankLibraryCard::kWidth);
+    EXPECT_TRUE(cards[1]->shownName().endsWith(QChar(0x2026))) << "a long name ends in an ellipsis";
+    EXPECT_EQ(cards[0]->shownName(), QStringLiteral("Albero"));
+    for (BlankLibraryCard* c : cards)
+        EXPECT_FALSE(c->selected()) << "no card is highlighted without a selected blank";
+
+    BlankLibraryCard* second = cards[1];
+    second->resize(BlankLibraryCard::kWidth, 112);
+    QTest::mouseClick(second, Qt::LeftButton, {}, QPoint(40, 30));
+    EXPECT_EQ(p->selectedBlankId(), std::optional<std::string>("b"));
+    for (BlankLibraryCard* c : p->cards())
+        EXPECT_EQ(c->selected(), c->blank().id == "b");
+    QTest::mouseClick(second, Qt::LeftButton, {}, second->editButtonRect().center());
+    EXPECT_EQ(edited, (std::vector<std::string>{"b"}));
+    EXPECT_EQ(p->selectedBlankId(), std::optional<std::string>("b"));
+
+    // Deleting the selected blank clears the selection and reloads the strip.
+    QTest::mouseClick(second, Qt::LeftButton, {}, second->deleteButtonRect().center());
+    EXPECT_FALSE(p->selectedBlankId());
+    ASSERT_EQ(p->cards().size(), 2u);
+    EXPECT_EQ(p->cards()[1]->blank().id, "c");
+    EXPECT_EQ(library.load().size(), 2u);
+}
+
+TEST_F(WorkholdingLibrariesTest, SavingTheGripProposesANameAndStoresThePreset)
+{
+    state.setChuckGripDiameter(Spindle::main, 41.6);
+    auto p = panel();
+    EXPECT_TRUE(p->presetsLoaded());
+    EXPECT_TRUE(p->presets().empty());
+    auto* button = p->findChild<QPushButton*>(QStringLiteral("saveGripButton"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), QStringLiteral("lathe.ck_saveGrip"));  // no translations loaded here
+
+    // Cancelled, then a blank name: nothing is stored or shown.
+    answer = std::nullopt;
+    button->click();
+    answer = QStringLiteral("   ");
+    button->click();
+    EXPECT_TRUE(presets.load().empty());
+    EXPECT_TRUE(toasts.empty());
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].boredDiameter, 41.6);
+    EXPECT_EQ(asked[0].mode, GripMode::external);
+
+    // Confirmed: the state's jaw set-up under the trimmed name, with its notice.
+    answer = QStringLiteral("  Griffe 42  ");
+    button->click();
+    const auto stored = presets.load();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].name, "Griffe 42");
+    EXPECT_EQ(stored[0].configuration, state.workholding().jawConfiguration());
+    EXPECT_EQ(stored[0].id, std::to_string(clock.now().toMSecsSinceEpoch()));
+    EXPECT_EQ(p->presets().size(), 1u);
+    ASSERT_EQ(toasts.size(), 1u);
+
+    clock.advance(core::Milliseconds(1000));
+    answer = QStringLiteral("Second");
+    p->saveJawPreset(GripMode::internal, JawConfiguration{}, 30.0);
+    ASSERT_EQ(p->presets().size(), 2u);
+    EXPECT_EQ(p->presets()[0].name, "Second") << "newest first";
+    p->deleteJawPreset(p->presets()[1]);
+    ASSERT_EQ(presets.load().size(), 1u);
+    EXPECT_EQ(presets.load()[0].name, "Second");
+}
+
+TEST_F(WorkholdingLibrariesTest, AnEmptyLibraryShowsItsNoteAndADamagedOneKeepsItsBlanksAside)
+{
+    QFile f(library.file());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("{\"blanks\": [");
+    f.close();
+    auto p = panel();
+    EXPECT_TRUE(p->cards().empty());
+    const QStringList aside = QDir(QFileInfo(library.file()).absolutePath())
+                                  .entryList({QStringLiteral("blank_library.corrotto-*.json")}, QDir::Files);
+    EXPECT_EQ(aside.size(), 1);
+}
+
+}  // namespace
