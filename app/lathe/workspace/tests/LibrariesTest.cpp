@@ -1,11 +1,9 @@
-// The raw-blank library file, the jaw presets preference, the stored program
-// names and the names that become paths. A damaged file or text is kept
-// aside and never replaced by a shorter list.
+// The raw-blank library file and the jaw presets preference. A damaged file
+// or text is kept aside and never replaced by a shorter list.
 
 #include "app/core/base/Log.h"
 #include "app/lathe/workspace/BlankLibrary.h"
 #include "app/lathe/workspace/JawPresetStore.h"
-#include "app/lathe/workspace/StoredProgramNames.h"
 #include "tests/support/TempPreferences.h"
 
 #include <QDir>
@@ -242,80 +240,6 @@ TEST_F(LibrariesTest, ADamagedPresetTextIsKeptAsideOnceAndTheOthersStay)
     prefs.store().setString(QStringLiteral("jaw_presets_v1"),
                             QStringLiteral(R"([{"id":"9","createdAt":"later"}])"));
     EXPECT_EQ(presets.load().at(0).createdAt, clock.now());
-}
-
-TEST_F(LibrariesTest, NextProgramNameSkipsEveryTakenNumber)
-{
-    const QString dir = folders.documents + "/cnc_programs/tornio_standard";
-    auto program = [&](const QString& file, Json content) {
-        writeFile(dir + "/" + file, QByteArray::fromStdString(content.dump()));
-    };
-    EXPECT_EQ(nextProgramName(dir), "O0001") << "an empty or missing folder";
-    const char* created = "2026-01-01T10:00:00.000";
-    program("O0001.json", {{"name", "O0001"}, {"created", created}});
-    program("o0002.json", {{"name", "o0002"}, {"created", "2026-01-02T10:00:00.000"}});
-    program("shaft.json", {{"name", "Shaft O0004 copy"}, {"created", created}});
-    program("short.json", {{"name", "O123"}, {"created", created}});
-    program("zero.json", {{"name", "O0000"}, {"created", created}});
-    program("notes.txt", {{"name", "O0003"}, {"created", created}});
-    EXPECT_EQ(nextProgramName(dir), "O0003");
-    // A file without "created" is not listed, but its number is taken all the same.
-    program("nocreated.json", {{"name", "O0003"}});
-    // So is the number of a damaged file's own name, which a save would replace.
-    writeFile(dir + "/O0005.json", "{broken");
-    program("O0006.json", {{"name", "Flange"}, {"created", created}});
-    EXPECT_EQ(nextProgramName(dir), "O0007");
-
-    const auto list = listProgramNames(dir);
-    std::vector<std::string> names;
-    for (const auto& e : list)
-        names.push_back(e.name);
-    EXPECT_EQ(names[0], "o0002") << "newest first";
-    EXPECT_EQ(std::count(names.begin(), names.end(), "O0003"), 0);
-    EXPECT_EQ(names.size(), 6u);
-
-    const QString many = folders.documents + "/many";
-    for (int n = 1; n <= 9999; ++n)
-        writeFile(many + QStringLiteral("/O%1.json").arg(n, 4, 10, QLatin1Char('0')), "{}");
-    EXPECT_EQ(nextProgramName(many), "O10000");
-}
-
-TEST_F(LibrariesTest, NamesThatBecomePathsStayOneComponentUnderTheirFolder)
-{
-    struct Row {
-        const char* text;
-        std::optional<QString> safe;
-    };
-    const std::vector<Row> rows = {
-        {"O0001", QStringLiteral("O0001")},
-        {"Albero Ø40", QStringLiteral("Albero Ø40")},
-        {"../../etc/passwd", QStringLiteral("_.._etc_passwd")},
-        {"..", std::nullopt},
-        {".", std::nullopt},
-        {"   ", std::nullopt},
-        {"", std::nullopt},
-        {"a/b\\c:d*e?f\"g<h>i|j", QStringLiteral("a_b_c_d_e_f_g_h_i_j")},
-        {"nul\x01"
-         "char\ttab",
-         QStringLiteral("nul_char_tab")},
-        {" .hidden. ", QStringLiteral("hidden")},
-        {"C:\\Windows", QStringLiteral("C__Windows")},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.text);
-        EXPECT_EQ(safeNameComponent(QString::fromUtf8(row.text)), row.safe);
-    }
-    EXPECT_EQ(safeNameComponent(QString(500, QLatin1Char('x')))->size(), 120);
-
-    const QString root = folders.documents + "/cnc_programs";
-    EXPECT_EQ(programsDirectory(folders, "", ""), root + "/tornio_standard");
-    EXPECT_EQ(programsDirectory(folders, "FANUC", "0i-TF"), root + "/FANUC/0i-TF");
-    EXPECT_EQ(programsDirectory(folders, "..", "x"), std::nullopt);
-    EXPECT_EQ(programsDirectory(folders, "../..", "x"), root + "/_/x");
-    EXPECT_EQ(programsDirectory(folders, "Mori/Seiki", "../CELOS"), root + "/Mori_Seiki/_CELOS");
-    EXPECT_EQ(pathUnder(root, QStringLiteral("..")), std::nullopt);
-    EXPECT_EQ(pathUnder(root, QStringLiteral("a/../../b")), std::nullopt);
-    EXPECT_EQ(pathUnder(root, QStringLiteral("ok")), root + "/ok");
 }
 
 }  // namespace

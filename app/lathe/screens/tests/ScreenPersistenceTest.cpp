@@ -1,0 +1,84 @@
+// The lathe workspace screen as it is opened and closed twice: the programs
+// typed in the editors come back on the next opening, without a control from
+// the saved state and with a control from that control's stored programs,
+// which also win over the demo the launcher loaded on the way in.
+
+#include "app/core/crash/CrashReporting.h"
+#include "app/lathe/machine/LatheState.h"
+#include "app/lathe/screens/DesktopLatheScreen.h"
+#include "app/lathe/workspace/WorkspacePersistence.h"
+#include "app/shell/framework/Providers.h"
+#include "app/shell/view_settings/ViewSettings.h"
+#include "app/viewer/lifecycle/tests/ViewerFixture.h"
+#include "tests/support/TempHome.h"
+#include "tests/support/TestServices.h"
+
+#include <QPlainTextEdit>
+
+#include <gtest/gtest.h>
+
+using namespace dorvilex;
+using namespace dorvilex::lathe;
+
+namespace {
+
+struct ScreenPersistenceTest : viewer::testing::ViewerFixture {
+    dorvilex::testing::TempHome home;
+    core::CrashReporting reporter{clock};
+    core::Services services = dorvilex::testing::servicesOver(clock, store, reporter);
+    shell::ViewSettings viewSettings{store};
+
+    // The clock never moves here, so the viewer never starts its page and
+    // no web view is made; the closing save does not wait for a timer.
+
+    // One opening: the route's models, the screen, its editors; `use` runs while it is open.
+    void open(std::optional<workspace::LatheControlTarget> control, workspace::StartupProgram origin,
+              const std::string& startText, const std::function<void(QPlainTextEdit&, QPlainTextEdit&)>& use)
+    {
+        QWidget route;
+        LatheState state(clock);
+        state.setProgramText(1, startText);
+        shell::ProviderScope::provide(&route, &state);
+        shell::ProviderScope::provide(&route, &viewSettings);
+        auto* screen = new screens::DesktopLatheScreen(services, context, control, {}, &route);
+        screen->setStartupProgram(origin);
+        screen->startUp();
+        ASSERT_TRUE(screen->started());
+        auto* e1 = screen->findChild<QPlainTextEdit*>(QStringLiteral("programEditor1"));
+        auto* e2 = screen->findChild<QPlainTextEdit*>(QStringLiteral("programEditor2"));
+        ASSERT_TRUE(e1 && e2);
+        use(*e1, *e2);
+        delete screen;  // the closing save
+    }
+};
+
+TEST_F(ScreenPersistenceTest, ProgramsTypedInTheEditorsComeBackWithoutAControl)
+{
+    open(std::nullopt, workspace::StartupProgram::none, "", [&](QPlainTextEdit& e1, QPlainTextEdit& e2) {
+        e1.setPlainText(QStringLiteral("O1\nG0 X10\nM30"));
+        e2.setPlainText(QStringLiteral("O2\nM30"));
+        e1.setPlainText(QStringLiteral("O1\nG0 X20\nM30"));  // closed before its autosave
+    });
+    open(std::nullopt, workspace::StartupProgram::none, "", [&](QPlainTextEdit& e1, QPlainTextEdit& e2) {
+        EXPECT_EQ(e1.toPlainText(), QStringLiteral("O1\nG0 X20\nM30"));
+        EXPECT_EQ(e2.toPlainText(), QStringLiteral("O2\nM30"));
+    });
+}
+
+TEST_F(ScreenPersistenceTest, AControlsProgramsComeBackAndWinOverTheStartUpDemo)
+{
+    workspace::LatheControlTarget siemens;
+    siemens.controlId = 42;
+    siemens.brandName = "SIEMENS";
+    siemens.controlName = "828D";
+    open(siemens, workspace::StartupProgram::demo, "; demo", [&](QPlainTextEdit& e1, QPlainTextEdit&) {
+        EXPECT_EQ(e1.toPlainText(), QStringLiteral("; demo")) << "nothing stored yet";
+        e1.setPlainText(QStringLiteral("; my 828D part\nM30"));
+    });
+    open(siemens, workspace::StartupProgram::demo, "; demo", [&](QPlainTextEdit& e1, QPlainTextEdit&) {
+        EXPECT_EQ(e1.toPlainText(), QStringLiteral("; my 828D part\nM30"));
+    });
+    EXPECT_TRUE(store.contains(QString::fromStdString(workspace::latheProgramKey(42))));
+}
+
+}  // namespace
