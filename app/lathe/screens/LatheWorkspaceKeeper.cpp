@@ -5,6 +5,9 @@
 #include "app/lathe/machine/LatheStatePersistence.h"
 #include "app/lathe/runner/ProgramRunner.h"
 #include "app/lathe/workspace/LatheWorkspace.h"
+#include "app/projects/library/LatheProject.h"
+#include "app/projects/library/ProjectManager.h"
+#include "app/shell/framework/Assets.h"
 #include "app/shell/framework/TopToast.h"
 
 #include <QGuiApplication>
@@ -67,6 +70,19 @@ LatheWorkspaceKeeper::LatheWorkspaceKeeper(const core::Services& services, Lathe
     };
     m_coach
         = std::make_unique<workspace::DemoCoach>(state, runner, ws.demoRunTracker(), services.scheduler, c);
+
+    // The project store's folder follows the machine the demo was loaded on.
+    m_projects = std::make_unique<projects::ProjectManager>(services, shell::assetRoot());
+    m_saveFullProject = [this](const std::string& description, LatheState& s, const std::string& name) {
+        const std::string brand = s.brandName().value_or(std::string());
+        const std::string control = s.controlName().value_or(std::string());
+        m_projects->setControl(QString::fromStdString(brand), QString::fromStdString(control));
+        m_projects->setOwnModel(s.hasFiveAxesOrSubSpindle() ? QStringLiteral("KWL 5AX")
+                                                            : QStringLiteral("KWL 2AX"));
+        return m_projects->saveFullProject(QString::fromStdString(description), s,
+                                           QString::fromStdString(name));
+    };
+    m_demoDescription = [](bool fiveAxes) { return projects::demoProjectDescription(fiveAxes); };
 }
 
 LatheWorkspaceKeeper::~LatheWorkspaceKeeper() { close(); }

@@ -19,6 +19,9 @@ class QPlainTextEdit;
 namespace dorvilex::core {
 struct Services;
 }
+namespace dorvilex::projects {
+class ProjectManager;
+}
 
 namespace dorvilex::lathe {
 class LatheState;
@@ -83,6 +86,7 @@ private:
     FullProjectSaver m_saveFullProject;
     std::function<std::string(bool)> m_demoDescription;
     std::function<void()> m_offerNotifications;
+    std::unique_ptr<projects::ProjectManager> m_projects;
     std::unique_ptr<workspace::WorkspacePersistence> m_persistence;
     std::unique_ptr<workspace::DemoCoach> m_coach;
     std::vector<core::Subscription> m_subs;

@@ -6,6 +6,7 @@
 #include "app/core/crash/CrashReporting.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/screens/DesktopLatheScreen.h"
+#include "app/lathe/screens/LatheWorkspaceKeeper.h"
 #include "app/lathe/workspace/WorkspacePersistence.h"
 #include "app/shell/framework/Providers.h"
 #include "app/shell/view_settings/ViewSettings.h"
@@ -13,6 +14,7 @@
 #include "tests/support/TempHome.h"
 #include "tests/support/TestServices.h"
 
+#include <QFileInfo>
 #include <QPlainTextEdit>
 
 #include <gtest/gtest.h>
@@ -33,7 +35,8 @@ struct ScreenPersistenceTest : viewer::testing::ViewerFixture {
 
     // One opening: the route's models, the screen, its editors; `use` runs while it is open.
     void open(std::optional<workspace::LatheControlTarget> control, workspace::StartupProgram origin,
-              const std::string& startText, const std::function<void(QPlainTextEdit&, QPlainTextEdit&)>& use)
+              const std::string& startText, const std::function<void(QPlainTextEdit&, QPlainTextEdit&)>& use,
+              const std::function<void(screens::DesktopLatheScreen&)>& act = {})
     {
         QWidget route;
         LatheState state(clock);
@@ -47,6 +50,8 @@ struct ScreenPersistenceTest : viewer::testing::ViewerFixture {
         auto* e1 = screen->findChild<QPlainTextEdit*>(QStringLiteral("programEditor1"));
         auto* e2 = screen->findChild<QPlainTextEdit*>(QStringLiteral("programEditor2"));
         ASSERT_TRUE(e1 && e2);
+        if (act)
+            act(*screen);
         use(*e1, *e2);
         delete screen;  // the closing save
     }
@@ -79,6 +84,25 @@ TEST_F(ScreenPersistenceTest, AControlsProgramsComeBackAndWinOverTheStartUpDemo)
         EXPECT_EQ(e1.toPlainText(), QStringLiteral("; my 828D part\nM30"));
     });
     EXPECT_TRUE(store.contains(QString::fromStdString(workspace::latheProgramKey(42))));
+}
+
+TEST_F(ScreenPersistenceTest, ALoadedDemoFillsTheEditorsAndIsStoredAsAFullProject)
+{
+    open(
+        std::nullopt, workspace::StartupProgram::none, "",
+        [&](QPlainTextEdit& e1, QPlainTextEdit& e2) {
+            EXPECT_TRUE(e1.toPlainText().contains(QStringLiteral("M30")));
+            EXPECT_TRUE(e2.toPlainText().isEmpty());
+        },
+        [&](screens::DesktopLatheScreen& screen) {
+            screen.loadDemo();
+            EXPECT_EQ(screen.keeper()->coach().stage(), workspace::DemoCoachStage::mem);
+            screen.memLoad();
+            EXPECT_EQ(screen.keeper()->coach().stage(), workspace::DemoCoachStage::start);
+        });
+    const QString project
+        = home.folders().documents + "/cnc_full_projects/VEXMOR/KWL 2AX/Demo KWL 2AX.cncproj";
+    EXPECT_TRUE(QFileInfo::exists(project)) << project.toStdString();
 }
 
 }  // namespace
