@@ -501,9 +501,8 @@ void DesktopLatheScreen::startUp()
         if (self)
             shell::showTopToast(self, message);
     };
-    m_workholding
-        = new WorkholdingLibrariesPanel(s, workspace::BlankLibrary(m_services.folders, m_services.scheduler),
-                                        *m_jawPresets, libraryHooks, m_sidePageTitle->parentWidget());
+    m_workholding = new WorkholdingLibrariesPanel(s, workspace::BlankLibrary(m_services), *m_jawPresets,
+                                                  libraryHooks, m_sidePageTitle->parentWidget());
     static_cast<QVBoxLayout*>(m_sidePageTitle->parentWidget()->layout())->insertWidget(1, m_workholding);
     m_sync->bind();
     alignTurret();

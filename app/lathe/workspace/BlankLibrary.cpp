@@ -3,6 +3,8 @@
 #include "app/core/base/AtomicFile.h"
 #include "app/core/base/Log.h"
 #include "app/core/base/NumberText.h"
+#include "app/core/services/Services.h"
+#include "app/projects/files/SafeJsonFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -95,78 +97,56 @@ std::string blankSizeText(const BlankDrawing& blank)
     return "Ø" + core::formatFixed(blank.diameter(), 1) + " L" + core::formatFixed(blank.length(), 1);
 }
 
-QString keepFileAside(const QString& path, const QByteArray& bytes, const QDateTime& now)
-{
-    const QFileInfo info(path);
-    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
-    const QString base = info.absolutePath() + QLatin1Char('/') + info.completeBaseName()
-                         + QStringLiteral(".corrotto-") + now.toString(QStringLiteral("yyyyMMddTHHmmss"));
-    for (int n = 1; n <= 1000; ++n) {
-        const QString target = n == 1 ? base + suffix : base + QStringLiteral("-%1").arg(n) + suffix;
-        if (QFileInfo::exists(target))
-            continue;
-        return core::writeFileAtomic(target, bytes) ? target : QString();
-    }
-    return {};
-}
-
-BlankLibrary::BlankLibrary(core::Folders folders, core::Scheduler& clock)
-    : m_folders(std::move(folders)), m_clock(clock)
-{
-}
+BlankLibrary::BlankLibrary(const core::Services& services) : m_services(&services) {}
 
 QString BlankLibrary::file() const
 {
-    return m_folders.documents + QStringLiteral("/tornio_3d_config/blank_library.json");
+    return m_services->folders.documents + QStringLiteral("/tornio_3d_config/blank_library.json");
 }
 
 BlankLibraryRead BlankLibrary::read() const
 {
+    static const QString kLabel = QStringLiteral("libreria grezzi");
     BlankLibraryRead out;
-    QFile f(file());
-    if (!f.exists())
+    const QString path = file();
+    if (!QFileInfo::exists(path))
         return out;
-    QByteArray bytes;
-    // A copy of the damaged file goes aside; the file itself then holds what
-    // could be read, so the copy is made once and later writes start from it.
-    auto damaged = [&](std::string why, bool setAside) {
+    QString unread;
+    const std::optional<std::string> text = projects::readTextFile(path, &unread);
+    if (!text) {
+        // Unread is not damaged: it stays where it is and is not written over.
         out.intact = false;
-        out.error = std::move(why);
-        if (!setAside)
-            return;
-        out.keptAside = keepFileAside(file(), bytes, m_clock.now());
-        core::debugLog("⚠️ BlankLibrary: file danneggiato (" + out.error + ") "
-                       + (out.keptAside.isEmpty() ? std::string("lasciato al suo posto, salvataggi sospesi")
-                                                  : "copiato in " + out.keptAside.toStdString()));
+        out.error = unread.toStdString();
+        return out;
+    }
+    const projects::JsonFileDecoded decoded = projects::decodeJsonFile(*text, path, *m_services, kLabel);
+    if (!decoded.ok()) {
+        out.intact = false;
+        out.error = decoded.error.message;
+        out.keptAside = decoded.error.quarantinePath.value_or(QString());
+        return out;
+    }
+    const Json& doc = *decoded.value;
+    const auto list = doc.is_object() ? doc.find("blanks") : doc.end();
+    bool whole = doc.is_object() && list != doc.end() && list->is_array();
+    if (whole) {
+        for (const Json& e : *list) {
+            if (auto b = BlankDrawing::fromJson(e))
+                out.blanks.push_back(std::move(*b));
+            else
+                whole = false;
+        }
+    }
+    if (!whole) {
+        // Valid JSON of the wrong shape: set aside like a text that is not
+        // JSON, then the readable blanks start the new file.
+        out.intact = false;
+        out.error = "a blank library without its list of blanks";
+        out.keptAside
+            = projects::quarantineCorruptJsonFile(path, *text, *m_services, kLabel).value_or(QString());
         if (!out.keptAside.isEmpty())
             write(out.blanks);
-    };
-    if (!f.open(QIODevice::ReadOnly)) {
-        // Unread is not damaged: it stays where it is and is not written over.
-        damaged(f.errorString().toStdString(), false);
-        return out;
     }
-    bytes = f.readAll();
-    f.close();
-    const Json doc = Json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
-    if (doc.is_discarded()) {
-        damaged("not valid JSON", true);
-        return out;
-    }
-    const auto list = doc.is_object() ? doc.find("blanks") : doc.end();
-    if (!doc.is_object() || list == doc.end() || !list->is_array()) {
-        damaged("no \"blanks\" list", true);
-        return out;
-    }
-    bool allRead = true;
-    for (const Json& e : *list) {
-        if (auto b = BlankDrawing::fromJson(e))
-            out.blanks.push_back(std::move(*b));
-        else
-            allRead = false;
-    }
-    if (!allRead)
-        damaged("a blank that is not an object", true);
     return out;
 }
 

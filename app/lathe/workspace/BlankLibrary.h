@@ -9,8 +9,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/core/base/Folders.h"
-#include "app/core/base/Scheduler.h"
+namespace dorvilex::core {
+struct Services;
+}
 
 namespace dorvilex::lathe::workspace {
 
@@ -54,13 +55,15 @@ struct BlankLibraryRead {
 
 // "tornio_3d_config/blank_library.json" under the documents folder:
 // {"version": "1.0.0", "blanks": [ … ]}, compact, rewritten whole and
-// atomically. A file that cannot be read whole is copied aside as
-// "blank_library.corrotto-<yyyyMMddTHHmmss>.json" and then holds the blanks
-// that could be read; while no copy can be made nothing replaces it, so one
-// read error never turns into a shorter library.
+// atomically. A file that cannot be read whole is set aside as
+// "blank_library.json.corrotto-<yyyyMMddTHHmmss>" (the shared quarantine of
+// user files) and a new file holds the blanks that could be read; while it
+// cannot be set aside nothing replaces it, so one read error never turns
+// into a shorter library.
 class BlankLibrary {
 public:
-    BlankLibrary(core::Folders folders, core::Scheduler& clock);
+    // The services (folders, clock, log, reporter) must outlive the library.
+    explicit BlankLibrary(const core::Services& services);
 
     QString file() const;
     BlankLibraryRead read() const;
@@ -75,13 +78,7 @@ public:
 private:
     bool write(const std::vector<BlankDrawing>& blanks) const;
 
-    core::Folders m_folders;
-    core::Scheduler& m_clock;
+    const core::Services* m_services;
 };
-
-// Writes the bytes of a damaged file beside it as
-// "<stem>.corrotto-<yyyyMMddTHHmmss>[-n].<ext>"; the copy's path, or empty
-// when it could not be written.
-QString keepFileAside(const QString& path, const QByteArray& bytes, const QDateTime& now);
 
 }  // namespace dorvilex::lathe::workspace

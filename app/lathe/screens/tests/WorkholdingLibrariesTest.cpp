@@ -3,9 +3,11 @@
 
 #include "app/lathe/screens/WorkholdingLibraries.h"
 #include "app/core/base/Log.h"
+#include "app/core/crash/CrashReporting.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/screens/BlankLibraryCard.h"
 #include "tests/support/TempPreferences.h"
+#include "tests/support/TestServices.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,7 +40,9 @@ struct WorkholdingLibrariesTest : ::testing::Test {
     core::ManualScheduler clock;
     dorvilex::testing::TempPreferences prefs{clock};
     LatheState state{clock};
-    workspace::BlankLibrary library{prefs.home().folders(), clock};
+    core::CrashReporting reporter{clock};
+    core::Services services = dorvilex::testing::servicesOver(clock, prefs.store(), reporter);
+    workspace::BlankLibrary library{services};
     workspace::JawPresetStore presets{prefs.store(), clock};
     std::vector<QString> toasts;
     std::vector<JawPresetQuestion> asked;
@@ -153,7 +157,7 @@ TEST_F(WorkholdingLibrariesTest, AnEmptyLibraryShowsItsNoteAndADamagedOneKeepsIt
     auto p = panel();
     EXPECT_TRUE(p->cards().empty());
     const QStringList aside = QDir(QFileInfo(library.file()).absolutePath())
-                                  .entryList({QStringLiteral("blank_library.corrotto-*.json")}, QDir::Files);
+                                  .entryList({QStringLiteral("blank_library.json.corrotto-*")}, QDir::Files);
     EXPECT_EQ(aside.size(), 1);
 }
 

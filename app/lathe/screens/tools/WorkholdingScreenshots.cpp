@@ -4,6 +4,7 @@
 //   workholding_screenshots <out-dir> <lang> <light|dark>
 #include "app/core/base/Folders.h"
 #include "app/core/base/PreferencesStore.h"
+#include "app/core/crash/CrashReporting.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/screens/BlankLibraryCard.h"
@@ -12,6 +13,7 @@
 #include "app/shell/framework/Providers.h"
 #include "app/shell/theme/ThemeProvider.h"
 #include "app/shell/widgets/AppTheme.h"
+#include "tests/support/TestServices.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -66,7 +68,9 @@ int main(int argc, char** argv)
     theme.setThemeMode(dark ? shell::ThemeMode::dark : shell::ThemeMode::light);
 
     // A library of four drawn blanks, one of them without entities.
-    workspace::BlankLibrary library(core::folders(), clock);
+    core::CrashReporting reporter(clock);
+    core::Services services = dorvilex::testing::servicesOver(clock, store, reporter);
+    workspace::BlankLibrary library(services);
     Json shaft = Json::array({line(0, 0, 0, 15),
                               line(0, 15, 40, 15),
                               line(40, 15, 40, 20),

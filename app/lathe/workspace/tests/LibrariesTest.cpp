@@ -2,9 +2,11 @@
 // or text is kept aside and never replaced by a shorter list.
 
 #include "app/core/base/Log.h"
+#include "app/core/crash/CrashReporting.h"
 #include "app/lathe/workspace/BlankLibrary.h"
 #include "app/lathe/workspace/JawPresetStore.h"
 #include "tests/support/TempPreferences.h"
+#include "tests/support/TestServices.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,7 +49,9 @@ struct LibrariesTest : ::testing::Test {
     core::ManualScheduler clock;
     dorvilex::testing::TempPreferences prefs{clock};
     const core::Folders& folders = prefs.home().folders();
-    BlankLibrary blanks{folders, clock};
+    core::CrashReporting reporter{clock};
+    core::Services services = dorvilex::testing::servicesOver(clock, prefs.store(), reporter);
+    BlankLibrary blanks{services};
     JawPresetStore presets{prefs.store(), clock};
 
     void storeBlanks(const Json& list)
@@ -58,7 +62,7 @@ struct LibrariesTest : ::testing::Test {
     QStringList asideBlankFiles() const
     {
         return QDir(QFileInfo(blanks.file()).absolutePath())
-            .entryList({QStringLiteral("blank_library.corrotto-*.json")}, QDir::Files);
+            .entryList({QStringLiteral("blank_library.json.corrotto-*")}, QDir::Files);
     }
     std::vector<std::string> ids(const std::vector<BlankDrawing>& list) const
     {
@@ -163,10 +167,10 @@ TEST_F(LibrariesTest, ABlankFileThatCannotBeSetAsideIsNotWritten)
     const QByteArray broken = R"({"blanks":[{"id":"a"},)";
     writeFile(blanks.file(), broken);
     // Every name a copy could take is already in use.
-    const QString stem = QFileInfo(blanks.file()).absolutePath() + "/blank_library.corrotto-20260101T120000";
-    writeFile(stem + ".json", "x");
+    const QString stem = blanks.file() + ".corrotto-20260101T120000";
+    writeFile(stem, "x");
     for (int n = 2; n <= 1000; ++n)
-        writeFile(stem + QStringLiteral("-%1.json").arg(n), "x");
+        writeFile(stem + QStringLiteral("-%1").arg(n), "x");
     const BlankLibraryRead r = blanks.read();
     EXPECT_FALSE(r.writable());
     EXPECT_FALSE(blanks.upsert(*BlankDrawing::fromJson(blankJson("n", "New"))));
