@@ -1,6 +1,7 @@
 // The workspace's side of the operator panel: the panel's inputs and what
 // its call-backs do to the runner, the 3D page and the right column.
 #include "app/lathe/screens/DesktopLatheScreen.h"
+#include "app/lathe/screens/LatheWorkspaceKeeper.h"
 
 #include "app/core/base/Log.h"
 #include "app/core/services/Services.h"
@@ -115,6 +116,8 @@ panel::PanelInputs DesktopLatheScreen::panelInputs()
         // MEM keeps the editors' texts in the machine as a save does.
         if (on && self)
             self->copyEditorsToState();
+        if (on && self && self->m_keeper)
+            self->m_keeper->coach().onMemChosen();
     };
     in.onCycleStart = [self, live] {
         if (!live())
@@ -122,6 +125,8 @@ panel::PanelInputs DesktopLatheScreen::panelInputs()
         const ExecutionState s = self->m_runner->state();
         if (s == ExecutionState::idle || s == ExecutionState::running)
             return;
+        if (self->m_keeper)
+            self->m_keeper->coach().onCycleStart();
         self->m_runner->start();
     };
     in.onCycleStop = [self, live] {
