@@ -66,7 +66,7 @@ struct Session {
     workspace::ToolLibraries libraries;
     LatheStatePersistence persistence;
     std::unique_ptr<offsets::LibrarySaves> saves;
-    QWidget window;
+    QWidget frame;
     offsets_screens::LatheOffsetsPage* page = nullptr;
     keyboard_screens::LatheCncKeyboard* keyboard = nullptr;
     keyboard_screens::LatheJogHandwheel* wheel = nullptr;
@@ -89,31 +89,31 @@ struct Session {
         saves = std::make_unique<offsets::LibrarySaves>(
             [this](int t) { return t == 2 ? libraries.saveLibrary2() : libraries.saveLibrary1(); },
             core::defaultScheduler());
-        shell::ProviderScope::provide(&window, &theme);
-        window.setLayoutDirection(direction);
-        shell::applyTheme(&window, dark);
-        auto* row = new QHBoxLayout(&window);
+        shell::ProviderScope::provide(&frame, &theme);
+        frame.setLayoutDirection(direction);
+        shell::applyTheme(&frame, dark);
+        auto* row = new QHBoxLayout(&frame);
         offsets::LibrarySaves* s = saves.get();
         page = new offsets_screens::LatheOffsetsPage(
-            state, [s](int t) { s->request(t); }, &window);
+            state, [s](int t) { s->request(t); }, &frame);
         row->addWidget(page, 3);
         auto* right = new QVBoxLayout;
-        wheel = new keyboard_screens::LatheJogHandwheel(state, core::defaultScheduler(), &window);
+        wheel = new keyboard_screens::LatheJogHandwheel(state, core::defaultScheduler(), &frame);
         wheel->setFixedSize(200, 200);
         wheel->setAxis("X");
         wheel->setStep(0.01);
         right->addWidget(wheel, 0, Qt::AlignHCenter);
         keyboard = new keyboard_screens::LatheCncKeyboard(
             core::defaultScheduler(), [](const std::string& t) { keyboard_screens::sendToFocusWidget(t); },
-            [] {}, [](const QString&) {}, &window);
+            [] {}, [](const QString&) {}, &frame);
         keyboard->setFixedHeight(keyboard->sizeHint().height());
         right->addWidget(keyboard);
         right->addStretch(1);
         row->addLayout(right, 2);
-        window.resize(1280, 760);
-        window.show();
-        window.activateWindow();
-        QApplication::setActiveWindow(&window);
+        frame.resize(1280, 760);
+        frame.show();
+        frame.activateWindow();
+        QApplication::setActiveWindow(&frame);
         settle(300);
     }
     ~Session()
@@ -127,7 +127,7 @@ struct Session {
     void shot(const QString& path)
     {
         settle(200);
-        window.grab().save(path);
+        frame.grab().save(path);
     }
 };
 

@@ -68,7 +68,7 @@ int main(int argc, char** argv)
     page->rebuild();
     pump();
     const QString prefix = out + "/lathe_info_" + lang + "_" + (dark ? "dark" : "light");
-    root.grab().save(prefix + "_window.png");
+    root.grab().save(prefix + "_frame.png");
     QWidget* content = page->content();
     const int fullHeight = content->heightForWidth(lathe::screens::LatheInfoPage::kDesignWidth);
     content->resize(lathe::screens::LatheInfoPage::kDesignWidth,
