@@ -20,7 +20,7 @@ namespace dorvilex::lathe::panel {
 
 namespace {
 
-using panel_screens::KeySpec;
+using panel_screens::KeyBinding;
 using panel_screens::LatheControlPanel;
 using panel_screens::PanelKey;
 
@@ -109,15 +109,15 @@ void installPanelFileKeys(LatheControlPanel& panel, LatheState& state, const cor
     installProjectFlows(context, {&parts->store});
 
     auto toolbarKey = [&](int column, QString label, std::function<void()> action) {
-        KeySpec spec;
-        spec.kind = PanelKey::Kind::toolbar;
-        spec.label = std::move(label);
-        spec.action = std::move(action);
-        spec.sound = [&controller] {
+        KeyBinding binding;
+        binding.kind = PanelKey::Kind::toolbar;
+        binding.label = std::move(label);
+        binding.action = std::move(action);
+        binding.sound = [&controller] {
             if (controller.sounds().click)
                 controller.sounds().click();
         };
-        panel.setKey(LatheControlPanel::toolbarRow, column, std::move(spec));
+        panel.setKey(LatheControlPanel::toolbarRow, column, std::move(binding));
     };
     toolbarKey(0, core::tr(QStringLiteral("lathe.controls_btnSave")),
                [parts] { runLatheFileAction(parts->context, QStringLiteral("salvare")); });
@@ -134,38 +134,38 @@ void installPanelFileKeys(LatheControlPanel& panel, LatheState& state, const cor
             controller.inputs().onShow3d();
     });
     {
-        KeySpec spec;
-        spec.kind = PanelKey::Kind::toolbar;
-        spec.label = core::tr(QStringLiteral("lathe.mc_viewProg"));
-        spec.action
+        KeyBinding binding;
+        binding.kind = PanelKey::Kind::toolbar;
+        binding.label = core::tr(QStringLiteral("lathe.mc_viewProg"));
+        binding.action
             = [&controller] { controller.update([](PanelState& s) { s.programView = !s.programView; }); };
-        spec.lit = [&controller] { return controller.state().programView; };
-        spec.sound = [&controller] {
+        binding.lit = [&controller] { return controller.state().programView; };
+        binding.sound = [&controller] {
             if (controller.sounds().click)
                 controller.sounds().click();
         };
-        panel.setKey(LatheControlPanel::toolbarRow, 5, std::move(spec));
+        panel.setKey(LatheControlPanel::toolbarRow, 5, std::move(binding));
     }
 
     const std::pair<int, TouchAxis> touches[] = {{3, TouchAxis::z}, {4, TouchAxis::x}, {5, TouchAxis::y}};
     const char* const labels[] = {"Touch\nZ0", "Touch\nX0", "Touch\nY0"};
     for (int i = 0; i < 3; ++i) {
         const TouchAxis axis = touches[i].second;
-        KeySpec spec;
-        spec.kind = PanelKey::Kind::touch;
-        spec.label = QLatin1String(labels[i]);
-        spec.enabled
+        KeyBinding binding;
+        binding.kind = PanelKey::Kind::touch;
+        binding.label = QLatin1String(labels[i]);
+        binding.enabled
             = [&controller, &state] { return TouchOff::keysEnabled(controller.state().jogMode, state); };
-        spec.action = [parts, view, axis, &controller] {
+        binding.action = [parts, view, axis, &controller] {
             if (view)
                 pressTouchKey(view, shell::paletteOf(view), parts->touch, axis,
                               controller.state().activeChannel);
         };
-        spec.sound = [&controller] {
+        binding.sound = [&controller] {
             if (controller.sounds().click)
                 controller.sounds().click();
         };
-        panel.setKey(LatheControlPanel::touchRow, touches[i].first, std::move(spec));
+        panel.setKey(LatheControlPanel::touchRow, touches[i].first, std::move(binding));
     }
 }
 

@@ -19,7 +19,7 @@
 namespace dorvilex::lathe::pages {
 namespace {
 
-using panel_screens::KeySpec;
+using panel_screens::KeyBinding;
 using panel_screens::LatheControlPanel;
 using panel_screens::PanelKey;
 using panel_screens::PanelSlot;
@@ -137,7 +137,7 @@ void PanelPages::installKeys()
     panel::LatheControlPanelController& c = m_panel.controller();
     for (int i = 0; i < static_cast<int>(kAxisKeys.size()); ++i) {
         const char letter = kAxisKeys[static_cast<std::size_t>(i)];
-        KeySpec k;
+        KeyBinding k;
         k.kind = PanelKey::Kind::plain;
         k.label = QString(QLatin1Char(letter));
         k.action = [&c, letter] { c.selectJogAxis(std::string(1, letter)); };
@@ -155,7 +155,7 @@ void PanelPages::installKeys()
         m_panel.setKey(LatheControlPanel::axisRow, i, k);
     }
     auto arrow = [&](int row, int column, panel_screens::JogArrow a, CursorMove move) {
-        KeySpec k;
+        KeyBinding k;
         k.kind = PanelKey::Kind::lamp;
         k.arrow = a;
         k.action = [this, move] { cursorKey(move); };

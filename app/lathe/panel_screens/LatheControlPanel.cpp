@@ -86,7 +86,7 @@ LatheControlPanel::LatheControlPanel(panel::LatheControlPanelController& control
         for (PanelKey* k : m_keys)
             k->setPulse(t);
         for (int i = 0; i < kRows * kColumns; ++i)
-            if (m_specs[i].followsBlink && m_specs[i].followsBlink())
+            if (m_bindings[i].followsBlink && m_bindings[i].followsBlink())
                 applySpec(i);
     });
 
@@ -123,7 +123,7 @@ void LatheControlPanel::buildDefaultKeys()
 
     // Monitor pages and channels.
     auto page = [&](int column, const char* label, int number) {
-        KeySpec k;
+        KeyBinding k;
         k.kind = Kind::plain;
         k.label = QLatin1String(label);
         k.action = [&c, number] { c.pageKey(number); };
@@ -134,7 +134,7 @@ void LatheControlPanel::buildDefaultKeys()
     page(0, "GRAPH", MonitorPage::overview);
     page(1, "PROG", MonitorPage::program);
     page(2, "EDIT", MonitorPage::edit);
-    KeySpec mdi;
+    KeyBinding mdi;
     mdi.kind = Kind::lamp;
     mdi.label = QStringLiteral("MDI");
     mdi.action = [&c] { c.mdiKey(); };
@@ -142,7 +142,7 @@ void LatheControlPanel::buildDefaultKeys()
     setKey(pageRow, 3, mdi);
     page(4, "POSIT", MonitorPage::position);
     for (int channel : {1, 2}) {
-        KeySpec k;
+        KeyBinding k;
         k.kind = Kind::plain;
         k.label = tr2(channel == 1 ? "lathe.toolTable_channel1" : "lathe.toolTable_channel2");
         k.action = [&c, channel] { c.channelKey(channel); };
@@ -155,7 +155,7 @@ void LatheControlPanel::buildDefaultKeys()
     const char* const axes[] = {"X", "Y", "Z", "C", "B", "A", "W"};
     for (int i = 0; i < kColumns; ++i) {
         const std::string letter = axes[i];
-        KeySpec k;
+        KeyBinding k;
         k.kind = Kind::plain;
         k.label = QString::fromStdString(letter);
         k.action = [&c, letter] { c.selectJogAxis(letter); };
@@ -176,7 +176,7 @@ void LatheControlPanel::buildDefaultKeys()
     auto lamp = [&](int row, int column, Kind kind, const char* label, std::function<void()> action,
                     std::function<bool()> lit, std::function<bool()> enabled = {},
                     std::optional<QColor> fill = std::nullopt) {
-        KeySpec k;
+        KeyBinding k;
         k.kind = kind;
         k.label = QString::fromUtf8(label);
         k.action = std::move(action);
@@ -199,13 +199,13 @@ void LatheControlPanel::buildDefaultKeys()
     lamp(
         cycleRow, 4, Kind::colouredLamp, "SINGL BLK", [&c] { c.singleBlockKey(); },
         [&c] { return c.state().singleBlock; }, {}, blue);
-    KeySpec stop;
+    KeyBinding stop;
     stop.kind = Kind::plain;
     stop.label = QStringLiteral("CYC STOP");
     stop.action = [&c] { c.cycleStop(); };
     stop.followsBlink = [&c] { return c.state().feedHold; };
     setKey(cycleRow, 5, stop);
-    KeySpec start;
+    KeyBinding start;
     start.kind = Kind::colouredLamp;
     start.label = QStringLiteral("CYC START");
     start.action = [&c] { c.cycleStart(); };
@@ -218,9 +218,9 @@ void LatheControlPanel::buildDefaultKeys()
     // The mode row.
     lamp(
         modeRow, 0, Kind::lamp, "", [&c] { c.syncKey(); }, [&c] { return c.state().syncMode; }, ready);
-    m_specs[modeRow * kColumns].label = tr2("lathe.mc_sync");
+    m_bindings[modeRow * kColumns].label = tr2("lathe.mc_sync");
     applySpec(modeRow * kColumns);
-    KeySpec up;
+    KeyBinding up;
     up.kind = Kind::lamp;
     up.arrow = JogArrow::up;
     setKey(modeRow, 1, up);
@@ -235,7 +235,7 @@ void LatheControlPanel::buildDefaultKeys()
     }
     lamp(
         modeRow, 5, Kind::lamp, "JOG", [&c] { c.jogKey(); }, [&c] { return c.state().jogMode; }, ready);
-    KeySpec mem;
+    KeyBinding mem;
     mem.kind = Kind::lamp;
     mem.label = QStringLiteral("MEM");
     mem.action = [&c] { c.memKey(); };
@@ -246,19 +246,19 @@ void LatheControlPanel::buildDefaultKeys()
 
     // The touch row: cursor and touch keys belong to the jog and touch-off pages.
     for (auto [column, arrow] : {std::pair{0, JogArrow::left}, {1, JogArrow::down}, {2, JogArrow::right}}) {
-        KeySpec k;
+        KeyBinding k;
         k.kind = Kind::lamp;
         k.arrow = arrow;
         setKey(touchRow, column, k);
     }
     const char* const touches[] = {"Touch\nZ0", "Touch\nX0", "Touch\nY0"};
     for (int i = 0; i < 3; ++i) {
-        KeySpec k;
+        KeyBinding k;
         k.kind = Kind::touch;
         k.label = QLatin1String(touches[i]);
         setKey(touchRow, 3 + i, k);
     }
-    KeySpec reset;
+    KeyBinding reset;
     reset.kind = Kind::plain;
     reset.label = QStringLiteral("RESET");
     reset.action = [&c] { c.reset(); };
@@ -269,28 +269,28 @@ void LatheControlPanel::buildDefaultKeys()
     setKey(touchRow, 6, reset);
 
     // The toolbar: its file keys come with the file dialogs.
-    KeySpec zero;
+    KeyBinding zero;
     zero.kind = Kind::toolbar;
     zero.label = QStringLiteral("ZERO\nRET");
     zero.action = [&c] { c.zeroReturn(); };
     setKey(toolbarRow, 6, zero);
 }
 
-void LatheControlPanel::setKey(int row, int column, KeySpec spec)
+void LatheControlPanel::setKey(int row, int column, KeyBinding binding)
 {
     const int i = row * kColumns + column;
-    m_specs[i] = std::move(spec);
+    m_bindings[i] = std::move(binding);
     PanelKey* k = m_keys[i];
-    k->setKind(m_specs[i].kind);
-    k->setArrow(m_specs[i].arrow);
-    k->setTextScale(m_specs[i].arrow ? 1.5 : m_specs[i].textScale);
-    k->setSound(m_specs[i].sound);
+    k->setKind(m_bindings[i].kind);
+    k->setArrow(m_bindings[i].arrow);
+    k->setTextScale(m_bindings[i].arrow ? 1.5 : m_bindings[i].textScale);
+    k->setSound(m_bindings[i].sound);
     applySpec(i);
 }
 
 void LatheControlPanel::applySpec(int i)
 {
-    const KeySpec& s = m_specs[i];
+    const KeyBinding& s = m_bindings[i];
     PanelKey* k = m_keys[i];
     const KeyColours colours = KeyColours::of(shell::paletteOf(this));
     k->setColours(colours);
@@ -468,9 +468,9 @@ void LatheControlPanel::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LanguageChange) {
-        m_specs[pageRow * kColumns + 5].label = tr2("lathe.toolTable_channel1");
-        m_specs[pageRow * kColumns + 6].label = tr2("lathe.toolTable_channel2");
-        m_specs[modeRow * kColumns].label = tr2("lathe.mc_sync");
+        m_bindings[pageRow * kColumns + 5].label = tr2("lathe.toolTable_channel1");
+        m_bindings[pageRow * kColumns + 6].label = tr2("lathe.toolTable_channel2");
+        m_bindings[modeRow * kColumns].label = tr2("lathe.mc_sync");
         rebuild();
     }
 }

@@ -23,7 +23,7 @@ namespace dorvilex::lathe::panel_screens {
 // What a key of the grid is and does. The panel evaluates `enabled` and
 // `lit` on every rebuild; a key whose `enabled` answers false, or that has
 // no action, is drawn disabled.
-struct KeySpec {
+struct KeyBinding {
     PanelKey::Kind kind = PanelKey::Kind::blank;
     QString label;
     std::function<void()> action;
@@ -66,7 +66,7 @@ public:
     panel::LatheControlPanelController& controller() { return m_controller; }
 
     // Replaces a key of the grid; the panel keeps its place and size.
-    void setKey(int row, int column, KeySpec spec);
+    void setKey(int row, int column, KeyBinding binding);
     PanelKey* key(int row, int column) const { return m_keys[row * kColumns + column]; }
     // Puts a widget in a slot, as a child of the panel. The widget it
     // replaces is hidden and handed back, never deleted: it may hold the
@@ -102,7 +102,7 @@ private:
     QWidget* m_keyBlock = nullptr;
     std::array<PanelKey*, kRows * kColumns> m_keys{};
     std::array<PanelKeyLamp*, kRows * kColumns> m_lamps{};
-    std::array<KeySpec, kRows * kColumns> m_specs;
+    std::array<KeyBinding, kRows * kColumns> m_bindings;
     std::array<QPointer<QWidget>, 5> m_slots;
     EmergencyStopButton* m_estop = nullptr;
     QVariantAnimation* m_blink = nullptr;

@@ -3,7 +3,6 @@
 #include "app/lathe/panel_files_screens/CycleForms.h"
 #include "app/lathe/panel_files_screens/PanelFileFlows.h"
 #include "app/lathe/panel_files_screens/PanelTiles.h"
-#include "app/lathe/panel_files_screens/PanelToolbar.h"
 #include "app/lathe/panel_files_screens/ProgramDialogs.h"
 #include "app/lathe/panel_files_screens/ProjectListDialogs.h"
 #include "app/lathe/panel_files_screens/SaveDialogs.h"
@@ -126,34 +125,6 @@ TEST_F(DialogHost, TouchXDialogStartsAtThePartDiameterAndAnEmptyTurretIsReported
     pump();
     EXPECT_FALSE(top<TouchXDialog>());
     EXPECT_TRUE(toast().contains(QStringLiteral("mc_touchNoTool"))) << toast().toStdString();
-}
-
-TEST_F(DialogHost, ToolbarKeysClickFirstAndStayEnabled)
-{
-    QStringList calls;
-    PanelToolbar::Actions actions;
-    actions.save = [&] { calls << QStringLiteral("save"); };
-    actions.importMenu = [&] { calls << QStringLiteral("import"); };
-    actions.exportDialog = [&] { calls << QStringLiteral("export"); };
-    actions.openKeyboard = [&] { calls << QStringLiteral("keyboard"); };
-    actions.show3d = [&] { calls << QStringLiteral("3d"); };
-    actions.toggleProgramView = [&] { calls << QStringLiteral("prog"); };
-    actions.zeroReturn = [&] { calls << QStringLiteral("zero"); };
-    actions.clickSound = [&] { calls << QStringLiteral("click"); };
-    PanelToolbar toolbar(palette, actions);
-    for (int k = PanelToolbar::save; k <= PanelToolbar::zeroRet; ++k) {
-        EXPECT_TRUE(toolbar.key(static_cast<PanelToolbar::Key>(k))->isEnabled());
-        toolbar.key(static_cast<PanelToolbar::Key>(k))->click();
-    }
-    EXPECT_EQ(
-        calls.join(QLatin1Char(' ')),
-        QStringLiteral("click save click import click export click keyboard click 3d click prog click zero"));
-    EXPECT_EQ(toolbar.key(PanelToolbar::import)->text(), QStringLiteral("IMPRT"));
-    EXPECT_EQ(toolbar.key(PanelToolbar::zeroRet)->text(), QStringLiteral("ZERO\nRET"));
-    toolbar.setProgramView(true);
-    EXPECT_TRUE(toolbar.key(PanelToolbar::viewProg)->property("lit").toBool());
-    toolbar.setProgramView(false);
-    EXPECT_FALSE(toolbar.key(PanelToolbar::viewProg)->property("lit").toBool());
 }
 
 TEST_F(DialogHost, EveryImportEntryClosesTheMenuBeforeItsAction)

@@ -1,4 +1,4 @@
-// Renders the panel's toolbar and file dialogs to PNG files, for a look by eye:
+// Renders the panel's file dialogs to PNG files, for a look by eye:
 //   panel_files_screenshots <out-dir> <lang> <light|dark>
 #include "app/core/base/Folders.h"
 #include "app/core/base/PreferencesStore.h"
@@ -7,7 +7,6 @@
 #include "app/core/language_picker/LanguagePicker.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/panel_files_screens/PanelFileFlows.h"
-#include "app/lathe/panel_files_screens/PanelToolbar.h"
 #include "app/lathe/panel_files_screens/ProjectListDialogs.h"
 #include "app/lathe/panel_files_screens/SaveDialogs.h"
 #include "app/lathe/panel_files_screens/TouchDialogs.h"
@@ -86,10 +85,6 @@ int main(int argc, char** argv)
     monitor->setPlainText(
         QStringLiteral("%\nO0101 (FILETTATURA M8X1.25 CON G76)\nG21 G18 G40 G99\nG54\nT0101\n"));
     column->addWidget(monitor, 1);
-    PanelToolbar::Actions none;
-    auto* toolbar = new PanelToolbar(palette, none, panel);
-    toolbar->setProgramView(true);
-    column->addWidget(toolbar);
     row->addWidget(panel);
     nav->replace(page);
     new shell::RootOverlay(&root, core::defaultScheduler());
@@ -106,7 +101,7 @@ int main(int argc, char** argv)
         settle(80);
     };
 
-    shot(QStringLiteral("toolbar"));
+    shot(QStringLiteral("panel"));
 
     PanelFilesContext context;
     context.view = panel;
