@@ -27,13 +27,12 @@ using panel_screens::PanelKey;
 // What the panel owns for its file keys: deleted with the panel.
 class PanelFileParts : public QObject {
 public:
-    PanelFileParts(QObject* owner, LatheState& state, const core::Services& services,
-                   const QString& assetRoot)
-        : QObject(owner), touch(state), store(services, assetRoot)
+    PanelFileParts(QObject* owner, LatheState& state, std::shared_ptr<projects::ProjectManager> store)
+        : QObject(owner), touch(state), store(std::move(store))
     {
     }
     TouchOff touch;
-    projects::ProjectManager store;
+    std::shared_ptr<projects::ProjectManager> store;
     PanelFilesContext context;
 };
 
@@ -55,12 +54,10 @@ std::optional<QByteArray> pickProgramFile(QWidget* parent, const QString& title,
 
 }  // namespace
 
-void installPanelFileKeys(LatheControlPanel& panel, LatheState& state, const core::Services& services)
+void installPanelFileKeys(LatheControlPanel& panel, LatheState& state, const core::Services& services,
+                          std::shared_ptr<projects::ProjectManager> store)
 {
-    auto* parts = new PanelFileParts(&panel, state, services, shell::assetRoot());
-    if (state.brandName() && state.controlName())
-        parts->store.setControl(QString::fromStdString(*state.brandName()),
-                                QString::fromStdString(*state.controlName()));
+    auto* parts = new PanelFileParts(&panel, state, std::move(store));
     LatheControlPanelController& controller = panel.controller();
     QPointer<LatheControlPanel> view(&panel);
 
@@ -106,7 +103,7 @@ void installPanelFileKeys(LatheControlPanel& panel, LatheState& state, const cor
         }
         return true;
     };
-    installProjectFlows(context, {&parts->store});
+    installProjectFlows(context, {parts->store.get()});
 
     auto toolbarKey = [&](int column, QString label, std::function<void()> action) {
         KeyBinding binding;

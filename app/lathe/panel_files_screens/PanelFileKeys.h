@@ -18,13 +18,17 @@ namespace dorvilex::lathe::panel_screens {
 class LatheControlPanel;
 }
 
+namespace dorvilex::projects {
+class ProjectManager;
+}
+
 namespace dorvilex::lathe::panel {
 
 // Fills the toolbar's save, import, export, keyboard, 3D and program-view
 // keys and the three touch keys of the panel. The programs are the
-// panel's inputs (the workspace's editors); the project store and the
-// touch-off live as long as the panel.
+// panel's inputs (the workspace's editors); the project store is the
+// screen's one store, the touch-off lives as long as the panel.
 void installPanelFileKeys(panel_screens::LatheControlPanel& panel, LatheState& state,
-                          const core::Services& services);
+                          const core::Services& services, std::shared_ptr<projects::ProjectManager> store);
 
 }  // namespace dorvilex::lathe::panel

@@ -52,7 +52,7 @@ void DesktopLatheScreen::buildControlPanel()
     QLayout* box = m_controlBox->layout();
     box->removeWidget(m_editorsMonitor);
     m_panel->setSlotWidget(panel_screens::PanelSlot::monitor, m_editorsMonitor);
-    panel::installPanelFileKeys(*m_panel, *m_state, m_services);
+    panel::installPanelFileKeys(*m_panel, *m_state, m_services, m_keeper->projects());
     box->addWidget(m_panel);
     static_cast<QBoxLayout*>(box)->setStretchFactor(m_panel, 1);
     installPanelPages();
@@ -62,10 +62,7 @@ void DesktopLatheScreen::buildControlPanel()
 // the axis and cursor keys; the saved-programs page reads the program library.
 void DesktopLatheScreen::installPanelPages()
 {
-    auto library = std::make_shared<projects::ProjectManager>(m_services, shell::assetRoot());
-    if (m_state->brandName() && m_state->controlName())
-        library->setControl(QString::fromStdString(*m_state->brandName()),
-                            QString::fromStdString(*m_state->controlName()));
+    std::shared_ptr<projects::ProjectManager> library = m_keeper->projects();
     pages::PanelPages::Host host{{m_editor1, m_editor2}, {}, pages::savedProgramsFrom(*library), library};
     new pages::PanelPages(*m_panel, m_text, std::move(host));
 }

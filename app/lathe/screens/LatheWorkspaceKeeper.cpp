@@ -72,7 +72,10 @@ LatheWorkspaceKeeper::LatheWorkspaceKeeper(const core::Services& services, Lathe
         = std::make_unique<workspace::DemoCoach>(state, runner, ws.demoRunTracker(), services.scheduler, c);
 
     // The project store's folder follows the machine the demo was loaded on.
-    m_projects = std::make_unique<projects::ProjectManager>(services, shell::assetRoot());
+    m_projects = std::make_shared<projects::ProjectManager>(services, shell::assetRoot());
+    if (state.brandName() && state.controlName())
+        m_projects->setControl(QString::fromStdString(*state.brandName()),
+                               QString::fromStdString(*state.controlName()));
     m_saveFullProject = [this](const std::string& description, LatheState& s, const std::string& name) {
         const std::string brand = s.brandName().value_or(std::string());
         const std::string control = s.controlName().value_or(std::string());
