@@ -244,6 +244,19 @@ bool ProjectManager::saveProgram(const QString& name, const lathe::LatheState& s
     return writeProgramFile(*path, name, state.toJson());
 }
 
+namespace {
+
+// The stored name of an example asset: its file name without the extension.
+QString exampleProgramName(const QString& file)
+{
+    static const QRegularExpression lastExtension(QStringLiteral(R"(\.[A-Za-z0-9]+$)"));
+    QString name = file;
+    name.remove(lastExtension);
+    return name;
+}
+
+}  // namespace
+
 void ProjectManager::importExampleProgram(const QString& file, const QString& folder) const
 {
     // Only our own assets are imported: one plain file name under gcode_examples.
@@ -253,9 +266,7 @@ void ProjectManager::importExampleProgram(const QString& file, const QString& fo
     const QString asset = assetFolder + QLatin1Char('/') + file;
     if (!isInsideFolder(assetFolder, asset))
         return;
-    static const QRegularExpression lastExtension(QStringLiteral(R"(\.[A-Za-z0-9]+$)"));
-    QString name = file;
-    name.remove(lastExtension);
+    const QString name = exampleProgramName(file);
     const auto target = childPath(folder, name, kProgramSuffix);
     const std::optional<std::string> text = readTextFile(asset);
     if (!target || !text)
@@ -272,8 +283,15 @@ void ProjectManager::seedExamplePrograms() const
     const QString standard = programs + QLatin1Char('/') + kStandardFolder;
     if (!QDir().mkpath(standard))
         return;
+    // Seeding runs whenever the library is listed: it adds the examples that
+    // are missing and never writes over one the user has saved again.
+    const auto seed = [this](const QString& file, const QString& folder) {
+        const auto target = childPath(folder, exampleProgramName(file), kProgramSuffix);
+        if (target && !QFileInfo::exists(*target))
+            importExampleProgram(file, folder);
+    };
     for (const ExampleProgram& e : latheExamplePrograms())
-        importExampleProgram(QString::fromUtf8(e.file), standard);
+        seed(QString::fromUtf8(e.file), standard);
     for (const BrandDemoProgram& demo : brandDemoPrograms()) {
         const QString brand = QString::fromLatin1(demo.brand);
         QStringList targets{programs + QLatin1Char('/') + brand};
@@ -282,7 +300,7 @@ void ProjectManager::seedExamplePrograms() const
         for (const QString& target : targets) {
             if (!QDir().mkpath(target))
                 return;
-            importExampleProgram(QString::fromLatin1(demo.file), target);
+            seed(QString::fromLatin1(demo.file), target);
         }
     }
 }

@@ -219,4 +219,12 @@ TEST_F(ProgramLibraryTest, SeedingWritesTheExamplesAndRemovesLegacyFolders)
 
     manager.importExampleProgram(QStringLiteral("../secret.nc"), standard.path());
     EXPECT_EQ(standard.entryList(QDir::Files).size(), 11);
+
+    // Seeding again (each listing of the library does) keeps what the user
+    // saved under an example's name.
+    const QString example = standard.filePath(standard.entryList(QDir::Files).first());
+    writeFile(example, R"({"name": "mine", "created": "2026-03-02T08:00:00.000", "data": {}})");
+    manager.seedExamplePrograms();
+    EXPECT_EQ(Json::parse(readFile(example).toStdString())["name"], "mine");
+    EXPECT_EQ(standard.entryList(QDir::Files).size(), 11);
 }
