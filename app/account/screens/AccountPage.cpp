@@ -88,8 +88,10 @@ void defaultConfirmDelete(QWidget* page, const QString& email, std::function<voi
     auto* info = new QPushButton(core::tr(QStringLiteral("account.prem_eliminaAccountInfo")), &dialog);
     info->setFlat(true);
     info->setStyleSheet(QStringLiteral("font-size: 12px; text-align: left; color: #1E88E5;"));
-    QObject::connect(info, &QPushButton::clicked, &dialog, [] {
-        const QUrl url = WebSiteConfig::page(QStringLiteral("/elimina-account"));
+    // The page is the account page, whose sign-in service knows the settings.
+    auto* account = qobject_cast<AccountPage*>(page);
+    const QUrl url = account ? account->webSitePage(QStringLiteral("/elimina-account")) : QUrl();
+    QObject::connect(info, &QPushButton::clicked, &dialog, [url] {
         if (url.isValid())
             openExternalUrl(url);
     });
@@ -117,6 +119,8 @@ AccountPageDialogs& accountPageDialogs()
     static AccountPageDialogs dialogs{defaultConfirmLogout, defaultConfirmDelete};
     return dialogs;
 }
+
+QUrl AccountPage::webSitePage(const QString& path) const { return WebSiteConfig::page(m_auth.prefs(), path); }
 
 AccountPage::AccountPage(QWidget* parent) : QWidget(parent), m_auth(AuthService::instance())
 {

@@ -6,6 +6,7 @@
 #include "app/core/base/ChangeNotifier.h"
 
 #include <QString>
+#include <QUrl>
 #include <QWidget>
 
 #include <functional>
@@ -36,6 +37,9 @@ public:
     bool isLoading() const { return m_loading; }
     bool isLoggingOut() const { return m_loggingOut; }
     bool isDeleting() const { return m_deleting; }
+
+    // A page of the web site, by the settings of the page's sign-in service.
+    QUrl webSitePage(const QString& path) const;
 
     void load();
     void signIn();

@@ -309,7 +309,7 @@ void LoginPage::refresh()
                           + link.arg(QStringLiteral("#mode"),
                                      core::tr(QStringLiteral("ui.lp_buttonSignIn")).toHtmlEscaped()));
     } else {
-        const QString site = WebSiteConfig::baseUrl();
+        const QString site = WebSiteConfig::baseUrl(m_auth.prefs());
         const QString shown
             = QUrl(site).host().isEmpty()
                   ? site
@@ -513,7 +513,7 @@ void LoginPage::toggleRecovery()
 
 void LoginPage::openWebRegistration()
 {
-    const QUrl url = WebSiteConfig::page(QStringLiteral("/register"));
+    const QUrl url = WebSiteConfig::page(m_auth.prefs(), QStringLiteral("/register"));
     if (url.isValid())
         openExternalUrl(url);
 }

@@ -16,11 +16,11 @@
 
 namespace dorvilex::account {
 
-QString WebSiteConfig::baseUrl()
+QString WebSiteConfig::baseUrl(const core::PreferencesStore& prefs)
 {
     QString url = qEnvironmentVariable(kEnv).trimmed();
     if (url.isEmpty())
-        url = core::preferences().getString(QString::fromLatin1(kKey)).value_or(QString()).trimmed();
+        url = prefs.getString(QString::fromLatin1(kKey)).value_or(QString()).trimmed();
     if (url.isEmpty())
         url = core::BackendConfig::baseUrl();
     while (url.endsWith(QLatin1Char('/')))
@@ -28,9 +28,9 @@ QString WebSiteConfig::baseUrl()
     return url;
 }
 
-QUrl WebSiteConfig::page(const QString& path)
+QUrl WebSiteConfig::page(const core::PreferencesStore& prefs, const QString& path)
 {
-    const QString base = baseUrl();
+    const QString base = baseUrl(prefs);
     return base.isEmpty() ? QUrl() : QUrl(base + path, QUrl::StrictMode);
 }
 
@@ -103,7 +103,7 @@ void DesktopBrowserLogin::start(Done done)
         delete m_server6;
         m_server6 = nullptr;
     }
-    QUrl url = WebSiteConfig::page(QStringLiteral("/auth/desktop/") + m_provider);
+    QUrl url = WebSiteConfig::page(m_auth.prefs(), QStringLiteral("/auth/desktop/") + m_provider);
     if (url.isValid()) {
         QUrlQuery query;
         query.addQueryItem(QStringLiteral("port"), QString::number(port()));

@@ -14,6 +14,10 @@
 class QTcpServer;
 class QTcpSocket;
 
+namespace dorvilex::core {
+class PreferencesStore;
+}
+
 namespace dorvilex::account {
 
 class AuthService;
@@ -24,8 +28,8 @@ class AuthService;
 struct WebSiteConfig {
     static constexpr char kKey[] = "web_site_base_url";
     static constexpr char kEnv[] = "DORVILEX_WEBSITE_URL";
-    static QString baseUrl();
-    static QUrl page(const QString& path);
+    static QString baseUrl(const core::PreferencesStore& prefs);
+    static QUrl page(const core::PreferencesStore& prefs, const QString& path);
 };
 
 // Opens an address in the system browser; false when it cannot. Tests put

@@ -179,16 +179,8 @@ struct BrandSeeders::FamilyMember {
 };
 
 BrandSeeders::BrandSeeders(CodesDatabase& database, SinumerikCodes* sinumerik)
-    : m_db(database), m_sinumerik(sinumerik)
+    : m_db(database), m_sinumerik(sinumerik ? sinumerik : &database.sinumerik())
 {
-    if (!m_sinumerik) {
-        if (&database == &CodesDatabase::instance()) {
-            m_sinumerik = &SinumerikCodes::instance();
-        } else {
-            m_ownSinumerik = std::make_unique<SinumerikCodes>(database);
-            m_sinumerik = m_ownSinumerik.get();
-        }
-    }
 }
 
 BrandSeeders::~BrandSeeders() = default;

@@ -22,8 +22,7 @@ class SinumerikCodes;
 // the start-up run may meet), and none sees another's rows half written.
 class BrandSeeders {
 public:
-    // Without a SINUMERIK unit, the process-wide one serves the process-wide
-    // database and any other database gets a unit of its own.
+    // Without a SINUMERIK unit, the database's own serves.
     explicit BrandSeeders(CodesDatabase& database, SinumerikCodes* sinumerik = nullptr);
     ~BrandSeeders();
 
@@ -57,7 +56,6 @@ private:
     Status seedTemplateBrand(const std::string& key);
 
     CodesDatabase& m_db;
-    std::unique_ptr<SinumerikCodes> m_ownSinumerik;
     SinumerikCodes* m_sinumerik;
 };
 

@@ -2,6 +2,7 @@
 
 #include "app/codes/database/BrandRules.h"
 #include "app/codes/database/CodeRows.h"
+#include "app/codes/database/SinumerikCodes.h"
 #include "app/codes/database/SqliteStatement.h"
 #include "app/core/base/Folders.h"
 #include "app/core/base/Log.h"
@@ -49,8 +50,15 @@ CodesDatabase::CodesDatabase(std::optional<QString> filePath) : m_filePath(std::
 
 CodesDatabase::~CodesDatabase()
 {
+    m_sinumerik.reset();
     if (m_db)
         sqlite3_close(m_db);
+}
+
+SinumerikCodes& CodesDatabase::sinumerik()
+{
+    std::call_once(m_sinumerikOnce, [this] { m_sinumerik = std::make_unique<SinumerikCodes>(*this); });
+    return *m_sinumerik;
 }
 
 QString CodesDatabase::defaultFilePath()

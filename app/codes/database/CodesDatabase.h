@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -15,6 +16,8 @@
 struct sqlite3;
 
 namespace dorvilex::codes {
+
+class SinumerikCodes;
 
 // The value of an operation that succeeds with nothing to return.
 struct Done {};
@@ -157,6 +160,10 @@ public:
     std::int64_t countCodesOfBrand(const std::string& key);
     core::Result<TableCounts> getCounts();
 
+    // The Siemens codes of this database: one cache for every seeder and list
+    // over it, so that a reseed through any of them empties the cache all read.
+    SinumerikCodes& sinumerik();
+
 private:
     core::Result<sqlite3*> openLocked();
     bool hasUserCodeColumnLocked(sqlite3* db);
@@ -164,6 +171,8 @@ private:
     std::optional<QString> m_filePath;
     std::recursive_mutex m_mutex;
     sqlite3* m_db = nullptr;
+    std::once_flag m_sinumerikOnce;
+    std::unique_ptr<SinumerikCodes> m_sinumerik;
 };
 
 }  // namespace dorvilex::codes

@@ -23,12 +23,6 @@ std::string localIsoNow()
 
 }  // namespace
 
-SinumerikCodes& SinumerikCodes::instance()
-{
-    static SinumerikCodes codes(CodesDatabase::instance());
-    return codes;
-}
-
 SinumerikCodes::SinumerikCodes(CodesDatabase& database) : m_db(database) {}
 
 const std::vector<std::pair<std::string, std::vector<std::string>>>& SinumerikCodes::aliasTable()

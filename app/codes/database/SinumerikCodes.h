@@ -18,7 +18,8 @@ class SinumerikCodes {
 public:
     using CodeList = std::shared_ptr<const std::vector<Code>>;
 
-    static SinumerikCodes& instance();
+    // Callers share the database's own (CodesDatabase::sinumerik); a second
+    // one over the same database keeps a cache that a reseed does not empty.
     explicit SinumerikCodes(CodesDatabase& database);
 
     // Brand, the nine controls when the brand has no built-in ones, and the

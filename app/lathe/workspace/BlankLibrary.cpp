@@ -197,12 +197,9 @@ bool BlankLibrary::upsert(const BlankDrawing& blank) const
     if (!current.writable())
         return false;
     auto& list = current.blanks;
-    const auto it
-        = std::find_if(list.begin(), list.end(), [&](const BlankDrawing& b) { return b.id == blank.id; });
-    if (it != list.end())
-        *it = blank;
-    else
-        list.push_back(blank);
+    // The newest drawing leads the list; older copies under its id go.
+    std::erase_if(list, [&](const BlankDrawing& b) { return b.id == blank.id; });
+    list.insert(list.begin(), blank);
     return write(list);
 }
 

@@ -22,11 +22,11 @@
 namespace dorvilex::shell {
 namespace {
 
-QString setting(const char* key, const char* env, const char* fallback)
+QString setting(const core::PreferencesStore& prefs, const char* key, const char* env, const char* fallback)
 {
     if (const QByteArray v = qgetenv(env); !v.trimmed().isEmpty())
         return QString::fromUtf8(v).trimmed();
-    if (auto v = core::preferences().getString(QString::fromLatin1(key)); v && !v->trimmed().isEmpty())
+    if (auto v = prefs.getString(QString::fromLatin1(key)); v && !v->trimmed().isEmpty())
         return v->trimmed();
     return QString::fromLatin1(fallback);
 }
@@ -63,13 +63,13 @@ QLabel* plainLabel(QWidget* parent)
 
 }  // namespace
 
-QUrl webViewRuntimeDownloadUrl()
+QUrl webViewRuntimeDownloadUrl(const core::PreferencesStore& prefs)
 {
-    return QUrl(setting("webview_runtime_download_url", "DORVILEX_WEBVIEW_RUNTIME_URL",
+    return QUrl(setting(prefs, "webview_runtime_download_url", "DORVILEX_WEBVIEW_RUNTIME_URL",
                         "https://packages.debian.org/stable/libqt6webenginecore6"));
 }
 
-QUrl webViewStoreUrl(const QString& recordedVersion)
+QUrl webViewStoreUrl(const core::PreferencesStore& prefs, const QString& recordedVersion)
 {
     QString id;
     const QString v = recordedVersion.trimmed();
@@ -80,7 +80,7 @@ QUrl webViewStoreUrl(const QString& recordedVersion)
     }
     if (id.isEmpty())
         id = QStringLiteral("com.google.android.webview");
-    QUrl url(setting("webview_store_base_url", "DORVILEX_WEBVIEW_STORE_URL", "https://play.google.com")
+    QUrl url(setting(prefs, "webview_store_base_url", "DORVILEX_WEBVIEW_STORE_URL", "https://play.google.com")
              + QStringLiteral("/store/apps/details"));
     QUrlQuery q;
     q.addQueryItem(QStringLiteral("id"), id);
@@ -88,9 +88,10 @@ QUrl webViewStoreUrl(const QString& recordedVersion)
     return url;
 }
 
-WebviewNotice::WebviewNotice(WebviewCartelloMotivo reason, bool compact, std::function<void()> retry,
-                             QWidget* parent)
+WebviewNotice::WebviewNotice(const core::PreferencesStore& prefs, WebviewCartelloMotivo reason, bool compact,
+                             std::function<void()> retry, QWidget* parent)
     : QWidget(parent),
+      m_prefs(prefs),
       m_reason(reason),
       m_compact(compact),
       m_retry(std::move(retry)),
@@ -123,8 +124,8 @@ WebviewNotice::WebviewNotice(WebviewCartelloMotivo reason, bool compact, std::fu
 
 QUrl WebviewNotice::link() const
 {
-    return m_reason == WebviewCartelloMotivo::webviewVecchia ? webViewStoreUrl(m_recordedVersion)
-                                                             : webViewRuntimeDownloadUrl();
+    return m_reason == WebviewCartelloMotivo::webviewVecchia ? webViewStoreUrl(m_prefs, m_recordedVersion)
+                                                             : webViewRuntimeDownloadUrl(m_prefs);
 }
 
 QString WebviewNotice::titleText() const { return m_title->text(); }

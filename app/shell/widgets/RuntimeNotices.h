@@ -14,6 +14,10 @@
 class QLabel;
 class QPushButton;
 
+namespace dorvilex::core {
+class PreferencesStore;
+}
+
 namespace dorvilex::shell {
 
 // Why a web page cannot be shown.
@@ -22,18 +26,19 @@ enum class WebviewCartelloMotivo { vistaNonCreata, webviewVecchia, runtimeMancan
 // Where the web-view component is installed from. Both are settings:
 // preference "webview_runtime_download_url" (env DORVILEX_WEBVIEW_RUNTIME_URL)
 // and preference "webview_store_base_url" for the store page.
-QUrl webViewRuntimeDownloadUrl();
+QUrl webViewRuntimeDownloadUrl(const core::PreferencesStore& prefs);
 // The store page of the web-view component for a recorded version text:
 // <store base>/store/apps/details?id=<identifier>.
-QUrl webViewStoreUrl(const QString& recordedVersion);
+QUrl webViewStoreUrl(const core::PreferencesStore& prefs, const QString& recordedVersion);
 
 // The card the web pages show in their place when the web-view component is
 // missing or a view could not be created, with its download and copy links.
 class WebviewNotice : public QWidget {
     Q_OBJECT
 public:
-    WebviewNotice(WebviewCartelloMotivo reason, bool compact = false, std::function<void()> retry = {},
-                  QWidget* parent = nullptr);
+    // Its links are read from `prefs`, which outlives the card.
+    WebviewNotice(const core::PreferencesStore& prefs, WebviewCartelloMotivo reason, bool compact = false,
+                  std::function<void()> retry = {}, QWidget* parent = nullptr);
 
     WebviewCartelloMotivo reason() const { return m_reason; }
     bool isCompact() const { return m_compact; }
@@ -54,6 +59,7 @@ protected:
 private:
     void rebuildButtons();
 
+    const core::PreferencesStore& m_prefs;
     WebviewCartelloMotivo m_reason;
     bool m_compact;
     std::function<void()> m_retry;

@@ -58,6 +58,34 @@ protected:
     std::unique_ptr<AuthService> auth = newService();
 };
 
+TEST_F(DesktopBrowserLoginTest, TheWebSiteAddressIsASettingOfTheGivenStore)
+{
+    const QString backendUrl = backend->baseUrl();
+    struct Case {
+        const char* env;
+        const char* stored;
+        QString expected;
+    } cases[] = {
+        {"", "", backendUrl},  // neither: the local backend serves the pages
+        {"", "https://site.example.org//", "https://site.example.org"},
+        {"https://env.example.org/", "https://site.example.org", "https://env.example.org"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        testing::ScopedEnv env(WebSiteConfig::kEnv, c.env);
+        prefs.setString(WebSiteConfig::kKey, c.stored);
+        EXPECT_EQ(WebSiteConfig::baseUrl(prefs), c.expected);
+    }
+    prefs.setString(WebSiteConfig::kKey, "https://site.example.org");
+    EXPECT_EQ(WebSiteConfig::page(prefs, "/register"), QUrl("https://site.example.org/register"));
+    // The browser sign-in opens the site of its service's store.
+    DesktopBrowserLogin login(*auth, "google", core::defaultScheduler());
+    run(login);
+    ASSERT_TRUE(opened.has_value());
+    EXPECT_EQ(opened->toString(QUrl::RemoveQuery), "https://site.example.org/auth/desktop/google");
+    login.cancel();
+}
+
 TEST_F(DesktopBrowserLoginTest, TheBackendsPageSignsInThroughTheCallback)
 {
     DesktopBrowserLogin login(*auth, "google", dorvilex::core::defaultScheduler());

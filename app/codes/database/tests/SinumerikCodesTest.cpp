@@ -1,3 +1,4 @@
+#include "app/codes/database/BrandSeeders.h"
 #include "app/codes/database/SinumerikCodes.h"
 #include "app/codes/database/tests/Fixtures.h"
 
@@ -120,6 +121,19 @@ TEST_F(SinumerikTest, LookupSeedsOnFirstUseCachesAndFallsBackToTheFirstControl)
     auto fallback = sinumerik.getCodesByTypeAndControl("D", "SINUMERIK 802");
     ASSERT_EQ(fallback->size(), 3u);
     EXPECT_EQ(fallback->back().code, "D77");
+}
+
+TEST_F(SinumerikTest, SeedersOverOneDatabaseShareItsCache)
+{
+    // The list's seeders and the start-up's are apart; a reseed through either
+    // must reach what the other reads.
+    BrandSeeders lists(*t.db);
+    BrandSeeders startUp(*t.db);
+    auto before = lists.sinumerik().getCodesByTypeAndControl("G", "SINUMERIK ONE");
+    ASSERT_EQ(before->size(), 30u);
+    tables->set(SeedTable::siemensG, {"G", "G", 31});
+    ASSERT_TRUE(startUp.seedSiemensCodes().ok());
+    EXPECT_EQ(lists.sinumerik().getCodesByTypeAndControl("G", "SINUMERIK ONE")->size(), 31u);
 }
 
 TEST_F(SinumerikTest, LookupNeedsTheBrandInCapitals)

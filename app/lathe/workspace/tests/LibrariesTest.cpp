@@ -117,15 +117,17 @@ TEST_F(LibrariesTest, BlanksAreReadDeletedAndUpsertedWithoutLosingUnknownMembers
 
     ASSERT_TRUE(blanks.remove("a"));  // both blanks with that id go
     EXPECT_EQ(ids(blanks.load()), (std::vector<std::string>{"b", "c"}));
+    // An upsert puts the blank first and drops every older blank of its id.
+    storeBlanks(Json::array({kept, blankJson("c", "Disc"), blankJson("c", "Disc copy")}));
     BlankDrawing renamed = *BlankDrawing::fromJson(blankJson("c", "Disc 2"));
     ASSERT_TRUE(blanks.upsert(renamed));
     ASSERT_TRUE(blanks.upsert(*BlankDrawing::fromJson(blankJson("d", "New"))));
     const Json doc = Json::parse(readFile(blanks.file()).toStdString());
     EXPECT_EQ(doc["version"], "1.0.0");
     EXPECT_EQ(doc["blanks"].size(), 3u);
-    EXPECT_EQ(doc["blanks"][0]["layer"], "raw");
+    EXPECT_EQ(doc["blanks"][0]["id"], "d");
     EXPECT_EQ(doc["blanks"][1]["name"], "Disc 2");
-    EXPECT_EQ(doc["blanks"][2]["id"], "d");
+    EXPECT_EQ(doc["blanks"][2]["layer"], "raw");
     EXPECT_FALSE(readFile(blanks.file()).contains('\n')) << "compact JSON";
     EXPECT_TRUE(asideBlankFiles().isEmpty());
 }
@@ -155,7 +157,7 @@ TEST_F(LibrariesTest, ADamagedBlankFileIsKeptAsideAndNeverOverwrittenWithLess)
         // The next write starts a new file with what could be read, plus the new blank.
         ASSERT_TRUE(blanks.upsert(*BlankDrawing::fromJson(blankJson("n", "New"))));
         std::vector<std::string> expected = row.readable;
-        expected.push_back("n");
+        expected.insert(expected.begin(), "n");
         EXPECT_EQ(ids(blanks.load()), expected);
         EXPECT_EQ(asideBlankFiles().size(), aside) << "an intact file is not set aside again";
         QFile::remove(blanks.file());

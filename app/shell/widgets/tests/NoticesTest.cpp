@@ -182,19 +182,20 @@ TEST_F(NoticeFixture, RuntimeNoticeCardsByReason)
         {WebviewCartelloMotivo::webviewVecchia, true, "Web component needs an update", {"Update", "Retry"}},
     };
     for (const Case& c : cases) {
-        WebviewNotice card(c.reason, false, c.retry ? std::function<void()>([] {}) : std::function<void()>());
+        WebviewNotice card(store, c.reason, false,
+                           c.retry ? std::function<void()>([] {}) : std::function<void()>());
         EXPECT_EQ(card.titleText().toStdString(), c.title);
         EXPECT_EQ(card.buttonTexts(), c.buttons);
         EXPECT_FALSE(card.bodyText().isEmpty());
     }
-    WebviewNotice compact(WebviewCartelloMotivo::runtimeMancante, true);
+    WebviewNotice compact(store, WebviewCartelloMotivo::runtimeMancante, true);
     EXPECT_TRUE(compact.bodyText().isEmpty());
 }
 
 TEST_F(NoticeFixture, RuntimeLinksOpenOrAreCopied)
 {
     ScopedEnv url("DORVILEX_WEBVIEW_RUNTIME_URL", "https://runtime.example.org/webengine");
-    WebviewNotice card(WebviewCartelloMotivo::runtimeMancante);
+    WebviewNotice card(store, WebviewCartelloMotivo::runtimeMancante);
     openWebViewRuntimeDownload(&card);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], QUrl("https://runtime.example.org/webengine"));
@@ -203,13 +204,30 @@ TEST_F(NoticeFixture, RuntimeLinksOpenOrAreCopied)
     openWebViewRuntimeDownload(&card);
     EXPECT_EQ(QApplication::clipboard()->text(), "https://runtime.example.org/webengine");
 
-    ScopedEnv store("DORVILEX_WEBVIEW_STORE_URL", "https://store.example.org");
-    EXPECT_EQ(webViewStoreUrl("120.0.6099.144 (stable)").toString(),
+    ScopedEnv storeBase("DORVILEX_WEBVIEW_STORE_URL", "https://store.example.org");
+    EXPECT_EQ(webViewStoreUrl(store, "120.0.6099.144 (stable)").toString(),
               "https://store.example.org/store/apps/details?id=120.0.6099.144");
-    EXPECT_EQ(webViewStoreUrl("ASSENTE").toString(),
+    EXPECT_EQ(webViewStoreUrl(store, "ASSENTE").toString(),
               "https://store.example.org/store/apps/details?id=com.google.android.webview");
-    EXPECT_EQ(webViewStoreUrl("120").toString(),
+    EXPECT_EQ(webViewStoreUrl(store, "120").toString(),
               "https://store.example.org/store/apps/details?id=com.google.android.webview");
+}
+
+TEST_F(NoticeFixture, RuntimeLinksComeFromTheStoreTheCardIsGiven)
+{
+    // Not the process's store: a card given another store reads its settings there.
+    core::PreferencesStore own(dir.filePath("own.json"), clock);
+    own.setString("webview_runtime_download_url", "https://mirror.example.org/runtime");
+    own.setString("webview_store_base_url", "https://apps.example.org");
+    store.setString("webview_runtime_download_url", "https://process.example.org/runtime");
+    EXPECT_EQ(WebviewNotice(own, WebviewCartelloMotivo::runtimeMancante).link(),
+              QUrl("https://mirror.example.org/runtime"));
+    WebviewNotice old(own, WebviewCartelloMotivo::webviewVecchia);
+    old.setRecordedVersion("120.0.6099.144");
+    EXPECT_EQ(old.link(), QUrl("https://apps.example.org/store/apps/details?id=120.0.6099.144"));
+    // The environment still wins over either store.
+    ScopedEnv url("DORVILEX_WEBVIEW_RUNTIME_URL", "https://env.example.org/runtime");
+    EXPECT_EQ(webViewRuntimeDownloadUrl(own), QUrl("https://env.example.org/runtime"));
 }
 
 TEST_F(NoticeFixture, HardwareNoticeLines)

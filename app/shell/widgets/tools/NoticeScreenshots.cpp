@@ -84,7 +84,7 @@ int main(int argc, char** argv)
         auto* v = new QVBoxLayout(&host);
         v->setContentsMargins(0, 0, 0, 0);
         auto* card = new shell::WebviewNotice(
-            reason, false, [] {}, &host);
+            store, reason, false, [] {}, &host);
         v->addWidget(card);
         card->retranslate();
         host.resize(720, 420);
