@@ -1,5 +1,5 @@
-#include "app/codes/database/BrandSeeders.h"
 #include "app/codes/database/SinumerikCodes.h"
+#include "app/codes/database/BrandSeeders.h"
 #include "app/codes/database/tests/Fixtures.h"
 
 #include <gtest/gtest.h>
