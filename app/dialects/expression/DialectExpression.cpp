@@ -1,5 +1,7 @@
 #include "app/dialects/expression/DialectExpression.h"
 
+#include "app/dialects/iso/DecimalText.h"
+
 #include <QRegularExpression>
 #include <QString>
 
@@ -339,9 +341,13 @@ std::optional<double> plainNumber(std::string_view text)
     if (end != text.size())
         return std::nullopt;
     double value = 0;
-    const auto res = std::from_chars(text.data(), text.data() + valueEnd, value);
-    if (res.ec == std::errc::result_out_of_range)
-        value = HUGE_VAL;
+    if (const auto quick = readDecimalText(text.substr(0, valueEnd))) {
+        value = *quick;
+    } else {
+        const auto res = std::from_chars(text.data(), text.data() + valueEnd, value);
+        if (res.ec == std::errc::result_out_of_range)
+            value = HUGE_VAL;
+    }
     return negative ? -value : value;
 }
 

@@ -244,7 +244,7 @@ bool OspLatheInterpreter::readLine(const GCodeCommand& block, const DialectConte
     if (!context.program || context.lineIndex < 0
         || static_cast<std::size_t>(context.lineIndex) >= context.program->size())
         return false;
-    m_block = m_tokenizer.tokenize(sourceLine(context, context.lineIndex));
+    m_tokenizer.tokenize(sourceLine(context, context.lineIndex), m_block);
     return true;
 }
 
