@@ -101,7 +101,11 @@ core::Result<IsoLines, FormatError> translatePalBlock(const PalBlock& block, Pal
         line += fmt(value);
     };
     bool dwell = false;
-    for (int g : block.gCodes()) {
+    for (const PalWord& word : block.words) {
+        const std::optional<int> code = word.address == "G" ? PalBlock::code(word) : std::nullopt;
+        if (!code)
+            continue;
+        const int g = *code;
         const auto name = [g] { return "G" + std::to_string(g); };
         if (inRange(g, 0, 3)) {
             const char motion[] = {'G', '0', static_cast<char>('0' + g)};
@@ -182,7 +186,11 @@ core::Result<IsoLines, FormatError> translatePalBlock(const PalBlock& block, Pal
             return failure("parola \"" + w.address + "\" non tradotta");
         }
     }
-    for (int m : block.mCodes()) {
+    for (const PalWord& word : block.words) {
+        const std::optional<int> code = word.address == "M" ? PalBlock::code(word) : std::nullopt;
+        if (!code)
+            continue;
+        const int m = *code;
         std::string digits = std::to_string(m);
         append("M" + (m >= 0 ? padded(digits) : digits));
     }
