@@ -141,9 +141,14 @@ Span digitsRun(std::string_view s, std::size_t pos, std::size_t maxDigits)
 void normalise(std::string_view line, std::string& out, std::size_t& gCount, std::size_t& mCount)
 {
     out.resize(line.size());
+    // Locals, not the string and the counters: a store through a char
+    // pointer may alias anything, and would reload them at every character.
+    char* const dst = out.data();
     std::size_t length = 0;
     std::size_t depth = 0;
-    bool ascii = true;
+    std::size_t gs = 0;
+    std::size_t ms = 0;
+    unsigned char high = 0;
     for (const char ch : line) {
         if (ch == '(') {
             ++depth;
@@ -151,23 +156,24 @@ void normalise(std::string_view line, std::string& out, std::size_t& gCount, std
             if (depth > 0)
                 --depth;
         } else if (depth == 0) {
-            if (static_cast<unsigned char>(ch) >= 0x80)
-                ascii = false;
+            high |= static_cast<unsigned char>(ch);
             const char upper = (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch;
-            gCount += upper == 'G';
-            mCount += upper == 'M';
-            out[length++] = upper;
+            gs += upper == 'G';
+            ms += upper == 'M';
+            dst[length++] = upper;
         }
     }
-    if (!ascii) {
+    gCount += gs;
+    mCount += ms;
+    if (high >= 0x80) {
         const QString text = QString::fromUtf8(out.data(), static_cast<qsizetype>(length));
         out = text.trimmed().toUpper().toStdString();
         return;
     }
     std::size_t begin = 0;
-    while (begin < length && isBlank(out[begin]))
+    while (begin < length && isBlank(dst[begin]))
         ++begin;
-    while (length > begin && isBlank(out[length - 1]))
+    while (length > begin && isBlank(dst[length - 1]))
         --length;
     out.resize(length);
     if (begin > 0)

@@ -145,13 +145,16 @@ bool plainOspBlock(std::string_view line, OspBlock& block)
     // The upper-case line is written straight into the block's text, which
     // then loses its blanks and N number.
     std::string& text = block.text;
-    for (char c : line) {
+    text.resize(line.size());
+    char* const dst = text.data();  // a local: stores through it would reload the string
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
         if (static_cast<unsigned char>(c) >= 0x80)
             return false;
         const char up = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
         if (!((up >= 'A' && up <= 'Z') || isDigitChar(up) || up == '.' || up == '-' || isBlankChar(up)))
             return false;
-        text.push_back(up);
+        dst[i] = up;
     }
     std::size_t begin = 0;
     std::size_t end = text.size();

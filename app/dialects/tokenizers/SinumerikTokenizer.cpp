@@ -373,7 +373,10 @@ bool plainBlock(std::string_view line, SinumerikBlock& block)
     // The upper-case line is written straight into the block's text, which
     // then loses its blanks and N number.
     std::string& text = block.text;
-    for (char c : code) {
+    text.resize(code.size());
+    char* const dst = text.data();  // a local: stores through it would reload the string
+    for (std::size_t i = 0; i < code.size(); ++i) {
+        const char c = code[i];
         const auto u = static_cast<unsigned char>(c);
         if (u >= 0x80)
             return false;
@@ -381,7 +384,7 @@ bool plainBlock(std::string_view line, SinumerikBlock& block)
         if (!((up >= 'A' && up <= 'Z') || (up >= '0' && up <= '9') || up == '.' || up == '-' || up == '='
               || isBlankChar(up)))
             return false;
-        text.push_back(up);
+        dst[i] = up;
     }
     std::size_t begin = 0;
     std::size_t end = text.size();
