@@ -60,17 +60,52 @@ enum class Address { x, z, y, u, w, c, a, b, k, cr, f, s, t, rnd, chr, chf, plai
 
 Address addressOf(std::string_view name)
 {
+    // Nearly every word has a one-letter name: a switch, not a table search.
+    if (name.size() == 1) {
+        switch (name[0]) {
+        case 'X':
+            return Address::x;
+        case 'Z':
+            return Address::z;
+        case 'Y':
+            return Address::y;
+        case 'U':
+            return Address::u;
+        case 'W':
+            return Address::w;
+        case 'C':
+            return Address::c;
+        case 'A':
+            return Address::a;
+        case 'B':
+            return Address::b;
+        case 'K':
+            return Address::k;
+        case 'F':
+            return Address::f;
+        case 'S':
+            return Address::s;
+        case 'T':
+            return Address::t;
+        case 'D':
+            return Address::skipped;
+        case 'V':
+        case 'I':
+        case 'J':
+        case 'P':
+        case 'Q':
+            return Address::plain;
+        default:
+            return Address::unknown;
+        }
+    }
     struct Entry {
         std::string_view name;
         Address address;
     };
     static constexpr Entry kTable[] = {
-        {"X", Address::x},     {"Z", Address::z},       {"Y", Address::y},          {"U", Address::u},
-        {"W", Address::w},     {"V", Address::plain},   {"C", Address::c},          {"A", Address::a},
-        {"B", Address::b},     {"I", Address::plain},   {"J", Address::plain},      {"P", Address::plain},
-        {"Q", Address::plain}, {"K", Address::k},       {"CR", Address::cr},        {"F", Address::f},
-        {"S", Address::s},     {"T", Address::t},       {"RND", Address::rnd},      {"CHR", Address::chr},
-        {"CHF", Address::chf}, {"D", Address::skipped}, {"LIMS", Address::skipped}, {"ANG", Address::angle},
+        {"CR", Address::cr},   {"RND", Address::rnd},      {"CHR", Address::chr},
+        {"CHF", Address::chf}, {"LIMS", Address::skipped}, {"ANG", Address::angle},
     };
     for (const Entry& entry : kTable)
         if (entry.name == name)

@@ -16,8 +16,8 @@ bool isLetter(char c) { return c >= 'A' && c <= 'Z'; }
 // ISO lathe form lacks), none without one.
 std::optional<double> incrementalC(std::string_view line)
 {
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        if (line[i] != 'H' || (i > 0 && isLetter(line[i - 1])))
+    for (std::size_t i = line.find('H'); i != std::string_view::npos; i = line.find('H', i + 1)) {
+        if (i > 0 && isLetter(line[i - 1]))
             continue;
         std::size_t at = i + 1;
         while (at < line.size() && line[at] == ' ')
@@ -152,15 +152,15 @@ InterpreterResult DialectLatheInterpreter::drainTranslation(LatheMachine& machin
             return InterpreterResult::waiting;
     }
 
-    if (m_logName.empty())
-        m_logName = logName();
+    if (m_logPrefix.empty())
+        m_logPrefix.assign("🔁 ").append(logName()).append(" → ");
     while (true) {
         if (expansion.cursor >= expansion.isoLines.size()) {
             pending.active = false;
             return InterpreterResult::continue_;
         }
         const std::string& line = expansion.isoLines[expansion.cursor++];
-        m_log.assign("🔁 ").append(m_logName).append(" → ").append(line);
+        m_log.assign(m_logPrefix).append(line);
         core::debugLog(m_log);
         const InterpreterResult r = runIsoLine(line, machine, state, channel, isoSource);
         if (r == InterpreterResult::shouldStop) {

@@ -153,7 +153,7 @@ private:
     GCodeCommand m_parsed;
     unsigned m_generation = 0;
     std::string m_log;
-    std::string m_logName;
+    std::string m_logPrefix;  // "🔁 SIEMENS → "
 };
 
 /// True when the parsed ISO line moves an axis or selects a tool.
