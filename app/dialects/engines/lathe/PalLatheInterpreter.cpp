@@ -113,6 +113,16 @@ Work PalLatheInterpreter::translateLine(const DialectContext& context)
     return DialectWork::lines(std::move(lines.value()));
 }
 
+std::optional<FormatError> PalLatheInterpreter::translateLineInto(const DialectContext& context,
+                                                                  DialectWork& work)
+{
+    const PalBlock& block = m_block;
+    // A plain block is written over the lines of the last one.
+    if (block.kind != PalKind::block || m_skipContour || block.hasG(23) || block.hasG(81) || block.hasG(82))
+        return DialectLatheInterpreter::translateLineInto(context, work);
+    return translatePalBlock(block, m_modal, context.machine.feedRate(context.channel), work.isoLines);
+}
+
 Work PalLatheInterpreter::roughing(const DialectContext& context)
 {
     const PalBlock& block = m_block;
