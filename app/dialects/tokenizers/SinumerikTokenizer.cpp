@@ -208,10 +208,21 @@ std::string SinumerikWord::toString() const
     return out;
 }
 
+namespace {
+
+// Names are one to four letters: the first letter and the length tell most
+// apart before the text is compared.
+bool sameName(const std::string& a, std::string_view b)
+{
+    return a.size() == b.size() && (b.empty() || a[0] == b[0]) && std::string_view(a) == b;
+}
+
+}  // namespace
+
 const SinumerikWord* SinumerikWords::find(std::string_view name) const
 {
     for (const SinumerikWord& word : m_items)
-        if (word.name == name)
+        if (sameName(word.name, name))
             return &word;
     return nullptr;
 }
@@ -226,7 +237,7 @@ const SinumerikWord& SinumerikWords::at(std::string_view name) const
 SinumerikWord& SinumerikWords::set(std::string_view name, bool& added)
 {
     for (SinumerikWord& word : m_items) {
-        if (word.name == name) {
+        if (sameName(word.name, name)) {
             added = false;
             return word;
         }
