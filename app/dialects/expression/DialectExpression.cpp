@@ -319,6 +319,9 @@ std::optional<double> plainNumber(std::string_view text)
         text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
         text.remove_suffix(1);
+    // The common case in one pass; the scan below keeps the rest as it was.
+    if (const auto quick = readDecimalText(text))
+        return quick;
     const bool negative = !text.empty() && text.front() == '-';
     if (negative)
         text.remove_prefix(1);
