@@ -31,9 +31,14 @@ public:
     dialects::ProgramIndex program;
 };
 
+// The ISO engine's own arcs come from R; DIN PLUS writes its arcs with I
+// and K, which cost the ISO step more, so it is also set against ISO lines
+// with the same I and K arcs.
+enum class Arcs { radius, centre };
+
 // One profile pass per dialect: a straight, a rounding, a straight, a
 // rounding the other way and the way back, every line with its feed.
-std::vector<std::string> pattern(EngineDialect dialect)
+std::vector<std::string> pattern(EngineDialect dialect, Arcs arcs)
 {
     switch (dialect) {
     case EngineDialect::siemens:
@@ -51,14 +56,17 @@ std::vector<std::string> pattern(EngineDialect dialect)
     case EngineDialect::fanuc:
         break;
     }
+    if (arcs == Arcs::centre)
+        return {"G01 X40 Z-10 F0.2", "G02 X50 Z-15 I0 K-5 F0.2", "G01 Z-30 F0.25", "G03 X60 Z-35 I5 K0 F0.2",
+                "G01 X40 Z0 F0.3"};
     return {"G01 X40 Z-10 F0.2", "G02 X50 Z-15 R5 F0.2", "G01 Z-30 F0.25", "G03 X60 Z-35 R5 F0.2",
             "G01 X40 Z0 F0.3"};
 }
 
-void plainLines(benchmark::State& bench, EngineDialect dialect)
+void plainLines(benchmark::State& bench, EngineDialect dialect, Arcs arcs)
 {
     constexpr int kLines = 100000;
-    const auto lines = pattern(dialect);
+    const auto lines = pattern(dialect, arcs);
     std::string text = dialect == EngineDialect::heidenhain ? "MACHINING\n" : "";
     for (int i = 0; i < kLines; ++i)
         text += lines[static_cast<std::size_t>(i) % lines.size()] + "\n";
@@ -89,11 +97,14 @@ void plainLines(benchmark::State& bench, EngineDialect dialect)
         = benchmark::Counter(static_cast<double>(done), benchmark::Counter::kIsRate);
 }
 
-BENCHMARK_CAPTURE(plainLines, iso, EngineDialect::fanuc)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(plainLines, siemens, EngineDialect::siemens)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(plainLines, osp, EngineDialect::okuma)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(plainLines, pal, EngineDialect::pal)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(plainLines, dinPlus, EngineDialect::heidenhain)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(plainLines, iso, EngineDialect::fanuc, Arcs::radius)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(plainLines, isoCentreArcs, EngineDialect::fanuc, Arcs::centre)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(plainLines, siemens, EngineDialect::siemens, Arcs::radius)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(plainLines, osp, EngineDialect::okuma, Arcs::radius)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(plainLines, pal, EngineDialect::pal, Arcs::radius)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(plainLines, dinPlus, EngineDialect::heidenhain, Arcs::centre)
+    ->Unit(benchmark::kMillisecond);
 
 // A program of `lines` lines: a label on the first line, filler that gives
 // no ISO line, and on the last line a GOTOB back to the first label while

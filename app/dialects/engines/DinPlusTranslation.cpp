@@ -1,6 +1,8 @@
 #include "app/dialects/engines/DinPlusTranslation.h"
 
 #include "app/core/base/NumberText.h"
+#include "app/dialects/engines/IsoLineWriter.h"
+#include "app/dialects/iso/DecimalText.h"
 #include "app/dialects/iso/IsoBlockParser.h"
 #include "app/dialects/iso/IsoNumber.h"
 #include "app/dialects/iso/WordValue.h"
@@ -96,11 +98,10 @@ std::optional<double> plainNumber(std::string_view s)
             return std::nullopt;
     if (std::count(s.begin(), s.end(), '.') > 1 || s == ".")
         return std::nullopt;
-    double value = 0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-    if (ec != std::errc() || end != s.data() + s.size())
+    const auto value = readDecimalText(s);
+    if (!value)
         return std::nullopt;
-    return negative ? -value : value;
+    return negative ? -*value : *value;
 }
 
 Value evaluate(std::string_view text, const DinPlusVariables& variables, int depth)
@@ -260,12 +261,25 @@ core::Result<bool, FormatError> testDinPlusCondition(std::string_view text, cons
 
 namespace {
 
-// Every block but the contour cycles.
-Lines plainBlock(const DinPlusBlock& block, DinPlusModalState& modal, const DinPlusVariables& variables)
+FormatError problem(std::string message) { return FormatError{std::move(message)}; }
+
+// The lines of a cycle as the whole translation, or its error.
+std::optional<FormatError> cycleLines(Lines cycle, IsoLines& lines)
 {
-    // The line is written as it is read, into one buffer.
-    std::string line;
-    line.reserve(64);
+    if (!cycle.ok())
+        return cycle.error();
+    lines = std::move(cycle.value());
+    return std::nullopt;
+}
+
+// Every block but the contour cycles.
+std::optional<FormatError> plainBlock(const DinPlusBlock& block, DinPlusModalState& modal,
+                                      const DinPlusVariables& variables, IsoLines& lines)
+{
+    // The line is written as it is read, into one buffer, over the lines of
+    // an earlier block.
+    IsoLineWriter out(lines);
+    std::string& line = out.next();
     const auto append = [&line](std::string_view part) {
         if (!line.empty())
             line += ' ';
@@ -281,27 +295,30 @@ Lines plainBlock(const DinPlusBlock& block, DinPlusModalState& modal, const DinP
             dwell = true;
             append("G04");
         } else if (g == 14) {
-            return IsoLines{"G00 X100.0 Z50.0"};
+            line.assign("G00 X100.0 Z50.0");
+            out.finish();
+            return std::nullopt;
         } else if (g == 18 || inRange(g, 40, 42) || g == 96 || g == 97) {
             append(name());
         } else if (g == 20 || g == 21) {
-            return IsoLines{};
+            lines.clear();
+            return std::nullopt;
         } else if (g == 26) {
             append("G50");
         } else if (inRange(g, 31, 33)) {
-            return threadCycle(block, variables);
+            return cycleLines(threadCycle(block, variables), lines);
         } else if (g == 49 || g == 59) {
-            return failure(name() + " (spostamento origine) non supportato sul simulatore");
+            return problem(name() + " (spostamento origine) non supportato sul simulatore");
         } else if (g == 71 || g == 74) {
-            return drilling(block, g == 74, modal, variables);
+            return cycleLines(drilling(block, g == 74, modal, variables), lines);
         } else if (g == 94 || g == 95) {
             append(g == 94 ? "G98" : "G99");
         } else if (g == 830 || g == 835) {
-            return failure(name() + " (sgrossatura parallela al profilo) non ancora supportata");
+            return problem(name() + " (sgrossatura parallela al profilo) non ancora supportata");
         } else if (g == 860 || g == 869) {
-            return failure(name() + " (gola a contorno) non ancora supportato sul simulatore");
+            return problem(name() + " (gola a contorno) non ancora supportato sul simulatore");
         } else {
-            return failure(name() + " non supportato sul simulatore");
+            return problem(name() + " non supportato sul simulatore");
         }
     }
 
@@ -313,7 +330,7 @@ Lines plainBlock(const DinPlusBlock& block, DinPlusModalState& modal, const DinP
         if (a == "T") {
             auto v = evaluateDinPlus(text, variables);
             if (!v.ok())
-                return Lines::failure(v.error());
+                return v.error();
             const std::string digits = padded(whole(std::fabs(*v)));
             tool = "T" + digits + digits;
             continue;
@@ -323,12 +340,12 @@ Lines plainBlock(const DinPlusBlock& block, DinPlusModalState& modal, const DinP
         const bool plain
             = a.size() == 1 && std::string_view("XZYUWCIKS").find(a[0]) != std::string_view::npos;
         if (!plain && a != "F" && a != "P")
-            return failure("parola " + address + " non supportata");
+            return problem("parola " + address + " non supportata");
         if (a == "P" && !holdsM(23) && !holdsM(24))
-            return failure("parola P fuori da M23/M24 non supportata");
+            return problem("parola P fuori da M23/M24 non supportata");
         auto v = evaluateDinPlus(text, variables);
         if (!v.ok())
-            return Lines::failure(v.error());
+            return v.error();
         if (a == "F" && dwell) {
             append("P");
             line += whole(*v * 1000);
@@ -339,14 +356,17 @@ Lines plainBlock(const DinPlusBlock& block, DinPlusModalState& modal, const DinP
             line += fmt(*v);
         }
     }
-    if (tool)
-        return IsoLines{*tool};
+    if (tool) {
+        line.assign(*tool);
+        out.finish();
+        return std::nullopt;
+    }
     for (int m : block.mCodes)
         append("M" + (m >= 0 ? padded(std::to_string(m)) : std::to_string(m)));
-    IsoLines lines;
-    if (!line.empty())
-        lines.push_back(std::move(line));
-    return lines;
+    if (line.empty())
+        out.dropLast();
+    out.finish();
+    return std::nullopt;
 }
 
 // The G codes that only add to the line; any other ends the translation.
@@ -490,10 +510,10 @@ core::Result<DinPlusTranslation, FormatError> translateDinPlusBlock(const DinPlu
     const auto ending = std::find_if_not(block.gCodes.begin(), block.gCodes.end(), addsToLine);
     const int cycle = ending == block.gCodes.end() ? 0 : *ending;
     if (cycle != 810 && cycle != 820 && cycle != 890) {
-        auto lines = plainBlock(block, modal, variables);
-        if (!lines.ok())
-            return Out::failure(lines.error());
-        return DinPlusTranslation{std::move(lines).value(), std::nullopt};
+        DinPlusTranslation translation;
+        if (auto fault = plainBlock(block, modal, variables, translation.isoLines))
+            return Out::failure(std::move(*fault));
+        return translation;
     }
     auto profile = readDinPlusProfile(block, store, variables);
     if (!profile.ok())
@@ -518,6 +538,23 @@ core::Result<DinPlusTranslation, FormatError> translateDinPlusBlock(const DinPlu
         {c + depthWord + fmt(depth) + " R1.0",
          c + range + " U" + fmt(w['I'].value_or(0)) + " W" + fmt(w['K'].value_or(0)) + " F" + fmt(feed)},
         std::move(profile).value()};
+}
+
+std::optional<FormatError> translateDinPlusBlock(const DinPlusBlock& block, DinPlusModalState& modal,
+                                                 const DinPlusVariables& variables,
+                                                 const DinPlusContourStore& store, DinPlusTranslation& into)
+{
+    const auto ending = std::find_if_not(block.gCodes.begin(), block.gCodes.end(), addsToLine);
+    const int cycle = ending == block.gCodes.end() ? 0 : *ending;
+    if (cycle != 810 && cycle != 820 && cycle != 890) {
+        into.contour.reset();
+        return plainBlock(block, modal, variables, into.isoLines);
+    }
+    auto done = translateDinPlusBlock(block, modal, variables, store);
+    if (!done.ok())
+        return done.error();
+    into = std::move(done.value());
+    return std::nullopt;
 }
 
 }  // namespace dorvilex::dialects

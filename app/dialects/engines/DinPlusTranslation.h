@@ -69,5 +69,10 @@ core::Result<DinPlusTranslation, FormatError> translateDinPlusBlock(const DinPlu
                                                                     DinPlusModalState& modal,
                                                                     const DinPlusVariables& variables,
                                                                     const DinPlusContourStore& store);
+// The same into `into`, over the lines of an earlier block (their storage is
+// kept); the error, if any.
+std::optional<FormatError> translateDinPlusBlock(const DinPlusBlock& block, DinPlusModalState& modal,
+                                                 const DinPlusVariables& variables,
+                                                 const DinPlusContourStore& store, DinPlusTranslation& into);
 
 }  // namespace dorvilex::dialects

@@ -1,6 +1,7 @@
 #include "app/dialects/engines/OspTranslation.h"
 
 #include "app/core/base/NumberText.h"
+#include "app/dialects/engines/IsoLineWriter.h"
 #include "app/dialects/iso/IsoNumber.h"
 
 #include <algorithm>
@@ -43,6 +44,17 @@ const std::string* word(const OspBlock& block, char letter)
 {
     const auto it = block.words.find(letter);
     return it == block.words.end() ? nullptr : &it->second;
+}
+
+FormatError problem(std::string message) { return FormatError{std::move(message)}; }
+
+// The lines of a cycle as the whole translation, or its error.
+std::optional<FormatError> cycleLines(core::Result<IsoLines, FormatError> cycle, IsoLines& lines)
+{
+    if (!cycle.ok())
+        return cycle.error();
+    lines = std::move(cycle.value());
+    return std::nullopt;
 }
 
 // The value of a word when the block has it.
@@ -126,9 +138,21 @@ std::string formatOspToolWord(std::string_view text)
 core::Result<IsoLines, FormatError> translateOspBlock(const OspBlock& block, OspModalState& modal,
                                                       const OspExpression& expression)
 {
-    // The line is written as it is read, G words first, into one buffer.
-    std::string line;
-    line.reserve(64);
+    IsoLines lines;
+    if (auto fault = translateOspBlock(block, modal, expression, lines))
+        return Lines::failure(std::move(*fault));
+    return Lines(std::move(lines));
+}
+
+std::optional<FormatError> translateOspBlock(const OspBlock& block, OspModalState& modal,
+                                             const OspExpression& expression, IsoLines& lines)
+{
+    IsoLineWriter out(lines);
+    // The tool line goes first; the line is written as it is read, G words
+    // first, into one buffer.
+    if (const std::string* tool = word(block, 'T'))
+        out.push(formatOspToolWord(*tool));
+    std::string& line = out.next();
     const auto append = [&line](std::string_view word) {
         if (!line.empty())
             line += ' ';
@@ -147,14 +171,14 @@ core::Result<IsoLines, FormatError> translateOspBlock(const OspBlock& block, Osp
             thread = true;
         } else if (g == 50) {
             if (!word(block, 'S'))
-                return failure("G50 senza S (preset coordinate) non supportato");
+                return problem("G50 senza S (preset coordinate) non supportato");
             append("G50");
         } else if (g == 71) {
-            return threadCycle(block, expression);
+            return cycleLines(threadCycle(block, expression), lines);
         } else if (g == 74) {
-            return peckDrilling(block, expression);
+            return cycleLines(peckDrilling(block, expression), lines);
         } else if (g == 72 || g == 73 || inRange(g, 75, 78) || g == 86 || g == 88) {
-            return failure("G" + std::to_string(g) + " (ciclo OSP) non ancora supportato sul simulatore");
+            return problem("G" + std::to_string(g) + " (ciclo OSP) non ancora supportato sul simulatore");
         } else if (g == 80) {
         } else if (g == 90) {
             modal.incremental = false;
@@ -165,13 +189,9 @@ core::Result<IsoLines, FormatError> translateOspBlock(const OspBlock& block, Osp
         } else if (g == 95) {
             append("G99");
         } else {
-            return failure("G" + std::to_string(g) + " non supportato sul simulatore");
+            return problem("G" + std::to_string(g) + " non supportato sul simulatore");
         }
     }
-
-    IsoLines lines;
-    if (const std::string* tool = word(block, 'T'))
-        lines.push_back(formatOspToolWord(*tool));
 
     const bool arc = holds(block.gCodes, 2) || holds(block.gCodes, 3);
     // The first Z (or W) and F words, the end and the lead of a G33 pass.
@@ -182,17 +202,17 @@ core::Result<IsoLines, FormatError> translateOspBlock(const OspBlock& block, Osp
             continue;
         if (letter == 'Q' || letter == 'D' || letter == 'H' || letter == 'B' || letter == 'A' || letter == 'E'
             || (letter == 'P' && !holds(block.mCodes, 23) && !holds(block.mCodes, 24)))
-            return failure("parola " + std::string(1, letter) + " fuori da un ciclo non supportata");
+            return problem("parola " + std::string(1, letter) + " fuori da un ciclo non supportata");
         if (letter == 'L' && !arc)
-            return failure("L fuori da un arco non supportato");
+            return problem("L fuori da un arco non supportato");
         if ((letter == 'I' || letter == 'K') && arc)
-            return failure("arco con I/K (centro assoluto OSP): da verificare sul manuale, usare L = raggio");
+            return problem("arco con I/K (centro assoluto OSP): da verificare sul manuale, usare L = raggio");
         static constexpr std::string_view kKnown = "XZCUWLIKFSP";
         if (kKnown.find(letter) == std::string_view::npos)
-            return failure("parola " + std::string(1, letter) + " non supportata");
+            return problem("parola " + std::string(1, letter) + " non supportata");
         auto v = value(block, letter, expression);
         if (!v.ok())
-            return Lines::failure(v.error());
+            return v.error();
         const double number = **v;
         const std::size_t start = line.size() + (line.empty() ? 0 : 1);
         switch (letter) {
@@ -214,7 +234,10 @@ core::Result<IsoLines, FormatError> translateOspBlock(const OspBlock& block, Osp
         default:
             append(std::string_view(&letter, 1));
         }
-        line += letter == 'F' && dwell ? whole(number * 1000) : formatIsoNumber(number);
+        if (letter == 'F' && dwell)
+            line += whole(number * 1000);
+        else
+            appendIsoNumber(line, number);
         const std::string_view written = std::string_view(line).substr(start);
         if (threadEnd.empty() && (written.front() == 'Z' || written.front() == 'W'))
             threadEnd = written;
@@ -224,18 +247,20 @@ core::Result<IsoLines, FormatError> translateOspBlock(const OspBlock& block, Osp
 
     if (thread) {
         if (threadEnd.empty() || threadFeed.empty())
-            return failure("G33 vuole Z e F (passo)");
-        lines.push_back("G00 U4");
-        lines.push_back("G92 U-4 " + threadEnd + " " + threadFeed);
-        return Lines(std::move(lines));
+            return problem("G33 vuole Z e F (passo)");
+        line.assign("G00 U4");
+        out.push("G92 U-4 " + threadEnd + " " + threadFeed);
+        out.finish();
+        return std::nullopt;
     }
 
     for (int m : block.mCodes)
         if (m != 32 && m != 33 && m != 34)
             append(code('M', m));
-    if (!line.empty())
-        lines.push_back(std::move(line));
-    return Lines(std::move(lines));
+    if (line.empty())
+        out.dropLast();
+    out.finish();
+    return std::nullopt;
 }
 
 }  // namespace dorvilex::dialects

@@ -5,6 +5,7 @@
 #include "app/dialects/iso/FormatError.h"
 #include "app/dialects/tokenizers/OspTokenizer.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,10 @@ struct OspModalState {
 // `expression`. A construct the simulator does not run is a format error.
 core::Result<IsoLines, FormatError> translateOspBlock(const OspBlock& block, OspModalState& modal,
                                                       const OspExpression& expression);
+// The same over the lines of an earlier block (their storage is kept); the
+// error, if any.
+std::optional<FormatError> translateOspBlock(const OspBlock& block, OspModalState& modal,
+                                             const OspExpression& expression, IsoLines& lines);
 
 // The digits of a T word as a turret and offset pair: fewer than four digits
 // are padded to two and written twice (T1 gives T0101, T12 gives T1212), four

@@ -1,6 +1,7 @@
 #include "app/dialects/engines/PalTranslation.h"
 
 #include "app/core/base/NumberText.h"
+#include "app/dialects/engines/IsoLineWriter.h"
 #include "app/dialects/iso/IsoNumber.h"
 
 #include <cmath>
@@ -13,6 +14,16 @@ namespace {
 using Lines = core::Result<IsoLines, FormatError>;
 
 Lines failure(std::string message) { return Lines::failure(FormatError{std::move(message)}); }
+FormatError problem(std::string message) { return FormatError{std::move(message)}; }
+
+// The lines of a cycle as the whole translation, or its error.
+std::optional<FormatError> cycleLines(Lines cycle, IsoLines& lines)
+{
+    if (!cycle.ok())
+        return cycle.error();
+    lines = std::move(cycle.value());
+    return std::nullopt;
+}
 
 std::string fmt(double v) { return formatIsoNumber(v); }
 
@@ -88,9 +99,23 @@ Lines groovingCycle(const PalBlock& block)
 core::Result<IsoLines, FormatError> translatePalBlock(const PalBlock& block, PalModalState& modal,
                                                       double feedInForce)
 {
-    // The line is written as it is read, into one buffer.
-    std::string line;
-    line.reserve(64);
+    IsoLines lines;
+    if (auto fault = translatePalBlock(block, modal, feedInForce, lines))
+        return Lines::failure(std::move(*fault));
+    return Lines(std::move(lines));
+}
+
+std::optional<FormatError> translatePalBlock(const PalBlock& block, PalModalState& modal, double feedInForce,
+                                             IsoLines& lines)
+{
+    IsoLineWriter out(lines);
+    // The tool line goes first; the line is written as it is read, into one
+    // buffer.
+    if (const auto t = block.value("T")) {
+        const std::string digits = padded(whole(std::fabs(*t)));
+        out.push("T" + digits + digits);
+    }
+    std::string& line = out.next();
     const auto append = [&line](std::string_view part) {
         if (!line.empty())
             line += ' ';
@@ -98,10 +123,14 @@ core::Result<IsoLines, FormatError> translatePalBlock(const PalBlock& block, Pal
     };
     const auto appendValue = [&](std::string_view letters, double value) {
         append(letters);
-        line += fmt(value);
+        appendIsoNumber(line, value);
     };
     bool dwell = false;
-    for (int g : block.gCodes()) {
+    for (const PalWord& word : block.words) {
+        const std::optional<int> code = word.address == "G" ? PalBlock::code(word) : std::nullopt;
+        if (!code)
+            continue;
+        const int g = *code;
         const auto name = [g] { return "G" + std::to_string(g); };
         if (inRange(g, 0, 3)) {
             const char motion[] = {'G', '0', static_cast<char>('0' + g)};
@@ -110,28 +139,28 @@ core::Result<IsoLines, FormatError> translatePalBlock(const PalBlock& block, Pal
             dwell = true;
             append("G04");
         } else if (g == 14) {
-            return Lines(IsoLines{"G00 X100.0 Z50.0"});
+            return cycleLines(Lines(IsoLines{"G00 X100.0 Z50.0"}), lines);
         } else if (g == 15 || inRange(g, 17, 19)) {
-            return failure(name() + " (scelta del piano) non ancora tradotto");
+            return problem(name() + " (scelta del piano) non ancora tradotto");
         } else if (g == 22) {
-            return failure("G22 (sottoprogramma) non ancora tradotto");
+            return problem("G22 (sottoprogramma) non ancora tradotto");
         } else if (g == 29) {
-            return failure("G29 (salto condizionato) non ancora tradotto");
+            return problem("G29 (salto condizionato) non ancora tradotto");
         } else if (g == 30) {
-            return failure("G30 (ripresa sul contromandrino) non ancora tradotto");
+            return problem("G30 (ripresa sul contromandrino) non ancora tradotto");
         } else if (g == 31) {
-            return threadCycle(block);
+            return cycleLines(threadCycle(block), lines);
         } else if (inRange(g, 40, 42) || inRange(g, 54, 57)) {
             append(name());
         } else if (g == 53) {
             append("G54");
         } else if (g == 80) {
         } else if (g == 84) {
-            return drillingCycle(block, feedInForce);
+            return cycleLines(drillingCycle(block, feedInForce), lines);
         } else if (g == 85 || inRange(g, 87, 89)) {
-            return failure(name() + " (scarico/gole a contorno) non ancora tradotto");
+            return problem(name() + " (scarico/gole a contorno) non ancora tradotto");
         } else if (g == 86) {
-            return groovingCycle(block);
+            return cycleLines(groovingCycle(block), lines);
         } else if (g == 90) {
             modal.incremental = false;
             append("G90");
@@ -140,13 +169,13 @@ core::Result<IsoLines, FormatError> translatePalBlock(const PalBlock& block, Pal
         } else if (g == 92) {
             const auto s = block.value("S");
             if (!s)
-                return failure("G92 (limite di giri) vuole S");
-            return Lines(IsoLines{"G50 S" + fmt(*s)});
+                return problem("G92 (limite di giri) vuole S");
+            return cycleLines(Lines(IsoLines{"G50 S" + fmt(*s)}), lines);
         } else if (inRange(g, 94, 97)) {
             static constexpr const char* kFeedModes[] = {"G98", "G99", "G96", "G97"};
             append(kFeedModes[g - 94]);
         } else {
-            return failure(name() + " non previsto dalla tabella PAL del tornio");
+            return problem(name() + " non previsto dalla tabella PAL del tornio");
         }
     }
 
@@ -162,7 +191,7 @@ core::Result<IsoLines, FormatError> translatePalBlock(const PalBlock& block, Pal
         } else if (a == "R" || a == "S") {
             appendValue(a, v);
         } else if (a == "I" || a == "K") {
-            return failure("arco con " + w.address
+            return problem("arco con " + w.address
                            + " (centro PAL): da verificare sul manuale, usare R = raggio");
         } else if (a == "F") {
             if (dwell) {
@@ -179,22 +208,22 @@ core::Result<IsoLines, FormatError> translatePalBlock(const PalBlock& block, Pal
         } else if (a == "RN") {
             appendValue(v >= 0 ? ",R" : ",C", v >= 0 ? v : -v);
         } else if (a != "M" && a != "G" && a != "T" && a != "N") {
-            return failure("parola \"" + w.address + "\" non tradotta");
+            return problem("parola \"" + w.address + "\" non tradotta");
         }
     }
-    for (int m : block.mCodes()) {
+    for (const PalWord& word : block.words) {
+        const std::optional<int> code = word.address == "M" ? PalBlock::code(word) : std::nullopt;
+        if (!code)
+            continue;
+        const int m = *code;
         std::string digits = std::to_string(m);
         append("M" + (m >= 0 ? padded(digits) : digits));
     }
 
-    IsoLines lines;
-    if (const auto t = block.value("T")) {
-        const std::string digits = padded(whole(std::fabs(*t)));
-        lines.push_back("T" + digits + digits);
-    }
-    if (!line.empty())
-        lines.push_back(std::move(line));
-    return Lines(std::move(lines));
+    if (line.empty())
+        out.dropLast();
+    out.finish();
+    return std::nullopt;
 }
 
 }  // namespace dorvilex::dialects

@@ -20,5 +20,9 @@ struct PalModalState {
 // `feedInForce` is the feed of the active channel, for a G84 without F.
 core::Result<IsoLines, FormatError> translatePalBlock(const PalBlock& block, PalModalState& modal,
                                                       double feedInForce);
+// The same over the lines of an earlier block (their storage is kept); the
+// error, if any.
+std::optional<FormatError> translatePalBlock(const PalBlock& block, PalModalState& modal, double feedInForce,
+                                             IsoLines& lines);
 
 }  // namespace dorvilex::dialects

@@ -1,6 +1,7 @@
 #include "app/dialects/engines/SinumerikTranslation.h"
 
 #include "app/core/base/NumberText.h"
+#include "app/dialects/engines/IsoLineWriter.h"
 #include "app/dialects/iso/IsoNumber.h"
 
 #include <algorithm>
@@ -13,7 +14,7 @@ namespace {
 
 using Lines = core::Result<IsoLines, FormatError>;
 
-Lines failure(std::string message) { return Lines::failure(FormatError{std::move(message)}); }
+FormatError problem(std::string message) { return FormatError{std::move(message)}; }
 
 std::string fmt(double v) { return formatIsoNumber(v); }
 
@@ -38,7 +39,7 @@ void appendWord(std::string& line, std::string_view letters, double value)
     if (!line.empty())
         line += ' ';
     line += letters;
-    line += fmt(value);
+    appendIsoNumber(line, value);
 }
 
 // "G01", "M30", "G500": the number with at least two digits.
@@ -59,17 +60,52 @@ enum class Address { x, z, y, u, w, c, a, b, k, cr, f, s, t, rnd, chr, chf, plai
 
 Address addressOf(std::string_view name)
 {
+    // Nearly every word has a one-letter name: a switch, not a table search.
+    if (name.size() == 1) {
+        switch (name[0]) {
+        case 'X':
+            return Address::x;
+        case 'Z':
+            return Address::z;
+        case 'Y':
+            return Address::y;
+        case 'U':
+            return Address::u;
+        case 'W':
+            return Address::w;
+        case 'C':
+            return Address::c;
+        case 'A':
+            return Address::a;
+        case 'B':
+            return Address::b;
+        case 'K':
+            return Address::k;
+        case 'F':
+            return Address::f;
+        case 'S':
+            return Address::s;
+        case 'T':
+            return Address::t;
+        case 'D':
+            return Address::skipped;
+        case 'V':
+        case 'I':
+        case 'J':
+        case 'P':
+        case 'Q':
+            return Address::plain;
+        default:
+            return Address::unknown;
+        }
+    }
     struct Entry {
         std::string_view name;
         Address address;
     };
     static constexpr Entry kTable[] = {
-        {"X", Address::x},     {"Z", Address::z},       {"Y", Address::y},          {"U", Address::u},
-        {"W", Address::w},     {"V", Address::plain},   {"C", Address::c},          {"A", Address::a},
-        {"B", Address::b},     {"I", Address::plain},   {"J", Address::plain},      {"P", Address::plain},
-        {"Q", Address::plain}, {"K", Address::k},       {"CR", Address::cr},        {"F", Address::f},
-        {"S", Address::s},     {"T", Address::t},       {"RND", Address::rnd},      {"CHR", Address::chr},
-        {"CHF", Address::chf}, {"D", Address::skipped}, {"LIMS", Address::skipped}, {"ANG", Address::angle},
+        {"CR", Address::cr},   {"RND", Address::rnd},      {"CHR", Address::chr},
+        {"CHF", Address::chf}, {"LIMS", Address::skipped}, {"ANG", Address::angle},
     };
     for (const Entry& entry : kTable)
         if (entry.name == name)
@@ -112,18 +148,27 @@ core::Result<IsoLines, FormatError> translateSinumerikBlock(const SinumerikBlock
                                                             double spindleSpeed, int channel)
 {
     IsoLines lines;
+    if (auto fault = translateSinumerikBlock(block, modal, variables, spindleSpeed, channel, lines))
+        return Lines::failure(std::move(*fault));
+    return Lines(std::move(lines));
+}
+
+std::optional<FormatError> translateSinumerikBlock(const SinumerikBlock& block, SinumerikModalState& modal,
+                                                   const DialectVariables& variables, double spindleSpeed,
+                                                   int channel, IsoLines& lines)
+{
+    IsoLineWriter out(lines);
     const auto evaluate = [&](const SinumerikWord& w) { return evaluateExpression(variables, w.value); };
-    if (const auto it = block.words.find("LIMS"); it != block.words.end()) {
-        auto v = evaluate(it->second);
+    if (const SinumerikWord* lims = block.words.find("LIMS")) {
+        auto v = evaluate(*lims);
         if (!v.ok())
-            return Lines::failure(v.error());
-        lines.push_back("G50 S" + fmt(*v));
+            return v.error();
+        out.push("G50 S" + fmt(*v));
     }
 
     // The line is written as it is read: G words, address words, M words, the
     // corner suffix, into one buffer.
-    std::string line;
-    line.reserve(64);
+    std::string& line = out.next();
     bool dwell = false;
     bool thread = false;
     bool reference = false;
@@ -148,7 +193,7 @@ core::Result<IsoLines, FormatError> translateSinumerikBlock(const SinumerikBlock
         } else if (g == 500) {
             appendCode(line, 'G', 54);
         } else {
-            return failure("G" + std::to_string(g) + " non supportato sul simulatore");
+            return problem("G" + std::to_string(g) + " non supportato sul simulatore");
         }
     }
 
@@ -156,14 +201,15 @@ core::Result<IsoLines, FormatError> translateSinumerikBlock(const SinumerikBlock
     std::string threadEnd;  // the first Z or W word, the end of a G33 pass
     std::optional<double> lead;
     const bool threading = holds(block.gCodes, 33);
-    for (const std::string& written : block.wordOrder) {
-        const SinumerikWord& w = block.words.at(written);
+    // The words stand in the order written.
+    for (const SinumerikWord& w : block.words) {
+        const std::string& written = w.name;
         std::string_view name = written;
         if (name.size() == 2 && name[0] == 'S' && name[1] >= '1' && name[1] <= '9') {
             // S2=800: the named spindle, which must be the channel's own.
             const int spindle = name[1] - '0';
             if (spindle != channel)
-                return failure(written + "= : il mandrino " + std::to_string(spindle)
+                return problem(written + "= : il mandrino " + std::to_string(spindle)
                                + " non si comanda dal canale " + std::to_string(channel));
             name = "S";
         }
@@ -171,12 +217,12 @@ core::Result<IsoLines, FormatError> translateSinumerikBlock(const SinumerikBlock
         if (address == Address::skipped)
             continue;
         if (address == Address::angle)
-            return failure("ANG= fuori da un contorno: non supportato");
+            return problem("ANG= fuori da un contorno: non supportato");
         if (address == Address::unknown)
-            return failure("parola " + std::string(name) + "= non supportata");
+            return problem("parola " + std::string(name) + "= non supportata");
         auto v = evaluate(w);
         if (!v.ok())
-            return Lines::failure(v.error());
+            return v.error();
         double value = *v;
         const bool incremental = w.addressing == SiemensAddressing::incremental
                                  || (w.addressing == SiemensAddressing::modal && modal.incremental);
@@ -264,17 +310,18 @@ core::Result<IsoLines, FormatError> translateSinumerikBlock(const SinumerikBlock
         appendText(mWords, "M30");
 
     if (reference) {
-        std::string home = "G28 U0 W0";
-        appendText(home, mWords);
-        lines.push_back(std::move(home));
-        return Lines(std::move(lines));
+        line.assign("G28 U0 W0");
+        appendText(line, mWords);
+        out.finish();
+        return std::nullopt;
     }
     if (thread) {
         if (threadEnd.empty() || !lead)
-            return failure("G33 vuole Z e K (filetto assiale)");
-        lines.push_back("G00 U4");
-        lines.push_back("G92 U-4 " + threadEnd + " F" + fmt(*lead));
-        return Lines(std::move(lines));
+            return problem("G33 vuole Z e K (filetto assiale)");
+        line.assign("G00 U4");
+        out.push("G92 U-4 " + threadEnd + " F" + fmt(*lead));
+        out.finish();
+        return std::nullopt;
     }
     appendText(line, mWords);
     line += suffix;
@@ -282,9 +329,10 @@ core::Result<IsoLines, FormatError> translateSinumerikBlock(const SinumerikBlock
         line.clear();
     else if (first > 0)
         line.erase(0, first);
-    if (!line.empty())
-        lines.push_back(std::move(line));
-    return Lines(std::move(lines));
+    if (line.empty())
+        out.dropLast();
+    out.finish();
+    return std::nullopt;
 }
 
 }  // namespace dorvilex::dialects

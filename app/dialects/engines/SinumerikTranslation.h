@@ -38,5 +38,10 @@ core::Result<IsoLines, FormatError> translateSinumerikBlock(const SinumerikBlock
                                                             SinumerikModalState& modal,
                                                             const DialectVariables& variables,
                                                             double spindleSpeed, int channel = 1);
+// The same over the lines of an earlier block (their storage is kept); the
+// error, if any.
+std::optional<FormatError> translateSinumerikBlock(const SinumerikBlock& block, SinumerikModalState& modal,
+                                                   const DialectVariables& variables, double spindleSpeed,
+                                                   int channel, IsoLines& lines);
 
 }  // namespace dorvilex::dialects

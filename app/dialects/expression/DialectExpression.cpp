@@ -1,5 +1,7 @@
 #include "app/dialects/expression/DialectExpression.h"
 
+#include "app/dialects/iso/DecimalText.h"
+
 #include <QRegularExpression>
 #include <QString>
 
@@ -317,6 +319,9 @@ std::optional<double> plainNumber(std::string_view text)
         text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
         text.remove_suffix(1);
+    // The common case in one pass; the scan below keeps the rest as it was.
+    if (const auto quick = readDecimalText(text))
+        return quick;
     const bool negative = !text.empty() && text.front() == '-';
     if (negative)
         text.remove_prefix(1);
@@ -339,9 +344,13 @@ std::optional<double> plainNumber(std::string_view text)
     if (end != text.size())
         return std::nullopt;
     double value = 0;
-    const auto res = std::from_chars(text.data(), text.data() + valueEnd, value);
-    if (res.ec == std::errc::result_out_of_range)
-        value = HUGE_VAL;
+    if (const auto quick = readDecimalText(text.substr(0, valueEnd))) {
+        value = *quick;
+    } else {
+        const auto res = std::from_chars(text.data(), text.data() + valueEnd, value);
+        if (res.ec == std::errc::result_out_of_range)
+            value = HUGE_VAL;
+    }
     return negative ? -value : value;
 }
 

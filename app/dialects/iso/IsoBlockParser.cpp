@@ -1,5 +1,7 @@
 #include "app/dialects/iso/IsoBlockParser.h"
 
+#include "app/dialects/iso/DecimalText.h"
+
 #include <QByteArray>
 
 #include <array>
@@ -46,11 +48,7 @@ std::optional<double> readReal(std::string_view s, std::size_t begin, std::size_
 {
     if (end > begin && s[end - 1] == '.')
         --end;
-    double value = 0;
-    const auto res = std::from_chars(s.data() + begin, s.data() + end, value);
-    if (res.ec != std::errc() || res.ptr != s.data() + end)
-        return std::nullopt;
-    return value;
+    return readDecimalText(s.substr(begin, end - begin));
 }
 
 std::optional<int> readInt(std::string_view s, std::size_t begin, std::size_t end)
@@ -139,14 +137,18 @@ Span digitsRun(std::string_view s, std::size_t pos, std::size_t maxDigits)
 // Comments out, trimmed, upper case. ASCII lines (nearly all) are done in one
 // pass into the result's own buffer; others go through QString for Unicode
 // upper case and trimming. Counts the G and M letters on the way, so that each
-// list is allocated once.
-std::string normalise(std::string_view line, std::size_t& gCount, std::size_t& mCount)
+// list is allocated once. Writes into `out`, whose storage is kept.
+void normalise(std::string_view line, std::string& out, std::size_t& gCount, std::size_t& mCount)
 {
-    std::string out;
     out.resize(line.size());
+    // Locals, not the string and the counters: a store through a char
+    // pointer may alias anything, and would reload them at every character.
+    char* const dst = out.data();
     std::size_t length = 0;
     std::size_t depth = 0;
-    bool ascii = true;
+    std::size_t gs = 0;
+    std::size_t ms = 0;
+    unsigned char high = 0;
     for (const char ch : line) {
         if (ch == '(') {
             ++depth;
@@ -154,27 +156,28 @@ std::string normalise(std::string_view line, std::size_t& gCount, std::size_t& m
             if (depth > 0)
                 --depth;
         } else if (depth == 0) {
-            if (static_cast<unsigned char>(ch) >= 0x80)
-                ascii = false;
+            high |= static_cast<unsigned char>(ch);
             const char upper = (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch;
-            gCount += upper == 'G';
-            mCount += upper == 'M';
-            out[length++] = upper;
+            gs += upper == 'G';
+            ms += upper == 'M';
+            dst[length++] = upper;
         }
     }
-    if (!ascii) {
+    gCount += gs;
+    mCount += ms;
+    if (high >= 0x80) {
         const QString text = QString::fromUtf8(out.data(), static_cast<qsizetype>(length));
-        return text.trimmed().toUpper().toStdString();
+        out = text.trimmed().toUpper().toStdString();
+        return;
     }
     std::size_t begin = 0;
-    while (begin < length && isBlank(out[begin]))
+    while (begin < length && isBlank(dst[begin]))
         ++begin;
-    while (length > begin && isBlank(out[length - 1]))
+    while (length > begin && isBlank(dst[length - 1]))
         --length;
     out.resize(length);
     if (begin > 0)
         out.erase(0, begin);
-    return out;
 }
 
 // The text of the word at `pos`: up to the next blank, at most 24 characters.
@@ -351,7 +354,7 @@ bool readBlock(Command& cmd, std::string_view line, const LetterTable<Command>& 
 {
     std::size_t gCount = 0;
     std::size_t mCount = 0;
-    cmd.raw = normalise(line, gCount, mCount);
+    normalise(line, cmd.raw, gCount, mCount);
     if (cmd.raw.empty())
         return false;
     cmd.gCodes.reserve(gCount);
@@ -369,10 +372,30 @@ std::string_view utf8View(const QByteArray& utf8)
 
 GCodeCommand parseLatheBlock(std::string_view line)
 {
-    static const LetterTable<GCodeCommand> letters = latheLetters();
     GCodeCommand cmd;
+    parseLatheBlock(line, cmd);
+    return cmd;
+}
+
+void parseLatheBlock(std::string_view line, GCodeCommand& cmd)
+{
+    static const LetterTable<GCodeCommand> letters = latheLetters();
+    cmd.type = GCodeType::comment;
+    cmd.gCodes.clear();
+    cmd.mCodes.clear();
+    cmd.tool.reset();
+    for (auto field :
+         {&GCodeCommand::x,           &GCodeCommand::y, &GCodeCommand::z, &GCodeCommand::u,
+          &GCodeCommand::v,           &GCodeCommand::w, &GCodeCommand::a, &GCodeCommand::b,
+          &GCodeCommand::c,           &GCodeCommand::f, &GCodeCommand::s, &GCodeCommand::n,
+          &GCodeCommand::p,           &GCodeCommand::q, &GCodeCommand::r, &GCodeCommand::d,
+          &GCodeCommand::i,           &GCodeCommand::j, &GCodeCommand::k, &GCodeCommand::cornerChamfer,
+          &GCodeCommand::cornerRadius})
+        (cmd.*field).reset();
+    cmd.l.reset();
+    cmd.unreadableWord.clear();
     if (!readBlock<GCodeCommand, false>(cmd, line, letters))
-        return cmd;
+        return;
     if (!cmd.gCodes.empty())
         cmd.type = GCodeType::gCode;
     else if (!cmd.mCodes.empty())
@@ -383,7 +406,6 @@ GCodeCommand parseLatheBlock(std::string_view line)
         cmd.type = GCodeType::motion;
     else
         cmd.type = GCodeType::comment;
-    return cmd;
 }
 
 GCodeCommand parseLatheBlock(const QString& line) { return parseLatheBlock(utf8View(line.toUtf8())); }

@@ -13,6 +13,9 @@ namespace dorvilex::dialects {
 // Runs in time linear in the line and allocates only the command's text and
 // its two lists, because the lathe runner re-parses a line at every step.
 GCodeCommand parseLatheBlock(std::string_view line);
+// The same into `into`, whose text and lists keep their storage: a caller
+// that parses line after line allocates nothing once they are large enough.
+void parseLatheBlock(std::string_view line, GCodeCommand& into);
 GCodeCommand parseLatheBlock(const QString& line);
 
 // Parses one ISO milling line. Same rules as the lathe, except that a number

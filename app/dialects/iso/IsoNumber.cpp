@@ -26,30 +26,43 @@ std::string exactForm(double value)
 
 std::string formatIsoNumber(double value)
 {
-    if (!std::isfinite(value))
-        return core::formatDouble(value);
+    std::string text;
+    appendIsoNumber(text, value);
+    return text;
+}
+
+void appendIsoNumber(std::string& out, double value)
+{
+    if (!std::isfinite(value)) {
+        out += core::formatDouble(value);
+        return;
+    }
     // Every generated line writes several numbers: scale and round in
     // integers, and leave to the exact form only the values whose fifth
     // decimal is too near a half to tell (the scaling errs by far less
     // than the margin below a million).
     const double magnitude = std::fabs(value);
-    if (magnitude >= 1e6)
-        return exactForm(value);
+    if (magnitude >= 1e6) {
+        out += exactForm(value);
+        return;
+    }
     const double scaled = magnitude * 10000.0;
     const double whole = std::floor(scaled);
     const double fraction = scaled - whole;
-    if (std::fabs(fraction - 0.5) < 1e-3)
-        return exactForm(value);
+    if (std::fabs(fraction - 0.5) < 1e-3) {
+        out += exactForm(value);
+        return;
+    }
     const auto units = static_cast<long long>(fraction > 0.5 ? whole + 1.0 : whole);
     char buffer[32];
-    char* out = buffer;
+    char* at = buffer;
     if (value < 0 && units != 0)
-        *out++ = '-';
-    out = std::to_chars(out, buffer + sizeof buffer, units / 10000).ptr;
-    *out++ = '.';
+        *at++ = '-';
+    at = std::to_chars(at, buffer + sizeof buffer, units / 10000).ptr;
+    *at++ = '.';
     long long decimals = units % 10000;
     if (decimals == 0) {
-        *out++ = '0';
+        *at++ = '0';
     } else {
         char digits[4];
         for (int i = 3; i >= 0; --i, decimals /= 10)
@@ -58,9 +71,9 @@ std::string formatIsoNumber(double value)
         while (digits[last] == '0')
             --last;
         for (int i = 0; i <= last; ++i)
-            *out++ = digits[i];
+            *at++ = digits[i];
     }
-    return std::string(buffer, out);
+    out.append(buffer, at);
 }
 
 }  // namespace dorvilex::dialects

@@ -204,7 +204,7 @@ std::optional<int> wholeNumber(std::string_view s)
 // A plain block (upper-case address words with plain numbers, G and M with
 // whole numbers, an N number first) read without the patterns; none for
 // anything else.
-std::optional<DinPlusBlock> plainDinPlusBlock(std::string_view line)
+bool plainDinPlusBlock(std::string_view line, DinPlusBlock& block)
 {
     std::size_t begin = 0;
     std::size_t end = line.size();
@@ -213,16 +213,24 @@ std::optional<DinPlusBlock> plainDinPlusBlock(std::string_view line)
     while (end > begin && isBlankChar(line[end - 1]))
         --end;
     if (begin == end)
-        return std::nullopt;
+        return false;
     // Words are split at blanks only; any other white space inside goes the
     // general way.
     const std::string_view text = line.substr(begin, end - begin);
     for (char c : text)
         if (!((c >= 'A' && c <= 'Z') || isDigitChar(c) || c == '.' || c == '+' || c == '-' || c == ' '))
-            return std::nullopt;
+            return false;
 
-    DinPlusBlock block;
-    block.text = std::string(line);
+    block.text.assign(line);
+    block.kind = DinPlusKind::empty;
+    block.section.reset();
+    block.blockNumber.reset();
+    block.gCodes.clear();
+    block.mCodes.clear();
+    block.words.clear();
+    block.name.reset();
+    block.value.reset();
+    block.condition.reset();
     std::size_t at = 0;
     const auto tokenAt = [&](std::size_t& from) {
         while (from < text.size() && isBlankChar(text[from]))
@@ -237,12 +245,12 @@ std::optional<DinPlusBlock> plainDinPlusBlock(std::string_view line)
     if (head.size() > 1 && head[0] == 'N' && isDigitChar(head[1])) {
         const auto number = wholeNumber(head.substr(1));
         if (!number || head[1] == '+' || head[1] == '-')
-            return std::nullopt;
+            return false;
         block.blockNumber = number;
         at = first + head.size();
         std::size_t rest = at;
         if (tokenAt(rest).empty())
-            return std::nullopt;
+            return false;
     }
     while (true) {
         std::size_t from = at;
@@ -255,27 +263,33 @@ std::optional<DinPlusBlock> plainDinPlusBlock(std::string_view line)
         const std::string_view address = token.substr(0, addressLength);
         const std::string_view value = token.substr(addressLength);
         if (!(address[0] >= 'A' && address[0] <= 'Z') || !isSignedNumber(value))
-            return std::nullopt;
+            return false;
         if (address == "G" || address == "M") {
             const auto number = wholeNumber(value);
             if (!number)
-                return std::nullopt;
+                return false;
             (address == "G" ? block.gCodes : block.mCodes).push_back(*number);
         } else {
-            block.words.set(std::string(address), std::string(value));
+            block.words.set(address, value);
         }
     }
     block.kind = DinPlusKind::block;
-    return block;
+    return true;
 }
 
 }  // namespace
 
 DinPlusBlock DinPlusTokenizer::tokenize(std::string_view line) const
 {
-    if (auto block = plainDinPlusBlock(line))
-        return std::move(*block);
-    return tokenizeByPatterns(line);
+    DinPlusBlock block;
+    tokenize(line, block);
+    return block;
+}
+
+void DinPlusTokenizer::tokenize(std::string_view line, DinPlusBlock& block) const
+{
+    if (!plainDinPlusBlock(line, block))
+        block = tokenizeByPatterns(line);
 }
 
 DinPlusBlock DinPlusTokenizer::tokenizeByPatterns(std::string_view line) const

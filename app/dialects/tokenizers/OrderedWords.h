@@ -11,16 +11,17 @@ namespace dorvilex::dialects {
 // takes the last value, which is how the blocks print them.
 class OrderedWords {
 public:
-    void set(const std::string& address, const std::string& value)
+    void set(std::string_view address, std::string_view value)
     {
         for (auto& item : m_items) {
             if (item.first == address) {
-                item.second = value;
+                item.second.assign(value);
                 return;
             }
         }
-        m_items.emplace_back(address, value);
+        m_items.emplace_back(std::string(address), std::string(value));
     }
+    void clear() { m_items.clear(); }
 
     const std::string* find(std::string_view address) const
     {

@@ -5,6 +5,8 @@
 
 #include <QRegularExpression>
 
+#include <stdexcept>
+
 namespace dorvilex::dialects {
 namespace {
 
@@ -50,11 +52,10 @@ const OspPatterns& patterns()
     return instance;
 }
 
-void setWord(OspBlock& block, char letter, std::string value)
+void setWord(OspBlock& block, char letter, std::string_view value)
 {
-    if (block.words.find(letter) == block.words.end())
+    if (block.words.set(letter, value))
         block.wordOrder.push_back(letter);
-    block.words[letter] = std::move(value);
 }
 
 // Address words run together in one token (G01X10Z-5F.2): each must start
@@ -136,19 +137,24 @@ std::optional<int> digitsValue(std::string_view digits)
 }
 
 // A plain line (address words with plain numbers, G and M with whole
-// numbers, the keywords, an N number first) read without the patterns;
-// none for anything else.
-std::optional<OspBlock> plainOspBlock(std::string_view line)
+// numbers, the keywords, an N number first) read without the patterns into
+// `block`; false for anything else, the block then half written.
+bool plainOspBlock(std::string_view line, OspBlock& block)
 {
-    std::string text;
-    text.reserve(line.size());
-    for (char c : line) {
+    block.clear();
+    // The upper-case line is written straight into the block's text, which
+    // then loses its blanks and N number.
+    std::string& text = block.text;
+    text.resize(line.size());
+    char* const dst = text.data();  // a local: stores through it would reload the string
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
         if (static_cast<unsigned char>(c) >= 0x80)
-            return std::nullopt;
+            return false;
         const char up = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
         if (!((up >= 'A' && up <= 'Z') || isDigitChar(up) || up == '.' || up == '-' || isBlankChar(up)))
-            return std::nullopt;
-        text.push_back(up);
+            return false;
+        dst[i] = up;
     }
     std::size_t begin = 0;
     std::size_t end = text.size();
@@ -157,11 +163,8 @@ std::optional<OspBlock> plainOspBlock(std::string_view line)
     while (end > begin && isBlankChar(text[end - 1]))
         --end;
     if (begin == end || text[begin] == 'O')
-        return std::nullopt;
-    std::string_view all(text.data() + begin, end - begin);
-
-    OspBlock block;
-    const auto tokenAt = [&](std::size_t& from) {
+        return false;
+    const auto tokenAt = [](std::string_view all, std::size_t& from) {
         while (from < all.size() && isBlankChar(all[from]))
             ++from;
         std::size_t to = from;
@@ -169,26 +172,32 @@ std::optional<OspBlock> plainOspBlock(std::string_view line)
             ++to;
         return all.substr(from, to - from);
     };
-    std::size_t at = 0;
-    std::string_view token = tokenAt(at);
-    if (token[0] == 'N') {
-        // A sequence name, N and a letter, goes the general way.
-        const auto number = token.size() > 1 ? digitsValue(token.substr(1)) : std::nullopt;
-        if (!number)
-            return std::nullopt;
-        block.sequenceNumber = number;
-        at += token.size();
-        while (at < all.size() && isBlankChar(all[at]))
-            ++at;
-        if (at >= all.size())
-            return std::nullopt;
+    {
+        const std::string_view all(text.data() + begin, end - begin);
+        std::size_t at = 0;
+        const std::string_view token = tokenAt(all, at);
+        if (token[0] == 'N') {
+            // A sequence name, N and a letter, goes the general way.
+            const auto number = token.size() > 1 ? digitsValue(token.substr(1)) : std::nullopt;
+            if (!number)
+                return false;
+            block.sequenceNumber = number;
+            at += token.size();
+            while (at < all.size() && isBlankChar(all[at]))
+                ++at;
+            if (at >= all.size())
+                return false;
+            begin += at;
+        }
     }
-    const std::string_view body = all.substr(at);
+    text.resize(end);
+    text.erase(0, begin);
+    const std::string_view body = text;
     if (body.rfind("IF", 0) == 0 || body.rfind("GOTO", 0) == 0 || body.rfind("CALL", 0) == 0)
-        return std::nullopt;
-    std::size_t from = at;
+        return false;
+    std::size_t from = 0;
     while (true) {
-        token = tokenAt(from);
+        const std::string_view token = tokenAt(body, from);
         if (token.empty())
             break;
         from += token.size();
@@ -197,40 +206,81 @@ std::optional<OspBlock> plainOspBlock(std::string_view line)
             continue;
         }
         if (token[0] == 'N')
-            return std::nullopt;  // a shape name or a stray N
+            return false;  // a shape name or a stray N
         std::size_t pos = 0;
         while (pos < token.size()) {
             const char letter = token[pos];
             if (!(letter >= 'A' && letter <= 'Z'))
-                return std::nullopt;
+                return false;
             const std::size_t stop = plainNumberEnd(token, pos + 1);
             if (stop == std::string_view::npos)
-                return std::nullopt;
+                return false;
             const std::string_view value = token.substr(pos + 1, stop - pos - 1);
             if (letter == 'G' || letter == 'M') {
                 const auto number = digitsValue(value);
                 if (!number)
-                    return std::nullopt;
+                    return false;
                 (letter == 'G' ? block.gCodes : block.mCodes).push_back(*number);
             } else {
-                if (block.words.find(letter) == block.words.end())
-                    block.wordOrder.push_back(letter);
-                block.words[letter] = std::string(value);
+                setWord(block, letter, value);
             }
             pos = stop;
         }
     }
-    block.text = std::string(body);
-    return block;
+    return true;
 }
 
 }  // namespace
 
+const std::string& OspWords::at(char letter) const
+{
+    const auto it = find(letter);
+    if (it == end())
+        throw std::out_of_range(std::string("no word ") + letter);
+    return it->second;
+}
+
+bool OspWords::set(char letter, std::string_view value)
+{
+    for (auto& word : m_items) {
+        if (word.first == letter) {
+            word.second.assign(value);
+            return false;
+        }
+    }
+    m_items.emplace_back(letter, value);
+    return true;
+}
+
+void OspBlock::clear()
+{
+    text.clear();
+    sequenceNumber.reset();
+    sequenceName.reset();
+    programName.reset();
+    gCodes.clear();
+    mCodes.clear();
+    words.clear();
+    wordOrder.clear();
+    assignments.clear();
+    shapeReference.reset();
+    jump.reset();
+    call.reset();
+    keywords.clear();
+    unknownWords.clear();
+}
+
 OspBlock OspTokenizer::tokenize(std::string_view line) const
 {
-    if (auto block = plainOspBlock(line))
-        return std::move(*block);
-    return tokenizeByPatterns(line);
+    OspBlock block;
+    tokenize(line, block);
+    return block;
+}
+
+void OspTokenizer::tokenize(std::string_view line, OspBlock& block) const
+{
+    if (!plainOspBlock(line, block))
+        block = tokenizeByPatterns(line);
 }
 
 OspBlock OspTokenizer::tokenizeByPatterns(std::string_view line) const

@@ -2,6 +2,7 @@
 
 #include "app/dialects/iso/GCodeCommand.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <set>
@@ -32,6 +33,44 @@ struct OspCall {
     bool operator==(const OspCall&) const = default;
 };
 
+// Letter to value text in the order the letters first stand on the line; a
+// later word replaces an earlier one's value. A few words a line: a flat
+// list, searched in order.
+class OspWords {
+public:
+    using value_type = std::pair<char, std::string>;
+    using iterator = std::vector<value_type>::const_iterator;
+    using const_iterator = iterator;
+
+    const_iterator find(char letter) const
+    {
+        return std::find_if(m_items.begin(), m_items.end(),
+                            [letter](const value_type& w) { return w.first == letter; });
+    }
+    std::size_t count(char letter) const { return find(letter) == end() ? 0 : 1; }
+    /// Throws std::out_of_range when the line has no such word.
+    const std::string& at(char letter) const;
+    bool empty() const { return m_items.empty(); }
+    std::size_t size() const { return m_items.size(); }
+    const_iterator begin() const { return m_items.begin(); }
+    const_iterator end() const { return m_items.end(); }
+
+    /// Sets the value of the letter; true when the line had no such word.
+    bool set(char letter, std::string_view value);
+    void clear() { m_items.clear(); }
+    bool operator==(const OspWords&) const = default;
+    friend bool operator==(const OspWords& words, const std::map<char, std::string>& map)
+    {
+        return words.size() == map.size() && std::all_of(map.begin(), map.end(), [&](const auto& entry) {
+                   const auto it = words.find(entry.first);
+                   return it != words.end() && it->second == entry.second;
+               });
+    }
+
+private:
+    std::vector<value_type> m_items;
+};
+
 // One Okuma OSP line, tokenized.
 struct OspBlock {
     // Normalised line (comments out, trimmed, upper case, no blanks around
@@ -43,7 +82,7 @@ struct OspBlock {
     std::vector<int> gCodes;
     std::vector<int> mCodes;
     // Letter to value text as written; a later word replaces an earlier one.
-    std::map<char, std::string> words;
+    OspWords words;
     // The letters of `words` in the order they first stand on the line, which
     // is the order the engine writes them in.
     std::vector<char> wordOrder;
@@ -55,6 +94,8 @@ struct OspBlock {
     std::vector<std::string> unknownWords;
 
     bool isEmpty() const;
+    /// Empties the block and keeps the storage of its text and lists.
+    void clear();
 };
 
 // Turns one OSP line into its block. Never fails: what it cannot read goes
@@ -62,6 +103,9 @@ struct OspBlock {
 class OspTokenizer {
 public:
     OspBlock tokenize(std::string_view line) const;
+    /// The same into `block`, reusing its storage: a plain line allocates
+    /// nothing once the block has held one like it.
+    void tokenize(std::string_view line, OspBlock& block) const;
     /// The general reader, by the dialect's patterns; `tokenize` reads the
     /// common plain lines (address words with plain numbers, an N number
     /// first) by a quick scan first, with the same result.

@@ -116,6 +116,14 @@ std::vector<int> PalBlock::gCodes() const { return roundedValues(words, "G"); }
 
 std::vector<int> PalBlock::mCodes() const { return roundedValues(words, "M"); }
 
+bool PalBlock::hasG(int number) const
+{
+    for (const PalWord& w : words)
+        if (w.address == "G" && code(w) == number)
+            return true;
+    return false;
+}
+
 const PalWord* PalBlock::word(std::string_view address) const
 {
     const std::string wanted = upperAddress(address);
@@ -212,9 +220,10 @@ NumberRead readNumberBytes(std::string_view text, std::size_t pos)
     return out;
 }
 
-// A line of plain address words read on its bytes; none for anything the
-// general reader must see (comments, program numbers, block skip, errors).
-std::optional<PalBlock> plainPalBlock(std::string_view line)
+// A line of plain address words read on its bytes into `block`; false for
+// anything the general reader must see (comments, program numbers, block
+// skip, errors), the block then half written.
+bool plainPalBlock(std::string_view line, PalBlock& block)
 {
     std::size_t begin = 0;
     std::size_t end = line.size();
@@ -223,53 +232,70 @@ std::optional<PalBlock> plainPalBlock(std::string_view line)
     while (end > begin && isSpaceByte(line[end - 1]))
         --end;
     if (begin == end)
-        return std::nullopt;
-    std::string text(line.substr(begin, end - begin));
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
+        return false;
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+    // Letters are read in upper case where they stand; numbers have none.
+    const std::string_view text = line.substr(begin, end - begin);
+    for (const char raw : text) {
+        const char c = upper(raw);
         if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == ',' || c == '+' || c == '-'
               || isBlankByte(c)))
-            return std::nullopt;
+            return false;
     }
-    PalBlock block;
-    block.text = std::string(line);
+    block.kind = PalKind::empty;
+    block.text.assign(line);
+    block.sequenceNumber.reset();
+    block.words.clear();
+    block.programNumber.reset();
+    block.error.reset();
     std::size_t pos = 0;
     while (pos < text.size()) {
-        const char ch = text[pos];
+        const char ch = upper(text[pos]);
         if (isBlankByte(ch)) {
             ++pos;
             continue;
         }
         if (!(ch >= 'A' && ch <= 'Z'))
-            return std::nullopt;
-        std::string address(1, ch);
-        if (pos + 1 < text.size() && text[pos + 1] >= 'A' && text[pos + 1] <= 'Z'
-            && isTwoLetterAddress(ch, text[pos + 1]))
-            address.push_back(text[pos + 1]);
-        pos += address.size();
+            return false;
+        char address[2] = {ch, 0};
+        std::size_t length = 1;
+        if (pos + 1 < text.size()) {
+            const char second = upper(text[pos + 1]);
+            if (second >= 'A' && second <= 'Z' && isTwoLetterAddress(ch, second)) {
+                address[1] = second;
+                length = 2;
+            }
+        }
+        pos += length;
         while (pos < text.size() && isBlankByte(text[pos]))
             ++pos;
         const NumberRead number = readNumberBytes(text, pos);
         if (!number.value)
-            return std::nullopt;
-        if (address == "N" && block.words.empty() && !block.sequenceNumber && roundToInt(*number.value))
+            return false;
+        if (length == 1 && ch == 'N' && block.words.empty() && !block.sequenceNumber
+            && roundToInt(*number.value))
             block.sequenceNumber = roundToInt(*number.value);
         else
-            block.words.push_back(PalWord{address, *number.value});
+            block.words.push_back(PalWord{std::string(address, length), *number.value});
         pos = static_cast<std::size_t>(number.end);
     }
     block.kind = PalKind::block;
-    return block;
+    return true;
 }
 
 }  // namespace
 
 PalBlock PalTokenizer::tokenize(std::string_view line) const
 {
-    if (auto block = plainPalBlock(line))
-        return std::move(*block);
-    return tokenizeGeneral(line);
+    PalBlock block;
+    tokenize(line, block);
+    return block;
+}
+
+void PalTokenizer::tokenize(std::string_view line, PalBlock& block) const
+{
+    if (!plainPalBlock(line, block))
+        block = tokenizeGeneral(line);
 }
 
 PalBlock PalTokenizer::tokenizeGeneral(std::string_view line) const

@@ -2,6 +2,7 @@
 
 #include "app/dialects/iso/GCodeCommand.h"
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +35,17 @@ struct PalBlock {
 
     std::vector<int> gCodes() const;
     std::vector<int> mCodes() const;
+    /// The value of a G or M word rounded to an integer, none when it does
+    /// not fit one: what `gCodes` and `mCodes` list, read without a list.
+    static std::optional<int> code(const PalWord& word)
+    {
+        const double rounded = std::round(word.value);
+        if (!(rounded >= -2147483648.0 && rounded <= 2147483647.0))
+            return std::nullopt;
+        return static_cast<int>(rounded);
+    }
+    /// True when `gCodes` holds `number`.
+    bool hasG(int number) const;
     // The value of the first word with this address (compared in upper case).
     std::optional<double> value(std::string_view address) const;
     // The value of the first address of the list that the block has.
@@ -49,6 +61,9 @@ struct PalBlock {
 class PalTokenizer {
 public:
     PalBlock tokenize(std::string_view line) const;
+    /// The same into `block`, reusing its storage: a plain line allocates
+    /// nothing once the block has held one like it.
+    void tokenize(std::string_view line, PalBlock& block) const;
     /// The general reader; `tokenize` reads the lines that are plain
     /// address words (no comment, program number or error) by a quick scan
     /// of the bytes first, with the same result.

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <array>
+#include <ostream>
+#include <stdexcept>
 
 namespace dorvilex::dialects {
 namespace {
@@ -40,12 +42,34 @@ const std::array<const char*, 42> kKeywords
        "CFIN",   "NORM",    "KONT",     "DYNNORM",  "DYNPOS", "DYNROUGH", "DYNSEMIFIN", "DYNFINISH", "COMPON",
        "COMPOF", "COMPCAD", "COMPCURV", "FIFOCTRL", "UPATH",  "SPATH"};
 
+// The keywords a block can carry: the list above, then the ones a line's form
+// gives. Their place is their bit in SinumerikKeywords.
+constexpr std::array<const char*, 3> kFormKeywords = {"MSG", "DEF", "PROC"};
+static_assert(kKeywords.size() + kFormKeywords.size() <= 64);
+
+int keywordBit(std::string_view keyword)
+{
+    for (std::size_t i = 0; i < kKeywords.size(); ++i)
+        if (keyword == kKeywords[i])
+            return static_cast<int>(i);
+    for (std::size_t i = 0; i < kFormKeywords.size(); ++i)
+        if (keyword == kFormKeywords[i])
+            return static_cast<int>(kKeywords.size() + i);
+    return -1;
+}
+
+const char* keywordName(std::size_t bit)
+{
+    return bit < kKeywords.size() ? kKeywords[bit] : kFormKeywords[bit - kKeywords.size()];
+}
+
 void setWord(SinumerikBlock& block, SinumerikWord word)
 {
-    if (block.words.find(word.name) == block.words.end())
+    bool added = false;
+    SinumerikWord& slot = block.words.set(word.name, added);
+    if (added)
         block.wordOrder.push_back(word.name);
-    std::string name = word.name;
-    block.words[name] = std::move(word);
+    slot = std::move(word);
 }
 
 bool isKeyword(const QString& token)
@@ -184,16 +208,101 @@ std::string SinumerikWord::toString() const
     return out;
 }
 
+namespace {
+
+// Names are one to four letters: the first letter and the length tell most
+// apart before the text is compared.
+bool sameName(const std::string& a, std::string_view b)
+{
+    return a.size() == b.size() && (b.empty() || a[0] == b[0]) && std::string_view(a) == b;
+}
+
+}  // namespace
+
+const SinumerikWord* SinumerikWords::find(std::string_view name) const
+{
+    for (const SinumerikWord& word : m_items)
+        if (sameName(word.name, name))
+            return &word;
+    return nullptr;
+}
+
+const SinumerikWord& SinumerikWords::at(std::string_view name) const
+{
+    if (const SinumerikWord* word = find(name))
+        return *word;
+    throw std::out_of_range("no word " + std::string(name));
+}
+
+SinumerikWord& SinumerikWords::set(std::string_view name, bool& added)
+{
+    for (SinumerikWord& word : m_items) {
+        if (sameName(word.name, name)) {
+            added = false;
+            return word;
+        }
+    }
+    added = true;
+    SinumerikWord& word = m_items.emplace_back();
+    word.name.assign(name);
+    return word;
+}
+
+void SinumerikKeywords::insert(std::string_view keyword)
+{
+    if (const int bit = keywordBit(keyword); bit >= 0)
+        m_bits |= std::uint64_t{1} << bit;
+}
+
+std::size_t SinumerikKeywords::count(std::string_view keyword) const
+{
+    if (m_bits == 0)
+        return 0;
+    const int bit = keywordBit(keyword);
+    return bit >= 0 && (m_bits >> bit & 1u) ? 1 : 0;
+}
+
+std::set<std::string> SinumerikKeywords::names() const
+{
+    std::set<std::string> out;
+    for (std::size_t bit = 0; bit < kKeywords.size() + kFormKeywords.size(); ++bit)
+        if (m_bits >> bit & 1u)
+            out.insert(keywordName(bit));
+    return out;
+}
+
+void PrintTo(const SinumerikKeywords& keywords, std::ostream* out)
+{
+    *out << '{';
+    bool first = true;
+    for (const std::string& name : keywords.names()) {
+        *out << (first ? "" : ", ") << name;
+        first = false;
+    }
+    *out << '}';
+}
+
 bool SinumerikBlock::isEmpty() const
 {
     return gCodes.empty() && mCodes.empty() && words.empty() && assignments.empty() && keywords.empty()
            && unknownWords.empty() && !call && !jump && !message && !procName;
 }
 
-const SinumerikWord* SinumerikBlock::param(const std::string& name) const
+void SinumerikBlock::clear()
 {
-    const auto found = words.find(name);
-    return found == words.end() ? nullptr : &found->second;
+    text.clear();
+    sequenceNumber.reset();
+    gCodes.clear();
+    mCodes.clear();
+    words.clear();
+    wordOrder.clear();
+    assignments.clear();
+    call.reset();
+    jump.reset();
+    keywords.clear();
+    message.reset();
+    procName.reset();
+    unknownWords.clear();
 }
 
 namespace {
@@ -257,30 +366,36 @@ bool isPlainNumber(std::string_view s)
 // place in the order and its last value.
 void setPlainWord(SinumerikBlock& block, std::string_view name, std::string_view value)
 {
-    auto [it, added] = block.words.try_emplace(std::string(name));
+    bool added = false;
+    SinumerikWord& word = block.words.set(name, added);
     if (added)
-        block.wordOrder.push_back(it->first);
-    it->second.name = it->first;
-    it->second.value.assign(value);
-    it->second.addressing = SiemensAddressing::modal;
+        block.wordOrder.emplace_back(name);
+    word.value.assign(value);
+    word.addressing = SiemensAddressing::modal;
 }
 
 // A plain line (G and M words, address words with plain numbers, keywords,
-// an N number first) read without the patterns; none for anything else.
-std::optional<SinumerikBlock> plainBlock(std::string_view line)
+// an N number first) read without the patterns into `block`; false for
+// anything else, the block then half written.
+bool plainBlock(std::string_view line, SinumerikBlock& block)
 {
+    block.clear();
     const std::string_view code = line.substr(0, line.find(';'));
-    std::string text;
-    text.reserve(code.size());
-    for (char c : code) {
+    // The upper-case line is written straight into the block's text, which
+    // then loses its blanks and N number.
+    std::string& text = block.text;
+    text.resize(code.size());
+    char* const dst = text.data();  // a local: stores through it would reload the string
+    for (std::size_t i = 0; i < code.size(); ++i) {
+        const char c = code[i];
         const auto u = static_cast<unsigned char>(c);
         if (u >= 0x80)
-            return std::nullopt;
+            return false;
         const char up = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
         if (!((up >= 'A' && up <= 'Z') || (up >= '0' && up <= '9') || up == '.' || up == '-' || up == '='
               || isBlankChar(up)))
-            return std::nullopt;
-        text.push_back(up);
+            return false;
+        dst[i] = up;
     }
     std::size_t begin = 0;
     std::size_t end = text.size();
@@ -289,12 +404,9 @@ std::optional<SinumerikBlock> plainBlock(std::string_view line)
     while (end > begin && isBlankChar(text[end - 1]))
         --end;
     if (begin == end)
-        return std::nullopt;
-    const std::string_view all(text.data() + begin, end - begin);
+        return false;
 
-    SinumerikBlock block;
-    std::size_t at = 0;
-    const auto nextToken = [&](std::size_t& from) {
+    const auto nextToken = [](std::string_view all, std::size_t& from) {
         while (from < all.size() && isBlankChar(all[from]))
             ++from;
         std::size_t to = from;
@@ -302,22 +414,30 @@ std::optional<SinumerikBlock> plainBlock(std::string_view line)
             ++to;
         return all.substr(from, to - from);
     };
-    std::size_t first = at;
-    std::string_view token = nextToken(first);
-    if (token.size() > 1 && token[0] == 'N') {
-        if (const auto number = smallNumber(token.substr(1))) {
-            block.sequenceNumber = number;
-            at = first + token.size();
-            while (at < all.size() && isBlankChar(all[at]))
-                ++at;
-            if (at >= all.size())
-                return std::nullopt;
+    {
+        const std::string_view all(text.data() + begin, end - begin);
+        std::size_t first = 0;
+        const std::string_view token = nextToken(all, first);
+        if (token.size() > 1 && token[0] == 'N') {
+            if (const auto number = smallNumber(token.substr(1))) {
+                block.sequenceNumber = number;
+                std::size_t at = first + token.size();
+                while (at < all.size() && isBlankChar(all[at]))
+                    ++at;
+                if (at >= all.size())
+                    return false;
+                begin += at;
+            }
         }
     }
-    block.text = std::string(all.substr(at));
+    text.resize(end);
+    text.erase(0, begin);
+
+    const std::string_view all = text;
+    std::size_t at = 0;
     while (true) {
         std::size_t from = at;
-        token = nextToken(from);
+        const std::string_view token = nextToken(all, from);
         if (token.empty())
             break;
         at = from + token.size();
@@ -330,7 +450,7 @@ std::optional<SinumerikBlock> plainBlock(std::string_view line)
                    && std::string_view("XYZUWCABIJKFSTDPQ").find(name[0]) != std::string_view::npos)
                   || std::find(std::begin(kNamed), std::end(kNamed), name) != std::end(kNamed);
             if (!named || !isPlainNumber(token.substr(equals + 1)))
-                return std::nullopt;
+                return false;
             setPlainWord(block, name, token.substr(equals + 1));
             continue;
         }
@@ -339,7 +459,7 @@ std::optional<SinumerikBlock> plainBlock(std::string_view line)
         if (letter == 'G' || letter == 'M') {
             const auto number = smallNumber(rest);
             if (!number)
-                return std::nullopt;
+                return false;
             if (letter == 'G')
                 block.gCodes.push_back(*number);
             else if (*number == 17)
@@ -353,23 +473,27 @@ std::optional<SinumerikBlock> plainBlock(std::string_view line)
             setPlainWord(block, token.substr(0, 1), rest);
             continue;
         }
-        bool keyword = false;
-        for (const char* k : kKeywords)
-            keyword = keyword || token == k;
-        if (!keyword)
-            return std::nullopt;
-        block.keywords.insert(std::string(token));
+        const int bit = keywordBit(token);
+        if (bit < 0 || static_cast<std::size_t>(bit) >= kKeywords.size())
+            return false;
+        block.keywords.insert(token);
     }
-    return block;
+    return true;
 }
 
 }  // namespace
 
 SinumerikBlock SinumerikTokenizer::tokenize(std::string_view line) const
 {
-    if (auto block = plainBlock(line))
-        return std::move(*block);
-    return tokenizeByPatterns(line);
+    SinumerikBlock block;
+    tokenize(line, block);
+    return block;
+}
+
+void SinumerikTokenizer::tokenize(std::string_view line, SinumerikBlock& block) const
+{
+    if (!plainBlock(line, block))
+        block = tokenizeByPatterns(line);
 }
 
 SinumerikBlock SinumerikTokenizer::tokenizeByPatterns(std::string_view line) const

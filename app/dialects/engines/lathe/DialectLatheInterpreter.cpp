@@ -16,8 +16,8 @@ bool isLetter(char c) { return c >= 'A' && c <= 'Z'; }
 // ISO lathe form lacks), none without one.
 std::optional<double> incrementalC(std::string_view line)
 {
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        if (line[i] != 'H' || (i > 0 && isLetter(line[i - 1])))
+    for (std::size_t i = line.find('H'); i != std::string_view::npos; i = line.find('H', i + 1)) {
+        if (i > 0 && isLetter(line[i - 1]))
             continue;
         std::size_t at = i + 1;
         while (at < line.size() && line[at] == ' ')
@@ -47,10 +47,23 @@ std::string_view DialectLatheInterpreter::sourceLine(const DialectContext& conte
 
 void DialectLatheInterpreter::reset()
 {
-    m_pending[0].reset();
-    m_pending[1].reset();
+    for (Pending& p : m_pending) {
+        p.active = false;
+        p.expansion.contourSource.reset();
+    }
+    m_work.contour.reset();
     ++m_generation;
     resetDialect();
+}
+
+std::optional<FormatError> DialectLatheInterpreter::translateLineInto(const DialectContext& context,
+                                                                      DialectWork& work)
+{
+    auto done = translateLine(context);
+    if (!done.ok())
+        return done.error();
+    work = std::move(done.value());
+    return std::nullopt;
 }
 
 void DialectLatheInterpreter::reportTranslationError(LatheMachine& machine, const std::string& message,
@@ -67,38 +80,45 @@ InterpreterResult DialectLatheInterpreter::step(const GCodeCommand& block, Lathe
                                                 ProfileBlockSource* source)
 {
     const int index = state.lineIndex;
-    auto& expansion = pending(channel);
-    if (expansion && expansion->sourceLineIndex == index && expansion->channel == channel
-        && expansion->sourceText == block.raw)
+    Pending& pending = this->pending(channel);
+    TranslationExpansion& expansion = pending.expansion;
+    if (pending.active && expansion.sourceLineIndex == index && expansion.channel == channel
+        && expansion.sourceText == block.raw)
         return drainTranslation(machine, state, channel, source);
 
     const DialectContext context{
         machine, state, channel, source, source ? source->channelProgram(channel) : nullptr, index};
     if (!readLine(block, context))
         return IsoLatheInterpreter::step(block, machine, state, channel, source);
-    expansion.reset();
+    pending.active = false;
 
-    auto work = translateLine(context);
-    if (!work.ok()) {
-        reportTranslationError(machine, errorText(work.error(), context), index + 1);
-        expansion.reset();
+    // The lines of the last translation stay in `m_work` for their storage.
+    m_work.answer.reset();
+    m_work.contour.reset();
+    if (const auto error = translateLineInto(context, m_work)) {
+        reportTranslationError(machine, errorText(*error, context), index + 1);
         return answerAfterError();
     }
-    DialectWork& done = work.value();
-    if (done.answer)
-        return *done.answer;
-    if (done.isoLines.empty())
+    if (m_work.answer)
+        return *m_work.answer;
+    if (m_work.isoLines.empty())
         return InterpreterResult::handled;
-    expansion = TranslationExpansion{
-        index, channel, block.raw, std::move(done.isoLines), std::move(done.contour), 0};
+    expansion.sourceLineIndex = index;
+    expansion.channel = channel;
+    expansion.sourceText.assign(block.raw);
+    std::swap(expansion.isoLines, m_work.isoLines);
+    expansion.contourSource = std::move(m_work.contour);
+    expansion.cursor = 0;
+    pending.active = true;
     return drainTranslation(machine, state, channel, source);
 }
 
 InterpreterResult DialectLatheInterpreter::runIsoLine(const std::string& line, LatheMachine& machine,
                                                       LatheChannelState& state, int channel,
-                                                      ProfileBlockSource* source, GCodeCommand& parsed)
+                                                      ProfileBlockSource* source)
 {
-    parsed = parseLatheBlock(line);
+    GCodeCommand& parsed = m_parsed;
+    parseLatheBlock(line, parsed);
     if (const auto h = incrementalC(parsed.raw)) {
         // An absolute C from the angle the axis stands at, so that the step
         // moves it by H.
@@ -113,42 +133,45 @@ InterpreterResult DialectLatheInterpreter::runIsoLine(const std::string& line, L
 InterpreterResult DialectLatheInterpreter::drainTranslation(LatheMachine& machine, LatheChannelState& state,
                                                             int channel, ProfileBlockSource* source)
 {
-    auto& expansion = pending(channel);
-    if (!expansion)
+    Pending& pending = this->pending(channel);
+    if (!pending.active)
         return InterpreterResult::continue_;
+    TranslationExpansion& expansion = pending.expansion;
     // Held by the call: a cycle may outlive the expansion within this call.
-    const std::shared_ptr<const ContourPointList> contour = expansion->contourSource;
+    const std::shared_ptr<const ContourPointList> contour = expansion.contourSource;
     ProfileBlockSource* isoSource = contour ? const_cast<ContourPointList*>(contour.get()) : source;
 
     if (hasPendingWork(state, channel)) {
         const InterpreterResult r
             = IsoLatheInterpreter::step(GCodeCommand::empty(), machine, state, channel, isoSource);
         if (r == InterpreterResult::shouldStop) {
-            expansion.reset();
+            pending.active = false;
             return r;
         }
         if (r == InterpreterResult::waiting || hasPendingWork(state, channel))
             return InterpreterResult::waiting;
     }
 
-    GCodeCommand parsed;
+    if (m_logPrefix.empty())
+        m_logPrefix.assign("🔁 ").append(logName()).append(" → ");
     while (true) {
-        if (expansion->cursor >= expansion->isoLines.size()) {
-            expansion.reset();
+        if (expansion.cursor >= expansion.isoLines.size()) {
+            pending.active = false;
             return InterpreterResult::continue_;
         }
-        const std::string& line = expansion->isoLines[expansion->cursor++];
-        m_log.assign("🔁 ").append(logName()).append(" → ").append(line);
+        const std::string& line = expansion.isoLines[expansion.cursor++];
+        m_log.assign(m_logPrefix).append(line);
         core::debugLog(m_log);
-        const InterpreterResult r = runIsoLine(line, machine, state, channel, isoSource, parsed);
+        const InterpreterResult r = runIsoLine(line, machine, state, channel, isoSource);
         if (r == InterpreterResult::shouldStop) {
-            expansion.reset();
+            pending.active = false;
             return r;
         }
         if (r == InterpreterResult::waiting || hasPendingWork(state, channel))
             return InterpreterResult::waiting;
-        if (expansion->cursor >= expansion->isoLines.size())
+        if (expansion.cursor >= expansion.isoLines.size())
             continue;
+        const GCodeCommand& parsed = m_parsed;
         if (!movesOrSelectsTool(parsed) && !parsed.hasG(28) && !parsed.hasG(30))
             continue;
         return InterpreterResult::waiting;

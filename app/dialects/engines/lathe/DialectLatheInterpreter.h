@@ -98,9 +98,11 @@ public:
     /// a second identical one.
     static void reportTranslationError(LatheMachine& machine, const std::string& message, int lineNumber);
 
-    const std::optional<TranslationExpansion>& pendingExpansion(int channel) const
+    /// The channel's expansion still running, none when there is none.
+    const TranslationExpansion* pendingExpansion(int channel) const
     {
-        return m_pending[channel == 2 ? 1 : 0];
+        const Pending& p = m_pending[channel == 2 ? 1 : 0];
+        return p.active ? &p.expansion : nullptr;
     }
 
 protected:
@@ -114,6 +116,11 @@ protected:
     /// The dialect work of the line `readLine` accepted; a format error is
     /// reported by the frame.
     virtual core::Result<DialectWork, FormatError> translateLine(const DialectContext& context) = 0;
+    /// The same into `work`, which comes without answer or contour and with
+    /// the ISO lines of an earlier line to write over, so that an engine can
+    /// reuse their storage line after line; by default through
+    /// `translateLine`.
+    virtual std::optional<FormatError> translateLineInto(const DialectContext& context, DialectWork& work);
     /// The answer after a reported format error (PAL stops the run).
     virtual InterpreterResult answerAfterError() const { return InterpreterResult::handled; }
     /// The message of a format error as reported (PAL appends the line).
@@ -130,13 +137,23 @@ protected:
     unsigned loadGeneration() const { return m_generation; }
 
 private:
-    std::optional<TranslationExpansion>& pending(int channel) { return m_pending[channel == 2 ? 1 : 0]; }
+    // A channel's expansion and whether it still runs: the storage stays from
+    // line to line, so that a plain line allocates nothing.
+    struct Pending {
+        TranslationExpansion expansion;
+        bool active = false;
+    };
+    Pending& pending(int channel) { return m_pending[channel == 2 ? 1 : 0]; }
     InterpreterResult runIsoLine(const std::string& line, LatheMachine& machine, LatheChannelState& state,
-                                 int channel, ProfileBlockSource* source, GCodeCommand& parsed);
+                                 int channel, ProfileBlockSource* source);
 
-    std::array<std::optional<TranslationExpansion>, 2> m_pending;
+    std::array<Pending, 2> m_pending;
+    // The work of the line being translated, and the ISO line being run.
+    DialectWork m_work;
+    GCodeCommand m_parsed;
     unsigned m_generation = 0;
     std::string m_log;
+    std::string m_logPrefix;  // "🔁 SIEMENS → "
 };
 
 /// True when the parsed ISO line moves an axis or selects a tool.

@@ -42,7 +42,7 @@ bool DinPlusLatheInterpreter::readLine(const GCodeCommand& block, const DialectC
     if (!context.program || context.lineIndex < 0
         || static_cast<std::size_t>(context.lineIndex) >= context.program->size())
         return false;
-    m_block = m_tokenizer.tokenize(sourceLine(context, context.lineIndex));
+    m_tokenizer.tokenize(sourceLine(context, context.lineIndex), m_block);
     return true;
 }
 
@@ -142,6 +142,22 @@ Work DinPlusLatheInterpreter::translateLine(const DialectContext& context)
         break;
     }
     return DialectWork::handled();
+}
+
+std::optional<FormatError> DinPlusLatheInterpreter::translateLineInto(const DialectContext& context,
+                                                                      DialectWork& work)
+{
+    if (m_block.kind != DinPlusKind::block || m_section != DinPlusSection::machining)
+        return DialectLatheInterpreter::translateLineInto(context, work);
+    // The lines are written over those of the last line, in `work`.
+    std::swap(m_translation.isoLines, work.isoLines);
+    auto fault = translateDinPlusBlock(m_block, m_modal, m_variables, m_contour, m_translation);
+    std::swap(m_translation.isoLines, work.isoLines);
+    if (fault)
+        return fault;
+    if (m_translation.contour)
+        work.contour = std::make_shared<ContourPointList>(m_translation.contour->blocks);
+    return std::nullopt;
 }
 
 }  // namespace dorvilex::dialects

@@ -22,6 +22,7 @@ protected:
     std::string logName() const override { return "DIN PLUS"; }
     bool readLine(const GCodeCommand& block, const DialectContext& context) override;
     core::Result<DialectWork, FormatError> translateLine(const DialectContext& context) override;
+    std::optional<FormatError> translateLineInto(const DialectContext& context, DialectWork& work) override;
     void resetDialect() override;
 
 private:
@@ -32,6 +33,8 @@ private:
     DinPlusVariables m_variables;
     std::vector<int> m_whileStack;
     DinPlusModalState m_modal;
+    // The translation of the last MACHINING block, kept for its storage.
+    DinPlusTranslation m_translation;
 };
 
 }  // namespace dorvilex::dialects

@@ -14,6 +14,21 @@ namespace {
 using Work = core::Result<DialectWork, FormatError>;
 
 FormatError error(std::string message) { return FormatError{std::move(message)}; }
+
+std::optional<FormatError> answer(DialectWork& work, InterpreterResult result)
+{
+    work.answer = result;
+    return std::nullopt;
+}
+
+// The work of a rare path as the whole work, or its error.
+std::optional<FormatError> into(core::Result<DialectWork, FormatError> done, DialectWork& work)
+{
+    if (!done.ok())
+        return done.error();
+    work = std::move(done.value());
+    return std::nullopt;
+}
 std::string fmt(double v) { return formatIsoNumber(v); }
 
 bool holds(const std::vector<int>& codes, int number)
@@ -244,7 +259,7 @@ bool OspLatheInterpreter::readLine(const GCodeCommand& block, const DialectConte
     if (!context.program || context.lineIndex < 0
         || static_cast<std::size_t>(context.lineIndex) >= context.program->size())
         return false;
-    m_block = m_tokenizer.tokenize(sourceLine(context, context.lineIndex));
+    m_tokenizer.tokenize(sourceLine(context, context.lineIndex), m_block);
     return true;
 }
 
@@ -312,20 +327,29 @@ Work OspLatheInterpreter::lap(const DialectContext& context)
 
 Work OspLatheInterpreter::translateLine(const DialectContext& context)
 {
+    DialectWork work;
+    if (auto fault = translateLineInto(context, work))
+        return Work::failure(std::move(*fault));
+    return work;
+}
+
+std::optional<FormatError> OspLatheInterpreter::translateLineInto(const DialectContext& context,
+                                                                  DialectWork& work)
+{
     const OspBlock& block = m_block;
     if (m_skipShape) {
         if (holds(block.gCodes, 80))
             m_skipShape = false;
-        return DialectWork::handled();
+        return answer(work, InterpreterResult::handled);
     }
     if (block.sequenceName
         && scan::isIdentStart(block.sequenceName->size() > 1 ? (*block.sequenceName)[1] : '0')
         && (holds(block.gCodes, 81) || holds(block.gCodes, 82) || holds(block.gCodes, 83))) {
         // A shape without its G80 would swallow the rest of the program.
         if (!context.program || !closingG80(*context.program, context.lineIndex, m_tokenizer))
-            return Work::failure(error("forma " + *block.sequenceName + ": manca G80 alla fine della forma"));
+            return error("forma " + *block.sequenceName + ": manca G80 alla fine della forma");
         m_skipShape = true;
-        return DialectWork::handled();
+        return answer(work, InterpreterResult::handled);
     }
     if (block.programName && isBlank([&] {
             OspBlock rest = block;
@@ -334,18 +358,18 @@ Work OspLatheInterpreter::translateLine(const DialectContext& context)
         }())) {
         reportTranslationError(context.machine, prefix() + *block.programName + " raggiunto senza CALL",
                                context.lineIndex + 1);
-        return DialectWork::answerWith(InterpreterResult::shouldStop);
+        return answer(work, InterpreterResult::shouldStop);
     }
     if (isBlank(block))
-        return DialectWork::handled();
+        return answer(work, InterpreterResult::handled);
     if (!block.unknownWords.empty())
-        return Work::failure(error("parola non capita \"" + joined(block.unknownWords) + "\""));
+        return error("parola non capita \"" + joined(block.unknownWords) + "\"");
 
     DialectVariables vars(m_variables);
     for (const auto& a : block.assignments) {
         auto v = evaluateExpression(vars, normalizeOspExpression(a.expression));
         if (!v.ok())
-            return Work::failure(v.error());
+            return v.error();
         m_variables[a.variable] = *v;
     }
     const OspExpression expression{DialectVariables(m_variables)};
@@ -354,9 +378,9 @@ Work OspLatheInterpreter::translateLine(const DialectContext& context)
         if (block.jump->condition) {
             auto holdsTrue = expression.isTrue(*block.jump->condition);
             if (!holdsTrue.ok())
-                return Work::failure(holdsTrue.error());
+                return holdsTrue.error();
             if (!*holdsTrue)
-                return DialectWork::handled();
+                return answer(work, InterpreterResult::handled);
         }
         const std::string key = std::to_string(block.jump->target);
         const OspLineIndex& lines = index(context);
@@ -364,24 +388,24 @@ Work OspLatheInterpreter::translateLine(const DialectContext& context)
         if (!found)
             found = lines.sequenceNumbers.before(key, context.lineIndex);
         if (!found)
-            return Work::failure(error("N" + key + " non trovato"));
+            return error("N" + key + " non trovato");
         state.jumpToLine = *found;
-        return DialectWork::handled();
+        return answer(work, InterpreterResult::handled);
     }
     if (block.call) {
         const std::string name = scan::upperCopy(block.call->program);
         const auto header = index(context).headers.first(name);
         if (!header)
-            return Work::failure(error("sottoprogramma " + block.call->program + " non trovato"));
+            return error("sottoprogramma " + block.call->program + " non trovato");
         if (m_calls.size() >= kMaxCallDepth)
-            return Work::failure(error("CALL: troppi livelli annidati"));
+            return error("CALL: troppi livelli annidati");
         m_calls.push_back({context.lineIndex + 1, *header, std::max(1, block.call->repeat)});
         state.jumpToLine = *header + 1;
-        return DialectWork::handled();
+        return answer(work, InterpreterResult::handled);
     }
     if (block.keywords.count("RTS")) {
         if (m_calls.empty())
-            return Work::failure(error("RTS senza CALL"));
+            return error("RTS senza CALL");
         OspCallFrame frame = m_calls.back();
         m_calls.pop_back();
         if (frame.repeatsLeft >= 2) {
@@ -390,14 +414,11 @@ Work OspLatheInterpreter::translateLine(const DialectContext& context)
         } else {
             state.jumpToLine = frame.returnLine;
         }
-        return DialectWork::handled();
+        return answer(work, InterpreterResult::handled);
     }
     if (holds(block.gCodes, 85) || holds(block.gCodes, 87))
-        return lap(context);
-    auto lines = translateOspBlock(block, m_modal, expression);
-    if (!lines.ok())
-        return Work::failure(lines.error());
-    return DialectWork::lines(std::move(lines.value()));
+        return into(lap(context), work);
+    return translateOspBlock(block, m_modal, expression, work.isoLines);
 }
 
 }  // namespace dorvilex::dialects

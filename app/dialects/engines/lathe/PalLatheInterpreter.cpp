@@ -83,7 +83,7 @@ bool PalLatheInterpreter::readLine(const GCodeCommand& block, const DialectConte
     if (!context.program || context.lineIndex < 0
         || static_cast<std::size_t>(context.lineIndex) >= context.program->size())
         return false;
-    m_block = m_tokenizer.tokenize(sourceLine(context, context.lineIndex));
+    m_tokenizer.tokenize(sourceLine(context, context.lineIndex), m_block);
     return true;
 }
 
@@ -94,15 +94,14 @@ Work PalLatheInterpreter::translateLine(const DialectContext& context)
         return Work::failure(error(block.error.value_or("riga non leggibile")));
     if (block.kind != PalKind::block)
         return DialectWork::handled();
-    const std::vector<int> g = block.gCodes();
     if (m_skipContour) {
-        if (holds(g, 80))
+        if (block.hasG(80))
             m_skipContour = false;
         return DialectWork::handled();
     }
-    if (holds(g, 23))
+    if (block.hasG(23))
         return repetition(context);
-    if (holds(g, 81) || holds(g, 82)) {
+    if (block.hasG(81) || block.hasG(82)) {
         auto work = roughing(context);
         if (work.ok())
             m_skipContour = true;
@@ -112,6 +111,16 @@ Work PalLatheInterpreter::translateLine(const DialectContext& context)
     if (!lines.ok())
         return Work::failure(lines.error());
     return DialectWork::lines(std::move(lines.value()));
+}
+
+std::optional<FormatError> PalLatheInterpreter::translateLineInto(const DialectContext& context,
+                                                                  DialectWork& work)
+{
+    const PalBlock& block = m_block;
+    // A plain block is written over the lines of the last one.
+    if (block.kind != PalKind::block || m_skipContour || block.hasG(23) || block.hasG(81) || block.hasG(82))
+        return DialectLatheInterpreter::translateLineInto(context, work);
+    return translatePalBlock(block, m_modal, context.machine.feedRate(context.channel), work.isoLines);
 }
 
 Work PalLatheInterpreter::roughing(const DialectContext& context)

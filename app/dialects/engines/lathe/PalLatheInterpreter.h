@@ -32,6 +32,7 @@ protected:
     std::string logName() const override { return "PAL"; }
     bool readLine(const GCodeCommand& block, const DialectContext& context) override;
     core::Result<DialectWork, FormatError> translateLine(const DialectContext& context) override;
+    std::optional<FormatError> translateLineInto(const DialectContext& context, DialectWork& work) override;
     InterpreterResult answerAfterError() const override { return InterpreterResult::shouldStop; }
     std::string errorText(const FormatError& error, const DialectContext& context) const override;
     void resetDialect() override;

@@ -467,7 +467,7 @@ bool SinumerikLatheInterpreter::readLine(const GCodeCommand& block, const Dialec
     if (!context.program || context.lineIndex < 0
         || static_cast<std::size_t>(context.lineIndex) >= context.program->size())
         return false;
-    m_block = m_tokenizer.tokenize(sourceLine(context, context.lineIndex));
+    m_tokenizer.tokenize(sourceLine(context, context.lineIndex), m_block);
     return true;
 }
 
@@ -494,14 +494,25 @@ Work SinumerikLatheInterpreter::jump(const SinumerikJump& jump, const DialectCon
 
 Work SinumerikLatheInterpreter::translateLine(const DialectContext& context)
 {
+    DialectWork work;
+    if (auto fault = translateLineInto(context, work))
+        return Work::failure(std::move(*fault));
+    return work;
+}
+
+std::optional<FormatError> SinumerikLatheInterpreter::translateLineInto(const DialectContext& context,
+                                                                        DialectWork& work)
+{
     const SinumerikBlock& block = m_block;
-    if (block.isEmpty())
-        return DialectWork::handled();
+    if (block.isEmpty()) {
+        work.answer = InterpreterResult::handled;
+        return std::nullopt;
+    }
     if (!block.unknownWords.empty()) {
         std::string words;
         for (const auto& w : block.unknownWords)
             words += (words.empty() ? "" : " ") + w;
-        return Work::failure(error("parola non capita \"" + words + "\""));
+        return error("parola non capita \"" + words + "\"");
     }
     applyDiameterKeywords(block, m_modal);
     if (block.message)
@@ -510,11 +521,16 @@ Work SinumerikLatheInterpreter::translateLine(const DialectContext& context)
     for (const auto& a : block.assignments) {
         auto v = evaluateExpression(vars, a.expression);
         if (!v.ok())
-            return Work::failure(v.error());
+            return v.error();
         m_parameters[a.variable] = *v;
     }
-    if (block.jump)
-        return jump(*block.jump, context);
+    if (block.jump) {
+        auto done = jump(*block.jump, context);
+        if (!done.ok())
+            return done.error();
+        work = std::move(done.value());
+        return std::nullopt;
+    }
     if (block.call) {
         SinumerikCycleContext cycle;
         cycle.program = context.program;
@@ -523,14 +539,12 @@ Work SinumerikLatheInterpreter::translateLine(const DialectContext& context)
         cycle.insertWidth = context.machine.currentTool().inscribedDiameter;
         auto call = translateSinumerikCall(*block.call, m_modal, m_parameters, cycle);
         if (!call.ok())
-            return Work::failure(call.error());
-        return DialectWork::lines(std::move(call.value().isoLines), std::move(call.value().contour));
+            return call.error();
+        work = DialectWork::lines(std::move(call.value().isoLines), std::move(call.value().contour));
+        return std::nullopt;
     }
-    auto lines = translateSinumerikBlock(block, m_modal, vars,
-                                         context.machine.spindleSpeedWord(context.channel), context.channel);
-    if (!lines.ok())
-        return Work::failure(lines.error());
-    return DialectWork::lines(std::move(lines.value()));
+    return translateSinumerikBlock(block, m_modal, vars, context.machine.spindleSpeedWord(context.channel),
+                                   context.channel, work.isoLines);
 }
 
 }  // namespace dorvilex::dialects

@@ -63,6 +63,7 @@ protected:
     std::string logName() const override { return "SIEMENS"; }
     bool readLine(const GCodeCommand& block, const DialectContext& context) override;
     core::Result<DialectWork, FormatError> translateLine(const DialectContext& context) override;
+    std::optional<FormatError> translateLineInto(const DialectContext& context, DialectWork& work) override;
     void resetDialect() override;
 
 private:

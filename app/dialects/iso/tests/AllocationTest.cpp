@@ -40,5 +40,24 @@ TEST(IsoBlockParserAllocations, OnlyTheTextAndTheTwoLists)
     }
 }
 
+// The engines parse line after line into one command: once its text and
+// lists are large enough, a parse allocates nothing.
+TEST(IsoBlockParserAllocations, ParsingIntoAWarmCommandAllocatesNothing)
+{
+    GCodeCommand command;
+    parseLatheBlock(std::string_view("G01 G42 X40.0 Z-10.0 F0.25 M08 M03 S1000"), command);
+    const char* const lines[]
+        = {"G01 X40.0 Z-10.0 F0.2", "G02 X50.0 Z-15.0 R5.0 F0.2", "M05", "T0101", "(COMMENT ONLY)",
+           "G00 X100.0 Z50.0"};
+    for (const char* line : lines) {
+        const std::string_view text(line);
+        const long before = dorvilex::testing::allocationCount();
+        parseLatheBlock(text, command);
+        EXPECT_EQ(dorvilex::testing::allocationCount() - before, 0) << line;
+        EXPECT_EQ(command.raw, parseLatheBlock(text).raw) << line;
+        EXPECT_EQ(command.type, parseLatheBlock(text).type) << line;
+    }
+}
+
 }  // namespace
 }  // namespace dorvilex::dialects

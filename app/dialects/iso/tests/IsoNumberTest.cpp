@@ -1,13 +1,18 @@
 #include "app/dialects/iso/IsoNumber.h"
 
+#include "app/dialects/iso/DecimalText.h"
+
 #include <gtest/gtest.h>
 
 #include "app/core/base/NumberText.h"
 
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <iomanip>
+#include <random>
+#include <string>
 #include <vector>
 
 namespace dorvilex::dialects {
@@ -67,6 +72,54 @@ TEST(FormatIsoNumber, AgreesWithTheExactRounding)
     }
     for (double v : values)
         ASSERT_EQ(formatIsoNumber(v), exact(v)) << std::setprecision(20) << v;
+}
+
+// The quick reading must give the very double the general conversion gives,
+// at the edges of its fast path too (15 and 16 digits, 22 and 23 decimals).
+TEST(ReadDecimalText, GivesTheDoubleTheGeneralConversionGives)
+{
+    std::vector<std::string> texts = {"0",
+                                      "-0",
+                                      "0.0",
+                                      "5.",
+                                      ".5",
+                                      "-.25",
+                                      "40",
+                                      "-10",
+                                      "0.2",
+                                      "0.1",
+                                      "123.4567",
+                                      "999999999999999",
+                                      "9999999999999999",
+                                      "0.1234567890123456789",
+                                      "1.00000000000000000000001",
+                                      "0.0000000000000000000001",
+                                      "0.00000000000000000000001",
+                                      "0.000000000000000000000000",
+                                      "179769313486231570000000000000000000000000000000000000000000"};
+    std::mt19937 random(3);
+    for (int i = 0; i < 2000; ++i) {
+        const int digits = static_cast<int>(random() % 17) + 1;
+        std::string text = random() % 2 ? "-" : "";
+        const int point = static_cast<int>(random() % static_cast<unsigned>(digits + 1));
+        for (int d = 0; d < digits; ++d) {
+            if (d == point)
+                text += '.';
+            text += static_cast<char>('0' + random() % 10);
+        }
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        double expected = 0;
+        const auto res = std::from_chars(text.data(), text.data() + text.size(), expected);
+        ASSERT_EQ(res.ec, std::errc()) << text;
+        const auto value = readDecimalText(text);
+        ASSERT_TRUE(value) << text;
+        EXPECT_EQ(*value, expected) << text;
+        EXPECT_EQ(std::signbit(*value), std::signbit(expected)) << text;
+    }
+    for (const char* bad : {"", "-", ".", "1.2.3", "1e5", "+1", "12a", " 1"})
+        EXPECT_FALSE(readDecimalText(bad)) << bad;
 }
 
 }  // namespace
