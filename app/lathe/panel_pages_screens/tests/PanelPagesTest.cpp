@@ -156,6 +156,7 @@ TEST_F(PanelPagesTest, HandwheelInTheJogAreaDrivesTheMachineFromThePanel)
             {AxisConfig{"X", "radiale", k.xPositive}, AxisConfig{"Z", "longitudinale", true}});
         state.setMainPower(true);
         state.setToolPosition(Point3{100.0, 0.0, -300.0});
+        state.moveChannelTool(2, Point3{100.0, 0.0, 300.0}, ToolPathType::rapid);  // off the X limit
         state.slidingHeadstock.aAxisPosition = 20.0;
         controller.update([&k](panel::PanelState& p) {
             p.jogMode = true;
