@@ -31,6 +31,8 @@
 #include "app/shell/framework/TopToast.h"
 #include "app/shell/view_settings/ViewSettings.h"
 #include "app/shell/widgets/AppTheme.h"
+#include "app/shell/widgets/SupportUnreadBadge.h"
+#include "app/support/tickets/SupportTickets.h"
 #include "app/viewer/lifecycle/ViewerContext.h"
 #include "app/viewer/web/ViewerViews.h"
 
@@ -170,6 +172,9 @@ void DesktopLatheScreen::buildLayout()
                     nav->maybePop();
             }
         });
+        if (item.key == "support")
+            new shell::SupportUnreadBadge(support::SupportTicketStore::shared(), b,
+                                          [b] { return QRectF(b->rect()).adjusted(10, 10, -10, -10); });
         menu->addWidget(b);
         m_menuButtons.push_back(b);
     }
@@ -769,7 +774,7 @@ void DesktopLatheScreen::placeOverlays()
     const int toggleBottom = lathe3d ? area.height() - static_cast<int>(reserve) - 5 : area.height() - 57;
     m_toggle->move((area.width() - m_toggle->width()) / 2, std::max(0, toggleBottom - m_toggle->height()));
     if (m_measureOverlay) {
-        m_measureOverlay->setVisible(lathe3d);
+        m_measureOverlay->setAllowed(lathe3d);
         m_measureOverlay->move((area.width() - m_measureOverlay->width()) / 2, 8);
         m_measureOverlay->raise();
     }

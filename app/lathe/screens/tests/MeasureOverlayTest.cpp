@@ -6,6 +6,8 @@
 #include "app/core/base/Scheduler.h"
 #include "app/lathe/tool_measure/LatheMeasureTool.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QToolButton>
 
@@ -76,11 +78,12 @@ TEST_F(MeasureOverlayFixture, ATapChoosesAModeAndASecondTapOnItSwitchesMeasuring
     EXPECT_EQ(modes, (std::vector<std::string>{"radius", "none", "angle"}));
     state.applyEvent(Json::parse(R"({"type":"point","count":2})"));
     EXPECT_EQ(overlay->findChild<QLabel*>(QStringLiteral("measureCount"))->text(),
-              QStringLiteral("lathe.measure_points count=2"));
+              QStringLiteral("lathe.measure_mode_radius · 2"));
 }
 
 TEST_F(MeasureOverlayFixture, EachMeasurementCanBeCopiedAndDeletedAndAllCopiedAtOnce)
 {
+    overlay->toggleList();
     state.setMeasurements(
         {Json::parse(R"({"text":"Ø 40.000 mm"})"), Json::parse(R"({"lines":["P 1.5","Ø 20"]})")});
     const auto labels = overlay->findChildren<QLabel*>(QStringLiteral("measureEntry"));
@@ -104,6 +107,73 @@ TEST_F(MeasureOverlayFixture, EachMeasurementCanBeCopiedAndDeletedAndAllCopiedAt
     for (QLabel* l : overlay->findChildren<QLabel*>(QStringLiteral("measureEntry")))
         shown += l->isVisibleTo(overlay.get()) ? 1 : 0;
     EXPECT_EQ(shown, 1);
+}
+
+// The panel keeps nothing but its list's open flag: it follows the state,
+// is off and takes no room while no mode is set, and starts with the list closed.
+TEST_F(MeasureOverlayFixture, ShowsNothingWhileOffAndOpensOnTheFirstModeWithItsListClosed)
+{
+    QWidget host;
+    overlay->setParent(&host);
+    host.show();
+    overlay->refresh();
+    EXPECT_FALSE(overlay->isVisible());
+
+    state.applyEvent(Json::parse(R"({"type":"mode","mode":"distance","count":0})"));
+    EXPECT_TRUE(overlay->isVisible());
+    EXPECT_FALSE(overlay->listOpen());
+    auto* clear = [&] {
+        for (QToolButton* b : overlay->findChildren<QToolButton*>())
+            if (b->toolTip() == QLatin1String("lathe.measure_clear"))
+                return b;
+        return static_cast<QToolButton*>(nullptr);
+    }();
+    ASSERT_NE(clear, nullptr);
+    EXPECT_FALSE(clear->isEnabled());  // no point yet
+    state.applyEvent(Json::parse(R"({"type":"point","count":1})"));
+    EXPECT_TRUE(clear->isEnabled());
+
+    QWidget* list = overlay->findChild<QWidget*>(QStringLiteral("measureList"));
+    EXPECT_FALSE(list->isVisible());
+    overlay->findChild<QToolButton*>(QStringLiteral("measureListButton"))->click();
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(overlay->findChild<QLabel*>(QStringLiteral("measureListTitle"))->text(),
+              QStringLiteral("lathe.measure_list"));
+    QLabel* empty = overlay->findChild<QLabel*>(QStringLiteral("measureEmpty"));
+    EXPECT_TRUE(empty->isVisible());
+    EXPECT_EQ(empty->text(), QStringLiteral("lathe.measure_empty"));
+    for (QToolButton* b : list->findChildren<QToolButton*>()) {
+        if (b->toolTip() == QLatin1String("lathe.measure_copyAll")) {
+            EXPECT_FALSE(b->isEnabled());
+        }
+    }
+    EXPECT_LE(list->maximumWidth(), 520);
+    EXPECT_LE(list->maximumHeight(), 260);
+
+    // The caliper switches measuring off; off, the panel goes.
+    overlay->findChild<QToolButton*>(QStringLiteral("measureCaliper"))->click();
+    EXPECT_EQ(modes.back(), "none");
+    state.applyEvent(Json::parse(R"({"type":"mode","mode":null})"));
+    EXPECT_FALSE(overlay->isVisible());
+    overlay->setParent(nullptr);
+}
+
+TEST(MeasureOverlayLanguage, ALanguageChangeRedrawsTheTexts)
+{
+    core::ManualScheduler clock;
+    MeasureToolState state;
+    std::string language = "it";
+    screens::MeasureOverlay overlay(state, LatheText([&language](std::string_view key, const TextArgs&) {
+                                        return language + ":" + std::string(key);
+                                    }),
+                                    {}, clock);
+    state.applyEvent(Json::parse(R"({"type":"mode","mode":"angle","count":3})"));
+    auto* count = overlay.findChild<QLabel*>(QStringLiteral("measureCount"));
+    EXPECT_EQ(count->text(), QStringLiteral("it:lathe.measure_mode_angle · 3"));
+    language = "en";
+    QEvent change(QEvent::LanguageChange);
+    QApplication::sendEvent(&overlay, &change);
+    EXPECT_EQ(count->text(), QStringLiteral("en:lathe.measure_mode_angle · 3"));
 }
 
 }  // namespace
