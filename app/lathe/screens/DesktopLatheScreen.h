@@ -70,7 +70,7 @@ class ChannelReadoutPanel;
 class LatheMeasuring;
 class LatheViewToggle;
 class LatheWorkspaceKeeper;
-class MeasureOverlay;
+class LatheMeasurePanel;
 class WorkholdingLibrariesPanel;
 class RightPanelTab;
 class ScreenEditorPort;
@@ -182,7 +182,7 @@ private:
     panel::SharedValue<int> m_panelChannel{1};
     panel::SharedValue<bool> m_panelJog{false};
     int m_monitorPage = 0;
-    MeasureOverlay* m_measureOverlay = nullptr;
+    LatheMeasurePanel* m_measurePanel = nullptr;
     int m_measureChannel = 1;
     // Edits of the two program editors, counted for the panel's line cache.
     std::uint64_t m_programRevisions[2] = {0, 0};

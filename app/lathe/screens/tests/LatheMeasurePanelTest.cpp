@@ -1,7 +1,7 @@
 // The measuring bar as the operator uses it: its buttons follow the page's
 // measuring state, and its taps reach the workspace's measuring actions.
 
-#include "app/lathe/screens/MeasureOverlay.h"
+#include "app/lathe/screens/LatheMeasurePanel.h"
 
 #include "app/core/base/Scheduler.h"
 #include "app/lathe/tool_measure/LatheMeasureTool.h"
@@ -19,15 +19,15 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-struct MeasureOverlayFixture : ::testing::Test {
-    MeasureOverlayFixture()
+struct LatheMeasurePanelFixture : ::testing::Test {
+    LatheMeasurePanelFixture()
     {
-        screens::MeasureOverlay::Actions a;
+        screens::LatheMeasurePanel::Actions a;
         a.setMode = [this](std::optional<std::string> m) { modes.push_back(m.value_or("none")); };
         a.remove = [this](int i) { removed.push_back(i); };
         a.clear = [this] { ++clears; };
         a.copy = [this](const QString& t) { copied.push_back(t); };
-        overlay = std::make_unique<screens::MeasureOverlay>(
+        overlay = std::make_unique<screens::LatheMeasurePanel>(
             state, LatheText([](std::string_view key, const TextArgs& args) {
                 std::string out(key);
                 for (const auto& [k, v] : args)
@@ -46,10 +46,10 @@ struct MeasureOverlayFixture : ::testing::Test {
     std::vector<int> removed;
     std::vector<QString> copied;
     int clears = 0;
-    std::unique_ptr<screens::MeasureOverlay> overlay;
+    std::unique_ptr<screens::LatheMeasurePanel> overlay;
 };
 
-TEST_F(MeasureOverlayFixture, ModeButtonsInToolbarOrderWithTheirLabelsAndTooltips)
+TEST_F(LatheMeasurePanelFixture, ModeButtonsInToolbarOrderWithTheirLabelsAndTooltips)
 {
     const std::vector<std::pair<const char*, const char*>> expected
         = {{"distance", "lathe.measure_short_distance"},
@@ -67,7 +67,7 @@ TEST_F(MeasureOverlayFixture, ModeButtonsInToolbarOrderWithTheirLabelsAndTooltip
     }
 }
 
-TEST_F(MeasureOverlayFixture, ATapChoosesAModeAndASecondTapOnItSwitchesMeasuringOff)
+TEST_F(LatheMeasurePanelFixture, ATapChoosesAModeAndASecondTapOnItSwitchesMeasuringOff)
 {
     button("radius")->click();
     state.applyEvent(Json::parse(R"({"type":"mode","mode":"radius","count":0})"));
@@ -81,7 +81,7 @@ TEST_F(MeasureOverlayFixture, ATapChoosesAModeAndASecondTapOnItSwitchesMeasuring
               QStringLiteral("lathe.measure_mode_radius · 2"));
 }
 
-TEST_F(MeasureOverlayFixture, EachMeasurementCanBeCopiedAndDeletedAndAllCopiedAtOnce)
+TEST_F(LatheMeasurePanelFixture, EachMeasurementCanBeCopiedAndDeletedAndAllCopiedAtOnce)
 {
     overlay->toggleList();
     state.setMeasurements(
@@ -111,7 +111,7 @@ TEST_F(MeasureOverlayFixture, EachMeasurementCanBeCopiedAndDeletedAndAllCopiedAt
 
 // The panel keeps nothing but its list's open flag: it follows the state,
 // is off and takes no room while no mode is set, and starts with the list closed.
-TEST_F(MeasureOverlayFixture, ShowsNothingWhileOffAndOpensOnTheFirstModeWithItsListClosed)
+TEST_F(LatheMeasurePanelFixture, ShowsNothingWhileOffAndOpensOnTheFirstModeWithItsListClosed)
 {
     QWidget host;
     overlay->setParent(&host);
@@ -158,15 +158,15 @@ TEST_F(MeasureOverlayFixture, ShowsNothingWhileOffAndOpensOnTheFirstModeWithItsL
     overlay->setParent(nullptr);
 }
 
-TEST(MeasureOverlayLanguage, ALanguageChangeRedrawsTheTexts)
+TEST(LatheMeasurePanelLanguage, ALanguageChangeRedrawsTheTexts)
 {
     core::ManualScheduler clock;
     MeasureToolState state;
     std::string language = "it";
-    screens::MeasureOverlay overlay(state, LatheText([&language](std::string_view key, const TextArgs&) {
-                                        return language + ":" + std::string(key);
-                                    }),
-                                    {}, clock);
+    screens::LatheMeasurePanel overlay(state, LatheText([&language](std::string_view key, const TextArgs&) {
+                                           return language + ":" + std::string(key);
+                                       }),
+                                       {}, clock);
     state.applyEvent(Json::parse(R"({"type":"mode","mode":"angle","count":3})"));
     auto* count = overlay.findChild<QLabel*>(QStringLiteral("measureCount"));
     EXPECT_EQ(count->text(), QStringLiteral("it:lathe.measure_mode_angle · 3"));

@@ -29,7 +29,7 @@ namespace dorvilex::lathe::screens {
 // measurements with a copy and a delete action each. It keeps only whether
 // its list is open; everything else it reads from the state whenever that
 // notifies, and it shows nothing, taking no room, while measuring is off.
-class MeasureOverlay : public QWidget {
+class LatheMeasurePanel : public QWidget {
     Q_OBJECT
 public:
     struct Actions {
@@ -40,9 +40,9 @@ public:
         std::function<void(const QString& text)> copy;
     };
 
-    MeasureOverlay(MeasureToolState& state, LatheText text, Actions actions, core::Scheduler& clock,
-                   QWidget* parent = nullptr);
-    ~MeasureOverlay() override;
+    LatheMeasurePanel(MeasureToolState& state, LatheText text, Actions actions, core::Scheduler& clock,
+                      QWidget* parent = nullptr);
+    ~LatheMeasurePanel() override;
 
     void setCopyHandler(std::function<void(const QString& text)> copy) { m_actions.copy = std::move(copy); }
     // Texts again (language change) and the theme's colours.

@@ -1,4 +1,4 @@
-#include "app/lathe/screens/MeasureOverlay.h"
+#include "app/lathe/screens/LatheMeasurePanel.h"
 
 #include "app/lathe/tool_measure/LatheMeasureTool.h"
 #include "app/shell/widgets/AppTheme.h"
@@ -33,11 +33,11 @@ QToolButton* iconButton(const char* icon, QWidget* parent)
 
 }  // namespace
 
-MeasureOverlay::MeasureOverlay(MeasureToolState& state, LatheText text, Actions actions,
-                               core::Scheduler& clock, QWidget* parent)
+LatheMeasurePanel::LatheMeasurePanel(MeasureToolState& state, LatheText text, Actions actions,
+                                     core::Scheduler& clock, QWidget* parent)
     : QWidget(parent), m_state(state), m_text(std::move(text)), m_clock(clock), m_actions(std::move(actions))
 {
-    setObjectName(QStringLiteral("latheMeasureOverlay"));
+    setObjectName(QStringLiteral("latheMeasurePanel"));
     setAttribute(Qt::WA_StyledBackground, false);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -167,7 +167,7 @@ MeasureOverlay::MeasureOverlay(MeasureToolState& state, LatheText text, Actions 
     refresh();
 }
 
-void MeasureOverlay::refresh()
+void LatheMeasurePanel::refresh()
 {
     applyColours();
     for (std::size_t i = 0; i < m_modeButtons.size(); ++i) {
@@ -205,26 +205,26 @@ void MeasureOverlay::refresh()
     fitContent();
 }
 
-void MeasureOverlay::setAllowed(bool allowed)
+void LatheMeasurePanel::setAllowed(bool allowed)
 {
     m_allowed = allowed;
     setVisible(m_allowed && m_state.mode().has_value());
 }
 
-void MeasureOverlay::toggleList()
+void LatheMeasurePanel::toggleList()
 {
     m_listOpen = !m_listOpen;
     refresh();
 }
 
-void MeasureOverlay::changeEvent(QEvent* event)
+void LatheMeasurePanel::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LanguageChange)
         refresh();
 }
 
-void MeasureOverlay::fitContent()
+void LatheMeasurePanel::fitContent()
 {
     // The layout is brought up to date first: children just shown or hidden
     // would otherwise be sized by their old hints.
@@ -235,7 +235,7 @@ void MeasureOverlay::fitContent()
         move((parentWidget()->width() - width()) / 2, y());
 }
 
-void MeasureOverlay::rebuildList()
+void LatheMeasurePanel::rebuildList()
 {
     while (QLayoutItem* item = m_list->takeAt(0)) {
         if (QWidget* w = item->widget()) {
@@ -282,7 +282,7 @@ void MeasureOverlay::rebuildList()
     paintIcons();
 }
 
-bool MeasureOverlay::event(QEvent* event)
+bool LatheMeasurePanel::event(QEvent* event)
 {
     const bool done = QWidget::event(event);
     if (event->type() == QEvent::LayoutRequest)
@@ -290,7 +290,7 @@ bool MeasureOverlay::event(QEvent* event)
     return done;
 }
 
-void MeasureOverlay::paintIcons()
+void LatheMeasurePanel::paintIcons()
 {
     const QColor ink = shell::themeColors(shell::isDarkView(this)).onSurface;
     for (QToolButton* b : findChildren<QToolButton*>()) {
@@ -301,7 +301,7 @@ void MeasureOverlay::paintIcons()
     }
 }
 
-void MeasureOverlay::applyColours()
+void LatheMeasurePanel::applyColours()
 {
     const bool dark = shell::isDarkView(this);
     if (m_colouredDark && *m_colouredDark == dark)
@@ -333,9 +333,9 @@ void MeasureOverlay::applyColours()
     m_caliper->setIcon(QIcon(shell::assetIconPixmap(iconPath("ruler"), c.primary, 22, devicePixelRatioF())));
 }
 
-MeasureOverlay::~MeasureOverlay() { m_clock.cancel(m_copiedTimer); }
+LatheMeasurePanel::~LatheMeasurePanel() { m_clock.cancel(m_copiedTimer); }
 
-void MeasureOverlay::showCopied()
+void LatheMeasurePanel::showCopied()
 {
     m_copied->show();
     fitContent();
