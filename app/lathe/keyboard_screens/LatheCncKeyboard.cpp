@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 namespace dorvilex::lathe::keyboard_screens {
 namespace {
 
@@ -170,6 +172,13 @@ void LatheCncKeyboard::paintEvent(QPaintEvent*)
             QFont kf = font();
             kf.setPointSizeF(k.fontSize);
             kf.setBold(true);
+            // On a narrow panel the longest labels (INSERT, DELETE) shrink to their key.
+            const double room = rect.width() - 4;
+            double wide = 0;
+            for (const QString& line : k.label.split(QLatin1Char('\n')))
+                wide = std::max(wide, QFontMetricsF(kf).horizontalAdvance(line));
+            if (wide > room && room > 0)
+                kf.setPointSizeF(std::max(5.0, k.fontSize * room / wide));
             p.setFont(kf);
             p.setPen(coloured ? QColor(Qt::white) : QColor(25, 25, 25));
             p.drawText(rect, Qt::AlignCenter, k.label);

@@ -109,6 +109,9 @@ OffsetEntry::OffsetEntry(offsets::OffsetsPageModel& model, std::string key, bool
     : QLineEdit(parent), m_model(model), m_key(std::move(key))
 {
     setObjectName(qs(m_key));
+    // A number reads left to right in every language: in a right-to-left
+    // field "-12.500" would show its sign at the end.
+    setLayoutDirection(Qt::LeftToRight);
     setFont(mono(centred ? 11 : 12));
     setAlignment(centred ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
     setInputMethodHints(Qt::ImhFormattedNumbersOnly);

@@ -49,35 +49,10 @@ QColor panelTextColour(const shell::AppPalette& palette)
     return argb(shell::AppPalette(true, palette.desktopTheme()).textPrimary());
 }
 
-JogWheelPicture::JogWheelPicture(QWidget* parent) : QWidget(parent)
-{
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-}
-
-void JogWheelPicture::setLook(const JogWheelLook& look)
-{
-    const bool repaint = look.repaintAgainst(m_look) || look.light != m_look.light;
-    m_look = look;
-    if (repaint)
-        update();
-}
-
-void JogWheelPicture::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.setLayoutDirection(Qt::LeftToRight);
-    const double s = std::min(width(), height());
-    const QRectF square((width() - s) / 2, (height() - s) / 2, s, s);
-    paintJogBezel(p, square, m_look.light);
-    const double w = s * 75.0 / 97.0;
-    paintJogWheel(p, QRectF(square.center().x() - w / 2, square.center().y() - w / 2, w, w), m_look);
-}
-
 JogArea::JogArea(JogKeysController& keys, QWidget* parent)
-    : QWidget(parent), m_keys(keys), m_picture(new JogWheelPicture(this)), m_longPress(new QTimer(this))
+    : QWidget(parent), m_keys(keys), m_longPress(new QTimer(this))
 {
     setObjectName(QStringLiteral("jogArea"));
-    m_wheel = m_picture;
     m_longPress->setSingleShot(true);
     m_longPress->setInterval(QGuiApplication::styleHints()->mousePressAndHoldInterval());
     connect(m_longPress, &QTimer::timeout, this, [this] {
@@ -91,18 +66,18 @@ void JogArea::setWheel(QWidget* wheel)
 {
     if (!wheel)
         return;
+    if (m_wheel && m_wheel != wheel)
+        m_wheel->hide();
     wheel->setParent(this);
-    m_picture->hide();
     m_wheel = wheel;
     wheel->show();
     place();
 }
 
-void JogArea::setLook(const shell::AppPalette& palette, bool jogMode, bool wheelEnabled)
+void JogArea::setLook(const shell::AppPalette& palette, bool jogMode)
 {
     m_palette = palette;
     m_jogMode = jogMode;
-    m_picture->setLook({wheelEnabled, false, 0, !palette.dark()});
     update();
 }
 

@@ -2,7 +2,6 @@
 
 #include "app/core/base/UiOnly.h"
 
-#include "app/lathe/panel_pages_screens/PanelPainters.h"
 #include "app/shell/theme/AppPalette.h"
 
 #include <QPointer>
@@ -19,21 +18,6 @@ class JogKeysController;
 // the light look too.
 QColor panelTextColour(const shell::AppPalette& palette);
 
-// The handwheel as drawn: bezel and wheel body. A stand-in until the panel
-// passes its turning handwheel to the jog area.
-class JogWheelPicture : public QWidget {
-    Q_OBJECT
-public:
-    explicit JogWheelPicture(QWidget* parent = nullptr);
-    void setLook(const JogWheelLook& look);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    JogWheelLook m_look;
-};
-
 // The jog area at the bottom right of the panel: the jog wheel and, below
 // it, the "-" key, "Jog" and the "+" key, scaled down to fit.
 class JogArea : public QWidget {
@@ -41,10 +25,10 @@ class JogArea : public QWidget {
 public:
     JogArea(JogKeysController& keys, QWidget* parent = nullptr);
 
-    // A turning handwheel in place of the drawn one; the area lays it out.
+    // The handwheel above the keys; the area lays it out at jogWheelSize.
     void setWheel(QWidget* wheel);
     QWidget* wheel() const { return m_wheel; }
-    void setLook(const shell::AppPalette& palette, bool jogMode, bool wheelEnabled);
+    void setLook(const shell::AppPalette& palette, bool jogMode);
     // The keys' pressed look changed.
     void refreshKeys() { update(); }
     double wheelSize() const { return m_wheelSize; }
@@ -62,7 +46,6 @@ private:
 
     JogKeysController& m_keys;
     QPointer<QWidget> m_wheel;
-    JogWheelPicture* m_picture;
     shell::AppPalette m_palette{true, shell::DesktopColorTheme::none};
     bool m_jogMode = false;
     double m_wheelSize = 140.0;

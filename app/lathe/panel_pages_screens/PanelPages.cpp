@@ -1,5 +1,6 @@
 #include "app/lathe/panel_pages_screens/PanelPages.h"
 
+#include "app/lathe/keyboard_screens/LatheJogHandwheel.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/panel/LatheControlPanelController.h"
 #include "app/lathe/panel_pages/JogKeysController.h"
@@ -10,6 +11,7 @@
 #include "app/lathe/panel_pages_screens/ProgramView.h"
 #include "app/lathe/panel_screens/LatheControlPanel.h"
 #include "app/lathe/runner/ProgramRunner.h"
+#include "app/shell/framework/TopToast.h"
 #include "app/shell/widgets/AppTheme.h"
 
 #include <QHBoxLayout>
@@ -24,6 +26,8 @@ using panel_screens::LatheControlPanel;
 using panel_screens::PanelKey;
 using panel_screens::PanelSlot;
 namespace MonitorPage = panel::MonitorPage;
+
+constexpr shell::Argb kWarningOrange = 0xFFFF9800;
 
 // The caret after a cursor key, computed on the lines around it only: a
 // program of 100,000 lines is not copied for one key press.
@@ -104,6 +108,13 @@ PanelPages::PanelPages(LatheControlPanel& panel, LatheText text, Host host)
                 },
         });
     m_jog = new JogArea(*m_jogKeys);
+    m_wheel = new keyboard_screens::LatheJogHandwheel(c.machine(), c.clock());
+    m_wheel->setObjectName(QStringLiteral("panelJogWheel"));
+    m_wheel->onWarning = [self](const QString& text) {
+        if (self)
+            shell::showTopToast(&self->m_panel, text, kWarningOrange, std::nullopt, core::Milliseconds(2000));
+    };
+    m_jog->setWheel(m_wheel);
     panel.setSlotWidget(PanelSlot::jogArea, m_jog);
 
     installKeys();
@@ -229,7 +240,13 @@ void PanelPages::refresh()
         m_dials[static_cast<std::size_t>(i)]->setValue(values[i]);
         m_dials[static_cast<std::size_t>(i)]->setColours(panelTextColour(palette), !palette.dark());
     }
-    m_jog->setLook(palette, p.jogMode, p.jogMode && c.machineReady());
+    m_jog->setLook(palette, p.jogMode);
+    if (m_wheel) {
+        m_wheel->setAxis(p.selectedAxis.empty() ? std::string("Z") : p.selectedAxis);
+        m_wheel->setStep(p.jogIncrement);
+        m_wheel->setWheelEnabled(p.jogMode && c.machineReady());
+        m_wheel->setChannel2Active(p.activeChannel == 2);
+    }
 }
 
 }  // namespace dorvilex::lathe::pages

@@ -3,6 +3,7 @@
 #include "app/core/base/UiOnly.h"
 
 #include "app/core/base/ChangeNotifier.h"
+#include "app/lathe/keyboard_screens/LatheJogHandwheel.h"
 #include "app/lathe/machine/LatheAlarm.h"
 #include "app/lathe/panel_pages/JogKeys.h"
 #include "app/lathe/panel_pages/SavedPrograms.h"
@@ -64,6 +65,7 @@ public:
     ProgramView* programView() const { return m_view; }
     const std::array<LatheOverrideDial*, 3>& dials() const { return m_dials; }
     JogArea* jogArea() const { return m_jog; }
+    keyboard_screens::LatheJogHandwheel* wheel() const { return m_wheel; }
     JogKeysController& jogKeys() { return *m_jogKeys; }
 
 private:
@@ -77,6 +79,7 @@ private:
     QPointer<QWidget> m_overrides;
     std::array<LatheOverrideDial*, 3> m_dials{};
     QPointer<JogArea> m_jog;
+    QPointer<keyboard_screens::LatheJogHandwheel> m_wheel;
     std::unique_ptr<JogKeysController> m_jogKeys;
     std::vector<core::Subscription> m_subs;
     bool m_viewShown = false;

@@ -11,24 +11,6 @@ class QPainter;
 
 namespace dorvilex::lathe::pages {
 
-// The handwheel body: rim with knurling, dish and gloss. Its turning is a
-// rotation of the painted picture; no input depends on the angle.
-struct JogWheelLook {
-    bool enabled = true;
-    bool dragging = false;
-    int turnDirection = 0;  // +1 or -1 while turning, 0 after release
-    bool light = false;
-    // Only these inputs ask for a repaint; the colours follow `light` alone.
-    bool repaintAgainst(const JogWheelLook& old) const
-    {
-        return enabled != old.enabled || dragging != old.dragging || turnDirection != old.turnDirection;
-    }
-};
-void paintJogWheel(QPainter& p, const QRectF& area, const JogWheelLook& look);
-
-// The graduated ring around the handwheel, with its 100 ticks.
-void paintJogBezel(QPainter& p, const QRectF& area, bool light);
-
 // The override selector's scale, labels and blade over the face its view draws.
 struct OverrideKnobLook {
     double value = 100.0;

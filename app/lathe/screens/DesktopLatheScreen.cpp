@@ -13,10 +13,10 @@
 #include "app/lathe/panel/LatheControlPanelController.h"
 #include "app/lathe/panel_screens/LatheControlPanel.h"
 #include "app/lathe/runner/ProgramRunner.h"
+#include "app/lathe/screens/LatheMeasurePanel.h"
 #include "app/lathe/screens/LatheMeasuring.h"
 #include "app/lathe/screens/LatheWidgets.h"
 #include "app/lathe/screens/LatheWorkspaceKeeper.h"
-#include "app/lathe/screens/MeasureOverlay.h"
 #include "app/lathe/screens/ScreenEditorPort.h"
 #include "app/lathe/screens/WorkholdingLibraries.h"
 #include "app/lathe/tool_measure/LatheMeasureTool.h"
@@ -31,6 +31,8 @@
 #include "app/shell/framework/TopToast.h"
 #include "app/shell/view_settings/ViewSettings.h"
 #include "app/shell/widgets/AppTheme.h"
+#include "app/shell/widgets/SupportUnreadBadge.h"
+#include "app/support/tickets/SupportTickets.h"
 #include "app/viewer/lifecycle/ViewerContext.h"
 #include "app/viewer/web/ViewerViews.h"
 
@@ -110,8 +112,8 @@ DesktopLatheScreen::~DesktopLatheScreen()
         m_sync->unbind();
     m_sync.reset();
     // The measuring bar listens to the measuring state: it goes first.
-    delete m_measureOverlay;
-    m_measureOverlay = nullptr;
+    delete m_measurePanel;
+    m_measurePanel = nullptr;
     m_measuring.reset();
     if (m_port)
         m_port->setViewer(nullptr);
@@ -170,6 +172,9 @@ void DesktopLatheScreen::buildLayout()
                     nav->maybePop();
             }
         });
+        if (item.key == "support")
+            new shell::SupportUnreadBadge(support::SupportTicketStore::shared(), b,
+                                          [b] { return QRectF(b->rect()).adjusted(10, 10, -10, -10); });
         menu->addWidget(b);
         m_menuButtons.push_back(b);
     }
@@ -479,7 +484,7 @@ void DesktopLatheScreen::startUp()
             self->m_ws->setHudHeight(px);
     });
     m_measuring->installPageActions(m_viewer->viewer().latheCallbacks);
-    m_measureOverlay = m_measuring->makeOverlay(m_workArea);
+    m_measurePanel = m_measuring->makePanel(m_workArea);
     m_subs.emplace_back(*m_ws, [this] {
         // The readings follow the edit channel while measuring.
         if (m_ws->activeChannel() != m_measureChannel) {
@@ -768,10 +773,10 @@ void DesktopLatheScreen::placeOverlays()
     const bool lathe3d = !m_ws || m_ws->viewMode() == workspace::ViewMode::lathe3d;
     const int toggleBottom = lathe3d ? area.height() - static_cast<int>(reserve) - 5 : area.height() - 57;
     m_toggle->move((area.width() - m_toggle->width()) / 2, std::max(0, toggleBottom - m_toggle->height()));
-    if (m_measureOverlay) {
-        m_measureOverlay->setVisible(lathe3d);
-        m_measureOverlay->move((area.width() - m_measureOverlay->width()) / 2, 8);
-        m_measureOverlay->raise();
+    if (m_measurePanel) {
+        m_measurePanel->setAllowed(lathe3d);
+        m_measurePanel->move((area.width() - m_measurePanel->width()) / 2, 8);
+        m_measurePanel->raise();
     }
     m_banner->setGeometry(140, 8, std::max(100, area.width() - 280), m_banner->sizeHint().height());
     auto* alarms = static_cast<AlarmPanelView*>(m_alarmPanel);

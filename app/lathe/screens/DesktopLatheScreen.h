@@ -70,7 +70,7 @@ class ChannelReadoutPanel;
 class LatheMeasuring;
 class LatheViewToggle;
 class LatheWorkspaceKeeper;
-class MeasureOverlay;
+class LatheMeasurePanel;
 class WorkholdingLibrariesPanel;
 class RightPanelTab;
 class ScreenEditorPort;
@@ -119,6 +119,8 @@ public:
     QPlainTextEdit* mdiEditor(int channel) { return channel == 2 ? m_mdi2 : m_mdi1; }
     void openKeyboard();
     void closeKeyboard();
+    // The on-screen CNC keyboard over the panel's keys while it is open.
+    QWidget* keyboard() const { return m_keyboard; }
     void onKeyboardKey(const QString& key);
     void replaceSelectedWord(const QString& text);
     void setActiveEditChannel(int channel);
@@ -150,6 +152,7 @@ private:
     panel::PanelInputs panelInputs();
     void setMonitorPage(int page);
     void startEditingAndLifecycle();
+    void syncKeyboard();
     void stopEditingAndLifecycle();
     void alignTurret();
     int m_alignAttempts = 0;
@@ -179,7 +182,7 @@ private:
     panel::SharedValue<int> m_panelChannel{1};
     panel::SharedValue<bool> m_panelJog{false};
     int m_monitorPage = 0;
-    MeasureOverlay* m_measureOverlay = nullptr;
+    LatheMeasurePanel* m_measurePanel = nullptr;
     int m_measureChannel = 1;
     // Edits of the two program editors, counted for the panel's line cache.
     std::uint64_t m_programRevisions[2] = {0, 0};
@@ -187,6 +190,7 @@ private:
     std::unique_ptr<ScreenEditorPort> m_editorPort;
     std::unique_ptr<EditorTextField> m_mdiField1, m_mdiField2;
     std::unique_ptr<workspace::ProgramEditorKeys> m_editorKeys;
+    QPointer<QWidget> m_keyboard;
     std::unique_ptr<workspace::WorkspaceLifecycle> m_lifecycle;
     std::function<void()> m_offerDemo;
     bool m_started = false;

@@ -5,8 +5,10 @@
 #include "app/lathe/screens/ScreenEditorPort.h"
 
 #include "app/core/services/Services.h"
+#include "app/lathe/keyboard_screens/LatheCncKeyboard.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/machine/LatheStatePersistence.h"
+#include "app/lathe/panel_screens/LatheControlPanel.h"
 #include "app/lathe/workspace/LatheWorkspace.h"
 #include "app/lathe/workspace/ProgramEditorKeys.h"
 #include "app/lathe/workspace/WorkspaceLifecycle.h"
@@ -140,7 +142,10 @@ void DesktopLatheScreen::startEditingAndLifecycle()
     m_editorKeys = std::make_unique<workspace::ProgramEditorKeys>(*m_ws, *m_editorPort, std::move(keyHooks));
     m_editorKeys->setPanelMode(m_monitorPage);
     m_subs.emplace_back(*m_editorKeys, [self] {
-        if (self && self->m_repaint)
+        if (!self)
+            return;
+        self->syncKeyboard();
+        if (self->m_repaint)
             self->m_repaint->request();
     });
 
@@ -186,6 +191,43 @@ void DesktopLatheScreen::openKeyboard()
 {
     if (m_editorKeys)
         m_editorKeys->openKeyboard();
+}
+
+// The keyboard is made when it opens and goes when it closes, so each opening
+// starts from a clean keyboard state.
+void DesktopLatheScreen::syncKeyboard()
+{
+    if (!m_panel || !m_editorKeys)
+        return;
+    auto* keyboard = static_cast<keyboard_screens::LatheCncKeyboard*>(m_keyboard.data());
+    if (m_editorKeys->keyboardShown() && !keyboard) {
+        QPointer<DesktopLatheScreen> self = this;
+        keyboard = new keyboard_screens::LatheCncKeyboard(
+            m_services.scheduler,
+            [self](const std::string& text) {
+                if (self)
+                    self->onKeyboardKey(QString::fromStdString(text));
+            },
+            [self] {
+                if (self)
+                    self->closeKeyboard();
+            },
+            [self](const QString& text) {
+                if (self)
+                    self->replaceSelectedWord(text);
+            });
+        keyboard->setObjectName(QStringLiteral("latheCncKeyboard"));
+        m_keyboard = keyboard;
+        m_panel->setSlotWidget(panel_screens::PanelSlot::keyboard, keyboard);
+    } else if (!m_editorKeys->keyboardShown() && keyboard) {
+        m_panel->setSlotWidget(panel_screens::PanelSlot::keyboard, nullptr);
+        // Its own close icon may be what closed it: it goes after the click.
+        keyboard->deleteLater();
+        m_keyboard = nullptr;
+        keyboard = nullptr;
+    }
+    if (keyboard)
+        keyboard->setWordEditMode(m_editorKeys->wordSelected());
 }
 
 void DesktopLatheScreen::closeKeyboard()

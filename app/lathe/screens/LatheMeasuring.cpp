@@ -1,7 +1,7 @@
 #include "app/lathe/screens/LatheMeasuring.h"
 
 #include "app/lathe/machine/LatheState.h"
-#include "app/lathe/screens/MeasureOverlay.h"
+#include "app/lathe/screens/LatheMeasurePanel.h"
 #include "app/lathe/stock/StockMaterialRemoval.h"
 #include "app/lathe/tool_measure/LatheMeasureTool.h"
 #include "app/lathe/tool_measure/ToolMeasurer.h"
@@ -58,23 +58,23 @@ void LatheMeasuring::installPageActions(viewer::LatheActionCallbacks& callbacks)
     callbacks.onMeasure = [tool](const QString& text) { tool->parseLatheMeasureEvent(text.toStdString()); };
 }
 
-MeasureOverlay* LatheMeasuring::makeOverlay(QWidget* parent)
+LatheMeasurePanel* LatheMeasuring::makePanel(QWidget* parent)
 {
     LatheMeasureTool* tool = m_tool.get();
-    MeasureOverlay::Actions a;
+    LatheMeasurePanel::Actions a;
     a.setMode = [tool](std::optional<std::string> mode) { tool->setMeasureMode(mode); };
     a.remove = [tool](int index) { tool->remove(index); };
     a.frontView = [tool] { tool->frontView(); };
     a.clear = [tool] { tool->clear(); };
     a.undo = [tool] { tool->undo(); };
-    auto* overlay = new MeasureOverlay(*m_state, m_text, a, m_clock, parent);
-    QPointer<MeasureOverlay> guard = overlay;
-    overlay->setCopyHandler([guard](const QString& text) {
+    auto* panel = new LatheMeasurePanel(*m_state, m_text, a, m_clock, parent);
+    QPointer<LatheMeasurePanel> guard = panel;
+    panel->setCopyHandler([guard](const QString& text) {
         QGuiApplication::clipboard()->setText(text);
         if (guard && guard->isVisible())
             guard->showCopied();
     });
-    return overlay;
+    return panel;
 }
 
 }  // namespace dorvilex::lathe::screens

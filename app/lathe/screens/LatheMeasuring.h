@@ -28,11 +28,11 @@ struct ToolModels;
 
 namespace dorvilex::lathe::screens {
 
-class MeasureOverlay;
+class LatheMeasurePanel;
 
 // The lathe workspace's measuring on its 3D page: the tools measured on their
 // models (nominals, outline, cross-section) and the page's measuring tool
-// with its overlay. Made by the workspace once its machine model is known.
+// with its measuring panel. Made by the workspace once its machine model is known.
 class LatheMeasuring {
 public:
     struct Hooks {
@@ -51,7 +51,7 @@ public:
     // The page's measure events.
     void installPageActions(viewer::LatheActionCallbacks& callbacks);
     // The measuring bar, a child of the work area.
-    MeasureOverlay* makeOverlay(QWidget* parent);
+    LatheMeasurePanel* makePanel(QWidget* parent);
 
     ToolMeasurer& tools() { return *m_tools; }
     LatheMeasureTool& measureTool() { return *m_tool; }

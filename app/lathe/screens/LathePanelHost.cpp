@@ -153,6 +153,10 @@ panel::PanelInputs DesktopLatheScreen::panelInputs()
         if (self && self->m_sync)
             self->m_sync->resetCamera();
     };
+    in.onOpenKeyboard = [self, live] {
+        if (live())
+            self->openKeyboard();
+    };
     in.onShow3d = [self, live] {
         if (live())
             self->m_ws->setRightPanelCollapsed(true);

@@ -11,6 +11,8 @@
 #include "app/shell/widgets/AppTheme.h"
 #include "app/shell/widgets/AssetIcon.h"
 #include "app/shell/widgets/HeaderHooks.h"
+#include "app/shell/widgets/SupportUnreadBadge.h"
+#include "app/support/tickets/SupportTickets.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -74,6 +76,10 @@ CncHeaderButton::CncHeaderButton(QString id, QString iconAsset, QString label, s
     setAccessibleName(label);
     setCursor(Qt::PointingHandCursor);
     setFixedSize(sizeHint());
+    if (m_id == QLatin1String("support"))
+        new SupportUnreadBadge(support::SupportTicketStore::shared(), this, [this] {
+            return QRectF((width() - 20) / 2.0, (height() - 20) / 2.0, 20, 20);
+        });
 }
 
 QColor CncHeaderButton::iconColor() const

@@ -28,8 +28,15 @@ void SupportTicketStore::markSeen(const QString& number, std::int64_t messageId,
         m_reporter(number, messageId, email);
 }
 
+SupportTicketStore& SupportTicketStore::shared()
+{
+    static SupportTicketStore store;
+    return store;
+}
+
 void SupportTicketStore::setUnread(int total)
 {
+    total = std::max(0, total);
     if (total == m_unread)
         return;
     m_unread = total;

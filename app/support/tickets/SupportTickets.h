@@ -54,10 +54,14 @@ public:
 
     explicit SupportTicketStore(SeenReporter reporter = {}) : m_reporter(std::move(reporter)) {}
 
+    // The application's one store, made at its first use with nothing unread.
+    static SupportTicketStore& shared();
+
     std::int64_t lastSeen(const QString& number) const;
     // Stores a higher id only; the backend hears of it when the address is known.
     void markSeen(const QString& number, std::int64_t messageId, const QString& email);
     int unread() const { return m_unread; }
+    // A negative total counts as 0; listeners hear only of a change.
     void setUnread(int total);
 
 private:

@@ -6,6 +6,7 @@
 #include "app/core/base/Log.h"
 #include "app/core/base/Scheduler.h"
 #include "app/core/i18n/LocalizationProvider.h"
+#include "app/lathe/keyboard_screens/LatheJogHandwheel.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/panel_pages/JogKeysController.h"
 #include "app/lathe/panel_pages/Overrides.h"
@@ -197,7 +198,8 @@ int main(int argc, char** argv)
     }
     JogKeysController keys(state, clock, {});
     auto* jog = new JogArea(keys, &dials);
-    jog->setLook(palette, true, true);
+    jog->setLook(palette, true);
+    jog->setWheel(new keyboard_screens::LatheJogHandwheel(state, clock));
     jog->setFixedSize(150, 190);
     row->addWidget(jog);
     dials.resize(420, 210);

@@ -10,6 +10,8 @@
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/core/updates/UpdateCheck.h"
 #include "app/core/webview/WebEngineSwitches.h"
+#include "app/lathe/keyboard_screens/LatheCncKeyboard.h"
+#include "app/lathe/keyboard_screens/LatheJogHandwheel.h"
 #include "app/lathe/machine/LatheAlarm.h"
 #include "app/lathe/machine/LatheServices.h"
 #include "app/lathe/machine/LatheState.h"
@@ -39,6 +41,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -224,5 +227,53 @@ int main(int argc, char** argv)
     settle(3000);
     report("restart");
     shootPanel("restart");
+
+    // JOG, X, X10 and the handwheel turned 40 pixels down: X moves back 0.4 mm
+    // (the tool stands at its X limit after the run).
+    press(Panel::touchRow, 6);  // RESET
+    settle(4000);
+    press(Panel::modeRow, 5);  // JOG
+    press(Panel::axisRow, 0);  // X
+    press(Panel::modeRow, 3);  // X10
+    if (auto* wheel = panel->findChild<lathe::keyboard_screens::LatheJogHandwheel*>()) {
+        report("before the handwheel");
+        const QPointF c(wheel->width() / 2.0, wheel->height() / 2.0);
+        wheel->dragStart(c);
+        for (int i = 1; i <= 4; ++i) {
+            settle(30);
+            wheel->dragUpdate(c + QPointF(0, 10 * i));
+        }
+        wheel->dragEnd();
+        report("after the handwheel");
+    }
+    shootPanel("handwheel");
+
+    // The toolbar's keyboard key: the CNC keyboard over the keys types into the program.
+    press(Panel::toolbarRow, 3);
+    if (auto* keyboard = qobject_cast<lathe::keyboard_screens::LatheCncKeyboard*>(screen->keyboard())) {
+        lathe::keyboard::CncKeyboardModel& m = keyboard->model();
+        auto type = [&](const char* label) {
+            for (const auto& row : m.layout())
+                for (const lathe::keyboard::CncKeyDef& k : row)
+                    if (k.label == QString::fromUtf8(label)) {
+                        m.pressDown(k);
+                        m.pressUp(k);
+                    }
+            settle(60);
+        };
+        for (const char* k : {"G", "0", "1", "SHIFT", "F", "X", "2", "0"})
+            type(k);
+        shootPanel("keyboard");
+        type("EDT");
+        for (const char* k : {"X", "2", "5"})
+            type(k);
+        shootPanel("keyboard_word_edit");
+        type("ALTER");
+        type("INSERT");
+        qInfo("panel walk: first line now %s",
+              qPrintable(screen->programEditor(1)->toPlainText().section(QLatin1Char('\n'), 0, 0)));
+        screen->closeKeyboard();
+        shootPanel("keyboard_closed");
+    }
     return 0;
 }

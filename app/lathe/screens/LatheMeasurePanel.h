@@ -23,10 +23,13 @@ class MeasureToolState;
 
 namespace dorvilex::lathe::screens {
 
-// The measuring bar across the top of the lathe 3D view: one button per
-// mode, the points picked, the front-view, undo, clear and copy actions, and
-// below it the measurements with a copy and a delete action each.
-class MeasureOverlay : public QWidget {
+// The measuring panel across the top of the lathe 3D view: the caliper, one
+// button per mode, the mode and the points picked, the undo, clear,
+// front-view, list and close actions, and, while its list is open, the
+// measurements with a copy and a delete action each. It keeps only whether
+// its list is open; everything else it reads from the state whenever that
+// notifies, and it shows nothing, taking no room, while measuring is off.
+class LatheMeasurePanel : public QWidget {
     Q_OBJECT
 public:
     struct Actions {
@@ -37,18 +40,23 @@ public:
         std::function<void(const QString& text)> copy;
     };
 
-    MeasureOverlay(MeasureToolState& state, LatheText text, Actions actions, core::Scheduler& clock,
-                   QWidget* parent = nullptr);
-    ~MeasureOverlay() override;
+    LatheMeasurePanel(MeasureToolState& state, LatheText text, Actions actions, core::Scheduler& clock,
+                      QWidget* parent = nullptr);
+    ~LatheMeasurePanel() override;
 
     void setCopyHandler(std::function<void(const QString& text)> copy) { m_actions.copy = std::move(copy); }
     // Texts again (language change) and the theme's colours.
     void refresh();
+    // Whether the host shows the panel at all (not over the CAD-CAM view).
+    void setAllowed(bool allowed);
+    bool listOpen() const { return m_listOpen; }
+    void toggleList();
     // The floating "copied" note for 2 s.
     void showCopied();
 
 protected:
     bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void rebuildList();
@@ -70,6 +78,14 @@ private:
     QToolButton* m_clear = nullptr;
     QToolButton* m_copyAll = nullptr;
     QToolButton* m_off = nullptr;
+    QToolButton* m_caliper = nullptr;
+    QToolButton* m_listButton = nullptr;
+    QLabel* m_listTitle = nullptr;
+    QLabel* m_empty = nullptr;
+    QWidget* m_rows = nullptr;
+    QWidget* m_scroll = nullptr;
+    bool m_listOpen = false;
+    bool m_allowed = true;
     QWidget* m_listBox = nullptr;
     QVBoxLayout* m_list = nullptr;
     QLabel* m_hint = nullptr;

@@ -1,4 +1,4 @@
-#include "app/lathe/screens/MeasureOverlay.h"
+#include "app/lathe/screens/LatheMeasurePanel.h"
 
 #include "app/lathe/tool_measure/LatheMeasureTool.h"
 #include "app/shell/widgets/AppTheme.h"
@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -32,11 +33,11 @@ QToolButton* iconButton(const char* icon, QWidget* parent)
 
 }  // namespace
 
-MeasureOverlay::MeasureOverlay(MeasureToolState& state, LatheText text, Actions actions,
-                               core::Scheduler& clock, QWidget* parent)
+LatheMeasurePanel::LatheMeasurePanel(MeasureToolState& state, LatheText text, Actions actions,
+                                     core::Scheduler& clock, QWidget* parent)
     : QWidget(parent), m_state(state), m_text(std::move(text)), m_clock(clock), m_actions(std::move(actions))
 {
-    setObjectName(QStringLiteral("latheMeasureOverlay"));
+    setObjectName(QStringLiteral("latheMeasurePanel"));
     setAttribute(Qt::WA_StyledBackground, false);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -48,10 +49,15 @@ MeasureOverlay::MeasureOverlay(MeasureToolState& state, LatheText text, Actions 
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(8, 3, 8, 3);
     row->setSpacing(2);
-    auto* ruler = new QLabel(bar);
-    ruler->setObjectName(QStringLiteral("measureRuler"));
-    ruler->setFixedSize(22, 22);
-    row->addWidget(ruler);
+    // The caliper: measuring on in "distance" when off, off otherwise.
+    m_caliper = iconButton("ruler", bar);
+    m_caliper->setObjectName(QStringLiteral("measureCaliper"));
+    m_caliper->setProperty("measureIcon", QVariant());  // drawn in the accent, not the ink
+    connect(m_caliper, &QToolButton::clicked, this, [this] {
+        if (m_actions.setMode)
+            m_actions.setMode(m_state.mode() ? std::nullopt : std::optional<std::string>("distance"));
+    });
+    row->addWidget(m_caliper);
     row->addSpacing(4);
     for (const MeasureMode& mode : kMeasureModes) {
         auto* b = new QToolButton(bar);
@@ -78,13 +84,16 @@ MeasureOverlay::MeasureOverlay(MeasureToolState& state, LatheText text, Actions 
     m_count->setObjectName(QStringLiteral("measureCount"));
     cmd->addWidget(m_count);
     cmd->addSpacing(4);
-    m_front = iconButton("front_view", m_commands);
     m_undo = iconButton("undo", m_commands);
     m_clear = iconButton("clear_all", m_commands);
-    m_copyAll = iconButton("copy", m_commands);
+    m_front = iconButton("front_view", m_commands);
+    m_listButton = iconButton("list", m_commands);
+    m_listButton->setObjectName(QStringLiteral("measureListButton"));
+    m_listButton->setCheckable(true);
     m_off = iconButton("close", m_commands);
-    for (QToolButton* b : {m_front, m_undo, m_clear, m_copyAll, m_off})
+    for (QToolButton* b : {m_undo, m_clear, m_front, m_listButton, m_off})
         cmd->addWidget(b);
+    connect(m_listButton, &QToolButton::clicked, this, [this] { toggleList(); });
     connect(m_front, &QToolButton::clicked, this, [this] {
         if (m_actions.frontView)
             m_actions.frontView();
@@ -97,13 +106,6 @@ MeasureOverlay::MeasureOverlay(MeasureToolState& state, LatheText text, Actions 
         if (m_actions.clear)
             m_actions.clear();
     });
-    connect(m_copyAll, &QToolButton::clicked, this, [this] {
-        QStringList lines;
-        for (const auto& m : m_state.measurements())
-            lines << qs(measurementText(m));
-        if (m_actions.copy && !lines.isEmpty())
-            m_actions.copy(lines.join(QLatin1Char('\n')));
-    });
     connect(m_off, &QToolButton::clicked, this, [this] {
         if (m_actions.setMode)
             m_actions.setMode(std::nullopt);
@@ -114,9 +116,40 @@ MeasureOverlay::MeasureOverlay(MeasureToolState& state, LatheText text, Actions 
     m_listBox = new QWidget(this);
     m_listBox->setObjectName(QStringLiteral("measureList"));
     m_listBox->setAttribute(Qt::WA_StyledBackground, true);
-    m_list = new QVBoxLayout(m_listBox);
-    m_list->setContentsMargins(10, 6, 6, 6);
+    m_listBox->setMaximumSize(520, 260);
+    auto* listColumn = new QVBoxLayout(m_listBox);
+    listColumn->setContentsMargins(10, 6, 6, 6);
+    listColumn->setSpacing(4);
+    auto* head = new QHBoxLayout;
+    m_listTitle = new QLabel(m_listBox);
+    m_listTitle->setObjectName(QStringLiteral("measureListTitle"));
+    head->addWidget(m_listTitle, 1);
+    m_copyAll = iconButton("copy", m_listBox);
+    head->addWidget(m_copyAll);
+    connect(m_copyAll, &QToolButton::clicked, this, [this] {
+        QStringList lines;
+        for (const auto& m : m_state.measurements())
+            lines << qs(measurementText(m));
+        if (m_actions.copy && !lines.isEmpty())
+            m_actions.copy(lines.join(QLatin1Char('\n')));
+    });
+    listColumn->addLayout(head);
+    auto* scroll = new QScrollArea(m_listBox);
+    m_scroll = scroll;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_rows = new QWidget;
+    m_rows->setObjectName(QStringLiteral("measureRows"));
+    m_list = new QVBoxLayout(m_rows);
+    m_list->setContentsMargins(0, 0, 0, 0);
     m_list->setSpacing(2);
+    scroll->setWidget(m_rows);
+    listColumn->addWidget(scroll, 1);
+    m_empty = new QLabel(m_listBox);
+    m_empty->setObjectName(QStringLiteral("measureEmpty"));
+    m_empty->setWordWrap(true);
+    listColumn->addWidget(m_empty);
     outer->addWidget(m_listBox, 0, Qt::AlignHCenter);
     m_hint = new QLabel(this);
     m_hint->setObjectName(QStringLiteral("measureHint"));
@@ -134,7 +167,7 @@ MeasureOverlay::MeasureOverlay(MeasureToolState& state, LatheText text, Actions 
     refresh();
 }
 
-void MeasureOverlay::refresh()
+void LatheMeasurePanel::refresh()
 {
     applyColours();
     for (std::size_t i = 0; i < m_modeButtons.size(); ++i) {
@@ -144,7 +177,18 @@ void MeasureOverlay::refresh()
         b->setChecked(m_state.mode() && *m_state.mode() == kMeasureModes[i].mode);
     }
     const bool measuring = m_state.mode().has_value();
-    m_count->setText(qs(m_text("lathe.measure_points", {{"count", std::to_string(m_state.pointCount())}})));
+    QString modeName;
+    for (const MeasureMode& mode : kMeasureModes)
+        if (measuring && *m_state.mode() == mode.mode)
+            modeName = qs(m_text(mode.nameKey));
+    m_count->setText(modeName.isEmpty()
+                         ? QString::number(m_state.pointCount())
+                         : modeName + QStringLiteral(" · ") + QString::number(m_state.pointCount()));
+    m_caliper->setToolTip(qs(m_text("lathe.measure_off")));
+    m_listButton->setToolTip(qs(m_text("lathe.measure_list")));
+    m_listButton->setChecked(m_listOpen);
+    m_listTitle->setText(qs(m_text("lathe.measure_list")));
+    m_empty->setText(qs(m_text("lathe.measure_empty")));
     m_front->setToolTip(qs(m_text("lathe.measure_frontView")));
     m_undo->setToolTip(qs(m_text("lathe.measure_undo")));
     m_clear->setToolTip(qs(m_text("lathe.measure_clear")));
@@ -152,16 +196,35 @@ void MeasureOverlay::refresh()
     m_off->setToolTip(qs(m_text("lathe.measure_off")));
     m_copied->setText(qs(m_text("lathe.measure_copied")));
     const bool any = !m_state.measurements().empty();
-    m_commands->setVisible(measuring || any);
     m_copyAll->setEnabled(any);
-    m_clear->setEnabled(any);
+    m_clear->setEnabled(m_state.pointCount() >= 1);
     m_hint->setText(qs(m_text("lathe.measure_hint")));
-    m_hint->setVisible(measuring && !any);
+    m_hint->setVisible(measuring && !any && !m_listOpen);
     rebuildList();
+    setVisible(m_allowed && measuring);
     fitContent();
 }
 
-void MeasureOverlay::fitContent()
+void LatheMeasurePanel::setAllowed(bool allowed)
+{
+    m_allowed = allowed;
+    setVisible(m_allowed && m_state.mode().has_value());
+}
+
+void LatheMeasurePanel::toggleList()
+{
+    m_listOpen = !m_listOpen;
+    refresh();
+}
+
+void LatheMeasurePanel::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        refresh();
+}
+
+void LatheMeasurePanel::fitContent()
 {
     // The layout is brought up to date first: children just shown or hidden
     // would otherwise be sized by their old hints.
@@ -172,7 +235,7 @@ void MeasureOverlay::fitContent()
         move((parentWidget()->width() - width()) / 2, y());
 }
 
-void MeasureOverlay::rebuildList()
+void LatheMeasurePanel::rebuildList()
 {
     while (QLayoutItem* item = m_list->takeAt(0)) {
         if (QWidget* w = item->widget()) {
@@ -182,9 +245,11 @@ void MeasureOverlay::rebuildList()
         delete item;
     }
     const auto& list = m_state.measurements();
-    m_listBox->setVisible(!list.empty());
+    m_listBox->setVisible(m_listOpen);
+    m_empty->setVisible(list.empty());
+    m_scroll->setVisible(!list.empty());
     for (std::size_t i = 0; i < list.size(); ++i) {
-        auto* entry = new QWidget(m_listBox);
+        auto* entry = new QWidget(m_rows);
         auto* h = new QHBoxLayout(entry);
         h->setContentsMargins(0, 0, 0, 0);
         h->setSpacing(4);
@@ -217,7 +282,7 @@ void MeasureOverlay::rebuildList()
     paintIcons();
 }
 
-bool MeasureOverlay::event(QEvent* event)
+bool LatheMeasurePanel::event(QEvent* event)
 {
     const bool done = QWidget::event(event);
     if (event->type() == QEvent::LayoutRequest)
@@ -225,7 +290,7 @@ bool MeasureOverlay::event(QEvent* event)
     return done;
 }
 
-void MeasureOverlay::paintIcons()
+void LatheMeasurePanel::paintIcons()
 {
     const QColor ink = shell::themeColors(shell::isDarkView(this)).onSurface;
     for (QToolButton* b : findChildren<QToolButton*>()) {
@@ -236,7 +301,7 @@ void MeasureOverlay::paintIcons()
     }
 }
 
-void MeasureOverlay::applyColours()
+void LatheMeasurePanel::applyColours()
 {
     const bool dark = shell::isDarkView(this);
     if (m_colouredDark && *m_colouredDark == dark)
@@ -247,27 +312,30 @@ void MeasureOverlay::applyColours()
     const QString panel
         = dark ? QStringLiteral("rgba(24,28,34,0.90)") : QStringLiteral("rgba(255,255,255,0.92)");
     setStyleSheet(
-        QStringLiteral("#measureBar, #measureList { background: %1; border: 1px solid %2;"
-                       " border-radius: 10px; }"
-                       " QToolButton { color: %3; border: none; border-radius: 6px; padding: 2px 6px;"
-                       " font-weight: 600; }"
-                       " QToolButton:hover { background: rgba(128,128,128,0.20); }"
-                       " QToolButton:checked { background: %4; color: %5; }"
-                       " QToolButton:disabled { color: rgba(128,128,128,0.6); }"
-                       " QLabel#measureCount { color: %6; padding: 0 4px; }"
-                       " QLabel#measureEntry { color: %3; font-family: monospace; }"
-                       " QLabel#measureHint, QLabel#measureCopied { background: %1; color: %3;"
-                       " border-radius: 8px; padding: 4px 10px; }")
+        QStringLiteral(
+            "#measureBar, #measureList { background: %1; border: 1px solid %2;"
+            " border-radius: 10px; }"
+            " QToolButton { color: %3; border: none; border-radius: 6px; padding: 2px 6px;"
+            " font-weight: 600; }"
+            " QToolButton:hover { background: rgba(128,128,128,0.20); }"
+            " QToolButton:checked { background: %4; color: %5; }"
+            " QToolButton:disabled { color: rgba(128,128,128,0.6); }"
+            " QLabel#measureCount { color: %6; padding: 0 4px; }"
+            " QLabel#measureEntry { color: %3; font-family: monospace; }"
+            " QLabel#measureListTitle { color: %3; font-weight: 700; }"
+            " QLabel#measureEmpty { color: %6; }"
+            " #measureRows, QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
+            " QLabel#measureHint, QLabel#measureCopied { background: %1; color: %3;"
+            " border-radius: 8px; padding: 4px 10px; }")
             .arg(panel, c.cardBorder.name(), ink.name(), c.primary.name(), c.onPrimary.name(),
                  c.onSurface.lighter(dark ? 80 : 160).name()));
-    findChild<QLabel*>(QStringLiteral("measureRuler"))
-        ->setPixmap(shell::assetIconPixmap(iconPath("ruler"), c.primary, 22, devicePixelRatioF()));
     paintIcons();
+    m_caliper->setIcon(QIcon(shell::assetIconPixmap(iconPath("ruler"), c.primary, 22, devicePixelRatioF())));
 }
 
-MeasureOverlay::~MeasureOverlay() { m_clock.cancel(m_copiedTimer); }
+LatheMeasurePanel::~LatheMeasurePanel() { m_clock.cancel(m_copiedTimer); }
 
-void MeasureOverlay::showCopied()
+void LatheMeasurePanel::showCopied()
 {
     m_copied->show();
     fitContent();

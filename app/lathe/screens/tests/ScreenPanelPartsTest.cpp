@@ -1,0 +1,187 @@
+// The lathe workspace as it opens, and the parts of the operator panel it
+// fills: the starting values the screen has before the user acts, the CNC
+// keyboard over the panel's keys from the toolbar's keyboard key, and the
+// turning handwheel in the jog area.
+
+#include "app/core/crash/CrashReporting.h"
+#include "app/lathe/keyboard_screens/LatheCncKeyboard.h"
+#include "app/lathe/keyboard_screens/LatheJogHandwheel.h"
+#include "app/lathe/machine/LatheState.h"
+#include "app/lathe/panel/LatheControlPanelController.h"
+#include "app/lathe/panel_pages_screens/JogArea.h"
+#include "app/lathe/panel_screens/LatheControlPanel.h"
+#include "app/lathe/runner/ProgramRunner.h"
+#include "app/lathe/screens/DesktopLatheScreen.h"
+#include "app/lathe/screens/LatheMeasuring.h"
+#include "app/lathe/screens/LatheWorkspaceKeeper.h"
+#include "app/lathe/tool_measure/LatheMeasureTool.h"
+#include "app/lathe/workspace/DemoCoach.h"
+#include "app/lathe/workspace/LatheWorkspace.h"
+#include "app/lathe/workspace/ProgramEditorKeys.h"
+#include "app/shell/framework/Providers.h"
+#include "app/shell/view_settings/ViewSettings.h"
+#include "app/viewer/lifecycle/tests/ViewerFixture.h"
+#include "tests/support/TempHome.h"
+#include "tests/support/TestServices.h"
+
+#include <QApplication>
+#include <QPlainTextEdit>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace dorvilex;
+using namespace dorvilex::lathe;
+using panel_screens::LatheControlPanel;
+using panel_screens::PanelSlot;
+
+namespace {
+
+struct ScreenPanelPartsTest : viewer::testing::ViewerFixture {
+    dorvilex::testing::TempHome home;
+    core::CrashReporting reporter{clock};
+    core::Services services = dorvilex::testing::servicesOver(clock, store, reporter);
+    shell::ViewSettings viewSettings{store};
+    QWidget route;
+    LatheState state{clock};
+    screens::DesktopLatheScreen* screen = nullptr;
+
+    ScreenPanelPartsTest()
+    {
+        shell::ProviderScope::provide(&route, &state);
+        shell::ProviderScope::provide(&route, &viewSettings);
+        screen = new screens::DesktopLatheScreen(services, context, std::nullopt, {}, &route);
+        route.resize(1400, 900);
+    }
+    ~ScreenPanelPartsTest() override { delete screen; }
+
+    void start()
+    {
+        screen->startUp();
+        ASSERT_TRUE(screen->started());
+        route.show();
+        QApplication::processEvents();
+    }
+    keyboard_screens::LatheCncKeyboard* keyboard()
+    {
+        return qobject_cast<keyboard_screens::LatheCncKeyboard*>(screen->keyboard());
+    }
+    // A key of the on-screen keyboard by its label, pressed and released.
+    void press(const QString& label)
+    {
+        keyboard::CncKeyboardModel& m = keyboard()->model();
+        for (const auto& row : m.layout())
+            for (const keyboard::CncKeyDef& k : row)
+                if (k.label == label) {
+                    m.pressDown(k);
+                    m.pressUp(k);
+                    return;
+                }
+        ADD_FAILURE() << "no key " << label.toStdString();
+    }
+    QPlainTextEdit* editor(const char* name)
+    {
+        return screen->findChild<QPlainTextEdit*>(QLatin1String(name));
+    }
+};
+
+TEST_F(ScreenPanelPartsTest, StartsFromItsStartingValues)
+{
+    start();
+    workspace::LatheWorkspace& ws = *screen->workspace();
+    struct Row {
+        const char* item;
+        std::function<bool()> holds;
+    };
+    const Row rows[] = {
+        {"view: the 3D view", [&] { return ws.viewMode() == workspace::ViewMode::lathe3d; }},
+        {"right panel shown without a stored choice", [&] { return !ws.rightPanelCollapsed(); }},
+        {"four empty editors",
+         [&] {
+             for (const char* n : {"programEditor1", "programEditor2"})
+                 if (!editor(n) || !editor(n)->toPlainText().isEmpty())
+                     return false;
+             return screen->mdiEditor(1) && screen->mdiEditor(2)
+                    && screen->mdiEditor(1)->toPlainText().isEmpty()
+                    && screen->mdiEditor(2)->toPlainText().isEmpty();
+         }},
+        {"a runner of its own with nothing loaded",
+         [&] { return screen->runner() && screen->runner()->state() == ExecutionState::idle; }},
+        {"measuring tool off, no points, no measurements",
+         [&] {
+             const MeasureToolState& m = screen->measuring()->state();
+             return !m.mode() && m.pointCount() == 0 && m.measurements().empty();
+         }},
+        {"no guided-demo stage",
+         [&] { return screen->keeper()->coach().stage() == workspace::DemoCoachStage::none; }},
+        {"monitor on the GRAPH page", [&] { return screen->monitorPage() == 0; }},
+        {"channel 1", [&] { return screen->panelController()->state().activeChannel == 1; }},
+        {"keyboard closed", [&] { return !screen->editorKeys()->keyboardShown() && !screen->keyboard(); }},
+    };
+    for (const Row& r : rows)
+        EXPECT_TRUE(r.holds()) << r.item;
+}
+
+TEST_F(ScreenPanelPartsTest, TheStoredRightPanelChoiceIsReadAtStartUp)
+{
+    store.setBool(QString::fromLatin1(workspace::LatheWorkspace::kRightPanelKey), true);
+    start();
+    EXPECT_TRUE(screen->workspace()->rightPanelCollapsed());
+}
+
+TEST_F(ScreenPanelPartsTest, KeyboardKeyLaysTheCncKeyboardOverThePanelsKeysAndItTypesIntoTheProgram)
+{
+    start();
+    LatheControlPanel* panel = screen->controlPanel();
+    ASSERT_NE(panel, nullptr);
+    panel->key(LatheControlPanel::toolbarRow, 3)->click();
+    QApplication::processEvents();
+    ASSERT_NE(keyboard(), nullptr);
+    EXPECT_EQ(panel->slotWidget(PanelSlot::keyboard), keyboard());
+    EXPECT_TRUE(keyboard()->isVisible());
+
+    for (const char* k : {"G", "0", "1", "SHIFT", "F", "X", "5"})
+        press(QString::fromUtf8(k));
+    EXPECT_EQ(editor("programEditor1")->toPlainText(), QStringLiteral("G01 X5"));
+
+    // EDT selects the word at the caret and the keyboard edits its own line.
+    press(QStringLiteral("←"));
+    press(QStringLiteral("EDT"));
+    ASSERT_TRUE(screen->editorKeys()->wordSelected());
+    EXPECT_TRUE(keyboard()->model().wordEditMode());
+    for (const char* k : {"X", "7", "ALTER"})
+        press(QString::fromUtf8(k));
+    EXPECT_EQ(editor("programEditor1")->toPlainText(), QStringLiteral("G01 X7"));
+    EXPECT_FALSE(keyboard()->model().wordEditMode());
+
+    screen->closeKeyboard();
+    QApplication::processEvents();
+    EXPECT_EQ(panel->slotWidget(PanelSlot::keyboard), nullptr);
+    EXPECT_EQ(screen->keyboard(), nullptr);
+}
+
+TEST_F(ScreenPanelPartsTest, JogAreaHoldsTheTurningHandwheelThatMovesTheMachine)
+{
+    start();
+    LatheControlPanel* panel = screen->controlPanel();
+    auto* jog = qobject_cast<pages::JogArea*>(panel->slotWidget(PanelSlot::jogArea));
+    ASSERT_NE(jog, nullptr);
+    auto* wheel = qobject_cast<keyboard_screens::LatheJogHandwheel*>(jog->wheel());
+    ASSERT_NE(wheel, nullptr);
+    state.setMainPower(true);
+    state.setToolPosition(Point3{100.0, 0.0, -300.0});
+    panel::LatheControlPanelController& c = *screen->panelController();
+    c.jogKey();
+    c.selectJogAxis("X");
+    c.update([](panel::PanelState& p) { p.jogIncrement = 0.01; });
+    ASSERT_TRUE(wheel->wheelEnabled());
+    const double x0 = state.toolPosition(1).x;
+    // The clock stays still: moving it would start the 3D page.
+    wheel->dragStart(QPointF(40, 60));
+    wheel->dragUpdate(QPointF(40, 50));
+    wheel->dragEnd();
+    EXPECT_NEAR(state.toolPosition(1).x - x0, 0.1, 1e-9);
+}
+
+}  // namespace
