@@ -96,6 +96,13 @@ protected:
         auto* entry = shell::TopToastEntry::current();
         return entry ? entry->message() : QString();
     }
+    // No toast left from an earlier step, so the next one is the next step's.
+    void clearToast()
+    {
+        if (auto* entry = shell::TopToastEntry::current())
+            entry->dismiss();
+        EXPECT_TRUE(waitUntil([this] { return toast().isEmpty(); }));
+    }
     bool toastBecomes(const QString& text)
     {
         return waitUntil([&] { return toast() == text; });
@@ -288,6 +295,7 @@ TEST_F(CloudFlows, ListAndDownloadFailuresAreToastsOnly)
     signedIn(QStringLiteral("tok-1"));
     for (const Row& r : rows) {
         SCOPED_TRACE(r.label);
+        clearToast();
         standIn.clearRequests();
         env.reset();
         env = std::make_unique<ScopedEnv>("DORVILEX_BACKEND_URL",
@@ -307,6 +315,7 @@ TEST_F(CloudFlows, ListAndDownloadFailuresAreToastsOnly)
         return tools::StandInReply::json(404, {{"message", "non trovato"}});
     });
     const QString before = text1;
+    clearToast();
     importCloudProgram(context, services, {3, QStringLiteral("Perno"), {}, 0});
     ASSERT_TRUE(
         waitUntil([&] { return toast().startsWith(QStringLiteral("lathe.controls_downloadError")); }));
