@@ -31,6 +31,7 @@
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/screens/DesktopLatheScreen.h"
 #include "app/lathe/screens/LatheInfoPage.h"
+#include "app/projects/cloud/CloudProjectService.h"
 #include "app/shell/desktop/DesktopMenuBar.h"
 #include "app/shell/desktop/ToolWindows.h"
 #include "app/shell/framework/Navigator.h"
@@ -217,17 +218,33 @@ void connectSimulatorLaunch(core::Services& services, AppCore& app)
         };
         return s;
     }();
-    launcher.setPageBuilder(shell::SimMachine::lathe, [&services]() -> QWidget* {
-        return new lathe::screens::TornioLauncherPage(services, viewer::applicationViewerContext(services),
-                                                      std::nullopt, openSlots);
+    // The panel's sounds and its cloud: the signed-in user's space on the backend.
+    static const projects::CloudProjectService cloud(core::backendHttp(), account::AuthService::instance(),
+                                                     services);
+    const auto withPanelServices = [&app](lathe::screens::TornioLauncherPage* page) -> QWidget* {
+        lathe::screens::LathePanelServices panel;
+        panel.audio = &app.audio;
+        panel.cloud.cloud = &cloud;
+        panel.cloud.readToken = [](std::function<void(std::optional<QString>)> done) {
+            account::AuthService::instance().getToken(std::move(done));
+        };
+        panel.cloud.showLoginDialog = [](QWidget* over, std::function<void(bool)> done) {
+            account::showLoginDialog(over, std::move(done));
+        };
+        page->screen()->setPanelServices(std::move(panel));
+        return page;
+    };
+    launcher.setPageBuilder(shell::SimMachine::lathe, [&services, withPanelServices]() -> QWidget* {
+        return withPanelServices(new lathe::screens::TornioLauncherPage(
+            services, viewer::applicationViewerContext(services), std::nullopt, openSlots));
     });
     launcher.setConfiguredPages(
-        [&services](const shell::LatheLaunchConfig& config) -> QWidget* {
+        [&services, withPanelServices](const shell::LatheLaunchConfig& config) -> QWidget* {
             lathe::workspace::LatheControlTarget target;
             target.brandName = config.brandName.toStdString();
             target.controlName = config.controlName.toStdString();
-            return new lathe::screens::TornioLauncherPage(
-                services, viewer::applicationViewerContext(services), std::move(target), openSlots);
+            return withPanelServices(new lathe::screens::TornioLauncherPage(
+                services, viewer::applicationViewerContext(services), std::move(target), openSlots));
         },
         {});
     launcher.setOnOpened([&services, &app](QWidget* view) {

@@ -82,8 +82,10 @@ void LatheControlPanelController::setInputs(PanelInputs inputs)
         return;
     const int oldRequest = m_inputs.syncRequest;
     const int oldPage = m_inputs.monitorPage;
+    const DemoCoach oldStage = m_inputs.demoStage;
     m_inputs = std::move(inputs);
-    bool rebuilt = false;
+    // The coach's key glows from the next build on.
+    bool rebuilt = m_inputs.demoStage != oldStage;
     if (m_inputs.syncRequest > 0 && m_inputs.syncRequest != oldRequest && !m_panel.syncMode) {
         m_panel.syncMode = true;
         rebuilt = true;

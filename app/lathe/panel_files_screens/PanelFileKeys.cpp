@@ -55,7 +55,7 @@ std::optional<QByteArray> pickProgramFile(QWidget* parent, const QString& title,
 }  // namespace
 
 void installPanelFileKeys(LatheControlPanel& panel, LatheState& state, const core::Services& services,
-                          std::shared_ptr<projects::ProjectManager> store)
+                          std::shared_ptr<projects::ProjectManager> store, const PanelCloudServices& cloud)
 {
     auto* parts = new PanelFileParts(&panel, state, std::move(store));
     LatheControlPanelController& controller = panel.controller();
@@ -104,6 +104,8 @@ void installPanelFileKeys(LatheControlPanel& panel, LatheState& state, const cor
         return true;
     };
     installProjectFlows(context, {parts->store.get()});
+    if (cloud.cloud)
+        installCloudFlows(context, cloud);
 
     auto toolbarKey = [&](int column, QString label, std::function<void()> action) {
         KeyBinding binding;

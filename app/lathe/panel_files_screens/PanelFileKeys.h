@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/lathe/panel_files/TouchOff.h"
+#include "app/lathe/panel_files_screens/PanelCloudFlows.h"
 #include "app/lathe/panel_files_screens/PanelFileFlows.h"
 #include "app/lathe/panel_files_screens/PanelProjectFlows.h"
 
@@ -27,8 +28,10 @@ namespace dorvilex::lathe::panel {
 // Fills the toolbar's save, import, export, keyboard, 3D and program-view
 // keys and the three touch keys of the panel. The programs are the
 // panel's inputs (the workspace's editors); the project store is the
-// screen's one store, the touch-off lives as long as the panel.
+// screen's one store, the touch-off lives as long as the panel. Without a
+// cloud service the cloud entries of the menus do nothing.
 void installPanelFileKeys(panel_screens::LatheControlPanel& panel, LatheState& state,
-                          const core::Services& services, std::shared_ptr<projects::ProjectManager> store);
+                          const core::Services& services, std::shared_ptr<projects::ProjectManager> store,
+                          const PanelCloudServices& cloud = {});
 
 }  // namespace dorvilex::lathe::panel

@@ -8,14 +8,15 @@
 #include <QVariantAnimation>
 
 #include <algorithm>
+#include <cmath>
 
 namespace dorvilex::lathe::pages {
 namespace {
 
-QFont captionFont(const QFont& base)
+QFont captionFont(const QFont& base, double scale)
 {
     QFont f = base;
-    f.setPixelSize(11);
+    f.setPixelSize(std::max(9, static_cast<int>(std::lround(11 * scale))));
     f.setBold(true);
     return f;
 }
@@ -48,6 +49,16 @@ void LatheOverrideDial::setValue(double value)
     setLook(next);
 }
 
+void LatheOverrideDial::setScale(double scale)
+{
+    scale = std::clamp(scale, kMinScale, 1.0);
+    if (scale == m_scale)
+        return;
+    m_scale = scale;
+    updateGeometry();
+    update();
+}
+
 void LatheOverrideDial::setColours(QColor caption, bool light)
 {
     if (caption == m_captionColour && light == m_look.light)
@@ -65,17 +76,22 @@ void LatheOverrideDial::setLook(const OverrideKnobLook& look)
         update();
 }
 
-int LatheOverrideDial::captionHeight() const { return static_cast<int>(std::ceil(11 * 1.2)); }
-
-QSize LatheOverrideDial::sizeHint() const
+int LatheOverrideDial::captionHeight(double scale) const
 {
-    const int captionWidth = QFontMetrics(captionFont(font())).horizontalAdvance(m_caption);
-    return {std::max(kFace, captionWidth), 4 + captionHeight() + 4 + kFace};
+    return static_cast<int>(std::ceil(captionFont(font(), scale).pixelSize() * 1.2));
+}
+
+QSize LatheOverrideDial::sizeAt(double scale) const
+{
+    const int face = static_cast<int>(std::lround(kFace * scale));
+    const int captionWidth = QFontMetrics(captionFont(font(), scale)).horizontalAdvance(m_caption);
+    return {std::max(face, captionWidth), 4 + captionHeight(scale) + 4 + face};
 }
 
 QRectF LatheOverrideDial::faceRect() const
 {
-    return QRectF((width() - kFace) / 2.0, 4 + captionHeight() + 4, kFace, kFace);
+    const double face = kFace * m_scale;
+    return QRectF((width() - face) / 2.0, 4 + captionHeight(m_scale) + 4, face, face);
 }
 
 void LatheOverrideDial::paintEvent(QPaintEvent*)
@@ -83,9 +99,9 @@ void LatheOverrideDial::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setLayoutDirection(Qt::LeftToRight);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setFont(captionFont(font()));
+    p.setFont(captionFont(font(), m_scale));
     p.setPen(m_captionColour);
-    p.drawText(QRectF(0, 4, width(), captionHeight()), Qt::AlignCenter, m_caption);
+    p.drawText(QRectF(0, 4, width(), captionHeight(m_scale)), Qt::AlignCenter, m_caption);
 
     // The face: a shaded disc that sinks a little while pressed.
     const QRectF face = faceRect();
@@ -146,6 +162,79 @@ void LatheOverrideDial::release()
     m_press->setDirection(QAbstractAnimation::Backward);
     if (m_press->state() != QAbstractAnimation::Running)
         m_press->start();
+}
+
+// --- the row ----------------------------------------------------------------------
+
+OverrideRow::OverrideRow(QWidget* parent) : QWidget(parent) {}
+
+LatheOverrideDial* OverrideRow::addDial(const OverrideScale& scale)
+{
+    auto* dial = new LatheOverrideDial(scale, this);
+    dial->setScale(m_scale);
+    m_dials.push_back(dial);
+    updateGeometry();
+    layoutDials();
+    return dial;
+}
+
+QSize OverrideRow::sizeHint() const
+{
+    // At full size, whatever the current scale.
+    int w = 0, h = 0;
+    for (const LatheOverrideDial* d : m_dials) {
+        const QSize full = d->sizeAt(1.0);
+        w += full.width();
+        h = std::max(h, full.height());
+    }
+    if (!m_dials.empty())
+        w += kGap * static_cast<int>(m_dials.size() - 1);
+    return {w, h};
+}
+
+QSize OverrideRow::minimumSizeHint() const
+{
+    const QSize full = sizeHint();
+    return {static_cast<int>(full.width() * LatheOverrideDial::kMinScale),
+            static_cast<int>(full.height() * LatheOverrideDial::kMinScale)};
+}
+
+void OverrideRow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layoutDials();
+}
+
+void OverrideRow::layoutDials()
+{
+    const QSize full = sizeHint();
+    if (full.isEmpty())
+        return;
+    // The captions keep a legible size, so a dial shrinks a little less than
+    // its knob: step down from the proportional scale until the row fits.
+    auto fits = [this](double scale) {
+        int w = 0, h = 0;
+        for (const LatheOverrideDial* d : m_dials) {
+            const QSize size = d->sizeAt(scale);
+            w += size.width();
+            h = std::max(h, size.height());
+        }
+        w += static_cast<int>(std::lround(kGap * scale)) * static_cast<int>(m_dials.size() - 1);
+        return w <= width() && h <= height();
+    };
+    double scale = std::clamp(std::min({1.0, static_cast<double>(width()) / full.width(),
+                                        static_cast<double>(height()) / full.height()}),
+                              LatheOverrideDial::kMinScale, 1.0);
+    while (scale > LatheOverrideDial::kMinScale && !fits(scale))
+        scale = std::max(LatheOverrideDial::kMinScale, scale - 0.01);
+    m_scale = scale;
+    int x = 0;
+    for (LatheOverrideDial* d : m_dials) {
+        d->setScale(m_scale);
+        const QSize hint = d->sizeHint();
+        d->setGeometry(x, std::max(0, height() - hint.height()), hint.width(), hint.height());
+        x += hint.width() + static_cast<int>(std::lround(kGap * m_scale));
+    }
 }
 
 }  // namespace dorvilex::lathe::pages

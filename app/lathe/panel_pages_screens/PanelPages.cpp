@@ -79,16 +79,13 @@ PanelPages::PanelPages(LatheControlPanel& panel, LatheText text, Host host)
     m_view->onEdited = mh.writeProgram;
     panel.setSlotWidget(PanelSlot::programView, m_view);
 
-    m_overrides = new QWidget;
+    auto* row = new OverrideRow;
+    m_overrides = row;
     m_overrides->setObjectName(QStringLiteral("panelOverrides"));
-    auto* row = new QHBoxLayout(m_overrides);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
     const OverrideScale* scales[] = {&spindleScale(), &feedScale(), &rapidScale()};
     for (int i = 0; i < 3; ++i) {
-        m_dials[static_cast<std::size_t>(i)] = new LatheOverrideDial(*scales[i], m_overrides);
+        m_dials[static_cast<std::size_t>(i)] = row->addDial(*scales[i]);
         m_dials[static_cast<std::size_t>(i)]->onChanged = [this, i](double v) { changeOverride(i, v); };
-        row->addWidget(m_dials[static_cast<std::size_t>(i)]);
     }
     panel.setSlotWidget(PanelSlot::overrides, m_overrides);
 

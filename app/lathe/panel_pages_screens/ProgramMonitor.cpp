@@ -2,6 +2,7 @@
 
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/panel_pages/JogKeys.h"
+#include "app/lathe/panel_pages_screens/MonitorTextField.h"
 #include "app/lathe/runner/ProgramRunner.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -431,12 +432,11 @@ namespace {
 
 QPlainTextEdit* makeField(QWidget* parent, const QString& objectName)
 {
-    auto* field = new QPlainTextEdit(parent);
+    auto* field = new MonitorTextField(parent);
     field->setObjectName(objectName);
     field->setFrameShape(QFrame::NoFrame);
     field->setLineWrapMode(QPlainTextEdit::NoWrap);
     field->setFont(monitorFont(13));
-    field->setCursorWidth(2);
     field->setLayoutDirection(Qt::LeftToRight);
     QPalette pal = field->palette();
     pal.setColor(QPalette::Base, rgb(kMonitorGround));
@@ -509,6 +509,10 @@ ProgramMonitor::ProgramMonitor(LatheText text, QWidget* parent) : QWidget(parent
     m_saved->setFont(monitorFont(13));
     m_saved->setStyleSheet(darkListStyle());
     m_saved->setLayoutDirection(Qt::LeftToRight);
+    // One line per entry, cut with an ellipsis, as every listed line.
+    m_saved->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_saved->setTextElideMode(Qt::ElideRight);
+    m_saved->setWordWrap(false);
     savedLayout->addWidget(m_saved);
     auto* ring = new ProgressRing(savedBox);
     m_savedRing = ring;

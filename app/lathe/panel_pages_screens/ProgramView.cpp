@@ -1,5 +1,6 @@
 #include "app/lathe/panel_pages_screens/ProgramView.h"
 
+#include "app/lathe/panel_pages_screens/MonitorTextField.h"
 #include "app/lathe/panel_pages_screens/ProgramMonitor.h"
 
 #include <QListView>
@@ -31,7 +32,7 @@ ProgramView::ProgramView(LatheText text, MonitorLines& lines, QWidget* parent)
     setLayoutDirection(Qt::LeftToRight);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(6, kTitleBar + 6, 6, 4);
-    m_edit = new QPlainTextEdit(this);
+    m_edit = new MonitorTextField(this);
     m_edit->setObjectName(QStringLiteral("programViewEditor"));
     m_edit->setFrameShape(QFrame::NoFrame);
     m_edit->setLineWrapMode(QPlainTextEdit::NoWrap);

@@ -23,6 +23,7 @@ using Kind = PanelKey::Kind;
 
 constexpr const char* kGrey = "#909090";
 constexpr const char* kAmber = "#F39C12";
+constexpr double kEstopCollar = 62.0;
 
 bool hasAxis(const LatheState& s, const char* letter)
 {
@@ -436,16 +437,25 @@ void LatheControlPanel::layoutChildren()
 
     const int lowerTop = top + blockH + 8;
     const int lowerH = std::max(0, H - lowerTop - 10);
+    // The overrides and the emergency stop below them shrink together when
+    // the lower area is short (a 720 px window), never below half size.
     QWidget* overrides = slotWidget(PanelSlot::overrides);
-    const int estopSize = m_estop->sizeHint().width();
-    int leftW = estopSize;
-    if (overrides) {
-        const QSize hint = overrides->sizeHint();
-        const int oh = std::max(0, std::min(hint.height(), lowerH - estopSize - 8));
-        leftW = std::max(leftW, hint.width());
-        overrides->setGeometry(inset, lowerTop + std::max(0, lowerH - estopSize - 8 - oh), hint.width(), oh);
+    const QSize hint = overrides ? overrides->sizeHint() : QSize(0, 0);
+    const double gap = overrides ? 8.0 : 0.0;
+    // The button's square is its collar and 4 px, rounded up: keep 5 px aside.
+    const double scale = std::clamp((lowerH - gap - 5.0) / (hint.height() + kEstopCollar), 0.5, 1.0);
+    if (scale != m_lowerScale) {
+        m_lowerScale = scale;
+        m_estop->setSizes(kEstopCollar * scale, 52 * scale, 46 * scale, 44 * scale, 43 * scale);
     }
-    m_estop->setGeometry(inset, lowerTop + std::max(0, lowerH - estopSize), estopSize, estopSize);
+    const int estopSize = m_estop->sizeHint().width();
+    const int ow = static_cast<int>(std::lround(hint.width() * scale));
+    const int oh = static_cast<int>(std::lround(hint.height() * scale));
+    const int groupTop = lowerTop + std::max(0, lowerH - (oh + static_cast<int>(gap) + estopSize));
+    int leftW = std::max(estopSize, ow);
+    if (overrides)
+        overrides->setGeometry(inset, groupTop, ow, oh);
+    m_estop->setGeometry(inset, groupTop + oh + static_cast<int>(gap), estopSize, estopSize);
     if (QWidget* jog = slotWidget(PanelSlot::jogArea)) {
         const int x = inset + leftW + 8;
         jog->setGeometry(x, lowerTop, std::max(0, W - inset - x), lowerH);

@@ -75,6 +75,8 @@ public:
     QWidget* slotWidget(PanelSlot slot) const;
     EmergencyStopButton* emergencyStop() const { return m_estop; }
     QWidget* monitorSlot() const { return m_monitorSlot; }
+    // How much the overrides and the emergency stop are shrunk to fit.
+    double lowerScale() const { return m_lowerScale; }
     // Lamps lit in the last build and the blink's state.
     int litLampCount() const { return m_litLamps; }
     bool blinking() const;
@@ -107,6 +109,7 @@ private:
     EmergencyStopButton* m_estop = nullptr;
     QVariantAnimation* m_blink = nullptr;
     int m_litLamps = 0;
+    double m_lowerScale = 1.0;  // of the overrides and the emergency stop
     bool m_rebuildQueued = false;
     std::vector<core::Subscription> m_subs;
 };

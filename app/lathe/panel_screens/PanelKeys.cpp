@@ -253,13 +253,16 @@ void PanelKey::paintEvent(QPaintEvent*)
         for (const QString& line : shown.split(QLatin1Char('\n')))
             widest = std::max(widest, fm.horizontalAdvance(line));
         const int lines = static_cast<int>(shown.count(QLatin1Char('\n'))) + 1;
+        // Two lines would run under the lamp ("OPT STOP"): they sit below it.
+        const bool lamped = m_kind == Kind::lamp || m_kind == Kind::colouredLamp;
+        const QRectF box = lamped && lines > 1 ? r.adjusted(0, 6, 0, 0) : r.adjusted(0, 2, 0, -2);
         const double fit = std::min((r.width() - 4) / std::max(1.0, widest),
-                                    (r.height() - 4) / std::max(1.0, fm.height() * lines));
+                                    box.height() / std::max(1.0, fm.height() * lines));
         if (fit < 1.0)
             f.setPixelSize(std::max(6, static_cast<int>(f.pixelSize() * fit)));
         p.setFont(f);
         p.setPen(text);
-        p.drawText(r, Qt::AlignCenter, shown);
+        p.drawText(box, Qt::AlignCenter, shown);
     }
 
     if (m_kind == Kind::lamp || m_kind == Kind::colouredLamp) {
@@ -490,7 +493,8 @@ void EmergencyStopButton::paintEvent(QPaintEvent*)
     }
     QFont f = font();
     f.setBold(true);
-    f.setPointSizeF(11);
+    // 11 pt on the 46 px cap; a smaller button (a short panel) keeps the word on its cap.
+    f.setPointSizeF(11 * std::min(1.0, m_capRest / 46.0));
     p.setFont(f);
     p.setPen(Qt::white);
     p.drawText(QRectF(cc.x() - cap / 2, cc.y() - cap / 2, cap, cap), Qt::AlignCenter, QStringLiteral("STOP"));

@@ -292,10 +292,6 @@ void DesktopLatheScreen::buildLayout()
     auto* cv = new QVBoxLayout(control);
     cv->setContentsMargins(0, 0, 0, 0);
     cv->setSpacing(4);
-    auto* demo = new QPushButton(text("lathe.ws_loadDemo"), control);
-    demo->setObjectName(QStringLiteral("loadDemo"));
-    connect(demo, &QPushButton::clicked, this, [this] { loadDemo(); });
-    cv->addWidget(demo);
     m_editorsMonitor = new QWidget(control);
     m_editorsMonitor->setObjectName(QStringLiteral("panelEditorsMonitor"));
     auto* mv = new QVBoxLayout(m_editorsMonitor);

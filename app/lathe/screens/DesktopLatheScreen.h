@@ -5,6 +5,7 @@
 #include "app/core/base/ChangeNotifier.h"
 #include "app/lathe/machine/LatheAlarm.h"
 #include "app/lathe/panel/PanelTypes.h"
+#include "app/lathe/panel_files_screens/PanelCloudFlows.h"
 #include "app/lathe/workspace/TornioLauncher.h"
 
 #include <QPointer>
@@ -22,8 +23,9 @@ class QStackedWidget;
 class QVariantAnimation;
 
 namespace dorvilex::core {
+class AudioService;
 struct Services;
-}
+}  // namespace dorvilex::core
 namespace dorvilex::shell {
 class ViewSettings;
 }
@@ -66,6 +68,14 @@ struct OpenLatheWorkspace {
     std::function<void(LatheState*)> clear;
 };
 
+// What the operator panel takes from the application beyond the services
+// record; both must outlive the screen. Unset: a silent panel whose cloud
+// entries do nothing.
+struct LathePanelServices {
+    core::AudioService* audio = nullptr;
+    panel::PanelCloudServices cloud;
+};
+
 class ChannelReadoutPanel;
 class LatheMeasuring;
 class LatheViewToggle;
@@ -100,6 +110,8 @@ public:
     void setLibrarySaver(std::function<void(int turret)> saver) { m_saveLibrary = std::move(saver); }
     // What the launcher put into channel 1, before startUp.
     void setStartupProgram(workspace::StartupProgram origin) { m_startupProgram = origin; }
+    // Before startUp, which builds the panel.
+    void setPanelServices(LathePanelServices services) { m_panelServices = std::move(services); }
     LatheWorkspaceKeeper* keeper() { return m_keeper.get(); }
     void loadDemo();
     // MEM on (the panel loads the editors into the runner), then CYCLE START.
@@ -179,6 +191,7 @@ private:
     std::unique_ptr<LatheMeasuring> m_measuring;
     std::unique_ptr<LatheViewSync> m_sync;
     std::unique_ptr<panel::LatheControlPanelController> m_panelController;
+    LathePanelServices m_panelServices;
     panel::SharedValue<int> m_panelChannel{1};
     panel::SharedValue<bool> m_panelJog{false};
     int m_monitorPage = 0;

@@ -7,6 +7,7 @@
 #include "app/core/services/Services.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/panel/LatheControlPanelController.h"
+#include "app/lathe/panel/PanelAudio.h"
 #include "app/lathe/panel_files_screens/PanelFileKeys.h"
 #include "app/lathe/panel_pages/SavedProgramsLibrary.h"
 #include "app/lathe/panel_pages_screens/PanelPages.h"
@@ -14,6 +15,7 @@
 #include "app/lathe/runner/ProgramRunner.h"
 #include "app/lathe/screens/ScreenEditorPort.h"
 #include "app/lathe/view_sync/LatheViewSync.h"
+#include "app/lathe/workspace/DemoCoach.h"
 #include "app/lathe/workspace/LatheWorkspace.h"
 #include "app/lathe/workspace/ProgramEditorKeys.h"
 #include "app/projects/library/ProjectManager.h"
@@ -25,6 +27,23 @@
 #include <QPointer>
 
 namespace dorvilex::lathe::screens {
+
+namespace {
+
+panel::DemoCoach panelStageOf(workspace::DemoCoachStage stage)
+{
+    switch (stage) {
+    case workspace::DemoCoachStage::mem:
+        return panel::DemoCoach::mem;
+    case workspace::DemoCoachStage::start:
+        return panel::DemoCoach::start;
+    case workspace::DemoCoachStage::none:
+        break;
+    }
+    return panel::DemoCoach::none;
+}
+
+}  // namespace
 
 void DesktopLatheScreen::buildControlPanel()
 {
@@ -45,14 +64,22 @@ void DesktopLatheScreen::buildControlPanel()
         if (self && self->m_ws)
             self->m_ws->setKeyboardJogEnabled(self->m_panelJog.value());
     });
+    if (m_panelServices.audio)
+        panel::connectPanelAudio(*m_panelController, *m_panelServices.audio);
     m_panelController->start(panelInputs(), &m_panelChannel, &m_panelJog);
+    // The key the demo coach asks for glows on the panel.
+    if (m_keeper)
+        m_subs.emplace_back(m_keeper->coach(), [self] {
+            if (self && self->m_panelController)
+                self->m_panelController->setInputs(self->panelInputs());
+        });
 
     m_panel = new panel_screens::LatheControlPanel(*m_panelController, m_controlBox);
     m_panel->setObjectName(QStringLiteral("latheControlPanel"));
     QLayout* box = m_controlBox->layout();
     box->removeWidget(m_editorsMonitor);
     m_panel->setSlotWidget(panel_screens::PanelSlot::monitor, m_editorsMonitor);
-    panel::installPanelFileKeys(*m_panel, *m_state, m_services, m_keeper->projects());
+    panel::installPanelFileKeys(*m_panel, *m_state, m_services, m_keeper->projects(), m_panelServices.cloud);
     box->addWidget(m_panel);
     static_cast<QBoxLayout*>(box)->setStretchFactor(m_panel, 1);
     installPanelPages();
@@ -82,6 +109,7 @@ panel::PanelInputs DesktopLatheScreen::panelInputs()
     auto live = [self] { return self && self->m_ws && !self->m_ws->closed(); };
     panel::PanelInputs in;
     in.monitorPage = m_monitorPage;
+    in.demoStage = m_keeper ? panelStageOf(m_keeper->coach().stage()) : panel::DemoCoach::none;
     in.onMonitorPageChanged = [self, live](int page) {
         if (live())
             self->setMonitorPage(page);

@@ -1,5 +1,6 @@
 #include "app/core/audio/AudioService.h"
 #include "app/core/audio/GeneratedSounds.h"
+#include "app/core/audio/tests/RecordingAudioPlayer.h"
 
 #include "app/core/base/Log.h"
 
@@ -16,29 +17,8 @@ using namespace dorvilex::core;
 
 namespace {
 
-// Records every call, in order, across all players.
-struct Recorder {
-    std::vector<std::string> calls;
-};
-
-class RecordingPlayer final : public AudioPlayer {
-public:
-    RecordingPlayer(Recorder& r, int index) : m_r(r), m_name("p" + std::to_string(index)) {}
-    void setLooping(bool loop) override { m_r.calls.push_back(m_name + ".loop=" + (loop ? "1" : "0")); }
-    void stop() override { m_r.calls.push_back(m_name + ".stop"); }
-    void setVolume(double v) override
-    {
-        m_r.calls.push_back(m_name + ".volume=" + std::to_string(std::lround(v * 100)));
-    }
-    void play(const QString& path) override
-    {
-        m_r.calls.push_back(m_name + ".play=" + path.section('/', -1).toStdString());
-    }
-
-private:
-    Recorder& m_r;
-    std::string m_name;
-};
+using dorvilex::core::testing::Recorder;
+using dorvilex::core::testing::RecordingPlayer;
 
 qint16 sampleAt(const QByteArray& wav, int i)
 {

@@ -328,6 +328,21 @@ TEST_F(PanelTest, SyncRequestTurnsSyncOnOnce)
     EXPECT_EQ(syncCalls, (std::vector<bool>{true, false, true}));
 }
 
+TEST_F(PanelTest, ANewDemoStageRebuildsThePanel)
+{
+    int builds = 0;
+    core::Subscription sub(*panel, [&] { ++builds; });
+    PanelInputs in = inputs();
+    panel->setInputs(in);
+    EXPECT_EQ(builds, 0);  // nothing changed
+    for (DemoCoach stage : {DemoCoach::mem, DemoCoach::start, DemoCoach::none}) {
+        in.demoStage = stage;
+        panel->setInputs(in);
+    }
+    EXPECT_EQ(builds, 3);
+    EXPECT_EQ(panel->inputs().demoStage, DemoCoach::none);
+}
+
 TEST_F(PanelTest, CutFlipsTheSectionViewAndCutMode)
 {
     panel->cutKey();

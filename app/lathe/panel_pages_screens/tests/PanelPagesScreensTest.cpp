@@ -6,6 +6,7 @@
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/panel_pages/Overrides.h"
 #include "app/lathe/panel_pages_screens/LatheOverrideDial.h"
+#include "app/lathe/panel_pages_screens/MonitorTextField.h"
 #include "app/lathe/panel_pages_screens/ProgramMonitor.h"
 #include "app/lathe/runner/ProgramRunner.h"
 
@@ -167,6 +168,60 @@ TEST(OverrideDialWidget, DragReportsValuesAndShowsOnlyWhatTheHostPassesBack)
     EXPECT_EQ(dial.value(), 99.0);  // the host has not passed it back
     QTest::mouseRelease(&dial, Qt::LeftButton, {}, centre - QPoint(0, 4));
     EXPECT_FALSE(dial.pressed());
+}
+
+TEST(OverrideRowWidget, ShrinksEveryDialAlikeToFitItsArea)
+{
+    OverrideRow row;
+    for (const OverrideScale* scale : {&spindleScale(), &feedScale(), &rapidScale()})
+        row.addDial(*scale);
+    row.show();
+    const QSize full = row.sizeHint();
+    EXPECT_GE(full.width(), 3 * LatheOverrideDial::kFace + 2 * OverrideRow::kGap);
+    struct Row {
+        double height;  // share of the full height given
+        double scale;
+    };
+    for (const Row& r : {Row{1.0, 1.0}, Row{0.8, 0.78}, Row{0.3, LatheOverrideDial::kMinScale}}) {
+        SCOPED_TRACE(r.height);
+        row.resize(full.width(), static_cast<int>(full.height() * r.height));
+        EXPECT_NEAR(row.scale(), r.scale, 0.03);
+        EXPECT_EQ(row.sizeHint(), full);  // the hint stays the full size
+        int right = 0;
+        for (const LatheOverrideDial* d : row.dials()) {
+            EXPECT_DOUBLE_EQ(d->scale(), row.scale());
+            EXPECT_GE(d->geometry().left(), right);
+            EXPECT_LE(d->geometry().right(), row.width());
+            if (r.height >= r.scale) {  // the dials fit when the floor was not reached
+                EXPECT_LE(d->geometry().bottom(), row.height());
+            }
+            right = d->geometry().right();
+        }
+    }
+}
+
+TEST(MonitorTextFieldWidget, DrawsAnAmberCaretTwoAndAHalfPixelsWide)
+{
+    MonitorTextField field;
+    field.setPlainText(QStringLiteral("G0 X10\nM30"));
+    field.resize(240, 120);
+    field.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&field));
+    field.setFocus();
+    QTextCursor c = field.textCursor();
+    c.setPosition(3);
+    field.setTextCursor(c);
+    ASSERT_TRUE(field.caretShown());
+    const QRectF caret = field.caretRect();
+    EXPECT_DOUBLE_EQ(caret.width(), 2.5);
+    EXPECT_GT(caret.height(), 10.0);
+    // The pixel column inside the caret is amber; Qt's own caret is not drawn.
+    const QImage shot = field.viewport()->grab().toImage();
+    const QPoint inside(static_cast<int>(caret.left()) + 1, static_cast<int>(caret.center().y()));
+    EXPECT_EQ(shot.pixelColor(inside).name(), QStringLiteral("#f39c12"));
+    EXPECT_EQ(field.cursorWidth(), 0);
+    field.clearFocus();
+    EXPECT_FALSE(field.caretShown());
 }
 
 }  // namespace

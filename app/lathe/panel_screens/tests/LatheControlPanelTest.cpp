@@ -12,6 +12,9 @@
 #include <QApplication>
 #include <QTest>
 
+#include <cmath>
+#include <tuple>
+
 using namespace dorvilex;
 using namespace dorvilex::lathe;
 using namespace dorvilex::lathe::panel_screens;
@@ -47,6 +50,56 @@ TEST_F(PanelWidgetTest, KeyBlockFollowsTheWidthAndTheMonitorTheHeight)
     EXPECT_EQ(panel->monitorSlot()->height(), 130);
     EXPECT_EQ(panel->key(0, 0)->parentWidget()->width(), 34);
     EXPECT_EQ(panel->findChild<QWidget*>(QStringLiteral("panelKeyBlock"))->height(), 234);
+}
+
+// A stand-in for the override row: a fixed full size.
+class FixedHint : public QWidget {
+public:
+    QSize sizeHint() const override { return {214, 87}; }
+};
+
+TEST_F(PanelWidgetTest, OverridesAndEmergencyStopShrinkTogetherWhenShortOfHeight)
+{
+    auto* overrides = new FixedHint;
+    panel->setSlotWidget(PanelSlot::overrides, overrides);
+    struct Row {
+        int height;
+        bool shrunk;
+    };
+    for (const Row& r : {Row{900, false}, Row{640, true}, Row{600, true}}) {
+        panel->resize(320, r.height);
+        QApplication::processEvents();
+        SCOPED_TRACE(r.height);
+        EXPECT_EQ(panel->lowerScale() < 1.0, r.shrunk);
+        EXPECT_GE(panel->lowerScale(), 0.5);
+        const QRect o = overrides->geometry();
+        const QRect e = panel->emergencyStop()->geometry();
+        const QWidget* block = panel->findChild<QWidget*>(QStringLiteral("panelKeyBlock"));
+        // Whole, below the keys, above the stop, inside the panel.
+        EXPECT_EQ(o.height(), static_cast<int>(std::lround(87 * panel->lowerScale())));
+        EXPECT_GE(o.top(), block->geometry().bottom() + 8);
+        EXPECT_LE(o.bottom() + 8, e.top());
+        EXPECT_LE(e.bottom(), r.height - 10);
+        EXPECT_EQ(e.width(), static_cast<int>(std::ceil(62 * panel->lowerScale())) + 4);
+    }
+}
+
+TEST_F(PanelWidgetTest, TheKeyTheDemoCoachAsksForGlows)
+{
+    auto glows = [&](int row, int column) {
+        auto* lamp = qobject_cast<PanelKeyLamp*>(panel->key(row, column)->parentWidget());
+        return lamp && lamp->active();
+    };
+    panel::PanelInputs in;
+    for (auto [stage, mem, start] :
+         {std::tuple{panel::DemoCoach::mem, true, false}, std::tuple{panel::DemoCoach::start, false, true},
+          std::tuple{panel::DemoCoach::none, false, false}}) {
+        in.demoStage = stage;
+        controller.setInputs(in);
+        QApplication::processEvents();
+        EXPECT_EQ(glows(LatheControlPanel::modeRow, 6), mem);
+        EXPECT_EQ(glows(LatheControlPanel::cycleRow, 6), start);
+    }
 }
 
 TEST_F(PanelWidgetTest, BlinkRunsExactlyWhileALampIsLit)

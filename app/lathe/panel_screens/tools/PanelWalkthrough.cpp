@@ -1,7 +1,8 @@
 // The operator panel as a new user meets it, as pictures: the lathe opened,
-// the demo program loaded, MEM, CYCLE START and the cut, FEED HOLD, single
-// block, RESET and the emergency stop. Each step is shot whole and as the
-// panel alone.
+// an example program chosen, MEM, CYCLE START and the cut, FEED HOLD, single
+// block, RESET and the emergency stop, jogging with the keys and the
+// increments, a touch-off, the program saved and opened again. Each step is
+// shot whole and as the panel alone.
 // lathe_panel_walkthrough <out-dir> <lang> <light|dark> [width height]
 #include "app/codes/database/CodesDatabase.h"
 #include "app/core/base/Folders.h"
@@ -16,6 +17,12 @@
 #include "app/lathe/machine/LatheServices.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/panel/LatheControlPanelController.h"
+#include "app/lathe/panel_files_screens/PanelTiles.h"
+#include "app/lathe/panel_files_screens/ProgramDialogs.h"
+#include "app/lathe/panel_files_screens/SaveDialogs.h"
+#include "app/lathe/panel_files_screens/TouchDialogs.h"
+#include "app/lathe/panel_pages_screens/JogArea.h"
+#include "app/lathe/panel_pages_screens/ProgramMonitor.h"
 #include "app/lathe/panel_screens/LatheControlPanel.h"
 #include "app/lathe/runner/ProgramRunner.h"
 #include "app/lathe/screens/DesktopLatheScreen.h"
@@ -41,6 +48,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -196,13 +206,24 @@ int main(int argc, char** argv)
               s->rig(1).toolPosition.x, s->rig(1).toolPosition.z, s->status.alarms().size());
     };
     shootPanel("opened");
-    screen->loadDemo();
+    // Choose an example program through the import menu.
+    press(Panel::toolbarRow, 1);  // IMPRT
+    shoot("import_menu");
+    if (auto* menu = root.findChild<lathe::panel::ImportMenu*>())
+        menu->tiles().at(2)->clicked();
+    settle(400);
+    shoot("examples");
+    if (auto* examples = root.findChild<lathe::panel::ExampleProgramsDialog*>())
+        examples->tiles().at(2)->clicked();  // outer roughing
     settle(800);
-    shootPanel("demo_loaded");
+    shootPanel("example_loaded");
+    // The part goes into the chuck, which closes (the chuck key of the 3D page).
+    screen->latheState()->clampChuck(true);
+    screen->latheState()->notifyOrDefer();
     press(Panel::modeRow, 6);  // MEM
     shootPanel("mem");
     press(Panel::cycleRow, 6);  // CYC START
-    settle(9000);
+    settle(20000);
     report("running");
     shootPanel("running");
     press(Panel::cycleRow, 5);  // CYC STOP
@@ -227,13 +248,34 @@ int main(int argc, char** argv)
     settle(3000);
     report("restart");
     shootPanel("restart");
+    press(Panel::touchRow, 6);  // RESET: paused, then the zero return
+    settle(6000);
 
-    // JOG, X, X10 and the handwheel turned 40 pixels down: X moves back 0.4 mm
-    // (the tool stands at its X limit after the run).
-    press(Panel::touchRow, 6);  // RESET
-    settle(4000);
+    // Jog: JOG, the X100 increment, axis X, then the "-" key twice and "+" once.
     press(Panel::modeRow, 5);  // JOG
+    press(Panel::modeRow, 4);  // X100
     press(Panel::axisRow, 0);  // X
+    auto* jog = root.findChild<lathe::pages::JogArea*>();
+    auto tapJog = [&](int direction) {
+        if (!jog)
+            return;
+        const QPointF at = jog->keyRect(direction).center();
+        QMouseEvent down(QEvent::MouseButtonPress, at, jog->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(jog, &down);
+        QMouseEvent up(QEvent::MouseButtonRelease, at, jog->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                       Qt::NoModifier);
+        QCoreApplication::sendEvent(jog, &up);
+        settle(300);
+    };
+    report("before jog");
+    tapJog(-1);
+    tapJog(-1);
+    tapJog(+1);
+    report("jogged");
+    press(Panel::pageRow, 4);  // POSIT
+    shootPanel("jog");
+    // Still in JOG on X: X10 and the handwheel turned 40 pixels down, X moves back 0.4 mm.
     press(Panel::modeRow, 3);  // X10
     if (auto* wheel = panel->findChild<lathe::keyboard_screens::LatheJogHandwheel*>()) {
         report("before the handwheel");
@@ -275,5 +317,55 @@ int main(int argc, char** argv)
         screen->closeKeyboard();
         shootPanel("keyboard_closed");
     }
+
+    // Touch off: Z0 on the part's face.
+    press(Panel::touchRow, 3);  // Touch Z0
+    shoot("touch_dialog");
+    if (auto* touch = root.findChild<lathe::panel::TouchWorkZeroDialog*>()) {
+        touch->field()->setText(QStringLiteral("0"));
+        touch->apply();
+    } else if (auto* touchX = root.findChild<lathe::panel::TouchXDialog*>()) {
+        touchX->field()->setText(QStringLiteral("40"));
+        touchX->apply();
+    }
+    settle(300);
+    shootPanel("touched");
+    press(Panel::modeRow, 5);  // JOG off
+
+    // Save the program in the library and open it again from the saved programs.
+    press(Panel::toolbarRow, 0);  // save
+    shoot("save_menu");
+    if (auto* menu = root.findChild<lathe::panel::SaveMenuDialog*>())
+        menu->tiles().at(0)->clicked();
+    settle(400);
+    if (auto* save = root.findChild<lathe::panel::SaveProgramDialog*>()) {
+        save->nameField()->setText(QStringLiteral("Albero prova"));
+        shoot("save_dialog");
+        save->confirm();
+    }
+    settle(600);
+    shootPanel("saved");
+    screen->programEditor(1)->setPlainText(QString());
+    press(Panel::pageRow, 1);  // PROG
+    press(Panel::pageRow, 1);  // PROG again: the saved programs
+    settle(800);
+    shootPanel("saved_programs");
+    if (auto* monitor = root.findChild<lathe::pages::ProgramMonitor*>()) {
+        QListWidget* list = monitor->savedList();
+        for (int i = 0; list && i < list->count(); ++i)
+            if (list->item(i)->text().contains(QStringLiteral("Albero prova"))) {
+                emit list->itemClicked(list->item(i));
+                break;
+            }
+    }
+    settle(600);
+    qInfo("panel walk: reopened %d lines", screen->programEditor(1)->blockCount());
+    shootPanel("reopened");
+    press(Panel::pageRow, 2);  // EDIT: the amber caret
+    shootPanel("edit");
+    // The guided demo: the key the coach asks for glows.
+    screen->loadDemo();
+    settle(1500);
+    shootPanel("demo_coach");
     return 0;
 }
