@@ -85,8 +85,7 @@ const WorkOffset& ChannelRig::activeWorkOffset() const
 
 MachineGeometry ChannelRig::machineGeometry() const
 {
-    return config.channel == 2 ? MachineGeometry::forChannel2(m_state.machineGeometry())
-                               : m_state.machineGeometry();
+    return MachineGeometry::forChannel(config.channel, m_state.machineGeometry());
 }
 
 bool ChannelRig::liveToolActive() const { return m_state.liveTool.turret(config.channel).isActive; }

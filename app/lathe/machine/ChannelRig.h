@@ -80,7 +80,7 @@ public:
     const LatheTool& currentTool() const;
     bool turretHasTools() const;
     const WorkOffset& activeWorkOffset() const;
-    // Channel 2: MachineGeometry::forChannel2 of the state's, computed anew.
+    // Channel 2: MachineGeometry::forChannel of the state's, computed anew.
     MachineGeometry machineGeometry() const;
     bool liveToolActive() const;
     double liveToolSpeed() const;

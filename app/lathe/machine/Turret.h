@@ -82,8 +82,7 @@ public:
     // Turret 1 or 2: the tool of that number replaced (Turret::updateTool),
     // its library file written, the listeners notified. False, and nothing
     // written, when the turret holds no tool of that number.
-    bool setTool1(int number, const LatheTool& tool) { return setTool(1, number, tool); }
-    bool setTool2(int number, const LatheTool& tool) { return setTool(2, number, tool); }
+    bool setTool(int channel, int number, const LatheTool& tool);
     // Writes the library file of turret 1 or 2; installed through the state.
     void setLibraryWriter(std::function<void(int turret)> writer) { m_libraryWriter = std::move(writer); }
     void changed() { notifyListeners(); }
@@ -92,8 +91,6 @@ public:
     nlohmann::ordered_json toJson() const { return turret(1).toJson(); }
 
 private:
-    bool setTool(int channel, int number, const LatheTool& tool);
-
     const LatheServices* m_services;
     std::function<void(int)> m_libraryWriter;
     std::array<Turret, 2> m_turrets;

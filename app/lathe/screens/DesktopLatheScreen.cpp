@@ -553,11 +553,11 @@ void DesktopLatheScreen::bindViewer()
     };
     cb.onTool = [self](int n) {
         if (self && self->m_hooks)
-            self->m_hooks->onTool(n);
+            self->m_hooks->onTool(1, n);
     };
     cb.onTurret2Tool = [self](int n) {
         if (self && self->m_hooks)
-            self->m_hooks->onTurret2Tool(n);
+            self->m_hooks->onTool(2, n);
     };
     cb.onSpindle = [self](int rpm) {
         if (self && self->m_hooks)
@@ -569,11 +569,11 @@ void DesktopLatheScreen::bindViewer()
     };
     cb.onChuck = [self](bool close) {
         if (self && self->m_hooks)
-            self->m_hooks->onChuck1(close);
+            self->m_hooks->onChuck(1, close);
     };
     cb.onChuck2 = [self](bool close) {
         if (self && self->m_hooks)
-            self->m_hooks->onChuck2(close);
+            self->m_hooks->onChuck(2, close);
     };
     cb.onDoors = [self](bool open) {
         if (self && self->m_hooks)

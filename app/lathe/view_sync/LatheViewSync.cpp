@@ -424,7 +424,7 @@ void LatheViewSync::onPageTurret2Tool(int number)
 {
     if (number < 1 || number > Turret::kMaxTools)
         return;
-    m_state.selectToolChannel2(number);
+    m_state.selectTool(2, number);
     if (m_hooks.measureToolEnvelope)
         m_hooks.measureToolEnvelope(2);
     scheduleSync();
