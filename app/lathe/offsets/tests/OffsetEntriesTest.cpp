@@ -223,7 +223,7 @@ TEST_F(PageFixture, ChipsAndTheZeroButton)
     EXPECT_TRUE(state.mcsDisplay());
 
     state.setWorkOffset(1, Point3{1.0, 2.0, 3.0});
-    setWorkOffset2(state, 1, Point3{4.0, 5.0, 6.0});
+    setWorkOffset(state, 2, 1, Point3{4.0, 5.0, 6.0});
     page.zeroWorkOffset(1);
     EXPECT_EQ(state.rig(2).workOffsets.offsets()[1].offset, (Point3{0.0, 0.0, 0.0}));
     EXPECT_EQ(state.rig(1).workOffsets.offsets()[1].offset, (Point3{1.0, 2.0, 3.0}));
@@ -231,9 +231,9 @@ TEST_F(PageFixture, ChipsAndTheZeroButton)
     EXPECT_EQ(state.rig(2).workOffsets.activeIndex(), 3);
 
     // Out of range: nothing.
-    selectWorkOffset1(state, 6);
-    selectWorkOffset2(state, -1);
-    setWorkOffset2(state, 9, Point3{1.0, 1.0, 1.0});
+    selectWorkOffset(state, 1, 6);
+    selectWorkOffset(state, 2, -1);
+    setWorkOffset(state, 2, 9, Point3{1.0, 1.0, 1.0});
     EXPECT_EQ(state.rig(1).workOffsets.activeIndex(), 2);
     EXPECT_EQ(state.rig(2).workOffsets.activeIndex(), 3);
 }
