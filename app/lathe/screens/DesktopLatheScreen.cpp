@@ -892,12 +892,7 @@ void TornioLauncherPage::onFirstFrame()
         return static_cast<EngineDialect>(controllers::controlEngineDialect(qs(brand), qs(control), false));
     };
     workspace::ToolLibraries* libraries = m_libraries.get();
-    m_screen->setLibrarySaver([libraries](int turret) {
-        if (turret == 2)
-            libraries->saveLibrary2();
-        else
-            libraries->saveLibrary1();
-    });
+    m_screen->setLibrarySaver([libraries](int turret) { libraries->saveLibrary(turret); });
     workspace::TornioLauncher launcher(*state, *settings, *m_libraries, env);
     launcher.onFirstFrame(m_config);
     m_screen->setStartupProgram(launcher.startupProgram());

@@ -248,9 +248,7 @@ TEST(OffsetsRestart, WorkOffsetsAndWearSurviveARestart)
         LatheState state(clock);
         state.toolTable.turret(1).addTool(toolAt(1));
         workspace::ToolLibraries libraries(state, prefs.home().folders(), clock);
-        LibrarySaves saves(
-            [&libraries](int t) { return t == 2 ? libraries.saveLibrary2() : libraries.saveLibrary1(); },
-            clock);
+        LibrarySaves saves([&libraries](int t) { return libraries.saveLibrary(t); }, clock);
         LatheStatePersistence persistence(prefs.store(), clock);
         persistence.attach(state);
         OffsetsPageModel page(state, [&saves](int turret) { saves.request(turret); });
@@ -277,7 +275,7 @@ TEST(OffsetsRestart, WorkOffsetsAndWearSurviveARestart)
     LatheStatePersistence persistence(reopened, clock);
     ASSERT_TRUE(persistence.restore(state).restored());
     workspace::ToolLibraries libraries(state, prefs.home().folders(), clock);
-    ASSERT_TRUE(libraries.loadLibrary1());
+    ASSERT_TRUE(libraries.loadLibrary(1));
     EXPECT_DOUBLE_EQ(state.rig(1).workOffsets.offsets()[0].offset.z, -12.5);
     const LatheTool* t1 = toolByNumber(state.toolTable.turret(1), 1);
     ASSERT_NE(t1, nullptr);
