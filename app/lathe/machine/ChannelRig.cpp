@@ -32,6 +32,7 @@ ChannelRig::ChannelRig(LatheState& state, int channel)
     : config(ChannelConfig::forChannel(channel)),
       toolPosition(config.homePosition),
       m_state(state),
+      m_turret(&state.toolTable.turret(channel)),
       m_workpiece(std::make_shared<WorkpieceGeometry>(
           channel == 2 ? WorkpieceGeometry::cylinder(0.01, 0.0, 0.01) : WorkpieceGeometry::cylinder()))
 {
@@ -64,18 +65,6 @@ double ChannelRig::spindleCAngle() const
 bool ChannelRig::spindleRotating() const
 {
     return config.channel == 2 ? m_state.subSpindle.isRotating : m_state.spindle.isRotating;
-}
-
-const LatheTool& ChannelRig::currentTool() const
-{
-    return config.channel == 2 ? m_state.toolTable.turret(2).currentToolRef()
-                               : m_state.toolTable.turret(1).currentToolRef();
-}
-
-bool ChannelRig::turretHasTools() const
-{
-    return config.channel == 2 ? m_state.toolTable.turret(2).hasTools()
-                               : m_state.toolTable.turret(1).hasTools();
 }
 
 const WorkOffset& ChannelRig::activeWorkOffset() const

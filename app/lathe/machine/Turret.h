@@ -28,8 +28,15 @@ public:
     // Empty turret: a default roughing tool. A stale index snaps back to 0.
     LatheTool currentTool();
     // The current tool without copying (a cached default tool when empty);
-    // valid until the turret changes. Used on every animation tick.
-    const LatheTool& currentToolRef();
+    // valid until the turret changes. Used several times on every step.
+    const LatheTool& currentToolRef()
+    {
+        if (m_currentToolIndex >= 0 && static_cast<std::size_t>(m_currentToolIndex) < m_tools.size())
+            return m_tools[static_cast<std::size_t>(m_currentToolIndex)];
+        if (m_tools.empty() && m_fallbackBuilt)
+            return m_fallback;
+        return emptyOrStaleTool();
+    }
     int currentToolNumber();
 
     bool selectByNumber(int number);
@@ -48,6 +55,8 @@ public:
     void fromJson(const nlohmann::ordered_json& json);
 
 private:
+    const LatheTool& emptyOrStaleTool();
+
     std::vector<LatheTool> m_tools;
     int m_currentToolIndex = 0;
     LatheText m_text;
