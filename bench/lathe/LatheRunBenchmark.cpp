@@ -42,7 +42,7 @@ double peakMiB()
 void latheProgramLoad(benchmark::State& bench)
 {
     const std::string text = makeProgramText(100000);
-    core::ScopedLogSink quiet([](std::string_view) {});
+    core::ScopedLogSink quiet(&core::discardLog);
     core::ManualScheduler scheduler;
     LatheState lathe(scheduler);
     ProgramRunner runner(scheduler);
@@ -62,7 +62,7 @@ void latheLoadAndRun(benchmark::State& bench)
 {
     LatheRunOptions options;
     options.channel1Text = makeProgramText(100000);
-    core::ScopedLogSink quiet([](std::string_view) {});
+    core::ScopedLogSink quiet(&core::discardLog);
     std::int64_t blocks = 0;
     for (auto _ : bench) {
         const LatheRunReport report = runLatheProgram(options);

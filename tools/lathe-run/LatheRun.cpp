@@ -69,6 +69,15 @@ private:
     LatheRunPosition current() const
     {
         const int previous = m_lathe.activeChannel();
+        // Channel 1 while it is the active one, as after every step: read
+        // straight from its rig, with no channel switch and no slide to sync.
+        if (m_channel == 1 && previous == 1) {
+            const ChannelRig& rig = m_lathe.rig(1);
+            const LatheTool& tool = rig.currentTool();
+            const Point3& offset = rig.workOffsets.active().offset;
+            return {2.0 * (rig.toolPosition.x + tool.tipDx() - offset.x),
+                    rig.toolPosition.z + tool.tipDz() - offset.z};
+        }
         if (previous != m_channel)
             m_lathe.setActiveChannel(m_channel);
         const Point3 tip = m_lathe.toolTipPosition();

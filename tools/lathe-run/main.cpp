@@ -135,10 +135,8 @@ int main(int argc, char** argv)
     if (actions)
         options.actionLog = &log;
     // The engine's debug lines go to stderr only when asked for.
-    core::ScopedLogSink sink([verbose](std::string_view line) {
-        if (verbose)
-            std::cerr << line << "\n";
-    });
+    core::ScopedLogSink sink(verbose ? core::LogSink([](std::string_view line) { std::cerr << line << "\n"; })
+                                     : core::LogSink(&core::discardLog));
     const lathe::LatheRunReport report = lathe::runLatheProgram(options);
     if (actions) {
         for (const auto& line : log)

@@ -35,7 +35,7 @@ bool ChangeNotifier::hasListeners() const
                        [](const Entry& e) { return e.listener && *e.listener; });
 }
 
-void ChangeNotifier::notifyListeners()
+void ChangeNotifier::notifyEach()
 {
     ++m_notifyDepth;
     // Listeners added during this round are not called until the next one.

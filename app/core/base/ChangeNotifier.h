@@ -25,9 +25,16 @@ public:
     bool hasListeners() const;
 
 protected:
-    void notifyListeners();
+    // Inline for the models nobody listens to, notified at every step of a run.
+    void notifyListeners()
+    {
+        if (!m_listeners.empty())
+            notifyEach();
+    }
 
 private:
+    void notifyEach();
+
     struct Entry {
         ListenerId id;
         std::unique_ptr<Listener> listener;  // null once removed

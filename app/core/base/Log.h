@@ -10,6 +10,11 @@ void debugLog(std::string_view line);
 
 using LogSink = std::function<void(std::string_view)>;
 
+// A sink that drops every line. While it is the innermost one,
+// debugLogWanted() answers false: a hot path may then skip building its lines.
+void discardLog(std::string_view line);
+bool debugLogWanted();
+
 // Routes every debugLog line to a sink for as long as it lives (tests use it to
 // check the system's log lines). Sinks nest; the innermost wins.
 class ScopedLogSink {

@@ -15,44 +15,59 @@ namespace dorvilex::lathe {
 
 /// Builds one debug-console line in a buffer the engine reuses, then writes
 /// it when destroyed. Integers plain, reals as the shortest text with a
-/// decimal part, fixed decimals where a log line asks for them.
+/// decimal part, fixed decimals where a log line asks for them. Nothing is
+/// built while the log drops every line: an arc's line cost more than its
+/// points.
 class EngineLog {
 public:
-    explicit EngineLog(std::string& buffer) : m_text(buffer) { m_text.clear(); }
-    ~EngineLog() { core::debugLog(m_text); }
+    explicit EngineLog(std::string& buffer) : m_text(buffer), m_wanted(core::debugLogWanted())
+    {
+        m_text.clear();
+    }
+    ~EngineLog()
+    {
+        if (m_wanted)
+            core::debugLog(m_text);
+    }
     EngineLog(const EngineLog&) = delete;
     EngineLog& operator=(const EngineLog&) = delete;
 
     EngineLog& operator<<(std::string_view text)
     {
-        m_text.append(text);
+        if (m_wanted)
+            m_text.append(text);
         return *this;
     }
     EngineLog& operator<<(const char* text)
     {
-        m_text.append(text);
+        if (m_wanted)
+            m_text.append(text);
         return *this;
     }
     EngineLog& operator<<(int value)
     {
-        appendInt(m_text, value);
+        if (m_wanted)
+            appendInt(m_text, value);
         return *this;
     }
     EngineLog& real(double value)
     {
-        appendReal(m_text, value);
+        if (m_wanted)
+            appendReal(m_text, value);
         return *this;
     }
     EngineLog& fixed(double value, int decimals)
     {
-        appendFixed(m_text, value, decimals);
+        if (m_wanted)
+            appendFixed(m_text, value, decimals);
         return *this;
     }
     /// A word read as an integer (G30 P, G900 W): its integer part, bounded
     /// to the int range, since converting a larger double is undefined.
     EngineLog& truncated(double value)
     {
-        appendInt(m_text, dialects::wordAsInt(value));
+        if (m_wanted)
+            appendInt(m_text, dialects::wordAsInt(value));
         return *this;
     }
 
@@ -71,6 +86,7 @@ public:
 
 private:
     std::string& m_text;
+    bool m_wanted;
 };
 
 }  // namespace dorvilex::lathe

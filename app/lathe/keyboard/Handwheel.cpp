@@ -62,10 +62,10 @@ void applyWheelAction(LatheState& state, const WheelAction& a)
     case WheelOp::none:
         return;
     case WheelOp::moveToolRel:
-        workspace::moveToolRel(state, a.delta.x, a.delta.y, a.delta.z);
+        workspace::moveToolRel(state, 1, a.delta.x, a.delta.y, a.delta.z);
         return;
     case WheelOp::moveToolRel2:
-        workspace::moveToolRel2(state, a.delta.x, a.delta.y, a.delta.z);
+        workspace::moveToolRel(state, 2, a.delta.x, a.delta.y, a.delta.z);
         return;
     case WheelOp::jogAAxis:
         workspace::jogAAxis(state, a.amount);

@@ -32,6 +32,7 @@ ChannelRig::ChannelRig(LatheState& state, int channel)
     : config(ChannelConfig::forChannel(channel)),
       toolPosition(config.homePosition),
       m_state(state),
+      m_turret(&state.toolTable.turret(channel)),
       m_workpiece(std::make_shared<WorkpieceGeometry>(
           channel == 2 ? WorkpieceGeometry::cylinder(0.01, 0.0, 0.01) : WorkpieceGeometry::cylinder()))
 {
@@ -66,18 +67,6 @@ bool ChannelRig::spindleRotating() const
     return config.channel == 2 ? m_state.subSpindle.isRotating : m_state.spindle.isRotating;
 }
 
-const LatheTool& ChannelRig::currentTool() const
-{
-    return config.channel == 2 ? m_state.toolTable.turret(2).currentToolRef()
-                               : m_state.toolTable.turret(1).currentToolRef();
-}
-
-bool ChannelRig::turretHasTools() const
-{
-    return config.channel == 2 ? m_state.toolTable.turret(2).hasTools()
-                               : m_state.toolTable.turret(1).hasTools();
-}
-
 const WorkOffset& ChannelRig::activeWorkOffset() const
 {
     return config.channel == 2 ? m_state.rig(2).workOffsets.active() : m_state.rig(1).workOffsets.active();
@@ -85,8 +74,7 @@ const WorkOffset& ChannelRig::activeWorkOffset() const
 
 MachineGeometry ChannelRig::machineGeometry() const
 {
-    return config.channel == 2 ? MachineGeometry::forChannel2(m_state.machineGeometry())
-                               : m_state.machineGeometry();
+    return MachineGeometry::forChannel(config.channel, m_state.machineGeometry());
 }
 
 bool ChannelRig::liveToolActive() const { return m_state.liveTool.turret(config.channel).isActive; }

@@ -8,6 +8,7 @@
 #include "app/lathe/machine/LatheTool.h"
 #include "app/lathe/machine/LatheTypes.h"
 #include "app/lathe/machine/MachineGeometry.h"
+#include "app/lathe/machine/Turret.h"
 #include "app/lathe/machine/WorkOffsetTable.h"
 #include "app/lathe/machine/WorkpieceGeometry.h"
 
@@ -77,10 +78,11 @@ public:
     bool spindleRotating() const;
 
     // Current tool of the channel's turret, without copying.
-    const LatheTool& currentTool() const;
-    bool turretHasTools() const;
+    // Several times on every step of a run: inline, through the turret kept.
+    const LatheTool& currentTool() const { return m_turret->currentToolRef(); }
+    bool turretHasTools() const { return m_turret->hasTools(); }
     const WorkOffset& activeWorkOffset() const;
-    // Channel 2: MachineGeometry::forChannel2 of the state's, computed anew.
+    // Channel 2: MachineGeometry::forChannel of the state's, computed anew.
     MachineGeometry machineGeometry() const;
     bool liveToolActive() const;
     double liveToolSpeed() const;
@@ -138,6 +140,7 @@ public:
 
 private:
     LatheState& m_state;
+    Turret* m_turret;  // the state's turret of this channel, as long as the state lives
     std::shared_ptr<WorkpieceGeometry> m_workpiece;
 };
 

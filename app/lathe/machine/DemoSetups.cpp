@@ -71,8 +71,15 @@ LatheTool rotating(int number, std::string name, ToolType type, double diameter,
 
 }  // namespace
 
-std::vector<LatheTool> demoToolsChannel1(const LatheText& text)
+std::vector<LatheTool> demoToolsTwoChannel(int channel, const LatheText& text)
 {
+    if (channel == 2) {
+        return {
+            turning(text, 1, "lathe.tlch_t2", HolderType::esternoRadiale),
+            rotating(2, text("lathe.tlch_t10") + " Ø5", ToolType::drilling, 5.0,
+                     HolderType::frontaleInternoMotorizzato, 45.0),
+        };
+    }
     return {
         turning(text, 1, "lathe.tlch_t2", HolderType::esternoRadiale),
         turning(text, 3, "lathe.tlch_t4", HolderType::esternoRadiale),
@@ -85,19 +92,10 @@ std::vector<LatheTool> demoToolsChannel1(const LatheText& text)
     };
 }
 
-std::vector<LatheTool> demoToolsChannel2(const LatheText& text)
-{
-    return {
-        turning(text, 1, "lathe.tlch_t2", HolderType::esternoRadiale),
-        rotating(2, text("lathe.tlch_t10") + " Ø5", ToolType::drilling, 5.0,
-                 HolderType::frontaleInternoMotorizzato, 45.0),
-    };
-}
-
 std::vector<LatheTool> demoToolsTwoAxis(const LatheText& text)
 {
     std::vector<LatheTool> tools;
-    for (LatheTool& t : demoToolsChannel1(text)) {
+    for (LatheTool& t : demoToolsTwoChannel(1, text)) {
         if (t.toolNumber != 10 && t.toolNumber != 11 && t.toolNumber != 12)
             tools.push_back(std::move(t));
     }
@@ -112,10 +110,10 @@ std::vector<LatheTool> demoToolsTwoAxis(const LatheText& text)
     return tools;
 }
 
-std::string_view demoProgramTwoChannel1() { return demo_assets::kTwoChannel1; }
-
-std::string demoProgramTwoChannel2(double contactW)
+std::string demoProgramTwoChannel(int channel, double contactW)
 {
+    if (channel != 2)
+        return std::string(demo_assets::kTwoChannel1);
     std::string text(demo_assets::kTwoChannel2);
     static constexpr std::string_view kToken = "{contact}";
     if (const auto at = text.find(kToken); at != std::string::npos)

@@ -36,22 +36,22 @@ void LatheOperatorHooks::onManualSpindle(int rpm)
 
 void LatheOperatorHooks::onSpindleDirection(int direction) { m_state.spindle.setDirection(direction); }
 
-void LatheOperatorHooks::onChuck1(bool close)
+void LatheOperatorHooks::onChuck(int channel, bool close)
 {
+    if (channel == 2) {
+        if (close)
+            m_state.m68Transfer();
+        else
+            m_state.unclampSubSpindle();
+        core::debugLog(std::string("[ChuckHUD] griffe CH2 ") + (close ? "SERRATE" : "APERTE")
+                       + " (da HUD 3D)");
+        return;
+    }
     if (close)
         m_state.clampChuck1();
     else
         m_state.unclampChuck1();
     core::debugLog(std::string("[ChuckHUD] griffe CH1 ") + (close ? "SERRATE" : "APERTE") + " (da HUD 3D)");
-}
-
-void LatheOperatorHooks::onChuck2(bool close)
-{
-    if (close)
-        m_state.m68Transfer();
-    else
-        m_state.unclampSubSpindle();
-    core::debugLog(std::string("[ChuckHUD] griffe CH2 ") + (close ? "SERRATE" : "APERTE") + " (da HUD 3D)");
 }
 
 void LatheOperatorHooks::onDoors(bool open) { m_state.setDoorsOpen(open); }
@@ -93,15 +93,15 @@ void LatheOperatorHooks::onLiveToolDirection(int direction)
     core::debugLog(std::string("[LiveToolHUD] dir=") + (tool.isClockwise ? "CW" : "CCW"));
 }
 
-bool LatheOperatorHooks::onTool(int number)
+bool LatheOperatorHooks::onTool(int channel, int number)
 {
-    const int channel = m_state.activeChannel();
+    if (channel == 2)
+        return m_state.selectTool(2, number);
+    const int active = m_state.activeChannel();
     m_state.setActiveChannel(1);
-    const bool ok = m_state.selectTool(number);
-    m_state.setActiveChannel(channel);
+    const bool ok = m_state.selectTool(1, number);
+    m_state.setActiveChannel(active);
     return ok;
 }
-
-bool LatheOperatorHooks::onTurret2Tool(int number) { return m_state.selectToolChannel2(number); }
 
 }  // namespace dorvilex::lathe

@@ -23,10 +23,9 @@ public:
     void onManualSpindle(int rpm);
     // "spindledir/<n>", n already -1 or +1.
     void onSpindleDirection(int direction);
-    // "chuck/…", "chuck2/…": close or open the jaws (the part transfer
-    // decides what they take).
-    void onChuck1(bool close);
-    void onChuck2(bool close);
+    // "chuck/…", "chuck2/…": close or open the jaws of chuck 1 or of the
+    // sub-spindle (the part transfer decides what they take).
+    void onChuck(int channel, bool close);
     void onDoors(bool open);
     // "chuck-gap/<mm>": the distance of the chuck faces at W = 0 measured
     // on the page's model.
@@ -36,8 +35,7 @@ public:
     void onLiveToolRpm(int rpm);
     void onLiveToolDirection(int direction);
     // "tool/<n>", "turret2/<n>": a tool change on turret 1 or turret 2.
-    bool onTool(int number);
-    bool onTurret2Tool(int number);
+    bool onTool(int channel, int number);
 
 private:
     LatheState& m_state;

@@ -105,14 +105,6 @@ bool LatheState::hasFiveAxesOrSubSpindle() const
     return m_axisConfigs.size() >= 5 || m_workholding.tailstockType() == TailstockType::subSpindle;
 }
 
-bool LatheState::selectToolChannel2(int number)
-{
-    const bool ok = toolTable.selectTool(2, number);
-    scheduleSave();
-    notifyOrDefer();
-    return ok;
-}
-
 // --- demo set-ups ----------------------------------------------------------
 
 void LatheState::installDemoTools(int turret, const std::vector<LatheTool>& tools, bool saveLibrary)
@@ -132,7 +124,7 @@ void LatheState::installDemoTools(int turret, const std::vector<LatheTool>& tool
 void LatheState::beginDemo(TailstockType tailstock)
 {
     reset();
-    removeWorkpiece2();
+    removeSubSpindlePart();
     setTailstockType(tailstock);
     // The machine keeps its type: a demo on a sliding-headstock machine must
     // not turn it into a chuck lathe behind the operator's back.
@@ -162,19 +154,19 @@ void LatheState::loadDemo(bool fiveAxes, bool saveToolLibraries)
 
     toolTable.turret(1).clear();
     toolTable.turret(2).clear();
-    installDemoTools(1, demoToolsChannel1(text()), saveToolLibraries);
-    installDemoTools(2, demoToolsChannel2(text()), saveToolLibraries);
+    installDemoTools(1, demoToolsTwoChannel(1, text()), saveToolLibraries);
+    installDemoTools(2, demoToolsTwoChannel(2, text()), saveToolLibraries);
     const int channel = m_activeChannel;
     setActiveChannel(1);
     selectTool(1);
     setActiveChannel(channel);
-    selectToolChannel2(1);
+    selectTool(2, 1);
 
     const double activeLength
         = (m_activeChannel == 2 && m_subSide.part()) ? m_subSide.part()->length : rig(1).workpiece().length;
     const double contact = rig(1).workpieceZOffset + activeLength;
-    setProgramText(1, std::string(demoProgramTwoChannel1()));
-    setProgramText(2, demoProgramTwoChannel2(contact));
+    setProgramText(1, demoProgramTwoChannel(1));
+    setProgramText(2, demoProgramTwoChannel(2, contact));
 
     clearToolPath();
     status.clearAlarms();

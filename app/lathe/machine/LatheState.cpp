@@ -192,9 +192,9 @@ void LatheState::setProgramDialect(std::optional<EngineDialect> dialect)
 
 // --- tools and work offsets ------------------------------------------------
 
-bool LatheState::selectTool(int number)
+bool LatheState::selectTool(int channel, int number)
 {
-    if (m_activeChannel == 2) {
+    if (channel == 2) {
         const bool ok = toolTable.selectTool(2, number);
         if (ok) {
             scheduleSave();
@@ -205,7 +205,7 @@ bool LatheState::selectTool(int number)
     m_selectedToolNumber = number;
     const bool ok = toolTable.selectTool(1, number);
     if (ok)
-        bAxis.setAngleWrapped(toolTable.activeTurret().currentToolRef().bAngle);
+        bAxis.setAngleWrapped(toolTable.turret(1).currentToolRef().bAngle);
     scheduleSave();
     notifyOrDefer();
     return ok;

@@ -213,9 +213,9 @@ public:
     WorkpieceGeometry& activeWorkpiece();
 
     // --- tools and work offsets -----------------------------------------
-    // Selects on the active channel's turret.
-    bool selectTool(int number);
-    bool selectToolChannel2(int number);
+    // Selects on the active channel's turret / on the turret of channel 1 or 2.
+    bool selectTool(int number) { return selectTool(m_activeChannel, number); }
+    bool selectTool(int channel, int number);
     // The tool number last selected on channel 1.
     int selectedToolNumber() const { return m_selectedToolNumber; }
     void selectWorkOffsetNumber(int number);
@@ -292,7 +292,7 @@ public:
     void subSpindleGripDiameter();
     bool subSpindleHoldsPart() const;
     // Drops the part of the sub-spindle and its transfer copy.
-    void removeWorkpiece2();
+    void removeSubSpindlePart();
 
     // --- soft-jaw boring ------------------------------------------------
     // Keeps the stock aside and mounts the jaw ring as the stock.
@@ -369,7 +369,7 @@ public:
     // on the sub-spindle), then the zero return.
     void resetMachineAndStock();
     // Second RESET press on channel 2 with a sub-spindle: part 2 made anew.
-    void rebuildWorkpiece2();
+    void rebuildSubSpindlePart();
     static double stepToward(double value, double target);
 
     // --- snapshot -------------------------------------------------------

@@ -467,7 +467,7 @@ LatheRestoreResult LatheStatePersistence::restore(LatheState& state)
             // when saving (turret 2's with channel 2); turret 1's own member
             // says which tool it held. Older records have only the former.
             state.selectTool(s.currentToolNumber1.value_or(s.currentToolNumber.value_or(1)));
-            state.selectToolChannel2(s.currentToolNumber2.value_or(1));
+            state.selectTool(2, s.currentToolNumber2.value_or(1));
             state.status.setPieceCount(1, s.pieceCount1.value_or(0));
             state.status.setPieceCount(2, s.pieceCount2.value_or(0));
             state.status.setCycleTime(1, s.cycleTime1Ms.value_or(0));

@@ -187,7 +187,7 @@ void LatheState::m68Transfer()
         const std::optional<double> g = side.handOverDone() ? std::nullopt : partOneInReach();
         if (g && *g < kReach) {
             core::debugLog("M68: campione CAN2 via, presa sul pezzo CH1 a portata (luce " + mm1(*g) + "mm)");
-            removeWorkpiece2();
+            removeSubSpindlePart();
         } else {
             gripOwnPart = true;
         }
@@ -257,7 +257,7 @@ void LatheState::returnPartToChuck1()
     notifyOrDefer();
 }
 
-void LatheState::removeWorkpiece2()
+void LatheState::removeSubSpindlePart()
 {
     m_subSide.setPart(nullptr);
     m_subSide.setTransferredPartSnapshot(nullptr);

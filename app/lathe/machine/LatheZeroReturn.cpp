@@ -198,7 +198,7 @@ void LatheState::resetMachineAndStock()
     notifyOrDefer();
 }
 
-void LatheState::rebuildWorkpiece2()
+void LatheState::rebuildSubSpindlePart()
 {
     const StockSetup& s = rig(2).stock;
     if (!(s.radius > 0.0))

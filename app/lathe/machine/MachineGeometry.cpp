@@ -46,8 +46,10 @@ MachineGeometry MachineGeometry::preset(MachineType type)
     return g;
 }
 
-MachineGeometry MachineGeometry::forChannel2(const MachineGeometry& g)
+MachineGeometry MachineGeometry::forChannel(int channel, const MachineGeometry& g)
 {
+    if (channel != 2)
+        return g;
     MachineGeometry c;
     c.zMinTravel = -600.0;
     c.zMaxTravel = 2600.0;

@@ -25,8 +25,8 @@ struct MachineGeometry {
 
     // Presets by machine type (mandrinoTornio for any other value).
     static MachineGeometry preset(MachineType type);
-    // Channel 2 from the channel-1 geometry g.
-    static MachineGeometry forChannel2(const MachineGeometry& g);
+    // The geometry of channel 1 or 2 from the channel-1 geometry g.
+    static MachineGeometry forChannel(int channel, const MachineGeometry& g);
 
     // Bounds inclusive.
     bool containsTravel(const Point3& p) const;

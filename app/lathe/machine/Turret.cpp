@@ -6,7 +6,7 @@
 
 namespace dorvilex::lathe {
 
-const LatheTool& Turret::currentToolRef()
+const LatheTool& Turret::emptyOrStaleTool()
 {
     if (m_tools.empty()) {
         if (!m_fallbackBuilt) {

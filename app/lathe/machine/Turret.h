@@ -28,8 +28,15 @@ public:
     // Empty turret: a default roughing tool. A stale index snaps back to 0.
     LatheTool currentTool();
     // The current tool without copying (a cached default tool when empty);
-    // valid until the turret changes. Used on every animation tick.
-    const LatheTool& currentToolRef();
+    // valid until the turret changes. Used several times on every step.
+    const LatheTool& currentToolRef()
+    {
+        if (m_currentToolIndex >= 0 && static_cast<std::size_t>(m_currentToolIndex) < m_tools.size())
+            return m_tools[static_cast<std::size_t>(m_currentToolIndex)];
+        if (m_tools.empty() && m_fallbackBuilt)
+            return m_fallback;
+        return emptyOrStaleTool();
+    }
     int currentToolNumber();
 
     bool selectByNumber(int number);
@@ -48,6 +55,8 @@ public:
     void fromJson(const nlohmann::ordered_json& json);
 
 private:
+    const LatheTool& emptyOrStaleTool();
+
     std::vector<LatheTool> m_tools;
     int m_currentToolIndex = 0;
     LatheText m_text;
@@ -82,8 +91,7 @@ public:
     // Turret 1 or 2: the tool of that number replaced (Turret::updateTool),
     // its library file written, the listeners notified. False, and nothing
     // written, when the turret holds no tool of that number.
-    bool setTool1(int number, const LatheTool& tool) { return setTool(1, number, tool); }
-    bool setTool2(int number, const LatheTool& tool) { return setTool(2, number, tool); }
+    bool setTool(int channel, int number, const LatheTool& tool);
     // Writes the library file of turret 1 or 2; installed through the state.
     void setLibraryWriter(std::function<void(int turret)> writer) { m_libraryWriter = std::move(writer); }
     void changed() { notifyListeners(); }
@@ -92,8 +100,6 @@ public:
     nlohmann::ordered_json toJson() const { return turret(1).toJson(); }
 
 private:
-    bool setTool(int channel, int number, const LatheTool& tool);
-
     const LatheServices* m_services;
     std::function<void(int)> m_libraryWriter;
     std::array<Turret, 2> m_turrets;

@@ -116,27 +116,19 @@ const LatheTool* toolByNumber(const Turret& turret, int number)
 
 // --- operations on the machine model ---------------------------------------------
 
-void selectWorkOffset1(LatheState& state, int index)
+void selectWorkOffset(LatheState& state, int channel, int index)
 {
     if (index < 0 || index >= WorkOffsetTable::kCount)
         return;
-    state.rig(1).workOffsets.setActiveIndex(index);
+    state.rig(channel).workOffsets.setActiveIndex(index);
     state.notifyOrDefer();
 }
 
-void selectWorkOffset2(LatheState& state, int index)
+void setWorkOffset(LatheState& state, int channel, int index, const Point3& offset)
 {
     if (index < 0 || index >= WorkOffsetTable::kCount)
         return;
-    state.rig(2).workOffsets.setActiveIndex(index);
-    state.notifyOrDefer();
-}
-
-void setWorkOffset2(LatheState& state, int index, const Point3& offset)
-{
-    if (index < 0 || index >= WorkOffsetTable::kCount)
-        return;
-    state.rig(2).workOffsets.setOffsetAt(index, offset);
+    state.rig(channel).workOffsets.setOffsetAt(index, offset);
     state.notifyOrDefer();
 }
 
@@ -268,10 +260,7 @@ void OffsetsPageModel::commit(const Target& t, const std::string& text)
     } else {
         Point3 v = m_state.rig(t.channel).workOffsets.offsets()[static_cast<std::size_t>(t.index)].offset;
         (t.axis == 'X' ? v.x : t.axis == 'Y' ? v.y : v.z) = *value;
-        if (t.channel == 2)
-            setWorkOffset2(m_state, t.index, v);
-        else
-            m_state.setWorkOffset(t.index, v);
+        setWorkOffset(m_state, t.channel, t.index, v);
     }
     // Offsets typed here must outlive the session; the state coalesces saves.
     m_state.scheduleSave();
@@ -320,12 +309,10 @@ void OffsetsPageModel::tapMcs()
 
 void OffsetsPageModel::tapOffsetChip(int index)
 {
-    if (shownWorkChannel() == 2) {
-        selectWorkOffset2(m_state, index);
-        return;
-    }
-    selectWorkOffset1(m_state, index);
-    m_state.setMcsDisplay(false);
+    const int channel = shownWorkChannel();
+    selectWorkOffset(m_state, channel, index);
+    if (channel == 1)
+        m_state.setMcsDisplay(false);
 }
 
 void OffsetsPageModel::zeroWorkOffset(int index)
@@ -333,10 +320,7 @@ void OffsetsPageModel::zeroWorkOffset(int index)
     if (index < 0 || index >= WorkOffsetTable::kCount)
         return;
     const int channel = shownWorkChannel();
-    if (channel == 2)
-        setWorkOffset2(m_state, index, Point3{});
-    else
-        m_state.setWorkOffset(index, Point3{});
+    setWorkOffset(m_state, channel, index, Point3{});
     const std::string& name
         = m_state.rig(channel).workOffsets.offsets()[static_cast<std::size_t>(index)].name;
     for (char axis : {'X', 'Y', 'Z'})

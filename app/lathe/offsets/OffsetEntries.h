@@ -44,11 +44,10 @@ LatheTool withToolField(const LatheTool& tool, ToolField field, double value);
 const LatheTool* toolByNumber(const Turret& turret, int number);
 
 // --- operations on the machine model -------------------------------------------
-// The active offset of channel 1 / 2; an index outside the table does nothing.
-void selectWorkOffset1(LatheState& state, int index);
-void selectWorkOffset2(LatheState& state, int index);
-// Channel 2's twin of LatheState::setWorkOffset.
-void setWorkOffset2(LatheState& state, int index, const Point3& offset);
+// The active offset / one offset of channel 1 or 2; an index outside the
+// table does nothing.
+void selectWorkOffset(LatheState& state, int channel, int index);
+void setWorkOffset(LatheState& state, int channel, int index, const Point3& offset);
 // Replaces the tool of that number on the channel's turret (nothing when
 // there is none), keeping its mount offsets in step with the new wear, asks
 // for the turret's library save and notifies. False when nothing changed.

@@ -374,7 +374,7 @@ void LatheControlPanelController::reset()
         m_state.resetMachineAndStock();
     } else if (m_panel.resetPressCount == 2) {
         if (m_panel.activeChannel == 2 && hasSubSpindle())
-            m_state.rebuildWorkpiece2();
+            m_state.rebuildSubSpindlePart();
         else
             m_state.resetToRawStock();
     } else {

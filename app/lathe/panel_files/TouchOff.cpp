@@ -35,7 +35,7 @@ bool TouchOff::touchToolOffsetY()
         return false;
     LatheTool tool = table.currentTool();
     tool.offsetY = m_state.rig(1).toolPosition.y - m_state.activeWorkOffset().offset.y;
-    return table.setTool1(table.activeToolNumber(), tool);
+    return table.setTool(1, table.activeToolNumber(), tool);
 }
 
 bool TouchOff::touchToolOffsetZ()
@@ -45,7 +45,7 @@ bool TouchOff::touchToolOffsetZ()
         return false;
     LatheTool tool = table.currentTool();
     tool.offsetZ = m_state.rig(1).toolPosition.z - m_state.activeWorkOffset().offset.z;
-    return table.setTool1(table.activeToolNumber(), tool);
+    return table.setTool(1, table.activeToolNumber(), tool);
 }
 
 bool TouchOff::touchToolOffsetX(double diameter)
@@ -56,7 +56,7 @@ bool TouchOff::touchToolOffsetX(double diameter)
     LatheTool tool = table.currentTool();
     // X is a radius on the machine: only half the typed diameter enters.
     tool.offsetX = m_state.rig(1).toolPosition.x - m_state.activeWorkOffset().offset.x - diameter / 2.0;
-    return table.setTool1(table.activeToolNumber(), tool);
+    return table.setTool(1, table.activeToolNumber(), tool);
 }
 
 bool TouchOff::touchToolOffsetXFramed(int channel, double diameter, std::optional<LatheTool> given)
@@ -70,11 +70,11 @@ bool TouchOff::touchToolOffsetXFramed(int channel, double diameter, std::optiona
     if (second) {
         const Point3 position = m_state.toolPosition(2);
         tool.offsetX = diameter / 2.0 - position.x - tool.baseGeometryX;
-        written = turret.hasTools() && table.setTool2(number, tool);
+        written = turret.hasTools() && table.setTool(2, number, tool);
     } else {
         const Point3 position = m_state.toolPosition(1);
         tool.offsetX = diameter / 2.0 - position.x - tool.baseGeometryX;
-        written = turret.hasTools() && table.setTool1(number, tool);
+        written = turret.hasTools() && table.setTool(1, number, tool);
     }
     m_state.scheduleSave();
     m_state.notifyOrDefer();

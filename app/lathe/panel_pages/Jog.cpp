@@ -76,13 +76,13 @@ void jogStep(LatheState& s, int activeChannel, char axis, double d)
     if (ch2) {
         switch (axis) {
         case 'X':
-            workspace::moveToolRel2(s, d * s.axisSign(2, "radiale") * h, 0, 0);
+            workspace::moveToolRel(s, 2, d * s.axisSign(2, "radiale") * h, 0, 0);
             break;
         case 'Y':
-            workspace::moveToolRel2(s, 0, d * s.axisSign(2, "verticale"), 0);
+            workspace::moveToolRel(s, 2, 0, d * s.axisSign(2, "verticale"), 0);
             break;
         case 'Z':
-            workspace::moveToolRel2(s, 0, 0, d * s.axisSign(2, "longitudinale"));
+            workspace::moveToolRel(s, 2, 0, 0, d * s.axisSign(2, "longitudinale"));
             break;
         case 'C':
             if (!s.subSpindle.isRotating) {
@@ -101,16 +101,16 @@ void jogStep(LatheState& s, int activeChannel, char axis, double d)
     }
     switch (axis) {
     case 'X':
-        workspace::moveToolRel(s, d * configSign(s, "radiale") * h, 0, 0);
+        workspace::moveToolRel(s, 1, d * configSign(s, "radiale") * h, 0, 0);
         break;
     case 'Y':
-        workspace::moveToolRel(s, 0, d * configSign(s, "verticale"), 0);
+        workspace::moveToolRel(s, 1, 0, d * configSign(s, "verticale"), 0);
         break;
     case 'Z':
         if (s.machineType() == MachineType::fantinaMobileSemplice)
             workspace::jogAAxis(s, d * 10.0);
         else
-            workspace::moveToolRel(s, 0, 0, d * configSign(s, "longitudinale"));
+            workspace::moveToolRel(s, 1, 0, 0, d * configSign(s, "longitudinale"));
         break;
     case 'C':
         jogMainSpindleC(s, r);

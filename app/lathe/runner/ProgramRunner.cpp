@@ -371,8 +371,8 @@ ProgramRunner::LineResult ProgramRunner::executeLine(ChannelRun& r)
     if (cmd.type == dialects::GCodeType::comment)
         return LineResult::continue_;
 
-    const std::string ch = std::to_string(channel);
     if (cmd.hasM(96)) {
+        const std::string ch = std::to_string(channel);
         const int p = wordAsInt(cmd.p);
         const std::string ps = std::to_string(p);
         if (other(r).program.empty()) {
@@ -390,8 +390,8 @@ ProgramRunner::LineResult ProgramRunner::executeLine(ChannelRun& r)
     if (cmd.hasM(97)) {
         const int p = wordAsInt(cmd.p);
         m_flow.signal(p);
-        debugLog("📤 Canale " + ch + ": M97 P" + std::to_string(p) + " - Segnale " + std::to_string(p)
-                 + " inviato");
+        debugLog("📤 Canale " + std::to_string(channel) + ": M97 P" + std::to_string(p) + " - Segnale "
+                 + std::to_string(p) + " inviato");
         return LineResult::continue_;
     }
 

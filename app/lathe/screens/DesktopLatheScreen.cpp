@@ -554,11 +554,11 @@ void DesktopLatheScreen::bindViewer()
     };
     cb.onTool = [self](int n) {
         if (self && self->m_hooks)
-            self->m_hooks->onTool(n);
+            self->m_hooks->onTool(1, n);
     };
     cb.onTurret2Tool = [self](int n) {
         if (self && self->m_hooks)
-            self->m_hooks->onTurret2Tool(n);
+            self->m_hooks->onTool(2, n);
     };
     cb.onSpindle = [self](int rpm) {
         if (self && self->m_hooks)
@@ -570,11 +570,11 @@ void DesktopLatheScreen::bindViewer()
     };
     cb.onChuck = [self](bool close) {
         if (self && self->m_hooks)
-            self->m_hooks->onChuck1(close);
+            self->m_hooks->onChuck(1, close);
     };
     cb.onChuck2 = [self](bool close) {
         if (self && self->m_hooks)
-            self->m_hooks->onChuck2(close);
+            self->m_hooks->onChuck(2, close);
     };
     cb.onDoors = [self](bool open) {
         if (self && self->m_hooks)
@@ -893,12 +893,7 @@ void TornioLauncherPage::onFirstFrame()
         return static_cast<EngineDialect>(controllers::controlEngineDialect(qs(brand), qs(control), false));
     };
     workspace::ToolLibraries* libraries = m_libraries.get();
-    m_screen->setLibrarySaver([libraries](int turret) {
-        if (turret == 2)
-            libraries->saveLibrary2();
-        else
-            libraries->saveLibrary1();
-    });
+    m_screen->setLibrarySaver([libraries](int turret) { libraries->saveLibrary(turret); });
     workspace::TornioLauncher launcher(*state, *settings, *m_libraries, env);
     launcher.onFirstFrame(m_config);
     m_screen->setStartupProgram(launcher.startupProgram());

@@ -65,14 +65,14 @@ void LatheViewSync::bind()
     m_subscriptions.emplace_back(m_state.subSpindle, [this] {
         syncChannel2Machine();
         scheduleCAxisSync();
-        syncChuck2();
+        syncChuck(2);
     });
     m_subscriptions.emplace_back(m_state.spindle, [this] { scheduleCAxisSync(); });
     m_subscriptions.emplace_back(m_state.coolant, [this] { syncCoolant(); });
     m_subscriptions.emplace_back(m_state.liveTool, [this] { syncLiveTool(); });
     m_subscriptions.emplace_back(m_state.toolTable, [this] {
-        syncTurret1();
-        syncTurret2();
+        syncTurret(1);
+        syncTurret(2);
     });
     if (m_viewSettings) {
         m_subscriptions.emplace_back(*m_viewSettings, [this] {
@@ -108,17 +108,17 @@ void LatheViewSync::onLatheNotification()
     syncToolTrace();
     syncChannel2Machine();
     syncPiece3D();
-    syncWorkpiece2();
-    syncChuck1Clamp();
-    syncChuck2();
+    syncSubSpindlePart();
+    syncChuck(1);
+    syncChuck(2);
     syncTailstock();
     const bool engaged = m_state.workholding().tailstockAdvanced();
     if (m_c->tailstockEngaged != engaged) {
         m_c->tailstockEngaged = engaged;
         syncTailstockEngagement();
     }
-    syncMaterial();
-    syncMaterial2();
+    syncMaterial(1);
+    syncMaterial(2);
     resyncIfSetupChanged();
 }
 
@@ -160,8 +160,8 @@ void LatheViewSync::onWebViewCreated()
     syncToolTrace();
     syncChannel2Machine();
     scheduleCAxisSync();
-    syncTurret1();
-    syncTurret2();
+    syncTurret(1);
+    syncTurret(2);
     const int kit = m_state.workholding().jawConfiguration().jawKitIndex;
     if (kit > 0)
         send(Call(buffer(), Form::guarded, "setJawKit").integer(kit + 1).end());
@@ -194,9 +194,9 @@ void LatheViewSync::onPageLoaded()
         if (canSend())
             m_viewer.setSelectedTool(n);
     }
-    syncTurret1();
+    syncTurret(1);
     m_c->material.reset();
-    syncMaterial();
+    syncMaterial(1);
     const int kit = m_state.workholding().jawConfiguration().jawKitIndex;
     if (kit > 0)
         send(Call(buffer(), Form::guarded, "setJawKit").integer(kit + 1).end());
@@ -232,8 +232,8 @@ void LatheViewSync::onGlbReady(bool soundOn, double volume)
         send(Call(buffer(), Form::guarded, "setJawKit").integer(w.jawConfiguration().jawKitIndex + 1).end());
     if (w.subJawKitIndex() > 0)
         send(Call(buffer(), Form::guarded, "setJawKit2").integer(w.subJawKitIndex() + 1).end());
-    syncTurret1();
-    syncTurret2();
+    syncTurret(1);
+    syncTurret(2);
     const double d = mainDiameter();
     const double len = m_state.rig(1).stock.length;
     std::string line = "[onGlbReady] sync piece diam=";
@@ -248,7 +248,7 @@ void LatheViewSync::onGlbReady(bool soundOn, double volume)
     if (!w.chuckClamped())
         send(Call(buffer(), Form::guarded, "unclampChuck").end());
     m_c->material.reset();
-    syncMaterial();
+    syncMaterial(1);
     setSpindleAudio(soundOn, volume);
     forgetTrace();
     syncToolTrace();
@@ -290,8 +290,8 @@ void LatheViewSync::resyncSetup()
     sendWorkholdingBasics();
     send(Call(buffer(), Form::guarded, w.chuckClamped() ? "clampChuck" : "unclampChuck").end());
     send(Call(buffer(), Form::guarded, "unclampChuck2").end());
-    syncTurret1();
-    syncTurret2();
+    syncTurret(1);
+    syncTurret(2);
     forgetTrace();
     syncToolTrace();
 }
@@ -410,23 +410,17 @@ std::optional<double> LatheViewSync::acceptHudHeight(double px)
     return px;
 }
 
-void LatheViewSync::onPageTool(int number)
+void LatheViewSync::onPageTool(int channel, int number)
 {
     if (number < 1 || number > Turret::kMaxTools)
         return;
-    m_state.selectTool(number);
+    const int turret = channel == 2 ? 2 : 1;
+    if (turret == 2)
+        m_state.selectTool(2, number);
+    else
+        m_state.selectTool(number);
     if (m_hooks.measureToolEnvelope)
-        m_hooks.measureToolEnvelope(1);
-    scheduleSync();
-}
-
-void LatheViewSync::onPageTurret2Tool(int number)
-{
-    if (number < 1 || number > Turret::kMaxTools)
-        return;
-    m_state.selectToolChannel2(number);
-    if (m_hooks.measureToolEnvelope)
-        m_hooks.measureToolEnvelope(2);
+        m_hooks.measureToolEnvelope(turret);
     scheduleSync();
 }
 
@@ -444,13 +438,9 @@ void LatheViewSync::scheduleSync(int delayMs)
 
 // --- set-up previews ---------------------------------------------------------
 
-void LatheViewSync::previewJawKit(int kit)
+void LatheViewSync::previewJawKit(int channel, int kit)
 {
-    send(Call(buffer(), Form::guarded, "setJawKit").integer(kit).end());
-}
-void LatheViewSync::previewJawKit2(int kit)
-{
-    send(Call(buffer(), Form::guarded, "setJawKit2").integer(kit).end());
+    send(Call(buffer(), Form::guarded, channel == 2 ? "setJawKit2" : "setJawKit").integer(kit).end());
 }
 
 void LatheViewSync::previewGripDiameter(double diameter)
@@ -466,14 +456,11 @@ void LatheViewSync::previewChuckOpenness(double percent)
     send(Call(buffer(), Form::guarded, "setChuckOpenness").fixed(percent, 1).end());
 }
 
-void LatheViewSync::previewWorkpieceZOffset(double z)
+void LatheViewSync::previewWorkpieceZOffset(int channel, double z)
 {
-    send(Call(buffer(), Form::guarded, "setWorkpieceZOffset").fixed(z, 1).end());
-}
-
-void LatheViewSync::previewWorkpieceZOffset2(double z)
-{
-    send(Call(buffer(), Form::guarded, "setWorkpieceZOffset2").fixed(z, 1).end());
+    send(Call(buffer(), Form::guarded, channel == 2 ? "setWorkpieceZOffset2" : "setWorkpieceZOffset")
+             .fixed(z, 1)
+             .end());
 }
 
 void LatheViewSync::previewChuck2WorkpieceDiameter(double diameter)

@@ -65,7 +65,7 @@ struct LatheViewSyncHooks {
 //     installPageActions() of WorkViewerPort wires these and the page actions
 //     below into the viewer's lathe callbacks.
 //   - Page actions: onPageDoors(), onPageChuckGap(), onPageHudHeight(),
-//     onPageTool(), onPageTurret2Tool(). Values out of range are refused.
+//     onPageTool(). Values out of range are refused.
 //   - The panel's trace keys: setToolTraceVisible(). The set-up panel's live
 //     previews: the preview*() calls. Audio settings: setSpindleAudio().
 class LatheViewSync {
@@ -118,28 +118,27 @@ public:
     void setToolTraceVisible(bool rapid, bool feed);
 
     // --- turrets and tools -----------------------------------------------
-    void syncTurret1();
-    void syncTurret2();
+    // Channel 1 or 2.
+    void syncTurret(int channel);
     void syncAutoToolGeometry();
     // Restarts the tool-nominal debounce.
     void scheduleSync(int delayMs = kNominalDebounceMs);
 
     // --- workpiece and workholding ---------------------------------------
     void syncPiece3D();
-    void syncWorkpiece2();
-    void syncChuck1Clamp();
-    void syncChuck2();
-    void syncMaterial();
-    void syncMaterial2();
+    void syncSubSpindlePart();
+    // Chuck 1 or the sub-spindle.
+    void syncChuck(int channel);
+    void syncMaterial(int channel);
     void syncTailstock();
     void syncTailstockEngagement();
 
     // --- profile and features --------------------------------------------
     void scheduleProfileSync();
     void syncProfile();
-    void syncThreads();
-    void syncThreads2();
-    void syncWorkpiece2Features();
+    // The part of channel 1 or of the sub-spindle.
+    void syncThreads(int channel);
+    void syncSubSpindlePartFeatures();
     void clearFeatureCaches();
 
     // --- page actions ----------------------------------------------------
@@ -149,17 +148,16 @@ public:
     bool onPageChuckGap(double gapMm);
     // The height when finite and within [0, kMaxHudHeightPx].
     static std::optional<double> acceptHudHeight(double px);
-    void onPageTool(int number);
-    void onPageTurret2Tool(int number);
+    // "tool/<n>", "turret2/<n>": turret 1 or 2.
+    void onPageTool(int channel, int number);
 
     // --- set-up panel previews (single calls with the edited value) ------
-    void previewJawKit(int kit);
-    void previewJawKit2(int kit);
+    // Channel 1 or 2.
+    void previewJawKit(int channel, int kit);
     // setChuckDiameterBoring while the soft jaws are bored, else setGripDiameter.
     void previewGripDiameter(double diameter);
     void previewChuckOpenness(double percent);
-    void previewWorkpieceZOffset(double z);
-    void previewWorkpieceZOffset2(double z);
+    void previewWorkpieceZOffset(int channel, double z);
     void previewChuck2WorkpieceDiameter(double diameter);
     void previewClearGripMemory();
     // The part was taken off: the page shows none and the part is sent anew later.
@@ -184,7 +182,6 @@ private:
     void syncActiveFeatures();
     void syncHoles();
     void syncTrace(int channel);
-    void syncTurret(int channel);
     void sendProfile();
     void featurePoll();
     bool channelCutRecently(int channel) const;

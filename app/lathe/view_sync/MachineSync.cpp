@@ -270,7 +270,7 @@ void LatheViewSync::syncChannel2Machine()
         c.wAxis = w;
         if (side.part()) {
             c.diameter2 = -1.0;
-            syncWorkpiece2();
+            syncSubSpindlePart();
         }
     }
     const double rpm = sub.effectiveRpm.value_or(sub.speed);

@@ -106,7 +106,7 @@ void LatheViewSync::syncPiece3D()
     send(Call(buffer(), Form::guarded, "setBoreDiameter").fixed(bore, 1).end());
     send(Call(buffer(), Form::guarded, "setChuckExpansion").boolean(internalGrip).end());
     sendProfile();
-    syncThreads();
+    syncThreads(1);
     const double grip2 = w.gripDiameter(Spindle::sub);
     send(Call(buffer(), Form::guarded, "setChuck2WorkpieceDiameter").fixed(grip2 > 0 ? grip2 : d, 1).end());
     if (!boring) {
@@ -126,7 +126,7 @@ void LatheViewSync::syncPiece3D()
         send(Call(buffer(), Form::guarded, "setChuckDiameterBoring").fixed(250.0, 1).end());
 }
 
-void LatheViewSync::syncWorkpiece2()
+void LatheViewSync::syncSubSpindlePart()
 {
     if (!m_mounted)
         return;
@@ -181,10 +181,10 @@ void LatheViewSync::syncWorkpiece2()
             send(Call(buffer(), Form::guarded, "setWorkpieceProfile2").raw(m_payload).end());
         }
     }
-    syncWorkpiece2Features();
+    syncSubSpindlePartFeatures();
 }
 
-void LatheViewSync::syncWorkpiece2Features()
+void LatheViewSync::syncSubSpindlePartFeatures()
 {
     const auto& part = m_state.subSpindleSide().part();
     if (!part || !canSend())
@@ -211,30 +211,22 @@ void LatheViewSync::syncWorkpiece2Features()
          [&](std::string& out) { appendFaceSweepsJson(out, g.faceSweeps); });
     list(c.radialSlots2, g.radialSlotsVersion, "setRadialSlots2",
          [&](std::string& out) { appendRadialSlotsJson(out, g.radialSlots); });
-    syncThreads2();
+    syncThreads(2);
 }
 
-void LatheViewSync::syncThreads()
+void LatheViewSync::syncThreads(int channel)
 {
-    m_payload.clear();
-    appendThreadsJson(m_payload, activePart().threads);
-    if (m_payload == m_c->threads)
-        return;
-    m_c->threads = m_payload;
-    send(Call(buffer(), Form::guarded, "setThreads").raw(m_payload).end());
-}
-
-void LatheViewSync::syncThreads2()
-{
-    const auto& part = m_state.subSpindleSide().part();
-    if (!part)
+    const bool second = channel == 2;
+    const auto& subPart = m_state.subSpindleSide().part();
+    if (second && !subPart)
         return;
     m_payload.clear();
-    appendThreadsJson(m_payload, part->threads);
-    if (m_payload == m_c->threads2)
+    appendThreadsJson(m_payload, second ? subPart->threads : activePart().threads);
+    std::string& sent = second ? m_c->threads2 : m_c->threads;
+    if (m_payload == sent)
         return;
-    m_c->threads2 = m_payload;
-    send(Call(buffer(), Form::guarded, "setThreads2").raw(m_payload).end());
+    sent = m_payload;
+    send(Call(buffer(), Form::guarded, second ? "setThreads2" : "setThreads").raw(m_payload).end());
 }
 
 void LatheViewSync::scheduleProfileSync()
@@ -265,7 +257,7 @@ void LatheViewSync::syncProfile()
                        + std::to_string(m_payload.size()) + " byte)";
     log(line);
     send(Call(buffer(), Form::guarded, "setWorkpieceProfile").raw(m_payload).end());
-    syncThreads();
+    syncThreads(1);
 }
 
 void LatheViewSync::syncActiveFeatures()
@@ -317,17 +309,16 @@ void LatheViewSync::syncHoles()
          [&](std::string& out) { appendRadialHolesJson(out, g.radialHoles); });
 }
 
-void LatheViewSync::syncChuck1Clamp()
+void LatheViewSync::syncChuck(int channel)
 {
-    const bool clamped = m_state.workholding().chuckClamped();
-    if (m_c->chuck1Clamped == clamped)
+    if (channel != 2) {
+        const bool clamped = m_state.workholding().chuckClamped();
+        if (m_c->chuck1Clamped == clamped)
+            return;
+        m_c->chuck1Clamped = clamped;
+        send(Call(buffer(), Form::guarded, clamped ? "clampChuck" : "unclampChuck").end());
         return;
-    m_c->chuck1Clamped = clamped;
-    send(Call(buffer(), Form::guarded, clamped ? "clampChuck" : "unclampChuck").end());
-}
-
-void LatheViewSync::syncChuck2()
-{
+    }
     if (m_state.workholding().tailstockType() != TailstockType::subSpindle)
         return;
     const bool clamped = m_state.subSpindle.isClamped;
@@ -344,22 +335,17 @@ void LatheViewSync::syncChuck2()
     }
 }
 
-void LatheViewSync::syncMaterial()
+void LatheViewSync::syncMaterial(int channel)
 {
-    const WorkpieceMaterialType m = m_state.rig(1).stock.material;
-    if (m_c->material == m)
+    const bool second = channel == 2;
+    const WorkpieceMaterialType m = m_state.rig(second ? 2 : 1).stock.material;
+    std::optional<WorkpieceMaterialType>& sent = second ? m_c->material2 : m_c->material;
+    if (sent == m)
         return;
-    m_c->material = m;
-    send(Call(buffer(), Form::guarded, "setWorkpieceMaterial").quoted(materialName(m)).end());
-}
-
-void LatheViewSync::syncMaterial2()
-{
-    const WorkpieceMaterialType m = m_state.rig(2).stock.material;
-    if (m_c->material2 == m)
-        return;
-    m_c->material2 = m;
-    send(Call(buffer(), Form::guarded, "setWorkpieceMaterial2").quoted(materialName(m)).end());
+    sent = m;
+    send(Call(buffer(), Form::guarded, second ? "setWorkpieceMaterial2" : "setWorkpieceMaterial")
+             .quoted(materialName(m))
+             .end());
 }
 
 void LatheViewSync::sendTailstockMode()

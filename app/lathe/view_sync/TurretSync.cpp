@@ -72,9 +72,6 @@ std::string channelHolderKey(const LatheTool& tool, int channel)
     return tool.holderKey() + "@ch" + std::to_string(channel == 2 ? 2 : 1);
 }
 
-void LatheViewSync::syncTurret1() { syncTurret(1); }
-void LatheViewSync::syncTurret2() { syncTurret(2); }
-
 void LatheViewSync::syncTurret(int channel)
 {
     if (!m_mounted)

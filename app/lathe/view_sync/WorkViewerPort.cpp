@@ -74,8 +74,8 @@ void installPageActions(viewer::LatheActionCallbacks& callbacks, LatheViewSync& 
     callbacks.onGlbReady = [&sync] { sync.onGlbReady(); };
     callbacks.onDoors = [&sync](bool open) { sync.onPageDoors(open); };
     callbacks.onChuckGap = [&sync](double mm) { (void)sync.onPageChuckGap(mm); };
-    callbacks.onTool = [&sync](int n) { sync.onPageTool(n); };
-    callbacks.onTurret2Tool = [&sync](int n) { sync.onPageTurret2Tool(n); };
+    callbacks.onTool = [&sync](int n) { sync.onPageTool(1, n); };
+    callbacks.onTurret2Tool = [&sync](int n) { sync.onPageTool(2, n); };
     callbacks.onHudHeight = [onHudHeight = std::move(onHudHeight)](double px) {
         if (const auto h = LatheViewSync::acceptHudHeight(px); h && onHudHeight)
             onHudHeight(*h);

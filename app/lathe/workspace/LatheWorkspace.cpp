@@ -50,37 +50,29 @@ Point3 clampInto(const MachineGeometry& g, Point3 p)
 
 // --- relative moves ------------------------------------------------------------
 
-void moveToolRel(LatheState& state, double dx, double dy, double dz)
+void moveToolRel(LatheState& state, int channel, double dx, double dy, double dz)
 {
+    const bool second = channel == 2;
     if (state.status.hasErrorAlarm()) {
-        core::debugLog("[moveToolRel] RIFIUTATO: allarme bloccante attivo — RESET per sbloccare");
+        core::debugLog(second ? "[moveToolRel2] RIFIUTATO: allarme bloccante attivo — RESET per sbloccare"
+                              : "[moveToolRel] RIFIUTATO: allarme bloccante attivo — RESET per sbloccare");
         return;
     }
-    const Point3 p = state.toolPosition(1);
-    const Point3 target = clampInto(state.machineGeometry(), Point3{p.x + dx, p.y + dy, p.z + dz});
-    const bool useFeed = state.spindle.isRotating || state.cutMode();
-    core::debugLog("[moveToolRel] useFeed=" + boolText(useFeed)
-                   + " spindle=" + boolText(state.spindle.isRotating)
-                   + " cutMode=" + boolText(state.cutMode()) + " target=(" + core::formatDouble(target.x)
-                   + ", " + core::formatDouble(target.y) + ", " + core::formatDouble(target.z) + ")");
-    state.moveChannelTool(1, target, useFeed ? ToolPathType::feed : ToolPathType::rapid);
-}
-
-void moveToolRel2(LatheState& state, double dx, double dy, double dz)
-{
-    if (state.status.hasErrorAlarm()) {
-        core::debugLog("[moveToolRel2] RIFIUTATO: allarme bloccante attivo — RESET per sbloccare");
-        return;
-    }
-    if (dz < 0 && state.workholding().tailstockType() == TailstockType::subSpindle
+    if (second && dz < 0 && state.workholding().tailstockType() == TailstockType::subSpindle
         && state.subSpindle.isClamped && state.workholding().chuckClamped() && !state.subSpindleHoldsPart()) {
         state.raiseAlarm(LatheAlarm::chuckConflict(state.text()));
         return;
     }
-    const Point3 p = state.toolPosition(2);
-    const Point3 target = clampInto(state.rig(2).machineGeometry(), Point3{p.x + dx, p.y + dy, p.z + dz});
-    const bool useFeed = state.subSpindle.isRotating || state.cutMode();
-    state.moveChannelTool(2, target, useFeed ? ToolPathType::feed : ToolPathType::rapid);
+    const Point3 p = state.toolPosition(channel);
+    const Point3 target
+        = clampInto(state.rig(channel).machineGeometry(), Point3{p.x + dx, p.y + dy, p.z + dz});
+    const bool rotating = second ? state.subSpindle.isRotating : state.spindle.isRotating;
+    const bool useFeed = rotating || state.cutMode();
+    if (!second)
+        core::debugLog("[moveToolRel] useFeed=" + boolText(useFeed) + " spindle=" + boolText(rotating)
+                       + " cutMode=" + boolText(state.cutMode()) + " target=(" + core::formatDouble(target.x)
+                       + ", " + core::formatDouble(target.y) + ", " + core::formatDouble(target.z) + ")");
+    state.moveChannelTool(second ? 2 : 1, target, useFeed ? ToolPathType::feed : ToolPathType::rapid);
 }
 
 void moveABy(LatheState& state, double delta, bool barClamped)
@@ -555,19 +547,19 @@ void LatheWorkspace::jogStep()
     if (m_activeChannel == 2 && st.workholding().tailstockType() != TailstockType::none) {
         const double signX = st.isAxisPositive(2, "radiale") ? 1.0 : -1.0;
         const double signZ = st.isAxisPositive(2, "longitudinale") ? 1.0 : -1.0;
-        moveToolRel2(st, dX * signX * factor(2), 0.0, dZ * signZ);
+        moveToolRel(st, 2, dX * signX * factor(2), 0.0, dZ * signZ);
         return;
     }
     const double signX = axisSignPositive(st, "radiale") ? 1.0 : -1.0;
     if (st.machineType() == MachineType::fantinaMobileSemplice) {
         if (dX != 0.0)
-            moveToolRel(st, dX * signX * factor(1), 0.0, 0.0);
+            moveToolRel(st, 1, dX * signX * factor(1), 0.0, 0.0);
         if (dZ != 0.0)
             jogAAxis(st, dZ * 10.0);
         return;
     }
     const double signZ = axisSignPositive(st, "longitudinale") ? 1.0 : -1.0;
-    moveToolRel(st, dX * signX * factor(1), 0.0, dZ * signZ);
+    moveToolRel(st, 1, dX * signX * factor(1), 0.0, dZ * signZ);
 }
 
 void LatheWorkspace::stopKeyboardJog()

@@ -23,8 +23,8 @@ enum class JogKey { up, down, left, right };
 enum class KeyPhase { down, repeat, up };
 
 // --- relative tool moves of the jog ---------------------------------------
-void moveToolRel(LatheState& state, double dx, double dy, double dz);
-void moveToolRel2(LatheState& state, double dx, double dy, double dz);
+// Channel 1 or 2.
+void moveToolRel(LatheState& state, int channel, double dx, double dy, double dz);
 void jogAAxis(LatheState& state, double delta);
 void moveABy(LatheState& state, double delta, bool barClamped);
 

@@ -31,32 +31,22 @@ bool write(const QString& path, nlohmann::ordered_json doc)
 
 }  // namespace
 
-QString toolLibraryFile1(const core::Folders& folders)
+QString toolLibraryFile(const core::Folders& folders, int turret)
 {
-    return folderOf(folders) + QStringLiteral("/tool_library.json");
-}
-QString toolLibraryFile2(const core::Folders& folders)
-{
-    return folderOf(folders) + QStringLiteral("/tool_library_channel2.json");
+    return folderOf(folders)
+           + (turret == 2 ? QStringLiteral("/tool_library_channel2.json")
+                          : QStringLiteral("/tool_library.json"));
 }
 
-bool writeToolLibrary1(const Turret& turret, const core::Folders& folders, const QDateTime& now)
+bool writeToolLibrary(const Turret& tools, int turret, const core::Folders& folders, const QDateTime& now)
 {
     nlohmann::ordered_json doc;
     doc["version"] = "1.0.0";
+    if (turret == 2)
+        doc["channel"] = 2;
     doc["lastModified"] = isoLocal(now).toStdString();
-    doc["toolTable"] = turret.toJson();
-    return write(toolLibraryFile1(folders), std::move(doc));
-}
-
-bool writeToolLibrary2(const Turret& turret, const core::Folders& folders, const QDateTime& now)
-{
-    nlohmann::ordered_json doc;
-    doc["version"] = "1.0.0";
-    doc["channel"] = 2;
-    doc["lastModified"] = isoLocal(now).toStdString();
-    doc["toolTable"] = turret.toJson();
-    return write(toolLibraryFile2(folders), std::move(doc));
+    doc["toolTable"] = tools.toJson();
+    return write(toolLibraryFile(folders, turret), std::move(doc));
 }
 
 bool readToolLibraryFile(const QString& path, Turret& turret, const QDateTime& now)
@@ -91,42 +81,31 @@ ToolLibraries::ToolLibraries(LatheState& state, core::Folders folders, core::Sch
 {
 }
 
-bool ToolLibraries::loadLibrary1()
+bool ToolLibraries::loadLibrary(int turret)
 {
     ToolTable& table = m_state.toolTable;
+    if (turret == 2) {
+        const bool ok = readToolLibraryFile(toolLibraryFile(m_folders, 2), table.turret(2), m_clock.now());
+        table.changed();
+        return ok;
+    }
     if (table.library1Loaded)
         return true;
-    const bool ok = readToolLibraryFile(toolLibraryFile1(m_folders), table.turret(1), m_clock.now());
+    const bool ok = readToolLibraryFile(toolLibraryFile(m_folders, 1), table.turret(1), m_clock.now());
     table.library1Loaded = true;
     table.changed();
     return ok;
 }
 
-bool ToolLibraries::loadLibrary2()
+bool ToolLibraries::saveLibrary(int turret)
 {
-    const bool ok
-        = readToolLibraryFile(toolLibraryFile2(m_folders), m_state.toolTable.turret(2), m_clock.now());
-    m_state.toolTable.changed();
-    return ok;
-}
-
-bool ToolLibraries::saveLibrary1()
-{
-    return writeToolLibrary1(m_state.toolTable.turret(1), m_folders, m_clock.now());
-}
-bool ToolLibraries::saveLibrary2()
-{
-    return writeToolLibrary2(m_state.toolTable.turret(2), m_folders, m_clock.now());
+    const int t = turret == 2 ? 2 : 1;
+    return writeToolLibrary(m_state.toolTable.turret(t), t, m_folders, m_clock.now());
 }
 
 void ToolLibraries::installWriter()
 {
-    m_state.setToolLibraryWriter([this](int turret) {
-        if (turret == 2)
-            saveLibrary2();
-        else
-            saveLibrary1();
-    });
+    m_state.setToolLibraryWriter([this](int turret) { saveLibrary(turret); });
 }
 
 }  // namespace dorvilex::lathe::workspace

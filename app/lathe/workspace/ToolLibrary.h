@@ -13,13 +13,12 @@ class LatheState;
 
 namespace dorvilex::lathe::workspace {
 
-// "tornio_3d_config/tool_library.json" and "tool_library_channel2.json" under the documents folder.
-QString toolLibraryFile1(const core::Folders& folders);
-QString toolLibraryFile2(const core::Folders& folders);
+// Turret 1: "tornio_3d_config/tool_library.json", turret 2:
+// "tool_library_channel2.json", under the documents folder.
+QString toolLibraryFile(const core::Folders& folders, int turret);
 
-// Compact JSON, written atomically; false on any error.
-bool writeToolLibrary1(const Turret& turret, const core::Folders& folders, const QDateTime& now);
-bool writeToolLibrary2(const Turret& turret, const core::Folders& folders, const QDateTime& now);
+// The library of turret 1 or 2 as compact JSON, written atomically; false on any error.
+bool writeToolLibrary(const Turret& tools, int turret, const core::Folders& folders, const QDateTime& now);
 
 // A missing file leaves the turret as it is and answers true. A file whose
 // "toolTable" map is there replaces the turret's tools. A file that does not
@@ -33,10 +32,8 @@ public:
     ToolLibraries(LatheState& state, core::Folders folders, core::Scheduler& clock);
 
     // Turret 1 is read once per tool table (its loaded flag); turret 2 every time.
-    bool loadLibrary1();
-    bool loadLibrary2();
-    bool saveLibrary1();
-    bool saveLibrary2();
+    bool loadLibrary(int turret);
+    bool saveLibrary(int turret);
     // The state writes the library of a turret after each change of its tools.
     void installWriter();
 

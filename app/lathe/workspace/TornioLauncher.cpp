@@ -120,9 +120,9 @@ void TornioLauncher::onFirstFrame(const std::optional<LatheControlTarget>& confi
 void TornioLauncher::loadToolLibraries()
 {
     log(std::string("🔧 TornioLauncher: Libreria utensili CH1 ")
-        + (m_libraries.loadLibrary1() ? "caricata" : "vuota/nuova"));
+        + (m_libraries.loadLibrary(1) ? "caricata" : "vuota/nuova"));
     log(std::string("🔧 TornioLauncher: Libreria utensili CH2 ")
-        + (m_libraries.loadLibrary2() ? "caricata" : "vuota/nuova"));
+        + (m_libraries.loadLibrary(2) ? "caricata" : "vuota/nuova"));
 }
 
 void TornioLauncher::applyConfig(const LatheControlTarget& c)
@@ -257,7 +257,7 @@ void TornioLauncher::addWizardTools(const LatheWizardConfig& w)
 {
     // The library is read first, so the wizard's tools join the user's and
     // the file is written once with both.
-    m_libraries.loadLibrary1();
+    m_libraries.loadLibrary(1);
     log("🔧 TornioLauncher: Caricamento " + std::to_string(w.turretSlots.size()) + " utensili dal wizard");
     bool added = false;
     for (const WizardTurretSlot& slot : w.turretSlots) {
@@ -270,7 +270,7 @@ void TornioLauncher::addWizardTools(const LatheWizardConfig& w)
     }
     if (added) {
         m_state.toolTable.changed();
-        m_libraries.saveLibrary1();
+        m_libraries.saveLibrary(1);
     }
     log("✅ TornioLauncher: Utensili caricati nella tabella");
 }

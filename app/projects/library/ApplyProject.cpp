@@ -103,7 +103,7 @@ void ProjectManager::applyProject(lathe::LatheState& state, const LatheProject& 
         state.setMaterialType(2, w2.materialType);
         state.setWorkpieceZOffset(2, w2.workpieceZOffset);
     } else {
-        state.removeWorkpiece2();
+        state.removeSubSpindlePart();
     }
     state.setSubJawKitIndex(w2.jawKitIndex);
     if (positive(w2.grip2Diameter))

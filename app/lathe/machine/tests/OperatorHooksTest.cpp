@@ -59,17 +59,17 @@ TEST_F(OperatorHooksTest, LiveToolRpmAndDirection)
 
 TEST_F(OperatorHooksTest, ChucksDoorsCoolantAndGap)
 {
-    hooks.onChuck1(true);  // no part needed to close the jaws
+    hooks.onChuck(1, true);  // no part needed to close the jaws
     EXPECT_TRUE(state.workholding().chuckClamped());
     EXPECT_TRUE(logged("[ChuckHUD] griffe CH1 SERRATE (da HUD 3D)"));
-    hooks.onChuck1(false);
+    hooks.onChuck(1, false);
     EXPECT_FALSE(state.workholding().chuckClamped());
     EXPECT_TRUE(logged("[ChuckHUD] griffe CH1 APERTE (da HUD 3D)"));
 
     state.setTailstockType(TailstockType::subSpindle);
-    hooks.onChuck2(true);
+    hooks.onChuck(2, true);
     EXPECT_TRUE(state.subSpindle.isClamped);
-    hooks.onChuck2(false);
+    hooks.onChuck(2, false);
     EXPECT_FALSE(state.subSpindle.isClamped);
     EXPECT_TRUE(logged("[ChuckHUD] griffe CH2 APERTE (da HUD 3D)"));
 
@@ -93,10 +93,10 @@ TEST_F(OperatorHooksTest, ToolSelectionOnEitherTurret)
     state.toolTable.turret(1).addTool(turningTool(1));
     state.toolTable.turret(1).addTool(turningTool(5));
     state.toolTable.turret(2).addTool(turningTool(2));
-    EXPECT_TRUE(hooks.onTool(5));
+    EXPECT_TRUE(hooks.onTool(1, 5));
     EXPECT_EQ(state.toolTable.turret(1).currentToolNumber(), 5);
-    EXPECT_FALSE(hooks.onTool(9));
-    EXPECT_TRUE(hooks.onTurret2Tool(2));
+    EXPECT_FALSE(hooks.onTool(1, 9));
+    EXPECT_TRUE(hooks.onTool(2, 2));
     EXPECT_EQ(state.toolTable.turret(2).currentToolNumber(), 2);
 }
 

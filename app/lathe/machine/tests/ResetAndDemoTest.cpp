@@ -63,7 +63,7 @@ TEST_F(ResetTest, ResetKeepsPartTwoAndEmptyTurretsKeepTheirSelection)
     EXPECT_TRUE(state.subSpindleSide().part());
     EXPECT_FALSE(state.rig(2).workpieceRemoved);
 
-    state.removeWorkpiece2();
+    state.removeSubSpindlePart();
     EXPECT_FALSE(state.subSpindleSide().part());
     EXPECT_TRUE(state.rig(2).workpieceRemoved);
     EXPECT_EQ(state.rig(2).stock.length, 0.0);
@@ -200,9 +200,10 @@ TEST_F(DemoTest, DemosKeepTheMachineType)
 
 TEST_F(DemoTest, DemoProgramsAreTheAssets)
 {
-    EXPECT_EQ(std::count(demoProgramTwoChannel1().begin(), demoProgramTwoChannel1().end(), '\n'), 100);
-    EXPECT_EQ(demoProgramTwoChannel2(300.0).find("{contact}"), std::string::npos);
-    EXPECT_NE(demoProgramTwoChannel2(300.0).find("G00 W300.0 "), std::string::npos);
+    const std::string channel1 = demoProgramTwoChannel(1);
+    EXPECT_EQ(std::count(channel1.begin(), channel1.end(), '\n'), 100);
+    EXPECT_EQ(demoProgramTwoChannel(2, 300.0).find("{contact}"), std::string::npos);
+    EXPECT_NE(demoProgramTwoChannel(2, 300.0).find("G00 W300.0 "), std::string::npos);
     EXPECT_TRUE(demoProgramTwoAxis().ends_with("M84 (DOOR OPEN)\nM30\n%\n"));
 }
 

@@ -223,7 +223,7 @@ TEST_F(PageFixture, ChipsAndTheZeroButton)
     EXPECT_TRUE(state.mcsDisplay());
 
     state.setWorkOffset(1, Point3{1.0, 2.0, 3.0});
-    setWorkOffset2(state, 1, Point3{4.0, 5.0, 6.0});
+    setWorkOffset(state, 2, 1, Point3{4.0, 5.0, 6.0});
     page.zeroWorkOffset(1);
     EXPECT_EQ(state.rig(2).workOffsets.offsets()[1].offset, (Point3{0.0, 0.0, 0.0}));
     EXPECT_EQ(state.rig(1).workOffsets.offsets()[1].offset, (Point3{1.0, 2.0, 3.0}));
@@ -231,9 +231,9 @@ TEST_F(PageFixture, ChipsAndTheZeroButton)
     EXPECT_EQ(state.rig(2).workOffsets.activeIndex(), 3);
 
     // Out of range: nothing.
-    selectWorkOffset1(state, 6);
-    selectWorkOffset2(state, -1);
-    setWorkOffset2(state, 9, Point3{1.0, 1.0, 1.0});
+    selectWorkOffset(state, 1, 6);
+    selectWorkOffset(state, 2, -1);
+    setWorkOffset(state, 2, 9, Point3{1.0, 1.0, 1.0});
     EXPECT_EQ(state.rig(1).workOffsets.activeIndex(), 2);
     EXPECT_EQ(state.rig(2).workOffsets.activeIndex(), 3);
 }
@@ -248,9 +248,7 @@ TEST(OffsetsRestart, WorkOffsetsAndWearSurviveARestart)
         LatheState state(clock);
         state.toolTable.turret(1).addTool(toolAt(1));
         workspace::ToolLibraries libraries(state, prefs.home().folders(), clock);
-        LibrarySaves saves(
-            [&libraries](int t) { return t == 2 ? libraries.saveLibrary2() : libraries.saveLibrary1(); },
-            clock);
+        LibrarySaves saves([&libraries](int t) { return libraries.saveLibrary(t); }, clock);
         LatheStatePersistence persistence(prefs.store(), clock);
         persistence.attach(state);
         OffsetsPageModel page(state, [&saves](int turret) { saves.request(turret); });
@@ -277,7 +275,7 @@ TEST(OffsetsRestart, WorkOffsetsAndWearSurviveARestart)
     LatheStatePersistence persistence(reopened, clock);
     ASSERT_TRUE(persistence.restore(state).restored());
     workspace::ToolLibraries libraries(state, prefs.home().folders(), clock);
-    ASSERT_TRUE(libraries.loadLibrary1());
+    ASSERT_TRUE(libraries.loadLibrary(1));
     EXPECT_DOUBLE_EQ(state.rig(1).workOffsets.offsets()[0].offset.z, -12.5);
     const LatheTool* t1 = toolByNumber(state.toolTable.turret(1), 1);
     ASSERT_NE(t1, nullptr);

@@ -80,15 +80,14 @@ struct Session {
             state.loadTwoAxisDemo(true);
         } else {
             persistence.restore(state);
-            libraries.loadLibrary1();
+            libraries.loadLibrary(1);
         }
         persistence.attach(state);
         state.setMainPower(true);
         // Away from the travel limits, so that the wheel's steps are whole.
         state.setToolPosition(Point3{100.0, 0.0, -500.0});
-        saves = std::make_unique<offsets::LibrarySaves>(
-            [this](int t) { return t == 2 ? libraries.saveLibrary2() : libraries.saveLibrary1(); },
-            core::defaultScheduler());
+        saves = std::make_unique<offsets::LibrarySaves>([this](int t) { return libraries.saveLibrary(t); },
+                                                        core::defaultScheduler());
         shell::ProviderScope::provide(&frame, &theme);
         frame.setLayoutDirection(direction);
         shell::applyTheme(&frame, dark);

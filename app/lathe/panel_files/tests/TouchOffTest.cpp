@@ -77,7 +77,7 @@ TEST_F(TouchOffTest, FrameOnTouchXUsesTheFrameFormulaAndTheZDialogTheWorkOffset)
     lathe.rig(1).workOffsets.setOffsetAt(0, {7.0, 2.0, 0.0});
     LatheTool current = turret1Tool(3);
     current.offsetZ = 5.0;
-    ASSERT_TRUE(lathe.toolTable.setTool1(3, current));
+    ASSERT_TRUE(lathe.toolTable.setTool(1, 3, current));
     lathe.setMcsDisplay(true);
 
     EXPECT_TRUE(touch.pressTouchZ().openDialog);
@@ -141,7 +141,7 @@ TEST_F(TouchOffTest, AToolTheTurretDoesNotHoldIsReportedInsteadOfConfirmed)
     // A tool record of a number the turret lacks.
     lathe.toolTable.turret(1).addTool(tool(1));
     EXPECT_FALSE(touch.touchToolOffsetXFramed(1, 50.0, tool(7)));
-    EXPECT_FALSE(lathe.toolTable.setTool2(1, tool(1)));
+    EXPECT_FALSE(lathe.toolTable.setTool(2, 1, tool(1)));
     EXPECT_EQ(written[0] + written[1], 0);
 }
 

@@ -390,7 +390,7 @@ TEST_F(ViewSyncTest, TurretSlotsInOrderWithEmptyAndHiddenTools)
         lathe.toolTable.turret(1).installTool(n, tool(n, ToolType::turning, "SDJCR2525M11_DX"));
     lathe.toolTable.turret(1).installTool(7, tool(7, ToolType::turning, "NOT_IN_CATALOG"));
     viewer.take();
-    sync->syncTurret1();
+    sync->syncTurret(1);
     const Strings calls = viewer.callsOf("assignToolToSlot");
     ASSERT_EQ(calls.size(), 11u) << "slot 7 left out, tool 14 beyond the turret";
     int empty = 0;
@@ -414,7 +414,7 @@ TEST_F(ViewSyncTest, GroovingWidthAndTheSecondChannelsMirroredHolders)
     groove.inscribedDiameter = 0.0;
     lathe.toolTable.turret(1).installTool(2, groove);
     viewer.take();
-    sync->syncTurret1();
+    sync->syncTurret(1);
     const Strings c1 = viewer.callsOf("assignToolToSlot");
     EXPECT_EQ(
         c1[0],
@@ -428,7 +428,7 @@ TEST_F(ViewSyncTest, GroovingWidthAndTheSecondChannelsMirroredHolders)
     lathe.toolTable.turret(2).installTool(
         3, tool(3, ToolType::drilling, "PUNTA_D10_N", HolderType::frontaleInterno));
     viewer.take();
-    sync->syncTurret2();
+    sync->syncTurret(2);
     const Strings c2 = viewer.callsOf("assignToolToSlot2");
     ASSERT_EQ(c2.size(), 3u);
     EXPECT_NE(c2[0].find("(1, 'TCP_SDJCL2525M11_SX_CH2', 'F'"), std::string::npos) << c2[0];
@@ -453,7 +453,7 @@ TEST_F(ViewSyncTest, GeometryCallsByToolKind)
     for (const auto& t : {centre, parabolic, drill})
         lathe.toolTable.turret(1).installTool(t.toolNumber, t);
     viewer.take();
-    sync->syncTurret1();
+    sync->syncTurret(1);
     EXPECT_EQ(viewer.callsOf("setCentrinoGeometry"),
               (Strings{"if(window.setCentrinoGeometry) window.setCentrinoGeometry(1, 6.0);"}));
     EXPECT_EQ(
@@ -497,15 +497,15 @@ TEST_F(ViewSyncTest, ToolSelectionGoesOutAfterTheModelAndRestartsTheDebounce)
     lathe.toolTable.turret(1).installTool(2, tool(2, ToolType::turning, ""));
     makeReady();
     nominalRuns = 0;
-    sync->onPageTool(2);
+    sync->onPageTool(1, 2);
     EXPECT_EQ(viewer.callsOf("selectTool"), (Strings{"window.selectTool(2)"}));
     EXPECT_EQ(viewer.selectedTool, 2);
     clock.advance(core::Milliseconds(399));
     EXPECT_EQ(nominalRuns, 0);
     clock.advance(core::Milliseconds(1));
     EXPECT_EQ(nominalRuns, 1);
-    sync->onPageTool(0);
-    sync->onPageTool(1000);
+    sync->onPageTool(1, 0);
+    sync->onPageTool(1, 1000);
     EXPECT_EQ(lathe.toolTable.activeToolNumber(), 2);
 }
 
@@ -519,7 +519,7 @@ TEST_F(ViewSyncTest, ChannelTwoToolAnimatesOnlyAfterTheFirstAndIsMeasured)
               (Strings{"if(window.setActiveTool2) window.setActiveTool2(1, false)"}));
     viewer.take();
     envelopes.clear();
-    sync->onPageTurret2Tool(2);
+    sync->onPageTool(2, 2);
     EXPECT_EQ(viewer.callsOf("setActiveTool2"),
               (Strings{"if(window.setActiveTool2) window.setActiveTool2(2, true)"}));
     EXPECT_EQ(envelopes, (std::vector<int>{2, 2})) << "the new tool on the page, then the pick itself";
@@ -724,7 +724,7 @@ TEST_F(ViewSyncTest, NothingIsSentWithoutViewerOrAfterUnbind)
     sync->unbind();
     viewer.take();
     lathe.setWorkpiece(50, 100);
-    sync->syncTurret1();
+    sync->syncTurret(1);
     clock.advance(core::Milliseconds(1000));
     EXPECT_TRUE(viewer.scripts.empty());
 }

@@ -66,10 +66,10 @@ TEST_F(LauncherFixture, LibraryFilesHaveTheirKeysInOrderCompactAndOnlyChannelTwo
 {
     Turret turret;
     turret.addTool(namedTool(3, "Sgrossatore"));
-    ASSERT_TRUE(writeToolLibrary1(turret, folders, clock.now()));
-    ASSERT_TRUE(writeToolLibrary2(turret, folders, clock.now()));
-    const auto one = readJson(toolLibraryFile1(folders));
-    const auto two = readJson(toolLibraryFile2(folders));
+    ASSERT_TRUE(writeToolLibrary(turret, 1, folders, clock.now()));
+    ASSERT_TRUE(writeToolLibrary(turret, 2, folders, clock.now()));
+    const auto one = readJson(toolLibraryFile(folders, 1));
+    const auto two = readJson(toolLibraryFile(folders, 2));
     std::vector<std::string> keys1, keys2;
     for (auto it = one.begin(); it != one.end(); ++it)
         keys1.push_back(it.key());
@@ -79,43 +79,43 @@ TEST_F(LauncherFixture, LibraryFilesHaveTheirKeysInOrderCompactAndOnlyChannelTwo
     EXPECT_EQ(keys2, (std::vector<std::string>{"version", "channel", "lastModified", "toolTable"}));
     EXPECT_EQ(two["channel"], 2);
     EXPECT_EQ(one["lastModified"], "2026-01-01T12:00:00.000");
-    QFile raw(toolLibraryFile1(folders));
+    QFile raw(toolLibraryFile(folders, 1));
     ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
     EXPECT_FALSE(raw.readAll().contains('\n'));
-    EXPECT_TRUE(toolLibraryFile1(folders).endsWith("/tornio_3d_config/tool_library.json"));
+    EXPECT_TRUE(toolLibraryFile(folders, 1).endsWith("/tornio_3d_config/tool_library.json"));
 }
 
 TEST_F(LauncherFixture, ReadingLeavesTheTurretAloneWhenMissingAndSetsAsideADamagedFile)
 {
     Turret turret;
     turret.addTool(namedTool(1, "keep"));
-    EXPECT_TRUE(readToolLibraryFile(toolLibraryFile1(folders), turret, clock.now()));
+    EXPECT_TRUE(readToolLibraryFile(toolLibraryFile(folders, 1), turret, clock.now()));
     EXPECT_EQ(turret.tools().size(), 1u);
 
     QDir().mkpath(folders.documents + "/tornio_3d_config");
-    QFile bad(toolLibraryFile1(folders));
+    QFile bad(toolLibraryFile(folders, 1));
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
     bad.write("{\"toolTable\": [");
     bad.close();
-    EXPECT_FALSE(readToolLibraryFile(toolLibraryFile1(folders), turret, clock.now()));
+    EXPECT_FALSE(readToolLibraryFile(toolLibraryFile(folders, 1), turret, clock.now()));
     EXPECT_EQ(turret.tools().size(), 1u);
-    EXPECT_FALSE(QFile::exists(toolLibraryFile1(folders)));
-    EXPECT_TRUE(QFile::exists(toolLibraryFile1(folders) + ".corrotto-20260101T120000"));
+    EXPECT_FALSE(QFile::exists(toolLibraryFile(folders, 1)));
+    EXPECT_TRUE(QFile::exists(toolLibraryFile(folders, 1) + ".corrotto-20260101T120000"));
 }
 
 TEST_F(LauncherFixture, LibraryOneIsReadOncePerToolTableLibraryTwoEveryTime)
 {
     Turret saved;
     saved.addTool(namedTool(1, "from file"));
-    ASSERT_TRUE(writeToolLibrary1(saved, folders, clock.now()));
-    ASSERT_TRUE(writeToolLibrary2(saved, folders, clock.now()));
-    EXPECT_TRUE(libraries.loadLibrary1());
+    ASSERT_TRUE(writeToolLibrary(saved, 1, folders, clock.now()));
+    ASSERT_TRUE(writeToolLibrary(saved, 2, folders, clock.now()));
+    EXPECT_TRUE(libraries.loadLibrary(1));
     EXPECT_TRUE(state.toolTable.library1Loaded);
     state.toolTable.turret(1).addTool(namedTool(2, "added"));
-    EXPECT_TRUE(libraries.loadLibrary1());
+    EXPECT_TRUE(libraries.loadLibrary(1));
     EXPECT_EQ(state.toolTable.turret(1).tools().size(), 2u);
     state.toolTable.turret(2).clear();
-    EXPECT_TRUE(libraries.loadLibrary2());
+    EXPECT_TRUE(libraries.loadLibrary(2));
     EXPECT_EQ(state.toolTable.turret(2).tools().size(), 1u);
 }
 
@@ -126,7 +126,7 @@ TEST_F(LauncherFixture, WizardToolsJoinTheSavedLibraryAndBothStayInTheFile)
 {
     Turret saved;
     saved.addTool(namedTool(1, "user tool"));
-    ASSERT_TRUE(writeToolLibrary1(saved, folders, clock.now()));
+    ASSERT_TRUE(writeToolLibrary(saved, 1, folders, clock.now()));
     LatheControlTarget target = wizardTarget();
     target.wizard->turretSlots = {{1, 1, ToolType::turning},
                                   {2, 2, ToolType::boring},
@@ -142,7 +142,7 @@ TEST_F(LauncherFixture, WizardToolsJoinTheSavedLibraryAndBothStayInTheFile)
     for (const LatheTool& t : t1.tools())
         numbers.push_back(t.toolNumber);
     EXPECT_EQ(std::count(numbers.begin(), numbers.end(), 1), 1);
-    const auto file = readJson(toolLibraryFile1(folders));
+    const auto file = readJson(toolLibraryFile(folders, 1));
     EXPECT_EQ(file["toolTable"]["tools"].size(), 4u);
     EXPECT_EQ(file["toolTable"]["tools"][0]["name"], "user tool");
 }
