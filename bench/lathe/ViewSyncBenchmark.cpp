@@ -107,9 +107,10 @@ void profileJson(benchmark::State& bench)
 {
     WorkpieceGeometry g = wavyPart(static_cast<int>(bench.range(0)), bench.range(1) != 0);
     std::string out;
+    stock::ProfileSimplifier simplifier;
     for (auto _ : bench) {
         out.clear();
-        appendProfileJson(out, g, -1.0);
+        appendProfileJson(out, g, -1.0, &simplifier);
         benchmark::DoNotOptimize(out.data());
     }
     bench.counters["bytes"] = static_cast<double>(out.size());
@@ -125,8 +126,11 @@ void simplifyProfile(benchmark::State& bench)
 {
     const WorkpieceGeometry g = wavyPart(static_cast<int>(bench.range(0)), false);
     std::size_t kept = 0;
+    // Its buffers kept from one call to the next, as the synchronisation keeps them.
+    stock::ProfileSimplifier simplifier;
+    const std::vector<stock::ZRange> none;
     for (auto _ : bench) {
-        const auto s = stock::simplifyProfile(g.outerProfile, {});
+        const auto& s = simplifier.simplify(g.outerProfile, none);
         kept = s.size();
         benchmark::DoNotOptimize(s.data());
     }

@@ -18,6 +18,9 @@
 namespace dorvilex::shell {
 class ViewSettings;
 }
+namespace dorvilex::lathe::stock {
+class ProfileSimplifier;
+}
 
 namespace dorvilex::lathe {
 
@@ -199,6 +202,8 @@ private:
     LatheViewSyncHooks m_hooks;
     shell::ViewSettings* m_viewSettings;
     std::unique_ptr<Caches> m_c;
+    // Its buffers serve every profile payload.
+    std::unique_ptr<stock::ProfileSimplifier> m_simplifier;
     std::string m_script;
     std::string m_payload;
     std::vector<core::Subscription> m_subscriptions;
