@@ -215,6 +215,10 @@ void connectSimulatorLaunch(core::Services& services, AppCore& app)
             if (toolWindows().active().lathe == state)
                 toolWindows().latheClosed();
         };
+        s.offerNotifications = [](std::function<bool()> stillShown) {
+            if (AppCore* running = appCore())
+                running->prompter.maybeOfferNotifications(std::move(stillShown));
+        };
         return s;
     }();
     launcher.setPageBuilder(shell::SimMachine::lathe, [&services]() -> QWidget* {
