@@ -171,6 +171,8 @@ void LatheViewSync::onWebViewCreated()
         m_hooks.alignTurret();
 }
 
+std::optional<double> LatheViewSync::spindleSpeedShown() const { return m_c->spindleSpeed; }
+
 void LatheViewSync::onPageLoaded()
 {
     if (!m_mounted)

@@ -94,6 +94,9 @@ public:
     void unbind();
     bool bound() const { return m_bound; }
     bool glbReady() const { return m_glbReady; }
+    // The main spindle speed (rpm) the page shows: the last one it was sent;
+    // none before the first send after a page load.
+    std::optional<double> spindleSpeedShown() const;
 
     // --- full re-sends ---------------------------------------------------
     void onWebViewCreated();

@@ -285,11 +285,16 @@ TEST_F(ViewSyncTest, SpindleStopIsSentOnceAndLiveToolSpeedIsSigned)
     lathe.spindle.isRotating = true;
     lathe.spindle.setSpindleSpeed(1200);
     EXPECT_EQ(viewer.callsOf("setSpindleSpeed"), (Strings{"window.setSpindleSpeed(1200)"}));
+    // The readouts show the speed the page shows, not the visual turning rate.
+    EXPECT_EQ(sync->spindleSpeedShown(), std::optional<double>(1200.0));
+    lathe.spindle.setEffectiveRpm(1500.0);
+    EXPECT_EQ(sync->spindleSpeedShown(), std::optional<double>(1500.0));
     viewer.take();
     lathe.spindle.isRotating = false;
     lathe.spindle.changed();
     lathe.spindle.changed();
     EXPECT_EQ(viewer.callsOf("setSpindleSpeed"), (Strings{"window.setSpindleSpeed(0)"}));
+    EXPECT_EQ(sync->spindleSpeedShown(), std::optional<double>(0.0));
     lathe.liveTool.start(1, false, 800);
     EXPECT_EQ(viewer.callsOf("setLiveToolSpeed"),
               (Strings{"window.setLiveToolSpeed && window.setLiveToolSpeed(-800)"}));
