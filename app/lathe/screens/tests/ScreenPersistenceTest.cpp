@@ -48,7 +48,8 @@ struct ScreenPersistenceTest : viewer::testing::ViewerFixture {
         state.setProgramText(1, startText);
         shell::ProviderScope::provide(&route, &state);
         shell::ProviderScope::provide(&route, &viewSettings);
-        auto* screen = new screens::DesktopLatheScreen(services, context, control, std::move(openSlots), &route);
+        auto* screen
+            = new screens::DesktopLatheScreen(services, context, control, std::move(openSlots), &route);
         screen->setStartupProgram(origin);
         screen->startUp();
         ASSERT_TRUE(screen->started());
