@@ -183,6 +183,8 @@ void LatheViewSync::onPageLoaded()
     m_c->toolPosition.reset();
     m_c->spindleSpeed.reset();
     m_c->machineControls.reset();
+    // A new page shows no readout until it is sent one.
+    m_c->dro.reset();
     syncChannel1Machine();
     m_c->tool2.reset();
     syncChannel2Machine();
