@@ -216,6 +216,10 @@ void connectSimulatorLaunch(core::Services& services, AppCore& app)
             if (toolWindows().active().lathe == state)
                 toolWindows().latheClosed();
         };
+        s.offerNotifications = [](std::function<bool()> stillShown) {
+            if (AppCore* running = appCore())
+                running->prompter.maybeOfferNotifications(std::move(stillShown));
+        };
         return s;
     }();
     // The panel's sounds and its cloud: the signed-in user's space on the backend.

@@ -18,12 +18,22 @@
 
 #include <chrono>
 #include <cmath>
+#include <ctime>
 
 namespace {
 
 using namespace dorvilex;
 using namespace dorvilex::lathe;
 using Clock = std::chrono::steady_clock;
+
+// This thread's processor time: on a busy machine a wall-clock worst case is
+// mostly the time the thread was not running.
+double threadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
 
 // The two-channel demo for 10,000 animation ticks of 20 ms, every machine
 // notification handed to the synchronisation; only the synchronisation's own
@@ -37,6 +47,7 @@ void notificationsOfATwoChannelRun(benchmark::State& bench)
     std::size_t bytes = 0;
     double syncSeconds = 0.0;
     double worstUs = 0.0;
+    double worstCpuUs = 0.0;
     int restarts = 0;
     for (auto _ : bench) {
         core::ManualScheduler scheduler;
@@ -51,7 +62,9 @@ void notificationsOfATwoChannelRun(benchmark::State& bench)
         double seconds = 0.0;
         core::Subscription timed(lathe, [&] {
             const auto t0 = Clock::now();
+            const double c0 = threadSeconds();
             sync.onLatheNotification();
+            worstCpuUs = std::max(worstCpuUs, (threadSeconds() - c0) * 1e6);
             const double s = std::chrono::duration<double>(Clock::now() - t0).count();
             seconds += s;
             worstUs = std::max(worstUs, s * 1e6);
@@ -81,6 +94,7 @@ void notificationsOfATwoChannelRun(benchmark::State& bench)
     bench.counters["us_per_notification"]
         = notifications ? 1e6 * syncSeconds / static_cast<double>(notifications) : 0;
     bench.counters["worst_us"] = worstUs;
+    bench.counters["worst_cpu_us"] = worstCpuUs;
     bench.counters["demo_restarts"] = static_cast<double>(restarts) / static_cast<double>(bench.iterations());
     bench.counters["scripts_per_s"] = syncSeconds > 0 ? static_cast<double>(scripts) / syncSeconds : 0;
     bench.counters["MB_per_s"] = syncSeconds > 0 ? static_cast<double>(bytes) / syncSeconds / 1e6 : 0;
@@ -107,9 +121,10 @@ void profileJson(benchmark::State& bench)
 {
     WorkpieceGeometry g = wavyPart(static_cast<int>(bench.range(0)), bench.range(1) != 0);
     std::string out;
+    stock::ProfileSimplifier simplifier;
     for (auto _ : bench) {
         out.clear();
-        appendProfileJson(out, g, -1.0);
+        appendProfileJson(out, g, -1.0, &simplifier);
         benchmark::DoNotOptimize(out.data());
     }
     bench.counters["bytes"] = static_cast<double>(out.size());
@@ -125,8 +140,11 @@ void simplifyProfile(benchmark::State& bench)
 {
     const WorkpieceGeometry g = wavyPart(static_cast<int>(bench.range(0)), false);
     std::size_t kept = 0;
+    // Its buffers kept from one call to the next, as the synchronisation keeps them.
+    stock::ProfileSimplifier simplifier;
+    const std::vector<stock::ZRange> none;
     for (auto _ : bench) {
-        const auto s = stock::simplifyProfile(g.outerProfile, {});
+        const auto& s = simplifier.simplify(g.outerProfile, none);
         kept = s.size();
         benchmark::DoNotOptimize(s.data());
     }

@@ -275,8 +275,10 @@ LatheRunReport runLatheProgram(const LatheRunOptions& options)
     const std::string* channel2Text = &options.channel2Text;
     if (options.demo) {
         lathe.loadDemo(*options.demo == LatheRunDemo::twoChannel, false);
-        channel1Text = &lathe.programText(1);
-        channel2Text = &lathe.programText(2);
+        if (options.channel1Text.empty() && options.channel2Text.empty()) {
+            channel1Text = &lathe.programText(1);
+            channel2Text = &lathe.programText(2);
+        }
     }
     const double initialVolume = stockVolume(lathe.rig(1).workpiece());
     if (options.dialect)

@@ -30,7 +30,8 @@ std::optional<LatheRunSetup> latheRunSetupFromJson(const nlohmann::ordered_json&
 
 class LatheState;
 
-/// A demo machine set up before the run (its programs replace the texts).
+/// A demo machine set up before the run; its own programs run unless the
+/// options bring texts (a dialect's demo program on the same machine).
 enum class LatheRunDemo { twoChannel, twoAxis };
 
 /// Program coordinates: X a diameter, both relative to the active work offset.

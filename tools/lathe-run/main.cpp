@@ -1,6 +1,7 @@
 // lathe-run PROGRAM [--setup FILE] [--channel2 FILE] [--dialect NAME] [--g54 X,Z] [--max-steps N] [--actions]
 // [--verbose]
-// lathe-run --demo two-channel|two-axis [...]: the demo machine with its own programs
+// lathe-run --demo two-channel|two-axis [PROGRAM] [...]: the demo machine with its own programs,
+// or with PROGRAM in their place
 //
 // Runs a lathe program headless and prints one JSON object (see LatheRun.h);
 // --actions prints the engine's machine-port action log instead, one line
@@ -40,7 +41,9 @@ int usage(const std::string& problem)
               << "usage: lathe-run PROGRAM [--setup FILE] [--channel2 FILE] [--dialect "
                  "fanuc|siemens|okuma|heidenhain|pal]"
                  " [--g54 X,Z] [--max-steps N] [--actions] [--verbose]\n"
-                 "       lathe-run --demo two-channel|two-axis [--max-steps N] [--actions] [--verbose]\n";
+                 "       lathe-run --demo two-channel|two-axis [PROGRAM] [--dialect NAME] [--max-steps N] "
+                 "[--actions]"
+                 " [--verbose]\n";
     return 2;
 }
 
@@ -113,10 +116,8 @@ int main(int argc, char** argv)
     if (program.empty() && !options.demo)
         return usage("no program file");
 
-    if (options.demo) {
-        if (!program.empty())
-            return usage("a demo brings its own programs");
-    } else {
+    // On a demo machine a program given runs in place of the demo's own.
+    if (!program.empty()) {
         std::string text;
         if (!readFile(program, text))
             return usage("cannot read " + program);

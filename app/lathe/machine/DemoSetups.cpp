@@ -23,6 +23,15 @@ LatheTool turning(const LatheText& text, int number, std::string_view nameKey, H
     return t;
 }
 
+// The holder's 3D model and its catalogue overhang: without a model the page
+// draws nothing in the station, and the insert is not seen at the cut.
+LatheTool withModel(LatheTool t, std::string id, double overhang)
+{
+    t.glbToolId = std::move(id);
+    t.sporgenza = overhang;
+    return t;
+}
+
 LatheTool grooving(const LatheText& text, int number, std::string_view nameKey)
 {
     LatheTool t = turning(text, number, nameKey, HolderType::esternoRadiale);
@@ -75,20 +84,26 @@ std::vector<LatheTool> demoToolsTwoChannel(int channel, const LatheText& text)
 {
     if (channel == 2) {
         return {
-            turning(text, 1, "lathe.tlch_t2", HolderType::esternoRadiale),
-            rotating(2, text("lathe.tlch_t10") + " Ø5", ToolType::drilling, 5.0,
-                     HolderType::frontaleInternoMotorizzato, 45.0),
+            withModel(turning(text, 1, "lathe.tlch_t2", HolderType::esternoRadiale), "SDJCR2525M11_DX", 32.0),
+            withModel(rotating(2, text("lathe.tlch_t10") + " Ø5", ToolType::drilling, 5.0,
+                               HolderType::frontaleInternoMotorizzato, 45.0),
+                      "PUNTA_D10_N", 45.0),
         };
     }
     return {
-        turning(text, 1, "lathe.tlch_t2", HolderType::esternoRadiale),
-        turning(text, 3, "lathe.tlch_t4", HolderType::esternoRadiale),
-        grooving(text, 5, "lathe.tlch_t5"),
-        threading(text, 6, "lathe.tlch_t6sx"),
-        rotating(10, text("lathe.tlch_t10"), ToolType::drilling, 10.0, HolderType::frontaleInternoMotorizzato,
-                 50.0),
-        rotating(11, text("lathe.tlch_t12"), ToolType::milling, 10.0, HolderType::mandrinetto, 45.0),
-        rotating(12, text("lathe.tlch_t10") + " Ø6", ToolType::drilling, 6.0, HolderType::mandrinetto, 45.0),
+        withModel(turning(text, 1, "lathe.tlch_t2", HolderType::esternoRadiale), "PWLNL2525M08_SX", 28.0),
+        withModel(turning(text, 3, "lathe.tlch_t4", HolderType::esternoRadiale), "SDJCL2525M11_SX", 32.0),
+        withModel(grooving(text, 5, "lathe.tlch_t5"), "GOLE_MGEHR2525_3_DX", 30.0),
+        withModel(threading(text, 6, "lathe.tlch_t6sx"), "FILET_SEL2525M16_SX", 30.0),
+        withModel(rotating(10, text("lathe.tlch_t10"), ToolType::drilling, 10.0,
+                           HolderType::frontaleInternoMotorizzato, 50.0),
+                  "PUNTA_D10_N", 50.0),
+        withModel(
+            rotating(11, text("lathe.tlch_t12"), ToolType::milling, 10.0, HolderType::mandrinetto, 45.0),
+            "FRESA_D10_N", 45.0),
+        withModel(rotating(12, text("lathe.tlch_t10") + " Ø6", ToolType::drilling, 6.0,
+                           HolderType::mandrinetto, 45.0),
+                  "PUNTA_D10_N", 45.0),
     };
 }
 

@@ -49,6 +49,8 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+#include <cmath>
+
 namespace dorvilex::lathe::screens {
 namespace {
 
@@ -426,6 +428,9 @@ void DesktopLatheScreen::startUp()
     };
     m_keeper
         = std::make_unique<LatheWorkspaceKeeper>(m_services, s, *m_persistence, *m_ws, *m_runner, binding);
+    if (m_slots.offerNotifications)
+        m_keeper->setNotificationOffer(
+            [offer = m_slots.offerNotifications, self] { offer([self] { return !self.isNull(); }); });
     setEditorsFromState();
     m_keeper->start(m_startupProgram);
     if (!m_control) {
@@ -701,6 +706,11 @@ void DesktopLatheScreen::refresh()
     page.viewerExists = m_viewer->viewer().hasController();
     viewer::LathePageValues& values = m_viewer->viewer().lathePageValues();
     page.spindleRpm1 = values.pageSpindleRpm;
+    // The page shows the speed it was last sent; its own report comes only
+    // from a click on its head-up display, which the machine then follows.
+    if (m_sync)
+        if (const auto shown = m_sync->spindleSpeedShown())
+            page.spindleRpm1 = static_cast<int>(std::lround(*shown));
     page.spindleRpm2 = values.pageSpindle2Rpm;
     m_readout1->setReadout(m_ws->readout(1, page));
     const bool sub = s.workholding().tailstockType() == TailstockType::subSpindle;

@@ -66,6 +66,9 @@ namespace dorvilex::lathe::screens {
 struct OpenLatheWorkspace {
     std::function<void(LatheState*, shell::ViewSettings*, std::function<void()> measureToggle)> fill;
     std::function<void(LatheState*)> clear;
+    // The notifications prompt offered after a guided demo run, given a test
+    // of whether the workspace is still shown when its wait is over.
+    std::function<void(std::function<bool()> stillShown)> offerNotifications;
 };
 
 // What the operator panel takes from the application beyond the services

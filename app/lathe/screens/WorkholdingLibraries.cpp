@@ -127,6 +127,8 @@ WorkholdingLibrariesPanel::WorkholdingLibrariesPanel(LatheState& state, workspac
     m_saveGrip = new QPushButton(this);
     m_saveGrip->setObjectName(QStringLiteral("saveGripButton"));
     m_saveGrip->setCursor(Qt::PointingHandCursor);
+    // Drawn by the theme, not as a native button in a themed page.
+    m_saveGrip->setProperty("textButton", true);
     connect(m_saveGrip, &QPushButton::clicked, this, [this] { saveGripAsPreset(); });
     column->addWidget(m_saveGrip, 0, Qt::AlignLeading);
     column->addStretch(1);
@@ -264,6 +266,9 @@ void WorkholdingLibrariesPanel::rebuildPresetList()
         h->setContentsMargins(8, 4, 4, 4);
         auto* name = new QLabel(QString::fromStdString(p.name), row);
         name->setTextFormat(Qt::PlainText);
+        // A preset's name is the user's text, often Latin: it starts where the row starts.
+        name->setAlignment((isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute
+                           | Qt::AlignVCenter);
         h->addWidget(name, 1);
         const JawConfiguration& c = p.configuration;
         auto* detail = new QLabel(

@@ -100,54 +100,204 @@ Section simplifyPolyline(const Section& points)
     return keptPoints(points, rdpKeep(points));
 }
 
+namespace {
+
+void appendProtectedRanges(std::vector<ZRange>& out, const std::vector<StockThread>& threads)
+{
+    for (const StockThread& t : threads)
+        out.push_back({std::min(t.zStart, t.zEnd) - 0.05, std::max(t.zStart, t.zEnd) + 0.05});
+}
+
+}  // namespace
+
 std::vector<ZRange> protectedZRanges(const std::vector<StockThread>& threads)
 {
     std::vector<ZRange> out;
-    for (const StockThread& t : threads)
-        out.push_back({std::min(t.zStart, t.zEnd) - 0.05, std::max(t.zStart, t.zEnd) + 0.05});
+    appendProtectedRanges(out, threads);
     return out;
 }
 
 std::vector<ProfileSample> simplifyProfile(const Section& points, const std::vector<ZRange>& protectedRanges)
 {
-    std::vector<ProfileSample> out;
-    if (points.empty())
-        return out;
-    Section flat = points;
-    for (std::size_t i = 0; i < points.size(); ++i) {
+    ProfileSimplifier simplifier;
+    return simplifier.simplify(points, protectedRanges);
+}
+
+namespace {
+
+// Indices of a sliding window whose smallest radius is at the front: each
+// index enters once at the back and leaves once at the front.
+struct MinQueue {
+    std::vector<std::size_t>& slots;
+    const Section& pts;
+    std::size_t head = 0;
+    std::size_t tail = 0;
+
+    void push(std::size_t i)
+    {
+        while (tail > head && pts[slots[tail - 1]].r >= pts[i].r)
+            --tail;
+        slots[tail++] = i;
+    }
+    void dropBefore(std::size_t first)
+    {
+        while (tail > head && slots[head] < first)
+            ++head;
+    }
+    double min() const { return tail > head ? pts[slots[head]].r : INFINITY; }
+};
+
+// The smallest radius of pts[from, to) within [low, high).
+double smallestInBand(const Section& pts, std::size_t from, std::size_t to, double low, double high)
+{
+    double best = INFINITY;
+    for (std::size_t j = from; j < to; ++j) {
+        const double v = pts[j].r;
+        best = (v >= low && v < high && v < best) ? v : best;
+    }
+    return best;
+}
+
+}  // namespace
+
+// A point rises to the lower of its two sides when, within 1.5 mm on each
+// side, there is a radius at most `tol` below it: the smallest such radius of
+// each side. The smallest radius of a side decides without a scan unless it
+// lies more than `tol` below the point.
+void ProfileSimplifier::flatten(const Section& points, const std::vector<ZRange>& protectedRanges)
+{
+    const std::size_t n = points.size();
+    m_flat.assign(points.begin(), points.end());
+    m_leftMin.resize(n);
+    m_rightMin.resize(n);
+    MinQueue left{m_leftMin, points};
+    MinQueue right{m_rightMin, points};
+    std::size_t lo = 0;  // first point of the left window
+    std::size_t leftEnd = 0;  // points before this one have entered the left window
+    std::size_t rightFrom = 0;  // first point after the run of equal z
+    std::size_t rightEnd = 0;  // points before this one have entered the right window
+    for (std::size_t i = 0; i < n; ++i) {
         const ProfilePoint& p = points[i];
         const double tol = isProtected(protectedRanges, p.z) ? 0.1 : 0.35;
-        double left = INFINITY;
-        double right = INFINITY;
-        // The profile is sorted by z: only the 3 mm window around p is read.
-        auto first = std::lower_bound(points.begin(), points.end(), p.z - 1.5,
-                                      [](const ProfilePoint& a, double v) { return a.z < v; });
-        for (auto it = first; it != points.end() && it->z <= p.z + 1.5; ++it) {
-            const ProfilePoint& q = *it;
-            if (q.z == p.z)
-                continue;
-            if (!(q.r >= p.r - tol && q.r < p.r))
-                continue;
-            if (q.z < p.z)
-                left = std::min(left, q.r);
-            else
-                right = std::min(right, q.r);
-        }
-        if (std::isfinite(left) && std::isfinite(right))
-            flat[i].r = std::max(left, right);
+        const double zLow = p.z - 1.5;
+        const double zHigh = p.z + 1.5;
+        // Points of the same z are on neither side.
+        std::size_t eqFrom = i;
+        while (eqFrom > 0 && points[eqFrom - 1].z == p.z)
+            --eqFrom;
+        rightFrom = std::max(rightFrom, i + 1);
+        while (rightFrom < n && points[rightFrom].z == p.z)
+            ++rightFrom;
+        while (lo < n && points[lo].z < zLow)
+            ++lo;
+        while (leftEnd < eqFrom)
+            left.push(leftEnd++);
+        left.dropBefore(lo);
+        rightEnd = std::max(rightEnd, rightFrom);
+        while (rightEnd < n && points[rightEnd].z <= zHigh)
+            right.push(rightEnd++);
+        right.dropBefore(rightFrom);
+
+        const double low = p.r - tol;
+        const auto side = [&](const MinQueue& q, std::size_t from, std::size_t to) -> double {
+            const double m = q.min();
+            if (!(m < p.r))
+                return INFINITY;
+            if (m >= low)
+                return m;
+            return smallestInBand(points, from, to, low, p.r);
+        };
+        const double l = side(left, lo, eqFrom);
+        if (!std::isfinite(l))
+            continue;
+        const double r = side(right, rightFrom, rightEnd);
+        if (std::isfinite(r))
+            m_flat[i].r = std::max(l, r);
     }
-    const Section kept = flat.size() < 2 ? flat : keptPoints(flat, rdpKeep(flat));
-    for (const ProfilePoint& p : kept) {
-        if (!out.empty()) {
-            const ProfileSample& last = out.back();
+}
+
+// Ramer-Douglas-Peucker over the flattened profile; the chord's length is
+// worked out once per chord rather than once per point.
+void ProfileSimplifier::keepByChords()
+{
+    const Section& pts = m_flat;
+    m_keep.assign(pts.size(), 0);
+    if (pts.empty())
+        return;
+    m_keep.front() = m_keep.back() = 1;
+    m_stack.clear();
+    m_stack.push_back({0, pts.size() - 1});
+    while (!m_stack.empty()) {
+        const auto [a, b] = m_stack.back();
+        m_stack.pop_back();
+        if (b < a + 2)
+            continue;
+        const ProfilePoint& pa = pts[a];
+        const double dz = pts[b].z - pa.z;
+        const double dr = pts[b].r - pa.r;
+        const double len = std::hypot(dz, dr);
+        double best = -1.0;
+        std::size_t index = a + 1;
+        if (len < 1e-9) {
+            for (std::size_t i = a + 1; i < b; ++i) {
+                const double d = std::hypot(pts[i].z - pa.z, pts[i].r - pa.r);
+                if (d > best) {
+                    best = d;
+                    index = i;
+                }
+            }
+        } else {
+            double most = -1.0;
+            for (std::size_t i = a + 1; i < b; ++i) {
+                const double c = std::abs(dz * (pts[i].r - pa.r) - dr * (pts[i].z - pa.z));
+                if (c > most) {
+                    most = c;
+                    index = i;
+                }
+            }
+            best = most / len;
+        }
+        if (best > kTolerance) {
+            m_keep[index] = 1;
+            m_stack.push_back({a, index});
+            m_stack.push_back({index, b});
+        }
+    }
+}
+
+const std::vector<ProfileSample>& ProfileSimplifier::simplify(const Section& points,
+                                                              const std::vector<StockThread>& threads)
+{
+    m_ranges.clear();
+    appendProtectedRanges(m_ranges, threads);
+    return simplify(points, m_ranges);
+}
+
+const std::vector<ProfileSample>& ProfileSimplifier::simplify(const Section& points,
+                                                              const std::vector<ZRange>& protectedRanges)
+{
+    m_out.clear();
+    if (points.empty())
+        return m_out;
+    flatten(points, protectedRanges);
+    if (m_flat.size() < 2)
+        m_keep.assign(m_flat.size(), 1);
+    else
+        keepByChords();
+    for (std::size_t i = 0; i < m_flat.size(); ++i) {
+        if (!m_keep[i])
+            continue;
+        const ProfilePoint& p = m_flat[i];
+        if (!m_out.empty()) {
+            const ProfileSample& last = m_out.back();
             const double dr = p.r - last.r;
             const double dz = std::abs(p.z - last.z);
             if (std::abs(dr) > 0.2 && dz > 0.1 && std::abs(dr) / dz > 8.0)
-                out.push_back(dr >= 0.0 ? ProfileSample{last.z, p.r} : ProfileSample{p.z, last.r});
+                m_out.push_back(dr >= 0.0 ? ProfileSample{last.z, p.r} : ProfileSample{p.z, last.r});
         }
-        out.push_back({p.z, p.r});
+        m_out.push_back({p.z, p.r});
     }
-    return out;
+    return m_out;
 }
 
 Section closedSectionPolygon(const WorkpieceGeometry& g)

@@ -23,6 +23,29 @@ Section simplifyPolyline(const Section& points);
 // flattened (0.35 mm, 0.1 mm inside the protected ranges), steep flanks
 // made square.
 std::vector<ProfileSample> simplifyProfile(const Section& points, const std::vector<ZRange>& protectedRanges);
+
+// The same thinning with its working buffers kept from one call to the next:
+// the profile is sent to the 3D page several times a second while cutting.
+class ProfileSimplifier {
+public:
+    const std::vector<ProfileSample>& simplify(const Section& points,
+                                               const std::vector<ZRange>& protectedRanges);
+    // Protected around the threads, as protectedZRanges gives them.
+    const std::vector<ProfileSample>& simplify(const Section& points,
+                                               const std::vector<StockThread>& threads);
+
+private:
+    void flatten(const Section& points, const std::vector<ZRange>& protectedRanges);
+    void keepByChords();
+
+    Section m_flat;
+    std::vector<unsigned char> m_keep;
+    std::vector<std::pair<std::size_t, std::size_t>> m_stack;
+    std::vector<std::size_t> m_leftMin;
+    std::vector<std::size_t> m_rightMin;
+    std::vector<ProfileSample> m_out;
+    std::vector<ZRange> m_ranges;
+};
 std::vector<ZRange> protectedZRanges(const std::vector<StockThread>& threads);
 
 // The closed half section from both profiles, clockwise with z to the right.

@@ -26,7 +26,8 @@ const HolderCatalog& builtInHolderCatalog()
         row("GOLE_MGEHR2525_3_DX", 30.0, 3.0),  row("GOLE_MGEHL2525_3_SX", 30.0, 3.0),
         row("FILET_SER2525M16_DX", 30.0, 16.0), row("FILET_SEL2525M16_SX", 30.0, 16.0),
         row("S20S_SCLCR09_N", 40.0, 9.525),     row("PUNTA_D10_N", 50.0, 10.0),
-        row("PUNTA_D6_N", 45.0, 6.0),
+        row("PUNTA_D6_N", 45.0, 6.0),           row("PWLNL2525M08_SX", 28.0, 9.525),
+        row("FRESA_D10_N", 45.0, 10.0),
     };
     return catalog;
 }

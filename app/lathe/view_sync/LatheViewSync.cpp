@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/lathe/machine/LatheState.h"
+#include "app/lathe/stock/SectionOutline.h"
 #include "app/lathe/view_sync/ScriptText.h"
 #include "app/lathe/view_sync/ViewSyncCaches.h"
 #include "app/shell/view_settings/ViewSettings.h"
@@ -21,7 +22,8 @@ LatheViewSync::LatheViewSync(LatheState& state, ViewerPort& viewer, core::Schedu
       m_log(std::move(log)),
       m_hooks(std::move(hooks)),
       m_viewSettings(viewSettings),
-      m_c(std::make_unique<Caches>())
+      m_c(std::make_unique<Caches>()),
+      m_simplifier(std::make_unique<stock::ProfileSimplifier>())
 {
     m_script.reserve(256);
 }
@@ -169,6 +171,8 @@ void LatheViewSync::onWebViewCreated()
         m_hooks.alignTurret();
 }
 
+std::optional<double> LatheViewSync::spindleSpeedShown() const { return m_c->spindleSpeed; }
+
 void LatheViewSync::onPageLoaded()
 {
     if (!m_mounted)
@@ -179,6 +183,8 @@ void LatheViewSync::onPageLoaded()
     m_c->toolPosition.reset();
     m_c->spindleSpeed.reset();
     m_c->machineControls.reset();
+    // A new page shows no readout until it is sent one.
+    m_c->dro.reset();
     syncChannel1Machine();
     m_c->tool2.reset();
     syncChannel2Machine();

@@ -18,6 +18,9 @@
 namespace dorvilex::shell {
 class ViewSettings;
 }
+namespace dorvilex::lathe::stock {
+class ProfileSimplifier;
+}
 
 namespace dorvilex::lathe {
 
@@ -91,6 +94,9 @@ public:
     void unbind();
     bool bound() const { return m_bound; }
     bool glbReady() const { return m_glbReady; }
+    // The main spindle speed (rpm) the page shows: the last one it was sent;
+    // none before the first send after a page load.
+    std::optional<double> spindleSpeedShown() const;
 
     // --- full re-sends ---------------------------------------------------
     void onWebViewCreated();
@@ -196,6 +202,8 @@ private:
     LatheViewSyncHooks m_hooks;
     shell::ViewSettings* m_viewSettings;
     std::unique_ptr<Caches> m_c;
+    // Its buffers serve every profile payload.
+    std::unique_ptr<stock::ProfileSimplifier> m_simplifier;
     std::string m_script;
     std::string m_payload;
     std::vector<core::Subscription> m_subscriptions;

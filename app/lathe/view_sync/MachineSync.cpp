@@ -208,7 +208,9 @@ void LatheViewSync::syncChannel1Machine()
     const bool sub = m_state.workholding().tailstockType() == TailstockType::subSpindle;
     const DisplayPosition d2 = sub ? m_state.displayPosition(2) : DisplayPosition{};
     const std::array<double, 6> dro{d1.x, d1.y, d1.z, d2.x, d2.y, d2.z};
-    if (!c.dro || *c.dro != dro) {
+    // Stored as sent only when it reaches the page: a readout dropped while
+    // there is no web view would otherwise stay wrong until the tool moves.
+    if ((!c.dro || *c.dro != dro) && canSend()) {
         c.dro = dro;
         Call call(buffer(), Form::guarded, "setDroAbsolute");
         for (const double v : dro)

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/lathe/machine/LatheState.h"
+#include "app/lathe/stock/SectionOutline.h"
 #include "app/lathe/view_sync/LatheViewSync.h"
 #include "app/lathe/view_sync/ProfilePayloads.h"
 #include "app/lathe/view_sync/ScriptText.h"
@@ -41,7 +42,7 @@ void LatheViewSync::clearFeatureCaches()
 void LatheViewSync::sendProfile()
 {
     m_payload.clear();
-    appendProfileJson(m_payload, activePart(), m_state.rig(1).facedR);
+    appendProfileJson(m_payload, activePart(), m_state.rig(1).facedR, m_simplifier.get());
     send(Call(buffer(), Form::guarded, "setWorkpieceProfile").raw(m_payload).end());
 }
 
@@ -177,7 +178,7 @@ void LatheViewSync::syncSubSpindlePart()
         }
         if (canSend()) {
             m_payload.clear();
-            appendProfileJson2(m_payload, part.get());
+            appendProfileJson2(m_payload, part.get(), m_simplifier.get());
             send(Call(buffer(), Form::guarded, "setWorkpieceProfile2").raw(m_payload).end());
         }
     }
@@ -252,7 +253,7 @@ void LatheViewSync::syncProfile()
     m_profileTimer.cancel();
     m_c->lastProfileMs = m_scheduler.monotonicMs();
     m_payload.clear();
-    appendProfileJson(m_payload, activePart(), m_state.rig(1).facedR);
+    appendProfileJson(m_payload, activePart(), m_state.rig(1).facedR, m_simplifier.get());
     std::string line = "[syncProfile] v=" + std::to_string(m_state.rig(1).profileVersion) + " → 3D ("
                        + std::to_string(m_payload.size()) + " byte)";
     log(line);

@@ -71,9 +71,15 @@ void appendSamples(std::string& out, const std::vector<stock::ProfileSample>& sa
     });
 }
 
-std::vector<stock::ProfileSample> simplifiedOuter(const WorkpieceGeometry& part)
+void appendSimplifiedOuter(std::string& out, const WorkpieceGeometry& part,
+                           stock::ProfileSimplifier* simplifier)
 {
-    return stock::simplifyProfile(part.outerProfile, stock::protectedZRanges(part.threads));
+    if (simplifier) {
+        appendSamples(out, simplifier->simplify(part.outerProfile, part.threads));
+        return;
+    }
+    stock::ProfileSimplifier once;
+    appendSamples(out, once.simplify(part.outerProfile, part.threads));
 }
 
 // The bore along the part: a point where the radius changes by more than
@@ -143,7 +149,8 @@ std::vector<ProfilePoint> openContourBetweenExtremes(const std::vector<ProfilePo
     return out;
 }
 
-void appendProfileJson(std::string& out, WorkpieceGeometry& part, double facedRadius)
+void appendProfileJson(std::string& out, WorkpieceGeometry& part, double facedRadius,
+                       stock::ProfileSimplifier* simplifier)
 {
     if (part.hasUndercuts || !part.innerProfile.empty()) {
         const auto section
@@ -162,13 +169,13 @@ void appendProfileJson(std::string& out, WorkpieceGeometry& part, double facedRa
         return;
     }
     out += "{\"pts\":";
-    appendSamples(out, simplifiedOuter(part));
+    appendSimplifiedOuter(out, part, simplifier);
     out += ",\"facedR\":";
     appendPlain(out, facedRadius);
     out.push_back('}');
 }
 
-void appendProfileJson2(std::string& out, WorkpieceGeometry* part)
+void appendProfileJson2(std::string& out, WorkpieceGeometry* part, stock::ProfileSimplifier* simplifier)
 {
     if (!part || part->outerProfile.empty()) {
         out += "[]";
@@ -184,7 +191,7 @@ void appendProfileJson2(std::string& out, WorkpieceGeometry* part)
         }
     }
     out += "{\"outer\":";
-    appendSamples(out, simplifiedOuter(*part));
+    appendSimplifiedOuter(out, *part, simplifier);
     out += ",\"inner\":";
     appendSamples(out, sampledInner(*part));
     out.push_back('}');

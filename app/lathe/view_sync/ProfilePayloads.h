@@ -5,6 +5,10 @@
 
 #include "app/lathe/machine/WorkpieceGeometry.h"
 
+namespace dorvilex::lathe::stock {
+class ProfileSimplifier;
+}
+
 namespace dorvilex::lathe {
 
 // The JSON payloads of the lathe page's part calls, built from the stock.
@@ -12,11 +16,14 @@ namespace dorvilex::lathe {
 
 // The active part: {"poly":[[z,r],...],"facedR":F} for a bored or complex
 // section, "[]" without an outer profile, else {"pts":[{"z":z,"r":r},...],"facedR":F}
-// with the outer profile simplified around the threads.
-void appendProfileJson(std::string& out, WorkpieceGeometry& part, double facedRadius);
+// with the outer profile simplified around the threads. A simplifier kept by
+// the caller spares the working buffers of each call.
+void appendProfileJson(std::string& out, WorkpieceGeometry& part, double facedRadius,
+                       stock::ProfileSimplifier* simplifier = nullptr);
 // The sub-spindle part (none: "[]"): {"poly":...} for a complex section,
 // else {"outer":[...],"inner":[...]} with the bore sampled along the part.
-void appendProfileJson2(std::string& out, WorkpieceGeometry* part);
+void appendProfileJson2(std::string& out, WorkpieceGeometry* part,
+                        stock::ProfileSimplifier* simplifier = nullptr);
 
 // The list payloads, "[]" when empty.
 void appendThreadsJson(std::string& out, const std::vector<StockThread>& threads);

@@ -115,7 +115,8 @@ std::vector<MenuItem> latheMenuItems(const LatheText& text)
 
 std::string machineModelLabel(const LatheState& state)
 {
-    const std::size_t n = std::max<std::size_t>(state.axisConfigs().size(), 2);
+    const std::size_t least = state.hasFiveAxesOrSubSpindle() ? 5 : 2;
+    const std::size_t n = std::max<std::size_t>(state.axisConfigs().size(), least);
     return "KWL " + std::to_string(n) + "AX";
 }
 

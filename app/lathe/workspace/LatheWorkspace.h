@@ -36,7 +36,9 @@ struct MenuItem {
 };
 // The nine entries in order, labels translated now.
 std::vector<MenuItem> latheMenuItems(const LatheText& text);
-// "KWL <n>AX" from the number of configured axes.
+// "KWL <n>AX" from the number of configured axes; a machine with a
+// sub-spindle is the five-axis one whatever its axis list says, as its demo
+// and its projects' folder name it.
 std::string machineModelLabel(const LatheState& state);
 
 // --- readouts ----------------------------------------------------------------

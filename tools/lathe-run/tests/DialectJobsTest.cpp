@@ -74,6 +74,48 @@ TEST(DialectJobs, EachDialectEndsWithTheExtentsOfTheFanucProgram)
     }
 }
 
+// The demo program a Siemens, Okuma or Heidenhain control opens with runs to
+// the end on the two-axis demo machine and turns the FANUC demo's pin.
+TEST(DialectJobs, EachDialectDemoTurnsTheDemoPin)
+{
+    core::ScopedLogSink quiet([](std::string_view) {});
+    LatheRunOptions fanucOptions;
+    fanucOptions.demo = LatheRunDemo::twoAxis;
+    const LatheRunReport fanuc = runLatheProgram(fanucOptions);
+    ASSERT_EQ(fanuc.status, "completed");
+    const struct {
+        const char* file;
+        EngineDialect dialect;
+    } cases[] = {{"demo_siemens_lathe.mpf", EngineDialect::siemens},
+                 {"demo_okuma_lathe.min", EngineDialect::okuma},
+                 {"demo_heidenhain_lathe.nc", EngineDialect::heidenhain}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::ifstream in(fs::path(GCODE_EXAMPLES_DIR) / c.file, std::ios::binary);
+        ASSERT_TRUE(in) << "missing asset";
+        std::ostringstream text;
+        text << in.rdbuf();
+        LatheRunOptions options;
+        options.demo = LatheRunDemo::twoAxis;
+        options.channel1Text = text.str();
+        options.dialect = c.dialect;
+        const LatheRunReport run = runLatheProgram(options);
+        EXPECT_EQ(run.status, "completed");
+        for (const auto& alarm : run.alarms)
+            ADD_FAILURE() << alarm.text;
+        for (const auto& warning : run.warnings)
+            ADD_FAILURE() << warning.text;
+        EXPECT_EQ(run.pieces, 1);
+        ASSERT_EQ(run.stock.samples.size(), fanuc.stock.samples.size());
+        double worst = 0.0;
+        for (std::size_t i = 0; i < run.stock.samples.size(); ++i) {
+            worst = std::max(worst, std::abs(run.stock.samples[i].outer - fanuc.stock.samples[i].outer));
+            worst = std::max(worst, std::abs(run.stock.samples[i].inner - fanuc.stock.samples[i].inner));
+        }
+        EXPECT_LE(worst, 0.05);
+    }
+}
+
 TEST(DialectJobs, TheForeignDialectRefusalStaysForTheIsoControl)
 {
     const LatheRunReport run = runCase("siemens.mpf", EngineDialect::fanuc);

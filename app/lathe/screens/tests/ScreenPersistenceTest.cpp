@@ -3,8 +3,12 @@
 // the saved state and with a control from that control's stored programs,
 // which also win over the demo the launcher loaded on the way in.
 
+#include "app/core/backend/HttpClient.h"
 #include "app/core/crash/CrashReporting.h"
+#include "app/core/push/FcmService.h"
+#include "app/core/push/tests/FakePushService.h"
 #include "app/lathe/machine/LatheState.h"
+#include "app/lathe/runner/ProgramRunner.h"
 #include "app/lathe/screens/DesktopLatheScreen.h"
 #include "app/lathe/screens/LatheWorkspaceKeeper.h"
 #include "app/lathe/workspace/WorkspacePersistence.h"
@@ -36,14 +40,16 @@ struct ScreenPersistenceTest : viewer::testing::ViewerFixture {
     // One opening: the route's models, the screen, its editors; `use` runs while it is open.
     void open(std::optional<workspace::LatheControlTarget> control, workspace::StartupProgram origin,
               const std::string& startText, const std::function<void(QPlainTextEdit&, QPlainTextEdit&)>& use,
-              const std::function<void(screens::DesktopLatheScreen&)>& act = {})
+              const std::function<void(screens::DesktopLatheScreen&)>& act = {},
+              screens::OpenLatheWorkspace openSlots = {})
     {
         QWidget route;
         LatheState state(clock);
         state.setProgramText(1, startText);
         shell::ProviderScope::provide(&route, &state);
         shell::ProviderScope::provide(&route, &viewSettings);
-        auto* screen = new screens::DesktopLatheScreen(services, context, control, {}, &route);
+        auto* screen
+            = new screens::DesktopLatheScreen(services, context, control, std::move(openSlots), &route);
         screen->setStartupProgram(origin);
         screen->startUp();
         ASSERT_TRUE(screen->started());
@@ -103,6 +109,59 @@ TEST_F(ScreenPersistenceTest, ALoadedDemoFillsTheEditorsAndIsStoredAsAFullProjec
     const QString project
         = home.folders().documents + "/cnc_full_projects/VEXMOR/KWL 2AX/Demo KWL 2AX.cncproj";
     EXPECT_TRUE(QFileInfo::exists(project)) << project.toStdString();
+}
+
+// A guided demo run that completes offers the notifications prompt through
+// the application's prompter: 2.5 s later on the clock, and only while the
+// workspace is still shown.
+TEST_F(ScreenPersistenceTest, AGuidedDemoRunEndsWithTheNotificationsPrompt)
+{
+    probeAnswer.reset();  // no page is ever started, so the clock may run
+    core::HttpClient http{clock};
+    dorvilex::testing::FakePushService push;
+    core::FcmService fcm{push, store, http};
+    core::NotificationPrompter prompter{store, clock, fcm};
+    int dialogs = 0;
+    prompter.setDialog([&](std::function<void(bool)>) { ++dialogs; });
+    int offers = 0;
+    std::function<bool()> stillShown;
+    screens::OpenLatheWorkspace openSlots;
+    openSlots.offerNotifications = [&](std::function<bool()> shown) {
+        ++offers;
+        stillShown = shown;
+        prompter.maybeOfferNotifications(std::move(shown));
+    };
+    for (const bool closeEarly : {false, true}) {
+        SCOPED_TRACE(closeEarly ? "closed before the wait is over" : "left open");
+        dialogs = offers = 0;
+        open(
+            std::nullopt, workspace::StartupProgram::none, "", [&](QPlainTextEdit&, QPlainTextEdit&) {},
+            [&](screens::DesktopLatheScreen& screen) {
+                screen.latheState()->setMainPower(true);
+                screen.loadDemo();
+                // A short program in place of the demo's, so that the run ends soon.
+                screen.findChild<QPlainTextEdit*>(QStringLiteral("programEditor1"))
+                    ->setPlainText(QStringLiteral("G0 X60 Z5\nG0 X70 Z10\nM30"));
+                screen.memLoad();
+                screen.cycleStart();
+                for (int i = 0; i < 20'000 && screen.runner()->state() != ExecutionState::completed; ++i)
+                    clock.advance(core::Milliseconds(20));
+                ASSERT_EQ(screen.runner()->state(), ExecutionState::completed);
+                EXPECT_EQ(offers, 1);
+                ASSERT_TRUE(stillShown);
+                EXPECT_TRUE(stillShown());
+                if (closeEarly)
+                    return;
+                clock.advance(core::NotificationPrompter::kAfterRun - core::Milliseconds(1));
+                EXPECT_EQ(dialogs, 0);
+                clock.advance(core::Milliseconds(1));
+                EXPECT_EQ(dialogs, 1);
+            },
+            openSlots);
+        EXPECT_FALSE(stillShown());
+        clock.advance(core::NotificationPrompter::kAfterRun);
+        EXPECT_EQ(dialogs, closeEarly ? 0 : 1);
+    }
 }
 
 }  // namespace

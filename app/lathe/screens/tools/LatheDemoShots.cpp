@@ -2,7 +2,8 @@
 // opened from home drives assets/web/lathe_3d_workscreen.html through the
 // real synchronisation, and the run is photographed at its start, while
 // roughing (G71), while threading (G76), after the part went over to the
-// sub-spindle, and at its end. A developer's tool.
+// sub-spindle, and at its end, each moment also framed on the part. A
+// developer's tool.
 // lathe_demo_shots <out-dir> <lang> <light|dark> [width height [speed]]
 // `speed` runs the application's clock that many times faster (1 by default).
 #include "app/codes/database/CodesDatabase.h"
@@ -214,6 +215,13 @@ int main(int argc, char** argv)
         root.grab().save(file);
         qInfo("demo shots: %s", qPrintable(file));
     };
+    auto closeUp = [&](const char* name) {
+        screen->viewer3d()->viewer().runJs(
+            QStringLiteral("window.setCameraFrame && window.setCameraFrame('workpiece')"));
+        shoot((std::string(name) + "_part").c_str());
+        screen->viewer3d()->viewer().runJs(
+            QStringLiteral("window.setCameraFrame && window.setCameraFrame('both')"));
+    };
     lathe::LatheState* state = screen->latheState();
     lathe::ProgramRunner* runner = screen->runner();
     // The two-channel demo wants the sub-spindle machine.
@@ -248,6 +256,8 @@ int main(int argc, char** argv)
               lineAt(*runner, 1).c_str(), lineAt(*runner, 2).c_str(), state->status.alarms().size());
         settle(p.holdMs / std::max(1, speed));
         shoot(p.name);
+        // The same moment framed on the part, where the insert meets the stock.
+        closeUp(p.name);
     }
     waitFor([&] { return runner->state() == lathe::ExecutionState::completed; }, 600000);
     qInfo("demo shots: run state %d, alarms %zu", static_cast<int>(runner->state()),
@@ -255,5 +265,6 @@ int main(int argc, char** argv)
     for (const auto& a : state->status.alarms())
         qInfo("demo shots: alarm %s", a.toDisplayString().c_str());
     shoot("completed");
+    closeUp("completed");
     return 0;
 }

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <random>
 
 namespace dorvilex::lathe::stock {
 namespace {
@@ -57,6 +59,126 @@ TEST(SimplifyProfile, CylinderBumpsAndSteepFlanks)
     ASSERT_EQ(ranges.size(), 1u);
     EXPECT_DOUBLE_EQ(ranges[0].first, 79.95);
     EXPECT_DOUBLE_EQ(ranges[0].second, 90.05);
+}
+
+// A turned shaft as the stock leaves it: scallops on the first diameter, a
+// shoulder, a shallow groove, a chamfer and a steep flank.
+TEST(SimplifyProfile, AShaftKeepsItsCornersOnly)
+{
+    Section s;
+    for (int i = 0; i <= 40; ++i)
+        s.push_back({0.5 * i, i % 2 ? 20.03 : 20.0});
+    s.push_back({20, 25});
+    for (double z = 20.5; z <= 40; z += 0.5)
+        s.push_back({z, z >= 30 && z <= 31 ? 24.8 : 25.0});
+    for (double z = 41; z <= 50; z += 0.5)
+        s.push_back({z, 24});
+    for (double z = 50.2; z <= 60.01; z = z < 50.5 ? 50.5 : z + 0.5)
+        s.push_back({z, 22});
+    const std::vector<std::pair<double, double>> expected{
+        {0, 20},  {20, 20}, {20, 25}, {29.5, 25}, {30, 24.8}, {31, 24.8}, {31.5, 25},
+        {40, 25}, {41, 24}, {50, 24}, {50.2, 24}, {50.2, 22}, {60, 22}};
+    ProfileSimplifier simplifier;
+    for (int round = 0; round < 2; ++round) {  // the kept buffers change nothing
+        const auto& got = simplifier.simplify(s, std::vector<ZRange>{});
+        ASSERT_EQ(got.size(), expected.size());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_NEAR(got[i].z, expected[i].first, 1e-9) << i;
+            EXPECT_NEAR(got[i].r, expected[i].second, 1e-9) << i;
+        }
+    }
+}
+
+// The thinning written the plain way: every pair of points looked at.
+std::vector<ProfileSample> plainSimplify(const Section& pts, const std::vector<ZRange>& ranges)
+{
+    Section flat = pts;
+    for (std::size_t i = 0; i < pts.size(); ++i) {
+        bool guarded = false;
+        for (const auto& [a, b] : ranges)
+            guarded = guarded || (a <= pts[i].z && pts[i].z <= b);
+        const double tol = guarded ? 0.1 : 0.35;
+        double left = INFINITY;
+        double right = INFINITY;
+        for (const ProfilePoint& q : pts) {
+            if (q.z == pts[i].z || q.z < pts[i].z - 1.5 || q.z > pts[i].z + 1.5)
+                continue;
+            if (q.r >= pts[i].r - tol && q.r < pts[i].r)
+                (q.z < pts[i].z ? left : right) = std::min(q.z < pts[i].z ? left : right, q.r);
+        }
+        if (std::isfinite(left) && std::isfinite(right))
+            flat[i].r = std::max(left, right);
+    }
+    std::vector<bool> keep(flat.size(), flat.size() < 2);
+    std::function<void(std::size_t, std::size_t)> split = [&](std::size_t a, std::size_t b) {
+        keep[a] = keep[b] = true;
+        double best = -1;
+        std::size_t at = a;
+        for (std::size_t i = a + 1; i < b; ++i) {
+            const double dz = flat[b].z - flat[a].z;
+            const double dr = flat[b].r - flat[a].r;
+            const double len = std::hypot(dz, dr);
+            const double d
+                = len < 1e-9 ? std::hypot(flat[i].z - flat[a].z, flat[i].r - flat[a].r)
+                             : std::abs(dz * (flat[i].r - flat[a].r) - dr * (flat[i].z - flat[a].z)) / len;
+            if (d > best) {
+                best = d;
+                at = i;
+            }
+        }
+        if (best > 0.05) {
+            split(a, at);
+            split(at, b);
+        }
+    };
+    if (flat.size() >= 2)
+        split(0, flat.size() - 1);
+    std::vector<ProfileSample> out;
+    for (std::size_t i = 0; i < flat.size(); ++i) {
+        if (!keep[i])
+            continue;
+        if (!out.empty()) {
+            const double dr = flat[i].r - out.back().r;
+            const double dz = std::abs(flat[i].z - out.back().z);
+            if (std::abs(dr) > 0.2 && dz > 0.1 && std::abs(dr) / dz > 8.0)
+                out.push_back(dr >= 0 ? ProfileSample{out.back().z, flat[i].r}
+                                      : ProfileSample{flat[i].z, out.back().r});
+        }
+        out.push_back({flat[i].z, flat[i].r});
+    }
+    return out;
+}
+
+// Rough-turned stair profiles with noise, vertical steps and thread ranges:
+// the quick thinning gives what the plain one gives.
+TEST(SimplifyProfile, AgreesWithThePlainThinning)
+{
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    ProfileSimplifier simplifier;
+    for (int round = 0; round < 40; ++round) {
+        Section s;
+        double r = 30;
+        const double step = round % 3 == 0 ? 0.05 : 0.5;
+        for (double z = 0; z <= 120; z += step) {
+            if (unit(random) < 0.04) {
+                s.push_back({z, r});
+                r = std::max(2.0, r + (unit(random) - 0.6) * 4);
+            }
+            const double noise = unit(random) < 0.3 ? (unit(random) - 0.5) * 0.8 : 0.0;
+            s.push_back({z, r + noise});
+        }
+        std::vector<ZRange> ranges;
+        if (round % 2)
+            ranges.push_back({40, 60});
+        const auto want = plainSimplify(s, ranges);
+        const auto& got = simplifier.simplify(s, ranges);
+        ASSERT_EQ(got.size(), want.size()) << round;
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_DOUBLE_EQ(got[i].z, want[i].z) << round << " " << i;
+            EXPECT_DOUBLE_EQ(got[i].r, want[i].r) << round << " " << i;
+        }
+    }
 }
 
 TEST(ClosedSection, SolidAndThroughBore)

@@ -13,9 +13,11 @@
 
 #include "app/core/base/Log.h"
 #include "app/core/base/Scheduler.h"
+#include "app/lathe/machine/DemoSetups.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/runner/ProgramRunner.h"
 #include "app/lathe/stock/StockMaterialRemoval.h"
+#include "app/lathe/view_sync/HolderCatalog.h"
 #include "app/lathe/view_sync/LatheViewSync.h"
 #include "app/lathe/view_sync/testsupport/RecordingViewer.h"
 
@@ -102,4 +104,16 @@ TEST(DemoRunThroughTheSync, EveryScriptCallsAPageFunctionInItsFormAndTheThrottle
         traced += static_cast<std::size_t>(std::count(s.begin(), s.end(), ']') - 1);
     EXPECT_EQ(traced, lathe.rig(1).toolPathTrace.recordedCount() + lathe.rig(2).toolPathTrace.recordedCount())
         << "each segment once (the rig keeps fewer than were drawn only past its ring)";
+}
+
+// The page draws a station only for a tool whose model the catalogue knows:
+// every tool of the demo machines is drawn, the insert seen where it cuts.
+TEST(DemoRunThroughTheSync, EveryDemoToolHasItsModelOnThePage)
+{
+    const LatheText text;
+    for (const auto& set :
+         {demoToolsTwoChannel(1, text), demoToolsTwoChannel(2, text), demoToolsTwoAxis(text)})
+        for (const LatheTool& tool : set)
+            EXPECT_TRUE(holderCatalogLookup(builtInHolderCatalog(), tool.glbToolId))
+                << "T" << tool.toolNumber << " '" << tool.glbToolId << "'";
 }

@@ -139,12 +139,12 @@ TEST_F(ViewSyncTest, PageLoadedResendForgetsThePartAndTheTrace)
     sync->onPageLoaded();
     clock.runDue();
     const Strings expected{
-        "updateAxisConfig",   "setTailstockMode",    "setCan2Visible",        "setSpindleSpeed",
-        "setMachineControls", "setXDiametral",       "setWorkpieceProfile",   "setFaceSlots",
-        "setRimNotches",      "setRadialSlots",      "setTurningChipsActive", "setAxisPosition",
-        "setFaceHoles",       "setRadialHoles",      "assignToolToSlot",      "setWorkpieceMaterial",
-        "setJawKit",          "setToolTraceVisible", "clearToolTrace",        "clearToolTrace",
-        "setCAxisAngle"};
+        "updateAxisConfig",     "setTailstockMode", "setCan2Visible",        "setSpindleSpeed",
+        "setMachineControls",   "setXDiametral",    "setWorkpieceProfile",   "setFaceSlots",
+        "setRimNotches",        "setRadialSlots",   "setTurningChipsActive", "setDroAbsolute",
+        "setAxisPosition",      "setFaceHoles",     "setRadialHoles",        "assignToolToSlot",
+        "setWorkpieceMaterial", "setJawKit",        "setToolTraceVisible",   "clearToolTrace",
+        "clearToolTrace",       "setCAxisAngle"};
     EXPECT_EQ(functions(), expected);
     EXPECT_EQ(viewer.callsOf("setWorkpieceMaterial").front(),
               "if(window.setWorkpieceMaterial) window.setWorkpieceMaterial('steel')");
@@ -285,15 +285,39 @@ TEST_F(ViewSyncTest, SpindleStopIsSentOnceAndLiveToolSpeedIsSigned)
     lathe.spindle.isRotating = true;
     lathe.spindle.setSpindleSpeed(1200);
     EXPECT_EQ(viewer.callsOf("setSpindleSpeed"), (Strings{"window.setSpindleSpeed(1200)"}));
+    // The readouts show the speed the page shows, not the visual turning rate.
+    EXPECT_EQ(sync->spindleSpeedShown(), std::optional<double>(1200.0));
+    lathe.spindle.setEffectiveRpm(1500.0);
+    EXPECT_EQ(sync->spindleSpeedShown(), std::optional<double>(1500.0));
     viewer.take();
     lathe.spindle.isRotating = false;
     lathe.spindle.changed();
     lathe.spindle.changed();
     EXPECT_EQ(viewer.callsOf("setSpindleSpeed"), (Strings{"window.setSpindleSpeed(0)"}));
+    EXPECT_EQ(sync->spindleSpeedShown(), std::optional<double>(0.0));
     lathe.liveTool.start(1, false, 800);
     EXPECT_EQ(viewer.callsOf("setLiveToolSpeed"),
               (Strings{"window.setLiveToolSpeed && window.setLiveToolSpeed(-800)"}));
     EXPECT_EQ(viewer.liveToolShown, -800);
+}
+
+// The page's readout: a value dropped while there is no web view comes at
+// the next notification, and a reloaded page gets it again unasked.
+TEST_F(ViewSyncTest, TheReadoutReachesEveryPage)
+{
+    makeReady();
+    viewer.exists = false;
+    lathe.setToolPosition(Point3{120.0, 0.0, -600.0});
+    EXPECT_TRUE(viewer.callsOf("setDroAbsolute").empty());
+    viewer.exists = true;
+    lathe.spindle.changed();
+    ASSERT_EQ(viewer.callsOf("setDroAbsolute").size(), 1u);
+    const std::string sent = viewer.callsOf("setDroAbsolute").front();
+    viewer.take();
+    lathe.spindle.changed();
+    EXPECT_TRUE(viewer.callsOf("setDroAbsolute").empty()) << "unchanged: not sent again";
+    sync->onPageLoaded();
+    EXPECT_EQ(viewer.callsOf("setDroAbsolute"), (Strings{sent}));
 }
 
 TEST_F(ViewSyncTest, CuttingSoundCarriesTheFeedPerMinuteAndStopsOnce)

@@ -56,6 +56,22 @@ TEST_F(WorkspaceFixture, MenuTapsOpenCloseAndExpandThePanel)
     EXPECT_EQ(latheMenuItems(LatheText{}).size(), 9u);
 }
 
+// The header names the machine: its axis count, and the five-axis machine
+// whenever a sub-spindle is fitted (the two-channel demo keeps two axes).
+TEST_F(WorkspaceFixture, ModelLabelNamesTheMachine)
+{
+    EXPECT_EQ(machineModelLabel(state), "KWL 2AX");
+    state.setTailstockType(TailstockType::subSpindle);
+    EXPECT_EQ(machineModelLabel(state), "KWL 5AX");
+    state.loadDemo(true, false);
+    EXPECT_EQ(machineModelLabel(state), "KWL 5AX");
+    state.loadDemo(false, false);
+    EXPECT_EQ(machineModelLabel(state), "KWL 2AX");
+    std::vector<AxisConfig> axes(3);
+    state.setAxisConfigs(axes);
+    EXPECT_EQ(machineModelLabel(state), "KWL 3AX");
+}
+
 TEST_F(WorkspaceFixture, RightPanelChoiceIsStoredAndReadBack)
 {
     ws.setRightPanelCollapsed(true);
