@@ -223,9 +223,10 @@ void connectSimulatorLaunch(core::Services& services, AppCore& app)
         return s;
     }();
     // The panel's sounds and its cloud: the signed-in user's space on the backend.
-    static const projects::CloudProjectService cloud(core::backendHttp(), account::AuthService::instance(),
-                                                     services);
-    const auto withPanelServices = [&app](lathe::screens::TornioLauncherPage* page) -> QWidget* {
+    const auto withPanelServices = [&app, &services](lathe::screens::TornioLauncherPage* page) -> QWidget* {
+        // Made with the first lathe page: the sign-in service is installed after the launches are.
+        static const projects::CloudProjectService cloud(core::backendHttp(),
+                                                         account::AuthService::instance(), services);
         lathe::screens::LathePanelServices panel;
         panel.audio = &app.audio;
         panel.cloud.cloud = &cloud;
