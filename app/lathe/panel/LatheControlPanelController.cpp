@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "app/core/base/Log.h"
 #include "app/lathe/machine/LatheState.h"
@@ -10,6 +11,16 @@
 
 namespace dorvilex::lathe::panel {
 namespace {
+
+// Calls a callback of the inputs through a copy: the callback may hand the
+// panel new inputs (a demo stage that changes), which replaces the original
+// while it still runs.
+template <typename Callback, typename... Args>
+void callThroughCopy(const Callback& callback, Args&&... args)
+{
+    const Callback keep = callback;
+    keep(std::forward<Args>(args)...);
+}
 
 std::vector<std::string> splitLines(const std::string& text)
 {
@@ -90,7 +101,7 @@ void LatheControlPanelController::setInputs(PanelInputs inputs)
         m_panel.syncMode = true;
         rebuilt = true;
         if (m_inputs.onSyncChanged)
-            m_inputs.onSyncChanged(true);
+            callThroughCopy(m_inputs.onSyncChanged, true);
     }
     if (m_inputs.monitorPage != oldPage) {
         m_panel.mdiMode = m_inputs.monitorPage == MonitorPage::mdi;
@@ -111,7 +122,7 @@ void LatheControlPanelController::afterFrame()
         if (m_syncAnnouncePending) {
             m_syncAnnouncePending = false;
             if (m_inputs.onSyncChanged)
-                m_inputs.onSyncChanged(true);
+                callThroughCopy(m_inputs.onSyncChanged, true);
         }
     }
     // A machine without a sub-spindle has no channel 2 to address.
@@ -119,7 +130,7 @@ void LatheControlPanelController::afterFrame()
         m_panel.activeChannel = 1;
         changed();
         if (m_inputs.onSelectChannel)
-            m_inputs.onSelectChannel(1);
+            callThroughCopy(m_inputs.onSelectChannel, 1);
     }
 }
 
@@ -219,7 +230,7 @@ void LatheControlPanelController::pageKey(int page)
     if (page == MonitorPage::program && m_inputs.monitorPage == MonitorPage::program)
         target = MonitorPage::saved;
     if (m_inputs.onMonitorPageChanged)
-        m_inputs.onMonitorPageChanged(target);
+        callThroughCopy(m_inputs.onMonitorPageChanged, target);
 }
 
 bool LatheControlPanelController::pageKeyLit(int page) const
@@ -244,7 +255,7 @@ void LatheControlPanelController::mdiKey()
     }
     changed();
     if (m_panel.mdiMode && m_inputs.onMonitorPageChanged)
-        m_inputs.onMonitorPageChanged(MonitorPage::mdi);
+        callThroughCopy(m_inputs.onMonitorPageChanged, MonitorPage::mdi);
 }
 
 void LatheControlPanelController::channelKey(int channel)
@@ -257,7 +268,7 @@ void LatheControlPanelController::channelKey(int channel)
     // Both channel keys reload MEM: the runner must hold what the panel addresses.
     loadPanelProgram();
     if (m_inputs.onSelectChannel)
-        m_inputs.onSelectChannel(m_panel.activeChannel);
+        callThroughCopy(m_inputs.onSelectChannel, m_panel.activeChannel);
 }
 
 bool LatheControlPanelController::channelKeyLit(int channel) const
@@ -379,11 +390,11 @@ void LatheControlPanelController::reset()
             m_state.resetToRawStock();
     } else {
         if (m_inputs.onResetCamera)
-            m_inputs.onResetCamera();
+            callThroughCopy(m_inputs.onResetCamera);
         m_panel.resetPressCount = 0;
     }
     if (m_inputs.monitorPage == MonitorPage::overview && m_inputs.onResetAlarms)
-        m_inputs.onResetAlarms();
+        callThroughCopy(m_inputs.onResetAlarms);
     changed();
 }
 
@@ -407,7 +418,7 @@ void LatheControlPanelController::cycleStart()
         return;
     }
     if (m_inputs.onCycleStart)
-        m_inputs.onCycleStart();
+        callThroughCopy(m_inputs.onCycleStart);
 }
 
 bool LatheControlPanelController::cycleStartLit() const
@@ -484,7 +495,7 @@ void LatheControlPanelController::cycleStop()
         play(m_sounds.stopSpindle);
     changed();
     if (m_inputs.onCycleStop)
-        m_inputs.onCycleStop();
+        callThroughCopy(m_inputs.onCycleStop);
 }
 
 void LatheControlPanelController::singleBlockKey()
@@ -493,7 +504,7 @@ void LatheControlPanelController::singleBlockKey()
     m_panel.singleBlock = !m_panel.singleBlock;
     changed();
     if (m_inputs.onSingleBlockChanged)
-        m_inputs.onSingleBlockChanged(m_panel.singleBlock);
+        callThroughCopy(m_inputs.onSingleBlockChanged, m_panel.singleBlock);
 }
 
 void LatheControlPanelController::optionalStopKey()
@@ -502,7 +513,7 @@ void LatheControlPanelController::optionalStopKey()
     m_panel.optionalStop = !m_panel.optionalStop;
     changed();
     if (m_inputs.onOptionalStopChanged)
-        m_inputs.onOptionalStopChanged(m_panel.optionalStop);
+        callThroughCopy(m_inputs.onOptionalStopChanged, m_panel.optionalStop);
 }
 
 void LatheControlPanelController::setJogMode(bool on)
@@ -542,7 +553,7 @@ void LatheControlPanelController::memKey()
     }
     changed();
     if (m_inputs.onMemChanged)
-        m_inputs.onMemChanged(m_panel.memMode);
+        callThroughCopy(m_inputs.onMemChanged, m_panel.memMode);
     loadPanelProgram();
 }
 
@@ -555,7 +566,7 @@ void LatheControlPanelController::syncKey()
     changed();
     loadPanelProgram();
     if (m_inputs.onSyncChanged)
-        m_inputs.onSyncChanged(m_panel.syncMode);
+        callThroughCopy(m_inputs.onSyncChanged, m_panel.syncMode);
 }
 
 void LatheControlPanelController::traceRapidKey()
@@ -564,7 +575,7 @@ void LatheControlPanelController::traceRapidKey()
     m_panel.traceRapid = !m_panel.traceRapid;
     changed();
     if (m_inputs.onToolTraceChanged)
-        m_inputs.onToolTraceChanged(m_panel.traceRapid, m_panel.traceFeed);
+        callThroughCopy(m_inputs.onToolTraceChanged, m_panel.traceRapid, m_panel.traceFeed);
 }
 
 void LatheControlPanelController::traceFeedKey()
@@ -573,7 +584,7 @@ void LatheControlPanelController::traceFeedKey()
     m_panel.traceFeed = !m_panel.traceFeed;
     changed();
     if (m_inputs.onToolTraceChanged)
-        m_inputs.onToolTraceChanged(m_panel.traceRapid, m_panel.traceFeed);
+        callThroughCopy(m_inputs.onToolTraceChanged, m_panel.traceRapid, m_panel.traceFeed);
 }
 
 void LatheControlPanelController::cutKey()

@@ -328,6 +328,29 @@ TEST_F(PanelTest, SyncRequestTurnsSyncOnOnce)
     EXPECT_EQ(syncCalls, (std::vector<bool>{true, false, true}));
 }
 
+TEST_F(PanelTest, ACallbackThatHandsThePanelNewInputsRunsToItsEnd)
+{
+    // The screen's cycle start moves the demo coach on, whose new stage hands
+    // the panel new inputs while the key's callback still runs.
+    runner.setMovesAtOnce(false);
+    panel->memKey();
+    PanelInputs in = inputs();
+    const std::string words(64, 'w');  // kept on the heap by the callback
+    std::string heard;
+    in.onCycleStart = [this, words, &heard] {
+        PanelInputs next = inputs();
+        next.demoStage = DemoCoach::start;
+        panel->setInputs(next);
+        heard = words;
+        runner.start();
+    };
+    panel->setInputs(in);
+    panel->cycleStart();
+    EXPECT_EQ(heard, words);
+    EXPECT_EQ(runner.state(), ExecutionState::running);
+    EXPECT_EQ(panel->inputs().demoStage, DemoCoach::start);
+}
+
 TEST_F(PanelTest, ANewDemoStageRebuildsThePanel)
 {
     int builds = 0;
