@@ -116,7 +116,7 @@ TEST_F(ScreenPersistenceTest, ALoadedDemoFillsTheEditorsAndIsStoredAsAFullProjec
 // workspace is still shown.
 TEST_F(ScreenPersistenceTest, AGuidedDemoRunEndsWithTheNotificationsPrompt)
 {
-    probeAnswer.reset();  // no page is ever started, so the clock may run
+    probeAnswer.reset();  // the probe never answers while the clock runs the demo
     core::HttpClient http{clock};
     dorvilex::testing::FakePushService push;
     core::FcmService fcm{push, store, http};
