@@ -39,6 +39,8 @@ LatheTool grooving(const LatheText& text, int number, std::string_view nameKey)
     t.insertShape = InsertShape::S;
     t.noseRadius = 0.2;
     t.cuttingLength = 3.0;
+    // A grooving insert's width is its inscribed size: the 3 mm blade of the holder's name.
+    t.inscribedDiameter = 3.0;
     return t;
 }
 

@@ -74,8 +74,8 @@ TEST(DialectJobs, EachDialectEndsWithTheExtentsOfTheFanucProgram)
     }
 }
 
-// The demo program a Siemens, Okuma or Heidenhain control opens with runs to
-// the end on the two-axis demo machine and turns the FANUC demo's pin.
+// The demo program a FANUC, Siemens, Okuma or Heidenhain control opens with
+// runs to the end on the two-axis demo machine and turns the demo's pin.
 TEST(DialectJobs, EachDialectDemoTurnsTheDemoPin)
 {
     core::ScopedLogSink quiet([](std::string_view) {});
@@ -83,10 +83,22 @@ TEST(DialectJobs, EachDialectDemoTurnsTheDemoPin)
     fanucOptions.demo = LatheRunDemo::twoAxis;
     const LatheRunReport fanuc = runLatheProgram(fanucOptions);
     ASSERT_EQ(fanuc.status, "completed");
+    // The 3 mm relief groove ends where the M30 thread starts: a blade as wide
+    // as a turning insert's inscribed circle would cut into the thread.
+    const auto outerAt = [&](double z) {
+        for (const auto& sample : fanuc.stock.samples)
+            if (std::abs(sample.z - z) < 1e-6)
+                return sample.outer;
+        return -1.0;
+    };
+    EXPECT_NEAR(outerAt(-48.5), 13.0, 0.01);
+    for (const double crest : {-43.0, -40.0, -37.0})
+        EXPECT_NEAR(outerAt(crest), 15.0, 0.01) << "thread crest at Z" << crest;
     const struct {
         const char* file;
         EngineDialect dialect;
-    } cases[] = {{"demo_siemens_lathe.mpf", EngineDialect::siemens},
+    } cases[] = {{"demo_fanuc_lathe.nc", EngineDialect::fanuc},
+                 {"demo_siemens_lathe.mpf", EngineDialect::siemens},
                  {"demo_okuma_lathe.min", EngineDialect::okuma},
                  {"demo_heidenhain_lathe.nc", EngineDialect::heidenhain}};
     for (const auto& c : cases) {
