@@ -13,6 +13,7 @@
 #include "app/lathe/panel/LatheControlPanelController.h"
 #include "app/lathe/panel_screens/LatheControlPanel.h"
 #include "app/lathe/runner/ProgramRunner.h"
+#include "app/lathe/screens/DemoOfferDialog.h"
 #include "app/lathe/screens/LatheMeasurePanel.h"
 #include "app/lathe/screens/LatheMeasuring.h"
 #include "app/lathe/screens/LatheWidgets.h"
@@ -658,6 +659,21 @@ void DesktopLatheScreen::copyEditorsToState()
         return;
     m_state->setProgramText(1, m_editor1->toPlainText().toStdString());
     m_state->setProgramText(2, m_editor2->toPlainText().toStdString());
+}
+
+void DesktopLatheScreen::offerLatheDemo()
+{
+    const QString machine = QStringLiteral("lathe");
+    if (!workspace::canOfferDemo(m_services.preferences, machine))
+        return;
+    QPointer<DesktopLatheScreen> self = this;
+    showDemoOffer(this, m_services, [self, machine](std::optional<workspace::DemoOfferAnswer> answer) {
+        if (!self || !answer)
+            return;
+        workspace::recordDemoOfferAnswer(self->m_services.preferences, machine, *answer);
+        if (*answer == workspace::DemoOfferAnswer::yes)
+            self->loadDemo();
+    });
 }
 
 void DesktopLatheScreen::loadDemo()

@@ -117,6 +117,8 @@ public:
     void setPanelServices(LathePanelServices services) { m_panelServices = std::move(services); }
     LatheWorkspaceKeeper* keeper() { return m_keeper.get(); }
     void loadDemo();
+    // The guided-demo offer, until the user accepted it, refused it or put it off three times.
+    void offerLatheDemo();
     // MEM on (the panel loads the editors into the runner), then CYCLE START.
     void memLoad();
     void cycleStart();

@@ -162,8 +162,12 @@ void DesktopLatheScreen::startEditingAndLifecycle()
             self->m_persistence->save(*self->m_state);
     };
     life.offerDemo = [self] {
-        if (self && self->isVisible() && self->m_offerDemo)
+        if (!self || !self->isVisible())
+            return;
+        if (self->m_offerDemo)
             self->m_offerDemo();
+        else
+            self->offerLatheDemo();
     };
     m_lifecycle = std::make_unique<workspace::WorkspaceLifecycle>(*m_ws, viewer::ViewerFocusStack::instance(),
                                                                   m_services.scheduler, std::move(life));

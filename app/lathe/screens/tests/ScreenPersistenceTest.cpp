@@ -18,8 +18,10 @@
 #include "tests/support/TempHome.h"
 #include "tests/support/TestServices.h"
 
+#include <QDialog>
 #include <QFileInfo>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -114,6 +116,40 @@ TEST_F(ScreenPersistenceTest, ALoadedDemoFillsTheEditorsAndIsStoredAsAFullProjec
 // A guided demo run that completes offers the notifications prompt through
 // the application's prompter: 2.5 s later on the clock, and only while the
 // workspace is still shown.
+TEST_F(ScreenPersistenceTest, TheDemoIsOfferedOnTheShownScreenAndLoadsWhenAccepted)
+{
+    probeAnswer.reset();  // the probe never answers while the clock runs
+    const auto offer = [](screens::DesktopLatheScreen& screen) {
+        return screen.findChild<QDialog*>(QStringLiteral("demoOfferDialog"));
+    };
+    // "Later" is kept and asked again at the next opening; "Start the demo" loads it and ends the offer.
+    for (const char* button : {"demoLater", "demoYes", ""}) {
+        SCOPED_TRACE(button);
+        open(
+            std::nullopt, workspace::StartupProgram::none, "", [&](QPlainTextEdit&, QPlainTextEdit&) {},
+            [&](screens::DesktopLatheScreen& screen) {
+                screen.window()->show();
+                clock.advance(core::Milliseconds(899));
+                EXPECT_FALSE(offer(screen));
+                clock.advance(core::Milliseconds(1));
+                QDialog* dialog = offer(screen);
+                if (!*button) {
+                    EXPECT_FALSE(dialog) << "an accepted demo is not offered again";
+                    return;
+                }
+                ASSERT_TRUE(dialog);
+                dialog->findChild<QPushButton*>(QString::fromLatin1(button))->click();
+                if (QLatin1String(button) == QLatin1String("demoYes")) {
+                    EXPECT_EQ(screen.latheState()->setupName(), std::optional<std::string>("Demo KWL 2AX"));
+                    EXPECT_FALSE(screen.findChild<QPlainTextEdit*>(QStringLiteral("programEditor1"))
+                                     ->toPlainText()
+                                     .isEmpty());
+                }
+            });
+    }
+    EXPECT_EQ(store.getString("demo_offer_lathe_v1"), "done");
+}
+
 TEST_F(ScreenPersistenceTest, AGuidedDemoRunEndsWithTheNotificationsPrompt)
 {
     probeAnswer.reset();  // the probe never answers while the clock runs the demo

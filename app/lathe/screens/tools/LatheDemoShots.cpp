@@ -135,6 +135,8 @@ int main(int argc, char** argv)
     QTemporaryDir home;
     core::ScopedFolders folders(core::Folders::under(home.path()));
     core::PreferencesStore prefs(core::preferencesFilePath(), core::defaultScheduler());
+    // The walk loads the demo itself: no offer over its pictures.
+    prefs.setString("demo_offer_lathe_v1", "done");
     core::ScopedPreferences scope(prefs);
     prefs.setString("selected_language", lang);
     prefs.setString("app_theme_mode", theme);

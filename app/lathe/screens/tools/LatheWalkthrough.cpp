@@ -37,6 +37,7 @@
 #include "tests/support/TestServices.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -174,6 +175,13 @@ int main(int argc, char** argv)
     qInfo("lathe walk: 3D model ready %s", ready ? "yes" : "no");
     settle(1500);
     shoot("simulator");
+    // A first opening offers the guided demo: put off here, the walk loads the demo itself.
+    if (auto* offer = screen->findChild<QDialog*>(QStringLiteral("demoOfferDialog"))) {
+        qInfo("lathe walk: demo offered");
+        if (auto* later = offer->findChild<QPushButton*>(QStringLiteral("demoLater")))
+            later->click();
+        settle(300);
+    }
     if (argc > 6 && QString::fromLocal8Bit(argv[6]) == QLatin1String("measure")) {
         lathe::LatheMeasureTool& measure = screen->measuring()->measureTool();
         // The page's own test hook: a click on the part's surface at part Z.

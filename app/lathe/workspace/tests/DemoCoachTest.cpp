@@ -7,6 +7,7 @@
 #include "app/core/base/Log.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/runner/ProgramRunner.h"
+#include "app/lathe/workspace/DemoOffer.h"
 #include "app/lathe/workspace/LatheWorkspace.h"
 #include "tests/support/TempPreferences.h"
 
@@ -201,6 +202,38 @@ TEST_F(DemoCoachTest, AFiveAxisMachineGetsTheFiveAxisDemoAndAFailedSaveKeepsIt)
     EXPECT_EQ(savedProjects, (std::vector<std::string>{"Demo KWL 5AX"}));
     EXPECT_EQ(state.setupName(), std::optional<std::string>("Demo KWL 5AX"));
     EXPECT_FALSE(state.programText(2).empty());
+}
+
+TEST(DemoOffer, LaterThreeTimesNeverAndYesEndTheOffer)
+{
+    core::ManualScheduler clock;
+    dorvilex::testing::TempPreferences prefs{clock};
+    core::PreferencesStore& store = prefs.store();
+    EXPECT_EQ(demoOfferKey("lathe"), "demo_offer_lathe_v1");
+    EXPECT_TRUE(canOfferDemo(store, "lathe"));
+    for (int i = 1; i <= 3; ++i) {
+        recordDemoOfferAnswer(store, "lathe", DemoOfferAnswer::later);
+        EXPECT_EQ(store.getString("demo_offer_lathe_v1"), QString::number(i));
+        EXPECT_EQ(canOfferDemo(store, "lathe"), i < 3) << i << " later answers";
+    }
+    EXPECT_TRUE(canOfferDemo(store, "milling")) << "each machine has its own answers";
+    // Stored texts as another version or a hand edit may leave them.
+    const struct {
+        const char* stored;
+        bool offered;
+    } rows[] = {{"", true},   {"  ", true},  {"2", true},      {"x", true},    {"-4", true},
+                {"3", false}, {"12", false}, {"never", false}, {"done", false}};
+    for (const auto& r : rows) {
+        store.setString("demo_offer_lathe_v1", r.stored);
+        EXPECT_EQ(canOfferDemo(store, "lathe"), r.offered) << '"' << r.stored << '"';
+    }
+    store.setString("demo_offer_lathe_v1", "x");
+    recordDemoOfferAnswer(store, "lathe", DemoOfferAnswer::later);
+    EXPECT_EQ(store.getString("demo_offer_lathe_v1"), "1") << "an unreadable count starts again";
+    recordDemoOfferAnswer(store, "lathe", DemoOfferAnswer::yes);
+    EXPECT_EQ(store.getString("demo_offer_lathe_v1"), "done");
+    recordDemoOfferAnswer(store, "milling", DemoOfferAnswer::never);
+    EXPECT_EQ(store.getString("demo_offer_milling_v1"), "never");
 }
 
 }  // namespace

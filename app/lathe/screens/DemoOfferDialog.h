@@ -1,0 +1,24 @@
+#pragma once
+
+#include "app/core/base/UiOnly.h"
+
+#include "app/lathe/workspace/DemoOffer.h"
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace dorvilex::core {
+struct Services;
+}
+
+namespace dorvilex::lathe::screens {
+
+// The guided-demo offer over `parent`: "Don't ask again" on the left, "Later"
+// and "Start the demo" on the right. Window-modal, never closed by a click
+// outside; `done` gets the answer, or none when the dialog went without one.
+void showDemoOffer(QWidget* parent, const core::Services& services,
+                   std::function<void(std::optional<workspace::DemoOfferAnswer>)> done);
+
+}  // namespace dorvilex::lathe::screens

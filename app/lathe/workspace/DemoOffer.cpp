@@ -1,0 +1,50 @@
+#include "app/lathe/workspace/DemoOffer.h"
+
+#include "app/core/base/PreferencesStore.h"
+
+namespace dorvilex::lathe::workspace {
+namespace {
+
+constexpr int kLaterAnswers = 3;
+
+int laterCount(const QString& value)
+{
+    bool ok = false;
+    const int n = value.trimmed().toInt(&ok);
+    return ok && n > 0 ? n : 0;
+}
+
+}  // namespace
+
+QString demoOfferKey(const QString& machine)
+{
+    return QStringLiteral("demo_offer_") + machine + QStringLiteral("_v1");
+}
+
+bool canOfferDemo(const core::PreferencesStore& prefs, const QString& machine)
+{
+    const QString value = prefs.getString(demoOfferKey(machine)).value_or(QString()).trimmed();
+    if (value.isEmpty())
+        return true;
+    if (value == QLatin1String("never") || value == QLatin1String("done"))
+        return false;
+    return laterCount(value) < kLaterAnswers;
+}
+
+void recordDemoOfferAnswer(core::PreferencesStore& prefs, const QString& machine, DemoOfferAnswer answer)
+{
+    const QString key = demoOfferKey(machine);
+    switch (answer) {
+    case DemoOfferAnswer::yes:
+        prefs.setString(key, QStringLiteral("done"));
+        return;
+    case DemoOfferAnswer::never:
+        prefs.setString(key, QStringLiteral("never"));
+        return;
+    case DemoOfferAnswer::later:
+        prefs.setString(key, QString::number(laterCount(prefs.getString(key).value_or(QString())) + 1));
+        return;
+    }
+}
+
+}  // namespace dorvilex::lathe::workspace
