@@ -1,6 +1,7 @@
 #include "app/dialects/engines/DinPlusTranslation.h"
 
 #include "app/core/base/NumberText.h"
+#include "app/dialects/engines/CycleLines.h"
 #include "app/dialects/engines/IsoLineWriter.h"
 #include "app/dialects/iso/DecimalText.h"
 #include "app/dialects/iso/IsoBlockParser.h"
@@ -261,16 +262,8 @@ core::Result<bool, FormatError> testDinPlusCondition(std::string_view text, cons
 
 namespace {
 
-FormatError problem(std::string message) { return FormatError{std::move(message)}; }
-
-// The lines of a cycle as the whole translation, or its error.
-std::optional<FormatError> cycleLines(Lines cycle, IsoLines& lines)
-{
-    if (!cycle.ok())
-        return cycle.error();
-    lines = std::move(cycle.value());
-    return std::nullopt;
-}
+using cycle_lines::cycleLines;
+using cycle_lines::problem;
 
 // Every block but the contour cycles.
 std::optional<FormatError> plainBlock(const DinPlusBlock& block, DinPlusModalState& modal,

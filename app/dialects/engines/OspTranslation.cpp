@@ -1,6 +1,7 @@
 #include "app/dialects/engines/OspTranslation.h"
 
 #include "app/core/base/NumberText.h"
+#include "app/dialects/engines/CycleLines.h"
 #include "app/dialects/engines/IsoLineWriter.h"
 #include "app/dialects/iso/IsoNumber.h"
 
@@ -46,16 +47,8 @@ const std::string* word(const OspBlock& block, char letter)
     return it == block.words.end() ? nullptr : &it->second;
 }
 
-FormatError problem(std::string message) { return FormatError{std::move(message)}; }
-
-// The lines of a cycle as the whole translation, or its error.
-std::optional<FormatError> cycleLines(core::Result<IsoLines, FormatError> cycle, IsoLines& lines)
-{
-    if (!cycle.ok())
-        return cycle.error();
-    lines = std::move(cycle.value());
-    return std::nullopt;
-}
+using cycle_lines::cycleLines;
+using cycle_lines::problem;
 
 // The value of a word when the block has it.
 core::Result<std::optional<double>, FormatError> value(const OspBlock& block, char letter,

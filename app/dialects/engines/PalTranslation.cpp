@@ -1,6 +1,7 @@
 #include "app/dialects/engines/PalTranslation.h"
 
 #include "app/core/base/NumberText.h"
+#include "app/dialects/engines/CycleLines.h"
 #include "app/dialects/engines/IsoLineWriter.h"
 #include "app/dialects/iso/IsoNumber.h"
 
@@ -14,16 +15,8 @@ namespace {
 using Lines = core::Result<IsoLines, FormatError>;
 
 Lines failure(std::string message) { return Lines::failure(FormatError{std::move(message)}); }
-FormatError problem(std::string message) { return FormatError{std::move(message)}; }
-
-// The lines of a cycle as the whole translation, or its error.
-std::optional<FormatError> cycleLines(Lines cycle, IsoLines& lines)
-{
-    if (!cycle.ok())
-        return cycle.error();
-    lines = std::move(cycle.value());
-    return std::nullopt;
-}
+using cycle_lines::cycleLines;
+using cycle_lines::problem;
 
 std::string fmt(double v) { return formatIsoNumber(v); }
 
