@@ -1,6 +1,7 @@
 #include "app/lathe/screens/DemoOfferDialog.h"
 
 #include "app/core/services/Services.h"
+#include "app/shell/widgets/AppTheme.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -20,6 +21,9 @@ void showDemoOffer(QWidget* parent, const core::Services& services,
     dialog->setObjectName(QStringLiteral("demoOfferDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(services.tr(QStringLiteral("ui.demo_title")));
+    // A window of its own takes no palette from the screen: the theme is put on it.
+    const bool dark = shell::isDarkView(parent);
+    shell::applyTheme(dialog, dark);
     auto* column = new QVBoxLayout(dialog);
     auto* title = new QLabel(QStringLiteral("▶  ") + services.tr(QStringLiteral("ui.demo_title")), dialog);
     title->setTextFormat(Qt::PlainText);
@@ -29,6 +33,7 @@ void showDemoOffer(QWidget* parent, const core::Services& services,
     body->setTextFormat(Qt::PlainText);
     body->setWordWrap(true);
     body->setMinimumWidth(360);
+    body->setStyleSheet(QStringLiteral("color: %1;").arg(shell::themeColors(dark).onSurface.name()));
     column->addWidget(body);
     auto* row = new QHBoxLayout;
     auto* never = new QPushButton(services.tr(QStringLiteral("ui.demo_never")), dialog);

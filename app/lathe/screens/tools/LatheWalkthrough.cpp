@@ -178,6 +178,7 @@ int main(int argc, char** argv)
     // A first opening offers the guided demo: put off here, the walk loads the demo itself.
     if (auto* offer = screen->findChild<QDialog*>(QStringLiteral("demoOfferDialog"))) {
         qInfo("lathe walk: demo offered");
+        offer->grab().save(prefix + QString::number(++step).rightJustified(2, '0') + "_demo_offer.png");
         if (auto* later = offer->findChild<QPushButton*>(QStringLiteral("demoLater")))
             later->click();
         settle(300);
