@@ -200,6 +200,9 @@ private:
     panel::SharedValue<int> m_panelChannel{1};
     panel::SharedValue<bool> m_panelJog{false};
     int m_monitorPage = 0;
+    // A demo with a program for each channel asks the panel for SYNC, so that MEM loads both.
+    int m_syncRequest = 0;
+    int m_demoLoadsSeen = 0;
     LatheMeasurePanel* m_measurePanel = nullptr;
     int m_measureChannel = 1;
     // Edits of the two program editors, counted for the panel's line cache.

@@ -110,6 +110,16 @@ panel::PanelInputs DesktopLatheScreen::panelInputs()
     panel::PanelInputs in;
     in.monitorPage = m_monitorPage;
     in.demoStage = m_keeper ? panelStageOf(m_keeper->coach().stage()) : panel::DemoCoach::none;
+    if (m_keeper && m_state && m_keeper->coach().demoLoads() != m_demoLoadsSeen) {
+        m_demoLoadsSeen = m_keeper->coach().demoLoads();
+        if (!m_state->programText(2).empty())
+            m_syncRequest = m_demoLoadsSeen;
+    }
+    in.syncRequest = m_syncRequest;
+    in.onSyncChanged = [self](bool on) {
+        if (on && self)
+            self->m_syncRequest = 0;
+    };
     in.onMonitorPageChanged = [self, live](int page) {
         if (live())
             self->setMonitorPage(page);

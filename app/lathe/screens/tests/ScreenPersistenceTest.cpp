@@ -113,9 +113,28 @@ TEST_F(ScreenPersistenceTest, ALoadedDemoFillsTheEditorsAndIsStoredAsAFullProjec
     EXPECT_TRUE(QFileInfo::exists(project)) << project.toStdString();
 }
 
-// A guided demo run that completes offers the notifications prompt through
-// the application's prompter: 2.5 s later on the clock, and only while the
-// workspace is still shown.
+// The two-channel demo turns SYNC on, so that MEM loads both channels' programs;
+// a one-channel demo leaves it off and MEM loads the active channel.
+TEST_F(ScreenPersistenceTest, TheTwoChannelDemoLoadsBothChannelsAtMem)
+{
+    for (const bool subSpindle : {false, true}) {
+        SCOPED_TRACE(subSpindle ? "two channels" : "one channel");
+        open(
+            std::nullopt, workspace::StartupProgram::none, "", [&](QPlainTextEdit&, QPlainTextEdit&) {},
+            [&](screens::DesktopLatheScreen& screen) {
+                LatheState& state = *screen.latheState();
+                state.setMainPower(true);
+                state.setTailstockType(subSpindle ? TailstockType::subSpindle : TailstockType::none);
+                screen.loadDemo();
+                ASSERT_EQ(state.programText(2).empty(), !subSpindle);
+                screen.memLoad();
+                EXPECT_FALSE(screen.runner()->program(1).empty());
+                EXPECT_EQ(screen.runner()->program(2).empty(), !subSpindle);
+            });
+    }
+}
+
+// The guided demo is offered 900 ms after the shown screen started.
 TEST_F(ScreenPersistenceTest, TheDemoIsOfferedOnTheShownScreenAndLoadsWhenAccepted)
 {
     probeAnswer.reset();  // the probe never answers while the clock runs
@@ -150,6 +169,9 @@ TEST_F(ScreenPersistenceTest, TheDemoIsOfferedOnTheShownScreenAndLoadsWhenAccept
     EXPECT_EQ(store.getString("demo_offer_lathe_v1"), "done");
 }
 
+// A guided demo run that completes offers the notifications prompt through
+// the application's prompter: 2.5 s later on the clock, and only while the
+// workspace is still shown.
 TEST_F(ScreenPersistenceTest, AGuidedDemoRunEndsWithTheNotificationsPrompt)
 {
     probeAnswer.reset();  // the probe never answers while the clock runs the demo
