@@ -220,6 +220,10 @@ void connectSimulatorLaunch(core::Services& services, AppCore& app)
             if (AppCore* running = appCore())
                 running->prompter.maybeOfferNotifications(std::move(stillShown));
         };
+        s.track = [](const nlohmann::ordered_json& properties) {
+            if (AppCore* running = appCore())
+                running->analytics.track(core::EventType::action, properties);
+        };
         return s;
     }();
     // The panel's sounds and its cloud: the signed-in user's space on the backend.

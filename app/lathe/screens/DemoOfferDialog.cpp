@@ -13,50 +13,81 @@
 
 namespace dorvilex::lathe::screens {
 
-void showDemoOffer(QWidget* parent, const core::Services& services,
-                   std::function<void(std::optional<workspace::DemoOfferAnswer>)> done)
+namespace {
+
+// The frame both demo questions share: the themed window, the title row and the body.
+QDialog* demoDialog(QWidget* parent, const core::Services& services, const QString& name,
+                    const QString& titleKey, const QString& bodyKey, QVBoxLayout*& column)
 {
-    using workspace::DemoOfferAnswer;
     auto* dialog = new QDialog(parent);
-    dialog->setObjectName(QStringLiteral("demoOfferDialog"));
+    dialog->setObjectName(name);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(services.tr(QStringLiteral("ui.demo_title")));
+    dialog->setWindowTitle(services.tr(titleKey));
     // A window of its own takes no palette from the screen: the theme is put on it.
     const bool dark = shell::isDarkView(parent);
     shell::applyTheme(dialog, dark);
-    auto* column = new QVBoxLayout(dialog);
-    auto* title = new QLabel(QStringLiteral("▶  ") + services.tr(QStringLiteral("ui.demo_title")), dialog);
+    column = new QVBoxLayout(dialog);
+    auto* title = new QLabel(QStringLiteral("▶  ") + services.tr(titleKey), dialog);
     title->setTextFormat(Qt::PlainText);
     title->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 600; color: #F39C12;"));
     column->addWidget(title);
-    auto* body = new QLabel(services.tr(QStringLiteral("ui.demo_body_lathe")), dialog);
+    auto* body = new QLabel(services.tr(bodyKey), dialog);
+    body->setObjectName(QStringLiteral("demoBody"));
     body->setTextFormat(Qt::PlainText);
     body->setWordWrap(true);
     body->setMinimumWidth(360);
     body->setStyleSheet(QStringLiteral("color: %1;").arg(shell::themeColors(dark).onSurface.name()));
     column->addWidget(body);
+    return dialog;
+}
+
+QPushButton* startButton(QDialog* dialog, const QString& name, const QString& text)
+{
+    auto* yes = new QPushButton(QStringLiteral("▶ ") + text, dialog);
+    yes->setObjectName(name);
+    yes->setDefault(true);
+    yes->setStyleSheet(
+        QStringLiteral("background: #F39C12; color: white; font-weight: 600; padding: 6px 14px;"));
+    return yes;
+}
+
+// One answer at most: a button's, else `gone` when the dialog goes without one.
+template <typename Answer>
+std::function<void(Answer)> answerOnce(QDialog* dialog, std::function<void(Answer)> done, Answer gone)
+{
+    auto pending = std::make_shared<std::function<void(Answer)>>(std::move(done));
+    const auto answer = [pending](Answer a) {
+        if (auto f = std::exchange(*pending, {}))
+            f(a);
+    };
+    QObject::connect(dialog, &QObject::destroyed, [answer, gone] { answer(gone); });
+    return answer;
+}
+
+}  // namespace
+
+void showDemoOffer(QWidget* parent, const core::Services& services,
+                   std::function<void(std::optional<workspace::DemoOfferAnswer>)> done)
+{
+    using workspace::DemoOfferAnswer;
+    using Answer = std::optional<DemoOfferAnswer>;
+    QVBoxLayout* column = nullptr;
+    QDialog* dialog
+        = demoDialog(parent, services, QStringLiteral("demoOfferDialog"), QStringLiteral("ui.demo_title"),
+                     QStringLiteral("ui.demo_body_lathe"), column);
     auto* row = new QHBoxLayout;
     auto* never = new QPushButton(services.tr(QStringLiteral("ui.demo_never")), dialog);
     never->setObjectName(QStringLiteral("demoNever"));
     auto* later = new QPushButton(services.tr(QStringLiteral("ui.demo_later")), dialog);
     later->setObjectName(QStringLiteral("demoLater"));
-    auto* yes = new QPushButton(QStringLiteral("▶ ") + services.tr(QStringLiteral("ui.demo_yes")), dialog);
-    yes->setObjectName(QStringLiteral("demoYes"));
-    yes->setDefault(true);
-    yes->setStyleSheet(
-        QStringLiteral("background: #F39C12; color: white; font-weight: 600; padding: 6px 14px;"));
+    auto* yes = startButton(dialog, QStringLiteral("demoYes"), services.tr(QStringLiteral("ui.demo_yes")));
     row->addWidget(never);
     row->addStretch(1);
     row->addWidget(later);
     row->addWidget(yes);
     column->addLayout(row);
 
-    // One answer at most: a button's, else none when the dialog goes.
-    auto pending = std::make_shared<std::function<void(std::optional<DemoOfferAnswer>)>>(std::move(done));
-    const auto answer = [pending](std::optional<DemoOfferAnswer> a) {
-        if (auto f = std::exchange(*pending, {}))
-            f(a);
-    };
+    const auto answer = answerOnce<Answer>(dialog, std::move(done), std::nullopt);
     const auto choose = [dialog, answer](DemoOfferAnswer a) {
         answer(a);
         dialog->accept();
@@ -64,7 +95,39 @@ void showDemoOffer(QWidget* parent, const core::Services& services,
     QObject::connect(never, &QPushButton::clicked, dialog, [choose] { choose(DemoOfferAnswer::never); });
     QObject::connect(later, &QPushButton::clicked, dialog, [choose] { choose(DemoOfferAnswer::later); });
     QObject::connect(yes, &QPushButton::clicked, dialog, [choose] { choose(DemoOfferAnswer::yes); });
-    QObject::connect(dialog, &QObject::destroyed, [answer] { answer(std::nullopt); });
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->open();
+}
+
+void showDemoResume(QWidget* parent, const core::Services& services, workspace::DemoStep step,
+                    std::function<void(bool resume)> done)
+{
+    using workspace::DemoStep;
+    const QString body = step == DemoStep::memoria   ? QStringLiteral("ui.demo_resumeMemory")
+                         : step == DemoStep::avviata ? QStringLiteral("ui.demo_resumeRunning")
+                                                     : QStringLiteral("ui.demo_resumeLoaded");
+    QVBoxLayout* column = nullptr;
+    QDialog* dialog = demoDialog(parent, services, QStringLiteral("demoResumeDialog"),
+                                 QStringLiteral("ui.demo_resumeTitle"), body, column);
+    auto* row = new QHBoxLayout;
+    auto* no = new QPushButton(services.tr(QStringLiteral("ui.demo_resumeNo")), dialog);
+    no->setObjectName(QStringLiteral("demoResumeNo"));
+    auto* yes = startButton(dialog, QStringLiteral("demoResumeYes"),
+                            services.tr(QStringLiteral("ui.demo_resumeYes")));
+    row->addStretch(1);
+    row->addWidget(no);
+    row->addWidget(yes);
+    column->addLayout(row);
+
+    const auto answer = answerOnce<bool>(dialog, std::move(done), false);
+    QObject::connect(no, &QPushButton::clicked, dialog, [dialog, answer] {
+        answer(false);
+        dialog->accept();
+    });
+    QObject::connect(yes, &QPushButton::clicked, dialog, [dialog, answer] {
+        answer(true);
+        dialog->accept();
+    });
     dialog->setWindowModality(Qt::WindowModal);
     dialog->open();
 }

@@ -401,6 +401,10 @@ void DesktopLatheScreen::startUp()
     LatheState& s = *m_state;
     m_ws = std::make_unique<workspace::LatheWorkspace>(s, m_services.preferences, m_services.scheduler);
     m_ws->setRunner(m_runner.get());
+    m_ws->demoRunTracker().setOnEvent(
+        [sink = m_slots.track](const std::string& event, const nlohmann::ordered_json& extra) {
+            workspace::trackDemoEvent(sink, "lathe", event, extra);
+        });
     QPointer<DesktopLatheScreen> self = this;
     m_ws->setDialogOnTop([self] {
         if (!self)
@@ -663,16 +667,48 @@ void DesktopLatheScreen::copyEditorsToState()
 
 void DesktopLatheScreen::offerLatheDemo()
 {
-    const QString machine = QStringLiteral("lathe");
-    if (!workspace::canOfferDemo(m_services.preferences, machine))
-        return;
+    static const std::string kMachine = "lathe";
     QPointer<DesktopLatheScreen> self = this;
-    showDemoOffer(this, m_services, [self, machine](std::optional<workspace::DemoOfferAnswer> answer) {
-        if (!self || !answer)
+    const auto track = [sink = m_slots.track](const std::string& event, const nlohmann::ordered_json& extra) {
+        workspace::trackDemoEvent(sink, kMachine, event, extra);
+    };
+    // A demo left unfinished is offered again first; after a no, the plain offer may follow.
+    const auto offer = [self, track] {
+        if (!self || !workspace::canOfferDemo(self->m_services.preferences, QString::fromStdString(kMachine)))
             return;
-        workspace::recordDemoOfferAnswer(self->m_services.preferences, machine, *answer);
-        if (*answer == workspace::DemoOfferAnswer::yes)
+        track("offered", nlohmann::ordered_json::object());
+        showDemoOffer(self, self->m_services,
+                      [self, track](std::optional<workspace::DemoOfferAnswer> answer) {
+                          if (!self || !answer)
+                              return;
+                          using workspace::DemoOfferAnswer;
+                          workspace::recordDemoOfferAnswer(self->m_services.preferences,
+                                                           QString::fromStdString(kMachine), *answer);
+                          track(*answer == DemoOfferAnswer::yes     ? "accepted"
+                                : *answer == DemoOfferAnswer::later ? "later"
+                                                                    : "never",
+                                nlohmann::ordered_json::object());
+                          if (*answer == DemoOfferAnswer::yes)
+                              self->loadDemo();
+                      });
+    };
+    const auto marker
+        = workspace::demoResumeDue(m_services.preferences, kMachine, m_services.scheduler.now());
+    if (!marker) {
+        offer();
+        return;
+    }
+    workspace::saveNextDemoResumeMarker(m_services.preferences, kMachine, *marker);
+    const nlohmann::ordered_json step{{"step", workspace::wireName(marker->step)}};
+    track("resume_offered", step);
+    showDemoResume(this, m_services, marker->step, [self, track, step, offer](bool resume) {
+        track(resume ? "resume_yes" : "resume_no", step);
+        if (!self)
+            return;
+        if (resume)
             self->loadDemo();
+        else
+            offer();
     });
 }
 

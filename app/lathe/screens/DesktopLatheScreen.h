@@ -6,6 +6,7 @@
 #include "app/lathe/machine/LatheAlarm.h"
 #include "app/lathe/panel/PanelTypes.h"
 #include "app/lathe/panel_files_screens/PanelCloudFlows.h"
+#include "app/lathe/workspace/DemoRunTracker.h"
 #include "app/lathe/workspace/TornioLauncher.h"
 
 #include <QPointer>
@@ -69,6 +70,8 @@ struct OpenLatheWorkspace {
     // The notifications prompt offered after a guided demo run, given a test
     // of whether the workspace is still shown when its wait is over.
     std::function<void(std::function<bool()> stillShown)> offerNotifications;
+    // An analytics action's properties (the guided demo's events).
+    workspace::DemoEventSink track;
 };
 
 // What the operator panel takes from the application beyond the services

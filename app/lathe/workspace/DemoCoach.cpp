@@ -18,26 +18,6 @@ int lineCount(const std::string& program)
 
 }  // namespace
 
-// --- the run tracker's steps of a guided run ------------------------------------
-
-void DemoRunTracker::start()
-{
-    m_step = kSteps[1];
-    m_startMs = m_clock.monotonicMs();
-}
-
-void DemoRunTracker::advance(const std::string& step)
-{
-    if (m_step)
-        m_step = step;
-}
-
-void DemoRunTracker::finish(int /*lines*/)
-{
-    m_step = kSteps[4];
-    m_prefs.remove(QString::fromStdString(DemoResumeMarker::key(m_machine)));
-}
-
 // --- names -----------------------------------------------------------------------
 
 const char* demoProjectName(bool fiveAxes) { return fiveAxes ? "Demo KWL 5AX" : "Demo KWL 2AX"; }
@@ -144,7 +124,7 @@ void DemoCoach::onMemChosen()
 {
     if (m_closed || m_stage != DemoCoachStage::mem)
         return;
-    m_tracker.advance(DemoRunTracker::kSteps[2]);
+    m_tracker.advance(DemoStep::memoria);
     m_stage = DemoCoachStage::start;
     m_clock.cancel(m_hintTimer);
     m_hintTimer = m_clock.singleShot(kStartHintDelay, [this] {
@@ -159,7 +139,7 @@ void DemoCoach::onCycleStart()
 {
     if (m_closed || m_stage != DemoCoachStage::start)
         return;
-    m_tracker.advance(DemoRunTracker::kSteps[3]);
+    m_tracker.markRunning();
     m_stage = DemoCoachStage::none;
     m_runArmed = true;
     m_clock.cancel(m_hintTimer);

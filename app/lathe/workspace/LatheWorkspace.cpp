@@ -140,27 +140,6 @@ AxisColor readoutAxisColor(const std::string& label)
     return {"#FFFFFF", 0.54};
 }
 
-// --- demo marker --------------------------------------------------------------------
-
-void DemoResumeMarker::save(core::PreferencesStore& prefs, const std::string& machine,
-                            const std::string& step, const QDateTime& now)
-{
-    try {
-        prefs.setString(QString::fromStdString(key(machine)),
-                        QString::fromStdString(step) + QLatin1Char('|')
-                            + now.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + QStringLiteral("|0"));
-    } catch (...) {
-    }
-}
-
-void DemoRunTracker::quit(int /*linesDone*/, int /*totalLines*/)
-{
-    if (!m_step || *m_step == "completed")
-        return;
-    const std::string step = *std::exchange(m_step, std::nullopt);
-    DemoResumeMarker::save(m_prefs, m_machine, step, m_clock.now());
-}
-
 void FrameThrottle::request()
 {
     if (m_timer)

@@ -10,6 +10,7 @@
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/base/Scheduler.h"
 #include "app/lathe/machine/LatheAlarm.h"
+#include "app/lathe/workspace/DemoRunTracker.h"
 
 namespace dorvilex::lathe {
 class LatheState;
@@ -66,38 +67,6 @@ struct AxisColor {
     double opacity;
 };
 AxisColor readoutAxisColor(const std::string& label);
-
-// --- the guided demo's progress -----------------------------------------------
-// "demo_ripresa_" + machine + "_v1": step|ISO local time|0.
-struct DemoResumeMarker {
-    static std::string key(const std::string& machine) { return "demo_ripresa_" + machine + "_v1"; }
-    static void save(core::PreferencesStore& prefs, const std::string& machine, const std::string& step,
-                     const QDateTime& now);
-};
-class DemoRunTracker {
-public:
-    // The five steps in order.
-    static constexpr const char* kSteps[] = {"accepted", "started", "memory", "running", "completed"};
-    DemoRunTracker(std::string machine, core::PreferencesStore& prefs, core::Scheduler& clock)
-        : m_machine(std::move(machine)), m_prefs(prefs), m_clock(clock)
-    {
-    }
-    void setStep(std::optional<std::string> step) { m_step = std::move(step); }
-    const std::optional<std::string>& step() const { return m_step; }
-    // An unfinished demo leaves its marker.
-    void quit(int linesDone, int totalLines);
-    // The guided run: loaded, then each step reached, then completed (the marker goes).
-    void start();
-    void advance(const std::string& step);
-    void finish(int lines);
-
-private:
-    std::string m_machine;
-    core::PreferencesStore& m_prefs;
-    core::Scheduler& m_clock;
-    std::optional<std::string> m_step;
-    std::int64_t m_startMs = 0;
-};
 
 // At most one call a frame however often it is asked for.
 class FrameThrottle {

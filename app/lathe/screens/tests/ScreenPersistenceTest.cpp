@@ -20,6 +20,7 @@
 
 #include <QDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -167,6 +168,75 @@ TEST_F(ScreenPersistenceTest, TheDemoIsOfferedOnTheShownScreenAndLoadsWhenAccept
             });
     }
     EXPECT_EQ(store.getString("demo_offer_lathe_v1"), "done");
+}
+
+// A demo left at MEM is offered again at the next opening; "No, thanks" leads
+// on to the plain offer, and every step of the way reaches the analytics sink.
+TEST_F(ScreenPersistenceTest, AnUnfinishedDemoIsOfferedForResumeTwiceAtMost)
+{
+    probeAnswer.reset();  // the probe never answers while the clock runs
+    std::vector<std::string> events;
+    screens::OpenLatheWorkspace openSlots;
+    openSlots.track = [&](const nlohmann::ordered_json& p) {
+        events.push_back(p.value("action", "") + (p.contains("step") ? " " + p.value("step", "") : ""));
+    };
+    const auto dialog = [](screens::DesktopLatheScreen& screen, const char* name) {
+        return screen.findChild<QDialog*>(QString::fromLatin1(name));
+    };
+    const auto click = [](QDialog* d, const char* button) {
+        ASSERT_TRUE(d);
+        d->findChild<QPushButton*>(QString::fromLatin1(button))->click();
+    };
+    const auto opening = [&](const std::function<void(screens::DesktopLatheScreen&)>& act) {
+        open(
+            std::nullopt, workspace::StartupProgram::none, "", [](QPlainTextEdit&, QPlainTextEdit&) {},
+            [&](screens::DesktopLatheScreen& screen) {
+                screen.window()->show();
+                clock.advance(core::Milliseconds(900));
+                act(screen);
+            },
+            openSlots);
+    };
+    store.setString("demo_offer_lathe_v1", "done");
+    opening([&](screens::DesktopLatheScreen& screen) {
+        EXPECT_FALSE(dialog(screen, "demoResumeDialog"));
+        EXPECT_FALSE(dialog(screen, "demoOfferDialog"));
+        screen.latheState()->setMainPower(true);
+        screen.loadDemo();
+        screen.memLoad();
+    });
+    EXPECT_EQ(events, (std::vector<std::string>{"demo_started", "demo_memory", "demo_quit memory"}));
+    ASSERT_TRUE(store.getString("demo_ripresa_lathe_v1"));
+    EXPECT_TRUE(store.getString("demo_ripresa_lathe_v1")->startsWith("memory|"));
+
+    store.remove("demo_offer_lathe_v1");
+    events.clear();
+    opening([&](screens::DesktopLatheScreen& screen) {
+        QDialog* resume = dialog(screen, "demoResumeDialog");
+        ASSERT_TRUE(resume);
+        EXPECT_EQ(resume->findChild<QLabel*>(QStringLiteral("demoBody"))->text(), "ui.demo_resumeMemory");
+        click(resume, "demoResumeNo");
+        click(dialog(screen, "demoOfferDialog"), "demoLater");
+    });
+    EXPECT_EQ(events, (std::vector<std::string>{"demo_resume_offered memory", "demo_resume_no memory",
+                                                "demo_offered", "demo_later"}));
+
+    events.clear();
+    opening([&](screens::DesktopLatheScreen& screen) {
+        click(dialog(screen, "demoResumeDialog"), "demoResumeYes");
+        EXPECT_EQ(screen.latheState()->setupName(), std::optional<std::string>("Demo KWL 2AX"));
+        EXPECT_FALSE(dialog(screen, "demoOfferDialog")) << "a resumed demo is not offered as well";
+    });
+    EXPECT_EQ(events, (std::vector<std::string>{"demo_resume_offered memory", "demo_resume_yes memory",
+                                                "demo_started", "demo_quit started"}));
+
+    // Left again at once: a new marker, offered anew; two offers of one marker and no more.
+    store.setString("demo_ripresa_lathe_v1", "memory|2026-01-01T12:00:00.000|2");
+    store.setString("demo_offer_lathe_v1", "done");
+    opening([&](screens::DesktopLatheScreen& screen) {
+        EXPECT_FALSE(dialog(screen, "demoResumeDialog"));
+        EXPECT_FALSE(dialog(screen, "demoOfferDialog"));
+    });
 }
 
 // A guided demo run that completes offers the notifications prompt through

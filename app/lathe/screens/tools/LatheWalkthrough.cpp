@@ -37,6 +37,7 @@
 #include "tests/support/TestServices.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
@@ -99,6 +100,12 @@ int main(int argc, char** argv)
     core::ScopedPreferences scope(prefs);
     prefs.setString("selected_language", lang);
     prefs.setString("app_theme_mode", theme);
+    // "resume": a demo left at MEM a minute ago, to see the resume question and stop there.
+    const bool resumeOnly = argc > 6 && QString::fromLocal8Bit(argv[6]) == QLatin1String("resume");
+    if (resumeOnly)
+        prefs.setString("demo_ripresa_lathe_v1",
+                        QStringLiteral("memory|%1|0")
+                            .arg(QDateTime::currentDateTime().addSecs(-60).toString(Qt::ISODateWithMs)));
     shell::setAssetRoot(DORVILEX_SOURCE_ASSETS);
     core::LocalizationProvider l10n(DORVILEX_SOURCE_ASSETS);
     l10n.waitUntilReady(10000);
@@ -175,6 +182,19 @@ int main(int argc, char** argv)
     qInfo("lathe walk: 3D model ready %s", ready ? "yes" : "no");
     settle(1500);
     shoot("simulator");
+    // A demo an earlier walk left unfinished is offered for resuming: refused here.
+    if (auto* resume = screen->findChild<QDialog*>(QStringLiteral("demoResumeDialog"))) {
+        qInfo("lathe walk: demo resume offered");
+        resume->grab().save(prefix + QString::number(++step).rightJustified(2, '0') + "_demo_resume.png");
+        if (auto* no = resume->findChild<QPushButton*>(QStringLiteral("demoResumeNo")))
+            no->click();
+        settle(300);
+    }
+    if (resumeOnly) {
+        if (auto* offer = screen->findChild<QDialog*>(QStringLiteral("demoOfferDialog")))
+            offer->grab().save(prefix + QString::number(++step).rightJustified(2, '0') + "_demo_offer.png");
+        return 0;
+    }
     // A first opening offers the guided demo: put off here, the walk loads the demo itself.
     if (auto* offer = screen->findChild<QDialog*>(QStringLiteral("demoOfferDialog"))) {
         qInfo("lathe walk: demo offered");

@@ -8,6 +8,7 @@
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/runner/ProgramRunner.h"
 #include "app/lathe/workspace/DemoOffer.h"
+#include "app/lathe/workspace/DemoRunTracker.h"
 #include "app/lathe/workspace/LatheWorkspace.h"
 #include "tests/support/TempPreferences.h"
 
@@ -78,7 +79,7 @@ struct DemoCoachTest : ::testing::Test {
 
 TEST_F(DemoCoachTest, ACoachedDemoRunGoesFromLoadToTheNotificationsPrompt)
 {
-    DemoResumeMarker::save(prefs.store(), "lathe", "memory", clock.now());
+    DemoResumeMarker::save(prefs.store(), "lathe", DemoStep::memoria, clock.now());
     coach->loadDemo();
     EXPECT_EQ(savedProjects, (std::vector<std::string>{"Demo KWL 2AX|two"}));
     EXPECT_EQ(coach->stage(), DemoCoachStage::mem);
@@ -87,7 +88,7 @@ TEST_F(DemoCoachTest, ACoachedDemoRunGoesFromLoadToTheNotificationsPrompt)
     EXPECT_EQ(overviews, 1);
     EXPECT_EQ(saves, 0) << "a demo load is not saved as the workspace state";
     EXPECT_EQ(scripts, (std::vector<std::string>{"window.setCameraFrame && window.setCameraFrame('both')"}));
-    EXPECT_EQ(tracker.step(), std::optional<std::string>("started"));
+    EXPECT_EQ(tracker.step(), DemoStep::caricata);
     EXPECT_EQ(toasts, (std::vector<std::string>{"ui.demo_loaded/3000"}));
 
     clock.advance(DemoCoach::kMemHintDelay - core::Milliseconds(1));
@@ -99,21 +100,21 @@ TEST_F(DemoCoachTest, ACoachedDemoRunGoesFromLoadToTheNotificationsPrompt)
     state.setProgramText(1, "G0 X60 Z5\nG0 X70 Z10\nM30");
     mem();
     EXPECT_EQ(coach->stage(), DemoCoachStage::start);
-    EXPECT_EQ(tracker.step(), std::optional<std::string>("memory"));
+    EXPECT_EQ(tracker.step(), DemoStep::memoria);
     clock.advance(DemoCoach::kStartHintDelay);
     EXPECT_EQ(toasts.back(), "ui.demo_hintStart/4000");
 
     cycleStart();
     EXPECT_EQ(coach->stage(), DemoCoachStage::none);
     EXPECT_TRUE(coach->runArmed());
-    EXPECT_EQ(tracker.step(), std::optional<std::string>("running"));
+    EXPECT_EQ(tracker.step(), DemoStep::avviata);
     runToTheEnd();
     for (const auto& a : state.status.alarms())
         ADD_FAILURE() << a.toDisplayString();
     ASSERT_EQ(runner.state(), ExecutionState::completed);
     EXPECT_FALSE(coach->runArmed());
     EXPECT_EQ(prompts, 1);
-    EXPECT_EQ(tracker.step(), std::optional<std::string>("completed"));
+    EXPECT_EQ(tracker.step(), DemoStep::finita);
     EXPECT_FALSE(prefs.store().contains(QString::fromStdString(DemoResumeMarker::key("lathe"))));
 
     // A second run of the same programs is not coached.
@@ -234,6 +235,145 @@ TEST(DemoOffer, LaterThreeTimesNeverAndYesEndTheOffer)
     EXPECT_EQ(store.getString("demo_offer_lathe_v1"), "done");
     recordDemoOfferAnswer(store, "milling", DemoOfferAnswer::never);
     EXPECT_EQ(store.getString("demo_offer_milling_v1"), "never");
+}
+
+// The tracker's events as the analytics sink receives them.
+struct DemoRunTrackerTest : ::testing::Test {
+    core::ManualScheduler clock;
+    dorvilex::testing::TempPreferences prefs{clock};
+    DemoRunTracker tracker{"lathe", prefs.store(), clock};
+    std::vector<std::string> events;
+    void SetUp() override
+    {
+        tracker.setOnEvent([this](const std::string& e, const nlohmann::ordered_json& extra) {
+            events.push_back(extra.empty() ? e : e + " " + extra.dump());
+        });
+    }
+    std::optional<QString> marker()
+    {
+        return prefs.store().getString(QString::fromStdString(DemoResumeMarker::key("lathe")));
+    }
+};
+
+TEST_F(DemoRunTrackerTest, StepsGoForwardOnlyAndAFinishedRunLeavesNoMarker)
+{
+    tracker.quit(10, 20);
+    EXPECT_TRUE(events.empty()) << "a demo never started sends no quit";
+    EXPECT_FALSE(marker());
+    DemoResumeMarker::save(prefs.store(), "lathe", DemoStep::memoria, clock.now());
+    tracker.start();
+    tracker.advance(DemoStep::avviata);
+    tracker.advance(DemoStep::memoria);
+    tracker.markRunning();
+    clock.advance(core::Milliseconds(61'900));
+    tracker.finish(120);
+    tracker.quit(120, 120);
+    EXPECT_EQ(events, (std::vector<std::string>{"started", "running",
+                                                R"(completed {"seconds":61,"lines_total":120})"}));
+    EXPECT_FALSE(marker()) << "the finished demo removes the older marker";
+}
+
+TEST_F(DemoRunTrackerTest, QuittingAnUnfinishedRunKeepsTheStepReachedAndSendsItsShare)
+{
+    const struct {
+        int done, total;
+        int percent;
+    } rows[]
+        = {{30, 120, 25}, {1, 3, 33}, {2, 3, 67}, {200, 120, 100}, {0, 120, 0}, {-5, 120, 0}, {30, 0, 0}};
+    for (const auto& r : rows)
+        EXPECT_EQ(demoPercent(r.done, r.total), r.percent) << r.done << "/" << r.total;
+
+    tracker.start();
+    tracker.advance(DemoStep::memoria);
+    clock.advance(core::Milliseconds(12'500));
+    tracker.quit(30, 120);
+    EXPECT_EQ(events.back(),
+              R"(quit {"step":"memory","seconds":12,"percent":25,"lines_done":30,"lines_total":120})");
+    EXPECT_EQ(marker(), std::optional<QString>("memory|2026-01-01T12:00:12.500|0"));
+    EXPECT_FALSE(tracker.step());
+    events.clear();
+    tracker.quit(30, 120);
+    EXPECT_TRUE(events.empty()) << "one quit for one run";
+}
+
+TEST(DemoResumeMarkerTest, TextsAsStoredOrHandEdited)
+{
+    const struct {
+        const char* text;
+        std::optional<DemoStep> step;
+        int count;
+    } rows[] = {
+        {"memory|2025-01-31T10:15:00.000|0", DemoStep::memoria, 0},
+        {"running|2025-01-31T10:15:00|1", DemoStep::avviata, 1},
+        {"started|2025-01-31T10:15:00.000", DemoStep::caricata, 0},
+        {"completed|2025-01-31T10:15:00.000|x", DemoStep::finita, 0},
+        {"memoria|2025-01-31T10:15:00.000|0", std::nullopt, 0},
+        {"memory|yesterday|0", std::nullopt, 0},
+        {"memory", std::nullopt, 0},
+        {"", std::nullopt, 0},
+    };
+    for (const auto& r : rows) {
+        const auto m = DemoResumeMarker::parse(QString::fromLatin1(r.text));
+        ASSERT_EQ(m.has_value(), r.step.has_value()) << r.text;
+        if (!m)
+            continue;
+        EXPECT_EQ(m->step, *r.step) << r.text;
+        EXPECT_EQ(m->resumeCount, r.count) << r.text;
+        EXPECT_EQ(m->time, QDateTime(QDate(2025, 1, 31), QTime(10, 15))) << r.text;
+    }
+    const auto m = DemoResumeMarker::parse("running|2025-01-31T10:15:00.000|1");
+    EXPECT_EQ(m->next().text(), "running|2025-01-31T10:15:00.000|2");
+}
+
+TEST(DemoResumeMarkerTest, AResumeIsDueForAFreshUnfinishedDemoOfferedLessThanTwice)
+{
+    core::ManualScheduler clock;  // 2026-01-01 12:00
+    dorvilex::testing::TempPreferences prefs{clock};
+    core::PreferencesStore& store = prefs.store();
+    EXPECT_FALSE(demoResumeDue(store, "lathe", clock.now()));
+    const struct {
+        const char* stored;
+        bool due;
+    } rows[] = {
+        {"memory|2026-01-01T11:00:00.000|0", true},
+        {"started|2025-12-18T12:00:00.000|1", true},  // 14 days to the minute
+        {"started|2025-12-18T11:59:00.000|0", false},  // older
+        {"running|2026-02-01T12:00:00.000|0", true},  // ahead of the clock counts as fresh
+        {"memory|2026-01-01T11:00:00.000|2", false},
+        {"completed|2026-01-01T11:00:00.000|0", false},
+        {"garbage", false},
+    };
+    for (const auto& r : rows) {
+        store.setString("demo_ripresa_lathe_v1", r.stored);
+        EXPECT_EQ(demoResumeDue(store, "lathe", clock.now()).has_value(), r.due) << r.stored;
+        EXPECT_FALSE(demoResumeDue(store, "milling", clock.now())) << "each machine has its own marker";
+    }
+    // Two offers and no more.
+    store.setString("demo_ripresa_lathe_v1", "memory|2026-01-01T11:00:00.000|0");
+    for (int offer = 0; offer < 2; ++offer) {
+        const auto due = demoResumeDue(store, "lathe", clock.now());
+        ASSERT_TRUE(due) << offer;
+        saveNextDemoResumeMarker(store, "lathe", *due);
+    }
+    EXPECT_EQ(store.getString("demo_ripresa_lathe_v1"), "memory|2026-01-01T11:00:00.000|2");
+    EXPECT_FALSE(demoResumeDue(store, "lathe", clock.now()));
+    clearDemoResumeMarker(store, "lathe");
+    EXPECT_FALSE(store.contains("demo_ripresa_lathe_v1"));
+}
+
+TEST(DemoEvents, TheActionCarriesScreenMachineAndTheExtrasInOrder)
+{
+    std::vector<std::string> sent;
+    const DemoEventSink sink = [&](const nlohmann::ordered_json& p) { sent.push_back(p.dump()); };
+    trackDemoEvent(sink, "lathe", "resume_offered", {{"step", "memory"}});
+    trackDemoEvent(sink, "milling", "offered");
+    trackDemoEvent([](const nlohmann::ordered_json&) { throw std::runtime_error("offline"); }, "lathe",
+                   "never");
+    trackDemoEvent({}, "lathe", "later");
+    EXPECT_EQ(sent,
+              (std::vector<std::string>{
+                  R"({"screen":"demo","action":"demo_resume_offered","machine":"lathe","step":"memory"})",
+                  R"({"screen":"demo","action":"demo_offered","machine":"milling"})"}));
 }
 
 }  // namespace

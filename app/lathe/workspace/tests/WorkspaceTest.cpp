@@ -316,11 +316,13 @@ TEST_F(WorkspaceFixture, ClosingWritesTheMarkerOnlyForAnUnfinishedDemo)
     }
     {
         LatheWorkspace done(state, prefs.store(), clock);
-        done.demoRunTracker().setStep("completed");
+        done.demoRunTracker().start();
+        done.demoRunTracker().finish(3);
         done.teardown();
         EXPECT_FALSE(prefs.store().getString(key));
     }
-    ws.demoRunTracker().setStep("memory");
+    ws.demoRunTracker().start();
+    ws.demoRunTracker().advance(DemoStep::memoria);
     ws.teardown();
     EXPECT_EQ(prefs.store().getString(key), std::optional<QString>("memory|2026-01-01T12:00:00.000|0"));
     // Nothing runs after closing.
