@@ -21,6 +21,8 @@
 #include "app/lathe/view_sync/LatheViewSync.h"
 #include "app/lathe/view_sync/testsupport/RecordingViewer.h"
 
+#include <nlohmann/json.hpp>
+
 using namespace dorvilex;
 using namespace dorvilex::lathe;
 
@@ -42,6 +44,14 @@ std::map<std::string, std::set<std::string>> pageFunctions()
         rows[line.substr(3, nameEnd - 3)].insert(line.substr(formStart, formEnd - formStart));
     }
     return rows;
+}
+
+// The payload of a guarded call: "if(window.F) window.F(PAYLOAD)".
+nlohmann::json payloadOf(const std::string& script, const std::string& f)
+{
+    const std::string head = "if(window." + f + ") window." + f + "(";
+    EXPECT_EQ(script.rfind(head, 0), 0u) << script.substr(0, 120);
+    return nlohmann::json::parse(script.substr(head.size(), script.size() - head.size() - 1));
 }
 
 std::string formOf(const std::string& script, const std::string& f)
@@ -116,4 +126,58 @@ TEST(DemoRunThroughTheSync, EveryDemoToolHasItsModelOnThePage)
         for (const LatheTool& tool : set)
             EXPECT_TRUE(holderCatalogLookup(builtInHolderCatalog(), tool.glbToolId))
                 << "T" << tool.toolNumber << " '" << tool.glbToolId << "'";
+}
+
+// The three radial holes drilled on the main spindle (Z-65 from the free face
+// of the 300 mm bar, faced by 1 mm) leave with the part: chuck 1 is sent empty
+// after its last lists, and the sub-spindle's part carries the holes measured
+// from its own jaws, 299 - 235 mm.
+TEST(DemoRunThroughTheSync, TheTransferredPartTakesItsHolesAndChuckOneIsSentEmpty)
+{
+    core::ScopedLogSink quiet([](std::string_view) {});
+    core::ManualScheduler clock;
+    LatheState lathe(clock);
+    stock::installStockModel(lathe);
+    lathe.loadDemo(true, false);
+    lathe::testing::RecordingViewer viewer;
+    LatheViewSync sync(lathe, viewer, clock, [](std::string_view) {});
+    sync.bind();
+    sync.onPageLoaded();
+    sync.onGlbReady();
+    ProgramRunner runner(clock);
+    runner.attach(lathe);
+    runner.load(lathe.programText(1), lathe.programText(2));
+    runner.start();
+    for (int ticks = 0; ticks < 100'000 && runner.state() == ExecutionState::running; ++ticks)
+        clock.advance(core::Milliseconds(20));
+    ASSERT_NE(runner.state(), ExecutionState::running);
+
+    const auto& scripts = viewer.scripts;
+    const auto last = [&](const std::string& f, std::size_t before) {
+        for (std::size_t i = before; i-- > 0;)
+            if (lathe::testing::RecordingViewer::functionOf(scripts[i]) == f)
+                return i;
+        return scripts.size();
+    };
+    const std::size_t emptied = last("setWorkpiece", scripts.size());
+    ASSERT_LT(emptied, scripts.size());
+    EXPECT_EQ(scripts[emptied], "window.setWorkpiece(0.0, 0.0, 0.0)");
+    const std::size_t holes1 = last("setRadialHoles", emptied);
+    ASSERT_LT(holes1, emptied);
+    const nlohmann::json main = payloadOf(scripts[holes1], "setRadialHoles");
+    ASSERT_EQ(main.size(), 3u) << "the marks chuck 1 showed before the transfer";
+
+    const std::size_t holes2 = last("setRadialHoles2", scripts.size());
+    ASSERT_LT(holes2, scripts.size());
+    ASSERT_GT(holes2, holes1);
+    std::multiset<double> angles;
+    for (const auto& h : payloadOf(scripts[holes2], "setRadialHoles2")) {
+        EXPECT_DOUBLE_EQ(h.at("z").get<double>(), 64.0);
+        EXPECT_DOUBLE_EQ(h.at("depth").get<double>(), 8.0);
+        angles.insert(h.at("a").get<double>());
+    }
+    EXPECT_EQ(angles, (std::multiset<double>{0.0, 120.0, 240.0}));
+    const std::size_t part2 = last("setWorkpiece2", scripts.size());
+    ASSERT_LT(part2, scripts.size());
+    EXPECT_NE(scripts[part2].find("setWorkpiece2(50.0, 299.0, 50.0)"), std::string::npos) << scripts[part2];
 }

@@ -519,6 +519,72 @@ TEST_F(LathePageFixture, ATwoChannelDemoRunThroughThePage)
     EXPECT_EQ(pageErrors(), QStringLiteral("[]"));
 }
 
+// The dark marks of holes and slots belong to their part: when the part leaves
+// chuck 1 for the sub-spindle none stay in the air where it was, the part in
+// the sub-spindle shows its own, and a part back in chuck 1 shows the lists it
+// was last sent (the application sends a list again only when it changes).
+TEST_F(LathePageFixture, FeatureMarksGoWithThePartThroughATransfer)
+{
+    open(1000, 600);
+    // [main, sub-spindle] marks, once the frame loop has rebuilt what was sent.
+    auto marks = [&] {
+        ask(QStringLiteral("1"));
+        const int frames = askText(QStringLiteral("String(window.__frameCount || 0)")).toInt();
+        EXPECT_TRUE(waitUntil(
+            [&] { return askText(QStringLiteral("String(window.__frameCount || 0)")).toInt() > frames + 2; },
+            20000));
+        return askText(QStringLiteral("JSON.stringify(window.__featureMarks())")).toStdString();
+    };
+    const auto hole = [](double z, double a) {
+        return QStringLiteral("{\"z\":%1,\"a\":%2,\"d\":6.00,\"depth\":8.00,\"tip\":118.0,\"sr\":21.00}")
+            .arg(f(z, 2), f(a, 1));
+    };
+    const QString slot = QStringLiteral(
+        "[{\"w\":10.00,\"b\":0.00,\"sr\":25.00,\"s\":true,\"pts\":[[%1,0.000,2.00],[%2,0.000,2.00]]}]");
+    for (const char* s : {
+             "window.setTailstockMode('subSpindle')",
+             "if(window.setCan2Visible) window.setCan2Visible(true)",
+             "window.setWorkpiece(50.0, 300.0, 50.0)",
+             "if(window.clampChuck) window.clampChuck()",
+         })
+        send(QString::fromUtf8(s));
+    // Three radial holes, one face hole and a keyway of one stroke: five marks.
+    send(QStringLiteral("if(window.setRadialHoles) window.setRadialHoles([%1,%2,%3])")
+             .arg(hole(235.0, 0.0), hole(235.0, 120.0), hole(235.0, 240.0)));
+    send(QStringLiteral("if(window.setFaceHoles) window.setFaceHoles([{\"r\":0.00,\"a\":0.0,\"d\":10.00,"
+                        "\"depth\":25.00}])"));
+    send(QStringLiteral("if(window.setRadialSlots) window.setRadialSlots(%1)")
+             .arg(slot.arg(f(207.0, 2), f(187.0, 2))));
+    EXPECT_EQ(marks(), "[5,0]");
+
+    // The transfer in the application's order: the sub-spindle part with its
+    // mirrored lists (the face hole stays in its jaws), then chuck 1 empty.
+    send(QStringLiteral("if(window.setWAxis) window.setWAxis(700.0)"));
+    send(QStringLiteral("if(window.clampChuck2) window.clampChuck2()"));
+    send(QStringLiteral("if(window.setWorkpiece2) window.setWorkpiece2(50.0, 299.0, 50.0)"));
+    send(QStringLiteral("if(window.setBoreDiameter2) window.setBoreDiameter2(0.0)"));
+    send(QStringLiteral("if(window.setFaceHoles2) window.setFaceHoles2([])"));
+    send(QStringLiteral("if(window.setRadialHoles2) window.setRadialHoles2([%1,%2,%3])")
+             .arg(hole(64.0, 0.0), hole(64.0, 240.0), hole(64.0, 120.0)));
+    send(QStringLiteral("if(window.setRadialSlots2) window.setRadialSlots2(%1)")
+             .arg(slot.arg(f(92.0, 2), f(112.0, 2))));
+    send(QStringLiteral("if(window.unclampChuck) window.unclampChuck()"));
+    send(QStringLiteral("window.setWorkpiece(0.0, 0.0, 0.0)"));
+    EXPECT_EQ(marks(), "[0,4]");
+    // The lists sent again while chuck 1 is empty (as after a reload of the
+    // model) draw nothing there either.
+    send(QStringLiteral("if(window.setRadialHoles) window.setRadialHoles([%1,%2,%3])")
+             .arg(hole(235.0, 0.0), hole(235.0, 120.0), hole(235.0, 240.0)));
+    EXPECT_EQ(marks(), "[0,4]");
+    shot(QStringLiteral("marks_after_transfer"));
+
+    // The part back in chuck 1, the sub-spindle empty.
+    send(QStringLiteral("if(window.setWorkpiece2) window.setWorkpiece2(0.0, 0.0, 0.0)"));
+    send(QStringLiteral("window.setWorkpiece(50.0, 299.0, 50.0)"));
+    EXPECT_EQ(marks(), "[5,0]");
+    EXPECT_EQ(pageErrors(), QStringLiteral("[]"));
+}
+
 TEST(LatheShowcasePage, RunsItsFunctionsFromItsServer)
 {
     QTemporaryDir dir;
