@@ -401,10 +401,10 @@ void DesktopLatheScreen::startUp()
     LatheState& s = *m_state;
     m_ws = std::make_unique<workspace::LatheWorkspace>(s, m_services.preferences, m_services.scheduler);
     m_ws->setRunner(m_runner.get());
-    m_ws->demoRunTracker().setOnEvent(
-        [sink = m_slots.track](const std::string& event, const nlohmann::ordered_json& extra) {
-            workspace::trackDemoEvent(sink, "lathe", event, extra);
-        });
+    m_ws->demoRunTracker().setOnEvent([sink = m_slots.track, machine = m_ws->demoRunTracker().machine()](
+                                          const std::string& event, const nlohmann::ordered_json& extra) {
+        workspace::trackDemoEvent(sink, machine, event, extra);
+    });
     QPointer<DesktopLatheScreen> self = this;
     m_ws->setDialogOnTop([self] {
         if (!self)
@@ -667,23 +667,25 @@ void DesktopLatheScreen::copyEditorsToState()
 
 void DesktopLatheScreen::offerLatheDemo()
 {
-    static const std::string kMachine = "lathe";
+    if (!m_ws)
+        return;
+    const std::string machine = m_ws->demoRunTracker().machine();
     QPointer<DesktopLatheScreen> self = this;
-    const auto track = [sink = m_slots.track](const std::string& event, const nlohmann::ordered_json& extra) {
-        workspace::trackDemoEvent(sink, kMachine, event, extra);
-    };
+    const auto track
+        = [sink = m_slots.track, machine](const std::string& event, const nlohmann::ordered_json& extra) {
+              workspace::trackDemoEvent(sink, machine, event, extra);
+          };
     // A demo left unfinished is offered again first; after a no, the plain offer may follow.
-    const auto offer = [self, track] {
-        if (!self || !workspace::canOfferDemo(self->m_services.preferences, QString::fromStdString(kMachine)))
+    const auto offer = [self, track, machine] {
+        if (!self || !workspace::canOfferDemo(self->m_services.preferences, machine))
             return;
         track("offered", nlohmann::ordered_json::object());
         showDemoOffer(self, self->m_services,
-                      [self, track](std::optional<workspace::DemoOfferAnswer> answer) {
+                      [self, track, machine](std::optional<workspace::DemoOfferAnswer> answer) {
                           if (!self || !answer)
                               return;
                           using workspace::DemoOfferAnswer;
-                          workspace::recordDemoOfferAnswer(self->m_services.preferences,
-                                                           QString::fromStdString(kMachine), *answer);
+                          workspace::recordDemoOfferAnswer(self->m_services.preferences, machine, *answer);
                           track(*answer == DemoOfferAnswer::yes     ? "accepted"
                                 : *answer == DemoOfferAnswer::later ? "later"
                                                                     : "never",
@@ -692,13 +694,12 @@ void DesktopLatheScreen::offerLatheDemo()
                               self->loadDemo();
                       });
     };
-    const auto marker
-        = workspace::demoResumeDue(m_services.preferences, kMachine, m_services.scheduler.now());
+    const auto marker = workspace::demoResumeDue(m_services.preferences, machine, m_services.scheduler.now());
     if (!marker) {
         offer();
         return;
     }
-    workspace::saveNextDemoResumeMarker(m_services.preferences, kMachine, *marker);
+    workspace::saveNextDemoResumeMarker(m_services.preferences, machine, *marker);
     const nlohmann::ordered_json step{{"step", workspace::wireName(marker->step)}};
     track("resume_offered", step);
     showDemoResume(this, m_services, marker->step, [self, track, step, offer](bool resume) {

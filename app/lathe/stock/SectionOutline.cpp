@@ -23,37 +23,57 @@ double distanceToChord(const ProfilePoint& p, const ProfilePoint& a, const Profi
     return std::abs(dz * (p.r - a.r) - dr * (p.z - a.z)) / len;
 }
 
-std::vector<bool> rdpKeep(const Section& pts)
+using Spans = std::vector<std::pair<std::size_t, std::size_t>>;
+
+// Ramer-Douglas-Peucker: marks the points kept, into buffers the caller may
+// keep between calls. The chord's length is worked out once per chord.
+void rdpKeep(const Section& pts, std::vector<unsigned char>& keep, Spans& stack)
 {
-    std::vector<bool> keep(pts.size(), false);
+    keep.assign(pts.size(), 0);
     if (pts.empty())
-        return keep;
-    keep.front() = keep.back() = true;
-    std::vector<std::pair<std::size_t, std::size_t>> stack{{0, pts.size() - 1}};
+        return;
+    keep.front() = keep.back() = 1;
+    stack.clear();
+    stack.push_back({0, pts.size() - 1});
     while (!stack.empty()) {
         const auto [a, b] = stack.back();
         stack.pop_back();
         if (b < a + 2)
             continue;
+        const ProfilePoint& pa = pts[a];
+        const double dz = pts[b].z - pa.z;
+        const double dr = pts[b].r - pa.r;
+        const double len = std::hypot(dz, dr);
         double best = -1.0;
         std::size_t index = a + 1;
-        for (std::size_t i = a + 1; i < b; ++i) {
-            const double d = distanceToChord(pts[i], pts[a], pts[b]);
-            if (d > best) {
-                best = d;
-                index = i;
+        if (len < 1e-9) {
+            for (std::size_t i = a + 1; i < b; ++i) {
+                const double d = std::hypot(pts[i].z - pa.z, pts[i].r - pa.r);
+                if (d > best) {
+                    best = d;
+                    index = i;
+                }
             }
+        } else {
+            double most = -1.0;
+            for (std::size_t i = a + 1; i < b; ++i) {
+                const double c = std::abs(dz * (pts[i].r - pa.r) - dr * (pts[i].z - pa.z));
+                if (c > most) {
+                    most = c;
+                    index = i;
+                }
+            }
+            best = most / len;
         }
         if (best > kTolerance) {
-            keep[index] = true;
+            keep[index] = 1;
             stack.push_back({a, index});
             stack.push_back({index, b});
         }
     }
-    return keep;
 }
 
-Section keptPoints(const Section& pts, const std::vector<bool>& keep)
+Section keptPoints(const Section& pts, const std::vector<unsigned char>& keep)
 {
     Section out;
     for (std::size_t i = 0; i < pts.size(); ++i)
@@ -97,7 +117,10 @@ Section simplifyPolyline(const Section& points)
 {
     if (points.size() < 3)
         return points;
-    return keptPoints(points, rdpKeep(points));
+    std::vector<unsigned char> keep;
+    Spans stack;
+    rdpKeep(points, keep, stack);
+    return keptPoints(points, keep);
 }
 
 namespace {
@@ -216,55 +239,6 @@ void ProfileSimplifier::flatten(const Section& points, const std::vector<ZRange>
     }
 }
 
-// Ramer-Douglas-Peucker over the flattened profile; the chord's length is
-// worked out once per chord rather than once per point.
-void ProfileSimplifier::keepByChords()
-{
-    const Section& pts = m_flat;
-    m_keep.assign(pts.size(), 0);
-    if (pts.empty())
-        return;
-    m_keep.front() = m_keep.back() = 1;
-    m_stack.clear();
-    m_stack.push_back({0, pts.size() - 1});
-    while (!m_stack.empty()) {
-        const auto [a, b] = m_stack.back();
-        m_stack.pop_back();
-        if (b < a + 2)
-            continue;
-        const ProfilePoint& pa = pts[a];
-        const double dz = pts[b].z - pa.z;
-        const double dr = pts[b].r - pa.r;
-        const double len = std::hypot(dz, dr);
-        double best = -1.0;
-        std::size_t index = a + 1;
-        if (len < 1e-9) {
-            for (std::size_t i = a + 1; i < b; ++i) {
-                const double d = std::hypot(pts[i].z - pa.z, pts[i].r - pa.r);
-                if (d > best) {
-                    best = d;
-                    index = i;
-                }
-            }
-        } else {
-            double most = -1.0;
-            for (std::size_t i = a + 1; i < b; ++i) {
-                const double c = std::abs(dz * (pts[i].r - pa.r) - dr * (pts[i].z - pa.z));
-                if (c > most) {
-                    most = c;
-                    index = i;
-                }
-            }
-            best = most / len;
-        }
-        if (best > kTolerance) {
-            m_keep[index] = 1;
-            m_stack.push_back({a, index});
-            m_stack.push_back({index, b});
-        }
-    }
-}
-
 const std::vector<ProfileSample>& ProfileSimplifier::simplify(const Section& points,
                                                               const std::vector<StockThread>& threads)
 {
@@ -280,10 +254,7 @@ const std::vector<ProfileSample>& ProfileSimplifier::simplify(const Section& poi
     if (points.empty())
         return m_out;
     flatten(points, protectedRanges);
-    if (m_flat.size() < 2)
-        m_keep.assign(m_flat.size(), 1);
-    else
-        keepByChords();
+    rdpKeep(m_flat, m_keep, m_stack);
     for (std::size_t i = 0; i < m_flat.size(); ++i) {
         if (!m_keep[i])
             continue;

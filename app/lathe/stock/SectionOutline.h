@@ -36,7 +36,6 @@ public:
 
 private:
     void flatten(const Section& points, const std::vector<ZRange>& protectedRanges);
-    void keepByChords();
 
     Section m_flat;
     std::vector<unsigned char> m_keep;

@@ -421,10 +421,7 @@ void LatheViewSync::onPageTool(int channel, int number)
     if (number < 1 || number > Turret::kMaxTools)
         return;
     const int turret = channel == 2 ? 2 : 1;
-    if (turret == 2)
-        m_state.selectTool(2, number);
-    else
-        m_state.selectTool(number);
+    m_state.selectTool(turret, number);
     if (m_hooks.measureToolEnvelope)
         m_hooks.measureToolEnvelope(turret);
     scheduleSync();

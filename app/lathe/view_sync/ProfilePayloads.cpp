@@ -74,12 +74,8 @@ void appendSamples(std::string& out, const std::vector<stock::ProfileSample>& sa
 void appendSimplifiedOuter(std::string& out, const WorkpieceGeometry& part,
                            stock::ProfileSimplifier* simplifier)
 {
-    if (simplifier) {
-        appendSamples(out, simplifier->simplify(part.outerProfile, part.threads));
-        return;
-    }
     stock::ProfileSimplifier once;
-    appendSamples(out, once.simplify(part.outerProfile, part.threads));
+    appendSamples(out, (simplifier ? *simplifier : once).simplify(part.outerProfile, part.threads));
 }
 
 // The bore along the part: a point where the radius changes by more than

@@ -16,12 +16,12 @@ int laterCount(const QString& value)
 
 }  // namespace
 
-QString demoOfferKey(const QString& machine)
+QString demoOfferKey(const std::string& machine)
 {
-    return QStringLiteral("demo_offer_") + machine + QStringLiteral("_v1");
+    return QStringLiteral("demo_offer_") + QString::fromStdString(machine) + QStringLiteral("_v1");
 }
 
-bool canOfferDemo(const core::PreferencesStore& prefs, const QString& machine)
+bool canOfferDemo(const core::PreferencesStore& prefs, const std::string& machine)
 {
     const QString value = prefs.getString(demoOfferKey(machine)).value_or(QString()).trimmed();
     if (value.isEmpty())
@@ -31,7 +31,7 @@ bool canOfferDemo(const core::PreferencesStore& prefs, const QString& machine)
     return laterCount(value) < kLaterAnswers;
 }
 
-void recordDemoOfferAnswer(core::PreferencesStore& prefs, const QString& machine, DemoOfferAnswer answer)
+void recordDemoOfferAnswer(core::PreferencesStore& prefs, const std::string& machine, DemoOfferAnswer answer)
 {
     const QString key = demoOfferKey(machine);
     switch (answer) {

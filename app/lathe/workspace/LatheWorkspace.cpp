@@ -72,7 +72,7 @@ void moveToolRel(LatheState& state, int channel, double dx, double dy, double dz
         core::debugLog("[moveToolRel] useFeed=" + boolText(useFeed) + " spindle=" + boolText(rotating)
                        + " cutMode=" + boolText(state.cutMode()) + " target=(" + core::formatDouble(target.x)
                        + ", " + core::formatDouble(target.y) + ", " + core::formatDouble(target.z) + ")");
-    state.moveChannelTool(second ? 2 : 1, target, useFeed ? ToolPathType::feed : ToolPathType::rapid);
+    state.moveChannelTool(channel, target, useFeed ? ToolPathType::feed : ToolPathType::rapid);
 }
 
 void moveABy(LatheState& state, double delta, bool barClamped)
