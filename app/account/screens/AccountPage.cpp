@@ -67,7 +67,8 @@ void defaultConfirmLogout(QWidget* page, const std::optional<QString>& email, st
     done(box.clickedButton() == ok);
 }
 
-void defaultConfirmDelete(QWidget* page, const QString& email, std::function<void(bool)> done)
+void defaultConfirmDelete(QWidget* page, const QString& email, const QUrl& url,
+                          std::function<void(bool)> done)
 {
     QDialog dialog(page);
     dialog.setWindowTitle(core::tr(QStringLiteral("account.prem_eliminaAccount")));
@@ -88,9 +89,6 @@ void defaultConfirmDelete(QWidget* page, const QString& email, std::function<voi
     auto* info = new QPushButton(core::tr(QStringLiteral("account.prem_eliminaAccountInfo")), &dialog);
     info->setFlat(true);
     info->setStyleSheet(QStringLiteral("font-size: 12px; text-align: left; color: #1E88E5;"));
-    // The page is the account page, whose sign-in service knows the settings.
-    auto* account = qobject_cast<AccountPage*>(page);
-    const QUrl url = account ? account->webSitePage(QStringLiteral("/elimina-account")) : QUrl();
     QObject::connect(info, &QPushButton::clicked, &dialog, [url] {
         if (url.isValid())
             openExternalUrl(url);
@@ -119,8 +117,6 @@ AccountPageDialogs& accountPageDialogs()
     static AccountPageDialogs dialogs{defaultConfirmLogout, defaultConfirmDelete};
     return dialogs;
 }
-
-QUrl AccountPage::webSitePage(const QString& path) const { return WebSiteConfig::page(m_auth.prefs(), path); }
 
 AccountPage::AccountPage(QWidget* parent) : QWidget(parent), m_auth(AuthService::instance())
 {
@@ -321,27 +317,30 @@ void AccountPage::deleteAccount()
     const QString email = m_user ? m_user->email.trimmed().toLower() : QString();
     if (email.isEmpty())
         return;
-    accountPageDialogs().confirmDelete(this, email, [guard = shell::StillShown<AccountPage>(this)](bool ok) {
-        if (!ok || !guard)
-            return;
-        guard->m_deleting = true;
-        guard->rebuild();
-        guard->m_auth.deleteAccount([guard](const AuthResult& r) {
-            if (!guard)
+    // The web site's address comes from the settings of the page's sign-in service.
+    const QUrl info = WebSiteConfig::page(m_auth.prefs(), QStringLiteral("/elimina-account"));
+    accountPageDialogs().confirmDelete(
+        this, email, info, [guard = shell::StillShown<AccountPage>(this)](bool ok) {
+            if (!ok || !guard)
                 return;
-            guard->m_deleting = false;
-            if (r.success) {
-                showSnack(guard.get(), core::tr(QStringLiteral("account.prem_eliminaAccountFatto")),
-                          SnackKind::success);
-                guard->handOverToAuthPage();
-                return;
-            }
-            showSnack(guard.get(),
-                      r.message.value_or(core::tr(QStringLiteral("account.prem_eliminaAccount"))),
-                      SnackKind::failure);
+            guard->m_deleting = true;
             guard->rebuild();
+            guard->m_auth.deleteAccount([guard](const AuthResult& r) {
+                if (!guard)
+                    return;
+                guard->m_deleting = false;
+                if (r.success) {
+                    showSnack(guard.get(), core::tr(QStringLiteral("account.prem_eliminaAccountFatto")),
+                              SnackKind::success);
+                    guard->handOverToAuthPage();
+                    return;
+                }
+                showSnack(guard.get(),
+                          r.message.value_or(core::tr(QStringLiteral("account.prem_eliminaAccount"))),
+                          SnackKind::failure);
+                guard->rebuild();
+            });
         });
-    });
 }
 
 }  // namespace dorvilex::account

@@ -38,9 +38,6 @@ public:
     bool isLoggingOut() const { return m_loggingOut; }
     bool isDeleting() const { return m_deleting; }
 
-    // A page of the web site, by the settings of the page's sign-in service.
-    QUrl webSitePage(const QString& path) const;
-
     void load();
     void signIn();
     void logout();
@@ -76,8 +73,11 @@ struct AccountPageDialogs {
     // Logout confirmation; `done` gets true to go on.
     std::function<void(QWidget* page, const std::optional<QString>& email, std::function<void(bool)> done)>
         confirmLogout;
-    // Deletion confirmation: the user types the e-mail; `done` gets true to go on.
-    std::function<void(QWidget* page, const QString& email, std::function<void(bool)> done)> confirmDelete;
+    // Deletion confirmation: the user types the e-mail; `infoUrl` tells about
+    // the deletion; `done` gets true to go on.
+    std::function<void(QWidget* page, const QString& email, const QUrl& infoUrl,
+                       std::function<void(bool)> done)>
+        confirmDelete;
 };
 AccountPageDialogs& accountPageDialogs();
 

@@ -178,10 +178,9 @@ struct BrandSeeders::FamilyMember {
     bool plainLogs = false;  // HEIDENHAIN logs its brand and controls without marks
 };
 
-BrandSeeders::BrandSeeders(CodesDatabase& database, SinumerikCodes* sinumerik)
-    : m_db(database), m_sinumerik(sinumerik ? sinumerik : &database.sinumerik())
-{
-}
+BrandSeeders::BrandSeeders(CodesDatabase& database) : m_db(database) {}
+
+SinumerikCodes& BrandSeeders::sinumerik() { return m_db.sinumerik(); }
 
 BrandSeeders::~BrandSeeders() = default;
 
@@ -495,7 +494,7 @@ Status BrandSeeders::seedHaasCodes()
     return Done{};
 }
 
-Status BrandSeeders::seedSiemensCodes() { return m_sinumerik->seedSiemensCodes(); }
+Status BrandSeeders::seedSiemensCodes() { return m_db.sinumerik().seedSiemensCodes(); }
 
 std::optional<Status> BrandSeeders::seedBrand(const std::string& key)
 {

@@ -22,8 +22,7 @@ class SinumerikCodes;
 // the start-up run may meet), and none sees another's rows half written.
 class BrandSeeders {
 public:
-    // Without a SINUMERIK unit, the database's own serves.
-    explicit BrandSeeders(CodesDatabase& database, SinumerikCodes* sinumerik = nullptr);
+    explicit BrandSeeders(CodesDatabase& database);
     ~BrandSeeders();
 
     Status seedFanucCodes();
@@ -44,8 +43,8 @@ public:
     bool isMitsubishiComplete();
     bool isDmgMoriInitialized();
 
-    // The SINUMERIK unit the SIEMENS seeding goes through, with its lookup cache.
-    SinumerikCodes& sinumerik() { return *m_sinumerik; }
+    // The database's SINUMERIK unit, the one cache every reader of it shares.
+    SinumerikCodes& sinumerik();
 
     // Process-wide "MITSUBISHI seeded in this process" flag (tests reset it).
     static void resetMitsubishiFlag();
@@ -56,7 +55,6 @@ private:
     Status seedTemplateBrand(const std::string& key);
 
     CodesDatabase& m_db;
-    SinumerikCodes* m_sinumerik;
 };
 
 }  // namespace dorvilex::codes

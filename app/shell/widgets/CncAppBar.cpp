@@ -77,9 +77,7 @@ CncHeaderButton::CncHeaderButton(QString id, QString iconAsset, QString label, s
     setCursor(Qt::PointingHandCursor);
     setFixedSize(sizeHint());
     if (m_id == QLatin1String("support"))
-        new SupportUnreadBadge(support::SupportTicketStore::shared(), this, [this] {
-            return QRectF((width() - 20) / 2.0, (height() - 20) / 2.0, 20, 20);
-        });
+        new SupportUnreadBadge(support::SupportTicketStore::shared(), this, [this] { return iconRect(); });
 }
 
 QColor CncHeaderButton::iconColor() const
@@ -128,7 +126,7 @@ void CncHeaderButton::paintEvent(QPaintEvent*)
         p.fillPath(box, QColor(255, 255, 255, isDarkView(this) ? 31 : 51));
     }
     const QPixmap icon = assetIconPixmap(m_iconAsset, iconColor(), 20, devicePixelRatioF());
-    p.drawPixmap(QPointF((width() - 20) / 2.0, (height() - 20) / 2.0), icon);
+    p.drawPixmap(iconRect().topLeft(), icon);
 }
 
 CncAppBar::CncAppBar(Config config, core::Scheduler& scheduler, QWidget* parent)

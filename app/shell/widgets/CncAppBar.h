@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QPointer>
+#include <QRectF>
 #include <QString>
 #include <QWidget>
 
@@ -38,6 +39,8 @@ public:
     bool isHovered() const { return m_hovered; }
     QColor iconColor() const;
     QSize sizeHint() const override { return {40, 40}; }
+    // Where the 20 px icon is drawn, centred; the support badge sits on its corner.
+    QRectF iconRect() const { return {(width() - 20) / 2.0, (height() - 20) / 2.0, 20, 20}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -54,7 +54,7 @@ protected:
                   askedEmail = email;
                   done(answer);
               };
-        accountPageDialogs().confirmDelete = [this](QWidget*, const QString& email, auto done) {
+        accountPageDialogs().confirmDelete = [this](QWidget*, const QString& email, const QUrl&, auto done) {
             askedEmail = email;
             done(answer);
         };
