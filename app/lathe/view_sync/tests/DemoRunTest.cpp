@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -65,6 +66,38 @@ std::string formOf(const std::string& script, const std::string& f)
     return "?";
 }
 
+// The two-channel demo machine with its page synchronised and its programs
+// loaded, ready to run on the manual clock.
+struct DemoThroughSync {
+    core::ScopedLogSink quiet{[](std::string_view) {}};
+    core::ManualScheduler clock;
+    LatheState lathe{clock};
+    lathe::testing::RecordingViewer viewer;
+    std::unique_ptr<LatheViewSync> sync;
+    ProgramRunner runner{clock};
+
+    DemoThroughSync()
+    {
+        stock::installStockModel(lathe);
+        lathe.loadDemo(true, false);
+        sync = std::make_unique<LatheViewSync>(lathe, viewer, clock, [](std::string_view) {});
+        sync->bind();
+        sync->onPageLoaded();
+        sync->onGlbReady();
+    }
+    // Starts the programs and runs at most `maxTicks` ticks of 20 ms; the ticks run.
+    int run(int maxTicks)
+    {
+        runner.attach(lathe);
+        runner.load(lathe.programText(1), lathe.programText(2));
+        runner.start();
+        int ticks = 0;
+        for (; ticks < maxTicks && runner.state() == ExecutionState::running; ++ticks)
+            clock.advance(core::Milliseconds(20));
+        return ticks;
+    }
+};
+
 }  // namespace
 
 TEST(DemoRunThroughTheSync, EveryScriptCallsAPageFunctionInItsFormAndTheThrottlesHold)
@@ -72,26 +105,12 @@ TEST(DemoRunThroughTheSync, EveryScriptCallsAPageFunctionInItsFormAndTheThrottle
     const auto table = pageFunctions();
     ASSERT_GT(table.size(), 100u);
 
-    core::ScopedLogSink quiet([](std::string_view) {});
-    core::ManualScheduler clock;
-    LatheState lathe(clock);
-    stock::installStockModel(lathe);
-    lathe.loadDemo(true, false);
-    lathe::testing::RecordingViewer viewer;
-    LatheViewSync sync(lathe, viewer, clock, [](std::string_view) {});
-    sync.bind();
-    sync.onPageLoaded();
-    sync.onGlbReady();
-    sync.setToolTraceVisible(true, true);
-
-    ProgramRunner runner(clock);
-    runner.attach(lathe);
-    runner.load(lathe.programText(1), lathe.programText(2));
-    runner.start();
-    int ticks = 0;
-    for (; ticks < 10'000 && runner.state() == ExecutionState::running; ++ticks)
-        clock.advance(core::Milliseconds(20));
+    DemoThroughSync demo;
+    demo.sync->setToolTraceVisible(true, true);
+    const int ticks = demo.run(10'000);
     ASSERT_GT(ticks, 1000);
+    const LatheState& lathe = demo.lathe;
+    const lathe::testing::RecordingViewer& viewer = demo.viewer;
 
     std::map<std::string, int> counts;
     for (const std::string& s : viewer.scripts) {
@@ -134,22 +153,10 @@ TEST(DemoRunThroughTheSync, EveryDemoToolHasItsModelOnThePage)
 // from its own jaws, 299 - 235 mm.
 TEST(DemoRunThroughTheSync, TheTransferredPartTakesItsHolesAndChuckOneIsSentEmpty)
 {
-    core::ScopedLogSink quiet([](std::string_view) {});
-    core::ManualScheduler clock;
-    LatheState lathe(clock);
-    stock::installStockModel(lathe);
-    lathe.loadDemo(true, false);
-    lathe::testing::RecordingViewer viewer;
-    LatheViewSync sync(lathe, viewer, clock, [](std::string_view) {});
-    sync.bind();
-    sync.onPageLoaded();
-    sync.onGlbReady();
-    ProgramRunner runner(clock);
-    runner.attach(lathe);
-    runner.load(lathe.programText(1), lathe.programText(2));
-    runner.start();
-    for (int ticks = 0; ticks < 100'000 && runner.state() == ExecutionState::running; ++ticks)
-        clock.advance(core::Milliseconds(20));
+    DemoThroughSync demo;
+    demo.run(100'000);
+    const ProgramRunner& runner = demo.runner;
+    const lathe::testing::RecordingViewer& viewer = demo.viewer;
     ASSERT_NE(runner.state(), ExecutionState::running);
 
     const auto& scripts = viewer.scripts;
