@@ -84,5 +84,63 @@ class CheckLayers(unittest.TestCase):
                 self.assertEqual(result.returncode, code, result.stdout)
 
 
+# lathe_machine links core_base; the dialect engines sit below their folder's
+# parent library; milling links nothing of the lathe.
+TIERS = """lib core_base core core
+lib dialects_iso domain dialects core_base
+lib lathe_machine features lathe core_base
+lib dialects_engines domain dialects dialects_iso core_base
+lib dialects_lathe_engines domain dialects dialects_engines dialects_iso core_base
+lib milling_machine features milling core_base
+folder core_base app/core/base
+folder dialects_iso app/dialects/iso
+folder lathe_machine app/lathe/machine
+folder dialects_engines app/dialects/engines
+folder dialects_lathe_engines app/dialects/engines/lathe
+folder milling_machine app/milling/machine
+"""
+
+
+class UndeclaredIncludes(unittest.TestCase):
+    def run_on(self, obj, header, exceptions=()):
+        return check_layers.undeclared_includes(deps(obj, header), TIERS, ROOT,
+                                                os.path.join(ROOT, "build"), set(exceptions))
+
+    def test_cases(self):
+        milling = "app/milling/machine/CMakeFiles/milling_machine.dir/M.cpp.o"
+        engines = "app/dialects/engines/lathe/CMakeFiles/dialects_lathe_engines.dir/E.cpp.o"
+        # (what, object, header, expected key or None)
+        cases = [
+            ("its own header", milling, "../app/milling/machine/Mill.h", None),
+            ("a header of a linked library", milling, "../app/core/base/Log.h", None),
+            ("a milling library includes a lathe header", milling, "../app/lathe/machine/LatheState.h",
+             "include:milling_machine>lathe_machine"),
+            ("a header of an unlinked library below it", "app/lathe/machine/CMakeFiles/lathe_machine.dir/J.cpp.o",
+             "../app/dialects/iso/WordValue.h", "include:lathe_machine>dialects_iso"),
+            ("the deepest folder owns the header", engines, "../app/dialects/engines/lathe/X.h", None),
+            ("a parent folder's library it links", engines, "../app/dialects/engines/Base.h", None),
+            ("generated headers in the build tree", milling, "app/lathe/machine/gen.h", None),
+            ("test helpers", milling, "../app/lathe/machine/tests/Helper.h", None),
+            ("system headers", milling, "/usr/include/c++/12/vector", None),
+        ]
+        for what, obj, header, expected in cases:
+            with self.subTest(what):
+                found, stale = self.run_on(obj, header)
+                self.assertEqual(stale, [])
+                if expected is None:
+                    self.assertEqual(found, [])
+                else:
+                    self.assertEqual(len(found), 1, found)
+                    self.assertIn(expected, found[0])
+
+    def test_an_exception_lets_its_include_pass_and_a_stale_one_is_reported(self):
+        obj = "app/lathe/machine/CMakeFiles/lathe_machine.dir/J.cpp.o"
+        found, stale = self.run_on(obj, "../app/dialects/iso/WordValue.h",
+                                   ["include:lathe_machine>dialects_iso"])
+        self.assertEqual((found, stale), ([], []))
+        found, stale = self.run_on(obj, "../app/core/base/Log.h", ["include:lathe_machine>dialects_iso"])
+        self.assertEqual((found, stale), ([], ["include:lathe_machine>dialects_iso"]))
+
+
 if __name__ == "__main__":
     unittest.main()

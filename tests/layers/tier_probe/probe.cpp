@@ -1,0 +1,1 @@
+int probeSymbol() { return 0; }
