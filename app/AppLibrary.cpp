@@ -16,6 +16,7 @@
 #include "app/core/audio/AudioService.h"
 #include "app/core/audio_output/QtAudioPlayer.h"
 #include "app/core/backend/HttpClient.h"
+#include "app/core/channels/AppLaunch.h"
 #include "app/core/crash/CrashReporting.h"
 #include "app/core/crash/ErrorHandlers.h"
 #include "app/core/hardware/HardwareCheck.h"
@@ -49,7 +50,6 @@
 #include "app/viewer/bridge/ViewerSettings.h"
 #include "app/viewer/lifecycle/ViewerContext.h"
 #include "app/viewer/showcase/HomeShowcase.h"
-#include "runner/channels/AppLaunch.h"
 
 #include <QPointer>
 #include <QTimer>

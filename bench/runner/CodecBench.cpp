@@ -1,6 +1,6 @@
 // Round trips of the standard codec: the SpaceMouse sample that crosses the
 // channel up to every 16 ms, and a nested map of the size a settings call carries.
-#include "runner/channels/StandardMethodCodec.h"
+#include "app/core/channels/StandardMethodCodec.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // The standard message codec and the method codec on top of it: what the
 // channels between runner and application decode.
+#include "app/core/channels/StandardMethodCodec.h"
 #include "fuzz/FuzzSupport.h"
-#include "runner/channels/StandardMethodCodec.h"
 
 using namespace dorvilex::channels;
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/core/base/Scheduler.h"
-#include "runner/channels/EventChannel.h"
-#include "runner/channels/MethodChannel.h"
+#include "app/core/channels/EventChannel.h"
+#include "app/core/channels/MethodChannel.h"
 #include "runner/spacemouse/SpaceMouseDevice.h"
 
 #include <array>

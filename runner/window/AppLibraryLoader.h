@@ -3,7 +3,7 @@
 #include "app/core/base/UiOnly.h"
 
 #include "app/core/base/Result.h"
-#include "runner/channels/AppLaunch.h"
+#include "app/core/channels/AppLaunch.h"
 
 #include <QString>
 

@@ -3,8 +3,8 @@
 #include "app/core/base/UiOnly.h"
 
 #include "app/core/base/Scheduler.h"
-#include "runner/channels/AppLaunch.h"
-#include "runner/channels/BinaryMessenger.h"
+#include "app/core/channels/AppLaunch.h"
+#include "app/core/channels/BinaryMessenger.h"
 #include "runner/spacemouse/SpaceMouseBridge.h"
 
 #include <QPointer>

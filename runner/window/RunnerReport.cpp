@@ -2,7 +2,7 @@
 
 #include "app/core/base/AtomicFile.h"
 #include "app/core/base/Log.h"
-#include "runner/channels/MethodChannel.h"
+#include "app/core/channels/MethodChannel.h"
 #include "runner/spacemouse/SpaceMouseBridge.h"
 #include "runner/window/MainWindow.h"
 

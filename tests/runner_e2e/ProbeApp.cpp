@@ -1,6 +1,6 @@
 // A stand-in application: writes what the runner handed it to the file named
 // by DORVILEX_PROBE_OUT, and returns no root view when DORVILEX_PROBE_NULL is set.
-#include "runner/channels/AppLaunch.h"
+#include "app/core/channels/AppLaunch.h"
 
 #include <QFile>
 #include <QWidget>

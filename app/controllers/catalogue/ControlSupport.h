@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/cnc/types/CncTypes.h"
+
 #include <QString>
 
 #include <optional>
@@ -13,8 +15,7 @@ namespace dorvilex::controllers {
 enum class ControlSupport { native, included, partial, referenceOnly };
 enum class PartialReason { mazatrolIsoOnly, celosDependsOnCnc };
 enum class UpcomingDialect { siemens, okuma, heidenhain };
-// The interpreter family, by index: 0 fanuc, 1 siemens, 2 okuma, 3 heidenhain, 4 pal.
-enum class EngineDialect { fanuc, siemens, okuma, heidenhain, pal };
+using cnc::EngineDialect;
 
 // "ControlSupport.native" and so on.
 QString toString(ControlSupport value);

@@ -3,8 +3,8 @@
 #include "app/core/base/Log.h"
 #include "app/core/base/NumberText.h"
 #include "app/core/base/PreferencesStore.h"
-#include "runner/channels/EventChannel.h"
-#include "runner/channels/MethodChannel.h"
+#include "app/core/channels/EventChannel.h"
+#include "app/core/channels/MethodChannel.h"
 
 #include <QStringList>
 

@@ -10,16 +10,9 @@ namespace dorvilex::lathe {
 /// the runner treats it like `continue_`.
 enum class InterpreterResult { continue_, handled, shouldStop, waiting };
 
-/// A run's state, as the program runner reports it.
-enum class ExecutionState { idle, loaded, running, paused, completed };
+using cnc::ExecutionState;
 
 /// A position in machine millimetres, X being a radius.
-struct EnginePoint {
-    double x = 0.0;
-    double y = 0.0;
-    double z = 0.0;
-
-    friend bool operator==(const EnginePoint&, const EnginePoint&) = default;
-};
+using EnginePoint = cnc::Point3;
 
 }  // namespace dorvilex::lathe

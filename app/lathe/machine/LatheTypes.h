@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/cnc/types/CncTypes.h"
+
 #include <cmath>
 #include <cstddef>
 #include <optional>
@@ -8,52 +10,21 @@
 
 namespace dorvilex::lathe {
 
-// A machine position in millimetres; X is a radius everywhere inside the model.
-struct Point3 {
-    double x = 0.0;
-    double y = 0.0;
-    double z = 0.0;
-
-    Point3 operator+(const Point3& o) const { return {x + o.x, y + o.y, z + o.z}; }
-    Point3 operator-(const Point3& o) const { return {x - o.x, y - o.y, z - o.z}; }
-    Point3 operator*(double k) const { return {x * k, y * k, z * k}; }
-    bool operator==(const Point3&) const = default;
-    double distanceTo(const Point3& o) const
-    {
-        const double dx = x - o.x, dy = y - o.y, dz = z - o.z;
-        return std::sqrt(dx * dx + dy * dy + dz * dz);
-    }
-};
-
-// Kind of a tool move: G00, G01/G02/G03, thread cutting.
-enum class ToolPathType { rapid, feed, threading };
-
-// The dialect family an interpreter engine reads; stored by value name.
-enum class EngineDialect { fanuc, siemens, okuma, heidenhain, pal };
+// The shared vocabulary; inside the lathe model X is a radius everywhere.
+using cnc::EngineDialect;
+using cnc::engineDialectFromName;
+using cnc::kWorkpieceMaterialTypeCount;
+using cnc::Point3;
+using cnc::ToolPathType;
+using cnc::UnitSystem;
+using cnc::valueName;
+using cnc::WorkpieceMaterialType;
 
 // Stored by index in the saved lathe state: keep the order, append at the end.
 enum class MachineType { mandrinoTornio, fantinaMobile, fantinaMobileSemplice };
 inline constexpr int kMachineTypeCount = 3;
 enum class TailstockType { none, tailstock, subSpindle };
 inline constexpr int kTailstockTypeCount = 3;
-enum class WorkpieceMaterialType {
-    steel,
-    aluminum,
-    brass,
-    copper,
-    titanium,
-    stainless,
-    castIron,
-    bronze,
-    plastic,
-    plasticBlue,
-    plasticRed,
-    plasticGreen,
-    plasticYellow,
-    plasticBlack
-};
-inline constexpr int kWorkpieceMaterialTypeCount = 14;
-enum class UnitSystem { metric, inch };
 enum class ChuckType { threeJaw, fourJaw, collet };
 
 // The stock as it was set up on a spindle: radius and length raw, the bore a diameter.
@@ -71,11 +42,8 @@ struct StockSetup {
 // channel 2 the sub-spindle.
 enum class Spindle { main, sub };
 
-std::string_view valueName(ToolPathType v);
-std::string_view valueName(EngineDialect v);
 std::string_view valueName(MachineType v);
 std::string_view valueName(TailstockType v);
-std::optional<EngineDialect> engineDialectFromName(std::string_view name);
 
 // True when every row of a lookup table stands at the position of its enum
 // value, so that the table can be indexed by the value (checked at compile time).

@@ -1,6 +1,6 @@
 #include "runner/window/MainWindow.h"
 
-#include "runner/channels/MethodChannel.h"
+#include "app/core/channels/MethodChannel.h"
 #include "runner/spacemouse/tests/FakeSpaceMouseDevice.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "app/core/spacemouse/SpaceMouse.h"
 #include "app/core/base/PreferencesStore.h"
-#include "runner/channels/BinaryMessenger.h"
-#include "runner/channels/EventChannel.h"
-#include "runner/channels/MethodChannel.h"
+#include "app/core/channels/BinaryMessenger.h"
+#include "app/core/channels/EventChannel.h"
+#include "app/core/channels/MethodChannel.h"
 
 #include <gtest/gtest.h>
 

@@ -9,9 +9,6 @@
 
 namespace dorvilex::lathe {
 
-/// The lathe's dialect of the catalogue's interpreter family.
-EngineDialect latheDialectOf(controllers::EngineDialect dialect);
-
 /// The engine of a catalogue control on the lathe: the dialect the
 /// simulator support table gives the pair (unknown controls: ISO).
 std::unique_ptr<LatheInterpreter> createLatheInterpreterFor(const QString& brand, const QString& controlName);

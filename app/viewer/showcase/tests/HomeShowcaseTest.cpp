@@ -1,11 +1,11 @@
 #include "app/viewer/showcase/HomeShowcase.h"
 #include "app/core/base/PreferencesStore.h"
+#include "app/core/channels/BinaryMessenger.h"
+#include "app/core/channels/EventChannel.h"
+#include "app/core/channels/MethodChannel.h"
 #include "app/core/crash/ErrorHandlers.h"
 #include "app/core/spacemouse/SpaceMouse.h"
 #include "app/viewer/web/ViewerViews.h"
-#include "runner/channels/BinaryMessenger.h"
-#include "runner/channels/EventChannel.h"
-#include "runner/channels/MethodChannel.h"
 
 #include <gtest/gtest.h>
 

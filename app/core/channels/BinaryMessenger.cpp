@@ -1,4 +1,4 @@
-#include "runner/channels/BinaryMessenger.h"
+#include "app/core/channels/BinaryMessenger.h"
 
 namespace dorvilex::channels {
 

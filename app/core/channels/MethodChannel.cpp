@@ -1,4 +1,4 @@
-#include "runner/channels/MethodChannel.h"
+#include "app/core/channels/MethodChannel.h"
 
 namespace dorvilex::channels {
 

@@ -1,5 +1,5 @@
-#include "runner/channels/EventChannel.h"
-#include "runner/channels/MethodChannel.h"
+#include "app/core/channels/EventChannel.h"
+#include "app/core/channels/MethodChannel.h"
 
 #include <gtest/gtest.h>
 

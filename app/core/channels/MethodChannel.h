@@ -1,7 +1,7 @@
 #pragma once
 
-#include "runner/channels/BinaryMessenger.h"
-#include "runner/channels/StandardMethodCodec.h"
+#include "app/core/channels/BinaryMessenger.h"
+#include "app/core/channels/StandardMethodCodec.h"
 
 #include <functional>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "runner/channels/StandardMethodCodec.h"
+#include "app/core/channels/StandardMethodCodec.h"
 
 namespace dorvilex::channels::StandardMethodCodec {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runner/channels/StandardCodec.h"
+#include "app/core/channels/StandardCodec.h"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/core/base/Result.h"
-#include "runner/channels/EncodableValue.h"
+#include "app/core/channels/EncodableValue.h"
 
 #include <cstddef>
 #include <cstdint>

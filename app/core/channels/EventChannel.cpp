@@ -1,4 +1,4 @@
-#include "runner/channels/EventChannel.h"
+#include "app/core/channels/EventChannel.h"
 
 namespace dorvilex::channels {
 

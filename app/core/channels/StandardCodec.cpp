@@ -1,4 +1,4 @@
-#include "runner/channels/StandardCodec.h"
+#include "app/core/channels/StandardCodec.h"
 
 #include <bit>
 #include <cstring>
