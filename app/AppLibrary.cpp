@@ -4,12 +4,14 @@
 #include "app/account/screens/LoginGate.h"
 #include "app/account/screens/LoginPage.h"
 #include "app/account/session/AuthService.h"
+#include "app/cnc/view_settings/ViewSettings.h"
 #include "app/codes/brand_tables/BrandTables.h"
 #include "app/codes/database/CodesDatabase.h"
 #include "app/codes/reference/LaunchRules.h"
 #include "app/codes/screens/CodeReferenceRoutes.h"
 #include "app/codes/screens/MachineCodesScreen.h"
 #include "app/codes/screens/WaitlistJoin.h"
+#include "app/controllers/selection/CNCProviderV2.h"
 #include "app/core/analytics/Analytics.h"
 #include "app/core/analytics/SessionTracker.h"
 #include "app/core/appinfo/AppVersion.h"
@@ -40,9 +42,7 @@
 #include "app/shell/home/HomeScreen.h"
 #include "app/shell/launch/SimulatorLaunch.h"
 #include "app/shell/providers/AppVersionLabel.h"
-#include "app/shell/providers/CNCProviderV2.h"
 #include "app/shell/root/RootApp.h"
-#include "app/shell/view_settings/ViewSettings.h"
 #include "app/shell/widgets/CncAppBar.h"
 #include "app/shell/widgets/HeaderHooks.h"
 #include "app/shell/widgets/RuntimeNotices.h"
@@ -206,7 +206,7 @@ void connectSimulatorLaunch(core::Services& services, AppCore& app)
     // open workspace fills the registry the G/M list and the measure entry read.
     static const auto openSlots = [] {
         lathe::screens::OpenLatheWorkspace s;
-        s.fill = [](lathe::LatheState* state, shell::ViewSettings* settings, std::function<void()> measure) {
+        s.fill = [](lathe::LatheState* state, cnc::ViewSettings* settings, std::function<void()> measure) {
             shell::ActiveSimulators& active = toolWindows().active();
             active.lathe = state;
             active.latheViewSettings = settings;
@@ -388,7 +388,7 @@ QWidget* createRootView()
         env.footer = [&services, label = versionLabel](QWidget* parent) -> QWidget* {
             return new shell::AboutFooter(label, core::updateNotifier(), services.scheduler, parent);
         };
-        shell::CNCProviderV2& cnc = root->cnc();
+        controllers::CNCProviderV2& cnc = root->cnc();
         // The dialect waiting list: signed in first, then one request with the session token.
         static std::optional<codes::reference::DialectWaitlist> waitlist;
         waitlist.emplace(account::AuthService::instance(), core::backendHttp(), services.preferences);

@@ -4,8 +4,8 @@
 #include "app/codes/database/CodesDatabase.h"
 #include "app/codes/database/DefaultDataInitializer.h"
 #include "app/codes/seed_data/SeedRows.h"
+#include "app/controllers/selection/CNCProviderV2.h"
 #include "app/core/base/Log.h"
-#include "app/shell/providers/CNCProviderV2.h"
 #include "bench/codes/SizedTables.h"
 
 #include <QCoreApplication>
@@ -43,15 +43,15 @@ struct SeededHome {
     std::unique_ptr<codes::CodesDatabase> db;
 };
 
-std::unique_ptr<shell::CNCProviderV2> settledProvider(codes::CodesDatabase& db)
+std::unique_ptr<controllers::CNCProviderV2> settledProvider(codes::CodesDatabase& db)
 {
-    auto provider = std::make_unique<shell::CNCProviderV2>(db);
+    auto provider = std::make_unique<controllers::CNCProviderV2>(db);
     while (!provider->initialized() || provider->loading())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     return provider;
 }
 
-codes::Control controlNamed(const shell::CNCProviderV2& provider, const std::string& name)
+codes::Control controlNamed(const controllers::CNCProviderV2& provider, const std::string& name)
 {
     for (const codes::Control& control : provider.controls())
         if (control.name == name)

@@ -3,8 +3,8 @@
 #include "app/codes/database/BrandRules.h"
 #include "app/codes/database/CodesDatabase.h"
 #include "app/controllers/catalogue/CatalogueControls.h"
+#include "app/controllers/selection/CNCProviderV2.h"
 #include "app/core/base/Log.h"
-#include "app/shell/providers/CNCProviderV2.h"
 
 #include <algorithm>
 
@@ -22,7 +22,7 @@ int ControlCodeTabs::count(int tab) const
     return sum;
 }
 
-ControlCodeTabs controlCodeTabs(const shell::CNCProviderV2& provider)
+ControlCodeTabs controlCodeTabs(const controllers::CNCProviderV2& provider)
 {
     ControlCodeTabs tabs;
     tabs.gCodes = &provider.codes("G");
@@ -54,7 +54,7 @@ int tabForCodeType(const std::string& type)
     return upper == "G" ? 0 : upper == "M" ? 1 : 2;
 }
 
-bool offersEditAndDelete(const shell::CNCProviderV2& provider, const Code& code)
+bool offersEditAndDelete(const controllers::CNCProviderV2& provider, const Code& code)
 {
     return provider.codeLists().isUserCode(code);
 }
@@ -100,7 +100,7 @@ bool removeCodeFromScreenLists(std::vector<Code>& list, const Code& code)
     return list.size() != before;
 }
 
-std::int64_t storageControlId(const shell::CNCProviderV2& provider, std::int64_t screenControlId)
+std::int64_t storageControlId(const controllers::CNCProviderV2& provider, std::int64_t screenControlId)
 {
     for (const Control& control : provider.controls())
         if (control.id && *control.id == screenControlId)
@@ -110,7 +110,7 @@ std::int64_t storageControlId(const shell::CNCProviderV2& provider, std::int64_t
     return screenControlId;
 }
 
-DeleteOutcome removeUnstoredCode(shell::CNCProviderV2& provider, const Code& code)
+DeleteOutcome removeUnstoredCode(controllers::CNCProviderV2& provider, const Code& code)
 {
     DeleteOutcome outcome;
     static const char* const shown[] = {"G", "M", "T", "S", "F", "H"};
@@ -125,7 +125,7 @@ DeleteOutcome removeUnstoredCode(shell::CNCProviderV2& provider, const Code& cod
     return outcome;
 }
 
-DeleteOutcome deleteCustomCode(shell::CNCProviderV2& provider, const Code& code)
+DeleteOutcome deleteCustomCode(controllers::CNCProviderV2& provider, const Code& code)
 {
     DeleteOutcome outcome;
     if (!code.id) {

@@ -10,7 +10,7 @@
 namespace dorvilex::codes {
 class CodesDatabase;
 }
-namespace dorvilex::shell {
+namespace dorvilex::controllers {
 class CNCProviderV2;
 }
 
@@ -31,7 +31,7 @@ struct ControlCodeTabs {
     int count(int tab) const;
     bool auxEmpty() const { return auxSections.empty(); }
 };
-ControlCodeTabs controlCodeTabs(const shell::CNCProviderV2& provider);
+ControlCodeTabs controlCodeTabs(const controllers::CNCProviderV2& provider);
 // The type a new code of the tab gets: "G", "M", else "T".
 std::string newCodeTypeForTab(int tab);
 // 0 for G, 1 for M, 2 for the auxiliary types.
@@ -39,7 +39,7 @@ int tabForCodeType(const std::string& type);
 
 // Edit and delete are offered only on the user's own codes: a built-in code
 // may be a row that every control of the brand shares.
-bool offersEditAndDelete(const shell::CNCProviderV2& provider, const Code& code);
+bool offersEditAndDelete(const controllers::CNCProviderV2& provider, const Code& code);
 
 struct DeleteOutcome {
     enum class Kind {
@@ -58,18 +58,18 @@ struct DeleteOutcome {
 
 // Deletes a user code's row and takes it out of the provider's lists (which
 // notify). Nothing else is deleted: built-in rows and codes without a row are refused.
-DeleteOutcome deleteCustomCode(shell::CNCProviderV2& provider, const Code& code);
+DeleteOutcome deleteCustomCode(controllers::CNCProviderV2& provider, const Code& code);
 
 // The control id a user code written for the screen's control is stored
 // under: the listed control with that id (the selected one when none has it),
 // mapped by controllers::userCodeControlId, so that the code is read back for
 // this control and no other.
-std::int64_t storageControlId(const shell::CNCProviderV2& provider, std::int64_t screenControlId);
+std::int64_t storageControlId(const controllers::CNCProviderV2& provider, std::int64_t screenControlId);
 
 // The screen's removal of a code that has no row (it lives only in memory):
 // out of its list, listeners notified. A type the screen does not show (other
 // than G, M, T, S, F, H) fails with "Tipo di codice non supportato: " and the type.
-DeleteOutcome removeUnstoredCode(shell::CNCProviderV2& provider, const Code& code);
+DeleteOutcome removeUnstoredCode(controllers::CNCProviderV2& provider, const Code& code);
 
 // Take this very record out of the provider's lists of its type. The screen's
 // variant knows the six shown types and fails on others ("Tipo di codice non

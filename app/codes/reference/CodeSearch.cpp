@@ -8,9 +8,9 @@
 #include "app/codes/reference/CodeTexts.h"
 #include "app/controllers/catalogue/CatalogueControls.h"
 #include "app/controllers/catalogue/CodeLists.h"
+#include "app/controllers/selection/CNCProviderV2.h"
 #include "app/core/base/Log.h"
 #include "app/core/i18n/LocalizationProvider.h"
-#include "app/shell/providers/CNCProviderV2.h"
 
 #include <algorithm>
 #include <set>
@@ -96,7 +96,7 @@ std::vector<Code> brandCodesForSearch(CodesDatabase& database, const std::string
         if (!sinumerik.isSiemensInitialized())
             if (auto done = sinumerik.seedSiemensCodes(); !done)
                 debugLog("Errore inizializzazione SIEMENS per ricerca globale: " + done.error());
-        for (const std::string& model : shell::CNCProviderV2::catalogueModelsOf("siemens")) {
+        for (const std::string& model : controllers::CNCProviderV2::catalogueModelsOf("siemens")) {
             const std::string control
                 = controllers::siemensControlName(controllers::controlDisplayName("siemens", model));
             for (const char* type : {"G", "M", "T", "S", "F", "H", "D", "CYCLE"})
@@ -122,7 +122,7 @@ std::vector<Code> brandCodesForSearch(CodesDatabase& database, const std::string
                 debugLog("Errore inizializzazione VEXMOR per ricerca globale: " + done.error());
         }
         std::vector<std::string> names;
-        for (const std::string& model : shell::CNCProviderV2::catalogueModelsOf(brandName))
+        for (const std::string& model : controllers::CNCProviderV2::catalogueModelsOf(brandName))
             names.push_back(controllers::controlDisplayName(brandName, model));
         if (names.empty())
             names.push_back(brandName);
@@ -193,7 +193,7 @@ std::vector<SearchableControl> catalogueControlsForSearch(const std::vector<Bran
 {
     std::vector<SearchableControl> out;
     for (const Brand& brand : brands)
-        for (const std::string& model : shell::CNCProviderV2::catalogueModelsOf(brand.name))
+        for (const std::string& model : controllers::CNCProviderV2::catalogueModelsOf(brand.name))
             out.push_back(
                 {controllers::controlDisplayName(brand.name, model), brand.name, brand.id.value_or(0)});
     return out;

@@ -1,21 +1,22 @@
 #include "app/codes/reference/LaunchRequests.h"
 
 #include "app/codes/database/BrandRules.h"
-#include "app/shell/providers/CNCProviderV2.h"
+#include "app/controllers/selection/CNCProviderV2.h"
 
 namespace dorvilex::codes::reference {
 
-std::string launchBrandName(const shell::CNCProviderV2& provider)
+std::string launchBrandName(const controllers::CNCProviderV2& provider)
 {
     return provider.selectedBrand() ? provider.selectedBrand()->name : toUpper(provider.selectedBrandName());
 }
 
-MillLaunchRequest millLaunchRequest(const shell::CNCProviderV2& provider, const std::string& controlName)
+MillLaunchRequest millLaunchRequest(const controllers::CNCProviderV2& provider,
+                                    const std::string& controlName)
 {
     return {launchBrandName(provider), controlName, provider.codes("G"), provider.codes("M")};
 }
 
-LatheLaunchRequest latheLaunchRequest(const shell::CNCProviderV2& provider, std::int64_t controlId,
+LatheLaunchRequest latheLaunchRequest(const controllers::CNCProviderV2& provider, std::int64_t controlId,
                                       const std::string& controlName)
 {
     LatheLaunchRequest request;

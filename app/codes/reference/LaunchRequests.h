@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace dorvilex::shell {
+namespace dorvilex::controllers {
 class CNCProviderV2;
 }
 
@@ -32,9 +32,10 @@ struct LatheLaunchRequest {
 };
 
 // The selected brand's name, else its key in capitals.
-std::string launchBrandName(const shell::CNCProviderV2& provider);
-MillLaunchRequest millLaunchRequest(const shell::CNCProviderV2& provider, const std::string& controlName);
-LatheLaunchRequest latheLaunchRequest(const shell::CNCProviderV2& provider, std::int64_t controlId,
+std::string launchBrandName(const controllers::CNCProviderV2& provider);
+MillLaunchRequest millLaunchRequest(const controllers::CNCProviderV2& provider,
+                                    const std::string& controlName);
+LatheLaunchRequest latheLaunchRequest(const controllers::CNCProviderV2& provider, std::int64_t controlId,
                                       const std::string& controlName);
 
 }  // namespace dorvilex::codes::reference

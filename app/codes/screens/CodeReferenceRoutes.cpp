@@ -3,9 +3,9 @@
 #include "app/codes/reference/CodeSearch.h"
 #include "app/codes/screens/CodeSearchScreen.h"
 #include "app/codes/screens/ControlCodesScreen.h"
+#include "app/controllers/selection/CNCProviderV2.h"
 #include "app/core/services/Services.h"
 #include "app/shell/framework/Navigator.h"
-#include "app/shell/providers/CNCProviderV2.h"
 #include "app/shell/root/RootApp.h"
 #include "app/shell/widgets/HeaderHooks.h"
 
@@ -16,7 +16,7 @@ namespace dorvilex::codes::screens {
 void installCodeReference(shell::RootApp& root, core::PreferencesStore& preferences,
                           std::function<void(const nlohmann::ordered_json& event)> events, CodeScreenEnv env)
 {
-    shell::CNCProviderV2& provider = root.cnc();
+    controllers::CNCProviderV2& provider = root.cnc();
     // Kept by the root view: it goes with the provider and the database it reads.
     auto* search = new reference::GlobalCodeSearch(
         provider.database(), std::move(events),

@@ -6,9 +6,9 @@
 #include "app/codes/screens/ScreenText.h"
 #include "app/controllers/catalogue/CatalogueControls.h"
 #include "app/controllers/screens/BrandControlsScreen.h"
+#include "app/controllers/selection/CNCProviderV2.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/shell/framework/Navigator.h"
-#include "app/shell/providers/CNCProviderV2.h"
 #include "app/shell/widgets/AppTheme.h"
 
 #include <QHBoxLayout>
@@ -44,7 +44,7 @@ QWidget* message(QWidget* parent, const QString& icon, const QString& title, con
 
 }  // namespace
 
-void pushControlCodes(shell::Navigator* navigator, shell::CNCProviderV2& provider,
+void pushControlCodes(shell::Navigator* navigator, controllers::CNCProviderV2& provider,
                       core::PreferencesStore& preferences, std::int64_t controlId,
                       const std::string& controlName, std::optional<Code> initialCode, bool autoLaunch,
                       CodeScreenEnv env)
@@ -62,7 +62,7 @@ void pushControlCodes(shell::Navigator* navigator, shell::CNCProviderV2& provide
                     QString::fromLatin1(ControlCodesScreen::kRoute));
 }
 
-CodeSearchScreen::CodeSearchScreen(shell::CNCProviderV2& provider, reference::GlobalCodeSearch& search,
+CodeSearchScreen::CodeSearchScreen(controllers::CNCProviderV2& provider, reference::GlobalCodeSearch& search,
                                    core::PreferencesStore& preferences, core::Scheduler& clock,
                                    QWidget* parent, CodeScreenEnv env)
     : QWidget(parent),
@@ -249,7 +249,7 @@ void CodeSearchScreen::openHit(int index)
     const reference::SearchResult hit = results[static_cast<std::size_t>(index)];
     // The search page goes first; the navigator below stays to open the next screen.
     QPointer<shell::Navigator> nav = shell::Navigator::of(this);
-    shell::CNCProviderV2* provider = &m_provider;
+    controllers::CNCProviderV2* provider = &m_provider;
     core::PreferencesStore* preferences = &m_preferences;
     reference::GlobalCodeSearch* search = &m_search;
     core::Scheduler* clock = &m_clock;

@@ -21,8 +21,11 @@ namespace dorvilex::core {
 class PreferencesStore;
 class Scheduler;
 }  // namespace dorvilex::core
-namespace dorvilex::shell {
+namespace dorvilex::controllers {
 class CNCProviderV2;
+}
+
+namespace dorvilex::shell {
 class Navigator;
 }  // namespace dorvilex::shell
 
@@ -35,7 +38,7 @@ class CodeSearchScreen : public QWidget {
     Q_OBJECT
 public:
     // `clock` drives the brand screens a hit opens.
-    CodeSearchScreen(shell::CNCProviderV2& provider, reference::GlobalCodeSearch& search,
+    CodeSearchScreen(controllers::CNCProviderV2& provider, reference::GlobalCodeSearch& search,
                      core::PreferencesStore& preferences, core::Scheduler& clock, QWidget* parent = nullptr,
                      CodeScreenEnv env = {});
 
@@ -56,7 +59,7 @@ private:
     void applyPanelTheme(bool dark);
     void close();
 
-    shell::CNCProviderV2& m_provider;
+    controllers::CNCProviderV2& m_provider;
     reference::GlobalCodeSearch& m_search;
     core::PreferencesStore& m_preferences;
     core::Scheduler& m_clock;
@@ -73,7 +76,7 @@ private:
 
 // Opens the codes of the provider's selected control (the search and the brand
 // controls screen select it first).
-void pushControlCodes(shell::Navigator* navigator, shell::CNCProviderV2& provider,
+void pushControlCodes(shell::Navigator* navigator, controllers::CNCProviderV2& provider,
                       core::PreferencesStore& preferences, std::int64_t controlId,
                       const std::string& controlName, std::optional<Code> initialCode, bool autoLaunch,
                       CodeScreenEnv env = {});

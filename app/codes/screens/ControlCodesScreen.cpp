@@ -12,13 +12,13 @@
 #include "app/codes/screens/LaunchTab.h"
 #include "app/codes/screens/ScreenText.h"
 #include "app/controllers/screens/ControlDialogs.h"
+#include "app/controllers/selection/CNCProviderV2.h"
 #include "app/core/base/Log.h"
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/shell/framework/Navigator.h"
 #include "app/shell/framework/StillShown.h"
 #include "app/shell/framework/TopToast.h"
-#include "app/shell/providers/CNCProviderV2.h"
 #include "app/shell/widgets/AppTheme.h"
 #include "app/shell/widgets/HeaderHooks.h"
 
@@ -37,8 +37,9 @@
 
 namespace dorvilex::codes::screens {
 
-ControlCodesScreen::ControlCodesScreen(shell::CNCProviderV2& provider, core::PreferencesStore& preferences,
-                                       Params params, QWidget* parent, CodeScreenEnv env)
+ControlCodesScreen::ControlCodesScreen(controllers::CNCProviderV2& provider,
+                                       core::PreferencesStore& preferences, Params params, QWidget* parent,
+                                       CodeScreenEnv env)
     : QWidget(parent),
       m_provider(provider),
       m_preferences(preferences),

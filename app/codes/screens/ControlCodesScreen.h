@@ -28,7 +28,7 @@ class QGraphicsDropShadowEffect;
 namespace dorvilex::core {
 class PreferencesStore;
 }
-namespace dorvilex::shell {
+namespace dorvilex::controllers {
 class CNCProviderV2;
 }
 
@@ -68,12 +68,12 @@ public:
         bool autoLaunch = false;
     };
 
-    ControlCodesScreen(shell::CNCProviderV2& provider, core::PreferencesStore& preferences, Params params,
-                       QWidget* parent = nullptr, CodeScreenEnv env = {});
+    ControlCodesScreen(controllers::CNCProviderV2& provider, core::PreferencesStore& preferences,
+                       Params params, QWidget* parent = nullptr, CodeScreenEnv env = {});
     ~ControlCodesScreen() override;
 
     const Params& params() const { return m_params; }
-    shell::CNCProviderV2& provider() const { return m_provider; }
+    controllers::CNCProviderV2& provider() const { return m_provider; }
     int currentTab() const;
     void setCurrentTab(int tab);
     const CodeListModel& tabModel(int tab) const { return *m_models[static_cast<std::size_t>(tab)]; }
@@ -127,7 +127,7 @@ private:
     void launchSimulator(const QString& mode, const QString& wizardConfig);
     CodeListModel::Row cardRow(const Code& code, bool compact, bool highlight) const;
 
-    shell::CNCProviderV2& m_provider;
+    controllers::CNCProviderV2& m_provider;
     core::PreferencesStore& m_preferences;
     Params m_params;
     core::Subscription m_providerSub;

@@ -3,11 +3,11 @@
 #include "app/codes/reference/CodeDetail.h"
 #include "app/codes/reference/CodeTexts.h"
 #include "app/codes/screens/ScreenText.h"
+#include "app/controllers/selection/CNCProviderV2.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/shell/framework/Navigator.h"
 #include "app/shell/framework/StillShown.h"
 #include "app/shell/framework/TopToast.h"
-#include "app/shell/providers/CNCProviderV2.h"
 #include "app/shell/widgets/AppTheme.h"
 
 #include <QComboBox>
@@ -85,7 +85,7 @@ QString errorStyle() { return QStringLiteral("color: #D32F2F; font-size: 12px;")
 
 }  // namespace
 
-CustomCodeEditor::CustomCodeEditor(shell::CNCProviderV2& provider, std::int64_t controlId,
+CustomCodeEditor::CustomCodeEditor(controllers::CNCProviderV2& provider, std::int64_t controlId,
                                    std::optional<Code> code, std::string initialType, bool dark,
                                    QWidget* screen)
     : QFrame(nullptr),
@@ -584,7 +584,7 @@ void CustomCodeEditor::close()
         hide();
 }
 
-CustomCodeEditor* CustomCodeEditor::showOver(QWidget* screen, shell::CNCProviderV2& provider,
+CustomCodeEditor* CustomCodeEditor::showOver(QWidget* screen, controllers::CNCProviderV2& provider,
                                              std::int64_t controlId, std::optional<Code> code,
                                              std::string initialType)
 {

@@ -20,7 +20,7 @@ class QPushButton;
 class QStackedWidget;
 class QTabBar;
 
-namespace dorvilex::shell {
+namespace dorvilex::controllers {
 class CNCProviderV2;
 }
 
@@ -34,13 +34,14 @@ class CustomCodeEditor : public QFrame {
     Q_OBJECT
 public:
     // `controlId`: the id a new code is stored under (see reference::storageControlId).
-    CustomCodeEditor(shell::CNCProviderV2& provider, std::int64_t controlId, std::optional<Code> code,
+    CustomCodeEditor(controllers::CNCProviderV2& provider, std::int64_t controlId, std::optional<Code> code,
                      std::string initialType, bool dark, QWidget* screen = nullptr);
     ~CustomCodeEditor() override;
 
     // Pushes the editor over the navigator of `screen`; null without one.
-    static CustomCodeEditor* showOver(QWidget* screen, shell::CNCProviderV2& provider, std::int64_t controlId,
-                                      std::optional<Code> code, std::string initialType);
+    static CustomCodeEditor* showOver(QWidget* screen, controllers::CNCProviderV2& provider,
+                                      std::int64_t controlId, std::optional<Code> code,
+                                      std::string initialType);
 
     const reference::CodeEditorForm& form() const { return m_form; }
     const reference::CodeEditorForm& fields() const { return m_form; }
@@ -82,7 +83,7 @@ private:
     void refreshDots();
     void updateCodeHint();
 
-    shell::CNCProviderV2& m_provider;
+    controllers::CNCProviderV2& m_provider;
     reference::CodeEditorForm m_form;
     bool m_dark;
     bool m_saving = false;

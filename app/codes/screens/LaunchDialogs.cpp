@@ -2,8 +2,8 @@
 
 #include "app/codes/screens/ControlCodesScreen.h"
 #include "app/codes/screens/ScreenText.h"
+#include "app/controllers/selection/CNCProviderV2.h"
 #include "app/shell/framework/Assets.h"
-#include "app/shell/providers/CNCProviderV2.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -119,7 +119,7 @@ HowToProceedDialog::HowToProceedDialog(ControlCodesScreen& screen, bool dark) : 
 {
     setProperty("dialogKind", QStringLiteral("howToProceed"));
     setMaximumWidth(448);
-    const shell::CNCProviderV2& provider = screen.provider();
+    const controllers::CNCProviderV2& provider = screen.provider();
     m_check = reference::checkCommonCodes(provider.codes("G"), provider.codes("M"));
 
     auto* logo = new QLabel(this);

@@ -1,15 +1,15 @@
 #include "app/codes/screens/WaitlistJoin.h"
 
+#include "app/controllers/selection/CNCProviderV2.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/shell/framework/TopToast.h"
-#include "app/shell/providers/CNCProviderV2.h"
 
 #include <QPointer>
 #include <QWidget>
 
 namespace dorvilex::codes::screens {
 
-JoinWaitlist waitlistJoiner(reference::DialectWaitlist& list, shell::CNCProviderV2& provider,
+JoinWaitlist waitlistJoiner(reference::DialectWaitlist& list, controllers::CNCProviderV2& provider,
                             WaitlistJoinHooks hooks)
 {
     return [&list, &provider, hooks = std::move(hooks)](QWidget* sheet, const std::string& controlName,

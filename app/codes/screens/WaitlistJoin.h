@@ -11,7 +11,7 @@
 
 class QWidget;
 
-namespace dorvilex::shell {
+namespace dorvilex::controllers {
 class CNCProviderV2;
 }
 
@@ -33,7 +33,7 @@ struct WaitlistJoinHooks {
 // control, whether the provider's selected control mills, the language and the
 // version; the answer is told over the sheet for 4 s (green accepted, red
 // refused or unreachable, nothing when the user did not sign in).
-JoinWaitlist waitlistJoiner(reference::DialectWaitlist& list, shell::CNCProviderV2& provider,
+JoinWaitlist waitlistJoiner(reference::DialectWaitlist& list, controllers::CNCProviderV2& provider,
                             WaitlistJoinHooks hooks);
 
 }  // namespace dorvilex::codes::screens

@@ -3,6 +3,7 @@
 #include "app/controllers/catalogue/CompanyLogos.h"
 #include "app/controllers/catalogue/ControlSupport.h"
 #include "app/controllers/screens/ControlDialogs.h"
+#include "app/controllers/selection/CNCProviderV2.h"
 #include "app/core/base/Log.h"
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/i18n/LocalizationProvider.h"
@@ -10,7 +11,6 @@
 #include "app/shell/framework/Navigator.h"
 #include "app/shell/framework/StillShown.h"
 #include "app/shell/framework/TopToast.h"
-#include "app/shell/providers/CNCProviderV2.h"
 #include "app/shell/widgets/AppTheme.h"
 #include "app/shell/widgets/CncAppBar.h"
 
@@ -269,7 +269,8 @@ void ControlCard::dropEvent(QDropEvent* event)
     });
 }
 
-BrandControlsScreen::BrandControlsScreen(shell::CNCProviderV2& provider, codes::Brand brand, bool fromHome,
+BrandControlsScreen::BrandControlsScreen(controllers::CNCProviderV2& provider, codes::Brand brand,
+                                         bool fromHome,
                                          std::optional<codes::ControlMachineType> machineTypeFilter,
                                          core::PreferencesStore& preferences, core::Scheduler& clock,
                                          QWidget* parent)

@@ -19,7 +19,7 @@ namespace dorvilex::core {
 class PreferencesStore;
 class Scheduler;
 }  // namespace dorvilex::core
-namespace dorvilex::shell {
+namespace dorvilex::controllers {
 class CNCProviderV2;
 }
 
@@ -67,14 +67,14 @@ public:
     static constexpr const char* kControlCodesRoute = "/control-codes";
     static constexpr const char* kControlCodesLaunchRoute = "/control-codes/launch";
 
-    BrandControlsScreen(shell::CNCProviderV2& provider, codes::Brand brand, bool fromHome,
+    BrandControlsScreen(controllers::CNCProviderV2& provider, codes::Brand brand, bool fromHome,
                         std::optional<codes::ControlMachineType> machineTypeFilter,
                         core::PreferencesStore& preferences, core::Scheduler& clock,
                         QWidget* parent = nullptr);
     ~BrandControlsScreen() override;
 
     const BrandControlsModel& model() const { return m_model; }
-    shell::CNCProviderV2& provider() const { return m_provider; }
+    controllers::CNCProviderV2& provider() const { return m_provider; }
     const codes::Brand& brand() const { return m_model.brand(); }
     bool isLoading() const { return m_loading; }
 
@@ -93,7 +93,7 @@ private:
     void rebuild();
     void scheduleOrdering();
 
-    shell::CNCProviderV2& m_provider;
+    controllers::CNCProviderV2& m_provider;
     core::PreferencesStore& m_preferences;
     BrandControlsModel m_model;
     bool m_fromHome;

@@ -2,11 +2,11 @@
 
 #include "app/codes/database/BrandRules.h"
 #include "app/controllers/catalogue/CompanyLogos.h"
+#include "app/controllers/selection/CNCProviderV2.h"
 #include "app/core/base/Log.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/shell/framework/Assets.h"
 #include "app/shell/framework/TopToast.h"
-#include "app/shell/providers/CNCProviderV2.h"
 
 #include <QDateTime>
 #include <QFileDialog>
@@ -36,8 +36,8 @@ QLabel* plain(const QString& value, QWidget* parent, const QString& style = {})
 
 }  // namespace
 
-CompanyDialog::CompanyDialog(shell::CNCProviderV2& provider, std::optional<codes::Brand> brand, bool dark,
-                             std::function<void()> onSaved, QWidget* screen)
+CompanyDialog::CompanyDialog(controllers::CNCProviderV2& provider, std::optional<codes::Brand> brand,
+                             bool dark, std::function<void()> onSaved, QWidget* screen)
     : CatalogueDialog(dark, screen),
       m_provider(provider),
       m_brand(std::move(brand)),
@@ -201,7 +201,7 @@ bool CompanyDialog::save()
             failure = copy.error();
     } else if (m_removed) {
         // A removed logo shows the default one from now on.
-        logo = std::string(shell::CNCProviderV2::kDefaultBrandLogo);
+        logo = std::string(controllers::CNCProviderV2::kDefaultBrandLogo);
     }
     if (failure.isEmpty()) {
         if (m_brand) {

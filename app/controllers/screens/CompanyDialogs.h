@@ -21,7 +21,7 @@ class CompanyDialog : public CatalogueDialog {
     Q_OBJECT
 public:
     // Without `brand`: the add dialog.
-    CompanyDialog(shell::CNCProviderV2& provider, std::optional<codes::Brand> brand, bool dark,
+    CompanyDialog(controllers::CNCProviderV2& provider, std::optional<codes::Brand> brand, bool dark,
                   std::function<void()> onSaved, QWidget* screen = nullptr);
 
     QLineEdit* field() const { return m_field; }
@@ -40,7 +40,7 @@ private:
     void openLogoSheet();
     void refreshLogo();
 
-    shell::CNCProviderV2& m_provider;
+    controllers::CNCProviderV2& m_provider;
     std::optional<codes::Brand> m_brand;
     std::function<void()> m_onSaved;
     QLineEdit* m_field;

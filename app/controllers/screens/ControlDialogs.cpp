@@ -1,9 +1,9 @@
 #include "app/controllers/screens/ControlDialogs.h"
 
+#include "app/controllers/selection/CNCProviderV2.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/shell/framework/Navigator.h"
 #include "app/shell/framework/TopToast.h"
-#include "app/shell/providers/CNCProviderV2.h"
 #include "app/shell/widgets/AppTheme.h"
 
 #include <QGridLayout>
@@ -105,7 +105,7 @@ void CatalogueDialog::close()
         hide();
 }
 
-AddControlDialog::AddControlDialog(shell::CNCProviderV2& provider, codes::Brand brand,
+AddControlDialog::AddControlDialog(controllers::CNCProviderV2& provider, codes::Brand brand,
                                    std::optional<codes::ControlMachineType> machineType, bool dark,
                                    QWidget* parent)
     : CatalogueDialog(dark, parent),
@@ -160,7 +160,7 @@ bool AddControlDialog::submit()
     return true;
 }
 
-EditControlDialog::EditControlDialog(shell::CNCProviderV2& provider, codes::Control control, bool dark,
+EditControlDialog::EditControlDialog(controllers::CNCProviderV2& provider, codes::Control control, bool dark,
                                      QWidget* parent)
     : CatalogueDialog(dark, parent), m_provider(provider), m_control(std::move(control))
 {
@@ -204,8 +204,8 @@ void EditControlDialog::submit()
             kRed, shell::CncToastKind::error, core::Milliseconds(4000));
 }
 
-DeleteControlDialog::DeleteControlDialog(shell::CNCProviderV2& provider, codes::Control control, bool dark,
-                                         QWidget* parent)
+DeleteControlDialog::DeleteControlDialog(controllers::CNCProviderV2& provider, codes::Control control,
+                                         bool dark, QWidget* parent)
     : CatalogueDialog(dark, parent), m_provider(provider), m_control(std::move(control))
 {
     setTitle(text("controls.eliminaControllo"), QStringLiteral("⚠"), QStringLiteral("#E53935"));
@@ -281,7 +281,7 @@ ControlDetailsDialog::ControlDetailsDialog(const codes::Control& control, const 
             this, &CatalogueDialog::close);
 }
 
-void showControlCardMenu(QWidget* anchor, shell::CNCProviderV2& provider, const codes::Control& control,
+void showControlCardMenu(QWidget* anchor, controllers::CNCProviderV2& provider, const codes::Control& control,
                          const codes::Brand& brand, QWidget* screen)
 {
     auto* menu = new QMenu(anchor);

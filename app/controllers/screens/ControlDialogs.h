@@ -16,7 +16,7 @@ class QVBoxLayout;
 class QHBoxLayout;
 class QPushButton;
 
-namespace dorvilex::shell {
+namespace dorvilex::controllers {
 class CNCProviderV2;
 }
 
@@ -55,7 +55,7 @@ private:
 class AddControlDialog : public CatalogueDialog {
     Q_OBJECT
 public:
-    AddControlDialog(shell::CNCProviderV2& provider, codes::Brand brand,
+    AddControlDialog(controllers::CNCProviderV2& provider, codes::Brand brand,
                      std::optional<codes::ControlMachineType> machineType, bool dark,
                      QWidget* parent = nullptr);
     QLineEdit* field() const { return m_field; }
@@ -63,7 +63,7 @@ public:
     bool submit();
 
 private:
-    shell::CNCProviderV2& m_provider;
+    controllers::CNCProviderV2& m_provider;
     codes::Brand m_brand;
     QLineEdit* m_field;
     codes::ControlMachineType m_type;
@@ -72,14 +72,14 @@ private:
 class EditControlDialog : public CatalogueDialog {
     Q_OBJECT
 public:
-    EditControlDialog(shell::CNCProviderV2& provider, codes::Control control, bool dark,
+    EditControlDialog(controllers::CNCProviderV2& provider, codes::Control control, bool dark,
                       QWidget* parent = nullptr);
     QLineEdit* field() const { return m_field; }
     // Shows its outcome over the screen once closed.
     void submit();
 
 private:
-    shell::CNCProviderV2& m_provider;
+    controllers::CNCProviderV2& m_provider;
     codes::Control m_control;
     QLineEdit* m_field;
 };
@@ -87,12 +87,12 @@ private:
 class DeleteControlDialog : public CatalogueDialog {
     Q_OBJECT
 public:
-    DeleteControlDialog(shell::CNCProviderV2& provider, codes::Control control, bool dark,
+    DeleteControlDialog(controllers::CNCProviderV2& provider, codes::Control control, bool dark,
                         QWidget* parent = nullptr);
     void submit();
 
 private:
-    shell::CNCProviderV2& m_provider;
+    controllers::CNCProviderV2& m_provider;
     codes::Control m_control;
 };
 
@@ -104,7 +104,7 @@ public:
 };
 
 // The menu of a custom control's card: info, edit, delete.
-void showControlCardMenu(QWidget* anchor, shell::CNCProviderV2& provider, const codes::Control& control,
+void showControlCardMenu(QWidget* anchor, controllers::CNCProviderV2& provider, const codes::Control& control,
                          const codes::Brand& brand, QWidget* screen);
 
 }  // namespace dorvilex::controllers

@@ -4,10 +4,10 @@
 #include <cctype>
 #include <utility>
 
+#include "app/cnc/view_settings/ViewSettings.h"
 #include "app/core/base/Log.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/runner/ProgramRunner.h"
-#include "app/shell/view_settings/ViewSettings.h"
 
 namespace dorvilex::lathe::panel {
 namespace {
@@ -56,8 +56,7 @@ std::string joinLines(const std::vector<std::string>& lines, std::size_t from = 
 }  // namespace
 
 LatheControlPanelController::LatheControlPanelController(LatheState& state, ProgramRunner& runner,
-                                                         core::Scheduler& clock,
-                                                         shell::ViewSettings* settings)
+                                                         core::Scheduler& clock, cnc::ViewSettings* settings)
     : m_state(state), m_runner(runner), m_clock(clock), m_settings(settings)
 {
 }

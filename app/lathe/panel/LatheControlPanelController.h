@@ -10,7 +10,7 @@
 #include "app/core/base/Scheduler.h"
 #include "app/lathe/panel/PanelTypes.h"
 
-namespace dorvilex::shell {
+namespace dorvilex::cnc {
 class ViewSettings;
 }
 namespace dorvilex::lathe {
@@ -33,7 +33,7 @@ public:
 
     // `settings` gives the section view of CUT; may be null.
     LatheControlPanelController(LatheState& state, ProgramRunner& runner, core::Scheduler& clock,
-                                shell::ViewSettings* settings = nullptr);
+                                cnc::ViewSettings* settings = nullptr);
     ~LatheControlPanelController() override;
     LatheControlPanelController(const LatheControlPanelController&) = delete;
     LatheControlPanelController& operator=(const LatheControlPanelController&) = delete;
@@ -130,7 +130,7 @@ private:
     LatheState& m_state;
     ProgramRunner& m_runner;
     core::Scheduler& m_clock;
-    shell::ViewSettings* m_settings;
+    cnc::ViewSettings* m_settings;
     PanelInputs m_inputs;
     PanelState m_panel;
     PanelSounds m_sounds;

@@ -2,6 +2,7 @@
 
 #include "app/lathe/machine/LatheServices.h"
 
+#include "app/cnc/view_settings/ViewSettings.h"
 #include "app/controllers/catalogue/ControlSupport.h"
 #include "app/core/base/Log.h"
 #include "app/core/i18n/LocalizationProvider.h"
@@ -30,7 +31,6 @@
 #include "app/shell/framework/Navigator.h"
 #include "app/shell/framework/Providers.h"
 #include "app/shell/framework/TopToast.h"
-#include "app/shell/view_settings/ViewSettings.h"
 #include "app/shell/widgets/AppTheme.h"
 #include "app/shell/widgets/SupportUnreadBadge.h"
 #include "app/support/tickets/SupportTickets.h"
@@ -394,7 +394,7 @@ void DesktopLatheScreen::startUp()
     if (m_started)
         return;
     m_state = shell::findProvider<LatheState>(this);
-    m_settings = shell::findProvider<shell::ViewSettings>(this);
+    m_settings = shell::findProvider<cnc::ViewSettings>(this);
     if (!m_state)
         return;
     m_started = true;
@@ -930,7 +930,7 @@ void TornioLauncherPage::showEvent(QShowEvent* event)
 void TornioLauncherPage::onFirstFrame()
 {
     LatheState* state = shell::findProvider<LatheState>(this);
-    shell::ViewSettings* settings = shell::findProvider<shell::ViewSettings>(this);
+    cnc::ViewSettings* settings = shell::findProvider<cnc::ViewSettings>(this);
     m_state = state;
     if (!state || !settings) {
         m_screen->startUp();

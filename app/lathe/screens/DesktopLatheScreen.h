@@ -27,7 +27,7 @@ namespace dorvilex::core {
 class AudioService;
 struct Services;
 }  // namespace dorvilex::core
-namespace dorvilex::shell {
+namespace dorvilex::cnc {
 class ViewSettings;
 }
 namespace dorvilex::viewer {
@@ -65,7 +65,7 @@ namespace dorvilex::lathe::screens {
 // The application-wide slots the open workspace fills after its first frame
 // and clears on closing (only while they still hold its machine).
 struct OpenLatheWorkspace {
-    std::function<void(LatheState*, shell::ViewSettings*, std::function<void()> measureToggle)> fill;
+    std::function<void(LatheState*, cnc::ViewSettings*, std::function<void()> measureToggle)> fill;
     std::function<void(LatheState*)> clear;
     // The notifications prompt offered after a guided demo run, given a test
     // of whether the workspace is still shown when its wait is over.
@@ -185,7 +185,7 @@ private:
     std::optional<workspace::LatheControlTarget> m_control;
     OpenLatheWorkspace m_slots;
     LatheState* m_state = nullptr;
-    shell::ViewSettings* m_settings = nullptr;
+    cnc::ViewSettings* m_settings = nullptr;
     std::unique_ptr<workspace::LatheWorkspace> m_ws;
     std::unique_ptr<ProgramRunner> m_runner;
     std::unique_ptr<LatheStatePersistence> m_persistence;

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/cnc/view_settings/ViewSettings.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/stock/SectionOutline.h"
 #include "app/lathe/view_sync/ScriptText.h"
 #include "app/lathe/view_sync/ViewSyncCaches.h"
-#include "app/shell/view_settings/ViewSettings.h"
 
 namespace dorvilex::lathe {
 
@@ -15,7 +15,7 @@ using script::Call;
 using script::Form;
 
 LatheViewSync::LatheViewSync(LatheState& state, ViewerPort& viewer, core::Scheduler& scheduler,
-                             core::LogSink log, LatheViewSyncHooks hooks, shell::ViewSettings* viewSettings)
+                             core::LogSink log, LatheViewSyncHooks hooks, cnc::ViewSettings* viewSettings)
     : m_state(state),
       m_viewer(viewer),
       m_scheduler(scheduler),

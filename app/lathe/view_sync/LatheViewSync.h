@@ -15,7 +15,7 @@
 #include "app/lathe/view_sync/HolderCatalog.h"
 #include "app/lathe/view_sync/ViewerPort.h"
 
-namespace dorvilex::shell {
+namespace dorvilex::cnc {
 class ViewSettings;
 }
 namespace dorvilex::lathe::stock {
@@ -84,7 +84,7 @@ public:
     static constexpr double kMaxHudHeightPx = 4000.0;
 
     LatheViewSync(LatheState& state, ViewerPort& viewer, core::Scheduler& scheduler, core::LogSink log = {},
-                  LatheViewSyncHooks hooks = {}, shell::ViewSettings* viewSettings = nullptr);
+                  LatheViewSyncHooks hooks = {}, cnc::ViewSettings* viewSettings = nullptr);
     ~LatheViewSync();
     LatheViewSync(const LatheViewSync&) = delete;
     LatheViewSync& operator=(const LatheViewSync&) = delete;
@@ -200,7 +200,7 @@ private:
     core::Scheduler& m_scheduler;
     core::LogSink m_log;
     LatheViewSyncHooks m_hooks;
-    shell::ViewSettings* m_viewSettings;
+    cnc::ViewSettings* m_viewSettings;
     std::unique_ptr<Caches> m_c;
     // Its buffers serve every profile payload.
     std::unique_ptr<stock::ProfileSimplifier> m_simplifier;

@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <cctype>
 
+#include "app/cnc/view_settings/ViewSettings.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/view_sync/LatheViewSync.h"
 #include "app/lathe/view_sync/ScriptText.h"
 #include "app/lathe/view_sync/ToolNominals.h"
 #include "app/lathe/view_sync/ViewSyncCaches.h"
-#include "app/shell/view_settings/ViewSettings.h"
 
 namespace dorvilex::lathe {
 

@@ -1,12 +1,12 @@
 #include "app/lathe/workspace/TornioLauncher.h"
 
+#include "app/cnc/view_settings/ViewSettings.h"
 #include "app/core/base/Log.h"
 #include "app/core/base/NumberText.h"
 #include "app/lathe/machine/LatheAlarm.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/machine/LatheStatePersistence.h"
 #include "app/lathe/workspace/ToolLibrary.h"
-#include "app/shell/view_settings/ViewSettings.h"
 
 #include <algorithm>
 #include <cctype>
@@ -88,7 +88,7 @@ LatheTool wizardSlotTool(const WizardTurretSlot& slot, const LatheText& text)
     return t;
 }
 
-TornioLauncher::TornioLauncher(LatheState& state, shell::ViewSettings& settings, ToolLibraries& libraries,
+TornioLauncher::TornioLauncher(LatheState& state, cnc::ViewSettings& settings, ToolLibraries& libraries,
                                Env env)
     : m_state(state), m_settings(settings), m_libraries(libraries), m_env(std::move(env))
 {
@@ -105,15 +105,15 @@ void TornioLauncher::onFirstFrame(const std::optional<LatheControlTarget>& confi
         m_env.setProjectMachineModel(m_state.hasFiveAxesOrSubSpindle() ? "KWL 5AX" : "KWL 2AX");
     const auto material = static_cast<WorkpieceMaterialType>(static_cast<int>(m_settings.defaultMaterial));
     m_state.setMaterialType(1, material);
-    if (m_settings.defaultUnitSystem == shell::UnitSystem::inch)
+    if (m_settings.defaultUnitSystem == cnc::UnitSystem::inch)
         m_state.setInch();
     else
         m_state.setMetric();
     m_state.setXIsDiametral(m_settings.xIsDiametral);
     log("🔧 TornioLauncher: Impostazioni predefinite applicate - Materiale: "
         + std::to_string(static_cast<int>(material)) + ", Unità: "
-        + (m_settings.defaultUnitSystem == shell::UnitSystem::inch ? std::string("inch")
-                                                                   : std::string("metric"))
+        + (m_settings.defaultUnitSystem == cnc::UnitSystem::inch ? std::string("inch")
+                                                                 : std::string("metric"))
         + ", X: " + (m_settings.xIsDiametral ? "diametrale" : "radiale"));
 }
 

@@ -19,17 +19,20 @@ namespace dorvilex::milling {
 class MillingState;
 }
 
+namespace dorvilex::cnc {
+class ViewSettings;
+}
+
 namespace dorvilex::shell {
 
 class Navigator;
-class ViewSettings;
 
 // The simulator screens open now, as they offer their live models to the
 // tool windows. The lathe and milling screens set their fields when their
 // model is ready and clear them when they go.
 struct ActiveSimulators {
     lathe::LatheState* lathe = nullptr;
-    ViewSettings* latheViewSettings = nullptr;
+    cnc::ViewSettings* latheViewSettings = nullptr;
     std::function<void()> openLatheMeasure;
     milling::MillingState* milling = nullptr;
 };

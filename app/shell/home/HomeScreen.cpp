@@ -4,13 +4,13 @@
 #include "app/controllers/catalogue/HomeBrandPreferences.h"
 #include "app/controllers/screens/BrandControlsScreen.h"
 #include "app/controllers/screens/CompanyDialogs.h"
+#include "app/controllers/selection/CNCProviderV2.h"
 #include "app/core/base/Log.h"
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/shell/framework/Navigator.h"
 #include "app/shell/framework/Providers.h"
 #include "app/shell/framework/TopToast.h"
-#include "app/shell/providers/CNCProviderV2.h"
 #include "app/shell/root/RootApp.h"
 #include "app/shell/widgets/AppLogo.h"
 #include "app/shell/widgets/AppTheme.h"
@@ -91,7 +91,7 @@ QWidget* pendingSection(const QString& id)
 }  // namespace
 
 HomeScreen::HomeScreen(core::Scheduler& clock, core::PreferencesStore& preferences, ShowcaseBuilder showcase,
-                       CNCProviderV2* provider, QWidget* parent)
+                       controllers::CNCProviderV2* provider, QWidget* parent)
     : QWidget(parent), m_clock(clock), m_showcaseBuilder(std::move(showcase)), m_preferences(preferences)
 {
     setObjectName(QStringLiteral("homeScreen"));
@@ -310,7 +310,7 @@ bool HomeScreen::event(QEvent* event)
     if (event->type() == QEvent::LayoutDirectionChange && m_sectionHost)
         relayout();
     if (!m_provider && (event->type() == QEvent::Show || event->type() == QEvent::ParentChange))
-        if (auto* provider = findProvider<CNCProviderV2>(this)) {
+        if (auto* provider = findProvider<controllers::CNCProviderV2>(this)) {
             m_provider = provider;
             start();
         }

@@ -26,9 +26,12 @@ namespace dorvilex::core {
 class PreferencesStore;
 }  // namespace dorvilex::core
 
+namespace dorvilex::controllers {
+class CNCProviderV2;
+}
+
 namespace dorvilex::shell {
 
-class CNCProviderV2;
 class CncAppBar;
 class Navigator;
 
@@ -58,7 +61,7 @@ public:
     // `clock` drives the page and the brand screens opened in it; `preferences`
     // keep the page's own choices.
     HomeScreen(core::Scheduler& clock, core::PreferencesStore& preferences, ShowcaseBuilder showcase = {},
-               CNCProviderV2* provider = nullptr, QWidget* parent = nullptr);
+               controllers::CNCProviderV2* provider = nullptr, QWidget* parent = nullptr);
     ~HomeScreen() override;
 
     // Set once, right after the page was made.
@@ -112,7 +115,7 @@ private:
 
     core::Scheduler& m_clock;
     ShowcaseBuilder m_showcaseBuilder;
-    CNCProviderV2* m_provider = nullptr;
+    controllers::CNCProviderV2* m_provider = nullptr;
     core::PreferencesStore& m_preferences;
     std::set<std::int64_t> m_favourites;
     std::vector<codes::Brand> m_shownBrands;

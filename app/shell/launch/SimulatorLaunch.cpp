@@ -1,5 +1,6 @@
 #include "app/shell/launch/SimulatorLaunch.h"
 
+#include "app/cnc/view_settings/ViewSettings.h"
 #include "app/controllers/catalogue/ControlSupport.h"
 #include "app/core/analytics/Analytics.h"
 #include "app/core/base/Log.h"
@@ -10,7 +11,6 @@
 #include "app/lathe/stock/StockMaterialRemoval.h"
 #include "app/shell/framework/Navigator.h"
 #include "app/shell/framework/Providers.h"
-#include "app/shell/view_settings/ViewSettings.h"
 #include "app/shell/widgets/AppTheme.h"
 #include "app/shell/widgets/CncAppBar.h"
 
@@ -303,7 +303,7 @@ public:
         settings.load();
     }
     lathe::LatheState state;
-    ViewSettings settings;
+    cnc::ViewSettings settings;
 };
 
 }  // namespace
@@ -320,18 +320,18 @@ QWidget* latheRouteScope(QWidget* view, core::Scheduler& clock, core::Preference
     // closing still finds the models it used.
     auto* models = new LatheModels(scope, clock, preferences, std::move(latheServices));
     ProviderScope::provide<lathe::LatheState>(scope, &models->state);
-    ProviderScope::provide<ViewSettings>(scope, &models->settings);
+    ProviderScope::provide<cnc::ViewSettings>(scope, &models->settings);
     return scope;
 }
 
-ViewSettings& ViewSettingsLookup::lookup(const QWidget* page, core::PreferencesStore& preferences,
-                                         std::function<void()> changed)
+cnc::ViewSettings& ViewSettingsLookup::lookup(const QWidget* page, core::PreferencesStore& preferences,
+                                              std::function<void()> changed)
 {
     if (!m_own)
-        if (ViewSettings* provided = findProvider<ViewSettings>(page))
+        if (cnc::ViewSettings* provided = findProvider<cnc::ViewSettings>(page))
             return *provided;
     if (!m_own) {
-        m_own = std::make_unique<ViewSettings>(preferences);
+        m_own = std::make_unique<cnc::ViewSettings>(preferences);
         m_own->load();
         if (changed)
             m_watch = core::Subscription(*m_own, std::move(changed));

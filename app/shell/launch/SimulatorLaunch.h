@@ -20,9 +20,11 @@ class PreferencesStore;
 class Scheduler;
 }  // namespace dorvilex::core
 
-namespace dorvilex::shell {
-
+namespace dorvilex::cnc {
 class ViewSettings;
+}
+
+namespace dorvilex::shell {
 
 enum class SimMachine { lathe, mill, printer };
 
@@ -143,12 +145,12 @@ QWidget* latheRouteScope(QWidget* view, core::Scheduler& clock, core::Preference
 // the same one at every later lookup.
 class ViewSettingsLookup {
 public:
-    ViewSettings& lookup(const QWidget* page, core::PreferencesStore& preferences,
-                         std::function<void()> changed);
+    cnc::ViewSettings& lookup(const QWidget* page, core::PreferencesStore& preferences,
+                              std::function<void()> changed);
     bool ownsInstance() const { return m_own != nullptr; }
 
 private:
-    std::unique_ptr<ViewSettings> m_own;
+    std::unique_ptr<cnc::ViewSettings> m_own;
     core::Subscription m_watch;
 };
 

@@ -1,12 +1,12 @@
 #include "app/shell/root/RootApp.h"
 
 #include "app/codes/database/CodesDatabase.h"
+#include "app/controllers/selection/CNCProviderV2.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/core/services/Services.h"
 #include "app/shell/framework/Navigator.h"
 #include "app/shell/framework/Providers.h"
 #include "app/shell/framework/RootOverlay.h"
-#include "app/shell/providers/CNCProviderV2.h"
 #include "app/shell/providers/ConsentsProvider.h"
 #include "app/shell/providers/LanguageProvider.h"
 #include "app/shell/root/SplashScreen.h"
@@ -74,7 +74,7 @@ RootApp::RootApp(const core::Services& services, codes::CodesDatabase& database,
     m_consents = std::make_unique<ConsentsProvider>(m_services.preferences);
     m_theme = std::make_unique<ThemeProvider>(m_services.preferences);
     m_theme->load();
-    m_cnc = std::make_unique<CNCProviderV2>(database);
+    m_cnc = std::make_unique<controllers::CNCProviderV2>(database);
     ProviderScope::provide(this, m_language.get());
     if (m_options.localization)
         ProviderScope::provide(this, m_options.localization);

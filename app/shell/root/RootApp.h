@@ -19,9 +19,12 @@ namespace dorvilex::codes {
 class CodesDatabase;
 }
 
+namespace dorvilex::controllers {
+class CNCProviderV2;
+}
+
 namespace dorvilex::shell {
 
-class CNCProviderV2;
 class ConsentsProvider;
 class LanguageProvider;
 class Navigator;
@@ -67,7 +70,7 @@ public:
     RootOverlay* overlay() const { return m_overlay; }
     ThemeProvider& theme() const { return *m_theme; }
     ConsentsProvider& consents() const { return *m_consents; }
-    CNCProviderV2& cnc() const { return *m_cnc; }
+    controllers::CNCProviderV2& cnc() const { return *m_cnc; }
     LanguageProvider& language() const { return *m_language; }
     // For the subsystem roots installed on this view.
     const core::Services& services() const { return m_services; }
@@ -86,7 +89,7 @@ private:
     std::unique_ptr<LanguageProvider> m_language;
     std::unique_ptr<ConsentsProvider> m_consents;
     std::unique_ptr<ThemeProvider> m_theme;
-    std::unique_ptr<CNCProviderV2> m_cnc;
+    std::unique_ptr<controllers::CNCProviderV2> m_cnc;
     QWidget* m_frame = nullptr;
     Navigator* m_navigator = nullptr;
     RootOverlay* m_overlay = nullptr;

@@ -1,12 +1,12 @@
 #include "app/shell/root/SplashScreen.h"
 
 #include "app/codes/database/DefaultDataInitializer.h"
+#include "app/controllers/selection/CNCProviderV2.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/shell/framework/Navigator.h"
 #include "app/shell/framework/Platform.h"
 #include "app/shell/framework/Providers.h"
 #include "app/shell/framework/StillShown.h"
-#include "app/shell/providers/CNCProviderV2.h"
 #include "app/shell/providers/ConsentsProvider.h"
 #include "app/shell/providers/StartMode.h"
 #include "app/shell/root/HomePlaceholder.h"
@@ -52,7 +52,10 @@ SplashScreen::SplashScreen(Options options, core::Scheduler& scheduler, QWidget*
 
 SplashScreen::~SplashScreen() = default;
 
-CNCProviderV2* SplashScreen::provider() const { return findProvider<CNCProviderV2>(this); }
+controllers::CNCProviderV2* SplashScreen::provider() const
+{
+    return findProvider<controllers::CNCProviderV2>(this);
+}
 
 QString SplashScreen::modeLabel(InitializationMode mode) const { return core::tr(modeLabelKey(mode)); }
 
@@ -88,11 +91,11 @@ void SplashScreen::analyze()
     m_statusText = core::tr("splash.analyzingSystem");
     m_progress = 0.06;
     changed();
-    CNCProviderV2* cnc = provider();
+    controllers::CNCProviderV2* cnc = provider();
     if (!cnc || !cnc->dataInitializer()) {
         m_hasError = true;
-        m_errorMessage
-            = core::tr("splash.errorAnalysis", {{"error", QStringLiteral("CNCProviderV2 non disponibile")}});
+        m_errorMessage = core::tr("splash.errorAnalysis",
+                                  {{"error", QStringLiteral("controllers::CNCProviderV2 non disponibile")}});
         m_isLoading = false;
         changed();
         return;
@@ -108,9 +111,10 @@ void SplashScreen::analyze()
 
 void SplashScreen::runInitialization()
 {
-    CNCProviderV2* cnc = provider();
+    controllers::CNCProviderV2* cnc = provider();
     if (!cnc || !cnc->dataInitializer()) {
-        fail(core::tr("splash.errorAnalysis", {{"error", QStringLiteral("CNCProviderV2 non disponibile")}}));
+        fail(core::tr("splash.errorAnalysis",
+                      {{"error", QStringLiteral("controllers::CNCProviderV2 non disponibile")}}));
         return;
     }
     m_statusText = core::tr("splash.initializingSystem", {{"mode", modeLabel(m_mode)}});
@@ -142,7 +146,7 @@ void SplashScreen::runInitialization()
             changed();
             // The provider read the database before the seeding wrote it.
             if (!result.allBrandsUpdated)
-                if (CNCProviderV2* cnc = provider())
+                if (controllers::CNCProviderV2* cnc = provider())
                     cnc->reloadAfterSeeding();
             waitForProvider(0);
         });
@@ -150,9 +154,10 @@ void SplashScreen::runInitialization()
 
 void SplashScreen::waitForProvider(int poll)
 {
-    CNCProviderV2* cnc = provider();
+    controllers::CNCProviderV2* cnc = provider();
     if (!cnc) {
-        fail(core::tr("splash.errorAnalysis", {{"error", QStringLiteral("CNCProviderV2 non disponibile")}}));
+        fail(core::tr("splash.errorAnalysis",
+                      {{"error", QStringLiteral("controllers::CNCProviderV2 non disponibile")}}));
         return;
     }
     if (!cnc->initialized() || cnc->loading()) {

@@ -20,9 +20,12 @@ namespace dorvilex::core {
 class LocalizationProvider;
 }
 
+namespace dorvilex::controllers {
+class CNCProviderV2;
+}
+
 namespace dorvilex::shell {
 
-class CNCProviderV2;
 class LegalPage;
 class SplashViews;
 
@@ -88,7 +91,7 @@ private:
     void resetForRetry();
     void changed();
     void refresh();
-    CNCProviderV2* provider() const;
+    controllers::CNCProviderV2* provider() const;
     QString modeLabel(codes::InitializationMode mode) const;
     core::Scheduler& scheduler() const { return m_scheduler; }
 

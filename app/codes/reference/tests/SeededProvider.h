@@ -4,7 +4,7 @@
 #include "app/codes/database/CodesDatabase.h"
 #include "app/codes/database/DefaultDataInitializer.h"
 #include "app/codes/database/tests/Fixtures.h"
-#include "app/shell/providers/CNCProviderV2.h"
+#include "app/controllers/selection/CNCProviderV2.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -42,7 +42,7 @@ protected:
                                 "vexmor", "siemens", "pal"})
             EXPECT_TRUE(seeders.seedBrand(key)->ok()) << key;
         t.db->markBrandInitialized("vexmor", std::nullopt);
-        provider = std::make_unique<shell::CNCProviderV2>(*t.db);
+        provider = std::make_unique<controllers::CNCProviderV2>(*t.db);
         QElapsedTimer timer;
         timer.start();
         while ((!provider->initialized() || provider->loading()) && timer.elapsed() < 10000)
@@ -58,7 +58,7 @@ protected:
     TempDatabase t;
     std::shared_ptr<FixtureTables> tables = std::make_shared<FixtureTables>();
     ScopedSeedTableSource scope{tables};
-    std::unique_ptr<shell::CNCProviderV2> provider;
+    std::unique_ptr<controllers::CNCProviderV2> provider;
 };
 
 }  // namespace dorvilex::codes::reference::testing

@@ -16,13 +16,13 @@
 #include "app/codes/screens/WaitlistJoin.h"
 #include "app/controllers/catalogue/CatalogueControls.h"
 #include "app/controllers/catalogue/ControlSupport.h"
+#include "app/controllers/selection/CNCProviderV2.h"
 #include "app/core/backend/HttpClient.h"
 #include "app/core/backend/tests/BackendTestSupport.h"
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/crash/CrashReporting.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/shell/framework/Navigator.h"
-#include "app/shell/providers/CNCProviderV2.h"
 #include "app/shell/widgets/HeaderHooks.h"
 #include "tools/local_backend/LocalBackend.h"
 
@@ -70,7 +70,7 @@ protected:
         BrandSeeders seeders(*t.db);
         for (const char* key : {"fanuc", "heidenhain", "siemens"})
             EXPECT_TRUE(seeders.seedBrand(key)->ok()) << key;
-        provider = std::make_unique<shell::CNCProviderV2>(*t.db);
+        provider = std::make_unique<controllers::CNCProviderV2>(*t.db);
         QElapsedTimer timer;
         timer.start();
         while ((!provider->initialized() || provider->loading()) && timer.elapsed() < 10000)
@@ -93,7 +93,7 @@ protected:
     TempDatabase t;
     std::shared_ptr<FixtureTables> tables = std::make_shared<FixtureTables>();
     ScopedSeedTableSource scope{tables};
-    std::unique_ptr<shell::CNCProviderV2> provider;
+    std::unique_ptr<controllers::CNCProviderV2> provider;
     QTemporaryDir dir;
     core::PreferencesStore prefs{dir.filePath("prefs.json"), core::defaultScheduler()};
     // Outlive the screens, which listen to them until the navigator goes.

@@ -14,6 +14,7 @@
 #include "app/codes/screens/LaunchTab.h"
 #include "app/codes/screens/MachineCodesScreen.h"
 #include "app/codes/seed_data/SeedRows.h"
+#include "app/controllers/selection/CNCProviderV2.h"
 #include "app/core/base/Folders.h"
 #include "app/core/base/Log.h"
 #include "app/core/base/PreferencesStore.h"
@@ -24,7 +25,6 @@
 #include "app/shell/framework/Navigator.h"
 #include "app/shell/framework/Providers.h"
 #include "app/shell/framework/RootOverlay.h"
-#include "app/shell/providers/CNCProviderV2.h"
 #include "app/shell/theme/ThemeProvider.h"
 #include "app/shell/widgets/AppTheme.h"
 #include "app/shell/widgets/SmallViews.h"
@@ -75,7 +75,7 @@ int main(int argc, char** argv)
     codes::seed::registerBuiltInSeedTables();
     codes::CodesDatabase db(home.path() + "/Documents/dorvilex/dorvilex.db");
     codes::DefaultDataInitializer(db).initializeSmart(codes::InitializationMode::fast, {});
-    shell::CNCProviderV2 provider(db);
+    controllers::CNCProviderV2 provider(db);
     while (!provider.initialized() || provider.loading())
         pump(20);
 

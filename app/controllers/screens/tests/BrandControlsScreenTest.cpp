@@ -4,9 +4,9 @@
 
 #include "app/codes/database/BrandSeeders.h"
 #include "app/codes/database/tests/Fixtures.h"
+#include "app/controllers/selection/CNCProviderV2.h"
 #include "app/core/base/PreferencesStore.h"
 #include "app/shell/framework/Navigator.h"
-#include "app/shell/providers/CNCProviderV2.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -39,7 +39,7 @@ protected:
     {
         codes::BrandSeeders seeders(*t.db);
         EXPECT_TRUE(seeders.seedFanucCodes().ok());
-        provider = std::make_unique<shell::CNCProviderV2>(*t.db);
+        provider = std::make_unique<controllers::CNCProviderV2>(*t.db);
         QElapsedTimer timer;
         timer.start();
         while ((!provider->initialized() || provider->loading()) && timer.elapsed() < 10000)
@@ -77,7 +77,7 @@ protected:
     TempDatabase t;
     std::shared_ptr<FixtureTables> tables = std::make_shared<FixtureTables>();
     codes::ScopedSeedTableSource scope{tables};
-    std::unique_ptr<shell::CNCProviderV2> provider;
+    std::unique_ptr<controllers::CNCProviderV2> provider;
     core::PreferencesStore store{t.home.root() + "/prefs.json", core::defaultScheduler()};
     std::unique_ptr<shell::Navigator> nav;
 };
@@ -153,7 +153,7 @@ TEST_F(ScreenTest, CompanyNamesAreCheckedAndARemovedLogoBecomesTheDefault)
     ASSERT_TRUE(add2.save());
     EXPECT_EQ(saved, 1);
     const codes::Brand acme = provider->brands().back();
-    EXPECT_EQ(acme.logoPath, shell::CNCProviderV2::kDefaultBrandLogo);
+    EXPECT_EQ(acme.logoPath, controllers::CNCProviderV2::kDefaultBrandLogo);
 
     codes::Brand withLogo = acme;
     withLogo.logoPath = "/somewhere/old.png";
@@ -164,7 +164,7 @@ TEST_F(ScreenTest, CompanyNamesAreCheckedAndARemovedLogoBecomesTheDefault)
     edit.field()->setText("acme");
     EXPECT_FALSE(edit.validate()) << "its own name in other letters passes";
     ASSERT_TRUE(edit.save());
-    EXPECT_EQ(provider->brands().back().logoPath, shell::CNCProviderV2::kDefaultBrandLogo);
+    EXPECT_EQ(provider->brands().back().logoPath, controllers::CNCProviderV2::kDefaultBrandLogo);
 }
 
 TEST_F(ScreenTest, CardsFitTheNarrowHomePanel)

@@ -8,6 +8,7 @@
 #include "app/controllers/screens/BrandControlsScreen.h"
 #include "app/controllers/screens/CompanyDialogs.h"
 #include "app/controllers/screens/ControlDialogs.h"
+#include "app/controllers/selection/CNCProviderV2.h"
 #include "app/core/base/Folders.h"
 #include "app/core/base/Log.h"
 #include "app/core/base/PreferencesStore.h"
@@ -17,7 +18,6 @@
 #include "app/shell/framework/Navigator.h"
 #include "app/shell/framework/Providers.h"
 #include "app/shell/framework/RootOverlay.h"
-#include "app/shell/providers/CNCProviderV2.h"
 #include "app/shell/theme/ThemeProvider.h"
 #include "app/shell/widgets/AppTheme.h"
 
@@ -86,7 +86,7 @@ int main(int argc, char** argv)
     codes::ScopedSeedTableSource tables(std::make_shared<SmallTables>());
     codes::CodesDatabase db(home.path() + "/Documents/dorvilex/dorvilex.db");
     codes::BrandSeeders(db).seedFanucCodes();
-    shell::CNCProviderV2 provider(db);
+    controllers::CNCProviderV2 provider(db);
     while (!provider.initialized() || provider.loading())
         pump(20);
 

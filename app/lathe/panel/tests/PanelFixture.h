@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include "app/cnc/view_settings/ViewSettings.h"
 #include "app/core/base/Scheduler.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/panel/LatheControlPanelController.h"
 #include "app/lathe/runner/ProgramRunner.h"
-#include "app/shell/view_settings/ViewSettings.h"
 #include "tests/support/TempPreferences.h"
 
 namespace dorvilex::lathe::panel::testing {
@@ -96,7 +96,7 @@ protected:
 
     core::ManualScheduler clock;
     dorvilex::testing::TempPreferences prefs;
-    shell::ViewSettings settings;
+    cnc::ViewSettings settings;
     LatheState state;
     ProgramRunner runner;
     SharedValue<int> channel{1};

@@ -3,6 +3,7 @@
 // keyboard over the panel's keys from the toolbar's keyboard key, and the
 // turning handwheel in the jog area.
 
+#include "app/cnc/view_settings/ViewSettings.h"
 #include "app/core/crash/CrashReporting.h"
 #include "app/lathe/keyboard_screens/LatheCncKeyboard.h"
 #include "app/lathe/keyboard_screens/LatheJogHandwheel.h"
@@ -19,7 +20,6 @@
 #include "app/lathe/workspace/LatheWorkspace.h"
 #include "app/lathe/workspace/ProgramEditorKeys.h"
 #include "app/shell/framework/Providers.h"
-#include "app/shell/view_settings/ViewSettings.h"
 #include "app/viewer/lifecycle/tests/ViewerFixture.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TestServices.h"
@@ -42,7 +42,7 @@ struct ScreenPanelPartsTest : viewer::testing::ViewerFixture {
     dorvilex::testing::TempHome home;
     core::CrashReporting reporter{clock};
     core::Services services = dorvilex::testing::servicesOver(clock, store, reporter);
-    shell::ViewSettings viewSettings{store};
+    cnc::ViewSettings viewSettings{store};
     QWidget route;
     LatheState state{clock};
     screens::DesktopLatheScreen* screen = nullptr;

@@ -3,6 +3,7 @@
 // the saved state and with a control from that control's stored programs,
 // which also win over the demo the launcher loaded on the way in.
 
+#include "app/cnc/view_settings/ViewSettings.h"
 #include "app/core/backend/HttpClient.h"
 #include "app/core/crash/CrashReporting.h"
 #include "app/core/push/FcmService.h"
@@ -13,7 +14,6 @@
 #include "app/lathe/screens/LatheWorkspaceKeeper.h"
 #include "app/lathe/workspace/WorkspacePersistence.h"
 #include "app/shell/framework/Providers.h"
-#include "app/shell/view_settings/ViewSettings.h"
 #include "app/viewer/lifecycle/tests/ViewerFixture.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TestServices.h"
@@ -35,7 +35,7 @@ struct ScreenPersistenceTest : viewer::testing::ViewerFixture {
     dorvilex::testing::TempHome home;
     core::CrashReporting reporter{clock};
     core::Services services = dorvilex::testing::servicesOver(clock, store, reporter);
-    shell::ViewSettings viewSettings{store};
+    cnc::ViewSettings viewSettings{store};
 
     // The clock never moves here, so the viewer never starts its page and
     // no web view is made; the closing save does not wait for a timer.

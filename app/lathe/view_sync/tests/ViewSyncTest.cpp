@@ -9,13 +9,13 @@
 #include <cmath>
 #include <limits>
 
+#include "app/cnc/view_settings/ViewSettings.h"
 #include "app/core/base/Log.h"
 #include "app/core/base/Scheduler.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/view_sync/ProfilePayloads.h"
 #include "app/lathe/view_sync/ToolNominals.h"
 #include "app/lathe/view_sync/testsupport/RecordingViewer.h"
-#include "app/shell/view_settings/ViewSettings.h"
 #include "tests/support/TempPreferences.h"
 
 #include <nlohmann/json.hpp>
@@ -89,7 +89,7 @@ protected:
     core::ScopedLogSink quiet{[](std::string_view) {}};
     core::ManualScheduler clock;
     dorvilex::testing::TempPreferences prefs{clock};
-    shell::ViewSettings settings{prefs.store()};
+    cnc::ViewSettings settings{prefs.store()};
     LatheState lathe{clock};
     RecordingViewer viewer;
     HolderCatalog catalog;

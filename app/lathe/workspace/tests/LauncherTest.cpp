@@ -2,10 +2,10 @@
 // configuration of a control and of the set-up wizard, and the wizard's tools
 // joining the library instead of replacing it.
 
+#include "app/cnc/view_settings/ViewSettings.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/workspace/ToolLibrary.h"
 #include "app/lathe/workspace/TornioLauncher.h"
-#include "app/shell/view_settings/ViewSettings.h"
 #include "tests/support/TempPreferences.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +24,7 @@ struct LauncherFixture : ::testing::Test {
     dorvilex::testing::TempPreferences prefs{clock};
     core::Folders folders = prefs.home().folders();
     LatheState state{clock};
-    shell::ViewSettings settings{prefs.store()};
+    cnc::ViewSettings settings{prefs.store()};
     ToolLibraries libraries{state, folders, clock};
     std::vector<std::string> assetsRead;
     EngineDialect dialect = EngineDialect::fanuc;
@@ -176,7 +176,7 @@ TEST_F(LauncherFixture, WorkOffsetZFollowsTheMachineType)
     };
     for (const Case& c : cases) {
         LatheState fresh(clock);
-        shell::ViewSettings vs(prefs.store());
+        cnc::ViewSettings vs(prefs.store());
         ToolLibraries libs(fresh, folders, clock);
         TornioLauncher::Env env{prefs.store(), clock, folders, {}, {}, {}, {}};
         TornioLauncher l(fresh, vs, libs, env);
@@ -243,7 +243,7 @@ TEST_F(LauncherFixture, ModelNameDropsTheBrandAndItsSeparators)
 
 TEST_F(LauncherFixture, FirstFrameAppliesTheViewSettingsDefaults)
 {
-    settings.defaultUnitSystem = shell::UnitSystem::inch;
+    settings.defaultUnitSystem = cnc::UnitSystem::inch;
     settings.xIsDiametral = false;
     launcher().onFirstFrame(std::nullopt);
     EXPECT_EQ(state.unitSystem(), UnitSystem::inch);

@@ -4,10 +4,10 @@
 #include "app/codes/database/DefaultDataInitializer.h"
 #include "app/codes/database/tests/Fixtures.h"
 #include "app/controllers/screens/BrandControlsScreen.h"
+#include "app/controllers/selection/CNCProviderV2.h"
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/base/Scheduler.h"
 #include "app/shell/framework/Navigator.h"
-#include "app/shell/providers/CNCProviderV2.h"
 #include "app/shell/widgets/CncAppBar.h"
 #include "app/shell/widgets/HeaderHooks.h"
 #include "app/shell/widgets/SmallViews.h"
@@ -62,7 +62,7 @@ protected:
         EXPECT_TRUE(initializer.initializeDefaults().ok());
         codes::BrandSeeders seeders(*t.db);
         EXPECT_TRUE(seeders.seedFanucCodes().ok());
-        provider = std::make_unique<CNCProviderV2>(*t.db);
+        provider = std::make_unique<controllers::CNCProviderV2>(*t.db);
         QElapsedTimer timer;
         timer.start();
         while ((!provider->initialized() || provider->loading()) && timer.elapsed() < 10000)
@@ -115,7 +115,7 @@ protected:
     TempDatabase t;
     std::shared_ptr<FixtureTables> tables = std::make_shared<FixtureTables>();
     codes::ScopedSeedTableSource scope{tables};
-    std::unique_ptr<CNCProviderV2> provider;
+    std::unique_ptr<controllers::CNCProviderV2> provider;
     core::PreferencesStore store{t.home.root() + "/prefs.json", core::defaultScheduler()};
     std::unique_ptr<Navigator> nav;
 };

@@ -5,6 +5,7 @@
 #include "app/codes/database/CodesDatabase.h"
 #include "app/codes/database/DefaultDataInitializer.h"
 #include "app/codes/database/SeedTableSource.h"
+#include "app/controllers/selection/CNCProviderV2.h"
 #include "app/core/base/Folders.h"
 #include "app/core/base/Log.h"
 #include "app/core/base/PreferencesStore.h"
@@ -19,7 +20,6 @@
 #include "app/shell/framework/RootOverlay.h"
 #include "app/shell/home/HomeScreen.h"
 #include "app/shell/launch/SimulatorLaunch.h"
-#include "app/shell/providers/CNCProviderV2.h"
 #include "app/shell/theme/ThemeProvider.h"
 #include "app/shell/widgets/AppTheme.h"
 #include "app/shell/widgets/SmallViews.h"
@@ -103,7 +103,7 @@ int main(int argc, char** argv)
     codes::CodesDatabase db(home.path() + "/Documents/dorvilex/dorvilex.db");
     codes::DefaultDataInitializer(db).initializeDefaults();
     codes::BrandSeeders(db).seedFanucCodes();
-    shell::CNCProviderV2 provider(db);
+    controllers::CNCProviderV2 provider(db);
     while (!provider.initialized() || provider.loading())
         pump(20);
     provider.addCustomBrand("Acme Tools", std::nullopt);

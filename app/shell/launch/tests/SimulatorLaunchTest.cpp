@@ -1,12 +1,12 @@
 #include "app/shell/launch/SimulatorLaunch.h"
 
+#include "app/cnc/view_settings/ViewSettings.h"
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/crash/CrashReporting.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/stock/StockMaterialRemoval.h"
 #include "app/shell/framework/Navigator.h"
 #include "app/shell/framework/Providers.h"
-#include "app/shell/view_settings/ViewSettings.h"
 #include "tests/support/TempPreferences.h"
 
 #include <QApplication>
@@ -216,7 +216,7 @@ TEST_F(Launch, ALatheRouteOwnsItsModelsForAsLongAsItLives)
     QPointer<QWidget> scope = nav.topPage();
     EXPECT_EQ(scope->objectName(), "latheRouteScope");
     auto* state = findProvider<lathe::LatheState>(label);
-    auto* settings = findProvider<ViewSettings>(label);
+    auto* settings = findProvider<cnc::ViewSettings>(label);
     ASSERT_TRUE(state);
     ASSERT_TRUE(settings);
     EXPECT_TRUE(dynamic_cast<lathe::stock::StockMaterialRemoval*>(&state->materialRemoval()))
@@ -262,13 +262,13 @@ TEST(ViewSettingsLookup, ThePagesOwnInstanceOnlyWithoutALatheRoute)
     auto* inRoute = scope->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
     ASSERT_TRUE(inRoute);
     ViewSettingsLookup routed;
-    EXPECT_EQ(&routed.lookup(inRoute, prefs.store(), {}), findProvider<ViewSettings>(inRoute));
+    EXPECT_EQ(&routed.lookup(inRoute, prefs.store(), {}), findProvider<cnc::ViewSettings>(inRoute));
     EXPECT_FALSE(routed.ownsInstance());
 
     QWidget alone;
     ViewSettingsLookup own;
     int changes = 0;
-    ViewSettings& first = own.lookup(&alone, prefs.store(), [&] { ++changes; });
+    cnc::ViewSettings& first = own.lookup(&alone, prefs.store(), [&] { ++changes; });
     EXPECT_TRUE(own.ownsInstance());
     EXPECT_FALSE(first.grid) << "loaded at once";
     EXPECT_EQ(&own.lookup(&alone, prefs.store(), {}), &first) << "the same instance every time";

@@ -24,7 +24,7 @@ namespace dorvilex::codes {
 class DefaultDataInitializer;
 }
 
-namespace dorvilex::shell {
+namespace dorvilex::controllers {
 
 // The one change-notifying model of the code reference: the brands of the
 // catalogue and the user's own, the selected brand with its controls, the
@@ -174,4 +174,4 @@ private:
     std::uint64_t m_userCodesRevision = 0;
 };
 
-}  // namespace dorvilex::shell
+}  // namespace dorvilex::controllers

@@ -1,4 +1,4 @@
-#include "app/shell/view_settings/ViewSettings.h"
+#include "app/cnc/view_settings/ViewSettings.h"
 
 #include "app/core/base/PreferencesStore.h"
 
@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <exception>
 
-namespace dorvilex::shell {
+namespace dorvilex::cnc {
 namespace {
 
 QString keyOf(const char* field) { return QString::fromLatin1(ViewSettings::kPrefix) + QLatin1String(field); }
@@ -93,4 +93,4 @@ void ViewSettings::save()
     }
 }
 
-}  // namespace dorvilex::shell
+}  // namespace dorvilex::cnc

@@ -1,4 +1,4 @@
-#include "app/shell/providers/CNCProviderV2.h"
+#include "app/controllers/selection/CNCProviderV2.h"
 
 #include "app/codes/database/BrandSeeders.h"
 #include "app/codes/database/CodesDatabase.h"
@@ -16,7 +16,7 @@
 #include <memory>
 
 using namespace dorvilex;
-using namespace dorvilex::shell;
+using namespace dorvilex::controllers;
 using codes::Brand;
 using codes::Code;
 using codes::Control;

@@ -1,4 +1,4 @@
-#include "app/shell/providers/CNCProviderV2.h"
+#include "app/controllers/selection/CNCProviderV2.h"
 
 #include "app/codes/database/BrandRules.h"
 #include "app/codes/database/BrandSeeders.h"
@@ -17,7 +17,7 @@
 #include <algorithm>
 #include <set>
 
-namespace dorvilex::shell {
+namespace dorvilex::controllers {
 
 using codes::Brand;
 using codes::Code;
@@ -927,4 +927,4 @@ void CNCProviderV2::setError(const std::string& text)
 
 void CNCProviderV2::clearError() { m_state.error.clear(); }
 
-}  // namespace dorvilex::shell
+}  // namespace dorvilex::controllers

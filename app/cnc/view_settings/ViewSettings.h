@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/cnc/types/CncTypes.h"
 #include "app/core/base/ChangeNotifier.h"
 #include "app/core/base/Log.h"
 
@@ -7,26 +8,7 @@ namespace dorvilex::core {
 class PreferencesStore;
 }
 
-namespace dorvilex::shell {
-
-// Stored by index: the order is part of the preferences.
-enum class WorkpieceMaterialType {
-    steel,
-    aluminum,
-    brass,
-    copper,
-    titanium,
-    stainless,
-    castIron,
-    bronze,
-    plastic,
-    plasticBlue,
-    plasticRed,
-    plasticGreen,
-    plasticYellow,
-    plasticBlack
-};
-enum class UnitSystem { metric, inch };
+namespace dorvilex::cnc {
 
 // The lathe view's display and default-setup preferences, one preference per
 // field ("view_settings_v1_" + the field's name). The lathe route creates one,
@@ -75,4 +57,4 @@ private:
     core::LogSink m_log;
 };
 
-}  // namespace dorvilex::shell
+}  // namespace dorvilex::cnc

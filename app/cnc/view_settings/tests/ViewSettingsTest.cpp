@@ -1,4 +1,4 @@
-#include "app/shell/view_settings/ViewSettings.h"
+#include "app/cnc/view_settings/ViewSettings.h"
 
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/base/Scheduler.h"
@@ -10,7 +10,7 @@
 #include <vector>
 
 using namespace dorvilex;
-using namespace dorvilex::shell;
+using namespace dorvilex::cnc;
 
 namespace {
 
