@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/dialects/iso/WordValue.h"
+#include "app/core/base/WordValue.h"
 
 #include <nlohmann/json.hpp>
 
@@ -24,7 +24,7 @@ inline void read(const nlohmann::ordered_json& j, const char* key, double& out)
 inline void read(const nlohmann::ordered_json& j, const char* key, int& out)
 {
     if (auto it = j.find(key); it != j.end() && it->is_number())
-        out = dialects::wordAsInt(it->get<double>());
+        out = core::wordAsInt(it->get<double>());
 }
 
 inline void read(const nlohmann::ordered_json& j, const char* key, bool& out)
