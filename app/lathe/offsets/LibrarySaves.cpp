@@ -6,10 +6,9 @@ LibrarySaves::LibrarySaves(std::function<bool(int turret)> write, core::Schedule
     : m_write(std::move(write))
 {
     for (int turret : {1, 2})
-        m_saves[static_cast<std::size_t>(turret - 1)]
-            = std::make_unique<CoalescedSave>(clock, kDelay, [this, turret](std::function<void(bool)> done) {
-                  done(m_write && m_write(turret));
-              });
+        m_saves[static_cast<std::size_t>(turret - 1)] = std::make_unique<cnc::CoalescedSave>(
+            clock, kDelay,
+            [this, turret](std::function<void(bool)> done) { done(m_write && m_write(turret)); });
 }
 
 LibrarySaves::~LibrarySaves() { flush(); }

@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/lathe/offsets/CoalescedSave.h"
+#include "app/cnc/store/CoalescedSave.h"
 
 namespace dorvilex::lathe::offsets {
 
@@ -28,7 +28,7 @@ public:
 
 private:
     std::function<bool(int)> m_write;
-    std::array<std::unique_ptr<CoalescedSave>, 2> m_saves;
+    std::array<std::unique_ptr<cnc::CoalescedSave>, 2> m_saves;
 };
 
 }  // namespace dorvilex::lathe::offsets

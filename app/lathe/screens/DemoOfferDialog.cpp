@@ -67,9 +67,9 @@ std::function<void(Answer)> answerOnce(QDialog* dialog, std::function<void(Answe
 }  // namespace
 
 void showDemoOffer(QWidget* parent, const core::Services& services,
-                   std::function<void(std::optional<workspace::DemoOfferAnswer>)> done)
+                   std::function<void(std::optional<cnc::DemoOfferAnswer>)> done)
 {
-    using workspace::DemoOfferAnswer;
+    using cnc::DemoOfferAnswer;
     using Answer = std::optional<DemoOfferAnswer>;
     QVBoxLayout* column = nullptr;
     QDialog* dialog
@@ -99,10 +99,10 @@ void showDemoOffer(QWidget* parent, const core::Services& services,
     dialog->open();
 }
 
-void showDemoResume(QWidget* parent, const core::Services& services, workspace::DemoStep step,
+void showDemoResume(QWidget* parent, const core::Services& services, cnc::DemoStep step,
                     std::function<void(bool resume)> done)
 {
-    using workspace::DemoStep;
+    using cnc::DemoStep;
     const QString body = step == DemoStep::memoria   ? QStringLiteral("ui.demo_resumeMemory")
                          : step == DemoStep::avviata ? QStringLiteral("ui.demo_resumeRunning")
                                                      : QStringLiteral("ui.demo_resumeLoaded");

@@ -403,7 +403,7 @@ void DesktopLatheScreen::startUp()
     m_ws->setRunner(m_runner.get());
     m_ws->demoRunTracker().setOnEvent([sink = m_slots.track, machine = m_ws->demoRunTracker().machine()](
                                           const std::string& event, const nlohmann::ordered_json& extra) {
-        workspace::trackDemoEvent(sink, machine, event, extra);
+        cnc::trackDemoEvent(sink, machine, event, extra);
     });
     QPointer<DesktopLatheScreen> self = this;
     m_ws->setDialogOnTop([self] {
@@ -673,19 +673,19 @@ void DesktopLatheScreen::offerLatheDemo()
     QPointer<DesktopLatheScreen> self = this;
     const auto track
         = [sink = m_slots.track, machine](const std::string& event, const nlohmann::ordered_json& extra) {
-              workspace::trackDemoEvent(sink, machine, event, extra);
+              cnc::trackDemoEvent(sink, machine, event, extra);
           };
     // A demo left unfinished is offered again first; after a no, the plain offer may follow.
     const auto offer = [self, track, machine] {
-        if (!self || !workspace::canOfferDemo(self->m_services.preferences, machine))
+        if (!self || !cnc::canOfferDemo(self->m_services.preferences, machine))
             return;
         track("offered", nlohmann::ordered_json::object());
         showDemoOffer(self, self->m_services,
-                      [self, track, machine](std::optional<workspace::DemoOfferAnswer> answer) {
+                      [self, track, machine](std::optional<cnc::DemoOfferAnswer> answer) {
                           if (!self || !answer)
                               return;
-                          using workspace::DemoOfferAnswer;
-                          workspace::recordDemoOfferAnswer(self->m_services.preferences, machine, *answer);
+                          using cnc::DemoOfferAnswer;
+                          cnc::recordDemoOfferAnswer(self->m_services.preferences, machine, *answer);
                           track(*answer == DemoOfferAnswer::yes     ? "accepted"
                                 : *answer == DemoOfferAnswer::later ? "later"
                                                                     : "never",
@@ -694,13 +694,13 @@ void DesktopLatheScreen::offerLatheDemo()
                               self->loadDemo();
                       });
     };
-    const auto marker = workspace::demoResumeDue(m_services.preferences, machine, m_services.scheduler.now());
+    const auto marker = cnc::demoResumeDue(m_services.preferences, machine, m_services.scheduler.now());
     if (!marker) {
         offer();
         return;
     }
-    workspace::saveNextDemoResumeMarker(m_services.preferences, machine, *marker);
-    const nlohmann::ordered_json step{{"step", workspace::wireName(marker->step)}};
+    cnc::saveNextDemoResumeMarker(m_services.preferences, machine, *marker);
+    const nlohmann::ordered_json step{{"step", cnc::wireName(marker->step)}};
     track("resume_offered", step);
     showDemoResume(this, m_services, marker->step, [self, track, step, offer](bool resume) {
         track(resume ? "resume_yes" : "resume_no", step);

@@ -2,11 +2,11 @@
 
 #include "app/core/base/UiOnly.h"
 
+#include "app/cnc/panel/DemoRunTracker.h"
 #include "app/core/base/ChangeNotifier.h"
 #include "app/lathe/machine/LatheAlarm.h"
 #include "app/lathe/panel/PanelTypes.h"
 #include "app/lathe/panel_files_screens/PanelCloudFlows.h"
-#include "app/lathe/workspace/DemoRunTracker.h"
 #include "app/lathe/workspace/TornioLauncher.h"
 
 #include <QPointer>
@@ -71,7 +71,7 @@ struct OpenLatheWorkspace {
     // of whether the workspace is still shown when its wait is over.
     std::function<void(std::function<bool()> stillShown)> offerNotifications;
     // An analytics action's properties (the guided demo's events).
-    workspace::DemoEventSink track;
+    cnc::DemoEventSink track;
 };
 
 // What the operator panel takes from the application beyond the services

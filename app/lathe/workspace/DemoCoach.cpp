@@ -33,7 +33,7 @@ bool isDemoProjectName(const std::string& name, const std::string& translatedDem
 
 // --- the coach -------------------------------------------------------------------
 
-DemoCoach::DemoCoach(LatheState& state, ProgramRunner& runner, DemoRunTracker& tracker,
+DemoCoach::DemoCoach(LatheState& state, ProgramRunner& runner, cnc::DemoRunTracker& tracker,
                      core::Scheduler& clock, Hooks hooks)
     : m_state(state),
       m_runner(runner),
@@ -124,7 +124,7 @@ void DemoCoach::onMemChosen()
 {
     if (m_closed || m_stage != DemoCoachStage::mem)
         return;
-    m_tracker.advance(DemoStep::memoria);
+    m_tracker.advance(cnc::DemoStep::memoria);
     m_stage = DemoCoachStage::start;
     m_clock.cancel(m_hintTimer);
     m_hintTimer = m_clock.singleShot(kStartHintDelay, [this] {

@@ -12,9 +12,11 @@ class LatheState;
 class ProgramRunner;
 }  // namespace dorvilex::lathe
 
-namespace dorvilex::lathe::workspace {
-
+namespace dorvilex::cnc {
 class DemoRunTracker;
+}
+
+namespace dorvilex::lathe::workspace {
 
 // The demo project names, and the translation of "ui.demo_nameLathe".
 bool isDemoProjectName(const std::string& name, const std::string& translatedDemoName);
@@ -55,7 +57,7 @@ public:
         std::function<std::string(const std::string& key)> translate;
     };
 
-    DemoCoach(LatheState& state, ProgramRunner& runner, DemoRunTracker& tracker, core::Scheduler& clock,
+    DemoCoach(LatheState& state, ProgramRunner& runner, cnc::DemoRunTracker& tracker, core::Scheduler& clock,
               Hooks hooks);
     ~DemoCoach() override;
     DemoCoach(const DemoCoach&) = delete;
@@ -85,7 +87,7 @@ private:
 
     LatheState& m_state;
     ProgramRunner& m_runner;
-    DemoRunTracker& m_tracker;
+    cnc::DemoRunTracker& m_tracker;
     core::Scheduler& m_clock;
     Hooks m_hooks;
     int m_lastSetupRevision = 0;

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "app/cnc/panel/DemoRunTracker.h"
 #include "app/core/base/ChangeNotifier.h"
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/base/Scheduler.h"
 #include "app/lathe/machine/LatheAlarm.h"
-#include "app/lathe/workspace/DemoRunTracker.h"
 
 namespace dorvilex::lathe {
 class LatheState;
@@ -166,7 +166,7 @@ public:
     void stopKeyboardJog();
     bool jogging() const { return m_jogTimer != 0; }
 
-    DemoRunTracker& demoRunTracker() { return m_demo; }
+    cnc::DemoRunTracker& demoRunTracker() { return m_demo; }
 
 private:
     void changed() { notifyListeners(); }
@@ -197,7 +197,7 @@ private:
     std::set<JogKey> m_held;
     bool m_shift = false;
     core::Scheduler::TimerId m_jogTimer = 0;
-    DemoRunTracker m_demo;
+    cnc::DemoRunTracker m_demo;
 };
 
 }  // namespace dorvilex::lathe::workspace

@@ -4,11 +4,11 @@
 // saved without hints.
 
 #include "app/lathe/workspace/DemoCoach.h"
+#include "app/cnc/panel/DemoOffer.h"
+#include "app/cnc/panel/DemoRunTracker.h"
 #include "app/core/base/Log.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/runner/ProgramRunner.h"
-#include "app/lathe/workspace/DemoOffer.h"
-#include "app/lathe/workspace/DemoRunTracker.h"
 #include "app/lathe/workspace/LatheWorkspace.h"
 #include "tests/support/TempPreferences.h"
 
@@ -17,6 +17,7 @@
 using namespace dorvilex;
 using namespace dorvilex::lathe;
 using namespace dorvilex::lathe::workspace;
+using namespace dorvilex::cnc;
 
 namespace {
 
@@ -26,7 +27,7 @@ struct DemoCoachTest : ::testing::Test {
     dorvilex::testing::TempPreferences prefs{clock};
     LatheState state{clock};
     ProgramRunner runner{clock};
-    DemoRunTracker tracker{"lathe", prefs.store(), clock};
+    cnc::DemoRunTracker tracker{"lathe", prefs.store(), clock};
     std::vector<std::string> toasts;
     std::vector<std::string> scripts;
     std::vector<std::string> savedProjects;
@@ -79,7 +80,7 @@ struct DemoCoachTest : ::testing::Test {
 
 TEST_F(DemoCoachTest, ACoachedDemoRunGoesFromLoadToTheNotificationsPrompt)
 {
-    DemoResumeMarker::save(prefs.store(), "lathe", DemoStep::memoria, clock.now());
+    cnc::DemoResumeMarker::save(prefs.store(), "lathe", cnc::DemoStep::memoria, clock.now());
     coach->loadDemo();
     EXPECT_EQ(savedProjects, (std::vector<std::string>{"Demo KWL 2AX|two"}));
     EXPECT_EQ(coach->stage(), DemoCoachStage::mem);
@@ -88,7 +89,7 @@ TEST_F(DemoCoachTest, ACoachedDemoRunGoesFromLoadToTheNotificationsPrompt)
     EXPECT_EQ(overviews, 1);
     EXPECT_EQ(saves, 0) << "a demo load is not saved as the workspace state";
     EXPECT_EQ(scripts, (std::vector<std::string>{"window.setCameraFrame && window.setCameraFrame('both')"}));
-    EXPECT_EQ(tracker.step(), DemoStep::caricata);
+    EXPECT_EQ(tracker.step(), cnc::DemoStep::caricata);
     EXPECT_EQ(toasts, (std::vector<std::string>{"ui.demo_loaded/3000"}));
 
     clock.advance(DemoCoach::kMemHintDelay - core::Milliseconds(1));
@@ -100,22 +101,22 @@ TEST_F(DemoCoachTest, ACoachedDemoRunGoesFromLoadToTheNotificationsPrompt)
     state.setProgramText(1, "G0 X60 Z5\nG0 X70 Z10\nM30");
     mem();
     EXPECT_EQ(coach->stage(), DemoCoachStage::start);
-    EXPECT_EQ(tracker.step(), DemoStep::memoria);
+    EXPECT_EQ(tracker.step(), cnc::DemoStep::memoria);
     clock.advance(DemoCoach::kStartHintDelay);
     EXPECT_EQ(toasts.back(), "ui.demo_hintStart/4000");
 
     cycleStart();
     EXPECT_EQ(coach->stage(), DemoCoachStage::none);
     EXPECT_TRUE(coach->runArmed());
-    EXPECT_EQ(tracker.step(), DemoStep::avviata);
+    EXPECT_EQ(tracker.step(), cnc::DemoStep::avviata);
     runToTheEnd();
     for (const auto& a : state.status.alarms())
         ADD_FAILURE() << a.toDisplayString();
     ASSERT_EQ(runner.state(), ExecutionState::completed);
     EXPECT_FALSE(coach->runArmed());
     EXPECT_EQ(prompts, 1);
-    EXPECT_EQ(tracker.step(), DemoStep::finita);
-    EXPECT_FALSE(prefs.store().contains(QString::fromStdString(DemoResumeMarker::key("lathe"))));
+    EXPECT_EQ(tracker.step(), cnc::DemoStep::finita);
+    EXPECT_FALSE(prefs.store().contains(QString::fromStdString(cnc::DemoResumeMarker::key("lathe"))));
 
     // A second run of the same programs is not coached.
     runner.load(state.programText(1), state.programText(2));
@@ -213,7 +214,7 @@ TEST(DemoOffer, LaterThreeTimesNeverAndYesEndTheOffer)
     EXPECT_EQ(demoOfferKey("lathe"), "demo_offer_lathe_v1");
     EXPECT_TRUE(canOfferDemo(store, "lathe"));
     for (int i = 1; i <= 3; ++i) {
-        recordDemoOfferAnswer(store, "lathe", DemoOfferAnswer::later);
+        recordDemoOfferAnswer(store, "lathe", cnc::DemoOfferAnswer::later);
         EXPECT_EQ(store.getString("demo_offer_lathe_v1"), QString::number(i));
         EXPECT_EQ(canOfferDemo(store, "lathe"), i < 3) << i << " later answers";
     }
@@ -229,11 +230,11 @@ TEST(DemoOffer, LaterThreeTimesNeverAndYesEndTheOffer)
         EXPECT_EQ(canOfferDemo(store, "lathe"), r.offered) << '"' << r.stored << '"';
     }
     store.setString("demo_offer_lathe_v1", "x");
-    recordDemoOfferAnswer(store, "lathe", DemoOfferAnswer::later);
+    recordDemoOfferAnswer(store, "lathe", cnc::DemoOfferAnswer::later);
     EXPECT_EQ(store.getString("demo_offer_lathe_v1"), "1") << "an unreadable count starts again";
-    recordDemoOfferAnswer(store, "lathe", DemoOfferAnswer::yes);
+    recordDemoOfferAnswer(store, "lathe", cnc::DemoOfferAnswer::yes);
     EXPECT_EQ(store.getString("demo_offer_lathe_v1"), "done");
-    recordDemoOfferAnswer(store, "milling", DemoOfferAnswer::never);
+    recordDemoOfferAnswer(store, "milling", cnc::DemoOfferAnswer::never);
     EXPECT_EQ(store.getString("demo_offer_milling_v1"), "never");
 }
 
@@ -241,7 +242,7 @@ TEST(DemoOffer, LaterThreeTimesNeverAndYesEndTheOffer)
 struct DemoRunTrackerTest : ::testing::Test {
     core::ManualScheduler clock;
     dorvilex::testing::TempPreferences prefs{clock};
-    DemoRunTracker tracker{"lathe", prefs.store(), clock};
+    cnc::DemoRunTracker tracker{"lathe", prefs.store(), clock};
     std::vector<std::string> events;
     void SetUp() override
     {
@@ -251,7 +252,7 @@ struct DemoRunTrackerTest : ::testing::Test {
     }
     std::optional<QString> marker()
     {
-        return prefs.store().getString(QString::fromStdString(DemoResumeMarker::key("lathe")));
+        return prefs.store().getString(QString::fromStdString(cnc::DemoResumeMarker::key("lathe")));
     }
 };
 
@@ -260,10 +261,10 @@ TEST_F(DemoRunTrackerTest, StepsGoForwardOnlyAndAFinishedRunLeavesNoMarker)
     tracker.quit(10, 20);
     EXPECT_TRUE(events.empty()) << "a demo never started sends no quit";
     EXPECT_FALSE(marker());
-    DemoResumeMarker::save(prefs.store(), "lathe", DemoStep::memoria, clock.now());
+    cnc::DemoResumeMarker::save(prefs.store(), "lathe", cnc::DemoStep::memoria, clock.now());
     tracker.start();
-    tracker.advance(DemoStep::avviata);
-    tracker.advance(DemoStep::memoria);
+    tracker.advance(cnc::DemoStep::avviata);
+    tracker.advance(cnc::DemoStep::memoria);
     tracker.markRunning();
     clock.advance(core::Milliseconds(61'900));
     tracker.finish(120);
@@ -284,7 +285,7 @@ TEST_F(DemoRunTrackerTest, QuittingAnUnfinishedRunKeepsTheStepReachedAndSendsIts
         EXPECT_EQ(demoPercent(r.done, r.total), r.percent) << r.done << "/" << r.total;
 
     tracker.start();
-    tracker.advance(DemoStep::memoria);
+    tracker.advance(cnc::DemoStep::memoria);
     clock.advance(core::Milliseconds(12'500));
     tracker.quit(30, 120);
     EXPECT_EQ(events.back(),
@@ -300,20 +301,20 @@ TEST(DemoResumeMarkerTest, TextsAsStoredOrHandEdited)
 {
     const struct {
         const char* text;
-        std::optional<DemoStep> step;
+        std::optional<cnc::DemoStep> step;
         int count;
     } rows[] = {
-        {"memory|2025-01-31T10:15:00.000|0", DemoStep::memoria, 0},
-        {"running|2025-01-31T10:15:00|1", DemoStep::avviata, 1},
-        {"started|2025-01-31T10:15:00.000", DemoStep::caricata, 0},
-        {"completed|2025-01-31T10:15:00.000|x", DemoStep::finita, 0},
+        {"memory|2025-01-31T10:15:00.000|0", cnc::DemoStep::memoria, 0},
+        {"running|2025-01-31T10:15:00|1", cnc::DemoStep::avviata, 1},
+        {"started|2025-01-31T10:15:00.000", cnc::DemoStep::caricata, 0},
+        {"completed|2025-01-31T10:15:00.000|x", cnc::DemoStep::finita, 0},
         {"memoria|2025-01-31T10:15:00.000|0", std::nullopt, 0},
         {"memory|yesterday|0", std::nullopt, 0},
         {"memory", std::nullopt, 0},
         {"", std::nullopt, 0},
     };
     for (const auto& r : rows) {
-        const auto m = DemoResumeMarker::parse(QString::fromLatin1(r.text));
+        const auto m = cnc::DemoResumeMarker::parse(QString::fromLatin1(r.text));
         ASSERT_EQ(m.has_value(), r.step.has_value()) << r.text;
         if (!m)
             continue;
@@ -321,7 +322,7 @@ TEST(DemoResumeMarkerTest, TextsAsStoredOrHandEdited)
         EXPECT_EQ(m->resumeCount, r.count) << r.text;
         EXPECT_EQ(m->time, QDateTime(QDate(2025, 1, 31), QTime(10, 15))) << r.text;
     }
-    const auto m = DemoResumeMarker::parse("running|2025-01-31T10:15:00.000|1");
+    const auto m = cnc::DemoResumeMarker::parse("running|2025-01-31T10:15:00.000|1");
     EXPECT_EQ(m->next().text(), "running|2025-01-31T10:15:00.000|2");
 }
 
@@ -364,7 +365,7 @@ TEST(DemoResumeMarkerTest, AResumeIsDueForAFreshUnfinishedDemoOfferedLessThanTwi
 TEST(DemoEvents, TheActionCarriesScreenMachineAndTheExtrasInOrder)
 {
     std::vector<std::string> sent;
-    const DemoEventSink sink = [&](const nlohmann::ordered_json& p) { sent.push_back(p.dump()); };
+    const cnc::DemoEventSink sink = [&](const nlohmann::ordered_json& p) { sent.push_back(p.dump()); };
     trackDemoEvent(sink, "lathe", "resume_offered", {{"step", "memory"}});
     trackDemoEvent(sink, "milling", "offered");
     trackDemoEvent([](const nlohmann::ordered_json&) { throw std::runtime_error("offline"); }, "lathe",

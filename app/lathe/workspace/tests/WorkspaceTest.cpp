@@ -308,7 +308,7 @@ TEST_F(WorkspaceFixture, JawBoringBannerSaveAndCancelSendTheirPageCalls)
 
 TEST_F(WorkspaceFixture, ClosingWritesTheMarkerOnlyForAnUnfinishedDemo)
 {
-    const QString key = QString::fromStdString(DemoResumeMarker::key("lathe"));
+    const QString key = QString::fromStdString(cnc::DemoResumeMarker::key("lathe"));
     {
         LatheWorkspace none(state, prefs.store(), clock);
         none.teardown();
@@ -322,7 +322,7 @@ TEST_F(WorkspaceFixture, ClosingWritesTheMarkerOnlyForAnUnfinishedDemo)
         EXPECT_FALSE(prefs.store().getString(key));
     }
     ws.demoRunTracker().start();
-    ws.demoRunTracker().advance(DemoStep::memoria);
+    ws.demoRunTracker().advance(cnc::DemoStep::memoria);
     ws.teardown();
     EXPECT_EQ(prefs.store().getString(key), std::optional<QString>("memory|2026-01-01T12:00:00.000|0"));
     // Nothing runs after closing.

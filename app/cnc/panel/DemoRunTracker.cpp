@@ -1,4 +1,4 @@
-#include "app/lathe/workspace/DemoRunTracker.h"
+#include "app/cnc/panel/DemoRunTracker.h"
 
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/base/Scheduler.h"
@@ -9,7 +9,7 @@
 #include <array>
 #include <cmath>
 
-namespace dorvilex::lathe::workspace {
+namespace dorvilex::cnc {
 namespace {
 
 constexpr std::array<const char*, 5> kWireNames{"accepted", "started", "memory", "running", "completed"};
@@ -167,4 +167,4 @@ void DemoRunTracker::quit(int linesDone, int linesTotal)
                       {"lines_total", std::max(0, linesTotal)}});
 }
 
-}  // namespace dorvilex::lathe::workspace
+}  // namespace dorvilex::cnc

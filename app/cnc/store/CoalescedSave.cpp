@@ -1,6 +1,6 @@
-#include "app/lathe/offsets/CoalescedSave.h"
+#include "app/cnc/store/CoalescedSave.h"
 
-namespace dorvilex::lathe::offsets {
+namespace dorvilex::cnc {
 
 CoalescedSave::CoalescedSave(core::Scheduler& clock, core::Milliseconds delay, Writer writer)
     : m_clock(clock), m_delay(delay), m_writer(std::move(writer))
@@ -67,4 +67,4 @@ void CoalescedSave::finished()
     }
 }
 
-}  // namespace dorvilex::lathe::offsets
+}  // namespace dorvilex::cnc

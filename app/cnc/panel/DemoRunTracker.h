@@ -16,7 +16,7 @@ class PreferencesStore;
 class Scheduler;
 }  // namespace dorvilex::core
 
-namespace dorvilex::lathe::workspace {
+namespace dorvilex::cnc {
 
 // The guided demo's steps in the order a run reaches them.
 enum class DemoStep { accettata, caricata, memoria, avviata, finita };
@@ -99,4 +99,4 @@ private:
 // Lines done as a whole percent of the total, 0 to 100; 0 when either is not positive.
 int demoPercent(int linesDone, int linesTotal);
 
-}  // namespace dorvilex::lathe::workspace
+}  // namespace dorvilex::cnc

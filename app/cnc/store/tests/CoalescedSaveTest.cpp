@@ -2,7 +2,7 @@
 // the test says so: requests coalesce, writes never overlap, and the last
 // write to finish carries the latest state.
 
-#include "app/lathe/offsets/CoalescedSave.h"
+#include "app/cnc/store/CoalescedSave.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <vector>
 
 using namespace dorvilex;
-using namespace dorvilex::lathe::offsets;
+using namespace dorvilex::cnc;
 
 namespace {
 

@@ -8,7 +8,7 @@ namespace dorvilex::core {
 class PreferencesStore;
 }
 
-namespace dorvilex::lathe::workspace {
+namespace dorvilex::cnc {
 
 // The user's answer to the guided-demo offer.
 enum class DemoOfferAnswer { yes, later, never };
@@ -22,4 +22,4 @@ bool canOfferDemo(const core::PreferencesStore& prefs, const std::string& machin
 // yes → "done", never → "never", later → the count of "later" answers plus one.
 void recordDemoOfferAnswer(core::PreferencesStore& prefs, const std::string& machine, DemoOfferAnswer answer);
 
-}  // namespace dorvilex::lathe::workspace
+}  // namespace dorvilex::cnc

@@ -5,7 +5,7 @@
 
 #include "app/core/base/Scheduler.h"
 
-namespace dorvilex::lathe::offsets {
+namespace dorvilex::cnc {
 
 // One file saved on request, never two writes of it at once. Requests
 // within `delay` become one write; a request while a write is under way
@@ -43,4 +43,4 @@ private:
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
-}  // namespace dorvilex::lathe::offsets
+}  // namespace dorvilex::cnc

@@ -1,8 +1,8 @@
-#include "app/lathe/workspace/DemoOffer.h"
+#include "app/cnc/panel/DemoOffer.h"
 
 #include "app/core/base/PreferencesStore.h"
 
-namespace dorvilex::lathe::workspace {
+namespace dorvilex::cnc {
 namespace {
 
 constexpr int kLaterAnswers = 3;
@@ -47,4 +47,4 @@ void recordDemoOfferAnswer(core::PreferencesStore& prefs, const std::string& mac
     }
 }
 
-}  // namespace dorvilex::lathe::workspace
+}  // namespace dorvilex::cnc
