@@ -2,6 +2,7 @@
 
 #include "app/core/base/Log.h"
 #include "app/core/base/PreferencesStore.h"
+#include "app/core/base/Quarantine.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -9,23 +10,6 @@
 #include <nlohmann/json.hpp>
 
 namespace dorvilex::core {
-namespace {
-
-// Bound on name collisions within one second; far beyond anything a start loop produces.
-constexpr int kMaxQuarantineSuffix = 1000;
-
-QString quarantineStamp(const QDateTime& localTime)
-{
-    const QString iso = localTime.toString(Qt::ISODate);
-    QString kept;
-    for (QChar c : iso) {
-        if (c.isDigit() || c == QLatin1Char('T'))
-            kept.append(c);
-    }
-    return kept.left(15);
-}
-
-}  // namespace
 
 const char* prefsFileVerdictName(PrefsFileVerdict verdict)
 {
@@ -88,23 +72,24 @@ std::optional<PrefsGuardResult> PrefsGuard::check(const QString& path, const Sch
     QString base = info.fileName();
     if (base.endsWith(QLatin1String(".json")))
         base.chop(5);
-    const QString stem = info.absolutePath() + QLatin1Char('/') + base + QStringLiteral(".corrotto-")
-                         + quarantineStamp(clock.now());
-    for (int n = 1; n <= kMaxQuarantineSuffix; ++n) {
-        const QString target
-            = n == 1 ? stem + QStringLiteral(".json") : stem + QStringLiteral("-%1.json").arg(n);
-        if (QFileInfo::exists(target))
-            continue;
-        // QFile::rename never replaces an existing file, so a name taken in the
-        // meantime makes it fail rather than overwrite.
-        if (QFile::rename(path, target))
-            return PrefsGuardResult{verdict, bytes.size(), target};
-        if (QFileInfo::exists(target))
-            continue;
-        debugLog("⚠️ PrefsGuard: rinomina fallita: " + path.toStdString() + " → " + target.toStdString());
-        return std::nullopt;
-    }
-    debugLog("⚠️ PrefsGuard: nessun nome libero per " + path.toStdString());
+    bool renameFailed = false;
+    // QFile::rename never replaces an existing file, so a name taken in the
+    // meantime makes it fail rather than overwrite.
+    const auto moved = quarantineAs(info.absolutePath() + QLatin1Char('/') + base, QStringLiteral(".json"),
+                                    clock.now(), [&](const QString& target) {
+                                        if (QFile::rename(path, target))
+                                            return true;
+                                        if (!QFileInfo::exists(target)) {
+                                            renameFailed = true;
+                                            debugLog("⚠️ PrefsGuard: rinomina fallita: "
+                                                     + path.toStdString() + " → " + target.toStdString());
+                                        }
+                                        return false;
+                                    });
+    if (moved)
+        return PrefsGuardResult{verdict, bytes.size(), *moved};
+    if (!renameFailed)
+        debugLog("⚠️ PrefsGuard: nessun nome libero per " + path.toStdString());
     return std::nullopt;
 }
 

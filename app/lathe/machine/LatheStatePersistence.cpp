@@ -13,6 +13,7 @@
 
 #include "app/core/base/AtomicFile.h"
 #include "app/core/base/Log.h"
+#include "app/core/base/Quarantine.h"
 #include "app/lathe/machine/LatheState.h"
 
 namespace dorvilex::lathe {
@@ -279,17 +280,6 @@ Snapshot decode(const Json& j)
     return s;
 }
 
-// The time stamp of a quarantine name: yyyyMMddTHHmmss of the local time.
-QString quarantineStamp(const QDateTime& localTime)
-{
-    QString kept;
-    for (QChar c : localTime.toString(Qt::ISODate)) {
-        if (c.isDigit() || c == QLatin1Char('T'))
-            kept.append(c);
-    }
-    return kept.left(15);
-}
-
 bool isKnownBrand(const QString& word, const std::optional<std::string>& brandName)
 {
     static const QStringList kBrands{
@@ -347,20 +337,16 @@ LatheStatePersistence::restoredControlName(const std::string& stored,
 QString LatheStatePersistence::keepAside(const std::string& text)
 {
     const QString folder = QFileInfo(m_prefs.filePath()).absolutePath();
-    const QString stem = folder + QLatin1Char('/') + QString::fromLatin1(kStateKey)
-                         + QStringLiteral(".corrotto-") + quarantineStamp(m_scheduler.now());
-    for (int n = 1; n <= 1000; ++n) {
-        const QString target
-            = n == 1 ? stem + QStringLiteral(".json") : stem + QStringLiteral("-%1.json").arg(n);
-        if (QFileInfo::exists(target))
-            continue;
-        QString error;
-        if (core::writeFileAtomic(target, QByteArray::fromStdString(text), &error))
-            return target;
-        core::debugLog(std::string(kLog) + "⚠️ Stato non messo da parte: " + error.toStdString());
-        return {};
-    }
-    return {};
+    const auto aside = core::quarantineAs(
+        folder + QLatin1Char('/') + QString::fromLatin1(kStateKey), QStringLiteral(".json"),
+        m_scheduler.now(), [&](const QString& target) {
+            QString error;
+            if (core::writeFileAtomic(target, QByteArray::fromStdString(text), &error))
+                return true;
+            core::debugLog(std::string(kLog) + "⚠️ Stato non messo da parte: " + error.toStdString());
+            return false;
+        });
+    return aside.value_or(QString());
 }
 
 LatheRestoreResult LatheStatePersistence::restore(LatheState& state)

@@ -2,6 +2,7 @@
 
 #include "app/core/base/AtomicFile.h"
 #include "app/core/base/Log.h"
+#include "app/core/base/Quarantine.h"
 
 #include <QFileInfo>
 
@@ -54,18 +55,12 @@ std::string JawPresetStore::newId() const { return std::to_string(m_clock.now().
 QString JawPresetStore::keepAside(const std::string& text)
 {
     const QString folder = QFileInfo(m_prefs.filePath()).absolutePath();
-    const QString stem = folder + QLatin1Char('/') + QString::fromLatin1(kKey) + QStringLiteral(".corrotto-")
-                         + m_clock.now().toString(QStringLiteral("yyyyMMddTHHmmss"));
-    for (int n = 1; n <= 1000; ++n) {
-        const QString target
-            = n == 1 ? stem + QStringLiteral(".json") : stem + QStringLiteral("-%1.json").arg(n);
-        if (QFileInfo::exists(target))
-            continue;
-        if (core::writeFileAtomic(target, QByteArray::fromStdString(text)))
-            return target;
-        return {};
-    }
-    return {};
+    return core::quarantineAs(folder + QLatin1Char('/') + QString::fromLatin1(kKey), QStringLiteral(".json"),
+                              m_clock.now(),
+                              [&](const QString& target) {
+                                  return core::writeFileAtomic(target, QByteArray::fromStdString(text));
+                              })
+        .value_or(QString());
 }
 
 JawPresetRead JawPresetStore::read()

@@ -2,6 +2,7 @@
 
 #include "app/core/base/AtomicFile.h"
 #include "app/core/base/Log.h"
+#include "app/core/base/Quarantine.h"
 #include "app/lathe/machine/LatheState.h"
 
 #include <QDir>
@@ -62,10 +63,12 @@ bool readToolLibraryFile(const QString& path, Turret& turret, const QDateTime& n
         const auto doc = nlohmann::ordered_json::parse(bytes.constData(), bytes.constData() + bytes.size(),
                                                        nullptr, false);
         if (doc.is_discarded()) {
-            const QString aside
-                = path + QStringLiteral(".corrotto-") + now.toString(QStringLiteral("yyyyMMddTHHmmss"));
-            QFile::rename(path, aside);
-            core::debugLog("⚠️ ToolLibrary: file non leggibile spostato in " + aside.toStdString());
+            const auto aside = core::quarantineAs(
+                path, QString(), now, [&](const QString& target) { return QFile::rename(path, target); });
+            if (aside)
+                core::debugLog("⚠️ ToolLibrary: file non leggibile spostato in " + aside->toStdString());
+            else
+                core::debugLog("⚠️ ToolLibrary: file non leggibile non spostato: " + path.toStdString());
             return false;
         }
         if (doc.is_object() && doc.contains("toolTable") && doc["toolTable"].is_object())

@@ -1,5 +1,6 @@
 #include "app/projects/files/SafeJsonFile.h"
 
+#include "app/core/base/Quarantine.h"
 #include "app/core/crash/CrashReporting.h"
 #include "app/core/services/Services.h"
 
@@ -9,20 +10,6 @@
 
 namespace dorvilex::projects {
 namespace {
-
-// Far beyond what one second of quarantines produces.
-constexpr int kMaxQuarantineSuffix = 1000;
-
-QString timeStamp(const QDateTime& local)
-{
-    const QString iso = local.toString(Qt::ISODateWithMs);
-    QString kept;
-    for (QChar c : iso) {
-        if (c.isDigit() || c == QLatin1Char('T'))
-            kept.append(c);
-    }
-    return kept.left(15);
-}
 
 QString displayName(const QString& file)
 {
@@ -40,21 +27,15 @@ std::optional<QString> quarantineCorruptJsonFile(const QString& file, const std:
 {
     const QString shown = displayName(file);
     const PrefsFileVerdict verdict = classifyJsonFileBytes(QByteArray::fromStdString(text));
-    const QString base = file + QStringLiteral(".corrotto-") + timeStamp(services.scheduler.now());
-    std::optional<QString> moved;
     QString failure;
-    for (int n = 1; n <= kMaxQuarantineSuffix && !moved; ++n) {
-        const QString target = n == 1 ? base : base + QLatin1Char('-') + QString::number(n);
-        if (QFileInfo::exists(target))
-            continue;
-        QFile f(file);
-        if (f.rename(target))
-            moved = target;
-        else {
-            failure = f.errorString();
-            break;
-        }
-    }
+    const std::optional<QString> moved
+        = core::quarantineAs(file, QString(), services.scheduler.now(), [&](const QString& target) {
+              QFile f(file);
+              if (f.rename(target))
+                  return true;
+              failure = f.errorString();
+              return false;
+          });
     if (!moved) {
         if (failure.isEmpty())
             failure = QStringLiteral("nessun nome libero");
