@@ -36,6 +36,7 @@
 #include "app/support/tickets/SupportTickets.h"
 #include "app/viewer/lifecycle/ViewerContext.h"
 #include "app/viewer/web/ViewerViews.h"
+#include "app/viewer/web/WindowLifecycle.h"
 
 #include <QApplication>
 #include <QEasingCurve>

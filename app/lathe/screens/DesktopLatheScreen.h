@@ -32,6 +32,7 @@ class ViewSettings;
 }
 namespace dorvilex::viewer {
 struct ViewerContext;
+class WindowLifecycle;
 class WorkViewerView;
 }  // namespace dorvilex::viewer
 namespace dorvilex::lathe {
@@ -216,6 +217,7 @@ private:
     std::unique_ptr<workspace::ProgramEditorKeys> m_editorKeys;
     QPointer<QWidget> m_keyboard;
     std::unique_ptr<workspace::WorkspaceLifecycle> m_lifecycle;
+    std::unique_ptr<viewer::WindowLifecycle> m_windowLifecycle;
     std::function<void()> m_offerDemo;
     bool m_started = false;
     std::set<int> m_heldKeys;

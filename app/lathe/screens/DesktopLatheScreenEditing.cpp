@@ -15,6 +15,7 @@
 #include "app/shell/framework/TopToast.h"
 #include "app/viewer/bridge/ViewerFocusStack.h"
 #include "app/viewer/web/ViewerViews.h"
+#include "app/viewer/web/WindowLifecycle.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -29,21 +30,6 @@ using workspace::EditorSlot;
 using workspace::EditorText;
 
 std::size_t indexOf(EditorSlot slot) { return static_cast<std::size_t>(slot); }
-
-viewer::AppLifecycleState lifecycleOf(Qt::ApplicationState state)
-{
-    switch (state) {
-    case Qt::ApplicationActive:
-        return viewer::AppLifecycleState::resumed;
-    case Qt::ApplicationInactive:
-        return viewer::AppLifecycleState::inactive;
-    case Qt::ApplicationHidden:
-        return viewer::AppLifecycleState::hidden;
-    case Qt::ApplicationSuspended:
-        return viewer::AppLifecycleState::paused;
-    }
-    return viewer::AppLifecycleState::resumed;
-}
 
 }  // namespace
 
@@ -172,18 +158,17 @@ void DesktopLatheScreen::startEditingAndLifecycle()
     m_lifecycle = std::make_unique<workspace::WorkspaceLifecycle>(*m_ws, viewer::ViewerFocusStack::instance(),
                                                                   m_services.scheduler, std::move(life));
     m_lifecycle->onCreate();
-    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        connect(app, &QGuiApplication::applicationStateChanged, this, [self](Qt::ApplicationState s) {
-            if (self && self->m_lifecycle)
-                self->m_lifecycle->onAppLifecycle(lifecycleOf(s));
-        });
+    // The window's minimise and exposure count too: X11 reports only focus for the application.
+    m_windowLifecycle = std::make_unique<viewer::WindowLifecycle>(this, [self](viewer::AppLifecycleState s) {
+        if (self && self->m_lifecycle)
+            self->m_lifecycle->onAppLifecycle(s);
+    });
     m_lifecycle->afterStartUp();
 }
 
 void DesktopLatheScreen::stopEditingAndLifecycle()
 {
-    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        disconnect(app, &QGuiApplication::applicationStateChanged, this, nullptr);
+    m_windowLifecycle.reset();
     if (m_lifecycle)
         m_lifecycle->teardown();
     m_lifecycle.reset();

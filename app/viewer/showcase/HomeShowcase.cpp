@@ -1,6 +1,7 @@
 #include "app/viewer/showcase/HomeShowcase.h"
 
 #include "app/core/i18n/LocalizationProvider.h"
+#include "app/shell/framework/Navigator.h"
 #include "app/viewer/web/ViewerViews.h"
 
 #include <QApplication>
@@ -438,13 +439,34 @@ void HomeShowcase::resizeEvent(QResizeEvent* e)
 void HomeShowcase::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
-    m_carousel.setCoveredByRoute(false);
+    followRoutes();
 }
 
 void HomeShowcase::hideEvent(QHideEvent* e)
 {
     QWidget::hideEvent(e);
     m_carousel.setCoveredByRoute(true);
+}
+
+// A route over the home page (the sign-in page, a dialog, a simulator) pauses
+// every viewer; the navigator that holds the showcase tells when one comes or goes.
+void HomeShowcase::followRoutes()
+{
+    shell::Navigator* nav = shell::Navigator::of(this);
+    if (nav != m_navigator) {
+        if (m_navigator)
+            disconnect(m_navigator, nullptr, this, nullptr);
+        m_navigator = nav;
+        if (nav)
+            connect(nav, &shell::Navigator::routesChanged, this, [this] { updateCovered(); });
+    }
+    updateCovered();
+}
+
+void HomeShowcase::updateCovered()
+{
+    const bool onTop = !m_navigator || m_navigator->indexOfRouteHolding(this) == m_navigator->depth() - 1;
+    m_carousel.setCoveredByRoute(!isVisible() || !onTop);
 }
 
 void HomeShowcase::startShowcaseMachine()

@@ -5,6 +5,7 @@
 #include "app/viewer/lifecycle/ShowcaseCarousel.h"
 #include "app/viewer/lifecycle/ViewerContext.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -17,6 +18,10 @@
 class QLabel;
 class QPushButton;
 class QStackedLayout;
+
+namespace dorvilex::shell {
+class Navigator;
+}
 
 namespace dorvilex::viewer {
 
@@ -56,6 +61,8 @@ protected:
 
 private:
     void sync();
+    void followRoutes();
+    void updateCovered();
     void layoutCaptions(bool animate);
     QWidget* makeFactsPanel(int entry);
     QWidget* makeTitle(int entry);
@@ -78,6 +85,7 @@ private:
     QWidget* m_bottom = nullptr;
     std::array<QWidget*, 3> m_dots{};
     QPushButton* m_startButton = nullptr;
+    QPointer<shell::Navigator> m_navigator;
     int m_lastPhase = 0;
     QPoint m_factsBase{20, 20};
     QPoint m_titleBase{60, 0};

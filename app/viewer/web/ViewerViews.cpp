@@ -19,12 +19,12 @@
 namespace dorvilex::viewer {
 
 namespace {
-const char* const kDarkStyle = "background-color: rgb(13, 21, 32);";
+QString darkStyle() { return QStringLiteral("background-color: %1;").arg(kViewerBackground.name()); }
 
 QWidget* centredColumn(QWidget* parent, QLabel*& text, QPushButton*& button, const char* colour)
 {
     auto* w = new QWidget(parent);
-    w->setStyleSheet(QString::fromLatin1(kDarkStyle));
+    w->setStyleSheet(darkStyle());
     auto* column = new QVBoxLayout(w);
     column->addStretch(1);
     text = new QLabel(w);
@@ -52,7 +52,7 @@ bool runtimeTooOld()
 ViewerFrame::ViewerFrame(bool compact, QWidget* parent) : QWidget(parent), m_compact(compact)
 {
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QString::fromLatin1(kDarkStyle));
+    setStyleSheet(darkStyle());
     m_stack = new QStackedLayout(this);
     m_stack->setContentsMargins(0, 0, 0, 0);
     m_dark = new QWidget(this);
@@ -70,7 +70,7 @@ ViewerFrame::ViewerFrame(bool compact, QWidget* parent) : QWidget(parent), m_com
     m_cover->setObjectName(QStringLiteral("viewerCover"));
     m_cover->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_cover->setAttribute(Qt::WA_StyledBackground);
-    m_cover->setStyleSheet(QString::fromLatin1(kDarkStyle));
+    m_cover->setStyleSheet(darkStyle());
     auto* effect = new QGraphicsOpacityEffect(m_cover);
     effect->setOpacity(1.0);
     m_cover->setGraphicsEffect(effect);

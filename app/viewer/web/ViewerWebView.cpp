@@ -186,7 +186,7 @@ ViewerWebView::ViewerWebView(const WebViewOptions& options, WebViewEvents events
     QWebEngineProfile* p = profile();
     installSchemeHandlers(p);
     auto* page = new ViewerPage(p, &m_events, this);
-    page->setBackgroundColor(Qt::transparent);
+    page->setBackgroundColor(kViewerBackground);
     QWebEngineSettings* s = page->settings();
     s->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
     // Every page comes over http from 127.0.0.1: no page reads local files.

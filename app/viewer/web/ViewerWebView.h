@@ -4,6 +4,7 @@
 
 #include "app/viewer/lifecycle/ViewerContext.h"
 
+#include <QColor>
 #include <QPointer>
 #include <QVariantList>
 #include <QWebEnginePage>
@@ -32,6 +33,13 @@ struct WebViewEvents {
     std::function<void(const QString& url, const QString& initiatorOrigin)> schemeRequest;
 };
 
+// The viewers' dark background, under the page and in place of it. The page
+// is painted on it rather than on a transparent background: Qt WebEngine
+// composites a translucent page above every other widget of its window, so
+// the sign-in page, dialogs, toasts and the showcase's own card would lie
+// under the 3D view.
+inline constexpr QColor kViewerBackground{13, 21, 32};
+
 struct WebViewOptions {
     QString key;
     QString url;
@@ -41,9 +49,9 @@ struct WebViewOptions {
 };
 
 // A Qt WebEngine view set up as every viewer needs it: the shared profile,
-// file-URL access off, a transparent background, navigation filtered through
-// the viewer, the action schemes routed by origin, and the named handlers
-// over a web channel.
+// file-URL access off, the page on the viewers' dark background, navigation
+// filtered through the viewer, the action schemes routed by origin, and the
+// named handlers over a web channel.
 class ViewerWebView : public QWebEngineView {
     Q_OBJECT
 public:

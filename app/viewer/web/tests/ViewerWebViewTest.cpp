@@ -2,9 +2,13 @@
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/crash/ErrorHandlers.h"
 #include "app/core/spacemouse/SpaceMouse.h"
+#include "app/viewer/bridge/ViewerFocusStack.h"
+#include "app/viewer/lifecycle/ViewerPauseSync.h"
 #include "app/viewer/web/ViewerViews.h"
+#include "app/viewer/web/WindowLifecycle.h"
 
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -12,6 +16,7 @@
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QWebEngineSettings>
+#include <QWindow>
 
 using namespace dorvilex;
 using namespace dorvilex::viewer;
@@ -58,6 +63,22 @@ struct WebFixture : ::testing::Test {
         QString(),
         QStringLiteral("linux"),
     };
+
+    // The arguments of every setViewerPaused call the page took, in order.
+    QStringList pauseCalls(WorkViewer& v)
+    {
+        std::optional<ScriptValue> answer;
+        v.runJs(QStringLiteral(
+                    "JSON.stringify(window.__calls.filter(function(c){return c[0]=='setViewerPaused';})"
+                    ".map(function(c){return c[1];}))"),
+                true, [&](ScriptValue a) { answer = a; });
+        if (!waitUntil([&] { return answer.has_value(); }, 10000) || !answer->has_value())
+            return {};
+        QStringList out;
+        for (const auto& args : QJsonDocument::fromJson((*answer)->toString().toUtf8()).array())
+            out << QString::fromUtf8(QJsonDocument(args.toArray()).toJson(QJsonDocument::Compact));
+        return out;
+    }
 
     // The names of the page functions called so far, in order.
     QStringList pageCalls(WorkViewer& v)
@@ -153,4 +174,91 @@ TEST_F(WebFixture, ShowcasePageRunsTheHomeScreensScriptsThroughItsHandle)
     const QString text = (*answer)->toString();
     EXPECT_TRUE(text.contains(QStringLiteral("[\"setViewerPaused\",[true]]"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("[\"slideMachine\",[1.25,0,900]]"))) << text.toStdString();
+}
+
+namespace {
+
+// What a window manager does to a client window on iconify and restore: its
+// WM_STATE property and its mapping, from a connection of its own.
+class IconifyingWindowManager {
+public:
+    IconifyingWindowManager() : m_c(xcb_connect(nullptr, nullptr))
+    {
+        const char name[] = "WM_STATE";
+        xcb_intern_atom_reply_t* r
+            = xcb_intern_atom_reply(m_c, xcb_intern_atom(m_c, 0, sizeof name - 1, name), nullptr);
+        m_wmState = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+        free(r);
+    }
+    ~IconifyingWindowManager() { xcb_disconnect(m_c); }
+    bool ready() const { return !xcb_connection_has_error(m_c) && m_wmState != XCB_ATOM_NONE; }
+    void iconify(WId window)
+    {
+        setState(window, 3);  // IconicState
+        xcb_unmap_window(m_c, xcb_window_t(window));
+        xcb_flush(m_c);
+    }
+    void restore(WId window)
+    {
+        setState(window, 1);  // NormalState
+        xcb_map_window(m_c, xcb_window_t(window));
+        xcb_flush(m_c);
+    }
+
+private:
+    void setState(WId window, std::uint32_t state)
+    {
+        const std::uint32_t data[2] = {state, XCB_NONE};
+        xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, xcb_window_t(window), m_wmState, m_wmState, 32, 2,
+                            data);
+    }
+    xcb_connection_t* m_c;
+    xcb_atom_t m_wmState = xcb_atom_t(XCB_ATOM_NONE);
+};
+
+}  // namespace
+
+// X11 reports no application state for a minimised window: the lathe page is
+// paused from what the window itself reports, minimised by the application or
+// iconified by the window manager (unmapped, WM_STATE Iconic), once each time.
+TEST_F(WebFixture, MinimisingTheWindowPausesTheLathePageOnceAndRestoringResumesIt)
+{
+    WorkViewerView view(WorkViewer::Family::lathe, context);
+    view.resize(800, 500);
+    view.show();
+    WorkViewer& v = view.viewer();
+    ASSERT_TRUE(waitUntil([&] { return v.pageReady() && v.hasController(); }));
+    ASSERT_TRUE(waitUntil([&] { return view.windowHandle() && view.windowHandle()->isExposed(); }));
+    ViewerFocusStack stack;
+    ViewerPauseSync pause(ViewerPauseSync::Screen::lathe, stack, clock,
+                          [&](const QString& script) { v.runJs(script); });
+    pause.open();
+    WindowLifecycle lifecycle(&view, [&](AppLifecycleState s) { pause.onAppLifecycle(s); });
+    const QStringList before = pauseCalls(v);
+
+    const QStringList minimised{QStringLiteral("[true,true]")};
+    const QStringList restored{QStringLiteral("[true,true]"), QStringLiteral("[false,false]")};
+    auto sentSince = [&](const QStringList& earlier) { return pauseCalls(v).mid(earlier.size()); };
+
+    view.showMinimized();
+    ASSERT_TRUE(waitUntil([&] { return sentSince(before) == minimised; }, 10000))
+        << sentSince(before).join(' ').toStdString();
+    view.showNormal();
+    ASSERT_TRUE(waitUntil([&] { return sentSince(before) == restored; }, 10000))
+        << sentSince(before).join(' ').toStdString();
+
+    IconifyingWindowManager wm;
+    ASSERT_TRUE(wm.ready());
+    const QStringList second = pauseCalls(v);
+    wm.iconify(view.winId());
+    ASSERT_TRUE(waitUntil([&] { return !view.windowHandle()->isExposed(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return sentSince(second) == minimised; }, 10000))
+        << sentSince(second).join(' ').toStdString();
+    EXPECT_EQ(lifecycle.state(), AppLifecycleState::hidden);
+    wm.restore(view.winId());
+    ASSERT_TRUE(waitUntil([&] { return sentSince(second) == restored; }, 10000))
+        << sentSince(second).join(' ').toStdString();
+    // Nothing more arrives once the window is back.
+    waitUntil([] { return false; }, 800);
+    EXPECT_EQ(sentSince(second), restored);
 }
