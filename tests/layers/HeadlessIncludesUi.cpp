@@ -1,3 +1,3 @@
 // Built only by the layer test: headless code that includes a screen header.
 // The build must stop at the UI guard.
-#include "app/shell/framework/Navigator.h"
+#include "app/ui/framework/Navigator.h"

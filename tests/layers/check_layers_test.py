@@ -16,7 +16,7 @@ check_layers = importlib.util.module_from_spec(spec)
 loader.exec_module(check_layers)
 
 QT = "/usr/include/x86_64-linux-gnu/qt6"
-LAYERS = "headless core_base\nheadless lathe_machine\nui shell_widgets app/shell/widgets\n"
+LAYERS = "headless core_base\nheadless lathe_machine\nui ui_widgets app/ui/widgets\n"
 
 
 def deps(obj, *headers):
@@ -46,15 +46,15 @@ class CheckLayers(unittest.TestCase):
                 "app/lathe/machine/CMakeFiles/lathe_machine.dir/C.cpp.o", QT + "/QtWidgets/qwidget.h",
                 QT + "/QtWebEngineWidgets/qwebengineview.h"), ["QtWidgets", "QtWebEngineWidgets"]),
             ("a UI library's header by a relative path", LATHE_OK + deps(
-                "app/core/base/CMakeFiles/core_base.dir/D.cpp.o", "../app/shell/widgets/CncAppBar.h"),
-             ["shell_widgets"]),
+                "app/core/base/CMakeFiles/core_base.dir/D.cpp.o", "../app/ui/widgets/CncAppBar.h"),
+             ["ui_widgets"]),
             ("a UI library's test helper", LATHE_OK + deps(
-                "app/core/base/CMakeFiles/core_base.dir/E.cpp.o", ROOT + "/app/shell/widgets/tests/X.h"),
-             ["shell_widgets"]),
+                "app/core/base/CMakeFiles/core_base.dir/E.cpp.o", ROOT + "/app/ui/widgets/tests/X.h"),
+             ["ui_widgets"]),
             ("UI objects may include anything", BASE_OK + LATHE_OK + deps(
-                "app/shell/widgets/CMakeFiles/shell_widgets.dir/F.cpp.o", QT + "/QtGui/qcolor.h"), []),
+                "app/ui/widgets/CMakeFiles/ui_widgets.dir/F.cpp.o", QT + "/QtGui/qcolor.h"), []),
             ("a folder that only starts like a UI folder", LATHE_OK + deps(
-                "app/core/base/CMakeFiles/core_base.dir/G.cpp.o", "../app/shell/widgets_model/M.h"), []),
+                "app/core/base/CMakeFiles/core_base.dir/G.cpp.o", "../app/ui/widgets_model/M.h"), []),
         ]
         for what, text, expected in cases:
             with self.subTest(what):

@@ -8,12 +8,12 @@
 #include "app/account/session/DesktopBrowserLogin.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/core/language_picker/LanguagePicker.h"
-#include "app/shell/framework/Navigator.h"
-#include "app/shell/framework/StillShown.h"
-#include "app/shell/widgets/AppTheme.h"
-#include "app/shell/widgets/AssetIcon.h"
-#include "app/shell/widgets/SettingsSectionCard.h"
-#include "app/shell/widgets/SmallViews.h"
+#include "app/ui/framework/Navigator.h"
+#include "app/ui/framework/StillShown.h"
+#include "app/ui/widgets/AppTheme.h"
+#include "app/ui/widgets/AssetIcon.h"
+#include "app/ui/widgets/SettingsSectionCard.h"
+#include "app/ui/widgets/SmallViews.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>

@@ -7,7 +7,7 @@
 #include "app/core/crash/CrashReporting.h"
 #include "app/core/services/Services.h"
 #include "app/core/startup/StartupServices.h"
-#include "app/shell/widgets/HeaderHooks.h"
+#include "app/ui/widgets/HeaderHooks.h"
 #include "app/viewer/bridge/ViewerFocusStack.h"
 
 namespace dorvilex::account {

@@ -1,8 +1,8 @@
 #include "app/account/screens/AccountWidgets.h"
 
 #include "app/account/session/DesktopBrowserLogin.h"
-#include "app/shell/framework/TopToast.h"
-#include "app/shell/widgets/AssetIcon.h"
+#include "app/ui/framework/TopToast.h"
+#include "app/ui/widgets/AssetIcon.h"
 
 #include <QDesktopServices>
 #include <QEvent>

@@ -3,7 +3,7 @@
 #include "app/core/base/UiOnly.h"
 
 #include "app/core/base/Scheduler.h"
-#include "app/shell/framework/Navigator.h"
+#include "app/ui/framework/Navigator.h"
 
 #include <QColor>
 #include <QLineEdit>

@@ -5,10 +5,10 @@
 #include "app/account/session/AuthService.h"
 #include "app/core/base/Log.h"
 #include "app/core/i18n/LocalizationProvider.h"
-#include "app/shell/framework/Navigator.h"
-#include "app/shell/framework/StillShown.h"
-#include "app/shell/widgets/AppTheme.h"
-#include "app/shell/widgets/AssetIcon.h"
+#include "app/ui/framework/Navigator.h"
+#include "app/ui/framework/StillShown.h"
+#include "app/ui/widgets/AppTheme.h"
+#include "app/ui/widgets/AssetIcon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -3,7 +3,7 @@
 #include "app/account/screens/RoleDocumentPicker.h"
 #include "app/account/session/AuthService.h"
 #include "app/core/i18n/LocalizationProvider.h"
-#include "app/shell/framework/StillShown.h"
+#include "app/ui/framework/StillShown.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -2,7 +2,7 @@
 
 #include "app/account/screens/AccountWidgets.h"
 #include "app/core/i18n/LocalizationProvider.h"
-#include "app/shell/widgets/AssetIcon.h"
+#include "app/ui/widgets/AssetIcon.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 
 #include "app/codes/screens/CodeListModel.h"
 
-#include "app/shell/widgets/AppTheme.h"
+#include "app/ui/widgets/AppTheme.h"
 
 #include <QAbstractItemView>
 #include <QEvent>

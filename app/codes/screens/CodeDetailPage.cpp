@@ -3,9 +3,9 @@
 #include "app/codes/reference/CodeDetail.h"
 #include "app/codes/screens/ScreenText.h"
 #include "app/core/i18n/LocalizationProvider.h"
-#include "app/shell/framework/Navigator.h"
-#include "app/shell/framework/TopToast.h"
-#include "app/shell/widgets/AppTheme.h"
+#include "app/ui/framework/Navigator.h"
+#include "app/ui/framework/TopToast.h"
+#include "app/ui/widgets/AppTheme.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -5,9 +5,9 @@
 #include "app/codes/screens/ControlCodesScreen.h"
 #include "app/controllers/selection/CNCProviderV2.h"
 #include "app/core/services/Services.h"
-#include "app/shell/framework/Navigator.h"
 #include "app/shell/root/RootApp.h"
-#include "app/shell/widgets/HeaderHooks.h"
+#include "app/ui/framework/Navigator.h"
+#include "app/ui/widgets/HeaderHooks.h"
 
 #include <QPointer>
 

@@ -8,8 +8,8 @@
 #include "app/controllers/screens/BrandControlsScreen.h"
 #include "app/controllers/selection/CNCProviderV2.h"
 #include "app/core/i18n/LocalizationProvider.h"
-#include "app/shell/framework/Navigator.h"
-#include "app/shell/widgets/AppTheme.h"
+#include "app/ui/framework/Navigator.h"
+#include "app/ui/widgets/AppTheme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -16,11 +16,11 @@
 #include "app/core/base/Log.h"
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/i18n/LocalizationProvider.h"
-#include "app/shell/framework/Navigator.h"
-#include "app/shell/framework/StillShown.h"
-#include "app/shell/framework/TopToast.h"
-#include "app/shell/widgets/AppTheme.h"
-#include "app/shell/widgets/HeaderHooks.h"
+#include "app/ui/framework/Navigator.h"
+#include "app/ui/framework/StillShown.h"
+#include "app/ui/framework/TopToast.h"
+#include "app/ui/widgets/AppTheme.h"
+#include "app/ui/widgets/HeaderHooks.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>

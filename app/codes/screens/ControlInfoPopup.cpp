@@ -6,8 +6,8 @@
 #include "app/core/base/Log.h"
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/i18n/LocalizationProvider.h"
-#include "app/shell/framework/Navigator.h"
-#include "app/shell/framework/TopToast.h"
+#include "app/ui/framework/Navigator.h"
+#include "app/ui/framework/TopToast.h"
 
 #include <QCheckBox>
 #include <QGraphicsOpacityEffect>

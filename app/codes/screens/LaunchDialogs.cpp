@@ -3,7 +3,7 @@
 #include "app/codes/screens/ControlCodesScreen.h"
 #include "app/codes/screens/ScreenText.h"
 #include "app/controllers/selection/CNCProviderV2.h"
-#include "app/shell/framework/Assets.h"
+#include "app/ui/framework/Assets.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

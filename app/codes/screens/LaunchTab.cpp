@@ -2,7 +2,7 @@
 
 #include "app/codes/screens/ScreenText.h"
 #include "app/core/i18n/LocalizationProvider.h"
-#include "app/shell/framework/StillShown.h"
+#include "app/ui/framework/StillShown.h"
 
 #include <QLabel>
 #include <QLinearGradient>

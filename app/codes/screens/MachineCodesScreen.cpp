@@ -5,8 +5,8 @@
 #include "app/codes/screens/CodeListModel.h"
 #include "app/codes/screens/ScreenText.h"
 #include "app/core/i18n/LocalizationProvider.h"
-#include "app/shell/framework/Navigator.h"
-#include "app/shell/widgets/AppTheme.h"
+#include "app/ui/framework/Navigator.h"
+#include "app/ui/widgets/AppTheme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

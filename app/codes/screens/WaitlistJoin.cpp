@@ -2,7 +2,7 @@
 
 #include "app/controllers/selection/CNCProviderV2.h"
 #include "app/core/i18n/LocalizationProvider.h"
-#include "app/shell/framework/TopToast.h"
+#include "app/ui/framework/TopToast.h"
 
 #include <QPointer>
 #include <QWidget>

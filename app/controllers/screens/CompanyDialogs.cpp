@@ -5,8 +5,8 @@
 #include "app/controllers/selection/CNCProviderV2.h"
 #include "app/core/base/Log.h"
 #include "app/core/i18n/LocalizationProvider.h"
-#include "app/shell/framework/Assets.h"
-#include "app/shell/framework/TopToast.h"
+#include "app/ui/framework/Assets.h"
+#include "app/ui/framework/TopToast.h"
 
 #include <QDateTime>
 #include <QFileDialog>

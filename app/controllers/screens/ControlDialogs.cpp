@@ -2,9 +2,9 @@
 
 #include "app/controllers/selection/CNCProviderV2.h"
 #include "app/core/i18n/LocalizationProvider.h"
-#include "app/shell/framework/Navigator.h"
-#include "app/shell/framework/TopToast.h"
-#include "app/shell/widgets/AppTheme.h"
+#include "app/ui/framework/Navigator.h"
+#include "app/ui/framework/TopToast.h"
+#include "app/ui/widgets/AppTheme.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -2,8 +2,8 @@
 
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/lathe/machine/LatheState.h"
-#include "app/shell/framework/Assets.h"
-#include "app/shell/widgets/AppTheme.h"
+#include "app/ui/framework/Assets.h"
+#include "app/ui/widgets/AppTheme.h"
 
 #include <QImageReader>
 #include <QMouseEvent>

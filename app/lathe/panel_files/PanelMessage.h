@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "app/core/i18n/LocalizationProvider.h"
-#include "app/shell/theme/ToastKind.h"
+#include "app/ui/theme/ToastKind.h"
 
 namespace dorvilex::lathe::panel {
 

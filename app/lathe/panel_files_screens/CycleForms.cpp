@@ -15,7 +15,7 @@
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/lathe/panel_files/TouchOff.h"
 #include "app/lathe/panel_files_screens/PanelDialog.h"
-#include "app/shell/framework/Navigator.h"
+#include "app/ui/framework/Navigator.h"
 
 namespace dorvilex::lathe::panel {
 

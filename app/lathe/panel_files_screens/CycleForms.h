@@ -9,7 +9,7 @@
 
 #include "app/lathe/panel_files/CycleGenerators.h"
 #include "app/lathe/panel_files/ExamplePrograms.h"
-#include "app/shell/theme/AppPalette.h"
+#include "app/ui/theme/AppPalette.h"
 
 class QLabel;
 class QLineEdit;

@@ -9,7 +9,7 @@
 #include "app/lathe/panel_files_screens/ProjectListDialogs.h"
 #include "app/lathe/panel_files_screens/SaveDialogs.h"
 #include "app/projects/cloud/CloudProjectService.h"
-#include "app/shell/framework/TopToast.h"
+#include "app/ui/framework/TopToast.h"
 
 namespace dorvilex::lathe::panel {
 

@@ -7,11 +7,11 @@
 #include <QVBoxLayout>
 
 #include "app/core/i18n/LocalizationProvider.h"
-#include "app/shell/framework/Assets.h"
-#include "app/shell/framework/Navigator.h"
-#include "app/shell/framework/RootOverlay.h"
-#include "app/shell/framework/TopToast.h"
-#include "app/shell/widgets/AssetIcon.h"
+#include "app/ui/framework/Assets.h"
+#include "app/ui/framework/Navigator.h"
+#include "app/ui/framework/RootOverlay.h"
+#include "app/ui/framework/TopToast.h"
+#include "app/ui/widgets/AssetIcon.h"
 
 namespace dorvilex::lathe::panel {
 

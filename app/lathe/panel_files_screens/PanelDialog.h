@@ -8,7 +8,7 @@
 #include <QString>
 
 #include "app/lathe/panel_files/PanelMessage.h"
-#include "app/shell/theme/AppPalette.h"
+#include "app/ui/theme/AppPalette.h"
 
 class QHBoxLayout;
 class QLabel;

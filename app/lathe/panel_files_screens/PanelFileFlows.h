@@ -12,7 +12,7 @@
 #include "app/lathe/panel_files/ExamplePrograms.h"
 #include "app/lathe/panel_files/ProgramFileActions.h"
 #include "app/lathe/panel_files/TouchOff.h"
-#include "app/shell/theme/AppPalette.h"
+#include "app/ui/theme/AppPalette.h"
 
 namespace dorvilex::core {
 class Scheduler;

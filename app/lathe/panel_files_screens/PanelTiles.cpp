@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/lathe/panel_files_screens/PanelDialog.h"
-#include "app/shell/widgets/AssetIcon.h"
+#include "app/ui/widgets/AssetIcon.h"
 
 namespace dorvilex::lathe::panel {
 

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "app/shell/theme/AppPalette.h"
+#include "app/ui/theme/AppPalette.h"
 
 namespace dorvilex::lathe::panel {
 

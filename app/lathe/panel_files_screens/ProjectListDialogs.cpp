@@ -12,7 +12,7 @@
 #include "app/lathe/panel_files/ProgramText.h"
 #include "app/lathe/panel_files_screens/PanelTiles.h"
 #include "app/lathe/panel_files_screens/SaveDialogs.h"
-#include "app/shell/widgets/AssetIcon.h"
+#include "app/ui/widgets/AssetIcon.h"
 
 namespace dorvilex::lathe::panel {
 

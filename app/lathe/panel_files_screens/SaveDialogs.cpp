@@ -10,7 +10,7 @@
 
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/lathe/panel_files_screens/PanelTiles.h"
-#include "app/shell/widgets/AssetIcon.h"
+#include "app/ui/widgets/AssetIcon.h"
 
 namespace dorvilex::lathe::panel {
 

@@ -8,7 +8,7 @@
 
 #include "app/core/base/NumberText.h"
 #include "app/core/i18n/LocalizationProvider.h"
-#include "app/shell/widgets/AssetIcon.h"
+#include "app/ui/widgets/AssetIcon.h"
 
 namespace dorvilex::lathe::panel {
 

@@ -2,7 +2,7 @@
 
 #include "app/core/base/UiOnly.h"
 
-#include "app/shell/theme/AppPalette.h"
+#include "app/ui/theme/AppPalette.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -11,8 +11,8 @@
 #include "app/lathe/panel_pages_screens/ProgramView.h"
 #include "app/lathe/panel_screens/LatheControlPanel.h"
 #include "app/lathe/runner/ProgramRunner.h"
-#include "app/shell/framework/TopToast.h"
-#include "app/shell/widgets/AppTheme.h"
+#include "app/ui/framework/TopToast.h"
+#include "app/ui/widgets/AppTheme.h"
 
 #include <QHBoxLayout>
 #include <QPlainTextEdit>

@@ -3,7 +3,7 @@
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/runner/ProgramRunner.h"
-#include "app/shell/widgets/AppTheme.h"
+#include "app/ui/widgets/AppTheme.h"
 
 #include <QEvent>
 #include <QLabel>

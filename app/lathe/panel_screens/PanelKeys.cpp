@@ -1,7 +1,7 @@
 #include "app/lathe/panel_screens/PanelKeys.h"
 
-#include "app/shell/widgets/AppTheme.h"
-#include "app/shell/widgets/AssetIcon.h"
+#include "app/ui/widgets/AppTheme.h"
+#include "app/ui/widgets/AssetIcon.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,8 +1,8 @@
 #include "app/lathe/screens/BlankLibraryCard.h"
 
 #include "app/core/i18n/LocalizationProvider.h"
-#include "app/shell/theme/AppPalette.h"
-#include "app/shell/widgets/AppTheme.h"
+#include "app/ui/theme/AppPalette.h"
+#include "app/ui/widgets/AppTheme.h"
 
 #include <QFontMetrics>
 #include <QHelpEvent>

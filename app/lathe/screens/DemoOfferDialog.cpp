@@ -1,7 +1,7 @@
 #include "app/lathe/screens/DemoOfferDialog.h"
 
 #include "app/core/services/Services.h"
-#include "app/shell/widgets/AppTheme.h"
+#include "app/ui/widgets/AppTheme.h"
 
 #include <QDialog>
 #include <QHBoxLayout>

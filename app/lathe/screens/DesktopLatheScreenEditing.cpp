@@ -12,7 +12,7 @@
 #include "app/lathe/workspace/LatheWorkspace.h"
 #include "app/lathe/workspace/ProgramEditorKeys.h"
 #include "app/lathe/workspace/WorkspaceLifecycle.h"
-#include "app/shell/framework/TopToast.h"
+#include "app/ui/framework/TopToast.h"
 #include "app/viewer/bridge/ViewerFocusStack.h"
 #include "app/viewer/web/ViewerViews.h"
 #include "app/viewer/web/WindowLifecycle.h"

@@ -3,8 +3,8 @@
 #include "app/core/appinfo/AppVersion.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/lathe/machine/MachineGeometry.h"
-#include "app/shell/widgets/AppTheme.h"
-#include "app/shell/widgets/AssetIcon.h"
+#include "app/ui/widgets/AppTheme.h"
+#include "app/ui/widgets/AssetIcon.h"
 
 #include <QEvent>
 #include <QFrame>

@@ -1,8 +1,8 @@
 #include "app/lathe/screens/LatheMeasurePanel.h"
 
 #include "app/lathe/tool_measure/LatheMeasureTool.h"
-#include "app/shell/widgets/AppTheme.h"
-#include "app/shell/widgets/AssetIcon.h"
+#include "app/ui/widgets/AppTheme.h"
+#include "app/ui/widgets/AssetIcon.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

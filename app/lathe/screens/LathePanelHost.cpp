@@ -19,8 +19,8 @@
 #include "app/lathe/workspace/LatheWorkspace.h"
 #include "app/lathe/workspace/ProgramEditorKeys.h"
 #include "app/projects/library/ProjectManager.h"
-#include "app/shell/framework/Assets.h"
-#include "app/shell/framework/TopToast.h"
+#include "app/ui/framework/Assets.h"
+#include "app/ui/framework/TopToast.h"
 
 #include <QLayout>
 #include <QPlainTextEdit>

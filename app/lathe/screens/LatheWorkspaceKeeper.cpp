@@ -7,8 +7,8 @@
 #include "app/lathe/workspace/LatheWorkspace.h"
 #include "app/projects/library/LatheProject.h"
 #include "app/projects/library/ProjectManager.h"
-#include "app/shell/framework/Assets.h"
-#include "app/shell/framework/TopToast.h"
+#include "app/ui/framework/Assets.h"
+#include "app/ui/framework/TopToast.h"
 
 #include <QGuiApplication>
 #include <QPlainTextEdit>

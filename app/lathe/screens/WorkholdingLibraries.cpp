@@ -4,7 +4,7 @@
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/screens/BlankLibraryCard.h"
-#include "app/shell/widgets/AppTheme.h"
+#include "app/ui/widgets/AppTheme.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>

@@ -3,11 +3,11 @@
 #include "app/core/base/AtomicFile.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/shell/desktop/ToolWindows.h"
-#include "app/shell/framework/Assets.h"
-#include "app/shell/framework/Providers.h"
-#include "app/shell/framework/TopToast.h"
-#include "app/shell/theme/ThemeProvider.h"
-#include "app/shell/widgets/AssetIcon.h"
+#include "app/ui/framework/Assets.h"
+#include "app/ui/framework/Providers.h"
+#include "app/ui/framework/TopToast.h"
+#include "app/ui/theme/ThemeProvider.h"
+#include "app/ui/widgets/AssetIcon.h"
 
 #include <QApplication>
 #include <QFile>

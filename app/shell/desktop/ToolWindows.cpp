@@ -1,9 +1,9 @@
 #include "app/shell/desktop/ToolWindows.h"
 
 #include "app/core/i18n/LocalizationProvider.h"
-#include "app/shell/framework/Navigator.h"
-#include "app/shell/framework/RootOverlay.h"
-#include "app/shell/widgets/AppTheme.h"
+#include "app/ui/framework/Navigator.h"
+#include "app/ui/framework/RootOverlay.h"
+#include "app/ui/widgets/AppTheme.h"
 
 #include <QCoreApplication>
 #include <QEvent>

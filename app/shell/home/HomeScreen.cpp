@@ -8,14 +8,14 @@
 #include "app/core/base/Log.h"
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/i18n/LocalizationProvider.h"
-#include "app/shell/framework/Navigator.h"
-#include "app/shell/framework/Providers.h"
-#include "app/shell/framework/TopToast.h"
 #include "app/shell/root/RootApp.h"
-#include "app/shell/widgets/AppLogo.h"
-#include "app/shell/widgets/AppTheme.h"
-#include "app/shell/widgets/CncAppBar.h"
-#include "app/shell/widgets/HeaderHooks.h"
+#include "app/ui/framework/Navigator.h"
+#include "app/ui/framework/Providers.h"
+#include "app/ui/framework/TopToast.h"
+#include "app/ui/widgets/AppLogo.h"
+#include "app/ui/widgets/AppTheme.h"
+#include "app/ui/widgets/CncAppBar.h"
+#include "app/ui/widgets/HeaderHooks.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -5,7 +5,7 @@
 #include "app/codes/database/Records.h"
 #include "app/core/base/ChangeNotifier.h"
 #include "app/core/base/Scheduler.h"
-#include "app/shell/widgets/SmallViews.h"
+#include "app/ui/widgets/SmallViews.h"
 
 #include <QFrame>
 #include <QPointer>

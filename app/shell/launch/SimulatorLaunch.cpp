@@ -9,10 +9,10 @@
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/stock/StockMaterialRemoval.h"
-#include "app/shell/framework/Navigator.h"
-#include "app/shell/framework/Providers.h"
-#include "app/shell/widgets/AppTheme.h"
-#include "app/shell/widgets/CncAppBar.h"
+#include "app/ui/framework/Navigator.h"
+#include "app/ui/framework/Providers.h"
+#include "app/ui/widgets/AppTheme.h"
+#include "app/ui/widgets/CncAppBar.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

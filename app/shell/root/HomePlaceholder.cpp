@@ -1,8 +1,8 @@
 #include "app/shell/root/HomePlaceholder.h"
 
 #include "app/core/i18n/LocalizationProvider.h"
-#include "app/shell/widgets/AssetIcon.h"
-#include "app/shell/widgets/CncAppBar.h"
+#include "app/ui/widgets/AssetIcon.h"
+#include "app/ui/widgets/CncAppBar.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,13 +1,13 @@
 #include "app/shell/root/LegalPages.h"
 
 #include "app/core/i18n/LocalizationProvider.h"
-#include "app/shell/framework/Navigator.h"
-#include "app/shell/framework/Platform.h"
-#include "app/shell/framework/Providers.h"
-#include "app/shell/framework/StillShown.h"
 #include "app/shell/providers/ConsentsProvider.h"
-#include "app/shell/widgets/AppTheme.h"
-#include "app/shell/widgets/AssetIcon.h"
+#include "app/ui/framework/Navigator.h"
+#include "app/ui/framework/Platform.h"
+#include "app/ui/framework/Providers.h"
+#include "app/ui/framework/StillShown.h"
+#include "app/ui/widgets/AppTheme.h"
+#include "app/ui/widgets/AssetIcon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

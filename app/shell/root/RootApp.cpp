@@ -4,14 +4,14 @@
 #include "app/controllers/selection/CNCProviderV2.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/core/services/Services.h"
-#include "app/shell/framework/Navigator.h"
-#include "app/shell/framework/Providers.h"
-#include "app/shell/framework/RootOverlay.h"
 #include "app/shell/providers/ConsentsProvider.h"
 #include "app/shell/providers/LanguageProvider.h"
 #include "app/shell/root/SplashScreen.h"
-#include "app/shell/theme/ThemeProvider.h"
-#include "app/shell/widgets/AppTheme.h"
+#include "app/ui/framework/Navigator.h"
+#include "app/ui/framework/Providers.h"
+#include "app/ui/framework/RootOverlay.h"
+#include "app/ui/theme/ThemeProvider.h"
+#include "app/ui/widgets/AppTheme.h"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -2,8 +2,8 @@
 
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/shell/providers/StartMode.h"
-#include "app/shell/widgets/AppLogo.h"
-#include "app/shell/widgets/AssetIcon.h"
+#include "app/ui/widgets/AppLogo.h"
+#include "app/ui/widgets/AssetIcon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -3,7 +3,7 @@
 #include "app/core/base/AtomicFile.h"
 #include "app/core/base/Folders.h"
 #include "app/core/i18n/LocalizationProvider.h"
-#include "app/shell/framework/TopToast.h"
+#include "app/ui/framework/TopToast.h"
 
 #include <QDir>
 #include <QFile>

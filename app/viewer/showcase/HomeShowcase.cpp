@@ -1,7 +1,7 @@
 #include "app/viewer/showcase/HomeShowcase.h"
 
 #include "app/core/i18n/LocalizationProvider.h"
-#include "app/shell/framework/Navigator.h"
+#include "app/ui/framework/Navigator.h"
 #include "app/viewer/web/ViewerViews.h"
 
 #include <QApplication>

@@ -5,8 +5,8 @@
 #include "app/account/screens/RoleDocumentCard.h"
 #include "app/account/screens/RoleDocumentPicker.h"
 #include "app/account/screens/tests/ScreensTestSupport.h"
-#include "app/shell/framework/RootOverlay.h"
-#include "app/shell/framework/TopToast.h"
+#include "app/ui/framework/RootOverlay.h"
+#include "app/ui/framework/TopToast.h"
 
 #include <QFile>
 #include <QTemporaryDir>

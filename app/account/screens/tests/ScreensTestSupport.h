@@ -2,7 +2,7 @@
 
 #include "app/account/screens/LoginGate.h"
 #include "app/account/session/tests/AccountTestSupport.h"
-#include "app/shell/framework/Navigator.h"
+#include "app/ui/framework/Navigator.h"
 
 #include <QLabel>
 

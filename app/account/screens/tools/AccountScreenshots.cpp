@@ -14,12 +14,12 @@
 #include "app/core/crash/CrashReporting.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/core/language_picker/LanguagePicker.h"
-#include "app/shell/framework/Assets.h"
-#include "app/shell/framework/Navigator.h"
-#include "app/shell/framework/Providers.h"
-#include "app/shell/framework/RootOverlay.h"
-#include "app/shell/theme/ThemeProvider.h"
-#include "app/shell/widgets/AppTheme.h"
+#include "app/ui/framework/Assets.h"
+#include "app/ui/framework/Navigator.h"
+#include "app/ui/framework/Providers.h"
+#include "app/ui/framework/RootOverlay.h"
+#include "app/ui/theme/ThemeProvider.h"
+#include "app/ui/widgets/AppTheme.h"
 #include "tools/local_backend/LocalBackend.h"
 
 #include <QApplication>

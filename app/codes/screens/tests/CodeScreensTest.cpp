@@ -22,8 +22,8 @@
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/crash/CrashReporting.h"
 #include "app/core/i18n/LocalizationProvider.h"
-#include "app/shell/framework/Navigator.h"
-#include "app/shell/widgets/HeaderHooks.h"
+#include "app/ui/framework/Navigator.h"
+#include "app/ui/widgets/HeaderHooks.h"
 #include "tools/local_backend/LocalBackend.h"
 
 #include <QCoreApplication>

@@ -6,7 +6,7 @@
 #include "app/codes/database/tests/Fixtures.h"
 #include "app/controllers/selection/CNCProviderV2.h"
 #include "app/core/base/PreferencesStore.h"
-#include "app/shell/framework/Navigator.h"
+#include "app/ui/framework/Navigator.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

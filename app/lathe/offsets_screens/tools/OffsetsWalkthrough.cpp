@@ -12,10 +12,10 @@
 #include "app/lathe/offsets/LibrarySaves.h"
 #include "app/lathe/offsets_screens/LatheOffsetsPage.h"
 #include "app/lathe/workspace/ToolLibrary.h"
-#include "app/shell/framework/Assets.h"
-#include "app/shell/framework/Providers.h"
-#include "app/shell/theme/ThemeProvider.h"
-#include "app/shell/widgets/AppTheme.h"
+#include "app/ui/framework/Assets.h"
+#include "app/ui/framework/Providers.h"
+#include "app/ui/theme/ThemeProvider.h"
+#include "app/ui/widgets/AppTheme.h"
 
 #include <QApplication>
 #include <QDir>

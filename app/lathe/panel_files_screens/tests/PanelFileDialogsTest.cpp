@@ -7,9 +7,9 @@
 #include "app/lathe/panel_files_screens/ProjectListDialogs.h"
 #include "app/lathe/panel_files_screens/SaveDialogs.h"
 #include "app/lathe/panel_files_screens/TouchDialogs.h"
-#include "app/shell/framework/Navigator.h"
-#include "app/shell/framework/RootOverlay.h"
-#include "app/shell/framework/TopToast.h"
+#include "app/ui/framework/Navigator.h"
+#include "app/ui/framework/RootOverlay.h"
+#include "app/ui/framework/TopToast.h"
 #include "tests/support/TempHome.h"
 
 #include <QApplication>

@@ -10,10 +10,10 @@
 #include "app/lathe/panel_files_screens/ProjectListDialogs.h"
 #include "app/lathe/panel_files_screens/SaveDialogs.h"
 #include "app/lathe/panel_files_screens/TouchDialogs.h"
-#include "app/shell/framework/Assets.h"
-#include "app/shell/framework/Navigator.h"
-#include "app/shell/framework/RootOverlay.h"
-#include "app/shell/widgets/AppTheme.h"
+#include "app/ui/framework/Assets.h"
+#include "app/ui/framework/Navigator.h"
+#include "app/ui/framework/RootOverlay.h"
+#include "app/ui/widgets/AppTheme.h"
 
 #include <QApplication>
 #include <QDir>

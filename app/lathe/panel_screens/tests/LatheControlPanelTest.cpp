@@ -5,7 +5,7 @@
 #include "app/core/base/Scheduler.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/runner/ProgramRunner.h"
-#include "app/shell/widgets/AppTheme.h"
+#include "app/ui/widgets/AppTheme.h"
 
 #include <gtest/gtest.h>
 

@@ -19,7 +19,7 @@
 #include "app/lathe/workspace/DemoCoach.h"
 #include "app/lathe/workspace/LatheWorkspace.h"
 #include "app/lathe/workspace/ProgramEditorKeys.h"
-#include "app/shell/framework/Providers.h"
+#include "app/ui/framework/Providers.h"
 #include "app/viewer/lifecycle/tests/ViewerFixture.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TestServices.h"

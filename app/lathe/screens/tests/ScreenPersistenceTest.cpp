@@ -13,7 +13,7 @@
 #include "app/lathe/screens/DesktopLatheScreen.h"
 #include "app/lathe/screens/LatheWorkspaceKeeper.h"
 #include "app/lathe/workspace/WorkspacePersistence.h"
-#include "app/shell/framework/Providers.h"
+#include "app/ui/framework/Providers.h"
 #include "app/viewer/lifecycle/tests/ViewerFixture.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TestServices.h"

@@ -6,10 +6,10 @@
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/lathe/screens/LatheInfoPage.h"
-#include "app/shell/framework/Assets.h"
-#include "app/shell/framework/Providers.h"
-#include "app/shell/theme/ThemeProvider.h"
-#include "app/shell/widgets/AppTheme.h"
+#include "app/ui/framework/Assets.h"
+#include "app/ui/framework/Providers.h"
+#include "app/ui/theme/ThemeProvider.h"
+#include "app/ui/widgets/AppTheme.h"
 
 #include <QApplication>
 #include <QDir>

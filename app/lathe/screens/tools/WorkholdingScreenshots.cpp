@@ -9,10 +9,10 @@
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/screens/BlankLibraryCard.h"
 #include "app/lathe/screens/WorkholdingLibraries.h"
-#include "app/shell/framework/Assets.h"
-#include "app/shell/framework/Providers.h"
-#include "app/shell/theme/ThemeProvider.h"
-#include "app/shell/widgets/AppTheme.h"
+#include "app/ui/framework/Assets.h"
+#include "app/ui/framework/Providers.h"
+#include "app/ui/theme/ThemeProvider.h"
+#include "app/ui/widgets/AppTheme.h"
 #include "tests/support/TestServices.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "app/shell/desktop/DesktopMenuBar.h"
 
 #include "app/shell/desktop/ToolWindows.h"
-#include "app/shell/framework/Assets.h"
+#include "app/ui/framework/Assets.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "app/shell/desktop/ToolWindows.h"
 
-#include "app/shell/framework/Navigator.h"
+#include "app/ui/framework/Navigator.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -7,10 +7,10 @@
 #include "app/controllers/selection/CNCProviderV2.h"
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/base/Scheduler.h"
-#include "app/shell/framework/Navigator.h"
-#include "app/shell/widgets/CncAppBar.h"
-#include "app/shell/widgets/HeaderHooks.h"
-#include "app/shell/widgets/SmallViews.h"
+#include "app/ui/framework/Navigator.h"
+#include "app/ui/widgets/CncAppBar.h"
+#include "app/ui/widgets/HeaderHooks.h"
+#include "app/ui/widgets/SmallViews.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

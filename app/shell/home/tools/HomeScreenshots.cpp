@@ -14,15 +14,15 @@
 #include "app/core/updates/UpdateCheck.h"
 #include "app/shell/desktop/DesktopMenuBar.h"
 #include "app/shell/desktop/ToolWindows.h"
-#include "app/shell/framework/Assets.h"
-#include "app/shell/framework/Navigator.h"
-#include "app/shell/framework/Providers.h"
-#include "app/shell/framework/RootOverlay.h"
 #include "app/shell/home/HomeScreen.h"
 #include "app/shell/launch/SimulatorLaunch.h"
-#include "app/shell/theme/ThemeProvider.h"
-#include "app/shell/widgets/AppTheme.h"
-#include "app/shell/widgets/SmallViews.h"
+#include "app/ui/framework/Assets.h"
+#include "app/ui/framework/Navigator.h"
+#include "app/ui/framework/Providers.h"
+#include "app/ui/framework/RootOverlay.h"
+#include "app/ui/theme/ThemeProvider.h"
+#include "app/ui/widgets/AppTheme.h"
+#include "app/ui/widgets/SmallViews.h"
 
 #include <QApplication>
 #include <QDir>

@@ -5,8 +5,8 @@
 #include "app/core/crash/CrashReporting.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/stock/StockMaterialRemoval.h"
-#include "app/shell/framework/Navigator.h"
-#include "app/shell/framework/Providers.h"
+#include "app/ui/framework/Navigator.h"
+#include "app/ui/framework/Providers.h"
 #include "tests/support/TempPreferences.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "app/shell/root/HomePlaceholder.h"
 
 #include "app/core/base/PreferencesStore.h"
-#include "app/shell/framework/Assets.h"
+#include "app/ui/framework/Assets.h"
 #include "tests/support/TempPreferences.h"
 
 #include <QCoreApplication>

@@ -1,11 +1,11 @@
 #include "app/shell/root/LegalPages.h"
 
 #include "app/core/base/PreferencesStore.h"
-#include "app/shell/framework/Assets.h"
-#include "app/shell/framework/Navigator.h"
-#include "app/shell/framework/Platform.h"
-#include "app/shell/framework/Providers.h"
 #include "app/shell/providers/ConsentsProvider.h"
+#include "app/ui/framework/Assets.h"
+#include "app/ui/framework/Navigator.h"
+#include "app/ui/framework/Platform.h"
+#include "app/ui/framework/Providers.h"
 #include "tests/support/TempPreferences.h"
 
 #include <QCoreApplication>

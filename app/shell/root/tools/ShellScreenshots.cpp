@@ -5,11 +5,11 @@
 #include "app/core/base/Folders.h"
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/i18n/LocalizationProvider.h"
-#include "app/shell/framework/Assets.h"
-#include "app/shell/framework/Platform.h"
 #include "app/shell/root/LegalPages.h"
 #include "app/shell/root/RootApp.h"
 #include "app/shell/root/SplashScreen.h"
+#include "app/ui/framework/Assets.h"
+#include "app/ui/framework/Platform.h"
 #include "tests/support/TestServices.h"
 
 #include <QApplication>

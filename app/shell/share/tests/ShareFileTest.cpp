@@ -1,8 +1,8 @@
 #include "app/shell/share/ShareFile.h"
 
 #include "app/core/base/Folders.h"
-#include "app/shell/framework/RootOverlay.h"
-#include "app/shell/framework/TopToast.h"
+#include "app/ui/framework/RootOverlay.h"
+#include "app/ui/framework/TopToast.h"
 
 #include <QDir>
 #include <QFile>

@@ -8,9 +8,9 @@
 #include "app/core/crash/CrashReporting.h"
 #include "app/core/crash/ErrorHandlers.h"
 #include "app/core/spacemouse/SpaceMouse.h"
-#include "app/shell/framework/Navigator.h"
-#include "app/shell/framework/RootOverlay.h"
-#include "app/shell/framework/TopToast.h"
+#include "app/ui/framework/Navigator.h"
+#include "app/ui/framework/RootOverlay.h"
+#include "app/ui/framework/TopToast.h"
 #include "app/viewer/showcase/HomeShowcase.h"
 #include "app/viewer/web/ViewerViews.h"
 

@@ -1,0 +1,82 @@
+#include "app/ui/widgets/AppTheme.h"
+
+#include "app/ui/framework/Providers.h"
+#include "app/ui/theme/ThemeProvider.h"
+
+#include <QApplication>
+#include <QPalette>
+#include <QStyleHints>
+#include <QWidget>
+
+namespace dorvilex::shell {
+
+bool systemPrefersDark()
+{
+    // Qt 6.4 has no colour-scheme hint yet; a dark window colour tells.
+    return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+}
+
+bool isDarkView(const QWidget* view)
+{
+    if (auto* theme = findProvider<ThemeProvider>(view))
+        return theme->isDark(systemPrefersDark());
+    return systemPrefersDark();
+}
+
+AppPalette paletteOf(const QWidget* view)
+{
+    auto* theme = findProvider<ThemeProvider>(view);
+    return AppPalette(isDarkView(view), theme ? theme->desktopColorTheme() : DesktopColorTheme::none);
+}
+
+const ThemeColors& themeColors(bool dark)
+{
+    static const ThemeColors light{QColor("#1976D2"), QColor("#FFFFFF"), QColor("#D6E4F7"),
+                                   QColor("#0D2137"), QColor("#3D5A7A"), QColor("#FFFFFF"),
+                                   QColor("#DDE8F4"), QColor("#0D2137"), QColor("#BA1A1A"),
+                                   QColor("#FFFFFF"), QColor("#FFDAD6"), QColor("#410002"),
+                                   QColor("#FFFFFF"), QColor("#0D2137"), QColor("#EEF2F7"),
+                                   QColor("#FFFFFF"), QColor("#C8D6E5"), QColor(0x0D, 0x21, 0x37, 26)};
+    static const ThemeColors darkColors{
+        QColor("#1976D2"), QColor("#FFFFFF"), QColor("#0D2137"),   QColor("#D6E4F7"), QColor("#94A3B8"),
+        QColor("#FFFFFF"), QColor("#1A3A5C"), QColor("#D6E4F7"),   QColor("#CF6679"), QColor("#000000"),
+        QColor("#8C1D2E"), QColor("#FFDAD6"), QColor("#0D2137"),   QColor("#F1F5F9"), QColor("#071525"),
+        QColor("#0D2137"), QColor("#1A3A5C"), QColor(0, 0, 0, 138)};
+    return dark ? darkColors : light;
+}
+
+void applyTheme(QWidget* root, bool dark)
+{
+    const ThemeColors& c = themeColors(dark);
+    QPalette pal = root->palette();
+    pal.setColor(QPalette::Window, c.pageBackground);
+    pal.setColor(QPalette::WindowText, c.onSurface);
+    pal.setColor(QPalette::Base, c.surface);
+    pal.setColor(QPalette::AlternateBase, c.primaryContainer);
+    pal.setColor(QPalette::Text, c.onSurface);
+    pal.setColor(QPalette::Button, c.surface);
+    pal.setColor(QPalette::ButtonText, c.primary);
+    pal.setColor(QPalette::Highlight, c.primary);
+    pal.setColor(QPalette::HighlightedText, c.onPrimary);
+    pal.setColor(QPalette::ToolTipBase, c.onSurface);
+    pal.setColor(QPalette::ToolTipText, c.surface);
+    pal.setColor(QPalette::PlaceholderText, c.secondary);
+    root->setPalette(pal);
+    root->setAutoFillBackground(true);
+    // Cards: radius 12, a 0.5 border; raised buttons: radius 25, padding 16 × 8, primary.
+    root->setStyleSheet(
+        QStringLiteral(
+            "QFrame[card=\"true\"] { background: %1; border: 1px solid %2; border-radius: 12px; }"
+            "QPushButton[raised=\"true\"] { background: %3; color: white; border: none; border-radius: 18px;"
+            " padding: 8px 16px; font-weight: 600; }"
+            "QPushButton[raised=\"true\"]:hover { background: %4; }"
+            "QPushButton[textButton=\"true\"] { background: transparent; border: none; padding: 8px 12px;"
+            " font-weight: 600; color: %3; border-radius: 6px; }"
+            "QPushButton[textButton=\"true\"]:hover { background: %5; }"
+            "QToolTip { color: %6; background: %7; border: none; padding: 4px; }")
+            .arg(c.cardBackground.name(), c.cardBorder.name(), c.primary.name(),
+                 c.primary.lighter(115).name(), dark ? "rgba(255,255,255,0.08)" : "rgba(25,118,210,0.08)",
+                 c.surface.name(), c.onSurface.name()));
+}
+
+}  // namespace dorvilex::shell

@@ -1,0 +1,329 @@
+#include "app/ui/widgets/SettingsSectionCard.h"
+
+#include "app/core/i18n/LocalizationProvider.h"
+#include "app/ui/framework/Providers.h"
+#include "app/ui/theme/AppPalette.h"
+#include "app/ui/theme/ThemeProvider.h"
+#include "app/ui/widgets/AssetIcon.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace dorvilex::shell {
+
+const SettingsCardStyle& settingsCardStyle()
+{
+    static const SettingsCardStyle style;
+    return style;
+}
+
+namespace {
+
+// A label that cuts its one line with an ellipsis instead of growing.
+class ElidedLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    void setFullText(const QString& text)
+    {
+        m_full = text;
+        setToolTip(text);
+        refresh();
+    }
+    QSize minimumSizeHint() const override { return {20, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QLabel::resizeEvent(e);
+        refresh();
+    }
+
+private:
+    void refresh() { setText(fontMetrics().elidedText(m_full, Qt::ElideRight, std::max(0, width()))); }
+    QString m_full;
+};
+
+// A 16 × 16 swatch: the fill, a 1.5 border in the accent, radius 4, a 5 px dot.
+class Swatch : public QWidget {
+public:
+    Swatch(QColor fill, QColor accent) : m_fill(fill), m_accent(accent) { setFixedSize(16, 16); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(m_accent, 1.5));
+        p.setBrush(m_fill);
+        p.drawRoundedRect(QRectF(0.75, 0.75, 14.5, 14.5), 4, 4);
+        p.setPen(Qt::NoPen);
+        p.setBrush(m_accent);
+        p.drawEllipse(QRectF(5.5, 5.5, 5, 5));
+    }
+
+private:
+    QColor m_fill, m_accent;
+};
+
+}  // namespace
+
+SettingsSectionCard::SettingsSectionCard(QString iconAsset, QString title, QWidget* child,
+                                         const SettingsCardStyle& style, QWidget* parent)
+    : QWidget(parent), m_style(style), m_fullTitle(std::move(title))
+{
+    setObjectName(QStringLiteral("settingsSectionCard"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(1, 1, 1, 1);
+    column->setSpacing(0);
+
+    auto* header = new QWidget(this);
+    header->setObjectName(QStringLiteral("settingsCardHeader"));
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(14, 11, 14, 11);
+    row->setSpacing(8);
+    row->addWidget(new AssetIcon(iconAsset, m_style.muted, 15, header));
+    auto* titleLabel = new ElidedLabel(header);
+    titleLabel->setTextFormat(Qt::PlainText);
+    QFont f = titleLabel->font();
+    f.setPixelSize(13);
+    f.setWeight(QFont::DemiBold);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, 0.2);
+    titleLabel->setFont(f);
+    QPalette pal = titleLabel->palette();
+    pal.setColor(QPalette::WindowText, m_style.text);
+    titleLabel->setPalette(pal);
+    titleLabel->setFullText(m_fullTitle);
+    m_title = titleLabel;
+    row->addWidget(titleLabel, 1);
+    column->addWidget(header);
+
+    auto* body = new QWidget(this);
+    auto* bodyLayout = new QVBoxLayout(body);
+    bodyLayout->setContentsMargins(12, 12, 12, 12);
+    if (child)
+        bodyLayout->addWidget(child);
+    column->addWidget(body);
+}
+
+void SettingsSectionCard::setTitle(const QString& title)
+{
+    m_fullTitle = title;
+    static_cast<ElidedLabel*>(m_title)->setFullText(title);
+}
+
+QString SettingsSectionCard::title() const { return m_fullTitle; }
+
+void SettingsSectionCard::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF outer = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath card;
+    card.addRoundedRect(outer, 14, 14);
+    p.fillPath(card, m_style.cardBackground);
+    // The header strip: upper corners rounded 13, a bottom line in the border colour.
+    if (auto* header = findChild<QWidget*>(QStringLiteral("settingsCardHeader"))) {
+        const QRectF h = QRectF(header->geometry());
+        p.save();
+        p.setClipPath(card);
+        p.fillRect(h, m_style.headerBackground);
+        p.fillRect(QRectF(h.left(), h.bottom(), h.width(), 1), m_style.border);
+        p.restore();
+    }
+    p.setPen(QPen(m_style.border, 1));
+    p.drawPath(card);
+}
+
+SettingsOptionRow::SettingsOptionRow(QString markText, QString label, bool selected,
+                                     std::function<void()> action, QWidget* parent)
+    : QWidget(parent), m_label(std::move(label)), m_selected(selected), m_action(std::move(action))
+{
+    auto* mark = new QLabel(markText, this);
+    mark->setTextFormat(Qt::PlainText);
+    QFont f = mark->font();
+    f.setPixelSize(15);
+    mark->setFont(f);
+    build(mark);
+}
+
+SettingsOptionRow::SettingsOptionRow(QWidget* markView, QString label, bool selected,
+                                     std::function<void()> action, bool ignoreTapWhenSelected,
+                                     QWidget* parent)
+    : QWidget(parent),
+      m_label(std::move(label)),
+      m_selected(selected),
+      m_action(std::move(action)),
+      m_ignoreWhenSelected(ignoreTapWhenSelected)
+{
+    build(markView);
+}
+
+void SettingsOptionRow::build(QWidget* mark)
+{
+    setObjectName(QStringLiteral("settingsOptionRow"));
+    setCursor(m_action ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(6, 4, 6, 4);
+    row->setSpacing(8);
+    mark->setParent(this);
+    row->addWidget(mark);
+    auto* label = new ElidedLabel(this);
+    label->setTextFormat(Qt::PlainText);
+    QFont f = label->font();
+    f.setPixelSize(12);
+    f.setWeight(m_selected ? QFont::DemiBold : QFont::Normal);
+    label->setFont(f);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, QColor(0xFFF1F5F9));
+    label->setPalette(pal);
+    label->setFullText(m_label);
+    row->addWidget(label, 1);
+    if (m_selected)
+        row->addWidget(
+            new AssetIcon(QStringLiteral("assets/icons/common/check.svg"), QColor(0xFF3B82F6), 14, this));
+}
+
+void SettingsOptionRow::tap()
+{
+    if (m_ignoreWhenSelected && m_selected)
+        return;
+    if (m_action)
+        m_action();
+}
+
+void SettingsOptionRow::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        tap();
+}
+
+void SettingsOptionRow::enterEvent(QEnterEvent* event)
+{
+    m_hovered = true;
+    update();
+    QWidget::enterEvent(event);
+}
+
+void SettingsOptionRow::leaveEvent(QEvent* event)
+{
+    m_hovered = false;
+    update();
+    QWidget::leaveEvent(event);
+}
+
+void SettingsOptionRow::paintEvent(QPaintEvent*)
+{
+    if (!m_selected && !m_hovered)
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QColor fill(0xFF3B82F6);
+    fill.setAlphaF(m_selected ? 0.12f : 0.06f);
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+    p.drawRoundedRect(QRectF(rect()), 6, 6);
+}
+
+ThemeSection::ThemeSection(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("themeSection"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (auto* l10n = core::LocalizationProvider::instance())
+        m_languageSub = core::Subscription(*l10n, [this] { rebuild(); });
+    rebuild();
+}
+
+void ThemeSection::showEvent(QShowEvent* event)
+{
+    if (auto* theme = findProvider<ThemeProvider>(this)) {
+        m_themeSub = core::Subscription(*theme, [this] { rebuild(); });
+        rebuild();
+    }
+    QWidget::showEvent(event);
+}
+
+std::vector<SettingsOptionRow*> ThemeSection::rows() const
+{
+    std::vector<SettingsOptionRow*> out;
+    if (m_card)
+        for (auto* r : m_card->findChildren<SettingsOptionRow*>())
+            out.push_back(r);
+    return out;
+}
+
+void ThemeSection::rebuild()
+{
+    if (m_card) {
+        m_card->hide();
+        m_card->setParent(nullptr);
+        m_card->deleteLater();  // a row of it may be running its tap
+    }
+    ThemeProvider* theme = findProvider<ThemeProvider>(this);
+    const ThemeMode mode = theme ? theme->themeMode() : ThemeMode::dark;
+    const DesktopColorTheme desktop = theme ? theme->desktopColorTheme() : DesktopColorTheme::none;
+
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    struct ModeRow {
+        ThemeMode mode;
+        const char* icon;
+        const char* key;
+    };
+    const ModeRow modes[]
+        = {{ThemeMode::system, "assets/icons/common/brightness_auto.svg", "ui.themeAutoTitle"},
+           {ThemeMode::light, "assets/icons/common/light_mode.svg", "ui.themeLightTitle"},
+           {ThemeMode::dark, "assets/icons/common/dark_mode.svg", "ui.themeDarkTitle"}};
+    for (const auto& m : modes) {
+        const bool selected = desktop == DesktopColorTheme::none && mode == m.mode;
+        auto* icon = new AssetIcon(QString::fromLatin1(m.icon),
+                                   selected ? QColor(0xFF3B82F6) : QColor(0xFF64748B), 16);
+        const ThemeMode target = m.mode;
+        column->addWidget(
+            new ThemeOptionRow(icon, core::tr(QString::fromLatin1(m.key)), selected, [theme, target] {
+                if (!theme)
+                    return;
+                theme->setThemeMode(target);
+                theme->setDesktopColorTheme(DesktopColorTheme::none);
+            }));
+    }
+    auto* heading = new QLabel(core::tr("ui.themeDesktopSection"));
+    heading->setTextFormat(Qt::PlainText);
+    QFont hf = heading->font();
+    hf.setPixelSize(10);
+    hf.setWeight(QFont::Bold);
+    hf.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
+    heading->setFont(hf);
+    heading->setStyleSheet(QStringLiteral("color: #64748B; padding: 10px 6px 4px 6px;"));
+    column->addWidget(heading);
+    struct DesktopRow {
+        const char* label;
+        DesktopColorTheme theme;
+        Argb fill, accent;
+    };
+    const DesktopRow desktops[] = {{"Forge", DesktopColorTheme::forge, 0xFF1A1A1A, 0xFFE87722},
+                                   {"Coolant", DesktopColorTheme::coolant, 0xFF112218, 0xFF00C896},
+                                   {"Blueprint", DesktopColorTheme::blueprint, 0xFF0D1635, 0xFFFFD600}};
+    for (const auto& d : desktops) {
+        const DesktopColorTheme target = d.theme;
+        column->addWidget(new ThemeOptionRow(new Swatch(QColor::fromRgba(d.fill), QColor::fromRgba(d.accent)),
+                                             QString::fromLatin1(d.label), desktop == d.theme,
+                                             [theme, target] {
+                                                 if (!theme)
+                                                     return;
+                                                 theme->setThemeMode(ThemeMode::dark);
+                                                 theme->setDesktopColorTheme(target);
+                                             }));
+    }
+    m_card = new SettingsSectionCard(QStringLiteral("assets/icons/common/palette.svg"),
+                                     core::tr("appheader.tema"), body);
+    layout()->addWidget(m_card);
+}
+
+}  // namespace dorvilex::shell

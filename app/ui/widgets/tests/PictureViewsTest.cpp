@@ -1,0 +1,79 @@
+// The picture view, its placeholder, the scrolling caption and the theme tile.
+
+#include "app/ui/widgets/PictureViews.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace dorvilex::shell;
+
+TEST(PictureViews, DecodeWidthAndPlaceholderIcon)
+{
+    EXPECT_EQ(imageDecodeWidth(std::nullopt), 1600);
+    EXPECT_EQ(imageDecodeWidth(0.0), 1600);
+    EXPECT_EQ(imageDecodeWidth(-5.0), 1600);
+    EXPECT_EQ(imageDecodeWidth(60.0), 120);
+    EXPECT_EQ(imageDecodeWidth(0.2), 1);
+    EXPECT_EQ(BrokenImagePlaceholder::iconSizeFor(40.0, 100.0), 16);
+    EXPECT_EQ(BrokenImagePlaceholder::iconSizeFor(100.0, 100.0), 28);
+    EXPECT_EQ(BrokenImagePlaceholder::iconSizeFor(std::nullopt, std::nullopt), 28);
+    EXPECT_EQ(BrokenImagePlaceholder::iconSizeFor(std::nullopt, 30.0), 16);
+
+    const QRectF box(0, 0, 100, 50);
+    EXPECT_EQ(fittedRect(QSizeF(200, 200), box, ImageFit::contain), QRectF(25, 0, 50, 50));
+    EXPECT_EQ(fittedRect(QSizeF(200, 200), box, ImageFit::cover), QRectF(0, -25, 100, 100));
+}
+
+TEST(PictureViews, ImageIsDecodedAtTwiceItsWidthAndAMissingFileShowsThePlaceholder)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("p.png"));
+    QImage img(400, 200, QImage::Format_ARGB32);
+    img.fill(Qt::red);
+    ASSERT_TRUE(img.save(path));
+    AssetImageView view(path, ImageFit::contain, 60.0, 30.0);
+    ASSERT_FALSE(view.failed());
+    EXPECT_EQ(view.image().width(), 120);
+    EXPECT_EQ(view.image().height(), 60);
+
+    AssetImageView missing(dir.filePath(QStringLiteral("none.png")), ImageFit::cover, 40.0, 100.0);
+    ASSERT_TRUE(missing.failed());
+    auto* placeholder = qobject_cast<BrokenImagePlaceholder*>(missing.errorView());
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_EQ(placeholder->iconSize(), 16);
+
+    bool built = false;
+    AssetImageView custom(dir.filePath(QStringLiteral("none.png")), ImageFit::cover, std::nullopt,
+                          std::nullopt, [&built](QWidget* parent) {
+                              built = true;
+                              return new QWidget(parent);
+                          });
+    EXPECT_TRUE(built);
+}
+
+TEST(PictureViews, CaptionCopiesCoverTheRoomWithoutAGap)
+{
+    EXPECT_EQ(ScrollingCaption::copiesFor(std::nullopt, 100.0), 3);
+    EXPECT_EQ(ScrollingCaption::copiesFor(200.0, 100.0), 4);  // exactly two items
+    EXPECT_EQ(ScrollingCaption::copiesFor(50.0, 300.0), 3);  // a text wider than the room
+    EXPECT_EQ(ScrollingCaption::copiesFor(250.0, 100.0), 5);
+    ScrollingCaption caption(QStringLiteral("Immagine esplicativa"));
+    EXPECT_GT(caption.itemWidth(), 48.0);
+    EXPECT_TRUE(caption.captionFont().italic());
+    EXPECT_EQ(caption.height(), 16);
+}
+
+TEST(PictureViews, ThemeTileTapCallsOnTap)
+{
+    int taps = 0;
+    ThemeOptionTile tile(QStringLiteral("Forge"), QStringLiteral("sub"), QColor(0xE87722), QColor(0x1A1A1A),
+                         true, [&taps] { ++taps; });
+    tile.resize(260, 52);
+    tile.show();
+    QTest::mouseClick(&tile, Qt::LeftButton, {}, QPoint(100, 26));
+    EXPECT_EQ(taps, 1);
+    EXPECT_TRUE(tile.isSelected());
+}

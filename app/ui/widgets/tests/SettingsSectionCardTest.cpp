@@ -1,0 +1,95 @@
+#include "app/ui/widgets/SettingsSectionCard.h"
+
+#include "app/core/base/PreferencesStore.h"
+#include "app/ui/framework/Assets.h"
+#include "app/ui/framework/Providers.h"
+#include "app/ui/theme/ThemeProvider.h"
+#include "tests/support/TempPreferences.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+using namespace dorvilex;
+using namespace dorvilex::shell;
+
+namespace {
+
+struct Fixture {
+    core::ManualScheduler clock;
+    dorvilex::testing::TempPreferences tempPrefs{clock};
+    core::PreferencesStore& prefs = tempPrefs.store();
+    ThemeProvider theme{prefs};
+    QWidget root;
+    ThemeSection* section;
+    Fixture()
+    {
+        setAssetRoot(DORVILEX_SOURCE_ASSETS);
+        ProviderScope::provide(&root, &theme);
+        section = new ThemeSection(&root);
+        root.show();
+    }
+    SettingsOptionRow* row(const QString& label)
+    {
+        for (auto* r : section->rows())
+            if (r->label() == label)
+                return r;
+        return nullptr;
+    }
+    QStringList selected()
+    {
+        QStringList out;
+        for (auto* r : section->rows())
+            if (r->isSelected())
+                out << r->label();
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST(ThemeSection, ModeRowsAndDesktopRowsExcludeEachOther)
+{
+    Fixture f;
+    // Without translations the labels are the keys.
+    EXPECT_EQ(f.selected(), QStringList({"ui.themeDarkTitle"}));
+
+    f.row("Coolant")->tap();
+    EXPECT_EQ(f.theme.themeMode(), ThemeMode::dark);
+    EXPECT_EQ(f.theme.desktopColorTheme(), DesktopColorTheme::coolant);
+    EXPECT_EQ(f.selected(), QStringList({"Coolant"}));
+
+    std::vector<QString> writes;
+    core::Subscription sub(f.theme, [&] {
+        writes.push_back(themeModeName(f.theme.themeMode()) + "/"
+                         + desktopColorThemeName(f.theme.desktopColorTheme()));
+    });
+    f.row("ui.themeLightTitle")->tap();
+    // Light first, then the desktop theme goes.
+    EXPECT_EQ(writes, (std::vector<QString>{"light/coolant", "light/none"}));
+    EXPECT_EQ(f.selected(), QStringList({"ui.themeLightTitle"}));
+    EXPECT_EQ(f.prefs.getString("desktop_color_theme"), QString("none"));
+}
+
+TEST(ThemeSection, TappingTheSelectedRowChangesNothing)
+{
+    Fixture f;
+    f.row("Blueprint")->tap();
+    int notified = 0;
+    core::Subscription sub(f.theme, [&] { ++notified; });
+    f.row("Blueprint")->tap();
+    EXPECT_EQ(notified, 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(f.selected(), QStringList({"Blueprint"}));
+}
+
+TEST(SettingsOptionRow, RunsTheActionItIsGivenEvenWhenSelected)
+{
+    int runs = 0;
+    SettingsOptionRow withAction("🇮🇹", "Italiano", true, [&] { ++runs; });
+    withAction.tap();
+    EXPECT_EQ(runs, 1);
+    SettingsOptionRow without("🇬🇧", "English", false, {});
+    without.tap();  // the current language passes none: nothing happens
+    EXPECT_EQ(runs, 1);
+}

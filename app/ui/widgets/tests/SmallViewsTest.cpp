@@ -1,0 +1,73 @@
+#include "app/ui/widgets/SmallViews.h"
+
+#include "app/core/base/Scheduler.h"
+#include "app/core/updates/UpdateCheck.h"
+#include "app/ui/framework/Assets.h"
+#include "app/ui/framework/Navigator.h"
+#include "app/ui/framework/Providers.h"
+#include "app/ui/widgets/AppLogo.h"
+
+#include <gtest/gtest.h>
+
+using namespace dorvilex::shell;
+namespace core = dorvilex::core;
+
+TEST(BackHeader, ClosesTheEmbeddedSectionOnItsFirstPageElsePops)
+{
+    setAssetRoot(DORVILEX_SOURCE_ASSETS);
+    QWidget home;
+    int closed = 0;
+    HomeSectionScope scope{[&] { ++closed; }};
+    ProviderScope::provide(&home, &scope);
+    auto* sectionNav = new Navigator("section", &home);
+    auto* first = new BackHeader("Calcolatrici");
+    sectionNav->push(first, "first");
+    first->goBack();
+    EXPECT_EQ(closed, 1) << "the first page of the section closes the section";
+    EXPECT_EQ(sectionNav->depth(), 1);
+    auto* second = new BackHeader("Filettature");
+    sectionNav->push(second, "second");
+    second->goBack();
+    EXPECT_EQ(sectionNav->depth(), 1);
+    EXPECT_EQ(closed, 1);
+
+    // Outside a home section it pops its navigator.
+    Navigator plain("plain");
+    plain.push(new QWidget, "a");
+    auto* header = new BackHeader("x");
+    plain.push(header, "b");
+    header->goBack();
+    EXPECT_EQ(plain.depth(), 1);
+}
+
+TEST(AboutFooter, TakesNoSpaceInsideAnEmbeddedSection)
+{
+    core::UpdateNotifier updates;
+    QWidget host;
+    EmbeddedSectionMarker marker;
+    ProviderScope::provide(&host, &marker);
+    AboutFooter* embedded = new AboutFooter("V1.2.3", updates, core::defaultScheduler(), &host);
+    EXPECT_EQ(embedded->sizeHint(), QSize(0, 0));
+    QWidget page;
+    AboutFooter* shown = new AboutFooter("V1.2.3", updates, core::defaultScheduler(), &page);
+    EXPECT_GT(shown->sizeHint().height(), 0);
+    EXPECT_TRUE(shown->text().endsWith("  •  V1.2.3"));
+}
+
+TEST(ViewModePill, ATapOnlyRunsOnTap)
+{
+    int taps = 0;
+    ViewModePill pill("CAD-CAM", "assets/icons/navbar/mill.svg", true, true, [&] { ++taps; });
+    pill.tap();
+    pill.tap();
+    EXPECT_EQ(taps, 2);
+    EXPECT_TRUE(pill.isSelected());
+}
+
+TEST(AppLogo, CornerRadiusScalesWithTheSize)
+{
+    EXPECT_DOUBLE_EQ(AppLogo::cornerRadius(150), 22.0);
+    EXPECT_DOUBLE_EQ(AppLogo::cornerRadius(75), 11.0);
+    AppLogo logo(100);
+    EXPECT_EQ(logo.size(), QSize(100, 100));
+}

@@ -1,0 +1,116 @@
+// Renders the footer with the update pill and the web-view notice cards in a
+// language and theme to PNG files, for a look by eye:
+//   notice_screenshots <out-dir> <lang> <light|dark>
+#include "app/core/base/Folders.h"
+#include "app/core/base/PreferencesStore.h"
+#include "app/core/i18n/LocalizationProvider.h"
+#include "app/core/updates/UpdateCheck.h"
+#include "app/ui/framework/Assets.h"
+#include "app/ui/framework/Providers.h"
+#include "app/ui/theme/ThemeProvider.h"
+#include "app/ui/widgets/AppTheme.h"
+#include "app/ui/widgets/RuntimeNotices.h"
+#include "app/ui/widgets/SmallViews.h"
+#include "app/ui/widgets/UpdateNotice.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+using namespace dorvilex;
+
+namespace {
+
+void save(QWidget& w, const QString& path)
+{
+    w.show();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    w.grab().save(path);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 4)
+        return 2;
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    const QString lang = QString::fromLocal8Bit(argv[2]);
+    const bool dark = QString::fromLocal8Bit(argv[3]) == QLatin1String("dark");
+    QDir().mkpath(out);
+    QTemporaryDir home;
+    core::ScopedFolders folders(core::Folders::under(home.path()));
+    core::PreferencesStore store(home.filePath("prefs.json"), core::defaultScheduler());
+    core::ScopedPreferences prefs(store);
+    shell::setAssetRoot(QStringLiteral(DORVILEX_SOURCE_ASSETS));
+    core::LocalizationProvider i18n(QStringLiteral(DORVILEX_SOURCE_ASSETS));
+    i18n.waitUntilReady(10000);
+    i18n.load(lang, false);
+    i18n.waitUntilSettled(10000);
+    app.setLayoutDirection(i18n.layoutDirection());
+    shell::UpdateNotice::setReducedMotion(true);  // the pill at full strength
+    core::updateNotifier().setValue(core::UpdateInfo{"3.2.0", 45, "https://downloads.example.com/setup.exe"});
+    const QString suffix = lang + QLatin1Char('_') + (dark ? "dark" : "light");
+    shell::ThemeProvider theme(store);
+    theme.setThemeMode(dark ? shell::ThemeMode::dark : shell::ThemeMode::light);
+
+    QWidget page;
+    shell::ProviderScope::provide(&page, &theme);
+    page.setLayoutDirection(i18n.layoutDirection());
+    shell::applyTheme(&page, dark);
+    auto* column = new QVBoxLayout(&page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addStretch(1);
+    column->addWidget(new shell::AboutFooter(QStringLiteral("V26.11.4.105"), core::updateNotifier(),
+                                             core::defaultScheduler(), &page));
+    page.resize(900, 60);
+    save(page, out + "/footer_" + suffix + ".png");
+    page.resize(560, 60);
+    save(page, out + "/footer_narrow_" + suffix + ".png");
+
+    const std::pair<shell::WebviewCartelloMotivo, const char*> cards[] = {
+        {shell::WebviewCartelloMotivo::runtimeMancante, "runtime"},
+        {shell::WebviewCartelloMotivo::vistaNonCreata, "notcreated"},
+    };
+    for (const auto& [reason, name] : cards) {
+        QWidget host;
+        shell::ProviderScope::provide(&host, &theme);
+        host.setLayoutDirection(i18n.layoutDirection());
+        shell::applyTheme(&host, dark);
+        auto* v = new QVBoxLayout(&host);
+        v->setContentsMargins(0, 0, 0, 0);
+        auto* card = new shell::WebviewNotice(
+            store, reason, false, [] {}, &host);
+        v->addWidget(card);
+        card->retranslate();
+        host.resize(720, 420);
+        save(host, out + "/card_" + name + "_" + suffix + ".png");
+    }
+    // The two dialogs, over a page of the theme.
+    core::HardwareReport report;
+    report.warnings = {QStringLiteral("gpu"), QStringLiteral("cores"), QStringLiteral("ram")};
+    report.cores = 2;
+    report.ramGb = 4;
+    const std::pair<const char*, std::function<void(QWidget*)>> dialogs[] = {
+        {"hardware", [&](QWidget* p) { shell::showHardwareNotice(p, report, {}); }},
+        {"notifications", [](QWidget* p) { shell::showNotificationPrompt(p, {}); }},
+    };
+    for (const auto& [name, open] : dialogs) {
+        QWidget host;
+        shell::ProviderScope::provide(&host, &theme);
+        host.setLayoutDirection(i18n.layoutDirection());
+        shell::applyTheme(&host, dark);
+        host.resize(200, 100);
+        host.show();
+        open(&host);
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        if (auto* d = host.findChild<QDialog*>())
+            d->grab().save(out + "/dialog_" + name + "_" + suffix + ".png");
+    }
+    return 0;
+}
