@@ -406,7 +406,8 @@ QWidget* createRootView()
                    + version.buildNumber.value_or(QString());
         };
         env.joinWaitlist = codes::screens::waitlistJoiner(*waitlist, cnc, std::move(joinHooks));
-        codes::screens::installCodeReference(*root, services.preferences, track, std::move(env));
+        codes::screens::installCodeReference(*root->navigator(), *root, root->cnc(), services.scheduler,
+                                             services.preferences, track, std::move(env));
     }
     return view;
 }

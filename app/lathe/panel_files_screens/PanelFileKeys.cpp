@@ -12,8 +12,8 @@
 #include "app/lathe/panel_files_screens/TouchDialogs.h"
 #include "app/lathe/panel_screens/LatheControlPanel.h"
 #include "app/projects/library/ProjectManager.h"
-#include "app/shell/share/ShareFile.h"
 #include "app/ui/framework/Assets.h"
+#include "app/ui/share/ShareFile.h"
 #include "app/ui/widgets/AppTheme.h"
 
 namespace dorvilex::lathe::panel {

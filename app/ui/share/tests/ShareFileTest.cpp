@@ -1,4 +1,4 @@
-#include "app/shell/share/ShareFile.h"
+#include "app/ui/share/ShareFile.h"
 
 #include "app/core/base/Folders.h"
 #include "app/ui/framework/RootOverlay.h"
