@@ -10,7 +10,14 @@ ConnectionGuard::ConnectionGuard(Scheduler& clock, Limits limits, Reader reader,
 {
 }
 
-ConnectionGuard::~ConnectionGuard() { closeAll(); }
+ConnectionGuard::~ConnectionGuard()
+{
+    for (const auto& server : m_servers)
+        if (server)
+            disconnect(server, nullptr, this, nullptr);
+    m_servers.clear();
+    closeAll();
+}
 
 void ConnectionGuard::watch(QTcpServer* server)
 {
@@ -21,10 +28,6 @@ void ConnectionGuard::watch(QTcpServer* server)
 
 void ConnectionGuard::closeAll()
 {
-    for (const auto& server : m_servers)
-        if (server)
-            disconnect(server, nullptr, this, nullptr);
-    m_servers.clear();
     std::vector<QPointer<QTcpSocket>> sockets;
     for (const auto& [socket, c] : m_open)
         sockets.push_back(c->socket);

@@ -47,7 +47,8 @@ public:
     // Serves the connections of `server` (several servers share one cap). The
     // guard owns the sockets it takes: each is deleted once it disconnects.
     void watch(QTcpServer* server);
-    // Cuts every open connection at once and takes no more.
+    // Cuts every open connection at once. Close the servers first, or their
+    // waiting connections take the freed places.
     void closeAll();
     int openCount() const { return static_cast<int>(m_open.size()); }
     const Limits& limits() const { return m_limits; }

@@ -139,6 +139,7 @@ TEST(ConnectionGuard, WhatFollowsTheRequestIsNotReadAndClosingCutsEveryConnectio
     RawHttpClient other(s.port());
     settle();
     EXPECT_EQ(s.guard.openCount(), 2);
+    s.server.close();
     s.guard.closeAll();
     EXPECT_EQ(s.guard.openCount(), 0);
     EXPECT_TRUE(client.waitClosed());
