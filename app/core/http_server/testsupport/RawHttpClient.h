@@ -50,6 +50,7 @@ public:
     }
 
     bool connected() const { return m_socket.state() == QAbstractSocket::ConnectedState; }
+    QHostAddress localAddress() const { return m_socket.localAddress(); }
     void send(const QByteArray& bytes)
     {
         m_socket.write(bytes);
