@@ -68,7 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         takeAll(buffer, pieces);
     }
     FUZZ_CHECK(pieces.size() == whole.size());
-    FUZZ_CHECK(buffer == all);
+    // Past a refusal nothing more is read, so only then may the buffers differ.
+    if (whole.empty() || whole.back().verdict == WireParse::complete)
+        FUZZ_CHECK(buffer == all);
     static const QStringList languages = {"it", "en", "es", "de", "fr", "ru", "zh", "hi", "ar", "pt"};
     for (std::size_t i = 0; i < whole.size(); ++i) {
         FUZZ_CHECK(pieces[i].verdict == whole[i].verdict);
