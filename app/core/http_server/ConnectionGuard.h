@@ -51,7 +51,6 @@ public:
     // waiting connections take the freed places.
     void closeAll();
     int openCount() const { return static_cast<int>(m_open.size()); }
-    const Limits& limits() const { return m_limits; }
 
 private:
     enum class Phase { reading, answering, closing };

@@ -140,9 +140,9 @@ void HttpResponder::finish(std::optional<QString> error)
         done(std::move(error));
 }
 
-HttpServer::HttpServer(core::Scheduler& clock, core::ConnectionGuard::Limits limits)
+HttpServer::HttpServer(core::Scheduler& clock)
     : m_server(new QTcpServer(this)),
-      m_guard(clock, limits,
+      m_guard(clock, core::ConnectionGuard::Limits{},
               [this](QTcpSocket* socket, const QByteArray& received) { return onReceived(socket, received); })
 {
     m_guard.watch(m_server);

@@ -11,7 +11,6 @@
 #include <QString>
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -78,7 +77,7 @@ public:
     using ErrorSink = std::function<void(const QString& error, bool connectionError)>;
     static constexpr int kMaxHeaderBytes = 16 * 1024;
 
-    explicit HttpServer(core::Scheduler& clock, core::ConnectionGuard::Limits limits = {});
+    explicit HttpServer(core::Scheduler& clock);
     ~HttpServer() override;
 
     // The verdict on `received` (everything a connection sent so far); what
@@ -96,7 +95,6 @@ public:
     // Stops listening and cuts every open connection.
     void close();
     int openConnections() const { return m_guard.openCount(); }
-    const core::ConnectionGuard::Limits& limits() const { return m_guard.limits(); }
 
 private:
     bool onReceived(QTcpSocket* socket, const QByteArray& received);
