@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace dorvilex::dialects {
@@ -24,6 +25,9 @@ public:
     std::size_t size() const { return m_starts.size(); }
     bool empty() const { return m_starts.empty(); }
     std::string_view line(std::size_t index) const;
+    /// The 1-based number of the kept line `index` in the text, blank lines
+    /// counted, as an editor numbers it.
+    int textLineNumber(std::size_t index) const;
     std::vector<std::string> lines() const;
 
     /// The first line at or after `from` with the sequence label `label`.
@@ -40,6 +44,9 @@ private:
     std::string m_text;
     std::vector<std::uint32_t> m_starts;
     std::vector<std::uint32_t> m_lengths;
+    /// (first kept line, text lines dropped before it) after each run of
+    /// blank lines: a program without blank lines keeps nothing here.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> m_dropped;
     /// Label -> its lines in order.
     std::unordered_map<int, std::vector<std::uint32_t>> m_labels;
     /// Program number -> its first line.

@@ -100,7 +100,7 @@ InterpreterResult IsoLatheInterpreter::runBlock(const GCodeCommand& block, Lathe
         return driveArcPoints(machine, state) ? InterpreterResult::waiting : InterpreterResult::continue_;
 
     if (!block.unreadableWord.empty()) {
-        const int line = state.lineIndex + 1;
+        const int line = state.programLine();
         EngineLog(m_log) << "⚠️ Parola non leggibile: " << block.unreadableWord << " (riga " << line
                          << ")";
         machine.addAlarm(EngineAlarm{AlarmCode::formatError,
@@ -176,7 +176,7 @@ InterpreterResult IsoLatheInterpreter::runBlock(const GCodeCommand& block, Lathe
 void IsoLatheInterpreter::reportUnknownCodes(const GCodeCommand& block, LatheMachine& machine,
                                              const LatheChannelState& state)
 {
-    const int line = state.lineIndex + 1;
+    const int line = state.programLine();
     const auto report = [&](std::string code, const char* letter, AlarmCode alarmCode, const char* key) {
         {
             EngineLog log(m_log);

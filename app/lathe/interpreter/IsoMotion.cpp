@@ -138,7 +138,7 @@ void IsoLatheInterpreter::moveLinear(const GCodeCommand& block, LatheMachine& ma
                                      EngineAlarmSeverity::warning,
                                      "lathe.al_dangerousRapid",
                                      {{"x", core::formatFixed(2.0 * std::abs(target.x), 2)}},
-                                     state.lineIndex + 1});
+                                     state.programLine()});
     }
 
     if (cornerCount == 0) {

@@ -61,6 +61,7 @@ void LatheChannelState::reset()
     lastFeedKind.reset();
     lastFeedEndX.reset();
     lineIndex = 0;
+    lineNumber = 0;
 }
 
 bool LatheChannelState::hasPendingWork(int channelOfCall) const

@@ -96,7 +96,7 @@ InterpreterResult DialectLatheInterpreter::step(const GCodeCommand& block, Lathe
     m_work.answer.reset();
     m_work.contour.reset();
     if (const auto error = translateLineInto(context, m_work)) {
-        reportTranslationError(machine, errorText(*error, context), index + 1);
+        reportTranslationError(machine, errorText(*error, context), state.programLine());
         return answerAfterError();
     }
     if (m_work.answer)
