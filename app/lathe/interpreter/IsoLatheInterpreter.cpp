@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <utility>
 
 namespace dorvilex::lathe {
 
@@ -136,6 +137,11 @@ InterpreterResult IsoLatheInterpreter::runBlock(const GCodeCommand& block, Lathe
         return InterpreterResult::continue_;
     }
 
+    // A corner cut by the block before leaves the tool off the program's
+    // point; only the move right after it counts from that point.
+    const std::optional<EnginePoint> corner = block.type == dialects::GCodeType::comment
+                                                  ? std::nullopt
+                                                  : std::exchange(state.cornerPoint, std::nullopt);
     const bool consumed = dispatchGCodes(block, machine, state, channel, profiles);
     if (block.tool)
         changeTool(block, machine);
@@ -157,7 +163,7 @@ InterpreterResult IsoLatheInterpreter::runBlock(const GCodeCommand& block, Lathe
     const bool toolChangeOnly = block.tool && !block.x && !block.u && !block.y && !block.v && !block.z
                                 && !block.w && !block.a && !block.b && !block.c;
     if (!consumed && !toolChangeOnly)
-        moveLinear(block, machine, state);
+        moveLinear(block, machine, state, profiles, corner);
 
     if (state.hasPendingWork(channel) || (m_cycles && m_cycles->isWaiting(state, channel)))
         return InterpreterResult::waiting;
@@ -171,6 +177,24 @@ InterpreterResult IsoLatheInterpreter::runBlock(const GCodeCommand& block, Lathe
     }
     reportUnknownCodes(block, machine, state);
     return InterpreterResult::continue_;
+}
+
+bool IsoLatheInterpreter::followingBlock(const LatheChannelState& state, int channel,
+                                         ProfileBlockSource* source, GCodeCommand& out)
+{
+    const dialects::ProgramIndex* program = source ? source->channelProgram(channel) : nullptr;
+    if (!program || state.lineIndex < 0)
+        return false;
+    // A handful of remark lines may stand between the two moves; further on
+    // the look stops.
+    constexpr std::size_t kLookAhead = 64;
+    const std::size_t first = static_cast<std::size_t>(state.lineIndex) + 1;
+    for (std::size_t i = first; i < program->size() && i < first + kLookAhead; ++i) {
+        dialects::parseLatheBlock(program->line(i), out);
+        if (out.type != dialects::GCodeType::comment)
+            return true;
+    }
+    return false;
 }
 
 void IsoLatheInterpreter::reportUnknownCodes(const GCodeCommand& block, LatheMachine& machine,

@@ -1,5 +1,6 @@
 #include "app/lathe/interpreter/IsoLatheInterpreter.h"
 
+#include "app/dialects/iso/IsoBlockParser.h"
 #include "app/lathe/interpreter/EngineLog.h"
 
 #include <algorithm>
@@ -46,8 +47,46 @@ void IsoLatheInterpreter::applyConstantSurfaceSpeed(LatheMachine& machine, const
     machine.perform(MachineAction::setEffectiveRpm, rpm);
 }
 
+namespace {
+
+/// The machine point a linear block moves to from `base` (X and Z words
+/// only: the plane of a corner).
+EnginePoint linearTarget(const GCodeCommand& block, const EnginePoint& base, const EnginePoint& offset,
+                         double sX, double sZ, double slide, bool absolute)
+{
+    EnginePoint target = base;
+    if (block.u)
+        target.x = *block.u * sX / 2.0 + base.x;
+    else if (block.x)
+        target.x = absolute ? *block.x * sX / 2.0 + offset.x : *block.x * sX / 2.0 + base.x;
+    if (block.w)
+        target.z = *block.w * sZ + base.z;
+    else if (block.z)
+        target.z = absolute ? offset.z + *block.z * sZ + slide : *block.z * sZ + base.z;
+    return target;
+}
+
+/// A straight feed move the corner can run into: X, Z, U or W, the feed mode
+/// in force or G01, and no G code that would make it anything else.
+bool isFollowingLine(const GCodeCommand& block, ToolPathType mode)
+{
+    if (!(block.x || block.z || block.u || block.w) || block.tool)
+        return false;
+    bool line = mode == ToolPathType::feed;
+    for (double g : block.gCodes) {
+        if (g == 1.0)
+            line = true;
+        else if (!(g == 90.0 || g == 91.0 || g == 96.0 || g == 97.0 || g == 98.0 || g == 99.0))
+            return false;
+    }
+    return line;
+}
+
+}  // namespace
+
 void IsoLatheInterpreter::moveLinear(const GCodeCommand& block, LatheMachine& machine,
-                                     LatheChannelState& state)
+                                     LatheChannelState& state, ProfileBlockSource* profiles,
+                                     const std::optional<EnginePoint>& corner)
 {
     const EnginePoint carrier = machine.carrierPosition();
     const EngineTool tool = machine.currentTool();
@@ -57,19 +96,14 @@ void IsoLatheInterpreter::moveLinear(const GCodeCommand& block, LatheMachine& ma
     const double sZ = machine.axisSign(1, 'Z');
     const bool absolute = state.absoluteMode;
 
-    EnginePoint target = tip;
-    if (block.u)
-        target.x = *block.u * sX / 2.0 + tip.x;
-    else if (block.x)
-        target.x = absolute ? *block.x * sX / 2.0 + offset.x : *block.x * sX / 2.0 + tip.x;
+    // After a corner the program stands on the sharp corner, the tool on the
+    // line beyond it: increments and absent words count from the corner.
+    const EnginePoint base = corner ? EnginePoint{corner->x, tip.y, corner->z} : tip;
+    EnginePoint target = linearTarget(block, base, offset, sX, sZ, machine.slide(), absolute);
     if (block.v)
         target.y = carrier.y + *block.v;
     else if (block.y)
         target.y = absolute ? *block.y + offset.y : *block.y + carrier.y;
-    if (block.w)
-        target.z = *block.w * sZ + tip.z;
-    else if (block.z)
-        target.z = absolute ? offset.z + *block.z * sZ + machine.slide() : *block.z * sZ + tip.z;
 
     if (block.a) {
         machine.perform(MachineAction::setAAxisPosition, *block.a);
@@ -103,33 +137,10 @@ void IsoLatheInterpreter::moveLinear(const GCodeCommand& block, LatheMachine& ma
 
     applyConstantSurfaceSpeed(machine, state, 1, target.x);
 
-    // Corner points: at most chamfer P1, P2 and rounding P, then the target.
-    EnginePoint corners[3];
-    int cornerCount = 0;
-    const double dx = target.x - tip.x;
-    const double dz = target.z - tip.z;
-    const double length = std::hypot(dx, dz);
-    const bool moves = dx != 0.0 || dz != 0.0;
-    if (state.pendingChamfer && *state.pendingChamfer > 0.0 && moves) {
-        const double c = *state.pendingChamfer;
-        if (length > c / 2.0) {
-            constexpr double k = 0.7071067811865476;
-            corners[cornerCount++]
-                = {tip.x + dx * (length - c) / length, target.y, tip.z + dz * (length - c) / length};
-            corners[cornerCount++] = {dx != 0.0 ? target.x + (dz / length) * c * k : target.x, target.y,
-                                      dz != 0.0 ? target.z + (dx / length) * c * k : target.z};
-            (EngineLog(m_log) << "✅ Smusso ,C").real(c) << " applicato";
-        }
-    }
+    const bool cornerWord = (state.pendingChamfer && *state.pendingChamfer > 0.0)
+                            || (state.pendingRounding && *state.pendingRounding > 0.0);
+    const bool cornerCut = cornerWord && planCorner(machine, state, profiles, tip, target);
     state.pendingChamfer.reset();
-    if (state.pendingRounding && *state.pendingRounding > 0.0 && moves) {
-        const double r = *state.pendingRounding;
-        if (length > r / 2.0) {
-            corners[cornerCount++]
-                = {tip.x + dx * (length - r) / length, target.y, tip.z + dz * (length - r) / length};
-            (EngineLog(m_log) << "✅ Raccordo ,R").real(r) << " applicato (approssimazione lineare)";
-        }
-    }
     state.pendingRounding.reset();
 
     if (state.motionMode == ToolPathType::rapid && block.x && machine.mainSpindleRotating()
@@ -141,22 +152,77 @@ void IsoLatheInterpreter::moveLinear(const GCodeCommand& block, LatheMachine& ma
                                      state.programLine()});
     }
 
-    if (cornerCount == 0) {
+    if (!cornerCut) {
         machine.markMoveTarget(target);
         machine.moveToolTip(target, state.motionMode);
         return;
     }
-    state.singlePassMoves.clear();
-    state.singlePassMotions.clear();
-    for (int i = 0; i < cornerCount; ++i) {
-        state.singlePassMoves.push_back(corners[i]);
-        state.singlePassMotions.push_back(ToolPathType::feed);
-    }
-    state.singlePassMoves.push_back(target);
-    state.singlePassMotions.push_back(state.motionMode);
+    // The moves run one per step, each a move of its own for the runner.
     state.hasSinglePassMoves = true;
     state.singlePassIndex = 0;
     state.cycleChannel = state.channel;
+    state.cornerPoint = target;
+}
+
+bool IsoLatheInterpreter::planCorner(LatheMachine& machine, LatheChannelState& state,
+                                     ProfileBlockSource* profiles, const EnginePoint& tip,
+                                     const EnginePoint& target)
+{
+    const bool rounded = !(state.pendingChamfer && *state.pendingChamfer > 0.0);
+    const double size = rounded ? *state.pendingRounding : *state.pendingChamfer;
+    const char* word = rounded ? ",R" : ",C";
+    const auto refuse = [&](std::string detail) {
+        {
+            EngineLog log(m_log);
+            log << "⚠️ " << word;
+            log.real(size) << ": spigolo non eseguibile (riga " << state.programLine() << ")";
+        }
+        machine.addAlarm(EngineAlarm{AlarmCode::invalidParameter,
+                                     EngineAlarmSeverity::error,
+                                     "lathe.al_invalidParam",
+                                     {{"param", word}, {"detail", std::move(detail)}},
+                                     state.programLine()});
+        return false;
+    };
+    if (state.motionMode != ToolPathType::feed || !followingBlock(state, state.channel, profiles, m_following)
+        || !isFollowingLine(m_following, state.motionMode))
+        return refuse(machine.translate("lathe.gv_cornerNoLine"));
+
+    const EnginePoint offset = machine.activeWorkOffset();
+    const double sX = machine.axisSign(1, 'X');
+    const double sZ = machine.axisSign(1, 'Z');
+    bool absolute = state.absoluteMode;
+    if (m_following.hasG(90))
+        absolute = true;
+    else if (m_following.hasG(91))
+        absolute = false;
+    const EnginePoint next = linearTarget(m_following, target, offset, sX, sZ, machine.slide(), absolute);
+    const CornerResult corner
+        = cutCorner({tip.x, tip.z}, {target.x, target.z}, {next.x, next.z}, CornerWord{size, rounded});
+    if (!corner.cut) {
+        if (corner.fault == CornerFault::tooLarge)
+            return refuse(machine.translate("lathe.gv_cornerTooLarge", {{"size", core::formatDouble(size)}}));
+        // Lines that run on straight have no corner: the move goes to its end.
+        return false;
+    }
+    const CornerCut& cut = *corner.cut;
+    state.singlePassMoves.clear();
+    state.singlePassMotions.clear();
+    const auto add = [&](const PlanePoint& p) {
+        state.singlePassMoves.push_back({p.x, target.y, p.z});
+        state.singlePassMotions.push_back(ToolPathType::feed);
+    };
+    add(cut.start);
+    if (cut.rounded) {
+        roundingPoints(cut, m_cornerPoints);
+        for (const PlanePoint& p : m_cornerPoints)
+            add(p);
+        (EngineLog(m_log) << "✅ Raccordo ,R").real(size) << " applicato";
+    } else {
+        add(cut.end);
+        (EngineLog(m_log) << "✅ Smusso ,C").real(size) << " applicato";
+    }
+    return true;
 }
 
 void IsoLatheInterpreter::moveLinearOnSubSpindle(const GCodeCommand& block, LatheMachine& machine,

@@ -46,6 +46,7 @@ void LatheChannelState::reset()
     pendingCAxisTo.reset();
     pendingChamfer.reset();
     pendingRounding.reset();
+    cornerPoint.reset();
     resetThreadCycle();
     resetArc();
     resetSinglePass();

@@ -41,6 +41,9 @@ struct LatheChannelState {
     /// Corner words of the current block only.
     std::optional<double> pendingChamfer;
     std::optional<double> pendingRounding;
+    /// The sharp corner a chamfer or rounding replaced: the programmed end
+    /// of the move before, from which the next move's words count.
+    std::optional<EnginePoint> cornerPoint;
 
     // Thread cycle (set up by G92 here; G76 and the pass machine join later).
     std::optional<int> threadFinishingPasses;

@@ -2,6 +2,7 @@
 #include "app/lathe/interpreter/EngineLog.h"
 #include "app/lathe/interpreter/LatheInterpreter.h"
 #include "app/lathe/interpreter/cycles/CycleSupport.h"
+#include "app/lathe/interpreter/cycles/ProfileExtraction.h"
 
 #include <algorithm>
 #include <cmath>
@@ -78,6 +79,7 @@ bool startPatternCycleG73(const GCodeCommand& block, CycleOps& ops, ProfileBlock
         } catch (const std::exception&) {
             g.profileBlocks.clear();
         }
+        resolveProfileCorners(g.profileBlocks, ops);
     }
     if (g.profileBlocks.empty()) {
         EngineLog(ops.log) << "⚠️ G73: Profilo vuoto";

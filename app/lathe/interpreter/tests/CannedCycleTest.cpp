@@ -1,5 +1,6 @@
 #include "app/lathe/interpreter/LatheProgram.h"
 #include "app/lathe/interpreter/cycles/CycleSupport.h"
+#include "app/lathe/interpreter/cycles/ProfileExtraction.h"
 #include "app/lathe/interpreter/tests/EngineFixture.h"
 
 #include <algorithm>
@@ -315,6 +316,52 @@ TEST_F(CannedCycles, G71ProfileKeepsItsModalMotionThroughABlockThatDoesNotMove)
     EXPECT_EQ(g.segments[0].xEnd, 10.0);
     EXPECT_EQ(g.segments[3].zEnd, -40.0);
     EXPECT_EQ(g.minX(), 8.0);
+}
+
+TEST_F(CannedCycles, ProfileCornerWordsBecomeTheChamferAndTheRoundingTheyStandFor)
+{
+    std::vector<GCodeCommand> blocks;
+    for (const char* line : {"N10 G0 X20 Z2", "G1 Z-20 ,C2", "X40 ,R3", "N20 Z-40"})
+        blocks.push_back(dialects::parseLatheBlock(std::string_view(line)));
+    std::string buffer;
+    CycleOps ops{machine, state1, &engine, buffer};
+    resolveProfileCorners(blocks, ops);
+    EXPECT_TRUE(machine.alarms.empty());
+    ASSERT_EQ(blocks.size(), 6u);
+    // The Ø20 line stops 2 mm before the shoulder; the chamfer reaches Ø24.
+    EXPECT_EQ(blocks[1].z, -18.0);
+    EXPECT_EQ(blocks[2].gCodes, std::vector<double>{1.0});
+    EXPECT_EQ(blocks[2].x, 24.0);
+    EXPECT_EQ(blocks[2].z, -20.0);
+    // The face stops 3 mm short of the corner (Ø34); a G03 R3 turns down
+    // onto Ø40 (counter-clockwise seen with Z to the right, X up: ISO).
+    EXPECT_EQ(blocks[3].x, 34.0);
+    EXPECT_EQ(blocks[4].gCodes, std::vector<double>{3.0});
+    EXPECT_EQ(blocks[4].x, 40.0);
+    EXPECT_NEAR(*blocks[4].z, -23.0, 1e-12);
+    EXPECT_EQ(blocks[4].r, 3.0);
+    // The line after the arc says its G01 again; the label stays on it.
+    EXPECT_EQ(blocks[5].gCodes, std::vector<double>{1.0});
+    EXPECT_EQ(blocks[5].n, 20.0);
+
+    // G71 roughs the arc as an arc.
+    const ProfileGeometry g = buildProfileGeometry(blocks, 0.0, false, buffer);
+    ASSERT_EQ(g.segments.size(), 5u);
+    EXPECT_TRUE(g.segments[3].arc);
+    EXPECT_EQ(g.segments[3].radius, 3.0);
+    EXPECT_NEAR(g.segments[3].centreX, 17.0, 1e-9);
+    EXPECT_NEAR(g.segments[3].centreZ, -23.0, 1e-9);
+
+    // A corner word on the last block has no line to meet.
+    blocks.clear();
+    for (const char* line : {"N10 G0 X20 Z2", "G1 Z-20", "N20 X40 ,C1"})
+        blocks.push_back(dialects::parseLatheBlock(std::string_view(line)));
+    state1.lineIndex = 6;
+    resolveProfileCorners(blocks, ops);
+    EXPECT_EQ(blocks.size(), 3u);
+    ASSERT_EQ(machine.alarms.size(), 1u);
+    EXPECT_EQ(machine.alarms[0].severity, EngineAlarmSeverity::error);
+    EXPECT_EQ(machine.alarms[0].programLine, 7);
 }
 
 TEST_F(CannedCycles, G74PecksAlongZWithChipBreakingWithdrawals)
