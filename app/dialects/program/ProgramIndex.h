@@ -25,8 +25,8 @@ public:
     std::size_t size() const { return m_starts.size(); }
     bool empty() const { return m_starts.empty(); }
     std::string_view line(std::size_t index) const;
-    /// The 1-based number of the kept line `index` in the text, blank lines
-    /// counted, as an editor numbers it.
+    // The 1-based number of the kept line `index` in the text, blank lines
+    // counted, as an editor numbers it.
     int textLineNumber(std::size_t index) const;
     std::vector<std::string> lines() const;
 
@@ -44,8 +44,8 @@ private:
     std::string m_text;
     std::vector<std::uint32_t> m_starts;
     std::vector<std::uint32_t> m_lengths;
-    /// (first kept line, text lines dropped before it) after each run of
-    /// blank lines: a program without blank lines keeps nothing here.
+    // (first kept line, text lines dropped before it) after each run of
+    // blank lines: a program without blank lines keeps nothing here.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> m_dropped;
     /// Label -> its lines in order.
     std::unordered_map<int, std::vector<std::uint32_t>> m_labels;

@@ -70,9 +70,9 @@ public:
         return state.hasPendingWork(channel) || (m_cycles && m_cycles->isWaiting(state, channel));
     }
 
-    /// The block that runs after the executing one on the channel (comment
-    /// lines passed over), written into `out`; false when there is none.
-    /// A corner word looks at it: the corner is cut between the two moves.
+    // The block that runs after the executing one on the channel (comment
+    // lines passed over), written into `out`; false when there is none.
+    // A corner word looks at it: the corner is cut between the two moves.
     virtual bool followingBlock(const LatheChannelState& state, int channel, ProfileBlockSource* source,
                                 dialects::GCodeCommand& out);
 
@@ -83,13 +83,13 @@ public:
 private:
     InterpreterResult runBlock(const dialects::GCodeCommand& block, LatheMachine& machine,
                                LatheChannelState& state, int channel, ProfileBlockSource* profiles);
-    /// `corner`: where the program stands when the tool does not, after a
-    /// corner cut by the block before (increments and absent words count from it).
+    // `corner`: where the program stands when the tool does not, after a
+    // corner cut by the block before (increments and absent words count from it).
     void moveLinear(const dialects::GCodeCommand& block, LatheMachine& machine, LatheChannelState& state,
                     ProfileBlockSource* profiles, const std::optional<EnginePoint>& corner);
-    /// The chamfer or rounding of the block's corner word as moves after
-    /// `tip`, ending on the next block's line; false (with the alarm) when
-    /// the corner cannot be cut.
+    // The chamfer or rounding of the block's corner word as moves after
+    // `tip`, ending on the next block's line; false (with the alarm) when
+    // the corner cannot be cut.
     bool planCorner(LatheMachine& machine, LatheChannelState& state, ProfileBlockSource* profiles,
                     const EnginePoint& tip, const EnginePoint& target);
     void moveLinearOnSubSpindle(const dialects::GCodeCommand& block, LatheMachine& machine,
@@ -123,7 +123,7 @@ private:
     std::shared_ptr<CannedCycles> m_cycles;
     /// Reused for log lines so that stepping does not allocate once warm.
     std::string m_log;
-    /// The block after a corner word, and the points of a rounding.
+    // The block after a corner word, and the points of a rounding.
     dialects::GCodeCommand m_following;
     std::vector<PlanePoint> m_cornerPoints;
 };

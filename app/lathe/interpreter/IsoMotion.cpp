@@ -49,8 +49,8 @@ void IsoLatheInterpreter::applyConstantSurfaceSpeed(LatheMachine& machine, const
 
 namespace {
 
-/// The machine point a linear block moves to from `base` (X and Z words
-/// only: the plane of a corner).
+// The machine point a linear block moves to from `base` (X and Z words
+// only: the plane of a corner).
 EnginePoint linearTarget(const GCodeCommand& block, const EnginePoint& base, const EnginePoint& offset,
                          double sX, double sZ, double slide, bool absolute)
 {
@@ -66,8 +66,8 @@ EnginePoint linearTarget(const GCodeCommand& block, const EnginePoint& base, con
     return target;
 }
 
-/// A straight feed move the corner can run into: X, Z, U or W, the feed mode
-/// in force or G01, and no G code that would make it anything else.
+// A straight feed move the corner can run into: X, Z, U or W, the feed mode
+// in force or G01, and no G code that would make it anything else.
 bool isFollowingLine(const GCodeCommand& block, ToolPathType mode)
 {
     if (!(block.x || block.z || block.u || block.w) || block.tool)

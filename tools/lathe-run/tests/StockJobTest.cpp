@@ -214,8 +214,8 @@ LatheRunReport runCase(const std::string& name, const std::string& leaveOut = {}
     return runLatheProgram(options);
 }
 
-/// Checks every sample in (from, to) of program z against the radius the
-/// drawing gives there; the number checked.
+// Checks every sample in (from, to) of program z against the radius the
+// drawing gives there; the number checked.
 template <typename Drawn>
 int expectOuter(const LatheRunReport& report, double from, double to, Drawn drawn)
 {

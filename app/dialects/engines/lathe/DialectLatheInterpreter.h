@@ -98,8 +98,8 @@ public:
     /// a second identical one.
     static void reportTranslationError(LatheMachine& machine, const std::string& message, int lineNumber);
 
-    /// The ISO block after the one running: the rest of the line's
-    /// expansion, then what the channel's next source lines give.
+    // The ISO block after the one running: the rest of the line's
+    // expansion, then what the channel's next source lines give.
     bool followingBlock(const LatheChannelState& state, int channel, ProfileBlockSource* source,
                         GCodeCommand& out) override;
 
@@ -134,11 +134,11 @@ protected:
         return prefix() + error.message;
     }
     virtual void resetDialect() = 0;
-    /// The ISO lines the source line `index` would give, into `lines`, for
-    /// a look ahead that changes nothing (no modal state, no variable); an
-    /// empty list for a line that gives none. False when the engine cannot
-    /// tell without running the line (a cycle, a jump, an assignment): the
-    /// look stops there. By default the engine does not look ahead.
+    // The ISO lines the source line `index` would give, into `lines`, for
+    // a look ahead that changes nothing (no modal state, no variable); an
+    // empty list for a line that gives none. False when the engine cannot
+    // tell without running the line (a cycle, a jump, an assignment): the
+    // look stops there. By default the engine does not look ahead.
     virtual bool previewLine(const ProgramIndex& /*program*/, std::size_t /*index*/, int /*channel*/,
                              IsoLines& /*lines*/)
     {

@@ -188,7 +188,7 @@ TEST_F(IsoMotion, UnreadableWordRaisesTheFormatAlarmAndDoesNotMove)
     EXPECT_EQ(machine.alarms[0].arguments[0].second, "Z1..5");
 }
 
-/// A channel program the engine looks ahead in, as the runner offers it.
+// A channel program the engine looks ahead in, as the runner offers it.
 class ProgramLines : public ProfileBlockSource {
 public:
     explicit ProgramLines(std::string_view text) : m_index(text) {}
@@ -202,8 +202,8 @@ private:
 
 class IsoCorner : public EngineFixture {
 protected:
-    /// Runs the program's lines in order on channel 1, each until it stops
-    /// waiting; returns the tip targets of the moves.
+    // Runs the program's lines in order on channel 1, each until it stops
+    // waiting; returns the tip targets of the moves.
     std::vector<std::pair<double, double>> runProgram(std::string_view text)
     {
         ProgramLines lines(text);
