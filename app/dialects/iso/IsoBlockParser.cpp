@@ -309,13 +309,14 @@ void readWords(Command& cmd, const LetterTable<Command>& letters)
         if constexpr (requires { cmd.unreadableWord; }) {
             // Macro statements are not run: the line stops with the format
             // alarm instead of being skipped ("#1=5", "IF [#1 GT 5] GOTO 10").
-            if (cmd.unreadableWord.empty()) {
-                if (ch == '#') {
+            // Digits and an address followed by its number cost two tests.
+            if (ch == '#') {
+                if (cmd.unreadableWord.empty())
                     cmd.unreadableWord = std::string(wordText(s, pos));
-                } else if (isUpper(ch) && (pos == 0 || !isUpper(s[pos - 1]))) {
-                    if (const std::string_view keyword = macroKeywordAt(s, pos); !keyword.empty())
-                        cmd.unreadableWord = std::string(keyword);
-                }
+            } else if (isUpper(ch) && pos + 1 < s.size() && isUpper(s[pos + 1])
+                       && (pos == 0 || !isUpper(s[pos - 1])) && cmd.unreadableWord.empty()) {
+                if (const std::string_view keyword = macroKeywordAt(s, pos); !keyword.empty())
+                    cmd.unreadableWord = std::string(keyword);
             }
         }
         if (ch == 'G') {
@@ -446,7 +447,7 @@ void parseLatheBlock(std::string_view line, GCodeCommand& cmd)
         return;
     // A macro statement is no comment, whatever words it holds: the runner
     // skips comments, and the engine must raise the format alarm.
-    if (isMacroStatementWord(cmd.unreadableWord))
+    if (!cmd.unreadableWord.empty() && isMacroStatementWord(cmd.unreadableWord))
         cmd.type = GCodeType::motion;
     else if (!cmd.gCodes.empty())
         cmd.type = GCodeType::gCode;

@@ -87,7 +87,7 @@ std::string_view ProgramIndex::line(std::size_t index) const
     return std::string_view(m_text).substr(m_starts[index], m_lengths[index]);
 }
 
-int ProgramIndex::textLineNumber(std::size_t index) const
+int ProgramIndex::numberAfterDropped(std::size_t index) const
 {
     const auto after = std::upper_bound(
         m_dropped.begin(), m_dropped.end(), index,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,7 +28,12 @@ public:
     std::string_view line(std::size_t index) const;
     // The 1-based number of the kept line `index` in the text, blank lines
     // counted, as an editor numbers it.
-    int textLineNumber(std::size_t index) const;
+    int textLineNumber(std::size_t index) const
+    {
+        return m_dropped.empty() && index < static_cast<std::size_t>(std::numeric_limits<int>::max())
+                   ? static_cast<int>(index) + 1
+                   : numberAfterDropped(index);
+    }
     std::vector<std::string> lines() const;
 
     /// The first line at or after `from` with the sequence label `label`.
@@ -41,6 +47,8 @@ public:
     static std::optional<int> programNumberOf(std::string_view line);
 
 private:
+    int numberAfterDropped(std::size_t index) const;
+
     std::string m_text;
     std::vector<std::uint32_t> m_starts;
     std::vector<std::uint32_t> m_lengths;

@@ -179,24 +179,6 @@ InterpreterResult IsoLatheInterpreter::runBlock(const GCodeCommand& block, Lathe
     return InterpreterResult::continue_;
 }
 
-bool IsoLatheInterpreter::followingBlock(const LatheChannelState& state, int channel,
-                                         ProfileBlockSource* source, GCodeCommand& out)
-{
-    const dialects::ProgramIndex* program = source ? source->channelProgram(channel) : nullptr;
-    if (!program || state.lineIndex < 0)
-        return false;
-    // A handful of remark lines may stand between the two moves; further on
-    // the look stops.
-    constexpr std::size_t kLookAhead = 64;
-    const std::size_t first = static_cast<std::size_t>(state.lineIndex) + 1;
-    for (std::size_t i = first; i < program->size() && i < first + kLookAhead; ++i) {
-        dialects::parseLatheBlock(program->line(i), out);
-        if (out.type != dialects::GCodeType::comment)
-            return true;
-    }
-    return false;
-}
-
 void IsoLatheInterpreter::reportUnknownCodes(const GCodeCommand& block, LatheMachine& machine,
                                              const LatheChannelState& state)
 {

@@ -92,6 +92,11 @@ private:
     // the corner cannot be cut.
     bool planCorner(LatheMachine& machine, LatheChannelState& state, ProfileBlockSource* profiles,
                     const EnginePoint& tip, const EnginePoint& target);
+    // The machine point a linear block moves to from `base` (X and Z words
+    // only: the plane of a corner).
+    static EnginePoint linearTarget(const dialects::GCodeCommand& block, const EnginePoint& base,
+                                    const EnginePoint& offset, double sX, double sZ, double slide,
+                                    bool absolute);
     void moveLinearOnSubSpindle(const dialects::GCodeCommand& block, LatheMachine& machine,
                                 LatheChannelState& state);
     void applyConstantSurfaceSpeed(LatheMachine& machine, const LatheChannelState& state, int channel,

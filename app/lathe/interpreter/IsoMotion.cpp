@@ -1,6 +1,5 @@
 #include "app/lathe/interpreter/IsoLatheInterpreter.h"
 
-#include "app/dialects/iso/IsoBlockParser.h"
 #include "app/lathe/interpreter/EngineLog.h"
 
 #include <algorithm>
@@ -47,12 +46,9 @@ void IsoLatheInterpreter::applyConstantSurfaceSpeed(LatheMachine& machine, const
     machine.perform(MachineAction::setEffectiveRpm, rpm);
 }
 
-namespace {
-
-// The machine point a linear block moves to from `base` (X and Z words
-// only: the plane of a corner).
-EnginePoint linearTarget(const GCodeCommand& block, const EnginePoint& base, const EnginePoint& offset,
-                         double sX, double sZ, double slide, bool absolute)
+EnginePoint IsoLatheInterpreter::linearTarget(const GCodeCommand& block, const EnginePoint& base,
+                                              const EnginePoint& offset, double sX, double sZ, double slide,
+                                              bool absolute)
 {
     EnginePoint target = base;
     if (block.u)
@@ -65,24 +61,6 @@ EnginePoint linearTarget(const GCodeCommand& block, const EnginePoint& base, con
         target.z = absolute ? offset.z + *block.z * sZ + slide : *block.z * sZ + base.z;
     return target;
 }
-
-// A straight feed move the corner can run into: X, Z, U or W, the feed mode
-// in force or G01, and no G code that would make it anything else.
-bool isFollowingLine(const GCodeCommand& block, ToolPathType mode)
-{
-    if (!(block.x || block.z || block.u || block.w) || block.tool)
-        return false;
-    bool line = mode == ToolPathType::feed;
-    for (double g : block.gCodes) {
-        if (g == 1.0)
-            line = true;
-        else if (!(g == 90.0 || g == 91.0 || g == 96.0 || g == 97.0 || g == 98.0 || g == 99.0))
-            return false;
-    }
-    return line;
-}
-
-}  // namespace
 
 void IsoLatheInterpreter::moveLinear(const GCodeCommand& block, LatheMachine& machine,
                                      LatheChannelState& state, ProfileBlockSource* profiles,
@@ -162,67 +140,6 @@ void IsoLatheInterpreter::moveLinear(const GCodeCommand& block, LatheMachine& ma
     state.singlePassIndex = 0;
     state.cycleChannel = state.channel;
     state.cornerPoint = target;
-}
-
-bool IsoLatheInterpreter::planCorner(LatheMachine& machine, LatheChannelState& state,
-                                     ProfileBlockSource* profiles, const EnginePoint& tip,
-                                     const EnginePoint& target)
-{
-    const bool rounded = !(state.pendingChamfer && *state.pendingChamfer > 0.0);
-    const double size = rounded ? *state.pendingRounding : *state.pendingChamfer;
-    const char* word = rounded ? ",R" : ",C";
-    const auto refuse = [&](std::string detail) {
-        {
-            EngineLog log(m_log);
-            log << "⚠️ " << word;
-            log.real(size) << ": spigolo non eseguibile (riga " << state.programLine() << ")";
-        }
-        machine.addAlarm(EngineAlarm{AlarmCode::invalidParameter,
-                                     EngineAlarmSeverity::error,
-                                     "lathe.al_invalidParam",
-                                     {{"param", word}, {"detail", std::move(detail)}},
-                                     state.programLine()});
-        return false;
-    };
-    if (state.motionMode != ToolPathType::feed || !followingBlock(state, state.channel, profiles, m_following)
-        || !isFollowingLine(m_following, state.motionMode))
-        return refuse(machine.translate("lathe.gv_cornerNoLine"));
-
-    const EnginePoint offset = machine.activeWorkOffset();
-    const double sX = machine.axisSign(1, 'X');
-    const double sZ = machine.axisSign(1, 'Z');
-    bool absolute = state.absoluteMode;
-    if (m_following.hasG(90))
-        absolute = true;
-    else if (m_following.hasG(91))
-        absolute = false;
-    const EnginePoint next = linearTarget(m_following, target, offset, sX, sZ, machine.slide(), absolute);
-    const CornerResult corner
-        = cutCorner({tip.x, tip.z}, {target.x, target.z}, {next.x, next.z}, CornerWord{size, rounded});
-    if (!corner.cut) {
-        if (corner.fault == CornerFault::tooLarge)
-            return refuse(machine.translate("lathe.gv_cornerTooLarge", {{"size", core::formatDouble(size)}}));
-        // Lines that run on straight have no corner: the move goes to its end.
-        return false;
-    }
-    const CornerCut& cut = *corner.cut;
-    state.singlePassMoves.clear();
-    state.singlePassMotions.clear();
-    const auto add = [&](const PlanePoint& p) {
-        state.singlePassMoves.push_back({p.x, target.y, p.z});
-        state.singlePassMotions.push_back(ToolPathType::feed);
-    };
-    add(cut.start);
-    if (cut.rounded) {
-        roundingPoints(cut, m_cornerPoints);
-        for (const PlanePoint& p : m_cornerPoints)
-            add(p);
-        (EngineLog(m_log) << "✅ Raccordo ,R").real(size) << " applicato";
-    } else {
-        add(cut.end);
-        (EngineLog(m_log) << "✅ Smusso ,C").real(size) << " applicato";
-    }
-    return true;
 }
 
 void IsoLatheInterpreter::moveLinearOnSubSpindle(const GCodeCommand& block, LatheMachine& machine,
