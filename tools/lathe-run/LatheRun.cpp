@@ -245,6 +245,13 @@ std::optional<LatheRunSetup> latheRunSetupFromJson(const nlohmann::ordered_json&
             setup.tools.push_back(LatheTool::fromJson(t, LatheText{}));
         }
     }
+    if (const auto it = json.find("dialect"); it != json.end()) {
+        setup.dialect = it->is_string() ? engineDialectFromName(it->get<std::string>()) : std::nullopt;
+        if (!setup.dialect) {
+            error = "dialect must be the name of a program dialect";
+            return std::nullopt;
+        }
+    }
     return setup;
 }
 
@@ -281,8 +288,8 @@ LatheRunReport runLatheProgram(const LatheRunOptions& options)
         }
     }
     const double initialVolume = stockVolume(lathe.rig(1).workpiece());
-    if (options.dialect)
-        lathe.setProgramDialect(options.dialect);
+    if (const auto dialect = options.dialect ? options.dialect : setup.dialect)
+        lathe.setProgramDialect(dialect);
 
     LatheStateMachine machine(lathe);
     std::unique_ptr<RecordingLatheMachine> recorder;

@@ -22,9 +22,12 @@ struct LatheRunSetup {
     bool workFrame = false;
     /// Loaded into turret 1 in this order.
     std::vector<LatheTool> tools;
+    // The program dialect of the set-up; none leaves the lathe's own.
+    std::optional<EngineDialect> dialect;
 };
 
-/// {"stock": {"diameter", "length"}, "workFrame", "tools": [tool records]};
+// {"stock": {"diameter", "length"}, "workFrame", "tools": [tool records],
+// "dialect": name};
 /// a clear message in error for anything else.
 std::optional<LatheRunSetup> latheRunSetupFromJson(const nlohmann::ordered_json& json, std::string& error);
 
@@ -44,7 +47,7 @@ struct LatheRunOptions {
     LatheRunSetup setup;
     std::string channel1Text;
     std::string channel2Text;
-    /// The lathe's program dialect; none leaves the lathe's own.
+    // The lathe's program dialect; none leaves the set-up's.
     std::optional<EngineDialect> dialect;
     /// The G54 offset of channel 1 (X as a diameter) set before the load,
     /// as G10 L2 P1 would: dialect programs have no G10.

@@ -189,6 +189,42 @@ std::string_view wordText(std::string_view s, std::size_t pos)
     return s.substr(pos, end - pos);
 }
 
+// The words of FANUC custom macros and of LinuxCNC's o-word flow ("IF",
+// "GOTO", "WHILE ... DO1", "END1", "O100 ENDIF"): no address reads them, so
+// unflagged they would be skipped and the lines after them run as if the
+// condition held.
+bool isMacroKeyword(std::string_view word)
+{
+    static constexpr std::string_view kKeywords[]
+        = {"GOTO",     "IF",  "THEN",   "ELSE", "ELSEIF", "ENDIF",  "WHILE",     "DO",    "END",
+           "ENDWHILE", "SUB", "ENDSUB", "CALL", "RETURN", "REPEAT", "ENDREPEAT", "BREAK", "CONTINUE"};
+    for (std::string_view keyword : kKeywords)
+        if (word == keyword)
+            return true;
+    return false;
+}
+
+// The unreadable word belongs to a macro statement: a keyword, a variable
+// ("#1=5", "X#1") or a bracketed expression ("Z[#2-1]").
+bool isMacroStatementWord(std::string_view word)
+{
+    return word.find_first_of("#[") != std::string_view::npos || isMacroKeyword(word);
+}
+
+// The run of capitals at `pos` when it is a macro keyword; empty otherwise.
+// Only a word of two capitals or more can be one, so an address followed by
+// its number costs one comparison.
+std::string_view macroKeywordAt(std::string_view s, std::size_t pos)
+{
+    if (pos + 1 >= s.size() || !isUpper(s[pos + 1]))
+        return {};
+    std::size_t end = pos + 2;
+    while (end < s.size() && isUpper(s[end]))
+        ++end;
+    const std::string_view word = s.substr(pos, end - pos);
+    return isMacroKeyword(word) ? word : std::string_view{};
+}
+
 template <typename Command>
 using RealField = std::optional<double> Command::*;
 
@@ -270,6 +306,19 @@ void readWords(Command& cmd, const LetterTable<Command>& letters)
     };
     for (std::size_t pos = 0; pos < s.size(); ++pos) {
         const char ch = s[pos];
+        if constexpr (requires { cmd.unreadableWord; }) {
+            // Macro statements are not run: the line stops with the format
+            // alarm instead of being skipped ("#1=5", "IF [#1 GT 5] GOTO 10").
+            // Digits and an address followed by its number cost two tests.
+            if (ch == '#') {
+                if (cmd.unreadableWord.empty())
+                    cmd.unreadableWord = std::string(wordText(s, pos));
+            } else if (isUpper(ch) && pos + 1 < s.size() && isUpper(s[pos + 1])
+                       && (pos == 0 || !isUpper(s[pos - 1])) && cmd.unreadableWord.empty()) {
+                if (const std::string_view keyword = macroKeywordAt(s, pos); !keyword.empty())
+                    cmd.unreadableWord = std::string(keyword);
+            }
+        }
         if (ch == 'G') {
             const Span span = unsignedNumber(s, skipBlanks(s, pos + 1));
             if (span.end) {
@@ -396,7 +445,11 @@ void parseLatheBlock(std::string_view line, GCodeCommand& cmd)
     cmd.unreadableWord.clear();
     if (!readBlock<GCodeCommand, false>(cmd, line, letters))
         return;
-    if (!cmd.gCodes.empty())
+    // A macro statement is no comment, whatever words it holds: the runner
+    // skips comments, and the engine must raise the format alarm.
+    if (!cmd.unreadableWord.empty() && isMacroStatementWord(cmd.unreadableWord))
+        cmd.type = GCodeType::motion;
+    else if (!cmd.gCodes.empty())
         cmd.type = GCodeType::gCode;
     else if (!cmd.mCodes.empty())
         cmd.type = GCodeType::mCode;

@@ -1,6 +1,7 @@
 #include "app/dialects/program/ProgramIndex.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 
 namespace dorvilex::dialects {
@@ -36,6 +37,7 @@ void ProgramIndex::assign(std::string_view text)
     m_text.clear();
     m_starts.clear();
     m_lengths.clear();
+    m_dropped.clear();
     m_labels.clear();
     m_programNumbers.clear();
     m_text.reserve(text.size());
@@ -44,14 +46,23 @@ void ProgramIndex::assign(std::string_view text)
     m_starts.reserve(lines);
     m_lengths.reserve(lines);
     std::vector<int> labels;
+    std::uint32_t dropped = 0;
+    bool droppedSinceLast = false;
     std::size_t start = 0;
     while (start <= text.size()) {
         std::size_t end = text.find('\n', start);
         if (end == std::string_view::npos)
             end = text.size();
         const std::string_view line = text.substr(start, end - start);
-        if (!isBlankLine(line)) {
+        if (isBlankLine(line)) {
+            ++dropped;
+            droppedSinceLast = true;
+        } else {
             const auto index = static_cast<std::uint32_t>(m_starts.size());
+            if (droppedSinceLast) {
+                m_dropped.emplace_back(index, dropped);
+                droppedSinceLast = false;
+            }
             m_starts.push_back(static_cast<std::uint32_t>(m_text.size()));
             m_lengths.push_back(static_cast<std::uint32_t>(line.size()));
             m_text.append(line);
@@ -74,6 +85,15 @@ void ProgramIndex::assign(std::string_view text)
 std::string_view ProgramIndex::line(std::size_t index) const
 {
     return std::string_view(m_text).substr(m_starts[index], m_lengths[index]);
+}
+
+int ProgramIndex::numberAfterDropped(std::size_t index) const
+{
+    const auto after = std::upper_bound(
+        m_dropped.begin(), m_dropped.end(), index,
+        [](std::size_t i, const std::pair<std::uint32_t, std::uint32_t>& run) { return i < run.first; });
+    const std::size_t dropped = after == m_dropped.begin() ? 0 : std::prev(after)->second;
+    return static_cast<int>(std::min<std::size_t>(index + dropped + 1, std::numeric_limits<int>::max()));
 }
 
 std::vector<std::string> ProgramIndex::lines() const

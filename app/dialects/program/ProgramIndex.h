@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace dorvilex::dialects {
@@ -24,6 +26,14 @@ public:
     std::size_t size() const { return m_starts.size(); }
     bool empty() const { return m_starts.empty(); }
     std::string_view line(std::size_t index) const;
+    // The 1-based number of the kept line `index` in the text, blank lines
+    // counted, as an editor numbers it.
+    int textLineNumber(std::size_t index) const
+    {
+        return m_dropped.empty() && index < static_cast<std::size_t>(std::numeric_limits<int>::max())
+                   ? static_cast<int>(index) + 1
+                   : numberAfterDropped(index);
+    }
     std::vector<std::string> lines() const;
 
     /// The first line at or after `from` with the sequence label `label`.
@@ -37,9 +47,14 @@ public:
     static std::optional<int> programNumberOf(std::string_view line);
 
 private:
+    int numberAfterDropped(std::size_t index) const;
+
     std::string m_text;
     std::vector<std::uint32_t> m_starts;
     std::vector<std::uint32_t> m_lengths;
+    // (first kept line, text lines dropped before it) after each run of
+    // blank lines: a program without blank lines keeps nothing here.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> m_dropped;
     /// Label -> its lines in order.
     std::unordered_map<int, std::vector<std::uint32_t>> m_labels;
     /// Program number -> its first line.

@@ -83,7 +83,7 @@ void IsoLatheInterpreter::startSinglePassCycle(const GCodeCommand& block, LatheM
                                                LatheChannelState& state, int gNumber)
 {
     const int channel = state.channel;
-    const int line = state.lineIndex + 1;
+    const int line = state.programLine();
     const EnginePoint tip = machine.toolTip();
     const EnginePoint offset = machine.activeWorkOffset();
     const double sX = machine.axisSign(channel, 'X');
@@ -244,7 +244,7 @@ bool IsoLatheInterpreter::dispatchGCodes(const GCodeCommand& block, LatheMachine
     using A = MachineAction;
     const GCodeSet codes(block);
     const auto has = [&codes](double g) { return codes.has(g); };
-    const int line = state.lineIndex + 1;
+    const int line = state.programLine();
     bool consumed = false;
 
     if (has(68.1)) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <utility>
 
 namespace dorvilex::lathe {
 
@@ -100,7 +101,7 @@ InterpreterResult IsoLatheInterpreter::runBlock(const GCodeCommand& block, Lathe
         return driveArcPoints(machine, state) ? InterpreterResult::waiting : InterpreterResult::continue_;
 
     if (!block.unreadableWord.empty()) {
-        const int line = state.lineIndex + 1;
+        const int line = state.programLine();
         EngineLog(m_log) << "⚠️ Parola non leggibile: " << block.unreadableWord << " (riga " << line
                          << ")";
         machine.addAlarm(EngineAlarm{AlarmCode::formatError,
@@ -136,6 +137,11 @@ InterpreterResult IsoLatheInterpreter::runBlock(const GCodeCommand& block, Lathe
         return InterpreterResult::continue_;
     }
 
+    // A corner cut by the block before leaves the tool off the program's
+    // point; only the move right after it counts from that point.
+    const std::optional<EnginePoint> corner = block.type == dialects::GCodeType::comment
+                                                  ? std::nullopt
+                                                  : std::exchange(state.cornerPoint, std::nullopt);
     const bool consumed = dispatchGCodes(block, machine, state, channel, profiles);
     if (block.tool)
         changeTool(block, machine);
@@ -157,7 +163,7 @@ InterpreterResult IsoLatheInterpreter::runBlock(const GCodeCommand& block, Lathe
     const bool toolChangeOnly = block.tool && !block.x && !block.u && !block.y && !block.v && !block.z
                                 && !block.w && !block.a && !block.b && !block.c;
     if (!consumed && !toolChangeOnly)
-        moveLinear(block, machine, state);
+        moveLinear(block, machine, state, profiles, corner);
 
     if (state.hasPendingWork(channel) || (m_cycles && m_cycles->isWaiting(state, channel)))
         return InterpreterResult::waiting;
@@ -176,7 +182,7 @@ InterpreterResult IsoLatheInterpreter::runBlock(const GCodeCommand& block, Lathe
 void IsoLatheInterpreter::reportUnknownCodes(const GCodeCommand& block, LatheMachine& machine,
                                              const LatheChannelState& state)
 {
-    const int line = state.lineIndex + 1;
+    const int line = state.programLine();
     const auto report = [&](std::string code, const char* letter, AlarmCode alarmCode, const char* key) {
         {
             EngineLog log(m_log);

@@ -46,8 +46,25 @@ void IsoLatheInterpreter::applyConstantSurfaceSpeed(LatheMachine& machine, const
     machine.perform(MachineAction::setEffectiveRpm, rpm);
 }
 
+EnginePoint IsoLatheInterpreter::linearTarget(const GCodeCommand& block, const EnginePoint& base,
+                                              const EnginePoint& offset, double sX, double sZ, double slide,
+                                              bool absolute)
+{
+    EnginePoint target = base;
+    if (block.u)
+        target.x = *block.u * sX / 2.0 + base.x;
+    else if (block.x)
+        target.x = absolute ? *block.x * sX / 2.0 + offset.x : *block.x * sX / 2.0 + base.x;
+    if (block.w)
+        target.z = *block.w * sZ + base.z;
+    else if (block.z)
+        target.z = absolute ? offset.z + *block.z * sZ + slide : *block.z * sZ + base.z;
+    return target;
+}
+
 void IsoLatheInterpreter::moveLinear(const GCodeCommand& block, LatheMachine& machine,
-                                     LatheChannelState& state)
+                                     LatheChannelState& state, ProfileBlockSource* profiles,
+                                     const std::optional<EnginePoint>& corner)
 {
     const EnginePoint carrier = machine.carrierPosition();
     const EngineTool tool = machine.currentTool();
@@ -57,19 +74,14 @@ void IsoLatheInterpreter::moveLinear(const GCodeCommand& block, LatheMachine& ma
     const double sZ = machine.axisSign(1, 'Z');
     const bool absolute = state.absoluteMode;
 
-    EnginePoint target = tip;
-    if (block.u)
-        target.x = *block.u * sX / 2.0 + tip.x;
-    else if (block.x)
-        target.x = absolute ? *block.x * sX / 2.0 + offset.x : *block.x * sX / 2.0 + tip.x;
+    // After a corner the program stands on the sharp corner, the tool on the
+    // line beyond it: increments and absent words count from the corner.
+    const EnginePoint base = corner ? EnginePoint{corner->x, tip.y, corner->z} : tip;
+    EnginePoint target = linearTarget(block, base, offset, sX, sZ, machine.slide(), absolute);
     if (block.v)
         target.y = carrier.y + *block.v;
     else if (block.y)
         target.y = absolute ? *block.y + offset.y : *block.y + carrier.y;
-    if (block.w)
-        target.z = *block.w * sZ + tip.z;
-    else if (block.z)
-        target.z = absolute ? offset.z + *block.z * sZ + machine.slide() : *block.z * sZ + tip.z;
 
     if (block.a) {
         machine.perform(MachineAction::setAAxisPosition, *block.a);
@@ -103,33 +115,10 @@ void IsoLatheInterpreter::moveLinear(const GCodeCommand& block, LatheMachine& ma
 
     applyConstantSurfaceSpeed(machine, state, 1, target.x);
 
-    // Corner points: at most chamfer P1, P2 and rounding P, then the target.
-    EnginePoint corners[3];
-    int cornerCount = 0;
-    const double dx = target.x - tip.x;
-    const double dz = target.z - tip.z;
-    const double length = std::hypot(dx, dz);
-    const bool moves = dx != 0.0 || dz != 0.0;
-    if (state.pendingChamfer && *state.pendingChamfer > 0.0 && moves) {
-        const double c = *state.pendingChamfer;
-        if (length > c / 2.0) {
-            constexpr double k = 0.7071067811865476;
-            corners[cornerCount++]
-                = {tip.x + dx * (length - c) / length, target.y, tip.z + dz * (length - c) / length};
-            corners[cornerCount++] = {dx != 0.0 ? target.x + (dz / length) * c * k : target.x, target.y,
-                                      dz != 0.0 ? target.z + (dx / length) * c * k : target.z};
-            (EngineLog(m_log) << "✅ Smusso ,C").real(c) << " applicato";
-        }
-    }
+    const bool cornerWord = (state.pendingChamfer && *state.pendingChamfer > 0.0)
+                            || (state.pendingRounding && *state.pendingRounding > 0.0);
+    const bool cornerCut = cornerWord && planCorner(machine, state, profiles, tip, target);
     state.pendingChamfer.reset();
-    if (state.pendingRounding && *state.pendingRounding > 0.0 && moves) {
-        const double r = *state.pendingRounding;
-        if (length > r / 2.0) {
-            corners[cornerCount++]
-                = {tip.x + dx * (length - r) / length, target.y, tip.z + dz * (length - r) / length};
-            (EngineLog(m_log) << "✅ Raccordo ,R").real(r) << " applicato (approssimazione lineare)";
-        }
-    }
     state.pendingRounding.reset();
 
     if (state.motionMode == ToolPathType::rapid && block.x && machine.mainSpindleRotating()
@@ -138,25 +127,19 @@ void IsoLatheInterpreter::moveLinear(const GCodeCommand& block, LatheMachine& ma
                                      EngineAlarmSeverity::warning,
                                      "lathe.al_dangerousRapid",
                                      {{"x", core::formatFixed(2.0 * std::abs(target.x), 2)}},
-                                     state.lineIndex + 1});
+                                     state.programLine()});
     }
 
-    if (cornerCount == 0) {
+    if (!cornerCut) {
         machine.markMoveTarget(target);
         machine.moveToolTip(target, state.motionMode);
         return;
     }
-    state.singlePassMoves.clear();
-    state.singlePassMotions.clear();
-    for (int i = 0; i < cornerCount; ++i) {
-        state.singlePassMoves.push_back(corners[i]);
-        state.singlePassMotions.push_back(ToolPathType::feed);
-    }
-    state.singlePassMoves.push_back(target);
-    state.singlePassMotions.push_back(state.motionMode);
+    // The moves run one per step, each a move of its own for the runner.
     state.hasSinglePassMoves = true;
     state.singlePassIndex = 0;
     state.cycleChannel = state.channel;
+    state.cornerPoint = target;
 }
 
 void IsoLatheInterpreter::moveLinearOnSubSpindle(const GCodeCommand& block, LatheMachine& machine,

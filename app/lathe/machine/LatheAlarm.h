@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace dorvilex::lathe {
 
@@ -79,6 +80,12 @@ struct LatheAlarm {
     // Code text + " " + message [+ " [riga " + line + "]"].
     std::string toDisplayString() const;
     bool isError() const { return severity == AlarmSeverity::error; }
+    // The same alarm naming the program line of the block whose move raised it.
+    LatheAlarm atLine(std::optional<int> programLine) &&
+    {
+        line = programLine;
+        return std::move(*this);
+    }
 
     static LatheAlarm make(const LatheText& text, AlarmCode code, AlarmSeverity severity,
                            std::string_view key, const TextArgs& args = {},

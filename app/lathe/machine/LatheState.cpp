@@ -257,12 +257,13 @@ bool LatheState::requireMainPower()
 void LatheState::raiseBoringIntoSolid(double z)
 {
     const ChannelRig& r = cuttingRig();
-    raiseAlarm(LatheAlarm::boringIntoSolid(text(), "T" + std::to_string(r.currentTool().toolNumber), z));
+    raiseAlarm(LatheAlarm::boringIntoSolid(text(), "T" + std::to_string(r.currentTool().toolNumber), z)
+                   .atLine(r.programLine));
 }
 
 void LatheState::raiseToolShankCollision(double depth, double capacity)
 {
-    raiseAlarm(LatheAlarm::toolShankCollision(text(), depth, capacity));
+    raiseAlarm(LatheAlarm::toolShankCollision(text(), depth, capacity).atLine(cuttingRig().programLine));
 }
 
 void LatheState::onStatusChanged()

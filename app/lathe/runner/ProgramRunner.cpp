@@ -147,6 +147,11 @@ void ProgramRunner::pause()
         return;
     breadcrumb("program.pause");
     finishMoves(MoveEnd::atTarget);
+    // A jog while paused is no block of the program: its alarms name no line.
+    if (m_lathe) {
+        m_lathe->rig(1).programLine.reset();
+        m_lathe->rig(2).programLine.reset();
+    }
     m_state = ExecutionState::paused;
     cancelStepTimer();
     notifyListeners();
@@ -361,8 +366,10 @@ ProgramRunner::LineResult ProgramRunner::executeLine(ChannelRun& r)
     LatheChannelState& cs = r.state;
     cs.channel = channel;
     const auto line = static_cast<std::size_t>(*r.cursor);
-    // The line a move of this block is told apart by, should it fail.
-    m_lathe->rig(channel).programLine = static_cast<int>(line) + 1;
+    // Alarms name the line as the editor numbers it, blank lines counted;
+    // a move of this block that fails names it too.
+    const int lineNumber = r.program.index().textLineNumber(line);
+    m_lathe->rig(channel).programLine = lineNumber;
     if (r.blockLine != line) {
         r.program.blockInto(line, r.block);
         r.blockLine = line;
@@ -395,8 +402,8 @@ ProgramRunner::LineResult ProgramRunner::executeLine(ChannelRun& r)
         return LineResult::continue_;
     }
 
-    cs.lineIndex = r.cursor ? *r.cursor : 0;
-    const int lineNumber = cs.lineIndex + 1;
+    cs.lineIndex = static_cast<int>(line);
+    cs.lineNumber = lineNumber;
     InterpreterResult result = InterpreterResult::continue_;
     try {
         result = m_engine->step(cmd, *m_machine, cs, channel, this);
@@ -421,7 +428,7 @@ void ProgramRunner::handleCallRequests(ChannelRun& r)
 {
     LatheChannelState& cs = r.state;
     auto& cur = r.cursor;
-    const int lineNumber = cs.lineIndex + 1;
+    const int lineNumber = cs.programLine();
 
     if (cs.subprogramReturn) {
         cs.subprogramReturn = false;

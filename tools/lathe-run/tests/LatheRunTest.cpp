@@ -126,7 +126,9 @@ TEST(LatheRunSetup, RefusesWhatItCannotMount)
                                "stock length must be a number of mm above 0 and at most 10000"},
                           Case{R"({"stock": 60})", "stock must be an object with diameter and length"},
                           Case{R"({"workFrame": 1})", "workFrame must be true or false"},
-                          Case{R"({"tools": [1]})", "every tool must be an object"}}) {
+                          Case{R"({"tools": [1]})", "every tool must be an object"},
+                          Case{R"({"dialect": "klingon"})", "dialect must be the name of a program dialect"},
+                          Case{R"({"dialect": 3})", "dialect must be the name of a program dialect"}}) {
         std::string error;
         EXPECT_FALSE(latheRunSetupFromJson(nlohmann::ordered_json::parse(c.json), error)) << c.json;
         EXPECT_EQ(error, c.error);
@@ -134,13 +136,14 @@ TEST(LatheRunSetup, RefusesWhatItCannotMount)
     std::string error;
     const auto setup = latheRunSetupFromJson(
         nlohmann::ordered_json::parse(
-            R"({"stock": {"diameter": 40}, "tools": [{"toolNumber": 3, "type": 7}]})"),
+            R"({"stock": {"diameter": 40}, "tools": [{"toolNumber": 3, "type": 7}], "dialect": "pal"})"),
         error);
     ASSERT_TRUE(setup);
     EXPECT_EQ(setup->stockDiameter, 40.0);
     EXPECT_FALSE(setup->stockLength);
     ASSERT_EQ(setup->tools.size(), 1u);
     EXPECT_EQ(setup->tools[0].type, ToolType::drilling);
+    EXPECT_EQ(setup->dialect, EngineDialect::pal);
 }
 
 }  // namespace

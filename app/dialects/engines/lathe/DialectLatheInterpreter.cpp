@@ -96,7 +96,7 @@ InterpreterResult DialectLatheInterpreter::step(const GCodeCommand& block, Lathe
     m_work.answer.reset();
     m_work.contour.reset();
     if (const auto error = translateLineInto(context, m_work)) {
-        reportTranslationError(machine, errorText(*error, context), index + 1);
+        reportTranslationError(machine, errorText(*error, context), state.programLine());
         return answerAfterError();
     }
     if (m_work.answer)
@@ -111,6 +111,35 @@ InterpreterResult DialectLatheInterpreter::step(const GCodeCommand& block, Lathe
     expansion.cursor = 0;
     pending.active = true;
     return drainTranslation(machine, state, channel, source);
+}
+
+bool DialectLatheInterpreter::followingBlock(const LatheChannelState& state, int channel,
+                                             ProfileBlockSource* source, GCodeCommand& out)
+{
+    const Pending& p = pending(channel);
+    if (p.active) {
+        const TranslationExpansion& expansion = p.expansion;
+        for (std::size_t i = expansion.cursor; i < expansion.isoLines.size(); ++i) {
+            parseLatheBlock(expansion.isoLines[i], out);
+            if (out.type != GCodeType::comment)
+                return true;
+        }
+    }
+    const ProgramIndex* program = source ? source->channelProgram(channel) : nullptr;
+    if (!program || state.lineIndex < 0)
+        return false;
+    constexpr std::size_t kLookAhead = 64;
+    const std::size_t first = static_cast<std::size_t>(state.lineIndex) + 1;
+    for (std::size_t index = first; index < program->size() && index < first + kLookAhead; ++index) {
+        if (!previewLine(*program, index, channel, m_preview))
+            return false;
+        for (const std::string& line : m_preview) {
+            parseLatheBlock(line, out);
+            if (out.type != GCodeType::comment)
+                return true;
+        }
+    }
+    return false;
 }
 
 InterpreterResult DialectLatheInterpreter::runIsoLine(const std::string& line, LatheMachine& machine,

@@ -98,6 +98,11 @@ public:
     /// a second identical one.
     static void reportTranslationError(LatheMachine& machine, const std::string& message, int lineNumber);
 
+    // The ISO block after the one running: the rest of the line's
+    // expansion, then what the channel's next source lines give.
+    bool followingBlock(const LatheChannelState& state, int channel, ProfileBlockSource* source,
+                        GCodeCommand& out) override;
+
     /// The channel's expansion still running, none when there is none.
     const TranslationExpansion* pendingExpansion(int channel) const
     {
@@ -129,6 +134,16 @@ protected:
         return prefix() + error.message;
     }
     virtual void resetDialect() = 0;
+    // The ISO lines the source line `index` would give, into `lines`, for
+    // a look ahead that changes nothing (no modal state, no variable); an
+    // empty list for a line that gives none. False when the engine cannot
+    // tell without running the line (a cycle, a jump, an assignment): the
+    // look stops there. By default the engine does not look ahead.
+    virtual bool previewLine(const ProgramIndex& /*program*/, std::size_t /*index*/, int /*channel*/,
+                             IsoLines& /*lines*/)
+    {
+        return false;
+    }
 
     /// The text of the source line at `index` of the channel's program, empty
     /// when there is none.
@@ -152,6 +167,7 @@ private:
     DialectWork m_work;
     GCodeCommand m_parsed;
     unsigned m_generation = 0;
+    IsoLines m_preview;
     std::string m_log;
     std::string m_logPrefix;  // "🔁 SIEMENS → "
 };

@@ -357,7 +357,7 @@ std::optional<FormatError> OspLatheInterpreter::translateLineInto(const DialectC
             return rest;
         }())) {
         reportTranslationError(context.machine, prefix() + *block.programName + " raggiunto senza CALL",
-                               context.lineIndex + 1);
+                               context.state.programLine());
         return answer(work, InterpreterResult::shouldStop);
     }
     if (isBlank(block))

@@ -70,6 +70,22 @@ std::string PalLatheInterpreter::errorText(const FormatError& error, const Diale
     return prefix() + error.message + " — \"" + trimmed(m_block.text) + "\"";
 }
 
+bool PalLatheInterpreter::previewLine(const ProgramIndex& program, std::size_t index, int, IsoLines& lines)
+{
+    lines.clear();
+    m_tokenizer.tokenize(program.line(index), m_previewBlock);
+    const PalBlock& block = m_previewBlock;
+    if (block.kind == PalKind::unknown)
+        return false;
+    if (block.kind != PalKind::block)
+        return true;
+    if (m_skipContour || block.hasG(23) || block.hasG(80) || block.hasG(81) || block.hasG(82))
+        return false;
+    // A copy: G90/G91 of the line looked at take effect when it runs.
+    PalModalState modal = m_modal;
+    return !translatePalBlock(block, modal, 0.0, lines);
+}
+
 bool PalLatheInterpreter::readLine(const GCodeCommand& block, const DialectContext& context)
 {
     // The runner holds plain commands, so this is the rare case: the exact

@@ -36,6 +36,7 @@ protected:
     InterpreterResult answerAfterError() const override { return InterpreterResult::shouldStop; }
     std::string errorText(const FormatError& error, const DialectContext& context) const override;
     void resetDialect() override;
+    bool previewLine(const ProgramIndex& program, std::size_t index, int channel, IsoLines& lines) override;
 
 private:
     core::Result<DialectWork, FormatError> roughing(const DialectContext& context);
@@ -43,6 +44,7 @@ private:
 
     PalTokenizer m_tokenizer;
     PalBlock m_block;
+    PalBlock m_previewBlock;
     PalModalState m_modal;
     bool m_skipContour = false;
     std::map<int, int> m_repeats;

@@ -454,6 +454,24 @@ const SinumerikLineIndex& SinumerikLatheInterpreter::index(const DialectContext&
     return m_index.of(context.channel, context.program, loadGeneration(), buildSinumerikLineIndex);
 }
 
+bool SinumerikLatheInterpreter::previewLine(const ProgramIndex& program, std::size_t index, int channel,
+                                            IsoLines& lines)
+{
+    lines.clear();
+    m_tokenizer.tokenize(program.line(index), m_previewBlock);
+    const SinumerikBlock& block = m_previewBlock;
+    if (block.isEmpty())
+        return true;
+    if (!block.unknownWords.empty() || !block.assignments.empty() || block.jump || block.call)
+        return false;
+    // Copies: the modes the line sets take effect when it runs.
+    SinumerikModalState modal = m_modal;
+    applyDiameterKeywords(block, modal);
+    VariableMap parameters = m_parameters;
+    DialectVariables vars(parameters);
+    return !translateSinumerikBlock(block, modal, vars, 0.0, channel, lines);
+}
+
 bool SinumerikLatheInterpreter::readLine(const GCodeCommand& block, const DialectContext& context)
 {
     // The runner holds plain commands, so this is the rare case: the exact

@@ -65,6 +65,7 @@ protected:
     core::Result<DialectWork, FormatError> translateLine(const DialectContext& context) override;
     std::optional<FormatError> translateLineInto(const DialectContext& context, DialectWork& work) override;
     void resetDialect() override;
+    bool previewLine(const ProgramIndex& program, std::size_t index, int channel, IsoLines& lines) override;
 
 private:
     core::Result<DialectWork, FormatError> jump(const SinumerikJump& jump, const DialectContext& context);
@@ -72,6 +73,7 @@ private:
 
     SinumerikTokenizer m_tokenizer;
     SinumerikBlock m_block;
+    SinumerikBlock m_previewBlock;
     VariableMap m_parameters;
     SinumerikModalState m_modal;
     PerLoadIndex<SinumerikLineIndex> m_index;

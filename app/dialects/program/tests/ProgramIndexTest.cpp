@@ -15,6 +15,20 @@ TEST(ProgramIndex, KeepsNonBlankLinesUntrimmed)
     EXPECT_TRUE(ProgramIndex("").empty());
 }
 
+TEST(ProgramIndex, NumbersEachKeptLineAsTheTextDoes)
+{
+    // Blank lines (spaces, tabs, a lone CR) are dropped but still counted.
+    const ProgramIndex index("\nG0 X10\nG1 Z-5\n\n \t\n\r\nG1 X20\nM30\n\n");
+    ASSERT_EQ(index.size(), 4u);
+    std::vector<int> numbers;
+    for (std::size_t i = 0; i < index.size(); ++i)
+        numbers.push_back(index.textLineNumber(i));
+    EXPECT_EQ(numbers, (std::vector<int>{2, 3, 7, 8}));
+    const ProgramIndex dense("G0 X10\nG1 Z-5\nM30");
+    EXPECT_EQ(dense.textLineNumber(0), 1);
+    EXPECT_EQ(dense.textLineNumber(2), 3);
+}
+
 TEST(ProgramIndex, LabelsAreDigitRunsAfterNThatEndTheirWord)
 {
     struct Case {

@@ -484,6 +484,36 @@ TEST_F(RunnerTest, EngineFailureBecomesARuntimeAlarmOnItsLine)
     EXPECT_EQ(runner.cursor(1), 2);
 }
 
+// The editor numbers every line of the text, blank ones too: alarms name
+// that number, also those a move raises while it is animated.
+TEST_F(RunnerTest, AlarmsNameTheEditorsLineWithBlankLinesCounted)
+{
+    runner.setEngine(std::make_unique<ThrowingEngine>());
+    load({"G1 W-1", "", "   ", "G4 P1", "M30"});
+    runner.start();
+    runUntilStopped();
+    ASSERT_EQ(alarmCodes(), (std::vector<AlarmCode>{AlarmCode::runtimeException}));
+    EXPECT_EQ(state.status.alarms()[0].line, 4);
+    EXPECT_TRUE(logged("❌ Eccezione runtime G-code (riga 4): broken dwell"));
+
+    state.status.clearAlarms();
+    runner.setEngine(createLatheInterpreter(EngineDialect::fanuc));
+    load({"G98", "", "", "G1 X[1+2]", "M30"});
+    runner.start();
+    runUntilStopped();
+    ASSERT_EQ(alarmCodes(), (std::vector<AlarmCode>{AlarmCode::formatError}));
+    EXPECT_EQ(state.status.alarms()[0].line, 4);
+
+    // Past the Z travel: the move stops on the overtravel alarm of its block.
+    state.status.clearAlarms();
+    load({"G98", "", "", "", "G1 W-5000 F6000", "M30"});
+    runner.start();
+    runUntilStopped(600000);
+    ASSERT_EQ(alarmCodes(), (std::vector<AlarmCode>{AlarmCode::overtravel}));
+    EXPECT_EQ(state.status.alarms()[0].line, 5);
+    EXPECT_NE(state.status.alarms()[0].toDisplayString().find("[riga 5]"), std::string::npos);
+}
+
 // Turns the C axis a quarter turn without moving the carriage.
 class CAxisEngine final : public LatheInterpreter {
 public:

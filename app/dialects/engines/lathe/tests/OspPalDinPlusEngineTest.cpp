@@ -156,6 +156,47 @@ TEST_F(PalEngine, AnErrorStopsTheRun)
     EXPECT_EQ(alarmTexts(), (Lines{"PAL: G17 (scelta del piano) non ancora tradotto — \"G17\" (riga 1)"}));
 }
 
+// RN rounds (0 or more) or chamfers (negative) the corner into the next PAL
+// line, which the engine reads ahead of its turn.
+TEST_F(PalEngine, RNCutsTheCornerIntoTheNextLine)
+{
+    struct Case {
+        const char* program;
+        std::pair<double, double> start;
+        std::pair<double, double> end;
+        bool arc;
+    };
+    for (const Case& c : {Case{"G0 XA40 ZA2\nG1 ZA-20 RN2 F0.2\nG1 XA60", {20, -18}, {22, -20}, true},
+                          Case{"G0 XA40 ZA2\nG1 ZA-20 RN-1 F0.2\nG1 XA60", {20, -19}, {21, -20}, false}}) {
+        SCOPED_TRACE(c.program);
+        machine.moves.clear();
+        machine.carrier = {0.0, 0.0, 0.0};
+        load(engine, c.program);
+        runProgram(engine);
+        EXPECT_TRUE(machine.alarms.empty());
+        std::vector<std::pair<double, double>> moves;
+        for (const auto& m : machine.moves)
+            moves.emplace_back(m.target.x, m.target.z);
+        ASSERT_GE(moves.size(), 4u);
+        EXPECT_EQ(moves[1], c.start);
+        const auto end = std::find_if(moves.begin(), moves.end(), [&](const auto& p) {
+            return std::abs(p.first - c.end.first) < 1e-9 && std::abs(p.second - c.end.second) < 1e-9;
+        });
+        ASSERT_NE(end, moves.end());
+        // A chamfer is one move; a rounding is an arc about X44 Z-18.
+        EXPECT_EQ(end - moves.begin() > 2, c.arc);
+        for (auto p = moves.begin() + 2; c.arc && p <= end; ++p)
+            EXPECT_NEAR(std::hypot(p->first - 22.0, p->second + 18.0), 2.0, 1e-9);
+        EXPECT_EQ(moves.back(), (std::pair{30.0, -20.0}));
+    }
+    // The corner needs the very next block to be the line it cuts into.
+    machine.moves.clear();
+    load(engine, "G0 XA40 ZA2\nG1 ZA-20 RN-1 F0.2\nG90\nG1 XA60");
+    runProgram(engine);
+    ASSERT_TRUE(hasError());
+    EXPECT_EQ(machine.alarms.back().programLine, 2);
+}
+
 TEST_F(PalEngine, AnIncrementalCMovesTheAxis)
 {
     load(engine, "G0 CI30\nG0 CI30");

@@ -282,6 +282,26 @@ TEST_F(SinumerikEngine, IncrementalAAndBStepFromTheLastPositionAndSpindlesKeepTh
     EXPECT_EQ(isoLines(), (Lines{"S800.0"}));
 }
 
+TEST_F(SinumerikEngine, RndAndChrCutTheCornerIntoTheNextLine)
+{
+    // The next line is read ahead with the parameters as they stand.
+    for (const char* word : {"RND=2", "CHR=2"}) {
+        SCOPED_TRACE(word);
+        machine.moves.clear();
+        load(engine, std::string("R1=30\nG0 X40 Z2\nG1 Z-20 ") + word + " F0.2\nG1 X=R1*2");
+        runProgram(engine);
+        EXPECT_TRUE(machine.alarms.empty());
+        ASSERT_GE(machine.moves.size(), 4u);
+        EXPECT_DOUBLE_EQ(machine.moves[1].target.x, 20.0);
+        EXPECT_DOUBLE_EQ(machine.moves[1].target.z, -18.0);
+        const auto& beyond = machine.moves[machine.moves.size() - 2].target;
+        EXPECT_NEAR(beyond.x, 22.0, 1e-9);
+        EXPECT_NEAR(beyond.z, -20.0, 1e-9);
+        EXPECT_EQ(machine.moves.size() > 4u, word[0] == 'R');
+        EXPECT_DOUBLE_EQ(machine.moves.back().target.x, 30.0);
+    }
+}
+
 TEST_F(SinumerikEngine, ErrorsCarryTheirLine)
 {
     const struct {
