@@ -137,8 +137,8 @@ InterpreterResult IsoLatheInterpreter::runBlock(const GCodeCommand& block, Lathe
     }
 
     const bool consumed = dispatchGCodes(block, machine, state, channel, profiles);
-    if (block.tool)
-        changeTool(block, machine);
+    if (block.tool && !changeTool(block, machine, state, channel))
+        return InterpreterResult::continue_;
 
     if (channel == 2) {
         if (!consumed)

@@ -286,6 +286,11 @@ EnginePoint LatheStateMachine::homePosition(int channel) const
     return toEngine(m_state.rig(channel).machineGeometry().homePosition);
 }
 
+bool LatheStateMachine::turretHoldsTool(int number) const
+{
+    return m_state.toolTable.turret(m_state.activeChannel()).holds(number);
+}
+
 bool LatheStateMachine::isToolOverPart() const
 {
     m_state.activeToolPosition();  // brings channel 2's rig up to date
