@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/lathe/interpreter/ProgramLoading.h"
 #include "app/lathe/machine/LatheTool.h"
 #include "app/lathe/machine/LatheTypes.h"
 
@@ -55,6 +56,13 @@ struct LatheRunOptions {
     /// something, one line each.
     std::vector<std::string>* actionLog = nullptr;
     std::optional<LatheRunDemo> demo;
+    /// The file name of a built-in example (assets/gcode_examples): the lathe
+    /// takes the set-up that example brings, as loading it from the panel does.
+    std::string example;
+    /// In place of `setup`, `demo` and `example`: sets the fresh lathe up the
+    /// way the application does (its start, the panel's loading of a
+    /// program) and answers the texts the MEM key would then load.
+    std::function<ChannelTexts(LatheState&)> prepare;
     /// Called with the lathe once the run has ended.
     std::function<void(const LatheState&)> inspect;
 };

@@ -1,10 +1,22 @@
-// Every built-in example program runs on the simulated lathe, set up as its
-// title says, to its end without an alarm or a warning, and leaves on the
-// part what its title promises.
+// Every built-in example program, loaded from the panel on the lathe a new
+// user has, runs to its end without an alarm or a warning and leaves on the
+// part what its title promises. The lathe is built by the code the
+// application runs: the route's fresh machine, the launcher's first frame
+// (no tool library, default view settings), the workspace's start (nothing
+// saved) and its work frames; then the panel's example loading, and the MEM
+// key's load of the two editors.
 #include "app/lathe/panel_files/ExamplePrograms.h"
 #include "app/core/base/Log.h"
 #include "app/lathe/interpreter/ProgramLoading.h"
 #include "app/lathe/machine/LatheState.h"
+#include "app/lathe/machine/LatheStatePersistence.h"
+#include "app/lathe/panel_files/ProgramFileActions.h"
+#include "app/lathe/workspace/LatheWorkspace.h"
+#include "app/lathe/workspace/ToolLibrary.h"
+#include "app/lathe/workspace/TornioLauncher.h"
+#include "app/lathe/workspace/WorkspacePersistence.h"
+#include "app/shell/view_settings/ViewSettings.h"
+#include "tests/support/TempPreferences.h"
 #include "tools/lathe-run/LatheRun.h"
 
 #include <gtest/gtest.h>
@@ -12,26 +24,58 @@
 #include <QFile>
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
+#include <map>
+#include <set>
 #include <string>
 
 namespace dorvilex::lathe::panel {
 namespace {
 
-std::string readText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+// The home, preferences and view settings of a user who has never opened
+// the lathe; their clock is never advanced, so nothing is saved behind the run.
+struct NewUser {
+    core::ManualScheduler clock;
+    dorvilex::testing::TempPreferences prefs{clock};
+    core::Folders folders = prefs.home().folders();
+    shell::ViewSettings settings{prefs.store()};
+    QString editor1;
+    QString editor2;
 
-std::string stem(const char* file)
-{
-    std::string name(file);
-    return name.substr(0, name.size() - 3);
-}
+    ProgramEditors editors()
+    {
+        return {[this] { return editor1; }, [this] { return editor2; },
+                [this](const QString& t) { editor1 = t; }, [this](const QString& t) { editor2 = t; }};
+    }
+
+    // The lathe as the route opens it, then the example loaded from the panel
+    // (or only its text, as a program opened from the library is); the texts
+    // the MEM key loads.
+    ChannelTexts openLatheAndLoad(LatheState& lathe, const char* file, bool withItsSetUp = true)
+    {
+        workspace::ToolLibraries libraries(lathe, folders, clock);
+        workspace::TornioLauncher(lathe, settings, libraries, {prefs.store(), clock, folders, {}, {}, {}, {}})
+            .onFirstFrame(std::nullopt);
+        LatheStatePersistence persistence(prefs.store(), clock);
+        workspace::WorkspacePersistence::Editors workspaceEditors;
+        workspaceEditors.text
+            = [this](int channel) { return (channel == 2 ? editor2 : editor1).toStdString(); };
+        workspaceEditors.set = [this](const std::string& a, const std::string& b) {
+            editor1 = QString::fromStdString(a);
+            editor2 = QString::fromStdString(b);
+        };
+        workspace::WorkspacePersistence workspace(lathe, persistence, prefs.store(), clock, std::nullopt,
+                                                  workspaceEditors, {[] { return true; }, {}});
+        EXPECT_FALSE(workspace.restoreSavedState());
+        workspace::openWorkFrames(lathe);
+        EXPECT_FALSE(lathe.toolTable.hasTools()) << "a new user's turret is empty";
+
+        const PanelMessage loaded
+            = loadExampleProgram(editors(), QStringLiteral(DORVILEX_SOURCE_ASSETS), QString::fromUtf8(file),
+                                 withItsSetUp ? &lathe : nullptr, nullptr);
+        EXPECT_EQ(loaded.key, QStringLiteral("lathe.mc_exampleLoadedCh1")) << file;
+        return {editor1.toStdString(), editor2.toStdString()};
+    }
+};
 
 struct RunResult {
     LatheRunReport report;
@@ -40,20 +84,10 @@ struct RunResult {
 
 RunResult runExample(const ExampleProgram& entry)
 {
-    const std::string program = readText(std::string(DORVILEX_SOURCE_ASSETS "/gcode_examples/") + entry.file);
-    EXPECT_FALSE(program.empty()) << entry.file;
-    const auto json = nlohmann::ordered_json::parse(
-        readText(std::string(TEST_DATA_DIR "/examples/") + stem(entry.file) + ".setup.json"), nullptr, false);
-    std::string error;
-    const auto setup = latheRunSetupFromJson(json, error);
-    EXPECT_TRUE(setup) << entry.file << ": " << error;
+    NewUser user;
     core::ScopedLogSink quiet([](std::string_view) {});
-    const ChannelTexts texts = splitChannels(program);
     LatheRunOptions options;
-    options.channel1Text = texts.channel1;
-    options.channel2Text = texts.channel2;
-    if (setup)
-        options.setup = *setup;
+    options.prepare = [&user, &entry](LatheState& lathe) { return user.openLatheAndLoad(lathe, entry.file); };
     RunResult result;
     options.inspect
         = [&result](const LatheState& lathe) { result.threads = lathe.rig(1).workpiece().threads; };
@@ -155,6 +189,26 @@ TEST(ExamplePrograms, TheThreadingAndTappingExamplesLeaveTheirThreads)
             EXPECT_DOUBLE_EQ(result.threads.front().pitch, t.pitch) << t.file;
         }
     }
+}
+
+// The same text on the new user's lathe without the set-up its example
+// brings: the empty turret stops the first tool call with a message that
+// names the station, and nothing is cut.
+TEST(ExamplePrograms, WithoutItsSetUpTheFirstToolCallFindsTheNewTurretEmpty)
+{
+    NewUser user;
+    core::ScopedLogSink quiet([](std::string_view) {});
+    LatheRunOptions options;
+    options.prepare = [&user](LatheState& lathe) {
+        return user.openLatheAndLoad(lathe, "sgrossatura_esterna.nc", false);
+    };
+    const LatheRunReport report = runLatheProgram(options);
+    EXPECT_EQ(report.status, "paused");
+    ASSERT_EQ(report.alarms.size(), 1u);
+    EXPECT_EQ(report.alarms[0].code, "emptyToolStation");
+    EXPECT_EQ(report.alarms[0].line, 7);  // T0101, under the % line and the header
+    EXPECT_TRUE(report.warnings.empty());
+    EXPECT_EQ(report.stock.removedMm3, 0.0);
 }
 
 TEST(ExamplePrograms, TitlesFallBackToTheItalianTextWithoutATranslation)

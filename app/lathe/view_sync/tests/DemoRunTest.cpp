@@ -11,6 +11,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "app/core/base/Log.h"
 #include "app/core/base/Scheduler.h"
@@ -140,8 +141,11 @@ TEST(DemoRunThroughTheSync, EveryScriptCallsAPageFunctionInItsFormAndTheThrottle
 TEST(DemoRunThroughTheSync, EveryDemoToolHasItsModelOnThePage)
 {
     const LatheText text;
-    for (const auto& set :
-         {demoToolsTwoChannel(1, text), demoToolsTwoChannel(2, text), demoToolsTwoAxis(text)})
+    std::vector<std::vector<LatheTool>> sets{demoToolsTwoChannel(1, text), demoToolsTwoChannel(2, text),
+                                             demoToolsTwoAxis(text)};
+    for (const char* example : {"filettatura_m8.nc", "maschiatura_g84.nc"})
+        sets.push_back(exampleSetup(example, text)->tools);
+    for (const auto& set : sets)
         for (const LatheTool& tool : set)
             EXPECT_TRUE(holderCatalogLookup(builtInHolderCatalog(), tool.glbToolId))
                 << "T" << tool.toolNumber << " '" << tool.glbToolId << "'";
