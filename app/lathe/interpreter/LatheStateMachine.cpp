@@ -374,8 +374,10 @@ void LatheStateMachine::moveActiveTool(const EnginePoint& carrier, ToolPathType 
 
 void LatheStateMachine::moveActiveToolRapid(const EnginePoint& carrier)
 {
-    MoveCapture& capture = m_state.activeChannel() == 2 ? m_state.rig(2).capture : m_state.rig(1).capture;
+    const int channel = m_state.activeChannel() == 2 ? 2 : 1;
+    MoveCapture& capture = m_state.rig(channel).capture;
     if (capture.capturing) {
+        m_state.selectWaitingTool(channel);
         capture.target = toPoint(carrier);
         capture.kind = ToolPathType::rapid;
         capture.hasKind = true;

@@ -224,7 +224,12 @@ public:
     // --- tools and work offsets -----------------------------------------
     // Selects on the active channel's turret / on the turret of channel 1 or 2.
     bool selectTool(int number) { return selectTool(m_activeChannel, number); }
+    // While the runner captures a move of that channel, the selection waits
+    // for the carriage to reach the move's end; a move captured after it is
+    // made with the new tool.
     bool selectTool(int channel, int number);
+    // The selection waiting for the captured move, made now.
+    void selectWaitingTool(int channel);
     // The tool number last selected on channel 1.
     int selectedToolNumber() const { return m_selectedToolNumber; }
     void selectWorkOffsetNumber(int number);
@@ -386,6 +391,8 @@ public:
 
 private:
     void onStatusChanged();
+    // Selects the tool now: the turret indexes, channel 1's B axis follows.
+    bool indexTurret(int channel, int number);
     void runSubSpindle(bool forward);
     void installDemoTools(int turret, const std::vector<LatheTool>& tools, bool saveLibrary);
     void beginDemo(TailstockType tailstock);
