@@ -210,6 +210,13 @@ bool readNumber(const nlohmann::ordered_json& j, const char* key, std::optional<
 
 }  // namespace
 
+double partVolume(const LatheState& lathe) { return stockVolume(lathe.rig(1).workpiece()); }
+
+LatheRunStock partReport(LatheState& lathe, double initialVolume)
+{
+    return stockReport(lathe, initialVolume);
+}
+
 std::optional<LatheRunSetup> latheRunSetupFromJson(const nlohmann::ordered_json& json, std::string& error)
 {
     if (!json.is_object()) {

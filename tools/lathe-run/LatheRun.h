@@ -123,6 +123,12 @@ struct LatheRunReport {
 /// it presses CYCLE START again, as an operator would.
 LatheRunReport runLatheProgram(const LatheRunOptions& options);
 
+/// The volume of channel 1's part, mm³.
+double partVolume(const LatheState& lathe);
+/// Channel 1's stock as the report gives it, the removed volume counted from
+/// `initialVolume` (partVolume before the run): for a run made otherwise.
+LatheRunStock partReport(LatheState& lathe, double initialVolume);
+
 nlohmann::ordered_json toJson(const LatheRunReport& report);
 
 }  // namespace dorvilex::lathe

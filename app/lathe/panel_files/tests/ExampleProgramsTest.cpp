@@ -11,6 +11,8 @@
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/machine/LatheStatePersistence.h"
 #include "app/lathe/panel_files/ProgramFileActions.h"
+#include "app/lathe/runner/ProgramRunner.h"
+#include "app/lathe/stock/StockMaterialRemoval.h"
 #include "app/lathe/workspace/LatheWorkspace.h"
 #include "app/lathe/workspace/ToolLibrary.h"
 #include "app/lathe/workspace/TornioLauncher.h"
@@ -23,6 +25,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -96,10 +99,10 @@ RunResult runExample(const ExampleProgram& entry)
 }
 
 // The sample nearest to program Z.
-const LatheRunStockSample& sampleAt(const LatheRunReport& report, double z)
+const LatheRunStockSample& sampleAt(const LatheRunStock& stock, double z)
 {
-    const LatheRunStockSample* best = &report.stock.samples.front();
-    for (const auto& s : report.stock.samples)
+    const LatheRunStockSample* best = &stock.samples.front();
+    for (const auto& s : stock.samples)
         if (std::abs(s.z - z) < std::abs(best->z - z))
             best = &s;
     return *best;
@@ -139,35 +142,70 @@ struct Probe {
     double radius;
 };
 
+const Probe kProbes[] = {
+    {"foratura1.nc", -50.0, true, 7.5},  // Ø15 drill 55 deep
+    {"foratura1.nc", -62.0, true, 0.0},
+    {"sgrossatura_esterna.nc", -20.0, false, 7.0},  // Ø20 to Ø14
+    {"sgrossatura_esterna.nc", -45.0, false, 10.0},
+    {"barenatura_g71.nc", -10.0, true, 18.0},  // bored Ø36, then Ø30
+    {"barenatura_g71.nc", -30.0, true, 15.0},
+    {"sgrossatura_g02_g03.nc", -8.0, false, 15.0},
+    {"sgrossatura_g02_g03.nc", -21.0, false, 22.0},
+    {"sgrossatura_frontale_g72.nc", -5.0, false, 20.0},  // Ø80 faced down to Ø40
+    {"sgrossatura_frontale_g72.nc", -20.0, false, 40.0},
+    {"gole_radiali_g75.nc", -18.5, false, 20.0},  // three grooves Ø40, 3 wide
+    {"gole_radiali_g75.nc", -28.5, false, 20.0},
+    {"gole_radiali_g75.nc", -38.5, false, 20.0},
+    {"gole_radiali_g75.nc", -25.0, false, 24.0},
+    {"peck_assiale_g74.nc", -20.0, true, 6.0},  // Ø12, 30 deep
+    {"foratura_profonda_g83.nc", -50.0, true, 6.0},  // Ø12, 60 deep
+    {"maschiatura_g84.nc", -21.0, true, 3.4},  // Ø6.8 tap drill below the 18 deep thread
+    {"sgrossatura_pattern_g73.nc", -10.0, false, 15.0},
+    {"sgrossatura_pattern_g73.nc", -25.0, false, 19.0},
+};
+
 TEST(ExamplePrograms, EachCutsWhatItsTitleSays)
 {
-    const Probe probes[] = {
-        {"foratura1.nc", -50.0, true, 7.5},  // Ø15 drill 55 deep
-        {"foratura1.nc", -62.0, true, 0.0},
-        {"sgrossatura_esterna.nc", -20.0, false, 7.0},  // Ø20 to Ø14
-        {"sgrossatura_esterna.nc", -45.0, false, 10.0},
-        {"barenatura_g71.nc", -10.0, true, 18.0},  // bored Ø36, then Ø30
-        {"barenatura_g71.nc", -30.0, true, 15.0},
-        {"sgrossatura_g02_g03.nc", -8.0, false, 15.0},
-        {"sgrossatura_g02_g03.nc", -21.0, false, 22.0},
-        {"sgrossatura_frontale_g72.nc", -5.0, false, 20.0},  // Ø80 faced down to Ø40
-        {"sgrossatura_frontale_g72.nc", -20.0, false, 40.0},
-        {"gole_radiali_g75.nc", -18.5, false, 20.0},  // three grooves Ø40, 3 wide
-        {"gole_radiali_g75.nc", -28.5, false, 20.0},
-        {"gole_radiali_g75.nc", -38.5, false, 20.0},
-        {"gole_radiali_g75.nc", -25.0, false, 24.0},
-        {"peck_assiale_g74.nc", -20.0, true, 6.0},  // Ø12, 30 deep
-        {"foratura_profonda_g83.nc", -50.0, true, 6.0},  // Ø12, 60 deep
-        {"maschiatura_g84.nc", -21.0, true, 3.4},  // Ø6.8 tap drill below the 18 deep thread
-        {"sgrossatura_pattern_g73.nc", -10.0, false, 15.0},
-        {"sgrossatura_pattern_g73.nc", -25.0, false, 19.0},
-    };
     std::map<std::string, LatheRunReport> reports;
     for (const ExampleProgram& entry : examplePrograms())
         reports[entry.file] = runExample(entry).report;
-    for (const Probe& p : probes) {
-        const LatheRunStockSample& s = sampleAt(reports.at(p.file), p.z);
+    for (const Probe& p : kProbes) {
+        const LatheRunStockSample& s = sampleAt(reports.at(p.file).stock, p.z);
         EXPECT_NEAR(p.inner ? s.inner : s.outer, p.radius, 0.05) << p.file << " at Z" << p.z;
+    }
+}
+
+// The screen runs the examples animated, every move in 20 ms ticks with the
+// checks of each tick (a tool change among them: its retract is made with
+// the tool that was over the part, and only then does the turret index).
+TEST(ExamplePrograms, EachRunsToItsEndThroughTheAnimatedRunAndCutsTheSame)
+{
+    for (const ExampleProgram& entry : examplePrograms()) {
+        SCOPED_TRACE(entry.file);
+        NewUser user;
+        core::ScopedLogSink quiet([](std::string_view) {});
+        core::ManualScheduler clock;
+        LatheState lathe(clock);
+        stock::installStockModel(lathe);
+        const ChannelTexts texts = user.openLatheAndLoad(lathe, entry.file);
+        const double before = partVolume(lathe);
+        ProgramRunner runner(clock);
+        runner.attach(lathe);
+        runner.load(texts.channel1, texts.channel2);
+        runner.start();
+        for (int tick = 0; tick < 100'000 && runner.state() == ExecutionState::running; ++tick)
+            clock.advance(core::Milliseconds(20));
+        EXPECT_EQ(runner.state(), ExecutionState::completed);
+        for (const LatheAlarm& alarm : lathe.status.alarms())
+            ADD_FAILURE() << alarm.toDisplayString();
+        const LatheRunStock stock = partReport(lathe, before);
+        EXPECT_GT(stock.removedMm3, 0.0);
+        for (const Probe& p : kProbes) {
+            if (entry.file != std::string_view(p.file))
+                continue;
+            const LatheRunStockSample& s = sampleAt(stock, p.z);
+            EXPECT_NEAR(p.inner ? s.inner : s.outer, p.radius, 0.05) << "at Z" << p.z;
+        }
     }
 }
 
