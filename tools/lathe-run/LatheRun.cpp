@@ -3,6 +3,7 @@
 #include "app/core/base/NumberText.h"
 #include "app/core/base/Scheduler.h"
 #include "app/lathe/interpreter/LatheStateMachine.h"
+#include "app/lathe/machine/DemoSetups.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/runner/ProgramRunner.h"
 #include "app/lathe/stock/StockFeatures.h"
@@ -209,6 +210,13 @@ bool readNumber(const nlohmann::ordered_json& j, const char* key, std::optional<
 
 }  // namespace
 
+double partVolume(const LatheState& lathe) { return stockVolume(lathe.rig(1).workpiece()); }
+
+LatheRunStock partReport(LatheState& lathe, double initialVolume)
+{
+    return stockReport(lathe, initialVolume);
+}
+
 std::optional<LatheRunSetup> latheRunSetupFromJson(const nlohmann::ordered_json& json, std::string& error)
 {
     if (!json.is_object()) {
@@ -260,29 +268,43 @@ LatheRunReport runLatheProgram(const LatheRunOptions& options)
     core::ManualScheduler scheduler;
     LatheState lathe(scheduler);
     stock::installStockModel(lathe);
-    // The operator's set-up before a run: stock, frame and tools, the part clamped.
-    const LatheRunSetup& setup = options.setup;
-    if (setup.stockDiameter || setup.stockLength) {
-        const WorkpieceGeometry& current = lathe.rig(1).workpiece();
-        lathe.setWorkpiece(setup.stockDiameter.value_or(2.0 * current.firstOuterRadius(50.0)),
-                           setup.stockLength.value_or(current.length));
-    }
-    if (setup.workFrame) {
-        // As the lathe workspace opens it: the tools' home lies beyond the
-        // free face, G54 on the face.
-        lathe.enableWorkZeroFrame(1, 1591.0);
-        lathe.seatWorkOffsetOnFace();
-    }
-    for (const LatheTool& tool : setup.tools)
-        lathe.toolTable.turret(1).addTool(tool);
-    lathe.clampChuck(true);
     // The texts are read where they are: a copy of a long program costs
     // more than parsing it.
     const std::string* channel1Text = &options.channel1Text;
     const std::string* channel2Text = &options.channel2Text;
-    if (options.demo) {
-        lathe.loadDemo(*options.demo == LatheRunDemo::twoChannel, false);
-        if (options.channel1Text.empty() && options.channel2Text.empty()) {
+    ChannelTexts prepared;
+    if (options.prepare) {
+        prepared = options.prepare(lathe);
+        channel1Text = &prepared.channel1;
+        channel2Text = &prepared.channel2;
+    } else {
+        // The operator's set-up before a run: stock, frame and tools, the part clamped.
+        const LatheRunSetup& setup = options.setup;
+        if (setup.stockDiameter || setup.stockLength) {
+            const WorkpieceGeometry& current = lathe.rig(1).workpiece();
+            lathe.setWorkpiece(setup.stockDiameter.value_or(2.0 * current.firstOuterRadius(50.0)),
+                               setup.stockLength.value_or(current.length));
+        }
+        if (setup.workFrame) {
+            // As the lathe workspace opens it: the tools' home lies beyond the
+            // free face, G54 on the face.
+            lathe.enableWorkZeroFrame(1, 1591.0);
+            lathe.seatWorkOffsetOnFace();
+        }
+        for (const LatheTool& tool : setup.tools)
+            lathe.toolTable.turret(1).addTool(tool);
+        lathe.clampChuck(true);
+        if (options.demo) {
+            lathe.loadDemo(*options.demo == LatheRunDemo::twoChannel, false);
+            if (options.channel1Text.empty() && options.channel2Text.empty()) {
+                channel1Text = &lathe.programText(1);
+                channel2Text = &lathe.programText(2);
+            }
+        }
+        if (const auto example = exampleSetup(options.example, lathe.text())) {
+            const std::string_view file = options.example;
+            lathe.loadExampleSetup(*example, *channel1Text, *channel2Text,
+                                   std::string(file.substr(0, file.rfind('.'))));
             channel1Text = &lathe.programText(1);
             channel2Text = &lathe.programText(2);
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/lathe/interpreter/ProgramLoading.h"
 #include "app/lathe/machine/LatheTool.h"
 #include "app/lathe/machine/LatheTypes.h"
 
@@ -58,6 +59,13 @@ struct LatheRunOptions {
     /// something, one line each.
     std::vector<std::string>* actionLog = nullptr;
     std::optional<LatheRunDemo> demo;
+    /// The file name of a built-in example (assets/gcode_examples): the lathe
+    /// takes the set-up that example brings, as loading it from the panel does.
+    std::string example;
+    /// In place of `setup`, `demo` and `example`: sets the fresh lathe up the
+    /// way the application does (its start, the panel's loading of a
+    /// program) and answers the texts the MEM key would then load.
+    std::function<ChannelTexts(LatheState&)> prepare;
     /// Called with the lathe once the run has ended.
     std::function<void(const LatheState&)> inspect;
 };
@@ -117,6 +125,12 @@ struct LatheRunReport {
 /// step's moves applied at once, until the run ends; after a program stop
 /// it presses CYCLE START again, as an operator would.
 LatheRunReport runLatheProgram(const LatheRunOptions& options);
+
+/// The volume of channel 1's part, mm³.
+double partVolume(const LatheState& lathe);
+/// Channel 1's stock as the report gives it, the removed volume counted from
+/// `initialVolume` (partVolume before the run): for a run made otherwise.
+LatheRunStock partReport(LatheState& lathe, double initialVolume);
 
 nlohmann::ordered_json toJson(const LatheRunReport& report);
 

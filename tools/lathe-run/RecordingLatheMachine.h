@@ -32,6 +32,7 @@ public:
     EnginePoint toolChangePosition() const override { return m_inner.toolChangePosition(); }
     EnginePoint homePosition(int channel) const override { return m_inner.homePosition(channel); }
     bool isToolOverPart() const override { return m_inner.isToolOverPart(); }
+    bool turretHoldsTool(int number) const override { return m_inner.turretHoldsTool(number); }
     double stockRadiusAt(double stockZ, bool inner) const override
     {
         return m_inner.stockRadiusAt(stockZ, inner);

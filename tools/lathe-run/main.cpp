@@ -1,5 +1,7 @@
 // lathe-run PROGRAM [--setup FILE] [--channel2 FILE] [--dialect NAME] [--g54 X,Z] [--max-steps N] [--actions]
 // [--verbose]
+// lathe-run EXAMPLE --example [...]: one of the built-in example programs on the set-up it brings, as the
+// panel loads it
 // lathe-run --demo two-channel|two-axis [PROGRAM] [...]: the demo machine with its own programs,
 // or with PROGRAM in their place
 //
@@ -8,11 +10,14 @@
 // each, as the golden cases in tests/cases/lathe hold it.
 #include "app/core/base/Log.h"
 #include "app/lathe/interpreter/ProgramLoading.h"
+#include "app/lathe/machine/DemoSetups.h"
+#include "app/lathe/machine/LatheAlarm.h"
 #include "tools/lathe-run/LatheRun.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -41,6 +46,7 @@ int usage(const std::string& problem)
               << "usage: lathe-run PROGRAM [--setup FILE] [--channel2 FILE] [--dialect "
                  "fanuc|siemens|okuma|heidenhain|pal]"
                  " [--g54 X,Z] [--max-steps N] [--actions] [--verbose]\n"
+                 "       lathe-run EXAMPLE --example [--max-steps N] [--actions] [--verbose]\n"
                  "       lathe-run --demo two-channel|two-axis [PROGRAM] [--dialect NAME] [--max-steps N] "
                  "[--actions]"
                  " [--verbose]\n";
@@ -54,6 +60,7 @@ int main(int argc, char** argv)
     std::string program;
     std::string channel2Path;
     bool actions = false;
+    bool example = false;
     bool verbose = false;
     lathe::LatheRunOptions options;
     for (int i = 1; i < argc; ++i) {
@@ -103,6 +110,8 @@ int main(int argc, char** argv)
                 options.demo = lathe::LatheRunDemo::twoAxis;
             else
                 return usage("unknown demo " + std::string(name));
+        } else if (arg == "--example") {
+            example = true;
         } else if (arg == "--actions") {
             actions = true;
         } else if (arg == "--verbose") {
@@ -115,6 +124,11 @@ int main(int argc, char** argv)
     }
     if (program.empty() && !options.demo)
         return usage("no program file");
+    if (example) {
+        options.example = std::filesystem::path(program).filename().string();
+        if (!lathe::exampleSetup(options.example, lathe::LatheText{}))
+            return usage(options.example + " is not one of the example programs");
+    }
 
     // On a demo machine a program given runs in place of the demo's own.
     if (!program.empty()) {

@@ -143,8 +143,8 @@ InterpreterResult IsoLatheInterpreter::runBlock(const GCodeCommand& block, Lathe
                                                   ? std::nullopt
                                                   : std::exchange(state.cornerPoint, std::nullopt);
     const bool consumed = dispatchGCodes(block, machine, state, channel, profiles);
-    if (block.tool)
-        changeTool(block, machine);
+    if (block.tool && !changeTool(block, machine, state, channel))
+        return InterpreterResult::continue_;
 
     if (channel == 2) {
         if (!consumed)

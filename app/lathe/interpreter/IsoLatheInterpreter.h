@@ -111,7 +111,10 @@ private:
     /// The single-pass cycle the block runs (90, 92, 94), 0 for none.
     int selectSinglePassCycle(const dialects::GCodeCommand& block, LatheMachine& machine,
                               LatheChannelState& state);
-    void changeTool(const dialects::GCodeCommand& block, LatheMachine& machine);
+    /// False when the called station holds no tool: the alarm is raised and
+    /// the block goes no further.
+    bool changeTool(const dialects::GCodeCommand& block, LatheMachine& machine,
+                    const LatheChannelState& state, int channel);
     void referenceReturn(const dialects::GCodeCommand& block, LatheMachine& machine, LatheChannelState& state,
                          int channel);
     void probe(const dialects::GCodeCommand& block, LatheMachine& machine, LatheChannelState& state);

@@ -169,6 +169,8 @@ public:
     virtual EnginePoint toolChangePosition() const = 0;
     virtual EnginePoint homePosition(int channel) const = 0;
     virtual bool isToolOverPart() const = 0;
+    /// Whether the active channel's turret holds a tool of that number.
+    virtual bool turretHoldsTool(int number) const = 0;
 
     virtual void registerGroove(double stockZ, double radius) = 0;
     virtual double stockRadiusAt(double stockZ, bool inner) const = 0;

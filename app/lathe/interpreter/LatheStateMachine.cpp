@@ -286,6 +286,11 @@ EnginePoint LatheStateMachine::homePosition(int channel) const
     return toEngine(m_state.rig(channel).machineGeometry().homePosition);
 }
 
+bool LatheStateMachine::turretHoldsTool(int number) const
+{
+    return m_state.toolTable.turret(m_state.activeChannel()).holds(number);
+}
+
 bool LatheStateMachine::isToolOverPart() const
 {
     m_state.activeToolPosition();  // brings channel 2's rig up to date
@@ -369,8 +374,10 @@ void LatheStateMachine::moveActiveTool(const EnginePoint& carrier, ToolPathType 
 
 void LatheStateMachine::moveActiveToolRapid(const EnginePoint& carrier)
 {
-    MoveCapture& capture = m_state.activeChannel() == 2 ? m_state.rig(2).capture : m_state.rig(1).capture;
+    const int channel = m_state.activeChannel() == 2 ? 2 : 1;
+    MoveCapture& capture = m_state.rig(channel).capture;
     if (capture.capturing) {
+        m_state.selectWaitingTool(channel);
         capture.target = toPoint(carrier);
         capture.kind = ToolPathType::rapid;
         capture.hasKind = true;

@@ -34,6 +34,7 @@ public:
     EnginePoint toolChangePosition() const override;
     EnginePoint homePosition(int channel) const override;
     bool isToolOverPart() const override;
+    bool turretHoldsTool(int number) const override;
 
     void registerGroove(double stockZ, double radius) override;
     double stockRadiusAt(double stockZ, bool inner) const override;

@@ -57,6 +57,12 @@ struct MoveCapture {
     std::optional<Point3> target;  // carriage position
     ToolPathType kind = ToolPathType::rapid;
     bool hasKind = false;
+    // A tool called after a move waiting here: the turret indexes when the
+    // carriage reaches that move's end (or at the next step, when the move
+    // stopped short), so the retract before a tool change is made with the
+    // tool that was over the part.
+    std::optional<int> toolOnArrival;
+    Point3 arrival;
 };
 
 // What binds one channel together: spindle, turret, work offsets, travel

@@ -42,9 +42,10 @@ enum class AlarmCode {
     wrongDialect,  // PS0600
     subSpindleCrash,  // SV0421
     arcError,  // PS0020: radius or centre does not fit the end points
-    formatError  // PS0009: a word whose value cannot be read
+    formatError,  // PS0009: a word whose value cannot be read
+    emptyToolStation  // PS0016: a T word calls a station of the turret that holds no tool
 };
-inline constexpr int kAlarmCodeCount = 28;
+inline constexpr int kAlarmCodeCount = 29;
 
 std::string_view alarmCodeText(AlarmCode code);
 std::string_view valueName(AlarmCode code);

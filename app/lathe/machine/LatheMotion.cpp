@@ -106,6 +106,8 @@ void LatheState::moveTool(ChannelRig& rig, const Point3& C, const Point3& T, Too
         writeBackSlide(rig);
     if (rig.moveTarget && rig.moveTarget->distanceTo(rig.toolPosition) < 0.001)
         rig.moveTarget.reset();
+    if (rig.capture.toolOnArrival && rig.capture.arrival.distanceTo(C) < 0.001)
+        selectWaitingTool(rig.channel());
     notifyOrDefer();
 }
 

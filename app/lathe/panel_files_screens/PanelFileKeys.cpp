@@ -83,6 +83,7 @@ void installPanelFileKeys(LatheControlPanel& panel, LatheState& state, const cor
     };
     context.panelChannel = [&controller] { return controller.state().activeChannel; };
     context.state = &state;
+    context.runner = &controller.runner();
     context.clock = &services.scheduler;
     const core::Folders folders = services.folders;
     context.folders = [folders] { return folders; };

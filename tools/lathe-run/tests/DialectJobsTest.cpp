@@ -28,6 +28,16 @@ LatheRunReport runCase(const char* file, EngineDialect dialect)
     options.dialect = dialect;
     options.workOffsetG54 = LatheRunPosition{0.0, 150.0};
     options.maxSteps = 100000;
+    // The roughing tool and the 60° threading tool the part calls.
+    LatheTool rough;
+    rough.toolNumber = 1;
+    LatheTool thread;
+    thread.toolNumber = 3;
+    thread.type = ToolType::threadingExternal;
+    thread.insertShape = InsertShape::T;
+    thread.noseRadius = 0.1;
+    thread.threadPitch = 2.0;
+    options.setup.tools = {rough, thread};
     return runLatheProgram(options);
 }
 

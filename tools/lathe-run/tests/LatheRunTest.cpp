@@ -96,6 +96,20 @@ TEST_F(LatheRunTest, ErrorsAndWarningsAreListedApart)
     EXPECT_DOUBLE_EQ(report.channels[0].final.x, 0.5);
 }
 
+// A lathe without tools, as a new user's is: the first tool call stops the
+// run on its line with the station named, before the spindle turns the part.
+TEST_F(LatheRunTest, AToolCallOnAnEmptyTurretStopsAtItsLine)
+{
+    const auto report = run("G21 G18 G99\nG54\nT0101\nG97 S800 M04\nG0 X24 Z2\nG1 Z-40 F0.2\nM30\n");
+    EXPECT_EQ(report.status, "paused");
+    ASSERT_EQ(report.alarms.size(), 1u);
+    EXPECT_EQ(report.alarms[0].code, "emptyToolStation");
+    EXPECT_EQ(report.alarms[0].line, 3);
+    EXPECT_EQ(report.alarms[0].text, "PS0016 lathe.al_emptyStation channel=1 station=1 [riga 3]");
+    EXPECT_EQ(report.blocks, 3);
+    EXPECT_EQ(report.stock.removedMm3, 0.0);
+}
+
 TEST_F(LatheRunTest, ForeignDialectIsRefusedAtLoad)
 {
     const auto report = run("DIAMON\nG0 X10 Z0\nM30\n");

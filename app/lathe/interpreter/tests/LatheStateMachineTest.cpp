@@ -179,6 +179,9 @@ TEST_F(EngineOnLatheState, ToolChangeRetractIsCapturedUnlessTheToolIsOverThePart
     EXPECT_EQ(captured->first, (Point3{toolChange.x, toolChange.y, -400.0}));
     EXPECT_EQ(captured->second, ToolPathType::rapid);
     EXPECT_EQ(state.rig(1).toolPosition, (Point3{150.0, 0.0, -400.0}));  // not moved yet
+    // The turret indexes once the retract is done: it is made with the old tool.
+    EXPECT_EQ(state.toolTable.turret(1).currentToolNumber(), 1);
+    state.moveActiveTool(captured->first, captured->second);
     EXPECT_EQ(state.toolTable.turret(1).currentToolNumber(), 2);
 
     // Over the part the full retract happens at once, even while capturing.

@@ -2,6 +2,7 @@
 
 #include "app/lathe/interpreter/LatheMachine.h"
 
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,6 +49,8 @@ public:
     EnginePoint home1{150.0, 0.0, 300.0};
     EnginePoint home2{120.0, 0.0, 250.0};
     bool overPart = false;
+    // Every station holds a tool but these.
+    std::set<int> emptyStations;
     double stockLength = 100.0;
     double stockRadius = 20.0;
     double barRemaining = 3000.0;
@@ -110,6 +113,7 @@ public:
     EnginePoint toolChangePosition() const override { return toolChange; }
     EnginePoint homePosition(int channel) const override { return channel == 2 ? home2 : home1; }
     bool isToolOverPart() const override { return overPart; }
+    bool turretHoldsTool(int number) const override { return !emptyStations.count(number); }
     void registerGroove(double z, double r) override
     {
         if (recording)

@@ -353,6 +353,95 @@ TEST_F(MoveInFlightTest, PauseFinishesTheMoveAtItsTarget)
     EXPECT_DOUBLE_EQ(carriage1().z, -991.0);
 }
 
+// A turning tool at T1 and, at T2, a drill on the centre line: no base
+// offset, its tip where the carriage is.
+class ToolChangeTest : public RunnerTest {
+protected:
+    ToolChangeTest()
+    {
+        LatheTool turning;
+        turning.toolNumber = 1;
+        LatheTool drill;
+        drill.toolNumber = 2;
+        drill.baseGeometryX = 0.0;
+        drill.baseGeometryZ = 0.0;
+        state.toolTable.turret(1).addTool(turning);
+        state.toolTable.turret(1).addTool(drill);
+        state.selectTool(1);
+        load({"G0 U-100", "T0202", "G0 W-10", "M30"});
+    }
+    int tool() { return state.toolTable.turret(1).currentToolNumber(); }
+};
+
+// The turret indexes once the retract before the tool change is done: the
+// retract is swept by the tool that was over the part, not by the new one.
+TEST_F(ToolChangeTest, TheRetractIsMadeWithTheOldToolThenTheTurretIndexes)
+{
+    runner.start();
+    double lowest = carriage1().x;
+    int retractTicks = 0;
+    for (int i = 0; i < 5000 && runner.state() == ExecutionState::running; ++i) {
+        scheduler.advance(core::Milliseconds(20));
+        const double x = carriage1().x;
+        lowest = std::min(lowest, x);
+        if (tool() == 2)
+            EXPECT_DOUBLE_EQ(x, 230.0) << "indexed before the retract was done";
+        else if (x > lowest + 0.5)
+            ++retractTicks;
+    }
+    EXPECT_EQ(runner.state(), ExecutionState::completed);
+    EXPECT_DOUBLE_EQ(lowest, 180.0);
+    EXPECT_GT(retractTicks, 1) << "the retract is animated";
+    EXPECT_EQ(tool(), 2);
+    EXPECT_DOUBLE_EQ(carriage1().x, 230.0);
+    EXPECT_DOUBLE_EQ(carriage1().z, -891.0 - 10.0);
+    EXPECT_TRUE(alarmCodes().empty());
+}
+
+TEST_F(ToolChangeTest, MovesAppliedAtOnceEndTheSame)
+{
+    runner.setMovesAtOnce(true);
+    runner.start();
+    runUntilStopped();
+    EXPECT_EQ(runner.state(), ExecutionState::completed);
+    EXPECT_EQ(tool(), 2);
+    EXPECT_DOUBLE_EQ(carriage1().x, 230.0);
+    EXPECT_DOUBLE_EQ(carriage1().z, -891.0 - 10.0);
+}
+
+// A pause stops the retract where it is: the tool the program called is
+// selected before the run goes on.
+TEST_F(ToolChangeTest, ARetractStoppedShortStillSelectsTheCalledTool)
+{
+    runner.start();
+    for (int i = 0; i < 5000 && !(runner.animating(1) && carriage1().x > 181.0); ++i)
+        scheduler.advance(core::Milliseconds(20));
+    ASSERT_EQ(tool(), 1);
+    ASSERT_TRUE(runner.animating(1));
+    ASSERT_TRUE(runner.resetOrPause() == false);
+    EXPECT_EQ(runner.state(), ExecutionState::paused);
+    runner.start();
+    runUntilStopped();
+    EXPECT_EQ(runner.state(), ExecutionState::completed);
+    EXPECT_EQ(tool(), 2);
+}
+
+// The operator's selection in between wins over the one still waiting.
+TEST_F(ToolChangeTest, ASelectionMadeMeanwhileWinsOverTheWaitingOne)
+{
+    runner.start();
+    for (int i = 0; i < 5000 && !(runner.animating(1) && carriage1().x > 181.0); ++i)
+        scheduler.advance(core::Milliseconds(20));
+    ASSERT_EQ(tool(), 1);
+    runner.resetOrPause();
+    runner.resetOrPause();
+    state.selectTool(1);
+    state.moveActiveTool({230.0, 0.0, carriage1().z}, ToolPathType::rapid);
+    runner.start();
+    scheduler.advance(core::Milliseconds(1000));
+    EXPECT_EQ(tool(), 1);
+}
+
 TEST_F(RunnerTest, ConstantSurfaceSpeedFollowsTheTipRadius)
 {
     struct Case {
