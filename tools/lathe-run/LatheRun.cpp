@@ -310,7 +310,7 @@ LatheRunReport runLatheProgram(const LatheRunOptions& options)
         }
     }
     const double initialVolume = stockVolume(lathe.rig(1).workpiece());
-    if (const auto dialect = options.dialect ? options.dialect : setup.dialect)
+    if (const auto dialect = options.dialect ? options.dialect : options.setup.dialect)
         lathe.setProgramDialect(dialect);
 
     LatheStateMachine machine(lathe);

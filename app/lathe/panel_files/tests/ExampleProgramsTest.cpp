@@ -17,7 +17,7 @@
 #include "app/lathe/workspace/ToolLibrary.h"
 #include "app/lathe/workspace/TornioLauncher.h"
 #include "app/lathe/workspace/WorkspacePersistence.h"
-#include "app/shell/view_settings/ViewSettings.h"
+#include "app/cnc/view_settings/ViewSettings.h"
 #include "tests/support/TempPreferences.h"
 #include "tools/lathe-run/LatheRun.h"
 
@@ -40,7 +40,7 @@ struct NewUser {
     core::ManualScheduler clock;
     dorvilex::testing::TempPreferences prefs{clock};
     core::Folders folders = prefs.home().folders();
-    shell::ViewSettings settings{prefs.store()};
+    cnc::ViewSettings settings{prefs.store()};
     QString editor1;
     QString editor2;
 
