@@ -6,6 +6,7 @@
 // saved) and its work frames; then the panel's example loading, and the MEM
 // key's load of the two editors.
 #include "app/lathe/panel_files/ExamplePrograms.h"
+#include "app/cnc/view_settings/ViewSettings.h"
 #include "app/core/base/Log.h"
 #include "app/lathe/interpreter/ProgramLoading.h"
 #include "app/lathe/machine/LatheState.h"
@@ -17,7 +18,6 @@
 #include "app/lathe/workspace/ToolLibrary.h"
 #include "app/lathe/workspace/TornioLauncher.h"
 #include "app/lathe/workspace/WorkspacePersistence.h"
-#include "app/cnc/view_settings/ViewSettings.h"
 #include "tests/support/TempPreferences.h"
 #include "tools/lathe-run/LatheRun.h"
 
