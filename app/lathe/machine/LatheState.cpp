@@ -119,6 +119,7 @@ void LatheState::moveToolTip(const Point3& tip, ToolPathType kind)
         slot.target = carriage;
         slot.kind = kind;
         slot.hasKind = true;
+        slot.toolIndex = toolTable.turret(m_activeChannel).currentToolIndex();
         return;
     }
     moveActiveTool(carriage, kind);
@@ -316,6 +317,7 @@ void LatheState::beginCapture(int channel)
     slot.target.reset();
     slot.kind = ToolPathType::rapid;
     slot.hasKind = false;
+    slot.toolIndex = -1;
 }
 
 namespace {
