@@ -1,11 +1,12 @@
-// lathe-run PROGRAM [--setup FILE] [--channel2 FILE] [--dialect NAME] [--g54 X,Z] [--max-steps N] [--actions]
-// [--verbose]
+// lathe-run PROGRAM [--setup FILE] [--channel2 FILE] [--dialect NAME] [--g54 X,Z] [--max-steps N] [--animate]
+// [--actions] [--verbose]
 // lathe-run --demo two-channel|two-axis [PROGRAM] [...]: the demo machine with its own programs,
 // or with PROGRAM in their place
 //
 // Runs a lathe program headless and prints one JSON object (see LatheRun.h);
-// --actions prints the engine's machine-port action log instead, one line
-// each, as the golden cases in tests/cases/lathe hold it.
+// --animate replays the moves tick by tick as the screen does; --actions
+// prints the engine's machine-port action log instead, one line each, as the
+// golden cases in tests/cases/lathe hold it.
 #include "app/core/base/Log.h"
 #include "app/lathe/interpreter/ProgramLoading.h"
 #include "tools/lathe-run/LatheRun.h"
@@ -40,9 +41,9 @@ int usage(const std::string& problem)
     std::cerr << "lathe-run: " << problem << "\n"
               << "usage: lathe-run PROGRAM [--setup FILE] [--channel2 FILE] [--dialect "
                  "fanuc|siemens|okuma|heidenhain|pal]"
-                 " [--g54 X,Z] [--max-steps N] [--actions] [--verbose]\n"
+                 " [--g54 X,Z] [--max-steps N] [--animate] [--actions] [--verbose]\n"
                  "       lathe-run --demo two-channel|two-axis [PROGRAM] [--dialect NAME] [--max-steps N] "
-                 "[--actions]"
+                 "[--animate] [--actions]"
                  " [--verbose]\n";
     return 2;
 }
@@ -103,6 +104,8 @@ int main(int argc, char** argv)
                 options.demo = lathe::LatheRunDemo::twoAxis;
             else
                 return usage("unknown demo " + std::string(name));
+        } else if (arg == "--animate") {
+            options.animate = true;
         } else if (arg == "--actions") {
             actions = true;
         } else if (arg == "--verbose") {
