@@ -154,5 +154,40 @@ std::vector<std::string> casesWithStock()
 
 INSTANTIATE_TEST_SUITE_P(Lathe, BothWays, ::testing::ValuesIn(casesWithStock()), golden::testName);
 
+// The demos the screen offers, run as the screen runs them: the tool
+// change's retract is the outgoing tool's move, so no wrong-spindle alarm
+// stops them halfway, and the part is handed over as at once.
+class AnimatedDemo : public ::testing::TestWithParam<LatheRunDemo> {
+protected:
+    core::ScopedLogSink quiet{[](std::string_view) {}};
+};
+
+TEST_P(AnimatedDemo, RunsToItsEndAsAtOnce)
+{
+    LatheRunOptions options;
+    options.demo = GetParam();
+    const BothRun atOnce = runCase(options);
+    options.animate = true;
+    const BothRun animated = runCase(options);
+    EXPECT_EQ(animated.report.status, "completed");
+    EXPECT_EQ(alarmLines(animated.report), std::vector<std::string>{});
+    EXPECT_EQ(animated.report.blocks, atOnce.report.blocks);
+    EXPECT_EQ(animated.report.pieces1, atOnce.report.pieces1);
+    EXPECT_EQ(animated.report.pieces2, atOnce.report.pieces2);
+    EXPECT_EQ(animated.report.partOnSubSpindle, atOnce.report.partOnSubSpindle);
+    ASSERT_EQ(animated.report.channels.size(), atOnce.report.channels.size());
+    for (std::size_t i = 0; i < atOnce.report.channels.size(); ++i) {
+        EXPECT_NEAR(animated.report.channels[i].final.x, atOnce.report.channels[i].final.x, 1e-6);
+        EXPECT_NEAR(animated.report.channels[i].final.z, atOnce.report.channels[i].final.z, 1e-6);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lathe, AnimatedDemo,
+                         ::testing::Values(LatheRunDemo::twoAxis, LatheRunDemo::twoChannel),
+                         [](const ::testing::TestParamInfo<LatheRunDemo>& info) {
+                             return info.param == LatheRunDemo::twoAxis ? std::string("twoAxis")
+                                                                        : std::string("twoChannel");
+                         });
+
 }  // namespace
 }  // namespace dorvilex::lathe

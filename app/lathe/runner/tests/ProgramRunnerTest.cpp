@@ -625,6 +625,29 @@ TEST_F(RunnerTest, ThreadingPassCutsOncePerWholeLead)
     EXPECT_FALSE(state.threadPassApplying());
 }
 
+// Applied at once, the threading move is guarded as when animated: the
+// cycle's passes alone shape the stock, so the tool never meets the
+// material the thread has not cleared yet.
+TEST_F(RunnerTest, ThreadingMoveAtOnceIsGuardedToo)
+{
+    auto removal = std::make_shared<CountingRemoval>();
+    state.setMaterialRemoval(removal);
+    LatheTool tool;
+    state.toolTable.turret(1).addTool(tool);
+    state.spindle.isRotating = true;
+    runner.setEngine(std::make_unique<ThreadPassEngine>());
+    runner.setMovesAtOnce(true);
+    load({"G32", "M30"});
+    const double startZ = state.toolTipPosition().z;
+    runner.start();
+    runUntilStopped();
+    EXPECT_EQ(runner.state(), ExecutionState::completed);
+    EXPECT_DOUBLE_EQ(state.toolTipPosition().z, startZ - 20.0);
+    EXPECT_EQ(removal->cuts, 0);
+    EXPECT_TRUE(removal->passEnds.empty());  // no progress cut: the cycle cuts the pass whole
+    EXPECT_FALSE(state.threadPassApplying());
+}
+
 TEST_F(RunnerTest, ProfileBlocksAndLabels)
 {
     load({"G0 X10", "N10 G1 X20", "N20 G1 Z-5", "N30 G1 X30", "M30"});
