@@ -240,6 +240,14 @@ std::optional<LatheRunSetup> latheRunSetupFromJson(const nlohmann::ordered_json&
         }
         setup.workFrame = it->get<bool>();
     }
+    if (const auto it = json.find("faceAllowance"); it != json.end()) {
+        if (!setup.workFrame || !it->is_number() || !std::isfinite(it->get<double>())
+            || it->get<double>() < 0.0 || it->get<double>() > 100.0) {
+            error = "faceAllowance must be a number of mm from 0 to 100, with workFrame";
+            return std::nullopt;
+        }
+        setup.faceAllowance = it->get<double>();
+    }
     if (const auto it = json.find("tools"); it != json.end()) {
         if (!it->is_array() || it->size() > static_cast<std::size_t>(Turret::kMaxTools)) {
             error = "tools must be a list of at most 99 tool records";
@@ -290,6 +298,12 @@ LatheRunReport runLatheProgram(const LatheRunOptions& options)
             // free face, G54 on the face.
             lathe.enableWorkZeroFrame(1, 1591.0);
             lathe.seatWorkOffsetOnFace();
+            if (setup.faceAllowance > 0.0) {
+                WorkOffsetTable& offsets = lathe.rig(1).workOffsets;
+                Point3 g54 = offsets.active().offset;
+                g54.z -= setup.faceAllowance;
+                offsets.setOffsetAt(offsets.activeIndex(), g54);
+            }
         }
         for (const LatheTool& tool : setup.tools)
             lathe.toolTable.turret(1).addTool(tool);
@@ -322,7 +336,7 @@ LatheRunReport runLatheProgram(const LatheRunOptions& options)
     } else {
         runner.attach(lathe, machine);
     }
-    runner.setMovesAtOnce(true);
+    runner.setMovesAtOnce(!options.animate);
     if (options.workOffsetG54)
         machine.setWorkOffset(1, 1, {options.workOffsetG54->x / 2.0, 0.0, options.workOffsetG54->z});
 

@@ -21,14 +21,17 @@ struct LatheRunSetup {
     std::optional<double> stockLength;
     /// Program Z0 on the free face, cuts in the work-zero frame.
     bool workFrame = false;
+    /// With the work frame: program Z0 this far inside the free face, on the
+    /// face the program finishes (the facing allowance left to it).
+    double faceAllowance = 0.0;
     /// Loaded into turret 1 in this order.
     std::vector<LatheTool> tools;
     // The program dialect of the set-up; none leaves the lathe's own.
     std::optional<EngineDialect> dialect;
 };
 
-// {"stock": {"diameter", "length"}, "workFrame", "tools": [tool records],
-// "dialect": name};
+/// {"stock": {"diameter", "length"}, "workFrame", "faceAllowance", "tools": [tool records],
+/// "dialect": name};
 /// a clear message in error for anything else.
 std::optional<LatheRunSetup> latheRunSetupFromJson(const nlohmann::ordered_json& json, std::string& error);
 
@@ -53,8 +56,13 @@ struct LatheRunOptions {
     /// The G54 offset of channel 1 (X as a diameter) set before the load,
     /// as G10 L2 P1 would: dialect programs have no G10.
     std::optional<LatheRunPosition> workOffsetG54;
-    /// Bounds a program that never ends (a wait nobody answers, an endless jump).
+    /// Bounds a program that never ends (a wait nobody answers, an endless jump):
+    /// the run stops after this many step periods of simulated time.
     std::int64_t maxSteps = 5'000'000;
+    /// The moves replayed tick by tick as the screen shows them (the runner's
+    /// move animation), the clock advanced as fast as the machine allows;
+    /// off, each step's moves are applied at once.
+    bool animate = false;
     /// When set, every call of the engine on the machine that changes
     /// something, one line each.
     std::vector<std::string>* actionLog = nullptr;
@@ -122,8 +130,8 @@ struct LatheRunReport {
 
 /// Loads the texts as the panel's MEM key does (both channels, the dialect
 /// check) and runs them on a simulated lathe with a manual clock, each
-/// step's moves applied at once, until the run ends; after a program stop
-/// it presses CYCLE START again, as an operator would.
+/// step's moves applied at once or animated, until the run ends; after a
+/// program stop it presses CYCLE START again, as an operator would.
 LatheRunReport runLatheProgram(const LatheRunOptions& options);
 
 /// The volume of channel 1's part, mm³.

@@ -37,6 +37,11 @@ public:
     {
         return m_inner.stockRadiusAt(stockZ, inner);
     }
+    double stockZ(double tipZ) const override { return m_inner.stockZ(tipZ); }
+    double stockCrestRadius(double stockZa, double stockZb, bool inner) const override
+    {
+        return m_inner.stockCrestRadius(stockZa, stockZb, inner);
+    }
     double workpieceLength() const override { return m_inner.workpieceLength(); }
     double workpieceRadius() const override { return m_inner.workpieceRadius(); }
     double liveToolSpeed(int channel) const override { return m_inner.liveToolSpeed(channel); }

@@ -1,13 +1,14 @@
-// lathe-run PROGRAM [--setup FILE] [--channel2 FILE] [--dialect NAME] [--g54 X,Z] [--max-steps N] [--actions]
-// [--verbose]
+// lathe-run PROGRAM [--setup FILE] [--channel2 FILE] [--dialect NAME] [--g54 X,Z] [--max-steps N] [--animate]
+// [--actions] [--verbose]
 // lathe-run EXAMPLE --example [...]: one of the built-in example programs on the set-up it brings, as the
 // panel loads it
 // lathe-run --demo two-channel|two-axis [PROGRAM] [...]: the demo machine with its own programs,
 // or with PROGRAM in their place
 //
 // Runs a lathe program headless and prints one JSON object (see LatheRun.h);
-// --actions prints the engine's machine-port action log instead, one line
-// each, as the golden cases in tests/cases/lathe hold it.
+// --animate replays the moves tick by tick as the screen does; --actions
+// prints the engine's machine-port action log instead, one line each, as the
+// golden cases in tests/cases/lathe hold it.
 #include "app/core/base/Log.h"
 #include "app/lathe/interpreter/ProgramLoading.h"
 #include "app/lathe/machine/DemoSetups.h"
@@ -45,10 +46,10 @@ int usage(const std::string& problem)
     std::cerr << "lathe-run: " << problem << "\n"
               << "usage: lathe-run PROGRAM [--setup FILE] [--channel2 FILE] [--dialect "
                  "fanuc|siemens|okuma|heidenhain|pal]"
-                 " [--g54 X,Z] [--max-steps N] [--actions] [--verbose]\n"
-                 "       lathe-run EXAMPLE --example [--max-steps N] [--actions] [--verbose]\n"
+                 " [--g54 X,Z] [--max-steps N] [--animate] [--actions] [--verbose]\n"
+                 "       lathe-run EXAMPLE --example [--max-steps N] [--animate] [--actions] [--verbose]\n"
                  "       lathe-run --demo two-channel|two-axis [PROGRAM] [--dialect NAME] [--max-steps N] "
-                 "[--actions]"
+                 "[--animate] [--actions]"
                  " [--verbose]\n";
     return 2;
 }
@@ -112,6 +113,8 @@ int main(int argc, char** argv)
                 return usage("unknown demo " + std::string(name));
         } else if (arg == "--example") {
             example = true;
+        } else if (arg == "--animate") {
+            options.animate = true;
         } else if (arg == "--actions") {
             actions = true;
         } else if (arg == "--verbose") {

@@ -180,9 +180,14 @@ void IsoLatheInterpreter::startThreadCycleG92(LatheMachine& machine, LatheChanne
     if (state.threadCrestCache) {
         crest = *state.threadCrestCache;
     } else {
-        const double length = machine.workpieceLength();
-        crest = machine.stockRadiusAt(std::clamp(endZ - offset.z + length, 0.0, std::max(length, 0.0)),
-                                      internal);
+        // The diameter turned for the thread, read along it from its start:
+        // at its end a relief groove may lie, and the last half millimetre
+        // may reach a shoulder's face.
+        const double from = machine.stockZ(tip.z);
+        double to = machine.stockZ(endZ);
+        if (std::abs(to - from) > 1.0)
+            to += to < from ? 0.5 : -0.5;
+        crest = machine.stockCrestRadius(from, to, internal);
         // All passes of one modal G92 are measured from the first crest.
         state.threadCrestCache = crest;
     }

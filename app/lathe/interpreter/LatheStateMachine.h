@@ -38,6 +38,8 @@ public:
 
     void registerGroove(double stockZ, double radius) override;
     double stockRadiusAt(double stockZ, bool inner) const override;
+    double stockZ(double tipZ) const override;
+    double stockCrestRadius(double stockZa, double stockZb, bool inner) const override;
     double workpieceLength() const override;
     double workpieceRadius() const override;
     double liveToolSpeed(int channel) const override;

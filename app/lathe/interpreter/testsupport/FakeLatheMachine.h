@@ -120,6 +120,9 @@ public:
             grooves.emplace_back(z, r);
     }
     double stockRadiusAt(double, bool) const override { return stockRadius; }
+    // The fake's stock ends on the work offset's Z.
+    double stockZ(double tipZ) const override { return tipZ - offset.z + stockLength; }
+    double stockCrestRadius(double, double, bool) const override { return stockRadius; }
     double workpieceLength() const override { return stockLength; }
     double workpieceRadius() const override { return rawStockRadius; }
     double liveToolSpeed(int) const override { return liveSpeed; }

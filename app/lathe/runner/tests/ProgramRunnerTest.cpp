@@ -729,14 +729,41 @@ TEST_F(RunnerTest, ThreadingPassCutsOncePerWholeLead)
     state.spindle.isRotating = true;
     runner.setEngine(std::make_unique<ThreadPassEngine>());
     load({"G32", "M30"});
+    const double startZ = state.toolTipPosition().z;
     runner.start();
     runUntilStopped();
     EXPECT_EQ(runner.state(), ExecutionState::completed);
-    // Ten whole leads over 20 mm, each cut once, the last tick adding none.
+    // Ten whole leads over 20 mm, each cut once, the last tick adding none;
+    // each reaches one lead further, on the stock under the tip.
     ASSERT_EQ(removal->passEnds.size(), 10u);
-    EXPECT_TRUE(std::is_sorted(removal->passEnds.rbegin(), removal->passEnds.rend()));
-    EXPECT_NEAR(removal->passEnds.front() - removal->passEnds.back(), 18.0, 1e-9);
+    for (std::size_t k = 0; k < removal->passEnds.size(); ++k)
+        EXPECT_NEAR(removal->passEnds[k], state.rig(1).stockZ(startZ - 2.0 * static_cast<double>(k + 1)),
+                    1e-9)
+            << k;
     EXPECT_EQ(removal->cuts, 0);  // the thread is not also turned
+    EXPECT_FALSE(state.threadPassApplying());
+}
+
+// Applied at once, the threading move is guarded as when animated: the
+// cycle's passes alone shape the stock, so the tool never meets the
+// material the thread has not cleared yet.
+TEST_F(RunnerTest, ThreadingMoveAtOnceIsGuardedToo)
+{
+    auto removal = std::make_shared<CountingRemoval>();
+    state.setMaterialRemoval(removal);
+    LatheTool tool;
+    state.toolTable.turret(1).addTool(tool);
+    state.spindle.isRotating = true;
+    runner.setEngine(std::make_unique<ThreadPassEngine>());
+    runner.setMovesAtOnce(true);
+    load({"G32", "M30"});
+    const double startZ = state.toolTipPosition().z;
+    runner.start();
+    runUntilStopped();
+    EXPECT_EQ(runner.state(), ExecutionState::completed);
+    EXPECT_DOUBLE_EQ(state.toolTipPosition().z, startZ - 20.0);
+    EXPECT_EQ(removal->cuts, 0);
+    EXPECT_TRUE(removal->passEnds.empty());  // no progress cut: the cycle cuts the pass whole
     EXPECT_FALSE(state.threadPassApplying());
 }
 
