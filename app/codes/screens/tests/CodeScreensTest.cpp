@@ -13,6 +13,7 @@
 #include "app/codes/screens/ControlInfoPopup.h"
 #include "app/codes/screens/CustomCodeEditor.h"
 #include "app/codes/screens/LaunchTab.h"
+#include "app/codes/screens/ScreenText.h"
 #include "app/codes/screens/WaitlistJoin.h"
 #include "app/controllers/catalogue/CatalogueControls.h"
 #include "app/controllers/catalogue/ControlSupport.h"
@@ -38,6 +39,7 @@
 #include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace dorvilex;
 using namespace dorvilex::codes;
@@ -208,6 +210,49 @@ TEST_F(Screens, InfoPopupOpensOnceUntilHiddenAndContinueReports)
     EXPECT_TRUE(log.has("Utente ha continuato per il controllo FANUC Series 0i-F"));
     screen->showInfoPopupIfNeeded();
     EXPECT_EQ(nav->topPage(), screen);
+}
+
+TEST_F(Screens, InfoPopupExplainsTheWarningTheManualsAndTheAdviceInEachLanguage)
+{
+    core::LocalizationProvider l10n(DORVILEX_SOURCE_ASSETS);
+    l10n.waitUntilReady(10000);
+    const char* keys[] = {"popup.infoDialogWarning",
+                          "popup.infoDialogExplanation",
+                          "popup.infoDialogRequiredDocumentation",
+                          "popup.infoDialogManualMachine",
+                          "popup.infoDialogManualSoftware",
+                          "popup.infoDialogRecommendation"};
+    std::map<QString, QString> italian;
+    auto* below = new QWidget;
+    nav->push(below, "/below");
+    for (const char* language : {"it", "en", "ru", "ar"}) {
+        l10n.load(language, false);
+        l10n.waitUntilSettled(10000);
+        auto* popup = new ControlInfoPopup(prefs, 4242, "FANUC Series 0i-F", nullptr, false, &root);
+        ASSERT_TRUE(popup->showOverScreen(below));
+        pump(ControlInfoPopup::kEntranceMs + 50);
+        QStringList shown;
+        for (const QLabel* label : popup->findChildren<QLabel*>())
+            if (label->isVisibleTo(popup))
+                shown << label->text();
+        for (const char* key : keys) {
+            const QString text = resolveNow(QString::fromLatin1(key));
+            EXPECT_NE(text, QString::fromLatin1(key)) << language << " " << key;
+            EXPECT_TRUE(shown.contains(text)) << language << " " << key;
+            if (std::string(language) == "it")
+                italian[QString::fromLatin1(key)] = text;
+            else
+                EXPECT_NE(text, italian[QString::fromLatin1(key)]) << language << " " << key << " is a copy";
+        }
+        // The texts scroll inside 450 px; the buttons stay below them.
+        auto* body = popup->findChild<InfoPopupBody*>();
+        ASSERT_TRUE(body);
+        EXPECT_LE(body->height(), InfoPopupBody::kMaxHeight);
+        EXPECT_GT(body->height(), 200);
+        EXPECT_TRUE(popup->findChild<QPushButton*>(QStringLiteral("infoPopupContinue"))->isVisibleTo(popup));
+        popup->back();
+        pump(30);
+    }
 }
 
 TEST_F(Screens, LaunchTabAndBannerFollowTheSupportAndTheFeatureFlag)
