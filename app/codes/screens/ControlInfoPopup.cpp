@@ -213,7 +213,8 @@ ControlInfoPopup::ControlInfoPopup(core::PreferencesStore& preferences, std::int
     QPushButton* backButton
         = addButton(resolveNow(QStringLiteral("popup.infoDialogBack")), QStringLiteral("infoPopupBack"));
     connect(backButton, &QPushButton::clicked, this, &ControlInfoPopup::back);
-    QPushButton* go = addButton(resolveNow(QStringLiteral("infoDialogContinue")) + QStringLiteral("  →"),
+    QPushButton* go = addButton(resolveNow(QStringLiteral("infoDialogContinue")) + QStringLiteral("  ")
+                                    + forwardArrow(this),
                                 QStringLiteral("infoPopupContinue"), true, QStringLiteral("#1976D2"));
     connect(go, &QPushButton::clicked, this, &ControlInfoPopup::proceed);
 

@@ -103,7 +103,7 @@ LaunchOptionCard::LaunchOptionCard(const QString& color, const QString& title, c
     column->addWidget(plainLabel(text, this, QStringLiteral("font-size: 12px;")));
     row->addLayout(column, 1);
     row->addWidget(
-        plainLabel(locked ? QStringLiteral("ⓘ") : QStringLiteral("→"), this,
+        plainLabel(locked ? QStringLiteral("ⓘ") : forwardArrow(this), this,
                    QStringLiteral("font-size: 18px; color: %1;").arg(locked ? "#FF9800" : tone.name())));
     (void)dark;
 }

@@ -61,7 +61,9 @@ QWidget* darkTabBarBottom(QWidget* bottom, QWidget* parent)
     }
     bottom->setParent(strip);
     column->addWidget(bottom);
-    strip->setFixedHeight(bottom->sizeHint().height());
+    // A bottom of fixed height keeps it: its hint is taken before its texts are set.
+    const bool fixed = bottom->minimumHeight() == bottom->maximumHeight();
+    strip->setFixedHeight(fixed ? bottom->maximumHeight() : bottom->sizeHint().height());
     return strip;
 }
 

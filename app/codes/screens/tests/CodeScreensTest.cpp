@@ -6,6 +6,7 @@
 #include "app/codes/reference/CodeSearch.h"
 #include "app/codes/reference/DialectWaitlist.h"
 #include "app/codes/reference/LaunchRules.h"
+#include "app/codes/screens/CodeCardDelegate.h"
 #include "app/codes/screens/CodeDetailPage.h"
 #include "app/codes/screens/CodeListModel.h"
 #include "app/codes/screens/CodeSearchScreen.h"
@@ -253,6 +254,137 @@ TEST_F(Screens, InfoPopupExplainsTheWarningTheManualsAndTheAdviceInEachLanguage)
         popup->back();
         pump(30);
     }
+}
+
+// A search hit and an automatic launch wait for the info popup; the launch
+// choices wait for the answer to the partial-support notice.
+TEST_F(Screens, TheScreenShowsOneDialogAtATime)
+{
+    ASSERT_TRUE(provider->selectBrandByName("FANUC"));
+    ASSERT_TRUE(provider->selectControlByName("FANUC Series 0i-F"));
+    ControlCodesScreen::Params params;
+    params.controlId = 4300;
+    params.controlName = "FANUC Series 0i-F";
+    params.initialCode = provider->codes("G").at(1);
+    auto* screen = new ControlCodesScreen(*provider, prefs, params);
+    nav->push(screen, "/control-codes");
+    const int screenDepth = nav->depth();
+    pump(1200);
+    auto* popup = qobject_cast<ControlInfoPopup*>(nav->topPage());
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(nav->depth(), screenDepth + 1) << "the code waits under no second dialog";
+    popup->proceed();
+    pump(30);
+    EXPECT_NE(qobject_cast<CodeDetailPage*>(nav->topPage()), nullptr)
+        << "the hit's code once the popup is gone";
+    EXPECT_EQ(nav->depth(), screenDepth + 1);
+    nav->popToFirst();
+    pump(30);
+
+    prefs.setBool(QStringLiteral("features.included_controls"), true);
+    ASSERT_TRUE(provider->selectBrandByName("MAZAK"));
+    std::string smooth;
+    for (const Control& control : provider->controls())
+        if (QString::fromStdString(control.name).toUpper().contains("SMOOTHX"))
+            smooth = control.name;
+    ASSERT_FALSE(smooth.empty());
+    ASSERT_TRUE(provider->selectControlByName(smooth));
+    ControlCodesScreen::Params launch;
+    launch.controlId = 4301;
+    launch.controlName = smooth;
+    launch.autoLaunch = true;
+    screen = new ControlCodesScreen(*provider, prefs, launch);
+    nav->push(screen, "/control-codes");
+    const int launchDepth = nav->depth();
+    pump(50);
+    ASSERT_TRUE(screen->canLaunch());
+    popup = qobject_cast<ControlInfoPopup*>(nav->topPage());
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(nav->depth(), launchDepth + 1);
+    popup->back();
+    pump(30);
+    QWidget* notice = nav->topPage();
+    EXPECT_EQ(notice->property("dialogKind").toString(), "partialSupportNotice");
+    EXPECT_EQ(nav->depth(), launchDepth + 1);
+    auto* go = notice->findChild<QPushButton*>(QStringLiteral("continue"));
+    ASSERT_TRUE(go);
+    go->click();
+    pump(30);
+    EXPECT_EQ(nav->topPage()->property("dialogKind").toString(), "howToProceed");
+    EXPECT_EQ(nav->depth(), launchDepth + 1) << "the choices replace the notice, never sit over it";
+    nav->popToFirst();
+    pump(30);
+}
+
+TEST_F(Screens, TheFloatingButtonsLeaveTheInfoIconsFreeInBothDirections)
+{
+    ASSERT_TRUE(provider->selectBrandByName("FANUC"));
+    ASSERT_TRUE(provider->selectControlByName("FANUC Series 0i-F"));
+    // Enough cards to pass under the floating buttons.
+    for (int i = 10; i < 22; ++i) {
+        Code mine;
+        mine.controlId = provider->userCodeControlIdOfSelected();
+        mine.type = "G";
+        mine.code = "G" + std::to_string(i);
+        mine.descriptionIt = mine.descriptionEn = "mio " + std::to_string(i);
+        ASSERT_TRUE(t.db->insertCode(mine).ok());
+    }
+    provider->loadCodesForControlName("FANUC Series 0i-F");
+    root.resize(1280, 720);
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        const bool rtl = direction == Qt::RightToLeft;
+        root.setLayoutDirection(direction);
+        ControlCodesScreen::Params params;
+        params.controlId = 4400;
+        params.controlName = "FANUC Series 0i-F";
+        reference::hideInfoPopup(prefs, 4400);
+        auto* screen = new ControlCodesScreen(*provider, prefs, params);
+        nav->push(screen, "/control-codes");
+        pump(100);
+        ASSERT_EQ(nav->topPage(), screen);
+        QListView* view = screen->tabView(0);
+        auto* delegate = qobject_cast<CodeCardDelegate*>(view->itemDelegate());
+        ASSERT_TRUE(delegate);
+        const QRect tab = screen->launchTab()->geometry();
+        const QRect add = screen->addButton()->geometry();
+        int besideTab = 0;
+        int besideAdd = 0;
+        for (int r = 0; r < view->model()->rowCount(); ++r) {
+            const QModelIndex index = view->model()->index(r, 0);
+            QStyleOptionViewItem option;
+            option.rect = view->visualRect(index);
+            option.direction = view->layoutDirection();
+            const QRect local = delegate->infoButtonRect(option, index);
+            const QRect info(view->viewport()->mapTo(screen, local.topLeft()), local.size());
+            if (!view->viewport()->rect().intersects(local))
+                continue;
+            besideTab += info.top() < tab.bottom() && info.bottom() > tab.top();
+            besideAdd += info.top() < add.bottom() && info.bottom() > add.top();
+            EXPECT_FALSE(info.intersects(tab)) << rtl << " row " << r;
+            EXPECT_FALSE(info.intersects(add)) << rtl << " row " << r;
+        }
+        EXPECT_GT(besideTab, 0) << "a card scrolls past the tab";
+        EXPECT_GT(besideAdd, 0) << "a card scrolls past the add button";
+
+        // Back points to where the reading came from; the kind and the name are separate pieces.
+        EXPECT_EQ(screen->findChild<QPushButton*>(QStringLiteral("backButton"))->text(),
+                  rtl ? QStringLiteral("→") : QStringLiteral("←"));
+        auto* kind = screen->findChild<QLabel*>(QStringLiteral("machineKindText"));
+        auto* name = screen->findChild<QLabel*>(QStringLiteral("machineKindName"));
+        ASSERT_TRUE(kind && name);
+        EXPECT_EQ(name->toolTip(), QStringLiteral("FANUC Series 0i-F"));
+        EXPECT_FALSE(kind->text().contains(QStringLiteral("FANUC")));
+        EXPECT_EQ(name->x() < kind->x(), rtl) << "the name follows the kind in reading order";
+        auto* divider = screen->findChild<QWidget*>(QStringLiteral("machineKindDivider"));
+        ASSERT_TRUE(divider);
+        const int gap
+            = rtl ? divider->x() - name->geometry().right() : name->x() - divider->geometry().right();
+        EXPECT_GT(gap, 0) << rtl;
+        EXPECT_LT(gap, 16) << rtl << " the name sits beside the divider";
+        nav->pop();
+        pump(30);
+    }
+    root.setLayoutDirection(Qt::LeftToRight);
 }
 
 TEST_F(Screens, LaunchTabAndBannerFollowTheSupportAndTheFeatureFlag)
