@@ -55,6 +55,39 @@ QPushButton* textButton(const QString& label, const QString& name, QWidget* pare
     return button;
 }
 
+// A flat button whose label wraps onto more lines instead of being cut in a narrow card.
+class WrappingButton : public QPushButton {
+public:
+    WrappingButton(const QString& label, QWidget* parent) : QPushButton(parent)
+    {
+        m_label = new QLabel(label, this);
+        m_label->setObjectName(QStringLiteral("wrappingButtonLabel"));
+        m_label->setTextFormat(Qt::PlainText);
+        m_label->setWordWrap(true);
+        m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 4, 0, 4);
+        row->addWidget(m_label);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    QLabel* label() const { return m_label; }
+    QSize sizeHint() const override { return layout()->sizeHint(); }
+    QSize minimumSizeHint() const override { return {1, layout()->minimumSize().height()}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return layout()->totalHeightForWidth(width); }
+
+private:
+    QLabel* m_label = nullptr;
+};
+
+QString backArrow(const QWidget* widget)
+{
+    // Arrows are not mirrored by the text engine: a right-to-left layout goes back to the right.
+    return widget->layoutDirection() == Qt::RightToLeft ? QStringLiteral("→") : QStringLiteral("←");
+}
+
 bool isMill(const codes::Control& control)
 {
     return control.machineType == codes::ControlMachineType::fresatrice;
@@ -143,14 +176,16 @@ ControlCard::ControlCard(BrandControlsScreen* screen, codes::Control control, bo
         const QString label = core::tr(
             "codes.cs_enterWith",
             {{"control", BrandControlsModel::shortControlName(q(screen->brand().name), q(m_control.name))}});
-        auto* enter = textButton(QStringLiteral("▶ ") + label, QStringLiteral("enterWith"), this);
-        // Its full width when there is room, less (cut at the end) in a narrow panel.
-        enter->setMinimumWidth(1);
-        enter->setStyleSheet(QStringLiteral(
-            "QPushButton { color: #1E88E5; border: none; padding: 4px 0; text-align: left; }"));
+        // On more lines when the narrow home panel has no room for it on one.
+        auto* enter = new WrappingButton(QStringLiteral("▶ ") + label, this);
+        enter->setObjectName(QStringLiteral("enterWith"));
+        enter->setFlat(true);
+        enter->setCursor(Qt::PointingHandCursor);
+        enter->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; }"));
+        enter->label()->setStyleSheet(QStringLiteral("color: #1E88E5;"));
         enter->setToolTip(label);
         connect(enter, &QPushButton::clicked, this, [this] { m_screen->openControl(m_control, true); });
-        column->addWidget(enter, 0, Qt::AlignLeading);
+        column->addWidget(enter);
     }
     row->addLayout(column, 1);
     auto* star
@@ -395,7 +430,7 @@ void BrandControlsScreen::rebuild()
         m_body->addWidget(plain(text("controls.premiAggiungerePreferitiTieni"), m_content,
                                 QStringLiteral("font-style: italic; color: #78909C;")));
     } else {
-        auto* back = textButton(QStringLiteral("← ") + text("controls.tornaBrand"),
+        auto* back = textButton(backArrow(m_content) + QStringLiteral(" ") + text("controls.tornaBrand"),
                                 QStringLiteral("backToBrands"), m_content);
         connect(back, &QPushButton::clicked, this, [this] {
             if (auto* nav = shell::Navigator::of(this); nav && nav->canPop())

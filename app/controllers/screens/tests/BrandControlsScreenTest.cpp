@@ -5,11 +5,13 @@
 #include "app/codes/database/BrandSeeders.h"
 #include "app/codes/database/tests/Fixtures.h"
 #include "app/core/base/PreferencesStore.h"
+#include "app/core/i18n/LocalizationProvider.h"
 #include "app/shell/framework/Navigator.h"
 #include "app/shell/providers/CNCProviderV2.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -188,6 +190,59 @@ TEST_F(ScreenTest, CardsFitTheNarrowHomePanel)
         EXPECT_LE(card->mapTo(screen, QPoint(card->width(), 0)).x(), screen->width())
             << card->property("key").toString().toStdString();
     EXPECT_NE(screen->findChild<QPushButton*>("enterWith"), nullptr) << "the launch entry is still there";
+}
+
+// The launch entry of a narrow card wraps onto more lines: every word of it shows.
+TEST_F(ScreenTest, TheEnterWithLabelIsNeverCut)
+{
+    core::LocalizationProvider l10n(DORVILEX_SOURCE_ASSETS);
+    l10n.waitUntilReady(10000);
+    codes::Brand fanuc;
+    for (const auto& b : provider->brands())
+        if (b.name == "FANUC")
+            fanuc = b;
+    ASSERT_TRUE(provider->selectBrandByName("FANUC"));
+    ASSERT_TRUE(provider->selectControlByName("FANUC Series 0i-F"));
+    for (const char* language : {"it", "ru", "de"}) {
+        l10n.load(language, false);
+        l10n.waitUntilSettled(10000);
+        // The home panel at its narrowest.
+        nav->resize(280, 700);
+        auto* screen
+            = new BrandControlsScreen(*provider, fanuc, true, std::nullopt, store, core::defaultScheduler());
+        nav->replace(screen);
+        nav->show();
+        pump(100);
+        // The cards of the last rebuild are shown by a posted event.
+        QCoreApplication::sendPostedEvents();
+        pump(30);
+        int shown = 0;
+        for (auto* enter : screen->findChildren<QPushButton*>("enterWith")) {
+            if (!enter->isVisibleTo(screen))
+                continue;
+            ++shown;
+            auto* label = enter->findChild<QLabel*>();
+            ASSERT_TRUE(label) << language;
+            const QWidget* card = enter->parentWidget();
+            const auto* title = card->findChild<QLabel*>(QStringLiteral("cardTitle"));
+            ASSERT_TRUE(title);
+            EXPECT_TRUE(label->text().endsWith(title->text())) << language << " the whole name";
+            EXPECT_TRUE(label->text().startsWith(QStringLiteral("▶"))) << language;
+            // Every line the text needs at this width fits in the label.
+            const QRect room = label->contentsRect();
+            const QRect need
+                = QFontMetrics(label->font())
+                      .boundingRect(QRect(0, 0, room.width(), 10000), Qt::TextWordWrap, label->text());
+            EXPECT_LE(need.width(), room.width()) << language;
+            EXPECT_LE(need.height(), room.height()) << language << " all its lines";
+            EXPECT_LE(enter->geometry().right(), card->width()) << language;
+            EXPECT_LE(enter->geometry().bottom(), card->height()) << language;
+        }
+        EXPECT_GT(shown, 0) << language;
+    }
+    // The screens listen to the translations: they go first.
+    nav->replace(new QWidget);
+    pump();
 }
 
 TEST(PickerErrors, TheUsersOwnRefusalsAreNotReported)
