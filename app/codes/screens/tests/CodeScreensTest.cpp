@@ -141,6 +141,62 @@ TEST_F(Screens, TabsListTheProvidersCodesAndOnlyUserCodesGetTheMenu)
     EXPECT_EQ(badges(screen->tabModel(0)).size(), 3u) << "a built-in code stays";
 }
 
+// The description shows under the title only when the title is something else.
+TEST_F(Screens, ACardSaysItsDescriptionOnce)
+{
+    ASSERT_TRUE(provider->selectBrandByName("FANUC"));
+    ASSERT_TRUE(provider->selectControlByName("FANUC Series 0i-F"));
+    Code plain;
+    plain.controlId = provider->userCodeControlIdOfSelected();
+    plain.type = "G";
+    plain.code = "G10";
+    plain.descriptionIt = plain.descriptionEn = "Impostazione dati";
+    Code titled = plain;
+    titled.code = "G11";
+    titled.descriptionIt = titled.descriptionEn = "Annulla l'impostazione dei dati";
+    titled.titleOverrideIt = "Fine G10";
+    ASSERT_TRUE(t.db->insertCode(plain).ok());
+    ASSERT_TRUE(t.db->insertCode(titled).ok());
+    provider->loadCodesForControlName("FANUC Series 0i-F");
+    ControlCodesScreen::Params params;
+    params.controlId = 4500;
+    params.controlName = "FANUC Series 0i-F";
+    reference::hideInfoPopup(prefs, 4500);
+    auto* screen = new ControlCodesScreen(*provider, prefs, params);
+    nav->push(screen, "/control-codes");
+    pump(50);
+    std::map<QString, CodeListModel::Row> rows;
+    for (const auto& row : screen->tabModel(0).rows())
+        rows[row.badge] = row;
+    ASSERT_TRUE(rows.count("G10") && rows.count("G11"));
+    EXPECT_EQ(rows["G10"].title, "Impostazione dati");
+    EXPECT_TRUE(rows["G10"].subtitle.isEmpty());
+    EXPECT_EQ(rows["G11"].title, "Fine G10");
+    EXPECT_EQ(rows["G11"].subtitle, "Annulla l'impostazione dei dati");
+    for (const auto& [badge, row] : rows)
+        EXPECT_NE(row.title, row.subtitle) << badge.toStdString();
+
+    // A search hit: the brand under the title, the description only when it differs.
+    reference::GlobalCodeSearch search(*t.db);
+    auto* page = new CodeSearchScreen(*provider, search, prefs, core::defaultScheduler());
+    nav->push(page, "/search");
+    page->field()->setText(QStringLiteral("g0"));
+    pump(300);
+    const auto& hits = page->findChild<QListView*>()->model();
+    int codes = 0;
+    for (int r = 0; r < hits->rowCount(); ++r) {
+        const QModelIndex index = hits->index(r, 0);
+        if (index.data(CodeListModel::KindRole).toString() != QLatin1String("code"))
+            continue;
+        ++codes;
+        const QString title = index.data(CodeListModel::TitleRole).toString();
+        const QString subtitle = index.data(CodeListModel::SubtitleRole).toString();
+        EXPECT_FALSE(subtitle.startsWith(title)) << subtitle.toStdString();
+        EXPECT_FALSE(subtitle.endsWith(QStringLiteral(" · "))) << subtitle.toStdString();
+    }
+    EXPECT_GT(codes, 0);
+}
+
 TEST_F(Screens, EmptyTabsAndTheSearchScreenShowTheLatestHits)
 {
     ASSERT_TRUE(provider->selectBrandByName("HEIDENHAIN"));
