@@ -13,6 +13,7 @@
 #include "app/shell/providers/CNCProviderV2.h"
 #include "app/shell/widgets/AppTheme.h"
 #include "app/shell/widgets/CncAppBar.h"
+#include "app/shell/widgets/PictureViews.h"
 
 #include <QDateTime>
 #include <QDrag>
@@ -21,7 +22,6 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
@@ -97,26 +97,34 @@ bool isMill(const codes::Control& control)
 
 QWidget* brandLogoBox(const codes::Brand& brand, int size, QWidget* parent)
 {
-    auto* box = new QLabel(parent);
+    auto* box = new QFrame(parent);
+    box->setObjectName(QStringLiteral("brandLogoBox"));
     box->setFixedSize(size, size);
-    box->setAlignment(Qt::AlignCenter);
     box->setStyleSheet(
-        QStringLiteral("background: rgba(127,127,127,0.12); border-radius: 6px; color: #90A4AE;"
-                       "font-size: %1px;")
-            .arg(size / 2));
+        QStringLiteral("#brandLogoBox { background: rgba(127,127,127,0.12); border-radius: 6px; }"));
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(3, 3, 3, 3);
+    // The building stands in for a logo that is absent or does not load.
+    auto fallback = [size](QWidget* host) -> QWidget* {
+        auto* icon = new QLabel(QStringLiteral("🏢"), host);
+        icon->setObjectName(QStringLiteral("brandLogoFallback"));
+        icon->setAlignment(Qt::AlignCenter);
+        icon->setStyleSheet(
+            QStringLiteral("background: transparent; color: #90A4AE; font-size: %1px;").arg(size / 2));
+        return icon;
+    };
     const QString path = q(brand.logoPath.value_or(std::string()));
-    QPixmap pixmap;
-    if (path.startsWith(QLatin1String("assets/")) && CompanyLogos::isOpenable(path))
-        pixmap.load(shell::assetFile(path));
-    else if (!path.isEmpty() && CompanyLogos::isOpenable(path))
-        pixmap.load(path);
     if (!path.isEmpty() && !path.startsWith(QLatin1String("assets/")))
         core::debugLog("🔍 Logo exists check for " + path.toStdString() + ": "
                        + (QFileInfo(path).isFile() ? "true" : "false"));
-    if (pixmap.isNull())
-        box->setText(QStringLiteral("🏢"));
+    QString file;
+    if (!path.isEmpty() && CompanyLogos::isOpenable(path))
+        file = path.startsWith(QLatin1String("assets/")) ? shell::assetFile(path) : path;
+    if (file.isEmpty())
+        layout->addWidget(fallback(box));
     else
-        box->setPixmap(pixmap.scaled(size - 6, size - 6, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        layout->addWidget(
+            new shell::AssetImageView(file, shell::ImageFit::contain, size - 6, size - 6, fallback, box));
     return box;
 }
 

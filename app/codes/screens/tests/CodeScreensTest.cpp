@@ -26,10 +26,12 @@
 #include "app/shell/framework/Navigator.h"
 #include "app/shell/providers/CNCProviderV2.h"
 #include "app/shell/widgets/HeaderHooks.h"
+#include "app/shell/widgets/PictureViews.h"
 #include "tools/local_backend/LocalBackend.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
@@ -441,6 +443,46 @@ TEST_F(Screens, TheFloatingButtonsLeaveTheInfoIconsFreeInBothDirections)
         pump(30);
     }
     root.setLayoutDirection(Qt::LeftToRight);
+}
+
+TEST_F(Screens, TheLaunchChoicesShowTheBrandsPictureOrTheMachine)
+{
+    ASSERT_TRUE(provider->selectBrandByName("FANUC"));
+    ASSERT_TRUE(provider->selectControlByName("FANUC Series 0i-F"));
+    const QString good = dir.filePath("logo.png");
+    QImage image(30, 30, QImage::Format_ARGB32);
+    image.fill(Qt::blue);
+    ASSERT_TRUE(image.save(good));
+    struct Case {
+        std::optional<std::string> logo;
+        bool picture;
+    };
+    for (const Case& c : {Case{good.toStdString(), true}, Case{dir.filePath("gone.png").toStdString(), false},
+                          Case{std::nullopt, false}}) {
+        ControlCodesScreen::Params params;
+        params.controlId = 4600;
+        params.controlName = "FANUC Series 0i-F";
+        params.brandLogo = c.logo;
+        reference::hideInfoPopup(prefs, 4600);
+        auto* screen = new ControlCodesScreen(*provider, prefs, params);
+        nav->push(screen, "/control-codes");
+        pump(30);
+        screen->startLaunchFlow();
+        pump(30);
+        QWidget* dialog = nav->topPage();
+        ASSERT_EQ(dialog->property("dialogKind").toString(), "howToProceed");
+        auto* logo = dialog->findChild<QWidget*>(QStringLiteral("howToProceedLogo"));
+        ASSERT_TRUE(logo);
+        auto* view = logo->findChild<shell::AssetImageView*>();
+        EXPECT_EQ(view && !view->failed(), c.picture);
+        bool machine = false;
+        for (auto* label : logo->findChildren<QLabel*>())
+            machine = machine || label->text() == QStringLiteral("⚙");
+        EXPECT_EQ(machine, !c.picture) << "the machining centre stands in";
+        nav->pop();
+        nav->pop();
+        pump(30);
+    }
 }
 
 TEST_F(Screens, LaunchTabAndBannerFollowTheSupportAndTheFeatureFlag)

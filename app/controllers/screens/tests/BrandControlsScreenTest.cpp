@@ -2,16 +2,21 @@
 #include "app/controllers/screens/CompanyDialogs.h"
 #include "app/controllers/screens/ControlDialogs.h"
 
+#include "app/controllers/catalogue/CompanyLogos.h"
+
 #include "app/codes/database/BrandSeeders.h"
 #include "app/codes/database/tests/Fixtures.h"
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/shell/framework/Navigator.h"
 #include "app/shell/providers/CNCProviderV2.h"
+#include "app/shell/widgets/PictureViews.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -243,6 +248,59 @@ TEST_F(ScreenTest, TheEnterWithLabelIsNeverCut)
     // The screens listen to the translations: they go first.
     nav->replace(new QWidget);
     pump();
+}
+
+// A logo is a picture that fits its box; the building stands in when there is
+// none or it cannot be read, and a company's logo box shows the broken-picture mark.
+TEST_F(ScreenTest, LogosAreShownAsPicturesWithTheirStandIns)
+{
+    ASSERT_TRUE(QDir().mkpath(CompanyLogos::folder()));
+    const QString good = QDir(CompanyLogos::folder()).filePath("good.png");
+    QImage image(40, 20, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(good));
+    const QString broken = QDir(CompanyLogos::folder()).filePath("broken.png");
+    {
+        QFile file(broken);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a picture");
+    }
+    struct Case {
+        QString path;
+        bool picture;  // drawn from its file
+    };
+    for (const Case& c : {Case{good, true}, Case{broken, false}, Case{"/elsewhere/logo.png", false},
+                          Case{"assets/logos/nobody.png", false}, Case{"", false}}) {
+        codes::Brand brand;
+        brand.name = "ACME";
+        if (!c.path.isEmpty())
+            brand.logoPath = c.path.toStdString();
+        QWidget host;
+        QWidget* box = brandLogoBox(brand, 44, &host);
+        auto* view = box->findChild<shell::AssetImageView*>();
+        EXPECT_EQ(view && !view->failed(), c.picture) << c.path.toStdString();
+        if (view && view->failed()) {
+            EXPECT_EQ(view->errorView()->objectName(), "brandLogoFallback") << c.path.toStdString();
+        }
+        if (!c.picture) {
+            EXPECT_NE(box->findChild<QLabel*>("brandLogoFallback"), nullptr) << c.path.toStdString();
+        }
+        if (view && !view->failed()) {
+            EXPECT_LE(view->image().width(), 2 * 38) << "decoded no larger than needed";
+        }
+    }
+
+    CompanyDialog dialog(*provider, std::nullopt, false, {});
+    EXPECT_EQ(dialog.logoPicture(), nullptr) << "the box invites to add one";
+    dialog.setPickedLogo(good);
+    ASSERT_NE(dialog.logoPicture(), nullptr);
+    EXPECT_FALSE(dialog.logoPicture()->failed());
+    dialog.setPickedLogo(broken);
+    ASSERT_NE(dialog.logoPicture(), nullptr);
+    EXPECT_TRUE(dialog.logoPicture()->failed());
+    EXPECT_NE(qobject_cast<shell::BrokenImagePlaceholder*>(dialog.logoPicture()->errorView()), nullptr);
+    dialog.removeLogo();
+    EXPECT_EQ(dialog.logoPicture(), nullptr);
 }
 
 TEST(PickerErrors, TheUsersOwnRefusalsAreNotReported)
