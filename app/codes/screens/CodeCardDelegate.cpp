@@ -227,7 +227,7 @@ void CodeCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
         p->setBrush(QColor(0x4C, 0xAF, 0x50, 40));
         p->drawRoundedRect(tagRect, 4, 4);
         p->setFont(tagFont);
-        p->setPen(QColor(0x2E, 0x7D, 0x32));
+        p->setPen(dark ? QColor(0x81, 0xC7, 0x84) : QColor(0x2E, 0x7D, 0x32));
         p->drawText(tagRect, Qt::AlignCenter, tag);
     }
 

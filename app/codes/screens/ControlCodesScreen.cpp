@@ -265,6 +265,13 @@ ControlCodesScreen::ControlCodesScreen(shell::CNCProviderV2& provider, core::Pre
     setPulse(0.6);
     m_pulseLoop->start();
     connect(m_tabs, &QTabBar::currentChanged, m_stack, &QStackedWidget::setCurrentIndex);
+    // A list shown or resized (a scroll bar comes or goes) gets its cards' room again.
+    connect(m_stack, &QStackedWidget::currentChanged, this, [this] {
+        m_stack->layout()->activate();
+        placeFloating();
+    });
+    for (QListView* view : m_views)
+        view->viewport()->installEventFilter(this);
 
     m_providerSub = core::Subscription(m_provider, [this] { rebuild(); });
     if (auto* l10n = core::LocalizationProvider::instance())
@@ -325,6 +332,9 @@ void ControlCodesScreen::placeFloating()
     // info icon scrolls under them; the tab counts at its resting width.
     const int floating = std::max(margin + addSize.width(), int(LaunchTab::kCollapsedWidth)) + 6;
     for (QListView* view : m_views) {
+        // A hidden list has the geometry of its last showing; it is measured when shown.
+        if (!view->isVisible())
+            continue;
         QWidget* port = view->viewport();
         const int portLeft = port->mapTo(this, QPoint(0, 0)).x();
         const int outside = rtl ? portLeft : width() - (portLeft + port->width());
@@ -343,6 +353,15 @@ void ControlCodesScreen::setBackText()
     m_back->setText(m_params.fromHome ? backArrow(this) + QStringLiteral("  ")
                                             + core::tr(QStringLiteral("controls.tornaBrand"))
                                       : backArrow(this));
+}
+
+bool ControlCodesScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize && m_add)
+        for (QListView* view : m_views)
+            if (watched == view->viewport())
+                placeFloating();
+    return QWidget::eventFilter(watched, event);
 }
 
 // A screen built before it joins a right-to-left window learns the direction here.

@@ -400,29 +400,34 @@ TEST_F(Screens, TheFloatingButtonsLeaveTheInfoIconsFreeInBothDirections)
         nav->push(screen, "/control-codes");
         pump(100);
         ASSERT_EQ(nav->topPage(), screen);
-        QListView* view = screen->tabView(0);
-        auto* delegate = qobject_cast<CodeCardDelegate*>(view->itemDelegate());
-        ASSERT_TRUE(delegate);
-        const QRect tab = screen->launchTab()->geometry();
-        const QRect add = screen->addButton()->geometry();
-        int besideTab = 0;
-        int besideAdd = 0;
-        for (int r = 0; r < view->model()->rowCount(); ++r) {
-            const QModelIndex index = view->model()->index(r, 0);
-            QStyleOptionViewItem option;
-            option.rect = view->visualRect(index);
-            option.direction = view->layoutDirection();
-            const QRect local = delegate->infoButtonRect(option, index);
-            const QRect info(view->viewport()->mapTo(screen, local.topLeft()), local.size());
-            if (!view->viewport()->rect().intersects(local))
-                continue;
-            besideTab += info.top() < tab.bottom() && info.bottom() > tab.top();
-            besideAdd += info.top() < add.bottom() && info.bottom() > add.top();
-            EXPECT_FALSE(info.intersects(tab)) << rtl << " row " << r;
-            EXPECT_FALSE(info.intersects(add)) << rtl << " row " << r;
+        // The tab in view at first, and one shown later.
+        for (const int shown : {0, 2}) {
+            screen->setCurrentTab(shown);
+            pump(400);
+            QListView* view = screen->tabView(shown);
+            auto* delegate = qobject_cast<CodeCardDelegate*>(view->itemDelegate());
+            ASSERT_TRUE(delegate);
+            const QRect tab = screen->launchTab()->geometry();
+            const QRect add = screen->addButton()->geometry();
+            int besideTab = 0;
+            int besideAdd = 0;
+            for (int r = 0; r < view->model()->rowCount(); ++r) {
+                const QModelIndex index = view->model()->index(r, 0);
+                QStyleOptionViewItem option;
+                option.rect = view->visualRect(index);
+                option.direction = view->layoutDirection();
+                const QRect local = delegate->infoButtonRect(option, index);
+                const QRect info(view->viewport()->mapTo(screen, local.topLeft()), local.size());
+                if (!view->viewport()->rect().intersects(local))
+                    continue;
+                besideTab += info.top() < tab.bottom() && info.bottom() > tab.top();
+                besideAdd += info.top() < add.bottom() && info.bottom() > add.top();
+                EXPECT_FALSE(info.intersects(tab)) << rtl << " tab " << shown << " row " << r;
+                EXPECT_FALSE(info.intersects(add)) << rtl << " tab " << shown << " row " << r;
+            }
+            EXPECT_GT(besideTab, 0) << "a card scrolls past the tab";
+            EXPECT_GT(besideAdd, 0) << "a card scrolls past the add button";
         }
-        EXPECT_GT(besideTab, 0) << "a card scrolls past the tab";
-        EXPECT_GT(besideAdd, 0) << "a card scrolls past the add button";
 
         // Back points to where the reading came from; the kind and the name are separate pieces.
         EXPECT_EQ(screen->findChild<QPushButton*>(QStringLiteral("backButton"))->text(),
