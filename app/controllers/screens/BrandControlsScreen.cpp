@@ -165,15 +165,24 @@ ControlCard::ControlCard(BrandControlsScreen* screen, codes::Control control, bo
                     .arg(machine));
     badgeLabel->setObjectName(QStringLiteral("machineBadge"));
     column->addWidget(badgeLabel, 0, Qt::AlignLeading);
+    // A Latin name in a right-to-left card still starts on the reading side.
+    const Qt::Alignment start = Qt::AlignAbsolute | Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft);
     const QString title = BrandControlsModel::shortControlName(q(screen->brand().name), q(m_control.name));
     auto* titleLabel = plain(title, this, QStringLiteral("font-size: 15px; font-weight: 700;"));
     titleLabel->setObjectName(QStringLiteral("cardTitle"));
+    titleLabel->setAlignment(start);
     column->addWidget(titleLabel);
-    column->addWidget(plain(q(screen->brand().name).toUpper(), this,
-                            QStringLiteral("color: %1; font-size: 11px;").arg(dark ? "#9AA5B1" : "#607D8B")));
-    if (m_control.basedOn)
-        column->addWidget(plain(QStringLiteral("Based on ") + q(*m_control.basedOn), this,
-                                QStringLiteral("font-style: italic; font-size: 11px; color: #78909C;")));
+    QLabel* brandLabel
+        = plain(q(screen->brand().name).toUpper(), this,
+                QStringLiteral("color: %1; font-size: 11px;").arg(dark ? "#9AA5B1" : "#607D8B"));
+    brandLabel->setAlignment(start);
+    column->addWidget(brandLabel);
+    if (m_control.basedOn) {
+        QLabel* basedOn = plain(QStringLiteral("Based on ") + q(*m_control.basedOn), this,
+                                QStringLiteral("font-style: italic; font-size: 11px; color: #78909C;"));
+        basedOn->setAlignment(start);
+        column->addWidget(basedOn);
+    }
     if (m_selected)
         column->addWidget(plain(text("controls.selezionato"), this,
                                 QStringLiteral("background: #E3F2FD; color: #1565C0; border-radius: 6px;"
@@ -181,11 +190,13 @@ ControlCard::ControlCard(BrandControlsScreen* screen, codes::Control control, bo
                           0, Qt::AlignLeading);
     // Under the texts, not beside them: the card then fits the narrow home panel.
     if (screen->canEnterSimulator(m_control)) {
-        const QString label = core::tr(
-            "codes.cs_enterWith",
-            {{"control", BrandControlsModel::shortControlName(q(screen->brand().name), q(m_control.name))}});
+        // The name is not broken across lines: its blanks do not break.
+        QString name = BrandControlsModel::shortControlName(q(screen->brand().name), q(m_control.name));
+        name.replace(QLatin1Char(' '), QChar(0x00A0));
+        const QString label = core::tr("codes.cs_enterWith", {{"control", name}});
         // On more lines when the narrow home panel has no room for it on one.
         auto* enter = new WrappingButton(QStringLiteral("▶ ") + label, this);
+        enter->label()->setAlignment(start);
         enter->setObjectName(QStringLiteral("enterWith"));
         enter->setFlat(true);
         enter->setCursor(Qt::PointingHandCursor);

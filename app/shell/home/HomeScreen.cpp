@@ -747,12 +747,17 @@ BrandCard::BrandCard(HomeScreen* home, Brand brand, bool favourite, bool narrow,
     auto* name = plain(q(codes::toUpper(m_brand.name)), this,
                        QStringLiteral("font-weight: 800; font-size: %1px;").arg(narrow ? 15 : 16));
     name->setObjectName(QStringLiteral("brandCardName"));
+    // A Latin brand name in a right-to-left card still starts on the reading side.
+    const Qt::Alignment start = Qt::AlignAbsolute | Qt::AlignVCenter
+                                | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+    name->setAlignment(start);
     texts->addWidget(name);
     auto* origin = plain(text(custom ? "home.creatoDallUtente" : "home.brandDefault"), this,
                          QStringLiteral("font-size: %1px; color: #9E9E9E;%2")
                              .arg(narrow ? 11 : 12)
                              .arg(custom ? QStringLiteral(" font-style: italic;") : QString()));
     origin->setObjectName(QStringLiteral("brandCardOrigin"));
+    origin->setAlignment(start);
     texts->addWidget(origin);
     row->addLayout(texts, 1);
 

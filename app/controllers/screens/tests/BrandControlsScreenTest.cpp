@@ -208,7 +208,7 @@ TEST_F(ScreenTest, TheEnterWithLabelIsNeverCut)
             fanuc = b;
     ASSERT_TRUE(provider->selectBrandByName("FANUC"));
     ASSERT_TRUE(provider->selectControlByName("FANUC Series 0i-F"));
-    for (const char* language : {"it", "ru", "de"}) {
+    for (const char* language : {"it", "ru", "de", "ar"}) {
         l10n.load(language, false);
         l10n.waitUntilSettled(10000);
         // The home panel at its narrowest.
@@ -231,8 +231,15 @@ TEST_F(ScreenTest, TheEnterWithLabelIsNeverCut)
             const QWidget* card = enter->parentWidget();
             const auto* title = card->findChild<QLabel*>(QStringLiteral("cardTitle"));
             ASSERT_TRUE(title);
-            EXPECT_TRUE(label->text().endsWith(title->text())) << language << " the whole name";
+            QString shown = label->text();
+            EXPECT_TRUE(shown.replace(QChar(0x00A0), QLatin1Char(' ')).endsWith(title->text()))
+                << language << " the whole name";
+            EXPECT_FALSE(label->text().endsWith(title->text()) && title->text().contains(QLatin1Char(' ')))
+                << language << " the name keeps together";
             EXPECT_TRUE(label->text().startsWith(QStringLiteral("▶"))) << language;
+            const bool rtl = std::string(language) == "ar";
+            EXPECT_EQ(bool(label->alignment() & Qt::AlignRight), rtl) << language << " from the reading side";
+            EXPECT_EQ(bool(title->alignment() & Qt::AlignRight), rtl) << language;
             // Every line the text needs at this width fits in the label.
             const QRect room = label->contentsRect();
             const QRect need
