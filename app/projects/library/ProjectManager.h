@@ -63,12 +63,13 @@ struct ExampleProjectFile {
 QString demoSeedKey(std::string_view machineId, const QString& folder, const QString& tag);
 
 // The one project store of the application: the program library
-// ("cnc_programs" under Documents; also reached as ProgramStorageService) and
-// the full projects ("cnc_full_projects"), both kept by machine, brand and
-// control. It holds the machine simulated (brand and control, or the maker's
-// own model), from which every folder key derives. What a project holds is its
-// machine's: the operations that read or write one take the machine's codec
-// (ProjectCodec.h); the lathe's store is lathe::project::LatheProjectManager.
+// ("cnc_programs" under Documents) and the full projects
+// ("cnc_full_projects"), both kept by machine, brand and control. It holds
+// the machine simulated (brand and control, or the maker's own model), from
+// which every folder key derives. What a project holds is its machine's: the
+// operations that read or write one take the machine's codec (ProjectCodec.h).
+// The lathe's store, with the lathe's own operations, is
+// lathe::project::LatheProjectManager (also its ProgramStorageService).
 //
 // Every name that becomes a path (program and project names) must be one
 // safe path component (isSafeName); an operation given another name fails
