@@ -1,7 +1,8 @@
-#include "app/projects/library/tests/ProjectsFixture.h"
+#include "app/lathe/project/tests/ProjectsFixture.h"
 
 using namespace dorvilex;
-using namespace dorvilex::projects;
+using namespace dorvilex::lathe::project;
+using dorvilex::projects::parseProjectTime;
 using Json = nlohmann::ordered_json;
 
 namespace {

@@ -4,6 +4,7 @@
 #include "app/lathe/machine/LatheAlarm.h"
 #include "app/lathe/machine/LatheTool.h"
 #include "app/lathe/machine/LatheTypes.h"
+#include "app/projects/library/ProjectTime.h"
 
 #include <QDateTime>
 
@@ -17,7 +18,7 @@ namespace dorvilex::lathe {
 class LatheState;
 }
 
-namespace dorvilex::projects {
+namespace dorvilex::lathe::project {
 
 // One work offset as stored: [x, y, z], though a hand-edited file may hold
 // fewer or more numbers; applying skips what is not three.
@@ -27,7 +28,7 @@ using StoredOffset = std::vector<double>;
 // missing or unreadable times), the texts (the untitled name, tool names).
 struct LatheProjectReading {
     QDateTime now;
-    lathe::LatheText text;
+    LatheText text;
 };
 
 // One complete set-up of the simulated lathe, the content of a ".cncproj"
@@ -39,18 +40,18 @@ struct LatheProject {
         double length = 100.0;
         bool isTubolare = false;
         double innerDiameter = 0.0;
-        lathe::WorkpieceMaterialType materialType = lathe::WorkpieceMaterialType::steel;
+        WorkpieceMaterialType materialType = WorkpieceMaterialType::steel;
         // Written after "materialType"; older files without it grip outside.
         bool isInternalGrip = false;
     };
     struct Machine {
-        lathe::MachineType type = lathe::MachineType::mandrinoTornio;
+        MachineType type = MachineType::mandrinoTornio;
         double gripLength = 30.0;
         double workingDistance = 400.0;
         double lunghezzaBussola = 25.0;
         double margineBussola = 4.0;
         double sporgenzaBussola = 4.0;
-        lathe::TailstockType tailstockType = lathe::TailstockType::none;
+        TailstockType tailstockType = TailstockType::none;
     };
     struct Chuck {
         double grip1Diameter = 0.0;
@@ -64,7 +65,7 @@ struct LatheProject {
         double innerDiameter = 0.0;
         double gripLength = 0.0;
         bool isInternalGrip = false;
-        lathe::WorkpieceMaterialType materialType = lathe::WorkpieceMaterialType::steel;
+        WorkpieceMaterialType materialType = WorkpieceMaterialType::steel;
         double workpieceZOffset = 0.0;
         int jawKitIndex = 2;
         double grip2Diameter = 0.0;
@@ -81,8 +82,8 @@ struct LatheProject {
     Machine machine;
     std::vector<StoredOffset> workOffsets;  // channel 1: six in a capture
     int activeWorkOffset = 54;
-    std::vector<lathe::LatheTool> tools;  // turret 1, in turret order
-    std::vector<lathe::LatheTool> toolsChannel2;
+    std::vector<LatheTool> tools;  // turret 1, in turret order
+    std::vector<LatheTool> toolsChannel2;
     bool isInch = false;
     std::optional<nlohmann::ordered_json> jawConfiguration;
     Chuck chuck;
@@ -91,7 +92,7 @@ struct LatheProject {
     int activeWorkOffset2 = 54;
 
     // The set-up of `state` now; created and modified are the state's clock.
-    static LatheProject fromLatheState(lathe::LatheState& state, const std::string& name,
+    static LatheProject fromLatheState(LatheState& state, const std::string& name,
                                        const std::string& description = {});
 
     nlohmann::ordered_json toJson() const;
@@ -110,10 +111,4 @@ struct LatheProject {
 std::string demoProjectDescription(bool fiveAxes);
 inline constexpr int kDemoSeedGeneration = 22;
 
-// Local time without a zone, with milliseconds: 2025-03-14T09:26:53.589.
-QString projectTimeText(const QDateTime& time);
-// Accepts the written form and other ISO-8601 variants (microseconds, no
-// fraction, a zone); none when the text is no date-time.
-std::optional<QDateTime> parseProjectTime(const std::string& text);
-
-}  // namespace dorvilex::projects
+}  // namespace dorvilex::lathe::project

@@ -1,18 +1,16 @@
-#include "app/projects/library/LatheProject.h"
+#include "app/lathe/project/LatheProject.h"
 
 #include "app/lathe/machine/LatheState.h"
-
-#include <QRegularExpression>
 
 #include <limits>
 
 #include <stdexcept>
 
-namespace dorvilex::projects {
+namespace dorvilex::lathe::project {
 
 using Json = nlohmann::ordered_json;
-using lathe::LatheState;
-using lathe::LatheTool;
+using projects::parseProjectTime;
+using projects::projectTimeText;
 
 namespace {
 
@@ -127,7 +125,7 @@ std::vector<StoredOffset> readOffsets(const Json* list, const char* key)
     return out;
 }
 
-std::vector<LatheTool> readTools(const Json* list, const char* key, const lathe::LatheText& text)
+std::vector<LatheTool> readTools(const Json* list, const char* key, const LatheText& text)
 {
     std::vector<LatheTool> out;
     if (!list)
@@ -179,32 +177,9 @@ std::string programChannel(const Json& json, const char* key)
     return Reader(json, {}).text(key, std::string());
 }
 
-StoredOffset offsetTriple(const lathe::Point3& p) { return {p.x, p.y, p.z}; }
+StoredOffset offsetTriple(const Point3& p) { return {p.x, p.y, p.z}; }
 
 }  // namespace
-
-QString projectTimeText(const QDateTime& time)
-{
-    return time.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
-}
-
-std::optional<QDateTime> parseProjectTime(const std::string& text)
-{
-    const QString s = QString::fromStdString(text).trimmed();
-    if (s.isEmpty())
-        return std::nullopt;
-    QDateTime t = QDateTime::fromString(s, Qt::ISODateWithMs);
-    if (!t.isValid()) {
-        // Qt reads three fraction digits at most; microseconds are cut to milliseconds.
-        static const QRegularExpression longFraction(QStringLiteral(R"((\.\d{3})\d+)"));
-        QString cut = s;
-        cut.replace(longFraction, QStringLiteral("\\1"));
-        t = QDateTime::fromString(cut, Qt::ISODateWithMs);
-    }
-    if (!t.isValid())
-        return std::nullopt;
-    return t;
-}
 
 std::string demoProjectDescription(bool fiveAxes)
 {
@@ -224,18 +199,17 @@ LatheProject LatheProject::fromLatheState(LatheState& state, const std::string& 
     p.channel1Code = state.programText(1);
     p.channel2Code = state.programText(2);
 
-    const lathe::ChannelRig& r1 = state.rig(1);
-    const lathe::StockSetup& s1 = r1.stock;
+    const ChannelRig& r1 = state.rig(1);
+    const StockSetup& s1 = r1.stock;
     // A machine never set up keeps the stock it shows, as its reset does.
     const double radius = s1.radius > 0.0 ? s1.radius : r1.workpiece().firstOuterRadius(50.0);
     const double length = s1.length > 0.0 ? s1.length : r1.workpiece().length;
     p.workpiece = {2.0 * radius, length, s1.tubular, s1.innerDiameter, s1.material, s1.internalGrip};
 
-    const lathe::MachineType type = state.machineType();
-    p.machine.type
-        = type == lathe::MachineType::fantinaMobile || type == lathe::MachineType::fantinaMobileSemplice
-              ? type
-              : lathe::MachineType::mandrinoTornio;
+    const MachineType type = state.machineType();
+    p.machine.type = type == MachineType::fantinaMobile || type == MachineType::fantinaMobileSemplice
+                         ? type
+                         : MachineType::mandrinoTornio;
     const auto& head = state.slidingHeadstock;
     p.machine.gripLength = head.gripLength;
     p.machine.workingDistance = head.workingDistance;
@@ -246,21 +220,21 @@ LatheProject LatheProject::fromLatheState(LatheState& state, const std::string& 
 
     const auto& table1 = r1.workOffsets;
     for (int i = 0; i < 6; ++i) {
-        p.workOffsets.push_back(i < lathe::WorkOffsetTable::kCount
+        p.workOffsets.push_back(i < WorkOffsetTable::kCount
                                     ? offsetTriple(table1.offsets()[static_cast<std::size_t>(i)].offset)
                                     : StoredOffset{0.0, 0.0, 0.0});
     }
     p.activeWorkOffset = table1.active().number;
     p.tools = state.toolTable.turret(1).tools();
     p.toolsChannel2 = state.toolTable.turret(2).tools();
-    p.isInch = state.unitSystem() == lathe::UnitSystem::inch;
+    p.isInch = state.unitSystem() == UnitSystem::inch;
     p.jawConfiguration = state.workholding().jawConfiguration().toJson();
 
     const auto& hold = state.workholding();
-    p.chuck = {hold.gripDiameter(lathe::Spindle::main), r1.workpieceZOffset, hold.chuckClamped()};
+    p.chuck = {hold.gripDiameter(Spindle::main), r1.workpieceZOffset, hold.chuckClamped()};
 
-    const lathe::ChannelRig& r2 = state.rig(2);
-    const lathe::StockSetup& s2 = r2.stock;
+    const ChannelRig& r2 = state.rig(2);
+    const StockSetup& s2 = r2.stock;
     const bool hasPart2 = state.subSpindleSide().part() != nullptr;
     p.workpiece2 = {hasPart2 ? 2.0 * s2.radius : 0.0,
                     hasPart2 ? s2.length : 0.0,
@@ -271,7 +245,7 @@ LatheProject LatheProject::fromLatheState(LatheState& state, const std::string& 
                     s2.material,
                     r2.workpieceZOffset,
                     hold.subJawKitIndex(),
-                    hold.gripDiameter(lathe::Spindle::sub)};
+                    hold.gripDiameter(Spindle::sub)};
     for (const auto& o : r2.workOffsets.offsets())
         p.workOffsets2.push_back(offsetTriple(o.offset));
     p.activeWorkOffset2 = r2.workOffsets.active().number;
@@ -368,22 +342,21 @@ core::Result<LatheProject> LatheProject::fromJson(const Json& json, const LatheP
         p.workpiece.length = w.real("length", 100.0);
         p.workpiece.isTubolare = w.boolean("isTubolare", false);
         p.workpiece.innerDiameter = w.real("innerDiameter", 0.0);
-        p.workpiece.materialType = w.index("materialType", lathe::WorkpieceMaterialType::steel,
-                                           lathe::kWorkpieceMaterialTypeCount);
+        p.workpiece.materialType
+            = w.index("materialType", WorkpieceMaterialType::steel, kWorkpieceMaterialTypeCount);
         p.workpiece.isInternalGrip = w.boolean("isInternalGrip", false);
 
         const Json* mp = top.object("machine");
         if (!mp)
             top.fail("machine", "un oggetto");
         const Reader m(*mp, "\"machine\".");
-        p.machine.type = m.index("type", lathe::MachineType::mandrinoTornio, lathe::kMachineTypeCount);
+        p.machine.type = m.index("type", MachineType::mandrinoTornio, kMachineTypeCount);
         p.machine.gripLength = m.real("gripLength", 30.0);
         p.machine.workingDistance = m.real("workingDistance", 400.0);
         p.machine.lunghezzaBussola = m.real("lunghezzaBussola", 25.0);
         p.machine.margineBussola = m.real("margineBussola", 4.0);
         p.machine.sporgenzaBussola = m.real("sporgenzaBussola", 4.0);
-        p.machine.tailstockType
-            = m.index("tailstockType", lathe::TailstockType::none, lathe::kTailstockTypeCount);
+        p.machine.tailstockType = m.index("tailstockType", TailstockType::none, kTailstockTypeCount);
 
         p.workOffsets = readOffsets(top.array("workOffsets"), "workOffsets");
         p.activeWorkOffset = top.integer("activeWorkOffset", 54);
@@ -407,8 +380,8 @@ core::Result<LatheProject> LatheProject::fromJson(const Json& json, const LatheP
         p.workpiece2.innerDiameter = w2.real("innerDiameter", 0.0);
         p.workpiece2.gripLength = w2.real("gripLength", 0.0);
         p.workpiece2.isInternalGrip = w2.boolean("isInternalGrip", false);
-        p.workpiece2.materialType = w2.index("materialType", lathe::WorkpieceMaterialType::steel,
-                                             lathe::kWorkpieceMaterialTypeCount);
+        p.workpiece2.materialType
+            = w2.index("materialType", WorkpieceMaterialType::steel, kWorkpieceMaterialTypeCount);
         p.workpiece2.workpieceZOffset = w2.real("workpieceZOffset", 0.0);
         p.workpiece2.jawKitIndex = w2.integer("jawKitIndex", 2);
         p.workpiece2.grip2Diameter = w2.real("grip2Diameter", 0.0);
@@ -423,4 +396,4 @@ core::Result<LatheProject> LatheProject::fromJson(const Json& json, const LatheP
     }
 }
 
-}  // namespace dorvilex::projects
+}  // namespace dorvilex::lathe::project

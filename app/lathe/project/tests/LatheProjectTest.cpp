@@ -1,9 +1,9 @@
-#include "app/projects/library/LatheProject.h"
+#include "app/lathe/project/LatheProject.h"
 
-#include "app/projects/library/tests/ProjectsFixture.h"
+#include "app/lathe/project/tests/ProjectsFixture.h"
 
 using namespace dorvilex;
-using namespace dorvilex::projects;
+using namespace dorvilex::lathe::project;
 using Json = nlohmann::ordered_json;
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/lathe/machine/LatheState.h"
-#include "app/projects/library/ProjectManager.h"
+#include "app/lathe/project/LatheProjectManager.h"
 #include "tests/support/TestServices.h"
 
 #include <QDir>
@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-namespace dorvilex::projects::test {
+namespace dorvilex::lathe::project::test {
 
 // A fresh home, a manager over it with an asset folder of the test's own,
 // and a lathe on the manual clock.
@@ -37,9 +37,9 @@ protected:
         writeFile(assets.path() + QLatin1Char('/') + relative, bytes);
     }
     // A tube stock; designated initialisers would leave members unnamed.
-    static lathe::WorkpieceOptions tube(double innerDiameter, bool internalGrip = false)
+    static WorkpieceOptions tube(double innerDiameter, bool internalGrip = false)
     {
-        lathe::WorkpieceOptions o;
+        WorkpieceOptions o;
         o.isTubolare = true;
         o.innerDiameter = innerDiameter;
         o.isInternalGrip = internalGrip;
@@ -55,11 +55,11 @@ protected:
 
     dorvilex::testing::TestServices ts;
     QTemporaryDir assets;
-    ProjectManager manager;
-    lathe::LatheState state{ts.clock};
+    LatheProjectManager manager;
+    LatheState state{ts.clock};
 
 private:
     QString m_documents = ts.services().folders.documents;
 };
 
-}  // namespace dorvilex::projects::test
+}  // namespace dorvilex::lathe::project::test

@@ -1,19 +1,19 @@
 // Putting a full project on the lathe.
 #include "app/core/services/Services.h"
 #include "app/lathe/machine/LatheState.h"
-#include "app/projects/library/ProjectManager.h"
+#include "app/lathe/project/LatheProjectCodec.h"
 
 #include <cmath>
 
-namespace dorvilex::projects {
+namespace dorvilex::lathe::project {
 
 namespace {
 
 // At most six entries of three numbers each; shorter entries, and a number
 // no entry has, leave the table as it was.
-void fillOffsets(lathe::WorkOffsetTable& table, const std::vector<StoredOffset>& offsets)
+void fillOffsets(WorkOffsetTable& table, const std::vector<StoredOffset>& offsets)
 {
-    for (std::size_t i = 0; i < offsets.size() && i < lathe::WorkOffsetTable::kCount; ++i) {
+    for (std::size_t i = 0; i < offsets.size() && i < WorkOffsetTable::kCount; ++i) {
         const StoredOffset& o = offsets[i];
         if (o.size() < 3)
             continue;
@@ -26,22 +26,22 @@ bool positive(double v) { return std::isfinite(v) && v > 0.0; }
 // Everything the project puts on the machine, worked out before the machine
 // is touched.
 struct ApplyPlan {
-    lathe::Turret turret1;
-    lathe::Turret turret2;
-    lathe::WorkOffsetTable offsets1;
-    lathe::WorkOffsetTable offsets2;
-    std::optional<lathe::JawConfiguration> jaws;
+    Turret turret1;
+    Turret turret2;
+    WorkOffsetTable offsets1;
+    WorkOffsetTable offsets2;
+    std::optional<JawConfiguration> jaws;
 };
 
-ApplyPlan planFor(const lathe::LatheState& state, const LatheProject& p)
+ApplyPlan planFor(const LatheState& state, const LatheProject& p)
 {
-    ApplyPlan plan{lathe::Turret(state.text()), lathe::Turret(state.text()), state.rig(1).workOffsets,
+    ApplyPlan plan{Turret(state.text()), Turret(state.text()), state.rig(1).workOffsets,
                    state.rig(2).workOffsets, std::nullopt};
     // Turret 1 moves a tool whose number is taken to the first free one;
     // turret 2 replaces the tool of that number and refuses numbers outside 1..99.
-    for (const lathe::LatheTool& tool : p.tools)
+    for (const LatheTool& tool : p.tools)
         plan.turret1.addTool(tool);
-    for (const lathe::LatheTool& tool : p.toolsChannel2)
+    for (const LatheTool& tool : p.toolsChannel2)
         plan.turret2.installTool(tool.toolNumber, tool);
     fillOffsets(plan.offsets2, p.workOffsets2);
     if (!p.workOffsets2.empty())
@@ -49,18 +49,18 @@ ApplyPlan planFor(const lathe::LatheState& state, const LatheProject& p)
     fillOffsets(plan.offsets1, p.workOffsets);
     plan.offsets1.selectByNumber(p.activeWorkOffset);
     if (p.jawConfiguration)
-        plan.jaws = lathe::JawConfiguration::fromJson(*p.jawConfiguration);
+        plan.jaws = JawConfiguration::fromJson(*p.jawConfiguration);
     return plan;
 }
 
 }  // namespace
 
-void ProjectManager::applyProject(lathe::LatheState& state, const LatheProject& p) const
+void LatheProjectCodec::apply(LatheState& state, const LatheProject& p) const
 {
     ApplyPlan plan = planFor(state, p);
 
-    const lathe::LatheState::NotificationHold hold(state);
-    lathe::WorkpieceOptions options;
+    const LatheState::NotificationHold hold(state);
+    WorkpieceOptions options;
     options.machineType = p.machine.type;
     options.isTubolare = p.workpiece.isTubolare;
     options.innerDiameter = p.workpiece.innerDiameter;
@@ -87,12 +87,12 @@ void ProjectManager::applyProject(lathe::LatheState& state, const LatheProject& 
     if (plan.jaws)
         state.setJawConfiguration(*plan.jaws);
     if (positive(p.chuck.grip1Diameter))
-        state.setChuckGripDiameter(lathe::Spindle::main, p.chuck.grip1Diameter);
+        state.setChuckGripDiameter(Spindle::main, p.chuck.grip1Diameter);
     state.setWorkpieceZOffset(1, p.chuck.workpieceZOffset);
 
     const LatheProject::Workpiece2& w2 = p.workpiece2;
     if (positive(w2.diameter) && positive(w2.length)) {
-        lathe::StockSetup part;
+        StockSetup part;
         part.radius = w2.diameter / 2.0;
         part.length = w2.length;
         part.tubular = w2.isTubolare;
@@ -107,7 +107,7 @@ void ProjectManager::applyProject(lathe::LatheState& state, const LatheProject& 
     }
     state.setSubJawKitIndex(w2.jawKitIndex);
     if (positive(w2.grip2Diameter))
-        state.setChuckGripDiameter(lathe::Spindle::sub, w2.grip2Diameter);
+        state.setChuckGripDiameter(Spindle::sub, w2.grip2Diameter);
 
     state.rig(2).workOffsets = plan.offsets2;
     state.toolTable.turret(1) = std::move(plan.turret1);
@@ -132,4 +132,4 @@ void ProjectManager::applyProject(lathe::LatheState& state, const LatheProject& 
     state.markSetupChanged();
 }
 
-}  // namespace dorvilex::projects
+}  // namespace dorvilex::lathe::project
