@@ -1,4 +1,4 @@
-#include "app/dialects/engines/lathe/PalLatheInterpreter.h"
+#include "app/lathe/dialect_engines/PalLatheInterpreter.h"
 
 #include "app/dialects/iso/IsoBlockParser.h"
 #include "app/dialects/iso/IsoNumber.h"
@@ -8,7 +8,20 @@
 #include <cmath>
 #include <typeinfo>
 
-namespace dorvilex::dialects {
+namespace dorvilex::lathe {
+
+using dialects::FormatError;
+using dialects::formatIsoNumber;
+using dialects::GCodeCommand;
+using dialects::IsoLines;
+using dialects::PalBlock;
+using dialects::PalCommand;
+using dialects::PalKind;
+using dialects::PalModalState;
+using dialects::parseLatheBlock;
+using dialects::ProgramIndex;
+namespace scan = dialects::scan;
+
 namespace {
 
 using Work = core::Result<DialectWork, FormatError>;
@@ -225,8 +238,8 @@ Work PalLatheInterpreter::roughing(const DialectContext& context)
         }
         if (!xmin || !zmin)
             return Work::failure(error("G82: il contorno non dice dove sfacciare"));
-        const lathe::EnginePoint tip = context.machine.toolTip();
-        const lathe::EnginePoint offset = context.machine.activeWorkOffset();
+        const EnginePoint tip = context.machine.toolTip();
+        const EnginePoint offset = context.machine.activeWorkOffset();
         const std::string xr = fmt(2.0 * (tip.x - offset.x));
         const double zend = *zmin + az;
         if ((0.0 - *d - zend) / *d > kMaxFacingPasses)
@@ -290,4 +303,4 @@ Work PalLatheInterpreter::repetition(const DialectContext& context)
     return DialectWork::handled();
 }
 
-}  // namespace dorvilex::dialects
+}  // namespace dorvilex::lathe

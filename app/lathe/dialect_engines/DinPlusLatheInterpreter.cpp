@@ -1,10 +1,21 @@
-#include "app/dialects/engines/lathe/DinPlusLatheInterpreter.h"
+#include "app/lathe/dialect_engines/DinPlusLatheInterpreter.h"
 
 #include "app/dialects/iso/IsoBlockParser.h"
 
 #include <typeinfo>
 
-namespace dorvilex::dialects {
+namespace dorvilex::lathe {
+
+using dialects::DinPlusBlock;
+using dialects::DinPlusCommand;
+using dialects::DinPlusKind;
+using dialects::DinPlusModalState;
+using dialects::DinPlusSection;
+using dialects::evaluateDinPlus;
+using dialects::FormatError;
+using dialects::GCodeCommand;
+using dialects::testDinPlusCondition;
+
 namespace {
 
 using Work = core::Result<DialectWork, FormatError>;
@@ -160,4 +171,4 @@ std::optional<FormatError> DinPlusLatheInterpreter::translateLineInto(const Dial
     return std::nullopt;
 }
 
-}  // namespace dorvilex::dialects
+}  // namespace dorvilex::lathe

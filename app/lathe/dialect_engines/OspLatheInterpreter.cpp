@@ -1,4 +1,4 @@
-#include "app/dialects/engines/lathe/OspLatheInterpreter.h"
+#include "app/lathe/dialect_engines/OspLatheInterpreter.h"
 
 #include "app/dialects/iso/IsoBlockParser.h"
 #include "app/dialects/iso/IsoNumber.h"
@@ -8,7 +8,24 @@
 #include <cmath>
 #include <typeinfo>
 
-namespace dorvilex::dialects {
+namespace dorvilex::lathe {
+
+using dialects::DialectVariables;
+using dialects::evaluateExpression;
+using dialects::FormatError;
+using dialects::formatIsoNumber;
+using dialects::GCodeCommand;
+using dialects::IsoLines;
+using dialects::normalizeOspExpression;
+using dialects::OspBlock;
+using dialects::OspCommand;
+using dialects::OspExpression;
+using dialects::OspModalState;
+using dialects::OspTokenizer;
+using dialects::parseLatheBlock;
+using dialects::ProgramIndex;
+namespace scan = dialects::scan;
+
 namespace {
 
 using Work = core::Result<DialectWork, FormatError>;
@@ -316,8 +333,8 @@ Work OspLatheInterpreter::lap(const DialectContext& context)
             {"G71 U" + fmt(**d) + " R1.0",
              "G71 P90001 Q90002 U" + fmt(u->value_or(0)) + " W" + fmt(w->value_or(0)) + " F" + feed},
             contour);
-    const lathe::EnginePoint tip = context.machine.toolTip();
-    const lathe::EnginePoint offset = context.machine.activeWorkOffset();
+    const EnginePoint tip = context.machine.toolTip();
+    const EnginePoint offset = context.machine.activeWorkOffset();
     auto lines = facingRoughing(*shape, 2.0 * (tip.x - offset.x), tip.z - offset.z, **d, u->value_or(0),
                                 w->value_or(0), feed);
     if (!lines.ok())
@@ -421,4 +438,4 @@ std::optional<FormatError> OspLatheInterpreter::translateLineInto(const DialectC
     return translateOspBlock(block, m_modal, expression, work.isoLines);
 }
 
-}  // namespace dorvilex::dialects
+}  // namespace dorvilex::lathe

@@ -1,4 +1,4 @@
-#include "app/dialects/engines/lathe/SinumerikLatheInterpreter.h"
+#include "app/lathe/dialect_engines/SinumerikLatheInterpreter.h"
 
 #include "app/core/base/Log.h"
 #include "app/core/base/NumberText.h"
@@ -10,7 +10,32 @@
 #include <cmath>
 #include <typeinfo>
 
-namespace dorvilex::dialects {
+namespace dorvilex::lathe {
+
+using dialects::DialectVariables;
+using dialects::DiameterMode;
+using dialects::evaluateExpression;
+using dialects::formatContourSegment;
+using dialects::FormatError;
+using dialects::formatIsoNumber;
+using dialects::GCodeCommand;
+using dialects::IsoLines;
+using dialects::NameIndex;
+using dialects::parseLatheBlock;
+using dialects::ProgramIndex;
+using dialects::resolveSinumerikContour;
+using dialects::SiemensAddressing;
+using dialects::SinumerikBlock;
+using dialects::SinumerikCall;
+using dialects::SinumerikCommand;
+using dialects::SinumerikContourElement;
+using dialects::SinumerikJump;
+using dialects::SinumerikModalState;
+using dialects::SinumerikTokenizer;
+using dialects::SinumerikWord;
+using dialects::VariableMap;
+namespace scan = dialects::scan;
+
 namespace {
 
 using Work = core::Result<DialectWork, FormatError>;
@@ -565,4 +590,4 @@ std::optional<FormatError> SinumerikLatheInterpreter::translateLineInto(const Di
                                    context.channel, work.isoLines);
 }
 
-}  // namespace dorvilex::dialects
+}  // namespace dorvilex::lathe
