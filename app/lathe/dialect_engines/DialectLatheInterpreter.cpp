@@ -45,13 +45,6 @@ bool movesOrSelectsTool(const GCodeCommand& line)
            || line.tool;
 }
 
-std::string_view DialectLatheInterpreter::sourceLine(const DialectContext& context, int index)
-{
-    if (!context.program || index < 0 || static_cast<std::size_t>(index) >= context.program->size())
-        return {};
-    return context.program->line(static_cast<std::size_t>(index));
-}
-
 void DialectLatheInterpreter::reset()
 {
     for (Pending& p : m_pending) {

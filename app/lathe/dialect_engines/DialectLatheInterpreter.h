@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/dialects/engines/DialectLineReader.h"
 #include "app/dialects/engines/OspTranslation.h"
 #include "app/dialects/iso/FormatError.h"
 #include "app/dialects/iso/GCodeCommand.h"
@@ -141,9 +142,6 @@ protected:
         return false;
     }
 
-    /// The text of the source line at `index` of the channel's program, empty
-    /// when there is none.
-    static std::string_view sourceLine(const DialectContext& context, int index);
     /// Bumped by every reset, so per-load indexes know when to rebuild.
     unsigned loadGeneration() const { return m_generation; }
 
@@ -166,6 +164,20 @@ private:
     dialects::IsoLines m_preview;
     std::string m_log;
     std::string m_logPrefix;  // "🔁 SIEMENS → "
+};
+
+// The frame of an engine whose source lines are the dialect's `Command`s,
+// read by `Tokenizer`: the line's block is the command's own, or the
+// program's line read again.
+template <typename Command, typename Tokenizer>
+class DialectLatheEngine : public DialectLatheInterpreter {
+protected:
+    bool readLine(const dialects::GCodeCommand& block, const DialectContext& context) final
+    {
+        return m_line.read(block, context.program, context.lineIndex);
+    }
+
+    dialects::DialectLineReader<Command, Tokenizer> m_line;
 };
 
 /// True when the parsed ISO line moves an axis or selects a tool.

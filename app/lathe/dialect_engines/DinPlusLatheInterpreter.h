@@ -8,7 +8,8 @@ namespace dorvilex::lathe {
 
 /// DIN PLUS lathe programs: the FINISHED PART contour, the MACHINING blocks
 /// with their cycles, variables and WHILE loops, rewritten into ISO lines.
-class DinPlusLatheInterpreter : public DialectLatheInterpreter {
+class DinPlusLatheInterpreter
+    : public DialectLatheEngine<dialects::DinPlusCommand, dialects::DinPlusTokenizer> {
 public:
     EngineDialect dialect() const override { return EngineDialect::heidenhain; }
     std::string name() const override { return "DIN PLUS"; }
@@ -23,15 +24,12 @@ public:
 protected:
     std::string prefix() const override { return "DIN PLUS: "; }
     std::string logName() const override { return "DIN PLUS"; }
-    bool readLine(const dialects::GCodeCommand& block, const DialectContext& context) override;
     core::Result<DialectWork, dialects::FormatError> translateLine(const DialectContext& context) override;
     std::optional<dialects::FormatError> translateLineInto(const DialectContext& context,
                                                            DialectWork& work) override;
     void resetDialect() override;
 
 private:
-    dialects::DinPlusTokenizer m_tokenizer;
-    dialects::DinPlusBlock m_block;
     dialects::DinPlusSection m_section = dialects::DinPlusSection::head;
     dialects::DinPlusContourStore m_contour;
     dialects::DinPlusVariables m_variables;

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <typeinfo>
 
 namespace dorvilex::lathe {
 
@@ -18,7 +17,6 @@ using dialects::GCodeCommand;
 using dialects::IsoLines;
 using dialects::normalizeOspExpression;
 using dialects::OspBlock;
-using dialects::OspCommand;
 using dialects::OspExpression;
 using dialects::OspModalState;
 using dialects::OspTokenizer;
@@ -263,30 +261,13 @@ const OspLineIndex& OspLatheInterpreter::index(const DialectContext& context)
     return m_index.of(context.channel, context.program, loadGeneration(), buildOspLineIndex);
 }
 
-bool OspLatheInterpreter::readLine(const GCodeCommand& block, const DialectContext& context)
-{
-    // The runner holds plain commands, so this is the rare case: the exact
-    // type, by the address of its one type record in the program, costs less
-    // than a cast (or a name comparison) on every line. A plain command, or a
-    // missed match, reads the line from the program.
-    if (&typeid(block) == &typeid(OspCommand)) {
-        m_block = static_cast<const OspCommand&>(block).dialectBlock;
-        return true;
-    }
-    if (!context.program || context.lineIndex < 0
-        || static_cast<std::size_t>(context.lineIndex) >= context.program->size())
-        return false;
-    m_tokenizer.tokenize(sourceLine(context, context.lineIndex), m_block);
-    return true;
-}
-
 Work OspLatheInterpreter::lap(const DialectContext& context)
 {
-    const OspBlock& block = m_block;
+    const OspBlock& block = m_line.block();
     if (!block.shapeReference)
         return Work::failure(error("G85/G87 vuole il nome della forma (NLAPn)"));
     const OspExpression expression{DialectVariables(m_variables)};
-    auto shape = readOspShape(*block.shapeReference, context, index(context), m_tokenizer, expression);
+    auto shape = readOspShape(*block.shapeReference, context, index(context), m_line.tokenizer(), expression);
     if (!shape.ok())
         return Work::failure(shape.error());
     auto f = wordValue(block, 'F', expression);
@@ -353,7 +334,7 @@ Work OspLatheInterpreter::translateLine(const DialectContext& context)
 std::optional<FormatError> OspLatheInterpreter::translateLineInto(const DialectContext& context,
                                                                   DialectWork& work)
 {
-    const OspBlock& block = m_block;
+    const OspBlock& block = m_line.block();
     if (m_skipShape) {
         if (holds(block.gCodes, 80))
             m_skipShape = false;
@@ -363,7 +344,7 @@ std::optional<FormatError> OspLatheInterpreter::translateLineInto(const DialectC
         && scan::isIdentStart(block.sequenceName->size() > 1 ? (*block.sequenceName)[1] : '0')
         && (holds(block.gCodes, 81) || holds(block.gCodes, 82) || holds(block.gCodes, 83))) {
         // A shape without its G80 would swallow the rest of the program.
-        if (!context.program || !closingG80(*context.program, context.lineIndex, m_tokenizer))
+        if (!context.program || !closingG80(*context.program, context.lineIndex, m_line.tokenizer()))
             return error("forma " + *block.sequenceName + ": manca G80 alla fine della forma");
         m_skipShape = true;
         return answer(work, InterpreterResult::handled);

@@ -31,7 +31,7 @@ constexpr int kMaxFacingPasses = 10000;
 
 /// Okuma OSP lathe programs: V variables, CALL/RTS, GOTO/IF and the LAP
 /// cycles G85/G87 over named shapes, rewritten into ISO lines.
-class OspLatheInterpreter : public DialectLatheInterpreter {
+class OspLatheInterpreter : public DialectLatheEngine<dialects::OspCommand, dialects::OspTokenizer> {
 public:
     static constexpr std::size_t kMaxCallDepth = 8;
 
@@ -48,7 +48,6 @@ public:
 protected:
     std::string prefix() const override { return "OSP: "; }
     std::string logName() const override { return "OSP"; }
-    bool readLine(const dialects::GCodeCommand& block, const DialectContext& context) override;
     core::Result<DialectWork, dialects::FormatError> translateLine(const DialectContext& context) override;
     std::optional<dialects::FormatError> translateLineInto(const DialectContext& context,
                                                            DialectWork& work) override;
@@ -58,8 +57,6 @@ private:
     core::Result<DialectWork, dialects::FormatError> lap(const DialectContext& context);
     const OspLineIndex& index(const DialectContext& context);
 
-    dialects::OspTokenizer m_tokenizer;
-    dialects::OspBlock m_block;
     dialects::VariableMap m_variables;
     dialects::OspModalState m_modal;
     bool m_skipShape = false;

@@ -19,7 +19,7 @@ void buildPalLineIndex(PalLineIndex& index, const dialects::ProgramIndex& progra
 /// PAL lathe programs: absolute and incremental addresses, the cycles G31,
 /// G81/G82 with their contour up to G80, G84, G86 and the repetition G23,
 /// rewritten into ISO lines. Any error stops the run at its line.
-class PalLatheInterpreter : public DialectLatheInterpreter {
+class PalLatheInterpreter : public DialectLatheEngine<dialects::PalCommand, dialects::PalTokenizer> {
 public:
     static constexpr int kMaxFacingPasses = 10000;
 
@@ -33,7 +33,6 @@ public:
 protected:
     std::string prefix() const override { return "PAL: "; }
     std::string logName() const override { return "PAL"; }
-    bool readLine(const dialects::GCodeCommand& block, const DialectContext& context) override;
     core::Result<DialectWork, dialects::FormatError> translateLine(const DialectContext& context) override;
     std::optional<dialects::FormatError> translateLineInto(const DialectContext& context,
                                                            DialectWork& work) override;
@@ -47,8 +46,6 @@ private:
     core::Result<DialectWork, dialects::FormatError> roughing(const DialectContext& context);
     core::Result<DialectWork, dialects::FormatError> repetition(const DialectContext& context);
 
-    dialects::PalTokenizer m_tokenizer;
-    dialects::PalBlock m_block;
     dialects::PalBlock m_previewBlock;
     dialects::PalModalState m_modal;
     bool m_skipContour = false;

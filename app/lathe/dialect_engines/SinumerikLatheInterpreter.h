@@ -49,7 +49,8 @@ std::optional<double> metricCoarsePitch(double size);
 
 /// Siemens lathe programs: diameter modes, IC/AC, R parameters, GOTOB/GOTOF
 /// and the cycle calls, rewritten into ISO lines.
-class SinumerikLatheInterpreter : public DialectLatheInterpreter {
+class SinumerikLatheInterpreter
+    : public DialectLatheEngine<dialects::SinumerikCommand, dialects::SinumerikTokenizer> {
 public:
     EngineDialect dialect() const override { return EngineDialect::siemens; }
     std::string name() const override { return "SINUMERIK"; }
@@ -64,7 +65,6 @@ public:
 protected:
     std::string prefix() const override { return "SINUMERIK: "; }
     std::string logName() const override { return "SIEMENS"; }
-    bool readLine(const dialects::GCodeCommand& block, const DialectContext& context) override;
     core::Result<DialectWork, dialects::FormatError> translateLine(const DialectContext& context) override;
     std::optional<dialects::FormatError> translateLineInto(const DialectContext& context,
                                                            DialectWork& work) override;
@@ -77,8 +77,6 @@ private:
                                                           const DialectContext& context);
     const SinumerikLineIndex& index(const DialectContext& context);
 
-    dialects::SinumerikTokenizer m_tokenizer;
-    dialects::SinumerikBlock m_block;
     dialects::SinumerikBlock m_previewBlock;
     dialects::VariableMap m_parameters;
     dialects::SinumerikModalState m_modal;
