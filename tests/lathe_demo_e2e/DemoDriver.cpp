@@ -8,6 +8,7 @@
 // DORVILEX_E2E_LAST_STEP ends the walk early, at the step it names.
 #include "app/account/screens/AccountWidgets.h"
 #include "app/account/screens/LoginPage.h"
+#include "app/cnc/panel/DemoRunTracker.h"
 #include "app/core/base/Scheduler.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/panel_pages/Overrides.h"
@@ -18,12 +19,11 @@
 #include "app/lathe/stock/StockMaterialRemoval.h"
 #include "app/lathe/view_sync/ToolNominals.h"
 #include "app/lathe/workspace/DemoCoach.h"
-#include "app/lathe/workspace/DemoRunTracker.h"
 #include "app/lathe/workspace/LatheWorkspace.h"
 #include "app/shell/home/HomeScreen.h"
 #include "app/shell/root/LegalPages.h"
 #include "app/shell/root/SplashScreen.h"
-#include "app/shell/widgets/CncAppBar.h"
+#include "app/ui/widgets/CncAppBar.h"
 #include "app/viewer/lifecycle/WorkViewer.h"
 #include "app/viewer/web/ViewerViews.h"
 
@@ -287,7 +287,7 @@ private:
         }
         const auto& step = m_screen->workspace()->demoRunTracker().step();
         return m_screen->runner()->state() == lathe::ExecutionState::completed && step
-               && *step == lathe::workspace::DemoStep::finita;
+               && *step == cnc::DemoStep::finita;
     }
 
     // A while longer on the finished machine: whatever follows a run (the

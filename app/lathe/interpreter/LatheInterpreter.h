@@ -45,9 +45,4 @@ public:
         = 0;
 };
 
-/// A new engine for the dialect, in its initial state; the caller owns it:
-/// the ISO engine for fanuc, the dialect engines for the others. Defined with
-/// the dialect engines (library dialects_lathe_engines).
-std::unique_ptr<LatheInterpreter> createLatheInterpreter(EngineDialect dialect);
-
 }  // namespace dorvilex::lathe

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "app/dialects/iso/IsoBlockParser.h"
+#include "app/lathe/dialect_engines/CreateLatheInterpreter.h"
 #include "app/lathe/interpreter/LatheInterpreter.h"
 #include "app/lathe/interpreter/LatheMachine.h"
 #include "app/lathe/runner/MoveTiming.h"

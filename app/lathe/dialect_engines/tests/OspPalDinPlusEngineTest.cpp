@@ -1,9 +1,9 @@
-#include "app/dialects/engines/lathe/DinPlusLatheInterpreter.h"
-#include "app/dialects/engines/lathe/OspLatheInterpreter.h"
-#include "app/dialects/engines/lathe/PalLatheInterpreter.h"
-#include "app/dialects/engines/lathe/tests/EngineProgramFixture.h"
+#include "app/lathe/dialect_engines/DinPlusLatheInterpreter.h"
+#include "app/lathe/dialect_engines/OspLatheInterpreter.h"
+#include "app/lathe/dialect_engines/PalLatheInterpreter.h"
+#include "app/lathe/dialect_engines/tests/EngineProgramFixture.h"
 
-namespace dorvilex::dialects::testing {
+namespace dorvilex::lathe::testing {
 namespace {
 
 struct ProgramCase {
@@ -253,4 +253,4 @@ TEST_F(DinPlusEngine, AssignmentsThatWouldDoNothingAreErrors)
 }
 
 }  // namespace
-}  // namespace dorvilex::dialects::testing
+}  // namespace dorvilex::lathe::testing

@@ -1,19 +1,25 @@
 // The frame shared by the dialect engines, through a stand-in dialect whose
 // lines "DIA <n>" expand to fixed ISO lines.
-#include "app/dialects/engines/lathe/tests/EngineProgramFixture.h"
+#include "app/lathe/dialect_engines/tests/EngineProgramFixture.h"
 
 #include "app/dialects/iso/IsoBlockParser.h"
 #include "app/dialects/iso/IsoNumber.h"
 
 #include <map>
 
-namespace dorvilex::dialects::testing {
+namespace dorvilex::lathe::testing {
+
+using dialects::FormatError;
+using dialects::formatIsoNumber;
+using dialects::GCodeCommand;
+using dialects::parseLatheBlock;
+
 namespace {
 
 class StandInEngine : public DialectLatheInterpreter {
 public:
     std::map<std::string, Lines> expansions;
-    lathe::EngineDialect dialect() const override { return lathe::EngineDialect::siemens; }
+    EngineDialect dialect() const override { return EngineDialect::siemens; }
     std::string name() const override { return "STAND-IN"; }
     GCodeCommand parse(std::string_view line) const override { return parseLatheBlock(line); }
 
@@ -134,4 +140,4 @@ TEST(FormatIsoNumber, TheNumbersOfGeneratedLines)
 }
 
 }  // namespace
-}  // namespace dorvilex::dialects::testing
+}  // namespace dorvilex::lathe::testing

@@ -1,4 +1,4 @@
-#include "app/dialects/engines/lathe/SinumerikLatheInterpreter.h"
+#include "app/lathe/dialect_engines/SinumerikLatheInterpreter.h"
 
 #include "app/core/base/Log.h"
 #include "app/core/base/NumberText.h"
@@ -8,9 +8,32 @@
 #include "app/lathe/interpreter/LatheMachine.h"
 
 #include <cmath>
-#include <typeinfo>
 
-namespace dorvilex::dialects {
+namespace dorvilex::lathe {
+
+using dialects::DialectVariables;
+using dialects::DiameterMode;
+using dialects::evaluateExpression;
+using dialects::formatContourSegment;
+using dialects::FormatError;
+using dialects::formatIsoNumber;
+using dialects::GCodeCommand;
+using dialects::IsoLines;
+using dialects::NameIndex;
+using dialects::parseLatheBlock;
+using dialects::ProgramIndex;
+using dialects::resolveSinumerikContour;
+using dialects::SiemensAddressing;
+using dialects::SinumerikBlock;
+using dialects::SinumerikCall;
+using dialects::SinumerikContourElement;
+using dialects::SinumerikJump;
+using dialects::SinumerikModalState;
+using dialects::SinumerikTokenizer;
+using dialects::SinumerikWord;
+using dialects::VariableMap;
+namespace scan = dialects::scan;
+
 namespace {
 
 using Work = core::Result<DialectWork, FormatError>;
@@ -458,7 +481,7 @@ bool SinumerikLatheInterpreter::previewLine(const ProgramIndex& program, std::si
                                             IsoLines& lines)
 {
     lines.clear();
-    m_tokenizer.tokenize(program.line(index), m_previewBlock);
+    m_line.tokenizer().tokenize(program.line(index), m_previewBlock);
     const SinumerikBlock& block = m_previewBlock;
     if (block.isEmpty())
         return true;
@@ -470,23 +493,6 @@ bool SinumerikLatheInterpreter::previewLine(const ProgramIndex& program, std::si
     VariableMap parameters = m_parameters;
     DialectVariables vars(parameters);
     return !translateSinumerikBlock(block, modal, vars, 0.0, channel, lines);
-}
-
-bool SinumerikLatheInterpreter::readLine(const GCodeCommand& block, const DialectContext& context)
-{
-    // The runner holds plain commands, so this is the rare case: the exact
-    // type, by the address of its one type record in the program, costs less
-    // than a cast (or a name comparison) on every line. A plain command, or a
-    // missed match, reads the line from the program.
-    if (&typeid(block) == &typeid(SinumerikCommand)) {
-        m_block = static_cast<const SinumerikCommand&>(block).dialectBlock;
-        return true;
-    }
-    if (!context.program || context.lineIndex < 0
-        || static_cast<std::size_t>(context.lineIndex) >= context.program->size())
-        return false;
-    m_tokenizer.tokenize(sourceLine(context, context.lineIndex), m_block);
-    return true;
 }
 
 Work SinumerikLatheInterpreter::jump(const SinumerikJump& jump, const DialectContext& context)
@@ -521,7 +527,7 @@ Work SinumerikLatheInterpreter::translateLine(const DialectContext& context)
 std::optional<FormatError> SinumerikLatheInterpreter::translateLineInto(const DialectContext& context,
                                                                         DialectWork& work)
 {
-    const SinumerikBlock& block = m_block;
+    const SinumerikBlock& block = m_line.block();
     if (block.isEmpty()) {
         work.answer = InterpreterResult::handled;
         return std::nullopt;
@@ -565,4 +571,4 @@ std::optional<FormatError> SinumerikLatheInterpreter::translateLineInto(const Di
                                    context.channel, work.isoLines);
 }
 
-}  // namespace dorvilex::dialects
+}  // namespace dorvilex::lathe

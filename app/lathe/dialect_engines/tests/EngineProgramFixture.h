@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/core/base/Log.h"
-#include "app/dialects/engines/lathe/DialectLatheInterpreter.h"
+#include "app/lathe/dialect_engines/DialectLatheInterpreter.h"
 #include "app/lathe/interpreter/testsupport/FakeLatheMachine.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +9,11 @@
 #include <string>
 #include <vector>
 
-namespace dorvilex::dialects::testing {
+namespace dorvilex::lathe::testing {
+
+using dialects::GCodeCommand;
+using dialects::GCodeType;
+using dialects::ProgramIndex;
 
 /// A dialect engine on a fake machine, with a program as the runner holds it:
 /// lines are parsed by the engine and handed over as plain commands, the
@@ -22,7 +26,7 @@ protected:
     std::vector<GCodeCommand> profileBlocks(int, int, int) const override { return {}; }
     const ProgramIndex* channelProgram(int) const override { return &program; }
 
-    void load(lathe::LatheInterpreter& engine, std::string_view text)
+    void load(LatheInterpreter& engine, std::string_view text)
     {
         program.assign(text);
         engine.reset();
@@ -32,7 +36,7 @@ protected:
     }
 
     /// One line until it stops waiting; the answer of its last call.
-    InterpreterResult runLine(lathe::LatheInterpreter& engine, int index, int limit = 10000)
+    InterpreterResult runLine(LatheInterpreter& engine, int index, int limit = 10000)
     {
         const GCodeCommand block = engine.parse(program.line(static_cast<std::size_t>(index)));
         state.lineIndex = index;
@@ -44,7 +48,7 @@ protected:
 
     /// The program from its first line as the runner runs it, until its end,
     /// a stop or an error alarm; the lines run.
-    int runProgram(lathe::LatheInterpreter& engine, int limit = 100000)
+    int runProgram(LatheInterpreter& engine, int limit = 100000)
     {
         int cursor = 0;
         int executed = 0;
@@ -71,7 +75,7 @@ protected:
     bool hasError() const
     {
         for (const auto& a : machine.alarms)
-            if (a.severity == lathe::EngineAlarmSeverity::error)
+            if (a.severity == EngineAlarmSeverity::error)
                 return true;
         return false;
     }
@@ -81,7 +85,7 @@ protected:
     {
         std::vector<std::string> out;
         for (const auto& a : machine.alarms)
-            if (const std::string* text = lathe::plainAlarmText(a))
+            if (const std::string* text = plainAlarmText(a))
                 out.push_back(*text);
         return out;
     }
@@ -102,7 +106,7 @@ protected:
 
     std::vector<std::string> logs;
     ProgramIndex program;
-    lathe::testing::FakeLatheMachine machine;
+    FakeLatheMachine machine;
     LatheChannelState state{1};
 
 private:
@@ -111,4 +115,4 @@ private:
 
 using Lines = std::vector<std::string>;
 
-}  // namespace dorvilex::dialects::testing
+}  // namespace dorvilex::lathe::testing

@@ -1,4 +1,6 @@
-#include "app/dialects/engines/lathe/LatheEngineFactory.h"
+#include "app/lathe/dialect_engines/LatheEngineFactory.h"
+
+#include "app/lathe/dialect_engines/CreateLatheInterpreter.h"
 
 namespace dorvilex::lathe {
 

@@ -6,10 +6,11 @@
 // lines that give no ISO line (the ISO step is never reached): the time per
 // jump must not grow with the distance jumped.
 #include "app/core/base/Log.h"
-#include "app/dialects/engines/lathe/DinPlusLatheInterpreter.h"
-#include "app/dialects/engines/lathe/OspLatheInterpreter.h"
-#include "app/dialects/engines/lathe/PalLatheInterpreter.h"
-#include "app/dialects/engines/lathe/SinumerikLatheInterpreter.h"
+#include "app/lathe/dialect_engines/CreateLatheInterpreter.h"
+#include "app/lathe/dialect_engines/DinPlusLatheInterpreter.h"
+#include "app/lathe/dialect_engines/OspLatheInterpreter.h"
+#include "app/lathe/dialect_engines/PalLatheInterpreter.h"
+#include "app/lathe/dialect_engines/SinumerikLatheInterpreter.h"
 #include "app/lathe/interpreter/testsupport/FakeLatheMachine.h"
 
 #include <benchmark/benchmark.h>
@@ -118,7 +119,7 @@ void gotobLoops(benchmark::State& bench)
     text += "IF R1<1000000000 GOTOB TOP\n";
     Source source;
     source.program.assign(text);
-    dialects::SinumerikLatheInterpreter engine;
+    SinumerikLatheInterpreter engine;
     const dialects::GCodeCommand jump = engine.parse(source.program.line(source.program.size() - 1));
     const dialects::GCodeCommand top = engine.parse(source.program.line(0));
     core::ScopedLogSink quiet([](std::string_view) {});

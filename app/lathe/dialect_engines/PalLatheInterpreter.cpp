@@ -1,4 +1,4 @@
-#include "app/dialects/engines/lathe/PalLatheInterpreter.h"
+#include "app/lathe/dialect_engines/PalLatheInterpreter.h"
 
 #include "app/dialects/iso/IsoBlockParser.h"
 #include "app/dialects/iso/IsoNumber.h"
@@ -6,9 +6,20 @@
 
 #include <algorithm>
 #include <cmath>
-#include <typeinfo>
 
-namespace dorvilex::dialects {
+namespace dorvilex::lathe {
+
+using dialects::FormatError;
+using dialects::formatIsoNumber;
+using dialects::GCodeCommand;
+using dialects::IsoLines;
+using dialects::PalBlock;
+using dialects::PalKind;
+using dialects::PalModalState;
+using dialects::parseLatheBlock;
+using dialects::ProgramIndex;
+namespace scan = dialects::scan;
+
 namespace {
 
 using Work = core::Result<DialectWork, FormatError>;
@@ -67,13 +78,13 @@ void PalLatheInterpreter::resetDialect()
 
 std::string PalLatheInterpreter::errorText(const FormatError& error, const DialectContext&) const
 {
-    return prefix() + error.message + " — \"" + trimmed(m_block.text) + "\"";
+    return prefix() + error.message + " — \"" + trimmed(m_line.block().text) + "\"";
 }
 
 bool PalLatheInterpreter::previewLine(const ProgramIndex& program, std::size_t index, int, IsoLines& lines)
 {
     lines.clear();
-    m_tokenizer.tokenize(program.line(index), m_previewBlock);
+    m_line.tokenizer().tokenize(program.line(index), m_previewBlock);
     const PalBlock& block = m_previewBlock;
     if (block.kind == PalKind::unknown)
         return false;
@@ -86,26 +97,9 @@ bool PalLatheInterpreter::previewLine(const ProgramIndex& program, std::size_t i
     return !translatePalBlock(block, modal, 0.0, lines);
 }
 
-bool PalLatheInterpreter::readLine(const GCodeCommand& block, const DialectContext& context)
-{
-    // The runner holds plain commands, so this is the rare case: the exact
-    // type, by the address of its one type record in the program, costs less
-    // than a cast (or a name comparison) on every line. A plain command, or a
-    // missed match, reads the line from the program.
-    if (&typeid(block) == &typeid(PalCommand)) {
-        m_block = static_cast<const PalCommand&>(block).dialectBlock;
-        return true;
-    }
-    if (!context.program || context.lineIndex < 0
-        || static_cast<std::size_t>(context.lineIndex) >= context.program->size())
-        return false;
-    m_tokenizer.tokenize(sourceLine(context, context.lineIndex), m_block);
-    return true;
-}
-
 Work PalLatheInterpreter::translateLine(const DialectContext& context)
 {
-    const PalBlock& block = m_block;
+    const PalBlock& block = m_line.block();
     if (block.kind == PalKind::unknown)
         return Work::failure(error(block.error.value_or("riga non leggibile")));
     if (block.kind != PalKind::block)
@@ -132,7 +126,7 @@ Work PalLatheInterpreter::translateLine(const DialectContext& context)
 std::optional<FormatError> PalLatheInterpreter::translateLineInto(const DialectContext& context,
                                                                   DialectWork& work)
 {
-    const PalBlock& block = m_block;
+    const PalBlock& block = m_line.block();
     // A plain block is written over the lines of the last one.
     if (block.kind != PalKind::block || m_skipContour || block.hasG(23) || block.hasG(81) || block.hasG(82))
         return DialectLatheInterpreter::translateLineInto(context, work);
@@ -141,7 +135,7 @@ std::optional<FormatError> PalLatheInterpreter::translateLineInto(const DialectC
 
 Work PalLatheInterpreter::roughing(const DialectContext& context)
 {
-    const PalBlock& block = m_block;
+    const PalBlock& block = m_line.block();
     const auto d = block.value("D");
     if (!d || !(*d > 0))
         return Work::failure(error("G81/G82 vuole D = profondità di passata"));
@@ -159,7 +153,7 @@ Work PalLatheInterpreter::roughing(const DialectContext& context)
     bool split = false;
     PalModalState contourModal = m_modal;
     for (std::size_t i = static_cast<std::size_t>(context.lineIndex) + 1; i < context.program->size(); ++i) {
-        const PalBlock b = m_tokenizer.tokenize(context.program->line(i));
+        const PalBlock b = m_line.tokenizer().tokenize(context.program->line(i));
         if (b.kind != PalKind::block)
             continue;
         if (holds(b.gCodes(), 80)) {
@@ -225,8 +219,8 @@ Work PalLatheInterpreter::roughing(const DialectContext& context)
         }
         if (!xmin || !zmin)
             return Work::failure(error("G82: il contorno non dice dove sfacciare"));
-        const lathe::EnginePoint tip = context.machine.toolTip();
-        const lathe::EnginePoint offset = context.machine.activeWorkOffset();
+        const EnginePoint tip = context.machine.toolTip();
+        const EnginePoint offset = context.machine.activeWorkOffset();
         const std::string xr = fmt(2.0 * (tip.x - offset.x));
         const double zend = *zmin + az;
         if ((0.0 - *d - zend) / *d > kMaxFacingPasses)
@@ -260,7 +254,7 @@ Work PalLatheInterpreter::roughing(const DialectContext& context)
 
 Work PalLatheInterpreter::repetition(const DialectContext& context)
 {
-    const PalBlock& block = m_block;
+    const PalBlock& block = m_line.block();
     // The block's own sequence number is not among the words.
     std::vector<long long> numbers;
     for (const auto& w : block.words)
@@ -290,4 +284,4 @@ Work PalLatheInterpreter::repetition(const DialectContext& context)
     return DialectWork::handled();
 }
 
-}  // namespace dorvilex::dialects
+}  // namespace dorvilex::lathe

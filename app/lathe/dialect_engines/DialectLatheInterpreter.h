@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/dialects/engines/DialectLineReader.h"
 #include "app/dialects/engines/OspTranslation.h"
 #include "app/dialects/iso/FormatError.h"
 #include "app/dialects/iso/GCodeCommand.h"
@@ -13,12 +14,7 @@
 #include <string_view>
 #include <vector>
 
-namespace dorvilex::dialects {
-
-using lathe::InterpreterResult;
-using lathe::LatheChannelState;
-using lathe::LatheMachine;
-using lathe::ProfileBlockSource;
+namespace dorvilex::lathe {
 
 /// The profile a contour cycle (G70, G71, G72) follows when a dialect
 /// describes it elsewhere than between two N labels: it answers every label
@@ -26,13 +22,13 @@ using lathe::ProfileBlockSource;
 /// the contour.
 class ContourPointList : public ProfileBlockSource {
 public:
-    explicit ContourPointList(std::vector<GCodeCommand> blocks) : m_blocks(std::move(blocks)) {}
+    explicit ContourPointList(std::vector<dialects::GCodeCommand> blocks) : m_blocks(std::move(blocks)) {}
     bool hasSequenceLabel(int, int) const override { return true; }
-    std::vector<GCodeCommand> profileBlocks(int, int, int) const override { return m_blocks; }
-    const std::vector<GCodeCommand>& blocks() const { return m_blocks; }
+    std::vector<dialects::GCodeCommand> profileBlocks(int, int, int) const override { return m_blocks; }
+    const std::vector<dialects::GCodeCommand>& blocks() const { return m_blocks; }
 
 private:
-    std::vector<GCodeCommand> m_blocks;
+    std::vector<dialects::GCodeCommand> m_blocks;
 };
 
 /// The ISO lines one dialect source line became, with the line they run
@@ -41,7 +37,7 @@ struct TranslationExpansion {
     int sourceLineIndex = 0;
     int channel = 1;
     std::string sourceText;
-    IsoLines isoLines;
+    dialects::IsoLines isoLines;
     std::shared_ptr<const ContourPointList> contourSource;
     std::size_t cursor = 0;
 };
@@ -49,7 +45,7 @@ struct TranslationExpansion {
 /// What a dialect engine makes of one of its source lines: ISO lines (with
 /// the contour they run against), or a direct answer (a jump, a stop).
 struct DialectWork {
-    IsoLines isoLines;
+    dialects::IsoLines isoLines;
     std::shared_ptr<const ContourPointList> contour;
     std::optional<InterpreterResult> answer;
 
@@ -60,7 +56,7 @@ struct DialectWork {
         w.answer = r;
         return w;
     }
-    static DialectWork lines(IsoLines lines, std::shared_ptr<const ContourPointList> contour = {})
+    static DialectWork lines(dialects::IsoLines lines, std::shared_ptr<const ContourPointList> contour = {})
     {
         DialectWork w;
         w.isoLines = std::move(lines);
@@ -76,7 +72,7 @@ struct DialectContext {
     int channel;
     ProfileBlockSource* source;
     /// The channel's program lines, none when the source has none.
-    const ProgramIndex* program;
+    const dialects::ProgramIndex* program;
     int lineIndex;
 };
 
@@ -85,10 +81,10 @@ struct DialectContext {
 /// moving lines one per call; a faulty line raises one error alarm with its
 /// line number. Each channel keeps its own pending expansion, so that two
 /// channels running dialect programs at once never replay each other's lines.
-class DialectLatheInterpreter : public lathe::IsoLatheInterpreter {
+class DialectLatheInterpreter : public IsoLatheInterpreter {
 public:
-    InterpreterResult step(const GCodeCommand& block, LatheMachine& machine, LatheChannelState& state,
-                           int channel, ProfileBlockSource* source) override;
+    InterpreterResult step(const dialects::GCodeCommand& block, LatheMachine& machine,
+                           LatheChannelState& state, int channel, ProfileBlockSource* source) override;
     void reset() override;
 
     /// Runs the channel's pending expansion on.
@@ -101,7 +97,7 @@ public:
     // The ISO block after the one running: the rest of the line's
     // expansion, then what the channel's next source lines give.
     bool followingBlock(const LatheChannelState& state, int channel, ProfileBlockSource* source,
-                        GCodeCommand& out) override;
+                        dialects::GCodeCommand& out) override;
 
     /// The channel's expansion still running, none when there is none.
     const TranslationExpansion* pendingExpansion(int channel) const
@@ -117,19 +113,20 @@ protected:
     virtual std::string logName() const = 0;
     /// The dialect block of the source line (tokenized into the engine's own
     /// cache); false for a line the engine does not own, which runs as ISO.
-    virtual bool readLine(const GCodeCommand& block, const DialectContext& context) = 0;
+    virtual bool readLine(const dialects::GCodeCommand& block, const DialectContext& context) = 0;
     /// The dialect work of the line `readLine` accepted; a format error is
     /// reported by the frame.
-    virtual core::Result<DialectWork, FormatError> translateLine(const DialectContext& context) = 0;
+    virtual core::Result<DialectWork, dialects::FormatError> translateLine(const DialectContext& context) = 0;
     /// The same into `work`, which comes without answer or contour and with
     /// the ISO lines of an earlier line to write over, so that an engine can
     /// reuse their storage line after line; by default through
     /// `translateLine`.
-    virtual std::optional<FormatError> translateLineInto(const DialectContext& context, DialectWork& work);
+    virtual std::optional<dialects::FormatError> translateLineInto(const DialectContext& context,
+                                                                   DialectWork& work);
     /// The answer after a reported format error (PAL stops the run).
     virtual InterpreterResult answerAfterError() const { return InterpreterResult::handled; }
     /// The message of a format error as reported (PAL appends the line).
-    virtual std::string errorText(const FormatError& error, const DialectContext&) const
+    virtual std::string errorText(const dialects::FormatError& error, const DialectContext&) const
     {
         return prefix() + error.message;
     }
@@ -139,15 +136,12 @@ protected:
     // empty list for a line that gives none. False when the engine cannot
     // tell without running the line (a cycle, a jump, an assignment): the
     // look stops there. By default the engine does not look ahead.
-    virtual bool previewLine(const ProgramIndex& /*program*/, std::size_t /*index*/, int /*channel*/,
-                             IsoLines& /*lines*/)
+    virtual bool previewLine(const dialects::ProgramIndex& /*program*/, std::size_t /*index*/,
+                             int /*channel*/, dialects::IsoLines& /*lines*/)
     {
         return false;
     }
 
-    /// The text of the source line at `index` of the channel's program, empty
-    /// when there is none.
-    static std::string_view sourceLine(const DialectContext& context, int index);
     /// Bumped by every reset, so per-load indexes know when to rebuild.
     unsigned loadGeneration() const { return m_generation; }
 
@@ -165,14 +159,28 @@ private:
     std::array<Pending, 2> m_pending;
     // The work of the line being translated, and the ISO line being run.
     DialectWork m_work;
-    GCodeCommand m_parsed;
+    dialects::GCodeCommand m_parsed;
     unsigned m_generation = 0;
-    IsoLines m_preview;
+    dialects::IsoLines m_preview;
     std::string m_log;
     std::string m_logPrefix;  // "🔁 SIEMENS → "
 };
 
-/// True when the parsed ISO line moves an axis or selects a tool.
-bool movesOrSelectsTool(const GCodeCommand& line);
+// The frame of an engine whose source lines are the dialect's `Command`s,
+// read by `Tokenizer`: the line's block is the command's own, or the
+// program's line read again.
+template <typename Command, typename Tokenizer>
+class DialectLatheEngine : public DialectLatheInterpreter {
+protected:
+    bool readLine(const dialects::GCodeCommand& block, const DialectContext& context) final
+    {
+        return m_line.read(block, context.program, context.lineIndex);
+    }
 
-}  // namespace dorvilex::dialects
+    dialects::DialectLineReader<Command, Tokenizer> m_line;
+};
+
+/// True when the parsed ISO line moves an axis or selects a tool.
+bool movesOrSelectsTool(const dialects::GCodeCommand& line);
+
+}  // namespace dorvilex::lathe

@@ -3,7 +3,7 @@
 // the ISO lines and the parsed ISO command are reused line after line. Own
 // executable: the counter replaces the global operator new.
 #include "app/core/base/Log.h"
-#include "app/dialects/engines/lathe/DialectLatheInterpreter.h"
+#include "app/lathe/dialect_engines/CreateLatheInterpreter.h"
 #include "app/lathe/interpreter/testsupport/FakeLatheMachine.h"
 #include "tests/support/AllocationCounter.h"
 
@@ -13,10 +13,12 @@
 #include <string>
 #include <vector>
 
-namespace dorvilex::dialects {
-namespace {
+namespace dorvilex::lathe {
 
-using lathe::EngineDialect;
+using dialects::GCodeCommand;
+using dialects::ProgramIndex;
+
+namespace {
 
 class Source : public ProfileBlockSource {
 public:
@@ -54,15 +56,15 @@ TEST(DialectEngineAllocation, PlainMotionLinesAllocateNothingOnceWarm)
         SCOPED_TRACE(c.program);
         Source source;
         source.program.assign(c.program);
-        const std::unique_ptr<lathe::LatheInterpreter> engine = lathe::createLatheInterpreter(c.dialect);
+        const std::unique_ptr<LatheInterpreter> engine = createLatheInterpreter(c.dialect);
         // Plain commands, as the runner holds them: each step reads its line again.
         std::vector<GCodeCommand> blocks;
         for (std::size_t i = 0; i < source.program.size(); ++i)
             blocks.push_back(engine->parse(source.program.line(i)));
-        lathe::testing::FakeLatheMachine machine;
+        testing::FakeLatheMachine machine;
         machine.recording = false;
         machine.carrier = {20.0, 0.0, 0.0};
-        lathe::LatheChannelState state(1);
+        LatheChannelState state(1);
         long counted = 0;
         long warming = 0;
         for (int pass = 0; pass < 3; ++pass) {
@@ -86,4 +88,4 @@ TEST(DialectEngineAllocation, PlainMotionLinesAllocateNothingOnceWarm)
 }
 
 }  // namespace
-}  // namespace dorvilex::dialects
+}  // namespace dorvilex::lathe

@@ -1,4 +1,4 @@
-#include "app/dialects/engines/lathe/OspLatheInterpreter.h"
+#include "app/lathe/dialect_engines/OspLatheInterpreter.h"
 
 #include "app/dialects/iso/IsoBlockParser.h"
 #include "app/dialects/iso/IsoNumber.h"
@@ -6,9 +6,24 @@
 
 #include <algorithm>
 #include <cmath>
-#include <typeinfo>
 
-namespace dorvilex::dialects {
+namespace dorvilex::lathe {
+
+using dialects::DialectVariables;
+using dialects::evaluateExpression;
+using dialects::FormatError;
+using dialects::formatIsoNumber;
+using dialects::GCodeCommand;
+using dialects::IsoLines;
+using dialects::normalizeOspExpression;
+using dialects::OspBlock;
+using dialects::OspExpression;
+using dialects::OspModalState;
+using dialects::OspTokenizer;
+using dialects::parseLatheBlock;
+using dialects::ProgramIndex;
+namespace scan = dialects::scan;
+
 namespace {
 
 using Work = core::Result<DialectWork, FormatError>;
@@ -246,30 +261,13 @@ const OspLineIndex& OspLatheInterpreter::index(const DialectContext& context)
     return m_index.of(context.channel, context.program, loadGeneration(), buildOspLineIndex);
 }
 
-bool OspLatheInterpreter::readLine(const GCodeCommand& block, const DialectContext& context)
-{
-    // The runner holds plain commands, so this is the rare case: the exact
-    // type, by the address of its one type record in the program, costs less
-    // than a cast (or a name comparison) on every line. A plain command, or a
-    // missed match, reads the line from the program.
-    if (&typeid(block) == &typeid(OspCommand)) {
-        m_block = static_cast<const OspCommand&>(block).dialectBlock;
-        return true;
-    }
-    if (!context.program || context.lineIndex < 0
-        || static_cast<std::size_t>(context.lineIndex) >= context.program->size())
-        return false;
-    m_tokenizer.tokenize(sourceLine(context, context.lineIndex), m_block);
-    return true;
-}
-
 Work OspLatheInterpreter::lap(const DialectContext& context)
 {
-    const OspBlock& block = m_block;
+    const OspBlock& block = m_line.block();
     if (!block.shapeReference)
         return Work::failure(error("G85/G87 vuole il nome della forma (NLAPn)"));
     const OspExpression expression{DialectVariables(m_variables)};
-    auto shape = readOspShape(*block.shapeReference, context, index(context), m_tokenizer, expression);
+    auto shape = readOspShape(*block.shapeReference, context, index(context), m_line.tokenizer(), expression);
     if (!shape.ok())
         return Work::failure(shape.error());
     auto f = wordValue(block, 'F', expression);
@@ -316,8 +314,8 @@ Work OspLatheInterpreter::lap(const DialectContext& context)
             {"G71 U" + fmt(**d) + " R1.0",
              "G71 P90001 Q90002 U" + fmt(u->value_or(0)) + " W" + fmt(w->value_or(0)) + " F" + feed},
             contour);
-    const lathe::EnginePoint tip = context.machine.toolTip();
-    const lathe::EnginePoint offset = context.machine.activeWorkOffset();
+    const EnginePoint tip = context.machine.toolTip();
+    const EnginePoint offset = context.machine.activeWorkOffset();
     auto lines = facingRoughing(*shape, 2.0 * (tip.x - offset.x), tip.z - offset.z, **d, u->value_or(0),
                                 w->value_or(0), feed);
     if (!lines.ok())
@@ -336,7 +334,7 @@ Work OspLatheInterpreter::translateLine(const DialectContext& context)
 std::optional<FormatError> OspLatheInterpreter::translateLineInto(const DialectContext& context,
                                                                   DialectWork& work)
 {
-    const OspBlock& block = m_block;
+    const OspBlock& block = m_line.block();
     if (m_skipShape) {
         if (holds(block.gCodes, 80))
             m_skipShape = false;
@@ -346,7 +344,7 @@ std::optional<FormatError> OspLatheInterpreter::translateLineInto(const DialectC
         && scan::isIdentStart(block.sequenceName->size() > 1 ? (*block.sequenceName)[1] : '0')
         && (holds(block.gCodes, 81) || holds(block.gCodes, 82) || holds(block.gCodes, 83))) {
         // A shape without its G80 would swallow the rest of the program.
-        if (!context.program || !closingG80(*context.program, context.lineIndex, m_tokenizer))
+        if (!context.program || !closingG80(*context.program, context.lineIndex, m_line.tokenizer()))
             return error("forma " + *block.sequenceName + ": manca G80 alla fine della forma");
         m_skipShape = true;
         return answer(work, InterpreterResult::handled);
@@ -421,4 +419,4 @@ std::optional<FormatError> OspLatheInterpreter::translateLineInto(const DialectC
     return translateOspBlock(block, m_modal, expression, work.isoLines);
 }
 
-}  // namespace dorvilex::dialects
+}  // namespace dorvilex::lathe

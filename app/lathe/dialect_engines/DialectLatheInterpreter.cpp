@@ -1,4 +1,4 @@
-#include "app/dialects/engines/lathe/DialectLatheInterpreter.h"
+#include "app/lathe/dialect_engines/DialectLatheInterpreter.h"
 
 #include "app/core/base/Log.h"
 #include "app/dialects/iso/IsoBlockParser.h"
@@ -7,7 +7,14 @@
 #include <cctype>
 #include <charconv>
 
-namespace dorvilex::dialects {
+namespace dorvilex::lathe {
+
+using dialects::FormatError;
+using dialects::GCodeCommand;
+using dialects::GCodeType;
+using dialects::parseLatheBlock;
+using dialects::ProgramIndex;
+
 namespace {
 
 bool isLetter(char c) { return c >= 'A' && c <= 'Z'; }
@@ -38,13 +45,6 @@ bool movesOrSelectsTool(const GCodeCommand& line)
            || line.tool;
 }
 
-std::string_view DialectLatheInterpreter::sourceLine(const DialectContext& context, int index)
-{
-    if (!context.program || index < 0 || static_cast<std::size_t>(index) >= context.program->size())
-        return {};
-    return context.program->line(static_cast<std::size_t>(index));
-}
-
 void DialectLatheInterpreter::reset()
 {
     for (Pending& p : m_pending) {
@@ -71,8 +71,7 @@ void DialectLatheInterpreter::reportTranslationError(LatheMachine& machine, cons
 {
     const std::string text = message + " (riga " + std::to_string(lineNumber) + ")";
     core::debugLog("❌ " + text);
-    machine.addAlarm(
-        lathe::plainTextAlarm(lathe::AlarmCode::generic, lathe::EngineAlarmSeverity::error, text));
+    machine.addAlarm(plainTextAlarm(AlarmCode::generic, EngineAlarmSeverity::error, text));
 }
 
 InterpreterResult DialectLatheInterpreter::step(const GCodeCommand& block, LatheMachine& machine,
@@ -207,4 +206,4 @@ InterpreterResult DialectLatheInterpreter::drainTranslation(LatheMachine& machin
     }
 }
 
-}  // namespace dorvilex::dialects
+}  // namespace dorvilex::lathe

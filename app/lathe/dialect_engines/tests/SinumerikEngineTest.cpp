@@ -1,7 +1,16 @@
-#include "app/dialects/engines/lathe/SinumerikLatheInterpreter.h"
-#include "app/dialects/engines/lathe/tests/EngineProgramFixture.h"
+#include "app/lathe/dialect_engines/SinumerikLatheInterpreter.h"
+#include "app/lathe/dialect_engines/tests/EngineProgramFixture.h"
 
-namespace dorvilex::dialects::testing {
+namespace dorvilex::lathe::testing {
+
+using dialects::DiameterMode;
+using dialects::FormatError;
+using dialects::SinumerikBlock;
+using dialects::SinumerikCall;
+using dialects::SinumerikModalState;
+using dialects::SinumerikTokenizer;
+using dialects::VariableMap;
+
 namespace {
 
 // --- the cycle calls: a table of call -> ISO lines or error ---------------
@@ -324,4 +333,4 @@ TEST_F(SinumerikEngine, ErrorsCarryTheirLine)
 }
 
 }  // namespace
-}  // namespace dorvilex::dialects::testing
+}  // namespace dorvilex::lathe::testing

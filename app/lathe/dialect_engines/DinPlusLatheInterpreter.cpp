@@ -1,10 +1,18 @@
-#include "app/dialects/engines/lathe/DinPlusLatheInterpreter.h"
+#include "app/lathe/dialect_engines/DinPlusLatheInterpreter.h"
 
 #include "app/dialects/iso/IsoBlockParser.h"
 
-#include <typeinfo>
+namespace dorvilex::lathe {
 
-namespace dorvilex::dialects {
+using dialects::DinPlusBlock;
+using dialects::DinPlusKind;
+using dialects::DinPlusModalState;
+using dialects::DinPlusSection;
+using dialects::evaluateDinPlus;
+using dialects::FormatError;
+using dialects::GCodeCommand;
+using dialects::testDinPlusCondition;
+
 namespace {
 
 using Work = core::Result<DialectWork, FormatError>;
@@ -29,26 +37,9 @@ void DinPlusLatheInterpreter::resetDialect()
     m_modal = DinPlusModalState{};
 }
 
-bool DinPlusLatheInterpreter::readLine(const GCodeCommand& block, const DialectContext& context)
-{
-    // The runner holds plain commands, so this is the rare case: the exact
-    // type, by the address of its one type record in the program, costs less
-    // than a cast (or a name comparison) on every line. A plain command, or a
-    // missed match, reads the line from the program.
-    if (&typeid(block) == &typeid(DinPlusCommand)) {
-        m_block = static_cast<const DinPlusCommand&>(block).dialectBlock;
-        return true;
-    }
-    if (!context.program || context.lineIndex < 0
-        || static_cast<std::size_t>(context.lineIndex) >= context.program->size())
-        return false;
-    m_tokenizer.tokenize(sourceLine(context, context.lineIndex), m_block);
-    return true;
-}
-
 Work DinPlusLatheInterpreter::translateLine(const DialectContext& context)
 {
-    const DinPlusBlock& block = m_block;
+    const DinPlusBlock& block = m_line.block();
     switch (block.kind) {
     case DinPlusKind::section:
         if (block.section)
@@ -83,7 +74,7 @@ Work DinPlusLatheInterpreter::translateLine(const DialectContext& context)
         const int size = context.program ? static_cast<int>(context.program->size()) : 0;
         for (int i = context.lineIndex + 1; i < size; ++i) {
             const DinPlusKind kind
-                = m_tokenizer.tokenize(context.program->line(static_cast<std::size_t>(i))).kind;
+                = m_line.tokenizer().tokenize(context.program->line(static_cast<std::size_t>(i))).kind;
             if (kind == DinPlusKind::whileStart) {
                 ++depth;
             } else if (kind == DinPlusKind::whileEnd) {
@@ -147,11 +138,11 @@ Work DinPlusLatheInterpreter::translateLine(const DialectContext& context)
 std::optional<FormatError> DinPlusLatheInterpreter::translateLineInto(const DialectContext& context,
                                                                       DialectWork& work)
 {
-    if (m_block.kind != DinPlusKind::block || m_section != DinPlusSection::machining)
+    if (m_line.block().kind != DinPlusKind::block || m_section != DinPlusSection::machining)
         return DialectLatheInterpreter::translateLineInto(context, work);
     // The lines are written over those of the last line, in `work`.
     std::swap(m_translation.isoLines, work.isoLines);
-    auto fault = translateDinPlusBlock(m_block, m_modal, m_variables, m_contour, m_translation);
+    auto fault = translateDinPlusBlock(m_line.block(), m_modal, m_variables, m_contour, m_translation);
     std::swap(m_translation.isoLines, work.isoLines);
     if (fault)
         return fault;
@@ -160,4 +151,4 @@ std::optional<FormatError> DinPlusLatheInterpreter::translateLineInto(const Dial
     return std::nullopt;
 }
 
-}  // namespace dorvilex::dialects
+}  // namespace dorvilex::lathe
