@@ -7,6 +7,7 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <limits>
 
 namespace dorvilex::dialects {
 namespace {
@@ -412,6 +413,216 @@ bool readBlock(Command& cmd, std::string_view line, const LetterTable<Command>& 
     return true;
 }
 
+void resetLatheCommand(GCodeCommand& cmd)
+{
+    cmd.type = GCodeType::comment;
+    cmd.raw.clear();
+    cmd.gCodes.clear();
+    cmd.mCodes.clear();
+    cmd.tool.reset();
+    cmd.x.reset();
+    cmd.y.reset();
+    cmd.z.reset();
+    cmd.u.reset();
+    cmd.v.reset();
+    cmd.w.reset();
+    cmd.a.reset();
+    cmd.b.reset();
+    cmd.c.reset();
+    cmd.f.reset();
+    cmd.s.reset();
+    cmd.n.reset();
+    cmd.p.reset();
+    cmd.q.reset();
+    cmd.r.reset();
+    cmd.d.reset();
+    cmd.i.reset();
+    cmd.j.reset();
+    cmd.k.reset();
+    cmd.cornerChamfer.reset();
+    cmd.cornerRadius.reset();
+    cmd.l.reset();
+    cmd.unreadableWord.clear();
+}
+
+// The kind of the block once its words are read.
+void classify(GCodeCommand& cmd)
+{
+    // A macro statement is no comment, whatever words it holds: the runner
+    // skips comments, and the engine must raise the format alarm.
+    if (!cmd.unreadableWord.empty() && isMacroStatementWord(cmd.unreadableWord))
+        cmd.type = GCodeType::motion;
+    else if (!cmd.gCodes.empty())
+        cmd.type = GCodeType::gCode;
+    else if (!cmd.mCodes.empty())
+        cmd.type = GCodeType::mCode;
+    else if (cmd.tool)
+        cmd.type = GCodeType::tCode;
+    else if (cmd.x || cmd.y || cmd.z || cmd.u || cmd.v || cmd.w || cmd.a || cmd.b || cmd.c || cmd.f || cmd.s)
+        cmd.type = GCodeType::motion;
+    else
+        cmd.type = GCodeType::comment;
+}
+
+// One word of a plain line: its letter (upper case), where its number
+// stands (sign included) and the number's digits as one integer. Left
+// uninitialised in the array, set when read.
+struct PlainWord {
+    char letter;
+    bool negative;
+    std::uint8_t digits;  // counted up to 255, enough to tell "more than 15"
+    std::uint8_t decimals;
+    std::uint32_t begin;
+    std::uint32_t end;
+    std::uint64_t mantissa;  // exact while digits <= 19
+};
+
+constexpr std::size_t kMaxPlainWords = 32;
+
+// The value of a plain real number: with at most 15 digits it is the one
+// division readDecimalText makes, otherwise the full conversion.
+std::optional<double> plainReal(std::string_view line, const PlainWord& word)
+{
+    static constexpr double kPowers[]
+        = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (word.digits > 15)
+        return readReal(line, word.begin, word.end);
+    const double value = static_cast<double>(word.mantissa) / kPowers[word.decimals];
+    return word.negative ? -value : value;
+}
+
+// Nearly every program line is words of one letter and a plain number
+// ("G01 X40 Z-10 F0.2"), blanks between them. Such a line is read here in
+// one pass, without the normalised copy the scanner walks. Anything else (a
+// comment, a comma word, a macro, two letters together, a blank between a
+// letter and its number, a byte outside ASCII) is left to the scanner, and
+// on the lines taken here both read the same words.
+bool readPlainLatheBlock(std::string_view line, GCodeCommand& cmd)
+{
+    std::size_t begin = 0;
+    std::size_t end = line.size();
+    while (begin < end && isBlank(line[begin]))
+        ++begin;
+    while (end > begin && isBlank(line[end - 1]))
+        --end;
+    if (begin == end || end > std::numeric_limits<std::uint32_t>::max())
+        return false;
+    const char* const text = line.data();
+    PlainWord words[kMaxPlainWords];
+    std::size_t count = 0;
+    std::size_t gs = 0;
+    std::size_t ms = 0;
+    bool lower = false;
+    std::size_t pos = begin;
+    while (pos < end) {
+        char letter = text[pos];
+        if (letter >= 'a' && letter <= 'z') {
+            letter = static_cast<char>(letter - 'a' + 'A');
+            lower = true;
+        } else if (!isUpper(letter)) {
+            return false;
+        }
+        if (count == kMaxPlainWords)
+            return false;
+        PlainWord& word = words[count++];
+        word.letter = letter;
+        word.begin = static_cast<std::uint32_t>(++pos);
+        word.negative = pos < end && text[pos] == '-';
+        if (word.negative)
+            ++pos;
+        std::uint64_t mantissa = 0;
+        std::size_t digits = 0;
+        for (; pos < end && isDigit(text[pos]); ++pos, ++digits)
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(text[pos] - '0');
+        const std::size_t wholeDigits = digits;
+        bool point = false;
+        if (pos < end && text[pos] == '.') {
+            point = true;
+            for (++pos; pos < end && isDigit(text[pos]); ++pos, ++digits)
+                mantissa = mantissa * 10 + static_cast<std::uint64_t>(text[pos] - '0');
+        }
+        if (digits == 0)
+            return false;
+        word.digits = static_cast<std::uint8_t>(std::min<std::size_t>(digits, 255));
+        word.decimals = static_cast<std::uint8_t>(std::min<std::size_t>(digits - wholeDigits, 255));
+        word.mantissa = mantissa;
+        word.end = static_cast<std::uint32_t>(pos);
+        if (pos < end) {
+            const char next = text[pos];
+            if (isBlank(next)) {
+                while (++pos < end && isBlank(text[pos])) {}
+            } else if (!isUpper(next) && !(next >= 'a' && next <= 'z')) {
+                return false;
+            }
+        }
+        switch (letter) {
+        case 'G':
+            // "\d+\.?\d*": no sign, a digit first.
+            if (word.negative || wholeDigits == 0)
+                return false;
+            ++gs;
+            break;
+        case 'M':
+        case 'L':
+        case 'T':
+            // Digits only, few enough to be an int; T is read to four.
+            if (word.negative || point || digits > (letter == 'T' ? 4u : 9u))
+                return false;
+            ms += letter == 'M';
+            break;
+        case 'F':
+            if (word.negative)
+                return false;
+            break;
+        default:
+            break;
+        }
+    }
+    cmd.raw.assign(text + begin, end - begin);
+    if (lower) {
+        for (char& ch : cmd.raw)
+            if (ch >= 'a' && ch <= 'z')
+                ch = static_cast<char>(ch - 'a' + 'A');
+    }
+    cmd.gCodes.reserve(gs);
+    cmd.mCodes.reserve(ms);
+    static const LetterTable<GCodeCommand> letters = latheLetters();
+    std::uint32_t taken = 0;
+    for (std::size_t index = 0; index < count; ++index) {
+        const PlainWord& word = words[index];
+        switch (word.letter) {
+        case 'G':
+            if (auto value = plainReal(line, word))
+                cmd.gCodes.push_back(*value);
+            continue;
+        case 'M':
+            cmd.mCodes.push_back(static_cast<int>(word.mantissa));
+            continue;
+        case 'T':
+            if (!cmd.tool)
+                cmd.tool = static_cast<int>(word.mantissa);
+            continue;
+        default:
+            break;
+        }
+        const std::uint32_t bit = 1u << (word.letter - 'A');
+        if (taken & bit)
+            continue;
+        if (word.letter == 'L') {
+            taken |= bit;
+            cmd.l = static_cast<int>(word.mantissa);
+            continue;
+        }
+        const RealField<GCodeCommand> field = letters.fields[static_cast<std::size_t>(word.letter - 'A')];
+        if (!field)
+            continue;
+        taken |= bit;
+        cmd.*field = plainReal(line, word);
+    }
+    classify(cmd);
+    return true;
+}
+
 std::string_view utf8View(const QByteArray& utf8)
 {
     return std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size()));
@@ -428,38 +639,22 @@ GCodeCommand parseLatheBlock(std::string_view line)
 
 void parseLatheBlock(std::string_view line, GCodeCommand& cmd)
 {
-    static const LetterTable<GCodeCommand> letters = latheLetters();
-    cmd.type = GCodeType::comment;
-    cmd.gCodes.clear();
-    cmd.mCodes.clear();
-    cmd.tool.reset();
-    for (auto field :
-         {&GCodeCommand::x,           &GCodeCommand::y, &GCodeCommand::z, &GCodeCommand::u,
-          &GCodeCommand::v,           &GCodeCommand::w, &GCodeCommand::a, &GCodeCommand::b,
-          &GCodeCommand::c,           &GCodeCommand::f, &GCodeCommand::s, &GCodeCommand::n,
-          &GCodeCommand::p,           &GCodeCommand::q, &GCodeCommand::r, &GCodeCommand::d,
-          &GCodeCommand::i,           &GCodeCommand::j, &GCodeCommand::k, &GCodeCommand::cornerChamfer,
-          &GCodeCommand::cornerRadius})
-        (cmd.*field).reset();
-    cmd.l.reset();
-    cmd.unreadableWord.clear();
-    if (!readBlock<GCodeCommand, false>(cmd, line, letters))
-        return;
-    // A macro statement is no comment, whatever words it holds: the runner
-    // skips comments, and the engine must raise the format alarm.
-    if (!cmd.unreadableWord.empty() && isMacroStatementWord(cmd.unreadableWord))
-        cmd.type = GCodeType::motion;
-    else if (!cmd.gCodes.empty())
-        cmd.type = GCodeType::gCode;
-    else if (!cmd.mCodes.empty())
-        cmd.type = GCodeType::mCode;
-    else if (cmd.tool)
-        cmd.type = GCodeType::tCode;
-    else if (cmd.x || cmd.y || cmd.z || cmd.u || cmd.v || cmd.w || cmd.a || cmd.b || cmd.c || cmd.f || cmd.s)
-        cmd.type = GCodeType::motion;
-    else
-        cmd.type = GCodeType::comment;
+    resetLatheCommand(cmd);
+    if (!readPlainLatheBlock(line, cmd))
+        detail::scanLatheBlock(line, cmd);
 }
+
+namespace detail {
+
+void scanLatheBlock(std::string_view line, GCodeCommand& cmd)
+{
+    static const LetterTable<GCodeCommand> letters = latheLetters();
+    resetLatheCommand(cmd);
+    if (readBlock<GCodeCommand, false>(cmd, line, letters))
+        classify(cmd);
+}
+
+}  // namespace detail
 
 GCodeCommand parseLatheBlock(const QString& line) { return parseLatheBlock(utf8View(line.toUtf8())); }
 
