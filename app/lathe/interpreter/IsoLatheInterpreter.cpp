@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <typeinfo>
 #include <utility>
 
 namespace dorvilex::lathe {
@@ -71,6 +72,17 @@ IsoLatheInterpreter::~IsoLatheInterpreter() = default;
 GCodeCommand IsoLatheInterpreter::parse(std::string_view line) const
 {
     return dialects::parseLatheBlock(line);
+}
+
+void IsoLatheInterpreter::parseInto(std::string_view line, GCodeCommand& out) const
+{
+    // The dialect engines built on this one read their own words: unless
+    // this is the ISO engine itself, its parser is the one to use.
+    if (typeid(*this) != typeid(IsoLatheInterpreter)) {
+        out = parse(line);
+        return;
+    }
+    dialects::parseLatheBlock(line, out);
 }
 
 void IsoLatheInterpreter::reportAlarms(LatheMachine& machine, const std::vector<EngineAlarm>& alarms)
