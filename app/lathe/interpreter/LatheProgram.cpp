@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace dorvilex::lathe {
 
@@ -50,17 +51,63 @@ std::uint32_t checkedSize(std::size_t size)
     return static_cast<std::uint32_t>(std::min<std::size_t>(size, std::numeric_limits<std::uint32_t>::max()));
 }
 
-void putVarint(std::vector<std::uint8_t>& bytes, std::uint64_t value)
-{
-    while (value >= 0x80) {
-        bytes.push_back(static_cast<std::uint8_t>(value | 0x80));
-        value >>= 7;
+// One block's bytes, gathered on the stack and handed to the program's
+// bytes when nearly full and at the end: no capacity test per byte.
+class BlockWriter {
+public:
+    explicit BlockWriter(std::vector<std::uint8_t>& out) : m_out(out) {}
+    BlockWriter(const BlockWriter&) = delete;
+    BlockWriter& operator=(const BlockWriter&) = delete;
+
+    // A tag and a varint.
+    void entry(unsigned tag, std::uint64_t value)
+    {
+        room(11);
+        m_buffer[m_size++] = static_cast<std::uint8_t>(tag);
+        varint(value);
     }
-    bytes.push_back(static_cast<std::uint8_t>(value));
-}
+    void varint(std::uint64_t value)
+    {
+        room(10);
+        while (value >= 0x80) {
+            m_buffer[m_size++] = static_cast<std::uint8_t>(value | 0x80);
+            value >>= 7;
+        }
+        m_buffer[m_size++] = static_cast<std::uint8_t>(value);
+    }
+    void byte(unsigned value)
+    {
+        room(1);
+        m_buffer[m_size++] = static_cast<std::uint8_t>(value);
+    }
+    void bytes(const void* data, std::size_t size)
+    {
+        flush();
+        const auto* at = static_cast<const std::uint8_t*>(data);
+        m_out.insert(m_out.end(), at, at + size);
+    }
+    void flush()
+    {
+        m_out.insert(m_out.end(), m_buffer, m_buffer + m_size);
+        m_size = 0;
+    }
+
+private:
+    void room(std::size_t size)
+    {
+        if (m_size + size > sizeof m_buffer)
+            flush();
+    }
+
+    std::vector<std::uint8_t>& m_out;
+    std::uint8_t m_buffer[96];
+    std::size_t m_size = 0;
+};
 
 std::uint64_t getVarint(const std::uint8_t*& at, const std::uint8_t* end)
 {
+    if (at < end && *at < 0x80)
+        return *at++;
     std::uint64_t value = 0;
     for (unsigned shift = 0; at < end && shift < 64; shift += 7) {
         const std::uint8_t byte = *at++;
@@ -71,7 +118,7 @@ std::uint64_t getVarint(const std::uint8_t*& at, const std::uint8_t* end)
     return value;
 }
 
-void putReal(std::vector<std::uint8_t>& bytes, unsigned id, double value)
+void putReal(BlockWriter& out, unsigned id, double value)
 {
     const double magnitude = std::fabs(value);
     const std::uint64_t negative = std::signbit(value) ? 1 : 0;
@@ -80,19 +127,16 @@ void putReal(std::vector<std::uint8_t>& bytes, unsigned id, double value)
             const double scaled = magnitude * kPowers[decimals];
             if (!(scaled < 9007199254740992.0))  // 2^53: digits past it are not exact
                 break;
-            const auto digits = static_cast<std::uint64_t>(scaled + 0.5);
+            const auto digits = static_cast<std::int64_t>(scaled + 0.5);
             // Kept this way only when it reads back as the very same value.
             if (static_cast<double>(digits) / kPowers[decimals] == magnitude) {
-                bytes.push_back(static_cast<std::uint8_t>(id << 3 | decimals));
-                putVarint(bytes, digits << 1 | negative);
+                out.entry(id << 3 | decimals, static_cast<std::uint64_t>(digits) << 1 | negative);
                 return;
             }
         }
     }
-    bytes.push_back(static_cast<std::uint8_t>(id << 3 | kRawDouble));
-    std::uint8_t raw[sizeof(double)];
-    std::memcpy(raw, &value, sizeof raw);
-    bytes.insert(bytes.end(), raw, raw + sizeof raw);
+    out.byte(id << 3 | kRawDouble);
+    out.bytes(&value, sizeof value);
 }
 
 double getReal(unsigned form, const std::uint8_t*& at, const std::uint8_t* end)
@@ -105,15 +149,14 @@ double getReal(unsigned form, const std::uint8_t*& at, const std::uint8_t* end)
         return value;
     }
     const std::uint64_t digits = getVarint(at, end);
-    const double value = static_cast<double>(digits >> 1) / kPowers[form];
+    const double value = static_cast<double>(static_cast<std::int64_t>(digits >> 1)) / kPowers[form];
     return (digits & 1) ? -value : value;
 }
 
-void putInt(std::vector<std::uint8_t>& bytes, unsigned id, int value)
+void putInt(BlockWriter& out, unsigned id, int value)
 {
-    bytes.push_back(static_cast<std::uint8_t>(id << 3));
     const auto bits = static_cast<std::uint32_t>(value);
-    putVarint(bytes, (bits << 1) ^ (value < 0 ? 0xffffffffu : 0u));
+    out.entry(id << 3, (bits << 1) ^ (value < 0 ? 0xffffffffu : 0u));
 }
 
 int getInt(const std::uint8_t*& at, const std::uint8_t* end)
@@ -122,12 +165,18 @@ int getInt(const std::uint8_t*& at, const std::uint8_t* end)
     return static_cast<int>((bits >> 1) ^ (0u - (bits & 1)));
 }
 
-void putText(std::vector<std::uint8_t>& bytes, unsigned id, std::string& text, std::string_view part)
+void putText(BlockWriter& out, unsigned id, std::string& text, std::string_view part)
 {
-    bytes.push_back(static_cast<std::uint8_t>(id << 3));
-    putVarint(bytes, text.size());
-    putVarint(bytes, part.size());
+    out.entry(id << 3, text.size());
+    out.varint(part.size());
     text.append(part);
+}
+
+// The real words in their order, unrolled: each a test of its own field.
+template <std::size_t... Id>
+void putRealWords(BlockWriter& out, const GCodeCommand& command, std::index_sequence<Id...>)
+{
+    ((command.*kWords[Id] ? putReal(out, Id, *(command.*kWords[Id])) : void()), ...);
 }
 
 }  // namespace
@@ -169,24 +218,22 @@ void LatheProgram::assign(std::string_view text, const LatheInterpreter& engine)
 void LatheProgram::store(const GCodeCommand& command, std::string_view line)
 {
     const bool rawIsLine = command.raw == line;
-    m_bytes.push_back(
-        static_cast<std::uint8_t>(static_cast<std::uint8_t>(command.type) | (rawIsLine ? kRawIsLine : 0)));
-    for (unsigned id = 0; id < kWords.size(); ++id) {
-        if (const std::optional<double>& word = command.*kWords[id])
-            putReal(m_bytes, id, *word);
-    }
+    BlockWriter out(m_bytes);
+    out.byte(static_cast<unsigned>(command.type) | (rawIsLine ? kRawIsLine : 0u));
+    putRealWords(out, command, std::make_index_sequence<kWords.size()>());
     if (command.l)
-        putInt(m_bytes, kL, *command.l);
+        putInt(out, kL, *command.l);
     if (command.tool)
-        putInt(m_bytes, kTool, *command.tool);
+        putInt(out, kTool, *command.tool);
     for (double g : command.gCodes)
-        putReal(m_bytes, kGCode, g);
+        putReal(out, kGCode, g);
     for (int m : command.mCodes)
-        putInt(m_bytes, kMCode, m);
+        putInt(out, kMCode, m);
     if (!rawIsLine && !command.raw.empty())
-        putText(m_bytes, kRaw, m_text, command.raw);
+        putText(out, kRaw, m_text, command.raw);
     if (!command.unreadableWord.empty())
-        putText(m_bytes, kUnreadable, m_text, command.unreadableWord);
+        putText(out, kUnreadable, m_text, command.unreadableWord);
+    out.flush();
 }
 
 void LatheProgram::blockInto(std::size_t index, GCodeCommand& out) const
