@@ -62,7 +62,14 @@ void ProgramIndex::assign(std::string_view text)
     m_programNumbers.clear();
     m_text.reserve(text.size());
     // Sized once: growing it line by line would copy it again and again.
-    const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    std::size_t lines = 1;
+    const char* const textEnd = text.data() + text.size();
+    for (const char* at = text.data(); at != textEnd; ++at) {
+        at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(textEnd - at)));
+        if (!at)
+            break;
+        ++lines;
+    }
     m_starts.reserve(lines + 1);
     std::vector<int> labels;
     std::uint32_t dropped = 0;
