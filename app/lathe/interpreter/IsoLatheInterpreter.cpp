@@ -98,7 +98,7 @@ InterpreterResult IsoLatheInterpreter::step(const GCodeCommand& block, LatheMach
     const InterpreterResult result = runBlock(block, machine, state, channel, profiles);
     // M00, and M01 with the optional stop on, stop the run once the block is
     // done, so that the next start goes on with the next line.
-    const bool stops = block.hasM(0) || (state.optionalStop && block.hasM(1));
+    const bool stops = !block.mCodes.empty() && (block.hasM(0) || (state.optionalStop && block.hasM(1)));
     if (stops && (result == InterpreterResult::continue_ || result == InterpreterResult::handled))
         return InterpreterResult::shouldStop;
     return result;
