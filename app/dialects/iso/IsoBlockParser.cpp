@@ -464,160 +464,140 @@ void classify(GCodeCommand& cmd)
         cmd.type = GCodeType::comment;
 }
 
-// One word of a plain line: its letter (upper case), where its number
-// stands (sign included) and the number's digits as one integer. Left
-// uninitialised in the array, set when read.
-struct PlainWord {
-    char letter;
-    bool negative;
-    std::uint8_t digits;  // counted up to 255, enough to tell "more than 15"
-    std::uint8_t decimals;
-    std::uint32_t begin;
-    std::uint32_t end;
-    std::uint64_t mantissa;  // exact while digits <= 19
-};
-
-constexpr std::size_t kMaxPlainWords = 32;
-
-// The value of a plain real number: with at most 15 digits it is the one
-// division readDecimalText makes, otherwise the full conversion.
-std::optional<double> plainReal(std::string_view line, const PlainWord& word)
+// Room for the next code of a list. A full list (a fresh command's) is
+// sized for every code the rest of the line may hold, so that each list is
+// allocated once; a warm command's lists have room already.
+template <typename Value>
+void makeRoom(std::vector<Value>& list, const char* at, const char* end, char upper)
 {
-    static constexpr double kPowers[]
-        = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    if (word.digits > 15)
-        return readReal(line, word.begin, word.end);
-    const double value = static_cast<double>(word.mantissa) / kPowers[word.decimals];
-    return word.negative ? -value : value;
+    if (list.size() < list.capacity())
+        return;
+    std::size_t more = 1;
+    for (; at < end; ++at)
+        more += (*at & ~0x20) == upper;
+    list.reserve(list.size() + more);
 }
 
 // Nearly every program line is words of one letter and a plain number
 // ("G01 X40 Z-10 F0.2"), blanks between them. Such a line is read here in
-// one pass, without the normalised copy the scanner walks. Anything else (a
-// comment, a comma word, a macro, two letters together, a blank between a
-// letter and its number, a byte outside ASCII) is left to the scanner, and
-// on the lines taken here both read the same words.
+// one pass, numbers as they are scanned, without the normalised copy the
+// scanner walks. Anything else (a comment, a comma word, a macro, two
+// letters together, a blank between a letter and its number, a byte outside
+// ASCII) is left to the scanner: false, with the command reset. On the lines
+// taken here both read the same words.
 bool readPlainLatheBlock(std::string_view line, GCodeCommand& cmd)
 {
-    std::size_t begin = 0;
-    std::size_t end = line.size();
-    while (begin < end && isBlank(line[begin]))
-        ++begin;
-    while (end > begin && isBlank(line[end - 1]))
+    static constexpr double kPowers[]
+        = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    static const LetterTable<GCodeCommand> letters = latheLetters();
+    const char* first = line.data();
+    const char* end = first + line.size();
+    while (first < end && isBlank(*first))
+        ++first;
+    while (end > first && isBlank(end[-1]))
         --end;
-    if (begin == end || end > std::numeric_limits<std::uint32_t>::max())
+    if (first == end)
         return false;
-    const char* const text = line.data();
-    PlainWord words[kMaxPlainWords];
-    std::size_t count = 0;
-    std::size_t gs = 0;
-    std::size_t ms = 0;
+    // Words already written are undone before the scanner takes over.
+    const auto giveUp = [&cmd] {
+        resetLatheCommand(cmd);
+        return false;
+    };
+    std::uint32_t taken = 0;
     bool lower = false;
-    std::size_t pos = begin;
-    while (pos < end) {
-        char letter = text[pos];
+    for (const char* at = first; at < end;) {
+        char letter = *at;
         if (letter >= 'a' && letter <= 'z') {
             letter = static_cast<char>(letter - 'a' + 'A');
             lower = true;
         } else if (!isUpper(letter)) {
-            return false;
+            return giveUp();
         }
-        if (count == kMaxPlainWords)
-            return false;
-        PlainWord& word = words[count++];
-        word.letter = letter;
-        word.begin = static_cast<std::uint32_t>(++pos);
-        word.negative = pos < end && text[pos] == '-';
-        if (word.negative)
-            ++pos;
+        const char* const number = ++at;
+        const bool negative = at < end && *at == '-';
+        at += negative;
+        const char* const digitsBegin = at;
         std::uint64_t mantissa = 0;
-        std::size_t digits = 0;
-        for (; pos < end && isDigit(text[pos]); ++pos, ++digits)
-            mantissa = mantissa * 10 + static_cast<std::uint64_t>(text[pos] - '0');
-        const std::size_t wholeDigits = digits;
-        bool point = false;
-        if (pos < end && text[pos] == '.') {
-            point = true;
-            for (++pos; pos < end && isDigit(text[pos]); ++pos, ++digits)
-                mantissa = mantissa * 10 + static_cast<std::uint64_t>(text[pos] - '0');
+        for (; at < end && isDigit(*at); ++at)
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(*at - '0');
+        const auto whole = static_cast<std::size_t>(at - digitsBegin);
+        const bool point = at < end && *at == '.';
+        std::size_t decimals = 0;
+        if (point) {
+            const char* const fraction = ++at;
+            for (; at < end && isDigit(*at); ++at)
+                mantissa = mantissa * 10 + static_cast<std::uint64_t>(*at - '0');
+            decimals = static_cast<std::size_t>(at - fraction);
         }
+        const std::size_t digits = whole + decimals;
+        const char* const numberEnd = at;
         if (digits == 0)
-            return false;
-        word.digits = static_cast<std::uint8_t>(std::min<std::size_t>(digits, 255));
-        word.decimals = static_cast<std::uint8_t>(std::min<std::size_t>(digits - wholeDigits, 255));
-        word.mantissa = mantissa;
-        word.end = static_cast<std::uint32_t>(pos);
-        if (pos < end) {
-            const char next = text[pos];
-            if (isBlank(next)) {
-                while (++pos < end && isBlank(text[pos])) {}
-            } else if (!isUpper(next) && !(next >= 'a' && next <= 'z')) {
-                return false;
+            return giveUp();
+        if (at < end) {
+            if (isBlank(*at)) {
+                while (++at < end && isBlank(*at)) {}
+            } else if (!isUpper(*at) && !(*at >= 'a' && *at <= 'z')) {
+                return giveUp();
             }
         }
+        // With at most 15 digits the value is the one division readDecimalText
+        // makes; longer numbers take the full conversion.
+        const auto real = [&]() -> std::optional<double> {
+            if (digits > 15)
+                return readReal(line, static_cast<std::size_t>(number - line.data()),
+                                static_cast<std::size_t>(numberEnd - line.data()));
+            const double value = static_cast<double>(mantissa) / kPowers[decimals];
+            return negative ? -value : value;
+        };
+        const bool whole9 = !negative && !point && digits <= 9;
         switch (letter) {
         case 'G':
             // "\d+\.?\d*": no sign, a digit first.
-            if (word.negative || wholeDigits == 0)
-                return false;
-            ++gs;
-            break;
+            if (negative || whole == 0)
+                return giveUp();
+            if (const auto value = real()) {
+                makeRoom(cmd.gCodes, at, end, 'G');
+                cmd.gCodes.push_back(*value);
+            }
+            continue;
         case 'M':
-        case 'L':
+            if (!whole9)
+                return giveUp();
+            makeRoom(cmd.mCodes, at, end, 'M');
+            cmd.mCodes.push_back(static_cast<int>(mantissa));
+            continue;
         case 'T':
-            // Digits only, few enough to be an int; T is read to four.
-            if (word.negative || point || digits > (letter == 'T' ? 4u : 9u))
-                return false;
-            ms += letter == 'M';
+            // The first four digits of the first T.
+            if (!whole9 || digits > 4)
+                return giveUp();
+            if (!cmd.tool)
+                cmd.tool = static_cast<int>(mantissa);
+            continue;
+        case 'L':
+            if (!whole9)
+                return giveUp();
             break;
         case 'F':
-            if (word.negative)
-                return false;
+            if (negative)
+                return giveUp();
             break;
         default:
             break;
         }
+        const std::uint32_t bit = 1u << (letter - 'A');
+        if (taken & bit)
+            continue;
+        taken |= bit;
+        if (letter == 'L')
+            cmd.l = static_cast<int>(mantissa);
+        else if (const RealField<GCodeCommand> field = letters.fields[static_cast<std::size_t>(letter - 'A')])
+            cmd.*field = real();
     }
-    cmd.raw.assign(text + begin, end - begin);
+    cmd.raw.assign(first, static_cast<std::size_t>(end - first));
     if (lower) {
         for (char& ch : cmd.raw)
             if (ch >= 'a' && ch <= 'z')
                 ch = static_cast<char>(ch - 'a' + 'A');
-    }
-    cmd.gCodes.reserve(gs);
-    cmd.mCodes.reserve(ms);
-    static const LetterTable<GCodeCommand> letters = latheLetters();
-    std::uint32_t taken = 0;
-    for (std::size_t index = 0; index < count; ++index) {
-        const PlainWord& word = words[index];
-        switch (word.letter) {
-        case 'G':
-            if (auto value = plainReal(line, word))
-                cmd.gCodes.push_back(*value);
-            continue;
-        case 'M':
-            cmd.mCodes.push_back(static_cast<int>(word.mantissa));
-            continue;
-        case 'T':
-            if (!cmd.tool)
-                cmd.tool = static_cast<int>(word.mantissa);
-            continue;
-        default:
-            break;
-        }
-        const std::uint32_t bit = 1u << (word.letter - 'A');
-        if (taken & bit)
-            continue;
-        if (word.letter == 'L') {
-            taken |= bit;
-            cmd.l = static_cast<int>(word.mantissa);
-            continue;
-        }
-        const RealField<GCodeCommand> field = letters.fields[static_cast<std::size_t>(word.letter - 'A')];
-        if (!field)
-            continue;
-        taken |= bit;
-        cmd.*field = plainReal(line, word);
     }
     classify(cmd);
     return true;
