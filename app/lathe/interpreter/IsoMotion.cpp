@@ -66,8 +66,6 @@ void IsoLatheInterpreter::moveLinear(const GCodeCommand& block, LatheMachine& ma
                                      LatheChannelState& state, ProfileBlockSource* profiles,
                                      const std::optional<EnginePoint>& corner)
 {
-    const EnginePoint carrier = machine.carrierPosition();
-    const EngineTool tool = machine.currentTool();
     const EnginePoint tip = machine.toolTip();
     const EnginePoint offset = machine.activeWorkOffset();
     const double sX = machine.axisSign(1, 'X');
@@ -79,9 +77,9 @@ void IsoLatheInterpreter::moveLinear(const GCodeCommand& block, LatheMachine& ma
     const EnginePoint base = corner ? EnginePoint{corner->x, tip.y, corner->z} : tip;
     EnginePoint target = linearTarget(block, base, offset, sX, sZ, machine.slide(), absolute);
     if (block.v)
-        target.y = carrier.y + *block.v;
+        target.y = machine.carrierPosition().y + *block.v;
     else if (block.y)
-        target.y = absolute ? *block.y + offset.y : *block.y + carrier.y;
+        target.y = absolute ? *block.y + offset.y : *block.y + machine.carrierPosition().y;
 
     if (block.a) {
         machine.perform(MachineAction::setAAxisPosition, *block.a);
@@ -100,6 +98,7 @@ void IsoLatheInterpreter::moveLinear(const GCodeCommand& block, LatheMachine& ma
     }
 
     if (state.noseCompensation != NoseCompensation::off && state.motionMode == ToolPathType::feed) {
+        const EngineTool tool = machine.currentTool();
         const double dx = target.x - tip.x;
         const double dz = target.z - tip.z;
         const double length = std::hypot(dx, dz);
@@ -122,7 +121,7 @@ void IsoLatheInterpreter::moveLinear(const GCodeCommand& block, LatheMachine& ma
     state.pendingRounding.reset();
 
     if (state.motionMode == ToolPathType::rapid && block.x && machine.mainSpindleRotating()
-        && !tool.mayRapidNearAxis && std::abs(target.x) < 1.0) {
+        && !machine.currentTool().mayRapidNearAxis && std::abs(target.x) < 1.0) {
         machine.addAlarm(EngineAlarm{AlarmCode::dangerousRapid,
                                      EngineAlarmSeverity::warning,
                                      "lathe.al_dangerousRapid",
