@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 
 namespace dorvilex::lathe {
 
@@ -44,30 +45,24 @@ private:
     std::uint64_t m_bits[2] = {0, 0};
 };
 
-bool holdsSinglePassCancel(const GCodeCommand& block)
-{
-    for (double g : kSinglePassCancel)
-        if (block.hasG(g))
-            return true;
-    return false;
-}
-
 }  // namespace
 
 int IsoLatheInterpreter::selectSinglePassCycle(const GCodeCommand& block, LatheMachine& machine,
                                                LatheChannelState& state)
 {
+    const GCodeSet codes(block);
     const bool axisWord = block.x || block.u || block.z || block.w;
     std::optional<int> named;
     if (axisWord) {
-        if (block.hasG(92))
+        if (codes.has(92))
             named = 92;
-        else if (block.hasG(90))
+        else if (codes.has(90))
             named = 90;
-        else if (block.hasG(94))
+        else if (codes.has(94))
             named = 94;
     }
-    const bool cancels = holdsSinglePassCancel(block);
+    const bool cancels = std::any_of(std::begin(kSinglePassCancel), std::end(kSinglePassCancel),
+                                     [&codes](double g) { return codes.has(g); });
     if (state.singlePassCycle && cancels && !named)
         state.resetSinglePass();
     std::optional<int> cycle = named;

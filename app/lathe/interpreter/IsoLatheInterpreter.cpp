@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <typeinfo>
 #include <utility>
 
 namespace dorvilex::lathe {
@@ -73,6 +74,17 @@ GCodeCommand IsoLatheInterpreter::parse(std::string_view line) const
     return dialects::parseLatheBlock(line);
 }
 
+void IsoLatheInterpreter::parseInto(std::string_view line, GCodeCommand& out) const
+{
+    // The dialect engines built on this one read their own words: unless
+    // this is the ISO engine itself, its parser is the one to use.
+    if (typeid(*this) != typeid(IsoLatheInterpreter)) {
+        out = parse(line);
+        return;
+    }
+    dialects::parseLatheBlock(line, out);
+}
+
 void IsoLatheInterpreter::reportAlarms(LatheMachine& machine, const std::vector<EngineAlarm>& alarms)
 {
     for (const auto& alarm : alarms)
@@ -86,7 +98,7 @@ InterpreterResult IsoLatheInterpreter::step(const GCodeCommand& block, LatheMach
     const InterpreterResult result = runBlock(block, machine, state, channel, profiles);
     // M00, and M01 with the optional stop on, stop the run once the block is
     // done, so that the next start goes on with the next line.
-    const bool stops = block.hasM(0) || (state.optionalStop && block.hasM(1));
+    const bool stops = !block.mCodes.empty() && (block.hasM(0) || (state.optionalStop && block.hasM(1)));
     if (stops && (result == InterpreterResult::continue_ || result == InterpreterResult::handled))
         return InterpreterResult::shouldStop;
     return result;

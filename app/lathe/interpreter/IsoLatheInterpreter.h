@@ -37,6 +37,7 @@ public:
     EngineDialect dialect() const override { return EngineDialect::fanuc; }
     std::string name() const override { return "Fanuc 31i-B"; }
     dialects::GCodeCommand parse(std::string_view line) const override;
+    void parseInto(std::string_view line, dialects::GCodeCommand& out) const override;
     void reset() override {}
     InterpreterResult step(const dialects::GCodeCommand& block, LatheMachine& machine,
                            LatheChannelState& state, int channel, ProfileBlockSource* profiles) override;

@@ -80,5 +80,19 @@ TEST(ProgramIndex, FindsLabelsFromACursorAndTheFirstProgramNumber)
     EXPECT_EQ(index.findProgramNumber(7), std::nullopt);
 }
 
+// The label search skips lines without an N; an N anywhere in a long line,
+// in either case, must still be found.
+TEST(ProgramIndex, FindsALabelAtAnyPlaceOfALongLine)
+{
+    for (std::size_t offset = 0; offset < 24; ++offset) {
+        for (const char* n : {"N", "n"}) {
+            const std::string line = "G1" + std::string(offset, ' ') + n + "7 X1";
+            const ProgramIndex index("G0 X0\n" + line + "\n");
+            EXPECT_EQ(index.findLabel(7), 1u) << line;
+            EXPECT_EQ(index.line(1), line);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace dorvilex::dialects
