@@ -42,6 +42,7 @@
 #include "app/shell/launch/SimulatorLaunch.h"
 #include "app/shell/providers/AppVersionLabel.h"
 #include "app/shell/root/RootApp.h"
+#include "app/support/screens/SupportUnreadBadge.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/Providers.h"
 #include "app/ui/widgets/CncAppBar.h"
@@ -107,13 +108,13 @@ AppCore* appCore()
 }
 
 // Named pages of the root navigator become screen views.
-class AnalyticsRoutes final : public shell::RouteObserver {
+class AnalyticsRoutes final : public ui::RouteObserver {
 public:
-    void didPush(const shell::RouteInfo& route, const shell::RouteInfo* previous) override
+    void didPush(const ui::RouteInfo& route, const ui::RouteInfo* previous) override
     {
         screens().didPush(route.name, previous ? std::optional<QString>(previous->name) : std::nullopt);
     }
-    void didPop(const shell::RouteInfo& route, const shell::RouteInfo* previous) override
+    void didPop(const ui::RouteInfo& route, const ui::RouteInfo* previous) override
     {
         screens().didPop(route.name, previous ? std::optional<QString>(previous->name) : std::nullopt);
     }
@@ -162,8 +163,8 @@ void registerCoreServices(AppCore& app, const QString& executableDir)
         return r;
     });
     app.prompter.setDialog([](std::function<void(bool)> answer) {
-        shell::Navigator* nav = shell::rootNavigator();
-        shell::showNotificationPrompt(nav ? nav->window() : nullptr, std::move(answer));
+        ui::Navigator* nav = shell::rootNavigator();
+        ui::showNotificationPrompt(nav ? nav->window() : nullptr, std::move(answer));
     });
     services.setTask(core::StartupServices::Slot::pushNotifications,
                      [&app](core::StartupServices::Completion done) {
@@ -273,12 +274,13 @@ void connectSimulatorLaunch(core::Services& services, AppCore& app)
                                                                                  : shell::SimMachine::printer;
               shell::showSwitchMachineDialog(view, m, [done](bool yes) { done(yes); });
           };
-    shell::HeaderHooks& hooks = shell::headerHooks();
+    ui::HeaderHooks& hooks = ui::headerHooks();
+    support::installSupportBadge();
     hooks.simulators[QStringLiteral("tornio")] = [](QWidget* view) { launcher.openLatheSimulator(view); };
     hooks.simulators[QStringLiteral("fresa")] = [](QWidget* view) { launcher.openMillSimulator(view); };
     hooks.simulators[QStringLiteral("stampante")]
         = [](QWidget* view) { launcher.openPrinterSimulator(view); };
-    hooks.controlSimulator = [](QWidget* view, shell::HeaderHooks::ControlSimulator launch) {
+    hooks.controlSimulator = [](QWidget* view, ui::HeaderHooks::ControlSimulator launch) {
         if (launch.mill)
             launcher.openConfiguredMillSimulator(view, {launch.brandName, launch.controlName});
         else
@@ -323,9 +325,9 @@ QWidget* createMenuBar()
     // The lathe information page, under the open lathe's models.
     tools.setContent(shell::ToolWindowKind::latheInfo, [](const shell::ActiveSimulators& active) -> QWidget* {
         auto* page = new lathe::screens::LatheInfoPage;
-        shell::ProviderScope::provide(page, active.lathe);
+        ui::ProviderScope::provide(page, active.lathe);
         if (active.latheViewSettings)
-            shell::ProviderScope::provide(page, active.latheViewSettings);
+            ui::ProviderScope::provide(page, active.latheViewSettings);
         return page;
     });
     tools.setLoginGate([](QWidget* context, std::function<void()> action) {
@@ -355,7 +357,7 @@ QWidget* createRootView()
     options.menuBarBuilder = createMenuBar;
     options.homeBuilder = [&services, &app, label = options.versionLabel] {
         auto* home = new shell::HomeScreen(
-            services.scheduler, services.preferences, [&services](shell::CncAppBar* bar) -> QWidget* {
+            services.scheduler, services.preferences, [&services](ui::CncAppBar* bar) -> QWidget* {
                 // The start button goes where the header's simulator entries go.
                 return new viewer::HomeShowcase(
                     viewer::applicationViewerContext(services), [bar](viewer::HomeMachineKind k) {
@@ -366,9 +368,9 @@ QWidget* createRootView()
             });
         shell::HomeScreen::Hooks hooks;
         hooks.checkForUpdate = [&app] { app.updates.checkForUpdate(true); };
-        hooks.hardwareNotice = [&app](QWidget* view) { shell::maybeShowHardwareNotice(view, app.hardware); };
+        hooks.hardwareNotice = [&app](QWidget* view) { ui::maybeShowHardwareNotice(view, app.hardware); };
         hooks.footer = [&services, label] {
-            return new shell::AboutFooter(label, core::updateNotifier(), services.scheduler);
+            return new ui::AboutFooter(label, core::updateNotifier(), services.scheduler);
         };
         home->setHooks(std::move(hooks));
         return home;
@@ -390,7 +392,7 @@ QWidget* createRootView()
         env.features = &app.features;
         env.track = track;
         env.footer = [&services, label = versionLabel](QWidget* parent) -> QWidget* {
-            return new shell::AboutFooter(label, core::updateNotifier(), services.scheduler, parent);
+            return new ui::AboutFooter(label, core::updateNotifier(), services.scheduler, parent);
         };
         controllers::CNCProviderV2& cnc = root->cnc();
         // The dialect waiting list: signed in first, then one request with the session token.

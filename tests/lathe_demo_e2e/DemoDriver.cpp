@@ -171,7 +171,7 @@ private:
     bool requestLathe()
     {
         auto* homeScreen = findVisible<shell::HomeScreen>();
-        auto* bar = homeScreen ? homeScreen->findChild<shell::CncAppBar*>() : nullptr;
+        auto* bar = homeScreen ? homeScreen->findChild<ui::CncAppBar*>() : nullptr;
         if (!bar)
             return false;
         bar->activate(QStringLiteral("tornio"));

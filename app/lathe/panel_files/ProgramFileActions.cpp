@@ -166,7 +166,7 @@ PanelMessage loadExampleProgram(const ProgramEditors& editors, const QString& as
 
 PanelMessage loadWorkCycleProgram(const ProgramEditors& editors, const QStringList& lines,
                                   const char* messageKey, const char* argumentName, const QString& argument,
-                                  shell::Argb color)
+                                  ui::Argb color)
 {
     editors.write(1, lines.join(QLatin1Char('\n')));
     return PanelMessage::colored(QString::fromUtf8(messageKey), color,

@@ -28,12 +28,11 @@
 #include "app/lathe/workspace/LatheWorkspace.h"
 #include "app/lathe/workspace/ToolLibrary.h"
 #include "app/lathe/workspace/WorkspaceLifecycle.h"
-#include "app/support/tickets/SupportTickets.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/Providers.h"
 #include "app/ui/framework/TopToast.h"
 #include "app/ui/widgets/AppTheme.h"
-#include "app/ui/widgets/SupportUnreadBadge.h"
+#include "app/ui/widgets/HeaderHooks.h"
 #include "app/viewer/lifecycle/ViewerContext.h"
 #include "app/viewer/web/ViewerViews.h"
 #include "app/viewer/web/WindowLifecycle.h"
@@ -172,13 +171,12 @@ void DesktopLatheScreen::buildLayout()
                 return;
             }
             if (m_ws->onMenuTap(key)) {
-                if (shell::Navigator* nav = shell::Navigator::rootOf(this))
+                if (ui::Navigator* nav = ui::Navigator::rootOf(this))
                     nav->maybePop();
             }
         });
-        if (item.key == "support")
-            new shell::SupportUnreadBadge(support::SupportTicketStore::shared(), b,
-                                          [b] { return QRectF(b->rect()).adjusted(10, 10, -10, -10); });
+        if (item.key == "support" && ui::headerHooks().supportBadge)
+            ui::headerHooks().supportBadge(b, [b] { return QRectF(b->rect()).adjusted(10, 10, -10, -10); });
         menu->addWidget(b);
         m_menuButtons.push_back(b);
     }
@@ -394,8 +392,8 @@ void DesktopLatheScreen::startUp()
 {
     if (m_started)
         return;
-    m_state = shell::findProvider<LatheState>(this);
-    m_settings = shell::findProvider<cnc::ViewSettings>(this);
+    m_state = ui::findProvider<LatheState>(this);
+    m_settings = ui::findProvider<cnc::ViewSettings>(this);
     if (!m_state)
         return;
     m_started = true;
@@ -410,7 +408,7 @@ void DesktopLatheScreen::startUp()
     m_ws->setDialogOnTop([self] {
         if (!self)
             return false;
-        shell::Navigator* nav = shell::Navigator::rootOf(self);
+        ui::Navigator* nav = ui::Navigator::rootOf(self);
         return nav && nav->indexOfRouteHolding(self) != nav->depth() - 1;
     });
     m_runner->attach(s);
@@ -510,7 +508,7 @@ void DesktopLatheScreen::startUp()
     WorkholdingLibrariesPanel::Hooks libraryHooks;
     libraryHooks.toast = [self](const QString& message) {
         if (self)
-            shell::showTopToast(self, message);
+            ui::showTopToast(self, message);
     };
     m_workholding = new WorkholdingLibrariesPanel(s, workspace::BlankLibrary(m_services), *m_jawPresets,
                                                   libraryHooks, m_sidePageTitle->parentWidget());
@@ -800,11 +798,11 @@ void DesktopLatheScreen::refresh()
 
 void DesktopLatheScreen::applyColours()
 {
-    const bool dark = shell::isDarkView(this);
+    const bool dark = ui::isDarkView(this);
     if (m_colouredDark && *m_colouredDark == dark)
         return;
     m_colouredDark = dark;
-    const shell::ThemeColors& c = shell::themeColors(dark);
+    const ui::ThemeColors& c = ui::themeColors(dark);
     const QString text = c.onSurface.name();
     m_menuBar->setStyleSheet(
         QStringLiteral("#latheSideMenu { background: %1; }"
@@ -929,8 +927,8 @@ void TornioLauncherPage::showEvent(QShowEvent* event)
 
 void TornioLauncherPage::onFirstFrame()
 {
-    LatheState* state = shell::findProvider<LatheState>(this);
-    cnc::ViewSettings* settings = shell::findProvider<cnc::ViewSettings>(this);
+    LatheState* state = ui::findProvider<LatheState>(this);
+    cnc::ViewSettings* settings = ui::findProvider<cnc::ViewSettings>(this);
     m_state = state;
     if (!state || !settings) {
         m_screen->startUp();

@@ -122,8 +122,7 @@ void DesktopLatheScreen::startEditingAndLifecycle()
     keyHooks.clipboard.write = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
     keyHooks.toast = [self](const std::string& text, std::uint32_t argb, int ms) {
         if (self)
-            shell::showTopToast(self, QString::fromStdString(text), argb, std::nullopt,
-                                core::Milliseconds(ms));
+            ui::showTopToast(self, QString::fromStdString(text), argb, std::nullopt, core::Milliseconds(ms));
     };
     m_editorKeys = std::make_unique<workspace::ProgramEditorKeys>(*m_ws, *m_editorPort, std::move(keyHooks));
     m_editorKeys->setPanelMode(m_monitorPage);

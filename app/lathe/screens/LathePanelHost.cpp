@@ -54,8 +54,8 @@ void DesktopLatheScreen::buildControlPanel()
     QPointer<DesktopLatheScreen> self = this;
     m_panelController->setToastSink([self](const std::string& message, panel::ToastType type) {
         if (self)
-            shell::showTopToast(self, QString::fromStdString(message), std::nullopt,
-                                static_cast<shell::CncToastKind>(type));
+            ui::showTopToast(self, QString::fromStdString(message), std::nullopt,
+                             static_cast<ui::CncToastKind>(type));
     });
     connect(m_editor1, &QPlainTextEdit::textChanged, this, [this] { ++m_programRevisions[0]; });
     connect(m_editor2, &QPlainTextEdit::textChanged, this, [this] { ++m_programRevisions[1]; });

@@ -24,8 +24,7 @@ LatheWorkspaceKeeper::LatheWorkspaceKeeper(const core::Services& services, Lathe
     QPointer<QWidget> screen = m_binding.screen;
     auto toast = [screen](const std::string& message, core::Milliseconds duration) {
         if (screen)
-            shell::showTopToast(screen, QString::fromStdString(message), std::nullopt, std::nullopt,
-                                duration);
+            ui::showTopToast(screen, QString::fromStdString(message), std::nullopt, std::nullopt, duration);
     };
     workspace::WorkspacePersistence::Editors editors;
     editors.text = [this](int channel) {
@@ -72,7 +71,7 @@ LatheWorkspaceKeeper::LatheWorkspaceKeeper(const core::Services& services, Lathe
         = std::make_unique<workspace::DemoCoach>(state, runner, ws.demoRunTracker(), services.scheduler, c);
 
     // The project store's folder follows the machine the demo was loaded on.
-    m_projects = std::make_shared<project::LatheProjectManager>(services, shell::assetRoot());
+    m_projects = std::make_shared<project::LatheProjectManager>(services, ui::assetRoot());
     if (state.brandName() && state.controlName())
         m_projects->setControl(QString::fromStdString(*state.brandName()),
                                QString::fromStdString(*state.controlName()));

@@ -174,7 +174,7 @@ void WorkholdingLibrariesPanel::changeEvent(QEvent* event)
 void WorkholdingLibrariesPanel::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    const QColor ink = shell::themeColors(shell::isDarkView(this)).onSurface;
+    const QColor ink = ui::themeColors(ui::isDarkView(this)).onSurface;
     for (QLabel* title : {m_blankTitle, m_presetTitle})
         title->setStyleSheet(QStringLiteral("font-weight: 700; font-size: 13px; color: %1;").arg(ink.name()));
     setStyleSheet(

@@ -188,7 +188,7 @@ DesktopMenuBar::DesktopMenuBar(Options options, QWidget* parent)
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(15, 0, 0, 0);
     row->setSpacing(0);
-    auto* mark = new AssetIcon(QStringLiteral("assets/icons/os_windows.svg"), Qt::white, 16, this);
+    auto* mark = new ui::AssetIcon(QStringLiteral("assets/icons/os_windows.svg"), Qt::white, 16, this);
     row->addWidget(mark);
     row->addSpacing(8);
     auto* name = new QLabel(QStringLiteral("DORVILEX"), this);
@@ -278,8 +278,9 @@ void DesktopMenuBar::buildMenus()
                        {{text("ui.dm_toggleTheme"),
                          {},
                          [self, theme = m_options.theme] {
-                             ThemeProvider* t
-                                 = theme ? theme : (self ? findProvider<ThemeProvider>(self) : nullptr);
+                             ui::ThemeProvider* t
+                                 = theme ? theme
+                                         : (self ? ui::findProvider<ui::ThemeProvider>(self) : nullptr);
                              if (t)
                                  t->toggleLightDark();
                          }},
@@ -382,15 +383,15 @@ void DesktopMenuBar::savePanelManualPdf()
                                               QStringLiteral("Manuale Pannello Operatore.pdf"));
     if (chosen.isEmpty())
         return;
-    QFile asset(assetFile(QString::fromLatin1(kManualAsset)));
+    QFile asset(ui::assetFile(QString::fromLatin1(kManualAsset)));
     QString error;
     if (!asset.open(QIODevice::ReadOnly)) {
-        showTopToast(this, text("ui.dm_panelManualMissing"), 0xFFF44336);
+        ui::showTopToast(this, text("ui.dm_panelManualMissing"), 0xFFF44336);
         return;
     }
     if (!core::writeFileAtomic(panelManualTarget(chosen), asset.readAll(), &error))
-        showTopToast(this, core::tr(QStringLiteral("ui.dm_panelManualSaveFailed"), {{"error", error}}),
-                     0xFFF44336);
+        ui::showTopToast(this, core::tr(QStringLiteral("ui.dm_panelManualSaveFailed"), {{"error", error}}),
+                         0xFFF44336);
 }
 
 void DesktopMenuBar::paintEvent(QPaintEvent*)

@@ -31,7 +31,7 @@ QWidget* hostOf(QWidget* context)
 {
     if (!context)
         return nullptr;
-    if (RootOverlay* overlay = RootOverlay::of(context))
+    if (ui::RootOverlay* overlay = ui::RootOverlay::of(context))
         return overlay->parentWidget();
     return context->window();
 }
@@ -189,7 +189,7 @@ void ToolWindows::openToolWindow(ToolWindowKind kind, QWidget* context)
     model.entry = frame;
     frame->show();
     frame->raise();
-    if (RootOverlay* overlay = RootOverlay::of(context))
+    if (ui::RootOverlay* overlay = ui::RootOverlay::of(context))
         overlay->raise();
 }
 
@@ -275,8 +275,8 @@ FloatingToolWindow::FloatingToolWindow(ToolWindows& owner, ToolWindow& model, QW
 {
     setObjectName(QStringLiteral("toolWindow"));
     setAttribute(Qt::WA_StyledBackground);
-    const bool dark = isDarkView(host);
-    const ThemeColors& colors = themeColors(dark);
+    const bool dark = ui::isDarkView(host);
+    const ui::ThemeColors& colors = ui::themeColors(dark);
     setStyleSheet(QStringLiteral("#toolWindow { background: %1; border: 1px solid %2; border-radius: 10px; }"
                                  "#toolWindowTitle { background: %3; border-top-left-radius: 10px;"
                                  " border-top-right-radius: 10px; }"
@@ -322,7 +322,7 @@ FloatingToolWindow::FloatingToolWindow(ToolWindows& owner, ToolWindow& model, QW
     m_body = new QWidget(this);
     auto* bodyColumn = new QVBoxLayout(m_body);
     bodyColumn->setContentsMargins(0, 0, 0, 0);
-    m_stack = new Navigator(QStringLiteral("tool-window-navigator"), m_body);
+    m_stack = new ui::Navigator(QStringLiteral("tool-window-navigator"), m_body);
     m_stack->setObjectName(QStringLiteral("toolWindowNavigator"));
     m_stack->push(content, QStringLiteral("/"));
     bodyColumn->addWidget(m_stack);
@@ -439,7 +439,7 @@ void FloatingToolWindow::paintEvent(QPaintEvent* event)
     // The resize grip: three short diagonals in the corner.
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(themeColors(isDarkView(this)).onSurface, 1.2));
+    p.setPen(QPen(ui::themeColors(ui::isDarkView(this)).onSurface, 1.2));
     const QRect g = m_grip->geometry();
     for (int i = 0; i < 3; ++i)
         p.drawLine(g.right() - 2 - i * 4, g.bottom(), g.right(), g.bottom() - 2 - i * 4);
@@ -449,12 +449,12 @@ void FloatingToolWindow::paintEvent(QPaintEvent* event)
 
 void showNoticeDialog(QWidget* context, const QString& message, const QString& title)
 {
-    Navigator* nav = context ? Navigator::of(context) : nullptr;
+    ui::Navigator* nav = context ? ui::Navigator::of(context) : nullptr;
     if (!nav && context)
-        nav = Navigator::rootOf(context);
+        nav = ui::Navigator::rootOf(context);
     if (!nav)
         return;
-    const bool dark = isDarkView(context);
+    const bool dark = ui::isDarkView(context);
     auto* dialog = new QFrame;
     dialog->setObjectName(QStringLiteral("noticeDialog"));
     dialog->setMinimumWidth(380);
@@ -494,12 +494,12 @@ void showNoticeDialog(QWidget* context, const QString& message, const QString& t
     ok->setObjectName(QStringLiteral("noticeOk"));
     ok->setProperty("raised", true);
     QObject::connect(ok, &QPushButton::clicked, dialog, [dialog] {
-        if (Navigator* n = Navigator::of(dialog); n && n->topPage() == dialog)
+        if (ui::Navigator* n = ui::Navigator::of(dialog); n && n->topPage() == dialog)
             n->pop();
     });
     buttons->addWidget(ok);
     column->addLayout(buttons);
-    nav->pushModal(dialog, QStringLiteral("noticeDialog"), ModalOptions{0, false, true, title});
+    nav->pushModal(dialog, QStringLiteral("noticeDialog"), ui::ModalOptions{0, false, true, title});
 }
 
 }  // namespace dorvilex::shell

@@ -23,9 +23,11 @@ namespace dorvilex::cnc {
 class ViewSettings;
 }
 
-namespace dorvilex::shell {
-
+namespace dorvilex::ui {
 class Navigator;
+}  // namespace dorvilex::ui
+
+namespace dorvilex::shell {
 
 // The simulator screens open now, as they offer their live models to the
 // tool windows. The lathe and milling screens set their fields when their
@@ -155,7 +157,7 @@ private:
     QWidget* m_title = nullptr;
     QWidget* m_body = nullptr;
     QWidget* m_grip = nullptr;
-    Navigator* m_stack = nullptr;
+    ui::Navigator* m_stack = nullptr;
     QPoint m_dragFrom;
     QSize m_resizeFrom;
     bool m_dragging = false;

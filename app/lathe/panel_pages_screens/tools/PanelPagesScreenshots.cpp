@@ -182,7 +182,7 @@ int main(int argc, char** argv)
     viewGround.grab().save(prefix + "program_view_edit.png");
 
     // The three dials at 100 % and at other values, and the jog area.
-    const shell::AppPalette palette(dark, shell::DesktopColorTheme::none);
+    const ui::AppPalette palette(dark, ui::DesktopColorTheme::none);
     PanelGround dials;
     dials.setLayoutDirection(l10n.layoutDirection());
     auto* row = new QHBoxLayout(&dials);

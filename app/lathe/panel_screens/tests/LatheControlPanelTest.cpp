@@ -138,12 +138,12 @@ TEST_F(PanelWidgetTest, DisabledLampKeysShowNoLampAndTheDimColours)
 
 TEST_F(PanelWidgetTest, LitColourIsTheThemesAccentUnderAColourTheme)
 {
-    using shell::AppPalette;
-    using shell::DesktopColorTheme;
+    using ui::AppPalette;
+    using ui::DesktopColorTheme;
     EXPECT_EQ(KeyColours::of(AppPalette(true, DesktopColorTheme::none)).lit.name(),
               QStringLiteral("#f39c12"));
     const AppPalette forge(true, DesktopColorTheme::forge);
-    EXPECT_EQ(KeyColours::of(forge).lit, shell::qcolor(forge.accent()));
+    EXPECT_EQ(KeyColours::of(forge).lit, ui::qcolor(forge.accent()));
     EXPECT_EQ(KeyColours::of(forge).key.name(), QStringLiteral("#222222"));
     EXPECT_EQ(KeyColours::of(AppPalette(false, DesktopColorTheme::none)).key.name(),
               QStringLiteral("#e0e0e0"));

@@ -49,8 +49,8 @@ struct ScreenPanelPartsTest : viewer::testing::ViewerFixture {
 
     ScreenPanelPartsTest()
     {
-        shell::ProviderScope::provide(&route, &state);
-        shell::ProviderScope::provide(&route, &viewSettings);
+        ui::ProviderScope::provide(&route, &state);
+        ui::ProviderScope::provide(&route, &viewSettings);
         screen = new screens::DesktopLatheScreen(services, context, std::nullopt, {}, &route);
         route.resize(1400, 900);
     }

@@ -49,8 +49,8 @@ struct ScreenPersistenceTest : viewer::testing::ViewerFixture {
         QWidget route;
         LatheState state(clock);
         state.setProgramText(1, startText);
-        shell::ProviderScope::provide(&route, &state);
-        shell::ProviderScope::provide(&route, &viewSettings);
+        ui::ProviderScope::provide(&route, &state);
+        ui::ProviderScope::provide(&route, &viewSettings);
         auto* screen
             = new screens::DesktopLatheScreen(services, context, control, std::move(openSlots), &route);
         screen->setStartupProgram(origin);

@@ -167,8 +167,8 @@ TEST(PanelManual, SavesTheAssetsBytesOrNothingWhenCancelled)
     ASSERT_TRUE(asset.open(QIODevice::WriteOnly));
     asset.write("%PDF-1.4 manual");
     asset.close();
-    const QString before = assetRoot();
-    setAssetRoot(root.path());
+    const QString before = ui::assetRoot();
+    ui::setAssetRoot(root.path());
 
     FakeWindow::State s;
     QString chosen;
@@ -181,5 +181,5 @@ TEST(PanelManual, SavesTheAssetsBytesOrNothingWhenCancelled)
     QFile saved(out.filePath("manuale.pdf"));
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), QByteArray("%PDF-1.4 manual"));
-    setAssetRoot(before);
+    ui::setAssetRoot(before);
 }

@@ -43,7 +43,7 @@ protected:
         return label ? label->text() : QString();
     }
 
-    Navigator nav{QStringLiteral("root")};
+    ui::Navigator nav{QStringLiteral("root")};
     QWidget* home = nullptr;
     ToolWindows tools;
 };

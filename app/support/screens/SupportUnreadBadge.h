@@ -11,10 +11,8 @@
 #include <functional>
 
 namespace dorvilex::support {
-class SupportTicketStore;
-}
 
-namespace dorvilex::shell {
+class SupportTicketStore;
 
 // The unread total of the support tickets on the top right corner of an
 // icon: nothing below 1, the number up to 9, "9+" above. It keeps no value
@@ -50,4 +48,7 @@ private:
     core::Subscription m_sub;
 };
 
-}  // namespace dorvilex::shell
+// Puts the badge on every support entry of the header from now on.
+void installSupportBadge();
+
+}  // namespace dorvilex::support

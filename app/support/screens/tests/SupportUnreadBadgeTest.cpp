@@ -1,7 +1,7 @@
 // The support badge: what it shows for each unread total, where it sits on
 // the icon, and that it follows the store while it is on screen.
 
-#include "app/ui/widgets/SupportUnreadBadge.h"
+#include "app/support/screens/SupportUnreadBadge.h"
 #include "app/support/tickets/SupportTickets.h"
 #include "app/ui/widgets/CncAppBar.h"
 
@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 using namespace dorvilex;
-using namespace dorvilex::shell;
+using namespace dorvilex::support;
 
 namespace {
 
@@ -55,9 +55,10 @@ TEST(SupportUnreadBadge, FollowsTheStoreAndSitsOverTheIconsTopRightCorner)
 
 TEST(SupportUnreadBadge, OnlyTheSupportEntryOfTheBarCarriesIt)
 {
+    installSupportBadge();
     core::ManualScheduler clock;
-    CncAppBar bar(CncAppBar::Config{}, clock);
-    for (CncHeaderButton* b : bar.entries()) {
+    ui::CncAppBar bar(ui::CncAppBar::Config{}, clock);
+    for (ui::CncHeaderButton* b : bar.entries()) {
         const bool has = b->findChild<SupportUnreadBadge*>() != nullptr;
         EXPECT_EQ(has, b->id() == QLatin1String("support")) << b->id().toStdString();
     }

@@ -1,6 +1,7 @@
-#include "app/ui/widgets/SupportUnreadBadge.h"
+#include "app/support/screens/SupportUnreadBadge.h"
 
 #include "app/support/tickets/SupportTickets.h"
+#include "app/ui/widgets/HeaderHooks.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -10,7 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace dorvilex::shell {
+namespace dorvilex::support {
 namespace {
 
 const QColor kRed(0xE5, 0x39, 0x35);
@@ -108,4 +109,11 @@ void SupportUnreadBadge::paintEvent(QPaintEvent*)
     p.drawText(r, Qt::AlignCenter, t);
 }
 
-}  // namespace dorvilex::shell
+void installSupportBadge()
+{
+    ui::headerHooks().supportBadge = [](QWidget* icon, std::function<QRectF()> iconRect) {
+        new SupportUnreadBadge(SupportTicketStore::shared(), icon, std::move(iconRect));
+    };
+}
+
+}  // namespace dorvilex::support
