@@ -73,11 +73,14 @@ ArcSolution solveArcByRadius(PlanePoint start, PlanePoint end, double radius, bo
 /// however far that is; the same start and end point is a whole circle.
 ArcSolution solveArcByCentre(PlanePoint start, PlanePoint end, PlanePoint centre, bool positiveSweep);
 
-/// Point `k` of `arc.segments` (1 … segments; the last is the end, up to
-/// rounding).
+/// The angle of point `k` of `arc.segments` (1 … segments; the last is the
+/// end, up to rounding).
+inline double arcAngleAt(const PlaneArc& arc, int k) { return arc.startAngle + arc.sweep * k / arc.segments; }
+
+/// Point `k` of `arc.segments`, in the plane's axes.
 inline PlanePoint arcPointAt(const PlaneArc& arc, int k)
 {
-    const double angle = arc.startAngle + arc.sweep * k / arc.segments;
+    const double angle = arcAngleAt(arc, k);
     return {arc.centre.u + arc.radius * std::cos(angle), arc.centre.v + arc.radius * std::sin(angle)};
 }
 

@@ -232,9 +232,12 @@ bool IsoLatheInterpreter::arcPoints(const GCodeCommand& block, const EnginePoint
     const cnc::PlaneArc& arc = solved.arc;
     const int count = arc.segments;
     out.reserve(cnc::kArcMaxSegments);
+    // Back to the machine frame, summed in this order so that the points stay
+    // the ones this engine has always made, to the last bit.
     for (int k = 1; k <= count; ++k) {
-        const cnc::PlanePoint p = cnc::arcPointAt(arc, k);
-        out.push_back({offset.x + p.u, start.y, offset.z + p.v * g});
+        const double angle = cnc::arcAngleAt(arc, k);
+        out.push_back({offset.x + arc.centre.u + arc.radius * std::cos(angle), start.y,
+                       offset.z + (arc.centre.v + arc.radius * std::sin(angle)) * g});
     }
     if (endX)
         out.back().x = *endX;
