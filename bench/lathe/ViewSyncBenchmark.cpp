@@ -2,6 +2,8 @@
 // during a two-channel run, the profile payloads, the trace batches and the
 // number texts the scripts are made of.
 // Targets: under 1 ms per notification (the animation ticks every 20 ms).
+#include "app/cnc/view_sync/ScriptText.h"
+#include "app/cnc/view_sync/testsupport/RecordingViewer.h"
 #include "app/core/base/Log.h"
 #include "app/core/base/NumberText.h"
 #include "app/core/base/Scheduler.h"
@@ -11,8 +13,6 @@
 #include "app/lathe/stock/StockMaterialRemoval.h"
 #include "app/lathe/view_sync/LatheViewSync.h"
 #include "app/lathe/view_sync/ProfilePayloads.h"
-#include "app/lathe/view_sync/ScriptText.h"
-#include "app/lathe/view_sync/testsupport/RecordingViewer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -54,7 +54,7 @@ void notificationsOfATwoChannelRun(benchmark::State& bench)
         LatheState lathe(scheduler);
         stock::installStockModel(lathe);
         lathe.loadDemo(true, false);
-        testing::RecordingViewer viewer;
+        cnc::testing::RecordingViewer viewer;
         viewer.keep = false;
         LatheViewSync sync(lathe, viewer, scheduler, [](std::string_view) {});
         sync.onPageLoaded();
@@ -159,7 +159,7 @@ void traceBatchesOf100kSegments(benchmark::State& bench)
     core::ScopedLogSink quiet([](std::string_view) {});
     core::ManualScheduler scheduler;
     LatheState lathe(scheduler);
-    testing::RecordingViewer viewer;
+    cnc::testing::RecordingViewer viewer;
     viewer.keep = false;
     LatheViewSync sync(lathe, viewer, scheduler, [](std::string_view) {});
     ToolPathTrace& trace = lathe.rig(1).toolPathTrace;
@@ -192,7 +192,7 @@ void fixed3MillionTimes(benchmark::State& bench)
         for (int i = 0; i < 1'000'000; ++i) {
             if (out.size() > 60000)
                 out.clear();
-            script::appendFixed(out, -1391.0 + 0.0137 * i, 3);
+            cnc::script::appendFixed(out, -1391.0 + 0.0137 * i, 3);
             out.push_back(',');
         }
         benchmark::DoNotOptimize(out.data());

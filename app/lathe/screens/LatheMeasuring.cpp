@@ -14,8 +14,8 @@
 
 namespace dorvilex::lathe::screens {
 
-LatheMeasuring::LatheMeasuring(LatheState& state, ViewerPort& viewer, core::Scheduler& clock, LatheText text,
-                               core::LogSink log, Hooks hooks)
+LatheMeasuring::LatheMeasuring(LatheState& state, cnc::ViewerPort& viewer, core::Scheduler& clock,
+                               LatheText text, core::LogSink log, Hooks hooks)
     : m_state(std::make_unique<MeasureToolState>()), m_clock(clock), m_text(text)
 {
     // The cuts read the shapes from the stock model; a machine without one

@@ -14,12 +14,14 @@ class QWidget;
 namespace dorvilex::viewer {
 struct LatheActionCallbacks;
 }
+namespace dorvilex::cnc {
+class ViewerPort;
+}
 namespace dorvilex::lathe {
 class LatheState;
 class LatheMeasureTool;
 class MeasureToolState;
 class ToolMeasurer;
-class ViewerPort;
 struct LatheViewSyncHooks;
 namespace stock {
 struct ToolModels;
@@ -42,7 +44,7 @@ public:
         std::function<void(int turret)> saveToolLibrary;
     };
 
-    LatheMeasuring(LatheState& state, ViewerPort& viewer, core::Scheduler& clock, LatheText text,
+    LatheMeasuring(LatheState& state, cnc::ViewerPort& viewer, core::Scheduler& clock, LatheText text,
                    core::LogSink log, Hooks hooks);
     ~LatheMeasuring();
 

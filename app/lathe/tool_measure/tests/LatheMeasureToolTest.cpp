@@ -6,13 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include "app/cnc/view_sync/testsupport/RecordingViewer.h"
 #include "app/core/base/Scheduler.h"
 #include "app/lathe/machine/LatheState.h"
-#include "app/lathe/view_sync/testsupport/RecordingViewer.h"
 
 using namespace dorvilex;
 using namespace dorvilex::lathe;
-using dorvilex::lathe::testing::RecordingViewer;
+using dorvilex::cnc::testing::RecordingViewer;
 using Json = nlohmann::ordered_json;
 
 namespace {

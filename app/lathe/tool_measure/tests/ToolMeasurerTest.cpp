@@ -8,14 +8,14 @@
 
 #include <memory>
 
+#include "app/cnc/view_sync/testsupport/RecordingViewer.h"
 #include "app/core/base/Scheduler.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/stock/InsertGeometry.h"
-#include "app/lathe/view_sync/testsupport/RecordingViewer.h"
 
 using namespace dorvilex;
 using namespace dorvilex::lathe;
-using dorvilex::lathe::testing::RecordingViewer;
+using dorvilex::cnc::testing::RecordingViewer;
 
 namespace {
 

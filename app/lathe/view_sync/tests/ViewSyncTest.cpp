@@ -10,19 +10,19 @@
 #include <limits>
 
 #include "app/cnc/view_settings/ViewSettings.h"
+#include "app/cnc/view_sync/testsupport/RecordingViewer.h"
 #include "app/core/base/Log.h"
 #include "app/core/base/Scheduler.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/view_sync/ProfilePayloads.h"
 #include "app/lathe/view_sync/ToolNominals.h"
-#include "app/lathe/view_sync/testsupport/RecordingViewer.h"
 #include "tests/support/TempPreferences.h"
 
 #include <nlohmann/json.hpp>
 
 using namespace dorvilex;
 using namespace dorvilex::lathe;
-using dorvilex::lathe::testing::RecordingViewer;
+using dorvilex::cnc::testing::RecordingViewer;
 
 namespace {
 

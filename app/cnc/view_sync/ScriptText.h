@@ -3,10 +3,11 @@
 #include <string>
 #include <string_view>
 
-namespace dorvilex::lathe::script {
+namespace dorvilex::cnc::script {
 
-// The argument texts of the lathe page's calls. Each appends to `out`, so a
-// script is built in one reused buffer without temporaries.
+// The scripts the application runs on its pages, and their argument texts.
+// Each appends to `out`, so a script is built in one reused buffer without
+// temporaries; the viewer's own page calls are built with them too.
 
 // Exactly `decimals` digits after the point (0 to 17), halves away from zero;
 // "NaN", "Infinity", "-Infinity"; the plain form from a magnitude of 1e21. A
@@ -61,4 +62,4 @@ private:
     bool m_first = true;
 };
 
-}  // namespace dorvilex::lathe::script
+}  // namespace dorvilex::cnc::script

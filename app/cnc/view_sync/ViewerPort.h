@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
-namespace dorvilex::lathe {
+namespace dorvilex::cnc {
 
-// What the 3D synchronisation needs of the lathe page's viewer. The workspace
-// hands in an adapter of its viewer (WorkViewerPort); tests hand in a fake
-// that records every script.
+// What a machine's 3D synchronisation needs of its page's viewer. The
+// machine's workspace hands in an adapter of its viewer; tests hand in a fake
+// that records every script (testsupport/RecordingViewer.h).
 class ViewerPort {
 public:
     virtual ~ViewerPort() = default;
@@ -43,4 +43,4 @@ public:
     virtual void setLiveToolShown(int rpm) = 0;
 };
 
-}  // namespace dorvilex::lathe
+}  // namespace dorvilex::cnc

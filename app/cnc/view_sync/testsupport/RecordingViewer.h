@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/lathe/view_sync/ViewerPort.h"
+#include "app/cnc/view_sync/ViewerPort.h"
 
-namespace dorvilex::lathe::testing {
+namespace dorvilex::cnc::testing {
 
 // A viewer that keeps every script it is given, for tests and benchmarks.
 class RecordingViewer final : public ViewerPort {
@@ -110,4 +110,4 @@ public:
     }
 };
 
-}  // namespace dorvilex::lathe::testing
+}  // namespace dorvilex::cnc::testing

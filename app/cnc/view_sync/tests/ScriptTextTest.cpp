@@ -1,6 +1,6 @@
-// The number, text and call forms of the lathe page's scripts.
+// The number, text and call forms of the page scripts.
 
-#include "app/lathe/view_sync/ScriptText.h"
+#include "app/cnc/view_sync/ScriptText.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -11,7 +11,7 @@
 
 #include "app/core/base/NumberText.h"
 
-using namespace dorvilex::lathe::script;
+using namespace dorvilex::cnc::script;
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/lathe/view_sync/ScriptText.h"
+#include "app/cnc/view_sync/ScriptText.h"
 
 #include <array>
 #include <charconv>
@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-namespace dorvilex::lathe::script {
+namespace dorvilex::cnc::script {
 namespace {
 
 constexpr std::array<double, 18> kPow10{1e0, 1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,
@@ -339,4 +339,4 @@ std::string_view Call::end(bool semicolon)
     return m_out;
 }
 
-}  // namespace dorvilex::lathe::script
+}  // namespace dorvilex::cnc::script
