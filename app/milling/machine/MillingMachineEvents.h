@@ -57,8 +57,8 @@ struct MillingEventPorts {
     std::function<void(int tool)> requestToolFromPage;
     std::function<void()> stopRunner;
     std::function<void()> pauseRunner;
-    // The text of the tool-change word (translation of fresa.mm_toolChangeWord).
-    std::string toolChangeWord = "fresa.mm_toolChangeWord";
+    // The word the guard names a tool change with, in the user's language.
+    std::string toolChangeWord;
 };
 
 // The 3D page's machine actions ("spindle", "tool", "coolant", "rotary-center",

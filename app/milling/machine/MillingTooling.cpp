@@ -498,7 +498,10 @@ void MillingWorkOffsets::setActive(int index)
 
 void MillingWorkOffsets::setActiveOffset(const Point3& vector)
 {
-    const_cast<MillingWorkOffset&>(active()).vector = vector;
+    if (activeExt && *activeExt >= 1 && *activeExt <= kExtendedCount)
+        extended[static_cast<std::size_t>(*activeExt - 1)].vector = vector;
+    else
+        offsets[static_cast<std::size_t>(std::clamp(activeIndex, 0, kStandardCount - 1))].vector = vector;
 }
 
 bool MillingWorkOffsets::selectByCode(int code)

@@ -1,5 +1,7 @@
 #include "app/milling/machine/MillingTypes.h"
 
+#include "app/core/services/Services.h"
+
 #include <array>
 
 namespace dorvilex::milling {
@@ -58,6 +60,23 @@ std::string MillingServices::text(std::string_view key, const TextArgs& args) co
     for (const auto& [name, value] : args)
         out += " " + name + "=" + value;
     return out;
+}
+
+MillingServices millingServices(const core::Services& services)
+{
+    const core::Services* s = &services;
+    auto qt
+        = [](std::string_view v) { return QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size())); };
+    return MillingServices{
+        .translator =
+            [s, qt](std::string_view key, const TextArgs& args) {
+                core::TrArgs trArgs;
+                for (const auto& [name, value] : args)
+                    trArgs.emplace_back(QString::fromStdString(name), QString::fromStdString(value));
+                return s->tr(qt(key), trArgs).toStdString();
+            },
+        .breadcrumbs = [s, qt](std::string_view action) { s->breadcrumb(qt(action)); },
+    };
 }
 
 }  // namespace dorvilex::milling

@@ -10,6 +10,10 @@
 
 // The milling machine's enums. Their declaration orders are part of the saved
 // state: some are stored by index, the others by value name.
+namespace dorvilex::core {
+struct Services;
+}
+
 namespace dorvilex::milling {
 
 using MillingMaterialType = cnc::WorkpieceMaterialType;
@@ -82,5 +86,8 @@ struct MillingServices {
             breadcrumbs(action);
     }
 };
+
+// The mill's part of the application's services, which must outlive it.
+MillingServices millingServices(const core::Services& services);
 
 }  // namespace dorvilex::milling

@@ -1,4 +1,5 @@
 #include "app/milling/machine/tests/MillingFixture.h"
+#include "tests/support/TestServices.h"
 
 namespace dorvilex::milling {
 namespace {
@@ -129,6 +130,32 @@ TEST_F(Status, PanelCountersAndEmergencyStop)
     status.setEmergencyStop(true);
     EXPECT_EQ(notifications, 1);
     EXPECT_TRUE(status.emergencyStop());
+}
+
+}  // namespace
+}  // namespace dorvilex::milling
+
+namespace dorvilex::milling {
+namespace {
+
+// The application's services reach the model: its messages are translated
+// with their arguments and error alarms leave a breadcrumb.
+TEST(MillingServicesSmoke, AlarmsAreTranslatedThroughTheApplicationsServices)
+{
+    core::ScopedLogSink quiet([](std::string_view) {});
+    dorvilex::testing::TestServices services;
+    services.services().translator = [](const QString& key, const core::TrArgs& args) {
+        QString text = key;
+        for (const auto& [name, value] : args)
+            text += QLatin1Char(' ') + name + QLatin1Char('=') + value.text();
+        return text;
+    };
+    MillingState state(services.clock, millingServices(services));
+    state.machineStatus().setMachineLoad(99);
+    ASSERT_EQ(state.machineStatus().alarms().size(), 1u);
+    EXPECT_EQ(state.machineStatus().alarms()[0].displayText(), "[WARN] fresa.al_spindleLoad _machineLoad=99");
+    state.machineStatus().raisePanelAlarm("stop");
+    EXPECT_EQ(services.breadcrumbs, QStringList{QStringLiteral("program.alarm")});
 }
 
 }  // namespace
