@@ -10,6 +10,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numbers>
 
 namespace dorvilex::milling {
@@ -35,6 +36,14 @@ inline void putFloat(char*& out, float v)
         bits = __builtin_bswap32(bits);
     std::memcpy(out, &bits, 4);
     out += 4;
+}
+
+// A height as a cell holds it: doubles beyond the float range would be
+// undefined behaviour to convert.
+inline float asFloat(double v)
+{
+    constexpr double kMax = std::numeric_limits<float>::max();
+    return static_cast<float>(std::clamp(v, -kMax, kMax));
 }
 
 inline float getFloat(const char* in)
@@ -65,7 +74,7 @@ HeightMap::HeightMap(int nx, int ny, double step, double ox, double oy, double b
       m_topZ(topZ),
       m_width(width),
       m_depth(depth),
-      m_heights(static_cast<std::size_t>(m_nx) * static_cast<std::size_t>(m_ny), static_cast<float>(topZ))
+      m_heights(static_cast<std::size_t>(m_nx) * static_cast<std::size_t>(m_ny), asFloat(topZ))
 {
     markAllDirty();
 }
@@ -126,7 +135,7 @@ void HeightMap::widenDirty(int i0, int i1, int j0, int j1)
 
 void HeightMap::reset()
 {
-    std::fill(m_heights.begin(), m_heights.end(), static_cast<float>(m_topZ));
+    std::fill(m_heights.begin(), m_heights.end(), asFloat(m_topZ));
     ++m_version;
     markAllDirty();
 }
@@ -142,9 +151,12 @@ bool HeightMap::fitsBlock(double width, double depth, double height, double orig
 
 double HeightMap::removedVolume() const
 {
+    // Against the top as an uncut cell holds it: a top that no float matches
+    // exactly must not count as material removed.
+    const double top = asFloat(m_topZ);
     double sum = 0.0;
     for (float h : m_heights)
-        sum += m_topZ - static_cast<double>(h);
+        sum += top - static_cast<double>(h);
     return sum * m_step * m_step;
 }
 
@@ -233,14 +245,18 @@ bool HeightMap::cutSegment(const cnc::ToolEnvelope* envelope, MillingToolType ty
         own.emplace(2.0 * radius, cornerRadius, 8.0 * radius);
         envelope = &*own;
     }
-    const int c0 = std::max(0, static_cast<int>(std::floor((std::min(x0, x1) - radius - m_ox) / m_step)));
-    const int c1
-        = std::min(m_nx - 1, static_cast<int>(std::ceil((std::max(x0, x1) + radius - m_ox) / m_step)));
-    const int r0 = std::max(0, static_cast<int>(std::floor((std::min(y0, y1) - radius - m_oy) / m_step)));
-    const int r1
-        = std::min(m_ny - 1, static_cast<int>(std::ceil((std::max(y0, y1) + radius - m_oy) / m_step)));
-    if (c1 < c0 || r1 < r0)
+    // Columns and rows under the cutter, worked out in doubles: a coordinate
+    // far off the grid must not overflow the conversion to an index.
+    const double cLo = std::floor((std::min(x0, x1) - radius - m_ox) / m_step);
+    const double cHi = std::ceil((std::max(x0, x1) + radius - m_ox) / m_step);
+    const double rLo = std::floor((std::min(y0, y1) - radius - m_oy) / m_step);
+    const double rHi = std::ceil((std::max(y0, y1) + radius - m_oy) / m_step);
+    if (!(cLo <= cHi && rLo <= rHi) || cHi < 0.0 || rHi < 0.0 || cLo > m_nx - 1 || rLo > m_ny - 1)
         return false;
+    const int c0 = static_cast<int>(std::max(cLo, 0.0));
+    const int c1 = static_cast<int>(std::min(cHi, m_nx - 1.0));
+    const int r0 = static_cast<int>(std::max(rLo, 0.0));
+    const int r1 = static_cast<int>(std::min(rHi, m_ny - 1.0));
 
     const double dx = x1 - x0, dy = y1 - y0;
     const double len2 = dx * dx + dy * dy;
@@ -266,7 +282,7 @@ bool HeightMap::cutSegment(const cnc::ToolEnvelope* envelope, MillingToolType ty
             float& cell = m_heights[index(i, j)];
             if (z < cell) {
                 removed += cell - z;
-                cell = static_cast<float>(z);
+                cell = asFloat(z);
                 ci0 = std::min(ci0, i);
                 ci1 = std::max(ci1, i);
                 cj0 = std::min(cj0, j);
@@ -364,7 +380,7 @@ std::optional<HeightMap> HeightMap::fromJson(const Json* j, std::string* problem
     for (std::int64_t k = 0; k < cells; ++k) {
         const float h = getFloat(in + 4 * k);
         map.m_heights[static_cast<std::size_t>(k)]
-            = std::isnan(h) ? static_cast<float>(*topZ) : static_cast<float>(std::clamp<double>(h, lo, hi));
+            = std::isnan(h) ? asFloat(*topZ) : asFloat(std::clamp<double>(h, lo, hi));
     }
     return map;
 }

@@ -203,8 +203,9 @@ Json MillingWorkpiece::toJson() const
            {"originY", originY},
            {"originZ", originZ},
            {"material", std::string(materialName(material))}};
-    if (m_heightMap && m_heightMap->removedVolume() > 0.0)
-        j["heightMap"] = m_heightMap->toJson();
+    // A grid left from an earlier block is no grid of this stock.
+    if (const HeightMap* grid = storedHeightMap(); grid && grid->removedVolume() > 0.0)
+        j["heightMap"] = grid->toJson();
     if (!m_lateralCuts.empty()) {
         Json cuts = Json::array();
         for (const LateralCut& c : m_lateralCuts)

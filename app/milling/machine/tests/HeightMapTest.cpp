@@ -186,6 +186,11 @@ TEST(HeightMap, FlatCutterLowersTheCellsUnderItsPath)
     EXPECT_FALSE(m.cutSegment(nullptr, MillingToolType::endMill, 0, 5, 0, 0, 0, 0, 0, 1, 1))
         << "above the top";
     EXPECT_FALSE(m.cutSegment(nullptr, MillingToolType::endMill, 0, 0, 0, 0, 0, 0, 0, -5, -5)) << "no radius";
+    const double far = 1e300, nan = std::nan("");
+    EXPECT_FALSE(m.cutSegment(nullptr, MillingToolType::endMill, 0, 5, 0, far, far, 0, 0, -5, -5))
+        << "off the grid";
+    EXPECT_FALSE(m.cutSegment(nullptr, MillingToolType::endMill, 0, 5, 0, nan, 0, 0, 0, -9, -9));
+    EXPECT_EQ(m.heightAt(far, nan), m.topZ());
 }
 
 TEST(Workpiece, ClearingCutsResetsTheGridAndCountsPassRevisions)

@@ -78,6 +78,8 @@ TEST_F(Persistence, KeysAndNumbersAreWrittenAsTheFormatFixes)
     EXPECT_EQ(j["carousel"]["pockets"].size(), 51u);
     EXPECT_TRUE(j["rotaryCenter"].is_null());
     EXPECT_FALSE(j["workpiece"].contains("heightMap")) << "an uncut stock stores no grid";
+    state.applyStock(100, 80, 30, -50, -40, -30.1);  // a top at Z −0.1, which no float holds exactly
+    EXPECT_FALSE(state.toJson()["workpiece"].contains("heightMap")) << "still uncut";
     EXPECT_EQ(j["workOffsets"]["extended"].size(), 0u);
     EXPECT_FALSE(j["workOffsets"].contains("activeExt"));
     EXPECT_EQ(j["vise"].dump(), R"({"type":"mechanical","jawWidth":125.0,"jawHeight":25.0})");
@@ -99,8 +101,20 @@ TEST_F(Persistence, OlderAndPartialMapsAreRepaired)
     {
         MillingState s(clock);
         s.axes().setAxes(5, 5, 5);
-        s.restoreFromJson(Json{{"workpiece", {{"height", 40}, {"originZ", -50}}}, {"axis", {{"x", 10}}}});
+        s.restoreFromJson(Json{{"workpiece",
+                                {{"height", 40},
+                                 {"originZ", -50},
+                                 {"heightMap",
+                                  [&] {
+                                      HeightMap cut = HeightMap::forBlock(100, 80, 40, -50, -40, -50);
+                                      cut.setCell(0, 0, -20);
+                                      return cut.toJson();
+                                  }()}}},
+                               {"axis", {{"x", 10}}}});
         EXPECT_EQ(s.workpiece().originZ, -40) << "the older frame kept the top face at Z 0";
+        EXPECT_FALSE(s.toJson()["workpiece"].contains("heightMap"))
+            << "the grid of the old block is not saved";
+        EXPECT_EQ(s.workpiece().heightMap().bottomZ(), -40);
         EXPECT_EQ(s.axes().x(), 0) << "without a frame version the axes go home";
         EXPECT_EQ(s.axes().z(), 300);
     }
@@ -320,6 +334,15 @@ TEST_F(PreferenceStore, TheGridLivesBesideTheStateAndComesBack)
     ASSERT_TRUE(persistence.restore(other).restored());
     EXPECT_EQ(other.toJson(), state.toJson());
     EXPECT_EQ(countLines("MillingStatePersistence: ripristinato"), 1);
+
+    // The next start: the preferences file read from disk, a new persistence.
+    ASSERT_TRUE(prefs.store().flush());
+    core::PreferencesStore reread(prefs.store().filePath(), clock);
+    ASSERT_TRUE(reread.load());
+    MillingStatePersistence later(reread, clock);
+    MillingState restarted(clock);
+    ASSERT_TRUE(later.restore(restarted).restored());
+    EXPECT_EQ(restarted.toJson(), state.toJson());
 
     // An uncut stock takes its grid file away.
     state.clearCuts();

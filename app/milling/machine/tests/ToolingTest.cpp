@@ -26,6 +26,7 @@ std::vector<int> numbers(const MillingToolManager& m)
 
 TEST(ToolManager, TableStaysSortedWithoutDuplicates)
 {
+    core::ScopedLogSink sink([](std::string_view) {});
     MillingToolManager m;
     for (const MillingTool& t : defaultMillingTools())
         m.upsertTool(t);
@@ -49,6 +50,7 @@ TEST(ToolManager, TableStaysSortedWithoutDuplicates)
 
 TEST(ToolManager, PocketsFindToolsAndFreePlaces)
 {
+    core::ScopedLogSink sink([](std::string_view) {});
     MillingToolManager m;
     EXPECT_EQ(m.pocketOf(7), 7);
     EXPECT_FALSE(m.pocketOf(0));
