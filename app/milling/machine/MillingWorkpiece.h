@@ -74,8 +74,8 @@ public:
 
     nlohmann::ordered_json toJson() const;
     // Throws std::runtime_error on a value of the wrong type, and on a grid
-    // present but damaged (the Parts' reader would drop it silently; a state
-    // that carries one is refused as a whole).
+    // present but damaged: a state that carries one is refused as a whole
+    // rather than restored with its cuts silently lost.
     static MillingWorkpiece fromJson(const nlohmann::ordered_json& j);
 
 private:

@@ -138,7 +138,7 @@ TEST_F(Persistence, OlderAndPartialMapsAreRepaired)
     }
 }
 
-TEST_F(Persistence, ValuesOutsideTheirRangesReadAsThePartsSay)
+TEST_F(Persistence, ValuesOutsideTheirRangesReadAsDefaultsOrAreIgnored)
 {
     struct Case {
         const char* what;
