@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 
-namespace dorvilex::lathe::json {
+namespace dorvilex::cnc::json {
 
-// Tolerant readers of saved records (tools, axes, jaws): a key that is
+// Tolerant readers of saved records (tools, axes, jaws, vises): a key that is
 // missing or holds another type leaves the value as it was, so that an old
 // or hand-edited file loads with defaults instead of failing.
 
@@ -50,4 +50,4 @@ void readIndex(const nlohmann::ordered_json& j, const char* key, E& out, int cou
     }
 }
 
-}  // namespace dorvilex::lathe::json
+}  // namespace dorvilex::cnc::json
