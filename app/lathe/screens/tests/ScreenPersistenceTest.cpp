@@ -11,7 +11,7 @@
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/runner/ProgramRunner.h"
 #include "app/lathe/screens/DesktopLatheScreen.h"
-#include "app/lathe/screens/LatheWorkspaceKeeper.h"
+#include "app/lathe/session/SessionKeeper.h"
 #include "app/lathe/workspace/WorkspacePersistence.h"
 #include "app/ui/framework/Providers.h"
 #include "app/viewer/lifecycle/tests/ViewerFixture.h"
