@@ -157,19 +157,70 @@ bool ToolWindows::isOpen(ToolWindowKind kind) const
     return slot && slot->isOpen();
 }
 
+void ToolWindows::addSimulator(SimulatorRoute& route)
+{
+    m_routes.push_back(&route);
+    route.setOpenChanged([this](SimulatorRoute& r, bool open) {
+        if (open)
+            simulatorOpened(r);
+        else
+            simulatorClosed(r);
+    });
+}
+
+void ToolWindows::simulatorOpened(SimulatorRoute& route)
+{
+    if (std::find(m_open.begin(), m_open.end(), &route) != m_open.end())
+        return;
+    m_open.push_back(&route);
+    // The order of addition decides, whatever the order of opening.
+    const auto rank = [this](SimulatorRoute* r) {
+        return std::find(m_routes.begin(), m_routes.end(), r) - m_routes.begin();
+    };
+    std::stable_sort(m_open.begin(), m_open.end(),
+                     [rank](SimulatorRoute* a, SimulatorRoute* b) { return rank(a) < rank(b); });
+}
+
+void ToolWindows::simulatorClosed(SimulatorRoute& route)
+{
+    const auto it = std::find(m_open.begin(), m_open.end(), &route);
+    if (it == m_open.end())
+        return;
+    m_open.erase(it);
+    closeToolWindow(ToolWindowKind::gmCodes);
+    // The other windows it filled stay, with nothing left to show.
+    for (int i = 0; i < kToolWindowKinds; ++i) {
+        if (m_contentSource[static_cast<std::size_t>(i)] != &route)
+            continue;
+        m_contentSource[static_cast<std::size_t>(i)] = nullptr;
+        if (auto& slot = m_windows[static_cast<std::size_t>(i)]; slot && slot->entry)
+            if (auto* frame = qobject_cast<FloatingToolWindow*>(slot->entry.data()))
+                frame->replaceContent(new QWidget);
+    }
+}
+
+SimulatorRoute* ToolWindows::offerOf(ToolWindowKind kind) const
+{
+    for (SimulatorRoute* route : m_open)
+        if (route->offersToolWindow(kind))
+            return route;
+    return nullptr;
+}
+
 QWidget* ToolWindows::buildContent(ToolWindowKind kind)
 {
-    const bool needsLathe = kind == ToolWindowKind::latheInfo;
-    const bool needsSimulator = kind == ToolWindowKind::gmCodes;
-    // Without the simulator these two show nothing.
-    if ((needsLathe && !m_active.lathe) || (needsSimulator && !m_active.lathe && !m_active.milling))
+    m_contentSource[indexOf(kind)] = nullptr;
+    if (SimulatorRoute* route = offerOf(kind)) {
+        m_contentSource[indexOf(kind)] = route;
+        if (QWidget* content = route->toolWindowContent(kind))
+            return content;
+        return pendingContent(text(window(kind).titleKey));
+    }
+    // Without a simulator offering them these two show nothing.
+    if (kind == ToolWindowKind::gmCodes || kind == ToolWindowKind::latheInfo)
         return new QWidget;
-    // With both simulators open the code list is the lathe's.
-    ActiveSimulators seen = m_active;
-    if (needsSimulator && seen.lathe)
-        seen.milling = nullptr;
     if (const auto& builder = m_contents[indexOf(kind)])
-        if (QWidget* content = builder(seen))
+        if (QWidget* content = builder())
             return content;
     return pendingContent(text(window(kind).titleKey));
 }
@@ -208,14 +259,14 @@ void ToolWindows::menuAction(ToolWindowKind kind, QWidget* context)
 {
     switch (kind) {
     case ToolWindowKind::gmCodes:
-        if (!isOpen(kind) && !m_active.lathe && !m_active.milling) {
+        if (!isOpen(kind) && m_open.empty()) {
             showNoticeDialog(context, text(QStringLiteral("ui.mt_openSimFirst")),
                              text(QStringLiteral("ui.dm_gmList")));
             return;
         }
         break;
     case ToolWindowKind::latheInfo:
-        if (!isOpen(kind) && !m_active.lathe) {
+        if (!isOpen(kind) && !offerOf(kind)) {
             showNoticeDialog(context, text(QStringLiteral("ui.mt_openLatheFirstInfo")),
                              text(QStringLiteral("ui.dm_latheInfo")));
             return;
@@ -242,30 +293,11 @@ void ToolWindows::menuAction(ToolWindowKind kind, QWidget* context)
 
 void ToolWindows::openMeasure(QWidget* context)
 {
-    if (m_active.openLatheMeasure) {
-        m_active.openLatheMeasure();
-        return;
-    }
+    for (SimulatorRoute* route : m_open)
+        if (route->toggleMeasure())
+            return;
     showNoticeDialog(context, text(QStringLiteral("ui.mt_openLatheFirst")),
                      text(QStringLiteral("fresa.measure_title")));
-}
-
-void ToolWindows::latheClosed()
-{
-    m_active.lathe = nullptr;
-    m_active.latheViewSettings = nullptr;
-    m_active.openLatheMeasure = nullptr;
-    closeToolWindow(ToolWindowKind::gmCodes);
-    // The information window stays, with nothing left to show.
-    if (auto& info = m_windows[indexOf(ToolWindowKind::latheInfo)]; info && info->entry)
-        if (auto* frame = qobject_cast<FloatingToolWindow*>(info->entry.data()))
-            frame->replaceContent(new QWidget);
-}
-
-void ToolWindows::millingClosed()
-{
-    m_active.milling = nullptr;
-    closeToolWindow(ToolWindowKind::gmCodes);
 }
 
 // --- the frame ---------------------------------------------------------------

@@ -7,6 +7,9 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 using namespace dorvilex;
@@ -24,9 +27,46 @@ void pump(int ms = 20)
     }
 }
 
-// Stand-ins for the live models: the registry only holds their addresses.
-lathe::LatheState* someLathe() { return reinterpret_cast<lathe::LatheState*>(0x1000); }
-milling::MillingState* someMill() { return reinterpret_cast<milling::MillingState*>(0x2000); }
+// A machine's simulator as the windows see it: the windows it offers, each
+// filled with a label naming the machine, and its measuring tool.
+class FakeRoute final : public SimulatorRoute {
+public:
+    FakeRoute(QString name, std::vector<ToolWindowKind> offers)
+        : name(std::move(name)), offers(std::move(offers))
+    {
+    }
+    QWidget* createPage(const std::optional<SimulatorControl>&) override { return new QWidget; }
+    QWidget* wrapInModelScope(QWidget* page) override { return page; }
+    bool offersToolWindow(ToolWindowKind kind) const override
+    {
+        return std::find(offers.begin(), offers.end(), kind) != offers.end();
+    }
+    QWidget* toolWindowContent(ToolWindowKind) override
+    {
+        ++built;
+        return new QLabel(name);
+    }
+    bool toggleMeasure() override
+    {
+        if (!measure)
+            return false;
+        ++measured;
+        return true;
+    }
+    void setOpen(bool open) { notifyOpenChanged(open); }
+
+    QString name;
+    std::vector<ToolWindowKind> offers;
+    bool measure = false;
+    int built = 0;
+    int measured = 0;
+};
+
+QString labelOf(QWidget* content)
+{
+    auto* label = qobject_cast<QLabel*>(content);
+    return label ? label->text() : QString();
+}
 
 class Tools : public ::testing::Test {
 protected:
@@ -87,39 +127,64 @@ TEST_F(Tools, WindowsThatNeedASimulatorSayWhichOne)
     EXPECT_EQ(noticeMessage(), "ui.mt_openLatheFirst");
     nav.pop();
 
-    int measured = 0;
-    tools.active().lathe = someLathe();
-    tools.active().openLatheMeasure = [&] { ++measured; };
+    FakeRoute lathe("lathe", {ToolWindowKind::gmCodes, ToolWindowKind::latheInfo});
+    lathe.measure = true;
+    tools.addSimulator(lathe);
+    lathe.setOpen(true);
     tools.openMeasure(home);
-    EXPECT_EQ(measured, 1);
-    EXPECT_EQ(nav.depth(), 1) << "no notice once a lathe offers its measuring tool";
+    EXPECT_EQ(lathe.measured, 1);
+    EXPECT_EQ(nav.depth(), 1) << "no notice once a simulator offers its measuring tool";
 }
 
-TEST_F(Tools, TheCodeListIsTheLathesWhenBothSimulatorsAreOpen)
+// A simulator that does not offer a window is passed over for it, and one
+// without a measuring tool leaves the notice in place.
+TEST_F(Tools, AWindowComesOnlyFromASimulatorThatOffersIt)
 {
-    std::vector<std::pair<bool, bool>> seen;
-    tools.setContent(ToolWindowKind::gmCodes, [&](const ActiveSimulators& a) {
-        seen.push_back({a.lathe != nullptr, a.milling != nullptr});
-        return new QLabel("codes");
-    });
-    tools.active().lathe = someLathe();
-    tools.active().milling = someMill();
+    FakeRoute mill("mill", {ToolWindowKind::gmCodes});
+    tools.addSimulator(mill);
+    mill.setOpen(true);
+    tools.menuAction(ToolWindowKind::latheInfo, home);
+    EXPECT_FALSE(tools.isOpen(ToolWindowKind::latheInfo));
+    EXPECT_EQ(noticeMessage(), "ui.mt_openLatheFirstInfo");
+    nav.pop();
+    tools.openMeasure(home);
+    EXPECT_EQ(noticeMessage(), "ui.mt_openLatheFirst");
+    nav.pop();
     tools.menuAction(ToolWindowKind::gmCodes, home);
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0], std::make_pair(true, false));
+    ASSERT_TRUE(tools.isOpen(ToolWindowKind::gmCodes));
+    auto* frame = qobject_cast<FloatingToolWindow*>(tools.window(ToolWindowKind::gmCodes).entry.data());
+    EXPECT_EQ(labelOf(frame->content()), "mill");
+}
+
+TEST_F(Tools, TheCodeListIsTheFirstAddedSimulatorsWhenSeveralAreOpen)
+{
+    FakeRoute lathe("lathe", {ToolWindowKind::gmCodes, ToolWindowKind::latheInfo});
+    FakeRoute mill("mill", {ToolWindowKind::gmCodes});
+    tools.addSimulator(lathe);
+    tools.addSimulator(mill);
+    // Opened the other way round: the order of addition still decides.
+    mill.setOpen(true);
+    lathe.setOpen(true);
+    tools.menuAction(ToolWindowKind::gmCodes, home);
+    auto* frame = qobject_cast<FloatingToolWindow*>(tools.window(ToolWindowKind::gmCodes).entry.data());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(labelOf(frame->content()), "lathe");
+    EXPECT_EQ(mill.built, 0);
     tools.closeToolWindow(ToolWindowKind::gmCodes);
 
-    tools.active().lathe = nullptr;
+    lathe.setOpen(false);
     tools.menuAction(ToolWindowKind::gmCodes, home);
-    ASSERT_EQ(seen.size(), 2u);
-    EXPECT_EQ(seen[1], std::make_pair(false, true));
+    frame = qobject_cast<FloatingToolWindow*>(tools.window(ToolWindowKind::gmCodes).entry.data());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(labelOf(frame->content()), "mill");
 }
 
-TEST_F(Tools, ClosingTheLatheClosesTheCodeListAndEmptiesTheInformation)
+TEST_F(Tools, ClosingASimulatorClosesTheCodeListAndEmptiesTheInformation)
 {
-    tools.setContent(ToolWindowKind::latheInfo, [](const ActiveSimulators&) { return new QLabel("info"); });
-    tools.active().lathe = someLathe();
-    tools.active().openLatheMeasure = [] {};
+    FakeRoute lathe("lathe", {ToolWindowKind::gmCodes, ToolWindowKind::latheInfo});
+    lathe.measure = true;
+    tools.addSimulator(lathe);
+    lathe.setOpen(true);
     tools.menuAction(ToolWindowKind::gmCodes, home);
     tools.menuAction(ToolWindowKind::latheInfo, home);
     ASSERT_TRUE(tools.isOpen(ToolWindowKind::gmCodes));
@@ -127,13 +192,15 @@ TEST_F(Tools, ClosingTheLatheClosesTheCodeListAndEmptiesTheInformation)
     auto* info = qobject_cast<FloatingToolWindow*>(tools.window(ToolWindowKind::latheInfo).entry.data());
     ASSERT_NE(qobject_cast<QLabel*>(info->content()), nullptr);
 
-    tools.latheClosed();
+    lathe.setOpen(false);
     pump();
     EXPECT_FALSE(tools.isOpen(ToolWindowKind::gmCodes));
     EXPECT_TRUE(tools.isOpen(ToolWindowKind::latheInfo));
     EXPECT_EQ(qobject_cast<QLabel*>(info->content()), nullptr) << "left open, with nothing in it";
-    EXPECT_EQ(tools.active().lathe, nullptr);
-    EXPECT_FALSE(tools.active().openLatheMeasure);
+    EXPECT_TRUE(tools.openSimulators().empty());
+    tools.openMeasure(home);
+    EXPECT_EQ(lathe.measured, 0) << "a closed simulator's measuring tool is not reached";
+    EXPECT_EQ(noticeMessage(), "ui.mt_openLatheFirst");
 }
 
 TEST_F(Tools, PanelWindowsOpenOnlyAfterASuccessfulSignIn)
