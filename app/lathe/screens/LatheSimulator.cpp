@@ -45,8 +45,9 @@ public:
             target->brandName = control->brand.toStdString();
             target->controlName = control->control.toStdString();
         }
-        auto* page = new TornioLauncherPage(m_services, viewer::applicationViewerContext(m_services),
-                                            std::move(target), m_slots);
+        viewer::ViewerContext& context
+            = m_env.viewerContext ? m_env.viewerContext() : viewer::applicationViewerContext(m_services);
+        auto* page = new TornioLauncherPage(m_services, context, std::move(target), m_slots);
         if (m_env.panelServices)
             page->screen()->setPanelServices(m_env.panelServices());
         return page;

@@ -17,6 +17,9 @@ class QWidget;
 namespace dorvilex::core {
 struct Services;
 }
+namespace dorvilex::viewer {
+struct ViewerContext;
+}
 
 namespace dorvilex::lathe::screens {
 
@@ -30,6 +33,8 @@ struct LatheCodeListInput {
 
 // What the lathe's route takes from the application beyond the services record.
 struct LatheSimulatorEnv {
+    // The 3D views' context; unset: the application's.
+    std::function<viewer::ViewerContext&()> viewerContext;
     // The notifications prompt offered after a guided demo run, given a test
     // of whether the workspace is still shown when its wait is over.
     std::function<void(std::function<bool()> stillShown)> offerNotifications;
