@@ -4,6 +4,7 @@
 #include "app/controllers/catalogue/ControlSupport.h"
 #include "app/core/base/Log.h"
 #include "app/core/services/Services.h"
+#include "app/lathe/machine/DemoSetups.h"
 #include "app/lathe/machine/LatheOperatorHooks.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/machine/LatheStatePersistence.h"
@@ -88,7 +89,7 @@ LatheSession::~LatheSession()
     m_operatorHooks.reset();
     m_viewer.reset();
     if (m_libraries) {
-        m_state.setToolLibraryWriter({});
+        m_state.config.setToolLibraryWriter({});
         m_libraries.reset();
     }
 }
@@ -179,7 +180,7 @@ void LatheSession::start(viewer::LatheActionCallbacks& callbacks)
     m_keeper->start(m_setup.startupProgram);
     if (!m_setup.control) {
         if (s.brandName() && !s.brandName()->empty() && s.controlName() && !s.controlName()->empty())
-            s.setProgramDialect(dialectOf(*s.brandName(), *s.controlName()));
+            s.config.setProgramDialect(dialectOf(*s.brandName(), *s.controlName()));
     }
     m_persistence->attach(s);
     m_runner->selectEngine();
@@ -428,7 +429,7 @@ void LatheSession::alignTurret()
         return;
     }
     m_turretAligned = true;
-    m_state.selectTool(position);
+    m_state.tooling.selectTool(position);
     pageScript("if(window.selectTool) window.selectTool(" + std::to_string(position) + ")");
     v.setSelectedTool(position);
     const int kit = m_state.workholding().jawConfiguration().jawKitIndex;
@@ -514,7 +515,7 @@ void LatheSession::loadDemo()
         return;
     }
     m_runner->reset();
-    m_state.loadDemo(m_state.workholding().tailstockType() == TailstockType::subSpindle);
+    lathe::loadDemo(m_state, m_state.workholding().tailstockType() == TailstockType::subSpindle);
     if (m_hooks.loadEditors)
         m_hooks.loadEditors();
     core::debugLog("[LatheWorkspace] demo caricata");

@@ -169,8 +169,8 @@ TEST_F(ScreenPanelPartsTest, JogAreaHoldsTheTurningHandwheelThatMovesTheMachine)
     ASSERT_NE(jog, nullptr);
     auto* wheel = qobject_cast<keyboard_screens::LatheJogHandwheel*>(jog->wheel());
     ASSERT_NE(wheel, nullptr);
-    state.setMainPower(true);
-    state.setToolPosition(Point3{100.0, 0.0, -300.0});
+    state.guarding.setMainPower(true);
+    state.motion.setToolPosition(Point3{100.0, 0.0, -300.0});
     panel::LatheControlPanelController& c = *screen->panelController();
     c.jogKey();
     c.selectJogAxis("X");
