@@ -7,6 +7,7 @@
 #include "app/core/base/Log.h"
 #include "app/core/base/NumberText.h"
 #include "app/core/base/Scheduler.h"
+#include "app/lathe/machine/DemoSetups.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/runner/ProgramRunner.h"
 #include "app/lathe/stock/SectionOutline.h"
@@ -53,7 +54,7 @@ void notificationsOfATwoChannelRun(benchmark::State& bench)
         core::ManualScheduler scheduler;
         LatheState lathe(scheduler);
         stock::installStockModel(lathe);
-        lathe.loadDemo(true, false);
+        loadDemo(lathe, true, false);
         cnc::testing::RecordingViewer viewer;
         viewer.keep = false;
         LatheViewSync sync(lathe, viewer, scheduler, [](std::string_view) {});
@@ -77,7 +78,7 @@ void notificationsOfATwoChannelRun(benchmark::State& bench)
         for (int tick = 0; tick < 10'000; ++tick) {
             // The demo ends before 10,000 ticks: a fresh demo set-up, run again.
             if (runner.state() != ExecutionState::running) {
-                lathe.loadDemo(true, false);
+                loadDemo(lathe, true, false);
                 runner.load(lathe.programText(1), lathe.programText(2));
                 runner.start();
                 ++restarts;

@@ -14,7 +14,7 @@
 #include "app/lathe/panel_pages/Overrides.h"
 #include "app/lathe/runner/ProgramRunner.h"
 #include "app/lathe/screens/DesktopLatheScreen.h"
-#include "app/lathe/screens/LatheWorkspaceKeeper.h"
+#include "app/lathe/session/SessionKeeper.h"
 #include "app/lathe/stock/InsertGeometry.h"
 #include "app/lathe/stock/StockMaterialRemoval.h"
 #include "app/lathe/view_sync/ToolNominals.h"

@@ -155,8 +155,8 @@ PanelMessage loadExampleProgram(const ProgramEditors& editors, const QString& as
     if (lathe) {
         if (const auto setup = exampleSetup(file.toStdString(), lathe->text())) {
             // Channel 2 keeps the program of its editor when the example has none.
-            lathe->loadExampleSetup(*setup, editors.read(1).toStdString(), editors.read(2).toStdString(),
-                                    QFileInfo(file).completeBaseName().toStdString());
+            loadExampleSetup(*lathe, *setup, editors.read(1).toStdString(), editors.read(2).toStdString(),
+                             QFileInfo(file).completeBaseName().toStdString());
         }
     }
     return PanelMessage::colored(second.isEmpty() ? QStringLiteral("lathe.mc_exampleLoadedCh1")

@@ -196,7 +196,7 @@ void LatheViewSync::onPageLoaded()
         const int n = m_state.toolTable.activeToolNumber();
         // Stored first, so the notification of the selection sends it only once.
         m_c->tool1 = n;
-        m_state.selectTool(n);
+        m_state.tooling.selectTool(n);
         send(Call(buffer(), Form::bare, "selectTool").integer(n).end());
         if (canSend())
             m_viewer.setSelectedTool(n);
@@ -385,14 +385,14 @@ void LatheViewSync::onPageDoors(bool open)
 {
     // Stored as sent first, so the change is not sent back to the page.
     m_c->doors = open;
-    m_state.setDoorsOpen(open);
+    m_state.guarding.setDoorsOpen(open);
 }
 
 bool LatheViewSync::onPageChuckGap(double gapMm)
 {
     if (!std::isfinite(gapMm) || gapMm <= 0.0 || gapMm > kMaxChuckGapMm)
         return false;
-    m_state.setChuckFaceGap(gapMm);
+    m_state.subSlide.setChuckFaceGap(gapMm);
     scheduleSync();
     return true;
 }
@@ -409,7 +409,7 @@ void LatheViewSync::onPageTool(int channel, int number)
     if (number < 1 || number > Turret::kMaxTools)
         return;
     const int turret = channel == 2 ? 2 : 1;
-    m_state.selectTool(turret, number);
+    m_state.tooling.selectTool(turret, number);
     if (m_hooks.measureToolEnvelope)
         m_hooks.measureToolEnvelope(turret);
     scheduleSync();

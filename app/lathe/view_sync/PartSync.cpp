@@ -114,8 +114,8 @@ void LatheViewSync::syncPiece3D()
         if (jaws.type == JawType::soft && bored > 0) {
             send(Call(buffer(), Form::guarded, "setGripDiameter").fixed(bored, 1).end());
         } else {
-            const double computed
-                = m_state.profileDiameterInZone(rig.workpiece(), internalGrip, 0.0, stock.gripLength);
+            const double computed = m_state.mounting.profileDiameterInZone(rig.workpiece(), internalGrip, 0.0,
+                                                                           stock.gripLength);
             if (computed > 0)
                 send(Call(buffer(), Form::guarded, "setGripDiameter").fixed(computed, 1).end());
             else

@@ -63,7 +63,7 @@ bool ToolLibraries::saveLibrary(int turret)
 
 void ToolLibraries::installWriter()
 {
-    m_state.setToolLibraryWriter([this](int turret) { saveLibrary(turret); });
+    m_state.config.setToolLibraryWriter([this](int turret) { saveLibrary(turret); });
 }
 
 }  // namespace dorvilex::lathe::workspace

@@ -256,7 +256,7 @@ void DesktopMenuBar::buildMenus()
 {
     ToolWindows* tools = m_options.tools;
     QPointer<DesktopMenuBar> self = this;
-    auto tool = [tools, self](ToolWindowKind kind) {
+    auto tool = [tools, self](ui::ToolWindowKind kind) {
         return [tools, self, kind] {
             if (tools && self)
                 tools->menuAction(kind, self);
@@ -284,30 +284,30 @@ void DesktopMenuBar::buildMenus()
                              if (t)
                                  t->toggleLightDark();
                          }},
-                        {text("ui.dm_latheInfo"), {}, tool(ToolWindowKind::latheInfo)}}});
+                        {text("ui.dm_latheInfo"), {}, tool(ui::ToolWindowKind::latheInfo)}}});
     if (m_options.isSchool && m_options.isSchool())
         m_menus.push_back({QStringLiteral("menuTools"),
                            text("ui.tools"),
-                           {{text("ui.dm_operatorPanel"), {}, tool(ToolWindowKind::operatorPanel)},
-                            {text("ui.dm_panelManual"), {}, tool(ToolWindowKind::panelManual)},
+                           {{text("ui.dm_operatorPanel"), {}, tool(ui::ToolWindowKind::operatorPanel)},
+                            {text("ui.dm_panelManual"), {}, tool(ui::ToolWindowKind::panelManual)},
                             {text("ui.dm_printPanelManual"), {}, [self] {
                                  if (self)
                                      self->savePanelManualPdf();
                              }}}});
     m_menus.push_back({QStringLiteral("menuMetric"),
                        text("appheader.metrica"),
-                       {{text("ui.dm_isoMetric"), {}, tool(ToolWindowKind::isoMetric)},
+                       {{text("ui.dm_isoMetric"), {}, tool(ui::ToolWindowKind::isoMetric)},
                         {text("ui.dm_measure3d"), {}, [tools, self] {
                              if (tools && self)
                                  tools->openMeasure(self);
                          }}}});
     m_menus.push_back({QStringLiteral("menuCalculator"),
                        text("ui.dm_calculator"),
-                       {{text("ui.dm_cuttingCalculator"), {}, tool(ToolWindowKind::cuttingCalculator)},
-                        {text("ui.dm_calculatorApp"), {}, tool(ToolWindowKind::calculator)}}});
+                       {{text("ui.dm_cuttingCalculator"), {}, tool(ui::ToolWindowKind::cuttingCalculator)},
+                        {text("ui.dm_calculatorApp"), {}, tool(ui::ToolWindowKind::calculator)}}});
     m_menus.push_back({QStringLiteral("menuGmCode"),
                        text("ui.dm_gmMenu"),
-                       {{text("ui.dm_gmList"), {}, tool(ToolWindowKind::gmCodes)}}});
+                       {{text("ui.dm_gmList"), {}, tool(ui::ToolWindowKind::gmCodes)}}});
 }
 
 void DesktopMenuBar::rebuild()

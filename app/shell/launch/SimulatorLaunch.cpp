@@ -141,6 +141,21 @@ SimulatorLauncher::Plan SimulatorLauncher::standardPlan(SimMachine machine) cons
 
 void SimulatorLauncher::launch(QWidget* view, SimMachine machine) { gate(view, standardPlan(machine)); }
 
+void SimulatorLauncher::setRoute(SimMachine machine, ui::SimulatorRoute& route)
+{
+    ui::SimulatorRoute* r = &route;
+    m_pages[machine] = [r] { return r->createPage(std::nullopt); };
+    m_routeScopes[machine] = [r](QWidget* page) { return r->wrapInModelScope(page); };
+    if (machine == SimMachine::lathe)
+        m_lathePage = [r](const LatheLaunchConfig& c) {
+            return r->createPage(ui::SimulatorControl{c.brandName, c.controlName});
+        };
+    else if (machine == SimMachine::mill)
+        m_millPage = [r](const MillingLaunchConfig& c) {
+            return r->createPage(ui::SimulatorControl{c.brand, c.control});
+        };
+}
+
 void SimulatorLauncher::openConfiguredLatheSimulator(QWidget* view, LatheLaunchConfig config, QString mode)
 {
     Plan plan{

@@ -7,6 +7,7 @@
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/lathe/keyboard_screens/LatheCncKeyboard.h"
 #include "app/lathe/keyboard_screens/LatheJogHandwheel.h"
+#include "app/lathe/machine/DemoSetups.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/machine/LatheStatePersistence.h"
 #include "app/lathe/offsets/LibrarySaves.h"
@@ -77,15 +78,15 @@ struct Session {
     {
         libraries.installWriter();
         if (first) {
-            state.loadTwoAxisDemo(true);
+            loadTwoAxisDemo(state, true);
         } else {
             persistence.restore(state);
             libraries.loadLibrary(1);
         }
         persistence.attach(state);
-        state.setMainPower(true);
+        state.guarding.setMainPower(true);
         // Away from the travel limits, so that the wheel's steps are whole.
-        state.setToolPosition(Point3{100.0, 0.0, -500.0});
+        state.motion.setToolPosition(Point3{100.0, 0.0, -500.0});
         saves = std::make_unique<offsets::LibrarySaves>([this](int t) { return libraries.saveLibrary(t); },
                                                         core::defaultScheduler());
         ui::ProviderScope::provide(&frame, &theme);

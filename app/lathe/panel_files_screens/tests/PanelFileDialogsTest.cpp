@@ -114,7 +114,7 @@ TEST_F(DialogHost, TouchXDialogStartsAtThePartDiameterAndAnEmptyTurretIsReported
 {
     core::ManualScheduler clock;
     LatheState lathe(clock);
-    lathe.setWorkpiece(42.0, 100.0);
+    lathe.mounting.setWorkpiece(42.0, 100.0);
     TouchOff touch(lathe);
     pressTouchKey(panel, palette, touch, TouchAxis::x, 1);
     pump();

@@ -224,7 +224,7 @@ int main(int argc, char** argv)
     settle(800);
     shootPanel("example_loaded");
     // The part goes into the chuck, which closes (the chuck key of the 3D page).
-    screen->latheState()->clampChuck(true);
+    screen->latheState()->mounting.clampChuck(true);
     screen->latheState()->notifyOrDefer();
     press(Panel::modeRow, 6);  // MEM
     shootPanel("mem");

@@ -231,7 +231,7 @@ int main(int argc, char** argv)
     lathe::LatheState* state = screen->latheState();
     lathe::ProgramRunner* runner = screen->runner();
     // The two-channel demo wants the sub-spindle machine.
-    state->setTailstockType(lathe::TailstockType::subSpindle);
+    state->mounting.setTailstockType(lathe::TailstockType::subSpindle);
     screen->loadDemo();
     screen->viewSync()->setToolTraceVisible(true, true);
     clock.setFactor(speed);

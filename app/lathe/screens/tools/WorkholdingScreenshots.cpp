@@ -106,7 +106,7 @@ int main(int argc, char** argv)
     }
 
     lathe::LatheState state(clock);
-    state.setChuckGripDiameter(lathe::Spindle::main, 42.0);
+    state.mounting.setChuckGripDiameter(lathe::Spindle::main, 42.0);
     QWidget page;
     ui::ProviderScope::provide(&page, &theme);
     page.setLayoutDirection(i18n.layoutDirection());

@@ -80,7 +80,7 @@ struct DemoThroughSync {
     explicit DemoThroughSync(bool fiveAxes = true)
     {
         stock::installStockModel(lathe);
-        lathe.loadDemo(fiveAxes, false);
+        loadDemo(lathe, fiveAxes, false);
         sync = std::make_unique<LatheViewSync>(lathe, viewer, clock, [](std::string_view) {});
         sync->bind();
         sync->onPageLoaded();

@@ -146,9 +146,9 @@ TEST(DesktopMenuBar, MenuItemsReachTheToolWindows)
     host.show();
     bar->toggleMenu(3);
     bar->openMenu()->actions()[1]->trigger();
-    EXPECT_TRUE(tools.isOpen(ToolWindowKind::calculator));
-    EXPECT_EQ(tools.window(ToolWindowKind::calculator).entry->parentWidget(), &host);
-    tools.closeToolWindow(ToolWindowKind::calculator);
+    EXPECT_TRUE(tools.isOpen(ui::ToolWindowKind::calculator));
+    EXPECT_EQ(tools.window(ui::ToolWindowKind::calculator).entry->parentWidget(), &host);
+    tools.closeToolWindow(ui::ToolWindowKind::calculator);
     bar->setParent(nullptr);
 }
 

@@ -173,12 +173,12 @@ int main(int argc, char** argv)
     shoot("home_section");
     screen->selectSection("home");
 
-    tools.menuAction(shell::ToolWindowKind::isoMetric, screen);
-    tools.menuAction(shell::ToolWindowKind::calculator, screen);
+    tools.menuAction(ui::ToolWindowKind::isoMetric, screen);
+    tools.menuAction(ui::ToolWindowKind::calculator, screen);
     shoot("tool_windows");
-    tools.closeToolWindow(shell::ToolWindowKind::isoMetric);
-    tools.closeToolWindow(shell::ToolWindowKind::calculator);
-    tools.menuAction(shell::ToolWindowKind::gmCodes, screen);
+    tools.closeToolWindow(ui::ToolWindowKind::isoMetric);
+    tools.closeToolWindow(ui::ToolWindowKind::calculator);
+    tools.menuAction(ui::ToolWindowKind::gmCodes, screen);
     shoot("notice_open_simulator");
     nav->popToFirst();
 

@@ -1,22 +1,17 @@
-#include "app/lathe/screens/LatheMeasuring.h"
+#include "app/lathe/session/LatheMeasuring.h"
 
 #include "app/lathe/machine/LatheState.h"
-#include "app/lathe/screens/LatheMeasurePanel.h"
 #include "app/lathe/stock/StockMaterialRemoval.h"
 #include "app/lathe/tool_measure/LatheMeasureTool.h"
 #include "app/lathe/tool_measure/ToolMeasurer.h"
 #include "app/lathe/view_sync/LatheViewSync.h"
 #include "app/viewer/bridge/PageActions.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QPointer>
-
-namespace dorvilex::lathe::screens {
+namespace dorvilex::lathe::session {
 
 LatheMeasuring::LatheMeasuring(LatheState& state, cnc::ViewerPort& viewer, core::Scheduler& clock,
                                LatheText text, core::LogSink log, Hooks hooks)
-    : m_state(std::make_unique<MeasureToolState>()), m_clock(clock), m_text(text)
+    : m_state(std::make_unique<MeasureToolState>()), m_text(text)
 {
     // The cuts read the shapes from the stock model; a machine without one
     // still gets its measurements kept here.
@@ -58,23 +53,4 @@ void LatheMeasuring::installPageActions(viewer::LatheActionCallbacks& callbacks)
     callbacks.onMeasure = [tool](const QString& text) { tool->parseLatheMeasureEvent(text.toStdString()); };
 }
 
-LatheMeasurePanel* LatheMeasuring::makePanel(QWidget* parent)
-{
-    LatheMeasureTool* tool = m_tool.get();
-    LatheMeasurePanel::Actions a;
-    a.setMode = [tool](std::optional<std::string> mode) { tool->setMeasureMode(mode); };
-    a.remove = [tool](int index) { tool->remove(index); };
-    a.frontView = [tool] { tool->frontView(); };
-    a.clear = [tool] { tool->clear(); };
-    a.undo = [tool] { tool->undo(); };
-    auto* panel = new LatheMeasurePanel(*m_state, m_text, a, m_clock, parent);
-    QPointer<LatheMeasurePanel> guard = panel;
-    panel->setCopyHandler([guard](const QString& text) {
-        QGuiApplication::clipboard()->setText(text);
-        if (guard && guard->isVisible())
-            guard->showCopied();
-    });
-    return panel;
-}
-
-}  // namespace dorvilex::lathe::screens
+}  // namespace dorvilex::lathe::session

@@ -1,5 +1,6 @@
-#include "app/lathe/screens/LatheWorkspaceKeeper.h"
+#include "app/lathe/session/SessionKeeper.h"
 
+#include "app/core/base/Log.h"
 #include "app/core/services/Services.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/machine/LatheStatePersistence.h"
@@ -7,49 +8,42 @@
 #include "app/lathe/project/LatheProjectManager.h"
 #include "app/lathe/runner/ProgramRunner.h"
 #include "app/lathe/workspace/LatheWorkspace.h"
-#include "app/ui/framework/Assets.h"
-#include "app/ui/framework/TopToast.h"
 
-#include <QGuiApplication>
-#include <QPlainTextEdit>
-#include <QSignalBlocker>
+namespace dorvilex::lathe::session {
 
-namespace dorvilex::lathe::screens {
-
-LatheWorkspaceKeeper::LatheWorkspaceKeeper(const core::Services& services, LatheState& state,
-                                           LatheStatePersistence& persistence, workspace::LatheWorkspace& ws,
-                                           ProgramRunner& runner, Binding binding)
-    : m_services(services), m_state(state), m_runner(runner), m_binding(std::move(binding))
+SessionKeeper::SessionKeeper(const core::Services& services, LatheState& state,
+                             LatheStatePersistence& persistence, workspace::LatheWorkspace& ws,
+                             ProgramRunner& runner, std::optional<int> controlId, const QString& assetRoot,
+                             Hooks hooks)
+    : m_state(state), m_runner(runner), m_controlId(controlId), m_hooks(std::move(hooks))
 {
-    QPointer<QWidget> screen = m_binding.screen;
-    auto toast = [screen](const std::string& message, core::Milliseconds duration) {
-        if (screen)
-            ui::showTopToast(screen, QString::fromStdString(message), std::nullopt, std::nullopt, duration);
+    auto toast = [this](const std::string& message, core::Milliseconds duration) {
+        if (m_hooks.toast)
+            m_hooks.toast(message, duration);
     };
     workspace::WorkspacePersistence::Editors editors;
-    editors.text = [this](int channel) {
-        QPlainTextEdit* e = channel == 2 ? m_binding.editor2 : m_binding.editor1;
-        return e ? e->toPlainText().toStdString() : std::string();
-    };
+    editors.text
+        = [this](int channel) { return m_hooks.editorText ? m_hooks.editorText(channel) : std::string(); };
     editors.set = [this](const std::string& a, const std::string& b) { setEditors(a, b); };
-    workspace::WorkspacePersistence::Hooks hooks;
-    hooks.isOpen = [this] { return shown(); };
-    hooks.toast = toast;
+    workspace::WorkspacePersistence::Hooks hooksOfPersistence;
+    hooksOfPersistence.isOpen = [this] { return !m_closed; };
+    hooksOfPersistence.toast = toast;
     m_persistence = std::make_unique<workspace::WorkspacePersistence>(
-        state, persistence, services.preferences, services.scheduler, m_binding.controlId, editors, hooks);
+        state, persistence, services.preferences, services.scheduler, m_controlId, editors,
+        hooksOfPersistence);
 
     workspace::DemoCoach::Hooks c;
-    c.isOpen = [this] { return shown(); };
+    c.isOpen = [this] { return !m_closed; };
     c.showStatePrograms = [this] { setEditors(m_state.programText(1), m_state.programText(2)); };
     c.saveState = [this] { m_persistence->saveState(); };
     c.toast = toast;
     c.showOverview = [this] {
-        if (m_binding.showOverview)
-            m_binding.showOverview();
+        if (m_hooks.showOverview)
+            m_hooks.showOverview();
     };
     c.pageScript = [this](const std::string& script) {
-        if (m_binding.pageScript)
-            m_binding.pageScript(script);
+        if (m_hooks.pageScript)
+            m_hooks.pageScript(script);
     };
     c.offerNotifications = [this] {
         if (m_offerNotifications)
@@ -71,7 +65,7 @@ LatheWorkspaceKeeper::LatheWorkspaceKeeper(const core::Services& services, Lathe
         = std::make_unique<workspace::DemoCoach>(state, runner, ws.demoRunTracker(), services.scheduler, c);
 
     // The project store's folder follows the machine the demo was loaded on.
-    m_projects = std::make_shared<project::LatheProjectManager>(services, ui::assetRoot());
+    m_projects = std::make_shared<project::LatheProjectManager>(services, assetRoot);
     if (state.brandName() && state.controlName())
         m_projects->setControl(QString::fromStdString(*state.brandName()),
                                QString::fromStdString(*state.controlName()));
@@ -87,56 +81,46 @@ LatheWorkspaceKeeper::LatheWorkspaceKeeper(const core::Services& services, Lathe
     m_demoDescription = [](bool fiveAxes) { return project::demoProjectDescription(fiveAxes); };
 }
 
-LatheWorkspaceKeeper::~LatheWorkspaceKeeper() { close(); }
+SessionKeeper::~SessionKeeper() { close(); }
 
-// The screen owns the keeper: until closing it is there.
-bool LatheWorkspaceKeeper::shown() const { return !m_closed; }
-
-void LatheWorkspaceKeeper::setEditors(const std::string& channel1, const std::string& channel2)
+void SessionKeeper::setEditors(const std::string& channel1, const std::string& channel2)
 {
-    // Texts put in by the workspace are not edits of the user's.
-    for (auto [editor, text] :
-         {std::pair{m_binding.editor1, &channel1}, std::pair{m_binding.editor2, &channel2}}) {
-        if (!editor)
-            continue;
-        const QSignalBlocker quiet(editor);
-        editor->setPlainText(QString::fromStdString(*text));
-    }
-    if (m_binding.rebuild)
-        m_binding.rebuild();
+    if (m_hooks.showPrograms)
+        m_hooks.showPrograms(channel1, channel2);
 }
 
-void LatheWorkspaceKeeper::start(workspace::StartupProgram origin)
+void SessionKeeper::start(workspace::StartupProgram origin)
 {
-    if (m_binding.controlId)
+    if (m_controlId)
         m_persistence->loadControlPrograms(origin);
     else
         m_persistence->restoreSavedState();
-    for (QPlainTextEdit* e : {m_binding.editor1, m_binding.editor2}) {
-        if (e)
-            m_connections.push_back(
-                connect(e, &QPlainTextEdit::textChanged, this, [this] { m_persistence->onProgramEdited(); }));
-    }
-    m_connections.push_back(
-        connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
-            if (s != Qt::ApplicationActive && !m_closed)
-                m_persistence->saveState();
-        }));
+    m_started = true;
     m_subs.emplace_back(m_state, [this] { m_coach->onLatheStateChanged(); });
     m_subs.emplace_back(m_runner, [this] { m_coach->onRunnerChanged(); });
 }
 
-void LatheWorkspaceKeeper::close()
+void SessionKeeper::onProgramEdited()
+{
+    // Edits count once the saved programs are in the editors.
+    if (m_started && !m_closed)
+        m_persistence->onProgramEdited();
+}
+
+void SessionKeeper::onApplicationInactive()
+{
+    if (m_started && !m_closed)
+        m_persistence->saveState();
+}
+
+void SessionKeeper::close()
 {
     if (m_closed)
         return;
-    for (const auto& c : m_connections)
-        disconnect(c);
-    m_connections.clear();
     m_subs.clear();
     m_coach->close();
     m_persistence->close();
     m_closed = true;
 }
 
-}  // namespace dorvilex::lathe::screens
+}  // namespace dorvilex::lathe::session

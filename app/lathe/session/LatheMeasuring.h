@@ -1,15 +1,11 @@
 #pragma once
 
-#include "app/core/base/UiOnly.h"
-
 #include "app/core/base/Log.h"
 #include "app/core/base/Scheduler.h"
 #include "app/lathe/machine/LatheAlarm.h"
 
 #include <functional>
 #include <memory>
-
-class QWidget;
 
 namespace dorvilex::viewer {
 struct LatheActionCallbacks;
@@ -28,13 +24,11 @@ struct ToolModels;
 }
 }  // namespace dorvilex::lathe
 
-namespace dorvilex::lathe::screens {
+namespace dorvilex::lathe::session {
 
-class LatheMeasurePanel;
-
-// The lathe workspace's measuring on its 3D page: the tools measured on their
-// models (nominals, outline, cross-section) and the page's measuring tool
-// with its measuring panel. Made by the workspace once its machine model is known.
+// The lathe session's measuring on its 3D page: the tools measured on their
+// models (nominals, outline, cross-section) and the page's measuring tool.
+// Made by the session once its machine model is known.
 class LatheMeasuring {
 public:
     struct Hooks {
@@ -52,20 +46,18 @@ public:
     void fillSyncHooks(LatheViewSyncHooks& hooks);
     // The page's measure events.
     void installPageActions(viewer::LatheActionCallbacks& callbacks);
-    // The measuring bar, a child of the work area.
-    LatheMeasurePanel* makePanel(QWidget* parent);
 
     ToolMeasurer& tools() { return *m_tools; }
     LatheMeasureTool& measureTool() { return *m_tool; }
     MeasureToolState& state() { return *m_state; }
+    const LatheText& text() const { return m_text; }
 
 private:
     std::unique_ptr<stock::ToolModels> m_ownModels;
     std::unique_ptr<MeasureToolState> m_state;
     std::unique_ptr<ToolMeasurer> m_tools;
     std::unique_ptr<LatheMeasureTool> m_tool;
-    core::Scheduler& m_clock;
     LatheText m_text;
 };
 
-}  // namespace dorvilex::lathe::screens
+}  // namespace dorvilex::lathe::session
