@@ -15,9 +15,9 @@
 namespace dorvilex::lathe::keyboard_screens {
 namespace {
 
-QColor keyColour(keyboard::KeyColour c)
+QColor keyColour(cnc::KeyColour c)
 {
-    using keyboard::KeyColour;
+    using cnc::KeyColour;
     switch (c) {
     case KeyColour::red:
         return QColor(198, 40, 40);
@@ -48,7 +48,9 @@ QColor keyColour(keyboard::KeyColour c)
 LatheCncKeyboard::LatheCncKeyboard(core::Scheduler& clock, std::function<void(const std::string&)> onKey,
                                    std::function<void()> onClose,
                                    std::function<void(const QString&)> onSubmit, QWidget* parent)
-    : QWidget(parent), m_model(clock, std::move(onKey), std::move(onSubmit)), m_onClose(std::move(onClose))
+    : QWidget(parent),
+      m_model(cnc::latheKeyboardLayout(), clock, std::move(onKey), std::move(onSubmit)),
+      m_onClose(std::move(onClose))
 {
     setObjectName(QStringLiteral("latheCncKeyboard"));
     setFocusPolicy(Qt::NoFocus);
@@ -60,15 +62,17 @@ LatheCncKeyboard::LatheCncKeyboard(core::Scheduler& clock, std::function<void(co
 
 QSize LatheCncKeyboard::sizeHint() const
 {
-    const keyboard::KeyMetrics m = keyboard::keyMetrics(std::nullopt);
-    return QSize(480, static_cast<int>(headerHeight() + 2 * m.margin + 7 * m.keyHeight + 6 * m.rowGap));
+    const int rows = m_model.rowCount();
+    const cnc::KeyMetrics m = cnc::keyMetrics(std::nullopt, rows);
+    return QSize(480, static_cast<int>(headerHeight() + 2 * m.margin + rows * m.keyHeight
+                                       + std::max(rows - 1, 0) * m.rowGap));
 }
 
 QRectF LatheCncKeyboard::keyRect(int row, int column) const
 {
-    const keyboard::KeyMetrics m = keyboard::keyMetrics(static_cast<double>(height()));
+    const cnc::KeyMetrics m = cnc::keyMetrics(static_cast<double>(height()), m_model.rowCount());
     const double left = 12.0;
-    const double w = (width() - 2 * left) / keyboard::kKeyColumns;
+    const double w = (width() - 2 * left) / std::max(m_model.columnCount(), 1);
     const double top = headerHeight() + m.margin + row * (m.keyHeight + m.rowGap);
     return QRectF(left + column * w + 2.0, top, w - 4.0, m.keyHeight);
 }
@@ -77,8 +81,9 @@ QRectF LatheCncKeyboard::closeRect() const { return QRectF(width() - 22.0, 1.0, 
 
 std::optional<std::pair<int, int>> LatheCncKeyboard::keyAt(const QPointF& p) const
 {
-    for (int r = 0; r < keyboard::kKeyRows; ++r)
-        for (int c = 0; c < keyboard::kKeyColumns; ++c)
+    const cnc::KeyLayout layout = m_model.layout();
+    for (int r = 0; r < static_cast<int>(layout.size()); ++r)
+        for (int c = 0; c < static_cast<int>(layout[r].size()); ++c)
             if (keyRect(r, c).contains(p))
                 return std::make_pair(r, c);
     return std::nullopt;
@@ -150,10 +155,10 @@ void LatheCncKeyboard::paintEvent(QPaintEvent*)
         p.drawLine(c.topRight() + QPointF(-5, 5), c.bottomLeft() + QPointF(5, -5));
     }
     // Keys.
-    const keyboard::KeyLayout layout = m_model.layout();
-    for (int r = 0; r < keyboard::kKeyRows; ++r) {
-        for (int c = 0; c < keyboard::kKeyColumns; ++c) {
-            const keyboard::CncKeyDef& k = layout[r][c];
+    const cnc::KeyLayout layout = m_model.layout();
+    for (int r = 0; r < static_cast<int>(layout.size()); ++r) {
+        for (int c = 0; c < static_cast<int>(layout[r].size()); ++c) {
+            const cnc::CncKeyDef& k = layout[r][c];
             QRectF rect = keyRect(r, c);
             const bool pressed = m_model.pressedValue() && *m_model.pressedValue() == k.value;
             if (pressed) {
@@ -161,7 +166,7 @@ void LatheCncKeyboard::paintEvent(QPaintEvent*)
                 rect.setSize(rect.size() * 0.94);
                 rect.moveCenter(centre);
             }
-            const bool coloured = k.colour != keyboard::KeyColour::standard;
+            const bool coloured = k.colour != cnc::KeyColour::standard;
             const QColor base = keyColour(k.colour);
             QLinearGradient g(rect.topLeft(), rect.bottomLeft());
             g.setColorAt(0, pressed ? base.darker(112) : base.lighter(108));
@@ -202,8 +207,8 @@ void LatheCncKeyboard::mousePressEvent(QMouseEvent* event)
     m_down = keyAt(event->position());
     if (!m_down)
         return;
-    const keyboard::CncKeyDef k = m_model.layout()[m_down->first][m_down->second];
-    if (keyboard::CncKeyboardModel::isArrow(k.value))
+    const cnc::CncKeyDef k = m_model.layout()[m_down->first][m_down->second];
+    if (cnc::CncKeyboardModel::isArrow(k.value))
         m_model.arrowDown(k);
     else
         m_model.pressDown(k);
@@ -215,8 +220,8 @@ void LatheCncKeyboard::mouseReleaseEvent(QMouseEvent* event)
         return;
     const auto down = *m_down;
     m_down.reset();
-    const keyboard::CncKeyDef k = m_model.layout()[down.first][down.second];
-    if (keyboard::CncKeyboardModel::isArrow(k.value)) {
+    const cnc::CncKeyDef k = m_model.layout()[down.first][down.second];
+    if (cnc::CncKeyboardModel::isArrow(k.value)) {
         m_model.arrowUp();
         return;
     }
@@ -238,7 +243,7 @@ bool sendToFocusWidget(const std::string& text)
         QApplication::sendEvent(target, &release);
     };
     if (text.size() == 1) {
-        namespace code = keyboard::code;
+        namespace code = cnc::code;
         switch (text[0]) {
         case code::backspace:
             send(Qt::Key_Backspace, {});

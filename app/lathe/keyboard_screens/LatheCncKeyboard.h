@@ -2,8 +2,8 @@
 
 #include "app/core/base/UiOnly.h"
 
+#include "app/cnc/panel/CncKeyboardModel.h"
 #include "app/core/base/ChangeNotifier.h"
-#include "app/lathe/keyboard/CncKeyboardModel.h"
 
 #include <QWidget>
 
@@ -22,7 +22,7 @@ public:
                      std::function<void()> onClose, std::function<void(const QString&)> onSubmit,
                      QWidget* parent = nullptr);
 
-    keyboard::CncKeyboardModel& model() { return m_model; }
+    cnc::CncKeyboardModel& model() { return m_model; }
     void setWordEditMode(bool on) { m_model.setWordEditMode(on); }
     // The key under a point of the widget, as row and column.
     std::optional<std::pair<int, int>> keyAt(const QPointF& p) const;
@@ -39,7 +39,7 @@ private:
     QRectF closeRect() const;
     double headerHeight() const { return 20.0; }
 
-    keyboard::CncKeyboardModel m_model;
+    cnc::CncKeyboardModel m_model;
     std::function<void()> m_onClose;
     core::Subscription m_sub;
     std::optional<std::pair<int, int>> m_down;

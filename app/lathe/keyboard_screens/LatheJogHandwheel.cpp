@@ -100,7 +100,7 @@ void JogHandwheel::dragStart(const QPointF& p)
 
 void JogHandwheel::dragUpdate(const QPointF& p)
 {
-    const keyboard::WheelDrag::Step s = m_drag.update(p.y(), m_clock.monotonicMs());
+    const cnc::WheelDrag::Step s = m_drag.update(p.y(), m_clock.monotonicMs());
     if (s.directionTick && hapticTick)
         hapticTick();
     if (m_enabled && s.d != 0.0)
@@ -118,10 +118,10 @@ void JogHandwheel::dragEnd()
 {
     if (m_drag.end()) {
         m_coastStartMs = m_clock.monotonicMs();
-        m_coastTimer = m_clock.repeating(core::Milliseconds(keyboard::WheelDrag::kFrameMs), [this] {
+        m_coastTimer = m_clock.repeating(core::Milliseconds(cnc::WheelDrag::kFrameMs), [this] {
             const bool more = m_drag.coastFrame();
             update();
-            if (!more || m_clock.monotonicMs() - m_coastStartMs >= keyboard::WheelDrag::kCoastMs)
+            if (!more || m_clock.monotonicMs() - m_coastStartMs >= cnc::WheelDrag::kCoastMs)
                 stopCoast();
         });
     }

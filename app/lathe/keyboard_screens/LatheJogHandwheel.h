@@ -2,6 +2,7 @@
 
 #include "app/core/base/UiOnly.h"
 
+#include "app/cnc/panel/WheelDrag.h"
 #include "app/core/base/ChangeNotifier.h"
 #include "app/core/base/Scheduler.h"
 #include "app/lathe/keyboard/Handwheel.h"
@@ -38,7 +39,7 @@ public:
     const std::string& axis() const { return m_axis; }
     double step() const { return m_step; }
     bool wheelEnabled() const { return m_enabled; }
-    const keyboard::WheelDrag& drag() const { return m_drag; }
+    const cnc::WheelDrag& drag() const { return m_drag; }
     bool coasting() const { return m_coastTimer != 0; }
     // The light haptic tick of a change of direction: nothing on a desktop.
     std::function<void()> hapticTick = [] {};
@@ -64,7 +65,7 @@ private:
     void stopCoast();
 
     core::Scheduler& m_clock;
-    keyboard::WheelDrag m_drag;
+    cnc::WheelDrag m_drag;
     std::string m_axis = "Z";
     double m_step = 0.001;
     bool m_enabled = true;

@@ -7,6 +7,7 @@
 #include "app/cnc/view_settings/ViewSettings.h"
 #include "app/core/base/Log.h"
 #include "app/lathe/machine/LatheState.h"
+#include "app/lathe/panel_pages/Jog.h"
 #include "app/lathe/runner/ProgramRunner.h"
 
 namespace dorvilex::lathe::panel {
@@ -538,6 +539,26 @@ void LatheControlPanelController::jogKey()
             m_panel.selectedAxis = "Z";
     }
     changed();
+}
+
+void LatheControlPanelController::modeKey(cnc::PanelMode mode)
+{
+    switch (mode) {
+    case cnc::PanelMode::memory:
+        memKey();
+        return;
+    case cnc::PanelMode::mdi:
+        mdiKey();
+        return;
+    case cnc::PanelMode::jog:
+        jogKey();
+        return;
+    }
+}
+
+void LatheControlPanelController::jog(int channel, char axis, double distance)
+{
+    pages::jogStep(m_state, channel, axis, distance);
 }
 
 void LatheControlPanelController::memKey()

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/cnc/panel/MachinePanelPort.h"
 #include "app/core/base/ChangeNotifier.h"
 #include "app/core/base/Scheduler.h"
 #include "app/lathe/panel/PanelTypes.h"
@@ -26,7 +27,7 @@ namespace dorvilex::lathe::panel {
 // forwards every tap here; pages of the panel built elsewhere (monitor,
 // jog, overrides, toolbar, offsets) change the selections through update().
 // Notifies after every change of its own state.
-class LatheControlPanelController : public core::ChangeNotifier {
+class LatheControlPanelController : public core::ChangeNotifier, public cnc::MachinePanelPort {
 public:
     using ToastSink = std::function<void(const std::string& message, ToastType type)>;
     static constexpr std::int64_t kResetWindowMs = 10000;
@@ -71,7 +72,7 @@ public:
     // The MDI text of channel 1 or 2 (the host's editor when given).
     TextField& mdiEditor(int channel);
     // Emergency stop released and main power on.
-    bool machineReady() const;
+    bool machineReady() const override;
     bool hasSubSpindle() const;
     // The lines shown for a channel: the runner's while a run is loaded,
     // else the editor's text split at "\n". Split once per text.
@@ -82,7 +83,7 @@ public:
     bool pageKeyLit(int page) const;
     bool pageKeyEnabled(int page) const;
     void mdiKey();
-    void channelKey(int channel);
+    void channelKey(int channel) override;
     bool channelKeyLit(int channel) const;
     bool channelKeyEnabled(int channel) const;
     // An axis key's letter becomes the jog axis.
@@ -92,12 +93,12 @@ public:
     void estopDown();
     void estopCancel();
     void estopTap();
-    void reset();
-    void cycleStart();
+    void reset() override;
+    void cycleStart() override;
     bool cycleStartLit() const;
     void cycleStop();
-    void singleBlockKey();
-    void optionalStopKey();
+    void singleBlockKey() override;
+    void optionalStopKey() override;
     void jogKey();
     void memKey();
     void syncKey();
@@ -107,6 +108,12 @@ public:
     bool cutLit() const;
     // The ZERO RET key of the toolbar.
     void zeroReturn();
+
+    // --- the machine as any panel reaches it --------------------------------
+    void feedHold() override { cycleStop(); }
+    void modeKey(cnc::PanelMode mode) override;
+    void jog(int channel, char axis, double distance) override;
+    int activeChannel() const override { return m_panel.activeChannel; }
 
     // MEM loading of the editors' programs into the runner (SYNC off: the
     // active channel's text only).

@@ -5,13 +5,13 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include "app/cnc/panel/ProgramText.h"
 #include "app/core/base/AtomicFile.h"
 #include "app/core/base/Folders.h"
 #include "app/lathe/interpreter/ProgramLoading.h"
 #include "app/lathe/machine/DemoSetups.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/panel_files/ExamplePrograms.h"
-#include "app/lathe/panel_files/ProgramText.h"
 #include "app/lathe/runner/ProgramRunner.h"
 
 namespace dorvilex::lathe::panel {
@@ -57,7 +57,7 @@ ExportOutcome exportChannelProgram(const ProgramEditors& editors, int channel, c
                                                 toast_color::kOrange, {{QStringLiteral("channel"), channel}});
         return outcome;
     }
-    const QString name = exportFileName(exportBaseName(text, nowMs), channel);
+    const QString name = cnc::exportFileName(cnc::exportBaseName(text, nowMs), channel);
     const QString path = QDir(folders.documents).filePath(name);
     if (!QDir().mkpath(folders.documents) || !writeProgramFile(path, text)) {
         outcome.message = exportFailedMessage();
@@ -83,13 +83,13 @@ ExportOutcome exportBothChannelPrograms(const ProgramEditors& editors, const cor
             = PanelMessage::colored(QStringLiteral("lathe.controls_bothChannelsEmpty"), toast_color::kOrange);
         return outcome;
     }
-    const QString base = exportBaseName(first.isEmpty() ? second : first, nowMs);
+    const QString base = cnc::exportBaseName(first.isEmpty() ? second : first, nowMs);
     if (!QDir().mkpath(folders.documents)) {
         outcome.message = exportFailedMessage();
         return outcome;
     }
     for (int channel : {1, 2}) {
-        const QString path = QDir(folders.documents).filePath(exportFileName(base, channel));
+        const QString path = QDir(folders.documents).filePath(cnc::exportFileName(base, channel));
         // A file already written stays when the second one fails.
         if (!writeProgramFile(path, channel == 1 ? first : second)) {
             outcome.message = exportFailedMessage();

@@ -2,9 +2,9 @@
 
 #include <QPointer>
 
+#include "app/cnc/panel/ProgramText.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/lathe/machine/LatheState.h"
-#include "app/lathe/panel_files/ProgramText.h"
 #include "app/lathe/panel_files_screens/PanelDialog.h"
 #include "app/lathe/panel_files_screens/ProjectListDialogs.h"
 #include "app/lathe/panel_files_screens/SaveDialogs.h"
@@ -96,7 +96,7 @@ void uploadProgramToCloud(const PanelFilesContext& context, const PanelCloudServ
     const PanelToast toast(context.view);
     toast.show(PanelMessage::plain(QStringLiteral("lathe.controls_uploading"), {}, 30000));
     services.cloud->createProject(
-        trimmed, description.trimmed(), cloudUploadText(first, second),
+        trimmed, description.trimmed(), cnc::cloudUploadText(first, second),
         [toast, trimmed](const projects::CloudResult<projects::CloudProject>& result) {
             if (auto* current = shell::TopToastEntry::current())
                 current->dismiss();

@@ -1,9 +1,9 @@
 #include "app/lathe/panel_files_screens/PanelFileFlows.h"
 
+#include "app/cnc/panel/ProgramText.h"
 #include "app/core/base/Folders.h"
 #include "app/core/base/Scheduler.h"
 #include "app/core/i18n/LocalizationProvider.h"
-#include "app/lathe/panel_files/ProgramText.h"
 #include "app/lathe/panel_files_screens/CycleForms.h"
 #include "app/lathe/panel_files_screens/PanelDialog.h"
 #include "app/lathe/panel_files_screens/ProgramDialogs.h"
@@ -99,7 +99,7 @@ void importProgramFileFlow(const PanelFilesContext& context)
     std::optional<QString> text;
     if (context.pickFile) {
         if (auto bytes = context.pickFile(context.view, core::tr(QStringLiteral("lathe.pm_selectProgram")),
-                                          importExtensions()))
+                                          cnc::importExtensions()))
             text = decodeProgramFile(*bytes);
     }
     // The dialog is modal: the panel may have gone while it was open.

@@ -8,8 +8,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "app/cnc/panel/ProgramText.h"
 #include "app/core/i18n/LocalizationProvider.h"
-#include "app/lathe/panel_files/ProgramText.h"
 #include "app/lathe/panel_files_screens/PanelTiles.h"
 #include "app/lathe/panel_files_screens/SaveDialogs.h"
 #include "app/ui/widgets/AssetIcon.h"
@@ -107,7 +107,7 @@ SavedProjectCard::SavedProjectCard(const shell::AppPalette& palette, const Saved
         11, this);
     info->setObjectName(QStringLiteral("cardInfo"));
     texts->addWidget(info);
-    auto* date = mutedLabel(palette, formatProjectDate(project.modified), 11, this);
+    auto* date = mutedLabel(palette, cnc::formatProjectDate(project.modified), 11, this);
     date->setObjectName(QStringLiteral("cardDate"));
     texts->addWidget(date);
     row->addLayout(texts, 1);
@@ -227,8 +227,8 @@ CloudProjectListDialog::CloudProjectListDialog(const shell::AppPalette& palette,
             column->addWidget(panelDivider(palette, this));
         first = false;
         auto* row = new PanelTile(palette, QStringLiteral("cloud"), project.name,
-                                  formatFileSize(project.gcodeSize) + QStringLiteral(" • ")
-                                      + formatCloudDate(project.updatedAt),
+                                  cnc::formatFileSize(project.gcodeSize) + QStringLiteral(" • ")
+                                      + cnc::formatCloudDate(project.updatedAt),
                                   {PanelTile::Style::plain, kCloudBlue, {}, true}, this);
         connect(row, &PanelTile::clicked, this, [this, pick, project] {
             close();

@@ -33,11 +33,6 @@ constexpr double kTailstockTravel = 257.0;
 
 }  // namespace
 
-double jogKeyDistance(int direction, double increment)
-{
-    return (direction < 0 ? -1.0 : 1.0) * increment * 10.0;
-}
-
 double jogWheelSize(std::optional<double> width, std::optional<double> height)
 {
     double size = 140.0;

@@ -8,10 +8,6 @@ class LatheState;
 
 namespace dorvilex::lathe::pages {
 
-// The jog keys' step: -1 or +1 times the increment times 10, so that X1
-// (0.001) moves 0.01 mm a tap and X100 (1.0) 10 mm.
-double jogKeyDistance(int direction, double increment);
-
 // The jog wheel's side in the jog area: 140 px, at most the known height
 // less the 42 px of the key row (never below 0), at most the known width.
 double jogWheelSize(std::optional<double> width, std::optional<double> height);

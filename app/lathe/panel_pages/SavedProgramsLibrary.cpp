@@ -4,24 +4,25 @@
 
 namespace dorvilex::lathe::pages {
 
-SavedProgramsSource savedProgramsFrom(project::LatheProjectManager& library)
+cnc::SavedProgramsSource savedProgramsFrom(project::LatheProjectManager& library)
 {
     project::LatheProjectManager* lib = &library;
-    SavedProgramsSource source;
-    source.list = [lib](int channel, std::function<void(std::vector<SavedProgramEntry>)> done) {
+    cnc::SavedProgramsSource source;
+    source.list = [lib](int channel, std::function<void(std::vector<cnc::SavedProgramEntry>)> done) {
         lib->seedExamplePrograms();
-        std::vector<SavedProgramEntry> entries;
+        std::vector<cnc::SavedProgramEntry> entries;
         for (const projects::StoredProgramInfo& p : lib->listProgramsForChannel(channel))
             entries.push_back({p.name.toStdString(), p.created});
         done(std::move(entries));
     };
-    source.load = [lib](const std::string& name, std::function<void(std::optional<SavedProgramTexts>)> done) {
-        const std::optional<projects::ProgramChannels> p
-            = lib->loadProgramChannels(QString::fromStdString(name));
-        if (!p)
-            return done(std::nullopt);
-        done(SavedProgramTexts{p->channel1, p->channel2});
-    };
+    source.load
+        = [lib](const std::string& name, std::function<void(std::optional<cnc::SavedProgramTexts>)> done) {
+              const std::optional<projects::ProgramChannels> p
+                  = lib->loadProgramChannels(QString::fromStdString(name));
+              if (!p)
+                  return done(std::nullopt);
+              done(cnc::SavedProgramTexts{p->channel1, p->channel2});
+          };
     return source;
 }
 

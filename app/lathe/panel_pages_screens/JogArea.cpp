@@ -1,7 +1,7 @@
 #include "app/lathe/panel_pages_screens/JogArea.h"
 
+#include "app/cnc/panel/JogKeysController.h"
 #include "app/lathe/panel_pages/Jog.h"
-#include "app/lathe/panel_pages/JogKeysController.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -49,7 +49,7 @@ QColor panelTextColour(const shell::AppPalette& palette)
     return argb(shell::AppPalette(true, palette.desktopTheme()).textPrimary());
 }
 
-JogArea::JogArea(JogKeysController& keys, QWidget* parent)
+JogArea::JogArea(cnc::JogKeysController& keys, QWidget* parent)
     : QWidget(parent), m_keys(keys), m_longPress(new QTimer(this))
 {
     setObjectName(QStringLiteral("jogArea"));

@@ -9,9 +9,11 @@
 
 class QTimer;
 
-namespace dorvilex::lathe::pages {
-
+namespace dorvilex::cnc {
 class JogKeysController;
+}
+
+namespace dorvilex::lathe::pages {
 
 // Text drawn on the panel's ground, which is dark in both looks: the colour
 // theme's text colour of its dark scheme, so that captions stay readable in
@@ -23,7 +25,7 @@ QColor panelTextColour(const shell::AppPalette& palette);
 class JogArea : public QWidget {
     Q_OBJECT
 public:
-    JogArea(JogKeysController& keys, QWidget* parent = nullptr);
+    JogArea(cnc::JogKeysController& keys, QWidget* parent = nullptr);
 
     // The handwheel above the keys; the area lays it out at jogWheelSize.
     void setWheel(QWidget* wheel);
@@ -44,7 +46,7 @@ private:
     void place();
     double rowScale() const;
 
-    JogKeysController& m_keys;
+    cnc::JogKeysController& m_keys;
     QPointer<QWidget> m_wheel;
     shell::AppPalette m_palette{true, shell::DesktopColorTheme::none};
     bool m_jogMode = false;

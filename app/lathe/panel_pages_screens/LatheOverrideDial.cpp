@@ -1,6 +1,6 @@
 #include "app/lathe/panel_pages_screens/LatheOverrideDial.h"
 
-#include "app/lathe/panel_pages/Overrides.h"
+#include "app/cnc/panel/Overrides.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -23,7 +23,7 @@ QFont captionFont(const QFont& base, double scale)
 
 }  // namespace
 
-LatheOverrideDial::LatheOverrideDial(const OverrideScale& scale, QWidget* parent)
+LatheOverrideDial::LatheOverrideDial(const cnc::OverrideScale& scale, QWidget* parent)
     : QWidget(parent), m_caption(QString::fromStdString(scale.label)), m_press(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("overrideDial_") + m_caption);
@@ -143,7 +143,8 @@ void LatheOverrideDial::mouseMoveEvent(QMouseEvent* event)
     const double y = event->position().y();
     const double dy = y - m_lastY;
     m_lastY = y;
-    const std::optional<DialChange> change = dialDrag(m_look.value, dy, m_look.minimum, m_look.maximum);
+    const std::optional<cnc::DialChange> change
+        = cnc::dialDrag(m_look.value, dy, m_look.minimum, m_look.maximum);
     if (!change)
         return;
     if (onChanged)
@@ -168,7 +169,7 @@ void LatheOverrideDial::release()
 
 OverrideRow::OverrideRow(QWidget* parent) : QWidget(parent) {}
 
-LatheOverrideDial* OverrideRow::addDial(const OverrideScale& scale)
+LatheOverrideDial* OverrideRow::addDial(const cnc::OverrideScale& scale)
 {
     auto* dial = new LatheOverrideDial(scale, this);
     dial->setScale(m_scale);

@@ -12,9 +12,11 @@
 
 class QVariantAnimation;
 
-namespace dorvilex::lathe::pages {
-
+namespace dorvilex::cnc {
 struct OverrideScale;
+}
+
+namespace dorvilex::lathe::pages {
 
 // One override selector of the lathe panel: the caption over a 66 px knob
 // turned by dragging up or down. The dial keeps no value of its own: it
@@ -25,7 +27,7 @@ class LatheOverrideDial : public QWidget {
 public:
     static constexpr int kFace = 66;
 
-    LatheOverrideDial(const OverrideScale& scale, QWidget* parent = nullptr);
+    LatheOverrideDial(const cnc::OverrideScale& scale, QWidget* parent = nullptr);
 
     static constexpr double kMinScale = 0.5;
 
@@ -78,7 +80,7 @@ public:
     static constexpr int kGap = 8;
 
     explicit OverrideRow(QWidget* parent = nullptr);
-    LatheOverrideDial* addDial(const OverrideScale& scale);
+    LatheOverrideDial* addDial(const cnc::OverrideScale& scale);
     const std::vector<LatheOverrideDial*>& dials() const { return m_dials; }
     // The scale the dials are drawn at for the current size.
     double scale() const { return m_scale; }

@@ -1,10 +1,11 @@
 #include "app/lathe/panel_pages_screens/PanelPages.h"
 
+#include "app/cnc/panel/JogKeysController.h"
+#include "app/cnc/panel/Overrides.h"
 #include "app/lathe/keyboard_screens/LatheJogHandwheel.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/panel/LatheControlPanelController.h"
-#include "app/lathe/panel_pages/JogKeysController.h"
-#include "app/lathe/panel_pages/Overrides.h"
+#include "app/lathe/panel_pages/MachineOverrides.h"
 #include "app/lathe/panel_pages_screens/JogArea.h"
 #include "app/lathe/panel_pages_screens/LatheOverrideDial.h"
 #include "app/lathe/panel_pages_screens/ProgramMonitor.h"
@@ -82,7 +83,7 @@ PanelPages::PanelPages(LatheControlPanel& panel, LatheText text, Host host)
     auto* row = new OverrideRow;
     m_overrides = row;
     m_overrides->setObjectName(QStringLiteral("panelOverrides"));
-    const OverrideScale* scales[] = {&spindleScale(), &feedScale(), &rapidScale()};
+    const cnc::OverrideScale* scales[] = {&cnc::spindleScale(), &cnc::feedScale(), &cnc::rapidScale()};
     for (int i = 0; i < 3; ++i) {
         m_dials[static_cast<std::size_t>(i)] = row->addDial(*scales[i]);
         m_dials[static_cast<std::size_t>(i)]->onChanged = [this, i](double v) { changeOverride(i, v); };
@@ -90,9 +91,9 @@ PanelPages::PanelPages(LatheControlPanel& panel, LatheText text, Host host)
     panel.setSlotWidget(PanelSlot::overrides, m_overrides);
 
     QPointer<PanelPages> self(this);
-    m_jogKeys = std::make_unique<JogKeysController>(
-        c.machine(), c.clock(),
-        JogKeysController::Panel{
+    m_jogKeys = std::make_unique<cnc::JogKeysController>(
+        c, c.clock(),
+        cnc::JogKeysController::Panel{
             .jogMode = [&c] { return c.state().jogMode; },
             .increment = [&c] { return c.state().jogIncrement; },
             .activeChannel = [&c] { return c.state().activeChannel; },

@@ -2,11 +2,11 @@
 
 #include "app/core/base/UiOnly.h"
 
+#include "app/cnc/panel/SavedPrograms.h"
 #include "app/core/base/ChangeNotifier.h"
 #include "app/lathe/keyboard_screens/LatheJogHandwheel.h"
 #include "app/lathe/machine/LatheAlarm.h"
 #include "app/lathe/panel_pages/JogKeys.h"
-#include "app/lathe/panel_pages/SavedPrograms.h"
 #include "app/lathe/panel_pages_screens/JogArea.h"
 #include "app/lathe/panel_pages_screens/ProgramMonitor.h"
 #include "app/lathe/panel_pages_screens/ProgramView.h"
@@ -25,10 +25,13 @@ namespace dorvilex::lathe::panel_screens {
 class LatheControlPanel;
 }
 
+namespace dorvilex::cnc {
+class JogKeysController;
+}
+
 namespace dorvilex::lathe::pages {
 
 class JogArea;
-class JogKeysController;
 class LatheOverrideDial;
 class ProgramMonitor;
 class ProgramView;
@@ -45,7 +48,7 @@ public:
         // The workspace's program editors and MDI editors (none: the monitor's own).
         std::array<QPointer<QPlainTextEdit>, 2> programEditors;
         std::array<QPointer<QPlainTextEdit>, 2> mdiEditors;
-        SavedProgramsSource savedPrograms;
+        cnc::SavedProgramsSource savedPrograms;
         // What the saved-programs source reads from, kept as long as the pages.
         std::shared_ptr<void> library;
     };
@@ -66,7 +69,7 @@ public:
     const std::array<LatheOverrideDial*, 3>& dials() const { return m_dials; }
     JogArea* jogArea() const { return m_jog; }
     keyboard_screens::LatheJogHandwheel* wheel() const { return m_wheel; }
-    JogKeysController& jogKeys() { return *m_jogKeys; }
+    cnc::JogKeysController& jogKeys() { return *m_jogKeys; }
 
 private:
     void installKeys();
@@ -80,7 +83,7 @@ private:
     std::array<LatheOverrideDial*, 3> m_dials{};
     QPointer<JogArea> m_jog;
     QPointer<keyboard_screens::LatheJogHandwheel> m_wheel;
-    std::unique_ptr<JogKeysController> m_jogKeys;
+    std::unique_ptr<cnc::JogKeysController> m_jogKeys;
     std::vector<core::Subscription> m_subs;
     bool m_viewShown = false;
 };

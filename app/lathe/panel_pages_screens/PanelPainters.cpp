@@ -1,6 +1,6 @@
 #include "app/lathe/panel_pages_screens/PanelPainters.h"
 
-#include "app/lathe/panel_pages/Overrides.h"
+#include "app/cnc/panel/Overrides.h"
 
 #include <QConicalGradient>
 #include <QImage>
@@ -102,7 +102,7 @@ void paintOverrideKnob(QPainter& p, const QRectF& area, const OverrideKnobLook& 
     }
     const QColor tickColour = pick(light, 0x616161, 0xBDBDBD);
     for (int j = 0; j <= 50; ++j) {
-        const double a = kScaleStartDegrees + j * 5.4;
+        const double a = cnc::kScaleStartDegrees + j * 5.4;
         const double len = j % 10 == 0 ? 5.0 : j % 5 == 0 ? 3.5 : 2.0;
         p.setPen(QPen(tickColour, j % 10 == 0 ? 1.0 : 0.5));
         p.drawLine(polar(c, R - 1, a), polar(c, R - 1 - len, a));
@@ -117,7 +117,7 @@ void paintOverrideKnob(QPainter& p, const QRectF& area, const OverrideKnobLook& 
         p.setLayoutDirection(Qt::LeftToRight);
         const QFontMetricsF fm(f);
         for (int k = 0; k < n; ++k) {
-            const QPointF at = polar(c, R - 9, labelAngle(k, n));
+            const QPointF at = polar(c, R - 9, cnc::labelAngle(k, n));
             const QString& text = look.labels[static_cast<std::size_t>(k)];
             const double w = fm.horizontalAdvance(text);
             const QRectF box(at.x() - w / 2 - 1, at.y() - fm.height() / 2, w + 2, fm.height());
@@ -125,12 +125,12 @@ void paintOverrideKnob(QPainter& p, const QRectF& area, const OverrideKnobLook& 
         }
     }
 
-    // The pointer stands at the label of its value (see pointerAngle).
+    // The pointer stands at the label of its value (see cnc::pointerAngle).
     std::vector<std::string> labels;
     labels.reserve(look.labels.size());
     for (const QString& l : look.labels)
         labels.push_back(l.toStdString());
-    const double theta = pointerAngle(look.value, look.minimum, look.maximum, labels);
+    const double theta = cnc::pointerAngle(look.value, look.minimum, look.maximum, labels);
 
     const double P = 0.45 * R, L = 1.6 * P, W = 0.85 * P;
     QPainterPath blade;

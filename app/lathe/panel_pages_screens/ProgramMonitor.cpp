@@ -333,7 +333,7 @@ private:
 
 // --- listing model and delegate -----------------------------------------------------------
 
-ProgramListingModel::ProgramListingModel(const MonitorLines& lines, QObject* parent)
+ProgramListingModel::ProgramListingModel(const cnc::MonitorLines& lines, QObject* parent)
     : QAbstractListModel(parent), m_lines(lines)
 {
 }
@@ -352,7 +352,7 @@ void ProgramListingModel::setChannel(int channel)
 
 void ProgramListingModel::sync()
 {
-    const MonitorLines::Version v = m_lines.version(m_channel);
+    const cnc::MonitorLines::Version v = m_lines.version(m_channel);
     const std::optional<int> current = m_lines.currentLine(m_channel);
     if (v != m_version) {
         beginResetModel();
@@ -736,8 +736,8 @@ void ProgramMonitor::followCaret(QPlainTextEdit* field)
         const int lineH = std::max(1, QFontMetrics(guard->font()).lineSpacing());
         const int visible = std::max(1, guard->viewport()->height() / lineH);
         const int total = guard->document()->blockCount();
-        if (const std::optional<int> first = followFirstLine(total, guard->textCursor().blockNumber(),
-                                                             bar->value(), visible, bar->maximum()))
+        if (const std::optional<int> first = cnc::followFirstLine(total, guard->textCursor().blockNumber(),
+                                                                  bar->value(), visible, bar->maximum()))
             bar->setValue(*first);
     });
 }
@@ -759,7 +759,7 @@ void ProgramMonitor::requestSavedPrograms()
     m_savedPending = true;
     m_savedRing->show();
     QPointer<ProgramMonitor> self(this);
-    m_host.savedPrograms.list(m_channel, [self, generation](std::vector<SavedProgramEntry> entries) {
+    m_host.savedPrograms.list(m_channel, [self, generation](std::vector<cnc::SavedProgramEntry> entries) {
         // A later request, or a monitor that is gone, leaves this answer unused.
         if (!self || generation != self->m_savedGeneration)
             return;
@@ -767,7 +767,8 @@ void ProgramMonitor::requestSavedPrograms()
         self->m_savedRing->hide();
         self->m_savedEntries = std::move(entries);
         for (int k = 0; k < static_cast<int>(self->m_savedEntries.size()); ++k)
-            self->m_saved->addItem(savedProgramLine(k, self->m_savedEntries[static_cast<std::size_t>(k)]));
+            self->m_saved->addItem(
+                cnc::savedProgramLine(k, self->m_savedEntries[static_cast<std::size_t>(k)]));
         self->m_saved->setVisible(!self->m_savedEntries.empty());
         self->m_savedEmpty->setVisible(self->m_savedEntries.empty());
     });
@@ -779,7 +780,7 @@ void ProgramMonitor::openSavedProgram(int row)
         return;
     QPointer<ProgramMonitor> self(this);
     m_host.savedPrograms.load(m_savedEntries[static_cast<std::size_t>(row)].name,
-                              [self](std::optional<SavedProgramTexts> texts) {
+                              [self](std::optional<cnc::SavedProgramTexts> texts) {
                                   if (!self || !texts)
                                       return;
                                   const MonitorHost& h = self->m_host;
@@ -811,7 +812,8 @@ void ProgramMonitor::refresh()
             c.channel = ch;
             c.active = ch == m_channel || !two;
             c.badge = QString::fromStdString(m_text(ch == 1 ? "lathe.mc_ch1Graphic" : "lathe.mc_ch2Graphic"));
-            const OverviewWindow w = overviewWindow(m_lines.count(ch), m_lines.currentLine(ch), c.active);
+            const cnc::OverviewWindow w
+                = cnc::overviewWindow(m_lines.count(ch), m_lines.currentLine(ch), c.active);
             for (int k = w.start; k < w.end; ++k)
                 c.lines.push_back(m_lines.line(ch, k));
             c.highlight = w.highlightRow;
@@ -825,7 +827,7 @@ void ProgramMonitor::refresh()
         m_listingModel->sync();
         if (!m_listingScrolled) {
             m_listingScrolled = true;
-            const int first = listingFirstLine(m_listingModel->current());
+            const int first = cnc::listingFirstLine(m_listingModel->current());
             if (first < m_listingModel->rowCount())
                 m_listing->scrollTo(m_listingModel->index(first), QAbstractItemView::PositionAtTop);
         }

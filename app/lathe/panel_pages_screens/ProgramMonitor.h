@@ -2,10 +2,10 @@
 
 #include "app/core/base/UiOnly.h"
 
+#include "app/cnc/panel/SavedPrograms.h"
 #include "app/lathe/machine/LatheAlarm.h"
-#include "app/lathe/panel_pages/MonitorLines.h"
 #include "app/lathe/panel_pages/PositionPage.h"
-#include "app/lathe/panel_pages/SavedPrograms.h"
+#include "app/lathe/panel_pages/RunnerLines.h"
 
 #include <QAbstractListModel>
 #include <QPointer>
@@ -50,7 +50,7 @@ struct MonitorHost {
     std::array<QPointer<QPlainTextEdit>, 2> programEditors;
     // None: the monitor keeps an MDI text of its own for that channel.
     std::array<QPointer<QPlainTextEdit>, 2> mdiEditors;
-    SavedProgramsSource savedPrograms;
+    cnc::SavedProgramsSource savedPrograms;
     std::function<void(int page)> onMonitorPageChanged;
     std::function<void(int channel, const QString& text)> writeProgram;
 };
@@ -61,7 +61,7 @@ class ProgramListingModel : public QAbstractListModel {
     Q_OBJECT
 public:
     enum Role { CurrentRole = Qt::UserRole + 1 };
-    explicit ProgramListingModel(const MonitorLines& lines, QObject* parent = nullptr);
+    explicit ProgramListingModel(const cnc::MonitorLines& lines, QObject* parent = nullptr);
     void setChannel(int channel);
     int channel() const { return m_channel; }
     // Follows the lines and the current line after a notification.
@@ -73,9 +73,9 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
-    const MonitorLines& m_lines;
+    const cnc::MonitorLines& m_lines;
     int m_channel = 1;
-    MonitorLines::Version m_version;
+    cnc::MonitorLines::Version m_version;
     std::optional<int> m_current;
     int m_resets = 0;
 };
@@ -128,7 +128,7 @@ public:
     void setLight(bool light);
     void refresh();
 
-    MonitorLines& lines() { return m_lines; }
+    cnc::MonitorLines& lines() { return m_lines; }
     QTextDocument* mdiDocument(int channel) const;
     ProgramListingModel* listingModel() const { return m_listingModel; }
     QListView* listing() const { return m_listing; }
@@ -155,7 +155,7 @@ private:
 
     LatheText m_text;
     MonitorHost m_host;
-    MonitorLines m_lines;
+    RunnerMonitorLines m_lines;
     int m_page = 0;
     int m_shown = 0;
     int m_channel = 1;
@@ -170,7 +170,7 @@ private:
     bool m_mirroring = false;
     bool m_savedPending = false;
     bool m_savedRequested = false;
-    std::vector<SavedProgramEntry> m_savedEntries;
+    std::vector<cnc::SavedProgramEntry> m_savedEntries;
     int m_savedGeneration = 0;
     bool m_listingScrolled = false;
 

@@ -25,7 +25,7 @@ QFont titleFont()
 
 }  // namespace
 
-ProgramView::ProgramView(LatheText text, MonitorLines& lines, QWidget* parent)
+ProgramView::ProgramView(LatheText text, cnc::MonitorLines& lines, QWidget* parent)
     : QWidget(parent), m_text(std::move(text)), m_lines(lines)
 {
     setObjectName(QStringLiteral("programView"));
@@ -92,7 +92,7 @@ void ProgramView::refresh()
     m_model->sync();
     if (!m_scrolled) {
         m_scrolled = true;
-        const int first = programViewFirstLine(m_model->current());
+        const int first = cnc::programViewFirstLine(m_model->current());
         if (first < m_model->rowCount())
             m_listing->scrollTo(m_model->index(first), QAbstractItemView::PositionAtTop);
     }

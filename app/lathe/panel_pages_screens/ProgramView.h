@@ -2,8 +2,8 @@
 
 #include "app/core/base/UiOnly.h"
 
+#include "app/cnc/panel/MonitorLines.h"
 #include "app/lathe/machine/LatheAlarm.h"
-#include "app/lathe/panel_pages/MonitorLines.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -24,7 +24,7 @@ class ProgramLineDelegate;
 class ProgramView : public QWidget {
     Q_OBJECT
 public:
-    ProgramView(LatheText text, MonitorLines& lines, QWidget* parent = nullptr);
+    ProgramView(LatheText text, cnc::MonitorLines& lines, QWidget* parent = nullptr);
 
     // Editing binds the view to the channel's program editor; every edit is
     // also passed to `onEdited` so that the workspace rebuilds.
@@ -46,7 +46,7 @@ private:
     QRectF closeRect() const;
 
     LatheText m_text;
-    MonitorLines& m_lines;
+    cnc::MonitorLines& m_lines;
     int m_channel = 1;
     bool m_editing = false;
     bool m_scrolled = false;

@@ -2,6 +2,7 @@
 
 #include "app/lathe/machine/LatheServices.h"
 
+#include "app/cnc/panel/FrameThrottle.h"
 #include "app/cnc/view_settings/ViewSettings.h"
 #include "app/controllers/catalogue/ControlSupport.h"
 #include "app/core/base/Log.h"
@@ -448,7 +449,7 @@ void DesktopLatheScreen::startUp()
     m_runner->selectEngine();
     workspace::openWorkFrames(s);
     m_ws->start();
-    m_repaint = std::make_unique<workspace::FrameThrottle>(m_services.scheduler, [this] { refresh(); });
+    m_repaint = std::make_unique<cnc::FrameThrottle>(m_services.scheduler, [this] { refresh(); });
     m_subs.emplace_back(s, [this] { m_repaint->request(); });
     m_subs.emplace_back(*m_ws, [this] { m_repaint->request(); });
     m_subs.emplace_back(*m_runner, [this] { m_repaint->request(); });

@@ -28,8 +28,9 @@ class AudioService;
 struct Services;
 }  // namespace dorvilex::core
 namespace dorvilex::cnc {
+class FrameThrottle;
 class ViewSettings;
-}
+}  // namespace dorvilex::cnc
 namespace dorvilex::viewer {
 struct ViewerContext;
 class WindowLifecycle;
@@ -50,7 +51,6 @@ class LatheControlPanel;
 }
 namespace workspace {
 class LatheWorkspace;
-class FrameThrottle;
 class ToolLibraries;
 class JawPresetStore;
 class ProgramEditorKeys;
@@ -195,7 +195,7 @@ private:
     WorkholdingLibrariesPanel* m_workholding = nullptr;
     workspace::StartupProgram m_startupProgram = workspace::StartupProgram::none;
     std::unique_ptr<LatheOperatorHooks> m_hooks;
-    std::unique_ptr<workspace::FrameThrottle> m_repaint;
+    std::unique_ptr<cnc::FrameThrottle> m_repaint;
     std::unique_ptr<WorkViewerPort> m_port;
     std::unique_ptr<LatheMeasuring> m_measuring;
     std::unique_ptr<LatheViewSync> m_sync;

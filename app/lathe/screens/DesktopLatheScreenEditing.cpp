@@ -4,6 +4,7 @@
 #include "app/lathe/screens/DesktopLatheScreen.h"
 #include "app/lathe/screens/ScreenEditorPort.h"
 
+#include "app/cnc/panel/FrameThrottle.h"
 #include "app/core/services/Services.h"
 #include "app/lathe/keyboard_screens/LatheCncKeyboard.h"
 #include "app/lathe/machine/LatheState.h"

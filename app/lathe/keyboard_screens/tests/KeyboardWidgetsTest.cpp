@@ -20,11 +20,11 @@ namespace {
 
 QPoint centreOf(const keyboard_screens::LatheCncKeyboard& kb, const QString& label)
 {
-    const keyboard::KeyLayout l = const_cast<keyboard_screens::LatheCncKeyboard&>(kb).model().layout();
-    for (int r = 0; r < keyboard::kKeyRows; ++r)
-        for (int c = 0; c < keyboard::kKeyColumns; ++c)
+    const cnc::KeyLayout l = const_cast<keyboard_screens::LatheCncKeyboard&>(kb).model().layout();
+    for (std::size_t r = 0; r < l.size(); ++r)
+        for (std::size_t c = 0; c < l[r].size(); ++c)
             if (l[r][c].label == label)
-                return kb.keyRect(r, c).center().toPoint();
+                return kb.keyRect(static_cast<int>(r), static_cast<int>(c)).center().toPoint();
     ADD_FAILURE() << label.toStdString();
     return {};
 }

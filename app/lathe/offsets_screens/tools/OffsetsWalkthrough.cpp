@@ -43,11 +43,11 @@ void settle(int ms = 150)
 
 void clickKey(keyboard_screens::LatheCncKeyboard& kb, const QString& label)
 {
-    const keyboard::KeyLayout l = kb.model().layout();
-    for (int r = 0; r < keyboard::kKeyRows; ++r)
-        for (int c = 0; c < keyboard::kKeyColumns; ++c)
+    const cnc::KeyLayout l = kb.model().layout();
+    for (std::size_t r = 0; r < l.size(); ++r)
+        for (std::size_t c = 0; c < l[r].size(); ++c)
             if (l[r][c].label == label) {
-                const QPointF p = kb.keyRect(r, c).center();
+                const QPointF p = kb.keyRect(static_cast<int>(r), static_cast<int>(c)).center();
                 QMouseEvent down(QEvent::MouseButtonPress, p, kb.mapToGlobal(p), Qt::LeftButton,
                                  Qt::LeftButton, Qt::NoModifier);
                 QApplication::sendEvent(&kb, &down);

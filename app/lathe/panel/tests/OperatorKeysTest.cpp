@@ -44,6 +44,35 @@ TEST_F(PanelTest, ModeKeysExcludeEachOther)
     }
 }
 
+// The same keys reached through the machine port any panel part may hold.
+TEST_F(PanelTest, ThePortsKeysAreThePanelsKeys)
+{
+    cnc::MachinePanelPort& port = *panel;
+    port.modeKey(cnc::PanelMode::jog);
+    EXPECT_TRUE(panel->state().jogMode);
+    port.modeKey(cnc::PanelMode::memory);
+    EXPECT_TRUE(panel->state().memMode);
+    EXPECT_FALSE(panel->state().jogMode);
+    port.modeKey(cnc::PanelMode::mdi);
+    EXPECT_TRUE(panel->state().mdiMode);
+    port.feedHold();
+    EXPECT_TRUE(panel->state().feedHold);
+    port.feedHold();
+    EXPECT_FALSE(panel->state().feedHold);
+    port.singleBlockKey();
+    port.optionalStopKey();
+    EXPECT_TRUE(panel->state().singleBlock);
+    EXPECT_TRUE(panel->state().optionalStop);
+    EXPECT_EQ(port.activeChannel(), 1);
+
+    const Point3 before = state.toolPosition(1);
+    port.jog(1, 'X', -1.0);
+    EXPECT_NE(state.toolPosition(1).x, before.x);
+    EXPECT_TRUE(port.machineReady());
+    state.setEmergencyStop(true);
+    EXPECT_FALSE(port.machineReady());
+}
+
 TEST_F(PanelTest, KeysThatNeedAReadyMachineDoNothingOtherwise)
 {
     struct Row {

@@ -1,16 +1,17 @@
-// The jog keys' step per increment and axis, the jog wheel's size, and the
-// increment and axis keys' lamps and enabling.
+// The jog keys' step per increment and axis on the lathe, the jog wheel's
+// size, and the increment and axis keys' lamps and enabling.
 
 #include "app/lathe/panel_pages/Jog.h"
+#include "app/cnc/panel/JogKeysController.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/panel_pages/JogKeys.h"
-#include "app/lathe/panel_pages/JogKeysController.h"
 
 #include <gtest/gtest.h>
 
 using namespace dorvilex;
 using namespace dorvilex::lathe;
 using namespace dorvilex::lathe::pages;
+using dorvilex::cnc::jogKeyDistance;
 
 namespace {
 
@@ -23,13 +24,6 @@ struct JogFixture : ::testing::Test {
         state.setToolPosition(Point3{100.0, 0.0, -500.0});
     }
 };
-
-TEST(JogKeysDistance, IncrementTimesTenPerTap)
-{
-    EXPECT_DOUBLE_EQ(jogKeyDistance(+1, 0.001), 0.01);
-    EXPECT_DOUBLE_EQ(jogKeyDistance(+1, 0.01), 0.1);
-    EXPECT_DOUBLE_EQ(jogKeyDistance(-1, 1.0), -10.0);
-}
 
 TEST(JogArea, WheelSizeFromTheSpaceGiven)
 {
@@ -125,64 +119,6 @@ TEST_F(JogFixture, AxisKeysOfATwoAxisMachine)
     state.setMachineType(MachineType::fantinaMobile);
     state.setAxisConfigs({AxisConfig{"X", "radiale", true}, AxisConfig{"A", "rotazione_fantina", true}});
     EXPECT_TRUE(axisKeyState(state, 'A', true, 1, 'Z').enabled);
-}
-
-}  // namespace
-
-namespace {
-
-struct JogKeysFixture : JogFixture {
-    bool jogMode = true;
-    int redraws = 0;
-    JogKeysController keys{state, clock,
-                           JogKeysController::Panel{
-                               .jogMode = [this] { return jogMode; },
-                               .increment = [] { return 0.001; },
-                               .activeChannel = [] { return 1; },
-                               .selectedAxis = [] { return 'Z'; },
-                               .shown = [] { return true; },
-                               .changed = [this] { ++redraws; },
-                           }};
-};
-
-TEST_F(JogKeysFixture, TapStepsAndFlashesFiftyMilliseconds)
-{
-    keys.startJog(+1, true);
-    EXPECT_NEAR(state.rig(1).toolPosition.z, -499.99, 1e-9);
-    EXPECT_TRUE(keys.plusPressed());
-    clock.advance(core::Milliseconds(49));
-    EXPECT_TRUE(keys.plusPressed());
-    clock.advance(core::Milliseconds(1));
-    EXPECT_FALSE(keys.plusPressed());
-
-    // JOG off: the key flashes, nothing moves.
-    jogMode = false;
-    keys.startJog(-1, true);
-    EXPECT_TRUE(keys.minusPressed());
-    EXPECT_NEAR(state.rig(1).toolPosition.z, -499.99, 1e-9);
-
-    // Emergency stop: no flash, no move.
-    clock.advance(core::Milliseconds(60));
-    jogMode = true;
-    state.setEmergencyStop(true);
-    const int before = redraws;
-    keys.startJog(+1, true);
-    EXPECT_FALSE(keys.plusPressed());
-    EXPECT_EQ(redraws, before);
-    EXPECT_NEAR(state.rig(1).toolPosition.z, -499.99, 1e-9);
-}
-
-TEST_F(JogKeysFixture, LongPressRepeatsEveryHundredMillisecondsUntilRelease)
-{
-    keys.startJog(-1, false);
-    keys.startJog(-1, false);  // replaced, never doubled
-    clock.advance(core::Milliseconds(300));
-    EXPECT_NEAR(state.rig(1).toolPosition.z, -500.03, 1e-9);
-    keys.stopJog();
-    EXPECT_FALSE(keys.repeating());
-    EXPECT_FALSE(keys.minusPressed());
-    clock.advance(core::Milliseconds(500));
-    EXPECT_NEAR(state.rig(1).toolPosition.z, -500.03, 1e-9);
 }
 
 }  // namespace

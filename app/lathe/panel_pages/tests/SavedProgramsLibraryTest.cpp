@@ -26,20 +26,20 @@ TEST(SavedProgramsLibrary, ListsAndLoadsTheStoredProgramsOfAChannel)
     state.setProgramText(1, "O0001\nG0 X10\nM30");
     ASSERT_TRUE(library.saveProgram(QStringLiteral("O0001"), state));
 
-    const SavedProgramsSource source = savedProgramsFrom(library);
-    std::vector<SavedProgramEntry> listed;
-    source.list(1, [&](std::vector<SavedProgramEntry> e) { listed = std::move(e); });
+    const cnc::SavedProgramsSource source = savedProgramsFrom(library);
+    std::vector<cnc::SavedProgramEntry> listed;
+    source.list(1, [&](std::vector<cnc::SavedProgramEntry> e) { listed = std::move(e); });
     ASSERT_EQ(listed.size(), 1u);
     EXPECT_EQ(listed[0].name, "O0001");
 
-    std::optional<SavedProgramTexts> texts;
-    source.load("O0001", [&](std::optional<SavedProgramTexts> t) { texts = std::move(t); });
+    std::optional<cnc::SavedProgramTexts> texts;
+    source.load("O0001", [&](std::optional<cnc::SavedProgramTexts> t) { texts = std::move(t); });
     ASSERT_TRUE(texts);
     EXPECT_EQ(texts->channel1, "O0001\nG0 X10\nM30");
     EXPECT_EQ(texts->channel2, "");
 
     bool answered = false;
-    source.load("../O0001", [&](std::optional<SavedProgramTexts> t) {
+    source.load("../O0001", [&](std::optional<cnc::SavedProgramTexts> t) {
         answered = true;
         EXPECT_FALSE(t);
     });

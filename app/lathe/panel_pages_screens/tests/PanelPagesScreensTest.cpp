@@ -3,8 +3,8 @@
 // saved-programs road, the edit page's shared text, and the override dial's
 // drag.
 
+#include "app/cnc/panel/Overrides.h"
 #include "app/lathe/machine/LatheState.h"
-#include "app/lathe/panel_pages/Overrides.h"
 #include "app/lathe/panel_pages_screens/LatheOverrideDial.h"
 #include "app/lathe/panel_pages_screens/MonitorTextField.h"
 #include "app/lathe/panel_pages_screens/ProgramMonitor.h"
@@ -55,7 +55,7 @@ struct MonitorFixture : ::testing::Test {
         };
         host.savedPrograms.load = [](const std::string& name, auto done) {
             if (name == "Albero CH1")
-                done(SavedProgramTexts{"G0 X10\nM30", ""});
+                done(cnc::SavedProgramTexts{"G0 X10\nM30", ""});
             else
                 done(std::nullopt);
         };
@@ -151,7 +151,7 @@ TEST_F(MonitorFixture, EditPageTypesIntoTheWorkspacesProgramEditor)
 
 TEST(OverrideDialWidget, DragReportsValuesAndShowsOnlyWhatTheHostPassesBack)
 {
-    LatheOverrideDial dial(feedScale());
+    LatheOverrideDial dial(cnc::feedScale());
     dial.resize(dial.sizeHint());
     dial.setValue(99.0);
     std::vector<double> reported;
@@ -173,7 +173,7 @@ TEST(OverrideDialWidget, DragReportsValuesAndShowsOnlyWhatTheHostPassesBack)
 TEST(OverrideRowWidget, ShrinksEveryDialAlikeToFitItsArea)
 {
     OverrideRow row;
-    for (const OverrideScale* scale : {&spindleScale(), &feedScale(), &rapidScale()})
+    for (const cnc::OverrideScale* scale : {&cnc::spindleScale(), &cnc::feedScale(), &cnc::rapidScale()})
         row.addDial(*scale);
     row.show();
     const QSize full = row.sizeHint();

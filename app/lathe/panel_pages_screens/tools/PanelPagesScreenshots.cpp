@@ -2,14 +2,15 @@
 // the override dials and the jog area to PNG files, for a look by eye:
 // panel_pages_screenshots <out-dir> <lang> <light|dark>
 // A demo program runs a few blocks first, so that there is a current line.
+#include "app/cnc/panel/JogKeysController.h"
+#include "app/cnc/panel/Overrides.h"
 #include "app/core/base/Folders.h"
 #include "app/core/base/Log.h"
 #include "app/core/base/Scheduler.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/lathe/keyboard_screens/LatheJogHandwheel.h"
 #include "app/lathe/machine/LatheState.h"
-#include "app/lathe/panel_pages/JogKeysController.h"
-#include "app/lathe/panel_pages/Overrides.h"
+#include "app/lathe/panel/LatheControlPanelController.h"
 #include "app/lathe/panel_pages_screens/JogArea.h"
 #include "app/lathe/panel_pages_screens/LatheOverrideDial.h"
 #include "app/lathe/panel_pages_screens/PanelPainters.h"
@@ -169,7 +170,7 @@ int main(int argc, char** argv)
     PanelGround viewGround;
     viewGround.setLayoutDirection(l10n.layoutDirection());
     viewGround.resize(420, 420);
-    MonitorLines viewLines;
+    RunnerMonitorLines viewLines;
     viewLines.setRunner(&runner);
     auto* view = new ProgramView(text, viewLines, &viewGround);
     view->setGeometry(10, 10, 400, 400);
@@ -187,16 +188,17 @@ int main(int argc, char** argv)
     dials.setLayoutDirection(l10n.layoutDirection());
     auto* row = new QHBoxLayout(&dials);
     row->setSpacing(8);
-    const OverrideScale* scales[] = {&spindleScale(), &feedScale(), &rapidScale()};
+    const cnc::OverrideScale* scales[] = {&cnc::spindleScale(), &cnc::feedScale(), &cnc::rapidScale()};
     std::vector<LatheOverrideDial*> knobs;
-    for (const OverrideScale* s : scales) {
+    for (const cnc::OverrideScale* s : scales) {
         auto* d = new LatheOverrideDial(*s, &dials);
         d->setColours(panelTextColour(palette), !dark);
         d->setValue(100.0);
         row->addWidget(d);
         knobs.push_back(d);
     }
-    JogKeysController keys(state, clock, {});
+    panel::LatheControlPanelController machine(state, runner, clock);
+    cnc::JogKeysController keys(machine, clock, {});
     auto* jog = new JogArea(keys, &dials);
     jog->setLook(palette, true);
     jog->setWheel(new keyboard_screens::LatheJogHandwheel(state, clock));

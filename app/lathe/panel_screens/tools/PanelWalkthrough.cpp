@@ -299,10 +299,10 @@ int main(int argc, char** argv)
     // The toolbar's keyboard key: the CNC keyboard over the keys types into the program.
     press(Panel::toolbarRow, 3);
     if (auto* keyboard = qobject_cast<lathe::keyboard_screens::LatheCncKeyboard*>(screen->keyboard())) {
-        lathe::keyboard::CncKeyboardModel& m = keyboard->model();
+        cnc::CncKeyboardModel& m = keyboard->model();
         auto type = [&](const char* label) {
             for (const auto& row : m.layout())
-                for (const lathe::keyboard::CncKeyDef& k : row)
+                for (const cnc::CncKeyDef& k : row)
                     if (k.label == QString::fromUtf8(label)) {
                         m.pressDown(k);
                         m.pressUp(k);

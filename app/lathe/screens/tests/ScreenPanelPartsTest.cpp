@@ -70,9 +70,9 @@ struct ScreenPanelPartsTest : viewer::testing::ViewerFixture {
     // A key of the on-screen keyboard by its label, pressed and released.
     void press(const QString& label)
     {
-        keyboard::CncKeyboardModel& m = keyboard()->model();
+        cnc::CncKeyboardModel& m = keyboard()->model();
         for (const auto& row : m.layout())
-            for (const keyboard::CncKeyDef& k : row)
+            for (const cnc::CncKeyDef& k : row)
                 if (k.label == label) {
                     m.pressDown(k);
                     m.pressUp(k);

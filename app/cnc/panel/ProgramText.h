@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace dorvilex::lathe::panel {
+namespace dorvilex::cnc {
 
 // The first "O" (either case) followed by four or more digits anywhere in the
 // text, as "O" + the digits: "o00012" gives "O00012", "(PROG NO4567)" "O4567".
@@ -32,4 +32,4 @@ QString formatCloudDate(const QDateTime& when);
 // 5/3/2025 9:07: only the minute with two digits.
 QString formatProjectDate(const QDateTime& when);
 
-}  // namespace dorvilex::lathe::panel
+}  // namespace dorvilex::cnc

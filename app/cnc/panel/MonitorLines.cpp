@@ -1,10 +1,8 @@
-#include "app/lathe/panel_pages/MonitorLines.h"
-
-#include "app/lathe/runner/ProgramRunner.h"
+#include "app/cnc/panel/MonitorLines.h"
 
 #include <algorithm>
 
-namespace dorvilex::lathe::pages {
+namespace dorvilex::cnc {
 
 bool LineCache::update(std::uint64_t revision, const std::function<QString()>& readText)
 {
@@ -40,23 +38,22 @@ bool MonitorLines::updateEditor(int channel, std::uint64_t revision, const std::
 
 bool MonitorLines::fromRunner(int channel) const
 {
-    return m_runner && m_runner->state() != ExecutionState::idle && !m_runner->program(channel).empty();
+    return m_runner && m_runner->loaded() && m_runner->lineCount(channel) > 0;
 }
 
 int MonitorLines::count(int channel) const
 {
     if (fromRunner(channel))
-        return static_cast<int>(m_runner->program(channel).size());
+        return static_cast<int>(m_runner->lineCount(channel));
     return editorCache(channel).size();
 }
 
 QString MonitorLines::line(int channel, int index) const
 {
     if (fromRunner(channel)) {
-        const LatheProgram& p = m_runner->program(channel);
-        if (index < 0 || index >= static_cast<int>(p.size()))
+        if (index < 0 || index >= static_cast<int>(m_runner->lineCount(channel)))
             return {};
-        const std::string_view l = p.line(static_cast<std::size_t>(index));
+        const std::string_view l = m_runner->line(channel, static_cast<std::size_t>(index));
         return QString::fromUtf8(l.data(), static_cast<qsizetype>(l.size()));
     }
     return editorCache(channel).line(index).toString();
@@ -107,4 +104,4 @@ std::optional<int> followFirstLine(int totalLines, int caretLine, int firstVisib
     return target;
 }
 
-}  // namespace dorvilex::lathe::pages
+}  // namespace dorvilex::cnc

@@ -1,6 +1,6 @@
-#include "app/lathe/panel_pages/SavedPrograms.h"
+#include "app/cnc/panel/SavedPrograms.h"
 
-namespace dorvilex::lathe::pages {
+namespace dorvilex::cnc {
 
 QString savedProgramLine(int index, const SavedProgramEntry& e)
 {
@@ -13,4 +13,4 @@ QString savedProgramLine(int index, const SavedProgramEntry& e)
            + QLatin1Char(':') + QStringLiteral("%1").arg(t.minute(), 2, 10, QLatin1Char('0'));
 }
 
-}  // namespace dorvilex::lathe::pages
+}  // namespace dorvilex::cnc

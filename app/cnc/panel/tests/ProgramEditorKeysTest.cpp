@@ -6,18 +6,17 @@
 // base and ']' its extent (so "a]bc[d" was selected right to left); no marker
 // means the editor has no selection.
 
-#include "app/lathe/workspace/ProgramEditorKeys.h"
-#include "app/lathe/machine/LatheState.h"
-#include "app/lathe/workspace/LatheWorkspace.h"
-#include "tests/support/TempPreferences.h"
+#include "app/cnc/panel/ProgramEditorKeys.h"
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
 #include <map>
+#include <vector>
 
 using namespace dorvilex;
-using namespace dorvilex::lathe;
-using namespace dorvilex::lathe::workspace;
+using namespace dorvilex::cnc;
 
 namespace {
 
@@ -168,11 +167,24 @@ struct FakeEditors final : EditorPort {
     QString shown(EditorSlot slot) const { return show(read(slot)); }
 };
 
+// The machine's side: the channel, and each reset as a call with its channel.
+struct FakeHost final : EditorKeysHost {
+    int channel = 1;
+    std::vector<std::string> resets;
+    int activeChannel() const override { return channel; }
+    void setActiveChannel(int c) override { channel = c; }
+    std::string resetAlarms() override { return log("alarms"); }
+    std::string resetPartCount(int c) override { return log("parts " + std::to_string(c)); }
+    std::string resetCycleTime(int c) override { return log("time " + std::to_string(c)); }
+    std::string log(std::string what)
+    {
+        resets.push_back(what);
+        return what + " reset";
+    }
+};
+
 struct EditorKeysFixture : ::testing::Test {
-    core::ManualScheduler clock;
-    dorvilex::testing::TempPreferences prefs{clock};
-    LatheState state{clock};
-    LatheWorkspace ws{state, prefs.store(), clock};
+    FakeHost ws;
     FakeEditors editors;
     struct Toast {
         std::string text;
@@ -219,36 +231,27 @@ TEST_F(EditorKeysFixture, KeysEditTheActiveChannelsProgramOrItsMdiTextOnTheMdiPa
     keys->onKeyboardKey("X");
     EXPECT_EQ(editors.shown(EditorSlot::mdi2), "M2X|");
     EXPECT_EQ(editors.shown(EditorSlot::program2), "P2|");
-    EXPECT_EQ(ws.activeChannel(), 2);
+    EXPECT_EQ(ws.channel, 2);
 }
 
-TEST_F(EditorKeysFixture, ResetKeysActOnTheMachineOfTheActiveChannelWithTheirToasts)
+TEST_F(EditorKeysFixture, ResetKeysActOnTheHostsActiveChannelWithTheirToasts)
 {
-    state.status.setPieceCount(1, 7);
-    state.status.setPieceCount(2, 4);
-    state.status.startCycleClock(2);
-    state.status.setCycleTime(2, 5000);
-    state.status.raiseGeneric("boom");
     keys->setActiveEditChannel(2);
     const EditorText before = editors.read(EditorSlot::program2);
-
     keys->onKeyboardKey(kResetParts);
-    EXPECT_EQ(state.status.pieceCount(2), 0);
-    EXPECT_EQ(state.status.pieceCount(1), 7);
     keys->onKeyboardKey(kResetTime);
-    EXPECT_EQ(state.status.cycleTimeMs(2), 0);
-    EXPECT_FALSE(state.status.cycleStart(2));
     keys->onKeyboardKey(kReset);
-    EXPECT_TRUE(state.status.alarms().empty());
+    EXPECT_EQ(ws.resets, (std::vector<std::string>{"parts 2", "time 2", "alarms"}));
 
     ASSERT_EQ(toasts.size(), 3u);
-    EXPECT_EQ(toasts[0].text, "lathe.ls_partCountReset _activeEditChannel=2");
+    EXPECT_EQ(toasts[0].text, "parts 2 reset");
     EXPECT_EQ(toasts[0].argb, 0xFF00BCD4u);
-    EXPECT_EQ(toasts[1].text, "lathe.ls_cycleTimeReset _activeEditChannel=2");
-    EXPECT_EQ(toasts[2].text, "lathe.mobileLathe_alarmsReset");
+    EXPECT_EQ(toasts[1].text, "time 2 reset");
+    EXPECT_EQ(toasts[1].argb, 0xFF00BCD4u);
+    EXPECT_EQ(toasts[2].text, "alarms reset");
     EXPECT_EQ(toasts[2].argb, 0xFF4CAF50u);
-    for (const Toast& t : toasts)
-        EXPECT_EQ(t.ms, 1000);
+    for (const Toast& x : toasts)
+        EXPECT_EQ(x.ms, 1000);
     EXPECT_EQ(editors.read(EditorSlot::program2), before);
 }
 
@@ -314,7 +317,7 @@ TEST_F(EditorKeysFixture, ChannelSwitchResendsMeasureUnitsOnlyWhileMeasuring)
     measuring = true;
     keys->setActiveEditChannel(1);
     EXPECT_EQ(unitsSent, 1);
-    EXPECT_EQ(ws.activeChannel(), 1);
+    EXPECT_EQ(ws.channel, 1);
 }
 
 }  // namespace

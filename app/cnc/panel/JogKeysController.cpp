@@ -1,12 +1,16 @@
-#include "app/lathe/panel_pages/JogKeysController.h"
+#include "app/cnc/panel/JogKeysController.h"
 
-#include "app/lathe/machine/LatheState.h"
-#include "app/lathe/panel_pages/Jog.h"
+#include "app/cnc/panel/MachinePanelPort.h"
 
-namespace dorvilex::lathe::pages {
+namespace dorvilex::cnc {
 
-JogKeysController::JogKeysController(LatheState& state, core::Scheduler& clock, Panel panel)
-    : m_state(state), m_clock(clock), m_panel(std::move(panel))
+double jogKeyDistance(int direction, double increment)
+{
+    return (direction < 0 ? -1.0 : 1.0) * increment * 10.0;
+}
+
+JogKeysController::JogKeysController(MachinePanelPort& machine, core::Scheduler& clock, Panel panel)
+    : m_machine(machine), m_clock(clock), m_panel(std::move(panel))
 {
 }
 
@@ -16,10 +20,7 @@ JogKeysController::~JogKeysController()
     m_clock.cancel(m_release);
 }
 
-bool JogKeysController::ready() const
-{
-    return !m_state.guards().emergencyStop() && m_state.guards().mainPower();
-}
+bool JogKeysController::ready() const { return m_machine.machineReady(); }
 
 void JogKeysController::flash(int direction)
 {
@@ -42,8 +43,8 @@ void JogKeysController::step(int direction)
     flash(direction);
     if (m_panel.jogMode && m_panel.jogMode()) {
         const double d = jogKeyDistance(direction, m_panel.increment ? m_panel.increment() : 0.001);
-        jogStep(m_state, m_panel.activeChannel ? m_panel.activeChannel() : 1,
-                m_panel.selectedAxis ? m_panel.selectedAxis() : 'Z', d);
+        m_machine.jog(m_panel.activeChannel ? m_panel.activeChannel() : 1,
+                      m_panel.selectedAxis ? m_panel.selectedAxis() : 'Z', d);
     }
 }
 
@@ -71,4 +72,4 @@ void JogKeysController::stopJog()
     }
 }
 
-}  // namespace dorvilex::lathe::pages
+}  // namespace dorvilex::cnc

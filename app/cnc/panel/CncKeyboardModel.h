@@ -1,33 +1,16 @@
 #pragma once
 
-#include <array>
 #include <functional>
 #include <optional>
 #include <string>
 
 #include <QString>
 
+#include "app/cnc/panel/KeyboardLayout.h"
 #include "app/core/base/ChangeNotifier.h"
 #include "app/core/base/Scheduler.h"
 
-namespace dorvilex::lathe::keyboard {
-
-// The colours a key can have of its own.
-enum class KeyColour { standard, red, blue, amber, teal, orange, green, purple, cyan, darkGrey };
-
-// One key of the layout.
-struct CncKeyDef {
-    QString label;
-    std::string value;
-    QString shiftLabel;  // corner label; with SHIFT on, what the key sends
-    int fontSize = 12;
-    KeyColour colour = KeyColour::standard;
-    int flex = 1;
-};
-
-inline constexpr int kKeyRows = 7;
-inline constexpr int kKeyColumns = 9;
-using KeyLayout = std::array<std::array<CncKeyDef, kKeyColumns>, kKeyRows>;
+namespace dorvilex::cnc {
 
 // The control codes the keyboard sends; the host applies them to the
 // editor that has the focus.
@@ -37,16 +20,17 @@ inline constexpr char selectAll = 1, cut = 2, copy = 3, pageUp = 4, pageDown = 5
                       resetCycleTime = 28, paste = 29, del = 127;
 }
 
-// Key height and spacing for a height the keyboard may take (none: unbounded).
+// Key height and spacing for a height the keyboard may take (none: unbounded)
+// with its rows of keys.
 struct KeyMetrics {
     double keyHeight = 45.0;
     double rowGap = 4.0;
     double margin = 6.0;
 };
-KeyMetrics keyMetrics(std::optional<double> availableHeight);
+KeyMetrics keyMetrics(std::optional<double> availableHeight, int rows = 7);
 
-// The key model of the lathe's on-screen CNC keyboard: layout, SHIFT and
-// case, the held-arrow repeat and the word-edit line. Text goes to the
+// The key model of an on-screen CNC keyboard: SHIFT and case, the held-arrow
+// repeat and the word-edit line over the machine's layout. Text goes to the
 // host's onKey; ALTER in word-edit mode hands the line to onSubmit.
 class CncKeyboardModel : public core::ChangeNotifier {
 public:
@@ -54,12 +38,15 @@ public:
     static constexpr core::Milliseconds kRepeatDelay{400};
     static constexpr core::Milliseconds kRepeatPeriod{80};
 
-    CncKeyboardModel(core::Scheduler& clock, std::function<void(const std::string&)> onKey,
+    CncKeyboardModel(KeyLayout layout, core::Scheduler& clock, std::function<void(const std::string&)> onKey,
                      std::function<void(const QString&)> onSubmit);
     ~CncKeyboardModel() override;
 
-    // The layout as drawn now (the case, SHIFT and EDT keys follow the state).
+    // The layout as drawn now (the case, SHIFT and word-edit keys follow the state).
     KeyLayout layout() const;
+    int rowCount() const { return static_cast<int>(m_layout.size()); }
+    // The longest row's length.
+    int columnCount() const;
 
     bool wordEditMode() const { return m_wordEdit; }
     // A change either way empties the edit line; SHIFT and the case stay.
@@ -91,6 +78,7 @@ private:
     void flash(const std::string& value);
     void changed() { notifyListeners(); }
 
+    KeyLayout m_layout;
     core::Scheduler& m_clock;
     std::function<void(const std::string&)> m_onKey;
     std::function<void(const QString&)> m_onSubmit;
@@ -104,4 +92,4 @@ private:
     int m_cursor = 0;
 };
 
-}  // namespace dorvilex::lathe::keyboard
+}  // namespace dorvilex::cnc

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace dorvilex::lathe::pages {
+namespace dorvilex::cnc {
 
 // One stored program of the saved-programs page.
 struct SavedProgramEntry {
@@ -36,4 +36,4 @@ struct SavedProgramsSource {
 // hour:minutes without leading zeros but for the minutes.
 QString savedProgramLine(int index, const SavedProgramEntry& entry);
 
-}  // namespace dorvilex::lathe::pages
+}  // namespace dorvilex::cnc

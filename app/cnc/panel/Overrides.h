@@ -4,11 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace dorvilex::lathe {
-class LatheState;
-}
-
-namespace dorvilex::lathe::pages {
+namespace dorvilex::cnc {
 
 // One rotary override selector of the panel: caption, range and the texts
 // written evenly along its 270° scale.
@@ -52,9 +48,4 @@ struct DialChange {
 };
 std::optional<DialChange> dialDrag(double value, double dy, double minimum, double maximum);
 
-// FEED and RAPID reach the machine, clamped to their selectors' ranges; the
-// spindle's selector stays on the panel.
-void applyFeedOverride(LatheState& state, double value);
-void applyRapidOverride(LatheState& state, double value);
-
-}  // namespace dorvilex::lathe::pages
+}  // namespace dorvilex::cnc

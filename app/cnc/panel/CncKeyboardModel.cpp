@@ -1,42 +1,25 @@
-#include "app/lathe/keyboard/CncKeyboardModel.h"
+#include "app/cnc/panel/CncKeyboardModel.h"
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 
-namespace dorvilex::lathe::keyboard {
-namespace {
-
-CncKeyDef letter(const char* label, const char* corner)
-{
-    return CncKeyDef{QString::fromUtf8(label), label, QString::fromUtf8(corner), 12, KeyColour::standard, 1};
-}
-CncKeyDef plain(const char* label)
-{
-    return CncKeyDef{QString::fromUtf8(label), label, {}, 12, KeyColour::standard, 1};
-}
-CncKeyDef command(const char* label, std::string value, int size, KeyColour colour = KeyColour::standard)
-{
-    return CncKeyDef{QString::fromUtf8(label), std::move(value), {}, size, colour, 1};
-}
-CncKeyDef blank() { return CncKeyDef{{}, {}, {}, 12, KeyColour::darkGrey, 1}; }
-
-}  // namespace
-
-KeyMetrics keyMetrics(std::optional<double> availableHeight)
+namespace dorvilex::cnc {
+KeyMetrics keyMetrics(std::optional<double> availableHeight, int rows)
 {
     KeyMetrics m;
     if (availableHeight && std::isfinite(*availableHeight))
-        m.keyHeight = std::clamp((*availableHeight - 56.0) / 7.0, 20.0, 45.0);
+        m.keyHeight = std::clamp((*availableHeight - 56.0) / std::max(rows, 1), 20.0, 45.0);
     const bool roomy = m.keyHeight >= 35.0;
     m.rowGap = roomy ? 4.0 : 2.0;
     m.margin = roomy ? 6.0 : 4.0;
     return m;
 }
 
-CncKeyboardModel::CncKeyboardModel(core::Scheduler& clock, std::function<void(const std::string&)> onKey,
+CncKeyboardModel::CncKeyboardModel(KeyLayout layout, core::Scheduler& clock,
+                                   std::function<void(const std::string&)> onKey,
                                    std::function<void(const QString&)> onSubmit)
-    : m_clock(clock), m_onKey(std::move(onKey)), m_onSubmit(std::move(onSubmit))
+    : m_layout(std::move(layout)), m_clock(clock), m_onKey(std::move(onKey)), m_onSubmit(std::move(onSubmit))
 {
 }
 
@@ -48,33 +31,36 @@ CncKeyboardModel::~CncKeyboardModel()
 
 KeyLayout CncKeyboardModel::layout() const
 {
-    CncKeyDef caseKey{m_lower ? QStringLiteral("abc") : QStringLiteral("/abc"),
-                      "CASE_TOGGLE",
-                      QStringLiteral("ABC"),
-                      12,
-                      m_lower ? KeyColour::amber : KeyColour::standard,
-                      1};
-    return KeyLayout{{
-        {command("RESET", "RESET", 9, KeyColour::red), letter("O", "("), letter("N", ")"), letter("G", "E"),
-         letter("P", "Q"), plain("7"), plain("8"), plain("9"), command("ALTER", "ALTER", 9)},
-        {command("EDT", "EDT", 9, m_wordEdit ? KeyColour::amber : KeyColour::blue), letter("X", "A"),
-         letter("Z", "B"), letter("C", "D"), letter("Y", "?"), plain("4"), plain("5"), plain("6"),
-         command("INSERT", "\n", 9)},
-        {blank(), letter("U", ","), letter("W", "J"), letter("H", "@"), letter("V", "_"), plain("1"),
-         plain("2"), plain("3"), command("DELETE", "BACKSPACE", 9)},
-        {caseKey, letter("M", "#"), letter("S", "="), letter("T", "*"), letter("L", "+"), plain("-"),
-         plain("0"), plain("."), blank()},
-        {command("SHIFT", "SHIFT", 9, m_shift ? KeyColour::amber : KeyColour::standard), letter("I", "["),
-         letter("K", "]"), letter("R", "&"), letter("F", "SP"), plain("/"), command("EOB", ";", 9),
-         command("CAN", "DELETE", 9), blank()},
-        {command("←", "LEFT", 16), command("↑", "UP", 16), command("→", "RIGHT", 16),
-         command("PgUp", "PAGE_UP", 8, KeyColour::teal),
-         command("SEL\nALL", "SELECT_ALL", 8, KeyColour::blue), command("CUT", "CUT", 9, KeyColour::orange),
-         command("COPY", "COPY", 9, KeyColour::green), command("PASTE", "PASTE", 8, KeyColour::purple),
-         command("C P ↺", "RESET_CP", 8, KeyColour::cyan)},
-        {blank(), command("↓", "DOWN", 16), blank(), command("PgDn", "PAGE_DOWN", 8, KeyColour::teal),
-         blank(), blank(), blank(), blank(), command("T C ↺", "RESET_TC", 8, KeyColour::cyan)},
-    }};
+    KeyLayout drawn = m_layout;
+    for (KeyRow& row : drawn)
+        for (CncKeyDef& key : row)
+            switch (key.role) {
+            case KeyRole::plain:
+                break;
+            case KeyRole::shift:
+                if (m_shift)
+                    key.colour = KeyColour::amber;
+                break;
+            case KeyRole::caseToggle:
+                if (m_lower) {
+                    key.label = QStringLiteral("abc");
+                    key.colour = KeyColour::amber;
+                }
+                break;
+            case KeyRole::wordEdit:
+                if (m_wordEdit)
+                    key.colour = KeyColour::amber;
+                break;
+            }
+    return drawn;
+}
+
+int CncKeyboardModel::columnCount() const
+{
+    std::size_t n = 0;
+    for (const KeyRow& row : m_layout)
+        n = std::max(n, row.size());
+    return static_cast<int>(n);
 }
 
 void CncKeyboardModel::setWordEditMode(bool on)
@@ -247,4 +233,4 @@ void CncKeyboardModel::editLineWith(const std::string& value)
     }
 }
 
-}  // namespace dorvilex::lathe::keyboard
+}  // namespace dorvilex::cnc

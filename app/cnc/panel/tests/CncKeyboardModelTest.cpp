@@ -1,14 +1,14 @@
 // The CNC keyboard's key model on a manual clock: the layout tables, SHIFT
 // and case, the codes sent, the held-arrow repeat and the word-edit line.
 
-#include "app/lathe/keyboard/CncKeyboardModel.h"
+#include "app/cnc/panel/CncKeyboardModel.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 using namespace dorvilex;
-using namespace dorvilex::lathe::keyboard;
+using namespace dorvilex::cnc;
 
 namespace {
 
@@ -16,7 +16,7 @@ struct KeyboardFixture : ::testing::Test {
     core::ManualScheduler clock;
     std::vector<std::string> sent;
     std::vector<QString> submitted;
-    CncKeyboardModel kb{clock, [this](const std::string& t) { sent.push_back(t); },
+    CncKeyboardModel kb{latheKeyboardLayout(), clock, [this](const std::string& t) { sent.push_back(t); },
                         [this](const QString& s) { submitted.push_back(s); }};
 
     CncKeyDef key(const QString& label) const
@@ -41,7 +41,10 @@ struct KeyboardFixture : ::testing::Test {
 TEST_F(KeyboardFixture, LayoutRowsAndCornerLabels)
 {
     const KeyLayout l = kb.layout();
-    const char* const rows[kKeyRows][kKeyColumns] = {
+    ASSERT_EQ(l.size(), 7u);
+    for (const KeyRow& row : l)
+        ASSERT_EQ(row.size(), 9u);
+    const char* const rows[7][9] = {
         {"RESET", "O", "N", "G", "P", "7", "8", "9", "ALTER"},
         {"EDT", "X", "Z", "C", "Y", "4", "5", "6", "INSERT"},
         {"", "U", "W", "H", "V", "1", "2", "3", "DELETE"},
@@ -50,8 +53,8 @@ TEST_F(KeyboardFixture, LayoutRowsAndCornerLabels)
         {"←", "↑", "→", "PgUp", "SEL\nALL", "CUT", "COPY", "PASTE", "C P ↺"},
         {"", "↓", "", "PgDn", "", "", "", "", "T C ↺"},
     };
-    for (int r = 0; r < kKeyRows; ++r)
-        for (int c = 0; c < kKeyColumns; ++c)
+    for (std::size_t r = 0; r < 7; ++r)
+        for (std::size_t c = 0; c < 9; ++c)
             EXPECT_EQ(l[r][c].label, QString::fromUtf8(rows[r][c])) << r << "," << c;
 
     const std::pair<const char*, const char*> corners[]
@@ -238,4 +241,51 @@ TEST(KeyboardMetrics, KeyHeightFromTheRoom)
         EXPECT_DOUBLE_EQ(m.rowGap, gap);
         EXPECT_DOUBLE_EQ(m.margin, margin);
     }
+}
+
+// Another machine's keyboard is another layout of the same model: keys in
+// other places, of other lengths of row, with their roles drawn wherever they stand.
+TEST(KeyboardOtherLayout, SameModelOverOtherRows)
+{
+    auto key = [](const char* label, const char* corner = "", KeyRole role = KeyRole::plain) {
+        return CncKeyDef{
+            QString::fromUtf8(label), label, QString::fromUtf8(corner), 12, KeyColour::standard, 1, role};
+    };
+    const KeyLayout rows = {
+        {key("EDT", "", KeyRole::wordEdit), key("X", "A"), key("Y", "B"), key("Z", "C"), key("I", "J")},
+        {key("SHIFT", "", KeyRole::shift), key("D", "["), key("R", "]"), key("F", "&"), key("Q", "SP")},
+        {CncKeyDef{"/abc", "CASE_TOGGLE", "ABC", 12, KeyColour::standard, 1, KeyRole::caseToggle},
+         key("ALTER")},
+    };
+    core::ManualScheduler clock;
+    std::vector<std::string> sent;
+    std::vector<QString> submitted;
+    CncKeyboardModel kb{rows, clock, [&](const std::string& t) { sent.push_back(t); },
+                        [&](const QString& s) { submitted.push_back(s); }};
+    EXPECT_EQ(kb.rowCount(), 3);
+    EXPECT_EQ(kb.columnCount(), 5);
+    auto tap = [&](int r, int c) {
+        const CncKeyDef k = kb.layout()[r][c];
+        kb.pressDown(k);
+        kb.pressUp(k);
+    };
+
+    tap(1, 0);
+    EXPECT_EQ(kb.layout()[1][0].colour, KeyColour::amber);
+    tap(1, 4);
+    tap(0, 2);
+    tap(2, 0);
+    EXPECT_EQ(kb.layout()[2][0].label, "abc");
+    EXPECT_EQ(kb.layout()[2][0].colour, KeyColour::amber);
+    tap(1, 1);
+    EXPECT_EQ(sent, (std::vector<std::string>{" ", "Y", "d"}));
+
+    kb.setWordEditMode(true);
+    EXPECT_EQ(kb.layout()[0][0].colour, KeyColour::amber);
+    tap(0, 4);
+    tap(2, 1);
+    EXPECT_EQ(submitted, (std::vector<QString>{"i"}));
+    // The layout the model was given stays as it was drawn from.
+    EXPECT_EQ(rows[0][0].colour, KeyColour::standard);
+    EXPECT_DOUBLE_EQ(keyMetrics(56.0 + 3 * 30.0, kb.rowCount()).keyHeight, 30.0);
 }

@@ -1,14 +1,11 @@
-// The override selectors: the pointer stands at the label of its value, the
-// dial's drag and haptic bands, and the values that reach the machine.
+// The override selectors: the pointer stands at the label of its value and
+// the dial's drag and haptic bands.
 
-#include "app/lathe/panel_pages/Overrides.h"
-#include "app/lathe/machine/LatheState.h"
+#include "app/cnc/panel/Overrides.h"
 
 #include <gtest/gtest.h>
 
-using namespace dorvilex;
-using namespace dorvilex::lathe;
-using namespace dorvilex::lathe::pages;
+using namespace dorvilex::cnc;
 
 namespace {
 
@@ -75,23 +72,6 @@ TEST(OverrideDial, DragStepsClampsAndTicksOncePerTenPercent)
             EXPECT_EQ(r->tick, c.tick) << c.what;
         }
     }
-}
-
-TEST(OverrideDial, FeedAndRapidReachTheMachineWithinTheirRanges)
-{
-    core::ManualScheduler clock;
-    LatheState state(clock);
-    int notified = 0;
-    core::Subscription sub(state, [&] { ++notified; });
-    applyFeedOverride(state, 0.0);
-    EXPECT_EQ(state.spindle.feedOverride, 0.0);
-    applyFeedOverride(state, 180.0);
-    EXPECT_EQ(state.spindle.feedOverride, 150.0);
-    applyRapidOverride(state, 130.0);
-    EXPECT_EQ(state.spindle.rapidOverride, 100.0);
-    applyRapidOverride(state, -5.0);
-    EXPECT_EQ(state.spindle.rapidOverride, 0.0);
-    EXPECT_EQ(notified, 4);
 }
 
 }  // namespace

@@ -6,13 +6,24 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <vector>
 
-namespace dorvilex::lathe {
-class ProgramRunner;
-}
+namespace dorvilex::cnc {
 
-namespace dorvilex::lathe::pages {
+// What the monitor reads of a machine's program runner.
+class ProgramLinesSource {
+public:
+    virtual ~ProgramLinesSource() = default;
+    // A run is loaded: the runner is not idle.
+    virtual bool loaded() const = 0;
+    virtual std::size_t lineCount(int channel) const = 0;
+    virtual std::string_view line(int channel, std::size_t index) const = 0;
+    // Grows with every program the runner loads.
+    virtual std::uint64_t loadCount() const = 0;
+    // The runner's current line of the channel; none when it has none.
+    virtual std::optional<int> cursor(int channel) const = 0;
+};
 
 // The lines of one program text, split at "\n" once per revision of the text:
 // the monitor asks for them 50 times a second while a program runs, and a
@@ -41,8 +52,8 @@ private:
 // that channel's program editor.
 class MonitorLines {
 public:
-    void setRunner(const ProgramRunner* runner) { m_runner = runner; }
-    const ProgramRunner* runner() const { return m_runner; }
+    void setRunner(const ProgramLinesSource* runner) { m_runner = runner; }
+    const ProgramLinesSource* runner() const { return m_runner; }
     // The editor text of a channel at a revision; read only when it changed.
     bool updateEditor(int channel, std::uint64_t revision, const std::function<QString()>& readText);
 
@@ -63,7 +74,7 @@ public:
     Version version(int channel) const;
 
 private:
-    const ProgramRunner* m_runner = nullptr;
+    const ProgramLinesSource* m_runner = nullptr;
     LineCache m_editor[2];
 };
 
@@ -92,4 +103,4 @@ int programViewFirstLine(std::optional<int> current);
 std::optional<int> followFirstLine(int totalLines, int caretLine, int firstVisible, int visibleLines,
                                    int maxFirst);
 
-}  // namespace dorvilex::lathe::pages
+}  // namespace dorvilex::cnc

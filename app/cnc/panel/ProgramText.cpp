@@ -1,11 +1,11 @@
-#include "app/lathe/panel_files/ProgramText.h"
+#include "app/cnc/panel/ProgramText.h"
 
 #include <QRegularExpression>
 #include <QStringList>
 
 #include "app/core/base/NumberText.h"
 
-namespace dorvilex::lathe::panel {
+namespace dorvilex::cnc {
 
 std::optional<QString> programNumberOf(const QString& programText)
 {
@@ -77,4 +77,4 @@ QString formatProjectDate(const QDateTime& when)
            + QLatin1Char(':') + twoDigits(when.time().minute());
 }
 
-}  // namespace dorvilex::lathe::panel
+}  // namespace dorvilex::cnc

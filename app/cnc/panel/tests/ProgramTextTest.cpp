@@ -1,9 +1,8 @@
-#include "app/lathe/panel_files/ProgramText.h"
-#include "app/lathe/panel_files/MaterialAppearance.h"
+#include "app/cnc/panel/ProgramText.h"
 
 #include <gtest/gtest.h>
 
-namespace dorvilex::lathe::panel {
+namespace dorvilex::cnc {
 namespace {
 
 TEST(ProgramNumber, FindsTheFirstOWithFourOrMoreDigitsAnywhere)
@@ -57,14 +56,5 @@ TEST(Formatters, FileSizesAndDates)
     EXPECT_EQ(formatProjectDate(march), QStringLiteral("5/3/2025 9:07"));
 }
 
-TEST(MaterialAppearance, NamesStayItalianAndUnknownValuesLookLikeSteel)
-{
-    EXPECT_STREQ(materialAppearance(WorkpieceMaterialType::plasticBlue).displayName, "Plastica Blu");
-    EXPECT_STREQ(materialAppearance(WorkpieceMaterialType::stainless).displayName, "Acciaio Inox");
-    EXPECT_EQ(materialAppearance(WorkpieceMaterialType::brass).base, 0xFFD4A84Bu);
-    const auto& unknown = materialAppearance(static_cast<WorkpieceMaterialType>(99));
-    EXPECT_STREQ(unknown.displayName, "Acciaio");
-}
-
 }  // namespace
-}  // namespace dorvilex::lathe::panel
+}  // namespace dorvilex::cnc

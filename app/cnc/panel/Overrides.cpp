@@ -1,13 +1,11 @@
-#include "app/lathe/panel_pages/Overrides.h"
-
-#include "app/lathe/machine/LatheState.h"
+#include "app/cnc/panel/Overrides.h"
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 
-namespace dorvilex::lathe::pages {
+namespace dorvilex::cnc {
 
 const OverrideScale& spindleScale()
 {
@@ -90,16 +88,4 @@ std::optional<DialChange> dialDrag(double value, double dy, double minimum, doub
     return DialChange{next, std::trunc(next / 10.0) != std::trunc(value / 10.0)};
 }
 
-void applyFeedOverride(LatheState& s, double value)
-{
-    s.spindle.feedOverride = std::clamp(value, feedScale().minimum, feedScale().maximum);
-    s.spindle.changed();
-}
-
-void applyRapidOverride(LatheState& s, double value)
-{
-    s.spindle.rapidOverride = std::clamp(value, rapidScale().minimum, rapidScale().maximum);
-    s.spindle.changed();
-}
-
-}  // namespace dorvilex::lathe::pages
+}  // namespace dorvilex::cnc

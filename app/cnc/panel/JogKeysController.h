@@ -4,11 +4,13 @@
 
 #include <functional>
 
-namespace dorvilex::lathe {
-class LatheState;
-}
+namespace dorvilex::cnc {
 
-namespace dorvilex::lathe::pages {
+class MachinePanelPort;
+
+// The jog keys' step: -1 or +1 times the increment times 10, so that X1
+// (0.001) moves 0.01 mm a tap and X100 (1.0) 10 mm.
+double jogKeyDistance(int direction, double increment);
 
 // The panel's two jog keys: a tap steps once, a long press repeats every
 // 100 ms; each step shows the key pressed for 50 ms. Steps move only in JOG
@@ -30,7 +32,7 @@ public:
         std::function<void()> changed;
     };
 
-    JogKeysController(LatheState& state, core::Scheduler& clock, Panel panel);
+    JogKeysController(MachinePanelPort& machine, core::Scheduler& clock, Panel panel);
     ~JogKeysController();
     JogKeysController(const JogKeysController&) = delete;
     JogKeysController& operator=(const JogKeysController&) = delete;
@@ -56,7 +58,7 @@ private:
             m_panel.changed();
     }
 
-    LatheState& m_state;
+    MachinePanelPort& m_machine;
     core::Scheduler& m_clock;
     Panel m_panel;
     core::Scheduler::TimerId m_repeat = 0;
@@ -65,4 +67,4 @@ private:
     bool m_minus = false;
 };
 
-}  // namespace dorvilex::lathe::pages
+}  // namespace dorvilex::cnc
