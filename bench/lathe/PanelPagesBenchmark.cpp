@@ -5,9 +5,9 @@
 #include "app/core/base/Log.h"
 #include "app/core/base/Scheduler.h"
 #include "app/lathe/machine/LatheState.h"
-#include "app/lathe/panel_pages/PositionPage.h"
-#include "app/lathe/panel_pages/RunnerLines.h"
-#include "app/lathe/panel_pages_screens/ProgramMonitor.h"
+#include "app/lathe/panel/pages/PositionPage.h"
+#include "app/lathe/panel/pages/RunnerLines.h"
+#include "app/lathe/panel/pages_screens/ProgramMonitor.h"
 #include "app/lathe/runner/ProgramRunner.h"
 
 #include <benchmark/benchmark.h>
