@@ -20,9 +20,9 @@ namespace dorvilex::lathe::panel {
 
 namespace {
 
+using cnc::PanelKey;
 using panel_screens::KeyBinding;
 using panel_screens::LatheControlPanel;
-using panel_screens::PanelKey;
 
 // What the panel owns for its file keys: deleted with the panel.
 class PanelFileParts : public QObject {
@@ -111,7 +111,7 @@ void installPanelFileKeys(LatheControlPanel& panel, LatheState& state, const cor
 
     auto toolbarKey = [&](int column, QString label, std::function<void()> action) {
         KeyBinding binding;
-        binding.kind = PanelKey::Kind::toolbar;
+        binding.kind = cnc::PanelKey::Kind::toolbar;
         binding.label = std::move(label);
         binding.action = std::move(action);
         binding.sound = [&controller] {
@@ -136,7 +136,7 @@ void installPanelFileKeys(LatheControlPanel& panel, LatheState& state, const cor
     });
     {
         KeyBinding binding;
-        binding.kind = PanelKey::Kind::toolbar;
+        binding.kind = cnc::PanelKey::Kind::toolbar;
         binding.label = core::tr(QStringLiteral("lathe.mc_viewProg"));
         binding.action
             = [&controller] { controller.update([](PanelState& s) { s.programView = !s.programView; }); };
@@ -153,7 +153,7 @@ void installPanelFileKeys(LatheControlPanel& panel, LatheState& state, const cor
     for (int i = 0; i < 3; ++i) {
         const TouchAxis axis = touches[i].second;
         KeyBinding binding;
-        binding.kind = PanelKey::Kind::touch;
+        binding.kind = cnc::PanelKey::Kind::touch;
         binding.label = QLatin1String(labels[i]);
         binding.enabled
             = [&controller, &state] { return TouchOff::keysEnabled(controller.state().jogMode, state); };

@@ -2,12 +2,12 @@
 
 #include "app/cnc/panel/JogKeysController.h"
 #include "app/cnc/panel/Overrides.h"
+#include "app/cnc/panel_screens/OverrideDial.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/panel/controller/LatheControlPanelController.h"
 #include "app/lathe/panel/keyboard_screens/LatheJogHandwheel.h"
 #include "app/lathe/panel/pages/MachineOverrides.h"
 #include "app/lathe/panel/pages_screens/JogArea.h"
-#include "app/lathe/panel/pages_screens/LatheOverrideDial.h"
 #include "app/lathe/panel/pages_screens/ProgramMonitor.h"
 #include "app/lathe/panel/pages_screens/ProgramView.h"
 #include "app/lathe/panel/screens/LatheControlPanel.h"
@@ -22,9 +22,9 @@
 namespace dorvilex::lathe::pages {
 namespace {
 
+using cnc::PanelKey;
 using panel_screens::KeyBinding;
 using panel_screens::LatheControlPanel;
-using panel_screens::PanelKey;
 using panel_screens::PanelSlot;
 namespace MonitorPage = panel::MonitorPage;
 
@@ -80,7 +80,7 @@ PanelPages::PanelPages(LatheControlPanel& panel, LatheText text, Host host)
     m_view->onEdited = mh.writeProgram;
     panel.setSlotWidget(PanelSlot::programView, m_view);
 
-    auto* row = new OverrideRow;
+    auto* row = new cnc::OverrideRow;
     m_overrides = row;
     m_overrides->setObjectName(QStringLiteral("panelOverrides"));
     const cnc::OverrideScale* scales[] = {&cnc::spindleScale(), &cnc::feedScale(), &cnc::rapidScale()};
@@ -147,7 +147,7 @@ void PanelPages::installKeys()
     for (int i = 0; i < static_cast<int>(kAxisKeys.size()); ++i) {
         const char letter = kAxisKeys[static_cast<std::size_t>(i)];
         KeyBinding k;
-        k.kind = PanelKey::Kind::plain;
+        k.kind = cnc::PanelKey::Kind::plain;
         k.label = QString(QLatin1Char(letter));
         k.action = [&c, letter] { c.selectJogAxis(std::string(1, letter)); };
         auto key = [&c, letter] {
@@ -163,9 +163,9 @@ void PanelPages::installKeys()
         };
         m_panel.setKey(LatheControlPanel::axisRow, i, k);
     }
-    auto arrow = [&](int row, int column, panel_screens::JogArrow a, CursorMove move) {
+    auto arrow = [&](int row, int column, cnc::JogArrow a, CursorMove move) {
         KeyBinding k;
-        k.kind = PanelKey::Kind::lamp;
+        k.kind = cnc::PanelKey::Kind::lamp;
         k.arrow = a;
         k.action = [this, move] { cursorKey(move); };
         k.enabled = [&c] { return c.machineReady(); };
@@ -175,10 +175,10 @@ void PanelPages::installKeys()
         };
         m_panel.setKey(row, column, k);
     };
-    arrow(LatheControlPanel::modeRow, 1, panel_screens::JogArrow::up, CursorMove::lineUp);
-    arrow(LatheControlPanel::touchRow, 0, panel_screens::JogArrow::left, CursorMove::charLeft);
-    arrow(LatheControlPanel::touchRow, 1, panel_screens::JogArrow::down, CursorMove::lineDown);
-    arrow(LatheControlPanel::touchRow, 2, panel_screens::JogArrow::right, CursorMove::charRight);
+    arrow(LatheControlPanel::modeRow, 1, cnc::JogArrow::up, CursorMove::lineUp);
+    arrow(LatheControlPanel::touchRow, 0, cnc::JogArrow::left, CursorMove::charLeft);
+    arrow(LatheControlPanel::touchRow, 1, cnc::JogArrow::down, CursorMove::lineDown);
+    arrow(LatheControlPanel::touchRow, 2, cnc::JogArrow::right, CursorMove::charRight);
 }
 
 QPlainTextEdit* PanelPages::editTarget() const

@@ -27,12 +27,12 @@ class LatheControlPanel;
 
 namespace dorvilex::cnc {
 class JogKeysController;
-}
+class OverrideDial;
+}  // namespace dorvilex::cnc
 
 namespace dorvilex::lathe::pages {
 
 class JogArea;
-class LatheOverrideDial;
 class ProgramMonitor;
 class ProgramView;
 
@@ -66,7 +66,7 @@ public:
 
     ProgramMonitor* monitor() const { return m_monitor; }
     ProgramView* programView() const { return m_view; }
-    const std::array<LatheOverrideDial*, 3>& dials() const { return m_dials; }
+    const std::array<cnc::OverrideDial*, 3>& dials() const { return m_dials; }
     JogArea* jogArea() const { return m_jog; }
     keyboard_screens::LatheJogHandwheel* wheel() const { return m_wheel; }
     cnc::JogKeysController& jogKeys() { return *m_jogKeys; }
@@ -80,7 +80,7 @@ private:
     QPointer<ProgramMonitor> m_monitor;
     QPointer<ProgramView> m_view;
     QPointer<QWidget> m_overrides;
-    std::array<LatheOverrideDial*, 3> m_dials{};
+    std::array<cnc::OverrideDial*, 3> m_dials{};
     QPointer<JogArea> m_jog;
     QPointer<keyboard_screens::LatheJogHandwheel> m_wheel;
     std::unique_ptr<cnc::JogKeysController> m_jogKeys;

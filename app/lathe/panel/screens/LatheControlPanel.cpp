@@ -19,7 +19,7 @@ namespace dorvilex::lathe::panel_screens {
 namespace {
 
 namespace MonitorPage = panel::MonitorPage;
-using Kind = PanelKey::Kind;
+using Kind = cnc::PanelKey::Kind;
 
 constexpr const char* kGrey = "#909090";
 constexpr const char* kAmber = "#F39C12";
@@ -66,11 +66,11 @@ LatheControlPanel::LatheControlPanel(panel::LatheControlPanelController& control
     m_keyBlock = new QWidget(this);
     m_keyBlock->setObjectName(QStringLiteral("panelKeyBlock"));
     for (int i = 0; i < kRows * kColumns; ++i) {
-        m_keys[i] = new PanelKey(Kind::blank);
+        m_keys[i] = new cnc::PanelKey(Kind::blank);
         m_keys[i]->setObjectName(QStringLiteral("panelKey_%1_%2").arg(i / kColumns).arg(i % kColumns));
-        m_lamps[i] = new PanelKeyLamp(m_keys[i], m_keyBlock);
+        m_lamps[i] = new cnc::PanelKeyLamp(m_keys[i], m_keyBlock);
     }
-    m_estop = new EmergencyStopButton(this);
+    m_estop = new cnc::EmergencyStopButton(this);
     m_estop->setObjectName(QStringLiteral("panelEmergencyStop"));
     m_estop->onDown = [this] { m_controller.estopDown(); };
     m_estop->onCancel = [this] { m_controller.estopCancel(); };
@@ -84,7 +84,7 @@ LatheControlPanel::LatheControlPanel(panel::LatheControlPanelController& control
     m_blink->setLoopCount(-1);
     connect(m_blink, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
         const double t = v.toDouble();
-        for (PanelKey* k : m_keys)
+        for (cnc::PanelKey* k : m_keys)
             k->setPulse(t);
         for (int i = 0; i < kRows * kColumns; ++i)
             if (m_bindings[i].followsBlink && m_bindings[i].followsBlink())
@@ -223,7 +223,7 @@ void LatheControlPanel::buildDefaultKeys()
     applySpec(modeRow * kColumns);
     KeyBinding up;
     up.kind = Kind::lamp;
-    up.arrow = JogArrow::up;
+    up.arrow = cnc::JogArrow::up;
     setKey(modeRow, 1, up);
     const double increments[] = {0.001, 0.01, 1.0};
     const char* const incrementLabels[] = {"X1", "X10", "X100"};
@@ -246,7 +246,8 @@ void LatheControlPanel::buildDefaultKeys()
     setKey(modeRow, 6, mem);
 
     // The touch row: cursor and touch keys belong to the jog and touch-off pages.
-    for (auto [column, arrow] : {std::pair{0, JogArrow::left}, {1, JogArrow::down}, {2, JogArrow::right}}) {
+    for (auto [column, arrow] :
+         {std::pair{0, cnc::JogArrow::left}, {1, cnc::JogArrow::down}, {2, cnc::JogArrow::right}}) {
         KeyBinding k;
         k.kind = Kind::lamp;
         k.arrow = arrow;
@@ -281,7 +282,7 @@ void LatheControlPanel::setKey(int row, int column, KeyBinding binding)
 {
     const int i = row * kColumns + column;
     m_bindings[i] = std::move(binding);
-    PanelKey* k = m_keys[i];
+    cnc::PanelKey* k = m_keys[i];
     k->setKind(m_bindings[i].kind);
     k->setArrow(m_bindings[i].arrow);
     k->setTextScale(m_bindings[i].arrow ? 1.5 : m_bindings[i].textScale);
@@ -292,8 +293,8 @@ void LatheControlPanel::setKey(int row, int column, KeyBinding binding)
 void LatheControlPanel::applySpec(int i)
 {
     const KeyBinding& s = m_bindings[i];
-    PanelKey* k = m_keys[i];
-    const KeyColours colours = KeyColours::of(shell::paletteOf(this));
+    cnc::PanelKey* k = m_keys[i];
+    const cnc::KeyColours colours = cnc::KeyColours::of(shell::paletteOf(this));
     k->setColours(colours);
     k->setLabel(s.label);
     const bool enabled = s.action && (!s.enabled || s.enabled());
@@ -389,7 +390,7 @@ void LatheControlPanel::updateBlink()
     if (m_litLamps < 1 && blinking()) {
         m_blink->stop();
         m_blink->setCurrentTime(0);
-        for (PanelKey* k : m_keys)
+        for (cnc::PanelKey* k : m_keys)
             k->setPulse(0.0);
     } else if (m_litLamps >= 1 && !blinking()) {
         m_blink->start();

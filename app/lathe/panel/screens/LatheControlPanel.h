@@ -2,9 +2,9 @@
 
 #include "app/core/base/UiOnly.h"
 
+#include "app/cnc/panel_screens/PanelKeys.h"
 #include "app/core/base/ChangeNotifier.h"
 #include "app/lathe/panel/controller/LatheControlPanelController.h"
-#include "app/lathe/panel/screens/PanelKeys.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -24,14 +24,14 @@ namespace dorvilex::lathe::panel_screens {
 // `lit` on every rebuild; a key whose `enabled` answers false, or that has
 // no action, is drawn disabled.
 struct KeyBinding {
-    PanelKey::Kind kind = PanelKey::Kind::blank;
+    cnc::PanelKey::Kind kind = cnc::PanelKey::Kind::blank;
     QString label;
     std::function<void()> action;
     std::function<bool()> enabled;
     std::function<bool()> lit;
     std::optional<QColor> fill;  // plain keys: background; coloured lamp keys: lit colour
     std::optional<QColor> text;
-    std::optional<JogArrow> arrow;
+    std::optional<cnc::JogArrow> arrow;
     double textScale = 1.0;
     // Surrounded by the demo coach's glow while this answers true.
     std::function<bool()> highlight;
@@ -67,13 +67,13 @@ public:
 
     // Replaces a key of the grid; the panel keeps its place and size.
     void setKey(int row, int column, KeyBinding binding);
-    PanelKey* key(int row, int column) const { return m_keys[row * kColumns + column]; }
+    cnc::PanelKey* key(int row, int column) const { return m_keys[row * kColumns + column]; }
     // Puts a widget in a slot, as a child of the panel. The widget it
     // replaces is hidden and handed back, never deleted: it may hold the
     // workspace's editors.
     QWidget* setSlotWidget(PanelSlot slot, QWidget* widget);
     QWidget* slotWidget(PanelSlot slot) const;
-    EmergencyStopButton* emergencyStop() const { return m_estop; }
+    cnc::EmergencyStopButton* emergencyStop() const { return m_estop; }
     QWidget* monitorSlot() const { return m_monitorSlot; }
     // How much the overrides and the emergency stop are shrunk to fit.
     double lowerScale() const { return m_lowerScale; }
@@ -102,11 +102,11 @@ private:
     QWidget* m_monitorSlot = nullptr;
     QWidget* m_screenOff = nullptr;
     QWidget* m_keyBlock = nullptr;
-    std::array<PanelKey*, kRows * kColumns> m_keys{};
-    std::array<PanelKeyLamp*, kRows * kColumns> m_lamps{};
+    std::array<cnc::PanelKey*, kRows * kColumns> m_keys{};
+    std::array<cnc::PanelKeyLamp*, kRows * kColumns> m_lamps{};
     std::array<KeyBinding, kRows * kColumns> m_bindings;
     std::array<QPointer<QWidget>, 5> m_slots;
-    EmergencyStopButton* m_estop = nullptr;
+    cnc::EmergencyStopButton* m_estop = nullptr;
     QVariantAnimation* m_blink = nullptr;
     int m_litLamps = 0;
     double m_lowerScale = 1.0;  // of the overrides and the emergency stop

@@ -114,7 +114,7 @@ TEST(KeyboardWidgets, HandwheelDragMovesTheAxisAndAFlickCoastsAtMostOneAndAHalfS
 TEST(KeyboardWidgets, MillingHandwheelHandsEachMovementToItsHost)
 {
     core::ManualScheduler clock;
-    keyboard_screens::JogHandwheel wheel(clock);
+    cnc::JogHandwheel wheel(clock);
     std::vector<std::pair<std::string, double>> jogs;
     wheel.onJog = [&jogs](const std::string& axis, double d) { jogs.emplace_back(axis, d); };
     wheel.setAxis("Y");

@@ -4,8 +4,8 @@
 // drag.
 
 #include "app/cnc/panel/Overrides.h"
+#include "app/cnc/panel_screens/OverrideDial.h"
 #include "app/lathe/machine/LatheState.h"
-#include "app/lathe/panel/pages_screens/LatheOverrideDial.h"
 #include "app/lathe/panel/pages_screens/MonitorTextField.h"
 #include "app/lathe/panel/pages_screens/ProgramMonitor.h"
 #include "app/lathe/runner/ProgramRunner.h"
@@ -151,7 +151,7 @@ TEST_F(MonitorFixture, EditPageTypesIntoTheWorkspacesProgramEditor)
 
 TEST(OverrideDialWidget, DragReportsValuesAndShowsOnlyWhatTheHostPassesBack)
 {
-    LatheOverrideDial dial(cnc::feedScale());
+    cnc::OverrideDial dial(cnc::feedScale());
     dial.resize(dial.sizeHint());
     dial.setValue(99.0);
     std::vector<double> reported;
@@ -172,23 +172,23 @@ TEST(OverrideDialWidget, DragReportsValuesAndShowsOnlyWhatTheHostPassesBack)
 
 TEST(OverrideRowWidget, ShrinksEveryDialAlikeToFitItsArea)
 {
-    OverrideRow row;
+    cnc::OverrideRow row;
     for (const cnc::OverrideScale* scale : {&cnc::spindleScale(), &cnc::feedScale(), &cnc::rapidScale()})
         row.addDial(*scale);
     row.show();
     const QSize full = row.sizeHint();
-    EXPECT_GE(full.width(), 3 * LatheOverrideDial::kFace + 2 * OverrideRow::kGap);
+    EXPECT_GE(full.width(), 3 * cnc::OverrideDial::kFace + 2 * cnc::OverrideRow::kGap);
     struct Row {
         double height;  // share of the full height given
         double scale;
     };
-    for (const Row& r : {Row{1.0, 1.0}, Row{0.8, 0.78}, Row{0.3, LatheOverrideDial::kMinScale}}) {
+    for (const Row& r : {Row{1.0, 1.0}, Row{0.8, 0.78}, Row{0.3, cnc::OverrideDial::kMinScale}}) {
         SCOPED_TRACE(r.height);
         row.resize(full.width(), static_cast<int>(full.height() * r.height));
         EXPECT_NEAR(row.scale(), r.scale, 0.03);
         EXPECT_EQ(row.sizeHint(), full);  // the hint stays the full size
         int right = 0;
-        for (const LatheOverrideDial* d : row.dials()) {
+        for (const cnc::OverrideDial* d : row.dials()) {
             EXPECT_DOUBLE_EQ(d->scale(), row.scale());
             EXPECT_GE(d->geometry().left(), right);
             EXPECT_LE(d->geometry().right(), row.width());

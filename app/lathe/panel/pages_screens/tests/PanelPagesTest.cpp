@@ -5,11 +5,11 @@
 
 #include "app/lathe/panel/pages_screens/PanelPages.h"
 
+#include "app/cnc/panel_screens/OverrideDial.h"
 #include "app/core/base/Scheduler.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/panel/controller/LatheControlPanelController.h"
 #include "app/lathe/panel/keyboard_screens/LatheJogHandwheel.h"
-#include "app/lathe/panel/pages_screens/LatheOverrideDial.h"
 #include "app/lathe/panel/pages_screens/ProgramMonitor.h"
 #include "app/lathe/panel/screens/LatheControlPanel.h"
 #include "app/lathe/runner/ProgramRunner.h"
@@ -53,7 +53,7 @@ protected:
         in.monitorPage = p;
         controller.setInputs(in);
     }
-    panel_screens::PanelKey* key(int row, int column) { return panelWidget->key(row, column); }
+    cnc::PanelKey* key(int row, int column) { return panelWidget->key(row, column); }
 
     int page = 0;
     core::ManualScheduler clock;

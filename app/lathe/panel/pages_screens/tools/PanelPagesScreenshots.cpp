@@ -4,6 +4,8 @@
 // A demo program runs a few blocks first, so that there is a current line.
 #include "app/cnc/panel/JogKeysController.h"
 #include "app/cnc/panel/Overrides.h"
+#include "app/cnc/panel_screens/OverrideDial.h"
+#include "app/cnc/panel_screens/PanelPainters.h"
 #include "app/core/base/Folders.h"
 #include "app/core/base/Log.h"
 #include "app/core/base/Scheduler.h"
@@ -12,8 +14,6 @@
 #include "app/lathe/panel/controller/LatheControlPanelController.h"
 #include "app/lathe/panel/keyboard_screens/LatheJogHandwheel.h"
 #include "app/lathe/panel/pages_screens/JogArea.h"
-#include "app/lathe/panel/pages_screens/LatheOverrideDial.h"
-#include "app/lathe/panel/pages_screens/PanelPainters.h"
 #include "app/lathe/panel/pages_screens/ProgramMonitor.h"
 #include "app/lathe/panel/pages_screens/ProgramView.h"
 #include "app/lathe/runner/ProgramRunner.h"
@@ -76,7 +76,7 @@ protected:
         g.setColorAt(0.55, QColor(0x0D, 0x15, 0x20));
         g.setColorAt(1.0, QColor(0x06, 0x0C, 0x14));
         p.fillRect(rect(), g);
-        paintBackdropGrid(p, size());
+        cnc::paintBackdropGrid(p, size());
     }
 };
 
@@ -189,9 +189,9 @@ int main(int argc, char** argv)
     auto* row = new QHBoxLayout(&dials);
     row->setSpacing(8);
     const cnc::OverrideScale* scales[] = {&cnc::spindleScale(), &cnc::feedScale(), &cnc::rapidScale()};
-    std::vector<LatheOverrideDial*> knobs;
+    std::vector<cnc::OverrideDial*> knobs;
     for (const cnc::OverrideScale* s : scales) {
-        auto* d = new LatheOverrideDial(*s, &dials);
+        auto* d = new cnc::OverrideDial(*s, &dials);
         d->setColours(panelTextColour(palette), !dark);
         d->setValue(100.0);
         row->addWidget(d);

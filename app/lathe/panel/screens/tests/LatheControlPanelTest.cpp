@@ -33,7 +33,7 @@ protected:
         panel->show();
         QApplication::processEvents();
     }
-    PanelKey* cycleStop() { return panel->key(LatheControlPanel::cycleRow, 5); }
+    cnc::PanelKey* cycleStop() { return panel->key(LatheControlPanel::cycleRow, 5); }
 
     core::ManualScheduler clock;
     LatheState state;
@@ -87,7 +87,7 @@ TEST_F(PanelWidgetTest, OverridesAndEmergencyStopShrinkTogetherWhenShortOfHeight
 TEST_F(PanelWidgetTest, TheKeyTheDemoCoachAsksForGlows)
 {
     auto glows = [&](int row, int column) {
-        auto* lamp = qobject_cast<PanelKeyLamp*>(panel->key(row, column)->parentWidget());
+        auto* lamp = qobject_cast<cnc::PanelKeyLamp*>(panel->key(row, column)->parentWidget());
         return lamp && lamp->active();
     };
     panel::PanelInputs in;
@@ -129,7 +129,7 @@ TEST_F(PanelWidgetTest, DisabledLampKeysShowNoLampAndTheDimColours)
     controller.jogKey();
     state.setEmergencyStop(true);
     panel->rebuild();
-    PanelKey* jog = panel->key(LatheControlPanel::modeRow, 5);
+    cnc::PanelKey* jog = panel->key(LatheControlPanel::modeRow, 5);
     EXPECT_TRUE(jog->lit());
     EXPECT_FALSE(jog->isEnabled());
     EXPECT_FALSE(jog->lampLit());
@@ -140,18 +140,18 @@ TEST_F(PanelWidgetTest, LitColourIsTheThemesAccentUnderAColourTheme)
 {
     using shell::AppPalette;
     using shell::DesktopColorTheme;
-    EXPECT_EQ(KeyColours::of(AppPalette(true, DesktopColorTheme::none)).lit.name(),
+    EXPECT_EQ(cnc::KeyColours::of(AppPalette(true, DesktopColorTheme::none)).lit.name(),
               QStringLiteral("#f39c12"));
     const AppPalette forge(true, DesktopColorTheme::forge);
-    EXPECT_EQ(KeyColours::of(forge).lit, shell::qcolor(forge.accent()));
-    EXPECT_EQ(KeyColours::of(forge).key.name(), QStringLiteral("#222222"));
-    EXPECT_EQ(KeyColours::of(AppPalette(false, DesktopColorTheme::none)).key.name(),
+    EXPECT_EQ(cnc::KeyColours::of(forge).lit, shell::qcolor(forge.accent()));
+    EXPECT_EQ(cnc::KeyColours::of(forge).key.name(), QStringLiteral("#222222"));
+    EXPECT_EQ(cnc::KeyColours::of(AppPalette(false, DesktopColorTheme::none)).key.name(),
               QStringLiteral("#e0e0e0"));
 }
 
 TEST_F(PanelWidgetTest, ChannelTwoKeyIsDimmedWithoutASubSpindle)
 {
-    PanelKey* ch2 = panel->key(LatheControlPanel::pageRow, 6);
+    cnc::PanelKey* ch2 = panel->key(LatheControlPanel::pageRow, 6);
     EXPECT_FALSE(ch2->isEnabled());
     state.setTailstockType(TailstockType::subSpindle);
     panel->rebuild();
@@ -162,7 +162,7 @@ TEST_F(PanelWidgetTest, ChannelTwoKeyIsDimmedWithoutASubSpindle)
 
 TEST_F(PanelWidgetTest, EmergencyStopTapLatchesTheMachine)
 {
-    EmergencyStopButton* stop = panel->emergencyStop();
+    cnc::EmergencyStopButton* stop = panel->emergencyStop();
     const QPoint centre = stop->rect().center();
     QTest::mousePress(stop, Qt::LeftButton, {}, centre);
     EXPECT_TRUE(controller.state().estopPressed);
@@ -190,7 +190,7 @@ TEST_F(PanelWidgetTest, MonitorGoesDarkWithoutMainPower)
 
 TEST(PanelKeyLampTest, PulsesWhileActive)
 {
-    PanelKeyLamp lamp(new PanelKey(PanelKey::Kind::plain, QStringLiteral("MEM")));
+    cnc::PanelKeyLamp lamp(new cnc::PanelKey(cnc::PanelKey::Kind::plain, QStringLiteral("MEM")));
     lamp.resize(40, 40);
     lamp.setActive(true);
     EXPECT_TRUE(lamp.pulsing());
@@ -202,9 +202,9 @@ TEST(PanelKeyLampTest, PulsesWhileActive)
 
 TEST(PanelIconTest, MissingKeyShowsItsGlyph)
 {
-    PanelIcon known(QStringLiteral("up"), QStringLiteral("?"), Qt::white, 22,
-                    {{QStringLiteral("up"), JogArrowIcon::assetOf(JogArrow::up)}});
-    PanelIcon missing(QStringLiteral("nope"), QStringLiteral("?"), Qt::white, 22, {});
+    cnc::PanelIcon known(QStringLiteral("up"), QStringLiteral("?"), Qt::white, 22,
+                         {{QStringLiteral("up"), cnc::JogArrowIcon::assetOf(cnc::JogArrow::up)}});
+    cnc::PanelIcon missing(QStringLiteral("nope"), QStringLiteral("?"), Qt::white, 22, {});
     EXPECT_TRUE(known.usesAsset());
     EXPECT_FALSE(missing.usesAsset());
     const QImage drawn = missing.grab().toImage();
@@ -217,9 +217,9 @@ TEST(PanelIconTest, MissingKeyShowsItsGlyph)
 
 TEST(PanelKeyTest, BlanksBreakTheLabel)
 {
-    PanelKey key(PanelKey::Kind::plain, QStringLiteral("CYC START"));
+    cnc::PanelKey key(cnc::PanelKey::Kind::plain, QStringLiteral("CYC START"));
     EXPECT_EQ(key.shownLabel(), QStringLiteral("CYC\nSTART"));
-    PanelKey blank(PanelKey::Kind::blank);
+    cnc::PanelKey blank(cnc::PanelKey::Kind::blank);
     EXPECT_EQ(blank.shownLabel(), QStringLiteral("---"));
     blank.setAction([] {});
     EXPECT_FALSE(blank.isEnabled());

@@ -199,7 +199,7 @@ int main(int argc, char** argv)
     lathe::panel_screens::LatheControlPanel* panel = screen->controlPanel();
     using Panel = lathe::panel_screens::LatheControlPanel;
     auto press = [&](int row, int column) {
-        lathe::panel_screens::PanelKey* key = panel->key(row, column);
+        cnc::PanelKey* key = panel->key(row, column);
         qInfo("panel walk: key %s enabled %s", qPrintable(key->shownLabel().replace('\n', ' ')),
               key->isEnabled() ? "yes" : "no");
         key->click();

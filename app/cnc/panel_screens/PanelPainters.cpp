@@ -1,4 +1,4 @@
-#include "app/lathe/panel/pages_screens/PanelPainters.h"
+#include "app/cnc/panel_screens/PanelPainters.h"
 
 #include "app/cnc/panel/Overrides.h"
 
@@ -14,7 +14,7 @@
 #include <numbers>
 #include <vector>
 
-namespace dorvilex::lathe::pages {
+namespace dorvilex::cnc {
 namespace {
 
 QColor rgb(unsigned v, double alpha = 1.0)
@@ -184,4 +184,4 @@ void paintBackdropGrid(QPainter& p, const QSizeF& size)
     p.restore();
 }
 
-}  // namespace dorvilex::lathe::pages
+}  // namespace dorvilex::cnc

@@ -16,7 +16,7 @@
 
 class QVariantAnimation;
 
-namespace dorvilex::lathe::panel_screens {
+namespace dorvilex::cnc {
 
 enum class JogArrow { up, down, left, right };
 
@@ -160,4 +160,4 @@ private:
     double m_collar = 62.0, m_ring = 52.0, m_capRest = 46.0, m_capPressed = 44.0, m_capLatched = 43.0;
 };
 
-}  // namespace dorvilex::lathe::panel_screens
+}  // namespace dorvilex::cnc

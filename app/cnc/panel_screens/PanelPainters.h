@@ -9,7 +9,7 @@
 
 class QPainter;
 
-namespace dorvilex::lathe::pages {
+namespace dorvilex::cnc {
 
 // The override selector's scale, labels and blade over the face its view draws.
 struct OverrideKnobLook {
@@ -30,4 +30,4 @@ void paintOverrideKnob(QPainter& p, const QRectF& area, const OverrideKnobLook& 
 // Lines every 40 px over the whole area, the backdrop of full-screen pages.
 void paintBackdropGrid(QPainter& p, const QSizeF& size);
 
-}  // namespace dorvilex::lathe::pages
+}  // namespace dorvilex::cnc

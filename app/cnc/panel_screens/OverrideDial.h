@@ -2,7 +2,7 @@
 
 #include "app/core/base/UiOnly.h"
 
-#include "app/lathe/panel/pages_screens/PanelPainters.h"
+#include "app/cnc/panel_screens/PanelPainters.h"
 
 #include <QColor>
 #include <QWidget>
@@ -13,21 +13,19 @@
 class QVariantAnimation;
 
 namespace dorvilex::cnc {
+
 struct OverrideScale;
-}
 
-namespace dorvilex::lathe::pages {
-
-// One override selector of the lathe panel: the caption over a 66 px knob
+// One override selector of a control panel: the caption over a 66 px knob
 // turned by dragging up or down. The dial keeps no value of its own: it
 // reports each new value and shows what its host passes back. A scale below
 // 1 draws the whole selector smaller where the panel is short of height.
-class LatheOverrideDial : public QWidget {
+class OverrideDial : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kFace = 66;
 
-    LatheOverrideDial(const cnc::OverrideScale& scale, QWidget* parent = nullptr);
+    OverrideDial(const OverrideScale& scale, QWidget* parent = nullptr);
 
     static constexpr double kMinScale = 0.5;
 
@@ -80,8 +78,8 @@ public:
     static constexpr int kGap = 8;
 
     explicit OverrideRow(QWidget* parent = nullptr);
-    LatheOverrideDial* addDial(const cnc::OverrideScale& scale);
-    const std::vector<LatheOverrideDial*>& dials() const { return m_dials; }
+    OverrideDial* addDial(const OverrideScale& scale);
+    const std::vector<OverrideDial*>& dials() const { return m_dials; }
     // The scale the dials are drawn at for the current size.
     double scale() const { return m_scale; }
 
@@ -94,8 +92,8 @@ protected:
 private:
     void layoutDials();
 
-    std::vector<LatheOverrideDial*> m_dials;
+    std::vector<OverrideDial*> m_dials;
     double m_scale = 1.0;
 };
 
-}  // namespace dorvilex::lathe::pages
+}  // namespace dorvilex::cnc

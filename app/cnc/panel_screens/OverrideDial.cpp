@@ -1,4 +1,4 @@
-#include "app/lathe/panel/pages_screens/LatheOverrideDial.h"
+#include "app/cnc/panel_screens/OverrideDial.h"
 
 #include "app/cnc/panel/Overrides.h"
 
@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace dorvilex::lathe::pages {
+namespace dorvilex::cnc {
 namespace {
 
 QFont captionFont(const QFont& base, double scale)
@@ -23,7 +23,7 @@ QFont captionFont(const QFont& base, double scale)
 
 }  // namespace
 
-LatheOverrideDial::LatheOverrideDial(const cnc::OverrideScale& scale, QWidget* parent)
+OverrideDial::OverrideDial(const OverrideScale& scale, QWidget* parent)
     : QWidget(parent), m_caption(QString::fromStdString(scale.label)), m_press(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("overrideDial_") + m_caption);
@@ -42,14 +42,14 @@ LatheOverrideDial::LatheOverrideDial(const cnc::OverrideScale& scale, QWidget* p
     setCursor(Qt::SizeVerCursor);
 }
 
-void LatheOverrideDial::setValue(double value)
+void OverrideDial::setValue(double value)
 {
     OverrideKnobLook next = m_look;
     next.value = value;
     setLook(next);
 }
 
-void LatheOverrideDial::setScale(double scale)
+void OverrideDial::setScale(double scale)
 {
     scale = std::clamp(scale, kMinScale, 1.0);
     if (scale == m_scale)
@@ -59,7 +59,7 @@ void LatheOverrideDial::setScale(double scale)
     update();
 }
 
-void LatheOverrideDial::setColours(QColor caption, bool light)
+void OverrideDial::setColours(QColor caption, bool light)
 {
     if (caption == m_captionColour && light == m_look.light)
         return;
@@ -68,7 +68,7 @@ void LatheOverrideDial::setColours(QColor caption, bool light)
     update();
 }
 
-void LatheOverrideDial::setLook(const OverrideKnobLook& look)
+void OverrideDial::setLook(const OverrideKnobLook& look)
 {
     const bool repaint = look.repaintAgainst(m_look);
     m_look = look;
@@ -76,25 +76,25 @@ void LatheOverrideDial::setLook(const OverrideKnobLook& look)
         update();
 }
 
-int LatheOverrideDial::captionHeight(double scale) const
+int OverrideDial::captionHeight(double scale) const
 {
     return static_cast<int>(std::ceil(captionFont(font(), scale).pixelSize() * 1.2));
 }
 
-QSize LatheOverrideDial::sizeAt(double scale) const
+QSize OverrideDial::sizeAt(double scale) const
 {
     const int face = static_cast<int>(std::lround(kFace * scale));
     const int captionWidth = QFontMetrics(captionFont(font(), scale)).horizontalAdvance(m_caption);
     return {std::max(face, captionWidth), 4 + captionHeight(scale) + 4 + face};
 }
 
-QRectF LatheOverrideDial::faceRect() const
+QRectF OverrideDial::faceRect() const
 {
     const double face = kFace * m_scale;
     return QRectF((width() - face) / 2.0, 4 + captionHeight(m_scale) + 4, face, face);
 }
 
-void LatheOverrideDial::paintEvent(QPaintEvent*)
+void OverrideDial::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setLayoutDirection(Qt::LeftToRight);
@@ -121,7 +121,7 @@ void LatheOverrideDial::paintEvent(QPaintEvent*)
     paintOverrideKnob(p, face, m_look);
 }
 
-void LatheOverrideDial::mousePressEvent(QMouseEvent* event)
+void OverrideDial::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
@@ -136,7 +136,7 @@ void LatheOverrideDial::mousePressEvent(QMouseEvent* event)
         hapticTick();
 }
 
-void LatheOverrideDial::mouseMoveEvent(QMouseEvent* event)
+void OverrideDial::mouseMoveEvent(QMouseEvent* event)
 {
     if (!m_look.pressed)
         return;
@@ -153,9 +153,9 @@ void LatheOverrideDial::mouseMoveEvent(QMouseEvent* event)
         hapticTick();
 }
 
-void LatheOverrideDial::mouseReleaseEvent(QMouseEvent*) { release(); }
+void OverrideDial::mouseReleaseEvent(QMouseEvent*) { release(); }
 
-void LatheOverrideDial::release()
+void OverrideDial::release()
 {
     OverrideKnobLook next = m_look;
     next.pressed = false;
@@ -169,9 +169,9 @@ void LatheOverrideDial::release()
 
 OverrideRow::OverrideRow(QWidget* parent) : QWidget(parent) {}
 
-LatheOverrideDial* OverrideRow::addDial(const cnc::OverrideScale& scale)
+OverrideDial* OverrideRow::addDial(const OverrideScale& scale)
 {
-    auto* dial = new LatheOverrideDial(scale, this);
+    auto* dial = new OverrideDial(scale, this);
     dial->setScale(m_scale);
     m_dials.push_back(dial);
     updateGeometry();
@@ -183,7 +183,7 @@ QSize OverrideRow::sizeHint() const
 {
     // At full size, whatever the current scale.
     int w = 0, h = 0;
-    for (const LatheOverrideDial* d : m_dials) {
+    for (const OverrideDial* d : m_dials) {
         const QSize full = d->sizeAt(1.0);
         w += full.width();
         h = std::max(h, full.height());
@@ -196,8 +196,8 @@ QSize OverrideRow::sizeHint() const
 QSize OverrideRow::minimumSizeHint() const
 {
     const QSize full = sizeHint();
-    return {static_cast<int>(full.width() * LatheOverrideDial::kMinScale),
-            static_cast<int>(full.height() * LatheOverrideDial::kMinScale)};
+    return {static_cast<int>(full.width() * OverrideDial::kMinScale),
+            static_cast<int>(full.height() * OverrideDial::kMinScale)};
 }
 
 void OverrideRow::resizeEvent(QResizeEvent* event)
@@ -215,7 +215,7 @@ void OverrideRow::layoutDials()
     // its knob: step down from the proportional scale until the row fits.
     auto fits = [this](double scale) {
         int w = 0, h = 0;
-        for (const LatheOverrideDial* d : m_dials) {
+        for (const OverrideDial* d : m_dials) {
             const QSize size = d->sizeAt(scale);
             w += size.width();
             h = std::max(h, size.height());
@@ -225,12 +225,12 @@ void OverrideRow::layoutDials()
     };
     double scale = std::clamp(std::min({1.0, static_cast<double>(width()) / full.width(),
                                         static_cast<double>(height()) / full.height()}),
-                              LatheOverrideDial::kMinScale, 1.0);
-    while (scale > LatheOverrideDial::kMinScale && !fits(scale))
-        scale = std::max(LatheOverrideDial::kMinScale, scale - 0.01);
+                              OverrideDial::kMinScale, 1.0);
+    while (scale > OverrideDial::kMinScale && !fits(scale))
+        scale = std::max(OverrideDial::kMinScale, scale - 0.01);
     m_scale = scale;
     int x = 0;
-    for (LatheOverrideDial* d : m_dials) {
+    for (OverrideDial* d : m_dials) {
         d->setScale(m_scale);
         const QSize hint = d->sizeHint();
         d->setGeometry(x, std::max(0, height() - hint.height()), hint.width(), hint.height());
@@ -238,4 +238,4 @@ void OverrideRow::layoutDials()
     }
 }
 
-}  // namespace dorvilex::lathe::pages
+}  // namespace dorvilex::cnc

@@ -1,4 +1,4 @@
-#include "app/lathe/panel/screens/PanelKeys.h"
+#include "app/cnc/panel_screens/PanelKeys.h"
 
 #include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/AssetIcon.h"
@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace dorvilex::lathe::panel_screens {
+namespace dorvilex::cnc {
 namespace {
 
 QColor withAlpha(QColor c, double opacity)
@@ -500,4 +500,4 @@ void EmergencyStopButton::paintEvent(QPaintEvent*)
     p.drawText(QRectF(cc.x() - cap / 2, cc.y() - cap / 2, cap, cap), Qt::AlignCenter, QStringLiteral("STOP"));
 }
 
-}  // namespace dorvilex::lathe::panel_screens
+}  // namespace dorvilex::cnc
