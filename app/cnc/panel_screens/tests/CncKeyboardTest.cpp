@@ -1,7 +1,9 @@
-// The on-screen keyboard widget over a layout of its own: each key is where
-// the widget says it is, and a click there sends that key's value.
+// The keyboard widget over a layout of its own: each key is where the widget
+// says it is, and a click there sends that key's value; the handwheel that
+// knows no machine hands each movement to its host.
 
 #include "app/cnc/panel_screens/CncKeyboard.h"
+#include "app/cnc/panel_screens/JogHandwheel.h"
 
 #include <QTest>
 
@@ -38,6 +40,25 @@ TEST(CncKeyboardWidget, ClicksReachTheKeysOfAnyLayout)
     EXPECT_EQ(sent, clicked);
     // The second row is shorter: beside its last key there is none.
     EXPECT_FALSE(kb.keyAt(kb.keyRect(1, 2).center()));
+}
+
+TEST(JogHandwheelWidget, HandsEachMovementToItsHost)
+{
+    core::ManualScheduler clock;
+    cnc::JogHandwheel wheel(clock);
+    std::vector<std::pair<std::string, double>> jogs;
+    wheel.onJog = [&jogs](const std::string& axis, double d) { jogs.emplace_back(axis, d); };
+    wheel.setAxis("Y");
+    wheel.setStep(0.1);
+    wheel.dragStart(QPointF(50, 50));
+    wheel.dragUpdate(QPointF(50, 40));
+    wheel.dragUpdate(QPointF(50, 45));
+    wheel.setWheelEnabled(false);
+    wheel.dragUpdate(QPointF(50, 30));
+    ASSERT_EQ(jogs.size(), 2u);
+    EXPECT_EQ(jogs[0].first, "Y");
+    EXPECT_NEAR(jogs[0].second, 1.0, 1e-12);
+    EXPECT_NEAR(jogs[1].second, -0.5, 1e-12);
 }
 
 }  // namespace

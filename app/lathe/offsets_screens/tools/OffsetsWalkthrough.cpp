@@ -103,8 +103,8 @@ struct Session {
         wheel->setStep(0.01);
         right->addWidget(wheel, 0, Qt::AlignHCenter);
         keyboard = new keyboard_screens::LatheCncKeyboard(
-            core::defaultScheduler(), [](const std::string& t) { keyboard_screens::sendToFocusWidget(t); },
-            [] {}, [](const QString&) {}, &frame);
+            core::defaultScheduler(), [](const std::string& t) { cnc::sendToFocusWidget(t); }, [] {},
+            [](const QString&) {}, &frame);
         keyboard->setFixedHeight(keyboard->sizeHint().height());
         right->addWidget(keyboard);
         right->addStretch(1);

@@ -15,6 +15,4 @@ public:
                      QWidget* parent = nullptr);
 };
 
-using cnc::sendToFocusWidget;
-
 }  // namespace dorvilex::lathe::keyboard_screens

@@ -2,19 +2,8 @@
 
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/lathe/machine/LatheState.h"
-#include "app/ui/framework/Assets.h"
-#include "app/ui/widgets/AppTheme.h"
-
-#include <QImageReader>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QRadialGradient>
-
-#include <cmath>
 
 namespace dorvilex::lathe::keyboard_screens {
-
-// --- the lathe's wheel ---------------------------------------------------------------
 
 LatheJogHandwheel::LatheJogHandwheel(LatheState& state, core::Scheduler& clock, QWidget* parent)
     : cnc::JogHandwheel(clock, parent), m_state(state)

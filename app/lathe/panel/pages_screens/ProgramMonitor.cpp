@@ -1,5 +1,7 @@
 #include "app/lathe/panel/pages_screens/ProgramMonitor.h"
 
+#include "app/cnc/panel_screens/MonitorFrame.h"
+
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/panel/pages/JogKeys.h"
 #include "app/lathe/panel/pages_screens/MonitorTextField.h"
@@ -40,85 +42,11 @@ QColor rgb(unsigned v, double alpha = 1.0)
 }
 QColor argb(std::uint32_t v) { return QColor::fromRgba(v); }
 
-QFont badgeFont()
-{
-    QFont f;
-    f.setPixelSize(9);
-    f.setBold(true);
-    f.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
-    return f;
-}
-
 // The monitor's ground is always dark: its text takes the dark scheme's
 // colour in both looks, so that it stays readable in the light one too.
 QColor monitorText() { return QColor(0xE6, 0xED, 0xF3); }
 
 }  // namespace
-
-QString darkListStyle()
-{
-    return QStringLiteral(
-        "QListView { background: #070F1A; color: #E6EDF3; }"
-        "QScrollBar:vertical { background: #070F1A; width: 8px; margin: 0; }"
-        "QScrollBar::handle:vertical { background: #2A3A4E; border-radius: 4px; min-height: 24px; }"
-        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }");
-}
-
-QColor channelColour(int channel) { return rgb(channel == 2 ? kChannel2Colour : kChannel1Colour); }
-
-QFont monitorFont(int pixelSize, bool bold)
-{
-    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    f.setFamilies({QStringLiteral("Geist Mono"), QStringLiteral("JetBrains Mono"), f.family()});
-    f.setStyleHint(QFont::Monospace);
-    f.setPixelSize(pixelSize);
-    f.setBold(bold);
-    return f;
-}
-
-// --- title badge ----------------------------------------------------------------
-
-class TitleBadge : public QWidget {
-public:
-    explicit TitleBadge(QWidget* parent) : QWidget(parent)
-    {
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    }
-    void setText(const QString& t, QColor fill = rgb(kBadge))
-    {
-        if (t == m_text && fill == m_fill)
-            return;
-        m_text = t;
-        m_fill = fill;
-        updateGeometry();
-        update();
-    }
-    const QString& text() const { return m_text; }
-    QSize sizeHint() const override
-    {
-        return {QFontMetrics(badgeFont()).horizontalAdvance(m_text) + 12,
-                QFontMetrics(badgeFont()).height() + 4};
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setLayoutDirection(Qt::LeftToRight);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(m_fill);
-        p.drawRoundedRect(QRectF(rect()), 3, 3);
-        p.setFont(badgeFont());
-        p.setPen(Qt::white);
-        p.drawText(rect(), Qt::AlignCenter, m_text);
-    }
-
-private:
-    QString m_text;
-    QColor m_fill = rgb(kBadge);
-};
 
 // --- overview ---------------------------------------------------------------------
 
@@ -153,19 +81,20 @@ protected:
             return;
         const double gap = 4.0;
         const double w = (width() - gap * (n - 1)) / n;
-        const QFont mono = monitorFont(13);
-        const QFont monoBold = monitorFont(13, true);
+        const QFont mono = cnc::monitorFont(13);
+        const QFont monoBold = cnc::monitorFont(13, true);
         const int lineH = static_cast<int>(std::lround(13 * 1.4));
         for (int i = 0; i < n; ++i) {
             const Column& c = m_columns[static_cast<std::size_t>(i)];
             const QRectF box(i * (w + gap) + 0.75, 0.75, w - 1.5, height() - 1.5);
-            p.setPen(c.active ? QPen(channelColour(c.channel), 1.5) : QPen(rgb(0x2A3A4E), 1.0));
-            p.setBrush(rgb(c.active ? kMonitorGround : 0x060C14));
+            p.setPen(c.active ? QPen(cnc::channelColour(c.channel), 1.5) : QPen(rgb(0x2A3A4E), 1.0));
+            p.setBrush(rgb(c.active ? cnc::kMonitorGround : 0x060C14));
             p.drawRoundedRect(box, 4, 4);
             const QRectF inner = box.adjusted(5, 5, -5, -4);
-            p.setFont(badgeFont());
-            const int bw = QFontMetrics(badgeFont()).horizontalAdvance(c.badge) + 12;
-            const QRectF badge(inner.left(), inner.top(), bw, QFontMetrics(badgeFont()).height() + 4);
+            p.setFont(cnc::titleBadgeFont());
+            const int bw = QFontMetrics(cnc::titleBadgeFont()).horizontalAdvance(c.badge) + 12;
+            const QRectF badge(inner.left(), inner.top(), bw,
+                               QFontMetrics(cnc::titleBadgeFont()).height() + 4);
             p.setPen(Qt::NoPen);
             p.setBrush(rgb(c.active ? kBadge : kBadgeIdle));
             p.drawRoundedRect(badge, 3, 3);
@@ -228,7 +157,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::TextAntialiasing);
         const double leftW = width() * 3.0 / 5.0;
-        const QColor ch = channelColour(m_channel);
+        const QColor ch = cnc::channelColour(m_channel);
         QColor divider = ch;
         divider.setAlphaF(0.25f);
         p.setPen(QPen(divider, 1.0));
@@ -240,7 +169,7 @@ protected:
         QFont letter;
         letter.setPixelSize(13);
         letter.setBold(true);
-        const QFont value = monitorFont(13);
+        const QFont value = cnc::monitorFont(13);
         QColor labelColour = ch;
         labelColour.setAlphaF(0.7f);
         const int rowH = 17;
@@ -280,7 +209,7 @@ protected:
         const double x = leftW + 6;
         const double cw = width() - x - 2;
         const double cellH = height() / 6.0;
-        const QFont cellValue = monitorFont(10, true);
+        const QFont cellValue = cnc::monitorFont(10, true);
         for (int i = 0; i < 6; ++i) {
             const double top = i * cellH + (cellH - 20) / 2;
             p.setFont(label);
@@ -315,7 +244,7 @@ public:
         });
         t->start();
     }
-    QColor colour = channelColour(1);
+    QColor colour = cnc::channelColour(1);
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -417,7 +346,7 @@ void ProgramLineDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     } else {
         text = m_style.otherPrefix + text;
     }
-    const QFont f = monitorFont(m_style.pixelSize, current);
+    const QFont f = cnc::monitorFont(m_style.pixelSize, current);
     p->setFont(f);
     p->setPen(current ? rgb(kAccentGreen) : m_text);
     const QRect r = option.rect.adjusted(2, 0, -2, 0);
@@ -436,10 +365,10 @@ QPlainTextEdit* makeField(QWidget* parent, const QString& objectName)
     field->setObjectName(objectName);
     field->setFrameShape(QFrame::NoFrame);
     field->setLineWrapMode(QPlainTextEdit::NoWrap);
-    field->setFont(monitorFont(13));
+    field->setFont(cnc::monitorFont(13));
     field->setLayoutDirection(Qt::LeftToRight);
     QPalette pal = field->palette();
-    pal.setColor(QPalette::Base, rgb(kMonitorGround));
+    pal.setColor(QPalette::Base, rgb(cnc::kMonitorGround));
     pal.setColor(QPalette::Text, monitorText());
     pal.setColor(QPalette::PlaceholderText, QColor(0xE6, 0xED, 0xF3, 77));
     pal.setColor(QPalette::Highlight, rgb(kAmber, 0.45));
@@ -447,18 +376,6 @@ QPlainTextEdit* makeField(QWidget* parent, const QString& objectName)
     field->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #070F1A; color: #E6EDF3; "
                                         "selection-background-color: rgba(243,156,18,110); }"));
     return field;
-}
-
-QWidget* titledPage(QWidget* parent, TitleBadge*& badge, QWidget* content)
-{
-    auto* page = new QWidget(parent);
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(3);
-    badge = new TitleBadge(page);
-    column->addWidget(badge, 0, Qt::AlignLeft);
-    column->addWidget(content, 1);
-    return page;
 }
 
 }  // namespace
@@ -490,15 +407,15 @@ ProgramMonitor::ProgramMonitor(LatheText text, QWidget* parent) : QWidget(parent
     m_listing->setFrameShape(QFrame::NoFrame);
     m_listing->setLayoutDirection(Qt::LeftToRight);
     m_listing->setContentsMargins(6, 0, 6, 4);
-    m_listing->setStyleSheet(darkListStyle());
+    m_listing->setStyleSheet(cnc::darkListStyle());
     m_listing->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_stack->addWidget(titledPage(m_stack, m_listingTitle, m_listing));
+    m_stack->addWidget(cnc::titledPage(m_stack, m_listingTitle, m_listing));
 
     m_edit = makeField(m_stack, QStringLiteral("monitor-edit"));
-    m_stack->addWidget(titledPage(m_stack, m_editTitle, m_edit));
+    m_stack->addWidget(cnc::titledPage(m_stack, m_editTitle, m_edit));
 
     m_position = new PositionView(m_stack);
-    m_stack->addWidget(titledPage(m_stack, m_positionTitle, m_position));
+    m_stack->addWidget(cnc::titledPage(m_stack, m_positionTitle, m_position));
 
     auto* savedBox = new QWidget(m_stack);
     auto* savedLayout = new QVBoxLayout(savedBox);
@@ -506,8 +423,8 @@ ProgramMonitor::ProgramMonitor(LatheText text, QWidget* parent) : QWidget(parent
     m_saved = new QListWidget(savedBox);
     m_saved->setObjectName(QStringLiteral("monitorSaved"));
     m_saved->setFrameShape(QFrame::NoFrame);
-    m_saved->setFont(monitorFont(13));
-    m_saved->setStyleSheet(darkListStyle());
+    m_saved->setFont(cnc::monitorFont(13));
+    m_saved->setStyleSheet(cnc::darkListStyle());
     m_saved->setLayoutDirection(Qt::LeftToRight);
     // One line per entry, cut with an ellipsis, as every listed line.
     m_saved->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -519,23 +436,23 @@ ProgramMonitor::ProgramMonitor(LatheText text, QWidget* parent) : QWidget(parent
     savedLayout->addWidget(ring, 0, Qt::AlignCenter);
     m_savedEmpty = new QLabel(savedBox);
     m_savedEmpty->setTextFormat(Qt::PlainText);
-    m_savedEmpty->setFont(monitorFont(13));
+    m_savedEmpty->setFont(cnc::monitorFont(13));
     m_savedEmpty->setStyleSheet(QStringLiteral("color: rgba(230,237,243,77);"));
     m_savedEmpty->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_savedEmpty->setWordWrap(true);
     savedLayout->addWidget(m_savedEmpty, 1);
     connect(m_saved, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { openSavedProgram(m_saved->row(item)); });
-    m_stack->addWidget(titledPage(m_stack, m_savedTitle, savedBox));
+    m_stack->addWidget(cnc::titledPage(m_stack, m_savedTitle, savedBox));
 
     m_mdi = makeField(m_stack, QStringLiteral("monitor-mdi"));
-    m_stack->addWidget(titledPage(m_stack, m_mdiTitle, m_mdi));
+    m_stack->addWidget(cnc::titledPage(m_stack, m_mdiTitle, m_mdi));
 
     for (int i = 0; i < 2; ++i) {
         m_ownMdi[static_cast<std::size_t>(i)] = std::make_unique<QTextDocument>();
         m_ownMdi[static_cast<std::size_t>(i)]->setDocumentLayout(
             new QPlainTextDocumentLayout(m_ownMdi[static_cast<std::size_t>(i)].get()));
-        m_ownMdi[static_cast<std::size_t>(i)]->setDefaultFont(monitorFont(13));
+        m_ownMdi[static_cast<std::size_t>(i)]->setDefaultFont(cnc::monitorFont(13));
     }
     retitle();
 }
@@ -659,7 +576,7 @@ void ProgramMonitor::retitle()
     m_mdiTitle->setText(title("lathe.mc_monMdi"));
     m_mdi->setPlaceholderText(QString::fromStdString(m_text("lathe.mc_mdiHint")));
     m_savedEmpty->setText(QString::fromStdString(m_text("lathe.controls_noSavedPrograms")));
-    static_cast<ProgressRing*>(m_savedRing)->colour = channelColour(m_channel);
+    static_cast<ProgressRing*>(m_savedRing)->colour = cnc::channelColour(m_channel);
 }
 
 // The edit page shows the active channel's program editor and the MDI page
@@ -698,7 +615,7 @@ void ProgramMonitor::bindEditors()
 // set the program text in the monospaced 13 px (the program view, 14 px).
 void ProgramMonitor::fitFonts()
 {
-    const QFont mono = monitorFont(13);
+    const QFont mono = cnc::monitorFont(13);
     for (QPlainTextEdit* field : {m_edit, m_mdi})
         if (field->isVisibleTo(this) && field->document()->defaultFont() != mono)
             field->document()->setDefaultFont(mono);
@@ -856,10 +773,7 @@ void ProgramMonitor::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setLayoutDirection(Qt::LeftToRight);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
-    p.setPen(m_shown == 0 ? QPen(channelColour(m_channel), 1.5) : QPen(channelColour(m_channel), 1.5));
-    p.setBrush(rgb(kMonitorGround));
-    p.drawRoundedRect(box, 6, 6);
+    cnc::paintMonitorFrame(p, QRectF(rect()), m_channel);
 }
 
 }  // namespace dorvilex::lathe::pages

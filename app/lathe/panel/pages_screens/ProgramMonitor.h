@@ -24,22 +24,15 @@ class QPlainTextEdit;
 class QStackedWidget;
 class QTextDocument;
 
+namespace dorvilex::cnc {
+class TitleBadge;
+}
 namespace dorvilex::lathe {
 class LatheState;
 class ProgramRunner;
 }  // namespace dorvilex::lathe
 
 namespace dorvilex::lathe::pages {
-
-// Channel colours of the panel, and the monitor's ground.
-inline constexpr unsigned kChannel1Colour = 0x2A6FBF;
-inline constexpr unsigned kChannel2Colour = 0x2EAA6E;
-inline constexpr unsigned kMonitorGround = 0x070F1A;
-QColor channelColour(int channel);
-// Geist Mono, or the monospaced fallback installed.
-QFont monitorFont(int pixelSize, bool bold = false);
-// The dark style of the monitor's lists and their scroll bars.
-QString darkListStyle();
 
 // What the monitor is given by the panel: the machine, the runner, the
 // workspace's program editors and the MDI editors of both channels, the
@@ -104,7 +97,6 @@ private:
 
 class OverviewView;
 class PositionView;
-class TitleBadge;
 
 // The program monitor of the lathe panel: one page at a time for the active
 // channel (overview, listing, edit, position, saved programs, MDI), framed in
@@ -176,19 +168,19 @@ private:
 
     QStackedWidget* m_stack = nullptr;
     OverviewView* m_overview = nullptr;
-    TitleBadge* m_listingTitle = nullptr;
+    cnc::TitleBadge* m_listingTitle = nullptr;
     QListView* m_listing = nullptr;
     ProgramListingModel* m_listingModel = nullptr;
     ProgramLineDelegate* m_listingDelegate = nullptr;
-    TitleBadge* m_editTitle = nullptr;
+    cnc::TitleBadge* m_editTitle = nullptr;
     QPlainTextEdit* m_edit = nullptr;
-    TitleBadge* m_positionTitle = nullptr;
+    cnc::TitleBadge* m_positionTitle = nullptr;
     PositionView* m_position = nullptr;
-    TitleBadge* m_savedTitle = nullptr;
+    cnc::TitleBadge* m_savedTitle = nullptr;
     QListWidget* m_saved = nullptr;
     QWidget* m_savedRing = nullptr;
     QLabel* m_savedEmpty = nullptr;
-    TitleBadge* m_mdiTitle = nullptr;
+    cnc::TitleBadge* m_mdiTitle = nullptr;
     QPlainTextEdit* m_mdi = nullptr;
 };
 

@@ -1,5 +1,7 @@
 #include "app/lathe/panel/pages_screens/ProgramView.h"
 
+#include "app/cnc/panel_screens/MonitorFrame.h"
+
 #include "app/lathe/panel/pages_screens/MonitorTextField.h"
 #include "app/lathe/panel/pages_screens/ProgramMonitor.h"
 
@@ -36,7 +38,7 @@ ProgramView::ProgramView(LatheText text, cnc::MonitorLines& lines, QWidget* pare
     m_edit->setObjectName(QStringLiteral("programViewEditor"));
     m_edit->setFrameShape(QFrame::NoFrame);
     m_edit->setLineWrapMode(QPlainTextEdit::NoWrap);
-    m_edit->setFont(monitorFont(14));
+    m_edit->setFont(cnc::monitorFont(14));
     m_edit->setLayoutDirection(Qt::LeftToRight);
     m_edit->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #070F1A; color: #E6EDF3; "
                                          "selection-background-color: rgba(243,156,18,110); }"));
@@ -56,7 +58,7 @@ ProgramView::ProgramView(LatheText text, cnc::MonitorLines& lines, QWidget* pare
     m_listing->setSelectionMode(QAbstractItemView::NoSelection);
     m_listing->setFrameShape(QFrame::NoFrame);
     m_listing->setLayoutDirection(Qt::LeftToRight);
-    m_listing->setStyleSheet(darkListStyle());
+    m_listing->setStyleSheet(cnc::darkListStyle());
     column->addWidget(m_listing);
     m_edit->hide();
 }
@@ -70,7 +72,7 @@ void ProgramView::show(int channel, bool editing, QPlainTextEdit* programEditor)
     disconnect(m_edited);
     if (editing && programEditor) {
         m_edit->setDocument(programEditor->document());
-        programEditor->document()->setDefaultFont(monitorFont(14));
+        programEditor->document()->setDefaultFont(cnc::monitorFont(14));
         const int ch = m_channel;
         m_edited = connect(m_edit, &QPlainTextEdit::textChanged, this, [this, ch] {
             if (onEdited && m_edit->hasFocus())
@@ -123,7 +125,7 @@ void ProgramView::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setLayoutDirection(Qt::LeftToRight);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor ch = channelColour(m_channel);
+    const QColor ch = cnc::channelColour(m_channel);
     const QRectF box = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
     p.setPen(QPen(ch, 1.5));
     p.setBrush(QColor(0x07, 0x0F, 0x1A));
@@ -138,7 +140,7 @@ void ProgramView::paintEvent(QPaintEvent*)
     p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, titleText());
     const QString block = blockText();
     if (!block.isEmpty()) {
-        QFont f = monitorFont(11, true);
+        QFont f = cnc::monitorFont(11, true);
         p.setFont(f);
         p.setPen(QColor(0x69, 0xF0, 0xAE));
         p.drawText(text, Qt::AlignVCenter | Qt::AlignRight, block);

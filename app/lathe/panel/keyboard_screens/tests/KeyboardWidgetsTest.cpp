@@ -39,7 +39,7 @@ TEST(KeyboardWidgets, KeysTypeIntoTheFocusedOffsetEntry)
     auto* row = new QHBoxLayout(&host);
     auto* page = new offsets_screens::LatheOffsetsPage(state, {}, &host);
     auto* kb = new keyboard_screens::LatheCncKeyboard(
-        clock, [](const std::string& t) { keyboard_screens::sendToFocusWidget(t); }, {}, {}, &host);
+        clock, [](const std::string& t) { cnc::sendToFocusWidget(t); }, {}, {}, &host);
     row->addWidget(page);
     row->addWidget(kb);
     host.resize(1000, 700);
@@ -109,23 +109,4 @@ TEST(KeyboardWidgets, HandwheelDragMovesTheAxisAndAFlickCoastsAtMostOneAndAHalfS
     wheel.setWheelEnabled(true);
     wheel.dragStart(QPointF(90, 100));
     EXPECT_EQ(warnings, 1);
-}
-
-TEST(KeyboardWidgets, MillingHandwheelHandsEachMovementToItsHost)
-{
-    core::ManualScheduler clock;
-    cnc::JogHandwheel wheel(clock);
-    std::vector<std::pair<std::string, double>> jogs;
-    wheel.onJog = [&jogs](const std::string& axis, double d) { jogs.emplace_back(axis, d); };
-    wheel.setAxis("Y");
-    wheel.setStep(0.1);
-    wheel.dragStart(QPointF(50, 50));
-    wheel.dragUpdate(QPointF(50, 40));
-    wheel.dragUpdate(QPointF(50, 45));
-    wheel.setWheelEnabled(false);
-    wheel.dragUpdate(QPointF(50, 30));
-    ASSERT_EQ(jogs.size(), 2u);
-    EXPECT_EQ(jogs[0].first, "Y");
-    EXPECT_NEAR(jogs[0].second, 1.0, 1e-12);
-    EXPECT_NEAR(jogs[1].second, -0.5, 1e-12);
 }
