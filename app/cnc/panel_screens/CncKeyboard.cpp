@@ -242,7 +242,6 @@ bool sendToFocusWidget(const std::string& text)
         QApplication::sendEvent(target, &release);
     };
     if (text.size() == 1) {
-        namespace code = code;
         switch (text[0]) {
         case code::backspace:
             send(Qt::Key_Backspace, {});
