@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 
 #include "app/cnc/panel/ProgramText.h"
 #include "app/core/base/AtomicFile.h"
@@ -15,19 +14,6 @@
 #include "app/lathe/runner/ProgramRunner.h"
 
 namespace dorvilex::lathe::panel {
-
-QString ProgramEditors::read(int channel) const
-{
-    const auto& reader = channel == 2 ? readProgram2 : readProgram1;
-    return reader ? reader() : QString();
-}
-
-void ProgramEditors::write(int channel, const QString& text) const
-{
-    const auto& writer = channel == 1 ? writeProgram1 : writeProgram2;
-    if (writer)
-        writer(text);
-}
 
 namespace {
 
@@ -47,8 +33,8 @@ PanelMessage exportFailedMessage()
                                  kFailedMs);
 }
 
-ExportOutcome exportChannelProgram(const ProgramEditors& editors, int channel, const core::Folders& folders,
-                                   std::int64_t nowMs)
+ExportOutcome exportChannelProgram(const cnc::ProgramEditors& editors, int channel,
+                                   const core::Folders& folders, std::int64_t nowMs)
 {
     ExportOutcome outcome;
     const QString text = editors.read(channel);
@@ -72,7 +58,7 @@ ExportOutcome exportChannelProgram(const ProgramEditors& editors, int channel, c
     return outcome;
 }
 
-ExportOutcome exportBothChannelPrograms(const ProgramEditors& editors, const core::Folders& folders,
+ExportOutcome exportBothChannelPrograms(const cnc::ProgramEditors& editors, const core::Folders& folders,
                                         std::int64_t nowMs)
 {
     ExportOutcome outcome;
@@ -104,16 +90,7 @@ ExportOutcome exportBothChannelPrograms(const ProgramEditors& editors, const cor
     return outcome;
 }
 
-std::optional<QString> decodeProgramFile(const QByteArray& bytes)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError())
-        return std::nullopt;
-    return text;
-}
-
-PanelMessage importProgramText(const ProgramEditors& editors, int panelChannel,
+PanelMessage importProgramText(const cnc::ProgramEditors& editors, int panelChannel,
                                const std::optional<QString>& text)
 {
     if (!text)
@@ -123,8 +100,8 @@ PanelMessage importProgramText(const ProgramEditors& editors, int panelChannel,
                                  {{QStringLiteral("channel"), panelChannel}});
 }
 
-PanelMessage loadExampleProgram(const ProgramEditors& editors, const QString& assetRoot, const QString& file,
-                                LatheState* lathe, ProgramRunner* runner)
+PanelMessage loadExampleProgram(const cnc::ProgramEditors& editors, const QString& assetRoot,
+                                const QString& file, LatheState* lathe, ProgramRunner* runner)
 {
     auto failure = [](const QString& error) {
         return PanelMessage::colored(QStringLiteral("lathe.controls_loadError"), toast_color::kRed,
@@ -139,7 +116,7 @@ PanelMessage loadExampleProgram(const ProgramEditors& editors, const QString& as
     QFile in(QDir(assetRoot).filePath(QStringLiteral("gcode_examples/") + file));
     if (!in.open(QIODevice::ReadOnly))
         return failure(in.errorString());
-    const std::optional<QString> text = decodeProgramFile(in.readAll());
+    const std::optional<QString> text = cnc::decodeProgramFile(in.readAll());
     if (!text)
         return failure(file);
     const ChannelTexts parts = splitChannels(text->toStdString());
@@ -164,7 +141,7 @@ PanelMessage loadExampleProgram(const ProgramEditors& editors, const QString& as
                                  toast_color::kGreen700, {{QStringLiteral("filename"), file}});
 }
 
-PanelMessage loadWorkCycleProgram(const ProgramEditors& editors, const QStringList& lines,
+PanelMessage loadWorkCycleProgram(const cnc::ProgramEditors& editors, const QStringList& lines,
                                   const char* messageKey, const char* argumentName, const QString& argument,
                                   shell::Argb color)
 {

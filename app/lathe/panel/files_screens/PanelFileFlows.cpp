@@ -100,7 +100,7 @@ void importProgramFileFlow(const PanelFilesContext& context)
     if (context.pickFile) {
         if (auto bytes = context.pickFile(context.view, core::tr(QStringLiteral("lathe.pm_selectProgram")),
                                           cnc::importExtensions()))
-            text = decodeProgramFile(*bytes);
+            text = cnc::decodeProgramFile(*bytes);
     }
     // The dialog is modal: the panel may have gone while it was open.
     if (!context.shown())

@@ -30,7 +30,7 @@ namespace dorvilex::lathe::panel {
 struct PanelFilesContext {
     QPointer<QWidget> view;  // the panel: dialogs open over it, nothing runs once it is gone
     std::function<shell::AppPalette()> palette;
-    ProgramEditors editors;
+    cnc::ProgramEditors editors;
     std::function<int()> panelChannel;
     LatheState* state = nullptr;
     // Reset before an example sets the machine up.

@@ -44,7 +44,7 @@ struct NewUser {
     QString editor1;
     QString editor2;
 
-    ProgramEditors editors()
+    cnc::ProgramEditors editors()
     {
         return {[this] { return editor1; }, [this] { return editor2; },
                 [this](const QString& t) { editor1 = t; }, [this](const QString& t) { editor2 = t; }};

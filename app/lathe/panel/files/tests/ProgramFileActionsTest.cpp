@@ -18,7 +18,7 @@ struct Editors {
     QString text1;
     QString text2;
     int writes = 0;
-    ProgramEditors view()
+    cnc::ProgramEditors view()
     {
         return {[this] { return text1; }, [this] { return text2; },
                 [this](const QString& t) {
@@ -53,7 +53,7 @@ TEST(ProgramExport, OneChannelIsWrittenUnchangedAndNamedAfterItsProgramNumber)
     EXPECT_EQ(out.shareSubjectArgs.front().second.text(), QStringLiteral("O1234_CH1.nc"));
 
     // Round trip: the exported file imported into channel 2 gives the same text.
-    const auto back = decodeProgramFile(readBytes(out.files[0]));
+    const auto back = cnc::decodeProgramFile(readBytes(out.files[0]));
     ASSERT_TRUE(back);
     EXPECT_EQ(importProgramText(editors.view(), 2, back).key, QStringLiteral("lathe.controls_fileImported"));
     EXPECT_EQ(editors.text2, editors.text1);
@@ -115,12 +115,12 @@ TEST(ProgramImport, TakesTheWholeTextIntoThePanelChannelAndRefusesBadUtf8)
 {
     Editors editors{QStringLiteral("old 1"), QStringLiteral("old 2")};
     const QByteArray twoChannels("($1)\nG0 X10\nM30\n($2)\nG0 X20\nM30\n");
-    const PanelMessage message = importProgramText(editors.view(), 1, decodeProgramFile(twoChannels));
+    const PanelMessage message = importProgramText(editors.view(), 1, cnc::decodeProgramFile(twoChannels));
     EXPECT_EQ(editors.text1, QString::fromUtf8(twoChannels));  // markers included, no split
     EXPECT_EQ(editors.text2, QStringLiteral("old 2"));
     EXPECT_EQ(message.arg(QStringLiteral("channel")), QStringLiteral("1"));
 
-    EXPECT_FALSE(decodeProgramFile(QByteArray("G0 X\xff\xfe", 6)));
+    EXPECT_FALSE(cnc::decodeProgramFile(QByteArray("G0 X\xff\xfe", 6)));
     const PanelMessage cancelled = importProgramText(editors.view(), 2, std::nullopt);
     EXPECT_EQ(cancelled.key, QStringLiteral("lathe.controls_importCancelled"));
     EXPECT_EQ(editors.text2, QStringLiteral("old 2"));
