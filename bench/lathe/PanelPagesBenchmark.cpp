@@ -5,9 +5,9 @@
 #include "app/core/base/Log.h"
 #include "app/core/base/Scheduler.h"
 #include "app/lathe/machine/LatheState.h"
-#include "app/lathe/panel_pages/MonitorLines.h"
-#include "app/lathe/panel_pages/PositionPage.h"
-#include "app/lathe/panel_pages_screens/ProgramMonitor.h"
+#include "app/lathe/panel/pages/PositionPage.h"
+#include "app/lathe/panel/pages/RunnerLines.h"
+#include "app/lathe/panel/pages_screens/ProgramMonitor.h"
 #include "app/lathe/runner/ProgramRunner.h"
 
 #include <benchmark/benchmark.h>
@@ -62,7 +62,7 @@ void modelsPerNotification(benchmark::State& bench)
     Machine m;
     const std::string program = longProgram(100'000);
     const QString text = QString::fromStdString(program);
-    MonitorLines lines;
+    RunnerMonitorLines lines;
     lines.setRunner(&m.runner);
     m.state.mounting.setTailstockType(TailstockType::subSpindle);
     if (bench.range(0) == 1)
@@ -75,7 +75,8 @@ void modelsPerNotification(benchmark::State& bench)
         if (bench.range(0) == 1)
             m.runner.moveLineCursor(1, (++cursor % 2000) == 0 ? -1999 : 1);
         for (int ch = 1; ch <= 2; ++ch) {
-            const OverviewWindow w = overviewWindow(lines.count(ch), lines.currentLine(ch), ch == 1);
+            const cnc::OverviewWindow w
+                = cnc::overviewWindow(lines.count(ch), lines.currentLine(ch), ch == 1);
             for (int k = w.start; k < w.end; ++k)
                 benchmark::DoNotOptimize(lines.line(ch, k));
         }

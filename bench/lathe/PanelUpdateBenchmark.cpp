@@ -7,7 +7,7 @@
 
 #include "app/core/base/Scheduler.h"
 #include "app/lathe/machine/LatheState.h"
-#include "app/lathe/panel/LatheControlPanelController.h"
+#include "app/lathe/panel/controller/LatheControlPanelController.h"
 #include "app/lathe/runner/ProgramRunner.h"
 
 namespace {

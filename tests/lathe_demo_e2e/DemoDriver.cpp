@@ -11,7 +11,7 @@
 #include "app/cnc/panel/DemoRunTracker.h"
 #include "app/core/base/Scheduler.h"
 #include "app/lathe/machine/LatheState.h"
-#include "app/lathe/panel_pages/Overrides.h"
+#include "app/lathe/panel/pages/MachineOverrides.h"
 #include "app/lathe/runner/ProgramRunner.h"
 #include "app/lathe/screens/DesktopLatheScreen.h"
 #include "app/lathe/session/SessionKeeper.h"

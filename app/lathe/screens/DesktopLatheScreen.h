@@ -5,8 +5,8 @@
 #include "app/cnc/panel/DemoRunTracker.h"
 #include "app/core/base/ChangeNotifier.h"
 #include "app/lathe/machine/LatheAlarm.h"
-#include "app/lathe/panel/PanelTypes.h"
-#include "app/lathe/panel_files_screens/PanelCloudFlows.h"
+#include "app/lathe/panel/controller/PanelTypes.h"
+#include "app/lathe/panel/files_screens/PanelCloudFlows.h"
 #include "app/lathe/session/LatheSession.h"
 #include "app/lathe/workspace/TornioLauncher.h"
 

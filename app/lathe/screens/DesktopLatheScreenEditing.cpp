@@ -5,9 +5,9 @@
 #include "app/lathe/screens/ScreenEditorPort.h"
 
 #include "app/core/services/Services.h"
-#include "app/lathe/keyboard_screens/LatheCncKeyboard.h"
 #include "app/lathe/machine/LatheState.h"
-#include "app/lathe/panel_screens/LatheControlPanel.h"
+#include "app/lathe/panel/keyboard_screens/LatheCncKeyboard.h"
+#include "app/lathe/panel/screens/LatheControlPanel.h"
 #include "app/lathe/workspace/LatheWorkspace.h"
 #include "app/lathe/workspace/ProgramEditorKeys.h"
 #include "app/lathe/workspace/WorkspaceLifecycle.h"

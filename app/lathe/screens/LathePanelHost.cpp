@@ -4,11 +4,11 @@
 
 #include "app/core/services/Services.h"
 #include "app/lathe/machine/LatheState.h"
-#include "app/lathe/panel/LatheControlPanelController.h"
-#include "app/lathe/panel_files_screens/PanelFileKeys.h"
-#include "app/lathe/panel_pages/SavedProgramsLibrary.h"
-#include "app/lathe/panel_pages_screens/PanelPages.h"
-#include "app/lathe/panel_screens/LatheControlPanel.h"
+#include "app/lathe/panel/controller/LatheControlPanelController.h"
+#include "app/lathe/panel/files_screens/PanelFileKeys.h"
+#include "app/lathe/panel/pages/SavedProgramsLibrary.h"
+#include "app/lathe/panel/pages_screens/PanelPages.h"
+#include "app/lathe/panel/screens/LatheControlPanel.h"
 #include "app/lathe/project/LatheProjectManager.h"
 #include "app/lathe/session/SessionKeeper.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/core/base/UiOnly.h"
 
-#include "app/lathe/panel/PanelTypes.h"
+#include "app/lathe/panel/controller/PanelTypes.h"
 #include "app/lathe/workspace/ProgramEditorKeys.h"
 
 #include <QPlainTextEdit>

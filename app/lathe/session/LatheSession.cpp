@@ -1,5 +1,6 @@
 #include "app/lathe/session/LatheSession.h"
 
+#include "app/cnc/panel/FrameThrottle.h"
 #include "app/cnc/view_settings/ViewSettings.h"
 #include "app/controllers/catalogue/ControlSupport.h"
 #include "app/core/base/Log.h"
@@ -8,8 +9,8 @@
 #include "app/lathe/machine/LatheOperatorHooks.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/machine/LatheStatePersistence.h"
-#include "app/lathe/panel/LatheControlPanelController.h"
-#include "app/lathe/panel/PanelAudio.h"
+#include "app/lathe/panel/controller/LatheControlPanelController.h"
+#include "app/lathe/panel/controller/PanelAudio.h"
 #include "app/lathe/runner/ProgramRunner.h"
 #include "app/lathe/session/LatheMeasuring.h"
 #include "app/lathe/session/SessionKeeper.h"
@@ -186,7 +187,7 @@ void LatheSession::start(viewer::LatheActionCallbacks& callbacks)
     m_runner->selectEngine();
     workspace::openWorkFrames(s);
     m_ws->start();
-    m_repaint = std::make_unique<workspace::FrameThrottle>(m_services.scheduler, [this] {
+    m_repaint = std::make_unique<cnc::FrameThrottle>(m_services.scheduler, [this] {
         if (m_hooks.refresh)
             m_hooks.refresh();
     });
@@ -442,7 +443,7 @@ void LatheSession::alignTurret()
     m_measuring->tools().measureToolEnvelope(1);
 }
 
-void LatheSession::startEditing(workspace::EditorPort& editors, workspace::EditorKeyHooks keyHooks,
+void LatheSession::startEditing(cnc::EditorPort& editors, cnc::EditorKeyHooks keyHooks,
                                 viewer::ViewerFocusStack& focus)
 {
     if (!m_ws || m_closed || m_editorKeys)

@@ -3,7 +3,7 @@
 #include "app/cnc/panel/DemoRunTracker.h"
 #include "app/core/base/ChangeNotifier.h"
 #include "app/core/base/Scheduler.h"
-#include "app/lathe/panel/PanelTypes.h"
+#include "app/lathe/panel/controller/PanelTypes.h"
 #include "app/lathe/workspace/TornioLauncher.h"
 
 #include <QString>
@@ -40,15 +40,17 @@ class LatheControlPanelController;
 }
 namespace workspace {
 class LatheWorkspace;
-class FrameThrottle;
 class ToolLibraries;
 class JawPresetStore;
-class EditorPort;
 class ProgramEditorKeys;
 class WorkspaceLifecycle;
-struct EditorKeyHooks;
 }  // namespace workspace
 }  // namespace dorvilex::lathe
+namespace dorvilex::cnc {
+class FrameThrottle;
+class EditorPort;
+struct EditorKeyHooks;
+}  // namespace dorvilex::cnc
 
 namespace dorvilex::lathe::session {
 
@@ -119,7 +121,7 @@ public:
     // The models started and bound to each other; `callbacks` gets the page's events.
     void start(viewer::LatheActionCallbacks& callbacks);
     // The program editor keys and the workspace's life cycle, over the screen's editors.
-    void startEditing(workspace::EditorPort& editors, workspace::EditorKeyHooks keyHooks,
+    void startEditing(cnc::EditorPort& editors, cnc::EditorKeyHooks keyHooks,
                       viewer::ViewerFocusStack& focus);
     // The closing save and the end of every binding; the session does nothing afterwards.
     void close();
@@ -186,7 +188,7 @@ private:
     std::unique_ptr<LatheStatePersistence> m_persistence;
     std::unique_ptr<SessionKeeper> m_keeper;
     std::unique_ptr<LatheOperatorHooks> m_operatorHooks;
-    std::unique_ptr<workspace::FrameThrottle> m_repaint;
+    std::unique_ptr<cnc::FrameThrottle> m_repaint;
     std::unique_ptr<LatheMeasuring> m_measuring;
     std::unique_ptr<LatheViewSync> m_sync;
     std::unique_ptr<panel::LatheControlPanelController> m_panelController;

@@ -147,16 +147,6 @@ AxisColor readoutAxisColor(const std::string& label)
     return {"#FFFFFF", 0.54};
 }
 
-void FrameThrottle::request()
-{
-    if (m_timer)
-        return;
-    m_timer = m_clock.singleShot(core::Milliseconds(kFrameMs), [this] {
-        m_timer = 0;
-        m_run();
-    });
-}
-
 // --- the workspace -------------------------------------------------------------------
 
 LatheWorkspace::LatheWorkspace(LatheState& state, core::PreferencesStore& prefs, core::Scheduler& clock)

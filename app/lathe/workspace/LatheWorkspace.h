@@ -76,23 +76,6 @@ struct AxisColor {
 };
 AxisColor readoutAxisColor(const std::string& label);
 
-// At most one call a frame however often it is asked for.
-class FrameThrottle {
-public:
-    static constexpr int kFrameMs = 16;
-    FrameThrottle(core::Scheduler& clock, std::function<void()> run) : m_clock(clock), m_run(std::move(run))
-    {
-    }
-    ~FrameThrottle() { m_clock.cancel(m_timer); }
-    void request();
-    bool pending() const { return m_timer != 0; }
-
-private:
-    core::Scheduler& m_clock;
-    std::function<void()> m_run;
-    core::Scheduler::TimerId m_timer = 0;
-};
-
 // The lathe workspace without its widgets: what it shows, its switches, its
 // panels, the keyboard jog, the page's machine events and the overlays.
 class LatheWorkspace : public core::ChangeNotifier {

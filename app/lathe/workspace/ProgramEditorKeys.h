@@ -1,106 +1,41 @@
 #pragma once
 
-#include "app/core/base/ChangeNotifier.h"
-
-#include <QString>
-
-#include <algorithm>
-#include <cstdint>
-#include <functional>
-#include <optional>
+#include "app/cnc/panel/ProgramEditorKeys.h"
 
 namespace dorvilex::lathe::workspace {
 
 class LatheWorkspace;
 
-// One editor's text and selection. Offsets count UTF-16 units, as the text
-// widgets do; base and extent may run backwards; -1 means no selection.
-struct EditorText {
-    QString text;
-    int base = -1;
-    int extent = -1;
+using cnc::EditorClipboard;
+using cnc::EditorKeyHooks;
+using cnc::EditorPort;
+using cnc::EditorSlot;
+using cnc::EditorText;
 
-    int start() const { return std::min(base, extent); }
-    int end() const { return std::max(base, extent); }
-    bool collapsed() const { return base == extent; }
-    void caret(int at) { base = extent = at; }
-    bool operator==(const EditorText&) const = default;
-};
-
-// Applies one key of the CNC keyboard to an editor: cursor keys, page keys,
-// delete, backspace, select all, cut, copy, paste and typed text. Keys that
-// do not edit text (resets, word mode) leave it alone and answer false.
-// The clipboard calls are only made by CUT, COPY and PASTE.
-struct EditorClipboard {
-    std::function<std::optional<QString>()> read;
-    std::function<void(const QString&)> write;
-};
-// The key after the keyboard's control codes were named ("LEFT", "DELETE"…).
-QString mapEditorKey(const QString& key);
-// First makes the selection valid: a missing end becomes a caret at the end
-// of the text, other offsets are clamped into the text.
-void makeSelectionValid(EditorText& editor);
-bool applyEditorKey(EditorText& editor, const QString& mappedKey, const EditorClipboard& clipboard);
-
-enum class EditorSlot { program1, program2, mdi1, mdi2 };
-
-// Where the four editors of the workspace live: the screen's text widgets,
-// or plain values in tests.
-class EditorPort {
+// The lathe workspace as the editor keys' host: its active channel, and the
+// reset keys on its lathe with the lathe's toasts.
+class WorkspaceEditorHost : public cnc::EditorKeysHost {
 public:
-    virtual ~EditorPort() = default;
-    virtual EditorText read(EditorSlot slot) const = 0;
-    virtual void write(EditorSlot slot, const EditorText& editor) = 0;
-    // The input focus to one editor, or (none) away from all four.
-    virtual void focus(std::optional<EditorSlot> slot) = 0;
-};
+    explicit WorkspaceEditorHost(LatheWorkspace& workspace) : m_ws(workspace) {}
 
-struct EditorKeyHooks {
-    EditorClipboard clipboard;
-    // A top toast: text already translated, colour 0xAARRGGBB, duration in ms.
-    std::function<void(const std::string& text, std::uint32_t argb, int ms)> toast;
-    // While the 3D page's measuring tool has a mode, a channel switch sends its units again.
-    std::function<bool()> measuring;
-    std::function<void()> sendMeasureUnits;
-};
-
-// The program editor keys of the workspace: the CNC keyboard hands every key
-// to it and it edits the editor of the active channel — the channel's MDI
-// text on the MDI page, else its program. The channel is the workspace's.
-class ProgramEditorKeys : public core::ChangeNotifier {
-public:
-    static constexpr int kMdiPage = 5;
-    static constexpr std::uint32_t kAlarmsResetColor = 0xFF4CAF50;
-    static constexpr std::uint32_t kCounterResetColor = 0xFF00BCD4;
-    static constexpr int kToastMs = 1000;
-
-    ProgramEditorKeys(LatheWorkspace& workspace, EditorPort& editors, EditorKeyHooks hooks);
-
-    int activeChannel() const;
-    int monitorPage() const { return m_monitorPage; }
-    bool keyboardShown() const { return m_keyboardShown; }
-    bool wordSelected() const { return m_wordSelected; }
-    const QString& selectedWord() const { return m_selectedWord; }
-    EditorSlot target() const;
-
-    void openKeyboard();
-    void closeKeyboard();
-    void onKeyboardKey(const QString& key);
-    void replaceSelectedWord(const QString& text);
-    void setActiveEditChannel(int channel);
-    void setPanelMode(int page);
+    int activeChannel() const override;
+    void setActiveChannel(int channel) override;
+    std::string resetAlarms() override;
+    std::string resetPartCount(int channel) override;
+    std::string resetCycleTime(int channel) override;
 
 private:
-    void wordMode(EditorText& editor);
-    void changed() { notifyListeners(); }
-
     LatheWorkspace& m_ws;
-    EditorPort& m_editors;
-    EditorKeyHooks m_hooks;
-    int m_monitorPage = 0;
-    bool m_keyboardShown = false;
-    bool m_wordSelected = false;
-    QString m_selectedWord;
+};
+
+// The editor keys over the lathe workspace.
+class ProgramEditorKeys : private WorkspaceEditorHost, public cnc::ProgramEditorKeys {
+public:
+    ProgramEditorKeys(LatheWorkspace& workspace, EditorPort& editors, EditorKeyHooks hooks)
+        : WorkspaceEditorHost(workspace), cnc::ProgramEditorKeys(*this, editors, std::move(hooks))
+    {
+    }
+    using cnc::ProgramEditorKeys::activeChannel;
 };
 
 }  // namespace dorvilex::lathe::workspace

@@ -5,13 +5,13 @@
 #include "app/core/base/Folders.h"
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/i18n/LocalizationProvider.h"
-#include "app/lathe/keyboard_screens/LatheCncKeyboard.h"
-#include "app/lathe/keyboard_screens/LatheJogHandwheel.h"
 #include "app/lathe/machine/DemoSetups.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/machine/LatheStatePersistence.h"
 #include "app/lathe/offsets/LibrarySaves.h"
 #include "app/lathe/offsets_screens/LatheOffsetsPage.h"
+#include "app/lathe/panel/keyboard_screens/LatheCncKeyboard.h"
+#include "app/lathe/panel/keyboard_screens/LatheJogHandwheel.h"
 #include "app/lathe/workspace/ToolLibrary.h"
 #include "app/ui/framework/Assets.h"
 #include "app/ui/framework/Providers.h"
@@ -44,11 +44,11 @@ void settle(int ms = 150)
 
 void clickKey(keyboard_screens::LatheCncKeyboard& kb, const QString& label)
 {
-    const keyboard::KeyLayout l = kb.model().layout();
-    for (int r = 0; r < keyboard::kKeyRows; ++r)
-        for (int c = 0; c < keyboard::kKeyColumns; ++c)
+    const cnc::KeyLayout l = kb.model().layout();
+    for (std::size_t r = 0; r < l.size(); ++r)
+        for (std::size_t c = 0; c < l[r].size(); ++c)
             if (l[r][c].label == label) {
-                const QPointF p = kb.keyRect(r, c).center();
+                const QPointF p = kb.keyRect(static_cast<int>(r), static_cast<int>(c)).center();
                 QMouseEvent down(QEvent::MouseButtonPress, p, kb.mapToGlobal(p), Qt::LeftButton,
                                  Qt::LeftButton, Qt::NoModifier);
                 QApplication::sendEvent(&kb, &down);
@@ -104,8 +104,8 @@ struct Session {
         wheel->setStep(0.01);
         right->addWidget(wheel, 0, Qt::AlignHCenter);
         keyboard = new keyboard_screens::LatheCncKeyboard(
-            core::defaultScheduler(), [](const std::string& t) { keyboard_screens::sendToFocusWidget(t); },
-            [] {}, [](const QString&) {}, &frame);
+            core::defaultScheduler(), [](const std::string& t) { cnc::sendToFocusWidget(t); }, [] {},
+            [](const QString&) {}, &frame);
         keyboard->setFixedHeight(keyboard->sizeHint().height());
         right->addWidget(keyboard);
         right->addStretch(1);

@@ -5,12 +5,12 @@
 
 #include "app/cnc/view_settings/ViewSettings.h"
 #include "app/core/crash/CrashReporting.h"
-#include "app/lathe/keyboard_screens/LatheCncKeyboard.h"
-#include "app/lathe/keyboard_screens/LatheJogHandwheel.h"
 #include "app/lathe/machine/LatheState.h"
-#include "app/lathe/panel/LatheControlPanelController.h"
-#include "app/lathe/panel_pages_screens/JogArea.h"
-#include "app/lathe/panel_screens/LatheControlPanel.h"
+#include "app/lathe/panel/controller/LatheControlPanelController.h"
+#include "app/lathe/panel/keyboard_screens/LatheCncKeyboard.h"
+#include "app/lathe/panel/keyboard_screens/LatheJogHandwheel.h"
+#include "app/lathe/panel/pages_screens/JogArea.h"
+#include "app/lathe/panel/screens/LatheControlPanel.h"
 #include "app/lathe/runner/ProgramRunner.h"
 #include "app/lathe/screens/DesktopLatheScreen.h"
 #include "app/lathe/session/LatheMeasuring.h"
@@ -70,9 +70,9 @@ struct ScreenPanelPartsTest : viewer::testing::ViewerFixture {
     // A key of the on-screen keyboard by its label, pressed and released.
     void press(const QString& label)
     {
-        keyboard::CncKeyboardModel& m = keyboard()->model();
+        cnc::CncKeyboardModel& m = keyboard()->model();
         for (const auto& row : m.layout())
-            for (const keyboard::CncKeyDef& k : row)
+            for (const cnc::CncKeyDef& k : row)
                 if (k.label == label) {
                     m.pressDown(k);
                     m.pressUp(k);

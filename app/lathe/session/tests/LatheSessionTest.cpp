@@ -5,7 +5,7 @@
 #include "app/cnc/view_settings/ViewSettings.h"
 #include "app/cnc/view_sync/testsupport/RecordingViewer.h"
 #include "app/lathe/machine/LatheState.h"
-#include "app/lathe/panel/LatheControlPanelController.h"
+#include "app/lathe/panel/controller/LatheControlPanelController.h"
 #include "app/lathe/runner/ProgramRunner.h"
 #include "app/lathe/session/LatheSession.h"
 #include "app/lathe/session/SessionKeeper.h"

@@ -1,0 +1,187 @@
+#include "app/lathe/panel/files_screens/PanelCloudFlows.h"
+
+#include <QPointer>
+
+#include "app/cnc/panel/ProgramText.h"
+#include "app/core/i18n/LocalizationProvider.h"
+#include "app/lathe/machine/LatheState.h"
+#include "app/lathe/panel/files_screens/PanelDialog.h"
+#include "app/lathe/panel/files_screens/ProjectListDialogs.h"
+#include "app/lathe/panel/files_screens/SaveDialogs.h"
+#include "app/projects/cloud/CloudProjectService.h"
+#include "app/ui/framework/TopToast.h"
+
+namespace dorvilex::lathe::panel {
+
+namespace {
+
+ui::AppPalette paletteOf(const PanelFilesContext& context)
+{
+    return context.palette ? context.palette() : ui::AppPalette(false, ui::DesktopColorTheme::none);
+}
+
+QString errorText(const std::optional<QString>& error) { return error.value_or(QString()); }
+
+// The prompt for a signed-out user; after the sign-in dialog, while the
+// panel is shown, `again` runs whatever the sign-in's outcome.
+void offerSignIn(const PanelFilesContext& context, const PanelCloudServices& services, const QString& bodyKey,
+                 std::function<void()> again)
+{
+    auto* prompt = new CloudSignInPrompt(paletteOf(context), bodyKey, [context, services, again] {
+        if (!context.shown() || !services.showLoginDialog)
+            return;
+        services.showLoginDialog(context.view, [context, again](bool) {
+            if (context.shown())
+                again();
+        });
+    });
+    prompt->showOver(context.view);
+}
+
+CloudProjectListView viewOf(const projects::CloudProjectList& list)
+{
+    CloudProjectListView view;
+    view.used = list.used;
+    view.limit = list.limit;
+    for (const projects::CloudProject& p : list.items)
+        view.projects.push_back({p.id, p.name, p.updatedAt, p.gcodeSize});
+    return view;
+}
+
+}  // namespace
+
+void installCloudFlows(PanelFilesContext& context, const PanelCloudServices& services)
+{
+    const PanelFilesContext base = context;
+    context.startCloudSave = [base, services] { startCloudSave(base, services); };
+    context.showCloudProjects = [base, services] { showCloudProjects(base, services); };
+}
+
+void startCloudSave(const PanelFilesContext& context, const PanelCloudServices& services)
+{
+    if (!context.shown() || !services.readToken)
+        return;
+    services.readToken([context, services](std::optional<QString> token) {
+        if (!context.shown())
+            return;
+        if (!token || token->isEmpty()) {
+            offerSignIn(context, services, QStringLiteral("lathe.mc_cloudLoginToSave"),
+                        [context, services] { startCloudSave(context, services); });
+            return;
+        }
+        const SaveSummary summary = context.state ? saveSummary(*context.state) : SaveSummary{};
+        auto* dialog = new ProjectSaveDialog(
+            paletteOf(context), ProjectSaveDialog::Target::cloud, summary,
+            [context, services](ProjectSaveDialog* d, const QString& name, const QString& description) {
+                uploadProgramToCloud(context, services, d, name, description);
+            });
+        dialog->showOver(context.view);
+    });
+}
+
+void uploadProgramToCloud(const PanelFilesContext& context, const PanelCloudServices& services,
+                          QWidget* dialog, const QString& name, const QString& description)
+{
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty() || !services.cloud)
+        return;
+    const QString first = context.editors.read(1);
+    const QString second = context.editors.read(2);
+    if (context.state) {
+        context.state->setProgramText(1, first.toStdString());
+        context.state->setProgramText(2, second.toStdString());
+    }
+    if (auto* d = qobject_cast<PanelDialog*>(dialog))
+        d->close();
+    const PanelToast toast(context.view);
+    toast.show(PanelMessage::plain(QStringLiteral("lathe.controls_uploading"), {}, 30000));
+    services.cloud->createProject(
+        trimmed, description.trimmed(), cnc::cloudUploadText(first, second),
+        [toast, trimmed](const projects::CloudResult<projects::CloudProject>& result) {
+            if (auto* current = ui::TopToastEntry::current())
+                current->dismiss();
+            toast.show(
+                result.success
+                    ? PanelMessage::success(QStringLiteral("lathe.controls_projectSavedCloud"),
+                                            {{QStringLiteral("name"), trimmed}}, 3000)
+                    : PanelMessage::colored(QStringLiteral("lathe.controls_uploadError"), toast_color::kRed,
+                                            {{QStringLiteral("error"), errorText(result.error)}}, 3000));
+        });
+}
+
+void showCloudProjects(const PanelFilesContext& context, const PanelCloudServices& services)
+{
+    if (!context.shown() || !services.readToken || !services.cloud)
+        return;
+    services.readToken([context, services](std::optional<QString> token) {
+        if (!context.shown())
+            return;
+        if (!token || token->isEmpty()) {
+            offerSignIn(context, services, QStringLiteral("lathe.mc_cloudLoginToOpen"),
+                        [context, services] { showCloudProjects(context, services); });
+            return;
+        }
+        auto* notice
+            = new CloudNotice(paletteOf(context), core::tr(QStringLiteral("lathe.controls_loadingProjects")));
+        notice->showOver(context.view, false);
+        QPointer<CloudNotice> guard(notice);
+        const PanelToast toast(context.view);
+        services.cloud->getProjects(
+            std::nullopt,
+            [context, services, guard, toast](const projects::CloudResult<projects::CloudProjectList>& r) {
+                if (!context.shown())
+                    return;
+                if (guard)
+                    guard->close();
+                if (!r.success || !r.data) {
+                    toast.show(PanelMessage::colored(QStringLiteral("lathe.controls_cloudError"),
+                                                     toast_color::kRed,
+                                                     {{QStringLiteral("error"), errorText(r.error)}}));
+                    return;
+                }
+                if (r.data->items.empty()) {
+                    toast.show(PanelMessage::plain(QStringLiteral("lathe.controls_noCloudProjects")));
+                    return;
+                }
+                auto* list = new CloudProjectListDialog(paletteOf(context), viewOf(*r.data),
+                                                        [context, services](const CloudProjectView& project) {
+                                                            importCloudProgram(context, services, project);
+                                                        });
+                list->showOver(context.view);
+            });
+    });
+}
+
+void importCloudProgram(const PanelFilesContext& context, const PanelCloudServices& services,
+                        const CloudProjectView& project)
+{
+    if (!context.shown() || !services.cloud)
+        return;
+    const PanelToast toast(context.view);
+    auto* notice
+        = new CloudNotice(paletteOf(context), core::tr(QStringLiteral("lathe.controls_downloading")));
+    notice->showOver(context.view, false);
+    QPointer<CloudNotice> guard(notice);
+    const QString name = project.name;
+    services.cloud->downloadGcode(
+        project.id, [context, guard, toast, name](const projects::CloudResult<QString>& r) {
+            if (!context.shown())
+                return;
+            if (guard)
+                guard->close();
+            if (!r.success || !r.data) {
+                toast.show(PanelMessage::colored(QStringLiteral("lathe.controls_downloadError"),
+                                                 toast_color::kRed,
+                                                 {{QStringLiteral("error"), errorText(r.error)}}));
+                return;
+            }
+            // The whole text into channel 1, a second channel's lines included.
+            if (context.state)
+                context.state->setProgramText(1, r.data->toStdString());
+            context.editors.write(1, *r.data);
+            toast.show(PanelMessage::success(QStringLiteral("lathe.controls_projectImportedFromCloud"),
+                                             {{QStringLiteral("name"), name}}, 3000));
+        });
+}
+
+}  // namespace dorvilex::lathe::panel

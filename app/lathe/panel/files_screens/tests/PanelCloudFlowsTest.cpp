@@ -1,0 +1,326 @@
+// The panel's cloud save and cloud import against the backend stand-in: the
+// dialogs they show, what travels and what comes back into the editors.
+#include "app/lathe/panel/files_screens/PanelCloudFlows.h"
+
+#include "app/account/session/AuthService.h"
+#include "app/core/backend/HttpClient.h"
+#include "app/core/backend/tests/BackendTestSupport.h"
+#include "app/lathe/machine/LatheState.h"
+#include "app/lathe/panel/files_screens/ProjectListDialogs.h"
+#include "app/lathe/panel/files_screens/SaveDialogs.h"
+#include "app/projects/cloud/CloudProjectService.h"
+#include "app/ui/framework/Navigator.h"
+#include "app/ui/framework/RootOverlay.h"
+#include "app/ui/framework/TopToast.h"
+#include "tests/support/TestServices.h"
+#include "tools/backend_standin/BackendStandIn.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace dorvilex::lathe::panel {
+namespace {
+
+using dorvilex::testing::ScopedEnv;
+using dorvilex::testing::waitUntil;
+using Json = nlohmann::ordered_json;
+
+Json item(int id, const char* name, int size = 0)
+{
+    return {{"id", id},
+            {"name", name},
+            {"created_at", "2025-03-05T09:07:00Z"},
+            {"updated_at", "2025-03-05T09:07:00Z"},
+            {"gcode_size", size}};
+}
+
+class CloudFlows : public ::testing::Test {
+protected:
+    CloudFlows()
+    {
+        account::AuthService::Dependencies deps;
+        deps.http = &http;
+        deps.tokens = &tokens;
+        deps.prefs = &ts.services().preferences;
+        auth = std::make_unique<account::AuthService>(netClock, ts.reporter, deps);
+        cloud = std::make_unique<projects::CloudProjectService>(http, *auth, ts.services());
+        EXPECT_TRUE(standIn.start());
+        env = std::make_unique<ScopedEnv>("DORVILEX_BACKEND_URL", standIn.baseUrl().toUtf8());
+
+        auto* layout = new QVBoxLayout(&root);
+        layout->setContentsMargins(0, 0, 0, 0);
+        nav = new ui::Navigator(QStringLiteral("test"), &root);
+        layout->addWidget(nav);
+        panel = new QWidget;
+        nav->replace(panel);
+        new ui::RootOverlay(&root, core::defaultScheduler());
+        root.resize(1000, 760);
+        root.show();
+
+        context.view = panel;
+        context.state = &lathe;
+        context.editors = {[this] { return text1; }, [this] { return text2; },
+                           [this](const QString& t) { text1 = t; }, [this](const QString& t) { text2 = t; }};
+        services.cloud = cloud.get();
+        services.readToken
+            = [this](std::function<void(std::optional<QString>)> done) { auth->getToken(std::move(done)); };
+        // The sign-in dialog: signs in with `signInToken`, or fails when it is none.
+        services.showLoginDialog = [this](QWidget*, std::function<void(bool)> done) {
+            ++signIns;
+            if (signInToken)
+                auth->storeSession(*signInToken, account::UserProfile{}, [done] { done(true); });
+            else
+                done(false);
+        };
+        installCloudFlows(context, services);
+        waitUntil([] { return false; }, 30);
+    }
+
+    template <typename T>
+    T* top() const
+    {
+        return qobject_cast<T*>(nav->topPage());
+    }
+    template <typename T>
+    T* waitForTop()
+    {
+        waitUntil([this] { return top<T>() != nullptr; });
+        return top<T>();
+    }
+    QString toast() const
+    {
+        auto* entry = ui::TopToastEntry::current();
+        return entry ? entry->message() : QString();
+    }
+    // No toast left from an earlier step, so the next one is the next step's.
+    void clearToast()
+    {
+        if (auto* entry = ui::TopToastEntry::current())
+            entry->dismiss();
+        EXPECT_TRUE(waitUntil([this] { return toast().isEmpty(); }));
+    }
+    bool toastBecomes(const QString& text)
+    {
+        return waitUntil([&] { return toast() == text; });
+    }
+    void signedIn(const QString& token)
+    {
+        bool done = false;
+        auth->storeSession(token, account::UserProfile{}, [&] { done = true; });
+        waitUntil([&] { return done; });
+    }
+
+    dorvilex::testing::TestServices ts;
+    core::ManualScheduler netClock;
+    core::HttpClient http{netClock};
+    account::MemoryTokenStore tokens;
+    std::unique_ptr<account::AuthService> auth;
+    std::unique_ptr<projects::CloudProjectService> cloud;
+    tools::BackendStandIn standIn;
+    std::unique_ptr<ScopedEnv> env;
+
+    core::ManualScheduler clock;
+    LatheState lathe{clock};
+    PanelCloudServices services;
+    PanelFilesContext context;
+    QString text1 = QStringLiteral("O1000\nG0 X50 Z2\nM30");
+    QString text2 = QStringLiteral("O2000\nG0 U-20\nM30");
+    std::optional<QString> signInToken;
+    int signIns = 0;
+    QWidget root;
+    ui::Navigator* nav = nullptr;
+    QWidget* panel = nullptr;
+};
+
+TEST_F(CloudFlows, SaveUploadsBothChannelsAsOneProgram)
+{
+    signedIn(QStringLiteral("tok-1"));
+    standIn.route("POST", QStringLiteral("/api/v1/cloud/projects"), [](const tools::StandInRequest&) {
+        return tools::StandInReply::json(201, {{"data", item(9, "Albero a gradini")}});
+    });
+    context.startCloudSave();
+    auto* dialog = waitForTop<ProjectSaveDialog>();
+    ASSERT_TRUE(dialog);
+    // Spaces only: nothing starts and the dialog stays.
+    dialog->nameField()->setText(QStringLiteral("   "));
+    dialog->confirm();
+    waitUntil([] { return false; }, 50);
+    EXPECT_EQ(top<ProjectSaveDialog>(), dialog);
+    EXPECT_TRUE(standIn.requests().empty());
+
+    dialog->nameField()->setText(QStringLiteral("  Albero a gradini "));
+    dialog->descriptionField()->setPlainText(QStringLiteral(" Due canali "));
+    dialog->confirm();
+    ASSERT_TRUE(toastBecomes(QStringLiteral("lathe.controls_projectSavedCloud")));
+    EXPECT_FALSE(top<ProjectSaveDialog>());
+    ASSERT_EQ(standIn.requests().size(), 1u);
+    const tools::StandInRequest& sent = standIn.requests()[0];
+    EXPECT_EQ(sent.header("authorization"), QByteArray("Bearer tok-1"));
+    for (const QByteArray& piece :
+         {QByteArray("name=\"name\"\r\n\r\nAlbero a gradini\r\n"),
+          QByteArray("name=\"description\"\r\n\r\nDue canali\r\n"),
+          QByteArray("name=\"kind\"\r\n\r\nprogram\r\n"),
+          QByteArray("name=\"gcode\"; filename=\"Albero_a_gradini.nc\"\r\n"
+                     "Content-Type: text/plain; charset=utf-8\r\n\r\n"
+                     "O1000\nG0 X50 Z2\nM30\n\n; === CANALE 2 ===\nO2000\nG0 U-20\nM30\r\n")})
+        EXPECT_TRUE(sent.body.contains(piece)) << piece.toStdString();
+    // The editors' programs were kept in the machine first.
+    EXPECT_EQ(lathe.programText(1), text1.toStdString());
+    EXPECT_EQ(lathe.programText(2), text2.toStdString());
+}
+
+TEST_F(CloudFlows, RefusedUploadsShowTheServersWords)
+{
+    signedIn(QStringLiteral("tok-1"));
+    standIn.route("POST", QStringLiteral("/api/v1/cloud/projects"), [](const tools::StandInRequest&) {
+        return tools::StandInReply::json(403, {{"message", "Spazio cloud pieno"}});
+    });
+    text2.clear();
+    context.startCloudSave();
+    auto* dialog = waitForTop<ProjectSaveDialog>();
+    ASSERT_TRUE(dialog);
+    dialog->nameField()->setText(QStringLiteral("Perno"));
+    dialog->confirm();
+    ASSERT_TRUE(waitUntil([&] { return toast().startsWith(QStringLiteral("lathe.controls_uploadError")); }));
+    ASSERT_EQ(standIn.requests().size(), 1u);
+    // One channel: no separator line.
+    EXPECT_TRUE(standIn.requests()[0].body.contains("\r\n\r\nO1000\nG0 X50 Z2\nM30\r\n"));
+}
+
+TEST_F(CloudFlows, SignedOutUsersAreOfferedTheSignInFirst)
+{
+    struct Row {
+        const char* flow;
+        std::optional<QString> token;  // what the sign-in dialog brings
+        bool reachesTheCloud;
+    };
+    standIn.route("GET", QStringLiteral("/api/v1/cloud/projects"), [](const tools::StandInRequest&) {
+        return tools::StandInReply::json(200, {{"data", Json::array({item(4, "Perno")})}});
+    });
+    const Row rows[] = {{"save", std::nullopt, false},
+                        {"save", QStringLiteral("tok-2"), true},
+                        {"import", std::nullopt, false},
+                        {"import", QStringLiteral("tok-3"), true}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.flow) + (r.token ? " signed in" : " sign-in failed"));
+        bool cleared = false;
+        auth->clearSession([&] { cleared = true; });
+        waitUntil([&] { return cleared; });
+        signInToken = r.token;
+        signIns = 0;
+        const bool save = std::string(r.flow) == "save";
+        save ? context.startCloudSave() : context.showCloudProjects();
+        auto* prompt = waitForTop<CloudSignInPrompt>();
+        ASSERT_TRUE(prompt);
+        EXPECT_TRUE(standIn.requests().empty());
+        prompt->findChild<QPushButton*>(QStringLiteral("loginButton"))->click();
+        EXPECT_EQ(signIns, 1);
+        if (!r.reachesTheCloud) {
+            // Still signed out: the prompt again, nothing sent.
+            EXPECT_TRUE(waitForTop<CloudSignInPrompt>());
+            EXPECT_TRUE(standIn.requests().empty());
+        } else if (save) {
+            EXPECT_TRUE(waitForTop<ProjectSaveDialog>());
+        } else {
+            auto* list = waitForTop<CloudProjectListDialog>();
+            ASSERT_TRUE(list);
+            EXPECT_EQ(list->rowCount(), 1);
+            ASSERT_EQ(standIn.requests().size(), 1u);
+            EXPECT_EQ(standIn.requests()[0].header("authorization"), "Bearer " + r.token->toUtf8());
+            EXPECT_EQ(standIn.requests()[0].query, QString());  // every machine and kind
+        }
+        while (nav->canPop())
+            nav->pop();
+        standIn.clearRequests();
+    }
+}
+
+TEST_F(CloudFlows, ImportPutsTheWholeProgramIntoChannelOne)
+{
+    signedIn(QStringLiteral("tok-1"));
+    const QString both = QStringLiteral("O1000\nG0 X40\nM30\n\n; === CANALE 2 ===\nO2000\nM30");
+    standIn.route("GET", QStringLiteral("/api/v1/cloud/projects"), [](const tools::StandInRequest&) {
+        return tools::StandInReply::json(
+            200, {{"data", Json::array({item(4, "Perno", 1536), item(7, "Albero", 120)})},
+                  {"meta", {{"limit", 50}, {"used", 2}}}});
+    });
+    standIn.route("GET", QStringLiteral("/api/v1/cloud/projects/7/gcode"), [&](const tools::StandInRequest&) {
+        tools::StandInReply reply;
+        reply.contentType = "text/plain; charset=utf-8";
+        reply.body = both.toUtf8();
+        return reply;
+    });
+    context.showCloudProjects();
+    auto* list = waitForTop<CloudProjectListDialog>();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->rowCount(), 2);
+    const QString before2 = text2;
+    importCloudProgram(context, services, {7, QStringLiteral("Albero"), {}, 120});
+    ASSERT_TRUE(toastBecomes(QStringLiteral("lathe.controls_projectImportedFromCloud")));
+    EXPECT_EQ(text1, both);
+    EXPECT_EQ(text2, before2);
+    EXPECT_EQ(lathe.programText(1), both.toStdString());
+}
+
+TEST_F(CloudFlows, ListAndDownloadFailuresAreToastsOnly)
+{
+    struct Row {
+        const char* label;
+        QString backend;  // empty: the stand-in
+        int status;
+        Json body;
+        QString toast;
+        bool sent;
+    };
+    const Row rows[] = {
+        {"no projects",
+         {},
+         200,
+         {{"data", Json::array()}},
+         QStringLiteral("lathe.controls_noCloudProjects"),
+         true},
+        {"refused", {}, 500, {{"message", "giù"}}, QStringLiteral("lathe.controls_cloudError"), true},
+        // The token never goes to a plain-http address of another machine.
+        {"plain http",
+         QStringLiteral("http://backend.example.com"),
+         200,
+         {{"data", Json::array()}},
+         QStringLiteral("lathe.controls_cloudError"),
+         false},
+    };
+    signedIn(QStringLiteral("tok-1"));
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.label);
+        clearToast();
+        standIn.clearRequests();
+        env.reset();
+        env = std::make_unique<ScopedEnv>("DORVILEX_BACKEND_URL",
+                                          (r.backend.isEmpty() ? standIn.baseUrl() : r.backend).toUtf8());
+        standIn.route("GET", QStringLiteral("/api/v1/cloud/projects"), [&](const tools::StandInRequest&) {
+            return tools::StandInReply::json(r.status, r.body);
+        });
+        context.showCloudProjects();
+        ASSERT_TRUE(waitUntil([&] { return toast().startsWith(r.toast); })) << toast().toStdString();
+        EXPECT_FALSE(top<CloudProjectListDialog>());
+        EXPECT_FALSE(top<CloudNotice>());
+        EXPECT_EQ(!standIn.requests().empty(), r.sent);
+    }
+    env.reset();
+    env = std::make_unique<ScopedEnv>("DORVILEX_BACKEND_URL", standIn.baseUrl().toUtf8());
+    standIn.route("GET", QStringLiteral("/api/v1/cloud/projects/3/gcode"), [](const tools::StandInRequest&) {
+        return tools::StandInReply::json(404, {{"message", "non trovato"}});
+    });
+    const QString before = text1;
+    clearToast();
+    importCloudProgram(context, services, {3, QStringLiteral("Perno"), {}, 0});
+    ASSERT_TRUE(
+        waitUntil([&] { return toast().startsWith(QStringLiteral("lathe.controls_downloadError")); }));
+    EXPECT_EQ(text1, before);
+}
+
+}  // namespace
+}  // namespace dorvilex::lathe::panel

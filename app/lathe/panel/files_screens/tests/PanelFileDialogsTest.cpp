@@ -1,0 +1,370 @@
+#include "app/core/base/Scheduler.h"
+#include "app/lathe/machine/LatheState.h"
+#include "app/lathe/panel/files_screens/CycleForms.h"
+#include "app/lathe/panel/files_screens/PanelFileFlows.h"
+#include "app/lathe/panel/files_screens/PanelTiles.h"
+#include "app/lathe/panel/files_screens/ProgramDialogs.h"
+#include "app/lathe/panel/files_screens/ProjectListDialogs.h"
+#include "app/lathe/panel/files_screens/SaveDialogs.h"
+#include "app/lathe/panel/files_screens/TouchDialogs.h"
+#include "app/ui/framework/Navigator.h"
+#include "app/ui/framework/RootOverlay.h"
+#include "app/ui/framework/TopToast.h"
+#include "tests/support/TempHome.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace dorvilex::lathe::panel {
+namespace {
+
+void pump(int ms = 30)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// A window as the application has it: a navigator with the panel on its
+// first route and the root overlay for the toasts.
+class DialogHost : public ::testing::Test {
+protected:
+    DialogHost()
+    {
+        auto* layout = new QVBoxLayout(&root);
+        layout->setContentsMargins(0, 0, 0, 0);
+        nav = new ui::Navigator(QStringLiteral("test"), &root);
+        layout->addWidget(nav);
+        panel = new QWidget;
+        nav->replace(panel);
+        new ui::RootOverlay(&root, core::defaultScheduler());
+        root.resize(1100, 800);
+        root.show();
+        pump();
+    }
+
+    template <typename T>
+    T* top() const
+    {
+        return qobject_cast<T*>(nav->topPage());
+    }
+
+    QString toast() const
+    {
+        auto* entry = ui::TopToastEntry::current();
+        return entry ? entry->message() : QString();
+    }
+
+    ui::AppPalette palette{false, ui::DesktopColorTheme::none};
+    QWidget root;
+    ui::Navigator* nav = nullptr;
+    QWidget* panel = nullptr;
+};
+
+TEST_F(DialogHost, TouchZDialogRefusesAnythingButANumberAndThenWritesTheWorkOffset)
+{
+    core::ManualScheduler clock;
+    LatheState lathe(clock);
+    LatheTool tool;
+    tool.toolNumber = 1;
+    tool.baseGeometryZ = 40.0;
+    tool.offsetZ = 5.0;
+    lathe.toolTable.turret(1).addTool(tool);
+    lathe.rig(1).workZeroFrame = true;
+    lathe.rig(1).toolPosition = {80.0, 0.0, 300.0};
+    TouchOff touch(lathe);
+
+    pressTouchKey(panel, palette, touch, TouchAxis::z, 1);
+    pump();
+    auto* dialog = top<TouchWorkZeroDialog>();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->field()->text(), QStringLiteral("0.000"));
+    EXPECT_TRUE(dialog->findChild<QPushButton*>(QStringLiteral("freeFaceButton")));
+
+    dialog->field()->setText(QStringLiteral("1,5"));
+    dialog->apply();
+    pump();
+    EXPECT_EQ(top<TouchWorkZeroDialog>(), dialog) << "a comma is no decimal point here";
+
+    dialog->field()->setText(QStringLiteral("2"));
+    dialog->apply();
+    pump();
+    EXPECT_FALSE(top<TouchWorkZeroDialog>());
+    EXPECT_DOUBLE_EQ(lathe.rig(1).workOffsets.active().offset.z, 343.0);
+    EXPECT_EQ(toast(), QStringLiteral("lathe.mc_workZeroSet"));
+
+    // The Y dialog has no free-face button.
+    pressTouchKey(panel, palette, touch, TouchAxis::y, 1);
+    pump();
+    ASSERT_TRUE(top<TouchWorkZeroDialog>());
+    EXPECT_FALSE(top<TouchWorkZeroDialog>()->findChild<QPushButton*>(QStringLiteral("freeFaceButton")));
+}
+
+TEST_F(DialogHost, TouchXDialogStartsAtThePartDiameterAndAnEmptyTurretIsReported)
+{
+    core::ManualScheduler clock;
+    LatheState lathe(clock);
+    lathe.mounting.setWorkpiece(42.0, 100.0);
+    TouchOff touch(lathe);
+    pressTouchKey(panel, palette, touch, TouchAxis::x, 1);
+    pump();
+    auto* dialog = top<TouchXDialog>();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->field()->text(), QStringLiteral("42.000"));
+    dialog->apply();
+    pump();
+    EXPECT_FALSE(top<TouchXDialog>());
+    EXPECT_TRUE(toast().contains(QStringLiteral("mc_touchNoTool"))) << toast().toStdString();
+}
+
+TEST_F(DialogHost, EveryImportEntryClosesTheMenuBeforeItsAction)
+{
+    int depthSeen = -1;
+    QStringList order;
+    PanelFilesContext context;
+    context.view = panel;
+    auto record = [&](const char* what) {
+        return [&, what] {
+            depthSeen = nav->depth();
+            order << QString::fromLatin1(what);
+        };
+    };
+    context.showSavedProjects = record("projects");
+    context.showCloudProjects = record("cloud");
+    context.pickFile
+        = [&](QWidget*, const QString&, const QStringList& extensions) -> std::optional<QByteArray> {
+        depthSeen = nav->depth();
+        order << QStringLiteral("file:") + extensions.join(QLatin1Char(','));
+        return std::nullopt;
+    };
+    for (int entry = 0; entry < 5; ++entry) {
+        showImportMenu(context);
+        pump();
+        auto* menu = top<ImportMenu>();
+        ASSERT_TRUE(menu);
+        ASSERT_EQ(menu->tiles().size(), 5);
+        depthSeen = -1;
+        emit menu->tiles()[entry]->clicked();
+        pump();
+        if (entry == 2 || entry == 3) {
+            // Examples and work cycles open their own dialog in place of the menu.
+            EXPECT_EQ(nav->depth(), 2);
+            EXPECT_FALSE(top<ImportMenu>());
+            nav->pop();
+            pump();
+        } else {
+            EXPECT_EQ(depthSeen, 1) << entry;
+        }
+    }
+    EXPECT_EQ(order.join(QLatin1Char(' ')), QStringLiteral("projects file:nc,txt,cnc,prg,min,tap,mpf cloud"));
+    EXPECT_TRUE(toast().contains(QStringLiteral("controls_importCancelled")));
+}
+
+TEST_F(DialogHost, ExamplesLoadIntoTheEditorsAndExportsGoToTheDocumentsFolder)
+{
+    testing::TempHome home;
+    QString text1 = QStringLiteral("mine");
+    QString text2 = QStringLiteral("other");
+    PanelFilesContext context;
+    context.view = panel;
+    context.assetRoot = QStringLiteral(DORVILEX_SOURCE_ASSETS);
+    context.folders = [&] { return home.folders(); };
+    context.editors = {[&] { return text1; }, [&] { return text2; }, [&](const QString& t) { text1 = t; },
+                       [&](const QString& t) { text2 = t; }};
+    QStringList shared;
+    context.shareFiles = [&](QWidget*, const QStringList& files, const QString&) {
+        shared = files;
+        return true;
+    };
+    showExamplePrograms(context);
+    pump();
+    auto* examples = top<ExampleProgramsDialog>();
+    ASSERT_TRUE(examples);
+    ASSERT_EQ(examples->tiles().size(), 11);
+    emit examples->tiles()[0]->clicked();
+    pump();
+    EXPECT_TRUE(text1.contains(QStringLiteral("G76")));
+    EXPECT_EQ(text2, QStringLiteral("other"));
+
+    showExportDialog(context);
+    pump();
+    ASSERT_TRUE(top<ExportDialog>());
+    emit top<ExportDialog>()->tiles()[2]->clicked();
+    pump();
+    ASSERT_EQ(shared.size(), 2);
+    EXPECT_TRUE(shared[0].endsWith(QStringLiteral("O0101_CH1.nc"))) << shared[0].toStdString();
+    EXPECT_TRUE(shared[0].startsWith(home.folders().documents));
+
+    // A failed share step after the write reports the failure.
+    context.shareFiles = [](QWidget*, const QStringList&, const QString&) { return false; };
+    exportProgramFlow(context, 1);
+    pump();
+    EXPECT_TRUE(toast().contains(QStringLiteral("mc_saveFailedNtfs")));
+}
+
+TEST_F(DialogHost, SaveDialogsTakeTheNameAsTypedAndTheCloudTrimsIt)
+{
+    QStringList saved;
+    auto* program
+        = new SaveProgramDialog(palette, [&](SaveProgramDialog*, const QString& name) { saved << name; });
+    program->showOver(panel);
+    pump();
+    program->confirm();
+    program->nameField()->setText(QStringLiteral("   "));
+    program->confirm();
+    EXPECT_EQ(saved, QStringList{QStringLiteral("   ")});
+
+    SaveSummary summary{6, QStringLiteral("50.0"), QStringLiteral("300.0"), QStringLiteral("mandrinoTornio")};
+    auto* cloud
+        = new ProjectSaveDialog(palette, ProjectSaveDialog::Target::cloud, summary,
+                                [&](ProjectSaveDialog*, const QString& name, const QString& description) {
+                                    saved << name + QLatin1Char('|') + description;
+                                });
+    cloud->showOver(panel);
+    pump();
+    cloud->nameField()->setText(QStringLiteral("  "));
+    cloud->confirm();
+    EXPECT_EQ(saved.size(), 1);
+    cloud->nameField()->setText(QStringLiteral(" Flangia "));
+    cloud->descriptionField()->setPlainText(QStringLiteral("note"));
+    cloud->confirm();
+    EXPECT_EQ(saved.last(), QStringLiteral(" Flangia |note"));
+    // The cloud box lists three rows, the project box five (machine type last).
+    auto* project = new ProjectSaveDialog(palette, ProjectSaveDialog::Target::fullProject, summary, {});
+    bool machineShown = false;
+    for (auto* label : project->findChildren<QLabel*>())
+        machineShown = machineShown || label->text() == QStringLiteral("mandrinoTornio");
+    EXPECT_TRUE(machineShown);
+    delete project;
+}
+
+TEST_F(DialogHost, SavedProjectCardsShowHostileNamesAsPlainTextAndCancelKeepsTheList)
+{
+    SavedProjectView hostile;
+    hostile.name = QStringLiteral("<b>../../x</b>");
+    hostile.modified = QDateTime(QDate(2025, 3, 5), QTime(9, 7));
+    hostile.diameter = 50.0;
+    hostile.length = 120.0;
+    hostile.material = WorkpieceMaterialType::plasticBlue;
+    SavedProjectView full = hostile;
+    full.name = QStringLiteral("Flangia");
+    full.description = QStringLiteral("Cliente\nseconda riga");
+    full.toolCount = 6;
+    full.bothChannels = true;
+    QStringList removed;
+    auto* list = new SavedProjectsDialog(
+        palette, {hostile, full},
+        {{}, [&](SavedProjectsDialog*, const SavedProjectView& p) { removed << p.name; }});
+    list->showOver(panel);
+    pump();
+    ASSERT_EQ(list->cards().size(), 2);
+    auto* first = list->cards()[0];
+    auto* title = first->findChild<QLabel*>(QStringLiteral("cardTitle"));
+    EXPECT_EQ(title->text(), hostile.name);
+    EXPECT_EQ(title->textFormat(), Qt::PlainText);
+    EXPECT_FALSE(first->findChild<QLabel*>(QStringLiteral("cardDescription")));
+    EXPECT_EQ(first->findChild<QLabel*>(QStringLiteral("cardInfo"))->text(),
+              QStringLiteral("Ø50.0 x 120.0 • Plastica Blu"));
+    EXPECT_EQ(first->findChild<QLabel*>(QStringLiteral("cardDate"))->text(), QStringLiteral("5/3/2025 9:07"));
+    EXPECT_TRUE(list->cards()[1]
+                    ->findChild<QLabel*>(QStringLiteral("cardInfo"))
+                    ->text()
+                    .endsWith(QStringLiteral(" • Bimandrino")));
+
+    emit first->deleteAsked();
+    pump();
+    auto* confirm = top<DeleteProjectDialog>();
+    ASSERT_TRUE(confirm);
+    confirm->findChild<QPushButton*>(QStringLiteral("cancelButton"))->click();
+    pump();
+    EXPECT_EQ(top<SavedProjectsDialog>(), list);
+    EXPECT_TRUE(removed.isEmpty());
+
+    emit first->deleteAsked();
+    pump();
+    top<DeleteProjectDialog>()->findChild<QPushButton*>(QStringLiteral("deleteButton"))->click();
+    pump();
+    EXPECT_EQ(removed, QStringList{hostile.name});
+}
+
+TEST_F(DialogHost, CloudListShowsCountsAndRowsInTheServersOrder)
+{
+    CloudProjectListView view;
+    view.used = 3;
+    view.limit = 10;
+    view.projects = {{7, QStringLiteral("Albero"), QDateTime(QDate(2025, 3, 5), QTime(9, 7)), 1536},
+                     {9, QStringLiteral("Perno"), QDateTime(QDate(2025, 12, 31), QTime(23, 59)), 512}};
+    std::int64_t picked = 0;
+    auto* list = new CloudProjectListDialog(palette, view, [&](const CloudProjectView& p) { picked = p.id; });
+    list->showOver(panel);
+    pump();
+    EXPECT_EQ(list->rowCount(), 2);
+    EXPECT_EQ(list->findChild<QLabel*>(QStringLiteral("cloudCounts"))->text(), QStringLiteral("3/10"));
+    const auto tiles = list->findChildren<PanelTile*>();
+    ASSERT_EQ(tiles.size(), 2);
+    bool subtitleSeen = false;
+    for (auto* label : tiles[0]->findChildren<QLabel*>())
+        subtitleSeen = subtitleSeen || label->text() == QStringLiteral("1.5KB • 5/3/2025 09:07");
+    EXPECT_TRUE(subtitleSeen);
+    emit tiles[1]->clicked();
+    pump();
+    EXPECT_EQ(picked, 9);
+    EXPECT_FALSE(top<CloudProjectListDialog>());
+}
+
+TEST_F(DialogHost, AWorkCycleRecordsOneEventAndReplacesOnlyChannelOne)
+{
+    QString text1 = QStringLiteral("old program");
+    QString text2 = QStringLiteral("channel two");
+    QStringList events;
+    PanelFilesContext context;
+    context.view = panel;
+    context.editors = {[&] { return text1; }, [&] { return text2; }, [&](const QString& t) { text1 = t; },
+                       [&](const QString& t) { text2 = t; }};
+    context.trackCycle = [&](CncCiclo ciclo) { events << QString::fromLatin1(valueName(ciclo)); };
+    context.openGenerator = [this, &events](QWidget* over, CncCiclo ciclo, auto done) {
+        events << QStringLiteral("open");
+        openCycleGenerator(over, palette, ciclo, std::move(done));
+    };
+
+    startWorkCycle(context, CncCiclo::tornitura);
+    pump();
+    auto* page = top<CycleFormPage>();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(events, (QStringList{QStringLiteral("tornitura"), QStringLiteral("open")}));
+    page->field(QStringLiteral("lathe.cyc_endDiameter"))->setText(QStringLiteral("60"));  // above the stock
+    page->generate();
+    pump();
+    EXPECT_TRUE(page->problemLabel()->isVisibleTo(page));
+    EXPECT_EQ(text1, QStringLiteral("old program"));
+    page->field(QStringLiteral("lathe.cyc_endDiameter"))->setText(QStringLiteral("36"));
+    page->generate();
+    pump();
+    EXPECT_FALSE(top<CycleFormPage>());
+    EXPECT_TRUE(text1.contains(QStringLiteral("N10 G00 X36.000")));
+    EXPECT_EQ(text2, QStringLiteral("channel two"));
+    EXPECT_EQ(toast(), QStringLiteral("lathe.mc_turnCycleLoaded"));
+
+    // Leaving the generator loads nothing, and the event was still recorded.
+    startWorkCycle(context, CncCiclo::foratura);
+    pump();
+    ASSERT_TRUE(top<CycleFormPage>());
+    top<CycleFormPage>()->findChild<QPushButton*>(QStringLiteral("cancelButton"))->click();
+    pump();
+    EXPECT_FALSE(top<CycleFormPage>());
+    EXPECT_EQ(events.count(QStringLiteral("foratura")), 1);
+    EXPECT_TRUE(text1.contains(QStringLiteral("N10 G00 X36.000")));
+}
+
+}  // namespace
+}  // namespace dorvilex::lathe::panel

@@ -1,0 +1,187 @@
+// Renders the panel's file dialogs to PNG files, for a look by eye:
+//   panel_files_screenshots <out-dir> <lang> <light|dark>
+#include "app/core/base/Folders.h"
+#include "app/core/base/PreferencesStore.h"
+#include "app/core/base/Scheduler.h"
+#include "app/core/i18n/LocalizationProvider.h"
+#include "app/core/language_picker/LanguagePicker.h"
+#include "app/lathe/machine/LatheState.h"
+#include "app/lathe/panel/files_screens/PanelFileFlows.h"
+#include "app/lathe/panel/files_screens/ProjectListDialogs.h"
+#include "app/lathe/panel/files_screens/SaveDialogs.h"
+#include "app/lathe/panel/files_screens/TouchDialogs.h"
+#include "app/ui/framework/Assets.h"
+#include "app/ui/framework/Navigator.h"
+#include "app/ui/framework/RootOverlay.h"
+#include "app/ui/widgets/AppTheme.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+using namespace dorvilex;
+using namespace dorvilex::lathe::panel;
+
+namespace {
+
+void settle(int ms = 250)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 4)
+        return 2;
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    const QString lang = QString::fromLocal8Bit(argv[2]);
+    const bool dark = QString::fromLocal8Bit(argv[3]) == QLatin1String("dark");
+    QDir().mkpath(out);
+    QTemporaryDir home;
+    core::ScopedFolders folders(core::Folders::under(home.path()));
+    ui::setAssetRoot(DORVILEX_SOURCE_ASSETS);
+    core::LocalizationProvider l10n(DORVILEX_SOURCE_ASSETS);
+    l10n.waitUntilReady(10000);
+    l10n.load(lang, false);
+    l10n.waitUntilSettled(10000);
+    auto direction = core::followLayoutDirection(l10n);
+
+    const ui::AppPalette palette(dark, ui::DesktopColorTheme::none);
+    QWidget root;
+    ui::applyTheme(&root, dark);
+    auto* layout = new QVBoxLayout(&root);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* nav = new ui::Navigator(QStringLiteral("app-root-navigator"), &root);
+    layout->addWidget(nav);
+
+    // A stand-in for the workspace: the 3D area on the left, the panel on the right.
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("workspace"));
+    page->setStyleSheet(
+        QStringLiteral("#workspace { background: %1; }").arg(toColor(cardSurface(palette)).name()));
+    auto* row = new QHBoxLayout(page);
+    row->addStretch(1);
+    auto* panel = new QFrame(page);
+    panel->setObjectName(QStringLiteral("panelStandIn"));
+    panel->setFixedWidth(470);
+    panel->setStyleSheet(
+        QStringLiteral("#panelStandIn { background: %1; border: 1px solid %2; border-radius: 8px; }")
+            .arg(toColor(dialogSurface(palette)).name(), toColor(palette.border()).name()));
+    auto* column = new QVBoxLayout(panel);
+    auto* monitor = new QPlainTextEdit(panel);
+    monitor->setPlainText(
+        QStringLiteral("%\nO0101 (FILETTATURA M8X1.25 CON G76)\nG21 G18 G40 G99\nG54\nT0101\n"));
+    column->addWidget(monitor, 1);
+    row->addWidget(panel);
+    nav->replace(page);
+    new ui::RootOverlay(&root, core::defaultScheduler());
+    root.resize(1280, 820);
+    root.show();
+
+    const QString prefix = out + "/" + lang + "_" + (dark ? "dark" : "light") + "_";
+    auto shot = [&](const QString& name) {
+        settle();
+        root.grab().save(prefix + name + ".png");
+    };
+    auto closeTop = [&] {
+        nav->pop();
+        settle(80);
+    };
+
+    shot(QStringLiteral("panel"));
+
+    PanelFilesContext context;
+    context.view = panel;
+    context.palette = [palette] { return palette; };
+    showSaveMenu(context);
+    shot(QStringLiteral("save_menu"));
+    closeTop();
+
+    auto project = [](const QString& name, const QString& description, QDateTime modified, int tools,
+                      double diameter, double length, lathe::WorkpieceMaterialType material, bool both) {
+        SavedProjectView v;
+        v.name = name;
+        v.description = description;
+        v.modified = modified;
+        v.toolCount = tools;
+        v.diameter = diameter;
+        v.length = length;
+        v.material = material;
+        v.bothChannels = both;
+        return v;
+    };
+    const std::vector<SavedProjectView> projects{
+        project(QStringLiteral("Flangia cliente"), QStringLiteral("Flangia Ø120 con gola e filetto M60x2"),
+                QDateTime(QDate(2025, 3, 5), QTime(9, 7)), 6, 120.0, 40.0,
+                lathe::WorkpieceMaterialType::stainless, true),
+        project(QStringLiteral("../../x"), {}, QDateTime(QDate(2025, 2, 28), QTime(17, 45)), 0, 50.0, 120.0,
+                lathe::WorkpieceMaterialType::plasticBlue, false),
+        project(QStringLiteral("<b>Perno</b> محور"), QStringLiteral("Prova"),
+                QDateTime(QDate(2025, 1, 10), QTime(8, 0)), 3, 30.0, 80.0,
+                lathe::WorkpieceMaterialType::brass, false),
+    };
+    auto* saved = new SavedProjectsDialog(palette, projects, {});
+    saved->showOver(panel);
+    shot(QStringLiteral("saved_projects"));
+    saved->askDelete(projects[1]);
+    shot(QStringLiteral("delete_project"));
+    closeTop();
+    closeTop();
+
+    showImportMenu(context);
+    shot(QStringLiteral("import_menu"));
+    closeTop();
+    showExportDialog(context);
+    shot(QStringLiteral("export_dialog"));
+    closeTop();
+    showExamplePrograms(context);
+    shot(QStringLiteral("examples"));
+    closeTop();
+    showWorkCycles(context);
+    shot(QStringLiteral("work_cycles"));
+    closeTop();
+
+    const SaveSummary summary{6, QStringLiteral("50.0"), QStringLiteral("300.0"),
+                              QStringLiteral("mandrinoTornio")};
+    (new ProjectSaveDialog(palette, ProjectSaveDialog::Target::fullProject, summary, {}))->showOver(panel);
+    shot(QStringLiteral("save_full_project"));
+    closeTop();
+    (new ProjectSaveDialog(palette, ProjectSaveDialog::Target::cloud, summary, {}))->showOver(panel);
+    shot(QStringLiteral("save_cloud"));
+    closeTop();
+    (new SaveProgramDialog(palette, {}))->showOver(panel);
+    shot(QStringLiteral("save_program"));
+    closeTop();
+    (new CloudSignInPrompt(palette, QStringLiteral("lathe.mc_cloudLoginToSave"), {}))->showOver(panel);
+    shot(QStringLiteral("cloud_sign_in"));
+    closeTop();
+
+    core::ManualScheduler clock;
+    lathe::LatheState lathe(clock);
+    lathe::LatheTool tool;
+    tool.toolNumber = 3;
+    tool.glbToolId = "PDJNR_2525";
+    lathe.toolTable.turret(1).addTool(tool);
+    lathe.rig(1).workZeroFrame = true;
+    TouchOff touch(lathe);
+    pressTouchKey(panel, palette, touch, TouchAxis::x, 1);
+    shot(QStringLiteral("touch_x"));
+    closeTop();
+    pressTouchKey(panel, palette, touch, TouchAxis::z, 1);
+    shot(QStringLiteral("touch_z"));
+    closeTop();
+    return 0;
+}
