@@ -6,9 +6,9 @@
 #include "app/core/base/Log.h"
 #include "app/dialects/iso/WordValue.h"
 #include "app/lathe/dialect_engines/CreateLatheInterpreter.h"
-#include "app/lathe/interpreter/LatheStateMachine.h"
 #include "app/lathe/interpreter/ProgramLoading.h"
 #include "app/lathe/machine/LatheState.h"
+#include "app/lathe/runner/LatheStateMachine.h"
 
 namespace dorvilex::lathe {
 

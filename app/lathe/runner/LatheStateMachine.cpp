@@ -1,4 +1,4 @@
-#include "app/lathe/interpreter/LatheStateMachine.h"
+#include "app/lathe/runner/LatheStateMachine.h"
 
 #include "app/core/base/NumberText.h"
 #include "app/dialects/iso/WordValue.h"

@@ -1,4 +1,4 @@
-#include "app/lathe/interpreter/LatheStateMachine.h"
+#include "app/lathe/runner/LatheStateMachine.h"
 #include "app/core/base/Scheduler.h"
 #include "app/dialects/iso/IsoBlockParser.h"
 #include "app/lathe/interpreter/IsoLatheInterpreter.h"
