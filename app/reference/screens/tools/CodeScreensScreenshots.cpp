@@ -1,0 +1,230 @@
+// Renders a control's three code tabs, a code card, the search with hits and
+// each launch dialog to PNG files, for a look by eye:
+// codes_screenshots <out-dir> <lang> <light|dark>
+// The database is seeded from the real code tables, as a first start does.
+#include "app/codes/database/BrandSeeders.h"
+#include "app/codes/database/CodesDatabase.h"
+#include "app/codes/database/DefaultDataInitializer.h"
+#include "app/codes/seed_data/SeedRows.h"
+#include "app/controllers/selection/CNCProviderV2.h"
+#include "app/core/base/Folders.h"
+#include "app/core/base/Log.h"
+#include "app/core/base/PreferencesStore.h"
+#include "app/core/base/Scheduler.h"
+#include "app/core/i18n/LocalizationProvider.h"
+#include "app/core/updates/UpdateCheck.h"
+#include "app/reference/codes/CodeSearch.h"
+#include "app/reference/codes/LaunchRules.h"
+#include "app/reference/screens/CodeSearchScreen.h"
+#include "app/reference/screens/ControlCodesScreen.h"
+#include "app/reference/screens/CustomCodeEditor.h"
+#include "app/reference/screens/LaunchDialogs.h"
+#include "app/reference/screens/LaunchTab.h"
+#include "app/reference/screens/MachineCodesScreen.h"
+#include "app/ui/framework/Assets.h"
+#include "app/ui/framework/Navigator.h"
+#include "app/ui/framework/Providers.h"
+#include "app/ui/framework/RootOverlay.h"
+#include "app/ui/theme/ThemeProvider.h"
+#include "app/ui/widgets/AppTheme.h"
+#include "app/ui/widgets/SmallViews.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+using namespace dorvilex;
+
+namespace {
+
+void pump(int ms = 300)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 4)
+        return 2;
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    const QString lang = QString::fromLocal8Bit(argv[2]);
+    const bool dark = QString::fromLocal8Bit(argv[3]) == QLatin1String("dark");
+    QDir().mkpath(out);
+    QTemporaryDir home;
+    core::ScopedFolders folders(core::Folders::under(home.path()));
+    core::ScopedLogSink quiet([](std::string_view) {});
+    core::PreferencesStore prefs(home.path() + "/prefs.json", core::defaultScheduler());
+    core::ScopedPreferences scope(prefs);
+    shell::setAssetRoot(DORVILEX_SOURCE_ASSETS);
+    core::LocalizationProvider l10n(DORVILEX_SOURCE_ASSETS);
+    l10n.waitUntilReady(10000);
+    l10n.load(lang, false);
+    l10n.waitUntilSettled(10000);
+    app.setLayoutDirection(l10n.layoutDirection());
+    codes::seed::registerBuiltInSeedTables();
+    codes::CodesDatabase db(home.path() + "/Documents/dorvilex/dorvilex.db");
+    codes::DefaultDataInitializer(db).initializeSmart(codes::InitializationMode::fast, {});
+    controllers::CNCProviderV2 provider(db);
+    while (!provider.initialized() || provider.loading())
+        pump(20);
+
+    shell::ThemeProvider theme(prefs);
+    theme.setThemeMode(dark ? shell::ThemeMode::dark : shell::ThemeMode::light);
+    QWidget root;
+    root.setLayoutDirection(l10n.layoutDirection());
+    shell::ProviderScope::provide(&root, &theme);
+    shell::ProviderScope::provide(&root, &provider);
+    shell::applyTheme(&root, dark);
+    auto* column = new QVBoxLayout(&root);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* nav = new shell::Navigator(QStringLiteral("shots"), &root);
+    column->addWidget(nav);
+    new shell::RootOverlay(&root, core::defaultScheduler());
+    root.resize(1280, 720);
+    root.show();
+    const QString prefix = out + "/" + lang + "_" + (dark ? "dark" : "light") + "_";
+    auto shoot = [&](const char* name) {
+        pump();
+        root.grab().save(prefix + name + ".png");
+    };
+
+    provider.selectBrandByName("FANUC");
+    provider.selectControlByName("FANUC Series 0i-TF Plus");
+    if (!provider.selectedControl())
+        provider.selectControl(provider.controls().front());
+    // A code of the user's own, so its card shows the menu.
+    codes::Code mine;
+    mine.controlId = provider.userCodeControlIdOfSelected();
+    mine.type = "G";
+    mine.code = "G65";
+    mine.descriptionIt = "Richiamo macro dell'officina";
+    mine.descriptionEn = "Workshop macro call";
+    mine.id = db.insertCode(mine).value();
+    provider.loadCodesForControlName(provider.selectedControl()->name);
+
+    codes::screens::ControlCodesScreen::Params params;
+    params.controlId = provider.selectedControl()->id.value_or(0);
+    params.controlName = provider.selectedControl()->name;
+    params.brandLogo = provider.selectedBrand()->logoPath;
+    codes::screens::CodeScreenEnv env;
+    env.footer = [](QWidget* parent) -> QWidget* {
+        return new shell::AboutFooter(QStringLiteral("V26.11.4.105"), core::updateNotifier(),
+                                      core::defaultScheduler(), parent);
+    };
+    auto* screen = new codes::screens::ControlCodesScreen(provider, prefs, params, nullptr, env);
+    nav->replace(screen);
+    pump(500);
+    shoot("info_popup");
+    nav->pop();
+    pump();
+    shoot("tab_g");
+    screen->tapLaunchTab();
+    pump(500);
+    shoot("launch_tab_expanded");
+    screen->launchTab()->dragBy(-6);
+    pump(400);
+    screen->openCustomCodeEditor(mine);
+    shoot("editor_basic");
+    if (auto* editor = root.findChild<codes::screens::CustomCodeEditor*>()) {
+        editor->setSection(1);
+        editor->setLanguage(1);
+    }
+    shoot("editor_languages");
+    nav->pop();
+    pump();
+    screen->setCurrentTab(1);
+    shoot("tab_m");
+    screen->setCurrentTab(2);
+    shoot("tab_aux");
+    screen->setCurrentTab(0);
+    screen->openCodeDetail(provider.codes("G").at(1));
+    shoot("code_detail");
+    nav->pop();
+    pump();
+
+    screen->startLaunchFlow();
+    shoot("how_to_proceed");
+    nav->pop();
+    pump();
+    codes::reference::CommonCodeCheck check = codes::reference::checkCommonCodes(
+        provider.codes("G"), {provider.codes("M").begin(), provider.codes("M").begin() + 2});
+    auto* why = new codes::screens::InsufficientCodesDialog(check, dark, screen);
+    why->showOver(screen, "insufficientCodes");
+    shoot("insufficient_codes");
+    nav->pop();
+    pump();
+    auto* notice
+        = new codes::screens::PartialSupportNoticeDialog(core::tr("codes.cs_partialMazatrol"), dark, screen);
+    notice->showOver(screen, "partialSupportNotice");
+    shoot("partial_notice");
+    nav->pop();
+    pump();
+
+    for (const bool joined : {false, true}) {
+        auto* sheet
+            = new codes::screens::UpcomingDialectSheet(QStringLiteral("Heidenhain"), joined, dark, screen);
+        sheet->showOver(screen, "upcomingDialect");
+        shoot(joined ? "upcoming_joined" : "upcoming_sheet");
+        nav->pop();
+        pump();
+    }
+
+    // Reached from the home catalogue: the compact header, no footer.
+    provider.selectBrandByName("HEIDENHAIN");
+    provider.selectControlByName("HEIDENHAIN TNC 640");
+    if (provider.selectedControl()) {
+        codes::screens::ControlCodesScreen::Params home;
+        home.controlId = provider.selectedControl()->id.value_or(0);
+        home.controlName = provider.selectedControl()->name;
+        home.fromHome = true;
+        prefs.setBool(codes::reference::infoPopupKey(home.controlId), true);
+        nav->push(new codes::screens::ControlCodesScreen(provider, prefs, home, nullptr, env),
+                  "/control-codes");
+        shoot("from_home");
+        nav->pop();
+        pump();
+    }
+
+    codes::reference::GlobalCodeSearch search(db);
+    auto* page = new codes::screens::CodeSearchScreen(provider, search, prefs, core::defaultScheduler());
+    nav->push(page, "/search");
+    page->field()->setText(lang == "ru" ? QStringLiteral("шпиндель") : QStringLiteral("g02"));
+    pump(1500);
+    shoot("search");
+    nav->pop();
+    pump();
+
+    // The codes of the two virtual machines.
+    codes::screens::MachineCodesInput lathe;
+    lathe.lathe.axisNames = {"X", "Z", "C"};
+    auto* latheScreen = new codes::screens::MachineCodesScreen(
+        codes::screens::MachineCodesScreen::Kind::lathe, [lathe] { return lathe; });
+    nav->push(latheScreen, "/lathe-codes");
+    shoot("lathe_codes");
+    latheScreen->openDetail(0, 0);
+    shoot("lathe_detail");
+    nav->pop();
+    pump();
+    codes::screens::MachineCodesInput mill;
+    mill.controlName = "VEXMOR KWM 5AX";
+    mill.hasAAxis = true;
+    auto* millScreen = new codes::screens::MachineCodesScreen(
+        codes::screens::MachineCodesScreen::Kind::milling, [mill] { return mill; });
+    nav->push(millScreen, "/mill-codes");
+    millScreen->setCurrentTab(1);
+    shoot("mill_codes");
+    millScreen->openDetail(1, 6);
+    shoot("mill_detail");
+    return 0;
+}
