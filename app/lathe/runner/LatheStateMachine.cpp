@@ -408,7 +408,6 @@ void LatheStateMachine::moveActiveToolRapid(const EnginePoint& carrier)
         capture.target = toPoint(carrier);
         capture.kind = ToolPathType::rapid;
         capture.hasKind = true;
-        capture.toolIndex = m_state.toolTable.turret(channel).currentToolIndex();
         return;
     }
     m_state.moveActiveTool(toPoint(carrier), ToolPathType::rapid);

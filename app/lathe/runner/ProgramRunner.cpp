@@ -311,8 +311,6 @@ void ProgramRunner::runStep()
     Capture c1, c2;
     std::optional<double> w;
     if (m_lathe) {
-        holdOutgoingTool(run(1));
-        holdOutgoingTool(run(2));
         m_lathe->setActiveChannel(1);
         c1 = m_lathe->takeCapture(1);
         w = m_lathe->takeSubSpindleCapture();
@@ -356,18 +354,6 @@ void ProgramRunner::applyCapturedAtOnce(const Capture& c1, const std::optional<d
     if (w)
         m_lathe->setSubSpindleZ(*w);
     moveAtOnce(run(2), c2);
-}
-
-void ProgramRunner::holdOutgoingTool(ChannelRun& r)
-{
-    ChannelRig& rig = m_lathe->rig(r.number);
-    const MoveCapture& slot = rig.capture;
-    const Turret& turret = m_lathe->toolTable.turret(r.number);
-    const int index = slot.toolIndex;
-    if (!slot.target || index < 0 || index == turret.currentToolIndex()
-        || static_cast<std::size_t>(index) >= turret.tools().size())
-        return;
-    rig.holdOutgoingTool(turret.tools()[static_cast<std::size_t>(index)]);
 }
 
 ProgramRunner::LineResult ProgramRunner::executeLine(ChannelRun& r)
