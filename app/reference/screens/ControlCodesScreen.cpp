@@ -21,6 +21,7 @@
 #include "app/ui/framework/TopToast.h"
 #include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/HeaderHooks.h"
+#include "app/ui/widgets/SmallViews.h"
 
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
@@ -37,39 +38,6 @@
 #include <QVariantAnimation>
 
 namespace dorvilex::codes::screens {
-
-namespace {
-
-// One line cut with an ellipsis at whatever width the row leaves it.
-class ElidedLabel : public QLabel {
-public:
-    using QLabel::QLabel;
-    void setFullText(const QString& text)
-    {
-        m_full = text;
-        setToolTip(text);
-        updateGeometry();
-        refresh();
-    }
-    QSize minimumSizeHint() const override { return {20, QLabel::minimumSizeHint().height()}; }
-    QSize sizeHint() const override
-    {
-        return {fontMetrics().horizontalAdvance(m_full) + 4, QLabel::sizeHint().height()};
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QLabel::resizeEvent(event);
-        refresh();
-    }
-
-private:
-    void refresh() { setText(fontMetrics().elidedText(m_full, Qt::ElideRight, std::max(0, width()))); }
-    QString m_full;
-};
-
-}  // namespace
 
 ControlCodesScreen::ControlCodesScreen(controllers::CNCProviderV2& provider,
                                        core::PreferencesStore& preferences, Params params, QWidget* parent,
@@ -157,7 +125,7 @@ ControlCodesScreen::ControlCodesScreen(controllers::CNCProviderV2& provider,
     divider->setObjectName(QStringLiteral("machineKindDivider"));
     divider->setFixedSize(1, 14);
     divider->setStyleSheet(QStringLiteral("background: #90A4AE;"));
-    m_kindName = new ElidedLabel(m_machineKind);
+    m_kindName = new shell::ElidedLabel(m_machineKind, true);
     m_kindName->setObjectName(QStringLiteral("machineKindName"));
     m_kindName->setTextFormat(Qt::PlainText);
 
@@ -616,7 +584,7 @@ void ControlCodesScreen::rebuild()
     m_kindIcon->setText(mill ? QStringLiteral("⚙") : QStringLiteral("⟳"));
     m_kindText->setText(
         core::tr(mill ? QStringLiteral("codes.cs_millingUpper") : QStringLiteral("codes.cs_latheUpper")));
-    static_cast<ElidedLabel*>(m_kindName)->setFullText(name);
+    static_cast<shell::ElidedLabel*>(m_kindName)->setFullText(name);
     m_machineKind->setStyleSheet(QStringLiteral("#machineKind QLabel { font-weight: 700; color: %1; }")
                                      .arg(mill ? QStringLiteral("#009688") : QStringLiteral("#607D8B")));
     const bool launchable = canLaunch();
