@@ -179,6 +179,21 @@ function(dorvilex_add_benchmark name)
   _dorvilex_warnings(${name})
 endfunction()
 
+# dorvilex_add_shot_tool(<name> SOURCES <files...> [LIBS <libs...>])
+#
+# A screenshot or walkthrough tool, for a look by eye: built with the tests,
+# into <build>/tests, on the shared start-up of tools_shots (tools/shots).
+function(dorvilex_add_shot_tool name)
+  if(NOT DORVILEX_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+  target_link_libraries(${name} PRIVATE tools_shots ${ARG_LIBS})
+  _dorvilex_warnings(${name})
+endfunction()
+
 # Adds every immediate sub-folder that has a CMakeLists.txt, in name order,
 # so that a new subsystem needs no edit of its area's list.
 function(dorvilex_add_subdirectories)

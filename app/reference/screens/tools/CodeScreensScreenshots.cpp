@@ -7,8 +7,6 @@
 #include "app/codes/database/DefaultDataInitializer.h"
 #include "app/codes/seed_data/SeedRows.h"
 #include "app/controllers/selection/CNCProviderV2.h"
-#include "app/core/base/Folders.h"
-#include "app/core/base/Log.h"
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/base/Scheduler.h"
 #include "app/core/i18n/LocalizationProvider.h"
@@ -21,76 +19,46 @@
 #include "app/reference/screens/LaunchDialogs.h"
 #include "app/reference/screens/LaunchTab.h"
 #include "app/reference/screens/MachineCodesScreen.h"
-#include "app/ui/framework/Assets.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/Providers.h"
-#include "app/ui/framework/RootOverlay.h"
-#include "app/ui/theme/ThemeProvider.h"
-#include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/SmallViews.h"
+#include "tools/shots/ShotTool.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QLineEdit>
-#include <QTemporaryDir>
-#include <QVBoxLayout>
 
 using namespace dorvilex;
 
 namespace {
 
-void pump(int ms = 300)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
+void pump(int ms = 300) { tools::settle(ms); }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    if (argc < 4)
+    const auto args = tools::readShotArgs(argc, argv);
+    if (!args)
         return 2;
-    const QString out = QString::fromLocal8Bit(argv[1]);
-    const QString lang = QString::fromLocal8Bit(argv[2]);
-    const bool dark = QString::fromLocal8Bit(argv[3]) == QLatin1String("dark");
-    QDir().mkpath(out);
-    QTemporaryDir home;
-    core::ScopedFolders folders(core::Folders::under(home.path()));
-    core::ScopedLogSink quiet([](std::string_view) {});
-    core::PreferencesStore prefs(home.path() + "/prefs.json", core::defaultScheduler());
-    core::ScopedPreferences scope(prefs);
-    shell::setAssetRoot(DORVILEX_SOURCE_ASSETS);
-    core::LocalizationProvider l10n(DORVILEX_SOURCE_ASSETS);
-    l10n.waitUntilReady(10000);
-    l10n.load(lang, false);
-    l10n.waitUntilSettled(10000);
+    const QString& out = args->out;
+    const QString& lang = args->lang;
+    const bool dark = args->dark();
+    tools::ShotHome home(*args, {.quietLog = true});
+    core::PreferencesStore& prefs = home.prefs();
+    core::LocalizationProvider& l10n = home.l10n();
     app.setLayoutDirection(l10n.layoutDirection());
     codes::seed::registerBuiltInSeedTables();
-    codes::CodesDatabase db(home.path() + "/Documents/dorvilex/dorvilex.db");
+    codes::CodesDatabase db(home.databasePath());
     codes::DefaultDataInitializer(db).initializeSmart(codes::InitializationMode::fast, {});
     controllers::CNCProviderV2 provider(db);
     while (!provider.initialized() || provider.loading())
         pump(20);
 
-    shell::ThemeProvider theme(prefs);
-    theme.setThemeMode(dark ? shell::ThemeMode::dark : shell::ThemeMode::light);
-    QWidget root;
-    root.setLayoutDirection(l10n.layoutDirection());
-    shell::ProviderScope::provide(&root, &theme);
+    tools::ShotWindow frame(prefs, dark, l10n.layoutDirection());
+    QWidget& root = frame.widget();
     shell::ProviderScope::provide(&root, &provider);
-    shell::applyTheme(&root, dark);
-    auto* column = new QVBoxLayout(&root);
-    column->setContentsMargins(0, 0, 0, 0);
-    auto* nav = new shell::Navigator(QStringLiteral("shots"), &root);
-    column->addWidget(nav);
-    new shell::RootOverlay(&root, core::defaultScheduler());
+    shell::Navigator* nav = &frame.addNavigator(QStringLiteral("shots"), core::defaultScheduler());
     root.resize(1280, 720);
     root.show();
     const QString prefix = out + "/" + lang + "_" + (dark ? "dark" : "light") + "_";
