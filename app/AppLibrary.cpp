@@ -302,10 +302,10 @@ QWidget* createMenuBar()
     shell::ToolWindows& tools = toolWindows();
     // The G/M list of the open simulator; the milling model does not tell its axes yet.
     tools.setContent(shell::ToolWindowKind::gmCodes, [](const shell::ActiveSimulators& active) -> QWidget* {
-        using Screen = codes::screens::MachineCodesScreen;
+        using Screen = reference::screens::MachineCodesScreen;
         if (const lathe::LatheState* state = active.lathe)
             return new Screen(Screen::Kind::lathe, [state] {
-                codes::screens::MachineCodesInput input;
+                reference::screens::MachineCodesInput input;
                 input.controlName = state->controlName();
                 for (const lathe::AxisConfig& axis : state->axisConfigs())
                     input.lathe.axisNames.push_back(axis.name);
@@ -317,7 +317,7 @@ QWidget* createMenuBar()
                 return input;
             });
         if (active.milling)
-            return new Screen(Screen::Kind::milling, [] { return codes::screens::MachineCodesInput{}; });
+            return new Screen(Screen::Kind::milling, [] { return reference::screens::MachineCodesInput{}; });
         return new QWidget;
     });
     // The lathe information page, under the open lathe's models.
@@ -386,7 +386,7 @@ QWidget* createRootView()
         auto track = [&app](const nlohmann::ordered_json& event) {
             app.analytics.track(core::EventType::action, event);
         };
-        codes::screens::CodeScreenEnv env;
+        reference::screens::CodeScreenEnv env;
         env.features = &app.features;
         env.track = track;
         env.footer = [&services, label = versionLabel](QWidget* parent) -> QWidget* {
@@ -394,9 +394,9 @@ QWidget* createRootView()
         };
         controllers::CNCProviderV2& cnc = root->cnc();
         // The dialect waiting list: signed in first, then one request with the session token.
-        static std::optional<codes::reference::DialectWaitlist> waitlist;
+        static std::optional<reference::DialectWaitlist> waitlist;
         waitlist.emplace(account::AuthService::instance(), core::backendHttp(), services.preferences);
-        codes::screens::WaitlistJoinHooks joinHooks;
+        reference::screens::WaitlistJoinHooks joinHooks;
         joinHooks.signIn = [](QWidget* context, std::function<void()> closed) {
             account::showLoginDialog(context, [closed = std::move(closed)](bool) { closed(); });
         };
@@ -409,9 +409,9 @@ QWidget* createRootView()
             return version.version.value_or(QString()) + QLatin1Char('+')
                    + version.buildNumber.value_or(QString());
         };
-        env.joinWaitlist = codes::screens::waitlistJoiner(*waitlist, cnc, std::move(joinHooks));
-        codes::screens::installCodeReference(*root->navigator(), *root, root->cnc(), services.scheduler,
-                                             services.preferences, track, std::move(env));
+        env.joinWaitlist = reference::screens::waitlistJoiner(*waitlist, cnc, std::move(joinHooks));
+        reference::screens::installCodeReference(*root->navigator(), *root, root->cnc(), services.scheduler,
+                                                 services.preferences, track, std::move(env));
     }
     return view;
 }

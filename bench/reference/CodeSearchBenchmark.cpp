@@ -18,7 +18,7 @@
 namespace dorvilex {
 namespace {
 
-using codes::reference::GlobalCodeSearch;
+using reference::GlobalCodeSearch;
 
 struct SeededHome {
     SeededHome()

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-namespace dorvilex::codes::reference {
+namespace dorvilex::reference {
 
 int ControlCodeTabs::count(int tab) const
 {
@@ -38,7 +38,7 @@ ControlCodeTabs controlCodeTabs(const controllers::CNCProviderV2& provider)
         {"H", "Height", "codes.offsetLunghezza"},
     };
     for (const auto& section : sections) {
-        const std::vector<Code>& list = provider.codes(section.letter);
+        const std::vector<codes::Code>& list = provider.codes(section.letter);
         if (!list.empty())
             tabs.auxSections.push_back(
                 {section.letter, section.word, QString::fromUtf8(section.subtitle), &list});
@@ -50,11 +50,11 @@ std::string newCodeTypeForTab(int tab) { return tab == 1 ? "M" : tab == 2 ? "T" 
 
 int tabForCodeType(const std::string& type)
 {
-    const std::string upper = toUpper(type);
+    const std::string upper = codes::toUpper(type);
     return upper == "G" ? 0 : upper == "M" ? 1 : 2;
 }
 
-bool offersEditAndDelete(const controllers::CNCProviderV2& provider, const Code& code)
+bool offersEditAndDelete(const controllers::CNCProviderV2& provider, const codes::Code& code)
 {
     return provider.codeLists().isUserCode(code);
 }
@@ -91,18 +91,18 @@ const char* DeleteOutcome::colour() const
     return "red";
 }
 
-bool removeCodeFromScreenLists(std::vector<Code>& list, const Code& code)
+bool removeCodeFromScreenLists(std::vector<codes::Code>& list, const codes::Code& code)
 {
     const auto before = list.size();
     list.erase(std::remove_if(list.begin(), list.end(),
-                              [&](const Code& c) { return c.id == code.id && c.code == code.code; }),
+                              [&](const codes::Code& c) { return c.id == code.id && c.code == code.code; }),
                list.end());
     return list.size() != before;
 }
 
 std::int64_t storageControlId(const controllers::CNCProviderV2& provider, std::int64_t screenControlId)
 {
-    for (const Control& control : provider.controls())
+    for (const codes::Control& control : provider.controls())
         if (control.id && *control.id == screenControlId)
             return controllers::userCodeControlId(control);
     if (const auto& selected = provider.selectedControl())
@@ -110,11 +110,11 @@ std::int64_t storageControlId(const controllers::CNCProviderV2& provider, std::i
     return screenControlId;
 }
 
-DeleteOutcome removeUnstoredCode(controllers::CNCProviderV2& provider, const Code& code)
+DeleteOutcome removeUnstoredCode(controllers::CNCProviderV2& provider, const codes::Code& code)
 {
     DeleteOutcome outcome;
     static const char* const shown[] = {"G", "M", "T", "S", "F", "H"};
-    const std::string type = toUpper(code.type);
+    const std::string type = codes::toUpper(code.type);
     if (std::none_of(std::begin(shown), std::end(shown), [&](const char* t) { return type == t; })) {
         outcome.kind = DeleteOutcome::Kind::failed;
         outcome.error = QString::fromStdString("Exception: Tipo di codice non supportato: " + code.type);
@@ -125,7 +125,7 @@ DeleteOutcome removeUnstoredCode(controllers::CNCProviderV2& provider, const Cod
     return outcome;
 }
 
-DeleteOutcome deleteCustomCode(controllers::CNCProviderV2& provider, const Code& code)
+DeleteOutcome deleteCustomCode(controllers::CNCProviderV2& provider, const codes::Code& code)
 {
     DeleteOutcome outcome;
     if (!code.id) {
@@ -138,7 +138,7 @@ DeleteOutcome deleteCustomCode(controllers::CNCProviderV2& provider, const Code&
     }
     std::int64_t changed = 0;
     // The database deletes only rows marked as the user's, whatever the lists say.
-    const Status done = provider.deleteCode(code, &changed);
+    const codes::Status done = provider.deleteCode(code, &changed);
     if (done && changed > 0) {
         outcome.kind = DeleteOutcome::Kind::deleted;
         return outcome;
@@ -149,4 +149,4 @@ DeleteOutcome deleteCustomCode(controllers::CNCProviderV2& provider, const Code&
     return outcome;
 }
 
-}  // namespace dorvilex::codes::reference
+}  // namespace dorvilex::reference

@@ -14,7 +14,7 @@ namespace dorvilex::controllers {
 class CNCProviderV2;
 }
 
-namespace dorvilex::codes::reference {
+namespace dorvilex::reference {
 
 // The three tabs of a control's codes as the provider holds them: G, M and
 // the auxiliary sections T, S, F and H (D and CYCLE are never shown).
@@ -22,11 +22,11 @@ struct AuxSection {
     std::string letter;  // "T", "S", "F", "H"
     std::string word;  // "Tool", "Speed", "Feed", "Height"
     QString subtitleKey;
-    const std::vector<Code>* codes = nullptr;
+    const std::vector<codes::Code>* codes = nullptr;
 };
 struct ControlCodeTabs {
-    const std::vector<Code>* gCodes = nullptr;
-    const std::vector<Code>* mCodes = nullptr;
+    const std::vector<codes::Code>* gCodes = nullptr;
+    const std::vector<codes::Code>* mCodes = nullptr;
     std::vector<AuxSection> auxSections;  // only the non-empty ones, in the order T, S, F, H
     int count(int tab) const;
     bool auxEmpty() const { return auxSections.empty(); }
@@ -39,7 +39,7 @@ int tabForCodeType(const std::string& type);
 
 // Edit and delete are offered only on the user's own codes: a built-in code
 // may be a row that every control of the brand shares.
-bool offersEditAndDelete(const controllers::CNCProviderV2& provider, const Code& code);
+bool offersEditAndDelete(const controllers::CNCProviderV2& provider, const codes::Code& code);
 
 struct DeleteOutcome {
     enum class Kind {
@@ -58,7 +58,7 @@ struct DeleteOutcome {
 
 // Deletes a user code's row and takes it out of the provider's lists (which
 // notify). Nothing else is deleted: built-in rows and codes without a row are refused.
-DeleteOutcome deleteCustomCode(controllers::CNCProviderV2& provider, const Code& code);
+DeleteOutcome deleteCustomCode(controllers::CNCProviderV2& provider, const codes::Code& code);
 
 // The control id a user code written for the screen's control is stored
 // under: the listed control with that id (the selected one when none has it),
@@ -69,11 +69,11 @@ std::int64_t storageControlId(const controllers::CNCProviderV2& provider, std::i
 // The screen's removal of a code that has no row (it lives only in memory):
 // out of its list, listeners notified. A type the screen does not show (other
 // than G, M, T, S, F, H) fails with "Tipo di codice non supportato: " and the type.
-DeleteOutcome removeUnstoredCode(controllers::CNCProviderV2& provider, const Code& code);
+DeleteOutcome removeUnstoredCode(controllers::CNCProviderV2& provider, const codes::Code& code);
 
 // Take this very record out of the provider's lists of its type. The screen's
 // variant knows the six shown types and fails on others ("Tipo di codice non
 // supportato: "); the provider's variant covers all eight and ignores the rest.
-bool removeCodeFromScreenLists(std::vector<Code>& list, const Code& code);
+bool removeCodeFromScreenLists(std::vector<codes::Code>& list, const codes::Code& code);
 
-}  // namespace dorvilex::codes::reference
+}  // namespace dorvilex::reference

@@ -2,19 +2,22 @@
 
 #include <QStringList>
 
-namespace dorvilex::codes::reference {
+namespace dorvilex::reference {
 
 namespace {
 
-bool present(const Code::Text& text) { return text && !QString::fromStdString(*text).trimmed().isEmpty(); }
+bool present(const codes::Code::Text& text)
+{
+    return text && !QString::fromStdString(*text).trimmed().isEmpty();
+}
 
-bool nonEmpty(const Code::Text& text) { return text && !text->empty(); }
+bool nonEmpty(const codes::Code::Text& text) { return text && !text->empty(); }
 
 // The language's own column, without the English fallback.
-Code::Text ownColumn(const Code& code, const char* field, const std::string& language)
+codes::Code::Text ownColumn(const codes::Code& code, const char* field, const std::string& language)
 {
     const std::string name = std::string(field) + "_" + languageCodes()[languageIndex(language)];
-    for (const CodeTextColumn& column : codeTextColumns())
+    for (const codes::CodeTextColumn& column : codes::codeTextColumns())
         if (name == column.column)
             return code.*column.member;
     return std::nullopt;
@@ -30,11 +33,11 @@ QString nativeLanguageName(const std::string& language)
     return QString::fromUtf8(names[languageIndex(language)]);
 }
 
-std::map<std::string, std::string> localizedField(const Code& code, const std::string& language,
+std::map<std::string, std::string> localizedField(const codes::Code& code, const std::string& language,
                                                   const Resolve& resolve)
 {
     std::map<std::string, std::string> out;
-    const std::pair<const char*, Code::Text> own[] = {
+    const std::pair<const char*, codes::Code::Text> own[] = {
         {"usage", usageFor(code, language)},
         {"example", exampleFor(code, language)},
         {"notes", notesFor(code, language)},
@@ -55,13 +58,13 @@ std::map<std::string, std::string> localizedField(const Code& code, const std::s
     return out;
 }
 
-bool hasContentFor(const Code& code, const std::string& language)
+bool hasContentFor(const codes::Code& code, const std::string& language)
 {
     return nonEmpty(usageFor(code, language)) || nonEmpty(exampleFor(code, language))
            || nonEmpty(notesFor(code, language));
 }
 
-bool hasStandardTranslations(const Code& code, const std::string& language, const Resolve& resolve)
+bool hasStandardTranslations(const codes::Code& code, const std::string& language, const Resolve& resolve)
 {
     if (hasContentFor(code, language))
         return true;
@@ -69,7 +72,7 @@ bool hasStandardTranslations(const Code& code, const std::string& language, cons
                 .isEmpty();
 }
 
-CodeDetail codeDetail(const Code& code, const std::string& language, const Resolve& resolve)
+CodeDetail codeDetail(const codes::Code& code, const std::string& language, const Resolve& resolve)
 {
     using Kind = CodeDetail::Section::Kind;
     CodeDetail detail;
@@ -81,9 +84,9 @@ CodeDetail codeDetail(const Code& code, const std::string& language, const Resol
 
     detail.sections.push_back({Kind::description, QStringLiteral("common.description"),
                                descriptionFor(code, language).value_or("")});
-    const Code::Text usage = usageFor(code, language);
-    const Code::Text example = exampleFor(code, language);
-    const Code::Text notes = notesFor(code, language);
+    const codes::Code::Text usage = usageFor(code, language);
+    const codes::Code::Text example = exampleFor(code, language);
+    const codes::Code::Text notes = notesFor(code, language);
     if (present(usage))
         detail.sections.push_back({Kind::usage, QStringLiteral("cnc.usage"), *usage});
     if (present(example))
@@ -115,7 +118,7 @@ CodeDetail codeDetail(const Code& code, const std::string& language, const Resol
     const int index = languageIndex(language);
     if (index != 1) {
         const char* const fields[] = {"usage", "example", "notes"};
-        const Code::Text english[] = {code.usageEn, code.exampleEn, code.notesEn};
+        const codes::Code::Text english[] = {code.usageEn, code.exampleEn, code.notesEn};
         for (int i = 0; i < 3 && !detail.fallback; ++i)
             if (present(english[i]) && !present(ownColumn(code, fields[i], language)))
                 detail.fallback = true;
@@ -138,4 +141,4 @@ CodeDetail codeDetail(const Code& code, const std::string& language, const Resol
     return detail;
 }
 
-}  // namespace dorvilex::codes::reference
+}  // namespace dorvilex::reference

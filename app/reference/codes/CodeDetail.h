@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace dorvilex::codes::reference {
+namespace dorvilex::reference {
 
 // What the detail dialog of one code shows in a display language: worked out
 // here, drawn by the dialog, so the rules are tested without a window.
@@ -34,15 +34,15 @@ struct CodeDetail {
 
 // "usage", "example", "notes" of the display language that are non-empty,
 // else the translations of "cnc." + key + "Usage"/"Example"/"Notes".
-std::map<std::string, std::string> localizedField(const Code& code, const std::string& language,
+std::map<std::string, std::string> localizedField(const codes::Code& code, const std::string& language,
                                                   const Resolve& resolve);
 // The usage, example or notes of a language is non-empty.
-bool hasContentFor(const Code& code, const std::string& language);
+bool hasContentFor(const codes::Code& code, const std::string& language);
 // hasContentFor the language, or "cnc." + key translates to a non-empty text of its own.
-bool hasStandardTranslations(const Code& code, const std::string& language, const Resolve& resolve);
+bool hasStandardTranslations(const codes::Code& code, const std::string& language, const Resolve& resolve);
 // The native name of the ten languages ("Italiano", …, "العربية", "Português").
 QString nativeLanguageName(const std::string& language);
 
-CodeDetail codeDetail(const Code& code, const std::string& language, const Resolve& resolve);
+CodeDetail codeDetail(const codes::Code& code, const std::string& language, const Resolve& resolve);
 
-}  // namespace dorvilex::codes::reference
+}  // namespace dorvilex::reference

@@ -2,44 +2,48 @@
 
 #include "app/reference/codes/CodeTexts.h"
 
-namespace dorvilex::codes::reference {
+namespace dorvilex::reference {
 
 namespace {
 
-using Member = Code::Text Code::*;
+using Member = codes::Code::Text codes::Code::*;
 
 // The column a field of a language is stored in; Italian and English
 // descriptions are plain texts and come back as `plain`.
-Member member(const std::string& field, int index, std::string Code::** plain)
+Member member(const std::string& field, int index, std::string codes::Code::** plain)
 {
     static const std::array<Member, kLanguageCount> usage
-        = {&Code::usageIt, &Code::usageEn, &Code::usageEs, &Code::usageDe, &Code::usageFr,
-           &Code::usageRu, &Code::usageZh, &Code::usageHi, &Code::usageAr, &Code::usagePt};
+        = {&codes::Code::usageIt, &codes::Code::usageEn, &codes::Code::usageEs, &codes::Code::usageDe,
+           &codes::Code::usageFr, &codes::Code::usageRu, &codes::Code::usageZh, &codes::Code::usageHi,
+           &codes::Code::usageAr, &codes::Code::usagePt};
     static const std::array<Member, kLanguageCount> example
-        = {&Code::exampleIt, &Code::exampleEn, &Code::exampleEs, &Code::exampleDe, &Code::exampleFr,
-           &Code::exampleRu, &Code::exampleZh, &Code::exampleHi, &Code::exampleAr, &Code::examplePt};
+        = {&codes::Code::exampleIt, &codes::Code::exampleEn, &codes::Code::exampleEs, &codes::Code::exampleDe,
+           &codes::Code::exampleFr, &codes::Code::exampleRu, &codes::Code::exampleZh, &codes::Code::exampleHi,
+           &codes::Code::exampleAr, &codes::Code::examplePt};
     static const std::array<Member, kLanguageCount> notes
-        = {&Code::notesIt, &Code::notesEn, &Code::notesEs, &Code::notesDe, &Code::notesFr,
-           &Code::notesRu, &Code::notesZh, &Code::notesHi, &Code::notesAr, &Code::notesPt};
+        = {&codes::Code::notesIt, &codes::Code::notesEn, &codes::Code::notesEs, &codes::Code::notesDe,
+           &codes::Code::notesFr, &codes::Code::notesRu, &codes::Code::notesZh, &codes::Code::notesHi,
+           &codes::Code::notesAr, &codes::Code::notesPt};
     static const std::array<Member, kLanguageCount> titles
-        = {&Code::titleOverrideIt, &Code::titleOverrideEn, &Code::titleOverrideEs, &Code::titleOverrideDe,
-           &Code::titleOverrideFr, &Code::titleOverrideRu, &Code::titleOverrideZh, &Code::titleOverrideHi,
-           &Code::titleOverrideAr, &Code::titleOverridePt};
+        = {&codes::Code::titleOverrideIt, &codes::Code::titleOverrideEn, &codes::Code::titleOverrideEs,
+           &codes::Code::titleOverrideDe, &codes::Code::titleOverrideFr, &codes::Code::titleOverrideRu,
+           &codes::Code::titleOverrideZh, &codes::Code::titleOverrideHi, &codes::Code::titleOverrideAr,
+           &codes::Code::titleOverridePt};
     static const std::array<Member, kLanguageCount> descriptions = {nullptr,
                                                                     nullptr,
-                                                                    &Code::descriptionEs,
-                                                                    &Code::descriptionDe,
-                                                                    &Code::descriptionFr,
-                                                                    &Code::descriptionRu,
-                                                                    &Code::descriptionZh,
-                                                                    &Code::descriptionHi,
-                                                                    &Code::descriptionAr,
-                                                                    &Code::descriptionPt};
+                                                                    &codes::Code::descriptionEs,
+                                                                    &codes::Code::descriptionDe,
+                                                                    &codes::Code::descriptionFr,
+                                                                    &codes::Code::descriptionRu,
+                                                                    &codes::Code::descriptionZh,
+                                                                    &codes::Code::descriptionHi,
+                                                                    &codes::Code::descriptionAr,
+                                                                    &codes::Code::descriptionPt};
     *plain = nullptr;
     const auto at = static_cast<std::size_t>(index);
     if (field == "description") {
         if (index <= 1)
-            *plain = index == 0 ? &Code::descriptionIt : &Code::descriptionEn;
+            *plain = index == 0 ? &codes::Code::descriptionIt : &codes::Code::descriptionEn;
         return descriptions[at];
     }
     const auto& table = field == "usage"     ? usage
@@ -51,11 +55,11 @@ Member member(const std::string& field, int index, std::string Code::** plain)
 
 // The text of a field of a language, in the column order of CodeTexts (it, en, es, de, fr, ru, zh, hi, ar,
 // pt).
-Code::Text column(const Code& code, const std::string& field, int index)
+codes::Code::Text column(const codes::Code& code, const std::string& field, int index)
 {
-    std::string Code::*plain = nullptr;
+    std::string codes::Code::*plain = nullptr;
     const Member m = member(field, index, &plain);
-    return plain ? Code::Text(code.*plain) : code.*m;
+    return plain ? codes::Code::Text(code.*plain) : code.*m;
 }
 
 template <std::size_t N>
@@ -83,8 +87,8 @@ const std::array<const char*, 5>& CodeEditorFields::fields()
     return list;
 }
 
-CodeEditorFields::CodeEditorFields(std::int64_t controlId, std::optional<Code> edited, std::string type,
-                                   bool flag)
+CodeEditorFields::CodeEditorFields(std::int64_t controlId, std::optional<codes::Code> edited,
+                                   std::string type, bool flag)
     : m_controlId(controlId), m_edited(std::move(edited)), m_type(std::move(type)), m_flag(flag)
 {
     if (m_edited) {
@@ -143,16 +147,16 @@ bool CodeEditorFields::setText(const std::string& language, const std::string& f
     return true;
 }
 
-Code CodeEditorFields::toCode() const
+codes::Code CodeEditorFields::toCode() const
 {
-    Code code = m_edited.value_or(Code{});
+    codes::Code code = m_edited.value_or(codes::Code{});
     code.controlId = m_edited ? m_edited->controlId : m_controlId;
     code.type = m_type;
     code.code = m_codeText;
     for (const char* language : languages()) {
         const int index = languageIndex(language);
         for (const char* field : fields()) {
-            std::string Code::*plain = nullptr;
+            std::string codes::Code::*plain = nullptr;
             const Member column = member(field, index, &plain);
             std::string value = text(language, field);
             if (plain)
@@ -166,4 +170,4 @@ Code CodeEditorFields::toCode() const
     return code;
 }
 
-}  // namespace dorvilex::codes::reference
+}  // namespace dorvilex::reference

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-namespace dorvilex::codes::reference {
+namespace dorvilex::reference {
 
 // The set-up of the custom-code editor: the code text, the type and one text
 // per language and content field, filled from the code being edited exactly
@@ -19,10 +19,10 @@ public:
     static const std::array<const char*, 10>& languages();  // it, en, fr, de, es, pt, ru, zh, hi, ar
     static const std::array<const char*, 5>& fields();  // description, usage, example, notes, titleOverride
 
-    CodeEditorFields(std::int64_t controlId, std::optional<Code> edited, std::string type, bool flag);
+    CodeEditorFields(std::int64_t controlId, std::optional<codes::Code> edited, std::string type, bool flag);
 
     std::int64_t controlId() const { return m_controlId; }
-    const std::optional<Code>& edited() const { return m_edited; }
+    const std::optional<codes::Code>& edited() const { return m_edited; }
     const std::string& codeText() const { return m_codeText; }
     const std::string& selectedType() const { return m_type; }
     // The text of a field in a language; empty for one outside the lists.
@@ -39,17 +39,17 @@ public:
     bool setText(const std::string& language, const std::string& field, std::string text);
     // The code to store: the edited code with the fields' texts, or a new one
     // of the editor's control.
-    Code toCode() const;
+    codes::Code toCode() const;
 
 private:
     void buildTextFields();
 
     std::int64_t m_controlId;
-    std::optional<Code> m_edited;
+    std::optional<codes::Code> m_edited;
     std::string m_codeText;
     std::string m_type;
     bool m_flag;
     std::map<std::string, std::map<std::string, std::string>> m_texts;
 };
 
-}  // namespace dorvilex::codes::reference
+}  // namespace dorvilex::reference

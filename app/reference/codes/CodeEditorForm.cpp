@@ -8,15 +8,15 @@
 
 #include <algorithm>
 
-namespace dorvilex::codes::reference {
+namespace dorvilex::reference {
 
 namespace {
 
-Code::Text* column(Code& code, const std::string& field, const std::string& language)
+codes::Code::Text* column(codes::Code& code, const std::string& field, const std::string& language)
 {
     const std::string prefix = field == "titleOverride" ? "title_override_" : field + "_";
     const std::string name = prefix + language;
-    for (const CodeTextColumn& entry : codeTextColumns())
+    for (const codes::CodeTextColumn& entry : codes::codeTextColumns())
         if (name == entry.column)
             return &(code.*entry.member);
     return nullptr;
@@ -63,7 +63,8 @@ const std::array<const char*, 6>& CodeEditorForm::offeredTypes()
 
 const std::array<const char*, 5>& CodeEditorForm::fields() { return CodeEditorFields::fields(); }
 
-CodeEditorForm::CodeEditorForm(std::int64_t controlId, std::optional<Code> edited, std::string initialType)
+CodeEditorForm::CodeEditorForm(std::int64_t controlId, std::optional<codes::Code> edited,
+                               std::string initialType)
     : m_controlId(controlId), m_edited(std::move(edited))
 {
     const CodeEditorFields setUp(controlId, m_edited, std::move(initialType), false);
@@ -159,9 +160,9 @@ void CodeEditorForm::copyFromEnglish(const std::string& language)
     }
 }
 
-Code CodeEditorForm::buildRecord() const
+codes::Code CodeEditorForm::buildRecord() const
 {
-    Code code;
+    codes::Code code;
     if (m_edited) {
         code.id = m_edited->id;
         code.controlId = m_edited->controlId;
@@ -178,11 +179,11 @@ Code CodeEditorForm::buildRecord() const
             if ((lang == "it" || lang == "en") && std::string(field) == "description")
                 continue;
             const std::string value = text(lang, field);
-            if (Code::Text* target = column(code, field, lang); target && !value.empty())
+            if (codes::Code::Text* target = column(code, field, lang); target && !value.empty())
                 *target = value;
         }
     }
     return code;
 }
 
-}  // namespace dorvilex::codes::reference
+}  // namespace dorvilex::reference

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace dorvilex::codes::reference {
+namespace dorvilex::reference {
 
 // The entries of the user code editor while it is open: the code text with
 // its input rule, the chosen type and the 50 language texts (set up from the
@@ -42,9 +42,9 @@ public:
     };
 
     // `controlId`: where a new code is stored; an edited code keeps its own.
-    CodeEditorForm(std::int64_t controlId, std::optional<Code> edited, std::string initialType);
+    CodeEditorForm(std::int64_t controlId, std::optional<codes::Code> edited, std::string initialType);
 
-    const std::optional<Code>& edited() const { return m_edited; }
+    const std::optional<codes::Code>& edited() const { return m_edited; }
     const std::string& codeText() const { return m_codeText; }
     const std::string& selectedType() const { return m_type; }
     std::string text(const std::string& language, const std::string& field) const;
@@ -77,14 +77,14 @@ public:
     // The record a save writes: id and control as edited (a new code gets the
     // form's control), the type as chosen, the code text in upper case, the
     // Italian and English descriptions as typed, every other text only when non-empty.
-    Code buildRecord() const;
+    codes::Code buildRecord() const;
 
 private:
     std::int64_t m_controlId;
-    std::optional<Code> m_edited;
+    std::optional<codes::Code> m_edited;
     std::string m_codeText;
     std::string m_type;
     std::map<std::string, std::map<std::string, std::string>> m_texts;
 };
 
-}  // namespace dorvilex::codes::reference
+}  // namespace dorvilex::reference

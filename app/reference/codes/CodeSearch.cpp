@@ -16,7 +16,7 @@
 #include <set>
 #include <utility>
 
-namespace dorvilex::codes::reference {
+namespace dorvilex::reference {
 
 using core::debugLog;
 
@@ -40,7 +40,7 @@ double relevanceOfLower(const QString& t, const QString& u)
 std::string keyOf(const std::string& brandName)
 {
     std::string key;
-    for (char c : toLower(brandName))
+    for (char c : codes::toLower(brandName))
         if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
             key += c;
     return key;
@@ -48,20 +48,23 @@ std::string keyOf(const std::string& brandName)
 
 class Merged {
 public:
-    void add(const std::vector<Code>& codes)
+    void add(const std::vector<codes::Code>& codes)
     {
-        for (const Code& code : codes)
-            if (m_seen.insert({toUpper(code.type), toLower(code.code)}).second)
+        for (const codes::Code& code : codes)
+            if (m_seen.insert({codes::toUpper(code.type), codes::toLower(code.code)}).second)
                 m_codes.push_back(code);
     }
-    std::vector<Code> take() { return std::move(m_codes); }
+    std::vector<codes::Code> take() { return std::move(m_codes); }
 
 private:
-    std::vector<Code> m_codes;
+    std::vector<codes::Code> m_codes;
     std::set<std::pair<std::string, std::string>> m_seen;
 };
 
-QString lowerOf(const Code::Text& text) { return text ? QString::fromStdString(*text).toLower() : QString(); }
+QString lowerOf(const codes::Code::Text& text)
+{
+    return text ? QString::fromStdString(*text).toLower() : QString();
+}
 
 }  // namespace
 
@@ -70,29 +73,29 @@ double searchRelevance(const QString& text, const QString& query)
     return relevanceOfLower(text.toLower(), query.toLower());
 }
 
-std::vector<Code> brandCodesForSearch(CodesDatabase& database, const std::string& brandName,
-                                      const std::vector<Code>& userCodes)
+std::vector<codes::Code> brandCodesForSearch(codes::CodesDatabase& database, const std::string& brandName,
+                                             const std::vector<codes::Code>& userCodes)
 {
     const std::string key = keyOf(brandName);
     static const char* const six[] = {"G", "M", "T", "S", "F", "H"};
     Merged merged;
-    auto viaReader = [&](BrandDataService reader) {
+    auto viaReader = [&](codes::BrandDataService reader) {
         for (const char* type : six)
             merged.add(reader.getCodesByType(type));
     };
     if (key == "fanuc")
-        viaReader(BrandDataService::fanuc(database));
+        viaReader(codes::BrandDataService::fanuc(database));
     else if (key == "haas")
-        viaReader(BrandDataService::haas(database));
+        viaReader(codes::BrandDataService::haas(database));
     else if (key == "mazak")
-        viaReader(BrandDataService::mazak(database));
+        viaReader(codes::BrandDataService::mazak(database));
     else if (key == "okuma")
-        viaReader(BrandDataService::okuma(database));
+        viaReader(codes::BrandDataService::okuma(database));
     else if (key == "heidenhain")
-        viaReader(BrandDataService::heidenhain(database));
+        viaReader(codes::BrandDataService::heidenhain(database));
     else if (key == "siemens") {
-        BrandSeeders seeders(database);
-        SinumerikCodes& sinumerik = seeders.sinumerik();
+        codes::BrandSeeders seeders(database);
+        codes::SinumerikCodes& sinumerik = seeders.sinumerik();
         if (!sinumerik.isSiemensInitialized())
             if (auto done = sinumerik.seedSiemensCodes(); !done)
                 debugLog("Errore inizializzazione SIEMENS per ricerca globale: " + done.error());
@@ -103,21 +106,21 @@ std::vector<Code> brandCodesForSearch(CodesDatabase& database, const std::string
                 merged.add(*sinumerik.getCodesByTypeAndControl(type, control));
         }
     } else if (key == "dmgmori") {
-        BrandSeeders seeders(database);
+        codes::BrandSeeders seeders(database);
         if (!seeders.isDmgMoriInitialized())
             if (auto done = seeders.seedDmgMoriCodes(); !done)
                 debugLog("Errore inizializzazione DMG MORI per ricerca globale: " + done.error());
         for (const char* type : six)
             merged.add(controllers::dmgMoriCodesOfType(type));
     } else if (key == "mitsubishi") {
-        BrandSeeders seeders(database);
+        codes::BrandSeeders seeders(database);
         if (!seeders.isMitsubishiComplete())
             if (auto done = seeders.seedMitsubishiCodes(); !done)
                 debugLog("Errore inizializzazione MITSUBISHI per ricerca globale: " + done.error());
-        viaReader(BrandDataService::mitsubishi(database));
+        viaReader(codes::BrandDataService::mitsubishi(database));
     } else if (key == "vexmor") {
         if (database.needsInitialization("vexmor")) {
-            BrandSeeders seeders(database);
+            codes::BrandSeeders seeders(database);
             if (auto done = seeders.seedVexmorCodes(); !done)
                 debugLog("Errore inizializzazione VEXMOR per ricerca globale: " + done.error());
         }
@@ -126,19 +129,19 @@ std::vector<Code> brandCodesForSearch(CodesDatabase& database, const std::string
             names.push_back(controllers::controlDisplayName(brandName, model));
         if (names.empty())
             names.push_back(brandName);
-        auto reader = BrandDataService::vexmor(database);
+        auto reader = codes::BrandDataService::vexmor(database);
         for (const std::string& name : names)
             for (const char* type : {"G", "M", "T", "S", "F"})
                 merged.add(reader.getCodesByType(type, name));
     } else if (key == "pal") {
         if (database.needsInitialization("pal")) {
-            BrandSeeders seeders(database);
+            codes::BrandSeeders seeders(database);
             if (auto done = seeders.seedPalCodes(); !done)
                 debugLog("Errore inizializzazione PAL per ricerca globale: " + done.error());
             else
                 database.markBrandInitialized("pal", database.countCodesOfBrand("pal"));
         }
-        auto reader = BrandDataService::pal(database);
+        auto reader = codes::BrandDataService::pal(database);
         for (const std::string& model : controllers::CNCProviderV2::catalogueModelsOf(brandName))
             for (const char* type : six)
                 merged.add(reader.getCodesByType(type, controllers::controlDisplayName(brandName, model)));
@@ -147,18 +150,19 @@ std::vector<Code> brandCodesForSearch(CodesDatabase& database, const std::string
     return merged.take();
 }
 
-std::vector<GlobalCodeEntry> buildGlobalCodeIndex(CodesDatabase& database, const std::vector<Brand>& brands,
+std::vector<GlobalCodeEntry> buildGlobalCodeIndex(codes::CodesDatabase& database,
+                                                  const std::vector<codes::Brand>& brands,
                                                   const ListedControls& listed)
 {
     std::vector<GlobalCodeEntry> entries;
-    for (const Brand& brand : brands) {
+    for (const codes::Brand& brand : brands) {
         try {
-            std::vector<Code> own;
+            std::vector<codes::Code> own;
             if (listed)
-                for (const Control& control : listed(brand))
-                    for (Code& code : controllers::userCodesOf(database, control))
+                for (const codes::Control& control : listed(brand))
+                    for (codes::Code& code : controllers::userCodesOf(database, control))
                         own.push_back(std::move(code));
-            for (Code& code : brandCodesForSearch(database, brand.name, own))
+            for (codes::Code& code : brandCodesForSearch(database, brand.name, own))
                 entries.push_back({std::move(code), brand.name});
         } catch (const std::exception& e) {
             debugLog("Errore caricamento codici globali per " + brand.name + ": " + e.what());
@@ -201,10 +205,10 @@ std::vector<CodeSearchIndex::Hit> CodeSearchIndex::match(const QString& q, const
     return hits;
 }
 
-std::vector<SearchableControl> catalogueControlsForSearch(const std::vector<Brand>& brands)
+std::vector<SearchableControl> catalogueControlsForSearch(const std::vector<codes::Brand>& brands)
 {
     std::vector<SearchableControl> out;
-    for (const Brand& brand : brands)
+    for (const codes::Brand& brand : brands)
         for (const std::string& model : controllers::CNCProviderV2::catalogueModelsOf(brand.name))
             out.push_back(
                 {controllers::controlDisplayName(brand.name, model), brand.name, brand.id.value_or(0)});
@@ -219,9 +223,9 @@ std::vector<SearchResult> globalSearch(const QString& query, const std::string& 
         return results;
     const QString q = query.toLower();
     auto subtitle = [&](const std::string& brandName) {
-        return in.brandSubtitle ? in.brandSubtitle(toUpper(brandName)) : toUpper(brandName);
+        return in.brandSubtitle ? in.brandSubtitle(codes::toUpper(brandName)) : codes::toUpper(brandName);
     };
-    for (const Brand& brand : in.brands) {
+    for (const codes::Brand& brand : in.brands) {
         const QString name = QString::fromStdString(brand.name);
         if (name.toLower().contains(q))
             results.push_back(
@@ -231,13 +235,13 @@ std::vector<SearchResult> globalSearch(const QString& query, const std::string& 
         const QString name = QString::fromStdString(control.displayName);
         if (!name.toLower().contains(q))
             continue;
-        Control hit;
+        codes::Control hit;
         hit.id = -1;
         hit.brandId = control.brandId;
         hit.name = control.displayName;
         hit.inheritBrandLogo = true;
         hit.isCustom = false;
-        hit.machineType = ControlMachineType::tornio;
+        hit.machineType = codes::ControlMachineType::tornio;
         results.push_back({SearchResultType::control, hit, subtitle(control.brandName),
                            searchRelevance(name, query), control.brandName});
     }
@@ -286,7 +290,7 @@ nlohmann::ordered_json controlSelectedEvent(const std::string& brand, const std:
     return event;
 }
 
-GlobalCodeSearch::GlobalCodeSearch(CodesDatabase& database, EventSink events, ListedControls listed)
+GlobalCodeSearch::GlobalCodeSearch(codes::CodesDatabase& database, EventSink events, ListedControls listed)
     : m_db(database), m_events(std::move(events)), m_listed(std::move(listed))
 {
 }
@@ -299,7 +303,7 @@ void GlobalCodeSearch::noteUserCodesRevision(std::uint64_t revision)
     m_index.reset();
 }
 
-const CodeSearchIndex& GlobalCodeSearch::index(const std::vector<Brand>& brands)
+const CodeSearchIndex& GlobalCodeSearch::index(const std::vector<codes::Brand>& brands)
 {
     if (!m_index)
         m_index = std::make_unique<CodeSearchIndex>(buildGlobalCodeIndex(m_db, brands, m_listed));
@@ -307,13 +311,13 @@ const CodeSearchIndex& GlobalCodeSearch::index(const std::vector<Brand>& brands)
 }
 
 std::vector<SearchResult> GlobalCodeSearch::search(const QString& query, const std::string& language,
-                                                   const std::vector<Brand>& brands,
+                                                   const std::vector<codes::Brand>& brands,
                                                    const std::optional<std::string>& selectedBrand)
 {
     if (query.isEmpty())
         return {};
     std::vector<std::string> names;
-    for (const Brand& brand : brands)
+    for (const codes::Brand& brand : brands)
         names.push_back(brand.name);
     if (names != m_controlsOf) {
         m_controls = catalogueControlsForSearch(brands);
@@ -380,4 +384,4 @@ void CodeSearchState::clear()
         onChanged();
 }
 
-}  // namespace dorvilex::codes::reference
+}  // namespace dorvilex::reference

@@ -19,7 +19,7 @@ namespace dorvilex::codes {
 class CodesDatabase;
 }
 
-namespace dorvilex::codes::reference {
+namespace dorvilex::reference {
 
 // Relevance of a text for a query, both compared in lower case: equal 1.0,
 // starts with 0.9, a blank-separated word equal 0.8, contains 0.5 + 0.3 x
@@ -30,7 +30,7 @@ enum class SearchResultType { brand, control, code };
 
 struct SearchResult {
     SearchResultType type = SearchResultType::code;
-    std::variant<Brand, Control, Code> data;
+    std::variant<codes::Brand, codes::Control, codes::Code> data;
     std::optional<std::string> subtitle;
     double score = 0.0;
     std::optional<std::string> brandName;
@@ -38,7 +38,7 @@ struct SearchResult {
 
 // A code of the global index with the name of its brand.
 struct GlobalCodeEntry {
-    Code code;
+    codes::Code code;
     std::string brandName;
 };
 
@@ -47,11 +47,12 @@ struct GlobalCodeEntry {
 // already there. Unknown brands have none.
 // The user's own codes of the brand's controls follow the built-in ones, under
 // the same rule.
-std::vector<Code> brandCodesForSearch(CodesDatabase& database, const std::string& brandName,
-                                      const std::vector<Code>& userCodes = {});
+std::vector<codes::Code> brandCodesForSearch(codes::CodesDatabase& database, const std::string& brandName,
+                                             const std::vector<codes::Code>& userCodes = {});
 // The controls a brand lists, for the user's codes stored under them.
-using ListedControls = std::function<std::vector<Control>(const Brand& brand)>;
-std::vector<GlobalCodeEntry> buildGlobalCodeIndex(CodesDatabase& database, const std::vector<Brand>& brands,
+using ListedControls = std::function<std::vector<codes::Control>(const codes::Brand& brand)>;
+std::vector<GlobalCodeEntry> buildGlobalCodeIndex(codes::CodesDatabase& database,
+                                                  const std::vector<codes::Brand>& brands,
                                                   const ListedControls& listed = {});
 
 // The code index with the lower-cased texts a query is matched against,
@@ -86,10 +87,10 @@ struct SearchableControl {
     std::string brandName;
     std::int64_t brandId = 0;
 };
-std::vector<SearchableControl> catalogueControlsForSearch(const std::vector<Brand>& brands);
+std::vector<SearchableControl> catalogueControlsForSearch(const std::vector<codes::Brand>& brands);
 
 struct SearchInputs {
-    const std::vector<Brand>& brands;
+    const std::vector<codes::Brand>& brands;
     const std::vector<SearchableControl>& controls;
     const CodeSearchIndex& index;
     // The subtitle of control and code hits for a brand name in upper case.
@@ -114,9 +115,10 @@ class GlobalCodeSearch {
 public:
     using EventSink = std::function<void(const nlohmann::ordered_json& properties)>;
     // `listed`: the controls of each brand, whose user codes the index holds too.
-    explicit GlobalCodeSearch(CodesDatabase& database, EventSink events = {}, ListedControls listed = {});
+    explicit GlobalCodeSearch(codes::CodesDatabase& database, EventSink events = {},
+                              ListedControls listed = {});
 
-    const CodeSearchIndex& index(const std::vector<Brand>& brands);
+    const CodeSearchIndex& index(const std::vector<codes::Brand>& brands);
     bool indexBuilt() const { return m_index != nullptr; }
     // The provider's count of user-code changes: a new value drops the index,
     // so the next search reads the codes again with the user's saves and deletes.
@@ -124,11 +126,11 @@ public:
     // "control_selected" of a hit opened.
     void trackControlSelected(const std::string& brand, const std::string& control);
     std::vector<SearchResult> search(const QString& query, const std::string& language,
-                                     const std::vector<Brand>& brands,
+                                     const std::vector<codes::Brand>& brands,
                                      const std::optional<std::string>& selectedBrand);
 
 private:
-    CodesDatabase& m_db;
+    codes::CodesDatabase& m_db;
     EventSink m_events;
     ListedControls m_listed;
     std::unique_ptr<CodeSearchIndex> m_index;
@@ -169,4 +171,4 @@ private:
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
-}  // namespace dorvilex::codes::reference
+}  // namespace dorvilex::reference

@@ -5,11 +5,11 @@
 #include <array>
 #include <cstring>
 
-namespace dorvilex::codes::reference {
+namespace dorvilex::reference {
 
 namespace {
 
-using Member = Code::Text Code::*;
+using Member = codes::Code::Text codes::Code::*;
 
 constexpr const char* kLanguages[kLanguageCount]
     = {"it", "en", "es", "de", "fr", "ru", "zh", "hi", "ar", "pt"};
@@ -19,7 +19,7 @@ struct Columns {
 };
 
 // Italian and English descriptions are plain texts; the helpers read them as present.
-Code::Text descriptionColumn(const Code& code, int index)
+codes::Code::Text descriptionColumn(const codes::Code& code, int index)
 {
     switch (index) {
     case 0:
@@ -45,30 +45,36 @@ Code::Text descriptionColumn(const Code& code, int index)
     }
 }
 
-const Columns usage{{&Code::usageIt, &Code::usageEn, &Code::usageEs, &Code::usageDe, &Code::usageFr,
-                     &Code::usageRu, &Code::usageZh, &Code::usageHi, &Code::usageAr, &Code::usagePt}};
-const Columns example{{&Code::exampleIt, &Code::exampleEn, &Code::exampleEs, &Code::exampleDe,
-                       &Code::exampleFr, &Code::exampleRu, &Code::exampleZh, &Code::exampleHi,
-                       &Code::exampleAr, &Code::examplePt}};
-const Columns notes{{&Code::notesIt, &Code::notesEn, &Code::notesEs, &Code::notesDe, &Code::notesFr,
-                     &Code::notesRu, &Code::notesZh, &Code::notesHi, &Code::notesAr, &Code::notesPt}};
-const Columns titles{{&Code::titleOverrideIt, &Code::titleOverrideEn, &Code::titleOverrideEs,
-                      &Code::titleOverrideDe, &Code::titleOverrideFr, &Code::titleOverrideRu,
-                      &Code::titleOverrideZh, &Code::titleOverrideHi, &Code::titleOverrideAr,
-                      &Code::titleOverridePt}};
+const Columns usage{{&codes::Code::usageIt, &codes::Code::usageEn, &codes::Code::usageEs,
+                     &codes::Code::usageDe, &codes::Code::usageFr, &codes::Code::usageRu,
+                     &codes::Code::usageZh, &codes::Code::usageHi, &codes::Code::usageAr,
+                     &codes::Code::usagePt}};
+const Columns example{{&codes::Code::exampleIt, &codes::Code::exampleEn, &codes::Code::exampleEs,
+                       &codes::Code::exampleDe, &codes::Code::exampleFr, &codes::Code::exampleRu,
+                       &codes::Code::exampleZh, &codes::Code::exampleHi, &codes::Code::exampleAr,
+                       &codes::Code::examplePt}};
+const Columns notes{{&codes::Code::notesIt, &codes::Code::notesEn, &codes::Code::notesEs,
+                     &codes::Code::notesDe, &codes::Code::notesFr, &codes::Code::notesRu,
+                     &codes::Code::notesZh, &codes::Code::notesHi, &codes::Code::notesAr,
+                     &codes::Code::notesPt}};
+const Columns titles{{&codes::Code::titleOverrideIt, &codes::Code::titleOverrideEn,
+                      &codes::Code::titleOverrideEs, &codes::Code::titleOverrideDe,
+                      &codes::Code::titleOverrideFr, &codes::Code::titleOverrideRu,
+                      &codes::Code::titleOverrideZh, &codes::Code::titleOverrideHi,
+                      &codes::Code::titleOverrideAr, &codes::Code::titleOverridePt}};
 
-Code::Text withFallback(const Code& code, const Columns& columns, const std::string& language)
+codes::Code::Text withFallback(const codes::Code& code, const Columns& columns, const std::string& language)
 {
     const int index = languageIndex(language);
-    const Code::Text& own = code.*columns.text[index];
+    const codes::Code::Text& own = code.*columns.text[index];
     if (index <= 1 || own)
         return own;
     return code.*columns.text[1];
 }
 
-bool presentAndFilled(const Code::Text& text) { return text && !text->empty(); }
+bool presentAndFilled(const codes::Code::Text& text) { return text && !text->empty(); }
 
-std::optional<std::string> translated(const Code& code, const Resolve& resolve, const char* suffix)
+std::optional<std::string> translated(const codes::Code& code, const Resolve& resolve, const char* suffix)
 {
     const QString text = ownTranslation(resolve, QStringLiteral("cnc.")
                                                      + QString::fromStdString(normalizedKey(code)) + suffix);
@@ -113,35 +119,36 @@ int languageIndex(const std::string& language)
     return 1;
 }
 
-Code::Text descriptionFor(const Code& code, const std::string& language)
+codes::Code::Text descriptionFor(const codes::Code& code, const std::string& language)
 {
     const int index = languageIndex(language);
-    Code::Text own = descriptionColumn(code, index);
+    codes::Code::Text own = descriptionColumn(code, index);
     if (index <= 1 || own)
         return own;
     return code.descriptionEn;
 }
 
-Code::Text usageFor(const Code& code, const std::string& language)
+codes::Code::Text usageFor(const codes::Code& code, const std::string& language)
 {
     return withFallback(code, usage, language);
 }
-Code::Text exampleFor(const Code& code, const std::string& language)
+codes::Code::Text exampleFor(const codes::Code& code, const std::string& language)
 {
     return withFallback(code, example, language);
 }
-Code::Text notesFor(const Code& code, const std::string& language)
+codes::Code::Text notesFor(const codes::Code& code, const std::string& language)
 {
     return withFallback(code, notes, language);
 }
 
-std::string titleOverrideFor(const Code& code, const std::string& language, const std::string& fallback)
+std::string titleOverrideFor(const codes::Code& code, const std::string& language,
+                             const std::string& fallback)
 {
-    const Code::Text& own = code.*titles.text[languageIndex(language)];
+    const codes::Code::Text& own = code.*titles.text[languageIndex(language)];
     return own ? *own : fallback;
 }
 
-std::string normalizedKey(const Code& code)
+std::string normalizedKey(const codes::Code& code)
 {
     std::string key;
     for (char c : code.code) {
@@ -152,17 +159,17 @@ std::string normalizedKey(const Code& code)
     return key;
 }
 
-std::optional<std::string> translatedTitle(const Code& code, const Resolve& resolve)
+std::optional<std::string> translatedTitle(const codes::Code& code, const Resolve& resolve)
 {
     return translated(code, resolve, "");
 }
 
-std::optional<std::string> translatedDescription(const Code& code, const Resolve& resolve)
+std::optional<std::string> translatedDescription(const codes::Code& code, const Resolve& resolve)
 {
     return translated(code, resolve, "Desc");
 }
 
-std::string localizedName(const Code& code, const std::string& language, const Resolve& resolve)
+std::string localizedName(const codes::Code& code, const std::string& language, const Resolve& resolve)
 {
     if (const auto own = descriptionFor(code, language); presentAndFilled(own))
         return *own;
@@ -171,7 +178,7 @@ std::string localizedName(const Code& code, const std::string& language, const R
     return language.rfind("it", 0) == 0 ? code.descriptionIt : code.descriptionEn;
 }
 
-std::string localizedTitle(const Code& code, const std::string& language, const Resolve& resolve)
+std::string localizedTitle(const codes::Code& code, const std::string& language, const Resolve& resolve)
 {
     auto usable = [&](const std::optional<std::string>& text) {
         return text && !text->empty() && *text != code.code;
@@ -185,13 +192,13 @@ std::string localizedTitle(const Code& code, const std::string& language, const 
     return code.code;
 }
 
-bool hasDetails(const Code& code, const std::string& language)
+bool hasDetails(const codes::Code& code, const std::string& language)
 {
     return presentAndFilled(usageFor(code, language)) || presentAndFilled(exampleFor(code, language))
            || presentAndFilled(notesFor(code, language));
 }
 
-bool hasDocumentation(const Code& code, const std::string& language, const Resolve& resolve)
+bool hasDocumentation(const codes::Code& code, const std::string& language, const Resolve& resolve)
 {
     if (hasDetails(code, language))
         return true;
@@ -209,4 +216,4 @@ std::string cardTitle(const std::string& title)
     return title.substr(start, second == std::string::npos ? std::string::npos : second - start);
 }
 
-}  // namespace dorvilex::codes::reference
+}  // namespace dorvilex::reference

@@ -12,7 +12,7 @@ namespace dorvilex::core {
 class LocalizationProvider;
 }
 
-namespace dorvilex::codes::reference {
+namespace dorvilex::reference {
 
 // A code's texts in a language, with their fallbacks, and the title and name
 // line that every code list, card and detail view shows.
@@ -36,26 +36,27 @@ int languageIndex(const std::string& language);
 
 // Italian and English as stored (even when absent); the other eight languages
 // their own column, else English.
-Code::Text descriptionFor(const Code& code, const std::string& language);
-Code::Text usageFor(const Code& code, const std::string& language);
-Code::Text exampleFor(const Code& code, const std::string& language);
-Code::Text notesFor(const Code& code, const std::string& language);
+codes::Code::Text descriptionFor(const codes::Code& code, const std::string& language);
+codes::Code::Text usageFor(const codes::Code& code, const std::string& language);
+codes::Code::Text exampleFor(const codes::Code& code, const std::string& language);
+codes::Code::Text notesFor(const codes::Code& code, const std::string& language);
 // No English fallback here: the default when the language's column is absent.
-std::string titleOverrideFor(const Code& code, const std::string& language, const std::string& fallback);
+std::string titleOverrideFor(const codes::Code& code, const std::string& language,
+                             const std::string& fallback);
 
 // Lower case, only a-z and 0-9 kept ("G01.1" -> "g011").
-std::string normalizedKey(const Code& code);
+std::string normalizedKey(const codes::Code& code);
 // None when the key has no text of its own (ownTranslation).
-std::optional<std::string> translatedTitle(const Code& code, const Resolve& resolve);
-std::optional<std::string> translatedDescription(const Code& code, const Resolve& resolve);
+std::optional<std::string> translatedTitle(const codes::Code& code, const Resolve& resolve);
+std::optional<std::string> translatedDescription(const codes::Code& code, const Resolve& resolve);
 
-std::string localizedName(const Code& code, const std::string& language, const Resolve& resolve);
-std::string localizedTitle(const Code& code, const std::string& language, const Resolve& resolve);
-bool hasDetails(const Code& code, const std::string& language);
-bool hasDocumentation(const Code& code, const std::string& language, const Resolve& resolve);
+std::string localizedName(const codes::Code& code, const std::string& language, const Resolve& resolve);
+std::string localizedTitle(const codes::Code& code, const std::string& language, const Resolve& resolve);
+bool hasDetails(const codes::Code& code, const std::string& language);
+bool hasDocumentation(const codes::Code& code, const std::string& language, const Resolve& resolve);
 
 // The card's title: the part after " - " of a title "G00 - Rapid" (the second
 // piece of the split), else the title whole.
 std::string cardTitle(const std::string& title);
 
-}  // namespace dorvilex::codes::reference
+}  // namespace dorvilex::reference

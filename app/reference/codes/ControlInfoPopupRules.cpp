@@ -4,7 +4,7 @@
 #include "app/core/base/PreferencesStore.h"
 #include "app/reference/codes/LaunchRules.h"
 
-namespace dorvilex::codes::reference {
+namespace dorvilex::reference {
 
 bool shouldShowControlInfoPopup(const core::PreferencesStore& preferences, std::int64_t controlId)
 {
@@ -43,4 +43,4 @@ InfoPopupContinue continueInfoPopup(core::PreferencesStore& preferences, std::in
     return {false, QStringLiteral("popup.infoDialogPopupDisableFailed")};
 }
 
-}  // namespace dorvilex::codes::reference
+}  // namespace dorvilex::reference

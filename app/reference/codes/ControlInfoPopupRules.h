@@ -10,7 +10,7 @@ namespace dorvilex::core {
 class PreferencesStore;
 }
 
-namespace dorvilex::codes::reference {
+namespace dorvilex::reference {
 
 // The info popup of a control ("hide_info_popup_control_" + its id): due until
 // the user ticked "don't show again" and continued once.
@@ -43,4 +43,4 @@ struct InfoPopupContinue {
 InfoPopupContinue continueInfoPopup(core::PreferencesStore& preferences, std::int64_t controlId,
                                     bool dontShowAgain);
 
-}  // namespace dorvilex::codes::reference
+}  // namespace dorvilex::reference

@@ -6,7 +6,7 @@
 #include "app/core/base/Log.h"
 #include "app/core/base/PreferencesStore.h"
 
-namespace dorvilex::codes::reference {
+namespace dorvilex::reference {
 
 DialectWaitlist::DialectWaitlist(account::AuthService& auth, core::HttpClient& http,
                                  core::PreferencesStore& prefs)
@@ -115,4 +115,4 @@ void DialectWaitlist::send(const Request& request, Done done)
     });
 }
 
-}  // namespace dorvilex::codes::reference
+}  // namespace dorvilex::reference

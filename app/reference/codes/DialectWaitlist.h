@@ -17,7 +17,7 @@ class HttpClient;
 class PreferencesStore;
 }  // namespace dorvilex::core
 
-namespace dorvilex::codes::reference {
+namespace dorvilex::reference {
 
 // The waiting list of a dialect the simulators announce: the signed-in user
 // asks the backend to be told when it runs, and the acceptance is kept per
@@ -67,4 +67,4 @@ private:
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
-}  // namespace dorvilex::codes::reference
+}  // namespace dorvilex::reference

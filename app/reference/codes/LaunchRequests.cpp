@@ -3,11 +3,12 @@
 #include "app/codes/database/BrandRules.h"
 #include "app/controllers/selection/CNCProviderV2.h"
 
-namespace dorvilex::codes::reference {
+namespace dorvilex::reference {
 
 std::string launchBrandName(const controllers::CNCProviderV2& provider)
 {
-    return provider.selectedBrand() ? provider.selectedBrand()->name : toUpper(provider.selectedBrandName());
+    return provider.selectedBrand() ? provider.selectedBrand()->name
+                                    : codes::toUpper(provider.selectedBrandName());
 }
 
 MillLaunchRequest millLaunchRequest(const controllers::CNCProviderV2& provider,
@@ -25,11 +26,11 @@ LatheLaunchRequest latheLaunchRequest(const controllers::CNCProviderV2& provider
     request.controlName = controlName;
     request.gCodes = provider.codes("G");
     request.mCodes = provider.codes("M");
-    for (const Code& code : request.gCodes)
+    for (const codes::Code& code : request.gCodes)
         request.gCodeTexts.push_back(code.code);
-    for (const Code& code : request.mCodes)
+    for (const codes::Code& code : request.mCodes)
         request.mCodeTexts.push_back(code.code);
     return request;
 }
 
-}  // namespace dorvilex::codes::reference
+}  // namespace dorvilex::reference

@@ -10,7 +10,7 @@ namespace dorvilex::controllers {
 class CNCProviderV2;
 }
 
-namespace dorvilex::codes::reference {
+namespace dorvilex::reference {
 
 // What a simulator opened from a control's codes receives: copies of the
 // provider's G and M lists at the launch, so later changes of the lists do
@@ -18,8 +18,8 @@ namespace dorvilex::codes::reference {
 struct MillLaunchRequest {
     std::string brandName;
     std::string controlName;
-    std::vector<Code> gCodes;
-    std::vector<Code> mCodes;
+    std::vector<codes::Code> gCodes;
+    std::vector<codes::Code> mCodes;
 };
 struct LatheLaunchRequest {
     std::int64_t controlId = 0;
@@ -27,8 +27,8 @@ struct LatheLaunchRequest {
     std::string controlName;
     std::vector<std::string> gCodeTexts;
     std::vector<std::string> mCodeTexts;
-    std::vector<Code> gCodes;
-    std::vector<Code> mCodes;
+    std::vector<codes::Code> gCodes;
+    std::vector<codes::Code> mCodes;
 };
 
 // The selected brand's name, else its key in capitals.
@@ -38,4 +38,4 @@ MillLaunchRequest millLaunchRequest(const controllers::CNCProviderV2& provider,
 LatheLaunchRequest latheLaunchRequest(const controllers::CNCProviderV2& provider, std::int64_t controlId,
                                       const std::string& controlName);
 
-}  // namespace dorvilex::codes::reference
+}  // namespace dorvilex::reference

@@ -6,15 +6,16 @@
 #include <algorithm>
 #include <set>
 
-namespace dorvilex::codes::reference {
+namespace dorvilex::reference {
 
 namespace {
 
-std::vector<std::string> missingFrom(const std::vector<std::string>& common, const std::vector<Code>& codes)
+std::vector<std::string> missingFrom(const std::vector<std::string>& common,
+                                     const std::vector<codes::Code>& codes)
 {
     std::set<std::string> present;
-    for (const Code& code : codes)
-        present.insert(toUpper(code.code));
+    for (const codes::Code& code : codes)
+        present.insert(codes::toUpper(code.code));
     std::vector<std::string> missing;
     for (const std::string& code : common)
         if (!present.count(code))
@@ -46,8 +47,8 @@ const std::vector<std::string>& commonMCodes()
     return codes;
 }
 
-CommonCodeCheck checkCommonCodes(const std::vector<Code>& gCodes, const std::vector<Code>& mCodes,
-                                 const Translate& translate)
+CommonCodeCheck checkCommonCodes(const std::vector<codes::Code>& gCodes,
+                                 const std::vector<codes::Code>& mCodes, const Translate& translate)
 {
     const Translate tr = translate ? translate : [](const QString& key, const core::TrArgs& args) {
         return core::tr(key, args);
@@ -215,4 +216,4 @@ QString waitlistKey(const std::string& controlName)
     return QStringLiteral("waitlist_") + QString::fromStdString(controlName);
 }
 
-}  // namespace dorvilex::codes::reference
+}  // namespace dorvilex::reference

@@ -17,7 +17,7 @@ namespace dorvilex::core {
 class PreferencesStore;
 }
 
-namespace dorvilex::codes::reference {
+namespace dorvilex::reference {
 
 // Whether a control's G and M codes cover the common set the automatic
 // set-up wizard needs.
@@ -38,8 +38,8 @@ const std::vector<std::string>& commonMCodes();
 
 using Translate = std::function<QString(const QString& key, const core::TrArgs& args)>;
 // The message goes through `translate` (core::tr when none is given).
-CommonCodeCheck checkCommonCodes(const std::vector<Code>& gCodes, const std::vector<Code>& mCodes,
-                                 const Translate& translate = {});
+CommonCodeCheck checkCommonCodes(const std::vector<codes::Code>& gCodes,
+                                 const std::vector<codes::Code>& mCodes, const Translate& translate = {});
 // "G: G00, G01, ..." in the insufficient-codes dialog: the first five, then "..." when more.
 std::string missingLine(const char* letter, const std::vector<std::string>& missing);
 
@@ -74,4 +74,4 @@ nlohmann::ordered_json simulatorLaunchAction(const std::string& brandName, const
 // The preference of a control whose coming dialect the user is waiting for.
 QString waitlistKey(const std::string& controlName);
 
-}  // namespace dorvilex::codes::reference
+}  // namespace dorvilex::reference

@@ -13,7 +13,7 @@
 
 #include <algorithm>
 
-namespace dorvilex::codes::screens {
+namespace dorvilex::reference::screens {
 
 namespace {
 
@@ -283,4 +283,4 @@ bool CodeCardDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
     return QStyledItemDelegate::editorEvent(event, model, option, index);
 }
 
-}  // namespace dorvilex::codes::screens
+}  // namespace dorvilex::reference::screens

@@ -4,7 +4,7 @@
 
 #include <QStyledItemDelegate>
 
-namespace dorvilex::codes::screens {
+namespace dorvilex::reference::screens {
 
 // Paints the code cards and section headers of a code list, one row each, so
 // that a list of hundreds of codes needs no widget per card. A click reports
@@ -31,7 +31,7 @@ public:
     int trailingGutter() const { return m_gutter; }
 
 signals:
-    void clicked(const QModelIndex& index, dorvilex::codes::screens::CodeCardDelegate::Part part,
+    void clicked(const QModelIndex& index, dorvilex::reference::screens::CodeCardDelegate::Part part,
                  const QPoint& globalPos);
 
 private:
@@ -39,4 +39,4 @@ private:
     int m_gutter = 0;
 };
 
-}  // namespace dorvilex::codes::screens
+}  // namespace dorvilex::reference::screens

@@ -15,9 +15,9 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-namespace dorvilex::codes::screens {
+namespace dorvilex::reference::screens {
 
-CodeDetailPage::CodeDetailPage(Code code, std::string controlName, bool dark, QWidget* parent)
+CodeDetailPage::CodeDetailPage(codes::Code code, std::string controlName, bool dark, QWidget* parent)
     : QFrame(parent), m_code(std::move(code)), m_controlName(std::move(controlName)), m_dark(dark)
 {
     setObjectName(QStringLiteral("codeDetailPage"));
@@ -219,7 +219,8 @@ void CodeDetailPage::close()
         hide();
 }
 
-CodeDetailPage* CodeDetailPage::showOver(QWidget* over, const Code& code, const std::string& controlName)
+CodeDetailPage* CodeDetailPage::showOver(QWidget* over, const codes::Code& code,
+                                         const std::string& controlName)
 {
     auto* nav = shell::Navigator::of(over);
     if (!nav)
@@ -230,4 +231,4 @@ CodeDetailPage* CodeDetailPage::showOver(QWidget* over, const Code& code, const 
     return page;
 }
 
-}  // namespace dorvilex::codes::screens
+}  // namespace dorvilex::reference::screens

@@ -13,7 +13,7 @@
 
 class QVBoxLayout;
 
-namespace dorvilex::codes::screens {
+namespace dorvilex::reference::screens {
 
 // The modal dialog of one code: its type badge, code and control in a
 // coloured band, the description, syntax, example and notes in the
@@ -23,14 +23,14 @@ namespace dorvilex::codes::screens {
 class CodeDetailPage : public QFrame {
     Q_OBJECT
 public:
-    CodeDetailPage(Code code, std::string controlName, bool dark, QWidget* parent = nullptr);
+    CodeDetailPage(codes::Code code, std::string controlName, bool dark, QWidget* parent = nullptr);
     ~CodeDetailPage() override;
 
     // Shows the dialog over the navigator of `over` (a tap outside closes it);
     // null when there is no navigator.
-    static CodeDetailPage* showOver(QWidget* over, const Code& code, const std::string& controlName);
+    static CodeDetailPage* showOver(QWidget* over, const codes::Code& code, const std::string& controlName);
 
-    const Code& code() const { return m_code; }
+    const codes::Code& code() const { return m_code; }
     // The copy button: the example (or its translation, or the generic line)
     // goes to the clipboard and a notice says so.
     void copyExample();
@@ -41,7 +41,7 @@ public:
 private:
     void rebuild();
 
-    Code m_code;
+    codes::Code m_code;
     std::string m_controlName;
     bool m_dark;
     std::string m_copyText;
@@ -49,4 +49,4 @@ private:
     std::unique_ptr<LanguageFollower> m_language;
 };
 
-}  // namespace dorvilex::codes::screens
+}  // namespace dorvilex::reference::screens

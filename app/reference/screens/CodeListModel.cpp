@@ -2,7 +2,7 @@
 
 #include "app/codes/database/BrandRules.h"
 
-namespace dorvilex::codes::screens {
+namespace dorvilex::reference::screens {
 
 void CodeListModel::setRows(std::vector<Row> rows)
 {
@@ -58,7 +58,7 @@ QVariant CodeListModel::data(const QModelIndex& index, int role) const
 
 QColor typeColor(const std::string& type)
 {
-    const std::string t = toUpper(type);
+    const std::string t = codes::toUpper(type);
     if (t == "G")
         return QColor(0x21, 0x96, 0xF3);
     if (t == "M")
@@ -74,4 +74,4 @@ QColor typeColor(const std::string& type)
     return QColor(0x60, 0x7D, 0x8B);
 }
 
-}  // namespace dorvilex::codes::screens
+}  // namespace dorvilex::reference::screens

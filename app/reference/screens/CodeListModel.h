@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-namespace dorvilex::codes::screens {
+namespace dorvilex::reference::screens {
 
 // The rows of one code tab: the cards of a list, or for the auxiliary tab a
 // section header before each non-empty list. Texts are resolved when the rows
@@ -45,7 +45,7 @@ public:
         bool compact = false;
         bool arrow = false;
         bool noInfo = false;
-        std::optional<Code> code;
+        std::optional<codes::Code> code;
         int hit = -1;  // index of a search hit
     };
 
@@ -64,4 +64,4 @@ private:
 // Colour of a code type on badges and borders.
 QColor typeColor(const std::string& type);
 
-}  // namespace dorvilex::codes::screens
+}  // namespace dorvilex::reference::screens

@@ -9,7 +9,7 @@
 
 #include <QPointer>
 
-namespace dorvilex::codes::screens {
+namespace dorvilex::reference::screens {
 
 void installCodeReference(shell::Navigator& navigator, QObject& owner, controllers::CNCProviderV2& provider,
                           core::Scheduler& clock, core::PreferencesStore& preferences,
@@ -18,7 +18,7 @@ void installCodeReference(shell::Navigator& navigator, QObject& owner, controlle
     // Kept by the root view: it goes with the provider and the database it reads.
     auto* search = new reference::GlobalCodeSearch(
         provider.database(), std::move(events),
-        [&provider](const Brand& brand) { return provider.listedControlsOf(brand); });
+        [&provider](const codes::Brand& brand) { return provider.listedControlsOf(brand); });
     QObject::connect(&owner, &QObject::destroyed, [search] { delete search; });
     QPointer<shell::Navigator> nav = &navigator;
     for (const bool launch : {false, true}) {
@@ -44,4 +44,4 @@ void installCodeReference(shell::Navigator& navigator, QObject& owner, controlle
     };
 }
 
-}  // namespace dorvilex::codes::screens
+}  // namespace dorvilex::reference::screens

@@ -21,7 +21,7 @@ namespace dorvilex::shell {
 class Navigator;
 }
 
-namespace dorvilex::codes::screens {
+namespace dorvilex::reference::screens {
 
 // The code reference in the application: the control codes routes the brand
 // controls screen opens on `navigator`, and the header's search entry. The
@@ -33,4 +33,4 @@ void installCodeReference(shell::Navigator& navigator, QObject& owner, controlle
                           std::function<void(const nlohmann::ordered_json& event)> events,
                           CodeScreenEnv env = {});
 
-}  // namespace dorvilex::codes::screens
+}  // namespace dorvilex::reference::screens

@@ -22,7 +22,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace dorvilex::codes::screens {
+namespace dorvilex::reference::screens {
 
 namespace {
 
@@ -46,7 +46,7 @@ QWidget* message(QWidget* parent, const QString& icon, const QString& title, con
 
 void pushControlCodes(shell::Navigator* navigator, controllers::CNCProviderV2& provider,
                       core::PreferencesStore& preferences, std::int64_t controlId,
-                      const std::string& controlName, std::optional<Code> initialCode, bool autoLaunch,
+                      const std::string& controlName, std::optional<codes::Code> initialCode, bool autoLaunch,
                       CodeScreenEnv env)
 {
     if (!navigator)
@@ -208,17 +208,17 @@ void CodeSearchScreen::showState()
             row.arrow = true;
             row.hit = static_cast<int>(i);
             row.subtitle = q(r.subtitle.value_or(std::string()));
-            if (const auto* brand = std::get_if<Brand>(&r.data)) {
+            if (const auto* brand = std::get_if<codes::Brand>(&r.data)) {
                 row.badge = q(brand->name).left(3).toUpper();
                 row.title = q(brand->name).toUpper();
                 row.subtitle
                     = brand->isDefault ? QStringLiteral("Sistema") : QStringLiteral("Personalizzato");
                 row.color = QColor(0x60, 0x7D, 0x8B);
-            } else if (const auto* control = std::get_if<Control>(&r.data)) {
+            } else if (const auto* control = std::get_if<codes::Control>(&r.data)) {
                 row.badge = QStringLiteral("CNC");
                 row.title = q(control->name);
                 row.color = QColor(0x00, 0x96, 0x88);
-            } else if (const auto* code = std::get_if<Code>(&r.data)) {
+            } else if (const auto* code = std::get_if<codes::Code>(&r.data)) {
                 row.badge = q(code->code);
                 row.title = q(reference::localizedTitle(*code, language, resolve));
                 // The description under the title only when it says something else.
@@ -261,7 +261,7 @@ void CodeSearchScreen::openHit(int index)
         if (!nav)
             return;
         if (hit.type == reference::SearchResultType::brand) {
-            const Brand& brand = std::get<Brand>(hit.data);
+            const codes::Brand& brand = std::get<codes::Brand>(hit.data);
             if (provider->selectBrandByName(brand.name))
                 nav->push(new controllers::BrandControlsScreen(*provider, brand, false, std::nullopt,
                                                                *preferences, *clock),
@@ -270,18 +270,18 @@ void CodeSearchScreen::openHit(int index)
         }
         if (hit.brandName && !provider->selectBrandByName(*hit.brandName))
             return;
-        std::optional<Code> initial;
+        std::optional<codes::Code> initial;
         std::string controlName;
         if (hit.type == reference::SearchResultType::control) {
-            controlName = std::get<Control>(hit.data).name;
+            controlName = std::get<codes::Control>(hit.data).name;
         } else {
-            initial = std::get<Code>(hit.data);
+            initial = std::get<codes::Code>(hit.data);
             const auto& controls = provider->controls();
             if (controls.empty())
                 return;
-            const Control* chosen = &controls.front();
+            const codes::Control* chosen = &controls.front();
             // A user code names the id it is stored under, a seed code its control row.
-            for (const Control& c : controls)
+            for (const codes::Control& c : controls)
                 if ((c.id && *c.id == initial->controlId)
                     || controllers::userCodeControlId(c) == initial->controlId)
                     chosen = &c;
@@ -335,4 +335,4 @@ void CodeSearchScreen::resizeEvent(QResizeEvent*)
     m_closeButton->raise();
 }
 
-}  // namespace dorvilex::codes::screens
+}  // namespace dorvilex::reference::screens

@@ -29,7 +29,7 @@ namespace dorvilex::shell {
 class Navigator;
 }  // namespace dorvilex::shell
 
-namespace dorvilex::codes::screens {
+namespace dorvilex::reference::screens {
 
 // The global search over brands, catalogue controls and the codes of every
 // built-in brand, as a translucent page over whatever is showing. Each
@@ -78,7 +78,7 @@ private:
 // controls screen select it first).
 void pushControlCodes(shell::Navigator* navigator, controllers::CNCProviderV2& provider,
                       core::PreferencesStore& preferences, std::int64_t controlId,
-                      const std::string& controlName, std::optional<Code> initialCode, bool autoLaunch,
+                      const std::string& controlName, std::optional<codes::Code> initialCode, bool autoLaunch,
                       CodeScreenEnv env = {});
 
-}  // namespace dorvilex::codes::screens
+}  // namespace dorvilex::reference::screens

@@ -37,7 +37,7 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
-namespace dorvilex::codes::screens {
+namespace dorvilex::reference::screens {
 
 ControlCodesScreen::ControlCodesScreen(controllers::CNCProviderV2& provider,
                                        core::PreferencesStore& preferences, Params params, QWidget* parent,
@@ -177,7 +177,7 @@ ControlCodesScreen::ControlCodesScreen(controllers::CNCProviderV2& provider,
                 const CodeListModel::Row* row = model->rowAt(index.row());
                 if (!row || !row->code)
                     return;
-                const Code code = *row->code;
+                const codes::Code code = *row->code;
                 if (part == CodeCardDelegate::Part::menu)
                     showCardMenu(code, globalPos);
                 else
@@ -448,7 +448,7 @@ void ControlCodesScreen::showUpcomingDialectSheet()
         delete sheet;
 }
 
-CustomCodeEditor* ControlCodesScreen::openCustomCodeEditor(const std::optional<Code>& code)
+CustomCodeEditor* ControlCodesScreen::openCustomCodeEditor(const std::optional<codes::Code>& code)
 {
     const std::string type
         = code && !code->type.empty() ? code->type : reference::newCodeTypeForTab(currentTab());
@@ -469,7 +469,7 @@ std::string ControlCodesScreen::currentBrandName() const
 bool ControlCodesScreen::isMillingControl() const
 {
     return m_provider.selectedControl()
-           && m_provider.selectedControl()->machineType == ControlMachineType::fresatrice;
+           && m_provider.selectedControl()->machineType == codes::ControlMachineType::fresatrice;
 }
 
 controllers::ControlSupportInfo ControlCodesScreen::supportInfo() const
@@ -489,7 +489,7 @@ bool ControlCodesScreen::offersLatheWizard() const
                                                   controllers::includedControlsAllowed(m_preferences)));
 }
 
-CodeListModel::Row ControlCodesScreen::cardRow(const Code& code, bool compact, bool highlight) const
+CodeListModel::Row ControlCodesScreen::cardRow(const codes::Code& code, bool compact, bool highlight) const
 {
     const std::string language = languageNow();
     const auto resolve = resolverNow();
@@ -514,7 +514,7 @@ void ControlCodesScreen::fillTab(int tab)
     const auto tabs = reference::controlCodeTabs(m_provider);
     std::vector<CodeListModel::Row> rows;
     if (tab < 2) {
-        for (const Code& code : tab == 0 ? *tabs.gCodes : *tabs.mCodes)
+        for (const codes::Code& code : tab == 0 ? *tabs.gCodes : *tabs.mCodes)
             rows.push_back(cardRow(code, false, true));
     } else {
         for (const reference::AuxSection& section : tabs.auxSections) {
@@ -525,7 +525,7 @@ void ControlCodesScreen::fillTab(int tab)
             header.subtitle = core::tr(section.subtitleKey);
             header.color = typeColor(section.letter);
             rows.push_back(header);
-            for (const Code& code : *section.codes)
+            for (const codes::Code& code : *section.codes)
                 rows.push_back(cardRow(code, true, false));
         }
     }
@@ -609,12 +609,12 @@ void ControlCodesScreen::rebuild()
         fillTab(tab);
 }
 
-void ControlCodesScreen::openCodeDetail(const Code& code)
+void ControlCodesScreen::openCodeDetail(const codes::Code& code)
 {
     CodeDetailPage::showOver(this, code, m_params.controlName);
 }
 
-void ControlCodesScreen::showCardMenu(const Code& code, const QPoint& globalPos)
+void ControlCodesScreen::showCardMenu(const codes::Code& code, const QPoint& globalPos)
 {
     // Only the user's own codes come here: the cards of built-in codes have no menu.
     if (!reference::offersEditAndDelete(m_provider, code))
@@ -630,7 +630,7 @@ void ControlCodesScreen::showCardMenu(const Code& code, const QPoint& globalPos)
         confirmDeleteCode(code);
 }
 
-void ControlCodesScreen::confirmDeleteCode(const Code& code)
+void ControlCodesScreen::confirmDeleteCode(const codes::Code& code)
 {
     auto* dialog = new controllers::CatalogueDialog(shell::isDarkView(this), this);
     dialog->setObjectName(QStringLiteral("deleteCodeDialog"));
@@ -658,7 +658,7 @@ void ControlCodesScreen::confirmDeleteCode(const Code& code)
         delete dialog;
 }
 
-void ControlCodesScreen::runDelete(const Code& code)
+void ControlCodesScreen::runDelete(const codes::Code& code)
 {
     const reference::DeleteOutcome outcome = reference::deleteCustomCode(m_provider, code);
     const QString message = core::tr(outcome.messageKey(), {{QStringLiteral("code"), q(code.code)},
@@ -741,4 +741,4 @@ void ControlCodesScreen::launchWizard()
         });
 }
 
-}  // namespace dorvilex::codes::screens
+}  // namespace dorvilex::reference::screens

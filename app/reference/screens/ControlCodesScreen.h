@@ -33,7 +33,7 @@ namespace dorvilex::controllers {
 class CNCProviderV2;
 }
 
-namespace dorvilex::codes::screens {
+namespace dorvilex::reference::screens {
 
 class LaunchTab;
 class UpcomingDialectSheet;
@@ -63,7 +63,7 @@ public:
     struct Params {
         std::int64_t controlId = 0;
         std::string controlName;
-        std::optional<Code> initialCode;
+        std::optional<codes::Code> initialCode;
         std::optional<std::string> brandLogo;
         bool fromHome = false;
         bool autoLaunch = false;
@@ -88,9 +88,9 @@ public:
     bool offersLatheWizard() const;
 
     // The actions of the cards and the banner.
-    void openCodeDetail(const Code& code);
-    void confirmDeleteCode(const Code& code);
-    void runDelete(const Code& code);
+    void openCodeDetail(const codes::Code& code);
+    void confirmDeleteCode(const codes::Code& code);
+    void runDelete(const codes::Code& code);
     void startLaunchFlow();
     void launchManual();
     // The lathe set-up wizard, then the lathe with its configuration ("wizard");
@@ -111,7 +111,7 @@ public:
     // up have closed: the screen shows one dialog at a time.
     void openWhenClear(std::function<void()> open);
     // A new code (none given) takes the type of the tab in view.
-    CustomCodeEditor* openCustomCodeEditor(const std::optional<Code>& code = std::nullopt);
+    CustomCodeEditor* openCustomCodeEditor(const std::optional<codes::Code>& code = std::nullopt);
 
     // Built once and shared by the screens that open this one.
     static constexpr const char* kRoute = "/control-codes";
@@ -128,12 +128,12 @@ private:
     void rebuild();
     void setPulse(double t);
     void fillTab(int tab);
-    void showCardMenu(const Code& code, const QPoint& globalPos);
+    void showCardMenu(const codes::Code& code, const QPoint& globalPos);
     void showHowToProceed();
     void runNextWhenClear();
     void setBackText();
     void launchSimulator(const QString& mode, const QString& wizardConfig);
-    CodeListModel::Row cardRow(const Code& code, bool compact, bool highlight) const;
+    CodeListModel::Row cardRow(const codes::Code& code, bool compact, bool highlight) const;
 
     controllers::CNCProviderV2& m_provider;
     core::PreferencesStore& m_preferences;
@@ -168,4 +168,4 @@ private:
     QMetaObject::Connection m_routesWatch;
 };
 
-}  // namespace dorvilex::codes::screens
+}  // namespace dorvilex::reference::screens

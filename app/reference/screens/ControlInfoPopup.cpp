@@ -18,7 +18,7 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
-namespace dorvilex::codes::screens {
+namespace dorvilex::reference::screens {
 
 namespace {
 
@@ -276,4 +276,4 @@ bool ControlInfoPopup::showOverScreen(QWidget* over)
     return true;
 }
 
-}  // namespace dorvilex::codes::screens
+}  // namespace dorvilex::reference::screens

@@ -19,7 +19,7 @@ namespace dorvilex::core {
 class PreferencesStore;
 }
 
-namespace dorvilex::codes::screens {
+namespace dorvilex::reference::screens {
 
 // The popup's scrolling body: its content's height for the width, at most 450 px.
 class InfoPopupBody : public QScrollArea {
@@ -80,4 +80,4 @@ private:
     QVariantAnimation* m_entrance = nullptr;
 };
 
-}  // namespace dorvilex::codes::screens
+}  // namespace dorvilex::reference::screens

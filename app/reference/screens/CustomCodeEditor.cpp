@@ -22,7 +22,7 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
-namespace dorvilex::codes::screens {
+namespace dorvilex::reference::screens {
 
 namespace {
 
@@ -86,7 +86,7 @@ QString errorStyle() { return QStringLiteral("color: #D32F2F; font-size: 12px;")
 }  // namespace
 
 CustomCodeEditor::CustomCodeEditor(controllers::CNCProviderV2& provider, std::int64_t controlId,
-                                   std::optional<Code> code, std::string initialType, bool dark,
+                                   std::optional<codes::Code> code, std::string initialType, bool dark,
                                    QWidget* screen)
     : QFrame(nullptr),
       m_provider(provider),
@@ -550,7 +550,7 @@ bool CustomCodeEditor::save()
     m_saving = true;
     m_save->setEnabled(false);
     const bool editing = m_form.edited().has_value();
-    const Code record = m_form.buildRecord();
+    const codes::Code record = m_form.buildRecord();
     const codes::Status done = editing ? m_provider.updateCode(record) : m_provider.saveCode(record);
     QWidget* screen = m_screen ? m_screen.data() : nullptr;
     if (!done) {
@@ -585,7 +585,7 @@ void CustomCodeEditor::close()
 }
 
 CustomCodeEditor* CustomCodeEditor::showOver(QWidget* screen, controllers::CNCProviderV2& provider,
-                                             std::int64_t controlId, std::optional<Code> code,
+                                             std::int64_t controlId, std::optional<codes::Code> code,
                                              std::string initialType)
 {
     auto* nav = shell::Navigator::of(screen);
@@ -598,4 +598,4 @@ CustomCodeEditor* CustomCodeEditor::showOver(QWidget* screen, controllers::CNCPr
     return editor;
 }
 
-}  // namespace dorvilex::codes::screens
+}  // namespace dorvilex::reference::screens

@@ -24,7 +24,7 @@ namespace dorvilex::controllers {
 class CNCProviderV2;
 }
 
-namespace dorvilex::codes::screens {
+namespace dorvilex::reference::screens {
 
 // The editor of the user's own code: type and code text on the first page,
 // the five texts of each of the ten languages on the second. Save checks every
@@ -34,13 +34,14 @@ class CustomCodeEditor : public QFrame {
     Q_OBJECT
 public:
     // `controlId`: the id a new code is stored under (see reference::storageControlId).
-    CustomCodeEditor(controllers::CNCProviderV2& provider, std::int64_t controlId, std::optional<Code> code,
-                     std::string initialType, bool dark, QWidget* screen = nullptr);
+    CustomCodeEditor(controllers::CNCProviderV2& provider, std::int64_t controlId,
+                     std::optional<codes::Code> code, std::string initialType, bool dark,
+                     QWidget* screen = nullptr);
     ~CustomCodeEditor() override;
 
     // Pushes the editor over the navigator of `screen`; null without one.
     static CustomCodeEditor* showOver(QWidget* screen, controllers::CNCProviderV2& provider,
-                                      std::int64_t controlId, std::optional<Code> code,
+                                      std::int64_t controlId, std::optional<codes::Code> code,
                                       std::string initialType);
 
     const reference::CodeEditorForm& form() const { return m_form; }
@@ -104,4 +105,4 @@ private:
     std::map<std::string, QLabel*> m_descriptionErrors;
 };
 
-}  // namespace dorvilex::codes::screens
+}  // namespace dorvilex::reference::screens

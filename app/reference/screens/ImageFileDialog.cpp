@@ -6,7 +6,7 @@
 #include <QFileDialog>
 #include <QImageReader>
 
-namespace dorvilex::codes::screens {
+namespace dorvilex::reference::screens {
 
 namespace {
 
@@ -75,4 +75,4 @@ std::optional<PickedFiles> pickImageFiles(QWidget* parent, bool multiple, const 
     return picked;
 }
 
-}  // namespace dorvilex::codes::screens
+}  // namespace dorvilex::reference::screens

@@ -16,7 +16,7 @@ namespace dorvilex::core {
 class CrashReporting;
 }
 
-namespace dorvilex::codes::screens {
+namespace dorvilex::reference::screens {
 
 // What an open-file dialog answers: the picked paths, and their bytes when asked for.
 struct PickedFile {
@@ -45,4 +45,4 @@ std::optional<PickedFiles> pickImageFiles(QWidget* parent, bool multiple,
                                           const std::optional<QString>& title = std::nullopt,
                                           bool withData = false, core::CrashReporting* reporter = nullptr);
 
-}  // namespace dorvilex::codes::screens
+}  // namespace dorvilex::reference::screens

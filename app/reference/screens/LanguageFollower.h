@@ -6,7 +6,7 @@
 
 #include <functional>
 
-namespace dorvilex::codes::screens {
+namespace dorvilex::reference::screens {
 
 // Runs `onChange` on every language switch while it lives. A dialog may be
 // deleted after the translation service it followed (a navigator deletes its
@@ -33,4 +33,4 @@ private:
     core::ChangeNotifier::ListenerId m_id = 0;
 };
 
-}  // namespace dorvilex::codes::screens
+}  // namespace dorvilex::reference::screens

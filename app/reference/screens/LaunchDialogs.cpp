@@ -13,7 +13,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace dorvilex::codes::screens {
+namespace dorvilex::reference::screens {
 
 namespace {
 
@@ -246,4 +246,4 @@ InsufficientCodesDialog::InsufficientCodesDialog(const reference::CommonCodeChec
     connect(ok, &QPushButton::clicked, this, &CatalogueDialog::close);
 }
 
-}  // namespace dorvilex::codes::screens
+}  // namespace dorvilex::reference::screens

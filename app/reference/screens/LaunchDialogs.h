@@ -9,7 +9,7 @@
 
 #include <functional>
 
-namespace dorvilex::codes::screens {
+namespace dorvilex::reference::screens {
 
 class ControlCodesScreen;
 
@@ -63,4 +63,4 @@ public:
     InsufficientCodesDialog(const reference::CommonCodeCheck& check, bool dark, QWidget* screen);
 };
 
-}  // namespace dorvilex::codes::screens
+}  // namespace dorvilex::reference::screens

@@ -13,7 +13,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace dorvilex::codes::screens {
+namespace dorvilex::reference::screens {
 
 namespace {
 
@@ -267,4 +267,4 @@ void UpcomingDialectSheet::refresh()
                                   "border-radius: 10px; padding: 12px; font-weight: 700; }"));
 }
 
-}  // namespace dorvilex::codes::screens
+}  // namespace dorvilex::reference::screens

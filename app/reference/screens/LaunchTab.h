@@ -11,7 +11,7 @@
 class QPropertyAnimation;
 class QPushButton;
 
-namespace dorvilex::codes::screens {
+namespace dorvilex::reference::screens {
 
 // The floating tab at the screen's edge that leads into a simulator. Collapsed
 // it is a narrow pulsing strip with a chevron; expanded it names the control
@@ -82,4 +82,4 @@ private:
     QPushButton* m_notify = nullptr;
 };
 
-}  // namespace dorvilex::codes::screens
+}  // namespace dorvilex::reference::screens

@@ -19,7 +19,7 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
-namespace dorvilex::codes::screens {
+namespace dorvilex::reference::screens {
 
 namespace {
 
@@ -194,16 +194,17 @@ void MachineCodesScreen::rebuild()
     const MachineCodesInput machine = m_machine ? m_machine() : MachineCodesInput{};
     const std::string language = languageNow();
     const bool lathe = m_kind == Kind::lathe;
-    const bool fromControl = machine::usesControlCodes(machine.controlGCodes, machine.controlMCodes);
+    const bool fromControl = codes::machine::usesControlCodes(machine.controlGCodes, machine.controlMCodes);
     const std::set<std::string> options
-        = lathe ? machine::latheActiveOptions(machine.lathe)
-                : machine::millingActiveOptions(machine.hasAAxis, machine.hasBAxis);
+        = lathe ? codes::machine::latheActiveOptions(machine.lathe)
+                : codes::machine::millingActiveOptions(machine.hasAAxis, machine.hasBAxis);
     const std::string name = machine.controlName.value_or(std::string());
     const bool showModel = !lathe || !name.empty();
     m_model->setText(QStringLiteral("▦  ") + q(name));
     m_model->setVisible(showModel);
-    m_band->setText(QStringLiteral("▦  ")
-                    + q(machine::latheModelLabel(machine.controlName, machine.lathe.axisNames.size())));
+    m_band->setText(
+        QStringLiteral("▦  ")
+        + q(codes::machine::latheModelLabel(machine.controlName, machine.lathe.axisNames.size())));
     // The theme's text colour; at the reading start even for a Latin model name.
     m_band->setStyleSheet(
         QStringLiteral("background: rgba(127,127,127,0.12); padding: 4px 10px; font-weight: 700;"
@@ -220,7 +221,7 @@ void MachineCodesScreen::rebuild()
         m_builtInRows[t].clear();
         if (fromControl) {
             m_controlRows[t] = tab == 0 ? machine.controlGCodes : machine.controlMCodes;
-            for (const Code& code : m_controlRows[t]) {
+            for (const codes::Code& code : m_controlRows[t]) {
                 CodeListModel::Row row;
                 row.badge = q(code.code);
                 const std::string localized = reference::localizedName(code, language, resolveNow);
@@ -231,19 +232,20 @@ void MachineCodesScreen::rebuild()
                 rows.push_back(std::move(row));
             }
         } else {
-            const auto table = lathe ? (tab == 0 ? machine::latheGCodeTable() : machine::latheMCodeTable())
-                                     : (tab == 0 ? machine::millGCodeTable() : machine::millMCodeTable());
-            m_builtInRows[t] = machine::filterMachineCodes(table, options);
-            for (const machine::MachineCodeEntry* entry : m_builtInRows[t]) {
+            const auto table
+                = lathe ? (tab == 0 ? codes::machine::latheGCodeTable() : codes::machine::latheMCodeTable())
+                        : (tab == 0 ? codes::machine::millGCodeTable() : codes::machine::millMCodeTable());
+            m_builtInRows[t] = codes::machine::filterMachineCodes(table, options);
+            for (const codes::machine::MachineCodeEntry* entry : m_builtInRows[t]) {
                 CodeListModel::Row row;
                 row.badge = QString::fromLatin1(entry->code);
                 if (lathe) {
-                    const auto titleKey = machine::latheTitleKey(entry->code);
+                    const auto titleKey = codes::machine::latheTitleKey(entry->code);
                     row.title = titleKey ? resolveNow(QStringLiteral("lathe.") + q(*titleKey))
                                          : QString::fromUtf8(entry->name);
                 } else {
-                    row.title
-                        = translateOr(q(machine::millTitleKey(entry->code)), QString::fromUtf8(entry->name));
+                    row.title = translateOr(q(codes::machine::millTitleKey(entry->code)),
+                                            QString::fromUtf8(entry->name));
                 }
                 row.color = typeColor(type);
                 row.compact = true;
@@ -259,8 +261,9 @@ void MachineCodesScreen::rebuild()
     }
 }
 
-QWidget* MachineCodesScreen::detailBody(const Code* code, const machine::MachineCodeEntry* entry,
-                                        const QString& title, QWidget* parent) const
+QWidget* MachineCodesScreen::detailBody(const codes::Code* code,
+                                        const codes::machine::MachineCodeEntry* entry, const QString& title,
+                                        QWidget* parent) const
 {
     auto* body = new QWidget(parent);
     auto* column = new QVBoxLayout(body);
@@ -271,12 +274,13 @@ QWidget* MachineCodesScreen::detailBody(const Code* code, const machine::Machine
     if (entry) {
         QString text;
         if (m_kind == Kind::lathe) {
-            const auto detailKey = machine::latheDetailKey(entry->code);
+            const auto detailKey = codes::machine::latheDetailKey(entry->code);
             text = detailKey ? translateOr(QStringLiteral("lathe.") + q(*detailKey),
                                            QString::fromUtf8(entry->description))
                              : QString::fromUtf8(entry->description);
         } else {
-            text = translateOr(q(machine::millDetailKey(entry->code)), QString::fromUtf8(entry->description));
+            text = translateOr(q(codes::machine::millDetailKey(entry->code)),
+                               QString::fromUtf8(entry->description));
         }
         auto* label = plainLabel(text, body, panel);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -292,7 +296,7 @@ QWidget* MachineCodesScreen::detailBody(const Code* code, const machine::Machine
         return body;
     }
     (void)title;
-    const std::pair<const char*, Code::Text> parts[] = {
+    const std::pair<const char*, codes::Code::Text> parts[] = {
         {"usage", reference::usageFor(*code, language)},
         {"example", reference::exampleFor(*code, language)},
         {"notes", reference::notesFor(*code, language)},
@@ -315,12 +319,12 @@ void MachineCodesScreen::openDetail(int tab, int row)
     const CodeListModel::Row* card = m_models[t]->rowAt(row);
     if (!card)
         return;
-    const Code* code = row < static_cast<int>(m_controlRows[t].size())
-                           ? &m_controlRows[t][static_cast<std::size_t>(row)]
-                           : nullptr;
-    const machine::MachineCodeEntry* entry = row < static_cast<int>(m_builtInRows[t].size())
-                                                 ? m_builtInRows[t][static_cast<std::size_t>(row)]
-                                                 : nullptr;
+    const codes::Code* code = row < static_cast<int>(m_controlRows[t].size())
+                                  ? &m_controlRows[t][static_cast<std::size_t>(row)]
+                                  : nullptr;
+    const codes::machine::MachineCodeEntry* entry = row < static_cast<int>(m_builtInRows[t].size())
+                                                        ? m_builtInRows[t][static_cast<std::size_t>(row)]
+                                                        : nullptr;
     const bool dark = shell::isDarkView(this);
     const QColor accent = typeColor(tab == 0 ? "G" : "M");
     const bool lathe = m_kind == Kind::lathe;
@@ -411,4 +415,4 @@ void MachineCodesScreen::openDetail(int tab, int row)
                    shell::ModalOptions{0, false, true, QStringLiteral("codeDetailDialog")});
 }
 
-}  // namespace dorvilex::codes::screens
+}  // namespace dorvilex::reference::screens

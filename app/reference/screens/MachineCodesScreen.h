@@ -20,18 +20,18 @@ class QListView;
 class QStackedWidget;
 class QTabBar;
 
-namespace dorvilex::codes::screens {
+namespace dorvilex::reference::screens {
 
 class CodeListModel;
 
 // What a code screen reads of its machine at each build.
 struct MachineCodesInput {
     // Set when the machine was configured for a catalogue control.
-    std::vector<Code> controlGCodes;
-    std::vector<Code> controlMCodes;
+    std::vector<codes::Code> controlGCodes;
+    std::vector<codes::Code> controlMCodes;
     std::optional<std::string> controlName;
     // Lathe: the axis letters, a sub-spindle, a sliding headstock.
-    machine::LatheConfiguration lathe;
+    codes::machine::LatheConfiguration lathe;
     // Milling machine: the rotary axes.
     bool hasAAxis = false;
     bool hasBAxis = false;
@@ -77,8 +77,8 @@ protected:
 
 private:
     QString key(const char* name) const;
-    QWidget* detailBody(const Code* code, const machine::MachineCodeEntry* entry, const QString& title,
-                        QWidget* parent) const;
+    QWidget* detailBody(const codes::Code* code, const codes::machine::MachineCodeEntry* entry,
+                        const QString& title, QWidget* parent) const;
 
     Kind m_kind;
     std::function<MachineCodesInput()> m_machine;
@@ -92,9 +92,9 @@ private:
     std::array<QLabel*, 2> m_empty{};
     std::array<QStackedWidget*, 2> m_pages{};
     // What each tab lists now: a control code or a built-in row per card.
-    std::array<std::vector<Code>, 2> m_controlRows;
-    std::array<std::vector<const machine::MachineCodeEntry*>, 2> m_builtInRows;
+    std::array<std::vector<codes::Code>, 2> m_controlRows;
+    std::array<std::vector<const codes::machine::MachineCodeEntry*>, 2> m_builtInRows;
     std::vector<QPointer<QWidget>> m_windows;
 };
 
-}  // namespace dorvilex::codes::screens
+}  // namespace dorvilex::reference::screens

@@ -7,7 +7,7 @@
 #include <QLabel>
 #include <QWidget>
 
-namespace dorvilex::codes::screens {
+namespace dorvilex::reference::screens {
 
 QLabel* plainLabel(const QString& text, QWidget* parent, const QString& style, Qt::Alignment alignment)
 {
@@ -58,4 +58,4 @@ QString forwardArrow(const QWidget* widget)
     return rightToLeft(widget) ? QStringLiteral("←") : QStringLiteral("→");
 }
 
-}  // namespace dorvilex::codes::screens
+}  // namespace dorvilex::reference::screens

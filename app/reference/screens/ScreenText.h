@@ -14,7 +14,7 @@ class QWidget;
 
 // Text helpers the code screens share. The language and the whole-key
 // resolution read the running translation service in this one place.
-namespace dorvilex::codes::screens {
+namespace dorvilex::reference::screens {
 
 inline QString q(const std::string& s) { return QString::fromStdString(s); }
 
@@ -32,4 +32,4 @@ reference::Resolve resolverNow();
 QString backArrow(const QWidget* widget);
 QString forwardArrow(const QWidget* widget);
 
-}  // namespace dorvilex::codes::screens
+}  // namespace dorvilex::reference::screens

@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
-namespace dorvilex::codes::screens {
+namespace dorvilex::reference::screens {
 
 JoinWaitlist waitlistJoiner(reference::DialectWaitlist& list, controllers::CNCProviderV2& provider,
                             WaitlistJoinHooks hooks)
@@ -18,7 +18,7 @@ JoinWaitlist waitlistJoiner(reference::DialectWaitlist& list, controllers::CNCPr
         const auto& control = provider.selectedControl();
         reference::DialectWaitlist::Request request;
         request.controlName = QString::fromStdString(controlName);
-        request.milling = control && control->machineType == ControlMachineType::fresatrice;
+        request.milling = control && control->machineType == codes::ControlMachineType::fresatrice;
         request.locale = hooks.language ? hooks.language() : QStringLiteral("it");
         request.appVersion = hooks.appVersion ? hooks.appVersion() : QString();
         reference::DialectWaitlist::SignIn signIn;
@@ -46,4 +46,4 @@ JoinWaitlist waitlistJoiner(reference::DialectWaitlist& list, controllers::CNCPr
     };
 }
 
-}  // namespace dorvilex::codes::screens
+}  // namespace dorvilex::reference::screens

@@ -15,7 +15,7 @@ namespace dorvilex::controllers {
 class CNCProviderV2;
 }
 
-namespace dorvilex::codes::screens {
+namespace dorvilex::reference::screens {
 
 // What the upcoming-dialect sheet calls for its notify-me button.
 using JoinWaitlist
@@ -36,4 +36,4 @@ struct WaitlistJoinHooks {
 JoinWaitlist waitlistJoiner(reference::DialectWaitlist& list, controllers::CNCProviderV2& provider,
                             WaitlistJoinHooks hooks);
 
-}  // namespace dorvilex::codes::screens
+}  // namespace dorvilex::reference::screens

@@ -6,8 +6,8 @@
 
 using namespace dorvilex;
 using namespace dorvilex::codes;
-using namespace dorvilex::codes::reference;
-using namespace dorvilex::codes::reference::testing;
+using namespace dorvilex::reference;
+using namespace dorvilex::reference::testing;
 
 namespace {
 

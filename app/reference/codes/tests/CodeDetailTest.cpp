@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 using namespace dorvilex::codes;
-using namespace dorvilex::codes::reference;
+using namespace dorvilex::reference;
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <map>
 
 using namespace dorvilex::codes;
-using namespace dorvilex::codes::reference;
+using namespace dorvilex::reference;
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 using namespace dorvilex;
-using namespace dorvilex::codes::reference;
+using namespace dorvilex::reference;
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 using namespace dorvilex;
-using codes::reference::DialectWaitlist;
+using reference::DialectWaitlist;
 using Outcome = DialectWaitlist::Outcome;
 
 namespace {

@@ -8,7 +8,7 @@
 
 using namespace dorvilex;
 using namespace dorvilex::codes;
-using namespace dorvilex::codes::reference;
+using namespace dorvilex::reference;
 
 namespace {
 
@@ -153,7 +153,7 @@ TEST_F(Prefs, InfoPopupUntilHiddenForThatControl)
 
 }  // namespace
 
-namespace dorvilex::codes::reference {
+namespace dorvilex::reference {
 namespace {
 
 TEST(LaunchLabels, ControlLabelNamesTheBrandOnce)
@@ -189,4 +189,4 @@ TEST(LaunchLabels, DialectLabelAndLaunchAction)
 }
 
 }  // namespace
-}  // namespace dorvilex::codes::reference
+}  // namespace dorvilex::reference

@@ -15,16 +15,16 @@
 #include <string>
 #include <vector>
 
-namespace dorvilex::codes::reference::testing {
+namespace dorvilex::reference::testing {
 
 using codes::testing::FixtureTables;
 using codes::testing::RawDb;
 using codes::testing::TempDatabase;
 
-inline std::vector<std::string> texts(const std::vector<Code>& codes)
+inline std::vector<std::string> texts(const std::vector<codes::Code>& codes)
 {
     std::vector<std::string> out;
-    for (const Code& code : codes)
+    for (const codes::Code& code : codes)
         out.push_back(code.code);
     return out;
 }
@@ -34,10 +34,10 @@ class SeededCodes : public ::testing::Test {
 protected:
     SeededCodes()
     {
-        BrandSeeders::resetMitsubishiFlag();
-        DefaultDataInitializer initializer(*t.db);
+        codes::BrandSeeders::resetMitsubishiFlag();
+        codes::DefaultDataInitializer initializer(*t.db);
         EXPECT_TRUE(initializer.initializeDefaults().ok());
-        BrandSeeders seeders(*t.db);
+        codes::BrandSeeders seeders(*t.db);
         for (const char* key : {"fanuc", "haas", "mazak", "okuma", "heidenhain", "mitsubishi", "dmgmori",
                                 "vexmor", "siemens", "pal"})
             EXPECT_TRUE(seeders.seedBrand(key)->ok()) << key;
@@ -57,8 +57,8 @@ protected:
 
     TempDatabase t;
     std::shared_ptr<FixtureTables> tables = std::make_shared<FixtureTables>();
-    ScopedSeedTableSource scope{tables};
+    codes::ScopedSeedTableSource scope{tables};
     std::unique_ptr<controllers::CNCProviderV2> provider;
 };
 
-}  // namespace dorvilex::codes::reference::testing
+}  // namespace dorvilex::reference::testing

@@ -10,8 +10,8 @@
 
 using namespace dorvilex;
 using namespace dorvilex::codes;
-using namespace dorvilex::codes::reference;
-using namespace dorvilex::codes::reference::testing;
+using namespace dorvilex::reference;
+using namespace dorvilex::reference::testing;
 
 namespace {
 
@@ -306,7 +306,7 @@ TEST_F(UserCodes, LaunchRequestsCarryCopiesOfTheLists)
 
 }  // namespace
 
-namespace dorvilex::codes::reference::testing {
+namespace dorvilex::reference::testing {
 namespace {
 
 // PAL is seeded like every brand and listed like every brand: its controls,
@@ -340,4 +340,4 @@ TEST_F(SeededCodes, APalControlSeedsItsBrandOnceWhenItsRowsAreMissing)
 }
 
 }  // namespace
-}  // namespace dorvilex::codes::reference::testing
+}  // namespace dorvilex::reference::testing

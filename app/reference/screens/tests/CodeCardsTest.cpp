@@ -10,7 +10,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-using namespace dorvilex::codes::screens;
+using namespace dorvilex::reference::screens;
 
 namespace {
 

@@ -46,7 +46,7 @@
 
 using namespace dorvilex;
 using namespace dorvilex::codes;
-using namespace dorvilex::codes::screens;
+using namespace dorvilex::reference::screens;
 using codes::testing::FixtureTables;
 using codes::testing::TempDatabase;
 

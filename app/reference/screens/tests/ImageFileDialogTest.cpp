@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 using namespace dorvilex;
-using namespace dorvilex::codes::screens;
+using namespace dorvilex::reference::screens;
 
 namespace {
 

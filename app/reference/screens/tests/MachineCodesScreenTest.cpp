@@ -12,7 +12,7 @@
 
 using namespace dorvilex;
 using namespace dorvilex::codes;
-using namespace dorvilex::codes::screens;
+using namespace dorvilex::reference::screens;
 
 namespace {
 

@@ -81,16 +81,16 @@ int main(int argc, char** argv)
     mine.id = db.insertCode(mine).value();
     provider.loadCodesForControlName(provider.selectedControl()->name);
 
-    codes::screens::ControlCodesScreen::Params params;
+    reference::screens::ControlCodesScreen::Params params;
     params.controlId = provider.selectedControl()->id.value_or(0);
     params.controlName = provider.selectedControl()->name;
     params.brandLogo = provider.selectedBrand()->logoPath;
-    codes::screens::CodeScreenEnv env;
+    reference::screens::CodeScreenEnv env;
     env.footer = [](QWidget* parent) -> QWidget* {
         return new shell::AboutFooter(QStringLiteral("V26.11.4.105"), core::updateNotifier(),
                                       core::defaultScheduler(), parent);
     };
-    auto* screen = new codes::screens::ControlCodesScreen(provider, prefs, params, nullptr, env);
+    auto* screen = new reference::screens::ControlCodesScreen(provider, prefs, params, nullptr, env);
     nav->replace(screen);
     pump(500);
     shoot("info_popup");
@@ -104,7 +104,7 @@ int main(int argc, char** argv)
     pump(400);
     screen->openCustomCodeEditor(mine);
     shoot("editor_basic");
-    if (auto* editor = root.findChild<codes::screens::CustomCodeEditor*>()) {
+    if (auto* editor = root.findChild<reference::screens::CustomCodeEditor*>()) {
         editor->setSection(1);
         editor->setLanguage(1);
     }
@@ -125,23 +125,23 @@ int main(int argc, char** argv)
     shoot("how_to_proceed");
     nav->pop();
     pump();
-    codes::reference::CommonCodeCheck check = codes::reference::checkCommonCodes(
+    reference::CommonCodeCheck check = reference::checkCommonCodes(
         provider.codes("G"), {provider.codes("M").begin(), provider.codes("M").begin() + 2});
-    auto* why = new codes::screens::InsufficientCodesDialog(check, dark, screen);
+    auto* why = new reference::screens::InsufficientCodesDialog(check, dark, screen);
     why->showOver(screen, "insufficientCodes");
     shoot("insufficient_codes");
     nav->pop();
     pump();
-    auto* notice
-        = new codes::screens::PartialSupportNoticeDialog(core::tr("codes.cs_partialMazatrol"), dark, screen);
+    auto* notice = new reference::screens::PartialSupportNoticeDialog(core::tr("codes.cs_partialMazatrol"),
+                                                                      dark, screen);
     notice->showOver(screen, "partialSupportNotice");
     shoot("partial_notice");
     nav->pop();
     pump();
 
     for (const bool joined : {false, true}) {
-        auto* sheet
-            = new codes::screens::UpcomingDialectSheet(QStringLiteral("Heidenhain"), joined, dark, screen);
+        auto* sheet = new reference::screens::UpcomingDialectSheet(QStringLiteral("Heidenhain"), joined, dark,
+                                                                   screen);
         sheet->showOver(screen, "upcomingDialect");
         shoot(joined ? "upcoming_joined" : "upcoming_sheet");
         nav->pop();
@@ -152,20 +152,20 @@ int main(int argc, char** argv)
     provider.selectBrandByName("HEIDENHAIN");
     provider.selectControlByName("HEIDENHAIN TNC 640");
     if (provider.selectedControl()) {
-        codes::screens::ControlCodesScreen::Params home;
+        reference::screens::ControlCodesScreen::Params home;
         home.controlId = provider.selectedControl()->id.value_or(0);
         home.controlName = provider.selectedControl()->name;
         home.fromHome = true;
-        prefs.setBool(codes::reference::infoPopupKey(home.controlId), true);
-        nav->push(new codes::screens::ControlCodesScreen(provider, prefs, home, nullptr, env),
+        prefs.setBool(reference::infoPopupKey(home.controlId), true);
+        nav->push(new reference::screens::ControlCodesScreen(provider, prefs, home, nullptr, env),
                   "/control-codes");
         shoot("from_home");
         nav->pop();
         pump();
     }
 
-    codes::reference::GlobalCodeSearch search(db);
-    auto* page = new codes::screens::CodeSearchScreen(provider, search, prefs, core::defaultScheduler());
+    reference::GlobalCodeSearch search(db);
+    auto* page = new reference::screens::CodeSearchScreen(provider, search, prefs, core::defaultScheduler());
     nav->push(page, "/search");
     page->field()->setText(lang == "ru" ? QStringLiteral("шпиндель") : QStringLiteral("g02"));
     pump(1500);
@@ -174,21 +174,21 @@ int main(int argc, char** argv)
     pump();
 
     // The codes of the two virtual machines.
-    codes::screens::MachineCodesInput lathe;
+    reference::screens::MachineCodesInput lathe;
     lathe.lathe.axisNames = {"X", "Z", "C"};
-    auto* latheScreen = new codes::screens::MachineCodesScreen(
-        codes::screens::MachineCodesScreen::Kind::lathe, [lathe] { return lathe; });
+    auto* latheScreen = new reference::screens::MachineCodesScreen(
+        reference::screens::MachineCodesScreen::Kind::lathe, [lathe] { return lathe; });
     nav->push(latheScreen, "/lathe-codes");
     shoot("lathe_codes");
     latheScreen->openDetail(0, 0);
     shoot("lathe_detail");
     nav->pop();
     pump();
-    codes::screens::MachineCodesInput mill;
+    reference::screens::MachineCodesInput mill;
     mill.controlName = "VEXMOR KWM 5AX";
     mill.hasAAxis = true;
-    auto* millScreen = new codes::screens::MachineCodesScreen(
-        codes::screens::MachineCodesScreen::Kind::milling, [mill] { return mill; });
+    auto* millScreen = new reference::screens::MachineCodesScreen(
+        reference::screens::MachineCodesScreen::Kind::milling, [mill] { return mill; });
     nav->push(millScreen, "/mill-codes");
     millScreen->setCurrentTab(1);
     shoot("mill_codes");
