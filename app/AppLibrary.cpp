@@ -7,10 +7,6 @@
 #include "app/cnc/view_settings/ViewSettings.h"
 #include "app/codes/brand_tables/BrandTables.h"
 #include "app/codes/database/CodesDatabase.h"
-#include "app/codes/reference/LaunchRules.h"
-#include "app/codes/screens/CodeReferenceRoutes.h"
-#include "app/codes/screens/MachineCodesScreen.h"
-#include "app/codes/screens/WaitlistJoin.h"
 #include "app/controllers/selection/CNCProviderV2.h"
 #include "app/core/analytics/Analytics.h"
 #include "app/core/analytics/SessionTracker.h"
@@ -32,6 +28,10 @@
 #include "app/core/updates/UpdateCheck.h"
 #include "app/lathe/screens/LatheSimulator.h"
 #include "app/projects/cloud/CloudProjectService.h"
+#include "app/reference/codes/LaunchRules.h"
+#include "app/reference/screens/CodeReferenceRoutes.h"
+#include "app/reference/screens/MachineCodesScreen.h"
+#include "app/reference/screens/WaitlistJoin.h"
 #include "app/shell/desktop/DesktopMenuBar.h"
 #include "app/shell/desktop/ToolWindows.h"
 #include "app/shell/home/HomeScreen.h"
@@ -205,10 +205,10 @@ lathe::screens::LatheSimulatorEnv latheSimulatorEnv(core::Services& services, Ap
         return panel;
     };
     env.codeList = [](std::function<lathe::screens::LatheCodeListInput()> facts) -> QWidget* {
-        using Screen = codes::screens::MachineCodesScreen;
+        using Screen = reference::screens::MachineCodesScreen;
         return new Screen(Screen::Kind::lathe, [facts = std::move(facts)] {
             const lathe::screens::LatheCodeListInput in = facts();
-            codes::screens::MachineCodesInput input;
+            reference::screens::MachineCodesInput input;
             input.controlName = in.controlName;
             input.lathe.axisNames = in.axisNames;
             input.lathe.subSpindle = in.subSpindle;
@@ -346,7 +346,7 @@ QWidget* createRootView()
         auto track = [&app](const nlohmann::ordered_json& event) {
             app.analytics.track(core::EventType::action, event);
         };
-        codes::screens::CodeScreenEnv env;
+        reference::screens::CodeScreenEnv env;
         env.features = &app.features;
         env.track = track;
         env.footer = [&services, label = versionLabel](QWidget* parent) -> QWidget* {
@@ -354,9 +354,9 @@ QWidget* createRootView()
         };
         controllers::CNCProviderV2& cnc = root->cnc();
         // The dialect waiting list: signed in first, then one request with the session token.
-        static std::optional<codes::reference::DialectWaitlist> waitlist;
+        static std::optional<reference::DialectWaitlist> waitlist;
         waitlist.emplace(account::AuthService::instance(), core::backendHttp(), services.preferences);
-        codes::screens::WaitlistJoinHooks joinHooks;
+        reference::screens::WaitlistJoinHooks joinHooks;
         joinHooks.signIn = [](QWidget* context, std::function<void()> closed) {
             account::showLoginDialog(context, [closed = std::move(closed)](bool) { closed(); });
         };
@@ -369,16 +369,16 @@ QWidget* createRootView()
             return version.version.value_or(QString()) + QLatin1Char('+')
                    + version.buildNumber.value_or(QString());
         };
-        env.joinWaitlist = codes::screens::waitlistJoiner(*waitlist, cnc, std::move(joinHooks));
-        codes::screens::installCodeReference(*root->navigator(), *root, root->cnc(), services.scheduler,
-                                             services.preferences, track, std::move(env));
+        env.joinWaitlist = reference::screens::waitlistJoiner(*waitlist, cnc, std::move(joinHooks));
+        reference::screens::installCodeReference(*root->navigator(), *root, root->cnc(), services.scheduler,
+                                                 services.preferences, track, std::move(env));
     }
     return view;
 }
 
 }  // namespace
 
-extern "C" Q_DECL_EXPORT QWidget* dorvilex_app_main(const dorvilex::channels::AppLaunch* launch)
+extern "C" Q_DECL_EXPORT QWidget* dorvilex_app_main(const dorvilex::core::channels::AppLaunch* launch)
 {
     if (!launch)
         return nullptr;

@@ -52,7 +52,7 @@ set(DORVILEX_TIERS core cnc domain ui features shell entry)
 # CAD/CAM may link the lathe; the code reference's screens open the controls
 # screens of the catalogue).
 set(DORVILEX_FEATURE_PEERS lathe_cad>lathe milling_cad>milling lathe_cad>cad_io milling_cad>cad_io
-  codes>controllers)
+  reference>controllers)
 # Edges that break the rules today, each written "from>to" (a library edge) or
 # "cycle:a,b,…" (an area cycle). The list only shrinks: an entry that no longer
 # occurs fails the configure step too, so that it is taken off.
@@ -176,6 +176,21 @@ function(dorvilex_add_benchmark name)
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bench")
   target_link_libraries(${name} PRIVATE benchmark::benchmark_main ${ARG_LIBS})
+  _dorvilex_warnings(${name})
+endfunction()
+
+# dorvilex_add_shot_tool(<name> SOURCES <files...> [LIBS <libs...>])
+#
+# A screenshot or walkthrough tool, for a look by eye: built with the tests,
+# into <build>/tests, on the shared start-up of tools_shots (tools/shots).
+function(dorvilex_add_shot_tool name)
+  if(NOT DORVILEX_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+  target_link_libraries(${name} PRIVATE tools_shots ${ARG_LIBS})
   _dorvilex_warnings(${name})
 endfunction()
 

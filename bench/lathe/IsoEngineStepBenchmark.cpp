@@ -5,9 +5,9 @@
 #include "app/core/base/Scheduler.h"
 #include "app/dialects/iso/IsoBlockParser.h"
 #include "app/lathe/interpreter/IsoLatheInterpreter.h"
-#include "app/lathe/interpreter/LatheStateMachine.h"
 #include "app/lathe/interpreter/testsupport/FakeLatheMachine.h"
 #include "app/lathe/machine/LatheState.h"
+#include "app/lathe/runner/LatheStateMachine.h"
 #include "tests/support/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>

@@ -3,9 +3,9 @@
 #include "app/codes/database/BrandSeeders.h"
 #include "app/codes/database/CodesDatabase.h"
 #include "app/codes/database/DefaultDataInitializer.h"
-#include "app/codes/reference/CodeSearch.h"
 #include "app/codes/seed_data/SeedRows.h"
 #include "app/core/base/Log.h"
+#include "app/reference/codes/CodeSearch.h"
 #include "bench/codes/SizedTables.h"
 
 #include <QCoreApplication>
@@ -18,7 +18,7 @@
 namespace dorvilex {
 namespace {
 
-using codes::reference::GlobalCodeSearch;
+using reference::GlobalCodeSearch;
 
 struct SeededHome {
     SeededHome()

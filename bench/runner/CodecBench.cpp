@@ -4,7 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
-using namespace dorvilex::channels;
+using namespace dorvilex::core::channels;
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "app/core/channels/StandardMethodCodec.h"
 #include "fuzz/FuzzSupport.h"
 
-using namespace dorvilex::channels;
+using namespace dorvilex::core::channels;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -10,8 +10,8 @@
 
 namespace dorvilex::runner {
 
-using channels::EncodableList;
-using channels::EncodableValue;
+using core::channels::EncodableList;
+using core::channels::EncodableValue;
 
 namespace {
 
@@ -54,8 +54,9 @@ SampleAxes sampleAxes(const Translation& t, const Rotation& r)
     };
 }
 
-SpaceMouseBridge::SpaceMouseBridge(channels::BinaryMessenger& messenger, SpaceMouseDeviceFactory& factory,
-                                   core::Scheduler& scheduler, std::function<bool()> windowActive)
+SpaceMouseBridge::SpaceMouseBridge(core::channels::BinaryMessenger& messenger,
+                                   SpaceMouseDeviceFactory& factory, core::Scheduler& scheduler,
+                                   std::function<bool()> windowActive)
     : m_scheduler(scheduler),
       m_factory(factory),
       m_windowActive(std::move(windowActive)),
@@ -63,16 +64,16 @@ SpaceMouseBridge::SpaceMouseBridge(channels::BinaryMessenger& messenger, SpaceMo
       m_eventChannel(messenger, kSpaceMouseEventChannel)
 {
     m_methodChannel.setMethodCallHandler(
-        [this](const channels::MethodCall& call, std::unique_ptr<channels::MethodResult> result) {
+        [this](const core::channels::MethodCall& call, std::unique_ptr<core::channels::MethodResult> result) {
             handleMethodCall(call, std::move(result));
         });
     m_eventChannel.setStreamHandler({
-        [this](const EncodableValue&,
-               std::unique_ptr<channels::EventSink> sink) -> std::optional<channels::StreamError> {
+        [this](const EncodableValue&, std::unique_ptr<core::channels::EventSink> sink)
+            -> std::optional<core::channels::StreamError> {
             onListen(std::move(sink));
             return std::nullopt;
         },
-        [this](const EncodableValue&) -> std::optional<channels::StreamError> {
+        [this](const EncodableValue&) -> std::optional<core::channels::StreamError> {
             onCancel();
             return std::nullopt;
         },
@@ -90,8 +91,8 @@ SpaceMouseBridge::~SpaceMouseBridge()
     // The channels go with the members, event channel first, after the sink.
 }
 
-void SpaceMouseBridge::handleMethodCall(const channels::MethodCall& call,
-                                        std::unique_ptr<channels::MethodResult> result)
+void SpaceMouseBridge::handleMethodCall(const core::channels::MethodCall& call,
+                                        std::unique_ptr<core::channels::MethodResult> result)
 {
     if (call.method != "isAvailable") {
         result->notImplemented();
@@ -102,7 +103,7 @@ void SpaceMouseBridge::handleMethodCall(const channels::MethodCall& call,
     result->success(!isFailure(created.status) && created.device != nullptr);
 }
 
-void SpaceMouseBridge::onListen(std::unique_ptr<channels::EventSink> sink)
+void SpaceMouseBridge::onListen(std::unique_ptr<core::channels::EventSink> sink)
 {
     m_eventSink = std::move(sink);
     if (m_timerActive)

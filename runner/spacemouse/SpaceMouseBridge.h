@@ -42,7 +42,7 @@ public:
     // `windowActive` tells whether the main window (or one it owns) has the
     // focus; it only feeds the diagnostics. The messenger, factory and
     // scheduler must outlive the bridge.
-    SpaceMouseBridge(channels::BinaryMessenger& messenger, SpaceMouseDeviceFactory& factory,
+    SpaceMouseBridge(core::channels::BinaryMessenger& messenger, SpaceMouseDeviceFactory& factory,
                      core::Scheduler& scheduler, std::function<bool()> windowActive = {});
     ~SpaceMouseBridge();
     SpaceMouseBridge(const SpaceMouseBridge&) = delete;
@@ -56,8 +56,9 @@ public:
     bool listening() const { return m_eventSink != nullptr; }
 
 private:
-    void handleMethodCall(const channels::MethodCall& call, std::unique_ptr<channels::MethodResult> result);
-    void onListen(std::unique_ptr<channels::EventSink> sink);
+    void handleMethodCall(const core::channels::MethodCall& call,
+                          std::unique_ptr<core::channels::MethodResult> result);
+    void onListen(std::unique_ptr<core::channels::EventSink> sink);
     void onCancel();
     bool connect();
     void disconnect();
@@ -74,9 +75,9 @@ private:
     core::Scheduler& m_scheduler;
     SpaceMouseDeviceFactory& m_factory;
     std::function<bool()> m_windowActive;
-    channels::MethodChannel m_methodChannel;
-    channels::EventChannel m_eventChannel;
-    std::unique_ptr<channels::EventSink> m_eventSink;
+    core::channels::MethodChannel m_methodChannel;
+    core::channels::EventChannel m_eventChannel;
+    std::unique_ptr<core::channels::EventSink> m_eventSink;
     std::unique_ptr<SpaceMouseDevice> m_device;
     // The application's end answers on the spot, so a listener may cancel
     // inside an event the device is still delivering; such a device is

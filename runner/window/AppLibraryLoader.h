@@ -11,9 +11,9 @@ namespace dorvilex::runner {
 
 // Loads the application library and resolves its entry point. The library
 // stays loaded for the rest of the process: its widgets live until exit.
-core::Result<channels::AppMainFunction, QString> loadAppEntry(const QString& libraryPath);
+core::Result<core::channels::AppMainFunction, QString> loadAppEntry(const QString& libraryPath);
 
 // The library's handler of uncaught exceptions, or null when it has none.
-channels::AppUncaughtFunction loadUncaughtHandler(const QString& libraryPath);
+core::channels::AppUncaughtFunction loadUncaughtHandler(const QString& libraryPath);
 
 }  // namespace dorvilex::runner

@@ -56,7 +56,7 @@ bool MainWindow::open(const QString& title, QPoint origin, QSize size)
         }
         return false;
     });
-    m_launch = channels::AppLaunch{m_project.arguments, &m_messenger.appEnd(), m_project.executableDir};
+    m_launch = core::channels::AppLaunch{m_project.arguments, &m_messenger.appEnd(), m_project.executableDir};
     QWidget* root = m_project.entry(&m_launch);
     if (!root) {
         m_bridge.reset();

@@ -20,7 +20,7 @@ namespace dorvilex::runner {
 
 // What the window starts the application with.
 struct AppProject {
-    channels::AppMainFunction entry = nullptr;  // the application library's entry point
+    core::channels::AppMainFunction entry = nullptr;  // the application library's entry point
     std::vector<std::string> arguments;  // UTF-8, after the program name
     std::string executableDir;  // UTF-8
 };
@@ -41,7 +41,7 @@ public:
     // asks for its first frame. False when the application gives no root view.
     bool open(const QString& title, QPoint origin, QSize size);
 
-    channels::InProcessMessenger& messenger() { return m_messenger; }
+    core::channels::InProcessMessenger& messenger() { return m_messenger; }
     bool hasBridge() const { return m_bridge != nullptr; }
 
 signals:
@@ -58,8 +58,8 @@ private:
     AppProject m_project;
     core::Scheduler& m_scheduler;
     SpaceMouseDeviceFactory& m_devices;
-    channels::InProcessMessenger m_messenger;
-    channels::AppLaunch m_launch;
+    core::channels::InProcessMessenger m_messenger;
+    core::channels::AppLaunch m_launch;
     std::unique_ptr<SpaceMouseBridge> m_bridge;
     QPointer<QWidget> m_content;
 };

@@ -25,15 +25,16 @@ void reportWhenShown(MainWindow& window, const QString& path)
         report["minimumHeight"] = window.minimumHeight();
         report["visible"] = window.isVisible();
 
-        channels::MethodChannel spaceMouse(window.messenger().appEnd(), kSpaceMouseMethodChannel);
+        core::channels::MethodChannel spaceMouse(window.messenger().appEnd(), kSpaceMouseMethodChannel);
         report["isAvailable"] = "no reply";
-        spaceMouse.invokeMethod("isAvailable", {}, [&report](const channels::MethodReply& reply) {
+        spaceMouse.invokeMethod("isAvailable", {}, [&report](const core::channels::MethodReply& reply) {
             const bool* answer = reply.value.getIf<bool>();
-            if (reply.kind == channels::MethodReply::Kind::Success && answer)
+            if (reply.kind == core::channels::MethodReply::Kind::Success && answer)
                 report["isAvailable"] = *answer;
             else
-                report["isAvailable"]
-                    = reply.kind == channels::MethodReply::Kind::NotImplemented ? "not implemented" : "error";
+                report["isAvailable"] = reply.kind == core::channels::MethodReply::Kind::NotImplemented
+                                            ? "not implemented"
+                                            : "error";
         });
 
         QString error;

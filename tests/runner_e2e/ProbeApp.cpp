@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-extern "C" Q_DECL_EXPORT QWidget* dorvilex_app_main(const dorvilex::channels::AppLaunch* launch)
+extern "C" Q_DECL_EXPORT QWidget* dorvilex_app_main(const dorvilex::core::channels::AppLaunch* launch)
 {
     if (!launch)
         return nullptr;

@@ -2,9 +2,9 @@
 
 #include "app/core/base/NumberText.h"
 #include "app/core/base/Scheduler.h"
-#include "app/lathe/interpreter/LatheStateMachine.h"
 #include "app/lathe/machine/DemoSetups.h"
 #include "app/lathe/machine/LatheState.h"
+#include "app/lathe/runner/LatheStateMachine.h"
 #include "app/lathe/runner/ProgramRunner.h"
 #include "app/lathe/stock/StockFeatures.h"
 #include "app/lathe/stock/StockMaterialRemoval.h"

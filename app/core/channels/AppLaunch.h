@@ -5,7 +5,7 @@
 
 class QWidget;
 
-namespace dorvilex::channels {
+namespace dorvilex::core::channels {
 
 class BinaryMessenger;
 
@@ -30,4 +30,4 @@ using AppMainFunction = QWidget* (*)(const AppLaunch*);
 inline constexpr char kAppUncaughtSymbol[] = "dorvilex_app_handle_uncaught";
 using AppUncaughtFunction = bool (*)(const char* what);
 
-}  // namespace dorvilex::channels
+}  // namespace dorvilex::core::channels

@@ -1,6 +1,6 @@
 #include "app/core/channels/BinaryMessenger.h"
 
-namespace dorvilex::channels {
+namespace dorvilex::core::channels {
 
 class InProcessMessenger::End final : public BinaryMessenger {
 public:
@@ -43,4 +43,4 @@ BinaryMessenger& InProcessMessenger::runnerEnd() { return *m_runner; }
 
 BinaryMessenger& InProcessMessenger::appEnd() { return *m_app; }
 
-}  // namespace dorvilex::channels
+}  // namespace dorvilex::core::channels

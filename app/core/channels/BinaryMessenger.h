@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-namespace dorvilex::channels {
+namespace dorvilex::core::channels {
 
 // Answers one message; call it once. An empty buffer means "not handled".
 using BinaryReply = std::function<void(const ByteBuffer& reply)>;
@@ -46,4 +46,4 @@ private:
     std::unique_ptr<End> m_app;
 };
 
-}  // namespace dorvilex::channels
+}  // namespace dorvilex::core::channels

@@ -6,7 +6,7 @@
 #include <variant>
 #include <vector>
 
-namespace dorvilex::channels {
+namespace dorvilex::core::channels {
 
 class EncodableValue;
 
@@ -50,4 +50,4 @@ public:
     }
 };
 
-}  // namespace dorvilex::channels
+}  // namespace dorvilex::core::channels

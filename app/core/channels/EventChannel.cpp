@@ -1,6 +1,6 @@
 #include "app/core/channels/EventChannel.h"
 
-namespace dorvilex::channels {
+namespace dorvilex::core::channels {
 
 namespace {
 
@@ -125,4 +125,4 @@ void EventStream::cancel(MethodReplyCallback onReply)
     m_calls.invokeMethod(kCancel, {}, std::move(onReply));
 }
 
-}  // namespace dorvilex::channels
+}  // namespace dorvilex::core::channels

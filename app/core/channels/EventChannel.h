@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-namespace dorvilex::channels {
+namespace dorvilex::core::channels {
 
 struct StreamError {
     std::string code;
@@ -91,4 +91,4 @@ private:
     bool m_listening = false;
 };
 
-}  // namespace dorvilex::channels
+}  // namespace dorvilex::core::channels

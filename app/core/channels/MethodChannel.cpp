@@ -1,6 +1,6 @@
 #include "app/core/channels/MethodChannel.h"
 
-namespace dorvilex::channels {
+namespace dorvilex::core::channels {
 
 MethodResult::~MethodResult()
 {
@@ -73,4 +73,4 @@ void MethodChannel::invokeMethod(const std::string& method, const EncodableValue
     });
 }
 
-}  // namespace dorvilex::channels
+}  // namespace dorvilex::core::channels

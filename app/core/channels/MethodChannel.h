@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-namespace dorvilex::channels {
+namespace dorvilex::core::channels {
 
 // The answer to one incoming method call. It answers once; a result dropped
 // without an answer replies not-implemented, so that the caller never waits.
@@ -56,4 +56,4 @@ private:
     bool m_hasHandler = false;
 };
 
-}  // namespace dorvilex::channels
+}  // namespace dorvilex::core::channels

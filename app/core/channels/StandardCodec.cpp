@@ -5,7 +5,7 @@
 #include <limits>
 #include <type_traits>
 
-namespace dorvilex::channels {
+namespace dorvilex::core::channels {
 
 const EncodableValue* EncodableValue::find(const EncodableValue& key) const
 {
@@ -321,4 +321,4 @@ Result<EncodableValue> decode(std::span<const std::uint8_t> bytes)
 }
 
 }  // namespace StandardCodec
-}  // namespace dorvilex::channels
+}  // namespace dorvilex::core::channels

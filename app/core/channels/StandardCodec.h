@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace dorvilex::channels {
+namespace dorvilex::core::channels {
 
 using ByteBuffer = std::vector<std::uint8_t>;
 
@@ -56,4 +56,4 @@ core::Result<EncodableValue> decode(std::span<const std::uint8_t> bytes);
 
 }  // namespace StandardCodec
 
-}  // namespace dorvilex::channels
+}  // namespace dorvilex::core::channels

@@ -1,6 +1,6 @@
 #include "app/core/channels/StandardMethodCodec.h"
 
-namespace dorvilex::channels::StandardMethodCodec {
+namespace dorvilex::core::channels::StandardMethodCodec {
 
 using core::Result;
 
@@ -94,4 +94,4 @@ Result<MethodReply> decodeEnvelope(std::span<const std::uint8_t> bytes)
                               std::move(details).value());
 }
 
-}  // namespace dorvilex::channels::StandardMethodCodec
+}  // namespace dorvilex::core::channels::StandardMethodCodec

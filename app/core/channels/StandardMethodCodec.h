@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace dorvilex::channels {
+namespace dorvilex::core::channels {
 
 // A call on a method channel: the method's name and its one argument value.
 struct MethodCall {
@@ -51,4 +51,4 @@ core::Result<MethodReply> decodeEnvelope(std::span<const std::uint8_t> bytes);
 
 }  // namespace StandardMethodCodec
 
-}  // namespace dorvilex::channels
+}  // namespace dorvilex::core::channels

@@ -18,16 +18,16 @@ namespace {
 constexpr char kMethodChannel[] = "dorvilex/spacemouse";
 constexpr char kEventChannel[] = "dorvilex/spacemouse/events";
 
-channels::BinaryMessenger*& messengerSlot()
+core::channels::BinaryMessenger*& messengerSlot()
 {
-    static channels::BinaryMessenger* messenger = nullptr;
+    static core::channels::BinaryMessenger* messenger = nullptr;
     return messenger;
 }
 }  // namespace
 
-std::optional<SpaceMouseMotion> parseSpaceMouseEvent(const channels::EncodableValue& event)
+std::optional<SpaceMouseMotion> parseSpaceMouseEvent(const core::channels::EncodableValue& event)
 {
-    const auto* list = event.getIf<channels::EncodableList>();
+    const auto* list = event.getIf<core::channels::EncodableList>();
     if (!list || list->size() < 7)
         return std::nullopt;
     std::int32_t v[7];
@@ -86,11 +86,14 @@ SpaceMouseSettings& SpaceMouseSettings::instance()
     return settings;
 }
 
-SpaceMouseChannel::SpaceMouseChannel(channels::BinaryMessenger* messenger) : m_messenger(messenger) {}
+SpaceMouseChannel::SpaceMouseChannel(core::channels::BinaryMessenger* messenger) : m_messenger(messenger) {}
 
 SpaceMouseChannel::~SpaceMouseChannel() = default;
 
-void SpaceMouseChannel::setMessenger(channels::BinaryMessenger* messenger) { messengerSlot() = messenger; }
+void SpaceMouseChannel::setMessenger(core::channels::BinaryMessenger* messenger)
+{
+    messengerSlot() = messenger;
+}
 
 SpaceMouseChannel& SpaceMouseChannel::instance()
 {
@@ -113,12 +116,12 @@ void SpaceMouseChannel::isAvailable(std::function<void(bool)> done)
     if (m_asking.size() > 1)
         return;
     std::weak_ptr<int> alive = m_alive;
-    channels::MethodChannel method(*m_messenger, kMethodChannel);
-    method.invokeMethod("isAvailable", {}, [this, alive](const channels::MethodReply& reply) {
+    core::channels::MethodChannel method(*m_messenger, kMethodChannel);
+    method.invokeMethod("isAvailable", {}, [this, alive](const core::channels::MethodReply& reply) {
         if (alive.expired())
             return;
         const bool* value = reply.value.getIf<bool>();
-        m_available = reply.kind == channels::MethodReply::Kind::Success && value && *value;
+        m_available = reply.kind == core::channels::MethodReply::Kind::Success && value && *value;
         auto asking = std::move(m_asking);
         m_asking.clear();
         for (auto& d : asking)
@@ -151,10 +154,10 @@ void SpaceMouseChannel::unlisten(ListenerId id)
 
 void SpaceMouseChannel::subscribe()
 {
-    m_stream = std::make_unique<channels::EventStream>(*m_messenger, kEventChannel);
+    m_stream = std::make_unique<core::channels::EventStream>(*m_messenger, kEventChannel);
     std::weak_ptr<int> alive = m_alive;
-    channels::EventCallbacks callbacks;
-    callbacks.onEvent = [this, alive](const channels::EncodableValue& event) {
+    core::channels::EventCallbacks callbacks;
+    callbacks.onEvent = [this, alive](const core::channels::EncodableValue& event) {
         if (alive.expired())
             return;
         const auto motion = parseSpaceMouseEvent(event);
@@ -166,7 +169,7 @@ void SpaceMouseChannel::subscribe()
             if (m_listeners.count(id))
                 l(*motion);
     };
-    callbacks.onError = [](const channels::StreamError& error) {
+    callbacks.onError = [](const core::channels::StreamError& error) {
         debugLog("SpaceMouse: " + error.code + (error.message ? ": " + *error.message : std::string()));
     };
     m_stream->listen(std::move(callbacks));

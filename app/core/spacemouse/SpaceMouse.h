@@ -12,11 +12,11 @@
 #include <memory>
 #include <optional>
 
-namespace dorvilex::channels {
+namespace dorvilex::core::channels {
 class BinaryMessenger;
 class EncodableValue;
 class EventStream;
-}  // namespace dorvilex::channels
+}  // namespace dorvilex::core::channels
 
 namespace dorvilex::core {
 
@@ -29,7 +29,7 @@ struct SpaceMouseMotion {
 
 // A runner event as a motion: a list of at least seven elements, integers
 // taken, anything else 0. Nothing for other events (the "diag" pairs).
-std::optional<SpaceMouseMotion> parseSpaceMouseEvent(const channels::EncodableValue& event);
+std::optional<SpaceMouseMotion> parseSpaceMouseEvent(const core::channels::EncodableValue& event);
 
 class SpaceMouseSettings : public ChangeNotifier {
 public:
@@ -59,7 +59,7 @@ public:
     using Listener = std::function<void(const SpaceMouseMotion&)>;
     using ListenerId = std::uint64_t;
 
-    explicit SpaceMouseChannel(channels::BinaryMessenger* messenger);
+    explicit SpaceMouseChannel(core::channels::BinaryMessenger* messenger);
     ~SpaceMouseChannel();
 
     void isAvailable(std::function<void(bool)> done);
@@ -70,16 +70,16 @@ public:
     // The process-wide channel on the messenger the runner handed over (none
     // in tests and without a runner: then no device is available).
     static SpaceMouseChannel& instance();
-    static void setMessenger(channels::BinaryMessenger* messenger);
+    static void setMessenger(core::channels::BinaryMessenger* messenger);
 
 private:
     void subscribe();
-    channels::BinaryMessenger* m_messenger;
+    core::channels::BinaryMessenger* m_messenger;
     std::optional<bool> m_available;
     std::vector<std::function<void(bool)>> m_asking;
     std::map<ListenerId, Listener> m_listeners;
     ListenerId m_next = 1;
-    std::unique_ptr<channels::EventStream> m_stream;
+    std::unique_ptr<core::channels::EventStream> m_stream;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
 

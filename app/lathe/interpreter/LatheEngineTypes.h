@@ -1,7 +1,6 @@
 #pragma once
 
-// ToolPathType and EngineDialect are shared with the machine model.
-#include "app/lathe/machine/LatheTypes.h"
+#include "app/cnc/types/CncTypes.h"
 
 namespace dorvilex::lathe {
 
@@ -10,7 +9,14 @@ namespace dorvilex::lathe {
 /// the runner treats it like `continue_`.
 enum class InterpreterResult { continue_, handled, shouldStop, waiting };
 
+// The shared vocabulary, as the machine model names it too.
+using cnc::EngineDialect;
+using cnc::engineDialectFromName;
 using cnc::ExecutionState;
+using cnc::Point3;
+using cnc::ToolPathType;
+using cnc::UnitSystem;
+using cnc::valueName;
 
 /// A position in machine millimetres, X being a radius.
 using EnginePoint = cnc::Point3;

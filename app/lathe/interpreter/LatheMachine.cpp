@@ -1,5 +1,7 @@
 #include "app/lathe/interpreter/LatheMachine.h"
 
+#include "app/core/base/EnumTable.h"
+
 #include <iterator>
 
 namespace dorvilex::lathe {
@@ -71,7 +73,8 @@ constexpr ActionName kActionNames[] = {
 };
 static_assert(std::size(kActionNames) == kMachineActionCount, "one row per machine action");
 
-static_assert(rowsInEnumOrder(kActionNames, &ActionName::action), "a row's position is its action's value");
+static_assert(core::rowsInEnumOrder(kActionNames, &ActionName::action),
+              "a row's position is its action's value");
 
 }  // namespace
 

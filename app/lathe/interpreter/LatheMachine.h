@@ -1,8 +1,7 @@
 #pragma once
 
 #include "app/lathe/interpreter/LatheEngineTypes.h"
-#include "app/lathe/machine/LatheAlarm.h"
-#include "app/lathe/machine/MaterialRemoval.h"
+#include "app/lathe/interpreter/MachinePortTypes.h"
 
 #include <optional>
 #include <string>

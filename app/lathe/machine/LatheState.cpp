@@ -127,7 +127,6 @@ void LatheState::moveToolTip(const Point3& tip, ToolPathType kind)
         slot.target = carriage;
         slot.kind = kind;
         slot.hasKind = true;
-        slot.toolIndex = toolTable.turret(m_activeChannel).currentToolIndex();
         return;
     }
     moveActiveTool(carriage, kind);
@@ -352,7 +351,6 @@ void LatheState::beginCapture(int channel)
     // A selection whose move stopped short (a pause, an alarm) is made
     // before the run goes on.
     selectWaitingTool(channel);
-    slot.toolIndex = -1;
 }
 
 namespace {

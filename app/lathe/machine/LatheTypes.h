@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/cnc/types/CncTypes.h"
+#include "app/core/base/EnumTable.h"
 
 #include <cmath>
 #include <cstddef>
@@ -45,16 +46,7 @@ enum class Spindle { main, sub };
 std::string_view valueName(MachineType v);
 std::string_view valueName(TailstockType v);
 
-// True when every row of a lookup table stands at the position of its enum
-// value, so that the table can be indexed by the value (checked at compile time).
-template <typename Row, typename Enum, std::size_t N>
-constexpr bool rowsInEnumOrder(const Row (&rows)[N], Enum Row::*key)
-{
-    for (std::size_t i = 0; i < N; ++i)
-        if (static_cast<std::size_t>(rows[i].*key) != i)
-            return false;
-    return true;
-}
+using core::rowsInEnumOrder;
 
 // Text form of a point in debug lines.
 std::string pointText(const Point3& p);

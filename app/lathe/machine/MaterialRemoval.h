@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "app/lathe/interpreter/MachinePortTypes.h"
 #include "app/lathe/machine/LatheTool.h"
 #include "app/lathe/machine/LatheTypes.h"
 #include "app/lathe/machine/WorkOffsetTable.h"
@@ -35,17 +36,6 @@ struct CutRequest {
     double bAngle = 0.0;
     double cAngle = 0.0;
     int spindleDirection = 1;
-};
-
-struct ThreadPassRequest {
-    bool lastPass = false;
-    double angle = 60.0;
-    double depth = 0.0;
-    double endZ = 0.0;
-    double diameter = 0.0;  // major (external) or minor (internal); 0: from the stock
-    double lead = 0.0;
-    double startZ = 0.0;
-    double height = 0.0;
 };
 
 // The narrow interface through which the machine reaches the stock model.

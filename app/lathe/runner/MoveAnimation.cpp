@@ -257,9 +257,6 @@ void ProgramRunner::cancelMove(ChannelRun& r, MoveEnd end)
     if (r.move.timer)
         m_scheduler.cancel(r.move.timer);
     r.move = ChannelMove{};
-    // The retract made, the tool change is done.
-    if (m_lathe)
-        m_lathe->rig(r.number).releaseOutgoingTool();
 }
 
 void ProgramRunner::cancelSubSpindleMove(MoveEnd end)
@@ -306,7 +303,6 @@ void ProgramRunner::moveAtOnce(ChannelRun& r, const Capture& c)
 {
     if (c)
         guardedMove(r, c->first, c->second, false);
-    m_lathe->rig(r.number).releaseOutgoingTool();
 }
 
 void ProgramRunner::applyThreadProgress(const Point3& p, LatheChannelState& cs)

@@ -6,9 +6,9 @@
 #include "app/core/base/Log.h"
 #include "app/dialects/iso/WordValue.h"
 #include "app/lathe/dialect_engines/CreateLatheInterpreter.h"
-#include "app/lathe/interpreter/LatheStateMachine.h"
 #include "app/lathe/interpreter/ProgramLoading.h"
 #include "app/lathe/machine/LatheState.h"
+#include "app/lathe/runner/LatheStateMachine.h"
 
 namespace dorvilex::lathe {
 
@@ -311,8 +311,6 @@ void ProgramRunner::runStep()
     Capture c1, c2;
     std::optional<double> w;
     if (m_lathe) {
-        holdOutgoingTool(run(1));
-        holdOutgoingTool(run(2));
         m_lathe->setActiveChannel(1);
         c1 = m_lathe->captures.takeCapture(1);
         w = m_lathe->captures.takeSubSpindleCapture();
@@ -356,18 +354,6 @@ void ProgramRunner::applyCapturedAtOnce(const Capture& c1, const std::optional<d
     if (w)
         m_lathe->subSlide.setSubSpindleZ(*w);
     moveAtOnce(run(2), c2);
-}
-
-void ProgramRunner::holdOutgoingTool(ChannelRun& r)
-{
-    ChannelRig& rig = m_lathe->rig(r.number);
-    const MoveCapture& slot = rig.capture;
-    const Turret& turret = m_lathe->toolTable.turret(r.number);
-    const int index = slot.toolIndex;
-    if (!slot.target || index < 0 || index == turret.currentToolIndex()
-        || static_cast<std::size_t>(index) >= turret.tools().size())
-        return;
-    rig.holdOutgoingTool(turret.tools()[static_cast<std::size_t>(index)]);
 }
 
 ProgramRunner::LineResult ProgramRunner::executeLine(ChannelRun& r)

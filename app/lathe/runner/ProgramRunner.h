@@ -160,9 +160,6 @@ private:
     void guardedMove(ChannelRun& r, const Point3& p, ToolPathType kind, bool cutThreadSoFar);
     void moveChannel(ChannelRun& r, const Point3& p) { guardedMove(r, p, r.move.kind, true); }
     void moveAtOnce(ChannelRun& r, const Capture& c);
-    // The captured move of a step that also changed the tool was made before
-    // the change (the retract): it is made with the outgoing tool.
-    void holdOutgoingTool(ChannelRun& r);
     void applyThreadProgress(const Point3& p, LatheChannelState& cs);
     void applyConstantSurfaceSpeed(const ChannelRun& r, const Point3& p);
     void continueAfterMove();

@@ -6,6 +6,7 @@
 #include "app/ui/theme/ThemeProvider.h"
 #include "app/ui/widgets/AssetIcon.h"
 #include "app/ui/widgets/PictureViews.h"
+#include "app/ui/widgets/SmallViews.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,34 +22,6 @@ const SettingsCardStyle& settingsCardStyle()
     static const SettingsCardStyle style;
     return style;
 }
-
-namespace {
-
-// A label that cuts its one line with an ellipsis instead of growing.
-class ElidedLabel : public QLabel {
-public:
-    using QLabel::QLabel;
-    void setFullText(const QString& text)
-    {
-        m_full = text;
-        setToolTip(text);
-        refresh();
-    }
-    QSize minimumSizeHint() const override { return {20, QLabel::minimumSizeHint().height()}; }
-
-protected:
-    void resizeEvent(QResizeEvent* e) override
-    {
-        QLabel::resizeEvent(e);
-        refresh();
-    }
-
-private:
-    void refresh() { setText(fontMetrics().elidedText(m_full, Qt::ElideRight, std::max(0, width()))); }
-    QString m_full;
-};
-
-}  // namespace
 
 SettingsSectionCard::SettingsSectionCard(QString iconAsset, QString title, QWidget* child,
                                          const SettingsCardStyle& style, QWidget* parent)

@@ -16,7 +16,42 @@
 #include <QPainterPath>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace dorvilex::ui {
+
+ElidedLabel::ElidedLabel(QWidget* parent, bool fullWidthHint) : QLabel(parent), m_fullWidthHint(fullWidthHint)
+{
+}
+
+void ElidedLabel::setFullText(const QString& text)
+{
+    m_full = text;
+    setToolTip(text);
+    if (m_fullWidthHint)
+        updateGeometry();
+    refresh();
+}
+
+QSize ElidedLabel::minimumSizeHint() const { return {20, QLabel::minimumSizeHint().height()}; }
+
+QSize ElidedLabel::sizeHint() const
+{
+    if (!m_fullWidthHint)
+        return QLabel::sizeHint();
+    return {fontMetrics().horizontalAdvance(m_full) + 4, QLabel::sizeHint().height()};
+}
+
+void ElidedLabel::resizeEvent(QResizeEvent* event)
+{
+    QLabel::resizeEvent(event);
+    refresh();
+}
+
+void ElidedLabel::refresh()
+{
+    setText(fontMetrics().elidedText(m_full, Qt::ElideRight, std::max(0, width())));
+}
 
 BackHeader::BackHeader(const QString& title, QWidget* parent) : QWidget(parent)
 {

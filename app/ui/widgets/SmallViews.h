@@ -3,12 +3,11 @@
 #include "app/core/base/UiOnly.h"
 
 #include <QColor>
+#include <QLabel>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
-
-class QLabel;
 
 namespace dorvilex::core {
 class Scheduler;
@@ -20,6 +19,28 @@ class UpdateNotice;
 }
 
 namespace dorvilex::ui {
+
+// One line cut with an ellipsis at whatever width its row leaves it, the
+// whole text in the tooltip. With `fullWidthHint` it asks its row for the
+// whole text's width and gives way only when the row is short; without, it
+// takes what the row's stretch gives it.
+class ElidedLabel : public QLabel {
+public:
+    explicit ElidedLabel(QWidget* parent = nullptr, bool fullWidthHint = false);
+    void setFullText(const QString& text);
+    const QString& fullText() const { return m_full; }
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void refresh();
+
+    QString m_full;
+    bool m_fullWidthHint;
+};
 
 // The close action the home screen gives a section it shows inside itself;
 // provided by type above the section's navigator.

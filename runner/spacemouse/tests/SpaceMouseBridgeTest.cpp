@@ -13,9 +13,9 @@
 
 using namespace dorvilex;
 using namespace dorvilex::runner;
-using channels::EncodableList;
-using channels::EncodableValue;
-using channels::MethodReply;
+using core::channels::EncodableList;
+using core::channels::EncodableValue;
+using core::channels::MethodReply;
 using std::chrono::milliseconds;
 
 namespace {
@@ -28,12 +28,12 @@ struct Rig {
     fake::FakeDriver driver;
     fake::FakeSpaceMouseFactory factory{driver};
     core::ManualScheduler clock;
-    channels::InProcessMessenger messenger;
+    core::channels::InProcessMessenger messenger;
     bool windowActive = true;
     std::unique_ptr<SpaceMouseBridge> bridge = std::make_unique<SpaceMouseBridge>(
         messenger.runnerEnd(), factory, clock, [this] { return windowActive; });
-    channels::MethodChannel methods{messenger.appEnd(), kSpaceMouseMethodChannel};
-    channels::MethodChannel streamCalls{messenger.appEnd(), kSpaceMouseEventChannel};
+    core::channels::MethodChannel methods{messenger.appEnd(), kSpaceMouseMethodChannel};
+    core::channels::MethodChannel streamCalls{messenger.appEnd(), kSpaceMouseEventChannel};
     std::vector<Sample> samples;
     std::vector<std::string> diags;
     std::vector<std::string> log;
@@ -45,9 +45,9 @@ struct Rig {
     {
         messenger.appEnd().setMessageHandler(
             kSpaceMouseEventChannel,
-            [this](const channels::ByteBuffer& message, channels::BinaryReply reply) {
+            [this](const core::channels::ByteBuffer& message, core::channels::BinaryReply reply) {
                 reply({});
-                auto envelope = channels::StandardMethodCodec::decodeEnvelope(message);
+                auto envelope = core::channels::StandardMethodCodec::decodeEnvelope(message);
                 ASSERT_TRUE(envelope);
                 const auto* list = envelope->value.getIf<EncodableList>();
                 ASSERT_TRUE(list);
@@ -70,7 +70,7 @@ struct Rig {
             });
     }
 
-    MethodReply invoke(channels::MethodChannel& channel, const std::string& method)
+    MethodReply invoke(core::channels::MethodChannel& channel, const std::string& method)
     {
         MethodReply got = MethodReply::error("no reply");
         channel.invokeMethod(method, {}, [&](const MethodReply& r) { got = r; });

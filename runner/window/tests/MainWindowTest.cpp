@@ -10,7 +10,7 @@
 
 using namespace dorvilex;
 using namespace dorvilex::runner;
-using channels::MethodReply;
+using core::channels::MethodReply;
 
 namespace {
 
@@ -23,14 +23,14 @@ struct Probe {
     int paints = 0;
     MethodReply replyAtStart = MethodReply::error("none");
     MethodReply replyAtTeardown = MethodReply::error("none");
-    channels::BinaryMessenger* messenger = nullptr;
+    core::channels::BinaryMessenger* messenger = nullptr;
 };
 Probe probe;
 
-MethodReply askAvailable(channels::BinaryMessenger& end)
+MethodReply askAvailable(core::channels::BinaryMessenger& end)
 {
     MethodReply got = MethodReply::error("no reply");
-    channels::MethodChannel(end, kSpaceMouseMethodChannel)
+    core::channels::MethodChannel(end, kSpaceMouseMethodChannel)
         .invokeMethod("isAvailable", {}, [&](const MethodReply& r) { got = r; });
     return got;
 }
@@ -49,7 +49,7 @@ protected:
     }
 };
 
-QWidget* testEntry(const channels::AppLaunch* launch)
+QWidget* testEntry(const core::channels::AppLaunch* launch)
 {
     probe.arguments = launch->arguments;
     probe.executableDir = launch->executableDir;
@@ -58,7 +58,7 @@ QWidget* testEntry(const channels::AppLaunch* launch)
     return new RootView;
 }
 
-QWidget* nullEntry(const channels::AppLaunch*) { return nullptr; }
+QWidget* nullEntry(const core::channels::AppLaunch*) { return nullptr; }
 
 struct WindowRig {
     fake::FakeDriver driver;
@@ -84,7 +84,7 @@ TEST(MainWindow, OpensHiddenAtTheScaledGeometryAndShowsAfterTheFirstFrame)
     EXPECT_EQ(probe.executableDir, "/opt/dorvilex");
     // The bridge answers from the application's very start, without connecting.
     EXPECT_EQ(probe.replyAtStart.kind, MethodReply::Kind::Success);
-    EXPECT_EQ(probe.replyAtStart.value, channels::EncodableValue(true));
+    EXPECT_EQ(probe.replyAtStart.value, core::channels::EncodableValue(true));
     EXPECT_EQ(rig.driver.connects, 0);
 
     bool shown = false;
@@ -99,7 +99,7 @@ TEST(MainWindow, OpensHiddenAtTheScaledGeometryAndShowsAfterTheFirstFrame)
 
 TEST(MainWindow, FailsWithoutARootViewOrEntryAndShowsNothing)
 {
-    for (auto entry : {&nullEntry, static_cast<channels::AppMainFunction>(nullptr)}) {
+    for (auto entry : {&nullEntry, static_cast<core::channels::AppMainFunction>(nullptr)}) {
         WindowRig rig;
         MainWindow window({entry, {}, ""}, rig.clock, rig.devices);
         EXPECT_FALSE(window.open("DORVILEX", {10, 10}, {1280, 720}));
@@ -140,14 +140,14 @@ TEST(MainWindow, AWindowItOwnsCountsAsActiveForTheSpaceMouseReport)
     std::vector<std::string> diags;
     auto& app = window.messenger().appEnd();
     app.setMessageHandler(
-        kSpaceMouseEventChannel, [&](const channels::ByteBuffer& m, channels::BinaryReply reply) {
+        kSpaceMouseEventChannel, [&](const core::channels::ByteBuffer& m, core::channels::BinaryReply reply) {
             reply({});
-            const auto envelope = channels::StandardMethodCodec::decodeEnvelope(m);
-            const auto* list = envelope ? envelope->value.getIf<channels::EncodableList>() : nullptr;
+            const auto envelope = core::channels::StandardMethodCodec::decodeEnvelope(m);
+            const auto* list = envelope ? envelope->value.getIf<core::channels::EncodableList>() : nullptr;
             if (list && list->size() == 2)
                 diags.push_back(*(*list)[1].getIf<std::string>());
         });
-    channels::MethodChannel(app, kSpaceMouseEventChannel).invokeMethod("listen");
+    core::channels::MethodChannel(app, kSpaceMouseEventChannel).invokeMethod("listen");
     rig.driver.move({1, 0, 0, 1});
     ASSERT_EQ(diags.size(), 2u);
     EXPECT_EQ(diags[1].rfind("event active=1 ", 0), 0u) << diags[1];

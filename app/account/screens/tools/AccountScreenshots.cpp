@@ -9,24 +9,20 @@
 #include "app/account/screens/LoginPage.h"
 #include "app/account/session/AuthService.h"
 #include "app/core/backend/HttpClient.h"
-#include "app/core/base/Folders.h"
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/crash/CrashReporting.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/core/language_picker/LanguagePicker.h"
-#include "app/ui/framework/Assets.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/Providers.h"
 #include "app/ui/framework/RootOverlay.h"
 #include "app/ui/theme/ThemeProvider.h"
 #include "app/ui/widgets/AppTheme.h"
 #include "tools/local_backend/LocalBackend.h"
+#include "tools/shots/ShotTool.h"
 
 #include <QApplication>
 #include <QDateTime>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -36,55 +32,31 @@ using namespace dorvilex;
 
 namespace {
 
-bool waitFor(const std::function<bool()>& done, int ms = 30000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return true;
-}
-
-void settle(int ms = 300)
-{
-    QElapsedTimer t;
-    t.start();
-    waitFor([&] { return t.elapsed() >= ms; }, ms + 100);
-}
+bool waitFor(const std::function<bool()>& done, int ms = 30000) { return tools::waitFor(done, ms); }
+void settle(int ms = 300) { tools::settle(ms); }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    if (argc < 4)
+    const auto args = tools::readShotArgs(argc, argv);
+    if (!args)
         return 2;
-    const QString out = QString::fromLocal8Bit(argv[1]);
-    const QString lang = QString::fromLocal8Bit(argv[2]);
-    const bool dark = QString::fromLocal8Bit(argv[3]) == QLatin1String("dark");
-    QDir().mkpath(out);
-    QTemporaryDir home;
-    core::ScopedFolders folders(core::Folders::under(home.path()));
-    core::PreferencesStore prefs(core::preferencesFilePath(), core::defaultScheduler());
-    core::ScopedPreferences scope(prefs);
-    prefs.setString("selected_language", lang);
+    const QString& out = args->out;
+    const QString& lang = args->lang;
+    const bool dark = args->dark();
+    tools::ShotHome home(*args, {.storeChoices = true});
+    core::PreferencesStore& prefs = home.prefs();
     prefs.setString("app_theme_mode", dark ? "dark" : "light");
-    ui::setAssetRoot(DORVILEX_SOURCE_ASSETS);
-    core::LocalizationProvider l10n(DORVILEX_SOURCE_ASSETS);
-    l10n.waitUntilReady(10000);
-    l10n.load(lang, false);
-    l10n.waitUntilSettled(10000);
+    core::LocalizationProvider& l10n = home.l10n();
     auto direction = core::followLayoutDirection(l10n);
 
     std::unique_ptr<tools::LocalBackend> backend;
     if (qEnvironmentVariableIsEmpty("DORVILEX_BACKEND_URL")) {
         tools::LocalBackendOptions options;
         options.dataDir = home.path() + "/backend";
-        options.assetRoot = DORVILEX_SOURCE_ASSETS;
+        options.assetRoot = tools::sourceAssets();
         backend = std::make_unique<tools::LocalBackend>(options);
         if (!backend->start())
             return 3;

@@ -9,38 +9,21 @@
 #include "app/controllers/screens/CompanyDialogs.h"
 #include "app/controllers/screens/ControlDialogs.h"
 #include "app/controllers/selection/CNCProviderV2.h"
-#include "app/core/base/Folders.h"
-#include "app/core/base/Log.h"
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/base/Scheduler.h"
 #include "app/core/i18n/LocalizationProvider.h"
-#include "app/ui/framework/Assets.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/Providers.h"
-#include "app/ui/framework/RootOverlay.h"
-#include "app/ui/theme/ThemeProvider.h"
-#include "app/ui/widgets/AppTheme.h"
+#include "tools/shots/ShotTool.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QLineEdit>
-#include <QTemporaryDir>
-#include <QVBoxLayout>
 
 using namespace dorvilex;
 
 namespace {
 
-void pump(int ms = 300)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
+void pump(int ms = 300) { tools::settle(ms); }
 
 // A few codes per table: enough for the controls to have something to show.
 class SmallTables : public codes::SeedTableSource {
@@ -66,42 +49,27 @@ public:
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    if (argc < 4)
+    const auto args = tools::readShotArgs(argc, argv);
+    if (!args)
         return 2;
-    const QString out = QString::fromLocal8Bit(argv[1]);
-    const QString lang = QString::fromLocal8Bit(argv[2]);
-    const bool dark = QString::fromLocal8Bit(argv[3]) == QLatin1String("dark");
-    QDir().mkpath(out);
-    QTemporaryDir home;
-    core::ScopedFolders folders(core::Folders::under(home.path()));
-    core::ScopedLogSink quiet([](std::string_view) {});
-    core::PreferencesStore prefs(home.path() + "/prefs.json", core::defaultScheduler());
-    core::ScopedPreferences scope(prefs);
-    ui::setAssetRoot(DORVILEX_SOURCE_ASSETS);
-    core::LocalizationProvider l10n(DORVILEX_SOURCE_ASSETS);
-    l10n.waitUntilReady(10000);
-    l10n.load(lang, false);
-    l10n.waitUntilSettled(10000);
+    const QString& out = args->out;
+    const QString& lang = args->lang;
+    const bool dark = args->dark();
+    tools::ShotHome home(*args, {.quietLog = true});
+    core::PreferencesStore& prefs = home.prefs();
+    core::LocalizationProvider& l10n = home.l10n();
     app.setLayoutDirection(l10n.layoutDirection());
     codes::ScopedSeedTableSource tables(std::make_shared<SmallTables>());
-    codes::CodesDatabase db(home.path() + "/Documents/dorvilex/dorvilex.db");
-    codes::BrandSeeders(db).seedFanucCodes();
+    codes::CodesDatabase db(home.databasePath());
+    (void)codes::BrandSeeders(db).seedFanucCodes();
     controllers::CNCProviderV2 provider(db);
     while (!provider.initialized() || provider.loading())
         pump(20);
 
-    ui::ThemeProvider theme(prefs);
-    theme.setThemeMode(dark ? ui::ThemeMode::dark : ui::ThemeMode::light);
-    QWidget root;
-    root.setLayoutDirection(l10n.layoutDirection());
-    ui::ProviderScope::provide(&root, &theme);
+    tools::ShotWindow frame(prefs, dark, l10n.layoutDirection());
+    QWidget& root = frame.widget();
     ui::ProviderScope::provide(&root, &provider);
-    ui::applyTheme(&root, dark);
-    auto* column = new QVBoxLayout(&root);
-    column->setContentsMargins(0, 0, 0, 0);
-    auto* nav = new ui::Navigator(QStringLiteral("shots"), &root);
-    column->addWidget(nav);
-    new ui::RootOverlay(&root, core::defaultScheduler());
+    ui::Navigator* nav = &frame.addNavigator(QStringLiteral("shots"), core::defaultScheduler());
     root.resize(1100, 820);
     root.show();
 
@@ -110,7 +78,7 @@ int main(int argc, char** argv)
         if (b.name == "FANUC")
             fanuc = b;
     provider.selectBrand(fanuc);
-    provider.addCustomControl("Tornio officina 2", *fanuc.id);
+    (void)provider.addCustomControl("Tornio officina 2", *fanuc.id);
     const QString prefix = out + "/" + lang + "_" + (dark ? "dark" : "light") + "_";
     auto shoot = [&](const char* name) {
         pump();
@@ -160,7 +128,7 @@ int main(int argc, char** argv)
     company->save();  // refused: the name exists
     shoot("add_company");
     company->close();
-    provider.addCustomBrand("Acme", std::nullopt);
+    (void)provider.addCustomBrand("Acme", std::nullopt);
     auto* editCompany = new controllers::CompanyDialog(provider, provider.brands().back(), dark, {}, again);
     editCompany->showOver(again, "editCompany");
     shoot("edit_company");

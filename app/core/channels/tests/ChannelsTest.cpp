@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-using namespace dorvilex::channels;
+using namespace dorvilex::core::channels;
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-using namespace dorvilex::channels;
+using namespace dorvilex::core::channels;
 using Bytes = std::vector<std::uint8_t>;
 
 namespace {

@@ -10,35 +10,35 @@
 
 using namespace dorvilex;
 using namespace dorvilex::core;
-using channels::EncodableList;
-using channels::EncodableValue;
+using core::channels::EncodableList;
+using core::channels::EncodableValue;
 
 namespace {
 
 // The runner's end: answers isAvailable and keeps the event sink of the listener.
 struct FakeRunner {
-    channels::InProcessMessenger messenger;
-    channels::MethodChannel method{messenger.runnerEnd(), "dorvilex/spacemouse"};
-    channels::EventChannel events{messenger.runnerEnd(), "dorvilex/spacemouse/events"};
-    std::unique_ptr<channels::EventSink> sink;
+    core::channels::InProcessMessenger messenger;
+    core::channels::MethodChannel method{messenger.runnerEnd(), "dorvilex/spacemouse"};
+    core::channels::EventChannel events{messenger.runnerEnd(), "dorvilex/spacemouse/events"};
+    std::unique_ptr<core::channels::EventSink> sink;
     int listens = 0, cancels = 0, asks = 0;
     bool available = true;
 
     FakeRunner()
     {
         method.setMethodCallHandler(
-            [this](const channels::MethodCall&, std::unique_ptr<channels::MethodResult> r) {
+            [this](const core::channels::MethodCall&, std::unique_ptr<core::channels::MethodResult> r) {
                 ++asks;
                 r->success(available);
             });
-        channels::StreamHandler h;
-        h.onListen = [this](const EncodableValue&,
-                            std::unique_ptr<channels::EventSink> s) -> std::optional<channels::StreamError> {
+        core::channels::StreamHandler h;
+        h.onListen = [this](const EncodableValue&, std::unique_ptr<core::channels::EventSink> s)
+            -> std::optional<core::channels::StreamError> {
             ++listens;
             sink = std::move(s);
             return std::nullopt;
         };
-        h.onCancel = [this](const EncodableValue&) -> std::optional<channels::StreamError> {
+        h.onCancel = [this](const EncodableValue&) -> std::optional<core::channels::StreamError> {
             ++cancels;
             sink.reset();
             return std::nullopt;

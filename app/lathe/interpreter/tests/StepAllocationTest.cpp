@@ -1,14 +1,12 @@
 // Counts heap allocations to show that stepping a program allocates nothing
-// once the channel state's buffers are warm. Own executable: the counter
-// replaces the global operator new.
+// once the channel state's buffers are warm (on the machine model itself: the
+// runner's allocation tests). Own executable: the counter replaces the global
+// operator new.
 #include "app/core/base/Log.h"
-#include "app/core/base/Scheduler.h"
 #include "app/dialects/iso/IsoBlockParser.h"
 #include "app/lathe/interpreter/IsoLatheInterpreter.h"
-#include "app/lathe/interpreter/LatheProgram.h"
-#include "app/lathe/interpreter/LatheStateMachine.h"
 #include "app/lathe/interpreter/testsupport/FakeLatheMachine.h"
-#include "app/lathe/machine/LatheState.h"
+#include "app/lathe/interpreter/testsupport/SteadyProgram.h"
 #include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -16,82 +14,14 @@
 namespace dorvilex::lathe {
 namespace {
 
-// Feed moves, arcs both ways, a chamfer, a corner radius, a turning cycle,
-// modal codes, speed words and a tool change: everything a steady program run
-// steps through.
-const char* const kProgram[] = {
-    "G99 G97 S800 M04", "G00 X110 Z5 M08",  "G96 S180", "G01 X100 ,C1 F0.25", "G01 Z-20 ,R1",
-    "G01 X104",         "G02 X110 Z-25 R5", "G01 Z-40", "G03 X120 Z-45 R5",   "G90 X105 Z-30 F0.2",
-    "G00 X130 Z5",      "G97 S500",         "T0101",    "G42 G01 X115 Z-10",  "G40 G00 X130",
-    "G04 P200",
-};
-
-class ProgramProfiles : public ProfileBlockSource {
-public:
-    explicit ProgramProfiles(std::string_view text)
-        : m_program(text, [](std::string_view line) { return dialects::parseLatheBlock(line); })
-    {
-    }
-    bool hasSequenceLabel(int label, int) const override { return m_program.index().hasLabel(label); }
-    std::vector<dialects::GCodeCommand> profileBlocks(int p, int q, int) const override
-    {
-        return m_program.blocksBetween(p, q);
-    }
-    const dialects::ProgramIndex* channelProgram(int) const override { return &m_program.index(); }
-
-private:
-    LatheProgram m_program;
-};
-
-long allocationsOfSecondPass(LatheMachine& machine)
-{
-    std::vector<dialects::GCodeCommand> blocks;
-    std::string text;
-    for (const char* line : kProgram) {
-        blocks.push_back(dialects::parseLatheBlock(std::string_view(line)));
-        text += line;
-        text += '\n';
-    }
-    // The chamfer reads the line after its own.
-    ProgramProfiles program(text);
-    core::ScopedLogSink quiet([](std::string_view) {});
-    IsoLatheInterpreter engine;
-    LatheChannelState state(1);
-    long counted = 0;
-    for (int pass = 0; pass < 2; ++pass) {
-        const long before = dorvilex::testing::allocationCount();
-        for (std::size_t line = 0; line < blocks.size(); ++line) {
-            state.lineIndex = static_cast<int>(line);
-            int calls = 0;
-            while (engine.step(blocks[line], machine, state, 1, &program) == InterpreterResult::waiting
-                   && ++calls < 1000) {}
-        }
-        counted = dorvilex::testing::allocationCount() - before;
-    }
-    return counted;
-}
+using testing::allocationsOfSecondPass;
+using testing::ProgramProfiles;
 
 TEST(StepAllocation, SteadyStateSteppingAllocatesNothingOnTheRecordingMachine)
 {
     testing::FakeLatheMachine machine;
     machine.recording = false;
     EXPECT_EQ(allocationsOfSecondPass(machine), 0);
-}
-
-TEST(StepAllocation, SteadyStateSteppingAllocatesNothingOnTheMachineModel)
-{
-    core::ManualScheduler scheduler;
-    LatheState lathe(scheduler);
-    LatheTool tool;
-    tool.toolNumber = 1;
-    lathe.toolTable.turret(1).addTool(tool);
-    lathe.mounting.clampChuck(true);
-    lathe.workZero.enableWorkZeroFrame(1, 1591);
-    lathe.workZero.seatWorkOffsetOnFace();
-    LatheStateMachine machine(lathe);
-    EXPECT_EQ(allocationsOfSecondPass(machine), 0);
-    for (const auto& alarm : lathe.status.alarms())
-        ADD_FAILURE() << alarm.toDisplayString();
 }
 
 // A cycle plans its point or pass list when it starts; the steps that drive

@@ -2,7 +2,6 @@
 // on-screen CNC keyboard, the handwheel turned, the lathe closed and opened
 // again with both kept, as pictures.
 //   offsets_walkthrough <out-dir> <lang> <light|dark>
-#include "app/core/base/Folders.h"
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/lathe/machine/DemoSetups.h"
@@ -13,17 +12,14 @@
 #include "app/lathe/panel/keyboard_screens/LatheCncKeyboard.h"
 #include "app/lathe/panel/keyboard_screens/LatheJogHandwheel.h"
 #include "app/lathe/workspace/ToolLibrary.h"
-#include "app/ui/framework/Assets.h"
 #include "app/ui/framework/Providers.h"
 #include "app/ui/theme/ThemeProvider.h"
 #include "app/ui/widgets/AppTheme.h"
+#include "tools/shots/ShotTool.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QMouseEvent>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -34,13 +30,7 @@ using namespace dorvilex::lathe;
 
 namespace {
 
-void settle(int ms = 150)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
+void settle(int ms = 150) { tools::settle(ms); }
 
 void clickKey(keyboard_screens::LatheCncKeyboard& kb, const QString& label)
 {
@@ -136,21 +126,17 @@ struct Session {
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    if (argc < 4)
+    const auto args = tools::readShotArgs(argc, argv);
+    if (!args)
         return 2;
-    const QString out = QString::fromLocal8Bit(argv[1]);
-    const QString lang = QString::fromLocal8Bit(argv[2]);
-    const bool dark = QString::fromLocal8Bit(argv[3]) == QLatin1String("dark");
-    QDir().mkpath(out);
-    QTemporaryDir home;
-    const core::Folders folders = core::Folders::under(home.path());
-    core::ScopedFolders scope(folders);
+    const QString& out = args->out;
+    const QString& lang = args->lang;
+    const bool dark = args->dark();
+    tools::ShotHome home(*args);
+    const core::Folders& folders = home.folders();
+    // The sessions' own store, read again by the second one as after a restart.
     const QString prefsFile = home.filePath("prefs.json");
-    ui::setAssetRoot(QStringLiteral(DORVILEX_SOURCE_ASSETS));
-    core::LocalizationProvider i18n(QStringLiteral(DORVILEX_SOURCE_ASSETS));
-    i18n.waitUntilReady(10000);
-    i18n.load(lang, false);
-    i18n.waitUntilSettled(10000);
+    core::LocalizationProvider& i18n = home.l10n();
     app.setLayoutDirection(i18n.layoutDirection());
     const QString suffix = lang + QLatin1Char('_') + (dark ? "dark" : "light");
 

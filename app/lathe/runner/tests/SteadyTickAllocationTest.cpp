@@ -1,11 +1,14 @@
-// Counts heap allocations to show that an animation tick allocates nothing
-// once the trace ring and the timers exist. Own executable: the counter
+// Counts heap allocations to show that an animation tick, and an engine step
+// on the machine model, allocate nothing once the trace ring, the timers and
+// the buffers exist. Own executable: the counter
 // replaces the global operator new.
 
 #include <gtest/gtest.h>
 
 #include "app/core/base/Scheduler.h"
+#include "app/lathe/interpreter/testsupport/SteadyProgram.h"
 #include "app/lathe/machine/LatheState.h"
+#include "app/lathe/runner/LatheStateMachine.h"
 #include "app/lathe/runner/ProgramRunner.h"
 #include "tests/support/AllocationCounter.h"
 
@@ -61,6 +64,23 @@ TEST(SteadyTick, RunnerAnimationTicksAllocateNothing)
     EXPECT_EQ(dorvilex::testing::allocationCount() - before, 0);
     EXPECT_TRUE(runner.animating(1));
     EXPECT_TRUE(state.spindle.effectiveRpm);
+}
+
+// The engine stepping the steady program on the machine model, through the adapter.
+TEST(StepAllocation, SteadyStateSteppingAllocatesNothingOnTheMachineModel)
+{
+    core::ManualScheduler scheduler;
+    LatheState lathe(scheduler);
+    LatheTool tool;
+    tool.toolNumber = 1;
+    lathe.toolTable.turret(1).addTool(tool);
+    lathe.mounting.clampChuck(true);
+    lathe.workZero.enableWorkZeroFrame(1, 1591);
+    lathe.workZero.seatWorkOffsetOnFace();
+    LatheStateMachine machine(lathe);
+    EXPECT_EQ(testing::allocationsOfSecondPass(machine), 0);
+    for (const auto& alarm : lathe.status.alarms())
+        ADD_FAILURE() << alarm.toDisplayString();
 }
 
 }  // namespace

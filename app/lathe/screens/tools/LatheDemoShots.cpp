@@ -11,7 +11,6 @@
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/crash/CrashReporting.h"
 #include "app/core/i18n/LocalizationProvider.h"
-#include "app/core/webview/WebEngineSwitches.h"
 #include "app/lathe/machine/LatheServices.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/runner/ProgramRunner.h"
@@ -25,20 +24,17 @@
 #include "app/shell/root/LegalPages.h"
 #include "app/shell/root/RootApp.h"
 #include "app/shell/root/SplashScreen.h"
-#include "app/ui/framework/Assets.h"
 #include "app/ui/framework/Platform.h"
 #include "app/ui/widgets/CncAppBar.h"
 #include "app/ui/widgets/HeaderHooks.h"
 #include "app/viewer/lifecycle/ViewerContext.h"
-#include "app/viewer/schemes/ActionSchemes.h"
 #include "app/viewer/web/ViewerViews.h"
 #include "tests/support/TestServices.h"
+#include "tools/shots/ShotTool.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QTemporaryDir>
 
 #include <functional>
 
@@ -46,26 +42,8 @@ using namespace dorvilex;
 
 namespace {
 
-bool waitFor(const std::function<bool()>& done, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        // Outside a running event loop deleteLater needs this; the splash relies on it.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return true;
-}
-
-void settle(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    waitFor([&] { return t.elapsed() >= ms; }, ms + 100);
-}
+using tools::settle;
+using tools::waitFor;
 
 // The application's clock, run `k` times faster once the lathe is open, so
 // that a whole demo fits in a few minutes of real time; the page's own
@@ -99,14 +77,7 @@ private:
     std::int64_t m_since = 0;
 };
 
-struct StillWindow final : shell::WindowControls {
-    bool isMaximised() const override { return true; }
-    void maximise() override {}
-    void unmaximise() override {}
-    void minimise() override {}
-    void close() override {}
-    void startDrag() override {}
-};
+using tools::StillWindow;
 
 std::string lineAt(lathe::ProgramRunner& runner, int channel)
 {
@@ -120,34 +91,25 @@ std::string lineAt(lathe::ProgramRunner& runner, int channel)
 
 int main(int argc, char** argv)
 {
-    viewer::registerActionSchemes();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    core::applyWebEngineSwitches();
+    tools::prepareWebViews();
     QApplication app(argc, argv);
-    if (argc < 4)
+    const auto args = tools::readShotArgs(argc, argv);
+    if (!args)
         return 2;
-    const QString out = QString::fromLocal8Bit(argv[1]);
-    const QString lang = QString::fromLocal8Bit(argv[2]);
-    const QString theme = QString::fromLocal8Bit(argv[3]);
-    const int width = argc > 5 ? QString::fromLocal8Bit(argv[4]).toInt() : 1280;
-    const int height = argc > 5 ? QString::fromLocal8Bit(argv[5]).toInt() : 720;
-    const int speed = argc > 6 ? QString::fromLocal8Bit(argv[6]).toInt() : 1;
-    QDir().mkpath(out);
-    QTemporaryDir home;
-    core::ScopedFolders folders(core::Folders::under(home.path()));
-    core::PreferencesStore prefs(core::preferencesFilePath(), core::defaultScheduler());
+    const QString& out = args->out;
+    const QString& lang = args->lang;
+    const QString& theme = args->theme;
+    const QSize size = args->size({1280, 720});
+    const int width = size.width();
+    const int height = size.height();
+    const int speed = args->number(2, 1);
+    tools::ShotHome home(*args, {.storeChoices = true});
+    core::PreferencesStore& prefs = home.prefs();
     // The walk loads the demo itself: no offer over its pictures.
     prefs.setString("demo_offer_lathe_v1", "done");
-    core::ScopedPreferences scope(prefs);
-    prefs.setString("selected_language", lang);
-    prefs.setString("app_theme_mode", theme);
-    ui::setAssetRoot(DORVILEX_SOURCE_ASSETS);
-    core::LocalizationProvider l10n(DORVILEX_SOURCE_ASSETS);
-    l10n.waitUntilReady(10000);
-    l10n.load(lang, false);
-    l10n.waitUntilSettled(10000);
-    viewer::setViewerAssetRoots(DORVILEX_SOURCE_ASSETS, DORVILEX_THREE_ROOT);
-    codes::CodesDatabase db(home.path() + "/Documents/dorvilex/dorvilex.db");
+    core::LocalizationProvider& l10n = home.l10n();
+    viewer::setViewerAssetRoots(tools::sourceAssets(), tools::threeRoot());
+    codes::CodesDatabase db(home.databasePath());
     ui::setQuitHandler([] {});
     FastClock clock(core::defaultScheduler());
     core::CrashReporting reporter(clock);

@@ -10,7 +10,6 @@
 #include "app/core/crash/CrashReporting.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/core/updates/UpdateCheck.h"
-#include "app/core/webview/WebEngineSwitches.h"
 #include "app/lathe/machine/LatheAlarm.h"
 #include "app/lathe/machine/LatheServices.h"
 #include "app/lathe/machine/LatheState.h"
@@ -27,93 +26,56 @@
 #include "app/shell/root/LegalPages.h"
 #include "app/shell/root/RootApp.h"
 #include "app/shell/root/SplashScreen.h"
-#include "app/ui/framework/Assets.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/Platform.h"
 #include "app/ui/widgets/CncAppBar.h"
 #include "app/ui/widgets/HeaderHooks.h"
 #include "app/viewer/lifecycle/ViewerContext.h"
-#include "app/viewer/schemes/ActionSchemes.h"
 #include "app/viewer/web/ViewerViews.h"
 #include "tests/support/TestServices.h"
+#include "tools/shots/ShotTool.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <QDialog>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
-#include <QTemporaryDir>
 
 using namespace dorvilex;
 
 namespace {
 
-bool waitFor(const std::function<bool()>& done, int ms = 60000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return true;
-}
+using tools::settle;
+using tools::waitFor;
 
-void settle(int ms = 400)
-{
-    QElapsedTimer t;
-    t.start();
-    waitFor([&] { return t.elapsed() >= ms; }, ms + 100);
-}
-
-struct StillWindow final : shell::WindowControls {
-    bool isMaximised() const override { return true; }
-    void maximise() override {}
-    void unmaximise() override {}
-    void minimise() override {}
-    void close() override {}
-    void startDrag() override {}
-};
+using tools::StillWindow;
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    viewer::registerActionSchemes();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    core::applyWebEngineSwitches();
+    tools::prepareWebViews();
     QApplication app(argc, argv);
-    if (argc < 4)
+    const auto args = tools::readShotArgs(argc, argv);
+    if (!args)
         return 2;
-    const QString out = QString::fromLocal8Bit(argv[1]);
-    const QString lang = QString::fromLocal8Bit(argv[2]);
-    const QString theme = QString::fromLocal8Bit(argv[3]);
-    const int width = argc > 5 ? QString::fromLocal8Bit(argv[4]).toInt() : 1280;
-    const int height = argc > 5 ? QString::fromLocal8Bit(argv[5]).toInt() : 720;
-    QDir().mkpath(out);
-    QTemporaryDir home;
-    core::ScopedFolders folders(core::Folders::under(home.path()));
-    core::PreferencesStore prefs(core::preferencesFilePath(), core::defaultScheduler());
-    core::ScopedPreferences scope(prefs);
-    prefs.setString("selected_language", lang);
-    prefs.setString("app_theme_mode", theme);
+    const QString& out = args->out;
+    const QString& lang = args->lang;
+    const QString& theme = args->theme;
+    const QSize size = args->size({1280, 720});
+    const int width = size.width();
+    const int height = size.height();
+    tools::ShotHome home(*args, {.storeChoices = true});
+    core::PreferencesStore& prefs = home.prefs();
     // "resume": a demo left at MEM a minute ago, to see the resume question and stop there.
-    const bool resumeOnly = argc > 6 && QString::fromLocal8Bit(argv[6]) == QLatin1String("resume");
+    const bool resumeOnly = args->more.value(2) == QLatin1String("resume");
     if (resumeOnly)
         prefs.setString("demo_ripresa_lathe_v1",
                         QStringLiteral("memory|%1|0")
                             .arg(QDateTime::currentDateTime().addSecs(-60).toString(Qt::ISODateWithMs)));
-    ui::setAssetRoot(DORVILEX_SOURCE_ASSETS);
-    core::LocalizationProvider l10n(DORVILEX_SOURCE_ASSETS);
-    l10n.waitUntilReady(10000);
-    l10n.load(lang, false);
-    l10n.waitUntilSettled(10000);
-    viewer::setViewerAssetRoots(DORVILEX_SOURCE_ASSETS, DORVILEX_THREE_ROOT);
-    codes::CodesDatabase db(home.path() + "/Documents/dorvilex/dorvilex.db");
+    core::LocalizationProvider& l10n = home.l10n();
+    viewer::setViewerAssetRoots(tools::sourceAssets(), tools::threeRoot());
+    codes::CodesDatabase db(home.databasePath());
     ui::setQuitHandler([] {});
     core::CrashReporting reporter(core::defaultScheduler());
     core::Services services = dorvilex::testing::servicesOver(core::defaultScheduler(), prefs, reporter);
@@ -207,7 +169,7 @@ int main(int argc, char** argv)
             later->click();
         settle(300);
     }
-    if (argc > 6 && QString::fromLocal8Bit(argv[6]) == QLatin1String("measure")) {
+    if (args->more.value(2) == QLatin1String("measure")) {
         lathe::LatheMeasureTool& measure = screen->measuring()->measureTool();
         // The page's own test hook: a click on the part's surface at part Z.
         auto pick = [&](double z) {

@@ -2,25 +2,22 @@
 // presets, the save-grip button) and the save-preset dialog in a language and
 // theme to PNG files, for a look by eye:
 //   workholding_screenshots <out-dir> <lang> <light|dark>
-#include "app/core/base/Folders.h"
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/crash/CrashReporting.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/screens/BlankLibraryCard.h"
 #include "app/lathe/screens/WorkholdingLibraries.h"
-#include "app/ui/framework/Assets.h"
 #include "app/ui/framework/Providers.h"
 #include "app/ui/theme/ThemeProvider.h"
 #include "app/ui/widgets/AppTheme.h"
 #include "tests/support/TestServices.h"
+#include "tools/shots/ShotTool.h"
 
 #include <QApplication>
 #include <QDialog>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -46,22 +43,16 @@ Json line(double x0, double z0, double x1, double z1)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    if (argc < 4)
+    const auto args = tools::readShotArgs(argc, argv);
+    if (!args)
         return 2;
-    const QString out = QString::fromLocal8Bit(argv[1]);
-    const QString lang = QString::fromLocal8Bit(argv[2]);
-    const bool dark = QString::fromLocal8Bit(argv[3]) == QLatin1String("dark");
-    QDir().mkpath(out);
-    QTemporaryDir home;
-    core::ScopedFolders folders(core::Folders::under(home.path()));
+    const QString& out = args->out;
+    const QString& lang = args->lang;
+    const bool dark = args->dark();
     core::ManualScheduler clock;
-    core::PreferencesStore store(home.filePath("prefs.json"), clock);
-    core::ScopedPreferences prefs(store);
-    ui::setAssetRoot(QStringLiteral(DORVILEX_SOURCE_ASSETS));
-    core::LocalizationProvider i18n(QStringLiteral(DORVILEX_SOURCE_ASSETS));
-    i18n.waitUntilReady(10000);
-    i18n.load(lang, false);
-    i18n.waitUntilSettled(10000);
+    tools::ShotHome home(*args, {.scheduler = &clock});
+    core::PreferencesStore& store = home.prefs();
+    core::LocalizationProvider& i18n = home.l10n();
     app.setLayoutDirection(i18n.layoutDirection());
     const QString suffix = lang + QLatin1Char('_') + (dark ? "dark" : "light");
     ui::ThemeProvider theme(store);

@@ -6,8 +6,6 @@
 #include "app/codes/database/DefaultDataInitializer.h"
 #include "app/codes/database/SeedTableSource.h"
 #include "app/controllers/selection/CNCProviderV2.h"
-#include "app/core/base/Folders.h"
-#include "app/core/base/Log.h"
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/base/Scheduler.h"
 #include "app/core/i18n/LocalizationProvider.h"
@@ -16,46 +14,26 @@
 #include "app/shell/desktop/ToolWindows.h"
 #include "app/shell/home/HomeScreen.h"
 #include "app/shell/launch/SimulatorLaunch.h"
-#include "app/ui/framework/Assets.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/Providers.h"
 #include "app/ui/framework/RootOverlay.h"
-#include "app/ui/theme/ThemeProvider.h"
-#include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/SmallViews.h"
+#include "tools/shots/ShotTool.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 using namespace dorvilex;
 
 namespace {
 
-void pump(int ms = 300)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
+void pump(int ms = 300) { tools::settle(ms); }
 
 // The shots draw the bar as on a maximised window; nothing moves.
-struct StillWindow final : shell::WindowControls {
-    bool isMaximised() const override { return true; }
-    void maximise() override {}
-    void unmaximise() override {}
-    void minimise() override {}
-    void close() override {}
-    void startDrag() override {}
-};
+using tools::StillWindow;
 
 class SmallTables : public codes::SeedTableSource {
 public:
@@ -80,43 +58,33 @@ public:
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    if (argc < 4)
+    const auto args = tools::readShotArgs(argc, argv);
+    if (!args)
         return 2;
-    const QString out = QString::fromLocal8Bit(argv[1]);
-    const QString lang = QString::fromLocal8Bit(argv[2]);
-    const bool dark = QString::fromLocal8Bit(argv[3]) == QLatin1String("dark");
-    const int width = argc > 5 ? QString::fromLocal8Bit(argv[4]).toInt() : 1280;
-    const int height = argc > 5 ? QString::fromLocal8Bit(argv[5]).toInt() : 720;
-    QDir().mkpath(out);
-    QTemporaryDir home;
-    core::ScopedFolders folders(core::Folders::under(home.path()));
-    core::ScopedLogSink quiet([](std::string_view) {});
-    core::PreferencesStore prefs(home.path() + "/prefs.json", core::defaultScheduler());
-    core::ScopedPreferences scope(prefs);
-    ui::setAssetRoot(DORVILEX_SOURCE_ASSETS);
-    core::LocalizationProvider l10n(DORVILEX_SOURCE_ASSETS);
-    l10n.waitUntilReady(10000);
-    l10n.load(lang, false);
-    l10n.waitUntilSettled(10000);
+    const QString& out = args->out;
+    const QString& lang = args->lang;
+    const bool dark = args->dark();
+    const QSize size = args->size({1280, 720});
+    const int width = size.width();
+    const int height = size.height();
+    tools::ShotHome home(*args, {.quietLog = true});
+    core::PreferencesStore& prefs = home.prefs();
+    core::LocalizationProvider& l10n = home.l10n();
     app.setLayoutDirection(l10n.layoutDirection());
     codes::ScopedSeedTableSource tables(std::make_shared<SmallTables>());
-    codes::CodesDatabase db(home.path() + "/Documents/dorvilex/dorvilex.db");
-    codes::DefaultDataInitializer(db).initializeDefaults();
-    codes::BrandSeeders(db).seedFanucCodes();
+    codes::CodesDatabase db(home.databasePath());
+    (void)codes::DefaultDataInitializer(db).initializeDefaults();
+    (void)codes::BrandSeeders(db).seedFanucCodes();
     controllers::CNCProviderV2 provider(db);
     while (!provider.initialized() || provider.loading())
         pump(20);
-    provider.addCustomBrand("Acme Tools", std::nullopt);
+    (void)provider.addCustomBrand("Acme Tools", std::nullopt);
 
-    ui::ThemeProvider theme(prefs);
-    theme.setThemeMode(dark ? ui::ThemeMode::dark : ui::ThemeMode::light);
-    QWidget root;
-    root.setLayoutDirection(l10n.layoutDirection());
-    ui::ProviderScope::provide(&root, &theme);
+    tools::ShotWindow frame(prefs, dark, l10n.layoutDirection());
+    QWidget& root = frame.widget();
+    ui::ThemeProvider& theme = frame.theme();
     ui::ProviderScope::provide(&root, &provider);
-    ui::applyTheme(&root, dark);
-    auto* column = new QVBoxLayout(&root);
-    column->setContentsMargins(0, 0, 0, 0);
+    QVBoxLayout* column = &frame.column();
     column->setSpacing(0);
     shell::ToolWindows tools;
     shell::DesktopMenuBar::Options barOptions;

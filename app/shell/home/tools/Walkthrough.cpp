@@ -5,14 +5,13 @@
 #include "app/account/screens/LoginGate.h"
 #include "app/codes/brand_tables/BrandTables.h"
 #include "app/codes/database/CodesDatabase.h"
-#include "app/codes/screens/CodeReferenceRoutes.h"
 #include "app/controllers/screens/BrandControlsScreen.h"
 #include "app/controllers/selection/CNCProviderV2.h"
-#include "app/core/base/Folders.h"
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/crash/CrashReporting.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/core/updates/UpdateCheck.h"
+#include "app/reference/screens/CodeReferenceRoutes.h"
 #include "app/shell/desktop/DesktopMenuBar.h"
 #include "app/shell/desktop/ToolWindows.h"
 #include "app/shell/home/HomeScreen.h"
@@ -20,79 +19,45 @@
 #include "app/shell/root/LegalPages.h"
 #include "app/shell/root/RootApp.h"
 #include "app/shell/root/SplashScreen.h"
-#include "app/ui/framework/Assets.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/Platform.h"
 #include "app/ui/widgets/CncAppBar.h"
 #include "app/ui/widgets/HeaderHooks.h"
 #include "app/ui/widgets/SmallViews.h"
 #include "tests/support/TestServices.h"
+#include "tools/shots/ShotTool.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QLabel>
-#include <QTemporaryDir>
 
 using namespace dorvilex;
 
 namespace {
 
-bool waitFor(const std::function<bool()>& done, int ms = 60000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return true;
-}
+using tools::settle;
+using tools::waitFor;
 
-void settle(int ms = 400)
-{
-    QElapsedTimer t;
-    t.start();
-    waitFor([&] { return t.elapsed() >= ms; }, ms + 100);
-}
-
-struct StillWindow final : shell::WindowControls {
-    bool isMaximised() const override { return true; }
-    void maximise() override {}
-    void unmaximise() override {}
-    void minimise() override {}
-    void close() override {}
-    void startDrag() override {}
-};
+using tools::StillWindow;
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    if (argc < 4)
+    const auto args = tools::readShotArgs(argc, argv);
+    if (!args)
         return 2;
-    const QString out = QString::fromLocal8Bit(argv[1]);
-    const QString lang = QString::fromLocal8Bit(argv[2]);
-    const QString theme = QString::fromLocal8Bit(argv[3]);
-    const int width = argc > 5 ? QString::fromLocal8Bit(argv[4]).toInt() : 1280;
-    const int height = argc > 5 ? QString::fromLocal8Bit(argv[5]).toInt() : 720;
-    QDir().mkpath(out);
+    const QString& out = args->out;
+    const QString& lang = args->lang;
+    const QString& theme = args->theme;
+    const QSize size = args->size({1280, 720});
+    const int width = size.width();
+    const int height = size.height();
     codes::brand::registerBrandSeedTables();  // the real code tables, as on a first start
-    QTemporaryDir home;
-    core::ScopedFolders folders(core::Folders::under(home.path()));
-    core::PreferencesStore prefs(core::preferencesFilePath(), core::defaultScheduler());
-    core::ScopedPreferences scope(prefs);
-    prefs.setString("selected_language", lang);
-    prefs.setString("app_theme_mode", theme);
-    ui::setAssetRoot(DORVILEX_SOURCE_ASSETS);
-    core::LocalizationProvider l10n(DORVILEX_SOURCE_ASSETS);
-    l10n.waitUntilReady(10000);
-    l10n.load(lang, false);
-    l10n.waitUntilSettled(10000);
-    codes::CodesDatabase db(home.path() + "/Documents/dorvilex/dorvilex.db");
+    tools::ShotHome home(*args, {.storeChoices = true});
+    core::PreferencesStore& prefs = home.prefs();
+    core::LocalizationProvider& l10n = home.l10n();
+    codes::CodesDatabase db(home.databasePath());
     ui::setQuitHandler([] {});
     core::CrashReporting reporter(core::defaultScheduler());
     const core::Services services
@@ -131,8 +96,8 @@ int main(int argc, char** argv)
         return screen;
     };
     shell::RootApp root(services, db, std::move(options));
-    codes::screens::installCodeReference(*root.navigator(), root, root.cnc(), services.scheduler, prefs,
-                                         [](const nlohmann::ordered_json&) {});
+    reference::screens::installCodeReference(*root.navigator(), root, root.cnc(), services.scheduler, prefs,
+                                             [](const nlohmann::ordered_json&) {});
     root.resize(width, height);
     root.show();
     const QString prefix = out + "/walk_" + lang + "_" + theme + "_" + QString::number(width) + "_";

@@ -2,73 +2,46 @@
 // theme to PNG files, for a look by eye: shell_screenshots <out-dir> <lang> <light|dark> [error]
 // With "error" the database cannot be opened and the splash's error view is taken instead.
 #include "app/codes/database/CodesDatabase.h"
-#include "app/core/base/Folders.h"
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/shell/root/LegalPages.h"
 #include "app/shell/root/RootApp.h"
 #include "app/shell/root/SplashScreen.h"
-#include "app/ui/framework/Assets.h"
 #include "app/ui/framework/Platform.h"
 #include "tests/support/TestServices.h"
+#include "tools/shots/ShotTool.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QPushButton>
-#include <QTemporaryDir>
 
 using namespace dorvilex;
 
 namespace {
 
-bool waitFor(const std::function<bool()>& done, int ms = 60000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // pages popped meanwhile
-    }
-    return true;
-}
+using tools::waitFor;
 
 // Lets animations (the dialogs' 200 ms fade) finish before a picture.
-void settle(int ms = 350)
-{
-    QElapsedTimer t;
-    t.start();
-    waitFor([&] { return t.elapsed() >= ms; }, ms + 100);
-}
+void settle(int ms = 350) { tools::settle(ms); }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    if (argc < 4)
+    const auto args = tools::readShotArgs(argc, argv);
+    if (!args)
         return 2;
-    const QString out = QString::fromLocal8Bit(argv[1]);
-    const QString lang = QString::fromLocal8Bit(argv[2]);
-    const QString theme = QString::fromLocal8Bit(argv[3]);
-    const bool errorView = argc > 4 && QString::fromLocal8Bit(argv[4]) == QLatin1String("error");
-    QDir().mkpath(out);
-    QTemporaryDir home;
-    core::ScopedFolders folders(core::Folders::under(home.path()));
+    const QString& out = args->out;
+    const QString& lang = args->lang;
+    const QString& theme = args->theme;
+    const bool errorView = args->more.value(0) == QLatin1String("error");
+    tools::ShotHome home(*args, {.storeChoices = true});
+    core::PreferencesStore& prefs = home.prefs();
+    core::LocalizationProvider& l10n = home.l10n();
     if (errorView)
-        QDir().mkpath(home.path() + "/Documents/dorvilex/dorvilex.db");  // a folder: never opens
-    core::PreferencesStore prefs(core::preferencesFilePath(), core::defaultScheduler());
-    core::ScopedPreferences scope(prefs);
-    prefs.setString("selected_language", lang);
-    prefs.setString("app_theme_mode", theme);
-    ui::setAssetRoot(DORVILEX_SOURCE_ASSETS);
-    core::LocalizationProvider l10n(DORVILEX_SOURCE_ASSETS);
-    l10n.waitUntilReady(10000);
-    l10n.load(lang, false);
-    l10n.waitUntilSettled(10000);
-    codes::CodesDatabase db(home.path() + "/Documents/dorvilex/dorvilex.db");
+        QDir().mkpath(home.databasePath());  // a folder: never opens
+    codes::CodesDatabase db(home.databasePath());
     ui::setQuitHandler([] {});
     shell::RootAppOptions options;
     options.localization = &l10n;

@@ -71,3 +71,30 @@ TEST(AppLogo, CornerRadiusScalesWithTheSize)
     AppLogo logo(100);
     EXPECT_EQ(logo.size(), QSize(100, 100));
 }
+
+// Both ways of sizing: the row's stretch, or the whole text's width asked for.
+TEST(ElidedLabel, CutsItsLineToTheWidthAndShowsItWholeWhenThereIsRoom)
+{
+    const QString text = QStringLiteral("FANUC Series 0i-TF Plus, tornio a due assi");
+    for (const bool fullWidthHint : {false, true}) {
+        ElidedLabel label(nullptr, fullWidthHint);
+        label.show();
+        label.setFullText(text);
+        const int whole = label.fontMetrics().horizontalAdvance(text);
+        label.resize(whole / 3, 20);
+        EXPECT_TRUE(label.text().endsWith(QChar(0x2026))) << fullWidthHint;
+        EXPECT_LT(label.text().size(), text.size());
+        EXPECT_EQ(label.toolTip(), text);
+        EXPECT_EQ(label.fullText(), text);
+        EXPECT_EQ(label.minimumSizeHint().width(), 20) << "gives way down to a few letters";
+        label.resize(whole + 10, 20);
+        EXPECT_EQ(label.text(), text) << fullWidthHint;
+        if (fullWidthHint) {
+            EXPECT_GE(label.sizeHint().width(), whole);
+        }
+        // A new text is cut again at the width it has.
+        label.resize(whole / 3, 20);
+        label.setFullText(text + text);
+        EXPECT_TRUE(label.text().endsWith(QChar(0x2026)));
+    }
+}

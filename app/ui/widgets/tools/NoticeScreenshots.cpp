@@ -1,22 +1,19 @@
 // Renders the footer with the update pill and the web-view notice cards in a
 // language and theme to PNG files, for a look by eye:
 //   notice_screenshots <out-dir> <lang> <light|dark>
-#include "app/core/base/Folders.h"
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/core/updates/UpdateCheck.h"
-#include "app/ui/framework/Assets.h"
 #include "app/ui/framework/Providers.h"
 #include "app/ui/theme/ThemeProvider.h"
 #include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/RuntimeNotices.h"
 #include "app/ui/widgets/SmallViews.h"
 #include "app/ui/widgets/UpdateNotice.h"
+#include "tools/shots/ShotTool.h"
 
 #include <QApplication>
 #include <QDialog>
-#include <QDir>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 using namespace dorvilex;
@@ -36,37 +33,27 @@ void save(QWidget& w, const QString& path)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    if (argc < 4)
+    const auto args = tools::readShotArgs(argc, argv);
+    if (!args)
         return 2;
-    const QString out = QString::fromLocal8Bit(argv[1]);
-    const QString lang = QString::fromLocal8Bit(argv[2]);
-    const bool dark = QString::fromLocal8Bit(argv[3]) == QLatin1String("dark");
-    QDir().mkpath(out);
-    QTemporaryDir home;
-    core::ScopedFolders folders(core::Folders::under(home.path()));
-    core::PreferencesStore store(home.filePath("prefs.json"), core::defaultScheduler());
-    core::ScopedPreferences prefs(store);
-    ui::setAssetRoot(QStringLiteral(DORVILEX_SOURCE_ASSETS));
-    core::LocalizationProvider i18n(QStringLiteral(DORVILEX_SOURCE_ASSETS));
-    i18n.waitUntilReady(10000);
-    i18n.load(lang, false);
-    i18n.waitUntilSettled(10000);
+    const QString& out = args->out;
+    const QString& lang = args->lang;
+    const bool dark = args->dark();
+    tools::ShotHome home(*args);
+    core::PreferencesStore& store = home.prefs();
+    core::LocalizationProvider& i18n = home.l10n();
     app.setLayoutDirection(i18n.layoutDirection());
     ui::UpdateNotice::setReducedMotion(true);  // the pill at full strength
     core::updateNotifier().setValue(core::UpdateInfo{"3.2.0", 45, "https://downloads.example.com/setup.exe"});
     const QString suffix = lang + QLatin1Char('_') + (dark ? "dark" : "light");
-    ui::ThemeProvider theme(store);
-    theme.setThemeMode(dark ? ui::ThemeMode::dark : ui::ThemeMode::light);
 
-    QWidget page;
-    ui::ProviderScope::provide(&page, &theme);
-    page.setLayoutDirection(i18n.layoutDirection());
-    ui::applyTheme(&page, dark);
-    auto* column = new QVBoxLayout(&page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addStretch(1);
-    column->addWidget(new ui::AboutFooter(QStringLiteral("V26.11.4.105"), core::updateNotifier(),
-                                          core::defaultScheduler(), &page));
+    tools::ShotWindow frame(store, dark, i18n.layoutDirection());
+    QWidget& page = frame.widget();
+    ui::ThemeProvider& theme = frame.theme();
+    QVBoxLayout& column = frame.column();
+    column.addStretch(1);
+    column.addWidget(new ui::AboutFooter(QStringLiteral("V26.11.4.105"), core::updateNotifier(),
+                                         core::defaultScheduler(), &page));
     page.resize(900, 60);
     save(page, out + "/footer_" + suffix + ".png");
     page.resize(560, 60);

@@ -15,8 +15,8 @@
 
 using namespace dorvilex;
 using namespace dorvilex::viewer;
-using channels::EncodableList;
-using channels::EncodableValue;
+using core::channels::EncodableList;
+using core::channels::EncodableValue;
 
 namespace {
 
@@ -34,21 +34,23 @@ bool waitUntil(const std::function<bool()>& done, int ms = 30000)
 
 // The runner's end of the SpaceMouse channels with a device that always answers.
 struct FakeDevice {
-    channels::InProcessMessenger messenger;
-    channels::MethodChannel method{messenger.runnerEnd(), "dorvilex/spacemouse"};
-    channels::EventChannel events{messenger.runnerEnd(), "dorvilex/spacemouse/events"};
-    std::unique_ptr<channels::EventSink> sink;
+    core::channels::InProcessMessenger messenger;
+    core::channels::MethodChannel method{messenger.runnerEnd(), "dorvilex/spacemouse"};
+    core::channels::EventChannel events{messenger.runnerEnd(), "dorvilex/spacemouse/events"};
+    std::unique_ptr<core::channels::EventSink> sink;
     FakeDevice()
     {
         method.setMethodCallHandler(
-            [](const channels::MethodCall&, std::unique_ptr<channels::MethodResult> r) { r->success(true); });
-        channels::StreamHandler h;
-        h.onListen = [this](const EncodableValue&,
-                            std::unique_ptr<channels::EventSink> s) -> std::optional<channels::StreamError> {
+            [](const core::channels::MethodCall&, std::unique_ptr<core::channels::MethodResult> r) {
+                r->success(true);
+            });
+        core::channels::StreamHandler h;
+        h.onListen = [this](const EncodableValue&, std::unique_ptr<core::channels::EventSink> s)
+            -> std::optional<core::channels::StreamError> {
             sink = std::move(s);
             return std::nullopt;
         };
-        h.onCancel = [this](const EncodableValue&) -> std::optional<channels::StreamError> {
+        h.onCancel = [this](const EncodableValue&) -> std::optional<core::channels::StreamError> {
             sink.reset();
             return std::nullopt;
         };

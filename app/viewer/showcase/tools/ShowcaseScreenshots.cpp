@@ -1,18 +1,13 @@
 // Renders the home showcase in a language, at rest on each machine and in the
 // middle of a slide, for a visual check: showcase_screenshots <out> <lang>.
-#include "app/core/base/Folders.h"
-#include "app/core/base/PreferencesStore.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/core/services/Services.h"
 #include "app/core/spacemouse/SpaceMouse.h"
-#include "app/core/webview/WebEngineSwitches.h"
-#include "app/viewer/schemes/ActionSchemes.h"
 #include "app/viewer/showcase/HomeShowcase.h"
+#include "tools/shots/ShotTool.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
 using namespace dorvilex;
 
@@ -28,25 +23,17 @@ void pause(int ms)
 
 int main(int argc, char** argv)
 {
-    viewer::registerActionSchemes();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    core::applyWebEngineSwitches();
+    tools::prepareWebViews();
     QApplication app(argc, argv);
-    if (argc < 3)
+    const auto args = tools::readShotArgs(argc, argv, 2);
+    if (!args)
         return 2;
-    const QString out = QString::fromLocal8Bit(argv[1]);
-    const QString lang = QString::fromLocal8Bit(argv[2]);
-    QDir().mkpath(out);
-    QTemporaryDir home;
-    core::ScopedFolders folders(core::Folders::under(home.path()));
-    core::PreferencesStore prefs(core::preferencesFilePath(), core::defaultScheduler());
-    core::ScopedPreferences scope(prefs);
-    core::LocalizationProvider l10n(DORVILEX_SOURCE_ASSETS);
-    l10n.waitUntilReady(10000);
-    l10n.load(lang, false);
-    l10n.waitUntilSettled(10000);
+    const QString& out = args->out;
+    const QString& lang = args->lang;
+    tools::ShotHome home(*args);
+    core::LocalizationProvider& l10n = home.l10n();
     QApplication::setLayoutDirection(l10n.layoutDirection());
-    viewer::setViewerAssetRoots(DORVILEX_SOURCE_ASSETS, DORVILEX_THREE_ROOT);
+    viewer::setViewerAssetRoots(tools::sourceAssets(), tools::threeRoot());
 
     const core::Services services = core::applicationServices();
     viewer::HomeShowcase showcase(viewer::applicationViewerContext(services), [](viewer::HomeMachineKind) {});

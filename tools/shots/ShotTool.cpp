@@ -1,0 +1,116 @@
+#include "tools/shots/ShotTool.h"
+
+#include "app/core/base/Scheduler.h"
+#include "app/core/webview/WebEngineSwitches.h"
+#include "app/ui/framework/Assets.h"
+#include "app/ui/framework/Navigator.h"
+#include "app/ui/framework/Providers.h"
+#include "app/ui/framework/RootOverlay.h"
+#include "app/ui/widgets/AppTheme.h"
+#include "app/viewer/schemes/ActionSchemes.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+
+namespace dorvilex::tools {
+
+QString sourceAssets() { return QStringLiteral(DORVILEX_SOURCE_ASSETS); }
+QString threeRoot() { return QStringLiteral(DORVILEX_THREE_ROOT); }
+
+void prepareWebViews()
+{
+    viewer::registerActionSchemes();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    core::applyWebEngineSwitches();
+}
+
+QSize ShotArgs::size(QSize fallback) const
+{
+    if (more.size() < 2)
+        return fallback;
+    return {more[0].toInt(), more[1].toInt()};
+}
+
+int ShotArgs::number(qsizetype index, int fallback) const
+{
+    return index < more.size() ? more[index].toInt() : fallback;
+}
+
+std::optional<ShotArgs> readShotArgs(int argc, char** argv, int words)
+{
+    if (argc < words + 1)
+        return std::nullopt;
+    ShotArgs args;
+    args.out = QString::fromLocal8Bit(argv[1]);
+    args.lang = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    if (words >= 3)
+        args.theme = QString::fromLocal8Bit(argv[3]);
+    for (int i = words + 1; i < argc; ++i)
+        args.more << QString::fromLocal8Bit(argv[i]);
+    QDir().mkpath(args.out);
+    return args;
+}
+
+ShotHome::ShotHome(const ShotArgs& args, ShotHomeOptions options)
+    : m_folders(core::Folders::under(m_dir.path())), m_folderScope(m_folders)
+{
+    if (options.quietLog)
+        m_quiet.emplace([](std::string_view) {});
+    m_prefs.emplace(core::preferencesFilePath(),
+                    options.scheduler ? *options.scheduler : core::defaultScheduler());
+    m_prefsScope.emplace(*m_prefs);
+    if (options.storeChoices) {
+        m_prefs->setString("selected_language", args.lang);
+        if (!args.theme.isEmpty())
+            m_prefs->setString("app_theme_mode", args.theme);
+    }
+    ui::setAssetRoot(sourceAssets());
+    m_l10n.emplace(sourceAssets());
+    m_l10n->waitUntilReady(10000);
+    m_l10n->load(args.lang, false);
+    m_l10n->waitUntilSettled(10000);
+}
+
+QString ShotHome::databasePath() const { return m_dir.path() + "/Documents/dorvilex/dorvilex.db"; }
+
+ShotWindow::ShotWindow(core::PreferencesStore& prefs, bool dark, Qt::LayoutDirection direction)
+    : m_theme(prefs), m_column(nullptr)
+{
+    m_theme.setThemeMode(dark ? ui::ThemeMode::dark : ui::ThemeMode::light);
+    m_root.setLayoutDirection(direction);
+    ui::ProviderScope::provide(&m_root, &m_theme);
+    ui::applyTheme(&m_root, dark);
+    m_column = new QVBoxLayout(&m_root);
+    m_column->setContentsMargins(0, 0, 0, 0);
+}
+
+ui::Navigator& ShotWindow::addNavigator(const QString& name, core::Scheduler& scheduler)
+{
+    auto* nav = new ui::Navigator(name, &m_root);
+    m_column->addWidget(nav);
+    new ui::RootOverlay(&m_root, scheduler);
+    return *nav;
+}
+
+bool waitFor(const std::function<bool()>& done, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return true;
+}
+
+void settle(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    waitFor([&] { return t.elapsed() >= ms; }, ms + 100);
+}
+
+}  // namespace dorvilex::tools

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "app/core/base/UiOnly.h"
+
+#include "app/core/base/Folders.h"
+#include "app/core/base/Log.h"
+#include "app/core/base/PreferencesStore.h"
+#include "app/core/i18n/LocalizationProvider.h"
+#include "app/shell/desktop/DesktopMenuBar.h"
+#include "app/ui/theme/ThemeProvider.h"
+
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+// What every screenshot and walkthrough tool sets up before its first picture.
+namespace dorvilex::core {
+class Scheduler;
+}
+
+namespace dorvilex::ui {
+class Navigator;
+}
+
+namespace dorvilex::tools {
+
+// The source tree's assets and three.js, which the tools read in place.
+QString sourceAssets();
+QString threeRoot();
+
+// Before the QApplication of a tool that shows web views: the action schemes
+// must exist before the application object, and the engine's switches too.
+void prepareWebViews();
+
+// The words a tool is called with: <out-dir> <lang> <light|dark> [more...].
+struct ShotArgs {
+    QString out;
+    QString lang;
+    // "light" or "dark"; empty for a tool that takes none.
+    QString theme;
+    // The words after the theme.
+    QStringList more;
+
+    bool dark() const { return theme == QLatin1String("dark"); }
+    // The window size given as the first two further words, else `fallback`.
+    QSize size(QSize fallback) const;
+    // A further word as a whole number, else `fallback`.
+    int number(qsizetype index, int fallback) const;
+};
+
+// The words, with the output folder made; none when fewer than `words` are
+// given (out, lang and theme: 3).
+std::optional<ShotArgs> readShotArgs(int argc, char** argv, int words = 3);
+
+struct ShotHomeOptions {
+    // The language and theme stored as the user's choice before the texts
+    // load, as after a first start on which the user picked them.
+    bool storeChoices = false;
+    // Debug lines dropped, for the tools whose screens log on every change.
+    bool quietLog = false;
+    // The preferences' clock; the application's when none.
+    core::Scheduler* scheduler = nullptr;
+};
+
+// A home of the tool's own in a temporary folder: every standard folder
+// under it, fresh preferences in place of the application's, the assets read
+// from the source tree and the texts of the tool's language loaded.
+class ShotHome {
+public:
+    explicit ShotHome(const ShotArgs& args, ShotHomeOptions options = {});
+
+    QString path() const { return m_dir.path(); }
+    QString filePath(const QString& name) const { return m_dir.filePath(name); }
+    // Where the application keeps the codes database.
+    QString databasePath() const;
+    const core::Folders& folders() const { return m_folders; }
+    core::PreferencesStore& prefs() { return *m_prefs; }
+    core::LocalizationProvider& l10n() { return *m_l10n; }
+
+private:
+    QTemporaryDir m_dir;
+    core::Folders m_folders;
+    core::ScopedFolders m_folderScope;
+    // Made in this order in the constructor's body; the texts read the
+    // preferences in place when they start.
+    std::optional<core::ScopedLogSink> m_quiet;
+    std::optional<core::PreferencesStore> m_prefs;
+    std::optional<core::ScopedPreferences> m_prefsScope;
+    std::optional<core::LocalizationProvider> m_l10n;
+};
+
+// A window dressed as the application's root: the theme provided and
+// applied, the layout direction of the language, one column without margins.
+class ShotWindow {
+public:
+    ShotWindow(core::PreferencesStore& prefs, bool dark, Qt::LayoutDirection direction);
+
+    QWidget& widget() { return m_root; }
+    QVBoxLayout& column() { return *m_column; }
+    ui::ThemeProvider& theme() { return m_theme; }
+    // A navigator filling the column, and the overlay its dialogs open in.
+    ui::Navigator& addNavigator(const QString& name, core::Scheduler& scheduler);
+
+private:
+    // Declared first: the screens in the window look it up while they go.
+    ui::ThemeProvider m_theme;
+    QWidget m_root;
+    QVBoxLayout* m_column;
+};
+
+// Runs the event loop, deferred deletes included, until `done` holds; false
+// when `ms` passed first.
+bool waitFor(const std::function<bool()>& done, int ms = 60000);
+// Runs the event loop for `ms`, for what animates or lays out late.
+void settle(int ms = 400);
+
+// A window the desktop menu bar sees maximised, that never moves or closes:
+// the pictures keep their size.
+struct StillWindow final : shell::WindowControls {
+    bool isMaximised() const override { return true; }
+    void maximise() override {}
+    void unmaximise() override {}
+    void minimise() override {}
+    void close() override {}
+    void startDrag() override {}
+};
+
+}  // namespace dorvilex::tools
