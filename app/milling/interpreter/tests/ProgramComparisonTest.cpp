@@ -32,6 +32,7 @@ TEST(ProgramComparison, EndsAndExtentsAgreeWithLinuxCncRs274)
     const Expected cases[] = {
         {"facing.nc", {130, 80, 50}, -30, 130, 0, 80, -1, 50},
         {"contour.nc", {-20, 20, 30}, -20, 65, -20, 45, -2, 30},
+        {"pocket.nc", {30, 20, 30}, 5, 65, 5, 45, -3, 30},
         {"helix.nc", {35, 20, 20}, 30, 40, 15, 25, -3, 20},
         {"boltcircle.nc", {0, 0, 30}, -30, 30, -30, 30, -12, 30},
         {"planes.nc", {20, 0, 30}, 0, 20, -1, 11, 7.3166, 30},
