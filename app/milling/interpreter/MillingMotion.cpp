@@ -336,7 +336,9 @@ bool MillingVexmorInterpreter::arcMove(const Block& block, MillingModalState& mo
     if (!hasCentreWords(block, plane) && block.r) {
         // The radius form in the arc's own plane, G18 and G19 too.
         const double halfChord = (endUV - startUV).length() / 2;
-        if (std::abs(*block.r) < halfChord - std::max(0.01, 0.001 * halfChord)) {
+        // A radius shorter than half the chord, or a whole circle by radius,
+        // has no centre to find.
+        if (std::abs(*block.r) < halfChord - std::max(0.01, 0.001 * halfChord) || !(halfChord > 1e-9)) {
             raise(modal, "ALM", MillingAlarmSeverity::error, "fresa.bi_arcRadius",
                   {{"r1", core::formatUpTo3Decimals(std::abs(*block.r))},
                    {"r2", core::formatUpTo3Decimals(halfChord)}});

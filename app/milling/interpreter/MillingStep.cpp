@@ -125,8 +125,11 @@ MillingInterpreterResult MillingVexmorInterpreter::step(const Block& block, Mill
 
 bool MillingVexmorInterpreter::refuseBlock(const Block& block, MillingModalState& modal)
 {
-    const std::string line = modal.lineIndex >= 0 ? std::to_string(modal.lineIndex + 1) : std::string("MDI");
+    const auto lineText = [&modal] {
+        return modal.lineIndex >= 0 ? std::to_string(modal.lineIndex + 1) : std::string("MDI");
+    };
     if (!block.unreadableWord.empty()) {
+        const std::string line = lineText();
         MillingLog(m_log) << "⚠️ Parola non leggibile: " << block.unreadableWord << " (riga " << line
                           << ")";
         raise(modal, "PS0009", MillingAlarmSeverity::error, "fresa.al_format",
@@ -135,6 +138,7 @@ bool MillingVexmorInterpreter::refuseBlock(const Block& block, MillingModalState
     }
     for (const double g : block.gCodes) {
         if (changesCoordinateMeaning(g)) {
+            const std::string line = lineText();
             MillingLog(m_log) << "⚠️ " << gWord(g) << " non supportato (riga " << line << ")";
             raise(modal, "PS0010", MillingAlarmSeverity::error, "fresa.al_unsupportedG",
                   {{"word", gWord(g)}, {"line", line}});
@@ -142,7 +146,7 @@ bool MillingVexmorInterpreter::refuseBlock(const Block& block, MillingModalState
         }
         // Inch programs would run 25.4 times too small: refused, never scaled wrong.
         if (near(g, 20.0)) {
-            raise(modal, "ALM", MillingAlarmSeverity::error, "fresa.bi_inchRefused", {{"line", line}});
+            raise(modal, "ALM", MillingAlarmSeverity::error, "fresa.bi_inchRefused", {{"line", lineText()}});
             return true;
         }
     }

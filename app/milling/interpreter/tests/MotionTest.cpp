@@ -182,6 +182,7 @@ TEST(MillingMotion, ArcsWithoutCentreOrWithUnequalRadiiAreRefused)
         {"G2 X10 Y0 I0 J0", "fresa.bi_arcRadius"},
         {"G2 X10 Y0 I4", "fresa.bi_arcRadius"},
         {"G2 X10 Y0 R4", "fresa.bi_arcRadius"},
+        {"G2 X0 Y0 R5", "fresa.bi_arcRadius"},
         {"G2 X10 Y0 I5.005", ""},
         {"G18 G2 X10 Z0 I5", ""},
     };
