@@ -60,6 +60,11 @@ MillingInterpreterResult MillingVexmorInterpreter::gCodes(const Block& block, Mi
         }
     }
 
+    // "G0 G53 Z0" and "G0 G28 Z0" still set the modal motion.
+    if ((home || machineCoordinates) && motion >= 0) {
+        modal.motionCode = motion;
+        modal.motionMode = motion == 0 ? MillingToolPathType::rapid : MillingToolPathType::feed;
+    }
     if (home)
         return this->home(block, modal);
     if (machineCoordinates) {

@@ -116,6 +116,20 @@ TEST(MillingGCodes, HomeMovesTheNamedAxesThroughTheIntermediatePoint)
     EXPECT_EQ(all.machine.position.z, 300.0);
 }
 
+TEST(MillingGCodes, MachineCoordinateMovesIgnoreOffsetsAndKeepTheModalMotion)
+{
+    MillingRun run;
+    run.machine.tools[0].offsetZ = 20.0;
+    run.run({"G43 H1 G1 X5 F100", "G0 G53 Z250 X400"});
+    EXPECT_EQ(run.machine.position.z, 250.0);
+    EXPECT_EQ(run.machine.position.x, 400.0);
+    run.takePieces();
+    run.step("X10");
+    for (const auto& piece : run.takePieces())
+        EXPECT_EQ(piece.type, MillingToolPathType::rapid);
+    EXPECT_TRUE(near(run.work().x, 10.0));
+}
+
 TEST(MillingGCodes, UnhandledCodesAreLoggedAndSkipped)
 {
     std::vector<std::string> lines;
