@@ -85,6 +85,16 @@ bool MillingVexmorInterpreter::requireToolInSpindle(MillingModalState& modal)
 
 // A target a whole travel beyond its range is a program fault, not an
 // overtravel to show: `G1 X1000000000` would otherwise queue billions of pieces.
+bool MillingVexmorInterpreter::farOutside(double x, double y, double z) const
+{
+    const auto beyond = [](double value, double min, double max) {
+        const double span = max - min;
+        return !(std::isfinite(value) && value >= min - span && value <= max + span);
+    };
+    return beyond(x, m_config.xMin(), m_config.xMax()) || beyond(y, m_config.yMin(), m_config.yMax())
+           || beyond(z, 0.0, m_config.travelZ);
+}
+
 bool MillingVexmorInterpreter::targetReachable(double x, double y, double z, MillingModalState& modal)
 {
     const struct {
@@ -104,6 +114,22 @@ bool MillingVexmorInterpreter::targetReachable(double x, double y, double z, Mil
               {{"axis", axis}, {"value", std::isfinite(c.value) ? core::formatUpTo3Decimals(c.value) : "∞"}});
         m_machine->setCycleActive(false);
         return false;
+    }
+    return true;
+}
+
+// An arc of a huge radius between two near points would sweep far outside:
+// its pieces are dropped and the block refused before anything moves.
+bool MillingVexmorInterpreter::piecesReachable(MillingModalState& modal, std::size_t first)
+{
+    std::vector<MillingMotionSegment>& pieces = modal.pendingMotions;
+    for (std::size_t index = first; index < pieces.size(); ++index) {
+        const MillingMotionSegment& piece = pieces[index];
+        if (farOutside(piece.x, piece.y, piece.z)) {
+            const double x = piece.x, y = piece.y, z = piece.z;
+            pieces.resize(first);
+            return targetReachable(x, y, z, modal);
+        }
     }
     return true;
 }
@@ -360,6 +386,7 @@ bool MillingVexmorInterpreter::arcMove(const Block& block, MillingModalState& mo
         return false;
 
     const cnc::Point3 tool{p0.x, p0.y, p0.z};
+    const std::size_t firstPiece = modal.pendingMotions.size();
     const Vec2 centreXY{start.x + offsets.x, start.y + offsets.y};
     const bool left = modal.radiusCompSide < 0;
     if (compensated) {
@@ -370,6 +397,8 @@ bool MillingVexmorInterpreter::arcMove(const Block& block, MillingModalState& mo
         if (!programmedArc.offsetRadius(left, modal.radiusOffset)) {
             raise(modal, "ALM", MillingAlarmSeverity::error, "fresa.bi_compArcTooSmall");
             appendArcPieces(modal, 17, tool, end, tool + offsets, clockwise);
+            if (!piecesReachable(modal, firstPiece))
+                return false;
             setLinearAxes(end.x, end.y, end.z);
         } else {
             const std::optional<CompSegment> next = nextSegment(clockwise ? 2 : 3, endXY, modal);
@@ -387,6 +416,8 @@ bool MillingVexmorInterpreter::arcMove(const Block& block, MillingModalState& mo
                 else
                     appendLinePieces(modal, MillingToolPathType::feed, arcEndPoint, targetPoint);
             }
+            if (!piecesReachable(modal, firstPiece))
+                return false;
             setLinearAxes(targetPoint.x, targetPoint.y, targetPoint.z);
         }
     } else {
@@ -400,6 +431,8 @@ bool MillingVexmorInterpreter::arcMove(const Block& block, MillingModalState& mo
             return true;
         }
         appendArcPieces(modal, plane, tool, end, centre, clockwise);
+        if (!piecesReachable(modal, firstPiece))
+            return false;
         setLinearAxes(end.x, end.y, end.z);
         modal.programmedX = end.x;
         modal.programmedY = end.y;

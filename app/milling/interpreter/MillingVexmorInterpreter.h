@@ -61,6 +61,9 @@ private:
     bool requireToolInSpindle(MillingModalState& modal);
     // False when the target lies far outside the travels: refused with an alarm.
     bool targetReachable(double x, double y, double z, MillingModalState& modal);
+    bool farOutside(double x, double y, double z) const;
+    // False, with the pieces from `first` dropped, when one lies far outside.
+    bool piecesReachable(MillingModalState& modal, std::size_t first);
     void checkOvertravel(MillingModalState& modal);
     bool straightMove(MillingToolPathType type, const Block& block, MillingModalState& modal,
                       bool machineCoordinates = false);

@@ -42,6 +42,14 @@ TEST(MillingMotion, FarTargetsAreRefusedAndLongMovesBounded)
         ASSERT_FALSE(run.machine.alarms.empty()) << line;
         EXPECT_EQ(run.machine.alarms[0].messageKey, "fresa.bi_targetFarOutside");
     }
+    // A huge radius between near points would sweep kilometres away.
+    MillingRun huge;
+    huge.step("G0 X0 Y0 Z0");
+    huge.takePieces();
+    EXPECT_EQ(huge.step("G2 X0.001 Y0 I100000000"), R::shouldStop);
+    EXPECT_TRUE(huge.modal.pendingMotions.empty());
+    EXPECT_TRUE(near(huge.work().x, 0.0));
+
     MillingRun wide;
     wide.machine.configuration.travelX = 5000.0;
     wide.step("G1 X4500");
