@@ -13,6 +13,9 @@ namespace {
 constexpr double kMaxPecks = 1000.0;
 // FANUC's largest repeat count.
 constexpr int kMaxRepeats = 9999;
+// Pieces one cycle block may leave, about 28 MB: 9999 deep pecked holes
+// would otherwise be billions.
+constexpr std::size_t kMaxBlockPieces = 500000;
 
 std::string wordText(char letter, const std::optional<double>& value)
 {
@@ -129,6 +132,12 @@ bool MillingVexmorInterpreter::cycleRun(const Block& block, MillingModalState& m
         // The return is a rapid of pieces like any other: shown and checked.
         const MillingAxisPosition now = m_machine->axes();
         cycleRapidTo(modal, now.x, now.y, modal.returnToInitialLevel ? initial : r);
+        if (modal.pendingMotions.size() > kMaxBlockPieces) {
+            raise(modal, "ALM", MillingAlarmSeverity::error, "fresa.bi_blockTooLong",
+                  {{"max", std::to_string(kMaxBlockPieces)}});
+            m_machine->setCycleActive(false);
+            return false;
+        }
     }
     return true;
 }
@@ -142,7 +151,7 @@ void MillingVexmorInterpreter::cycleMoves(MillingModalState& modal, double x, do
     case 73: {
         cycleRapidTo(modal, x, y, r);
         double depth = r;
-        while (bottom < depth) {
+        while (bottom < depth && modal.pendingMotions.size() <= kMaxBlockPieces) {
             depth = std::max(depth - q, bottom);
             cycleFeedTo(modal, x, y, depth);
             if (bottom < depth)
@@ -183,7 +192,7 @@ void MillingVexmorInterpreter::cycleMoves(MillingModalState& modal, double x, do
     case 83: {
         cycleRapidTo(modal, x, y, r);
         double depth = r;
-        while (bottom < depth) {
+        while (bottom < depth && modal.pendingMotions.size() <= kMaxBlockPieces) {
             depth = std::max(depth - q, bottom);
             cycleFeedTo(modal, x, y, depth);
             cycleRapidTo(modal, x, y, r);

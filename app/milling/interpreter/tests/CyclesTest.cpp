@@ -188,6 +188,14 @@ TEST(MillingCycles, PecksAreBoundedAndEndInBoundedTime)
         EXPECT_EQ(run.machine.alarm("ALM")->messageKey, "fresa.bi_peckInvalid") << line;
         EXPECT_TRUE(run.modal.pendingMotions.empty()) << line;
     }
+    // 9999 deep pecked holes: the block stops at its piece budget.
+    CycleRun deep;
+    deep.machine.position.z = 290.0;
+    deep.step("G91 G98 G83 X0.01 R-1 Z-280 Q0.3 K9999");
+    EXPECT_EQ(deep.machine.alarm("ALM")->messageKey, "fresa.bi_blockTooLong");
+    EXPECT_LT(deep.modal.pendingMotions.size(), 510000u);
+    EXPECT_EQ(deep.modal.activeCycle, 0);
+
     CycleRun fine;
     fine.step("G99 G83 R2 Z-10 Q0.012");
     EXPECT_TRUE(fine.machine.alarms.empty());
