@@ -30,11 +30,7 @@
 #include "app/core/startup/StartupServices.h"
 #include "app/core/startup/WindowOptions.h"
 #include "app/core/updates/UpdateCheck.h"
-#include "app/lathe/machine/LatheServices.h"
-#include "app/lathe/machine/LatheState.h"
-#include "app/lathe/screens/DesktopLatheScreen.h"
-#include "app/lathe/screens/LatheInfoPage.h"
-#include "app/lathe/screens/LatheRouteScope.h"
+#include "app/lathe/screens/LatheSimulator.h"
 #include "app/projects/cloud/CloudProjectService.h"
 #include "app/shell/desktop/DesktopMenuBar.h"
 #include "app/shell/desktop/ToolWindows.h"
@@ -107,13 +103,13 @@ AppCore* appCore()
 }
 
 // Named pages of the root navigator become screen views.
-class AnalyticsRoutes final : public shell::RouteObserver {
+class AnalyticsRoutes final : public ui::RouteObserver {
 public:
-    void didPush(const shell::RouteInfo& route, const shell::RouteInfo* previous) override
+    void didPush(const ui::RouteInfo& route, const ui::RouteInfo* previous) override
     {
         screens().didPush(route.name, previous ? std::optional<QString>(previous->name) : std::nullopt);
     }
-    void didPop(const shell::RouteInfo& route, const shell::RouteInfo* previous) override
+    void didPop(const ui::RouteInfo& route, const ui::RouteInfo* previous) override
     {
         screens().didPop(route.name, previous ? std::optional<QString>(previous->name) : std::nullopt);
     }
@@ -162,8 +158,8 @@ void registerCoreServices(AppCore& app, const QString& executableDir)
         return r;
     });
     app.prompter.setDialog([](std::function<void(bool)> answer) {
-        shell::Navigator* nav = shell::rootNavigator();
-        shell::showNotificationPrompt(nav ? nav->window() : nullptr, std::move(answer));
+        ui::Navigator* nav = shell::rootNavigator();
+        ui::showNotificationPrompt(nav ? nav->window() : nullptr, std::move(answer));
     });
     services.setTask(core::StartupServices::Slot::pushNotifications,
                      [&app](core::StartupServices::Completion done) {
@@ -178,6 +174,50 @@ void registerCoreServices(AppCore& app, const QString& executableDir)
 }
 
 shell::ToolWindows& toolWindows();
+
+// What the lathe takes from the application: the notifications prompt and
+// analytics of its guided demo, its panel's sounds and cloud (the signed-in
+// user's space on the backend), and the G/M code list of the code reference.
+lathe::screens::LatheSimulatorEnv latheSimulatorEnv(core::Services& services, AppCore& app)
+{
+    lathe::screens::LatheSimulatorEnv env;
+    env.offerNotifications = [](std::function<bool()> stillShown) {
+        if (AppCore* running = appCore())
+            running->prompter.maybeOfferNotifications(std::move(stillShown));
+    };
+    env.track = [](const nlohmann::ordered_json& properties) {
+        if (AppCore* running = appCore())
+            running->analytics.track(core::EventType::action, properties);
+    };
+    env.panelServices = [&app, &services] {
+        // Made with the first lathe page: the sign-in service is installed after the launches are.
+        static const projects::CloudProjectService cloud(core::backendHttp(),
+                                                         account::AuthService::instance(), services);
+        lathe::screens::LathePanelServices panel;
+        panel.audio = &app.audio;
+        panel.cloud.cloud = &cloud;
+        panel.cloud.readToken = [](std::function<void(std::optional<QString>)> done) {
+            account::AuthService::instance().getToken(std::move(done));
+        };
+        panel.cloud.showLoginDialog = [](QWidget* over, std::function<void(bool)> done) {
+            account::showLoginDialog(over, std::move(done));
+        };
+        return panel;
+    };
+    env.codeList = [](std::function<lathe::screens::LatheCodeListInput()> facts) -> QWidget* {
+        using Screen = codes::screens::MachineCodesScreen;
+        return new Screen(Screen::Kind::lathe, [facts = std::move(facts)] {
+            const lathe::screens::LatheCodeListInput in = facts();
+            codes::screens::MachineCodesInput input;
+            input.controlName = in.controlName;
+            input.lathe.axisNames = in.axisNames;
+            input.lathe.subSpindle = in.subSpindle;
+            input.lathe.slidingHeadstock = in.slidingHeadstock;
+            return input;
+        });
+    };
+    return env;
+}
 
 // The shell's root view. initServices and the first-frame actions are started
 // by the watch below, once the runner has embedded the view, so the root view
@@ -202,64 +242,12 @@ void connectSimulatorLaunch(core::Services& services, AppCore& app)
         });
     // One more simulator opened counts towards the question about notifications.
     launcher.setPreferences(&services.preferences);
-    launcher.setRouteScope(shell::SimMachine::lathe, [&services](QWidget* page) {
-        return lathe::latheRouteScope(page, services.scheduler, services.preferences,
-                                      lathe::latheServices(services));
-    });
-    // The lathe routes open the launcher page, which shows the workspace; the
-    // open workspace fills the registry the G/M list and the measure entry read.
-    static const auto openSlots = [] {
-        lathe::screens::OpenLatheWorkspace s;
-        s.fill = [](lathe::LatheState* state, cnc::ViewSettings* settings, std::function<void()> measure) {
-            shell::ActiveSimulators& active = toolWindows().active();
-            active.lathe = state;
-            active.latheViewSettings = settings;
-            active.openLatheMeasure = std::move(measure);
-        };
-        s.clear = [](lathe::LatheState* state) {
-            if (toolWindows().active().lathe == state)
-                toolWindows().latheClosed();
-        };
-        s.offerNotifications = [](std::function<bool()> stillShown) {
-            if (AppCore* running = appCore())
-                running->prompter.maybeOfferNotifications(std::move(stillShown));
-        };
-        s.track = [](const nlohmann::ordered_json& properties) {
-            if (AppCore* running = appCore())
-                running->analytics.track(core::EventType::action, properties);
-        };
-        return s;
-    }();
-    // The panel's sounds and its cloud: the signed-in user's space on the backend.
-    const auto withPanelServices = [&app, &services](lathe::screens::TornioLauncherPage* page) -> QWidget* {
-        // Made with the first lathe page: the sign-in service is installed after the launches are.
-        static const projects::CloudProjectService cloud(core::backendHttp(),
-                                                         account::AuthService::instance(), services);
-        lathe::screens::LathePanelServices panel;
-        panel.audio = &app.audio;
-        panel.cloud.cloud = &cloud;
-        panel.cloud.readToken = [](std::function<void(std::optional<QString>)> done) {
-            account::AuthService::instance().getToken(std::move(done));
-        };
-        panel.cloud.showLoginDialog = [](QWidget* over, std::function<void(bool)> done) {
-            account::showLoginDialog(over, std::move(done));
-        };
-        page->screen()->setPanelServices(std::move(panel));
-        return page;
-    };
-    launcher.setPageBuilder(shell::SimMachine::lathe, [&services, withPanelServices]() -> QWidget* {
-        return withPanelServices(new lathe::screens::TornioLauncherPage(
-            services, viewer::applicationViewerContext(services), std::nullopt, openSlots));
-    });
-    launcher.setConfiguredPages(
-        [&services, withPanelServices](const shell::LatheLaunchConfig& config) -> QWidget* {
-            lathe::workspace::LatheControlTarget target;
-            target.brandName = config.brandName.toStdString();
-            target.controlName = config.controlName.toStdString();
-            return withPanelServices(new lathe::screens::TornioLauncherPage(
-                services, viewer::applicationViewerContext(services), std::move(target), openSlots));
-        },
-        {});
+    // The machines install their own routes: the launcher and the tool
+    // windows reach each only through it.
+    static const std::unique_ptr<ui::SimulatorRoute> latheRoute
+        = lathe::screens::installLatheSimulator(services, latheSimulatorEnv(services, app));
+    launcher.setRoute(shell::SimMachine::lathe, *latheRoute);
+    toolWindows().addSimulator(*latheRoute);
     launcher.setOnOpened([&services, &app](QWidget* view) {
         core::recordSimulatorOpened(services.preferences);
         QPointer<QWidget> guard = view;
@@ -273,12 +261,12 @@ void connectSimulatorLaunch(core::Services& services, AppCore& app)
                                                                                  : shell::SimMachine::printer;
               shell::showSwitchMachineDialog(view, m, [done](bool yes) { done(yes); });
           };
-    shell::HeaderHooks& hooks = shell::headerHooks();
+    ui::HeaderHooks& hooks = ui::headerHooks();
     hooks.simulators[QStringLiteral("tornio")] = [](QWidget* view) { launcher.openLatheSimulator(view); };
     hooks.simulators[QStringLiteral("fresa")] = [](QWidget* view) { launcher.openMillSimulator(view); };
     hooks.simulators[QStringLiteral("stampante")]
         = [](QWidget* view) { launcher.openPrinterSimulator(view); };
-    hooks.controlSimulator = [](QWidget* view, shell::HeaderHooks::ControlSimulator launch) {
+    hooks.controlSimulator = [](QWidget* view, ui::HeaderHooks::ControlSimulator launch) {
         if (launch.mill)
             launcher.openConfiguredMillSimulator(view, {launch.brandName, launch.controlName});
         else
@@ -300,34 +288,6 @@ shell::ToolWindows& toolWindows()
 QWidget* createMenuBar()
 {
     shell::ToolWindows& tools = toolWindows();
-    // The G/M list of the open simulator; the milling model does not tell its axes yet.
-    tools.setContent(shell::ToolWindowKind::gmCodes, [](const shell::ActiveSimulators& active) -> QWidget* {
-        using Screen = codes::screens::MachineCodesScreen;
-        if (const lathe::LatheState* state = active.lathe)
-            return new Screen(Screen::Kind::lathe, [state] {
-                codes::screens::MachineCodesInput input;
-                input.controlName = state->controlName();
-                for (const lathe::AxisConfig& axis : state->axisConfigs())
-                    input.lathe.axisNames.push_back(axis.name);
-                input.lathe.subSpindle
-                    = state->workholding().tailstockType() == lathe::TailstockType::subSpindle;
-                input.lathe.slidingHeadstock
-                    = state->machineType() == lathe::MachineType::fantinaMobile
-                      || state->machineType() == lathe::MachineType::fantinaMobileSemplice;
-                return input;
-            });
-        if (active.milling)
-            return new Screen(Screen::Kind::milling, [] { return codes::screens::MachineCodesInput{}; });
-        return new QWidget;
-    });
-    // The lathe information page, under the open lathe's models.
-    tools.setContent(shell::ToolWindowKind::latheInfo, [](const shell::ActiveSimulators& active) -> QWidget* {
-        auto* page = new lathe::screens::LatheInfoPage;
-        shell::ProviderScope::provide(page, active.lathe);
-        if (active.latheViewSettings)
-            shell::ProviderScope::provide(page, active.latheViewSettings);
-        return page;
-    });
     tools.setLoginGate([](QWidget* context, std::function<void()> action) {
         account::requireLogin(context, std::move(action));
     });
@@ -355,7 +315,7 @@ QWidget* createRootView()
     options.menuBarBuilder = createMenuBar;
     options.homeBuilder = [&services, &app, label = options.versionLabel] {
         auto* home = new shell::HomeScreen(
-            services.scheduler, services.preferences, [&services](shell::CncAppBar* bar) -> QWidget* {
+            services.scheduler, services.preferences, [&services](ui::CncAppBar* bar) -> QWidget* {
                 // The start button goes where the header's simulator entries go.
                 return new viewer::HomeShowcase(
                     viewer::applicationViewerContext(services), [bar](viewer::HomeMachineKind k) {
@@ -366,9 +326,9 @@ QWidget* createRootView()
             });
         shell::HomeScreen::Hooks hooks;
         hooks.checkForUpdate = [&app] { app.updates.checkForUpdate(true); };
-        hooks.hardwareNotice = [&app](QWidget* view) { shell::maybeShowHardwareNotice(view, app.hardware); };
+        hooks.hardwareNotice = [&app](QWidget* view) { ui::maybeShowHardwareNotice(view, app.hardware); };
         hooks.footer = [&services, label] {
-            return new shell::AboutFooter(label, core::updateNotifier(), services.scheduler);
+            return new ui::AboutFooter(label, core::updateNotifier(), services.scheduler);
         };
         home->setHooks(std::move(hooks));
         return home;
@@ -390,7 +350,7 @@ QWidget* createRootView()
         env.features = &app.features;
         env.track = track;
         env.footer = [&services, label = versionLabel](QWidget* parent) -> QWidget* {
-            return new shell::AboutFooter(label, core::updateNotifier(), services.scheduler, parent);
+            return new ui::AboutFooter(label, core::updateNotifier(), services.scheduler, parent);
         };
         controllers::CNCProviderV2& cnc = root->cnc();
         // The dialect waiting list: signed in first, then one request with the session token.

@@ -14,10 +14,10 @@ void BM_AnimationTickBothChannelsAndSubSpindle(benchmark::State& bench)
     core::ManualScheduler scheduler;
     lathe::LatheState state(scheduler);
     core::Subscription listener(state, [] {});
-    state.enableWorkZeroFrame(1, 1591);
-    state.enableWorkZeroFrame(2, 562);
-    state.setTailstockType(lathe::TailstockType::subSpindle);
-    state.setSubSpindlePart(lathe::StockSetup{.radius = 20, .length = 80, .gripLength = 30});
+    state.workZero.enableWorkZeroFrame(1, 1591);
+    state.workZero.enableWorkZeroFrame(2, 562);
+    state.mounting.setTailstockType(lathe::TailstockType::subSpindle);
+    state.mounting.setSubSpindlePart(lathe::StockSetup{.radius = 20, .length = 80, .gripLength = 30});
     lathe::LatheTool tool;
     tool.toolNumber = 1;
     state.toolTable.turret(1).addTool(tool);
@@ -36,9 +36,9 @@ void BM_AnimationTickBothChannelsAndSubSpindle(benchmark::State& bench)
         p1.z += step;
         p2.z += step;
         w += step;
-        state.moveActiveTool(p1, lathe::ToolPathType::feed);
-        state.moveChannelTool(2, p2, lathe::ToolPathType::feed);
-        state.setSubSpindleZ(w);
+        state.motion.moveActiveTool(p1, lathe::ToolPathType::feed);
+        state.motion.moveChannelTool(2, p2, lathe::ToolPathType::feed);
+        state.subSlide.setSubSpindleZ(w);
         if (++tick == 2000) {  // turn round, so positions stay inside the travel
             tick = 0;
             step = -step;

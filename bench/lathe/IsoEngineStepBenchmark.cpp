@@ -83,8 +83,8 @@ void isoEngineStepOnLatheState(benchmark::State& bench)
     LatheTool tool;
     tool.toolNumber = 1;
     lathe.toolTable.turret(1).addTool(tool);
-    lathe.enableWorkZeroFrame(1, 1591);
-    lathe.seatWorkOffsetOnFace();
+    lathe.workZero.enableWorkZeroFrame(1, 1591);
+    lathe.workZero.seatWorkOffsetOnFace();
     LatheStateMachine machine(lathe);
     IsoLatheInterpreter engine;
     LatheChannelState state(1);

@@ -6,6 +6,7 @@
 #include "app/core/base/Log.h"
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/base/Scheduler.h"
+#include "app/lathe/machine/DemoSetups.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/machine/LatheStatePersistence.h"
 #include "app/lathe/runner/ProgramRunner.h"
@@ -40,7 +41,7 @@ void twoChannelDemoAnimated(benchmark::State& bench)
         core::ManualScheduler scheduler;
         LatheState lathe(scheduler);
         stock::installStockModel(lathe);
-        lathe.loadDemo(true, false);
+        loadDemo(lathe, true, false);
         ProgramRunner runner(scheduler);
         runner.attach(lathe);
         runner.load(lathe.programText(1), lathe.programText(2));

@@ -64,7 +64,7 @@ void modelsPerNotification(benchmark::State& bench)
     const QString text = QString::fromStdString(program);
     MonitorLines lines;
     lines.setRunner(&m.runner);
-    m.state.setTailstockType(TailstockType::subSpindle);
+    m.state.mounting.setTailstockType(TailstockType::subSpindle);
     if (bench.range(0) == 1)
         m.runner.load(program, program);
     std::uint64_t revision = 1;
@@ -98,7 +98,7 @@ void monitorRefreshPerNotification(benchmark::State& bench)
     const std::string program = longProgram(100'000);
     QPlainTextEdit editor1, editor2;
     editor1.setPlainText(QString::fromStdString(program));
-    m.state.setTailstockType(TailstockType::subSpindle);
+    m.state.mounting.setTailstockType(TailstockType::subSpindle);
     m.runner.load(program, "");
     ProgramMonitor monitor{LatheText{}};
     MonitorHost host;

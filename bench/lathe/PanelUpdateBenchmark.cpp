@@ -29,7 +29,7 @@ void panelNotification(benchmark::State& st, bool loaded)
     lathe::LatheState state(clock);
     lathe::ProgramRunner runner(clock);
     runner.attach(state);
-    state.clampChuck(true);
+    state.mounting.clampChuck(true);
     const std::string program = longProgram(100000);
     lathe::panel::LatheControlPanelController panel(state, runner, clock);
     lathe::panel::PanelInputs in;

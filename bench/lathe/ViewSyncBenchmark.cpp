@@ -2,17 +2,18 @@
 // during a two-channel run, the profile payloads, the trace batches and the
 // number texts the scripts are made of.
 // Targets: under 1 ms per notification (the animation ticks every 20 ms).
+#include "app/cnc/view_sync/ScriptText.h"
+#include "app/cnc/view_sync/testsupport/RecordingViewer.h"
 #include "app/core/base/Log.h"
 #include "app/core/base/NumberText.h"
 #include "app/core/base/Scheduler.h"
+#include "app/lathe/machine/DemoSetups.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/runner/ProgramRunner.h"
 #include "app/lathe/stock/SectionOutline.h"
 #include "app/lathe/stock/StockMaterialRemoval.h"
 #include "app/lathe/view_sync/LatheViewSync.h"
 #include "app/lathe/view_sync/ProfilePayloads.h"
-#include "app/lathe/view_sync/ScriptText.h"
-#include "app/lathe/view_sync/testsupport/RecordingViewer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -53,8 +54,8 @@ void notificationsOfATwoChannelRun(benchmark::State& bench)
         core::ManualScheduler scheduler;
         LatheState lathe(scheduler);
         stock::installStockModel(lathe);
-        lathe.loadDemo(true, false);
-        testing::RecordingViewer viewer;
+        loadDemo(lathe, true, false);
+        cnc::testing::RecordingViewer viewer;
         viewer.keep = false;
         LatheViewSync sync(lathe, viewer, scheduler, [](std::string_view) {});
         sync.onPageLoaded();
@@ -77,7 +78,7 @@ void notificationsOfATwoChannelRun(benchmark::State& bench)
         for (int tick = 0; tick < 10'000; ++tick) {
             // The demo ends before 10,000 ticks: a fresh demo set-up, run again.
             if (runner.state() != ExecutionState::running) {
-                lathe.loadDemo(true, false);
+                loadDemo(lathe, true, false);
                 runner.load(lathe.programText(1), lathe.programText(2));
                 runner.start();
                 ++restarts;
@@ -159,7 +160,7 @@ void traceBatchesOf100kSegments(benchmark::State& bench)
     core::ScopedLogSink quiet([](std::string_view) {});
     core::ManualScheduler scheduler;
     LatheState lathe(scheduler);
-    testing::RecordingViewer viewer;
+    cnc::testing::RecordingViewer viewer;
     viewer.keep = false;
     LatheViewSync sync(lathe, viewer, scheduler, [](std::string_view) {});
     ToolPathTrace& trace = lathe.rig(1).toolPathTrace;
@@ -192,7 +193,7 @@ void fixed3MillionTimes(benchmark::State& bench)
         for (int i = 0; i < 1'000'000; ++i) {
             if (out.size() > 60000)
                 out.clear();
-            script::appendFixed(out, -1391.0 + 0.0137 * i, 3);
+            cnc::script::appendFixed(out, -1391.0 + 0.0137 * i, 3);
             out.push_back(',');
         }
         benchmark::DoNotOptimize(out.data());

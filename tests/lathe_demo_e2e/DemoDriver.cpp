@@ -14,7 +14,7 @@
 #include "app/lathe/panel_pages/Overrides.h"
 #include "app/lathe/runner/ProgramRunner.h"
 #include "app/lathe/screens/DesktopLatheScreen.h"
-#include "app/lathe/screens/LatheWorkspaceKeeper.h"
+#include "app/lathe/session/SessionKeeper.h"
 #include "app/lathe/stock/InsertGeometry.h"
 #include "app/lathe/stock/StockMaterialRemoval.h"
 #include "app/lathe/view_sync/ToolNominals.h"
@@ -171,7 +171,7 @@ private:
     bool requestLathe()
     {
         auto* homeScreen = findVisible<shell::HomeScreen>();
-        auto* bar = homeScreen ? homeScreen->findChild<shell::CncAppBar*>() : nullptr;
+        auto* bar = homeScreen ? homeScreen->findChild<ui::CncAppBar*>() : nullptr;
         if (!bar)
             return false;
         bar->activate(QStringLiteral("tornio"));

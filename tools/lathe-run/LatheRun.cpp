@@ -290,14 +290,14 @@ LatheRunReport runLatheProgram(const LatheRunOptions& options)
         const LatheRunSetup& setup = options.setup;
         if (setup.stockDiameter || setup.stockLength) {
             const WorkpieceGeometry& current = lathe.rig(1).workpiece();
-            lathe.setWorkpiece(setup.stockDiameter.value_or(2.0 * current.firstOuterRadius(50.0)),
-                               setup.stockLength.value_or(current.length));
+            lathe.mounting.setWorkpiece(setup.stockDiameter.value_or(2.0 * current.firstOuterRadius(50.0)),
+                                        setup.stockLength.value_or(current.length));
         }
         if (setup.workFrame) {
             // As the lathe workspace opens it: the tools' home lies beyond the
             // free face, G54 on the face.
-            lathe.enableWorkZeroFrame(1, 1591.0);
-            lathe.seatWorkOffsetOnFace();
+            lathe.workZero.enableWorkZeroFrame(1, 1591.0);
+            lathe.workZero.seatWorkOffsetOnFace();
             if (setup.faceAllowance > 0.0) {
                 WorkOffsetTable& offsets = lathe.rig(1).workOffsets;
                 Point3 g54 = offsets.active().offset;
@@ -307,9 +307,9 @@ LatheRunReport runLatheProgram(const LatheRunOptions& options)
         }
         for (const LatheTool& tool : setup.tools)
             lathe.toolTable.turret(1).addTool(tool);
-        lathe.clampChuck(true);
+        lathe.mounting.clampChuck(true);
         if (options.demo) {
-            lathe.loadDemo(*options.demo == LatheRunDemo::twoChannel, false);
+            loadDemo(lathe, *options.demo == LatheRunDemo::twoChannel, false);
             if (options.channel1Text.empty() && options.channel2Text.empty()) {
                 channel1Text = &lathe.programText(1);
                 channel2Text = &lathe.programText(2);
@@ -317,15 +317,15 @@ LatheRunReport runLatheProgram(const LatheRunOptions& options)
         }
         if (const auto example = exampleSetup(options.example, lathe.text())) {
             const std::string_view file = options.example;
-            lathe.loadExampleSetup(*example, *channel1Text, *channel2Text,
-                                   std::string(file.substr(0, file.rfind('.'))));
+            loadExampleSetup(lathe, *example, *channel1Text, *channel2Text,
+                             std::string(file.substr(0, file.rfind('.'))));
             channel1Text = &lathe.programText(1);
             channel2Text = &lathe.programText(2);
         }
     }
     const double initialVolume = stockVolume(lathe.rig(1).workpiece());
     if (const auto dialect = options.dialect ? options.dialect : options.setup.dialect)
-        lathe.setProgramDialect(dialect);
+        lathe.config.setProgramDialect(dialect);
 
     LatheStateMachine machine(lathe);
     std::unique_ptr<RecordingLatheMachine> recorder;

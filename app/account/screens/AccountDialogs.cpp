@@ -20,8 +20,8 @@ AccountAlertDialog::AccountAlertDialog(const QString& iconAsset, const QString& 
 {
     setObjectName(QStringLiteral("accountDialog"));
     setAttribute(Qt::WA_StyledBackground);
-    const bool dark = shell::isDarkView(parent);
-    const shell::ThemeColors& c = shell::themeColors(dark);
+    const bool dark = ui::isDarkView(parent);
+    const ui::ThemeColors& c = ui::themeColors(dark);
     setStyleSheet(
         QStringLiteral("QWidget#accountDialog { background: %1; border-radius: 14px; }"
                        "QLabel { color: %2; background: transparent; }"
@@ -35,7 +35,7 @@ AccountAlertDialog::AccountAlertDialog(const QString& iconAsset, const QString& 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 18);
     column->setSpacing(8);
-    auto* icon = new shell::AssetIcon(iconAsset, QColor(0xFF1E88E5), 32, this);
+    auto* icon = new ui::AssetIcon(iconAsset, QColor(0xFF1E88E5), 32, this);
     column->addWidget(icon, 0, Qt::AlignHCenter);
     auto* title = new QLabel(core::tr(titleKey), this);
     title->setObjectName(QStringLiteral("dialogTitle"));
@@ -78,7 +78,7 @@ AccountAlertDialog::AccountAlertDialog(const QString& iconAsset, const QString& 
 void AccountAlertDialog::showEvent(QShowEvent* event)
 {
     AccountModal::showEvent(event);
-    QTimer::singleShot(0, this, [guard = shell::StillShown<AccountAlertDialog>(this)] {
+    QTimer::singleShot(0, this, [guard = ui::StillShown<AccountAlertDialog>(this)] {
         if (guard)
             guard->m_field->edit()->setFocus();
     });
@@ -105,7 +105,7 @@ EmailRequestDialog::EmailRequestDialog(QWidget* parent)
                          QStringLiteral("ui.se_field"), QStringLiteral("ui.se_later"),
                          QStringLiteral("ui.se_save"), parent)
 {
-    field()->edit()->addAction(QIcon(shell::assetIconPixmap(iconPath("mail"), QColor(0xFF94A3B8), 20)),
+    field()->edit()->addAction(QIcon(ui::assetIconPixmap(iconPath("mail"), QColor(0xFF94A3B8), 20)),
                                QLineEdit::LeadingPosition);
     field()->edit()->setInputMethodHints(Qt::ImhEmailCharactersOnly);
 }
@@ -129,17 +129,17 @@ void EmailRequestDialog::save()
         return;
     setSaving(true);
     setErrorText(std::nullopt);
-    m_auth.changeEmail(field()->text().trimmed(), [guard = shell::StillShown<EmailRequestDialog>(this)](
-                                                      const AuthResult& r) {
-        if (!guard)
-            return;
-        if (r.success) {
-            guard->closeWith(true);
-            return;
-        }
-        guard->setSaving(false);
-        guard->setErrorText(r.message.value_or(core::tr(QStringLiteral("ui.svc_errorRetry"))));
-    });
+    m_auth.changeEmail(
+        field()->text().trimmed(), [guard = ui::StillShown<EmailRequestDialog>(this)](const AuthResult& r) {
+            if (!guard)
+                return;
+            if (r.success) {
+                guard->closeWith(true);
+                return;
+            }
+            guard->setSaving(false);
+            guard->setErrorText(r.message.value_or(core::tr(QStringLiteral("ui.svc_errorRetry"))));
+        });
 }
 
 SetPasswordDialog::SetPasswordDialog(QWidget* parent)
@@ -163,7 +163,7 @@ void SetPasswordDialog::save()
         return;
     setSaving(true);
     setErrorText(std::nullopt);
-    m_auth.setPassword(password, [guard = shell::StillShown<SetPasswordDialog>(this)](const AuthResult& r) {
+    m_auth.setPassword(password, [guard = ui::StillShown<SetPasswordDialog>(this)](const AuthResult& r) {
         if (!guard)
             return;
         if (r.success) {
@@ -179,7 +179,7 @@ namespace {
 
 void showAlert(QWidget* context, AccountModal* dialog, const QString& name, std::function<void(bool)> done)
 {
-    shell::ModalOptions options;
+    ui::ModalOptions options;
     options.barrierDismissible = false;
     AccountModal::show(context, dialog, name, options, std::move(done));
 }

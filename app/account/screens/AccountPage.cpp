@@ -125,7 +125,7 @@ AccountPage::AccountPage(QWidget* parent) : QWidget(parent), m_auth(AuthService:
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    outer->addWidget(new shell::BackHeader(core::tr(QStringLiteral("appheader.account")), this));
+    outer->addWidget(new ui::BackHeader(core::tr(QStringLiteral("appheader.account")), this));
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -149,14 +149,14 @@ AccountPage::AccountPage(QWidget* parent) : QWidget(parent), m_auth(AuthService:
     cardGrid->setSpacing(16);
     if (auto* provider = core::LocalizationProvider::instance())
         cardGrid->addWidget(new core::LanguagePicker(*provider, cards), 1, Qt::AlignTop);
-    cardGrid->addWidget(new shell::ThemeSection(cards), 1, Qt::AlignTop);
+    cardGrid->addWidget(new ui::ThemeSection(cards), 1, Qt::AlignTop);
     column->addWidget(cards);
 
     auto* body = new QWidget(m_content);
     m_cardBody = new QVBoxLayout(body);
     m_cardBody->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(new shell::SettingsSectionCard(iconPath("account"),
-                                                     core::tr(QStringLiteral("account.prem_account")), body));
+    column->addWidget(new ui::SettingsSectionCard(iconPath("account"),
+                                                  core::tr(QStringLiteral("account.prem_account")), body));
     column->addStretch(1);
     load();
 }
@@ -169,7 +169,7 @@ void AccountPage::load()
     m_loading = false;
     rebuild();
     if (m_user) {
-        m_auth.fetchProfile([guard = shell::StillShown<AccountPage>(this)](const AuthResult& r) {
+        m_auth.fetchProfile([guard = ui::StillShown<AccountPage>(this)](const AuthResult& r) {
             if (guard && r.success && r.user) {
                 guard->m_user = r.user;
                 guard->rebuild();
@@ -190,7 +190,7 @@ void AccountPage::rebuild()
     m_delete = nullptr;
     m_initials = nullptr;
     m_name = nullptr;
-    const shell::SettingsCardStyle& style = shell::settingsCardStyle();
+    const ui::SettingsCardStyle& style = ui::settingsCardStyle();
     auto* panel = new QWidget;
     auto* col = new QVBoxLayout(panel);
     col->setContentsMargins(0, 0, 0, 0);
@@ -203,7 +203,7 @@ void AccountPage::rebuild()
     const QString muted = QStringLiteral("color: %1; background: transparent;").arg(style.muted.name());
     if (!m_user) {
         auto* row = new QHBoxLayout;
-        auto* icon = new shell::AssetIcon(iconPath("person"), style.muted, 22, panel);
+        auto* icon = new ui::AssetIcon(iconPath("person"), style.muted, 22, panel);
         row->addWidget(icon);
         auto* none = new QLabel(core::tr(QStringLiteral("account.prem_nessunAccountLoggato")), panel);
         none->setStyleSheet(muted + QStringLiteral("font-size: 13px;"));
@@ -280,7 +280,7 @@ void AccountPage::rebuild()
 
 void AccountPage::signIn()
 {
-    showLoginDialog(this, [guard = shell::StillShown<AccountPage>(this)](bool) {
+    showLoginDialog(this, [guard = ui::StillShown<AccountPage>(this)](bool) {
         if (guard)
             guard->load();
     });
@@ -288,17 +288,17 @@ void AccountPage::signIn()
 
 void AccountPage::handOverToAuthPage()
 {
-    shell::Navigator* nav = shell::Navigator::of(this);
+    ui::Navigator* nav = ui::Navigator::of(this);
     if (!nav)
         return;
     nav->pushAndRemoveUntil(new AuthPage(nav), QStringLiteral("auth"),
-                            [nav](const shell::RouteInfo& r) { return nav->isFirstRoute(r.page); });
+                            [nav](const ui::RouteInfo& r) { return nav->isFirstRoute(r.page); });
 }
 
 void AccountPage::logout()
 {
     const std::optional<QString> email = m_user ? std::optional<QString>(m_user->email) : std::nullopt;
-    accountPageDialogs().confirmLogout(this, email, [guard = shell::StillShown<AccountPage>(this)](bool ok) {
+    accountPageDialogs().confirmLogout(this, email, [guard = ui::StillShown<AccountPage>(this)](bool ok) {
         if (!ok || !guard)
             return;
         guard->m_loggingOut = true;
@@ -320,7 +320,7 @@ void AccountPage::deleteAccount()
     // The web site's address comes from the settings of the page's sign-in service.
     const QUrl info = WebSiteConfig::page(m_auth.prefs(), QStringLiteral("/elimina-account"));
     accountPageDialogs().confirmDelete(
-        this, email, info, [guard = shell::StillShown<AccountPage>(this)](bool ok) {
+        this, email, info, [guard = ui::StillShown<AccountPage>(this)](bool ok) {
             if (!ok || !guard)
                 return;
             guard->m_deleting = true;

@@ -36,7 +36,7 @@ void installAccountServices(const core::Services& services, core::HttpClient& ht
     startup.setTask(core::StartupServices::Slot::session, [](core::StartupServices::Completion done) {
         auth.init([done] { done(std::nullopt); });
     });
-    shell::headerHooks().pages[QStringLiteral("premium")] = [] { return new AccountPage; };
+    ui::headerHooks().pages[QStringLiteral("premium")] = [] { return new AccountPage; };
     gateHooks().openSimulatorViews = [] { return viewer::ViewerFocusStack::instance().size(); };
     // Crash reports carry the signed-in user's address, and none after a sign-out.
     core::CrashReporting& reporter = services.crashReporter;

@@ -29,11 +29,11 @@ AccountModal::~AccountModal()
     }
 }
 
-void AccountModal::show(QWidget* context, AccountModal* modal, const QString& name,
-                        shell::ModalOptions options, Closed closed)
+void AccountModal::show(QWidget* context, AccountModal* modal, const QString& name, ui::ModalOptions options,
+                        Closed closed)
 {
     modal->m_onClosed = std::move(closed);
-    shell::Navigator* nav = context ? shell::Navigator::rootOf(context) : nullptr;
+    ui::Navigator* nav = context ? ui::Navigator::rootOf(context) : nullptr;
     if (!nav) {
         modal->closeWith(false);
         modal->deleteLater();
@@ -48,9 +48,9 @@ void AccountModal::closeWith(bool result)
         return;
     m_closed = true;
     aboutToClose();
-    if (shell::Navigator* nav = shell::Navigator::rootOf(this)) {
+    if (ui::Navigator* nav = ui::Navigator::rootOf(this)) {
         QPointer<AccountModal> self(this);
-        nav->popUntil([self](const shell::RouteInfo& route) { return !self || route.page != self.data(); });
+        nav->popUntil([self](const ui::RouteInfo& route) { return !self || route.page != self.data(); });
     }
     Closed done = std::move(m_onClosed);
     m_onClosed = nullptr;
@@ -93,7 +93,7 @@ AccountButton::AccountButton(const QString& text, const QString& iconAsset, QCol
     row->setSpacing(8);
     row->addStretch(1);
     if (!iconAsset.isEmpty()) {
-        m_icon = new shell::AssetIcon(iconAsset, foreground, 18, this);
+        m_icon = new ui::AssetIcon(iconAsset, foreground, 18, this);
         m_icon->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(m_icon);
     }
@@ -141,7 +141,7 @@ AccountField::AccountField(const QString& label, const QString& iconAsset, QWidg
     m_edit->setObjectName(QStringLiteral("accountFieldEdit"));
     m_edit->setMinimumHeight(40);
     if (!iconAsset.isEmpty())
-        m_edit->addAction(QIcon(shell::assetIconPixmap(iconAsset, QColor(0xFF94A3B8), 20)),
+        m_edit->addAction(QIcon(ui::assetIconPixmap(iconAsset, QColor(0xFF94A3B8), 20)),
                           QLineEdit::LeadingPosition);
     column->addWidget(m_edit);
     m_error = new QLabel(this);
@@ -204,7 +204,7 @@ void AccountField::setRevealed(bool revealed)
     m_edit->setEchoMode(revealed ? QLineEdit::Normal : QLineEdit::Password);
     if (m_reveal)
         m_reveal->setIcon(
-            QIcon(shell::assetIconPixmap(iconPath(revealed ? "eye" : "eye_off"), QColor(0xFF94A3B8), 20)));
+            QIcon(ui::assetIconPixmap(iconPath(revealed ? "eye" : "eye_off"), QColor(0xFF94A3B8), 20)));
 }
 
 QLabel* noticeBox(bool error, QWidget* parent)
@@ -230,13 +230,13 @@ void setNotice(QLabel* box, const std::optional<QString>& text)
 
 void showSnack(const QWidget* view, const QString& message, SnackKind kind, core::Milliseconds duration)
 {
-    const shell::Argb color = kind == SnackKind::success   ? 0xFF4CAF50
-                              : kind == SnackKind::failure ? 0xFFE53935
-                                                           : 0xFFFB8C00;
-    const shell::CncToastKind icon = kind == SnackKind::success   ? shell::CncToastKind::success
-                                     : kind == SnackKind::failure ? shell::CncToastKind::error
-                                                                  : shell::CncToastKind::warning;
-    shell::showTopToast(view, message, color, icon, duration);
+    const ui::Argb color = kind == SnackKind::success   ? 0xFF4CAF50
+                           : kind == SnackKind::failure ? 0xFFE53935
+                                                        : 0xFFFB8C00;
+    const ui::CncToastKind icon = kind == SnackKind::success   ? ui::CncToastKind::success
+                                  : kind == SnackKind::failure ? ui::CncToastKind::error
+                                                               : ui::CncToastKind::warning;
+    ui::showTopToast(view, message, color, icon, duration);
 }
 
 void installSystemBrowser()

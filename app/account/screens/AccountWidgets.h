@@ -28,7 +28,7 @@ public:
     ~AccountModal() override;
 
     // Pushes `modal` on the root navigator of `context`; `closed` runs once.
-    static void show(QWidget* context, AccountModal* modal, const QString& name, shell::ModalOptions options,
+    static void show(QWidget* context, AccountModal* modal, const QString& name, ui::ModalOptions options,
                      Closed closed);
     void closeWith(bool result);
     bool isClosed() const { return m_closed; }

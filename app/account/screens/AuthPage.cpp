@@ -29,7 +29,7 @@ AuthPage::AuthPage(QWidget* parent)
 {
     installSystemBrowser();
     setObjectName(QStringLiteral("authPage"));
-    const bool dark = shell::isDarkView(parent);
+    const bool dark = ui::isDarkView(parent);
     const QColor primary = primaryOf(dark);
     const QString text = dark ? QStringLiteral("#ECEFF1") : QStringLiteral("#1F2933");
     setStyleSheet(
@@ -59,7 +59,7 @@ AuthPage::AuthPage(QWidget* parent)
     bar->setContentsMargins(8, 8, 8, 0);
     m_close = new QPushButton(this);
     m_close->setFlat(true);
-    m_close->setIcon(QIcon(shell::assetIconPixmap(iconPath("close"), QColor(text), 22)));
+    m_close->setIcon(QIcon(ui::assetIconPixmap(iconPath("close"), QColor(text), 22)));
     m_close->setAccessibleName(core::tr(QStringLiteral("ui.lp_close")));
     connect(m_close, &QPushButton::clicked, this, [this] { leave(); });
     bar->addWidget(m_close);
@@ -83,7 +83,7 @@ AuthPage::AuthPage(QWidget* parent)
     auto* column = new QVBoxLayout(body);
     column->setSpacing(12);
 
-    column->addWidget(new shell::AssetIcon(iconPath("cloud_sync"), primary, 48, body), 0, Qt::AlignHCenter);
+    column->addWidget(new ui::AssetIcon(iconPath("cloud_sync"), primary, 48, body), 0, Qt::AlignHCenter);
     auto* title = new QLabel(core::tr(QStringLiteral("ui.auth_syncData")), body);
     title->setAlignment(Qt::AlignCenter);
     title->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: 700;"));
@@ -203,18 +203,18 @@ AuthPage::~AuthPage()
 void AuthPage::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.fillRect(rect(), shell::isDarkView(this) ? QColor(0xFF121418) : QColor(0xFFF5F6F8));
+    p.fillRect(rect(), ui::isDarkView(this) ? QColor(0xFF121418) : QColor(0xFFF5F6F8));
 }
 
 void AuthPage::leave()
 {
-    if (shell::Navigator* nav = shell::Navigator::of(this))
-        nav->popUntil([this](const shell::RouteInfo& r) { return r.page != this; });
+    if (ui::Navigator* nav = ui::Navigator::of(this))
+        nav->popUntil([this](const ui::RouteInfo& r) { return r.page != this; });
 }
 
 void AuthPage::refresh()
 {
-    const bool dark = shell::isDarkView(this);
+    const bool dark = ui::isDarkView(this);
     const QString primary = primaryOf(dark).name();
     const QString text = dark ? QStringLiteral("#ECEFF1") : QStringLiteral("#1F2933");
     auto tabStyle = [&](bool selected) {
@@ -330,7 +330,7 @@ void AuthPage::submitSignIn()
     m_errorText.reset();
     setBusy(true);
     m_auth.login(m_email->text().trimmed(), m_password->text(),
-                 [guard = shell::StillShown<AuthPage>(this)](const AuthResult& r) {
+                 [guard = ui::StillShown<AuthPage>(this)](const AuthResult& r) {
                      if (!guard)
                          return;
                      guard->setBusy(false);
@@ -352,7 +352,7 @@ void AuthPage::submitRegistration()
     m_auth.registerAccount(
         m_email->text().trimmed(), m_firstName->text().trimmed(), m_lastName->text().trimmed(),
         m_password->text(), m_confirmation->text(), role,
-        [guard = shell::StillShown<AuthPage>(this), role, document](const AuthResult& r) {
+        [guard = ui::StillShown<AuthPage>(this), role, document](const AuthResult& r) {
             if (!guard)
                 return;
             if (!r.success) {
@@ -389,7 +389,7 @@ void AuthPage::sendPasswordReset()
         return;
     }
     setBusy(true);
-    m_auth.forgotPassword(email, [guard = shell::StillShown<AuthPage>(this)](const AuthResult& r) {
+    m_auth.forgotPassword(email, [guard = ui::StillShown<AuthPage>(this)](const AuthResult& r) {
         if (!guard)
             return;
         guard->setBusy(false);
@@ -411,7 +411,7 @@ void AuthPage::providerSignIn(const QString& provider)
     m_errorText.reset();
     setBusy(true);
     const bool apple = provider == QLatin1String("apple");
-    m_identity->signIn(provider, [guard = shell::StillShown<AuthPage>(this),
+    m_identity->signIn(provider, [guard = ui::StillShown<AuthPage>(this),
                                   apple](const IdentityOutcome& outcome) {
         if (!guard)
             return;
@@ -472,7 +472,7 @@ void AuthPage::completeSignIn(const AuthResult& result, std::optional<QString> f
         showSnack(this, welcome + QLatin1Char('!'), SnackKind::success, core::Milliseconds(2000));
     const bool needsEmail = result.user && result.user->needsEmail;
     const bool needsPassword = result.user && !result.user->hasPassword;
-    shell::StillShown<AuthPage> guard(this);
+    ui::StillShown<AuthPage> guard(this);
     auto afterEmail = [guard, needsPassword] {
         if (!guard)
             return;

@@ -100,7 +100,7 @@ LoginPage::LoginPage(QWidget* parent) : AccountModal(parent), m_auth(AuthService
     auto* pillLayout = new QHBoxLayout(pill);
     pillLayout->setContentsMargins(10, 4, 12, 4);
     pillLayout->setSpacing(6);
-    pillLayout->addWidget(new shell::AssetIcon(iconPath("machine"), kAccent, 16, pill));
+    pillLayout->addWidget(new ui::AssetIcon(iconPath("machine"), kAccent, 16, pill));
     m_pill = new QLabel(QStringLiteral("Dorvilex"), pill);
     m_pill->setStyleSheet(QStringLiteral("color: #93C5FD; font-weight: 600; font-size: 12px;"));
     pillLayout->addWidget(m_pill);
@@ -200,7 +200,7 @@ LoginPage::LoginPage(QWidget* parent) : AccountModal(parent), m_auth(AuthService
     m_close = new QPushButton(this);
     m_close->setObjectName(QStringLiteral("closeButton"));
     m_close->setFixedSize(32, 32);
-    m_close->setIcon(QIcon(shell::assetIconPixmap(iconPath("close"), kText, 18)));
+    m_close->setIcon(QIcon(ui::assetIconPixmap(iconPath("close"), kText, 18)));
     m_close->setCursor(Qt::PointingHandCursor);
     connect(m_close, &QPushButton::clicked, this, [this] { closeWith(false); });
 
@@ -245,7 +245,7 @@ void LoginPage::showEvent(QShowEvent* event)
     AccountModal::showEvent(event);
     m_close->move(width() - 20 - m_close->width(), 20);
     m_close->raise();
-    QTimer::singleShot(0, this, [guard = shell::StillShown<LoginPage>(this)] {
+    QTimer::singleShot(0, this, [guard = ui::StillShown<LoginPage>(this)] {
         if (guard)
             guard->m_email->edit()->setFocus();
     });
@@ -401,7 +401,7 @@ void LoginPage::submitSignIn()
     setError(std::nullopt);
     // Passwords go exactly as typed, on every page.
     m_auth.login(m_email->text().trimmed(), m_password->text(),
-                 [guard = shell::StillShown<LoginPage>(this)](const AuthResult& r) {
+                 [guard = ui::StillShown<LoginPage>(this)](const AuthResult& r) {
                      if (!guard)
                          return;
                      LoginPage* self = guard.get();
@@ -426,7 +426,7 @@ void LoginPage::submitRegistration()
     setError(std::nullopt);
     m_auth.registerAccount(m_email->text().trimmed(), m_firstName->text().trimmed(),
                            m_lastName->text().trimmed(), m_password->text(), m_confirmation->text(),
-                           std::nullopt, [guard = shell::StillShown<LoginPage>(this)](const AuthResult& r) {
+                           std::nullopt, [guard = ui::StillShown<LoginPage>(this)](const AuthResult& r) {
                                if (!guard)
                                    return;
                                LoginPage* self = guard.get();
@@ -455,7 +455,7 @@ void LoginPage::submitPasswordReset()
     m_errorText.reset();
     m_infoText.reset();
     refresh();
-    m_auth.forgotPassword(email, [guard = shell::StillShown<LoginPage>(this)](const AuthResult& r) {
+    m_auth.forgotPassword(email, [guard = ui::StillShown<LoginPage>(this)](const AuthResult& r) {
         if (!guard)
             return;
         LoginPage* self = guard.get();
@@ -477,7 +477,7 @@ void LoginPage::signInWithProvider(const QString& provider)
     m_errorText.reset();
     setInfo(core::tr(QStringLiteral("ui.dsl_waiting")));
     m_browserLogin = std::make_unique<DesktopBrowserLogin>(m_auth, provider, m_auth.clock());
-    m_browserLogin->start([guard = shell::StillShown<LoginPage>(this)](const AuthResult& r) {
+    m_browserLogin->start([guard = ui::StillShown<LoginPage>(this)](const AuthResult& r) {
         if (!guard)
             return;
         LoginPage* self = guard.get();
@@ -520,7 +520,7 @@ void LoginPage::openWebRegistration()
 
 void showLoginDialog(QWidget* context, std::function<void(bool)> done)
 {
-    shell::ModalOptions options;
+    ui::ModalOptions options;
     options.widthFraction = 1.0;
     options.fullHeight = true;
     options.barrierDismissible = false;

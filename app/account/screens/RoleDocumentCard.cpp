@@ -51,14 +51,13 @@ RoleDocumentCard::RoleDocumentCard(AuthService& auth, QString defaultRole, QWidg
 
 void RoleDocumentCard::loadStatus()
 {
-    m_auth.studentDocumentStatus(
-        [guard = shell::StillShown<RoleDocumentCard>(this)](std::optional<QString> s) {
-            if (!guard)
-                return;
-            guard->m_status = std::move(s);
-            guard->m_loaded = true;
-            guard->refresh();
-        });
+    m_auth.studentDocumentStatus([guard = ui::StillShown<RoleDocumentCard>(this)](std::optional<QString> s) {
+        if (!guard)
+            return;
+        guard->m_status = std::move(s);
+        guard->m_loaded = true;
+        guard->refresh();
+    });
 }
 
 QString RoleDocumentCard::statusText() const
@@ -91,17 +90,17 @@ void RoleDocumentCard::send()
         return;
     m_sending = true;
     refresh();
-    m_auth.uploadRoleDocument(
-        *m_path, m_role, [guard = shell::StillShown<RoleDocumentCard>(this)](std::optional<QString> error) {
-            if (!guard)
-                return;
-            guard->m_sending = false;
-            guard->refresh();
-            if (error)
-                guard->m_statusLabel->setText(*error);
-            else
-                guard->loadStatus();
-        });
+    m_auth.uploadRoleDocument(*m_path, m_role,
+                              [guard = ui::StillShown<RoleDocumentCard>(this)](std::optional<QString> error) {
+                                  if (!guard)
+                                      return;
+                                  guard->m_sending = false;
+                                  guard->refresh();
+                                  if (error)
+                                      guard->m_statusLabel->setText(*error);
+                                  else
+                                      guard->loadStatus();
+                              });
 }
 
 }  // namespace dorvilex::account

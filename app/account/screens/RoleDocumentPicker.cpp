@@ -47,7 +47,7 @@ RoleDocumentPicker::RoleDocumentPicker(QString role, Changed changed, bool short
     column->addWidget(m_subtitle);
     auto* buttons = new QHBoxLayout;
     m_pick = new QPushButton(this);
-    m_pick->setIcon(QIcon(shell::assetIconPixmap(iconPath("attach"), QColor(0xFF1E88E5), 18)));
+    m_pick->setIcon(QIcon(ui::assetIconPixmap(iconPath("attach"), QColor(0xFF1E88E5), 18)));
     connect(m_pick, &QPushButton::clicked, this, [this] { pick(); });
     buttons->addWidget(m_pick);
     m_remove = new QPushButton(core::tr(QStringLiteral("ui.doc_remove")), this);
@@ -59,7 +59,7 @@ RoleDocumentPicker::RoleDocumentPicker(QString role, Changed changed, bool short
     m_fileRow = new QWidget(this);
     auto* fileRow = new QHBoxLayout(m_fileRow);
     fileRow->setContentsMargins(0, 0, 0, 0);
-    fileRow->addWidget(new shell::AssetIcon(iconPath("check_circle"), QColor(0xFF43A047), 16, m_fileRow));
+    fileRow->addWidget(new ui::AssetIcon(iconPath("check_circle"), QColor(0xFF43A047), 16, m_fileRow));
     m_fileName = new QLabel(m_fileRow);
     m_fileName->setTextFormat(Qt::PlainText);
     m_fileName->setStyleSheet(QStringLiteral("border: none;"));

@@ -121,7 +121,7 @@ void CodeCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
     // The theme of the view as it is now: a page built before it was shown learns it late.
-    const bool dark = option.widget ? shell::isDarkView(option.widget) : m_dark;
+    const bool dark = option.widget ? ui::isDarkView(option.widget) : m_dark;
     const QColor color = index.data(CodeListModel::ColorRole).value<QColor>();
     const QString badge = index.data(CodeListModel::BadgeRole).toString();
     const QString title = index.data(CodeListModel::TitleRole).toString();

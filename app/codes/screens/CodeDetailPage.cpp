@@ -207,13 +207,13 @@ void CodeDetailPage::copyExample()
 {
     if (auto* clipboard = QGuiApplication::clipboard())
         clipboard->setText(q(m_copyText));
-    shell::showTopToast(this, core::tr(QStringLiteral("cnc.exampleCopied")), std::nullopt,
-                        shell::CncToastKind::success, core::Milliseconds(2000));
+    ui::showTopToast(this, core::tr(QStringLiteral("cnc.exampleCopied")), std::nullopt,
+                     ui::CncToastKind::success, core::Milliseconds(2000));
 }
 
 void CodeDetailPage::close()
 {
-    if (auto* nav = shell::Navigator::of(this); nav && nav->indexOfRouteHolding(this) == nav->depth() - 1)
+    if (auto* nav = ui::Navigator::of(this); nav && nav->indexOfRouteHolding(this) == nav->depth() - 1)
         nav->pop();
     else
         hide();
@@ -221,12 +221,12 @@ void CodeDetailPage::close()
 
 CodeDetailPage* CodeDetailPage::showOver(QWidget* over, const Code& code, const std::string& controlName)
 {
-    auto* nav = shell::Navigator::of(over);
+    auto* nav = ui::Navigator::of(over);
     if (!nav)
         return nullptr;
-    auto* page = new CodeDetailPage(code, controlName, shell::isDarkView(over));
+    auto* page = new CodeDetailPage(code, controlName, ui::isDarkView(over));
     nav->pushModal(page, QStringLiteral("codeDetail"),
-                   shell::ModalOptions{0, false, true, QStringLiteral("codeDetail")});
+                   ui::ModalOptions{0, false, true, QStringLiteral("codeDetail")});
     return page;
 }
 

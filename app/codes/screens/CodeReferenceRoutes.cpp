@@ -11,7 +11,7 @@
 
 namespace dorvilex::codes::screens {
 
-void installCodeReference(shell::Navigator& navigator, QObject& owner, controllers::CNCProviderV2& provider,
+void installCodeReference(ui::Navigator& navigator, QObject& owner, controllers::CNCProviderV2& provider,
                           core::Scheduler& clock, core::PreferencesStore& preferences,
                           std::function<void(const nlohmann::ordered_json& event)> events, CodeScreenEnv env)
 {
@@ -20,7 +20,7 @@ void installCodeReference(shell::Navigator& navigator, QObject& owner, controlle
         provider.database(), std::move(events),
         [&provider](const Brand& brand) { return provider.listedControlsOf(brand); });
     QObject::connect(&owner, &QObject::destroyed, [search] { delete search; });
-    QPointer<shell::Navigator> nav = &navigator;
+    QPointer<ui::Navigator> nav = &navigator;
     for (const bool launch : {false, true}) {
         nav->registerRoute(
             QString::fromLatin1(launch ? ControlCodesScreen::kLaunchRoute : ControlCodesScreen::kRoute),
@@ -37,7 +37,7 @@ void installCodeReference(shell::Navigator& navigator, QObject& owner, controlle
             });
     }
     QPointer<QObject> alive(&owner);
-    shell::headerHooks().searchPage = [alive, &provider, &preferences, &clock, search, env]() -> QWidget* {
+    ui::headerHooks().searchPage = [alive, &provider, &preferences, &clock, search, env]() -> QWidget* {
         if (!alive)
             return nullptr;
         return new CodeSearchScreen(provider, *search, preferences, clock, nullptr, env);

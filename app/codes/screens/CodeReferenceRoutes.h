@@ -17,7 +17,7 @@ namespace dorvilex::core {
 class PreferencesStore;
 class Scheduler;
 }  // namespace dorvilex::core
-namespace dorvilex::shell {
+namespace dorvilex::ui {
 class Navigator;
 }
 
@@ -28,7 +28,7 @@ namespace dorvilex::codes::screens {
 // search index is built on the first search and kept as long as `owner` (the
 // root view, which holds the provider and the database it reads).
 // Analytics of the search ("code_searched", "code_not_found", "control_selected") go to `events`.
-void installCodeReference(shell::Navigator& navigator, QObject& owner, controllers::CNCProviderV2& provider,
+void installCodeReference(ui::Navigator& navigator, QObject& owner, controllers::CNCProviderV2& provider,
                           core::Scheduler& clock, core::PreferencesStore& preferences,
                           std::function<void(const nlohmann::ordered_json& event)> events,
                           CodeScreenEnv env = {});

@@ -44,7 +44,7 @@ QWidget* message(QWidget* parent, const QString& icon, const QString& title, con
 
 }  // namespace
 
-void pushControlCodes(shell::Navigator* navigator, controllers::CNCProviderV2& provider,
+void pushControlCodes(ui::Navigator* navigator, controllers::CNCProviderV2& provider,
                       core::PreferencesStore& preferences, std::int64_t controlId,
                       const std::string& controlName, std::optional<Code> initialCode, bool autoLaunch,
                       CodeScreenEnv env)
@@ -84,7 +84,7 @@ CodeSearchScreen::CodeSearchScreen(controllers::CNCProviderV2& provider, referen
     m_env = std::move(env);
     setObjectName(QStringLiteral("codeSearchScreen"));
     setAttribute(Qt::WA_TranslucentBackground);
-    const bool dark = shell::isDarkView(parent ? parent : this);
+    const bool dark = ui::isDarkView(parent ? parent : this);
     m_panel = new QWidget(this);
     m_panel->setObjectName(QStringLiteral("searchPanel"));
     m_panel->setAttribute(Qt::WA_StyledBackground);
@@ -238,7 +238,7 @@ void CodeSearchScreen::showState()
 
 void CodeSearchScreen::close()
 {
-    if (auto* nav = shell::Navigator::of(this); nav && nav->indexOfRouteHolding(this) >= 0)
+    if (auto* nav = ui::Navigator::of(this); nav && nav->indexOfRouteHolding(this) >= 0)
         nav->pop();
     else
         hide();
@@ -251,7 +251,7 @@ void CodeSearchScreen::openHit(int index)
         return;
     const reference::SearchResult hit = results[static_cast<std::size_t>(index)];
     // The search page goes first; the navigator below stays to open the next screen.
-    QPointer<shell::Navigator> nav = shell::Navigator::of(this);
+    QPointer<ui::Navigator> nav = ui::Navigator::of(this);
     controllers::CNCProviderV2* provider = &m_provider;
     core::PreferencesStore* preferences = &m_preferences;
     reference::GlobalCodeSearch* search = &m_search;
@@ -310,14 +310,14 @@ void CodeSearchScreen::applyPanelTheme(bool dark)
 // Built before it is pushed: the theme of the page below is known once shown.
 void CodeSearchScreen::showEvent(QShowEvent* event)
 {
-    applyPanelTheme(shell::isDarkView(this));
+    applyPanelTheme(ui::isDarkView(this));
     QWidget::showEvent(event);
 }
 
 void CodeSearchScreen::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.fillRect(rect(), QColor(0, 0, 0, shell::isDarkView(this) ? 153 : 89));
+    p.fillRect(rect(), QColor(0, 0, 0, ui::isDarkView(this) ? 153 : 89));
 }
 
 void CodeSearchScreen::mousePressEvent(QMouseEvent* event)

@@ -25,9 +25,9 @@ namespace dorvilex::controllers {
 class CNCProviderV2;
 }
 
-namespace dorvilex::shell {
+namespace dorvilex::ui {
 class Navigator;
-}  // namespace dorvilex::shell
+}  // namespace dorvilex::ui
 
 namespace dorvilex::codes::screens {
 
@@ -76,7 +76,7 @@ private:
 
 // Opens the codes of the provider's selected control (the search and the brand
 // controls screen select it first).
-void pushControlCodes(shell::Navigator* navigator, controllers::CNCProviderV2& provider,
+void pushControlCodes(ui::Navigator* navigator, controllers::CNCProviderV2& provider,
                       core::PreferencesStore& preferences, std::int64_t controlId,
                       const std::string& controlName, std::optional<Code> initialCode, bool autoLaunch,
                       CodeScreenEnv env = {});

@@ -81,7 +81,7 @@ ControlCodesScreen::ControlCodesScreen(controllers::CNCProviderV2& provider,
       m_env(std::move(env))
 {
     setObjectName(QStringLiteral("controlCodesScreen"));
-    const bool dark = shell::isDarkView(parent ? parent : this);
+    const bool dark = ui::isDarkView(parent ? parent : this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -104,7 +104,7 @@ ControlCodesScreen::ControlCodesScreen(controllers::CNCProviderV2& provider,
     back->setStyleSheet(
         QStringLiteral("QPushButton { color: white; border: none; font-size: 18px; padding: 2px 8px; }"));
     connect(back, &QPushButton::clicked, this, [this] {
-        if (auto* nav = shell::Navigator::of(this))
+        if (auto* nav = ui::Navigator::of(this))
             nav->pop();
     });
     titleRow->addWidget(back);
@@ -307,7 +307,7 @@ void ControlCodesScreen::setPulse(double t)
 {
     m_pulse = t;
     m_launchTab->setPulse(t);
-    const bool dark = shell::isDarkView(this);
+    const bool dark = ui::isDarkView(this);
     QColor glow = dark ? QColor("#FFC107") : QColor("#F44336");
     glow.setAlphaF(0.55 * t);
     m_glow->setColor(glow);
@@ -390,8 +390,8 @@ void ControlCodesScreen::showInfoPopupIfNeeded()
     m_infoPopupShowing = true;
     const std::string name = m_params.controlName;
     auto* popup = new ControlInfoPopup(
-        m_preferences, m_params.controlId, name, [name] { onInfoPopupContinue(name); },
-        shell::isDarkView(this), this);
+        m_preferences, m_params.controlId, name, [name] { onInfoPopupContinue(name); }, ui::isDarkView(this),
+        this);
     QObject::connect(popup, &ControlInfoPopup::finished, this, [this] { m_infoPopupShowing = false; });
     QObject::connect(popup, &QObject::destroyed, this, [this] { m_infoPopupShowing = false; });
     if (!popup->showOverScreen(this)) {
@@ -410,11 +410,11 @@ void ControlCodesScreen::runNextWhenClear()
 {
     if (m_waitingDialogs.empty())
         return;
-    auto* nav = shell::Navigator::of(this);
+    auto* nav = ui::Navigator::of(this);
     if (nav && nav->topPage() != this) {
         if (!m_routesWatch)
             m_routesWatch
-                = connect(nav, &shell::Navigator::routesChanged, this, &ControlCodesScreen::runNextWhenClear);
+                = connect(nav, &ui::Navigator::routesChanged, this, &ControlCodesScreen::runNextWhenClear);
         return;
     }
     std::function<void()> next = std::move(m_waitingDialogs.front());
@@ -464,13 +464,13 @@ void ControlCodesScreen::showUpcomingDialectSheet()
                      {"screen", "codes"},
                      {"control", m_params.controlName},
                      {"dialect", dialect.toStdString()}});
-    auto* sheet = new UpcomingDialectSheet(dialect, joined, shell::isDarkView(this), this);
+    auto* sheet = new UpcomingDialectSheet(dialect, joined, ui::isDarkView(this), this);
     const std::string name = m_params.controlName;
-    sheet->onNotifyMe = [this, guard = shell::StillShown<ControlCodesScreen>(this),
+    sheet->onNotifyMe = [this, guard = ui::StillShown<ControlCodesScreen>(this),
                          name](UpcomingDialectSheet& on, std::function<void(bool)> done) {
         if (!guard || !m_env.joinWaitlist) {
-            shell::showTopToast(&on, core::tr(QStringLiteral("codes.cs_notifyMeError")), std::nullopt,
-                                shell::CncToastKind::error, core::Milliseconds(4000));
+            ui::showTopToast(&on, core::tr(QStringLiteral("codes.cs_notifyMeError")), std::nullopt,
+                             ui::CncToastKind::error, core::Milliseconds(4000));
             done(false);
             return;
         }
@@ -513,7 +513,7 @@ controllers::ControlSupportInfo ControlCodesScreen::supportInfo() const
 
 bool ControlCodesScreen::offersLatheWizard() const
 {
-    if (!shell::headerHooks().latheSetupWizard)
+    if (!ui::headerHooks().latheSetupWizard)
         return false;
     const bool lathe = !isMillingControl();
     return controllers::offersLatheWizard(
@@ -664,7 +664,7 @@ void ControlCodesScreen::showCardMenu(const Code& code, const QPoint& globalPos)
 
 void ControlCodesScreen::confirmDeleteCode(const Code& code)
 {
-    auto* dialog = new controllers::CatalogueDialog(shell::isDarkView(this), this);
+    auto* dialog = new controllers::CatalogueDialog(ui::isDarkView(this), this);
     dialog->setObjectName(QStringLiteral("deleteCodeDialog"));
     dialog->setTitle(core::tr(QStringLiteral("cnc.deleteCode")), QStringLiteral("🗑"),
                      QStringLiteral("#E53935"));
@@ -696,11 +696,11 @@ void ControlCodesScreen::runDelete(const Code& code)
     const QString message = core::tr(outcome.messageKey(), {{QStringLiteral("code"), q(code.code)},
                                                             {QStringLiteral("e2"), outcome.error}});
     const QString colour = QString::fromLatin1(outcome.colour());
-    const auto kind = colour == QLatin1String("green")    ? shell::CncToastKind::success
-                      : colour == QLatin1String("orange") ? shell::CncToastKind::warning
-                                                          : shell::CncToastKind::error;
-    shell::showTopToast(this, message, std::nullopt, kind,
-                        core::Milliseconds(kind == shell::CncToastKind::error ? 3000 : 2000));
+    const auto kind = colour == QLatin1String("green")    ? ui::CncToastKind::success
+                      : colour == QLatin1String("orange") ? ui::CncToastKind::warning
+                                                          : ui::CncToastKind::error;
+    ui::showTopToast(this, message, std::nullopt, kind,
+                     core::Milliseconds(kind == ui::CncToastKind::error ? 3000 : 2000));
 }
 
 void ControlCodesScreen::startLaunchFlow()
@@ -713,8 +713,8 @@ void ControlCodesScreen::startLaunchFlow()
         return;
     }
     auto* notice = new PartialSupportNoticeDialog(
-        core::tr(reference::partialNoticeMessageKey(*info.partialReason)), shell::isDarkView(this), this);
-    notice->onAnswer = [guard = shell::StillShown<ControlCodesScreen>(this), this](bool go) {
+        core::tr(reference::partialNoticeMessageKey(*info.partialReason)), ui::isDarkView(this), this);
+    notice->onAnswer = [guard = ui::StillShown<ControlCodesScreen>(this), this](bool go) {
         if (!guard || !go)
             return;
         reference::rememberPartialNotice(m_preferences, m_params.controlName);
@@ -726,7 +726,7 @@ void ControlCodesScreen::startLaunchFlow()
 
 void ControlCodesScreen::showHowToProceed()
 {
-    auto* dialog = new HowToProceedDialog(*this, shell::isDarkView(this));
+    auto* dialog = new HowToProceedDialog(*this, ui::isDarkView(this));
     if (!dialog->showOver(this, QStringLiteral("howToProceed")))
         delete dialog;
 }
@@ -735,7 +735,7 @@ void ControlCodesScreen::launchManual() { launchSimulator(QStringLiteral("manual
 
 void ControlCodesScreen::launchSimulator(const QString& mode, const QString& wizardConfig)
 {
-    auto& hooks = shell::headerHooks();
+    auto& hooks = ui::headerHooks();
     const bool mill = isMillingControl();
     if (!hooks.controlSimulator) {
         // No launcher for a control (tests, a start without the shell): the plain entries.
@@ -747,7 +747,7 @@ void ControlCodesScreen::launchSimulator(const QString& mode, const QString& wiz
         return;
     }
     const std::string brand = reference::launchBrandName(m_provider);
-    shell::HeaderHooks::ControlSimulator launch{mill, q(brand), q(m_params.controlName), mode, wizardConfig};
+    ui::HeaderHooks::ControlSimulator launch{mill, q(brand), q(m_params.controlName), mode, wizardConfig};
     if (!mill && hooks.trackFeatureOpened)
         hooks.trackFeatureOpened(QStringLiteral("simulatoreTornio"));
     hooks.controlSimulator(this, std::move(launch));
@@ -755,22 +755,22 @@ void ControlCodesScreen::launchSimulator(const QString& mode, const QString& wiz
 
 void ControlCodesScreen::launchWizard()
 {
-    auto& hooks = shell::headerHooks();
+    auto& hooks = ui::headerHooks();
     // Offered only once the wizard is there (offersLatheWizard).
     if (!hooks.latheSetupWizard || isMillingControl())
         return;
     core::debugLog("🚀 Lancio wizard...");
-    hooks.latheSetupWizard(
-        this, q(m_params.controlName), q(reference::launchBrandName(m_provider)),
-        [guard = shell::StillShown<ControlCodesScreen>(this)](std::optional<QString> config) {
-            core::debugLog("📦 Config ritornata: " + (config ? config->toStdString() : std::string("null")));
-            if (!config || !guard) {
-                core::debugLog("❌ Config null o widget non mounted");
-                return;
-            }
-            core::debugLog("✅ Lancio tornio con config...");
-            guard->launchSimulator(QStringLiteral("wizard"), *config);
-        });
+    hooks.latheSetupWizard(this, q(m_params.controlName), q(reference::launchBrandName(m_provider)),
+                           [guard = ui::StillShown<ControlCodesScreen>(this)](std::optional<QString> config) {
+                               core::debugLog("📦 Config ritornata: "
+                                              + (config ? config->toStdString() : std::string("null")));
+                               if (!config || !guard) {
+                                   core::debugLog("❌ Config null o widget non mounted");
+                                   return;
+                               }
+                               core::debugLog("✅ Lancio tornio con config...");
+                               guard->launchSimulator(QStringLiteral("wizard"), *config);
+                           });
 }
 
 }  // namespace dorvilex::codes::screens

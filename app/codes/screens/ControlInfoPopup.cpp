@@ -256,8 +256,8 @@ void ControlInfoPopup::proceed()
     if (!stored.messageKey.isEmpty()) {
         QString message = resolveNow(stored.messageKey);
         message.replace(QStringLiteral("{controlName}"), QString::fromStdString(m_controlName));
-        shell::showTopToast(m_screen ? m_screen.data() : this, message, std::nullopt,
-                            stored.stored ? shell::CncToastKind::success : shell::CncToastKind::error);
+        ui::showTopToast(m_screen ? m_screen.data() : this, message, std::nullopt,
+                         stored.stored ? ui::CncToastKind::success : ui::CncToastKind::error);
     }
     const auto onContinue = m_onContinue;
     close();
@@ -268,11 +268,11 @@ void ControlInfoPopup::proceed()
 
 bool ControlInfoPopup::showOverScreen(QWidget* over)
 {
-    auto* nav = shell::Navigator::of(over);
+    auto* nav = ui::Navigator::of(over);
     if (!nav)
         return false;
     nav->pushModal(this, QStringLiteral("controlInfoPopup"),
-                   shell::ModalOptions{0.315, false, false, QStringLiteral("controlInfoPopup")});
+                   ui::ModalOptions{0.315, false, false, QStringLiteral("controlInfoPopup")});
     return true;
 }
 

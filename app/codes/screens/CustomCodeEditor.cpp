@@ -493,10 +493,10 @@ void CustomCodeEditor::copyFromEnglish(const std::string& language)
     for (const char* key : Fields::fields())
         setFieldText(field(language, key), m_form.text(language, key));
     refreshDots();
-    shell::showTopToast(this,
-                        core::tr(QStringLiteral("codes.form_contentCopied"),
-                                 {{QStringLiteral("langName"), q(Fields::languageName(language))}}),
-                        std::nullopt, shell::CncToastKind::success, core::Milliseconds(2000));
+    ui::showTopToast(this,
+                     core::tr(QStringLiteral("codes.form_contentCopied"),
+                              {{QStringLiteral("langName"), q(Fields::languageName(language))}}),
+                     std::nullopt, ui::CncToastKind::success, core::Milliseconds(2000));
 }
 
 void CustomCodeEditor::showProblems(const std::vector<Fields::Problem>& problems)
@@ -556,18 +556,17 @@ bool CustomCodeEditor::save()
     if (!done) {
         m_saving = false;
         m_save->setEnabled(true);
-        shell::showTopToast(screen ? screen : this,
-                            core::tr(QStringLiteral("validation.saveError")) + QStringLiteral(": ")
-                                + q(done.error()),
-                            std::nullopt, shell::CncToastKind::error, core::Milliseconds(3000));
+        ui::showTopToast(screen ? screen : this,
+                         core::tr(QStringLiteral("validation.saveError")) + QStringLiteral(": ")
+                             + q(done.error()),
+                         std::nullopt, ui::CncToastKind::error, core::Milliseconds(3000));
         return false;
     }
     const QString message
         = core::tr(editing ? QStringLiteral("validation.itemSaved") : QStringLiteral("cnc.codeSaved"));
     close();
     if (screen)
-        shell::showTopToast(screen, message, std::nullopt, shell::CncToastKind::success,
-                            core::Milliseconds(2000));
+        ui::showTopToast(screen, message, std::nullopt, ui::CncToastKind::success, core::Milliseconds(2000));
     return true;
 }
 
@@ -578,7 +577,7 @@ int CustomCodeEditor::languagePage() const { return m_languages->currentIndex();
 
 void CustomCodeEditor::close()
 {
-    if (auto* nav = shell::Navigator::of(this); nav && nav->indexOfRouteHolding(this) == nav->depth() - 1)
+    if (auto* nav = ui::Navigator::of(this); nav && nav->indexOfRouteHolding(this) == nav->depth() - 1)
         nav->pop();
     else
         hide();
@@ -588,13 +587,13 @@ CustomCodeEditor* CustomCodeEditor::showOver(QWidget* screen, controllers::CNCPr
                                              std::int64_t controlId, std::optional<Code> code,
                                              std::string initialType)
 {
-    auto* nav = shell::Navigator::of(screen);
+    auto* nav = ui::Navigator::of(screen);
     if (!nav)
         return nullptr;
     auto* editor = new CustomCodeEditor(provider, controlId, std::move(code), std::move(initialType),
-                                        shell::isDarkView(screen), screen);
+                                        ui::isDarkView(screen), screen);
     nav->pushModal(editor, QStringLiteral("customCodeEditor"),
-                   shell::ModalOptions{0.85, false, false, QStringLiteral("customCodeEditor")});
+                   ui::ModalOptions{0.85, false, false, QStringLiteral("customCodeEditor")});
     return editor;
 }
 

@@ -135,11 +135,11 @@ HowToProceedDialog::HowToProceedDialog(ControlCodesScreen& screen, bool dark) : 
                           QStringLiteral("background: transparent; font-size: 30px;"), Qt::AlignCenter);
     };
     const QString path = QString::fromStdString(screen.params().brandLogo.value_or(std::string()));
-    const QString file = path.startsWith(QLatin1String("assets/")) ? shell::assetFile(path) : path;
+    const QString file = path.startsWith(QLatin1String("assets/")) ? ui::assetFile(path) : path;
     if (file.isEmpty())
         logoBox->addWidget(machine(logo));
     else
-        logoBox->addWidget(new shell::AssetImageView(file, shell::ImageFit::contain, 56, 56, machine, logo));
+        logoBox->addWidget(new ui::AssetImageView(file, ui::ImageFit::contain, 56, 56, machine, logo));
     content()->addWidget(logo, 0, Qt::AlignHCenter);
     auto* title
         = plainLabel(text("codes.cs_runJobs"), this, QStringLiteral("font-size: 18px; font-weight: 700;"));

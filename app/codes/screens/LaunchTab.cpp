@@ -231,7 +231,7 @@ UpcomingDialectSheet::UpcomingDialectSheet(const QString& dialect, bool alreadyO
         // One request at a time: the button waits for its answer.
         m_busy = true;
         refresh();
-        onNotifyMe(*this, [guard = shell::StillShown<UpcomingDialectSheet>(this)](bool ok) {
+        onNotifyMe(*this, [guard = ui::StillShown<UpcomingDialectSheet>(this)](bool ok) {
             if (!guard)
                 return;
             guard->m_busy = false;

@@ -84,7 +84,7 @@ MachineCodesScreen::MachineCodesScreen(Kind kind, std::function<MachineCodesInpu
 {
     setObjectName(kind == Kind::lathe ? QStringLiteral("latheCodesScreen")
                                       : QStringLiteral("millingCodesScreen"));
-    const bool dark = shell::isDarkView(parent ? parent : this);
+    const bool dark = ui::isDarkView(parent ? parent : this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -208,7 +208,7 @@ void MachineCodesScreen::rebuild()
     m_band->setStyleSheet(
         QStringLiteral("background: rgba(127,127,127,0.12); padding: 4px 10px; font-weight: 700;"
                        "font-size: 12px; color: %1;")
-            .arg(shell::isDarkView(this) ? QStringLiteral("#e8eaed") : QStringLiteral("#1f2933")));
+            .arg(ui::isDarkView(this) ? QStringLiteral("#e8eaed") : QStringLiteral("#1f2933")));
     m_band->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter
                          | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
 
@@ -321,7 +321,7 @@ void MachineCodesScreen::openDetail(int tab, int row)
     const machine::MachineCodeEntry* entry = row < static_cast<int>(m_builtInRows[t].size())
                                                  ? m_builtInRows[t][static_cast<std::size_t>(row)]
                                                  : nullptr;
-    const bool dark = shell::isDarkView(this);
+    const bool dark = ui::isDarkView(this);
     const QColor accent = typeColor(tab == 0 ? "G" : "M");
     const bool lathe = m_kind == Kind::lathe;
 
@@ -396,19 +396,19 @@ void MachineCodesScreen::openDetail(int tab, int row)
         frame->raise();
         return;
     }
-    auto* nav = shell::Navigator::of(this);
+    auto* nav = ui::Navigator::of(this);
     if (!nav) {
         delete frame;
         return;
     }
-    auto pop = [nav = QPointer<shell::Navigator>(nav)] {
+    auto pop = [nav = QPointer<ui::Navigator>(nav)] {
         if (nav)
             nav->pop();
     };
     connect(closeIcon, &QPushButton::clicked, frame, pop);
     connect(closeButton, &QPushButton::clicked, frame, pop);
     nav->pushModal(frame, QStringLiteral("codeDetailDialog"),
-                   shell::ModalOptions{0, false, true, QStringLiteral("codeDetailDialog")});
+                   ui::ModalOptions{0, false, true, QStringLiteral("codeDetailDialog")});
 }
 
 }  // namespace dorvilex::codes::screens

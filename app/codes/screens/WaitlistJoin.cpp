@@ -32,14 +32,14 @@ JoinWaitlist waitlistJoiner(reference::DialectWaitlist& list, controllers::CNCPr
         list.join(request, std::move(signIn),
                   [sheet = QPointer<QWidget>(sheet), done = std::move(done)](Outcome outcome) {
                       if (sheet && (outcome == Outcome::joined || outcome == Outcome::failed))
-                          shell::showTopToast(sheet,
-                                              core::tr(outcome == Outcome::joined
-                                                           ? QStringLiteral("codes.cs_notifyMeThanks")
-                                                           : QStringLiteral("codes.cs_notifyMeError")),
-                                              std::nullopt,
-                                              outcome == Outcome::joined ? shell::CncToastKind::success
-                                                                         : shell::CncToastKind::error,
-                                              core::Milliseconds(4000));
+                          ui::showTopToast(sheet,
+                                           core::tr(outcome == Outcome::joined
+                                                        ? QStringLiteral("codes.cs_notifyMeThanks")
+                                                        : QStringLiteral("codes.cs_notifyMeError")),
+                                           std::nullopt,
+                                           outcome == Outcome::joined ? ui::CncToastKind::success
+                                                                      : ui::CncToastKind::error,
+                                           core::Milliseconds(4000));
                       if (done)
                           done(outcome == Outcome::joined);
                   });

@@ -119,12 +119,12 @@ QWidget* brandLogoBox(const codes::Brand& brand, int size, QWidget* parent)
                        + (QFileInfo(path).isFile() ? "true" : "false"));
     QString file;
     if (!path.isEmpty() && CompanyLogos::isOpenable(path))
-        file = path.startsWith(QLatin1String("assets/")) ? shell::assetFile(path) : path;
+        file = path.startsWith(QLatin1String("assets/")) ? ui::assetFile(path) : path;
     if (file.isEmpty())
         layout->addWidget(fallback(box));
     else
         layout->addWidget(
-            new shell::AssetImageView(file, shell::ImageFit::contain, size - 6, size - 6, fallback, box));
+            new ui::AssetImageView(file, ui::ImageFit::contain, size - 6, size - 6, fallback, box));
     return box;
 }
 
@@ -136,7 +136,7 @@ ControlCard::ControlCard(BrandControlsScreen* screen, codes::Control control, bo
     setAcceptDrops(true);
     setAttribute(Qt::WA_StyledBackground);
     setCursor(Qt::PointingHandCursor);
-    const bool dark = shell::isDarkView(screen);
+    const bool dark = ui::isDarkView(screen);
     const QString machine = isMill(m_control) ? QStringLiteral("#009688") : QStringLiteral("#607D8B");
     setHovered(false);
     auto* row = new QHBoxLayout(this);
@@ -227,7 +227,7 @@ ControlCard::ControlCard(BrandControlsScreen* screen, codes::Control control, bo
 
 void ControlCard::setHovered(bool on)
 {
-    const bool dark = shell::isDarkView(m_screen);
+    const bool dark = ui::isDarkView(m_screen);
     const QString ground = dark ? QStringLiteral("#252a31") : QStringLiteral("#ffffff");
     QString border = m_selected ? QStringLiteral("2px solid #2196F3")
                                 : QStringLiteral("1px solid rgba(127,127,127,0.35)");
@@ -344,13 +344,13 @@ BrandControlsScreen::BrandControlsScreen(controllers::CNCProviderV2& provider, c
         outer->addWidget(m_content);
     } else {
         auto* page
-            = new shell::CncPage({core::tr("ui.ctl_controlsOf", {{"v1", q(m_model.brand().name).toUpper()}}),
-                                  true,
-                                  nullptr,
-                                  {},
-                                  {},
-                                  &m_preferences},
-                                 m_content, clock, this);
+            = new ui::CncPage({core::tr("ui.ctl_controlsOf", {{"v1", q(m_model.brand().name).toUpper()}}),
+                               true,
+                               nullptr,
+                               {},
+                               {},
+                               &m_preferences},
+                              m_content, clock, this);
         outer->addWidget(page);
     }
     m_providerSub = core::Subscription(m_provider, [this] { rebuild(); });
@@ -367,7 +367,7 @@ void BrandControlsScreen::start()
     m_loading = false;
     rebuild();
     // After the first frame, as the screen's own start: the provider selects the brand.
-    QTimer::singleShot(0, this, [guard = shell::StillShown(this)] {
+    QTimer::singleShot(0, this, [guard = ui::StillShown(this)] {
         if (!guard)
             return;
         guard->m_provider.selectBrandByName(guard->m_model.brand().name);
@@ -383,7 +383,7 @@ void BrandControlsScreen::scheduleOrdering()
     if (m_orderingScheduled)
         return;
     m_orderingScheduled = true;
-    QTimer::singleShot(0, this, [guard = shell::StillShown(this)] {
+    QTimer::singleShot(0, this, [guard = ui::StillShown(this)] {
         if (!guard)
             return;
         guard->m_orderingScheduled = false;
@@ -413,7 +413,7 @@ void BrandControlsScreen::rebuild()
                            : layoutDirection());
     m_content->setStyleSheet(
         QStringLiteral("QLabel { color: %1; }")
-            .arg(shell::isDarkView(this) ? QStringLiteral("#e8eaed") : QStringLiteral("#1f2933")));
+            .arg(ui::isDarkView(this) ? QStringLiteral("#e8eaed") : QStringLiteral("#1f2933")));
     const QString brandName = q(m_model.brand().name).toUpper();
     const auto& shown = m_model.displayed(m_provider.controls());
     if (shown.empty()) {
@@ -453,7 +453,7 @@ void BrandControlsScreen::rebuild()
         auto* back = textButton(backArrow(m_content) + QStringLiteral(" ") + text("controls.tornaBrand"),
                                 QStringLiteral("backToBrands"), m_content);
         connect(back, &QPushButton::clicked, this, [this] {
-            if (auto* nav = shell::Navigator::of(this); nav && nav->canPop())
+            if (auto* nav = ui::Navigator::of(this); nav && nav->canPop())
                 nav->pop();
         });
         m_body->addWidget(back, 0, Qt::AlignLeading);
@@ -510,7 +510,7 @@ void BrandControlsScreen::dropOn(std::int64_t draggedId, bool draggedFavorite, c
 
 void BrandControlsScreen::openControl(const codes::Control& control, bool autoLaunch)
 {
-    QPointer<shell::Navigator> nav = shell::Navigator::of(this);
+    QPointer<ui::Navigator> nav = ui::Navigator::of(this);
     if (!m_provider.selectControlWithBrand(control))
         return;
     if (nav)
@@ -520,14 +520,14 @@ void BrandControlsScreen::openControl(const codes::Control& control, bool autoLa
 void BrandControlsScreen::openAddControl()
 {
     auto* dialog
-        = new AddControlDialog(m_provider, m_model.brand(), m_model.filter(), shell::isDarkView(this), this);
+        = new AddControlDialog(m_provider, m_model.brand(), m_model.filter(), ui::isDarkView(this), this);
     if (!dialog->showOver(this, QStringLiteral("addControl")))
         delete dialog;
 }
 
 void BrandControlsScreen::openRestoreOrder()
 {
-    auto* dialog = new CatalogueDialog(shell::isDarkView(this), this);
+    auto* dialog = new CatalogueDialog(ui::isDarkView(this), this);
     dialog->setTitle(text("controls.ripristinaOrdine"));
     auto* body = new QLabel(text("controls.ripristinaOrdineConferma"), dialog);
     body->setTextFormat(Qt::PlainText);
@@ -551,7 +551,7 @@ void BrandControlsScreen::restoreOrder()
         return;
     m_model.restoreOrder();
     rebuild();
-    shell::showTopToast(this, text("controls.ordineRipristinato"));
+    ui::showTopToast(this, text("controls.ordineRipristinato"));
 }
 
 }  // namespace dorvilex::controllers

@@ -21,8 +21,8 @@ namespace dorvilex::controllers {
 namespace {
 
 QString text(const char* key) { return core::tr(QString::fromLatin1(key)); }
-constexpr shell::Argb kGreen = 0xFF4CAF50;
-constexpr shell::Argb kRed = 0xFFE53935;
+constexpr ui::Argb kGreen = 0xFF4CAF50;
+constexpr ui::Argb kRed = 0xFFE53935;
 
 QLabel* plain(const QString& value, QWidget* parent, const QString& style = {})
 {
@@ -131,7 +131,7 @@ void CompanyDialog::refreshLogo()
     else if (m_brand && m_brand->logoPath && !m_removed) {
         const QString path = QString::fromStdString(*m_brand->logoPath);
         if (CompanyLogos::isOpenable(path))
-            file = path.startsWith(QLatin1String("assets/")) ? shell::assetFile(path) : path;
+            file = path.startsWith(QLatin1String("assets/")) ? ui::assetFile(path) : path;
     }
     delete m_picture;
     auto* box = static_cast<QToolButton*>(m_logoBox);
@@ -141,8 +141,8 @@ void CompanyDialog::refreshLogo()
     }
     // The picture covers the box; one that cannot be read shows the broken-picture mark.
     box->setText(QString());
-    m_picture = new shell::AssetImageView(file, shell::ImageFit::cover, box->width() - 4, box->height() - 4,
-                                          {}, box);
+    m_picture
+        = new ui::AssetImageView(file, ui::ImageFit::cover, box->width() - 4, box->height() - 4, {}, box);
     m_picture->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_picture->move(2, 2);
     m_picture->show();
@@ -223,11 +223,10 @@ bool CompanyDialog::save()
     if (!failure.isEmpty()) {
         core::debugLog(std::string(m_brand ? "Error updating brand: " : "Error saving brand: ")
                        + failure.toStdString());
-        shell::showTopToast(
-            target,
-            text(m_brand ? "home.erroreDuranteAggiornamento" : "home.erroreDuranteSalvataggio")
-                + QLatin1Char(' ') + failure,
-            kRed, shell::CncToastKind::error, core::Milliseconds(4000));
+        ui::showTopToast(target,
+                         text(m_brand ? "home.erroreDuranteAggiornamento" : "home.erroreDuranteSalvataggio")
+                             + QLatin1Char(' ') + failure,
+                         kRed, ui::CncToastKind::error, core::Milliseconds(4000));
         return false;
     }
     const QString message = m_brand ? text("home.aziendaAggiornataSuccesso")
@@ -238,7 +237,7 @@ bool CompanyDialog::save()
     if (onSaved)
         onSaved();
     if (target)
-        shell::showTopToast(target, message, kGreen, shell::CncToastKind::success, core::Milliseconds(4000));
+        ui::showTopToast(target, message, kGreen, ui::CncToastKind::success, core::Milliseconds(4000));
     (void)edit;
     return true;
 }

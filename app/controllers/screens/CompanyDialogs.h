@@ -35,7 +35,7 @@ public:
     bool hasLogoToRemove() const;
     bool logoRemoved() const { return m_removed; }
     // The logo's picture in its box; none while the box shows its invitation.
-    shell::AssetImageView* logoPicture() const { return m_picture; }
+    ui::AssetImageView* logoPicture() const { return m_picture; }
     bool save();
     bool saving() const { return m_saving; }
 
@@ -50,7 +50,7 @@ private:
     QLineEdit* m_field;
     QLabel* m_error;
     QAbstractButton* m_logoBox;
-    QPointer<shell::AssetImageView> m_picture;
+    QPointer<ui::AssetImageView> m_picture;
     QString m_picked;
     bool m_removed = false;
     bool m_saving = false;

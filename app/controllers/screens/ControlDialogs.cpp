@@ -18,8 +18,8 @@
 namespace dorvilex::controllers {
 namespace {
 
-constexpr shell::Argb kGreen = 0xFF4CAF50;
-constexpr shell::Argb kRed = 0xFFE53935;
+constexpr ui::Argb kGreen = 0xFF4CAF50;
+constexpr ui::Argb kRed = 0xFFE53935;
 
 QString text(const char* key) { return core::tr(QString::fromLatin1(key)); }
 QString upper(const std::string& s) { return QString::fromStdString(s).toUpper(); }
@@ -90,16 +90,16 @@ QPushButton* CatalogueDialog::addButton(const QString& label, const QString& obj
 
 bool CatalogueDialog::showOver(QWidget* over, const QString& routeName)
 {
-    auto* nav = shell::Navigator::of(over);
+    auto* nav = ui::Navigator::of(over);
     if (!nav)
         return false;
-    nav->pushModal(this, routeName, shell::ModalOptions{0, false, true, routeName});
+    nav->pushModal(this, routeName, ui::ModalOptions{0, false, true, routeName});
     return true;
 }
 
 void CatalogueDialog::close()
 {
-    if (auto* nav = shell::Navigator::of(this); nav && nav->indexOfRouteHolding(this) == nav->depth() - 1)
+    if (auto* nav = ui::Navigator::of(this); nav && nav->indexOfRouteHolding(this) == nav->depth() - 1)
         nav->pop();
     else
         hide();
@@ -152,8 +152,8 @@ bool AddControlDialog::submit()
         return false;
     auto added = m_provider.addCustomControl(name.toStdString(), *m_brand.id, m_type);
     if (!added) {
-        shell::showTopToast(m_screen ? m_screen.data() : this, QString::fromStdString(added.error()), kRed,
-                            shell::CncToastKind::error, core::Milliseconds(4000));
+        ui::showTopToast(m_screen ? m_screen.data() : this, QString::fromStdString(added.error()), kRed,
+                         ui::CncToastKind::error, core::Milliseconds(4000));
         return false;
     }
     close();
@@ -196,12 +196,12 @@ void EditControlDialog::submit()
     if (!target)
         return;
     if (done)
-        shell::showTopToast(target, core::tr("controls.controlloAggiornato", {{"name", name}}), kGreen,
-                            shell::CncToastKind::success, core::Milliseconds(4000));
+        ui::showTopToast(target, core::tr("controls.controlloAggiornato", {{"name", name}}), kGreen,
+                         ui::CncToastKind::success, core::Milliseconds(4000));
     else
-        shell::showTopToast(
+        ui::showTopToast(
             target, core::tr("controls.erroreModifica", {{"error", QString::fromStdString(done.error())}}),
-            kRed, shell::CncToastKind::error, core::Milliseconds(4000));
+            kRed, ui::CncToastKind::error, core::Milliseconds(4000));
 }
 
 DeleteControlDialog::DeleteControlDialog(controllers::CNCProviderV2& provider, codes::Control control,
@@ -245,13 +245,13 @@ void DeleteControlDialog::submit()
     if (!target)
         return;
     if (done)
-        shell::showTopToast(target, core::tr("controls.controlloEliminatoSuccesso", {{"name", name}}), kGreen,
-                            shell::CncToastKind::success, core::Milliseconds(4000));
+        ui::showTopToast(target, core::tr("controls.controlloEliminatoSuccesso", {{"name", name}}), kGreen,
+                         ui::CncToastKind::success, core::Milliseconds(4000));
     else
-        shell::showTopToast(
+        ui::showTopToast(
             target,
             core::tr("controls.erroreEliminazione", {{"error", QString::fromStdString(done.error())}}), kRed,
-            shell::CncToastKind::error, core::Milliseconds(4000));
+            ui::CncToastKind::error, core::Milliseconds(4000));
 }
 
 ControlDetailsDialog::ControlDetailsDialog(const codes::Control& control, const codes::Brand& brand,
@@ -286,7 +286,7 @@ void showControlCardMenu(QWidget* anchor, controllers::CNCProviderV2& provider, 
 {
     auto* menu = new QMenu(anchor);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    const bool dark = shell::isDarkView(screen);
+    const bool dark = ui::isDarkView(screen);
     QPointer<QWidget> guard = screen;
     menu->addAction(QStringLiteral("ⓘ  ") + text("controls.info"), [=] {
         if (guard)

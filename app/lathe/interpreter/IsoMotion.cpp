@@ -1,5 +1,6 @@
 #include "app/lathe/interpreter/IsoLatheInterpreter.h"
 
+#include "app/cnc/geometry/ArcPoints.h"
 #include "app/lathe/interpreter/EngineLog.h"
 
 #include <algorithm>
@@ -13,8 +14,6 @@ using dialects::GCodeCommand;
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-/// How far the start and end radius of an I/K arc may differ (mm).
-constexpr double kArcRadiusTolerance = 0.01;
 
 /// x mod 360 in [0, 360).
 double wrap360(double value)
@@ -183,106 +182,62 @@ bool IsoLatheInterpreter::arcPoints(const GCodeCommand& block, const EnginePoint
     out.clear();
     const EnginePoint offset = machine.activeWorkOffset();
     const double g = machine.arcZSign();
-    const double x0 = start.x - offset.x;
-    const double z0 = (start.z - offset.z) * g;
-    const double x1 = endX ? *endX - offset.x : x0;
-    const double z1 = endZ ? (*endZ - offset.z) * g : z0;
+    // In the work frame, X as a radius and Z turned by the arc sign.
+    const cnc::PlanePoint from{start.x - offset.x, (start.z - offset.z) * g};
+    const cnc::PlanePoint to{endX ? *endX - offset.x : from.u, endZ ? (*endZ - offset.z) * g : from.v};
+    const bool positive = cnc::sweepsPositive(cnc::ArcPlane::zx, clockwise);
 
-    // Angles run from +X toward +Z (atan2 of z over x). Seen from +Y that
-    // is clockwise, so G02 sweeps positive and G03 negative (ISO).
-    const auto directed = [clockwise](double sweep) {
-        if (clockwise && sweep < 0.0)
-            sweep += 2.0 * kPi;
-        if (!clockwise && sweep > 0.0)
-            sweep -= 2.0 * kPi;
-        return sweep;
-    };
-
-    double radius = 0.0;
-    double cx = 0.0;
-    double cz = 0.0;
-    double theta = 0.0;
-    // The angle of the start seen from the centre, from +X toward +Z.
-    double startAngle = 0.0;
+    cnc::ArcSolution solved;
     if (block.r) {
-        radius = *block.r;
-        const double chord = std::hypot(x1 - x0, z1 - z0);
-        if (chord < 0.001) {
-            (EngineLog(m_log) << "⚠️ Arc troppo piccolo (chord=").fixed(chord, 3) << "mm), ignoro";
-            return false;
-        }
-        const double halfChord = chord / 2.0;
-        if (std::abs(radius) < halfChord - 0.01) {
-            EngineLog log(m_log);
-            log << "⚠️ Arc invalido: R=";
-            log.fixed(radius, 3) << "mm < chord/2=";
-            log.fixed(halfChord, 3) << "mm";
-            return false;
-        }
-        const double hSquared = radius * radius - halfChord * halfChord;
-        const double h = hSquared > 0.0 ? std::sqrt(hSquared) : 0.0;
-        const double mx = (x0 + x1) / 2.0;
-        const double mz = (z0 + z1) / 2.0;
-        const double nx = -(z1 - z0) / chord;
-        const double nz = (x1 - x0) / chord;
-        const double c1x = mx + h * nx, c1z = mz + h * nz;
-        const double c2x = mx - h * nx, c2z = mz - h * nz;
-        const double start1 = std::atan2(z0 - c1z, x0 - c1x);
-        const double start2 = std::atan2(z0 - c2z, x0 - c2x);
-        const double sweep1 = directed(std::atan2(z1 - c1z, x1 - c1x) - start1);
-        const double sweep2 = directed(std::atan2(z1 - c2z, x1 - c2x) - start2);
-        const bool first
-            = radius > 0.0 ? std::abs(sweep1) <= std::abs(sweep2) : std::abs(sweep1) >= std::abs(sweep2);
-        cx = first ? c1x : c2x;
-        cz = first ? c1z : c2z;
-        theta = first ? sweep1 : sweep2;
-        startAngle = first ? start1 : start2;
-        if ((radius > 0.0 && std::abs(theta) > kPi) || (radius < 0.0 && std::abs(theta) < kPi))
-            theta = theta > 0.0 ? theta - 2.0 * kPi : theta + 2.0 * kPi;
+        solved = cnc::solveArcByRadius(from, to, *block.r, positive);
     } else if (block.i || block.k) {
-        // I and K place the centre relative to the start (I in radius); the
-        // arc runs the programmed way round, however far that is.
+        // I and K place the centre relative to the start (I in radius).
         const double centreX = start.x + block.i.value_or(0.0) * machine.axisSign(1, 'X');
         const double centreZ = start.z + block.k.value_or(0.0) * machine.axisSign(1, 'Z');
-        cx = centreX - offset.x;
-        cz = (centreZ - offset.z) * g;
-        const double startRadius = std::hypot(x0 - cx, z0 - cz);
-        const double endRadius = std::hypot(x1 - cx, z1 - cz);
-        if (!(startRadius > 1e-9)) {
-            EngineLog(m_log) << "⚠️ Arc invalido: centro I/K sul punto di partenza";
-            return false;
-        }
-        if (!(std::abs(startRadius - endRadius) <= std::max(kArcRadiusTolerance, 1e-3 * startRadius))) {
-            EngineLog log(m_log);
-            log << "⚠️ Arc invalido: raggio iniziale ";
-            log.fixed(startRadius, 3) << "mm, finale ";
-            log.fixed(endRadius, 3) << "mm";
-            return false;
-        }
-        radius = startRadius;
-        startAngle = std::atan2(z0 - cz, x0 - cx);
-        theta = std::atan2(z1 - cz, x1 - cx) - startAngle;
-        // The same start and end point is a whole circle.
-        if (std::abs(theta) < 1e-12 && std::hypot(x1 - x0, z1 - z0) < 1e-9)
-            theta = clockwise ? 2.0 * kPi : -2.0 * kPi;
-        else
-            theta = directed(theta);
+        solved = cnc::solveArcByCentre(from, to, {centreX - offset.x, (centreZ - offset.z) * g}, positive);
     } else {
+        solved.fault = cnc::ArcFault::noCentre;
+    }
+
+    switch (solved.fault) {
+    case cnc::ArcFault::none:
+        break;
+    case cnc::ArcFault::chordTooShort:
+        (EngineLog(m_log) << "⚠️ Arc troppo piccolo (chord=").fixed(solved.chord, 3) << "mm), ignoro";
+        return false;
+    case cnc::ArcFault::radiusTooShort: {
+        EngineLog log(m_log);
+        log << "⚠️ Arc invalido: R=";
+        log.fixed(*block.r, 3) << "mm < chord/2=";
+        log.fixed(solved.chord / 2.0, 3) << "mm";
+        return false;
+    }
+    case cnc::ArcFault::centreOnStart:
+        EngineLog(m_log) << "⚠️ Arc invalido: centro I/K sul punto di partenza";
+        return false;
+    case cnc::ArcFault::radiusMismatch: {
+        EngineLog log(m_log);
+        log << "⚠️ Arc invalido: raggio iniziale ";
+        log.fixed(solved.startRadius, 3) << "mm, finale ";
+        log.fixed(solved.endRadius, 3) << "mm";
+        return false;
+    }
+    case cnc::ArcFault::noCentre:
         EngineLog(m_log) << "⚠️ Arc invalido: né R né I/K";
+        return false;
+    case cnc::ArcFault::notFinite:
         return false;
     }
 
-    const double r = std::abs(radius);
-    // A radius beyond what a double can square leaves no usable centre.
-    if (!std::isfinite(theta) || !std::isfinite(cx) || !std::isfinite(cz) || !std::isfinite(r))
-        return false;
-    // About one point per 0.5 mm of arc, never fewer than 8 nor more than 100.
-    const int count = static_cast<int>(std::clamp(std::ceil(std::abs(theta) * r * 2.0), 8.0, 100.0));
-    out.reserve(100);
+    const cnc::PlaneArc& arc = solved.arc;
+    const int count = arc.segments;
+    out.reserve(cnc::kArcMaxSegments);
+    // Back to the machine frame, summed in this order so that the points stay
+    // the ones this engine has always made, to the last bit.
     for (int k = 1; k <= count; ++k) {
-        const double angle = startAngle + theta * k / count;
-        out.push_back(
-            {offset.x + cx + r * std::cos(angle), start.y, offset.z + (cz + r * std::sin(angle)) * g});
+        const double angle = cnc::arcAngleAt(arc, k);
+        out.push_back({offset.x + arc.centre.u + arc.radius * std::cos(angle), start.y,
+                       offset.z + (arc.centre.v + arc.radius * std::sin(angle)) * g});
     }
     if (endX)
         out.back().x = *endX;
@@ -291,10 +246,10 @@ bool IsoLatheInterpreter::arcPoints(const GCodeCommand& block, const EnginePoint
 
     EngineLog log(m_log);
     log << "🔵 Arc G" << (block.hasG(2) ? "02" : "03") << ": " << count << " punti (R=";
-    log.fixed(radius, 2) << "mm, sweep=";
-    log.fixed(theta * 180.0 / kPi, 1) << "°, center=(";
-    log.fixed(cx, 2) << ",";
-    log.fixed(cz, 2) << "))";
+    log.fixed(block.r ? *block.r : arc.radius, 2) << "mm, sweep=";
+    log.fixed(arc.sweep * 180.0 / kPi, 1) << "°, center=(";
+    log.fixed(arc.centre.u, 2) << ",";
+    log.fixed(arc.centre.v, 2) << "))";
     return true;
 }
 

@@ -38,10 +38,10 @@ void LatheStateMachine::perform(MachineAction action, double value)
         s.liveTool.stop(1);
         break;
     case A::clampChuck1:
-        s.clampChuck1();
+        s.transfer.clampChuck1();
         break;
     case A::unclampChuck1:
-        s.unclampChuck1();
+        s.transfer.unclampChuck1();
         break;
     case A::mainSpindleEnterOrientation:
         s.spindle.cAxisMode = true;
@@ -62,7 +62,7 @@ void LatheStateMachine::perform(MachineAction action, double value)
         s.spindle.setRotationSpeed(value);
         break;
     case A::checkSpindleStart:
-        s.checkSpindleStart();
+        s.drives.checkSpindleStart();
         break;
     case A::setSpindleSpeed:
         s.spindle.setSpindleSpeed(value);
@@ -104,19 +104,19 @@ void LatheStateMachine::perform(MachineAction action, double value)
             s.subSpindle.clearEffectiveRpm();
         break;
     case A::subSpindleCw:
-        s.subSpindleCw();
+        s.drives.subSpindleCw();
         break;
     case A::subSpindleCcw:
-        s.subSpindleCcw();
+        s.drives.subSpindleCcw();
         break;
     case A::subSpindleStop:
         s.subSpindle.stop();
         break;
     case A::unclampSubSpindle:
-        s.unclampSubSpindle();
+        s.transfer.unclampSubSpindle();
         break;
     case A::m68Transfer:
-        s.m68Transfer();
+        s.transfer.m68Transfer();
         break;
     case A::liveToolStartCw:
         s.liveTool.start(1, true, value);
@@ -143,7 +143,7 @@ void LatheStateMachine::perform(MachineAction action, double value)
         break;
     case A::advanceTailstock:
     case A::retractTailstock:
-        s.setTailstockAdvanced(action == A::advanceTailstock);
+        s.mounting.setTailstockAdvanced(action == A::advanceTailstock);
         break;
     case A::notifyBAxis:
         s.bAxis.changed();
@@ -152,7 +152,7 @@ void LatheStateMachine::perform(MachineAction action, double value)
         s.bAxis.setAngle(value);
         break;
     case A::setAAxisPosition:
-        s.setAAxisPosition(value);
+        s.subSlide.setAAxisPosition(value);
         break;
     case A::mistOn:
     case A::mistOff:
@@ -175,7 +175,7 @@ void LatheStateMachine::perform(MachineAction action, double value)
         break;
     case A::openDoors:
     case A::closeDoors:
-        s.setDoorsOpen(action == A::openDoors);
+        s.guarding.setDoorsOpen(action == A::openDoors);
         break;
     case A::mainCAxisOn:
         if (!s.spindle.isRotating && !s.spindle.cAxisMode) {
@@ -187,16 +187,16 @@ void LatheStateMachine::perform(MachineAction action, double value)
         s.status.countPiece(value == 2.0 ? 2 : 1);
         break;
     case A::setInch:
-        s.setInch();
+        s.config.setInch();
         break;
     case A::setMetric:
-        s.setMetric();
+        s.config.setMetric();
         break;
     case A::selectTool:
-        s.selectTool(dialects::wordAsInt(value));
+        s.tooling.selectTool(dialects::wordAsInt(value));
         break;
     case A::setSubSpindleZForW:
-        s.setSubSpindleZ(s.subSpindleSide().chuckFaceGap() - std::clamp(value, 0.0, 3000.0));
+        s.subSlide.setSubSpindleZ(s.subSpindleSide().chuckFaceGap() - std::clamp(value, 0.0, 3000.0));
         break;
     case A::notifyOrDefer:
         s.notifyOrDefer();
@@ -362,7 +362,7 @@ void LatheStateMachine::cutThreadPass(const ThreadPassRequest& pass, bool intern
         m_state.materialRemoval().applyInternalThreadPass(stock, pass);
     else
         m_state.materialRemoval().applyThreadPass(stock, pass);
-    m_state.notifyProfileMutated();
+    m_state.motion.notifyProfileMutated();
 }
 
 // The thread runs from the free face in to where the tap stands: the cycle
@@ -380,7 +380,7 @@ void LatheStateMachine::cutTappedThread(const TappedThreadCut& cut)
         m_state.materialRemoval().cutInternalThread(stock, cut.depth, face, cut.diameter, cut.pitch,
                                                     std::max(0.0, face - cut.length));
     }
-    m_state.notifyProfileMutated();
+    m_state.motion.notifyProfileMutated();
 }
 
 void LatheStateMachine::markMoveTarget(const EnginePoint& tip)
@@ -391,12 +391,12 @@ void LatheStateMachine::markMoveTarget(const EnginePoint& tip)
 
 void LatheStateMachine::moveToolTip(const EnginePoint& tip, ToolPathType kind)
 {
-    m_state.moveToolTip(toPoint(tip), kind);
+    m_state.motion.moveToolTip(toPoint(tip), kind);
 }
 
 void LatheStateMachine::moveActiveTool(const EnginePoint& carrier, ToolPathType kind)
 {
-    m_state.moveActiveTool(toPoint(carrier), kind);
+    m_state.motion.moveActiveTool(toPoint(carrier), kind);
 }
 
 void LatheStateMachine::moveActiveToolRapid(const EnginePoint& carrier)
@@ -404,21 +404,21 @@ void LatheStateMachine::moveActiveToolRapid(const EnginePoint& carrier)
     const int channel = m_state.activeChannel() == 2 ? 2 : 1;
     MoveCapture& capture = m_state.rig(channel).capture;
     if (capture.capturing) {
-        m_state.selectWaitingTool(channel);
+        m_state.tooling.selectWaitingTool(channel);
         capture.target = toPoint(carrier);
         capture.kind = ToolPathType::rapid;
         capture.hasKind = true;
         capture.toolIndex = m_state.toolTable.turret(channel).currentToolIndex();
         return;
     }
-    m_state.moveActiveTool(toPoint(carrier), ToolPathType::rapid);
+    m_state.motion.moveActiveTool(toPoint(carrier), ToolPathType::rapid);
 }
 
 void LatheStateMachine::retractFullyToToolChange(const EnginePoint& toolChange)
 {
     const Point3 current = m_state.activeToolPosition();
-    m_state.moveActiveTool({current.x, current.y, toolChange.z}, ToolPathType::rapid);
-    m_state.moveActiveTool(toPoint(toolChange), ToolPathType::rapid);
+    m_state.motion.moveActiveTool({current.x, current.y, toolChange.z}, ToolPathType::rapid);
+    m_state.motion.moveActiveTool(toPoint(toolChange), ToolPathType::rapid);
 }
 
 void LatheStateMachine::selectWorkOffsetNumber(int channel, int number)
@@ -427,7 +427,7 @@ void LatheStateMachine::selectWorkOffsetNumber(int channel, int number)
         m_state.rig(2).workOffsets.setActiveIndex(number - 1);
         m_state.notifyOrDefer();
     } else {
-        m_state.selectWorkOffsetNumber(53 + number);
+        m_state.tooling.selectWorkOffsetNumber(53 + number);
     }
 }
 
@@ -445,7 +445,7 @@ void LatheStateMachine::setWorkOffset(int channel, int number, const EnginePoint
         m_state.rig(2).workOffsets.setOffsetAt(number - 1, toPoint(offset));
         m_state.notifyOrDefer();
     } else {
-        m_state.setWorkOffset(number - 1, toPoint(offset));
+        m_state.tooling.setWorkOffset(number - 1, toPoint(offset));
     }
 }
 
@@ -455,7 +455,7 @@ void LatheStateMachine::addAlarm(const EngineAlarm& alarm)
 }
 void LatheStateMachine::raiseAlarm(const EngineAlarm& alarm)
 {
-    m_state.raiseAlarm(toLatheAlarm(m_state.text(), alarm));
+    m_state.alarms.raiseAlarm(toLatheAlarm(m_state.text(), alarm));
 }
 
 std::string
@@ -473,10 +473,10 @@ BarReloadResult LatheStateMachine::reloadBar(double barDiameter, double partLeng
     LatheState& s = m_state;
     SlidingHeadstockState& bar = s.slidingHeadstock;
     if (bar.barRemaining < 5.0 + partLength) {
-        s.raiseAlarm(LatheAlarm::make(s.text(), AlarmCode::barInsufficient, AlarmSeverity::error,
-                                      "lathe.al_barInsufficient",
-                                      {{"remaining", core::formatFixed(bar.barRemaining, 1)},
-                                       {"required", core::formatFixed(5.0 + partLength, 1)}}));
+        s.alarms.raiseAlarm(LatheAlarm::make(s.text(), AlarmCode::barInsufficient, AlarmSeverity::error,
+                                             "lathe.al_barInsufficient",
+                                             {{"remaining", core::formatFixed(bar.barRemaining, 1)},
+                                              {"required", core::formatFixed(5.0 + partLength, 1)}}));
         return {};
     }
     perform(MachineAction::unclampChuck1);

@@ -16,7 +16,7 @@ WheelMachine WheelMachine::of(const LatheState& state)
     m.mainSpindleRotating = state.spindle.isRotating;
     m.subSpindleRotating = state.subSpindle.isRotating;
     const LatheState* s = &state;
-    m.mainSign = [s](const std::string& f) { return s->axisSignFromConfig(f); };
+    m.mainSign = [s](const std::string& f) { return s->config.axisSignFromConfig(f); };
     m.subSign = [s](const std::string& f) { return s->axisSign(2, f); };
     return m;
 }
@@ -81,7 +81,7 @@ void applyWheelAction(LatheState& state, const WheelAction& a)
         rotateC2By(state, a.amount);
         return;
     case WheelOp::moveW:
-        state.moveSubSpindleW(a.amount);
+        state.subSlide.moveSubSpindleW(a.amount);
         return;
     }
 }

@@ -68,7 +68,7 @@ JogHandwheel::JogHandwheel(core::Scheduler& clock, QWidget* parent) : QWidget(pa
 {
     setObjectName(QStringLiteral("jogHandwheel"));
     setFocusPolicy(Qt::NoFocus);
-    QImageReader reader(shell::assetFile(QStringLiteral("assets/tornio_images/jog_wheel_logo.png")));
+    QImageReader reader(ui::assetFile(QStringLiteral("assets/tornio_images/jog_wheel_logo.png")));
     const QSize size = reader.size();
     if (size.isValid() && size.width() > 400)
         reader.setScaledSize(QSize(400, size.height() * 400 / size.width()));
@@ -134,7 +134,7 @@ void JogHandwheel::paintEvent(QPaintEvent*)
     const double side = std::min(width(), height());
     const QRectF square((width() - side) / 2, (height() - side) / 2, side, side);
     paintJogWheel(p, square, m_drag.wheelAngle(), m_enabled, m_drag.dragging(), m_drag.lastDirection(),
-                  shell::isDarkView(this), m_logo);
+                  ui::isDarkView(this), m_logo);
 }
 
 void JogHandwheel::mousePressEvent(QMouseEvent* event) { dragStart(event->position()); }

@@ -1,6 +1,6 @@
 #include "app/lathe/machine/AxisConfig.h"
 
-#include "app/lathe/machine/JsonRead.h"
+#include "app/cnc/store/JsonRead.h"
 
 namespace dorvilex::lathe {
 
@@ -20,11 +20,11 @@ AxisConfig AxisConfig::fromJson(const nlohmann::ordered_json& j)
     AxisConfig a;
     if (!j.is_object())
         return a;
-    json::read(j, "name", a.name);
-    json::read(j, "function", a.function);
-    json::read(j, "isPositive", a.isPositive);
-    json::read(j, "minLimit", a.minLimit);
-    json::read(j, "maxLimit", a.maxLimit);
+    cnc::json::read(j, "name", a.name);
+    cnc::json::read(j, "function", a.function);
+    cnc::json::read(j, "isPositive", a.isPositive);
+    cnc::json::read(j, "minLimit", a.minLimit);
+    cnc::json::read(j, "maxLimit", a.maxLimit);
     return a;
 }
 

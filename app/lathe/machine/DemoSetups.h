@@ -9,6 +9,8 @@
 
 namespace dorvilex::lathe {
 
+class LatheState;
+
 // The tools and programs of the demo machines. The programs are the files
 // of assets/gcode_examples, built into the library so that a demo needs no
 // file at run time. The tool names are translated with the texts given.
@@ -35,5 +37,17 @@ struct ExampleSetup {
 };
 // None for a file that is not one of the example programs.
 std::optional<ExampleSetup> exampleSetup(std::string_view file, const LatheText& text);
+
+// The two-channel demo with five axes, else the two-axis demo. With
+// saveToolLibraries the turret library is written after every tool.
+void loadDemo(LatheState& state, bool fiveAxes, bool saveToolLibraries = true);
+void loadTwoAxisDemo(LatheState& state, bool saveToolLibraries);
+// An example program on the machine it is written for: after the reset,
+// its stock in the chuck with program Z0 on the free face and its tools
+// in turret 1 (the tool library files stay as they are), the two texts
+// as the programs and the name as the set-up's. Turret 2 and the
+// machine type are the operator's.
+void loadExampleSetup(LatheState& state, const ExampleSetup& setup, std::string channel1,
+                      std::string channel2, std::string name);
 
 }  // namespace dorvilex::lathe

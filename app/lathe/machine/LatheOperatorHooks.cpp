@@ -26,7 +26,7 @@ void LatheOperatorHooks::onManualSpindle(int rpm)
             m_state.spindle.toggleRotation();
         return;
     }
-    if (m_state.checkSpindleStart()) {
+    if (m_state.drives.checkSpindleStart()) {
         m_state.spindle.setSpindleSpeed(rpm);
         core::debugLog(std::string("[ManualSpindle] isRotating=") + boolText(m_state.spindle.isRotating));
     } else if (m_pageScript) {
@@ -40,25 +40,25 @@ void LatheOperatorHooks::onChuck(int channel, bool close)
 {
     if (channel == 2) {
         if (close)
-            m_state.m68Transfer();
+            m_state.transfer.m68Transfer();
         else
-            m_state.unclampSubSpindle();
+            m_state.transfer.unclampSubSpindle();
         core::debugLog(std::string("[ChuckHUD] griffe CH2 ") + (close ? "SERRATE" : "APERTE")
                        + " (da HUD 3D)");
         return;
     }
     if (close)
-        m_state.clampChuck1();
+        m_state.transfer.clampChuck1();
     else
-        m_state.unclampChuck1();
+        m_state.transfer.unclampChuck1();
     core::debugLog(std::string("[ChuckHUD] griffe CH1 ") + (close ? "SERRATE" : "APERTE") + " (da HUD 3D)");
 }
 
-void LatheOperatorHooks::onDoors(bool open) { m_state.setDoorsOpen(open); }
+void LatheOperatorHooks::onDoors(bool open) { m_state.guarding.setDoorsOpen(open); }
 
 void LatheOperatorHooks::onChuckGap(double mm)
 {
-    m_state.setChuckFaceGap(mm);
+    m_state.subSlide.setChuckFaceGap(mm);
     core::debugLog("[ChuckGap] facce mandrino1↔2 a W=0: " + core::formatFixed(mm, 1) + " mm");
 }
 
@@ -96,10 +96,10 @@ void LatheOperatorHooks::onLiveToolDirection(int direction)
 bool LatheOperatorHooks::onTool(int channel, int number)
 {
     if (channel == 2)
-        return m_state.selectTool(2, number);
+        return m_state.tooling.selectTool(2, number);
     const int active = m_state.activeChannel();
     m_state.setActiveChannel(1);
-    const bool ok = m_state.selectTool(1, number);
+    const bool ok = m_state.tooling.selectTool(1, number);
     m_state.setActiveChannel(active);
     return ok;
 }

@@ -294,4 +294,17 @@ void LatheState::restoreSavedStock()
     setWorkpiece(2.0 * saved.radius, saved.length, o);
 }
 
+void loadDemo(LatheState& state, bool fiveAxes, bool saveToolLibraries)
+{
+    state.loadDemo(fiveAxes, saveToolLibraries);
+}
+
+void loadTwoAxisDemo(LatheState& state, bool saveToolLibraries) { state.loadTwoAxisDemo(saveToolLibraries); }
+
+void loadExampleSetup(LatheState& state, const ExampleSetup& setup, std::string channel1,
+                      std::string channel2, std::string name)
+{
+    state.loadExampleSetup(setup, std::move(channel1), std::move(channel2), std::move(name));
+}
+
 }  // namespace dorvilex::lathe

@@ -1,5 +1,10 @@
 #include "app/lathe/machine/LatheState.h"
 
+#include <nlohmann/json.hpp>
+
+#include "app/lathe/machine/LatheStateJson.h"
+#include "app/lathe/machine/LatheSupportedCodes.h"
+
 #include <algorithm>
 
 #include <QRegularExpression>
@@ -15,7 +20,8 @@ LatheState::LatheState(core::Scheduler& scheduler, LatheServices services)
       toolTable(m_services),
       m_scheduler(&scheduler),
       m_rigs{std::make_unique<ChannelRig>(*this, 1), std::make_unique<ChannelRig>(*this, 2)},
-      m_removal(std::make_shared<NullMaterialRemoval>())
+      m_removal(std::make_shared<NullMaterialRemoval>()),
+      m_supportedCodes(std::make_unique<SupportedCodes>())
 {
     m_subSide.setWPosition(m_subSide.minimumW());
     m_axisConfigs = {AxisConfig{"X", "radiale", true, -1000.0, 1000.0},
@@ -143,8 +149,8 @@ WorkpieceGeometry& LatheState::activeWorkpiece()
 
 void LatheState::setSupportedCodes(nlohmann::ordered_json gCodes, nlohmann::ordered_json mCodes)
 {
-    m_supportedGCodes = std::move(gCodes);
-    m_supportedMCodes = std::move(mCodes);
+    m_supportedCodes->gCodes = std::move(gCodes);
+    m_supportedCodes->mCodes = std::move(mCodes);
 }
 
 void LatheState::setControl(std::optional<std::string> brand, std::optional<std::string> control)
@@ -389,6 +395,8 @@ nlohmann::ordered_json LatheState::toJson() const
         j["programDialect"] = std::string(valueName(*m_programDialect));
     return j;
 }
+
+nlohmann::ordered_json toJson(const LatheState& state) { return state.toJson(); }
 
 // --- free helpers ----------------------------------------------------------
 

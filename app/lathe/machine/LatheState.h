@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "app/core/base/ChangeNotifier.h"
 #include "app/core/base/Scheduler.h"
@@ -19,6 +19,7 @@
 #include "app/lathe/machine/Guards.h"
 #include "app/lathe/machine/LatheAlarm.h"
 #include "app/lathe/machine/LatheServices.h"
+#include "app/lathe/machine/LatheStateParts.h"
 #include "app/lathe/machine/LatheTool.h"
 #include "app/lathe/machine/LatheTypes.h"
 #include "app/lathe/machine/MachineGeometry.h"
@@ -34,21 +35,7 @@
 namespace dorvilex::lathe {
 
 struct ExampleSetup;
-
-// The named arguments of LatheState::setWorkpiece with their defaults.
-struct WorkpieceOptions {
-    // None keeps the machine's type: a new stock must not turn a
-    // sliding-headstock machine into a chuck lathe.
-    std::optional<MachineType> machineType;
-    bool isTubolare = false;
-    double innerDiameter = 0.0;
-    bool isInternalGrip = false;
-    double gripLength = 50.0;
-    double lunghezzaBussola = 25.0;
-    double margineBussola = 4.0;
-    double sporgenzaBussola = 4.0;
-    double workingDistance = 400.0;
-};
+struct SupportedCodes;
 
 struct DisplayPosition {
     double x = 0.0;
@@ -110,49 +97,18 @@ public:
 
     // --- configuration of the control -----------------------------------
     const ToolBehaviorRegistry& toolBehaviors() const { return m_toolBehaviors; }
-    const nlohmann::ordered_json& supportedGCodes() const { return m_supportedGCodes; }
-    const nlohmann::ordered_json& supportedMCodes() const { return m_supportedMCodes; }
-    void setSupportedCodes(nlohmann::ordered_json gCodes, nlohmann::ordered_json mCodes);
+    // The catalogue control's G and M codes (LatheSupportedCodes.h).
+    const SupportedCodes& supportedCodes() const { return *m_supportedCodes; }
     const std::optional<std::string>& controlName() const { return m_controlName; }
     const std::optional<std::string>& brandName() const { return m_brandName; }
-    void setControl(std::optional<std::string> brand, std::optional<std::string> control);
     std::optional<EngineDialect> programDialect() const { return m_programDialect; }
-    void setProgramDialect(std::optional<EngineDialect> dialect);
     MachineType machineType() const { return m_machineType; }
     const MachineGeometry& machineGeometry() const { return m_machineGeometry; }
-    void setMachineType(MachineType type);
     const std::optional<std::string>& setupName() const { return m_setupName; }
     int setupRevision() const { return m_setupRevision; }
-    void setSetupName(std::optional<std::string> name) { m_setupName = std::move(name); }
-    // The workspace refreshes its view of the set-up when this rises.
-    void markSetupChanged();
 
-    // --- reset and demo set-ups -----------------------------------------
-    // Back to a known condition; the tools, offsets and set-up stay.
-    void reset();
-    // The two-channel demo with five axes, else the two-axis demo. With
-    // saveToolLibraries the turret library is written after every tool.
-    void loadDemo(bool fiveAxes, bool saveToolLibraries = true);
-    void loadTwoAxisDemo(bool saveToolLibraries);
-    // An example program on the machine it is written for: after the reset,
-    // its stock in the chuck with program Z0 on the free face and its tools
-    // in turret 1 (the tool library files stay as they are), the two texts
-    // as the programs and the name as the set-up's. Turret 2 and the
-    // machine type are the operator's.
-    void loadExampleSetup(const ExampleSetup& setup, std::string channel1, std::string channel2,
-                          std::string name);
+    // --- set-ups ----------------------------------------------------------
     bool hasFiveAxesOrSubSpindle() const;
-    void clearToolPath();
-    // Fresh raw stock in the main chuck from the stock set-up, the machine
-    // at rest: spindle stopped, alarms and coolant off, B at 90°, a part
-    // handed to the sub-spindle taken back, chuck 1 clamped.
-    void resetToRawStock();
-    // Writes the library file of turret 1 or 2 through the installed writer.
-    void saveToolLibrary(int turret)
-    {
-        if (m_libraryWriter)
-            m_libraryWriter(turret == 2 ? 2 : 1);
-    }
     // Changes made while a hold lives reach the listeners once, when the
     // last hold ends: a set-up applied in many steps is never seen half-way.
     class NotificationHold {
@@ -165,12 +121,6 @@ public:
     private:
         LatheState& m_state;
     };
-    // Writes the library file of turret 1 or 2; installed by the tooling.
-    void setToolLibraryWriter(std::function<void(int turret)> writer)
-    {
-        toolTable.setLibraryWriter(writer);
-        m_libraryWriter = std::move(writer);
-    }
 
     // --- programs -------------------------------------------------------
     // The program text of channel 1 or 2.
@@ -179,20 +129,14 @@ public:
 
     // --- display and units ----------------------------------------------
     UnitSystem unitSystem() const { return m_unitSystem; }
-    void setInch();
-    void setMetric();
     bool xIsDiametral() const { return m_xIsDiametral; }
-    void setXIsDiametral(bool on);
     bool mcsDisplay() const { return m_mcsDisplay; }
-    void setMcsDisplay(bool on);
 
     // --- cutting switches -----------------------------------------------
     bool cutMode() const { return m_cutMode; }
-    void setCutMode(bool on);
     // Set by the runner while it applies a threading pass itself: moves then
     // do not cut.
     bool threadPassApplying() const { return m_threadPassApplying; }
-    void setThreadPassApplying(bool on) { m_threadPassApplying = on; }
 
     // --- material removal -----------------------------------------------
     // The stock model; a do-nothing stand-in until one is installed.
@@ -202,12 +146,7 @@ public:
     ChannelRig& cuttingRig() { return m_cuttingRig ? *m_cuttingRig : rig(1); }
 
     // --- saving ---------------------------------------------------------
-    // Starts a save of the whole state unless restoring. The writer is
-    // installed by the persistence layer; without one nothing is written.
-    void scheduleSave();
-    void setSaveHandler(std::function<void()> handler) { m_saveHandler = std::move(handler); }
     bool isRestoring() const { return m_restoring; }
-    void setRestoring(bool on) { m_restoring = on; }
 
     // --- positions ------------------------------------------------------
     // The carriage of a channel; channel 2's is rebuilt from the slide first.
@@ -215,80 +154,140 @@ public:
     Point3 activeToolPosition() { return toolPosition(m_activeChannel); }
     // Tip of the active channel's tool: carriage + base geometry + offsets.
     Point3 toolTipPosition();
-    // Carriage := tip - geometry; captured while the active channel captures.
-    void moveToolTip(const Point3& tip, ToolPathType kind);
-    void setToolPosition(const Point3& position);
     const WorkOffset& activeWorkOffset() const;
     WorkpieceGeometry& activeWorkpiece();
 
     // --- tools and work offsets -----------------------------------------
-    // Selects on the active channel's turret / on the turret of channel 1 or 2.
-    bool selectTool(int number) { return selectTool(m_activeChannel, number); }
-    // While the runner captures a move of that channel, the selection waits
-    // for the carriage to reach the move's end; a move captured after it is
-    // made with the new tool.
-    bool selectTool(int channel, int number);
-    // The selection waiting for the captured move, made now.
-    void selectWaitingTool(int channel);
     // The tool number last selected on channel 1.
     int selectedToolNumber() const { return m_selectedToolNumber; }
-    void selectWorkOffsetNumber(int number);
-    void setWorkOffset(int index, const Point3& offset);
-    void setTurretSizes(int size1, int size2);
-
-    // --- alarms ---------------------------------------------------------
-    void raiseAlarm(const LatheAlarm& alarm);
-    void stopAllMotors();
-    // Stops what a channel-2 program end leaves running on channel 2: the
-    // sub-spindle and the driven tool of turret 2.
-    void stopSubSpindleMotors();
-    bool requireMainPower();
-    // Hooks of the stock model.
-    void raiseBoringIntoSolid(double z);
-    void raiseToolShankCollision(double depth, double capacity);
-
-    // --- guards ---------------------------------------------------------
-    void setDoorsOpen(bool open);
-    void setMainPower(bool on);
-    void setSpindleCoverOpen(bool open);
-    void setGuardSelector(bool on);
-    void setEmergencyStop(bool pressed);
-    // The start interlock of the main spindle: power, guard, chuck 1. Starts
-    // the spindle and answers true, or raises the alarm and answers false.
-    bool checkSpindleStart();
-    // Main power first; then only a machine with a sub-spindle starts it.
-    void subSpindleCw() { runSubSpindle(true); }
-    void subSpindleCcw() { runSubSpindle(false); }
 
     // --- axes and readouts ----------------------------------------------
     const std::vector<AxisConfig>& axisConfigs() const { return m_axisConfigs; }
-    void setAxisConfigs(std::vector<AxisConfig> list);
-    int axisSignFromConfig(const std::string& function) const;
     // Channel 2's own axis directions win over the configured axes.
     bool isAxisPositive(int channel, const std::string& function) const;
     int axisSign(int channel, const std::string& function) const
     {
         return isAxisPositive(channel, function) ? 1 : -1;
     }
-    void setAxisSigns(int channel, const std::map<std::string, bool>& signs);
     const std::map<std::string, bool>& channel2AxisSigns() const { return m_subAxisSigns; }
     DisplayPosition displayPosition(int channel);
 
-    // --- work-zero frame ------------------------------------------------
-    // Channel 2 then seats its active work offset on the face of its part
-    // unless one is set.
+    // --- stock and workholding ------------------------------------------
+    bool subSpindleHoldsPart() const;
+
+    // --- motion ---------------------------------------------------------
+    int profileVersion() const { return rig(1).profileVersion; }
+
+    // --- operations, by sub-model ---------------------------------------
+    // What changes the machine, grouped as the machine's parts are
+    // (LatheStateParts.h); the queries above stay here.
+    MachineConfig config{*this};
+    MachineResets resets{*this};
+    ZeroReturn zeroReturn{*this};
+    SaveHooks saving{*this};
+    Motion motion{*this};
+    RunnerCaptures captures{*this};
+    Tooling tooling{*this};
+    AlarmActions alarms{*this};
+    Drives drives{*this};
+    Guarding guarding{*this};
+    WorkZero workZero{*this};
+    Mounting mounting{*this};
+    JawBoring jawBoring{*this};
+    PartTransfer transfer{*this};
+    SubSpindleSlide subSlide{*this};
+    PanelTimers panelTimers{*this};
+
+private:
+    friend nlohmann::ordered_json toJson(const LatheState& state);
+    friend void loadDemo(LatheState& state, bool fiveAxes, bool saveToolLibraries);
+    friend void loadTwoAxisDemo(LatheState& state, bool saveToolLibraries);
+    friend void loadExampleSetup(LatheState& state, const ExampleSetup& setup, std::string channel1,
+                                 std::string channel2, std::string name);
+    friend class MachineConfig;
+    friend class MachineResets;
+    friend class ZeroReturn;
+    friend class SaveHooks;
+    friend class Motion;
+    friend class RunnerCaptures;
+    friend class Tooling;
+    friend class AlarmActions;
+    friend class Drives;
+    friend class Guarding;
+    friend class WorkZero;
+    friend class Mounting;
+    friend class JawBoring;
+    friend class PartTransfer;
+    friend class SubSpindleSlide;
+    friend class PanelTimers;
+
+    // The operations the sub-models above reach.
+    void setSupportedCodes(nlohmann::ordered_json gCodes, nlohmann::ordered_json mCodes);
+    void setControl(std::optional<std::string> brand, std::optional<std::string> control);
+    void setProgramDialect(std::optional<EngineDialect> dialect);
+    void setMachineType(MachineType type);
+    void setSetupName(std::optional<std::string> name) { m_setupName = std::move(name); }
+    void markSetupChanged();
+    void reset();
+    void loadDemo(bool fiveAxes, bool saveToolLibraries = true);
+    void loadTwoAxisDemo(bool saveToolLibraries);
+    void loadExampleSetup(const ExampleSetup& setup, std::string channel1, std::string channel2,
+                          std::string name);
+    void clearToolPath();
+    void resetToRawStock();
+    void saveToolLibrary(int turret)
+    {
+        if (m_libraryWriter)
+            m_libraryWriter(turret == 2 ? 2 : 1);
+    }
+    void setToolLibraryWriter(std::function<void(int turret)> writer)
+    {
+        toolTable.setLibraryWriter(writer);
+        m_libraryWriter = std::move(writer);
+    }
+    void setInch();
+    void setMetric();
+    void setXIsDiametral(bool on);
+    void setMcsDisplay(bool on);
+    void setCutMode(bool on);
+    void setThreadPassApplying(bool on) { m_threadPassApplying = on; }
+    void scheduleSave();
+    void setSaveHandler(std::function<void()> handler) { m_saveHandler = std::move(handler); }
+    void setRestoring(bool on) { m_restoring = on; }
+    void moveToolTip(const Point3& tip, ToolPathType kind);
+    void setToolPosition(const Point3& position);
+    bool selectTool(int number) { return selectTool(m_activeChannel, number); }
+    bool selectTool(int channel, int number);
+    void selectWaitingTool(int channel);
+    void selectWorkOffsetNumber(int number);
+    void setWorkOffset(int index, const Point3& offset);
+    void setTurretSizes(int size1, int size2);
+    void raiseAlarm(const LatheAlarm& alarm);
+    void stopAllMotors();
+    void stopSubSpindleMotors();
+    bool requireMainPower();
+    void raiseBoringIntoSolid(double z);
+    void raiseToolShankCollision(double depth, double capacity);
+    void setDoorsOpen(bool open);
+    void setMainPower(bool on);
+    void setSpindleCoverOpen(bool open);
+    void setGuardSelector(bool on);
+    void setEmergencyStop(bool pressed);
+    bool checkSpindleStart();
+    void subSpindleCw() { runSubSpindle(true); }
+    void subSpindleCcw() { runSubSpindle(false); }
+    void setAxisConfigs(std::vector<AxisConfig> list);
+    int axisSignFromConfig(const std::string& function) const;
+    void setAxisSigns(int channel, const std::map<std::string, bool>& signs);
     void enableWorkZeroFrame(int channel, double zLongOffset);
     void seatWorkOffsetOnFace();
     void anchorWorkOffsetToFace(double oldFaceOffsetZ);
     void setWorkOffsetZToFace(int channel);
     void setWorkpieceZOffset(int channel, double value);
-
-    // --- stock and workholding ------------------------------------------
     void setWorkpiece(double diameter, double length, const WorkpieceOptions& options = {});
     void setInnerDiameter(double diameter);
     void setMaterialType(int channel, WorkpieceMaterialType type);
     void setStockGrip(int channel, bool internalGrip, double gripLength);
-    // Mounts a new cylinder of the stock given on the sub-spindle.
     void setSubSpindlePart(const StockSetup& stock);
     void setLastSubSpindleMount(double diameter, double length);
     void clampChuck(bool clamped);
@@ -297,55 +296,34 @@ public:
     void setChuckGripDiameter(Spindle spindle, double diameter);
     void setSubJawKitIndex(int index);
     void setTailstockType(TailstockType type);
-    // M78/M79: only with a tailstock.
     void setTailstockAdvanced(bool advanced);
-    // The tailstock quill along Z (the panel's W jog); notifies.
     void setTailstockPosition(double position);
     double profileDiameterInZone(const WorkpieceGeometry& geometry, bool internalGrip, double zA,
                                  double zB) const;
     void subSpindleGripDiameter();
-    bool subSpindleHoldsPart() const;
-    // Drops the part of the sub-spindle and its transfer copy.
     void removeSubSpindlePart();
-
-    // --- soft-jaw boring ------------------------------------------------
-    // Keeps the stock aside and mounts the jaw ring as the stock.
     void startJawBoring(JawBoreMode mode, double ringInnerDiameter, double ringLength,
                         double ringOuterDiameter, double ringZOffset);
-    // Keeps the bore the operator machined, then mounts the kept stock.
     void finishJawBoring();
     void cancelJawBoring();
     void restoreSavedStock();
-
-    // --- part transfer between the spindles -----------------------------
-    void clampChuck1();  // M10
-    void unclampChuck1();  // M11
-    void m68Transfer();  // M68
-    void unclampSubSpindle();  // M69, M21
+    void clampChuck1();
+    void unclampChuck1();
+    void m68Transfer();
+    void unclampSubSpindle();
     void handPartToSubSpindle();
     void returnPartToChuck1();
     void resetTransferState(bool keepReturnGripDiameter = false);
-    // Gap of part 1's end to the sub-spindle face / of part 2's end to the
-    // chuck-1 face; none when there is no such part.
     std::optional<double> gapToSubSpindleFace() const;
     std::optional<double> gapToChuck1Face() const;
-
-    // --- sub-spindle and its slide --------------------------------------
     void setSubSlidePosition(double x, double z, double y);
-    // The distance the page measures between the two chuck faces at W = 0;
-    // W at its lower bound stays there. Not finite, 0 and below, or so long
-    // that W could not reach its lower bound: ignored.
     void setChuckFaceGap(double gap);
     void moveSubSpindleW(double delta);
     double limitSubSpindleAdvance(double requested);
     void setSubSpindleZ(double z);
     void applySubSpindleXLimits();
     void setAAxisPosition(double a);
-
-    // --- motion ---------------------------------------------------------
-    // The guarded move: travel limits, collisions, bookkeeping, cut, notify.
     void moveTool(ChannelRig& rig, const Point3& carriage, const Point3& tip, ToolPathType kind);
-    // The channel's carriage to a point, its tip following with the tool's offsets.
     void moveChannelTool(int channel, const Point3& carriage, ToolPathType kind);
     void moveActiveTool(const Point3& carriage, ToolPathType kind)
     {
@@ -353,43 +331,23 @@ public:
     }
     void notifyProfileMutated();
     void traceProfileVersion(const std::string& reason);
-    // True when a trace line would be written now (at most one a second).
     bool profileTraceDue() const;
-    int profileVersion() const { return rig(1).profileVersion; }
     void setProfileVersion(int v) { rig(1).profileVersion = v; }
     void cutStock(ChannelRig& rig, const Point3& before, const Point3& after);
-
-    // --- runner capture slots -------------------------------------------
-    // Channel 1 or 2.
     void beginCapture(int channel);
     std::optional<std::pair<Point3, ToolPathType>> takeCapture(int channel);
     void beginSubSpindleCapture() { m_subSide.beginCapture(); }
     std::optional<double> takeSubSpindleCapture() { return m_subSide.takeCapture(); }
-
-    // --- control-panel timers -------------------------------------------
-    // The reference-return animation; cancelled on dispose.
     void setHomingTimer(core::Scheduler::TimerId timer) { m_homingTimer = timer; }
     core::Scheduler::TimerId homingTimer() const { return m_homingTimer; }
-
-    // --- zero return and the panel's resets -------------------------------
-    // The axes back to rest in 6.4 mm steps every 20 ms; refused (alarm,
-    // false) while a tool stands in the stock, channel 1 tested first.
     bool requestZeroReturn();
     bool isToolInStock(const ChannelRig& rig) const;
-    // Starts or restarts the return; it gives way to any other motion.
     void startZeroReturn();
     bool zeroReturnRunning() const;
-    // First RESET press: machine at rest, fresh stock (unless the part sits
-    // on the sub-spindle), then the zero return.
     void resetMachineAndStock();
-    // Second RESET press on channel 2 with a sub-spindle: part 2 made anew.
     void rebuildSubSpindlePart();
     static double stepToward(double value, double target);
-
-    // --- snapshot -------------------------------------------------------
     nlohmann::ordered_json toJson() const;
-
-private:
     void onStatusChanged();
     // Selects the tool now: the turret indexes, channel 1's B axis follows.
     bool indexTurret(int channel, int number);
@@ -418,8 +376,7 @@ private:
     std::function<void(int)> m_libraryWriter;
 
     ToolBehaviorRegistry m_toolBehaviors;
-    nlohmann::ordered_json m_supportedGCodes = nlohmann::ordered_json::array();
-    nlohmann::ordered_json m_supportedMCodes = nlohmann::ordered_json::array();
+    std::unique_ptr<SupportedCodes> m_supportedCodes;
     std::optional<std::string> m_controlName;
     std::optional<std::string> m_brandName;
     std::optional<EngineDialect> m_programDialect;

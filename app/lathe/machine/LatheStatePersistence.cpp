@@ -371,21 +371,21 @@ LatheRestoreResult LatheStatePersistence::restore(LatheState& state)
             const Snapshot s = decode(j);
             struct Restoring {
                 LatheState& st;
-                explicit Restoring(LatheState& x) : st(x) { st.setRestoring(true); }
-                ~Restoring() { st.setRestoring(false); }
+                explicit Restoring(LatheState& x) : st(x) { st.saving.setRestoring(true); }
+                ~Restoring() { st.saving.setRestoring(false); }
             } guard(state);
             const bool migrated = m_prefs.getBool(QString::fromLatin1(kJawMigrationKey)).value_or(false);
 
             // 3. Machine type; positions and axis angles always start afresh.
             if (s.machineType && *s.machineType < kMachineTypeCount)
-                state.setMachineType(kMachineTypes[static_cast<std::size_t>(*s.machineType)]);
-            state.setToolPosition({230.0, 0.0, -891.0});
+                state.config.setMachineType(kMachineTypes[static_cast<std::size_t>(*s.machineType)]);
+            state.motion.setToolPosition({230.0, 0.0, -891.0});
             state.spindle.setCAxisAngle(0.0);
             state.subSpindle.setCAxisAngle(0.0);
             state.bAxis.setAngle(90.0);
             // 4-6. Sliding headstock, spindle, live tool.
             if (state.machineType() == MachineType::fantinaMobile)
-                state.setAAxisPosition(s.aAxisPosition.value_or(0.0));
+                state.subSlide.setAAxisPosition(s.aAxisPosition.value_or(0.0));
             state.spindle.setFeedRate(s.feedRate.value_or(0.0));
             state.spindle.setSpindleSpeed(s.spindleSpeed.value_or(0.0));
             if (s.isLiveToolActive == true) {
@@ -396,16 +396,16 @@ LatheRestoreResult LatheStatePersistence::restore(LatheState& state)
             const double inner = s.innerDiameter.value_or(0.0);
             const bool internalGrip = s.isInternalGrip.value_or(false);
             if (tube)
-                state.setInnerDiameter(inner);
+                state.mounting.setInnerDiameter(inner);
             if (s.materialType && *s.materialType < kWorkpieceMaterialTypeCount)
-                state.setMaterialType(1, static_cast<WorkpieceMaterialType>(*s.materialType));
+                state.mounting.setMaterialType(1, static_cast<WorkpieceMaterialType>(*s.materialType));
             if (s.workpieceDiameter && s.workpieceLength && *s.workpieceDiameter > 0.0
                 && *s.workpieceLength > 0.0) {
                 WorkpieceOptions o;
                 o.isInternalGrip = internalGrip;
                 o.innerDiameter = inner;
                 o.isTubolare = tube;
-                state.setWorkpiece(*s.workpieceDiameter, *s.workpieceLength, o);
+                state.mounting.setWorkpiece(*s.workpieceDiameter, *s.workpieceLength, o);
             }
             // 10. Part 2.
             const double d2 = s.workpieceDiameter2.value_or(0.0);
@@ -418,22 +418,23 @@ LatheRestoreResult LatheStatePersistence::restore(LatheState& state)
                 p.innerDiameter = s.innerDiameter2.value_or(0.0);
                 p.gripLength = s.gripLength2.value_or(30.0);
                 p.internalGrip = s.isInternalGrip2.value_or(false);
-                state.setSubSpindlePart(p);
+                state.mounting.setSubSpindlePart(p);
                 if (s.materialType2 && *s.materialType2 < kWorkpieceMaterialTypeCount)
-                    state.setMaterialType(2, static_cast<WorkpieceMaterialType>(*s.materialType2));
+                    state.mounting.setMaterialType(2, static_cast<WorkpieceMaterialType>(*s.materialType2));
             }
             // 11-18. Jaws, grips, offsets, sliding headstock.
             int kit2 = s.jawKitIndex2.value_or(2);
             if (!migrated && kit2 == 0)
                 kit2 = 2;
-            state.setSubJawKitIndex(kit2);
-            state.setChuckGripDiameter(Spindle::main, s.chuck1GripDiam.value_or(0.0));
-            state.setChuckGripDiameter(Spindle::sub, s.chuck2GripDiam.value_or(0.0));
-            state.setStockGrip(2, s.isInternalGrip2.value_or(false), s.gripLength2.value_or(30.0));
-            state.setWorkpieceZOffset(2, s.workpieceZOffset2.value_or(0.0));
-            state.setLastSubSpindleMount(s.lastMountDiam2.value_or(0.0), s.lastMountLen2.value_or(0.0));
-            state.setChuckOpennessPercent(s.chuckOpennessPercent.value_or(-1.0));
-            state.setWorkpieceZOffset(1, s.workpieceZOffset.value_or(0.0));
+            state.mounting.setSubJawKitIndex(kit2);
+            state.mounting.setChuckGripDiameter(Spindle::main, s.chuck1GripDiam.value_or(0.0));
+            state.mounting.setChuckGripDiameter(Spindle::sub, s.chuck2GripDiam.value_or(0.0));
+            state.mounting.setStockGrip(2, s.isInternalGrip2.value_or(false), s.gripLength2.value_or(30.0));
+            state.workZero.setWorkpieceZOffset(2, s.workpieceZOffset2.value_or(0.0));
+            state.mounting.setLastSubSpindleMount(s.lastMountDiam2.value_or(0.0),
+                                                  s.lastMountLen2.value_or(0.0));
+            state.mounting.setChuckOpennessPercent(s.chuckOpennessPercent.value_or(-1.0));
+            state.workZero.setWorkpieceZOffset(1, s.workpieceZOffset.value_or(0.0));
             state.slidingHeadstock.setWorkingDistance(s.workingDistance.value_or(400.0));
             state.slidingHeadstock.setGripLength(s.gripLength.value_or(50.0));
             // 19-20. Jaws of chuck 1, and the one-time kit migration.
@@ -441,19 +442,20 @@ LatheRestoreResult LatheStatePersistence::restore(LatheState& state)
                 JawConfiguration jaws = *s.jawConfiguration;
                 if (!migrated && jaws.jawKitIndex == 0)
                     jaws.jawKitIndex = 2;
-                state.setJawConfiguration(jaws);
+                state.mounting.setJawConfiguration(jaws);
             }
             if (!migrated)
                 m_prefs.setBool(QString::fromLatin1(kJawMigrationKey), true);
             // 21-24. Programs, turrets, tools, counters.
             state.setProgramText(1, stripControlCharacters(s.channel1Code.value_or(std::string())));
             state.setProgramText(2, stripControlCharacters(s.channel2Code.value_or(std::string())));
-            state.setTurretSizes(s.turretSizeChannel1.value_or(12), s.turretSizeChannel2.value_or(10));
+            state.tooling.setTurretSizes(s.turretSizeChannel1.value_or(12),
+                                         s.turretSizeChannel2.value_or(10));
             // "currentToolNumber" is the tool of whichever turret was active
             // when saving (turret 2's with channel 2); turret 1's own member
             // says which tool it held. Older records have only the former.
-            state.selectTool(s.currentToolNumber1.value_or(s.currentToolNumber.value_or(1)));
-            state.selectTool(2, s.currentToolNumber2.value_or(1));
+            state.tooling.selectTool(s.currentToolNumber1.value_or(s.currentToolNumber.value_or(1)));
+            state.tooling.selectTool(2, s.currentToolNumber2.value_or(1));
             state.status.setPieceCount(1, s.pieceCount1.value_or(0));
             state.status.setPieceCount(2, s.pieceCount2.value_or(0));
             state.status.setCycleTime(1, s.cycleTime1Ms.value_or(0));
@@ -470,13 +472,13 @@ LatheRestoreResult LatheStatePersistence::restore(LatheState& state)
                 table.setActiveIndex(active.value_or(0));
             };
             offsets(1, s.workOffsets, s.activeWorkOffsetIndex);
-            state.setMcsDisplay(s.mcsDisplay.value_or(false));
+            state.config.setMcsDisplay(s.mcsDisplay.value_or(false));
             offsets(2, s.workOffsets2, s.activeWorkOffsetIndex2);
             // 27-30. Axes, tailstock, sub-spindle.
             if (s.axisSigns2)
-                state.setAxisSigns(2, *s.axisSigns2);
+                state.config.setAxisSigns(2, *s.axisSigns2);
             if (s.tailstockType && *s.tailstockType < kTailstockTypeCount)
-                state.setTailstockType(kTailstockTypes[static_cast<std::size_t>(*s.tailstockType)]);
+                state.mounting.setTailstockType(kTailstockTypes[static_cast<std::size_t>(*s.tailstockType)]);
             double z = s.subSpindlePosition.value_or(138.0);
             if (z == 348.0 || z == 0.0)
                 z = 138.0;
@@ -486,18 +488,18 @@ LatheRestoreResult LatheStatePersistence::restore(LatheState& state)
             state.subSpindle.setX(x);
             const double w = s.subSpindleWPosition.value_or(0.0);
             if (w > 0.0)
-                state.moveSubSpindleW(w - state.subSpindleSide().wPosition());
-            state.setSubSlidePosition(s.channel2X.value_or(0.0), s.channel2Z.value_or(0.0),
-                                      s.channel2Y.value_or(0.0));
+                state.subSlide.moveSubSpindleW(w - state.subSpindleSide().wPosition());
+            state.subSlide.setSubSlidePosition(s.channel2X.value_or(0.0), s.channel2Z.value_or(0.0),
+                                               s.channel2Y.value_or(0.0));
             if (s.axisConfigs)
-                state.setAxisConfigs(*s.axisConfigs);
+                state.config.setAxisConfigs(*s.axisConfigs);
             // 31. Brand and control.
             std::optional<std::string> control = state.controlName();
             if (s.controlName && !s.controlName->empty()) {
                 if (auto restored = restoredControlName(*s.controlName, s.brandName))
                     control = std::move(restored);
             }
-            state.setControl(s.brandName, control);
+            state.config.setControl(s.brandName, control);
 
             m_savesBlocked = false;
             core::debugLog(std::string(kLog) + "Stato ripristinato con successo");
@@ -643,7 +645,7 @@ void LatheStatePersistence::attach(LatheState& state)
 {
     detach();
     m_attached = &state;
-    state.setSaveHandler([this] {
+    state.saving.setSaveHandler([this] {
         if (m_saveTimer || !m_attached)
             return;
         m_saveTimer = m_scheduler.singleShot(kSaveDelay, [this] {
@@ -661,7 +663,7 @@ void LatheStatePersistence::detach()
         m_saveTimer = 0;
     }
     if (m_attached) {
-        m_attached->setSaveHandler({});
+        m_attached->saving.setSaveHandler({});
         m_attached = nullptr;
     }
 }
@@ -701,7 +703,7 @@ void LatheStatePersistence::applyPreferredControl(LatheState& state) const
     const auto pair = loadPreferredControl();
     if (!pair || (!pair->first && !pair->second))
         return;
-    state.setControl(pair->second, pair->first);
+    state.config.setControl(pair->second, pair->first);
 }
 
 void LatheStatePersistence::savePreferredControl(const std::optional<std::string>& brandName,
@@ -723,14 +725,14 @@ void LatheStatePersistence::restoreTurretSizes(LatheState& state, int channel2De
 {
     const auto text = m_prefs.getString(QString::fromLatin1(kStateKey));
     if (!text) {
-        state.setTurretSizes(12, channel2Default);
+        state.tooling.setTurretSizes(12, channel2Default);
         return;
     }
     try {
         const Json j = Json::parse(text->toStdString());
         const Reader r(j.is_object() ? j : throw DecodeError("the snapshot is not a JSON object"));
-        state.setTurretSizes(r.whole("turretSizeChannel1").value_or(12),
-                             r.whole("turretSizeChannel2").value_or(channel2Default));
+        state.tooling.setTurretSizes(r.whole("turretSizeChannel1").value_or(12),
+                                     r.whole("turretSizeChannel2").value_or(channel2Default));
     } catch (const std::exception& e) {
         core::debugLog(std::string(kLog) + "Errore restore turretSize: " + e.what());
     }

@@ -1,6 +1,6 @@
 #include "app/lathe/machine/LatheTool.h"
 
-#include "app/lathe/machine/JsonRead.h"
+#include "app/cnc/store/JsonRead.h"
 
 #include "app/lathe/machine/LatheAlarm.h"
 
@@ -97,49 +97,49 @@ LatheTool LatheTool::fromJson(const nlohmann::ordered_json& j, const LatheText& 
     LatheTool t = defaultRoughing(text);
     if (!j.is_object())
         return t;
-    json::read(j, "toolNumber", t.toolNumber);
-    json::read(j, "name", t.name);
-    json::readIndex(j, "type", t.type, kToolTypeCount);
+    cnc::json::read(j, "toolNumber", t.toolNumber);
+    cnc::json::read(j, "name", t.name);
+    cnc::json::readIndex(j, "type", t.type, kToolTypeCount);
     if (auto it = j.find("insertShape"); it != j.end() && it->is_string()) {
         for (int i = 0; i < 8; ++i) {
             if (kShapeNames[i] == it->get<std::string>())
                 t.insertShape = static_cast<InsertShape>(i);
         }
     }
-    json::read(j, "offsetX", t.offsetX);
-    json::read(j, "offsetY", t.offsetY);
-    json::read(j, "offsetZ", t.offsetZ);
-    json::readIndex(j, "tip", t.tip, 10);
-    json::read(j, "noseRadius", t.noseRadius);
-    json::read(j, "inscribedDiameter", t.inscribedDiameter);
-    json::read(j, "isActive", t.isActive);
-    json::read(j, "baseGeometryX", t.baseGeometryX);
-    json::read(j, "baseGeometryZ", t.baseGeometryZ);
-    json::read(j, "drillDiameter", t.drillDiameter);
-    json::read(j, "millingDiameter", t.millingDiameter);
-    json::read(j, "tipAngle", t.tipAngle);
-    json::read(j, "cuttingLength", t.cuttingLength);
-    json::read(j, "shankLength", t.shankLength);
-    json::read(j, "shankDiameter", t.shankDiameter);
-    json::read(j, "segmentRadius", t.segmentRadius);
-    json::read(j, "threadPitch", t.threadPitch);
-    json::read(j, "threadAngle", t.threadAngle);
-    json::read(j, "bAngle", t.bAngle);
-    json::read(j, "visualOffsetX", t.visualOffsetX);
-    json::read(j, "visualOffsetY", t.visualOffsetY);
-    json::read(j, "visualRotation", t.visualRotation);
-    json::read(j, "flipHorizontal", t.flipHorizontal);
-    json::read(j, "flipVertical", t.flipVertical);
-    json::readIndex(j, "holderType", t.holderType, 6);
-    json::read(j, "glbToolId", t.glbToolId);
-    json::read(j, "sporgenza", t.sporgenza);
+    cnc::json::read(j, "offsetX", t.offsetX);
+    cnc::json::read(j, "offsetY", t.offsetY);
+    cnc::json::read(j, "offsetZ", t.offsetZ);
+    cnc::json::readIndex(j, "tip", t.tip, 10);
+    cnc::json::read(j, "noseRadius", t.noseRadius);
+    cnc::json::read(j, "inscribedDiameter", t.inscribedDiameter);
+    cnc::json::read(j, "isActive", t.isActive);
+    cnc::json::read(j, "baseGeometryX", t.baseGeometryX);
+    cnc::json::read(j, "baseGeometryZ", t.baseGeometryZ);
+    cnc::json::read(j, "drillDiameter", t.drillDiameter);
+    cnc::json::read(j, "millingDiameter", t.millingDiameter);
+    cnc::json::read(j, "tipAngle", t.tipAngle);
+    cnc::json::read(j, "cuttingLength", t.cuttingLength);
+    cnc::json::read(j, "shankLength", t.shankLength);
+    cnc::json::read(j, "shankDiameter", t.shankDiameter);
+    cnc::json::read(j, "segmentRadius", t.segmentRadius);
+    cnc::json::read(j, "threadPitch", t.threadPitch);
+    cnc::json::read(j, "threadAngle", t.threadAngle);
+    cnc::json::read(j, "bAngle", t.bAngle);
+    cnc::json::read(j, "visualOffsetX", t.visualOffsetX);
+    cnc::json::read(j, "visualOffsetY", t.visualOffsetY);
+    cnc::json::read(j, "visualRotation", t.visualRotation);
+    cnc::json::read(j, "flipHorizontal", t.flipHorizontal);
+    cnc::json::read(j, "flipVertical", t.flipVertical);
+    cnc::json::readIndex(j, "holderType", t.holderType, 6);
+    cnc::json::read(j, "glbToolId", t.glbToolId);
+    cnc::json::read(j, "sporgenza", t.sporgenza);
     if (auto it = j.find("mountOffsets"); it != j.end() && it->is_object()) {
         for (const auto& [key, v] : it->items()) {
             if (v.is_array() && v.size() == 3 && v[0].is_number() && v[1].is_number() && v[2].is_number())
                 t.mountOffsets[key] = {v[0].get<double>(), v[1].get<double>(), v[2].get<double>()};
         }
     }
-    json::read(j, "nominalKey", t.nominalKey);
+    cnc::json::read(j, "nominalKey", t.nominalKey);
     return t;
 }
 

@@ -1,6 +1,6 @@
 #include "app/lathe/machine/MachineGeometry.h"
 
-#include "app/lathe/machine/JsonRead.h"
+#include "app/cnc/store/JsonRead.h"
 
 #include <algorithm>
 #include <cmath>
@@ -147,19 +147,19 @@ JawConfiguration JawConfiguration::fromJson(const nlohmann::ordered_json& j)
     if (!j.is_object())
         return c;
     std::string type;
-    json::read(j, "type", type);
+    cnc::json::read(j, "type", type);
     if (type == "soft")
         c.type = JawType::soft;
     std::string boreMode;
-    json::read(j, "boreMode", boreMode);
+    cnc::json::read(j, "boreMode", boreMode);
     if (boreMode == "internal")
         c.boreMode = JawBoreMode::internal;
-    json::read(j, "boredDiameterMM", c.boredDiameterMM);
-    json::read(j, "ringLengthMM", c.ringLengthMM);
-    json::read(j, "ringOuterDiamMM", c.ringOuterDiamMM);
-    json::read(j, "ringInnerDiamMM", c.ringInnerDiamMM);
-    json::read(j, "ringZOffsetMM", c.ringZOffsetMM);
-    json::read(j, "jawKitIndex", c.jawKitIndex);
+    cnc::json::read(j, "boredDiameterMM", c.boredDiameterMM);
+    cnc::json::read(j, "ringLengthMM", c.ringLengthMM);
+    cnc::json::read(j, "ringOuterDiamMM", c.ringOuterDiamMM);
+    cnc::json::read(j, "ringInnerDiamMM", c.ringInnerDiamMM);
+    cnc::json::read(j, "ringZOffsetMM", c.ringZOffsetMM);
+    cnc::json::read(j, "jawKitIndex", c.jawKitIndex);
     return c;
 }
 

@@ -263,7 +263,7 @@ void OffsetsPageModel::commit(const Target& t, const std::string& text)
         setWorkOffset(m_state, t.channel, t.index, v);
     }
     // Offsets typed here must outlive the session; the state coalesces saves.
-    m_state.scheduleSave();
+    m_state.saving.scheduleSave();
 }
 
 void OffsetsPageModel::setFocused(const std::string& key, bool focused)
@@ -304,7 +304,7 @@ void OffsetsPageModel::sync()
 void OffsetsPageModel::tapMcs()
 {
     if (shownWorkChannel() == 1)
-        m_state.setMcsDisplay(true);
+        m_state.config.setMcsDisplay(true);
 }
 
 void OffsetsPageModel::tapOffsetChip(int index)
@@ -312,7 +312,7 @@ void OffsetsPageModel::tapOffsetChip(int index)
     const int channel = shownWorkChannel();
     selectWorkOffset(m_state, channel, index);
     if (channel == 1)
-        m_state.setMcsDisplay(false);
+        m_state.config.setMcsDisplay(false);
 }
 
 void OffsetsPageModel::zeroWorkOffset(int index)
@@ -325,7 +325,7 @@ void OffsetsPageModel::zeroWorkOffset(int index)
         = m_state.rig(channel).workOffsets.offsets()[static_cast<std::size_t>(index)].name;
     for (char axis : {'X', 'Y', 'Z'})
         m_workFields[workOffsetKey(channel, name, axis)].text = offsetText(0.0);
-    m_state.scheduleSave();
+    m_state.saving.scheduleSave();
 }
 
 void OffsetsPageModel::resetToolOffsets(int position)
@@ -337,7 +337,7 @@ void OffsetsPageModel::resetToolOffsets(int position)
     LatheTool copy = *tool;
     copy.offsetX = copy.offsetY = copy.offsetZ = 0.0;
     setTurretTool(m_state, channel, position, copy, m_saveLibrary);
-    m_state.scheduleSave();
+    m_state.saving.scheduleSave();
 }
 
 }  // namespace dorvilex::lathe::offsets

@@ -71,7 +71,7 @@ QToolButton* iconButton(const QString& asset, const QString& tip, int size, QWid
     b->setFocusPolicy(Qt::NoFocus);
     b->setAutoRaise(true);
     b->setToolTip(tip);
-    auto* icon = new shell::AssetIcon(asset, QColor(0xFF64748B), size, b);
+    auto* icon = new ui::AssetIcon(asset, QColor(0xFF64748B), size, b);
     auto* l = new QHBoxLayout(b);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(icon, 0, Qt::AlignCenter);
@@ -224,8 +224,8 @@ QWidget* LatheOffsetsPage::buildWorkTab()
     info->setAttribute(Qt::WA_StyledBackground);
     auto* il = new QHBoxLayout(info);
     il->setContentsMargins(8, 6, 8, 6);
-    il->addWidget(new shell::AssetIcon(QStringLiteral("assets/icons/common/info_outline.svg"),
-                                       QColor(0xFF2563EB), 18, info),
+    il->addWidget(new ui::AssetIcon(QStringLiteral("assets/icons/common/info_outline.svg"),
+                                    QColor(0xFF2563EB), 18, info),
                   0, Qt::AlignTop);
     auto* infoText = label(text("lathe.workOffset_systemInfo"), 12, false, info);
     infoText->setWordWrap(true);
@@ -445,10 +445,10 @@ void LatheOffsetsPage::refreshWork()
 {
     const bool chips = m_model.hasChannelChips();
     const int channel = m_model.shownWorkChannel();
-    const bool dark = shell::isDarkView(this);
-    const shell::AppPalette palette = shell::paletteOf(this);
-    const QColor green = shell::qcolor(palette.positiveDeep());
-    const QColor fill = shell::qcolor(palette.primary());
+    const bool dark = ui::isDarkView(this);
+    const ui::AppPalette palette = ui::paletteOf(this);
+    const QColor green = ui::qcolor(palette.positiveDeep());
+    const QColor fill = ui::qcolor(palette.primary());
     m_workChips->setVisible(chips);
     for (int c = 0; c < 2; ++c)
         paintChip(m_workChannelChips[c], channel == c + 1, fill, dark);
@@ -476,17 +476,17 @@ void LatheOffsetsPage::refreshTools()
 {
     const bool chips = m_model.hasChannelChips();
     const int channel = m_model.shownToolChannel();
-    const bool dark = shell::isDarkView(this);
-    const shell::AppPalette palette = shell::paletteOf(this);
+    const bool dark = ui::isDarkView(this);
+    const ui::AppPalette palette = ui::paletteOf(this);
     m_toolChips->setVisible(chips);
     for (int c = 0; c < 2; ++c)
-        paintChip(m_toolChannelChips[c], channel == c + 1, shell::qcolor(palette.primary()), dark);
+        paintChip(m_toolChannelChips[c], channel == c + 1, ui::qcolor(palette.primary()), dark);
     buildToolRows();
     Turret& turret = m_state.toolTable.turret(channel);
     const int current = turret.currentToolNumber();
     for (auto& r : m_toolRows) {
         const bool has = offsets::toolByNumber(turret, r.position) != nullptr;
-        paintChip(r.label, r.position == current, shell::qcolor(palette.positiveDeep()), dark, !has);
+        paintChip(r.label, r.position == current, ui::qcolor(palette.positiveDeep()), dark, !has);
         r.reset->setVisible(has);
         for (auto* e : r.entries)
             e->follow();
@@ -495,8 +495,8 @@ void LatheOffsetsPage::refreshTools()
 
 void LatheOffsetsPage::applyColours()
 {
-    const bool dark = shell::isDarkView(this);
-    const QString accent = shell::qcolor(shell::paletteOf(this).primary()).name();
+    const bool dark = ui::isDarkView(this);
+    const QString accent = ui::qcolor(ui::paletteOf(this).primary()).name();
     setStyleSheet(
         QStringLiteral("QTabBar::tab { background: %7; color: %8; border: 1px solid %2; padding: 6px 12px; }"
                        "QTabBar::tab:selected { background: %1; color: %5; font-weight: 600;"
@@ -539,8 +539,8 @@ void LatheOffsetsPage::openGuide()
     dialog.setWindowTitle(text("lathe.workOffset_guideTitle"));
     auto* col = new QVBoxLayout(&dialog);
     auto* title = new QHBoxLayout;
-    title->addWidget(new shell::AssetIcon(QStringLiteral("assets/icons/common/help_outline.svg"),
-                                          QColor(0xFF2563EB), 22, &dialog));
+    title->addWidget(new ui::AssetIcon(QStringLiteral("assets/icons/common/help_outline.svg"),
+                                       QColor(0xFF2563EB), 22, &dialog));
     title->addSpacing(8);
     title->addWidget(label(text("lathe.workOffset_guideTitle"), 16, true, &dialog), 1);
     col->addLayout(title);

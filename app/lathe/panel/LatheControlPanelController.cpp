@@ -313,7 +313,7 @@ void LatheControlPanelController::estopTap()
         // half-way once the machine has been stopped.
         if (m_runner.state() == ExecutionState::running || m_runner.state() == ExecutionState::paused)
             m_runner.rewind();
-        m_state.setEmergencyStop(true);
+        m_state.guarding.setEmergencyStop(true);
         m_state.spindle.stop();
         m_state.subSpindle.stop();
         m_state.liveTool.stop(1);
@@ -322,7 +322,7 @@ void LatheControlPanelController::estopTap()
         m_state.status.raiseGeneric(m_state.text()("lathe.mc_alarmEstop"));
     } else {
         play(m_sounds.toggle);
-        m_state.setEmergencyStop(false);
+        m_state.guarding.setEmergencyStop(false);
         m_state.notifyOrDefer();
     }
     changed();
@@ -381,12 +381,12 @@ void LatheControlPanelController::reset()
         showToast("lathe.mc_alarmsReset", ToastType::success);
     }
     if (m_panel.resetPressCount == 1) {
-        m_state.resetMachineAndStock();
+        m_state.resets.resetMachineAndStock();
     } else if (m_panel.resetPressCount == 2) {
         if (m_panel.activeChannel == 2 && hasSubSpindle())
-            m_state.rebuildSubSpindlePart();
+            m_state.resets.rebuildSubSpindlePart();
         else
-            m_state.resetToRawStock();
+            m_state.resets.resetToRawStock();
     } else {
         if (m_inputs.onResetCamera)
             callThroughCopy(m_inputs.onResetCamera);
@@ -596,7 +596,7 @@ void LatheControlPanelController::cutKey()
         m_settings->notifyListeners();
         section = m_settings->sectionView;
     }
-    m_state.setCutMode(!section);
+    m_state.config.setCutMode(!section);
     m_state.notifyOrDefer();
     changed();
 }
@@ -619,7 +619,7 @@ void LatheControlPanelController::zeroReturn()
         showToast("lathe.al_mainPowerOff", ToastType::error);
         return;
     }
-    if (!m_state.requestZeroReturn()) {
+    if (!m_state.zeroReturn.requestZeroReturn()) {
         play(m_sounds.alarm);
         showToast("lathe.mc_zeroRetEngaged", ToastType::error);
     }

@@ -14,16 +14,16 @@ namespace dorvilex::lathe::panel {
 struct PanelMessage {
     QString key;
     core::TrArgs args;
-    std::optional<shell::Argb> color;
+    std::optional<ui::Argb> color;
     // None: derived from the colour.
-    std::optional<shell::CncToastKind> kind;
+    std::optional<ui::CncToastKind> kind;
     int durationMs = 2000;
 
     static PanelMessage success(QString key, core::TrArgs args = {}, int durationMs = 2000)
     {
-        return {std::move(key), std::move(args), std::nullopt, shell::CncToastKind::success, durationMs};
+        return {std::move(key), std::move(args), std::nullopt, ui::CncToastKind::success, durationMs};
     }
-    static PanelMessage colored(QString key, shell::Argb color, core::TrArgs args = {}, int durationMs = 2000)
+    static PanelMessage colored(QString key, ui::Argb color, core::TrArgs args = {}, int durationMs = 2000)
     {
         return {std::move(key), std::move(args), color, std::nullopt, durationMs};
     }
@@ -44,13 +44,13 @@ struct PanelMessage {
 
 // The colours the panel's toasts use.
 namespace toast_color {
-inline constexpr shell::Argb kGreen = 0xFF4CAF50;
-inline constexpr shell::Argb kGreen700 = 0xFF388E3C;
-inline constexpr shell::Argb kOrange = 0xFFFF9800;
-inline constexpr shell::Argb kOrange700 = 0xFFF57C00;
-inline constexpr shell::Argb kOrange800 = 0xFFEF6C00;
-inline constexpr shell::Argb kRed = 0xFFF44336;
-inline constexpr shell::Argb kBlue700 = 0xFF1976D2;
+inline constexpr ui::Argb kGreen = 0xFF4CAF50;
+inline constexpr ui::Argb kGreen700 = 0xFF388E3C;
+inline constexpr ui::Argb kOrange = 0xFFFF9800;
+inline constexpr ui::Argb kOrange700 = 0xFFF57C00;
+inline constexpr ui::Argb kOrange800 = 0xFFEF6C00;
+inline constexpr ui::Argb kRed = 0xFFF44336;
+inline constexpr ui::Argb kBlue700 = 0xFF1976D2;
 }  // namespace toast_color
 
 }  // namespace dorvilex::lathe::panel

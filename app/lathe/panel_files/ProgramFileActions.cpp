@@ -155,8 +155,8 @@ PanelMessage loadExampleProgram(const ProgramEditors& editors, const QString& as
     if (lathe) {
         if (const auto setup = exampleSetup(file.toStdString(), lathe->text())) {
             // Channel 2 keeps the program of its editor when the example has none.
-            lathe->loadExampleSetup(*setup, editors.read(1).toStdString(), editors.read(2).toStdString(),
-                                    QFileInfo(file).completeBaseName().toStdString());
+            loadExampleSetup(*lathe, *setup, editors.read(1).toStdString(), editors.read(2).toStdString(),
+                             QFileInfo(file).completeBaseName().toStdString());
         }
     }
     return PanelMessage::colored(second.isEmpty() ? QStringLiteral("lathe.mc_exampleLoadedCh1")
@@ -166,7 +166,7 @@ PanelMessage loadExampleProgram(const ProgramEditors& editors, const QString& as
 
 PanelMessage loadWorkCycleProgram(const ProgramEditors& editors, const QStringList& lines,
                                   const char* messageKey, const char* argumentName, const QString& argument,
-                                  shell::Argb color)
+                                  ui::Argb color)
 {
     editors.write(1, lines.join(QLatin1Char('\n')));
     return PanelMessage::colored(QString::fromUtf8(messageKey), color,

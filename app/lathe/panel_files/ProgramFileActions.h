@@ -73,6 +73,6 @@ PanelMessage loadExampleProgram(const ProgramEditors& editors, const QString& as
 // The generated program of a work cycle replaces channel 1's editor text.
 PanelMessage loadWorkCycleProgram(const ProgramEditors& editors, const QStringList& lines,
                                   const char* messageKey, const char* argumentName, const QString& argument,
-                                  shell::Argb color);
+                                  ui::Argb color);
 
 }  // namespace dorvilex::lathe::panel

@@ -76,14 +76,14 @@ bool TouchOff::touchToolOffsetXFramed(int channel, double diameter, std::optiona
         tool.offsetX = diameter / 2.0 - position.x - tool.baseGeometryX;
         written = turret.hasTools() && table.setTool(1, number, tool);
     }
-    m_state.scheduleSave();
+    m_state.saving.scheduleSave();
     m_state.notifyOrDefer();
     return written;
 }
 
 bool TouchOff::touchWorkZeroY(int channel, double partY)
 {
-    m_state.setMcsDisplay(false);
+    m_state.config.setMcsDisplay(false);
     const bool second = channel == 2;
     const Point3 position = m_state.toolPosition(second ? 2 : 1);
     const LatheTool tool
@@ -92,14 +92,14 @@ bool TouchOff::touchWorkZeroY(int channel, double partY)
     Point3 offset = table.active().offset;
     offset.y = position.y + tool.offsetY - partY;
     table.setOffsetAt(table.activeIndex(), offset);
-    m_state.scheduleSave();
+    m_state.saving.scheduleSave();
     m_state.notifyOrDefer();
     return true;
 }
 
 bool TouchOff::touchWorkZeroZ(int channel, double partZ)
 {
-    m_state.setMcsDisplay(false);
+    m_state.config.setMcsDisplay(false);
     const bool second = channel == 2;
     const Point3 position = m_state.toolPosition(second ? 2 : 1);
     const LatheTool tool
@@ -108,7 +108,7 @@ bool TouchOff::touchWorkZeroZ(int channel, double partZ)
     Point3 offset = table.active().offset;
     offset.z = position.z + (tool.baseGeometryZ + tool.offsetZ) - partZ;
     table.setOffsetAt(table.activeIndex(), offset);
-    m_state.scheduleSave();
+    m_state.saving.scheduleSave();
     m_state.notifyOrDefer();
     return true;
 }
@@ -184,7 +184,7 @@ TouchKeyOutcome TouchOff::pressTouchY()
     if (frameOn())
         return {std::nullopt, true};
     const bool written = touchToolOffsetY();
-    m_state.scheduleSave();
+    m_state.saving.scheduleSave();
     if (!written)
         return {noToolMessage(1), false};
     return {PanelMessage::success(QStringLiteral("lathe.mc_offsetYSet")), false};
@@ -195,7 +195,7 @@ TouchKeyOutcome TouchOff::pressTouchZ()
     if (frameOn())
         return {std::nullopt, true};
     const bool written = touchToolOffsetZ();
-    m_state.scheduleSave();
+    m_state.saving.scheduleSave();
     if (!written)
         return {noToolMessage(1), false};
     return {PanelMessage::success(QStringLiteral("lathe.mc_offsetZSet")), false};
@@ -210,7 +210,7 @@ std::optional<PanelMessage> TouchOff::applyWorkZero(TouchAxis axis, int panelCha
         touchWorkZeroZ(panelChannel, *value);
     else
         touchWorkZeroY(panelChannel, *value);
-    m_state.scheduleSave();
+    m_state.saving.scheduleSave();
     return PanelMessage::success(QStringLiteral("lathe.mc_workZeroSet"),
                                  {{QStringLiteral("axis"), axis == TouchAxis::z ? "Z" : "Y"},
                                   {QStringLiteral("v1"), fixed(*value, 3)},
@@ -219,8 +219,8 @@ std::optional<PanelMessage> TouchOff::applyWorkZero(TouchAxis axis, int panelCha
 
 PanelMessage TouchOff::applyFreeFaceZ0(int panelChannel)
 {
-    m_state.setWorkOffsetZToFace(panelChannel == 2 ? 2 : 1);
-    m_state.scheduleSave();
+    m_state.workZero.setWorkOffsetZToFace(panelChannel == 2 ? 2 : 1);
+    m_state.saving.scheduleSave();
     return PanelMessage::success(QStringLiteral("lathe.mc_freeFaceZeroSet"),
                                  {{QStringLiteral("v1"), activeWorkOffsetName(panelChannel)}});
 }
@@ -235,7 +235,7 @@ std::optional<PanelMessage> TouchOff::applyTouchX(int panelChannel, const QStrin
     const QString label = touchTargetLabel(panelChannel, channelAbbreviation);
     const bool written
         = frameOn() ? touchToolOffsetXFramed(panelChannel, *diameter) : touchToolOffsetX(*diameter);
-    m_state.scheduleSave();
+    m_state.saving.scheduleSave();
     if (!written)
         return noToolMessage(frameOn() ? (panelChannel == 2 ? 2 : 1) : 1);
     return PanelMessage::success(

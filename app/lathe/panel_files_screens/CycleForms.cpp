@@ -25,7 +25,7 @@ QString txt(const char* key) { return core::tr(QString::fromUtf8(key)); }
 
 }  // namespace
 
-CycleFormPage::CycleFormPage(const shell::AppPalette& palette, CncCiclo ciclo, Done done,
+CycleFormPage::CycleFormPage(const ui::AppPalette& palette, CncCiclo ciclo, Done done,
                              std::function<void()> cancel)
     : QWidget(nullptr), m_palette(palette), m_ciclo(ciclo), m_done(std::move(done))
 {
@@ -224,14 +224,14 @@ void CycleFormPage::generate()
         m_done(lines, text);
 }
 
-void openCycleGenerator(QWidget* over, const shell::AppPalette& palette, CncCiclo ciclo,
+void openCycleGenerator(QWidget* over, const ui::AppPalette& palette, CncCiclo ciclo,
                         std::function<void(const QStringList&, const QString&)> done)
 {
-    auto* nav = over ? shell::Navigator::of(over) : nullptr;
+    auto* nav = over ? ui::Navigator::of(over) : nullptr;
     if (!nav)
         return;
     auto holder = std::make_shared<QPointer<CycleFormPage>>();
-    auto leave = [guard = QPointer<shell::Navigator>(nav), holder] {
+    auto leave = [guard = QPointer<ui::Navigator>(nav), holder] {
         if (guard && *holder && guard->indexOfRouteHolding(holder->data()) == guard->depth() - 1)
             guard->pop();
     };

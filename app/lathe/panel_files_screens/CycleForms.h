@@ -25,7 +25,7 @@ class CycleFormPage : public QWidget {
     Q_OBJECT
 public:
     using Done = std::function<void(const QStringList& lines, const QString& text)>;
-    CycleFormPage(const shell::AppPalette& palette, CncCiclo ciclo, Done done, std::function<void()> cancel);
+    CycleFormPage(const ui::AppPalette& palette, CncCiclo ciclo, Done done, std::function<void()> cancel);
 
     CncCiclo ciclo() const { return m_ciclo; }
     // The field shown under that translation key.
@@ -38,7 +38,7 @@ private:
     QLineEdit* addNumber(const QString& key, double value, QVBoxLayout* column);
     std::optional<double> value(const QString& key) const;
 
-    shell::AppPalette m_palette;
+    ui::AppPalette m_palette;
     CncCiclo m_ciclo;
     Done m_done;
     std::vector<std::pair<QString, QLineEdit*>> m_fields;
@@ -48,7 +48,7 @@ private:
 
 // Pushes the generator page of `ciclo` on the navigator of `over`; `done`
 // runs with its result, after which the page is popped.
-void openCycleGenerator(QWidget* over, const shell::AppPalette& palette, CncCiclo ciclo,
+void openCycleGenerator(QWidget* over, const ui::AppPalette& palette, CncCiclo ciclo,
                         std::function<void(const QStringList&, const QString&)> done);
 
 }  // namespace dorvilex::lathe::panel

@@ -15,9 +15,9 @@ namespace dorvilex::lathe::panel {
 
 namespace {
 
-shell::AppPalette paletteOf(const PanelFilesContext& context)
+ui::AppPalette paletteOf(const PanelFilesContext& context)
 {
-    return context.palette ? context.palette() : shell::AppPalette(false, shell::DesktopColorTheme::none);
+    return context.palette ? context.palette() : ui::AppPalette(false, ui::DesktopColorTheme::none);
 }
 
 QString errorText(const std::optional<QString>& error) { return error.value_or(QString()); }
@@ -98,7 +98,7 @@ void uploadProgramToCloud(const PanelFilesContext& context, const PanelCloudServ
     services.cloud->createProject(
         trimmed, description.trimmed(), cloudUploadText(first, second),
         [toast, trimmed](const projects::CloudResult<projects::CloudProject>& result) {
-            if (auto* current = shell::TopToastEntry::current())
+            if (auto* current = ui::TopToastEntry::current())
                 current->dismiss();
             toast.show(
                 result.success

@@ -15,23 +15,23 @@
 
 namespace dorvilex::lathe::panel {
 
-QColor toColor(shell::Argb argb) { return QColor::fromRgba(argb); }
+QColor toColor(ui::Argb argb) { return QColor::fromRgba(argb); }
 
 namespace {
 
-bool lightScheme(const shell::AppPalette& palette)
+bool lightScheme(const ui::AppPalette& palette)
 {
-    return !palette.dark() && palette.desktopTheme() == shell::DesktopColorTheme::none;
+    return !palette.dark() && palette.desktopTheme() == ui::DesktopColorTheme::none;
 }
 
 }  // namespace
 
-shell::Argb dialogSurface(const shell::AppPalette& palette)
+ui::Argb dialogSurface(const ui::AppPalette& palette)
 {
     return lightScheme(palette) ? 0xFFFFFFFF : palette.surface();
 }
 
-shell::Argb cardSurface(const shell::AppPalette& palette)
+ui::Argb cardSurface(const ui::AppPalette& palette)
 {
     return lightScheme(palette) ? 0xFFF3F6FA : palette.background();
 }
@@ -51,7 +51,7 @@ QLabel* plainLabel(const QString& text, QWidget* parent)
 
 QString panelText(const PanelMessage& message) { return core::tr(message.key, message.args); }
 
-PanelDialog::PanelDialog(const shell::AppPalette& palette, const QString& objectName)
+PanelDialog::PanelDialog(const ui::AppPalette& palette, const QString& objectName)
     : QFrame(nullptr), m_palette(palette)
 {
     setObjectName(objectName);
@@ -81,12 +81,12 @@ PanelDialog::PanelDialog(const shell::AppPalette& palette, const QString& object
     column->addWidget(m_buttonBox);
 }
 
-void PanelDialog::setTitle(const QString& title, const QString& icon, std::optional<shell::Argb> iconColor,
+void PanelDialog::setTitle(const QString& title, const QString& icon, std::optional<ui::Argb> iconColor,
                            bool bold)
 {
     if (!icon.isEmpty())
-        m_titleRow->addWidget(new shell::AssetIcon(
-            panelIconPath(icon), toColor(iconColor.value_or(m_palette.accent())), 24, this));
+        m_titleRow->addWidget(new ui::AssetIcon(panelIconPath(icon),
+                                                toColor(iconColor.value_or(m_palette.accent())), 24, this));
     auto* label = plainLabel(title, this);
     label->setObjectName(QStringLiteral("dialogTitle"));
     label->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: %1;").arg(bold ? 700 : 500));
@@ -96,7 +96,7 @@ void PanelDialog::setTitle(const QString& title, const QString& icon, std::optio
 void PanelDialog::addTitleTrailing(QWidget* widget) { m_titleRow->addWidget(widget); }
 
 QPushButton* PanelDialog::addButton(const QString& label, const QString& objectName,
-                                    std::optional<shell::Argb> filled)
+                                    std::optional<ui::Argb> filled)
 {
     auto* button = new QPushButton(label, this);
     button->setObjectName(objectName);
@@ -130,30 +130,30 @@ QLineEdit* PanelDialog::addField(const QString& label, const QString& hint, cons
 
 bool PanelDialog::showOver(QWidget* over, bool dismissible, double widthFraction)
 {
-    auto* nav = over ? shell::Navigator::of(over) : nullptr;
+    auto* nav = over ? ui::Navigator::of(over) : nullptr;
     if (!nav) {
         deleteLater();
         return false;
     }
-    nav->pushModal(this, objectName(), shell::ModalOptions{widthFraction, false, dismissible, objectName()});
+    nav->pushModal(this, objectName(), ui::ModalOptions{widthFraction, false, dismissible, objectName()});
     return true;
 }
 
 void PanelDialog::close()
 {
-    if (auto* nav = shell::Navigator::of(this); nav && nav->indexOfRouteHolding(this) == nav->depth() - 1)
+    if (auto* nav = ui::Navigator::of(this); nav && nav->indexOfRouteHolding(this) == nav->depth() - 1)
         nav->pop();
     else
         hide();
 }
 
-PanelToast::PanelToast(const QWidget* view) : m_overlay(view ? shell::RootOverlay::of(view) : nullptr) {}
+PanelToast::PanelToast(const QWidget* view) : m_overlay(view ? ui::RootOverlay::of(view) : nullptr) {}
 
 void PanelToast::show(const PanelMessage& message) const
 {
     if (m_overlay)
-        shell::insertTopToast(m_overlay, panelText(message), message.color,
-                              core::Milliseconds(message.durationMs), message.kind);
+        ui::insertTopToast(m_overlay, panelText(message), message.color,
+                           core::Milliseconds(message.durationMs), message.kind);
 }
 
 }  // namespace dorvilex::lathe::panel

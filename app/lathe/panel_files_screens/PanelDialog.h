@@ -16,18 +16,18 @@ class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
 
-namespace dorvilex::shell {
+namespace dorvilex::ui {
 class RootOverlay;
 }
 
 namespace dorvilex::lathe::panel {
 
-QColor toColor(shell::Argb argb);
+QColor toColor(ui::Argb argb);
 // The face of a dialog: white in the light scheme (whose surface is the
 // accent blue), the palette's surface otherwise.
-shell::Argb dialogSurface(const shell::AppPalette& palette);
+ui::Argb dialogSurface(const ui::AppPalette& palette);
 // Cards and keys on that face.
-shell::Argb cardSurface(const shell::AppPalette& palette);
+ui::Argb cardSurface(const ui::AppPalette& palette);
 // The panel's icons: "assets/icons/panel_files/<name>.svg".
 QString panelIconPath(const QString& name);
 // A label that shows its text as plain text (never rich text).
@@ -39,16 +39,16 @@ QLabel* plainLabel(const QString& text, QWidget* parent = nullptr);
 class PanelDialog : public QFrame {
     Q_OBJECT
 public:
-    PanelDialog(const shell::AppPalette& palette, const QString& objectName);
+    PanelDialog(const ui::AppPalette& palette, const QString& objectName);
 
-    const shell::AppPalette& palette() const { return m_palette; }
+    const ui::AppPalette& palette() const { return m_palette; }
     QVBoxLayout* content() const { return m_content; }
-    void setTitle(const QString& title, const QString& icon, std::optional<shell::Argb> iconColor = {},
+    void setTitle(const QString& title, const QString& icon, std::optional<ui::Argb> iconColor = {},
                   bool bold = true);
     // A widget at the right end of the title row.
     void addTitleTrailing(QWidget* widget);
     QPushButton* addButton(const QString& label, const QString& objectName,
-                           std::optional<shell::Argb> filled = std::nullopt);
+                           std::optional<ui::Argb> filled = std::nullopt);
     // Removes the row of buttons (the notices have none).
     void hideButtons();
 
@@ -62,7 +62,7 @@ public:
     QLineEdit* addField(const QString& label, const QString& hint, const QString& objectName);
 
 private:
-    shell::AppPalette m_palette;
+    ui::AppPalette m_palette;
     QVBoxLayout* m_content;
     QHBoxLayout* m_titleRow;
     QWidget* m_buttonBox;
@@ -79,7 +79,7 @@ public:
     bool valid() const { return !m_overlay.isNull(); }
 
 private:
-    QPointer<shell::RootOverlay> m_overlay;
+    QPointer<ui::RootOverlay> m_overlay;
 };
 
 // The translation of a panel message.

@@ -13,9 +13,9 @@ namespace dorvilex::lathe::panel {
 
 namespace {
 
-shell::AppPalette paletteOf(const PanelFilesContext& context)
+ui::AppPalette paletteOf(const PanelFilesContext& context)
 {
-    return context.palette ? context.palette() : shell::AppPalette(false, shell::DesktopColorTheme::none);
+    return context.palette ? context.palette() : ui::AppPalette(false, ui::DesktopColorTheme::none);
 }
 
 std::int64_t nowMs(const PanelFilesContext& context)

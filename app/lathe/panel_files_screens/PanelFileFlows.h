@@ -29,7 +29,7 @@ namespace dorvilex::lathe::panel {
 // platform dialogs are call-backs so that tests answer them.
 struct PanelFilesContext {
     QPointer<QWidget> view;  // the panel: dialogs open over it, nothing runs once it is gone
-    std::function<shell::AppPalette()> palette;
+    std::function<ui::AppPalette()> palette;
     ProgramEditors editors;
     std::function<int()> panelChannel;
     LatheState* state = nullptr;

@@ -64,7 +64,7 @@ void installPanelFileKeys(LatheControlPanel& panel, LatheState& state, const cor
 
     PanelFilesContext& context = parts->context;
     context.view = &panel;
-    context.palette = [view] { return shell::paletteOf(view); };
+    context.palette = [view] { return ui::paletteOf(view); };
     // Read at each use: the workspace hands the panel new inputs on a rebuild.
     context.editors.readProgram1 = [&controller] {
         const auto& read = controller.inputs().readProgram1;
@@ -88,7 +88,7 @@ void installPanelFileKeys(LatheControlPanel& panel, LatheState& state, const cor
     context.clock = &services.scheduler;
     const core::Folders folders = services.folders;
     context.folders = [folders] { return folders; };
-    context.assetRoot = shell::assetRoot();
+    context.assetRoot = ui::assetRoot();
     context.pickFile = pickProgramFile;
     context.shareFiles = [folders](QWidget* parent, const QStringList& files, const QString&) {
         // The files are already in the Documents folder; the desktop offers
@@ -97,11 +97,11 @@ void installPanelFileKeys(LatheControlPanel& panel, LatheState& state, const cor
             QFile file(path);
             if (!file.open(QIODevice::ReadOnly))
                 return false;
-            shell::ShareRequest request{QFileInfo(path).fileName(), QString::fromUtf8(file.readAll()),
-                                        [](QWidget* p, const QString& title, const QString& suggested) {
-                                            return QFileDialog::getSaveFileName(p, title, suggested);
-                                        }};
-            shell::shareTextFile(parent, folders, request);
+            ui::ShareRequest request{QFileInfo(path).fileName(), QString::fromUtf8(file.readAll()),
+                                     [](QWidget* p, const QString& title, const QString& suggested) {
+                                         return QFileDialog::getSaveFileName(p, title, suggested);
+                                     }};
+            ui::shareTextFile(parent, folders, request);
         }
         return true;
     };
@@ -159,7 +159,7 @@ void installPanelFileKeys(LatheControlPanel& panel, LatheState& state, const cor
             = [&controller, &state] { return TouchOff::keysEnabled(controller.state().jogMode, state); };
         binding.action = [parts, view, axis, &controller] {
             if (view)
-                pressTouchKey(view, shell::paletteOf(view), parts->touch, axis,
+                pressTouchKey(view, ui::paletteOf(view), parts->touch, axis,
                               controller.state().activeChannel);
         };
         binding.sound = [&controller] {

@@ -11,7 +11,7 @@
 
 namespace dorvilex::lathe::panel {
 
-PanelTile::PanelTile(const shell::AppPalette& palette, const QString& icon, const QString& title,
+PanelTile::PanelTile(const ui::AppPalette& palette, const QString& icon, const QString& title,
                      const QString& subtitle, const Look& look, QWidget* parent)
     : QFrame(parent)
 {
@@ -45,8 +45,8 @@ PanelTile::PanelTile(const shell::AppPalette& palette, const QString& icon, cons
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(12);
-    row->addWidget(new shell::AssetIcon(panelIconPath(icon),
-                                        toColor(look.iconColor.value_or(palette.accent())), 26, this));
+    row->addWidget(
+        new ui::AssetIcon(panelIconPath(icon), toColor(look.iconColor.value_or(palette.accent())), 26, this));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto* titleLabel = plainLabel(title, this);
@@ -65,8 +65,7 @@ PanelTile::PanelTile(const shell::AppPalette& palette, const QString& icon, cons
     row->addLayout(texts, 1);
     if (look.style == Style::framed) {
         const bool rtl = layoutDirection() == Qt::RightToLeft;
-        auto* arrow
-            = new shell::AssetIcon(panelIconPath(QStringLiteral("chevron_forward")), accent, 18, this);
+        auto* arrow = new ui::AssetIcon(panelIconPath(QStringLiteral("chevron_forward")), accent, 18, this);
         if (rtl)
             arrow->setPixmap(arrow->pixmap().transformed(QTransform().scale(-1, 1)));
         row->addWidget(arrow);
@@ -89,7 +88,7 @@ void PanelTile::keyPressEvent(QKeyEvent* event)
     QFrame::keyPressEvent(event);
 }
 
-QFrame* panelDivider(const shell::AppPalette& palette, QWidget* parent)
+QFrame* panelDivider(const ui::AppPalette& palette, QWidget* parent)
 {
     auto* line = new QFrame(parent);
     line->setFixedHeight(1);

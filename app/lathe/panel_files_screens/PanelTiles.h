@@ -19,11 +19,11 @@ public:
     enum class Style { framed, raised, plain };
     struct Look {
         Style style = Style::plain;
-        std::optional<shell::Argb> iconColor;  // default: the accent
-        std::optional<shell::Argb> titleColor;  // default: the text colour
+        std::optional<ui::Argb> iconColor;  // default: the accent
+        std::optional<ui::Argb> titleColor;  // default: the text colour
         bool boldTitle = false;
     };
-    PanelTile(const shell::AppPalette& palette, const QString& icon, const QString& title,
+    PanelTile(const ui::AppPalette& palette, const QString& icon, const QString& title,
               const QString& subtitle, const Look& look, QWidget* parent = nullptr);
 
 signals:
@@ -35,6 +35,6 @@ protected:
 };
 
 // A thin line between menu entries.
-QFrame* panelDivider(const shell::AppPalette& palette, QWidget* parent);
+QFrame* panelDivider(const ui::AppPalette& palette, QWidget* parent);
 
 }  // namespace dorvilex::lathe::panel

@@ -14,9 +14,9 @@ namespace {
 
 QString txt(const char* key) { return core::tr(QString::fromUtf8(key)); }
 
-constexpr shell::Argb kGreen = 0xFF43A047;
-constexpr shell::Argb kPurple = 0xFF8E24AA;
-constexpr shell::Argb kBlue = 0xFF1E88E5;
+constexpr ui::Argb kGreen = 0xFF43A047;
+constexpr ui::Argb kPurple = 0xFF8E24AA;
+constexpr ui::Argb kBlue = 0xFF1E88E5;
 
 // A tile that closes `dialog` before its action runs, so that the next
 // dialog opens over the panel, not over this one.
@@ -54,7 +54,7 @@ TranslationLookup currentTranslations()
     };
 }
 
-ExportDialog::ExportDialog(const shell::AppPalette& palette, Actions actions)
+ExportDialog::ExportDialog(const ui::AppPalette& palette, Actions actions)
     : PanelDialog(palette, QStringLiteral("exportDialog"))
 {
     setTitle(txt("lathe.mc_exportProgram"), QStringLiteral("upload_file"));
@@ -69,7 +69,7 @@ ExportDialog::ExportDialog(const shell::AppPalette& palette, Actions actions)
     addCancel(this);
 }
 
-ImportMenu::ImportMenu(const shell::AppPalette& palette, Actions actions)
+ImportMenu::ImportMenu(const ui::AppPalette& palette, Actions actions)
     : PanelDialog(palette, QStringLiteral("importMenu"))
 {
     setTitle(txt("common.import"), QStringLiteral("download"));
@@ -93,7 +93,7 @@ ImportMenu::ImportMenu(const shell::AppPalette& palette, Actions actions)
     addCancel(this);
 }
 
-ExampleProgramsDialog::ExampleProgramsDialog(const shell::AppPalette& palette,
+ExampleProgramsDialog::ExampleProgramsDialog(const ui::AppPalette& palette,
                                              std::function<void(const QString& file)> load)
     : PanelDialog(palette, QStringLiteral("exampleProgramsDialog"))
 {
@@ -127,7 +127,7 @@ ExampleProgramsDialog::ExampleProgramsDialog(const shell::AppPalette& palette,
     addCancel(this);
 }
 
-WorkCyclesDialog::WorkCyclesDialog(const shell::AppPalette& palette, std::function<void(CncCiclo)> start)
+WorkCyclesDialog::WorkCyclesDialog(const ui::AppPalette& palette, std::function<void(CncCiclo)> start)
     : PanelDialog(palette, QStringLiteral("workCyclesDialog"))
 {
     setTitle(txt("lathe.mc_cycles"), QStringLiteral("settings"), kPurple);

@@ -21,7 +21,7 @@ public:
         std::function<void()> channel2;
         std::function<void()> both;
     };
-    ExportDialog(const shell::AppPalette& palette, Actions actions);
+    ExportDialog(const ui::AppPalette& palette, Actions actions);
     QList<PanelTile*> tiles() const { return m_tiles; }
 
 private:
@@ -39,7 +39,7 @@ public:
         std::function<void()> workCycles;
         std::function<void()> cloud;
     };
-    ImportMenu(const shell::AppPalette& palette, Actions actions);
+    ImportMenu(const ui::AppPalette& palette, Actions actions);
     QList<PanelTile*> tiles() const { return m_tiles; }
 
 private:
@@ -50,7 +50,7 @@ private:
 class ExampleProgramsDialog : public PanelDialog {
     Q_OBJECT
 public:
-    ExampleProgramsDialog(const shell::AppPalette& palette, std::function<void(const QString& file)> load);
+    ExampleProgramsDialog(const ui::AppPalette& palette, std::function<void(const QString& file)> load);
     QList<PanelTile*> tiles() const { return m_tiles; }
 
 private:
@@ -61,7 +61,7 @@ private:
 class WorkCyclesDialog : public PanelDialog {
     Q_OBJECT
 public:
-    WorkCyclesDialog(const shell::AppPalette& palette, std::function<void(CncCiclo)> start);
+    WorkCyclesDialog(const ui::AppPalette& palette, std::function<void(CncCiclo)> start);
     QList<PanelTile*> tiles() const { return m_tiles; }
 
 private:

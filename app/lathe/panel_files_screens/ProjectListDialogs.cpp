@@ -20,10 +20,10 @@ namespace {
 
 QString txt(const char* key, const core::TrArgs& args = {}) { return core::tr(QString::fromUtf8(key), args); }
 
-constexpr shell::Argb kDeleteRed = 0xFFE53935;
-constexpr shell::Argb kDarkRed = 0xFFB71C1C;
+constexpr ui::Argb kDeleteRed = 0xFFE53935;
+constexpr ui::Argb kDarkRed = 0xFFB71C1C;
 
-QLabel* mutedLabel(const shell::AppPalette& palette, const QString& text, int size, QWidget* parent)
+QLabel* mutedLabel(const ui::AppPalette& palette, const QString& text, int size, QWidget* parent)
 {
     auto* label = plainLabel(text, parent);
     label->setStyleSheet(
@@ -52,7 +52,7 @@ QVBoxLayout* scrollingList(PanelDialog* dialog, const QString& name)
 
 }  // namespace
 
-SavedProjectCard::SavedProjectCard(const shell::AppPalette& palette, const SavedProjectView& project,
+SavedProjectCard::SavedProjectCard(const ui::AppPalette& palette, const SavedProjectView& project,
                                    QWidget* parent)
     : QFrame(parent)
 {
@@ -77,8 +77,7 @@ SavedProjectCard::SavedProjectCard(const shell::AppPalette& palette, const Saved
                                .arg(tint.name(QColor::HexArgb)));
     auto* leadingLayout = new QHBoxLayout(leading);
     leadingLayout->setContentsMargins(8, 8, 8, 8);
-    leadingLayout->addWidget(
-        new shell::AssetIcon(panelIconPath(QStringLiteral("folder")), accent, 24, leading));
+    leadingLayout->addWidget(new ui::AssetIcon(panelIconPath(QStringLiteral("folder")), accent, 24, leading));
     row->addWidget(leading);
 
     auto* texts = new QVBoxLayout;
@@ -116,7 +115,7 @@ SavedProjectCard::SavedProjectCard(const shell::AppPalette& palette, const Saved
     m_delete->setObjectName(QStringLiteral("deleteProjectButton"));
     m_delete->setCursor(Qt::PointingHandCursor);
     m_delete->setIcon(
-        QIcon(shell::assetIconPixmap(panelIconPath(QStringLiteral("delete")), toColor(kDeleteRed), 22)));
+        QIcon(ui::assetIconPixmap(panelIconPath(QStringLiteral("delete")), toColor(kDeleteRed), 22)));
     m_delete->setIconSize(QSize(22, 22));
     m_delete->setFlat(true);
     m_delete->setStyleSheet(
@@ -132,7 +131,7 @@ void SavedProjectCard::mouseReleaseEvent(QMouseEvent* event)
     QFrame::mouseReleaseEvent(event);
 }
 
-SavedProjectsDialog::SavedProjectsDialog(const shell::AppPalette& palette,
+SavedProjectsDialog::SavedProjectsDialog(const ui::AppPalette& palette,
                                          const std::vector<SavedProjectView>& projects, Actions actions)
     : PanelDialog(palette, QStringLiteral("savedProjectsDialog")), m_actions(std::move(actions))
 {
@@ -163,7 +162,7 @@ void SavedProjectsDialog::askDelete(const SavedProjectView& project)
     confirm->showOver(this);
 }
 
-DeleteProjectDialog::DeleteProjectDialog(const shell::AppPalette& palette, const QString& name,
+DeleteProjectDialog::DeleteProjectDialog(const ui::AppPalette& palette, const QString& name,
                                          std::function<void()> remove)
     : PanelDialog(palette, QStringLiteral("deleteProjectDialog"))
 {
@@ -180,7 +179,7 @@ DeleteProjectDialog::DeleteProjectDialog(const shell::AppPalette& palette, const
             });
 }
 
-CloudNotice::CloudNotice(const shell::AppPalette& palette, const QString& text)
+CloudNotice::CloudNotice(const ui::AppPalette& palette, const QString& text)
     : PanelDialog(palette, QStringLiteral("cloudNotice"))
 {
     setMinimumWidth(240);
@@ -210,7 +209,7 @@ void CloudNotice::paintEvent(QPaintEvent* event)
     p.drawArc(arc, -m_angle * 16, 270 * 16);
 }
 
-CloudProjectListDialog::CloudProjectListDialog(const shell::AppPalette& palette,
+CloudProjectListDialog::CloudProjectListDialog(const ui::AppPalette& palette,
                                                const CloudProjectListView& list,
                                                std::function<void(const CloudProjectView&)> pick)
     : PanelDialog(palette, QStringLiteral("cloudProjectListDialog"))

@@ -17,7 +17,7 @@ namespace dorvilex::lathe::panel {
 class SavedProjectCard : public QFrame {
     Q_OBJECT
 public:
-    SavedProjectCard(const shell::AppPalette& palette, const SavedProjectView& project,
+    SavedProjectCard(const ui::AppPalette& palette, const SavedProjectView& project,
                      QWidget* parent = nullptr);
     QPushButton* deleteButton() const { return m_delete; }
 
@@ -40,7 +40,7 @@ public:
         std::function<void(SavedProjectsDialog* dialog, const SavedProjectView& project)> load;
         std::function<void(SavedProjectsDialog* dialog, const SavedProjectView& project)> remove;
     };
-    SavedProjectsDialog(const shell::AppPalette& palette, const std::vector<SavedProjectView>& projects,
+    SavedProjectsDialog(const ui::AppPalette& palette, const std::vector<SavedProjectView>& projects,
                         Actions actions);
     QList<SavedProjectCard*> cards() const { return m_cards; }
     // Opens the confirmation of a delete over this dialog.
@@ -55,14 +55,14 @@ private:
 class DeleteProjectDialog : public PanelDialog {
     Q_OBJECT
 public:
-    DeleteProjectDialog(const shell::AppPalette& palette, const QString& name, std::function<void()> remove);
+    DeleteProjectDialog(const ui::AppPalette& palette, const QString& name, std::function<void()> remove);
 };
 
 // A spinner over a text, closed only by the flow that opened it.
 class CloudNotice : public PanelDialog {
     Q_OBJECT
 public:
-    CloudNotice(const shell::AppPalette& palette, const QString& text);
+    CloudNotice(const ui::AppPalette& palette, const QString& text);
 
 protected:
     void timerEvent(QTimerEvent* event) override;
@@ -76,7 +76,7 @@ private:
 class CloudProjectListDialog : public PanelDialog {
     Q_OBJECT
 public:
-    CloudProjectListDialog(const shell::AppPalette& palette, const CloudProjectListView& list,
+    CloudProjectListDialog(const ui::AppPalette& palette, const CloudProjectListView& list,
                            std::function<void(const CloudProjectView&)> pick);
     int rowCount() const { return m_rows; }
 

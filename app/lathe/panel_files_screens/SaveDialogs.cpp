@@ -25,14 +25,14 @@ void addCancel(PanelDialog* dialog)
 }
 
 // An icon and a small text in the box of what will be kept.
-QWidget* infoRow(const shell::AppPalette& palette, const QString& icon, const QString& text,
-                 shell::Argb color, QWidget* parent)
+QWidget* infoRow(const ui::AppPalette& palette, const QString& icon, const QString& text, ui::Argb color,
+                 QWidget* parent)
 {
     auto* row = new QWidget(parent);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    layout->addWidget(new shell::AssetIcon(panelIconPath(icon), toColor(color), 16, row));
+    layout->addWidget(new ui::AssetIcon(panelIconPath(icon), toColor(color), 16, row));
     auto* label = plainLabel(text, row);
     label->setStyleSheet(QStringLiteral("font-size: 12px;"));
     layout->addWidget(label, 1);
@@ -47,7 +47,7 @@ void focusLater(QWidget* field)
 
 }  // namespace
 
-SaveMenuDialog::SaveMenuDialog(const shell::AppPalette& palette, Actions actions)
+SaveMenuDialog::SaveMenuDialog(const ui::AppPalette& palette, Actions actions)
     : PanelDialog(palette, QStringLiteral("saveMenuDialog"))
 {
     setTitle(txt("common.save"), QStringLiteral("save"));
@@ -75,7 +75,7 @@ SaveMenuDialog::SaveMenuDialog(const shell::AppPalette& palette, Actions actions
     addCancel(this);
 }
 
-SaveProgramDialog::SaveProgramDialog(const shell::AppPalette& palette, Save save)
+SaveProgramDialog::SaveProgramDialog(const ui::AppPalette& palette, Save save)
     : PanelDialog(palette, QStringLiteral("saveProgramDialog")), m_save(std::move(save))
 {
     setTitle(txt("lathe.controls_saveProject"), QStringLiteral("code"));
@@ -101,15 +101,15 @@ void SaveProgramDialog::confirm()
     m_save(this, name);
 }
 
-ProjectSaveDialog::ProjectSaveDialog(const shell::AppPalette& palette, Target target,
-                                     const SaveSummary& summary, Save save)
+ProjectSaveDialog::ProjectSaveDialog(const ui::AppPalette& palette, Target target, const SaveSummary& summary,
+                                     Save save)
     : PanelDialog(palette, target == Target::cloud ? QStringLiteral("cloudUploadDialog")
                                                    : QStringLiteral("saveFullProjectDialog")),
       m_target(target),
       m_save(std::move(save))
 {
     const bool cloud = target == Target::cloud;
-    const shell::Argb tone = cloud ? kCloudBlue : palette.accent();
+    const ui::Argb tone = cloud ? kCloudBlue : palette.accent();
     setTitle(txt(cloud ? "lathe.controls_saveToCloudTitle" : "lathe.controls_saveProject"),
              cloud ? QStringLiteral("cloud_upload") : QStringLiteral("folder"), tone);
     m_name = addField(txt("lathe.controls_projectName"), txt("lathe.mc_projNameHint"),
@@ -161,7 +161,7 @@ ProjectSaveDialog::ProjectSaveDialog(const shell::AppPalette& palette, Target ta
                     cloud ? QStringLiteral("uploadButton") : QStringLiteral("saveButton"), tone);
     if (cloud)
         confirmButton->setIcon(
-            QIcon(shell::assetIconPixmap(panelIconPath(QStringLiteral("cloud_upload")), Qt::white, 18)));
+            QIcon(ui::assetIconPixmap(panelIconPath(QStringLiteral("cloud_upload")), Qt::white, 18)));
     connect(confirmButton, &QPushButton::clicked, this, [this] { confirm(); });
     connect(m_name, &QLineEdit::returnPressed, this, [this] { confirm(); });
     focusLater(m_name);
@@ -177,7 +177,7 @@ void ProjectSaveDialog::confirm()
     m_save(this, name, description);
 }
 
-CloudSignInPrompt::CloudSignInPrompt(const shell::AppPalette& palette, const QString& bodyKey,
+CloudSignInPrompt::CloudSignInPrompt(const ui::AppPalette& palette, const QString& bodyKey,
                                      std::function<void()> signIn)
     : PanelDialog(palette, QStringLiteral("cloudSignInPrompt"))
 {
@@ -192,7 +192,7 @@ CloudSignInPrompt::CloudSignInPrompt(const shell::AppPalette& palette, const QSt
             });
 }
 
-ReplaceConfirmDialog::ReplaceConfirmDialog(const shell::AppPalette& palette, const QString& body,
+ReplaceConfirmDialog::ReplaceConfirmDialog(const ui::AppPalette& palette, const QString& body,
                                            std::function<void()> replace)
     : PanelDialog(palette, QStringLiteral("replaceConfirmDialog"))
 {

@@ -14,8 +14,8 @@ namespace dorvilex::lathe::panel {
 
 class PanelTile;
 
-inline constexpr shell::Argb kCloudBlue = 0xFF1E88E5;
-inline constexpr shell::Argb kSaveGreen = 0xFF43A047;
+inline constexpr ui::Argb kCloudBlue = 0xFF1E88E5;
+inline constexpr ui::Argb kSaveGreen = 0xFF43A047;
 
 // The three ways to keep the work: program library, full project, cloud.
 class SaveMenuDialog : public PanelDialog {
@@ -26,7 +26,7 @@ public:
         std::function<void()> fullProject;
         std::function<void()> cloud;
     };
-    SaveMenuDialog(const shell::AppPalette& palette, Actions actions);
+    SaveMenuDialog(const ui::AppPalette& palette, Actions actions);
     QList<PanelTile*> tiles() const { return m_tiles; }
 
 private:
@@ -39,7 +39,7 @@ class SaveProgramDialog : public PanelDialog {
     Q_OBJECT
 public:
     using Save = std::function<void(SaveProgramDialog* dialog, const QString& name)>;
-    SaveProgramDialog(const shell::AppPalette& palette, Save save);
+    SaveProgramDialog(const ui::AppPalette& palette, Save save);
     QLineEdit* nameField() const { return m_name; }
     void confirm();
 
@@ -56,7 +56,7 @@ public:
     enum class Target { fullProject, cloud };
     using Save
         = std::function<void(ProjectSaveDialog* dialog, const QString& name, const QString& description)>;
-    ProjectSaveDialog(const shell::AppPalette& palette, Target target, const SaveSummary& summary, Save save);
+    ProjectSaveDialog(const ui::AppPalette& palette, Target target, const SaveSummary& summary, Save save);
     QLineEdit* nameField() const { return m_name; }
     QPlainTextEdit* descriptionField() const { return m_description; }
     void confirm();
@@ -73,15 +73,14 @@ class CloudSignInPrompt : public PanelDialog {
     Q_OBJECT
 public:
     // bodyKey: "lathe.mc_cloudLoginToSave" or "lathe.mc_cloudLoginToOpen".
-    CloudSignInPrompt(const shell::AppPalette& palette, const QString& bodyKey, std::function<void()> signIn);
+    CloudSignInPrompt(const ui::AppPalette& palette, const QString& bodyKey, std::function<void()> signIn);
 };
 
 // Asks before a save replaces an entry of the same name.
 class ReplaceConfirmDialog : public PanelDialog {
     Q_OBJECT
 public:
-    ReplaceConfirmDialog(const shell::AppPalette& palette, const QString& body,
-                         std::function<void()> replace);
+    ReplaceConfirmDialog(const ui::AppPalette& palette, const QString& body, std::function<void()> replace);
 };
 
 }  // namespace dorvilex::lathe::panel

@@ -33,7 +33,7 @@ QLineEdit* numberRow(PanelDialog* dialog, const QString& label, const QString& i
     return field;
 }
 
-QLabel* smallNote(const QString& text, const shell::AppPalette& palette, QWidget* parent)
+QLabel* smallNote(const QString& text, const ui::AppPalette& palette, QWidget* parent)
 {
     auto* note = plainLabel(text, parent);
     note->setStyleSheet(
@@ -43,7 +43,7 @@ QLabel* smallNote(const QString& text, const shell::AppPalette& palette, QWidget
 
 }  // namespace
 
-TouchWorkZeroDialog::TouchWorkZeroDialog(const shell::AppPalette& palette, TouchOff& touch, TouchAxis axis,
+TouchWorkZeroDialog::TouchWorkZeroDialog(const ui::AppPalette& palette, TouchOff& touch, TouchAxis axis,
                                          int panelChannel, MessageSink done)
     : PanelDialog(palette, QStringLiteral("touchWorkZeroDialog")),
       m_touch(touch),
@@ -67,8 +67,8 @@ TouchWorkZeroDialog::TouchWorkZeroDialog(const shell::AppPalette& palette, Touch
         auto* face = new QPushButton(this);
         face->setObjectName(QStringLiteral("freeFaceButton"));
         face->setCursor(Qt::PointingHandCursor);
-        face->setIcon(QIcon(shell::assetIconPixmap(panelIconPath(QStringLiteral("center_focus")),
-                                                   toColor(palette.accent()), 20)));
+        face->setIcon(QIcon(ui::assetIconPixmap(panelIconPath(QStringLiteral("center_focus")),
+                                                toColor(palette.accent()), 20)));
         face->setText(core::tr(QStringLiteral("lathe.mc_freeFaceZ0")));
         face->setStyleSheet(
             QStringLiteral("QPushButton { font-weight: 700; color: %1; border: 1px solid %1;"
@@ -106,8 +106,7 @@ void TouchWorkZeroDialog::applyFreeFace()
         done(message);
 }
 
-TouchXDialog::TouchXDialog(const shell::AppPalette& palette, TouchOff& touch, int panelChannel,
-                           MessageSink done)
+TouchXDialog::TouchXDialog(const ui::AppPalette& palette, TouchOff& touch, int panelChannel, MessageSink done)
     : PanelDialog(palette, QStringLiteral("touchXDialog")),
       m_touch(touch),
       m_channel(panelChannel),
@@ -153,7 +152,7 @@ void TouchXDialog::apply()
         done(*message);
 }
 
-void pressTouchKey(QWidget* view, const shell::AppPalette& palette, TouchOff& touch, TouchAxis axis,
+void pressTouchKey(QWidget* view, const ui::AppPalette& palette, TouchOff& touch, TouchAxis axis,
                    int panelChannel)
 {
     const PanelToast toast(view);

@@ -18,7 +18,7 @@ using MessageSink = std::function<void(const PanelMessage&)>;
 class TouchWorkZeroDialog : public PanelDialog {
     Q_OBJECT
 public:
-    TouchWorkZeroDialog(const shell::AppPalette& palette, TouchOff& touch, TouchAxis axis, int panelChannel,
+    TouchWorkZeroDialog(const ui::AppPalette& palette, TouchOff& touch, TouchAxis axis, int panelChannel,
                         MessageSink done);
     QLineEdit* field() const { return m_field; }
     // The Set button: closes the dialog when the field holds a number.
@@ -39,7 +39,7 @@ private:
 class TouchXDialog : public PanelDialog {
     Q_OBJECT
 public:
-    TouchXDialog(const shell::AppPalette& palette, TouchOff& touch, int panelChannel, MessageSink done);
+    TouchXDialog(const ui::AppPalette& palette, TouchOff& touch, int panelChannel, MessageSink done);
     QLineEdit* field() const { return m_field; }
     void apply();
 
@@ -52,7 +52,7 @@ private:
 
 // What the panel's three touch keys do, given the view they sit in (for the
 // dialogs and toasts) and the panel's channel.
-void pressTouchKey(QWidget* view, const shell::AppPalette& palette, TouchOff& touch, TouchAxis axis,
+void pressTouchKey(QWidget* view, const ui::AppPalette& palette, TouchOff& touch, TouchAxis axis,
                    int panelChannel);
 
 }  // namespace dorvilex::lathe::panel

@@ -62,7 +62,7 @@ void jogMainSpindleC(LatheState& s, double degrees)
         return;
     const DrivenTool& live = s.liveTool.turret(1);
     if ((!s.spindle.isRotating && live.isActive && live.speed > 0.0) || s.cutMode())
-        s.moveActiveTool(s.toolPosition(1), ToolPathType::feed);
+        s.motion.moveActiveTool(s.toolPosition(1), ToolPathType::feed);
 }
 
 void jogStep(LatheState& s, int activeChannel, char axis, double d)
@@ -92,7 +92,7 @@ void jogStep(LatheState& s, int activeChannel, char axis, double d)
             break;
         case 'W':
             core::debugLog("[JOG-CH2] W movement:" + core::formatDouble(d) + " ch2:true hasSS:true");
-            s.moveSubSpindleW(-d * 10.0);
+            s.subSlide.moveSubSpindleW(-d * 10.0);
             break;
         default:
             break;
@@ -117,9 +117,9 @@ void jogStep(LatheState& s, int activeChannel, char axis, double d)
         break;
     case 'W':
         if (tailstock == TailstockType::subSpindle)
-            s.moveSubSpindleW(-d * 10.0);
+            s.subSlide.moveSubSpindleW(-d * 10.0);
         else if (tailstock == TailstockType::tailstock)
-            s.setTailstockPosition(
+            s.mounting.setTailstockPosition(
                 std::clamp(s.workholding().tailstockPosition() - d * 10.0, 0.0, kTailstockTravel));
         break;
     case 'A':

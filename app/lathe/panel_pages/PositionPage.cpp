@@ -98,8 +98,8 @@ PositionPageModel positionPage(LatheState& s, ProgramRunner* runner, int activeC
         mz = p.z + kZOffset2;
     } else {
         const Point3 p = s.toolPosition(1);
-        mx = p.x * s.axisSignFromConfig("radiale");
-        my = p.y * s.axisSignFromConfig("verticale");
+        mx = p.x * s.config.axisSignFromConfig("radiale");
+        my = p.y * s.config.axisSignFromConfig("verticale");
         mz = p.z + kZOffset1;
     }
     row(m.machine, "U", mx);

@@ -19,34 +19,34 @@ constexpr double kKey = 32.0;
 constexpr double kRowGap = 14.0;
 constexpr double kBelowWheel = 6.0;
 
-QColor argb(shell::Argb v) { return QColor::fromRgba(v); }
+QColor argb(ui::Argb v) { return QColor::fromRgba(v); }
 
 // The key colour of the panel's keys for the colour theme.
-QColor keyColour(const shell::AppPalette& p)
+QColor keyColour(const ui::AppPalette& p)
 {
     switch (p.desktopTheme()) {
-    case shell::DesktopColorTheme::forge:
+    case ui::DesktopColorTheme::forge:
         return QColor(0x22, 0x22, 0x22);
-    case shell::DesktopColorTheme::coolant:
+    case ui::DesktopColorTheme::coolant:
         return QColor(0x16, 0x2D, 0x1E);
-    case shell::DesktopColorTheme::blueprint:
+    case ui::DesktopColorTheme::blueprint:
         return QColor(0x12, 0x1D, 0x42);
-    case shell::DesktopColorTheme::none:
+    case ui::DesktopColorTheme::none:
         break;
     }
     return p.dark() ? QColor(0x11, 0x15, 0x27) : QColor(0xE0, 0xE0, 0xE0);
 }
 
-QColor pressedColour(const shell::AppPalette& p)
+QColor pressedColour(const ui::AppPalette& p)
 {
-    return p.desktopTheme() == shell::DesktopColorTheme::none ? QColor(0xF3, 0x9C, 0x12) : argb(p.accent());
+    return p.desktopTheme() == ui::DesktopColorTheme::none ? QColor(0xF3, 0x9C, 0x12) : argb(p.accent());
 }
 
 }  // namespace
 
-QColor panelTextColour(const shell::AppPalette& palette)
+QColor panelTextColour(const ui::AppPalette& palette)
 {
-    return argb(shell::AppPalette(true, palette.desktopTheme()).textPrimary());
+    return argb(ui::AppPalette(true, palette.desktopTheme()).textPrimary());
 }
 
 JogArea::JogArea(JogKeysController& keys, QWidget* parent)
@@ -74,7 +74,7 @@ void JogArea::setWheel(QWidget* wheel)
     place();
 }
 
-void JogArea::setLook(const shell::AppPalette& palette, bool jogMode)
+void JogArea::setLook(const ui::AppPalette& palette, bool jogMode)
 {
     m_palette = palette;
     m_jogMode = jogMode;

@@ -16,7 +16,7 @@ class JogKeysController;
 // Text drawn on the panel's ground, which is dark in both looks: the colour
 // theme's text colour of its dark scheme, so that captions stay readable in
 // the light look too.
-QColor panelTextColour(const shell::AppPalette& palette);
+QColor panelTextColour(const ui::AppPalette& palette);
 
 // The jog area at the bottom right of the panel: the jog wheel and, below
 // it, the "-" key, "Jog" and the "+" key, scaled down to fit.
@@ -28,7 +28,7 @@ public:
     // The handwheel above the keys; the area lays it out at jogWheelSize.
     void setWheel(QWidget* wheel);
     QWidget* wheel() const { return m_wheel; }
-    void setLook(const shell::AppPalette& palette, bool jogMode);
+    void setLook(const ui::AppPalette& palette, bool jogMode);
     // The keys' pressed look changed.
     void refreshKeys() { update(); }
     double wheelSize() const { return m_wheelSize; }
@@ -46,7 +46,7 @@ private:
 
     JogKeysController& m_keys;
     QPointer<QWidget> m_wheel;
-    shell::AppPalette m_palette{true, shell::DesktopColorTheme::none};
+    ui::AppPalette m_palette{true, ui::DesktopColorTheme::none};
     bool m_jogMode = false;
     double m_wheelSize = 140.0;
     QTimer* m_longPress;

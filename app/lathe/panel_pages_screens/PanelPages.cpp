@@ -27,7 +27,7 @@ using panel_screens::PanelKey;
 using panel_screens::PanelSlot;
 namespace MonitorPage = panel::MonitorPage;
 
-constexpr shell::Argb kWarningOrange = 0xFFFF9800;
+constexpr ui::Argb kWarningOrange = 0xFFFF9800;
 
 // The caret after a cursor key, computed on the lines around it only: a
 // program of 100,000 lines is not copied for one key press.
@@ -109,7 +109,7 @@ PanelPages::PanelPages(LatheControlPanel& panel, LatheText text, Host host)
     m_wheel->setObjectName(QStringLiteral("panelJogWheel"));
     m_wheel->onWarning = [self](const QString& text) {
         if (self)
-            shell::showTopToast(&self->m_panel, text, kWarningOrange, std::nullopt, core::Milliseconds(2000));
+            ui::showTopToast(&self->m_panel, text, kWarningOrange, std::nullopt, core::Milliseconds(2000));
     };
     m_jog->setWheel(m_wheel);
     panel.setSlotWidget(PanelSlot::jogArea, m_jog);
@@ -216,7 +216,7 @@ void PanelPages::refresh()
         return;
     panel::LatheControlPanelController& c = m_panel.controller();
     const panel::PanelState& p = c.state();
-    const shell::AppPalette palette = shell::paletteOf(&m_panel);
+    const ui::AppPalette palette = ui::paletteOf(&m_panel);
     m_monitor->setActiveChannel(p.activeChannel);
     m_monitor->setPage(c.inputs().monitorPage);
     m_monitor->setMdiRunning(p.mdiRunning);

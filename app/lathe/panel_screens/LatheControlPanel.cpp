@@ -293,7 +293,7 @@ void LatheControlPanel::applySpec(int i)
 {
     const KeyBinding& s = m_bindings[i];
     PanelKey* k = m_keys[i];
-    const KeyColours colours = KeyColours::of(shell::paletteOf(this));
+    const KeyColours colours = KeyColours::of(ui::paletteOf(this));
     k->setColours(colours);
     k->setLabel(s.label);
     const bool enabled = s.action && (!s.enabled || s.enabled());

@@ -33,7 +33,7 @@ void drawArrow(QPainter& p, const QRectF& box, JogArrow dir, const QColor& colou
 {
     const int size = static_cast<int>(std::min(box.width(), box.height()));
     const QPixmap pm
-        = shell::assetIconPixmap(JogArrowIcon::assetOf(dir), colour, size, p.device()->devicePixelRatioF());
+        = ui::assetIconPixmap(JogArrowIcon::assetOf(dir), colour, size, p.device()->devicePixelRatioF());
     if (!pm.isNull()) {
         p.drawPixmap(QPointF(box.center().x() - size / 2.0, box.center().y() - size / 2.0), pm);
         return;
@@ -54,26 +54,26 @@ void drawArrow(QPainter& p, const QRectF& box, JogArrow dir, const QColor& colou
 
 }  // namespace
 
-KeyColours KeyColours::of(const shell::AppPalette& palette)
+KeyColours KeyColours::of(const ui::AppPalette& palette)
 {
     KeyColours c;
     switch (palette.desktopTheme()) {
-    case shell::DesktopColorTheme::forge:
+    case ui::DesktopColorTheme::forge:
         c.key = QColor(QStringLiteral("#222222"));
         break;
-    case shell::DesktopColorTheme::coolant:
+    case ui::DesktopColorTheme::coolant:
         c.key = QColor(QStringLiteral("#162D1E"));
         break;
-    case shell::DesktopColorTheme::blueprint:
+    case ui::DesktopColorTheme::blueprint:
         c.key = QColor(QStringLiteral("#121D42"));
         break;
-    case shell::DesktopColorTheme::none:
+    case ui::DesktopColorTheme::none:
         c.key = QColor(palette.dark() ? QStringLiteral("#111527") : QStringLiteral("#E0E0E0"));
         break;
     }
-    c.keyText = shell::qcolor(palette.textPrimary());
-    c.lit = palette.desktopTheme() == shell::DesktopColorTheme::none ? QColor(QStringLiteral("#F39C12"))
-                                                                     : shell::qcolor(palette.accent());
+    c.keyText = ui::qcolor(palette.textPrimary());
+    c.lit = palette.desktopTheme() == ui::DesktopColorTheme::none ? QColor(QStringLiteral("#F39C12"))
+                                                                  : ui::qcolor(palette.accent());
     return c;
 }
 
@@ -85,7 +85,7 @@ PanelKey::PanelKey(Kind kind, const QString& label, QWidget* parent)
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
     setEnabled(false);
-    m_colours = KeyColours::of(shell::AppPalette(true, shell::DesktopColorTheme::none));
+    m_colours = KeyColours::of(ui::AppPalette(true, ui::DesktopColorTheme::none));
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (!m_action)
             return;
@@ -388,8 +388,7 @@ void PanelIcon::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     if (usesAsset()) {
-        const QPixmap pm
-            = shell::assetIconPixmap(m_icons.value(m_key), m_colour, m_size, devicePixelRatioF());
+        const QPixmap pm = ui::assetIconPixmap(m_icons.value(m_key), m_colour, m_size, devicePixelRatioF());
         if (!pm.isNull()) {
             p.drawPixmap(0, 0, pm);
             return;

@@ -26,7 +26,7 @@ struct KeyColours {
     QColor keyText;
     QColor lit;
     static constexpr const char* kToolbarLit = "#1A4A7A";
-    static KeyColours of(const shell::AppPalette& palette);
+    static KeyColours of(const ui::AppPalette& palette);
 };
 
 // One key of the operator panel: a rounded square shaded from its

@@ -70,25 +70,25 @@ void LatheProjectCodec::apply(LatheState& state, const LatheProject& p) const
     options.margineBussola = p.machine.margineBussola;
     options.sporgenzaBussola = p.machine.sporgenzaBussola;
     options.workingDistance = p.machine.workingDistance;
-    state.setWorkpiece(p.workpiece.diameter, p.workpiece.length, options);
+    state.mounting.setWorkpiece(p.workpiece.diameter, p.workpiece.length, options);
 
     const int material = static_cast<int>(p.workpiece.materialType);
     m_services.debugLog("📦 ProjectManager: Caricamento materiale dal progetto: " + std::to_string(material)
                         + " (index: " + std::to_string(material) + ")");
-    state.setMaterialType(1, p.workpiece.materialType);
+    state.mounting.setMaterialType(1, p.workpiece.materialType);
     m_services.debugLog("📦 ProjectManager: Materiale impostato su latheState: "
                         + std::to_string(static_cast<int>(state.rig(1).stock.material)));
 
     if (p.isInch)
-        state.setInch();
+        state.config.setInch();
     else
-        state.setMetric();
-    state.setTailstockType(p.machine.tailstockType);
+        state.config.setMetric();
+    state.mounting.setTailstockType(p.machine.tailstockType);
     if (plan.jaws)
-        state.setJawConfiguration(*plan.jaws);
+        state.mounting.setJawConfiguration(*plan.jaws);
     if (positive(p.chuck.grip1Diameter))
-        state.setChuckGripDiameter(Spindle::main, p.chuck.grip1Diameter);
-    state.setWorkpieceZOffset(1, p.chuck.workpieceZOffset);
+        state.mounting.setChuckGripDiameter(Spindle::main, p.chuck.grip1Diameter);
+    state.workZero.setWorkpieceZOffset(1, p.chuck.workpieceZOffset);
 
     const LatheProject::Workpiece2& w2 = p.workpiece2;
     if (positive(w2.diameter) && positive(w2.length)) {
@@ -99,15 +99,15 @@ void LatheProjectCodec::apply(LatheState& state, const LatheProject& p) const
         part.innerDiameter = w2.innerDiameter;
         part.gripLength = w2.gripLength;
         part.internalGrip = w2.isInternalGrip;
-        state.setSubSpindlePart(part);
-        state.setMaterialType(2, w2.materialType);
-        state.setWorkpieceZOffset(2, w2.workpieceZOffset);
+        state.mounting.setSubSpindlePart(part);
+        state.mounting.setMaterialType(2, w2.materialType);
+        state.workZero.setWorkpieceZOffset(2, w2.workpieceZOffset);
     } else {
-        state.removeSubSpindlePart();
+        state.mounting.removeSubSpindlePart();
     }
-    state.setSubJawKitIndex(w2.jawKitIndex);
+    state.mounting.setSubJawKitIndex(w2.jawKitIndex);
     if (positive(w2.grip2Diameter))
-        state.setChuckGripDiameter(Spindle::sub, w2.grip2Diameter);
+        state.mounting.setChuckGripDiameter(Spindle::sub, w2.grip2Diameter);
 
     state.rig(2).workOffsets = plan.offsets2;
     state.toolTable.turret(1) = std::move(plan.turret1);
@@ -115,21 +115,21 @@ void LatheProjectCodec::apply(LatheState& state, const LatheProject& p) const
     state.toolTable.changed();
     // Both library files follow the loaded turrets, an emptied one too: a
     // file left as it was would bring the old tools back on the next start.
-    state.saveToolLibrary(1);
-    state.saveToolLibrary(2);
+    state.config.saveToolLibrary(1);
+    state.config.saveToolLibrary(2);
     state.rig(1).workOffsets = plan.offsets1;
 
     state.setProgramText(1, p.channel1Code);
     state.setProgramText(2, p.channel2Code);
-    state.clearToolPath();
-    state.resetToRawStock();
+    state.resets.clearToolPath();
+    state.resets.resetToRawStock();
     if (p.chuck.clamped)
-        state.clampChuck1();
+        state.transfer.clampChuck1();
     else
-        state.clampChuck(false);
-    state.setSetupName(p.name);
-    state.scheduleSave();
-    state.markSetupChanged();
+        state.mounting.clampChuck(false);
+    state.config.setSetupName(p.name);
+    state.saving.scheduleSave();
+    state.config.markSetupChanged();
 }
 
 }  // namespace dorvilex::lathe::project

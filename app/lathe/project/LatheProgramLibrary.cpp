@@ -3,6 +3,7 @@
 #include "app/core/services/Services.h"
 #include "app/lathe/interpreter/ProgramLoading.h"
 #include "app/lathe/machine/LatheState.h"
+#include "app/lathe/machine/LatheStateJson.h"
 #include "app/lathe/project/LatheExamplePrograms.h"
 #include "app/lathe/project/LatheProjectManager.h"
 #include "app/projects/files/SafeJsonFile.h"
@@ -73,7 +74,7 @@ const std::vector<BrandDemoProgram>& brandDemoPrograms()
 
 bool LatheProjectManager::saveProgram(const QString& name, const LatheState& state) const
 {
-    return saveProgramData(name, state.toJson());
+    return saveProgramData(name, toJson(state));
 }
 
 void LatheProjectManager::importExampleProgram(const QString& file, const QString& folder) const

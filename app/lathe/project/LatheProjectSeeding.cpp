@@ -5,6 +5,7 @@
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/services/Services.h"
 #include "app/lathe/interpreter/ProgramLoading.h"
+#include "app/lathe/machine/DemoSetups.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/project/LatheProjectManager.h"
 #include "app/projects/files/SafeJsonFile.h"
@@ -85,7 +86,7 @@ void LatheProjectManager::seedDemoProjects(bool fiveAxes, const QString& folder)
     // A machine of its own, never the simulator's: nothing of it is saved
     // as the lathe state, and the tool libraries stay as they are.
     LatheState demo(services().scheduler);
-    demo.loadDemo(fiveAxes, false);
+    loadDemo(demo, fiveAxes, false);
     if (saveDemoProject(*this, demo, fiveAxes, folder))
         services().preferences.setInt(key, kDemoSeedGeneration);
     else
@@ -135,7 +136,7 @@ void LatheProjectManager::seedDialectDemoProject(const std::optional<QString>& b
         return;
     }
     LatheState demo(services().scheduler);
-    demo.loadTwoAxisDemo(false);
+    loadTwoAxisDemo(demo, false);
     demo.setProgramText(1, *text);
     demo.setProgramText(2, std::string());
     const QString description = QStringLiteral("Dorvilex demo ") + tag + QStringLiteral(" v")

@@ -106,7 +106,7 @@ void ProgramRunner::handOver(const Capture& c1, const std::optional<double>& w, 
             notifyListeners();
             return;
         }
-        s.setSubSpindleZ(*w);
+        s.subSlide.setSubSpindleZ(*w);
     }
     if (c2) {
         ChannelRun& r = run(2);
@@ -216,11 +216,11 @@ void ProgramRunner::animateSubSpindleTick()
     m_w.tick += 1;
     if (m_w.tick < m_w.ticks) {
         const double s = subSpindleEase(static_cast<double>(m_w.tick) / m_w.ticks);
-        m_lathe->setSubSpindleZ(m_w.from + (m_w.to - m_w.from) * s);
+        m_lathe->subSlide.setSubSpindleZ(m_w.from + (m_w.to - m_w.from) * s);
         notifyListeners();
         return;
     }
-    m_lathe->setSubSpindleZ(m_w.to);
+    m_lathe->subSlide.setSubSpindleZ(m_w.to);
     cancelSubSpindleMove(MoveEnd::inPlace);
     if (m_state == ExecutionState::running && !animating(2))
         scheduleStep();
@@ -265,7 +265,7 @@ void ProgramRunner::cancelMove(ChannelRun& r, MoveEnd end)
 void ProgramRunner::cancelSubSpindleMove(MoveEnd end)
 {
     if (m_w.active && end == MoveEnd::atTarget && m_lathe)
-        m_lathe->setSubSpindleZ(m_w.to);
+        m_lathe->subSlide.setSubSpindleZ(m_w.to);
     if (m_w.timer)
         m_scheduler.cancel(m_w.timer);
     m_w = SubSpindleMove{};
@@ -277,9 +277,9 @@ void ProgramRunner::guardedMove(ChannelRun& r, const Point3& p, ToolPathType kin
 {
     const auto move = [&] {
         if (r.number == 2)
-            m_lathe->moveChannelTool(2, p, kind);
+            m_lathe->motion.moveChannelTool(2, p, kind);
         else
-            m_lathe->moveActiveTool(p, kind);
+            m_lathe->motion.moveActiveTool(p, kind);
     };
     if (!r.state.threadPassDepths) {
         move();
@@ -289,7 +289,7 @@ void ProgramRunner::guardedMove(ChannelRun& r, const Point3& p, ToolPathType kin
     // cutting checks would turn the tool's path into a plain turning pass,
     // or take the tool inside a crest the pass has yet to clear for a dead
     // contact.
-    m_lathe->setThreadPassApplying(true);
+    m_lathe->config.setThreadPassApplying(true);
     if (cutThreadSoFar) {
         const int previous = m_lathe->activeChannel();
         m_lathe->setActiveChannel(r.number);
@@ -297,7 +297,7 @@ void ProgramRunner::guardedMove(ChannelRun& r, const Point3& p, ToolPathType kin
         m_lathe->setActiveChannel(previous);
     }
     move();
-    m_lathe->setThreadPassApplying(false);
+    m_lathe->config.setThreadPassApplying(false);
 }
 
 // Moves applied at once cut no thread as they go: the cycle cuts each pass
@@ -347,7 +347,7 @@ void ProgramRunner::applyThreadProgress(const Point3& p, LatheChannelState& cs)
         pass.diameter = cs.threadMajorDiameter - 2.0 * cs.threadCycleHeight;
         s.materialRemoval().applyInternalThreadPass(stock, pass);
     }
-    s.notifyProfileMutated();
+    s.motion.notifyProfileMutated();
 }
 
 // --- constant surface speed ------------------------------------------------

@@ -113,7 +113,7 @@ void ProgramRunner::start()
     if (m_state != ExecutionState::loaded && m_state != ExecutionState::paused)
         return;
     breadcrumb("program.start");
-    if (m_lathe && !m_lathe->requireMainPower())
+    if (m_lathe && !m_lathe->guarding.requireMainPower())
         return;
     if (m_state == ExecutionState::loaded) {
         ChannelRun& first = run(1);
@@ -299,9 +299,9 @@ void ProgramRunner::runStep()
     }
     releaseWaitingChannels();
     if (m_lathe) {
-        m_lathe->beginCapture(1);
-        m_lathe->beginSubSpindleCapture();
-        m_lathe->beginCapture(2);
+        m_lathe->captures.beginCapture(1);
+        m_lathe->captures.beginSubSpindleCapture();
+        m_lathe->captures.beginCapture(2);
     }
 
     bool stop = false;
@@ -314,9 +314,9 @@ void ProgramRunner::runStep()
         holdOutgoingTool(run(1));
         holdOutgoingTool(run(2));
         m_lathe->setActiveChannel(1);
-        c1 = m_lathe->takeCapture(1);
-        w = m_lathe->takeSubSpindleCapture();
-        c2 = m_lathe->takeCapture(2);
+        c1 = m_lathe->captures.takeCapture(1);
+        w = m_lathe->captures.takeSubSpindleCapture();
+        c2 = m_lathe->captures.takeCapture(2);
     }
 
     if (m_singleBlock || stop) {
@@ -354,7 +354,7 @@ void ProgramRunner::applyCapturedAtOnce(const Capture& c1, const std::optional<d
         return;
     moveAtOnce(run(1), c1);
     if (w)
-        m_lathe->setSubSpindleZ(*w);
+        m_lathe->subSlide.setSubSpindleZ(*w);
     moveAtOnce(run(2), c2);
 }
 

@@ -20,7 +20,7 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-QColor argb(shell::Argb c) { return QColor::fromRgba(c); }
+QColor argb(ui::Argb c) { return QColor::fromRgba(c); }
 
 constexpr int kRadius = 8;
 constexpr int kButton = 18;
@@ -219,9 +219,9 @@ QRect BlankLibraryCard::editButtonRect() const
 
 void BlankLibraryCard::paintEvent(QPaintEvent*)
 {
-    const bool dark = shell::isDarkView(this);
-    const shell::AppPalette palette = shell::paletteOf(this);
-    const shell::ThemeColors& theme = shell::themeColors(dark);
+    const bool dark = ui::isDarkView(this);
+    const ui::AppPalette palette = ui::paletteOf(this);
+    const ui::ThemeColors& theme = ui::themeColors(dark);
     const QColor accent = argb(palette.accent());
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);

@@ -24,8 +24,8 @@ QDialog* demoDialog(QWidget* parent, const core::Services& services, const QStri
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(services.tr(titleKey));
     // A window of its own takes no palette from the screen: the theme is put on it.
-    const bool dark = shell::isDarkView(parent);
-    shell::applyTheme(dialog, dark);
+    const bool dark = ui::isDarkView(parent);
+    ui::applyTheme(dialog, dark);
     column = new QVBoxLayout(dialog);
     auto* title = new QLabel(QStringLiteral("▶  ") + services.tr(titleKey), dialog);
     title->setTextFormat(Qt::PlainText);
@@ -36,7 +36,7 @@ QDialog* demoDialog(QWidget* parent, const core::Services& services, const QStri
     body->setTextFormat(Qt::PlainText);
     body->setWordWrap(true);
     body->setMinimumWidth(360);
-    body->setStyleSheet(QStringLiteral("color: %1;").arg(shell::themeColors(dark).onSurface.name()));
+    body->setStyleSheet(QStringLiteral("color: %1;").arg(ui::themeColors(dark).onSurface.name()));
     column->addWidget(body);
     return dialog;
 }

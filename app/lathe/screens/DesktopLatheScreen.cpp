@@ -7,45 +7,43 @@
 #include "app/core/base/Log.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/core/services/Services.h"
-#include "app/lathe/machine/LatheOperatorHooks.h"
 #include "app/lathe/machine/LatheState.h"
-#include "app/lathe/machine/LatheStatePersistence.h"
 #include "app/lathe/offsets_screens/OffsetsSideSlot.h"
 #include "app/lathe/panel/LatheControlPanelController.h"
 #include "app/lathe/panel_screens/LatheControlPanel.h"
 #include "app/lathe/runner/ProgramRunner.h"
 #include "app/lathe/screens/DemoOfferDialog.h"
 #include "app/lathe/screens/LatheMeasurePanel.h"
-#include "app/lathe/screens/LatheMeasuring.h"
 #include "app/lathe/screens/LatheWidgets.h"
-#include "app/lathe/screens/LatheWorkspaceKeeper.h"
 #include "app/lathe/screens/ScreenEditorPort.h"
 #include "app/lathe/screens/WorkholdingLibraries.h"
+#include "app/lathe/session/LatheMeasuring.h"
+#include "app/lathe/session/SessionKeeper.h"
 #include "app/lathe/tool_measure/LatheMeasureTool.h"
-#include "app/lathe/tool_measure/ToolMeasurer.h"
 #include "app/lathe/view_sync/LatheViewSync.h"
 #include "app/lathe/view_sync/WorkViewerPort.h"
 #include "app/lathe/workspace/LatheWorkspace.h"
-#include "app/lathe/workspace/ToolLibrary.h"
 #include "app/lathe/workspace/WorkspaceLifecycle.h"
-#include "app/support/tickets/SupportTickets.h"
+#include "app/ui/framework/Assets.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/Providers.h"
 #include "app/ui/framework/TopToast.h"
 #include "app/ui/widgets/AppTheme.h"
-#include "app/ui/widgets/SupportUnreadBadge.h"
+#include "app/ui/widgets/HeaderHooks.h"
 #include "app/viewer/lifecycle/ViewerContext.h"
 #include "app/viewer/web/ViewerViews.h"
 #include "app/viewer/web/WindowLifecycle.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QEasingCurve>
-#include <QFile>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -88,11 +86,10 @@ DesktopLatheScreen::DesktopLatheScreen(const core::Services& services, viewer::V
       m_services(services),
       m_text(latheServices(services).text),
       m_viewerContext(viewerContext),
-      m_control(std::move(control)),
       m_slots(std::move(openSlots))
 {
     setObjectName(QStringLiteral("desktopLatheScreen"));
-    m_runner = std::make_unique<ProgramRunner>(services.scheduler);
+    m_setup.control = std::move(control);
     buildLayout();
     qApp->installEventFilter(this);
 }
@@ -106,38 +103,20 @@ DesktopLatheScreen::~DesktopLatheScreen()
     m_editorsMonitor->setParent(this);
     delete m_panel;
     m_panel = nullptr;
-    m_panelController.reset();
-    // The page's actions must not reach the synchronisation once it has gone.
+    // The page's actions must not reach the session once it has gone.
     if (m_viewer)
         m_viewer->viewer().latheCallbacks = {};
-    m_onWebViewCreated = {};
-    m_onPageReady = {};
-    if (m_sync)
-        m_sync->unbind();
-    m_sync.reset();
     // The measuring bar listens to the measuring state: it goes first.
     delete m_measurePanel;
     m_measurePanel = nullptr;
-    m_measuring.reset();
-    if (m_port)
-        m_port->setViewer(nullptr);
+    m_windowLifecycle.reset();
     m_subs.clear();
+    if (m_session && m_slots.clear)
+        m_slots.clear(&m_session->state());
+    if (m_session)
+        m_session->close();  // the closing save
     stopEditingAndLifecycle();
-    m_repaint.reset();
-    if (m_ws)
-        m_ws->teardown();
-    if (m_state && m_slots.clear)
-        m_slots.clear(m_state);
-    if (m_state) {
-        if (m_keeper)
-            m_keeper->close();  // the closing save
-        copyEditorsToState();
-        m_runner->reset();
-        if (m_persistence)
-            m_persistence->detach();
-    }
-    m_keeper.reset();
-    m_ws.reset();
+    m_session.reset();
 }
 
 void DesktopLatheScreen::buildLayout()
@@ -167,18 +146,17 @@ void DesktopLatheScreen::buildLayout()
         b->setFlat(true);
         b->setCursor(Qt::PointingHandCursor);
         connect(b, &QPushButton::clicked, this, [this, key = item.key] {
-            if (!m_ws) {
+            if (!workspace()) {
                 rebuildMenu();
                 return;
             }
-            if (m_ws->onMenuTap(key)) {
-                if (shell::Navigator* nav = shell::Navigator::rootOf(this))
+            if (workspace()->onMenuTap(key)) {
+                if (ui::Navigator* nav = ui::Navigator::rootOf(this))
                     nav->maybePop();
             }
         });
-        if (item.key == "support")
-            new shell::SupportUnreadBadge(support::SupportTicketStore::shared(), b,
-                                          [b] { return QRectF(b->rect()).adjusted(10, 10, -10, -10); });
+        if (item.key == "support" && ui::headerHooks().supportBadge)
+            ui::headerHooks().supportBadge(b, [b] { return QRectF(b->rect()).adjusted(10, 10, -10, -10); });
         menu->addWidget(b);
         m_menuButtons.push_back(b);
     }
@@ -205,12 +183,12 @@ void DesktopLatheScreen::buildLayout()
             self->update();
     };
     host.onWebViewCreated = [self] {
-        if (self && self->m_onWebViewCreated)
-            self->m_onWebViewCreated();
+        if (self && self->m_session)
+            self->m_session->onWebViewCreated();
     };
     host.onPageReady = [self] {
-        if (self && self->m_onPageReady)
-            self->m_onPageReady();
+        if (self && self->m_session)
+            self->m_session->onPageLoaded();
     };
     m_viewer = new viewer::WorkViewerView(viewer::WorkViewer::Family::lathe, m_viewerContext, std::move(host),
                                           m_workArea);
@@ -228,8 +206,8 @@ void DesktopLatheScreen::buildLayout()
     m_readout2->hide();
     m_toggle = new LatheViewToggle(m_workArea);
     m_toggle->onSelect = [this](workspace::ViewMode mode) {
-        if (m_ws)
-            m_ws->setViewMode(mode);
+        if (workspace())
+            workspace()->setViewMode(mode);
     };
     m_alarmPanel = new AlarmPanelView(m_workArea);
     m_alarmPanel->hide();
@@ -247,12 +225,12 @@ void DesktopLatheScreen::buildLayout()
     auto* saveJaws = new QPushButton(text("lathe.ls_saveJawsCaps"), m_banner);
     auto* cancelJaws = new QPushButton(text("lathe.ts_cancelCaps"), m_banner);
     connect(saveJaws, &QPushButton::clicked, this, [this] {
-        if (m_ws)
-            m_ws->saveBoredJaws();
+        if (workspace())
+            workspace()->saveBoredJaws();
     });
     connect(cancelJaws, &QPushButton::clicked, this, [this] {
-        if (m_ws)
-            m_ws->cancelJawBoring();
+        if (workspace())
+            workspace()->cancelJawBoring();
     });
     bannerRow->addWidget(saveJaws);
     bannerRow->addWidget(cancelJaws);
@@ -262,20 +240,20 @@ void DesktopLatheScreen::buildLayout()
     // The right column: its grip tab, then the clipped panel.
     m_tab = new RightPanelTab(this);
     m_tab->onTap = [this] {
-        if (m_ws)
-            m_ws->setRightPanelCollapsed(!m_ws->rightPanelCollapsed());
+        if (workspace())
+            workspace()->setRightPanelCollapsed(!workspace()->rightPanelCollapsed());
     };
     m_tab->onDragStart = [this] {
-        if (m_ws)
-            m_ws->tabDragStart();
+        if (workspace())
+            workspace()->tabDragStart();
     };
     m_tab->onDragUpdate = [this](double dx) {
-        if (m_ws)
-            m_ws->tabDragUpdate(dx);
+        if (workspace())
+            workspace()->tabDragUpdate(dx);
     };
     m_tab->onDragEnd = [this](double v) {
-        if (m_ws)
-            m_ws->tabDragEnd(v);
+        if (workspace())
+            workspace()->tabDragEnd(v);
     };
     body->addWidget(m_tab);
     m_rightBox = new QWidget(this);
@@ -362,7 +340,7 @@ void DesktopLatheScreen::buildLayout()
 
 void DesktopLatheScreen::updateRightWidth(bool animate)
 {
-    const bool collapsed = m_ws && m_ws->rightPanelCollapsed();
+    const bool collapsed = workspace() && workspace()->rightPanelCollapsed();
     const double full = std::max(240.0, width() / 4.0);
     const double target = collapsed ? 0.0 : full;
     // The content keeps the full width and is clipped, so it slides instead of reflowing.
@@ -381,295 +359,168 @@ void DesktopLatheScreen::updateRightWidth(bool animate)
 
 void DesktopLatheScreen::rebuildMenu()
 {
-    const std::optional<std::string> open = m_ws ? m_ws->selectedMenu() : std::nullopt;
+    const std::optional<std::string> open = workspace() ? workspace()->selectedMenu() : std::nullopt;
     for (QPushButton* b : m_menuButtons)
         b->setChecked(open && b->property("menuKey").toString() == qs(*open));
     QString model = QStringLiteral("KWL 2AX");
-    if (m_state)
-        model = qs(workspace::machineModelLabel(*m_state));
+    if (m_session)
+        model = qs(workspace::machineModelLabel(m_session->state()));
     m_machineLabel->setText(text("codes.tornioLabel") + QStringLiteral(" · VEXMOR · ") + model);
 }
 
-void DesktopLatheScreen::startUp()
+session::LatheSessionHooks DesktopLatheScreen::sessionHooks()
 {
-    if (m_started)
-        return;
-    m_state = shell::findProvider<LatheState>(this);
-    m_settings = shell::findProvider<cnc::ViewSettings>(this);
-    if (!m_state)
-        return;
-    m_started = true;
-    LatheState& s = *m_state;
-    m_ws = std::make_unique<workspace::LatheWorkspace>(s, m_services.preferences, m_services.scheduler);
-    m_ws->setRunner(m_runner.get());
-    m_ws->demoRunTracker().setOnEvent([sink = m_slots.track, machine = m_ws->demoRunTracker().machine()](
-                                          const std::string& event, const nlohmann::ordered_json& extra) {
-        cnc::trackDemoEvent(sink, machine, event, extra);
-    });
     QPointer<DesktopLatheScreen> self = this;
-    m_ws->setDialogOnTop([self] {
+    session::LatheSessionHooks h;
+    h.editorText = [self](int channel) {
+        QPlainTextEdit* e = self ? self->programEditor(channel) : nullptr;
+        return e ? e->toPlainText().toStdString() : std::string();
+    };
+    h.loadEditors = [self] {
+        if (self)
+            self->setEditorsFromState();
+    };
+    h.showPrograms = [self](const std::string& channel1, const std::string& channel2) {
+        if (!self)
+            return;
+        // Texts put in by the session are not edits of the user's.
+        for (auto [editor, text] :
+             {std::pair{self->m_editor1, &channel1}, std::pair{self->m_editor2, &channel2}}) {
+            const QSignalBlocker quiet(editor);
+            editor->setPlainText(qs(*text));
+        }
+    };
+    h.writeProgram = [self](int channel, const std::string& text) {
+        if (self)
+            self->programEditor(channel)->setPlainText(qs(text));
+    };
+    h.refresh = [self] {
+        if (self)
+            self->refresh();
+    };
+    h.shown = [self] { return self && self->isVisible(); };
+    h.dialogOnTop = [self] {
         if (!self)
             return false;
-        shell::Navigator* nav = shell::Navigator::rootOf(self);
+        ui::Navigator* nav = ui::Navigator::rootOf(self);
         return nav && nav->indexOfRouteHolding(self) != nav->depth() - 1;
-    });
-    m_runner->attach(s);
-    m_persistence = std::make_unique<LatheStatePersistence>(m_services.preferences, m_services.scheduler);
-    LatheWorkspaceKeeper::Binding binding{this, m_editor1, m_editor2, std::nullopt, {}, {}, {}};
-    if (m_control)
-        binding.controlId = m_control->controlId;
-    binding.rebuild = [self] {
-        if (self && self->m_repaint)
-            self->m_repaint->request();
     };
-    binding.pageScript = [self](const std::string& script) {
+    h.toast = [self](const std::string& message, core::Milliseconds duration) {
         if (self)
-            self->runPageScript(script);
+            ui::showTopToast(self, qs(message), std::nullopt, std::nullopt, duration);
     };
-    binding.showOverview = [self] {
-        if (!self || !self->m_ws)
+    h.panelToast = [self](const std::string& message, panel::ToastType type) {
+        if (self)
+            ui::showTopToast(self, qs(message), std::nullopt, static_cast<ui::CncToastKind>(type));
+    };
+    h.offerDemo = [self] {
+        if (!self)
             return;
-        self->m_ws->selectMenu(std::nullopt);
-        self->m_ws->setRightPanelCollapsed(false);
+        if (self->m_offerDemo)
+            self->m_offerDemo();
+        else
+            self->offerLatheDemo();
     };
-    m_keeper
-        = std::make_unique<LatheWorkspaceKeeper>(m_services, s, *m_persistence, *m_ws, *m_runner, binding);
     if (m_slots.offerNotifications)
-        m_keeper->setNotificationOffer(
-            [offer = m_slots.offerNotifications, self] { offer([self] { return !self.isNull(); }); });
-    setEditorsFromState();
-    m_keeper->start(m_startupProgram);
-    if (!m_control) {
-        if (s.brandName() && !s.brandName()->empty() && s.controlName() && !s.controlName()->empty())
-            s.setProgramDialect(static_cast<EngineDialect>(
-                controllers::controlEngineDialect(qs(*s.brandName()), qs(*s.controlName()), false)));
-    }
-    m_persistence->attach(s);
-    m_runner->selectEngine();
-    workspace::openWorkFrames(s);
-    m_ws->start();
-    m_repaint = std::make_unique<workspace::FrameThrottle>(m_services.scheduler, [this] { refresh(); });
-    m_subs.emplace_back(s, [this] { m_repaint->request(); });
-    m_subs.emplace_back(*m_ws, [this] { m_repaint->request(); });
-    m_subs.emplace_back(*m_runner, [this] { m_repaint->request(); });
+        h.offerNotifications
+            = [offer = m_slots.offerNotifications, self] { offer([self] { return !self.isNull(); }); };
+    h.track = m_slots.track;
+    return h;
+}
+
+void DesktopLatheScreen::startUp(bool launch)
+{
+    if (m_session)
+        return;
+    LatheState* state = ui::findProvider<LatheState>(this);
+    cnc::ViewSettings* settings = ui::findProvider<cnc::ViewSettings>(this);
+    if (!state)
+        return;
+    m_setup.assetRoot = ui::assetRoot();
+    m_setup.audio = m_panelServices.audio;
+    m_session = std::make_unique<session::LatheSession>(m_services, *state, settings,
+                                                        std::make_unique<WorkViewerPort>(&m_viewer->viewer()),
+                                                        m_setup, sessionHooks());
+    if (launch)
+        m_session->launch();
+    m_mdiField1 = std::make_unique<EditorTextField>(m_mdi1);
+    m_mdiField2 = std::make_unique<EditorTextField>(m_mdi2);
+    m_session->setMdiFields(m_mdiField1.get(), m_mdiField2.get());
+    m_session->start(m_viewer->viewer().latheCallbacks);
+    // The user's edits reach the saving and the panel's line cache.
+    for (int channel : {1, 2})
+        connect(programEditor(channel), &QPlainTextEdit::textChanged, this, [this, channel] {
+            if (m_session)
+                m_session->onProgramEdited(channel);
+        });
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
+        if (s != Qt::ApplicationActive && m_session)
+            m_session->onApplicationInactive();
+    });
     // The right column follows the workspace's choice with its animation.
-    m_subs.emplace_back(*m_ws, [this] {
-        const bool collapsed = m_ws->rightPanelCollapsed();
+    m_subs.emplace_back(*workspace(), [this] {
+        const bool collapsed = workspace()->rightPanelCollapsed();
         if (collapsed != (m_rightWidth < 1.0))
             updateRightWidth(true);
     });
-    bindViewer();
     buildControlPanel();
-    // The 3D page follows the machine model.
-    m_port = std::make_unique<WorkViewerPort>(&m_viewer->viewer());
-    LatheViewSyncHooks hooks;
-    hooks.alignTurret = [self] {
-        if (self)
-            self->alignTurret();
-    };
-    hooks.rebuildScreen = [self] {
-        if (self && self->m_repaint)
-            self->m_repaint->request();
-    };
-    hooks.saveToolLibrary = [self](int turret) {
-        if (self && self->m_saveLibrary)
-            self->m_saveLibrary(turret);
-    };
-    LatheMeasuring::Hooks mh;
-    mh.closed = [self] { return !self || !self->m_ws || self->m_ws->closed(); };
-    mh.activeChannel = [self] { return self && self->m_ws ? self->m_ws->activeChannel() : 1; };
-    mh.autoToolGeometry = [self] { return !self || !self->m_settings || self->m_settings->autoToolGeometry; };
-    mh.saveToolLibrary = hooks.saveToolLibrary;
-    m_measuring = std::make_unique<LatheMeasuring>(s, *m_port, m_services.scheduler, m_text, m_services.log,
-                                                   std::move(mh));
-    m_measuring->fillSyncHooks(hooks);
-    m_sync = std::make_unique<LatheViewSync>(s, *m_port, m_services.scheduler, m_services.log,
-                                             std::move(hooks), m_settings);
-    installPageActions(m_viewer->viewer().latheCallbacks, *m_sync, [self](double px) {
-        if (self && self->m_ws)
-            self->m_ws->setHudHeight(px);
-    });
-    m_measuring->installPageActions(m_viewer->viewer().latheCallbacks);
-    m_measurePanel = m_measuring->makePanel(m_workArea);
-    m_subs.emplace_back(*m_ws, [this] {
-        // The readings follow the edit channel while measuring.
-        if (m_ws->activeChannel() != m_measureChannel) {
-            m_measureChannel = m_ws->activeChannel();
-            m_measuring->measureTool().onActiveChannelChanged();
-        }
-    });
-    m_onWebViewCreated = [self] {
-        if (self && self->m_sync)
-            self->m_sync->onWebViewCreated();
-    };
-    m_onPageReady = [self] {
-        if (self && self->m_sync)
-            self->m_sync->onPageLoaded();
-    };
-    m_jawPresets = std::make_unique<workspace::JawPresetStore>(m_services.preferences, m_services.scheduler);
+    buildMeasurePanel();
+    QPointer<DesktopLatheScreen> self = this;
     WorkholdingLibrariesPanel::Hooks libraryHooks;
     libraryHooks.toast = [self](const QString& message) {
         if (self)
-            shell::showTopToast(self, message);
+            ui::showTopToast(self, message);
     };
-    m_workholding = new WorkholdingLibrariesPanel(s, workspace::BlankLibrary(m_services), *m_jawPresets,
-                                                  libraryHooks, m_sidePageTitle->parentWidget());
+    m_workholding
+        = new WorkholdingLibrariesPanel(*state, workspace::BlankLibrary(m_services), *m_session->jawPresets(),
+                                        libraryHooks, m_sidePageTitle->parentWidget());
     static_cast<QVBoxLayout*>(m_sidePageTitle->parentWidget()->layout())->insertWidget(1, m_workholding);
-    m_sync->bind();
-    alignTurret();
-    m_subs.emplace_back(s.toolTable, [this] { alignTurret(); });
     updateRightWidth(false);
     refresh();
     if (m_slots.fill)
-        m_slots.fill(m_state, m_settings, [self] {
-            if (self && self->m_measuring)
-                self->m_measuring->measureTool().toggle();
+        m_slots.fill(state, settings, [self] {
+            if (self && self->measuring())
+                self->measuring()->measureTool().toggle();
         });
     startEditingAndLifecycle();
 }
 
-void DesktopLatheScreen::bindViewer()
+// The measuring bar over the work area, on the session's measuring tool.
+void DesktopLatheScreen::buildMeasurePanel()
 {
-    viewer::WorkViewer& v = m_viewer->viewer();
-    QPointer<DesktopLatheScreen> self = this;
-    m_ws->setPageScript([self](const std::string& script) {
-        if (self && self->m_viewer)
-            self->m_viewer->viewer().runJs(qs(script));
+    session::LatheMeasuring& measuring = *m_session->measuring();
+    LatheMeasureTool* tool = &measuring.measureTool();
+    LatheMeasurePanel::Actions a;
+    a.setMode = [tool](std::optional<std::string> mode) { tool->setMeasureMode(mode); };
+    a.remove = [tool](int index) { tool->remove(index); };
+    a.frontView = [tool] { tool->frontView(); };
+    a.clear = [tool] { tool->clear(); };
+    a.undo = [tool] { tool->undo(); };
+    m_measurePanel
+        = new LatheMeasurePanel(measuring.state(), measuring.text(), a, m_services.scheduler, m_workArea);
+    QPointer<LatheMeasurePanel> guard = m_measurePanel;
+    m_measurePanel->setCopyHandler([guard](const QString& text) {
+        QGuiApplication::clipboard()->setText(text);
+        if (guard && guard->isVisible())
+            guard->showCopied();
     });
-    m_hooks = std::make_unique<LatheOperatorHooks>(*m_state, [self](const std::string& script) {
-        if (self && self->m_viewer)
-            self->m_viewer->viewer().runJs(qs(script));
-    });
-    auto& cb = v.latheCallbacks;
-    auto live = [self] { return self && self->m_ws && !self->m_ws->closed() && self->isVisible(); };
-    cb.onMachineControl = [self, live](const QString& key) {
-        if (live())
-            self->m_ws->onMachineControl(key.toStdString());
-    };
-    cb.onToolCollision = [self, live](int tool, int channel) {
-        if (live())
-            self->m_ws->onIdleToolCollision(tool, channel);
-    };
-    cb.onAlarmFreeze = [self, live](double a, double b) {
-        if (live())
-            self->m_ws->onAlarmFreeze(a, b);
-    };
-    cb.onAlarmUnfreeze = [self, live] {
-        if (live())
-            self->m_ws->onAlarmUnfreeze();
-    };
-    cb.onHudHeight = [self](double h) {
-        if (self && self->m_ws)
-            self->m_ws->setHudHeight(h);
-    };
-    cb.onTool = [self](int n) {
-        if (self && self->m_hooks)
-            self->m_hooks->onTool(1, n);
-    };
-    cb.onTurret2Tool = [self](int n) {
-        if (self && self->m_hooks)
-            self->m_hooks->onTool(2, n);
-    };
-    cb.onSpindle = [self](int rpm) {
-        if (self && self->m_hooks)
-            self->m_hooks->onManualSpindle(rpm);
-    };
-    cb.onSpindleDir = [self](int d) {
-        if (self && self->m_hooks)
-            self->m_hooks->onSpindleDirection(d);
-    };
-    cb.onChuck = [self](bool close) {
-        if (self && self->m_hooks)
-            self->m_hooks->onChuck(1, close);
-    };
-    cb.onChuck2 = [self](bool close) {
-        if (self && self->m_hooks)
-            self->m_hooks->onChuck(2, close);
-    };
-    cb.onDoors = [self](bool open) {
-        if (self && self->m_hooks)
-            self->m_hooks->onDoors(open);
-    };
-    cb.onCoolant = [self](bool on) {
-        if (self && self->m_hooks)
-            self->m_hooks->onCoolant(on);
-    };
-    cb.onLiveTool = [self](int rpm) {
-        if (self && self->m_hooks)
-            self->m_hooks->onLiveToolRpm(rpm);
-    };
-    cb.onChuckGap = [self](double mm) {
-        if (self && self->m_hooks)
-            self->m_hooks->onChuckGap(mm);
-    };
-}
-
-void DesktopLatheScreen::alignTurret()
-{
-    if (m_turretAligned || !m_ws || m_ws->closed() || !m_state || !m_sync)
-        return;
-    viewer::WorkViewer& v = m_viewer->viewer();
-    const bool hasTools = m_state->toolTable.hasTools();
-    const int position = m_state->toolTable.turret(1).currentToolNumber();
-    auto b = [](bool x) { return std::string(x ? "true" : "false"); };
-    core::debugLog("[TurretAlign] hasTools=" + b(hasTools)
-                   + " currentTool=" + std::to_string(m_state->toolTable.activeToolNumber())
-                   + " turretPos=" + std::to_string(position) + " viewer=true ready=" + b(v.pageReady())
-                   + " glb=" + b(m_sync->glbReady()) + " retry=" + std::to_string(m_alignAttempts));
-    if (!hasTools || !v.pageReady() || !m_sync->glbReady()) {
-        if (m_alignAttempts < 60) {
-            ++m_alignAttempts;
-            QPointer<DesktopLatheScreen> self = this;
-            m_services.scheduler.singleShot(core::Milliseconds(500), [self] {
-                if (self)
-                    self->alignTurret();
-            });
-        }
-        return;
-    }
-    m_turretAligned = true;
-    m_state->selectTool(position);
-    runPageScript("if(window.selectTool) window.selectTool(" + std::to_string(position) + ")");
-    v.lathePageValues().pageTool = position;
-    const int kit = m_state->workholding().jawConfiguration().jawKitIndex;
-    if (kit > 0)
-        runPageScript("if(window.setJawKit) window.setJawKit(" + std::to_string(kit + 1) + ")");
-    m_sync->resyncIfSetupChanged();
-    core::debugLog("[TurretAlign] ALLINEATO su T" + std::to_string(position)
-                   + " (notifier=" + std::to_string(v.lathePageValues().pageTool) + ")");
-    m_sync->scheduleSync();
-    m_measuring->tools().measureToolEnvelope(1);
-}
-
-void DesktopLatheScreen::runPageScript(const std::string& script)
-{
-    if (m_viewer)
-        m_viewer->viewer().runJs(qs(script));
 }
 
 void DesktopLatheScreen::setEditorsFromState()
 {
-    if (!m_state)
+    if (!m_session)
         return;
-    m_editor1->setPlainText(qs(m_state->programText(1)));
-    m_editor2->setPlainText(qs(m_state->programText(2)));
+    m_editor1->setPlainText(qs(m_session->state().programText(1)));
+    m_editor2->setPlainText(qs(m_session->state().programText(2)));
     if (m_editorPort)
         m_editorPort->forgetSelections();
 }
 
-void DesktopLatheScreen::copyEditorsToState()
-{
-    if (!m_state)
-        return;
-    m_state->setProgramText(1, m_editor1->toPlainText().toStdString());
-    m_state->setProgramText(2, m_editor2->toPlainText().toStdString());
-}
-
 void DesktopLatheScreen::offerLatheDemo()
 {
-    if (!m_ws)
+    if (!workspace())
         return;
-    const std::string machine = m_ws->demoRunTracker().machine();
+    const std::string machine = workspace()->demoRunTracker().machine();
     QPointer<DesktopLatheScreen> self = this;
     const auto track
         = [sink = m_slots.track, machine](const std::string& event, const nlohmann::ordered_json& extra) {
@@ -715,44 +566,29 @@ void DesktopLatheScreen::offerLatheDemo()
 
 void DesktopLatheScreen::loadDemo()
 {
-    if (!m_state)
-        return;
-    if (m_keeper) {
-        m_keeper->coach().loadDemo();
-        core::debugLog("[LatheWorkspace] demo caricata");
-        return;
-    }
-    m_runner->reset();
-    m_state->loadDemo(m_state->workholding().tailstockType() == TailstockType::subSpindle);
-    setEditorsFromState();
-    core::debugLog("[LatheWorkspace] demo caricata");
+    if (m_session)
+        m_session->loadDemo();
 }
 
 void DesktopLatheScreen::memLoad()
 {
-    if (!m_panelController)
-        return;
-    if (m_panelController->state().memMode)
-        m_panelController->loadPanelProgram();
-    else
-        m_panelController->memKey();
+    if (m_session)
+        m_session->memLoad();
 }
 
 void DesktopLatheScreen::cycleStart()
 {
-    if (!m_panelController)
-        return;
-    if (m_runner->state() == ExecutionState::idle || m_runner->state() == ExecutionState::completed)
-        memLoad();
-    m_panelController->cycleStart();
+    if (m_session)
+        m_session->cycleStart();
 }
 
 void DesktopLatheScreen::refresh()
 {
-    if (!m_ws || m_ws->closed())
+    if (!workspace() || workspace()->closed())
         return;
-    LatheState& s = *m_state;
-    const bool lathe3d = m_ws->viewMode() == workspace::ViewMode::lathe3d;
+    LatheState& s = m_session->state();
+    LatheViewSync* sync = m_session->viewSync();
+    const bool lathe3d = workspace()->viewMode() == workspace::ViewMode::lathe3d;
     m_viewer->setVisible(lathe3d);
     m_cadCamNote->setVisible(!lathe3d);
     workspace::PageReadings page;
@@ -761,27 +597,27 @@ void DesktopLatheScreen::refresh()
     page.spindleRpm1 = values.pageSpindleRpm;
     // The page shows the speed it was last sent; its own report comes only
     // from a click on its head-up display, which the machine then follows.
-    if (m_sync)
-        if (const auto shown = m_sync->spindleSpeedShown())
+    if (sync)
+        if (const auto shown = sync->spindleSpeedShown())
             page.spindleRpm1 = static_cast<int>(std::lround(*shown));
     page.spindleRpm2 = values.pageSpindle2Rpm;
-    m_readout1->setReadout(m_ws->readout(1, page));
+    m_readout1->setReadout(workspace()->readout(1, page));
     const bool sub = s.workholding().tailstockType() == TailstockType::subSpindle;
     m_readout1->setVisible(lathe3d);
     m_readout2->setVisible(lathe3d && sub);
     if (sub)
-        m_readout2->setReadout(m_ws->readout(2, page));
-    m_toggle->setMode(m_ws->viewMode());
+        m_readout2->setReadout(workspace()->readout(2, page));
+    m_toggle->setMode(workspace()->viewMode());
     static_cast<AlarmPanelView*>(m_alarmPanel)
-        ->setPanel(lathe3d ? m_ws->alarmPanel() : std::nullopt, m_ws->blinkOn());
-    const auto banner = m_ws->jawBoringBannerText();
+        ->setPanel(lathe3d ? workspace()->alarmPanel() : std::nullopt, workspace()->blinkOn());
+    const auto banner = workspace()->jawBoringBannerText();
     m_banner->setVisible(lathe3d && banner.has_value());
     if (banner)
         m_bannerText->setText(qs(*banner));
-    const auto& open = m_ws->selectedMenu();
+    const auto& open = workspace()->selectedMenu();
     m_rightStack->setCurrentIndex(open ? 1 : 0);
     const bool offsetsOpen = open && *open == "work_offset";
-    m_offsetsSlot->setOpen(offsetsOpen ? m_state : nullptr, m_saveLibrary);
+    m_offsetsSlot->setOpen(offsetsOpen ? &s : nullptr, m_session->librarySaver());
     if (m_workholding) {
         const bool chucks = open && *open == "chucks";
         m_workholding->setVisible(chucks);
@@ -800,11 +636,11 @@ void DesktopLatheScreen::refresh()
 
 void DesktopLatheScreen::applyColours()
 {
-    const bool dark = shell::isDarkView(this);
+    const bool dark = ui::isDarkView(this);
     if (m_colouredDark && *m_colouredDark == dark)
         return;
     m_colouredDark = dark;
-    const shell::ThemeColors& c = shell::themeColors(dark);
+    const ui::ThemeColors& c = ui::themeColors(dark);
     const QString text = c.onSurface.name();
     m_menuBar->setStyleSheet(
         QStringLiteral("#latheSideMenu { background: %1; }"
@@ -822,14 +658,17 @@ void DesktopLatheScreen::applyColours()
 void DesktopLatheScreen::placeOverlays()
 {
     const QRect area = m_workArea->rect();
-    const double reserve = m_ws ? m_ws->hudReserve(m_settings ? m_settings->hudScale : 1.0) : 86.7;
+    const double reserve
+        = workspace()
+              ? workspace()->hudReserve(m_session->viewSettings() ? m_session->viewSettings()->hudScale : 1.0)
+              : 86.7;
     const int bottom = area.height() - static_cast<int>(reserve);
     m_readout1->adjustSize();
     m_readout1->move(11, std::max(0, bottom - m_readout1->height()));
     m_readout2->adjustSize();
     m_readout2->move(area.width() - 11 - m_readout2->width(), std::max(0, bottom - m_readout2->height()));
     m_toggle->adjustSize();
-    const bool lathe3d = !m_ws || m_ws->viewMode() == workspace::ViewMode::lathe3d;
+    const bool lathe3d = !workspace() || workspace()->viewMode() == workspace::ViewMode::lathe3d;
     const int toggleBottom = lathe3d ? area.height() - static_cast<int>(reserve) - 5 : area.height() - 57;
     m_toggle->move((area.width() - m_toggle->width()) / 2, std::max(0, toggleBottom - m_toggle->height()));
     if (m_measurePanel) {
@@ -868,7 +707,8 @@ bool DesktopLatheScreen::eventFilter(QObject* watched, QEvent* event)
     // The clipped content keeps the column's height as the column settles.
     if (watched == m_rightBox && event->type() == QEvent::Resize)
         m_rightInner->resize(m_rightInner->width(), m_rightBox->height());
-    if ((event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) || !m_ws || !isVisible())
+    if ((event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) || !workspace()
+        || !isVisible())
         return QWidget::eventFilter(watched, event);
     auto* ke = static_cast<QKeyEvent*>(event);
     const auto key = jogKeyOf(ke->key());
@@ -881,7 +721,7 @@ bool DesktopLatheScreen::eventFilter(QObject* watched, QEvent* event)
         m_heldKeys.insert(ke->key());
     } else {
         if (ke->isAutoRepeat())
-            return m_ws->jogging();
+            return workspace()->jogging();
         phase = workspace::KeyPhase::up;
         m_heldKeys.erase(ke->key());
     }
@@ -890,7 +730,7 @@ bool DesktopLatheScreen::eventFilter(QObject* watched, QEvent* event)
         if (auto j = jogKeyOf(k))
             held.insert(*j);
     const bool shift = ke->modifiers().testFlag(Qt::ShiftModifier);
-    return m_ws->onKeyEvent(*key, phase, held, shift);
+    return workspace()->onKeyEvent(*key, phase, held, shift);
 }
 
 // --- the launcher page -----------------------------------------------------------
@@ -898,21 +738,16 @@ bool DesktopLatheScreen::eventFilter(QObject* watched, QEvent* event)
 TornioLauncherPage::TornioLauncherPage(const core::Services& services, viewer::ViewerContext& viewerContext,
                                        std::optional<workspace::LatheControlTarget> config,
                                        OpenLatheWorkspace openSlots, QWidget* parent)
-    : QWidget(parent), m_services(services), m_config(std::move(config))
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("tornioLauncher"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    m_screen = new DesktopLatheScreen(services, viewerContext, m_config, std::move(openSlots), this);
+    m_screen = new DesktopLatheScreen(services, viewerContext, std::move(config), std::move(openSlots), this);
     column->addWidget(m_screen);
 }
 
-TornioLauncherPage::~TornioLauncherPage()
-{
-    delete m_screen;
-    if (m_state)
-        m_state->setToolLibraryWriter({});
-}
+TornioLauncherPage::~TornioLauncherPage() { delete m_screen; }
 
 void TornioLauncherPage::showEvent(QShowEvent* event)
 {
@@ -920,47 +755,11 @@ void TornioLauncherPage::showEvent(QShowEvent* event)
     if (m_firstFrameDone)
         return;
     m_firstFrameDone = true;
-    QPointer<TornioLauncherPage> self = this;
-    QTimer::singleShot(0, this, [self] {
-        if (self)
-            self->onFirstFrame();
+    QPointer<DesktopLatheScreen> screen = m_screen;
+    QTimer::singleShot(0, this, [screen] {
+        if (screen)
+            screen->startUp(true);
     });
-}
-
-void TornioLauncherPage::onFirstFrame()
-{
-    LatheState* state = shell::findProvider<LatheState>(this);
-    cnc::ViewSettings* settings = shell::findProvider<cnc::ViewSettings>(this);
-    m_state = state;
-    if (!state || !settings) {
-        m_screen->startUp();
-        return;
-    }
-    m_libraries
-        = std::make_unique<workspace::ToolLibraries>(*state, m_services.folders, m_services.scheduler);
-    m_libraries->installWriter();
-    workspace::TornioLauncher::Env env{
-        m_services.preferences, m_services.scheduler, m_services.folders, {}, {}, {}, {}};
-    env.readAsset = [](const std::string& path, std::string* error) -> std::optional<std::string> {
-        QFile f(QStringLiteral(":/") + qs(path));
-        if (!f.exists())
-            f.setFileName(QCoreApplication::applicationDirPath() + QStringLiteral("/data/") + qs(path));
-        if (!f.open(QIODevice::ReadOnly)) {
-            if (error)
-                *error = f.errorString().toStdString();
-            return std::nullopt;
-        }
-        return f.readAll().toStdString();
-    };
-    env.dialectOf = [](const std::string& brand, const std::string& control) {
-        return static_cast<EngineDialect>(controllers::controlEngineDialect(qs(brand), qs(control), false));
-    };
-    workspace::ToolLibraries* libraries = m_libraries.get();
-    m_screen->setLibrarySaver([libraries](int turret) { libraries->saveLibrary(turret); });
-    workspace::TornioLauncher launcher(*state, *settings, *m_libraries, env);
-    launcher.onFirstFrame(m_config);
-    m_screen->setStartupProgram(launcher.startupProgram());
-    m_screen->startUp();
 }
 
 }  // namespace dorvilex::lathe::screens

@@ -7,6 +7,7 @@
 #include "app/lathe/machine/LatheAlarm.h"
 #include "app/lathe/panel/PanelTypes.h"
 #include "app/lathe/panel_files_screens/PanelCloudFlows.h"
+#include "app/lathe/session/LatheSession.h"
 #include "app/lathe/workspace/TornioLauncher.h"
 
 #include <QPointer>
@@ -38,9 +39,6 @@ class WorkViewerView;
 namespace dorvilex::lathe {
 class LatheState;
 class LatheViewSync;
-class WorkViewerPort;
-class LatheOperatorHooks;
-class LatheStatePersistence;
 class ProgramRunner;
 namespace panel {
 class LatheControlPanelController;
@@ -50,12 +48,13 @@ class LatheControlPanel;
 }
 namespace workspace {
 class LatheWorkspace;
-class FrameThrottle;
-class ToolLibraries;
-class JawPresetStore;
 class ProgramEditorKeys;
 class WorkspaceLifecycle;
 }  // namespace workspace
+namespace session {
+class LatheMeasuring;
+class SessionKeeper;
+}  // namespace session
 namespace offsets_screens {
 class OffsetsSideSlot;
 }
@@ -84,9 +83,7 @@ struct LathePanelServices {
 };
 
 class ChannelReadoutPanel;
-class LatheMeasuring;
 class LatheViewToggle;
-class LatheWorkspaceKeeper;
 class LatheMeasurePanel;
 class WorkholdingLibrariesPanel;
 class RightPanelTab;
@@ -104,22 +101,24 @@ public:
                        OpenLatheWorkspace openSlots = {}, QWidget* parent = nullptr);
     ~DesktopLatheScreen() override;
 
-    // After the first frame, on the models provided above the screen.
-    void startUp();
-    bool started() const { return m_started; }
-    workspace::LatheWorkspace* workspace() { return m_ws.get(); }
-    ProgramRunner* runner() { return m_runner.get(); }
-    LatheState* latheState() { return m_state; }
+    // After the first frame, on the models provided above the screen. With
+    // `launch` the session first reads the tool libraries and applies the
+    // control's set-up, as the launcher page does.
+    void startUp(bool launch = false);
+    bool started() const { return m_session && m_session->started(); }
+    // The screen's session, from startUp on.
+    session::LatheSession* session() { return m_session.get(); }
+    workspace::LatheWorkspace* workspace() { return m_session ? m_session->workspace() : nullptr; }
+    ProgramRunner* runner() { return m_session ? &m_session->runner() : nullptr; }
+    LatheState* latheState() { return m_session ? &m_session->state() : nullptr; }
     viewer::WorkViewerView* viewer3d() { return m_viewer; }
-    LatheViewSync* viewSync() { return m_sync.get(); }
-    LatheMeasuring* measuring() { return m_measuring.get(); }
-    // Writes the library file of a turret (the launcher's libraries).
-    void setLibrarySaver(std::function<void(int turret)> saver) { m_saveLibrary = std::move(saver); }
+    LatheViewSync* viewSync() { return m_session ? m_session->viewSync() : nullptr; }
+    session::LatheMeasuring* measuring() { return m_session ? m_session->measuring() : nullptr; }
     // What the launcher put into channel 1, before startUp.
-    void setStartupProgram(workspace::StartupProgram origin) { m_startupProgram = origin; }
+    void setStartupProgram(workspace::StartupProgram origin) { m_setup.startupProgram = origin; }
     // Before startUp, which builds the panel.
     void setPanelServices(LathePanelServices services) { m_panelServices = std::move(services); }
-    LatheWorkspaceKeeper* keeper() { return m_keeper.get(); }
+    session::SessionKeeper* keeper() { return m_session ? m_session->keeper() : nullptr; }
     void loadDemo();
     // The guided-demo offer, until the user accepted it, refused it or put it off three times.
     void offerLatheDemo();
@@ -129,14 +128,17 @@ public:
     // The operator panel of the right column, once started; the pages of
     // the panel built elsewhere fill its slots and keys from here.
     panel_screens::LatheControlPanel* controlPanel() { return m_panel; }
-    panel::LatheControlPanelController* panelController() { return m_panelController.get(); }
-    int monitorPage() const { return m_monitorPage; }
+    panel::LatheControlPanelController* panelController()
+    {
+        return m_session ? m_session->panelController() : nullptr;
+    }
+    int monitorPage() const { return m_session ? m_session->monitorPage() : 0; }
     // The workspace's program editors of channel 1 and 2.
     QPlainTextEdit* programEditor(int channel) { return channel == 2 ? m_editor2 : m_editor1; }
 
     // The CNC keyboard's side (DesktopLatheScreenEditing.cpp): its keys edit
     // the editor of the active channel, the MDI text on the MDI page.
-    workspace::ProgramEditorKeys* editorKeys() { return m_editorKeys.get(); }
+    workspace::ProgramEditorKeys* editorKeys() { return m_session ? m_session->editorKeys() : nullptr; }
     QPlainTextEdit* mdiEditor(int channel) { return channel == 2 ? m_mdi2 : m_mdi1; }
     void openKeyboard();
     void closeKeyboard();
@@ -147,7 +149,7 @@ public:
     void setActiveEditChannel(int channel);
     void setPanelMode(int page);
     // Application life cycle: pause of the 3D page, save, the demo offer.
-    workspace::WorkspaceLifecycle* lifecycle() { return m_lifecycle.get(); }
+    workspace::WorkspaceLifecycle* lifecycle() { return m_session ? m_session->lifecycle() : nullptr; }
     void setDemoOffer(std::function<void()> offer) { m_offerDemo = std::move(offer); }
 
 protected:
@@ -157,74 +159,44 @@ protected:
 
 private:
     void buildLayout();
-    void bindViewer();
+    session::LatheSessionHooks sessionHooks();
     void refresh();
     void placeOverlays();
     void rebuildMenu();
     // Text and bars in the theme's colours (light or dark).
     void applyColours();
-    std::optional<bool> m_colouredDark;
     void updateRightWidth(bool animate);
     void setEditorsFromState();
-    void copyEditorsToState();
-    void runPageScript(const std::string& script);
     void buildControlPanel();
+    void buildMeasurePanel();
     void installPanelPages();
-    panel::PanelInputs panelInputs();
-    void setMonitorPage(int page);
     void startEditingAndLifecycle();
     void syncKeyboard();
     void stopEditingAndLifecycle();
-    void alignTurret();
-    int m_alignAttempts = 0;
-    bool m_turretAligned = false;
 
     const core::Services& m_services;
     // Texts of the menu, which is built before the route's machine model is known.
     LatheText m_text;
     viewer::ViewerContext& m_viewerContext;
-    std::optional<workspace::LatheControlTarget> m_control;
     OpenLatheWorkspace m_slots;
-    LatheState* m_state = nullptr;
-    cnc::ViewSettings* m_settings = nullptr;
-    std::unique_ptr<workspace::LatheWorkspace> m_ws;
-    std::unique_ptr<ProgramRunner> m_runner;
-    std::unique_ptr<LatheStatePersistence> m_persistence;
-    std::unique_ptr<LatheWorkspaceKeeper> m_keeper;
-    std::unique_ptr<workspace::JawPresetStore> m_jawPresets;
-    WorkholdingLibrariesPanel* m_workholding = nullptr;
-    workspace::StartupProgram m_startupProgram = workspace::StartupProgram::none;
-    std::unique_ptr<LatheOperatorHooks> m_hooks;
-    std::unique_ptr<workspace::FrameThrottle> m_repaint;
-    std::unique_ptr<WorkViewerPort> m_port;
-    std::unique_ptr<LatheMeasuring> m_measuring;
-    std::unique_ptr<LatheViewSync> m_sync;
-    std::unique_ptr<panel::LatheControlPanelController> m_panelController;
     LathePanelServices m_panelServices;
-    panel::SharedValue<int> m_panelChannel{1};
-    panel::SharedValue<bool> m_panelJog{false};
-    int m_monitorPage = 0;
-    // A demo with a program for each channel asks the panel for SYNC, so that MEM loads both.
-    int m_syncRequest = 0;
-    int m_demoLoadsSeen = 0;
-    LatheMeasurePanel* m_measurePanel = nullptr;
-    int m_measureChannel = 1;
-    // Edits of the two program editors, counted for the panel's line cache.
-    std::uint64_t m_programRevisions[2] = {0, 0};
+    std::function<void()> m_offerDemo;
+    // What the session is made with at startUp.
+    session::LatheSessionSetup m_setup;
+    std::unique_ptr<session::LatheSession> m_session;
     std::vector<core::Subscription> m_subs;
+    // The widgets as the session's editor keys and panel see them.
     std::unique_ptr<ScreenEditorPort> m_editorPort;
     std::unique_ptr<EditorTextField> m_mdiField1, m_mdiField2;
-    std::unique_ptr<workspace::ProgramEditorKeys> m_editorKeys;
-    QPointer<QWidget> m_keyboard;
-    std::unique_ptr<workspace::WorkspaceLifecycle> m_lifecycle;
     std::unique_ptr<viewer::WindowLifecycle> m_windowLifecycle;
-    std::function<void()> m_offerDemo;
-    bool m_started = false;
+    // The arrow keys held down, for the keyboard jog.
     std::set<int> m_heldKeys;
-    // The viewer's web-view and page events, for the 3D synchronisation.
-    std::function<void()> m_onWebViewCreated, m_onPageReady;
-    std::function<void(int)> m_saveLibrary;
+    std::optional<bool> m_colouredDark;
+    double m_rightWidth = 0.0;
 
+    QPointer<QWidget> m_keyboard;
+    WorkholdingLibrariesPanel* m_workholding = nullptr;
+    LatheMeasurePanel* m_measurePanel = nullptr;
     QWidget* m_menuBar = nullptr;
     QLabel* m_machineLabel = nullptr;
     QWidget* m_workArea = nullptr;
@@ -250,7 +222,6 @@ private:
     QPlainTextEdit* m_mdi1 = nullptr;
     QPlainTextEdit* m_mdi2 = nullptr;
     QVariantAnimation* m_widthAnim = nullptr;
-    double m_rightWidth = 0.0;
     std::vector<QPushButton*> m_menuButtons;
 };
 
@@ -269,13 +240,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void onFirstFrame();
-
-    const core::Services& m_services;
-    std::optional<workspace::LatheControlTarget> m_config;
     DesktopLatheScreen* m_screen;
-    std::unique_ptr<workspace::ToolLibraries> m_libraries;
-    LatheState* m_state = nullptr;
     bool m_firstFrameDone = false;
 };
 

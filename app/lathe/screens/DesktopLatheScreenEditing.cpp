@@ -7,7 +7,6 @@
 #include "app/core/services/Services.h"
 #include "app/lathe/keyboard_screens/LatheCncKeyboard.h"
 #include "app/lathe/machine/LatheState.h"
-#include "app/lathe/machine/LatheStatePersistence.h"
 #include "app/lathe/panel_screens/LatheControlPanel.h"
 #include "app/lathe/workspace/LatheWorkspace.h"
 #include "app/lathe/workspace/ProgramEditorKeys.h"
@@ -108,7 +107,7 @@ void ScreenEditorPort::forgetSelections()
 
 void DesktopLatheScreen::startEditingAndLifecycle()
 {
-    if (!m_ws)
+    if (!m_session || !workspace())
         return;
     QPointer<DesktopLatheScreen> self = this;
     m_editorPort = std::make_unique<ScreenEditorPort>(m_editor1, m_editor2, m_mdi1, m_mdi2);
@@ -122,74 +121,41 @@ void DesktopLatheScreen::startEditingAndLifecycle()
     keyHooks.clipboard.write = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
     keyHooks.toast = [self](const std::string& text, std::uint32_t argb, int ms) {
         if (self)
-            shell::showTopToast(self, QString::fromStdString(text), argb, std::nullopt,
-                                core::Milliseconds(ms));
+            ui::showTopToast(self, QString::fromStdString(text), argb, std::nullopt, core::Milliseconds(ms));
     };
-    m_editorKeys = std::make_unique<workspace::ProgramEditorKeys>(*m_ws, *m_editorPort, std::move(keyHooks));
-    m_editorKeys->setPanelMode(m_monitorPage);
-    m_subs.emplace_back(*m_editorKeys, [self] {
-        if (!self)
-            return;
-        self->syncKeyboard();
-        if (self->m_repaint)
-            self->m_repaint->request();
+    m_session->startEditing(*m_editorPort, std::move(keyHooks), viewer::ViewerFocusStack::instance());
+    m_subs.emplace_back(*editorKeys(), [self] {
+        if (self)
+            self->syncKeyboard();
     });
-
-    workspace::WorkspaceLifecycle::Hooks life;
-    life.sendPage = [self](const QString& script) {
-        if (self && self->m_viewer && self->m_viewer->viewer().hasController())
-            self->m_viewer->viewer().runJs(script);
-    };
-    life.saveState = [self] {
-        if (!self || !self->m_state || !self->m_persistence)
-            return;
-        self->copyEditorsToState();
-        if (!self->m_control)
-            self->m_persistence->save(*self->m_state);
-    };
-    life.offerDemo = [self] {
-        if (!self || !self->isVisible())
-            return;
-        if (self->m_offerDemo)
-            self->m_offerDemo();
-        else
-            self->offerLatheDemo();
-    };
-    m_lifecycle = std::make_unique<workspace::WorkspaceLifecycle>(*m_ws, viewer::ViewerFocusStack::instance(),
-                                                                  m_services.scheduler, std::move(life));
-    m_lifecycle->onCreate();
     // The window's minimise and exposure count too: X11 reports only focus for the application.
     m_windowLifecycle = std::make_unique<viewer::WindowLifecycle>(this, [self](viewer::AppLifecycleState s) {
-        if (self && self->m_lifecycle)
-            self->m_lifecycle->onAppLifecycle(s);
+        if (self && self->lifecycle())
+            self->lifecycle()->onAppLifecycle(s);
     });
-    m_lifecycle->afterStartUp();
+    lifecycle()->afterStartUp();
 }
 
 void DesktopLatheScreen::stopEditingAndLifecycle()
 {
     m_windowLifecycle.reset();
-    if (m_lifecycle)
-        m_lifecycle->teardown();
-    m_lifecycle.reset();
-    m_editorKeys.reset();
     m_editorPort.reset();
 }
 
 void DesktopLatheScreen::openKeyboard()
 {
-    if (m_editorKeys)
-        m_editorKeys->openKeyboard();
+    if (editorKeys())
+        editorKeys()->openKeyboard();
 }
 
 // The keyboard is made when it opens and goes when it closes, so each opening
 // starts from a clean keyboard state.
 void DesktopLatheScreen::syncKeyboard()
 {
-    if (!m_panel || !m_editorKeys)
+    if (!m_panel || !editorKeys())
         return;
     auto* keyboard = static_cast<keyboard_screens::LatheCncKeyboard*>(m_keyboard.data());
-    if (m_editorKeys->keyboardShown() && !keyboard) {
+    if (editorKeys()->keyboardShown() && !keyboard) {
         QPointer<DesktopLatheScreen> self = this;
         keyboard = new keyboard_screens::LatheCncKeyboard(
             m_services.scheduler,
@@ -208,7 +174,7 @@ void DesktopLatheScreen::syncKeyboard()
         keyboard->setObjectName(QStringLiteral("latheCncKeyboard"));
         m_keyboard = keyboard;
         m_panel->setSlotWidget(panel_screens::PanelSlot::keyboard, keyboard);
-    } else if (!m_editorKeys->keyboardShown() && keyboard) {
+    } else if (!editorKeys()->keyboardShown() && keyboard) {
         m_panel->setSlotWidget(panel_screens::PanelSlot::keyboard, nullptr);
         // Its own close icon may be what closed it: it goes after the click.
         keyboard->deleteLater();
@@ -216,38 +182,37 @@ void DesktopLatheScreen::syncKeyboard()
         keyboard = nullptr;
     }
     if (keyboard)
-        keyboard->setWordEditMode(m_editorKeys->wordSelected());
+        keyboard->setWordEditMode(editorKeys()->wordSelected());
 }
 
 void DesktopLatheScreen::closeKeyboard()
 {
-    if (m_editorKeys)
-        m_editorKeys->closeKeyboard();
+    if (editorKeys())
+        editorKeys()->closeKeyboard();
 }
 
 void DesktopLatheScreen::onKeyboardKey(const QString& key)
 {
-    if (m_editorKeys)
-        m_editorKeys->onKeyboardKey(key);
+    if (editorKeys())
+        editorKeys()->onKeyboardKey(key);
 }
 
 void DesktopLatheScreen::replaceSelectedWord(const QString& text)
 {
-    if (m_editorKeys)
-        m_editorKeys->replaceSelectedWord(text);
+    if (editorKeys())
+        editorKeys()->replaceSelectedWord(text);
 }
 
 void DesktopLatheScreen::setActiveEditChannel(int channel)
 {
-    if (!m_ws)
-        return;
-    if (m_editorKeys)
-        m_editorKeys->setActiveEditChannel(channel);
-    else
-        m_ws->setActiveChannel(channel);
-    m_panelChannel.set(m_ws->activeChannel());
+    if (m_session)
+        m_session->setActiveEditChannel(channel);
 }
 
-void DesktopLatheScreen::setPanelMode(int page) { setMonitorPage(page); }
+void DesktopLatheScreen::setPanelMode(int page)
+{
+    if (m_session)
+        m_session->setMonitorPage(page);
+}
 
 }  // namespace dorvilex::lathe::screens

@@ -213,7 +213,7 @@ QWidget* codeChip(const QString& code, const Colours& c, QWidget* parent)
                          QStringLiteral("color: %1; font-size: 10px;").arg(css(c.text)), chip);
     desc->setWordWrap(false);
     row->addWidget(desc);
-    row->addWidget(new shell::AssetIcon(icon("check"), c.green, 12, chip));
+    row->addWidget(new ui::AssetIcon(icon("check"), c.green, 12, chip));
     return chip;
 }
 
@@ -228,7 +228,7 @@ QWidget* noteBox(const char* iconName, const QString& title, const QString& body
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(10, 8, 10, 8);
     row->setSpacing(8);
-    row->addWidget(new shell::AssetIcon(icon(iconName), c.accent, 18, box), 0, Qt::AlignTop);
+    row->addWidget(new ui::AssetIcon(icon(iconName), c.accent, 18, box), 0, Qt::AlignTop);
     auto* col = new QVBoxLayout;
     col->setSpacing(4);
     if (!title.isEmpty())
@@ -313,25 +313,25 @@ void LatheInfoPage::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     // A theme switch repaints the views below the root; the page follows it.
     if ((event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
-        && shell::isDarkView(this) != m_builtDark)
+        && ui::isDarkView(this) != m_builtDark)
         rebuild();
 }
 
 void LatheInfoPage::rebuild()
 {
-    m_builtDark = shell::isDarkView(this);
-    const shell::AppPalette pal = shell::paletteOf(this);
-    const shell::ThemeColors& theme = shell::themeColors(m_builtDark);
+    m_builtDark = ui::isDarkView(this);
+    const ui::AppPalette pal = ui::paletteOf(this);
+    const ui::ThemeColors& theme = ui::themeColors(m_builtDark);
     Colours c;
     c.page = theme.pageBackground;
     c.card = theme.cardBackground;
     c.border = theme.cardBorder;
     c.text = theme.onSurface;
-    c.muted = shell::qcolor(pal.textMuted());
-    c.accent = shell::qcolor(pal.highlight());
-    c.green = shell::qcolor(pal.accentGreen());
-    c.red = shell::qcolor(pal.danger());
-    c.blue = shell::qcolor(pal.accent());
+    c.muted = ui::qcolor(pal.textMuted());
+    c.accent = ui::qcolor(pal.highlight());
+    c.green = ui::qcolor(pal.accentGreen());
+    c.red = ui::qcolor(pal.danger());
+    c.blue = ui::qcolor(pal.accent());
 
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("latheInfoContent"));
@@ -349,7 +349,7 @@ void LatheInfoPage::rebuild()
         auto* inner = static_cast<QVBoxLayout*>(frame->layout());
         auto* row = new QHBoxLayout;
         row->setSpacing(10);
-        row->addWidget(new shell::AssetIcon(icon("info"), c.accent, 30, frame), 0, Qt::AlignTop);
+        row->addWidget(new ui::AssetIcon(icon("info"), c.accent, 30, frame), 0, Qt::AlignTop);
         auto* col = new QVBoxLayout;
         col->setSpacing(6);
         col->addWidget(label(trKey("lathe.info_title"),
@@ -462,7 +462,7 @@ void LatheInfoPage::rebuild()
         for (const char* key : features) {
             auto* row = new QHBoxLayout;
             row->setSpacing(8);
-            row->addWidget(new shell::AssetIcon(icon("check_circle"), c.green, 16, content), 0, Qt::AlignTop);
+            row->addWidget(new ui::AssetIcon(icon("check_circle"), c.green, 16, content), 0, Qt::AlignTop);
             row->addWidget(label(trKey(key), text, content), 1);
             inner->addLayout(row);
         }

@@ -292,22 +292,22 @@ bool LatheMeasurePanel::event(QEvent* event)
 
 void LatheMeasurePanel::paintIcons()
 {
-    const QColor ink = shell::themeColors(shell::isDarkView(this)).onSurface;
+    const QColor ink = ui::themeColors(ui::isDarkView(this)).onSurface;
     for (QToolButton* b : findChildren<QToolButton*>()) {
         const QString icon = b->property("measureIcon").toString();
         if (!icon.isEmpty())
             b->setIcon(QIcon(
-                shell::assetIconPixmap(iconPath(icon.toLatin1().constData()), ink, 18, devicePixelRatioF())));
+                ui::assetIconPixmap(iconPath(icon.toLatin1().constData()), ink, 18, devicePixelRatioF())));
     }
 }
 
 void LatheMeasurePanel::applyColours()
 {
-    const bool dark = shell::isDarkView(this);
+    const bool dark = ui::isDarkView(this);
     if (m_colouredDark && *m_colouredDark == dark)
         return;
     m_colouredDark = dark;
-    const shell::ThemeColors& c = shell::themeColors(dark);
+    const ui::ThemeColors& c = ui::themeColors(dark);
     const QColor ink = c.onSurface;
     const QString panel
         = dark ? QStringLiteral("rgba(24,28,34,0.90)") : QStringLiteral("rgba(255,255,255,0.92)");
@@ -330,7 +330,7 @@ void LatheMeasurePanel::applyColours()
             .arg(panel, c.cardBorder.name(), ink.name(), c.primary.name(), c.onPrimary.name(),
                  c.onSurface.lighter(dark ? 80 : 160).name()));
     paintIcons();
-    m_caliper->setIcon(QIcon(shell::assetIconPixmap(iconPath("ruler"), c.primary, 22, devicePixelRatioF())));
+    m_caliper->setIcon(QIcon(ui::assetIconPixmap(iconPath("ruler"), c.primary, 22, devicePixelRatioF())));
 }
 
 LatheMeasurePanel::~LatheMeasurePanel() { m_clock.cancel(m_copiedTimer); }

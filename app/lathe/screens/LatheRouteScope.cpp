@@ -40,8 +40,8 @@ QWidget* latheRouteScope(QWidget* view, core::Scheduler& clock, core::Preference
     // Children go in the order they came: the page first, so that its
     // closing still finds the models it used.
     auto* models = new LatheModels(scope, clock, preferences, std::move(latheServices));
-    shell::ProviderScope::provide<LatheState>(scope, &models->state);
-    shell::ProviderScope::provide<cnc::ViewSettings>(scope, &models->settings);
+    ui::ProviderScope::provide<LatheState>(scope, &models->state);
+    ui::ProviderScope::provide<cnc::ViewSettings>(scope, &models->settings);
     return scope;
 }
 

@@ -174,7 +174,7 @@ void WorkholdingLibrariesPanel::changeEvent(QEvent* event)
 void WorkholdingLibrariesPanel::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    const QColor ink = shell::themeColors(shell::isDarkView(this)).onSurface;
+    const QColor ink = ui::themeColors(ui::isDarkView(this)).onSurface;
     for (QLabel* title : {m_blankTitle, m_presetTitle})
         title->setStyleSheet(QStringLiteral("font-weight: 700; font-size: 13px; color: %1;").arg(ink.name()));
     setStyleSheet(
@@ -324,11 +324,11 @@ void WorkholdingLibrariesPanel::saveGripAsPreset()
     const double diameter = gripDiameter();
     // Ends the soft-jaw turning at this bore; nothing happens outside that mode.
     if (m_state.workholding().softJawBoringActive()) {
-        m_state.finishJawBoring();
+        m_state.jawBoring.finishJawBoring();
         JawConfiguration jaws = m_state.workholding().jawConfiguration();
         jaws.type = JawType::soft;
         jaws.boredDiameterMM = diameter;
-        m_state.setJawConfiguration(jaws);
+        m_state.mounting.setJawConfiguration(jaws);
     }
     saveJawPreset(gripMode(), m_state.workholding().jawConfiguration(), diameter);
     retranslate();

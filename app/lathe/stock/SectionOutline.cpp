@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <unordered_map>
 
+#include "app/cnc/geometry/Polyline.h"
 #include "app/lathe/stock/SectionCache.h"
 
 namespace dorvilex::lathe::stock {
@@ -13,73 +14,11 @@ namespace {
 
 constexpr double kTolerance = 0.05;
 
+cnc::PlanePoint zr(const ProfilePoint& p) { return {p.z, p.r}; }
+
 double distanceToChord(const ProfilePoint& p, const ProfilePoint& a, const ProfilePoint& b)
 {
-    const double dz = b.z - a.z;
-    const double dr = b.r - a.r;
-    const double len = std::hypot(dz, dr);
-    if (len < 1e-9)
-        return std::hypot(p.z - a.z, p.r - a.r);
-    return std::abs(dz * (p.r - a.r) - dr * (p.z - a.z)) / len;
-}
-
-using Spans = std::vector<std::pair<std::size_t, std::size_t>>;
-
-// Ramer-Douglas-Peucker: marks the points kept, into buffers the caller may
-// keep between calls. The chord's length is worked out once per chord.
-void rdpKeep(const Section& pts, std::vector<unsigned char>& keep, Spans& stack)
-{
-    keep.assign(pts.size(), 0);
-    if (pts.empty())
-        return;
-    keep.front() = keep.back() = 1;
-    stack.clear();
-    stack.push_back({0, pts.size() - 1});
-    while (!stack.empty()) {
-        const auto [a, b] = stack.back();
-        stack.pop_back();
-        if (b < a + 2)
-            continue;
-        const ProfilePoint& pa = pts[a];
-        const double dz = pts[b].z - pa.z;
-        const double dr = pts[b].r - pa.r;
-        const double len = std::hypot(dz, dr);
-        double best = -1.0;
-        std::size_t index = a + 1;
-        if (len < 1e-9) {
-            for (std::size_t i = a + 1; i < b; ++i) {
-                const double d = std::hypot(pts[i].z - pa.z, pts[i].r - pa.r);
-                if (d > best) {
-                    best = d;
-                    index = i;
-                }
-            }
-        } else {
-            double most = -1.0;
-            for (std::size_t i = a + 1; i < b; ++i) {
-                const double c = std::abs(dz * (pts[i].r - pa.r) - dr * (pts[i].z - pa.z));
-                if (c > most) {
-                    most = c;
-                    index = i;
-                }
-            }
-            best = most / len;
-        }
-        if (best > kTolerance) {
-            keep[index] = 1;
-            stack.push_back({a, index});
-            stack.push_back({index, b});
-        }
-    }
-}
-
-Section keptPoints(const Section& pts, const std::vector<unsigned char>& keep)
-{
-    Section out;
-    for (std::size_t i = 0; i < pts.size(); ++i)
-        if (keep[i])
-            out.push_back(pts[i]);
-    return out;
+    return cnc::distanceToChord(zr(p), zr(a), zr(b));
 }
 
 bool isProtected(const std::vector<ZRange>& ranges, double z)
@@ -113,15 +52,7 @@ struct Segment {
 
 }  // namespace
 
-Section simplifyPolyline(const Section& points)
-{
-    if (points.size() < 3)
-        return points;
-    std::vector<unsigned char> keep;
-    Spans stack;
-    rdpKeep(points, keep, stack);
-    return keptPoints(points, keep);
-}
+Section simplifyPolyline(const Section& points) { return cnc::simplifyPolyline(points, kTolerance, zr); }
 
 namespace {
 
@@ -254,7 +185,7 @@ const std::vector<ProfileSample>& ProfileSimplifier::simplify(const Section& poi
     if (points.empty())
         return m_out;
     flatten(points, protectedRanges);
-    rdpKeep(m_flat, m_keep, m_stack);
+    cnc::markDouglasPeucker(m_flat, kTolerance, zr, m_keep, m_stack);
     for (std::size_t i = 0; i < m_flat.size(); ++i) {
         if (!m_keep[i])
             continue;

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/cnc/geometry/Polyline.h"
 #include "app/lathe/machine/WorkpieceGeometry.h"
 
 namespace dorvilex::lathe::stock {
@@ -39,7 +40,7 @@ private:
 
     Section m_flat;
     std::vector<unsigned char> m_keep;
-    std::vector<std::pair<std::size_t, std::size_t>> m_stack;
+    cnc::PolylineSpans m_stack;
     std::vector<std::size_t> m_leftMin;
     std::vector<std::size_t> m_rightMin;
     std::vector<ProfileSample> m_out;

@@ -39,9 +39,9 @@ bool isTurningType(ToolType t)
 StockMaterialRemoval::StockMaterialRemoval(LatheState& state) : m_state(state)
 {
     LatheState* s = &state;
-    m_hooks.onBoringIntoSolid = [s](double z, double) { s->raiseBoringIntoSolid(z); };
+    m_hooks.onBoringIntoSolid = [s](double z, double) { s->alarms.raiseBoringIntoSolid(z); };
     m_hooks.onShankCollision
-        = [s](double depth, double capacity) { s->raiseToolShankCollision(depth, capacity); };
+        = [s](double depth, double capacity) { s->alarms.raiseToolShankCollision(depth, capacity); };
     installFeatureHooks();
 }
 
@@ -71,7 +71,7 @@ void StockMaterialRemoval::installFeatureHooks()
                              && std::abs(wrappedAngleDifference(r.angle, C)) <= 2.0;
                   });
             if (!pilot) {
-                m_state.raiseBoringIntoSolid(h.z);
+                m_state.alarms.raiseBoringIntoSolid(h.z);
                 return;
             }
         }
@@ -107,7 +107,7 @@ void StockMaterialRemoval::installFeatureHooks()
                     addFaceHole(g, C, h.depth, h.diameter, h.radius, 0.0, 180.0, eps > 0.0 ? eps : 55.0,
                                 false, tool.noseRadius);
                 } else {
-                    m_state.raiseBoringIntoSolid(g.faceZ - h.depth);
+                    m_state.alarms.raiseBoringIntoSolid(g.faceZ - h.depth);
                 }
                 return;
             }

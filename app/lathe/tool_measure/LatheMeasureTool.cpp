@@ -107,7 +107,7 @@ std::string measurementText(const nlohmann::ordered_json& measurement)
 
 // --- the workspace's measuring -----------------------------------------------------
 
-LatheMeasureTool::LatheMeasureTool(LatheState& state, MeasureToolState& measures, ViewerPort& viewer,
+LatheMeasureTool::LatheMeasureTool(LatheState& state, MeasureToolState& measures, cnc::ViewerPort& viewer,
                                    LatheText text, core::LogSink log, Hooks hooks)
     : m_state(state),
       m_measures(measures),

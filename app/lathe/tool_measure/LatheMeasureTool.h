@@ -10,10 +10,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/cnc/view_sync/ViewerPort.h"
 #include "app/core/base/ChangeNotifier.h"
 #include "app/core/base/Log.h"
 #include "app/lathe/machine/LatheAlarm.h"
-#include "app/lathe/view_sync/ViewerPort.h"
 
 namespace dorvilex::lathe {
 class LatheState;
@@ -78,7 +78,7 @@ public:
         std::function<int()> activeChannel;
     };
 
-    LatheMeasureTool(LatheState& state, MeasureToolState& measures, ViewerPort& viewer, LatheText text,
+    LatheMeasureTool(LatheState& state, MeasureToolState& measures, cnc::ViewerPort& viewer, LatheText text,
                      core::LogSink log = {}, Hooks hooks = {});
 
     // A mode of kMeasureModes (the options go first) or none; other texts
@@ -109,7 +109,7 @@ private:
 
     LatheState& m_state;
     MeasureToolState& m_measures;
-    ViewerPort& m_viewer;
+    cnc::ViewerPort& m_viewer;
     LatheText m_text;
     core::LogSink m_log;
     Hooks m_hooks;

@@ -113,7 +113,7 @@ std::optional<std::string> usablePageAnswer(const std::optional<std::string>& an
     return answer;
 }
 
-ToolMeasurer::ToolMeasurer(LatheState& state, stock::ToolModels& models, ViewerPort& viewer,
+ToolMeasurer::ToolMeasurer(LatheState& state, stock::ToolModels& models, cnc::ViewerPort& viewer,
                            core::Scheduler& scheduler, const HolderCatalog& catalog, core::LogSink log,
                            ToolMeasurerHooks hooks)
     : m_state(state),

@@ -7,11 +7,11 @@
 #include <string>
 #include <string_view>
 
+#include "app/cnc/view_sync/ViewerPort.h"
 #include "app/core/base/Log.h"
 #include "app/core/base/Scheduler.h"
 #include "app/lathe/machine/LatheTool.h"
 #include "app/lathe/view_sync/HolderCatalog.h"
-#include "app/lathe/view_sync/ViewerPort.h"
 
 namespace dorvilex::lathe {
 class LatheState;
@@ -49,8 +49,9 @@ public:
     // Larger coordinates or edges than this are not a tool's shape.
     static constexpr double kMaxShapeMm = 1000.0;
 
-    ToolMeasurer(LatheState& state, stock::ToolModels& models, ViewerPort& viewer, core::Scheduler& scheduler,
-                 const HolderCatalog& catalog, core::LogSink log = {}, ToolMeasurerHooks hooks = {});
+    ToolMeasurer(LatheState& state, stock::ToolModels& models, cnc::ViewerPort& viewer,
+                 core::Scheduler& scheduler, const HolderCatalog& catalog, core::LogSink log = {},
+                 ToolMeasurerHooks hooks = {});
     ~ToolMeasurer();
     ToolMeasurer(const ToolMeasurer&) = delete;
     ToolMeasurer& operator=(const ToolMeasurer&) = delete;
@@ -80,7 +81,7 @@ private:
 
     LatheState& m_state;
     stock::ToolModels& m_models;
-    ViewerPort& m_viewer;
+    cnc::ViewerPort& m_viewer;
     core::Scheduler& m_scheduler;
     const HolderCatalog& m_catalog;
     core::LogSink m_log;

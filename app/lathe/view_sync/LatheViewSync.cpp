@@ -4,17 +4,17 @@
 #include <cmath>
 
 #include "app/cnc/view_settings/ViewSettings.h"
+#include "app/cnc/view_sync/ScriptText.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/stock/SectionOutline.h"
-#include "app/lathe/view_sync/ScriptText.h"
 #include "app/lathe/view_sync/ViewSyncCaches.h"
 
 namespace dorvilex::lathe {
 
-using script::Call;
-using script::Form;
+using cnc::script::Call;
+using cnc::script::Form;
 
-LatheViewSync::LatheViewSync(LatheState& state, ViewerPort& viewer, core::Scheduler& scheduler,
+LatheViewSync::LatheViewSync(LatheState& state, cnc::ViewerPort& viewer, core::Scheduler& scheduler,
                              core::LogSink log, LatheViewSyncHooks hooks, cnc::ViewSettings* viewSettings)
     : m_state(state),
       m_viewer(viewer),
@@ -23,7 +23,8 @@ LatheViewSync::LatheViewSync(LatheState& state, ViewerPort& viewer, core::Schedu
       m_hooks(std::move(hooks)),
       m_viewSettings(viewSettings),
       m_c(std::make_unique<Caches>()),
-      m_simplifier(std::make_unique<stock::ProfileSimplifier>())
+      m_simplifier(std::make_unique<stock::ProfileSimplifier>()),
+      m_profileThrottle(scheduler, core::Milliseconds(kProfileIntervalMs))
 {
     m_script.reserve(256);
 }
@@ -95,7 +96,7 @@ void LatheViewSync::bind()
 void LatheViewSync::unbind()
 {
     m_pollTimer.cancel();
-    m_profileTimer.cancel();
+    m_profileThrottle.cancel();
     m_nominalTimer.cancel();
     m_cAxisTask.cancel();
     m_cAxisPending = false;
@@ -144,8 +145,8 @@ void LatheViewSync::forgetMainWorkpiece()
 // starts the stream again, so the trace already drawn is not lost.
 void LatheViewSync::forgetTrace()
 {
-    m_c->traceGeneration = {-2, -2};
-    m_c->traceSent = {0, 0};
+    for (cnc::TraceCursor& cursor : m_c->trace)
+        cursor.forget();
 }
 
 void LatheViewSync::onWebViewCreated()
@@ -195,7 +196,7 @@ void LatheViewSync::onPageLoaded()
         const int n = m_state.toolTable.activeToolNumber();
         // Stored first, so the notification of the selection sends it only once.
         m_c->tool1 = n;
-        m_state.selectTool(n);
+        m_state.tooling.selectTool(n);
         send(Call(buffer(), Form::bare, "selectTool").integer(n).end());
         if (canSend())
             m_viewer.setSelectedTool(n);
@@ -243,9 +244,9 @@ void LatheViewSync::onGlbReady(bool soundOn, double volume)
     const double d = mainDiameter();
     const double len = m_state.rig(1).stock.length;
     std::string line = "[onGlbReady] sync piece diam=";
-    script::appendPlain(line, d);
+    cnc::script::appendPlain(line, d);
     line += " len=";
-    script::appendPlain(line, len);
+    cnc::script::appendPlain(line, len);
     log(line);
     forgetMainWorkpiece();
     if (d > 0 && len > 0)
@@ -329,7 +330,7 @@ void appendTracePoint(std::string& out, const ChannelRig& rig, const Point3& p)
         if (std::isnan(v))
             out += "NaN";
         else
-            script::appendFixed(out, v, 4);
+            cnc::script::appendFixed(out, v, 4);
     };
     number(rig.workZeroFrame ? p.z + rig.zLongOffset - rig.workpieceZOffset : -p.z);
     out.push_back(',');
@@ -342,30 +343,18 @@ void LatheViewSync::syncTrace(int channel)
 {
     const ChannelRig& rig = m_state.rig(channel);
     const ToolPathTrace& trace = rig.toolPathTrace;
-    const std::size_t i = channel == 2 ? 1 : 0;
     const bool ready = m_viewer.pageReady();
-    const auto generation = static_cast<std::int64_t>(trace.generation());
-    if (generation != m_c->traceGeneration[i]) {
-        if (ready)
-            send(Call(buffer(), Form::shortCircuit, "clearToolTrace").integer(channel).end());
-        m_c->traceGeneration[i] = generation;
-        m_c->traceSent[i] = 0;
-    }
-    const std::uint64_t total = trace.recordedCount();
-    if (m_c->traceSent[i] >= total)
-        return;
-    const std::uint64_t fresh = total - m_c->traceSent[i];
-    const std::size_t size = trace.size();
-    std::size_t at = size - static_cast<std::size_t>(std::min<std::uint64_t>(size, fresh));
-    m_c->traceSent[i] = total;
+    const cnc::TraceCursor::Step step
+        = m_c->trace[channel == 2 ? 1 : 0].advance(trace.generation(), trace.recordedCount(), trace.size());
+    if (step.restarted && ready)
+        send(Call(buffer(), Form::shortCircuit, "clearToolTrace").integer(channel).end());
     if (!ready)
         return;
-    while (at < size) {
-        const std::size_t stop = std::min(size, at + static_cast<std::size_t>(kTraceBatch));
+    cnc::forEachTraceBatch(step.from, step.to, kTraceBatch, [&](std::size_t at, std::size_t stop) {
         std::string& out = m_payload;
         out.clear();
         out += "window.addToolTrace && window.addToolTrace(";
-        script::appendInt(out, channel);
+        cnc::script::appendInt(out, channel);
         out += ", [";
         for (std::size_t k = at; k < stop; ++k) {
             const TraceEntry& e = trace.at(k);
@@ -379,8 +368,7 @@ void LatheViewSync::syncTrace(int channel)
         }
         out += "])";
         send(out);
-        at = stop;
-    }
+    });
 }
 
 void LatheViewSync::syncToolTrace()
@@ -397,14 +385,14 @@ void LatheViewSync::onPageDoors(bool open)
 {
     // Stored as sent first, so the change is not sent back to the page.
     m_c->doors = open;
-    m_state.setDoorsOpen(open);
+    m_state.guarding.setDoorsOpen(open);
 }
 
 bool LatheViewSync::onPageChuckGap(double gapMm)
 {
     if (!std::isfinite(gapMm) || gapMm <= 0.0 || gapMm > kMaxChuckGapMm)
         return false;
-    m_state.setChuckFaceGap(gapMm);
+    m_state.subSlide.setChuckFaceGap(gapMm);
     scheduleSync();
     return true;
 }
@@ -421,7 +409,7 @@ void LatheViewSync::onPageTool(int channel, int number)
     if (number < 1 || number > Turret::kMaxTools)
         return;
     const int turret = channel == 2 ? 2 : 1;
-    m_state.selectTool(turret, number);
+    m_state.tooling.selectTool(turret, number);
     if (m_hooks.measureToolEnvelope)
         m_hooks.measureToolEnvelope(turret);
     scheduleSync();

@@ -8,12 +8,13 @@
 #include <string_view>
 #include <vector>
 
+#include "app/cnc/view_sync/SendThrottle.h"
+#include "app/cnc/view_sync/ViewerPort.h"
 #include "app/core/base/ChangeNotifier.h"
 #include "app/core/base/Log.h"
 #include "app/core/base/Scheduler.h"
 #include "app/lathe/machine/LatheTypes.h"
 #include "app/lathe/view_sync/HolderCatalog.h"
-#include "app/lathe/view_sync/ViewerPort.h"
 
 namespace dorvilex::cnc {
 class ViewSettings;
@@ -83,8 +84,9 @@ public:
     static constexpr double kMaxChuckGapMm = 10000.0;
     static constexpr double kMaxHudHeightPx = 4000.0;
 
-    LatheViewSync(LatheState& state, ViewerPort& viewer, core::Scheduler& scheduler, core::LogSink log = {},
-                  LatheViewSyncHooks hooks = {}, cnc::ViewSettings* viewSettings = nullptr);
+    LatheViewSync(LatheState& state, cnc::ViewerPort& viewer, core::Scheduler& scheduler,
+                  core::LogSink log = {}, LatheViewSyncHooks hooks = {},
+                  cnc::ViewSettings* viewSettings = nullptr);
     ~LatheViewSync();
     LatheViewSync(const LatheViewSync&) = delete;
     LatheViewSync& operator=(const LatheViewSync&) = delete;
@@ -196,7 +198,7 @@ private:
     void turningChips(const LatheTool& tool);
 
     LatheState& m_state;
-    ViewerPort& m_viewer;
+    cnc::ViewerPort& m_viewer;
     core::Scheduler& m_scheduler;
     core::LogSink m_log;
     LatheViewSyncHooks m_hooks;
@@ -208,7 +210,7 @@ private:
     std::string m_payload;
     std::vector<core::Subscription> m_subscriptions;
     core::ScopedTimer m_pollTimer;
-    core::ScopedTimer m_profileTimer;
+    cnc::SendThrottle m_profileThrottle;
     core::ScopedTimer m_nominalTimer;
     core::ScopedTimer m_cAxisTask;
     bool m_bound = false;

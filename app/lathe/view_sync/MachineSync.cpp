@@ -6,15 +6,15 @@
 #include <cmath>
 
 #include "app/cnc/view_settings/ViewSettings.h"
+#include "app/cnc/view_sync/ScriptText.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/view_sync/LatheViewSync.h"
-#include "app/lathe/view_sync/ScriptText.h"
 #include "app/lathe/view_sync/ViewSyncCaches.h"
 
 namespace dorvilex::lathe {
 
-using script::Call;
-using script::Form;
+using cnc::script::Call;
+using cnc::script::Form;
 
 namespace {
 
@@ -71,18 +71,19 @@ void LatheViewSync::sendAxisConfig(bool withChannel2)
                 list.push_back(',');
             first = false;
             list += "{\"function\":";
-            script::appendJsonString(list, a.function);
+            cnc::script::appendJsonString(list, a.function);
             list += ",\"name\":";
-            script::appendJsonString(list, a.name);
+            cnc::script::appendJsonString(list, a.name);
             list += ",\"isPositive\":";
-            script::appendBool(list, channel == 1 ? a.isPositive : m_state.isAxisPositive(2, a.function));
+            cnc::script::appendBool(list,
+                                    channel == 1 ? a.isPositive : m_state.isAxisPositive(2, a.function));
             list.push_back('}');
         }
         list.push_back(']');
         std::string& text = buffer();
         text.clear();
         text += channel == 1 ? "window.updateAxisConfig(" : "window.updateAxisConfig2(";
-        script::appendJsonString(text, list);
+        cnc::script::appendJsonString(text, list);
         text.push_back(')');
         send(text);
     }
@@ -345,7 +346,7 @@ void LatheViewSync::syncLiveTool()
     if (differs(m_c->liveTool1, rpm1)) {
         m_c->liveTool1 = rpm1;
         std::string line = "[syncLiveTool] rpm1=";
-        script::appendPlain(line, rpm1);
+        cnc::script::appendPlain(line, rpm1);
         line += std::string(" → 3D (active=") + (t1.isActive ? "true" : "false")
                 + " dir=" + (t1.isClockwise ? "true" : "false") + ")";
         log(line);

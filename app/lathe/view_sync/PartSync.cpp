@@ -4,17 +4,17 @@
 #include <array>
 #include <cmath>
 
+#include "app/cnc/view_sync/ScriptText.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/stock/SectionOutline.h"
 #include "app/lathe/view_sync/LatheViewSync.h"
 #include "app/lathe/view_sync/ProfilePayloads.h"
-#include "app/lathe/view_sync/ScriptText.h"
 #include "app/lathe/view_sync/ViewSyncCaches.h"
 
 namespace dorvilex::lathe {
 
-using script::Call;
-using script::Form;
+using cnc::script::Call;
+using cnc::script::Form;
 
 namespace {
 
@@ -72,7 +72,7 @@ void LatheViewSync::syncPiece3D()
     std::string line = "[syncPiece3D] SYNC diam=";
     const auto add = [&line](std::string_view label, double v) {
         line += label;
-        script::appendPlain(line, v);
+        cnc::script::appendPlain(line, v);
     };
     add("", d);
     add(" len=", len);
@@ -114,8 +114,8 @@ void LatheViewSync::syncPiece3D()
         if (jaws.type == JawType::soft && bored > 0) {
             send(Call(buffer(), Form::guarded, "setGripDiameter").fixed(bored, 1).end());
         } else {
-            const double computed
-                = m_state.profileDiameterInZone(rig.workpiece(), internalGrip, 0.0, stock.gripLength);
+            const double computed = m_state.mounting.profileDiameterInZone(rig.workpiece(), internalGrip, 0.0,
+                                                                           stock.gripLength);
             if (computed > 0)
                 send(Call(buffer(), Form::guarded, "setGripDiameter").fixed(computed, 1).end());
             else
@@ -232,26 +232,16 @@ void LatheViewSync::syncThreads(int channel)
 
 void LatheViewSync::scheduleProfileSync()
 {
-    const std::int64_t now = m_scheduler.monotonicMs();
-    const std::int64_t since = now - m_c->lastProfileMs;
-    if (since >= kProfileIntervalMs) {
-        syncProfile();
-        return;
-    }
-    if (m_profileTimer.isActive())
-        return;
-    m_profileTimer = core::ScopedTimer(
-        m_scheduler, m_scheduler.singleShot(core::Milliseconds(kProfileIntervalMs - since), [this] {
-            m_profileTimer = {};
+    if (m_profileThrottle.request([this] {
             if (m_mounted)
                 syncProfile();
-        }));
+        }))
+        syncProfile();
 }
 
 void LatheViewSync::syncProfile()
 {
-    m_profileTimer.cancel();
-    m_c->lastProfileMs = m_scheduler.monotonicMs();
+    m_profileThrottle.ran();
     m_payload.clear();
     appendProfileJson(m_payload, activePart(), m_state.rig(1).facedR, m_simplifier.get());
     std::string line = "[syncProfile] v=" + std::to_string(m_state.rig(1).profileVersion) + " → 3D ("
@@ -265,28 +255,28 @@ void LatheViewSync::syncActiveFeatures()
 {
     Caches& c = *m_c;
     const std::int64_t now = m_scheduler.monotonicMs();
-    const bool allowed = now - c.lastFeatureMs > kFeatureIntervalMs;
+    const bool allowed = c.featureGate.open(now);
     const WorkpieceGeometry& g = activePart();
-    const auto list = [this](int& cached, int counter, bool gate, std::int64_t* stamp,
+    const auto list = [this](int& cached, int counter, bool allowed, cnc::SendGate* gate,
                              std::string_view function, auto build) {
-        if (cached == counter || !gate)
+        if (cached == counter || !allowed)
             return;
         cached = counter;
-        if (stamp)
-            *stamp = m_scheduler.monotonicMs();
+        if (gate)
+            gate->stamp(m_scheduler.monotonicMs());
         if (!canSend())
             return;
         m_payload.clear();
         build(m_payload);
         send(Call(buffer(), Form::guarded, function).raw(m_payload).end());
     };
-    list(c.faceSlots, g.faceSlotsVersion, allowed, &c.lastFeatureMs, "setFaceSlots",
+    list(c.faceSlots, g.faceSlotsVersion, allowed, &c.featureGate, "setFaceSlots",
          [&](std::string& out) { appendFaceSlotsJson(out, g.faceSlots); });
     list(c.rimNotches, g.rimNotchesVersion, true, nullptr, "setRimNotches",
          [&](std::string& out) { appendRimNotchesJson(out, g.rimNotches, g.rimOuterRadius); });
-    list(c.faceSweeps, g.faceSweepsVersion, allowed, &c.lastFeatureMs, "setFaceSweeps",
+    list(c.faceSweeps, g.faceSweepsVersion, allowed, &c.featureGate, "setFaceSweeps",
          [&](std::string& out) { appendFaceSweepsJson(out, g.faceSweeps); });
-    list(c.radialSlots, g.radialSlotsVersion, allowed, &c.lastFeatureMs, "setRadialSlots",
+    list(c.radialSlots, g.radialSlotsVersion, allowed, &c.featureGate, "setRadialSlots",
          [&](std::string& out) { appendRadialSlotsJson(out, g.radialSlots); });
 }
 

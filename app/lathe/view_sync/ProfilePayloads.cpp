@@ -5,16 +5,16 @@
 #include <cmath>
 #include <optional>
 
+#include "app/cnc/view_sync/ScriptText.h"
 #include "app/lathe/stock/SectionOutline.h"
-#include "app/lathe/view_sync/ScriptText.h"
 
 namespace dorvilex::lathe {
 namespace {
 
-using script::appendBool;
-using script::appendFixed;
-using script::appendInt;
-using script::appendPlain;
+using cnc::script::appendBool;
+using cnc::script::appendFixed;
+using cnc::script::appendInt;
+using cnc::script::appendPlain;
 
 // Writes "[" item "," item … "]".
 template <typename List, typename Item>

@@ -53,7 +53,7 @@ int applyToolNominals(LatheState& state, int channel, const std::vector<ToolNose
         if (saveLibrary)
             saveLibrary(channel);
         state.toolTable.changed();
-        state.scheduleSave();
+        state.saving.scheduleSave();
         state.notifyOrDefer();
     }
     return changed;
@@ -82,7 +82,7 @@ int clearToolNominals(LatheState& state, const std::function<void(int turret)>& 
         }
     }
     if (changed > 0) {
-        state.scheduleSave();
+        state.saving.scheduleSave();
         state.notifyOrDefer();
     }
     return changed;

@@ -5,16 +5,16 @@
 #include <cctype>
 
 #include "app/cnc/view_settings/ViewSettings.h"
+#include "app/cnc/view_sync/ScriptText.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/view_sync/LatheViewSync.h"
-#include "app/lathe/view_sync/ScriptText.h"
 #include "app/lathe/view_sync/ToolNominals.h"
 #include "app/lathe/view_sync/ViewSyncCaches.h"
 
 namespace dorvilex::lathe {
 
-using script::Call;
-using script::Form;
+using cnc::script::Call;
+using cnc::script::Form;
 
 namespace {
 
@@ -177,9 +177,9 @@ void LatheViewSync::syncTurret(int channel)
                 = tool.holderType == HolderType::frontaleInternoMotorizzato ? tool.drillDiameter : 0.0;
             const double reach = tool.baseGeometryX + tool.offsetX;
             std::string line = "[Nonio→3D] T" + std::to_string(slot) + " Ø";
-            script::appendPlain(line, diameter);
+            cnc::script::appendPlain(line, diameter);
             line += " LX=";
-            script::appendPlain(line, reach);
+            cnc::script::appendPlain(line, reach);
             line += " (" + tool.glbToolId + "@" + std::string(valueName(tool.holderType)) + ")";
             log(line);
             send(Call(buffer(), Form::guarded, "setBoringHeadVisual")

@@ -4,16 +4,15 @@
 
 #include <array>
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <string>
 
+#include "app/cnc/view_sync/SendThrottle.h"
+#include "app/cnc/view_sync/TraceStream.h"
 #include "app/lathe/machine/LatheTypes.h"
 #include "app/lathe/view_sync/LatheViewSync.h"
 
 namespace dorvilex::lathe {
-
-inline constexpr std::int64_t kLongAgoMs = std::numeric_limits<std::int64_t>::min() / 4;
 
 // A cached double that a not-a-number never equals.
 inline bool differs(const std::optional<double>& cached, double value)
@@ -58,7 +57,6 @@ struct LatheViewSync::Caches {
 
     // profile and features
     std::optional<int> profileVersion;
-    std::int64_t lastProfileMs = kLongAgoMs;
     std::string threads;
     std::string threads2;
     int faceHoles = 0;
@@ -67,7 +65,7 @@ struct LatheViewSync::Caches {
     int faceSweeps = 0;
     int rimNotches = 0;
     int radialSlots = 0;
-    std::int64_t lastFeatureMs = kLongAgoMs;
+    cnc::SendGate featureGate{core::Milliseconds(kFeatureIntervalMs)};
     std::optional<int> faceHoles2, radialHoles2, faceSlots2, rimNotches2, faceSweeps2, radialSlots2;
 
     // machine
@@ -92,8 +90,7 @@ struct LatheViewSync::Caches {
     std::optional<double> wAxis;
 
     // tool trace, per channel
-    std::array<std::int64_t, 2> traceGeneration{-2, -2};
-    std::array<std::uint64_t, 2> traceSent{0, 0};
+    std::array<cnc::TraceCursor, 2> trace;
     bool traceRapid = false;
     bool traceFeed = false;
 

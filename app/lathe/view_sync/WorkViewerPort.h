@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "app/lathe/view_sync/ViewerPort.h"
+#include "app/cnc/view_sync/ViewerPort.h"
 
 namespace dorvilex::viewer {
 class WorkViewer;
@@ -20,7 +20,7 @@ class LatheViewSync;
 // The lathe workspace's viewer as the synchronisation sees it. The workspace
 // sets the viewer while its 3D view is mounted and clears it (null) when the
 // view goes; without one nothing is sent.
-class WorkViewerPort final : public ViewerPort {
+class WorkViewerPort final : public cnc::ViewerPort {
 public:
     explicit WorkViewerPort(viewer::WorkViewer* viewer = nullptr) : m_viewer(viewer) {}
     void setViewer(viewer::WorkViewer* viewer) { m_viewer = viewer; }

@@ -130,7 +130,7 @@ void CadCamActions::afterDialog(const CamJob& job, const std::optional<CamPostSe
             m_hooks.reportError(e.what());
         return;
     }
-    m_state.setWorkpiece(settings->rawDiameter, settings->rawLength);
+    m_state.mounting.setWorkpiece(settings->rawDiameter, settings->rawLength);
     m_state.setProgramText(1, programs.channel1);
     if (programs.channel2)
         m_state.setProgramText(2, *programs.channel2);

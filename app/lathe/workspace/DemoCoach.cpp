@@ -1,6 +1,7 @@
 #include "app/lathe/workspace/DemoCoach.h"
 
 #include "app/core/base/Log.h"
+#include "app/lathe/machine/DemoSetups.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/runner/ProgramRunner.h"
 #include "app/lathe/workspace/LatheWorkspace.h"
@@ -66,7 +67,7 @@ void DemoCoach::loadDemo()
     if (m_runner.state() == ExecutionState::running)
         m_runner.reset();
     const bool fiveAxes = m_state.hasFiveAxesOrSubSpindle();
-    m_state.loadDemo(fiveAxes);
+    lathe::loadDemo(m_state, fiveAxes);
     if (!m_hooks.saveFullProject) {
         core::debugLog("[DemoCoach] progetto demo non salvato: archivio progetti assente");
         return;

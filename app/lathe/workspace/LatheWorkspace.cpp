@@ -50,9 +50,9 @@ Point3 clampInto(const MachineGeometry& g, Point3 p)
 
 void openWorkFrames(LatheState& state)
 {
-    state.enableWorkZeroFrame(1, ChannelConfig::forChannel(1).zLongOffset);
-    state.enableWorkZeroFrame(2, ChannelConfig::forChannel(2).zLongOffset);
-    state.seatWorkOffsetOnFace();
+    state.workZero.enableWorkZeroFrame(1, ChannelConfig::forChannel(1).zLongOffset);
+    state.workZero.enableWorkZeroFrame(2, ChannelConfig::forChannel(2).zLongOffset);
+    state.workZero.seatWorkOffsetOnFace();
 }
 
 // --- relative moves ------------------------------------------------------------
@@ -67,7 +67,7 @@ void moveToolRel(LatheState& state, int channel, double dx, double dy, double dz
     }
     if (second && dz < 0 && state.workholding().tailstockType() == TailstockType::subSpindle
         && state.subSpindle.isClamped && state.workholding().chuckClamped() && !state.subSpindleHoldsPart()) {
-        state.raiseAlarm(LatheAlarm::chuckConflict(state.text()));
+        state.alarms.raiseAlarm(LatheAlarm::chuckConflict(state.text()));
         return;
     }
     const Point3 p = state.toolPosition(channel);
@@ -79,7 +79,7 @@ void moveToolRel(LatheState& state, int channel, double dx, double dy, double dz
         core::debugLog("[moveToolRel] useFeed=" + boolText(useFeed) + " spindle=" + boolText(rotating)
                        + " cutMode=" + boolText(state.cutMode()) + " target=(" + core::formatDouble(target.x)
                        + ", " + core::formatDouble(target.y) + ", " + core::formatDouble(target.z) + ")");
-    state.moveChannelTool(channel, target, useFeed ? ToolPathType::feed : ToolPathType::rapid);
+    state.motion.moveChannelTool(channel, target, useFeed ? ToolPathType::feed : ToolPathType::rapid);
 }
 
 void moveABy(LatheState& state, double delta, bool barClamped)
@@ -365,19 +365,19 @@ void LatheWorkspace::onMachineControl(const std::string& key)
     const Guards& g = s.guards();
     if (key == "MAIN_SWITCH") {
         const bool on = !g.mainPower();
-        s.setMainPower(on);
+        s.guarding.setMainPower(on);
         if (!on)
-            s.stopAllMotors();
+            s.drives.stopAllMotors();
     } else if (key == "SPINDLE_COVER") {
         const bool open = !g.spindleCoverOpen();
-        s.setSpindleCoverOpen(open);
+        s.guarding.setSpindleCoverOpen(open);
         if (open && s.guards().guardSelector() && s.spindle.isRotating)
-            s.raiseAlarm(LatheAlarm::spindleGuardOpen(s.text()));
+            s.alarms.raiseAlarm(LatheAlarm::spindleGuardOpen(s.text()));
     } else if (key == "GUARD_SELECTOR") {
         const bool on = !g.guardSelector();
-        s.setGuardSelector(on);
+        s.guarding.setGuardSelector(on);
         if (on && s.guards().spindleCoverOpen() && s.spindle.isRotating)
-            s.raiseAlarm(LatheAlarm::spindleGuardOpen(s.text()));
+            s.alarms.raiseAlarm(LatheAlarm::spindleGuardOpen(s.text()));
     }
     core::debugLog("[MachineControl] " + key + " → power=" + boolText(s.guards().mainPower())
                    + " cover=" + boolText(s.guards().spindleCoverOpen())
@@ -442,7 +442,7 @@ std::optional<std::string> LatheWorkspace::jawBoringBannerText() const
 
 void LatheWorkspace::saveBoredJaws()
 {
-    m_state.finishJawBoring();
+    m_state.jawBoring.finishJawBoring();
     const JawConfiguration& j = m_state.workholding().jawConfiguration();
     const std::string d = fixed(j.boredDiameterMM, 1);
     send("if(window.setChuckDiameter) window.setChuckDiameter(" + d + ")");
@@ -452,7 +452,7 @@ void LatheWorkspace::saveBoredJaws()
 
 void LatheWorkspace::cancelJawBoring()
 {
-    m_state.cancelJawBoring();
+    m_state.jawBoring.cancelJawBoring();
     send("if(window.clearJawBore) window.clearJawBore()");
 }
 

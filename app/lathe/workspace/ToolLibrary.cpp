@@ -1,13 +1,9 @@
 #include "app/lathe/workspace/ToolLibrary.h"
 
-#include "app/core/base/AtomicFile.h"
-#include "app/core/base/Log.h"
-#include "app/core/base/Quarantine.h"
+#include "app/cnc/store/ToolLibraryFile.h"
 #include "app/lathe/machine/LatheState.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include <nlohmann/json.hpp>
 
 namespace dorvilex::lathe::workspace {
 namespace {
@@ -15,19 +11,6 @@ namespace {
 QString folderOf(const core::Folders& folders)
 {
     return folders.documents + QStringLiteral("/tornio_3d_config");
-}
-
-QString isoLocal(const QDateTime& now) { return now.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")); }
-
-bool write(const QString& path, nlohmann::ordered_json doc)
-{
-    try {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        const std::string text = doc.dump();
-        return core::writeFileAtomic(path, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
-    } catch (...) {
-        return false;
-    }
 }
 
 }  // namespace
@@ -41,42 +24,14 @@ QString toolLibraryFile(const core::Folders& folders, int turret)
 
 bool writeToolLibrary(const Turret& tools, int turret, const core::Folders& folders, const QDateTime& now)
 {
-    nlohmann::ordered_json doc;
-    doc["version"] = "1.0.0";
-    if (turret == 2)
-        doc["channel"] = 2;
-    doc["lastModified"] = isoLocal(now).toStdString();
-    doc["toolTable"] = tools.toJson();
-    return write(toolLibraryFile(folders, turret), std::move(doc));
+    return cnc::writeToolLibraryFile(toolLibraryFile(folders, turret), tools.toJson(),
+                                     turret == 2 ? std::optional<int>(2) : std::nullopt, now);
 }
 
 bool readToolLibraryFile(const QString& path, Turret& turret, const QDateTime& now)
 {
-    QFile file(path);
-    if (!file.exists())
-        return true;
-    try {
-        if (!file.open(QIODevice::ReadOnly))
-            return false;
-        const QByteArray bytes = file.readAll();
-        file.close();
-        const auto doc = nlohmann::ordered_json::parse(bytes.constData(), bytes.constData() + bytes.size(),
-                                                       nullptr, false);
-        if (doc.is_discarded()) {
-            const auto aside = core::quarantineAs(
-                path, QString(), now, [&](const QString& target) { return QFile::rename(path, target); });
-            if (aside)
-                core::debugLog("⚠️ ToolLibrary: file non leggibile spostato in " + aside->toStdString());
-            else
-                core::debugLog("⚠️ ToolLibrary: file non leggibile non spostato: " + path.toStdString());
-            return false;
-        }
-        if (doc.is_object() && doc.contains("toolTable") && doc["toolTable"].is_object())
-            turret.fromJson(doc["toolTable"]);
-        return true;
-    } catch (...) {
-        return false;
-    }
+    return cnc::readToolLibraryFile(
+        path, now, [&turret](const nlohmann::ordered_json& table) { turret.fromJson(table); });
 }
 
 ToolLibraries::ToolLibraries(LatheState& state, core::Folders folders, core::Scheduler& clock)
@@ -108,7 +63,7 @@ bool ToolLibraries::saveLibrary(int turret)
 
 void ToolLibraries::installWriter()
 {
-    m_state.setToolLibraryWriter([this](int turret) { saveLibrary(turret); });
+    m_state.config.setToolLibraryWriter([this](int turret) { saveLibrary(turret); });
 }
 
 }  // namespace dorvilex::lathe::workspace

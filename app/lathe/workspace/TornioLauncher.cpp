@@ -104,12 +104,12 @@ void TornioLauncher::onFirstFrame(const std::optional<LatheControlTarget>& confi
     if (m_env.setProjectMachineModel)
         m_env.setProjectMachineModel(m_state.hasFiveAxesOrSubSpindle() ? "KWL 5AX" : "KWL 2AX");
     const auto material = static_cast<WorkpieceMaterialType>(static_cast<int>(m_settings.defaultMaterial));
-    m_state.setMaterialType(1, material);
+    m_state.mounting.setMaterialType(1, material);
     if (m_settings.defaultUnitSystem == cnc::UnitSystem::inch)
-        m_state.setInch();
+        m_state.config.setInch();
     else
-        m_state.setMetric();
-    m_state.setXIsDiametral(m_settings.xIsDiametral);
+        m_state.config.setMetric();
+    m_state.config.setXIsDiametral(m_settings.xIsDiametral);
     log("🔧 TornioLauncher: Impostazioni predefinite applicate - Materiale: "
         + std::to_string(static_cast<int>(material)) + ", Unità: "
         + (m_settings.defaultUnitSystem == cnc::UnitSystem::inch ? std::string("inch")
@@ -130,11 +130,11 @@ void TornioLauncher::applyConfig(const LatheControlTarget& c)
     log("Tornio configurato per: " + c.brandName + " - " + c.controlName);
     log("Codici G supportati: " + std::to_string(c.gCodeNames.size()));
     log("Codici M supportati: " + std::to_string(c.mCodeNames.size()));
-    m_state.setSupportedCodes(c.gCodes, c.mCodes);
-    m_state.setControl(c.brandName, c.modelName());
+    m_state.config.setSupportedCodes(c.gCodes, c.mCodes);
+    m_state.config.setControl(c.brandName, c.modelName());
     const EngineDialect dialect
         = m_env.dialectOf ? m_env.dialectOf(c.brandName, c.controlName) : EngineDialect::fanuc;
-    m_state.setProgramDialect(dialect);
+    m_state.config.setProgramDialect(dialect);
 
     const std::string asset = demoAssetFor(dialect);
     if (!asset.empty()) {
@@ -193,7 +193,7 @@ void TornioLauncher::applyConfig(const LatheControlTarget& c)
     options.lunghezzaBussola = w.lunghezzaBussola;
     options.margineBussola = w.margineBussola;
     options.sporgenzaBussola = w.sporgenzaBussola;
-    m_state.setWorkpiece(w.rawDiameter, w.rawLength, options);
+    m_state.mounting.setWorkpiece(w.rawDiameter, w.rawLength, options);
     log("✅ TornioLauncher: Pezzo Ø" + num(w.rawDiameter) + " x " + num(w.rawLength) + "mm, presa " + num(grip)
         + "mm");
     log("✅ TornioLauncher: Tipo: "
@@ -215,8 +215,8 @@ void TornioLauncher::applyConfig(const LatheControlTarget& c)
         log("📍 TornioLauncher: Offset Z calcolato: " + num(z));
     }
     log("📍 TornioLauncher: Offset X = " + num(0.0));
-    m_state.setWorkOffset(n - 54, Point3{0.0, 0.0, z});
-    m_state.selectWorkOffsetNumber(n);
+    m_state.tooling.setWorkOffset(n - 54, Point3{0.0, 0.0, z});
+    m_state.tooling.selectWorkOffsetNumber(n);
     log("✅ TornioLauncher: Origine G" + std::to_string(n) + " impostata e attivata");
     log("✅ TornioLauncher: G" + std::to_string(n) + " offset = X:" + num(0.0) + " Y:0.0 Z:" + num(z));
 
@@ -240,10 +240,10 @@ void TornioLauncher::applyConfig(const LatheControlTarget& c)
     } else if (w.tailstockType == TailstockType::subSpindle) {
         log("⚠️ TornioLauncher: Contromandrino presente ma nessun G-code canale 2");
     }
-    m_state.setTailstockType(w.tailstockType);
+    m_state.mounting.setTailstockType(w.tailstockType);
     log("✅ TornioLauncher: Tailstock: " + std::string(valueName(w.tailstockType)));
     if (!w.axes.empty()) {
-        m_state.setAxisConfigs(w.axes);
+        m_state.config.setAxisConfigs(w.axes);
         std::string names;
         for (const AxisConfig& a : w.axes)
             names += (names.empty() ? "" : ", ") + a.name;

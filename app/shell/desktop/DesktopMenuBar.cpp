@@ -188,7 +188,7 @@ DesktopMenuBar::DesktopMenuBar(Options options, QWidget* parent)
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(15, 0, 0, 0);
     row->setSpacing(0);
-    auto* mark = new AssetIcon(QStringLiteral("assets/icons/os_windows.svg"), Qt::white, 16, this);
+    auto* mark = new ui::AssetIcon(QStringLiteral("assets/icons/os_windows.svg"), Qt::white, 16, this);
     row->addWidget(mark);
     row->addSpacing(8);
     auto* name = new QLabel(QStringLiteral("DORVILEX"), this);
@@ -256,7 +256,7 @@ void DesktopMenuBar::buildMenus()
 {
     ToolWindows* tools = m_options.tools;
     QPointer<DesktopMenuBar> self = this;
-    auto tool = [tools, self](ToolWindowKind kind) {
+    auto tool = [tools, self](ui::ToolWindowKind kind) {
         return [tools, self, kind] {
             if (tools && self)
                 tools->menuAction(kind, self);
@@ -278,35 +278,36 @@ void DesktopMenuBar::buildMenus()
                        {{text("ui.dm_toggleTheme"),
                          {},
                          [self, theme = m_options.theme] {
-                             ThemeProvider* t
-                                 = theme ? theme : (self ? findProvider<ThemeProvider>(self) : nullptr);
+                             ui::ThemeProvider* t
+                                 = theme ? theme
+                                         : (self ? ui::findProvider<ui::ThemeProvider>(self) : nullptr);
                              if (t)
                                  t->toggleLightDark();
                          }},
-                        {text("ui.dm_latheInfo"), {}, tool(ToolWindowKind::latheInfo)}}});
+                        {text("ui.dm_latheInfo"), {}, tool(ui::ToolWindowKind::latheInfo)}}});
     if (m_options.isSchool && m_options.isSchool())
         m_menus.push_back({QStringLiteral("menuTools"),
                            text("ui.tools"),
-                           {{text("ui.dm_operatorPanel"), {}, tool(ToolWindowKind::operatorPanel)},
-                            {text("ui.dm_panelManual"), {}, tool(ToolWindowKind::panelManual)},
+                           {{text("ui.dm_operatorPanel"), {}, tool(ui::ToolWindowKind::operatorPanel)},
+                            {text("ui.dm_panelManual"), {}, tool(ui::ToolWindowKind::panelManual)},
                             {text("ui.dm_printPanelManual"), {}, [self] {
                                  if (self)
                                      self->savePanelManualPdf();
                              }}}});
     m_menus.push_back({QStringLiteral("menuMetric"),
                        text("appheader.metrica"),
-                       {{text("ui.dm_isoMetric"), {}, tool(ToolWindowKind::isoMetric)},
+                       {{text("ui.dm_isoMetric"), {}, tool(ui::ToolWindowKind::isoMetric)},
                         {text("ui.dm_measure3d"), {}, [tools, self] {
                              if (tools && self)
                                  tools->openMeasure(self);
                          }}}});
     m_menus.push_back({QStringLiteral("menuCalculator"),
                        text("ui.dm_calculator"),
-                       {{text("ui.dm_cuttingCalculator"), {}, tool(ToolWindowKind::cuttingCalculator)},
-                        {text("ui.dm_calculatorApp"), {}, tool(ToolWindowKind::calculator)}}});
+                       {{text("ui.dm_cuttingCalculator"), {}, tool(ui::ToolWindowKind::cuttingCalculator)},
+                        {text("ui.dm_calculatorApp"), {}, tool(ui::ToolWindowKind::calculator)}}});
     m_menus.push_back({QStringLiteral("menuGmCode"),
                        text("ui.dm_gmMenu"),
-                       {{text("ui.dm_gmList"), {}, tool(ToolWindowKind::gmCodes)}}});
+                       {{text("ui.dm_gmList"), {}, tool(ui::ToolWindowKind::gmCodes)}}});
 }
 
 void DesktopMenuBar::rebuild()
@@ -382,15 +383,15 @@ void DesktopMenuBar::savePanelManualPdf()
                                               QStringLiteral("Manuale Pannello Operatore.pdf"));
     if (chosen.isEmpty())
         return;
-    QFile asset(assetFile(QString::fromLatin1(kManualAsset)));
+    QFile asset(ui::assetFile(QString::fromLatin1(kManualAsset)));
     QString error;
     if (!asset.open(QIODevice::ReadOnly)) {
-        showTopToast(this, text("ui.dm_panelManualMissing"), 0xFFF44336);
+        ui::showTopToast(this, text("ui.dm_panelManualMissing"), 0xFFF44336);
         return;
     }
     if (!core::writeFileAtomic(panelManualTarget(chosen), asset.readAll(), &error))
-        showTopToast(this, core::tr(QStringLiteral("ui.dm_panelManualSaveFailed"), {{"error", error}}),
-                     0xFFF44336);
+        ui::showTopToast(this, core::tr(QStringLiteral("ui.dm_panelManualSaveFailed"), {{"error", error}}),
+                         0xFFF44336);
 }
 
 void DesktopMenuBar::paintEvent(QPaintEvent*)

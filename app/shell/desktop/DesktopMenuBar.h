@@ -14,9 +14,12 @@
 
 class QMenu;
 
+namespace dorvilex::ui {
+class ThemeProvider;
+}  // namespace dorvilex::ui
+
 namespace dorvilex::shell {
 
-class ThemeProvider;
 class ToolWindows;
 
 // What the bar asks of the window it sits in. The default acts on the
@@ -64,7 +67,7 @@ public:
 
     struct Options {
         ToolWindows* tools = nullptr;  // not owned
-        ThemeProvider* theme = nullptr;  // the root's when null
+        ui::ThemeProvider* theme = nullptr;  // the root's when null
         // Whether the signed-in user has the school customer profile (the Tools menu).
         std::function<bool()> isSchool;
         // The save-file dialog: the chosen path, empty when cancelled.

@@ -23,7 +23,7 @@ namespace {
 
 QString text(const QString& key) { return core::tr(key); }
 
-int indexOf(ToolWindowKind kind) { return static_cast<int>(kind); }
+int indexOf(ui::ToolWindowKind kind) { return static_cast<int>(kind); }
 
 // The widget the frames float in: the root view under its overlay, so toasts
 // stay above them; the window itself outside the application's tree (tests).
@@ -31,7 +31,7 @@ QWidget* hostOf(QWidget* context)
 {
     if (!context)
         return nullptr;
-    if (RootOverlay* overlay = RootOverlay::of(context))
+    if (ui::RootOverlay* overlay = ui::RootOverlay::of(context))
         return overlay->parentWidget();
     return context->window();
 }
@@ -60,45 +60,45 @@ QWidget* pendingContent(const QString& title)
 
 }  // namespace
 
-ToolWindow ToolWindow::defaults(ToolWindowKind kind)
+ToolWindow ToolWindow::defaults(ui::ToolWindowKind kind)
 {
     ToolWindow w{kind, {}, {}, 1.0, false, {}, {}, false, {}};
     switch (kind) {
-    case ToolWindowKind::gmCodes:
+    case ui::ToolWindowKind::gmCodes:
         w.titleKey = QStringLiteral("ui.tw_gmCodeTitle");
         w.position = {250, 120};
         w.designSize = {430, 660};
         w.scale = 0.5;
         break;
-    case ToolWindowKind::calculator:
+    case ui::ToolWindowKind::calculator:
         w.titleKey = QStringLiteral("ui.tw_calculatorTitle");
         w.position = {230, 110};
         w.designSize = {340, 600};
         w.fixedAspect = true;
         break;
-    case ToolWindowKind::cuttingCalculator:
+    case ui::ToolWindowKind::cuttingCalculator:
         w.titleKey = QStringLiteral("ui.tw_cuttingTitle");
         w.position = {180, 90};
         w.designSize = {430, 660};
         w.scale = 0.5;
         break;
-    case ToolWindowKind::isoMetric:
+    case ui::ToolWindowKind::isoMetric:
         w.titleKey = QStringLiteral("ui.tw_isoMetricTitle");
         w.position = {110, 60};
         w.designSize = {430, 660};
         w.scale = 0.5;
         break;
-    case ToolWindowKind::panelManual:
+    case ui::ToolWindowKind::panelManual:
         w.titleKey = QStringLiteral("ui.mt_panelManualUpper");
         w.position = {140, 90};
         w.designSize = {960, 580};
         break;
-    case ToolWindowKind::operatorPanel:
+    case ui::ToolWindowKind::operatorPanel:
         w.titleKey = QStringLiteral("ui.mt_operatorPanelUpper");
         w.position = {90, 60};
         w.designSize = {900, 560};
         break;
-    case ToolWindowKind::latheInfo:
+    case ui::ToolWindowKind::latheInfo:
         w.titleKey = QStringLiteral("ui.mt_latheInfoUpper");
         w.position = {300, 140};
         w.designSize = {430, 660};
@@ -138,12 +138,12 @@ ToolWindows::~ToolWindows()
             delete w->entry.data();
 }
 
-void ToolWindows::setContent(ToolWindowKind kind, ContentBuilder builder)
+void ToolWindows::setContent(ui::ToolWindowKind kind, ContentBuilder builder)
 {
     m_contents[indexOf(kind)] = std::move(builder);
 }
 
-ToolWindow& ToolWindows::window(ToolWindowKind kind)
+ToolWindow& ToolWindows::window(ui::ToolWindowKind kind)
 {
     auto& slot = m_windows[indexOf(kind)];
     if (!slot)
@@ -151,30 +151,81 @@ ToolWindow& ToolWindows::window(ToolWindowKind kind)
     return *slot;
 }
 
-bool ToolWindows::isOpen(ToolWindowKind kind) const
+bool ToolWindows::isOpen(ui::ToolWindowKind kind) const
 {
     const auto& slot = m_windows[indexOf(kind)];
     return slot && slot->isOpen();
 }
 
-QWidget* ToolWindows::buildContent(ToolWindowKind kind)
+void ToolWindows::addSimulator(ui::SimulatorRoute& route)
 {
-    const bool needsLathe = kind == ToolWindowKind::latheInfo;
-    const bool needsSimulator = kind == ToolWindowKind::gmCodes;
-    // Without the simulator these two show nothing.
-    if ((needsLathe && !m_active.lathe) || (needsSimulator && !m_active.lathe && !m_active.milling))
+    m_routes.push_back(&route);
+    route.setOpenChanged([this](ui::SimulatorRoute& r, bool open) {
+        if (open)
+            simulatorOpened(r);
+        else
+            simulatorClosed(r);
+    });
+}
+
+void ToolWindows::simulatorOpened(ui::SimulatorRoute& route)
+{
+    if (std::find(m_open.begin(), m_open.end(), &route) != m_open.end())
+        return;
+    m_open.push_back(&route);
+    // The order of addition decides, whatever the order of opening.
+    const auto rank = [this](ui::SimulatorRoute* r) {
+        return std::find(m_routes.begin(), m_routes.end(), r) - m_routes.begin();
+    };
+    std::stable_sort(m_open.begin(), m_open.end(),
+                     [rank](ui::SimulatorRoute* a, ui::SimulatorRoute* b) { return rank(a) < rank(b); });
+}
+
+void ToolWindows::simulatorClosed(ui::SimulatorRoute& route)
+{
+    const auto it = std::find(m_open.begin(), m_open.end(), &route);
+    if (it == m_open.end())
+        return;
+    m_open.erase(it);
+    closeToolWindow(ui::ToolWindowKind::gmCodes);
+    // The other windows it filled stay, with nothing left to show.
+    for (int i = 0; i < ui::kToolWindowKinds; ++i) {
+        if (m_contentSource[static_cast<std::size_t>(i)] != &route)
+            continue;
+        m_contentSource[static_cast<std::size_t>(i)] = nullptr;
+        if (auto& slot = m_windows[static_cast<std::size_t>(i)]; slot && slot->entry)
+            if (auto* frame = qobject_cast<FloatingToolWindow*>(slot->entry.data()))
+                frame->replaceContent(new QWidget);
+    }
+}
+
+ui::SimulatorRoute* ToolWindows::offerOf(ui::ToolWindowKind kind) const
+{
+    for (ui::SimulatorRoute* route : m_open)
+        if (route->offersToolWindow(kind))
+            return route;
+    return nullptr;
+}
+
+QWidget* ToolWindows::buildContent(ui::ToolWindowKind kind)
+{
+    m_contentSource[indexOf(kind)] = nullptr;
+    if (ui::SimulatorRoute* route = offerOf(kind)) {
+        m_contentSource[indexOf(kind)] = route;
+        if (QWidget* content = route->toolWindowContent(kind))
+            return content;
+        return pendingContent(text(window(kind).titleKey));
+    }
+    // Without a simulator offering them these two show nothing.
+    if (kind == ui::ToolWindowKind::gmCodes || kind == ui::ToolWindowKind::latheInfo)
         return new QWidget;
-    // With both simulators open the code list is the lathe's.
-    ActiveSimulators seen = m_active;
-    if (needsSimulator && seen.lathe)
-        seen.milling = nullptr;
     if (const auto& builder = m_contents[indexOf(kind)])
-        if (QWidget* content = builder(seen))
+        if (QWidget* content = builder())
             return content;
     return pendingContent(text(window(kind).titleKey));
 }
 
-void ToolWindows::openToolWindow(ToolWindowKind kind, QWidget* context)
+void ToolWindows::openToolWindow(ui::ToolWindowKind kind, QWidget* context)
 {
     ToolWindow& model = window(kind);
     if (model.isOpen()) {
@@ -189,11 +240,11 @@ void ToolWindows::openToolWindow(ToolWindowKind kind, QWidget* context)
     model.entry = frame;
     frame->show();
     frame->raise();
-    if (RootOverlay* overlay = RootOverlay::of(context))
+    if (ui::RootOverlay* overlay = ui::RootOverlay::of(context))
         overlay->raise();
 }
 
-void ToolWindows::closeToolWindow(ToolWindowKind kind)
+void ToolWindows::closeToolWindow(ui::ToolWindowKind kind)
 {
     auto& slot = m_windows[indexOf(kind)];
     if (!slot || !slot->entry)
@@ -204,25 +255,25 @@ void ToolWindows::closeToolWindow(ToolWindowKind kind)
     frame->deleteLater();
 }
 
-void ToolWindows::menuAction(ToolWindowKind kind, QWidget* context)
+void ToolWindows::menuAction(ui::ToolWindowKind kind, QWidget* context)
 {
     switch (kind) {
-    case ToolWindowKind::gmCodes:
-        if (!isOpen(kind) && !m_active.lathe && !m_active.milling) {
+    case ui::ToolWindowKind::gmCodes:
+        if (!isOpen(kind) && m_open.empty()) {
             showNoticeDialog(context, text(QStringLiteral("ui.mt_openSimFirst")),
                              text(QStringLiteral("ui.dm_gmList")));
             return;
         }
         break;
-    case ToolWindowKind::latheInfo:
-        if (!isOpen(kind) && !m_active.lathe) {
+    case ui::ToolWindowKind::latheInfo:
+        if (!isOpen(kind) && !offerOf(kind)) {
             showNoticeDialog(context, text(QStringLiteral("ui.mt_openLatheFirstInfo")),
                              text(QStringLiteral("ui.dm_latheInfo")));
             return;
         }
         break;
-    case ToolWindowKind::panelManual:
-    case ToolWindowKind::operatorPanel:
+    case ui::ToolWindowKind::panelManual:
+    case ui::ToolWindowKind::operatorPanel:
         if (!isOpen(kind) && m_gate) {
             QPointer<QWidget> guard = context;
             m_gate(context, [this, kind, guard] {
@@ -232,9 +283,9 @@ void ToolWindows::menuAction(ToolWindowKind kind, QWidget* context)
             return;
         }
         break;
-    case ToolWindowKind::calculator:
-    case ToolWindowKind::cuttingCalculator:
-    case ToolWindowKind::isoMetric:
+    case ui::ToolWindowKind::calculator:
+    case ui::ToolWindowKind::cuttingCalculator:
+    case ui::ToolWindowKind::isoMetric:
         break;
     }
     openToolWindow(kind, context);
@@ -242,30 +293,11 @@ void ToolWindows::menuAction(ToolWindowKind kind, QWidget* context)
 
 void ToolWindows::openMeasure(QWidget* context)
 {
-    if (m_active.openLatheMeasure) {
-        m_active.openLatheMeasure();
-        return;
-    }
+    for (ui::SimulatorRoute* route : m_open)
+        if (route->toggleMeasure())
+            return;
     showNoticeDialog(context, text(QStringLiteral("ui.mt_openLatheFirst")),
                      text(QStringLiteral("fresa.measure_title")));
-}
-
-void ToolWindows::latheClosed()
-{
-    m_active.lathe = nullptr;
-    m_active.latheViewSettings = nullptr;
-    m_active.openLatheMeasure = nullptr;
-    closeToolWindow(ToolWindowKind::gmCodes);
-    // The information window stays, with nothing left to show.
-    if (auto& info = m_windows[indexOf(ToolWindowKind::latheInfo)]; info && info->entry)
-        if (auto* frame = qobject_cast<FloatingToolWindow*>(info->entry.data()))
-            frame->replaceContent(new QWidget);
-}
-
-void ToolWindows::millingClosed()
-{
-    m_active.milling = nullptr;
-    closeToolWindow(ToolWindowKind::gmCodes);
 }
 
 // --- the frame ---------------------------------------------------------------
@@ -275,8 +307,8 @@ FloatingToolWindow::FloatingToolWindow(ToolWindows& owner, ToolWindow& model, QW
 {
     setObjectName(QStringLiteral("toolWindow"));
     setAttribute(Qt::WA_StyledBackground);
-    const bool dark = isDarkView(host);
-    const ThemeColors& colors = themeColors(dark);
+    const bool dark = ui::isDarkView(host);
+    const ui::ThemeColors& colors = ui::themeColors(dark);
     setStyleSheet(QStringLiteral("#toolWindow { background: %1; border: 1px solid %2; border-radius: 10px; }"
                                  "#toolWindowTitle { background: %3; border-top-left-radius: 10px;"
                                  " border-top-right-radius: 10px; }"
@@ -313,7 +345,7 @@ FloatingToolWindow::FloatingToolWindow(ToolWindows& owner, ToolWindow& model, QW
     close->setObjectName(QStringLiteral("toolWindowClose"));
     close->setText(QStringLiteral("✕"));
     close->setCursor(Qt::PointingHandCursor);
-    const ToolWindowKind kind = model.kind;
+    const ui::ToolWindowKind kind = model.kind;
     connect(close, &QToolButton::clicked, this, [this, kind] { m_owner.closeToolWindow(kind); });
     row->addWidget(close);
     column->addWidget(m_title);
@@ -322,7 +354,7 @@ FloatingToolWindow::FloatingToolWindow(ToolWindows& owner, ToolWindow& model, QW
     m_body = new QWidget(this);
     auto* bodyColumn = new QVBoxLayout(m_body);
     bodyColumn->setContentsMargins(0, 0, 0, 0);
-    m_stack = new Navigator(QStringLiteral("tool-window-navigator"), m_body);
+    m_stack = new ui::Navigator(QStringLiteral("tool-window-navigator"), m_body);
     m_stack->setObjectName(QStringLiteral("toolWindowNavigator"));
     m_stack->push(content, QStringLiteral("/"));
     bodyColumn->addWidget(m_stack);
@@ -439,7 +471,7 @@ void FloatingToolWindow::paintEvent(QPaintEvent* event)
     // The resize grip: three short diagonals in the corner.
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(themeColors(isDarkView(this)).onSurface, 1.2));
+    p.setPen(QPen(ui::themeColors(ui::isDarkView(this)).onSurface, 1.2));
     const QRect g = m_grip->geometry();
     for (int i = 0; i < 3; ++i)
         p.drawLine(g.right() - 2 - i * 4, g.bottom(), g.right(), g.bottom() - 2 - i * 4);
@@ -449,12 +481,12 @@ void FloatingToolWindow::paintEvent(QPaintEvent* event)
 
 void showNoticeDialog(QWidget* context, const QString& message, const QString& title)
 {
-    Navigator* nav = context ? Navigator::of(context) : nullptr;
+    ui::Navigator* nav = context ? ui::Navigator::of(context) : nullptr;
     if (!nav && context)
-        nav = Navigator::rootOf(context);
+        nav = ui::Navigator::rootOf(context);
     if (!nav)
         return;
-    const bool dark = isDarkView(context);
+    const bool dark = ui::isDarkView(context);
     auto* dialog = new QFrame;
     dialog->setObjectName(QStringLiteral("noticeDialog"));
     dialog->setMinimumWidth(380);
@@ -494,12 +526,12 @@ void showNoticeDialog(QWidget* context, const QString& message, const QString& t
     ok->setObjectName(QStringLiteral("noticeOk"));
     ok->setProperty("raised", true);
     QObject::connect(ok, &QPushButton::clicked, dialog, [dialog] {
-        if (Navigator* n = Navigator::of(dialog); n && n->topPage() == dialog)
+        if (ui::Navigator* n = ui::Navigator::of(dialog); n && n->topPage() == dialog)
             n->pop();
     });
     buttons->addWidget(ok);
     column->addLayout(buttons);
-    nav->pushModal(dialog, QStringLiteral("noticeDialog"), ModalOptions{0, false, true, title});
+    nav->pushModal(dialog, QStringLiteral("noticeDialog"), ui::ModalOptions{0, false, true, title});
 }
 
 }  // namespace dorvilex::shell

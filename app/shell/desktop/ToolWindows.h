@@ -2,6 +2,8 @@
 
 #include "app/core/base/UiOnly.h"
 
+#include "app/ui/framework/SimulatorRoute.h"
+
 #include <QPoint>
 #include <QPointer>
 #include <QSize>
@@ -11,47 +13,18 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <vector>
 
-namespace dorvilex::lathe {
-class LatheState;
-}
-namespace dorvilex::milling {
-class MillingState;
-}
-
-namespace dorvilex::cnc {
-class ViewSettings;
-}
+namespace dorvilex::ui {
+class Navigator;
+}  // namespace dorvilex::ui
 
 namespace dorvilex::shell {
-
-class Navigator;
-
-// The simulator screens open now, as they offer their live models to the
-// tool windows. The lathe and milling screens set their fields when their
-// model is ready and clear them when they go.
-struct ActiveSimulators {
-    lathe::LatheState* lathe = nullptr;
-    cnc::ViewSettings* latheViewSettings = nullptr;
-    std::function<void()> openLatheMeasure;
-    milling::MillingState* milling = nullptr;
-};
-
-enum class ToolWindowKind {
-    gmCodes,
-    calculator,
-    cuttingCalculator,
-    isoMetric,
-    panelManual,
-    operatorPanel,
-    latheInfo
-};
-inline constexpr int kToolWindowKinds = 7;
 
 // One floating tool window: created at its first use and kept, so it reopens
 // where the user left it.
 struct ToolWindow {
-    ToolWindowKind kind;
+    ui::ToolWindowKind kind;
     QString titleKey;  // translated when shown
     QSize designSize;
     double scale = 1.0;
@@ -63,7 +36,7 @@ struct ToolWindow {
 
     bool isOpen() const { return !entry.isNull(); }
     // The first size: designSize × scale.
-    static ToolWindow defaults(ToolWindowKind kind);
+    static ToolWindow defaults(ui::ToolWindowKind kind);
 };
 
 // Where a frame of `frameSize` is drawn for a wanted top-left corner inside a
@@ -74,13 +47,12 @@ QPoint clampToolWindowPosition(QPoint wanted, QSize hostSize);
 // minus 44; with fixedAspect the height follows the width.
 QSize clampToolWindowSize(const ToolWindow& window, QSize wanted, QPoint position, QSize hostSize);
 
-// The seven tool windows of the desktop menu bar and the registry they read.
+// The seven tool windows of the desktop menu bar and the simulators they read.
 // One instance lives with the root view and is handed to the menu bar.
 class ToolWindows {
 public:
-    // Builds a window's content; the G/M list and the lathe information get
-    // the registry to find the open simulator's models.
-    using ContentBuilder = std::function<QWidget*(const ActiveSimulators& active)>;
+    // Builds the content of a window no simulator offers.
+    using ContentBuilder = std::function<QWidget*()>;
     // Runs `action` once the user is signed in.
     using LoginGate = std::function<void(QWidget* context, std::function<void()> action)>;
 
@@ -89,37 +61,44 @@ public:
     ToolWindows& operator=(const ToolWindows&) = delete;
     ~ToolWindows();
 
-    ActiveSimulators& active() { return m_active; }
-    const ActiveSimulators& active() const { return m_active; }
+    // The machines' simulators, first the one whose offer wins when several
+    // are open; each tells the windows itself when its screen opens and goes.
+    void addSimulator(ui::SimulatorRoute& route);
+    // A simulator's screen has its models ready / has gone: the G/M code list
+    // closes, and the windows it filled stay open with nothing in them.
+    void simulatorOpened(ui::SimulatorRoute& route);
+    void simulatorClosed(ui::SimulatorRoute& route);
+    // The open simulators, in the order they were added.
+    const std::vector<ui::SimulatorRoute*>& openSimulators() const { return m_open; }
 
     // Until a section sets its content the window names the tool.
-    void setContent(ToolWindowKind kind, ContentBuilder builder);
+    void setContent(ui::ToolWindowKind kind, ContentBuilder builder);
     void setLoginGate(LoginGate gate) { m_gate = std::move(gate); }
 
     // The model, created at its first use.
-    ToolWindow& window(ToolWindowKind kind);
-    bool isOpen(ToolWindowKind kind) const;
+    ToolWindow& window(ui::ToolWindowKind kind);
+    bool isOpen(ui::ToolWindowKind kind) const;
 
     // Open when closed, closed when open; the frame goes on the window of `context`.
-    void openToolWindow(ToolWindowKind kind, QWidget* context);
-    void closeToolWindow(ToolWindowKind kind);
+    void openToolWindow(ui::ToolWindowKind kind, QWidget* context);
+    void closeToolWindow(ui::ToolWindowKind kind);
 
     // The menu bar's items: the notices and the sign-in come first where the
     // window needs them.
-    void menuAction(ToolWindowKind kind, QWidget* context);
+    void menuAction(ui::ToolWindowKind kind, QWidget* context);
     void openMeasure(QWidget* context);
 
-    // Called by the lathe and milling screens as they go: their registry
-    // fields are cleared and the G/M code list closes.
-    void latheClosed();
-    void millingClosed();
-
 private:
-    QWidget* buildContent(ToolWindowKind kind);
+    QWidget* buildContent(ui::ToolWindowKind kind);
+    // The first open simulator that offers the window, if any.
+    ui::SimulatorRoute* offerOf(ui::ToolWindowKind kind) const;
 
-    ActiveSimulators m_active;
-    std::array<std::optional<ToolWindow>, kToolWindowKinds> m_windows;
-    std::array<ContentBuilder, kToolWindowKinds> m_contents;
+    std::vector<ui::SimulatorRoute*> m_routes;
+    std::vector<ui::SimulatorRoute*> m_open;
+    // The simulator whose content each window shows.
+    std::array<ui::SimulatorRoute*, ui::kToolWindowKinds> m_contentSource{};
+    std::array<std::optional<ToolWindow>, ui::kToolWindowKinds> m_windows;
+    std::array<ContentBuilder, ui::kToolWindowKinds> m_contents;
     LoginGate m_gate;
 };
 
@@ -155,7 +134,7 @@ private:
     QWidget* m_title = nullptr;
     QWidget* m_body = nullptr;
     QWidget* m_grip = nullptr;
-    Navigator* m_stack = nullptr;
+    ui::Navigator* m_stack = nullptr;
     QPoint m_dragFrom;
     QSize m_resizeFrom;
     bool m_dragging = false;

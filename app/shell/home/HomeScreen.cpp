@@ -40,7 +40,7 @@ using codes::ControlMachineType;
 QString text(const char* key) { return core::tr(QString::fromLatin1(key)); }
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
-constexpr Argb kRed = 0xFFF44336;
+constexpr ui::Argb kRed = 0xFFF44336;
 
 QLabel* plain(const QString& value, QWidget* parent, const QString& style = {})
 {
@@ -113,7 +113,7 @@ QWidget* pendingSection(const QString& id)
         return page;  // no section of that id: an empty box
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(new BackHeader(text(it->second), page));
+    column->addWidget(new ui::BackHeader(text(it->second), page));
     column->addStretch(1);
     auto* note = plain(text("home.sezioneInArrivo"), page, QStringLiteral("font-size: 15px;"));
     note->setAlignment(Qt::AlignCenter);
@@ -146,9 +146,9 @@ HomeScreen::HomeScreen(core::Scheduler& clock, core::PreferencesStore& preferenc
             return;
         }
         // The home has no developer section: the developer page opens over it, when there is one.
-        if (id == QLatin1String("developer") && headerHooks().developerPage)
-            if (Navigator* nav = Navigator::of(self))
-                nav->push(headerHooks().developerPage(), QStringLiteral("developer"));
+        if (id == QLatin1String("developer") && ui::headerHooks().developerPage)
+            if (ui::Navigator* nav = ui::Navigator::of(self))
+                nav->push(ui::headerHooks().developerPage(), QStringLiteral("developer"));
     };
     auto* body = new QWidget;
     auto* bodyColumn = new QVBoxLayout(body);
@@ -160,7 +160,7 @@ HomeScreen::HomeScreen(core::Scheduler& clock, core::PreferencesStore& preferenc
     auto* footerColumn = new QVBoxLayout(m_footerSlot);
     footerColumn->setContentsMargins(0, 0, 0, 0);
     bodyColumn->addWidget(m_footerSlot);
-    auto* page = new CncPage(
+    auto* page = new ui::CncPage(
         {text("home.titoloPagina"), false, nullptr, onEntry, QStringLiteral("home"), &m_preferences}, body,
         m_clock, this);
     m_bar = page->appBar();
@@ -172,7 +172,7 @@ HomeScreen::HomeScreen(core::Scheduler& clock, core::PreferencesStore& preferenc
             self->closeSection();
     };
 
-    m_brandNav = new Navigator(QStringLiteral("home-brand-navigator"), m_main);
+    m_brandNav = new ui::Navigator(QStringLiteral("home-brand-navigator"), m_main);
     m_brandNav->setObjectName(QStringLiteral("homeBrandNavigator"));
     m_listPage = new QWidget;
     m_listPage->setObjectName(QStringLiteral("homeBrandList"));
@@ -184,7 +184,7 @@ HomeScreen::HomeScreen(core::Scheduler& clock, core::PreferencesStore& preferenc
                               controllers::BrandControlsScreen::kControlCodesLaunchRoute}) {
         const QString name = QString::fromLatin1(route);
         m_brandNav->registerRoute(name, [this, name]() -> QWidget* {
-            if (Navigator* root = Navigator::rootOf(this); root && root != m_brandNav)
+            if (ui::Navigator* root = ui::Navigator::rootOf(this); root && root != m_brandNav)
                 root->pushNamed(name);
             return nullptr;
         });
@@ -192,7 +192,7 @@ HomeScreen::HomeScreen(core::Scheduler& clock, core::PreferencesStore& preferenc
     m_row->addWidget(m_brandNav);
     m_placeholder = new QWidget(m_main);
     auto* centre = new QVBoxLayout(m_placeholder);
-    centre->addWidget(new AppLogo(96, m_placeholder), 0, Qt::AlignCenter);
+    centre->addWidget(new ui::AppLogo(96, m_placeholder), 0, Qt::AlignCenter);
     m_row->addWidget(m_placeholder, 1);
     m_placeholder->hide();
     if (m_showcaseBuilder)
@@ -221,8 +221,8 @@ HomeScreen::HomeScreen(core::Scheduler& clock, core::PreferencesStore& preferenc
     hostColumn->addWidget(m_sectionPanel);
     m_row->addWidget(m_sectionHost, 40);
     // Back inside the section pops its own pages, then closes it.
-    ProviderScope::provide<HomeSectionScope>(m_sectionPanel, &m_sectionScope);
-    connect(m_brandNav, &Navigator::routesChanged, this, [this] {
+    ui::ProviderScope::provide<ui::HomeSectionScope>(m_sectionPanel, &m_sectionScope);
+    connect(m_brandNav, &ui::Navigator::routesChanged, this, [this] {
         if (m_footerSlot)
             m_footerSlot->setVisible(!brandPageOpen());
     });
@@ -260,7 +260,8 @@ void HomeScreen::maybeShowHardwareNotice()
 {
     if (!m_hooks.hardwareNotice || !isVisible() || m_covered)
         return;
-    if (Navigator* nav = Navigator::of(this); nav && nav->indexOfRouteHolding(this) != nav->depth() - 1)
+    if (ui::Navigator* nav = ui::Navigator::of(this);
+        nav && nav->indexOfRouteHolding(this) != nav->depth() - 1)
         return;
     m_hooks.hardwareNotice(this);
 }
@@ -286,7 +287,7 @@ void HomeScreen::showSection()
         // Another section starts a fresh page stack; the same one keeps its pages.
         delete m_sectionNav;
         m_sectionNavId = *m_currentSection;
-        m_sectionNav = new Navigator(QStringLiteral("home-section-") + m_sectionNavId, m_sectionPanel);
+        m_sectionNav = new ui::Navigator(QStringLiteral("home-section-") + m_sectionNavId, m_sectionPanel);
         m_sectionNav->setObjectName(QStringLiteral("homeSectionNavigator"));
         QWidget* content = nullptr;
         if (auto it = m_hooks.sections.find(m_sectionNavId); it != m_hooks.sections.end() && it->second)
@@ -322,7 +323,7 @@ void HomeScreen::relayout()
     // Layouts do not mirror their margins: the trailing side is the left one in right-to-left languages.
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     m_sectionHost->layout()->setContentsMargins(rtl ? 8 : 0, 8, rtl ? 0 : 8, 8);
-    const ThemeColors& colors = themeColors(isDarkView(this));
+    const ui::ThemeColors& colors = ui::themeColors(ui::isDarkView(this));
     m_sectionPanel->setStyleSheet(
         QStringLiteral("#homeSectionPanel { border: 1px solid %1; border-radius: 12px;"
                        " background: %2; }"
@@ -345,7 +346,7 @@ bool HomeScreen::event(QEvent* event)
     if (event->type() == QEvent::LayoutDirectionChange && m_sectionHost)
         relayout();
     if (!m_provider && (event->type() == QEvent::Show || event->type() == QEvent::ParentChange))
-        if (auto* provider = findProvider<controllers::CNCProviderV2>(this)) {
+        if (auto* provider = ui::findProvider<controllers::CNCProviderV2>(this)) {
             m_provider = provider;
             start();
         }
@@ -428,7 +429,7 @@ void HomeScreen::rebuild()
     m_listContent = new QWidget(m_listPage);
     m_listPage->layout()->addWidget(m_listContent);
     auto* list = new QVBoxLayout(m_listContent);
-    const ThemeColors& colors = themeColors(isDarkView(this));
+    const ui::ThemeColors& colors = ui::themeColors(ui::isDarkView(this));
     m_listContent->setStyleSheet(
         QStringLiteral("QLabel { color: %1; background: transparent; }"
                        "#brandCard { background: %2; border: 1px solid %3; border-radius: 12px; }"
@@ -598,13 +599,13 @@ void HomeScreen::resetBrandOrder()
     controllers::HomeBrandPreferences(preferences()).resetBrandOrder();
     m_shownBrands.clear();
     rebuild();
-    showTopToast(this, text("home.ordineRipristinato"), std::nullopt, CncToastKind::success,
-                 core::Milliseconds(2000));
+    ui::showTopToast(this, text("home.ordineRipristinato"), std::nullopt, ui::CncToastKind::success,
+                     core::Milliseconds(2000));
 }
 
 void HomeScreen::confirmResetBrandOrder()
 {
-    auto* dialog = new controllers::CatalogueDialog(isDarkView(this), this);
+    auto* dialog = new controllers::CatalogueDialog(ui::isDarkView(this), this);
     dialog->setProperty("homeDialog", QStringLiteral("resetOrder"));
     dialog->setTitle(text("home.ripristinaOrdine"));
     auto* body = plain(text("home.ripristinaOrdineBrand"), dialog);
@@ -637,7 +638,7 @@ void HomeScreen::openAddCompanyDialog()
         return;
     QPointer<HomeScreen> self = this;
     auto* dialog = new controllers::CompanyDialog(
-        *m_provider, std::nullopt, isDarkView(this),
+        *m_provider, std::nullopt, ui::isDarkView(this),
         [self] {
             if (self)
                 self->afterCompaniesChanged();
@@ -653,7 +654,7 @@ void HomeScreen::openEditCompanyDialog(const Brand& brand)
         return;
     QPointer<HomeScreen> self = this;
     auto* dialog = new controllers::CompanyDialog(
-        *m_provider, brand, isDarkView(this),
+        *m_provider, brand, ui::isDarkView(this),
         [self] {
             if (self)
                 self->afterCompaniesChanged();
@@ -677,8 +678,8 @@ bool HomeScreen::confirmDeleteCompany(const Brand& brand, QString* error)
     m_favourites.erase(*brand.id);
     controllers::HomeBrandPreferences(preferences())
         .saveFavoriteBrandIds(std::vector<std::int64_t>(m_favourites.begin(), m_favourites.end()));
-    showTopToast(this, core::tr("home.brandEliminato", {{"brandName", q(brand.name)}}), kRed,
-                 CncToastKind::error, core::Milliseconds(4000));
+    ui::showTopToast(this, core::tr("home.brandEliminato", {{"brandName", q(brand.name)}}), kRed,
+                     ui::CncToastKind::error, core::Milliseconds(4000));
     afterCompaniesChanged();
     return true;
 }
@@ -687,7 +688,7 @@ void HomeScreen::confirmDeleteBrand(const Brand& brand)
 {
     if (!controllers::isUserCompany(brand))
         return;
-    auto* dialog = new controllers::CatalogueDialog(isDarkView(this), this);
+    auto* dialog = new controllers::CatalogueDialog(ui::isDarkView(this), this);
     dialog->setProperty("homeDialog", QStringLiteral("deleteCompany"));
     dialog->setTitle(text("home.eliminaBrand"), QStringLiteral("🗑"), QStringLiteral("#E53935"));
     auto* body = plain(core::tr("home.confermaElimina", {{"name", q(brand.name)}}), dialog);

@@ -30,10 +30,12 @@ namespace dorvilex::controllers {
 class CNCProviderV2;
 }
 
-namespace dorvilex::shell {
-
+namespace dorvilex::ui {
 class CncAppBar;
 class Navigator;
+}  // namespace dorvilex::ui
+
+namespace dorvilex::shell {
 
 // The hub of the application: the brands of the code reference on the left,
 // in a navigator of their own where a brand's controls open, and the machine
@@ -41,7 +43,7 @@ class Navigator;
 class HomeScreen : public QWidget {
     Q_OBJECT
 public:
-    using ShowcaseBuilder = std::function<QWidget*(CncAppBar* bar)>;
+    using ShowcaseBuilder = std::function<QWidget*(ui::CncAppBar* bar)>;
     static constexpr int kHardwareNoticeMs = 4000;
     static constexpr int kUpdateCheckMs = 3000;
     // Below this width an open section takes the showcase's place.
@@ -75,7 +77,7 @@ public:
     std::vector<codes::Brand> brandsToShow() const;
     const std::set<std::int64_t>& favouriteBrandIds() const { return m_favourites; }
     codes::ControlMachineType machineTypeFilter() const { return m_filter; }
-    Navigator* brandNavigator() const { return m_brandNav; }
+    ui::Navigator* brandNavigator() const { return m_brandNav; }
     bool started() const { return m_provider != nullptr; }
     const std::optional<QString>& currentSection() const { return m_currentSection; }
     bool brandPageOpen() const;
@@ -123,7 +125,7 @@ private:
     codes::ControlMachineType m_filter = codes::ControlMachineType::tornio;
     QWidget* m_main = nullptr;
     QHBoxLayout* m_row = nullptr;
-    Navigator* m_brandNav = nullptr;
+    ui::Navigator* m_brandNav = nullptr;
     QWidget* m_listPage = nullptr;
     QWidget* m_listContent = nullptr;
     QWidget* m_showcase = nullptr;
@@ -133,15 +135,15 @@ private:
     bool m_orderScheduled = false;
     Hooks m_hooks;
     std::optional<QString> m_currentSection;
-    HomeSectionScope m_sectionScope;
+    ui::HomeSectionScope m_sectionScope;
     QWidget* m_sectionDivider = nullptr;
     QWidget* m_sectionHost = nullptr;
     QWidget* m_sectionPanel = nullptr;
-    Navigator* m_sectionNav = nullptr;
+    ui::Navigator* m_sectionNav = nullptr;
     QString m_sectionNavId;
     QWidget* m_footerSlot = nullptr;
     QWidget* m_footer = nullptr;
-    CncAppBar* m_bar = nullptr;
+    ui::CncAppBar* m_bar = nullptr;
     bool m_covered = false;
     core::ScopedTimer m_noticeTimer;
     core::ScopedTimer m_updateTimer;

@@ -51,13 +51,13 @@ LaunchRow rowOf(SimMachine machine)
 void ask(QWidget* view, const QString& objectName, const QString& glyph, const QString& title,
          const QString& body, const QString& no, const QString& yes, std::function<void(bool)> answer)
 {
-    Navigator* nav = view ? Navigator::of(view) : nullptr;
+    ui::Navigator* nav = view ? ui::Navigator::of(view) : nullptr;
     if (!nav)
         return;
     auto* dialog = new QFrame;
     dialog->setObjectName(objectName);
     dialog->setMinimumWidth(380);
-    const ThemeColors& colors = themeColors(isDarkView(view));
+    const ui::ThemeColors& colors = ui::themeColors(ui::isDarkView(view));
     dialog->setStyleSheet(
         QStringLiteral("#%1 { background: %2; border-radius: 16px; } #%1 QLabel { color: %3; }")
             .arg(objectName, colors.surface.name(), colors.onSurface.name()));
@@ -89,14 +89,14 @@ void ask(QWidget* view, const QString& objectName, const QString& glyph, const Q
     column->addLayout(buttons);
     auto reply = std::make_shared<std::function<void(bool)>>(std::move(answer));
     auto finish = [dialog, reply](bool value) {
-        if (Navigator* n = Navigator::of(dialog); n && n->topPage() == dialog)
+        if (ui::Navigator* n = ui::Navigator::of(dialog); n && n->topPage() == dialog)
             n->pop();
         if (auto f = std::exchange(*reply, nullptr))
             f(value);
     };
     QObject::connect(stay, &QPushButton::clicked, dialog, [finish] { finish(false); });
     QObject::connect(go, &QPushButton::clicked, dialog, [finish] { finish(true); });
-    nav->pushModal(dialog, objectName, ModalOptions{0, false, true, title});
+    nav->pushModal(dialog, objectName, ui::ModalOptions{0, false, true, title});
 }
 
 }  // namespace
@@ -140,6 +140,21 @@ SimulatorLauncher::Plan SimulatorLauncher::standardPlan(SimMachine machine) cons
 }
 
 void SimulatorLauncher::launch(QWidget* view, SimMachine machine) { gate(view, standardPlan(machine)); }
+
+void SimulatorLauncher::setRoute(SimMachine machine, ui::SimulatorRoute& route)
+{
+    ui::SimulatorRoute* r = &route;
+    m_pages[machine] = [r] { return r->createPage(std::nullopt); };
+    m_routeScopes[machine] = [r](QWidget* page) { return r->wrapInModelScope(page); };
+    if (machine == SimMachine::lathe)
+        m_lathePage = [r](const LatheLaunchConfig& c) {
+            return r->createPage(ui::SimulatorControl{c.brandName, c.controlName});
+        };
+    else if (machine == SimMachine::mill)
+        m_millPage = [r](const MillingLaunchConfig& c) {
+            return r->createPage(ui::SimulatorControl{c.brand, c.control});
+        };
+}
 
 void SimulatorLauncher::openConfiguredLatheSimulator(QWidget* view, LatheLaunchConfig config, QString mode)
 {
@@ -250,7 +265,7 @@ void SimulatorLauncher::run(QWidget* view, Plan plan)
 
 void SimulatorLauncher::pushSimulatorRoute(QWidget* view, QWidget* page, std::function<void()> closed)
 {
-    Navigator* nav = view ? Navigator::rootOf(view) : nullptr;
+    ui::Navigator* nav = view ? ui::Navigator::rootOf(view) : nullptr;
     if (!nav || !page) {
         delete page;
         return;
@@ -258,7 +273,7 @@ void SimulatorLauncher::pushSimulatorRoute(QWidget* view, QWidget* page, std::fu
     const bool wasOpen = *m_open > 0;
     ++*m_open;
     // Back requests never pop a simulator: they ask first.
-    auto* scope = new PopScope(page, false);
+    auto* scope = new ui::PopScope(page, false);
     QPointer<QWidget> guardPage = page;
     scope->onPopInvoked = [guardPage](bool popped) {
         if (!popped && guardPage)
@@ -272,9 +287,9 @@ void SimulatorLauncher::pushSimulatorRoute(QWidget* view, QWidget* page, std::fu
             closed();
     });
     auto found = std::make_shared<bool>(false);
-    QPointer<Navigator> guardNav = nav;
+    QPointer<ui::Navigator> guardNav = nav;
     nav->pushAndRemoveUntil(page, QString::fromLatin1(kRouteName),
-                            [wasOpen, found, guardNav](const RouteInfo& r) {
+                            [wasOpen, found, guardNav](const ui::RouteInfo& r) {
                                 if (!wasOpen)
                                     return true;
                                 if (r.name == QLatin1String(kRouteName)) {
@@ -291,7 +306,7 @@ cnc::ViewSettings& ViewSettingsLookup::lookup(const QWidget* page, core::Prefere
                                               std::function<void()> changed)
 {
     if (!m_own)
-        if (cnc::ViewSettings* provided = findProvider<cnc::ViewSettings>(page))
+        if (cnc::ViewSettings* provided = ui::findProvider<cnc::ViewSettings>(page))
             return *provided;
     if (!m_own) {
         m_own = std::make_unique<cnc::ViewSettings>(preferences);
@@ -316,7 +331,7 @@ void confirmLeaveToHome(QWidget* view)
         text("ui.sim_leaveBody"), text("ui.sw_stay"), text("ui.sim_leave"), [guard](bool leave) {
             if (!leave || !guard)
                 return;
-            if (Navigator* root = Navigator::rootOf(guard))
+            if (ui::Navigator* root = ui::Navigator::rootOf(guard))
                 root->popToFirst();
         });
 }
@@ -349,12 +364,12 @@ QWidget* simulatorPlaceholderPage(SimMachine machine, core::Scheduler& clock, co
     back->setObjectName(QStringLiteral("simulatorBack"));
     // A back request, so the simulator's scope asks before leaving.
     QObject::connect(back, &QPushButton::clicked, content, [content] {
-        if (Navigator* nav = Navigator::rootOf(content))
+        if (ui::Navigator* nav = ui::Navigator::rootOf(content))
             nav->maybePop();
     });
     column->addWidget(back, 0, Qt::AlignHCenter);
     column->addStretch(2);
-    auto* page = new CncPage({simulatorDisplayName(machine), false, nullptr, {}, {}}, content, clock);
+    auto* page = new ui::CncPage({simulatorDisplayName(machine), false, nullptr, {}, {}}, content, clock);
     page->setObjectName(QStringLiteral("simulatorPage"));
     return page;
 }

@@ -3,6 +3,7 @@
 #include "app/core/base/UiOnly.h"
 
 #include "app/core/base/ChangeNotifier.h"
+#include "app/ui/framework/SimulatorRoute.h"
 
 #include <QString>
 #include <QWidget>
@@ -84,6 +85,9 @@ public:
     // models (the machine registers it; the shell names no machine model).
     using RouteScope = std::function<QWidget*(QWidget* page)>;
     void setRouteScope(SimMachine machine, RouteScope scope) { m_routeScopes[machine] = std::move(scope); }
+    // The machine's own route, which it installs: its pages for both kinds of
+    // launch and its model scope. It must outlive the launcher.
+    void setRoute(SimMachine machine, ui::SimulatorRoute& route);
     // Runs after each simulator route was pushed (the opened-simulators count of the notifications).
     void setOnOpened(std::function<void(QWidget* view)> onOpened) { m_onOpened = std::move(onOpened); }
 

@@ -13,7 +13,7 @@
 namespace dorvilex::shell {
 
 HomePlaceholder::HomePlaceholder(core::Scheduler& scheduler, QWidget* parent,
-                                 const std::function<QWidget*(CncAppBar*)>& showcase)
+                                 const std::function<QWidget*(ui::CncAppBar*)>& showcase)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("homeScreen"));
@@ -21,8 +21,8 @@ HomePlaceholder::HomePlaceholder(core::Scheduler& scheduler, QWidget* parent,
     auto* grid = new QGridLayout(content);
     grid->setContentsMargins(32, 32, 32, 32);
     grid->setSpacing(16);
-    auto* page = new CncPage({QStringLiteral("DORVILEX"), false, nullptr, {}, QStringLiteral("home")},
-                             content, scheduler, this);
+    auto* page = new ui::CncPage({QStringLiteral("DORVILEX"), false, nullptr, {}, QStringLiteral("home")},
+                                 content, scheduler, this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(page);
@@ -42,7 +42,7 @@ HomePlaceholder::HomePlaceholder(core::Scheduler& scheduler, QWidget* parent,
                           {"user_manual", "appheader.manuale", "manual"},
                           {"support", "appheader.supporto", "support"}};
     int i = 0;
-    CncAppBar* bar = page->appBar();
+    ui::CncAppBar* bar = page->appBar();
     for (const auto& t : tiles) {
         auto* b = new QPushButton(content);
         b->setObjectName(QStringLiteral("homeTile_") + QString::fromLatin1(t.id));
@@ -55,8 +55,8 @@ HomePlaceholder::HomePlaceholder(core::Scheduler& scheduler, QWidget* parent,
         row->setContentsMargins(16, 8, 16, 8);
         row->setSpacing(8);
         row->addStretch(1);
-        auto* icon = new AssetIcon(QStringLiteral("assets/icons/navbar/%1.svg").arg(QLatin1String(t.icon)),
-                                   Qt::white, 24, b);
+        auto* icon = new ui::AssetIcon(
+            QStringLiteral("assets/icons/navbar/%1.svg").arg(QLatin1String(t.icon)), Qt::white, 24, b);
         icon->setObjectName(QStringLiteral("homeTileIcon"));
         icon->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(icon);

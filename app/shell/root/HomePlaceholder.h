@@ -8,9 +8,11 @@
 
 #include <functional>
 
-namespace dorvilex::shell {
-
+namespace dorvilex::ui {
 class CncAppBar;
+}  // namespace dorvilex::ui
+
+namespace dorvilex::shell {
 
 // The home page until the home screen exists: the header and a grid of the
 // sections' entry points, which go where the header's entries go.
@@ -19,7 +21,7 @@ class HomePlaceholder : public QWidget {
 public:
     // `showcase`, when given, builds the machine showcase shown above the tiles.
     explicit HomePlaceholder(core::Scheduler& scheduler, QWidget* parent = nullptr,
-                             const std::function<QWidget*(CncAppBar* bar)>& showcase = {});
+                             const std::function<QWidget*(ui::CncAppBar* bar)>& showcase = {});
 };
 
 }  // namespace dorvilex::shell

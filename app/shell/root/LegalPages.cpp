@@ -57,7 +57,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath path;
         path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 20, 20);
-        const ThemeColors& c = themeColors(isDarkView(this));
+        const ui::ThemeColors& c = ui::themeColors(ui::isDarkView(this));
         p.fillPath(path, c.surface);
         p.setPen(QPen(c.cardBorder, 1));
         p.drawPath(path);
@@ -85,7 +85,8 @@ QWidget* exitQuestion(bool redExit, bool dark)
 {
     auto* surface = new DialogSurface;
     surface->setObjectName(QStringLiteral("exitAppDialog"));
-    surface->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(themeColors(dark).onSurface.name()));
+    surface->setStyleSheet(
+        QStringLiteral("QLabel { color: %1; }").arg(ui::themeColors(dark).onSurface.name()));
     auto* col = new QVBoxLayout(surface);
     col->setContentsMargins(24, 22, 24, 14);
     col->setSpacing(12);
@@ -102,10 +103,10 @@ QWidget* exitQuestion(bool redExit, bool dark)
     row->addWidget(exit);
     col->addLayout(row);
     QObject::connect(cancel, &QPushButton::clicked, surface, [surface] {
-        if (auto* nav = Navigator::of(surface))
+        if (auto* nav = ui::Navigator::of(surface))
             nav->pop();
     });
-    QObject::connect(exit, &QPushButton::clicked, surface, [] { quitApplication(); });
+    QObject::connect(exit, &QPushButton::clicked, surface, [] { ui::quitApplication(); });
     surface->setFixedWidth(420);
     return surface;
 }
@@ -117,7 +118,7 @@ LegalPage::LegalPage(Kind kind, bool embeddedLayout, QWidget* parent)
 {
     setObjectName(kind == Kind::disclaimer ? QStringLiteral("disclaimerPage")
                                            : QStringLiteral("privacyPolicyPage"));
-    new PopScope(this, false);
+    new ui::PopScope(this, false);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(outerMargins());
     if (auto* l10n = core::LocalizationProvider::instance())
@@ -133,7 +134,7 @@ QMargins LegalPage::outerMargins() const
 void LegalPage::showEvent(QShowEvent* event)
 {
     // Built before it reached the view tree, it may have guessed the theme wrong.
-    if (m_builtDark != isDarkView(this))
+    if (m_builtDark != ui::isDarkView(this))
         build();
     QWidget::showEvent(event);
 }
@@ -202,12 +203,13 @@ void LegalPage::build()
         m_frame->deleteLater();
     }
     const bool disclaimer = m_kind == Kind::disclaimer;
-    const bool dark = isDarkView(this);
+    const bool dark = ui::isDarkView(this);
     m_builtDark = dark;
     m_frame = new DialogSurface(this);
     m_frame->setObjectName(QStringLiteral("legalDialog"));
     // Texts take the theme's colour on its surface; the boxes set their own below.
-    m_frame->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(themeColors(dark).onSurface.name()));
+    m_frame->setStyleSheet(
+        QStringLiteral("QLabel { color: %1; }").arg(ui::themeColors(dark).onSurface.name()));
     auto* col = new QVBoxLayout(m_frame);
     col->setContentsMargins(24, 24, 24, 12);
     col->setSpacing(0);
@@ -215,10 +217,11 @@ void LegalPage::build()
     // Title block.
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
-    const QColor iconColor = disclaimer ? QColor(dark ? 0xFFFFB74D : 0xFFE65100) : themeColors(dark).primary;
-    titleRow->addWidget(new AssetIcon(disclaimer ? QStringLiteral("assets/icons/common/warning.svg")
-                                                 : QStringLiteral("assets/icons/common/privacy_tip.svg"),
-                                      iconColor, 24),
+    const QColor iconColor
+        = disclaimer ? QColor(dark ? 0xFFFFB74D : 0xFFE65100) : ui::themeColors(dark).primary;
+    titleRow->addWidget(new ui::AssetIcon(disclaimer ? QStringLiteral("assets/icons/common/warning.svg")
+                                                     : QStringLiteral("assets/icons/common/privacy_tip.svg"),
+                                          iconColor, 24),
                         0, Qt::AlignTop);
     auto* title
         = textLabel(core::tr(disclaimer ? "legal.disclaimerTitle" : "legal.privacyPolicyTitle"), 18, false);
@@ -228,7 +231,7 @@ void LegalPage::build()
     col->addSpacing(8);
     auto* warning = textLabel(
         core::tr(disclaimer ? "legal.disclaimerImportant" : "legal.privacyPolicyImportant"), 12, true);
-    warning->setStyleSheet(QStringLiteral("color: %1;").arg(themeColors(dark).error.name()));
+    warning->setStyleSheet(QStringLiteral("color: %1;").arg(ui::themeColors(dark).error.name()));
     col->addWidget(warning);
     col->addSpacing(14);
 
@@ -292,7 +295,7 @@ void LegalPage::build()
 
 void LegalPage::accept()
 {
-    auto* consents = findProvider<ConsentsProvider>(this);
+    auto* consents = ui::findProvider<ConsentsProvider>(this);
     if (consents) {
         if (m_kind == Kind::disclaimer)
             consents->acceptDisclaimer();
@@ -300,15 +303,15 @@ void LegalPage::accept()
             consents->acceptPrivacy();
     }
     // Stored above whatever happens; the page closes only while it is still on its navigator.
-    if (auto* nav = Navigator::of(this); nav && nav->topPage() == this)
+    if (auto* nav = ui::Navigator::of(this); nav && nav->topPage() == this)
         nav->pop();
 }
 
 void LegalPage::decline()
 {
-    if (auto* nav = Navigator::of(this))
-        nav->pushModal(exitQuestion(m_kind == Kind::disclaimer, isDarkView(this)), QStringLiteral("exitApp"),
-                       ModalOptions{0, false, true, QStringLiteral("exit")});
+    if (auto* nav = ui::Navigator::of(this))
+        nav->pushModal(exitQuestion(m_kind == Kind::disclaimer, ui::isDarkView(this)),
+                       QStringLiteral("exitApp"), ui::ModalOptions{0, false, true, QStringLiteral("exit")});
 }
 
 }  // namespace dorvilex::shell

@@ -23,9 +23,9 @@ namespace dorvilex::shell {
 
 namespace {
 
-QPointer<Navigator>& rootNavigatorRef()
+QPointer<ui::Navigator>& rootNavigatorRef()
 {
-    static QPointer<Navigator> nav;
+    static QPointer<ui::Navigator> nav;
     return nav;
 }
 
@@ -53,11 +53,11 @@ const QStringList& supportedLocales()
     return locales;
 }
 
-Navigator* rootNavigator() { return rootNavigatorRef().data(); }
+ui::Navigator* rootNavigator() { return rootNavigatorRef().data(); }
 
-RouteAwareObserver& appRouteObserver()
+ui::RouteAwareObserver& appRouteObserver()
 {
-    static RouteAwareObserver observer;
+    static ui::RouteAwareObserver observer;
     return observer;
 }
 
@@ -72,15 +72,15 @@ RootApp::RootApp(const core::Services& services, codes::CodesDatabase& database,
     m_language = std::make_unique<LanguageProvider>(m_services.preferences);
     m_language->load();
     m_consents = std::make_unique<ConsentsProvider>(m_services.preferences);
-    m_theme = std::make_unique<ThemeProvider>(m_services.preferences);
+    m_theme = std::make_unique<ui::ThemeProvider>(m_services.preferences);
     m_theme->load();
     m_cnc = std::make_unique<controllers::CNCProviderV2>(database);
-    ProviderScope::provide(this, m_language.get());
+    ui::ProviderScope::provide(this, m_language.get());
     if (m_options.localization)
-        ProviderScope::provide(this, m_options.localization);
-    ProviderScope::provide(this, m_consents.get());
-    ProviderScope::provide(this, m_theme.get());
-    ProviderScope::provide(this, m_cnc.get());
+        ui::ProviderScope::provide(this, m_options.localization);
+    ui::ProviderScope::provide(this, m_consents.get());
+    ui::ProviderScope::provide(this, m_theme.get());
+    ui::ProviderScope::provide(this, m_cnc.get());
 
     // The application frame: the menu bar above every page, the page below.
     m_frame = new QWidget(this);
@@ -90,7 +90,7 @@ RootApp::RootApp(const core::Services& services, codes::CodesDatabase& database,
     if (m_options.menuBarBuilder)
         if (QWidget* bar = m_options.menuBarBuilder())
             column->addWidget(bar);
-    m_navigator = new Navigator(QStringLiteral("app-root-navigator"), m_frame);
+    m_navigator = new ui::Navigator(QStringLiteral("app-root-navigator"), m_frame);
     column->addWidget(m_navigator, 1);
     rootNavigatorRef() = m_navigator;
     if (m_options.analyticsRouteObserver)
@@ -102,7 +102,7 @@ RootApp::RootApp(const core::Services& services, codes::CodesDatabase& database,
                                [splash, this] { return new SplashScreen(splash, scheduler()); });
     m_navigator->push(new SplashScreen(splash, scheduler()), QStringLiteral("/"));
 
-    m_overlay = new RootOverlay(this, scheduler());
+    m_overlay = new ui::RootOverlay(this, scheduler());
 
     m_themeSub = core::Subscription(*m_theme, [this] { applyThemeAndDirection(); });
     if (m_options.localization)
@@ -158,7 +158,7 @@ void RootApp::resizeEvent(QResizeEvent* event)
 
 void RootApp::applyThemeAndDirection()
 {
-    applyTheme(this, m_theme->isDark(systemPrefersDark()));
+    ui::applyTheme(this, m_theme->isDark(ui::systemPrefersDark()));
     const Qt::LayoutDirection direction
         = m_options.localization ? m_options.localization->layoutDirection() : Qt::LeftToRight;
     setLayoutDirection(direction);

@@ -23,15 +23,18 @@ namespace dorvilex::controllers {
 class CNCProviderV2;
 }
 
-namespace dorvilex::shell {
-
-class ConsentsProvider;
-class LanguageProvider;
+namespace dorvilex::ui {
 class Navigator;
 class RootOverlay;
 class RouteAwareObserver;
 class RouteObserver;
 class ThemeProvider;
+}  // namespace dorvilex::ui
+
+namespace dorvilex::shell {
+
+class ConsentsProvider;
+class LanguageProvider;
 
 // Life-cycle states of the application, as the observers see them.
 enum class AppLifecycleState { resumed, inactive, hidden, paused, detached };
@@ -46,7 +49,7 @@ struct RootAppOptions {
     std::function<void()> firstFrame;  // show, maximise, focus after the first frame
     std::function<void()> refreshSupportUnread;  // support tickets' unread count, every 180 s
     std::function<void(AppLifecycleState)> sessionTracker;  // analytics session life cycle
-    RouteObserver* analyticsRouteObserver = nullptr;  // screen views; before appRouteObserver
+    ui::RouteObserver* analyticsRouteObserver = nullptr;  // screen views; before appRouteObserver
     std::function<QWidget*()> homeBuilder;  // the home screen; a placeholder when empty
     std::function<QWidget*()> menuBarBuilder;  // the desktop menu bar above every page
 };
@@ -66,9 +69,9 @@ public:
             QWidget* parent = nullptr);
     ~RootApp() override;
 
-    Navigator* navigator() const { return m_navigator; }
-    RootOverlay* overlay() const { return m_overlay; }
-    ThemeProvider& theme() const { return *m_theme; }
+    ui::Navigator* navigator() const { return m_navigator; }
+    ui::RootOverlay* overlay() const { return m_overlay; }
+    ui::ThemeProvider& theme() const { return *m_theme; }
     ConsentsProvider& consents() const { return *m_consents; }
     controllers::CNCProviderV2& cnc() const { return *m_cnc; }
     LanguageProvider& language() const { return *m_language; }
@@ -88,11 +91,11 @@ private:
     RootAppOptions m_options;
     std::unique_ptr<LanguageProvider> m_language;
     std::unique_ptr<ConsentsProvider> m_consents;
-    std::unique_ptr<ThemeProvider> m_theme;
+    std::unique_ptr<ui::ThemeProvider> m_theme;
     std::unique_ptr<controllers::CNCProviderV2> m_cnc;
     QWidget* m_frame = nullptr;
-    Navigator* m_navigator = nullptr;
-    RootOverlay* m_overlay = nullptr;
+    ui::Navigator* m_navigator = nullptr;
+    ui::RootOverlay* m_overlay = nullptr;
     core::ScopedTimer m_supportTimer;
     core::Subscription m_themeSub;
     core::Subscription m_languageSub;
@@ -106,8 +109,8 @@ QWidget* createRootApp(const core::Services& services, codes::CodesDatabase& dat
                        RootAppOptions options);
 
 // The root navigator ("app-root-navigator"), null while no root view exists.
-Navigator* rootNavigator();
+ui::Navigator* rootNavigator();
 // The process-wide observer screens subscribe to for being covered and uncovered.
-RouteAwareObserver& appRouteObserver();
+ui::RouteAwareObserver& appRouteObserver();
 
 }  // namespace dorvilex::shell

@@ -54,7 +54,7 @@ SplashScreen::~SplashScreen() = default;
 
 controllers::CNCProviderV2* SplashScreen::provider() const
 {
-    return findProvider<controllers::CNCProviderV2>(this);
+    return ui::findProvider<controllers::CNCProviderV2>(this);
 }
 
 QString SplashScreen::modeLabel(InitializationMode mode) const { return core::tr(modeLabelKey(mode)); }
@@ -167,7 +167,7 @@ void SplashScreen::waitForProvider(int poll)
             return;
         }
         m_pollTimer = core::ScopedTimer(
-            scheduler(), scheduler().singleShot(core::Milliseconds(50), [guard = StillShown(this), poll] {
+            scheduler(), scheduler().singleShot(core::Milliseconds(50), [guard = ui::StillShown(this), poll] {
                 if (!guard)
                     return;
                 guard->m_progress = splashProgressForPoll(poll + 1);
@@ -195,7 +195,7 @@ void SplashScreen::fail(const QString& message)
 
 void SplashScreen::ensureConsents()
 {
-    auto* consents = findProvider<ConsentsProvider>(this);
+    auto* consents = ui::findProvider<ConsentsProvider>(this);
     if (consents && consents->isDisclaimerAccepted() && consents->isPrivacyAccepted()) {
         m_legalDone = true;
         changed();
@@ -206,22 +206,22 @@ void SplashScreen::ensureConsents()
 
 void SplashScreen::askConsents()
 {
-    auto* consents = findProvider<ConsentsProvider>(this);
+    auto* consents = ui::findProvider<ConsentsProvider>(this);
     if (!consents) {
-        quitApplication();
+        ui::quitApplication();
         return;
     }
     auto privacyStep = [this] {
-        auto* c = findProvider<ConsentsProvider>(this);
+        auto* c = ui::findProvider<ConsentsProvider>(this);
         if (c && c->isPrivacyAccepted()) {
             m_legalDone = true;
             changed();
             return;
         }
         showLegalStep(false, [this] {
-            auto* again = findProvider<ConsentsProvider>(this);
+            auto* again = ui::findProvider<ConsentsProvider>(this);
             if (!again || !again->isPrivacyAccepted()) {
-                quitApplication();
+                ui::quitApplication();
                 return;
             }
             m_legalDone = true;
@@ -233,9 +233,9 @@ void SplashScreen::askConsents()
         return;
     }
     showLegalStep(true, [this, privacyStep] {
-        auto* again = findProvider<ConsentsProvider>(this);
+        auto* again = ui::findProvider<ConsentsProvider>(this);
         if (!again || !again->isDisclaimerAccepted()) {
-            quitApplication();
+            ui::quitApplication();
             return;
         }
         privacyStep();
@@ -244,16 +244,16 @@ void SplashScreen::askConsents()
 
 void SplashScreen::showLegalStep(bool disclaimer, std::function<void()> after)
 {
-    Navigator* nav = Navigator::rootOf(this);
+    ui::Navigator* nav = ui::Navigator::rootOf(this);
     if (!nav) {
-        quitApplication();
+        ui::quitApplication();
         return;
     }
     // Wide windows (500 px and more) get the tall side-by-side form.
     const bool wide = nav->width() >= 500;
     LegalPage* page = disclaimer ? static_cast<LegalPage*>(new DisclaimerPage(wide))
                                  : static_cast<LegalPage*>(new PrivacyPolicyPage(wide));
-    ModalOptions options;
+    ui::ModalOptions options;
     options.barrierDismissible = false;
     options.barrierLabel = QStringLiteral("legal");
     if (wide) {
@@ -266,14 +266,15 @@ void SplashScreen::showLegalStep(bool disclaimer, std::function<void()> after)
     // The step goes on when the page has left the stack; the consent is read afresh then.
     auto* watcher = new QObject(this);
     auto done = std::make_shared<bool>(false);
-    connect(nav, &Navigator::routesChanged, watcher, [watcher, nav, page, done, after = std::move(after)] {
-        // Once only: the next step's own push changes the routes again.
-        if (*done || nav->indexOfRouteHolding(page) >= 0)
-            return;
-        *done = true;
-        watcher->deleteLater();
-        after();
-    });
+    connect(nav, &ui::Navigator::routesChanged, watcher,
+            [watcher, nav, page, done, after = std::move(after)] {
+                // Once only: the next step's own push changes the routes again.
+                if (*done || nav->indexOfRouteHolding(page) >= 0)
+                    return;
+                *done = true;
+                watcher->deleteLater();
+                after();
+            });
     nav->pushModal(page, disclaimer ? QStringLiteral("legal.disclaimer") : QStringLiteral("legal.privacy"),
                    options);
     if (wide) {
@@ -328,7 +329,7 @@ void SplashScreen::paintEvent(QPaintEvent*)
         return;
     QPainter p(this);
     QLinearGradient g(0, 0, 0, height());
-    if (isDarkView(this)) {
+    if (ui::isDarkView(this)) {
         g.setColorAt(0, QColor(0xFF0D2137));
         g.setColorAt(1, QColor(0xFF071525));
     } else {
@@ -341,7 +342,7 @@ void SplashScreen::paintEvent(QPaintEvent*)
 void SplashScreen::refresh()
 {
     SplashViews::State state;
-    state.dark = isDarkView(this);
+    state.dark = ui::isDarkView(this);
     state.modeLabel = modeLabel(m_mode);
     state.progress = m_progress;
     state.statusText = m_statusText;

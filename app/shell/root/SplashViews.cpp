@@ -138,7 +138,7 @@ QWidget* SplashViews::buildLoadingView(QWidget* owner)
     QVBoxLayout* col = nullptr;
     QWidget* view = centredColumn(owner, col);
     view->setObjectName(QStringLiteral("splashLoading"));
-    col->addWidget(new AppLogo(150, view), 0, Qt::AlignHCenter);
+    col->addWidget(new ui::AppLogo(150, view), 0, Qt::AlignHCenter);
     m_t.title = label(view, 30, true);
     m_t.title->setText(QStringLiteral("DORVILEX"));
     col->addWidget(m_t.title);
@@ -188,7 +188,8 @@ QWidget* SplashViews::buildLoadingView(QWidget* owner)
     auto* fastRow = new QHBoxLayout(fast);
     fastRow->setContentsMargins(8, 3, 10, 3);
     fastRow->setSpacing(4);
-    fastRow->addWidget(new AssetIcon(QStringLiteral("assets/icons/common/speed.svg"), Qt::white, 14, fast));
+    fastRow->addWidget(
+        new ui::AssetIcon(QStringLiteral("assets/icons/common/speed.svg"), Qt::white, 14, fast));
     m_t.fastBadge = label(fast, 11, true);
     m_t.fastBadge->setWordWrap(false);
     m_t.fastBadge->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
@@ -215,8 +216,8 @@ QWidget* SplashViews::buildErrorView(QWidget* owner)
         QStringLiteral("#splashErrorCircle { background: rgba(244,67,54,0.15); border-radius: 48px; }"));
     auto* circleLayout = new QVBoxLayout(circle);
     circleLayout->addWidget(
-        new AssetIcon(QStringLiteral("assets/icons/common/warning.svg"), QColor(0xFFF44336), 52, circle), 0,
-        Qt::AlignCenter);
+        new ui::AssetIcon(QStringLiteral("assets/icons/common/warning.svg"), QColor(0xFFF44336), 52, circle),
+        0, Qt::AlignCenter);
     col->addWidget(circle, 0, Qt::AlignHCenter);
     m_t.errorTitle = label(view, 22, true);
     col->addWidget(m_t.errorTitle);
@@ -264,7 +265,7 @@ QWidget* SplashViews::buildErrorView(QWidget* owner)
     m_t.retryAuto->setProperty("raised", true);
     m_t.retryAuto->setCursor(Qt::PointingHandCursor);
     m_t.retryAuto->setIcon(
-        QIcon(assetIconPixmap(QStringLiteral("assets/icons/common/refresh.svg"), Qt::white, 18)));
+        QIcon(ui::assetIconPixmap(QStringLiteral("assets/icons/common/refresh.svg"), Qt::white, 18)));
     m_t.retryAuto->setMinimumHeight(44);
     QObject::connect(m_t.retryAuto, &QPushButton::clicked, owner, [this] { m_retryAutomatic(); });
     col->addWidget(m_t.retryAuto, 0, Qt::AlignHCenter);
@@ -277,7 +278,7 @@ QWidget* SplashViews::buildLegalView(QWidget* owner)
     QVBoxLayout* col = nullptr;
     QWidget* view = centredColumn(owner, col);
     view->setObjectName(QStringLiteral("splashLegal"));
-    col->addWidget(new AppLogo(100, view), 0, Qt::AlignHCenter);
+    col->addWidget(new ui::AppLogo(100, view), 0, Qt::AlignHCenter);
     m_t.legalTitle = label(view, 22, true);
     col->addWidget(m_t.legalTitle);
     m_t.legalMessage = label(view, 13, false);

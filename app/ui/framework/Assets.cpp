@@ -8,7 +8,7 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
-namespace dorvilex::shell {
+namespace dorvilex::ui {
 
 namespace {
 
@@ -91,4 +91,4 @@ QPixmap renderSvg(const QString& assetPath, const QColor& color, int size, qreal
     return pixmap;
 }
 
-}  // namespace dorvilex::shell
+}  // namespace dorvilex::ui

@@ -6,7 +6,7 @@
 #include <QPixmap>
 #include <QString>
 
-namespace dorvilex::shell {
+namespace dorvilex::ui {
 
 // The folder the application reads its assets from: <executable>/data/assets
 // unless set otherwise (tests point it at the source tree's assets/).
@@ -23,4 +23,4 @@ QString assetFile(const QString& assetPath);
 // stay. A null pixmap when the file is missing or not a valid SVG.
 QPixmap renderSvg(const QString& assetPath, const QColor& color, int size, qreal devicePixelRatio = 1.0);
 
-}  // namespace dorvilex::shell
+}  // namespace dorvilex::ui

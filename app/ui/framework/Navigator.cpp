@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace dorvilex::shell {
+namespace dorvilex::ui {
 
 namespace {
 
@@ -374,4 +374,4 @@ void RouteAwareObserver::didPop(const RouteInfo&, const RouteInfo* previous)
         e->callbacks.didPopNext();
 }
 
-}  // namespace dorvilex::shell
+}  // namespace dorvilex::ui

@@ -13,7 +13,7 @@
 
 class QStackedWidget;
 
-namespace dorvilex::shell {
+namespace dorvilex::ui {
 
 // One entry of a navigator's stack, as observers see it.
 struct RouteInfo {
@@ -177,4 +177,4 @@ private:
     std::vector<Entry> m_entries;
 };
 
-}  // namespace dorvilex::shell
+}  // namespace dorvilex::ui

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 
-namespace dorvilex::shell {
+namespace dorvilex::ui {
 
 namespace {
 std::function<void()>& handler()
@@ -26,4 +26,4 @@ void quitApplication()
 
 void setQuitHandler(std::function<void()> h) { handler() = std::move(h); }
 
-}  // namespace dorvilex::shell
+}  // namespace dorvilex::ui

@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-namespace dorvilex::shell {
+namespace dorvilex::ui {
 
 namespace {
 
@@ -37,4 +37,4 @@ ProviderScope::Map* ProviderScope::entriesIfAny(const QWidget* host)
     return holder ? &holder->map : nullptr;
 }
 
-}  // namespace dorvilex::shell
+}  // namespace dorvilex::ui

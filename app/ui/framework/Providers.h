@@ -7,7 +7,7 @@
 #include <typeindex>
 #include <unordered_map>
 
-namespace dorvilex::shell {
+namespace dorvilex::ui {
 
 // Root providers, looked up by type from any view below the widget that
 // provides them. A provider is owned elsewhere (usually by the root view) and
@@ -50,4 +50,4 @@ T* findProvider(const QWidget* from)
     return ProviderScope::lookup<T>(from);
 }
 
-}  // namespace dorvilex::shell
+}  // namespace dorvilex::ui

@@ -2,7 +2,7 @@
 
 #include <QEvent>
 
-namespace dorvilex::shell {
+namespace dorvilex::ui {
 
 RootOverlay::RootOverlay(QWidget* host, core::Scheduler& scheduler) : QWidget(host), m_scheduler(scheduler)
 {
@@ -41,4 +41,4 @@ RootOverlay* RootOverlay::of(const QWidget* view)
     return found;
 }
 
-}  // namespace dorvilex::shell
+}  // namespace dorvilex::ui

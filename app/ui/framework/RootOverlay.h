@@ -8,7 +8,7 @@ namespace dorvilex::core {
 class Scheduler;
 }
 
-namespace dorvilex::shell {
+namespace dorvilex::ui {
 
 // The layer at the top of the window over every route and dialog: toasts and
 // floating windows live here, so they stay when the screen below changes.
@@ -34,4 +34,4 @@ private:
     core::Scheduler& m_scheduler;
 };
 
-}  // namespace dorvilex::shell
+}  // namespace dorvilex::ui

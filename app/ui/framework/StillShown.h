@@ -7,7 +7,7 @@
 
 #include <utility>
 
-namespace dorvilex::shell {
+namespace dorvilex::ui {
 
 // Continuations after an asynchronous step (a timer, a worker's result, a
 // dialog closing) change a view only while that view still exists. Capture a
@@ -43,4 +43,4 @@ auto whileShown(W* view, F fn)
     };
 }
 
-}  // namespace dorvilex::shell
+}  // namespace dorvilex::ui

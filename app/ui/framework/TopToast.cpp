@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <memory>
 
-namespace dorvilex::shell {
+namespace dorvilex::ui {
 
 namespace {
 
@@ -263,4 +263,4 @@ void TopToastEntry::paintEvent(QPaintEvent*)
                Qt::AlignCenter | Qt::TextWordWrap, m_message);
 }
 
-}  // namespace dorvilex::shell
+}  // namespace dorvilex::ui

@@ -13,7 +13,7 @@
 #include <functional>
 #include <optional>
 
-namespace dorvilex::shell {
+namespace dorvilex::ui {
 
 class RootOverlay;
 
@@ -81,4 +81,4 @@ private:
     std::function<void()> m_animDone;
 };
 
-}  // namespace dorvilex::shell
+}  // namespace dorvilex::ui

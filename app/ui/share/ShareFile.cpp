@@ -11,7 +11,7 @@
 #include <QFileInfo>
 #include <QPointer>
 
-namespace dorvilex::shell {
+namespace dorvilex::ui {
 
 QString writeShareFile(const core::Folders& folders, const QString& fileName, const QString& text,
                        QString* error)
@@ -66,4 +66,4 @@ bool shareTextFile(QWidget* view, const core::Folders& folders, const ShareReque
     return true;
 }
 
-}  // namespace dorvilex::shell
+}  // namespace dorvilex::ui

@@ -12,7 +12,7 @@ namespace dorvilex::core {
 struct Folders;
 }
 
-namespace dorvilex::shell {
+namespace dorvilex::ui {
 
 // Writes `text` as `fileName` into the user's private temporary folder and
 // answers the file's path; empty with `error` set when it cannot.
@@ -31,4 +31,4 @@ struct ShareRequest {
 // True when a copy was saved.
 bool shareTextFile(QWidget* view, const core::Folders& folders, const ShareRequest& request);
 
-}  // namespace dorvilex::shell
+}  // namespace dorvilex::ui

@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace dorvilex::shell {
+namespace dorvilex::ui {
 
 namespace {
 
@@ -69,4 +69,4 @@ std::optional<Argb> selectionFillResolver(const std::set<InteractionState>& stat
     return std::nullopt;
 }
 
-}  // namespace dorvilex::shell
+}  // namespace dorvilex::ui

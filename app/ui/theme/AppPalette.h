@@ -4,7 +4,7 @@
 #include <optional>
 #include <set>
 
-namespace dorvilex::shell {
+namespace dorvilex::ui {
 
 // Colours as 0xAARRGGBB, so that the palette stays free of GUI types.
 using Argb = std::uint32_t;
@@ -54,4 +54,4 @@ enum class InteractionState { hovered, focused, pressed, dragged, selected, scro
 // 0xFF6557D2 for a selected control; none otherwise, so the control keeps its own colour.
 std::optional<Argb> selectionFillResolver(const std::set<InteractionState>& states);
 
-}  // namespace dorvilex::shell
+}  // namespace dorvilex::ui

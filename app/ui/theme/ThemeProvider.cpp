@@ -5,7 +5,7 @@
 
 #include <exception>
 
-namespace dorvilex::shell {
+namespace dorvilex::ui {
 
 QString themeModeName(ThemeMode mode)
 {
@@ -119,4 +119,4 @@ bool ThemeProvider::isDark(bool systemDark) const
     return systemDark;
 }
 
-}  // namespace dorvilex::shell
+}  // namespace dorvilex::ui

@@ -11,7 +11,7 @@ namespace dorvilex::core {
 class PreferencesStore;
 }
 
-namespace dorvilex::shell {
+namespace dorvilex::ui {
 
 enum class ThemeMode { system, light, dark };
 
@@ -55,4 +55,4 @@ private:
     DesktopColorTheme m_desktopTheme = DesktopColorTheme::none;
 };
 
-}  // namespace dorvilex::shell
+}  // namespace dorvilex::ui

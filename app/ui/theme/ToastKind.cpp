@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace dorvilex::shell {
+namespace dorvilex::ui {
 
 Argb toastDefaultColor(CncToastKind kind)
 {
@@ -65,4 +65,4 @@ CncToastKind toastKindForColor(std::optional<Argb> color)
     return CncToastKind::info;
 }
 
-}  // namespace dorvilex::shell
+}  // namespace dorvilex::ui

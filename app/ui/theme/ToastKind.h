@@ -4,7 +4,7 @@
 
 #include <optional>
 
-namespace dorvilex::shell {
+namespace dorvilex::ui {
 
 // The kinds of top toast, in this order.
 enum class CncToastKind { info, success, warning, error };
@@ -18,4 +18,4 @@ const char* toastIconName(CncToastKind kind);
 // violets info. No colour is info.
 CncToastKind toastKindForColor(std::optional<Argb> color);
 
-}  // namespace dorvilex::shell
+}  // namespace dorvilex::ui

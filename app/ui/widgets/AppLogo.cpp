@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace dorvilex::shell {
+namespace dorvilex::ui {
 
 AppLogo::AppLogo(int size, QWidget* parent)
     : QWidget(parent), m_size(size), m_image(assetFile(QStringLiteral("assets/images/logo_app_512.png")))
@@ -34,4 +34,4 @@ void AppLogo::paintEvent(QPaintEvent*)
         m_image, QRectF(QPointF(0, 0), src));
 }
 
-}  // namespace dorvilex::shell
+}  // namespace dorvilex::ui

@@ -5,7 +5,7 @@
 #include <QPixmap>
 #include <QWidget>
 
-namespace dorvilex::shell {
+namespace dorvilex::ui {
 
 // The application logo, size × size, clipped to a rounded square whose corner
 // radius is 22 × size / 150 (22 at 150, 11 at 75). An image that cannot be
@@ -24,4 +24,4 @@ private:
     QPixmap m_image;
 };
 
-}  // namespace dorvilex::shell
+}  // namespace dorvilex::ui

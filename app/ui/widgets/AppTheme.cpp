@@ -8,7 +8,7 @@
 #include <QStyleHints>
 #include <QWidget>
 
-namespace dorvilex::shell {
+namespace dorvilex::ui {
 
 bool systemPrefersDark()
 {
@@ -79,4 +79,4 @@ void applyTheme(QWidget* root, bool dark)
                  c.surface.name(), c.onSurface.name()));
 }
 
-}  // namespace dorvilex::shell
+}  // namespace dorvilex::ui

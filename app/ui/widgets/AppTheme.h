@@ -8,7 +8,7 @@
 
 class QWidget;
 
-namespace dorvilex::shell {
+namespace dorvilex::ui {
 
 inline QColor qcolor(Argb argb) { return QColor::fromRgba(argb); }
 
@@ -35,4 +35,4 @@ const ThemeColors& themeColors(bool dark);
 // widget below inherits them.
 void applyTheme(QWidget* root, bool dark);
 
-}  // namespace dorvilex::shell
+}  // namespace dorvilex::ui

@@ -5,7 +5,7 @@
 #include <QImage>
 #include <QPainter>
 
-namespace dorvilex::shell {
+namespace dorvilex::ui {
 
 QPixmap assetIconPixmap(const QString& path, const QColor& color, int size, qreal devicePixelRatio)
 {
@@ -49,4 +49,4 @@ void AssetIcon::setColor(const QColor& color)
 
 void AssetIcon::render() { setPixmap(assetIconPixmap(m_path, m_color, m_size, devicePixelRatioF())); }
 
-}  // namespace dorvilex::shell
+}  // namespace dorvilex::ui

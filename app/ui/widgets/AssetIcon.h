@@ -7,7 +7,7 @@
 #include <QPixmap>
 #include <QString>
 
-namespace dorvilex::shell {
+namespace dorvilex::ui {
 
 // A menu icon from an asset, size × size: a path ending in ".svg" (case
 // sensitive) is drawn as a vector with `color` as its current colour; any
@@ -32,4 +32,4 @@ private:
     int m_size;
 };
 
-}  // namespace dorvilex::shell
+}  // namespace dorvilex::ui

@@ -2,7 +2,6 @@
 
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/i18n/LocalizationProvider.h"
-#include "app/support/tickets/SupportTickets.h"
 #include "app/ui/framework/Assets.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/Providers.h"
@@ -12,7 +11,6 @@
 #include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/AssetIcon.h"
 #include "app/ui/widgets/HeaderHooks.h"
-#include "app/ui/widgets/SupportUnreadBadge.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -27,7 +25,7 @@
 
 #include <algorithm>
 
-namespace dorvilex::shell {
+namespace dorvilex::ui {
 
 HeaderHooks& headerHooks()
 {
@@ -76,8 +74,8 @@ CncHeaderButton::CncHeaderButton(QString id, QString iconAsset, QString label, s
     setAccessibleName(label);
     setCursor(Qt::PointingHandCursor);
     setFixedSize(sizeHint());
-    if (m_id == QLatin1String("support"))
-        new SupportUnreadBadge(support::SupportTicketStore::shared(), this, [this] { return iconRect(); });
+    if (m_id == QLatin1String("support") && headerHooks().supportBadge)
+        headerHooks().supportBadge(this, [this] { return iconRect(); });
 }
 
 QColor CncHeaderButton::iconColor() const
@@ -438,4 +436,4 @@ CncPage::CncPage(Config config, QWidget* content, core::Scheduler& scheduler, QW
         column->addStretch(1);
 }
 
-}  // namespace dorvilex::shell
+}  // namespace dorvilex::ui

@@ -22,7 +22,7 @@ namespace dorvilex::core {
 class PreferencesStore;
 }
 
-namespace dorvilex::shell {
+namespace dorvilex::ui {
 
 enum class CncAppBarContext { generic };
 
@@ -148,4 +148,4 @@ private:
     CncAppBar* m_bar;
 };
 
-}  // namespace dorvilex::shell
+}  // namespace dorvilex::ui

@@ -2,6 +2,7 @@
 
 #include "app/core/base/UiOnly.h"
 
+#include <QRectF>
 #include <QString>
 
 #include <functional>
@@ -10,7 +11,7 @@
 
 class QWidget;
 
-namespace dorvilex::shell {
+namespace dorvilex::ui {
 
 // What the header reaches of sections that live elsewhere (simulators,
 // calculators, manuals, support, code search, the developer page). The
@@ -45,9 +46,12 @@ struct HeaderHooks {
     std::function<void(QWidget* view)> confirmLeaveToHome;
     // Analytics of a feature opened ("simulatoreTornio", "simulatoreStampante", "calcoloTolleranze").
     std::function<void(const QString& feature)> trackFeatureOpened;
+    // Decorates the support entry's icon (the unread tickets); the support
+    // section installs it, since the kit may not know its store.
+    std::function<void(QWidget* icon, std::function<QRectF()> iconRect)> supportBadge;
 };
 
 // The process-wide hooks.
 HeaderHooks& headerHooks();
 
-}  // namespace dorvilex::shell
+}  // namespace dorvilex::ui

@@ -1,6 +1,6 @@
 #include "app/ui/widgets/LanguageNames.h"
 
-namespace dorvilex::shell {
+namespace dorvilex::ui {
 
 const std::vector<std::pair<QString, QString>>& languageOptions()
 {
@@ -22,4 +22,4 @@ QString languageDisplayName(const QString& code)
     return code;
 }
 
-}  // namespace dorvilex::shell
+}  // namespace dorvilex::ui

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace dorvilex::shell {
+namespace dorvilex::ui {
 
 // The ten interface languages with their names in their own language, in the
 // order of the language picker.
@@ -17,4 +17,4 @@ const std::vector<std::pair<QString, QString>>& languageOptions();
 // compared exactly, so "PT" or "pt_BR" come back unchanged.
 QString languageDisplayName(const QString& code);
 
-}  // namespace dorvilex::shell
+}  // namespace dorvilex::ui

@@ -12,7 +12,7 @@
 
 #include <cmath>
 
-namespace dorvilex::shell {
+namespace dorvilex::ui {
 
 int imageDecodeWidth(std::optional<double> width)
 {
@@ -85,7 +85,7 @@ QSize BrokenImagePlaceholder::sizeHint() const
 void BrokenImagePlaceholder::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    QColor muted = shell::qcolor(paletteOf(this).textMuted());
+    QColor muted = ui::qcolor(paletteOf(this).textMuted());
     QColor fill = muted;
     fill.setAlphaF(0.4);
     p.fillRect(rect(), fill);
@@ -268,4 +268,4 @@ void ThemeOptionTile::mouseReleaseEvent(QMouseEvent* event)
         tap();
 }
 
-}  // namespace dorvilex::shell
+}  // namespace dorvilex::ui

@@ -12,7 +12,7 @@
 
 class QVariantAnimation;
 
-namespace dorvilex::shell {
+namespace dorvilex::ui {
 
 // How a picture fills its box.
 enum class ImageFit { contain, cover, fill, fitWidth, fitHeight, none, scaleDown };
@@ -112,4 +112,4 @@ private:
     std::function<void()> m_onTap;
 };
 
-}  // namespace dorvilex::shell
+}  // namespace dorvilex::ui

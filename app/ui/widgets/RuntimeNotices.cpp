@@ -19,7 +19,7 @@
 #include <QUrlQuery>
 #include <QVBoxLayout>
 
-namespace dorvilex::shell {
+namespace dorvilex::ui {
 namespace {
 
 QString setting(const core::PreferencesStore& prefs, const char* key, const char* env, const char* fallback)
@@ -372,4 +372,4 @@ void showNotificationPrompt(QWidget* parent, std::function<void(bool)> answer)
     d->open();
 }
 
-}  // namespace dorvilex::shell
+}  // namespace dorvilex::ui

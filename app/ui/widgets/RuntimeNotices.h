@@ -18,7 +18,7 @@ namespace dorvilex::core {
 class PreferencesStore;
 }
 
-namespace dorvilex::shell {
+namespace dorvilex::ui {
 
 // Why a web page cannot be shown.
 enum class WebviewCartelloMotivo { vistaNonCreata, webviewVecchia, runtimeMancante };
@@ -87,4 +87,4 @@ QStringList hardwareNoticeLines(const core::HardwareReport& report);
 // false for later or any other way of closing it.
 void showNotificationPrompt(QWidget* parent, std::function<void(bool)> answer);
 
-}  // namespace dorvilex::shell
+}  // namespace dorvilex::ui

@@ -14,7 +14,7 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
-namespace dorvilex::shell {
+namespace dorvilex::ui {
 
 const SettingsCardStyle& settingsCardStyle()
 {
@@ -318,4 +318,4 @@ void ThemeSection::rebuild()
     layout()->addWidget(m_card);
 }
 
-}  // namespace dorvilex::shell
+}  // namespace dorvilex::ui

@@ -13,7 +13,7 @@
 class QLabel;
 class QVBoxLayout;
 
-namespace dorvilex::shell {
+namespace dorvilex::ui {
 
 // The colours of the settings panel's section cards (one set everywhere).
 struct SettingsCardStyle {
@@ -111,4 +111,4 @@ private:
     core::Subscription m_languageSub;
 };
 
-}  // namespace dorvilex::shell
+}  // namespace dorvilex::ui

@@ -16,7 +16,7 @@
 #include <QPainterPath>
 #include <QToolButton>
 
-namespace dorvilex::shell {
+namespace dorvilex::ui {
 
 BackHeader::BackHeader(const QString& title, QWidget* parent) : QWidget(parent)
 {
@@ -178,4 +178,4 @@ void ViewModePill::paintEvent(QPaintEvent*)
     p.drawText(QRectF(x + 18, 0, textW + 2, height()), Qt::AlignVCenter | Qt::AlignLeft, m_label);
 }
 
-}  // namespace dorvilex::shell
+}  // namespace dorvilex::ui

@@ -15,11 +15,11 @@ class Scheduler;
 class UpdateNotifier;
 }  // namespace dorvilex::core
 
-namespace dorvilex::shell {
+namespace dorvilex::ui {
 class UpdateNotice;
 }
 
-namespace dorvilex::shell {
+namespace dorvilex::ui {
 
 // The close action the home screen gives a section it shows inside itself;
 // provided by type above the section's navigator.
@@ -92,4 +92,4 @@ private:
     std::function<void()> m_onTap;
 };
 
-}  // namespace dorvilex::shell
+}  // namespace dorvilex::ui

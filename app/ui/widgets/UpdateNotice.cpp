@@ -14,7 +14,7 @@
 
 #include <exception>
 
-namespace dorvilex::shell {
+namespace dorvilex::ui {
 namespace {
 
 UrlOpener& openerSlot()
@@ -222,4 +222,4 @@ void UpdateNotice::click()
                                                                 }));
 }
 
-}  // namespace dorvilex::shell
+}  // namespace dorvilex::ui

@@ -16,7 +16,7 @@
 
 class QVariantAnimation;
 
-namespace dorvilex::shell {
+namespace dorvilex::ui {
 
 // Hands an address to the system (the default browser); false when it could not.
 using UrlOpener = std::function<bool(const QUrl&)>;
@@ -75,4 +75,4 @@ private:
     QPointer<QWidget> m_watchedWindow;
 };
 
-}  // namespace dorvilex::shell
+}  // namespace dorvilex::ui

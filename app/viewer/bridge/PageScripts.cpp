@@ -1,6 +1,6 @@
 #include "app/viewer/bridge/PageScripts.h"
 
-#include "app/core/base/NumberText.h"
+#include "app/cnc/view_sync/ScriptText.h"
 #include "app/viewer/bridge/JsBatchQueue.h"
 
 #include <QRegularExpression>
@@ -8,27 +8,37 @@
 namespace dorvilex::viewer {
 
 namespace {
-QString b(bool v) { return v ? QStringLiteral("true") : QStringLiteral("false"); }
-QString fixed(double v, int decimals) { return QString::fromStdString(core::formatFixed(v, decimals)); }
+
+using cnc::script::Call;
+using cnc::script::Form;
+
+QString text(std::string_view script)
+{
+    return QString::fromUtf8(script.data(), static_cast<qsizetype>(script.size()));
+}
+
 }  // namespace
 
 QString setViewerPausedScript(bool paused)
 {
-    return QStringLiteral("window.setViewerPaused && window.setViewerPaused(") + b(paused)
-           + QStringLiteral(")");
+    std::string out;
+    return text(Call(out, Form::shortCircuit, "setViewerPaused").boolean(paused).end());
 }
 
 QString setViewerPausedScript(bool paused, bool hidden)
 {
-    return QStringLiteral("window.setViewerPaused && window.setViewerPaused(") + b(paused)
-           + QStringLiteral(", ") + b(hidden) + QStringLiteral(")");
+    std::string out;
+    return text(Call(out, Form::shortCircuit, "setViewerPaused").boolean(paused).boolean(hidden).end());
 }
 
 QString slideMachineScript(double from, double to, int milliseconds)
 {
-    return QStringLiteral("window.slideMachine && window.slideMachine(") + fixed(from, 3)
-           + QStringLiteral(", ") + fixed(to, 3) + QStringLiteral(", ") + QString::number(milliseconds)
-           + QStringLiteral(")");
+    std::string out;
+    return text(Call(out, Form::shortCircuit, "slideMachine")
+                    .fixed(from, 3)
+                    .fixed(to, 3)
+                    .integer(milliseconds)
+                    .end());
 }
 
 QString showcaseQuery(bool paused, bool hardwareWarns)
@@ -115,7 +125,8 @@ QString setI18nScript(const TextTable& table)
         object += jsString(table[i].first) + QLatin1Char(':') + jsString(table[i].second);
     }
     object += QLatin1Char('}');
-    return QStringLiteral("window.setI18n && window.setI18n(") + object + QStringLiteral(")");
+    std::string out;
+    return text(Call(out, Form::shortCircuit, "setI18n").raw(object.toStdString()).end());
 }
 
 }  // namespace dorvilex::viewer

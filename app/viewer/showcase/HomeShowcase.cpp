@@ -452,13 +452,13 @@ void HomeShowcase::hideEvent(QHideEvent* e)
 // every viewer; the navigator that holds the showcase tells when one comes or goes.
 void HomeShowcase::followRoutes()
 {
-    shell::Navigator* nav = shell::Navigator::of(this);
+    ui::Navigator* nav = ui::Navigator::of(this);
     if (nav != m_navigator) {
         if (m_navigator)
             disconnect(m_navigator, nullptr, this, nullptr);
         m_navigator = nav;
         if (nav)
-            connect(nav, &shell::Navigator::routesChanged, this, [this] { updateCovered(); });
+            connect(nav, &ui::Navigator::routesChanged, this, [this] { updateCovered(); });
     }
     updateCovered();
 }

@@ -19,7 +19,7 @@ class QLabel;
 class QPushButton;
 class QStackedLayout;
 
-namespace dorvilex::shell {
+namespace dorvilex::ui {
 class Navigator;
 }
 
@@ -85,7 +85,7 @@ private:
     QWidget* m_bottom = nullptr;
     std::array<QWidget*, 3> m_dots{};
     QPushButton* m_startButton = nullptr;
-    QPointer<shell::Navigator> m_navigator;
+    QPointer<ui::Navigator> m_navigator;
     int m_lastPhase = 0;
     QPoint m_factsBase{20, 20};
     QPoint m_titleBase{60, 0};

@@ -58,7 +58,7 @@ protected:
             askedEmail = email;
             done(answer);
         };
-        overlay = new shell::RootOverlay(nav, core::defaultScheduler());
+        overlay = new ui::RootOverlay(nav, core::defaultScheduler());
     }
     void TearDown() override { accountPageDialogs() = saved; }
 
@@ -72,7 +72,7 @@ protected:
     AccountPageDialogs saved;
     std::optional<QString> askedEmail;
     bool answer = true;
-    shell::RootOverlay* overlay = nullptr;
+    ui::RootOverlay* overlay = nullptr;
 };
 
 TEST_F(AccountPagesTest, LogoutAndDeletionLandOnTheAuthPageAboveTheFirstRoute)
@@ -100,8 +100,8 @@ TEST_F(AccountPagesTest, LogoutAndDeletionLandOnTheAuthPageAboveTheFirstRoute)
     page->deleteAccount();
     ASSERT_TRUE(waitUntil([&] { return nav->topName() == "auth"; }));
     EXPECT_EQ(nav->routeNames(), (QStringList{"/", "auth"}));
-    ASSERT_NE(shell::TopToastEntry::current(), nullptr);
-    EXPECT_EQ(shell::TopToastEntry::current()->message(), "account.prem_eliminaAccountFatto");
+    ASSERT_NE(ui::TopToastEntry::current(), nullptr);
+    EXPECT_EQ(ui::TopToastEntry::current()->message(), "account.prem_eliminaAccountFatto");
     EXPECT_TRUE(backend->database().query("SELECT id FROM users").empty());
 }
 
@@ -190,8 +190,8 @@ TEST_F(AccountPagesTest, AFailedRoleDocumentUploadIsToldAndTheRegistrationGoesOn
     ASSERT_TRUE(waitUntil([&] { return nav->topName() != "auth"; }));
     EXPECT_TRUE(auth->getCurrentUser().has_value()) << "the account was created and signed in";
     EXPECT_EQ(auth->getCurrentUser()->customerType, "student");
-    ASSERT_NE(shell::TopToastEntry::current(), nullptr);
-    const QString notice = shell::TopToastEntry::current()->message();
+    ASSERT_NE(ui::TopToastEntry::current(), nullptr);
+    const QString notice = ui::TopToastEntry::current()->message();
     EXPECT_TRUE(notice.startsWith("ui.doc_uploadFailed")) << notice.toStdString();
     EXPECT_EQ(backend->database().query("SELECT id FROM role_documents").size(), 0u);
 }

@@ -18,7 +18,7 @@ public:
         : auth(newService()),
           scope(*auth),
           prefsScope(prefs),
-          nav(new shell::Navigator(QStringLiteral("app-root-navigator")))
+          nav(new ui::Navigator(QStringLiteral("app-root-navigator")))
     {
         home = new QLabel(QStringLiteral("home"));
         nav->push(home, QStringLiteral("/"));
@@ -50,7 +50,7 @@ public:
     std::unique_ptr<account::AuthService> auth;
     account::ScopedAuthService scope;
     core::ScopedPreferences prefsScope;
-    shell::Navigator* nav;
+    ui::Navigator* nav;
     QWidget* home;
     account::GateHooks savedHooks;
 };

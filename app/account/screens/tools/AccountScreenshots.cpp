@@ -73,7 +73,7 @@ int main(int argc, char** argv)
     core::ScopedPreferences scope(prefs);
     prefs.setString("selected_language", lang);
     prefs.setString("app_theme_mode", dark ? "dark" : "light");
-    shell::setAssetRoot(DORVILEX_SOURCE_ASSETS);
+    ui::setAssetRoot(DORVILEX_SOURCE_ASSETS);
     core::LocalizationProvider l10n(DORVILEX_SOURCE_ASSETS);
     l10n.waitUntilReady(10000);
     l10n.load(lang, false);
@@ -99,19 +99,19 @@ int main(int argc, char** argv)
     account::AuthService auth(core::defaultScheduler(), core::CrashReporting::instance(), deps);
     account::ScopedAuthService authScope(auth);
 
-    shell::ThemeProvider theme(prefs);
+    ui::ThemeProvider theme(prefs);
     theme.load();
     QWidget root;
-    shell::ProviderScope::provide<shell::ThemeProvider>(&root, &theme);
-    shell::ProviderScope::provide<core::LocalizationProvider>(&root, &l10n);
-    shell::applyTheme(&root, dark);
+    ui::ProviderScope::provide<ui::ThemeProvider>(&root, &theme);
+    ui::ProviderScope::provide<core::LocalizationProvider>(&root, &l10n);
+    ui::applyTheme(&root, dark);
     auto* layout = new QVBoxLayout(&root);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* nav = new shell::Navigator("app-root-navigator", &root);
+    auto* nav = new ui::Navigator("app-root-navigator", &root);
     layout->addWidget(nav);
     auto* homePage = new QWidget;
     nav->push(homePage, "/");
-    new shell::RootOverlay(&root, core::defaultScheduler());
+    new ui::RootOverlay(&root, core::defaultScheduler());
     root.resize(1280, 860);
     root.show();
     const QString prefix = out + "/" + lang + "_" + (dark ? "dark" : "light") + "_";

@@ -81,7 +81,7 @@ protected:
         while ((!provider->initialized() || provider->loading()) && timer.elapsed() < 10000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         auto* column = new QVBoxLayout(&root);
-        nav = new shell::Navigator(QStringLiteral("test"), &root);
+        nav = new ui::Navigator(QStringLiteral("test"), &root);
         column->addWidget(nav);
         root.resize(900, 700);
         root.show();
@@ -105,7 +105,7 @@ protected:
     Flags flags;
     std::vector<nlohmann::ordered_json> tracked;
     QWidget root;
-    shell::Navigator* nav = nullptr;
+    ui::Navigator* nav = nullptr;
 };
 
 TEST_F(Screens, TabsListTheProvidersCodesAndOnlyUserCodesGetTheMenu)
@@ -478,7 +478,7 @@ TEST_F(Screens, TheLaunchChoicesShowTheBrandsPictureOrTheMachine)
         ASSERT_EQ(dialog->property("dialogKind").toString(), "howToProceed");
         auto* logo = dialog->findChild<QWidget*>(QStringLiteral("howToProceedLogo"));
         ASSERT_TRUE(logo);
-        auto* view = logo->findChild<shell::AssetImageView*>();
+        auto* view = logo->findChild<ui::AssetImageView*>();
         EXPECT_EQ(view && !view->failed(), c.picture);
         bool machine = false;
         for (auto* label : logo->findChildren<QLabel*>())
@@ -611,14 +611,13 @@ TEST_F(Screens, OnlyALatheControlIsOfferedTheLatheWizard)
 {
     // The hooks are the process's: every test leaves them as it found them.
     struct RestoreHooks {
-        shell::HeaderHooks saved = shell::headerHooks();
-        ~RestoreHooks() { shell::headerHooks() = saved; }
+        ui::HeaderHooks saved = ui::headerHooks();
+        ~RestoreHooks() { ui::headerHooks() = saved; }
     } restore;
-    shell::HeaderHooks& hooks = shell::headerHooks();
-    std::vector<shell::HeaderHooks::ControlSimulator> launches;
-    hooks.controlSimulator = [&](QWidget*, shell::HeaderHooks::ControlSimulator launch) {
-        launches.push_back(std::move(launch));
-    };
+    ui::HeaderHooks& hooks = ui::headerHooks();
+    std::vector<ui::HeaderHooks::ControlSimulator> launches;
+    hooks.controlSimulator
+        = [&](QWidget*, ui::HeaderHooks::ControlSimulator launch) { launches.push_back(std::move(launch)); };
     ASSERT_TRUE(provider->selectBrandByName("FANUC"));
     ASSERT_TRUE(provider->selectControlByName("FANUC Series 0i-F"));
     ControlCodesScreen::Params latheParams;

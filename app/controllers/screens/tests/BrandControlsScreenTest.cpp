@@ -51,7 +51,7 @@ protected:
         timer.start();
         while ((!provider->initialized() || provider->loading()) && timer.elapsed() < 10000)
             pump(10);
-        nav = std::make_unique<shell::Navigator>(QStringLiteral("test"));
+        nav = std::make_unique<ui::Navigator>(QStringLiteral("test"));
         nav->resize(1000, 800);
     }
 
@@ -86,7 +86,7 @@ protected:
     codes::ScopedSeedTableSource scope{tables};
     std::unique_ptr<controllers::CNCProviderV2> provider;
     core::PreferencesStore store{t.home.root() + "/prefs.json", core::defaultScheduler()};
-    std::unique_ptr<shell::Navigator> nav;
+    std::unique_ptr<ui::Navigator> nav;
 };
 
 TEST_F(ScreenTest, ListsTheBrandsControlsWithFavouritesFirstAndKeepsTheOrder)
@@ -284,7 +284,7 @@ TEST_F(ScreenTest, LogosAreShownAsPicturesWithTheirStandIns)
             brand.logoPath = c.path.toStdString();
         QWidget host;
         QWidget* box = brandLogoBox(brand, 44, &host);
-        auto* view = box->findChild<shell::AssetImageView*>();
+        auto* view = box->findChild<ui::AssetImageView*>();
         EXPECT_EQ(view && !view->failed(), c.picture) << c.path.toStdString();
         if (view && view->failed()) {
             EXPECT_EQ(view->errorView()->objectName(), "brandLogoFallback") << c.path.toStdString();
@@ -305,7 +305,7 @@ TEST_F(ScreenTest, LogosAreShownAsPicturesWithTheirStandIns)
     dialog.setPickedLogo(broken);
     ASSERT_NE(dialog.logoPicture(), nullptr);
     EXPECT_TRUE(dialog.logoPicture()->failed());
-    EXPECT_NE(qobject_cast<shell::BrokenImagePlaceholder*>(dialog.logoPicture()->errorView()), nullptr);
+    EXPECT_NE(qobject_cast<ui::BrokenImagePlaceholder*>(dialog.logoPicture()->errorView()), nullptr);
     dialog.removeLogo();
     EXPECT_EQ(dialog.logoPicture(), nullptr);
 }

@@ -77,7 +77,7 @@ int main(int argc, char** argv)
     core::ScopedLogSink quiet([](std::string_view) {});
     core::PreferencesStore prefs(home.path() + "/prefs.json", core::defaultScheduler());
     core::ScopedPreferences scope(prefs);
-    shell::setAssetRoot(DORVILEX_SOURCE_ASSETS);
+    ui::setAssetRoot(DORVILEX_SOURCE_ASSETS);
     core::LocalizationProvider l10n(DORVILEX_SOURCE_ASSETS);
     l10n.waitUntilReady(10000);
     l10n.load(lang, false);
@@ -90,18 +90,18 @@ int main(int argc, char** argv)
     while (!provider.initialized() || provider.loading())
         pump(20);
 
-    shell::ThemeProvider theme(prefs);
-    theme.setThemeMode(dark ? shell::ThemeMode::dark : shell::ThemeMode::light);
+    ui::ThemeProvider theme(prefs);
+    theme.setThemeMode(dark ? ui::ThemeMode::dark : ui::ThemeMode::light);
     QWidget root;
     root.setLayoutDirection(l10n.layoutDirection());
-    shell::ProviderScope::provide(&root, &theme);
-    shell::ProviderScope::provide(&root, &provider);
-    shell::applyTheme(&root, dark);
+    ui::ProviderScope::provide(&root, &theme);
+    ui::ProviderScope::provide(&root, &provider);
+    ui::applyTheme(&root, dark);
     auto* column = new QVBoxLayout(&root);
     column->setContentsMargins(0, 0, 0, 0);
-    auto* nav = new shell::Navigator(QStringLiteral("shots"), &root);
+    auto* nav = new ui::Navigator(QStringLiteral("shots"), &root);
     column->addWidget(nav);
-    new shell::RootOverlay(&root, core::defaultScheduler());
+    new ui::RootOverlay(&root, core::defaultScheduler());
     root.resize(1100, 820);
     root.show();
 

@@ -81,7 +81,7 @@ TEST_F(EngineOnLatheState, AlarmsReachTheMachineStatus)
 
 TEST_F(EngineOnLatheState, SpindleStartNeedsAClampedChuck)
 {
-    state.clampChuck(false);
+    state.mounting.clampChuck(false);
     step("M03 S800");
     EXPECT_FALSE(state.spindle.isRotating);
     ASSERT_EQ(state.status.alarms().size(), 1u);
@@ -125,11 +125,11 @@ TEST_F(EngineOnLatheState, ReferenceReturnOfChannelTwoUsesChannelTwosHome)
 
 TEST_F(EngineOnLatheState, TailstockCodesActOnlyOnATailstock)
 {
-    state.setTailstockType(TailstockType::subSpindle);
+    state.mounting.setTailstockType(TailstockType::subSpindle);
     step("M78");
     EXPECT_FALSE(state.workholding().tailstockAdvanced());
     EXPECT_TRUE(state.status.alarms().empty());
-    state.setTailstockType(TailstockType::tailstock);
+    state.mounting.setTailstockType(TailstockType::tailstock);
     step("M78");
     EXPECT_TRUE(state.workholding().tailstockAdvanced());
     step("M79");
@@ -172,24 +172,24 @@ TEST_F(EngineOnLatheState, ToolChangeRetractIsCapturedUnlessTheToolIsOverThePart
     // Frame off: depth = -tip Z; a tip far beyond the part's far end is not over it.
     state.rig(1).toolPosition = {150.0, 0.0, -400.0};
     ASSERT_FALSE(port.isToolOverPart());
-    state.beginCapture(1);
+    state.captures.beginCapture(1);
     step("T0202");
-    const auto captured = state.takeCapture(1);
+    const auto captured = state.captures.takeCapture(1);
     ASSERT_TRUE(captured);
     EXPECT_EQ(captured->first, (Point3{toolChange.x, toolChange.y, -400.0}));
     EXPECT_EQ(captured->second, ToolPathType::rapid);
     EXPECT_EQ(state.rig(1).toolPosition, (Point3{150.0, 0.0, -400.0}));  // not moved yet
     // The turret indexes once the retract is done: it is made with the old tool.
     EXPECT_EQ(state.toolTable.turret(1).currentToolNumber(), 1);
-    state.moveActiveTool(captured->first, captured->second);
+    state.motion.moveActiveTool(captured->first, captured->second);
     EXPECT_EQ(state.toolTable.turret(1).currentToolNumber(), 2);
 
     // Over the part the full retract happens at once, even while capturing.
     state.rig(1).toolPosition = {150.0, 0.0, -130.0};
     ASSERT_TRUE(port.isToolOverPart());
-    state.beginCapture(1);
+    state.captures.beginCapture(1);
     step("T0101");
-    state.takeCapture(1);
+    state.captures.takeCapture(1);
     EXPECT_EQ(state.rig(1).toolPosition, toolChange);
 }
 
@@ -203,9 +203,9 @@ namespace {
 // seated on the face, program Z0 is the face whatever the bar's length.
 TEST_F(EngineOnLatheState, ThreadStockIsReadThroughTheWorkOffset)
 {
-    state.setWorkpiece(40.0, 100.0);
-    state.enableWorkZeroFrame(1, 1591.0);
-    state.seatWorkOffsetOnFace();
+    state.mounting.setWorkpiece(40.0, 100.0);
+    state.workZero.enableWorkZeroFrame(1, 1591.0);
+    state.workZero.seatWorkOffsetOnFace();
     const double faceZ = state.rig(1).activeWorkOffset().offset.z;
     EXPECT_NEAR(port.stockZ(faceZ), 100.0, 1e-9);
     EXPECT_NEAR(port.stockZ(faceZ - 18.0), 82.0, 1e-9);

@@ -85,9 +85,9 @@ TEST(StepAllocation, SteadyStateSteppingAllocatesNothingOnTheMachineModel)
     LatheTool tool;
     tool.toolNumber = 1;
     lathe.toolTable.turret(1).addTool(tool);
-    lathe.clampChuck(true);
-    lathe.enableWorkZeroFrame(1, 1591);
-    lathe.seatWorkOffsetOnFace();
+    lathe.mounting.clampChuck(true);
+    lathe.workZero.enableWorkZeroFrame(1, 1591);
+    lathe.workZero.seatWorkOffsetOnFace();
     LatheStateMachine machine(lathe);
     EXPECT_EQ(allocationsOfSecondPass(machine), 0);
     for (const auto& alarm : lathe.status.alarms())

@@ -137,8 +137,8 @@ TEST(HandwheelOnTheMachine, DragMovesXAndTurnsC)
 {
     core::ManualScheduler clock;
     LatheState state(clock);
-    state.setMainPower(true);
-    state.setToolPosition(Point3{100.0, 0.0, -500.0});
+    state.guarding.setMainPower(true);
+    state.motion.setToolPosition(Point3{100.0, 0.0, -500.0});
     const Point3 before = state.toolPosition(1);
     applyWheelAction(state, wheelDispatch(WheelMachine::of(state), "X", false, 10.0, 0.01));
     EXPECT_NEAR(state.toolPosition(1).x - before.x, 0.1, 1e-9);

@@ -70,8 +70,8 @@ TEST(KeyboardWidgets, HandwheelDragMovesTheAxisAndAFlickCoastsAtMostOneAndAHalfS
 {
     core::ManualScheduler clock;
     LatheState state(clock);
-    state.setMainPower(true);
-    state.setToolPosition(Point3{100.0, 0.0, -500.0});
+    state.guarding.setMainPower(true);
+    state.motion.setToolPosition(Point3{100.0, 0.0, -500.0});
     keyboard_screens::LatheJogHandwheel wheel(state, clock);
     wheel.resize(180, 180);
     wheel.setAxis("X");

@@ -1,3 +1,4 @@
+#include "app/lathe/machine/LatheStateJson.h"
 #include "app/lathe/machine/tests/MachineFixture.h"
 
 namespace dorvilex::lathe::testing {
@@ -10,7 +11,7 @@ TEST_F(StateTest, ChangesOnChannelTwoAreDeliveredOnceBackOnChannelOne)
     state.setActiveChannel(2);
     state.setProgramText(1, "G0 X10");
     state.spindle.setSpindleSpeed(500);
-    state.setMaterialType(1, WorkpieceMaterialType::brass);
+    state.mounting.setMaterialType(1, WorkpieceMaterialType::brass);
     EXPECT_EQ(notifications, 0);
     EXPECT_TRUE(state.notificationPending());
     state.setActiveChannel(1);
@@ -32,7 +33,7 @@ TEST_F(StateTest, NewStateStartsWithTheDocumentedMachine)
     EXPECT_EQ(state.machineGeometry().zMinTravel, -1600.0);
     EXPECT_EQ(state.machineGeometry().safetyMarginZ, 2.0);
     EXPECT_EQ(state.machineGeometry().safetyMarginX, 1.0);
-    const auto j = state.toJson();
+    const auto j = toJson(state);
     EXPECT_FALSE(j.contains("controlName"));
     EXPECT_FALSE(j.contains("programDialect"));
     std::vector<std::string> keys;
@@ -41,10 +42,10 @@ TEST_F(StateTest, NewStateStartsWithTheDocumentedMachine)
     EXPECT_EQ(keys, (std::vector<std::string>{"geometry", "rotationSpeed", "toolPosition", "workOffsets",
                                               "workOffsets2", "toolTable", "channel1Code", "channel2Code",
                                               "jawConfiguration", "workpieceRemoved"}));
-    state.setControl(std::nullopt, "0i-TF");
-    state.setProgramDialect(EngineDialect::siemens);
-    EXPECT_EQ(state.toJson()["programDialect"], "siemens");
-    EXPECT_EQ(state.toJson()["controlName"], "0i-TF");
+    state.config.setControl(std::nullopt, "0i-TF");
+    state.config.setProgramDialect(EngineDialect::siemens);
+    EXPECT_EQ(toJson(state)["programDialect"], "siemens");
+    EXPECT_EQ(toJson(state)["controlName"], "0i-TF");
 }
 
 TEST(Cylinder, PointCountFollowsLengthWithinBounds)
@@ -104,10 +105,10 @@ TEST_F(StateTest, SettersClampAsTheMachineAllows)
     state.spindle.isRotating = true;
     state.spindle.setCAxisAngle(10);
     EXPECT_EQ(state.spindle.cAxisAngle, 270.0);
-    state.setTurretSizes(0, 0);
+    state.tooling.setTurretSizes(0, 0);
     EXPECT_EQ(state.rig(1).turretSize, 1);
     EXPECT_EQ(state.rig(2).turretSize, 0);
-    state.setTurretSizes(150, 150);
+    state.tooling.setTurretSizes(150, 150);
     EXPECT_EQ(state.rig(1).turretSize, 99);
     EXPECT_EQ(state.rig(2).turretSize, 99);
 }

@@ -13,7 +13,7 @@ protected:
     ChannelRig& rig1() { return state.rig(1); }
     void moveTip(const Point3& tip, ToolPathType kind = ToolPathType::rapid)
     {
-        state.moveActiveTool(carriageFor(tip), kind);
+        state.motion.moveActiveTool(carriageFor(tip), kind);
     }
     std::vector<AlarmCode> codes() const
     {
@@ -26,9 +26,9 @@ protected:
 
 TEST_F(MotionTest, TravelBoundsAreInclusive)
 {
-    state.moveActiveTool({230, 0, -500}, ToolPathType::rapid);
+    state.motion.moveActiveTool({230, 0, -500}, ToolPathType::rapid);
     EXPECT_EQ(rig1().toolPosition, (Point3{230, 0, -500}));
-    state.moveActiveTool({230.001, 0, -500}, ToolPathType::rapid);
+    state.motion.moveActiveTool({230.001, 0, -500}, ToolPathType::rapid);
     EXPECT_EQ(rig1().toolPosition, (Point3{230, 0, -500}));
     EXPECT_TRUE(logged("🔚 FINE CORSA: carrello="));
     // The dropped move is an alarm: the tool stays where it is.
@@ -37,7 +37,7 @@ TEST_F(MotionTest, TravelBoundsAreInclusive)
     EXPECT_FALSE(state.status.alarms()[0].line);  // outside a run
     state.status.clearAlarms();
     // Z is checked at the tip: -1600 - 85 at the carriage is still inside.
-    state.moveActiveTool({0, 0, -1685}, ToolPathType::rapid);
+    state.motion.moveActiveTool({0, 0, -1685}, ToolPathType::rapid);
     EXPECT_EQ(rig1().toolPosition.z, -1685.0);
 }
 
@@ -50,7 +50,7 @@ TEST_F(MotionTest, JawZoneAllowsOnlyEscapingMoves)
     EXPECT_TRUE(rig1().toolPathTrace.empty());
 
     state.status.clearAlarms();
-    state.setToolPosition(carriageFor({75, 0, 25}));
+    state.motion.setToolPosition(carriageFor({75, 0, 25}));
     moveTip({75, 0, 15});  // retract along -Z
     moveTip({80, 0, 15});  // outward
     EXPECT_TRUE(state.status.alarms().empty());
@@ -72,7 +72,7 @@ TEST_F(MotionTest, BushingIsCheckedFirstOnSlidingHeadstockMachinesOnly)
     moveTip({50, 0, 10});
     EXPECT_EQ(codes(), (std::vector<AlarmCode>{AlarmCode::collisionChuck}));
     state.status.clearAlarms();
-    state.setMachineType(MachineType::fantinaMobile);
+    state.config.setMachineType(MachineType::fantinaMobile);
     moveTip({50, 0, 10});
     EXPECT_EQ(codes(), (std::vector<AlarmCode>{AlarmCode::collisionBushing}));
     EXPECT_EQ(state.status.alarms()[0].message,
@@ -81,15 +81,15 @@ TEST_F(MotionTest, BushingIsCheckedFirstOnSlidingHeadstockMachinesOnly)
 
 TEST_F(MotionTest, TailstockConeAndSubSpindleFace)
 {
-    state.setTailstockType(TailstockType::tailstock);
-    state.setTailstockAdvanced(true);
+    state.mounting.setTailstockType(TailstockType::tailstock);
+    state.mounting.setTailstockAdvanced(true);
     moveTip({2, 0, -210});
     ASSERT_EQ(codes(), (std::vector<AlarmCode>{AlarmCode::collisionTailstock}));
     EXPECT_EQ(state.status.alarms()[0].message,
               LatheText{}("lathe.al_collisionTailstock", {{"z", "-200.0"}, {"x", "4.0"}}));
 
     state.status.clearAlarms();
-    state.setToolPosition(carriageFor({2, 0, -210}));
+    state.motion.setToolPosition(carriageFor({2, 0, -210}));
     moveTip({3, 0, -205});  // outward and towards the stock: leaves the cone
     EXPECT_TRUE(state.status.alarms().empty());
     moveTip({1, 0, -205});
@@ -97,17 +97,17 @@ TEST_F(MotionTest, TailstockConeAndSubSpindleFace)
 
     // Channel 2 never meets the tailstock or the sub-spindle.
     state.status.clearAlarms();
-    state.moveChannelTool(2, carriageFor({2, 0, -210}), ToolPathType::rapid);
+    state.motion.moveChannelTool(2, carriageFor({2, 0, -210}), ToolPathType::rapid);
     EXPECT_TRUE(state.status.alarms().empty());
     EXPECT_EQ(state.subSpindleSide().slideToolZ(), -295.0);
     EXPECT_EQ(state.subSpindle.subSpindleXPosition, 107.0);  // the slide carries turret 2: X + 150
 
     // Sub-spindle face with a sub-spindle on a chuck lathe: -(3081 - 81 - 0) = -3000.
-    state.setTailstockType(TailstockType::subSpindle);
-    state.setToolPosition({0, 0, -500});
+    state.mounting.setTailstockType(TailstockType::subSpindle);
+    state.motion.setToolPosition({0, 0, -500});
     moveTip({10, 0, -1599});
     EXPECT_TRUE(state.status.alarms().empty());
-    state.setChuckFaceGap(1500);
+    state.subSlide.setChuckFaceGap(1500);
     moveTip({10, 0, -1500});
     EXPECT_EQ(codes(), (std::vector<AlarmCode>{AlarmCode::collisionSubSpindle}));
 }
@@ -121,21 +121,21 @@ TEST_F(MotionTest, ChannelTwoHasItsOwnTravelBoxAndWritesItsSlideBack)
     // Channel 2 travels Z -600..2600 at the tip (tip = carriage + 85 in Z).
     for (auto c : {Case{{100, 0, 2515}, true}, Case{{100, 0, 2515.5}, false}, Case{{100, 0, -685}, true},
                    Case{{100, 0, -686}, false}}) {
-        state.moveChannelTool(2, {100, 0, 0}, ToolPathType::rapid);
-        state.moveChannelTool(2, c.carriage, ToolPathType::rapid);
+        state.motion.moveChannelTool(2, {100, 0, 0}, ToolPathType::rapid);
+        state.motion.moveChannelTool(2, c.carriage, ToolPathType::rapid);
         EXPECT_EQ(state.toolPosition(2) == c.carriage, c.moves) << c.carriage.z;
     }
-    state.moveChannelTool(2, {100, 40, 500}, ToolPathType::rapid);
+    state.motion.moveChannelTool(2, {100, 40, 500}, ToolPathType::rapid);
     EXPECT_EQ(state.subSpindle.subSpindleXPosition, 250.0);
     EXPECT_EQ(state.subSpindleSide().slidePosition().y, 40.0);
     EXPECT_EQ(state.subSpindleSide().slideToolZ(), 500.0);
     EXPECT_EQ(state.rig(1).toolPosition, (Point3{230, 0, -891}));
     // Channel 2 meets the jaws too.
     state.status.clearAlarms();
-    state.moveChannelTool(2, carriageFor({75, 0, 25}), ToolPathType::rapid);
+    state.motion.moveChannelTool(2, carriageFor({75, 0, 25}), ToolPathType::rapid);
     EXPECT_EQ(codes(), (std::vector<AlarmCode>{AlarmCode::collisionChuck}));
 
-    state.setSubSlidePosition(1000, -5, 400);
+    state.subSlide.setSubSlidePosition(1000, -5, 400);
     EXPECT_EQ(state.subSpindleSide().slidePosition().x, 380.0);
     EXPECT_EQ(state.subSpindleSide().slidePosition().z, 0.0);
     EXPECT_EQ(state.subSpindleSide().slidePosition().y, 150.0);
@@ -152,7 +152,7 @@ TEST_F(MotionTest, ChannelTwoListenersNeverSeeAHalfWrittenPosition)
         seen.push_back({state.subSpindle.subSpindleXPosition - 150.0,
                         state.subSpindleSide().slidePosition().y, state.subSpindleSide().slideToolZ()});
     });
-    state.moveChannelTool(2, to, ToolPathType::rapid);
+    state.motion.moveChannelTool(2, to, ToolPathType::rapid);
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen.back(), to);
     for (const auto& p : seen)
@@ -161,17 +161,17 @@ TEST_F(MotionTest, ChannelTwoListenersNeverSeeAHalfWrittenPosition)
 
 TEST_F(MotionTest, TinyMovesLeaveNoTraceButStillNotify)
 {
-    state.moveActiveTool({100, 0, -500}, ToolPathType::feed);
+    state.motion.moveActiveTool({100, 0, -500}, ToolPathType::feed);
     ASSERT_EQ(rig1().toolPathTrace.size(), 1u);
     const int before = notifications;
-    state.moveActiveTool({100.0005, 0, -500}, ToolPathType::feed);
+    state.motion.moveActiveTool({100.0005, 0, -500}, ToolPathType::feed);
     EXPECT_EQ(rig1().toolPathTrace.size(), 1u);
     EXPECT_EQ(notifications, before + 1);
     EXPECT_EQ(rig1().toolPosition.x, 100.0005);
 
     // Turning C alone counts as a feed move.
     state.spindle.cAxisAngle = 10;
-    state.moveActiveTool({100.0005, 0, -500}, ToolPathType::feed);
+    state.motion.moveActiveTool({100.0005, 0, -500}, ToolPathType::feed);
     EXPECT_EQ(rig1().lastCAngle, 10.0);
 }
 
@@ -195,11 +195,11 @@ protected:
         state.toolTable.turret(1).addTool(turningTool(1));
         state.spindle.isRotating = true;
         state.spindle.direction = -1;  // M04, as a turning tool wants
-        state.moveActiveTool({100, 0, -500}, ToolPathType::rapid);
+        state.motion.moveActiveTool({100, 0, -500}, ToolPathType::rapid);
     }
     void feedBy(double dz)
     {
-        state.moveActiveTool(rig1().toolPosition + Point3{0, 0, dz}, ToolPathType::feed);
+        state.motion.moveActiveTool(rig1().toolPosition + Point3{0, 0, dz}, ToolPathType::feed);
     }
     std::shared_ptr<ScriptedRemoval> removal;
 };
@@ -241,11 +241,11 @@ TEST_F(CutTrackingTest, CuttingNowLagsFourMovesBehindTheLastRemoval)
 
 TEST_F(CutTrackingTest, SuppressedCuttingTouchesNothing)
 {
-    state.setThreadPassApplying(true);
+    state.config.setThreadPassApplying(true);
     feedBy(-1);
     EXPECT_EQ(removal->cuts, 0);
     EXPECT_EQ(rig1().profileVersion, 0);
-    state.setThreadPassApplying(false);
+    state.config.setThreadPassApplying(false);
     rig1().workpieceRemoved = true;
     feedBy(-1);
     EXPECT_EQ(removal->cuts, 0);
@@ -253,11 +253,11 @@ TEST_F(CutTrackingTest, SuppressedCuttingTouchesNothing)
 
 TEST_F(CutTrackingTest, SpindleTurningTheWrongWayRaisesInsteadOfCutting)
 {
-    state.enableWorkZeroFrame(1, 1591);
+    state.workZero.enableWorkZeroFrame(1, 1591);
     // A turning tool wants M04: M03 is the wrong way.
     state.spindle.direction = 1;
     // Tip inside the stock: stock Z 100 (machine -1491), radius 40.
-    state.moveActiveTool(carriageFor({40, 0, -1491}), ToolPathType::feed);
+    state.motion.moveActiveTool(carriageFor({40, 0, -1491}), ToolPathType::feed);
     EXPECT_EQ(codes(), (std::vector<AlarmCode>{AlarmCode::wrongSpindleDirection}));
     EXPECT_EQ(removal->cuts, 0);
     EXPECT_FALSE(state.spindle.isRotating);
@@ -265,54 +265,54 @@ TEST_F(CutTrackingTest, SpindleTurningTheWrongWayRaisesInsteadOfCutting)
 
 TEST_F(CutTrackingTest, DeadToolInMaterialAlarmsOncePerContact)
 {
-    state.enableWorkZeroFrame(1, 1591);
+    state.workZero.enableWorkZeroFrame(1, 1591);
     state.spindle.isRotating = false;
-    state.moveActiveTool(carriageFor({20, 0, -1491}), ToolPathType::feed);
+    state.motion.moveActiveTool(carriageFor({20, 0, -1491}), ToolPathType::feed);
     EXPECT_EQ(codes(), (std::vector<AlarmCode>{AlarmCode::deadToolContact}));
     EXPECT_EQ(rig1().toolPosition, carriageFor({20, 0, -1491}));  // the move completes
     EXPECT_TRUE(rig1().deadContactLatched);
     state.status.clearAlarms();
     feedBy(-1);
     EXPECT_TRUE(state.status.alarms().empty());
-    state.moveActiveTool(carriageFor({80, 0, -1491}), ToolPathType::feed);  // out of the material
+    state.motion.moveActiveTool(carriageFor({80, 0, -1491}), ToolPathType::feed);  // out of the material
     EXPECT_FALSE(rig1().deadContactLatched);
 }
 
 TEST_F(MotionTest, CapturedTipMovesWaitForTheRunner)
 {
-    state.beginCapture(1);
-    state.moveToolTip({100, 0, -400}, ToolPathType::feed);
-    state.moveToolTip({90, 0, -400}, ToolPathType::rapid);
+    state.captures.beginCapture(1);
+    state.motion.moveToolTip({100, 0, -400}, ToolPathType::feed);
+    state.motion.moveToolTip({90, 0, -400}, ToolPathType::rapid);
     EXPECT_EQ(rig1().toolPosition, (Point3{230, 0, -891}));
-    const auto taken = state.takeCapture(1);
+    const auto taken = state.captures.takeCapture(1);
     ASSERT_TRUE(taken);
     EXPECT_EQ(taken->first, carriageFor({90, 0, -400}));
     EXPECT_EQ(taken->second, ToolPathType::rapid);
-    EXPECT_FALSE(state.takeCapture(1));
+    EXPECT_FALSE(state.captures.takeCapture(1));
 
-    state.beginSubSpindleCapture();
-    state.setSubSpindleZ(500);
+    state.captures.beginSubSpindleCapture();
+    state.subSlide.setSubSpindleZ(500);
     EXPECT_EQ(state.subSpindle.subSpindlePosition, 138.0);
-    EXPECT_EQ(state.takeSubSpindleCapture(), 500.0);
-    state.setSubSpindleZ(10);  // raised to the W minimum of 81
+    EXPECT_EQ(state.captures.takeSubSpindleCapture(), 500.0);
+    state.subSlide.setSubSpindleZ(10);  // raised to the W minimum of 81
     EXPECT_EQ(state.subSpindle.subSpindlePosition, 81.0);
     EXPECT_EQ(state.subSpindleSide().wPosition(), 81.0);
 }
 
 TEST_F(MotionTest, ProfileTraceIsRateLimited)
 {
-    state.notifyProfileMutated();
+    state.motion.notifyProfileMutated();
     scheduler.advance(core::Milliseconds(999));
-    state.notifyProfileMutated();
+    state.motion.notifyProfileMutated();
     scheduler.advance(core::Milliseconds(1));
-    state.notifyProfileMutated();
+    state.motion.notifyProfileMutated();
     int lines = 0;
     for (const auto& l : log)
         lines += l.rfind("[profV+] notifyProfileMutated", 0) == 0 ? 1 : 0;
     EXPECT_EQ(lines, 2);
     EXPECT_EQ(state.profileVersion(), 3);
     state.setActiveChannel(2);
-    state.notifyProfileMutated();
+    state.motion.notifyProfileMutated();
     EXPECT_EQ(state.rig(2).profileVersion, 1);
     state.setActiveChannel(1);
 }

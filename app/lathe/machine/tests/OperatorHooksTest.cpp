@@ -25,14 +25,14 @@ TEST_F(OperatorHooksTest, ManualSpindle)
     EXPECT_TRUE(logged("[ManualSpindle] rpm=500"));
 
     state.status.clearAlarms();
-    state.clampChuck1();
+    state.transfer.clampChuck1();
     hooks.onManualSpindle(1200);
     EXPECT_TRUE(state.spindle.isRotating);
     EXPECT_EQ(state.spindle.spindleSpeed, 1200.0);
     EXPECT_TRUE(logged("[ManualSpindle] isRotating=true"));
 
     // 0 rpm stops without any interlock check, even with the power off.
-    state.setMainPower(false);
+    state.guarding.setMainPower(false);
     hooks.onManualSpindle(0);
     EXPECT_FALSE(state.spindle.isRotating);
     EXPECT_TRUE(state.status.alarms().empty());
@@ -66,7 +66,7 @@ TEST_F(OperatorHooksTest, ChucksDoorsCoolantAndGap)
     EXPECT_FALSE(state.workholding().chuckClamped());
     EXPECT_TRUE(logged("[ChuckHUD] griffe CH1 APERTE (da HUD 3D)"));
 
-    state.setTailstockType(TailstockType::subSpindle);
+    state.mounting.setTailstockType(TailstockType::subSpindle);
     hooks.onChuck(2, true);
     EXPECT_TRUE(state.subSpindle.isClamped);
     hooks.onChuck(2, false);

@@ -9,11 +9,11 @@ using DemoTest = MachineTest;
 
 TEST_F(ResetTest, ResetRebuildsTheStockAndKeepsToolsAndOffsets)
 {
-    state.setWorkpiece(60.0, 120.0, tubeOptions(20.0));
+    state.mounting.setWorkpiece(60.0, 120.0, tubeOptions(20.0));
     state.toolTable.turret(1).addTool(turningTool(1));
     state.toolTable.turret(1).addTool(turningTool(4));
-    state.selectTool(4);
-    state.setWorkOffset(1, {0.0, 0.0, -700.0});
+    state.tooling.selectTool(4);
+    state.tooling.setWorkOffset(1, {0.0, 0.0, -700.0});
     state.rig(1).workpiece().outerProfile[10].r = 5.0;  // cut
     state.spindle.isRotating = true;
     state.liveTool.start(1, false, 800.0);
@@ -21,12 +21,12 @@ TEST_F(ResetTest, ResetRebuildsTheStockAndKeepsToolsAndOffsets)
     state.status.countPiece(1);
     state.status.raiseGeneric("x");
     state.setProgramText(1, "G0 X1");
-    state.setCutMode(true);
-    state.clampChuck(false);
-    state.setSubSpindleZ(1000.0);
+    state.config.setCutMode(true);
+    state.mounting.clampChuck(false);
+    state.subSlide.setSubSpindleZ(1000.0);
 
     notifications = 0;
-    state.reset();
+    state.resets.reset();
     EXPECT_EQ(notifications, 1 + 6);  // its own, and one per sub-model notified
 
     const WorkpieceGeometry& w = state.rig(1).workpiece();
@@ -55,15 +55,15 @@ TEST_F(ResetTest, ResetRebuildsTheStockAndKeepsToolsAndOffsets)
 
 TEST_F(ResetTest, ResetKeepsPartTwoAndEmptyTurretsKeepTheirSelection)
 {
-    state.setTailstockType(TailstockType::subSpindle);
-    state.setSubSpindlePart(stockOf(10.0, 40.0));
+    state.mounting.setTailstockType(TailstockType::subSpindle);
+    state.mounting.setSubSpindlePart(stockOf(10.0, 40.0));
     state.setActiveChannel(2);
-    state.reset();
+    state.resets.reset();
     state.setActiveChannel(1);
     EXPECT_TRUE(state.subSpindleSide().part());
     EXPECT_FALSE(state.rig(2).workpieceRemoved);
 
-    state.removeSubSpindlePart();
+    state.mounting.removeSubSpindlePart();
     EXPECT_FALSE(state.subSpindleSide().part());
     EXPECT_TRUE(state.rig(2).workpieceRemoved);
     EXPECT_EQ(state.rig(2).stock.length, 0.0);
@@ -72,9 +72,9 @@ TEST_F(ResetTest, ResetKeepsPartTwoAndEmptyTurretsKeepTheirSelection)
 
 TEST_F(ResetTest, RawStockResetPutsFreshStockInAMachineAtRest)
 {
-    state.setWorkpiece(60.0, 120.0, tubeOptions(20.0));
-    state.setTailstockType(TailstockType::subSpindle);
-    state.setSubSpindlePart(stockOf(10.0, 40.0));
+    state.mounting.setWorkpiece(60.0, 120.0, tubeOptions(20.0));
+    state.mounting.setTailstockType(TailstockType::subSpindle);
+    state.mounting.setSubSpindlePart(stockOf(10.0, 40.0));
     state.rig(1).workpiece().outerProfile[10].r = 5.0;  // cut
     state.rig(1).deepestCutZ = 30.0;
     state.spindle.isRotating = true;
@@ -82,11 +82,11 @@ TEST_F(ResetTest, RawStockResetPutsFreshStockInAMachineAtRest)
     state.coolant.isSecondTurretOn = true;
     state.bAxis.bAxisAngle = 0.0;
     state.status.raiseGeneric("x");
-    state.clampChuck(false);
+    state.mounting.clampChuck(false);
     state.setProgramText(1, "G0 X1");
     const int version = state.rig(1).profileVersion;
 
-    state.resetToRawStock();
+    state.resets.resetToRawStock();
     const WorkpieceGeometry& w = state.rig(1).workpiece();
     EXPECT_EQ(w.outerRadiusAt(20.0), 30.0);
     EXPECT_EQ(w.innerRadiusAt(20.0), 10.0);
@@ -108,7 +108,7 @@ TEST_F(ResetTest, HeldNotificationsArriveOnceWhenTheHoldEnds)
     notifications = 0;
     {
         const LatheState::NotificationHold hold(state);
-        state.setInch();
+        state.config.setInch();
         state.setProgramText(1, "G0");
         state.toolTable.changed();
         EXPECT_EQ(notifications, 0);
@@ -116,7 +116,7 @@ TEST_F(ResetTest, HeldNotificationsArriveOnceWhenTheHoldEnds)
     EXPECT_EQ(notifications, 1);
     {
         const LatheState::NotificationHold hold(state);
-        state.setMetric();
+        state.config.setMetric();
         state.setActiveChannel(2);
     }
     EXPECT_EQ(notifications, 1);  // channel 2 still defers it
@@ -128,24 +128,24 @@ TEST_F(DemoTest, HasFiveAxesOrSubSpindle)
 {
     EXPECT_FALSE(state.hasFiveAxesOrSubSpindle());
     std::vector<AxisConfig> four(4), five(5);
-    state.setAxisConfigs(five);
+    state.config.setAxisConfigs(five);
     EXPECT_TRUE(state.hasFiveAxesOrSubSpindle());
-    state.setAxisConfigs(four);
+    state.config.setAxisConfigs(four);
     EXPECT_FALSE(state.hasFiveAxesOrSubSpindle());
-    state.setTailstockType(TailstockType::subSpindle);
+    state.mounting.setTailstockType(TailstockType::subSpindle);
     EXPECT_TRUE(state.hasFiveAxesOrSubSpindle());
 }
 
 TEST_F(DemoTest, TwoChannelDemoSetsUpTheMachine)
 {
     std::vector<int> libraryWrites;
-    state.setToolLibraryWriter([&](int turret) { libraryWrites.push_back(turret); });
-    state.setSubSpindlePart(stockOf(10.0, 40.0));
-    state.setMcsDisplay(true);
-    state.setWorkpieceZOffset(1, 20.0);
+    state.config.setToolLibraryWriter([&](int turret) { libraryWrites.push_back(turret); });
+    state.mounting.setSubSpindlePart(stockOf(10.0, 40.0));
+    state.config.setMcsDisplay(true);
+    state.workZero.setWorkpieceZOffset(1, 20.0);
     const int revision = state.setupRevision();
 
-    state.loadDemo(true);
+    loadDemo(state, true);
 
     EXPECT_EQ(state.setupName(), std::optional<std::string>("Demo KWL 5AX"));
     EXPECT_EQ(state.setupRevision(), revision + 1);
@@ -172,9 +172,9 @@ TEST_F(DemoTest, TwoChannelDemoSetsUpTheMachine)
 TEST_F(DemoTest, TwoAxisDemoWithoutSavingLeavesTheLibrariesAlone)
 {
     int libraryWrites = 0;
-    state.setToolLibraryWriter([&](int) { ++libraryWrites; });
+    state.config.setToolLibraryWriter([&](int) { ++libraryWrites; });
     state.toolTable.turret(2).addTool(turningTool(3));
-    state.loadDemo(false, false);
+    loadDemo(state, false, false);
     EXPECT_EQ(libraryWrites, 0);
     EXPECT_EQ(state.setupName(), std::optional<std::string>("Demo KWL 2AX"));
     EXPECT_EQ(state.workholding().tailstockType(), TailstockType::none);
@@ -191,9 +191,9 @@ TEST_F(DemoTest, TwoAxisDemoWithoutSavingLeavesTheLibrariesAlone)
 
 TEST_F(DemoTest, DemosKeepTheMachineType)
 {
-    state.setMachineType(MachineType::fantinaMobile);
+    state.config.setMachineType(MachineType::fantinaMobile);
     const MachineGeometry geometry = state.machineGeometry();
-    state.loadDemo(false, false);
+    loadDemo(state, false, false);
     EXPECT_EQ(state.machineType(), MachineType::fantinaMobile);
     EXPECT_EQ(state.machineGeometry().zMinTravel, geometry.zMinTravel);
 }
@@ -213,7 +213,7 @@ TEST_F(DemoTest, DemoProgramsAreTheAssets)
 TEST_F(DemoTest, AnExampleSetUpMountsItsBarAndKitAndLeavesChannelTwoAlone)
 {
     int libraryWrites = 0;
-    state.setToolLibraryWriter([&](int) { ++libraryWrites; });
+    state.config.setToolLibraryWriter([&](int) { ++libraryWrites; });
     state.toolTable.turret(1).addTool(turningTool(2));
     state.toolTable.turret(2).addTool(turningTool(3));
     state.status.raiseGeneric("x");
@@ -221,7 +221,7 @@ TEST_F(DemoTest, AnExampleSetUpMountsItsBarAndKitAndLeavesChannelTwoAlone)
 
     const std::optional<ExampleSetup> setup = exampleSetup("maschiatura_g84.nc", LatheText{});
     ASSERT_TRUE(setup);
-    state.loadExampleSetup(*setup, "G0 X10\nM30", "G0 X20", "maschiatura_g84");
+    loadExampleSetup(state, *setup, "G0 X10\nM30", "G0 X20", "maschiatura_g84");
 
     EXPECT_EQ(libraryWrites, 0);
     EXPECT_EQ(state.setupName(), std::optional<std::string>("maschiatura_g84"));
@@ -264,16 +264,16 @@ TEST_F(DemoTest, AnExampleSetUpMountsItsBarAndKitAndLeavesChannelTwoAlone)
 
 TEST_F(MachineTest, BoredSoftJawsKeepTheMachinedBore)
 {
-    state.setMachineType(MachineType::fantinaMobile);
-    state.setWorkpiece(40.0, 200.0);
-    state.startJawBoring(JawBoreMode::external, 30.0, 40.0, 80.0, 5.0);
+    state.config.setMachineType(MachineType::fantinaMobile);
+    state.mounting.setWorkpiece(40.0, 200.0);
+    state.jawBoring.startJawBoring(JawBoreMode::external, 30.0, 40.0, 80.0, 5.0);
     EXPECT_TRUE(state.workholding().softJawBoringActive());
     EXPECT_EQ(state.rig(1).workpiece().length, 40.0);
     EXPECT_EQ(state.rig(1).workpiece().outerRadiusAt(10.0), 40.0);
     // The operator bores the ring from 30 to 52.
     for (auto& p : state.rig(1).workpiece().innerProfile)
         p.r = 26.0;
-    state.finishJawBoring();
+    state.jawBoring.finishJawBoring();
     EXPECT_EQ(state.workholding().jawConfiguration().boredDiameterMM, 52.0);
     EXPECT_FALSE(state.workholding().softJawBoringActive());
     EXPECT_EQ(state.rig(1).workpiece().length, 200.0);
@@ -281,15 +281,15 @@ TEST_F(MachineTest, BoredSoftJawsKeepTheMachinedBore)
     EXPECT_EQ(state.machineType(), MachineType::fantinaMobile);
 
     // Internal grip: the turned outside of the ring.
-    state.startJawBoring(JawBoreMode::internal, 0.0, 30.0, 60.0, 0.0);
+    state.jawBoring.startJawBoring(JawBoreMode::internal, 0.0, 30.0, 60.0, 0.0);
     for (auto& p : state.rig(1).workpiece().outerProfile)
         p.r = 27.5;
-    state.finishJawBoring();
+    state.jawBoring.finishJawBoring();
     EXPECT_EQ(state.workholding().jawConfiguration().boredDiameterMM, 55.0);
 
     // Cancel keeps the earlier bore.
-    state.startJawBoring(JawBoreMode::external, 30.0, 40.0, 80.0, 5.0);
-    state.cancelJawBoring();
+    state.jawBoring.startJawBoring(JawBoreMode::external, 30.0, 40.0, 80.0, 5.0);
+    state.jawBoring.cancelJawBoring();
     EXPECT_EQ(state.workholding().jawConfiguration().boredDiameterMM, 0.0);
     EXPECT_EQ(state.rig(1).workpiece().length, 200.0);
 }

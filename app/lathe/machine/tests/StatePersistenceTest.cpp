@@ -47,10 +47,10 @@ TEST_F(StatePersistenceTest, NoSnapshotChangesNothing)
 TEST_F(StatePersistenceTest, EmptySnapshotTakesEveryDefault)
 {
     state.bAxis.setAngle(30.0);
-    state.setToolPosition({10.0, 5.0, 0.0});
-    state.setTurretSizes(40, 40);
+    state.motion.setToolPosition({10.0, 5.0, 0.0});
+    state.tooling.setTurretSizes(40, 40);
     state.setProgramText(1, "G0 X0");
-    state.setChuckOpennessPercent(50.0);
+    state.mounting.setChuckOpennessPercent(50.0);
     store(Json::object());
     ASSERT_TRUE(persistence.restore(state).restored());
     EXPECT_TRUE(logged("LatheStatePersistence: Stato ripristinato con successo"));
@@ -178,7 +178,7 @@ TEST_F(StatePersistenceTest, RestoreClampsAndMigratesMembers)
         core::ManualScheduler clock;
         LatheState fresh(clock);
         // A type of its own, to see whether the restore keeps it.
-        fresh.setMachineType(MachineType::fantinaMobileSemplice);
+        fresh.config.setMachineType(MachineType::fantinaMobileSemplice);
         fresh.subSpindle.setXLimits(380.0, 20.0);
         fresh.rig(1).workOffsets.setActiveIndex(3);
         prefs.remove(QStringLiteral("jaw_flat_default_migrated_v1"));
@@ -225,7 +225,7 @@ TEST_F(StatePersistenceTest, ControlNameDropsOnlyABrandName)
         EXPECT_EQ(LatheStatePersistence::restoredControlName(r.stored, r.brand), r.expected);
     }
 
-    state.setControl(std::string("Haas"), std::string("NGC"));
+    state.config.setControl(std::string("Haas"), std::string("NGC"));
     store({{"controlName", "Tornio"}});
     ASSERT_TRUE(persistence.restore(state).restored());
     EXPECT_EQ(state.controlName(), std::optional<std::string>("NGC"));
@@ -297,22 +297,22 @@ TEST_F(StatePersistenceTest, SaveAndRestoreRoundTrip)
 {
     core::ManualScheduler clock;
     LatheState source(clock);
-    source.setTailstockType(TailstockType::subSpindle);
-    source.setMachineType(MachineType::fantinaMobile);
-    source.setWorkpiece(42.0, 150.0, tubeOptions(12.0));
-    source.setSubSpindlePart(stockOf(15.0, 60.0, 25.0));
-    source.setTurretSizes(24, 8);
+    source.mounting.setTailstockType(TailstockType::subSpindle);
+    source.config.setMachineType(MachineType::fantinaMobile);
+    source.mounting.setWorkpiece(42.0, 150.0, tubeOptions(12.0));
+    source.mounting.setSubSpindlePart(stockOf(15.0, 60.0, 25.0));
+    source.tooling.setTurretSizes(24, 8);
     source.toolTable.turret(1).addTool(turningTool(1));
     source.toolTable.turret(1).addTool(turningTool(7));
-    source.selectTool(7);
+    source.tooling.selectTool(7);
     source.setProgramText(1, "O1\nG0 X10\nM30");
     source.setProgramText(2, "O2\nM30");
     source.status.setPieceCount(2, 5);
     source.status.setCycleTime(1, 83000);
     source.rig(1).workOffsets.setOffsetAt(2, {1.0, 2.0, -300.0});
     source.rig(1).workOffsets.setActiveIndex(2);
-    source.setAxisSigns(2, {{"radiale", false}});
-    source.setControl(std::string("FANUC"), std::string("Fanuc 0i-TF"));
+    source.config.setAxisSigns(2, {{"radiale", false}});
+    source.config.setControl(std::string("FANUC"), std::string("Fanuc 0i-TF"));
     ASSERT_TRUE(persistence.save(source));
     EXPECT_TRUE(logged("LatheStatePersistence: Stato salvato con successo"));
     ASSERT_TRUE(persistence.lastSaveTime());
@@ -353,7 +353,7 @@ TEST_F(StatePersistenceTest, SaveAndRestoreRoundTrip)
 TEST_F(StatePersistenceTest, ToolsOfBothTurretsComeBackOnTheirOwnChannel)
 {
     auto fill = [this](LatheState& s) {
-        s.setTailstockType(TailstockType::subSpindle);
+        s.mounting.setTailstockType(TailstockType::subSpindle);
         for (int n : {1, 3})
             s.toolTable.turret(1).addTool(turningTool(n));
         for (int n : {2, 5})
@@ -362,9 +362,9 @@ TEST_F(StatePersistenceTest, ToolsOfBothTurretsComeBackOnTheirOwnChannel)
     core::ManualScheduler clock;
     LatheState source(clock);
     fill(source);
-    source.selectTool(3);
+    source.tooling.selectTool(3);
     source.setActiveChannel(2);
-    source.selectTool(5);
+    source.tooling.selectTool(5);
     ASSERT_TRUE(persistence.save(source));
     const Json saved = Json::parse(prefs.getString(QStringLiteral("lathe_state_v1"))->toStdString());
     EXPECT_EQ(saved["currentToolNumber"], 5);
@@ -397,7 +397,7 @@ TEST_F(StatePersistenceTest, SavesOfABurstAreWrittenOnceAndNotWhileRestoring)
     state.toolTable.turret(1).addTool(turningTool(1));
     state.toolTable.turret(1).addTool(turningTool(2));
     for (int i = 0; i < 50; ++i)
-        state.selectTool(1 + i % 2);
+        state.tooling.selectTool(1 + i % 2);
     EXPECT_EQ(saves, 0);
     EXPECT_TRUE(persistence.savePending());
     scheduler.advance(LatheStatePersistence::kSaveDelay);
@@ -409,11 +409,11 @@ TEST_F(StatePersistenceTest, SavesOfABurstAreWrittenOnceAndNotWhileRestoring)
     ASSERT_TRUE(persistence.restore(state).restored());
     EXPECT_FALSE(persistence.savePending());
 
-    state.selectTool(1);
+    state.tooling.selectTool(1);
     persistence.flush();
     EXPECT_EQ(saves, 2);
     persistence.detach();
-    state.selectTool(2);
+    state.tooling.selectTool(2);
     EXPECT_FALSE(persistence.savePending());
 }
 

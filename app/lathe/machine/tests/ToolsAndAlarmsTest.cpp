@@ -1,3 +1,4 @@
+#include "app/lathe/machine/DemoSetups.h"
 #include "app/lathe/machine/tests/MachineFixture.h"
 #include "tests/support/TestServices.h"
 
@@ -96,24 +97,24 @@ TEST(LatheToolTest, RotatingTools)
 TEST_F(ToolsTest, SelectToolOnChannelOneAlwaysStoresSavesAndNotifies)
 {
     int saves = 0;
-    state.setSaveHandler([&] { ++saves; });
+    state.saving.setSaveHandler([&] { ++saves; });
     LatheTool b = turningTool(3);
     b.bAngle = -90;
     state.toolTable.turret(1).addTool(turningTool(1));
     state.toolTable.turret(1).addTool(b);
 
-    EXPECT_FALSE(state.selectTool(7));
+    EXPECT_FALSE(state.tooling.selectTool(7));
     EXPECT_EQ(state.selectedToolNumber(), 7);
     EXPECT_EQ(saves, 1);
     EXPECT_EQ(notifications, 1);
 
-    EXPECT_TRUE(state.selectTool(3));
+    EXPECT_TRUE(state.tooling.selectTool(3));
     EXPECT_EQ(state.bAxis.bAxisAngle, 270.0);
     EXPECT_EQ(state.toolTable.activeToolNumber(), 3);
 
     state.setActiveChannel(2);
     saves = 0;
-    EXPECT_FALSE(state.selectTool(7));
+    EXPECT_FALSE(state.tooling.selectTool(7));
     EXPECT_EQ(saves, 0);
     state.setActiveChannel(1);
     EXPECT_FALSE(state.notificationPending());
@@ -185,11 +186,11 @@ TEST_F(AlarmsTest, ErrorsStopTheChannelOneMotorsWarningsDoNot)
         state.coolant.isSecondTurretOn = true;
     };
     runAll();
-    state.raiseAlarm(LatheAlarm::make(LatheText{}, AlarmCode::dangerousRapid, AlarmSeverity::warning,
-                                      "lathe.al_dangerousRapid"));
+    state.alarms.raiseAlarm(LatheAlarm::make(LatheText{}, AlarmCode::dangerousRapid, AlarmSeverity::warning,
+                                             "lathe.al_dangerousRapid"));
     EXPECT_TRUE(state.spindle.isRotating);
 
-    state.raiseAlarm(LatheAlarm::chuckConflict(LatheText{}));
+    state.alarms.raiseAlarm(LatheAlarm::chuckConflict(LatheText{}));
     EXPECT_FALSE(state.spindle.isRotating);
     EXPECT_FALSE(state.subSpindle.isRotating);
     EXPECT_FALSE(state.liveTool.turret(1).isActive);
@@ -199,7 +200,7 @@ TEST_F(AlarmsTest, ErrorsStopTheChannelOneMotorsWarningsDoNot)
 
     // A duplicate error still stops the motors.
     runAll();
-    state.raiseAlarm(LatheAlarm::chuckConflict(LatheText{}));
+    state.alarms.raiseAlarm(LatheAlarm::chuckConflict(LatheText{}));
     EXPECT_FALSE(state.spindle.isRotating);
     EXPECT_EQ(state.status.alarms().size(), 2u);
 }
@@ -219,9 +220,9 @@ TEST_F(AlarmsTest, WatcherStopsOnceForErrorsAddedWithoutRaise)
 
 TEST_F(AlarmsTest, MainPowerOffRefusesAndChannelTwoEndStopsChannelTwo)
 {
-    state.setMainPower(false);
+    state.guarding.setMainPower(false);
     state.spindle.isRotating = true;
-    EXPECT_FALSE(state.requireMainPower());
+    EXPECT_FALSE(state.guarding.requireMainPower());
     EXPECT_FALSE(state.spindle.isRotating);
     ASSERT_EQ(state.status.alarms().size(), 1u);
     EXPECT_EQ(state.status.alarms()[0].code, AlarmCode::mainPowerOff);
@@ -229,7 +230,7 @@ TEST_F(AlarmsTest, MainPowerOffRefusesAndChannelTwoEndStopsChannelTwo)
     state.subSpindle.isRotating = true;
     state.liveTool.turret(1).isActive = true;
     state.liveTool.turret(2).isActive = true;
-    state.stopSubSpindleMotors();
+    state.drives.stopSubSpindleMotors();
     EXPECT_FALSE(state.subSpindle.isRotating);
     EXPECT_FALSE(state.liveTool.turret(2).isActive);
     EXPECT_TRUE(state.liveTool.turret(1).isActive);
@@ -238,8 +239,8 @@ TEST_F(AlarmsTest, MainPowerOffRefusesAndChannelTwoEndStopsChannelTwo)
 TEST_F(AlarmsTest, StockHooksRaiseWithTheCurrentToolLabel)
 {
     state.toolTable.turret(1).addTool(turningTool(4));
-    state.raiseBoringIntoSolid(12.34);
-    state.raiseToolShankCollision(30, 25.25);
+    state.alarms.raiseBoringIntoSolid(12.34);
+    state.alarms.raiseToolShankCollision(30, 25.25);
     ASSERT_EQ(state.status.alarms().size(), 2u);
     EXPECT_EQ(state.status.alarms()[0].message,
               LatheText{}("lathe.al_boringIntoSolid", {{"tool", "T4: "}, {"z", "12.3"}}));
@@ -273,21 +274,21 @@ TEST(LatheServicesTest, EachModelTranslatesAndLeavesBreadcrumbsThroughItsOwnServ
 
     EXPECT_EQ(a.toolTable.turret(1).currentTool().name, "A(lathe.tl_roughExtName)")
         << "empty turret's default tool";
-    a.raiseAlarm(LatheAlarm::collisionChuck(a.text(), 37.5));
+    a.alarms.raiseAlarm(LatheAlarm::collisionChuck(a.text(), 37.5));
     EXPECT_EQ(a.status.alarms().at(0).message, "A(lathe.al_collisionChuck x:37.50)");
     a.toolTable.turret(1).addTool(LatheTool{});
-    a.selectTool(1);
+    a.tooling.selectTool(1);
     EXPECT_EQ(trailA.breadcrumbs, (std::vector<std::string>{"program.alarm", "setup.tool"}));
     EXPECT_TRUE(trailB.breadcrumbs.empty());
 
-    b.loadTwoAxisDemo(false);
+    loadTwoAxisDemo(b, false);
     EXPECT_EQ(b.toolTable.turret(1).tools().at(0).name, "B(lathe.tlch_t2)") << "demo tool names";
     EXPECT_EQ(LatheTool::fromJson(nlohmann::ordered_json::object(), b.text()).name,
               "B(lathe.tl_roughExtName)");
 
     // Without services nothing is translated and nothing is recorded.
     LatheState plain(clock);
-    plain.raiseAlarm(LatheAlarm::chuckConflict(plain.text()));
+    plain.alarms.raiseAlarm(LatheAlarm::chuckConflict(plain.text()));
     EXPECT_EQ(plain.status.alarms().at(0).message, "lathe.al_chuckConflict");
     EXPECT_EQ(LatheText{}("lathe.al_overtravel", {{"axis", "X"}, {"limit", "5.0"}}),
               "lathe.al_overtravel axis=X limit=5.0");

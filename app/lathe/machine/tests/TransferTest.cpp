@@ -9,17 +9,17 @@ class TransferTest : public MachineTest {
 protected:
     TransferTest()
     {
-        state.setTailstockType(TailstockType::subSpindle);
-        state.setWorkpiece(50.0, 300.0);
-        state.clampChuck1();
+        state.mounting.setTailstockType(TailstockType::subSpindle);
+        state.mounting.setWorkpiece(50.0, 300.0);
+        state.transfer.clampChuck1();
     }
 
     // Puts the end of part 1 `gap` mm from the sub-spindle face (W 2731,
     // the part moved out of the jaws by 50 - gap; exact in binary).
     void placeSubSpindle(double gap)
     {
-        state.setWorkpieceZOffset(1, 50.0 - gap);
-        state.setSubSpindleZ(2731.0);
+        state.workZero.setWorkpieceZOffset(1, 50.0 - gap);
+        state.subSlide.setSubSpindleZ(2731.0);
     }
 
     bool loggedLine(std::string_view text) const
@@ -39,10 +39,10 @@ TEST_F(TransferTest, M68GripsWhatReachesIntoTheJaws)
     for (const Row& r : {Row{49.98, true, 0.02, 49.98}, Row{49.99, false, 0.0, 0.0},
                          Row{0.0, true, 50.0, 0.0}, Row{20.0, true, 30.0, 20.0}}) {
         SCOPED_TRACE(r.gap);
-        state.unclampSubSpindle();
+        state.transfer.unclampSubSpindle();
         placeSubSpindle(r.gap);
         log.clear();
-        state.m68Transfer();
+        state.transfer.m68Transfer();
         EXPECT_TRUE(state.subSpindle.isClamped);
         EXPECT_EQ(state.subSpindleSide().gripping(), r.grips);
         EXPECT_NEAR(state.subSpindleSide().grip().length, r.gripLength, 1e-9);
@@ -60,9 +60,9 @@ TEST_F(TransferTest, M68GripsWhatReachesIntoTheJaws)
 TEST_F(TransferTest, SlidingHeadstockAlwaysReachesThePart)
 {
     for (MachineType type : {MachineType::fantinaMobile, MachineType::fantinaMobileSemplice}) {
-        state.setMachineType(type);
-        state.unclampSubSpindle();
-        state.m68Transfer();  // W is far away: 2700 mm
+        state.config.setMachineType(type);
+        state.transfer.unclampSubSpindle();
+        state.transfer.m68Transfer();  // W is far away: 2700 mm
         EXPECT_TRUE(state.subSpindleSide().gripping());
         EXPECT_EQ(state.subSpindleSide().grip().length, 50.0);
     }
@@ -79,14 +79,14 @@ TEST_F(TransferTest, HandOverAndReturnTurnThePartEndForEnd)
     bar.outerProfile.back().r = 20.0;  // the free end turned down
 
     // M11 before M68 only opens the chuck.
-    state.unclampChuck1();
+    state.transfer.unclampChuck1();
     EXPECT_FALSE(state.subSpindleSide().partTransferred());
     EXPECT_FALSE(state.rig(1).workpieceRemoved);
-    state.clampChuck1();
+    state.transfer.clampChuck1();
 
     placeSubSpindle(0.0);
-    state.m68Transfer();
-    state.unclampChuck1();
+    state.transfer.m68Transfer();
+    state.transfer.unclampChuck1();
     const SubSpindleSide& side = state.subSpindleSide();
     ASSERT_TRUE(side.part());
     EXPECT_TRUE(side.partTransferred());
@@ -110,24 +110,24 @@ TEST_F(TransferTest, HandOverAndReturnTurnThePartEndForEnd)
     EXPECT_TRUE(part.faceHoles.empty());
     EXPECT_EQ(state.rig(2).stock.gripLength, 50.0);
     EXPECT_EQ(state.rig(2).workpieceZOffset, 0.0);
-    state.setWorkpieceZOffset(1, 0.0);
+    state.workZero.setWorkpieceZOffset(1, 0.0);
 
     // A second M68 grips part 2 again and never the empty chuck 1.
-    state.m68Transfer();
+    state.transfer.m68Transfer();
     EXPECT_TRUE(state.subSpindleSide().gripping());
     EXPECT_TRUE(loggedLine("🔒 M68: pezzo 2 in presa Ø50.0"));
 
     // Back: out of reach of chuck 1, M10 only writes why.
-    state.setSubSpindleZ(81.0);
-    state.clampChuck1();
+    state.subSlide.setSubSpindleZ(81.0);
+    state.transfer.clampChuck1();
     EXPECT_FALSE(side.mainChuckGripsReturningPart());
     EXPECT_TRUE(loggedLine("🔒 M10: pezzo 2 fuori dalle griffe 1 (luce 2700.0mm)"));
-    state.setSubSpindleZ(2731.0 + 50.0 - 10.0);
-    state.enableWorkZeroFrame(1, 1591.0);
-    state.clampChuck1();
+    state.subSlide.setSubSpindleZ(2731.0 + 50.0 - 10.0);
+    state.workZero.enableWorkZeroFrame(1, 1591.0);
+    state.transfer.clampChuck1();
     ASSERT_TRUE(side.mainChuckGripsReturningPart());
     EXPECT_EQ(side.returnGrip().length, 40.0);
-    state.unclampSubSpindle();
+    state.transfer.unclampSubSpindle();
     EXPECT_FALSE(side.part());
     EXPECT_TRUE(state.rig(2).workpieceRemoved);
     EXPECT_FALSE(state.rig(1).workpieceRemoved);
@@ -143,9 +143,9 @@ TEST_F(TransferTest, HandOverAndReturnTurnThePartEndForEnd)
 TEST_F(TransferTest, M69WithoutAGrippingChuckOnlyOpensTheSubSpindle)
 {
     placeSubSpindle(0.0);
-    state.m68Transfer();
-    state.unclampChuck1();
-    state.unclampSubSpindle();
+    state.transfer.m68Transfer();
+    state.transfer.unclampChuck1();
+    state.transfer.unclampSubSpindle();
     EXPECT_FALSE(state.subSpindle.isClamped);
     EXPECT_FALSE(state.subSpindleSide().partTransferred());
     EXPECT_TRUE(state.subSpindleSide().part());
@@ -153,26 +153,26 @@ TEST_F(TransferTest, M69WithoutAGrippingChuckOnlyOpensTheSubSpindle)
 
 TEST_F(TransferTest, WithoutASubSpindleOnlyTheChuckFlagsMove)
 {
-    state.setTailstockType(TailstockType::tailstock);
-    state.m68Transfer();
+    state.mounting.setTailstockType(TailstockType::tailstock);
+    state.transfer.m68Transfer();
     EXPECT_FALSE(state.subSpindle.isClamped);
-    state.unclampChuck1();
+    state.transfer.unclampChuck1();
     EXPECT_FALSE(state.workholding().chuckClamped());
     EXPECT_FALSE(state.subSpindleSide().partTransferred());
-    state.clampChuck1();
+    state.transfer.clampChuck1();
     EXPECT_TRUE(state.workholding().chuckClamped());
 }
 
 TEST_F(TransferTest, M68DropsAnEarlierPartWhenPartOneIsInReach)
 {
-    state.setSubSpindlePart(stockOf(10.0, 40.0));
-    state.m68Transfer();  // part 1 far away: grips its own part
+    state.mounting.setSubSpindlePart(stockOf(10.0, 40.0));
+    state.transfer.m68Transfer();  // part 1 far away: grips its own part
     EXPECT_EQ(state.subSpindleSide().part()->length, 40.0);
     EXPECT_TRUE(loggedLine("🔒 M68: pezzo 2 in presa Ø20.0"));
 
-    state.unclampSubSpindle();
+    state.transfer.unclampSubSpindle();
     placeSubSpindle(5.0);
-    state.m68Transfer();
+    state.transfer.m68Transfer();
     EXPECT_FALSE(state.subSpindleSide().part());
     EXPECT_TRUE(state.subSpindleSide().gripping());
     EXPECT_EQ(state.subSpindleSide().grip().length, 45.0);
@@ -245,12 +245,12 @@ TEST_F(MachineTest, SpindleStartInterlockReportsTheFirstFailingCheck)
     for (const Row& r : rows) {
         core::ManualScheduler clock;
         LatheState s(clock);
-        s.setMainPower(r.power);
-        s.setSpindleCoverOpen(r.cover);
-        s.setGuardSelector(r.selector);
-        s.clampChuck(r.clamped);
+        s.guarding.setMainPower(r.power);
+        s.guarding.setSpindleCoverOpen(r.cover);
+        s.guarding.setGuardSelector(r.selector);
+        s.mounting.clampChuck(r.clamped);
         s.coolant.isExternalOn = true;
-        EXPECT_EQ(s.checkSpindleStart(), !r.alarm);
+        EXPECT_EQ(s.drives.checkSpindleStart(), !r.alarm);
         EXPECT_EQ(s.spindle.isRotating, !r.alarm);
         ASSERT_EQ(s.status.alarms().size(), r.alarm ? 1u : 0u);
         if (r.alarm) {
@@ -259,9 +259,9 @@ TEST_F(MachineTest, SpindleStartInterlockReportsTheFirstFailingCheck)
         }
     }
     // A spindle already turning stays on: no second toggle.
-    state.clampChuck(true);
-    ASSERT_TRUE(state.checkSpindleStart());
-    ASSERT_TRUE(state.checkSpindleStart());
+    state.mounting.clampChuck(true);
+    ASSERT_TRUE(state.drives.checkSpindleStart());
+    ASSERT_TRUE(state.drives.checkSpindleStart());
     EXPECT_TRUE(state.spindle.isRotating);
 }
 
@@ -271,11 +271,11 @@ TEST_F(MachineTest, ChuckFaceGapTakesOnlyFiniteNewValues)
     notifications = 0;
     for (double bad : {0.0, -5.0, std::numeric_limits<double>::quiet_NaN(),
                        std::numeric_limits<double>::infinity(), 3081.005, 6200.5})
-        state.setChuckFaceGap(bad);
+        state.subSlide.setChuckFaceGap(bad);
     EXPECT_EQ(notifications, 0);
     EXPECT_EQ(state.subSpindleSide().chuckFaceGap(), 3081.0);
 
-    state.setChuckFaceGap(3100.0);
+    state.subSlide.setChuckFaceGap(3100.0);
     EXPECT_EQ(state.subSpindleSide().wPosition(), 100.0);  // W stays at its bound
     EXPECT_EQ(notifications, 1);
 }

@@ -36,10 +36,10 @@ struct PageFixture : ::testing::Test {
 
     void SetUp() override
     {
-        state.setSaveHandler([this] { ++stateSaves; });
+        state.saving.setSaveHandler([this] { ++stateSaves; });
         state.toolTable.turret(1).addTool(toolAt(1));
         state.toolTable.turret(1).addTool(toolAt(3, 30.0, 70.0));
-        state.setTurretSizes(4, 2);
+        state.tooling.setTurretSizes(4, 2);
         page.initFields();
     }
     // What a user does in one field: focus, one keystroke at a time, Enter
@@ -99,8 +99,8 @@ TEST_F(PageFixture, FieldsStartFromTheModel)
     EXPECT_EQ(page.field("C1_T5_X"), nullptr);
     EXPECT_NE(page.field("C2_T2_R"), nullptr);
 
-    state.setWorkOffset(0, Point3{12.5, 0.0, -3.0});
-    state.setTurretSizes(4, 0);
+    state.tooling.setWorkOffset(0, Point3{12.5, 0.0, -3.0});
+    state.tooling.setTurretSizes(4, 0);
     OffsetsPageModel fresh(state, {});
     fresh.initFields();
     EXPECT_EQ(fresh.field("G54_X")->text, "12.500");
@@ -131,7 +131,7 @@ TEST_F(PageFixture, WorkOffsetTypedKeyByKeyStoresTheTypedValue)
 
 TEST_F(PageFixture, TextsThatDoNotParseCommitNothing)
 {
-    state.setWorkOffset(0, Point3{5.0, 0.0, 0.0});
+    state.tooling.setWorkOffset(0, Point3{5.0, 0.0, 0.0});
     page.setFocused("G54_X", true);
     for (const char* text : {"", "-", ".", "-."}) {
         page.edit("G54_X", text);
@@ -147,7 +147,7 @@ TEST_F(PageFixture, FieldsWithoutFocusFollowChangesMadeElsewhere)
 {
     page.setFocused("G54_X", true);
     page.edit("G54_X", "1");
-    state.setWorkOffset(1, Point3{0.0, 0.0, 9.0});
+    state.tooling.setWorkOffset(1, Point3{0.0, 0.0, 9.0});
     EXPECT_EQ(page.field("G55_Z")->text, "9.000");
     EXPECT_EQ(page.field("G54_X")->text, "1");
 }
@@ -205,7 +205,7 @@ TEST_F(PageFixture, EmptyPositionsCannotBeEdited)
 
 TEST_F(PageFixture, ChipsAndTheZeroButton)
 {
-    state.setMcsDisplay(true);
+    state.config.setMcsDisplay(true);
     page.tapMcs();
     page.tapOffsetChip(2);
     EXPECT_EQ(state.rig(1).workOffsets.activeIndex(), 2);
@@ -215,14 +215,14 @@ TEST_F(PageFixture, ChipsAndTheZeroButton)
     page.setWorkOffsetChannel(2);
     EXPECT_EQ(page.shownWorkChannel(), 1);
 
-    state.setTailstockType(TailstockType::subSpindle);
+    state.mounting.setTailstockType(TailstockType::subSpindle);
     ASSERT_EQ(page.shownWorkChannel(), 2);
-    state.setMcsDisplay(true);
+    state.config.setMcsDisplay(true);
     page.tapOffsetChip(3);
     EXPECT_EQ(state.rig(2).workOffsets.activeIndex(), 3);
     EXPECT_TRUE(state.mcsDisplay());
 
-    state.setWorkOffset(1, Point3{1.0, 2.0, 3.0});
+    state.tooling.setWorkOffset(1, Point3{1.0, 2.0, 3.0});
     setWorkOffset(state, 2, 1, Point3{4.0, 5.0, 6.0});
     page.zeroWorkOffset(1);
     EXPECT_EQ(state.rig(2).workOffsets.offsets()[1].offset, (Point3{0.0, 0.0, 0.0}));

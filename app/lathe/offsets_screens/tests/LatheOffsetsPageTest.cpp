@@ -81,7 +81,7 @@ TEST_F(PageFixture, LeavingAFieldShowsTheStoredFormAndOtherFieldsFollow)
     // Positions without a tool take no input.
     EXPECT_FALSE(page->entry("C1_T2_X")->isEnabled());
 
-    state.setWorkOffset(2, Point3{0.0, 0.0, 3.25});
+    state.tooling.setWorkOffset(2, Point3{0.0, 0.0, 3.25});
     QApplication::processEvents();
     EXPECT_EQ(page->entry("G56_Z")->text(), QStringLiteral("3.250"));
 }

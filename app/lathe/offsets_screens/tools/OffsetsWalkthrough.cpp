@@ -7,6 +7,7 @@
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/lathe/keyboard_screens/LatheCncKeyboard.h"
 #include "app/lathe/keyboard_screens/LatheJogHandwheel.h"
+#include "app/lathe/machine/DemoSetups.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/machine/LatheStatePersistence.h"
 #include "app/lathe/offsets/LibrarySaves.h"
@@ -71,26 +72,26 @@ struct Session {
     keyboard_screens::LatheCncKeyboard* keyboard = nullptr;
     keyboard_screens::LatheJogHandwheel* wheel = nullptr;
 
-    Session(core::PreferencesStore& prefs, const core::Folders& folders, shell::ThemeProvider& theme,
-            bool dark, Qt::LayoutDirection direction, bool first)
+    Session(core::PreferencesStore& prefs, const core::Folders& folders, ui::ThemeProvider& theme, bool dark,
+            Qt::LayoutDirection direction, bool first)
         : libraries(state, folders, core::defaultScheduler()), persistence(prefs, core::defaultScheduler())
     {
         libraries.installWriter();
         if (first) {
-            state.loadTwoAxisDemo(true);
+            loadTwoAxisDemo(state, true);
         } else {
             persistence.restore(state);
             libraries.loadLibrary(1);
         }
         persistence.attach(state);
-        state.setMainPower(true);
+        state.guarding.setMainPower(true);
         // Away from the travel limits, so that the wheel's steps are whole.
-        state.setToolPosition(Point3{100.0, 0.0, -500.0});
+        state.motion.setToolPosition(Point3{100.0, 0.0, -500.0});
         saves = std::make_unique<offsets::LibrarySaves>([this](int t) { return libraries.saveLibrary(t); },
                                                         core::defaultScheduler());
-        shell::ProviderScope::provide(&frame, &theme);
+        ui::ProviderScope::provide(&frame, &theme);
         frame.setLayoutDirection(direction);
-        shell::applyTheme(&frame, dark);
+        ui::applyTheme(&frame, dark);
         auto* row = new QHBoxLayout(&frame);
         offsets::LibrarySaves* s = saves.get();
         page = new offsets_screens::LatheOffsetsPage(
@@ -145,7 +146,7 @@ int main(int argc, char** argv)
     const core::Folders folders = core::Folders::under(home.path());
     core::ScopedFolders scope(folders);
     const QString prefsFile = home.filePath("prefs.json");
-    shell::setAssetRoot(QStringLiteral(DORVILEX_SOURCE_ASSETS));
+    ui::setAssetRoot(QStringLiteral(DORVILEX_SOURCE_ASSETS));
     core::LocalizationProvider i18n(QStringLiteral(DORVILEX_SOURCE_ASSETS));
     i18n.waitUntilReady(10000);
     i18n.load(lang, false);
@@ -156,8 +157,8 @@ int main(int argc, char** argv)
     {
         core::PreferencesStore store(prefsFile, core::defaultScheduler());
         core::ScopedPreferences prefs(store);
-        shell::ThemeProvider theme(store);
-        theme.setThemeMode(dark ? shell::ThemeMode::dark : shell::ThemeMode::light);
+        ui::ThemeProvider theme(store);
+        theme.setThemeMode(dark ? ui::ThemeMode::dark : ui::ThemeMode::light);
         Session s(store, folders, theme, dark, i18n.layoutDirection(), true);
         // G54 Z typed on the CNC keyboard, key by key.
         offsets_screens::OffsetEntry* z = s.page->entry("G54_Z");
@@ -207,8 +208,8 @@ int main(int argc, char** argv)
         core::PreferencesStore store(prefsFile, core::defaultScheduler());
         store.load();
         core::ScopedPreferences prefs(store);
-        shell::ThemeProvider theme(store);
-        theme.setThemeMode(dark ? shell::ThemeMode::dark : shell::ThemeMode::light);
+        ui::ThemeProvider theme(store);
+        theme.setThemeMode(dark ? ui::ThemeMode::dark : ui::ThemeMode::light);
         Session s(store, folders, theme, dark, i18n.layoutDirection(), false);
         s.shot(out + "/5_after_restart_work_" + suffix + ".png");
         s.page->showTab(1);

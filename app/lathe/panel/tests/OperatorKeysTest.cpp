@@ -50,8 +50,8 @@ TEST_F(PanelTest, KeysThatNeedAReadyMachineDoNothingOtherwise)
         bool estop, power;
     };
     for (const Row& r : {Row{true, true}, Row{false, false}}) {
-        state.setEmergencyStop(r.estop);
-        state.setMainPower(r.power);
+        state.guarding.setEmergencyStop(r.estop);
+        state.guarding.setMainPower(r.power);
         EXPECT_FALSE(panel->machineReady());
         panel->jogKey();
         panel->memKey();
@@ -76,7 +76,7 @@ TEST_F(PanelTest, KeysThatNeedAReadyMachineDoNothingOtherwise)
 
 TEST_F(PanelTest, MemLoadsTheAddressedChannelUnlessSyncIsOn)
 {
-    state.setTailstockType(TailstockType::subSpindle);
+    state.mounting.setTailstockType(TailstockType::subSpindle);
     struct Row {
         bool sync;
         int channel;
@@ -119,7 +119,7 @@ TEST_F(PanelTest, CycleStartRefusesWithTheChuckOpenAndAPartInIt)
         panel->mdiEditor(1).setText("G0 X100");
         if (r.loaded)
             runner.load(program1, {});
-        state.clampChuck(r.clamped);
+        state.mounting.clampChuck(r.clamped);
         state.rig(1).workpieceRemoved = r.removed;
         panel->cycleStart();
         EXPECT_EQ(toasted("lathe.mc_chuckOpenToast"), r.refused);
@@ -196,7 +196,7 @@ TEST_F(PanelTest, ResetPressesCountWithinTenSeconds)
 {
     // Press 2 puts raw stock in the chuck and clamps it; press 1 leaves the chuck as it is.
     auto press = [&] {
-        state.clampChuck(false);
+        state.mounting.clampChuck(false);
         panel->reset();
         return panel->state().resetPressCount;
     };
@@ -423,7 +423,7 @@ TEST_F(PanelTest, PageKeys)
 // The channel-2 key used not to reload the runner as the channel-1 key does.
 TEST_F(PanelTest, BothChannelKeysReloadMem)
 {
-    state.setTailstockType(TailstockType::subSpindle);
+    state.mounting.setTailstockType(TailstockType::subSpindle);
     panel->memKey();
     ASSERT_FALSE(runner.program(1).empty());
     panel->channelKey(2);
@@ -442,10 +442,10 @@ TEST_F(PanelTest, ChannelTwoNeedsASubSpindle)
     EXPECT_EQ(panel->state().activeChannel, 1);
     EXPECT_TRUE(selectedChannels.empty());
 
-    state.setTailstockType(TailstockType::subSpindle);
+    state.mounting.setTailstockType(TailstockType::subSpindle);
     panel->channelKey(2);
     ASSERT_EQ(panel->state().activeChannel, 2);
-    state.setTailstockType(TailstockType::none);
+    state.mounting.setTailstockType(TailstockType::none);
     panel->afterFrame();
     EXPECT_EQ(panel->state().activeChannel, 1);
     EXPECT_EQ(selectedChannels, (std::vector<int>{2, 1}));
@@ -453,7 +453,7 @@ TEST_F(PanelTest, ChannelTwoNeedsASubSpindle)
 
 TEST_F(PanelTest, WorkspaceChannelChangeReloadsMem)
 {
-    state.setTailstockType(TailstockType::subSpindle);
+    state.mounting.setTailstockType(TailstockType::subSpindle);
     panel->memKey();
     channel.set(2);
     EXPECT_EQ(panel->state().activeChannel, 2);

@@ -82,9 +82,9 @@ TEST_F(PanelAudioTest, EachKeyPlaysTheSoundOfItsFace)
         {"CYC START, chuck open",
          [&] {
              runner.load(program1, {});
-             state.clampChuck(false);
+             state.mounting.clampChuck(false);
              panel->cycleStart();
-             state.clampChuck(true);
+             state.mounting.clampChuck(true);
          },
          {"toggle.wav", "alarm.wav"}},
         {"emergency stop engaged", [&] { panel->estopTap(); }, {"emergency.wav"}},

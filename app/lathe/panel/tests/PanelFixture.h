@@ -23,7 +23,7 @@ protected:
     {
         runner.attach(state);
         runner.setMovesAtOnce(true);
-        state.clampChuck(true);
+        state.mounting.clampChuck(true);
         panel = std::make_unique<LatheControlPanelController>(state, runner, clock, &settings);
         panel->setToastSink([this](const std::string& m, ToastType t) { toasts.emplace_back(m, t); });
         panel->setSounds({[this] { sounds.push_back("click"); }, [this] { sounds.push_back("toggle"); },

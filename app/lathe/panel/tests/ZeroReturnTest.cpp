@@ -9,7 +9,7 @@ protected:
     int ticksUntilHome(int limit = 500)
     {
         for (int t = 0; t < limit; ++t) {
-            if (!state.zeroReturnRunning())
+            if (!state.zeroReturn.zeroReturnRunning())
                 return t;
             clock.advance(core::Milliseconds(20));
         }
@@ -25,7 +25,7 @@ TEST_F(ZeroReturnTest, StepTowardMovesAtMostOneStep)
         double from, to, expected;
     };
     for (const Row& r : {Row{0, 100, 6.4}, Row{100, 0, 93.6}, Row{0, 4, 4}, Row{0, -6.4, -6.4}, Row{5, 5, 5}})
-        EXPECT_DOUBLE_EQ(LatheState::stepToward(r.from, r.to), r.expected) << r.from << " -> " << r.to;
+        EXPECT_DOUBLE_EQ(ZeroReturn::stepToward(r.from, r.to), r.expected) << r.from << " -> " << r.to;
 }
 
 TEST_F(ZeroReturnTest, XReturnsBeforeZInTicksOfSixPointFourMillimetres)
@@ -33,7 +33,7 @@ TEST_F(ZeroReturnTest, XReturnsBeforeZInTicksOfSixPointFourMillimetres)
     const Point3 home = state.machineGeometry().homePosition;  // (230, 0, -891)
     parkAwayFromStock({home.x + 100.0, 40.0, home.z - 50.0});
     panel->zeroReturn();
-    ASSERT_TRUE(state.zeroReturnRunning());
+    ASSERT_TRUE(state.zeroReturn.zeroReturnRunning());
     clock.advance(core::Milliseconds(20));
     EXPECT_DOUBLE_EQ(state.rig(1).toolPosition.y, home.y) << "Y is home after the first tick";
     EXPECT_DOUBLE_EQ(state.rig(1).toolPosition.z, home.z - 50.0) << "Z waits for X";
@@ -55,9 +55,9 @@ TEST_F(ZeroReturnTest, HomeZPastTheChuckSideStopsAtItsLimit)
     };
     // fantinaMobile: home Z -891 (-891 + 1591 = 700); mandrinoTornio: -300 + 1591 > 800.
     for (const Row& r : {Row{MachineType::fantinaMobile, -891.0}, Row{MachineType::mandrinoTornio, -791.0}}) {
-        state.setMachineType(r.type);
+        state.config.setMachineType(r.type);
         parkAwayFromStock({state.machineGeometry().homePosition.x, 0.0, -1200.0});
-        state.startZeroReturn();
+        state.zeroReturn.startZeroReturn();
         EXPECT_GT(ticksUntilHome(), 0);
         EXPECT_DOUBLE_EQ(state.rig(1).toolPosition.z, r.expectedZ);
     }
@@ -66,12 +66,12 @@ TEST_F(ZeroReturnTest, HomeZPastTheChuckSideStopsAtItsLimit)
 TEST_F(ZeroReturnTest, AnotherMotionStopsTheReturnAtTheNextTick)
 {
     parkAwayFromStock({state.machineGeometry().homePosition.x + 200.0, 0.0, -1000.0});
-    state.startZeroReturn();
+    state.zeroReturn.startZeroReturn();
     clock.advance(core::Milliseconds(40));
     state.rig(1).toolPosition.x += 1.0;  // a jog
     const double x = state.rig(1).toolPosition.x;
     clock.advance(core::Milliseconds(20));
-    EXPECT_FALSE(state.zeroReturnRunning());
+    EXPECT_FALSE(state.zeroReturn.zeroReturnRunning());
     clock.advance(core::Milliseconds(200));
     EXPECT_DOUBLE_EQ(state.rig(1).toolPosition.x, x);
 }
@@ -80,7 +80,7 @@ TEST_F(ZeroReturnTest, AnotherMotionStopsTheReturnAtTheNextTick)
 TEST_F(ZeroReturnTest, ToolInStockRefusesWithItsAlarm)
 {
     state.toolTable.turret(1).addTool(LatheTool{});
-    state.selectTool(1);
+    state.tooling.selectTool(1);
     ASSERT_TRUE(state.rig(1).turretHasTools());
     state.rig(1).workZeroFrame = false;
     const LatheTool& tool = state.rig(1).currentTool();
@@ -94,13 +94,14 @@ TEST_F(ZeroReturnTest, ToolInStockRefusesWithItsAlarm)
                          Row{stockRadius - 5.0, -0.6, false}, Row{stockRadius - 5.0, -0.4, true}}) {
         // Frame off: position along the part = -(tool Z + geometry).
         state.rig(1).toolPosition = {r.tipRadius - tool.tipDx(), 0.0, -r.partZ - tool.tipDz()};
-        EXPECT_EQ(state.isToolInStock(state.rig(1)), r.inStock) << r.tipRadius << " at " << r.partZ;
+        EXPECT_EQ(state.zeroReturn.isToolInStock(state.rig(1)), r.inStock)
+            << r.tipRadius << " at " << r.partZ;
     }
 
     state.rig(1).toolPosition = {stockRadius - 5.0 - tool.tipDx(), 0.0, -10.0 - tool.tipDz()};
     const Point3 before = state.rig(1).toolPosition;
     panel->zeroReturn();
-    EXPECT_FALSE(state.zeroReturnRunning());
+    EXPECT_FALSE(state.zeroReturn.zeroReturnRunning());
     EXPECT_TRUE(toasted("lathe.mc_zeroRetEngaged"));
     ASSERT_EQ(state.status.alarms().size(), 1u);
     EXPECT_EQ(state.status.alarms()[0].code, AlarmCode::deadToolContact);
@@ -121,11 +122,11 @@ TEST_F(ZeroReturnTest, ZeroRetRefusesUnderEmergencyStopOrWithoutPower)
     for (const Row& r :
          {Row{true, true, "lathe.mc_releaseEstop"}, Row{false, false, "lathe.al_mainPowerOff"}}) {
         toasts.clear();
-        state.setEmergencyStop(r.estop);
-        state.setMainPower(r.power);
+        state.guarding.setEmergencyStop(r.estop);
+        state.guarding.setMainPower(r.power);
         parkAwayFromStock({500.0, 0.0, -1200.0});
         panel->zeroReturn();
-        EXPECT_FALSE(state.zeroReturnRunning()) << r.message;
+        EXPECT_FALSE(state.zeroReturn.zeroReturnRunning()) << r.message;
         EXPECT_TRUE(toasted(r.message));
         clock.advance(core::Milliseconds(200));
         EXPECT_EQ(state.rig(1).toolPosition, (Point3{500.0, 0.0, -1200.0}));
@@ -140,12 +141,12 @@ TEST_F(ZeroReturnTest, ZeroRetRefusesWhileAProgramRuns)
     ASSERT_EQ(runner.state(), ExecutionState::running);
     panel->zeroReturn();
     EXPECT_TRUE(toasted("lathe.mc_zeroRetRunning"));
-    EXPECT_FALSE(state.zeroReturnRunning());
+    EXPECT_FALSE(state.zeroReturn.zeroReturnRunning());
 }
 
 TEST_F(ZeroReturnTest, FirstResetMakesFreshStockAndSendsTheAxesHome)
 {
-    state.setWorkpiece(50.0, 300.0);
+    state.mounting.setWorkpiece(50.0, 300.0);
     state.rig(1).workpiece().length = 12.0;  // a part machined shorter
     const int version = state.rig(1).profileVersion;
     parkAwayFromStock({500.0, 0.0, -1200.0});
@@ -155,14 +156,14 @@ TEST_F(ZeroReturnTest, FirstResetMakesFreshStockAndSendsTheAxesHome)
     EXPECT_DOUBLE_EQ(state.rig(1).workpiece().length, 300.0);
     EXPECT_DOUBLE_EQ(state.bAxis.bAxisAngle, 90.0);
     EXPECT_TRUE(toasted("lathe.mc_alarmsReset"));
-    EXPECT_TRUE(state.zeroReturnRunning());
+    EXPECT_TRUE(state.zeroReturn.zeroReturnRunning());
     EXPECT_GT(ticksUntilHome(), 0);
     EXPECT_EQ(state.rig(1).toolPosition, state.machineGeometry().homePosition);
 }
 
 TEST_F(ZeroReturnTest, SecondResetOnChannelTwoWithoutStoredPartChangesNothing)
 {
-    state.setTailstockType(TailstockType::subSpindle);
+    state.mounting.setTailstockType(TailstockType::subSpindle);
     panel->channelKey(2);
     panel->reset();
     clock.advance(core::Milliseconds(2000));

@@ -24,7 +24,7 @@ class TouchOffTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        lathe.setToolLibraryWriter([this](int turret) { ++written[turret == 2 ? 1 : 0]; });
+        lathe.config.setToolLibraryWriter([this](int turret) { ++written[turret == 2 ? 1 : 0]; });
         lathe.toolTable.turret(1).addTool(tool(1));
         lathe.toolTable.turret(1).addTool(tool(3, 10.0, 40.0));
         lathe.toolTable.turret(1).selectByNumber(3);
@@ -78,7 +78,7 @@ TEST_F(TouchOffTest, FrameOnTouchXUsesTheFrameFormulaAndTheZDialogTheWorkOffset)
     LatheTool current = turret1Tool(3);
     current.offsetZ = 5.0;
     ASSERT_TRUE(lathe.toolTable.setTool(1, 3, current));
-    lathe.setMcsDisplay(true);
+    lathe.config.setMcsDisplay(true);
 
     EXPECT_TRUE(touch.pressTouchZ().openDialog);
     EXPECT_TRUE(touch.pressTouchY().openDialog);
@@ -151,7 +151,7 @@ TEST_F(TouchOffTest, ChannelTwoOnASubSpindleMachineTouchesTurretTwo)
     second.glbToolId = "PCLNL_2020";
     lathe.toolTable.turret(2).addTool(second);
     lathe.toolTable.turret(2).selectByNumber(4);
-    lathe.setTailstockType(TailstockType::subSpindle);
+    lathe.mounting.setTailstockType(TailstockType::subSpindle);
 
     EXPECT_EQ(touch.touchTargetLabel(2, QStringLiteral("CH")), QStringLiteral("CH 2 · T04 PCLNL_2020"));
     EXPECT_EQ(touch.touchTargetLabel(1, QStringLiteral("CH")), QStringLiteral("CH 1 · T03"));
@@ -164,13 +164,13 @@ TEST_F(TouchOffTest, ChannelTwoOnASubSpindleMachineTouchesTurretTwo)
     EXPECT_DOUBLE_EQ(turret1Tool(3).offsetX, 0.0);
 
     // Without the sub-spindle the label keeps to channel 1.
-    lathe.setTailstockType(TailstockType::none);
+    lathe.mounting.setTailstockType(TailstockType::none);
     EXPECT_EQ(touch.touchTargetLabel(2, QStringLiteral("CH")), QStringLiteral("CH 1 · T03"));
 }
 
 TEST_F(TouchOffTest, TheXDialogStartsAtThePartDiameterOr100)
 {
-    lathe.setWorkpiece(42.0, 120.0);
+    lathe.mounting.setWorkpiece(42.0, 120.0);
     EXPECT_DOUBLE_EQ(touch.initialDiameter(1), 42.0);
     lathe.rig(1).setWorkpiece(std::make_shared<WorkpieceGeometry>());
     EXPECT_DOUBLE_EQ(touch.initialDiameter(1), 100.0);
@@ -182,10 +182,10 @@ TEST(TouchKeys, NeedJogPowerAndAReleasedEmergencyStop)
     LatheState lathe(clock);
     EXPECT_TRUE(TouchOff::keysEnabled(true, lathe));
     EXPECT_FALSE(TouchOff::keysEnabled(false, lathe));
-    lathe.setEmergencyStop(true);
+    lathe.guarding.setEmergencyStop(true);
     EXPECT_FALSE(TouchOff::keysEnabled(true, lathe));
-    lathe.setEmergencyStop(false);
-    lathe.setMainPower(false);
+    lathe.guarding.setEmergencyStop(false);
+    lathe.guarding.setMainPower(false);
     EXPECT_FALSE(TouchOff::keysEnabled(true, lathe));
 }
 

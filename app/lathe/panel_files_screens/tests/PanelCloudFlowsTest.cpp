@@ -53,11 +53,11 @@ protected:
 
         auto* layout = new QVBoxLayout(&root);
         layout->setContentsMargins(0, 0, 0, 0);
-        nav = new shell::Navigator(QStringLiteral("test"), &root);
+        nav = new ui::Navigator(QStringLiteral("test"), &root);
         layout->addWidget(nav);
         panel = new QWidget;
         nav->replace(panel);
-        new shell::RootOverlay(&root, core::defaultScheduler());
+        new ui::RootOverlay(&root, core::defaultScheduler());
         root.resize(1000, 760);
         root.show();
 
@@ -93,13 +93,13 @@ protected:
     }
     QString toast() const
     {
-        auto* entry = shell::TopToastEntry::current();
+        auto* entry = ui::TopToastEntry::current();
         return entry ? entry->message() : QString();
     }
     // No toast left from an earlier step, so the next one is the next step's.
     void clearToast()
     {
-        if (auto* entry = shell::TopToastEntry::current())
+        if (auto* entry = ui::TopToastEntry::current())
             entry->dismiss();
         EXPECT_TRUE(waitUntil([this] { return toast().isEmpty(); }));
     }
@@ -132,7 +132,7 @@ protected:
     std::optional<QString> signInToken;
     int signIns = 0;
     QWidget root;
-    shell::Navigator* nav = nullptr;
+    ui::Navigator* nav = nullptr;
     QWidget* panel = nullptr;
 };
 

@@ -43,11 +43,11 @@ protected:
     {
         auto* layout = new QVBoxLayout(&root);
         layout->setContentsMargins(0, 0, 0, 0);
-        nav = new shell::Navigator(QStringLiteral("test"), &root);
+        nav = new ui::Navigator(QStringLiteral("test"), &root);
         layout->addWidget(nav);
         panel = new QWidget;
         nav->replace(panel);
-        new shell::RootOverlay(&root, core::defaultScheduler());
+        new ui::RootOverlay(&root, core::defaultScheduler());
         root.resize(1100, 800);
         root.show();
         pump();
@@ -61,13 +61,13 @@ protected:
 
     QString toast() const
     {
-        auto* entry = shell::TopToastEntry::current();
+        auto* entry = ui::TopToastEntry::current();
         return entry ? entry->message() : QString();
     }
 
-    shell::AppPalette palette{false, shell::DesktopColorTheme::none};
+    ui::AppPalette palette{false, ui::DesktopColorTheme::none};
     QWidget root;
-    shell::Navigator* nav = nullptr;
+    ui::Navigator* nav = nullptr;
     QWidget* panel = nullptr;
 };
 
@@ -114,7 +114,7 @@ TEST_F(DialogHost, TouchXDialogStartsAtThePartDiameterAndAnEmptyTurretIsReported
 {
     core::ManualScheduler clock;
     LatheState lathe(clock);
-    lathe.setWorkpiece(42.0, 100.0);
+    lathe.mounting.setWorkpiece(42.0, 100.0);
     TouchOff touch(lathe);
     pressTouchKey(panel, palette, touch, TouchAxis::x, 1);
     pump();

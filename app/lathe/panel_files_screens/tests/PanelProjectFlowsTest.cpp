@@ -40,11 +40,11 @@ protected:
     {
         auto* layout = new QVBoxLayout(&root);
         layout->setContentsMargins(0, 0, 0, 0);
-        nav = new shell::Navigator(QStringLiteral("test"), &root);
+        nav = new ui::Navigator(QStringLiteral("test"), &root);
         layout->addWidget(nav);
         panel = new QWidget;
         nav->replace(panel);
-        new shell::RootOverlay(&root, core::defaultScheduler());
+        new ui::RootOverlay(&root, core::defaultScheduler());
         root.resize(1000, 760);
         root.show();
         context.view = panel;
@@ -63,7 +63,7 @@ protected:
     }
     QString toast() const
     {
-        auto* entry = shell::TopToastEntry::current();
+        auto* entry = ui::TopToastEntry::current();
         return entry ? entry->message() : QString();
     }
     QStringList filesUnder(const QString& folder) const
@@ -84,7 +84,7 @@ protected:
     QString text1 = QStringLiteral("O1000\nG0 X50 Z2\nM30");
     QString text2;
     QWidget root;
-    shell::Navigator* nav = nullptr;
+    ui::Navigator* nav = nullptr;
     QWidget* panel = nullptr;
 };
 

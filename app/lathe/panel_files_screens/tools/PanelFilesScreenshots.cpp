@@ -52,19 +52,19 @@ int main(int argc, char** argv)
     QDir().mkpath(out);
     QTemporaryDir home;
     core::ScopedFolders folders(core::Folders::under(home.path()));
-    shell::setAssetRoot(DORVILEX_SOURCE_ASSETS);
+    ui::setAssetRoot(DORVILEX_SOURCE_ASSETS);
     core::LocalizationProvider l10n(DORVILEX_SOURCE_ASSETS);
     l10n.waitUntilReady(10000);
     l10n.load(lang, false);
     l10n.waitUntilSettled(10000);
     auto direction = core::followLayoutDirection(l10n);
 
-    const shell::AppPalette palette(dark, shell::DesktopColorTheme::none);
+    const ui::AppPalette palette(dark, ui::DesktopColorTheme::none);
     QWidget root;
-    shell::applyTheme(&root, dark);
+    ui::applyTheme(&root, dark);
     auto* layout = new QVBoxLayout(&root);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* nav = new shell::Navigator(QStringLiteral("app-root-navigator"), &root);
+    auto* nav = new ui::Navigator(QStringLiteral("app-root-navigator"), &root);
     layout->addWidget(nav);
 
     // A stand-in for the workspace: the 3D area on the left, the panel on the right.
@@ -87,7 +87,7 @@ int main(int argc, char** argv)
     column->addWidget(monitor, 1);
     row->addWidget(panel);
     nav->replace(page);
-    new shell::RootOverlay(&root, core::defaultScheduler());
+    new ui::RootOverlay(&root, core::defaultScheduler());
     root.resize(1280, 820);
     root.show();
 

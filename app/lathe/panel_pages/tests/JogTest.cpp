@@ -19,8 +19,8 @@ struct JogFixture : ::testing::Test {
     LatheState state{clock};
     void SetUp() override
     {
-        state.setMainPower(true);
-        state.setToolPosition(Point3{100.0, 0.0, -500.0});
+        state.guarding.setMainPower(true);
+        state.motion.setToolPosition(Point3{100.0, 0.0, -500.0});
     }
 };
 
@@ -43,7 +43,7 @@ TEST(JogArea, WheelSizeFromTheSpaceGiven)
 TEST_F(JogFixture, StepsOfEachAxis)
 {
     // X: half the step in diameter mode with the work-zero frame on.
-    state.enableWorkZeroFrame(1, 1591);
+    state.workZero.enableWorkZeroFrame(1, 1591);
     jogStep(state, 1, 'X', jogKeyDistance(+1, 1.0));
     EXPECT_NEAR(state.rig(1).toolPosition.x, 105.0, 1e-9);
     jogStep(state, 1, 'Z', jogKeyDistance(-1, 0.01));
@@ -63,7 +63,7 @@ TEST_F(JogFixture, StepsOfEachAxis)
     EXPECT_NEAR(state.bAxis.bAxisAngle, 0.0, 1e-9);
 
     // W on a tailstock machine moves the tailstock against the key's sign, within its travel.
-    state.setTailstockType(TailstockType::tailstock);
+    state.mounting.setTailstockType(TailstockType::tailstock);
     jogStep(state, 1, 'W', jogKeyDistance(-1, 1.0));
     EXPECT_DOUBLE_EQ(state.workholding().tailstockPosition(), 100.0);
     jogStep(state, 1, 'W', jogKeyDistance(-1, 1.0) * 50);
@@ -72,7 +72,7 @@ TEST_F(JogFixture, StepsOfEachAxis)
 
 TEST_F(JogFixture, WOfChannelTwoMovesTheSubSpindleAgainstTheKey)
 {
-    state.setTailstockType(TailstockType::subSpindle);
+    state.mounting.setTailstockType(TailstockType::subSpindle);
     const double w = state.subSpindleSide().wPosition();
     jogStep(state, 2, 'W', jogKeyDistance(-1, 0.01));  // "-" with X10: W by +1
     EXPECT_NEAR(state.subSpindleSide().wPosition(), w + 1.0, 1e-9);
@@ -97,7 +97,7 @@ TEST_F(JogFixture, IncrementLampsLightOnlyInJogMode)
 
 TEST_F(JogFixture, AxisKeysOfATwoAxisMachine)
 {
-    state.setAxisConfigs({AxisConfig{"X", "radiale", true}, AxisConfig{"Z", "longitudinale", true}});
+    state.config.setAxisConfigs({AxisConfig{"X", "radiale", true}, AxisConfig{"Z", "longitudinale", true}});
     struct Case {
         char letter;
         bool jog;
@@ -117,13 +117,14 @@ TEST_F(JogFixture, AxisKeysOfATwoAxisMachine)
         EXPECT_EQ(k.selected, c.letter == 'Z') << c.letter;
     }
     // W: only in JOG mode on channel 2 with a tailstock or a sub-spindle.
-    state.setTailstockType(TailstockType::tailstock);
+    state.mounting.setTailstockType(TailstockType::tailstock);
     EXPECT_TRUE(axisKeyState(state, 'W', true, 2, 'Z').enabled);
     EXPECT_FALSE(axisKeyState(state, 'W', false, 2, 'Z').enabled);
     EXPECT_FALSE(axisKeyState(state, 'W', true, 1, 'Z').enabled);
     // A only on a sliding-headstock machine with an A axis.
-    state.setMachineType(MachineType::fantinaMobile);
-    state.setAxisConfigs({AxisConfig{"X", "radiale", true}, AxisConfig{"A", "rotazione_fantina", true}});
+    state.config.setMachineType(MachineType::fantinaMobile);
+    state.config.setAxisConfigs(
+        {AxisConfig{"X", "radiale", true}, AxisConfig{"A", "rotazione_fantina", true}});
     EXPECT_TRUE(axisKeyState(state, 'A', true, 1, 'Z').enabled);
 }
 
@@ -164,7 +165,7 @@ TEST_F(JogKeysFixture, TapStepsAndFlashesFiftyMilliseconds)
     // Emergency stop: no flash, no move.
     clock.advance(core::Milliseconds(60));
     jogMode = true;
-    state.setEmergencyStop(true);
+    state.guarding.setEmergencyStop(true);
     const int before = redraws;
     keys.startJog(+1, true);
     EXPECT_FALSE(keys.plusPressed());

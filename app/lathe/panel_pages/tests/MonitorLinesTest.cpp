@@ -137,7 +137,7 @@ TEST(CursorKeys, ListingLineCursorStaysWithinTheLinesAndHoldsWhileRunning)
 {
     core::ManualScheduler clock;
     LatheState state(clock);
-    state.setMainPower(true);
+    state.guarding.setMainPower(true);
     ProgramRunner runner(clock);
     runner.attach(state);
     int notified = 0;

@@ -53,8 +53,8 @@ TEST_F(PositionPageFixture, FeedIsWrittenInTheUnitOfTheFeedMode)
 
 TEST_F(PositionPageFixture, ChannelOneRowsAndMachineCoordinates)
 {
-    state.setAxisConfigs({AxisConfig{"X", "radiale", false}, AxisConfig{"Z", "longitudinale", true}});
-    state.setToolPosition(Point3{40.0, 0.0, -500.0});
+    state.config.setAxisConfigs({AxisConfig{"X", "radiale", false}, AxisConfig{"Z", "longitudinale", true}});
+    state.motion.setToolPosition(Point3{40.0, 0.0, -500.0});
     state.spindle.isRotating = true;
     state.spindle.rotationSpeed = 30.0;
     state.status.setPieceCount(1, 4);
@@ -75,9 +75,10 @@ TEST_F(PositionPageFixture, ChannelOneRowsAndMachineCoordinates)
 
 TEST_F(PositionPageFixture, ChannelTwoOnASubSpindleMachineCarriesTheSuffix)
 {
-    state.setAxisConfigs({AxisConfig{"X", "radiale", true}, AxisConfig{"Z", "longitudinale", true},
-                          AxisConfig{"Y", "verticale", true}, AxisConfig{"C", "rotazione_mandrino", true}});
-    state.setTailstockType(TailstockType::subSpindle);
+    state.config.setAxisConfigs({AxisConfig{"X", "radiale", true}, AxisConfig{"Z", "longitudinale", true},
+                                 AxisConfig{"Y", "verticale", true},
+                                 AxisConfig{"C", "rotazione_mandrino", true}});
+    state.mounting.setTailstockType(TailstockType::subSpindle);
     state.status.setPieceCount(2, 9);
     const PositionPageModel m = positionPage(state, &runner, 2);
     EXPECT_EQ(m.displayChannel, 2);
@@ -88,7 +89,7 @@ TEST_F(PositionPageFixture, ChannelTwoOnASubSpindleMachineCarriesTheSuffix)
     EXPECT_EQ(m.pieces, 9);
 
     // Without a sub-spindle channel 1's coordinates stay, the counters follow channel 2.
-    state.setTailstockType(TailstockType::tailstock);
+    state.mounting.setTailstockType(TailstockType::tailstock);
     const PositionPageModel t = positionPage(state, &runner, 2);
     EXPECT_EQ(t.displayChannel, 1);
     EXPECT_EQ(letters(t.machine), (std::vector<std::string>{"U", "W", "V", "H"}));

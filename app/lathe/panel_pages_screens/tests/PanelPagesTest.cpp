@@ -33,7 +33,7 @@ protected:
     PanelPagesTest() : state(clock), runner(clock), controller(state, runner, clock)
     {
         runner.attach(state);
-        state.clampChuck(true);
+        state.mounting.clampChuck(true);
         panel::PanelInputs in;
         in.monitorPage = page;
         in.onMonitorPageChanged = [this](int p) { setPage(p); };
@@ -107,7 +107,7 @@ TEST_F(PanelPagesTest, CursorKeysMoveTheCaretOrTheListingsLineCursor)
 
 TEST_F(PanelPagesTest, AxisKeysFollowTheConfiguredAxesInJogMode)
 {
-    state.setAxisConfigs({AxisConfig{"X", "radiale", true}, AxisConfig{"Z", "longitudinale", true}});
+    state.config.setAxisConfigs({AxisConfig{"X", "radiale", true}, AxisConfig{"Z", "longitudinale", true}});
     controller.jogKey();
     panelWidget->rebuild();
     EXPECT_TRUE(key(LatheControlPanel::axisRow, 0)->isEnabled());  // X
@@ -150,13 +150,13 @@ TEST_F(PanelPagesTest, HandwheelInTheJogAreaDrivesTheMachineFromThePanel)
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        state.setMachineType(k.type);
-        state.setTailstockType(k.tail);
-        state.setAxisConfigs(
+        state.config.setMachineType(k.type);
+        state.mounting.setTailstockType(k.tail);
+        state.config.setAxisConfigs(
             {AxisConfig{"X", "radiale", k.xPositive}, AxisConfig{"Z", "longitudinale", true}});
-        state.setMainPower(true);
-        state.setToolPosition(Point3{100.0, 0.0, -300.0});
-        state.moveChannelTool(2, Point3{100.0, 0.0, 300.0}, ToolPathType::rapid);  // off the X limit
+        state.guarding.setMainPower(true);
+        state.motion.setToolPosition(Point3{100.0, 0.0, -300.0});
+        state.motion.moveChannelTool(2, Point3{100.0, 0.0, 300.0}, ToolPathType::rapid);  // off the X limit
         state.slidingHeadstock.aAxisPosition = 20.0;
         controller.update([&k](panel::PanelState& p) {
             p.jogMode = true;
@@ -180,8 +180,8 @@ TEST_F(PanelPagesTest, HandwheelInTheJogAreaDrivesTheMachineFromThePanel)
 
 TEST_F(PanelPagesTest, HandwheelOutsideJogModeTurnsButMovesNothing)
 {
-    state.setMainPower(true);
-    state.setToolPosition(Point3{100.0, 0.0, -300.0});
+    state.guarding.setMainPower(true);
+    state.motion.setToolPosition(Point3{100.0, 0.0, -300.0});
     controller.selectJogAxis("X");
     ASSERT_FALSE(controller.state().jogMode);
     keyboard_screens::LatheJogHandwheel* wheel = pages->wheel();

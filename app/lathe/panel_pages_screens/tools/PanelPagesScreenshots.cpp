@@ -108,10 +108,11 @@ int main(int argc, char** argv)
 
     core::ManualScheduler clock;
     LatheState state(clock, LatheServices{text, {}});
-    state.setMainPower(true);
-    state.setAxisConfigs({AxisConfig{"X", "radiale", true}, AxisConfig{"Z", "longitudinale", true},
-                          AxisConfig{"Y", "verticale", true}, AxisConfig{"C", "rotazione_mandrino", true}});
-    state.setTailstockType(TailstockType::subSpindle);
+    state.guarding.setMainPower(true);
+    state.config.setAxisConfigs({AxisConfig{"X", "radiale", true}, AxisConfig{"Z", "longitudinale", true},
+                                 AxisConfig{"Y", "verticale", true},
+                                 AxisConfig{"C", "rotazione_mandrino", true}});
+    state.mounting.setTailstockType(TailstockType::subSpindle);
     state.status.setPieceCount(1, 12);
     state.status.setCycleTime(1, 125'000);
     state.status.setTotalWorkingTime((3 * 3600 + 5 * 60 + 9) * 1000);
@@ -182,7 +183,7 @@ int main(int argc, char** argv)
     viewGround.grab().save(prefix + "program_view_edit.png");
 
     // The three dials at 100 % and at other values, and the jog area.
-    const shell::AppPalette palette(dark, shell::DesktopColorTheme::none);
+    const ui::AppPalette palette(dark, ui::DesktopColorTheme::none);
     PanelGround dials;
     dials.setLayoutDirection(l10n.layoutDirection());
     auto* row = new QHBoxLayout(&dials);

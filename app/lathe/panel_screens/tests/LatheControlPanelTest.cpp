@@ -26,7 +26,7 @@ protected:
     PanelWidgetTest() : state(clock), runner(clock), controller(state, runner, clock)
     {
         runner.attach(state);
-        state.clampChuck(true);
+        state.mounting.clampChuck(true);
         controller.start({});
         panel = std::make_unique<LatheControlPanel>(controller);
         panel->resize(400, 900);
@@ -127,7 +127,7 @@ TEST_F(PanelWidgetTest, CycleStopInFeedHoldIsGreyWhenNoLampBlinks)
 TEST_F(PanelWidgetTest, DisabledLampKeysShowNoLampAndTheDimColours)
 {
     controller.jogKey();
-    state.setEmergencyStop(true);
+    state.guarding.setEmergencyStop(true);
     panel->rebuild();
     PanelKey* jog = panel->key(LatheControlPanel::modeRow, 5);
     EXPECT_TRUE(jog->lit());
@@ -138,12 +138,12 @@ TEST_F(PanelWidgetTest, DisabledLampKeysShowNoLampAndTheDimColours)
 
 TEST_F(PanelWidgetTest, LitColourIsTheThemesAccentUnderAColourTheme)
 {
-    using shell::AppPalette;
-    using shell::DesktopColorTheme;
+    using ui::AppPalette;
+    using ui::DesktopColorTheme;
     EXPECT_EQ(KeyColours::of(AppPalette(true, DesktopColorTheme::none)).lit.name(),
               QStringLiteral("#f39c12"));
     const AppPalette forge(true, DesktopColorTheme::forge);
-    EXPECT_EQ(KeyColours::of(forge).lit, shell::qcolor(forge.accent()));
+    EXPECT_EQ(KeyColours::of(forge).lit, ui::qcolor(forge.accent()));
     EXPECT_EQ(KeyColours::of(forge).key.name(), QStringLiteral("#222222"));
     EXPECT_EQ(KeyColours::of(AppPalette(false, DesktopColorTheme::none)).key.name(),
               QStringLiteral("#e0e0e0"));
@@ -153,7 +153,7 @@ TEST_F(PanelWidgetTest, ChannelTwoKeyIsDimmedWithoutASubSpindle)
 {
     PanelKey* ch2 = panel->key(LatheControlPanel::pageRow, 6);
     EXPECT_FALSE(ch2->isEnabled());
-    state.setTailstockType(TailstockType::subSpindle);
+    state.mounting.setTailstockType(TailstockType::subSpindle);
     panel->rebuild();
     EXPECT_TRUE(ch2->isEnabled());
     QTest::mouseClick(ch2, Qt::LeftButton);
@@ -179,7 +179,7 @@ TEST_F(PanelWidgetTest, MonitorGoesDarkWithoutMainPower)
 {
     auto* monitor = new QWidget;
     panel->setSlotWidget(PanelSlot::monitor, monitor);
-    state.setMainPower(false);
+    state.guarding.setMainPower(false);
     panel->rebuild();
     QWidget* off = panel->findChild<QWidget*>(QStringLiteral("panelScreenOff"));
     ASSERT_TRUE(off);

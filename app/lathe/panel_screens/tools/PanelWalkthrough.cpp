@@ -113,14 +113,14 @@ int main(int argc, char** argv)
     core::ScopedPreferences scope(prefs);
     prefs.setString("selected_language", lang);
     prefs.setString("app_theme_mode", theme);
-    shell::setAssetRoot(DORVILEX_SOURCE_ASSETS);
+    ui::setAssetRoot(DORVILEX_SOURCE_ASSETS);
     core::LocalizationProvider l10n(DORVILEX_SOURCE_ASSETS);
     l10n.waitUntilReady(10000);
     l10n.load(lang, false);
     l10n.waitUntilSettled(10000);
     viewer::setViewerAssetRoots(DORVILEX_SOURCE_ASSETS, DORVILEX_THREE_ROOT);
     codes::CodesDatabase db(home.path() + "/Documents/dorvilex/dorvilex.db");
-    shell::setQuitHandler([] {});
+    ui::setQuitHandler([] {});
     core::CrashReporting reporter(core::defaultScheduler());
     core::Services services = dorvilex::testing::servicesOver(core::defaultScheduler(), prefs, reporter);
     services.translator = [](const QString& key, const core::TrArgs& args) { return core::tr(key, args); };
@@ -137,7 +137,7 @@ int main(int argc, char** argv)
         return new lathe::screens::TornioLauncherPage(services, viewer::applicationViewerContext(services),
                                                       std::nullopt);
     });
-    shell::headerHooks().simulators[QStringLiteral("tornio")]
+    ui::headerHooks().simulators[QStringLiteral("tornio")]
         = [&](QWidget* v) { launcher.openLatheSimulator(v); };
 
     shell::RootAppOptions options;
@@ -150,12 +150,12 @@ int main(int argc, char** argv)
         return new shell::DesktopMenuBar(std::move(o));
     };
     options.homeBuilder = [&services] {
-        auto* screen = new shell::HomeScreen(services.scheduler, services.preferences,
-                                             [](shell::CncAppBar*) -> QWidget* {
-                                                 auto* box = new QLabel(QStringLiteral("3D"));
-                                                 box->setAlignment(Qt::AlignCenter);
-                                                 return box;
-                                             });
+        auto* screen
+            = new shell::HomeScreen(services.scheduler, services.preferences, [](ui::CncAppBar*) -> QWidget* {
+                  auto* box = new QLabel(QStringLiteral("3D"));
+                  box->setAlignment(Qt::AlignCenter);
+                  return box;
+              });
         return screen;
     };
     shell::RootApp root(services, db, std::move(options));
@@ -186,7 +186,7 @@ int main(int argc, char** argv)
     auto* homeScreen = root.findChild<shell::HomeScreen*>();
     if (!homeScreen)
         return 1;
-    homeScreen->findChild<shell::CncAppBar*>()->activate(QStringLiteral("tornio"));
+    homeScreen->findChild<ui::CncAppBar*>()->activate(QStringLiteral("tornio"));
     waitFor([&] {
         screen = root.findChild<lathe::screens::DesktopLatheScreen*>();
         return screen && screen->started() && screen->controlPanel();
@@ -224,7 +224,7 @@ int main(int argc, char** argv)
     settle(800);
     shootPanel("example_loaded");
     // The part goes into the chuck, which closes (the chuck key of the 3D page).
-    screen->latheState()->clampChuck(true);
+    screen->latheState()->mounting.clampChuck(true);
     screen->latheState()->notifyOrDefer();
     press(Panel::modeRow, 6);  // MEM
     shootPanel("mem");

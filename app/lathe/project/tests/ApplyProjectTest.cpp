@@ -1,3 +1,4 @@
+#include "app/lathe/machine/LatheStateJson.h"
 #include "app/lathe/project/tests/ProjectsFixture.h"
 
 using namespace dorvilex;
@@ -18,7 +19,7 @@ class ApplyProjectTest : public test::ProjectsFixture {
 protected:
     ApplyProjectTest()
     {
-        state.setToolLibraryWriter([this](int turret) { librarySaves.push_back(turret); });
+        state.config.setToolLibraryWriter([this](int turret) { librarySaves.push_back(turret); });
         notifications = state.addListener([this] { ++notified; });
     }
     ~ApplyProjectTest() override { state.removeListener(notifications); }
@@ -26,27 +27,27 @@ protected:
     // A set-up unlike the fresh machine's in every value a project carries.
     void setUpMachine(lathe::LatheState& s)
     {
-        s.setWorkpiece(64.0, 140.0, tube(18.0, true));
-        s.setMaterialType(1, lathe::WorkpieceMaterialType::brass);
-        s.setInch();
-        s.setTailstockType(lathe::TailstockType::subSpindle);
-        s.setChuckGripDiameter(lathe::Spindle::main, 62.0);
-        s.setWorkpieceZOffset(1, 3.5);
+        s.mounting.setWorkpiece(64.0, 140.0, tube(18.0, true));
+        s.mounting.setMaterialType(1, lathe::WorkpieceMaterialType::brass);
+        s.config.setInch();
+        s.mounting.setTailstockType(lathe::TailstockType::subSpindle);
+        s.mounting.setChuckGripDiameter(lathe::Spindle::main, 62.0);
+        s.workZero.setWorkpieceZOffset(1, 3.5);
         lathe::StockSetup part;
         part.radius = 15.0;
         part.length = 40.0;
         part.gripLength = 12.0;
         part.internalGrip = true;
-        s.setSubSpindlePart(part);
-        s.setMaterialType(2, lathe::WorkpieceMaterialType::titanium);
-        s.setSubJawKitIndex(1);
-        s.setWorkOffset(2, {1.0, 2.0, 3.0});
+        s.mounting.setSubSpindlePart(part);
+        s.mounting.setMaterialType(2, lathe::WorkpieceMaterialType::titanium);
+        s.mounting.setSubJawKitIndex(1);
+        s.tooling.setWorkOffset(2, {1.0, 2.0, 3.0});
         s.toolTable.turret(1).addTool(tool(3, "T3"));
         s.toolTable.turret(1).addTool(tool(7, "T7"));
         s.toolTable.turret(2).installTool(4, tool(4, "T4"));
         s.setProgramText(1, "($1)\nG0 X1\n");
         s.setProgramText(2, "");
-        s.clampChuck(false);
+        s.mounting.clampChuck(false);
     }
 
     std::vector<int> librarySaves;
@@ -133,7 +134,7 @@ TEST_F(ApplyProjectTest, TurretAndOffsetRules)
 TEST_F(ApplyProjectTest, ADamagedProjectChangesNothing)
 {
     setUpMachine(state);
-    const Json before = state.toJson();
+    const Json before = toJson(state);
     const QString path = manager.fullProjectsDirectory() + QStringLiteral("/bad.cncproj");
     Json bad = LatheProject::fromLatheState(state, "bad").toJson();
     // Everything reads until the last tool of turret 2.
@@ -142,7 +143,7 @@ TEST_F(ApplyProjectTest, ADamagedProjectChangesNothing)
     notified = 0;
     librarySaves.clear();
     EXPECT_FALSE(manager.loadFullProjectFile(path, state));
-    EXPECT_EQ(state.toJson(), before);
+    EXPECT_EQ(toJson(state), before);
     EXPECT_EQ(notified, 0);
     EXPECT_TRUE(librarySaves.empty());
     EXPECT_TRUE(logged("❌ Errore caricamento progetto: "));

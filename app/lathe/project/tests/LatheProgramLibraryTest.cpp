@@ -1,3 +1,4 @@
+#include "app/lathe/machine/LatheStateJson.h"
 #include "app/lathe/project/LatheExamplePrograms.h"
 #include "app/lathe/project/tests/ProjectsFixture.h"
 
@@ -36,7 +37,7 @@ TEST_F(LatheProgramLibraryTest, SavedProgramsComeBackWithAndWithoutAControl)
         const Json file = Json::parse(readFile(folder + QStringLiteral("/O0010.json")).toStdString());
         EXPECT_EQ(file.begin().key(), "name");
         EXPECT_EQ(file["version"], "1.0.0");
-        EXPECT_EQ(file["data"], state.toJson());
+        EXPECT_EQ(file["data"], toJson(state));
         const auto loaded = manager.loadProgramChannels(QStringLiteral("O0010"));
         ASSERT_TRUE(loaded);
         EXPECT_EQ(loaded->channel1, "($1)\nG0 X10\n");

@@ -20,9 +20,9 @@ TEST_F(LatheProjectTest, CaptureWritesTheWholeSetUpInFileOrder)
 {
     state.setProgramText(1, "O0001\nG0 X10\n");
     state.setProgramText(2, "");
-    state.setWorkpiece(60.0, 120.0, tube(20.0));
-    state.setStockGrip(1, true, 40.0);
-    state.setMaterialType(2, lathe::WorkpieceMaterialType::bronze);
+    state.mounting.setWorkpiece(60.0, 120.0, tube(20.0));
+    state.mounting.setStockGrip(1, true, 40.0);
+    state.mounting.setMaterialType(2, lathe::WorkpieceMaterialType::bronze);
     const LatheProject p = LatheProject::fromLatheState(state, "Albero", "descr");
     const std::string text = p.encode();
 

@@ -41,11 +41,11 @@ TEST_F(RunnerTest, TwoChannelJobRunsToTheEnd)
     rough.toolNumber = 1;
     state.toolTable.turret(1).addTool(rough);
     state.toolTable.turret(2).addTool(rough);
-    state.setTailstockType(TailstockType::subSpindle);
+    state.mounting.setTailstockType(TailstockType::subSpindle);
     // As the workspace opens: work-zero frames and G54 on the part face.
-    state.enableWorkZeroFrame(1, 1591);
-    state.enableWorkZeroFrame(2, 562);
-    state.seatWorkOffsetOnFace();
+    state.workZero.enableWorkZeroFrame(1, 1591);
+    state.workZero.enableWorkZeroFrame(2, 562);
+    state.workZero.seatWorkOffsetOnFace();
     ASSERT_EQ(state.rig(1).workOffsets.active().offset.z, -1391.0);
     // Channel 2's own motors, which its M30 must stop.
     state.subSpindle.isRotating = true;
@@ -125,7 +125,7 @@ namespace {
 // with the tool where it stood when the limit was reached.
 TEST_F(RunnerTest, OvertravelStopsTheRunAtItsLine)
 {
-    state.clampChuck(true);
+    state.mounting.clampChuck(true);
     load({"G0 X100 Z-500", "G1 X600 F0.3", "G0 X50", "M30"});
     runner.start();
     runUntilStopped();

@@ -231,7 +231,7 @@ TEST_F(RunnerTest, SingleBlockEndsEveryStepPaused)
 
 TEST_F(RunnerTest, StartWithoutMainPowerRaisesAndStaysLoaded)
 {
-    state.setMainPower(false);
+    state.guarding.setMainPower(false);
     load({"G0 W-1"});
     runner.start();
     EXPECT_EQ(runner.state(), ExecutionState::loaded);
@@ -262,7 +262,7 @@ TEST_F(RunnerTest, DialectChangeSwitchesTheEngineOnce)
     };
     load({"G0 W-1"});
     EXPECT_EQ(engineLines(), 0);
-    state.setProgramDialect(EngineDialect::okuma);
+    state.config.setProgramDialect(EngineDialect::okuma);
     load({"G0 W-1"});
     load({"G0 W-1"});
     EXPECT_EQ(engineLines(), 1);
@@ -368,7 +368,7 @@ protected:
         drill.baseGeometryZ = 0.0;
         state.toolTable.turret(1).addTool(turning);
         state.toolTable.turret(1).addTool(drill);
-        state.selectTool(1);
+        state.tooling.selectTool(1);
         load({"G0 U-100", "T0202", "G0 W-10", "M30"});
     }
     int tool() { return state.toolTable.turret(1).currentToolNumber(); }
@@ -436,8 +436,8 @@ TEST_F(ToolChangeTest, ASelectionMadeMeanwhileWinsOverTheWaitingOne)
     ASSERT_EQ(tool(), 1);
     runner.resetOrPause();
     runner.resetOrPause();
-    state.selectTool(1);
-    state.moveActiveTool({230.0, 0.0, carriage1().z}, ToolPathType::rapid);
+    state.tooling.selectTool(1);
+    state.motion.moveActiveTool({230.0, 0.0, carriage1().z}, ToolPathType::rapid);
     runner.start();
     scheduler.advance(core::Milliseconds(1000));
     EXPECT_EQ(tool(), 1);
@@ -631,7 +631,7 @@ public:
 TEST_F(RunnerTest, PureCAxisTurnIsAnimatedAsAnArcAtTenMillimetres)
 {
     runner.setEngine(std::make_unique<CAxisEngine>());
-    state.setToolPosition({0, 0, -891});
+    state.motion.setToolPosition({0, 0, -891});
     load({"G1 C90", "M30"});
     runner.start();
     scheduler.advance(core::Milliseconds(1000));

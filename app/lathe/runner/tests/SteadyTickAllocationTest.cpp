@@ -17,10 +17,10 @@ TEST(SteadyTick, GuardedMovesOfBothChannelsAndTheSubSpindleAllocateNothing)
     core::ManualScheduler scheduler;
     LatheState state(scheduler);
     core::Subscription listener(state, [] {});
-    state.enableWorkZeroFrame(1, 1591);
-    state.enableWorkZeroFrame(2, 562);
-    state.setTailstockType(TailstockType::subSpindle);
-    state.setSubSpindlePart(StockSetup{.radius = 20, .length = 80, .gripLength = 30});
+    state.workZero.enableWorkZeroFrame(1, 1591);
+    state.workZero.enableWorkZeroFrame(2, 562);
+    state.mounting.setTailstockType(TailstockType::subSpindle);
+    state.mounting.setSubSpindlePart(StockSetup{.radius = 20, .length = 80, .gripLength = 30});
     LatheTool tool;
     state.toolTable.turret(1).addTool(tool);
     state.toolTable.turret(2).addTool(tool);
@@ -30,9 +30,9 @@ TEST(SteadyTick, GuardedMovesOfBothChannelsAndTheSubSpindleAllocateNothing)
     auto tick = [&] {
         p1.z += 0.05;
         p2.z += 0.05;
-        state.moveActiveTool(p1, ToolPathType::feed);
-        state.moveChannelTool(2, p2, ToolPathType::feed);
-        state.setSubSpindleZ(200 + p2.z / 10);
+        state.motion.moveActiveTool(p1, ToolPathType::feed);
+        state.motion.moveChannelTool(2, p2, ToolPathType::feed);
+        state.subSlide.setSubSpindleZ(200 + p2.z / 10);
     };
     tick();  // warm-up: the trace rings are made on first use
     const long before = dorvilex::testing::allocationCount();

@@ -19,7 +19,7 @@
 
 using namespace dorvilex;
 using namespace dorvilex::lathe;
-using shell::findProvider;
+using ui::findProvider;
 
 TEST(LatheRouteScope, OwnsItsModelsForAsLongAsItLives)
 {

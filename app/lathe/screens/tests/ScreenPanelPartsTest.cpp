@@ -13,8 +13,8 @@
 #include "app/lathe/panel_screens/LatheControlPanel.h"
 #include "app/lathe/runner/ProgramRunner.h"
 #include "app/lathe/screens/DesktopLatheScreen.h"
-#include "app/lathe/screens/LatheMeasuring.h"
-#include "app/lathe/screens/LatheWorkspaceKeeper.h"
+#include "app/lathe/session/LatheMeasuring.h"
+#include "app/lathe/session/SessionKeeper.h"
 #include "app/lathe/tool_measure/LatheMeasureTool.h"
 #include "app/lathe/workspace/DemoCoach.h"
 #include "app/lathe/workspace/LatheWorkspace.h"
@@ -49,8 +49,8 @@ struct ScreenPanelPartsTest : viewer::testing::ViewerFixture {
 
     ScreenPanelPartsTest()
     {
-        shell::ProviderScope::provide(&route, &state);
-        shell::ProviderScope::provide(&route, &viewSettings);
+        ui::ProviderScope::provide(&route, &state);
+        ui::ProviderScope::provide(&route, &viewSettings);
         screen = new screens::DesktopLatheScreen(services, context, std::nullopt, {}, &route);
         route.resize(1400, 900);
     }
@@ -169,8 +169,8 @@ TEST_F(ScreenPanelPartsTest, JogAreaHoldsTheTurningHandwheelThatMovesTheMachine)
     ASSERT_NE(jog, nullptr);
     auto* wheel = qobject_cast<keyboard_screens::LatheJogHandwheel*>(jog->wheel());
     ASSERT_NE(wheel, nullptr);
-    state.setMainPower(true);
-    state.setToolPosition(Point3{100.0, 0.0, -300.0});
+    state.guarding.setMainPower(true);
+    state.motion.setToolPosition(Point3{100.0, 0.0, -300.0});
     panel::LatheControlPanelController& c = *screen->panelController();
     c.jogKey();
     c.selectJogAxis("X");

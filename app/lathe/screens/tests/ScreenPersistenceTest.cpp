@@ -11,7 +11,7 @@
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/runner/ProgramRunner.h"
 #include "app/lathe/screens/DesktopLatheScreen.h"
-#include "app/lathe/screens/LatheWorkspaceKeeper.h"
+#include "app/lathe/session/SessionKeeper.h"
 #include "app/lathe/workspace/WorkspacePersistence.h"
 #include "app/ui/framework/Providers.h"
 #include "app/viewer/lifecycle/tests/ViewerFixture.h"
@@ -49,8 +49,8 @@ struct ScreenPersistenceTest : viewer::testing::ViewerFixture {
         QWidget route;
         LatheState state(clock);
         state.setProgramText(1, startText);
-        shell::ProviderScope::provide(&route, &state);
-        shell::ProviderScope::provide(&route, &viewSettings);
+        ui::ProviderScope::provide(&route, &state);
+        ui::ProviderScope::provide(&route, &viewSettings);
         auto* screen
             = new screens::DesktopLatheScreen(services, context, control, std::move(openSlots), &route);
         screen->setStartupProgram(origin);
@@ -124,8 +124,8 @@ TEST_F(ScreenPersistenceTest, TheTwoChannelDemoLoadsBothChannelsAtMem)
             std::nullopt, workspace::StartupProgram::none, "", [&](QPlainTextEdit&, QPlainTextEdit&) {},
             [&](screens::DesktopLatheScreen& screen) {
                 LatheState& state = *screen.latheState();
-                state.setMainPower(true);
-                state.setTailstockType(subSpindle ? TailstockType::subSpindle : TailstockType::none);
+                state.guarding.setMainPower(true);
+                state.mounting.setTailstockType(subSpindle ? TailstockType::subSpindle : TailstockType::none);
                 screen.loadDemo();
                 ASSERT_EQ(state.programText(2).empty(), !subSpindle);
                 screen.memLoad();
@@ -201,7 +201,7 @@ TEST_F(ScreenPersistenceTest, AnUnfinishedDemoIsOfferedForResumeTwiceAtMost)
     opening([&](screens::DesktopLatheScreen& screen) {
         EXPECT_FALSE(dialog(screen, "demoResumeDialog"));
         EXPECT_FALSE(dialog(screen, "demoOfferDialog"));
-        screen.latheState()->setMainPower(true);
+        screen.latheState()->guarding.setMainPower(true);
         screen.loadDemo();
         screen.memLoad();
     });
@@ -265,7 +265,7 @@ TEST_F(ScreenPersistenceTest, AGuidedDemoRunEndsWithTheNotificationsPrompt)
         open(
             std::nullopt, workspace::StartupProgram::none, "", [&](QPlainTextEdit&, QPlainTextEdit&) {},
             [&](screens::DesktopLatheScreen& screen) {
-                screen.latheState()->setMainPower(true);
+                screen.latheState()->guarding.setMainPower(true);
                 screen.loadDemo();
                 // A short program in place of the demo's, so that the run ends soon.
                 screen.findChild<QPlainTextEdit*>(QStringLiteral("programEditor1"))

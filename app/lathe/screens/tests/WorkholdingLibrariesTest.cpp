@@ -108,7 +108,7 @@ TEST_F(WorkholdingLibrariesTest, CardsShowTheirBlankAndReportEachTap)
 
 TEST_F(WorkholdingLibrariesTest, SavingTheGripProposesANameAndStoresThePreset)
 {
-    state.setChuckGripDiameter(Spindle::main, 41.6);
+    state.mounting.setChuckGripDiameter(Spindle::main, 41.6);
     auto p = panel();
     EXPECT_TRUE(p->presetsLoaded());
     EXPECT_TRUE(p->presets().empty());

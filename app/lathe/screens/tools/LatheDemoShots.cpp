@@ -141,14 +141,14 @@ int main(int argc, char** argv)
     core::ScopedPreferences scope(prefs);
     prefs.setString("selected_language", lang);
     prefs.setString("app_theme_mode", theme);
-    shell::setAssetRoot(DORVILEX_SOURCE_ASSETS);
+    ui::setAssetRoot(DORVILEX_SOURCE_ASSETS);
     core::LocalizationProvider l10n(DORVILEX_SOURCE_ASSETS);
     l10n.waitUntilReady(10000);
     l10n.load(lang, false);
     l10n.waitUntilSettled(10000);
     viewer::setViewerAssetRoots(DORVILEX_SOURCE_ASSETS, DORVILEX_THREE_ROOT);
     codes::CodesDatabase db(home.path() + "/Documents/dorvilex/dorvilex.db");
-    shell::setQuitHandler([] {});
+    ui::setQuitHandler([] {});
     FastClock clock(core::defaultScheduler());
     core::CrashReporting reporter(clock);
     core::Services services = dorvilex::testing::servicesOver(clock, prefs, reporter);
@@ -166,7 +166,7 @@ int main(int argc, char** argv)
         return new lathe::screens::TornioLauncherPage(services, viewer::applicationViewerContext(services),
                                                       std::nullopt);
     });
-    shell::headerHooks().simulators[QStringLiteral("tornio")]
+    ui::headerHooks().simulators[QStringLiteral("tornio")]
         = [&](QWidget* v) { launcher.openLatheSimulator(v); };
     shell::RootAppOptions options;
     options.localization = &l10n;
@@ -179,7 +179,7 @@ int main(int argc, char** argv)
     };
     options.homeBuilder = [&services] {
         return new shell::HomeScreen(services.scheduler, services.preferences,
-                                     [](shell::CncAppBar*) -> QWidget* {
+                                     [](ui::CncAppBar*) -> QWidget* {
                                          auto* box = new QLabel(QStringLiteral("3D"));
                                          box->setAlignment(Qt::AlignCenter);
                                          return box;
@@ -200,7 +200,7 @@ int main(int argc, char** argv)
     auto* homeScreen = root.findChild<shell::HomeScreen*>();
     if (!homeScreen)
         return 1;
-    homeScreen->findChild<shell::CncAppBar*>()->activate(QStringLiteral("tornio"));
+    homeScreen->findChild<ui::CncAppBar*>()->activate(QStringLiteral("tornio"));
     lathe::screens::DesktopLatheScreen* screen = nullptr;
     waitFor(
         [&] {
@@ -231,7 +231,7 @@ int main(int argc, char** argv)
     lathe::LatheState* state = screen->latheState();
     lathe::ProgramRunner* runner = screen->runner();
     // The two-channel demo wants the sub-spindle machine.
-    state->setTailstockType(lathe::TailstockType::subSpindle);
+    state->mounting.setTailstockType(lathe::TailstockType::subSpindle);
     screen->loadDemo();
     screen->viewSync()->setToolTraceVisible(true, true);
     clock.setFactor(speed);

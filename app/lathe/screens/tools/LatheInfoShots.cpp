@@ -45,19 +45,19 @@ int main(int argc, char** argv)
     core::ScopedLogSink quiet([](std::string_view) {});
     core::PreferencesStore prefs(home.path() + "/prefs.json", core::defaultScheduler());
     core::ScopedPreferences scope(prefs);
-    shell::setAssetRoot(DORVILEX_SOURCE_ASSETS);
+    ui::setAssetRoot(DORVILEX_SOURCE_ASSETS);
     core::LocalizationProvider l10n(DORVILEX_SOURCE_ASSETS);
     l10n.waitUntilReady(10000);
     l10n.load(lang, false);
     l10n.waitUntilSettled(10000);
     app.setLayoutDirection(l10n.layoutDirection());
 
-    shell::ThemeProvider theme(prefs);
-    theme.setThemeMode(dark ? shell::ThemeMode::dark : shell::ThemeMode::light);
+    ui::ThemeProvider theme(prefs);
+    theme.setThemeMode(dark ? ui::ThemeMode::dark : ui::ThemeMode::light);
     QWidget root;
     root.setLayoutDirection(l10n.layoutDirection());
-    shell::ProviderScope::provide(&root, &theme);
-    shell::applyTheme(&root, dark);
+    ui::ProviderScope::provide(&root, &theme);
+    ui::applyTheme(&root, dark);
     auto* column = new QVBoxLayout(&root);
     column->setContentsMargins(0, 0, 0, 0);
     auto* page = new lathe::screens::LatheInfoPage(&root);

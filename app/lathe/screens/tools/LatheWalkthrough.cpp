@@ -16,8 +16,8 @@
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/runner/ProgramRunner.h"
 #include "app/lathe/screens/DesktopLatheScreen.h"
-#include "app/lathe/screens/LatheMeasuring.h"
 #include "app/lathe/screens/LatheRouteScope.h"
+#include "app/lathe/session/LatheMeasuring.h"
 #include "app/lathe/tool_measure/LatheMeasureTool.h"
 #include "app/lathe/workspace/LatheWorkspace.h"
 #include "app/shell/desktop/DesktopMenuBar.h"
@@ -107,14 +107,14 @@ int main(int argc, char** argv)
         prefs.setString("demo_ripresa_lathe_v1",
                         QStringLiteral("memory|%1|0")
                             .arg(QDateTime::currentDateTime().addSecs(-60).toString(Qt::ISODateWithMs)));
-    shell::setAssetRoot(DORVILEX_SOURCE_ASSETS);
+    ui::setAssetRoot(DORVILEX_SOURCE_ASSETS);
     core::LocalizationProvider l10n(DORVILEX_SOURCE_ASSETS);
     l10n.waitUntilReady(10000);
     l10n.load(lang, false);
     l10n.waitUntilSettled(10000);
     viewer::setViewerAssetRoots(DORVILEX_SOURCE_ASSETS, DORVILEX_THREE_ROOT);
     codes::CodesDatabase db(home.path() + "/Documents/dorvilex/dorvilex.db");
-    shell::setQuitHandler([] {});
+    ui::setQuitHandler([] {});
     core::CrashReporting reporter(core::defaultScheduler());
     core::Services services = dorvilex::testing::servicesOver(core::defaultScheduler(), prefs, reporter);
     services.translator = [](const QString& key, const core::TrArgs& args) { return core::tr(key, args); };
@@ -131,7 +131,7 @@ int main(int argc, char** argv)
         return new lathe::screens::TornioLauncherPage(services, viewer::applicationViewerContext(services),
                                                       std::nullopt);
     });
-    shell::headerHooks().simulators[QStringLiteral("tornio")]
+    ui::headerHooks().simulators[QStringLiteral("tornio")]
         = [&](QWidget* v) { launcher.openLatheSimulator(v); };
 
     shell::RootAppOptions options;
@@ -144,12 +144,12 @@ int main(int argc, char** argv)
         return new shell::DesktopMenuBar(std::move(o));
     };
     options.homeBuilder = [&services] {
-        auto* screen = new shell::HomeScreen(services.scheduler, services.preferences,
-                                             [](shell::CncAppBar*) -> QWidget* {
-                                                 auto* box = new QLabel(QStringLiteral("3D"));
-                                                 box->setAlignment(Qt::AlignCenter);
-                                                 return box;
-                                             });
+        auto* screen
+            = new shell::HomeScreen(services.scheduler, services.preferences, [](ui::CncAppBar*) -> QWidget* {
+                  auto* box = new QLabel(QStringLiteral("3D"));
+                  box->setAlignment(Qt::AlignCenter);
+                  return box;
+              });
         return screen;
     };
     shell::RootApp root(services, db, std::move(options));
@@ -174,7 +174,7 @@ int main(int argc, char** argv)
     if (!homeScreen)
         return 1;
     shoot("home");
-    homeScreen->findChild<shell::CncAppBar*>()->activate(QStringLiteral("tornio"));
+    homeScreen->findChild<ui::CncAppBar*>()->activate(QStringLiteral("tornio"));
     lathe::screens::DesktopLatheScreen* screen = nullptr;
     waitFor([&] {
         screen = root.findChild<lathe::screens::DesktopLatheScreen*>();

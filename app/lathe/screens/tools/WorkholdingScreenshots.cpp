@@ -57,15 +57,15 @@ int main(int argc, char** argv)
     core::ManualScheduler clock;
     core::PreferencesStore store(home.filePath("prefs.json"), clock);
     core::ScopedPreferences prefs(store);
-    shell::setAssetRoot(QStringLiteral(DORVILEX_SOURCE_ASSETS));
+    ui::setAssetRoot(QStringLiteral(DORVILEX_SOURCE_ASSETS));
     core::LocalizationProvider i18n(QStringLiteral(DORVILEX_SOURCE_ASSETS));
     i18n.waitUntilReady(10000);
     i18n.load(lang, false);
     i18n.waitUntilSettled(10000);
     app.setLayoutDirection(i18n.layoutDirection());
     const QString suffix = lang + QLatin1Char('_') + (dark ? "dark" : "light");
-    shell::ThemeProvider theme(store);
-    theme.setThemeMode(dark ? shell::ThemeMode::dark : shell::ThemeMode::light);
+    ui::ThemeProvider theme(store);
+    theme.setThemeMode(dark ? ui::ThemeMode::dark : ui::ThemeMode::light);
 
     // A library of four drawn blanks, one of them without entities.
     core::CrashReporting reporter(clock);
@@ -106,11 +106,11 @@ int main(int argc, char** argv)
     }
 
     lathe::LatheState state(clock);
-    state.setChuckGripDiameter(lathe::Spindle::main, 42.0);
+    state.mounting.setChuckGripDiameter(lathe::Spindle::main, 42.0);
     QWidget page;
-    shell::ProviderScope::provide(&page, &theme);
+    ui::ProviderScope::provide(&page, &theme);
     page.setLayoutDirection(i18n.layoutDirection());
-    shell::applyTheme(&page, dark);
+    ui::applyTheme(&page, dark);
     auto* column = new QVBoxLayout(&page);
     lathe::screens::WorkholdingLibrariesPanel::Hooks hooks;
     hooks.askPresetName = [](QWidget*, const lathe::screens::JawPresetQuestion&) { return std::nullopt; };

@@ -424,24 +424,24 @@ TEST(StockHooksOwnership, EachLatheRaisesOnlyItsOwnAlarms)
     b.toolTable.turret(1).addTool(bar8);
     a->toolTable.turret(1).addTool(bar8);
     for (LatheState* s : {a.get(), &b}) {
-        s->enableWorkZeroFrame(1, 0.0);
-        s->setWorkpiece(60, 100);
+        s->workZero.enableWorkZeroFrame(1, 0.0);
+        s->mounting.setWorkpiece(60, 100);
         s->rig(1).workpiece().workZeroFrame = true;  // as the move sets it before each cut
     }
     // Into solid on b, after a (built first) and then gone: only b alarms.
     a.reset();
-    b.cutStock(b.rig(1), {8, 0, 95}, {8, 0, 90});
+    b.motion.cutStock(b.rig(1), {8, 0, 95}, {8, 0, 90});
     ASSERT_FALSE(b.status.alarms().empty());
     EXPECT_EQ(b.status.alarms().front().code, AlarmCode::boringIntoSolid);
 
     LatheState c(scheduler);
     installStockModel(c);
     c.toolTable.turret(1).addTool(bar8);
-    c.enableWorkZeroFrame(1, 0.0);
-    c.setWorkpiece(60, 100);
+    c.workZero.enableWorkZeroFrame(1, 0.0);
+    c.mounting.setWorkpiece(60, 100);
     c.rig(1).workpiece().workZeroFrame = true;
     const auto bAlarms = b.status.alarms().size();
-    c.cutStock(c.rig(1), {8, 0, 95}, {8, 0, 90});
+    c.motion.cutStock(c.rig(1), {8, 0, 95}, {8, 0, 90});
     EXPECT_FALSE(c.status.alarms().empty());
     EXPECT_EQ(b.status.alarms().size(), bAlarms);
 }

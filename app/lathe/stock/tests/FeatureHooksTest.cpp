@@ -15,7 +15,7 @@ class FeatureHooks : public ::testing::Test {
 protected:
     FeatureHooks() : state(scheduler), removal(state)
     {
-        state.setWorkpiece(60, 100);
+        state.mounting.setWorkpiece(60, 100);
         LatheTool tool;
         tool.toolNumber = 5;
         tool.type = ToolType::internalBoring;

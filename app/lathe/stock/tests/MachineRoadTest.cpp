@@ -16,20 +16,20 @@ protected:
     MachineRoad() : state(scheduler)
     {
         installStockModel(state);
-        state.enableWorkZeroFrame(1, 1591.0);
-        state.setWorkpiece(60, 150);
-        state.seatWorkOffsetOnFace();
+        state.workZero.enableWorkZeroFrame(1, 1591.0);
+        state.mounting.setWorkpiece(60, 150);
+        state.workZero.seatWorkOffsetOnFace();
         LatheTool tool;
         tool.toolNumber = 1;
         state.toolTable.turret(1).addTool(tool);
-        state.clampChuck(true);
+        state.mounting.clampChuck(true);
     }
 
     // Program coordinates of the active work offset: X a diameter.
     void tipTo(double x, double z, ToolPathType kind)
     {
         const double offsetZ = state.rig(1).activeWorkOffset().offset.z;
-        state.moveToolTip({x / 2.0, 0.0, z + offsetZ}, kind);
+        state.motion.moveToolTip({x / 2.0, 0.0, z + offsetZ}, kind);
     }
 
     core::ManualScheduler scheduler;

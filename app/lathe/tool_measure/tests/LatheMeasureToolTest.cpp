@@ -6,13 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include "app/cnc/view_sync/testsupport/RecordingViewer.h"
 #include "app/core/base/Scheduler.h"
 #include "app/lathe/machine/LatheState.h"
-#include "app/lathe/view_sync/testsupport/RecordingViewer.h"
 
 using namespace dorvilex;
 using namespace dorvilex::lathe;
-using dorvilex::lathe::testing::RecordingViewer;
+using dorvilex::cnc::testing::RecordingViewer;
 using Json = nlohmann::ordered_json;
 
 namespace {
@@ -57,7 +57,7 @@ protected:
 
 TEST_F(MeasureToolTest, ChoosingAModeSendsTheOptionsFirstAndSwitchingOffSendsNull)
 {
-    lathe.setWorkOffset(0, {0.0, 0.0, -1291.0});
+    lathe.tooling.setWorkOffset(0, {0.0, 0.0, -1291.0});
     tool->setMeasureMode("diameter");
     ASSERT_EQ(viewer.scripts.size(), 2u);
     const Json o = sentOptions(0);
@@ -81,8 +81,8 @@ TEST_F(MeasureToolTest, ChoosingAModeSendsTheOptionsFirstAndSwitchingOffSendsNul
 
 TEST_F(MeasureToolTest, OptionsFollowUnitsDiametralSettingAndTheChannelThatHasAPart)
 {
-    lathe.setInch();
-    lathe.setXIsDiametral(false);
+    lathe.config.setInch();
+    lathe.config.setXIsDiametral(false);
     lathe.rig(2).workOffsets.setOffsetAt(0, {0.0, 0.0, 42.5});
     editChannel = 2;
     // No part on the sub-spindle: the readings stay on channel 1.
@@ -94,7 +94,7 @@ TEST_F(MeasureToolTest, OptionsFollowUnitsDiametralSettingAndTheChannelThatHasAP
     StockSetup part;
     part.radius = 20.0;
     part.length = 60.0;
-    lathe.setSubSpindlePart(part);
+    lathe.mounting.setSubSpindlePart(part);
     ASSERT_TRUE(lathe.subSpindleSide().part());
     o = tool->measureOptions();
     EXPECT_EQ(o["channel"], 2);

@@ -8,14 +8,14 @@
 
 #include <memory>
 
+#include "app/cnc/view_sync/testsupport/RecordingViewer.h"
 #include "app/core/base/Scheduler.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/stock/InsertGeometry.h"
-#include "app/lathe/view_sync/testsupport/RecordingViewer.h"
 
 using namespace dorvilex;
 using namespace dorvilex::lathe;
-using dorvilex::lathe::testing::RecordingViewer;
+using dorvilex::cnc::testing::RecordingViewer;
 
 namespace {
 
@@ -60,8 +60,8 @@ protected:
         catalog = {{"SDJCR2525M11_DX", "TCP_SDJCR2525M11_DX", 32.0, 9.525},
                    {"PUNTA_D10_N", "TCP_PUNTA_D10_N", 50.0, 10.0},
                    {"S20S_SCLCR09_N", "TCP_S20S_SCLCR09_N", 40.0, 9.525}};
-        lathe.enableWorkZeroFrame(1, 1591.0);
-        lathe.enableWorkZeroFrame(2, 562.0);
+        lathe.workZero.enableWorkZeroFrame(1, 1591.0);
+        lathe.workZero.enableWorkZeroFrame(2, 562.0);
         viewer.answer = [this](std::string_view script) -> std::optional<std::string> {
             const std::string s(script);
             if (contains(s, "toolNominals"))

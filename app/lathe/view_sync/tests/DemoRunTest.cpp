@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/cnc/view_sync/testsupport/RecordingViewer.h"
 #include "app/core/base/Log.h"
 #include "app/core/base/Scheduler.h"
 #include "app/lathe/machine/DemoSetups.h"
@@ -21,7 +22,6 @@
 #include "app/lathe/stock/StockMaterialRemoval.h"
 #include "app/lathe/view_sync/HolderCatalog.h"
 #include "app/lathe/view_sync/LatheViewSync.h"
-#include "app/lathe/view_sync/testsupport/RecordingViewer.h"
 
 #include <nlohmann/json.hpp>
 
@@ -73,14 +73,14 @@ struct DemoThroughSync {
     core::ScopedLogSink quiet{[](std::string_view) {}};
     core::ManualScheduler clock;
     LatheState lathe{clock};
-    lathe::testing::RecordingViewer viewer;
+    cnc::testing::RecordingViewer viewer;
     std::unique_ptr<LatheViewSync> sync;
     ProgramRunner runner{clock};
 
     explicit DemoThroughSync(bool fiveAxes = true)
     {
         stock::installStockModel(lathe);
-        lathe.loadDemo(fiveAxes, false);
+        loadDemo(lathe, fiveAxes, false);
         sync = std::make_unique<LatheViewSync>(lathe, viewer, clock, [](std::string_view) {});
         sync->bind();
         sync->onPageLoaded();
@@ -111,11 +111,11 @@ TEST(DemoRunThroughTheSync, EveryScriptCallsAPageFunctionInItsFormAndTheThrottle
     const int ticks = demo.run(10'000);
     ASSERT_GT(ticks, 1000);
     const LatheState& lathe = demo.lathe;
-    const lathe::testing::RecordingViewer& viewer = demo.viewer;
+    const cnc::testing::RecordingViewer& viewer = demo.viewer;
 
     std::map<std::string, int> counts;
     for (const std::string& s : viewer.scripts) {
-        const std::string f = lathe::testing::RecordingViewer::functionOf(s);
+        const std::string f = cnc::testing::RecordingViewer::functionOf(s);
         ++counts[f];
         const auto row = table.find(f);
         ASSERT_NE(row, table.end()) << "not a page function: " << s.substr(0, 120);
@@ -160,13 +160,13 @@ TEST(DemoRunThroughTheSync, TheTransferredPartTakesItsHolesAndChuckOneIsSentEmpt
     DemoThroughSync demo;
     demo.run(100'000);
     const ProgramRunner& runner = demo.runner;
-    const lathe::testing::RecordingViewer& viewer = demo.viewer;
+    const cnc::testing::RecordingViewer& viewer = demo.viewer;
     ASSERT_NE(runner.state(), ExecutionState::running);
 
     const auto& scripts = viewer.scripts;
     const auto last = [&](const std::string& f, std::size_t before) {
         for (std::size_t i = before; i-- > 0;)
-            if (lathe::testing::RecordingViewer::functionOf(scripts[i]) == f)
+            if (cnc::testing::RecordingViewer::functionOf(scripts[i]) == f)
                 return i;
         return scripts.size();
     };

@@ -10,19 +10,19 @@
 #include <limits>
 
 #include "app/cnc/view_settings/ViewSettings.h"
+#include "app/cnc/view_sync/testsupport/RecordingViewer.h"
 #include "app/core/base/Log.h"
 #include "app/core/base/Scheduler.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/view_sync/ProfilePayloads.h"
 #include "app/lathe/view_sync/ToolNominals.h"
-#include "app/lathe/view_sync/testsupport/RecordingViewer.h"
 #include "tests/support/TempPreferences.h"
 
 #include <nlohmann/json.hpp>
 
 using namespace dorvilex;
 using namespace dorvilex::lathe;
-using dorvilex::lathe::testing::RecordingViewer;
+using dorvilex::cnc::testing::RecordingViewer;
 
 namespace {
 
@@ -56,7 +56,7 @@ protected:
                    {"PUNTA_D10_N", "TCP_PUNTA_D10_N", 40.0, 10.0},
                    {"CENTRINO_D6_N", "TCP_CENTRINO_D6_N", 40.0, 6.0},
                    {"FRESAPARAB_D8_N", "TCP_FRESAPARAB_D8_N", 40.0, 8.0}};
-        lathe.setWorkpiece(100.0, 200.0);
+        lathe.mounting.setWorkpiece(100.0, 200.0);
     }
 
     void make(bool bind = true)
@@ -105,7 +105,7 @@ protected:
 
 TEST_F(ViewSyncTest, BindingWithAWebViewSendsTheSceneInOrder)
 {
-    lathe.setTurretSizes(2, 2);
+    lathe.tooling.setTurretSizes(2, 2);
     make();
     clock.runDue();
     const Strings expected
@@ -132,7 +132,7 @@ TEST_F(ViewSyncTest, BindingWithAWebViewSendsTheSceneInOrder)
 
 TEST_F(ViewSyncTest, PageLoadedResendForgetsThePartAndTheTrace)
 {
-    lathe.setTurretSizes(1, 1);
+    lathe.tooling.setTurretSizes(1, 1);
     make();
     clock.advance(core::Milliseconds(200));
     viewer.take();
@@ -154,7 +154,7 @@ TEST_F(ViewSyncTest, PageLoadedResendForgetsThePartAndTheTrace)
 
 TEST_F(ViewSyncTest, ModelLoadedResendSendsThePartAndItsChucks)
 {
-    lathe.setTurretSizes(1, 1);
+    lathe.tooling.setTurretSizes(1, 1);
     make();
     clock.advance(core::Milliseconds(200));
     viewer.take();
@@ -178,7 +178,7 @@ TEST_F(ViewSyncTest, SetupRevisionWithoutViewerIsSentWhenTheViewerComesBack)
 {
     makeReady();
     viewer.exists = false;
-    lathe.markSetupChanged();
+    lathe.config.markSetupChanged();
     EXPECT_TRUE(viewer.scripts.empty());
     viewer.exists = true;
     notify();
@@ -187,8 +187,8 @@ TEST_F(ViewSyncTest, SetupRevisionWithoutViewerIsSentWhenTheViewerComesBack)
     const auto at = std::find(f.begin(), f.end(), "setJawKit");
     ASSERT_NE(at, f.end());
     // The set-up re-send also sends a jaw kit index of 0 (kit 1).
-    lathe.setSubJawKitIndex(0);
-    lathe.markSetupChanged();
+    lathe.mounting.setSubJawKitIndex(0);
+    lathe.config.markSetupChanged();
     EXPECT_FALSE(viewer.callsOf("setJawKit2").empty());
     EXPECT_EQ(viewer.callsOf("setJawKit2").back(), "if(window.setJawKit2) window.setJawKit2(1)");
     EXPECT_FALSE(viewer.callsOf("unclampChuck2").empty());
@@ -307,7 +307,7 @@ TEST_F(ViewSyncTest, TheReadoutReachesEveryPage)
 {
     makeReady();
     viewer.exists = false;
-    lathe.setToolPosition(Point3{120.0, 0.0, -600.0});
+    lathe.motion.setToolPosition(Point3{120.0, 0.0, -600.0});
     EXPECT_TRUE(viewer.callsOf("setDroAbsolute").empty());
     viewer.exists = true;
     lathe.spindle.changed();
@@ -364,7 +364,7 @@ TEST_F(ViewSyncTest, WithoutSubSpindleChannelTwoIsZeroAndSilent)
 
 TEST_F(ViewSyncTest, SubSpindleTurretFollowsOnEveryRun)
 {
-    lathe.setTailstockType(TailstockType::subSpindle);
+    lathe.mounting.setTailstockType(TailstockType::subSpindle);
     makeReady();
     lathe.subSpindle.subSpindleXPosition = 380;
     sync->syncChannel2Machine();
@@ -377,10 +377,10 @@ TEST_F(ViewSyncTest, SubSpindleTurretFollowsOnEveryRun)
 TEST_F(ViewSyncTest, AxisConfigurationNeedsAPageAxisAndNamesTravelAsJson)
 {
     makeReady();
-    lathe.setAxisConfigs({AxisConfig{"A", "orizzontale", true}, AxisConfig{"B", "rotativo", true}});
+    lathe.config.setAxisConfigs({AxisConfig{"A", "orizzontale", true}, AxisConfig{"B", "rotativo", true}});
     EXPECT_TRUE(viewer.callsOf("updateAxisConfig").empty());
     // Fault mended: a quote in an axis name closed the quoted argument.
-    lathe.setAxisConfigs({AxisConfig{"X'); alert(1); ('", "radiale", false}});
+    lathe.config.setAxisConfigs({AxisConfig{"X'); alert(1); ('", "radiale", false}});
     const Strings calls = viewer.callsOf("updateAxisConfig");
     ASSERT_EQ(calls.size(), 1u);
     const std::string& s = calls[0];
@@ -430,7 +430,7 @@ TEST_F(ViewSyncTest, TurretSlotsInOrderWithEmptyAndHiddenTools)
 
 TEST_F(ViewSyncTest, GroovingWidthAndTheSecondChannelsMirroredHolders)
 {
-    lathe.setTurretSizes(3, 3);
+    lathe.tooling.setTurretSizes(3, 3);
     makeReady();
     LatheTool groove = tool(1, ToolType::grooving, "GROOVE3_N");
     groove.inscribedDiameter = 3.0;
@@ -464,7 +464,7 @@ TEST_F(ViewSyncTest, GroovingWidthAndTheSecondChannelsMirroredHolders)
 
 TEST_F(ViewSyncTest, GeometryCallsByToolKind)
 {
-    lathe.setTurretSizes(3, 1);
+    lathe.tooling.setTurretSizes(3, 1);
     makeReady();
     LatheTool centre = tool(1, ToolType::drilling, "CENTRINO_D6_N");
     LatheTool parabolic = tool(2, ToolType::milling, "FRESAPARAB_D8_N");
@@ -535,7 +535,7 @@ TEST_F(ViewSyncTest, ToolSelectionGoesOutAfterTheModelAndRestartsTheDebounce)
 
 TEST_F(ViewSyncTest, ChannelTwoToolAnimatesOnlyAfterTheFirstAndIsMeasured)
 {
-    lathe.setTailstockType(TailstockType::subSpindle);
+    lathe.mounting.setTailstockType(TailstockType::subSpindle);
     for (int n : {1, 2})
         lathe.toolTable.turret(2).installTool(n, tool(n, ToolType::turning, ""));
     make();
@@ -554,7 +554,7 @@ TEST_F(ViewSyncTest, ChannelTwoToolAnimatesOnlyAfterTheFirstAndIsMeasured)
 TEST_F(ViewSyncTest, AnUnchangedPartIsSentOnceAndNotANumberAlways)
 {
     makeReady();
-    lathe.setWorkpiece(60, 150);
+    lathe.mounting.setWorkpiece(60, 150);
     notify();
     EXPECT_EQ(viewer.callsOf("setWorkpiece"), (Strings{"window.setWorkpiece(60.0, 150.0, 50.0)"}));
     lathe.rig(1).stock.radius = std::numeric_limits<double>::quiet_NaN();
@@ -568,7 +568,7 @@ TEST_F(ViewSyncTest, AnUnchangedPartIsSentOnceAndNotANumberAlways)
 TEST_F(ViewSyncTest, SoftJawBoringOrderAndASecondRun)
 {
     makeReady();
-    lathe.startJawBoring(JawBoreMode::external, 40, 30, 120, 0);
+    lathe.jawBoring.startJawBoring(JawBoreMode::external, 40, 30, 120, 0);
     const Strings f = functions();
     const Strings order{"clearJawBore",    "setJawBoringMode",  "setWorkpiece",
                         "setBoreDiameter", "setChuckExpansion", "setWorkpieceProfile"};
@@ -601,13 +601,13 @@ TEST_F(ViewSyncTest, RemovedPartIsSentEmptyOnceAndWholeWhenBack)
 TEST_F(ViewSyncTest, TailstockModeAndEngagement)
 {
     makeReady();
-    lathe.setTailstockType(TailstockType::tailstock);
+    lathe.mounting.setTailstockType(TailstockType::tailstock);
     EXPECT_EQ(viewer.callsOf("setTailstockMode"), (Strings{"window.setTailstockMode('tailstock')"}));
     EXPECT_EQ(viewer.callsOf("setCan2Visible"),
               (Strings{"if(window.setCan2Visible) window.setCan2Visible(false)"}));
-    lathe.setTailstockAdvanced(true);
+    lathe.mounting.setTailstockAdvanced(true);
     EXPECT_EQ(viewer.callsOf("engageTailstock"), (Strings{"window.engageTailstock(50.00, 14.00)"}));
-    lathe.setTailstockAdvanced(false);
+    lathe.mounting.setTailstockAdvanced(false);
     EXPECT_EQ(viewer.callsOf("retractTailstock"), (Strings{"window.retractTailstock()"}));
 }
 
@@ -705,12 +705,12 @@ TEST(ProfilePayloads, MainAndSubSpindleForms)
 
 TEST_F(ViewSyncTest, DoorsOpenedOnThePageAreNotSentBack)
 {
-    lathe.setTailstockType(TailstockType::subSpindle);
+    lathe.mounting.setTailstockType(TailstockType::subSpindle);
     makeReady();
     sync->onPageDoors(false);
     EXPECT_FALSE(lathe.guards().doorsOpen());
     EXPECT_TRUE(viewer.callsOf("closeDoors").empty());
-    lathe.setDoorsOpen(true);
+    lathe.guarding.setDoorsOpen(true);
     EXPECT_EQ(viewer.callsOf("openDoors").size(), 1u);
 }
 
@@ -747,7 +747,7 @@ TEST_F(ViewSyncTest, NothingIsSentWithoutViewerOrAfterUnbind)
     EXPECT_EQ(viewer.callsOf("setSpindleSpeed"), (Strings{"window.setSpindleSpeed(900)"}));
     sync->unbind();
     viewer.take();
-    lathe.setWorkpiece(50, 100);
+    lathe.mounting.setWorkpiece(50, 100);
     sync->syncTurret(1);
     clock.advance(core::Milliseconds(1000));
     EXPECT_TRUE(viewer.scripts.empty());

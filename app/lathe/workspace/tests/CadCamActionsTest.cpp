@@ -23,7 +23,7 @@ class CadCamActionsTest : public ::testing::Test {
 protected:
     CadCamActionsTest()
     {
-        lathe.setWorkpiece(60.0, 120.0);
+        lathe.mounting.setWorkpiece(60.0, 120.0);
         lathe.setProgramText(1, "O1 (old one)");
         lathe.setProgramText(2, "O2 (old two)");
         hooks.breadcrumb = [this](std::string_view c) { crumbs.emplace_back(c); };
@@ -140,8 +140,8 @@ TEST_F(CadCamActionsTest, PostContextNamesTheDialectControlDrillsAndZReference)
     drill.drillDiameter = 8.5;
     lathe.toolTable.turret(1).installTool(7, drill);
     lathe.toolTable.turret(1).installTool(8, LatheTool{});
-    lathe.setControl(std::string("SIEMENS"), std::string("840D"));
-    lathe.enableWorkZeroFrame(1, 1591.0);
+    lathe.config.setControl(std::string("SIEMENS"), std::string("840D"));
+    lathe.workZero.enableWorkZeroFrame(1, 1591.0);
     hooks.runnerDialect = [] { return EngineDialect::siemens; };
     const PostContext c = CadCamActions(lathe, hooks).postContext();
     EXPECT_EQ(c.dialect, "siemens");

@@ -7,6 +7,7 @@
 #include "app/cnc/panel/DemoOffer.h"
 #include "app/cnc/panel/DemoRunTracker.h"
 #include "app/core/base/Log.h"
+#include "app/lathe/machine/DemoSetups.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/runner/ProgramRunner.h"
 #include "app/lathe/workspace/LatheWorkspace.h"
@@ -58,7 +59,7 @@ struct DemoCoachTest : ::testing::Test {
         coach = std::make_unique<DemoCoach>(state, runner, tracker, clock, h);
         onState = core::Subscription(state, [this] { coach->onLatheStateChanged(); });
         onRunner = core::Subscription(runner, [this] { coach->onRunnerChanged(); });
-        state.setMainPower(true);
+        state.guarding.setMainPower(true);
     }
     // MEM as the workspace does it: the editors into the runner, then the coach.
     void mem()
@@ -145,8 +146,8 @@ TEST_F(DemoCoachTest, MemWithinTheFirstHintsDelayKeepsThatHintBack)
 
 TEST_F(DemoCoachTest, AProjectIsShownAndSavedWithoutHintsAndOnlyWhenTheRevisionRises)
 {
-    state.setSetupName(std::string("Albero O0042"));
-    state.markSetupChanged();
+    state.config.setSetupName(std::string("Albero O0042"));
+    state.config.markSetupChanged();
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(saves, 1);
     EXPECT_TRUE(toasts.empty());
@@ -157,8 +158,8 @@ TEST_F(DemoCoachTest, AProjectIsShownAndSavedWithoutHintsAndOnlyWhenTheRevisionR
 
     // A project named like a demo is coached as one, the translated name too.
     for (const char* name : {"Demo SINUMERIK", "Demo tornio"}) {
-        state.setSetupName(std::string(name));
-        state.markSetupChanged();
+        state.config.setSetupName(std::string(name));
+        state.config.markSetupChanged();
         EXPECT_EQ(coach->stage(), DemoCoachStage::mem) << name;
         EXPECT_EQ(saves, 1) << name;
     }
@@ -170,7 +171,7 @@ TEST_F(DemoCoachTest, AProjectIsShownAndSavedWithoutHintsAndOnlyWhenTheRevisionR
 
 TEST_F(DemoCoachTest, ADemoLoadedWhileAProgramRunsResetsTheRunFirst)
 {
-    state.loadDemo(false, false);
+    loadDemo(state, false, false);
     runner.load(state.programText(1), "");
     runner.start();
     clock.advance(core::Milliseconds(200));
@@ -184,13 +185,13 @@ TEST_F(DemoCoachTest, ADemoLoadedWhileAProgramRunsResetsTheRunFirst)
     toasts.clear();
     clock.advance(DemoCoach::kMemHintDelay);
     EXPECT_TRUE(toasts.empty());
-    state.markSetupChanged();
+    state.config.markSetupChanged();
     EXPECT_EQ(coach->demoLoads(), 2);
 }
 
 TEST_F(DemoCoachTest, AFiveAxisMachineGetsTheFiveAxisDemoAndAFailedSaveKeepsIt)
 {
-    state.setTailstockType(TailstockType::subSpindle);
+    state.mounting.setTailstockType(TailstockType::subSpindle);
     onState.reset();
     onRunner.reset();
     coach = nullptr;

@@ -2,6 +2,7 @@
 // menu, the keyboard jog, the blink clock, the page's machine events, the
 // overlays, the demo marker and the frame throttle.
 
+#include "app/lathe/machine/DemoSetups.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/workspace/LatheWorkspace.h"
 #include "tests/support/TempPreferences.h"
@@ -23,9 +24,9 @@ struct WorkspaceFixture : ::testing::Test {
 
     void SetUp() override
     {
-        state.setMainPower(true);
+        state.guarding.setMainPower(true);
         // Away from the travel limits, so that a step is a whole step.
-        state.setToolPosition(Point3{100.0, 0.0, -500.0});
+        state.motion.setToolPosition(Point3{100.0, 0.0, -500.0});
         ws.setPageScript([this](const std::string& s) { scripts.push_back(s); });
         ws.start();
     }
@@ -73,7 +74,7 @@ TEST(WorkspaceOpening, TheWorkOffsetOfANewMachineSitsOnThePartFace)
     EXPECT_DOUBLE_EQ(rig.stockZ(rig.workOffsets.active().offset.z), rig.workpiece().length);
 
     LatheState set{clock};
-    set.setWorkOffset(0, {0.0, 0.0, -700.0});
+    set.tooling.setWorkOffset(0, {0.0, 0.0, -700.0});
     openWorkFrames(set);
     EXPECT_EQ(set.rig(1).workOffsets.active().offset.z, -700.0);
 }
@@ -81,14 +82,14 @@ TEST(WorkspaceOpening, TheWorkOffsetOfANewMachineSitsOnThePartFace)
 TEST_F(WorkspaceFixture, ModelLabelNamesTheMachine)
 {
     EXPECT_EQ(machineModelLabel(state), "KWL 2AX");
-    state.setTailstockType(TailstockType::subSpindle);
+    state.mounting.setTailstockType(TailstockType::subSpindle);
     EXPECT_EQ(machineModelLabel(state), "KWL 5AX");
-    state.loadDemo(true, false);
+    loadDemo(state, true, false);
     EXPECT_EQ(machineModelLabel(state), "KWL 5AX");
-    state.loadDemo(false, false);
+    loadDemo(state, false, false);
     EXPECT_EQ(machineModelLabel(state), "KWL 2AX");
     std::vector<AxisConfig> axes(3);
-    state.setAxisConfigs(axes);
+    state.config.setAxisConfigs(axes);
     EXPECT_EQ(machineModelLabel(state), "KWL 3AX");
 }
 
@@ -124,14 +125,14 @@ TEST_F(WorkspaceFixture, TabDragCollapsesOnDistanceOrFlick)
 
 TEST_F(WorkspaceFixture, BlinkAlternatesOnlyWhileTheEmergencyStopIsPressed)
 {
-    state.setEmergencyStop(true);
+    state.guarding.setEmergencyStop(true);
     clock.advance(core::Milliseconds(500));
     EXPECT_FALSE(ws.blinkOn());
     clock.advance(core::Milliseconds(500));
     EXPECT_TRUE(ws.blinkOn());
     clock.advance(core::Milliseconds(500));
     EXPECT_FALSE(ws.blinkOn());
-    state.setEmergencyStop(false);
+    state.guarding.setEmergencyStop(false);
     clock.advance(core::Milliseconds(500));
     EXPECT_TRUE(ws.blinkOn());
     clock.advance(core::Milliseconds(500));
@@ -175,7 +176,7 @@ TEST_F(WorkspaceFixture, OpposedKeysCancelAndStopTheTimer)
 TEST_F(WorkspaceFixture, WorkZeroFrameWithDiametralXHalvesTheXStepAndShiftMultipliesByTen)
 {
     ws.setKeyboardJogEnabled(true);
-    state.enableWorkZeroFrame(1, 1591.0);
+    state.workZero.enableWorkZeroFrame(1, 1591.0);
     const double x0 = state.toolPosition(1).x;
     key(JogKey::up, KeyPhase::down, {JogKey::up}, true);
     key(JogKey::up, KeyPhase::up, {});
@@ -185,7 +186,7 @@ TEST_F(WorkspaceFixture, WorkZeroFrameWithDiametralXHalvesTheXStepAndShiftMultip
 TEST_F(WorkspaceFixture, BlockingAlarmRefusesJogMoves)
 {
     ws.setKeyboardJogEnabled(true);
-    state.raiseAlarm(LatheAlarm::chuckConflict(LatheText{}));
+    state.alarms.raiseAlarm(LatheAlarm::chuckConflict(LatheText{}));
     const Point3 before = state.toolPosition(1);
     key(JogKey::left, KeyPhase::down, {JogKey::left});
     clock.advance(core::Milliseconds(120));
@@ -196,7 +197,7 @@ TEST_F(WorkspaceFixture, BlockingAlarmRefusesJogMoves)
 
 TEST_F(WorkspaceFixture, SlidingHeadstockADirectionIgnoresTheAxisSign)
 {
-    state.setMachineType(MachineType::fantinaMobileSemplice);
+    state.config.setMachineType(MachineType::fantinaMobileSemplice);
     state.slidingHeadstock.workingDistance = 400.0;
     ws.setKeyboardJogEnabled(true);
     const double a0 = state.slidingHeadstock.aAxisPosition;
@@ -255,12 +256,12 @@ TEST_F(WorkspaceFixture, ReadoutRowsFollowTheAxesAndTheTailstock)
     EXPECT_EQ(labels, (std::vector<std::string>{"X", "Z", "F", "S", "T"}));
     EXPECT_EQ(plain.rows[2].value, "0");
 
-    state.setAxisConfigs({{"X", "radiale"},
-                          {"Z", "longitudinale"},
-                          {"Y", "verticale"},
-                          {"C", "rotazione_mandrino"},
-                          {"C2", "rotazione_contromandrino"}});
-    state.setTailstockType(TailstockType::subSpindle);
+    state.config.setAxisConfigs({{"X", "radiale"},
+                                 {"Z", "longitudinale"},
+                                 {"Y", "verticale"},
+                                 {"C", "rotazione_mandrino"},
+                                 {"C2", "rotazione_contromandrino"}});
+    state.mounting.setTailstockType(TailstockType::subSpindle);
     const ChannelReadout two = ws.readout(2, {});
     labels.clear();
     for (const auto& r : two.rows)
@@ -292,7 +293,7 @@ TEST_F(WorkspaceFixture, HudReserveTakesTheLargerOfScaleAndReportedHeight)
 
 TEST_F(WorkspaceFixture, AlarmPanelIsRedWithAnyErrorAndHiddenWithoutAlarms)
 {
-    state.setEmergencyStop(true);
+    state.guarding.setEmergencyStop(true);
     EXPECT_FALSE(ws.alarmPanel());
     state.status.addAlarm(
         LatheAlarm::make(LatheText{}, AlarmCode::generic, AlarmSeverity::warning, "lathe.al_x"));
@@ -300,7 +301,7 @@ TEST_F(WorkspaceFixture, AlarmPanelIsRedWithAnyErrorAndHiddenWithoutAlarms)
     ASSERT_TRUE(panel);
     EXPECT_TRUE(panel->emergency);
     EXPECT_FALSE(panel->anyError);
-    state.setEmergencyStop(false);
+    state.guarding.setEmergencyStop(false);
     state.status.addAlarm(LatheAlarm::chuckConflict(LatheText{}));
     panel = ws.alarmPanel();
     EXPECT_TRUE(panel->anyError);
@@ -312,7 +313,7 @@ TEST_F(WorkspaceFixture, AlarmPanelIsRedWithAnyErrorAndHiddenWithoutAlarms)
 TEST_F(WorkspaceFixture, JawBoringBannerSaveAndCancelSendTheirPageCalls)
 {
     EXPECT_FALSE(ws.jawBoringBannerText());
-    state.startJawBoring(JawBoreMode::external, 30.0, 40.0, 80.0, 0.0);
+    state.jawBoring.startJawBoring(JawBoreMode::external, 30.0, 40.0, 80.0, 0.0);
     const auto text = ws.jawBoringBannerText();
     ASSERT_TRUE(text);
     EXPECT_NE(text->find("80"), std::string::npos);

@@ -146,9 +146,9 @@ TEST(DesktopMenuBar, MenuItemsReachTheToolWindows)
     host.show();
     bar->toggleMenu(3);
     bar->openMenu()->actions()[1]->trigger();
-    EXPECT_TRUE(tools.isOpen(ToolWindowKind::calculator));
-    EXPECT_EQ(tools.window(ToolWindowKind::calculator).entry->parentWidget(), &host);
-    tools.closeToolWindow(ToolWindowKind::calculator);
+    EXPECT_TRUE(tools.isOpen(ui::ToolWindowKind::calculator));
+    EXPECT_EQ(tools.window(ui::ToolWindowKind::calculator).entry->parentWidget(), &host);
+    tools.closeToolWindow(ui::ToolWindowKind::calculator);
     bar->setParent(nullptr);
 }
 
@@ -167,8 +167,8 @@ TEST(PanelManual, SavesTheAssetsBytesOrNothingWhenCancelled)
     ASSERT_TRUE(asset.open(QIODevice::WriteOnly));
     asset.write("%PDF-1.4 manual");
     asset.close();
-    const QString before = assetRoot();
-    setAssetRoot(root.path());
+    const QString before = ui::assetRoot();
+    ui::setAssetRoot(root.path());
 
     FakeWindow::State s;
     QString chosen;
@@ -181,5 +181,5 @@ TEST(PanelManual, SavesTheAssetsBytesOrNothingWhenCancelled)
     QFile saved(out.filePath("manuale.pdf"));
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), QByteArray("%PDF-1.4 manual"));
-    setAssetRoot(before);
+    ui::setAssetRoot(before);
 }

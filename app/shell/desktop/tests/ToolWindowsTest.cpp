@@ -7,6 +7,9 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 using namespace dorvilex;
@@ -24,9 +27,46 @@ void pump(int ms = 20)
     }
 }
 
-// Stand-ins for the live models: the registry only holds their addresses.
-lathe::LatheState* someLathe() { return reinterpret_cast<lathe::LatheState*>(0x1000); }
-milling::MillingState* someMill() { return reinterpret_cast<milling::MillingState*>(0x2000); }
+// A machine's simulator as the windows see it: the windows it offers, each
+// filled with a label naming the machine, and its measuring tool.
+class FakeRoute final : public ui::SimulatorRoute {
+public:
+    FakeRoute(QString name, std::vector<ui::ToolWindowKind> offers)
+        : name(std::move(name)), offers(std::move(offers))
+    {
+    }
+    QWidget* createPage(const std::optional<ui::SimulatorControl>&) override { return new QWidget; }
+    QWidget* wrapInModelScope(QWidget* page) override { return page; }
+    bool offersToolWindow(ui::ToolWindowKind kind) const override
+    {
+        return std::find(offers.begin(), offers.end(), kind) != offers.end();
+    }
+    QWidget* toolWindowContent(ui::ToolWindowKind) override
+    {
+        ++built;
+        return new QLabel(name);
+    }
+    bool toggleMeasure() override
+    {
+        if (!measure)
+            return false;
+        ++measured;
+        return true;
+    }
+    void setOpen(bool open) { notifyOpenChanged(open); }
+
+    QString name;
+    std::vector<ui::ToolWindowKind> offers;
+    bool measure = false;
+    int built = 0;
+    int measured = 0;
+};
+
+QString labelOf(QWidget* content)
+{
+    auto* label = qobject_cast<QLabel*>(content);
+    return label ? label->text() : QString();
+}
 
 class Tools : public ::testing::Test {
 protected:
@@ -43,7 +83,7 @@ protected:
         return label ? label->text() : QString();
     }
 
-    Navigator nav{QStringLiteral("root")};
+    ui::Navigator nav{QStringLiteral("root")};
     QWidget* home = nullptr;
     ToolWindows tools;
 };
@@ -52,34 +92,35 @@ protected:
 
 TEST_F(Tools, AMenuItemTogglesItsWindowAndTheWindowKeepsItsPlace)
 {
-    tools.menuAction(ToolWindowKind::calculator, home);
-    ASSERT_TRUE(tools.isOpen(ToolWindowKind::calculator));
-    auto* frame = qobject_cast<FloatingToolWindow*>(tools.window(ToolWindowKind::calculator).entry.data());
+    tools.menuAction(ui::ToolWindowKind::calculator, home);
+    ASSERT_TRUE(tools.isOpen(ui::ToolWindowKind::calculator));
+    auto* frame
+        = qobject_cast<FloatingToolWindow*>(tools.window(ui::ToolWindowKind::calculator).entry.data());
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->pos(), QPoint(230, 110));
-    EXPECT_EQ(tools.window(ToolWindowKind::calculator).size, QSize(340, 600));
-    EXPECT_EQ(tools.window(ToolWindowKind::isoMetric).size, QSize(215, 330)) << "430 × 660 at half scale";
+    EXPECT_EQ(tools.window(ui::ToolWindowKind::calculator).size, QSize(340, 600));
+    EXPECT_EQ(tools.window(ui::ToolWindowKind::isoMetric).size, QSize(215, 330)) << "430 × 660 at half scale";
 
     frame->moveBy({40, 10});
     frame->toggleMinimised();
-    tools.menuAction(ToolWindowKind::calculator, home);
+    tools.menuAction(ui::ToolWindowKind::calculator, home);
     pump();
-    EXPECT_FALSE(tools.isOpen(ToolWindowKind::calculator));
+    EXPECT_FALSE(tools.isOpen(ui::ToolWindowKind::calculator));
 
-    tools.menuAction(ToolWindowKind::calculator, home);
-    ToolWindow& model = tools.window(ToolWindowKind::calculator);
+    tools.menuAction(ui::ToolWindowKind::calculator, home);
+    ToolWindow& model = tools.window(ui::ToolWindowKind::calculator);
     EXPECT_EQ(model.entry->pos(), QPoint(270, 120)) << "reopens where it was left";
     EXPECT_FALSE(model.minimised) << "every opening starts expanded";
 }
 
 TEST_F(Tools, WindowsThatNeedASimulatorSayWhichOne)
 {
-    tools.menuAction(ToolWindowKind::gmCodes, home);
-    EXPECT_FALSE(tools.isOpen(ToolWindowKind::gmCodes));
+    tools.menuAction(ui::ToolWindowKind::gmCodes, home);
+    EXPECT_FALSE(tools.isOpen(ui::ToolWindowKind::gmCodes));
     EXPECT_EQ(noticeMessage(), "ui.mt_openSimFirst");
     nav.pop();
 
-    tools.menuAction(ToolWindowKind::latheInfo, home);
+    tools.menuAction(ui::ToolWindowKind::latheInfo, home);
     EXPECT_EQ(noticeMessage(), "ui.mt_openLatheFirstInfo");
     nav.pop();
 
@@ -87,71 +128,98 @@ TEST_F(Tools, WindowsThatNeedASimulatorSayWhichOne)
     EXPECT_EQ(noticeMessage(), "ui.mt_openLatheFirst");
     nav.pop();
 
-    int measured = 0;
-    tools.active().lathe = someLathe();
-    tools.active().openLatheMeasure = [&] { ++measured; };
+    FakeRoute lathe("lathe", {ui::ToolWindowKind::gmCodes, ui::ToolWindowKind::latheInfo});
+    lathe.measure = true;
+    tools.addSimulator(lathe);
+    lathe.setOpen(true);
     tools.openMeasure(home);
-    EXPECT_EQ(measured, 1);
-    EXPECT_EQ(nav.depth(), 1) << "no notice once a lathe offers its measuring tool";
+    EXPECT_EQ(lathe.measured, 1);
+    EXPECT_EQ(nav.depth(), 1) << "no notice once a simulator offers its measuring tool";
 }
 
-TEST_F(Tools, TheCodeListIsTheLathesWhenBothSimulatorsAreOpen)
+// A simulator that does not offer a window is passed over for it, and one
+// without a measuring tool leaves the notice in place.
+TEST_F(Tools, AWindowComesOnlyFromASimulatorThatOffersIt)
 {
-    std::vector<std::pair<bool, bool>> seen;
-    tools.setContent(ToolWindowKind::gmCodes, [&](const ActiveSimulators& a) {
-        seen.push_back({a.lathe != nullptr, a.milling != nullptr});
-        return new QLabel("codes");
-    });
-    tools.active().lathe = someLathe();
-    tools.active().milling = someMill();
-    tools.menuAction(ToolWindowKind::gmCodes, home);
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0], std::make_pair(true, false));
-    tools.closeToolWindow(ToolWindowKind::gmCodes);
-
-    tools.active().lathe = nullptr;
-    tools.menuAction(ToolWindowKind::gmCodes, home);
-    ASSERT_EQ(seen.size(), 2u);
-    EXPECT_EQ(seen[1], std::make_pair(false, true));
+    FakeRoute mill("mill", {ui::ToolWindowKind::gmCodes});
+    tools.addSimulator(mill);
+    mill.setOpen(true);
+    tools.menuAction(ui::ToolWindowKind::latheInfo, home);
+    EXPECT_FALSE(tools.isOpen(ui::ToolWindowKind::latheInfo));
+    EXPECT_EQ(noticeMessage(), "ui.mt_openLatheFirstInfo");
+    nav.pop();
+    tools.openMeasure(home);
+    EXPECT_EQ(noticeMessage(), "ui.mt_openLatheFirst");
+    nav.pop();
+    tools.menuAction(ui::ToolWindowKind::gmCodes, home);
+    ASSERT_TRUE(tools.isOpen(ui::ToolWindowKind::gmCodes));
+    auto* frame = qobject_cast<FloatingToolWindow*>(tools.window(ui::ToolWindowKind::gmCodes).entry.data());
+    EXPECT_EQ(labelOf(frame->content()), "mill");
 }
 
-TEST_F(Tools, ClosingTheLatheClosesTheCodeListAndEmptiesTheInformation)
+TEST_F(Tools, TheCodeListIsTheFirstAddedSimulatorsWhenSeveralAreOpen)
 {
-    tools.setContent(ToolWindowKind::latheInfo, [](const ActiveSimulators&) { return new QLabel("info"); });
-    tools.active().lathe = someLathe();
-    tools.active().openLatheMeasure = [] {};
-    tools.menuAction(ToolWindowKind::gmCodes, home);
-    tools.menuAction(ToolWindowKind::latheInfo, home);
-    ASSERT_TRUE(tools.isOpen(ToolWindowKind::gmCodes));
-    ASSERT_TRUE(tools.isOpen(ToolWindowKind::latheInfo));
-    auto* info = qobject_cast<FloatingToolWindow*>(tools.window(ToolWindowKind::latheInfo).entry.data());
+    FakeRoute lathe("lathe", {ui::ToolWindowKind::gmCodes, ui::ToolWindowKind::latheInfo});
+    FakeRoute mill("mill", {ui::ToolWindowKind::gmCodes});
+    tools.addSimulator(lathe);
+    tools.addSimulator(mill);
+    // Opened the other way round: the order of addition still decides.
+    mill.setOpen(true);
+    lathe.setOpen(true);
+    tools.menuAction(ui::ToolWindowKind::gmCodes, home);
+    auto* frame = qobject_cast<FloatingToolWindow*>(tools.window(ui::ToolWindowKind::gmCodes).entry.data());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(labelOf(frame->content()), "lathe");
+    EXPECT_EQ(mill.built, 0);
+    tools.closeToolWindow(ui::ToolWindowKind::gmCodes);
+
+    lathe.setOpen(false);
+    tools.menuAction(ui::ToolWindowKind::gmCodes, home);
+    frame = qobject_cast<FloatingToolWindow*>(tools.window(ui::ToolWindowKind::gmCodes).entry.data());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(labelOf(frame->content()), "mill");
+}
+
+TEST_F(Tools, ClosingASimulatorClosesTheCodeListAndEmptiesTheInformation)
+{
+    FakeRoute lathe("lathe", {ui::ToolWindowKind::gmCodes, ui::ToolWindowKind::latheInfo});
+    lathe.measure = true;
+    tools.addSimulator(lathe);
+    lathe.setOpen(true);
+    tools.menuAction(ui::ToolWindowKind::gmCodes, home);
+    tools.menuAction(ui::ToolWindowKind::latheInfo, home);
+    ASSERT_TRUE(tools.isOpen(ui::ToolWindowKind::gmCodes));
+    ASSERT_TRUE(tools.isOpen(ui::ToolWindowKind::latheInfo));
+    auto* info = qobject_cast<FloatingToolWindow*>(tools.window(ui::ToolWindowKind::latheInfo).entry.data());
     ASSERT_NE(qobject_cast<QLabel*>(info->content()), nullptr);
 
-    tools.latheClosed();
+    lathe.setOpen(false);
     pump();
-    EXPECT_FALSE(tools.isOpen(ToolWindowKind::gmCodes));
-    EXPECT_TRUE(tools.isOpen(ToolWindowKind::latheInfo));
+    EXPECT_FALSE(tools.isOpen(ui::ToolWindowKind::gmCodes));
+    EXPECT_TRUE(tools.isOpen(ui::ToolWindowKind::latheInfo));
     EXPECT_EQ(qobject_cast<QLabel*>(info->content()), nullptr) << "left open, with nothing in it";
-    EXPECT_EQ(tools.active().lathe, nullptr);
-    EXPECT_FALSE(tools.active().openLatheMeasure);
+    EXPECT_TRUE(tools.openSimulators().empty());
+    tools.openMeasure(home);
+    EXPECT_EQ(lathe.measured, 0) << "a closed simulator's measuring tool is not reached";
+    EXPECT_EQ(noticeMessage(), "ui.mt_openLatheFirst");
 }
 
 TEST_F(Tools, PanelWindowsOpenOnlyAfterASuccessfulSignIn)
 {
     std::function<void()> pending;
     tools.setLoginGate([&](QWidget*, std::function<void()> action) { pending = std::move(action); });
-    tools.menuAction(ToolWindowKind::operatorPanel, home);
-    EXPECT_FALSE(tools.isOpen(ToolWindowKind::operatorPanel)) << "waits for the sign-in";
+    tools.menuAction(ui::ToolWindowKind::operatorPanel, home);
+    EXPECT_FALSE(tools.isOpen(ui::ToolWindowKind::operatorPanel)) << "waits for the sign-in";
     ASSERT_TRUE(pending);
     pending();
-    EXPECT_TRUE(tools.isOpen(ToolWindowKind::operatorPanel));
-    EXPECT_EQ(tools.window(ToolWindowKind::operatorPanel).titleKey, "ui.mt_operatorPanelUpper");
+    EXPECT_TRUE(tools.isOpen(ui::ToolWindowKind::operatorPanel));
+    EXPECT_EQ(tools.window(ui::ToolWindowKind::operatorPanel).titleKey, "ui.mt_operatorPanelUpper");
 
     pending = nullptr;
-    tools.menuAction(ToolWindowKind::operatorPanel, home);
+    tools.menuAction(ui::ToolWindowKind::operatorPanel, home);
     pump();
     EXPECT_FALSE(pending) << "closing needs no sign-in";
-    EXPECT_FALSE(tools.isOpen(ToolWindowKind::operatorPanel));
+    EXPECT_FALSE(tools.isOpen(ui::ToolWindowKind::operatorPanel));
 }
 
 TEST(ToolWindowGeometry, PositionAndSizeStayInsideTheMainWindow)
@@ -165,19 +233,19 @@ TEST(ToolWindowGeometry, PositionAndSizeStayInsideTheMainWindow)
                           Case{{300, 900}, {1280, 720}, {300, 660}}, Case{{10, 10}, {100, 40}, {0, 0}}})
         EXPECT_EQ(clampToolWindowPosition(c.wanted, c.host), c.drawn) << c.wanted.x() << "," << c.wanted.y();
 
-    ToolWindow list = ToolWindow::defaults(ToolWindowKind::gmCodes);
+    ToolWindow list = ToolWindow::defaults(ui::ToolWindowKind::gmCodes);
     EXPECT_EQ(clampToolWindowSize(list, {100, 100}, {0, 0}, {1280, 720}), QSize(260, 180));
     EXPECT_EQ(clampToolWindowSize(list, {5000, 5000}, {200, 100}, {1280, 720}), QSize(1072, 576));
-    ToolWindow calc = ToolWindow::defaults(ToolWindowKind::calculator);
+    ToolWindow calc = ToolWindow::defaults(ui::ToolWindowKind::calculator);
     EXPECT_EQ(clampToolWindowSize(calc, {340, 100}, {0, 0}, {1280, 720}), QSize(340, 600))
         << "the height follows the width at 340 × 600";
 }
 
 TEST_F(Tools, TheFrameMovesByItsTitleAndClosesByItsButton)
 {
-    tools.menuAction(ToolWindowKind::cuttingCalculator, home);
+    tools.menuAction(ui::ToolWindowKind::cuttingCalculator, home);
     auto* frame
-        = qobject_cast<FloatingToolWindow*>(tools.window(ToolWindowKind::cuttingCalculator).entry.data());
+        = qobject_cast<FloatingToolWindow*>(tools.window(ui::ToolWindowKind::cuttingCalculator).entry.data());
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->findChild<QLabel*>("toolWindowTitleText")->text(), "ui.tw_cuttingTitle");
     EXPECT_NE(frame->findChild<QWidget*>("toolWindowPending"), nullptr) << "names the tool until it exists";
@@ -186,5 +254,5 @@ TEST_F(Tools, TheFrameMovesByItsTitleAndClosesByItsButton)
     frame->toggleMinimised();
     frame->findChild<QAbstractButton*>("toolWindowClose")->click();
     pump();
-    EXPECT_FALSE(tools.isOpen(ToolWindowKind::cuttingCalculator));
+    EXPECT_FALSE(tools.isOpen(ui::ToolWindowKind::cuttingCalculator));
 }

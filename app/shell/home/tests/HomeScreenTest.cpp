@@ -69,7 +69,7 @@ protected:
         timer.start();
         while ((!provider->initialized() || provider->loading()) && timer.elapsed() < 10000)
             pump(10);
-        nav = std::make_unique<Navigator>(QStringLiteral("test"));
+        nav = std::make_unique<ui::Navigator>(QStringLiteral("test"));
         nav->resize(1280, 720);
     }
 
@@ -119,7 +119,7 @@ protected:
     codes::ScopedSeedTableSource scope{tables};
     std::unique_ptr<controllers::CNCProviderV2> provider;
     core::PreferencesStore store{t.home.root() + "/prefs.json", core::defaultScheduler()};
-    std::unique_ptr<Navigator> nav;
+    std::unique_ptr<ui::Navigator> nav;
 };
 
 TEST_F(HomeTest, StoredOrderAndFavouritesPlaceTheCardsAndSurviveARestart)
@@ -267,7 +267,7 @@ TEST_F(HomeTest, TheBrandPanelTitleKeepsClearOfItsButtons)
 
 TEST_F(HomeTest, HeaderSectionsOpenInsideThePageAndTheShowcaseGivesWayWhenNarrow)
 {
-    auto* home = open(core::defaultScheduler(), [](CncAppBar*) { return new QLabel("showcase"); });
+    auto* home = open(core::defaultScheduler(), [](ui::CncAppBar*) { return new QLabel("showcase"); });
     HomeScreen::Hooks hooks;
     int built = 0;
     hooks.sections["calculator"] = [&] {
@@ -289,15 +289,15 @@ TEST_F(HomeTest, HeaderSectionsOpenInsideThePageAndTheShowcaseGivesWayWhenNarrow
     EXPECT_EQ(built, 1);
 
     // The same section keeps its pages, another one starts afresh.
-    auto* sectionNav = panel->findChild<Navigator*>("homeSectionNavigator");
+    auto* sectionNav = panel->findChild<ui::Navigator*>("homeSectionNavigator");
     ASSERT_TRUE(sectionNav);
     sectionNav->push(new QWidget, "/inner");
     home->selectSection("calculator");
-    EXPECT_EQ(panel->findChild<Navigator*>("homeSectionNavigator")->depth(), 2);
+    EXPECT_EQ(panel->findChild<ui::Navigator*>("homeSectionNavigator")->depth(), 2);
     EXPECT_EQ(built, 1);
     home->selectSection("converter");
     pump();
-    sectionNav = panel->findChild<Navigator*>("homeSectionNavigator");
+    sectionNav = panel->findChild<ui::Navigator*>("homeSectionNavigator");
     EXPECT_EQ(sectionNav->depth(), 1);
     ASSERT_TRUE(sectionNav->findChild<QWidget*>("homeSectionPending"))
         << "a section not built yet names itself";
@@ -307,7 +307,7 @@ TEST_F(HomeTest, HeaderSectionsOpenInsideThePageAndTheShowcaseGivesWayWhenNarrow
     EXPECT_FALSE(home->showcaseShown()) << "below 1200 px the section takes the showcase's place";
 
     // Back on the section's first page closes it; so does the header's home.
-    sectionNav->findChild<BackHeader*>()->goBack();
+    sectionNav->findChild<ui::BackHeader*>()->goBack();
     EXPECT_FALSE(home->currentSection());
     EXPECT_TRUE(home->showcaseShown());
     home->selectSection("support");
@@ -316,11 +316,11 @@ TEST_F(HomeTest, HeaderSectionsOpenInsideThePageAndTheShowcaseGivesWayWhenNarrow
     EXPECT_FALSE(panel->isVisibleTo(home));
 
     // The developer entry has no section here: its page opens over the home.
-    shell::headerHooks().developerPage = [] { return new QWidget; };
-    home->findChild<CncAppBar*>()->activate("developer");
+    ui::headerHooks().developerPage = [] { return new QWidget; };
+    home->findChild<ui::CncAppBar*>()->activate("developer");
     EXPECT_EQ(nav->topName(), "developer");
     EXPECT_FALSE(home->currentSection());
-    shell::headerHooks().developerPage = nullptr;
+    ui::headerHooks().developerPage = nullptr;
 }
 
 TEST_F(HomeTest, OpeningABrandClosesTheSectionAndHidesTheFooter)

@@ -93,7 +93,7 @@ int main(int argc, char** argv)
     core::ScopedLogSink quiet([](std::string_view) {});
     core::PreferencesStore prefs(home.path() + "/prefs.json", core::defaultScheduler());
     core::ScopedPreferences scope(prefs);
-    shell::setAssetRoot(DORVILEX_SOURCE_ASSETS);
+    ui::setAssetRoot(DORVILEX_SOURCE_ASSETS);
     core::LocalizationProvider l10n(DORVILEX_SOURCE_ASSETS);
     l10n.waitUntilReady(10000);
     l10n.load(lang, false);
@@ -108,13 +108,13 @@ int main(int argc, char** argv)
         pump(20);
     provider.addCustomBrand("Acme Tools", std::nullopt);
 
-    shell::ThemeProvider theme(prefs);
-    theme.setThemeMode(dark ? shell::ThemeMode::dark : shell::ThemeMode::light);
+    ui::ThemeProvider theme(prefs);
+    theme.setThemeMode(dark ? ui::ThemeMode::dark : ui::ThemeMode::light);
     QWidget root;
     root.setLayoutDirection(l10n.layoutDirection());
-    shell::ProviderScope::provide(&root, &theme);
-    shell::ProviderScope::provide(&root, &provider);
-    shell::applyTheme(&root, dark);
+    ui::ProviderScope::provide(&root, &theme);
+    ui::ProviderScope::provide(&root, &provider);
+    ui::applyTheme(&root, dark);
     auto* column = new QVBoxLayout(&root);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -126,9 +126,9 @@ int main(int argc, char** argv)
     barOptions.window = std::make_unique<StillWindow>();
     auto* bar = new shell::DesktopMenuBar(std::move(barOptions), &root);
     column->addWidget(bar);
-    auto* nav = new shell::Navigator(QStringLiteral("shots"), &root);
+    auto* nav = new ui::Navigator(QStringLiteral("shots"), &root);
     column->addWidget(nav);
-    new shell::RootOverlay(&root, core::defaultScheduler());
+    new ui::RootOverlay(&root, core::defaultScheduler());
     root.resize(width, height);
     root.show();
     const QString prefix
@@ -138,7 +138,7 @@ int main(int argc, char** argv)
         root.grab().save(prefix + name + ".png");
     };
 
-    auto showcase = [](shell::CncAppBar*) -> QWidget* {
+    auto showcase = [](ui::CncAppBar*) -> QWidget* {
         auto* box = new QLabel(QStringLiteral("showcase"));
         box->setAlignment(Qt::AlignCenter);
         return box;
@@ -146,8 +146,8 @@ int main(int argc, char** argv)
     auto* screen = new shell::HomeScreen(core::defaultScheduler(), prefs, showcase, &provider);
     shell::HomeScreen::Hooks hooks;
     hooks.footer = [] {
-        return new shell::AboutFooter(QStringLiteral("V26.12.0.120"), core::updateNotifier(),
-                                      core::defaultScheduler());
+        return new ui::AboutFooter(QStringLiteral("V26.12.0.120"), core::updateNotifier(),
+                                   core::defaultScheduler());
     };
     screen->setHooks(std::move(hooks));
     nav->replace(screen, "/home");
@@ -173,12 +173,12 @@ int main(int argc, char** argv)
     shoot("home_section");
     screen->selectSection("home");
 
-    tools.menuAction(shell::ToolWindowKind::isoMetric, screen);
-    tools.menuAction(shell::ToolWindowKind::calculator, screen);
+    tools.menuAction(ui::ToolWindowKind::isoMetric, screen);
+    tools.menuAction(ui::ToolWindowKind::calculator, screen);
     shoot("tool_windows");
-    tools.closeToolWindow(shell::ToolWindowKind::isoMetric);
-    tools.closeToolWindow(shell::ToolWindowKind::calculator);
-    tools.menuAction(shell::ToolWindowKind::gmCodes, screen);
+    tools.closeToolWindow(ui::ToolWindowKind::isoMetric);
+    tools.closeToolWindow(ui::ToolWindowKind::calculator);
+    tools.menuAction(ui::ToolWindowKind::gmCodes, screen);
     shoot("notice_open_simulator");
     nav->popToFirst();
 

@@ -87,13 +87,13 @@ int main(int argc, char** argv)
     core::ScopedPreferences scope(prefs);
     prefs.setString("selected_language", lang);
     prefs.setString("app_theme_mode", theme);
-    shell::setAssetRoot(DORVILEX_SOURCE_ASSETS);
+    ui::setAssetRoot(DORVILEX_SOURCE_ASSETS);
     core::LocalizationProvider l10n(DORVILEX_SOURCE_ASSETS);
     l10n.waitUntilReady(10000);
     l10n.load(lang, false);
     l10n.waitUntilSettled(10000);
     codes::CodesDatabase db(home.path() + "/Documents/dorvilex/dorvilex.db");
-    shell::setQuitHandler([] {});
+    ui::setQuitHandler([] {});
     core::CrashReporting reporter(core::defaultScheduler());
     const core::Services services
         = dorvilex::testing::servicesOver(core::defaultScheduler(), prefs, reporter);
@@ -103,7 +103,7 @@ int main(int argc, char** argv)
     launcher.setLoginGate([](QWidget* view, shell::SimMachine, std::function<void()> action) {
         account::runWithLoginGate(view, account::SimMachine::lathe, std::move(action));
     });
-    shell::headerHooks().simulators[QStringLiteral("tornio")]
+    ui::headerHooks().simulators[QStringLiteral("tornio")]
         = [&](QWidget* v) { launcher.openLatheSimulator(v); };
 
     shell::RootAppOptions options;
@@ -116,16 +116,16 @@ int main(int argc, char** argv)
         return new shell::DesktopMenuBar(std::move(o));
     };
     options.homeBuilder = [&services] {
-        auto* screen = new shell::HomeScreen(services.scheduler, services.preferences,
-                                             [](shell::CncAppBar*) -> QWidget* {
-                                                 auto* box = new QLabel(QStringLiteral("3D"));
-                                                 box->setAlignment(Qt::AlignCenter);
-                                                 return box;
-                                             });
+        auto* screen
+            = new shell::HomeScreen(services.scheduler, services.preferences, [](ui::CncAppBar*) -> QWidget* {
+                  auto* box = new QLabel(QStringLiteral("3D"));
+                  box->setAlignment(Qt::AlignCenter);
+                  return box;
+              });
         shell::HomeScreen::Hooks hooks;
         hooks.footer = [&services] {
-            return new shell::AboutFooter(QStringLiteral("V26.12.0.120"), core::updateNotifier(),
-                                          services.scheduler);
+            return new ui::AboutFooter(QStringLiteral("V26.12.0.120"), core::updateNotifier(),
+                                       services.scheduler);
         };
         screen->setHooks(std::move(hooks));
         return screen;
@@ -185,7 +185,7 @@ int main(int argc, char** argv)
     }
     screen->brandNavigator()->popToFirst();
 
-    screen->findChild<shell::CncAppBar*>()->activate(QStringLiteral("search"));
+    screen->findChild<ui::CncAppBar*>()->activate(QStringLiteral("search"));
     settle(800);
     shoot("search");
     root.navigator()->popToFirst();
@@ -195,7 +195,7 @@ int main(int argc, char** argv)
     screen->selectSection(QStringLiteral("home"));
 
     // The simulator entry: the sign-in dialog first, then (signed in) its page.
-    screen->findChild<shell::CncAppBar*>()->activate(QStringLiteral("tornio"));
+    screen->findChild<ui::CncAppBar*>()->activate(QStringLiteral("tornio"));
     settle(800);
     shoot("sign_in");
     root.navigator()->popToFirst();

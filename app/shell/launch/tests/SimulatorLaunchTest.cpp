@@ -48,7 +48,7 @@ protected:
     QStringList routes() const { return nav.routeNames(); }
 
     core::CrashReporting crash{core::defaultScheduler()};
-    Navigator nav{QStringLiteral("root")};
+    ui::Navigator nav{QStringLiteral("root")};
     QWidget* home = nullptr;
     SimulatorLauncher launcher{core::defaultScheduler(), &crash, nullptr};
     std::vector<SimMachine> asked;
@@ -96,7 +96,7 @@ TEST_F(Launch, ANewSimulatorReplacesTheOpenOneWithThePagesAboveIt)
 
 TEST_F(Launch, WithASimulatorOpenElsewhereEveryPageAboveTheFirstGoes)
 {
-    Navigator other(QStringLiteral("other"));
+    ui::Navigator other(QStringLiteral("other"));
     auto* otherHome = new QWidget;
     other.push(otherHome, "/home");
     launcher.openPrinterSimulator(otherHome);
@@ -224,7 +224,7 @@ TEST(ViewSettingsLookup, ThePagesOwnInstanceOnlyWithoutARoutesSettings)
     prefs.store().setBool("view_settings_v1_grid", false);
     QWidget scope;
     cnc::ViewSettings provided(prefs.store());
-    ProviderScope::provide<cnc::ViewSettings>(&scope, &provided);
+    ui::ProviderScope::provide<cnc::ViewSettings>(&scope, &provided);
     auto* inRoute = new QWidget(&scope);
     ViewSettingsLookup routed;
     EXPECT_EQ(&routed.lookup(inRoute, prefs.store(), {}), &provided);

@@ -17,7 +17,7 @@ TEST(HomePlaceholder, TileIconStandsBesideItsLabelInEitherDirection)
 {
     core::ManualScheduler clock;
     dorvilex::testing::TempPreferences prefs(clock);
-    setAssetRoot(DORVILEX_SOURCE_ASSETS);
+    ui::setAssetRoot(DORVILEX_SOURCE_ASSETS);
     for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
         HomePlaceholder home(clock);
         home.setLayoutDirection(direction);

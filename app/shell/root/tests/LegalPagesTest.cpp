@@ -26,24 +26,24 @@ struct Fixture {
     core::PreferencesStore& prefs = tempPrefs.store();
     ConsentsProvider consents{prefs};
     QWidget root;
-    Navigator* nav;
+    ui::Navigator* nav;
     int quits = 0;
     Fixture()
     {
-        setAssetRoot(DORVILEX_SOURCE_ASSETS);
-        ProviderScope::provide(&root, &consents);
-        nav = new Navigator("app-root-navigator", &root);
+        ui::setAssetRoot(DORVILEX_SOURCE_ASSETS);
+        ui::ProviderScope::provide(&root, &consents);
+        nav = new ui::Navigator("app-root-navigator", &root);
         root.resize(1000, 700);
         nav->resize(1000, 700);
         nav->push(new QWidget, "/");
-        setQuitHandler([this] { ++quits; });
+        ui::setQuitHandler([this] { ++quits; });
         root.show();
     }
-    ~Fixture() { setQuitHandler({}); }
+    ~Fixture() { ui::setQuitHandler({}); }
     LegalPage* open(LegalPage::Kind kind, bool embedded = true)
     {
         auto* page = new LegalPage(kind, embedded);
-        nav->pushModal(page, "legal", ModalOptions{0.455, true, false, "legal"});
+        nav->pushModal(page, "legal", ui::ModalOptions{0.455, true, false, "legal"});
         return page;
     }
     QPushButton* button(const char* name) { return root.findChild<QPushButton*>(name); }

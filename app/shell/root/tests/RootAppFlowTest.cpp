@@ -52,10 +52,10 @@ struct Start {
         prefs.load();
         if (stored)
             stored(prefs);
-        setAssetRoot(DORVILEX_SOURCE_ASSETS);
+        ui::setAssetRoot(DORVILEX_SOURCE_ASSETS);
         l10n = std::make_unique<core::LocalizationProvider>(DORVILEX_SOURCE_ASSETS);
         l10n->waitUntilReady(10000);
-        setQuitHandler([this] { ++quitRequests; });
+        ui::setQuitHandler([this] { ++quitRequests; });
         RootAppOptions options;
         options.localization = l10n.get();
         options.versionLabel = "V26.11.4.105";
@@ -66,7 +66,7 @@ struct Start {
     ~Start()
     {
         root.reset();
-        setQuitHandler({});
+        ui::setQuitHandler({});
         prefs.flush();
     }
     SplashScreen* splash() const { return root->findChild<SplashScreen*>("splashScreen"); }
@@ -226,7 +226,7 @@ TEST(RootAppFlow, SupportRefreshRunsAtStartEvery180SecondsAndOnResumeUntilDispos
     EXPECT_EQ(refreshes, 3);
     EXPECT_EQ(rootNavigator(), root->navigator());
     // The theme and the consents start from their defaults on a fresh home.
-    EXPECT_EQ(root->theme().themeMode(), ThemeMode::dark);
+    EXPECT_EQ(root->theme().themeMode(), ui::ThemeMode::dark);
     EXPECT_FALSE(root->consents().isDisclaimerAccepted());
     root.reset();
     EXPECT_EQ(rootNavigator(), nullptr);

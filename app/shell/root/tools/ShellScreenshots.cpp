@@ -63,13 +63,13 @@ int main(int argc, char** argv)
     core::ScopedPreferences scope(prefs);
     prefs.setString("selected_language", lang);
     prefs.setString("app_theme_mode", theme);
-    shell::setAssetRoot(DORVILEX_SOURCE_ASSETS);
+    ui::setAssetRoot(DORVILEX_SOURCE_ASSETS);
     core::LocalizationProvider l10n(DORVILEX_SOURCE_ASSETS);
     l10n.waitUntilReady(10000);
     l10n.load(lang, false);
     l10n.waitUntilSettled(10000);
     codes::CodesDatabase db(home.path() + "/Documents/dorvilex/dorvilex.db");
-    shell::setQuitHandler([] {});
+    ui::setQuitHandler([] {});
     shell::RootAppOptions options;
     options.localization = &l10n;
     options.versionLabel = "V26.11.4.105";

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace dorvilex::shell;
+using namespace dorvilex::ui;
 
 TEST(Assets, PathsStayUnderTheAssetRoot)
 {

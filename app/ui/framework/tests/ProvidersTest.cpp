@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace dorvilex::shell;
+using namespace dorvilex::ui;
 
 namespace {
 struct ThemeStub {

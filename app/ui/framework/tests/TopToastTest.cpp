@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 using namespace dorvilex;
-using namespace dorvilex::shell;
+using namespace dorvilex::ui;
 using std::chrono::milliseconds;
 
 namespace {

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 using namespace dorvilex;
-using namespace dorvilex::shell;
+using namespace dorvilex::ui;
 
 namespace {
 

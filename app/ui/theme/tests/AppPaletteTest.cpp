@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-using namespace dorvilex::shell;
+using namespace dorvilex::ui;
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace dorvilex::shell;
+using namespace dorvilex::ui;
 
 TEST(ToastKind, KindFromColourByHueAndSaturation)
 {

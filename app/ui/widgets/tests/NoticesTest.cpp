@@ -18,7 +18,7 @@
 #include <gtest/gtest.h>
 
 using namespace dorvilex;
-using namespace dorvilex::shell;
+using namespace dorvilex::ui;
 using dorvilex::testing::ScopedEnv;
 using dorvilex::testing::waitUntil;
 using Json = nlohmann::ordered_json;

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace dorvilex::shell;
+using namespace dorvilex::ui;
 
 TEST(PictureViews, DecodeWidthAndPlaceholderIcon)
 {

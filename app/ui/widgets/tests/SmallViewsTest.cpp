@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace dorvilex::shell;
+using namespace dorvilex::ui;
 namespace core = dorvilex::core;
 
 TEST(BackHeader, ClosesTheEmbeddedSectionOnItsFirstPageElsePops)

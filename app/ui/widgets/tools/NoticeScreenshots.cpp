@@ -46,44 +46,44 @@ int main(int argc, char** argv)
     core::ScopedFolders folders(core::Folders::under(home.path()));
     core::PreferencesStore store(home.filePath("prefs.json"), core::defaultScheduler());
     core::ScopedPreferences prefs(store);
-    shell::setAssetRoot(QStringLiteral(DORVILEX_SOURCE_ASSETS));
+    ui::setAssetRoot(QStringLiteral(DORVILEX_SOURCE_ASSETS));
     core::LocalizationProvider i18n(QStringLiteral(DORVILEX_SOURCE_ASSETS));
     i18n.waitUntilReady(10000);
     i18n.load(lang, false);
     i18n.waitUntilSettled(10000);
     app.setLayoutDirection(i18n.layoutDirection());
-    shell::UpdateNotice::setReducedMotion(true);  // the pill at full strength
+    ui::UpdateNotice::setReducedMotion(true);  // the pill at full strength
     core::updateNotifier().setValue(core::UpdateInfo{"3.2.0", 45, "https://downloads.example.com/setup.exe"});
     const QString suffix = lang + QLatin1Char('_') + (dark ? "dark" : "light");
-    shell::ThemeProvider theme(store);
-    theme.setThemeMode(dark ? shell::ThemeMode::dark : shell::ThemeMode::light);
+    ui::ThemeProvider theme(store);
+    theme.setThemeMode(dark ? ui::ThemeMode::dark : ui::ThemeMode::light);
 
     QWidget page;
-    shell::ProviderScope::provide(&page, &theme);
+    ui::ProviderScope::provide(&page, &theme);
     page.setLayoutDirection(i18n.layoutDirection());
-    shell::applyTheme(&page, dark);
+    ui::applyTheme(&page, dark);
     auto* column = new QVBoxLayout(&page);
     column->setContentsMargins(0, 0, 0, 0);
     column->addStretch(1);
-    column->addWidget(new shell::AboutFooter(QStringLiteral("V26.11.4.105"), core::updateNotifier(),
-                                             core::defaultScheduler(), &page));
+    column->addWidget(new ui::AboutFooter(QStringLiteral("V26.11.4.105"), core::updateNotifier(),
+                                          core::defaultScheduler(), &page));
     page.resize(900, 60);
     save(page, out + "/footer_" + suffix + ".png");
     page.resize(560, 60);
     save(page, out + "/footer_narrow_" + suffix + ".png");
 
-    const std::pair<shell::WebviewCartelloMotivo, const char*> cards[] = {
-        {shell::WebviewCartelloMotivo::runtimeMancante, "runtime"},
-        {shell::WebviewCartelloMotivo::vistaNonCreata, "notcreated"},
+    const std::pair<ui::WebviewCartelloMotivo, const char*> cards[] = {
+        {ui::WebviewCartelloMotivo::runtimeMancante, "runtime"},
+        {ui::WebviewCartelloMotivo::vistaNonCreata, "notcreated"},
     };
     for (const auto& [reason, name] : cards) {
         QWidget host;
-        shell::ProviderScope::provide(&host, &theme);
+        ui::ProviderScope::provide(&host, &theme);
         host.setLayoutDirection(i18n.layoutDirection());
-        shell::applyTheme(&host, dark);
+        ui::applyTheme(&host, dark);
         auto* v = new QVBoxLayout(&host);
         v->setContentsMargins(0, 0, 0, 0);
-        auto* card = new shell::WebviewNotice(
+        auto* card = new ui::WebviewNotice(
             store, reason, false, [] {}, &host);
         v->addWidget(card);
         card->retranslate();
@@ -96,14 +96,14 @@ int main(int argc, char** argv)
     report.cores = 2;
     report.ramGb = 4;
     const std::pair<const char*, std::function<void(QWidget*)>> dialogs[] = {
-        {"hardware", [&](QWidget* p) { shell::showHardwareNotice(p, report, {}); }},
-        {"notifications", [](QWidget* p) { shell::showNotificationPrompt(p, {}); }},
+        {"hardware", [&](QWidget* p) { ui::showHardwareNotice(p, report, {}); }},
+        {"notifications", [](QWidget* p) { ui::showNotificationPrompt(p, {}); }},
     };
     for (const auto& [name, open] : dialogs) {
         QWidget host;
-        shell::ProviderScope::provide(&host, &theme);
+        ui::ProviderScope::provide(&host, &theme);
         host.setLayoutDirection(i18n.layoutDirection());
-        shell::applyTheme(&host, dark);
+        ui::applyTheme(&host, dark);
         host.resize(200, 100);
         host.show();
         open(&host);

@@ -120,16 +120,16 @@ struct OverlayFixture : ::testing::Test {
 
     // The application's frame: the root navigator with the home page, and the overlay above.
     QWidget window;
-    shell::Navigator* nav = nullptr;
+    ui::Navigator* nav = nullptr;
     HomeShowcase* showcase = nullptr;
 
     void SetUp() override
     {
         auto* column = new QVBoxLayout(&window);
         column->setContentsMargins(0, 0, 0, 0);
-        nav = new shell::Navigator(QStringLiteral("app-root-navigator"), &window);
+        nav = new ui::Navigator(QStringLiteral("app-root-navigator"), &window);
         column->addWidget(nav);
-        new shell::RootOverlay(&window, clock);
+        new ui::RootOverlay(&window, clock);
         // The home page: the header above, the brand panel beside the showcase.
         auto* home = new QWidget;
         auto* rows = new QVBoxLayout(home);
@@ -192,17 +192,17 @@ TEST_F(OverlayFixture, TheSignInPageTheToastAndTheCardStandAboveTheRunning3dView
     EXPECT_EQ(values, 8);
 
     // A toast over the view: its box is drawn in its colour, not under the page.
-    shell::showTopToast(showcase, QStringLiteral("Programma salvato"), std::nullopt,
-                        shell::CncToastKind::info, core::Milliseconds(20000));
-    QWidget* toast = shell::TopToastEntry::current();
+    ui::showTopToast(showcase, QStringLiteral("Programma salvato"), std::nullopt, ui::CncToastKind::info,
+                     core::Milliseconds(20000));
+    QWidget* toast = ui::TopToastEntry::current();
     ASSERT_NE(toast, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return shell::TopToastEntry::current()->animationValue() >= 1.0; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return ui::TopToastEntry::current()->animationValue() >= 1.0; }, 5000));
     waitUntil([] { return false; }, 300);
     // The strip inside the box's leading edge holds no icon or text.
     const QRect toastBox = inWindow(toast, &window).adjusted(12, 12, -12, -16);
     const QRect strip(toastBox.left() + 4, toastBox.top() + toastBox.height() / 4, 10, toastBox.height() / 2);
     EXPECT_GT(share(screen(), strip, [](QRgb p) { return near(p, QColor(0x15, 0x65, 0xc0), 24); }), 0.9);
-    shell::TopToastEntry::current()->dismiss();
+    ui::TopToastEntry::current()->dismiss();
 
     // The sign-in page over the running showcase: inside its e-mail field
     // only the page's own pixels, and the showcase pauses below it.

@@ -1,0 +1,73 @@
+// The lathe's simulator route as the launcher and the tool windows use it:
+// its page over its own models, and the windows it offers only while its
+// workspace is open.
+
+#include "app/lathe/screens/LatheSimulator.h"
+#include "app/core/crash/CrashReporting.h"
+#include "app/lathe/machine/LatheState.h"
+#include "app/lathe/screens/DesktopLatheScreen.h"
+#include "app/ui/framework/Providers.h"
+#include "app/viewer/lifecycle/tests/ViewerFixture.h"
+#include "tests/support/TempHome.h"
+#include "tests/support/TestServices.h"
+
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using namespace dorvilex;
+using ui::ToolWindowKind;
+
+namespace {
+
+struct LatheSimulatorFixture : viewer::testing::ViewerFixture {
+    dorvilex::testing::TempHome home;
+    core::CrashReporting reporter{clock};
+    core::Services services = dorvilex::testing::servicesOver(clock, store, reporter);
+};
+
+TEST_F(LatheSimulatorFixture, OffersItsWindowsOnlyWhileItsWorkspaceIsOpen)
+{
+    lathe::screens::LatheSimulatorEnv env;
+    env.viewerContext = [this]() -> viewer::ViewerContext& { return context; };
+    std::vector<lathe::screens::LatheCodeListInput> lists;
+    env.codeList = [&](std::function<lathe::screens::LatheCodeListInput()> facts) -> QWidget* {
+        lists.push_back(facts());
+        return new QLabel(QStringLiteral("codes"));
+    };
+    const std::unique_ptr<ui::SimulatorRoute> route = lathe::screens::installLatheSimulator(services, env);
+    std::vector<bool> changes;
+    route->setOpenChanged([&](ui::SimulatorRoute&, bool open) { changes.push_back(open); });
+    EXPECT_FALSE(route->offersToolWindow(ToolWindowKind::latheInfo));
+    EXPECT_FALSE(route->toggleMeasure());
+
+    QWidget* page = route->createPage(std::nullopt);
+    auto scope = std::unique_ptr<QWidget>(route->wrapInModelScope(page));
+    auto* screen = qobject_cast<lathe::screens::TornioLauncherPage*>(page)->screen();
+    screen->startUp(true);
+    ASSERT_EQ(changes, std::vector<bool>{true});
+    EXPECT_TRUE(route->offersToolWindow(ToolWindowKind::latheInfo));
+    EXPECT_TRUE(route->offersToolWindow(ToolWindowKind::gmCodes));
+    EXPECT_FALSE(route->offersToolWindow(ToolWindowKind::calculator));
+
+    // The information page reads the route's own machine.
+    const std::unique_ptr<QWidget> info(route->toolWindowContent(ToolWindowKind::latheInfo));
+    ASSERT_TRUE(info);
+    EXPECT_EQ(ui::findProvider<lathe::LatheState>(info.get()), screen->latheState());
+    const std::unique_ptr<QWidget> codes(route->toolWindowContent(ToolWindowKind::gmCodes));
+    ASSERT_EQ(lists.size(), 1u);
+    EXPECT_EQ(lists[0].axisNames, (std::vector<std::string>{"X", "Z"}));
+    EXPECT_FALSE(lists[0].subSpindle);
+
+    EXPECT_TRUE(route->toggleMeasure()) << "the workspace's measuring tool answers";
+
+    scope.reset();  // the route goes with its page
+    EXPECT_EQ(changes, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(route->offersToolWindow(ToolWindowKind::latheInfo));
+    EXPECT_FALSE(route->toggleMeasure());
+}
+
+}  // namespace

@@ -1,0 +1,388 @@
+#include "app/milling/machine/HeightMap.h"
+
+#include "app/cnc/tool/ToolEnvelope.h"
+#include "app/milling/machine/MillingTooling.h"
+
+#include <QByteArray>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <numbers>
+
+namespace dorvilex::milling {
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+int cellsAlong(double length, double step)
+{
+    const double q = std::ceil(length / step);
+    if (!std::isfinite(q) || q < 1.0)
+        return 1;
+    return static_cast<int>(std::min(q, static_cast<double>(HeightMap::kMaxSide)));
+}
+
+// Appends the bytes of a little-endian float.
+inline void putFloat(char*& out, float v)
+{
+    static_assert(sizeof(float) == 4);
+    std::uint32_t bits = std::bit_cast<std::uint32_t>(v);
+    if constexpr (std::endian::native == std::endian::big)
+        bits = __builtin_bswap32(bits);
+    std::memcpy(out, &bits, 4);
+    out += 4;
+}
+
+// A height as a cell holds it: doubles beyond the float range would be
+// undefined behaviour to convert.
+inline float asFloat(double v)
+{
+    constexpr double kMax = std::numeric_limits<float>::max();
+    return static_cast<float>(std::clamp(v, -kMax, kMax));
+}
+
+inline float getFloat(const char* in)
+{
+    std::uint32_t bits;
+    std::memcpy(&bits, in, 4);
+    if constexpr (std::endian::native == std::endian::big)
+        bits = __builtin_bswap32(bits);
+    return std::bit_cast<float>(bits);
+}
+
+std::string encodeBase64(const QByteArray& raw)
+{
+    const QByteArray b64 = raw.toBase64();
+    return std::string(b64.constData(), static_cast<std::size_t>(b64.size()));
+}
+
+}  // namespace
+
+HeightMap::HeightMap(int nx, int ny, double step, double ox, double oy, double bottomZ, double topZ,
+                     double width, double depth)
+    : m_nx(std::max(nx, 1)),
+      m_ny(std::max(ny, 1)),
+      m_step(step),
+      m_ox(ox),
+      m_oy(oy),
+      m_bottomZ(bottomZ),
+      m_topZ(topZ),
+      m_width(width),
+      m_depth(depth),
+      m_heights(static_cast<std::size_t>(m_nx) * static_cast<std::size_t>(m_ny), asFloat(topZ))
+{
+    markAllDirty();
+}
+
+HeightMap HeightMap::forBlock(double width, double depth, double height, double originX, double originY,
+                              double originZ)
+{
+    double step = std::clamp(std::max(width, depth) / 240.0, 0.3, 1.0);
+    if (!std::isfinite(step))
+        step = 1.0;
+    auto count
+        = [&](double s) { return static_cast<std::int64_t>(cellsAlong(width, s)) * cellsAlong(depth, s); };
+    if (count(step) > kMaxCells) {
+        step = std::max(step, std::sqrt(width * depth / static_cast<double>(kMaxCells)));
+        while (count(step) > kMaxCells)
+            step *= 1.001;
+    }
+    return HeightMap(cellsAlong(width, step), cellsAlong(depth, step), step, originX, originY, originZ,
+                     originZ + height, width, depth);
+}
+
+void HeightMap::setCell(int i, int j, float z)
+{
+    m_heights[index(i, j)] = z;
+    widenDirty(i, i, j, j);
+}
+
+void HeightMap::markAllDirty()
+{
+    m_i0 = 0;
+    m_i1 = m_nx - 1;
+    m_j0 = 0;
+    m_j1 = m_ny - 1;
+}
+
+void HeightMap::clearDirty()
+{
+    m_i0 = 0;
+    m_i1 = -1;
+    m_j0 = 0;
+    m_j1 = -1;
+}
+
+void HeightMap::widenDirty(int i0, int i1, int j0, int j1)
+{
+    if (dirtyEmpty()) {
+        m_i0 = i0;
+        m_i1 = i1;
+        m_j0 = j0;
+        m_j1 = j1;
+        return;
+    }
+    m_i0 = std::min(m_i0, i0);
+    m_i1 = std::max(m_i1, i1);
+    m_j0 = std::min(m_j0, j0);
+    m_j1 = std::max(m_j1, j1);
+}
+
+void HeightMap::reset()
+{
+    std::fill(m_heights.begin(), m_heights.end(), asFloat(m_topZ));
+    ++m_version;
+    markAllDirty();
+}
+
+bool HeightMap::fitsBlock(double width, double depth, double height, double originX, double originY,
+                          double originZ) const
+{
+    constexpr double eps = 1e-6;
+    return std::abs(m_width - width) < eps && std::abs(m_depth - depth) < eps
+           && std::abs((m_topZ - m_bottomZ) - height) < eps && std::abs(m_ox - originX) < eps
+           && std::abs(m_oy - originY) < eps && std::abs(m_bottomZ - originZ) < eps;
+}
+
+double HeightMap::removedVolume() const
+{
+    // Against the top as an uncut cell holds it: a top that no float matches
+    // exactly must not count as material removed.
+    const double top = asFloat(m_topZ);
+    double sum = 0.0;
+    for (float h : m_heights)
+        sum += top - static_cast<double>(h);
+    return sum * m_step * m_step;
+}
+
+Json HeightMap::windowJson(bool full) const
+{
+    const bool whole = full;
+    return Json{{"nx", m_nx},
+                {"ny", m_ny},
+                {"step", m_step},
+                {"ox", m_ox},
+                {"oy", m_oy},
+                {"oz", m_bottomZ},
+                {"w", m_width},
+                {"d", m_depth},
+                {"h", m_topZ - m_bottomZ},
+                {"i0", whole ? 0 : m_i0},
+                {"i1", whole ? m_nx - 1 : m_i1},
+                {"j0", whole ? 0 : m_j0},
+                {"j1", whole ? m_ny - 1 : m_j1},
+                {"full", full},
+                {"v", m_version}};
+}
+
+std::string HeightMap::windowBytes(bool full) const
+{
+    const int i0 = full ? 0 : m_i0, i1 = full ? m_nx - 1 : m_i1;
+    const int j0 = full ? 0 : m_j0, j1 = full ? m_ny - 1 : m_j1;
+    if (i1 < i0 || j1 < j0)
+        return {};
+    const std::size_t rowCells = static_cast<std::size_t>(i1 - i0 + 1);
+    QByteArray raw(static_cast<qsizetype>(rowCells * 4 * static_cast<std::size_t>(j1 - j0 + 1)),
+                   Qt::Uninitialized);
+    char* out = raw.data();
+    for (int j = j0; j <= j1; ++j) {
+        const float* row = m_heights.data() + index(i0, j);
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(out, row, rowCells * 4);
+            out += rowCells * 4;
+        } else {
+            for (std::size_t k = 0; k < rowCells; ++k)
+                putFloat(out, row[k]);
+        }
+    }
+    return encodeBase64(raw);
+}
+
+double HeightMap::heightAt(double x, double y) const
+{
+    const double ci = std::floor((x - m_ox) / m_step), cj = std::floor((y - m_oy) / m_step);
+    if (!(ci >= 0.0 && ci < m_nx && cj >= 0.0 && cj < m_ny))
+        return m_topZ;
+    return m_heights[index(static_cast<int>(ci), static_cast<int>(cj))];
+}
+
+std::optional<double> HeightMap::sampleAround(double x, double y, double radius) const
+{
+    auto inside = [&](double px, double py) {
+        return px >= m_ox && px < m_ox + m_width && py >= m_oy && py < m_oy + m_depth;
+    };
+    if (inside(x, y))
+        return heightAt(x, y);
+    std::optional<double> best;
+    for (int k = 0; k < 8; ++k) {
+        const double a = k * std::numbers::pi / 4.0;
+        const double px = x + radius * std::cos(a), py = y + radius * std::sin(a);
+        if (inside(px, py)) {
+            const double h = heightAt(px, py);
+            if (!best || h > *best)
+                best = h;
+        }
+    }
+    return best;
+}
+
+bool HeightMap::cutSegment(const cnc::ToolEnvelope* envelope, MillingToolType type, double cornerRadius,
+                           double radius, double tipAngle, double x0, double x1, double y0, double y1,
+                           double z0, double z1)
+{
+    m_lastRemovedVolume = 0.0;
+    if (!(radius > 0.0))
+        return false;
+    if (std::min(z0, z1) >= m_topZ)
+        return false;
+    std::optional<cnc::ToolEnvelope> own;
+    if (type == MillingToolType::parabolicMill && !envelope) {
+        own.emplace(2.0 * radius, cornerRadius, 8.0 * radius);
+        envelope = &*own;
+    }
+    // Columns and rows under the cutter, worked out in doubles: a coordinate
+    // far off the grid must not overflow the conversion to an index.
+    const double cLo = std::floor((std::min(x0, x1) - radius - m_ox) / m_step);
+    const double cHi = std::ceil((std::max(x0, x1) + radius - m_ox) / m_step);
+    const double rLo = std::floor((std::min(y0, y1) - radius - m_oy) / m_step);
+    const double rHi = std::ceil((std::max(y0, y1) + radius - m_oy) / m_step);
+    if (!(cLo <= cHi && rLo <= rHi) || cHi < 0.0 || rHi < 0.0 || cLo > m_nx - 1 || rLo > m_ny - 1)
+        return false;
+    const int c0 = static_cast<int>(std::max(cLo, 0.0));
+    const int c1 = static_cast<int>(std::min(cHi, m_nx - 1.0));
+    const int r0 = static_cast<int>(std::max(rLo, 0.0));
+    const int r1 = static_cast<int>(std::min(rHi, m_ny - 1.0));
+
+    const double dx = x1 - x0, dy = y1 - y0;
+    const double len2 = dx * dx + dy * dy;
+    const bool point = std::sqrt(len2) < 1e-6;
+    double removed = 0.0;
+    int ci0 = m_nx, ci1 = -1, cj0 = m_ny, cj1 = -1;
+    for (int j = r0; j <= r1; ++j) {
+        const double cy = (j + 0.5) * m_step + m_oy;
+        for (int i = c0; i <= c1; ++i) {
+            const double cx = (i + 0.5) * m_step + m_ox;
+            double q;
+            if (point)
+                q = z0 <= z1 ? 0.0 : 1.0;
+            else
+                q = std::clamp(((cx - x0) * dx + (cy - y0) * dy) / len2, 0.0, 1.0);
+            const double px = x0 + q * dx, py = y0 + q * dy;
+            const double d = std::hypot(cx - px, cy - py);
+            if (d > radius)
+                continue;
+            double z
+                = z0 + q * (z1 - z0) + cutterProfileHeight(type, envelope, d, radius, cornerRadius, tipAngle);
+            z = std::max(z, m_bottomZ);
+            float& cell = m_heights[index(i, j)];
+            if (z < cell) {
+                removed += cell - z;
+                cell = asFloat(z);
+                ci0 = std::min(ci0, i);
+                ci1 = std::max(ci1, i);
+                cj0 = std::min(cj0, j);
+                cj1 = std::max(cj1, j);
+            }
+        }
+    }
+    if (ci1 < 0)
+        return false;
+    ++m_version;
+    widenDirty(ci0, ci1, cj0, cj1);
+    m_lastRemovedVolume = removed * m_step * m_step;
+    return true;
+}
+
+Json HeightMap::toJson() const
+{
+    QByteArray raw(static_cast<qsizetype>(m_heights.size() * 4), Qt::Uninitialized);
+    char* out = raw.data();
+    if constexpr (std::endian::native == std::endian::little)
+        std::memcpy(out, m_heights.data(), m_heights.size() * 4);
+    else
+        for (float h : m_heights)
+            putFloat(out, h);
+    return Json{{"nx", m_nx},       {"ny", m_ny},
+                {"step", m_step},   {"ox", m_ox},
+                {"oy", m_oy},       {"bottomZ", m_bottomZ},
+                {"topZ", m_topZ},   {"width", m_width},
+                {"depth", m_depth}, {"z", encodeBase64(raw)}};
+}
+
+std::optional<HeightMap> HeightMap::fromJson(const Json* j, std::string* problem)
+{
+    auto refuse = [problem](const char* why) {
+        if (problem)
+            *problem = std::string("heightMap: ") + why;
+    };
+    if (!j || !j->is_object()) {
+        if (j && !j->is_null())
+            refuse("not a map");
+        return std::nullopt;
+    }
+    auto num = [&](const char* key) -> std::optional<double> {
+        auto it = j->find(key);
+        if (it == j->end() || !it->is_number())
+            return std::nullopt;
+        const double v = it->get<double>();
+        return std::isfinite(v) ? std::optional<double>(v) : std::nullopt;
+    };
+    auto whole = [&](const char* key) -> std::optional<std::int64_t> {
+        auto it = j->find(key);
+        if (it == j->end() || !it->is_number_integer())
+            return std::nullopt;
+        return it->get<std::int64_t>();
+    };
+    const auto nx = whole("nx"), ny = whole("ny");
+    const auto step = num("step"), ox = num("ox"), oy = num("oy"), bottomZ = num("bottomZ"),
+               topZ = num("topZ"), width = num("width"), depth = num("depth");
+    if (!nx || !ny || !step || !ox || !oy || !bottomZ || !topZ || !width || !depth) {
+        refuse("a size or place is missing or not a number");
+        return std::nullopt;
+    }
+    // The size is checked before anything is allocated: a hostile file must
+    // not ask for terabytes, nor overflow the byte count.
+    if (*nx < 1 || *ny < 1 || *nx > kMaxSide || *ny > kMaxSide || *nx * *ny > kMaxCells || !(*step > 0.0)) {
+        refuse("grid size out of bounds");
+        return std::nullopt;
+    }
+    const std::int64_t cells = *nx * *ny;
+    const std::int64_t bytes = 4 * cells;
+
+    HeightMap map(static_cast<int>(*nx), static_cast<int>(*ny), *step, *ox, *oy, *bottomZ, *topZ, *width,
+                  *depth);
+    auto z = j->find("z");
+    if (z == j->end() || !z->is_string()) {
+        refuse("no heights");
+        return map;
+    }
+    const std::string& text = z->get_ref<const std::string&>();
+    // Base64 of n bytes: 4·ceil(n/3) characters with padding, fewer without.
+    const auto length = static_cast<std::int64_t>(text.size());
+    if (length != 4 * ((bytes + 2) / 3) && length != (bytes * 4 + 2) / 3) {
+        refuse("heights of the wrong length");
+        return map;
+    }
+    const auto decoded = QByteArray::fromBase64Encoding(
+        QByteArray::fromRawData(text.data(), static_cast<qsizetype>(text.size())),
+        QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || decoded.decoded.size() != bytes) {
+        refuse("heights that do not decode");
+        return map;
+    }
+    const char* in = decoded.decoded.constData();
+    const double lo = std::min(*bottomZ, *topZ), hi = std::max(*bottomZ, *topZ);
+    for (std::int64_t k = 0; k < cells; ++k) {
+        const float h = getFloat(in + 4 * k);
+        map.m_heights[static_cast<std::size_t>(k)]
+            = std::isnan(h) ? asFloat(*topZ) : asFloat(std::clamp<double>(h, lo, hi));
+    }
+    return map;
+}
+
+}  // namespace dorvilex::milling

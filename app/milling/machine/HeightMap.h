@@ -1,0 +1,110 @@
+#pragma once
+
+#include "app/milling/machine/MillingTypes.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace dorvilex::cnc {
+class ToolEnvelope;
+}
+
+namespace dorvilex::milling {
+
+// The stock's top heights on a regular grid, in work coordinates. Cell (i, j)
+// covers X from ox + i·step and Y from oy + j·step; its height is the absolute
+// work Z of its top, at index i + nx·j. Heights are 32-bit floats so that a
+// window of cells goes to the 3D page as raw bytes.
+class HeightMap {
+public:
+    // Bounds for a grid: a 9999 mm stock and a grid from a file stay within
+    // 4 Mi cells (16 MB of heights); a larger stock gets coarser cells.
+    static constexpr std::int64_t kMaxCells = std::int64_t{1} << 22;
+    static constexpr int kMaxSide = 10000;
+
+    HeightMap(int nx, int ny, double step, double ox, double oy, double bottomZ, double topZ, double width,
+              double depth);
+
+    // Cells of max(width, depth)/240 held to 0.3 .. 1 mm, coarser where the cell count would pass kMaxCells.
+    static HeightMap forBlock(double width, double depth, double height, double originX, double originY,
+                              double originZ);
+
+    int nx() const { return m_nx; }
+    int ny() const { return m_ny; }
+    double step() const { return m_step; }
+    double ox() const { return m_ox; }
+    double oy() const { return m_oy; }
+    double bottomZ() const { return m_bottomZ; }
+    double topZ() const { return m_topZ; }
+    double width() const { return m_width; }
+    double depth() const { return m_depth; }
+    int version() const { return m_version; }
+    double lastRemovedVolume() const { return m_lastRemovedVolume; }
+    void setLastRemovedVolume(double v) { m_lastRemovedVolume = v; }
+    const std::vector<float>& heights() const { return m_heights; }
+    float cell(int i, int j) const { return m_heights[index(i, j)]; }
+    void setCell(int i, int j, float z);
+
+    // The dirty window: cells i0..i1 × j0..j1 changed since the last export.
+    int i0() const { return m_i0; }
+    int i1() const { return m_i1; }
+    int j0() const { return m_j0; }
+    int j1() const { return m_j1; }
+    bool dirtyEmpty() const { return m_i1 < m_i0 || m_j1 < m_j0; }
+    void markAllDirty();
+    void clearDirty();
+
+    // Every cell back to the uncut top.
+    void reset();
+    bool fitsBlock(double width, double depth, double height, double originX, double originY,
+                   double originZ) const;
+    // Volume below the uncut top, mm³.
+    double removedVolume() const;
+
+    // The window the 3D page receives with windowBytes.
+    nlohmann::ordered_json windowJson(bool full) const;
+    // The window's heights row after row as little-endian floats, Base64; "" when empty.
+    std::string windowBytes(bool full) const;
+
+    double heightAt(double x, double y) const;
+    std::optional<double> sampleAround(double x, double y, double radius) const;
+    // Lowers the cells under a cutter moving from (x0, y0, z0) to (x1, y1, z1);
+    // true when a cell changed. The removed volume is left in lastRemovedVolume.
+    bool cutSegment(const cnc::ToolEnvelope* envelope, MillingToolType type, double cornerRadius,
+                    double radius, double tipAngle, double x0, double x1, double y0, double y1, double z0,
+                    double z1);
+
+    nlohmann::ordered_json toJson() const;
+    // None without a map, on a wrong type and on a size past the bounds; an
+    // uncut grid when the heights are not exactly 4·nx·ny bytes of Base64.
+    // Heights are held between bottomZ and topZ. `problem` (when given) says
+    // what was wrong, so that a restore can refuse a damaged grid.
+    static std::optional<HeightMap> fromJson(const nlohmann::ordered_json* j, std::string* problem = nullptr);
+
+private:
+    std::size_t index(int i, int j) const
+    {
+        return static_cast<std::size_t>(i) + static_cast<std::size_t>(m_nx) * static_cast<std::size_t>(j);
+    }
+    void widenDirty(int i0, int i1, int j0, int j1);
+
+    int m_nx;
+    int m_ny;
+    double m_step;
+    double m_ox;
+    double m_oy;
+    double m_bottomZ;
+    double m_topZ;
+    double m_width;
+    double m_depth;
+    std::vector<float> m_heights;
+    int m_version = 0;
+    int m_i0 = 0, m_i1 = -1, m_j0 = 0, m_j1 = -1;
+    double m_lastRemovedVolume = 0.0;
+};
+
+}  // namespace dorvilex::milling

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "app/core/base/PreferencesStore.h"
+#include "app/core/base/Scheduler.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+
+namespace dorvilex::milling {
+
+class MillingState;
+
+struct MillingRestoreResult {
+    enum class Outcome {
+        restored,  // the saved state was applied
+        noSnapshot,  // nothing saved: the state is as it was
+        unusable,  // damaged: nothing applied, the text kept aside
+    };
+    Outcome outcome = Outcome::noSnapshot;
+    std::string error;
+    // Where the unusable text now lies; empty when it could not be moved aside
+    // (it then stays under its key and no save replaces it).
+    QString quarantinePath;
+
+    bool restored() const { return outcome == Outcome::restored; }
+};
+
+// The milling state kept between runs: the map of MillingState::toJson as a
+// JSON text under "milling_state_v1", the save time under "milling_last_save".
+// The stock's grid (a quarter of a megabyte for the default stock, megabytes
+// for a large one) is not written into the preferences on every save: it
+// lives in a file of its own beside them, written atomically and only when it
+// changed, and the state refers to it by that file's fixed name.
+//
+// A restore reads the whole map before it applies any of it; a damaged text
+// is written aside as "milling_state_v1.corrotto-<yyyyMMddTHHmmss>.json" and
+// the state keeps what it had, so the next save cannot overwrite the user's
+// only copy with a half-restored machine.
+class MillingStatePersistence {
+public:
+    static constexpr const char* kStateKey = "milling_state_v1";
+    static constexpr const char* kLastSaveKey = "milling_last_save";
+    static constexpr const char* kGridFileName = "milling_state_v1.heightmap.json";
+    static constexpr const char* kGridRefKey = "heightMapFile";
+
+    MillingStatePersistence(core::PreferencesStore& preferences, core::Scheduler& scheduler);
+
+    bool hasSavedState() const;
+    std::optional<QDateTime> lastSaveTime() const;
+
+    // Restores and then migrates the control name.
+    MillingRestoreResult restore(MillingState& state);
+    bool save(const MillingState& state);
+
+    QString gridFilePath() const;
+
+    // An old bare control name ("Vexmor", "KWM", empty) becomes the model
+    // with its axis count ("KWM 3AX" … "KWM 5AX").
+    static void migrateControlName(MillingState& state);
+
+private:
+    QString keepAside(const std::string& text);
+    // The saved map with its grid put back from the grid file.
+    void attachGrid(nlohmann::ordered_json& map);
+
+    core::PreferencesStore& m_prefs;
+    core::Scheduler& m_scheduler;
+    // The grid text last written, so that an unchanged grid is not rewritten.
+    std::string m_writtenGrid;
+    bool m_savesBlocked = false;
+};
+
+}  // namespace dorvilex::milling

@@ -1,0 +1,255 @@
+#include "app/milling/machine/HeightMap.h"
+#include "app/milling/machine/MillingWorkpiece.h"
+
+#include <QByteArray>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+namespace dorvilex::milling {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::vector<float> decodeFloats(const std::string& base64)
+{
+    const QByteArray raw = QByteArray::fromBase64(QByteArray::fromStdString(base64));
+    std::vector<float> out(static_cast<std::size_t>(raw.size()) / 4);
+    std::memcpy(out.data(), raw.constData(), out.size() * 4);  // little-endian host
+    return out;
+}
+
+TEST(HeightMap, ResolutionFollowsTheLongerSide)
+{
+    struct Case {
+        double w, d;
+        int nx, ny;
+        double step;
+    };
+    const Case cases[] = {
+        {100, 80, 240, 192, 100.0 / 240},
+        {50, 40, 167, 134, 0.3},
+        {500, 300, 500, 300, 1.0},
+        {1, 1, 4, 4, 0.3},
+    };
+    for (const Case& c : cases) {
+        const HeightMap m = HeightMap::forBlock(c.w, c.d, 30, -c.w / 2, -c.d / 2, -30);
+        EXPECT_EQ(m.nx(), c.nx) << c.w;
+        EXPECT_EQ(m.ny(), c.ny) << c.w;
+        EXPECT_DOUBLE_EQ(m.step(), c.step) << c.w;
+        EXPECT_EQ(m.topZ(), 0);
+        EXPECT_EQ(m.cell(0, 0), 0.0f);
+    }
+}
+
+// A 9999 mm stock would need 10⁸ cells of 1 mm: the cells grow instead.
+TEST(HeightMap, HugeStocksGetCoarserCellsWithinTheBound)
+{
+    const HeightMap m = HeightMap::forBlock(9999, 9999, 10, 0, 0, 0);
+    EXPECT_LE(static_cast<std::int64_t>(m.nx()) * m.ny(), HeightMap::kMaxCells);
+    EXPECT_GT(m.step(), 1.0);
+    EXPECT_GE(m.nx() * m.step(), 9999.0) << "the grid still covers the stock";
+    const HeightMap thin = HeightMap::forBlock(9999, 1, 10, 0, 0, 0);
+    EXPECT_EQ(thin.nx(), 9999);
+    EXPECT_EQ(thin.ny(), 1);
+}
+
+TEST(HeightMap, WindowExportIsRowAfterRowOfLittleEndianFloats)
+{
+    HeightMap m = HeightMap::forBlock(100, 80, 30, -50, -40, -30);
+    const std::string full = m.windowBytes(true);
+    EXPECT_EQ(QByteArray::fromBase64(QByteArray::fromStdString(full)).size(), 184320);
+    EXPECT_EQ(full.size(), 245760u);
+
+    m.clearDirty();
+    EXPECT_EQ(m.windowBytes(false), "");
+    EXPECT_EQ(m.windowJson(false)["i1"], -1);
+    m.setCell(10, 5, -1.5f);
+    m.setCell(12, 6, -2.5f);
+    const Json w = m.windowJson(false);
+    EXPECT_EQ(w["i0"], 10);
+    EXPECT_EQ(w["i1"], 12);
+    EXPECT_EQ(w["j0"], 5);
+    EXPECT_EQ(w["j1"], 6);
+    EXPECT_EQ(w["full"], false);
+    EXPECT_EQ(w["oz"], -30.0);
+    EXPECT_EQ(w["h"], 30.0);
+    EXPECT_EQ(decodeFloats(m.windowBytes(false)), (std::vector<float>{-1.5f, 0, 0, 0, 0, -2.5f}));
+    const Json f = m.windowJson(true);
+    EXPECT_EQ(f["i1"], 239);
+    EXPECT_EQ(f["j1"], 191);
+}
+
+TEST(HeightMap, SavedGridReadsBackCellForCell)
+{
+    HeightMap m = HeightMap::forBlock(30, 20, 10, 0, 0, -10);
+    m.setCell(3, 4, -7.25f);
+    const Json saved = m.toJson();
+    std::string problem;
+    const auto back = HeightMap::fromJson(&saved, &problem);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(problem, "");
+    EXPECT_EQ(back->heights(), m.heights());
+    EXPECT_TRUE(back->fitsBlock(30, 20, 10, 0, 0, -10));
+    EXPECT_FALSE(back->fitsBlock(30.001, 20, 10, 0, 0, -10));
+    EXPECT_FALSE(HeightMap::fromJson(nullptr));
+}
+
+// What a hostile or damaged file may hold: nothing is allocated beyond the
+// bound, and the damage is reported.
+TEST(HeightMap, DamagedGridsAreRefusedBeforeAnythingIsAllocated)
+{
+    const Json good = HeightMap::forBlock(10, 10, 5, 0, 0, 0).toJson();
+    struct Case {
+        const char* what;
+        Json grid;
+        bool none;  // else an uncut grid
+    };
+    auto with = [&](const char* key, Json v, const char* key2 = nullptr, Json v2 = nullptr) {
+        Json g = good;
+        g[key] = std::move(v);
+        if (key2)
+            g[key2] = std::move(v2);
+        return g;
+    };
+    std::string truncated = good["z"].get<std::string>();
+    truncated.resize(truncated.size() - 8);
+    std::string badAlphabet = good["z"].get<std::string>();
+    badAlphabet[5] = '*';
+    const Case cases[] = {
+        {"a million squared cells", with("nx", 1000000, "ny", 1000000), true},
+        {"a product past the bound", with("nx", 9000, "ny", 9000), true},
+        {"past 32 bits of bytes", with("nx", 65536, "ny", 65536), true},
+        {"no cells", with("nx", 0), true},
+        {"a text size", with("ny", "10"), true},
+        {"a real size", with("nx", 10.5), true},
+        {"a zero step", with("step", 0.0), true},
+        {"a text place", with("ox", "0"), true},
+        {"truncated heights", with("z", truncated), false},
+        {"heights outside the alphabet", with("z", badAlphabet), false},
+        {"heights of a number", with("z", 7), false},
+    };
+    for (const Case& c : cases) {
+        std::string problem;
+        const auto m = HeightMap::fromJson(&c.grid, &problem);
+        EXPECT_EQ(!m.has_value(), c.none) << c.what;
+        EXPECT_NE(problem, "") << c.what;
+        if (m) {
+            EXPECT_EQ(m->cell(0, 0), static_cast<float>(m->topZ())) << c.what;
+        }
+    }
+}
+
+TEST(HeightMap, HeightsFromAFileStayInsideTheStock)
+{
+    Json g = HeightMap::forBlock(1, 1, 5, 0, 0, -5).toJson();  // 4 × 4 cells, top 0, bottom −5
+    std::vector<float> cells(16, -1.0f);
+    cells[0] = std::nanf("");
+    cells[1] = 1e30f;
+    cells[2] = -1e30f;
+    g["z"] = QByteArray(reinterpret_cast<const char*>(cells.data()), 64).toBase64().toStdString();
+    const auto m = HeightMap::fromJson(&g);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->cell(0, 0), 0.0f);
+    EXPECT_EQ(m->cell(1, 0), 0.0f);
+    EXPECT_EQ(m->cell(2, 0), -5.0f);
+    EXPECT_EQ(m->cell(3, 0), -1.0f);
+}
+
+TEST(HeightMap, FlatCutterLowersTheCellsUnderItsPath)
+{
+    HeightMap m = HeightMap::forBlock(100, 80, 30, -50, -40, -30);
+    m.clearDirty();
+    const int v = m.version();
+    // A 10 mm end mill 2 mm deep along X from −20 to 20 at Y 0.
+    ASSERT_TRUE(m.cutSegment(nullptr, MillingToolType::endMill, 0, 5, 0, -20, 20, 0, 0, -2, -2));
+    EXPECT_EQ(m.version(), v + 1);
+    EXPECT_NEAR(m.heightAt(0, 0), -2, 1e-6);
+    EXPECT_NEAR(m.heightAt(-20, 4.5), -2, 1e-6);
+    EXPECT_NEAR(m.heightAt(0, 6), 0, 1e-6) << "beyond the radius";
+    EXPECT_NEAR(m.heightAt(-26, 0), 0, 1e-6);
+    const double slot = (40 * 10 + std::numbers::pi * 25) * 2;
+    EXPECT_NEAR(m.lastRemovedVolume(), slot, slot * 0.03);
+    EXPECT_NEAR(m.removedVolume(), m.lastRemovedVolume(), 1e-6 * slot);
+    EXPECT_FALSE(m.dirtyEmpty());
+    EXPECT_LE(m.i0(), 60);
+    EXPECT_GE(m.i1(), 179);
+
+    // Cutting the same path again changes nothing; below the stock it stops at the bottom.
+    EXPECT_FALSE(m.cutSegment(nullptr, MillingToolType::endMill, 0, 5, 0, -20, 20, 0, 0, -2, -2));
+    EXPECT_EQ(m.lastRemovedVolume(), 0);
+    EXPECT_TRUE(m.cutSegment(nullptr, MillingToolType::ballEndMill, 0, 5, 0, 30, 30, 10, 10, -80, -80));
+    EXPECT_NEAR(m.heightAt(30, 10), -30, 1e-6);
+    EXPECT_FALSE(m.cutSegment(nullptr, MillingToolType::endMill, 0, 5, 0, 0, 0, 0, 0, 1, 1))
+        << "above the top";
+    EXPECT_FALSE(m.cutSegment(nullptr, MillingToolType::endMill, 0, 0, 0, 0, 0, 0, 0, -5, -5)) << "no radius";
+    const double far = 1e300, nan = std::nan("");
+    EXPECT_FALSE(m.cutSegment(nullptr, MillingToolType::endMill, 0, 5, 0, far, far, 0, 0, -5, -5))
+        << "off the grid";
+    EXPECT_FALSE(m.cutSegment(nullptr, MillingToolType::endMill, 0, 5, 0, nan, 0, 0, 0, -9, -9));
+    EXPECT_EQ(m.heightAt(far, nan), m.topZ());
+}
+
+TEST(Workpiece, ClearingCutsResetsTheGridAndCountsPassRevisions)
+{
+    MillingWorkpiece wp;
+    HeightMap& grid = wp.heightMap();
+    grid.setCell(0, 0, -3);
+    const int version = grid.version();
+    wp.clearCuts();
+    EXPECT_EQ(wp.revision(), 0) << "no passes to clear";
+    EXPECT_EQ(wp.heightMap().version(), version + 1);
+    EXPECT_EQ(wp.heightMap().cell(0, 0), 0.0f);
+
+    LateralCut cut{0, 0, 10, 0, -5, 5, 20};
+    cut.z1 = -5;
+    wp.addLateralCut(cut);
+    LateralCut next = cut;
+    next.x0 = 10;
+    next.x1 = 25;
+    wp.addLateralCut(next);  // continues the last pass: merged
+    ASSERT_EQ(wp.lateralCuts().size(), 1u);
+    EXPECT_EQ(wp.lateralCuts()[0].x0, 0);
+    EXPECT_EQ(wp.lateralCuts()[0].x1, 25);
+    LateralCut back = next;
+    back.x0 = 25;
+    back.x1 = 5;
+    wp.addLateralCut(back);  // reverses: a pass of its own
+    EXPECT_EQ(wp.lateralCuts().size(), 2u);
+    EXPECT_EQ(wp.revision(), 3);
+    EXPECT_TRUE(wp.hasLateralCutNear(-5.5, 0, 1)) << "the box grows by the radius and the margin";
+    EXPECT_FALSE(wp.hasLateralCutNear(-6.5, 0, 0.5));
+
+    for (int i = 0; i < 4000; ++i) {
+        LateralCut c = cut;
+        c.y0 = c.y1 = i;  // never continuous
+        c.z = c.z1 = -i;
+        wp.addLateralCut(c);
+    }
+    EXPECT_EQ(wp.lateralCuts().size(), MillingWorkpiece::kMaxLateralCuts);
+
+    wp.addHole(1, 1, -5);
+    wp.addHole(1.4, 0.6, -8);
+    wp.addHole(1.4, 1.6, -2);
+    ASSERT_EQ(wp.holes().size(), 2u);
+    EXPECT_EQ(wp.holes()[0].z, -8);
+}
+
+TEST(Workpiece, AGridThatNoLongerFitsTheBlockIsRebuilt)
+{
+    MillingWorkpiece wp;
+    wp.heightMap().setCell(1, 1, -4);
+    wp.applyWorkZero(MillingWorkZero::frontLeft);
+    EXPECT_FALSE(wp.storedHeightMap());
+    EXPECT_EQ(wp.heightMap().cell(1, 1), 0.0f);
+    EXPECT_EQ(wp.heightMap().ox(), 0);
+    EXPECT_EQ(wp.zeroCorner(), MillingWorkZero::frontLeft);
+    wp.originX = 3;
+    EXPECT_EQ(wp.zeroCorner(), MillingWorkZero::custom);
+}
+
+}  // namespace
+}  // namespace dorvilex::milling
