@@ -1,6 +1,8 @@
-#include "app/milling/interpreter/ArcSampling.h"
+#include "app/milling/interpreter/ArcPieces.h"
 #include "app/milling/interpreter/MillingLog.h"
 #include "app/milling/interpreter/MillingVexmorInterpreter.h"
+
+#include "app/cnc/geometry/ArcPoints.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +15,8 @@ namespace {
 // near the travels that is beyond 2.5 m of feed.
 constexpr int kMaxLinePieces = 10000;
 
-// The plane's axes as indices of (x, y, z): u and v in right-handed order with w.
+// The plane's axes as indices of (x, y, z), as the shared arc routine names
+// them: u and v in the plane, w along its normal.
 struct PlaneAxes {
     int u;
     int v;
@@ -23,10 +26,15 @@ struct PlaneAxes {
 PlaneAxes planeAxes(int plane)
 {
     if (plane == 18)
-        return {2, 0, 1};
+        return {0, 2, 1};
     if (plane == 19)
         return {1, 2, 0};
     return {0, 1, 2};
+}
+
+cnc::ArcPlane arcPlaneOf(int plane)
+{
+    return plane == 18 ? cnc::ArcPlane::zx : plane == 19 ? cnc::ArcPlane::yz : cnc::ArcPlane::xy;
 }
 
 double& at(cnc::Point3& p, int axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; }
@@ -187,28 +195,42 @@ void MillingVexmorInterpreter::appendArcPieces(MillingModalState& modal, int pla
                                                cnc::Point3 to, cnc::Point3 centre, bool clockwise)
 {
     const PlaneAxes axes = planeAxes(plane);
-    const PlaneArc arc{at(centre, axes.u), at(centre, axes.v), at(from, axes.u),
-                       at(from, axes.v),   at(from, axes.w),   at(to, axes.u),
-                       at(to, axes.v),     at(to, axes.w),     clockwise};
+    cnc::PlaneArc arc;
+    arc.centre = {at(centre, axes.u), at(centre, axes.v)};
+    const double du = at(from, axes.u) - arc.centre.u;
+    const double dv = at(from, axes.v) - arc.centre.v;
+    arc.radius = std::hypot(du, dv);
+    arc.startAngle = std::atan2(dv, du);
+    // The programmed way round; the same start and end point is a whole circle.
+    const bool positive = cnc::sweepsPositive(arcPlaneOf(plane), clockwise);
+    double sweep = std::atan2(at(to, axes.v) - arc.centre.v, at(to, axes.u) - arc.centre.u) - arc.startAngle;
+    if (positive && sweep <= 0.0)
+        sweep += 2.0 * std::numbers::pi;
+    if (!positive && sweep >= 0.0)
+        sweep -= 2.0 * std::numbers::pi;
+    arc.sweep = sweep;
+    appendPlaneArc(modal, plane, arc, from, to);
+}
+
+void MillingVexmorInterpreter::appendPlaneArc(MillingModalState& modal, int plane, cnc::PlaneArc arc,
+                                              cnc::Point3 from, cnc::Point3 to)
+{
+    const PlaneAxes axes = planeAxes(plane);
+    arc.segments = arcPieceCount(std::abs(arc.sweep), arc.radius);
     cnc::Point3 previous = from;
-    const std::size_t first = modal.pendingMotions.size();
-    sampleArc(arc, [&](double u, double v, double w) {
-        cnc::Point3 point;
-        at(point, axes.u) = u;
-        at(point, axes.v) = v;
-        at(point, axes.w) = w;
+    for (int k = 1; k <= arc.segments; ++k) {
+        cnc::Point3 point = to;
+        // The last piece ends on the programmed end, where the axes stand.
+        if (k < arc.segments) {
+            const cnc::PlanePoint uv = cnc::arcPointAt(arc, k);
+            at(point, axes.u) = uv.u;
+            at(point, axes.v) = uv.v;
+            at(point, axes.w) = at(from, axes.w) + (at(to, axes.w) - at(from, axes.w)) * k / arc.segments;
+        }
         const bool cutting = m_machine->isToolInsideStock(point.x, point.y, point.z);
         modal.pendingMotions.push_back({cutting, previous.x, previous.y, previous.z,
                                         MillingToolPathType::feed, point.x, point.y, point.z});
         previous = point;
-    });
-    // The last piece ends on the programmed end, where the axes stand.
-    if (modal.pendingMotions.size() > first) {
-        MillingMotionSegment& last = modal.pendingMotions.back();
-        last.x = to.x;
-        last.y = to.y;
-        last.z = to.z;
-        last.cutting = m_machine->isToolInsideStock(to.x, to.y, to.z);
     }
 }
 
@@ -318,19 +340,15 @@ bool MillingVexmorInterpreter::straightMove(MillingToolPathType type, const Bloc
 
 std::optional<Vec2> MillingVexmorInterpreter::centreOffsetsFromRadius(const Block& block, Vec2 start,
                                                                       Vec2 end, bool clockwise,
-                                                                      int /*plane*/) const
+                                                                      int plane) const
 {
-    const double r = block.r.value_or(0.0);
-    const Vec2 chord = end - start;
-    const double length = chord.length();
-    if (!(length > 1e-9) || r == 0.0 || !std::isfinite(r))
+    if (!block.r)
         return std::nullopt;
-    const double squared = r * r - (length / 2) * (length / 2);
-    const double h = squared > 0.0 ? std::sqrt(squared) : 0.0;
-    double s = clockwise ? 1.0 : -1.0;
-    if (r < 0.0)
-        s = -s;
-    return Vec2{chord.x / 2 + s * h * chord.y / length, chord.y / 2 - s * h * chord.x / length};
+    const cnc::ArcSolution solved = cnc::solveArcByRadius({start.x, start.y}, {end.x, end.y}, *block.r,
+                                                          cnc::sweepsPositive(arcPlaneOf(plane), clockwise));
+    if (!solved.ok())
+        return std::nullopt;
+    return Vec2{solved.arc.centre.u - start.x, solved.arc.centre.v - start.y};
 }
 
 bool MillingVexmorInterpreter::arcMove(const Block& block, MillingModalState& modal, bool clockwise)
@@ -359,22 +377,22 @@ bool MillingVexmorInterpreter::arcMove(const Block& block, MillingModalState& mo
     const cnc::Point3 from{start.x, start.y, p0.z};
     const Vec2 startUV{at(from, axes.u), at(from, axes.v)};
     const Vec2 endUV{at(end, axes.u), at(end, axes.v)};
+    const bool positive = cnc::sweepsPositive(arcPlaneOf(plane), clockwise);
+    const auto refuse = [&](double r1, double r2) {
+        raise(modal, "ALM", MillingAlarmSeverity::error, "fresa.bi_arcRadius",
+              {{"r1", core::formatUpTo3Decimals(r1)}, {"r2", core::formatUpTo3Decimals(r2)}});
+        m_machine->setCycleActive(false);
+        return true;
+    };
     if (!hasCentreWords(block, plane) && block.r) {
-        // The radius form in the arc's own plane, G18 and G19 too.
-        const double halfChord = (endUV - startUV).length() / 2;
-        // A radius shorter than half the chord, or a whole circle by radius,
-        // has no centre to find.
-        if (std::abs(*block.r) < halfChord - std::max(0.01, 0.001 * halfChord) || !(halfChord > 1e-9)) {
-            raise(modal, "ALM", MillingAlarmSeverity::error, "fresa.bi_arcRadius",
-                  {{"r1", core::formatUpTo3Decimals(std::abs(*block.r))},
-                   {"r2", core::formatUpTo3Decimals(halfChord)}});
-            m_machine->setCycleActive(false);
-            return true;
-        }
-        if (const auto uv = centreOffsetsFromRadius(block, startUV, endUV, clockwise, plane)) {
-            at(offsets, axes.u) = uv->x;
-            at(offsets, axes.v) = uv->y;
-        }
+        // The radius form in the arc's own plane, G18 and G19 too: a radius
+        // shorter than half the chord, or a whole circle by radius, has no centre.
+        const cnc::ArcSolution solved
+            = cnc::solveArcByRadius({startUV.x, startUV.y}, {endUV.x, endUV.y}, *block.r, positive);
+        if (!solved.ok())
+            return refuse(std::abs(*block.r), solved.chord / 2);
+        at(offsets, axes.u) = solved.arc.centre.u - startUV.x;
+        at(offsets, axes.v) = solved.arc.centre.v - startUV.y;
     }
     if (at(offsets, axes.u) == 0.0 && at(offsets, axes.v) == 0.0 && !block.i && !block.j && !block.k
         && !block.r) {
@@ -422,15 +440,11 @@ bool MillingVexmorInterpreter::arcMove(const Block& block, MillingModalState& mo
         }
     } else {
         const cnc::Point3 centre = tool + offsets;
-        const double r1 = (startUV - Vec2{at(centre, axes.u), at(centre, axes.v)}).length();
-        const double r2 = (endUV - Vec2{at(centre, axes.u), at(centre, axes.v)}).length();
-        if (std::abs(r1 - r2) > std::max(0.01, 0.001 * r1)) {
-            raise(modal, "ALM", MillingAlarmSeverity::error, "fresa.bi_arcRadius",
-                  {{"r1", core::formatUpTo3Decimals(r1)}, {"r2", core::formatUpTo3Decimals(r2)}});
-            m_machine->setCycleActive(false);
-            return true;
-        }
-        appendArcPieces(modal, plane, tool, end, centre, clockwise);
+        const cnc::ArcSolution solved = cnc::solveArcByCentre(
+            {startUV.x, startUV.y}, {endUV.x, endUV.y}, {at(centre, axes.u), at(centre, axes.v)}, positive);
+        if (!solved.ok())
+            return refuse(solved.startRadius, solved.endRadius);
+        appendPlaneArc(modal, plane, solved.arc, tool, end);
         if (!piecesReachable(modal, firstPiece))
             return false;
         setLinearAxes(end.x, end.y, end.z);

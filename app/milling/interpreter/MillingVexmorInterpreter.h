@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/cnc/geometry/ArcPoints.h"
 #include "app/milling/interpreter/CutterCompensation.h"
 #include "app/milling/interpreter/MillingInterpreter.h"
 #include "app/milling/interpreter/MillingMachinePort.h"
@@ -74,6 +75,9 @@ private:
     // centre's two plane coordinates (the third is ignored).
     void appendArcPieces(MillingModalState& modal, int plane, cnc::Point3 from, cnc::Point3 to,
                          cnc::Point3 centre, bool clockwise);
+    // The pieces of a solved arc (the shared routine's form), cut by the mill's own count.
+    void appendPlaneArc(MillingModalState& modal, int plane, cnc::PlaneArc arc, cnc::Point3 from,
+                        cnc::Point3 to);
     void cycleRapidTo(MillingModalState& modal, double x, double y, double z);
     void cycleFeedTo(MillingModalState& modal, double x, double y, double z);
     void setLinearAxes(double x, double y, double z);

@@ -1,4 +1,4 @@
-#include "app/milling/interpreter/ArcSampling.h"
+#include "app/milling/interpreter/ArcPieces.h"
 #include "app/milling/interpreter/tests/MillingFixture.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +46,7 @@ TEST(MillingMotion, FarTargetsAreRefusedAndLongMovesBounded)
     MillingRun huge;
     huge.step("G0 X0 Y0 Z0");
     huge.takePieces();
-    EXPECT_EQ(huge.step("G2 X0.001 Y0 I100000000"), R::shouldStop);
+    EXPECT_EQ(huge.step("G3 X0 Y0.001 I100000000"), R::shouldStop);
     EXPECT_TRUE(huge.modal.pendingMotions.empty());
     EXPECT_TRUE(near(huge.work().x, 0.0));
 
@@ -98,7 +98,7 @@ TEST(MillingMotion, RotaryWordsMoveOnlyConfiguredAxes)
     EXPECT_TRUE(bare.machine.hasAlarm("WARN"));
 }
 
-TEST(ArcSampling, PieceCountsFollowAngleAndLength)
+TEST(ArcPieces, CountsFollowAngleAndLength)
 {
     EXPECT_EQ(arcPieceCount(2 * std::numbers::pi, 5.0), 126);
     EXPECT_EQ(arcPieceCount(2 * std::numbers::pi, 0.001), 72);
