@@ -61,6 +61,8 @@ struct MillingGCodeCommand {
     std::optional<int> l;
     std::optional<double> cornerChamfer;
     std::optional<double> cornerRadius;
+    // As the lathe's: the first word that could not be read, or a macro word.
+    std::string unreadableWord;
 
     MillingGCodeCommand() = default;
     MillingGCodeCommand(const MillingGCodeCommand&) = default;

@@ -83,20 +83,6 @@ Span signedNumberLeadingPoint(std::string_view s, std::size_t pos)
     return {};
 }
 
-// "-?\d+\.?\d*": a number starts with a digit.
-Span signedNumberDigitFirst(std::string_view s, std::size_t pos)
-{
-    const std::size_t begin = pos;
-    if (pos < s.size() && s[pos] == '-')
-        ++pos;
-    if (pos >= s.size() || !isDigit(s[pos]))
-        return {};
-    pos = skipDigits(s, pos);
-    if (pos < s.size() && s[pos] == '.')
-        pos = skipDigits(s, pos + 1);
-    return {begin, pos};
-}
-
 // "\d+\.?\d*" (G numbers).
 Span unsignedNumber(std::string_view s, std::size_t pos)
 {
@@ -302,9 +288,8 @@ void readWords(Command& cmd, const LetterTable<Command>& letters)
     std::uint32_t taken = 0;
     constexpr std::uint32_t chamferBit = 1u << 26;
     constexpr std::uint32_t radiusBit = 1u << 27;
-    auto axisNumber = [&](std::size_t pos) {
-        return Milling ? signedNumberDigitFirst(s, pos) : signedNumberLeadingPoint(s, pos);
-    };
+    // Both forms read "X.5": dropped, the word would leave its axis where it was.
+    auto axisNumber = [&](std::size_t pos) { return signedNumberLeadingPoint(s, pos); };
     for (std::size_t pos = 0; pos < s.size(); ++pos) {
         const char ch = s[pos];
         if constexpr (requires { cmd.unreadableWord; }) {
@@ -441,6 +426,22 @@ void resetLatheCommand(GCodeCommand& cmd)
     cmd.k.reset();
     cmd.cornerChamfer.reset();
     cmd.cornerRadius.reset();
+    cmd.l.reset();
+    cmd.unreadableWord.clear();
+}
+
+void resetMillingCommand(MillingGCodeCommand& cmd)
+{
+    cmd.raw.clear();
+    cmd.gCodes.clear();
+    cmd.mCodes.clear();
+    cmd.tool.reset();
+    for (std::optional<double>* word :
+         {&cmd.x,           &cmd.y, &cmd.z, &cmd.u, &cmd.v, &cmd.w, &cmd.a,
+          &cmd.b,           &cmd.c, &cmd.f, &cmd.s, &cmd.n, &cmd.p, &cmd.q,
+          &cmd.r,           &cmd.d, &cmd.h, &cmd.i, &cmd.j, &cmd.k, &cmd.cornerChamfer,
+          &cmd.cornerRadius})
+        word->reset();
     cmd.l.reset();
     cmd.unreadableWord.clear();
 }
@@ -640,10 +641,16 @@ GCodeCommand parseLatheBlock(const QString& line) { return parseLatheBlock(utf8V
 
 MillingGCodeCommand parseMillingBlock(std::string_view line)
 {
-    static const LetterTable<MillingGCodeCommand> letters = millingLetters();
     MillingGCodeCommand cmd;
-    readBlock<MillingGCodeCommand, true>(cmd, line, letters);
+    parseMillingBlock(line, cmd);
     return cmd;
+}
+
+void parseMillingBlock(std::string_view line, MillingGCodeCommand& cmd)
+{
+    static const LetterTable<MillingGCodeCommand> letters = millingLetters();
+    resetMillingCommand(cmd);
+    readBlock<MillingGCodeCommand, true>(cmd, line, letters);
 }
 
 MillingGCodeCommand parseMillingBlock(const QString& line)

@@ -25,9 +25,10 @@ namespace detail {
 void scanLatheBlock(std::string_view line, GCodeCommand& into);
 }  // namespace detail
 
-// Parses one ISO milling line. Same rules as the lathe, except that a number
-// must start with a digit (X.5 is not read) and there is an H word.
+// Parses one ISO milling line. Same rules as the lathe, with an H word.
 MillingGCodeCommand parseMillingBlock(std::string_view line);
+// The same into `into`, whose text and lists keep their storage.
+void parseMillingBlock(std::string_view line, MillingGCodeCommand& into);
 MillingGCodeCommand parseMillingBlock(const QString& line);
 
 // Field-less parser objects for engines that hold one.

@@ -59,5 +59,22 @@ TEST(IsoBlockParserAllocations, ParsingIntoAWarmCommandAllocatesNothing)
     }
 }
 
+TEST(IsoBlockParserAllocations, MillingLinesParsedIntoAWarmCommandAllocateNothing)
+{
+    MillingGCodeCommand command;
+    parseMillingBlock(std::string_view("G01 G41 D1 H1 X40.0 Y-10.0 Z-2.0 F1200 M08 M03 S1000 (WARM UP)"),
+                      command);
+    const char* const lines[] = {"G1 X.5 Y-.5 F1200", "G2 X50.0 Y-15.0 R5.0",  "M05", "T5 M6",
+                                 "(COMMENT ONLY)",    "G00 X100.0 Y50.0 Z50.0"};
+    for (const char* line : lines) {
+        const std::string_view text(line);
+        const long before = dorvilex::testing::allocationCount();
+        parseMillingBlock(text, command);
+        EXPECT_EQ(dorvilex::testing::allocationCount() - before, 0) << line;
+        EXPECT_EQ(command.raw, parseMillingBlock(text).raw) << line;
+        EXPECT_EQ(command.x, parseMillingBlock(text).x) << line;
+    }
+}
+
 }  // namespace
 }  // namespace dorvilex::dialects

@@ -65,8 +65,7 @@ Reference readReference(const std::string& raw, bool milling)
         QRegularExpression radius;
         explicit Patterns(bool millingForm)
         {
-            const QString number = millingForm ? QStringLiteral("(-?\\d+\\.?\\d*)")
-                                               : QStringLiteral("(-?(?:\\d+\\.?\\d*|\\.\\d+))");
+            const QString number = QStringLiteral("(-?(?:\\d+\\.?\\d*|\\.\\d+))");
             for (const char letter : std::string(millingForm ? "XYZUVWABCSNPQRDHIJK" : "XYZUVWABCSNPQRDIJK"))
                 letters.emplace(letter, QRegularExpression(QStringLiteral("(?<![A-Z])") + QChar(letter)
                                                            + QStringLiteral("\\s*") + number));

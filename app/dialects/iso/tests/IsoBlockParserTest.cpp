@@ -120,16 +120,17 @@ struct MillingCase {
     Words words;
 };
 
-TEST(MillingBlockParser, NumbersStartWithADigitAndHIsRead)
+TEST(MillingBlockParser, NumbersMayStartWithThePointAndHIsRead)
 {
     const MillingCase cases[] = {
         {"g1 x10.5 y-2 z-1 f1200 (CUT)", {1}, {{'X', 10.5}, {'Y', -2}, {'Z', -1}, {'F', 1200}}},
-        {"X.5 Y-.5", {}, {}},
-        {"X.5 X3", {}, {{'X', 3}}},
+        {"X.5 Y-.5", {}, {{'X', 0.5}, {'Y', -0.5}}},
+        {"G1 Z-.25 F.1", {1}, {{'Z', -0.25}, {'F', 0.1}}},
+        {"X.5 X3", {}, {{'X', 0.5}}},
         {"F.2", {}, {{'F', 0.2}}},
         {"F-1", {}, {}},
         {"G43 H12 Z50", {43}, {{'H', 12}, {'Z', 50}}},
-        {"G1 X1 ,C.5 ,R2", {1}, {{'X', 1}, {';', 2}, {'R', 2}}},
+        {"G1 X1 ,C.5 ,R2", {1}, {{'X', 1}, {',', 0.5}, {'C', 0.5}, {';', 2}, {'R', 2}}},
         {"G1 X1 ,C0.5", {1}, {{'X', 1}, {',', 0.5}, {'C', 0.5}}},
         {"G81 R2 Z-5 L3", {81}, {{'R', 2}, {'Z', -5}, {'L', 3}}},
     };
@@ -213,8 +214,10 @@ TEST(LatheBlockParser, WordsWhoseValueDoesNotReadAreNamed)
         {"G83 Z-25. Q5000 R2 F120.", ""},
         {"G1 X20 F1..5", "F1..5"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(parseLatheBlock(std::string_view(c.line)).unreadableWord, c.word) << c.line;
+        EXPECT_EQ(parseMillingBlock(std::string_view(c.line)).unreadableWord, c.word) << c.line;
+    }
     EXPECT_EQ(parseLatheBlock(std::string_view("G83 Z-25. Q5000 R2 F120.")).f, 120.0);
 }
 
@@ -243,6 +246,7 @@ TEST(IsoBlockParser, MacroStatementsAreUnreadableBlocksNotComments)
     for (const auto& c : cases) {
         const auto block = parseLatheBlock(std::string_view(c.line));
         EXPECT_EQ(block.unreadableWord, c.word) << c.line;
+        EXPECT_EQ(parseMillingBlock(std::string_view(c.line)).unreadableWord, c.word) << c.line;
         // The runner skips comments: an unreadable block must reach the engine.
         if (*c.word) {
             EXPECT_NE(block.type, GCodeType::comment) << c.line;

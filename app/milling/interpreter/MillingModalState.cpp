@@ -1,0 +1,17 @@
+#include "app/milling/interpreter/MillingModalState.h"
+
+#include <utility>
+
+namespace dorvilex::milling {
+
+void MillingModalState::reset()
+{
+    std::vector<MillingMotionSegment> pieces = std::move(pendingMotions);
+    pieces.clear();
+    const bool keepDryRun = dryRun;
+    *this = MillingModalState{};
+    dryRun = keepDryRun;
+    pendingMotions = std::move(pieces);
+}
+
+}  // namespace dorvilex::milling
