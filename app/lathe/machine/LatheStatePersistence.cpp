@@ -11,9 +11,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include "app/core/base/AtomicFile.h"
+#include "app/cnc/store/StateAside.h"
 #include "app/core/base/Log.h"
-#include "app/core/base/Quarantine.h"
 #include "app/lathe/machine/LatheState.h"
 
 namespace dorvilex::lathe {
@@ -336,17 +335,10 @@ LatheStatePersistence::restoredControlName(const std::string& stored,
 
 QString LatheStatePersistence::keepAside(const std::string& text)
 {
-    const QString folder = QFileInfo(m_prefs.filePath()).absolutePath();
-    const auto aside = core::quarantineAs(
-        folder + QLatin1Char('/') + QString::fromLatin1(kStateKey), QStringLiteral(".json"),
-        m_scheduler.now(), [&](const QString& target) {
-            QString error;
-            if (core::writeFileAtomic(target, QByteArray::fromStdString(text), &error))
-                return true;
+    return cnc::keepStateAside(
+        m_prefs.filePath(), kStateKey, m_scheduler.now(), text, [](const QString& error) {
             core::debugLog(std::string(kLog) + "⚠️ Stato non messo da parte: " + error.toStdString());
-            return false;
         });
-    return aside.value_or(QString());
 }
 
 LatheRestoreResult LatheStatePersistence::restore(LatheState& state)

@@ -1,5 +1,6 @@
 #include "app/milling/machine/MillingStatePersistence.h"
 
+#include "app/cnc/store/StateAside.h"
 #include "app/core/base/AtomicFile.h"
 #include "app/core/base/Log.h"
 #include "app/core/base/Quarantine.h"
@@ -51,17 +52,10 @@ QString MillingStatePersistence::gridFilePath() const
 
 QString MillingStatePersistence::keepAside(const std::string& text)
 {
-    const QString folder = QFileInfo(m_prefs.filePath()).absolutePath();
-    const auto aside = core::quarantineAs(
-        folder + QLatin1Char('/') + QString::fromLatin1(kStateKey), QStringLiteral(".json"),
-        m_scheduler.now(), [&](const QString& target) {
-            QString error;
-            if (core::writeFileAtomic(target, QByteArray::fromStdString(text), &error))
-                return true;
+    return cnc::keepStateAside(
+        m_prefs.filePath(), kStateKey, m_scheduler.now(), text, [](const QString& error) {
             core::debugLog(std::string(kLog) + "stato non messo da parte — " + error.toStdString());
-            return false;
         });
-    return aside.value_or(QString());
 }
 
 void MillingStatePersistence::attachGrid(Json& map)
