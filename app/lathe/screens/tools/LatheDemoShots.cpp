@@ -16,6 +16,7 @@
 #include "app/lathe/runner/ProgramRunner.h"
 #include "app/lathe/screens/DesktopLatheScreen.h"
 #include "app/lathe/screens/LatheRouteScope.h"
+#include "app/lathe/screens/tools/LatheAppRig.h"
 #include "app/lathe/view_sync/LatheViewSync.h"
 #include "app/shell/desktop/DesktopMenuBar.h"
 #include "app/shell/desktop/ToolWindows.h"
@@ -107,69 +108,14 @@ int main(int argc, char** argv)
     core::PreferencesStore& prefs = home.prefs();
     // The walk loads the demo itself: no offer over its pictures.
     prefs.setString("demo_offer_lathe_v1", "done");
-    core::LocalizationProvider& l10n = home.l10n();
-    viewer::setViewerAssetRoots(tools::sourceAssets(), tools::threeRoot());
-    codes::CodesDatabase db(home.databasePath());
-    ui::setQuitHandler([] {});
     FastClock clock(core::defaultScheduler());
-    core::CrashReporting reporter(clock);
-    core::Services services = dorvilex::testing::servicesOver(clock, prefs, reporter);
-    services.translator = [](const QString& key, const core::TrArgs& args) { return core::tr(key, args); };
-    services.folders = core::folders();
+    tools::LatheAppRig rig(home, clock, {width, height});
+    shell::RootApp& root = rig.root();
 
-    shell::ToolWindows tools;
-    shell::SimulatorLauncher launcher(services.scheduler, &reporter, nullptr);
-    launcher.setPreferences(&prefs);
-    launcher.setRouteScope(shell::SimMachine::lathe, [&services](QWidget* page) {
-        return lathe::latheRouteScope(page, services.scheduler, services.preferences,
-                                      lathe::latheServices(services));
-    });
-    launcher.setPageBuilder(shell::SimMachine::lathe, [&services]() -> QWidget* {
-        return new lathe::screens::TornioLauncherPage(services, viewer::applicationViewerContext(services),
-                                                      std::nullopt);
-    });
-    ui::headerHooks().simulators[QStringLiteral("tornio")]
-        = [&](QWidget* v) { launcher.openLatheSimulator(v); };
-    shell::RootAppOptions options;
-    options.localization = &l10n;
-    options.versionLabel = "V26.12.0.120";
-    options.menuBarBuilder = [&tools] {
-        shell::DesktopMenuBar::Options o;
-        o.tools = &tools;
-        o.window = std::make_unique<StillWindow>();
-        return new shell::DesktopMenuBar(std::move(o));
-    };
-    options.homeBuilder = [&services] {
-        return new shell::HomeScreen(services.scheduler, services.preferences,
-                                     [](ui::CncAppBar*) -> QWidget* {
-                                         auto* box = new QLabel(QStringLiteral("3D"));
-                                         box->setAlignment(Qt::AlignCenter);
-                                         return box;
-                                     });
-    };
-    shell::RootApp root(services, db, std::move(options));
-    root.resize(width, height);
-    root.show();
-
-    auto* splash = root.findChild<shell::SplashScreen*>("splashScreen");
-    waitFor([&] { return root.findChild<shell::LegalPage*>() != nullptr || splash->hasError(); }, 60000);
-    for (int i = 0; i < 2; ++i) {
-        if (auto* page = root.findChild<shell::LegalPage*>())
-            page->accept();
-        settle(300);
-    }
-    waitFor([&] { return splash->currentView() == shell::SplashScreen::View::home; }, 10000);
-    auto* homeScreen = root.findChild<shell::HomeScreen*>();
+    shell::HomeScreen* homeScreen = rig.reachHome();
     if (!homeScreen)
         return 1;
-    homeScreen->findChild<ui::CncAppBar*>()->activate(QStringLiteral("tornio"));
-    lathe::screens::DesktopLatheScreen* screen = nullptr;
-    waitFor(
-        [&] {
-            screen = root.findChild<lathe::screens::DesktopLatheScreen*>();
-            return screen && screen->started();
-        },
-        60000);
+    lathe::screens::DesktopLatheScreen* screen = rig.openLathe(*homeScreen);
     if (!screen)
         return 3;
     const bool ready = waitFor([&] { return screen->viewer3d()->viewer().glbReady(); }, 60000);

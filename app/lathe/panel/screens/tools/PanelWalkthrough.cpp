@@ -27,6 +27,7 @@
 #include "app/lathe/runner/ProgramRunner.h"
 #include "app/lathe/screens/DesktopLatheScreen.h"
 #include "app/lathe/screens/LatheRouteScope.h"
+#include "app/lathe/screens/tools/LatheAppRig.h"
 #include "app/lathe/workspace/LatheWorkspace.h"
 #include "app/shell/desktop/DesktopMenuBar.h"
 #include "app/shell/desktop/ToolWindows.h"
@@ -58,109 +59,26 @@
 
 using namespace dorvilex;
 
-namespace {
-
-bool waitFor(const std::function<bool()>& done, int ms = 60000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return true;
-}
-
-void settle(int ms = 400)
-{
-    QElapsedTimer t;
-    t.start();
-    waitFor([&] { return t.elapsed() >= ms; }, ms + 100);
-}
-
-struct StillWindow final : shell::WindowControls {
-    bool isMaximised() const override { return true; }
-    void maximise() override {}
-    void unmaximise() override {}
-    void minimise() override {}
-    void close() override {}
-    void startDrag() override {}
-};
-
-}  // namespace
+using tools::settle;
+using tools::waitFor;
 
 int main(int argc, char** argv)
 {
-    viewer::registerActionSchemes();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    core::applyWebEngineSwitches();
+    tools::prepareWebViews();
     QApplication app(argc, argv);
-    if (argc < 4)
+    const auto args = tools::readShotArgs(argc, argv);
+    if (!args)
         return 2;
-    const QString out = QString::fromLocal8Bit(argv[1]);
-    const QString lang = QString::fromLocal8Bit(argv[2]);
-    const QString theme = QString::fromLocal8Bit(argv[3]);
-    const int width = argc > 5 ? QString::fromLocal8Bit(argv[4]).toInt() : 1280;
-    const int height = argc > 5 ? QString::fromLocal8Bit(argv[5]).toInt() : 720;
-    QDir().mkpath(out);
-    QTemporaryDir home;
-    core::ScopedFolders folders(core::Folders::under(home.path()));
-    core::PreferencesStore prefs(core::preferencesFilePath(), core::defaultScheduler());
+    const QString& out = args->out;
+    const QString& lang = args->lang;
+    const QString& theme = args->theme;
+    const QSize size = args->size({1280, 720});
+    const int width = size.width();
+    tools::ShotHome home(*args, {.storeChoices = true});
     // The walk loads the demo itself: no offer over its pictures.
-    prefs.setString("demo_offer_lathe_v1", "done");
-    core::ScopedPreferences scope(prefs);
-    prefs.setString("selected_language", lang);
-    prefs.setString("app_theme_mode", theme);
-    ui::setAssetRoot(DORVILEX_SOURCE_ASSETS);
-    core::LocalizationProvider l10n(DORVILEX_SOURCE_ASSETS);
-    l10n.waitUntilReady(10000);
-    l10n.load(lang, false);
-    l10n.waitUntilSettled(10000);
-    viewer::setViewerAssetRoots(DORVILEX_SOURCE_ASSETS, DORVILEX_THREE_ROOT);
-    codes::CodesDatabase db(home.path() + "/Documents/dorvilex/dorvilex.db");
-    ui::setQuitHandler([] {});
-    core::CrashReporting reporter(core::defaultScheduler());
-    core::Services services = dorvilex::testing::servicesOver(core::defaultScheduler(), prefs, reporter);
-    services.translator = [](const QString& key, const core::TrArgs& args) { return core::tr(key, args); };
-    services.folders = core::folders();
-
-    shell::ToolWindows tools;
-    shell::SimulatorLauncher launcher(services.scheduler, &reporter, nullptr);
-    launcher.setPreferences(&prefs);
-    launcher.setRouteScope(shell::SimMachine::lathe, [&services](QWidget* page) {
-        return lathe::latheRouteScope(page, services.scheduler, services.preferences,
-                                      lathe::latheServices(services));
-    });
-    launcher.setPageBuilder(shell::SimMachine::lathe, [&services]() -> QWidget* {
-        return new lathe::screens::TornioLauncherPage(services, viewer::applicationViewerContext(services),
-                                                      std::nullopt);
-    });
-    ui::headerHooks().simulators[QStringLiteral("tornio")]
-        = [&](QWidget* v) { launcher.openLatheSimulator(v); };
-
-    shell::RootAppOptions options;
-    options.localization = &l10n;
-    options.versionLabel = "V26.12.0.120";
-    options.menuBarBuilder = [&tools] {
-        shell::DesktopMenuBar::Options o;
-        o.tools = &tools;
-        o.window = std::make_unique<StillWindow>();
-        return new shell::DesktopMenuBar(std::move(o));
-    };
-    options.homeBuilder = [&services] {
-        auto* screen
-            = new shell::HomeScreen(services.scheduler, services.preferences, [](ui::CncAppBar*) -> QWidget* {
-                  auto* box = new QLabel(QStringLiteral("3D"));
-                  box->setAlignment(Qt::AlignCenter);
-                  return box;
-              });
-        return screen;
-    };
-    shell::RootApp root(services, db, std::move(options));
-    root.resize(width, height);
-    root.show();
+    home.prefs().setString("demo_offer_lathe_v1", "done");
+    tools::LatheAppRig rig(home, core::defaultScheduler(), size);
+    shell::RootApp& root = rig.root();
     const QString prefix = out + "/panel_" + lang + "_" + theme + "_" + QString::number(width) + "_";
     int step = 0;
     auto shoot = [&](const char* name) {
@@ -175,22 +93,12 @@ int main(int argc, char** argv)
                                                 + name + "_panel.png");
     };
 
-    auto* splash = root.findChild<shell::SplashScreen*>("splashScreen");
-    waitFor([&] { return root.findChild<shell::LegalPage*>() != nullptr || splash->hasError(); });
-    for (int i = 0; i < 2; ++i) {
-        if (auto* page = root.findChild<shell::LegalPage*>())
-            page->accept();
-        settle(300);
-    }
-    waitFor([&] { return splash->currentView() == shell::SplashScreen::View::home; }, 10000);
-    auto* homeScreen = root.findChild<shell::HomeScreen*>();
+    shell::HomeScreen* homeScreen = rig.reachHome();
     if (!homeScreen)
         return 1;
-    homeScreen->findChild<ui::CncAppBar*>()->activate(QStringLiteral("tornio"));
-    waitFor([&] {
-        screen = root.findChild<lathe::screens::DesktopLatheScreen*>();
-        return screen && screen->started() && screen->controlPanel();
-    });
+    screen = rig.openLathe(*homeScreen);
+    if (screen)
+        waitFor([&] { return screen->controlPanel() != nullptr; });
     if (!screen)
         return 3;
     const bool ready = waitFor([&] { return screen->viewer3d()->viewer().glbReady(); }, 60000);

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "app/codes/database/CodesDatabase.h"
+#include "app/core/base/Folders.h"
+#include "app/core/base/PreferencesStore.h"
+#include "app/core/crash/CrashReporting.h"
+#include "app/core/i18n/LocalizationProvider.h"
+#include "app/lathe/machine/LatheServices.h"
+#include "app/lathe/screens/DesktopLatheScreen.h"
+#include "app/lathe/screens/LatheRouteScope.h"
+#include "app/shell/desktop/DesktopMenuBar.h"
+#include "app/shell/desktop/ToolWindows.h"
+#include "app/shell/home/HomeScreen.h"
+#include "app/shell/launch/SimulatorLaunch.h"
+#include "app/shell/root/LegalPages.h"
+#include "app/shell/root/RootApp.h"
+#include "app/shell/root/SplashScreen.h"
+#include "app/ui/framework/Platform.h"
+#include "app/ui/widgets/CncAppBar.h"
+#include "app/ui/widgets/HeaderHooks.h"
+#include "app/viewer/lifecycle/ViewerContext.h"
+#include "app/viewer/web/ViewerViews.h"
+#include "tests/support/TestServices.h"
+#include "tools/shots/ShotTool.h"
+
+#include <QLabel>
+#include <QSize>
+
+#include <memory>
+
+namespace dorvilex::tools {
+
+// The application as a user starts it, as far as the lathe: the real root
+// with its splash, legal pages and home (a plain box where the 3D showcase
+// goes), the menu bar over a window that stays put, and the launcher that
+// opens the lathe from the header. Shared by the lathe's walkthrough tools.
+class LatheAppRig {
+public:
+    LatheAppRig(ShotHome& home, core::Scheduler& clock, QSize size)
+        : m_db(home.databasePath()),
+          m_reporter(clock),
+          m_services(dorvilex::testing::servicesOver(clock, home.prefs(), m_reporter)),
+          m_launcher(m_services.scheduler, &m_reporter, nullptr)
+    {
+        viewer::setViewerAssetRoots(sourceAssets(), threeRoot());
+        ui::setQuitHandler([] {});
+        m_services.translator
+            = [](const QString& key, const core::TrArgs& args) { return core::tr(key, args); };
+        m_services.folders = core::folders();
+        m_launcher.setPreferences(&home.prefs());
+        m_launcher.setRouteScope(shell::SimMachine::lathe, [this](QWidget* page) {
+            return lathe::latheRouteScope(page, m_services.scheduler, m_services.preferences,
+                                          lathe::latheServices(m_services));
+        });
+        m_launcher.setPageBuilder(shell::SimMachine::lathe, [this]() -> QWidget* {
+            return new lathe::screens::TornioLauncherPage(
+                m_services, viewer::applicationViewerContext(m_services), std::nullopt);
+        });
+        ui::headerHooks().simulators[QStringLiteral("tornio")]
+            = [this](QWidget* v) { m_launcher.openLatheSimulator(v); };
+
+        shell::RootAppOptions options;
+        options.localization = &home.l10n();
+        options.versionLabel = "V26.12.0.120";
+        options.menuBarBuilder = [this] {
+            shell::DesktopMenuBar::Options o;
+            o.tools = &m_tools;
+            o.window = std::make_unique<StillWindow>();
+            return new shell::DesktopMenuBar(std::move(o));
+        };
+        options.homeBuilder = [this] {
+            return new shell::HomeScreen(m_services.scheduler, m_services.preferences,
+                                         [](ui::CncAppBar*) -> QWidget* {
+                                             auto* box = new QLabel(QStringLiteral("3D"));
+                                             box->setAlignment(Qt::AlignCenter);
+                                             return box;
+                                         });
+        };
+        m_root = std::make_unique<shell::RootApp>(m_services, m_db, std::move(options));
+        m_root->resize(size);
+        m_root->show();
+    }
+
+    shell::RootApp& root() { return *m_root; }
+    core::Services& services() { return m_services; }
+
+    // Through both legal pages to home, as on a first start; the home screen,
+    // or null when it never came.
+    shell::HomeScreen* reachHome(int legalWaitMs = 60000)
+    {
+        auto* splash = m_root->findChild<shell::SplashScreen*>("splashScreen");
+        waitFor([&] { return m_root->findChild<shell::LegalPage*>() != nullptr || splash->hasError(); },
+                legalWaitMs);
+        for (int i = 0; i < 2; ++i) {
+            if (auto* page = m_root->findChild<shell::LegalPage*>())
+                page->accept();
+            settle(300);
+        }
+        waitFor([&] { return splash->currentView() == shell::SplashScreen::View::home; }, 10000);
+        return m_root->findChild<shell::HomeScreen*>();
+    }
+
+    // The lathe from the header's entry, once its screen has started; null
+    // when it never did.
+    lathe::screens::DesktopLatheScreen* openLathe(shell::HomeScreen& home)
+    {
+        home.findChild<ui::CncAppBar*>()->activate(QStringLiteral("tornio"));
+        lathe::screens::DesktopLatheScreen* screen = nullptr;
+        waitFor([&] {
+            screen = m_root->findChild<lathe::screens::DesktopLatheScreen*>();
+            return screen && screen->started();
+        });
+        return screen && screen->started() ? screen : nullptr;
+    }
+
+private:
+    codes::CodesDatabase m_db;
+    core::CrashReporting m_reporter;
+    core::Services m_services;
+    shell::ToolWindows m_tools;
+    shell::SimulatorLauncher m_launcher;
+    std::unique_ptr<shell::RootApp> m_root;
+};
+
+}  // namespace dorvilex::tools
