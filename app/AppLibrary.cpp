@@ -34,6 +34,7 @@
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/screens/DesktopLatheScreen.h"
 #include "app/lathe/screens/LatheInfoPage.h"
+#include "app/lathe/screens/LatheRouteScope.h"
 #include "app/projects/cloud/CloudProjectService.h"
 #include "app/shell/desktop/DesktopMenuBar.h"
 #include "app/shell/desktop/ToolWindows.h"
@@ -201,7 +202,10 @@ void connectSimulatorLaunch(core::Services& services, AppCore& app)
         });
     // One more simulator opened counts towards the question about notifications.
     launcher.setPreferences(&services.preferences);
-    launcher.setLatheServices(lathe::latheServices(services));
+    launcher.setRouteScope(shell::SimMachine::lathe, [&services](QWidget* page) {
+        return lathe::latheRouteScope(page, services.scheduler, services.preferences,
+                                      lathe::latheServices(services));
+    });
     // The lathe routes open the launcher page, which shows the workspace; the
     // open workspace fills the registry the G/M list and the measure entry read.
     static const auto openSlots = [] {
@@ -406,7 +410,8 @@ QWidget* createRootView()
                    + version.buildNumber.value_or(QString());
         };
         env.joinWaitlist = codes::screens::waitlistJoiner(*waitlist, cnc, std::move(joinHooks));
-        codes::screens::installCodeReference(*root, services.preferences, track, std::move(env));
+        codes::screens::installCodeReference(*root->navigator(), *root, root->cnc(), services.scheduler,
+                                             services.preferences, track, std::move(env));
     }
     return view;
 }

@@ -5,6 +5,8 @@
 // memory under 40 MiB.
 #include "app/core/base/Log.h"
 #include "app/core/base/Scheduler.h"
+#include "app/lathe/interpreter/IsoLatheInterpreter.h"
+#include "app/lathe/interpreter/LatheProgram.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/runner/ProgramRunner.h"
 #include "tools/lathe-run/LatheRun.h"
@@ -57,6 +59,25 @@ void latheProgramLoad(benchmark::State& bench)
 }
 
 BENCHMARK(latheProgramLoad)->Unit(benchmark::kMillisecond);
+
+// The same program kept by a LatheProgram parsed with the engine's own
+// parser, one command reused for every line (no dialect check): the load as
+// a loader that hands over the engine makes it.
+void latheProgramAssign(benchmark::State& bench)
+{
+    const std::string text = makeProgramText(100000);
+    const IsoLatheInterpreter engine;
+    LatheProgram program;
+    std::int64_t lines = 0;
+    for (auto _ : bench) {
+        program.assign(text, engine);
+        lines += static_cast<std::int64_t>(program.size());
+    }
+    bench.counters["lines_per_second"]
+        = benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(latheProgramAssign)->Unit(benchmark::kMillisecond);
 
 void latheLoadAndRun(benchmark::State& bench)
 {

@@ -1,40 +1,31 @@
 #include "tools/http_wire/HttpWire.h"
 
+#include "app/core/http_server/HttpRequestParser.h"
+
 namespace dorvilex::tools {
 
 WireParse takeWireRequest(QByteArray& buffer, qsizetype maxBody, WireRequest& out)
 {
-    const qsizetype headerEnd = buffer.indexOf("\r\n\r\n");
-    if (headerEnd < 0)
-        return buffer.size() > 64 * 1024 ? WireParse::bad : WireParse::incomplete;
-    const QList<QByteArray> lines = buffer.left(headerEnd).split('\n');
-    const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
-    if (requestLine.size() != 3 || !requestLine[2].startsWith("HTTP/1."))
-        return WireParse::bad;
-    WireRequest request;
-    request.method = requestLine[0];
-    const QByteArray target = requestLine[1];
-    const qsizetype q = target.indexOf('?');
-    request.path = QString::fromUtf8(q < 0 ? target : target.left(q));
-    request.query = q < 0 ? QString() : QString::fromUtf8(target.mid(q + 1));
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QByteArray line = lines[i].trimmed();
-        const qsizetype colon = line.indexOf(':');
-        if (colon > 0)
-            request.headers.insert(line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
-    }
-    if (request.headers.contains("transfer-encoding"))
-        return WireParse::bad;  // chunked bodies are not spoken here
-    bool okLength = true;
-    const qsizetype length = request.headers.value("content-length", "0").toLongLong(&okLength);
-    if (!okLength || length < 0)
-        return WireParse::bad;
-    if (length > maxBody)
-        return WireParse::tooLarge;
-    if (buffer.size() < headerEnd + 4 + length)
+    core::HttpRequestHead head;
+    QByteArray body;
+    switch (core::takeHttpRequest(buffer, {kMaxWireHeadBytes, maxBody}, head, body)) {
+    case core::RequestParse::incomplete:
         return WireParse::incomplete;
-    request.body = buffer.mid(headerEnd + 4, length);
-    buffer.remove(0, headerEnd + 4 + length);
+    case core::RequestParse::bad:
+    case core::RequestParse::headTooLarge:
+        return WireParse::bad;
+    case core::RequestParse::bodyTooLarge:
+        return WireParse::tooLarge;
+    case core::RequestParse::complete:
+        break;
+    }
+    WireRequest request;
+    request.method = std::move(head.method);
+    request.path = QString::fromUtf8(head.rawPath);
+    request.query = QString::fromUtf8(head.query);
+    for (auto& [name, value] : head.headers)
+        request.headers.insert(name, std::move(value));
+    request.body = std::move(body);
     out = std::move(request);
     return WireParse::complete;
 }
@@ -60,6 +51,8 @@ QByteArray reasonPhrase(int status)
         return "Not Found";
     case 405:
         return "Method Not Allowed";
+    case 408:
+        return "Request Timeout";
     case 409:
         return "Conflict";
     case 413:

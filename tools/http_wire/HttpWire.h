@@ -23,8 +23,12 @@ struct WireRequest {
 
 enum class WireParse { incomplete, complete, bad, tooLarge };
 
-// Takes one complete request from the front of `buffer`. Bodies longer than
-// `maxBody` bytes are refused before they are read.
+// A head that has not ended within this many bytes is refused.
+constexpr qsizetype kMaxWireHeadBytes = 64 * 1024;
+
+// Takes one complete request from the front of `buffer` (the shared parser
+// of app/core/http_server). Bodies longer than `maxBody` bytes are refused
+// before they are read.
 WireParse takeWireRequest(QByteArray& buffer, qsizetype maxBody, WireRequest& out);
 
 QByteArray reasonPhrase(int status);

@@ -3,6 +3,7 @@
 #include "app/core/base/NumberText.h"
 #include "app/core/base/Scheduler.h"
 #include "app/lathe/interpreter/LatheStateMachine.h"
+#include "app/lathe/machine/DemoSetups.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/runner/ProgramRunner.h"
 #include "app/lathe/stock/StockFeatures.h"
@@ -209,6 +210,13 @@ bool readNumber(const nlohmann::ordered_json& j, const char* key, std::optional<
 
 }  // namespace
 
+double partVolume(const LatheState& lathe) { return stockVolume(lathe.rig(1).workpiece()); }
+
+LatheRunStock partReport(LatheState& lathe, double initialVolume)
+{
+    return stockReport(lathe, initialVolume);
+}
+
 std::optional<LatheRunSetup> latheRunSetupFromJson(const nlohmann::ordered_json& json, std::string& error)
 {
     if (!json.is_object()) {
@@ -232,6 +240,14 @@ std::optional<LatheRunSetup> latheRunSetupFromJson(const nlohmann::ordered_json&
         }
         setup.workFrame = it->get<bool>();
     }
+    if (const auto it = json.find("faceAllowance"); it != json.end()) {
+        if (!setup.workFrame || !it->is_number() || !std::isfinite(it->get<double>())
+            || it->get<double>() < 0.0 || it->get<double>() > 100.0) {
+            error = "faceAllowance must be a number of mm from 0 to 100, with workFrame";
+            return std::nullopt;
+        }
+        setup.faceAllowance = it->get<double>();
+    }
     if (const auto it = json.find("tools"); it != json.end()) {
         if (!it->is_array() || it->size() > static_cast<std::size_t>(Turret::kMaxTools)) {
             error = "tools must be a list of at most 99 tool records";
@@ -245,6 +261,13 @@ std::optional<LatheRunSetup> latheRunSetupFromJson(const nlohmann::ordered_json&
             setup.tools.push_back(LatheTool::fromJson(t, LatheText{}));
         }
     }
+    if (const auto it = json.find("dialect"); it != json.end()) {
+        setup.dialect = it->is_string() ? engineDialectFromName(it->get<std::string>()) : std::nullopt;
+        if (!setup.dialect) {
+            error = "dialect must be the name of a program dialect";
+            return std::nullopt;
+        }
+    }
     return setup;
 }
 
@@ -253,36 +276,56 @@ LatheRunReport runLatheProgram(const LatheRunOptions& options)
     core::ManualScheduler scheduler;
     LatheState lathe(scheduler);
     stock::installStockModel(lathe);
-    // The operator's set-up before a run: stock, frame and tools, the part clamped.
-    const LatheRunSetup& setup = options.setup;
-    if (setup.stockDiameter || setup.stockLength) {
-        const WorkpieceGeometry& current = lathe.rig(1).workpiece();
-        lathe.setWorkpiece(setup.stockDiameter.value_or(2.0 * current.firstOuterRadius(50.0)),
-                           setup.stockLength.value_or(current.length));
-    }
-    if (setup.workFrame) {
-        // As the lathe workspace opens it: the tools' home lies beyond the
-        // free face, G54 on the face.
-        lathe.enableWorkZeroFrame(1, 1591.0);
-        lathe.seatWorkOffsetOnFace();
-    }
-    for (const LatheTool& tool : setup.tools)
-        lathe.toolTable.turret(1).addTool(tool);
-    lathe.clampChuck(true);
     // The texts are read where they are: a copy of a long program costs
     // more than parsing it.
     const std::string* channel1Text = &options.channel1Text;
     const std::string* channel2Text = &options.channel2Text;
-    if (options.demo) {
-        lathe.loadDemo(*options.demo == LatheRunDemo::twoChannel, false);
-        if (options.channel1Text.empty() && options.channel2Text.empty()) {
+    ChannelTexts prepared;
+    if (options.prepare) {
+        prepared = options.prepare(lathe);
+        channel1Text = &prepared.channel1;
+        channel2Text = &prepared.channel2;
+    } else {
+        // The operator's set-up before a run: stock, frame and tools, the part clamped.
+        const LatheRunSetup& setup = options.setup;
+        if (setup.stockDiameter || setup.stockLength) {
+            const WorkpieceGeometry& current = lathe.rig(1).workpiece();
+            lathe.setWorkpiece(setup.stockDiameter.value_or(2.0 * current.firstOuterRadius(50.0)),
+                               setup.stockLength.value_or(current.length));
+        }
+        if (setup.workFrame) {
+            // As the lathe workspace opens it: the tools' home lies beyond the
+            // free face, G54 on the face.
+            lathe.enableWorkZeroFrame(1, 1591.0);
+            lathe.seatWorkOffsetOnFace();
+            if (setup.faceAllowance > 0.0) {
+                WorkOffsetTable& offsets = lathe.rig(1).workOffsets;
+                Point3 g54 = offsets.active().offset;
+                g54.z -= setup.faceAllowance;
+                offsets.setOffsetAt(offsets.activeIndex(), g54);
+            }
+        }
+        for (const LatheTool& tool : setup.tools)
+            lathe.toolTable.turret(1).addTool(tool);
+        lathe.clampChuck(true);
+        if (options.demo) {
+            lathe.loadDemo(*options.demo == LatheRunDemo::twoChannel, false);
+            if (options.channel1Text.empty() && options.channel2Text.empty()) {
+                channel1Text = &lathe.programText(1);
+                channel2Text = &lathe.programText(2);
+            }
+        }
+        if (const auto example = exampleSetup(options.example, lathe.text())) {
+            const std::string_view file = options.example;
+            lathe.loadExampleSetup(*example, *channel1Text, *channel2Text,
+                                   std::string(file.substr(0, file.rfind('.'))));
             channel1Text = &lathe.programText(1);
             channel2Text = &lathe.programText(2);
         }
     }
     const double initialVolume = stockVolume(lathe.rig(1).workpiece());
-    if (options.dialect)
-        lathe.setProgramDialect(options.dialect);
+    if (const auto dialect = options.dialect ? options.dialect : options.setup.dialect)
+        lathe.setProgramDialect(dialect);
 
     LatheStateMachine machine(lathe);
     std::unique_ptr<RecordingLatheMachine> recorder;
@@ -293,7 +336,7 @@ LatheRunReport runLatheProgram(const LatheRunOptions& options)
     } else {
         runner.attach(lathe, machine);
     }
-    runner.setMovesAtOnce(true);
+    runner.setMovesAtOnce(!options.animate);
     if (options.workOffsetG54)
         machine.setWorkOffset(1, 1, {options.workOffsetG54->x / 2.0, 0.0, options.workOffsetG54->z});
 

@@ -32,9 +32,15 @@ public:
     EnginePoint toolChangePosition() const override { return m_inner.toolChangePosition(); }
     EnginePoint homePosition(int channel) const override { return m_inner.homePosition(channel); }
     bool isToolOverPart() const override { return m_inner.isToolOverPart(); }
+    bool turretHoldsTool(int number) const override { return m_inner.turretHoldsTool(number); }
     double stockRadiusAt(double stockZ, bool inner) const override
     {
         return m_inner.stockRadiusAt(stockZ, inner);
+    }
+    double stockZ(double tipZ) const override { return m_inner.stockZ(tipZ); }
+    double stockCrestRadius(double stockZa, double stockZb, bool inner) const override
+    {
+        return m_inner.stockCrestRadius(stockZa, stockZb, inner);
     }
     double workpieceLength() const override { return m_inner.workpieceLength(); }
     double workpieceRadius() const override { return m_inner.workpieceRadius(); }

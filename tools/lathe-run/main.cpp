@@ -1,18 +1,24 @@
-// lathe-run PROGRAM [--setup FILE] [--channel2 FILE] [--dialect NAME] [--g54 X,Z] [--max-steps N] [--actions]
-// [--verbose]
+// lathe-run PROGRAM [--setup FILE] [--channel2 FILE] [--dialect NAME] [--g54 X,Z] [--max-steps N] [--animate]
+// [--actions] [--verbose]
+// lathe-run EXAMPLE --example [...]: one of the built-in example programs on the set-up it brings, as the
+// panel loads it
 // lathe-run --demo two-channel|two-axis [PROGRAM] [...]: the demo machine with its own programs,
 // or with PROGRAM in their place
 //
 // Runs a lathe program headless and prints one JSON object (see LatheRun.h);
-// --actions prints the engine's machine-port action log instead, one line
-// each, as the golden cases in tests/cases/lathe hold it.
+// --animate replays the moves tick by tick as the screen does; --actions
+// prints the engine's machine-port action log instead, one line each, as the
+// golden cases in tests/cases/lathe hold it.
 #include "app/core/base/Log.h"
 #include "app/lathe/interpreter/ProgramLoading.h"
+#include "app/lathe/machine/DemoSetups.h"
+#include "app/lathe/machine/LatheAlarm.h"
 #include "tools/lathe-run/LatheRun.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -40,9 +46,10 @@ int usage(const std::string& problem)
     std::cerr << "lathe-run: " << problem << "\n"
               << "usage: lathe-run PROGRAM [--setup FILE] [--channel2 FILE] [--dialect "
                  "fanuc|siemens|okuma|heidenhain|pal]"
-                 " [--g54 X,Z] [--max-steps N] [--actions] [--verbose]\n"
+                 " [--g54 X,Z] [--max-steps N] [--animate] [--actions] [--verbose]\n"
+                 "       lathe-run EXAMPLE --example [--max-steps N] [--animate] [--actions] [--verbose]\n"
                  "       lathe-run --demo two-channel|two-axis [PROGRAM] [--dialect NAME] [--max-steps N] "
-                 "[--actions]"
+                 "[--animate] [--actions]"
                  " [--verbose]\n";
     return 2;
 }
@@ -54,6 +61,7 @@ int main(int argc, char** argv)
     std::string program;
     std::string channel2Path;
     bool actions = false;
+    bool example = false;
     bool verbose = false;
     lathe::LatheRunOptions options;
     for (int i = 1; i < argc; ++i) {
@@ -103,6 +111,10 @@ int main(int argc, char** argv)
                 options.demo = lathe::LatheRunDemo::twoAxis;
             else
                 return usage("unknown demo " + std::string(name));
+        } else if (arg == "--example") {
+            example = true;
+        } else if (arg == "--animate") {
+            options.animate = true;
         } else if (arg == "--actions") {
             actions = true;
         } else if (arg == "--verbose") {
@@ -115,6 +127,11 @@ int main(int argc, char** argv)
     }
     if (program.empty() && !options.demo)
         return usage("no program file");
+    if (example) {
+        options.example = std::filesystem::path(program).filename().string();
+        if (!lathe::exampleSetup(options.example, lathe::LatheText{}))
+            return usage(options.example + " is not one of the example programs");
+    }
 
     // On a demo machine a program given runs in place of the demo's own.
     if (!program.empty()) {

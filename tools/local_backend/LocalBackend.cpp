@@ -136,9 +136,16 @@ LocalBackend::LocalBackend(LocalBackendOptions options, QObject* parent)
     : QObject(parent),
       m_options(std::move(options)),
       m_texts(m_options.assetRoot),
-      m_accountFailures(kAccountFailureLimit, kThrottleWindowMs),
-      m_addressAttempts(kAddressAttemptLimit, kThrottleWindowMs)
+      m_accountFailures(FailureBackoff::Rules{kAccountFreeFailures, kAccountFirstDelayMs, kAccountMaxDelayMs,
+                                              kThrottleWindowMs}),
+      m_clientFailures(kClientFailureLimit, kThrottleWindowMs),
+      m_clientRequests(kClientRequestLimit, kThrottleWindowMs)
 {
+    if (!m_options.scheduler)
+        m_ownClock = std::make_unique<core::QtScheduler>();
+    m_guard = std::make_unique<core::ConnectionGuard>(
+        m_options.scheduler ? *m_options.scheduler : *m_ownClock, core::ConnectionGuard::Limits{},
+        [this](QTcpSocket* socket, QByteArray& received) { return onReceived(socket, received); });
 }
 
 LocalBackend::~LocalBackend() { stop(); }
@@ -175,10 +182,10 @@ bool LocalBackend::start(quint16 port, QString* error)
         m_server4 = nullptr;
         return false;
     }
-    connect(m_server4, &QTcpServer::newConnection, this, [this] { onConnection(m_server4); });
+    m_guard->watch(m_server4);
     m_server6 = new QTcpServer(this);
     if (m_server6->listen(QHostAddress::LocalHostIPv6, m_server4->serverPort())) {
-        connect(m_server6, &QTcpServer::newConnection, this, [this] { onConnection(m_server6); });
+        m_guard->watch(m_server6);
     } else {
         delete m_server6;
         m_server6 = nullptr;
@@ -192,6 +199,7 @@ void LocalBackend::stop()
     m_server4 = nullptr;
     delete m_server6;
     m_server6 = nullptr;
+    m_guard->closeAll();
 }
 
 quint16 LocalBackend::port() const { return m_server4 ? m_server4->serverPort() : 0; }
@@ -200,25 +208,12 @@ QString LocalBackend::baseUrl() const { return QStringLiteral("http://127.0.0.1:
 
 bool LocalBackend::listensOnIpv6() const { return m_server6 != nullptr; }
 
-void LocalBackend::onConnection(QTcpServer* server)
+bool LocalBackend::onReceived(QTcpSocket* socket, QByteArray& received)
 {
-    while (QTcpSocket* socket = server->nextPendingConnection()) {
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadable(socket); });
-        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
-            m_buffers.remove(socket);
-            socket->deleteLater();
-        });
-    }
-}
-
-void LocalBackend::onReadable(QTcpSocket* socket)
-{
-    QByteArray& buffer = m_buffers[socket];
-    buffer.append(socket->readAll());
     Call call;
-    const WireParse parsed = takeWireRequest(buffer, kMaxBodyBytes, call.request);
+    const WireParse parsed = takeWireRequest(received, kMaxBodyBytes, call.request);
     if (parsed == WireParse::incomplete)
-        return;
+        return false;
     call.language = SiteTexts::languageFromHeader(call.request.header("accept-language"));
     Reply reply;
     if (parsed == WireParse::bad) {
@@ -229,12 +224,12 @@ void LocalBackend::onReadable(QTcpSocket* socket)
         // Refuses pages of other sites that reach this port through a name they control.
         reply = failure(call, 403, "bad_host", QStringLiteral("srv_badRequest"));
     } else {
-        call.peer = socket->peerAddress().toString();
+        call.client = clientKey(socket->peerAddress());
         reply = dispatch(call);
     }
     socket->write(frameReply(reply.status, reply.contentType, reply.body, reply.headers));
     socket->disconnectFromHost();
-    m_buffers.remove(socket);
+    return true;
 }
 
 LocalBackend::Reply LocalBackend::dispatch(Call& call)
@@ -326,6 +321,36 @@ LocalBackend::Reply LocalBackend::failure(const Call& call, int status, const ch
 LocalBackend::Reply LocalBackend::unauthenticated(const Call& call)
 {
     return failure(call, 401, "unauthenticated", QStringLiteral("srv_unauthenticated"));
+}
+
+std::int64_t LocalBackend::signInWaitMs(const Call& call, const QString& accountKey)
+{
+    const std::int64_t now = nowMs();
+    return std::max(m_clientFailures.retryAfterMs(call.client, now),
+                    m_accountFailures.waitMs(accountKey, now));
+}
+
+void LocalBackend::signInFailed(const Call& call, const QString& accountKey)
+{
+    const std::int64_t now = nowMs();
+    m_clientFailures.record(call.client, now);
+    m_accountFailures.recordFailure(accountKey, now);
+}
+
+LocalBackend::Reply LocalBackend::tooManyAttempts(const Call& call, std::int64_t waitMs)
+{
+    Reply reply = failure(call, 429, "too_many_attempts", QStringLiteral("srv_tooMany"));
+    reply.headers.append({"Retry-After", QByteArray::number((waitMs + 999) / 1000)});
+    return reply;
+}
+
+std::optional<LocalBackend::Reply> LocalBackend::requestRefused(const Call& call)
+{
+    const std::int64_t now = nowMs();
+    if (const std::int64_t wait = m_clientRequests.retryAfterMs(call.client, now); wait > 0)
+        return tooManyAttempts(call, wait);
+    m_clientRequests.record(call.client, now);
+    return std::nullopt;
 }
 
 static LocalBackend::Reply jsonReply(int status, const Json& body)
@@ -444,12 +469,9 @@ LocalBackend::Reply LocalBackend::login(Call& call)
     const Json body = call.json.value_or(Json::object());
     const QString email = str(body, "email").trimmed().toLower();
     const QString password = str(body, "password");
-    const std::int64_t now = nowMs();
     const QString accountKey = QStringLiteral("account:") + email;
-    const QString addressKey = QStringLiteral("address:") + call.peer;
-    if (m_addressAttempts.isBlocked(addressKey, now) || m_accountFailures.isBlocked(accountKey, now))
-        return failure(call, 429, "too_many_attempts", QStringLiteral("srv_tooMany"));
-    m_addressAttempts.record(addressKey, now);
+    if (const std::int64_t wait = signInWaitMs(call, accountKey); wait > 0)
+        return tooManyAttempts(call, wait);
     const auto user = email.isEmpty() ? std::nullopt : userWhere("email = ?", email);
     if (user && !user->hasPassword)
         return failure(call, 401, "password_not_set", QStringLiteral("srv_passwordNotSet"));
@@ -457,7 +479,7 @@ LocalBackend::Reply LocalBackend::login(Call& call)
     static const QString dummy = hashPassword(QStringLiteral("dummy-password-for-timing"));
     const bool ok = verifyPassword(user ? user->passwordHash : dummy, password) && user;
     if (!ok) {
-        m_accountFailures.record(accountKey, now);
+        signInFailed(call, accountKey);
         return failure(call, 401, "invalid_credentials", QStringLiteral("srv_badCredentials"));
     }
     m_accountFailures.reset(accountKey);
@@ -467,11 +489,8 @@ LocalBackend::Reply LocalBackend::login(Call& call)
 LocalBackend::Reply LocalBackend::registerAccount(Call& call)
 {
     const Json body = call.json.value_or(Json::object());
-    const std::int64_t now = nowMs();
-    const QString addressKey = QStringLiteral("address:") + call.peer;
-    if (m_addressAttempts.isBlocked(addressKey, now))
-        return failure(call, 429, "too_many_attempts", QStringLiteral("srv_tooMany"));
-    m_addressAttempts.record(addressKey, now);
+    if (auto refused = requestRefused(call))
+        return *refused;
     const QString first = str(body, "first_name").trimmed();
     const QString last = str(body, "last_name").trimmed();
     const QString email = str(body, "email").trimmed().toLower();
@@ -517,11 +536,8 @@ LocalBackend::Reply LocalBackend::registerAccount(Call& call)
 
 LocalBackend::Reply LocalBackend::forgotPassword(Call& call)
 {
-    const std::int64_t now = nowMs();
-    const QString addressKey = QStringLiteral("address:") + call.peer;
-    if (m_addressAttempts.isBlocked(addressKey, now))
-        return failure(call, 429, "too_many_attempts", QStringLiteral("srv_tooMany"));
-    m_addressAttempts.record(addressKey, now);
+    if (auto refused = requestRefused(call))
+        return *refused;
     const QString email = str(call.json.value_or(Json::object()), "email").trimmed().toLower();
     if (email.isEmpty())
         return failure(call, 422, "validation_error", QStringLiteral("srv_required"));
@@ -948,22 +964,26 @@ LocalBackend::Reply LocalBackend::desktopPage(Call& call, const QString& provide
     if (post) {
         const std::int64_t now = nowMs();
         const QString accountKey = QStringLiteral("account:") + email;
-        const QString addressKey = QStringLiteral("address:") + call.peer;
-        if (m_addressAttempts.isBlocked(addressKey, now) || m_accountFailures.isBlocked(accountKey, now)) {
+        if (signInWaitMs(call, accountKey) > 0) {
             error = t(call, QStringLiteral("srv_tooMany"));
         } else if (!plausibleEmail(email)) {
-            m_addressAttempts.record(addressKey, now);
             error = t(call, QStringLiteral("srv_emailInvalid"));
         } else {
-            m_addressAttempts.record(addressKey, now);
             auto user = userWhere("email = ?", email);
             // An account that has a password proves it here too; otherwise the
             // provider's page would open every account by its address alone.
-            if (user && user->hasPassword
-                && !verifyPassword(user->passwordHash, formValue(params, QStringLiteral("password")))) {
-                m_accountFailures.record(accountKey, now);
+            const bool proven
+                = user && user->hasPassword
+                  && verifyPassword(user->passwordHash, formValue(params, QStringLiteral("password")));
+            if (user && user->hasPassword && !proven) {
+                signInFailed(call, accountKey);
                 error = t(call, QStringLiteral("srv_badCredentials"));
+            } else if (!user && requestRefused(call)) {
+                // A new account here is a registration and counts as one.
+                error = t(call, QStringLiteral("srv_tooMany"));
             } else {
+                if (proven)
+                    m_accountFailures.reset(accountKey);
                 if (!user) {
                     m_db.exec(
                         "INSERT INTO users (email, first_name, last_name, customer_type, email_verified_at, "
@@ -1085,22 +1105,20 @@ LocalBackend::Reply LocalBackend::deleteAccountPage(Call& call)
     if (call.request.method == "POST") {
         const QUrlQuery form = formOf(call.request.body);
         const QString email = formValue(form, QStringLiteral("email")).trimmed().toLower();
-        const std::int64_t now = nowMs();
         const QString accountKey = QStringLiteral("account:") + email;
-        const QString addressKey = QStringLiteral("address:") + call.peer;
-        if (m_addressAttempts.isBlocked(addressKey, now) || m_accountFailures.isBlocked(accountKey, now)) {
+        if (signInWaitMs(call, accountKey) > 0) {
             error = t(call, QStringLiteral("srv_tooMany"));
         } else {
-            m_addressAttempts.record(addressKey, now);
             const auto user = email.isEmpty() ? std::nullopt : userWhere("email = ?", email);
             if (user && user->hasPassword
                 && verifyPassword(user->passwordHash, formValue(form, QStringLiteral("password")))) {
+                m_accountFailures.reset(accountKey);
                 deleteUser(user->id);
                 return page(
                     call, 200, titleKey,
                     QStringLiteral("<p>%1</p>").arg(html(t(call, QStringLiteral("srv_accountDeleted")))));
             }
-            m_accountFailures.record(accountKey, now);
+            signInFailed(call, accountKey);
             error = t(call, QStringLiteral("srv_badCredentials"));
         }
     }

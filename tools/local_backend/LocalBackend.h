@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/core/base/Scheduler.h"
+#include "app/core/http_server/ConnectionGuard.h"
 #include "tools/http_wire/HttpWire.h"
 #include "tools/local_backend/BackendDatabase.h"
 #include "tools/local_backend/LoginThrottle.h"
@@ -30,12 +32,15 @@ struct LocalBackendOptions {
     bool fastKdf = false;
     // Wall-clock milliseconds since 1970; the system clock when empty.
     std::function<std::int64_t()> clockMs;
+    // The timers of the connections' time-outs; Qt timers of its own when null.
+    core::Scheduler* scheduler = nullptr;
 };
 
 // The service the application talks to on this machine in place of the
 // maker's backend. It listens on 127.0.0.1 (and ::1 on the same port when
 // there is one), answers only requests addressed to those names, keeps its
-// data in SQLite and never sends anything off the machine.
+// data in SQLite and never sends anything off the machine. Its connections
+// are bounded in number and time like the viewer's (`core::ConnectionGuard`).
 class LocalBackend : public QObject {
     Q_OBJECT
 public:
@@ -46,8 +51,16 @@ public:
     static constexpr qsizetype kMaxBodyBytes = 8 * 1024 * 1024;
     static constexpr qint64 kMaxDocumentBytes = 5 * 1024 * 1024;
     static constexpr int kMaxEventsPerBatch = 1000;
-    static constexpr int kAccountFailureLimit = 5;
-    static constexpr int kAddressAttemptLimit = 30;
+    // Sign-in limits. Wrong passwords slow their account down (FailureBackoff:
+    // three free, then 1 s doubling up to 60 s) rather than lock it; failures
+    // of a client (the whole loopback range is one) are refused past 30 in
+    // the window, successes never count. Registrations and reset requests
+    // have their own 30 per client in the window.
+    static constexpr int kAccountFreeFailures = 3;
+    static constexpr std::int64_t kAccountFirstDelayMs = 1'000;
+    static constexpr std::int64_t kAccountMaxDelayMs = 60'000;
+    static constexpr int kClientFailureLimit = 30;
+    static constexpr int kClientRequestLimit = 30;
     static constexpr std::int64_t kThrottleWindowMs = 15 * 60 * 1000;
     // Items each user may keep in the cloud space, and the largest one.
     static constexpr int kCloudItemLimit = 50;
@@ -75,7 +88,7 @@ public:
 private:
     struct Call {
         WireRequest request;
-        QString peer;
+        QString client;  // clientKey() of the peer
         QString language;
         std::optional<Json> json;
     };
@@ -87,8 +100,7 @@ private:
         Json json;
     };
 
-    void onConnection(QTcpServer* server);
-    void onReadable(QTcpSocket* socket);
+    bool onReceived(QTcpSocket* socket, QByteArray& received);
     Reply dispatch(Call& call);
 
     // account API
@@ -126,6 +138,13 @@ private:
     Reply failure(const Call& call, int status, const char* error, const QString& messageKey,
                   std::optional<Json> fieldErrors = std::nullopt);
     Reply unauthenticated(const Call& call);
+    // How long this sign-in attempt must wait (0: it may go on), and the
+    // failure it counts when its password is wrong.
+    std::int64_t signInWaitMs(const Call& call, const QString& accountKey);
+    void signInFailed(const Call& call, const QString& accountKey);
+    Reply tooManyAttempts(const Call& call, std::int64_t waitMs);
+    // Registrations and reset requests of this client: nothing when it may go on.
+    std::optional<Reply> requestRefused(const Call& call);
     Reply page(const Call& call, int status, const QString& titleKey, const QString& bodyHtml);
     QString t(const Call& call, const QString& key) const { return m_texts.text(call.language, key); }
     QString hashPassword(const QString& password) const;
@@ -137,11 +156,13 @@ private:
     LocalBackendOptions m_options;
     SiteTexts m_texts;
     BackendDatabase m_db;
-    LoginThrottle m_accountFailures;
-    LoginThrottle m_addressAttempts;
+    FailureBackoff m_accountFailures;
+    LoginThrottle m_clientFailures;
+    LoginThrottle m_clientRequests;
+    std::unique_ptr<core::Scheduler> m_ownClock;
     QTcpServer* m_server4 = nullptr;
     QTcpServer* m_server6 = nullptr;
-    QHash<QTcpSocket*, QByteArray> m_buffers;
+    std::unique_ptr<core::ConnectionGuard> m_guard;
 };
 
 }  // namespace dorvilex::tools

@@ -38,6 +38,7 @@ void MemoryTokenStore::remove(Done done)
 }
 
 struct KeychainTokenStore::Impl {
+    QString service;
     bool runOnly = false;
     MemoryTokenStore memory;
 
@@ -51,38 +52,48 @@ struct KeychainTokenStore::Impl {
         runOnly = true;
     }
 
-    // Runs a job; `finished` gets true when the store answered (an absent entry included).
-    void run(QKeychain::Job* job, std::function<void(QKeychain::Job*, bool)> finished)
+    // Runs a job; `finished` gets true when the store answered (an absent entry
+    // included), false when it failed or gave no answer in time. The job is
+    // deleted only once it has finished: the store's back end still calls into
+    // a job that timed out (a keyring waiting to be unlocked answers late).
+    static void run(const std::shared_ptr<Impl>& self, QKeychain::Job* job,
+                    std::function<void(QKeychain::Job*, bool)> finished)
     {
         job->setAutoDelete(false);
         job->setInsecureFallback(false);
+        std::weak_ptr<Impl> weak = self;
         auto answered = std::make_shared<bool>(false);
         auto timer = new QTimer(job);
         timer->setSingleShot(true);
-        QObject::connect(timer, &QTimer::timeout, job, [this, job, answered, finished] {
+        QObject::connect(timer, &QTimer::timeout, job, [weak, job, answered, finished] {
             if (*answered)
                 return;
             *answered = true;
-            fallBack(QStringLiteral("timeout"));
+            if (auto impl = weak.lock())
+                impl->fallBack(QStringLiteral("timeout"));
             finished(job, false);
-            job->deleteLater();
         });
-        QObject::connect(job, &QKeychain::Job::finished, job, [this, answered, finished](QKeychain::Job* j) {
+        QObject::connect(job, &QKeychain::Job::finished, job, [weak, answered, finished](QKeychain::Job* j) {
+            j->deleteLater();
             if (*answered)
                 return;
             *answered = true;
             const bool ok = j->error() == QKeychain::NoError || j->error() == QKeychain::EntryNotFound;
-            if (!ok)
-                fallBack(j->errorString());
+            if (!ok) {
+                if (auto impl = weak.lock())
+                    impl->fallBack(j->errorString());
+            }
             finished(j, ok);
-            j->deleteLater();
         });
         timer->start(kStoreTimeoutMs);
         job->start();
     }
 };
 
-KeychainTokenStore::KeychainTokenStore() : d(std::make_shared<Impl>()) {}
+KeychainTokenStore::KeychainTokenStore(QString service) : d(std::make_shared<Impl>())
+{
+    d->service = std::move(service);
+}
 KeychainTokenStore::~KeychainTokenStore() = default;
 
 bool KeychainTokenStore::isRunOnly() const { return d->runOnly; }
@@ -93,10 +104,10 @@ void KeychainTokenStore::read(Read done)
         d->memory.read(std::move(done));
         return;
     }
-    auto* job = new QKeychain::ReadPasswordJob(QString::fromLatin1(kService));
+    auto* job = new QKeychain::ReadPasswordJob(d->service);
     job->setKey(QString::fromLatin1(kKey));
     std::weak_ptr<Impl> weak = d;
-    d->run(job, [weak, done = std::move(done)](QKeychain::Job* j, bool ok) {
+    Impl::run(d, job, [weak, done = std::move(done)](QKeychain::Job* j, bool ok) {
         auto impl = weak.lock();
         if (!ok) {
             if (impl)
@@ -120,10 +131,10 @@ void KeychainTokenStore::write(const QString& token, Done done)
         later(std::move(done));
         return;
     }
-    auto* job = new QKeychain::WritePasswordJob(QString::fromLatin1(kService));
+    auto* job = new QKeychain::WritePasswordJob(d->service);
     job->setKey(QString::fromLatin1(kKey));
     job->setTextData(token);
-    d->run(job, [done = std::move(done)](QKeychain::Job*, bool) { done(); });
+    Impl::run(d, job, [done = std::move(done)](QKeychain::Job*, bool) { done(); });
 }
 
 void KeychainTokenStore::remove(Done done)
@@ -133,9 +144,9 @@ void KeychainTokenStore::remove(Done done)
         later(std::move(done));
         return;
     }
-    auto* job = new QKeychain::DeletePasswordJob(QString::fromLatin1(kService));
+    auto* job = new QKeychain::DeletePasswordJob(d->service);
     job->setKey(QString::fromLatin1(kKey));
-    d->run(job, [done = std::move(done)](QKeychain::Job*, bool) { done(); });
+    Impl::run(d, job, [done = std::move(done)](QKeychain::Job*, bool) { done(); });
 }
 
 }  // namespace dorvilex::account

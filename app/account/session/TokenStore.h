@@ -28,7 +28,8 @@ public:
     static constexpr char kService[] = "Dorvilex";
     static constexpr char kKey[] = "auth_token";
 
-    KeychainTokenStore();
+    // `service` names the entry's owner in the store (tests use one of their own).
+    explicit KeychainTokenStore(QString service = QString::fromLatin1(kService));
     ~KeychainTokenStore() override;
     void read(Read done) override;
     void write(const QString& token, Done done) override;

@@ -3,6 +3,8 @@
 #include "app/codes/database/BrandRules.h"
 #include "app/core/base/Log.h"
 
+#include <QString>
+
 namespace dorvilex::codes {
 
 using core::debugLog;
@@ -45,6 +47,11 @@ BrandDataService BrandDataService::mitsubishi(CodesDatabase& db)
 BrandDataService BrandDataService::vexmor(CodesDatabase& db)
 {
     return {db, "VEXMOR", "VexmorDataService: errore getCodesByType("};
+}
+
+BrandDataService BrandDataService::pal(CodesDatabase& db)
+{
+    return {db, "PAL", "Error getting PAL codes by type "};
 }
 
 std::vector<Code> BrandDataService::getCodesByType(const std::string& type, const std::string& controlName)
@@ -105,6 +112,15 @@ std::vector<Code> BrandDataService::getCodesByType(const std::string& type, cons
     if (isVexmor)
         for (const Control* candidate : system)
             if (matchesUpperCaseText(*candidate, controlName)) {
+                control = candidate;
+                break;
+            }
+    // Compared as text, not bytes: the milling machine's name holds an "Ä".
+    if (m_brandWord == "PAL")
+        for (const Control* candidate : system)
+            if (QString::fromStdString(candidate->name)
+                    .compare(QString::fromStdString(controlName), Qt::CaseInsensitive)
+                == 0) {
                 control = candidate;
                 break;
             }

@@ -19,9 +19,11 @@ public:
     static BrandDataService heidenhain(CodesDatabase& db);
     static BrandDataService mitsubishi(CodesDatabase& db);
     static BrandDataService vexmor(CodesDatabase& db);
+    // PAL's lathe and milling machine hold codes of their own.
+    static BrandDataService pal(CodesDatabase& db);
 
-    // The VEXMOR reader picks the control named controlName (any case), else
-    // its first control; the others ignore the name.
+    // The VEXMOR and PAL readers pick the control named controlName (any
+    // case), else the brand's first; the others ignore the name.
     std::vector<Code> getCodesByType(const std::string& type, const std::string& controlName = {});
 
 private:

@@ -130,6 +130,18 @@ std::vector<Code> brandCodesForSearch(CodesDatabase& database, const std::string
         for (const std::string& name : names)
             for (const char* type : {"G", "M", "T", "S", "F"})
                 merged.add(reader.getCodesByType(type, name));
+    } else if (key == "pal") {
+        if (database.needsInitialization("pal")) {
+            BrandSeeders seeders(database);
+            if (auto done = seeders.seedPalCodes(); !done)
+                debugLog("Errore inizializzazione PAL per ricerca globale: " + done.error());
+            else
+                database.markBrandInitialized("pal", database.countCodesOfBrand("pal"));
+        }
+        auto reader = BrandDataService::pal(database);
+        for (const std::string& model : controllers::CNCProviderV2::catalogueModelsOf(brandName))
+            for (const char* type : six)
+                merged.add(reader.getCodesByType(type, controllers::controlDisplayName(brandName, model)));
     }
     merged.add(userCodes);
     return merged.take();

@@ -11,6 +11,8 @@
 #include <QPainterPath>
 #include <QTextLayout>
 
+#include <algorithm>
+
 namespace dorvilex::codes::screens {
 
 namespace {
@@ -30,17 +32,41 @@ QRect placed(const QStyleOptionViewItem& option, const QRect& ltr)
     return QRect(r.left() + r.right() - ltr.right(), ltr.top(), ltr.width(), ltr.height());
 }
 
-QRect cardRect(const QStyleOptionViewItem& option)
+QRect cardRect(const QStyleOptionViewItem& option, int gutter)
 {
-    return option.rect.adjusted(kMarginX, kMarginY, -kMarginX, -kMarginY);
+    return placed(option, option.rect.adjusted(kMarginX, kMarginY, -kMarginX - gutter, -kMarginY));
 }
 
-QRect buttonRect(const QStyleOptionViewItem& option, int fromTrailing)
+QRect buttonRect(const QStyleOptionViewItem& option, int gutter, int fromTrailing)
 {
-    const QRect card = cardRect(option);
+    const QRect card = option.rect.adjusted(kMarginX, kMarginY, -kMarginX - gutter, -kMarginY);
     const QRect ltr(card.right() - 10 - kButton * (fromTrailing + 1), card.center().y() - kButton / 2,
                     kButton, kButton);
     return placed(option, ltr);
+}
+
+// Texts are placed by their own rectangles; the painter's direction must not flip them again.
+int textAlign(Qt::LayoutDirection direction, int vertical)
+{
+    return Qt::AlignAbsolute | (direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | vertical;
+}
+
+// A chevron drawn as lines: a glyph would be mirrored by the bidirectional
+// algorithm and point the wrong way in a right-to-left row.
+void drawChevron(QPainter* p, const QRectF& box, bool pointsLeft, const QColor& color)
+{
+    const double h = std::min(box.width(), box.height()) * 0.28;
+    const QPointF c = box.center();
+    const double tip = pointsLeft ? -h / 2 : h / 2;
+    QPainterPath path;
+    path.moveTo(c.x() - tip, c.y() - h);
+    path.lineTo(c.x() + tip, c.y());
+    path.lineTo(c.x() - tip, c.y() + h);
+    p->save();
+    p->setBrush(Qt::NoBrush);
+    p->setPen(QPen(color, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p->drawPath(path);
+    p->restore();
 }
 
 // Up to `lines` lines of text in a width, the last one cut with an ellipsis.
@@ -68,7 +94,7 @@ void drawWrapped(QPainter* p, const QFont& font, const QString& text, QRect area
     }
     layout.endLayout();
     p->setFont(font);
-    const int align = (direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop;
+    const int align = textAlign(direction, Qt::AlignTop);
     for (const QString& line : out) {
         p->drawText(area, align, line);
         area.setTop(area.top() + metrics.lineSpacing());
@@ -124,7 +150,7 @@ void CodeCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
         titleFont.setBold(true);
         p->setFont(titleFont);
         p->setPen(text);
-        const int align = (direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+        const int align = textAlign(direction, Qt::AlignVCenter);
         p->drawText(words, align, title);
         QFont small = base;
         small.setPointSizeF(base.pointSizeF() - 1);
@@ -135,7 +161,7 @@ void CodeCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
         return;
     }
 
-    const QRect card = cardRect(option);
+    const QRect card = cardRect(option, m_gutter);
     const bool highlighted = index.data(CodeListModel::HighlightRole).toBool();
     const bool hovered = option.state & QStyle::State_MouseOver;
     QColor background = dark ? QColor(0x2B, 0x2F, 0x36) : QColor(0xFF, 0xFF, 0xFF);
@@ -149,7 +175,9 @@ void CodeCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
     const bool compact = index.data(CodeListModel::CompactRole).toBool();
     const int boxW = compact ? 50 : 62;
     const int boxH = compact ? 36 : 44;
-    const QRect box = placed(option, QRect(card.left() + 12, card.center().y() - boxH / 2, boxW, boxH));
+    // Laid out from the leading edge of the card, then mirrored for right-to-left.
+    const QRect lead = option.rect.adjusted(kMarginX, kMarginY, -kMarginX - m_gutter, -kMarginY);
+    const QRect box = placed(option, QRect(lead.left() + 12, lead.center().y() - boxH / 2, boxW, boxH));
     QColor tint = color;
     tint.setAlphaF(0.12);
     p->setBrush(tint);
@@ -166,24 +194,28 @@ void CodeCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
 
     const bool user = index.data(CodeListModel::UserCodeRole).toBool();
     const int buttons = user ? 2 : 1;
-    const int textLeft = card.left() + 12 + boxW + 12;
-    const int textRight = card.right() - 10 - kButton * buttons - 6;
+    const int textLeft = lead.left() + 12 + boxW + 12;
+    const int textRight = lead.right() - 10 - kButton * buttons - 6;
     const QRect textArea
-        = placed(option, QRect(textLeft, card.top() + 9, textRight - textLeft, card.height() - 14));
+        = placed(option, QRect(textLeft, lead.top() + 9, textRight - textLeft, lead.height() - 14));
+    const bool tagged = index.data(CodeListModel::StandardRole).toBool();
     QFont titleFont = base;
     titleFont.setBold(true);
     QFontMetrics titleMetrics(titleFont);
     p->setFont(titleFont);
     p->setPen(text);
-    const int align = (direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop;
-    p->drawText(textArea, align, titleMetrics.elidedText(title, Qt::ElideRight, textArea.width()));
+    // A title alone sits in the middle of its card.
+    const bool alone = subtitle.isEmpty() && !tagged;
+    p->drawText(alone ? textArea.adjusted(0, -4, 0, 0) : textArea,
+                textAlign(direction, alone ? Qt::AlignVCenter : Qt::AlignTop),
+                titleMetrics.elidedText(title, Qt::ElideRight, textArea.width()));
     QFont small = base;
     small.setPointSizeF(base.pointSizeF() - 1);
     p->setPen(muted);
     QRect sub = textArea;
     sub.setTop(textArea.top() + titleMetrics.lineSpacing() + 2);
     drawWrapped(p, small, subtitle, sub, 2, direction);
-    if (index.data(CodeListModel::StandardRole).toBool()) {
+    if (tagged) {
         QFont tagFont = small;
         tagFont.setPointSizeF(small.pointSizeF() - 1.5);
         tagFont.setBold(true);
@@ -195,7 +227,7 @@ void CodeCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
         p->setBrush(QColor(0x4C, 0xAF, 0x50, 40));
         p->drawRoundedRect(tagRect, 4, 4);
         p->setFont(tagFont);
-        p->setPen(QColor(0x2E, 0x7D, 0x32));
+        p->setPen(dark ? QColor(0x81, 0xC7, 0x84) : QColor(0x2E, 0x7D, 0x32));
         p->drawText(tagRect, Qt::AlignCenter, tag);
     }
 
@@ -204,24 +236,35 @@ void CodeCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
     p->setFont(glyph);
     p->setPen(muted);
     const bool arrow = index.data(CodeListModel::ArrowRole).toBool();
-    if (!index.data(CodeListModel::NoInfoRole).toBool())
-        p->drawText(buttonRect(option, user ? 1 : 0), Qt::AlignCenter,
-                    arrow ? (rtl(option) ? QStringLiteral("‹") : QStringLiteral("›")) : QStringLiteral("ⓘ"));
+    if (!index.data(CodeListModel::NoInfoRole).toBool()) {
+        const QRect info = buttonRect(option, m_gutter, user ? 1 : 0);
+        if (arrow)
+            drawChevron(p, info, rtl(option), muted);
+        else
+            p->drawText(info, Qt::AlignCenter, QStringLiteral("ⓘ"));
+    }
     if (user)
-        p->drawText(buttonRect(option, 0), Qt::AlignCenter, QStringLiteral("⋮"));
+        p->drawText(buttonRect(option, m_gutter, 0), Qt::AlignCenter, QStringLiteral("⋮"));
     p->restore();
 }
 
+QRect CodeCardDelegate::infoButtonRect(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    return buttonRect(option, m_gutter, index.data(CodeListModel::UserCodeRole).toBool() ? 1 : 0);
+}
+
 CodeCardDelegate::Part CodeCardDelegate::partAt(const QStyleOptionViewItem& option, const QModelIndex& index,
-                                                const QPoint& point)
+                                                const QPoint& point) const
 {
     const bool user = index.data(CodeListModel::UserCodeRole).toBool();
-    if (buttonRect(option, user ? 1 : 0).contains(point))
+    if (infoButtonRect(option, index).contains(point))
         return Part::info;
-    if (user && buttonRect(option, 0).contains(point))
+    if (user && buttonRect(option, m_gutter, 0).contains(point))
         return Part::menu;
     return Part::card;
 }
+
+void CodeCardDelegate::setTrailingGutter(int px) { m_gutter = std::max(0, px); }
 
 bool CodeCardDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
                                    const QStyleOptionViewItem& option, const QModelIndex& index)
@@ -230,7 +273,8 @@ bool CodeCardDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
         && index.data(CodeListModel::KindRole).toString() == QLatin1String("code")) {
         (void)model;
         auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton && cardRect(option).contains(mouse->position().toPoint())) {
+        if (mouse->button() == Qt::LeftButton
+            && cardRect(option, m_gutter).contains(mouse->position().toPoint())) {
             emit clicked(index, partAt(option, index, mouse->position().toPoint()),
                          mouse->globalPosition().toPoint());
             return true;

@@ -22,7 +22,13 @@ public:
 
     enum class Part { card, info, menu };
     // The part of a card at a point of the view (the card when no button is hit).
-    static Part partAt(const QStyleOptionViewItem& option, const QModelIndex& index, const QPoint& point);
+    Part partAt(const QStyleOptionViewItem& option, const QModelIndex& index, const QPoint& point) const;
+    // Where a card's info icon (or its arrow) is drawn.
+    QRect infoButtonRect(const QStyleOptionViewItem& option, const QModelIndex& index) const;
+
+    // Room kept free at the trailing edge of every card, for buttons floating over the list.
+    void setTrailingGutter(int px);
+    int trailingGutter() const { return m_gutter; }
 
 signals:
     void clicked(const QModelIndex& index, dorvilex::codes::screens::CodeCardDelegate::Part part,
@@ -30,6 +36,7 @@ signals:
 
 private:
     bool m_dark;
+    int m_gutter = 0;
 };
 
 }  // namespace dorvilex::codes::screens

@@ -4,8 +4,6 @@
 #include "app/codes/screens/CodeSearchScreen.h"
 #include "app/codes/screens/ControlCodesScreen.h"
 #include "app/controllers/selection/CNCProviderV2.h"
-#include "app/core/services/Services.h"
-#include "app/shell/root/RootApp.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/widgets/HeaderHooks.h"
 
@@ -13,16 +11,16 @@
 
 namespace dorvilex::codes::screens {
 
-void installCodeReference(shell::RootApp& root, core::PreferencesStore& preferences,
+void installCodeReference(shell::Navigator& navigator, QObject& owner, controllers::CNCProviderV2& provider,
+                          core::Scheduler& clock, core::PreferencesStore& preferences,
                           std::function<void(const nlohmann::ordered_json& event)> events, CodeScreenEnv env)
 {
-    controllers::CNCProviderV2& provider = root.cnc();
     // Kept by the root view: it goes with the provider and the database it reads.
     auto* search = new reference::GlobalCodeSearch(
         provider.database(), std::move(events),
         [&provider](const Brand& brand) { return provider.listedControlsOf(brand); });
-    QObject::connect(&root, &QObject::destroyed, [search] { delete search; });
-    QPointer<shell::Navigator> nav = root.navigator();
+    QObject::connect(&owner, &QObject::destroyed, [search] { delete search; });
+    QPointer<shell::Navigator> nav = &navigator;
     for (const bool launch : {false, true}) {
         nav->registerRoute(
             QString::fromLatin1(launch ? ControlCodesScreen::kLaunchRoute : ControlCodesScreen::kRoute),
@@ -38,8 +36,7 @@ void installCodeReference(shell::RootApp& root, core::PreferencesStore& preferen
                 return new ControlCodesScreen(provider, preferences, std::move(params), nullptr, env);
             });
     }
-    QPointer<shell::RootApp> alive(&root);
-    core::Scheduler& clock = root.services().scheduler;
+    QPointer<QObject> alive(&owner);
     shell::headerHooks().searchPage = [alive, &provider, &preferences, &clock, search, env]() -> QWidget* {
         if (!alive)
             return nullptr;

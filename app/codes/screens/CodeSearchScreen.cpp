@@ -221,8 +221,11 @@ void CodeSearchScreen::showState()
             } else if (const auto* code = std::get_if<Code>(&r.data)) {
                 row.badge = q(code->code);
                 row.title = q(reference::localizedTitle(*code, language, resolve));
-                row.subtitle = q(reference::localizedName(*code, language, resolve)) + QStringLiteral(" · ")
-                               + row.subtitle;
+                // The description under the title only when it says something else.
+                const QString name = q(reference::localizedName(*code, language, resolve));
+                if (name != row.title)
+                    row.subtitle
+                        = row.subtitle.isEmpty() ? name : name + QStringLiteral(" · ") + row.subtitle;
                 row.color = code->type == "G" ? typeColor("G") : typeColor("M");
                 row.code = *code;
             }

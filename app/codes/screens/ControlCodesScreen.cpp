@@ -22,6 +22,7 @@
 #include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/HeaderHooks.h"
 
+#include <QEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -36,6 +37,39 @@
 #include <QVariantAnimation>
 
 namespace dorvilex::codes::screens {
+
+namespace {
+
+// One line cut with an ellipsis at whatever width the row leaves it.
+class ElidedLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    void setFullText(const QString& text)
+    {
+        m_full = text;
+        setToolTip(text);
+        updateGeometry();
+        refresh();
+    }
+    QSize minimumSizeHint() const override { return {20, QLabel::minimumSizeHint().height()}; }
+    QSize sizeHint() const override
+    {
+        return {fontMetrics().horizontalAdvance(m_full) + 4, QLabel::sizeHint().height()};
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QLabel::resizeEvent(event);
+        refresh();
+    }
+
+private:
+    void refresh() { setText(fontMetrics().elidedText(m_full, Qt::ElideRight, std::max(0, width()))); }
+    QString m_full;
+};
+
+}  // namespace
 
 ControlCodesScreen::ControlCodesScreen(controllers::CNCProviderV2& provider,
                                        core::PreferencesStore& preferences, Params params, QWidget* parent,
@@ -62,7 +96,7 @@ ControlCodesScreen::ControlCodesScreen(controllers::CNCProviderV2& provider,
     headerColumn->setContentsMargins(12, 8, 12, 0);
     headerColumn->setSpacing(4);
     auto* titleRow = new QHBoxLayout;
-    auto* back = new QPushButton(QStringLiteral("←"), header);
+    auto* back = new QPushButton(backArrow(this), header);
     m_back = back;
     back->setObjectName(QStringLiteral("backButton"));
     back->setFlat(true);
@@ -107,8 +141,35 @@ ControlCodesScreen::ControlCodesScreen(controllers::CNCProviderV2& provider,
     auto* bodyColumn = new QVBoxLayout(body);
     bodyColumn->setContentsMargins(0, 8, 0, 0);
     bodyColumn->setSpacing(6);
-    m_machineKind = plainLabel({}, body, QStringLiteral("font-weight: 700; padding: 0 16px;"));
+    // The kind and the control's name as separate pieces: one mixed-script
+    // string would be reordered by the bidirectional algorithm.
+    m_machineKind = new QWidget(body);
     m_machineKind->setObjectName(QStringLiteral("machineKind"));
+    auto* kindRow = new QHBoxLayout(m_machineKind);
+    kindRow->setContentsMargins(16, 0, 16, 0);
+    kindRow->setSpacing(6);
+    m_kindIcon = new QLabel(m_machineKind);
+    m_kindIcon->setObjectName(QStringLiteral("machineKindIcon"));
+    m_kindText = new QLabel(m_machineKind);
+    m_kindText->setObjectName(QStringLiteral("machineKindText"));
+    m_kindText->setTextFormat(Qt::PlainText);
+    auto* divider = new QFrame(m_machineKind);
+    divider->setObjectName(QStringLiteral("machineKindDivider"));
+    divider->setFixedSize(1, 14);
+    divider->setStyleSheet(QStringLiteral("background: #90A4AE;"));
+    m_kindName = new ElidedLabel(m_machineKind);
+    m_kindName->setObjectName(QStringLiteral("machineKindName"));
+    m_kindName->setTextFormat(Qt::PlainText);
+
+    kindRow->addWidget(m_kindIcon);
+    kindRow->addWidget(m_kindText);
+    kindRow->addSpacing(4);
+    kindRow->addWidget(divider);
+    kindRow->addSpacing(4);
+    // Beside the divider at its own width; a Latin name in a right-to-left row
+    // would otherwise sit at the far end of a stretched label.
+    kindRow->addWidget(m_kindName);
+    kindRow->addStretch(1);
     bodyColumn->addWidget(m_machineKind);
     m_banner = new QPushButton(body);
     m_banner->setObjectName(QStringLiteral("enterWithBanner"));
@@ -205,6 +266,13 @@ ControlCodesScreen::ControlCodesScreen(controllers::CNCProviderV2& provider,
     setPulse(0.6);
     m_pulseLoop->start();
     connect(m_tabs, &QTabBar::currentChanged, m_stack, &QStackedWidget::setCurrentIndex);
+    // A list shown or resized (a scroll bar comes or goes) gets its cards' room again.
+    connect(m_stack, &QStackedWidget::currentChanged, this, [this] {
+        m_stack->layout()->activate();
+        placeFloating();
+    });
+    for (QListView* view : m_views)
+        view->viewport()->installEventFilter(this);
 
     m_providerSub = core::Subscription(m_provider, [this] { rebuild(); });
     if (auto* l10n = core::LocalizationProvider::instance())
@@ -224,11 +292,12 @@ ControlCodesScreen::ControlCodesScreen(controllers::CNCProviderV2& provider,
                 const int tab = reference::tabForCodeType(m_params.initialCode->type);
                 const int wait = tab != currentTab() ? 300 : 0;
                 setCurrentTab(tab);
-                QTimer::singleShot(wait, this, [this] { openCodeDetail(*m_params.initialCode); });
+                QTimer::singleShot(
+                    wait, this, [this] { openWhenClear([this] { openCodeDetail(*m_params.initialCode); }); });
             });
         }
         if (m_params.autoLaunch && canLaunch())
-            startLaunchFlow();
+            openWhenClear([this] { startLaunchFlow(); });
     });
 }
 
@@ -259,6 +328,51 @@ void ControlCodesScreen::placeFloating()
     m_launchTab->move(rtl ? 0 : width() - tab.width(), bottom - addSize.height() - 12 - tab.height());
     m_launchTab->raise();
     m_add->raise();
+
+    // The cards end before the column the floating buttons take, so that no
+    // info icon scrolls under them; the tab counts at its resting width.
+    const int floating = std::max(margin + addSize.width(), int(LaunchTab::kCollapsedWidth)) + 6;
+    for (QListView* view : m_views) {
+        // A hidden list has the geometry of its last showing; it is measured when shown.
+        if (!view->isVisible())
+            continue;
+        QWidget* port = view->viewport();
+        const int portLeft = port->mapTo(this, QPoint(0, 0)).x();
+        const int outside = rtl ? portLeft : width() - (portLeft + port->width());
+        if (auto* delegate = qobject_cast<CodeCardDelegate*>(view->itemDelegate())) {
+            const int gutter = std::max(0, floating - outside - 12);
+            if (gutter != delegate->trailingGutter()) {
+                delegate->setTrailingGutter(gutter);
+                port->update();
+            }
+        }
+    }
+}
+
+void ControlCodesScreen::setBackText()
+{
+    m_back->setText(m_params.fromHome ? backArrow(this) + QStringLiteral("  ")
+                                            + core::tr(QStringLiteral("controls.tornaBrand"))
+                                      : backArrow(this));
+}
+
+bool ControlCodesScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize && m_add)
+        for (QListView* view : m_views)
+            if (watched == view->viewport())
+                placeFloating();
+    return QWidget::eventFilter(watched, event);
+}
+
+// A screen built before it joins a right-to-left window learns the direction here.
+void ControlCodesScreen::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange && m_back) {
+        setBackText();
+        placeFloating();
+    }
 }
 
 void ControlCodesScreen::resizeEvent(QResizeEvent* event)
@@ -284,6 +398,28 @@ void ControlCodesScreen::showInfoPopupIfNeeded()
         delete popup;
         m_infoPopupShowing = false;
     }
+}
+
+void ControlCodesScreen::openWhenClear(std::function<void()> open)
+{
+    m_waitingDialogs.push_back(std::move(open));
+    runNextWhenClear();
+}
+
+void ControlCodesScreen::runNextWhenClear()
+{
+    if (m_waitingDialogs.empty())
+        return;
+    auto* nav = shell::Navigator::of(this);
+    if (nav && nav->topPage() != this) {
+        if (!m_routesWatch)
+            m_routesWatch
+                = connect(nav, &shell::Navigator::routesChanged, this, &ControlCodesScreen::runNextWhenClear);
+        return;
+    }
+    std::function<void()> next = std::move(m_waitingDialogs.front());
+    m_waitingDialogs.pop_front();
+    next();
 }
 
 void ControlCodesScreen::reloadScreenData()
@@ -392,7 +528,10 @@ CodeListModel::Row ControlCodesScreen::cardRow(const Code& code, bool compact, b
     CodeListModel::Row row;
     row.badge = q(code.code);
     row.title = q(reference::cardTitle(reference::localizedTitle(code, language, resolve)));
-    row.subtitle = q(reference::localizedName(code, language, resolve));
+    // Most codes have no title of their own: their title is their description, said once.
+    const QString name = q(reference::localizedName(code, language, resolve));
+    if (name != row.title)
+        row.subtitle = name;
     row.color = compact ? typeColor(code.type) : (code.type == "G" ? typeColor("G") : typeColor("M"));
     row.standard = !compact && reference::hasDocumentation(code, language, resolve);
     row.highlighted = highlight && m_params.initialCode && m_params.initialCode->code == code.code;
@@ -474,10 +613,11 @@ void ControlCodesScreen::rebuild()
     m_tabs->setTabText(1, core::tr(QStringLiteral("cnc.mCodes")));
     m_tabs->setTabText(2, core::tr(QStringLiteral("ui.auxCodes")));
     const bool mill = isMillingControl();
-    m_machineKind->setText((mill ? QStringLiteral("⚙ ") + core::tr(QStringLiteral("codes.cs_millingUpper"))
-                                 : QStringLiteral("⟳ ") + core::tr(QStringLiteral("codes.cs_latheUpper")))
-                           + QStringLiteral("  |  ") + name);
-    m_machineKind->setStyleSheet(QStringLiteral("font-weight: 700; padding: 0 16px; color: %1;")
+    m_kindIcon->setText(mill ? QStringLiteral("⚙") : QStringLiteral("⟳"));
+    m_kindText->setText(
+        core::tr(mill ? QStringLiteral("codes.cs_millingUpper") : QStringLiteral("codes.cs_latheUpper")));
+    static_cast<ElidedLabel*>(m_kindName)->setFullText(name);
+    m_machineKind->setStyleSheet(QStringLiteral("#machineKind QLabel { font-weight: 700; color: %1; }")
                                      .arg(mill ? QStringLiteral("#009688") : QStringLiteral("#607D8B")));
     const bool launchable = canLaunch();
     m_banner->setVisible(launchable);
@@ -492,9 +632,7 @@ void ControlCodesScreen::rebuild()
     else
         m_launchTab->setContent(false, resolveNow(QStringLiteral("ui.createProgramCnc")),
                                 core::tr(QStringLiteral("ui.fromThisControl")));
-    m_back->setText(m_params.fromHome
-                        ? QStringLiteral("←  ") + core::tr(QStringLiteral("controls.tornaBrand"))
-                        : QStringLiteral("←"));
+    setBackText();
     const int inset = width() >= 360 ? 24 : 12;
     if (m_params.fromHome)
         m_header->layout()->setContentsMargins(inset, 8, inset, 0);
@@ -580,7 +718,7 @@ void ControlCodesScreen::startLaunchFlow()
         if (!guard || !go)
             return;
         reference::rememberPartialNotice(m_preferences, m_params.controlName);
-        showHowToProceed();
+        openWhenClear([this] { showHowToProceed(); });
     };
     if (!notice->showOver(this, QStringLiteral("partialSupportNotice")))
         delete notice;

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -106,6 +107,9 @@ public:
     void showInfoPopupIfNeeded();
     void reloadScreenData();
     void showUpcomingDialectSheet();
+    // Runs `open` now when no dialog is over the screen, else once the ones
+    // up have closed: the screen shows one dialog at a time.
+    void openWhenClear(std::function<void()> open);
     // A new code (none given) takes the type of the tab in view.
     CustomCodeEditor* openCustomCodeEditor(const std::optional<Code>& code = std::nullopt);
 
@@ -117,6 +121,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void rebuild();
@@ -124,6 +130,8 @@ private:
     void fillTab(int tab);
     void showCardMenu(const Code& code, const QPoint& globalPos);
     void showHowToProceed();
+    void runNextWhenClear();
+    void setBackText();
     void launchSimulator(const QString& mode, const QString& wizardConfig);
     CodeListModel::Row cardRow(const Code& code, bool compact, bool highlight) const;
 
@@ -144,7 +152,10 @@ private:
     bool m_infoPopupShowing = false;
     QLabel* m_title = nullptr;
     QLabel* m_strip = nullptr;
-    QLabel* m_machineKind = nullptr;
+    QWidget* m_machineKind = nullptr;
+    QLabel* m_kindIcon = nullptr;
+    QLabel* m_kindText = nullptr;
+    QLabel* m_kindName = nullptr;
     QPushButton* m_banner = nullptr;
     QTabBar* m_tabs = nullptr;
     QStackedWidget* m_stack = nullptr;
@@ -153,6 +164,8 @@ private:
     std::array<QWidget*, 3> m_empty{};
     std::array<QWidget*, 3> m_pages{};
     bool m_initialCodeOpened = false;
+    std::deque<std::function<void()>> m_waitingDialogs;
+    QMetaObject::Connection m_routesWatch;
 };
 
 }  // namespace dorvilex::codes::screens

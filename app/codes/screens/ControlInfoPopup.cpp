@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -36,7 +37,68 @@ QEasingCurve easeIn()
     return curve;
 }
 
+// A tinted, framed box with a glyph at its start; its texts go into boxColumn().
+QWidget* infoBox(const QString& name, const QString& glyph, const QString& glyphColor, const QString& fill,
+                 const QString& border, QWidget* parent)
+{
+    auto* box = new QFrame(parent);
+    box->setObjectName(name);
+    box->setStyleSheet(QStringLiteral("#%1 { background: %2; border: 1px solid %3; border-radius: 10px; }")
+                           .arg(name, fill, border));
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(10, 10, 10, 10);
+    row->setSpacing(10);
+    QLabel* mark = plainLabel(glyph, box, QStringLiteral("font-size: 18px; color: %1;").arg(glyphColor));
+    mark->setWordWrap(false);
+    row->addWidget(mark, 0, Qt::AlignTop);
+    auto* column = new QVBoxLayout;
+    column->setSpacing(6);
+    row->addLayout(column, 1);
+    return box;
+}
+
+QVBoxLayout* boxColumn(QWidget* box)
+{
+    return static_cast<QVBoxLayout*>(static_cast<QHBoxLayout*>(box->layout())->itemAt(1)->layout());
+}
+
 }  // namespace
+
+// As high as its content for the width it is given, at most 450 px; beyond
+// that it scrolls.
+InfoPopupBody::InfoPopupBody(const QString& fill, QWidget* parent) : QScrollArea(parent)
+{
+    setObjectName(QStringLiteral("infoPopupScroll"));
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Painted in the popup's own colour: a see-through viewport lets the
+    // screen behind show under the fade.
+    setStyleSheet(
+        QStringLiteral("#infoPopupScroll, #infoPopupScroll > QWidget, #infoPopupBody { background: %1; }")
+            .arg(fill));
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+int InfoPopupBody::heightForWidth(int width) const
+{
+    const QWidget* body = widget();
+    if (!body)
+        return 0;
+    const int content = body->hasHeightForWidth() ? body->heightForWidth(width) : body->sizeHint().height();
+    return std::min(kMaxHeight, content);
+}
+
+QSize InfoPopupBody::sizeHint() const
+{
+    const QWidget* body = widget();
+    const int w = body ? body->sizeHint().width() : 0;
+    return {w, heightForWidth(w)};
+}
+
+QSize InfoPopupBody::minimumSizeHint() const { return {0, std::min(kMaxHeight, 120)}; }
 
 void onInfoPopupContinue(const std::string& controlName)
 {
@@ -74,15 +136,62 @@ ControlInfoPopup::ControlInfoPopup(core::PreferencesStore& preferences, std::int
              QStringLiteral("#1976D2"));
     const QString name = QString::fromStdString(m_controlName);
 
-    auto* banner = new QLabel(QStringLiteral("⚙  ") + name, this);
+    // The body scrolls within 450 px; the title and the buttons stay.
+    auto* scroll = new InfoPopupBody(dark ? QStringLiteral("#0D2137") : QStringLiteral("#ffffff"), this);
+    auto* body = new QWidget(scroll);
+    body->setObjectName(QStringLiteral("infoPopupBody"));
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 6, 0);
+    column->setSpacing(12);
+
+    auto* banner = new QLabel(QStringLiteral("⚙  ") + name, body);
     banner->setObjectName(QStringLiteral("infoPopupControl"));
     banner->setTextFormat(Qt::PlainText);
     banner->setAlignment(Qt::AlignCenter);
     banner->setStyleSheet(QStringLiteral("background: rgba(25,118,210,0.12); border-radius: 10px;"
                                          "padding: 10px; font-size: 15px; font-weight: 700;"));
-    content()->addWidget(banner);
+    column->addWidget(banner);
 
-    auto* box = new QFrame(this);
+    QWidget* warning
+        = infoBox(QStringLiteral("infoPopupWarning"), QStringLiteral("⚠"), QStringLiteral("#E65100"),
+                  QStringLiteral("rgba(255,152,0,0.12)"), QStringLiteral("#FF9800"), body);
+    boxColumn(warning)->addWidget(plainLabel(resolveNow(QStringLiteral("popup.infoDialogWarning")), warning,
+                                             QStringLiteral("font-weight: 700;")));
+    column->addWidget(warning);
+    QLabel* explanation = plainLabel(resolveNow(QStringLiteral("popup.infoDialogExplanation")), body);
+    explanation->setObjectName(QStringLiteral("infoPopupExplanation"));
+    column->addWidget(explanation);
+
+    QWidget* docs
+        = infoBox(QStringLiteral("infoPopupDocumentation"), QStringLiteral("📖"), QStringLiteral("#1976D2"),
+                  QStringLiteral("rgba(25,118,210,0.08)"), QStringLiteral("rgba(25,118,210,0.35)"), body);
+    QVBoxLayout* docColumn = boxColumn(docs);
+    docColumn->addWidget(plainLabel(resolveNow(QStringLiteral("popup.infoDialogRequiredDocumentation")), docs,
+                                    QStringLiteral("font-weight: 700;")));
+    for (const auto& [glyph, key] : {std::pair{"🔧", "popup.infoDialogManualMachine"},
+                                     std::pair{"💻", "popup.infoDialogManualSoftware"}}) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(8);
+        QLabel* mark = plainLabel(QString::fromUtf8(glyph), docs,
+                                  QStringLiteral("background: rgba(25,118,210,0.15); border-radius: 6px;"
+                                                 "font-size: 13px;"),
+                                  Qt::AlignCenter);
+        mark->setWordWrap(false);
+        mark->setFixedSize(26, 26);
+        row->addWidget(mark, 0, Qt::AlignTop);
+        row->addWidget(plainLabel(resolveNow(QString::fromLatin1(key)), docs), 1);
+        docColumn->addLayout(row);
+    }
+    column->addWidget(docs);
+
+    QWidget* advice
+        = infoBox(QStringLiteral("infoPopupRecommendation"), QStringLiteral("💡"), QStringLiteral("#2E7D32"),
+                  QStringLiteral("rgba(76,175,80,0.12)"), QStringLiteral("rgba(76,175,80,0.45)"), body);
+    boxColumn(advice)->addWidget(plainLabel(resolveNow(QStringLiteral("popup.infoDialogRecommendation")),
+                                            advice, QStringLiteral("font-style: italic;")));
+    column->addWidget(advice);
+
+    auto* box = new QFrame(body);
     box->setObjectName(QStringLiteral("dontShowAgainBox"));
     box->setStyleSheet(
         QStringLiteral("#dontShowAgainBox { border: 1px solid #FF9800; border-radius: 10px; }"));
@@ -97,12 +206,15 @@ ControlInfoPopup::ControlInfoPopup(core::PreferencesStore& preferences, std::int
     row->addWidget(m_check);
     row->addWidget(text, 1);
     connect(m_check, &QCheckBox::toggled, this, [this](bool on) { m_dontShowAgain = on; });
-    content()->addWidget(box);
+    column->addWidget(box);
+    scroll->setWidget(body);
+    content()->addWidget(scroll);
 
     QPushButton* backButton
         = addButton(resolveNow(QStringLiteral("popup.infoDialogBack")), QStringLiteral("infoPopupBack"));
     connect(backButton, &QPushButton::clicked, this, &ControlInfoPopup::back);
-    QPushButton* go = addButton(resolveNow(QStringLiteral("infoDialogContinue")) + QStringLiteral("  →"),
+    QPushButton* go = addButton(resolveNow(QStringLiteral("infoDialogContinue")) + QStringLiteral("  ")
+                                    + forwardArrow(this),
                                 QStringLiteral("infoPopupContinue"), true, QStringLiteral("#1976D2"));
     connect(go, &QPushButton::clicked, this, &ControlInfoPopup::proceed);
 

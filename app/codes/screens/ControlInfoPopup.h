@@ -5,6 +5,7 @@
 #include "app/controllers/screens/ControlDialogs.h"
 
 #include <QEasingCurve>
+#include <QScrollArea>
 
 #include <cstdint>
 #include <functional>
@@ -19,6 +20,18 @@ class PreferencesStore;
 }
 
 namespace dorvilex::codes::screens {
+
+// The popup's scrolling body: its content's height for the width, at most 450 px.
+class InfoPopupBody : public QScrollArea {
+    Q_OBJECT
+public:
+    static constexpr int kMaxHeight = 450;
+    explicit InfoPopupBody(const QString& fill, QWidget* parent = nullptr);
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+};
 
 // The line the screen's continue action writes.
 void onInfoPopupContinue(const std::string& controlName);

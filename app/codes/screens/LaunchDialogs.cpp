@@ -4,11 +4,11 @@
 #include "app/codes/screens/ScreenText.h"
 #include "app/controllers/selection/CNCProviderV2.h"
 #include "app/ui/framework/Assets.h"
+#include "app/ui/widgets/PictureViews.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -103,7 +103,7 @@ LaunchOptionCard::LaunchOptionCard(const QString& color, const QString& title, c
     column->addWidget(plainLabel(text, this, QStringLiteral("font-size: 12px;")));
     row->addLayout(column, 1);
     row->addWidget(
-        plainLabel(locked ? QStringLiteral("ⓘ") : QStringLiteral("→"), this,
+        plainLabel(locked ? QStringLiteral("ⓘ") : forwardArrow(this), this,
                    QStringLiteral("font-size: 18px; color: %1;").arg(locked ? "#FF9800" : tone.name())));
     (void)dark;
 }
@@ -122,19 +122,24 @@ HowToProceedDialog::HowToProceedDialog(ControlCodesScreen& screen, bool dark) : 
     const controllers::CNCProviderV2& provider = screen.provider();
     m_check = reference::checkCommonCodes(provider.codes("G"), provider.codes("M"));
 
-    auto* logo = new QLabel(this);
+    auto* logo = new QFrame(this);
+    logo->setObjectName(QStringLiteral("howToProceedLogo"));
     logo->setFixedSize(64, 64);
-    logo->setAlignment(Qt::AlignCenter);
     logo->setStyleSheet(
-        QStringLiteral("background: rgba(127,127,127,0.12); border-radius: 12px; font-size: 30px;"));
+        QStringLiteral("#howToProceedLogo { background: rgba(127,127,127,0.12); border-radius: 12px; }"));
+    auto* logoBox = new QVBoxLayout(logo);
+    logoBox->setContentsMargins(4, 4, 4, 4);
+    // The machining centre stands in for a brand without a picture, or one that does not load.
+    auto machine = [](QWidget* host) -> QWidget* {
+        return plainLabel(QStringLiteral("⚙"), host,
+                          QStringLiteral("background: transparent; font-size: 30px;"), Qt::AlignCenter);
+    };
     const QString path = QString::fromStdString(screen.params().brandLogo.value_or(std::string()));
-    QPixmap pixmap;
-    if (!path.isEmpty())
-        pixmap.load(path.startsWith(QLatin1String("assets/")) ? shell::assetFile(path) : path);
-    if (pixmap.isNull())
-        logo->setText(QStringLiteral("⚙"));
+    const QString file = path.startsWith(QLatin1String("assets/")) ? shell::assetFile(path) : path;
+    if (file.isEmpty())
+        logoBox->addWidget(machine(logo));
     else
-        logo->setPixmap(pixmap.scaled(56, 56, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        logoBox->addWidget(new shell::AssetImageView(file, shell::ImageFit::contain, 56, 56, machine, logo));
     content()->addWidget(logo, 0, Qt::AlignHCenter);
     auto* title
         = plainLabel(text("codes.cs_runJobs"), this, QStringLiteral("font-size: 18px; font-weight: 700;"));

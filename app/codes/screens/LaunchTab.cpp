@@ -109,14 +109,20 @@ void LaunchTab::paintEvent(QPaintEvent*)
     const QColor ink = m_dark ? QColor("#1f1300") : QColor(Qt::white);
     p.setPen(ink);
     if (!m_expanded) {
+        // Drawn as lines: a chevron glyph is mirrored by the text engine in a
+        // right-to-left layout and would point back at the edge.
         QColor chevron = Qt::white;
         chevron.setAlphaF(t);
-        p.setPen(chevron);
-        QFont font = p.font();
-        font.setPixelSize(28);
-        font.setBold(true);
-        p.setFont(font);
-        p.drawText(box, Qt::AlignCenter, rtl ? QStringLiteral("‹") : QStringLiteral("›"));
+        const QPointF c = box.center();
+        const double arm = 7.0;
+        const double tip = rtl ? -arm / 2 : arm / 2;
+        QPainterPath mark;
+        mark.moveTo(c.x() - tip, c.y() - arm);
+        mark.lineTo(c.x() + tip, c.y());
+        mark.lineTo(c.x() - tip, c.y() + arm);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(chevron, 3.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPath(mark);
         return;
     }
     const QRectF inner = box.adjusted(12, 8, -12, -8);

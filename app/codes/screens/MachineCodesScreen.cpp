@@ -8,6 +8,7 @@
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/widgets/AppTheme.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
@@ -61,7 +62,9 @@ QWidget* darkTabBarBottom(QWidget* bottom, QWidget* parent)
     }
     bottom->setParent(strip);
     column->addWidget(bottom);
-    strip->setFixedHeight(bottom->sizeHint().height());
+    // A bottom of fixed height keeps it: its hint is taken before its texts are set.
+    const bool fixed = bottom->minimumHeight() == bottom->maximumHeight();
+    strip->setFixedHeight(fixed ? bottom->maximumHeight() : bottom->sizeHint().height());
     return strip;
 }
 
@@ -177,6 +180,15 @@ QString MachineCodesScreen::modelLabel() const { return m_model->isHidden() ? QS
 
 QString MachineCodesScreen::bandLabel() const { return m_band->text(); }
 
+// The language may turn the layout around after the texts were set.
+void MachineCodesScreen::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange && m_band)
+        m_band->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter
+                             | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+}
+
 void MachineCodesScreen::rebuild()
 {
     const MachineCodesInput machine = m_machine ? m_machine() : MachineCodesInput{};
@@ -192,6 +204,13 @@ void MachineCodesScreen::rebuild()
     m_model->setVisible(showModel);
     m_band->setText(QStringLiteral("▦  ")
                     + q(machine::latheModelLabel(machine.controlName, machine.lathe.axisNames.size())));
+    // The theme's text colour; at the reading start even for a Latin model name.
+    m_band->setStyleSheet(
+        QStringLiteral("background: rgba(127,127,127,0.12); padding: 4px 10px; font-weight: 700;"
+                       "font-size: 12px; color: %1;")
+            .arg(shell::isDarkView(this) ? QStringLiteral("#e8eaed") : QStringLiteral("#1f2933")));
+    m_band->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter
+                         | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
 
     for (int tab = 0; tab < 2; ++tab) {
         const auto t = static_cast<std::size_t>(tab);

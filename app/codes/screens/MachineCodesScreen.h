@@ -72,6 +72,9 @@ public:
     void openDetail(int tab, int row);
     const std::vector<QPointer<QWidget>>& detailWindows() const { return m_windows; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     QString key(const char* name) const;
     QWidget* detailBody(const Code* code, const machine::MachineCodeEntry* entry, const QString& title,

@@ -3,7 +3,9 @@
 #include "app/codes/reference/CodeTexts.h"
 #include "app/core/i18n/LocalizationProvider.h"
 
+#include <QGuiApplication>
 #include <QLabel>
+#include <QWidget>
 
 namespace dorvilex::codes::screens {
 
@@ -34,6 +36,26 @@ QString resolveNow(const QString& key)
 reference::Resolve resolverNow()
 {
     return [](const QString& key) { return resolveNow(key); };
+}
+
+namespace {
+
+bool rightToLeft(const QWidget* widget)
+{
+    return (widget ? widget->layoutDirection() : QGuiApplication::layoutDirection()) == Qt::RightToLeft;
+}
+
+}  // namespace
+
+// The arrows are not mirrored by the text engine, so the direction picks them.
+QString backArrow(const QWidget* widget)
+{
+    return rightToLeft(widget) ? QStringLiteral("→") : QStringLiteral("←");
+}
+
+QString forwardArrow(const QWidget* widget)
+{
+    return rightToLeft(widget) ? QStringLiteral("←") : QStringLiteral("→");
 }
 
 }  // namespace dorvilex::codes::screens

@@ -28,4 +28,8 @@ std::string languageNow();
 QString resolveNow(const QString& key);
 reference::Resolve resolverNow();
 
+// Arrows that point back and forward along the widget's reading direction.
+QString backArrow(const QWidget* widget);
+QString forwardArrow(const QWidget* widget);
+
 }  // namespace dorvilex::codes::screens

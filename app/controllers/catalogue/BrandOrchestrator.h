@@ -36,7 +36,7 @@ struct BrandProfile {
     bool exactNamesOnly = false;
 };
 
-// The nine built-in brands, in the registry's order.
+// The built-in brands, in the registry's order.
 const std::vector<BrandProfile>& brandProfiles();
 
 // Lists a brand's models, turns model texts as users and stored rows write

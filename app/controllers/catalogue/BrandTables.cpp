@@ -467,6 +467,20 @@ const std::vector<BrandProfile>& brandProfiles()
          {},
          F::none,
          true},
+        // The German training and examination standard: one lathe and one milling
+        // machine, named as its seeded controls are.
+        {"pal",
+         "PalBrand",
+         "PAL",
+         {
+             {"PalDrehmaschineControl", "CNC-DREHMASCHINE", 95000, false, {}},
+             {"PalFraesmaschineControl", "CNC-FRÄSMASCHINE", 95001, false, {}},
+         },
+         {{"cnc-drehmaschine", "CNC-DREHMASCHINE"},
+          {"drehmaschine", "CNC-DREHMASCHINE"},
+          {"cnc-fräsmaschine", "CNC-FRÄSMASCHINE"},
+          {"fräsmaschine", "CNC-FRÄSMASCHINE"}},
+         F::plain},
     };
     return profiles;
 }

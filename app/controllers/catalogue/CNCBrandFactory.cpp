@@ -67,6 +67,11 @@ const std::vector<std::pair<std::string, BrandInfo>>& brandInfoTable()
             {"VEXMOR",
              {"VEXMOR", true, true, true, "assets/logos/vexmor.png",
               "CNC lathe controls KWL series — 2-axis and 5-axis mill-turn", 2000, "Italy"}},
+            // Seeded like every brand, and reachable like every brand.
+            {"PAL",
+             {"PAL", true, true, true, "assets/logos/pal.png",
+              "German examination standard for CNC turning and milling in vocational training", 1948,
+              "Germany"}},
             {"FAGOR",
              {"FAGOR", false, false, false, "assets/logos/fagor.png", "Spanish CNC technology", 1960,
               "Spain"}},
@@ -102,8 +107,8 @@ bool CNCBrandFactory::hasOrchestrator(const std::string& brand)
 
 const std::vector<std::string>& CNCBrandFactory::implementedBrands()
 {
-    static const std::vector<std::string> keys
-        = {"fanuc", "siemens", "haas", "mazak", "okuma", "heidenhain", "dmgmori", "mitsubishi", "vexmor"};
+    static const std::vector<std::string> keys = {"fanuc",      "siemens", "haas",       "mazak",  "okuma",
+                                                  "heidenhain", "dmgmori", "mitsubishi", "vexmor", "pal"};
     return keys;
 }
 

@@ -3,6 +3,8 @@
 #include "app/codes/database/BrandRules.h"
 #include "app/controllers/catalogue/BrandOrchestrator.h"
 
+#include <QString>
+
 #include <algorithm>
 #include <map>
 #include <set>
@@ -11,7 +13,7 @@
 namespace dorvilex::controllers {
 namespace {
 
-// Far above the catalogue's ids (10000 to 90003) and above any row id the
+// Far above the catalogue's ids (10000 to 95001) and above any row id the
 // controls table reaches in practice.
 constexpr std::int64_t kUserBrandControlBase = 1'000'000'000;
 constexpr std::int64_t kLegacyUserBrandControlId = 90000;
@@ -54,8 +56,16 @@ std::string joinFrom(const std::vector<std::string>& parts, std::size_t first)
 std::int64_t controlIdBase(const std::string& key)
 {
     static const std::map<std::string, std::int64_t> bases = {
-        {"fanuc", 10000}, {"haas", 20000},       {"mazak", 30000},      {"siemens", 40000},
-        {"okuma", 50000}, {"heidenhain", 60000}, {"mitsubishi", 70000}, {"dmgmori", 80000},
+        {"fanuc", 10000},
+        {"haas", 20000},
+        {"mazak", 30000},
+        {"siemens", 40000},
+        {"okuma", 50000},
+        {"heidenhain", 60000},
+        {"mitsubishi", 70000},
+        {"dmgmori", 80000},
+        // Apart from 90000, which the maker's machines and the user brands share.
+        {"pal", 95000},
     };
     auto it = bases.find(key);
     return it == bases.end() ? 90000 : it->second;
@@ -146,6 +156,8 @@ codes::ControlMachineType machineTypeFor(const std::string& key, const std::stri
         mill = oneOf(model, {"SINUMERIK ONE", "828D Mill", "840D sl 5AX"});
     else if (key == "dmgmori")
         mill = model != "MAPPS";
+    else if (key == "pal")
+        mill = QString::fromStdString(model).toUpper().contains(QStringLiteral("FRÄS"));
     return mill ? T::fresatrice : T::tornio;
 }
 

@@ -13,7 +13,7 @@ namespace dorvilex::controllers {
 // text in lower case without blanks ("dmgmori").
 
 // The first id of a brand's catalogue controls (fanuc 10000 … dmgmori 80000,
-// any other 90000).
+// pal 95000, any other 90000).
 std::int64_t controlIdBase(const std::string& brandKey);
 // The fixed id of a catalogue model; none for a model the catalogue lacks.
 std::optional<std::int64_t> catalogueControlId(const std::string& brandKey, const std::string& model);

@@ -118,6 +118,9 @@ CodeRoute codeRouteFor(const std::string& controlName, const std::string& select
         return CodeRoute::mitsubishi;
     if (containsAny(n, {"vexmor", "kwl"}))
         return CodeRoute::vexmor;
+    // "pal" is too short to look for inside a name: its word leads the name.
+    if (n.rfind("pal ", 0) == 0 || selectedBrandName == "pal")
+        return CodeRoute::pal;
     return CodeRoute::generic;
 }
 
@@ -385,6 +388,23 @@ CodeLists loadCodesForControlName(CodeSources& sources, const std::string& name,
         loadCodesByType(lists, "VEXMOR",
                         [&](const std::string& type) { return reader.getCodesByType(type, name); },
                         {"G", "M", "T", "S", "F"});
+        break;
+    }
+    case CodeRoute::pal: {
+        debugLog("Loading PAL codes for control: " + name);
+        if (db.needsInitialization("pal")) {
+            if (auto done = sources.seeders.seedPalCodes(); !done) {
+                debugLog("Errore inizializzazione PAL: " + done.error());
+                ensureFallbackCodes(lists, fallbackId);
+                return lists;
+            }
+            // Its version, as the start-up run writes it, so it is seeded once.
+            db.markBrandInitialized("pal", db.countCodesOfBrand("pal"));
+        }
+        auto reader = Reader::pal(db);
+        loadCodesByType(lists, "PAL",
+                        [&](const std::string& type) { return reader.getCodesByType(type, name); },
+                        {"G", "M", "T", "S", "F", "H"});
         break;
     }
     case CodeRoute::sinumerik: {

@@ -45,6 +45,7 @@ enum class CodeRoute {
     dmgMori,
     mitsubishi,
     vexmor,
+    pal,
     generic
 };
 CodeRoute codeRouteFor(const std::string& controlName, const std::string& selectedBrandName);

@@ -13,6 +13,7 @@
 #include "app/ui/framework/TopToast.h"
 #include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/CncAppBar.h"
+#include "app/ui/widgets/PictureViews.h"
 
 #include <QDateTime>
 #include <QDrag>
@@ -21,7 +22,6 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
@@ -55,6 +55,39 @@ QPushButton* textButton(const QString& label, const QString& name, QWidget* pare
     return button;
 }
 
+// A flat button whose label wraps onto more lines instead of being cut in a narrow card.
+class WrappingButton : public QPushButton {
+public:
+    WrappingButton(const QString& label, QWidget* parent) : QPushButton(parent)
+    {
+        m_label = new QLabel(label, this);
+        m_label->setObjectName(QStringLiteral("wrappingButtonLabel"));
+        m_label->setTextFormat(Qt::PlainText);
+        m_label->setWordWrap(true);
+        m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 4, 0, 4);
+        row->addWidget(m_label);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    QLabel* label() const { return m_label; }
+    QSize sizeHint() const override { return layout()->sizeHint(); }
+    QSize minimumSizeHint() const override { return {1, layout()->minimumSize().height()}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return layout()->totalHeightForWidth(width); }
+
+private:
+    QLabel* m_label = nullptr;
+};
+
+QString backArrow(const QWidget* widget)
+{
+    // Arrows are not mirrored by the text engine: a right-to-left layout goes back to the right.
+    return widget->layoutDirection() == Qt::RightToLeft ? QStringLiteral("→") : QStringLiteral("←");
+}
+
 bool isMill(const codes::Control& control)
 {
     return control.machineType == codes::ControlMachineType::fresatrice;
@@ -64,26 +97,34 @@ bool isMill(const codes::Control& control)
 
 QWidget* brandLogoBox(const codes::Brand& brand, int size, QWidget* parent)
 {
-    auto* box = new QLabel(parent);
+    auto* box = new QFrame(parent);
+    box->setObjectName(QStringLiteral("brandLogoBox"));
     box->setFixedSize(size, size);
-    box->setAlignment(Qt::AlignCenter);
     box->setStyleSheet(
-        QStringLiteral("background: rgba(127,127,127,0.12); border-radius: 6px; color: #90A4AE;"
-                       "font-size: %1px;")
-            .arg(size / 2));
+        QStringLiteral("#brandLogoBox { background: rgba(127,127,127,0.12); border-radius: 6px; }"));
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(3, 3, 3, 3);
+    // The building stands in for a logo that is absent or does not load.
+    auto fallback = [size](QWidget* host) -> QWidget* {
+        auto* icon = new QLabel(QStringLiteral("🏢"), host);
+        icon->setObjectName(QStringLiteral("brandLogoFallback"));
+        icon->setAlignment(Qt::AlignCenter);
+        icon->setStyleSheet(
+            QStringLiteral("background: transparent; color: #90A4AE; font-size: %1px;").arg(size / 2));
+        return icon;
+    };
     const QString path = q(brand.logoPath.value_or(std::string()));
-    QPixmap pixmap;
-    if (path.startsWith(QLatin1String("assets/")) && CompanyLogos::isOpenable(path))
-        pixmap.load(shell::assetFile(path));
-    else if (!path.isEmpty() && CompanyLogos::isOpenable(path))
-        pixmap.load(path);
     if (!path.isEmpty() && !path.startsWith(QLatin1String("assets/")))
         core::debugLog("🔍 Logo exists check for " + path.toStdString() + ": "
                        + (QFileInfo(path).isFile() ? "true" : "false"));
-    if (pixmap.isNull())
-        box->setText(QStringLiteral("🏢"));
+    QString file;
+    if (!path.isEmpty() && CompanyLogos::isOpenable(path))
+        file = path.startsWith(QLatin1String("assets/")) ? shell::assetFile(path) : path;
+    if (file.isEmpty())
+        layout->addWidget(fallback(box));
     else
-        box->setPixmap(pixmap.scaled(size - 6, size - 6, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        layout->addWidget(
+            new shell::AssetImageView(file, shell::ImageFit::contain, size - 6, size - 6, fallback, box));
     return box;
 }
 
@@ -124,15 +165,24 @@ ControlCard::ControlCard(BrandControlsScreen* screen, codes::Control control, bo
                     .arg(machine));
     badgeLabel->setObjectName(QStringLiteral("machineBadge"));
     column->addWidget(badgeLabel, 0, Qt::AlignLeading);
+    // A Latin name in a right-to-left card still starts on the reading side.
+    const Qt::Alignment start = Qt::AlignAbsolute | Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft);
     const QString title = BrandControlsModel::shortControlName(q(screen->brand().name), q(m_control.name));
     auto* titleLabel = plain(title, this, QStringLiteral("font-size: 15px; font-weight: 700;"));
     titleLabel->setObjectName(QStringLiteral("cardTitle"));
+    titleLabel->setAlignment(start);
     column->addWidget(titleLabel);
-    column->addWidget(plain(q(screen->brand().name).toUpper(), this,
-                            QStringLiteral("color: %1; font-size: 11px;").arg(dark ? "#9AA5B1" : "#607D8B")));
-    if (m_control.basedOn)
-        column->addWidget(plain(QStringLiteral("Based on ") + q(*m_control.basedOn), this,
-                                QStringLiteral("font-style: italic; font-size: 11px; color: #78909C;")));
+    QLabel* brandLabel
+        = plain(q(screen->brand().name).toUpper(), this,
+                QStringLiteral("color: %1; font-size: 11px;").arg(dark ? "#9AA5B1" : "#607D8B"));
+    brandLabel->setAlignment(start);
+    column->addWidget(brandLabel);
+    if (m_control.basedOn) {
+        QLabel* basedOn = plain(QStringLiteral("Based on ") + q(*m_control.basedOn), this,
+                                QStringLiteral("font-style: italic; font-size: 11px; color: #78909C;"));
+        basedOn->setAlignment(start);
+        column->addWidget(basedOn);
+    }
     if (m_selected)
         column->addWidget(plain(text("controls.selezionato"), this,
                                 QStringLiteral("background: #E3F2FD; color: #1565C0; border-radius: 6px;"
@@ -140,17 +190,21 @@ ControlCard::ControlCard(BrandControlsScreen* screen, codes::Control control, bo
                           0, Qt::AlignLeading);
     // Under the texts, not beside them: the card then fits the narrow home panel.
     if (screen->canEnterSimulator(m_control)) {
-        const QString label = core::tr(
-            "codes.cs_enterWith",
-            {{"control", BrandControlsModel::shortControlName(q(screen->brand().name), q(m_control.name))}});
-        auto* enter = textButton(QStringLiteral("▶ ") + label, QStringLiteral("enterWith"), this);
-        // Its full width when there is room, less (cut at the end) in a narrow panel.
-        enter->setMinimumWidth(1);
-        enter->setStyleSheet(QStringLiteral(
-            "QPushButton { color: #1E88E5; border: none; padding: 4px 0; text-align: left; }"));
+        // The name is not broken across lines: its blanks do not break.
+        QString name = BrandControlsModel::shortControlName(q(screen->brand().name), q(m_control.name));
+        name.replace(QLatin1Char(' '), QChar(0x00A0));
+        const QString label = core::tr("codes.cs_enterWith", {{"control", name}});
+        // On more lines when the narrow home panel has no room for it on one.
+        auto* enter = new WrappingButton(QStringLiteral("▶ ") + label, this);
+        enter->label()->setAlignment(start);
+        enter->setObjectName(QStringLiteral("enterWith"));
+        enter->setFlat(true);
+        enter->setCursor(Qt::PointingHandCursor);
+        enter->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; }"));
+        enter->label()->setStyleSheet(QStringLiteral("color: #1E88E5;"));
         enter->setToolTip(label);
         connect(enter, &QPushButton::clicked, this, [this] { m_screen->openControl(m_control, true); });
-        column->addWidget(enter, 0, Qt::AlignLeading);
+        column->addWidget(enter);
     }
     row->addLayout(column, 1);
     auto* star
@@ -396,7 +450,7 @@ void BrandControlsScreen::rebuild()
         m_body->addWidget(plain(text("controls.premiAggiungerePreferitiTieni"), m_content,
                                 QStringLiteral("font-style: italic; color: #78909C;")));
     } else {
-        auto* back = textButton(QStringLiteral("← ") + text("controls.tornaBrand"),
+        auto* back = textButton(backArrow(m_content) + QStringLiteral(" ") + text("controls.tornaBrand"),
                                 QStringLiteral("backToBrands"), m_content);
         connect(back, &QPushButton::clicked, this, [this] {
             if (auto* nav = shell::Navigator::of(this); nav && nav->canPop())

@@ -125,23 +125,27 @@ void CompanyDialog::removeLogo()
 
 void CompanyDialog::refreshLogo()
 {
-    QPixmap pixmap;
+    QString file;
     if (!m_picked.isEmpty())
-        pixmap.load(m_picked);
+        file = m_picked;
     else if (m_brand && m_brand->logoPath && !m_removed) {
         const QString path = QString::fromStdString(*m_brand->logoPath);
         if (CompanyLogos::isOpenable(path))
-            pixmap.load(path.startsWith(QLatin1String("assets/")) ? shell::assetFile(path) : path);
+            file = path.startsWith(QLatin1String("assets/")) ? shell::assetFile(path) : path;
     }
+    delete m_picture;
     auto* box = static_cast<QToolButton*>(m_logoBox);
-    if (pixmap.isNull()) {
-        box->setIcon(QIcon());
+    if (file.isEmpty()) {
         box->setText(QStringLiteral("🖼\n") + text("home.aggiungiLogo"));
-    } else {
-        box->setText(QString());
-        box->setIcon(
-            QIcon(pixmap.scaled(100, 100, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation)));
+        return;
     }
+    // The picture covers the box; one that cannot be read shows the broken-picture mark.
+    box->setText(QString());
+    m_picture = new shell::AssetImageView(file, shell::ImageFit::cover, box->width() - 4, box->height() - 4,
+                                          {}, box);
+    m_picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_picture->move(2, 2);
+    m_picture->show();
 }
 
 void CompanyDialog::pickLogo()

@@ -4,8 +4,10 @@
 
 #include "app/codes/database/Records.h"
 #include "app/controllers/screens/ControlDialogs.h"
+#include "app/ui/widgets/PictureViews.h"
 
 #include <QAbstractButton>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -32,6 +34,8 @@ public:
     void removeLogo();
     bool hasLogoToRemove() const;
     bool logoRemoved() const { return m_removed; }
+    // The logo's picture in its box; none while the box shows its invitation.
+    shell::AssetImageView* logoPicture() const { return m_picture; }
     bool save();
     bool saving() const { return m_saving; }
 
@@ -46,6 +50,7 @@ private:
     QLineEdit* m_field;
     QLabel* m_error;
     QAbstractButton* m_logoBox;
+    QPointer<shell::AssetImageView> m_picture;
     QString m_picked;
     bool m_removed = false;
     bool m_saving = false;

@@ -28,7 +28,29 @@ using core::debugLog;
 namespace {
 
 const char* const kBuiltInKeys[]
-    = {"fanuc", "siemens", "heidenhain", "haas", "mazak", "okuma", "mitsubishi", "dmgmori", "vexmor"};
+    = {"fanuc", "siemens", "heidenhain", "haas", "mazak", "okuma", "mitsubishi", "dmgmori", "vexmor", "pal"};
+
+// A catalogue brand's id is its place in the list, and favourites, orders and
+// the user's controls are stored under it. A brand the catalogue gained later
+// goes after the first nine, so theirs keep their ids, and takes an id of its
+// own far above the database's row ids, which the user's companies keep (the
+// first of them gets 10 on a database of nine rows).
+const char* const kListedLater[] = {"PAL"};
+constexpr std::int64_t kListedLaterIdBase = 1'000'000;
+
+bool listedLater(const std::string& name)
+{
+    return std::any_of(std::begin(kListedLater), std::end(kListedLater),
+                       [&](const char* later) { return name == later; });
+}
+
+// The catalogue's available brands in list order.
+std::vector<std::string> listedCatalogueBrands()
+{
+    std::vector<std::string> names = CNCBrandFactory::availableBrands();
+    std::stable_partition(names.begin(), names.end(), [](const std::string& n) { return !listedLater(n); });
+    return names;
+}
 
 std::string keyOf(const std::string& name) { return CNCBrandFactory::normalizeBrandKey(name); }
 
@@ -84,7 +106,7 @@ public:
     void loadBrands()
     {
         std::vector<Brand> list;
-        for (const std::string& name : CNCBrandFactory::availableBrands()) {
+        for (const std::string& name : listedCatalogueBrands()) {
             const auto info = CNCBrandFactory::brandInfo(name);
             if (!info)
                 continue;
@@ -94,7 +116,10 @@ public:
             brand.logoPath = "assets/logos/" + key + ".png";
             brand.isDefault = std::any_of(std::begin(kBuiltInKeys), std::end(kBuiltInKeys),
                                           [&](const char* k) { return key == k; });
-            brand.id = static_cast<std::int64_t>(list.size() + 1);
+            const auto later = std::find(std::begin(kListedLater), std::end(kListedLater), name);
+            brand.id = later != std::end(kListedLater)
+                           ? kListedLaterIdBase + (later - std::begin(kListedLater))
+                           : static_cast<std::int64_t>(list.size() + 1);
             list.push_back(brand);
         }
         const std::vector<Brand> custom = customBrandsFromDatabase();

@@ -64,6 +64,17 @@ std::string formatDouble(double value)
     return out;
 }
 
+std::string formatUpTo3Decimals(double value)
+{
+    if (!std::isfinite(value))
+        return formatDouble(value);
+    // From 1e15 on a double holds no thousandths to round, and the product could overflow.
+    const double rounded = std::fabs(value) < 1e15 ? std::round(value * 1000.0) / 1000.0 : value;
+    if (rounded == std::trunc(rounded))
+        return formatFixed(rounded, 0);
+    return formatDouble(rounded);
+}
+
 std::string formatFixed(double value, int decimals)
 {
     if (decimals < 0)

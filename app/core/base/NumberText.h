@@ -19,6 +19,12 @@ std::string formatDouble(double value);
 // keeps no sign ("0.00").
 std::string formatFixed(double value, int decimals);
 
+// At most three decimals: the value rounded to thousandths (halves away from
+// zero), without decimals when that is whole ("5" for 5.0004), else the
+// shortest text that reads back as it ("1.25" for 1.2499, "0.333" for 1/3).
+// Not a finite number: as formatDouble.
+std::string formatUpTo3Decimals(double value);
+
 // Reads a whole text as a number: optional sign, digits with an optional '.'
 // fraction, optional exponent. Surrounding blanks are allowed; anything else
 // (a comma, a second point, trailing letters) gives nothing.

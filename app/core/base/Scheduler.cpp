@@ -1,14 +1,49 @@
 #include "app/core/base/Scheduler.h"
 
+#include "app/core/base/Log.h"
+
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace dorvilex::core {
 
+namespace {
+
+// DORVILEX_CLOCK_RATE (1 … 100) runs the application's time that many times
+// faster than the wall clock: the end-to-end test runs a guided demo of
+// minutes in seconds through the real composition. Wall-clock time (now())
+// stays true, so nothing stored carries a time in the future.
+double clockRate()
+{
+    static const double rate = [] {
+        bool ok = false;
+        const double r = qEnvironmentVariable("DORVILEX_CLOCK_RATE").toDouble(&ok);
+        if (!ok || !std::isfinite(r) || r <= 1.0)
+            return 1.0;
+        const double bounded = std::min(r, 100.0);
+        debugLog("⏩ Scheduler: tempo dell'applicazione accelerato x"
+                 + QString::number(bounded).toStdString());
+        return bounded;
+    }();
+    return rate;
+}
+
+int scaledMs(Milliseconds delay, double rate, int atLeast)
+{
+    const double ms = std::ceil(static_cast<double>(delay.count()) / rate);
+    return static_cast<int>(
+        std::clamp(ms, static_cast<double>(atLeast), static_cast<double>(std::numeric_limits<int>::max())));
+}
+
+}  // namespace
+
 struct QtScheduler::Impl {
     QElapsedTimer elapsed;
+    double rate = clockRate();
     TimerId nextId = 1;
     std::map<TimerId, std::unique_ptr<QTimer>> timers;
 };
@@ -17,7 +52,12 @@ QtScheduler::QtScheduler() : d(std::make_unique<Impl>()) { d->elapsed.start(); }
 
 QtScheduler::~QtScheduler() = default;
 
-std::int64_t QtScheduler::monotonicMs() const { return d->elapsed.elapsed(); }
+std::int64_t QtScheduler::monotonicMs() const
+{
+    if (d->rate == 1.0)
+        return d->elapsed.elapsed();
+    return static_cast<std::int64_t>(static_cast<double>(d->elapsed.nsecsElapsed()) * d->rate / 1e6);
+}
 
 QDateTime QtScheduler::now() const { return QDateTime::currentDateTime(); }
 
@@ -37,7 +77,7 @@ Scheduler::TimerId QtScheduler::singleShot(Milliseconds delay, Task task)
         done.release()->deleteLater();
         task();
     });
-    timer->start(static_cast<int>(std::min<std::int64_t>(delay.count(), std::numeric_limits<int>::max())));
+    timer->start(scaledMs(delay, d->rate, 0));
     d->timers.emplace(id, std::move(timer));
     return id;
 }
@@ -48,7 +88,8 @@ Scheduler::TimerId QtScheduler::repeating(Milliseconds period, Task task)
     auto timer = std::make_unique<QTimer>();
     timer->setTimerType(Qt::PreciseTimer);
     QObject::connect(timer.get(), &QTimer::timeout, std::move(task));
-    timer->start(static_cast<int>(std::min<std::int64_t>(period.count(), std::numeric_limits<int>::max())));
+    // A faster clock keeps a period of at least 1 ms: a 0 ms timer would starve the event loop.
+    timer->start(scaledMs(period, d->rate, period.count() > 0 ? 1 : 0));
     d->timers.emplace(id, std::move(timer));
     return id;
 }

@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 
+#include <functional>
+
 namespace dorvilex::core {
 
 // The Qt WebEngine switches this application needs, set by the application
@@ -22,5 +24,17 @@ void applyWebEngineSwitches();
 
 // Pure: `flags` with "--ignore-gpu-blocklist" added when missing.
 QByteArray withGpuBlocklistIgnored(const QByteArray& flags);
+
+// Whether this display gives an OpenGL context (the one shared with the web
+// views when there is one). Needs the QGuiApplication.
+bool openGlAvailable();
+
+// The web views are Qt Quick widgets, and Qt 6.4 crashes flushing their window
+// when no OpenGL context can be made (no GPU driver, a display without GLX).
+// Then Qt Quick's software renderer draws them, and the engine composites
+// without the GPU (the 3D pages say that WebGL is missing). Logs one line and
+// answers true when it switched. Runs after the QGuiApplication exists and
+// before the first web view; `openGl` stands in for the probe in tests.
+bool drawWebViewsInSoftwareWithoutOpenGl(const std::function<bool()>& openGl = openGlAvailable);
 
 }  // namespace dorvilex::core

@@ -114,6 +114,7 @@ void WebViewEnvironmentService::init(const VersionProbe& probe, const ProfileFac
         debugLog("⚠️ Runtime WebView2 assente: WebView disattivate");
         return;
     }
+    drawWebViewsInSoftwareWithoutOpenGl();
     const QString folder = userDataFolder();
     QString error;
     if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir()) {

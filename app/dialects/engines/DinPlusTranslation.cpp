@@ -265,6 +265,8 @@ namespace {
 using cycle_lines::cycleLines;
 using cycle_lines::problem;
 
+const char* const arcWithoutCentre = "G2/G3 senza R né I/K: arco non definito";
+
 // Every block but the contour cycles.
 std::optional<FormatError> plainBlock(const DinPlusBlock& block, DinPlusModalState& modal,
                                       const DinPlusVariables& variables, IsoLines& lines)
@@ -317,6 +319,20 @@ std::optional<FormatError> plainBlock(const DinPlusBlock& block, DinPlusModalSta
 
     const auto holdsM
         = [&](int m) { return std::find(block.mCodes.begin(), block.mCodes.end(), m) != block.mCodes.end(); };
+    const auto holdsG
+        = [&](int g) { return std::find(block.gCodes.begin(), block.gCodes.end(), g) != block.gCodes.end(); };
+    const auto holdsWord = [&](std::string_view address) {
+        for (const auto& [a, text] : block.words.items())
+            if (a == address)
+                return true;
+        return false;
+    };
+    // An arc is drawn through its radius R or its centre I/K; one with
+    // neither has no shape to cut.
+    const bool arc = holdsG(2) || holdsG(3);
+    if (arc && !holdsWord("R") && !holdsWord("I") && !holdsWord("K")
+        && (holdsWord("X") || holdsWord("Z") || holdsWord("U") || holdsWord("W")))
+        return problem(arcWithoutCentre);
     std::optional<std::string> tool;
     for (const auto& [address, text] : block.words.items()) {
         const std::string_view a = address;
@@ -331,7 +347,8 @@ std::optional<FormatError> plainBlock(const DinPlusBlock& block, DinPlusModalSta
         if (a == "Q")
             continue;
         const bool plain
-            = a.size() == 1 && std::string_view("XZYUWCIKS").find(a[0]) != std::string_view::npos;
+            = a.size() == 1
+              && (std::string_view("XZYUWCIKS").find(a[0]) != std::string_view::npos || (arc && a[0] == 'R'));
         if (!plain && a != "F" && a != "P")
             return problem("parola " + address + " non supportata");
         if (a == "P" && !holdsM(23) && !holdsM(24))
@@ -438,7 +455,7 @@ core::Result<DinPlusProfile, FormatError> readDinPlusProfile(const DinPlusBlock&
         if (contour.gCodes.empty())
             parts.push_back("G0" + std::to_string(motion.value_or(1)));
         const int mode = contour.gCodes.empty() ? motion.value_or(1) : contour.gCodes.back();
-        const Words w = read(contour, "XZUWIK", variables);
+        const Words w = read(contour, "XZUWIKR", variables);
         if (w.error)
             return Out::failure(*w.error);
         ContourPoint next = at;
@@ -452,12 +469,18 @@ core::Result<DinPlusProfile, FormatError> readDinPlusProfile(const DinPlusBlock&
             next.z = *at.z + *w['W'];
         const bool arc = mode == 2 || mode == 3;
         const bool radius = arc && w['I'] && w['K'];
+        const bool moves = w['X'] || w['Z'] || w['U'] || w['W'];
+        if (arc && moves && !radius && !w['R'] && !w['I'] && !w['K'])
+            return fail("profilo N" + std::to_string(it->first) + ": " + arcWithoutCentre);
         bool hasX = false;
         bool hasZ = false;
         for (const auto& [address, text] : contour.words.items()) {
             const char letter = address.size() == 1 ? address[0] : '\0';
             const bool axis = letter == 'X' || letter == 'Z' || letter == 'U' || letter == 'W';
-            if (!axis && !(!radius && (letter == 'I' || letter == 'K')))
+            const bool centre = !radius && (letter == 'I' || letter == 'K');
+            // The radius word counts when no centre is given.
+            const bool ownRadius = arc && letter == 'R' && !w['I'] && !w['K'];
+            if (!axis && !centre && !ownRadius)
                 continue;
             parts.push_back(address + fmt(*w[letter]));
             hasX = hasX || letter == 'X';

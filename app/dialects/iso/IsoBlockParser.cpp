@@ -7,6 +7,7 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <limits>
 
 namespace dorvilex::dialects {
 namespace {
@@ -189,6 +190,42 @@ std::string_view wordText(std::string_view s, std::size_t pos)
     return s.substr(pos, end - pos);
 }
 
+// The words of FANUC custom macros and of LinuxCNC's o-word flow ("IF",
+// "GOTO", "WHILE ... DO1", "END1", "O100 ENDIF"): no address reads them, so
+// unflagged they would be skipped and the lines after them run as if the
+// condition held.
+bool isMacroKeyword(std::string_view word)
+{
+    static constexpr std::string_view kKeywords[]
+        = {"GOTO",     "IF",  "THEN",   "ELSE", "ELSEIF", "ENDIF",  "WHILE",     "DO",    "END",
+           "ENDWHILE", "SUB", "ENDSUB", "CALL", "RETURN", "REPEAT", "ENDREPEAT", "BREAK", "CONTINUE"};
+    for (std::string_view keyword : kKeywords)
+        if (word == keyword)
+            return true;
+    return false;
+}
+
+// The unreadable word belongs to a macro statement: a keyword, a variable
+// ("#1=5", "X#1") or a bracketed expression ("Z[#2-1]").
+bool isMacroStatementWord(std::string_view word)
+{
+    return word.find_first_of("#[") != std::string_view::npos || isMacroKeyword(word);
+}
+
+// The run of capitals at `pos` when it is a macro keyword; empty otherwise.
+// Only a word of two capitals or more can be one, so an address followed by
+// its number costs one comparison.
+std::string_view macroKeywordAt(std::string_view s, std::size_t pos)
+{
+    if (pos + 1 >= s.size() || !isUpper(s[pos + 1]))
+        return {};
+    std::size_t end = pos + 2;
+    while (end < s.size() && isUpper(s[end]))
+        ++end;
+    const std::string_view word = s.substr(pos, end - pos);
+    return isMacroKeyword(word) ? word : std::string_view{};
+}
+
 template <typename Command>
 using RealField = std::optional<double> Command::*;
 
@@ -270,6 +307,19 @@ void readWords(Command& cmd, const LetterTable<Command>& letters)
     };
     for (std::size_t pos = 0; pos < s.size(); ++pos) {
         const char ch = s[pos];
+        if constexpr (requires { cmd.unreadableWord; }) {
+            // Macro statements are not run: the line stops with the format
+            // alarm instead of being skipped ("#1=5", "IF [#1 GT 5] GOTO 10").
+            // Digits and an address followed by its number cost two tests.
+            if (ch == '#') {
+                if (cmd.unreadableWord.empty())
+                    cmd.unreadableWord = std::string(wordText(s, pos));
+            } else if (isUpper(ch) && pos + 1 < s.size() && isUpper(s[pos + 1])
+                       && (pos == 0 || !isUpper(s[pos - 1])) && cmd.unreadableWord.empty()) {
+                if (const std::string_view keyword = macroKeywordAt(s, pos); !keyword.empty())
+                    cmd.unreadableWord = std::string(keyword);
+            }
+        }
         if (ch == 'G') {
             const Span span = unsignedNumber(s, skipBlanks(s, pos + 1));
             if (span.end) {
@@ -363,6 +413,196 @@ bool readBlock(Command& cmd, std::string_view line, const LetterTable<Command>& 
     return true;
 }
 
+void resetLatheCommand(GCodeCommand& cmd)
+{
+    cmd.type = GCodeType::comment;
+    cmd.raw.clear();
+    cmd.gCodes.clear();
+    cmd.mCodes.clear();
+    cmd.tool.reset();
+    cmd.x.reset();
+    cmd.y.reset();
+    cmd.z.reset();
+    cmd.u.reset();
+    cmd.v.reset();
+    cmd.w.reset();
+    cmd.a.reset();
+    cmd.b.reset();
+    cmd.c.reset();
+    cmd.f.reset();
+    cmd.s.reset();
+    cmd.n.reset();
+    cmd.p.reset();
+    cmd.q.reset();
+    cmd.r.reset();
+    cmd.d.reset();
+    cmd.i.reset();
+    cmd.j.reset();
+    cmd.k.reset();
+    cmd.cornerChamfer.reset();
+    cmd.cornerRadius.reset();
+    cmd.l.reset();
+    cmd.unreadableWord.clear();
+}
+
+// The kind of the block once its words are read.
+void classify(GCodeCommand& cmd)
+{
+    // A macro statement is no comment, whatever words it holds: the runner
+    // skips comments, and the engine must raise the format alarm.
+    if (!cmd.unreadableWord.empty() && isMacroStatementWord(cmd.unreadableWord))
+        cmd.type = GCodeType::motion;
+    else if (!cmd.gCodes.empty())
+        cmd.type = GCodeType::gCode;
+    else if (!cmd.mCodes.empty())
+        cmd.type = GCodeType::mCode;
+    else if (cmd.tool)
+        cmd.type = GCodeType::tCode;
+    else if (cmd.x || cmd.y || cmd.z || cmd.u || cmd.v || cmd.w || cmd.a || cmd.b || cmd.c || cmd.f || cmd.s)
+        cmd.type = GCodeType::motion;
+    else
+        cmd.type = GCodeType::comment;
+}
+
+// Room for the next code of a list. A full list (a fresh command's) is
+// sized for every code the rest of the line may hold, so that each list is
+// allocated once; a warm command's lists have room already.
+template <typename Value>
+void makeRoom(std::vector<Value>& list, const char* at, const char* end, char upper)
+{
+    if (list.size() < list.capacity())
+        return;
+    std::size_t more = 1;
+    for (; at < end; ++at)
+        more += (*at & ~0x20) == upper;
+    list.reserve(list.size() + more);
+}
+
+// Nearly every program line is words of one letter and a plain number
+// ("G01 X40 Z-10 F0.2"), blanks between them. Such a line is read here in
+// one pass, numbers as they are scanned, without the normalised copy the
+// scanner walks. Anything else (a comment, a comma word, a macro, two
+// letters together, a blank between a letter and its number, a byte outside
+// ASCII) is left to the scanner: false, with the command reset. On the lines
+// taken here both read the same words.
+bool readPlainLatheBlock(std::string_view line, GCodeCommand& cmd)
+{
+    static constexpr double kPowers[]
+        = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    static const LetterTable<GCodeCommand> letters = latheLetters();
+    const char* first = line.data();
+    const char* end = first + line.size();
+    while (first < end && isBlank(*first))
+        ++first;
+    while (end > first && isBlank(end[-1]))
+        --end;
+    if (first == end)
+        return false;
+    // Words already written are undone before the scanner takes over.
+    const auto giveUp = [&cmd] {
+        resetLatheCommand(cmd);
+        return false;
+    };
+    std::uint32_t taken = 0;
+    bool lower = false;
+    for (const char* at = first; at < end;) {
+        char letter = *at;
+        if (letter >= 'a' && letter <= 'z') {
+            letter = static_cast<char>(letter - 'a' + 'A');
+            lower = true;
+        } else if (!isUpper(letter)) {
+            return giveUp();
+        }
+        const char* const number = ++at;
+        const bool negative = at < end && *at == '-';
+        at += negative;
+        const char* const digitsBegin = at;
+        std::uint64_t mantissa = 0;
+        for (; at < end && isDigit(*at); ++at)
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(*at - '0');
+        const auto whole = static_cast<std::size_t>(at - digitsBegin);
+        const bool point = at < end && *at == '.';
+        std::size_t decimals = 0;
+        if (point) {
+            const char* const fraction = ++at;
+            for (; at < end && isDigit(*at); ++at)
+                mantissa = mantissa * 10 + static_cast<std::uint64_t>(*at - '0');
+            decimals = static_cast<std::size_t>(at - fraction);
+        }
+        const std::size_t digits = whole + decimals;
+        const char* const numberEnd = at;
+        if (digits == 0)
+            return giveUp();
+        if (at < end) {
+            if (isBlank(*at)) {
+                while (++at < end && isBlank(*at)) {}
+            } else if (!isUpper(*at) && !(*at >= 'a' && *at <= 'z')) {
+                return giveUp();
+            }
+        }
+        // With at most 15 digits the value is the one division readDecimalText
+        // makes; longer numbers take the full conversion.
+        const auto real = [&]() -> std::optional<double> {
+            if (digits > 15)
+                return readReal(line, static_cast<std::size_t>(number - line.data()),
+                                static_cast<std::size_t>(numberEnd - line.data()));
+            const double value = static_cast<double>(mantissa) / kPowers[decimals];
+            return negative ? -value : value;
+        };
+        const bool whole9 = !negative && !point && digits <= 9;
+        switch (letter) {
+        case 'G':
+            // "\d+\.?\d*": no sign, a digit first.
+            if (negative || whole == 0)
+                return giveUp();
+            if (const auto value = real()) {
+                makeRoom(cmd.gCodes, at, end, 'G');
+                cmd.gCodes.push_back(*value);
+            }
+            continue;
+        case 'M':
+            if (!whole9)
+                return giveUp();
+            makeRoom(cmd.mCodes, at, end, 'M');
+            cmd.mCodes.push_back(static_cast<int>(mantissa));
+            continue;
+        case 'T':
+            // The first four digits of the first T.
+            if (!whole9 || digits > 4)
+                return giveUp();
+            if (!cmd.tool)
+                cmd.tool = static_cast<int>(mantissa);
+            continue;
+        case 'L':
+            if (!whole9)
+                return giveUp();
+            break;
+        case 'F':
+            if (negative)
+                return giveUp();
+            break;
+        default:
+            break;
+        }
+        const std::uint32_t bit = 1u << (letter - 'A');
+        if (taken & bit)
+            continue;
+        taken |= bit;
+        if (letter == 'L')
+            cmd.l = static_cast<int>(mantissa);
+        else if (const RealField<GCodeCommand> field = letters.fields[static_cast<std::size_t>(letter - 'A')])
+            cmd.*field = real();
+    }
+    cmd.raw.assign(first, static_cast<std::size_t>(end - first));
+    if (lower) {
+        for (char& ch : cmd.raw)
+            if (ch >= 'a' && ch <= 'z')
+                ch = static_cast<char>(ch - 'a' + 'A');
+    }
+    classify(cmd);
+    return true;
+}
+
 std::string_view utf8View(const QByteArray& utf8)
 {
     return std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size()));
@@ -379,34 +619,22 @@ GCodeCommand parseLatheBlock(std::string_view line)
 
 void parseLatheBlock(std::string_view line, GCodeCommand& cmd)
 {
-    static const LetterTable<GCodeCommand> letters = latheLetters();
-    cmd.type = GCodeType::comment;
-    cmd.gCodes.clear();
-    cmd.mCodes.clear();
-    cmd.tool.reset();
-    for (auto field :
-         {&GCodeCommand::x,           &GCodeCommand::y, &GCodeCommand::z, &GCodeCommand::u,
-          &GCodeCommand::v,           &GCodeCommand::w, &GCodeCommand::a, &GCodeCommand::b,
-          &GCodeCommand::c,           &GCodeCommand::f, &GCodeCommand::s, &GCodeCommand::n,
-          &GCodeCommand::p,           &GCodeCommand::q, &GCodeCommand::r, &GCodeCommand::d,
-          &GCodeCommand::i,           &GCodeCommand::j, &GCodeCommand::k, &GCodeCommand::cornerChamfer,
-          &GCodeCommand::cornerRadius})
-        (cmd.*field).reset();
-    cmd.l.reset();
-    cmd.unreadableWord.clear();
-    if (!readBlock<GCodeCommand, false>(cmd, line, letters))
-        return;
-    if (!cmd.gCodes.empty())
-        cmd.type = GCodeType::gCode;
-    else if (!cmd.mCodes.empty())
-        cmd.type = GCodeType::mCode;
-    else if (cmd.tool)
-        cmd.type = GCodeType::tCode;
-    else if (cmd.x || cmd.y || cmd.z || cmd.u || cmd.v || cmd.w || cmd.a || cmd.b || cmd.c || cmd.f || cmd.s)
-        cmd.type = GCodeType::motion;
-    else
-        cmd.type = GCodeType::comment;
+    resetLatheCommand(cmd);
+    if (!readPlainLatheBlock(line, cmd))
+        detail::scanLatheBlock(line, cmd);
 }
+
+namespace detail {
+
+void scanLatheBlock(std::string_view line, GCodeCommand& cmd)
+{
+    static const LetterTable<GCodeCommand> letters = latheLetters();
+    resetLatheCommand(cmd);
+    if (readBlock<GCodeCommand, false>(cmd, line, letters))
+        classify(cmd);
+}
+
+}  // namespace detail
 
 GCodeCommand parseLatheBlock(const QString& line) { return parseLatheBlock(utf8View(line.toUtf8())); }
 

@@ -18,6 +18,13 @@ GCodeCommand parseLatheBlock(std::string_view line);
 void parseLatheBlock(std::string_view line, GCodeCommand& into);
 GCodeCommand parseLatheBlock(const QString& line);
 
+namespace detail {
+// The general scanner alone, which parseLatheBlock leaves plain lines
+// ("G01 X40 Z-10 F0.2") to a faster reader; the tests hold the two to the
+// same result.
+void scanLatheBlock(std::string_view line, GCodeCommand& into);
+}  // namespace detail
+
 // Parses one ISO milling line. Same rules as the lathe, except that a number
 // must start with a digit (X.5 is not read) and there is an H word.
 MillingGCodeCommand parseMillingBlock(std::string_view line);

@@ -74,39 +74,48 @@ const QRegularExpression& palWords()
 // Which bytes, and which pairs of adjacent bytes, one text holds, from a
 // single pass over it: a literal whose first two bytes never stand together
 // is not searched for. Programs are mostly X, Z and digits, so the searches
-// this spares are the slow ones (one hit per line to check and reject).
+// this spares are the slow ones (one hit per line to check and reject). One
+// byte per byte and per pair, so that the pass is two stores a character.
 class TextPairs {
 public:
     explicit TextPairs(std::string_view text)
     {
-        unsigned previous = kNone;
-        for (const char ch : text) {
-            const auto c = static_cast<unsigned char>(ch);
-            m_bytes[c >> 6] |= std::uint64_t{1} << (c & 63);
-            if (previous != kNone) {
-                const unsigned pair = previous << 8 | c;
-                m_pairs[pair >> 6] |= std::uint64_t{1} << (pair & 63);
-            }
-            previous = c;
+        const auto* at = reinterpret_cast<const unsigned char*>(text.data());
+        const std::size_t size = text.size();
+        // Four at a time; the pair index is the two bytes as they stand in
+        // memory, the second one high.
+        std::size_t i = 0;
+        for (; i + 4 < size; i += 4) {
+            m_bytes[at[i]] = 1;
+            m_bytes[at[i + 1]] = 1;
+            m_bytes[at[i + 2]] = 1;
+            m_bytes[at[i + 3]] = 1;
+            m_pairs[pairIndex(at[i], at[i + 1])] = 1;
+            m_pairs[pairIndex(at[i + 1], at[i + 2])] = 1;
+            m_pairs[pairIndex(at[i + 2], at[i + 3])] = 1;
+            m_pairs[pairIndex(at[i + 3], at[i + 4])] = 1;
+        }
+        for (; i < size; ++i) {
+            m_bytes[at[i]] = 1;
+            if (i + 1 < size)
+                m_pairs[pairIndex(at[i], at[i + 1])] = 1;
         }
     }
 
-    bool hasByte(char ch) const
-    {
-        const auto c = static_cast<unsigned char>(ch);
-        return (m_bytes[c >> 6] >> (c & 63)) & 1u;
-    }
+    bool hasByte(char ch) const { return m_bytes[static_cast<unsigned char>(ch)] != 0; }
     bool hasPair(char first, char second) const
     {
-        const unsigned pair = static_cast<unsigned>(static_cast<unsigned char>(first)) << 8
-                              | static_cast<unsigned char>(second);
-        return (m_pairs[pair >> 6] >> (pair & 63)) & 1u;
+        return m_pairs[pairIndex(static_cast<unsigned char>(first), static_cast<unsigned char>(second))] != 0;
     }
 
 private:
-    static constexpr unsigned kNone = 256;
-    std::array<std::uint64_t, 4> m_bytes{};
-    std::array<std::uint64_t, 1024> m_pairs{};
+    static std::size_t pairIndex(unsigned char first, unsigned char second)
+    {
+        return static_cast<std::size_t>(second) << 8 | first;
+    }
+
+    std::array<std::uint8_t, 256> m_bytes{};
+    std::array<std::uint8_t, 65536> m_pairs{};
 };
 
 bool contains(std::string_view text, const TextPairs& pairs, std::string_view literal)

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 
 namespace dorvilex::lathe {
 
@@ -44,30 +45,24 @@ private:
     std::uint64_t m_bits[2] = {0, 0};
 };
 
-bool holdsSinglePassCancel(const GCodeCommand& block)
-{
-    for (double g : kSinglePassCancel)
-        if (block.hasG(g))
-            return true;
-    return false;
-}
-
 }  // namespace
 
 int IsoLatheInterpreter::selectSinglePassCycle(const GCodeCommand& block, LatheMachine& machine,
                                                LatheChannelState& state)
 {
+    const GCodeSet codes(block);
     const bool axisWord = block.x || block.u || block.z || block.w;
     std::optional<int> named;
     if (axisWord) {
-        if (block.hasG(92))
+        if (codes.has(92))
             named = 92;
-        else if (block.hasG(90))
+        else if (codes.has(90))
             named = 90;
-        else if (block.hasG(94))
+        else if (codes.has(94))
             named = 94;
     }
-    const bool cancels = holdsSinglePassCancel(block);
+    const bool cancels = std::any_of(std::begin(kSinglePassCancel), std::end(kSinglePassCancel),
+                                     [&codes](double g) { return codes.has(g); });
     if (state.singlePassCycle && cancels && !named)
         state.resetSinglePass();
     std::optional<int> cycle = named;
@@ -83,7 +78,7 @@ void IsoLatheInterpreter::startSinglePassCycle(const GCodeCommand& block, LatheM
                                                LatheChannelState& state, int gNumber)
 {
     const int channel = state.channel;
-    const int line = state.lineIndex + 1;
+    const int line = state.programLine();
     const EnginePoint tip = machine.toolTip();
     const EnginePoint offset = machine.activeWorkOffset();
     const double sX = machine.axisSign(channel, 'X');
@@ -180,9 +175,14 @@ void IsoLatheInterpreter::startThreadCycleG92(LatheMachine& machine, LatheChanne
     if (state.threadCrestCache) {
         crest = *state.threadCrestCache;
     } else {
-        const double length = machine.workpieceLength();
-        crest = machine.stockRadiusAt(std::clamp(endZ - offset.z + length, 0.0, std::max(length, 0.0)),
-                                      internal);
+        // The diameter turned for the thread, read along it from its start:
+        // at its end a relief groove may lie, and the last half millimetre
+        // may reach a shoulder's face.
+        const double from = machine.stockZ(tip.z);
+        double to = machine.stockZ(endZ);
+        if (std::abs(to - from) > 1.0)
+            to += to < from ? 0.5 : -0.5;
+        crest = machine.stockCrestRadius(from, to, internal);
         // All passes of one modal G92 are measured from the first crest.
         state.threadCrestCache = crest;
     }
@@ -244,7 +244,7 @@ bool IsoLatheInterpreter::dispatchGCodes(const GCodeCommand& block, LatheMachine
     using A = MachineAction;
     const GCodeSet codes(block);
     const auto has = [&codes](double g) { return codes.has(g); };
-    const int line = state.lineIndex + 1;
+    const int line = state.programLine();
     bool consumed = false;
 
     if (has(68.1)) {

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <typeinfo>
+#include <utility>
 
 namespace dorvilex::lathe {
 
@@ -72,6 +74,17 @@ GCodeCommand IsoLatheInterpreter::parse(std::string_view line) const
     return dialects::parseLatheBlock(line);
 }
 
+void IsoLatheInterpreter::parseInto(std::string_view line, GCodeCommand& out) const
+{
+    // The dialect engines built on this one read their own words: unless
+    // this is the ISO engine itself, its parser is the one to use.
+    if (typeid(*this) != typeid(IsoLatheInterpreter)) {
+        out = parse(line);
+        return;
+    }
+    dialects::parseLatheBlock(line, out);
+}
+
 void IsoLatheInterpreter::reportAlarms(LatheMachine& machine, const std::vector<EngineAlarm>& alarms)
 {
     for (const auto& alarm : alarms)
@@ -85,7 +98,7 @@ InterpreterResult IsoLatheInterpreter::step(const GCodeCommand& block, LatheMach
     const InterpreterResult result = runBlock(block, machine, state, channel, profiles);
     // M00, and M01 with the optional stop on, stop the run once the block is
     // done, so that the next start goes on with the next line.
-    const bool stops = block.hasM(0) || (state.optionalStop && block.hasM(1));
+    const bool stops = !block.mCodes.empty() && (block.hasM(0) || (state.optionalStop && block.hasM(1)));
     if (stops && (result == InterpreterResult::continue_ || result == InterpreterResult::handled))
         return InterpreterResult::shouldStop;
     return result;
@@ -100,7 +113,7 @@ InterpreterResult IsoLatheInterpreter::runBlock(const GCodeCommand& block, Lathe
         return driveArcPoints(machine, state) ? InterpreterResult::waiting : InterpreterResult::continue_;
 
     if (!block.unreadableWord.empty()) {
-        const int line = state.lineIndex + 1;
+        const int line = state.programLine();
         EngineLog(m_log) << "⚠️ Parola non leggibile: " << block.unreadableWord << " (riga " << line
                          << ")";
         machine.addAlarm(EngineAlarm{AlarmCode::formatError,
@@ -136,9 +149,14 @@ InterpreterResult IsoLatheInterpreter::runBlock(const GCodeCommand& block, Lathe
         return InterpreterResult::continue_;
     }
 
+    // A corner cut by the block before leaves the tool off the program's
+    // point; only the move right after it counts from that point.
+    const std::optional<EnginePoint> corner = block.type == dialects::GCodeType::comment
+                                                  ? std::nullopt
+                                                  : std::exchange(state.cornerPoint, std::nullopt);
     const bool consumed = dispatchGCodes(block, machine, state, channel, profiles);
-    if (block.tool)
-        changeTool(block, machine);
+    if (block.tool && !changeTool(block, machine, state, channel))
+        return InterpreterResult::continue_;
 
     if (channel == 2) {
         if (!consumed)
@@ -157,7 +175,7 @@ InterpreterResult IsoLatheInterpreter::runBlock(const GCodeCommand& block, Lathe
     const bool toolChangeOnly = block.tool && !block.x && !block.u && !block.y && !block.v && !block.z
                                 && !block.w && !block.a && !block.b && !block.c;
     if (!consumed && !toolChangeOnly)
-        moveLinear(block, machine, state);
+        moveLinear(block, machine, state, profiles, corner);
 
     if (state.hasPendingWork(channel) || (m_cycles && m_cycles->isWaiting(state, channel)))
         return InterpreterResult::waiting;
@@ -176,7 +194,7 @@ InterpreterResult IsoLatheInterpreter::runBlock(const GCodeCommand& block, Lathe
 void IsoLatheInterpreter::reportUnknownCodes(const GCodeCommand& block, LatheMachine& machine,
                                              const LatheChannelState& state)
 {
-    const int line = state.lineIndex + 1;
+    const int line = state.programLine();
     const auto report = [&](std::string code, const char* letter, AlarmCode alarmCode, const char* key) {
         {
             EngineLog log(m_log);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/lathe/interpreter/CannedCycles.h"
+#include "app/lathe/interpreter/CornerGeometry.h"
 #include "app/lathe/interpreter/LatheInterpreter.h"
 #include "app/lathe/interpreter/LatheMachine.h"
 
@@ -36,6 +37,7 @@ public:
     EngineDialect dialect() const override { return EngineDialect::fanuc; }
     std::string name() const override { return "Fanuc 31i-B"; }
     dialects::GCodeCommand parse(std::string_view line) const override;
+    void parseInto(std::string_view line, dialects::GCodeCommand& out) const override;
     void reset() override {}
     InterpreterResult step(const dialects::GCodeCommand& block, LatheMachine& machine,
                            LatheChannelState& state, int channel, ProfileBlockSource* profiles) override;
@@ -69,6 +71,12 @@ public:
         return state.hasPendingWork(channel) || (m_cycles && m_cycles->isWaiting(state, channel));
     }
 
+    // The block that runs after the executing one on the channel (comment
+    // lines passed over), written into `out`; false when there is none.
+    // A corner word looks at it: the corner is cut between the two moves.
+    virtual bool followingBlock(const LatheChannelState& state, int channel, ProfileBlockSource* source,
+                                dialects::GCodeCommand& out);
+
     static void reportAlarms(LatheMachine& machine, const std::vector<EngineAlarm>& alarms);
     static std::vector<EngineAlarm> checkG1Feed(const dialects::GCodeCommand& block, int line,
                                                 double feedRate, const LatheMachine& machine);
@@ -76,7 +84,20 @@ public:
 private:
     InterpreterResult runBlock(const dialects::GCodeCommand& block, LatheMachine& machine,
                                LatheChannelState& state, int channel, ProfileBlockSource* profiles);
-    void moveLinear(const dialects::GCodeCommand& block, LatheMachine& machine, LatheChannelState& state);
+    // `corner`: where the program stands when the tool does not, after a
+    // corner cut by the block before (increments and absent words count from it).
+    void moveLinear(const dialects::GCodeCommand& block, LatheMachine& machine, LatheChannelState& state,
+                    ProfileBlockSource* profiles, const std::optional<EnginePoint>& corner);
+    // The chamfer or rounding of the block's corner word as moves after
+    // `tip`, ending on the next block's line; false (with the alarm) when
+    // the corner cannot be cut.
+    bool planCorner(LatheMachine& machine, LatheChannelState& state, ProfileBlockSource* profiles,
+                    const EnginePoint& tip, const EnginePoint& target);
+    // The machine point a linear block moves to from `base` (X and Z words
+    // only: the plane of a corner).
+    static EnginePoint linearTarget(const dialects::GCodeCommand& block, const EnginePoint& base,
+                                    const EnginePoint& offset, double sX, double sZ, double slide,
+                                    bool absolute);
     void moveLinearOnSubSpindle(const dialects::GCodeCommand& block, LatheMachine& machine,
                                 LatheChannelState& state);
     void applyConstantSurfaceSpeed(LatheMachine& machine, const LatheChannelState& state, int channel,
@@ -91,7 +112,10 @@ private:
     /// The single-pass cycle the block runs (90, 92, 94), 0 for none.
     int selectSinglePassCycle(const dialects::GCodeCommand& block, LatheMachine& machine,
                               LatheChannelState& state);
-    void changeTool(const dialects::GCodeCommand& block, LatheMachine& machine);
+    /// False when the called station holds no tool: the alarm is raised and
+    /// the block goes no further.
+    bool changeTool(const dialects::GCodeCommand& block, LatheMachine& machine,
+                    const LatheChannelState& state, int channel);
     void referenceReturn(const dialects::GCodeCommand& block, LatheMachine& machine, LatheChannelState& state,
                          int channel);
     void probe(const dialects::GCodeCommand& block, LatheMachine& machine, LatheChannelState& state);
@@ -108,6 +132,9 @@ private:
     std::shared_ptr<CannedCycles> m_cycles;
     /// Reused for log lines so that stepping does not allocate once warm.
     std::string m_log;
+    // The block after a corner word, and the points of a rounding.
+    dialects::GCodeCommand m_following;
+    std::vector<PlanePoint> m_cornerPoints;
 };
 
 }  // namespace dorvilex::lathe

@@ -55,7 +55,7 @@ std::optional<InterpreterResult> IsoLatheInterpreter::dispatchMCodes(const GCode
         return std::nullopt;
     const auto has = [&block](int m) { return block.hasM(m); };
     const bool ch2 = channel == 2;
-    const int line = state.lineIndex + 1;
+    const int line = state.programLine();
     using A = MachineAction;
 
     if (has(0))

@@ -46,30 +46,40 @@ void IsoLatheInterpreter::applyConstantSurfaceSpeed(LatheMachine& machine, const
     machine.perform(MachineAction::setEffectiveRpm, rpm);
 }
 
-void IsoLatheInterpreter::moveLinear(const GCodeCommand& block, LatheMachine& machine,
-                                     LatheChannelState& state)
+EnginePoint IsoLatheInterpreter::linearTarget(const GCodeCommand& block, const EnginePoint& base,
+                                              const EnginePoint& offset, double sX, double sZ, double slide,
+                                              bool absolute)
 {
-    const EnginePoint carrier = machine.carrierPosition();
-    const EngineTool tool = machine.currentTool();
+    EnginePoint target = base;
+    if (block.u)
+        target.x = *block.u * sX / 2.0 + base.x;
+    else if (block.x)
+        target.x = absolute ? *block.x * sX / 2.0 + offset.x : *block.x * sX / 2.0 + base.x;
+    if (block.w)
+        target.z = *block.w * sZ + base.z;
+    else if (block.z)
+        target.z = absolute ? offset.z + *block.z * sZ + slide : *block.z * sZ + base.z;
+    return target;
+}
+
+void IsoLatheInterpreter::moveLinear(const GCodeCommand& block, LatheMachine& machine,
+                                     LatheChannelState& state, ProfileBlockSource* profiles,
+                                     const std::optional<EnginePoint>& corner)
+{
     const EnginePoint tip = machine.toolTip();
     const EnginePoint offset = machine.activeWorkOffset();
     const double sX = machine.axisSign(1, 'X');
     const double sZ = machine.axisSign(1, 'Z');
     const bool absolute = state.absoluteMode;
 
-    EnginePoint target = tip;
-    if (block.u)
-        target.x = *block.u * sX / 2.0 + tip.x;
-    else if (block.x)
-        target.x = absolute ? *block.x * sX / 2.0 + offset.x : *block.x * sX / 2.0 + tip.x;
+    // After a corner the program stands on the sharp corner, the tool on the
+    // line beyond it: increments and absent words count from the corner.
+    const EnginePoint base = corner ? EnginePoint{corner->x, tip.y, corner->z} : tip;
+    EnginePoint target = linearTarget(block, base, offset, sX, sZ, machine.slide(), absolute);
     if (block.v)
-        target.y = carrier.y + *block.v;
+        target.y = machine.carrierPosition().y + *block.v;
     else if (block.y)
-        target.y = absolute ? *block.y + offset.y : *block.y + carrier.y;
-    if (block.w)
-        target.z = *block.w * sZ + tip.z;
-    else if (block.z)
-        target.z = absolute ? offset.z + *block.z * sZ + machine.slide() : *block.z * sZ + tip.z;
+        target.y = absolute ? *block.y + offset.y : *block.y + machine.carrierPosition().y;
 
     if (block.a) {
         machine.perform(MachineAction::setAAxisPosition, *block.a);
@@ -88,6 +98,7 @@ void IsoLatheInterpreter::moveLinear(const GCodeCommand& block, LatheMachine& ma
     }
 
     if (state.noseCompensation != NoseCompensation::off && state.motionMode == ToolPathType::feed) {
+        const EngineTool tool = machine.currentTool();
         const double dx = target.x - tip.x;
         const double dz = target.z - tip.z;
         const double length = std::hypot(dx, dz);
@@ -103,60 +114,31 @@ void IsoLatheInterpreter::moveLinear(const GCodeCommand& block, LatheMachine& ma
 
     applyConstantSurfaceSpeed(machine, state, 1, target.x);
 
-    // Corner points: at most chamfer P1, P2 and rounding P, then the target.
-    EnginePoint corners[3];
-    int cornerCount = 0;
-    const double dx = target.x - tip.x;
-    const double dz = target.z - tip.z;
-    const double length = std::hypot(dx, dz);
-    const bool moves = dx != 0.0 || dz != 0.0;
-    if (state.pendingChamfer && *state.pendingChamfer > 0.0 && moves) {
-        const double c = *state.pendingChamfer;
-        if (length > c / 2.0) {
-            constexpr double k = 0.7071067811865476;
-            corners[cornerCount++]
-                = {tip.x + dx * (length - c) / length, target.y, tip.z + dz * (length - c) / length};
-            corners[cornerCount++] = {dx != 0.0 ? target.x + (dz / length) * c * k : target.x, target.y,
-                                      dz != 0.0 ? target.z + (dx / length) * c * k : target.z};
-            (EngineLog(m_log) << "✅ Smusso ,C").real(c) << " applicato";
-        }
-    }
+    const bool cornerWord = (state.pendingChamfer && *state.pendingChamfer > 0.0)
+                            || (state.pendingRounding && *state.pendingRounding > 0.0);
+    const bool cornerCut = cornerWord && planCorner(machine, state, profiles, tip, target);
     state.pendingChamfer.reset();
-    if (state.pendingRounding && *state.pendingRounding > 0.0 && moves) {
-        const double r = *state.pendingRounding;
-        if (length > r / 2.0) {
-            corners[cornerCount++]
-                = {tip.x + dx * (length - r) / length, target.y, tip.z + dz * (length - r) / length};
-            (EngineLog(m_log) << "✅ Raccordo ,R").real(r) << " applicato (approssimazione lineare)";
-        }
-    }
     state.pendingRounding.reset();
 
     if (state.motionMode == ToolPathType::rapid && block.x && machine.mainSpindleRotating()
-        && !tool.mayRapidNearAxis && std::abs(target.x) < 1.0) {
+        && !machine.currentTool().mayRapidNearAxis && std::abs(target.x) < 1.0) {
         machine.addAlarm(EngineAlarm{AlarmCode::dangerousRapid,
                                      EngineAlarmSeverity::warning,
                                      "lathe.al_dangerousRapid",
                                      {{"x", core::formatFixed(2.0 * std::abs(target.x), 2)}},
-                                     state.lineIndex + 1});
+                                     state.programLine()});
     }
 
-    if (cornerCount == 0) {
+    if (!cornerCut) {
         machine.markMoveTarget(target);
         machine.moveToolTip(target, state.motionMode);
         return;
     }
-    state.singlePassMoves.clear();
-    state.singlePassMotions.clear();
-    for (int i = 0; i < cornerCount; ++i) {
-        state.singlePassMoves.push_back(corners[i]);
-        state.singlePassMotions.push_back(ToolPathType::feed);
-    }
-    state.singlePassMoves.push_back(target);
-    state.singlePassMotions.push_back(state.motionMode);
+    // The moves run one per step, each a move of its own for the runner.
     state.hasSinglePassMoves = true;
     state.singlePassIndex = 0;
     state.cycleChannel = state.channel;
+    state.cornerPoint = target;
 }
 
 void IsoLatheInterpreter::moveLinearOnSubSpindle(const GCodeCommand& block, LatheMachine& machine,
@@ -220,6 +202,8 @@ bool IsoLatheInterpreter::arcPoints(const GCodeCommand& block, const EnginePoint
     double cx = 0.0;
     double cz = 0.0;
     double theta = 0.0;
+    // The angle of the start seen from the centre, from +X toward +Z.
+    double startAngle = 0.0;
     if (block.r) {
         radius = *block.r;
         const double chord = std::hypot(x1 - x0, z1 - z0);
@@ -243,16 +227,16 @@ bool IsoLatheInterpreter::arcPoints(const GCodeCommand& block, const EnginePoint
         const double nz = (x1 - x0) / chord;
         const double c1x = mx + h * nx, c1z = mz + h * nz;
         const double c2x = mx - h * nx, c2z = mz - h * nz;
-        const auto sweep = [&](double ccx, double ccz) {
-            return directed(std::atan2(z1 - ccz, x1 - ccx) - std::atan2(z0 - ccz, x0 - ccx));
-        };
-        const double sweep1 = sweep(c1x, c1z);
-        const double sweep2 = sweep(c2x, c2z);
+        const double start1 = std::atan2(z0 - c1z, x0 - c1x);
+        const double start2 = std::atan2(z0 - c2z, x0 - c2x);
+        const double sweep1 = directed(std::atan2(z1 - c1z, x1 - c1x) - start1);
+        const double sweep2 = directed(std::atan2(z1 - c2z, x1 - c2x) - start2);
         const bool first
             = radius > 0.0 ? std::abs(sweep1) <= std::abs(sweep2) : std::abs(sweep1) >= std::abs(sweep2);
         cx = first ? c1x : c2x;
         cz = first ? c1z : c2z;
         theta = first ? sweep1 : sweep2;
+        startAngle = first ? start1 : start2;
         if ((radius > 0.0 && std::abs(theta) > kPi) || (radius < 0.0 && std::abs(theta) < kPi))
             theta = theta > 0.0 ? theta - 2.0 * kPi : theta + 2.0 * kPi;
     } else if (block.i || block.k) {
@@ -276,7 +260,8 @@ bool IsoLatheInterpreter::arcPoints(const GCodeCommand& block, const EnginePoint
             return false;
         }
         radius = startRadius;
-        theta = std::atan2(z1 - cz, x1 - cx) - std::atan2(z0 - cz, x0 - cx);
+        startAngle = std::atan2(z0 - cz, x0 - cx);
+        theta = std::atan2(z1 - cz, x1 - cx) - startAngle;
         // The same start and end point is a whole circle.
         if (std::abs(theta) < 1e-12 && std::hypot(x1 - x0, z1 - z0) < 1e-9)
             theta = clockwise ? 2.0 * kPi : -2.0 * kPi;
@@ -293,7 +278,6 @@ bool IsoLatheInterpreter::arcPoints(const GCodeCommand& block, const EnginePoint
         return false;
     // About one point per 0.5 mm of arc, never fewer than 8 nor more than 100.
     const int count = static_cast<int>(std::clamp(std::ceil(std::abs(theta) * r * 2.0), 8.0, 100.0));
-    const double startAngle = std::atan2(z0 - cz, x0 - cx);
     out.reserve(100);
     for (int k = 1; k <= count; ++k) {
         const double angle = startAngle + theta * k / count;

@@ -8,7 +8,8 @@ namespace dorvilex::lathe {
 
 using dialects::GCodeCommand;
 
-void IsoLatheInterpreter::changeTool(const GCodeCommand& block, LatheMachine& machine)
+bool IsoLatheInterpreter::changeTool(const GCodeCommand& block, LatheMachine& machine,
+                                     const LatheChannelState& state, int channel)
 {
     int number = *block.tool;
     // T0303 carries the offset number in its last two digits.
@@ -29,6 +30,18 @@ void IsoLatheInterpreter::changeTool(const GCodeCommand& block, LatheMachine& ma
     }
     machine.perform(MachineAction::selectTool, number);
     EngineLog(m_log) << "🔧 T" << number << ": Utensile selezionato";
+    // T0 only cancels the offset. Any other number on an empty station would
+    // let the program run on without cutting anything: the run stops here.
+    if (number == 0 || machine.turretHoldsTool(number))
+        return true;
+    EngineLog(m_log) << "⚠️ T" << number << ": stazione vuota sul canale " << channel;
+    machine.raiseAlarm(
+        EngineAlarm{AlarmCode::emptyToolStation,
+                    EngineAlarmSeverity::error,
+                    "lathe.al_emptyStation",
+                    {{"station", std::to_string(number)}, {"channel", std::to_string(channel)}},
+                    state.lineIndex + 1});
+    return false;
 }
 
 void IsoLatheInterpreter::referenceReturn(const GCodeCommand& block, LatheMachine& machine,

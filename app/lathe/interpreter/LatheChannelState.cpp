@@ -46,6 +46,7 @@ void LatheChannelState::reset()
     pendingCAxisTo.reset();
     pendingChamfer.reset();
     pendingRounding.reset();
+    cornerPoint.reset();
     resetThreadCycle();
     resetArc();
     resetSinglePass();
@@ -61,6 +62,7 @@ void LatheChannelState::reset()
     lastFeedKind.reset();
     lastFeedEndX.reset();
     lineIndex = 0;
+    lineNumber = 0;
 }
 
 bool LatheChannelState::hasPendingWork(int channelOfCall) const

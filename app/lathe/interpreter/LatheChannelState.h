@@ -41,6 +41,9 @@ struct LatheChannelState {
     /// Corner words of the current block only.
     std::optional<double> pendingChamfer;
     std::optional<double> pendingRounding;
+    // The sharp corner a chamfer or rounding replaced: the programmed end
+    // of the move before, from which the next move's words count.
+    std::optional<EnginePoint> cornerPoint;
 
     // Thread cycle (set up by G92 here; G76 and the pass machine join later).
     std::optional<int> threadFinishingPasses;
@@ -92,11 +95,17 @@ struct LatheChannelState {
     bool subprogramReturn = false;
     std::optional<int> skipAfterLabel;
     std::optional<int> jumpToLine;
-    /// 0-based index of the executing line; alarms show it plus 1.
+    // 0-based index of the executing line among the program's kept lines.
     int lineIndex = 0;
+    // The executing line as the editor numbers it (blank lines counted),
+    // set by the runner; 0 until then.
+    int lineNumber = 0;
     /// The last feed move that ended more than 1 mm from the spindle axis.
     std::optional<FeedKind> lastFeedKind;
     std::optional<double> lastFeedEndX;
+
+    // The line alarms and logs name: the editor's number, else the index plus 1.
+    int programLine() const { return lineNumber > 0 ? lineNumber : lineIndex + 1; }
 
     /// The load-time reset; leaves channel, cycleChannel and optionalStop.
     void reset();

@@ -36,6 +36,10 @@ public:
     virtual std::string name() const = 0;
     /// The engine's block parser.
     virtual dialects::GCodeCommand parse(std::string_view line) const = 0;
+    /// The same into `out`, for a caller that parses line after line into
+    /// one command; an engine whose parser can reuse the command's storage
+    /// does so.
+    virtual void parseInto(std::string_view line, dialects::GCodeCommand& out) const { out = parse(line); }
     /// Clears the engine's own state; the runner calls it on program load.
     virtual void reset() = 0;
     /// Executes one block on `channel` (1 or 2). The runner sets the
@@ -44,10 +48,5 @@ public:
                                    LatheChannelState& state, int channel, ProfileBlockSource* profiles)
         = 0;
 };
-
-/// A new engine for the dialect, in its initial state; the caller owns it:
-/// the ISO engine for fanuc, the dialect engines for the others. Defined with
-/// the dialect engines (library dialects_lathe_engines).
-std::unique_ptr<LatheInterpreter> createLatheInterpreter(EngineDialect dialect);
 
 }  // namespace dorvilex::lathe

@@ -169,9 +169,18 @@ public:
     virtual EnginePoint toolChangePosition() const = 0;
     virtual EnginePoint homePosition(int channel) const = 0;
     virtual bool isToolOverPart() const = 0;
+    /// Whether the active channel's turret holds a tool of that number.
+    virtual bool turretHoldsTool(int number) const = 0;
 
     virtual void registerGroove(double stockZ, double radius) = 0;
     virtual double stockRadiusAt(double stockZ, bool inner) const = 0;
+    /// The profile z of the active stock (from its chuck end) under a tool-tip
+    /// Z of the machine: where a cut programmed there lands on the part.
+    virtual double stockZ(double tipZ) const = 0;
+    /// The crest the active stock offers a thread between two profile z: its
+    /// largest outer radius there, or for a bore its smallest radius above 0
+    /// (0 when there is no bore).
+    virtual double stockCrestRadius(double stockZa, double stockZb, bool inner) const = 0;
     virtual double workpieceLength() const = 0;
     /// The raw radius of the active channel's stock as it was set up.
     virtual double workpieceRadius() const = 0;

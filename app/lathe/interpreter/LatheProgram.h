@@ -11,11 +11,14 @@
 
 namespace dorvilex::lathe {
 
+class LatheInterpreter;
+
 /// One channel's program, parsed once when it is loaded: its lines with the
-/// index of labels and program numbers, and every line's block. Blocks are
-/// kept small (which words a block has, their values in one shared pool), so
-/// that a program of 100,000 lines stays within a few megabytes; a step
-/// writes its block into a command it reuses, allocating nothing once warm.
+/// index of labels and program numbers, and every line's block. A block is
+/// kept as a few bytes (which words it has, each value as its decimal digits
+/// where they give the value exactly), so that a program of 100,000 lines
+/// costs little more than its text; a step writes its block into a command
+/// it reuses, allocating nothing once warm.
 class LatheProgram {
 public:
     using Parser = std::function<dialects::GCodeCommand(std::string_view)>;
@@ -25,7 +28,10 @@ public:
     /// Replaces the program, keeping the storage of the one before: loading
     /// again touches no fresh memory.
     void assign(std::string_view text, const Parser& parse);
-    void clear() { assign({}, {}); }
+    /// The same with the engine's own parser, every line parsed into one
+    /// command: no allocation per line.
+    void assign(std::string_view text, const LatheInterpreter& engine);
+    void clear() { assign(std::string_view(), Parser()); }
 
     std::size_t size() const { return m_index.size(); }
     bool empty() const { return m_index.empty(); }
@@ -42,26 +48,16 @@ public:
     std::vector<dialects::GCodeCommand> blocksBetween(int first, int last) const;
 
 private:
-    struct StoredBlock {
-        std::uint32_t present = 0;  // one bit per word of kWords
-        std::uint32_t values = 0;  // first value in m_values
-        std::uint32_t gCodes = 0;
-        std::uint32_t mCodes = 0;
-        std::uint32_t raw
-            = 0;  // first character in m_text (of the unreadable word alone when the text is the line)
-        std::uint32_t rawLength = 0;
-        std::uint32_t unreadableLength = 0;  // follows the raw text
-        std::uint16_t gCount = 0;
-        std::uint16_t mCount = 0;
-        dialects::GCodeType type = dialects::GCodeType::comment;
-    };
+    // Indexes the text, then calls `storeLine` with every kept line.
+    template <typename StoreLine>
+    void assignLines(std::string_view text, StoreLine&& storeLine);
     void store(const dialects::GCodeCommand& command, std::string_view line);
 
     dialects::ProgramIndex m_index;
-    std::vector<StoredBlock> m_blocks;
-    std::vector<double> m_values;
-    std::vector<double> m_gCodes;
-    std::vector<int> m_mCodes;
+    // Block i is m_bytes[m_starts[i], m_starts[i + 1]).
+    std::vector<std::uint32_t> m_starts;
+    std::vector<std::uint8_t> m_bytes;
+    // Block texts that are not their line, and unreadable words.
     std::string m_text;
 };
 

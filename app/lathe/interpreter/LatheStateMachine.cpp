@@ -286,6 +286,11 @@ EnginePoint LatheStateMachine::homePosition(int channel) const
     return toEngine(m_state.rig(channel).machineGeometry().homePosition);
 }
 
+bool LatheStateMachine::turretHoldsTool(int number) const
+{
+    return m_state.toolTable.turret(m_state.activeChannel()).holds(number);
+}
+
 bool LatheStateMachine::isToolOverPart() const
 {
     m_state.activeToolPosition();  // brings channel 2's rig up to date
@@ -305,6 +310,33 @@ double LatheStateMachine::stockRadiusAt(double stockZ, bool inner) const
 {
     const WorkpieceGeometry& stock = m_state.activeWorkpiece();
     return inner ? stock.innerRadiusAt(stockZ) : stock.outerRadiusAt(stockZ);
+}
+
+double LatheStateMachine::stockZ(double tipZ) const { return m_state.activeRig().stockZ(tipZ); }
+
+double LatheStateMachine::stockCrestRadius(double stockZa, double stockZb, bool inner) const
+{
+    const WorkpieceGeometry& stock = m_state.activeWorkpiece();
+    const double lo = std::clamp(std::min(stockZa, stockZb), 0.0, std::max(stock.length, 0.0));
+    const double hi = std::clamp(std::max(stockZa, stockZb), 0.0, std::max(stock.length, 0.0));
+    if (!inner) {
+        double crest = std::max(stock.outerRadiusAt(lo), stock.outerRadiusAt(hi));
+        for (const ProfilePoint& p : stock.outerProfile)
+            if (p.z >= lo && p.z <= hi)
+                crest = std::max(crest, p.r);
+        return crest;
+    }
+    double crest = 0.0;
+    const auto take = [&crest](double r) {
+        if (r > 0.0 && (crest == 0.0 || r < crest))
+            crest = r;
+    };
+    take(stock.innerRadiusAt(lo));
+    take(stock.innerRadiusAt(hi));
+    for (const ProfilePoint& p : stock.innerProfile)
+        if (p.z >= lo && p.z <= hi)
+            take(p.r);
+    return crest;
 }
 
 double LatheStateMachine::workpieceLength() const { return m_state.activeWorkpiece().length; }
@@ -369,11 +401,14 @@ void LatheStateMachine::moveActiveTool(const EnginePoint& carrier, ToolPathType 
 
 void LatheStateMachine::moveActiveToolRapid(const EnginePoint& carrier)
 {
-    MoveCapture& capture = m_state.activeChannel() == 2 ? m_state.rig(2).capture : m_state.rig(1).capture;
+    const int channel = m_state.activeChannel() == 2 ? 2 : 1;
+    MoveCapture& capture = m_state.rig(channel).capture;
     if (capture.capturing) {
+        m_state.selectWaitingTool(channel);
         capture.target = toPoint(carrier);
         capture.kind = ToolPathType::rapid;
         capture.hasKind = true;
+        capture.toolIndex = m_state.toolTable.turret(channel).currentToolIndex();
         return;
     }
     m_state.moveActiveTool(toPoint(carrier), ToolPathType::rapid);

@@ -34,9 +34,12 @@ public:
     EnginePoint toolChangePosition() const override;
     EnginePoint homePosition(int channel) const override;
     bool isToolOverPart() const override;
+    bool turretHoldsTool(int number) const override;
 
     void registerGroove(double stockZ, double radius) override;
     double stockRadiusAt(double stockZ, bool inner) const override;
+    double stockZ(double tipZ) const override;
+    double stockCrestRadius(double stockZa, double stockZb, bool inner) const override;
     double workpieceLength() const override;
     double workpieceRadius() const override;
     double liveToolSpeed(int channel) const override;

@@ -82,6 +82,9 @@ void CncKeyboardModel::setWordEditMode(bool on)
     if (m_wordEdit == on)
         return;
     m_wordEdit = on;
+    // A word selected or let go: what was typed for the last one does not carry over.
+    m_line.clear();
+    m_cursor = 0;
     changed();
 }
 

@@ -62,6 +62,7 @@ public:
     KeyLayout layout() const;
 
     bool wordEditMode() const { return m_wordEdit; }
+    // A change either way empties the edit line; SHIFT and the case stay.
     void setWordEditMode(bool on);
     bool shiftOn() const { return m_shift; }
     bool lowerCase() const { return m_lower; }

@@ -57,6 +57,14 @@ struct MoveCapture {
     std::optional<Point3> target;  // carriage position
     ToolPathType kind = ToolPathType::rapid;
     bool hasKind = false;
+    // A tool called after a move waiting here: the turret indexes when the
+    // carriage reaches that move's end (or at the next step, when the move
+    // stopped short), so the retract before a tool change is made with the
+    // tool that was over the part.
+    std::optional<int> toolOnArrival;
+    Point3 arrival;
+    // The turret's tool index when the target was captured; -1 for none.
+    int toolIndex = -1;
 };
 
 // What binds one channel together: spindle, turret, work offsets, travel
@@ -77,9 +85,15 @@ public:
     double spindleCAngle() const;
     bool spindleRotating() const;
 
-    // Current tool of the channel's turret, without copying.
-    // Several times on every step of a run: inline, through the turret kept.
-    const LatheTool& currentTool() const { return m_turret->currentToolRef(); }
+    // Current tool of the channel's turret, without copying; the outgoing
+    // tool while it is held. Several times on every step of a run: inline,
+    // through the turret kept.
+    const LatheTool& currentTool() const { return m_outgoing ? *m_outgoing : m_turret->currentToolRef(); }
+    // A tool change selects the new tool at once, but its retract is the old
+    // tool's move: the runner holds the old one while it makes that move.
+    void holdOutgoingTool(const LatheTool& tool) { m_outgoing = tool; }
+    void releaseOutgoingTool() { m_outgoing.reset(); }
+    bool holdsOutgoingTool() const { return m_outgoing.has_value(); }
     bool turretHasTools() const { return m_turret->hasTools(); }
     const WorkOffset& activeWorkOffset() const;
     // Channel 2: MachineGeometry::forChannel of the state's, computed anew.
@@ -142,6 +156,7 @@ private:
     LatheState& m_state;
     Turret* m_turret;  // the state's turret of this channel, as long as the state lives
     std::shared_ptr<WorkpieceGeometry> m_workpiece;
+    std::optional<LatheTool> m_outgoing;
 };
 
 }  // namespace dorvilex::lathe

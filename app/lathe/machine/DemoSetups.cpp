@@ -3,6 +3,8 @@
 #include "app/core/base/NumberText.h"
 #include "app/lathe/machine/LatheAlarm.h"
 
+#include <cmath>
+
 namespace dorvilex::lathe {
 
 namespace demo_assets {
@@ -139,5 +141,90 @@ std::string demoProgramTwoChannel(int channel, double contactW)
 }
 
 std::string_view demoProgramTwoAxis() { return demo_assets::kTwoAxis; }
+
+namespace {
+
+// One kit for every example: roughing 1, finishing 3, grooving 5, threading
+// 6, boring bar 7, drill 8 and tap 9, the numbers the programs call. Only
+// the drill and the thread pitch change with the example.
+std::vector<LatheTool> exampleTools(const LatheText& text, double drillDiameter, double threadPitch)
+{
+    LatheTool rough = turning(text, 1, "lathe.tlch_t2", HolderType::esternoRadiale);
+    LatheTool finish = turning(text, 3, "lathe.tlch_t4", HolderType::esternoRadiale);
+    finish.insertShape = InsertShape::D;
+    finish.noseRadius = 0.4;
+    finish.inscribedDiameter = 9.525;
+    LatheTool groove = grooving(text, 5, "lathe.tlch_t5");
+    // The blade reaches 10 mm deep: the three Ø40 grooves are 4 mm below the Ø48.
+    groove.cuttingLength = 10.0;
+    LatheTool thread = threading(text, 6, "lathe.tlch_t6sx");
+    thread.threadPitch = threadPitch;
+
+    // The tools that work in the axis sit on the centre line: no base offset.
+    const auto inAxis = [](LatheTool t, double cuttingLength) {
+        t.baseGeometryX = 0.0;
+        t.baseGeometryZ = 0.0;
+        t.cuttingLength = cuttingLength;
+        return t;
+    };
+    LatheTool bar = turning(text, 7, "lathe.tlch_boringBar", HolderType::frontaleInterno);
+    bar.type = ToolType::internalBoring;
+    bar.tip = TipDirection::tip2;
+    bar.noseRadius = 0.4;
+    bar.inscribedDiameter = 9.525;
+    const std::string diameter = drillDiameter == std::floor(drillDiameter)
+                                     ? std::to_string(static_cast<int>(drillDiameter))
+                                     : core::formatDouble(drillDiameter);
+    LatheTool drill = rotating(8, text("lathe.tlch_drill", {{"diameter", diameter}}), ToolType::drilling,
+                               drillDiameter, HolderType::frontaleInterno, 50.0);
+    LatheTool tap = rotating(9, text("lathe.tlch_tap", {{"size", "M8x1.25"}}), ToolType::threadingInternal,
+                             8.0, HolderType::frontaleInterno, 45.0);
+    tap.millingDiameter = 0.0;
+    tap.drillDiameter = 8.0;
+    tap.threadPitch = 1.25;
+    return {
+        withModel(rough, "DCLNL2525M12_SX", 32.0),
+        withModel(finish, "SDJCL2525M11_SX", 32.0),
+        withModel(groove, "GOLE_MGEHR2525_3_DX", 30.0),
+        withModel(thread, "FILET_SEL2525M16_SX", 30.0),
+        withModel(inAxis(bar, 60.0), "S20S_SCLCR09_N", 40.0),
+        withModel(inAxis(drill, 80.0), "PUNTA_D10_N", 50.0),
+        withModel(inAxis(tap, 40.0), "MASCHIO_M8_N", 45.0),
+    };
+}
+
+struct ExampleRow {
+    std::string_view file;
+    double diameter;
+    double length;
+    double drill;  // the diameter of T08
+    double pitch;  // the pitch of T06
+};
+
+// The raw bars of the programs' headers ("GREZZO D50 X 125").
+constexpr ExampleRow kExamples[] = {
+    {"filettatura_m8.nc", 8.0, 105.0, 10.0, 1.25},
+    {"foratura1.nc", 50.0, 125.0, 15.0, 1.5},
+    {"sgrossatura_esterna.nc", 20.0, 125.0, 10.0, 1.5},
+    {"barenatura_g71.nc", 50.0, 125.0, 20.0, 1.5},
+    {"sgrossatura_g02_g03.nc", 47.0, 50.0, 10.0, 1.5},
+    {"sgrossatura_frontale_g72.nc", 80.0, 60.0, 10.0, 1.5},
+    {"gole_radiali_g75.nc", 50.0, 120.0, 10.0, 1.5},
+    {"peck_assiale_g74.nc", 50.0, 80.0, 12.0, 1.5},
+    {"foratura_profonda_g83.nc", 50.0, 125.0, 12.0, 1.5},
+    {"maschiatura_g84.nc", 50.0, 125.0, 6.8, 1.5},
+    {"sgrossatura_pattern_g73.nc", 50.0, 100.0, 10.0, 1.5},
+};
+
+}  // namespace
+
+std::optional<ExampleSetup> exampleSetup(std::string_view file, const LatheText& text)
+{
+    for (const ExampleRow& row : kExamples) {
+        if (row.file == file)
+            return ExampleSetup{row.diameter, row.length, exampleTools(text, row.drill, row.pitch)};
+    }
+    return std::nullopt;
+}
 
 }  // namespace dorvilex::lathe

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,5 +24,16 @@ std::vector<LatheTool> demoToolsTwoAxis(const LatheText& text);
 // contact W (one decimal).
 std::string demoProgramTwoChannel(int channel, double contactW = 0.0);
 std::string_view demoProgramTwoAxis();
+
+// The machine an example program of assets/gcode_examples is written for:
+// the raw bar its header names and the tools it calls, at their numbers in
+// turret 1. The example brings it, so that it runs on any lathe it is loaded on.
+struct ExampleSetup {
+    double stockDiameter = 0.0;
+    double stockLength = 0.0;
+    std::vector<LatheTool> tools;
+};
+// None for a file that is not one of the example programs.
+std::optional<ExampleSetup> exampleSetup(std::string_view file, const LatheText& text);
 
 }  // namespace dorvilex::lathe

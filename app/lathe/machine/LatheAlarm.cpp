@@ -44,6 +44,7 @@ constexpr AlarmCodeEntry kAlarmCodes[] = {
     {AlarmCode::subSpindleCrash, "SV0421", "subSpindleCrash"},
     {AlarmCode::arcError, "PS0020", "arcError"},
     {AlarmCode::formatError, "PS0009", "formatError"},
+    {AlarmCode::emptyToolStation, "PS0016", "emptyToolStation"},
 };
 static_assert(std::size(kAlarmCodes) == kAlarmCodeCount, "one row per alarm code");
 

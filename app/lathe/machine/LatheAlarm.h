@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace dorvilex::lathe {
 
@@ -41,9 +42,10 @@ enum class AlarmCode {
     wrongDialect,  // PS0600
     subSpindleCrash,  // SV0421
     arcError,  // PS0020: radius or centre does not fit the end points
-    formatError  // PS0009: a word whose value cannot be read
+    formatError,  // PS0009: a word whose value cannot be read
+    emptyToolStation  // PS0016: a T word calls a station of the turret that holds no tool
 };
-inline constexpr int kAlarmCodeCount = 28;
+inline constexpr int kAlarmCodeCount = 29;
 
 std::string_view alarmCodeText(AlarmCode code);
 std::string_view valueName(AlarmCode code);
@@ -79,6 +81,12 @@ struct LatheAlarm {
     // Code text + " " + message [+ " [riga " + line + "]"].
     std::string toDisplayString() const;
     bool isError() const { return severity == AlarmSeverity::error; }
+    // The same alarm naming the program line of the block whose move raised it.
+    LatheAlarm atLine(std::optional<int> programLine) &&
+    {
+        line = programLine;
+        return std::move(*this);
+    }
 
     static LatheAlarm make(const LatheText& text, AlarmCode code, AlarmSeverity severity,
                            std::string_view key, const TextArgs& args = {},

@@ -61,13 +61,13 @@ void LatheState::moveTool(ChannelRig& rig, const Point3& C, const Point3& T, Too
     if (sliding && !escapes && geo.isInBushingZone(T, r)) {
         core::debugLog("⚠️ COLLISIONE BUSSOLA: tipZ=" + num(T.z) + ", tipX=" + num(T.x)
                        + ", radius=" + num(r));
-        raiseAlarm(LatheAlarm::collisionBushing(text(), T.z, geo.safetyMarginZ));
+        raiseAlarm(LatheAlarm::collisionBushing(text(), T.z, geo.safetyMarginZ).atLine(rig.programLine));
         return;
     }
     if (!escapes && geo.isInJawZone(T, r, 100.0)) {
         core::debugLog("⚠️ COLLISIONE GANASCE: tipZ=" + num(T.z) + ", tipX=" + num(T.x)
                        + ", workR=" + num(r));
-        raiseAlarm(LatheAlarm::collisionChuck(text(), std::abs(T.x)));
+        raiseAlarm(LatheAlarm::collisionChuck(text(), std::abs(T.x)).atLine(rig.programLine));
         return;
     }
     const TailstockType tailstock = m_workholding.tailstockType();
@@ -81,7 +81,7 @@ void LatheState::moveTool(ChannelRig& rig, const Point3& C, const Point3& T, Too
         const Point3 P = rig.toCheckFrame(T);
         if (geo.isInSubSpindleZone(P, g, r)) {
             core::debugLog("⚠️ COLLISIONE CONTROMANDRINO: tipZ=" + num(P.z) + ", subZ=" + num(g));
-            raiseAlarm(LatheAlarm::collisionSubSpindle(text(), P.z, g));
+            raiseAlarm(LatheAlarm::collisionSubSpindle(text(), P.z, g).atLine(rig.programLine));
             return;
         }
         if (tailstock == TailstockType::tailstock && m_workholding.tailstockAdvanced()) {
@@ -89,7 +89,7 @@ void LatheState::moveTool(ChannelRig& rig, const Point3& C, const Point3& T, Too
             const bool leaves = std::abs(P.x) >= std::abs(Q.x) - kEps && P.z >= Q.z - kEps;
             if (isInTailstockCone(P, L) && (!isInTailstockCone(Q, L) || !leaves)) {
                 core::debugLog("⚠️ COLLISIONE CONTROPUNTA: tipZ=" + num(P.z) + ", tipX=" + num(P.x));
-                raiseAlarm(LatheAlarm::collisionTailstock(text(), L, std::abs(P.x)));
+                raiseAlarm(LatheAlarm::collisionTailstock(text(), L, std::abs(P.x)).atLine(rig.programLine));
                 return;
             }
         }
@@ -106,6 +106,8 @@ void LatheState::moveTool(ChannelRig& rig, const Point3& C, const Point3& T, Too
         writeBackSlide(rig);
     if (rig.moveTarget && rig.moveTarget->distanceTo(rig.toolPosition) < 0.001)
         rig.moveTarget.reset();
+    if (rig.capture.toolOnArrival && rig.capture.arrival.distanceTo(C) < 0.001)
+        selectWaitingTool(rig.channel());
     notifyOrDefer();
 }
 
@@ -240,7 +242,7 @@ void LatheState::checkDeadContact(ChannelRig& rig, const Point3& C, const LatheT
     }
     if (!rig.deadContactLatched) {
         rig.deadContactLatched = true;
-        raiseAlarm(LatheAlarm::deadToolContact(text(), tool.toolNumber));
+        raiseAlarm(LatheAlarm::deadToolContact(text(), tool.toolNumber).atLine(rig.programLine));
     }
 }
 
@@ -283,7 +285,8 @@ void LatheState::cutStock(ChannelRig& rig, const Point3& before, const Point3& a
         const double z = rig.stockZ(tip.z);
         if (z > -0.5 && z < stock.length + 0.5 && std::abs(tip.x) < stock.outerRadiusAt(z) + 0.3) {
             raiseAlarm(LatheAlarm::wrongSpindleDirection(text(), "T" + std::to_string(tool.toolNumber),
-                                                         tool.isRotating()));
+                                                         tool.isRotating())
+                           .atLine(rig.programLine));
             return;
         }
     }

@@ -201,6 +201,32 @@ void LatheState::loadTwoAxisDemo(bool saveToolLibraries)
     markSetupChanged();
 }
 
+void LatheState::loadExampleSetup(const ExampleSetup& setup, std::string channel1, std::string channel2,
+                                  std::string name)
+{
+    reset();
+    setWorkpiece(setup.stockDiameter, setup.stockLength);
+    enableWorkZeroFrame(1, ChannelConfig::forChannel(1).zLongOffset);
+    setWorkOffsetZToFace(1);
+    setChuckGripDiameter(Spindle::main, setup.stockDiameter);
+    clampChuck1();
+
+    toolTable.turret(1).clear();
+    installDemoTools(1, setup.tools, false);
+    const int channel = m_activeChannel;
+    setActiveChannel(1);
+    selectTool(1);
+    setActiveChannel(channel);
+
+    setProgramText(1, std::move(channel1));
+    setProgramText(2, std::move(channel2));
+
+    clearToolPath();
+    status.clearAlarms();
+    m_setupName = std::move(name);
+    markSetupChanged();
+}
+
 // --- soft-jaw boring -------------------------------------------------------
 
 void LatheState::startJawBoring(JawBoreMode mode, double a, double d, double e, double f)

@@ -112,6 +112,8 @@ Point3 LatheState::toolTipPosition()
 
 void LatheState::moveToolTip(const Point3& tip, ToolPathType kind)
 {
+    // A move after the tool change is made with the new tool.
+    selectWaitingTool(m_activeChannel);
     const LatheTool& t = activeRig().currentTool();
     const Point3 carriage{tip.x - t.tipDx(), tip.y - t.offsetY, tip.z - t.tipDz()};
     MoveCapture& slot = activeRig().capture;
@@ -119,6 +121,7 @@ void LatheState::moveToolTip(const Point3& tip, ToolPathType kind)
         slot.target = carriage;
         slot.kind = kind;
         slot.hasKind = true;
+        slot.toolIndex = toolTable.turret(m_activeChannel).currentToolIndex();
         return;
     }
     moveActiveTool(carriage, kind);
@@ -194,6 +197,29 @@ void LatheState::setProgramDialect(std::optional<EngineDialect> dialect)
 
 bool LatheState::selectTool(int channel, int number)
 {
+    MoveCapture& slot = rig(channel).capture;
+    if (slot.capturing && slot.target) {
+        slot.toolOnArrival = number;
+        slot.arrival = *slot.target;
+        return toolTable.turret(channel).holds(number);
+    }
+    // The latest selection wins over one still waiting.
+    slot.toolOnArrival.reset();
+    return indexTurret(channel, number);
+}
+
+void LatheState::selectWaitingTool(int channel)
+{
+    MoveCapture& slot = rig(channel).capture;
+    if (!slot.toolOnArrival)
+        return;
+    const int number = *slot.toolOnArrival;
+    slot.toolOnArrival.reset();
+    indexTurret(channel, number);
+}
+
+bool LatheState::indexTurret(int channel, int number)
+{
     if (channel == 2) {
         const bool ok = toolTable.selectTool(2, number);
         if (ok) {
@@ -257,12 +283,13 @@ bool LatheState::requireMainPower()
 void LatheState::raiseBoringIntoSolid(double z)
 {
     const ChannelRig& r = cuttingRig();
-    raiseAlarm(LatheAlarm::boringIntoSolid(text(), "T" + std::to_string(r.currentTool().toolNumber), z));
+    raiseAlarm(LatheAlarm::boringIntoSolid(text(), "T" + std::to_string(r.currentTool().toolNumber), z)
+                   .atLine(r.programLine));
 }
 
 void LatheState::raiseToolShankCollision(double depth, double capacity)
 {
-    raiseAlarm(LatheAlarm::toolShankCollision(text(), depth, capacity));
+    raiseAlarm(LatheAlarm::toolShankCollision(text(), depth, capacity).atLine(cuttingRig().programLine));
 }
 
 void LatheState::onStatusChanged()
@@ -316,6 +343,10 @@ void LatheState::beginCapture(int channel)
     slot.target.reset();
     slot.kind = ToolPathType::rapid;
     slot.hasKind = false;
+    // A selection whose move stopped short (a pause, an alarm) is made
+    // before the run goes on.
+    selectWaitingTool(channel);
+    slot.toolIndex = -1;
 }
 
 namespace {

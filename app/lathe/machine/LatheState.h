@@ -33,6 +33,8 @@
 
 namespace dorvilex::lathe {
 
+struct ExampleSetup;
+
 // The named arguments of LatheState::setWorkpiece with their defaults.
 struct WorkpieceOptions {
     // None keeps the machine's type: a new stock must not turn a
@@ -132,6 +134,13 @@ public:
     // saveToolLibraries the turret library is written after every tool.
     void loadDemo(bool fiveAxes, bool saveToolLibraries = true);
     void loadTwoAxisDemo(bool saveToolLibraries);
+    // An example program on the machine it is written for: after the reset,
+    // its stock in the chuck with program Z0 on the free face and its tools
+    // in turret 1 (the tool library files stay as they are), the two texts
+    // as the programs and the name as the set-up's. Turret 2 and the
+    // machine type are the operator's.
+    void loadExampleSetup(const ExampleSetup& setup, std::string channel1, std::string channel2,
+                          std::string name);
     bool hasFiveAxesOrSubSpindle() const;
     void clearToolPath();
     // Fresh raw stock in the main chuck from the stock set-up, the machine
@@ -215,7 +224,12 @@ public:
     // --- tools and work offsets -----------------------------------------
     // Selects on the active channel's turret / on the turret of channel 1 or 2.
     bool selectTool(int number) { return selectTool(m_activeChannel, number); }
+    // While the runner captures a move of that channel, the selection waits
+    // for the carriage to reach the move's end; a move captured after it is
+    // made with the new tool.
     bool selectTool(int channel, int number);
+    // The selection waiting for the captured move, made now.
+    void selectWaitingTool(int channel);
     // The tool number last selected on channel 1.
     int selectedToolNumber() const { return m_selectedToolNumber; }
     void selectWorkOffsetNumber(int number);
@@ -377,6 +391,8 @@ public:
 
 private:
     void onStatusChanged();
+    // Selects the tool now: the turret indexes, channel 1's B axis follows.
+    bool indexTurret(int channel, int number);
     void runSubSpindle(bool forward);
     void installDemoTools(int turret, const std::vector<LatheTool>& tools, bool saveLibrary);
     void beginDemo(TailstockType tailstock);

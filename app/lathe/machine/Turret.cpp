@@ -29,6 +29,12 @@ LatheTool Turret::currentTool()
 
 int Turret::currentToolNumber() { return m_tools.empty() ? 1 : currentToolRef().toolNumber; }
 
+bool Turret::holds(int number) const
+{
+    return std::any_of(m_tools.begin(), m_tools.end(),
+                       [number](const LatheTool& t) { return t.toolNumber == number; });
+}
+
 bool Turret::selectByNumber(int number)
 {
     for (std::size_t i = 0; i < m_tools.size(); ++i) {

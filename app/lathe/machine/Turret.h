@@ -24,6 +24,8 @@ public:
     const std::vector<LatheTool>& tools() const { return m_tools; }
     int currentToolIndex() const { return m_currentToolIndex; }
     bool hasTools() const { return !m_tools.empty(); }
+    // A tool of that number is mounted.
+    bool holds(int number) const;
 
     // Empty turret: a default roughing tool. A stale index snaps back to 0.
     LatheTool currentTool();

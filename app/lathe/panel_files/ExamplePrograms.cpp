@@ -2,7 +2,7 @@
 
 namespace dorvilex::lathe::panel {
 
-const std::vector<ExampleProgram>& examplePrograms() { return projects::latheExamplePrograms(); }
+const std::vector<ExampleProgram>& examplePrograms() { return project::latheExamplePrograms(); }
 
 const ExampleKeys* exampleKeys(const ExampleProgram& entry)
 {

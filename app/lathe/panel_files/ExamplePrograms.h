@@ -1,18 +1,18 @@
 #pragma once
 
+#include "app/lathe/project/LatheExamplePrograms.h"
+
 #include <QString>
 
 #include <array>
 #include <functional>
 #include <vector>
 
-#include "app/projects/library/ProjectManager.h"
-
 namespace dorvilex::lathe::panel {
 
 // The built-in example programs of "assets/gcode_examples/", in the order
 // the dialog lists them; the program library seeds the same list.
-using ExampleProgram = projects::ExampleProgram;
+using ExampleProgram = project::ExampleProgram;
 const std::vector<ExampleProgram>& examplePrograms();
 
 // The translation keys of an example's title and description: the lathe

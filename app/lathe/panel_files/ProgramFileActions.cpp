@@ -2,13 +2,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 
 #include "app/core/base/AtomicFile.h"
 #include "app/core/base/Folders.h"
 #include "app/lathe/interpreter/ProgramLoading.h"
+#include "app/lathe/machine/DemoSetups.h"
+#include "app/lathe/machine/LatheState.h"
 #include "app/lathe/panel_files/ExamplePrograms.h"
 #include "app/lathe/panel_files/ProgramText.h"
+#include "app/lathe/runner/ProgramRunner.h"
 
 namespace dorvilex::lathe::panel {
 
@@ -119,7 +123,8 @@ PanelMessage importProgramText(const ProgramEditors& editors, int panelChannel,
                                  {{QStringLiteral("channel"), panelChannel}});
 }
 
-PanelMessage loadExampleProgram(const ProgramEditors& editors, const QString& assetRoot, const QString& file)
+PanelMessage loadExampleProgram(const ProgramEditors& editors, const QString& assetRoot, const QString& file,
+                                LatheState* lathe, ProgramRunner* runner)
 {
     auto failure = [](const QString& error) {
         return PanelMessage::colored(QStringLiteral("lathe.controls_loadError"), toast_color::kRed,
@@ -140,10 +145,20 @@ PanelMessage loadExampleProgram(const ProgramEditors& editors, const QString& as
     const ChannelTexts parts = splitChannels(text->toStdString());
     const QString first = QString::fromStdString(parts.channel1);
     const QString second = QString::fromStdString(parts.channel2);
+    // The set-up resets the machine: not under a running program.
+    if (runner && runner->state() == ExecutionState::running)
+        runner->reset();
     if (!first.isEmpty())
         editors.write(1, first);
     if (!second.isEmpty())
         editors.write(2, second);
+    if (lathe) {
+        if (const auto setup = exampleSetup(file.toStdString(), lathe->text())) {
+            // Channel 2 keeps the program of its editor when the example has none.
+            lathe->loadExampleSetup(*setup, editors.read(1).toStdString(), editors.read(2).toStdString(),
+                                    QFileInfo(file).completeBaseName().toStdString());
+        }
+    }
     return PanelMessage::colored(second.isEmpty() ? QStringLiteral("lathe.mc_exampleLoadedCh1")
                                                   : QStringLiteral("lathe.mc_exampleLoadedBoth"),
                                  toast_color::kGreen700, {{QStringLiteral("filename"), file}});

@@ -14,6 +14,11 @@ namespace dorvilex::core {
 struct Folders;
 }
 
+namespace dorvilex::lathe {
+class LatheState;
+class ProgramRunner;
+}  // namespace dorvilex::lathe
+
 namespace dorvilex::lathe::panel {
 
 // The workspace's two program editors as the panel reaches them: reads and
@@ -58,8 +63,12 @@ PanelMessage importProgramText(const ProgramEditors& editors, int panelChannel,
                                const std::optional<QString>& text);
 
 // Reads "<assetRoot>/gcode_examples/<file>", splits it at its channel
-// markers and writes each non-empty part into its editor.
-PanelMessage loadExampleProgram(const ProgramEditors& editors, const QString& assetRoot, const QString& file);
+// markers and writes each non-empty part into its editor. With a lathe, the
+// machine then takes the set-up the example brings (its bar and its tools),
+// the editors' texts becoming its programs, so that the example runs on the
+// lathe of any user; a run of the earlier programs is reset first.
+PanelMessage loadExampleProgram(const ProgramEditors& editors, const QString& assetRoot, const QString& file,
+                                LatheState* lathe, ProgramRunner* runner);
 
 // The generated program of a work cycle replaces channel 1's editor text.
 PanelMessage loadWorkCycleProgram(const ProgramEditors& editors, const QStringList& lines,

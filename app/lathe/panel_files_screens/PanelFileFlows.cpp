@@ -122,7 +122,7 @@ void loadExampleFlow(const PanelFilesContext& context, const QString& file)
     if (!context.shown())
         return;
     const PanelToast toast(context.view);
-    toast.show(loadExampleProgram(context.editors, context.assetRoot, file));
+    toast.show(loadExampleProgram(context.editors, context.assetRoot, file, context.state, context.runner));
 }
 
 void showWorkCycles(const PanelFilesContext& context)

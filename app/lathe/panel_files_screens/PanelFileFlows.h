@@ -33,6 +33,8 @@ struct PanelFilesContext {
     ProgramEditors editors;
     std::function<int()> panelChannel;
     LatheState* state = nullptr;
+    // Reset before an example sets the machine up.
+    ProgramRunner* runner = nullptr;
     core::Scheduler* clock = nullptr;
     std::function<core::Folders()> folders;
     QString assetRoot;

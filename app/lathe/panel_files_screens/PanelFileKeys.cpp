@@ -11,9 +11,9 @@
 #include "app/lathe/panel/LatheControlPanelController.h"
 #include "app/lathe/panel_files_screens/TouchDialogs.h"
 #include "app/lathe/panel_screens/LatheControlPanel.h"
-#include "app/projects/library/ProjectManager.h"
-#include "app/shell/share/ShareFile.h"
+#include "app/lathe/project/LatheProjectManager.h"
 #include "app/ui/framework/Assets.h"
+#include "app/ui/share/ShareFile.h"
 #include "app/ui/widgets/AppTheme.h"
 
 namespace dorvilex::lathe::panel {
@@ -27,12 +27,12 @@ using panel_screens::PanelKey;
 // What the panel owns for its file keys: deleted with the panel.
 class PanelFileParts : public QObject {
 public:
-    PanelFileParts(QObject* owner, LatheState& state, std::shared_ptr<projects::ProjectManager> store)
+    PanelFileParts(QObject* owner, LatheState& state, std::shared_ptr<project::LatheProjectManager> store)
         : QObject(owner), touch(state), store(std::move(store))
     {
     }
     TouchOff touch;
-    std::shared_ptr<projects::ProjectManager> store;
+    std::shared_ptr<project::LatheProjectManager> store;
     PanelFilesContext context;
 };
 
@@ -55,7 +55,8 @@ std::optional<QByteArray> pickProgramFile(QWidget* parent, const QString& title,
 }  // namespace
 
 void installPanelFileKeys(LatheControlPanel& panel, LatheState& state, const core::Services& services,
-                          std::shared_ptr<projects::ProjectManager> store, const PanelCloudServices& cloud)
+                          std::shared_ptr<project::LatheProjectManager> store,
+                          const PanelCloudServices& cloud)
 {
     auto* parts = new PanelFileParts(&panel, state, std::move(store));
     LatheControlPanelController& controller = panel.controller();
@@ -83,6 +84,7 @@ void installPanelFileKeys(LatheControlPanel& panel, LatheState& state, const cor
     };
     context.panelChannel = [&controller] { return controller.state().activeChannel; };
     context.state = &state;
+    context.runner = &controller.runner();
     context.clock = &services.scheduler;
     const core::Folders folders = services.folders;
     context.folders = [folders] { return folders; };

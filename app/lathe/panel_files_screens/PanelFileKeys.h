@@ -19,8 +19,8 @@ namespace dorvilex::lathe::panel_screens {
 class LatheControlPanel;
 }
 
-namespace dorvilex::projects {
-class ProjectManager;
+namespace dorvilex::lathe::project {
+class LatheProjectManager;
 }
 
 namespace dorvilex::lathe::panel {
@@ -31,7 +31,7 @@ namespace dorvilex::lathe::panel {
 // screen's one store, the touch-off lives as long as the panel. Without a
 // cloud service the cloud entries of the menus do nothing.
 void installPanelFileKeys(panel_screens::LatheControlPanel& panel, LatheState& state,
-                          const core::Services& services, std::shared_ptr<projects::ProjectManager> store,
+                          const core::Services& services, std::shared_ptr<project::LatheProjectManager> store,
                           const PanelCloudServices& cloud = {});
 
 }  // namespace dorvilex::lathe::panel

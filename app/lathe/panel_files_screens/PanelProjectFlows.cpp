@@ -8,8 +8,8 @@
 #include "app/lathe/panel_files_screens/PanelDialog.h"
 #include "app/lathe/panel_files_screens/ProjectListDialogs.h"
 #include "app/lathe/panel_files_screens/SaveDialogs.h"
+#include "app/lathe/project/LatheProjectManager.h"
 #include "app/projects/files/SafeNames.h"
-#include "app/projects/library/ProjectManager.h"
 
 namespace dorvilex::lathe::panel {
 
@@ -56,7 +56,7 @@ void confirmReplace(const PanelFilesContext& context, QWidget* dialog, bool exis
     confirm->showOver(dialog ? dialog : context.view.data());
 }
 
-SavedProjectView viewOf(const projects::StoredProjectInfo& info)
+SavedProjectView viewOf(const project::StoredProjectInfo& info)
 {
     SavedProjectView view;
     view.name = info.name;
@@ -148,7 +148,7 @@ void showSavedProjects(const PanelFilesContext& context, const PanelProjectServi
 {
     if (!context.shown() || !services.store)
         return;
-    const std::vector<projects::StoredProjectInfo> list = services.store->listFullProjects();
+    const std::vector<project::StoredProjectInfo> list = services.store->listFullProjects();
     if (!context.shown())
         return;
     if (list.empty()) {

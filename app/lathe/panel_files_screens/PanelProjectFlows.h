@@ -7,8 +7,8 @@
 
 #include "app/lathe/panel_files_screens/PanelFileFlows.h"
 
-namespace dorvilex::projects {
-class ProjectManager;
+namespace dorvilex::lathe::project {
+class LatheProjectManager;
 }
 
 namespace dorvilex::lathe::panel {
@@ -18,7 +18,7 @@ struct SavedProjectView;
 
 // The program library and the full projects behind the panel's dialogs.
 struct PanelProjectServices {
-    projects::ProjectManager* store = nullptr;
+    project::LatheProjectManager* store = nullptr;
 };
 
 // Fills the context's save and saved-project entries with the flows below.

@@ -1,12 +1,12 @@
 #include "app/lathe/panel_pages/SavedProgramsLibrary.h"
 
-#include "app/projects/library/ProjectManager.h"
+#include "app/lathe/project/LatheProjectManager.h"
 
 namespace dorvilex::lathe::pages {
 
-SavedProgramsSource savedProgramsFrom(projects::ProjectManager& library)
+SavedProgramsSource savedProgramsFrom(project::LatheProjectManager& library)
 {
-    projects::ProjectManager* lib = &library;
+    project::LatheProjectManager* lib = &library;
     SavedProgramsSource source;
     source.list = [lib](int channel, std::function<void(std::vector<SavedProgramEntry>)> done) {
         lib->seedExamplePrograms();

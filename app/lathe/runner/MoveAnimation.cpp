@@ -98,10 +98,8 @@ void ProgramRunner::handOver(const Capture& c1, const std::optional<double>& w, 
                                  0,
                                  ticksFor(distance, rapidSpeedPerTick(s.spindle.rapidOverride)),
                                  true};
-            if (c1)
-                s.moveActiveTool(c1->first, c1->second);
-            if (c2)
-                s.moveChannelTool(2, c2->first, c2->second);
+            moveAtOnce(run(1), c1);
+            moveAtOnce(run(2), c2);
             cancelStepTimer();
             m_w.timer = m_scheduler.repeating(core::Milliseconds(kAnimationTickMs),
                                               [this] { animateSubSpindleTick(); });
@@ -119,7 +117,7 @@ void ProgramRunner::handOver(const Capture& c1, const std::optional<double>& w, 
             r.move.ticks = ticksFor(distance, speedFor(2, c2->second));
             startMove(r, from, c2);
         } else {
-            s.moveChannelTool(2, c2->first, c2->second);
+            moveAtOnce(r, c2);
         }
     }
     if (c1) {
@@ -142,7 +140,7 @@ void ProgramRunner::handOver(const Capture& c1, const std::optional<double>& w, 
             r.move.ticks = ticksFor(distance, speedFor(1, c1->second));
             startMove(r, from, c1);
         } else {
-            s.moveActiveTool(c1->first, c1->second);
+            moveAtOnce(r, c1);
         }
     }
     notifyListeners();
@@ -259,6 +257,9 @@ void ProgramRunner::cancelMove(ChannelRun& r, MoveEnd end)
     if (r.move.timer)
         m_scheduler.cancel(r.move.timer);
     r.move = ChannelMove{};
+    // The retract made, the tool change is done.
+    if (m_lathe)
+        m_lathe->rig(r.number).releaseOutgoingTool();
 }
 
 void ProgramRunner::cancelSubSpindleMove(MoveEnd end)
@@ -272,25 +273,40 @@ void ProgramRunner::cancelSubSpindleMove(MoveEnd end)
 
 // --- moves with thread progress --------------------------------------------
 
-void ProgramRunner::moveChannel(ChannelRun& r, const Point3& p)
+void ProgramRunner::guardedMove(ChannelRun& r, const Point3& p, ToolPathType kind, bool cutThreadSoFar)
 {
     const auto move = [&] {
         if (r.number == 2)
-            m_lathe->moveChannelTool(2, p, r.move.kind);
+            m_lathe->moveChannelTool(2, p, kind);
         else
-            m_lathe->moveActiveTool(p, r.move.kind);
+            m_lathe->moveActiveTool(p, kind);
     };
     if (!r.state.threadPassDepths) {
         move();
         return;
     }
+    // The thread passes alone shape the stock while the cycle runs: the
+    // cutting checks would turn the tool's path into a plain turning pass,
+    // or take the tool inside a crest the pass has yet to clear for a dead
+    // contact.
     m_lathe->setThreadPassApplying(true);
-    const int previous = m_lathe->activeChannel();
-    m_lathe->setActiveChannel(r.number);
-    applyThreadProgress(p, r.state);
-    m_lathe->setActiveChannel(previous);
+    if (cutThreadSoFar) {
+        const int previous = m_lathe->activeChannel();
+        m_lathe->setActiveChannel(r.number);
+        applyThreadProgress(p, r.state);
+        m_lathe->setActiveChannel(previous);
+    }
     move();
     m_lathe->setThreadPassApplying(false);
+}
+
+// Moves applied at once cut no thread as they go: the cycle cuts each pass
+// whole when its cutting move is over, as it does after an animated one.
+void ProgramRunner::moveAtOnce(ChannelRun& r, const Capture& c)
+{
+    if (c)
+        guardedMove(r, c->first, c->second, false);
+    m_lathe->rig(r.number).releaseOutgoingTool();
 }
 
 void ProgramRunner::applyThreadProgress(const Point3& p, LatheChannelState& cs)
@@ -314,8 +330,8 @@ void ProgramRunner::applyThreadProgress(const Point3& p, LatheChannelState& cs)
     if (cs.threadPassIndex < 0 || cs.threadPassIndex >= static_cast<int>(depths.size()))
         return;
     WorkpieceGeometry& stock = s.activeWorkpiece();
-    const double offsetZ = s.activeWorkOffset().offset.z;
-    auto toStock = [&](double machineZ) { return machineZ - offsetZ + stock.length; };
+    const ChannelRig& rig = s.activeRig();
+    auto toStock = [&rig](double machineZ) { return rig.stockZ(machineZ); };
     ThreadPassRequest pass;
     pass.lastPass = false;
     pass.angle = cs.threadAngle ? *cs.threadAngle : 60.0;

@@ -5,6 +5,7 @@
 
 #include "app/core/base/Log.h"
 #include "app/dialects/iso/WordValue.h"
+#include "app/lathe/dialect_engines/CreateLatheInterpreter.h"
 #include "app/lathe/interpreter/LatheStateMachine.h"
 #include "app/lathe/interpreter/ProgramLoading.h"
 #include "app/lathe/machine/LatheState.h"
@@ -147,6 +148,11 @@ void ProgramRunner::pause()
         return;
     breadcrumb("program.pause");
     finishMoves(MoveEnd::atTarget);
+    // A jog while paused is no block of the program: its alarms name no line.
+    if (m_lathe) {
+        m_lathe->rig(1).programLine.reset();
+        m_lathe->rig(2).programLine.reset();
+    }
     m_state = ExecutionState::paused;
     cancelStepTimer();
     notifyListeners();
@@ -305,6 +311,8 @@ void ProgramRunner::runStep()
     Capture c1, c2;
     std::optional<double> w;
     if (m_lathe) {
+        holdOutgoingTool(run(1));
+        holdOutgoingTool(run(2));
         m_lathe->setActiveChannel(1);
         c1 = m_lathe->takeCapture(1);
         w = m_lathe->takeSubSpindleCapture();
@@ -344,12 +352,22 @@ void ProgramRunner::applyCapturedAtOnce(const Capture& c1, const std::optional<d
 {
     if (!m_lathe)
         return;
-    if (c1)
-        m_lathe->moveActiveTool(c1->first, c1->second);
+    moveAtOnce(run(1), c1);
     if (w)
         m_lathe->setSubSpindleZ(*w);
-    if (c2)
-        m_lathe->moveChannelTool(2, c2->first, c2->second);
+    moveAtOnce(run(2), c2);
+}
+
+void ProgramRunner::holdOutgoingTool(ChannelRun& r)
+{
+    ChannelRig& rig = m_lathe->rig(r.number);
+    const MoveCapture& slot = rig.capture;
+    const Turret& turret = m_lathe->toolTable.turret(r.number);
+    const int index = slot.toolIndex;
+    if (!slot.target || index < 0 || index == turret.currentToolIndex()
+        || static_cast<std::size_t>(index) >= turret.tools().size())
+        return;
+    rig.holdOutgoingTool(turret.tools()[static_cast<std::size_t>(index)]);
 }
 
 ProgramRunner::LineResult ProgramRunner::executeLine(ChannelRun& r)
@@ -361,8 +379,10 @@ ProgramRunner::LineResult ProgramRunner::executeLine(ChannelRun& r)
     LatheChannelState& cs = r.state;
     cs.channel = channel;
     const auto line = static_cast<std::size_t>(*r.cursor);
-    // The line a move of this block is told apart by, should it fail.
-    m_lathe->rig(channel).programLine = static_cast<int>(line) + 1;
+    // Alarms name the line as the editor numbers it, blank lines counted;
+    // a move of this block that fails names it too.
+    const int lineNumber = r.program.index().textLineNumber(line);
+    m_lathe->rig(channel).programLine = lineNumber;
     if (r.blockLine != line) {
         r.program.blockInto(line, r.block);
         r.blockLine = line;
@@ -395,8 +415,8 @@ ProgramRunner::LineResult ProgramRunner::executeLine(ChannelRun& r)
         return LineResult::continue_;
     }
 
-    cs.lineIndex = r.cursor ? *r.cursor : 0;
-    const int lineNumber = cs.lineIndex + 1;
+    cs.lineIndex = static_cast<int>(line);
+    cs.lineNumber = lineNumber;
     InterpreterResult result = InterpreterResult::continue_;
     try {
         result = m_engine->step(cmd, *m_machine, cs, channel, this);
@@ -421,7 +441,7 @@ void ProgramRunner::handleCallRequests(ChannelRun& r)
 {
     LatheChannelState& cs = r.state;
     auto& cur = r.cursor;
-    const int lineNumber = cs.lineIndex + 1;
+    const int lineNumber = cs.programLine();
 
     if (cs.subprogramReturn) {
         cs.subprogramReturn = false;

@@ -154,7 +154,15 @@ private:
     void finishMoves(MoveEnd end);
     void cancelMove(ChannelRun& r, MoveEnd end);
     void cancelSubSpindleMove(MoveEnd end);
-    void moveChannel(ChannelRun& r, const Point3& p);
+    // One guarded move of a channel's tool; a threading cycle's moves keep the
+    // stock to the thread passes, and its cut so far follows the tool when
+    // the move is animated.
+    void guardedMove(ChannelRun& r, const Point3& p, ToolPathType kind, bool cutThreadSoFar);
+    void moveChannel(ChannelRun& r, const Point3& p) { guardedMove(r, p, r.move.kind, true); }
+    void moveAtOnce(ChannelRun& r, const Capture& c);
+    // The captured move of a step that also changed the tool was made before
+    // the change (the retract): it is made with the outgoing tool.
+    void holdOutgoingTool(ChannelRun& r);
     void applyThreadProgress(const Point3& p, LatheChannelState& cs);
     void applyConstantSurfaceSpeed(const ChannelRun& r, const Point3& p);
     void continueAfterMove();

@@ -446,8 +446,7 @@ void DesktopLatheScreen::startUp()
     }
     m_persistence->attach(s);
     m_runner->selectEngine();
-    s.enableWorkZeroFrame(1, 1591.0);
-    s.enableWorkZeroFrame(2, 562.0);
+    workspace::openWorkFrames(s);
     m_ws->start();
     m_repaint = std::make_unique<workspace::FrameThrottle>(m_services.scheduler, [this] { refresh(); });
     m_subs.emplace_back(s, [this] { m_repaint->request(); });

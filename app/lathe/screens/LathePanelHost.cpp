@@ -12,13 +12,13 @@
 #include "app/lathe/panel_pages/SavedProgramsLibrary.h"
 #include "app/lathe/panel_pages_screens/PanelPages.h"
 #include "app/lathe/panel_screens/LatheControlPanel.h"
+#include "app/lathe/project/LatheProjectManager.h"
 #include "app/lathe/runner/ProgramRunner.h"
 #include "app/lathe/screens/ScreenEditorPort.h"
 #include "app/lathe/view_sync/LatheViewSync.h"
 #include "app/lathe/workspace/DemoCoach.h"
 #include "app/lathe/workspace/LatheWorkspace.h"
 #include "app/lathe/workspace/ProgramEditorKeys.h"
-#include "app/projects/library/ProjectManager.h"
 #include "app/ui/framework/Assets.h"
 #include "app/ui/framework/TopToast.h"
 
@@ -89,7 +89,7 @@ void DesktopLatheScreen::buildControlPanel()
 // the axis and cursor keys; the saved-programs page reads the program library.
 void DesktopLatheScreen::installPanelPages()
 {
-    std::shared_ptr<projects::ProjectManager> library = m_keeper->projects();
+    std::shared_ptr<project::LatheProjectManager> library = m_keeper->projects();
     pages::PanelPages::Host host{{m_editor1, m_editor2}, {}, pages::savedProgramsFrom(*library), library};
     new pages::PanelPages(*m_panel, m_text, std::move(host));
 }

@@ -3,10 +3,10 @@
 #include "app/core/services/Services.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/machine/LatheStatePersistence.h"
+#include "app/lathe/project/LatheProject.h"
+#include "app/lathe/project/LatheProjectManager.h"
 #include "app/lathe/runner/ProgramRunner.h"
 #include "app/lathe/workspace/LatheWorkspace.h"
-#include "app/projects/library/LatheProject.h"
-#include "app/projects/library/ProjectManager.h"
 #include "app/ui/framework/Assets.h"
 #include "app/ui/framework/TopToast.h"
 
@@ -72,7 +72,7 @@ LatheWorkspaceKeeper::LatheWorkspaceKeeper(const core::Services& services, Lathe
         = std::make_unique<workspace::DemoCoach>(state, runner, ws.demoRunTracker(), services.scheduler, c);
 
     // The project store's folder follows the machine the demo was loaded on.
-    m_projects = std::make_shared<projects::ProjectManager>(services, shell::assetRoot());
+    m_projects = std::make_shared<project::LatheProjectManager>(services, shell::assetRoot());
     if (state.brandName() && state.controlName())
         m_projects->setControl(QString::fromStdString(*state.brandName()),
                                QString::fromStdString(*state.controlName()));
@@ -85,7 +85,7 @@ LatheWorkspaceKeeper::LatheWorkspaceKeeper(const core::Services& services, Lathe
         return m_projects->saveFullProject(QString::fromStdString(description), s,
                                            QString::fromStdString(name));
     };
-    m_demoDescription = [](bool fiveAxes) { return projects::demoProjectDescription(fiveAxes); };
+    m_demoDescription = [](bool fiveAxes) { return project::demoProjectDescription(fiveAxes); };
 }
 
 LatheWorkspaceKeeper::~LatheWorkspaceKeeper() { close(); }

@@ -19,8 +19,8 @@ class QPlainTextEdit;
 namespace dorvilex::core {
 struct Services;
 }
-namespace dorvilex::projects {
-class ProjectManager;
+namespace dorvilex::lathe::project {
+class LatheProjectManager;
 }
 
 namespace dorvilex::lathe {
@@ -76,7 +76,7 @@ public:
     workspace::DemoCoach& coach() { return *m_coach; }
     // The screen's one project store: the demo saves, the panel's file keys
     // and its saved-programs page all go through it.
-    std::shared_ptr<projects::ProjectManager> projects() const { return m_projects; }
+    std::shared_ptr<project::LatheProjectManager> projects() const { return m_projects; }
 
 private:
     bool shown() const;
@@ -89,7 +89,7 @@ private:
     FullProjectSaver m_saveFullProject;
     std::function<std::string(bool)> m_demoDescription;
     std::function<void()> m_offerNotifications;
-    std::shared_ptr<projects::ProjectManager> m_projects;
+    std::shared_ptr<project::LatheProjectManager> m_projects;
     std::unique_ptr<workspace::WorkspacePersistence> m_persistence;
     std::unique_ptr<workspace::DemoCoach> m_coach;
     std::vector<core::Subscription> m_subs;

@@ -15,9 +15,12 @@ struct ThreadPass {
     double fullDepth = 0.0;
 };
 
-// Replaces the stretch of the outer (inner) profile with the pass's
-// saw-tooth and records the thread. A crest never stands above the stock
-// (below the bore, inside): a pass removes material only.
+// Cuts the pass's saw-tooth into the stretch of the outer (inner) profile
+// and records the thread. The crests lie a whole number of pitches from
+// startZ, whichever end that is, so every pass of one thread (and every
+// part of a pass cut as the tool travels) shares one phase. A pass only
+// removes material: the stock keeps what lies below the saw-tooth (above
+// it, in a bore), a lead-in chamfer or a relief groove included.
 void applyThreadPass(WorkpieceGeometry& g, const ThreadPass& pass);
 void applyInternalThreadPass(WorkpieceGeometry& g, const ThreadPass& pass);
 

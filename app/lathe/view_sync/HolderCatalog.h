@@ -20,7 +20,7 @@ using HolderCatalog = std::vector<HolderCatalogEntry>;
 
 // The holders whose 3D models the lathe page draws, until the tooling brings
 // its own catalogue: turning, grooving and threading holders of both hands,
-// a boring bar and the drills of the demo set-ups.
+// a boring bar, the drills of the demo set-ups and the tap of the examples.
 const HolderCatalog& builtInHolderCatalog();
 
 // The first row with that id; none for an empty id or an unknown one.

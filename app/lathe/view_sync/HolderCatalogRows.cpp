@@ -27,7 +27,7 @@ const HolderCatalog& builtInHolderCatalog()
         row("FILET_SER2525M16_DX", 30.0, 16.0), row("FILET_SEL2525M16_SX", 30.0, 16.0),
         row("S20S_SCLCR09_N", 40.0, 9.525),     row("PUNTA_D10_N", 50.0, 10.0),
         row("PUNTA_D6_N", 45.0, 6.0),           row("PWLNL2525M08_SX", 28.0, 9.525),
-        row("FRESA_D10_N", 45.0, 10.0),
+        row("FRESA_D10_N", 45.0, 10.0),         row("MASCHIO_M8_N", 45.0, 8.0),
     };
     return catalog;
 }

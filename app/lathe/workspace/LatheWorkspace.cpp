@@ -48,6 +48,13 @@ Point3 clampInto(const MachineGeometry& g, Point3 p)
 
 }  // namespace
 
+void openWorkFrames(LatheState& state)
+{
+    state.enableWorkZeroFrame(1, ChannelConfig::forChannel(1).zLongOffset);
+    state.enableWorkZeroFrame(2, ChannelConfig::forChannel(2).zLongOffset);
+    state.seatWorkOffsetOnFace();
+}
+
 // --- relative moves ------------------------------------------------------------
 
 void moveToolRel(LatheState& state, int channel, double dx, double dy, double dz)

@@ -29,6 +29,14 @@ void moveToolRel(LatheState& state, int channel, double dx, double dy, double dz
 void jogAAxis(LatheState& state, double delta);
 void moveABy(LatheState& state, double delta, bool barClamped);
 
+// --- opening ---------------------------------------------------------------
+// The machine side of the workspace's start: both channels in their work-zero
+// frames, and channel 1's work offset seated on the free face of the part
+// when it still stands at 0 (a machine never set up) or at minus the part
+// length. Programs are written with Z0 on the face: left at 0, their first
+// retract to Z50 runs into the jaws.
+void openWorkFrames(LatheState& state);
+
 // --- side menu -------------------------------------------------------------
 struct MenuItem {
     std::string key;

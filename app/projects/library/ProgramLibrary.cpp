@@ -1,12 +1,11 @@
-// The lathe program library of ProjectManager: program files under
+// The program library of ProjectManager: program files under
 // Documents/cnc_programs, one folder per control.
 #include "app/core/base/AtomicFile.h"
 #include "app/core/services/Services.h"
-#include "app/lathe/interpreter/ProgramLoading.h"
-#include "app/lathe/machine/LatheState.h"
 #include "app/projects/files/SafeJsonFile.h"
 #include "app/projects/files/SafeNames.h"
 #include "app/projects/library/ProjectManager.h"
+#include "app/projects/library/ProjectTime.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -23,7 +22,6 @@ using Json = nlohmann::ordered_json;
 namespace {
 
 const QString kProgramsFolder = QStringLiteral("cnc_programs");
-const QString kStandardFolder = QStringLiteral("tornio_standard");
 const QString kProgramSuffix = QStringLiteral(".json");
 
 bool holdsCode(const std::string& text) { return !QString::fromStdString(text).trimmed().isEmpty(); }
@@ -59,42 +57,6 @@ bool removeFolder(const QString& path)
 
 }  // namespace
 
-const std::vector<ExampleProgram>& latheExamplePrograms()
-{
-    static const std::vector<ExampleProgram> examples{
-        {"Filettatura M8", "filettatura_m8.nc", "Filettatura esterna M8x1.25 con ciclo G76 su pezzo D8x105"},
-        {"Foratura Ø15", "foratura1.nc",
-         "Foratura con punta Ø15mm su pezzo Ø50x125mm - 4 passate fino a 55mm"},
-        {"Sgrossatura Esterna", "sgrossatura_esterna.nc",
-         "Sgrossatura esterna da Ø20 a Ø14 su pezzo L125mm - 3 passate"},
-        {"Barenatura G71", "barenatura_g71.nc",
-         "Barenatura interna con ciclo G71 (sgrossatura) + G70 (finitura) su pezzo Ø50x125mm"},
-        {"Sgrossatura G02 G03", "sgrossatura_g02_g03.nc",
-         "Sgrossatura con archi G02/G03 usando ciclo G71 + G42 su pezzo Ø47x50mm"},
-        {"Sgrossatura Frontale G72", "sgrossatura_frontale_g72.nc",
-         "Sgrossatura frontale con ciclo G72 su pezzo Ø80x60mm"},
-        {"Gole Radiali G75", "gole_radiali_g75.nc", "Ciclo gole radiali G75 su pezzo Ø50x120mm"},
-        {"Peck Assiale G74", "peck_assiale_g74.nc", "Ciclo foratura/scarico assiale G74 su pezzo Ø50x80mm"},
-        {"Foratura Profonda G83", "foratura_profonda_g83.nc",
-         "Ciclo foratura profonda G83 con scarico completo, punta Ø12mm"},
-        {"Maschiatura G84", "maschiatura_g84.nc", "Ciclo maschiatura sincrona G84, maschio M8x1.25"},
-        {"Sgrossatura Pattern G73", "sgrossatura_pattern_g73.nc",
-         "Sgrossatura con pattern ripetuto G73 su pezzo pre-lavorato, 4 ripetizioni"},
-    };
-    return examples;
-}
-
-const std::vector<BrandDemoProgram>& brandDemoPrograms()
-{
-    static const std::vector<BrandDemoProgram> demos{
-        {"SIEMENS", "demo_siemens_lathe.mpf"},
-        {"FANUC", "demo_fanuc_lathe.nc"},
-        {"OKUMA", "demo_okuma_lathe.min"},
-        {"HEIDENHAIN", "demo_heidenhain_lathe.nc"},
-    };
-    return demos;
-}
-
 const QStringList& legacyProgramFolders()
 {
     static const QStringList names{
@@ -112,13 +74,17 @@ QString ProjectManager::storageKey() const
 {
     if (m_brand && m_control)
         return folderComponent(*m_brand) + QLatin1Char('/') + folderComponent(*m_control);
-    return kStandardFolder;
+    return standardFolder();
+}
+
+QString ProjectManager::programsRoot() const
+{
+    return m_services.folders.documents + QLatin1Char('/') + kProgramsFolder;
 }
 
 QString ProjectManager::programsDirectory() const
 {
-    const QString dir
-        = m_services.folders.documents + QLatin1Char('/') + kProgramsFolder + QLatin1Char('/') + storageKey();
+    const QString dir = programsRoot() + QLatin1Char('/') + storageKey();
     QDir().mkpath(dir);
     return dir;
 }
@@ -210,8 +176,7 @@ std::optional<ProgramChannels> ProjectManager::loadProgramChannels(const QString
 
 std::optional<ProgramChannels> ProjectManager::loadProgramFile(const QString& path) const
 {
-    const QString root = m_services.folders.documents + QLatin1Char('/') + kProgramsFolder;
-    if (!path.endsWith(kProgramSuffix) || !isInsideFolder(root, path))
+    if (!path.endsWith(kProgramSuffix) || !isInsideFolder(programsRoot(), path))
         return std::nullopt;
     return readProgram(path);
 }
@@ -233,7 +198,7 @@ bool ProjectManager::writeProgramFile(const QString& path, const QString& name, 
     return core::writeFileAtomic(path, QByteArray::fromStdString(text));
 }
 
-bool ProjectManager::saveProgram(const QString& name, const lathe::LatheState& state) const
+bool ProjectManager::saveProgramData(const QString& name, const Json& data) const
 {
     m_services.breadcrumb(QStringLiteral("project.save"));
     const auto path = childPath(programsDirectory(), name, kProgramSuffix);
@@ -241,73 +206,18 @@ bool ProjectManager::saveProgram(const QString& name, const lathe::LatheState& s
         m_services.debugLog("❌ Nome programma non valido: " + name.toStdString());
         return false;
     }
-    return writeProgramFile(*path, name, state.toJson());
+    return writeProgramFile(*path, name, data);
 }
 
-namespace {
-
-// The stored name of an example asset: its file name without the extension.
-QString exampleProgramName(const QString& file)
+bool ProjectManager::writeProgram(const QString& folder, const QString& name, const Json& data) const
 {
-    static const QRegularExpression lastExtension(QStringLiteral(R"(\.[A-Za-z0-9]+$)"));
-    QString name = file;
-    name.remove(lastExtension);
-    return name;
-}
-
-}  // namespace
-
-void ProjectManager::importExampleProgram(const QString& file, const QString& folder) const
-{
-    // Only our own assets are imported: one plain file name under gcode_examples.
-    if (!isSafeName(file))
-        return;
-    const QString assetFolder = m_assetRoot + QStringLiteral("/gcode_examples");
-    const QString asset = assetFolder + QLatin1Char('/') + file;
-    if (!isInsideFolder(assetFolder, asset))
-        return;
-    const QString name = exampleProgramName(file);
-    const auto target = childPath(folder, name, kProgramSuffix);
-    const std::optional<std::string> text = readTextFile(asset);
-    if (!target || !text)
-        return;
-    const lathe::ChannelTexts channels = lathe::splitChannels(*text);
-    writeProgramFile(*target, name,
-                     Json{{"channel1Code", channels.channel1}, {"channel2Code", channels.channel2}});
-}
-
-void ProjectManager::seedExamplePrograms() const
-{
-    removeLegacyFolders();
-    const QString programs = m_services.folders.documents + QLatin1Char('/') + kProgramsFolder;
-    const QString standard = programs + QLatin1Char('/') + kStandardFolder;
-    if (!QDir().mkpath(standard))
-        return;
-    // Seeding runs whenever the library is listed: it adds the examples that
-    // are missing and never writes over one the user has saved again.
-    const auto seed = [this](const QString& file, const QString& folder) {
-        const auto target = childPath(folder, exampleProgramName(file), kProgramSuffix);
-        if (target && !QFileInfo::exists(*target))
-            importExampleProgram(file, folder);
-    };
-    for (const ExampleProgram& e : latheExamplePrograms())
-        seed(QString::fromUtf8(e.file), standard);
-    for (const BrandDemoProgram& demo : brandDemoPrograms()) {
-        const QString brand = QString::fromLatin1(demo.brand);
-        QStringList targets{programs + QLatin1Char('/') + brand};
-        if (m_brand && *m_brand == brand && m_control)
-            targets << programs + QLatin1Char('/') + storageKey();
-        for (const QString& target : targets) {
-            if (!QDir().mkpath(target))
-                return;
-            seed(QString::fromLatin1(demo.file), target);
-        }
-    }
+    const auto path = childPath(folder, name, kProgramSuffix);
+    return path && writeProgramFile(*path, name, data);
 }
 
 void ProjectManager::removeLegacyFolders() const
 {
-    const QString programs = m_services.folders.documents + QLatin1Char('/') + kProgramsFolder;
+    const QString programs = programsRoot();
     if (!QFileInfo(programs).isDir())
         return;
     for (const QString& name : legacyProgramFolders())

@@ -1,10 +1,9 @@
-// The machine selection, the folder keys and the full lathe projects of
+// The machine selection, the folder keys and the full projects of
 // ProjectManager: ".cncproj" files under Documents/cnc_full_projects.
 #include "app/projects/library/ProjectManager.h"
 
 #include "app/core/base/AtomicFile.h"
 #include "app/core/services/Services.h"
-#include "app/lathe/machine/LatheState.h"
 #include "app/projects/files/SafeJsonFile.h"
 #include "app/projects/files/SafeNames.h"
 
@@ -21,7 +20,6 @@ using Json = nlohmann::ordered_json;
 namespace {
 
 const QString kProjectsFolder = QStringLiteral("cnc_full_projects");
-const QString kStandardFolder = QStringLiteral("tornio_standard");
 const QString kProjectSuffix = QStringLiteral(".cncproj");
 
 QStringList projectFilesIn(const QString& folder)
@@ -36,21 +34,14 @@ QStringList projectFilesIn(const QString& folder)
     return out;
 }
 
-std::string materialText(lathe::WorkpieceMaterialType m)
-{
-    static const char* const names[] = {
-        "steel",  "aluminum", "brass",       "copper",     "titanium",     "stainless",     "castIron",
-        "bronze", "plastic",  "plasticBlue", "plasticRed", "plasticGreen", "plasticYellow", "plasticBlack"};
-    static_assert(std::size(names) == lathe::kWorkpieceMaterialTypeCount);
-    return std::string("WorkpieceMaterialType.") + names[static_cast<int>(m)];
-}
-
 }  // namespace
 
-ProjectManager::ProjectManager(const core::Services& services, QString assetRoot)
-    : m_services(services), m_assetRoot(std::move(assetRoot))
+ProjectManager::ProjectManager(const core::Services& services, QString assetRoot, QString ownModel)
+    : m_services(services), m_assetRoot(std::move(assetRoot)), m_ownModel(std::move(ownModel))
 {
 }
+
+QString ProjectManager::standardFolder() { return QStringLiteral("tornio_standard"); }
 
 void ProjectManager::setControl(const QString& brand, const QString& control)
 {
@@ -71,16 +62,6 @@ void ProjectManager::clearControl()
     m_control.reset();
 }
 
-LatheProjectReading ProjectManager::reading() const
-{
-    const core::Services* services = &m_services;
-    return {m_services.scheduler.now(),
-            lathe::LatheText([services](std::string_view key, const lathe::TextArgs&) {
-                return services->tr(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())))
-                    .toStdString();
-            })};
-}
-
 // --- folders ---------------------------------------------------------------
 
 QString ProjectManager::folderKey() const
@@ -89,7 +70,7 @@ QString ProjectManager::folderKey() const
         return QStringLiteral("VEXMOR/") + folderComponent(m_ownModel);
     if (m_control)
         return folderComponent(*m_brand) + QLatin1Char('/') + folderComponent(*m_control);
-    return kStandardFolder;
+    return standardFolder();
 }
 
 QString ProjectManager::fullProjectsRoot() const
@@ -127,8 +108,8 @@ std::optional<QString> ProjectManager::fullProjectsFolder(const std::optional<QS
 
 // --- save, list, load, delete ----------------------------------------------
 
-bool ProjectManager::saveFullProject(const QString& description, lathe::LatheState& state,
-                                     const QString& name, const std::optional<QString>& folder) const
+bool ProjectManager::writeProjectFile(const QString& name, const std::optional<QString>& folder,
+                                      const std::function<std::string()>& text) const
 {
     const auto dir = fullProjectsFolder(folder);
     const auto path = dir ? childPath(*dir, name, kProjectSuffix) : std::nullopt;
@@ -137,17 +118,12 @@ bool ProjectManager::saveFullProject(const QString& description, lathe::LatheSta
                             + name.toStdString());
         return false;
     }
-    const LatheProject project
-        = LatheProject::fromLatheState(state, name.toStdString(), description.toStdString());
     QString error;
-    if (!core::writeFileAtomic(*path, QByteArray::fromStdString(project.encode()), &error)) {
+    if (!core::writeFileAtomic(*path, QByteArray::fromStdString(text()), &error)) {
         m_services.debugLog("❌ Errore salvataggio progetto completo: " + error.toStdString());
         return false;
     }
     m_services.debugLog("📁 Progetto completo salvato: " + name.toStdString());
-    m_services.debugLog("📦 ProjectManager: Materiale salvato: " + materialText(project.workpiece.materialType)
-                        + " (index: " + std::to_string(static_cast<int>(project.workpiece.materialType))
-                        + ")");
     return true;
 }
 
@@ -158,10 +134,8 @@ bool ProjectManager::fullProjectExists(const QString& name, const std::optional<
     return path && QFileInfo::exists(*path);
 }
 
-std::vector<StoredProjectInfo> ProjectManager::readProjectsIn(const QString& folder) const
+void ProjectManager::readProjectsIn(const QString& folder, const FileUse& use) const
 {
-    std::vector<StoredProjectInfo> out;
-    const LatheProjectReading context = reading();
     for (const QString& path : projectFilesIn(folder)) {
         auto skip = [&](const std::string& error) {
             m_services.debugLog("⚠️ Errore lettura progetto " + path.toStdString() + ": " + error);
@@ -181,49 +155,32 @@ std::vector<StoredProjectInfo> ProjectManager::readProjectsIn(const QString& fol
             skip(decoded.error.message);
             continue;
         }
-        const auto project = LatheProject::fromJson(*decoded.value, context);
-        if (!project) {
-            skip(project.error());
-            continue;
-        }
-        const LatheProject& p = *project;
-        out.push_back({QString::fromStdString(p.name), QString::fromStdString(p.description), p.modified,
-                       path, static_cast<int>(p.tools.size()), p.workpiece.diameter, p.workpiece.length,
-                       p.workpiece.materialType, p.machine.type,
-                       !p.channel1Code.empty() && !p.channel2Code.empty()});
+        if (const std::optional<std::string> error = use(path, *decoded.value))
+            skip(*error);
     }
-    std::stable_sort(out.begin(), out.end(), [](const StoredProjectInfo& a, const StoredProjectInfo& b) {
-        return a.modified > b.modified;
-    });
-    return out;
 }
 
-std::vector<StoredProjectInfo> ProjectManager::listFullProjects() const
-{
-    return readProjectsIn(fullProjectsDirectory());
-}
-
-std::vector<StoredProjectInfo>
-ProjectManager::listFullProjectsInFolder(const QString& brand, const std::optional<QString>& control) const
+std::optional<QString> ProjectManager::brandFolder(const QString& brand,
+                                                   const std::optional<QString>& control) const
 {
     const QString root = m_services.folders.documents + QLatin1Char('/') + kProjectsFolder;
     QString dir;
-    if (brand == kStandardFolder) {
-        dir = root + QLatin1Char('/') + kStandardFolder;
+    if (brand == standardFolder()) {
+        dir = root + QLatin1Char('/') + standardFolder();
     } else {
         if (!control || control->isEmpty())
-            return {};
+            return std::nullopt;
         dir = root + QLatin1Char('/') + folderComponent(brand.toUpper()) + QLatin1Char('/')
               + folderComponent(*control);
     }
     if (!QFileInfo(dir).isDir() || !isInsideFolder(root, dir))
-        return {};
-    return readProjectsIn(dir);
+        return std::nullopt;
+    return dir;
 }
 
 QStringList ProjectManager::listFullProjectFolders(const QString& brand) const
 {
-    if (brand == kStandardFolder)
+    if (brand == standardFolder())
         return {};
     const QString root = m_services.folders.documents + QLatin1Char('/') + kProjectsFolder;
     const QString dir = root + QLatin1Char('/') + folderComponent(brand.toUpper());
@@ -238,7 +195,7 @@ QStringList ProjectManager::listFullProjectFolders(const QString& brand) const
     return out;
 }
 
-bool ProjectManager::loadFullProjectFile(const QString& path, lathe::LatheState& state) const
+bool ProjectManager::loadProjectAt(const QString& path, const FileUse& use) const
 {
     if (!QFileInfo(path).isFile())
         return false;
@@ -259,12 +216,10 @@ bool ProjectManager::loadFullProjectFile(const QString& path, lathe::LatheState&
         m_services.debugLog("❌ Errore caricamento progetto: " + decoded.error.message);
         return false;
     }
-    const auto project = LatheProject::fromJson(*decoded.value, reading());
-    if (!project) {
-        m_services.debugLog("❌ Errore caricamento progetto: " + project.error());
+    if (const std::optional<std::string> error = use(path, *decoded.value)) {
+        m_services.debugLog("❌ Errore caricamento progetto: " + *error);
         return false;
     }
-    applyProject(state, *project);
     m_services.debugLog("📁 Progetto completo caricato da: " + path.toStdString());
     return true;
 }
@@ -293,7 +248,7 @@ bool ProjectManager::deleteFullProjectFile(const QString& path) const
     return true;
 }
 
-bool ProjectManager::loadFullProject(const QString& name, lathe::LatheState& state) const
+bool ProjectManager::loadProjectNamed(const QString& name, const FileUse& use) const
 {
     const auto path = childPath(fullProjectsDirectory(), name, kProjectSuffix);
     if (!path || !QFileInfo(*path).isFile()) {
@@ -307,12 +262,10 @@ bool ProjectManager::loadFullProject(const QString& name, lathe::LatheState& sta
                             + (text ? decoded.error.message : std::string("file non leggibile")));
         return false;
     }
-    const auto project = LatheProject::fromJson(*decoded.value, reading());
-    if (!project) {
-        m_services.debugLog("❌ Errore caricamento progetto completo: " + project.error());
+    if (const std::optional<std::string> error = use(*path, *decoded.value)) {
+        m_services.debugLog("❌ Errore caricamento progetto completo: " + *error);
         return false;
     }
-    applyProject(state, *project);
     m_services.debugLog("📁 Progetto completo caricato: " + name.toStdString());
     return true;
 }

@@ -1,26 +1,28 @@
 #pragma once
 
-#include "app/lathe/machine/LatheTypes.h"
-#include "app/projects/library/LatheProject.h"
+#include "app/projects/library/ProjectCodec.h"
 
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <functional>
 #include <optional>
+#include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace dorvilex::core {
 struct Services;
 }
 
-namespace dorvilex::lathe {
-class LatheState;
-}
-
 namespace dorvilex::projects {
 
-// One stored lathe program as listed.
+// One stored program as listed.
 struct StoredProgramInfo {
     QString name;  // the file's "name"
     QDateTime created;
@@ -39,44 +41,35 @@ struct ProgramNameEntry {
     QDateTime created;
 };
 
-// One built-in example program: its shown name, its asset under
-// "assets/gcode_examples/" and its description (fallbacks of the keys
-// "lathe.ex_" + file stem + "_name" / "_desc").
-struct ExampleProgram {
-    const char* name;
-    const char* file;
-    const char* description;
-};
-const std::vector<ExampleProgram>& latheExamplePrograms();
-
-struct BrandDemoProgram {
-    const char* brand;  // the folder under "cnc_programs"
-    const char* file;
-};
-const std::vector<BrandDemoProgram>& brandDemoPrograms();
 const QStringList& legacyProgramFolders();
 
-// The summary of one ".cncproj" file for lists.
-struct StoredProjectInfo {
-    QString name;
-    QString description;
-    QDateTime modified;
-    QString path;  // load and delete go by this, never by the name inside the file
-    int toolCount = 0;  // turret 1 only
-    double diameter = 0.0;
-    double length = 0.0;
-    lathe::WorkpieceMaterialType materialType = lathe::WorkpieceMaterialType::steel;
-    lathe::MachineType machineType = lathe::MachineType::mandrinoTornio;
-    bool twoChannels = false;
+// One project file as listed: the path that load and delete go by, never the
+// name inside the file, and the project its machine's codec read from it.
+template <typename Project>
+struct ListedProject {
+    QString path;
+    Project project;
 };
 
-using ProjectSummary = StoredProjectInfo;
+// An example project of the assets, copied into the library while missing.
+struct ExampleProjectFile {
+    const char* asset;  // under the asset root
+    const char* fileName;
+    const char* folder;  // under the projects root
+};
 
-// The one project store of the application: the lathe program library
-// ("cnc_programs" under Documents; also reached as ProgramStorageService)
-// and the full lathe projects ("cnc_full_projects"). It holds the machine
-// the lathe simulates (brand and control, or the maker's own model), from
-// which every folder key derives.
+// The preference that holds which generation of a machine's demo `tag` the
+// projects folder `folder` was given: "demo_seed_<machine>_<folder>_<tag>".
+QString demoSeedKey(std::string_view machineId, const QString& folder, const QString& tag);
+
+// The one project store of the application: the program library
+// ("cnc_programs" under Documents) and the full projects
+// ("cnc_full_projects"), both kept by machine, brand and control. It holds
+// the machine simulated (brand and control, or the maker's own model), from
+// which every folder key derives. What a project holds is its machine's: the
+// operations that read or write one take the machine's codec (ProjectCodec.h).
+// The lathe's store, with the lathe's own operations, is
+// lathe::project::LatheProjectManager (also its ProgramStorageService).
 //
 // Every name that becomes a path (program and project names) must be one
 // safe path component (isSafeName); an operation given another name fails
@@ -89,9 +82,12 @@ using ProjectSummary = StoredProjectInfo;
 class ProjectManager {
 public:
     // `services` must outlive the manager (folders, clock, log, reporter,
-    // translations, preferences); `assetRoot` is the folder that holds
-    // "gcode_examples" and "example_projects".
-    ProjectManager(const core::Services& services, QString assetRoot);
+    // translations, preferences); `assetRoot` is the folder the examples are
+    // copied from; `ownModel` the maker's machine used while no brand is set.
+    ProjectManager(const core::Services& services, QString assetRoot, QString ownModel);
+
+    // The folder of the standard machine, for programs and projects alike.
+    static QString standardFolder();
 
     // --- the simulated machine --------------------------------------------
     // Both non-empty: the brand upper-cased and the control as given; else both cleared.
@@ -99,13 +95,15 @@ public:
     void clearControl();
     const std::optional<QString>& brand() const { return m_brand; }
     const std::optional<QString>& control() const { return m_control; }
-    // The maker's machine used when no brand is set: "KWL 2AX" or "KWL 5AX".
+    // The maker's machine used when no brand is set.
     const QString& ownModel() const { return m_ownModel; }
     void setOwnModel(const QString& model) { m_ownModel = model; }
 
     // --- program library --------------------------------------------------
     // Brand + "/" + control, else "tornio_standard".
     QString storageKey() const;
+    // Documents/cnc_programs, as it is.
+    QString programsRoot() const;
     // Documents/cnc_programs/<storage key>, created when missing.
     QString programsDirectory() const;
     // Newest first; never fails (an empty list).
@@ -118,12 +116,12 @@ public:
     std::optional<ProgramChannels> loadProgramFile(const QString& path) const;
     // True when saving `name` would replace a stored program: ask first.
     bool programExists(const QString& name) const;
-    // Writes `name` + ".json" with the whole lathe state; false on any failure
-    // (also for a name that is not one safe path component).
-    bool saveProgram(const QString& name, const lathe::LatheState& state) const;
-    void seedExamplePrograms() const;
-    // Writes the example asset `file` as a program file in `folder`; never fails.
-    void importExampleProgram(const QString& file, const QString& folder) const;
+    // Writes `name` + ".json" into the program folder with `data` (the
+    // machine's state); false on any failure (also for a name that is not one
+    // safe path component).
+    bool saveProgramData(const QString& name, const nlohmann::ordered_json& data) const;
+    // Writes `name` + ".json" into `folder` with `data`; false on any failure.
+    bool writeProgram(const QString& folder, const QString& name, const nlohmann::ordered_json& data) const;
     void removeLegacyFolders() const;
     // Names and created times, newest first.
     std::vector<ProgramNameEntry> listProgramNames() const;
@@ -141,53 +139,126 @@ public:
     // folder: fullProjectsDirectory().
     std::optional<QString> fullProjectsFolder(const std::optional<QString>& folder, bool create = true) const;
 
-    bool saveFullProject(const QString& description, lathe::LatheState& state, const QString& name,
-                         const std::optional<QString>& folder = std::nullopt) const;
     // True when saving `name` into `folder` would replace a project: ask first.
     bool fullProjectExists(const QString& name, const std::optional<QString>& folder = std::nullopt) const;
-    std::vector<StoredProjectInfo> listFullProjects() const;
-    std::vector<StoredProjectInfo> listFullProjectsInFolder(const QString& brand,
-                                                            const std::optional<QString>& control) const;
     QStringList listFullProjectFolders(const QString& brand) const;
     // By the listed path, which must be a ".cncproj" under the projects root.
-    bool loadFullProjectFile(const QString& path, lathe::LatheState& state) const;
     bool deleteFullProjectFile(const QString& path) const;
     // By name in the current machine's folder.
-    bool loadFullProject(const QString& name, lathe::LatheState& state) const;
     bool deleteFullProject(const QString& name) const;
 
-    // Puts the project on the lathe in one step: every value is checked and
-    // the new turrets and offset tables are built first; only then is the
-    // state changed, and its listeners hear of it once, at the end.
-    void applyProject(lathe::LatheState& state, const LatheProject& project) const;
+    // The machine's set-up as `name` + ".cncproj" in `folder` (the current
+    // machine's without one); false after a logged failure.
+    template <ProjectCodec Codec>
+    bool saveProject(const Codec& codec, typename Codec::Machine& machine, const QString& name,
+                     const QString& description, const std::optional<QString>& folder = std::nullopt) const
+    {
+        return writeProjectFile(name, folder, [&] {
+            return codec.toJson(machine, name.toStdString(), description.toStdString());
+        });
+    }
+    // The projects of the current machine's folder, newest first; a file the
+    // codec does not read is logged and left out.
+    template <ProjectCodec Codec>
+    std::vector<ListedProject<typename Codec::Project>> listProjects(const Codec& codec) const
+    {
+        return listProjectsIn(codec, fullProjectsDirectory());
+    }
+    // The same for the folder of `brand` and `control`; empty, and nothing
+    // created, when there is no such folder.
+    template <ProjectCodec Codec>
+    std::vector<ListedProject<typename Codec::Project>>
+    listProjectsInFolder(const Codec& codec, const QString& brand,
+                         const std::optional<QString>& control) const
+    {
+        const std::optional<QString> dir = brandFolder(brand, control);
+        return dir ? listProjectsIn(codec, *dir) : std::vector<ListedProject<typename Codec::Project>>();
+    }
+    // By the listed path, which must be a ".cncproj" under the projects root:
+    // read whole, then applied to `machine`; a file that does not read changes
+    // nothing.
+    template <ProjectCodec Codec>
+    bool loadProjectFile(const Codec& codec, const QString& path, typename Codec::Machine& machine) const
+    {
+        return loadProjectAt(path, applier(codec, machine));
+    }
+    // By name in the current machine's folder.
+    template <ProjectCodec Codec>
+    bool loadProject(const Codec& codec, const QString& name, typename Codec::Machine& machine) const
+    {
+        return loadProjectNamed(name, applier(codec, machine));
+    }
+    // Deletes the projects of a folder whose description starts with `tag`;
+    // files the codec does not read stay. Without a folder: the current machine's.
+    template <ProjectCodec Codec>
+    void deleteProjectsTagged(const Codec& codec, const QString& tag,
+                              const std::optional<QString>& folder = std::nullopt) const
+    {
+        deleteTagged(tag, folder, [&codec](const nlohmann::ordered_json& file) -> std::optional<std::string> {
+            auto project = codec.fromJson(file);
+            if (!project)
+                return std::nullopt;
+            return std::string(project->description);
+        });
+    }
 
     // --- stocking the project library (each catches and logs its errors) ----
-    // The example projects that are missing, copied from the assets.
-    void seedExampleProjects() const;
-    // Empties the old flat "tornio_standard" folder into "VEXMOR/KWL 2AX".
-    void migrateFullProjects() const;
-    // The 5-axis demo into "VEXMOR/KWL 5AX", then the 2-axis one into "VEXMOR/KWL 2AX".
-    void seedVexmorDemoProjects() const;
-    // The maker's lathe demo into `folder`, once per demo generation
-    // (preference "demo_seed_lathe_" + folder + "_5AX"/"_2AX").
-    void seedDemoProjects(bool fiveAxes, const QString& folder) const;
-    // The demo that fits the control's dialect; the manager's brand and
-    // control where none are given.
-    void seedDialectDemoProject(const std::optional<QString>& brand = std::nullopt,
-                                const std::optional<QString>& control = std::nullopt) const;
-    // Deletes the projects of a folder whose description starts with `tag`;
-    // damaged files stay. Without a folder: the current machine's.
-    void deleteFullProjectsTagged(const QString& tag,
-                                  const std::optional<QString>& folder = std::nullopt) const;
-    // The root folders holding a project at any depth: "VEXMOR", "tornio_standard", then by name.
-    QStringList listBrandFolders() const;
+    // The examples that are missing, copied from the assets.
+    void copyExampleProjects(std::span<const ExampleProjectFile> examples) const;
+    // Empties the old flat "tornio_standard" projects folder into `folder`.
+    void moveStandardProjects(const QString& folder) const;
+    // The root folders holding a project at any depth, by name.
+    QStringList foldersHoldingProjects() const;
 
-    // Reading context for LatheProject::fromJson: the clock's now and the
-    // application's texts.
-    LatheProjectReading reading() const;
+protected:
+    const core::Services& services() const { return m_services; }
+    const QString& assetRoot() const { return m_assetRoot; }
 
 private:
-    std::vector<StoredProjectInfo> readProjectsIn(const QString& folder) const;
+    // What a caller makes of one decoded project file: none when it used it,
+    // else why it could not.
+    using FileUse
+        = std::function<std::optional<std::string>(const QString& path, const nlohmann::ordered_json& file)>;
+
+    template <ProjectCodec Codec>
+    static FileUse applier(const Codec& codec, typename Codec::Machine& machine)
+    {
+        return [&codec, &machine](const QString&,
+                                  const nlohmann::ordered_json& file) -> std::optional<std::string> {
+            auto project = codec.fromJson(file);
+            if (!project)
+                return project.error();
+            codec.apply(machine, *project);
+            return std::nullopt;
+        };
+    }
+    template <ProjectCodec Codec>
+    std::vector<ListedProject<typename Codec::Project>> listProjectsIn(const Codec& codec,
+                                                                       const QString& folder) const
+    {
+        std::vector<ListedProject<typename Codec::Project>> out;
+        readProjectsIn(folder, [&](const QString& path, const nlohmann::ordered_json& file) {
+            auto project = codec.fromJson(file);
+            if (!project)
+                return std::optional<std::string>(project.error());
+            out.push_back({path, std::move(project).value()});
+            return std::optional<std::string>();
+        });
+        std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
+            return a.project.modified > b.project.modified;
+        });
+        return out;
+    }
+
+    bool writeProjectFile(const QString& name, const std::optional<QString>& folder,
+                          const std::function<std::string()>& text) const;
+    void readProjectsIn(const QString& folder, const FileUse& use) const;
+    std::optional<QString> brandFolder(const QString& brand, const std::optional<QString>& control) const;
+    bool loadProjectAt(const QString& path, const FileUse& use) const;
+    bool loadProjectNamed(const QString& name, const FileUse& use) const;
+    void deleteTagged(
+        const QString& tag, const std::optional<QString>& folder,
+        const std::function<std::optional<std::string>(const nlohmann::ordered_json&)>& description) const;
     std::optional<ProgramChannels> readProgram(const QString& path) const;
     bool writeProgramFile(const QString& path, const QString& name, const nlohmann::ordered_json& data) const;
 
@@ -195,14 +266,7 @@ private:
     QString m_assetRoot;
     std::optional<QString> m_brand;
     std::optional<QString> m_control;
-    QString m_ownModel = QStringLiteral("KWL 2AX");
+    QString m_ownModel;
 };
-
-// Saves `state` as "Demo KWL 5AX" or "Demo KWL 2AX" with the demo description.
-bool saveDemoProject(const ProjectManager& manager, lathe::LatheState& state, bool fiveAxes,
-                     const std::optional<QString>& folder = std::nullopt);
-
-// The program library is the same object under its other name.
-using ProgramStorageService = ProjectManager;
 
 }  // namespace dorvilex::projects

@@ -1,21 +1,14 @@
-// Keeping the lathe project library stocked: the example projects, the
-// demo projects of the maker's lathes and of the dialect controls, the move
-// out of the old flat folder, and the list of brand folders.
-#include "app/controllers/catalogue/ControlSupport.h"
+// Keeping the project library stocked: example projects copied from the
+// assets, the move out of the old flat folder, tagged deletes of outdated
+// demos, and the brand folders that hold projects.
 #include "app/core/base/AtomicFile.h"
-#include "app/core/base/PreferencesStore.h"
 #include "app/core/services/Services.h"
-#include "app/lathe/interpreter/ProgramLoading.h"
-#include "app/lathe/machine/LatheState.h"
 #include "app/projects/files/SafeJsonFile.h"
-#include "app/projects/files/SafeNames.h"
 #include "app/projects/library/ProjectManager.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
-
-#include <algorithm>
 
 namespace dorvilex::projects {
 
@@ -24,36 +17,6 @@ using Json = nlohmann::ordered_json;
 namespace {
 
 const QString kProjectSuffix = QStringLiteral(".cncproj");
-
-struct ExampleProject {
-    const char* asset;  // under the asset root
-    const char* fileName;
-    const char* folder;
-};
-
-const ExampleProject kExampleProjects[] = {
-    {"example_projects/filettatura_m8_completo.cncproj", "Filettatura M8 Completa.cncproj", "VEXMOR/KWL 2AX"},
-    {"example_projects/foratura_centro.cncproj", "Foratura Centro.cncproj", "VEXMOR/KWL 2AX"},
-    {"example_projects/albero_contropunta.cncproj", "Albero a Gradini - Contropunta.cncproj",
-     "VEXMOR/KWL 2AX"},
-    {"example_projects/perno_fantina_mobile.cncproj", "Perno da Barra - Fantina Mobile.cncproj",
-     "VEXMOR/KWL 2AX"},
-};
-
-struct DialectDemo {
-    controllers::EngineDialect dialect;
-    const char* tag;
-    const char* asset;  // under the asset root
-    const char* name;
-};
-
-const DialectDemo kDialectDemos[] = {
-    {controllers::EngineDialect::siemens, "SINUMERIK", "gcode_examples/demo_siemens_lathe.mpf",
-     "Demo SINUMERIK"},
-    {controllers::EngineDialect::okuma, "OKUMA", "gcode_examples/demo_okuma_lathe.min", "Demo OKUMA OSP"},
-    {controllers::EngineDialect::heidenhain, "HEIDENHAIN", "gcode_examples/demo_heidenhain_lathe.nc",
-     "Demo HEIDENHAIN DIN PLUS"},
-};
 
 bool holdsProject(const QString& folder)
 {
@@ -65,14 +28,16 @@ bool holdsProject(const QString& folder)
     return false;
 }
 
-QString seedKey(const QString& folder, const QString& tag)
-{
-    return QStringLiteral("demo_seed_lathe_") + folder + QLatin1Char('_') + tag;
-}
-
 }  // namespace
 
-QStringList ProjectManager::listBrandFolders() const
+QString demoSeedKey(std::string_view machineId, const QString& folder, const QString& tag)
+{
+    return QStringLiteral("demo_seed_")
+           + QString::fromUtf8(machineId.data(), static_cast<qsizetype>(machineId.size())) + QLatin1Char('_')
+           + folder + QLatin1Char('_') + tag;
+}
+
+QStringList ProjectManager::foldersHoldingProjects() const
 {
     const QString root = fullProjectsRoot();
     QStringList out;
@@ -80,15 +45,12 @@ QStringList ProjectManager::listBrandFolders() const
         if (holdsProject(root + QLatin1Char('/') + name))
             out << name;
     }
-    std::sort(out.begin(), out.end(), [](const QString& a, const QString& b) {
-        return lathe::brandFolderLess(a.toStdString(), b.toStdString());
-    });
     return out;
 }
 
-void ProjectManager::seedExampleProjects() const
+void ProjectManager::copyExampleProjects(std::span<const ExampleProjectFile> examples) const
 {
-    for (const ExampleProject& row : kExampleProjects) {
+    for (const ExampleProjectFile& row : examples) {
         const auto folder = fullProjectsFolder(QString::fromUtf8(row.folder));
         const QString fileName = QString::fromUtf8(row.fileName);
         if (!folder)
@@ -107,13 +69,13 @@ void ProjectManager::seedExampleProjects() const
     }
 }
 
-void ProjectManager::migrateFullProjects() const
+void ProjectManager::moveStandardProjects(const QString& folder) const
 {
     const QString root = m_services.folders.documents + QStringLiteral("/cnc_full_projects");
-    const QString source = root + QStringLiteral("/tornio_standard");
+    const QString source = root + QLatin1Char('/') + standardFolder();
     if (!QFileInfo(source).isDir())
         return;
-    const auto target = fullProjectsFolder(QStringLiteral("VEXMOR/KWL 2AX"));
+    const auto target = fullProjectsFolder(folder);
     if (!target)
         return;
     QDir dir(source);
@@ -130,17 +92,19 @@ void ProjectManager::migrateFullProjects() const
         }
     }
     if (dir.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
-        QDir(root).rmdir(QStringLiteral("tornio_standard"));
-    m_services.debugLog("📁 Progetti completi migrati: tornio_standard → VEXMOR/KWL 2AX");
+        QDir(root).rmdir(standardFolder());
+    m_services.debugLog("📁 Progetti completi migrati: " + standardFolder().toStdString() + " → "
+                        + folder.toStdString());
 }
 
-void ProjectManager::deleteFullProjectsTagged(const QString& tag, const std::optional<QString>& folder) const
+void ProjectManager::deleteTagged(
+    const QString& tag, const std::optional<QString>& folder,
+    const std::function<std::optional<std::string>(const nlohmann::ordered_json&)>& description) const
 {
     const auto dir
         = folder ? fullProjectsFolder(folder, false) : std::optional<QString>(fullProjectsDirectory());
     if (!dir || !QFileInfo(*dir).isDir())
         return;
-    const LatheProjectReading context = reading();
     for (const QString& name : QDir(*dir).entryList(QDir::Files | QDir::Hidden)) {
         if (!name.endsWith(kProjectSuffix))
             continue;
@@ -152,100 +116,12 @@ void ProjectManager::deleteFullProjectsTagged(const QString& tag, const std::opt
         const Json json = Json::parse(*text, nullptr, false);
         if (json.is_discarded())
             continue;
-        const auto project = LatheProject::fromJson(json, context);
-        if (project && QString::fromStdString(project->description).startsWith(tag) && !QFile::remove(path)) {
+        const std::optional<std::string> described = description(json);
+        if (described && QString::fromStdString(*described).startsWith(tag) && !QFile::remove(path)) {
             m_services.debugLog("⚠️ deleteFullProjectsTagged: " + path.toStdString());
             return;
         }
     }
-}
-
-void ProjectManager::seedDemoProjects(bool fiveAxes, const QString& folder) const
-{
-    const QString tag = fiveAxes ? QStringLiteral("5AX") : QStringLiteral("2AX");
-    const QString key = seedKey(folder, tag);
-    if (m_services.preferences.getInt(key) == kDemoSeedGeneration)
-        return;
-    if (!fullProjectsFolder(folder)) {
-        m_services.debugLog("⚠️ demo tornio nei Progetti (" + folder.toStdString()
-                            + "): cartella non valida");
-        return;
-    }
-    deleteFullProjectsTagged(QStringLiteral("Dorvilex demo ") + tag, folder);
-    deleteFullProjectsTagged(QStringLiteral("Dorvilex demo v"));
-    for (const QString& old : {QStringLiteral("tornio_standard"), QStringLiteral("VEXMOR/KWL 2AX")}) {
-        deleteFullProjectsTagged(QStringLiteral("Dorvilex demo v"), old);
-        if (fiveAxes)
-            deleteFullProjectsTagged(QStringLiteral("Dorvilex demo 5AX"), old);
-    }
-    // A machine of its own, never the simulator's: nothing of it is saved
-    // as the lathe state, and the tool libraries stay as they are.
-    lathe::LatheState demo(m_services.scheduler);
-    demo.loadDemo(fiveAxes, false);
-    if (saveDemoProject(*this, demo, fiveAxes, folder))
-        m_services.preferences.setInt(key, kDemoSeedGeneration);
-    else
-        m_services.debugLog("⚠️ demo tornio nei Progetti (" + folder.toStdString()
-                            + "): salvataggio non riuscito");
-}
-
-void ProjectManager::seedVexmorDemoProjects() const
-{
-    seedDemoProjects(true, QStringLiteral("VEXMOR/KWL 5AX"));
-    seedDemoProjects(false, QStringLiteral("VEXMOR/KWL 2AX"));
-}
-
-void ProjectManager::seedDialectDemoProject(const std::optional<QString>& brandArg,
-                                            const std::optional<QString>& controlArg) const
-{
-    const std::optional<QString> brand = brandArg ? brandArg : m_brand;
-    const std::optional<QString> control = controlArg ? controlArg : m_control;
-    if (!brand || !control || brand->isEmpty() || control->isEmpty())
-        return;
-    const QString folder = folderComponent(brand->toUpper()) + QLatin1Char('/') + folderComponent(*control);
-    const controllers::EngineDialect dialect = controllers::controlEngineDialect(*brand, *control, false);
-    if (dialect == controllers::EngineDialect::fanuc) {
-        if (brand->toUpper() != QLatin1String("VEXMOR"))
-            seedDemoProjects(m_ownModel == QLatin1String("KWL 5AX"), folder);
-        return;
-    }
-    const auto row = std::find_if(std::begin(kDialectDemos), std::end(kDialectDemos),
-                                  [dialect](const DialectDemo& d) { return d.dialect == dialect; });
-    if (row == std::end(kDialectDemos))
-        return;
-    const QString tag = QString::fromLatin1(row->tag);
-    const QString key = seedKey(folder, tag);
-    if (m_services.preferences.getInt(key) == kDemoSeedGeneration)
-        return;
-    auto fail = [&](const std::string& why) {
-        m_services.debugLog("⚠️ demo " + tag.toStdString() + " nei Progetti (" + folder.toStdString()
-                            + "): " + why);
-    };
-    deleteFullProjectsTagged(QStringLiteral("Dorvilex demo ") + tag, folder);
-    QString error;
-    const auto text = readTextFile(m_assetRoot + QLatin1Char('/') + QString::fromLatin1(row->asset), &error);
-    if (!text) {
-        fail(error.toStdString());
-        return;
-    }
-    lathe::LatheState demo(m_services.scheduler);
-    demo.loadTwoAxisDemo(false);
-    demo.setProgramText(1, *text);
-    demo.setProgramText(2, std::string());
-    const QString description = QStringLiteral("Dorvilex demo ") + tag + QStringLiteral(" v")
-                                + QString::number(kDemoSeedGeneration);
-    if (saveFullProject(description, demo, QString::fromUtf8(row->name), folder))
-        m_services.preferences.setInt(key, kDemoSeedGeneration);
-    else
-        fail("salvataggio non riuscito");
-}
-
-bool saveDemoProject(const ProjectManager& manager, lathe::LatheState& state, bool fiveAxes,
-                     const std::optional<QString>& folder)
-{
-    return manager.saveFullProject(QString::fromStdString(demoProjectDescription(fiveAxes)), state,
-                                   fiveAxes ? QStringLiteral("Demo KWL 5AX") : QStringLiteral("Demo KWL 2AX"),
-                                   folder);
 }
 
 }  // namespace dorvilex::projects

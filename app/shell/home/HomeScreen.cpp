@@ -51,6 +51,41 @@ QLabel* plain(const QString& value, QWidget* parent, const QString& style = {})
     return label;
 }
 
+// One line of bold text whose letters shrink until it fits the width the
+// row leaves it; it asks for its full size and never pushes the buttons out.
+class FittedTitle : public QLabel {
+public:
+    FittedTitle(const QString& text, int pixelSize, QWidget* parent) : QLabel(text, parent)
+    {
+        setTextFormat(Qt::PlainText);
+        m_base = font();
+        m_base.setWeight(QFont::ExtraBold);
+        m_base.setPixelSize(pixelSize);
+        setFont(m_base);
+    }
+    QSize sizeHint() const override
+    {
+        const QFontMetrics metrics(m_base);
+        return {metrics.horizontalAdvance(text()) + 2, metrics.height()};
+    }
+    QSize minimumSizeHint() const override { return {16, QFontMetrics(m_base).height()}; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QLabel::resizeEvent(event);
+        QFont fitted = m_base;
+        const int room = contentsRect().width();
+        while (fitted.pixelSize() > 9 && QFontMetrics(fitted).horizontalAdvance(text()) > room)
+            fitted.setPixelSize(fitted.pixelSize() - 1);
+        if (fitted != font())
+            setFont(fitted);
+    }
+
+private:
+    QFont m_base;
+};
+
 // A user brand's row id may equal a catalogue brand's place in the list, so
 // the kind is part of what tells the brands apart.
 std::set<std::pair<bool, std::int64_t>> idsOf(const std::vector<Brand>& brands)
@@ -446,9 +481,10 @@ void HomeScreen::buildList(QVBoxLayout* list, int panelWidth)
     list->setContentsMargins(narrow ? 12 : 24, narrow ? 10 : 16, narrow ? 12 : 24, narrow ? 10 : 16);
     list->setSpacing(0);
     auto* title = new QHBoxLayout;
-    title->addWidget(plain(text("home.brandCnc"), m_listContent,
-                           QStringLiteral("font-weight: 800; font-size: %1px;").arg(narrow ? 22 : 28)),
-                     1);
+    // A long title (Russian, German) shrinks rather than running under the buttons.
+    auto* heading = new FittedTitle(text("home.brandCnc"), narrow ? 22 : 28, m_listContent);
+    heading->setObjectName(QStringLiteral("homeBrandTitle"));
+    title->addWidget(heading, 1);
     auto* reset = new QToolButton(m_listContent);
     reset->setObjectName(QStringLiteral("homeResetOrder"));
     reset->setText(QStringLiteral("↻"));
@@ -711,12 +747,17 @@ BrandCard::BrandCard(HomeScreen* home, Brand brand, bool favourite, bool narrow,
     auto* name = plain(q(codes::toUpper(m_brand.name)), this,
                        QStringLiteral("font-weight: 800; font-size: %1px;").arg(narrow ? 15 : 16));
     name->setObjectName(QStringLiteral("brandCardName"));
+    // A Latin brand name in a right-to-left card still starts on the reading side.
+    const Qt::Alignment start = Qt::AlignAbsolute | Qt::AlignVCenter
+                                | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+    name->setAlignment(start);
     texts->addWidget(name);
     auto* origin = plain(text(custom ? "home.creatoDallUtente" : "home.brandDefault"), this,
                          QStringLiteral("font-size: %1px; color: #9E9E9E;%2")
                              .arg(narrow ? 11 : 12)
                              .arg(custom ? QStringLiteral(" font-style: italic;") : QString()));
     origin->setObjectName(QStringLiteral("brandCardOrigin"));
+    origin->setAlignment(start);
     texts->addWidget(origin);
     row->addLayout(texts, 1);
 

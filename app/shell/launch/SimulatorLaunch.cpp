@@ -7,8 +7,6 @@
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/crash/CrashReporting.h"
 #include "app/core/i18n/LocalizationProvider.h"
-#include "app/lathe/machine/LatheState.h"
-#include "app/lathe/stock/StockMaterialRemoval.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/Providers.h"
 #include "app/ui/widgets/AppTheme.h"
@@ -231,8 +229,9 @@ void SimulatorLauncher::run(QWidget* view, Plan plan)
         core::CrashReporting* crash = m_crash;
         const QString close = QString::fromLatin1(row.close);
         QWidget* page = plan.page();
-        if (machine == SimMachine::lathe && m_preferences && page)
-            page = latheRouteScope(page, m_clock, *m_preferences, m_latheServices);
+        if (page)
+            if (const auto scope = m_routeScopes.find(machine); scope != m_routeScopes.end() && scope->second)
+                page = scope->second(page);
         pushSimulatorRoute(guard, page, [crash, generation, close] {
             if (crash) {
                 crash->resetContext(generation);
@@ -286,42 +285,6 @@ void SimulatorLauncher::pushSimulatorRoute(QWidget* view, QWidget* page, std::fu
                                     return true;
                                 return guardNav && guardNav->indexOfRouteHolding(r.page) == 0;
                             });
-}
-
-namespace {
-
-// The models of one lathe route; they go with the route's page.
-class LatheModels final : public QObject {
-public:
-    LatheModels(QWidget* page, core::Scheduler& clock, core::PreferencesStore& preferences,
-                lathe::LatheServices services)
-        : QObject(page), state(clock, std::move(services)), settings(preferences)
-    {
-        // The route's own stock model: its cuts and alarms address this
-        // state only and go with it.
-        lathe::stock::installStockModel(state);
-        settings.load();
-    }
-    lathe::LatheState state;
-    cnc::ViewSettings settings;
-};
-
-}  // namespace
-
-QWidget* latheRouteScope(QWidget* view, core::Scheduler& clock, core::PreferencesStore& preferences,
-                         lathe::LatheServices latheServices)
-{
-    auto* scope = new QWidget;
-    scope->setObjectName(QStringLiteral("latheRouteScope"));
-    auto* column = new QVBoxLayout(scope);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(view);
-    // Children go in the order they came: the page first, so that its
-    // closing still finds the models it used.
-    auto* models = new LatheModels(scope, clock, preferences, std::move(latheServices));
-    ProviderScope::provide<lathe::LatheState>(scope, &models->state);
-    ProviderScope::provide<cnc::ViewSettings>(scope, &models->settings);
-    return scope;
 }
 
 cnc::ViewSettings& ViewSettingsLookup::lookup(const QWidget* page, core::PreferencesStore& preferences,

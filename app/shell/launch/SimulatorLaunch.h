@@ -3,7 +3,6 @@
 #include "app/core/base/UiOnly.h"
 
 #include "app/core/base/ChangeNotifier.h"
-#include "app/lathe/machine/LatheServices.h"
 
 #include <QString>
 #include <QWidget>
@@ -79,12 +78,12 @@ public:
         m_millPage = std::move(mill);
     }
     void setProgramLibrary(ProgramLibrary library) { m_library = std::move(library); }
-    // Each lathe route gets its own machine model and view settings (loaded
-    // from these preferences), provided by type to the page and living as long as the route.
-    // The configured launches are counted there too ("usage_lathe_count", "usage_milling_count").
+    // The configured launches are counted in these preferences ("usage_lathe_count", "usage_milling_count").
     void setPreferences(core::PreferencesStore* preferences) { m_preferences = preferences; }
-    // The texts and breadcrumbs of each lathe route's machine model.
-    void setLatheServices(lathe::LatheServices services) { m_latheServices = std::move(services); }
+    // Wraps a machine's route page in the scope that owns and provides its
+    // models (the machine registers it; the shell names no machine model).
+    using RouteScope = std::function<QWidget*(QWidget* page)>;
+    void setRouteScope(SimMachine machine, RouteScope scope) { m_routeScopes[machine] = std::move(scope); }
     // Runs after each simulator route was pushed (the opened-simulators count of the notifications).
     void setOnOpened(std::function<void(QWidget* view)> onOpened) { m_onOpened = std::move(onOpened); }
 
@@ -129,15 +128,10 @@ private:
     MillPageBuilder m_millPage;
     ProgramLibrary m_library;
     core::PreferencesStore* m_preferences = nullptr;
-    lathe::LatheServices m_latheServices;
+    std::map<SimMachine, RouteScope> m_routeScopes;
     // Shared with the routes, which may outlive the launcher.
     std::shared_ptr<int> m_open = std::make_shared<int>(0);
 };
-
-// The route page of a lathe: `view` inside a scope that owns a new
-// LatheState and a loaded ViewSettings and provides both by type.
-QWidget* latheRouteScope(QWidget* view, core::Scheduler& clock, core::PreferencesStore& preferences,
-                         lathe::LatheServices latheServices);
 
 // What a lathe settings page edits: the ViewSettings of the lathe route
 // above it, else an instance of its own, made at the first lookup with the

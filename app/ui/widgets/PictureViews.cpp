@@ -221,14 +221,15 @@ void ThemeOptionTile::paintEvent(QPaintEvent*)
         p.setBrush(sel);
         p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
     }
-    const QRectF swatch(12, (height() - 32) / 2.0, 32, 32);
+    // Laid out from the leading edge: the swatch at the start, the check at the end.
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const QRectF swatch(rtl ? width() - 44 : 12, (height() - 32) / 2.0, 32, 32);
     p.setPen(QPen(m_accent, 2));
     p.setBrush(m_background);
     p.drawRoundedRect(swatch.adjusted(1, 1, -1, -1), 6, 6);
     p.setPen(Qt::NoPen);
     p.setBrush(m_accent);
     p.drawEllipse(swatch.center(), 6, 6);
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
     QRectF textBox(56, 6, width() - 56 - 36, height() - 12);
     if (rtl)
         textBox.moveLeft(36);
@@ -237,7 +238,8 @@ void ThemeOptionTile::paintEvent(QPaintEvent*)
     tf.setBold(true);
     p.setFont(tf);
     p.setPen(qcolor(palette.textPrimary()));
-    const Qt::Alignment side = rtl ? Qt::AlignRight : Qt::AlignLeft;
+    // Absolute: the painter of a right-to-left widget would flip the side again.
+    const Qt::Alignment side = Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft);
     p.drawText(QRectF(textBox.left(), textBox.top(), textBox.width(), textBox.height() / 2),
                side | Qt::AlignBottom, m_name);
     QFont sf = font();
@@ -254,10 +256,16 @@ void ThemeOptionTile::paintEvent(QPaintEvent*)
     }
 }
 
+void ThemeOptionTile::tap()
+{
+    if (m_onTap)
+        m_onTap();
+}
+
 void ThemeOptionTile::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (rect().contains(event->position().toPoint()) && m_onTap)
-        m_onTap();
+    if (rect().contains(event->position().toPoint()))
+        tap();
 }
 
 }  // namespace dorvilex::shell

@@ -98,6 +98,8 @@ public:
     const QString& name() const { return m_name; }
     const QString& subtitle() const { return m_subtitle; }
     QSize sizeHint() const override { return QSize(260, 52); }
+    // What a click does.
+    void tap();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -5,6 +5,7 @@
 #include "app/ui/theme/AppPalette.h"
 #include "app/ui/theme/ThemeProvider.h"
 #include "app/ui/widgets/AssetIcon.h"
+#include "app/ui/widgets/PictureViews.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,28 +46,6 @@ protected:
 private:
     void refresh() { setText(fontMetrics().elidedText(m_full, Qt::ElideRight, std::max(0, width()))); }
     QString m_full;
-};
-
-// A 16 × 16 swatch: the fill, a 1.5 border in the accent, radius 4, a 5 px dot.
-class Swatch : public QWidget {
-public:
-    Swatch(QColor fill, QColor accent) : m_fill(fill), m_accent(accent) { setFixedSize(16, 16); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(m_accent, 1.5));
-        p.setBrush(m_fill);
-        p.drawRoundedRect(QRectF(0.75, 0.75, 14.5, 14.5), 4, 4);
-        p.setPen(Qt::NoPen);
-        p.setBrush(m_accent);
-        p.drawEllipse(QRectF(5.5, 5.5, 5, 5));
-    }
-
-private:
-    QColor m_fill, m_accent;
 };
 
 }  // namespace
@@ -256,6 +235,15 @@ std::vector<SettingsOptionRow*> ThemeSection::rows() const
     return out;
 }
 
+std::vector<ThemeOptionTile*> ThemeSection::tiles() const
+{
+    std::vector<ThemeOptionTile*> out;
+    if (m_card)
+        for (auto* t : m_card->findChildren<ThemeOptionTile*>())
+            out.push_back(t);
+    return out;
+}
+
 void ThemeSection::rebuild()
 {
     if (m_card) {
@@ -304,22 +292,26 @@ void ThemeSection::rebuild()
     column->addWidget(heading);
     struct DesktopRow {
         const char* label;
+        const char* subtitleKey;
         DesktopColorTheme theme;
         Argb fill, accent;
     };
-    const DesktopRow desktops[] = {{"Forge", DesktopColorTheme::forge, 0xFF1A1A1A, 0xFFE87722},
-                                   {"Coolant", DesktopColorTheme::coolant, 0xFF112218, 0xFF00C896},
-                                   {"Blueprint", DesktopColorTheme::blueprint, 0xFF0D1635, 0xFFFFD600}};
+    const DesktopRow desktops[]
+        = {{"Forge", "ui.themeForgeSubtitle", DesktopColorTheme::forge, 0xFF1A1A1A, 0xFFE87722},
+           {"Coolant", "ui.themeCoolantSubtitle", DesktopColorTheme::coolant, 0xFF112218, 0xFF00C896},
+           {"Blueprint", "ui.themeBlueprintSubtitle", DesktopColorTheme::blueprint, 0xFF0D1635, 0xFFFFD600}};
     for (const auto& d : desktops) {
         const DesktopColorTheme target = d.theme;
-        column->addWidget(new ThemeOptionRow(new Swatch(QColor::fromRgba(d.fill), QColor::fromRgba(d.accent)),
-                                             QString::fromLatin1(d.label), desktop == d.theme,
-                                             [theme, target] {
-                                                 if (!theme)
-                                                     return;
-                                                 theme->setThemeMode(ThemeMode::dark);
-                                                 theme->setDesktopColorTheme(target);
-                                             }));
+        const bool selected = desktop == d.theme;
+        // The theme in force stays as it is: a tap on it writes nothing.
+        column->addWidget(new ThemeOptionTile(
+            QString::fromLatin1(d.label), core::tr(QString::fromLatin1(d.subtitleKey)),
+            QColor::fromRgba(d.accent), QColor::fromRgba(d.fill), selected, [theme, target, selected] {
+                if (!theme || selected)
+                    return;
+                theme->setThemeMode(ThemeMode::dark);
+                theme->setDesktopColorTheme(target);
+            }));
     }
     m_card = new SettingsSectionCard(QStringLiteral("assets/icons/common/palette.svg"),
                                      core::tr("appheader.tema"), body);

@@ -86,15 +86,19 @@ public:
     }
 };
 
-// The theme section of the settings: system, light and dark, then the three
-// desktop colour themes. Choosing a mode leaves the desktop themes; choosing
+class ThemeOptionTile;
+
+// The theme section of the settings: system, light and dark, then a tile for
+// each of the three desktop colour themes. Choosing a mode leaves the desktop themes; choosing
 // a desktop theme runs the application dark. Reads ThemeProvider from the
 // view tree and redraws on its changes and on language changes.
 class ThemeSection : public QWidget {
     Q_OBJECT
 public:
     explicit ThemeSection(QWidget* parent = nullptr);
+    // The three mode rows, then the desktop themes' tiles.
     std::vector<SettingsOptionRow*> rows() const;
+    std::vector<ThemeOptionTile*> tiles() const;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -1,6 +1,5 @@
 #include "app/viewer/server/HttpServer.h"
 
-#include <QDateTime>
 #include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -12,16 +11,7 @@ namespace dorvilex::viewer {
 namespace {
 constexpr qint64 kPiece = 64 * 1024;
 constexpr qint64 kHighWater = 256 * 1024;
-const char* const kBufferProperty = "dorvilexRequestBuffer";
-
-qint64 nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
 }  // namespace
-
-QByteArray HttpRequest::header(const QByteArray& lowerName) const
-{
-    auto it = headers.find(lowerName);
-    return it == headers.end() ? QByteArray() : it->second;
-}
 
 QByteArray statusText(int status)
 {
@@ -150,9 +140,12 @@ void HttpResponder::finish(std::optional<QString> error)
         done(std::move(error));
 }
 
-HttpServer::HttpServer() : m_server(new QTcpServer(this))
+HttpServer::HttpServer(core::Scheduler& clock)
+    : m_server(new QTcpServer(this)),
+      m_guard(clock, core::ConnectionGuard::Limits{},
+              [this](QTcpSocket* socket, const QByteArray& received) { return onReceived(socket, received); })
 {
-    connect(m_server, &QTcpServer::newConnection, this, &HttpServer::onConnection);
+    m_guard.watch(m_server);
 }
 
 HttpServer::~HttpServer() { close(); }
@@ -181,91 +174,53 @@ QHostAddress HttpServer::address() const { return m_server->serverAddress(); }
 void HttpServer::close()
 {
     m_server->close();
-    for (auto& s : m_sockets)
-        if (s)
-            s->abort();
-    m_sockets.clear();
+    m_guard.closeAll();
 }
 
-bool HttpServer::hostAllowed(const QByteArray& host) const
+RequestVerdict HttpServer::judge(const QByteArray& received, const std::vector<QByteArray>& allowedHosts)
 {
-    const QByteArray h = host.trimmed().toLower();
-    return std::find(m_allowedHosts.begin(), m_allowedHosts.end(), h) != m_allowedHosts.end();
+    RequestVerdict verdict;
+    switch (core::parseHttpRequestHead(received, kMaxHeaderBytes, verdict.request)) {
+    case core::HeadParse::incomplete:
+        return verdict;
+    case core::HeadParse::tooLarge:
+        verdict.kind = RequestVerdict::Kind::refuse;
+        verdict.status = 431;
+        return verdict;
+    case core::HeadParse::bad:
+        verdict.kind = RequestVerdict::Kind::refuse;
+        verdict.status = 400;
+        return verdict;
+    case core::HeadParse::complete:
+        break;
+    }
+    const QByteArray host = verdict.request.header("host").trimmed().toLower();
+    verdict.kind = RequestVerdict::Kind::refuse;
+    if (std::find(allowedHosts.begin(), allowedHosts.end(), host) == allowedHosts.end())
+        verdict.status = 403;
+    else if (verdict.request.method != "GET")
+        verdict.status = 405;
+    else
+        verdict.kind = RequestVerdict::Kind::dispatch;
+    return verdict;
 }
 
-void HttpServer::onConnection()
+bool HttpServer::onReceived(QTcpSocket* socket, const QByteArray& received)
 {
-    while (QTcpSocket* socket = m_server->nextPendingConnection()) {
-        socket->setParent(this);
-        m_sockets.erase(std::remove_if(m_sockets.begin(), m_sockets.end(), [](const auto& s) { return !s; }),
-                        m_sockets.end());
-        m_sockets.emplace_back(socket);
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadable(socket); });
-        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-    }
-}
-
-void HttpServer::onReadable(QTcpSocket* socket)
-{
-    if (socket->property("dorvilexDispatched").toBool()) {
-        socket->readAll();  // one request per connection; anything after it is ignored
-        return;
-    }
-    QByteArray buffer = socket->property(kBufferProperty).toByteArray() + socket->readAll();
-    const int end = buffer.indexOf("\r\n\r\n");
-    if (end < 0) {
-        if (buffer.size() > kMaxHeaderBytes) {
-            socket->setProperty("dorvilexDispatched", true);
-            socket->write("HTTP/1.1 431 Request Header Fields Too Large\r\nContent-Length: 0\r\nConnection: "
-                          "close\r\n\r\n");
-            socket->disconnectFromHost();
-        } else {
-            socket->setProperty(kBufferProperty, buffer);
-        }
-        return;
-    }
-    socket->setProperty("dorvilexDispatched", true);
-    socket->setProperty(kBufferProperty, QVariant());
-    const QList<QByteArray> lines = buffer.left(end).split('\n');
-    HttpRequest request;
-    request.arrivedMs = nowMs();
-    const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
-    bool bad = first.size() != 3 || !first[2].startsWith("HTTP/1.");
-    if (!bad) {
-        request.method = first[0];
-        request.target = first[1];
-        const int q = request.target.indexOf('?');
-        request.rawPath = q < 0 ? request.target : request.target.left(q);
-        request.query = q < 0 ? QByteArray() : request.target.mid(q + 1);
-        bad = !request.rawPath.startsWith('/');
-    }
-    for (int i = 1; i < lines.size() && !bad; ++i) {
-        const QByteArray line = lines[i].trimmed();
-        const int colon = line.indexOf(':');
-        if (colon <= 0) {
-            bad = true;
-            break;
-        }
-        request.headers[line.left(colon).trimmed().toLower()] = line.mid(colon + 1).trimmed();
-    }
-    auto reply = [socket](int status) {
-        socket->write("HTTP/1.1 " + QByteArray::number(status) + ' ' + statusText(status)
+    RequestVerdict verdict = judge(received, m_allowedHosts);
+    switch (verdict.kind) {
+    case RequestVerdict::Kind::waitForMore:
+        return false;
+    case RequestVerdict::Kind::refuse:
+        socket->write("HTTP/1.1 " + QByteArray::number(verdict.status) + ' ' + statusText(verdict.status)
                       + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
         socket->disconnectFromHost();
-    };
-    if (bad) {
-        reply(400);
-        return;
+        return true;
+    case RequestVerdict::Kind::dispatch:
+        break;
     }
-    if (!hostAllowed(request.header("host"))) {
-        reply(403);
-        return;
-    }
-    if (request.method != "GET") {
-        reply(405);
-        return;
-    }
-    dispatch(socket, std::move(request));
+    dispatch(socket, std::move(verdict.request));
+    return true;
 }
 
 void HttpServer::dispatch(QTcpSocket* socket, HttpRequest request)

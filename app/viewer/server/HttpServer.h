@@ -1,5 +1,9 @@
 #pragma once
 
+#include "app/core/base/Scheduler.h"
+#include "app/core/http_server/ConnectionGuard.h"
+#include "app/core/http_server/HttpRequestParser.h"
+
 #include <QByteArray>
 #include <QHostAddress>
 #include <QObject>
@@ -7,7 +11,6 @@
 #include <QString>
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -19,16 +22,7 @@ class QFile;
 
 namespace dorvilex::viewer {
 
-struct HttpRequest {
-    QByteArray method;
-    QByteArray target;  // as sent: path and query, still percent-encoded
-    QByteArray rawPath;
-    QByteArray query;
-    std::map<QByteArray, QByteArray> headers;  // names in lower case
-    qint64 arrivedMs = 0;
-
-    QByteArray header(const QByteArray& lowerName) const;
-};
+using HttpRequest = core::HttpRequestHead;
 
 using HttpHeaders = std::vector<std::pair<QByteArray, QByteArray>>;
 // Nothing when the answer went out whole, else what went wrong.
@@ -63,10 +57,19 @@ private:
     AnswerDone m_done;
 };
 
+// What a server does with the bytes a connection sent so far.
+struct RequestVerdict {
+    enum class Kind { waitForMore, refuse, dispatch };
+    Kind kind = Kind::waitForMore;
+    int status = 0;  // refuse: 400, 403, 405 or 431
+    HttpRequest request;  // dispatch
+};
+
 // A minimal HTTP/1.1 server on one address: GET requests, one per
 // connection. Requests whose Host is not this server's own loopback address
 // and port are refused before any handler sees them, so a web page elsewhere
-// cannot reach the application through a rebinding name.
+// cannot reach the application through a rebinding name. Connections are
+// bounded in number and time (`core::ConnectionGuard`, on `clock`).
 class HttpServer : public QObject {
     Q_OBJECT
 public:
@@ -74,8 +77,12 @@ public:
     using ErrorSink = std::function<void(const QString& error, bool connectionError)>;
     static constexpr int kMaxHeaderBytes = 16 * 1024;
 
-    HttpServer();
+    explicit HttpServer(core::Scheduler& clock);
     ~HttpServer() override;
+
+    // The verdict on `received` (everything a connection sent so far); what
+    // follows the head is never looked at. `allowedHosts` in lower case.
+    static RequestVerdict judge(const QByteArray& received, const std::vector<QByteArray>& allowedHosts);
 
     // False with `error` set when the address or port cannot be had.
     bool listen(const QHostAddress& address, quint16 port, QString* error);
@@ -87,19 +94,17 @@ public:
     void setAllowedHosts(std::vector<QByteArray> hosts) { m_allowedHosts = std::move(hosts); }
     // Stops listening and cuts every open connection.
     void close();
-    int openConnections() const { return static_cast<int>(m_sockets.size()); }
+    int openConnections() const { return m_guard.openCount(); }
 
 private:
-    void onConnection();
-    void onReadable(QTcpSocket* socket);
+    bool onReceived(QTcpSocket* socket, const QByteArray& received);
     void dispatch(QTcpSocket* socket, HttpRequest request);
-    bool hostAllowed(const QByteArray& host) const;
 
     QTcpServer* m_server;
     Handler m_handler;
     ErrorSink m_errors;
     std::vector<QByteArray> m_allowedHosts;
-    std::vector<QPointer<QTcpSocket>> m_sockets;
+    core::ConnectionGuard m_guard;
 };
 
 QByteArray statusText(int status);

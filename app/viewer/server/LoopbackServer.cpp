@@ -2,6 +2,8 @@
 
 #include "app/core/base/Log.h"
 
+#include <QTcpServer>
+
 namespace dorvilex::viewer {
 
 namespace {
@@ -11,9 +13,10 @@ ServerErrorReporter& reporterSlot()
     return reporter;
 }
 
-std::unique_ptr<HttpServer> listenOn(const QHostAddress& address, int port, QString* error)
+std::unique_ptr<HttpServer> listenOn(core::Scheduler& clock, const QHostAddress& address, int port,
+                                     QString* error)
 {
-    auto server = std::make_unique<HttpServer>();
+    auto server = std::make_unique<HttpServer>(clock);
     if (!server->listen(address, static_cast<quint16>(port), error))
         return nullptr;
     return server;
@@ -26,23 +29,27 @@ LoopbackServer::~LoopbackServer() { close(); }
 
 bool LoopbackServer::ipv6Available()
 {
-    QString error;
-    auto probe = listenOn(QHostAddress::LocalHostIPv6, 0, &error);
-    if (!probe)
-        return false;
-    probe->close();
-    return true;
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHostIPv6, 0);
 }
 
-std::unique_ptr<LoopbackServer> LoopbackServer::bindPreferred(int port)
+int LoopbackServer::openConnections() const
+{
+    int open = 0;
+    for (const auto& s : m_servers)
+        open += s->openConnections();
+    return open;
+}
+
+std::unique_ptr<LoopbackServer> LoopbackServer::bindPreferred(core::Scheduler& clock, int port)
 {
     QString error;
-    auto v4 = listenOn(QHostAddress::LocalHost, port, &error);
+    auto v4 = listenOn(clock, QHostAddress::LocalHost, port, &error);
     if (!v4)
         return nullptr;
     std::unique_ptr<LoopbackServer> result(new LoopbackServer);
     result->m_port = v4->port();
-    auto v6 = listenOn(QHostAddress::LocalHostIPv6, port, &error);
+    auto v6 = listenOn(clock, QHostAddress::LocalHostIPv6, port, &error);
     if (!v6 && ipv6Available()) {
         // The port is someone else's on ::1: take another one for both families.
         v4->close();
@@ -54,13 +61,14 @@ std::unique_ptr<LoopbackServer> LoopbackServer::bindPreferred(int port)
     return result;
 }
 
-std::unique_ptr<LoopbackServer> LoopbackServer::bind(int preferredPort, QString* error)
+std::unique_ptr<LoopbackServer> LoopbackServer::bind(core::Scheduler& clock, int preferredPort,
+                                                     QString* error)
 {
     if (preferredPort > 0)
-        if (auto s = bindPreferred(preferredPort))
+        if (auto s = bindPreferred(clock, preferredPort))
             return s;
     QString why;
-    auto v4 = listenOn(QHostAddress::LocalHost, 0, &why);
+    auto v4 = listenOn(clock, QHostAddress::LocalHost, 0, &why);
     if (!v4) {
         if (error)
             *error = why;
@@ -68,7 +76,7 @@ std::unique_ptr<LoopbackServer> LoopbackServer::bind(int preferredPort, QString*
     }
     std::unique_ptr<LoopbackServer> result(new LoopbackServer);
     result->m_port = v4->port();
-    auto v6 = listenOn(QHostAddress::LocalHostIPv6, result->m_port, &why);
+    auto v6 = listenOn(clock, QHostAddress::LocalHostIPv6, result->m_port, &why);
     result->m_servers.push_back(std::move(v4));
     if (v6)
         result->m_servers.push_back(std::move(v6));

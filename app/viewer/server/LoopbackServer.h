@@ -30,14 +30,18 @@ public:
 
     // The port the system chooses unless `preferredPort` can be had on both
     // families (or on IPv4 where IPv6 loopback does not work). Null with
-    // `error` set when no IPv4 loopback server can be bound at all.
-    static std::unique_ptr<LoopbackServer> bind(int preferredPort = 0, QString* error = nullptr);
-    static std::unique_ptr<LoopbackServer> bindPreferred(int port);
+    // `error` set when no IPv4 loopback server can be bound at all. The
+    // connections' time-outs run on `clock`.
+    static std::unique_ptr<LoopbackServer> bind(core::Scheduler& clock, int preferredPort = 0,
+                                                QString* error = nullptr);
+    static std::unique_ptr<LoopbackServer> bindPreferred(core::Scheduler& clock, int port);
     static bool ipv6Available();
 
     int port() const { return m_port; }
     QString baseUrl() const;
     int socketCount() const { return static_cast<int>(m_servers.size()); }
+    // Open connections over every socket.
+    int openConnections() const;
 
     void listen(HttpServer::Handler handler, const QString& label = QStringLiteral("viewer 3D"));
     // Closes every socket at once, cutting open connections. Qt closes a

@@ -15,9 +15,9 @@ const QByteArray kDayCache = "public, max-age=86400";
 
 QString base(int port) { return QStringLiteral("http://127.0.0.1:") + QString::number(port); }
 
-std::unique_ptr<HttpServer> bindLocal(const QString& label, QString* error)
+std::unique_ptr<HttpServer> bindLocal(core::Scheduler& clock, const QString& label, QString* error)
 {
-    auto http = std::make_unique<HttpServer>();
+    auto http = std::make_unique<HttpServer>(clock);
     if (!http->listen(QHostAddress::LocalHost, 0, error))
         return nullptr;
     http->setErrorSink(
@@ -32,10 +32,11 @@ bool unsafe(const QString& path)
 
 }  // namespace
 
-std::unique_ptr<SketcherServer> SketcherServer::start(const AssetBundle& assets, QString* error)
+std::unique_ptr<SketcherServer> SketcherServer::start(const AssetBundle& assets, core::Scheduler& clock,
+                                                      QString* error)
 {
     std::unique_ptr<SketcherServer> s(new SketcherServer(assets));
-    s->m_http = bindLocal(QStringLiteral("cadcam"), error);
+    s->m_http = bindLocal(clock, QStringLiteral("cadcam"), error);
     if (!s->m_http)
         return nullptr;
     const auto text = assets.readText(QStringLiteral("assets/web/cad_cam_sketcher.html"), error);
@@ -91,7 +92,8 @@ void SketcherServer::handle(const HttpRequest& request, HttpResponder& out)
     out.send(404, {});
 }
 
-std::unique_ptr<PanelServer> PanelServer::start(Kind kind, const AssetBundle& assets, QString* error)
+std::unique_ptr<PanelServer> PanelServer::start(Kind kind, const AssetBundle& assets, core::Scheduler& clock,
+                                                QString* error)
 {
     std::unique_ptr<PanelServer> s(new PanelServer(kind, assets));
     const auto panel = assets.readText(QStringLiteral("assets/panel/pannello_operatore.html"), error);
@@ -104,7 +106,7 @@ std::unique_ptr<PanelServer> PanelServer::start(Kind kind, const AssetBundle& as
             return nullptr;
         s->m_manual = *manual;
     }
-    s->m_http = bindLocal(QStringLiteral("pannello"), error);
+    s->m_http = bindLocal(clock, QStringLiteral("pannello"), error);
     if (!s->m_http)
         return nullptr;
     if (!panelWithImportMap(s->m_panel, s->port())

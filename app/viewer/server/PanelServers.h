@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/base/Scheduler.h"
 #include "app/viewer/server/AssetBundle.h"
 #include "app/viewer/server/HttpServer.h"
 
@@ -13,7 +14,8 @@ namespace dorvilex::viewer {
 // 127.0.0.1 with a port the system chooses.
 class SketcherServer {
 public:
-    static std::unique_ptr<SketcherServer> start(const AssetBundle& assets, QString* error);
+    static std::unique_ptr<SketcherServer> start(const AssetBundle& assets, core::Scheduler& clock,
+                                                 QString* error);
     int port() const { return m_http->port(); }
     QString pageUrl() const;
     const QString& pageText() const { return m_page; }
@@ -32,7 +34,8 @@ class PanelServer {
 public:
     enum class Kind { operatorPanel, manual };
 
-    static std::unique_ptr<PanelServer> start(Kind kind, const AssetBundle& assets, QString* error);
+    static std::unique_ptr<PanelServer> start(Kind kind, const AssetBundle& assets, core::Scheduler& clock,
+                                              QString* error);
     int port() const { return m_http->port(); }
     QString panelUrl() const;
     QString manualUrl() const;

@@ -72,7 +72,7 @@ std::unique_ptr<ViewerPageServer> ViewerPageServer::start(ViewerKind kind, const
 {
     const ViewerServerInfo& info = serverInfo(kind);
     std::unique_ptr<ViewerPageServer> s(new ViewerPageServer(info, assets, clock));
-    s->m_server = LoopbackServer::bind(info.preferredPort, error);
+    s->m_server = LoopbackServer::bind(clock, info.preferredPort, error);
     if (!s->m_server)
         return nullptr;
     const auto text = assets.readText(QString::fromLatin1(info.pageAsset), error);

@@ -26,8 +26,21 @@ LatheRunReport runCase(const char* file, EngineDialect dialect)
     LatheRunOptions options;
     options.channel1Text = text.str();
     options.dialect = dialect;
-    options.workOffsetG54 = LatheRunPosition{0.0, 150.0};
+    // The bar of the drawing, G54 on its free face: every dialect cuts it.
+    options.setup.stockDiameter = 104.0;
+    options.setup.stockLength = 120.0;
+    options.setup.workFrame = true;
     options.maxSteps = 100000;
+    // The roughing tool and the 60° threading tool the part calls.
+    LatheTool rough;
+    rough.toolNumber = 1;
+    LatheTool thread;
+    thread.toolNumber = 3;
+    thread.type = ToolType::threadingExternal;
+    thread.insertShape = InsertShape::T;
+    thread.noseRadius = 0.1;
+    thread.threadPitch = 2.0;
+    options.setup.tools = {rough, thread};
     return runLatheProgram(options);
 }
 

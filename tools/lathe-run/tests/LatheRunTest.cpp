@@ -96,6 +96,20 @@ TEST_F(LatheRunTest, ErrorsAndWarningsAreListedApart)
     EXPECT_DOUBLE_EQ(report.channels[0].final.x, 0.5);
 }
 
+// A lathe without tools, as a new user's is: the first tool call stops the
+// run on its line with the station named, before the spindle turns the part.
+TEST_F(LatheRunTest, AToolCallOnAnEmptyTurretStopsAtItsLine)
+{
+    const auto report = run("G21 G18 G99\nG54\nT0101\nG97 S800 M04\nG0 X24 Z2\nG1 Z-40 F0.2\nM30\n");
+    EXPECT_EQ(report.status, "paused");
+    ASSERT_EQ(report.alarms.size(), 1u);
+    EXPECT_EQ(report.alarms[0].code, "emptyToolStation");
+    EXPECT_EQ(report.alarms[0].line, 3);
+    EXPECT_EQ(report.alarms[0].text, "PS0016 lathe.al_emptyStation channel=1 station=1 [riga 3]");
+    EXPECT_EQ(report.blocks, 3);
+    EXPECT_EQ(report.stock.removedMm3, 0.0);
+}
+
 TEST_F(LatheRunTest, ForeignDialectIsRefusedAtLoad)
 {
     const auto report = run("DIAMON\nG0 X10 Z0\nM30\n");
@@ -126,7 +140,9 @@ TEST(LatheRunSetup, RefusesWhatItCannotMount)
                                "stock length must be a number of mm above 0 and at most 10000"},
                           Case{R"({"stock": 60})", "stock must be an object with diameter and length"},
                           Case{R"({"workFrame": 1})", "workFrame must be true or false"},
-                          Case{R"({"tools": [1]})", "every tool must be an object"}}) {
+                          Case{R"({"tools": [1]})", "every tool must be an object"},
+                          Case{R"({"dialect": "klingon"})", "dialect must be the name of a program dialect"},
+                          Case{R"({"dialect": 3})", "dialect must be the name of a program dialect"}}) {
         std::string error;
         EXPECT_FALSE(latheRunSetupFromJson(nlohmann::ordered_json::parse(c.json), error)) << c.json;
         EXPECT_EQ(error, c.error);
@@ -134,13 +150,14 @@ TEST(LatheRunSetup, RefusesWhatItCannotMount)
     std::string error;
     const auto setup = latheRunSetupFromJson(
         nlohmann::ordered_json::parse(
-            R"({"stock": {"diameter": 40}, "tools": [{"toolNumber": 3, "type": 7}]})"),
+            R"({"stock": {"diameter": 40}, "tools": [{"toolNumber": 3, "type": 7}], "dialect": "pal"})"),
         error);
     ASSERT_TRUE(setup);
     EXPECT_EQ(setup->stockDiameter, 40.0);
     EXPECT_FALSE(setup->stockLength);
     ASSERT_EQ(setup->tools.size(), 1u);
     EXPECT_EQ(setup->tools[0].type, ToolType::drilling);
+    EXPECT_EQ(setup->dialect, EngineDialect::pal);
 }
 
 }  // namespace

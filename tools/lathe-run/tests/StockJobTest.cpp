@@ -190,5 +190,112 @@ TEST_F(FeaturedShaft, HolesAndSlotWhereProgrammed)
     EXPECT_TRUE(stock.faceHoles.empty());
 }
 
+// The cycle and corner cases: each program runs on its set-up, and where the
+// drawing has a shape the stock has it, within 0.05 mm (the nose radius).
+LatheRunReport runCase(const std::string& name, const std::string& leaveOut = {})
+{
+    const fs::path folder = fs::path(LATHE_CASES_DIR) / name;
+    core::ScopedLogSink quiet([](std::string_view) {});
+    std::string text = readText(folder / "program.nc");
+    if (!leaveOut.empty()) {
+        const std::size_t at = text.find(leaveOut + "\n");
+        EXPECT_NE(at, std::string::npos) << leaveOut;
+        if (at != std::string::npos)
+            text.erase(at, leaveOut.size() + 1);
+    }
+    LatheRunOptions options;
+    options.channel1Text = splitChannels(text).channel1;
+    std::string error;
+    const auto setup
+        = latheRunSetupFromJson(nlohmann::ordered_json::parse(readText(folder / "setup.json")), error);
+    EXPECT_TRUE(setup) << error;
+    if (setup)
+        options.setup = *setup;
+    return runLatheProgram(options);
+}
+
+// Checks every sample in (from, to) of program z against the radius the
+// drawing gives there; the number checked.
+template <typename Drawn>
+int expectOuter(const LatheRunReport& report, double from, double to, Drawn drawn)
+{
+    int checked = 0;
+    for (const LatheRunStockSample& s : report.stock.samples) {
+        if (s.z >= from - 1e-9 || s.z <= to + 1e-9)
+            continue;
+        EXPECT_NEAR(s.outer, drawn(s.z), 0.05) << "z " << s.z;
+        ++checked;
+    }
+    return checked;
+}
+
+void expectCompleted(const LatheRunReport& report)
+{
+    EXPECT_EQ(report.status, "completed");
+    EXPECT_TRUE(report.alarms.empty()) << report.alarms.front().code << " " << report.alarms.front().text;
+}
+
+TEST(CycleCases, G71RoughsEveryLineOfAModalProfileAndG70TakesTheAllowance)
+{
+    // Without G70: Ø20 and Ø26 each 0.4 over, the shoulders 0.1 to the right.
+    const LatheRunReport rough = runCase("g71_modal_profile", "G70 P10 Q20 F0.08");
+    expectCompleted(rough);
+    EXPECT_GT(expectOuter(rough, -2.5, -19.5, [](double) { return 10.2; }), 30);
+    EXPECT_GT(expectOuter(rough, -20.5, -34.5, [](double) { return 13.2; }), 25);
+    const LatheRunReport finished = runCase("g71_modal_profile");
+    expectCompleted(finished);
+    EXPECT_GT(expectOuter(finished, -2.0, -20.0, [](double) { return 10.0; }), 30);
+    // From Z-21: at the foot of the shoulder the stock's outline after this
+    // finish runs from Ø20.2 at Z-20 to Ø26 at Z-21, off the tool path,
+    // which turns square there.
+    EXPECT_GT(expectOuter(finished, -21.0, -35.0, [](double) { return 13.0; }), 25);
+    EXPECT_GT(expectOuter(finished, -35.0, -60.0, [](double) { return 15.0; }), 45);
+}
+
+TEST(CycleCases, G73LeavesBlock2sAllowance)
+{
+    const LatheRunReport report = runCase("g73_finishing_allowance");
+    expectCompleted(report);
+    EXPECT_GT(expectOuter(report, -0.5, -19.5, [](double) { return 15.2; }), 35);
+    // The taper Ø30 to Ø40 from Z-20 to Z-30, 0.2 out and 0.1 to the right.
+    EXPECT_GT(expectOuter(report, -21.0, -29.0, [](double z) { return 15.2 + (-19.9 - z) * 0.5; }), 14);
+}
+
+TEST(CycleCases, CornerWordsCutTheChamfersAndTheRadius)
+{
+    // A 1 mm chamfer from Ø18 on the face to Ø20 at Z-1, an R2 from Z-18 on
+    // Ø20 into the face at Ø24, a 0.5 chamfer from Ø25 to Ø26 at Z-20.5.
+    const auto drawn = [](double z) {
+        if (z > -1.0)
+            return 9.0 - z;
+        if (z > -18.0)
+            return 10.0;
+        if (z > -20.0)
+            return 12.0 - std::sqrt(4.0 - (z + 18.0) * (z + 18.0));
+        if (z > -20.5)
+            return 12.5 - (z + 20.0);
+        return 13.0;
+    };
+    for (const char* name : {"iso_corner_words", "pal_rn_corner"}) {
+        SCOPED_TRACE(name);
+        const LatheRunReport report = runCase(name);
+        expectCompleted(report);
+        EXPECT_GT(expectOuter(report, 0.0, -20.0, drawn), 35);
+        EXPECT_GT(expectOuter(report, -20.0, -30.0, drawn), 15);
+    }
+}
+
+TEST(CycleCases, DinPlusArcsWrittenWithRAreArcs)
+{
+    // G2 X28 Z-24 R4 from Ø20 at Z-20: a concave R4 about X28 Z-20.
+    const LatheRunReport report = runCase("dinplus_r_arc");
+    expectCompleted(report);
+    EXPECT_GT(expectOuter(report, -20.0, -24.0,
+                          [](double z) { return 14.0 - std::sqrt(16.0 - (z + 20.0) * (z + 20.0)); }),
+              6);
+    EXPECT_GT(expectOuter(report, -0.5, -20.0, [](double) { return 10.0; }), 35);
+    EXPECT_GT(expectOuter(report, -24.0, -30.0, [](double) { return 14.0; }), 10);
+}
+
 }  // namespace
 }  // namespace dorvilex::lathe

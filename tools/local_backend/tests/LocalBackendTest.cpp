@@ -2,6 +2,7 @@
 
 #include "app/core/backend/HttpClient.h"
 #include "app/core/backend/tests/BackendTestSupport.h"
+#include "app/core/http_server/testsupport/RawHttpClient.h"
 
 #include <QEventLoop>
 #include <QTcpSocket>
@@ -64,6 +65,9 @@ protected:
         options.assetRoot = QStringLiteral(DORVILEX_SOURCE_ASSETS);
         options.crashReportApiKey = "0123456789abcdef";
         options.fastKdf = true;
+        if (wallMs)
+            options.clockMs = [this] { return *wallMs; };
+        options.scheduler = connectionClock;
         backend = std::make_unique<LocalBackend>(options);
         QString error;
         ASSERT_TRUE(backend->start(port, &error)) << error.toStdString();
@@ -101,6 +105,33 @@ protected:
         return json(r);
     }
 
+    HttpResponse login(const char* email, const char* password)
+    {
+        return call("POST", "/api/v1/auth/login", Json{{"email", email}, {"password", password}});
+    }
+
+    // A request of a client bound to `from` (any loopback address), written by hand.
+    dorvilex::testing::RawHttpClient& rawFrom(const QHostAddress& from, const QByteArray& method,
+                                              const QByteArray& path, const Json& body)
+    {
+        const QHostAddress to = from.protocol() == QAbstractSocket::IPv6Protocol ? QHostAddress::LocalHostIPv6
+                                                                                 : QHostAddress::LocalHost;
+        raws.push_back(std::make_unique<dorvilex::testing::RawHttpClient>(port, to, from));
+        EXPECT_EQ(raws.back()->localAddress(), from) << "the client speaks from the address asked for";
+        const QByteArray json = QByteArray::fromStdString(body.dump());
+        const QByteArray host = to == QHostAddress::LocalHost ? "127.0.0.1" : "[::1]";
+        raws.back()->send(method + " " + path + " HTTP/1.1\r\nHost: " + host + ":" + QByteArray::number(port)
+                          + "\r\nContent-Type: application/json\r\nContent-Length: "
+                          + QByteArray::number(json.size()) + "\r\n\r\n" + json);
+        EXPECT_TRUE(raws.back()->waitAnswer()) << from.toString().toStdString();
+        return *raws.back();
+    }
+
+    // Set before startBackend(): a wall clock and a connection clock that move only when told.
+    std::optional<std::int64_t> wallMs;
+    core::ManualScheduler* connectionClock = nullptr;
+    core::ManualScheduler manualClock;  // before the backend, whose timers run on it
+    std::vector<std::unique_ptr<dorvilex::testing::RawHttpClient>> raws;
     QTemporaryDir dataDir;
     quint16 port = 0;
     std::unique_ptr<LocalBackend> backend;
@@ -202,18 +233,109 @@ TEST_F(LocalBackendTest, RegistrationRefusalsCarryFieldErrors)
     EXPECT_FALSE(body["errors"].contains("last_name"));
 }
 
-TEST_F(LocalBackendTest, FailedSignInsAreLimitedPerAccount)
+TEST_F(LocalBackendTest, WrongPasswordsSlowTheirAccountDownWithAGrowingDelayInsteadOfLockingIt)
 {
+    wallMs = 1'700'000'000'000;
+    startBackend();
     registerUser(QStringLiteral("rate@example.org"));
-    for (int i = 0; i < LocalBackend::kAccountFailureLimit; ++i)
-        EXPECT_EQ(
-            call("POST", "/api/v1/auth/login", Json{{"email", "rate@example.org"}, {"password", "sbagliata"}})
-                .status,
-            401);
-    const HttpResponse r
-        = call("POST", "/api/v1/auth/login", Json{{"email", "rate@example.org"}, {"password", "segreta123"}});
-    EXPECT_EQ(r.status, 429) << "even the right password waits";
-    EXPECT_EQ(json(r)["error"], "too_many_attempts");
+    registerUser(QStringLiteral("other@example.org"));
+    struct Step {
+        std::int64_t afterMs;  // wall time moved before the attempt
+        const char* password;
+        int status;
+        const char* retryAfter;  // on 429
+    };
+    const Step steps[] = {
+        {0, "sbagliata", 401, ""},  // three free failures
+        {0, "sbagliata", 401, ""},       {0, "sbagliata", 401, ""},
+        {0, "sbagliata", 401, ""},  // the fourth: 1 s before the next attempt
+        {0, "segreta123", 429, "1"},  // even the right password waits, but only that long
+        {999, "segreta123", 429, "1"},   {1, "sbagliata", 401, ""},  // the fifth: 2 s
+        {1'999, "sbagliata", 429, "1"},  {1, "sbagliata", 401, ""},  // the sixth: 4 s
+        {3'000, "segreta123", 429, "1"}, {1'000, "segreta123", 200, ""},  // a success clears the account
+        {0, "sbagliata", 401, ""},       {0, "sbagliata", 401, ""},
+    };
+    for (const Step& step : steps) {
+        *wallMs += step.afterMs;
+        const HttpResponse r = login("rate@example.org", step.password);
+        ASSERT_EQ(r.status, step.status) << step.password << " after " << step.afterMs << " ms";
+        if (r.status == 429) {
+            EXPECT_EQ(json(r)["error"], "too_many_attempts");
+            EXPECT_EQ(r.header("retry-after").value_or(""), step.retryAfter);
+        }
+    }
+    // The delay stops growing at a minute: the owner is slowed, never shut out.
+    for (int i = 0; i < 12; ++i) {
+        *wallMs += 60'000;
+        EXPECT_EQ(login("rate@example.org", "sbagliata").status, 401) << i;
+    }
+    HttpResponse r = login("rate@example.org", "segreta123");
+    EXPECT_EQ(r.status, 429);
+    EXPECT_EQ(r.header("retry-after").value_or(""), "60");
+    EXPECT_EQ(login("other@example.org", "segreta123").status, 200) << "another account is not slowed";
+    *wallMs += 60'000;
+    EXPECT_EQ(login("rate@example.org", "segreta123").status, 200);
+}
+
+TEST_F(LocalBackendTest, OnlyFailuresCountTowardTheClientLimitAndTheLoopbackRangeIsOneClient)
+{
+    wallMs = 1'700'000'000'000;
+    startBackend();
+    registerUser(QStringLiteral("many@example.org"));
+    // Successful sign-ins never count: far more than the limit, and a registration after them.
+    for (int i = 0; i < LocalBackend::kClientFailureLimit + 10; ++i)
+        ASSERT_EQ(login("many@example.org", "segreta123").status, 200) << i;
+    registerUser(QStringLiteral("after@example.org"));
+
+    // Failures spread over accounts, so that no account is slowed: the client is refused at 30.
+    for (int i = 0; i < LocalBackend::kClientFailureLimit; ++i) {
+        const std::string email = "nobody" + std::to_string(i) + "@example.org";
+        ASSERT_EQ(login(email.c_str(), "x").status, 401) << i;
+    }
+    EXPECT_EQ(login("many@example.org", "segreta123").status, 429);
+    // Other loopback addresses are the same client, not a way around the limit.
+    std::vector<QHostAddress> others
+        = {QHostAddress(QStringLiteral("127.0.0.2")), QHostAddress(QStringLiteral("127.45.6.7"))};
+    if (backend->listensOnIpv6())
+        others.push_back(QHostAddress::LocalHostIPv6);
+    for (const QHostAddress& from : others) {
+        auto& raw = rawFrom(from, "POST", "/api/v1/auth/login",
+                            Json{{"email", "many@example.org"}, {"password", "segreta123"}});
+        EXPECT_EQ(raw.status(), 429) << from.toString().toStdString();
+    }
+    // The window moves on: the oldest failures leave it.
+    *wallMs += LocalBackend::kThrottleWindowMs;
+    EXPECT_EQ(login("many@example.org", "segreta123").status, 200);
+}
+
+TEST_F(LocalBackendTest, SilentOrSlowClientsAreDroppedAndConnectionsOverTheCapWait)
+{
+    connectionClock = &manualClock;
+    startBackend();
+    core::ManualScheduler& clock = manualClock;
+    const QByteArray request
+        = "GET /api/v1/nothing HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) + "\r\n\r\n";
+    dorvilex::testing::RawHttpClient silent(port);
+    dorvilex::testing::RawHttpClient slow(port);
+    for (int second = 0; second < 10; ++second) {
+        slow.send(request.mid(second, 1));
+        clock.advance(core::Milliseconds(1'000));
+        dorvilex::testing::settle();
+        EXPECT_EQ(silent.closed(), second >= 4) << second + 1 << " s";
+    }
+    ASSERT_TRUE(slow.waitClosed());
+    EXPECT_EQ(slow.status(), 408);
+    EXPECT_TRUE(silent.received().isEmpty());
+
+    std::vector<std::unique_ptr<dorvilex::testing::RawHttpClient>> idle;
+    for (int i = 0; i < core::ConnectionGuard::Limits().maxOpen; ++i)
+        idle.push_back(std::make_unique<dorvilex::testing::RawHttpClient>(port));
+    dorvilex::testing::RawHttpClient extra(port);
+    extra.send(request);
+    EXPECT_FALSE(extra.waitAnswer(300)) << "waits while the cap is reached";
+    idle.front()->close();
+    ASSERT_TRUE(extra.waitAnswer());
+    EXPECT_EQ(extra.status(), 404);
 }
 
 TEST_F(LocalBackendTest, AProviderAccountWithoutPasswordIsToldSo)

@@ -242,8 +242,13 @@ TEST(SiemensTables, OrderAndTellingRows)
 
     const auto cycles = table(SeedTable::siemensCycle);
     EXPECT_EQ(codesOf(cycles), (std::vector<std::string>{"CYCLE81", "CYCLE82", "CYCLE83", "CYCLE961"}));
+    // The cycles take positional parameters; the corner measurement reads its
+    // parameters from the measuring-cycle variables set before the call.
+    EXPECT_EQ(cycles[2].usageEn, "CYCLE83(RTP, RFP, SDIS, DP, DPR, FDEP, FDPR, DAM, DTB, DTS, FRF, VARI)");
+    EXPECT_EQ(cycles[2].exampleEn->substr(0, 49), "CYCLE83(2, 0, 1, -20, , -5, , 2, 0.5, 0, 1, 1) ; ");
+    EXPECT_NE(cycles[3].descriptionEn.find("corner"), std::string::npos);
     for (const auto& usage : usages(cycles[3]))
-        EXPECT_EQ(usage, "CYCLE961(\"TOOL_CHECK\")");
+        EXPECT_EQ(usage, "_MVAR=105 _SETV[0]=20 _SETV[1]=20 _PRNUM=1 _KNUM=1\nCYCLE961");
     EXPECT_FALSE(cycles[3].exampleEn.has_value());
     EXPECT_EQ(codesOf(table(SeedTable::siemensSpeed)), (std::vector<std::string>{"S", "S1", "S2"}));
     const auto feeds = table(SeedTable::siemensFeed);
@@ -295,7 +300,7 @@ TEST(MitsubishiTables, FullAndDescriptionOnlyRows)
     EXPECT_EQ(table(SeedTable::mitsubishiSpeed).front().usageEn, "S100 - Sets spindle speed to 100 rpm.");
 }
 
-TEST(DmgMoriTables, ShortRowsRepeatTheEnglishUsageAndNotes)
+TEST(DmgMoriTables, EveryRowIsWrittenInEachLanguage)
 {
     const auto g = table(SeedTable::dmgMoriG);
     const auto m = table(SeedTable::dmgMoriM);
@@ -306,19 +311,15 @@ TEST(DmgMoriTables, ShortRowsRepeatTheEnglishUsageAndNotes)
     EXPECT_EQ(m.back().code, "M99");
     EXPECT_EQ(codesOf(t), (std::vector<std::string>{"T", "T-CELOS", "T-PRESET"}));
 
-    struct Part {
-        const std::vector<Code>* rows;
-        std::size_t fullRows;
-    };
-    for (const Part& part : {Part{&g, 13}, Part{&m, 9}, Part{&t, 0}}) {
-        for (std::size_t i = 0; i < part.rows->size(); ++i) {
-            const Code& c = (*part.rows)[i];
-            const bool full = i < part.fullRows;
+    for (const auto* rows : {&g, &m, &t}) {
+        for (const Code& c : *rows) {
             for (const auto& texts : {usages(c), notes(c)}) {
-                // es, de, fr, ru, zh, hi, ar: copies of the English in a short row only.
-                for (std::size_t l = 2; l < 9; ++l)
-                    EXPECT_EQ(texts[l] == texts[1], !full) << c.code << " language " << l;
-                EXPECT_NE(texts[9], texts[1]) << c.code << " pt";
+                // Every language but English has its own usage and notes.
+                for (std::size_t l = 0; l < texts.size(); ++l) {
+                    if (l != 1) {
+                        EXPECT_NE(texts[l], texts[1]) << c.code << " language " << l;
+                    }
+                }
             }
             if (c.code != "G04") {
                 for (const auto& example : examples(c))
@@ -326,6 +327,7 @@ TEST(DmgMoriTables, ShortRowsRepeatTheEnglishUsageAndNotes)
             }
         }
     }
+    EXPECT_EQ(row(g, "G92").descriptionIt, "Limite velocità mandrino");
     EXPECT_EQ(row(g, "G04").exampleDe, "G04 P2000 oder G04 X2.0");
     EXPECT_EQ(row(g, "G30").exampleIt, "G30 P2 Z0\nM06 T03");
     EXPECT_EQ(row(m, "M00").exampleZh, "G01 X50 F100\nM00\nG01 Y50");
@@ -371,7 +373,7 @@ TEST(VexmorMillingTables, ThreeAxisRowsAndTexts)
     const Code speed = table(SeedTable::vexmorMill3AxSpeed).front();
     EXPECT_EQ(speed.usageIt, "S{valore} — imposta la velocità del mandrino in giri/min.");
     EXPECT_EQ(speed.usageEn, "S{value} — sets spindle speed in rpm.");
-    EXPECT_EQ(speed.notesIt, speed.notesEn);
+    EXPECT_EQ(speed.notesIt, "KWM 3AX: max 15000 giri/min. Formula: S = (Vc × 1000) / (π × D).");
     EXPECT_EQ(table(SeedTable::vexmorMill3AxFeed).front().code, "F");
 }
 
@@ -486,7 +488,7 @@ TEST(VexmorLatheTables, TellingRows)
     EXPECT_EQ(row(g, "G900").notesEn->rfind("Tsugami/moving spindle specific.", 0), 0u);
     EXPECT_EQ(row(m, "M10").exampleZh, "M10\nG04 P500\nG97 S800 M03");
     EXPECT_EQ(row(m, "M99").exampleIt, "O1000 (sottoprogramma)\nG01 X30. F0.2\nM99");
-    EXPECT_EQ(row(m, "M125").descriptionIt, "Live tool 2 STOP");
+    EXPECT_EQ(row(m, "M125").descriptionIt, "Utensile motorizzato 2 STOP");
     EXPECT_EQ(row(m, "M50").exampleFr, "M50\nG00 C90.0");
     EXPECT_EQ(row(m, "M88").notesEn, "Transfer sequence: M86 → M88 → M11 → M87.");
     EXPECT_EQ(row(m, "M500").exampleEs, "M205\nM500\nM86\nM88\nM11\nM501");

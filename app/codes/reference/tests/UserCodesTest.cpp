@@ -305,3 +305,39 @@ TEST_F(UserCodes, LaunchRequestsCarryCopiesOfTheLists)
 }
 
 }  // namespace
+
+namespace dorvilex::codes::reference::testing {
+namespace {
+
+// PAL is seeded like every brand and listed like every brand: its controls,
+// the codes of each machine, and its codes in the search.
+TEST_F(SeededCodes, PalIsABrandOfTheListWithItsCodesInTheSearch)
+{
+    select("PAL", "PAL CNC-DREHMASCHINE");
+    EXPECT_EQ(provider->codes("G").size(), 2u);
+    select("PAL", "PAL CNC-FRÄSMASCHINE");
+    EXPECT_EQ(provider->codes("G").size(), 4u);
+
+    std::vector<std::string> palCodes;
+    for (const GlobalCodeEntry& entry : buildGlobalCodeIndex(*t.db, provider->brands()))
+        if (entry.brandName == "PAL")
+            palCodes.push_back(entry.code.type + entry.code.code);
+    // The two machines' tables, one entry per type and text: G0…G3 and M0…M2.
+    std::sort(palCodes.begin(), palCodes.end());
+    EXPECT_EQ(palCodes, (std::vector<std::string>{"GG0", "GG1", "GG2", "GG3", "MM0", "MM1", "MM2"}));
+}
+
+// A database whose PAL rows are missing seeds them when a PAL control is
+// opened, once: the version is written with them.
+TEST_F(SeededCodes, APalControlSeedsItsBrandOnceWhenItsRowsAreMissing)
+{
+    RawDb(t.path).exec("DELETE FROM codes WHERE control_id IN (SELECT c.id FROM controls c JOIN brands b "
+                       "ON c.brand_id = b.id WHERE b.name = 'PAL')");
+    ASSERT_TRUE(t.db->needsInitialization("pal"));
+    select("PAL", "PAL CNC-DREHMASCHINE");
+    EXPECT_EQ(provider->codes("G").size(), 2u);
+    EXPECT_FALSE(t.db->needsInitialization("pal"));
+}
+
+}  // namespace
+}  // namespace dorvilex::codes::reference::testing

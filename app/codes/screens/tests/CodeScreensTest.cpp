@@ -6,6 +6,7 @@
 #include "app/codes/reference/CodeSearch.h"
 #include "app/codes/reference/DialectWaitlist.h"
 #include "app/codes/reference/LaunchRules.h"
+#include "app/codes/screens/CodeCardDelegate.h"
 #include "app/codes/screens/CodeDetailPage.h"
 #include "app/codes/screens/CodeListModel.h"
 #include "app/codes/screens/CodeSearchScreen.h"
@@ -13,6 +14,7 @@
 #include "app/codes/screens/ControlInfoPopup.h"
 #include "app/codes/screens/CustomCodeEditor.h"
 #include "app/codes/screens/LaunchTab.h"
+#include "app/codes/screens/ScreenText.h"
 #include "app/codes/screens/WaitlistJoin.h"
 #include "app/controllers/catalogue/CatalogueControls.h"
 #include "app/controllers/catalogue/ControlSupport.h"
@@ -24,10 +26,12 @@
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/widgets/HeaderHooks.h"
+#include "app/ui/widgets/PictureViews.h"
 #include "tools/local_backend/LocalBackend.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
@@ -38,6 +42,7 @@
 #include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace dorvilex;
 using namespace dorvilex::codes;
@@ -138,6 +143,62 @@ TEST_F(Screens, TabsListTheProvidersCodesAndOnlyUserCodesGetTheMenu)
     EXPECT_EQ(badges(screen->tabModel(0)).size(), 3u) << "a built-in code stays";
 }
 
+// The description shows under the title only when the title is something else.
+TEST_F(Screens, ACardSaysItsDescriptionOnce)
+{
+    ASSERT_TRUE(provider->selectBrandByName("FANUC"));
+    ASSERT_TRUE(provider->selectControlByName("FANUC Series 0i-F"));
+    Code plain;
+    plain.controlId = provider->userCodeControlIdOfSelected();
+    plain.type = "G";
+    plain.code = "G10";
+    plain.descriptionIt = plain.descriptionEn = "Impostazione dati";
+    Code titled = plain;
+    titled.code = "G11";
+    titled.descriptionIt = titled.descriptionEn = "Annulla l'impostazione dei dati";
+    titled.titleOverrideIt = "Fine G10";
+    ASSERT_TRUE(t.db->insertCode(plain).ok());
+    ASSERT_TRUE(t.db->insertCode(titled).ok());
+    provider->loadCodesForControlName("FANUC Series 0i-F");
+    ControlCodesScreen::Params params;
+    params.controlId = 4500;
+    params.controlName = "FANUC Series 0i-F";
+    reference::hideInfoPopup(prefs, 4500);
+    auto* screen = new ControlCodesScreen(*provider, prefs, params);
+    nav->push(screen, "/control-codes");
+    pump(50);
+    std::map<QString, CodeListModel::Row> rows;
+    for (const auto& row : screen->tabModel(0).rows())
+        rows[row.badge] = row;
+    ASSERT_TRUE(rows.count("G10") && rows.count("G11"));
+    EXPECT_EQ(rows["G10"].title, "Impostazione dati");
+    EXPECT_TRUE(rows["G10"].subtitle.isEmpty());
+    EXPECT_EQ(rows["G11"].title, "Fine G10");
+    EXPECT_EQ(rows["G11"].subtitle, "Annulla l'impostazione dei dati");
+    for (const auto& [badge, row] : rows)
+        EXPECT_NE(row.title, row.subtitle) << badge.toStdString();
+
+    // A search hit: the brand under the title, the description only when it differs.
+    reference::GlobalCodeSearch search(*t.db);
+    auto* page = new CodeSearchScreen(*provider, search, prefs, core::defaultScheduler());
+    nav->push(page, "/search");
+    page->field()->setText(QStringLiteral("g0"));
+    pump(300);
+    const auto& hits = page->findChild<QListView*>()->model();
+    int codes = 0;
+    for (int r = 0; r < hits->rowCount(); ++r) {
+        const QModelIndex index = hits->index(r, 0);
+        if (index.data(CodeListModel::KindRole).toString() != QLatin1String("code"))
+            continue;
+        ++codes;
+        const QString title = index.data(CodeListModel::TitleRole).toString();
+        const QString subtitle = index.data(CodeListModel::SubtitleRole).toString();
+        EXPECT_FALSE(subtitle.startsWith(title)) << subtitle.toStdString();
+        EXPECT_FALSE(subtitle.endsWith(QStringLiteral(" · "))) << subtitle.toStdString();
+    }
+    EXPECT_GT(codes, 0);
+}
+
 TEST_F(Screens, EmptyTabsAndTheSearchScreenShowTheLatestHits)
 {
     ASSERT_TRUE(provider->selectBrandByName("HEIDENHAIN"));
@@ -208,6 +269,225 @@ TEST_F(Screens, InfoPopupOpensOnceUntilHiddenAndContinueReports)
     EXPECT_TRUE(log.has("Utente ha continuato per il controllo FANUC Series 0i-F"));
     screen->showInfoPopupIfNeeded();
     EXPECT_EQ(nav->topPage(), screen);
+}
+
+TEST_F(Screens, InfoPopupExplainsTheWarningTheManualsAndTheAdviceInEachLanguage)
+{
+    core::LocalizationProvider l10n(DORVILEX_SOURCE_ASSETS);
+    l10n.waitUntilReady(10000);
+    const char* keys[] = {"popup.infoDialogWarning",
+                          "popup.infoDialogExplanation",
+                          "popup.infoDialogRequiredDocumentation",
+                          "popup.infoDialogManualMachine",
+                          "popup.infoDialogManualSoftware",
+                          "popup.infoDialogRecommendation"};
+    std::map<QString, QString> italian;
+    auto* below = new QWidget;
+    nav->push(below, "/below");
+    for (const char* language : {"it", "en", "ru", "ar"}) {
+        l10n.load(language, false);
+        l10n.waitUntilSettled(10000);
+        auto* popup = new ControlInfoPopup(prefs, 4242, "FANUC Series 0i-F", nullptr, false, &root);
+        ASSERT_TRUE(popup->showOverScreen(below));
+        pump(ControlInfoPopup::kEntranceMs + 50);
+        QStringList shown;
+        for (const QLabel* label : popup->findChildren<QLabel*>())
+            if (label->isVisibleTo(popup))
+                shown << label->text();
+        for (const char* key : keys) {
+            const QString text = resolveNow(QString::fromLatin1(key));
+            EXPECT_NE(text, QString::fromLatin1(key)) << language << " " << key;
+            EXPECT_TRUE(shown.contains(text)) << language << " " << key;
+            if (std::string(language) == "it")
+                italian[QString::fromLatin1(key)] = text;
+            else
+                EXPECT_NE(text, italian[QString::fromLatin1(key)]) << language << " " << key << " is a copy";
+        }
+        // The texts scroll inside 450 px; the buttons stay below them.
+        auto* body = popup->findChild<InfoPopupBody*>();
+        ASSERT_TRUE(body);
+        EXPECT_LE(body->height(), InfoPopupBody::kMaxHeight);
+        EXPECT_GT(body->height(), 200);
+        EXPECT_TRUE(popup->findChild<QPushButton*>(QStringLiteral("infoPopupContinue"))->isVisibleTo(popup));
+        popup->back();
+        pump(30);
+    }
+}
+
+// A search hit and an automatic launch wait for the info popup; the launch
+// choices wait for the answer to the partial-support notice.
+TEST_F(Screens, TheScreenShowsOneDialogAtATime)
+{
+    ASSERT_TRUE(provider->selectBrandByName("FANUC"));
+    ASSERT_TRUE(provider->selectControlByName("FANUC Series 0i-F"));
+    ControlCodesScreen::Params params;
+    params.controlId = 4300;
+    params.controlName = "FANUC Series 0i-F";
+    params.initialCode = provider->codes("G").at(1);
+    auto* screen = new ControlCodesScreen(*provider, prefs, params);
+    nav->push(screen, "/control-codes");
+    const int screenDepth = nav->depth();
+    pump(1200);
+    auto* popup = qobject_cast<ControlInfoPopup*>(nav->topPage());
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(nav->depth(), screenDepth + 1) << "the code waits under no second dialog";
+    popup->proceed();
+    pump(30);
+    EXPECT_NE(qobject_cast<CodeDetailPage*>(nav->topPage()), nullptr)
+        << "the hit's code once the popup is gone";
+    EXPECT_EQ(nav->depth(), screenDepth + 1);
+    nav->popToFirst();
+    pump(30);
+
+    prefs.setBool(QStringLiteral("features.included_controls"), true);
+    ASSERT_TRUE(provider->selectBrandByName("MAZAK"));
+    std::string smooth;
+    for (const Control& control : provider->controls())
+        if (QString::fromStdString(control.name).toUpper().contains("SMOOTHX"))
+            smooth = control.name;
+    ASSERT_FALSE(smooth.empty());
+    ASSERT_TRUE(provider->selectControlByName(smooth));
+    ControlCodesScreen::Params launch;
+    launch.controlId = 4301;
+    launch.controlName = smooth;
+    launch.autoLaunch = true;
+    screen = new ControlCodesScreen(*provider, prefs, launch);
+    nav->push(screen, "/control-codes");
+    const int launchDepth = nav->depth();
+    pump(50);
+    ASSERT_TRUE(screen->canLaunch());
+    popup = qobject_cast<ControlInfoPopup*>(nav->topPage());
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(nav->depth(), launchDepth + 1);
+    popup->back();
+    pump(30);
+    QWidget* notice = nav->topPage();
+    EXPECT_EQ(notice->property("dialogKind").toString(), "partialSupportNotice");
+    EXPECT_EQ(nav->depth(), launchDepth + 1);
+    auto* go = notice->findChild<QPushButton*>(QStringLiteral("continue"));
+    ASSERT_TRUE(go);
+    go->click();
+    pump(30);
+    EXPECT_EQ(nav->topPage()->property("dialogKind").toString(), "howToProceed");
+    EXPECT_EQ(nav->depth(), launchDepth + 1) << "the choices replace the notice, never sit over it";
+    nav->popToFirst();
+    pump(30);
+}
+
+TEST_F(Screens, TheFloatingButtonsLeaveTheInfoIconsFreeInBothDirections)
+{
+    ASSERT_TRUE(provider->selectBrandByName("FANUC"));
+    ASSERT_TRUE(provider->selectControlByName("FANUC Series 0i-F"));
+    // Enough cards to pass under the floating buttons.
+    for (int i = 10; i < 22; ++i) {
+        Code mine;
+        mine.controlId = provider->userCodeControlIdOfSelected();
+        mine.type = "G";
+        mine.code = "G" + std::to_string(i);
+        mine.descriptionIt = mine.descriptionEn = "mio " + std::to_string(i);
+        ASSERT_TRUE(t.db->insertCode(mine).ok());
+    }
+    provider->loadCodesForControlName("FANUC Series 0i-F");
+    root.resize(1280, 720);
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        const bool rtl = direction == Qt::RightToLeft;
+        root.setLayoutDirection(direction);
+        ControlCodesScreen::Params params;
+        params.controlId = 4400;
+        params.controlName = "FANUC Series 0i-F";
+        reference::hideInfoPopup(prefs, 4400);
+        auto* screen = new ControlCodesScreen(*provider, prefs, params);
+        nav->push(screen, "/control-codes");
+        pump(100);
+        ASSERT_EQ(nav->topPage(), screen);
+        // The tab in view at first, and one shown later.
+        for (const int shown : {0, 2}) {
+            screen->setCurrentTab(shown);
+            pump(400);
+            QListView* view = screen->tabView(shown);
+            auto* delegate = qobject_cast<CodeCardDelegate*>(view->itemDelegate());
+            ASSERT_TRUE(delegate);
+            const QRect tab = screen->launchTab()->geometry();
+            const QRect add = screen->addButton()->geometry();
+            int besideTab = 0;
+            int besideAdd = 0;
+            for (int r = 0; r < view->model()->rowCount(); ++r) {
+                const QModelIndex index = view->model()->index(r, 0);
+                QStyleOptionViewItem option;
+                option.rect = view->visualRect(index);
+                option.direction = view->layoutDirection();
+                const QRect local = delegate->infoButtonRect(option, index);
+                const QRect info(view->viewport()->mapTo(screen, local.topLeft()), local.size());
+                if (!view->viewport()->rect().intersects(local))
+                    continue;
+                besideTab += info.top() < tab.bottom() && info.bottom() > tab.top();
+                besideAdd += info.top() < add.bottom() && info.bottom() > add.top();
+                EXPECT_FALSE(info.intersects(tab)) << rtl << " tab " << shown << " row " << r;
+                EXPECT_FALSE(info.intersects(add)) << rtl << " tab " << shown << " row " << r;
+            }
+            EXPECT_GT(besideTab, 0) << "a card scrolls past the tab";
+            EXPECT_GT(besideAdd, 0) << "a card scrolls past the add button";
+        }
+
+        // Back points to where the reading came from; the kind and the name are separate pieces.
+        EXPECT_EQ(screen->findChild<QPushButton*>(QStringLiteral("backButton"))->text(),
+                  rtl ? QStringLiteral("→") : QStringLiteral("←"));
+        auto* kind = screen->findChild<QLabel*>(QStringLiteral("machineKindText"));
+        auto* name = screen->findChild<QLabel*>(QStringLiteral("machineKindName"));
+        ASSERT_TRUE(kind && name);
+        EXPECT_EQ(name->toolTip(), QStringLiteral("FANUC Series 0i-F"));
+        EXPECT_FALSE(kind->text().contains(QStringLiteral("FANUC")));
+        EXPECT_EQ(name->x() < kind->x(), rtl) << "the name follows the kind in reading order";
+        auto* divider = screen->findChild<QWidget*>(QStringLiteral("machineKindDivider"));
+        ASSERT_TRUE(divider);
+        const int gap
+            = rtl ? divider->x() - name->geometry().right() : name->x() - divider->geometry().right();
+        EXPECT_GT(gap, 0) << rtl;
+        EXPECT_LT(gap, 16) << rtl << " the name sits beside the divider";
+        nav->pop();
+        pump(30);
+    }
+    root.setLayoutDirection(Qt::LeftToRight);
+}
+
+TEST_F(Screens, TheLaunchChoicesShowTheBrandsPictureOrTheMachine)
+{
+    ASSERT_TRUE(provider->selectBrandByName("FANUC"));
+    ASSERT_TRUE(provider->selectControlByName("FANUC Series 0i-F"));
+    const QString good = dir.filePath("logo.png");
+    QImage image(30, 30, QImage::Format_ARGB32);
+    image.fill(Qt::blue);
+    ASSERT_TRUE(image.save(good));
+    struct Case {
+        std::optional<std::string> logo;
+        bool picture;
+    };
+    for (const Case& c : {Case{good.toStdString(), true}, Case{dir.filePath("gone.png").toStdString(), false},
+                          Case{std::nullopt, false}}) {
+        ControlCodesScreen::Params params;
+        params.controlId = 4600;
+        params.controlName = "FANUC Series 0i-F";
+        params.brandLogo = c.logo;
+        reference::hideInfoPopup(prefs, 4600);
+        auto* screen = new ControlCodesScreen(*provider, prefs, params);
+        nav->push(screen, "/control-codes");
+        pump(30);
+        screen->startLaunchFlow();
+        pump(30);
+        QWidget* dialog = nav->topPage();
+        ASSERT_EQ(dialog->property("dialogKind").toString(), "howToProceed");
+        auto* logo = dialog->findChild<QWidget*>(QStringLiteral("howToProceedLogo"));
+        ASSERT_TRUE(logo);
+        auto* view = logo->findChild<shell::AssetImageView*>();
+        EXPECT_EQ(view && !view->failed(), c.picture);
+        bool machine = false;
+        for (auto* label : logo->findChildren<QLabel*>())
+            machine = machine || label->text() == QStringLiteral("⚙");
+        EXPECT_EQ(machine, !c.picture) << "the machining centre stands in";
+        nav->pop();
+        nav->pop();
+        pump(30);
+    }
 }
 
 TEST_F(Screens, LaunchTabAndBannerFollowTheSupportAndTheFeatureFlag)

@@ -3,7 +3,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QPointer>
+#include <QTabBar>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -83,6 +85,36 @@ TEST(MachineCodesScreens, MillingFiltersByTheRotaryAxis)
     EXPECT_TRUE(screen.tabLabel(1).endsWith("(18)"));
     // Without a translation the Italian name stands in.
     EXPECT_EQ(translateOr("fresa.mcode_NOPE_desc", "Cambio utensile"), "Cambio utensile");
+}
+
+// The top strip keeps its 70 px with the model label over the tabs; the lathe
+// band starts on the reading side even with a Latin model name.
+TEST(MachineCodesScreens, TheTabsSitInsideTheTopStripAndTheBandReadsFromItsStart)
+{
+    MachineCodesInput machine;
+    machine.controlName = "VEXMOR KWM 5AX";
+    machine.lathe.axisNames = {"X", "Z"};
+    for (const auto kind : {MachineCodesScreen::Kind::milling, MachineCodesScreen::Kind::lathe})
+        for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+            QWidget root;
+            root.setLayoutDirection(direction);
+            root.resize(1280, 720);
+            auto* column = new QVBoxLayout(&root);
+            auto* screen = new MachineCodesScreen(
+                kind, [&machine] { return machine; }, &root);
+            column->addWidget(screen);
+            root.show();
+            QApplication::processEvents();
+            auto* strip = screen->findChild<QWidget*>(QStringLiteral("darkTabBarBottom"));
+            auto* tabs = screen->findChild<QTabBar*>();
+            ASSERT_TRUE(strip && tabs);
+            EXPECT_EQ(strip->height(), 70);
+            const QRect bar(tabs->mapTo(strip, QPoint(0, 0)), tabs->size());
+            EXPECT_TRUE(strip->rect().contains(bar)) << "the tabs are not cut";
+            auto* band = screen->findChild<QLabel*>(QStringLiteral("machineModelStrip"));
+            ASSERT_TRUE(band);
+            EXPECT_EQ(bool(band->alignment() & Qt::AlignRight), direction == Qt::RightToLeft);
+        }
 }
 
 }  // namespace

@@ -233,17 +233,13 @@ TEST_F(SeededDatabase, PlaceholdersAndProgramsAreTheSameInEveryLanguage)
 TEST_F(SeededDatabase, NoLanguageCopiesTheEnglishText)
 {
     RawDb db = raw();
-    for (const char* field : {"description", "notes"}) {
+    // Examples are programs: their copies are told apart word by word (SeedTextsTest).
+    for (const char* field : {"description", "usage", "notes"}) {
         for (const char* lang : {"es", "de", "fr", "ru", "zh", "hi", "ar", "pt"}) {
             const std::string f(field);
-            // DMG MORI's short rows carry the English notes in seven languages by design.
-            const std::string dmgMori = f == "notes"
-                                            ? " AND control_id NOT IN (SELECT c.id FROM controls c JOIN "
-                                              "brands b ON b.id = c.brand_id WHERE b.name = 'DMG MORI')"
-                                            : "";
             const std::vector<std::string> copies
                 = db.texts("SELECT DISTINCT code || ': ' || " + f + "_en FROM codes WHERE " + f + "_" + lang
-                           + " = " + f + "_en AND " + f + "_it <> " + f + "_en" + dmgMori + " LIMIT 5");
+                           + " = " + f + "_en AND " + f + "_it <> " + f + "_en LIMIT 5");
             EXPECT_TRUE(copies.empty())
                 << f << "_" << lang << " copies English: " << ::testing::PrintToString(copies);
         }

@@ -24,9 +24,9 @@ std::string created(const std::string& key, const std::string& model)
 
 TEST(BrandRegistry, ImplementedBrandsAreFoundWhateverTheirCaseAndBlanks)
 {
-    for (const char* brand : {"FANUC", "fanuc", "DMG MORI", "dmg mori", "DmgMori", "VEXMOR"})
+    for (const char* brand : {"FANUC", "fanuc", "DMG MORI", "dmg mori", "DmgMori", "VEXMOR", "PAL", "pal"})
         EXPECT_TRUE(CNCBrandFactory::isImplemented(brand)) << brand;
-    for (const char* brand : {"dmg-mori", "FAGOR", "PAL", ""})
+    for (const char* brand : {"dmg-mori", "FAGOR", ""})
         EXPECT_FALSE(CNCBrandFactory::isImplemented(brand)) << brand;
 
     EXPECT_FALSE(CNCBrandFactory::orchestratorFor("DMG MORI", "en").ok());
@@ -39,9 +39,9 @@ TEST(BrandRegistry, BrandInfosTellAvailabilityAndAvailableBrandsAreSorted)
 {
     EXPECT_EQ(CNCBrandFactory::availableBrands(),
               (std::vector<std::string>{"DMG MORI", "FANUC", "HAAS", "HEIDENHAIN", "MAZAK", "MITSUBISHI",
-                                        "OKUMA", "SIEMENS", "VEXMOR"}));
+                                        "OKUMA", "PAL", "SIEMENS", "VEXMOR"}));
     const auto infos = CNCBrandFactory::brandInfos();
-    ASSERT_EQ(infos.size(), 10u);
+    ASSERT_EQ(infos.size(), 11u);
     for (const auto& [key, info] : infos)
         EXPECT_EQ(info.status(), key == "FAGOR" ? "Planned" : "Available") << key;
     EXPECT_EQ(infos.front().second.toString(), "BrandInfo(FANUC: Available, Founded: 1958, HQ: Japan)");
@@ -63,8 +63,8 @@ TEST(BrandRegistry, CreatingAControlOfABrandWithoutOrchestratorNamesItsStatus)
 TEST(BrandOrchestrators, ModelListsAndClassCountsAreThoseOfTheCatalogue)
 {
     const std::vector<std::pair<std::string, std::size_t>> expected
-        = {{"fanuc", 21},      {"siemens", 9},    {"haas", 7},    {"mazak", 7}, {"okuma", 8},
-           {"heidenhain", 12}, {"mitsubishi", 9}, {"dmgmori", 7}, {"vexmor", 4}};
+        = {{"fanuc", 21},      {"siemens", 9},    {"haas", 7},    {"mazak", 7},  {"okuma", 8},
+           {"heidenhain", 12}, {"mitsubishi", 9}, {"dmgmori", 7}, {"vexmor", 4}, {"pal", 2}};
     std::size_t classes = 0;
     std::set<int> ids;
     std::set<std::string> names;
@@ -76,7 +76,7 @@ TEST(BrandOrchestrators, ModelListsAndClassCountsAreThoseOfTheCatalogue)
             EXPECT_TRUE(names.insert(info.className).second) << info.className;
         }
     }
-    EXPECT_EQ(classes, 84u);
+    EXPECT_EQ(classes, 86u);
     auto list = orchestrator("haas").supportedControls();
     list.clear();
     EXPECT_EQ(orchestrator("haas").supportedControls().front(), "NGC");
@@ -98,6 +98,8 @@ TEST(BrandOrchestrators, ModelTextsNormaliseThroughAliasesAndCreateTheirClass)
         {"siemens", "840d", "Sinumerik840DControl(SIEMENS 840D v2.1.0-840D, 7 features, Legacy)"},
         {"siemens", "828d mill", "Sinumerik828DMillControl(SIEMENS 828D Mill v2.1.0-828D Mill)"},
         {"haas", "lathe", "Haas ST Series (v2.1.0-ST Series)"},
+        {"pal", "CNC-FRÄSMASCHINE", "PAL CNC-FRÄSMASCHINE (v2.1.0-CNC-FRÄSMASCHINE)"},
+        {"pal", "drehmaschine", "PAL CNC-DREHMASCHINE (v2.1.0-CNC-DREHMASCHINE)"},
         {"haas", "VF-4", "Haas VF-4 NGC (v2.1.0-VF-4 NGC)"},
         {"mazak", "SmoothX 5AX", "Mazak SmoothX 5AX (v2.1.0-SmoothX 5AX)"},
         {"okuma", "mb", "OKUMA OSP-P300M (v2.1.0-OSP-P300M)"},

@@ -44,6 +44,9 @@ TEST(CatalogueControls, MachineTypesBasedOnTextsAndDisplayNames)
         {"mitsubishi", "E70", T::tornio},
         {"dmgmori", "MAPPS", T::tornio},
         {"heidenhain", "MANUALplus 620", T::tornio},
+        {"pal", "CNC-DREHMASCHINE", T::tornio},
+        {"pal", "CNC-FRÄSMASCHINE", T::fresatrice},
+        {"pal", "cnc-fräsmaschine", T::fresatrice},
         {"acme", "Standard", T::tornio},
     };
     for (const auto& [brand, model, type] : types)
@@ -60,6 +63,8 @@ TEST(CatalogueControls, MachineTypesBasedOnTextsAndDisplayNames)
     EXPECT_EQ(controlDisplayName("FANUC", "0i-F"), "FANUC Series 0i-F");
     EXPECT_EQ(controlDisplayName("DMG MORI", "CELOS"), "DMG MORI CELOS");
     EXPECT_EQ(controlDisplayName("Acme Tools", "X"), "ACME TOOLS X");
+    // The name its seeded control has, so the codes are found by it.
+    EXPECT_EQ(controlDisplayName("PAL", "CNC-FRÄSMASCHINE"), "PAL CNC-FRÄSMASCHINE");
 }
 
 TEST(CatalogueControls, EveryControlKeepsAnIdOfItsOwn)
@@ -67,6 +72,9 @@ TEST(CatalogueControls, EveryControlKeepsAnIdOfItsOwn)
     EXPECT_EQ(catalogueControlId("fanuc", "0i-F"), 10000);
     EXPECT_EQ(catalogueControlId("fanuc", "31i-B5"), 10020);
     EXPECT_EQ(catalogueControlId("vexmor", "KWL 2AX"), 90000);
+    // Not 90000 and up, where the maker's machines are.
+    EXPECT_EQ(catalogueControlId("pal", "CNC-DREHMASCHINE"), 95000);
+    EXPECT_EQ(catalogueControlId("pal", "CNC-FRÄSMASCHINE"), 95001);
     EXPECT_FALSE(catalogueControlId("fanuc", "99x"));
     // The user brands' "Standard" controls no longer share 90000 with the maker's first model.
     EXPECT_NE(userBrandControlId(12), 90000);
@@ -133,6 +141,11 @@ TEST(CodeLists, RoutesAndSinumerikNames)
         {"Meldas lathe", "acme", CodeRoute::mitsubishi},
         {"VEXMOR KWL 2AX", "vexmor", CodeRoute::vexmor},
         {"KWL special", "acme", CodeRoute::vexmor},
+        {"PAL CNC-DREHMASCHINE", "pal", CodeRoute::pal},
+        {"My trainer", "pal", CodeRoute::pal},
+        {"Pal trainer", "acme", CodeRoute::pal},
+        // "pal" inside a word is no brand.
+        {"Principal lathe", "acme", CodeRoute::generic},
     };
     for (const auto& [name, brand, route] : routes)
         EXPECT_EQ(codeRouteFor(name, brand), route) << name;

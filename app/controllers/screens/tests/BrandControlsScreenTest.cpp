@@ -2,14 +2,21 @@
 #include "app/controllers/screens/CompanyDialogs.h"
 #include "app/controllers/screens/ControlDialogs.h"
 
+#include "app/controllers/catalogue/CompanyLogos.h"
+
 #include "app/codes/database/BrandSeeders.h"
 #include "app/codes/database/tests/Fixtures.h"
 #include "app/controllers/selection/CNCProviderV2.h"
 #include "app/core/base/PreferencesStore.h"
+#include "app/core/i18n/LocalizationProvider.h"
 #include "app/ui/framework/Navigator.h"
+#include "app/ui/widgets/PictureViews.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -188,6 +195,119 @@ TEST_F(ScreenTest, CardsFitTheNarrowHomePanel)
         EXPECT_LE(card->mapTo(screen, QPoint(card->width(), 0)).x(), screen->width())
             << card->property("key").toString().toStdString();
     EXPECT_NE(screen->findChild<QPushButton*>("enterWith"), nullptr) << "the launch entry is still there";
+}
+
+// The launch entry of a narrow card wraps onto more lines: every word of it shows.
+TEST_F(ScreenTest, TheEnterWithLabelIsNeverCut)
+{
+    core::LocalizationProvider l10n(DORVILEX_SOURCE_ASSETS);
+    l10n.waitUntilReady(10000);
+    codes::Brand fanuc;
+    for (const auto& b : provider->brands())
+        if (b.name == "FANUC")
+            fanuc = b;
+    ASSERT_TRUE(provider->selectBrandByName("FANUC"));
+    ASSERT_TRUE(provider->selectControlByName("FANUC Series 0i-F"));
+    for (const char* language : {"it", "ru", "de", "ar"}) {
+        l10n.load(language, false);
+        l10n.waitUntilSettled(10000);
+        // The home panel at its narrowest.
+        nav->resize(280, 700);
+        auto* screen
+            = new BrandControlsScreen(*provider, fanuc, true, std::nullopt, store, core::defaultScheduler());
+        nav->replace(screen);
+        nav->show();
+        pump(100);
+        // The cards of the last rebuild are shown by a posted event.
+        QCoreApplication::sendPostedEvents();
+        pump(30);
+        int shown = 0;
+        for (auto* enter : screen->findChildren<QPushButton*>("enterWith")) {
+            if (!enter->isVisibleTo(screen))
+                continue;
+            ++shown;
+            auto* label = enter->findChild<QLabel*>();
+            ASSERT_TRUE(label) << language;
+            const QWidget* card = enter->parentWidget();
+            const auto* title = card->findChild<QLabel*>(QStringLiteral("cardTitle"));
+            ASSERT_TRUE(title);
+            QString shown = label->text();
+            EXPECT_TRUE(shown.replace(QChar(0x00A0), QLatin1Char(' ')).endsWith(title->text()))
+                << language << " the whole name";
+            EXPECT_FALSE(label->text().endsWith(title->text()) && title->text().contains(QLatin1Char(' ')))
+                << language << " the name keeps together";
+            EXPECT_TRUE(label->text().startsWith(QStringLiteral("▶"))) << language;
+            const bool rtl = std::string(language) == "ar";
+            EXPECT_EQ(bool(label->alignment() & Qt::AlignRight), rtl) << language << " from the reading side";
+            EXPECT_EQ(bool(title->alignment() & Qt::AlignRight), rtl) << language;
+            // Every line the text needs at this width fits in the label.
+            const QRect room = label->contentsRect();
+            const QRect need
+                = QFontMetrics(label->font())
+                      .boundingRect(QRect(0, 0, room.width(), 10000), Qt::TextWordWrap, label->text());
+            EXPECT_LE(need.width(), room.width()) << language;
+            EXPECT_LE(need.height(), room.height()) << language << " all its lines";
+            EXPECT_LE(enter->geometry().right(), card->width()) << language;
+            EXPECT_LE(enter->geometry().bottom(), card->height()) << language;
+        }
+        EXPECT_GT(shown, 0) << language;
+    }
+    // The screens listen to the translations: they go first.
+    nav->replace(new QWidget);
+    pump();
+}
+
+// A logo is a picture that fits its box; the building stands in when there is
+// none or it cannot be read, and a company's logo box shows the broken-picture mark.
+TEST_F(ScreenTest, LogosAreShownAsPicturesWithTheirStandIns)
+{
+    ASSERT_TRUE(QDir().mkpath(CompanyLogos::folder()));
+    const QString good = QDir(CompanyLogos::folder()).filePath("good.png");
+    QImage image(40, 20, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(good));
+    const QString broken = QDir(CompanyLogos::folder()).filePath("broken.png");
+    {
+        QFile file(broken);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a picture");
+    }
+    struct Case {
+        QString path;
+        bool picture;  // drawn from its file
+    };
+    for (const Case& c : {Case{good, true}, Case{broken, false}, Case{"/elsewhere/logo.png", false},
+                          Case{"assets/logos/nobody.png", false}, Case{"", false}}) {
+        codes::Brand brand;
+        brand.name = "ACME";
+        if (!c.path.isEmpty())
+            brand.logoPath = c.path.toStdString();
+        QWidget host;
+        QWidget* box = brandLogoBox(brand, 44, &host);
+        auto* view = box->findChild<shell::AssetImageView*>();
+        EXPECT_EQ(view && !view->failed(), c.picture) << c.path.toStdString();
+        if (view && view->failed()) {
+            EXPECT_EQ(view->errorView()->objectName(), "brandLogoFallback") << c.path.toStdString();
+        }
+        if (!c.picture) {
+            EXPECT_NE(box->findChild<QLabel*>("brandLogoFallback"), nullptr) << c.path.toStdString();
+        }
+        if (view && !view->failed()) {
+            EXPECT_LE(view->image().width(), 2 * 38) << "decoded no larger than needed";
+        }
+    }
+
+    CompanyDialog dialog(*provider, std::nullopt, false, {});
+    EXPECT_EQ(dialog.logoPicture(), nullptr) << "the box invites to add one";
+    dialog.setPickedLogo(good);
+    ASSERT_NE(dialog.logoPicture(), nullptr);
+    EXPECT_FALSE(dialog.logoPicture()->failed());
+    dialog.setPickedLogo(broken);
+    ASSERT_NE(dialog.logoPicture(), nullptr);
+    EXPECT_TRUE(dialog.logoPicture()->failed());
+    EXPECT_NE(qobject_cast<shell::BrokenImagePlaceholder*>(dialog.logoPicture()->errorView()), nullptr);
+    dialog.removeLogo();
+    EXPECT_EQ(dialog.logoPicture(), nullptr);
 }
 
 TEST(PickerErrors, TheUsersOwnRefusalsAreNotReported)

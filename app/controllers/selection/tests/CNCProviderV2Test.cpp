@@ -105,11 +105,16 @@ TEST_F(SeededProvider, StartListsTheCatalogueBrandsAndSelectsFanucsFirstControl)
     std::vector<std::string> names;
     for (const Brand& b : provider->brands()) {
         names.push_back(b.name);
-        EXPECT_EQ(b.id, static_cast<std::int64_t>(names.size()));
+        if (b.name != "PAL") {
+            EXPECT_EQ(b.id, static_cast<std::int64_t>(names.size()));
+        }
         EXPECT_TRUE(b.isDefault);
     }
+    // PAL came later: after the nine, whose ids the stored favourites and controls
+    // keep, with an id no company of the user's has (they keep their row ids).
+    EXPECT_GT(provider->brands().back().id, 100000);
     EXPECT_EQ(names, (std::vector<std::string>{"DMG MORI", "FANUC", "HAAS", "HEIDENHAIN", "MAZAK",
-                                               "MITSUBISHI", "OKUMA", "SIEMENS", "VEXMOR"}));
+                                               "MITSUBISHI", "OKUMA", "SIEMENS", "VEXMOR", "PAL"}));
     EXPECT_EQ(provider->brands().front().logoPath, "assets/logos/dmgmori.png");
 
     ASSERT_TRUE(provider->selectedBrand());
@@ -148,12 +153,21 @@ TEST_F(SeededProvider, EachRouteReadsItsOwnSource)
         {"DMG MORI", "DMG MORI CELOS", {"G0", "G1"}, 1},
         {"VEXMOR", "VEXMOR KWM 5AX", {"G0", "G1", "G2", "G3", "G4"}, 0},
         {"VEXMOR", "VEXMOR KWL 5AX", {"G0", "G1", "G2", "G3", "G4", "G5", "G6"}, 0},
+        // PAL's two machines each keep their own codes (lathe 2 G, mill 4 G).
+        {"PAL", "PAL CNC-FRÄSMASCHINE", {"G0", "G1", "G2", "G3"}, 3},
+        {"PAL", "PAL CNC-DREHMASCHINE", {"G0", "G1"}, 1},
     };
     for (const Case& c : cases) {
         select(c.brand, c.control);
         EXPECT_EQ(texts(provider->codes("G")), c.g) << c.control;
         EXPECT_EQ(provider->codes("M").size(), c.mCount) << c.control;
     }
+    select("PAL", "PAL CNC-FRÄSMASCHINE");
+    EXPECT_EQ(provider->selectedControl()->id, 95001);
+    EXPECT_EQ(provider->selectedControl()->machineType, codes::ControlMachineType::fresatrice);
+    EXPECT_EQ(provider->controls().size(), 2u);
+    EXPECT_EQ(provider->currentControl()->displayName(), "PAL CNC-FRÄSMASCHINE");
+    EXPECT_TRUE(provider->error().empty());
     select("SIEMENS", "SIEMENS 840D sl");
     EXPECT_EQ(provider->codes("G").size(), 30u);
     EXPECT_EQ(texts(provider->codes("CYCLE")), (std::vector<std::string>{"CYCLE80", "CYCLE81"}));
@@ -278,7 +292,7 @@ TEST_F(SeededProvider, SelectionsByNameAndTheirFailures)
     const auto before = provider->controls();
     LogCapture log;
     EXPECT_FALSE(provider->selectBrandByName("FAGOR"));
-    EXPECT_TRUE(log.has("selectBrandByName: brand FAGOR non trovato (9 brand caricati)"));
+    EXPECT_TRUE(log.has("selectBrandByName: brand FAGOR non trovato (10 brand caricati)"));
     EXPECT_EQ(provider->selectedBrand()->name, "HEIDENHAIN");
 
     // A user control whose name names no model: codes load, the control object stays, the error says why.
@@ -382,7 +396,7 @@ TEST_F(SeededProvider, UserBrandsWithControlsOrBuiltInOnesAreNotDeleted)
     ASSERT_EQ(provider->selectedBrand()->name, "ACME");
     ASSERT_TRUE(provider->deleteBrand(id).ok());
     EXPECT_EQ(RawDb(t.path).integer("SELECT COUNT(*) FROM brands WHERE name = 'ACME'"), 0);
-    EXPECT_EQ(provider->brands().size(), 9u);
+    EXPECT_EQ(provider->brands().size(), 10u);
     ASSERT_TRUE(provider->selectedBrand());
     EXPECT_EQ(provider->selectedBrand()->name, "FANUC") << "the deleted brand was selected";
     EXPECT_FALSE(provider->codes("G").empty());

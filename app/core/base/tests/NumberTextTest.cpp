@@ -57,6 +57,31 @@ TEST(FormatFixed, RoundsHalvesAwayFromZero)
         EXPECT_EQ(formatFixed(c.value, c.decimals), c.text) << c.value << " @" << c.decimals;
 }
 
+TEST(FormatUpTo3Decimals, RoundsToThousandthsAndDropsWhatIsNotNeeded)
+{
+    struct Case {
+        double value;
+        const char* text;
+    } cases[] = {
+        {2.0, "2"},
+        {0.1, "0.1"},
+        {12.3456, "12.346"},
+        {-3.0001, "-3"},
+        {1.2499, "1.25"},
+        {1.0 / 3.0, "0.333"},
+        {1.2345, "1.235"},  // the product lands on the half: away from zero
+        {-1.2345, "-1.235"},
+        {5.0004, "5"},
+        {0.0005, "0.001"},
+        {-0.0004, "0"},
+        {1e16 + 2.0, "10000000000000002"},
+        {std::numeric_limits<double>::infinity(), "Infinity"},
+        {std::nan(""), "NaN"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(formatUpTo3Decimals(c.value), c.text) << c.text;
+}
+
 TEST(ParseDouble, AcceptsPlainNumbersOnly)
 {
     EXPECT_EQ(parseDouble("12.5"), 12.5);

@@ -2,9 +2,12 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -90,4 +93,42 @@ TEST(QtScheduler, SingleShotRunsOnTheEventLoopAndCancelStopsIt)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_TRUE(ran);
     EXPECT_FALSE(cancelledRan);
+}
+
+// The rate is read once per process: the test runs itself again with the
+// variable set and checks there.
+TEST(QtScheduler, AClockRateFromTheEnvironmentSpeedsTimersButNotTheWallClock)
+{
+    if (qEnvironmentVariable("DORVILEX_CLOCK_RATE") != QLatin1String("20")) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DORVILEX_CLOCK_RATE", "20");
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(
+            QCoreApplication::applicationFilePath(),
+            {"--gtest_filter=QtScheduler.AClockRateFromTheEnvironmentSpeedsTimersButNotTheWallClock"});
+        ASSERT_TRUE(child.waitForFinished(30000));
+        const std::string output = QString::fromUtf8(child.readAll()).toStdString();
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output;
+        EXPECT_EQ(child.exitCode(), 0) << output;
+        EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+        return;
+    }
+    QtScheduler s;
+    QElapsedTimer real;
+    real.start();
+    const std::int64_t start = s.monotonicMs();
+    std::optional<std::int64_t> firedAt;
+    int ticks = 0;
+    s.singleShot(milliseconds(4000), [&] { firedAt = s.monotonicMs(); });
+    const auto ticker = s.repeating(milliseconds(100), [&] { ++ticks; });
+    while (!firedAt && real.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    s.cancel(ticker);
+    ASSERT_TRUE(firedAt);
+    EXPECT_LT(real.elapsed(), 2000) << "4 s of application time in 0.2 s";
+    EXPECT_GE(*firedAt - start, 3990);
+    EXPECT_GE(ticks, 20);
+    EXPECT_LT(std::abs(s.now().msecsTo(QDateTime::currentDateTime())), 1000);
 }

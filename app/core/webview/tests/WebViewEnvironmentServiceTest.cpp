@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QQuickWindow>
 #include <QWebEngineProfile>
 
 #include <gtest/gtest.h>
@@ -139,4 +140,22 @@ TEST(WebEngineSwitches, AppliedByTheApplicationItself)
     // Linked into this test, Qt WebEngine set the shared contexts before the application existed.
     EXPECT_TRUE(QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts));
     EXPECT_TRUE(Service::probeRuntimeVersion().has_value());
+}
+
+// The software renderer is chosen only when the display gives no OpenGL, once.
+TEST(WebEngineSwitches, WithoutOpenGlTheWebViewsAreDrawnInSoftwareOnce)
+{
+    const QString before = QQuickWindow::sceneGraphBackend();
+    if (before == QLatin1String("software") || qEnvironmentVariable("QT_QUICK_BACKEND") == "software")
+        GTEST_SKIP() << "this run draws Qt Quick in software already";
+    std::vector<std::string> log;
+    ScopedLogSink sink([&](std::string_view l) { log.emplace_back(l); });
+    EXPECT_FALSE(drawWebViewsInSoftwareWithoutOpenGl([] { return true; }));
+    EXPECT_EQ(QQuickWindow::sceneGraphBackend(), before);
+    EXPECT_TRUE(drawWebViewsInSoftwareWithoutOpenGl([] { return false; }));
+    EXPECT_EQ(QQuickWindow::sceneGraphBackend(), "software");
+    EXPECT_FALSE(drawWebViewsInSoftwareWithoutOpenGl([] { return false; }));
+    EXPECT_EQ(log, (std::vector<std::string>{
+                       "⚠️ OpenGL non disponibile: le WebView disegnano senza GPU (Qt Quick software)"}));
+    QQuickWindow::setSceneGraphBackend(before);
 }

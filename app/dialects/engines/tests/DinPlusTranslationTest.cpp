@@ -64,6 +64,8 @@ TEST(DinPlusTranslation, MachiningBlocksBecomeTheirIsoLines)
         {"G74 Z-30", "G83 Z-30.0 Q5000 F0.12 | G80"},
         {"N70 G31 X18.2 Z-20 F1.5", "G76 P011060 Q65 R0.05 | G76 X18.2 Z-20.0 P974 Q325 F1.5"},
         {"M24 P2", "P2.0 M24"},
+        {"N80 G2 X40 Z-30 R10 F0.1", "G02 X40.0 Z-30.0 R10.0 F0.1"},
+        {"G3 X40 Z-30 I10 K0", "G03 X40.0 Z-30.0 I10.0 K0.0"},
     };
     expectIsoLines<Translator>(cases);
 }
@@ -179,6 +181,25 @@ TEST(DinPlusTranslation, ContourPointsTaperLinesAndLongArcsKeepTheirShape)
     arcs.finished("N2 G3 X40 Z-5 I0 K-5");
     ASSERT_TRUE(arcs("G890 NS1 NE2").ok());
     EXPECT_EQ(arcs.contourText(), "G00 X30.0 | G01 Z0.0 | G03 X40.0 Z-5.0 R5.0");
+}
+
+TEST(DinPlusTranslation, ArcsWrittenWithTheirRadiusStayArcs)
+{
+    Translator arcs;
+    for (const char* line : {"N1 G1 X20 Z-20", "N2 G2 X40 Z-30 R10", "N3 G1 Z-40"})
+        arcs.finished(line);
+    ASSERT_TRUE(arcs("G890 NS1 NE3").ok());
+    EXPECT_EQ(arcs.contourText(), "G00 X20.0 | G01 Z-20.0 | G02 X40.0 Z-30.0 R10.0 | G01 Z-40.0");
+    // A modal arc line keeps its radius too.
+    arcs.finished("N3 Z-40 R5");
+    ASSERT_TRUE(arcs("G890 NS1 NE3").ok());
+    EXPECT_EQ(arcs.contourText(), "G00 X20.0 | G01 Z-20.0 | G02 X40.0 Z-30.0 R10.0 | G02 Z-40.0 R5.0");
+    // An arc with neither radius nor centre is refused, not cut straight.
+    arcs.finished("N2 G2 X40 Z-30");
+    EXPECT_EQ(arcs("G890 NS1 NE3").error().message, "profilo N2: G2/G3 senza R né I/K: arco non definito");
+    Translator machining;
+    EXPECT_EQ(machining("N10 G3 X40 Z-30").error().message, "G2/G3 senza R né I/K: arco non definito");
+    EXPECT_EQ(machining("N10 G1 X40 R2").error().message, "parola R non supportata");
 }
 
 TEST(DinPlusTranslation, UnsupportedConstructsAreFormatErrors)

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <random>
 
 namespace dorvilex::dialects {
@@ -151,6 +153,122 @@ TEST(IsoBlockParserReference, RandomLinesReadAsThePatternsSay)
                     {'W', &mc.w}, {'A', &mc.a}, {'B', &mc.b}, {'C', &mc.c}, {'S', &mc.s},
                     {'N', &mc.n}, {'P', &mc.p}, {'Q', &mc.q}, {'R', &mc.r}, {'D', &mc.d},
                     {'H', &mc.h}, {'I', &mc.i}, {'J', &mc.j}, {'K', &mc.k}, {'F', &mc.f}});
+        if (HasFailure())
+            return;
+    }
+}
+
+// Bit for bit: -0.0 is not 0.0, and a value one unit off is a different value.
+std::string bitsOf(const std::optional<double>& value)
+{
+    return value ? std::to_string(std::bit_cast<std::uint64_t>(*value)) : std::string("none");
+}
+
+void expectScannedForm(std::string_view line)
+{
+    SCOPED_TRACE(std::string(line));
+    const GCodeCommand fast = parseLatheBlock(line);
+    GCodeCommand scanned;
+    detail::scanLatheBlock(line, scanned);
+    EXPECT_EQ(fast.type, scanned.type);
+    EXPECT_EQ(fast.raw, scanned.raw);
+    ASSERT_EQ(fast.gCodes.size(), scanned.gCodes.size());
+    for (std::size_t i = 0; i < fast.gCodes.size(); ++i)
+        EXPECT_EQ(bitsOf(fast.gCodes[i]), bitsOf(scanned.gCodes[i]));
+    EXPECT_EQ(fast.mCodes, scanned.mCodes);
+    EXPECT_EQ(fast.tool, scanned.tool);
+    EXPECT_EQ(fast.l, scanned.l);
+    EXPECT_EQ(fast.unreadableWord, scanned.unreadableWord);
+    const std::optional<double> GCodeCommand::*fields[]
+        = {&GCodeCommand::x,           &GCodeCommand::y, &GCodeCommand::z, &GCodeCommand::u,
+           &GCodeCommand::v,           &GCodeCommand::w, &GCodeCommand::a, &GCodeCommand::b,
+           &GCodeCommand::c,           &GCodeCommand::f, &GCodeCommand::s, &GCodeCommand::n,
+           &GCodeCommand::p,           &GCodeCommand::q, &GCodeCommand::r, &GCodeCommand::d,
+           &GCodeCommand::i,           &GCodeCommand::j, &GCodeCommand::k, &GCodeCommand::cornerChamfer,
+           &GCodeCommand::cornerRadius};
+    for (std::size_t i = 0; i < std::size(fields); ++i)
+        EXPECT_EQ(bitsOf(fast.*fields[i]), bitsOf(scanned.*fields[i])) << "word " << i;
+}
+
+// Plain lines take a faster reader than the scanner; on every line, plain
+// or not, the two must give the same block.
+TEST(IsoBlockParserReference, PlainLinesReadAsTheScannerReadsThem)
+{
+    const char* const edges[] = {
+        "G01 X40 Z-10 F0.2",
+        "g1x40z-10f.2",
+        "  G0 X-0 Z-.5  \r",
+        "G1. X5. Z-5. F120.",
+        "G.5 X1",
+        "G-1 X1",
+        "G71.1 U1",
+        "M3.5 S100",
+        "M1234567890 M3",
+        "M123456789",
+        "T0101",
+        "T01012 T5",
+        "T-1 X1",
+        "T1.5",
+        "L-2 L3",
+        "L12 L5",
+        "L1234567890",
+        "F-1 X2",
+        "F. X2",
+        "X- Z1",
+        "X+5",
+        "X5-3",
+        "X1 X2 Z3",
+        "X5.5.5",
+        "Z1..5",
+        "X 40",
+        "G 1",
+        "N10 G1 X1",
+        "O1000",
+        "E5 H3 X1",
+        "GX1",
+        "X1,R2",
+        "G1 X1 (CUT)",
+        "#1=5",
+        "GOTO 10",
+        "X1\tZ2",
+        "X1\fZ2\vF3",
+        "X99999999999999999999.5",
+        "X0.0000000000000000000000001",
+        "Z-123456789012345678",
+        "X1e5",
+        "S1200 M03",
+        "G0 G90 G54 G17 G40 M3 M8",
+        "X1 Y2 Z3 U4 V5 W6 A7 B8 C9 F1 S2 N3 P4 Q5 R6 D7 I8 J9 K1 L2 T3 M4 G5 H6 E7 O8",
+        "X1 X1 X1 X1 X1 X1 X1 X1 X1 X1 X1 X1 X1 X1 X1 X1 X1 X1 X1 X1 X1 X1 X1 X1 X1 X1 X1 X1 X1 X1 X1 X1 X1",
+        "X\xc3\xa9",
+        "",
+        " ",
+        "5",
+        "-",
+        "G01 X40 Z-10 F0.2;",
+    };
+    for (const char* line : edges)
+        expectScannedForm(line);
+    // Mostly plain words, with now and then a character that is not.
+    const std::string letters = "GXZMTFLRCNHIKUWAEOgxzfm";
+    const std::string numberChars = "0123456789.-";
+    const std::string odd = " \t,(#[+*a.-";
+    std::mt19937 random(36);
+    std::uniform_int_distribution<int> percent(0, 99);
+    for (int round = 0; round < 50000; ++round) {
+        std::string line;
+        const int words = percent(random) % 8;
+        for (int w = 0; w < words; ++w) {
+            if (w > 0 && percent(random) < 80)
+                line.push_back(' ');
+            line.push_back(letters[static_cast<std::size_t>(percent(random)) % letters.size()]);
+            const int length = percent(random) % 6;
+            for (int c = 0; c < length; ++c)
+                line.push_back(numberChars[static_cast<std::size_t>(percent(random)) % numberChars.size()]);
+            if (percent(random) < 4)
+                line.push_back(odd[static_cast<std::size_t>(percent(random)) % odd.size()]);
+        }
+        expectScannedForm(line);
         if (HasFailure())
             return;
     }

@@ -218,5 +218,38 @@ TEST(LatheBlockParser, WordsWhoseValueDoesNotReadAreNamed)
     EXPECT_EQ(parseLatheBlock(std::string_view("G83 Z-25. Q5000 R2 F120.")).f, 120.0);
 }
 
+TEST(IsoBlockParser, MacroStatementsAreUnreadableBlocksNotComments)
+{
+    struct Case {
+        const char* line;
+        const char* word;
+    };
+    const Case cases[] = {
+        {"#1=5", "#1=5"},
+        {"N10 #100 = #100 + 1", "#100"},
+        {"GOTO 10", "GOTO"},
+        {"IF [#1 GT 5] GOTO 10", "IF"},
+        {"IF [#1 EQ 0] THEN #2=1", "IF"},
+        {"WHILE [#1 LT 10] DO1", "WHILE"},
+        {"END1", "END"},
+        {"o100 if [#1 gt 0]", "IF"},
+        {"O100 ENDIF", "ENDIF"},
+        {"X#1", "X#1"},
+        {"Z[#2-1]", "Z[#2-1]"},
+        {"N20 G1 X20 M2 (IF IN A REMARK)", ""},
+        {"G01 X20 Z-10 ,C2", ""},
+        {"O1234", ""},
+    };
+    for (const auto& c : cases) {
+        const auto block = parseLatheBlock(std::string_view(c.line));
+        EXPECT_EQ(block.unreadableWord, c.word) << c.line;
+        // The runner skips comments: an unreadable block must reach the engine.
+        if (*c.word) {
+            EXPECT_NE(block.type, GCodeType::comment) << c.line;
+        }
+    }
+    EXPECT_EQ(parseLatheBlock(std::string_view("O1234")).type, GCodeType::comment);
+}
+
 }  // namespace
 }  // namespace dorvilex::dialects

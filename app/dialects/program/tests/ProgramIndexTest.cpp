@@ -15,6 +15,20 @@ TEST(ProgramIndex, KeepsNonBlankLinesUntrimmed)
     EXPECT_TRUE(ProgramIndex("").empty());
 }
 
+TEST(ProgramIndex, NumbersEachKeptLineAsTheTextDoes)
+{
+    // Blank lines (spaces, tabs, a lone CR) are dropped but still counted.
+    const ProgramIndex index("\nG0 X10\nG1 Z-5\n\n \t\n\r\nG1 X20\nM30\n\n");
+    ASSERT_EQ(index.size(), 4u);
+    std::vector<int> numbers;
+    for (std::size_t i = 0; i < index.size(); ++i)
+        numbers.push_back(index.textLineNumber(i));
+    EXPECT_EQ(numbers, (std::vector<int>{2, 3, 7, 8}));
+    const ProgramIndex dense("G0 X10\nG1 Z-5\nM30");
+    EXPECT_EQ(dense.textLineNumber(0), 1);
+    EXPECT_EQ(dense.textLineNumber(2), 3);
+}
+
 TEST(ProgramIndex, LabelsAreDigitRunsAfterNThatEndTheirWord)
 {
     struct Case {
@@ -64,6 +78,20 @@ TEST(ProgramIndex, FindsLabelsFromACursorAndTheFirstProgramNumber)
     EXPECT_FALSE(index.hasLabel(30));
     EXPECT_EQ(index.findProgramNumber(100), 4u);
     EXPECT_EQ(index.findProgramNumber(7), std::nullopt);
+}
+
+// The label search skips lines without an N; an N anywhere in a long line,
+// in either case, must still be found.
+TEST(ProgramIndex, FindsALabelAtAnyPlaceOfALongLine)
+{
+    for (std::size_t offset = 0; offset < 24; ++offset) {
+        for (const char* n : {"N", "n"}) {
+            const std::string line = "G1" + std::string(offset, ' ') + n + "7 X1";
+            const ProgramIndex index("G0 X0\n" + line + "\n");
+            EXPECT_EQ(index.findLabel(7), 1u) << line;
+            EXPECT_EQ(index.line(1), line);
+        }
+    }
 }
 
 }  // namespace

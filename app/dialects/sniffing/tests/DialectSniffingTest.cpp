@@ -58,5 +58,18 @@ TEST(DialectSniffing, CommentsAreCutPerLine)
               "G0 X1  Z2\nG1 X3 \n");
 }
 
+// The byte pairs are gathered a few at a time: a word is found wherever it
+// stands, the text's last two bytes included.
+TEST(DialectSniffing, WordsAreFoundAtEveryPlaceOfTheText)
+{
+    for (std::size_t offset = 0; offset < 9; ++offset) {
+        const std::string padding(offset, '1');
+        EXPECT_EQ(sniffForeignDialect("G0 X" + padding + "\nLIMS=3000"), ForeignDialect::sinumerik) << offset;
+        EXPECT_EQ(sniffForeignDialect("G0 X" + padding + "\nLIMS="), ForeignDialect::sinumerik) << offset;
+        EXPECT_EQ(sniffForeignDialect("G0 X" + padding + " XA2"), ForeignDialect::pal) << offset;
+        EXPECT_EQ(sniffForeignDialect("G0 X" + padding + " X2"), std::nullopt) << offset;
+    }
+}
+
 }  // namespace
 }  // namespace dorvilex::dialects

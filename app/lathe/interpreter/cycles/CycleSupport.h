@@ -32,7 +32,7 @@ struct CycleOps {
     std::string& log;
 
     int channel() const { return state.channel; }
-    int line() const { return state.lineIndex + 1; }
+    int line() const { return state.programLine(); }
     CannedCycleState& cycles() { return state.cycles; }
     EnginePoint tip() const { return machine.toolTip(); }
     EnginePoint workOffset() const { return machine.activeWorkOffset(); }

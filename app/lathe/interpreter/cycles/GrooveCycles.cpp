@@ -90,8 +90,12 @@ void buildGroovePoints(CycleOps& ops)
         return;
     }
     const double y = ops.machine.carrierPosition().y;
+    // The last groove lands on the programmed end, also when the pitch does
+    // not divide the span: Z-30 with Q4 from Z-20 ends at -30, not -32.
+    const double span = std::abs(z1 - z0);
+    const auto grooveZ = [&](int j) { return z0 + std::min(j * q, span) * d; };
     for (int j = 0; j < n; ++j) {
-        const double e = z0 + j * q * d;
+        const double e = grooveZ(j);
         double x = s;
         while (x > bottom + 0.001) {
             x = std::max(x - p, bottom);
@@ -101,7 +105,7 @@ void buildGroovePoints(CycleOps& ops)
         }
         g.points.push_back({s, y, e});
         if (j + 1 < n)
-            g.points.push_back({s, y, z0 + (j + 1) * q * d});
+            g.points.push_back({s, y, grooveZ(j + 1)});
     }
     g.active = true;
     EngineLog(ops.log) << "🔧 G75: " << static_cast<int>(g.points.size()) << " punti sequenza generati";

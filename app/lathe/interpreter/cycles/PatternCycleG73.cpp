@@ -2,6 +2,7 @@
 #include "app/lathe/interpreter/EngineLog.h"
 #include "app/lathe/interpreter/LatheInterpreter.h"
 #include "app/lathe/interpreter/cycles/CycleSupport.h"
+#include "app/lathe/interpreter/cycles/ProfileExtraction.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,9 +56,17 @@ bool startPatternCycleG73(const GCodeCommand& block, CycleOps& ops, ProfileBlock
     }
     if (!block.p || !block.q)
         return false;
+    // After a block 1 the U and W of block 2 are the finishing allowance, as
+    // for G71: the last repetition stops there and leaves it for G70.
+    // Without one they are the reliefs.
+    double finishX = 0.0;
+    double finishZ = 0.0;
     if (!g.repetitions) {
         g.repetitions = 3;
         storeReliefs(block, g);
+    } else {
+        finishX = block.u ? readImplicitDecimal('U', block.raw, *block.u) : 0.0;
+        finishZ = block.w ? readImplicitDecimal('W', block.raw, *block.w) : 0.0;
     }
     g.p = dialects::wordAsInt(*block.p);
     g.q = dialects::wordAsInt(*block.q);
@@ -70,6 +79,7 @@ bool startPatternCycleG73(const GCodeCommand& block, CycleOps& ops, ProfileBlock
         } catch (const std::exception&) {
             g.profileBlocks.clear();
         }
+        resolveProfileCorners(g.profileBlocks, ops);
     }
     if (g.profileBlocks.empty()) {
         EngineLog(ops.log) << "⚠️ G73: Profilo vuoto";
@@ -82,6 +92,16 @@ bool startPatternCycleG73(const GCodeCommand& block, CycleOps& ops, ProfileBlock
     const EnginePoint start{(tip.x - offset.x) * 2.0, 0.0,
                             (tip.z - offset.z - ops.slide()) * ops.configZSign()};
     g.profile = profilePointsFromBlocks(g.profileBlocks, start.x, start.z);
+    if (finishX != 0.0 || finishZ != 0.0) {
+        for (CycleProfilePoint& point : g.profile) {
+            point.x += finishX;
+            point.z += finishZ;
+        }
+        EngineLog log(ops.log);
+        log << "🔧 G73 Block2: sovrametallo di finitura U";
+        log.real(finishX) << " W";
+        log.real(finishZ);
+    }
     const double du = std::abs(g.allowanceX.value_or(0.0));
     const double dw = std::abs(g.allowanceZ.value_or(0.0));
     g.offsets = patternPassOffsets(*g.repetitions, du, dw);

@@ -17,8 +17,15 @@ struct ProfileExtraction {
 };
 
 /// Fills `out` with the blocks P..Q of the active channel (empty when they
-/// cannot be read), after the label check.
+// cannot be read), after the label check, with their corners resolved.
 void extractProfile(const ProfileExtraction& what, CycleOps& ops, ProfileBlockSource* source,
                     std::vector<dialects::GCodeCommand>& out);
+
+// Turns the corner words of a profile (",C", ",R", PAL's RN) into the
+// moves they stand for: the block ends where the chamfer or the rounding
+// starts, and a G01 (chamfer) or a G02/G03 with R (rounding) follows it to
+// the next line. A corner that cannot be cut raises the error alarm of the
+// cycle's line and stays sharp.
+void resolveProfileCorners(std::vector<dialects::GCodeCommand>& blocks, CycleOps& ops);
 
 }  // namespace dorvilex::lathe

@@ -251,13 +251,16 @@ ProfileGeometry buildProfileGeometry(const std::vector<GCodeCommand>& blocks, do
         const int i = static_cast<int>(index);
         const double x1 = block.x.value_or(x0);
         const double z1 = block.z.value_or(z0);
-        if (x1 == x0 && z1 == z0)
-            continue;
+        // The motion code is modal, also in a block that lands where the
+        // profile already is: `N10 G0 X16` then `G1 Z0` leaves G1 in force
+        // for the lines after it, as on the control.
         for (int g = 0; g <= 3; ++g)
             if (block.hasG(g)) {
                 motion = g;
                 break;
             }
+        if (x1 == x0 && z1 == z0)
+            continue;
         const char* code = motion == 2 ? "02" : "03";
         const auto line = [&](double xa, double za) {
             geometry.segments.push_back({za, z1, (xa + a) / 2.0, (x1 + a) / 2.0});

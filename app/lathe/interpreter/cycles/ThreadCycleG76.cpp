@@ -207,16 +207,16 @@ bool continueThreadPasses(CycleOps& ops)
     case 3: {
         ops.moveTo({s.threadRetractX, 0.0, s.threadEndZ}, ToolPathType::rapid);
         const bool last = i + 1 == n;
-        const double offsetZ = ops.workOffset().z;
-        const double length = ops.machine.workpieceLength();
         ThreadPassRequest pass;
         pass.lastPass = last;
         pass.angle = s.threadAngle ? *s.threadAngle : 60.0;
         pass.depth = depth;
-        pass.endZ = s.threadEndZ - offsetZ + length;
+        // Where the program put it: the stock under the tip's Z, whatever
+        // facing allowance lies between the work offset and the bar's end.
+        pass.endZ = ops.machine.stockZ(s.threadEndZ);
         pass.diameter = s.threadInternal ? s.threadMajorDiameter - 2.0 * k : s.threadMajorDiameter;
         pass.lead = s.threadCycleLead;
-        pass.startZ = s.threadStartZ - offsetZ + length;
+        pass.startZ = ops.machine.stockZ(s.threadStartZ);
         pass.height = k;
         ops.machine.cutThreadPass(pass, s.threadInternal);
         {

@@ -1,5 +1,6 @@
 #include "app/lathe/interpreter/LatheProgram.h"
 #include "app/lathe/interpreter/cycles/CycleSupport.h"
+#include "app/lathe/interpreter/cycles/ProfileExtraction.h"
 #include "app/lathe/interpreter/tests/EngineFixture.h"
 
 #include <algorithm>
@@ -280,6 +281,89 @@ TEST_F(CannedCycles, G73RepeatsTheProfileWithAShrinkingRelief)
     EXPECT_EQ(state1.skipAfterLabel, 20);
 }
 
+TEST_F(CannedCycles, G73LeavesBlock2sFinishingAllowanceOnEveryRepetition)
+{
+    machine.rawStockRadius = 25.0;
+    machine.carrier = {30.0, 0.0, 5.0};
+    step("G73 U4 W2 R3");
+    // U0.5 W0.2 with a point: 0.25 mm on the radius, 0.2 mm in Z.
+    EXPECT_EQ(runWith("G73 P10 Q20 U0.5 W0.2 F0.2", "N10 G0 X30 Z2\nG1 Z-10\nN20 X50\n"), 1);
+    while (state1.cycles.g73.running)
+        step("G1 Z-10");
+    const auto rapids = movesOf(ToolPathType::rapid);
+    ASSERT_GE(rapids.size(), 2u);
+    EXPECT_NEAR(rapids[1].first, 17.25, 1e-12);
+    EXPECT_NEAR(rapids[1].second, 4.2, 1e-12);
+    // The last repetition ends on the profile plus the allowance, not on it.
+    const auto feeds = movesOf(ToolPathType::feed);
+    ASSERT_GE(feeds.size(), 2u);
+    EXPECT_NEAR(feeds[feeds.size() - 2].first, 15.25, 1e-12);
+    EXPECT_NEAR(feeds[feeds.size() - 2].second, -9.8, 1e-12);
+    EXPECT_NEAR(feeds.back().first, 25.25, 1e-12);
+}
+
+TEST_F(CannedCycles, G71ProfileKeepsItsModalMotionThroughABlockThatDoesNotMove)
+{
+    // G1 Z0 lands where the profile already stands (Z0 is the builder's
+    // start): its G1 still holds for the untyped lines after it.
+    std::vector<GCodeCommand> blocks;
+    for (const char* line : {"N10 G0 X16", "G1 Z0", "X20 Z-2", "Z-20", "X30", "N20 Z-40"})
+        blocks.push_back(dialects::parseLatheBlock(std::string_view(line)));
+    std::string buffer;
+    const ProfileGeometry g = buildProfileGeometry(blocks, 0.0, false, buffer);
+    ASSERT_EQ(g.segments.size(), 4u);
+    EXPECT_EQ(g.segments[0].xStart, 8.0);
+    EXPECT_EQ(g.segments[0].xEnd, 10.0);
+    EXPECT_EQ(g.segments[3].zEnd, -40.0);
+    EXPECT_EQ(g.minX(), 8.0);
+}
+
+TEST_F(CannedCycles, ProfileCornerWordsBecomeTheChamferAndTheRoundingTheyStandFor)
+{
+    std::vector<GCodeCommand> blocks;
+    for (const char* line : {"N10 G0 X20 Z2", "G1 Z-20 ,C2", "X40 ,R3", "N20 Z-40"})
+        blocks.push_back(dialects::parseLatheBlock(std::string_view(line)));
+    std::string buffer;
+    CycleOps ops{machine, state1, &engine, buffer};
+    resolveProfileCorners(blocks, ops);
+    EXPECT_TRUE(machine.alarms.empty());
+    ASSERT_EQ(blocks.size(), 6u);
+    // The Ø20 line stops 2 mm before the shoulder; the chamfer reaches Ø24.
+    EXPECT_EQ(blocks[1].z, -18.0);
+    EXPECT_EQ(blocks[2].gCodes, std::vector<double>{1.0});
+    EXPECT_EQ(blocks[2].x, 24.0);
+    EXPECT_EQ(blocks[2].z, -20.0);
+    // The face stops 3 mm short of the corner (Ø34); a G03 R3 turns down
+    // onto Ø40 (counter-clockwise seen with Z to the right, X up: ISO).
+    EXPECT_EQ(blocks[3].x, 34.0);
+    EXPECT_EQ(blocks[4].gCodes, std::vector<double>{3.0});
+    EXPECT_EQ(blocks[4].x, 40.0);
+    EXPECT_NEAR(*blocks[4].z, -23.0, 1e-12);
+    EXPECT_EQ(blocks[4].r, 3.0);
+    // The line after the arc says its G01 again; the label stays on it.
+    EXPECT_EQ(blocks[5].gCodes, std::vector<double>{1.0});
+    EXPECT_EQ(blocks[5].n, 20.0);
+
+    // G71 roughs the arc as an arc.
+    const ProfileGeometry g = buildProfileGeometry(blocks, 0.0, false, buffer);
+    ASSERT_EQ(g.segments.size(), 5u);
+    EXPECT_TRUE(g.segments[3].arc);
+    EXPECT_EQ(g.segments[3].radius, 3.0);
+    EXPECT_NEAR(g.segments[3].centreX, 17.0, 1e-9);
+    EXPECT_NEAR(g.segments[3].centreZ, -23.0, 1e-9);
+
+    // A corner word on the last block has no line to meet.
+    blocks.clear();
+    for (const char* line : {"N10 G0 X20 Z2", "G1 Z-20", "N20 X40 ,C1"})
+        blocks.push_back(dialects::parseLatheBlock(std::string_view(line)));
+    state1.lineIndex = 6;
+    resolveProfileCorners(blocks, ops);
+    EXPECT_EQ(blocks.size(), 3u);
+    ASSERT_EQ(machine.alarms.size(), 1u);
+    EXPECT_EQ(machine.alarms[0].severity, EngineAlarmSeverity::error);
+    EXPECT_EQ(machine.alarms[0].programLine, 7);
+}
+
 TEST_F(CannedCycles, G74PecksAlongZWithChipBreakingWithdrawals)
 {
     step("G74 R1");
@@ -307,6 +391,28 @@ TEST_F(CannedCycles, G75GroovesAlongZ)
     EXPECT_EQ(machine.moves[0].kind, ToolPathType::feed);
     EXPECT_EQ(machine.moves[1].kind, ToolPathType::rapid);
     EXPECT_EQ(machine.moves.back().target.z, -10.0);
+}
+
+TEST_F(CannedCycles, G75EndsItsLastGrooveOnTheProgrammedZ)
+{
+    struct Case {
+        const char* block;
+        std::vector<double> grooves;
+    };
+    for (const Case& c : {Case{"G75 X20 Z-10 P3000 Q3000 F0.1", {0, -3, -6, -9, -10}},
+                          Case{"G75 X20 Z-10 P3000 Q5000 F0.1", {0, -5, -10}},
+                          Case{"G75 X20 Z10 P3000 Q4000 F0.1", {0, 4, 8, 10}}}) {
+        machine.moves.clear();
+        machine.carrier = {15.0, 0.0, 0.0};
+        run(c.block);
+        // Every groove reaches the bottom radius at its own Z.
+        std::vector<double> bottoms;
+        for (const auto& m : machine.moves)
+            if (m.target.x == 10.0)
+                bottoms.push_back(m.target.z);
+        EXPECT_EQ(bottoms, c.grooves) << c.block;
+        EXPECT_EQ(machine.moves.back().target.z, c.grooves.back()) << c.block;
+    }
 }
 
 struct BadPeck {

@@ -52,6 +52,47 @@ TEST_F(IsoGCodes, ToolChangeComesBetweenGCodesAndTheMove)
     EXPECT_EQ(machine.moves[1].kind, ToolPathType::rapid);
 }
 
+// A program that calls an empty station stops there with the station and the
+// channel named, after the retract, and the block's move is not made: run on,
+// it would only pass the fallback tool through the part without cutting.
+TEST_F(IsoGCodes, AToolCallOnAnEmptyStationStopsTheRunWithItsLine)
+{
+    machine.carrier = {40.0, 0.0, -50.0};
+    machine.emptyStations = {1, 5};
+    const struct {
+        const char* line;
+        int channel;
+        int emptyStation;  // 0: the call finds its tool
+    } cases[] = {
+        {"T0505 G00 X50 Z2", 1, 5},
+        {"T0101", 2, 1},
+        {"T0303 G00 X50 Z2", 1, 0},
+        {"T0", 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        machine.moves.clear();
+        machine.alarms.clear();
+        stateOf(c.channel).lineIndex = 11;
+        step(c.line, c.channel);
+        if (!c.emptyStation) {
+            EXPECT_TRUE(machine.alarms.empty());
+            continue;
+        }
+        ASSERT_EQ(machine.alarms.size(), 1u);
+        const EngineAlarm& alarm = machine.alarms[0];
+        EXPECT_EQ(alarm.code, AlarmCode::emptyToolStation);
+        EXPECT_EQ(alarm.severity, EngineAlarmSeverity::error);
+        EXPECT_EQ(alarm.messageKey, "lathe.al_emptyStation");
+        EXPECT_EQ(alarm.arguments,
+                  (std::vector<std::pair<std::string, std::string>>{
+                      {"station", std::to_string(c.emptyStation)}, {"channel", std::to_string(c.channel)}}));
+        EXPECT_EQ(alarm.programLine, 12);
+        ASSERT_EQ(machine.moves.size(), 1u) << "the retract only";
+        EXPECT_EQ(machine.moves[0].target.x, machine.toolChange.x);
+    }
+}
+
 TEST_F(IsoGCodes, ReferenceReturnMovesOnlyTheNamedAxes)
 {
     struct Case {

@@ -1,3 +1,4 @@
+#include "app/dialects/program/ProgramIndex.h"
 #include "app/lathe/interpreter/tests/EngineFixture.h"
 
 #include <cmath>
@@ -187,37 +188,140 @@ TEST_F(IsoMotion, UnreadableWordRaisesTheFormatAlarmAndDoesNotMove)
     EXPECT_EQ(machine.alarms[0].arguments[0].second, "Z1..5");
 }
 
-TEST_F(IsoMotion, ChamferMakesThreeMovesOnThreeSteps)
-{
-    machine.carrier = {50.0, 0.0, -20.0};
-    std::vector<InterpreterResult> results;
-    const auto block = dialects::parseLatheBlock(std::string_view("G01 X40 Z-20 ,C2 F0.2"));
-    for (int i = 0; i < 4; ++i)
-        results.push_back(engine.step(block, machine, state1, 1, nullptr));
-    EXPECT_EQ(results,
-              (std::vector<InterpreterResult>{InterpreterResult::waiting, InterpreterResult::waiting,
-                                              InterpreterResult::waiting, InterpreterResult::waiting}));
-    EXPECT_EQ(engine.step(block, machine, state1, 1, nullptr), InterpreterResult::continue_);
-    ASSERT_EQ(machine.moves.size(), 3u);
-    EXPECT_EQ(machine.moves[0].target, (EnginePoint{22.0, 0.0, -20.0}));
-    EXPECT_EQ(machine.moves[1].target, (EnginePoint{20.0, 0.0, -20.0}));
-    EXPECT_EQ(machine.moves[2].target, (EnginePoint{20.0, 0.0, -20.0}));
-    EXPECT_TRUE(logged("✅ Smusso ,C2.0 applicato"));
-    EXPECT_FALSE(state1.pendingChamfer);
-}
+// A channel program the engine looks ahead in, as the runner offers it.
+class ProgramLines : public ProfileBlockSource {
+public:
+    explicit ProgramLines(std::string_view text) : m_index(text) {}
+    bool hasSequenceLabel(int, int) const override { return false; }
+    std::vector<dialects::GCodeCommand> profileBlocks(int, int, int) const override { return {}; }
+    const dialects::ProgramIndex* channelProgram(int) const override { return &m_index; }
 
-TEST_F(IsoMotion, RoundingNeedsAMoveLongerThanHalfItsRadius)
+private:
+    dialects::ProgramIndex m_index;
+};
+
+class IsoCorner : public EngineFixture {
+protected:
+    // Runs the program's lines in order on channel 1, each until it stops
+    // waiting; returns the tip targets of the moves.
+    std::vector<std::pair<double, double>> runProgram(std::string_view text)
+    {
+        ProgramLines lines(text);
+        const dialects::ProgramIndex& index = *lines.channelProgram(1);
+        for (std::size_t i = 0; i < index.size(); ++i) {
+            state1.lineIndex = static_cast<int>(i);
+            const auto block = dialects::parseLatheBlock(index.line(i));
+            // The runner passes comment lines over without the engine.
+            if (block.type == dialects::GCodeType::comment)
+                continue;
+            for (int calls = 0; calls < 200; ++calls)
+                if (engine.step(block, machine, state1, 1, &lines) != InterpreterResult::waiting)
+                    break;
+        }
+        std::vector<std::pair<double, double>> out;
+        for (const auto& m : machine.moves)
+            out.emplace_back(m.target.x, m.target.z);
+        return out;
+    }
+    static void expectNear(const std::vector<std::pair<double, double>>& got,
+                           const std::vector<std::pair<double, double>>& want)
+    {
+        ASSERT_EQ(got.size(), want.size());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_NEAR(got[i].first, want[i].first, 1e-9) << "move " << i;
+            EXPECT_NEAR(got[i].second, want[i].second, 1e-9) << "move " << i;
+        }
+    }
+};
+
+// ,C2 between a turned diameter and the shoulder after it: the chamfer runs
+// from 2 mm before the sharp corner on the first line to 2 mm along the
+// second, each move on its own step; the next line starts where it ends.
+TEST_F(IsoCorner, ChamferJoinsTheTwoLinesTwoMillimetresFromTheCorner)
 {
     machine.carrier = {20.0, 0.0, 0.0};
-    EXPECT_EQ(run("G01 Z-5 ,R3 F0.2"), 4);  // set-up, two moves, the call that finds the list done
+    const auto block = dialects::parseLatheBlock(std::string_view("G01 Z-20 ,C2 F0.2"));
+    ProgramLines source("G01 Z-20 ,C2 F0.2\nX60\n");
+    std::vector<InterpreterResult> results;
+    for (int i = 0; i < 3; ++i)
+        results.push_back(engine.step(block, machine, state1, 1, &source));
+    EXPECT_EQ(results, (std::vector<InterpreterResult>{InterpreterResult::waiting, InterpreterResult::waiting,
+                                                       InterpreterResult::waiting}));
+    EXPECT_EQ(engine.step(block, machine, state1, 1, &source), InterpreterResult::continue_);
     ASSERT_EQ(machine.moves.size(), 2u);
-    EXPECT_EQ(machine.moves[0].target, (EnginePoint{20.0, 0.0, -2.0}));
-    EXPECT_EQ(machine.moves[1].target, (EnginePoint{20.0, 0.0, -5.0}));
+    EXPECT_EQ(machine.moves[0].target, (EnginePoint{20.0, 0.0, -18.0}));
+    EXPECT_EQ(machine.moves[1].target, (EnginePoint{22.0, 0.0, -20.0}));
+    EXPECT_TRUE(logged("✅ Smusso ,C2.0 applicato"));
+    EXPECT_FALSE(state1.pendingChamfer);
 
+    // The words of the line after it count from the sharp corner, not from
+    // where the chamfer left the tool: U20 and X60 end alike.
+    for (const char* next : {"X60", "U20", "G91 X20"}) {
+        machine.moves.clear();
+        machine.carrier = {20.0, 0.0, 0.0};
+        state1.absoluteMode = true;
+        const auto moves = runProgram(std::string("G01 Z-20 ,C2 F0.2\n(REMARK)\n") + next + "\n");
+        expectNear(moves, {{20, -18}, {22, -20}, {30, -20}});
+        EXPECT_TRUE(machine.alarms.empty()) << next;
+    }
+}
+
+// ,R3 at the same corner: an arc tangent to both lines, 3 mm from the sharp
+// corner on each, about its centre on the inside of the turn.
+TEST_F(IsoCorner, RoundingIsAnArcTangentToBothLines)
+{
+    machine.carrier = {20.0, 0.0, 0.0};
+    const auto moves = runProgram("G01 Z-20 ,R3 F0.2\nG01 X60\n");
+    ASSERT_GE(moves.size(), 10u);
+    EXPECT_NEAR(moves.front().first, 20.0, 1e-9);
+    EXPECT_NEAR(moves.front().second, -17.0, 1e-9);
+    // The arc's points, then the line to X60.
+    const std::vector<std::pair<double, double>> arc(moves.begin() + 1, moves.end() - 1);
+    for (const auto& [x, z] : arc)
+        EXPECT_NEAR(std::hypot(x - 23.0, z + 17.0), 3.0, 1e-9);
+    EXPECT_NEAR(arc.back().first, 23.0, 1e-9);
+    EXPECT_NEAR(arc.back().second, -20.0, 1e-9);
+    EXPECT_EQ(moves.back(), (std::pair{30.0, -20.0}));
+    EXPECT_TRUE(logged("✅ Raccordo ,R3.0 applicato"));
+    for (const auto& m : machine.moves)
+        EXPECT_EQ(m.kind, ToolPathType::feed);
+}
+
+// Without a straight move to meet, or too large for the lines it joins, the
+// corner cannot be cut: the error alarm names the word and the line, and the
+// move ends at its sharp corner.
+TEST_F(IsoCorner, ACornerThatCannotBeCutRaisesTheAlarmOnItsLine)
+{
+    struct Case {
+        const char* program;
+        const char* detail;
+    };
+    for (const Case& c : {Case{"G01 Z-20 ,C2 F0.2\nM30\n", "lathe.gv_cornerNoLine"},
+                          Case{"G01 Z-20 ,R2 F0.2\nG02 X40 Z-30 R10\n", "lathe.gv_cornerNoLine"},
+                          Case{"G01 Z-20 ,C2 F0.2\nG00 X60\n", "lathe.gv_cornerNoLine"},
+                          Case{"G01 Z-2 ,C3 F0.2\nX60\n", "lathe.gv_cornerTooLarge size=3.0"},
+                          Case{"G01 Z-20 ,R5 F0.2\nX36\n", "lathe.gv_cornerTooLarge size=5.0"}}) {
+        machine.moves.clear();
+        machine.alarms.clear();
+        machine.carrier = {20.0, 0.0, 0.0};
+        const auto moves = runProgram(c.program);
+        ASSERT_FALSE(moves.empty()) << c.program;
+        EXPECT_NEAR(moves.front().second, std::string_view(c.program).starts_with("G01 Z-2 ") ? -2.0 : -20.0,
+                    1e-9)
+            << c.program;
+        ASSERT_FALSE(machine.alarms.empty()) << c.program;
+        const EngineAlarm& alarm = machine.alarms.front();
+        EXPECT_EQ(alarm.code, AlarmCode::invalidParameter) << c.program;
+        EXPECT_EQ(alarm.severity, EngineAlarmSeverity::error) << c.program;
+        EXPECT_EQ(alarm.programLine, 1) << c.program;
+        EXPECT_EQ(alarm.arguments[1].second, c.detail) << c.program;
+    }
+    // Lines that run on straight have no corner to cut, and no alarm.
     machine.moves.clear();
-    EXPECT_EQ(run("G01 Z-6.4 ,R3"), 1);
-    EXPECT_EQ(machine.moves.size(), 1u);
-    EXPECT_FALSE(state1.pendingRounding);
+    machine.alarms.clear();
+    machine.carrier = {20.0, 0.0, 0.0};
+    expectNear(runProgram("G01 Z-20 ,C1 F0.2\nZ-30\n"), {{20, -20}, {20, -30}});
+    EXPECT_TRUE(machine.alarms.empty());
 }
 
 TEST_F(IsoMotion, NoseCompensationShiftsTheEndPoint)

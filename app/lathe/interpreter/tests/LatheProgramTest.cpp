@@ -1,7 +1,13 @@
 #include "app/lathe/interpreter/LatheProgram.h"
 #include "app/dialects/iso/IsoBlockParser.h"
+#include "app/lathe/interpreter/IsoLatheInterpreter.h"
 
 #include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <map>
 
 namespace dorvilex::lathe {
 namespace {
@@ -74,6 +80,108 @@ TEST(LatheProgram, ProfileBlocksRunFromTheFirstLabelToTheLast)
     EXPECT_TRUE(program.blocksBetween(150, 200).empty());
     // An N word past the int range is compared as a bounded whole number.
     EXPECT_TRUE(parsed("N99999999999 G1\n").blocksBetween(1, 2).empty());
+}
+
+std::string bitsOf(const std::optional<double>& value)
+{
+    return value ? std::to_string(std::bit_cast<std::uint64_t>(*value)) : std::string("none");
+}
+
+// Blocks are kept as digits where the digits give the value exactly, as
+// bytes otherwise: every value the parser can make comes back bit for bit.
+TEST(LatheProgram, EveryValueComesBackBitForBit)
+{
+    const double values[] = {0.0,
+                             -0.0,
+                             0.2,
+                             -35.125,
+                             0.1 + 0.2,
+                             1.0 / 3.0,
+                             123456.789012,
+                             9007199254740993.0,
+                             1e300,
+                             -5e-324,
+                             std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity(),
+                             std::numeric_limits<double>::quiet_NaN(),
+                             0.0000001,
+                             99999999999.999999};
+    std::map<std::string, dialects::GCodeCommand, std::less<>> made;
+    std::string text;
+    int lineNumber = 0;
+    for (const double value : values) {
+        dialects::GCodeCommand command;
+        command.type = dialects::GCodeType::motion;
+        command.raw = "BLOCK " + std::to_string(lineNumber);
+        command.x = value;
+        command.cornerRadius = -value;
+        command.gCodes = {value, 1.0, 71.1};
+        command.mCodes = {std::numeric_limits<int>::min(), -1, 0, 98, std::numeric_limits<int>::max()};
+        command.tool = -lineNumber;
+        command.l = std::numeric_limits<int>::max() - lineNumber;
+        command.unreadableWord = lineNumber % 2 ? "X[1+2]" : "";
+        const std::string line = "line " + std::to_string(lineNumber++);
+        made[line] = command;
+        text += line + "\n";
+    }
+    // A long list of codes, and a block whose text is its line.
+    dialects::GCodeCommand many;
+    many.type = dialects::GCodeType::gCode;
+    many.raw = "MANY";
+    for (int g = 0; g < 300; ++g)
+        many.gCodes.push_back(g / 10.0);
+    made["MANY"] = many;
+    text += "MANY\n";
+
+    const LatheProgram program(text, [&made](std::string_view line) { return made.find(line)->second; });
+    ASSERT_EQ(program.size(), made.size());
+    dialects::GCodeCommand got;
+    for (std::size_t i = 0; i < program.size(); ++i) {
+        const dialects::GCodeCommand& expected = made.find(program.line(i))->second;
+        program.blockInto(i, got);
+        SCOPED_TRACE(expected.raw);
+        EXPECT_EQ(got.type, expected.type);
+        EXPECT_EQ(got.raw, expected.raw);
+        EXPECT_EQ(bitsOf(got.x), bitsOf(expected.x));
+        EXPECT_EQ(bitsOf(got.cornerRadius), bitsOf(expected.cornerRadius));
+        EXPECT_EQ(bitsOf(got.z), "none");
+        ASSERT_EQ(got.gCodes.size(), expected.gCodes.size());
+        for (std::size_t g = 0; g < got.gCodes.size(); ++g)
+            EXPECT_EQ(bitsOf(got.gCodes[g]), bitsOf(expected.gCodes[g]));
+        EXPECT_EQ(got.mCodes, expected.mCodes);
+        EXPECT_EQ(got.tool, expected.tool);
+        EXPECT_EQ(got.l, expected.l);
+        EXPECT_EQ(got.unreadableWord, expected.unreadableWord);
+    }
+}
+
+// Loaded with an engine, a program reads its lines with the engine's own
+// parser, also when a dialect engine built on the ISO one brings its own.
+TEST(LatheProgram, LoadsWithTheEnginesOwnParser)
+{
+    class ShoutingEngine final : public IsoLatheInterpreter {
+    public:
+        dialects::GCodeCommand parse(std::string_view line) const override
+        {
+            dialects::GCodeCommand command = dialects::parseLatheBlock(line);
+            command.x = 99.0;
+            return command;
+        }
+    };
+    const std::string text = "G1 X40 Z-10 F0.2\n(remark)\nG2 X50 Z-15 R5\n";
+    LatheProgram iso;
+    iso.assign(text, IsoLatheInterpreter());
+    LatheProgram dialect;
+    dialect.assign(text, ShoutingEngine());
+    ASSERT_EQ(iso.size(), 3u);
+    ASSERT_EQ(dialect.size(), 3u);
+    for (std::size_t i = 0; i < iso.size(); ++i) {
+        const dialects::GCodeCommand expected = dialects::parseLatheBlock(iso.line(i));
+        EXPECT_EQ(iso.block(i).x, expected.x);
+        EXPECT_EQ(iso.block(i).raw, expected.raw);
+        EXPECT_EQ(iso.block(i).gCodes, expected.gCodes);
+        EXPECT_EQ(dialect.block(i).x, 99.0);
+    }
 }
 
 }  // namespace

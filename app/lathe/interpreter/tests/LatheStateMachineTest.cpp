@@ -179,6 +179,9 @@ TEST_F(EngineOnLatheState, ToolChangeRetractIsCapturedUnlessTheToolIsOverThePart
     EXPECT_EQ(captured->first, (Point3{toolChange.x, toolChange.y, -400.0}));
     EXPECT_EQ(captured->second, ToolPathType::rapid);
     EXPECT_EQ(state.rig(1).toolPosition, (Point3{150.0, 0.0, -400.0}));  // not moved yet
+    // The turret indexes once the retract is done: it is made with the old tool.
+    EXPECT_EQ(state.toolTable.turret(1).currentToolNumber(), 1);
+    state.moveActiveTool(captured->first, captured->second);
     EXPECT_EQ(state.toolTable.turret(1).currentToolNumber(), 2);
 
     // Over the part the full retract happens at once, even while capturing.
@@ -188,6 +191,35 @@ TEST_F(EngineOnLatheState, ToolChangeRetractIsCapturedUnlessTheToolIsOverThePart
     step("T0101");
     state.takeCapture(1);
     EXPECT_EQ(state.rig(1).toolPosition, toolChange);
+}
+
+}  // namespace
+}  // namespace dorvilex::lathe
+
+namespace dorvilex::lathe {
+namespace {
+
+// A thread is placed and measured on the stock through the work offset: G54
+// seated on the face, program Z0 is the face whatever the bar's length.
+TEST_F(EngineOnLatheState, ThreadStockIsReadThroughTheWorkOffset)
+{
+    state.setWorkpiece(40.0, 100.0);
+    state.enableWorkZeroFrame(1, 1591.0);
+    state.seatWorkOffsetOnFace();
+    const double faceZ = state.rig(1).activeWorkOffset().offset.z;
+    EXPECT_NEAR(port.stockZ(faceZ), 100.0, 1e-9);
+    EXPECT_NEAR(port.stockZ(faceZ - 18.0), 82.0, 1e-9);
+
+    // Ø20 with a 1 mm lead-in chamfer and a relief groove Ø17 at Z-20..-23,
+    // bored Ø10 then Ø12 at the mouth.
+    WorkpieceGeometry& stock = state.rig(1).workpiece();
+    stock.outerProfile
+        = {{0.0, 10.0}, {77.0, 10.0}, {77.0, 8.5}, {80.0, 8.5}, {80.0, 10.0}, {99.0, 10.0}, {100.0, 9.0}};
+    stock.innerProfile = {{70.0, 0.0}, {70.0, 5.0}, {95.0, 5.0}, {95.0, 6.0}, {100.0, 6.0}};
+    EXPECT_DOUBLE_EQ(port.stockCrestRadius(100.0, 78.5, false), 10.0);  // not the groove at the end
+    EXPECT_DOUBLE_EQ(port.stockCrestRadius(78.5, 79.5, false), 8.5);
+    EXPECT_DOUBLE_EQ(port.stockCrestRadius(100.0, 80.0, true), 5.0);  // the bore, not its mouth
+    EXPECT_DOUBLE_EQ(port.stockCrestRadius(40.0, 60.0, true), 0.0);  // no bore there
 }
 
 }  // namespace

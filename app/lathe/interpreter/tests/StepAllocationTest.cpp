@@ -16,19 +16,44 @@
 namespace dorvilex::lathe {
 namespace {
 
-// Feed moves, arcs both ways, a chamfer, a turning cycle, modal codes, speed
-// words and a tool change: everything a steady program run steps through.
+// Feed moves, arcs both ways, a chamfer, a corner radius, a turning cycle,
+// modal codes, speed words and a tool change: everything a steady program run
+// steps through.
 const char* const kProgram[] = {
-    "G99 G97 S800 M04", "G00 X110 Z5 M08", "G96 S180",          "G01 X100 F0.25",     "G01 Z-20 ,C1",
-    "G02 X110 Z-25 R5", "G01 Z-40",        "G03 X120 Z-45 R5",  "G90 X105 Z-30 F0.2", "G00 X130 Z5",
-    "G97 S500",         "T0101",           "G42 G01 X115 Z-10", "G40 G00 X130",       "G04 P200",
+    "G99 G97 S800 M04", "G00 X110 Z5 M08",  "G96 S180", "G01 X100 ,C1 F0.25", "G01 Z-20 ,R1",
+    "G01 X104",         "G02 X110 Z-25 R5", "G01 Z-40", "G03 X120 Z-45 R5",   "G90 X105 Z-30 F0.2",
+    "G00 X130 Z5",      "G97 S500",         "T0101",    "G42 G01 X115 Z-10",  "G40 G00 X130",
+    "G04 P200",
+};
+
+class ProgramProfiles : public ProfileBlockSource {
+public:
+    explicit ProgramProfiles(std::string_view text)
+        : m_program(text, [](std::string_view line) { return dialects::parseLatheBlock(line); })
+    {
+    }
+    bool hasSequenceLabel(int label, int) const override { return m_program.index().hasLabel(label); }
+    std::vector<dialects::GCodeCommand> profileBlocks(int p, int q, int) const override
+    {
+        return m_program.blocksBetween(p, q);
+    }
+    const dialects::ProgramIndex* channelProgram(int) const override { return &m_program.index(); }
+
+private:
+    LatheProgram m_program;
 };
 
 long allocationsOfSecondPass(LatheMachine& machine)
 {
     std::vector<dialects::GCodeCommand> blocks;
-    for (const char* line : kProgram)
+    std::string text;
+    for (const char* line : kProgram) {
         blocks.push_back(dialects::parseLatheBlock(std::string_view(line)));
+        text += line;
+        text += '\n';
+    }
+    // The chamfer reads the line after its own.
+    ProgramProfiles program(text);
     core::ScopedLogSink quiet([](std::string_view) {});
     IsoLatheInterpreter engine;
     LatheChannelState state(1);
@@ -38,7 +63,7 @@ long allocationsOfSecondPass(LatheMachine& machine)
         for (std::size_t line = 0; line < blocks.size(); ++line) {
             state.lineIndex = static_cast<int>(line);
             int calls = 0;
-            while (engine.step(blocks[line], machine, state, 1, nullptr) == InterpreterResult::waiting
+            while (engine.step(blocks[line], machine, state, 1, &program) == InterpreterResult::waiting
                    && ++calls < 1000) {}
         }
         counted = dorvilex::testing::allocationCount() - before;
@@ -68,22 +93,6 @@ TEST(StepAllocation, SteadyStateSteppingAllocatesNothingOnTheMachineModel)
     for (const auto& alarm : lathe.status.alarms())
         ADD_FAILURE() << alarm.toDisplayString();
 }
-
-class ProgramProfiles : public ProfileBlockSource {
-public:
-    explicit ProgramProfiles(std::string_view text)
-        : m_program(text, [](std::string_view line) { return dialects::parseLatheBlock(line); })
-    {
-    }
-    bool hasSequenceLabel(int label, int) const override { return m_program.index().hasLabel(label); }
-    std::vector<dialects::GCodeCommand> profileBlocks(int p, int q, int) const override
-    {
-        return m_program.blocksBetween(p, q);
-    }
-
-private:
-    LatheProgram m_program;
-};
 
 // A cycle plans its point or pass list when it starts; the steps that drive
 // it afterwards allocate nothing once its buffers are warm.

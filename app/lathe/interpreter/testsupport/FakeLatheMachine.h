@@ -2,6 +2,7 @@
 
 #include "app/lathe/interpreter/LatheMachine.h"
 
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,6 +49,8 @@ public:
     EnginePoint home1{150.0, 0.0, 300.0};
     EnginePoint home2{120.0, 0.0, 250.0};
     bool overPart = false;
+    // Every station holds a tool but these.
+    std::set<int> emptyStations;
     double stockLength = 100.0;
     double stockRadius = 20.0;
     double barRemaining = 3000.0;
@@ -110,12 +113,16 @@ public:
     EnginePoint toolChangePosition() const override { return toolChange; }
     EnginePoint homePosition(int channel) const override { return channel == 2 ? home2 : home1; }
     bool isToolOverPart() const override { return overPart; }
+    bool turretHoldsTool(int number) const override { return !emptyStations.count(number); }
     void registerGroove(double z, double r) override
     {
         if (recording)
             grooves.emplace_back(z, r);
     }
     double stockRadiusAt(double, bool) const override { return stockRadius; }
+    // The fake's stock ends on the work offset's Z.
+    double stockZ(double tipZ) const override { return tipZ - offset.z + stockLength; }
+    double stockCrestRadius(double, double, bool) const override { return stockRadius; }
     double workpieceLength() const override { return stockLength; }
     double workpieceRadius() const override { return rawStockRadius; }
     double liveToolSpeed(int) const override { return liveSpeed; }

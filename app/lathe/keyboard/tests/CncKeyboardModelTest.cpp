@@ -192,6 +192,28 @@ TEST_F(KeyboardFixture, WordEditLine)
     EXPECT_EQ(sent, (std::vector<std::string>{"\x15", "\x16"}));
 }
 
+// Selecting a word and letting it go each start an empty line; the modifiers stay.
+TEST_F(KeyboardFixture, AChangeOfTheSelectionEmptiesTheEditLine)
+{
+    kb.setWordEditMode(true);
+    tap("G");
+    tap("0");
+    tap("SHIFT");
+    ASSERT_EQ(kb.editLine(), "G0");
+    kb.setWordEditMode(true);
+    EXPECT_EQ(kb.editLine(), "G0") << "no change, nothing cleared";
+    kb.setWordEditMode(false);
+    EXPECT_EQ(kb.editLine(), "");
+    EXPECT_EQ(kb.editCursor(), 0);
+    EXPECT_TRUE(kb.shiftOn());
+    kb.setWordEditMode(true);
+    tap("X");
+    kb.setWordEditMode(false);
+    kb.setWordEditMode(true);
+    EXPECT_EQ(kb.editLine(), "");
+    EXPECT_EQ(kb.editCursor(), 0);
+}
+
 // The clipboard and page keys are not typed into the line as their names.
 TEST_F(KeyboardFixture, ClipboardAndPageKeysAreIgnoredInWordEdit)
 {

@@ -207,6 +207,59 @@ TEST_F(DemoTest, DemoProgramsAreTheAssets)
     EXPECT_TRUE(demoProgramTwoAxis().ends_with("M84 (DOOR OPEN)\nM30\n%\n"));
 }
 
+// An example brings its bar and its kit to any machine: on a fresh one
+// (no frame, no tools) and over an earlier set-up alike, program Z0 lands on
+// the free face of the example's bar, and what channel 2 holds stays.
+TEST_F(DemoTest, AnExampleSetUpMountsItsBarAndKitAndLeavesChannelTwoAlone)
+{
+    int libraryWrites = 0;
+    state.setToolLibraryWriter([&](int) { ++libraryWrites; });
+    state.toolTable.turret(1).addTool(turningTool(2));
+    state.toolTable.turret(2).addTool(turningTool(3));
+    state.status.raiseGeneric("x");
+    const int revision = state.setupRevision();
+
+    const std::optional<ExampleSetup> setup = exampleSetup("maschiatura_g84.nc", LatheText{});
+    ASSERT_TRUE(setup);
+    state.loadExampleSetup(*setup, "G0 X10\nM30", "G0 X20", "maschiatura_g84");
+
+    EXPECT_EQ(libraryWrites, 0);
+    EXPECT_EQ(state.setupName(), std::optional<std::string>("maschiatura_g84"));
+    EXPECT_EQ(state.setupRevision(), revision + 1);
+    EXPECT_TRUE(state.status.alarms().empty());
+    EXPECT_EQ(state.programText(1), "G0 X10\nM30");
+    EXPECT_EQ(state.programText(2), "G0 X20");
+    const WorkpieceGeometry& bar = state.rig(1).workpiece();
+    EXPECT_EQ(bar.length, 125.0);
+    EXPECT_EQ(bar.outerRadiusAt(60.0), 25.0);
+    EXPECT_TRUE(state.rig(1).workZeroFrame);
+    EXPECT_TRUE(state.workholding().chuckClamped());
+    // The tip on the face reads Z0.
+    const ChannelRig& rig = state.rig(1);
+    EXPECT_DOUBLE_EQ(rig.stockZ(rig.workOffsets.active().offset.z), bar.length);
+
+    std::vector<int> numbers;
+    for (const LatheTool& t : state.toolTable.turret(1).tools())
+        numbers.push_back(t.toolNumber);
+    EXPECT_EQ(numbers, (std::vector<int>{1, 3, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(state.toolTable.turret(1).currentToolNumber(), 1);
+    const auto tool = [&](int n) {
+        for (const LatheTool& t : state.toolTable.turret(1).tools())
+            if (t.toolNumber == n)
+                return t;
+        return LatheTool{};
+    };
+    EXPECT_EQ(tool(8).type, ToolType::drilling);
+    EXPECT_EQ(tool(8).drillDiameter, 6.8);  // the tap drill of M8
+    EXPECT_EQ(tool(9).type, ToolType::threadingInternal);
+    EXPECT_EQ(tool(9).threadPitch, 1.25);
+    ASSERT_EQ(state.toolTable.turret(2).tools().size(), 1u);
+    EXPECT_EQ(state.toolTable.turret(2).tools()[0].toolNumber, 3);
+
+    EXPECT_FALSE(exampleSetup("demo_kwl2ax.nc", LatheText{}));
+    EXPECT_EQ(exampleSetup("filettatura_m8.nc", LatheText{})->stockDiameter, 8.0);
+}
+
 // --- soft jaws -------------------------------------------------------------
 
 TEST_F(MachineTest, BoredSoftJawsKeepTheMachinedBore)

@@ -1,5 +1,5 @@
 // The work-cycle generators write programs that run on the simulated lathe,
-// set up as for the examples, without an alarm, and cut what was asked.
+// set up as the examples are, without an alarm, and cut what was asked.
 #include "app/lathe/panel_files/CycleGenerators.h"
 #include "app/core/base/Log.h"
 #include "app/lathe/interpreter/ProgramLoading.h"
@@ -8,24 +8,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 namespace dorvilex::lathe::panel {
 namespace {
 
-LatheRunReport run(const QStringList& lines, const char* setupFile)
+// On the machine an example brings: its bar and its kit.
+LatheRunReport run(const QStringList& lines, const char* example)
 {
-    std::ifstream in(std::string(TEST_DATA_DIR "/examples/") + setupFile);
-    std::ostringstream text;
-    text << in.rdbuf();
-    std::string error;
-    const auto setup = latheRunSetupFromJson(nlohmann::ordered_json::parse(text.str()), error);
-    EXPECT_TRUE(setup) << error;
     LatheRunOptions options;
     options.channel1Text = lines.join(QLatin1Char('\n')).toStdString();
-    if (setup)
-        options.setup = *setup;
+    options.example = example;
     core::ScopedLogSink quiet([](std::string_view) {});
     return runLatheProgram(options);
 }
@@ -64,7 +56,7 @@ TEST(CycleGenerators, OuterTurningRoughsAndFinishesTheDiameter)
     p.endDiameter = 36.0;
     p.length = 40.0;
     ASSERT_TRUE(turningProblem(p).isEmpty());
-    const LatheRunReport report = run(turningProgram(p), "foratura1.setup.json");  // a Ø50 bar
+    const LatheRunReport report = run(turningProgram(p), "foratura1.nc");  // a Ø50 bar
     expectCleanRun(report);
     EXPECT_NEAR(outerAt(report, -20.0), 18.0, 0.05);
     EXPECT_NEAR(outerAt(report, -45.0), 25.0, 0.05);
@@ -80,7 +72,7 @@ TEST(CycleGenerators, DrillingTypesMakeTheirHoles)
         p.diameter = 12.0;
         p.depth = 30.0;
         ASSERT_TRUE(drillingProblem(p).isEmpty());
-        const LatheRunReport report = run(drillingProgram(p), "peck_assiale_g74.setup.json");  // drill Ø12
+        const LatheRunReport report = run(drillingProgram(p), "peck_assiale_g74.nc");  // drill Ø12
         expectCleanRun(report);
         EXPECT_NEAR(innerAt(report, -15.0), 6.0, 0.05);
     }
@@ -105,7 +97,7 @@ TEST(CycleGenerators, ExternalThreadCutsTheThreadWithG76)
     ASSERT_TRUE(threadProblem(p).isEmpty());
     QStringList lines = threadProgram(p);
     // On the Ø8 bar of the M8 example, turned to size first by that example's set-up tools.
-    const LatheRunReport report = run(lines, "filettatura_m8.setup.json");
+    const LatheRunReport report = run(lines, "filettatura_m8.nc");
     expectCleanRun(report);
     EXPECT_TRUE(
         lines.join(QLatin1Char('\n')).contains(QStringLiteral("G76 X6.466 Z-18.000 P767 Q350 F1.250")))

@@ -1,5 +1,8 @@
 #include "app/lathe/panel_files/ProgramFileActions.h"
 
+#include "app/core/base/Scheduler.h"
+#include "app/lathe/machine/LatheState.h"
+#include "app/lathe/runner/ProgramRunner.h"
 #include "tests/support/TempHome.h"
 
 #include <QDir>
@@ -127,14 +130,14 @@ TEST(ExampleLoading, FillsOnlyTheChannelsTheExampleHas)
 {
     Editors editors{QStringLiteral("mine 1"), QStringLiteral("mine 2")};
     const PanelMessage message = loadExampleProgram(editors.view(), QStringLiteral(DORVILEX_SOURCE_ASSETS),
-                                                    QStringLiteral("foratura1.nc"));
+                                                    QStringLiteral("foratura1.nc"), nullptr, nullptr);
     EXPECT_EQ(message.key, QStringLiteral("lathe.mc_exampleLoadedCh1"));
     EXPECT_EQ(message.arg(QStringLiteral("filename")), QStringLiteral("foratura1.nc"));
     EXPECT_TRUE(editors.text1.contains(QStringLiteral("PUNTA D15")));
     EXPECT_EQ(editors.text2, QStringLiteral("mine 2"));
 
     const PanelMessage missing = loadExampleProgram(editors.view(), QStringLiteral(DORVILEX_SOURCE_ASSETS),
-                                                    QStringLiteral("../x.nc"));
+                                                    QStringLiteral("../x.nc"), nullptr, nullptr);
     EXPECT_EQ(missing.key, QStringLiteral("lathe.controls_loadError"));
     EXPECT_EQ(missing.durationMs, 3000);
     EXPECT_TRUE(editors.text1.contains(QStringLiteral("PUNTA D15")));
@@ -151,11 +154,46 @@ TEST(ExampleLoading, ATwoChannelTextFillsBothEditors)
     f.write("($1)\nG0 X10\nM30\n($2)\nG0 X20\nM30\n");
     f.close();
     Editors editors;
-    const PanelMessage message = loadExampleProgram(editors.view(), root, QStringLiteral("foratura1.nc"));
+    const PanelMessage message
+        = loadExampleProgram(editors.view(), root, QStringLiteral("foratura1.nc"), nullptr, nullptr);
     EXPECT_EQ(message.key, QStringLiteral("lathe.mc_exampleLoadedBoth"));
     EXPECT_TRUE(editors.text1.contains(QStringLiteral("X10")));
     EXPECT_TRUE(editors.text2.contains(QStringLiteral("X20")));
     EXPECT_FALSE(editors.text1.contains(QStringLiteral("X20")));
+}
+
+// On a machine the example also brings its set-up: a running program is
+// reset first, the machine's programs are the editors' texts (channel 2 keeps
+// its own when the example has none), and an unreadable example changes
+// nothing at all.
+TEST(ExampleLoading, TheMachineTakesTheExampleSetUpAfterTheRunIsReset)
+{
+    core::ManualScheduler clock;
+    LatheState lathe(clock);
+    ProgramRunner runner(clock);
+    runner.attach(lathe);
+    runner.load("G0 X100\nG0 X90\nM30", "");
+    runner.start();
+    ASSERT_EQ(runner.state(), ExecutionState::running);
+    Editors editors{QStringLiteral("mine 1"), QStringLiteral("mine 2")};
+    const int revision = lathe.setupRevision();
+
+    const PanelMessage missing = loadExampleProgram(editors.view(), QStringLiteral(DORVILEX_SOURCE_ASSETS),
+                                                    QStringLiteral("nessuno.nc"), &lathe, &runner);
+    EXPECT_EQ(missing.key, QStringLiteral("lathe.controls_loadError"));
+    EXPECT_EQ(runner.state(), ExecutionState::running);
+    EXPECT_EQ(lathe.setupRevision(), revision);
+
+    const PanelMessage loaded = loadExampleProgram(editors.view(), QStringLiteral(DORVILEX_SOURCE_ASSETS),
+                                                   QStringLiteral("sgrossatura_esterna.nc"), &lathe, &runner);
+    EXPECT_EQ(loaded.key, QStringLiteral("lathe.mc_exampleLoadedCh1"));
+    EXPECT_NE(runner.state(), ExecutionState::running);
+    EXPECT_EQ(lathe.setupRevision(), revision + 1);
+    EXPECT_EQ(lathe.setupName(), std::optional<std::string>("sgrossatura_esterna"));
+    EXPECT_EQ(QString::fromStdString(lathe.programText(1)), editors.text1);
+    EXPECT_EQ(lathe.programText(2), "mine 2");
+    EXPECT_EQ(lathe.rig(1).workpiece().outerRadiusAt(50.0), 10.0);  // the Ø20 bar of its header
+    EXPECT_TRUE(lathe.toolTable.turret(1).holds(1));
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/panel_files_screens/ProjectListDialogs.h"
 #include "app/lathe/panel_files_screens/SaveDialogs.h"
-#include "app/projects/library/ProjectManager.h"
+#include "app/lathe/project/LatheProjectManager.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/RootOverlay.h"
 #include "app/ui/framework/TopToast.h"
@@ -78,7 +78,7 @@ protected:
     testing::TestServices t;
     core::ManualScheduler clock;
     LatheState lathe{clock};
-    projects::ProjectManager store{t.services(), QStringLiteral(DORVILEX_SOURCE_ASSETS)};
+    project::LatheProjectManager store{t.services(), QStringLiteral(DORVILEX_SOURCE_ASSETS)};
     PanelProjectServices services;
     PanelFilesContext context;
     QString text1 = QStringLiteral("O1000\nG0 X50 Z2\nM30");

@@ -4,7 +4,7 @@
 
 #include "app/lathe/panel_pages/SavedProgramsLibrary.h"
 #include "app/lathe/machine/LatheState.h"
-#include "app/projects/library/ProjectManager.h"
+#include "app/lathe/project/LatheProjectManager.h"
 #include "tests/support/TestServices.h"
 
 #include <QTemporaryDir>
@@ -21,7 +21,7 @@ TEST(SavedProgramsLibrary, ListsAndLoadsTheStoredProgramsOfAChannel)
 {
     dorvilex::testing::TestServices ts;
     QTemporaryDir assets;
-    projects::ProjectManager library(ts.services(), assets.path());
+    project::LatheProjectManager library(ts.services(), assets.path());
     LatheState state(ts.clock);
     state.setProgramText(1, "O0001\nG0 X10\nM30");
     ASSERT_TRUE(library.saveProgram(QStringLiteral("O0001"), state));

@@ -26,6 +26,7 @@
 #include "app/lathe/panel_screens/LatheControlPanel.h"
 #include "app/lathe/runner/ProgramRunner.h"
 #include "app/lathe/screens/DesktopLatheScreen.h"
+#include "app/lathe/screens/LatheRouteScope.h"
 #include "app/lathe/workspace/LatheWorkspace.h"
 #include "app/shell/desktop/DesktopMenuBar.h"
 #include "app/shell/desktop/ToolWindows.h"
@@ -128,7 +129,10 @@ int main(int argc, char** argv)
     shell::ToolWindows tools;
     shell::SimulatorLauncher launcher(services.scheduler, &reporter, nullptr);
     launcher.setPreferences(&prefs);
-    launcher.setLatheServices(lathe::latheServices(services));
+    launcher.setRouteScope(shell::SimMachine::lathe, [&services](QWidget* page) {
+        return lathe::latheRouteScope(page, services.scheduler, services.preferences,
+                                      lathe::latheServices(services));
+    });
     launcher.setPageBuilder(shell::SimMachine::lathe, [&services]() -> QWidget* {
         return new lathe::screens::TornioLauncherPage(services, viewer::applicationViewerContext(services),
                                                       std::nullopt);

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "app/dialects/iso/IsoBlockParser.h"
+#include "app/lathe/dialect_engines/CreateLatheInterpreter.h"
 #include "app/lathe/interpreter/LatheInterpreter.h"
 #include "app/lathe/interpreter/LatheMachine.h"
 #include "app/lathe/runner/MoveTiming.h"
@@ -353,6 +354,95 @@ TEST_F(MoveInFlightTest, PauseFinishesTheMoveAtItsTarget)
     EXPECT_DOUBLE_EQ(carriage1().z, -991.0);
 }
 
+// A turning tool at T1 and, at T2, a drill on the centre line: no base
+// offset, its tip where the carriage is.
+class ToolChangeTest : public RunnerTest {
+protected:
+    ToolChangeTest()
+    {
+        LatheTool turning;
+        turning.toolNumber = 1;
+        LatheTool drill;
+        drill.toolNumber = 2;
+        drill.baseGeometryX = 0.0;
+        drill.baseGeometryZ = 0.0;
+        state.toolTable.turret(1).addTool(turning);
+        state.toolTable.turret(1).addTool(drill);
+        state.selectTool(1);
+        load({"G0 U-100", "T0202", "G0 W-10", "M30"});
+    }
+    int tool() { return state.toolTable.turret(1).currentToolNumber(); }
+};
+
+// The turret indexes once the retract before the tool change is done: the
+// retract is swept by the tool that was over the part, not by the new one.
+TEST_F(ToolChangeTest, TheRetractIsMadeWithTheOldToolThenTheTurretIndexes)
+{
+    runner.start();
+    double lowest = carriage1().x;
+    int retractTicks = 0;
+    for (int i = 0; i < 5000 && runner.state() == ExecutionState::running; ++i) {
+        scheduler.advance(core::Milliseconds(20));
+        const double x = carriage1().x;
+        lowest = std::min(lowest, x);
+        if (tool() == 2)
+            EXPECT_DOUBLE_EQ(x, 230.0) << "indexed before the retract was done";
+        else if (x > lowest + 0.5)
+            ++retractTicks;
+    }
+    EXPECT_EQ(runner.state(), ExecutionState::completed);
+    EXPECT_DOUBLE_EQ(lowest, 180.0);
+    EXPECT_GT(retractTicks, 1) << "the retract is animated";
+    EXPECT_EQ(tool(), 2);
+    EXPECT_DOUBLE_EQ(carriage1().x, 230.0);
+    EXPECT_DOUBLE_EQ(carriage1().z, -891.0 - 10.0);
+    EXPECT_TRUE(alarmCodes().empty());
+}
+
+TEST_F(ToolChangeTest, MovesAppliedAtOnceEndTheSame)
+{
+    runner.setMovesAtOnce(true);
+    runner.start();
+    runUntilStopped();
+    EXPECT_EQ(runner.state(), ExecutionState::completed);
+    EXPECT_EQ(tool(), 2);
+    EXPECT_DOUBLE_EQ(carriage1().x, 230.0);
+    EXPECT_DOUBLE_EQ(carriage1().z, -891.0 - 10.0);
+}
+
+// A pause stops the retract where it is: the tool the program called is
+// selected before the run goes on.
+TEST_F(ToolChangeTest, ARetractStoppedShortStillSelectsTheCalledTool)
+{
+    runner.start();
+    for (int i = 0; i < 5000 && !(runner.animating(1) && carriage1().x > 181.0); ++i)
+        scheduler.advance(core::Milliseconds(20));
+    ASSERT_EQ(tool(), 1);
+    ASSERT_TRUE(runner.animating(1));
+    ASSERT_TRUE(runner.resetOrPause() == false);
+    EXPECT_EQ(runner.state(), ExecutionState::paused);
+    runner.start();
+    runUntilStopped();
+    EXPECT_EQ(runner.state(), ExecutionState::completed);
+    EXPECT_EQ(tool(), 2);
+}
+
+// The operator's selection in between wins over the one still waiting.
+TEST_F(ToolChangeTest, ASelectionMadeMeanwhileWinsOverTheWaitingOne)
+{
+    runner.start();
+    for (int i = 0; i < 5000 && !(runner.animating(1) && carriage1().x > 181.0); ++i)
+        scheduler.advance(core::Milliseconds(20));
+    ASSERT_EQ(tool(), 1);
+    runner.resetOrPause();
+    runner.resetOrPause();
+    state.selectTool(1);
+    state.moveActiveTool({230.0, 0.0, carriage1().z}, ToolPathType::rapid);
+    runner.start();
+    scheduler.advance(core::Milliseconds(1000));
+    EXPECT_EQ(tool(), 1);
+}
+
 TEST_F(RunnerTest, ConstantSurfaceSpeedFollowsTheTipRadius)
 {
     struct Case {
@@ -484,6 +574,36 @@ TEST_F(RunnerTest, EngineFailureBecomesARuntimeAlarmOnItsLine)
     EXPECT_EQ(runner.cursor(1), 2);
 }
 
+// The editor numbers every line of the text, blank ones too: alarms name
+// that number, also those a move raises while it is animated.
+TEST_F(RunnerTest, AlarmsNameTheEditorsLineWithBlankLinesCounted)
+{
+    runner.setEngine(std::make_unique<ThrowingEngine>());
+    load({"G1 W-1", "", "   ", "G4 P1", "M30"});
+    runner.start();
+    runUntilStopped();
+    ASSERT_EQ(alarmCodes(), (std::vector<AlarmCode>{AlarmCode::runtimeException}));
+    EXPECT_EQ(state.status.alarms()[0].line, 4);
+    EXPECT_TRUE(logged("❌ Eccezione runtime G-code (riga 4): broken dwell"));
+
+    state.status.clearAlarms();
+    runner.setEngine(createLatheInterpreter(EngineDialect::fanuc));
+    load({"G98", "", "", "G1 X[1+2]", "M30"});
+    runner.start();
+    runUntilStopped();
+    ASSERT_EQ(alarmCodes(), (std::vector<AlarmCode>{AlarmCode::formatError}));
+    EXPECT_EQ(state.status.alarms()[0].line, 4);
+
+    // Past the Z travel: the move stops on the overtravel alarm of its block.
+    state.status.clearAlarms();
+    load({"G98", "", "", "", "G1 W-5000 F6000", "M30"});
+    runner.start();
+    runUntilStopped(600000);
+    ASSERT_EQ(alarmCodes(), (std::vector<AlarmCode>{AlarmCode::overtravel}));
+    EXPECT_EQ(state.status.alarms()[0].line, 5);
+    EXPECT_NE(state.status.alarms()[0].toDisplayString().find("[riga 5]"), std::string::npos);
+}
+
 // Turns the C axis a quarter turn without moving the carriage.
 class CAxisEngine final : public LatheInterpreter {
 public:
@@ -610,14 +730,41 @@ TEST_F(RunnerTest, ThreadingPassCutsOncePerWholeLead)
     state.spindle.isRotating = true;
     runner.setEngine(std::make_unique<ThreadPassEngine>());
     load({"G32", "M30"});
+    const double startZ = state.toolTipPosition().z;
     runner.start();
     runUntilStopped();
     EXPECT_EQ(runner.state(), ExecutionState::completed);
-    // Ten whole leads over 20 mm, each cut once, the last tick adding none.
+    // Ten whole leads over 20 mm, each cut once, the last tick adding none;
+    // each reaches one lead further, on the stock under the tip.
     ASSERT_EQ(removal->passEnds.size(), 10u);
-    EXPECT_TRUE(std::is_sorted(removal->passEnds.rbegin(), removal->passEnds.rend()));
-    EXPECT_NEAR(removal->passEnds.front() - removal->passEnds.back(), 18.0, 1e-9);
+    for (std::size_t k = 0; k < removal->passEnds.size(); ++k)
+        EXPECT_NEAR(removal->passEnds[k], state.rig(1).stockZ(startZ - 2.0 * static_cast<double>(k + 1)),
+                    1e-9)
+            << k;
     EXPECT_EQ(removal->cuts, 0);  // the thread is not also turned
+    EXPECT_FALSE(state.threadPassApplying());
+}
+
+// Applied at once, the threading move is guarded as when animated: the
+// cycle's passes alone shape the stock, so the tool never meets the
+// material the thread has not cleared yet.
+TEST_F(RunnerTest, ThreadingMoveAtOnceIsGuardedToo)
+{
+    auto removal = std::make_shared<CountingRemoval>();
+    state.setMaterialRemoval(removal);
+    LatheTool tool;
+    state.toolTable.turret(1).addTool(tool);
+    state.spindle.isRotating = true;
+    runner.setEngine(std::make_unique<ThreadPassEngine>());
+    runner.setMovesAtOnce(true);
+    load({"G32", "M30"});
+    const double startZ = state.toolTipPosition().z;
+    runner.start();
+    runUntilStopped();
+    EXPECT_EQ(runner.state(), ExecutionState::completed);
+    EXPECT_DOUBLE_EQ(state.toolTipPosition().z, startZ - 20.0);
+    EXPECT_EQ(removal->cuts, 0);
+    EXPECT_TRUE(removal->passEnds.empty());  // no progress cut: the cycle cuts the pass whole
     EXPECT_FALSE(state.threadPassApplying());
 }
 

@@ -16,6 +16,7 @@
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/runner/ProgramRunner.h"
 #include "app/lathe/screens/DesktopLatheScreen.h"
+#include "app/lathe/screens/LatheRouteScope.h"
 #include "app/lathe/view_sync/LatheViewSync.h"
 #include "app/shell/desktop/DesktopMenuBar.h"
 #include "app/shell/desktop/ToolWindows.h"
@@ -157,7 +158,10 @@ int main(int argc, char** argv)
     shell::ToolWindows tools;
     shell::SimulatorLauncher launcher(services.scheduler, &reporter, nullptr);
     launcher.setPreferences(&prefs);
-    launcher.setLatheServices(lathe::latheServices(services));
+    launcher.setRouteScope(shell::SimMachine::lathe, [&services](QWidget* page) {
+        return lathe::latheRouteScope(page, services.scheduler, services.preferences,
+                                      lathe::latheServices(services));
+    });
     launcher.setPageBuilder(shell::SimMachine::lathe, [&services]() -> QWidget* {
         return new lathe::screens::TornioLauncherPage(services, viewer::applicationViewerContext(services),
                                                       std::nullopt);

@@ -17,6 +17,7 @@
 #include "app/lathe/runner/ProgramRunner.h"
 #include "app/lathe/screens/DesktopLatheScreen.h"
 #include "app/lathe/screens/LatheMeasuring.h"
+#include "app/lathe/screens/LatheRouteScope.h"
 #include "app/lathe/tool_measure/LatheMeasureTool.h"
 #include "app/lathe/workspace/LatheWorkspace.h"
 #include "app/shell/desktop/DesktopMenuBar.h"
@@ -122,7 +123,10 @@ int main(int argc, char** argv)
     shell::ToolWindows tools;
     shell::SimulatorLauncher launcher(services.scheduler, &reporter, nullptr);
     launcher.setPreferences(&prefs);
-    launcher.setLatheServices(lathe::latheServices(services));
+    launcher.setRouteScope(shell::SimMachine::lathe, [&services](QWidget* page) {
+        return lathe::latheRouteScope(page, services.scheduler, services.preferences,
+                                      lathe::latheServices(services));
+    });
     launcher.setPageBuilder(shell::SimMachine::lathe, [&services]() -> QWidget* {
         return new lathe::screens::TornioLauncherPage(services, viewer::applicationViewerContext(services),
                                                       std::nullopt);

@@ -33,12 +33,17 @@ TEST_F(ThreadPassTest, ExternalSawTooth)
     EXPECT_NEAR(g.outerRadiusAt(80), 15, 1e-9);
     EXPECT_NEAR(g.outerRadiusAt(80.75), 14.5, 1e-9);
     EXPECT_NEAR(g.outerRadiusAt(99.5), 15, 1e-9);
-    EXPECT_NEAR(g.outerRadiusAt(99.75), 14.5, 1e-9);
+    // The tooth past the last crest keeps the pitch: its root would be at
+    // 100.25, so 99.75 lies on its flank.
+    EXPECT_NEAR(g.outerRadiusAt(99.75), 15 - 0.5 / 3.0, 1e-9);
     EXPECT_NEAR(g.outerRadiusAt(78), 16, 1e-9);
-    // No crest at 100: the old radius returns at 100.05, past the end of the stock.
+    // The groove starts in a wall, 0.05 mm wide, beside the untouched bar.
+    EXPECT_NEAR(g.outerRadiusAt(79.95), 16, 1e-9);
+    // No crest at 100, a third of a pitch past the last one, and nothing
+    // past the end of the stock.
     const auto last = g.outerProfile.back();
-    EXPECT_NEAR(last.z, 100.05, 1e-9);
-    EXPECT_NEAR(last.r, 16, 1e-9);
+    EXPECT_NEAR(last.z, 100, 1e-9);
+    EXPECT_NEAR(last.r, 15 - 0.5 * 2.0 / 3.0, 1e-9);
     int crests = 0;
     for (const auto& p : g.outerProfile)
         if (p.z >= 80 && p.z <= 100 && std::abs(p.r - 15) < 1e-9)
@@ -48,13 +53,26 @@ TEST_F(ThreadPassTest, ExternalSawTooth)
     EXPECT_DOUBLE_EQ(g.threads[0].depth, 0.5);
     EXPECT_DOUBLE_EQ(g.threads[0].majorRadius, 15);
 
+    // Cut from the other end, the crests lie whole pitches from that end.
     WorkpieceGeometry swapped = bar(16, 100);
     ThreadPass s = pass;
     std::swap(s.startZ, s.endZ);
     applyThreadPass(swapped, s);
-    ASSERT_EQ(swapped.outerProfile.size(), g.outerProfile.size());
-    for (std::size_t i = 0; i < g.outerProfile.size(); ++i)
-        EXPECT_DOUBLE_EQ(swapped.outerProfile[i].r, g.outerProfile[i].r);
+    for (const double crest : {100.0, 98.5, 80.5})
+        EXPECT_NEAR(swapped.outerRadiusAt(crest), 15, 1e-9) << crest;
+    EXPECT_NEAR(swapped.outerRadiusAt(99.25), 14.5, 1e-9);
+    EXPECT_NEAR(swapped.outerRadiusAt(80), 15 - 0.5 * 2.0 / 3.0, 1e-9);
+
+    // Over whole pitches both ends give one profile.
+    WorkpieceGeometry a = bar(16, 100);
+    WorkpieceGeometry b = bar(16, 100);
+    ThreadPass whole = pass;
+    whole.endZ = 98;
+    applyThreadPass(a, whole);
+    std::swap(whole.startZ, whole.endZ);
+    applyThreadPass(b, whole);
+    for (double z = 75; z <= 100; z += 0.05)
+        EXPECT_NEAR(a.outerRadiusAt(z), b.outerRadiusAt(z), 1e-9) << z;
 }
 
 TEST_F(ThreadPassTest, RecordsAreReplacedByCoveringPasses)
@@ -115,6 +133,112 @@ TEST_F(ThreadPassTest, InternalFromTheBore)
     WorkpieceGeometry solid = bar(30, 100);
     applyInternalThreadPass(solid, p);
     EXPECT_EQ(solid.version, 0);
+}
+
+// An M20 x 2.5 from 5 mm before the face of a 60 mm bar to 28 mm into it:
+// 33 mm, not a whole number of pitches. Its passes are cut as the runner
+// cuts them (whole leads as the tool travels, then the whole pass) or whole
+// only, as a run with the moves applied at once does.
+class ThreadOfAnyLength : public ::testing::TestWithParam<bool> {
+protected:
+    static constexpr double kStart = 65.0;
+    static constexpr double kEnd = 32.0;
+    static constexpr double kPitch = 2.5;
+    static constexpr double kHeight = 1.534;
+
+    static void cutThread(WorkpieceGeometry& g, bool asTheToolTravels)
+    {
+        const double depths[] = {0.4, 0.6928, 1.0, 1.3, kHeight};
+        for (const double depth : depths) {
+            ThreadPass p{.isFinalPass = depth == kHeight,
+                         .passDepth = depth,
+                         .endZ = kEnd,
+                         .diameter = 20,
+                         .pitch = kPitch,
+                         .startZ = kStart,
+                         .fullDepth = kHeight};
+            if (asTheToolTravels) {
+                ThreadPass part = p;
+                part.isFinalPass = false;
+                for (int turns = 1; kStart - turns * kPitch >= kEnd; ++turns) {
+                    part.endZ = kStart - turns * kPitch;
+                    applyThreadPass(g, part);
+                }
+            }
+            applyThreadPass(g, p);
+        }
+    }
+
+    core::ScopedLogSink quiet{[](std::string_view) {}};
+};
+
+TEST_P(ThreadOfAnyLength, EveryCrestAndRootIsWhereThePitchPutsIt)
+{
+    WorkpieceGeometry g = bar(10, 60);
+    cutThread(g, GetParam());
+    int crests = 0;
+    for (double z = kStart; z >= kEnd; z -= kPitch) {
+        if (z > 60)
+            continue;
+        EXPECT_NEAR(g.outerRadiusAt(z), 10, 1e-9) << "crest at " << z;
+        ++crests;
+        if (z - kPitch / 2 >= kEnd) {
+            EXPECT_NEAR(g.outerRadiusAt(z - kPitch / 2), 10 - kHeight, 1e-9) << "root at " << z - kPitch / 2;
+        }
+    }
+    EXPECT_EQ(crests, 12);  // 60, 57.5 ... 32.5
+    EXPECT_NEAR(g.outerRadiusAt(31), 10, 1e-9);  // past the end, the bar as it was
+    ASSERT_EQ(g.threads.size(), 1u);
+    EXPECT_DOUBLE_EQ(g.threads[0].depth, kHeight);
+    EXPECT_DOUBLE_EQ(g.threads[0].majorRadius, 10);
+
+    // Both ways of cutting leave one stock.
+    WorkpieceGeometry other = bar(10, 60);
+    cutThread(other, !GetParam());
+    for (double z = 25; z <= 60; z += 0.01)
+        EXPECT_NEAR(g.outerRadiusAt(z), other.outerRadiusAt(z), 1e-9) << z;
+}
+
+INSTANTIATE_TEST_SUITE_P(CutAsTheToolTravelsOrWhole, ThreadOfAnyLength, ::testing::Bool());
+
+TEST(ThreadPassOnTheTurnedPart, KeepsTheLeadInChamferAndTheReliefGroove)
+{
+    core::ScopedLogSink quiet{[](std::string_view) {}};
+    // Ø20 with a 2 x 45° chamfer at the face (z 60) and a relief groove to
+    // Ø17 from z 30 to 33.
+    WorkpieceGeometry g = bar(10, 60);
+    g.outerProfile = {{0, 10}, {29.95, 10}, {30, 8.5}, {33, 8.5}, {33.05, 10}, {58, 10}, {60, 8}};
+    const WorkpieceGeometry turned = g.copy();
+    ThreadPass p{
+        .passDepth = 0.92, .endZ = 31.5, .diameter = 20, .pitch = 1.5, .startZ = 64, .fullDepth = 0.92};
+    applyThreadPass(g, p);
+    const auto form = [&](double z) {
+        const double u = (z - 64) / 1.5;
+        const double f = u - std::floor(u);
+        return 10 - 0.92 * (1 - std::abs(1 - 2 * f));
+    };
+    for (double z = 0; z <= 60; z += 0.01) {
+        const double was = turned.outerRadiusAt(z);
+        const double expected = z >= 31.5 ? std::min(was, form(z)) : was;
+        EXPECT_NEAR(g.outerRadiusAt(z), expected, 1e-9) << z;
+    }
+    EXPECT_NEAR(g.outerRadiusAt(59.9), 8.1, 1e-9);  // the chamfer, under every crest
+    EXPECT_NEAR(g.outerRadiusAt(32), 8.5, 1e-9);  // the groove's floor, under every root
+}
+
+TEST(ThreadPassOnTheTurnedPart, InternalCrestsFromTheStartToo)
+{
+    core::ScopedLogSink quiet{[](std::string_view) {}};
+    WorkpieceGeometry g = WorkpieceGeometry::cylinder(30, 16, 60);
+    ThreadPass p{.passDepth = 0.5, .endZ = 40, .diameter = 16, .pitch = 1.5, .startZ = 63, .fullDepth = 0.81};
+    applyInternalThreadPass(g, p);
+    for (double z = 60; z >= 40; z -= 1.5) {
+        EXPECT_NEAR(g.innerRadiusAt(z), 8, 1e-9) << z;
+        if (z - 0.75 >= 40) {
+            EXPECT_NEAR(g.innerRadiusAt(z - 0.75), 8.5, 1e-9) << z - 0.75;
+        }
+    }
+    EXPECT_NEAR(g.innerRadiusAt(39), 8, 1e-9);
 }
 
 Silhouette rect(double z0, double z1, double h) { return {{z0, 0}, {z1, 0}, {z1, h}, {z0, h}}; }

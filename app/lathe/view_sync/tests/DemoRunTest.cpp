@@ -11,6 +11,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "app/core/base/Log.h"
 #include "app/core/base/Scheduler.h"
@@ -66,8 +67,8 @@ std::string formOf(const std::string& script, const std::string& f)
     return "?";
 }
 
-// The two-channel demo machine with its page synchronised and its programs
-// loaded, ready to run on the manual clock.
+// The two-channel demo machine (or the two-axis one) with its page
+// synchronised and its programs loaded, ready to run on the manual clock.
 struct DemoThroughSync {
     core::ScopedLogSink quiet{[](std::string_view) {}};
     core::ManualScheduler clock;
@@ -76,10 +77,10 @@ struct DemoThroughSync {
     std::unique_ptr<LatheViewSync> sync;
     ProgramRunner runner{clock};
 
-    DemoThroughSync()
+    explicit DemoThroughSync(bool fiveAxes = true)
     {
         stock::installStockModel(lathe);
-        lathe.loadDemo(true, false);
+        lathe.loadDemo(fiveAxes, false);
         sync = std::make_unique<LatheViewSync>(lathe, viewer, clock, [](std::string_view) {});
         sync->bind();
         sync->onPageLoaded();
@@ -140,8 +141,11 @@ TEST(DemoRunThroughTheSync, EveryScriptCallsAPageFunctionInItsFormAndTheThrottle
 TEST(DemoRunThroughTheSync, EveryDemoToolHasItsModelOnThePage)
 {
     const LatheText text;
-    for (const auto& set :
-         {demoToolsTwoChannel(1, text), demoToolsTwoChannel(2, text), demoToolsTwoAxis(text)})
+    std::vector<std::vector<LatheTool>> sets{demoToolsTwoChannel(1, text), demoToolsTwoChannel(2, text),
+                                             demoToolsTwoAxis(text)};
+    for (const char* example : {"filettatura_m8.nc", "maschiatura_g84.nc"})
+        sets.push_back(exampleSetup(example, text)->tools);
+    for (const auto& set : sets)
         for (const LatheTool& tool : set)
             EXPECT_TRUE(holderCatalogLookup(builtInHolderCatalog(), tool.glbToolId))
                 << "T" << tool.toolNumber << " '" << tool.glbToolId << "'";
@@ -187,4 +191,19 @@ TEST(DemoRunThroughTheSync, TheTransferredPartTakesItsHolesAndChuckOneIsSentEmpt
     const std::size_t part2 = last("setWorkpiece2", scripts.size());
     ASSERT_LT(part2, scripts.size());
     EXPECT_NE(scripts[part2].find("setWorkpiece2(50.0, 299.0, 50.0)"), std::string::npos) << scripts[part2];
+}
+
+// Both demos run animated to their end: each tool change retracts with the
+// tool that was over the part before the turret indexes (the two-axis demo's
+// drill sits on the centre line, far from where the turning tools' tips are).
+TEST(DemoRunThroughTheSync, BothDemosRunToTheirEndWithoutAlarm)
+{
+    for (const bool fiveAxes : {true, false}) {
+        SCOPED_TRACE(fiveAxes ? "two-channel" : "two-axis");
+        DemoThroughSync demo(fiveAxes);
+        demo.run(200'000);
+        EXPECT_EQ(demo.runner.state(), ExecutionState::completed);
+        for (const LatheAlarm& alarm : demo.lathe.status.alarms())
+            ADD_FAILURE() << alarm.toDisplayString();
+    }
 }

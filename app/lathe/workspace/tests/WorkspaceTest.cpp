@@ -58,6 +58,26 @@ TEST_F(WorkspaceFixture, MenuTapsOpenCloseAndExpandThePanel)
 
 // The header names the machine: its axis count, and the five-axis machine
 // whenever a sub-spindle is fitted (the two-channel demo keeps two axes).
+// A machine never set up opens with program Z0 on the free face of its bar;
+// an offset the operator set stays where it is.
+TEST(WorkspaceOpening, TheWorkOffsetOfANewMachineSitsOnThePartFace)
+{
+    core::ManualScheduler clock;
+    LatheState fresh{clock};
+    openWorkFrames(fresh);
+    const ChannelRig& rig = fresh.rig(1);
+    EXPECT_TRUE(rig.workZeroFrame);
+    EXPECT_TRUE(fresh.rig(2).workZeroFrame);
+    EXPECT_EQ(rig.zLongOffset, 1591.0);
+    EXPECT_EQ(fresh.rig(2).zLongOffset, 562.0);
+    EXPECT_DOUBLE_EQ(rig.stockZ(rig.workOffsets.active().offset.z), rig.workpiece().length);
+
+    LatheState set{clock};
+    set.setWorkOffset(0, {0.0, 0.0, -700.0});
+    openWorkFrames(set);
+    EXPECT_EQ(set.rig(1).workOffsets.active().offset.z, -700.0);
+}
+
 TEST_F(WorkspaceFixture, ModelLabelNamesTheMachine)
 {
     EXPECT_EQ(machineModelLabel(state), "KWL 2AX");

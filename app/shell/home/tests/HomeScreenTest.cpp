@@ -7,6 +7,7 @@
 #include "app/controllers/selection/CNCProviderV2.h"
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/base/Scheduler.h"
+#include "app/core/i18n/LocalizationProvider.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/widgets/CncAppBar.h"
 #include "app/ui/widgets/HeaderHooks.h"
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -221,6 +223,46 @@ TEST_F(HomeTest, ABrandOpensItsControlsInsideThePanelAndBackReturnsToTheList)
     back->click();
     pump();
     EXPECT_EQ(home->brandNavigator()->depth(), 1);
+}
+
+// A long title shrinks to its row in the narrow panel instead of running under its buttons.
+TEST_F(HomeTest, TheBrandPanelTitleKeepsClearOfItsButtons)
+{
+    core::LocalizationProvider l10n(DORVILEX_SOURCE_ASSETS);
+    l10n.waitUntilReady(10000);
+    for (const auto& [language, width] :
+         {std::pair{"ru", 1000}, std::pair{"ru", 1500}, std::pair{"de", 1366}, std::pair{"ar", 1500}}) {
+        l10n.load(language, false);
+        l10n.waitUntilSettled(10000);
+        nav->resize(width, 720);
+        auto* home = new HomeScreen(core::defaultScheduler(), store, {}, provider.get());
+        nav->replace(home);
+        nav->show();
+        pump(100);
+        auto* title = home->findChild<QLabel*>("homeBrandTitle");
+        auto* reset = home->findChild<QToolButton*>("homeResetOrder");
+        ASSERT_TRUE(title && reset) << language;
+        const QRect words(title->mapTo(home, QPoint(0, 0)), title->size());
+        const QRect button(reset->mapTo(home, QPoint(0, 0)), reset->size());
+        EXPECT_FALSE(words.intersects(button)) << language << " " << width;
+        // Both buttons inside the panel, and the title within its own box.
+        auto* add = home->findChild<QPushButton*>("homeAddCompany");
+        ASSERT_TRUE(add);
+        const QRect panel(home->brandNavigator()->mapTo(home, QPoint(0, 0)), home->brandNavigator()->size());
+        EXPECT_TRUE(panel.contains(QRect(add->mapTo(home, QPoint(0, 0)), add->size()))) << language;
+        EXPECT_TRUE(panel.contains(button)) << language;
+        EXPECT_TRUE(panel.contains(words)) << language;
+        // On one line, its letters as small as it takes to show it whole.
+        const QRect room = title->contentsRect();
+        const QFontMetrics metrics(title->font());
+        EXPECT_LE(metrics.horizontalAdvance(title->text()), room.width()) << language << " " << width;
+        EXPECT_LE(metrics.height(), room.height()) << language << " " << width;
+        EXPECT_GE(title->font().pixelSize(), 12) << language << " " << width << " still a title";
+        EXPECT_EQ(title->text(), l10n.resolveTranslation("home.brandCnc")) << language;
+    }
+    // The pages listen to the translations: they go first.
+    nav->replace(new QWidget);
+    pump();
 }
 
 TEST_F(HomeTest, HeaderSectionsOpenInsideThePageAndTheShowcaseGivesWayWhenNarrow)

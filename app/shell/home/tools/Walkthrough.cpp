@@ -131,7 +131,8 @@ int main(int argc, char** argv)
         return screen;
     };
     shell::RootApp root(services, db, std::move(options));
-    codes::screens::installCodeReference(root, prefs, [](const nlohmann::ordered_json&) {});
+    codes::screens::installCodeReference(*root.navigator(), root, root.cnc(), services.scheduler, prefs,
+                                         [](const nlohmann::ordered_json&) {});
     root.resize(width, height);
     root.show();
     const QString prefix = out + "/walk_" + lang + "_" + theme + "_" + QString::number(width) + "_";

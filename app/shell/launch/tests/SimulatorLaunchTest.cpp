@@ -3,8 +3,6 @@
 #include "app/cnc/view_settings/ViewSettings.h"
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/crash/CrashReporting.h"
-#include "app/lathe/machine/LatheState.h"
-#include "app/lathe/stock/StockMaterialRemoval.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/Providers.h"
 #include "tests/support/TempPreferences.h"
@@ -198,71 +196,38 @@ TEST_F(Launch, AConfiguredLaunchCarriesItsControllerToThePageAndTheLibrary)
     EXPECT_EQ(crash.control(), "TNC 640");
 }
 
-TEST_F(Launch, ALatheRouteOwnsItsModelsForAsLongAsItLives)
+TEST_F(Launch, AMachinesRouteScopeWrapsOnlyItsOwnRoutes)
 {
-    core::ManualScheduler clock;
-    dorvilex::testing::TempPreferences prefs(clock);
-    prefs.store().setDouble("view_settings_v1_hudScale", 0.85);
-    launcher.setPreferences(&prefs.store());
-    std::vector<std::string> trail;
-    launcher.setLatheServices(lathe::LatheServices{
-        .text = lathe::LatheText(
-            [](std::string_view key, const lathe::TextArgs&) { return "«" + std::string(key) + "»"; }),
-        .breadcrumbs = [&trail](std::string_view action) { trail.emplace_back(action); },
+    int scopes = 0;
+    launcher.setRouteScope(SimMachine::lathe, [&scopes](QWidget* page) {
+        ++scopes;
+        auto* scope = new QWidget;
+        scope->setObjectName(QStringLiteral("machineScope"));
+        page->setParent(scope);
+        return scope;
     });
     launcher.openLatheSimulator(home);
-    auto* label = nav.topPage()->findChild<QLabel*>("simulatorName");
-    ASSERT_TRUE(label);
     QPointer<QWidget> scope = nav.topPage();
-    EXPECT_EQ(scope->objectName(), "latheRouteScope");
-    auto* state = findProvider<lathe::LatheState>(label);
-    auto* settings = findProvider<cnc::ViewSettings>(label);
-    ASSERT_TRUE(state);
-    ASSERT_TRUE(settings);
-    EXPECT_TRUE(dynamic_cast<lathe::stock::StockMaterialRemoval*>(&state->materialRemoval()))
-        << "its cuts remove material";
-    EXPECT_DOUBLE_EQ(settings->hudScale, 0.85) << "loaded from the preferences";
-    EXPECT_EQ(state->text()("lathe.al_chuckConflict"), "«lathe.al_chuckConflict»") << "the launcher's texts";
-    state->services().breadcrumb("program.start");
-    EXPECT_EQ(trail, std::vector<std::string>{"program.start"});
+    EXPECT_EQ(scope->objectName(), "machineScope");
+    EXPECT_TRUE(scope->findChild<QLabel*>("simulatorName")) << "the page inside it";
     launcher.openMillSimulator(nav.topPage());
     pump();
-    EXPECT_EQ(findProvider<lathe::LatheState>(nav.topPage()), nullptr) << "the milling route has no lathe";
-    EXPECT_TRUE(scope.isNull()) << "the lathe's models went with its route";
+    EXPECT_EQ(scopes, 1) << "the milling route has no lathe scope";
+    EXPECT_NE(nav.topPage()->objectName(), "machineScope");
+    EXPECT_TRUE(scope.isNull()) << "the lathe's scope went with its route";
 }
 
-// The page's closing saves the machine and unbinds from it: the models must
-// still be there when the page goes.
-TEST(LatheRouteScopeOrder, ThePageGoesBeforeTheModelsItUses)
-{
-    core::ManualScheduler clock;
-    dorvilex::testing::TempPreferences prefs(clock);
-    auto* page = new QWidget;
-    auto* scope = latheRouteScope(page, clock, prefs.store(), {});
-    QStringList order;
-    for (QObject* child : scope->children()) {
-        const QString name = child == page ? QStringLiteral("page")
-                             : child->isWidgetType() || qobject_cast<QLayout*>(child)
-                                 ? QString()
-                                 : QStringLiteral("models");
-        if (!name.isEmpty())
-            QObject::connect(child, &QObject::destroyed, [&order, name] { order << name; });
-    }
-    delete scope;
-    ASSERT_GE(order.size(), 2);  // the models and the provider table
-    EXPECT_EQ(order.front(), "page");
-}
-
-TEST(ViewSettingsLookup, ThePagesOwnInstanceOnlyWithoutALatheRoute)
+TEST(ViewSettingsLookup, ThePagesOwnInstanceOnlyWithoutARoutesSettings)
 {
     core::ManualScheduler clock;
     dorvilex::testing::TempPreferences prefs(clock);
     prefs.store().setBool("view_settings_v1_grid", false);
-    std::unique_ptr<QWidget> scope(latheRouteScope(new QWidget, clock, prefs.store(), {}));
-    auto* inRoute = scope->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
-    ASSERT_TRUE(inRoute);
+    QWidget scope;
+    cnc::ViewSettings provided(prefs.store());
+    ProviderScope::provide<cnc::ViewSettings>(&scope, &provided);
+    auto* inRoute = new QWidget(&scope);
     ViewSettingsLookup routed;
-    EXPECT_EQ(&routed.lookup(inRoute, prefs.store(), {}), findProvider<cnc::ViewSettings>(inRoute));
+    EXPECT_EQ(&routed.lookup(inRoute, prefs.store(), {}), &provided);
     EXPECT_FALSE(routed.ownsInstance());
 
     QWidget alone;

@@ -77,3 +77,29 @@ TEST(PictureViews, ThemeTileTapCallsOnTap)
     EXPECT_EQ(taps, 1);
     EXPECT_TRUE(tile.isSelected());
 }
+
+TEST(PictureViews, ThemeTileStartsWithItsSwatchOnTheReadingSide)
+{
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        ThemeOptionTile tile(QStringLiteral("Forge"), QStringLiteral("sub"), QColor(0xE87722),
+                             QColor(0x1A1A1A), true, [] {});
+        tile.setLayoutDirection(direction);
+        tile.resize(300, 52);
+        const QImage image = tile.grab().toImage();
+        int left = image.width();
+        int right = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.red() > 200 && c.green() > 90 && c.green() < 150 && c.blue() < 80) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        ASSERT_GE(right, 0) << "the accent is drawn";
+        if (direction == Qt::RightToLeft)
+            EXPECT_GT(left, 240) << "at the right end";
+        else
+            EXPECT_LT(right, 60) << "at the left end";
+    }
+}

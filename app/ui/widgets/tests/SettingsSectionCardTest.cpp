@@ -1,12 +1,17 @@
 #include "app/ui/widgets/SettingsSectionCard.h"
 
+#include "app/ui/widgets/PictureViews.h"
+
 #include "app/core/base/PreferencesStore.h"
+#include "app/core/i18n/LocalizationProvider.h"
 #include "app/ui/framework/Assets.h"
 #include "app/ui/framework/Providers.h"
 #include "app/ui/theme/ThemeProvider.h"
 #include "tests/support/TempPreferences.h"
 
 #include <QCoreApplication>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -29,12 +34,21 @@ struct Fixture {
         section = new ThemeSection(&root);
         root.show();
     }
-    SettingsOptionRow* row(const QString& label)
+    // A mode row or a desktop theme's tile, by its label.
+    struct Option {
+        std::function<void()> tap;
+        explicit operator bool() const { return bool(tap); }
+        const Option* operator->() const { return this; }
+    };
+    Option row(const QString& label)
     {
         for (auto* r : section->rows())
             if (r->label() == label)
-                return r;
-        return nullptr;
+                return {[r] { r->tap(); }};
+        for (auto* t : section->tiles())
+            if (t->name() == label)
+                return {[t] { t->tap(); }};
+        return {};
     }
     QStringList selected()
     {
@@ -42,6 +56,9 @@ struct Fixture {
         for (auto* r : section->rows())
             if (r->isSelected())
                 out << r->label();
+        for (auto* t : section->tiles())
+            if (t->isSelected())
+                out << t->name();
         return out;
     }
 };
@@ -92,4 +109,29 @@ TEST(SettingsOptionRow, RunsTheActionItIsGivenEvenWhenSelected)
     SettingsOptionRow without("🇬🇧", "English", false, {});
     without.tap();  // the current language passes none: nothing happens
     EXPECT_EQ(runs, 1);
+}
+
+TEST(ThemeSection, EachDesktopThemeIsATileWithItsSubtitle)
+{
+    core::LocalizationProvider l10n(DORVILEX_SOURCE_ASSETS);
+    l10n.waitUntilReady(10000);
+    l10n.load("en", false);
+    l10n.waitUntilSettled(10000);
+    {
+        Fixture f;
+        QStringList names;
+        QStringList subtitles;
+        for (auto* t : f.section->tiles()) {
+            names << t->name();
+            subtitles << t->subtitle();
+        }
+        EXPECT_EQ(names, QStringList({"Forge", "Coolant", "Blueprint"}));
+        EXPECT_EQ(subtitles, QStringList({l10n.resolveTranslation("ui.themeForgeSubtitle"),
+                                          l10n.resolveTranslation("ui.themeCoolantSubtitle"),
+                                          l10n.resolveTranslation("ui.themeBlueprintSubtitle")}));
+        for (const QString& subtitle : subtitles)
+            EXPECT_FALSE(subtitle.startsWith("ui.")) << subtitle.toStdString();
+        EXPECT_EQ(f.section->rows().size(), 3u) << "the three modes stay rows";
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

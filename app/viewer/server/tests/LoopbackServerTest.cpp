@@ -2,6 +2,8 @@
 #include "app/viewer/server/ViewerPageServer.h"
 #include "app/viewer/server/tests/HttpClient.h"
 
+#include "app/core/http_server/testsupport/RawHttpClient.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -16,7 +18,7 @@ namespace {
 
 std::unique_ptr<LoopbackServer> servingStatus(int status, QString* error = nullptr)
 {
-    auto s = LoopbackServer::bind(0, error);
+    auto s = LoopbackServer::bind(core::defaultScheduler(), 0, error);
     s->listen([status](const HttpRequest&, HttpResponder& out) { out.send(status, {}, "x"); });
     return s;
 }
@@ -54,7 +56,7 @@ TEST(LoopbackServer, SystemPortOnBothFamiliesWithTheSameHandler)
 TEST(LoopbackServer, ForeignHostValuesAreRefusedBeforeTheHandler)
 {
     int handled = 0;
-    auto s = LoopbackServer::bind();
+    auto s = LoopbackServer::bind(core::defaultScheduler());
     s->listen([&](const HttpRequest&, HttpResponder& out) {
         ++handled;
         out.send(200, {});
@@ -70,15 +72,60 @@ TEST(LoopbackServer, ForeignHostValuesAreRefusedBeforeTheHandler)
     EXPECT_EQ(handled, 1);
 }
 
+TEST(LoopbackServer, SilentAndSlowClientsAreDroppedOnTheClockWhileOthersAreServed)
+{
+    core::ManualScheduler clock;
+    auto s = LoopbackServer::bind(clock);
+    ASSERT_TRUE(s);
+    s->listen([](const HttpRequest&, HttpResponder& out) { out.send(200, {}, "ok"); });
+    const quint16 port = quint16(s->port());
+    dorvilex::testing::RawHttpClient silent(port);
+    dorvilex::testing::RawHttpClient slow(port);
+    const QByteArray request = "GET / HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) + "\r\n\r\n";
+    for (int second = 0; second < 10; ++second) {
+        slow.send(request.mid(second, 1));
+        EXPECT_EQ(get(port, "/").status, 200) << "the server goes on serving at " << second << " s";
+        clock.advance(core::Milliseconds(1'000));
+        dorvilex::testing::settle();
+        EXPECT_EQ(silent.closed(), second >= 4) << second + 1 << " s";
+    }
+    ASSERT_TRUE(slow.waitClosed()) << "a byte a second: cut at the request deadline";
+    EXPECT_EQ(slow.status(), 408);
+    EXPECT_TRUE(silent.received().isEmpty());
+    EXPECT_EQ(s->openConnections(), 0);
+}
+
+TEST(LoopbackServer, ConnectionsOverTheCapWaitUntilPlacesAreFree)
+{
+    core::ManualScheduler clock;
+    auto s = LoopbackServer::bind(clock);
+    ASSERT_TRUE(s);
+    s->listen([](const HttpRequest&, HttpResponder& out) { out.send(200, {}, "ok"); });
+    const quint16 port = quint16(s->port());
+    const int cap = core::ConnectionGuard::Limits().maxOpen;
+    std::vector<std::unique_ptr<dorvilex::testing::RawHttpClient>> idle;
+    for (int i = 0; i < cap; ++i)
+        idle.push_back(std::make_unique<dorvilex::testing::RawHttpClient>(port));
+    ASSERT_TRUE(dorvilex::testing::spinUntil([&] { return s->openConnections() == cap; }));
+    dorvilex::testing::RawHttpClient extra(port);
+    extra.send("GET / HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) + "\r\n\r\n");
+    EXPECT_FALSE(extra.waitAnswer(300));
+    EXPECT_EQ(s->openConnections(), cap) << "never more than the cap";
+    clock.advance(core::Milliseconds(5'000));
+    ASSERT_TRUE(extra.waitAnswer()) << "served once the idle ones went";
+    EXPECT_EQ(extra.status(), 200);
+    EXPECT_EQ(extra.body(), "ok");
+}
+
 TEST(LoopbackServer, BusyPreferredPortGivesAnotherAndAClosedOneComesBack)
 {
-    auto first = LoopbackServer::bind();
+    auto first = LoopbackServer::bind(core::defaultScheduler());
     const int taken = first->port();
-    auto second = LoopbackServer::bind(taken);
+    auto second = LoopbackServer::bind(core::defaultScheduler(), taken);
     ASSERT_TRUE(second);
     EXPECT_NE(second->port(), taken);
     first->close();
-    auto third = LoopbackServer::bind(taken);
+    auto third = LoopbackServer::bind(core::defaultScheduler(), taken);
     ASSERT_TRUE(third);
     EXPECT_EQ(third->port(), taken);
 }

@@ -25,6 +25,7 @@ struct PanelFixture : ::testing::Test {
     QTemporaryDir dir;
     QString assets = dir.filePath(QStringLiteral("assets"));
     QString three = dir.filePath(QStringLiteral("three"));
+    core::ManualScheduler clock;
     void SetUp() override
     {
         write(assets + "/web/cad_cam_sketcher.html",
@@ -49,7 +50,7 @@ struct PanelFixture : ::testing::Test {
 TEST_F(PanelFixture, SketcherServesItsPageScriptsAndThreeWithoutWildcardOrigins)
 {
     QString error;
-    auto s = SketcherServer::start(bundle(), &error);
+    auto s = SketcherServer::start(bundle(), clock, &error);
     ASSERT_TRUE(s) << error.toStdString();
     const quint16 p = quint16(s->port());
     const Answer page = get(p, "/");
@@ -67,7 +68,7 @@ TEST_F(PanelFixture, SketcherServesItsPageScriptsAndThreeWithoutWildcardOrigins)
 TEST_F(PanelFixture, PanelGetsItsImportMapAfterTheFirstHeadAndTheLocalModule)
 {
     QString error;
-    auto panel = PanelServer::start(PanelServer::Kind::operatorPanel, bundle(), &error);
+    auto panel = PanelServer::start(PanelServer::Kind::operatorPanel, bundle(), clock, &error);
     ASSERT_TRUE(panel) << error.toStdString();
     const quint16 p = quint16(panel->port());
     const QByteArray body = get(p, "/index.html").body;
@@ -83,7 +84,7 @@ TEST_F(PanelFixture, PanelGetsItsImportMapAfterTheFirstHeadAndTheLocalModule)
     EXPECT_EQ(get(p, "/manuale.html").status, 404);
     EXPECT_EQ(get(p, "/../assets/panel/panel.js").status, 404);
 
-    auto manual = PanelServer::start(PanelServer::Kind::manual, bundle(), &error);
+    auto manual = PanelServer::start(PanelServer::Kind::manual, bundle(), clock, &error);
     ASSERT_TRUE(manual);
     EXPECT_EQ(get(quint16(manual->port()), "/manuale.html").body, "<p>manuale</p>");
     EXPECT_TRUE(manual->manualUrl().endsWith(QStringLiteral("/manuale.html")));
@@ -95,7 +96,7 @@ TEST_F(PanelFixture, APanelPageThatImportsFromAPublicAddressIsRefused)
           "<head></head><script type=module>import * as T from "
           "'https://cdn.example.net/npm/three@0.184.0/build/three.module.js'</script>");
     QString error;
-    EXPECT_FALSE(PanelServer::start(PanelServer::Kind::operatorPanel, bundle(), &error));
+    EXPECT_FALSE(PanelServer::start(PanelServer::Kind::operatorPanel, bundle(), clock, &error));
     EXPECT_TRUE(error.contains(QStringLiteral("indirizzo esterno")));
     EXPECT_FALSE(PanelServer::panelWithImportMap(QStringLiteral("<p>no head, local only</p>"), 1)
                  == std::nullopt);

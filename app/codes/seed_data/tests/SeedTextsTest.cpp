@@ -1,0 +1,165 @@
+// The texts of the built-in tables and of the translation files: each language
+// written in its own words, in one register across the application.
+#include "app/codes/seed_data/SeedRows.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace dorvilex::codes {
+namespace {
+
+using seed::SeedField;
+
+const char* const kFieldNames[seed::fieldCount] = {"description", "usage", "example", "notes", "title"};
+constexpr std::size_t kEnglish = 1;
+
+// Whether a text holds words of a language: a run of four or more letters with
+// a small letter. Codes, addresses and programs have none ("G01 X_ F_",
+// Klartext's "CYCL DEF 200 DRILLING", "F0.2 (0.2 mm/rev)") and are rightly the
+// same in every language.
+bool hasWords(const QString& text)
+{
+    static const QRegularExpression word(QStringLiteral("\\p{L}{4,}"));
+    for (auto it = word.globalMatch(text); it.hasNext();) {
+        const QString found = it.next().captured();
+        if (found != found.toUpper())
+            return true;
+    }
+    return false;
+}
+
+TEST(SeedTexts, WordsAreToldFromCodesAndPrograms)
+{
+    const struct {
+        const char* text;
+        bool words;
+    } cases[] = {
+        {"G01 X_ Y_ Z_ F_", false},
+        {"CYCL DEF 200 DRILLING\n  Q200=2 ;CLEARANCE", false},
+        {"G95 G01 Z-30. F0.2 (0.2 mm/rev)", false},
+        {"_MVAR=105 _SETV[0]=20 _PRNUM=1\nCYCLE961", false},
+        {"Live tool 2 STOP", true},
+        {"G05 P10000 - Activates CELOS X HSM mode with AI path optimization.", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(hasWords(QString::fromUtf8(c.text)), c.words) << c.text;
+}
+
+// Every text in words exists in each language, never as a copy of the English.
+TEST(SeedTexts, NoLanguageCopiesTheEnglishText)
+{
+    std::vector<std::string> copies;
+    for (const seed::SeedRowTable* table : seed::allTables()) {
+        for (const seed::SeedRow& row : table->span()) {
+            for (std::size_t f = 0; f < seed::fieldCount; ++f) {
+                const auto field = static_cast<SeedField>(f);
+                const char* english = row.field(field, kEnglish);
+                if (!english || !hasWords(QString::fromUtf8(english)))
+                    continue;
+                for (std::size_t l = 0; l < seed::languageCount; ++l) {
+                    const char* text = row.field(field, l);
+                    if (l != kEnglish && text && std::strcmp(text, english) == 0)
+                        copies.push_back(std::string(table->name) + " " + row.code + " " + kFieldNames[f]
+                                         + "_" + seed::languages[l]);
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(copies.empty()) << copies.size() << " English copies, e.g. "
+                                << ::testing::PrintToString(std::vector<std::string>(
+                                       copies.begin(),
+                                       copies.begin() + std::min<std::size_t>(copies.size(), 10)));
+}
+
+// One register per language: the forms that the chosen one leaves out.
+struct RegisterRule {
+    const char* language;
+    const char* pattern;
+    const char* choice;
+};
+
+const RegisterRule kRegister[] = {
+    {"de", "\\b(du|dich|dir|dein|deine|deinen|deinem|deiner|deines|Du|Dich|Dir|Dein|Deine)\\b",
+     "Sie, never du"},
+    {"de", "\\b(kannst|musst|hast|bist|möchtest|willst|wirst|solltest)\\b", "Sie, never du"},
+    {"es", "(?i)\\b(usted|ustedes|ud\\.|uds\\.)", "tú, never usted"},
+    {"es",
+     "(?i)\\b(introduzca|seleccione|compruebe|consulte|revise|escriba|inténtelo|asegúrese|desbloquee|"
+     "ciérrela|retírela|sujete|encienda)\\b",
+     "tú, never usted"},
+    {"pt",
+     "(?i)\\b(palavras?-passe|ficheiros?|utilizador(es)?|registos?|registad[oa]s?|ecrã|maquinagem|maquinar|"
+     "aparas?|paragem|roscagem|fresagem|mandrilagem|controlos?|secção|apelido|intermédi[oa]s?|predefinid[oa]"
+     "s?|"
+     "enviámos|guardar|travão|regresso)\\b",
+     "Brazilian Portuguese, never European"},
+    {"ar", "مغزل|مغازل", "spindle: عمود الدوران"},
+    {"ar", "كود|أكواد", "code: رمز"},
+    {"hi", "नियंत्रक", "control: कंट्रोल"},
+};
+
+// The texts of one language in the translation files, as "file key: text".
+std::vector<std::pair<std::string, QString>> translationTexts(const char* language)
+{
+    std::vector<std::pair<std::string, QString>> out;
+    const QDir folder(QStringLiteral(DORVILEX_SOURCE_ASSETS "/translations"));
+    const QStringList files = folder.entryList({QStringLiteral("*_%1.arb").arg(QLatin1String(language))},
+                                               QDir::Files, QDir::Name);
+    EXPECT_FALSE(files.isEmpty()) << language;
+    for (const QString& name : files) {
+        QFile file(folder.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        const QJsonObject keys = QJsonDocument::fromJson(file.readAll()).object();
+        for (auto it = keys.begin(); it != keys.end(); ++it)
+            if (!it.key().startsWith(QLatin1Char('@')) && it.value().isString())
+                out.emplace_back((name + " " + it.key()).toStdString(), it.value().toString());
+    }
+    return out;
+}
+
+std::vector<std::pair<std::string, QString>> seedTexts(std::size_t language)
+{
+    std::vector<std::pair<std::string, QString>> out;
+    for (const seed::SeedRowTable* table : seed::allTables())
+        for (const seed::SeedRow& row : table->span())
+            for (std::size_t f = 0; f < seed::fieldCount; ++f)
+                if (const char* text = row.field(static_cast<SeedField>(f), language))
+                    out.emplace_back(std::string(table->name) + " " + row.code + " " + kFieldNames[f],
+                                     QString::fromUtf8(text));
+    return out;
+}
+
+TEST(SeedTexts, OneRegisterPerLanguageInSeedAndTranslationTexts)
+{
+    for (const RegisterRule& rule : kRegister) {
+        const QRegularExpression pattern(QString::fromUtf8(rule.pattern));
+        ASSERT_TRUE(pattern.isValid()) << rule.pattern;
+        const std::size_t language
+            = std::find_if(std::begin(seed::languages), std::end(seed::languages),
+                           [&](const char* l) { return std::strcmp(l, rule.language) == 0; })
+              - std::begin(seed::languages);
+        std::vector<std::pair<std::string, QString>> texts = seedTexts(language);
+        for (auto& t : translationTexts(rule.language))
+            texts.push_back(std::move(t));
+        EXPECT_GT(texts.size(), 1000u) << rule.language;
+        for (const auto& [where, text] : texts) {
+            const QRegularExpressionMatch match = pattern.match(text);
+            EXPECT_FALSE(match.hasMatch())
+                << rule.language << " (" << rule.choice << ") " << where << ": \""
+                << match.captured().toStdString() << "\" in " << text.toStdString();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace dorvilex::codes

@@ -1,0 +1,368 @@
+// A user's first day, played inside the real application: this library is the
+// application library itself (the entry's composition, compiled from
+// app/AppLibrary.cpp) with this driver added, loaded by the real runner in
+// place of data/libapp.so. With DORVILEX_E2E_REPORT set it goes through the
+// first start (consents), registers an account on the backend from the
+// sign-in gate of the lathe, accepts the guided demo and runs it to its end
+// with MEM and CYCLE START, then writes what it saw to that file and quits.
+// DORVILEX_E2E_LAST_STEP ends the walk early, at the step it names.
+#include "app/account/screens/AccountWidgets.h"
+#include "app/account/screens/LoginPage.h"
+#include "app/cnc/panel/DemoRunTracker.h"
+#include "app/core/base/Scheduler.h"
+#include "app/lathe/machine/LatheState.h"
+#include "app/lathe/panel_pages/Overrides.h"
+#include "app/lathe/runner/ProgramRunner.h"
+#include "app/lathe/screens/DesktopLatheScreen.h"
+#include "app/lathe/screens/LatheWorkspaceKeeper.h"
+#include "app/lathe/stock/InsertGeometry.h"
+#include "app/lathe/stock/StockMaterialRemoval.h"
+#include "app/lathe/view_sync/ToolNominals.h"
+#include "app/lathe/workspace/DemoCoach.h"
+#include "app/lathe/workspace/LatheWorkspace.h"
+#include "app/shell/home/HomeScreen.h"
+#include "app/shell/root/LegalPages.h"
+#include "app/shell/root/SplashScreen.h"
+#include "app/ui/widgets/CncAppBar.h"
+#include "app/viewer/lifecycle/WorkViewer.h"
+#include "app/viewer/web/ViewerViews.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace dorvilex;
+
+namespace {
+
+constexpr int kPollMs = 50;
+constexpr int kStepTimeoutMs = 600'000;
+
+template <typename T>
+T* findVisible(const char* name = nullptr)
+{
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* self = qobject_cast<T*>(top);
+            self && self->isVisible() && (!name || top->objectName() == QLatin1String(name)))
+            return self;
+        for (T* child : top->findChildren<T*>(name ? QString::fromLatin1(name) : QString()))
+            if (child->isVisible())
+                return child;
+    }
+    return nullptr;
+}
+
+const char* runnerStateName(lathe::ExecutionState s)
+{
+    switch (s) {
+    case lathe::ExecutionState::idle:
+        return "idle";
+    case lathe::ExecutionState::loaded:
+        return "loaded";
+    case lathe::ExecutionState::running:
+        return "running";
+    case lathe::ExecutionState::paused:
+        return "paused";
+    case lathe::ExecutionState::completed:
+        return "completed";
+    }
+    return "?";
+}
+
+class DemoDriver : public QObject {
+public:
+    DemoDriver(QString reportPath, QString lastStep)
+        : m_reportPath(std::move(reportPath)), m_lastStep(std::move(lastStep))
+    {
+        m_steps = {
+            {"home", [this] { return home(); }},
+            {"lathe_requested", [this] { return requestLathe(); }},
+            {"registration_sent", [this] { return registerAccount(); }},
+            {"lathe_started", [this] { return latheStarted(); }},
+            {"demo_accepted", [this] { return acceptDemo(); }},
+            {"demo_loaded", [this] { return coachAt(lathe::workspace::DemoCoachStage::mem); }},
+            {"machine_shown", [this] { return machineShown(); }},
+            {"mem_chosen", [this] { return chooseMem(); }},
+            {"cycle_started", [this] { return startCycle(); }},
+            {"run_completed", [this] { return runCompleted(); }},
+            {"settled", [this] { return settled(); }},
+        };
+        m_total.start();
+        m_clockStart = core::defaultScheduler().monotonicMs();
+        m_inStep.start();
+        connect(&m_poll, &QTimer::timeout, this, &DemoDriver::poll);
+        m_poll.start(kPollMs);
+    }
+
+private:
+    struct Step {
+        const char* name;
+        std::function<bool()> done;
+    };
+
+    void poll()
+    {
+        watchAlarms();
+        if (m_next >= m_steps.size())
+            return;
+        const Step& step = m_steps[m_next];
+        // Where a slow machine spends its time, in the test's output.
+        if (m_total.elapsed() - m_lastProgressMs >= 10'000) {
+            m_lastProgressMs = m_total.elapsed();
+            std::string where = "no lathe yet";
+            if (m_screen) {
+                lathe::ProgramRunner& r = *m_screen->runner();
+                const auto line = r.cursor(1);
+                where = std::to_string(r.executedBlocks()) + " blocks run, line "
+                        + (line ? std::to_string(*line + 1) : std::string("-"))
+                        + (r.animating(1) ? ", moving " : ", ") + std::to_string(r.moveTicks(1)) + " ticks, "
+                        + runnerStateName(r.state());
+            }
+            std::fprintf(stderr, "[e2e] %lld ms (application clock %lld ms), waiting for %s: %s\n",
+                         static_cast<long long>(m_total.elapsed()),
+                         static_cast<long long>(core::defaultScheduler().monotonicMs() - m_clockStart),
+                         step.name, where.c_str());
+        }
+        if (step.done()) {
+            m_reached.push_back({{"step", step.name}, {"ms", m_total.elapsed()}});
+            std::fprintf(stderr, "[e2e] %s after %lld ms\n", step.name,
+                         static_cast<long long>(m_total.elapsed()));
+            ++m_next;
+            // A shorter walk ends at the step it names, then settles.
+            if (m_lastStep == QLatin1String(step.name))
+                m_next = std::max(m_next, m_steps.size() - 1);
+            m_inStep.restart();
+            if (m_next == m_steps.size())
+                finish(true, {});
+            return;
+        }
+        if (m_inStep.elapsed() > kStepTimeoutMs)
+            finish(false, std::string("timed out waiting for ") + step.name);
+    }
+
+    bool home()
+    {
+        if (auto* splash = findVisible<shell::SplashScreen>(); splash && splash->hasError()) {
+            finish(false, "the splash shows an error");
+            return false;
+        }
+        // The first start asks for the disclaimer, then the privacy policy.
+        if (auto* page = findVisible<shell::LegalPage>()) {
+            page->accept();
+            ++m_consents;
+            return false;
+        }
+        return findVisible<shell::HomeScreen>() != nullptr;
+    }
+
+    bool requestLathe()
+    {
+        auto* homeScreen = findVisible<shell::HomeScreen>();
+        auto* bar = homeScreen ? homeScreen->findChild<shell::CncAppBar*>() : nullptr;
+        if (!bar)
+            return false;
+        bar->activate(QStringLiteral("tornio"));
+        return true;
+    }
+
+    // Nobody is signed in on a first start: the lathe's gate shows the
+    // sign-in page, where the user registers a new account.
+    bool registerAccount()
+    {
+        auto* login = findVisible<account::LoginPage>();
+        if (!login)
+            return false;
+        if (login->mode() != account::LoginPage::Mode::registration)
+            login->toggleMode();
+        login->firstNameField()->edit()->setText(QStringLiteral("Anna"));
+        login->lastNameField()->edit()->setText(QStringLiteral("Tornitrice"));
+        login->emailField()->edit()->setText(QStringLiteral("anna.e2e@example.org"));
+        login->passwordField()->edit()->setText(QStringLiteral("mandrino-2026"));
+        login->confirmationField()->edit()->setText(QStringLiteral("mandrino-2026"));
+        login->mainButton()->click();
+        m_login = login;
+        return true;
+    }
+
+    bool latheStarted()
+    {
+        if (m_login && m_login->errorText() && !m_login->isBusy()) {
+            finish(false, "the registration failed: " + m_login->errorText()->toStdString());
+            return false;
+        }
+        m_screen = findVisible<lathe::screens::DesktopLatheScreen>();
+        return m_screen && m_screen->started() && m_screen->keeper();
+    }
+
+    bool acceptDemo()
+    {
+        auto* offer = findVisible<QDialog>("demoOfferDialog");
+        auto* yes = offer ? offer->findChild<QPushButton*>(QStringLiteral("demoYes")) : nullptr;
+        if (!yes)
+            return false;
+        yes->click();
+        return true;
+    }
+
+    bool coachAt(lathe::workspace::DemoCoachStage stage)
+    {
+        return m_screen && m_screen->keeper()->coach().stage() == stage;
+    }
+
+    // The user waits for the lathe to appear in 3D before pressing MEM, by
+    // which time the page has given the tools their geometry and measured the
+    // active tool's insert: a measure that lands in the middle of a cut is
+    // answered with a false shank or contact alarm. Without WebGL (no OpenGL)
+    // nothing appears and nothing is measured, and the walk goes on after a
+    // while.
+    bool machineShown()
+    {
+        if (!m_screen)
+            return false;
+        const auto* removal
+            = dynamic_cast<lathe::stock::StockMaterialRemoval*>(&m_screen->latheState()->materialRemoval());
+        const lathe::LatheTool tool = m_screen->latheState()->toolTable.currentTool();
+        const bool measured
+            = removal && !tool.nominalKey.empty()
+              && removal->toolModels().measuredSilhouettes.count(lathe::channelHolderKey(tool, 1));
+        const bool shown = m_screen->viewer3d() && m_screen->viewer3d()->viewer().glbReady();
+        return (shown && measured) || (!shown && m_inStep.elapsed() > 30'000);
+    }
+
+    bool chooseMem()
+    {
+        if (!m_screen)
+            return false;
+        if (!m_memPressed) {
+            m_screen->memLoad();
+            m_memPressed = true;
+        }
+        return coachAt(lathe::workspace::DemoCoachStage::start);
+    }
+
+    // Then the user turns the FEED dial up to 150 %, folds the right column
+    // away and sets the 3D view to its lowest quality, as the viewer does by
+    // itself on a weak machine: without a GPU every 20 ms step of a move waits
+    // for the window and the 3D page to be drawn in software, and the machine
+    // moves only as fast as they are drawn.
+    bool startCycle()
+    {
+        if (!m_screen)
+            return false;
+        if (!m_startPressed) {
+            m_screen->cycleStart();
+            m_startPressed = true;
+        }
+        if (!m_screen->keeper()->coach().runArmed()
+            || m_screen->runner()->state() != lathe::ExecutionState::running)
+            return false;
+        if (m_screen->viewer3d())
+            m_screen->viewer3d()->viewer().runJs(
+                QStringLiteral("window.setRenderQuality && window.setRenderQuality('minimal')"));
+        lathe::pages::applyFeedOverride(*m_screen->latheState(), 150.0);
+        m_screen->workspace()->setRightPanelCollapsed(true);
+        return true;
+    }
+
+    bool runCompleted()
+    {
+        if (!m_screen)
+            return false;
+        if (!m_alarms.empty()) {
+            finish(false, "the machine raised an alarm: " + m_alarms.front());
+            return false;
+        }
+        const auto& step = m_screen->workspace()->demoRunTracker().step();
+        return m_screen->runner()->state() == lathe::ExecutionState::completed && step
+               && *step == cnc::DemoStep::finita;
+    }
+
+    // A while longer on the finished machine: whatever follows a run (the
+    // notifications offer, the saves) happens with the process still up.
+    bool settled() { return m_inStep.elapsed() >= 3000; }
+
+    void watchAlarms()
+    {
+        if (!m_screen || !m_screen->latheState())
+            return;
+        for (const lathe::LatheAlarm& a : m_screen->latheState()->status.alarms()) {
+            const std::string text = a.toDisplayString();
+            if (std::find(m_alarms.begin(), m_alarms.end(), text) != m_alarms.end())
+                continue;
+            m_alarms.push_back(text);
+            lathe::ProgramRunner& r = *m_screen->runner();
+            const lathe::Point3 at = m_screen->latheState()->toolPosition(1);
+            std::fprintf(stderr, "[e2e] alarm %s after %lld blocks, next line %d, tool at X%.3f Z%.3f\n",
+                         text.c_str(), static_cast<long long>(r.executedBlocks()),
+                         r.cursor(1) ? *r.cursor(1) + 1 : 0, at.x, at.z);
+        }
+    }
+
+    void finish(bool ok, const std::string& failure)
+    {
+        if (m_finished)
+            return;
+        m_finished = true;
+        m_poll.stop();
+        nlohmann::ordered_json report;
+        report["ok"] = ok;
+        if (!ok)
+            report["failure"] = failure;
+        report["steps"] = m_reached;
+        report["consentsAccepted"] = m_consents;
+        report["alarms"] = m_alarms;
+        if (m_screen) {
+            report["runner"] = runnerStateName(m_screen->runner()->state());
+            report["executedBlocks"] = m_screen->runner()->executedBlocks();
+            report["demoProject"] = m_screen->latheState()->setupName().value_or("");
+        }
+        QFile file(m_reportPath);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(QByteArray::fromStdString(report.dump(2)));
+        file.close();
+        QCoreApplication::exit(ok ? 0 : 3);
+    }
+
+    QString m_reportPath;
+    QString m_lastStep;
+    std::vector<Step> m_steps;
+    std::size_t m_next = 0;
+    QTimer m_poll;
+    QElapsedTimer m_total;
+    QElapsedTimer m_inStep;
+    nlohmann::ordered_json m_reached = nlohmann::ordered_json::array();
+    std::vector<std::string> m_alarms;
+    int m_consents = 0;
+    qint64 m_lastProgressMs = 0;
+    std::int64_t m_clockStart = 0;
+    QPointer<account::LoginPage> m_login;
+    QPointer<lathe::screens::DesktopLatheScreen> m_screen;
+    bool m_memPressed = false;
+    bool m_startPressed = false;
+    bool m_finished = false;
+};
+
+// The runner loads this library after it made its QApplication; the driver
+// starts once its event loop runs.
+[[maybe_unused]] const bool kArmed = [] {
+    const QString report = qEnvironmentVariable("DORVILEX_E2E_REPORT");
+    const QString lastStep = qEnvironmentVariable("DORVILEX_E2E_LAST_STEP");
+    if (!report.isEmpty())
+        QTimer::singleShot(0, qApp, [report, lastStep] { new DemoDriver(report, lastStep); });
+    return true;
+}();
+
+}  // namespace

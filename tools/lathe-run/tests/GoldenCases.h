@@ -1,0 +1,71 @@
+// The golden cases of tests/cases/lathe as the tests read them: every folder
+// with a program.nc, its channels split, its optional setup.json.
+#pragma once
+
+#include "app/lathe/interpreter/ProgramLoading.h"
+#include "tools/lathe-run/LatheRun.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace dorvilex::lathe::golden {
+
+namespace fs = std::filesystem;
+
+inline std::string readText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+inline fs::path caseFolder(const std::string& name) { return fs::path(LATHE_CASES_DIR) / name; }
+
+inline std::vector<std::string> caseNames()
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(LATHE_CASES_DIR))
+        if (entry.is_directory() && fs::exists(entry.path() / "program.nc"))
+            names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The case's program and set-up, as lathe-run would run it.
+inline LatheRunOptions caseOptions(const std::string& name)
+{
+    const fs::path folder = caseFolder(name);
+    const ChannelTexts texts = splitChannels(readText(folder / "program.nc"));
+    LatheRunOptions options;
+    options.channel1Text = texts.channel1;
+    options.channel2Text = texts.channel2;
+    options.maxSteps = 100000;
+    if (fs::exists(folder / "setup.json")) {
+        std::string error;
+        const auto setup
+            = latheRunSetupFromJson(nlohmann::ordered_json::parse(readText(folder / "setup.json")), error);
+        EXPECT_TRUE(setup) << error;
+        if (setup)
+            options.setup = *setup;
+    }
+    return options;
+}
+
+// A test name from a folder name.
+inline std::string testName(const ::testing::TestParamInfo<std::string>& info)
+{
+    std::string name = info.param;
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+    return name;
+}
+
+}  // namespace dorvilex::lathe::golden
