@@ -1,6 +1,7 @@
 # Build helpers shared by every subsystem. See docs/ARCHITECTURE.md.
 
 include(${CMAKE_CURRENT_LIST_DIR}/PrecompiledHeaders.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/UnityBuild.cmake)
 
 # The only Qt modules a headless library may reach; any other Qt6:: target
 # (Gui, Widgets, WebEngine, Svg, Multimedia, …) makes the configure step fail.
