@@ -2,6 +2,7 @@
 
 include(${CMAKE_CURRENT_LIST_DIR}/PrecompiledHeaders.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/UnityBuild.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/MocWhereNeeded.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/SharedTestLinks.cmake)
 
 # The only Qt modules a headless library may reach; any other Qt6:: target
