@@ -5,9 +5,10 @@
 # in one build tree, and as many long links. Each library gets a shared twin
 # made of the very objects of its static archive (everything is compiled
 # position-independent), so nothing compiles twice; tests and the corpus
-# replays link the twins, and each library's code sits once on disk. The
-# application, the runner, the tools and the benchmarks keep the static
-# libraries: what ships and what is timed do not change.
+# replays and the screenshot tools beside the tests link the twins, and each
+# library's code sits once on disk. The application, the runner, the tools in
+# bin/ and the benchmarks keep the static libraries: what ships and what is
+# timed do not change.
 option(DORVILEX_SHARED_TEST_LINKS "Link tests against shared twins of the libraries" ON)
 
 set(_DORVILEX_TWIN_INTERFACE_PROPERTIES INTERFACE_INCLUDE_DIRECTORIES
@@ -111,15 +112,38 @@ function(_dorvilex_twin_of target out)
   set(${out} ${twin} PARENT_SCOPE)
 endfunction()
 
-# Points every test and corpus replay at the twins; called once, after every
-# target is declared.
+# The executables that write into <build>/tests, below dir: the screenshot and
+# walkthrough tools beside the tests.
+function(_dorvilex_test_tools dir out)
+  set(found ${${out}})
+  get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    get_target_property(output ${target} RUNTIME_OUTPUT_DIRECTORY)
+    if(type STREQUAL "EXECUTABLE" AND output STREQUAL "${CMAKE_BINARY_DIR}/tests")
+      list(APPEND found ${target})
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+  foreach(subdir ${subdirs})
+    _dorvilex_test_tools("${subdir}" found)
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# Points every test, corpus replay and tool beside the tests at the twins;
+# called once, after every target is declared.
 function(dorvilex_share_test_links)
   if(NOT DORVILEX_SHARED_TEST_LINKS)
     return()
   endif()
   get_property(tests GLOBAL PROPERTY DORVILEX_TESTS)
   get_property(extra GLOBAL PROPERTY DORVILEX_HEADLESS_EXTRA_TESTS)
-  foreach(test ${tests} ${extra})
+  set(tools "")
+  _dorvilex_test_tools("${CMAKE_SOURCE_DIR}" tools)
+  list(APPEND tests ${extra} ${tools})
+  list(REMOVE_DUPLICATES tests)
+  foreach(test ${tests})
     get_target_property(links ${test} LINK_LIBRARIES)
     if(links)
       _dorvilex_twin_links("${links}" mapped)
