@@ -1,5 +1,10 @@
 # Build helpers shared by every subsystem. See docs/ARCHITECTURE.md.
 
+include(${CMAKE_CURRENT_LIST_DIR}/PrecompiledHeaders.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/UnityBuild.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/MocWhereNeeded.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/SharedTestLinks.cmake)
+
 # The only Qt modules a headless library may reach; any other Qt6:: target
 # (Gui, Widgets, WebEngine, Svg, Multimedia, …) makes the configure step fail.
 set(DORVILEX_QT_HEADLESS_MODULES Qt6::Core Qt6::Network Qt6::Concurrent Qt6::Sql)
@@ -115,10 +120,27 @@ endfunction()
 #
 # One GoogleTest executable. Its main creates a QCoreApplication, or a
 # QApplication with GUI (run on the offscreen platform) or XVFB (run whole
-# under xvfb-run, for web views and real windows). TEST_DATA_DIR points at
-# the test's own tests/data/ folder and is defined only when that folder
-# exists; ASSETS defines DORVILEX_SOURCE_ASSETS, the source tree's assets/.
+# under xvfb-run, for web views and real windows). DORVILEX_BIN_DIR is the
+# build's bin/ folder; TEST_DATA_DIR points at the test's own tests/data/
+# folder and is defined only when that folder exists; each is defined only
+# when one of the test's sources names it. ASSETS defines
+# DORVILEX_SOURCE_ASSETS, the source tree's assets/.
 # DEFINITIONS are further compile definitions of the test (paths of tools).
+# Whether one of the sources (relative to the current source folder) names macro.
+function(_dorvilex_sources_name macro out)
+  set(${out} FALSE PARENT_SCOPE)
+  foreach(source ${ARGN})
+    get_filename_component(path "${source}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    if(EXISTS "${path}")
+      file(STRINGS "${path}" hits REGEX "${macro}" LIMIT_COUNT 1)
+      if(hits)
+        set(${out} TRUE PARENT_SCOPE)
+        return()
+      endif()
+    endif()
+  endforeach()
+endfunction()
+
 function(dorvilex_add_test name)
   if(NOT DORVILEX_BUILD_TESTS)
     return()
@@ -132,8 +154,16 @@ function(dorvilex_add_test name)
     target_link_libraries(${name} PRIVATE test_main_core)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
-  target_compile_definitions(${name} PRIVATE DORVILEX_BIN_DIR="${DORVILEX_OUTPUT_DIR}" ${ARG_DEFINITIONS})
-  if(IS_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+  # The build's and the source tree's folders reach only the tests that name
+  # them: a folder in the command line makes each clone folder's objects
+  # differ for the compiler cache (see docs/BUILD.md).
+  _dorvilex_sources_name(DORVILEX_BIN_DIR uses_bin ${ARG_SOURCES})
+  if(uses_bin)
+    target_compile_definitions(${name} PRIVATE DORVILEX_BIN_DIR="${DORVILEX_OUTPUT_DIR}")
+  endif()
+  target_compile_definitions(${name} PRIVATE ${ARG_DEFINITIONS})
+  _dorvilex_sources_name(TEST_DATA_DIR uses_data ${ARG_SOURCES})
+  if(uses_data AND IS_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
     target_compile_definitions(${name} PRIVATE TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
   endif()
   if(ARG_ASSETS)

@@ -82,23 +82,23 @@ namespace {
 // Indices of a sliding window whose smallest radius is at the front: each
 // index enters once at the back and leaves once at the front.
 struct MinQueue {
-    std::vector<std::size_t>& slots;
+    std::vector<std::size_t>& indices;
     const Section& pts;
     std::size_t head = 0;
     std::size_t tail = 0;
 
     void push(std::size_t i)
     {
-        while (tail > head && pts[slots[tail - 1]].r >= pts[i].r)
+        while (tail > head && pts[indices[tail - 1]].r >= pts[i].r)
             --tail;
-        slots[tail++] = i;
+        indices[tail++] = i;
     }
     void dropBefore(std::size_t first)
     {
-        while (tail > head && slots[head] < first)
+        while (tail > head && indices[head] < first)
             ++head;
     }
-    double min() const { return tail > head ? pts[slots[head]].r : INFINITY; }
+    double min() const { return tail > head ? pts[indices[head]].r : INFINITY; }
 };
 
 // The smallest radius of pts[from, to) within [low, high).

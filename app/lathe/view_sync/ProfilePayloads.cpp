@@ -209,9 +209,9 @@ void appendThreadsJson(std::string& out, const std::vector<StockThread>& threads
     });
 }
 
-void appendRadialSlotsJson(std::string& out, const std::vector<RadialSlot>& slots)
+void appendRadialSlotsJson(std::string& out, const std::vector<RadialSlot>& radialSlots)
 {
-    appendList(out, slots, [&](const RadialSlot& s) {
+    appendList(out, radialSlots, [&](const RadialSlot& s) {
         out.push_back('{');
         keyFixed(out, "w", s.width, 2, true);
         keyFixed(out, "b", s.cornerRadius, 2);
@@ -256,9 +256,9 @@ void appendRimNotchesJson(std::string& out, const std::vector<FaceSlot>& notches
     });
 }
 
-void appendFaceSlotsJson(std::string& out, const std::vector<FaceSlot>& slots)
+void appendFaceSlotsJson(std::string& out, const std::vector<FaceSlot>& faceSlots)
 {
-    appendList(out, slots, [&](const FaceSlot& s) {
+    appendList(out, faceSlots, [&](const FaceSlot& s) {
         out.push_back('{');
         keyFixed(out, "w", s.width, 2, true);
         keyBool(out, "s", s.closed);

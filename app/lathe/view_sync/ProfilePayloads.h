@@ -27,10 +27,10 @@ void appendProfileJson2(std::string& out, WorkpieceGeometry* part,
 
 // The list payloads, "[]" when empty.
 void appendThreadsJson(std::string& out, const std::vector<StockThread>& threads);
-void appendRadialSlotsJson(std::string& out, const std::vector<RadialSlot>& slots);
+void appendRadialSlotsJson(std::string& out, const std::vector<RadialSlot>& radialSlots);
 void appendFaceSweepsJson(std::string& out, const std::vector<FaceSweep>& sweeps);
 void appendRimNotchesJson(std::string& out, const std::vector<FaceSlot>& notches, double rimRadius);
-void appendFaceSlotsJson(std::string& out, const std::vector<FaceSlot>& slots);
+void appendFaceSlotsJson(std::string& out, const std::vector<FaceSlot>& faceSlots);
 void appendRadialHolesJson(std::string& out, const std::vector<RadialHole>& holes);
 void appendFaceHolesJson(std::string& out, const std::vector<FaceHole>& holes);
 

@@ -200,11 +200,11 @@ TEST(Slots, FlushClosesAndRaisesOnlyTouchedRegistries)
     extendFaceSlot(g, 2, 0, 10, 0, 0);
     extendFaceSlot(g, 2, 0, 10, 0, 20);  // too far: a second slot
     extendRimNotch(g, 2, 30, 10, 28, 0);
-    const int slots = g.faceSlotsVersion;
+    const int faceSlots = g.faceSlotsVersion;
     const int notches = g.rimNotchesVersion;
     const int version = g.version;
     flushFeatureVersions(g);
-    EXPECT_EQ(g.faceSlotsVersion, slots + 1);
+    EXPECT_EQ(g.faceSlotsVersion, faceSlots + 1);
     EXPECT_EQ(g.rimNotchesVersion, notches + 1);
     EXPECT_EQ(g.radialSlotsVersion, 0);
     EXPECT_EQ(g.version, version);
@@ -353,12 +353,12 @@ TEST(Milling, AxialToolFaceSlotRimNotchOrFlush)
     const LatheTool t = mill(10, HolderType::frontaleEsterno);
     struct Row {
         double rho;
-        int slots, notches, flushes;
+        int faceSlots, notches, flushes;
     };
     for (const Row& row : {Row{20, 1, 0, 0}, Row{28, 0, 1, 0}, Row{36, 0, 0, 1}}) {
         Cut c;
         c.run(b, t, {row.rho, 0, -98}, {row.rho, 0, -98});
-        EXPECT_EQ(static_cast<int>(c.r.faceSlots.size()), 2 * row.slots) << row.rho;
+        EXPECT_EQ(static_cast<int>(c.r.faceSlots.size()), 2 * row.faceSlots) << row.rho;
         EXPECT_EQ(static_cast<int>(c.r.notches.size()), 2 * row.notches) << row.rho;
         EXPECT_EQ(c.r.flushes, 2 * row.flushes) << row.rho;
     }

@@ -1,0 +1,103 @@
+# Precompiled headers for our libraries and tests (see docs/BUILD.md).
+#
+# Parsing the standard library, Qt, the JSON library and GoogleTest costs one
+# to four seconds in every object that includes them; loading them
+# precompiled costs under one. A few precompiled headers serve every target
+# (PRECOMPILE_HEADERS_REUSE_FROM): GCC accepts one only with the same
+# code-generation and debug options, which all libraries and tests of a build
+# tree share (each tree, the sanitizer's too, builds its own). A target gets
+# the kind its links already give it, so that a headless library is never
+# handed a GUI header: scripts/check-layers reads what every object included,
+# and the headers in a precompiled header count.
+option(DORVILEX_PRECOMPILE_HEADERS "Precompile the heavy common headers of libraries and tests" ON)
+
+set(_DORVILEX_PCH_HEADERS_std
+  <algorithm> <array> <cmath> <cstdint> <functional> <limits> <map> <memory> <optional> <set>
+  <string> <string_view> <utility> <vector> <nlohmann/json.hpp>)
+set(_DORVILEX_PCH_HEADERS_core ${_DORVILEX_PCH_HEADERS_std}
+  <QByteArray> <QCoreApplication> <QDateTime> <QDir> <QElapsedTimer> <QFile> <QFileInfo>
+  <QObject> <QPointer> <QRegularExpression> <QString> <QStringList> <QTimer> <QUrl>)
+set(_DORVILEX_PCH_HEADERS_widgets ${_DORVILEX_PCH_HEADERS_core}
+  <QApplication> <QColor> <QDialog> <QEvent> <QFrame> <QHBoxLayout> <QImage> <QLabel>
+  <QLineEdit> <QMouseEvent> <QPainter> <QPainterPath> <QPlainTextEdit> <QPushButton>
+  <QScrollArea> <QToolButton> <QVBoxLayout> <QWidget>)
+set(_DORVILEX_PCH_HEADERS_test <gtest/gtest.h> <gmock/gmock.h>)
+set(_DORVILEX_PCH_LIBS_std nlohmann_json::nlohmann_json)
+set(_DORVILEX_PCH_LIBS_core ${_DORVILEX_PCH_LIBS_std} Qt6::Core)
+set(_DORVILEX_PCH_LIBS_widgets ${_DORVILEX_PCH_LIBS_core} Qt6::Widgets)
+set(_DORVILEX_PCH_LIBS_test GTest::gtest GTest::gmock)
+
+# Sources compiled without the precompiled header. GCC 12 loses the
+# diagnostic pragmas of a precompiled header, among them those with which
+# libstdc++ silences its false -Warray-bounds and -Wstringop-overflow reports
+# inside std::string; these sources trip them (the error points into
+# bits/char_traits.h). They compile on their own, as before.
+set(_DORVILEX_PCH_SKIP
+  app/dialects/engines/tests/DinPlusTranslationTest.cpp
+  app/dialects/expression/tests/DialectExpressionTest.cpp
+  app/dialects/tokenizers/tests/RobustnessTest.cpp
+  tools/lathe-run/RecordingLatheMachine.cpp
+  tools/local_backend/BackendDatabase.cpp)
+
+# The target that builds the precompiled header of one kind ("core",
+# "test_widgets", …), made on first use.
+function(_dorvilex_pch_owner kind out)
+  set(owner dorvilex_pch_${kind})
+  if(NOT TARGET ${owner})
+    string(REGEX REPLACE "^test_" "" base "${kind}")
+    set(headers ${_DORVILEX_PCH_HEADERS_${base}})
+    set(libs ${_DORVILEX_PCH_LIBS_${base}})
+    if(kind MATCHES "^test_")
+      list(APPEND headers ${_DORVILEX_PCH_HEADERS_test})
+      list(APPEND libs ${_DORVILEX_PCH_LIBS_test})
+    endif()
+    set(stub "${CMAKE_BINARY_DIR}/pch/${owner}.cpp")
+    file(CONFIGURE OUTPUT "${stub}" CONTENT "// Carries the precompiled header ${owner}.\n")
+    add_library(${owner} OBJECT "${stub}")
+    set_target_properties(${owner} PROPERTIES AUTOMOC OFF AUTORCC OFF AUTOUIC OFF)
+    target_link_libraries(${owner} PRIVATE ${libs})
+    set(pch "")
+    foreach(header ${headers})
+      list(APPEND pch "$<$<COMPILE_LANGUAGE:CXX>:${header}>")
+    endforeach()
+    target_precompile_headers(${owner} PRIVATE ${pch})
+    _dorvilex_warnings(${owner})
+  endif()
+  set(${out} ${owner} PARENT_SCOPE)
+endfunction()
+
+# Gives every library and test its precompiled header; called once, after
+# every target is declared (the links decide the kind).
+function(dorvilex_precompile_headers)
+  if(NOT DORVILEX_PRECOMPILE_HEADERS)
+    return()
+  endif()
+  get_property(libs GLOBAL PROPERTY DORVILEX_ALL_LIBS)
+  get_property(tests GLOBAL PROPERTY DORVILEX_TESTS)
+  foreach(target ${libs} ${tests})
+    set(reached "")
+    _dorvilex_collect_links(${target} reached)
+    if("Qt6::Widgets" IN_LIST reached)
+      set(kind widgets)
+    elseif("Qt6::Core" IN_LIST reached)
+      set(kind core)
+    else()
+      set(kind std)
+    endif()
+    if(target IN_LIST tests)
+      set(kind test_${kind})
+    endif()
+    _dorvilex_pch_owner(${kind} owner)
+    set_property(TARGET ${target} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM ${owner})
+    get_target_property(dir ${target} SOURCE_DIR)
+    get_target_property(sources ${target} SOURCES)
+    foreach(source ${sources})
+      get_filename_component(path "${source}" ABSOLUTE BASE_DIR "${dir}")
+      file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}" "${path}")
+      if(rel IN_LIST _DORVILEX_PCH_SKIP)
+        set_source_files_properties("${path}" TARGET_DIRECTORY ${target}
+          PROPERTIES SKIP_PRECOMPILE_HEADERS ON SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
