@@ -108,22 +108,24 @@ bool MillingProgramRunner::load(std::string_view text)
 {
     if (m_state == MillingExecutionState::running)
         return false;
+    m_text.assign(text);
     m_lines.clear();
     m_textLines.clear();
+    std::string_view rest = m_text;
     int number = 0;
-    while (!text.empty() || number == 0) {
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
+    while (true) {
+        const std::size_t end = rest.find('\n');
+        std::string_view line = rest.substr(0, end);
         ++number;
         if (!trimmed(line).empty()) {
-            if (!line.empty() && line.back() == '\r')
+            if (line.back() == '\r')
                 line.remove_suffix(1);
-            m_lines.emplace_back(line);
+            m_lines.push_back(line);
             m_textLines.push_back(number);
         }
         if (end == std::string_view::npos)
             break;
-        text.remove_prefix(end + 1);
+        rest.remove_prefix(end + 1);
     }
     m_cursor = 0;
     m_modal.reset();
@@ -240,6 +242,7 @@ void MillingProgramRunner::reset()
     m_cutMarkDistance = 0.0;
     m_lines.clear();
     m_textLines.clear();
+    m_text.clear();
     m_cursor = 0;
     m_modal.reset();
     m_calls.clear();
@@ -729,8 +732,13 @@ void MillingProgramRunner::completeSegment()
     const bool tilted = m.isTilted();
 
     if (!tilted) {
-        for (const Box3& box : m.vise().collisionBoxes(wpc.width, wpc.depth, wpc.height, wpc.originX,
-                                                       wpc.originY, wpc.originZ)) {
+        const ViseKey key{m.vise(), wpc.width, wpc.depth, wpc.height, wpc.originX, wpc.originY, wpc.originZ};
+        if (m_viseKey != key) {
+            m_viseBoxes = m.vise().collisionBoxes(wpc.width, wpc.depth, wpc.height, wpc.originX, wpc.originY,
+                                                  wpc.originZ);
+            m_viseKey = key;
+        }
+        for (const Box3& box : m_viseBoxes) {
             if (e.z >= box.z1 || e.z + tool->length <= box.z0)
                 continue;
             const double nx = std::clamp(e.x, box.x0, box.x1);

@@ -86,7 +86,7 @@ public:
     MillingExecutionState state() const { return m_state; }
     int cursor() const { return m_cursor; }
     // The program as loaded; a view, valid until the next load or reset.
-    std::span<const std::string> lines() const { return m_lines; }
+    std::span<const std::string_view> lines() const { return m_lines; }
     // 1-based line of the loaded text that program line `index` came from.
     int textLineOf(int index) const;
     const std::vector<MillingCallFrame>& callStack() const { return m_calls; }
@@ -138,7 +138,9 @@ private:
     std::function<void(int, int, int)> m_animator;
 
     MillingExecutionState m_state = MillingExecutionState::idle;
-    std::vector<std::string> m_lines;
+    // The text as loaded, once; the lines are views into it.
+    std::string m_text;
+    std::vector<std::string_view> m_lines;
     std::vector<int> m_textLines;
     int m_cursor = 0;
     int m_lookAheadBase = -1;
@@ -165,6 +167,15 @@ private:
     double m_cutMarkDistance = 0.0;
     double m_removedVolume = 0.0;
     SpindleLoadMeter m_load;
+    // The vise's boxes for the stock they were built for: built again only
+    // when the stock or the vise changes, never per piece.
+    struct ViseKey {
+        MillingVise vise;
+        double width = 0, depth = 0, height = 0, originX = 0, originY = 0, originZ = 0;
+        bool operator==(const ViseKey&) const = default;
+    };
+    std::optional<ViseKey> m_viseKey;
+    std::vector<Box3> m_viseBoxes;
 
     std::int64_t m_executedBlocks = 0;
     int m_programEnds = 0;
