@@ -104,6 +104,14 @@ void MillingProgramRunner::breadcrumb(std::string_view action)
         m_machine->services().breadcrumb(action);
 }
 
+SpindleLoadInputs MillingProgramRunner::loadInputs() const
+{
+    const MillingSpindleState& s = m_machine->spindle();
+    const MillingMachineConfig& c = m_machine->machineConfig();
+    return {s.running(), s.effectiveSpeed(), c.maxSpindleRpm, c.spindlePowerKw,
+            m_machine->workpiece().material};
+}
+
 bool MillingProgramRunner::load(std::string_view text)
 {
     if (m_state == MillingExecutionState::running)
@@ -196,6 +204,7 @@ void MillingProgramRunner::pause()
     if (m_machine) {
         m_machine->machineStatus().stopCycleTimer();
         m_machine->machineStatus().clearCycleActive();
+        m_load.reset(loadInputs(), m_machine->machineStatus());
     }
     notifyListeners();
     logLine("⏸ Esecuzione in pausa alla riga " + std::to_string(m_cursor));
@@ -226,6 +235,7 @@ void MillingProgramRunner::stop()
         m_machine->machineStatus().stopCycleTimer();
         m_machine->machineStatus().clearCycleActive();
         m_machine->spindle().stop();
+        m_load.reset(loadInputs(), m_machine->machineStatus());
         m_machine->coolant().allOff();
     }
     notifyListeners();
@@ -257,8 +267,10 @@ void MillingProgramRunner::tick()
         cancelRunTimer();
         return;
     }
-    if (m_machine)
+    if (m_machine) {
         m_machine->machineStatus().tickCycleTimer();
+        m_load.update(loadInputs(), kTickS, m_machine->machineStatus());
+    }
     if (pendingSegmentCount() > 0 || m_rotary) {
         advanceMotion();
         if (m_singleBlock && pendingSegmentCount() == 0 && !m_rotary)
@@ -335,8 +347,10 @@ void MillingProgramRunner::applyResult(MillingInterpreterResult result)
 {
     if (result == MillingInterpreterResult::shouldStop) {
         cancelRunTimer();
-        if (m_machine)
+        if (m_machine) {
             m_machine->machineStatus().stopCycleTimer();
+            m_load.reset(loadInputs(), m_machine->machineStatus());
+        }
         if (!m_modal.programEnd) {
             m_state = MillingExecutionState::paused;
         } else {
@@ -646,6 +660,8 @@ void MillingProgramRunner::ensureMotionTicker()
                 beginToolChange();
         } else {
             advanceMotion();
+            if (m_machine)
+                m_load.update(loadInputs(), kTickS, m_machine->machineStatus());
         }
         notifyListeners();
     });

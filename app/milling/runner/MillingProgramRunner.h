@@ -130,6 +130,7 @@ private:
     void logLine(std::string_view line);
     void breadcrumb(std::string_view action);
     std::optional<int> currentTextLine() const;
+    SpindleLoadInputs loadInputs() const;
 
     core::Scheduler* m_scheduler;
     std::unique_ptr<MillingInterpreter> m_engine;

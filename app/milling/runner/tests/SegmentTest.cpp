@@ -125,3 +125,29 @@ TEST_F(Segment, ViseJawsStopTheTool)
 
 }  // namespace
 }  // namespace dorvilex::milling
+
+namespace dorvilex::milling {
+namespace {
+
+using SpindleLoad = testing::RunnerFixture;
+
+TEST_F(SpindleLoad, CuttingRaisesTheLoadAndAPauseSettlesIt)
+{
+    loadAndStart("T1 M6\nS3000 M3\nG90 G0 X-30 Y0 Z5\nG1 Z-5 F600\nG1 X30 F900\nM30\n");
+    int idle = -1;
+    int peak = 0;
+    for (int i = 0; i < 2000 && runner.state() == MillingExecutionState::running; ++i) {
+        clock.advance(core::Milliseconds(16));
+        if (idle < 0 && state.spindle().running())
+            idle = state.machineStatus().machineLoad();
+        peak = std::max(peak, state.machineStatus().machineLoad());
+        if (state.toolPosition().x > 250 && state.toolPosition().z < 90)
+            break;
+    }
+    EXPECT_GT(peak, std::max(idle, 0) + 5) << "a 5 mm deep slot in aluminium loads the spindle";
+    runner.pause();
+    EXPECT_LT(state.machineStatus().machineLoad(), peak);
+}
+
+}  // namespace
+}  // namespace dorvilex::milling
