@@ -151,3 +151,40 @@ TEST_F(SpindleLoad, CuttingRaisesTheLoadAndAPauseSettlesIt)
 
 }  // namespace
 }  // namespace dorvilex::milling
+
+namespace dorvilex::milling {
+namespace {
+
+using TiltedTool = testing::RunnerFixture;
+
+TEST_F(TiltedTool, ATiltedPassIsALateralCutNotAGridCut)
+{
+    MillingMachineConfig config = state.machineConfig();
+    config.hasAAxis = true;
+    config.hasBAxis = true;
+    state.applyMachineConfig(config);
+    const Point3 g54 = state.workOffsets().active().vector;
+    state.setRotaryCenter(std::nullopt, std::nullopt, g54.x, g54.y, g54.z - 30);
+    const Point3 o = state.workOffsets().active().vector;
+    state.toolManager().prepareTool(1);
+    state.toolManager().loadPendingTool();
+    state.spindle().startCW();
+    state.axes().setAxes(std::nullopt, std::nullopt, std::nullopt, 0.0, 30.0);
+    ASSERT_TRUE(state.isTilted());
+    const int version = state.workpiece().heightMap().version();
+    runner.modal().pendingMotions.push_back(
+        {true, o.x - 20, o.y, o.z - 1, MillingToolPathType::feed, o.x + 20, o.y, o.z - 1});
+    runner.completeSegment();
+    EXPECT_TRUE(alarms.empty());
+    ASSERT_EQ(state.workpiece().lateralCuts().size(), 1u);
+    const LateralCut& cut = state.workpiece().lateralCuts()[0];
+    EXPECT_NEAR(cut.r, 5, 1e-12);
+    EXPECT_NEAR(std::hypot(cut.ux, cut.uy), std::sin(30 * std::acos(-1.0) / 180), 1e-9);
+    EXPECT_NEAR(std::hypot(cut.x1 - cut.x0, cut.y1 - cut.y0), 40, 1e-9) << "a rotation keeps the length";
+    EXPECT_EQ(state.workpiece().heightMap().version(), version);
+    EXPECT_NEAR(runner.removedVolume(), 40 * 25, 1e-9);
+    EXPECT_EQ(state.toolTraces().size(), 1u);
+}
+
+}  // namespace
+}  // namespace dorvilex::milling
