@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/cnc/types/AlarmSeverity.h"
 #include "app/cnc/types/CncTypes.h"
 
 #include <optional>
@@ -51,8 +52,6 @@ struct MillingPortTool {
     // Boring bar or reamer: the tools the boring cycles want.
     bool boringOrReamer = false;
 };
-
-enum class MillingAlarmSeverity { error, warning };
 
 // An alarm as the interpreter builds it: the model turns the key and its
 // arguments into the translated text of its own alarm record.

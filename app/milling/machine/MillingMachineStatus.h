@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/cnc/types/AlarmSeverity.h"
 #include "app/core/base/ChangeNotifier.h"
 #include "app/milling/machine/MillingTypes.h"
 
@@ -13,8 +14,6 @@ class Scheduler;
 }
 
 namespace dorvilex::milling {
-
-enum class MillingAlarmSeverity { error, warning };
 
 struct MillingAlarm {
     std::string code;  // "SV0414", "SW0020", "PS0014", "ALM", "WARN", …

@@ -1,0 +1,899 @@
+#include "app/milling/runner/MillingProgramRunner.h"
+
+#include "app/milling/interpreter/MillingVexmorInterpreter.h"
+#include "app/milling/interpreter/ProgramNumber.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace dorvilex::milling {
+
+namespace {
+
+double length(const MillingMotionSegment& s)
+{
+    return std::sqrt((s.x - s.startX) * (s.x - s.startX) + (s.y - s.startY) * (s.y - s.startY)
+                     + (s.z - s.startZ) * (s.z - s.startZ));
+}
+
+std::string_view trimmed(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
+    return s;
+}
+
+bool isDrillingTool(MillingToolType t)
+{
+    return t == MillingToolType::drillBit || t == MillingToolType::tap || t == MillingToolType::reamer
+           || t == MillingToolType::boring;
+}
+
+std::string oneDecimal(double v)
+{
+    const double r = std::round(std::abs(v) * 10.0) / 10.0;
+    const long long whole = static_cast<long long>(r);
+    const int tenth = static_cast<int>(std::lround((r - static_cast<double>(whole)) * 10.0));
+    return (v < 0 && r > 0 ? "-" : "") + std::to_string(whole) + "." + std::to_string(tenth);
+}
+
+}  // namespace
+
+MillingProgramRunner::MillingProgramRunner(core::Scheduler& scheduler,
+                                           std::unique_ptr<MillingInterpreter> engine)
+    : m_scheduler(&scheduler),
+      m_engine(engine ? std::move(engine) : std::make_unique<MillingVexmorInterpreter>())
+{
+}
+
+MillingProgramRunner::~MillingProgramRunner() { dispose(); }
+
+void MillingProgramRunner::dispose()
+{
+    cancelRunTimer();
+    cancelMotionTicker();
+    if (m_toolChangeTimer) {
+        m_scheduler->cancel(m_toolChangeTimer);
+        m_toolChangeTimer = 0;
+    }
+}
+
+void MillingProgramRunner::attach(MillingState& machine)
+{
+    m_machine = &machine;
+    m_port = std::make_unique<MillingStateMachine>(machine);
+    m_port->onAlarm = [this](const MillingEngineAlarm& engine, const MillingAlarm& record) {
+        if (onAlarm)
+            onAlarm(record, engine.programLine ? std::optional<int>(textLineOf(*engine.programLine - 1))
+                                               : std::nullopt);
+    };
+}
+
+void MillingProgramRunner::setInterpreter(std::unique_ptr<MillingInterpreter> engine)
+{
+    if (engine)
+        m_engine = std::move(engine);
+}
+
+int MillingProgramRunner::textLineOf(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(m_textLines.size()))
+        return index + 1;
+    return m_textLines[static_cast<std::size_t>(index)];
+}
+
+std::optional<int> MillingProgramRunner::currentTextLine() const
+{
+    if (m_modal.lineIndex < 0)
+        return std::nullopt;
+    return textLineOf(m_modal.lineIndex);
+}
+
+void MillingProgramRunner::logLine(std::string_view line)
+{
+    if (log)
+        log(line);
+}
+
+void MillingProgramRunner::breadcrumb(std::string_view action)
+{
+    if (m_machine)
+        m_machine->services().breadcrumb(action);
+}
+
+SpindleLoadInputs MillingProgramRunner::loadInputs() const
+{
+    const MillingSpindleState& s = m_machine->spindle();
+    const MillingMachineConfig& c = m_machine->machineConfig();
+    return {s.running(), s.effectiveSpeed(), c.maxSpindleRpm, c.spindlePowerKw,
+            m_machine->workpiece().material};
+}
+
+bool MillingProgramRunner::load(std::string_view text)
+{
+    if (m_state == MillingExecutionState::running)
+        return false;
+    m_text.assign(text);
+    m_lines.clear();
+    m_textLines.clear();
+    std::string_view rest = m_text;
+    int number = 0;
+    while (true) {
+        const std::size_t end = rest.find('\n');
+        std::string_view line = rest.substr(0, end);
+        ++number;
+        if (!trimmed(line).empty()) {
+            if (line.back() == '\r')
+                line.remove_suffix(1);
+            m_lines.push_back(line);
+            m_textLines.push_back(number);
+        }
+        if (end == std::string_view::npos)
+            break;
+        rest.remove_prefix(end + 1);
+    }
+    m_cursor = 0;
+    m_modal.reset();
+    m_head = 0;
+    m_calls.clear();
+    m_engine->reset();
+    m_programEnds = 0;
+    m_state = MillingExecutionState::loaded;
+    notifyListeners();
+    return true;
+}
+
+void MillingProgramRunner::cancelRunTimer()
+{
+    if (m_runTimer) {
+        m_scheduler->cancel(m_runTimer);
+        m_runTimer = 0;
+    }
+}
+
+void MillingProgramRunner::cancelMotionTicker()
+{
+    if (m_motionTicker) {
+        m_scheduler->cancel(m_motionTicker);
+        m_motionTicker = 0;
+    }
+}
+
+bool MillingProgramRunner::checkMainPower()
+{
+    if (!m_machine || m_machine->mainPowerOn())
+        return true;
+    m_machine->machineStatus().raiseAlarm(
+        MillingAlarm::error("SV0420", m_machine->services().text("fresa.al_mainPowerOff")));
+    return false;
+}
+
+void MillingProgramRunner::start()
+{
+    if (m_state != MillingExecutionState::loaded && m_state != MillingExecutionState::paused)
+        return;
+    if (!checkMainPower())
+        return;
+    breadcrumb("program.start");
+    if (m_machine) {
+        if (m_state == MillingExecutionState::loaded)
+            m_machine->machineStatus().startCycleTimer();
+        else
+            m_machine->machineStatus().resumeCycleTimer();
+    }
+    m_state = MillingExecutionState::running;
+    if (m_machine)
+        m_machine->machineStatus().setCycleActive();
+    cancelMotionTicker();
+    notifyListeners();
+    cancelRunTimer();
+    m_runTimer = m_scheduler->repeating(core::Milliseconds(kTickMs), [this] { tick(); });
+    logLine("▶️  Esecuzione avviata (" + std::to_string(m_lines.size()) + " righe)");
+}
+
+void MillingProgramRunner::pause()
+{
+    if (m_state != MillingExecutionState::running)
+        return;
+    breadcrumb("program.pause");
+    cancelRunTimer();
+    m_state = MillingExecutionState::paused;
+    if (m_machine) {
+        m_machine->machineStatus().stopCycleTimer();
+        m_machine->machineStatus().clearCycleActive();
+        m_load.reset(loadInputs(), m_machine->machineStatus());
+    }
+    notifyListeners();
+    logLine("⏸ Esecuzione in pausa alla riga " + std::to_string(m_cursor));
+}
+
+void MillingProgramRunner::clearMotion()
+{
+    m_modal.pendingMotions.clear();
+    m_head = 0;
+    m_speed = 0.0;
+    m_travelBudget = 0.0;
+}
+
+void MillingProgramRunner::stop()
+{
+    cancelToolChange();
+    cancelRunTimer();
+    clearMotion();
+    finishRotaryMove();
+    m_cursor = 0;
+    m_cutMarkDistance = 0.0;
+    m_state = MillingExecutionState::loaded;
+    m_dwellUntil.reset();
+    cancelMotionTicker();
+    m_modal.reset();
+    m_calls.clear();
+    if (m_machine) {
+        m_machine->machineStatus().stopCycleTimer();
+        m_machine->machineStatus().clearCycleActive();
+        m_machine->spindle().stop();
+        m_load.reset(loadInputs(), m_machine->machineStatus());
+        m_machine->coolant().allOff();
+    }
+    notifyListeners();
+    logLine("⏹ Esecuzione fermata");
+}
+
+void MillingProgramRunner::reset()
+{
+    breadcrumb("program.reset");
+    cancelToolChange();
+    cancelRunTimer();
+    clearMotion();
+    finishRotaryMove();
+    m_cutMarkDistance = 0.0;
+    m_lines.clear();
+    m_textLines.clear();
+    m_text.clear();
+    m_cursor = 0;
+    m_modal.reset();
+    m_calls.clear();
+    m_state = MillingExecutionState::idle;
+    notifyListeners();
+    logLine("🔄 Reset executor");
+}
+
+void MillingProgramRunner::tick()
+{
+    if (m_state != MillingExecutionState::running) {
+        cancelRunTimer();
+        return;
+    }
+    if (m_machine) {
+        m_machine->machineStatus().tickCycleTimer();
+        m_load.update(loadInputs(), kTickS, m_machine->machineStatus());
+    }
+    if (pendingSegmentCount() > 0 || m_rotary) {
+        advanceMotion();
+        if (m_singleBlock && pendingSegmentCount() == 0 && !m_rotary)
+            pause();
+        return;
+    }
+    if (m_modal.dwellMs > 0) {
+        m_dwellUntil = m_scheduler->monotonicMs() + std::llround(m_modal.dwellMs);
+        m_modal.dwellMs = 0;
+    }
+    if (m_dwellUntil) {
+        if (m_scheduler->monotonicMs() < *m_dwellUntil)
+            return;
+        m_dwellUntil.reset();
+    }
+    if (!m_awaitingToolChange) {
+        stepLine();
+        takeRotaryMove();
+        if (m_state == MillingExecutionState::running && m_singleBlock && pendingSegmentCount() == 0
+            && !m_rotary)
+            pause();
+    } else if (!m_toolChangeStarted) {
+        beginToolChange();
+    }
+}
+
+void MillingProgramRunner::stepLine()
+{
+    if (!m_machine)
+        return;
+    if (m_cursor >= static_cast<int>(m_lines.size())) {
+        completeProgram();
+        return;
+    }
+    if (m_machine->machineStatus().hasErrorAlarm()) {
+        cancelRunTimer();
+        m_state = MillingExecutionState::paused;
+        notifyListeners();
+        return;
+    }
+    // The queue is empty here: its storage is reused from the front.
+    m_modal.pendingMotions.clear();
+    m_head = 0;
+    m_modal.lineIndex = m_cursor;
+    m_lookAheadBase = m_cursor + 1;
+    m_engine->parseInto(m_lines[static_cast<std::size_t>(m_cursor)], m_block);
+    const MillingInterpreterResult result = m_engine->step(m_block, *m_port, m_modal, this);
+    ++m_executedBlocks;
+    applyResult(result);
+    if (m_modal.subprogramCall) {
+        const int number = *m_modal.subprogramCall;
+        const int repeats = m_modal.subprogramRepeats.value_or(1);
+        m_modal.subprogramCall.reset();
+        m_modal.subprogramRepeats.reset();
+        callSubprogram(number, repeats);
+        return;
+    }
+    if (m_modal.subprogramReturn) {
+        m_modal.subprogramReturn = false;
+        returnFromSubprogram();
+        return;
+    }
+    m_machine->machineStatus().tickCycleTimer();
+    if (m_modal.gotoLine) {
+        m_cursor = std::clamp(*m_modal.gotoLine, 0, static_cast<int>(m_lines.size()));
+        m_modal.gotoLine.reset();
+    } else if (!(m_state == MillingExecutionState::loaded && m_cursor == 0)) {
+        ++m_cursor;
+    }
+    notifyListeners();
+}
+
+void MillingProgramRunner::applyResult(MillingInterpreterResult result)
+{
+    if (result == MillingInterpreterResult::shouldStop) {
+        cancelRunTimer();
+        if (m_machine) {
+            m_machine->machineStatus().stopCycleTimer();
+            m_load.reset(loadInputs(), m_machine->machineStatus());
+        }
+        if (!m_modal.programEnd) {
+            m_state = MillingExecutionState::paused;
+        } else {
+            breadcrumb("program.end");
+            m_modal.programEnd = false;
+            ++m_programEnds;
+            m_cursor = 0;
+            m_state = m_lines.empty() ? MillingExecutionState::idle : MillingExecutionState::loaded;
+        }
+        if (m_machine)
+            m_machine->machineStatus().clearCycleActive();
+    } else if (result == MillingInterpreterResult::waiting) {
+        if (m_modal.toolChangeRequest) {
+            m_awaitingToolChange = true;
+            m_toolChangeStarted = false;
+        }
+    }
+}
+
+void MillingProgramRunner::callSubprogram(int number, int repeats)
+{
+    MillingMachineStatus& status = m_machine->machineStatus();
+    if (m_calls.size() >= kMaxCallDepth) {
+        status.raiseAlarm(MillingAlarm::error(
+            "SW0030", m_machine->services().text("fresa.pe_nestingTooDeep",
+                                                 {{"_maxCallDepth", std::to_string(kMaxCallDepth)}})));
+        if (onAlarm)
+            onAlarm(status.alarms().back(), currentTextLine());
+        return;
+    }
+    // Numbers compare as numbers: P100 finds O0100, never O1000.
+    std::optional<int> found;
+    for (std::size_t i = 0; i < m_lines.size() && !found; ++i)
+        if (programNumberOf(m_lines[i]) == number)
+            found = static_cast<int>(i);
+    if (!found) {
+        status.raiseAlarm(MillingAlarm::error(
+            "PS0014", m_machine->services().text("fresa.pe_subprogramMissing",
+                                                 {{"programNumber", std::to_string(number)}})));
+        if (onAlarm)
+            onAlarm(status.alarms().back(), currentTextLine());
+        return;
+    }
+    m_calls.push_back({repeats, m_cursor + 1});
+    m_cursor = *found;
+    logLine("📂 M98 — chiamata O" + std::to_string(number) + " (rep: " + std::to_string(repeats) + ")");
+}
+
+void MillingProgramRunner::returnFromSubprogram()
+{
+    if (m_calls.empty()) {
+        m_cursor = 0;
+        return;
+    }
+    MillingCallFrame& top = m_calls.back();
+    if (top.repeatsLeft < 2) {
+        const int back = top.returnLine;
+        m_calls.pop_back();
+        m_cursor = back;
+        logLine("📂 M99 — ritorno al chiamante (riga " + std::to_string(back) + ")");
+        return;
+    }
+    --top.repeatsLeft;
+    for (int i = m_cursor; i >= 0; --i) {
+        if (programNumberOf(m_lines[static_cast<std::size_t>(i)])) {
+            m_cursor = i + 1;
+            return;
+        }
+    }
+}
+
+void MillingProgramRunner::completeProgram()
+{
+    cancelRunTimer();
+    m_state = MillingExecutionState::completed;
+    if (m_machine) {
+        m_machine->machineStatus().clearCycleActive();
+        m_machine->machineStatus().clearCycleTimer();
+    }
+    notifyListeners();
+    logLine("✅ Programma completato");
+}
+
+const dialects::MillingGCodeCommand* MillingProgramRunner::blockAt(int k)
+{
+    if (k < 1 || m_lookAheadBase < 0)
+        return nullptr;
+    const std::size_t index = static_cast<std::size_t>(m_lookAheadBase) + static_cast<std::size_t>(k - 1);
+    if (index >= m_lines.size())
+        return nullptr;
+    m_engine->parseInto(m_lines[index], m_lookAheadBlock);
+    return &m_lookAheadBlock;
+}
+
+void MillingProgramRunner::runMdi(std::string_view text)
+{
+    if (!m_machine || trimmed(text).empty())
+        return;
+    breadcrumb("program.mdi");
+    // Pieces already run leave the front so that the block appends after the live ones.
+    if (m_head > 0) {
+        m_modal.pendingMotions.erase(m_modal.pendingMotions.begin(),
+                                     m_modal.pendingMotions.begin() + static_cast<std::ptrdiff_t>(m_head));
+        m_head = 0;
+    }
+    m_engine->parseInto(text, m_block);
+    m_modal.lineIndex = -1;
+    m_lookAheadBase = -1;
+    applyResult(m_engine->step(m_block, *m_port, m_modal, nullptr));
+    takeRotaryMove();
+    if (m_state != MillingExecutionState::running) {
+        if (m_awaitingToolChange && !m_animator) {
+            flushMotion();
+            if (!m_toolChangeStarted)
+                beginToolChange();
+        } else if (pendingSegmentCount() > 0 || m_rotary) {
+            ensureMotionTicker();
+        } else if (m_awaitingToolChange && !m_toolChangeStarted) {
+            beginToolChange();
+        }
+    }
+    notifyListeners();
+    logLine("🖊 MDI: " + std::string(text));
+}
+
+// --- tool change ------------------------------------------------------------
+
+void MillingProgramRunner::beginToolChange()
+{
+    if (!m_modal.toolChangeRequest) {
+        m_awaitingToolChange = false;
+        return;
+    }
+    m_toolChangeStarted = true;
+    const MillingToolChangeRequest request = *m_modal.toolChangeRequest;
+    if (m_toolChangePocket < 1 && m_machine)
+        m_toolChangePocket = m_machine->toolManager().pocketForTool(request.toTool);
+    if (!m_animator) {
+        finishToolChange();
+        return;
+    }
+    m_animator(request.fromTool, request.toTool, m_toolChangePocket);
+    if (m_toolChangeTimer)
+        m_scheduler->cancel(m_toolChangeTimer);
+    m_toolChangeTimer = m_scheduler->singleShot(core::Milliseconds(kToolChangeFallbackMs), [this] {
+        m_toolChangeTimer = 0;
+        finishToolChange();
+    });
+}
+
+void MillingProgramRunner::onToolChangeDone()
+{
+    if (m_awaitingToolChange)
+        finishToolChange();
+}
+
+void MillingProgramRunner::finishToolChange()
+{
+    if (m_toolChangeTimer) {
+        m_scheduler->cancel(m_toolChangeTimer);
+        m_toolChangeTimer = 0;
+    }
+    if (m_machine)
+        m_machine->toolManager().loadPendingTool(
+            m_toolChangePocket >= 1 ? std::optional<int>(m_toolChangePocket) : std::nullopt);
+    m_toolChangePocket = 0;
+    m_modal.toolChangeRequest.reset();
+    m_awaitingToolChange = false;
+    m_toolChangeStarted = false;
+    notifyListeners();
+}
+
+void MillingProgramRunner::cancelToolChange()
+{
+    if (m_toolChangeTimer) {
+        m_scheduler->cancel(m_toolChangeTimer);
+        m_toolChangeTimer = 0;
+    }
+    m_toolChangePocket = 0;
+    m_awaitingToolChange = false;
+    m_toolChangeStarted = false;
+    m_modal.toolChangeRequest.reset();
+}
+
+// --- motion -----------------------------------------------------------------
+
+void MillingProgramRunner::takeRotaryMove()
+{
+    if (!m_modal.pendingRotaryMove)
+        return;
+    m_rotary = m_modal.pendingRotaryMove;
+    m_rotaryProgress = 0.0;
+    m_modal.pendingRotaryMove.reset();
+}
+
+void MillingProgramRunner::finishRotaryMove()
+{
+    if (!m_rotary)
+        return;
+    if (m_machine)
+        m_machine->setRotaryAngles(m_rotary->endA, m_rotary->endB);
+    m_rotary.reset();
+}
+
+void MillingProgramRunner::advanceRotary()
+{
+    if (!m_rotary || !m_machine)
+        return;
+    const MillingRotaryMove& move = *m_rotary;
+    const double span = std::max(std::abs(move.endA - move.startA), std::abs(move.endB - move.startB));
+    if (span < 1e-9) {
+        finishRotaryMove();
+        return;
+    }
+    const MillingSpindleState& spindle = m_machine->spindle();
+    double rate = 0.0;
+    if (!move.rapid && !m_modal.dryRun) {
+        double feed = spindle.feedRate() * spindle.feedOverride() / 100.0;
+        if (feed <= 0)
+            feed = 300.0;
+        rate = std::max(feed / 60.0, 5.0);
+    } else {
+        rate = spindle.rapidOverride() / 100.0 * 60.0;
+        // At 0 % the move would never end: the feed branch's floor holds.
+        rate = std::max(rate, 5.0);
+    }
+    m_rotaryProgress = std::min(1.0, m_rotaryProgress + rate * kTickS / span);
+    m_machine->setRotaryAngles(move.startA + (move.endA - move.startA) * m_rotaryProgress,
+                               move.startB + (move.endB - move.startB) * m_rotaryProgress);
+    if (m_rotaryProgress >= 1.0)
+        m_rotary.reset();
+}
+
+void MillingProgramRunner::advanceMotion()
+{
+    advanceRotary();
+    if (pendingSegmentCount() == 0) {
+        m_speed = 0.0;
+        m_travelBudget = 0.0;
+        return;
+    }
+    const MillingMotionSegment& first = m_modal.pendingMotions[m_head];
+    const bool rapid = first.type == MillingToolPathType::rapid || m_modal.dryRun;
+    double target = 0.0;
+    if (rapid) {
+        const double rate = m_machine ? m_machine->machineConfig().rapidRate : 15000.0;
+        const double override = m_machine ? m_machine->spindle().rapidOverride() : 100.0;
+        target = rate * override / 100.0;
+    } else {
+        target = m_machine ? m_machine->spindle().feedRate() * m_machine->spindle().feedOverride() / 100.0
+                           : 300.0;
+        if (target <= 0)
+            target = 300.0;
+    }
+    target = std::max(target / 60.0, 1.0);
+    const double acceleration = rapid ? 2500.0 : 1500.0;
+    double remaining = 0.0;
+    for (std::size_t i = m_head; i < m_modal.pendingMotions.size() && remaining <= 1e6; ++i)
+        remaining += length(m_modal.pendingMotions[i]);
+    const double braking = std::max(std::sqrt(2.0 * acceleration * remaining), 8.0);
+    target = std::min(target, braking);
+    if (m_speed < target)
+        target = std::min(target, m_speed + acceleration * kTickS);
+    m_speed = target;
+    m_travelBudget += m_speed * kTickS;
+
+    for (int n = 0; n < kSegmentsPerTick && pendingSegmentCount() > 0; ++n) {
+        const double len = length(m_modal.pendingMotions[m_head]);
+        if (m_travelBudget < len && len > 1e-6)
+            break;
+        m_travelBudget -= len;
+        completeSegment();
+    }
+    if (pendingSegmentCount() == 0) {
+        m_modal.pendingMotions.clear();
+        m_head = 0;
+        m_travelBudget = 0.0;
+        m_speed = 0.0;
+        return;
+    }
+    const MillingMotionSegment& s = m_modal.pendingMotions[m_head];
+    const double len = length(s);
+    if (len > 1e-6 && m_travelBudget > 0 && m_machine) {
+        const double f = std::clamp(m_travelBudget / len, 0.0, 1.0);
+        m_machine->setToolPosition(s.startX + (s.x - s.startX) * f, s.startY + (s.y - s.startY) * f,
+                                   s.startZ + (s.z - s.startZ) * f);
+    }
+}
+
+void MillingProgramRunner::flushMotion()
+{
+    for (std::size_t n = 0; n < kFlushLimit && pendingSegmentCount() > 0; ++n)
+        completeSegment();
+    clearMotion();
+    takeRotaryMove();
+    finishRotaryMove();
+}
+
+void MillingProgramRunner::ensureMotionTicker()
+{
+    if (m_motionTicker || m_state == MillingExecutionState::running)
+        return;
+    m_motionTicker = m_scheduler->repeating(core::Milliseconds(kTickMs), [this] {
+        if (m_state == MillingExecutionState::running || (pendingSegmentCount() == 0 && !m_rotary)) {
+            cancelMotionTicker();
+            if (m_awaitingToolChange && !m_toolChangeStarted && m_state != MillingExecutionState::running)
+                beginToolChange();
+        } else {
+            advanceMotion();
+            if (m_machine)
+                m_load.update(loadInputs(), kTickS, m_machine->machineStatus());
+        }
+        notifyListeners();
+    });
+}
+
+bool MillingProgramRunner::referenceReturn()
+{
+    if (!m_machine || m_state == MillingExecutionState::running)
+        return false;
+    clearMotion();
+    const Point3 home = m_machine->homePosition();
+    const ToolPose pose = m_machine->toolPosition();
+    auto leg = [this](Point3 from, Point3 to) {
+        const double d = std::sqrt((to.x - from.x) * (to.x - from.x) + (to.y - from.y) * (to.y - from.y)
+                                   + (to.z - from.z) * (to.z - from.z));
+        if (d < 0.001)
+            return;
+        const int n = std::max(1, static_cast<int>(std::ceil(d / 4.0)));
+        for (int i = 0; i < n; ++i) {
+            const double t0 = static_cast<double>(i) / n;
+            const double t1 = static_cast<double>(i + 1) / n;
+            m_modal.pendingMotions.push_back({false, from.x + (to.x - from.x) * t0,
+                                              from.y + (to.y - from.y) * t0, from.z + (to.z - from.z) * t0,
+                                              MillingToolPathType::rapid, from.x + (to.x - from.x) * t1,
+                                              from.y + (to.y - from.y) * t1, from.z + (to.z - from.z) * t1});
+        }
+    };
+    const Point3 start{pose.x, pose.y, pose.z};
+    const Point3 up{pose.x, pose.y, home.z};
+    leg(start, up);
+    leg(up, home);
+    if (pose.a != 0.0 || pose.b != 0.0) {
+        m_rotary = MillingRotaryMove{pose.a, 0.0, pose.b, 0.0, true};
+        m_rotaryProgress = 0.0;
+    }
+    m_machine->homeAxes();
+    ensureMotionTicker();
+    notifyListeners();
+    return true;
+}
+
+void MillingProgramRunner::raiseRunAlarm(const MillingAlarm& alarm)
+{
+    if (!m_machine)
+        return;
+    m_machine->machineStatus().raiseAlarm(alarm);
+    if (onAlarm)
+        onAlarm(alarm, currentTextLine());
+    if (!alarm.isError())
+        return;
+    clearMotion();
+    if (m_state == MillingExecutionState::running)
+        pause();
+}
+
+// --- one finished piece -----------------------------------------------------
+
+void MillingProgramRunner::completeSegment()
+{
+    if (!m_machine || pendingSegmentCount() == 0)
+        return;
+    const MillingMotionSegment seg = m_modal.pendingMotions[m_head++];
+    MillingState& m = *m_machine;
+    const bool rapid = seg.type == MillingToolPathType::rapid;
+    m.setLastMoveRapid(rapid);
+    m.placeTool(seg.x, seg.y, seg.z);
+    m.machineStatus().accumulateWorkingTime();
+    if (onSegment)
+        onSegment(seg);
+
+    const Point3 e = m.toWorkpieceCoordinates(seg.x, seg.y, seg.z);
+    Point3 s = m.toWorkpieceCoordinates(seg.startX, seg.startY, seg.startZ);
+    if (m_modal.dryRun)
+        return;
+    const MillingTool* tool = m.toolManager().activeTool();
+    if (!tool)
+        return;
+    auto alarm = [&](const char* code, const char* key, TextArgs extra = {}) {
+        extra["tool"] = "T" + std::to_string(m.toolManager().activeToolNumber());
+        raiseRunAlarm(MillingAlarm::error(code, m.services().text(key, extra)));
+    };
+    const MillingWorkpiece& wpc = m.workpiece();
+    const double radius = tool->diameter / 2.0;
+    const bool tilted = m.isTilted();
+
+    if (!tilted) {
+        const ViseKey key{m.vise(), wpc.width, wpc.depth, wpc.height, wpc.originX, wpc.originY, wpc.originZ};
+        if (m_viseKey != key) {
+            m_viseBoxes = m.vise().collisionBoxes(wpc.width, wpc.depth, wpc.height, wpc.originX, wpc.originY,
+                                                  wpc.originZ);
+            m_viseKey = key;
+        }
+        for (const Box3& box : m_viseBoxes) {
+            if (e.z >= box.z1 || e.z + tool->length <= box.z0)
+                continue;
+            const double nx = std::clamp(e.x, box.x0, box.x1);
+            const double ny = std::clamp(e.y, box.y0, box.y1);
+            if (std::hypot(e.x - nx, e.y - ny) < radius) {
+                alarm("SV0414", "fresa.al_viseCollision");
+                return;
+            }
+        }
+    }
+
+    MillingWorkpiece& wp = m.workpiece();
+    HeightMap& map = wp.heightMap();
+    const double flute = tool->fluteLength > 0 ? tool->fluteLength : 2.5 * tool->diameter;
+    auto traced = [&] {
+        m.addToolTrace({{seg.startX, seg.startY, seg.startZ}, {seg.x, seg.y, seg.z}, rapid});
+    };
+
+    if (tilted) {
+        if (seg.cutting && !rapid) {
+            const Point3 u = m.toolAxisDirection();
+            LateralCut cut;
+            cut.x0 = s.x, cut.y0 = s.y, cut.x1 = e.x, cut.y1 = e.y, cut.z = s.z, cut.r = radius,
+            cut.t = flute;
+            cut.ux = u.x, cut.uy = u.y, cut.uz = u.z, cut.z1 = e.z;
+            cut.ball
+                = tool->type == MillingToolType::ballEndMill || tool->type == MillingToolType::parabolicMill;
+            wp.addLateralCut(cut);
+            const double d = std::sqrt((e.x - s.x) * (e.x - s.x) + (e.y - s.y) * (e.y - s.y)
+                                       + (e.z - s.z) * (e.z - s.z));
+            m_removedVolume += d * radius * radius;
+            m_load.addRemovedVolume(d * radius * radius);
+        }
+        traced();
+        return;
+    }
+
+    auto inside = [&](double x, double y) {
+        return x >= map.ox() && x < map.ox() + map.width() && y >= map.oy() && y < map.oy() + map.depth();
+    };
+    const bool tSlot = tool->type == MillingToolType::tSlotCutter;
+    if (seg.cutting) {
+        const std::optional<double> top = map.sampleAround(e.x, e.y, radius);
+        if (top && *top - e.z > 0.02) {
+            if (rapid) {
+                alarm("SW0020", "fresa.al_rapidInMaterial");
+                return;
+            }
+            if (!m.spindle().running()) {
+                alarm("SW0022", "fresa.al_deadToolContact");
+                return;
+            }
+            if (!tSlot && tool->fluteLength > 0) {
+                const double rr = radius + 1.5 * map.step();
+                double depth = 0.0;
+                for (int k = 0; k < 8; ++k) {
+                    const double a = k * std::numbers::pi / 4.0;
+                    const double x = e.x + rr * std::cos(a);
+                    const double y = e.y + rr * std::sin(a);
+                    if (inside(x, y))
+                        depth = std::max(depth, map.heightAt(x, y) - e.z);
+                }
+                if (depth > tool->fluteLength + 0.5) {
+                    alarm("SW0023", "fresa.al_depthBeyondFlute",
+                          {{"v1", oneDecimal(depth)}, {"v2", oneDecimal(tool->fluteLength)}});
+                    return;
+                }
+            }
+            if (!tSlot && tool->length > 0 && e.z + tool->length < map.topZ() - 0.5) {
+                alarm("SV0413", "fresa.al_spindleNoseCollision");
+                return;
+            }
+        }
+    }
+
+    if (tSlot) {
+        if (!seg.cutting || rapid) {
+            traced();
+            return;
+        }
+        const double h = tool->fluteLength > 0 ? tool->fluteLength : tool->diameter * 0.25;
+        const double neck = tool->shankDiameter > 0 ? tool->shankDiameter / 2.0 : tool->diameter * 0.25;
+        bool contact = false;
+        for (int k = 0; k < 8; ++k) {
+            const double a = k * std::numbers::pi / 4.0;
+            const double nx = e.x + neck * std::cos(a), ny = e.y + neck * std::sin(a);
+            if (inside(nx, ny) && map.heightAt(nx, ny) > e.z + h + 0.05) {
+                alarm("SW0024", "fresa.al_tSlotNeck");
+                return;
+            }
+            const double dx = e.x + radius * std::cos(a), dy = e.y + radius * std::sin(a);
+            if (inside(dx, dy) && map.heightAt(dx, dy) > e.z + 0.02)
+                contact = true;
+        }
+        if (!contact)
+            return;
+        LateralCut cut;
+        cut.x0 = s.x, cut.y0 = s.y, cut.x1 = e.x, cut.y1 = e.y, cut.z = e.z, cut.r = radius, cut.t = h;
+        cut.z1 = e.z;
+        wp.addLateralCut(cut);
+        const double v = std::hypot(e.x - s.x, e.y - s.y) * radius * radius;
+        m_removedVolume += v;
+        m_load.addRemovedVolume(v);
+        traced();
+        return;
+    }
+
+    if (seg.cutting && !rapid) {
+        s.z = seg.startZ - m.workOffsets().active().vector.z;
+        std::optional<cnc::ToolEnvelope> envelope;
+        if (tool->type == MillingToolType::parabolicMill)
+            envelope = toolEnvelopeFor(*tool);
+        map.cutSegment(envelope ? &*envelope : nullptr, tool->type, tool->cornerRadius, radius,
+                       tool->tipAngle, s.x, e.x, s.y, e.y, s.z, e.z);
+        m_removedVolume += map.lastRemovedVolume();
+        m_load.addRemovedVolume(map.lastRemovedVolume());
+        if (!wp.lateralCuts().empty() && wp.hasLateralCutNear(e.x, e.y, tool->diameter)) {
+            LateralCut cut;
+            cut.x0 = s.x, cut.y0 = s.y, cut.x1 = e.x, cut.y1 = e.y, cut.z = e.z, cut.r = radius,
+            cut.t = flute;
+            cut.z1 = e.z;
+            wp.addLateralCut(cut);
+        }
+    }
+    if (!seg.cutting || e.z > 0 || rapid) {
+        m_cutMarkDistance = 0.0;
+    } else if (std::abs(e.x - s.x) >= 0.001 || std::abs(e.y - s.y) >= 0.001) {
+        m_cutMarkDistance += std::hypot(e.x - s.x, e.y - s.y);
+        if (m_cutMarkDistance >= std::max(tool->diameter / 4.0, 0.05)) {
+            m_cutMarkDistance = 0.0;
+            const double nx = std::clamp(e.x, wp.originX, wp.originX + wp.width);
+            const double ny = std::clamp(e.y, wp.originY, wp.originY + wp.depth);
+            if (std::hypot(e.x - nx, e.y - ny) <= radius)
+                wp.addCutMark({e.x, e.y, e.z});
+        }
+    } else if (isDrillingTool(tool->type)) {
+        wp.addHole(e.x, e.y, e.z);
+    }
+    traced();
+}
+
+}  // namespace dorvilex::milling

@@ -1,0 +1,185 @@
+#pragma once
+
+#include "app/core/base/ChangeNotifier.h"
+#include "app/core/base/Scheduler.h"
+#include "app/dialects/iso/GCodeCommand.h"
+#include "app/milling/interpreter/MillingInterpreter.h"
+#include "app/milling/interpreter/MillingModalState.h"
+#include "app/milling/machine/MillingState.h"
+#include "app/milling/runner/MillingStateMachine.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dorvilex::milling {
+
+enum class MillingExecutionState { idle, loaded, running, paused, completed };
+
+struct MillingCallFrame {
+    int repeatsLeft = 1;
+    int returnLine = 0;
+};
+
+// Runs a milling program held as lines against one MillingState, one line
+// per 16 ms tick of the injected scheduler: a line runs only when the motion,
+// dwell and tool change of the lines before it are over. The motion queue is
+// animated at ramped speeds, every finished piece is checked against the vise
+// and the stock and cut into the height map.
+class MillingProgramRunner : public core::ChangeNotifier, public BlockLookAhead {
+public:
+    static constexpr int kTickMs = 16;
+    static constexpr double kTickS = 0.016;
+    static constexpr std::size_t kMaxCallDepth = 8;
+    static constexpr int kToolChangeFallbackMs = 8000;
+    static constexpr std::size_t kFlushLimit = 100000;
+    static constexpr int kSegmentsPerTick = 2000;
+
+    explicit MillingProgramRunner(core::Scheduler& scheduler,
+                                  std::unique_ptr<MillingInterpreter> engine = {});
+    ~MillingProgramRunner() override;
+
+    void attach(MillingState& machine);
+    void setInterpreter(std::unique_ptr<MillingInterpreter> engine);
+    MillingInterpreter& interpreter() { return *m_engine; }
+    // (fromTool, toTool, pocket): starts the tool-change animation on the 3D page.
+    void setToolChangeAnimator(std::function<void(int, int, int)> animator)
+    {
+        m_animator = std::move(animator);
+    }
+
+    // The text split at line feeds, blank lines dropped; refused (false) while running.
+    bool load(std::string_view text);
+    void start();
+    void pause();
+    void stop();
+    void reset();
+    void runMdi(std::string_view text);
+    void onToolChangeDone();
+    void dispose();
+
+    void setSingleBlock(bool on) { m_singleBlock = on; }
+    void setDryRun(bool on) { m_modal.dryRun = on; }
+    void setOptionalStop(bool on) { m_modal.optionalStop = on; }
+
+    // One 16 ms step of the run timer.
+    void tick();
+    // One 16 ms step of all pending motion.
+    void advanceMotion();
+    // The first queued piece: placed, checked, cut and traced.
+    void completeSegment();
+    // Every queued piece at once (bounded), the rotary move finished.
+    void flushMotion();
+    bool referenceReturn();
+    void ensureMotionTicker();
+    // An alarm of the checks: an error drops the motion and pauses a run.
+    void raiseRunAlarm(const MillingAlarm& alarm);
+    bool checkMainPower();
+
+    const dialects::MillingGCodeCommand* blockAt(int k) override;
+
+    MillingExecutionState state() const { return m_state; }
+    int cursor() const { return m_cursor; }
+    // The program as loaded; a view, valid until the next load or reset.
+    std::span<const std::string_view> lines() const { return m_lines; }
+    // 1-based line of the loaded text that program line `index` came from.
+    int textLineOf(int index) const;
+    const std::vector<MillingCallFrame>& callStack() const { return m_calls; }
+    const MillingModalState& modal() const { return m_modal; }
+    // The panel's switches and the jog keys write here too.
+    MillingModalState& modal() { return m_modal; }
+    std::size_t pendingSegmentCount() const { return m_modal.pendingMotions.size() - m_head; }
+    const std::optional<MillingRotaryMove>& pendingRotaryMove() const { return m_rotary; }
+    double speed() const { return m_speed; }
+    double removedVolume() const { return m_removedVolume; }
+    bool awaitingToolChange() const { return m_awaitingToolChange; }
+    bool toolChangeStarted() const { return m_toolChangeStarted; }
+    bool hasRunTimer() const { return m_runTimer != 0; }
+    bool hasMotionTicker() const { return m_motionTicker != 0; }
+    std::int64_t executedBlocks() const { return m_executedBlocks; }
+    // Programs that reached M2 or M30 since the load.
+    int programEnds() const { return m_programEnds; }
+
+    // Told of every piece completed, with its workpiece-frame end, before its checks.
+    std::function<void(const MillingMotionSegment&)> onSegment;
+    // Told of every alarm: code, 1-based text line (none outside a program line), text, error.
+    std::function<void(const MillingAlarm&, std::optional<int> line)> onAlarm;
+    // Debug-console lines of the runner.
+    std::function<void(std::string_view)> log;
+
+private:
+    void stepLine();
+    void applyResult(MillingInterpreterResult result);
+    void callSubprogram(int number, int repeats);
+    void returnFromSubprogram();
+    void completeProgram();
+    void beginToolChange();
+    void finishToolChange();
+    void cancelToolChange();
+    void takeRotaryMove();
+    void finishRotaryMove();
+    void advanceRotary();
+    void clearMotion();
+    void cancelRunTimer();
+    void cancelMotionTicker();
+    void logLine(std::string_view line);
+    void breadcrumb(std::string_view action);
+    std::optional<int> currentTextLine() const;
+    SpindleLoadInputs loadInputs() const;
+
+    core::Scheduler* m_scheduler;
+    std::unique_ptr<MillingInterpreter> m_engine;
+    MillingState* m_machine = nullptr;
+    std::unique_ptr<MillingStateMachine> m_port;
+    std::function<void(int, int, int)> m_animator;
+
+    MillingExecutionState m_state = MillingExecutionState::idle;
+    // The text as loaded, once; the lines are views into it.
+    std::string m_text;
+    std::vector<std::string_view> m_lines;
+    std::vector<int> m_textLines;
+    int m_cursor = 0;
+    int m_lookAheadBase = -1;
+    bool m_singleBlock = false;
+    MillingModalState m_modal;
+    std::vector<MillingCallFrame> m_calls;
+    dialects::MillingGCodeCommand m_block;
+    dialects::MillingGCodeCommand m_lookAheadBlock;
+
+    core::Scheduler::TimerId m_runTimer = 0;
+    core::Scheduler::TimerId m_motionTicker = 0;
+    core::Scheduler::TimerId m_toolChangeTimer = 0;
+    int m_toolChangePocket = 0;
+    bool m_awaitingToolChange = false;
+    bool m_toolChangeStarted = false;
+    std::optional<std::int64_t> m_dwellUntil;
+
+    // Motion: the queue is the modal state's, consumed from m_head.
+    std::size_t m_head = 0;
+    double m_speed = 0.0;
+    double m_travelBudget = 0.0;
+    std::optional<MillingRotaryMove> m_rotary;
+    double m_rotaryProgress = 0.0;
+    double m_cutMarkDistance = 0.0;
+    double m_removedVolume = 0.0;
+    SpindleLoadMeter m_load;
+    // The vise's boxes for the stock they were built for: built again only
+    // when the stock or the vise changes, never per piece.
+    struct ViseKey {
+        MillingVise vise;
+        double width = 0, depth = 0, height = 0, originX = 0, originY = 0, originZ = 0;
+        bool operator==(const ViseKey&) const = default;
+    };
+    std::optional<ViseKey> m_viseKey;
+    std::vector<Box3> m_viseBoxes;
+
+    std::int64_t m_executedBlocks = 0;
+    int m_programEnds = 0;
+};
+
+}  // namespace dorvilex::milling

@@ -1,0 +1,204 @@
+#include "app/milling/runner/tests/RunnerFixture.h"
+
+namespace dorvilex::milling {
+namespace {
+
+using Runner = testing::RunnerFixture;
+
+TEST_F(Runner, ProgramEndRewindsAndAProgramWithoutItCompletes)
+{
+    loadAndStart("G90 G0 X10\nM30\n");
+    runToRest();
+    EXPECT_EQ(runner.state(), MillingExecutionState::loaded);
+    EXPECT_EQ(runner.cursor(), 0);
+    EXPECT_EQ(state.machineStatus().pieceCount(), 1);
+    EXPECT_EQ(runner.programEnds(), 1);
+
+    loadAndStart("G90 G0 X10\n\nG0 X20\n");
+    runToRest();
+    EXPECT_EQ(runner.state(), MillingExecutionState::completed);
+    EXPECT_NEAR(work().x, 20, 1e-9);
+    runner.start();
+    EXPECT_EQ(runner.state(), MillingExecutionState::completed) << "a completed run must be stopped first";
+    runner.stop();
+    EXPECT_EQ(runner.state(), MillingExecutionState::loaded);
+    EXPECT_EQ(runner.cursor(), 0);
+}
+
+TEST_F(Runner, ProgramStopPausesAfterItsLineAndStartResumesThere)
+{
+    loadAndStart("G90 G0 X5\nM0\nG0 X15\nM30\n");
+    runToRest();
+    EXPECT_EQ(runner.state(), MillingExecutionState::paused);
+    EXPECT_EQ(runner.cursor(), 2);
+    runner.start();
+    runToRest();
+    EXPECT_EQ(runner.state(), MillingExecutionState::loaded);
+    EXPECT_NEAR(work().x, 15, 1e-9);
+}
+
+TEST_F(Runner, SubprogramsAreFoundByNumberAndRepeated)
+{
+    struct Case {
+        const char* name;
+        const char* program;
+        double endX;
+        const char* alarm;
+    };
+    const Case cases[] = {
+        {"L repeats", "G90 G0 X0 Y0 Z5\nG91\nM98 P100 L3\nG90\nM30\nO0100\nG0 X2\nM99\n", 6, nullptr},
+        {"count in the leading digits", "G90 G0 X0 Y0 Z5\nG91\nM98 P30100\nG90\nM30\nO100\nG0 X2\nM99\n", 6,
+         nullptr},
+        {"leading zeros compare as numbers",
+         "G90 G0 X0 Y0 Z5\nM98 P12\nM30\nO0120\nG0 X9\nM99\nO0012\nG0 X4\nM99\n", 4, nullptr},
+        {"nested", "G90 G0 X0 Y0 Z5\nG91\nM98 P1\nG90\nM30\nO1\nM98 P2 L2\nM99\nO2\nG0 X1\nM99\n", 2,
+         nullptr},
+        {"missing", "G90 G0 X0 Y0 Z5\nM98 P77\nG0 X8\nM30\n", 0, "PS0014"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        alarms.clear();
+        state.machineStatus().clearAlarms();
+        runner.stop();
+        loadAndStart(c.program);
+        runToRest(20000);
+        EXPECT_NEAR(work().x, c.endX, 1e-9);
+        if (c.alarm) {
+            ASSERT_FALSE(alarms.empty());
+            EXPECT_EQ(alarms.front(), c.alarm);
+            EXPECT_EQ(runner.state(), MillingExecutionState::paused);
+            EXPECT_EQ(runner.cursor(), 1) << "the cursor stays on the M98 line";
+        } else {
+            EXPECT_TRUE(alarms.empty());
+            EXPECT_EQ(runner.state(), MillingExecutionState::loaded);
+            EXPECT_TRUE(runner.callStack().empty());
+        }
+    }
+}
+
+TEST_F(Runner, TheNinthCallLevelIsRefused)
+{
+    std::string program = "M98 P1\nM30\n";
+    for (int n = 1; n <= 9; ++n)
+        program += "O" + std::to_string(n) + "\nM98 P" + std::to_string(n + 1) + "\nM99\n";
+    program += "O10\nM99\n";
+    loadAndStart(program);
+    runToRest(5000);
+    ASSERT_EQ(alarms.size(), 1u);
+    EXPECT_EQ(alarms[0], "SW0030");
+    EXPECT_EQ(runner.callStack().size(), MillingProgramRunner::kMaxCallDepth);
+    EXPECT_EQ(runner.state(), MillingExecutionState::paused);
+}
+
+TEST_F(Runner, M99WithoutACallLoopsTheMainProgram)
+{
+    loadAndStart("G91 G0 X1\nM99\n");
+    for (int i = 0; i < 40; ++i)
+        clock.advance(core::Milliseconds(16));
+    EXPECT_EQ(runner.state(), MillingExecutionState::running);
+    EXPECT_GT(runner.executedBlocks(), 4);
+}
+
+TEST_F(Runner, DwellHoldsTheRunAfterTheMotionBeforeIt)
+{
+    loadAndStart("G90 G0 X0 Y0 Z5\nG4 P500\nG0 X1\nM30\n");
+    // Run up to the dwell: the first move ends, the G4 line is stepped.
+    while (runner.cursor() < 2)
+        clock.advance(core::Milliseconds(16));
+    const std::int64_t dwellStart = clock.monotonicMs();
+    while (runner.cursor() < 3)
+        clock.advance(core::Milliseconds(16));
+    EXPECT_GE(clock.monotonicMs() - dwellStart, 500);
+    EXPECT_LE(clock.monotonicMs() - dwellStart, 500 + 3 * 16);
+}
+
+TEST_F(Runner, ToolChangeWaitsForTheAnimationOrItsFallback)
+{
+    // Without an animation hook the change is done in the tick after its block.
+    loadAndStart("T1 M6\nM30\n");
+    clock.advance(core::Milliseconds(16));
+    EXPECT_TRUE(runner.awaitingToolChange());
+    clock.advance(core::Milliseconds(16));
+    EXPECT_FALSE(runner.awaitingToolChange());
+    EXPECT_EQ(state.toolManager().activeToolNumber(), 1);
+    runToRest();
+
+    std::vector<int> animated;
+    runner.setToolChangeAnimator([&](int from, int to, int) { animated.insert(animated.end(), {from, to}); });
+    runner.stop();
+    loadAndStart("T2 M6\nG0 X1\nM30\n");
+    for (int i = 0; i < 10; ++i)
+        clock.advance(core::Milliseconds(16));
+    EXPECT_EQ(animated, (std::vector<int>{1, 2}));
+    EXPECT_TRUE(runner.toolChangeStarted());
+    EXPECT_EQ(runner.cursor(), 1) << "the next line waits for the change";
+    clock.advance(core::Milliseconds(MillingProgramRunner::kToolChangeFallbackMs));
+    EXPECT_FALSE(runner.awaitingToolChange());
+    EXPECT_EQ(state.toolManager().activeToolNumber(), 2);
+
+    // The page's report ends it before the fallback.
+    runner.stop();
+    loadAndStart("T1 M6\nM30\n");
+    clock.advance(core::Milliseconds(32));
+    ASSERT_TRUE(runner.toolChangeStarted());
+    runner.onToolChangeDone();
+    EXPECT_EQ(state.toolManager().activeToolNumber(), 1);
+}
+
+TEST_F(Runner, SingleBlockPausesAfterEachLinesMotion)
+{
+    runner.setSingleBlock(true);
+    loadAndStart("G90 G0 X0 Y0 Z5\nG0 X10\nM30\n");
+    runToRest();
+    EXPECT_EQ(runner.state(), MillingExecutionState::paused);
+    EXPECT_EQ(runner.cursor(), 1);
+    EXPECT_EQ(runner.pendingSegmentCount(), 0u);
+    runner.start();
+    runToRest();
+    EXPECT_EQ(runner.cursor(), 2);
+    EXPECT_NEAR(work().x, 10, 1e-9);
+}
+
+TEST_F(Runner, LookAheadSeesTheFollowingLinesButNotInMdi)
+{
+    ASSERT_TRUE(runner.load("G0 X1\nG1 X2 F100\n\nG1 X3\n"));
+    EXPECT_EQ(runner.blockAt(1), nullptr) << "no line is being stepped";
+    runner.runMdi("G0 X1");
+    EXPECT_EQ(runner.blockAt(1), nullptr);
+    EXPECT_EQ(runner.lines().size(), 3u);
+    EXPECT_EQ(runner.textLineOf(2), 4) << "blank lines keep the editor's numbers";
+}
+
+TEST_F(Runner, StopAndResetEndEverything)
+{
+    loadAndStart("T1 M6\nG90 G1 X100 Y0 Z5 F100\nM30\n");
+    state.spindle().startCW();
+    for (int i = 0; i < 10; ++i)
+        clock.advance(core::Milliseconds(16));
+    ASSERT_GT(runner.pendingSegmentCount(), 0u);
+    runner.pause();
+    EXPECT_FALSE(runner.hasRunTimer());
+    EXPECT_GT(runner.pendingSegmentCount(), 0u) << "a pause keeps the queue";
+    runner.stop();
+    EXPECT_EQ(runner.pendingSegmentCount(), 0u);
+    EXPECT_FALSE(state.spindle().running());
+    EXPECT_EQ(runner.state(), MillingExecutionState::loaded);
+    runner.reset();
+    EXPECT_EQ(runner.state(), MillingExecutionState::idle);
+    EXPECT_TRUE(runner.lines().empty());
+    runner.start();
+    EXPECT_EQ(runner.state(), MillingExecutionState::idle);
+}
+
+TEST_F(Runner, MainPowerOffRefusesStart)
+{
+    ASSERT_TRUE(runner.load("G0 X1\n"));
+    state.setMainPower(false);
+    runner.start();
+    EXPECT_EQ(runner.state(), MillingExecutionState::loaded);
+    ASSERT_FALSE(state.machineStatus().alarms().empty());
+    EXPECT_EQ(state.machineStatus().alarms().back().code, "SV0420");
+}
+
+}  // namespace
+}  // namespace dorvilex::milling

@@ -1,0 +1,263 @@
+#include "tools/mill-run/MillRun.h"
+
+#include "app/core/base/Log.h"
+#include "app/core/base/Scheduler.h"
+#include "app/milling/runner/MillingProgramRunner.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+namespace dorvilex::milling {
+
+namespace {
+
+std::optional<MillingWorkZero> workZeroFromName(std::string_view name)
+{
+    for (int i = 0; i < kMillingWorkZeroCount; ++i)
+        if (valueName(static_cast<MillingWorkZero>(i)) == name)
+            return static_cast<MillingWorkZero>(i);
+    return std::nullopt;
+}
+
+std::optional<int> toolTypeIndex(const nlohmann::ordered_json& type)
+{
+    if (type.is_number_integer())
+        return type.get<int>();
+    if (type.is_string())
+        for (int i = 0; i < kMillingToolTypeCount; ++i)
+            if (valueName(static_cast<MillingToolType>(i)) == type.get<std::string>())
+                return i;
+    return std::nullopt;
+}
+
+// Six decimals: below the simulator's own resolution, and stable text.
+double rounded(double v)
+{
+    const double r = std::round(v * 1e6) / 1e6;
+    return r == 0.0 ? 0.0 : r;
+}
+
+}  // namespace
+
+std::optional<MillRunSetup> millRunSetupFromJson(const nlohmann::ordered_json& json, std::string& error)
+{
+    if (!json.is_object()) {
+        error = "the set-up is not a JSON object";
+        return std::nullopt;
+    }
+    MillRunSetup setup;
+    if (const auto it = json.find("stock"); it != json.end()) {
+        if (!it->is_object()) {
+            error = "\"stock\" is not an object";
+            return std::nullopt;
+        }
+        for (auto [key, target] :
+             {std::pair{"x", &setup.stockX}, {"y", &setup.stockY}, {"z", &setup.stockZ}}) {
+            const auto v = it->find(key);
+            if (v == it->end())
+                continue;
+            if (!v->is_number() || !(v->get<double>() >= 1.0 && v->get<double>() <= 9999.0)) {
+                error = std::string("\"stock\".\"") + key + "\" is not a size of 1 to 9999 mm";
+                return std::nullopt;
+            }
+            *target = v->get<double>();
+        }
+    }
+    if (const auto it = json.find("workZero"); it != json.end()) {
+        setup.workZero = it->is_string() ? workZeroFromName(it->get<std::string>()) : std::nullopt;
+        if (!setup.workZero) {
+            error = "\"workZero\" is not a work zero name (frontLeft, center, …)";
+            return std::nullopt;
+        }
+    }
+    if (const auto it = json.find("material"); it != json.end()) {
+        setup.material = it->is_string() ? materialFromName(it->get<std::string>()) : std::nullopt;
+        if (!setup.material) {
+            error = "\"material\" is not a material name";
+            return std::nullopt;
+        }
+    }
+    if (const auto it = json.find("tools"); it != json.end()) {
+        if (!it->is_array()) {
+            error = "\"tools\" is not a list";
+            return std::nullopt;
+        }
+        std::vector<MillingTool> tools;
+        for (std::size_t i = 0; i < it->size(); ++i) {
+            nlohmann::ordered_json record = (*it)[i];
+            const std::string where = "tools[" + std::to_string(i) + "]";
+            if (record.is_object() && record.contains("type")) {
+                const auto index = toolTypeIndex(record["type"]);
+                if (!index) {
+                    error = where + ".type is not a tool type";
+                    return std::nullopt;
+                }
+                record["type"] = *index;
+            }
+            try {
+                tools.push_back(MillingTool::fromJson(record, where));
+            } catch (const std::exception& e) {
+                error = e.what();
+                return std::nullopt;
+            }
+        }
+        setup.tools = std::move(tools);
+    }
+    return setup;
+}
+
+MillRunReport runMillProgram(const MillRunOptions& options)
+{
+    core::ManualScheduler clock;
+    MillingState state(clock);
+    state.resetSetup("");
+    const MillRunSetup& setup = options.setup;
+    if (setup.stockX || setup.stockY || setup.stockZ) {
+        const MillingWorkpiece& wp = state.workpiece();
+        state.setWorkpieceSize(setup.stockX.value_or(wp.width), setup.stockY.value_or(wp.depth),
+                               setup.stockZ.value_or(wp.height));
+    }
+    if (setup.workZero)
+        state.setWorkZero(*setup.workZero);
+    if (setup.material)
+        state.setMaterial(*setup.material);
+    if (setup.tools) {
+        for (const MillingTool& t : state.toolManager().tools())
+            state.toolManager().removeTool(t.number);
+        for (const MillingTool& t : *setup.tools)
+            state.toolManager().upsertTool(t);
+    }
+    state.clearCuts();
+
+    MillRunReport report;
+    MillingProgramRunner runner(clock);
+    runner.attach(state);
+
+    // The engine's and the runner's debug lines: wanted only for the action log.
+    std::vector<std::string>* actions = options.actionLog;
+    core::ScopedLogSink sink(
+        actions ? core::LogSink([actions](std::string_view line) { actions->emplace_back(line); })
+                : core::LogSink(&core::discardLog));
+    if (actions)
+        runner.log = [actions](std::string_view line) { actions->emplace_back(line); };
+
+    runner.onAlarm = [&report](const MillingAlarm& alarm, std::optional<int> line) {
+        MillRunAlarm entry{alarm.code, line, alarm.message};
+        (alarm.isError() ? report.alarms : report.warnings).push_back(std::move(entry));
+    };
+    // The path starts where the first move ends: the pieces of the first
+    // line that moves only carry that end point forward.
+    std::optional<int> firstMoveLine;
+    std::optional<MillRunPoint> firstMoveEnd;
+    auto include = [&report](const MillRunPoint& p) {
+        if (!report.min) {
+            report.min = p;
+            report.max = p;
+            return;
+        }
+        report.min->x = std::min(report.min->x, p.x);
+        report.min->y = std::min(report.min->y, p.y);
+        report.min->z = std::min(report.min->z, p.z);
+        report.max->x = std::max(report.max->x, p.x);
+        report.max->y = std::max(report.max->y, p.y);
+        report.max->z = std::max(report.max->z, p.z);
+    };
+    runner.onSegment = [&](const MillingMotionSegment& s) {
+        const Point3 o = state.workOffsets().active().vector;
+        const MillRunPoint p{s.x - o.x, s.y - o.y, s.z - o.z, 0.0, 0.0};
+        const int line = runner.modal().lineIndex;
+        if (!firstMoveLine)
+            firstMoveLine = line;
+        if (!report.min && line == *firstMoveLine) {
+            firstMoveEnd = p;
+            return;
+        }
+        if (!report.min && firstMoveEnd)
+            include(*firstMoveEnd);
+        include(p);
+    };
+
+    runner.load(options.programText);
+    const std::int64_t startMs = clock.monotonicMs();
+    runner.start();
+    std::int64_t ticks = 0;
+    while (runner.state() == MillingExecutionState::running && ticks < options.maxSteps) {
+        // Moves at once: the line's pieces are all completed before the tick
+        // that would animate them, so each line still takes one tick.
+        if (!options.animate && runner.pendingSegmentCount() > 0)
+            runner.flushMotion();
+        clock.advance(core::Milliseconds(MillingProgramRunner::kTickMs));
+        ++ticks;
+    }
+    if (!report.min && firstMoveEnd)
+        include(*firstMoveEnd);
+    report.simulatedMs = clock.monotonicMs() - startMs;
+    report.blocks = runner.executedBlocks();
+    const bool ended = runner.programEnds() > 0;
+    if (state.machineStatus().hasErrorAlarm())
+        report.status = "alarm";
+    else if (ended)
+        report.status = "completed";
+    else
+        report.status = "paused";
+
+    const Point3 o = state.workOffsets().active().vector;
+    const ToolPose& pose = state.toolPosition();
+    report.final = {pose.x - o.x, pose.y - o.y, pose.z - o.z, state.axes().a(), state.axes().b()};
+
+    const HeightMap& map = state.workpiece().heightMap();
+    const auto [lo, hi] = std::minmax_element(map.heights().begin(), map.heights().end());
+    report.stockMinZ = lo == map.heights().end() ? map.topZ() : *lo;
+    report.stockMaxZ = hi == map.heights().end() ? map.topZ() : *hi;
+    report.removedMm3 = map.removedVolume();
+    if (options.heightMapCsv) {
+        std::ostringstream out;
+        out.imbue(std::locale::classic());
+        for (int j = 0; j < map.ny(); ++j)
+            for (int i = 0; i < map.nx(); ++i)
+                out << rounded(map.ox() + (i + 0.5) * map.step()) << ','
+                    << rounded(map.oy() + (j + 0.5) * map.step()) << ',' << rounded(map.cell(i, j)) << '\n';
+        *options.heightMapCsv = out.str();
+    }
+    return report;
+}
+
+nlohmann::ordered_json toJson(const MillRunReport& report)
+{
+    auto alarms = [](const std::vector<MillRunAlarm>& list) {
+        auto out = nlohmann::ordered_json::array();
+        for (const MillRunAlarm& a : list) {
+            nlohmann::ordered_json entry;
+            entry["code"] = a.code;
+            entry["line"] = a.line ? nlohmann::ordered_json(*a.line) : nlohmann::ordered_json();
+            entry["text"] = a.text;
+            out.push_back(std::move(entry));
+        }
+        return out;
+    };
+    nlohmann::ordered_json j;
+    j["status"] = report.status;
+    j["alarms"] = alarms(report.alarms);
+    j["warnings"] = alarms(report.warnings);
+    j["blocks"] = report.blocks;
+    j["simulated_ms"] = report.simulatedMs;
+    j["final"] = {{"x", rounded(report.final.x)},
+                  {"y", rounded(report.final.y)},
+                  {"z", rounded(report.final.z)},
+                  {"a", rounded(report.final.a)},
+                  {"b", rounded(report.final.b)}};
+    if (report.min && report.max) {
+        j["extents"] = {{"x", {rounded(report.min->x), rounded(report.max->x)}},
+                        {"y", {rounded(report.min->y), rounded(report.max->y)}},
+                        {"z", {rounded(report.min->z), rounded(report.max->z)}}};
+    } else {
+        j["extents"] = nullptr;
+    }
+    j["stock"] = {{"min_z", rounded(report.stockMinZ)},
+                  {"max_z", rounded(report.stockMaxZ)},
+                  {"removed_mm3", std::round(report.removedMm3 * 1000.0) / 1000.0}};
+    return j;
+}
+
+}  // namespace dorvilex::milling

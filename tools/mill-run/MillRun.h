@@ -1,0 +1,71 @@
+#pragma once
+
+#include "app/milling/machine/MillingTooling.h"
+#include "app/milling/machine/MillingTypes.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace dorvilex::milling {
+
+/// The operator's set-up before the run; every value optional over the
+/// default set-up of the milling screen.
+struct MillRunSetup {
+    std::optional<double> stockX, stockY, stockZ;
+    std::optional<MillingWorkZero> workZero;
+    std::optional<MillingMaterialType> material;
+    /// Replaces the tool table when given.
+    std::optional<std::vector<MillingTool>> tools;
+};
+
+/// {"stock": {"x", "y", "z"}, "workZero": name, "material": name, "tools": [tool records, "type" by
+/// index or name]}; a clear message in error for anything else.
+std::optional<MillRunSetup> millRunSetupFromJson(const nlohmann::ordered_json& json, std::string& error);
+
+struct MillRunOptions {
+    MillRunSetup setup;
+    std::string programText;
+    /// Bounds a program that never ends: the run stops after this many 16 ms ticks.
+    std::int64_t maxSteps = 50'000'000;
+    /// The motion replayed tick by tick as the screen shows it; off, each
+    /// line's pieces are completed at once.
+    bool animate = false;
+    /// When set, the debug lines of the engine and the runner, one each.
+    std::vector<std::string>* actionLog = nullptr;
+    /// When set, the height map as CSV rows "x,y,z".
+    std::string* heightMapCsv = nullptr;
+};
+
+struct MillRunAlarm {
+    std::string code;
+    std::optional<int> line;
+    std::string text;
+};
+
+struct MillRunPoint {
+    double x = 0.0, y = 0.0, z = 0.0, a = 0.0, b = 0.0;
+};
+
+struct MillRunReport {
+    std::string status;
+    std::vector<MillRunAlarm> alarms;
+    std::vector<MillRunAlarm> warnings;
+    std::int64_t blocks = 0;
+    std::int64_t simulatedMs = 0;
+    MillRunPoint final;
+    /// Over the tool tip's path in work coordinates from the end of the first piece; none without motion.
+    std::optional<MillRunPoint> min, max;
+    double stockMinZ = 0.0, stockMaxZ = 0.0, removedMm3 = 0.0;
+};
+
+/// Loads the text as the MEM key does and runs it on the simulated mill on a
+/// manual clock until it ends, pauses or raises an alarm.
+MillRunReport runMillProgram(const MillRunOptions& options);
+
+nlohmann::ordered_json toJson(const MillRunReport& report);
+
+}  // namespace dorvilex::milling

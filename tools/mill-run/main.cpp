@@ -1,0 +1,110 @@
+// mill-run PROGRAM [--setup FILE] [--dialect NAME] [--max-steps N] [--animate] [--actions] [--heightmap FILE]
+//
+// Runs a milling program headless on the simulated mill and prints one JSON
+// object (see MillRun.h); --animate replays the motion tick by tick as the
+// screen does; --actions prints the engine's and the runner's log lines
+// instead; --heightmap writes the stock's grid as CSV rows x,y,z.
+#include "tools/mill-run/MillRun.h"
+
+#include <charconv>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <string_view>
+
+namespace {
+
+using namespace dorvilex;
+
+bool readFile(const std::string& path, std::string& text)
+{
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in)
+        return false;
+    const std::streamoff size = in.tellg();
+    if (size < 0)
+        return false;
+    text.resize(static_cast<std::size_t>(size));
+    in.seekg(0);
+    return static_cast<bool>(in.read(text.data(), size));
+}
+
+int usage(const std::string& problem)
+{
+    std::cerr
+        << "mill-run: " << problem << "\n"
+        << "usage: mill-run PROGRAM [--setup FILE] [--dialect iso] [--max-steps N] [--animate] [--actions]"
+           " [--heightmap FILE]\n"
+           "       only the ISO dialect is available; Heidenhain, Okuma, PAL and Siemens programs are not\n";
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::string program;
+    std::string heightMapPath;
+    bool actions = false;
+    milling::MillRunOptions options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--setup" && hasValue) {
+            std::string text;
+            if (!readFile(argv[++i], text))
+                return usage("cannot read " + std::string(argv[i]));
+            const auto json = nlohmann::ordered_json::parse(text, nullptr, false);
+            if (json.is_discarded())
+                return usage(std::string(argv[i]) + " is not JSON");
+            std::string error;
+            const auto setup = milling::millRunSetupFromJson(json, error);
+            if (!setup)
+                return usage(std::string(argv[i]) + ": " + error);
+            options.setup = *setup;
+        } else if (arg == "--dialect" && hasValue) {
+            const std::string_view name = argv[++i];
+            if (name != "iso" && name != "fanuc")
+                return usage("dialect " + std::string(name) + " not available");
+        } else if (arg == "--max-steps" && hasValue) {
+            const std::string_view text = argv[++i];
+            const auto parsed = std::from_chars(text.data(), text.data() + text.size(), options.maxSteps);
+            if (parsed.ec != std::errc() || parsed.ptr != text.data() + text.size() || options.maxSteps < 1)
+                return usage("--max-steps needs a positive whole number");
+        } else if (arg == "--heightmap" && hasValue) {
+            heightMapPath = argv[++i];
+        } else if (arg == "--animate") {
+            options.animate = true;
+        } else if (arg == "--actions") {
+            actions = true;
+        } else if (!arg.empty() && arg.front() != '-' && program.empty()) {
+            program = std::string(arg);
+        } else {
+            return usage("unexpected argument " + std::string(arg));
+        }
+    }
+    if (program.empty())
+        return usage("no program file");
+    if (!readFile(program, options.programText))
+        return usage("cannot read " + program);
+
+    std::vector<std::string> log;
+    if (actions)
+        options.actionLog = &log;
+    std::string csv;
+    if (!heightMapPath.empty())
+        options.heightMapCsv = &csv;
+    const milling::MillRunReport report = milling::runMillProgram(options);
+    if (!heightMapPath.empty()) {
+        std::ofstream out(heightMapPath, std::ios::binary | std::ios::trunc);
+        if (!(out << csv))
+            return usage("cannot write " + heightMapPath);
+    }
+    if (actions) {
+        for (const auto& line : log)
+            std::cout << line << "\n";
+    } else {
+        std::cout << milling::toJson(report).dump(2) << "\n";
+    }
+    return 0;
+}

@@ -1,0 +1,75 @@
+// Every folder of tests/cases/milling holds program.nc and expected.json: the
+// program runs headless both ways, its pieces completed at once and animated
+// tick by tick, and both reports must equal expected.json apart from the
+// simulated time, which only the animated run spends. A case may bring the
+// operator's set-up in setup.json.
+#include "tools/mill-run/MillRun.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace dorvilex::milling {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+std::vector<std::string> caseNames()
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(MILL_CASES_DIR))
+        if (entry.is_directory() && fs::exists(entry.path() / "program.nc"))
+            names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+nlohmann::ordered_json reportOf(const fs::path& folder, bool animate)
+{
+    MillRunOptions options;
+    options.programText = readText(folder / "program.nc");
+    options.animate = animate;
+    options.maxSteps = 2'000'000;
+    if (fs::exists(folder / "setup.json")) {
+        std::string error;
+        const auto setup
+            = millRunSetupFromJson(nlohmann::ordered_json::parse(readText(folder / "setup.json")), error);
+        EXPECT_TRUE(setup) << error;
+        if (setup)
+            options.setup = *setup;
+    }
+    nlohmann::ordered_json json = toJson(runMillProgram(options));
+    json.erase("simulated_ms");
+    return json;
+}
+
+class MillGoldenCase : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(MillGoldenCase, BothWaysMatchTheExpectedReport)
+{
+    const fs::path folder = fs::path(MILL_CASES_DIR) / GetParam();
+    const auto expected = nlohmann::ordered_json::parse(readText(folder / "expected.json"));
+    const auto atOnce = reportOf(folder, false);
+    EXPECT_EQ(atOnce.dump(2), expected.dump(2)) << "moves at once";
+    const auto animated = reportOf(folder, true);
+    EXPECT_EQ(animated.dump(2), expected.dump(2)) << "animated";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MillGoldenCase, ::testing::ValuesIn(caseNames()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+}  // namespace
+}  // namespace dorvilex::milling

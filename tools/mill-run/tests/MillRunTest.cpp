@@ -1,0 +1,126 @@
+#include "tools/mill-run/MillRun.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace dorvilex::milling {
+namespace {
+
+MillRunReport run(const std::string& program, bool animate = false, MillRunSetup setup = {})
+{
+    MillRunOptions options;
+    options.programText = program;
+    options.animate = animate;
+    options.setup = std::move(setup);
+    options.maxSteps = 200000;
+    return runMillProgram(options);
+}
+
+TEST(MillRun, StatusFollowsHowTheProgramEnded)
+{
+    struct Case {
+        const char* program;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"G90 G0 X10 Y10 Z20\nM30\n", "completed"}, {"G90 G0 X10 Y10 Z20\nM2\n", "completed"},
+        {"G90 G0 X10 Y10 Z20\n", "paused"},         {"G90 G0 X10\nM0\nG0 X20\nM30\n", "paused"},
+        {"G90 G0 X10\nG65 P9000\nM30\n", "alarm"},  {"G90 G0 X10 Y10 Z20\nM98 P55\nM30\n", "alarm"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        const MillRunReport report = run(c.program);
+        EXPECT_EQ(report.status, c.status);
+        if (report.status == std::string("alarm")) {
+            ASSERT_FALSE(report.alarms.empty());
+            EXPECT_EQ(report.alarms[0].line, 2) << "the editor's line of the refused block";
+        }
+    }
+}
+
+TEST(MillRun, ExtentsAreWorkCoordinatesFromTheFirstMovesEnd)
+{
+    const MillRunReport report = run("\nT1 M6\nG90 G54 G0 X-10 Y5 Z50\nG0 Z10\nG1 X30 F2000\nG0 Z50\nM30\n");
+    ASSERT_TRUE(report.min && report.max);
+    EXPECT_NEAR(report.min->x, -10, 1e-9);
+    EXPECT_NEAR(report.max->x, 30, 1e-9);
+    EXPECT_NEAR(report.min->y, 5, 1e-9);
+    EXPECT_NEAR(report.max->y, 5, 1e-9);
+    EXPECT_NEAR(report.min->z, 10, 1e-9);
+    EXPECT_NEAR(report.max->z, 50, 1e-9) << "the machine's home above is not part of the path";
+    EXPECT_NEAR(report.final.x, 30, 1e-9);
+    EXPECT_NEAR(report.final.z, 50, 1e-9);
+    EXPECT_EQ(report.blocks, 6);
+}
+
+TEST(MillRun, SetUpPlacesTheStockAndTheTools)
+{
+    const auto json = nlohmann::ordered_json::parse(R"({"stock": {"x": 100, "y": 80, "z": 40},
+        "workZero": "frontLeft", "material": "aluminum",
+        "tools": [{"number": 1, "type": "faceMill", "diameter": 50, "length": 60, "flutes": 5,
+                   "fluteLength": 30, "tipAngle": 118, "description": "face mill"},
+                  {"number": 2, "type": 4, "diameter": 8}]})");
+    std::string error;
+    const auto setup = millRunSetupFromJson(json, error);
+    ASSERT_TRUE(setup) << error;
+    ASSERT_TRUE(setup->tools);
+    EXPECT_EQ((*setup->tools)[0].type, MillingToolType::faceMill);
+    EXPECT_EQ((*setup->tools)[1].type, MillingToolType::drillBit);
+
+    // Facing 1 mm off the front-left-zeroed top, a 50 mm wide strip: the map's top drops by 1.
+    const MillRunReport report
+        = run("T1 M6\nS2000 M3\nG90 G0 X-30 Y25 Z5\nG1 Z-1 F800\nG1 X130\nG0 Z50\nM30\n", false, *setup);
+    EXPECT_EQ(report.status, "completed");
+    EXPECT_NEAR(report.stockMaxZ, 0, 1e-6);
+    EXPECT_NEAR(report.stockMinZ, -1, 1e-6);
+    EXPECT_NEAR(report.removedMm3, 100 * 50 * 1.0, 100 * 50 * 0.03);
+
+    for (const char* bad : {R"({"workZero": "middle"})", R"({"stock": {"x": 0}})",
+                            R"({"tools": [{"type": "spoon"}]})", R"([1, 2])"}) {
+        SCOPED_TRACE(bad);
+        std::string why;
+        EXPECT_FALSE(millRunSetupFromJson(nlohmann::ordered_json::parse(bad), why));
+        EXPECT_FALSE(why.empty());
+    }
+}
+
+TEST(MillRun, HeightMapCsvGivesCellCentresInWorkCoordinates)
+{
+    MillRunOptions options;
+    options.programText = "M30\n";
+    std::string csv;
+    options.heightMapCsv = &csv;
+    MillRunSetup setup;
+    setup.stockX = 10;
+    setup.stockY = 4;
+    setup.stockZ = 20;
+    setup.workZero = MillingWorkZero::frontLeft;
+    options.setup = setup;
+    runMillProgram(options);
+    std::istringstream in(csv);
+    std::string first;
+    std::getline(in, first);
+    double x = 0, y = 0, z = 0;
+    char c1 = 0, c2 = 0;
+    std::istringstream(first) >> x >> c1 >> y >> c2 >> z;
+    EXPECT_GT(x, 0);
+    EXPECT_LT(x, 1);
+    EXPECT_GT(y, 0);
+    EXPECT_EQ(z, 0) << "the top face at the work zero";
+}
+
+TEST(MillRun, AnimatedAndAtOnceRunsAgree)
+{
+    const std::string program
+        = "T1 M6\nS3000 M3\nG90 G0 X0 Y0 Z5\nG1 Z-2 F500\nG2 X10 Y0 I5 J0\nG3 X0 Y0 R5\n"
+          "G0 Z5\nG81 X-10 Y-10 Z-5 R2 F200\nX-20\nG80\nM30\n";
+    const auto a = toJson(run(program, false));
+    const auto b = toJson(run(program, true));
+    for (const char* key : {"status", "alarms", "blocks", "final", "extents", "stock"})
+        EXPECT_EQ(a[key].dump(), b[key].dump()) << key;
+    EXPECT_GT(b["simulated_ms"].get<std::int64_t>(), a["simulated_ms"].get<std::int64_t>());
+}
+
+}  // namespace
+}  // namespace dorvilex::milling
