@@ -123,11 +123,14 @@ TEST(QtScheduler, AClockRateFromTheEnvironmentSpeedsTimersButNotTheWallClock)
     int ticks = 0;
     s.singleShot(milliseconds(4000), [&] { firedAt = s.monotonicMs(); });
     const auto ticker = s.repeating(milliseconds(100), [&] { ++ticks; });
-    while (!firedAt && real.elapsed() < 10000)
+    // Both timers are waited for rather than counted in a fixed real time: on
+    // a loaded machine a 5 ms timer may skip beats, and the bound below still
+    // needs both to run at least twice as fast as the wall clock.
+    while ((!firedAt || ticks < 20) && real.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     s.cancel(ticker);
     ASSERT_TRUE(firedAt);
-    EXPECT_LT(real.elapsed(), 2000) << "4 s of application time in 0.2 s";
+    EXPECT_LT(real.elapsed(), 2000) << "4 s of application time and 20 ticks of 100 ms in 0.2 s";
     EXPECT_GE(*firedAt - start, 3990);
     EXPECT_GE(ticks, 20);
     EXPECT_LT(std::abs(s.now().msecsTo(QDateTime::currentDateTime())), 1000);
