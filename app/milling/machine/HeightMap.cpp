@@ -261,11 +261,28 @@ bool HeightMap::cutSegment(const cnc::ToolEnvelope* envelope, MillingToolType ty
     const double dx = x1 - x0, dy = y1 - y0;
     const double len2 = dx * dx + dy * dy;
     const bool point = std::sqrt(len2) < 1e-6;
+    // Cells already at or below the lowest point the cutter reaches on this
+    // move cannot be cut deeper: on a pass over cut ground they are most of
+    // the cells, and they are left before any distance work. Only cutters
+    // whose profile never dips below their tip qualify. The floor is the
+    // lowest value the depth below can take as computed (it is monotone in q,
+    // and the profile adds nothing negative), so the result is the same.
+    const bool cone = type == MillingToolType::chamferMill || type == MillingToolType::drillBit;
+    const bool profileAboveTip
+        = type != MillingToolType::parabolicMill && (!cone || (tipAngle > 0.0 ? tipAngle : 90.0) < 180.0);
+    const double untouchedAtOrBelow = profileAboveTip ? std::max(std::min(z0, z0 + (z1 - z0)), m_bottomZ)
+                                                      : -std::numeric_limits<double>::infinity();
+    // The distance is compared squared first, with a margin, so that only
+    // cells near the rim pay for the exact test.
+    const double reach2 = radius * radius * (1.0 + 1e-9);
     double removed = 0.0;
     int ci0 = m_nx, ci1 = -1, cj0 = m_ny, cj1 = -1;
     for (int j = r0; j <= r1; ++j) {
         const double cy = (j + 0.5) * m_step + m_oy;
         for (int i = c0; i <= c1; ++i) {
+            float& cell = m_heights[index(i, j)];
+            if (cell <= untouchedAtOrBelow)
+                continue;
             const double cx = (i + 0.5) * m_step + m_ox;
             double q;
             if (point)
@@ -273,13 +290,15 @@ bool HeightMap::cutSegment(const cnc::ToolEnvelope* envelope, MillingToolType ty
             else
                 q = std::clamp(((cx - x0) * dx + (cy - y0) * dy) / len2, 0.0, 1.0);
             const double px = x0 + q * dx, py = y0 + q * dy;
-            const double d = std::hypot(cx - px, cy - py);
+            const double ex = cx - px, ey = cy - py;
+            if (ex * ex + ey * ey > reach2)
+                continue;
+            const double d = std::hypot(ex, ey);
             if (d > radius)
                 continue;
             double z
                 = z0 + q * (z1 - z0) + cutterProfileHeight(type, envelope, d, radius, cornerRadius, tipAngle);
             z = std::max(z, m_bottomZ);
-            float& cell = m_heights[index(i, j)];
             if (z < cell) {
                 removed += cell - z;
                 cell = asFloat(z);
