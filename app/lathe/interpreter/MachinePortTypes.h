@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/cnc/types/AlarmSeverity.h"
+
 #include <string_view>
 
 // The words the engine and the machine model share across the machine port:
@@ -7,7 +9,7 @@
 // keeps the alarm records and cuts the passes.
 namespace dorvilex::lathe {
 
-enum class AlarmSeverity { error, warning };
+using AlarmSeverity = cnc::AlarmSeverity;
 
 // The position of each value picks its display code (alarmCodeText): append
 // nothing in between. The order gives the codes the milling machine uses for

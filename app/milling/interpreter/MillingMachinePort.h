@@ -11,6 +11,8 @@
 
 namespace dorvilex::milling {
 
+using MillingAlarmSeverity = cnc::AlarmSeverity;
+
 // What the interpreter reads of the machine configuration.
 struct MillingPortConfig {
     double travelX = 500.0;

@@ -15,6 +15,8 @@ class Scheduler;
 
 namespace dorvilex::milling {
 
+using MillingAlarmSeverity = cnc::AlarmSeverity;
+
 struct MillingAlarm {
     std::string code;  // "SV0414", "SW0020", "PS0014", "ALM", "WARN", …
     std::string message;  // translated, arguments filled in
