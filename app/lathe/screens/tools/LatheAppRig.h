@@ -28,7 +28,7 @@
 
 #include <memory>
 
-namespace dorvilex::tools {
+namespace dorvilex::lathe::screens {
 
 // The application as a user starts it, as far as the lathe: the real root
 // with its splash, legal pages and home (a plain box where the 3D showcase
@@ -36,13 +36,13 @@ namespace dorvilex::tools {
 // opens the lathe from the header. Shared by the lathe's walkthrough tools.
 class LatheAppRig {
 public:
-    LatheAppRig(ShotHome& home, core::Scheduler& clock, QSize size)
+    LatheAppRig(tools::ShotHome& home, core::Scheduler& clock, QSize size)
         : m_db(home.databasePath()),
           m_reporter(clock),
           m_services(dorvilex::testing::servicesOver(clock, home.prefs(), m_reporter)),
           m_launcher(m_services.scheduler, &m_reporter, nullptr)
     {
-        viewer::setViewerAssetRoots(sourceAssets(), threeRoot());
+        viewer::setViewerAssetRoots(tools::sourceAssets(), tools::threeRoot());
         ui::setQuitHandler([] {});
         m_services.translator
             = [](const QString& key, const core::TrArgs& args) { return core::tr(key, args); };
@@ -53,8 +53,8 @@ public:
                                           lathe::latheServices(m_services));
         });
         m_launcher.setPageBuilder(shell::SimMachine::lathe, [this]() -> QWidget* {
-            return new lathe::screens::TornioLauncherPage(
-                m_services, viewer::applicationViewerContext(m_services), std::nullopt);
+            return new TornioLauncherPage(m_services, viewer::applicationViewerContext(m_services),
+                                          std::nullopt);
         });
         ui::headerHooks().simulators[QStringLiteral("tornio")]
             = [this](QWidget* v) { m_launcher.openLatheSimulator(v); };
@@ -65,7 +65,7 @@ public:
         options.menuBarBuilder = [this] {
             shell::DesktopMenuBar::Options o;
             o.tools = &m_tools;
-            o.window = std::make_unique<StillWindow>();
+            o.window = std::make_unique<tools::StillWindow>();
             return new shell::DesktopMenuBar(std::move(o));
         };
         options.homeBuilder = [this] {
@@ -89,25 +89,26 @@ public:
     shell::HomeScreen* reachHome(int legalWaitMs = 60000)
     {
         auto* splash = m_root->findChild<shell::SplashScreen*>("splashScreen");
-        waitFor([&] { return m_root->findChild<shell::LegalPage*>() != nullptr || splash->hasError(); },
-                legalWaitMs);
+        tools::waitFor(
+            [&] { return m_root->findChild<shell::LegalPage*>() != nullptr || splash->hasError(); },
+            legalWaitMs);
         for (int i = 0; i < 2; ++i) {
             if (auto* page = m_root->findChild<shell::LegalPage*>())
                 page->accept();
-            settle(300);
+            tools::settle(300);
         }
-        waitFor([&] { return splash->currentView() == shell::SplashScreen::View::home; }, 10000);
+        tools::waitFor([&] { return splash->currentView() == shell::SplashScreen::View::home; }, 10000);
         return m_root->findChild<shell::HomeScreen*>();
     }
 
     // The lathe from the header's entry, once its screen has started; null
     // when it never did.
-    lathe::screens::DesktopLatheScreen* openLathe(shell::HomeScreen& home)
+    DesktopLatheScreen* openLathe(shell::HomeScreen& home)
     {
         home.findChild<ui::CncAppBar*>()->activate(QStringLiteral("tornio"));
-        lathe::screens::DesktopLatheScreen* screen = nullptr;
-        waitFor([&] {
-            screen = m_root->findChild<lathe::screens::DesktopLatheScreen*>();
+        DesktopLatheScreen* screen = nullptr;
+        tools::waitFor([&] {
+            screen = m_root->findChild<DesktopLatheScreen*>();
             return screen && screen->started();
         });
         return screen && screen->started() ? screen : nullptr;
@@ -122,4 +123,4 @@ private:
     std::unique_ptr<shell::RootApp> m_root;
 };
 
-}  // namespace dorvilex::tools
+}  // namespace dorvilex::lathe::screens

@@ -109,7 +109,7 @@ int main(int argc, char** argv)
     // The walk loads the demo itself: no offer over its pictures.
     prefs.setString("demo_offer_lathe_v1", "done");
     FastClock clock(core::defaultScheduler());
-    tools::LatheAppRig rig(home, clock, {width, height});
+    lathe::screens::LatheAppRig rig(home, clock, {width, height});
     shell::RootApp& root = rig.root();
 
     shell::HomeScreen* homeScreen = rig.reachHome();

@@ -74,7 +74,7 @@ int main(int argc, char** argv)
         prefs.setString("demo_ripresa_lathe_v1",
                         QStringLiteral("memory|%1|0")
                             .arg(QDateTime::currentDateTime().addSecs(-60).toString(Qt::ISODateWithMs)));
-    tools::LatheAppRig rig(home, core::defaultScheduler(), {width, height});
+    lathe::screens::LatheAppRig rig(home, core::defaultScheduler(), {width, height});
     shell::RootApp& root = rig.root();
     const QString prefix = out + "/lathe_" + lang + "_" + theme + "_" + QString::number(width) + "_";
     int step = 0;

@@ -77,7 +77,7 @@ int main(int argc, char** argv)
     tools::ShotHome home(*args, {.storeChoices = true});
     // The walk loads the demo itself: no offer over its pictures.
     home.prefs().setString("demo_offer_lathe_v1", "done");
-    tools::LatheAppRig rig(home, core::defaultScheduler(), size);
+    lathe::screens::LatheAppRig rig(home, core::defaultScheduler(), size);
     shell::RootApp& root = rig.root();
     const QString prefix = out + "/panel_" + lang + "_" + theme + "_" + QString::number(width) + "_";
     int step = 0;
