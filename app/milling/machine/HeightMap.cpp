@@ -12,6 +12,8 @@
 #include <cstring>
 #include <limits>
 #include <numbers>
+#include <tuple>
+#include <utility>
 
 namespace dorvilex::milling {
 
@@ -99,6 +101,7 @@ HeightMap HeightMap::forBlock(double width, double depth, double height, double 
 void HeightMap::setCell(int i, int j, float z)
 {
     m_heights[index(i, j)] = z;
+    forgetLastCut();
     widenDirty(i, i, j, j);
 }
 
@@ -136,6 +139,7 @@ void HeightMap::widenDirty(int i0, int i1, int j0, int j1)
 void HeightMap::reset()
 {
     std::fill(m_heights.begin(), m_heights.end(), asFloat(m_topZ));
+    forgetLastCut();
     ++m_version;
     markAllDirty();
 }
@@ -231,15 +235,63 @@ std::optional<double> HeightMap::sampleAround(double x, double y, double radius)
     return best;
 }
 
+namespace {
+
+// Where a row of the grid crosses a set of points, in absolute X.
+struct Span {
+    double lo = std::numeric_limits<double>::infinity();
+    double hi = -std::numeric_limits<double>::infinity();
+    bool empty() const { return !(lo <= hi); }
+    void hull(Span o)
+    {
+        if (o.empty())
+            return;
+        lo = std::min(lo, o.lo);
+        hi = std::max(hi, o.hi);
+    }
+};
+
+Span diskRow(double cx, double cy, double r, double y)
+{
+    const double h = r * r - (y - cy) * (y - cy);
+    if (!(h >= 0.0))
+        return {};
+    const double w = std::sqrt(h);
+    return {cx - w, cx + w};
+}
+
+Span sorted(double a, double b) { return a <= b ? Span{a, b} : Span{b, a}; }
+
+constexpr Span kWholeRow{-std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
+
+Span meet(Span a, Span b) { return {std::max(a.lo, b.lo), std::min(a.hi, b.hi)}; }
+
+}  // namespace
+
 bool HeightMap::cutSegment(const cnc::ToolEnvelope* envelope, MillingToolType type, double cornerRadius,
                            double radius, double tipAngle, double x0, double x1, double y0, double y1,
                            double z0, double z1)
 {
     m_lastRemovedVolume = 0.0;
+    const LastCut previous = m_lastCut;
+    m_lastCut.valid = false;
     if (!(radius > 0.0))
         return false;
-    if (std::min(z0, z1) >= m_topZ)
+    // Only cutters whose profile rises monotonically from their tip qualify
+    // for the shortcuts below.
+    const bool cone = type == MillingToolType::chamferMill || type == MillingToolType::drillBit;
+    const bool profileAboveTip
+        = type != MillingToolType::parabolicMill && (!cone || (tipAngle > 0.0 ? tipAngle : 90.0) < 180.0);
+    const bool endsKnown = profileAboveTip && std::isfinite(x1) && std::isfinite(y1) && std::isfinite(z1)
+                           && (z0 == z1 || (x0 == x1 && y0 == y1));
+    auto remember = [&] {
+        if (endsKnown)
+            m_lastCut = {true, type, radius, cornerRadius, tipAngle, x1, y1, z1};
+    };
+    if (std::min(z0, z1) >= m_topZ) {
+        remember();
         return false;
+    }
     std::optional<cnc::ToolEnvelope> own;
     if (type == MillingToolType::parabolicMill && !envelope) {
         own.emplace(2.0 * radius, cornerRadius, 8.0 * radius);
@@ -251,8 +303,12 @@ bool HeightMap::cutSegment(const cnc::ToolEnvelope* envelope, MillingToolType ty
     const double cHi = std::ceil((std::max(x0, x1) + radius - m_ox) / m_step);
     const double rLo = std::floor((std::min(y0, y1) - radius - m_oy) / m_step);
     const double rHi = std::ceil((std::max(y0, y1) + radius - m_oy) / m_step);
-    if (!(cLo <= cHi && rLo <= rHi) || cHi < 0.0 || rHi < 0.0 || cLo > m_nx - 1 || rLo > m_ny - 1)
+    if (!(cLo <= cHi && rLo <= rHi))
         return false;
+    if (cHi < 0.0 || rHi < 0.0 || cLo > m_nx - 1 || rLo > m_ny - 1) {
+        remember();
+        return false;
+    }
     const int c0 = static_cast<int>(std::max(cLo, 0.0));
     const int c1 = static_cast<int>(std::min(cHi, m_nx - 1.0));
     const int r0 = static_cast<int>(std::max(rLo, 0.0));
@@ -260,55 +316,118 @@ bool HeightMap::cutSegment(const cnc::ToolEnvelope* envelope, MillingToolType ty
 
     const double dx = x1 - x0, dy = y1 - y0;
     const double len2 = dx * dx + dy * dy;
-    const bool point = std::sqrt(len2) < 1e-6;
+    const double len = std::sqrt(len2);
+    const bool point = len < 1e-6;
     // Cells already at or below the lowest point the cutter reaches on this
     // move cannot be cut deeper: on a pass over cut ground they are most of
-    // the cells, and they are left before any distance work. Only cutters
-    // whose profile never dips below their tip qualify. The floor is the
+    // the cells, and they are left before any distance work. The floor is the
     // lowest value the depth below can take as computed (it is monotone in q,
     // and the profile adds nothing negative), so the result is the same.
-    const bool cone = type == MillingToolType::chamferMill || type == MillingToolType::drillBit;
-    const bool profileAboveTip
-        = type != MillingToolType::parabolicMill && (!cone || (tipAngle > 0.0 ? tipAngle : 90.0) < 180.0);
     const double untouchedAtOrBelow = profileAboveTip ? std::max(std::min(z0, z0 + (z1 - z0)), m_bottomZ)
                                                       : -std::numeric_limits<double>::infinity();
-    // The distance is compared squared first, with a margin, so that only
-    // cells near the rim pay for the exact test.
-    const double reach2 = radius * radius * (1.0 + 1e-9);
+    // A piece that starts where the last one ended, with the same cutter at
+    // the same height, finds the cells around its start already cut to the
+    // profile there. Cells whose nearest point of this piece is its start get
+    // exactly that depth again, so they are skipped; under a flat cutter that
+    // does not go down, so is the whole disk. Only the crescent the piece
+    // newly sweeps is visited.
+    const bool chained = !point && profileAboveTip && previous.valid && previous.x == x0 && previous.y == y0
+                         && previous.z == z0 && previous.type == type && previous.radius == radius
+                         && previous.cornerRadius == cornerRadius && previous.tipAngle == tipAngle;
+    const bool flatDisk
+        = chained && z1 >= z0
+          && cutterProfileHeight(type, envelope, radius, radius, cornerRadius, tipAngle) == 0.0;
+    const double reach = radius * (1.0 + 1e-9);
+    const double reach2 = reach * reach;
+    const double reachLen = reach * len;
+    const double invDx = dx != 0.0 ? 1.0 / dx : 0.0, invDy = dy != 0.0 ? 1.0 / dy : 0.0;
+    const double invStep = 1.0 / m_step;
+    // Column indices whose centres lie in a span, clamped to [lo, hi].
+    auto columns = [&](Span s, int lo, int hi) -> std::pair<int, int> {
+        if (s.empty())
+            return {hi + 1, hi};
+        const double a = std::ceil((s.lo - m_ox) * invStep - 0.5);
+        const double b = std::floor((s.hi - m_ox) * invStep - 0.5);
+        return {static_cast<int>(std::clamp(a, lo - 1.0, hi + 1.0)),
+                static_cast<int>(std::clamp(b, lo - 1.0, hi + 1.0))};
+    };
     double removed = 0.0;
     int ci0 = m_nx, ci1 = -1, cj0 = m_ny, cj1 = -1;
     for (int j = r0; j <= r1; ++j) {
         const double cy = (j + 0.5) * m_step + m_oy;
-        for (int i = c0; i <= c1; ++i) {
-            float& cell = m_heights[index(i, j)];
-            if (cell <= untouchedAtOrBelow)
-                continue;
-            const double cx = (i + 0.5) * m_step + m_ox;
-            double q;
-            if (point)
-                q = z0 <= z1 ? 0.0 : 1.0;
-            else
-                q = std::clamp(((cx - x0) * dx + (cy - y0) * dy) / len2, 0.0, 1.0);
-            const double px = x0 + q * dx, py = y0 + q * dy;
-            const double ex = cx - px, ey = cy - py;
-            if (ex * ex + ey * ey > reach2)
-                continue;
-            const double d = std::hypot(ex, ey);
-            if (d > radius)
-                continue;
-            double z
-                = z0 + q * (z1 - z0) + cutterProfileHeight(type, envelope, d, radius, cornerRadius, tipAngle);
-            z = std::max(z, m_bottomZ);
-            if (z < cell) {
-                removed += cell - z;
-                cell = asFloat(z);
-                ci0 = std::min(ci0, i);
-                ci1 = std::max(ci1, i);
-                cj0 = std::min(cj0, j);
-                cj1 = std::max(cj1, j);
+        // The row's crossing of the swept shape, reached a little wide: the
+        // exact distance test decides at the rim.
+        const double u = cy - y0;
+        const Span aroundStart = diskRow(x0, y0, reach, cy);
+        Span sweep = aroundStart;
+        if (!point) {
+            sweep.hull(diskRow(x1, y1, reach, cy));
+            // Points whose projection falls on the piece, within the reach of its line.
+            const Span along = dx == 0.0 ? (0.0 <= u * dy && u * dy <= len2 ? kWholeRow : Span{})
+                                         : sorted(x0 - u * dy * invDx, x0 + (len2 - u * dy) * invDx);
+            const Span across
+                = dy == 0.0 ? (std::abs(u * dx) <= reachLen ? kWholeRow : Span{})
+                            : sorted(x0 + (u * dx - reachLen) * invDy, x0 + (u * dx + reachLen) * invDy);
+            sweep.hull(meet(along, across));
+        }
+        auto [lo, hi] = columns(sweep, c0, c1);
+        lo = std::max(lo, c0);
+        hi = std::min(hi, c1);
+        if (lo > hi)
+            continue;
+        int s0 = hi + 1, s1 = hi;
+        if (chained) {
+            Span done = aroundStart;
+            if (!flatDisk) {
+                // Behind the start: the points whose projection is before it.
+                const Span behind = dx == 0.0 ? (u * dy <= 0.0 ? kWholeRow : Span{})
+                                    : dx > 0.0
+                                        ? Span{-std::numeric_limits<double>::infinity(), x0 - u * dy * invDx}
+                                        : Span{x0 - u * dy * invDx, std::numeric_limits<double>::infinity()};
+                done = meet(done, behind);
+            }
+            // A micrometre in from each end, so that rounding at the edge
+            // never skips a cell the exact test would cut.
+            std::tie(s0, s1) = columns({done.lo + 1e-6, done.hi - 1e-6}, lo, hi);
+            if (s0 > s1)
+                s0 = hi + 1, s1 = hi;
+        }
+        const int ranges[2][2] = {{lo, std::min(hi, s0 - 1)}, {std::max(lo, s1 + 1), hi}};
+        for (const auto& range : ranges) {
+            for (int i = range[0]; i <= range[1]; ++i) {
+                float& cell = m_heights[index(i, j)];
+                if (cell <= untouchedAtOrBelow)
+                    continue;
+                const double cx = (i + 0.5) * m_step + m_ox;
+                double q;
+                if (point)
+                    q = z0 <= z1 ? 0.0 : 1.0;
+                else
+                    q = std::clamp(((cx - x0) * dx + (cy - y0) * dy) / len2, 0.0, 1.0);
+                const double px = x0 + q * dx, py = y0 + q * dy;
+                const double ex = cx - px, ey = cy - py;
+                // The distance is compared squared first, with a margin, so
+                // that only cells near the rim pay for the exact test.
+                if (ex * ex + ey * ey > reach2)
+                    continue;
+                const double d = std::hypot(ex, ey);
+                if (d > radius)
+                    continue;
+                double z = z0 + q * (z1 - z0)
+                           + cutterProfileHeight(type, envelope, d, radius, cornerRadius, tipAngle);
+                z = std::max(z, m_bottomZ);
+                if (z < cell) {
+                    removed += cell - z;
+                    cell = asFloat(z);
+                    ci0 = std::min(ci0, i);
+                    ci1 = std::max(ci1, i);
+                    cj0 = std::min(cj0, j);
+                    cj1 = std::max(cj1, j);
+                }
             }
         }
     }
+    remember();
     if (ci1 < 0)
         return false;
     ++m_version;

@@ -91,6 +91,17 @@ private:
         return static_cast<std::size_t>(i) + static_cast<std::size_t>(m_nx) * static_cast<std::size_t>(j);
     }
     void widenDirty(int i0, int i1, int j0, int j1);
+    void forgetLastCut() { m_lastCut.valid = false; }
+
+    // Where the last level or vertical cut ended, with the cutter it used:
+    // every cell within its radius of that point is already at or below the
+    // cutter's profile there, which lets the next piece of a chained path
+    // visit only the ground it newly sweeps.
+    struct LastCut {
+        bool valid = false;
+        MillingToolType type = MillingToolType::endMill;
+        double radius = 0, cornerRadius = 0, tipAngle = 0, x = 0, y = 0, z = 0;
+    };
 
     int m_nx;
     int m_ny;
@@ -105,6 +116,7 @@ private:
     int m_version = 0;
     int m_i0 = 0, m_i1 = -1, m_j0 = 0, m_j1 = -1;
     double m_lastRemovedVolume = 0.0;
+    LastCut m_lastCut;
 };
 
 }  // namespace dorvilex::milling

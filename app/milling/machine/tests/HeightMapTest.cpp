@@ -193,6 +193,120 @@ TEST(HeightMap, FlatCutterLowersTheCellsUnderItsPath)
     EXPECT_EQ(m.heightAt(far, nan), m.topZ());
 }
 
+namespace {
+
+struct Piece {
+    double x0, y0, z0, x1, y1, z1;
+};
+
+// Short pieces as the runner hands them out: an arc at one level, one ramp
+// down and straight back up, a level run away from it, a plunge, a zig-zag
+// at the new level and a way back up.
+std::vector<Piece> chainedPath()
+{
+    std::vector<Piece> path;
+    double x = 20, y = 0, z = -1;
+    auto to = [&](double nx, double ny, double nz) {
+        path.push_back({x, y, z, nx, ny, nz});
+        x = nx, y = ny, z = nz;
+    };
+    for (int k = 1; k <= 90; ++k) {
+        const double a = k * std::numbers::pi / 60.0;
+        to(20 * std::cos(a), 20 * std::sin(a), -1);
+    }
+    to(x + 3, y, z - 1);
+    to(x, y, -1);
+    while (x < 30)
+        to(x + 0.5, y, -1);
+    to(x, y, -3.5);
+    for (int k = 0; k < 20; ++k)
+        to(x + (k % 2 ? 0.9 : 0.4), y + (k % 2 ? 0.6 : -0.5), -3.5);
+    to(x + 0.2, y, -2.5);
+    to(x + 0.2, y, -2.5);
+    return path;
+}
+
+}  // namespace
+
+TEST(HeightMap, APathCutsTheSameWhicheverOrderItsPiecesComeIn)
+{
+    // In order, each piece starts where the last one ended and only the
+    // ground it newly sweeps is visited; backwards no piece does. The grid
+    // must come out the same, for every kind of profile.
+    struct Cutter {
+        const char* name;
+        MillingToolType type;
+        double radius, corner, tip;
+    } cutters[] = {
+        {"flat end mill", MillingToolType::endMill, 5, 0, 0},
+        {"bull nose", MillingToolType::endMill, 6, 2, 0},
+        {"ball", MillingToolType::ballEndMill, 4, 0, 0},
+        {"drill", MillingToolType::drillBit, 3, 0, 118},
+        {"chamfer", MillingToolType::chamferMill, 5, 0, 90},
+        {"face mill", MillingToolType::faceMill, 25, 0, 0},
+    };
+    const std::vector<Piece> path = chainedPath();
+    for (const Cutter& c : cutters) {
+        SCOPED_TRACE(c.name);
+        HeightMap forward = HeightMap::forBlock(100, 80, 30, -50, -40, -30);
+        HeightMap backward = forward;
+        double ahead = 0, behind = 0;
+        for (const Piece& p : path) {
+            forward.cutSegment(nullptr, c.type, c.corner, c.radius, c.tip, p.x0, p.x1, p.y0, p.y1, p.z0,
+                               p.z1);
+            ahead += forward.lastRemovedVolume();
+        }
+        for (auto p = path.rbegin(); p != path.rend(); ++p) {
+            backward.cutSegment(nullptr, c.type, c.corner, c.radius, c.tip, p->x0, p->x1, p->y0, p->y1, p->z0,
+                                p->z1);
+            behind += backward.lastRemovedVolume();
+        }
+        ASSERT_GT(behind, 100.0);
+        EXPECT_NEAR(ahead, behind, 1e-6 * behind);
+        int differing = 0;
+        for (std::size_t k = 0; k < forward.heights().size(); ++k)
+            differing += std::abs(forward.heights()[k] - backward.heights()[k]) > 1e-5f;
+        EXPECT_EQ(differing, 0);
+    }
+}
+
+TEST(HeightMap, AChainIsTakenUpAgainOnlyWithTheSameCutterOverUnraisedGround)
+{
+    // Behind the start of the second piece lies ground the first one cut;
+    // whatever undid or outreached that cut must be cut again.
+    const double behindX = -2.0, z = -4.0;
+    auto first = [&](HeightMap& m) {
+        m.cutSegment(nullptr, MillingToolType::ballEndMill, 0, 5, 0, -10, 0, 0, 0, z, z);
+    };
+    auto second = [&](HeightMap& m, double radius) {
+        m.cutSegment(nullptr, MillingToolType::ballEndMill, 0, radius, 0, 0, 10, 0, 0, z, z);
+    };
+    {
+        HeightMap m = HeightMap::forBlock(100, 80, 30, -50, -40, -30);
+        first(m);
+        m.reset();
+        second(m, 5);
+        EXPECT_NEAR(m.heightAt(behindX, 0), z + 5 - std::sqrt(25 - 4), 0.05) << "after a reset";
+    }
+    {
+        HeightMap m = HeightMap::forBlock(100, 80, 30, -50, -40, -30);
+        first(m);
+        const int i = static_cast<int>((behindX - m.ox()) / m.step());
+        const int j = static_cast<int>((0 - m.oy()) / m.step());
+        m.setCell(i, j, static_cast<float>(m.topZ()));
+        second(m, 5);
+        EXPECT_LT(m.cell(i, j), z + 1.0) << "a cell set back to the top";
+    }
+    {
+        HeightMap m = HeightMap::forBlock(100, 80, 30, -50, -40, -30);
+        first(m);
+        second(m, 8);
+        // Beside and behind the start, 5.6 mm away, only the larger cutter reaches.
+        EXPECT_NEAR(m.heightAt(-1, 5.5), z + 8 - std::sqrt(64 - 31.25), 0.3)
+            << "a larger cutter from the same point";
+    }
+}
+
 TEST(Workpiece, ClearingCutsResetsTheGridAndCountsPassRevisions)
 {
     MillingWorkpiece wp;
