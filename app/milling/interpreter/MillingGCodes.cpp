@@ -165,10 +165,9 @@ bool MillingVexmorInterpreter::modalGCode(double g, const Block& block, MillingM
         MillingLog(m_log) << "🔧 G80 — ciclo fisso cancellato";
         return true;
     case 90:
-        modal.absolute = true;
-        return true;
     case 91:
-        modal.absolute = false;
+        modal.absolute = n == 90;
+        machine.distanceModeChanged();
         return true;
     case 92:
         consumesAxes = true;
@@ -179,9 +178,11 @@ bool MillingVexmorInterpreter::modalGCode(double g, const Block& block, MillingM
         return true;
     case 96:
         MillingLog(m_log) << "🔧 CSS attivo (G96)";
+        machine.spindleSpeedModeChanged();
         return true;
     case 97:
         MillingLog(m_log) << "🔧 RPM fisso (G97)";
+        machine.spindleSpeedModeChanged();
         return true;
     case 98:
         modal.returnToInitialLevel = true;

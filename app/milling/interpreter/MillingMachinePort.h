@@ -110,6 +110,10 @@ public:
     // G54.1 P1 ... P48; false outside that range.
     virtual bool selectExtendedWorkOffset(int number) = 0;
     virtual void setUnitSystem(cnc::UnitSystem unit) = 0;
+    // G90/G91 and G96/G97 change no value the model holds, but the readouts
+    // show the mode: the axes' and the spindle's listeners hear of it.
+    virtual void distanceModeChanged() = 0;
+    virtual void spindleSpeedModeChanged() = 0;
 
     // Keeps one alarm per code and text; an error switches the cycle lamp off.
     virtual void raiseAlarm(const MillingEngineAlarm& alarm) = 0;

@@ -44,6 +44,8 @@ public:
     void jogZ(double d) { setAxes(std::nullopt, std::nullopt, m_z + d); }
     void jogA(double d) { setAxes(std::nullopt, std::nullopt, std::nullopt, m_a + d); }
     void jogB(double d) { setAxes(std::nullopt, std::nullopt, std::nullopt, std::nullopt, m_b + d); }
+    // The program's distance mode changed: the readouts that show it redraw.
+    void modeChanged() { notifyListeners(); }
 
 private:
     double m_x = 0.0, m_y = 0.0, m_z = 0.0, m_a = 0.0, m_b = 0.0;

@@ -136,6 +136,8 @@ public:
     void setSpindleOverride(double v);
     void setFeedOverride(double v);
     void setRapidOverride(double v);
+    // The program's speed mode (G96/G97) changed: the readouts that show it redraw.
+    void modeChanged() { notifyListeners(); }
     // F word, held to 0 .. 100000 mm/min.
     void setFeedRate(double f);
     // M19: the spindle stops oriented.

@@ -39,6 +39,8 @@ public:
     void selectWorkOffsetByCode(int code) override;
     bool selectExtendedWorkOffset(int number) override;
     void setUnitSystem(cnc::UnitSystem unit) override { m_state->setUnitSystem(unit); }
+    void distanceModeChanged() override { m_state->axes().modeChanged(); }
+    void spindleSpeedModeChanged() override { m_state->spindle().modeChanged(); }
     void raiseAlarm(const MillingEngineAlarm& alarm) override;
     void setCycleActive(bool active) override;
     int incrementPieceCount() override;

@@ -130,6 +130,21 @@ TEST(MillingGCodes, MachineCoordinateMovesIgnoreOffsetsAndKeepTheModalMotion)
     EXPECT_TRUE(near(run.work().x, 10.0));
 }
 
+TEST(MillingGCodes, ModeCodesTellTheReadoutsThatShowThem)
+{
+    struct Case {
+        const char* line;
+        int distance, spindle;
+    } cases[]
+        = {{"G90", 1, 0}, {"G91", 1, 0}, {"G96", 0, 1}, {"G97", 0, 1}, {"G91 G97", 1, 1}, {"G17", 0, 0}};
+    for (const Case& c : cases) {
+        MillingRun run;
+        run.step(c.line);
+        EXPECT_EQ(run.machine.distanceModeNotices, c.distance) << c.line;
+        EXPECT_EQ(run.machine.spindleModeNotices, c.spindle) << c.line;
+    }
+}
+
 TEST(MillingGCodes, UnhandledCodesAreLoggedAndSkipped)
 {
     std::vector<std::string> lines;

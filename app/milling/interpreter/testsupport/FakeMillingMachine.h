@@ -41,6 +41,8 @@ public:
     bool cycleActive = false;
     int pieces = 0;
     int homedCount = 0;
+    int distanceModeNotices = 0;
+    int spindleModeNotices = 0;
     Stock stock;
     std::vector<std::string> actions;
 
@@ -128,6 +130,8 @@ public:
         return true;
     }
     void setUnitSystem(cnc::UnitSystem value) override { unit = value; }
+    void distanceModeChanged() override { ++distanceModeNotices; }
+    void spindleSpeedModeChanged() override { ++spindleModeNotices; }
     void raiseAlarm(const MillingEngineAlarm& alarm) override
     {
         for (const MillingEngineAlarm& known : alarms)

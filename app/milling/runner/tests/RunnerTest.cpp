@@ -169,6 +169,17 @@ TEST_F(Runner, LookAheadSeesTheFollowingLinesButNotInMdi)
     EXPECT_EQ(runner.textLineOf(2), 4) << "blank lines keep the editor's numbers";
 }
 
+TEST_F(Runner, TheAxesAndSpindleReadoutsHearOfModeChanges)
+{
+    int axes = 0, spindle = 0;
+    state.axes().addListener([&] { ++axes; });
+    state.spindle().addListener([&] { ++spindle; });
+    loadAndStart("G91\nG96\nM30\n");
+    runToRest();
+    EXPECT_GE(axes, 1);
+    EXPECT_GE(spindle, 1);
+}
+
 TEST_F(Runner, StopAndResetEndEverything)
 {
     loadAndStart("T1 M6\nG90 G1 X100 Y0 Z5 F100\nM30\n");
