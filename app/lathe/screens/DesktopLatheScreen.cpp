@@ -19,6 +19,7 @@
 #include "app/lathe/screens/WorkholdingLibraries.h"
 #include "app/lathe/session/LatheMeasuring.h"
 #include "app/lathe/session/SessionKeeper.h"
+#include "app/lathe/setup_screens/LatheAxesDialog.h"
 #include "app/lathe/tool_measure/LatheMeasureTool.h"
 #include "app/lathe/view_sync/LatheViewSync.h"
 #include "app/lathe/view_sync/WorkViewerPort.h"
@@ -43,6 +44,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTimer>
@@ -324,6 +326,15 @@ void DesktopLatheScreen::buildLayout()
     sv->addWidget(pending);
     m_offsetsSlot = new offsets_screens::OffsetsSideSlot(pending, m_services.scheduler, side);
     sv->addWidget(m_offsetsSlot, 100);
+    m_axesScroll = new QScrollArea(side);
+    m_axesScroll->setObjectName(QStringLiteral("axesSideSlot"));
+    m_axesScroll->setWidgetResizable(true);
+    m_axesScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_axesScroll->setFrameShape(QFrame::NoFrame);
+    m_axesScroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget#qt_scrollarea_viewport,"
+                                               " #latheAxesDialog { background: transparent; }"));
+    m_axesScroll->setVisible(false);
+    sv->addWidget(m_axesScroll, 100);
     sv->addStretch(1);
     m_rightStack->addWidget(side);
 
@@ -618,12 +629,21 @@ void DesktopLatheScreen::refresh()
     m_rightStack->setCurrentIndex(open ? 1 : 0);
     const bool offsetsOpen = open && *open == "work_offset";
     m_offsetsSlot->setOpen(offsetsOpen ? &s : nullptr, m_session->librarySaver());
-    if (m_workholding) {
-        const bool chucks = open && *open == "chucks";
-        m_workholding->setVisible(chucks);
-        if (auto* pending = findChild<QLabel*>(QStringLiteral("sidePagePending")))
-            pending->setVisible(!chucks && !offsetsOpen);
+    // The axes page edits a working copy: made on opening, dropped on closing.
+    const bool axesOpen = open && *open == "axes_config";
+    if (axesOpen && !m_axesDialog) {
+        m_axesDialog = new setup_screens::LatheAxesDialog(s, m_services.scheduler);
+        m_axesScroll->setWidget(m_axesDialog);
+    } else if (!axesOpen && m_axesDialog) {
+        delete m_axesScroll->takeWidget();
+        m_axesDialog = nullptr;
     }
+    m_axesScroll->setVisible(axesOpen);
+    const bool chucks = m_workholding && open && *open == "chucks";
+    if (m_workholding)
+        m_workholding->setVisible(chucks);
+    if (auto* pending = findChild<QLabel*>(QStringLiteral("sidePagePending")))
+        pending->setVisible(!chucks && !offsetsOpen && !axesOpen);
     if (open) {
         for (const workspace::MenuItem& item : workspace::latheMenuItems(m_text))
             if (item.key == *open)

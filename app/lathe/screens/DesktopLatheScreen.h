@@ -19,6 +19,7 @@
 #include <set>
 
 class QPlainTextEdit;
+class QScrollArea;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
@@ -57,6 +58,9 @@ class SessionKeeper;
 }  // namespace session
 namespace offsets_screens {
 class OffsetsSideSlot;
+}
+namespace setup_screens {
+class LatheAxesDialog;
 }
 }  // namespace dorvilex::lathe
 
@@ -214,6 +218,8 @@ private:
     QStackedWidget* m_rightStack = nullptr;
     QLabel* m_sidePageTitle = nullptr;
     offsets_screens::OffsetsSideSlot* m_offsetsSlot = nullptr;
+    QScrollArea* m_axesScroll = nullptr;
+    setup_screens::LatheAxesDialog* m_axesDialog = nullptr;
     QPlainTextEdit* m_editor1 = nullptr;
     QPlainTextEdit* m_editor2 = nullptr;
     QWidget* m_editorsMonitor = nullptr;

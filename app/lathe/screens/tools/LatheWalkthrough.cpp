@@ -177,6 +177,9 @@ int main(int argc, char** argv)
     screen->workspace()->onMenuTap("chucks");
     settle(600);
     shoot("chucks_page");
+    screen->workspace()->onMenuTap("axes_config");
+    settle(600);
+    shoot("axes_page");
     screen->loadDemo();
     settle(2300);
     shoot("demo_hint_mem");

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "app/core/base/UiOnly.h"
+
+#include "app/lathe/setup/AxesDraft.h"
+
+#include <QColor>
+#include <QWidget>
+
+#include <vector>
+
+class QPainter;
+
+namespace dorvilex::lathe::setup_screens {
+
+// What the axes dialog's orientation diagram shows.
+struct AxisDiagramInput {
+    bool dark = false;
+    int axisCount = 0;
+    std::vector<setup::AxisRow> axes;
+    setup::BarFeedAxis barFeed;
+
+    bool operator==(const AxisDiagramInput&) const;
+};
+
+// The colour of an axis by its name: X red, Z green, Y blue, C purple, B orange, A pink.
+QColor axisColour(const std::string& name);
+// The arrow of a linear axis from the origin, screen x right and y down; (0, 0) draws nothing.
+QPointF axisArrow(const setup::AxisRow& row, int axisCount, double length);
+void paintAxisDiagram(QPainter& p, QSizeF size, const AxisDiagramInput& input);
+
+class AxisDiagramView : public QWidget {
+    Q_OBJECT
+public:
+    explicit AxisDiagramView(QWidget* parent = nullptr);
+    // Repaints only when something shown changed.
+    void setInput(AxisDiagramInput input);
+    const AxisDiagramInput& input() const { return m_input; }
+    int repaints() const { return m_repaints; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    AxisDiagramInput m_input;
+    int m_repaints = 0;
+};
+
+}  // namespace dorvilex::lathe::setup_screens
