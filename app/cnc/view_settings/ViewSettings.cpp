@@ -46,6 +46,22 @@ void ViewSettings::log(const std::string& line) const
         core::debugLog(line);
 }
 
+void ViewSettings::restoreDefaults()
+{
+    rapidMoves = feedMoves = chuck = workpiece = grid = coordSystem = origin = true;
+    sectionView = false;
+    autoSectionView = toolLabel = true;
+    coolantEffect = false;
+    defaultMaterial = WorkpieceMaterialType::steel;
+    defaultUnitSystem = UnitSystem::metric;
+    viewZoom = 1.0;
+    viewPanX = 0.0;
+    viewPanY = 0.0;
+    hudScale = 1.0;
+    save();
+    notifyListeners();
+}
+
 void ViewSettings::load()
 {
     try {

@@ -47,6 +47,10 @@ public:
     void load();
     // Writes all 19 fields; hudScale as it is.
     void save();
+    // Every display switch, the launch material and units, the view's zoom
+    // and pan and the HUD scale back to their defaults, then saves and
+    // notifies; the X mode and the tool-geometry switch stay.
+    void restoreDefaults();
     // The settings page and the view's toggles announce their changes.
     using core::ChangeNotifier::notifyListeners;
 

@@ -20,6 +20,7 @@
 #include "app/lathe/session/LatheMeasuring.h"
 #include "app/lathe/session/SessionKeeper.h"
 #include "app/lathe/setup_screens/LatheAxesDialog.h"
+#include "app/lathe/setup_screens/LatheSettingsPage.h"
 #include "app/lathe/tool_measure/LatheMeasureTool.h"
 #include "app/lathe/view_sync/LatheViewSync.h"
 #include "app/lathe/view_sync/WorkViewerPort.h"
@@ -326,15 +327,16 @@ void DesktopLatheScreen::buildLayout()
     sv->addWidget(pending);
     m_offsetsSlot = new offsets_screens::OffsetsSideSlot(pending, m_services.scheduler, side);
     sv->addWidget(m_offsetsSlot, 100);
-    m_axesScroll = new QScrollArea(side);
-    m_axesScroll->setObjectName(QStringLiteral("axesSideSlot"));
-    m_axesScroll->setWidgetResizable(true);
-    m_axesScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_axesScroll->setFrameShape(QFrame::NoFrame);
-    m_axesScroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget#qt_scrollarea_viewport,"
-                                               " #latheAxesDialog { background: transparent; }"));
-    m_axesScroll->setVisible(false);
-    sv->addWidget(m_axesScroll, 100);
+    m_setupScroll = new QScrollArea(side);
+    m_setupScroll->setObjectName(QStringLiteral("setupSideSlot"));
+    m_setupScroll->setWidgetResizable(true);
+    m_setupScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_setupScroll->setFrameShape(QFrame::NoFrame);
+    m_setupScroll->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget#qt_scrollarea_viewport,"
+                       " #latheAxesDialog, #latheSettingsPage { background: transparent; }"));
+    m_setupScroll->setVisible(false);
+    sv->addWidget(m_setupScroll, 100);
     sv->addStretch(1);
     m_rightStack->addWidget(side);
 
@@ -629,21 +631,33 @@ void DesktopLatheScreen::refresh()
     m_rightStack->setCurrentIndex(open ? 1 : 0);
     const bool offsetsOpen = open && *open == "work_offset";
     m_offsetsSlot->setOpen(offsetsOpen ? &s : nullptr, m_session->librarySaver());
-    // The axes page edits a working copy: made on opening, dropped on closing.
-    const bool axesOpen = open && *open == "axes_config";
-    if (axesOpen && !m_axesDialog) {
-        m_axesDialog = new setup_screens::LatheAxesDialog(s, m_services.scheduler);
-        m_axesScroll->setWidget(m_axesDialog);
-    } else if (!axesOpen && m_axesDialog) {
-        delete m_axesScroll->takeWidget();
-        m_axesDialog = nullptr;
+    // The axes and settings pages: made on opening, dropped on closing (the
+    // axes page edits a working copy that closing discards).
+    const std::string setupKey
+        = open && (*open == "axes_config" || *open == "settings") ? *open : std::string();
+    if (setupKey != m_setupPageKey) {
+        delete m_setupScroll->takeWidget();
+        m_setupPageKey = setupKey;
+        if (setupKey == "axes_config") {
+            m_setupScroll->setWidget(new setup_screens::LatheAxesDialog(s, m_services.scheduler));
+        } else if (setupKey == "settings") {
+            setup_screens::LatheSettingsServices pageServices;
+            pageServices.clock = &m_services.scheduler;
+            pageServices.viewSettings = m_session->viewSettings();
+            pageServices.preferences = &m_services.preferences;
+            pageServices.audio = m_panelServices.audio;
+            pageServices.viewer = &m_viewerContext.settings;
+            pageServices.spaceMouse = &m_viewerContext.spaceMouseSettings;
+            m_setupScroll->setWidget(new setup_screens::LatheSettingsPage(s, pageServices));
+        }
     }
-    m_axesScroll->setVisible(axesOpen);
+    const bool setupOpen = !setupKey.empty();
+    m_setupScroll->setVisible(setupOpen);
     const bool chucks = m_workholding && open && *open == "chucks";
     if (m_workholding)
         m_workholding->setVisible(chucks);
     if (auto* pending = findChild<QLabel*>(QStringLiteral("sidePagePending")))
-        pending->setVisible(!chucks && !offsetsOpen && !axesOpen);
+        pending->setVisible(!chucks && !offsetsOpen && !setupOpen);
     if (open) {
         for (const workspace::MenuItem& item : workspace::latheMenuItems(m_text))
             if (item.key == *open)

@@ -59,9 +59,6 @@ class SessionKeeper;
 namespace offsets_screens {
 class OffsetsSideSlot;
 }
-namespace setup_screens {
-class LatheAxesDialog;
-}
 }  // namespace dorvilex::lathe
 
 namespace dorvilex::lathe::screens {
@@ -218,8 +215,8 @@ private:
     QStackedWidget* m_rightStack = nullptr;
     QLabel* m_sidePageTitle = nullptr;
     offsets_screens::OffsetsSideSlot* m_offsetsSlot = nullptr;
-    QScrollArea* m_axesScroll = nullptr;
-    setup_screens::LatheAxesDialog* m_axesDialog = nullptr;
+    QScrollArea* m_setupScroll = nullptr;
+    std::string m_setupPageKey;
     QPlainTextEdit* m_editor1 = nullptr;
     QPlainTextEdit* m_editor2 = nullptr;
     QWidget* m_editorsMonitor = nullptr;

@@ -100,3 +100,36 @@ TEST_F(ViewSettingsTest, SavingWritesEnumsAsIndicesAndEveryFieldReadsBack)
     EXPECT_DOUBLE_EQ(again.hudScale, 0.8);
     EXPECT_EQ(again.defaultMaterial, WorkpieceMaterialType::aluminum);
 }
+
+TEST_F(ViewSettingsTest, RestoringDefaultsKeepsTheXModeAndToolGeometryAndIsStored)
+{
+    ViewSettings settings = make();
+    settings.rapidMoves = settings.grid = settings.toolLabel = false;
+    settings.sectionView = settings.coolantEffect = true;
+    settings.defaultMaterial = WorkpieceMaterialType::brass;
+    settings.defaultUnitSystem = UnitSystem::inch;
+    settings.xIsDiametral = false;
+    settings.autoToolGeometry = false;
+    settings.viewZoom = 2.5;
+    settings.viewPanX = 10;
+    settings.hudScale = 0.85;
+    int notified = 0;
+    core::Subscription sub(settings, [&] { ++notified; });
+    settings.restoreDefaults();
+    EXPECT_EQ(notified, 1);
+    EXPECT_TRUE(settings.rapidMoves && settings.grid && settings.toolLabel);
+    EXPECT_FALSE(settings.sectionView || settings.coolantEffect);
+    EXPECT_EQ(settings.defaultMaterial, WorkpieceMaterialType::steel);
+    EXPECT_EQ(settings.defaultUnitSystem, UnitSystem::metric);
+    EXPECT_EQ(settings.viewZoom, 1.0);
+    EXPECT_EQ(settings.viewPanX, 0.0);
+    EXPECT_EQ(settings.hudScale, 1.0);
+    EXPECT_FALSE(settings.xIsDiametral) << "the X mode stays";
+    EXPECT_FALSE(settings.autoToolGeometry);
+
+    ViewSettings again = make();
+    again.load();
+    EXPECT_TRUE(again.rapidMoves);
+    EXPECT_EQ(again.hudScale, 1.0);
+    EXPECT_FALSE(again.xIsDiametral);
+}

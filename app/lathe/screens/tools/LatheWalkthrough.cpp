@@ -180,6 +180,14 @@ int main(int argc, char** argv)
     screen->workspace()->onMenuTap("axes_config");
     settle(600);
     shoot("axes_page");
+    screen->workspace()->onMenuTap("settings");
+    settle(600);
+    shoot("settings_page");
+    settle(3000);
+    shoot("settings_later");
+    screen->workspace()->onMenuTap("axes_config");
+    settle(1500);
+    shoot("axes_again");
     screen->loadDemo();
     settle(2300);
     shoot("demo_hint_mem");
