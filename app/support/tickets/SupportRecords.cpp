@@ -166,6 +166,55 @@ QString attachmentContentType(const QString& path)
     return QStringLiteral("application/octet-stream");
 }
 
+QString supportStatusLabelKey(const QString& status)
+{
+    if (status == QLatin1String("aperto"))
+        return QStringLiteral("support.convStatusOpen");
+    if (status == QLatin1String("in_lavorazione"))
+        return QStringLiteral("support.convStatusInProgress");
+    if (status == QLatin1String("in_attesa"))
+        return QStringLiteral("support.convStatusWaiting");
+    if (status == QLatin1String("risolto"))
+        return QStringLiteral("support.convStatusResolved");
+    return QStringLiteral("support.convStatusClosed");
+}
+
+std::uint32_t supportStatusColor(const QString& status)
+{
+    if (status == QLatin1String("aperto"))
+        return 0xFFFF9800;
+    if (status == QLatin1String("in_lavorazione"))
+        return 0xFF2196F3;
+    if (status == QLatin1String("in_attesa"))
+        return 0xFF9C27B0;
+    if (status == QLatin1String("risolto"))
+        return 0xFF4CAF50;
+    return 0xFF9E9E9E;
+}
+
+QString formatSupportTime(const std::optional<QDateTime>& time, const QDateTime& now)
+{
+    if (!time || !time->isValid())
+        return {};
+    const QDateTime local = time->toLocalTime();
+    if (local.date() == now.toLocalTime().date())
+        return local.toString(QStringLiteral("HH:mm"));
+    return local.toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+}
+
+QString safeAttachmentFileName(const QString& shown)
+{
+    QString name = attachmentFileName(shown);
+    for (QChar& c : name)
+        if (!(c.isLetterOrNumber() || c == QLatin1Char(' ') || c == QLatin1Char('.') || c == QLatin1Char('-')
+              || c == QLatin1Char('_')))
+            c = QLatin1Char('_');
+    while (name.startsWith(QLatin1Char('.')) || name.startsWith(QLatin1Char(' ')))
+        name.remove(0, 1);
+    name = name.left(100).trimmed();
+    return name.isEmpty() ? QStringLiteral("allegato") : name;
+}
+
 QString normalizedEmail(const QString& email) { return email.trimmed().toLower(); }
 
 }  // namespace dorvilex::support

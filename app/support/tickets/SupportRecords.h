@@ -85,6 +85,17 @@ bool isVideoAttachment(const QString& path);
 // picture, video or PDF is "application/octet-stream".
 QString attachmentContentType(const QString& path);
 
+// How a ticket's status shows: the label's key and its colour (0xAARRGGBB);
+// any status outside the five known ones shows as closed.
+QString supportStatusLabelKey(const QString& status);
+std::uint32_t supportStatusColor(const QString& status);
+// "HH:mm" for a time of today's date (local), else "dd/MM/yyyy HH:mm"; "" for none.
+QString formatSupportTime(const std::optional<QDateTime>& time, const QDateTime& now);
+// A name a downloaded attachment may take on this machine: one path
+// component of letters, digits, blanks, ".", "-" and "_", never hidden, at
+// most 100 characters; "allegato" when nothing is left.
+QString safeAttachmentFileName(const QString& shown);
+
 // Trimmed and in lower case: how every request and record carries an address.
 QString normalizedEmail(const QString& email);
 

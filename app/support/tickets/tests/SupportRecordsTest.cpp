@@ -124,3 +124,26 @@ TEST(SupportRecords, AttachmentsKeepTheirRealNameAndType)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SupportPresentation, StatusTimeAndDownloadNames)
+{
+    EXPECT_EQ(supportStatusLabelKey("in_attesa"), "support.convStatusWaiting");
+    EXPECT_EQ(supportStatusColor("in_attesa"), 0xFF9C27B0u);
+    for (const char* other : {"chiuso", "archiviato", ""}) {
+        EXPECT_EQ(supportStatusLabelKey(other), "support.convStatusClosed") << other;
+        EXPECT_EQ(supportStatusColor(other), 0xFF9E9E9Eu) << other;
+    }
+    const QDateTime now = local(2026, 3, 14, 18, 0);
+    EXPECT_EQ(formatSupportTime(local(2026, 3, 14, 9, 5), now), "09:05");
+    EXPECT_EQ(formatSupportTime(local(2026, 3, 13, 23, 59), now), "13/03/2026 23:59");
+    EXPECT_EQ(formatSupportTime(std::nullopt, now), "");
+
+    EXPECT_EQ(safeAttachmentFileName("../../.bashrc"), "bashrc");
+    EXPECT_EQ(safeAttachmentFileName("C:\\x\\foto<1>.png"), "foto_1_.png");
+    EXPECT_EQ(safeAttachmentFileName(".."), "allegato");
+    EXPECT_EQ(safeAttachmentFileName(QString(300, QLatin1Char('a'))).size(), 100);
+}
+
+}  // namespace
