@@ -450,7 +450,7 @@ void SupportRequestForm::submit()
                 = new QMessageBox(QMessageBox::Information, core::tr(QStringLiteral("support.successTitle")),
                                   core::tr(QStringLiteral("support.successMessage")), QMessageBox::Ok, self);
             box->setObjectName(QStringLiteral("supportSuccessDialog"));
-            box->button(QMessageBox::Ok)->setText(core::tr(QStringLiteral("common.ok")));
+            box->button(QMessageBox::Ok)->setText(core::tr(QStringLiteral("support.ok")));
             box->setAttribute(Qt::WA_DeleteOnClose);
             box->open();
         });
