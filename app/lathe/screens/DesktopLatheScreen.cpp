@@ -624,6 +624,22 @@ void DesktopLatheScreen::refresh()
         if (auto* pending = findChild<QLabel*>(QStringLiteral("sidePagePending")))
             pending->setVisible(!chucks && !offsetsOpen);
     }
+    // The support page in place of the side page, built when its entry first opens.
+    const bool supportOpen = open && *open == "support";
+    auto* supportPage
+        = m_sidePageTitle->parentWidget()->findChild<QWidget*>(QStringLiteral("supportRequestForm"));
+    if (supportOpen && !supportPage) {
+        const auto page = ui::headerHooks().pages.find(QStringLiteral("support"));
+        if (page != ui::headerHooks().pages.end() && page->second) {
+            supportPage = page->second();
+            static_cast<QVBoxLayout*>(m_sidePageTitle->parentWidget()->layout())->addWidget(supportPage, 1);
+        }
+    }
+    if (supportPage) {
+        supportPage->setVisible(supportOpen);
+        if (auto* pending = findChild<QLabel*>(QStringLiteral("sidePagePending")); pending && supportOpen)
+            pending->setVisible(false);
+    }
     if (open) {
         for (const workspace::MenuItem& item : workspace::latheMenuItems(m_text))
             if (item.key == *open)
