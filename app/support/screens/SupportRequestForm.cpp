@@ -81,6 +81,7 @@ SupportRequestForm::SupportRequestForm(const SupportEnvironment& env,
     scroll->setFrameShape(QFrame::NoFrame);
     outer->addWidget(scroll);
     auto* content = new QWidget(scroll);
+    content->setObjectName(QStringLiteral("supportContent"));
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(16, 12, 16, 16);
     column->setSpacing(12);
@@ -230,6 +231,16 @@ void SupportRequestForm::rebuild()
     m_message = nullptr;
     QWidget* host = m_formHost;
     const bool dark = ui::isDarkView(this);
+    // The page's own surfaces, so that the fields follow the theme inside the scrolling area.
+    const ui::ThemeColors& c = ui::themeColors(dark);
+    setStyleSheet(
+        QStringLiteral("QWidget#supportContent { background: %1; }"
+                       "QLineEdit, QPlainTextEdit, QComboBox { background: %2; color: %3;"
+                       " border: 1px solid %4; border-radius: 6px; padding: 4px; }"
+                       "QLabel { color: %3; }"
+                       "QPushButton { background: %2; color: %3; border: 1px solid %4; border-radius: 8px;"
+                       " padding: 6px 12px; text-align: center; }")
+            .arg(c.pageBackground.name(), c.surface.name(), c.onSurface.name(), c.cardBorder.name()));
     const QColor onSurface = dark ? QColor(0xFFE2E8F0) : QColor(0xFF334155);
     if (!isFormVisible()) {
         m_formLayout->addSpacing(8);
@@ -265,9 +276,9 @@ void SupportRequestForm::rebuild()
         core::tr(m_sending ? QStringLiteral("support.sending") : QStringLiteral("support.sendButton")));
     send->setIcon(QIcon(ui::assetIconPixmap(icon("send"), QColor(0xFFFFFFFF), 20)));
     send->setEnabled(!m_sending);
-    send->setStyleSheet(
-        QStringLiteral("QPushButton { background: #FF9800; color: white; font-weight: 700; "
-                       "border-radius: 10px; } QPushButton:disabled { background: #BDBDBD; }"));
+    send->setStyleSheet(QStringLiteral(
+        "QPushButton { background: #FF9800; color: white; font-weight: 700; text-align: center; "
+        "border-radius: 10px; } QPushButton:disabled { background: #BDBDBD; }"));
     connect(send, &QPushButton::clicked, this, [this] { submit(); });
     m_formLayout->addWidget(send);
 
@@ -439,7 +450,9 @@ void SupportRequestForm::submit()
             }
             self->m_values.firstName.clear();
             self->m_values.lastName.clear();
-            self->m_values.email.clear();
+            // The account's address stays, with its note; a typed one goes with the rest.
+            if (!self->m_emailFromAccount)
+                self->m_values.email.clear();
             self->m_values.message.clear();
             self->m_values.reason = self->m_preselected.value_or(QString());
             self->m_values.attachments.clear();

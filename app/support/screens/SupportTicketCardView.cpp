@@ -204,6 +204,7 @@ QWidget* SupportTicketCardView::bubble(const SupportMessage& m)
                                                 : QStringLiteral("border-bottom-right-radius: 3px;")));
     auto* content = new QVBoxLayout(box);
     content->setContentsMargins(10, 8, 10, 8);
+    content->setSpacing(4);
     auto* author = new QHBoxLayout;
     const QColor accent = m.isStaffReply ? QColor(0xFF2196F3) : QColor(0xFFFF9800);
     author->addWidget(new ui::AssetIcon(icon(m.isStaffReply ? "agent" : "person"), accent, 13, box));
@@ -234,7 +235,10 @@ QWidget* SupportTicketCardView::bubble(const SupportMessage& m)
             // A button's text is never rich text.
             chip->setText(chip->fontMetrics().elidedText(a.originalFilename, Qt::ElideMiddle, 180));
             chip->setToolTip(a.originalFilename);
-            chip->setStyleSheet(QStringLiteral("font-size: 11px; padding: 3px 8px; border-radius: 10px;"));
+            chip->setStyleSheet(
+                QStringLiteral("QPushButton { font-size: 11px; padding: 3px 8px; border-radius: 10px; "
+                               "color: %1; background: rgba(128,128,128,0.16); border: none; }")
+                    .arg(dark ? QStringLiteral("#E2E8F0") : QStringLiteral("#1E293B")));
             connect(chip, &QPushButton::clicked, this, [this, a] {
                 if (m_open)
                     m_open(a);
@@ -276,6 +280,7 @@ QWidget* SupportTicketCardView::buildBody()
     }
     auto* row = new QHBoxLayout;
     auto* attach = new QToolButton(body);
+    attach->setAutoRaise(true);
     attach->setObjectName(QStringLiteral("support_reply_attach_") + t.ticketNumber);
     attach->setToolTip(core::tr(QStringLiteral("support.convAttach")));
     const bool full = m_pendingFiles.size() >= kMaxAttachments;
@@ -304,6 +309,7 @@ QWidget* SupportTicketCardView::buildBody()
     m_reply = field;
     row->addWidget(field, 1);
     auto* send = new QToolButton(body);
+    send->setAutoRaise(true);
     send->setObjectName(QStringLiteral("support_reply_send_") + t.ticketNumber);
     send->setToolTip(core::tr(QStringLiteral("support.convSend")));
     send->setIcon(
@@ -322,7 +328,10 @@ QWidget* SupportTicketCardView::buildBody()
                 chip->fontMetrics().elidedText(attachmentFileName(m_pendingFiles[i]), Qt::ElideMiddle, 160));
             chip->setToolTip(core::tr(QStringLiteral("support.removeAttachment")));
             chip->setEnabled(!m_sending);
-            chip->setStyleSheet(QStringLiteral("font-size: 11px; padding: 2px 8px; border-radius: 10px;"));
+            chip->setStyleSheet(
+                QStringLiteral("QPushButton { font-size: 11px; padding: 2px 8px; border-radius: 10px; "
+                               "color: %1; background: rgba(128,128,128,0.16); border: none; }")
+                    .arg(dark ? QStringLiteral("#E2E8F0") : QStringLiteral("#1E293B")));
             connect(chip, &QPushButton::clicked, this, [this, i] {
                 if (m_reply)
                     m_replyText = m_reply->toPlainText();
