@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -98,6 +99,10 @@ SupportConversationsScreen::SupportConversationsScreen(const SupportEnvironment&
     m_modelSub = core::Subscription(*m_model, [this] { render(); });
     m_ticketsSub = core::Subscription(m_env.store->ticketsChanged(), [this] { reload(); });
     m_tick = m_env.clock->repeating(kTickPeriod, [this] { onTick(); });
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            onAppResumed();
+    });
     render();
     reload();
 }
@@ -119,6 +124,7 @@ void SupportConversationsScreen::reload()
         if (!self)
             return;
         self->m_elapsedMs = 0;
+        self->m_lastLoadMs = self->m_env.clock->monotonicMs();
         self->m_stale = false;
         self->m_hintVisible = false;
         if (self->m_hint)
@@ -129,6 +135,14 @@ void SupportConversationsScreen::reload()
         self->render();
     });
     render();
+}
+
+void SupportConversationsScreen::onAppResumed()
+{
+    if (!isVisible()
+        || (m_lastLoadMs && m_env.clock->monotonicMs() - *m_lastLoadMs <= kResumeReloadAfter.count()))
+        return;
+    reload();
 }
 
 void SupportConversationsScreen::onTick()

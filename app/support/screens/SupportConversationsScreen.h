@@ -29,6 +29,8 @@ public:
     static constexpr core::Milliseconds kStaleAfter{180'000};
     static constexpr core::Milliseconds kTickPeriod{30'000};
     static constexpr core::Milliseconds kHintDuration{8'000};
+    // Back in the foreground after longer than this, the list loads again.
+    static constexpr core::Milliseconds kResumeReloadAfter{60'000};
 
     SupportConversationsScreen(const SupportEnvironment& env, std::function<void(int)> onTicketCount,
                                QWidget* parent = nullptr);
@@ -36,6 +38,8 @@ public:
 
     SupportConversations& model() { return *m_model; }
     void reload();
+    // The application came back to the foreground.
+    void onAppResumed();
     bool stale() const { return m_stale; }
     bool hintVisible() const { return m_hintVisible; }
     SupportTicketCardView* card(const QString& number) const;
@@ -62,6 +66,7 @@ private:
     bool m_stale = false;
     bool m_hintVisible = false;
     std::int64_t m_elapsedMs = 0;
+    std::optional<std::int64_t> m_lastLoadMs;  // monotonic, when the last load ended
     core::Scheduler::TimerId m_tick = 0;
     core::Scheduler::TimerId m_hint = 0;
 };

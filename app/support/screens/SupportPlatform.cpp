@@ -5,6 +5,7 @@
 #include "app/core/base/Log.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/core/updates/UpdateCheck.h"
+#include "app/support/screens/LauncherBadge.h"
 #include "app/support/screens/SupportEnvironment.h"
 #include "app/support/screens/SupportRequestForm.h"
 
@@ -17,7 +18,7 @@ namespace dorvilex::support {
 void installApplicationSupport(core::PreferencesStore& prefs, core::Scheduler& clock,
                                const core::AppFeatures& features)
 {
-    static AppBadgeService badge;
+    static AppBadgeService badge(&applyLauncherBadge);
     SupportTicketStore::Ports ports;
     ports.prefs = &prefs;
     ports.fetchUnread

@@ -7,6 +7,7 @@
 #include "app/support/screens/SupportRequestForm.h"
 #include "app/support/screens/SupportTicketCardView.h"
 #include "app/support/screens/SupportUnreadBadge.h"
+#include "app/support/tickets/SupportRequest.h"
 
 #include "app/core/backend/HttpClient.h"
 #include "app/core/backend/tests/BackendTestSupport.h"
@@ -176,6 +177,38 @@ TEST_F(SupportScreens, ARequestWithAPictureIsAnsweredCountedAndReadOnlyByItsSend
     ASSERT_TRUE(waitUntil([&] { return other.model().loadedOnce(); }));
     EXPECT_TRUE(other.model().tickets().empty());
     EXPECT_FALSE(store.knows(number)) << "a ticket the backend does not grant is forgotten";
+}
+
+TEST_F(SupportScreens, TheListTurnsStaleAfterThreeMinutesAndReloadsOnReturnAfterAMinute)
+{
+    std::optional<NewTicketOutcome> sent;
+    SupportRequestSender(http).send(
+        {"Carla", "Neri", "carla@example.org", "other", "Una domanda sul G76", {}}, Json::object(),
+        [&](NewTicketOutcome o) { sent = o; });
+    ASSERT_TRUE(waitUntil([&] { return sent.has_value(); }));
+    ASSERT_TRUE(sent->ok);
+    store.rememberTicket(sent->ticketNumber, sent->email);
+    SupportConversationsScreen screen(env, {});
+    screen.show();
+    ASSERT_TRUE(waitUntil([&] { return screen.model().loadedOnce() && !screen.model().loading(); }));
+    ASSERT_EQ(screen.model().tickets().size(), 1u);
+
+    clock.advance(core::Milliseconds(30'000));
+    screen.onAppResumed();
+    EXPECT_FALSE(screen.model().loading()) << "30 s after a load: no reload";
+    clock.advance(core::Milliseconds(120'000));
+    EXPECT_FALSE(screen.stale()) << "five ticks";
+    clock.advance(SupportConversationsScreen::kTickPeriod);
+    EXPECT_TRUE(screen.stale());
+    EXPECT_TRUE(screen.hintVisible());
+    EXPECT_TRUE(screen.findChild<QWidget*>("support_stale_hint"));
+    clock.advance(SupportConversationsScreen::kHintDuration);
+    EXPECT_FALSE(screen.hintVisible());
+    EXPECT_TRUE(screen.stale()) << "the refresh stays orange until the next load";
+    screen.onAppResumed();
+    EXPECT_TRUE(screen.model().loading()) << "more than a minute after the load";
+    ASSERT_TRUE(waitUntil([&] { return !screen.model().loading(); }));
+    EXPECT_FALSE(screen.stale());
 }
 
 TEST_F(SupportScreens, AShortReplyIsRefusedAndAFailedOneKeepsTextAndFiles)
