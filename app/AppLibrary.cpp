@@ -310,6 +310,9 @@ QWidget* createRootView()
     connectSimulatorLaunch(services, app);
     account::installAccountServices(services, core::backendHttp(), app.startup);
     support::installApplicationSupport(services.preferences, services.scheduler, app.features);
+    app.fcm.setTicketReplySink([](const std::optional<QString>& ticket, bool open) {
+        support::SupportTicketStore::shared().announceReply(open ? ticket : std::nullopt);
+    });
     shell::RootAppOptions options;
     options.refreshSupportUnread = [] { support::SupportTicketStore::shared().refreshUnread(); };
     options.localization = core::AppStartup::translations();
