@@ -310,6 +310,9 @@ QWidget* createRootView()
     connectSimulatorLaunch(services, app);
     account::installAccountServices(services, core::backendHttp(), app.startup);
     support::installApplicationSupport(services.preferences, services.scheduler, app.features);
+    support::supportEnvironment().offerNotifications = [&app](std::function<bool()> stillShown) {
+        app.prompter.maybeOfferNotifications(std::move(stillShown));
+    };
     app.fcm.setTicketReplySink([](const std::optional<QString>& ticket, bool open) {
         support::SupportTicketStore::shared().announceReply(open ? ticket : std::nullopt);
     });

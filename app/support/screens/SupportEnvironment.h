@@ -44,6 +44,9 @@ struct SupportEnvironment {
     // The remote flags of video attachments.
     std::function<bool()> videoAllowed;
     std::function<int()> videoMaxMb;
+    // Offers notifications (which bring ticket replies) when the user may
+    // still be asked, while `stillShown` holds.
+    std::function<void(std::function<bool()> stillShown)> offerNotifications;
 };
 
 // The environment the entry installed (empty members until then).

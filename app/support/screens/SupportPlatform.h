@@ -2,6 +2,7 @@
 
 #include "app/core/base/UiOnly.h"
 
+#include "app/support/screens/SupportEnvironment.h"
 #include "app/support/tickets/SupportTickets.h"
 
 #include <functional>

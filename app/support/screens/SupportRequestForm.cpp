@@ -109,6 +109,16 @@ SupportRequestForm::SupportRequestForm(const SupportEnvironment& env,
 
 SupportRequestForm::~SupportRequestForm() = default;
 
+void SupportRequestForm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_offered || !m_env.offerNotifications)
+        return;
+    m_offered = true;
+    const QPointer<SupportRequestForm> self(this);
+    m_env.offerNotifications([self] { return self && self->isVisible(); });
+}
+
 bool SupportRequestForm::isFormVisible() const
 {
     return m_conversationCount == 0 || m_expanded || m_preselected;

@@ -51,6 +51,9 @@ public:
     // The shown message of each field ("" when valid).
     QString fieldError(const char* field) const;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void rebuild();
     void loadContactData();
@@ -67,6 +70,7 @@ private:
     bool m_sending = false;
     bool m_expanded = false;
     bool m_emailFromAccount = false;
+    bool m_offered = false;
     int m_conversationCount = 0;
     QPointer<QComboBox> m_reason;
     QPointer<QLineEdit> m_first;

@@ -100,9 +100,15 @@ TEST_F(SupportScreens, ARequestWithAPictureIsAnsweredCountedAndReadOnlyByItsSend
 {
     token = registerUser("anna@example.org");
     user = SupportUser{"anna@example.org", "Anna", "Verdi", false};
+    int offered = 0;
+    env.offerNotifications = [&](std::function<bool()> stillShown) {
+        ++offered;
+        EXPECT_TRUE(stillShown());
+    };
     auto* form = new SupportRequestForm(env);
     form->resize(700, 900);
     form->show();
+    EXPECT_EQ(offered, 1) << "notifications bring the replies: offered once the page shows";
     ASSERT_TRUE(waitUntil([&] { return form->conversations()->model().loadedOnce(); }));
     EXPECT_TRUE(form->isFormVisible()) << "no conversation yet: the whole form";
     EXPECT_EQ(form->fields().email, "anna@example.org") << "from the account";
