@@ -4,6 +4,7 @@
 #include "app/core/base/Log.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/support/screens/SupportTicketCardView.h"
+#include "app/ui/framework/TopToast.h"
 #include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/AssetIcon.h"
 
@@ -304,7 +305,19 @@ void SupportConversationsScreen::render()
                         openAttachment(found->second, a);
                 },
                 [env = m_env](QWidget* parent) {
-                    return env.pickFile ? env.pickFile(parent, false) : QString();
+                    const bool videos = env.videoAllowed && env.videoAllowed();
+                    const QString path = env.pickFile ? env.pickFile(parent, videos) : QString();
+                    // Pictures have no limit here; a video may not pass the remote one.
+                    const int maxMb = env.videoMaxMb ? env.videoMaxMb() : 50;
+                    if (!path.isEmpty() && isVideoAttachment(path)
+                        && QFileInfo(path).size() > qint64(maxMb) * 1024 * 1024) {
+                        ui::showTopToast(parent,
+                                         core::tr(QStringLiteral("support.videoTooLarge"),
+                                                  {{QStringLiteral("max"), QString::number(maxMb)}}),
+                                         0xFFE53935, std::nullopt, core::Milliseconds(4000));
+                        return QString();
+                    }
+                    return path;
                 },
                 *m_env.clock, this);
         } else {

@@ -217,6 +217,27 @@ TEST_F(SupportScreens, TheListTurnsStaleAfterThreeMinutesAndReloadsOnReturnAfter
     EXPECT_FALSE(screen.stale());
 }
 
+TEST_F(SupportScreens, PicturesUpToFiveMebibytesAndThreeFilesAtMost)
+{
+    const auto sized = [&](const char* name, qint64 bytes) {
+        const QString path = data.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.resize(bytes));
+        return path;
+    };
+    SupportRequestForm form(env);
+    form.addAttachment(sized("limite.png", 5 * 1024 * 1024));
+    form.addAttachment(sized("oltre.png", 5 * 1024 * 1024 + 1));
+    EXPECT_EQ(form.fields().attachments.size(), 1) << "exactly 5 MiB passes, one byte more does not";
+    form.addAttachment(picture);
+    form.addAttachment(picture);
+    EXPECT_EQ(form.fields().attachments.size(), 3);
+    EXPECT_FALSE(form.findChild<QPushButton*>("support_add_attachment")) << "three files: no add button";
+    form.addAttachment(picture);
+    EXPECT_EQ(form.fields().attachments.size(), 3);
+    EXPECT_EQ(form.findChild<QLabel*>("supportAttachmentCount")->text(), "3/3");
+}
+
 TEST_F(SupportScreens, AShortReplyIsRefusedAndAFailedOneKeepsTextAndFiles)
 {
     SupportTicketCard card;
