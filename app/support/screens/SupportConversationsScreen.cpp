@@ -12,11 +12,13 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QPropertyAnimation>
 #include <QRandomGenerator>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -264,6 +266,19 @@ void SupportConversationsScreen::render()
                                                20)));
     refresh->setEnabled(!model.loading());
     connect(refresh, &QToolButton::clicked, this, [this] { reload(); });
+    if (m_stale && !model.loading()) {
+        // Pulses between 0.35 and full opacity, 0.9 s each way, until the next load.
+        auto* fade = new QGraphicsOpacityEffect(refresh);
+        refresh->setGraphicsEffect(fade);
+        auto* pulse = new QPropertyAnimation(fade, "opacity", refresh);
+        pulse->setObjectName(QStringLiteral("supportRefreshPulse"));
+        pulse->setDuration(1800);
+        pulse->setStartValue(0.35);
+        pulse->setKeyValueAt(0.5, 1.0);
+        pulse->setEndValue(0.35);
+        pulse->setLoopCount(-1);
+        pulse->start();
+    }
     h->addWidget(refresh);
     m_layout->addWidget(header);
 

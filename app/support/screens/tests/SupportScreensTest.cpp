@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -208,6 +209,9 @@ TEST_F(SupportScreens, TheListTurnsStaleAfterThreeMinutesAndReloadsOnReturnAfter
     EXPECT_TRUE(screen.stale());
     EXPECT_TRUE(screen.hintVisible());
     EXPECT_TRUE(screen.findChild<QWidget*>("support_stale_hint"));
+    auto* pulse = screen.findChild<QPropertyAnimation*>("supportRefreshPulse");
+    ASSERT_TRUE(pulse);
+    EXPECT_EQ(pulse->state(), QAbstractAnimation::Running);
     clock.advance(SupportConversationsScreen::kHintDuration);
     EXPECT_FALSE(screen.hintVisible());
     EXPECT_TRUE(screen.stale()) << "the refresh stays orange until the next load";
@@ -215,6 +219,7 @@ TEST_F(SupportScreens, TheListTurnsStaleAfterThreeMinutesAndReloadsOnReturnAfter
     EXPECT_TRUE(screen.model().loading()) << "more than a minute after the load";
     ASSERT_TRUE(waitUntil([&] { return !screen.model().loading(); }));
     EXPECT_FALSE(screen.stale());
+    EXPECT_FALSE(screen.findChild<QPropertyAnimation*>("supportRefreshPulse"));
 }
 
 TEST_F(SupportScreens, PicturesUpToFiveMebibytesAndThreeFilesAtMost)
