@@ -462,14 +462,13 @@ SupportEndpoints::Reply SupportEndpoints::reply(const Call& call, const Ticket& 
         return refusal;
     if (message.isEmpty() && files->empty())
         return failure(422, "missing_fields", "Dati mancanti");
-    const auto status = m_db.queryOne("SELECT status FROM support_tickets WHERE id = ?", {ticket.id});
-    if (status && ((*status)[0].toString() == QLatin1String("chiuso")))
-        return failure(409, "ticket_closed", "Ticket chiuso");
     m_posts.record(call.client, m_nowMs());
     if (!storeMessage(ticket.id, message, false, *files))
         return failure(500, "server_error", "Errore del server");
+    // The user's word reopens a ticket that waited, was resolved or closed.
     m_db.exec(
-        "UPDATE support_tickets SET status = 'aperto' WHERE id = ? AND status IN ('in_attesa', 'risolto')",
+        "UPDATE support_tickets SET status = 'aperto' WHERE id = ? AND status IN ('in_attesa', 'risolto', "
+        "'chiuso')",
         {ticket.id});
     return jsonReply(200, {{"success", true}, {"ticket", ticketJson(ticket.id)}});
 }

@@ -155,10 +155,13 @@ TEST_F(SupportBackendSmoke, ASignedInRequestWithAPictureIsAnsweredAndStaysTheAcc
     EXPECT_EQ(anonymous.error().code, "unauthenticated");
 
     token = anna;
+    ASSERT_TRUE(backend->support().postStaffReply(sent.ticketNumber, "Chiudiamo la richiesta.", "chiuso"));
     auto replied = wait<SupportTicket>(
-        [&](auto done) { service.reply(sent.ticketNumber, "", "Grazie, risolto", {}, done); });
+        [&](auto done) { service.reply(sent.ticketNumber, "", "Ancora una domanda", {}, done); });
     ASSERT_TRUE(replied.ok());
-    EXPECT_EQ(replied->messages.size(), 3u);
+    EXPECT_EQ(replied->messages.size(), 4u);
+    EXPECT_EQ(replied->status, "aperto") << "the user's word reopens a closed ticket";
+    EXPECT_FALSE(replied->isClosed);
 }
 
 TEST_F(SupportBackendSmoke, ASignedOutTicketOpensWithItsNumberAndAddressOnly)
