@@ -72,6 +72,8 @@ SupportConversationsScreen::SupportConversationsScreen(const SupportEnvironment&
     : QWidget(parent), m_env(env), m_onTicketCount(std::move(onTicketCount))
 {
     setObjectName(QStringLiteral("support_conversations"));
+    // Its own height, never the page's spare room.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(8);

@@ -68,6 +68,7 @@ SupportTicketCardView::SupportTicketCardView(SupportTicketCard card, OpenAttachm
       m_pick(std::move(pick)),
       m_clock(clock)
 {
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(12, 10, 12, 10);
     m_layout->setSpacing(8);
@@ -113,7 +114,8 @@ void SupportTicketCardView::rebuild()
     const QString border = m_card.unreadCount > 0 ? QStringLiteral("1.5px solid #FF9800")
                                                   : (dark ? QStringLiteral("1px solid rgba(255,255,255,0.18)")
                                                           : QStringLiteral("1px solid rgba(0,0,0,0.14)"));
-    setStyleSheet(QStringLiteral("QFrame#%1 { border: %2; border-radius: 12px; }").arg(objectName(), border));
+    setStyleSheet(QStringLiteral("QFrame#%1 { border: %2; border-radius: 12px; background: %3; }")
+                      .arg(objectName(), border, ui::themeColors(dark).cardBackground.name()));
     m_layout->addWidget(buildHeader());
     if (m_card.expanded)
         m_layout->addWidget(buildBody());
@@ -195,6 +197,9 @@ QWidget* SupportTicketCardView::bubble(const SupportMessage& m)
     auto* box = new QFrame(outer);
     box->setObjectName(QStringLiteral("supportBubble"));
     box->setMaximumWidth(520);
+    // Never taller than its content, whatever room the page has.
+    box->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    outer->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     const QString background = m.isStaffReply ? (dark ? QStringLiteral("#1E2A3A") : QStringLiteral("#EDF2F7"))
                                               : (dark ? QStringLiteral("rgba(255,152,0,0.28)")
                                                       : QStringLiteral("rgba(255,152,0,0.18)"));
@@ -222,6 +227,11 @@ QWidget* SupportTicketCardView::bubble(const SupportMessage& m)
     text->setObjectName(QStringLiteral("supportMessageText"));
     text->setWordWrap(true);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A wrapped label is laid out at its minimum width, tall; short messages keep their own width.
+    int natural = 0;
+    for (const QString& line : m.message.split(QLatin1Char('\n')))
+        natural = std::max(natural, text->fontMetrics().horizontalAdvance(line));
+    text->setMinimumWidth(std::min(natural + 4, 496));
     text->setStyleSheet(QStringLiteral("font-size: 13px; color: %1;")
                             .arg(dark ? QStringLiteral("#FFFFFF") : QStringLiteral("rgba(0,0,0,0.87)")));
     content->addWidget(text);
