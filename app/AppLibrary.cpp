@@ -38,6 +38,7 @@
 #include "app/shell/launch/SimulatorLaunch.h"
 #include "app/shell/providers/AppVersionLabel.h"
 #include "app/shell/root/RootApp.h"
+#include "app/support/screens/SupportPlatform.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/Providers.h"
 #include "app/ui/widgets/CncAppBar.h"
@@ -308,7 +309,15 @@ QWidget* createRootView()
     AppCore& app = *appCore();
     connectSimulatorLaunch(services, app);
     account::installAccountServices(services, core::backendHttp(), app.startup);
+    support::installApplicationSupport(services.preferences, services.scheduler, app.features);
+    support::supportEnvironment().offerNotifications = [&app](std::function<bool()> stillShown) {
+        app.prompter.maybeOfferNotifications(std::move(stillShown));
+    };
+    app.fcm.setTicketReplySink([](const std::optional<QString>& ticket, bool open) {
+        support::SupportTicketStore::shared().announceReply(open ? ticket : std::nullopt);
+    });
     shell::RootAppOptions options;
+    options.refreshSupportUnread = [] { support::SupportTicketStore::shared().refreshUnread(); };
     options.localization = core::AppStartup::translations();
     const core::AppVersion::Info& version = core::AppVersion::info();
     options.versionLabel = shell::appVersionLabel(version.version, version.buildNumber);
@@ -330,6 +339,7 @@ QWidget* createRootView()
         hooks.footer = [&services, label] {
             return new ui::AboutFooter(label, core::updateNotifier(), services.scheduler);
         };
+        hooks.sections[QStringLiteral("support")] = support::supportPageBuilder();
         home->setHooks(std::move(hooks));
         return home;
     };

@@ -139,7 +139,7 @@ BackendDatabase::~BackendDatabase()
         sqlite3_close(m_db);
 }
 
-bool BackendDatabase::open(const QString& path, QString* error)
+bool BackendDatabase::open(const QString& path, QString* error, const char* schema)
 {
     if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
         != SQLITE_OK) {
@@ -151,7 +151,8 @@ bool BackendDatabase::open(const QString& path, QString* error)
     }
     sqlite3_busy_timeout(m_db, 2000);
     char* message = nullptr;
-    const std::string setup = std::string("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; ") + kSchema;
+    const std::string setup
+        = std::string("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; ") + (schema ? schema : kSchema);
     if (sqlite3_exec(m_db, setup.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
         if (error)
             *error = QString::fromUtf8(message ? message : "schema");

@@ -24,8 +24,9 @@ public:
     BackendDatabase(const BackendDatabase&) = delete;
     BackendDatabase& operator=(const BackendDatabase&) = delete;
 
-    // Opens (creating) the file and its tables; false with `error` set on failure.
-    bool open(const QString& path, QString* error = nullptr);
+    // Opens (creating) the file and its tables (the accounts' unless `schema`
+    // names others); false with `error` set on failure.
+    bool open(const QString& path, QString* error = nullptr, const char* schema = nullptr);
     bool isOpen() const { return m_db != nullptr; }
 
     // Runs one statement; false on an SQL error (logged).

@@ -1,6 +1,7 @@
 #include "tools/local_backend/LocalBackend.h"
 
 #include "app/core/base/Log.h"
+#include "tools/local_backend/SupportEndpoints.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -146,6 +147,7 @@ LocalBackend::LocalBackend(LocalBackendOptions options, QObject* parent)
     m_guard = std::make_unique<core::ConnectionGuard>(
         m_options.scheduler ? *m_options.scheduler : *m_ownClock, core::ConnectionGuard::Limits{},
         [this](QTcpSocket* socket, QByteArray& received) { return onReceived(socket, received); });
+    m_support = std::make_unique<SupportEndpoints>([this] { return nowMs(); });
 }
 
 LocalBackend::~LocalBackend() { stop(); }
@@ -173,6 +175,8 @@ bool LocalBackend::start(quint16 port, QString* error)
         return false;
     }
     if (!m_db.isOpen() && !m_db.open(m_options.dataDir + QStringLiteral("/backend.db"), error))
+        return false;
+    if (!m_support->open(m_options.dataDir, error))
         return false;
     m_server4 = new QTcpServer(this);
     if (!m_server4->listen(QHostAddress::LocalHost, port)) {
@@ -279,6 +283,12 @@ LocalBackend::Reply LocalBackend::dispatch(Call& call)
             return roleDocument(call);
         if (m == "GET" && op == QLatin1String("student-document"))
             return roleDocumentStatus(call);
+    }
+    static const QString support = QStringLiteral("/api/v1/support/");
+    if (path.startsWith(support)) {
+        const auto user = authenticated(call);
+        return m_support->handle({r, call.json, path.mid(support.size() - 1),
+                                  user ? std::optional<qint64>(user->id) : std::nullopt, call.client});
     }
     static const QString cloud = QStringLiteral("/api/v1/cloud/projects");
     if (path == cloud || path.startsWith(cloud + QLatin1Char('/')))

@@ -23,6 +23,8 @@ class QTcpSocket;
 
 namespace dorvilex::tools {
 
+class SupportEndpoints;
+
 struct LocalBackendOptions {
     QString dataDir;  // the database "backend.db" and the folder "documents"
     QString assetRoot;  // the application's assets, for the texts
@@ -77,6 +79,7 @@ public:
     bool listensOnIpv6() const;
 
     BackendDatabase& database() { return m_db; }
+    SupportEndpoints& support() { return *m_support; }
 
     struct Reply {
         int status = 200;
@@ -163,6 +166,7 @@ private:
     QTcpServer* m_server4 = nullptr;
     QTcpServer* m_server6 = nullptr;
     std::unique_ptr<core::ConnectionGuard> m_guard;
+    std::unique_ptr<SupportEndpoints> m_support;
 };
 
 }  // namespace dorvilex::tools

@@ -656,8 +656,21 @@ void DesktopLatheScreen::refresh()
     const bool chucks = m_workholding && open && *open == "chucks";
     if (m_workholding)
         m_workholding->setVisible(chucks);
+    // The support page in place of the side page, built when its entry first opens.
+    const bool supportOpen = open && *open == "support";
+    auto* supportPage
+        = m_sidePageTitle->parentWidget()->findChild<QWidget*>(QStringLiteral("supportRequestForm"));
+    if (supportOpen && !supportPage) {
+        const auto page = ui::headerHooks().pages.find(QStringLiteral("support"));
+        if (page != ui::headerHooks().pages.end() && page->second) {
+            supportPage = page->second();
+            static_cast<QVBoxLayout*>(m_sidePageTitle->parentWidget()->layout())->addWidget(supportPage, 1);
+        }
+    }
+    if (supportPage)
+        supportPage->setVisible(supportOpen);
     if (auto* pending = findChild<QLabel*>(QStringLiteral("sidePagePending")))
-        pending->setVisible(!chucks && !offsetsOpen && !setupOpen);
+        pending->setVisible(!chucks && !offsetsOpen && !setupOpen && !(supportOpen && supportPage));
     if (open) {
         for (const workspace::MenuItem& item : workspace::latheMenuItems(m_text))
             if (item.key == *open)

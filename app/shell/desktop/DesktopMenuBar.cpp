@@ -4,10 +4,12 @@
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/shell/desktop/ToolWindows.h"
 #include "app/ui/framework/Assets.h"
+#include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/Providers.h"
 #include "app/ui/framework/TopToast.h"
 #include "app/ui/theme/ThemeProvider.h"
 #include "app/ui/widgets/AssetIcon.h"
+#include "app/ui/widgets/HeaderHooks.h"
 
 #include <QApplication>
 #include <QFile>
@@ -284,7 +286,17 @@ void DesktopMenuBar::buildMenus()
                              if (t)
                                  t->toggleLightDark();
                          }},
-                        {text("ui.dm_latheInfo"), {}, tool(ui::ToolWindowKind::latheInfo)}}});
+                        {text("ui.dm_latheInfo"), {}, tool(ui::ToolWindowKind::latheInfo)},
+                        {text("appheader.supporto"), {}, [self] {
+                             // The support page over everything, as from the header.
+                             const auto& pages = ui::headerHooks().pages;
+                             const auto page = pages.find(QStringLiteral("support"));
+                             auto* nav = self && self->window() ? self->window()->findChild<ui::Navigator*>(
+                                             QStringLiteral("app-root-navigator"))
+                                                                : nullptr;
+                             if (nav && page != pages.end() && page->second)
+                                 nav->push(page->second(), QStringLiteral("support"));
+                         }}}});
     if (m_options.isSchool && m_options.isSchool())
         m_menus.push_back({QStringLiteral("menuTools"),
                            text("ui.tools"),

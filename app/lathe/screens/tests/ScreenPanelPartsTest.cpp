@@ -20,6 +20,7 @@
 #include "app/lathe/workspace/LatheWorkspace.h"
 #include "app/lathe/workspace/ProgramEditorKeys.h"
 #include "app/ui/framework/Providers.h"
+#include "app/ui/widgets/HeaderHooks.h"
 #include "app/viewer/lifecycle/tests/ViewerFixture.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TestServices.h"
@@ -182,6 +183,37 @@ TEST_F(ScreenPanelPartsTest, JogAreaHoldsTheTurningHandwheelThatMovesTheMachine)
     wheel->dragUpdate(QPointF(40, 50));
     wheel->dragEnd();
     EXPECT_NEAR(state.toolPosition(1).x - x0, 0.1, 1e-9);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScreenPanelPartsTest, TheSupportEntryShowsTheSupportPageInPlaceOfTheSidePage)
+{
+    // The screen lays itself out again now, without running the machine's clock.
+    const auto relayout = [&] {
+        QEvent again(QEvent::LanguageChange);
+        QApplication::sendEvent(screen, &again);
+    };
+    auto& pages = ui::headerHooks().pages;
+    const auto saved = pages;
+    pages[QStringLiteral("support")] = [] {
+        auto* page = new QWidget;
+        page->setObjectName(QStringLiteral("supportRequestForm"));
+        return page;
+    };
+    start();
+    screen->workspace()->selectMenu(std::string("support"));
+    relayout();
+    auto* page = screen->findChild<QWidget*>(QStringLiteral("supportRequestForm"));
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(page->isVisible());
+    EXPECT_FALSE(screen->findChild<QWidget*>(QStringLiteral("sidePagePending"))->isVisible());
+    screen->workspace()->selectMenu(std::string("settings"));
+    relayout();
+    EXPECT_FALSE(page->isVisible()) << "another side page hides it";
+    pages = saved;
 }
 
 }  // namespace

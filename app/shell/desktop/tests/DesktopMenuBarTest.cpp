@@ -2,6 +2,8 @@
 
 #include "app/shell/desktop/ToolWindows.h"
 #include "app/ui/framework/Assets.h"
+#include "app/ui/framework/Navigator.h"
+#include "app/ui/widgets/HeaderHooks.h"
 
 #include <QAction>
 #include <QApplication>
@@ -183,3 +185,34 @@ TEST(PanelManual, SavesTheAssetsBytesOrNothingWhenCancelled)
     EXPECT_EQ(saved.readAll(), QByteArray("%PDF-1.4 manual"));
     ui::setAssetRoot(before);
 }
+
+namespace {
+
+TEST(DesktopMenuBar, TheViewMenuOpensTheSupportPageOverEverything)
+{
+    auto& pages = ui::headerHooks().pages;
+    const auto saved = pages;
+    pages[QStringLiteral("support")] = [] {
+        auto* page = new QWidget;
+        page->setObjectName(QStringLiteral("fakeSupportPage"));
+        return page;
+    };
+    QWidget window;
+    auto* nav = new ui::Navigator(QStringLiteral("app-root-navigator"), &window);
+    nav->push(new QWidget, QStringLiteral("/"));
+    FakeWindow::State s;
+    DesktopMenuBar::Options o;
+    o.window = std::make_unique<FakeWindow>(&s);
+    auto* bar = new DesktopMenuBar(std::move(o), &window);
+    window.show();
+    const DesktopMenu& view = bar->menus()[1];
+    const auto item = std::find_if(view.items.begin(), view.items.end(),
+                                   [](const DesktopMenuItem& i) { return i.label == "appheader.supporto"; });
+    ASSERT_NE(item, view.items.end());
+    item->action();
+    EXPECT_EQ(nav->depth(), 2);
+    EXPECT_EQ(nav->topPage()->objectName(), "fakeSupportPage");
+    pages = saved;
+}
+
+}  // namespace

@@ -2,9 +2,11 @@
 // the icon, and that it follows the store while it is on screen.
 
 #include "app/support/screens/SupportUnreadBadge.h"
+#include "app/support/screens/LauncherBadge.h"
 #include "app/support/tickets/SupportTickets.h"
 #include "app/ui/widgets/CncAppBar.h"
 
+#include "app/core/base/Log.h"
 #include "app/core/base/Scheduler.h"
 
 #include <QApplication>
@@ -62,6 +64,27 @@ TEST(SupportUnreadBadge, OnlyTheSupportEntryOfTheBarCarriesIt)
         const bool has = b->findChild<SupportUnreadBadge*>() != nullptr;
         EXPECT_EQ(has, b->id() == QLatin1String("support")) << b->id().toStdString();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The real launcher call on a machine without a desktop: refused quietly, never retried for the same count.
+TEST(LauncherBadge, WithoutASessionBusTheCountIsRecordedAndLogged)
+{
+    std::vector<std::string> lines;
+    core::ScopedLogSink sink([&](std::string_view line) { lines.emplace_back(line); });
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
+    int calls = 0;
+    AppBadgeService badge([&](int count, const QString& icon) {
+        ++calls;
+        return applyLauncherBadge(count, icon);
+    });
+    badge.setCount(3);
+    badge.setCount(3);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(badge.appliedCount(), 3);
 }
 
 }  // namespace

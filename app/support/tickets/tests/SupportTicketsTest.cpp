@@ -9,11 +9,11 @@ namespace {
 SupportTicket ticket(const char* number, std::vector<std::int64_t> ids, bool closed = false)
 {
     SupportTicket t;
-    t.number = number;
+    t.ticketNumber = number;
     t.email = "anna@example.org";
-    t.closed = closed;
+    t.isClosed = closed;
     for (std::int64_t id : ids)
-        t.messages.push_back({id, "testo", true, {}});
+        t.messages.push_back({id, "testo", true, std::nullopt, {}});
     return t;
 }
 
@@ -37,7 +37,7 @@ TEST(SupportReply, ReplyExpandsTheTicketMarksItSeenAndRecountsTheOthers)
     f.screen.sendTicketReply(f.screen.tickets().at("T1"), "grazie", {"foto.png"},
                              [&](const ReplyResult& r) { answer = r; });
     ASSERT_TRUE(f.pending);
-    f.pending({ticket("T1", {1, 2, 3, 4}), {}});
+    f.pending({ticket("T1", {1, 2, 3, 4}), {}, {}});
     ASSERT_TRUE(answer && answer->ticket);
     EXPECT_EQ(f.screen.tickets().at("T1").messages.size(), 4u) << "the updated conversation";
     EXPECT_TRUE(f.screen.expanded().count("T1"));
@@ -53,7 +53,7 @@ TEST(SupportReply, FailureAndAClosedScreenChangeNothing)
     std::optional<ReplyResult> answer;
     f.screen.sendTicketReply(f.screen.tickets().at("T1"), "ciao", {},
                              [&](const ReplyResult& r) { answer = r; });
-    f.pending({std::nullopt, "network"});
+    f.pending({std::nullopt, "network", {}});
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->error, "network");
     EXPECT_TRUE(f.screen.expanded().empty());
@@ -63,7 +63,7 @@ TEST(SupportReply, FailureAndAClosedScreenChangeNothing)
     f.screen.sendTicketReply(f.screen.tickets().at("T1"), "ciao", {},
                              [&](const ReplyResult& r) { answer = r; });
     f.screen.close();
-    f.pending({ticket("T1", {1, 9}), {}});
+    f.pending({ticket("T1", {1, 9}), {}, {}});
     EXPECT_FALSE(answer) << "dropped after the call";
     EXPECT_EQ(f.store.lastSeen("T1"), 0);
     EXPECT_EQ(f.screen.tickets().at("T1").messages.size(), 1u);
@@ -81,7 +81,7 @@ TEST(SupportReply, CardsCarryTheStateAndCallBackIntoTheScreen)
     };
     std::vector<SupportTicketCard> cards = f.screen.cards(url);
     ASSERT_EQ(cards.size(), 2u);
-    EXPECT_EQ(cards[0].ticket.number, "T1");
+    EXPECT_EQ(cards[0].ticket.ticketNumber, "T1");
     EXPECT_FALSE(cards[0].expanded);
     EXPECT_EQ(cards[0].unreadCount, 2);
     EXPECT_EQ(cards[0].onAttachmentUrl(cards[0].ticket.messages[1].attachments[0]),
@@ -103,7 +103,7 @@ TEST(SupportReply, CardsCarryTheStateAndCallBackIntoTheScreen)
     std::optional<ReplyResult> answer;
     cards[1].onReply("allego", {"foto.png"}, [&](const ReplyResult& r) { answer = r; });
     ASSERT_TRUE(f.pending);
-    f.pending({ticket("T2", {5, 6}), {}});
+    f.pending({ticket("T2", {5, 6}), {}, {}});
     ASSERT_TRUE(answer && answer->ticket);
     EXPECT_TRUE(f.screen.expanded().count("T2"));
     EXPECT_EQ(f.store.lastSeen("T2"), 6);

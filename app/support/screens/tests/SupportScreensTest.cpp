@@ -1,0 +1,278 @@
+// The support page end to end against the local backend: a signed-in user
+// sends a request with a picture, the team answers, the badge counts the
+// reply within a poll and opening the conversation clears it; another user
+// never sees the ticket. Then the card's own rules.
+
+#include "app/support/screens/SupportConversationsScreen.h"
+#include "app/support/screens/SupportRequestForm.h"
+#include "app/support/screens/SupportTicketCardView.h"
+#include "app/support/screens/SupportUnreadBadge.h"
+#include "app/support/tickets/SupportRequest.h"
+
+#include "app/core/backend/HttpClient.h"
+#include "app/core/backend/tests/BackendTestSupport.h"
+#include "app/core/base/PreferencesStore.h"
+#include "tools/local_backend/LocalBackend.h"
+#include "tools/local_backend/SupportEndpoints.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace dorvilex::support {
+namespace {
+
+using testing::ScopedEnv;
+using testing::sendAndWait;
+using testing::waitUntil;
+
+class SupportScreens : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        tools::LocalBackendOptions options;
+        options.dataDir = data.filePath("backend");
+        options.assetRoot = QStringLiteral(DORVILEX_SOURCE_ASSETS);
+        options.fastKdf = true;
+        backend = std::make_unique<tools::LocalBackend>(options);
+        ASSERT_TRUE(backend->start());
+        base.emplace("DORVILEX_BACKEND_URL", backend->baseUrl().toUtf8());
+        http.setSessionTokenProvider([this] { return token; });
+        env.store = &store;
+        env.clock = &clock;
+        env.http = &http;
+        env.prefs = &prefs;
+        env.currentUser = [this] { return user; };
+        env.pickFile = [this](QWidget*, bool) { return picture; };
+        env.openFile = [this](const QString& path) { opened = path; };
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        ASSERT_TRUE(image.save(picture, "PNG"));
+    }
+
+    QString registerUser(const char* email)
+    {
+        core::HttpRequest request;
+        request.method = "POST";
+        request.url = QStringLiteral("/api/v1/auth/register");
+        request.jsonBody = Json{{"first_name", "Anna"},
+                                {"last_name", "Verdi"},
+                                {"email", email},
+                                {"password", "segreta123"},
+                                {"password_confirmation", "segreta123"},
+                                {"customer_type", "private"}};
+        const auto r = sendAndWait(http, request);
+        EXPECT_EQ(r.status, 201);
+        return QString::fromStdString(Json::parse(r.body.toStdString())["data"]["token"].get<std::string>());
+    }
+
+    QTemporaryDir data;
+    QString picture = data.filePath("truciolo.png");
+    std::unique_ptr<tools::LocalBackend> backend;
+    std::optional<ScopedEnv> base;
+    core::ManualScheduler clock;
+    core::QtScheduler netClock;
+    core::HttpClient http{netClock};
+    core::PreferencesStore prefs{data.filePath("prefs.json"), clock};
+    std::optional<QString> token;
+    std::optional<SupportUser> user;
+    SupportTicketService service{http};
+    SupportTicketStore store{SupportTicketStore::Ports{
+        &prefs,
+        [this](const auto& tickets, const auto& seen, auto done) {
+            service.fetchUnread(tickets, seen, std::move(done));
+        },
+        [this](const QString& n, std::int64_t id, const QString& e) { service.markSeen(n, e, id, {}); },
+        nullptr}};
+    SupportEnvironment env;
+    QString opened;
+};
+
+TEST_F(SupportScreens, ARequestWithAPictureIsAnsweredCountedAndReadOnlyByItsSender)
+{
+    token = registerUser("anna@example.org");
+    user = SupportUser{"anna@example.org", "Anna", "Verdi", false};
+    int offered = 0;
+    env.offerNotifications = [&](std::function<bool()> stillShown) {
+        ++offered;
+        EXPECT_TRUE(stillShown());
+    };
+    auto* form = new SupportRequestForm(env);
+    form->resize(700, 900);
+    form->show();
+    EXPECT_EQ(offered, 1) << "notifications bring the replies: offered once the page shows";
+    ASSERT_TRUE(waitUntil([&] { return form->conversations()->model().loadedOnce(); }));
+    EXPECT_TRUE(form->isFormVisible()) << "no conversation yet: the whole form";
+    EXPECT_EQ(form->fields().email, "anna@example.org") << "from the account";
+    EXPECT_TRUE(form->findChild<QLabel*>("supportEmailFromAccount"));
+
+    SupportRequestFields f = form->fields();
+    f.message = QStringLiteral("Il mandrino vibra oltre 3000 giri");
+    form->setFields(f);
+    form->submit();
+    EXPECT_FALSE(form->isSending()) << "no reason chosen: nothing sent";
+    f.reason = QStringLiteral("problems");
+    form->setFields(f);
+    form->findChild<QPushButton*>("support_add_attachment")->click();
+    ASSERT_EQ(form->fields().attachments.size(), 1);
+    form->submit();
+    EXPECT_TRUE(form->isSending());
+    ASSERT_TRUE(waitUntil([&] { return !form->isSending(); }));
+    ASSERT_TRUE(waitUntil([&] { return form->findChild<QMessageBox*>("supportSuccessDialog") != nullptr; }));
+    ASSERT_EQ(store.knownTickets().size(), 1u);
+    const QString number = store.knownTickets()[0].ticketNumber;
+    EXPECT_EQ(*prefs.getString(SupportRequestForm::kNameKey), "Anna");
+
+    SupportConversationsScreen& conversations = *form->conversations();
+    ASSERT_TRUE(waitUntil([&] { return conversations.card(number) != nullptr; })) << "the list reloaded once";
+    EXPECT_FALSE(form->isFormVisible()) << "one conversation: the form folds into its button";
+    EXPECT_TRUE(form->findChild<QPushButton*>("support_new_request"));
+
+    // The team answers; the next poll counts it and the badge shows it.
+    ASSERT_TRUE(backend->support().postStaffReply(number, "<b>Serri</b> la pinza"));
+    QWidget icon;
+    icon.resize(40, 40);
+    SupportUnreadBadge badge(store, &icon, [] { return QRectF(8, 8, 24, 24); });
+    icon.show();
+    store.startPolling(clock);
+    clock.advance(SupportTicketStore::kPollPeriod);
+    ASSERT_TRUE(waitUntil([&] { return store.unreadTotal() == 1; }));
+    EXPECT_EQ(badge.text(), "1");
+    EXPECT_EQ(conversations.model().tickets().at(number).messages.size(), 1u)
+        << "a changed total reloads nothing";
+
+    conversations.reload();
+    ASSERT_TRUE(waitUntil([&] { return conversations.model().tickets().at(number).messages.size() == 2; }));
+    SupportTicketCardView* card = conversations.card(number);
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->card().unreadCount, 1);
+    card->card().onToggleExpanded();
+    EXPECT_EQ(store.unreadTotal(), 0);
+    EXPECT_EQ(badge.text(), "");
+    card = conversations.card(number);
+    // The staff text shows as it was written, tags and all.
+    bool literal = false;
+    for (QLabel* label : card->findChildren<QLabel*>("supportMessageText"))
+        literal
+            = literal || (label->text() == "<b>Serri</b> la pinza" && label->textFormat() == Qt::PlainText);
+    EXPECT_TRUE(literal);
+    // The picture opens from a private copy.
+    const auto& first = conversations.model().tickets().at(number).messages[0];
+    ASSERT_EQ(first.attachments.size(), 1u);
+    card->findChild<QPushButton*>(QStringLiteral("support_attachment_%1").arg(first.attachments[0].id))
+        ->click();
+    ASSERT_TRUE(waitUntil([&] { return !opened.isEmpty(); }));
+    EXPECT_TRUE(opened.endsWith("/truciolo.png"));
+    EXPECT_FALSE(QImage(opened).isNull());
+    store.stopPolling();
+    delete form;
+
+    // Another account that knows the number and the address sees nothing.
+    token = registerUser("bruno@example.org");
+    user = SupportUser{"bruno@example.org", "Bruno", "Neri", false};
+    store.rememberTicket(number, "anna@example.org");
+    SupportConversationsScreen other(env, {});
+    ASSERT_TRUE(waitUntil([&] { return other.model().loadedOnce(); }));
+    EXPECT_TRUE(other.model().tickets().empty());
+    EXPECT_FALSE(store.knows(number)) << "a ticket the backend does not grant is forgotten";
+}
+
+TEST_F(SupportScreens, TheListTurnsStaleAfterThreeMinutesAndReloadsOnReturnAfterAMinute)
+{
+    std::optional<NewTicketOutcome> sent;
+    SupportRequestSender(http).send(
+        {"Carla", "Neri", "carla@example.org", "other", "Una domanda sul G76", {}}, Json::object(),
+        [&](NewTicketOutcome o) { sent = o; });
+    ASSERT_TRUE(waitUntil([&] { return sent.has_value(); }));
+    ASSERT_TRUE(sent->ok);
+    store.rememberTicket(sent->ticketNumber, sent->email);
+    SupportConversationsScreen screen(env, {});
+    screen.show();
+    ASSERT_TRUE(waitUntil([&] { return screen.model().loadedOnce() && !screen.model().loading(); }));
+    ASSERT_EQ(screen.model().tickets().size(), 1u);
+
+    clock.advance(core::Milliseconds(30'000));
+    screen.onAppResumed();
+    EXPECT_FALSE(screen.model().loading()) << "30 s after a load: no reload";
+    clock.advance(core::Milliseconds(120'000));
+    EXPECT_FALSE(screen.stale()) << "five ticks";
+    clock.advance(SupportConversationsScreen::kTickPeriod);
+    EXPECT_TRUE(screen.stale());
+    EXPECT_TRUE(screen.hintVisible());
+    EXPECT_TRUE(screen.findChild<QWidget*>("support_stale_hint"));
+    auto* pulse = screen.findChild<QPropertyAnimation*>("supportRefreshPulse");
+    ASSERT_TRUE(pulse);
+    EXPECT_EQ(pulse->state(), QAbstractAnimation::Running);
+    clock.advance(SupportConversationsScreen::kHintDuration);
+    EXPECT_FALSE(screen.hintVisible());
+    EXPECT_TRUE(screen.stale()) << "the refresh stays orange until the next load";
+    screen.onAppResumed();
+    EXPECT_TRUE(screen.model().loading()) << "more than a minute after the load";
+    ASSERT_TRUE(waitUntil([&] { return !screen.model().loading(); }));
+    EXPECT_FALSE(screen.stale());
+    EXPECT_FALSE(screen.findChild<QPropertyAnimation*>("supportRefreshPulse"));
+}
+
+TEST_F(SupportScreens, PicturesUpToFiveMebibytesAndThreeFilesAtMost)
+{
+    const auto sized = [&](const char* name, qint64 bytes) {
+        const QString path = data.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.resize(bytes));
+        return path;
+    };
+    SupportRequestForm form(env);
+    form.addAttachment(sized("limite.png", 5 * 1024 * 1024));
+    form.addAttachment(sized("oltre.png", 5 * 1024 * 1024 + 1));
+    EXPECT_EQ(form.fields().attachments.size(), 1) << "exactly 5 MiB passes, one byte more does not";
+    form.addAttachment(picture);
+    form.addAttachment(picture);
+    EXPECT_EQ(form.fields().attachments.size(), 3);
+    EXPECT_FALSE(form.findChild<QPushButton*>("support_add_attachment")) << "three files: no add button";
+    form.addAttachment(picture);
+    EXPECT_EQ(form.fields().attachments.size(), 3);
+    EXPECT_EQ(form.findChild<QLabel*>("supportAttachmentCount")->text(), "3/3");
+}
+
+TEST_F(SupportScreens, AShortReplyIsRefusedAndAFailedOneKeepsTextAndFiles)
+{
+    SupportTicketCard card;
+    card.ticket.ticketNumber = "DVX-1";
+    card.ticket.subject = "<i>Mandrino</i>";
+    card.expanded = true;
+    std::function<void(const ReplyResult&)> pending;
+    card.onReply = [&](const QString& text, const QStringList& files, SupportTicketCard::ReplyDone done) {
+        EXPECT_EQ(text, "Grazie");
+        EXPECT_EQ(files.size(), 1);
+        pending = std::move(done);
+    };
+    SupportTicketCardView view(card, {}, {}, clock);
+    view.setReplyText("  ciao  ");
+    view.submitReply();
+    EXPECT_EQ(view.replyError(), "support.convReplyTooShort");
+    EXPECT_FALSE(pending);
+    view.setReplyText(" Grazie ");
+    view.addPendingFile(picture);
+    view.submitReply();
+    ASSERT_TRUE(pending);
+    EXPECT_TRUE(view.sending());
+    pending({std::nullopt, "rate_limit_exceeded", "Too many"});
+    EXPECT_EQ(view.replyError(), "support.errorRateLimit");
+    EXPECT_EQ(view.pendingFiles().size(), 1);
+    EXPECT_EQ(view.findChild<QPlainTextEdit*>("support_reply_field_DVX-1")->toPlainText(), " Grazie ");
+    const auto* title = view.findChild<QLabel*>("supportTicketTitle");
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->textFormat(), Qt::PlainText);
+}
+
+}  // namespace
+}  // namespace dorvilex::support

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+namespace dorvilex::tools {
+
+struct FormPart {
+    QString name;
+    QString fileName;  // empty for a plain field
+    QByteArray contentType;
+    QByteArray data;
+};
+
+// The parts of a multipart/form-data body with this Content-Type; empty when
+// the body is not one or is cut short.
+std::vector<FormPart> parseMultipart(const QByteArray& contentType, const QByteArray& body);
+
+}  // namespace dorvilex::tools

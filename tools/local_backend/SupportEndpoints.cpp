@@ -1,0 +1,506 @@
+#include "tools/local_backend/SupportEndpoints.h"
+
+#include "tools/local_backend/MultipartParts.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <sodium.h>
+
+namespace dorvilex::tools {
+namespace {
+
+using Json = SupportEndpoints::Json;
+
+constexpr const char* kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS support_tickets (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  ticket_number TEXT NOT NULL UNIQUE,
+  user_id INTEGER,
+  email TEXT NOT NULL,
+  name TEXT NOT NULL,
+  reason TEXT NOT NULL,
+  subject TEXT NOT NULL,
+  status TEXT NOT NULL DEFAULT 'aperto',
+  device_info TEXT,
+  created_at TEXT NOT NULL,
+  last_message_at TEXT NOT NULL
+);
+CREATE INDEX IF NOT EXISTS support_tickets_user ON support_tickets(user_id);
+CREATE TABLE IF NOT EXISTS support_messages (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  ticket_id INTEGER NOT NULL REFERENCES support_tickets(id) ON DELETE CASCADE,
+  message TEXT NOT NULL,
+  is_staff_reply INTEGER NOT NULL,
+  created_at TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS support_attachments (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  message_id INTEGER NOT NULL REFERENCES support_messages(id) ON DELETE CASCADE,
+  original_filename TEXT NOT NULL,
+  mime_type TEXT NOT NULL,
+  stored_name TEXT NOT NULL,
+  file_size INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS support_seen (
+  ticket_id INTEGER PRIMARY KEY REFERENCES support_tickets(id) ON DELETE CASCADE,
+  last_seen_id INTEGER NOT NULL
+);
+)sql";
+
+const char* const kReasons[] = {"account", "problems", "suggestions", "compliments", "other"};
+
+SupportEndpoints::Reply jsonReply(int status, const Json& body)
+{
+    SupportEndpoints::Reply reply;
+    reply.status = status;
+    reply.body = QByteArray::fromStdString(body.dump(-1, ' ', false, Json::error_handler_t::replace));
+    return reply;
+}
+
+SupportEndpoints::Reply failure(int status, const char* code, const char* message)
+{
+    return jsonReply(status, {{"success", false}, {"error", code}, {"message", message}});
+}
+
+QString text(const Json* object, const char* key)
+{
+    if (!object || !object->is_object())
+        return {};
+    const auto it = object->find(key);
+    return it != object->end() && it->is_string() ? QString::fromStdString(it->get<std::string>())
+                                                  : QString();
+}
+
+QString normalized(const QString& email) { return email.trimmed().toLower(); }
+
+bool plausibleEmail(const QString& email)
+{
+    const qsizetype at = email.indexOf(QLatin1Char('@'));
+    return at > 0 && email.count(QLatin1Char('@')) == 1 && email.indexOf(QLatin1Char('.'), at) > at + 1
+           && !email.endsWith(QLatin1Char('.')) && !email.contains(QLatin1Char(' ')) && email.size() <= 254;
+}
+
+QString randomText(int bytes)
+{
+    QByteArray raw(bytes, Qt::Uninitialized);
+    randombytes_buf(raw.data(), static_cast<size_t>(raw.size()));
+    return QString::fromLatin1(raw.toHex());
+}
+
+// Unguessable, so a number alone tells nothing: "DVX-" and ten characters.
+QString newTicketNumber()
+{
+    static const char alphabet[] = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+    QString number = QStringLiteral("DVX-");
+    for (int i = 0; i < 10; ++i)
+        number += QLatin1Char(alphabet[randombytes_uniform(sizeof alphabet - 1)]);
+    return number;
+}
+
+// What a file is by its first bytes, never by the name or type the client gave.
+struct Sniffed {
+    const char* mime;
+    const char* extension;
+};
+std::optional<Sniffed> sniff(const QByteArray& d)
+{
+    if (d.startsWith("\x89PNG\r\n\x1A\n"))
+        return Sniffed{"image/png", "png"};
+    if (d.startsWith("\xFF\xD8\xFF"))
+        return Sniffed{"image/jpeg", "jpg"};
+    if (d.startsWith("GIF87a") || d.startsWith("GIF89a"))
+        return Sniffed{"image/gif", "gif"};
+    if (d.startsWith("RIFF") && d.mid(8, 4) == "WEBP")
+        return Sniffed{"image/webp", "webp"};
+    if (d.startsWith("%PDF-"))
+        return Sniffed{"application/pdf", "pdf"};
+    if (d.startsWith("\x1A\x45\xDF\xA3"))
+        return Sniffed{"video/webm", "webm"};
+    if (d.mid(4, 4) == "ftyp")
+        return d.mid(8, 2) == "qt" ? Sniffed{"video/quicktime", "mov"} : Sniffed{"video/mp4", "mp4"};
+    return std::nullopt;
+}
+
+// The name the user gave, for showing only: its last component, no control
+// characters, at most 120 characters.
+QString shownName(const QString& given)
+{
+    QString name
+        = given.mid(std::max(given.lastIndexOf(QLatin1Char('/')), given.lastIndexOf(QLatin1Char('\\'))) + 1);
+    name.erase(std::remove_if(name.begin(), name.end(),
+                              [](QChar c) { return c.category() == QChar::Other_Control; }),
+               name.end());
+    name = name.trimmed().left(120);
+    return name.isEmpty() ? QStringLiteral("allegato") : name;
+}
+
+// Ticket numbers are one path segment: decoded, and only letters, digits and "-".
+std::optional<QString> segment(const QString& raw)
+{
+    const QString decoded = QUrl::fromPercentEncoding(raw.toUtf8());
+    if (decoded.isEmpty() || decoded.size() > 40)
+        return std::nullopt;
+    for (QChar c : decoded)
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('-'))
+            return std::nullopt;
+    return decoded;
+}
+
+}  // namespace
+
+SupportEndpoints::SupportEndpoints(std::function<std::int64_t()> nowMs)
+    : m_nowMs(std::move(nowMs)), m_posts(kPostLimit, kPostWindowMs)
+{
+}
+
+bool SupportEndpoints::open(const QString& dataDir, QString* error)
+{
+    m_attachmentDir = dataDir + QStringLiteral("/support_attachments");
+    if (!QDir().mkpath(m_attachmentDir)) {
+        if (error)
+            *error = QStringLiteral("cannot create ") + m_attachmentDir;
+        return false;
+    }
+    return m_db.isOpen() || m_db.open(dataDir + QStringLiteral("/support.db"), error, kSchema);
+}
+
+QString SupportEndpoints::nowIso() const
+{
+    return QDateTime::fromMSecsSinceEpoch(m_nowMs(), Qt::UTC).toString(Qt::ISODateWithMs);
+}
+
+SupportEndpoints::Reply SupportEndpoints::handle(const Call& call)
+{
+    const QByteArray& m = call.request.method;
+    const QStringList parts = call.path.split(QLatin1Char('/'));  // "", "tickets", ...
+    if (parts.size() == 2 && parts[1] == QLatin1String("my-tickets") && m == "GET")
+        return myTickets(call);
+    if (parts.size() == 2 && parts[1] == QLatin1String("tickets") && m == "POST")
+        return createTicket(call);
+    if (parts.size() == 3 && parts[1] == QLatin1String("tickets") && parts[2] == QLatin1String("unread")
+        && m == "POST")
+        return unread(call);
+    if (parts.size() < 4 || parts[1] != QLatin1String("tickets") || m != "POST")
+        return failure(404, "not_found", "Risorsa non trovata");
+    const std::optional<QString> number = segment(parts[2]);
+    if (!number)
+        return failure(404, "ticket_not_found", "Ticket non trovato");
+    QString email = text(call.json ? &*call.json : nullptr, "email");
+    const bool isReply = parts.size() == 4 && parts[3] == QLatin1String("reply");
+    std::vector<FormPart> form;
+    if (isReply) {
+        form = parseMultipart(call.request.header("content-type"), call.request.body);
+        for (const FormPart& p : form)
+            if (p.name == QLatin1String("email") && p.fileName.isEmpty())
+                email = QString::fromUtf8(p.data);
+    }
+    Reply refusal;
+    const std::optional<Ticket> ticket = granted(*number, email, call.userId, &refusal);
+    if (!ticket)
+        return refusal;
+    if (parts.size() == 4 && parts[3] == QLatin1String("view"))
+        return view(call, *ticket);
+    if (parts.size() == 4 && parts[3] == QLatin1String("seen"))
+        return seen(call, *ticket);
+    if (isReply)
+        return reply(call, *ticket);
+    if (parts.size() == 5 && parts[3] == QLatin1String("attachments")) {
+        bool ok = false;
+        const qint64 id = parts[4].toLongLong(&ok);
+        if (ok)
+            return attachment(*ticket, id);
+    }
+    return failure(404, "not_found", "Risorsa non trovata");
+}
+
+std::optional<SupportEndpoints::Ticket> SupportEndpoints::granted(const QString& number, const QString& email,
+                                                                  std::optional<qint64> userId,
+                                                                  Reply* refusal)
+{
+    const auto row = m_db.queryOne(
+        "SELECT id, ticket_number, user_id, email FROM support_tickets WHERE ticket_number = ?", {number});
+    // One answer for a missing ticket and for one of somebody else, so numbers cannot be probed.
+    const Reply notFound = failure(404, "ticket_not_found", "Ticket non trovato");
+    if (!row) {
+        *refusal = notFound;
+        return std::nullopt;
+    }
+    Ticket t{(*row)[0].toLongLong(), (*row)[1].toString(), std::nullopt, (*row)[3].toString()};
+    if (!(*row)[2].isNull())
+        t.userId = (*row)[2].toLongLong();
+    if (t.userId) {
+        if (!userId) {
+            *refusal = failure(401, "unauthenticated", "Accedi per vedere questo ticket");
+            return std::nullopt;
+        }
+        if (*userId != *t.userId) {
+            *refusal = notFound;
+            return std::nullopt;
+        }
+        return t;
+    }
+    if (normalized(email).isEmpty() || normalized(email) != normalized(t.email)) {
+        *refusal = notFound;
+        return std::nullopt;
+    }
+    return t;
+}
+
+std::optional<std::vector<SupportEndpoints::Upload>> SupportEndpoints::uploads(const Call& call,
+                                                                               Reply* refusal)
+{
+    std::vector<Upload> files;
+    for (const FormPart& p : parseMultipart(call.request.header("content-type"), call.request.body)) {
+        if (!p.name.startsWith(QLatin1String("attachments[")))
+            continue;
+        if (static_cast<int>(files.size()) == kMaxAttachments) {
+            *refusal = failure(422, "too_many_attachments", "Al massimo 3 allegati");
+            return std::nullopt;
+        }
+        if (p.data.size() > kMaxAttachmentBytes) {
+            *refusal = failure(413, "attachment_too_large", "Allegato troppo grande");
+            return std::nullopt;
+        }
+        const std::optional<Sniffed> kind = sniff(p.data);
+        if (!kind) {
+            *refusal = failure(422, "attachment_type", "Tipo di allegato non ammesso");
+            return std::nullopt;
+        }
+        files.push_back({shownName(p.fileName), QString::fromLatin1(kind->mime),
+                         QString::fromLatin1(kind->extension), p.data});
+    }
+    return files;
+}
+
+bool SupportEndpoints::storeMessage(qint64 ticketId, const QString& message, bool staff,
+                                    const std::vector<Upload>& files)
+{
+    const QString now = nowIso();
+    if (!m_db.exec("INSERT INTO support_messages (ticket_id, message, is_staff_reply, created_at) VALUES (?, "
+                   "?, ?, ?)",
+                   {ticketId, message, staff ? 1 : 0, now}))
+        return false;
+    const qint64 messageId = m_db.lastInsertId();
+    for (const Upload& f : files) {
+        const QString stored = randomText(16) + QLatin1Char('.') + f.extension;
+        QFile out(m_attachmentDir + QLatin1Char('/') + stored);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly) || out.write(f.data) != f.data.size())
+            return false;
+        m_db.exec("INSERT INTO support_attachments (message_id, original_filename, mime_type, stored_name, "
+                  "file_size) "
+                  "VALUES (?, ?, ?, ?, ?)",
+                  {messageId, f.name, f.mimeType, stored, static_cast<qlonglong>(f.data.size())});
+    }
+    m_db.exec("UPDATE support_tickets SET last_message_at = ? WHERE id = ?", {now, ticketId});
+    return true;
+}
+
+SupportEndpoints::Reply SupportEndpoints::createTicket(const Call& call)
+{
+    if (m_posts.isBlocked(call.client, m_nowMs()))
+        return failure(429, "rate_limit_exceeded", "Troppi messaggi");
+    QString name, email, reason, message, device;
+    for (const FormPart& p : parseMultipart(call.request.header("content-type"), call.request.body)) {
+        if (!p.fileName.isEmpty())
+            continue;
+        const QString value = QString::fromUtf8(p.data).trimmed();
+        if (p.name == QLatin1String("name"))
+            name = value;
+        else if (p.name == QLatin1String("email"))
+            email = value;
+        else if (p.name == QLatin1String("reason"))
+            reason = value;
+        else if (p.name == QLatin1String("message"))
+            message = value;
+        else if (p.name == QLatin1String("device_info"))
+            device = value;
+    }
+    if (name.isEmpty() || message.size() < 10
+        || std::find(std::begin(kReasons), std::end(kReasons), reason.toStdString()) == std::end(kReasons))
+        return failure(422, "missing_fields", "Dati mancanti");
+    if (!plausibleEmail(email))
+        return failure(422, "invalid_email", "Email non valida");
+    Reply refusal;
+    const auto files = uploads(call, &refusal);
+    if (!files)
+        return refusal;
+    m_posts.record(call.client, m_nowMs());
+    QString number;
+    for (int attempt = 0; attempt < 5 && number.isEmpty(); ++attempt) {
+        const QString candidate = newTicketNumber();
+        if (m_db.exec("INSERT INTO support_tickets (ticket_number, user_id, email, name, reason, subject, "
+                      "device_info, "
+                      "created_at, last_message_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                      {candidate, call.userId ? QVariant::fromValue<qlonglong>(*call.userId) : QVariant(),
+                       normalized(email), name, reason, message.left(80), device.left(8000), nowIso(),
+                       nowIso()}))
+            number = candidate;
+    }
+    if (number.isEmpty() || !storeMessage(m_db.lastInsertId(), message, false, *files))
+        return failure(500, "server_error", "Errore del server");
+    return jsonReply(201, {{"success", true},
+                           {"ticket_number", number.toStdString()},
+                           {"email", normalized(email).toStdString()}});
+}
+
+Json SupportEndpoints::ticketJson(qint64 ticketId)
+{
+    const auto row = m_db.queryOne("SELECT ticket_number, subject, status, created_at, last_message_at FROM "
+                                   "support_tickets WHERE id = ?",
+                                   {ticketId});
+    if (!row)
+        return nullptr;
+    const QString status = (*row)[2].toString();
+    Json messages = Json::array();
+    for (const DbRow& m :
+         m_db.query("SELECT id, message, is_staff_reply, created_at FROM support_messages WHERE "
+                    "ticket_id = ? ORDER BY id",
+                    {ticketId})) {
+        Json attachments = Json::array();
+        for (const DbRow& a :
+             m_db.query("SELECT id, original_filename, mime_type, file_size FROM support_attachments "
+                        "WHERE message_id = ? ORDER BY id",
+                        {m[0]}))
+            attachments.push_back({{"id", a[0].toLongLong()},
+                                   {"original_filename", a[1].toString().toStdString()},
+                                   {"mime_type", a[2].toString().toStdString()},
+                                   {"file_size", a[3].toLongLong()}});
+        const bool staff = m[2].toLongLong() != 0;
+        messages.push_back({{"id", m[0].toLongLong()},
+                            {"message", m[1].toString().toStdString()},
+                            {"is_staff_reply", staff},
+                            {"author", staff ? "support" : "user"},
+                            {"created_at", m[3].toString().toStdString()},
+                            {"attachments", std::move(attachments)}});
+    }
+    return {{"ticket_number", (*row)[0].toString().toStdString()},
+            {"subject", (*row)[1].toString().toStdString()},
+            {"status", status.toStdString()},
+            {"is_closed", status == QLatin1String("chiuso") || status == QLatin1String("risolto")},
+            {"created_at", (*row)[3].toString().toStdString()},
+            {"last_message_at", (*row)[4].toString().toStdString()},
+            {"messages", std::move(messages)}};
+}
+
+SupportEndpoints::Reply SupportEndpoints::unread(const Call& call)
+{
+    const Json* list = call.json && call.json->is_object() && call.json->contains("tickets")
+                           ? &(*call.json)["tickets"]
+                           : nullptr;
+    if (!list || !list->is_array() || list->size() > static_cast<std::size_t>(kMaxUnreadTickets))
+        return failure(422, "missing_fields", "Dati mancanti");
+    int total = 0;
+    Json perTicket = Json::array();
+    for (const Json& entry : *list) {
+        const std::optional<QString> number
+            = segment(QString::fromUtf8(QUrl::toPercentEncoding(text(&entry, "number"))));
+        if (!number)
+            continue;
+        Reply ignored;
+        const auto ticket = granted(*number, text(&entry, "email"), call.userId, &ignored);
+        if (!ticket)
+            continue;
+        const auto seenIt = entry.find("last_seen_id");
+        const qint64 lastSeen
+            = seenIt != entry.end() && seenIt->is_number_integer() ? seenIt->get<qint64>() : 0;
+        const auto count
+            = m_db.queryOne("SELECT COUNT(*) FROM support_messages m JOIN support_tickets t ON t.id = "
+                            "m.ticket_id WHERE m.ticket_id = ? "
+                            "AND m.is_staff_reply = 1 AND m.id > ? AND t.status NOT IN ('chiuso', 'risolto')",
+                            {ticket->id, lastSeen});
+        const int n = count ? static_cast<int>((*count)[0].toLongLong()) : 0;
+        total += n;
+        perTicket.push_back({{"ticket_number", ticket->number.toStdString()}, {"unread", n}});
+    }
+    return jsonReply(200, {{"success", true}, {"total", total}, {"tickets", std::move(perTicket)}});
+}
+
+SupportEndpoints::Reply SupportEndpoints::myTickets(const Call& call)
+{
+    if (!call.userId)
+        return failure(401, "unauthenticated", "Accesso richiesto");
+    Json tickets = Json::array();
+    for (const DbRow& row :
+         m_db.query("SELECT id FROM support_tickets WHERE user_id = ? ORDER BY last_message_at DESC",
+                    {*call.userId}))
+        tickets.push_back(ticketJson(row[0].toLongLong()));
+    return jsonReply(200, {{"success", true}, {"tickets", std::move(tickets)}});
+}
+
+SupportEndpoints::Reply SupportEndpoints::view(const Call&, const Ticket& ticket)
+{
+    return jsonReply(200, {{"success", true}, {"ticket", ticketJson(ticket.id)}});
+}
+
+SupportEndpoints::Reply SupportEndpoints::seen(const Call& call, const Ticket& ticket)
+{
+    const auto it = call.json ? call.json->find("message_id") : Json::const_iterator();
+    if (!call.json || it == call.json->end() || !it->is_number_integer())
+        return failure(422, "missing_fields", "Dati mancanti");
+    m_db.exec("INSERT INTO support_seen (ticket_id, last_seen_id) VALUES (?, ?) ON CONFLICT(ticket_id) DO "
+              "UPDATE SET "
+              "last_seen_id = MAX(last_seen_id, excluded.last_seen_id)",
+              {ticket.id, static_cast<qlonglong>(it->get<qint64>())});
+    return jsonReply(200, {{"success", true}});
+}
+
+SupportEndpoints::Reply SupportEndpoints::reply(const Call& call, const Ticket& ticket)
+{
+    if (m_posts.isBlocked(call.client, m_nowMs()))
+        return failure(429, "rate_limit_exceeded", "Troppi messaggi");
+    QString message;
+    for (const FormPart& p : parseMultipart(call.request.header("content-type"), call.request.body))
+        if (p.name == QLatin1String("message") && p.fileName.isEmpty())
+            message = QString::fromUtf8(p.data).trimmed();
+    Reply refusal;
+    const auto files = uploads(call, &refusal);
+    if (!files)
+        return refusal;
+    if (message.isEmpty() && files->empty())
+        return failure(422, "missing_fields", "Dati mancanti");
+    m_posts.record(call.client, m_nowMs());
+    if (!storeMessage(ticket.id, message, false, *files))
+        return failure(500, "server_error", "Errore del server");
+    // The user's word reopens a ticket that waited, was resolved or closed.
+    m_db.exec(
+        "UPDATE support_tickets SET status = 'aperto' WHERE id = ? AND status IN ('in_attesa', 'risolto', "
+        "'chiuso')",
+        {ticket.id});
+    return jsonReply(200, {{"success", true}, {"ticket", ticketJson(ticket.id)}});
+}
+
+SupportEndpoints::Reply SupportEndpoints::attachment(const Ticket& ticket, qint64 attachmentId)
+{
+    const auto row
+        = m_db.queryOne("SELECT a.original_filename, a.mime_type, a.stored_name FROM support_attachments a "
+                        "JOIN support_messages m ON m.id = a.message_id WHERE a.id = ? AND m.ticket_id = ?",
+                        {attachmentId, ticket.id});
+    if (!row)
+        return failure(404, "not_found", "Allegato non trovato");
+    // The stored name is ours (hex and an extension), never the user's.
+    QFile file(m_attachmentDir + QLatin1Char('/') + QFileInfo((*row)[2].toString()).fileName());
+    if (!file.open(QIODevice::ReadOnly))
+        return failure(404, "not_found", "Allegato non trovato");
+    Reply reply;
+    reply.contentType = (*row)[1].toString().toLatin1();
+    reply.body = file.readAll();
+    QByteArray shown = QUrl::toPercentEncoding((*row)[0].toString());
+    reply.headers.append({QByteArray("Content-Disposition"), "attachment; filename*=UTF-8''" + shown});
+    reply.headers.append({QByteArray("X-Content-Type-Options"), QByteArray("nosniff")});
+    return reply;
+}
+
+bool SupportEndpoints::postStaffReply(const QString& ticketNumber, const QString& message,
+                                      const QString& status)
+{
+    const auto row = m_db.queryOne("SELECT id FROM support_tickets WHERE ticket_number = ?", {ticketNumber});
+    if (!row || !storeMessage((*row)[0].toLongLong(), message, true, {}))
+        return false;
+    return m_db.exec("UPDATE support_tickets SET status = ? WHERE id = ?", {status, (*row)[0]});
+}
+
+}  // namespace dorvilex::tools
