@@ -1,0 +1,49 @@
+#pragma once
+
+#include "app/core/base/UiOnly.h"
+
+#include "app/calculators/threads/ThreadStandards.h"
+#include "app/core/base/ChangeNotifier.h"
+
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+class QGridLayout;
+class QVBoxLayout;
+
+namespace dorvilex::calculators::screens {
+
+// Thread data: a standard, bolt or nut, a size; the page shows the pitch and
+// a table of the thread's dimensions.
+class ThreadCalculatorPage : public QWidget {
+public:
+    explicit ThreadCalculatorPage(QWidget* parent = nullptr);
+
+    void selectStandard(const QString& code);
+    void selectType(bool bolt);
+    void selectSize(double key);
+    const std::optional<ThreadingResult>& result() const { return m_result; }
+    // The shown table as rows of parameter, symbol and value, for tests.
+    std::vector<std::array<QString, 3>> rows() const { return m_rows; }
+    QString pitchText() const;
+
+private:
+    void rebuild();
+    void recompute();
+    void fillTable(QGridLayout* grid);
+
+    ThreadStandards m_standards;
+    QString m_code = QStringLiteral("M");
+    bool m_bolt = true;
+    std::optional<double> m_size;
+    std::optional<double> m_pitch;
+    std::optional<ThreadingResult> m_result;
+    std::vector<std::array<QString, 3>> m_rows;
+    QWidget* m_body = nullptr;
+    QVBoxLayout* m_column;
+    core::Subscription m_language;
+};
+
+}  // namespace dorvilex::calculators::screens
