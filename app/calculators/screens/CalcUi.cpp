@@ -6,7 +6,9 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -46,6 +48,23 @@ std::optional<double> positiveNumber(const QString& text)
     return value;
 }
 
+void PageSurface::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), ui::themeColors(ui::isDarkView(this)).pageBackground);
+}
+
+QScrollArea* pageScroll(QWidget* parent)
+{
+    auto* scroll = new QScrollArea(parent);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setStyleSheet(
+        QStringLiteral("QScrollArea, #qt_scrollarea_viewport { background: transparent; }"));
+    scroll->viewport()->setAutoFillBackground(false);
+    return scroll;
+}
+
 QString fixed(double value, int decimals)
 {
     return QString::fromStdString(core::formatFixed(value, decimals));
@@ -59,9 +78,11 @@ QColor textColor(const QWidget* view) { return ui::qcolor(ui::paletteOf(view).te
 Card::Card(QWidget* parent) : QFrame(parent), m_column(new QVBoxLayout(this))
 {
     const auto& colors = ui::themeColors(ui::isDarkView(parent ? parent : this));
-    setObjectName(QStringLiteral("calcCard"));
+    // A property, not the object name: callers name their cards for tests.
+    setProperty("calcCard", true);
     setStyleSheet(
-        QStringLiteral("#calcCard { background: %1; border: 1px solid %2; border-radius: 12px; }")
+        QStringLiteral(
+            "QFrame[calcCard=\"true\"] { background: %1; border: 1px solid %2; border-radius: 12px; }")
             .arg(colors.cardBackground.name(QColor::HexArgb), colors.cardBorder.name(QColor::HexArgb)));
     m_column->setContentsMargins(14, 12, 14, 12);
     m_column->setSpacing(8);

@@ -12,6 +12,7 @@
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QVBoxLayout;
 class QWidget;
 
@@ -30,6 +31,18 @@ QString missText(ToleranceMiss miss);
 std::optional<double> positiveNumber(const QString& text);
 // A field's text as a number of any sign; nothing for "", "abc", "2,5".
 std::optional<double> fieldNumber(const QString& text);
+
+// A full page: it paints the theme's page background under its content.
+class PageSurface : public QWidget {
+public:
+    explicit PageSurface(QWidget* parent = nullptr) : QWidget(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// A vertical scroll area that lets the page's own background show through.
+QScrollArea* pageScroll(QWidget* parent);
 
 // Fixed decimals, halves away from zero.
 QString fixed(double value, int decimals);

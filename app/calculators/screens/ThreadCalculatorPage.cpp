@@ -53,7 +53,8 @@ QString value(double v) { return formatThreadValue(v); }
 
 }  // namespace
 
-ThreadCalculatorPage::ThreadCalculatorPage(QWidget* parent) : QWidget(parent), m_column(new QVBoxLayout(this))
+ThreadCalculatorPage::ThreadCalculatorPage(QWidget* parent)
+    : PageSurface(parent), m_column(new QVBoxLayout(this))
 {
     setObjectName(QStringLiteral("threadCalculatorPage"));
     m_column->setContentsMargins(0, 0, 0, 0);
@@ -115,9 +116,7 @@ void ThreadCalculatorPage::rebuild()
     auto* outer = new QVBoxLayout(m_body);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(new ui::BackHeader(threadingText("threadingTitle"), m_body));
-    auto* scroll = new QScrollArea(m_body);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    auto* scroll = pageScroll(m_body);
     auto* page = new QWidget(scroll);
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(16, 12, 16, 16);
@@ -223,6 +222,7 @@ void ThreadCalculatorPage::rebuild()
     }
     column->addStretch(1);
     scroll->setWidget(page);
+    page->setAutoFillBackground(false);  // setWidget turns it on
     outer->addWidget(scroll, 1);
     m_column->addWidget(m_body);
 }

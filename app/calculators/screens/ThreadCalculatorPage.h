@@ -2,6 +2,7 @@
 
 #include "app/core/base/UiOnly.h"
 
+#include "app/calculators/screens/CalcUi.h"
 #include "app/calculators/threads/ThreadStandards.h"
 #include "app/core/base/ChangeNotifier.h"
 
@@ -17,7 +18,7 @@ namespace dorvilex::calculators::screens {
 
 // Thread data: a standard, bolt or nut, a size; the page shows the pitch and
 // a table of the thread's dimensions.
-class ThreadCalculatorPage : public QWidget {
+class ThreadCalculatorPage : public PageSurface {
 public:
     explicit ThreadCalculatorPage(QWidget* parent = nullptr);
 

@@ -22,7 +22,7 @@
 namespace dorvilex::calculators::screens {
 
 ToleranceCalculatorScreen::ToleranceCalculatorScreen(QWidget* parent, QString assetRoot)
-    : QWidget(parent),
+    : PageSurface(parent),
       m_assetRoot(assetRoot.isEmpty() ? ui::assetRoot() : std::move(assetRoot)),
       m_column(new QVBoxLayout(this))
 {
@@ -96,9 +96,7 @@ void ToleranceCalculatorScreen::rebuild()
         return;
     }
     column->addWidget(new ui::BackHeader(toleranceText("toleranceTitle"), m_body));
-    auto* scroll = new QScrollArea(m_body);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    auto* scroll = pageScroll(m_body);
     auto* page = new QWidget(scroll);
     auto* inner = new QVBoxLayout(page);
     inner->setContentsMargins(16, 12, 16, 16);
@@ -135,9 +133,10 @@ void ToleranceCalculatorScreen::rebuild()
     if (m_tab)
         inner->addWidget(m_tab, 1);
     else
-        inner->addWidget(textLabel(toleranceText("notInStandard"), 13, false, mutedColor(this), page));
+        inner->addWidget(textLabel(toleranceText("ansiUnavailable"), 13, false, mutedColor(this), page));
     inner->addStretch(1);
     scroll->setWidget(page);
+    page->setAutoFillBackground(false);  // setWidget turns it on
     column->addWidget(scroll, 1);
 }
 

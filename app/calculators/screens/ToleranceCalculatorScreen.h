@@ -2,6 +2,7 @@
 
 #include "app/core/base/UiOnly.h"
 
+#include "app/calculators/screens/CalcUi.h"
 #include "app/core/base/ChangeNotifier.h"
 
 #include <QString>
@@ -19,7 +20,7 @@ class ToleranceTabBase;
 // ANSI B4.1, JIS B 0401) over the tab of the chosen one. The tables load
 // after the page is shown; a table that cannot be used replaces the page by
 // its error, which also goes to crash reporting.
-class ToleranceCalculatorScreen : public QWidget {
+class ToleranceCalculatorScreen : public PageSurface {
 public:
     // An empty asset root means the application's.
     explicit ToleranceCalculatorScreen(QWidget* parent = nullptr, QString assetRoot = QString());

@@ -104,7 +104,7 @@ void TrianglePainter::paintEvent(QPaintEvent*)
 }
 
 TriangleCalculatorPage::TriangleCalculatorPage(QWidget* parent)
-    : QWidget(parent), m_column(new QVBoxLayout(this))
+    : PageSurface(parent), m_column(new QVBoxLayout(this))
 {
     setObjectName(QStringLiteral("triangleCalculatorPage"));
     m_column->setContentsMargins(0, 0, 0, 0);
@@ -129,9 +129,7 @@ void TriangleCalculatorPage::rebuild()
     auto* outer = new QVBoxLayout(m_body);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(new ui::BackHeader(calculatorText("triangleTitle"), m_body));
-    auto* scroll = new QScrollArea(m_body);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    auto* scroll = pageScroll(m_body);
     auto* page = new QWidget(scroll);
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(16, 12, 16, 16);
@@ -188,6 +186,7 @@ void TriangleCalculatorPage::rebuild()
     column->addWidget(m_results);
     column->addStretch(1);
     scroll->setWidget(page);
+    page->setAutoFillBackground(false);  // setWidget turns it on
     outer->addWidget(scroll, 1);
     m_column->addWidget(m_body);
     showResults();

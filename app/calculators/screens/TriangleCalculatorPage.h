@@ -3,6 +3,7 @@
 #include "app/core/base/UiOnly.h"
 
 #include "app/calculators/geometry/TriangleSolver.h"
+#include "app/calculators/screens/CalcUi.h"
 #include "app/core/base/ChangeNotifier.h"
 
 #include <QWidget>
@@ -30,7 +31,7 @@ protected:
 };
 
 // Solves a triangle from three of its elements typed by the user.
-class TriangleCalculatorPage : public QWidget {
+class TriangleCalculatorPage : public PageSurface {
 public:
     explicit TriangleCalculatorPage(QWidget* parent = nullptr);
 
