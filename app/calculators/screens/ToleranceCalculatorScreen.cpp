@@ -29,7 +29,7 @@ ToleranceCalculatorScreen::ToleranceCalculatorScreen(QWidget* parent, QString as
     setObjectName(QStringLiteral("toleranceCalculatorScreen"));
     m_column->setContentsMargins(0, 0, 0, 0);
     if (auto* l10n = core::LocalizationProvider::instance())
-        m_language = core::Subscription(*l10n, [this] { rebuild(); });
+        m_language = core::Subscription(*l10n, [this] { rebuild(true); });
     rebuild();
     // The tables load once the page is on screen; the page may be gone by then.
     QTimer::singleShot(0, this, [self = QPointer<ToleranceCalculatorScreen>(this)] {
@@ -60,7 +60,7 @@ void ToleranceCalculatorScreen::selectStandard(const QString& standard)
     rebuild();
 }
 
-void ToleranceCalculatorScreen::rebuild()
+void ToleranceCalculatorScreen::rebuild(bool keepTab)
 {
     if (auto* l10n = core::LocalizationProvider::instance())
         setLayoutDirection(l10n->layoutDirection());
@@ -69,6 +69,10 @@ void ToleranceCalculatorScreen::rebuild()
         m_column->removeWidget(m_body);
         m_body->deleteLater();
     }
+    // A change of language keeps the tab and its inputs; it only rewrites its texts.
+    QPointer<ToleranceTabBase> kept = keepTab ? m_tab : nullptr;
+    if (kept)
+        kept->setParent(nullptr);
     m_tab = nullptr;
     m_body = new QWidget(this);
     auto* column = new QVBoxLayout(m_body);
@@ -122,7 +126,11 @@ void ToleranceCalculatorScreen::rebuild()
     inner->addWidget(selector);
 
     const auto& iso = ToleranceCalculator::instance();
-    if (m_standard == QLatin1String("iso_286"))
+    if (kept) {
+        m_tab = kept;
+        m_tab->setParent(page);
+        m_tab->rebuild();
+    } else if (m_standard == QLatin1String("iso_286"))
         m_tab = new Iso286Tab(iso, page);
     else if (m_standard == QLatin1String("iso_2768"))
         m_tab = new Iso2768Tab(GeneralToleranceCalculator::instance(), page);
@@ -130,9 +138,10 @@ void ToleranceCalculatorScreen::rebuild()
         m_tab = nullptr;
     else
         m_tab = new JisFitsTab(iso, page);
-    if (m_tab)
+    if (m_tab) {
         inner->addWidget(m_tab, 1);
-    else
+        m_tab->show();
+    } else
         inner->addWidget(textLabel(toleranceText("ansiUnavailable"), 13, false, mutedColor(this), page));
     inner->addStretch(1);
     scroll->setWidget(page);

@@ -33,7 +33,7 @@ public:
 
 private:
     void initialize();
-    void rebuild();
+    void rebuild(bool keepTab = false);
 
     QString m_assetRoot;
     QString m_standard = QStringLiteral("iso_286");

@@ -330,7 +330,7 @@ void Iso2768Tab::buildInputs(QVBoxLayout* column)
     column->addLayout(modes);
 
     auto* classCard = new Card(host);
-    classCard->column()->addWidget(heading(toleranceText("toleranceClass"), classCard));
+    classCard->column()->addWidget(heading(toleranceText("generalToleranceClass"), classCard));
     const QStringList ids
         = {QStringLiteral("f"), QStringLiteral("m"), QStringLiteral("c"), QStringLiteral("v")};
     const QStringList names = {toleranceText("classFine"), toleranceText("classMedium"),

@@ -134,6 +134,21 @@ TEST_F(Page, Iso2768AndJisTabs)
     EXPECT_EQ(shown(screen, "jis_lower"), QStringLiteral("+0.026"));
 }
 
+TEST_F(Page, AChangeOfLanguageKeepsTheInputsAndTheResult)
+{
+    l10n.load(QStringLiteral("it"), false);
+    l10n.waitUntilSettled(10000);
+    pump();
+    type(screen, "tol_nominal", QStringLiteral("50"));
+    EXPECT_EQ(shown(screen, "tol_designation"), QStringLiteral("50H8"));
+    l10n.load(QStringLiteral("de"), false);
+    l10n.waitUntilSettled(10000);
+    pump();
+    EXPECT_EQ(shown(screen, "tol_designation"), QStringLiteral("50H8"));
+    EXPECT_EQ(screen->findChild<QPushButton*>(QStringLiteral("tol_hole"))->text(), QStringLiteral("Bohrung"));
+    EXPECT_EQ(screen->findChild<QLineEdit*>(QStringLiteral("tol_nominal"))->text(), QStringLiteral("50"));
+}
+
 TEST(TolerancePageErrors, AMalformedTableShowsItsErrorInsteadOfThePage)
 {
     core::LocalizationProvider l10n(DORVILEX_SOURCE_ASSETS);
