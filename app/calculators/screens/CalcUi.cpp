@@ -2,6 +2,8 @@
 
 #include "app/core/base/NumberText.h"
 #include "app/core/i18n/LocalizationProvider.h"
+#include "app/ui/framework/Providers.h"
+#include "app/ui/theme/ThemeProvider.h"
 #include "app/ui/widgets/AppTheme.h"
 
 #include <QHBoxLayout>
@@ -46,6 +48,28 @@ std::optional<double> positiveNumber(const QString& text)
     if (!value || !(*value > 0) || !std::isfinite(*value))
         return std::nullopt;
     return value;
+}
+
+void PageSurface::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    auto* source = ui::findProvider<ui::ThemeProvider>(this);
+    if (source != m_themeSource) {
+        m_themeSource = source;
+        m_theme = source ? core::Subscription(*source, [this] { followTheme(); }) : core::Subscription();
+    }
+    followTheme();
+}
+
+void PageSurface::followTheme()
+{
+    // Built before it had a parent, the page took the colours of no theme.
+    const bool dark = ui::isDarkView(this);
+    if (m_builtDark == dark)
+        return;
+    m_builtDark = dark;
+    restyle();
+    update();
 }
 
 void PageSurface::paintEvent(QPaintEvent*)

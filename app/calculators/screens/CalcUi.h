@@ -3,6 +3,7 @@
 #include "app/core/base/UiOnly.h"
 
 #include "app/calculators/tolerances/Iso286.h"
+#include "app/core/base/ChangeNotifier.h"
 
 #include <QColor>
 #include <QFrame>
@@ -15,6 +16,10 @@ class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
 class QWidget;
+
+namespace dorvilex::ui {
+class ThemeProvider;
+}
 
 namespace dorvilex::calculators::screens {
 
@@ -32,13 +37,24 @@ std::optional<double> positiveNumber(const QString& text);
 // A field's text as a number of any sign; nothing for "", "abc", "2,5".
 std::optional<double> fieldNumber(const QString& text);
 
-// A full page: it paints the theme's page background under its content.
+// A full page: it paints the theme's page background under its content, and
+// builds itself again (restyle) when it first shows under a theme and
+// whenever that theme turns light or dark.
 class PageSurface : public QWidget {
 public:
     explicit PageSurface(QWidget* parent = nullptr) : QWidget(parent) {}
 
 protected:
+    virtual void restyle() = 0;
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void followTheme();
+
+    ui::ThemeProvider* m_themeSource = nullptr;
+    core::Subscription m_theme;
+    std::optional<bool> m_builtDark;
 };
 
 // A vertical scroll area that lets the page's own background show through.

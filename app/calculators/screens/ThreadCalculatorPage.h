@@ -30,6 +30,9 @@ public:
     std::vector<std::array<QString, 3>> rows() const { return m_rows; }
     QString pitchText() const;
 
+protected:
+    void restyle() override { rebuild(); }
+
 private:
     void rebuild();
     void recompute();

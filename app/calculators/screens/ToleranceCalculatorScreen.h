@@ -31,6 +31,9 @@ public:
     const std::optional<QString>& error() const { return m_error; }
     ToleranceTabBase* tab() const { return m_tab; }
 
+protected:
+    void restyle() override { rebuild(true); }
+
 private:
     void initialize();
     void rebuild(bool keepTab = false);

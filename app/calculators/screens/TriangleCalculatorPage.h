@@ -43,6 +43,9 @@ public:
     // The message of the error dialog last shown, for tests.
     QString lastError() const { return m_lastError; }
 
+protected:
+    void restyle() override { rebuild(); }
+
 private:
     void rebuild();
     void showResults();
