@@ -6,6 +6,7 @@
 #include "app/ui/theme/ThemeProvider.h"
 #include "app/ui/widgets/AppTheme.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -59,6 +60,13 @@ void PageSurface::showEvent(QShowEvent* event)
         m_theme = source ? core::Subscription(*source, [this] { followTheme(); }) : core::Subscription();
     }
     followTheme();
+}
+
+void PageSurface::mousePressEvent(QMouseEvent* event)
+{
+    if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
+        focused->clearFocus();
+    QWidget::mousePressEvent(event);
 }
 
 void PageSurface::followTheme()

@@ -48,6 +48,8 @@ protected:
     virtual void restyle() = 0;
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // A tap outside every control takes the keyboard focus from the fields.
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void followTheme();

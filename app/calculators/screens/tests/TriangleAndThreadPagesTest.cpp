@@ -69,6 +69,14 @@ TEST(TrianglePage, SolvesFromTheFieldsAndRefusesImpossibleTriangles)
     page.field(3)->setText(QStringLiteral("2,5"));  // a decimal comma counts as empty
     page.solve();
     EXPECT_EQ(page.lastError(), core::tr(QStringLiteral("calculator.triangleMinValues")));
+
+    // A tap on the page outside the fields takes the focus away from them.
+    page.activateWindow();
+    page.field(0)->setFocus();
+    pump();
+    ASSERT_TRUE(page.field(0)->hasFocus());
+    QTest::mouseClick(&page, Qt::LeftButton, {}, QPoint(page.width() / 2, page.height() - 5));
+    EXPECT_FALSE(page.field(0)->hasFocus());
 }
 
 TEST(TrianglePage, DrawingShowsTheThreeSidesInTheirColours)
