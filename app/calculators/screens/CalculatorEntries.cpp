@@ -17,8 +17,11 @@ void registerCalculatorEntries(core::StartupServices& services)
     pages[QStringLiteral("tolerances")] = [] { return new ToleranceCalculatorScreen; };
     pages[QStringLiteral("threads")] = [] { return new ThreadCalculatorPage; };
     pages[QStringLiteral("triangle")] = [] { return new TriangleCalculatorPage; };
-    if (!pages.count(QStringLiteral("metric")))
-        pages[QStringLiteral("metric")] = [] { return new ToleranceCalculatorScreen; };
+    // The header's calculator entries open the tolerance page until the
+    // calculators hub and the cutting-data page claim them.
+    for (const char* entry : {"metric", "calculator"})
+        if (!pages.count(QLatin1String(entry)))
+            pages[QLatin1String(entry)] = [] { return new ToleranceCalculatorScreen; };
 
     using Slot = core::StartupServices::Slot;
     using Completion = core::StartupServices::Completion;

@@ -9,8 +9,9 @@ class StartupServices;
 namespace dorvilex::calculators::screens {
 
 // Registers the pages of these calculators with the header and the menu bar
-// ("tolerances", "threads", "triangle"; "metric" too while no calculators
-// hub claims it) and the start-up loading of the ISO 286 and ISO 2768 tables.
+// ("tolerances", "threads", "triangle"; the header's "metric" and
+// "calculator" too while no other page claims them) and the start-up loading of the ISO 286 and ISO 2768
+// tables.
 void registerCalculatorEntries(core::StartupServices& services);
 
 }  // namespace dorvilex::calculators::screens

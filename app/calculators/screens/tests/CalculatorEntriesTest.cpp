@@ -58,6 +58,9 @@ TEST(CalculatorEntries, RegistersThePagesAndLoadsTheTablesAtStartUp)
     }
     std::unique_ptr<QWidget> hub(pages[QStringLiteral("metric")]());
     EXPECT_TRUE(hubBuilt);
+    // The free header entry gets the tolerance page.
+    std::unique_ptr<QWidget> calculator(pages[QStringLiteral("calculator")]());
+    EXPECT_EQ(calculator->objectName(), QLatin1String("toleranceCalculatorScreen"));
 
     bool finished = false;
     services.run([&finished] { finished = true; });
