@@ -76,6 +76,9 @@ TEST(ThreadStandards, M10BoltAndNutRowByRow)
     EXPECT_EQ(fine.designation, QStringLiteral("M10×1.25"));
     EXPECT_NEAR(fine.pitchDiameter, 9.188, kMm);
     EXPECT_NEAR(fine.boltMinorDiameter, 8.466, kMm);
+    // ISO 261's first fine pitch of each size: M12×1.5, M52×4.
+    EXPECT_EQ(calc("MF", 12).designation, QStringLiteral("M12×1.5"));
+    EXPECT_EQ(calc("MF", 52).designation, QStringLiteral("M52×4"));
 }
 
 TEST(ThreadStandards, InchAndPipeThreads)
