@@ -3,6 +3,7 @@
 #include "app/calculators/screens/CalcUi.h"
 #include "app/core/base/NumberText.h"
 #include "app/core/i18n/LocalizationProvider.h"
+#include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/SmallViews.h"
 
 #include <QComboBox>
@@ -10,12 +11,17 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStandardItemModel>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace dorvilex::calculators::screens {
 
@@ -51,7 +57,77 @@ const QColor kGreen(0x4C, 0xAF, 0x50);
 
 QString value(double v) { return formatThreadValue(v); }
 
+class ProfileView : public QWidget {
+public:
+    ProfileView(double angle, double depthRatio, QWidget* parent)
+        : QWidget(parent), m_angle(angle), m_depth(depthRatio)
+    {
+        setObjectName(QStringLiteral("thr_profile"));
+        setMinimumHeight(150);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        paintThreadProfile(p, size(), m_angle, m_depth, ui::isDarkView(this));
+    }
+
+private:
+    double m_angle;
+    double m_depth;
+};
+
 }  // namespace
+
+void paintThreadProfile(QPainter& p, const QSizeF& size, double flankAngle, double depthRatio, bool dark)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor ink = dark ? QColor(0xE2, 0xE8, 0xF0) : QColor(0x1F, 0x29, 0x37);
+    const double left = 20, right = size.width() - 70;
+    const double pitch = std::max(40.0, (right - left) / 4.5);
+    const double depth = std::clamp(depthRatio, 0.2, 0.9) * pitch;
+    const double top = (size.height() - depth) / 2;
+    const double run = depth * std::tan(flankAngle / 2 * 3.14159265358979 / 180);
+    const double flat = std::max(0.0, (pitch - 2 * run) / 2);
+    // The bolt's section: crests on the major diameter, roots on the minor one.
+    QPainterPath path;
+    path.moveTo(left, top + depth);
+    for (double x = left; x + pitch <= right + 0.5; x += pitch) {
+        path.lineTo(x + run, top);
+        path.lineTo(x + run + flat, top);
+        path.lineTo(x + 2 * run + flat, top + depth);
+        path.lineTo(x + pitch, top + depth);
+    }
+    QPainterPath solid = path;
+    const double end = path.currentPosition().x();
+    solid.lineTo(end, size.height() - 6);
+    solid.lineTo(left, size.height() - 6);
+    solid.closeSubpath();
+    p.fillPath(solid, QColor(kGreen.red(), kGreen.green(), kGreen.blue(), 60));
+    p.setPen(QPen(kGreen, 2));
+    p.drawPath(path);
+    p.setPen(QPen(ink, 1, Qt::DashLine));
+    p.drawLine(QPointF(left, top + depth / 2), QPointF(end + 10, top + depth / 2));
+    p.setPen(QPen(ink, 1));
+    QFont f = p.font();
+    f.setPixelSize(12);
+    f.setItalic(true);
+    p.setFont(f);
+    p.drawText(QPointF(end + 14, top + 4), QStringLiteral("d"));
+    p.drawText(QPointF(end + 14, top + depth / 2 + 4), QStringLiteral("d2"));
+    p.drawText(QPointF(end + 14, top + depth + 4), QStringLiteral("d3"));
+    // The pitch between two crests and the angle between two flanks.
+    const double crest = left + run + flat / 2;
+    p.drawLine(QPointF(crest, top - 14), QPointF(crest + pitch, top - 14));
+    p.drawLine(QPointF(crest, top - 18), QPointF(crest, top - 10));
+    p.drawLine(QPointF(crest + pitch, top - 18), QPointF(crest + pitch, top - 10));
+    p.drawText(QPointF(crest + pitch / 2 - 4, top - 20), QStringLiteral("P"));
+    f.setItalic(false);
+    p.setFont(f);
+    p.drawText(QPointF(left + pitch + run + flat / 2 - 12, top + depth - 6),
+               QString::fromStdString(core::formatUpTo3Decimals(flankAngle)) + QChar(0x00B0));
+}
 
 ThreadCalculatorPage::ThreadCalculatorPage(QWidget* parent)
     : PageSurface(parent), m_column(new QVBoxLayout(this))
@@ -208,6 +284,12 @@ void ThreadCalculatorPage::rebuild()
     column->addWidget(sizeCard);
 
     m_rows.clear();
+    if (m_result && threadFlankAngle(m_code) > 0) {
+        auto* picture = new Card(page);
+        picture->column()->addWidget(
+            new ProfileView(threadFlankAngle(m_code), m_result->boltThreadDepth / m_result->pitch, picture));
+        column->addWidget(picture);
+    }
     if (m_result) {
         auto* table = new Card(page);
         table->setObjectName(QStringLiteral("thr_table"));

@@ -12,9 +12,15 @@
 #include <vector>
 
 class QGridLayout;
+class QPainter;
 class QVBoxLayout;
 
 namespace dorvilex::calculators::screens {
+
+// A few teeth of the thread's profile with its flank angle and the
+// diameters d, d2 and d3 marked; `depthRatio` is the thread depth over the pitch.
+void paintThreadProfile(QPainter& painter, const QSizeF& size, double flankAngle, double depthRatio,
+                        bool dark);
 
 // Thread data: a standard, bolt or nut, a size; the page shows the pitch and
 // a table of the thread's dimensions.

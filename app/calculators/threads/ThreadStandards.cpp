@@ -319,6 +319,18 @@ QString threadDesignation(const QString& code, const ThreadSize& size)
     return sizeName + QLatin1Char('-') + tpiText(size.tpi) + QLatin1Char(' ') + code;
 }
 
+double threadFlankAngle(const QString& code)
+{
+    static const std::pair<const char*, double> angles[] = {
+        {"M", 60},   {"MF", 60}, {"UNC", 60},  {"UNF", 60}, {"UNEF", 60}, {"NPT", 60},  {"BSW", 55},
+        {"BSF", 55}, {"G", 55},  {"BA", 47.5}, {"PG", 80},  {"Tr", 30},   {"ACME", 29},
+    };
+    for (const auto& [c, angle] : angles)
+        if (code == QLatin1String(c))
+            return angle;
+    return 0;
+}
+
 QString threadSizeLabel(const QString& code, const ThreadSize& size)
 {
     const QString name = QString::fromUtf8(size.name);

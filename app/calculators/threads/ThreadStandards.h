@@ -77,6 +77,9 @@ public:
 };
 
 QString threadDesignation(const QString& code, const ThreadSize& size);
+// The included angle of the standard's profile in degrees (60 for ISO and
+// Unified, 55 Whitworth, 47.5 BA, 80 PG, 30 trapezoidal, 29 Acme); 0 when unknown.
+double threadFlankAngle(const QString& code);
 // The size as the size list shows it: "10", "0.35", "1/4\" (6.35)", "2" for BA 2.
 QString threadSizeLabel(const QString& code, const ThreadSize& size);
 // A whole number without a point; otherwise three decimals, trailing zeros dropped.

@@ -114,6 +114,7 @@ TEST(ThreadPage, M10BoltAndNut)
     emit sizes->activated(m10);
     pump();
     EXPECT_EQ(page.pitchText(), QStringLiteral("1.5"));
+    EXPECT_TRUE(page.findChild<QWidget*>(QStringLiteral("thr_profile")));
     auto values = [&] {
         QStringList out;
         for (const auto& row : page.rows())

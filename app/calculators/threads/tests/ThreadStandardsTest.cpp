@@ -140,6 +140,11 @@ TEST(ThreadStandards, SizeListsPitchesAndRefusals)
     EXPECT_FALSE(t.calculate(true, QStringLiteral("M"), 10, 1.502));
     EXPECT_DOUBLE_EQ(t.calculate(true, QStringLiteral("M"), 10, 1.5005)->pitch, 1.5005);
     EXPECT_EQ(formatThreadValue(0.1875), QStringLiteral("0.188"));
+    const std::pair<const char*, double> angles[]
+        = {{"M", 60},    {"UNF", 60}, {"NPT", 60}, {"BSW", 55},  {"G", 55},
+           {"BA", 47.5}, {"PG", 80},  {"Tr", 30},  {"ACME", 29}, {"XX", 0}};
+    for (const auto& [code, angle] : angles)
+        EXPECT_EQ(threadFlankAngle(QString::fromLatin1(code)), angle) << code;
     EXPECT_EQ(formatThreadValue(9.0004), QStringLiteral("9"));
     const ThreadSize* quarter = t.sizeFor(QStringLiteral("UNC"), 6.35);
     ASSERT_TRUE(quarter);
