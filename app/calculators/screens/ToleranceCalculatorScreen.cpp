@@ -12,12 +12,16 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
+#include <QPixmap>
 #include <QPointer>
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <tuple>
 
 namespace dorvilex::calculators::screens {
 
@@ -109,14 +113,18 @@ void ToleranceCalculatorScreen::rebuild(bool keepTab)
     auto* selector = new Card(page);
     auto* standards = new QComboBox(selector);
     standards->setObjectName(QStringLiteral("tol_standard"));
-    const std::pair<const char*, QString> entries[] = {
-        {"iso_286", QStringLiteral("ISO 286 — ") + toleranceText("tolerances")},
-        {"iso_2768", QStringLiteral("ISO 2768 — ") + toleranceText("generalTolerancesShort")},
-        {"ansi_b41", QStringLiteral("ANSI B4.1 — ") + toleranceText("ansiShort")},
-        {"jis_b0401", QStringLiteral("JIS B 0401 — ") + toleranceText("jisShort")},
+    const std::tuple<const char*, QString, QColor> entries[] = {
+        {"iso_286", QStringLiteral("ISO 286 — ") + toleranceText("tolerances"), QColor(0x21, 0x96, 0xF3)},
+        {"iso_2768", QStringLiteral("ISO 2768 — ") + toleranceText("generalTolerancesShort"),
+         QColor(0x00, 0xBC, 0xD4)},
+        {"ansi_b41", QStringLiteral("ANSI B4.1 — ") + toleranceText("ansiShort"), QColor(0x4C, 0xAF, 0x50)},
+        {"jis_b0401", QStringLiteral("JIS B 0401 — ") + toleranceText("jisShort"), QColor(0xFF, 0x98, 0x00)},
     };
-    for (const auto& [value, label] : entries)
-        standards->addItem(label, QString::fromLatin1(value));
+    for (const auto& [value, label, dot] : entries) {
+        QPixmap mark(10, 10);
+        mark.fill(dot);
+        standards->addItem(QIcon(mark), label, QString::fromLatin1(value));
+    }
     standards->setCurrentIndex(std::max(0, standards->findData(m_standard)));
     connect(standards, &QComboBox::activated, this, [this, standards](int index) {
         const QString chosen = standards->itemData(index).toString();

@@ -210,6 +210,13 @@ void Iso286Tab::buildInputs(QVBoxLayout* column)
     auto* letterBox = choiceList(
         letters, letters, m_letter, [this](const QString& v) { setLetter(v); }, pick);
     letterBox->setObjectName(QStringLiteral("tol_letter"));
+    // Two-letter positions (cd, js, za...) stand out from the single letters.
+    for (int i = 0; i < letterBox->count(); ++i)
+        if (letterBox->itemText(i).size() > 1) {
+            QFont bold = letterBox->font();
+            bold.setWeight(QFont::DemiBold);
+            letterBox->setItemData(i, bold, Qt::FontRole);
+        }
     left->addWidget(letterBox);
     auto* right = new QVBoxLayout;
     right->addWidget(heading(toleranceText("grade"), pick));
