@@ -12,6 +12,8 @@ IT8 beyond 3 mm) is left out of the tables, so the calculator says so instead
 of inventing a value.
 
 Run from the repository root: python3 tools/calculators/make_iso286_tables.py
+With --check it writes nothing and fails when the tables in assets/data differ
+from what these values give (a test runs it so).
 """
 
 import json
@@ -289,7 +291,7 @@ def table(kind):
     return out
 
 
-def write(path, data):
+def render(data):
     # One row per line keeps the files readable and their diffs small.
     lines = ["{"]
     keys = list(data)
@@ -297,16 +299,28 @@ def write(path, data):
         sep = "," if i + 1 < len(keys) else ""
         lines.append("  " + json.dumps(key) + ": " + json.dumps(data[key], separators=(",", ":")) + sep)
     lines.append("}")
-    with open(path, "w", encoding="utf-8") as f:
-        f.write("\n".join(lines) + "\n")
+    return "\n".join(lines) + "\n"
 
 
 def main():
-    root = sys.argv[1] if len(sys.argv) > 1 else "."
+    args = [a for a in sys.argv[1:] if a != "--check"]
+    check = "--check" in sys.argv[1:]
+    root = args[0] if args else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
     folder = os.path.join(root, "assets", "data")
-    os.makedirs(folder, exist_ok=True)
-    write(os.path.join(folder, "iso_286_holes.json"), table("holes"))
-    write(os.path.join(folder, "iso_286_shafts.json"), table("shafts"))
+    stale = []
+    for name, kind in (("iso_286_holes.json", "holes"), ("iso_286_shafts.json", "shafts")):
+        path = os.path.join(folder, name)
+        text = render(table(kind))
+        if check:
+            with open(path, encoding="utf-8") as f:
+                if f.read() != text:
+                    stale.append(name)
+            continue
+        os.makedirs(folder, exist_ok=True)
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
+    if stale:
+        sys.exit("out of date, run tools/calculators/make_iso286_tables.py: " + ", ".join(stale))
 
 
 if __name__ == "__main__":
