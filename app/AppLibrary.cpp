@@ -4,6 +4,7 @@
 #include "app/account/screens/LoginGate.h"
 #include "app/account/screens/LoginPage.h"
 #include "app/account/session/AuthService.h"
+#include "app/calculators/screens/CalculatorEntries.h"
 #include "app/cnc/view_settings/ViewSettings.h"
 #include "app/codes/brand_tables/BrandTables.h"
 #include "app/codes/database/CodesDatabase.h"
@@ -172,6 +173,7 @@ void registerCoreServices(AppCore& app, const QString& executableDir)
     services.setTask(core::StartupServices::Slot::analytics, [&app](core::StartupServices::Completion done) {
         app.analytics.init([done] { done(std::nullopt); });
     });
+    calculators::screens::registerCalculatorEntries(services);
 }
 
 shell::ToolWindows& toolWindows();

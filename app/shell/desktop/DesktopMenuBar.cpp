@@ -258,6 +258,19 @@ void DesktopMenuBar::buildMenus()
 {
     ToolWindows* tools = m_options.tools;
     QPointer<DesktopMenuBar> self = this;
+    // A page registered by its section, pushed on the window's navigator.
+    auto page = [self](QString id) {
+        return [self, id] {
+            const auto& pages = ui::headerHooks().pages;
+            const auto it = pages.find(id);
+            ui::Navigator* nav = self ? ui::Navigator::rootOf(self) : nullptr;
+            // The bar sits beside the root navigator, not inside it.
+            if (!nav && self && self->window())
+                nav = self->window()->findChild<ui::Navigator*>();
+            if (it != pages.end() && it->second && nav)
+                nav->push(it->second(), id);
+        };
+    };
     auto tool = [tools, self](ui::ToolWindowKind kind) {
         return [tools, self, kind] {
             if (tools && self)
@@ -316,7 +329,10 @@ void DesktopMenuBar::buildMenus()
     m_menus.push_back({QStringLiteral("menuCalculator"),
                        text("ui.dm_calculator"),
                        {{text("ui.dm_cuttingCalculator"), {}, tool(ui::ToolWindowKind::cuttingCalculator)},
-                        {text("ui.dm_calculatorApp"), {}, tool(ui::ToolWindowKind::calculator)}}});
+                        {text("ui.dm_calculatorApp"), {}, tool(ui::ToolWindowKind::calculator)},
+                        {text("tolerances.menuTolerances"), {}, page(QStringLiteral("tolerances"))},
+                        {text("threading.menuThreads"), {}, page(QStringLiteral("threads"))},
+                        {text("calculator.menuTriangle"), {}, page(QStringLiteral("triangle"))}}});
     m_menus.push_back({QStringLiteral("menuGmCode"),
                        text("ui.dm_gmMenu"),
                        {{text("ui.dm_gmList"), {}, tool(ui::ToolWindowKind::gmCodes)}}});

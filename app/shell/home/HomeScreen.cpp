@@ -292,6 +292,10 @@ void HomeScreen::showSection()
         QWidget* content = nullptr;
         if (auto it = m_hooks.sections.find(m_sectionNavId); it != m_hooks.sections.end() && it->second)
             content = it->second();
+        // A section without a panel of its own shows the page its header entry pushes.
+        if (auto page = ui::headerHooks().pages.find(m_sectionNavId);
+            !content && page != ui::headerHooks().pages.end() && page->second)
+            content = page->second();
         if (!content)
             content = pendingSection(m_sectionNavId);
         auto* first = new QWidget;

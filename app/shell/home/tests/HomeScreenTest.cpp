@@ -301,6 +301,19 @@ TEST_F(HomeTest, HeaderSectionsOpenInsideThePageAndTheShowcaseGivesWayWhenNarrow
     EXPECT_EQ(sectionNav->depth(), 1);
     ASSERT_TRUE(sectionNav->findChild<QWidget*>("homeSectionPending"))
         << "a section not built yet names itself";
+    // A section with no panel of its own takes the page its header entry pushes.
+    ui::headerHooks().pages["metric"] = [] {
+        auto* page = new QLabel("tolerances");
+        page->setObjectName("headerPage");
+        return page;
+    };
+    home->selectSection("metric");
+    pump();
+    EXPECT_TRUE(panel->findChild<QWidget*>("headerPage"));
+    ui::headerHooks().pages.erase("metric");
+    home->selectSection("converter");
+    pump();
+    sectionNav = panel->findChild<ui::Navigator*>("homeSectionNavigator");
 
     nav->resize(1199, 720);
     pump();

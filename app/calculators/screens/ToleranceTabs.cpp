@@ -1,0 +1,569 @@
+#include "app/calculators/screens/ToleranceTabs.h"
+
+#include "app/calculators/screens/CalcUi.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <array>
+
+namespace dorvilex::calculators::screens {
+
+namespace {
+
+constexpr std::array<const char*, 28> kLetters
+    = {"a", "b", "c", "cd", "d", "e", "ef", "f", "fg", "g", "h", "j",  "js", "k",
+       "m", "n", "p", "r",  "s", "t", "u",  "v", "x",  "y", "z", "za", "zb", "zc"};
+constexpr std::array<const char*, 24> kJisLetters
+    = {"H", "JS", "K",  "M",  "N",  "P", "R", "S", "T", "U", "V", "X",
+       "Y", "Z",  "ZA", "ZB", "ZC", "A", "B", "C", "D", "E", "F", "G"};
+
+QString mm(double value) { return fixed(value, 3) + QStringLiteral(" mm"); }
+
+QLabel* heading(const QString& text, QWidget* parent)
+{
+    return textLabel(text, 13, true, textColor(parent), parent);
+}
+
+// A combo box whose choice runs `chosen` with the entry's data.
+QComboBox* choiceList(const QStringList& labels, const QStringList& values, const QString& current,
+                      std::function<void(const QString&)> chosen, QWidget* parent)
+{
+    auto* box = new QComboBox(parent);
+    for (int i = 0; i < labels.size(); ++i)
+        box->addItem(labels[i], values[i]);
+    box->setCurrentIndex(std::max(0, int(values.indexOf(current))));
+    QObject::connect(box, &QComboBox::activated, box, [box, chosen = std::move(chosen)](int index) {
+        chosen(box->itemData(index).toString());
+    });
+    return box;
+}
+
+}  // namespace
+
+QString deviationText(double value)
+{
+    const QString text = fixed(value, 3);
+    return (text.startsWith(QLatin1Char('-')) ? text : QStringLiteral("+") + text) + QStringLiteral(" mm");
+}
+
+QString degreesMinutesText(int minutes)
+{
+    return QString::number(minutes / 60) + QChar(0x00B0) + QString::number(minutes % 60) + QChar(0x2032);
+}
+
+ToleranceTabBase::ToleranceTabBase(QWidget* parent) : QWidget(parent), m_column(new QVBoxLayout(this))
+{
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(10);
+}
+
+namespace {
+
+// The old part may hold the control whose signal is being handled.
+void retire(QVBoxLayout* column, QWidget* old)
+{
+    if (!old)
+        return;
+    old->hide();
+    column->removeWidget(old);
+    old->deleteLater();
+}
+
+}  // namespace
+
+void ToleranceTabBase::rebuild()
+{
+    retire(m_column, m_inputs);
+    m_inputs = new QWidget(this);
+    auto* column = new QVBoxLayout(m_inputs);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    buildInputs(column);
+    m_column->insertWidget(0, m_inputs);
+    showResult();
+}
+
+void ToleranceTabBase::showResult()
+{
+    retire(m_column, m_result);
+    m_result = new QWidget(this);
+    auto* column = new QVBoxLayout(m_result);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    if (m_miss) {
+        // Why the standard gives nothing here, in place of a result.
+        auto* card = new Card(m_result);
+        auto* note = textLabel(missMessage(), 13, false, errorColor(this), card);
+        note->setObjectName(QStringLiteral("missMessage"));
+        card->column()->addWidget(note);
+        column->addWidget(card);
+    } else {
+        buildResult(column);
+    }
+    column->addStretch(1);
+    m_column->addWidget(m_result, 1);
+}
+
+QString ToleranceTabBase::missMessage() const { return m_miss ? missText(*m_miss) : QString(); }
+
+QLineEdit* ToleranceTabBase::numberField(const QString& text, const QString& hint, QWidget* parent)
+{
+    auto* field = new QLineEdit(text, parent);
+    field->setPlaceholderText(hint);
+    field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    field->setMinimumHeight(34);
+    return field;
+}
+
+// ISO 286
+
+Iso286Tab::Iso286Tab(const ToleranceCalculator& calculator, QWidget* parent)
+    : ToleranceTabBase(parent), m_calc(calculator)
+{
+    recalculate();
+    rebuild();
+}
+
+void Iso286Tab::setKind(const QString& kind)
+{
+    m_kind = kind;
+    m_letter = kind == QLatin1String("shaft") ? QStringLiteral("h") : QStringLiteral("H");
+    recalculate();
+    rebuild();
+}
+
+void Iso286Tab::setLetter(const QString& letter)
+{
+    m_letter = letter;
+    recalculate();
+    showResult();
+}
+
+void Iso286Tab::setGrade(int grade)
+{
+    m_grade = grade;
+    recalculate();
+    showResult();
+}
+
+void Iso286Tab::setNominalText(const QString& text)
+{
+    m_nominal = text;
+    recalculate();
+    showResult();
+}
+
+void Iso286Tab::recalculate()
+{
+    m_miss.reset();
+    m_result.reset();
+    const auto nominal = positiveNumber(m_nominal);
+    if (!nominal)
+        return;
+    const auto r
+        = m_calc.calculate(m_kind == QLatin1String("shaft"), m_grade, m_letter.toStdString(), *nominal);
+    if (r)
+        m_result = r.value();
+    else
+        m_miss = r.error();
+}
+
+void Iso286Tab::buildInputs(QVBoxLayout* column)
+{
+    QWidget* host = column->parentWidget();
+    const QColor accent = accentColor(this);
+    auto* kinds = new QHBoxLayout;
+    auto* hole = choiceButton(toleranceText("hole"), m_kind == QLatin1String("hole"), accent, host);
+    auto* shaft = choiceButton(toleranceText("shaft"), m_kind == QLatin1String("shaft"), accent, host);
+    hole->setObjectName(QStringLiteral("tol_hole"));
+    shaft->setObjectName(QStringLiteral("tol_shaft"));
+    connect(hole, &QPushButton::clicked, this, [this] { setKind(QStringLiteral("hole")); });
+    connect(shaft, &QPushButton::clicked, this, [this] { setKind(QStringLiteral("shaft")); });
+    kinds->addWidget(hole, 1);
+    kinds->addWidget(shaft, 1);
+    column->addLayout(kinds);
+
+    auto* sizeCard = new Card(host);
+    sizeCard->column()->addWidget(heading(toleranceText("nominalDimension"), sizeCard));
+    auto* sizeRow = new QHBoxLayout;
+    auto* field = numberField(m_nominal, QStringLiteral("10"), sizeCard);
+    field->setObjectName(QStringLiteral("tol_nominal"));
+    connect(field, &QLineEdit::textEdited, this, [this](const QString& t) { setNominalText(t); });
+    sizeRow->addWidget(field, 1);
+    sizeRow->addWidget(textLabel(QStringLiteral("mm"), 13, false, mutedColor(this), sizeCard));
+    sizeCard->column()->addLayout(sizeRow);
+    column->addWidget(sizeCard);
+
+    auto* pick = new Card(host);
+    auto* row = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
+    left->addWidget(heading(toleranceText("toleranceClass"), pick));
+    QStringList letters;
+    for (const char* l : kLetters)
+        letters << (m_kind == QLatin1String("shaft") ? QString::fromLatin1(l)
+                                                     : QString::fromLatin1(l).toUpper());
+    auto* letterBox = choiceList(
+        letters, letters, m_letter, [this](const QString& v) { setLetter(v); }, pick);
+    letterBox->setObjectName(QStringLiteral("tol_letter"));
+    // Two-letter positions (cd, js, za...) stand out from the single letters.
+    for (int i = 0; i < letterBox->count(); ++i)
+        if (letterBox->itemText(i).size() > 1) {
+            QFont bold = letterBox->font();
+            bold.setWeight(QFont::DemiBold);
+            letterBox->setItemData(i, bold, Qt::FontRole);
+        }
+    left->addWidget(letterBox);
+    auto* right = new QVBoxLayout;
+    right->addWidget(heading(toleranceText("grade"), pick));
+    QStringList grades;
+    for (int g = 5; g <= 18; ++g)
+        grades << QString::number(g);
+    auto* gradeBox = choiceList(
+        grades, grades, QString::number(m_grade), [this](const QString& v) { setGrade(v.toInt()); }, pick);
+    gradeBox->setObjectName(QStringLiteral("tol_grade"));
+    right->addWidget(gradeBox);
+    row->addLayout(left, 2);
+    row->addLayout(right, 1);
+    pick->column()->addLayout(row);
+    column->addWidget(pick);
+}
+
+void Iso286Tab::buildResult(QVBoxLayout* column)
+{
+    if (!m_result)
+        return;
+    QWidget* host = column->parentWidget();
+    auto* card = new Card(host);
+    auto* title = textLabel(m_result->designation, 28, true, accentColor(this), card);
+    title->setObjectName(QStringLiteral("tol_designation"));
+    title->setAlignment(Qt::AlignCenter);
+    card->column()->addWidget(title);
+    auto* limits = new QHBoxLayout;
+    auto addDeviation = [&](const char* label, double value, const char* name) {
+        auto* box = new QVBoxLayout;
+        auto* l = textLabel(toleranceText(label), 12, false, mutedColor(this), card);
+        l->setAlignment(Qt::AlignCenter);
+        auto* v = textLabel(deviationText(value), 18, true, textColor(this), card);
+        v->setObjectName(QLatin1String(name));
+        v->setAlignment(Qt::AlignCenter);
+        box->addWidget(l);
+        box->addWidget(v);
+        limits->addLayout(box, 1);
+    };
+    addDeviation("lowerDeviation", m_result->lower, "tol_lower");
+    auto* divider = new QFrame(card);
+    divider->setFrameShape(QFrame::VLine);
+    divider->setFixedHeight(40);
+    limits->addWidget(divider);
+    addDeviation("upperDeviation", m_result->upper, "tol_upper");
+    card->column()->addLayout(limits);
+    column->addWidget(card);
+
+    auto* details = new Card(host);
+    details->column()->addWidget(
+        new ToleranceResultRow(toleranceText("maxValue"), mm(m_result->max), details));
+    details->column()->addWidget(
+        new ToleranceResultRow(toleranceText("minValue"), mm(m_result->min), details));
+    details->column()->addWidget(
+        new ToleranceResultRow(toleranceText("totalTolerance"), mm(m_result->total), details));
+    column->addWidget(details);
+}
+
+// ISO 2768
+
+Iso2768Tab::Iso2768Tab(const GeneralToleranceCalculator& calculator, QWidget* parent)
+    : ToleranceTabBase(parent), m_calc(calculator)
+{
+    recalculate();
+    rebuild();
+}
+
+void Iso2768Tab::setMode(const QString& mode)
+{
+    m_mode = mode;
+    recalculate();
+    rebuild();
+}
+
+void Iso2768Tab::setClass(const QString& id)
+{
+    m_class = id;
+    recalculate();
+    showResult();
+}
+
+void Iso2768Tab::setValueText(const QString& text)
+{
+    (m_mode == QLatin1String("linear") ? m_nominal : m_side) = text;
+    recalculate();
+    showResult();
+}
+
+void Iso2768Tab::recalculate()
+{
+    m_miss.reset();
+    m_result.reset();
+    const bool linear = m_mode == QLatin1String("linear");
+    const auto value = positiveNumber(linear ? m_nominal : m_side);
+    if (!value)
+        return;
+    const std::string id = m_class.toStdString();
+    const auto r = linear ? m_calc.linear(id, *value) : m_calc.angular(id, *value);
+    if (r)
+        m_result = r.value();
+    else
+        m_miss = r.error();
+}
+
+void Iso2768Tab::buildInputs(QVBoxLayout* column)
+{
+    QWidget* host = column->parentWidget();
+    const QColor accent = accentColor(this);
+    const bool linear = m_mode == QLatin1String("linear");
+    auto* modes = new QHBoxLayout;
+    auto* lin = choiceButton(toleranceText("linear"), linear, accent, host);
+    auto* ang = choiceButton(toleranceText("angular"), !linear, accent, host);
+    lin->setObjectName(QStringLiteral("tol_linear"));
+    ang->setObjectName(QStringLiteral("tol_angular"));
+    connect(lin, &QPushButton::clicked, this, [this] { setMode(QStringLiteral("linear")); });
+    connect(ang, &QPushButton::clicked, this, [this] { setMode(QStringLiteral("angular")); });
+    modes->addWidget(lin, 1);
+    modes->addWidget(ang, 1);
+    column->addLayout(modes);
+
+    auto* classCard = new Card(host);
+    classCard->column()->addWidget(heading(toleranceText("generalToleranceClass"), classCard));
+    const QStringList ids
+        = {QStringLiteral("f"), QStringLiteral("m"), QStringLiteral("c"), QStringLiteral("v")};
+    const QStringList names = {toleranceText("classFine"), toleranceText("classMedium"),
+                               toleranceText("classCoarse"), toleranceText("classVeryCoarse")};
+    auto* box = choiceList(
+        names, ids, m_class, [this](const QString& v) { setClass(v); }, classCard);
+    box->setObjectName(QStringLiteral("tol_class"));
+    classCard->column()->addWidget(box);
+    column->addWidget(classCard);
+
+    auto* inputCard = new Card(host);
+    inputCard->column()->addWidget(
+        heading(toleranceText(linear ? "nominalDimension" : "shorterSide"), inputCard));
+    auto* row = new QHBoxLayout;
+    auto* field = numberField(linear ? m_nominal : m_side,
+                              linear ? QStringLiteral("50") : QStringLiteral("100"), inputCard);
+    field->setObjectName(QStringLiteral("tol_value"));
+    connect(field, &QLineEdit::textEdited, this, [this](const QString& t) { setValueText(t); });
+    row->addWidget(field, 1);
+    row->addWidget(textLabel(QStringLiteral("mm"), 13, false, mutedColor(this), inputCard));
+    inputCard->column()->addLayout(row);
+    if (!linear)
+        inputCard->column()->addWidget(
+            textLabel(toleranceText("angularToleranceNote"), 12, false, mutedColor(this), inputCard));
+    column->addWidget(inputCard);
+}
+
+void Iso2768Tab::buildResult(QVBoxLayout* column)
+{
+    if (!m_result)
+        return;
+    QWidget* host = column->parentWidget();
+    const bool linear = m_result->type == QLatin1String("linear");
+    auto* card = new Card(host);
+    auto* title = textLabel(QStringLiteral("ISO 2768-") + m_result->toleranceClass, 24, true,
+                            accentColor(this), card);
+    title->setObjectName(QStringLiteral("tol_title"));
+    title->setAlignment(Qt::AlignCenter);
+    card->column()->addWidget(title);
+    const char* nameKey = m_result->toleranceClass == QLatin1String("f")   ? "classFine"
+                          : m_result->toleranceClass == QLatin1String("m") ? "classMedium"
+                          : m_result->toleranceClass == QLatin1String("c") ? "classCoarse"
+                                                                           : "classVeryCoarse";
+    auto* name = textLabel(toleranceText(nameKey), 13, false, mutedColor(this), card);
+    name->setAlignment(Qt::AlignCenter);
+    card->column()->addWidget(name);
+    // Lengths in mm with the standard's decimals; angles as the standard
+    // writes them, in degrees and minutes of arc.
+    const QString shown
+        = linear ? fixed(m_result->tolerance, m_result->tolerance >= 1 ? 1 : 2) + QStringLiteral(" mm")
+                 : degreesMinutesText(m_result->minutes);
+    auto* value = textLabel(QStringLiteral("± ") + shown, 32, true, textColor(this), card);
+    value->setObjectName(QStringLiteral("tol_value_shown"));
+    value->setAlignment(Qt::AlignCenter);
+    card->column()->addWidget(value);
+    auto* chip = textLabel(toleranceText(linear ? "range" : "shorterSide") + QStringLiteral(": ")
+                               + m_result->range + QStringLiteral(" mm"),
+                           12, false, mutedColor(this), card);
+    chip->setObjectName(QStringLiteral("tol_range"));
+    chip->setAlignment(Qt::AlignCenter);
+    card->column()->addWidget(chip);
+    column->addWidget(card);
+
+    auto text = [linear](double v) { return linear ? mm(v) : fixed(v, 2) + QChar(0x00B0); };
+    auto* details = new Card(host);
+    details->column()->addWidget(
+        new ToleranceResultRow(toleranceText("maxValue"), text(m_result->max), details));
+    details->column()->addWidget(
+        new ToleranceResultRow(toleranceText("minValue"), text(m_result->min), details));
+    details->column()->addWidget(
+        new ToleranceResultRow(toleranceText("totalTolerance"), text(m_result->total), details));
+    column->addWidget(details);
+}
+
+// JIS B 0401
+
+JisFitsTab::JisFitsTab(const ToleranceCalculator& calculator, QWidget* parent)
+    : ToleranceTabBase(parent), m_calc(calculator)
+{
+    recalculate();
+    rebuild();
+}
+
+void JisFitsTab::setType(const QString& type)
+{
+    m_type = type;
+    m_letter = type == QLatin1String("shaft") ? QStringLiteral("h") : QStringLiteral("H");
+    recalculate();
+    rebuild();
+}
+
+void JisFitsTab::setLetter(const QString& letter)
+{
+    m_letter = letter;
+    recalculate();
+    showResult();
+}
+
+void JisFitsTab::setGrade(const QString& grade)
+{
+    m_grade = grade;
+    recalculate();
+    showResult();
+}
+
+void JisFitsTab::setNominalText(const QString& text)
+{
+    m_nominal = text;
+    recalculate();
+    showResult();
+}
+
+void JisFitsTab::recalculate()
+{
+    m_miss.reset();
+    m_result.reset();
+    const auto nominal = positiveNumber(m_nominal);
+    if (!nominal)
+        return;
+    const auto r = JisToleranceCalculator::calculate(m_calc, m_grade.toStdString(), m_letter.toStdString(),
+                                                     m_type.toStdString(), *nominal);
+    if (r)
+        m_result = r.value();
+    else
+        m_miss = r.error();
+}
+
+void JisFitsTab::buildInputs(QVBoxLayout* column)
+{
+    QWidget* host = column->parentWidget();
+    column->addWidget(textLabel(toleranceText("jisDescription"), 12, false, mutedColor(this), host));
+    const QColor orange(0xF5, 0x7C, 0x00);
+    auto* typeCard = new Card(host);
+    typeCard->column()->addWidget(heading(toleranceText("jisType"), typeCard));
+    auto* types = new QHBoxLayout;
+    auto* hole = choiceButton(toleranceText("hole"), m_type == QLatin1String("hole"), orange, typeCard);
+    auto* shaft = choiceButton(toleranceText("shaft"), m_type == QLatin1String("shaft"), orange, typeCard);
+    hole->setObjectName(QStringLiteral("jis_hole"));
+    shaft->setObjectName(QStringLiteral("jis_shaft"));
+    connect(hole, &QPushButton::clicked, this, [this] { setType(QStringLiteral("hole")); });
+    connect(shaft, &QPushButton::clicked, this, [this] { setType(QStringLiteral("shaft")); });
+    types->addWidget(hole, 1);
+    types->addWidget(shaft, 1);
+    typeCard->column()->addLayout(types);
+    column->addWidget(typeCard);
+
+    auto* sizeCard = new Card(host);
+    sizeCard->column()->addWidget(heading(toleranceText("jisNominalSize"), sizeCard));
+    auto* row = new QHBoxLayout;
+    auto* field = numberField(m_nominal, QStringLiteral("50"), sizeCard);
+    field->setObjectName(QStringLiteral("jis_nominal"));
+    connect(field, &QLineEdit::textEdited, this, [this](const QString& t) { setNominalText(t); });
+    row->addWidget(field, 1);
+    row->addWidget(textLabel(QStringLiteral("mm"), 13, false, mutedColor(this), sizeCard));
+    sizeCard->column()->addLayout(row);
+    column->addWidget(sizeCard);
+
+    auto* pick = new Card(host);
+    auto* pickRow = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
+    left->addWidget(heading(toleranceText("jisToleranceClass"), pick));
+    QStringList letters;
+    for (const char* l : kJisLetters)
+        letters << (m_type == QLatin1String("shaft") ? QString::fromLatin1(l).toLower()
+                                                     : QString::fromLatin1(l));
+    auto* letterBox = choiceList(
+        letters, letters, m_letter, [this](const QString& v) { setLetter(v); }, pick);
+    letterBox->setObjectName(QStringLiteral("jis_letter"));
+    left->addWidget(letterBox);
+    auto* right = new QVBoxLayout;
+    right->addWidget(heading(toleranceText("jisItGrade"), pick));
+    QStringList grades = {QStringLiteral("IT01"), QStringLiteral("IT0")};
+    for (int g = 1; g <= 18; ++g)
+        grades << QStringLiteral("IT%1").arg(g);
+    auto* gradeBox = choiceList(
+        grades, grades, m_grade, [this](const QString& v) { setGrade(v); }, pick);
+    gradeBox->setObjectName(QStringLiteral("jis_grade"));
+    right->addWidget(gradeBox);
+    pickRow->addLayout(left, 1);
+    pickRow->addLayout(right, 1);
+    pick->column()->addLayout(pickRow);
+    column->addWidget(pick);
+}
+
+void JisFitsTab::buildResult(QVBoxLayout* column)
+{
+    if (!m_result)
+        return;
+    QWidget* host = column->parentWidget();
+    auto* card = new Card(host);
+    auto* badge = textLabel(toleranceText(m_type == QLatin1String("hole") ? "hole" : "shaft"), 11, true,
+                            QColor(0xF5, 0x7C, 0x00), card);
+    card->column()->addWidget(badge);
+    auto* row = new QHBoxLayout;
+    row->addWidget(textLabel(fixed(m_result->nominalSize, 3), 28, true, textColor(this), card));
+    auto* devs = new QVBoxLayout;
+    auto* upper = textLabel((m_result->upperDev >= 0 ? QStringLiteral("+") : QString())
+                                + fixed(m_result->upperDev, 3),
+                            14, true, textColor(this), card);
+    upper->setObjectName(QStringLiteral("jis_upper"));
+    auto* lower = textLabel((m_result->lowerDev >= 0 ? QStringLiteral("+") : QString())
+                                + fixed(m_result->lowerDev, 3),
+                            14, true, textColor(this), card);
+    lower->setObjectName(QStringLiteral("jis_lower"));
+    devs->addWidget(upper);
+    devs->addWidget(lower);
+    row->addLayout(devs);
+    row->addWidget(textLabel(QStringLiteral("mm"), 14, false, mutedColor(this), card));
+    row->addStretch(1);
+    card->column()->addLayout(row);
+    auto* designation = textLabel(m_result->designation, 13, false, mutedColor(this), card);
+    designation->setObjectName(QStringLiteral("jis_designation"));
+    card->column()->addWidget(designation);
+    column->addWidget(card);
+
+    auto* details = new Card(host);
+    details->column()->addWidget(
+        new ToleranceResultRow(toleranceText("jisResultMaxSize"), mm(m_result->maxSize), details));
+    details->column()->addWidget(
+        new ToleranceResultRow(toleranceText("jisResultMinSize"), mm(m_result->minSize), details));
+    details->column()->addWidget(
+        new ToleranceResultRow(toleranceText("jisResultTolerance"), mm(m_result->tolerance), details));
+    if (m_result->fundamentalDeviation != 0)
+        details->column()->addWidget(new ToleranceResultRow(toleranceText("jisResultFundamentalDeviation"),
+                                                            mm(m_result->fundamentalDeviation), details));
+    column->addWidget(details);
+}
+
+}  // namespace dorvilex::calculators::screens

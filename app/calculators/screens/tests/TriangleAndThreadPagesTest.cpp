@@ -1,0 +1,144 @@
+// The triangle solver and the thread page driven through their controls.
+
+#include "app/calculators/screens/ThreadCalculatorPage.h"
+#include "app/calculators/screens/TriangleCalculatorPage.h"
+
+#include "app/core/i18n/LocalizationProvider.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace dorvilex;
+using namespace dorvilex::calculators::screens;
+
+namespace {
+
+void pump(int ms = 30)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+QString rowValue(const QWidget* page, const char* name)
+{
+    const auto* row = page->findChild<QWidget*>(QLatin1String(name));
+    const auto* value = row ? row->findChild<QLabel*>(QStringLiteral("value")) : nullptr;
+    return value ? value->text() : QString();
+}
+
+TEST(TrianglePage, SolvesFromTheFieldsAndRefusesImpossibleTriangles)
+{
+    core::LocalizationProvider l10n(DORVILEX_SOURCE_ASSETS);
+    l10n.waitUntilReady(10000);
+    TriangleCalculatorPage page;
+    page.resize(480, 900);
+    page.show();
+    pump();
+    QTest::keyClicks(page.field(0), QStringLiteral("10"));
+    QTest::keyClicks(page.field(1), QStringLiteral("3"));
+    QTest::keyClicks(page.field(5), QStringLiteral("30"));
+    page.findChild<QPushButton*>(QStringLiteral("tri_calculate"))->click();
+    pump();
+    EXPECT_EQ(rowValue(&page, "tri_c"), QStringLiteral("7.55 mm"));
+    EXPECT_EQ(rowValue(&page, "tri_alpha"), QStringLiteral("138.54 °"));
+    EXPECT_EQ(rowValue(&page, "tri_area"), QStringLiteral("7.50 mm²"));
+
+    // Angles that reach 180° are refused and the previous result stays.
+    page.findChild<QPushButton*>(QStringLiteral("tri_reset"))->click();
+    pump();
+    EXPECT_FALSE(page.solution());
+    QTest::keyClicks(page.field(0), QStringLiteral("5"));
+    QTest::keyClicks(page.field(3), QStringLiteral("100"));
+    QTest::keyClicks(page.field(4), QStringLiteral("80"));
+    page.solve();
+    EXPECT_EQ(page.lastError(), core::tr(QStringLiteral("calculator.triangleInvalidValues")));
+    EXPECT_FALSE(page.solution());
+    page.field(3)->setText(QStringLiteral("2,5"));  // a decimal comma counts as empty
+    page.solve();
+    EXPECT_EQ(page.lastError(), core::tr(QStringLiteral("calculator.triangleMinValues")));
+
+    // A tap on the page outside the fields takes the focus away from them.
+    page.activateWindow();
+    page.field(0)->setFocus();
+    pump();
+    ASSERT_TRUE(page.field(0)->hasFocus());
+    QTest::mouseClick(&page, Qt::LeftButton, {}, QPoint(page.width() / 2, page.height() - 5));
+    EXPECT_FALSE(page.field(0)->hasFocus());
+}
+
+TEST(TrianglePage, DrawingShowsTheThreeSidesInTheirColours)
+{
+    QImage image(400, 180, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    paintTriangle(p, QSizeF(400, 160), false);
+    p.end();
+    // Side b runs along the base y = 140 from x 40 to 360: blue.
+    const QColor base = image.pixelColor(200, 140);
+    EXPECT_GT(base.blue(), 150);
+    EXPECT_LT(base.red(), 120);
+    // Side a from B (152, 36) to C (360, 140): red at its middle.
+    const QColor a = image.pixelColor(256, 88);
+    EXPECT_GT(a.red(), 150);
+    EXPECT_LT(a.blue(), 120);
+}
+
+TEST(ThreadPage, M10BoltAndNut)
+{
+    core::LocalizationProvider l10n(DORVILEX_SOURCE_ASSETS);
+    l10n.waitUntilReady(10000);
+    ThreadCalculatorPage page;
+    page.resize(520, 1000);
+    page.show();
+    pump();
+    EXPECT_EQ(page.pitchText(), QStringLiteral("-"));
+    EXPECT_FALSE(page.findChild<QWidget*>(QStringLiteral("thr_table")));
+
+    auto* sizes = page.findChild<QComboBox*>(QStringLiteral("thr_size"));
+    const int m10 = sizes->findData(10.0);
+    ASSERT_GT(m10, 0);
+    sizes->setCurrentIndex(m10);
+    emit sizes->activated(m10);
+    pump();
+    EXPECT_EQ(page.pitchText(), QStringLiteral("1.5"));
+    EXPECT_TRUE(page.findChild<QWidget*>(QStringLiteral("thr_profile")));
+    auto values = [&] {
+        QStringList out;
+        for (const auto& row : page.rows())
+            out << row[1] + QLatin1Char('=') + row[2];
+        return out;
+    };
+    EXPECT_EQ(values(), (QStringList{"=M10×1.5", "d = D=10", "P=1.5", "d2 = D2=9.026", "d3=8.16", "D1=-",
+                                     "h3=0.92", "H1=-", "r=0.217", "max=8.994", "min=8.862", "max=9.206",
+                                     "min=9.026", "max=9.968", "min=9.732"}));
+
+    page.findChild<QPushButton*>(QStringLiteral("thr_nut"))->click();
+    pump();
+    EXPECT_EQ(values(), (QStringList{"=M10×1.5", "d = D=10", "P=1.5", "d2 = D2=9.026", "d3=-", "D1=8.376",
+                                     "h3=-", "H1=0.812", "r=0.217", "max=8.994", "min=8.862", "max=9.206",
+                                     "min=9.026", "max=8.676", "min=8.376"}));
+
+    // Another standard clears the size and the table.
+    page.selectStandard(QStringLiteral("UNC"));
+    pump();
+    EXPECT_EQ(page.pitchText(), QStringLiteral("-"));
+    EXPECT_FALSE(page.result());
+    page.selectSize(6.35);
+    pump();
+    EXPECT_EQ(page.rows().front()[2], QStringLiteral("1/4-20 UNC"));
+}
+
+}  // namespace

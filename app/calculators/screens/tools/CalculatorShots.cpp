@@ -1,0 +1,61 @@
+// Renders the tolerance tabs, the thread page (M10×1.5 bolt and nut) and the
+// triangle solver to PNG files, for a look by eye:
+// calculators_screenshots <out-dir> <lang> <light|dark>
+#include "app/calculators/screens/ThreadCalculatorPage.h"
+#include "app/calculators/screens/ToleranceCalculatorScreen.h"
+#include "app/calculators/screens/TriangleCalculatorPage.h"
+#include "app/ui/framework/Assets.h"
+#include "app/ui/framework/Navigator.h"
+#include "tools/shots/ShotTool.h"
+
+#include <QApplication>
+#include <QLineEdit>
+
+using namespace dorvilex;
+using namespace dorvilex::calculators::screens;
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const auto args = tools::readShotArgs(argc, argv);
+    if (!args)
+        return 2;
+    tools::ShotHome home(*args, {.quietLog = true});
+    ui::setAssetRoot(tools::sourceAssets());
+    app.setLayoutDirection(home.l10n().layoutDirection());
+    tools::ShotWindow frame(home.prefs(), args->dark(), home.l10n().layoutDirection());
+    QWidget& root = frame.widget();
+    ui::Navigator* nav = &frame.addNavigator(QStringLiteral("shots"), core::defaultScheduler());
+    root.resize(520, 900);
+    root.show();
+    const QString prefix = args->out + "/" + args->lang + "_" + (args->dark() ? "dark" : "light") + "_";
+    auto shoot = [&](const char* name) {
+        tools::settle(300);
+        root.grab().save(prefix + name + ".png");
+    };
+
+    auto* tolerances = new ToleranceCalculatorScreen;
+    nav->replace(tolerances);
+    tools::waitFor([&] { return tolerances->isInitialized(); }, 5000);
+    shoot("iso286");
+    for (const char* standard : {"iso_2768", "jis_b0401", "ansi_b41"}) {
+        tolerances->selectStandard(QString::fromLatin1(standard));
+        shoot(standard);
+    }
+
+    auto* threads = new ThreadCalculatorPage;
+    nav->replace(threads);
+    threads->selectSize(10);
+    shoot("thread_m10_bolt");
+    threads->selectType(false);
+    shoot("thread_m10_nut");
+
+    auto* triangle = new TriangleCalculatorPage;
+    nav->replace(triangle);
+    triangle->field(0)->setText(QStringLiteral("10"));
+    triangle->field(1)->setText(QStringLiteral("3"));
+    triangle->field(5)->setText(QStringLiteral("30"));
+    triangle->solve();
+    shoot("triangle");
+    return 0;
+}
