@@ -77,11 +77,13 @@ TEST_F(PanelFixture, TheViewerServesManualAndPanelAndSplitsByTheManualZoom)
     QWebEngineView* panel = viewer.panelPage()->view();
     ASSERT_NE(panel, nullptr);
     // The zoom is applied 400 ms after the load, inside the page (which writes 0.400 as 0.4).
-    EXPECT_TRUE(waitFor([&] {
-        return evaluate(panel->page(), "(document.getElementById('__zoom_wrap')||{style:{}}).style.transform")
-                   .toString()
-               == "scale(0.4)";
-    }));
+    bool loaded = false;
+    QObject::connect(panel, &QWebEngineView::loadFinished, [&](bool) { loaded = true; });
+    waitFor([&] { return loaded; });
+    pump(1500);
+    EXPECT_EQ(evaluate(panel->page(), "(document.getElementById('__zoom_wrap')||{style:{}}).style.transform")
+                  .toString(),
+              "scale(0.4)");
 }
 
 TEST_F(PanelFixture, MissingPagesShowTheLoadError)
