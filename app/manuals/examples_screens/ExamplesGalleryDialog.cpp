@@ -9,9 +9,13 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace dorvilex::manuals {
 
 namespace {
+constexpr int kListWidth = 480;
+
 const char* iconOf(ExampleMachine m)
 {
     switch (m) {
@@ -65,14 +69,15 @@ ExamplesGalleryDialog::ExamplesGalleryDialog(ExampleMachine machine, QWidget* pa
         texts->addWidget(plainLabel(core::tr(QString::fromLatin1(f.titleKey)), 14, 600, titleColour(dark)));
         texts->addWidget(
             plainLabel(core::tr(QString::fromLatin1(f.descriptionKey)), 12, 400, secondaryColour(dark)));
-        r->addLayout(texts, 1);
         auto* name = plainLabel(f.fileName(), 10, 400, secondaryColour(dark), false);
         QFont mono = name->font();
         mono.setFamilies(
             {QStringLiteral("GeistMono"), QStringLiteral("JetBrains Mono"), QStringLiteral("monospace")});
         name->setFont(mono);
-        r->addWidget(name);
-        row->setMinimumHeight(64);
+        texts->addWidget(name);
+        r->addLayout(texts, 1);
+        // A button sizes to its own text, not to the wrapped labels inside it.
+        row->setMinimumHeight(std::max(64, r->totalHeightForWidth(kListWidth - 16)));
         const ExampleFile file = f;
         connect(row, &QPushButton::clicked, this, [this, file] { pick(file); });
         list->addWidget(row);
@@ -87,7 +92,7 @@ ExamplesGalleryDialog::ExamplesGalleryDialog(ExampleMachine machine, QWidget* pa
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setStyleSheet(QStringLiteral("QScrollArea, #examplesContent { background: transparent; }"));
     scroll->setWidget(content);
-    scroll->setFixedWidth(480);
+    scroll->setFixedWidth(kListWidth);
     scroll->setMinimumHeight(std::min(420, content->sizeHint().height() + 8));
     col->addWidget(scroll, 1);
     auto* close = new QPushButton(core::tr(QStringLiteral("ui.examples_close")));

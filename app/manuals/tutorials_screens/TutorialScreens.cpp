@@ -18,6 +18,8 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace dorvilex::manuals {
 
 namespace {
@@ -69,7 +71,11 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.fillRect(rect(), QColor(0x1F, 0x2A, 0x3C));
-        manualIcon(QStringLiteral("video_library"), QColor(255, 255, 255, 60), 56)->pixmap();
+        // Drawn for left-to-right and mirrored for a right-to-left language.
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        auto at = [&](const QRectF& r) {
+            return rtl ? QRectF(width() - r.right(), r.top(), r.width(), r.height()) : r;
+        };
         const QPointF c = QRectF(rect()).center();
         p.setBrush(QColor(0, 0, 0, 120));
         p.setPen(Qt::NoPen);
@@ -81,15 +87,15 @@ protected:
         play.closeSubpath();
         p.fillPath(play, Qt::white);
         p.setBrush(kOrange);
-        p.drawEllipse(QPointF(26, 26), 16, 16);
+        p.drawEllipse(at(QRectF(10, 10, 32, 32)));
         QFont f = font();
         f.setPixelSize(13);
         f.setBold(true);
         p.setFont(f);
         p.setPen(Qt::white);
-        p.drawText(QRectF(10, 10, 32, 32), Qt::AlignCenter, QString::number(m_number));
+        p.drawText(at(QRectF(10, 10, 32, 32)), Qt::AlignCenter, QString::number(m_number));
         const bool bar = m_progress && m_progress->started();
-        const QRectF badge(width() - 84, height() - (bar ? 10 : 8) - 22, 74, 22);
+        const QRectF badge = at(QRectF(width() - 84, height() - (bar ? 10 : 8) - 22, 74, 22));
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0xE5, 0x28, 0x28));
         p.drawRoundedRect(badge, 4, 4);
@@ -98,18 +104,19 @@ protected:
         p.setPen(Qt::white);
         p.drawText(badge, Qt::AlignCenter, QStringLiteral("▶ YouTube"));
         if (m_progress && m_progress->completed()) {
-            const QRectF seen(width() - 86, 10, 76, 24);
+            const QString text = QStringLiteral("✓ ") + core::tr(QStringLiteral("manual.tut_watched"));
+            const qreal w = std::max<qreal>(76, p.fontMetrics().horizontalAdvance(text) + 20);
+            const QRectF seen = at(QRectF(width() - 10 - w, 10, w, 24));
             p.setPen(Qt::NoPen);
             p.setBrush(kGreen);
             p.drawRoundedRect(seen, 12, 12);
             p.setPen(Qt::white);
-            p.drawText(seen, Qt::AlignCenter,
-                       QStringLiteral("✓ ") + core::tr(QStringLiteral("manual.tut_watched")));
+            p.drawText(seen, Qt::AlignCenter, text);
         }
         if (bar) {
             const double filled = m_progress->completed() ? 1.0 : m_progress->fraction();
             p.fillRect(QRectF(0, height() - 4, width(), 4), QColor(255, 255, 255, 60));
-            p.fillRect(QRectF(0, height() - 4, width() * filled, 4),
+            p.fillRect(at(QRectF(0, height() - 4, width() * filled, 4)),
                        m_progress->completed() ? kGreen : kOrange);
         }
     }
