@@ -82,8 +82,7 @@ QWidget* gdtGlyphImage(const QString& glyphAsset, bool dark, int size, QWidget* 
     if (image.isNull()) {
         label->setObjectName(QStringLiteral("gdtGlyphMissing"));
         label->setPixmap(
-            manualIcon(QStringLiteral("error_outline"), dark ? Qt::white : QColor(0, 0, 0, 222), size)
-                ->pixmap());
+            manualIconPixmap(QStringLiteral("error_outline"), dark ? Qt::white : QColor(0, 0, 0, 222), size));
         return label;
     }
     const qreal dpr = label->devicePixelRatioF();

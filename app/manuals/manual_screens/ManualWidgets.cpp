@@ -4,6 +4,8 @@
 
 #include <QHBoxLayout>
 
+#include <memory>
+
 namespace dorvilex::manuals {
 
 QLabel* plainLabel(const QString& text, int pixelSize, int weight, const QColor& colour, bool wrap,
@@ -31,6 +33,12 @@ QLabel* manualIcon(const QString& name, const QColor& colour, int size, QWidget*
 {
     return new ui::AssetIcon(QStringLiteral("assets/icons/manuals/") + name + QStringLiteral(".svg"), colour,
                              size, parent);
+}
+
+QPixmap manualIconPixmap(const QString& name, const QColor& colour, int size)
+{
+    const std::unique_ptr<QLabel> icon(manualIcon(name, colour, size));
+    return icon->pixmap();
 }
 
 QWidget* iconTile(const QString& name, const QColor& colour, int tile, int icon, double opacity,

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QLabel>
+#include <QPixmap>
 #include <QString>
 
 class QWidget;
@@ -24,6 +25,8 @@ inline constexpr QRgb kSheetColour = 0xFF16213E;
 
 // An icon of assets/icons/manuals/ in one colour.
 QLabel* manualIcon(const QString& name, const QColor& colour, int size, QWidget* parent = nullptr);
+// The same icon as a picture, for a button.
+QPixmap manualIconPixmap(const QString& name, const QColor& colour, int size);
 // A rounded square tile of `colour` at `opacity` with the icon in it.
 QWidget* iconTile(const QString& name, const QColor& colour, int tile, int icon, double opacity = 0.2,
                   QWidget* parent = nullptr);

@@ -9,6 +9,7 @@
 #include "app/ui/widgets/RuntimeNotices.h"
 #include "app/viewer/server/PanelServers.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,6 +22,8 @@
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
+
+#include <vector>
 
 namespace dorvilex::manuals {
 
@@ -70,30 +73,99 @@ QWebEngineView* loopbackView(const QString& content, QWidget* parent)
 
 QColor barColour(bool dark) { return dark ? QColor(0x10, 0x1A, 0x33) : QColor(0xF2, 0xF4, 0xF7); }
 
-QWidget* titleBar(const QString& title, bool dark, QHBoxLayout*& actions)
-{
-    auto* bar = new QWidget;
-    bar->setObjectName(QStringLiteral("panelTitleBar"));
-    bar->setAttribute(Qt::WA_StyledBackground);
-    bar->setStyleSheet(QStringLiteral("#panelTitleBar { background: %1; }").arg(barColour(dark).name()));
-    bar->setFixedHeight(48);
-    actions = new QHBoxLayout(bar);
-    actions->setContentsMargins(16, 0, 0, 0);
-    actions->addWidget(plainLabel(title, 16, 600, titleColour(dark), false), 1);
-    return bar;
-}
-
 QToolButton* iconButton(const QString& icon, const QColor& colour, int size, const QString& tip)
 {
     auto* b = new QToolButton;
     b->setAutoRaise(true);
-    b->setIcon(manualIcon(icon, colour, size)->pixmap());
+    b->setIcon(manualIconPixmap(icon, colour, size));
     b->setIconSize(QSize(size, size));
     b->setMinimumWidth(28);
     b->setToolTip(tip);
     b->setStyleSheet(QStringLiteral("QToolButton { padding: 0; border: none; background: transparent; }"));
     return b;
 }
+
+// The pages are built before they sit in a window that gives them a theme:
+// the bar, its buttons and the divider between the panes take their colours
+// once shown, and again when the theme changes.
+class PanelTitleBar : public QWidget {
+public:
+    explicit PanelTitleBar(const QString& title)
+    {
+        setObjectName(QStringLiteral("panelTitleBar"));
+        setAttribute(Qt::WA_StyledBackground);
+        setFixedHeight(48);
+        m_actions = new QHBoxLayout(this);
+        m_actions->setContentsMargins(16, 0, 0, 0);
+        m_title = plainLabel(title, 16, 600, {}, false);
+        m_actions->addWidget(m_title, 1);
+        apply(ui::isDarkView(this));
+    }
+    QHBoxLayout* actions() const { return m_actions; }
+    QToolButton* addIcon(const QString& icon, int size, const QString& tip)
+    {
+        auto* b = iconButton(icon, titleColour(m_dark), size, tip);
+        m_icons.push_back({b, icon, size});
+        m_actions->addWidget(b);
+        return b;
+    }
+    void addText(QPushButton* button)
+    {
+        m_texts.push_back(button);
+        m_actions->addWidget(button);
+        apply(m_dark);
+    }
+    void addDivider(QWidget* divider)
+    {
+        m_dividers.push_back(divider);
+        apply(m_dark);
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QWidget::showEvent(event);
+        if (ui::isDarkView(this) != m_dark)
+            apply(!m_dark);
+    }
+    void changeEvent(QEvent* event) override
+    {
+        QWidget::changeEvent(event);
+        if (event->type() == QEvent::PaletteChange && ui::isDarkView(this) != m_dark)
+            apply(!m_dark);
+    }
+
+private:
+    struct Icon {
+        QToolButton* button;
+        QString name;
+        int size;
+    };
+    void apply(bool dark)
+    {
+        m_dark = dark;
+        setStyleSheet(QStringLiteral("#panelTitleBar { background: %1; }").arg(barColour(dark).name()));
+        const QColor ink = titleColour(dark);
+        m_title->setStyleSheet(
+            QStringLiteral("color: %1; background: transparent;").arg(ink.name(QColor::HexArgb)));
+        for (const Icon& i : m_icons)
+            i.button->setIcon(manualIconPixmap(i.name, ink, i.size));
+        for (QPushButton* b : m_texts)
+            b->setStyleSheet(
+                QStringLiteral("QPushButton { color: %1; border: none; background: transparent; }")
+                    .arg((dark ? QColor(255, 255, 255, 179) : QColor(0, 0, 0, 222)).name(QColor::HexArgb)));
+        for (QWidget* d : m_dividers)
+            d->setStyleSheet(QStringLiteral("background: %1;")
+                                 .arg(dark ? QStringLiteral("#1E3A5C") : QStringLiteral("#CFD8DC")));
+    }
+
+    QHBoxLayout* m_actions = nullptr;
+    QLabel* m_title = nullptr;
+    std::vector<Icon> m_icons;
+    std::vector<QPushButton*> m_texts;
+    std::vector<QWidget*> m_dividers;
+    bool m_dark = false;
+};
 
 QWidget* centred(QWidget* w)
 {
@@ -179,26 +251,19 @@ OperatorPanelPage::OperatorPanelPage(const PanelScreenContext& context, QString 
     : QWidget(parent), m_context(context)
 {
     setObjectName(QStringLiteral("operatorPanelPage"));
-    const bool dark = ui::isDarkView(parent ? parent : this);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    QHBoxLayout* actions = nullptr;
-    col->addWidget(titleBar(title, dark, actions));
-    const QColor ink = titleColour(dark);
-    auto* minus = iconButton(QStringLiteral("minus"), ink, 20, QStringLiteral("Zoom -"));
+    auto* bar = new PanelTitleBar(title);
+    col->addWidget(bar);
+    auto* minus = bar->addIcon(QStringLiteral("minus"), 20, QStringLiteral("Zoom -"));
     auto* reset = new QPushButton;
     reset->setObjectName(QStringLiteral("panelPagePercent"));
     reset->setFlat(true);
-    reset->setStyleSheet(
-        QStringLiteral("QPushButton { color: %1; border: none; background: transparent; }")
-            .arg((dark ? QColor(255, 255, 255, 179) : QColor(0, 0, 0, 222)).name(QColor::HexArgb)));
-    auto* plus = iconButton(QStringLiteral("plus"), ink, 20, QStringLiteral("Zoom +"));
+    bar->addText(reset);
+    auto* plus = bar->addIcon(QStringLiteral("plus"), 20, QStringLiteral("Zoom +"));
     m_percent = reset;
-    actions->addWidget(minus);
-    actions->addWidget(reset);
-    actions->addWidget(plus);
-    actions->addSpacing(8);
+    bar->actions()->addSpacing(8);
     auto refresh
         = [this, reset] { reset->setText(zoomPercent(m_page ? m_page->zoom() : kPanelZoom.initial)); };
     refresh();
@@ -209,7 +274,7 @@ OperatorPanelPage::OperatorPanelPage(const PanelScreenContext& context, QString 
     if (!m_server) {
         m_loadError = true;
         core::debugLog((QStringLiteral("Pannello operatore: ") + error).toStdString());
-        auto* message = plainLabel(core::tr(QStringLiteral("ui.pp_loadErrorPanel")), 14, 400, ink);
+        auto* message = plainLabel(core::tr(QStringLiteral("ui.pp_loadErrorPanel")), 14, 400);
         message->setObjectName(QStringLiteral("panelLoadError"));
         message->setAlignment(Qt::AlignCenter);
         col->addWidget(centred(message), 1);
@@ -236,12 +301,11 @@ PanelManualViewer::PanelManualViewer(const PanelScreenContext& context, QWidget*
     : QWidget(parent), m_context(context)
 {
     setObjectName(QStringLiteral("panelManualViewer"));
-    const bool dark = ui::isDarkView(parent ? parent : this);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    QHBoxLayout* actions = nullptr;
-    col->addWidget(titleBar(core::tr(QStringLiteral("ui.pp_panelManualTitle")), dark, actions));
+    auto* bar = new PanelTitleBar(core::tr(QStringLiteral("ui.pp_panelManualTitle")));
+    col->addWidget(bar);
 
     QString error;
     m_server = viewer::PanelServer::start(viewer::PanelServer::Kind::manual, context.assets, context.clock,
@@ -249,7 +313,7 @@ PanelManualViewer::PanelManualViewer(const PanelScreenContext& context, QWidget*
     if (!m_server) {
         m_loadError = true;
         core::debugLog((QStringLiteral("Manuale pannello: ") + error).toStdString());
-        auto* message = plainLabel(core::tr(QStringLiteral("ui.pp_loadError")), 14, 400, titleColour(dark));
+        auto* message = plainLabel(core::tr(QStringLiteral("ui.pp_loadError")), 14, 400);
         message->setObjectName(QStringLiteral("panelLoadError"));
         message->setAlignment(Qt::AlignCenter);
         col->addWidget(centred(message), 1);
@@ -289,8 +353,7 @@ PanelManualViewer::PanelManualViewer(const PanelScreenContext& context, QWidget*
     auto* divider = new QWidget;
     divider->setFixedWidth(2);
     divider->setAttribute(Qt::WA_StyledBackground);
-    divider->setStyleSheet(
-        QStringLiteral("background: %1;").arg(dark ? QStringLiteral("#1E3A5C") : QStringLiteral("#CFD8DC")));
+    bar->addDivider(divider);
 
     m_panelPane = new QWidget;
     auto* panelGrid = new QGridLayout(m_panelPane);

@@ -60,7 +60,7 @@ QPushButton* sideButton(const QString& icon, const QColor& colour, const QString
     auto* b = new QPushButton;
     b->setObjectName(name);
     b->setFlat(true);
-    b->setIcon(manualIcon(icon, colour, 30)->pixmap());
+    b->setIcon(manualIconPixmap(icon, colour, 30));
     b->setIconSize(QSize(30, 30));
     b->setStyleSheet(
         QStringLiteral("QPushButton { color: white; font-weight: 700; font-size: 12px; border: none; "
@@ -183,10 +183,9 @@ TutorialPlayerScreen::TutorialPlayerScreen(TutorialScreensContext context,
     auto* back = new QPushButton;
     back->setObjectName(QStringLiteral("playerBack"));
     back->setFlat(true);
-    back->setIcon(manualIcon(layoutDirection() == Qt::RightToLeft ? QStringLiteral("chevron")
-                                                                  : QStringLiteral("chevron_back"),
-                             Qt::white, 24)
-                      ->pixmap());
+    back->setIcon(manualIconPixmap(layoutDirection() == Qt::RightToLeft ? QStringLiteral("chevron")
+                                                                        : QStringLiteral("chevron_back"),
+                                   Qt::white, 24));
     connect(back, &QPushButton::clicked, this, [this] { close(m_session->index()); });
     row->addWidget(back);
     m_title = plainLabel({}, 15, 700, Qt::white, false);
@@ -250,14 +249,12 @@ void TutorialPlayerScreen::rebuildChrome()
     m_title->setText(m_session->current().title);
     const bool liked = m_session->reaction() == QLatin1String("like");
     const bool disliked = m_session->reaction() == QLatin1String("dislike");
-    m_like->setIcon(manualIcon(liked ? QStringLiteral("thumb_up") : QStringLiteral("thumb_up_outline"),
-                               liked ? kOrange : QColor(Qt::white), 30)
-                        ->pixmap());
+    m_like->setIcon(manualIconPixmap(liked ? QStringLiteral("thumb_up") : QStringLiteral("thumb_up_outline"),
+                                     liked ? kOrange : QColor(Qt::white), 30));
     m_like->setText(QString::number(m_session->likes()));
     m_dislike->setIcon(
-        manualIcon(disliked ? QStringLiteral("thumb_down") : QStringLiteral("thumb_down_outline"),
-                   disliked ? kRed : QColor(Qt::white), 30)
-            ->pixmap());
+        manualIconPixmap(disliked ? QStringLiteral("thumb_down") : QStringLiteral("thumb_down_outline"),
+                         disliked ? kRed : QColor(Qt::white), 30));
 }
 
 void TutorialPlayerScreen::close(int index)

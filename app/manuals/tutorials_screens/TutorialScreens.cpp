@@ -33,7 +33,7 @@ QPushButton* action(const QString& icon, const QColor& colour, const QString& la
 {
     auto* b = new QPushButton;
     b->setObjectName(name);
-    b->setIcon(manualIcon(icon, colour, 18)->pixmap());
+    b->setIcon(manualIconPixmap(icon, colour, 18));
     b->setIconSize(QSize(18, 18));
     b->setText(label);
     b->setFlat(true);
@@ -47,7 +47,7 @@ QPushButton* action(const QString& icon, const QColor& colour, const QString& la
 
 void setAction(QPushButton* b, const QString& icon, const QColor& colour, const QString& label)
 {
-    b->setIcon(manualIcon(icon, colour, 18)->pixmap());
+    b->setIcon(manualIconPixmap(icon, colour, 18));
     b->setText(label);
     b->setStyleSheet(
         QStringLiteral("QPushButton { color: %1; font-size: 12px; font-weight: 600; border: none; "
@@ -132,7 +132,6 @@ TutorialsScreen::TutorialsScreen(TutorialScreensContext context, TutorialTopic t
     : QWidget(parent), m_context(std::move(context)), m_topic(std::move(topic))
 {
     setObjectName(QStringLiteral("tutorialsScreen"));
-    const bool dark = ui::isDarkView(parent ? parent : this);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
@@ -142,23 +141,20 @@ TutorialsScreen::TutorialsScreen(TutorialScreensContext context, TutorialTopic t
     bar->setFixedHeight(64);
     auto* barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(12, 0, 12, 0);
-    auto* back = new QPushButton;
+    auto* back = m_back = new QPushButton;
     back->setObjectName(QStringLiteral("tutorialsBack"));
     back->setFlat(true);
-    back->setIcon(manualIcon(layoutDirection() == Qt::RightToLeft ? QStringLiteral("chevron")
-                                                                  : QStringLiteral("chevron_back"),
-                             titleColour(dark), 24)
-                      ->pixmap());
     connect(back, &QPushButton::clicked, this, [this] {
         if (auto* nav = ui::Navigator::of(this))
             nav->pop();
     });
     barRow->addWidget(back);
-    barRow->addWidget(plainLabel(m_topic.title, 18, 700, titleColour(dark), false), 1);
-    auto* menu = new QPushButton;
+    m_title = plainLabel(m_topic.title, 18, 700, {}, false);
+    m_title->setObjectName(QStringLiteral("tutorialsTitle"));
+    barRow->addWidget(m_title, 1);
+    auto* menu = m_menu = new QPushButton;
     menu->setObjectName(QStringLiteral("tutorialsIndex"));
     menu->setFlat(true);
-    menu->setIcon(manualIcon(QStringLiteral("menu"), titleColour(dark), 24)->pixmap());
     connect(menu, &QPushButton::clicked, this, &TutorialsScreen::showIndex);
     barRow->addWidget(menu);
     col->addWidget(bar);
@@ -173,9 +169,9 @@ TutorialsScreen::TutorialsScreen(TutorialScreensContext context, TutorialTopic t
     auto* errorBox = new QWidget;
     auto* errorCol = new QVBoxLayout(errorBox);
     errorCol->addStretch(1);
-    errorCol->addWidget(manualIcon(QStringLiteral("wifi_off"), secondaryColour(dark), 64), 0,
-                        Qt::AlignHCenter);
-    m_errorText = plainLabel({}, 15, 400, titleColour(dark));
+    m_errorIcon = new QLabel;
+    errorCol->addWidget(m_errorIcon, 0, Qt::AlignHCenter);
+    m_errorText = plainLabel({}, 15, 400);
     m_errorText->setObjectName(QStringLiteral("tutorialsError"));
     m_errorText->setAlignment(Qt::AlignCenter);
     errorCol->addWidget(m_errorText);
@@ -190,9 +186,9 @@ TutorialsScreen::TutorialsScreen(TutorialScreensContext context, TutorialTopic t
     auto* emptyBox = new QWidget;
     auto* emptyCol = new QVBoxLayout(emptyBox);
     emptyCol->addStretch(1);
-    emptyCol->addWidget(manualIcon(QStringLiteral("video_library"), secondaryColour(dark), 64), 0,
-                        Qt::AlignHCenter);
-    auto* emptyText = plainLabel(core::tr(QStringLiteral("ui.tl_noTutorials")), 15, 400, titleColour(dark));
+    m_emptyIcon = new QLabel;
+    emptyCol->addWidget(m_emptyIcon, 0, Qt::AlignHCenter);
+    auto* emptyText = m_emptyText = plainLabel(core::tr(QStringLiteral("ui.tl_noTutorials")), 15, 400);
     emptyText->setObjectName(QStringLiteral("tutorialsEmpty"));
     emptyText->setAlignment(Qt::AlignCenter);
     emptyCol->addWidget(emptyText);
@@ -212,7 +208,35 @@ TutorialsScreen::TutorialsScreen(TutorialScreensContext context, TutorialTopic t
     m_scroll->setWidget(page);
     m_states->addWidget(m_scroll);
     col->addWidget(body, 1);
+    applyChromeColours(ui::isDarkView(parent ? parent : this));
     loadTutorials();
+}
+
+// Built before the page has a window to take the theme from; the chrome
+// follows it once shown.
+void TutorialsScreen::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    const bool dark = ui::isDarkView(this);
+    if (dark != m_chromeDark)
+        applyChromeColours(dark);
+}
+
+void TutorialsScreen::applyChromeColours(bool dark)
+{
+    m_chromeDark = dark;
+    const QColor title = titleColour(dark);
+    m_back->setIcon(manualIconPixmap(layoutDirection() == Qt::RightToLeft ? QStringLiteral("chevron")
+                                                                          : QStringLiteral("chevron_back"),
+                                     title, 24));
+    m_menu->setIcon(manualIconPixmap(QStringLiteral("menu"), title, 24));
+    const QString text
+        = QStringLiteral("color: %1; background: transparent;").arg(title.name(QColor::HexArgb));
+    m_title->setStyleSheet(text);
+    m_errorText->setStyleSheet(text);
+    m_emptyText->setStyleSheet(text);
+    m_errorIcon->setPixmap(manualIconPixmap(QStringLiteral("wifi_off"), secondaryColour(dark), 64));
+    m_emptyIcon->setPixmap(manualIconPixmap(QStringLiteral("video_library"), secondaryColour(dark), 64));
 }
 
 TutorialsScreen::~TutorialsScreen()
@@ -344,7 +368,6 @@ void TutorialsScreen::scrollToNext(int index)
 
 void TutorialsScreen::showIndex()
 {
-    const bool dark = ui::isDarkView(this);
     auto* sheet = new QFrame;
     sheet->setObjectName(QStringLiteral("tutorialIndexSheet"));
     auto* col = new QVBoxLayout(sheet);
@@ -380,7 +403,6 @@ void TutorialsScreen::showIndex()
     list->addStretch(1);
     scroll->setWidget(rows);
     col->addWidget(scroll, 1);
-    (void)dark;
     showBottomSheet(this, sheet);
 }
 
@@ -688,8 +710,7 @@ void TutorialCommentsSheet::rebuild()
         auto* sendButton = new QPushButton(m_composer);
         sendButton->setObjectName(QStringLiteral("commentSend"));
         sendButton->setEnabled(!m_sending);
-        sendButton->setIcon(
-            manualIcon(QStringLiteral("send"), QColor::fromRgba(kManualOrange), 22)->pixmap());
+        sendButton->setIcon(manualIconPixmap(QStringLiteral("send"), QColor::fromRgba(kManualOrange), 22));
         sendButton->setFlat(true);
         connect(sendButton, &QPushButton::clicked, this, &TutorialCommentsSheet::send);
         row->addWidget(sendButton);

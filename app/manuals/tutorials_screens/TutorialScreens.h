@@ -75,7 +75,11 @@ public:
     QScrollArea* list() const { return m_scroll; }
     const TutorialScreensContext& context() const { return m_context; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void applyChromeColours(bool dark);
     void loadProgress();
     void restoreScroll();
     void showState();
@@ -88,6 +92,13 @@ private:
     std::shared_ptr<std::vector<Tutorial>> m_tutorials = std::make_shared<std::vector<Tutorial>>();
     std::map<QString, TutorialProgress> m_progress;
     QStackedLayout* m_states = nullptr;
+    QPushButton* m_back = nullptr;
+    QPushButton* m_menu = nullptr;
+    QLabel* m_title = nullptr;
+    QLabel* m_errorIcon = nullptr;
+    QLabel* m_emptyIcon = nullptr;
+    QLabel* m_emptyText = nullptr;
+    bool m_chromeDark = false;
     QLabel* m_errorText = nullptr;
     QScrollArea* m_scroll = nullptr;
     QVBoxLayout* m_cards = nullptr;

@@ -2,6 +2,8 @@
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/base/Scheduler.h"
 #include "app/manuals/panel/PanelZoom.h"
+#include "app/ui/framework/Providers.h"
+#include "app/ui/theme/ThemeProvider.h"
 #include "app/viewer/server/AssetBundle.h"
 
 #include <QElapsedTimer>
@@ -9,6 +11,7 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -84,6 +87,28 @@ TEST_F(PanelFixture, TheViewerServesManualAndPanelAndSplitsByTheManualZoom)
     EXPECT_EQ(evaluate(panel->page(), "(document.getElementById('__zoom_wrap')||{style:{}}).style.transform")
                   .toString(),
               "scale(0.4)");
+}
+
+// Built before it sits in a window; the bar takes the window's theme once shown.
+TEST_F(PanelFixture, TheTitleBarFollowsTheThemeOfItsWindow)
+{
+    ui::ThemeProvider theme{prefs};
+    theme.setThemeMode(ui::ThemeMode::dark);
+    QWidget root;
+    ui::ProviderScope::provide(&root, &theme);
+    auto* column = new QVBoxLayout(&root);
+    auto* page = new OperatorPanelPage(context, QStringLiteral("Pannello"));
+    QWidget* bar = page->findChild<QWidget*>("panelTitleBar");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->styleSheet().contains("#f2f4f7"));
+    column->addWidget(page);
+    root.resize(800, 600);
+    root.show();
+    EXPECT_TRUE(bar->styleSheet().contains("#101a33")) << bar->styleSheet().toStdString();
+    theme.setThemeMode(ui::ThemeMode::light);
+    page->hide();
+    page->show();
+    EXPECT_TRUE(bar->styleSheet().contains("#f2f4f7"));
 }
 
 TEST_F(PanelFixture, MissingPagesShowTheLoadError)

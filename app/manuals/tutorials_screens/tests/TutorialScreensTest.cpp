@@ -6,6 +6,8 @@
 #include "app/manuals/tutorials/TutorialProgressStore.h"
 #include "app/ui/framework/Assets.h"
 #include "app/ui/framework/Navigator.h"
+#include "app/ui/framework/Providers.h"
+#include "app/ui/theme/ThemeProvider.h"
 #include "tools/backend_standin/BackendStandIn.h"
 
 #include <QLabel>
@@ -14,6 +16,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -179,6 +182,25 @@ TEST_F(ScreensFixture, ThePlayerShowsItsEmptyStateWithoutAVideoAndClosesBackToTh
     waitUntil([&] { return nav.depth() == 1; });
     EXPECT_EQ(nav.depth(), 1);
     EXPECT_FALSE(readTutorialProgress(prefs, "c"));
+}
+
+// The page is made before it has a window; its bar follows the window's theme once shown.
+TEST_F(ScreensFixture, TheBarTakesTheThemeOfTheWindowItIsShownIn)
+{
+    ui::ThemeProvider theme{prefs};
+    theme.setThemeMode(ui::ThemeMode::dark);
+    QWidget root;
+    ui::ProviderScope::provide(&root, &theme);
+    auto* column = new QVBoxLayout(&root);
+    auto* darkNav = new ui::Navigator(QStringLiteral("dark"), &root);
+    column->addWidget(darkNav);
+    auto* screen = new TutorialsScreen(context, {"all", "Video"});
+    darkNav->push(screen, "tutorials");
+    root.resize(600, 600);
+    root.show();
+    waitUntil([&] { return !screen->loading(); });
+    EXPECT_TRUE(screen->findChild<QLabel*>("tutorialsTitle")->styleSheet().contains("#ffffffff"))
+        << screen->findChild<QLabel*>("tutorialsTitle")->styleSheet().toStdString();
 }
 
 }  // namespace
