@@ -28,6 +28,7 @@
 #include "app/core/updates/UpdateCheck.h"
 #include "app/lathe/screens/LatheSimulator.h"
 #include "app/manuals/install/ManualsInstall.h"
+#include "app/manuals/manual_screens/ManualWidgets.h"
 #include "app/projects/cloud/CloudProjectService.h"
 #include "app/reference/codes/LaunchRules.h"
 #include "app/reference/screens/CodeReferenceRoutes.h"
@@ -379,6 +380,9 @@ QWidget* createRootView()
     options.localization = core::AppStartup::translations();
     const core::AppVersion::Info& version = core::AppVersion::info();
     options.versionLabel = shell::appVersionLabel(version.version, version.buildNumber);
+    manuals::setManualFooter([&services, label = options.versionLabel] {
+        return new ui::AboutFooter(label, core::updateNotifier(), services.scheduler);
+    });
     options.menuBarBuilder = createMenuBar;
     options.homeBuilder = [&services, &app, label = options.versionLabel] {
         auto* home = new shell::HomeScreen(

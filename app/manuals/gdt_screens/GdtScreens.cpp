@@ -170,6 +170,8 @@ void GdtReferenceScreen::build()
     col->addLayout(head);
     QVBoxLayout* list = nullptr;
     col->addWidget(scrollColumn(list, QMargins(24, 0, 24, 24), 8), 1);
+    if (QWidget* footer = manualFooter())
+        col->addWidget(footer);
     const auto& all = gdtCharacteristics();
     for (std::size_t i = 0; i < all.size(); ++i) {
         const GdtCharacteristic& c = all[i];
@@ -283,6 +285,8 @@ void GdtSymbolPage::build()
     col->addWidget(new ui::BackHeader(display));
     QVBoxLayout* page = nullptr;
     col->addWidget(scrollColumn(page, QMargins(24, 20, 24, 24), 24), 1);
+    if (QWidget* footer = manualFooter())
+        col->addWidget(footer);
     const GdtSymbolData data = gdtSymbolData(m_english);
 
     QVBoxLayout* iso = nullptr;

@@ -58,4 +58,16 @@ QWidget* iconTile(const QString& name, const QColor& colour, int tile, int icon,
     return box;
 }
 
+namespace {
+std::function<QWidget*()>& footerFactory()
+{
+    static std::function<QWidget*()> make;
+    return make;
+}
+}  // namespace
+
+void setManualFooter(std::function<QWidget*()> make) { footerFactory() = std::move(make); }
+
+QWidget* manualFooter() { return footerFactory() ? footerFactory()() : nullptr; }
+
 }  // namespace dorvilex::manuals

@@ -7,6 +7,8 @@
 #include <QPixmap>
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 namespace dorvilex::manuals {
@@ -30,5 +32,10 @@ QPixmap manualIconPixmap(const QString& name, const QColor& colour, int size);
 // A rounded square tile of `colour` at `opacity` with the icon in it.
 QWidget* iconTile(const QString& name, const QColor& colour, int tile, int icon, double opacity = 0.2,
                   QWidget* parent = nullptr);
+
+// The application's footer (rights and version) at the bottom of the
+// full-page manual screens; until the application sets one there is none.
+void setManualFooter(std::function<QWidget*()> make);
+QWidget* manualFooter();
 
 }  // namespace dorvilex::manuals

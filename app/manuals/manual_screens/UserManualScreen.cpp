@@ -148,12 +148,15 @@ void UserManualScreen::build()
     const bool dark = ui::isDarkView(this);
     m_builtDark = dark;
     delete m_content;
+    m_content = new QWidget;
+    auto* outer = new QVBoxLayout(m_content);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("manualScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setStyleSheet(QStringLiteral("QScrollArea, #manualColumn { background: transparent; }"));
-    m_content = scroll;
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("manualColumn"));
     auto* column = new QVBoxLayout(page);
@@ -195,7 +198,10 @@ void UserManualScreen::build()
     column->addSpacing(32);
 
     scroll->setWidget(page);
-    layout()->addWidget(scroll);
+    outer->addWidget(scroll, 1);
+    if (QWidget* footer = manualFooter())
+        outer->addWidget(footer);
+    layout()->addWidget(m_content);
 }
 
 void UserManualScreen::addChapter(QVBoxLayout* column, const ManualChapterDef& chapter, bool dark)

@@ -1,10 +1,12 @@
 #include "app/manuals/manual_screens/UserManualScreen.h"
+#include "app/manuals/manual_screens/ManualWidgets.h"
 #include "app/ui/framework/Assets.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QScrollArea>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -32,6 +34,28 @@ TEST(UserManualScreen, WithoutPicturesShowsTwentyFourNumberedPlaceholdersInReadi
     EXPECT_EQ(textsOf(screen, "manualImageNumber"), expected);
     EXPECT_EQ(screen.findChildren<QWidget*>("manualTip").size(), 4);
     ui::setAssetRoot(saved);
+}
+
+// The application's footer stands under the scrolling text, not in it, and
+// comes back when the screen rebuilds.
+TEST(UserManualScreen, TheFooterStandsBelowTheScrollingArea)
+{
+    setManualFooter([] {
+        auto* footer = new QLabel(QStringLiteral("© Dorvilex"));
+        footer->setObjectName(QStringLiteral("appFooter"));
+        return footer;
+    });
+    UserManualScreen screen;
+    screen.resize(800, 600);
+    screen.show();
+    QLabel* footer = screen.findChild<QLabel*>("appFooter");
+    ASSERT_NE(footer, nullptr);
+    auto* scroll = screen.findChild<QScrollArea*>("manualScroll");
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_FALSE(scroll->isAncestorOf(footer));
+    EXPECT_GE(footer->mapTo(&screen, QPoint(0, 0)).y(),
+              scroll->mapTo(&screen, QPoint(0, scroll->height())).y());
+    setManualFooter({});
 }
 
 TEST(UserManualScreen, StructureNumbersAndPictures)
