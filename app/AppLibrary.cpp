@@ -299,6 +299,8 @@ void installManualHooks(shell::HomeScreen::Hooks* home)
 {
     manuals::ManualPages& pages = manualPages();
     ui::headerHooks().pages[QStringLiteral("user_manual")] = pages.userManual;
+    ui::headerHooks().pages[QStringLiteral("tutorial")]
+        = [&pages] { return pages.tutorials(QStringLiteral("all"), QStringLiteral("ui.videoTutorials")); };
     if (home)
         home->sections[QStringLiteral("user_manual")] = pages.userManual;
     toolWindows().setContent(ui::ToolWindowKind::panelManual, pages.panelManual);
