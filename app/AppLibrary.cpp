@@ -28,6 +28,8 @@
 #include "app/core/startup/WindowOptions.h"
 #include "app/core/updates/UpdateCheck.h"
 #include "app/lathe/screens/LatheSimulator.h"
+#include "app/manuals/install/ManualsInstall.h"
+#include "app/manuals/manual_screens/ManualWidgets.h"
 #include "app/projects/cloud/CloudProjectService.h"
 #include "app/reference/codes/LaunchRules.h"
 #include "app/reference/screens/CodeReferenceRoutes.h"
@@ -287,6 +289,71 @@ shell::ToolWindows& toolWindows()
     return tools;
 }
 
+// The manuals: the user manual and the video tutorials, the GD&T reference and
+// the two panel pages, from the header, the home panel, the menu bar and the
+// tool windows.
+manuals::ManualPages& manualPages()
+{
+    static manuals::ManualPages pages = manuals::installManuals(*appServices(), core::backendHttp());
+    return pages;
+}
+
+void installManualHooks(shell::HomeScreen::Hooks* home)
+{
+    manuals::ManualPages& pages = manualPages();
+    ui::headerHooks().pages[QStringLiteral("user_manual")] = pages.userManual;
+    ui::headerHooks().pages[QStringLiteral("tutorial")]
+        = [&pages] { return pages.tutorials(QStringLiteral("all"), QStringLiteral("ui.videoTutorials")); };
+    if (home)
+        home->sections[QStringLiteral("user_manual")] = pages.userManual;
+    toolWindows().setContent(ui::ToolWindowKind::panelManual, pages.panelManual);
+    toolWindows().setContent(ui::ToolWindowKind::operatorPanel, [&pages] {
+        return pages.operatorPanel(core::tr(QStringLiteral("ui.dm_operatorPanel")));
+    });
+}
+
+std::optional<shell::DesktopMenu> manualsMenu(QWidget* bar)
+{
+    QPointer<QWidget> view = bar;
+    auto push = [view](std::function<QWidget*()> build, const QString& name) {
+        return [view, build = std::move(build), name] {
+            if (ui::Navigator* nav = view ? ui::Navigator::rootOf(view) : nullptr)
+                nav->push(build(), name);
+        };
+    };
+    manuals::ManualPages& pages = manualPages();
+    auto gated = [view, push](std::function<QWidget*()> build, const QString& name) {
+        return [view, action = push(std::move(build), name)] {
+            if (view)
+                account::requireLogin(view, action);
+        };
+    };
+    return shell::DesktopMenu{
+        QStringLiteral("menuManuals"),
+        core::tr(QStringLiteral("manual.menu_title")),
+        {{core::tr(QStringLiteral("appheader.manuale")),
+          {},
+          push(pages.userManual, QStringLiteral("user_manual"))},
+         {core::tr(QStringLiteral("ui.videoTutorials")),
+          {},
+          push(
+              [&pages] {
+                  return pages.tutorials(QStringLiteral("all"), QStringLiteral("ui.videoTutorials"));
+              },
+              QStringLiteral("tutorials"))},
+         {core::tr(QStringLiteral("codes.geom_title")),
+          {},
+          push(pages.gdtReference, QStringLiteral("gdt_reference"))},
+         {{}, {}, {}, true},
+         {core::tr(QStringLiteral("ui.pp_panelManualTitle")),
+          {},
+          gated(pages.panelManual, QStringLiteral("panel_manual"))},
+         {core::tr(QStringLiteral("ui.dm_operatorPanel")),
+          {},
+          gated([&pages] { return pages.operatorPanel(QStringLiteral("Pannello Operatore")); },
+                QStringLiteral("operator_panel"))}}};
+}
+
 // The window's own title bar with its menus.
 QWidget* createMenuBar()
 {
@@ -302,6 +369,7 @@ QWidget* createMenuBar()
                && user->customerType->compare(QLatin1String("school"), Qt::CaseInsensitive) == 0;
     };
     o.watch = {core::AppStartup::translations(), &account::AuthService::instance().userNotifier};
+    o.extraMenu = manualsMenu;
     return new shell::DesktopMenuBar(std::move(o));
 }
 
@@ -310,6 +378,8 @@ QWidget* createRootView()
     core::Services& services = appServices().emplace(core::applicationServices());
     AppCore& app = *appCore();
     connectSimulatorLaunch(services, app);
+    installManualHooks(nullptr);
+    manuals::startExampleSeeding(services);
     account::installAccountServices(services, core::backendHttp(), app.startup);
     support::installApplicationSupport(services.preferences, services.scheduler, app.features);
     support::supportEnvironment().offerNotifications = [&app](std::function<bool()> stillShown) {
@@ -323,6 +393,9 @@ QWidget* createRootView()
     options.localization = core::AppStartup::translations();
     const core::AppVersion::Info& version = core::AppVersion::info();
     options.versionLabel = shell::appVersionLabel(version.version, version.buildNumber);
+    manuals::setManualFooter([&services, label = options.versionLabel] {
+        return new ui::AboutFooter(label, core::updateNotifier(), services.scheduler);
+    });
     options.menuBarBuilder = createMenuBar;
     options.homeBuilder = [&services, &app, label = options.versionLabel] {
         auto* home = new shell::HomeScreen(
@@ -342,6 +415,7 @@ QWidget* createRootView()
             return new ui::AboutFooter(label, core::updateNotifier(), services.scheduler);
         };
         hooks.sections[QStringLiteral("support")] = support::supportPageBuilder();
+        installManualHooks(&hooks);
         home->setHooks(std::move(hooks));
         return home;
     };

@@ -293,6 +293,9 @@ LocalBackend::Reply LocalBackend::dispatch(Call& call)
     static const QString cloud = QStringLiteral("/api/v1/cloud/projects");
     if (path == cloud || path.startsWith(cloud + QLatin1Char('/')))
         return cloudProjects(call, path.mid(cloud.size() + 1));
+    static const QString tutorialsPath = QStringLiteral("/api/v1/tutorials");
+    if (path == tutorialsPath || path.startsWith(tutorialsPath + QLatin1Char('/')))
+        return tutorials(call, path.mid(tutorialsPath.size() + 1));
     if (m == "POST" && path == QLatin1String("/api/v1/analytics/events"))
         return analyticsEvents(call);
     if (m == "POST" && path == QLatin1String("/api/v1/app/check-update"))

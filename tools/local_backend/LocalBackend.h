@@ -129,6 +129,9 @@ private:
     Reply cloudProjects(Call& call, const QString& rest);
     Reply cloudList(Call& call, qint64 userId);
     Reply cloudCreate(Call& call, qint64 userId);
+    // tutorials: "/api/v1/tutorials" and what follows it (TutorialsApi.cpp)
+    Reply tutorials(Call& call, const QString& rest);
+    Json tutorialJson(const Call& call, qint64 id, const Json& entry, qint64 userId);
     // web pages
     Reply desktopPage(Call& call, const QString& provider);
     Reply registerPage(Call& call);

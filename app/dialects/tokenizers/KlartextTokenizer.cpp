@@ -83,7 +83,7 @@ const char* klartextKindName(KlartextKind kind)
 
 std::string KlartextBlock::toString() const
 {
-    std::string out = std::string("KlartextBlock(") + klartextKindName(kind)
+    std::string out = std::string("KlartextBlock(KlartextKind.") + klartextKindName(kind)
                       + ", n=" + (blockNumber ? std::to_string(*blockNumber) : std::string("null")) + ", ";
     return out + words.toString() + ")";
 }

@@ -61,7 +61,7 @@ struct KlartextBlock {
     std::optional<std::string> spindleSpeed;
     std::optional<std::string> arcDirection;  // "+" or "-"
 
-    // "KlartextBlock(kind, n=number, {words})".
+    // "KlartextBlock(KlartextKind.kind, n=number, {words})".
     std::string toString() const;
 };
 

@@ -336,6 +336,9 @@ void DesktopMenuBar::buildMenus()
     m_menus.push_back({QStringLiteral("menuGmCode"),
                        text("ui.dm_gmMenu"),
                        {{text("ui.dm_gmList"), {}, tool(ui::ToolWindowKind::gmCodes)}}});
+    if (m_options.extraMenu)
+        if (std::optional<DesktopMenu> extra = m_options.extraMenu(this))
+            m_menus.push_back(std::move(*extra));
 }
 
 void DesktopMenuBar::rebuild()

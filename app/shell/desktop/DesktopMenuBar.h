@@ -75,6 +75,9 @@ public:
         std::unique_ptr<WindowControls> window;  // the bar's own window when null
         // The menus are built again when one of these notifies (language, signed-in user).
         std::vector<core::ChangeNotifier*> watch;
+        // A menu of a section installed elsewhere (the manuals), built with the
+        // others; its actions open their pages over `bar`. None adds nothing.
+        std::function<std::optional<DesktopMenu>(QWidget* bar)> extraMenu;
     };
 
     explicit DesktopMenuBar(Options options, QWidget* parent = nullptr);

@@ -19,7 +19,8 @@ namespace dorvilex::ui {
 // missing is shown and does nothing.
 struct HeaderHooks {
     using PageBuilder = std::function<QWidget*()>;
-    // Pages pushed by navigateFromHeader: "calculator", "converter", "metric", "user_manual", "support".
+    // Pages pushed by navigateFromHeader: "calculator", "converter", "metric", "user_manual",
+    // "tutorial", "support".
     std::map<QString, PageBuilder> pages;
     PageBuilder searchPage;  // pushed with a fade by the search entry
     PageBuilder developerPage;  // pushed by the Debug entry when the page gave no handler

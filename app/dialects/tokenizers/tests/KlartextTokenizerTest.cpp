@@ -118,11 +118,12 @@ TEST(KlartextTokenizer, MillingCommandCarriesTheBlock)
     EXPECT_EQ(command.mCodes, std::vector<int>{3});
     EXPECT_EQ(command.n, 5.0);
     EXPECT_FALSE(command.x);
-    EXPECT_EQ(command.dialectBlock.toString(), "KlartextBlock(line, n=5, {X: +10})");
+    EXPECT_EQ(command.dialectBlock.toString(), "KlartextBlock(KlartextKind.line, n=5, {X: +10})");
     // Words print in line order.
     EXPECT_EQ(KlartextTokenizer().tokenize("9 CR X+5 Y+5 R+20 DR+ X+6").toString(),
-              "KlartextBlock(arcRadius, n=9, {X: +6, Y: +5, R: +20})");
-    EXPECT_EQ(KlartextTokenizer().tokenize("BEGIN PGM 1").toString(), "KlartextBlock(begin, n=null, {})");
+              "KlartextBlock(KlartextKind.arcRadius, n=9, {X: +6, Y: +5, R: +20})");
+    EXPECT_EQ(KlartextTokenizer().tokenize("BEGIN PGM 1").toString(),
+              "KlartextBlock(KlartextKind.begin, n=null, {})");
 }
 
 }  // namespace

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "app/core/base/UiOnly.h"
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace dorvilex::core {
+struct Services;
+class HttpClient;
+}  // namespace dorvilex::core
+
+namespace dorvilex::manuals {
+
+// The manuals' pages as their hosts open them: pushed from the header and the
+// menu bar, in the home screen's panel, or in a floating tool window.
+struct ManualPages {
+    std::function<QWidget*()> userManual;
+    std::function<QWidget*()> gdtReference;
+    // "all" and "ui.videoTutorials" from the header and menus; a section passes its own.
+    std::function<QWidget*(const QString& category, const QString& titleKey)> tutorials;
+    // The two panel pages start their loopback servers when built and close them when they go.
+    std::function<QWidget*(const QString& title)> operatorPanel;
+    std::function<QWidget*()> panelManual;
+};
+
+// Built once over the application's services; the pages live under their hosts.
+ManualPages installManuals(core::Services& services, core::HttpClient& http);
+
+// Copies the example parts that are missing from the Documents folder on a
+// worker thread; logs "✅ File di esempio su disco" or "⚠️ File di esempio: "
+// and the error, and stores the set's version once all are there.
+void startExampleSeeding(core::Services& services);
+
+}  // namespace dorvilex::manuals

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+namespace dorvilex::manuals {
+
+// The zooms of the panel pages and of the manual, and the page scripts that
+// apply them. Plain functions, so the rules are tested without a web view.
+struct ZoomLimits {
+    double initial;
+    double minimum;
+    double maximum;
+};
+inline constexpr ZoomLimits kPanelZoom{0.4, 0.2, 3.0};
+inline constexpr ZoomLimits kManualZoom{1.0, 0.4, 3.0};
+inline constexpr double kZoomStep = 0.1;
+
+double zoomedBy(double zoom, double step, const ZoomLimits& limits);
+// "40%": the zoom times 100, rounded.
+QString zoomPercent(double zoom);
+// The manual pane's share of the width in hundredths: zoom × 50, rounded, held to 20..60.
+int manualPaneShare(double manualZoom);
+
+// Wraps the body once in "__zoom_wrap" and scales it, growing the wrapper so
+// the page keeps its layout width.
+QString pageZoomScript(double zoom);
+QString manualZoomScript(double manualZoom);
+// Hides the manual's own operator-panel column (the live panel stands beside
+// it) and widens the rest. The grid is built late by the manual's script, so
+// it retries every 500 ms, at most `attempts` times: a manual without that
+// grid stops looking instead of polling for as long as the page lives.
+QString hidePanelColumnScript(int attempts = 20);
+
+}  // namespace dorvilex::manuals

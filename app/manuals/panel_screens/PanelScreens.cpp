@@ -1,0 +1,423 @@
+#include "app/manuals/panel_screens/PanelScreens.h"
+
+#include "app/core/base/Log.h"
+#include "app/core/i18n/LocalizationProvider.h"
+#include "app/core/webview/WebViewEnvironmentService.h"
+#include "app/manuals/manual_screens/ManualWidgets.h"
+#include "app/manuals/panel/PanelZoom.h"
+#include "app/ui/widgets/AppTheme.h"
+#include "app/ui/widgets/RuntimeNotices.h"
+#include "app/viewer/server/PanelServers.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+#include <vector>
+
+namespace dorvilex::manuals {
+
+namespace {
+
+// Pages of one loopback server only: any other navigation is refused.
+class LoopbackPage : public QWebEnginePage {
+public:
+    LoopbackPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {}
+    void allow(const QUrl& origin) { m_origin = origin; }
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override
+    {
+        if (url.scheme() == QLatin1String("about") || url.scheme() == QLatin1String("data"))
+            return true;
+        return url.scheme() == m_origin.scheme() && url.host() == m_origin.host()
+               && url.port() == m_origin.port();
+    }
+
+private:
+    QUrl m_origin;
+};
+
+QWebEngineView* loopbackView(const QString& content, QWidget* parent)
+{
+    auto* view = new QWebEngineView(parent);
+    QWebEngineProfile* profile = core::WebViewEnvironmentService::environment();
+    auto* page = new LoopbackPage(profile ? profile : QWebEngineProfile::defaultProfile(), view);
+    page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    view->setPage(page);
+    if (content.startsWith(QLatin1String("http"))) {
+        const QUrl url(content);
+        QUrl origin;
+        origin.setScheme(url.scheme());
+        origin.setHost(url.host());
+        origin.setPort(url.port());
+        page->allow(origin);
+        view->load(url);
+    } else {
+        view->setContent(content.toUtf8(), QStringLiteral("text/html;charset=utf-8"),
+                         QUrl(QStringLiteral("about:blank")));
+    }
+    return view;
+}
+
+QColor barColour(bool dark) { return dark ? QColor(0x10, 0x1A, 0x33) : QColor(0xF2, 0xF4, 0xF7); }
+
+QToolButton* iconButton(const QString& icon, const QColor& colour, int size, const QString& tip)
+{
+    auto* b = new QToolButton;
+    b->setAutoRaise(true);
+    b->setIcon(manualIconPixmap(icon, colour, size));
+    b->setIconSize(QSize(size, size));
+    b->setMinimumWidth(28);
+    b->setToolTip(tip);
+    b->setStyleSheet(QStringLiteral("QToolButton { padding: 0; border: none; background: transparent; }"));
+    return b;
+}
+
+// The pages are built before they sit in a window that gives them a theme:
+// the bar, its buttons and the divider between the panes take their colours
+// once shown, and again when the theme changes.
+class PanelTitleBar : public QWidget {
+public:
+    explicit PanelTitleBar(const QString& title)
+    {
+        setObjectName(QStringLiteral("panelTitleBar"));
+        setAttribute(Qt::WA_StyledBackground);
+        setFixedHeight(48);
+        m_actions = new QHBoxLayout(this);
+        m_actions->setContentsMargins(16, 0, 0, 0);
+        m_title = plainLabel(title, 16, 600, {}, false);
+        m_actions->addWidget(m_title, 1);
+        apply(ui::isDarkView(this));
+    }
+    QHBoxLayout* actions() const { return m_actions; }
+    QToolButton* addIcon(const QString& icon, int size, const QString& tip)
+    {
+        auto* b = iconButton(icon, titleColour(m_dark), size, tip);
+        m_icons.push_back({b, icon, size});
+        m_actions->addWidget(b);
+        return b;
+    }
+    void addText(QPushButton* button)
+    {
+        m_texts.push_back(button);
+        m_actions->addWidget(button);
+        apply(m_dark);
+    }
+    void addDivider(QWidget* divider)
+    {
+        m_dividers.push_back(divider);
+        apply(m_dark);
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QWidget::showEvent(event);
+        if (ui::isDarkView(this) != m_dark)
+            apply(!m_dark);
+    }
+    void changeEvent(QEvent* event) override
+    {
+        QWidget::changeEvent(event);
+        if (event->type() == QEvent::PaletteChange && ui::isDarkView(this) != m_dark)
+            apply(!m_dark);
+    }
+
+private:
+    struct Icon {
+        QToolButton* button;
+        QString name;
+        int size;
+    };
+    void apply(bool dark)
+    {
+        m_dark = dark;
+        setStyleSheet(QStringLiteral("#panelTitleBar { background: %1; }").arg(barColour(dark).name()));
+        const QColor ink = titleColour(dark);
+        m_title->setStyleSheet(
+            QStringLiteral("color: %1; background: transparent;").arg(ink.name(QColor::HexArgb)));
+        for (const Icon& i : m_icons)
+            i.button->setIcon(manualIconPixmap(i.name, ink, i.size));
+        for (QPushButton* b : m_texts)
+            b->setStyleSheet(
+                QStringLiteral("QPushButton { color: %1; border: none; background: transparent; }")
+                    .arg((dark ? QColor(255, 255, 255, 179) : QColor(0, 0, 0, 222)).name(QColor::HexArgb)));
+        for (QWidget* d : m_dividers)
+            d->setStyleSheet(QStringLiteral("background: %1;")
+                                 .arg(dark ? QStringLiteral("#1E3A5C") : QStringLiteral("#CFD8DC")));
+    }
+
+    QHBoxLayout* m_actions = nullptr;
+    QLabel* m_title = nullptr;
+    std::vector<Icon> m_icons;
+    std::vector<QPushButton*> m_texts;
+    std::vector<QWidget*> m_dividers;
+    bool m_dark = false;
+};
+
+QWidget* centred(QWidget* w)
+{
+    auto* box = new QWidget;
+    auto* col = new QVBoxLayout(box);
+    col->addStretch(1);
+    col->addWidget(w, 0, Qt::AlignCenter);
+    col->addStretch(1);
+    return box;
+}
+
+}  // namespace
+
+PanelManualPage::PanelManualPage(const PanelScreenContext& context, QString content, double initialZoom,
+                                 double minimumZoom, QWidget* parent)
+    : QWidget(parent), m_context(context), m_zoom(initialZoom), m_initial(initialZoom), m_minimum(minimumZoom)
+{
+    setObjectName(QStringLiteral("panelManualPage"));
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    if (m_context.webViewsDisabled) {
+        col->addWidget(new ui::WebviewNotice(m_context.prefs, ui::WebviewCartelloMotivo::runtimeMancante));
+        return;
+    }
+    m_view = loopbackView(content, this);
+    col->addWidget(m_view);
+    connect(m_view, &QWebEngineView::loadFinished, this,
+            [this](bool) { QTimer::singleShot(400, this, [this] { applyZoom(); }); });
+}
+
+void PanelManualPage::zoomBy(double step)
+{
+    m_zoom = zoomedBy(m_zoom, step, {m_initial, m_minimum, kPanelZoom.maximum});
+    applyZoom();
+    emit zoomChanged();
+}
+
+void PanelManualPage::resetZoom()
+{
+    m_zoom = m_initial;
+    applyZoom();
+    emit zoomChanged();
+}
+
+void PanelManualPage::applyZoom()
+{
+    if (m_view)
+        m_view->page()->runJavaScript(pageZoomScript(m_zoom));
+}
+
+PanelZoomControl::PanelZoomControl(std::function<void()> minus, std::function<void()> plus,
+                                   std::function<void()> reset, QWidget* parent)
+    : QWidget(parent), m_reset(std::move(reset))
+{
+    setObjectName(QStringLiteral("panelZoomControl"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#panelZoomControl { background: rgba(0,0,0,140); border-radius: 16px; }"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(4, 2, 4, 2);
+    row->setSpacing(2);
+    const QColor soft(255, 255, 255, 179);
+    auto* down = iconButton(QStringLiteral("minus"), soft, 16, QStringLiteral("Zoom -"));
+    auto* up = iconButton(QStringLiteral("plus"), soft, 16, QStringLiteral("Zoom +"));
+    auto* percent = m_button = new QPushButton;
+    percent->setObjectName(QStringLiteral("panelZoomPercent"));
+    percent->setFlat(true);
+    percent->setStyleSheet(
+        QStringLiteral("QPushButton { color: rgba(255,255,255,179); font-size: 11px; border: none; "
+                       "background: transparent; padding: 0 4px; }"));
+    row->addWidget(down);
+    row->addWidget(percent);
+    row->addWidget(up);
+    connect(down, &QToolButton::clicked, this, [minus = std::move(minus)] { minus(); });
+    connect(up, &QToolButton::clicked, this, [plus = std::move(plus)] { plus(); });
+    connect(percent, &QPushButton::clicked, this, [this] { m_reset(); });
+}
+
+void PanelZoomControl::setZoom(double zoom) { m_button->setText(zoomPercent(zoom)); }
+
+QString PanelZoomControl::percentText() const { return m_button->text(); }
+
+OperatorPanelPage::OperatorPanelPage(const PanelScreenContext& context, QString title, QWidget* parent)
+    : QWidget(parent), m_context(context)
+{
+    setObjectName(QStringLiteral("operatorPanelPage"));
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    auto* bar = new PanelTitleBar(title);
+    col->addWidget(bar);
+    auto* minus = bar->addIcon(QStringLiteral("minus"), 20, QStringLiteral("Zoom -"));
+    auto* reset = new QPushButton;
+    reset->setObjectName(QStringLiteral("panelPagePercent"));
+    reset->setFlat(true);
+    bar->addText(reset);
+    auto* plus = bar->addIcon(QStringLiteral("plus"), 20, QStringLiteral("Zoom +"));
+    m_percent = reset;
+    bar->actions()->addSpacing(8);
+    auto refresh
+        = [this, reset] { reset->setText(zoomPercent(m_page ? m_page->zoom() : kPanelZoom.initial)); };
+    refresh();
+
+    QString error;
+    m_server = viewer::PanelServer::start(viewer::PanelServer::Kind::operatorPanel, context.assets,
+                                          context.clock, &error);
+    if (!m_server) {
+        m_loadError = true;
+        core::debugLog((QStringLiteral("Pannello operatore: ") + error).toStdString());
+        auto* message = plainLabel(core::tr(QStringLiteral("ui.pp_loadErrorPanel")), 14, 400);
+        message->setObjectName(QStringLiteral("panelLoadError"));
+        message->setAlignment(Qt::AlignCenter);
+        col->addWidget(centred(message), 1);
+        return;
+    }
+    m_url = m_server->panelUrl();
+    m_page = new PanelManualPage(context, m_url, kPanelZoom.initial, kPanelZoom.minimum);
+    col->addWidget(m_page, 1);
+    connect(minus, &QToolButton::clicked, m_page, [this] { m_page->zoomBy(-kZoomStep); });
+    connect(plus, &QToolButton::clicked, m_page, [this] { m_page->zoomBy(kZoomStep); });
+    connect(reset, &QPushButton::clicked, m_page, [this] { m_page->resetZoom(); });
+    connect(m_page, &PanelManualPage::zoomChanged, this, refresh);
+}
+
+OperatorPanelPage::~OperatorPanelPage()
+{
+    if (m_server)
+        m_server->close();
+}
+
+QString OperatorPanelPage::percentText() const { return m_percent->text(); }
+
+PanelManualViewer::PanelManualViewer(const PanelScreenContext& context, QWidget* parent)
+    : QWidget(parent), m_context(context)
+{
+    setObjectName(QStringLiteral("panelManualViewer"));
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    auto* bar = new PanelTitleBar(core::tr(QStringLiteral("ui.pp_panelManualTitle")));
+    col->addWidget(bar);
+
+    QString error;
+    m_server = viewer::PanelServer::start(viewer::PanelServer::Kind::manual, context.assets, context.clock,
+                                          &error);
+    if (!m_server) {
+        m_loadError = true;
+        core::debugLog((QStringLiteral("Manuale pannello: ") + error).toStdString());
+        auto* message = plainLabel(core::tr(QStringLiteral("ui.pp_loadError")), 14, 400);
+        message->setObjectName(QStringLiteral("panelLoadError"));
+        message->setAlignment(Qt::AlignCenter);
+        col->addWidget(centred(message), 1);
+        return;
+    }
+    m_manualUrl = m_server->manualUrl();
+    m_panelUrl = m_server->panelUrl();
+    if (context.webViewsDisabled) {
+        col->addWidget(new ui::WebviewNotice(context.prefs, ui::WebviewCartelloMotivo::runtimeMancante), 1);
+        return;
+    }
+    auto* body = new QWidget;
+    auto* row = new QHBoxLayout(body);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    m_manualPane = new QWidget;
+    auto* manualGrid = new QGridLayout(m_manualPane);
+    manualGrid->setContentsMargins(0, 0, 0, 0);
+    m_manualView = loopbackView(m_manualUrl, m_manualPane);
+    manualGrid->addWidget(m_manualView, 0, 0);
+    m_manualControl
+        = new PanelZoomControl([this] { zoomManualBy(-kZoomStep); }, [this] { zoomManualBy(kZoomStep); },
+                               [this] { resetManualZoom(); });
+    auto* manualCorner = new QWidget;
+    auto* mc = new QHBoxLayout(manualCorner);
+    mc->setContentsMargins(12, 12, 12, 12);
+    mc->addWidget(m_manualControl);
+    manualGrid->addWidget(manualCorner, 0, 0, Qt::AlignLeft | Qt::AlignBottom);
+    connect(m_manualView, &QWebEngineView::loadFinished, this, [this](bool) {
+        QTimer::singleShot(400, this, [this] {
+            m_manualView->page()->runJavaScript(hidePanelColumnScript());
+            applyManualZoom();
+        });
+    });
+
+    auto* divider = new QWidget;
+    divider->setFixedWidth(2);
+    divider->setAttribute(Qt::WA_StyledBackground);
+    bar->addDivider(divider);
+
+    m_panelPane = new QWidget;
+    auto* panelGrid = new QGridLayout(m_panelPane);
+    panelGrid->setContentsMargins(0, 0, 0, 0);
+    m_panel = new PanelManualPage(context, m_panelUrl, kPanelZoom.initial, kPanelZoom.minimum);
+    panelGrid->addWidget(m_panel, 0, 0);
+    m_panelControl
+        = new PanelZoomControl([this] { m_panel->zoomBy(-kZoomStep); },
+                               [this] { m_panel->zoomBy(kZoomStep); }, [this] { m_panel->resetZoom(); });
+    auto* panelCorner = new QWidget;
+    auto* pc = new QHBoxLayout(panelCorner);
+    pc->setContentsMargins(12, 12, 12, 12);
+    pc->addWidget(m_panelControl);
+    panelGrid->addWidget(panelCorner, 0, 0, Qt::AlignRight | Qt::AlignBottom);
+    connect(m_panel, &PanelManualPage::zoomChanged, this,
+            [this] { m_panelControl->setZoom(m_panel->zoom()); });
+
+    row->addWidget(m_manualPane);
+    row->addWidget(divider);
+    row->addWidget(m_panelPane);
+    col->addWidget(body, 1);
+    m_manualControl->setZoom(m_manualZoom);
+    m_panelControl->setZoom(m_panel->zoom());
+    relayoutPanes();
+}
+
+PanelManualViewer::~PanelManualViewer()
+{
+    if (m_server)
+        m_server->close();
+}
+
+int PanelManualViewer::manualShare() const { return manualPaneShare(m_manualZoom); }
+
+void PanelManualViewer::zoomManualBy(double step)
+{
+    m_manualZoom = zoomedBy(m_manualZoom, step, kManualZoom);
+    applyManualZoom();
+    relayoutPanes();
+}
+
+void PanelManualViewer::resetManualZoom()
+{
+    m_manualZoom = kManualZoom.initial;
+    applyManualZoom();
+    relayoutPanes();
+}
+
+void PanelManualViewer::applyManualZoom()
+{
+    if (m_manualView)
+        m_manualView->page()->runJavaScript(manualZoomScript(m_manualZoom));
+}
+
+void PanelManualViewer::relayoutPanes()
+{
+    if (!m_manualPane)
+        return;
+    auto* row = static_cast<QHBoxLayout*>(m_manualPane->parentWidget()->layout());
+    const int d = manualShare();
+    row->setStretch(0, d);
+    row->setStretch(2, 100 - d);
+    if (m_manualControl)
+        m_manualControl->setZoom(m_manualZoom);
+}
+
+}  // namespace dorvilex::manuals

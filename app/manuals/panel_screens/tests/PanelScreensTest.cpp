@@ -1,0 +1,169 @@
+#include "app/manuals/panel_screens/PanelScreens.h"
+#include "app/core/base/PreferencesStore.h"
+#include "app/core/base/Scheduler.h"
+#include "app/manuals/panel/PanelZoom.h"
+#include "app/ui/framework/Providers.h"
+#include "app/ui/theme/ThemeProvider.h"
+#include "app/viewer/server/AssetBundle.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <gtest/gtest.h>
+
+namespace dorvilex::manuals {
+namespace {
+
+void pump(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+template <typename C>
+bool waitFor(C condition, int ms = 20'000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!condition() && t.elapsed() < ms)
+        pump(20);
+    return condition();
+}
+
+QVariant evaluate(QWebEnginePage* page, const QString& script)
+{
+    QVariant out;
+    bool done = false;
+    page->runJavaScript(script, [&](const QVariant& v) {
+        out = v;
+        done = true;
+    });
+    waitFor([&] { return done; });
+    return out;
+}
+
+struct PanelFixture : ::testing::Test {
+    QTemporaryDir dir;
+    core::PreferencesStore prefs{dir.path() + "/p.json", core::defaultScheduler()};
+    viewer::AssetBundle assets{QStringLiteral(DORVILEX_SOURCE_ASSETS), QStringLiteral(DORVILEX_THREE_ROOT)};
+    PanelScreenContext context{assets, core::defaultScheduler(), prefs, false};
+};
+
+TEST_F(PanelFixture, TheViewerServesManualAndPanelAndSplitsByTheManualZoom)
+{
+    PanelManualViewer viewer(context);
+    viewer.resize(1200, 700);
+    viewer.show();
+    ASSERT_FALSE(viewer.loadError());
+    EXPECT_TRUE(viewer.manualUrl().startsWith("http://127.0.0.1:"));
+    EXPECT_TRUE(viewer.manualUrl().endsWith("/manuale.html"));
+    EXPECT_TRUE(viewer.panelUrl().endsWith("/"));
+    EXPECT_EQ(viewer.manualShare(), 50);
+    for (int i = 0; i < 8; ++i)
+        viewer.zoomManualBy(-kZoomStep);
+    EXPECT_EQ(viewer.manualShare(), 20);
+    EXPECT_EQ(viewer.manualControl()->percentText(), "40%");
+    viewer.resetManualZoom();
+    EXPECT_EQ(viewer.manualControl()->percentText(), "100%");
+    viewer.panelPage()->zoomBy(kZoomStep);
+    EXPECT_EQ(viewer.panelControl()->percentText(), "50%");
+    viewer.panelPage()->resetZoom();
+    EXPECT_EQ(viewer.panelControl()->percentText(), "40%");
+
+    QWebEngineView* panel = viewer.panelPage()->view();
+    ASSERT_NE(panel, nullptr);
+    // The zoom is applied 400 ms after the load, inside the page (which writes 0.400 as 0.4).
+    bool loaded = false;
+    QObject::connect(panel, &QWebEngineView::loadFinished, [&](bool) { loaded = true; });
+    waitFor([&] { return loaded; });
+    pump(1500);
+    EXPECT_EQ(evaluate(panel->page(), "(document.getElementById('__zoom_wrap')||{style:{}}).style.transform")
+                  .toString(),
+              "scale(0.4)");
+}
+
+// Built before it sits in a window; the bar takes the window's theme once shown.
+TEST_F(PanelFixture, TheTitleBarFollowsTheThemeOfItsWindow)
+{
+    ui::ThemeProvider theme{prefs};
+    theme.setThemeMode(ui::ThemeMode::dark);
+    QWidget root;
+    ui::ProviderScope::provide(&root, &theme);
+    auto* column = new QVBoxLayout(&root);
+    auto* page = new OperatorPanelPage(context, QStringLiteral("Pannello"));
+    QWidget* bar = page->findChild<QWidget*>("panelTitleBar");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->styleSheet().contains("#f2f4f7"));
+    column->addWidget(page);
+    root.resize(800, 600);
+    root.show();
+    EXPECT_TRUE(bar->styleSheet().contains("#101a33")) << bar->styleSheet().toStdString();
+    theme.setThemeMode(ui::ThemeMode::light);
+    page->hide();
+    page->show();
+    EXPECT_TRUE(bar->styleSheet().contains("#f2f4f7"));
+}
+
+TEST_F(PanelFixture, MissingPagesShowTheLoadError)
+{
+    QTemporaryDir empty;
+    const viewer::AssetBundle none(empty.path(), QString());
+    PanelScreenContext broken{none, core::defaultScheduler(), prefs, false};
+    PanelManualViewer viewer(broken);
+    EXPECT_TRUE(viewer.loadError());
+    EXPECT_EQ(viewer.findChild<QLabel*>("panelLoadError")->text(), "ui.pp_loadError");
+    OperatorPanelPage page(broken, "Pannello Operatore");
+    EXPECT_TRUE(page.loadError());
+    EXPECT_EQ(page.findChild<QLabel*>("panelLoadError")->text(), "ui.pp_loadErrorPanel");
+
+    PanelScreenContext noRuntime{assets, core::defaultScheduler(), prefs, true};
+    OperatorPanelPage withoutWebViews(noRuntime, "Pannello Operatore");
+    EXPECT_FALSE(withoutWebViews.loadError());
+    EXPECT_EQ(withoutWebViews.page()->view(), nullptr);
+    EXPECT_EQ(withoutWebViews.percentText(), "40%");
+}
+
+// The manual's grid may come late; the trim waits for it, but not for ever.
+TEST(HidePanelColumn, TrimsALateGridAndGivesUpWhenThereIsNone)
+{
+    QWebEngineView view;
+    view.setHtml("<html><body><x-dc><div style='grid-template-columns: 1fr 1fr'></div></x-dc><script>"
+                 "setTimeout(function(){var g=document.createElement('div');g.id='g';"
+                 "g.setAttribute('style','display:grid; grid-template-columns: 1fr 1fr 1fr');"
+                 "g.innerHTML='<div>Capitolo 1</div><div id=p>PANNELLO OPERATORE</div><div>Tasti</div>';"
+                 "document.body.appendChild(g);}, 900);</script></body></html>");
+    ASSERT_TRUE(
+        waitFor([&] { return evaluate(view.page(), "document.readyState").toString() == "complete"; }));
+    view.page()->runJavaScript(hidePanelColumnScript());
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return evaluate(view.page(),
+                            "document.getElementById('p') ? document.getElementById('p').style.display : ''")
+                       .toString()
+                   == "none";
+        },
+        5000));
+    EXPECT_EQ(evaluate(view.page(), "document.getElementById('g').style.gridTemplateColumns").toString(),
+              "1fr");
+
+    QWebEngineView late;
+    late.setHtml("<html><body><script>setTimeout(function(){var g=document.createElement('div');g.id='g';"
+                 "g.setAttribute('style','display:grid; grid-template-columns: 1fr 1fr');"
+                 "g.innerHTML='<div id=p>PANNELLO OPERATORE</div><div>Tasti</div>';"
+                 "document.body.appendChild(g);}, 2500);</script></body></html>");
+    ASSERT_TRUE(
+        waitFor([&] { return evaluate(late.page(), "document.readyState").toString() == "complete"; }));
+    late.page()->runJavaScript(hidePanelColumnScript(3));
+    pump(3500);
+    EXPECT_EQ(evaluate(late.page(), "document.getElementById('p').style.display").toString(), "");
+}
+
+}  // namespace
+}  // namespace dorvilex::manuals

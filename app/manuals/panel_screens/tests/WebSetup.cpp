@@ -1,0 +1,12 @@
+#include "app/core/webview/WebEngineSwitches.h"
+
+#include <QCoreApplication>
+
+namespace {
+// What the host does before its application object exists.
+const bool kPrepared = [] {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    dorvilex::core::applyWebEngineSwitches();
+    return true;
+}();
+}  // namespace

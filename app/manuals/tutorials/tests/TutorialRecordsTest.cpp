@@ -1,0 +1,142 @@
+#include "app/core/base/PreferencesStore.h"
+#include "app/core/base/Scheduler.h"
+#include "app/manuals/tutorials/Tutorial.h"
+#include "app/manuals/tutorials/TutorialProgressStore.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace dorvilex::manuals {
+namespace {
+
+Json entry()
+{
+    return Json{{"id", 4},
+                {"title", "Tornio"},
+                {"description", nullptr},
+                {"youtube_id", "abc"},
+                {"thumbnail_url", "http://x/t.png"},
+                {"category", "tornio"},
+                {"views_count", 12.7},
+                {"dislikes_count", nullptr}};
+}
+
+TEST(Tutorial, ReadsCountsAndRefusesWrongTypes)
+{
+    const std::optional<Tutorial> t = Tutorial::fromJson(entry());
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->viewsCount, 12);
+    EXPECT_EQ(t->likesCount, 0);
+    EXPECT_FALSE(t->description);
+    EXPECT_FALSE(t->userReaction);
+
+    struct Case {
+        const char* key;
+        Json value;
+    };
+    const std::vector<Case> wrong = {
+        {"category", 3},       {"id", "4"},          {"id", 4.5},
+        {"title", nullptr},    {"youtube_id", 1},    {"dislikes_count", "2"},
+        {"likes_count", true}, {"user_reaction", 1}, {"description", false},
+    };
+    for (const Case& c : wrong) {
+        Json j = entry();
+        j[c.key] = c.value;
+        EXPECT_FALSE(Tutorial::fromJson(j)) << c.key;
+    }
+    Json missing = entry();
+    missing.erase("thumbnail_url");
+    EXPECT_FALSE(Tutorial::fromJson(missing));
+}
+
+TEST(TutorialComment, KeepsTheWrittenTimeAndRefusesBadDates)
+{
+    const auto c = TutorialComment::fromJson(
+        {{"id", 1}, {"display_name", "Anna"}, {"body", "<b>ok</b>"}, {"created_at", "2024-07-03T10:05:00Z"}});
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->createdAt.timeSpec(), Qt::UTC);
+    EXPECT_EQ(c->createdAt.time().hour(), 10);
+    EXPECT_EQ(c->body, "<b>ok</b>");
+    EXPECT_FALSE(TutorialComment::fromJson(
+        {{"id", 1}, {"display_name", "Anna"}, {"body", "x"}, {"created_at", "yesterday"}}));
+    EXPECT_FALSE(TutorialComment::fromJson(
+        {{"id", "1"}, {"display_name", "Anna"}, {"body", "x"}, {"created_at", "2024-07-03T10:05:00Z"}}));
+}
+
+TEST(TutorialProgress, CompletedStartedAndFraction)
+{
+    struct Case {
+        std::int64_t w, t;
+        bool completed, started;
+        double fraction;
+    };
+    const std::vector<Case> cases = {
+        {281, 312, true, true, 281.0 / 312},
+        {280, 312, false, true, 280.0 / 312},
+        {5, 600, false, false, 5.0 / 600},
+        {40, 0, false, true, 0.0},
+        {5, 5, true, false, 1.0},
+        {700, 600, true, true, 1.0},
+    };
+    for (const Case& c : cases) {
+        const TutorialProgress p{c.w, c.t};
+        EXPECT_EQ(p.completed(), c.completed) << c.w << "/" << c.t;
+        EXPECT_EQ(p.started(), c.started) << c.w << "/" << c.t;
+        EXPECT_DOUBLE_EQ(p.fraction(), c.fraction) << c.w << "/" << c.t;
+    }
+}
+
+TEST(TutorialProgress, StoredUnderTheVideoIdAndReadBackOnlyWhenWhole)
+{
+    QTemporaryDir dir;
+    core::PreferencesStore prefs(dir.path() + "/p.json", core::defaultScheduler());
+    saveTutorialProgress(prefs, "vid", 10, 0);
+    EXPECT_FALSE(prefs.contains("tut_prog_vid"));
+    saveTutorialProgress(prefs, "vid", 300, 312);
+    saveTutorialProgress(prefs, "vid", 10, 312);  // seeking back lowers it
+    EXPECT_EQ(prefs.getString("tut_prog_vid").value_or(""), R"({"w":10,"t":312})");
+    EXPECT_EQ(readTutorialProgress(prefs, "vid"), (TutorialProgress{10, 312}));
+
+    for (const char* stored : {R"({"w":3})", "not json", "[1,2]", R"({"w":"3","t":4})"}) {
+        prefs.setString("tut_prog_bad", stored);
+        EXPECT_FALSE(readTutorialProgress(prefs, "bad")) << stored;
+    }
+    prefs.setString("tut_prog_frac", R"({"w":3.9,"t":10.2})");
+    EXPECT_EQ(readTutorialProgress(prefs, "frac"), (TutorialProgress{3, 10}));
+
+    EXPECT_EQ(readTutorialScroll(prefs, "fresa"), 0.0);
+    saveTutorialScroll(prefs, "fresa", 548.5);
+    EXPECT_EQ(readTutorialScroll(prefs, "fresa"), 548.5);
+    EXPECT_EQ(readTutorialScroll(prefs, "all"), 0.0);
+}
+
+TEST(TutorialText, CompactCounts)
+{
+    const std::vector<std::pair<std::int64_t, const char*>> cases = {
+        {0, "0"}, {999, "999"}, {1000, "1.0K"}, {1234, "1.2K"}, {999'999, "1000.0K"}, {2'500'000, "2.5M"},
+    };
+    for (const auto& [n, text] : cases)
+        EXPECT_EQ(formatCompactCount(n), QString::fromLatin1(text)) << n;
+}
+
+TEST(TutorialText, AgeOfAComment)
+{
+    const AgeWords words{"{n}m fa", "{n}h fa", "{n}g fa"};
+    const QDateTime created = QDateTime(QDate(2024, 7, 3), QTime(10, 0), Qt::UTC);
+    const std::vector<std::pair<qint64, const char*>> cases = {
+        {59 * 60, "59m fa"},
+        {60 * 60, "1h fa"},
+        {23 * 3600 + 59 * 60, "23h fa"},
+        {6 * 86400 + 23 * 3600, "6g fa"},
+        {7 * 86400, "3/7/2024"},
+        {-5 * 60, "-5m fa"},
+        {5 * 60 + 59, "5m fa"},
+    };
+    for (const auto& [seconds, text] : cases)
+        EXPECT_EQ(relativeTimeLabel(created, created.addSecs(seconds), words), QString::fromUtf8(text))
+            << seconds;
+}
+
+}  // namespace
+}  // namespace dorvilex::manuals

@@ -1,0 +1,207 @@
+#include "app/manuals/tutorials_screens/TutorialScreens.h"
+#include "app/core/backend/HttpClient.h"
+#include "app/core/backend/tests/BackendTestSupport.h"
+#include "app/core/base/PreferencesStore.h"
+#include "app/core/crash/CrashReporting.h"
+#include "app/manuals/tutorials/TutorialProgressStore.h"
+#include "app/ui/framework/Assets.h"
+#include "app/ui/framework/Navigator.h"
+#include "app/ui/framework/Providers.h"
+#include "app/ui/theme/ThemeProvider.h"
+#include "tools/backend_standin/BackendStandIn.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QVBoxLayout>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <gtest/gtest.h>
+
+namespace dorvilex::manuals {
+namespace {
+
+using testing::waitUntil;
+
+Json item(int id, const char* video)
+{
+    return Json{{"id", id},
+                {"title", "Tutorial"},
+                {"description", "d"},
+                {"youtube_id", video},
+                {"thumbnail_url", "http://127.0.0.1:1/none.png"},
+                {"category", "tornio"},
+                {"views_count", 0},
+                {"likes_count", 0},
+                {"comments_count", 0}};
+}
+
+struct ScreensFixture : ::testing::Test {
+    void SetUp() override
+    {
+        ui::setAssetRoot(QStringLiteral(DORVILEX_SOURCE_ASSETS));
+        ASSERT_TRUE(standIn.start());
+        env = std::make_unique<testing::ScopedEnv>("DORVILEX_BACKEND_URL", standIn.baseUrl().toUtf8());
+        standIn.route("GET", "/api/v1/tutorials", [this](const tools::StandInRequest&) {
+            return tools::StandInReply::json(status, list);
+        });
+        nav.resize(900, 900);
+        nav.show();
+    }
+    TutorialsScreen* open(const QString& category = "all")
+    {
+        auto* screen = new TutorialsScreen(context, {category, "Video"});
+        nav.push(screen, "tutorials");
+        waitUntil([&] { return !screen->loading(); });
+        return screen;
+    }
+
+    tools::BackendStandIn standIn;
+    std::unique_ptr<testing::ScopedEnv> env;
+    QTemporaryDir dir;
+    core::PreferencesStore prefs{dir.path() + "/p.json", core::defaultScheduler()};
+    core::HttpClient http{core::defaultScheduler()};
+    core::CrashReporting reporter{core::defaultScheduler()};
+    TutorialsClient client{http, reporter};
+    bool signedIn = false;
+    QStringList notices;
+    TutorialScreensContext context{client, prefs, core::defaultScheduler(),
+                                   [this](std::function<void(bool)> done) { done(signedIn); },
+                                   [this](const QWidget*, const QString& m) { notices << m; }};
+    int status = 200;
+    Json list = Json::array({item(1, "a"), item(2, "b"), item(3, "c")});
+    ui::Navigator nav{QStringLiteral("test")};
+};
+
+TEST_F(ScreensFixture, AMalformedEntryLeavesTheOthersListed)
+{
+    list[1]["category"] = 5;
+    TutorialsScreen* screen = open();
+    EXPECT_FALSE(screen->error());
+    EXPECT_EQ(screen->cards().size(), 2u);
+}
+
+TEST_F(ScreensFixture, ServerErrorEmptyListAndCardLabels)
+{
+    status = 500;
+    TutorialsScreen* screen = open();
+    ASSERT_TRUE(screen->error());
+    EXPECT_EQ(screen->findChild<QLabel*>("tutorialsError")->text(), "ui.tl_serverError");
+    status = 200;
+    screen->loadTutorials();
+    waitUntil([&] { return !screen->loading(); });
+    EXPECT_FALSE(screen->error());
+    ASSERT_EQ(screen->cards().size(), 3u);
+    TutorialCard* card = screen->cards()[0];
+    EXPECT_EQ(card->findChild<QPushButton*>("tutorialViews")->text(), "");
+    EXPECT_EQ(card->findChild<QPushButton*>("tutorialLike")->text(), "");
+    EXPECT_EQ(card->findChild<QPushButton*>("tutorialComments")->text(), "manual.tut_comment");
+    // A title from the backend is text, never markup.
+    EXPECT_EQ(card->findChild<QLabel*>("tutorialTitle")->textFormat(), Qt::PlainText);
+
+    card->react("like");
+    EXPECT_EQ(notices, QStringList{"ui.login_toInteract"});
+    EXPECT_TRUE(standIn.requestsTo("/api/v1/tutorials/1/like").empty());
+}
+
+TEST_F(ScreensFixture, CommentsSheetSendsTrimmedTextAndConfirms)
+{
+    int posted = 0;
+    standIn.route("GET", "/api/v1/tutorials/1/comments", [](const tools::StandInRequest&) {
+        return tools::StandInReply::json(200, Json::array({{{"id", 1},
+                                                            {"display_name", ""},
+                                                            {"body", "<b>bold?</b>"},
+                                                            {"created_at", "2024-01-01T00:00:00Z"}}}));
+    });
+    standIn.route("POST", "/api/v1/tutorials/1/comments", [&](const tools::StandInRequest& r) {
+        ++posted;
+        EXPECT_EQ(r.json().value_or(Json())["body"], "Grazie!");
+        return tools::StandInReply::json(201, Json::object());
+    });
+    TutorialCommentsSheet sheet(
+        [&](auto done) { client.fetchTutorialComments(1, std::move(done)); }, true,
+        [&](const QString& t, auto done) { client.postTutorialComment(1, t, std::move(done)); }, {});
+    waitUntil([&] { return !sheet.loading(); });
+    EXPECT_EQ(sheet.commentCount(), 1);
+    EXPECT_EQ(sheet.findChild<QLabel*>("commentAvatar")->text(), "?");
+    EXPECT_EQ(sheet.findChild<QLabel*>("commentBody")->textFormat(), Qt::PlainText);
+    sheet.field()->setPlainText("   ");
+    sheet.send();
+    EXPECT_FALSE(sheet.sending());
+    sheet.field()->setPlainText("  Grazie!\n");
+    sheet.send();
+    waitUntil([&] { return sheet.sent(); });
+    EXPECT_EQ(posted, 1);
+    EXPECT_EQ(sheet.field(), nullptr);
+    sheet.writeAgain();
+    ASSERT_NE(sheet.field(), nullptr);
+    EXPECT_TRUE(sheet.field()->toPlainText().isEmpty());
+
+    bool askedToSignIn = false;
+    TutorialCommentsSheet signedOut([](auto done) { done(std::vector<TutorialComment>{}); }, false,
+                                    [](const QString&, auto done) { done(false); },
+                                    [&](TutorialCommentsSheet*) { askedToSignIn = true; });
+    EXPECT_EQ(signedOut.field(), nullptr);
+    signedOut.findChild<QPushButton*>("commentSignIn")->click();
+    EXPECT_TRUE(askedToSignIn);
+}
+
+// The real player page in a web view: without a video file it shows its empty
+// state and saves no progress; closing returns to the list.
+TEST_F(ScreensFixture, ThePlayerShowsItsEmptyStateWithoutAVideoAndClosesBackToTheList)
+{
+    TutorialsScreen* screen = open();
+    ASSERT_EQ(screen->cards().size(), 3u);
+    screen->openPlayer(2);
+    ASSERT_EQ(nav.depth(), 2);
+    auto* player = qobject_cast<TutorialPlayerScreen*>(nav.topPage());
+    ASSERT_NE(player, nullptr);
+    auto* view = player->findChild<QWebEngineView*>("tutorialPlayerView");
+    ASSERT_NE(view, nullptr);
+    QString empty;
+    waitUntil(
+        [&] {
+            bool done = false;
+            view->page()->runJavaScript("document.getElementById('emptyText').textContent",
+                                        [&](const QVariant& v) {
+                                            empty = v.toString();
+                                            done = true;
+                                        });
+            waitUntil([&] { return done; }, 2000);
+            return !empty.isEmpty();
+        },
+        20'000);
+    EXPECT_EQ(empty, "manual.tut_noVideo");
+    EXPECT_EQ(player->findChild<QLabel*>("playerTitle")->text(), "Tutorial");
+    EXPECT_EQ(player->findChild<QPushButton*>("playerLike")->text(), "0");
+    player->close(2);
+    waitUntil([&] { return nav.depth() == 1; });
+    EXPECT_EQ(nav.depth(), 1);
+    EXPECT_FALSE(readTutorialProgress(prefs, "c"));
+}
+
+// The page is made before it has a window; its bar follows the window's theme once shown.
+TEST_F(ScreensFixture, TheBarTakesTheThemeOfTheWindowItIsShownIn)
+{
+    ui::ThemeProvider theme{prefs};
+    theme.setThemeMode(ui::ThemeMode::dark);
+    QWidget root;
+    ui::ProviderScope::provide(&root, &theme);
+    auto* column = new QVBoxLayout(&root);
+    auto* darkNav = new ui::Navigator(QStringLiteral("dark"), &root);
+    column->addWidget(darkNav);
+    auto* screen = new TutorialsScreen(context, {"all", "Video"});
+    darkNav->push(screen, "tutorials");
+    root.resize(600, 600);
+    root.show();
+    waitUntil([&] { return !screen->loading(); });
+    EXPECT_TRUE(screen->findChild<QLabel*>("tutorialsTitle")->styleSheet().contains("#ffffffff"))
+        << screen->findChild<QLabel*>("tutorialsTitle")->styleSheet().toStdString();
+}
+
+}  // namespace
+}  // namespace dorvilex::manuals
