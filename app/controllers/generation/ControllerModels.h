@@ -111,7 +111,7 @@ enum class ToolForm {
     twoDigitM06Joined,  // T07M06
     threeDigitM06G434,  // T007 M06 / G43.4 H007
     threeDigit,  // T007
-    electrode,  // E007 (ELECTRODE CHANGE)
+    electrode,  // E007 (Electrode change)
     aiElectrode,
 };
 

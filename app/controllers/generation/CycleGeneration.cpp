@@ -4,7 +4,8 @@
 // Where a form names a reference plane or a surface, the work plane is Z0: set-up
 // clearances and retract planes lie above it, the depth below it, and a
 // HEIDENHAIN cycle is called at its hole position (Q203 is the surface, Q204 the
-// second set-up clearance, never a coordinate).
+// second set-up clearance, never a coordinate). On the ISO controls a comment
+// stands in round brackets: a ';' ends the block there.
 
 #include "app/controllers/generation/CodeWords.h"
 #include "app/controllers/generation/ControlCodes.h"
@@ -87,7 +88,7 @@ std::string ControlCodes::generateTappingCycle(long long spindleSpeed, double x,
         return "G84 " + coordinateWord("X", x) + " " + coordinateWord("Z", depth) + " "
                + coordinateWord("R", 5.0) + " F" + formatFixed(feed, 1);
     case TapForm::edm:
-        return "; EDM - No tapping cycle available";
+        return "(EDM - No tapping cycle available)";
     case TapForm::conversationalFixed:
         return "CYCL DEF 206 TAPPING\n  Q200=2 ;SET-UP CLEARANCE\n  Q201=" + formatFixed(-std::fabs(depth), 3)
                + " ;DEPTH\n  Q206=" + trimNumber(formatFixed(feed, 3))
@@ -189,9 +190,9 @@ std::string ControlCodes::generateDrillingCycle(double x, double y, double z, do
     case DrillForm::latheAxial:
         return "G74 Z" + formatFixed(z, 3) + " R" + formatFixed(r, 3) + " F" + formatFixed(f, 3);
     case DrillForm::edm:
-        return iso + " R" + formatFixed(r, 3) + " F" + formatFixed(f, 1) + " ; EDM drilling";
+        return iso + " R" + formatFixed(r, 3) + " F" + formatFixed(f, 1) + " (EDM drilling)";
     case DrillForm::aiEdm:
-        return iso + " R" + formatFixed(r, 4) + " F" + formatFixed(f, 2) + " ; AI EDM drilling";
+        return iso + " R" + formatFixed(r, 4) + " F" + formatFixed(f, 2) + " (AI EDM drilling)";
     case DrillForm::cycle81Depth:
         return "CYCLE81(" + formatFixed(r, 3) + ", 0, 2, " + formatFixed(-std::fabs(z), 3) + ", 0)";
     case DrillForm::cycle81Coordinates:

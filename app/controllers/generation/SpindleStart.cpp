@@ -358,7 +358,7 @@ core::Result<std::string> ControlCodes::generateSpindleStart(long long speed, bo
     case SpindleForm::siemensWords:
         return s + " " + siemens;
     case SpindleForm::edm:
-        return std::string("; EDM - No spindle command available");
+        return std::string("(EDM - No spindle command available)");
     }
     return block;
 }

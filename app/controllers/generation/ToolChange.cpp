@@ -461,9 +461,9 @@ core::Result<std::string> ControlCodes::generateToolChange(long long tool, const
     case ToolForm::threeDigit:
         return "T" + three(tool);
     case ToolForm::electrode:
-        return "E" + three(tool) + " ; Electrode change";
+        return "E" + three(tool) + " (Electrode change)";
     case ToolForm::aiElectrode:
-        return "E" + three(tool) + " ; AI Electrode change";
+        return "E" + three(tool) + " (AI Electrode change)";
     }
     return "T" + two(tool) + two(tool);
 }
