@@ -43,13 +43,15 @@ std::string ControlCodes::generateTappingCycle(long long spindleSpeed, double x,
     // The retract plane 5 mm above the surface, the reference plane on it.
     const double rtp = 5.0;
     const double rfp = 0.0;
+    // CYCLE84(RTP, RFP, SDIS, DP, DPR, DTB, SDAC, MPIT, PIT, …): a SINUMERIK cycle takes its
+    // parameters by position, an empty slot keeping its default.
     auto namedSiemens = [&](const std::string& sdac, int pitchDecimals) {
-        return speed + " M3\nG0 " + fxy() + "\nCYCLE84(RTP=" + sv(rtp) + ", RFP=" + sv(rfp) + ", SDIS=2, DP="
-               + sv(depth) + ", DTB=0.5, " + sdac + "PIT=" + formatFixed(pitch, pitchDecimals) + ")";
+        return speed + " M3\nG0 " + fxy() + "\nCYCLE84(" + sv(rtp) + ", " + sv(rfp) + ", 2, " + sv(depth)
+               + ", , 0.5, " + sdac + ", , " + formatFixed(pitch, pitchDecimals) + ")";
     };
     auto shortSiemens = [&](int pitchDecimals) {
-        return speed + " M3\nG0 " + gxy() + "\nCYCLE84(RTP=" + formatFixed(rtp, 2)
-               + ", DP=" + formatFixed(depth, 2) + ", PIT=" + formatFixed(pitch, pitchDecimals) + ")";
+        return speed + " M3\nG0 " + gxy() + "\nCYCLE84(" + formatFixed(rtp, 2) + ", , , "
+               + formatFixed(depth, 2) + ", , , , , " + formatFixed(pitch, pitchDecimals) + ")";
     };
     auto cycle206 = [&] {
         return cycleDefinitionBlock(206, "TAPPING",
@@ -107,25 +109,28 @@ std::string ControlCodes::generateTappingCycle(long long spindleSpeed, double x,
     case TapForm::conversational206WithSpindle:
         return heidenhainSpindleCommand("CW", spindleSpeed) + "\n" + cycle206();
     case TapForm::sinumerikPositionalLong:
-        return "CYCLE84(" + formatFixed(std::fabs(depth), 3) + ", 0, 2, " + formatFixed(std::fabs(depth), 3)
-               + ", " + std::to_string(spindleSpeed) + ", " + formatFixed(pitch, 3) + ", 1, 0, 0, 0, 0, "
+        // With the tapping and the retract speed (SST, SST1) after the pitch.
+        return "CYCLE84(" + formatFixed(rtp, 3) + ", 0, 2, " + formatFixed(-std::fabs(depth), 3)
+               + ", , 0, 3, , " + formatFixed(pitch, 3) + ", 0, " + std::to_string(spindleSpeed) + ", "
                + std::to_string(spindleSpeed) + ")";
     case TapForm::sinumerikCoordinates:
-        return "CYCLE84(" + formatFixed(x, 3) + ", " + formatFixed(y, 3) + ", " + formatFixed(depth, 3) + ", "
+        return "G0 X" + formatFixed(x, 3) + " Y" + formatFixed(y, 3) + "\nCYCLE84(" + formatFixed(rtp, 3)
+               + ", " + formatFixed(rfp, 3) + ", 2, " + formatFixed(depth, 3) + ", , , , , "
                + core::formatDouble(pitch) + ")";
     case TapForm::sinumerikNamed:
         return namedSiemens("", 3);
     case TapForm::sinumerikNamedSdac:
-        return namedSiemens("SDAC=3, ", 3);
+        return namedSiemens("3", 3);
     case TapForm::sinumerikNamedSdacFinePitch:
-        return namedSiemens("SDAC=3, ", 5);
+        return namedSiemens("3", 5);
     case TapForm::sinumerikShort:
         return shortSiemens(2);
     case TapForm::sinumerikShortPitchOneDecimal:
         return shortSiemens(1);
     case TapForm::sinumerikPositionalShort:
         return speed + " M3\nG0 " + fxy() + "\nCYCLE84(" + formatFixed(rtp, 3) + ", " + formatFixed(rfp, 3)
-               + ", 2, " + formatFixed(depth, 3) + ", 0.5, " + formatFixed(pitch, 3) + ")";
+               + ", 2, " + formatFixed(depth, 3) + ", , 0.5, , , " + formatFixed(pitch, 3) + ")";
+        +", 2, " + formatFixed(depth, 3) + ", 0.5, " + formatFixed(pitch, 3) + ")";
     }
     return {};
 }
@@ -153,14 +158,14 @@ std::string ControlCodes::generateDrillingCycle(double x, double y, double z, do
     switch (m_forms->drill) {
     case DrillForm::sinumerikNamed:
         return "G0 " + siemensNumberWord(m_model, "X", x) + " " + siemensNumberWord(m_model, "Y", y)
-               + "\nCYCLE81(RTP=" + sv(r) + ", RFP=" + sv(rfp) + ", SDIS=2, DP=" + sv(z) + ", DTB=0.1)";
+               + "\nCYCLE81(" + sv(r) + ", " + sv(rfp) + ", 2, " + sv(z) + ", , 0.1)";
     case DrillForm::sinumerikShort:
-        return "G0 " + fixedParamWord("X", x) + " " + fixedParamWord("Y", y)
-               + "\nCYCLE81(RTP=" + formatFixed(r, 2) + ", DP=" + formatFixed(z, 2) + ")";
+        return "G0 " + fixedParamWord("X", x) + " " + fixedParamWord("Y", y) + "\nCYCLE81("
+               + formatFixed(r, 2) + ", , , " + formatFixed(z, 2) + ")";
     case DrillForm::sinumerikPositional:
         return "G0 " + siemensNumberWord(m_model, "X", x) + " " + siemensNumberWord(m_model, "Y", y)
                + "\nCYCLE81(" + formatFixed(r, 3) + ", " + formatFixed(rfp, 3) + ", 2, " + formatFixed(z, 3)
-               + ", " + formatFixed(0.1, 2) + ")";
+               + ", , " + formatFixed(0.1, 2) + ")";
     case DrillForm::klartext200:
         return klartext(200, false);
     case DrillForm::klartext81:
@@ -194,10 +199,10 @@ std::string ControlCodes::generateDrillingCycle(double x, double y, double z, do
     case DrillForm::aiEdm:
         return iso + " R" + formatFixed(r, 4) + " F" + formatFixed(f, 2) + " (AI EDM drilling)";
     case DrillForm::cycle81Depth:
-        return "CYCLE81(" + formatFixed(r, 3) + ", 0, 2, " + formatFixed(-std::fabs(z), 3) + ", 0)";
+        return "CYCLE81(" + formatFixed(r, 3) + ", 0, 2, " + formatFixed(-std::fabs(z), 3) + ")";
     case DrillForm::cycle81Coordinates:
-        return "CYCLE81(" + formatFixed(x, 3) + ", " + formatFixed(y, 3) + ", " + formatFixed(r, 3) + ", "
-               + formatFixed(z, 3) + ")";
+        return "G0 X" + formatFixed(x, 3) + " Y" + formatFixed(y, 3) + "\nCYCLE81(" + formatFixed(r, 3) + ", "
+               + formatFixed(rfp, 3) + ", 2, " + formatFixed(z, 3) + ")";
     }
     return {};
 }

@@ -17,17 +17,16 @@ struct DrillCase {
 TEST(DrillingCycle, EveryFormWritesItsControlsBlock)
 {
     const DrillCase cases[] = {
-        {"named", "SIEMENS", "828D",
-         "G0 X10.000 Y20.000\nCYCLE81(RTP=2.000, RFP=0.000, SDIS=2, DP=-5.000, DTB=0.1)"},
-        {"named", "SIEMENS", "SINUMERIK ONE",
-         "G0 X10.000 Y20.000\nCYCLE81(RTP=2.000, RFP=0.000, SDIS=2, DP=-5.000, DTB=0.1)"},
+        {"named", "SIEMENS", "828D", "G0 X10.000 Y20.000\nCYCLE81(2.000, 0.000, 2, -5.000, , 0.1)"},
+        {"named", "SIEMENS", "SINUMERIK ONE", "G0 X10.000 Y20.000\nCYCLE81(2.000, 0.000, 2, -5.000, , 0.1)"},
         {"named, 4 decimals", "SIEMENS", "840D sl",
-         "G0 X10.0000 Y20.0000\nCYCLE81(RTP=2.0000, RFP=0.0000, SDIS=2, DP=-5.0000, DTB=0.1)"},
-        {"short", "SIEMENS", "810D", "G0 X10.00 Y20.00\nCYCLE81(RTP=2.00, DP=-5.00)"},
-        {"short", "SIEMENS", "808D", "G0 X10.00 Y20.00\nCYCLE81(RTP=2.00, DP=-5.00)"},
-        {"positional", "SIEMENS", "828D Mill", "G0 X10.000 Y20.000\nCYCLE81(2.000, 0.000, 2, -5.000, 0.10)"},
+         "G0 X10.0000 Y20.0000\nCYCLE81(2.0000, 0.0000, 2, -5.0000, , 0.1)"},
+        {"short", "SIEMENS", "810D", "G0 X10.00 Y20.00\nCYCLE81(2.00, , , -5.00)"},
+        {"short", "SIEMENS", "808D", "G0 X10.00 Y20.00\nCYCLE81(2.00, , , -5.00)"},
+        {"positional", "SIEMENS", "828D Mill",
+         "G0 X10.000 Y20.000\nCYCLE81(2.000, 0.000, 2, -5.000, , 0.10)"},
         {"positional", "SIEMENS", "840D sl 5AX",
-         "G0 X10.000 Y20.000\nCYCLE81(2.000, 0.000, 2, -5.000, 0.10)"},
+         "G0 X10.000 Y20.000\nCYCLE81(2.000, 0.000, 2, -5.000, , 0.10)"},
         {"cycle 200", "HEIDENHAIN", "TNC 640",
          "CYCL DEF 200 DRILLING\nQ200=2\nQ201=-5\nQ206=200\nQ203=0\nQ204=50\nL X+10 Y+20 R0 FMAX\nCYCL CALL"},
         {"cycle 81", "HEIDENHAIN", "TNC 426",
@@ -51,8 +50,9 @@ TEST(DrillingCycle, EveryFormWritesItsControlsBlock)
         {"lathe axial", "VEXMOR", "KWL 2AX", "G74 Z-5.000 R2.000 F200.000"},
         {"EDM", "Mitsubishi", "E70", "G81 X10.000 Y20.000 Z-5.000 R2.000 F200.0 (EDM drilling)"},
         {"AI EDM", "Mitsubishi", "E80", "G81 X10.000 Y20.000 Z-5.000 R2.0000 F200.00 (AI EDM drilling)"},
-        {"CYCLE81 by depth", "DMG MORI", "CELOS X", "CYCLE81(2.000, 0, 2, -5.000, 0)"},
-        {"CYCLE81 by coordinates", "DMG MORI", "SIEMENS 840D", "CYCLE81(10.000, 20.000, 2.000, -5.000)"},
+        {"CYCLE81 by depth", "DMG MORI", "CELOS X", "CYCLE81(2.000, 0, 2, -5.000)"},
+        {"CYCLE81 by coordinates", "DMG MORI", "SIEMENS 840D",
+         "G0 X10.000 Y20.000\nCYCLE81(2.000, 0.000, 2, -5.000)"},
     };
     for (const DrillCase& c : cases)
         EXPECT_EQ(ControlCodes(c.brand, c.model).generateDrillingCycle(10, 20, -5, 2, 200), c.expected)
@@ -69,9 +69,9 @@ TEST(DrillingCycle, FeedRoundingAndDepthSign)
               "G81 X10.000 Y20.000 Z-5.000 R2.000 F200.6");
     // The depth of the depth-only forms always points into the part, whatever sign it came with.
     EXPECT_EQ(ControlCodes("DMG MORI", "CELOS X").generateDrillingCycle(0, 0, 5, 2, 100),
-              "CYCLE81(2.000, 0, 2, -5.000, 0)");
+              "CYCLE81(2.000, 0, 2, -5.000)");
     EXPECT_EQ(ControlCodes("DMG MORI", "CELOS X").generateDrillingCycle(0, 0, 0, 2, 100),
-              "CYCLE81(2.000, 0, 2, 0.000, 0)");
+              "CYCLE81(2.000, 0, 2, 0.000)");
     // The ISO forms keep the sign they are given.
     EXPECT_EQ(ControlCodes("OKUMA", "OSP-E100L").generateDrillingCycle(0, 0, 5, 2, 100),
               "G83 X0.000 Z5.000 R2.000 F100");

@@ -42,24 +42,25 @@ TEST(TappingCycle, EveryVariantWritesItsControlsForm)
         {"T15", "HEIDENHAIN", "TNC7",
          "SPINDLE ON CW S500\nCYCL DEF 206 TAPPING\nQ200=2\nQ201=-8\nQ206=625\nQ211=0\nQ203=0\nQ204=50\n"
          "L X+10 Y+20 R0 FMAX\nCYCL CALL"},
-        {"T16", "DMG MORI", "CELOS X", "CYCLE84(8.000, 0, 2, 8.000, 500, 1.250, 1, 0, 0, 0, 0, 500)"},
-        {"T17", "DMG MORI", "SIEMENS 840D", "CYCLE84(10.000, 20.000, -8.000, 1.25)"},
+        {"T16", "DMG MORI", "CELOS X", "CYCLE84(5.000, 0, 2, -8.000, , 0, 3, , 1.250, 0, 500, 500)"},
+        {"T17", "DMG MORI", "SIEMENS 840D",
+         "G0 X10.000 Y20.000\nCYCLE84(5.000, 0.000, 2, -8.000, , , , , 1.25)"},
         {"T18", "SIEMENS", "828D",
-         "S500 M3\nG0 X10.000 Y20.000\nCYCLE84(RTP=5.000, RFP=0.000, SDIS=2, DP=-8.000, DTB=0.5, PIT=1.250)"},
+         "S500 M3\nG0 X10.000 Y20.000\nCYCLE84(5.000, 0.000, 2, -8.000, , 0.5, , , 1.250)"},
         {"T18", "SIEMENS", "808D ADVANCED",
-         "S500 M3\nG0 X10.000 Y20.000\nCYCLE84(RTP=5.000, RFP=0.000, SDIS=2, DP=-8.000, DTB=0.5, PIT=1.250)"},
+         "S500 M3\nG0 X10.000 Y20.000\nCYCLE84(5.000, 0.000, 2, -8.000, , 0.5, , , 1.250)"},
         {"T19", "SIEMENS", "840D sl",
          "S500 M3\nG0 X10.0000 Y20.0000\n"
-         "CYCLE84(RTP=5.0000, RFP=0.0000, SDIS=2, DP=-8.0000, DTB=0.5, SDAC=3, PIT=1.250)"},
+         "CYCLE84(5.0000, 0.0000, 2, -8.0000, , 0.5, 3, , 1.250)"},
         {"T20", "SIEMENS", "SINUMERIK ONE",
          "S500 M3\nG0 X10.000 Y20.000\n"
-         "CYCLE84(RTP=5.000, RFP=0.000, SDIS=2, DP=-8.000, DTB=0.5, SDAC=3, PIT=1.25000)"},
-        {"T21", "SIEMENS", "808D", "S500 M3\nG0 X10.00 Y20.00\nCYCLE84(RTP=5.00, DP=-8.00, PIT=1.25)"},
-        {"T22", "SIEMENS", "810D", "S500 M3\nG0 X10.00 Y20.00\nCYCLE84(RTP=5.00, DP=-8.00, PIT=1.3)"},
+         "CYCLE84(5.000, 0.000, 2, -8.000, , 0.5, 3, , 1.25000)"},
+        {"T21", "SIEMENS", "808D", "S500 M3\nG0 X10.00 Y20.00\nCYCLE84(5.00, , , -8.00, , , , , 1.25)"},
+        {"T22", "SIEMENS", "810D", "S500 M3\nG0 X10.00 Y20.00\nCYCLE84(5.00, , , -8.00, , , , , 1.3)"},
         {"T23", "SIEMENS", "828D Mill",
-         "S500 M3\nG0 X10.000 Y20.000\nCYCLE84(5.000, 0.000, 2, -8.000, 0.5, 1.250)"},
+         "S500 M3\nG0 X10.000 Y20.000\nCYCLE84(5.000, 0.000, 2, -8.000, , 0.5, , , 1.250)"},
         {"T23", "SIEMENS", "840D sl 5AX",
-         "S500 M3\nG0 X10.000 Y20.000\nCYCLE84(5.000, 0.000, 2, -8.000, 0.5, 1.250)"},
+         "S500 M3\nG0 X10.000 Y20.000\nCYCLE84(5.000, 0.000, 2, -8.000, , 0.5, , , 1.250)"},
     };
     for (const TapCase& c : cases)
         EXPECT_EQ(ControlCodes(c.brand, c.model).generateTappingCycle(500, 10.0, 20.0, -8.0, 1.25),
@@ -71,7 +72,7 @@ TEST(TappingCycle, EdgeValues)
 {
     // A depth of -0 and a stopped spindle.
     EXPECT_EQ(ControlCodes("DMG MORI", "CELOS X").generateTappingCycle(500, 10, 20, -0.0, 1.25),
-              "CYCLE84(0.000, 0, 2, 0.000, 500, 1.250, 1, 0, 0, 0, 0, 500)");
+              "CYCLE84(5.000, 0, 2, 0.000, , 0, 3, , 1.250, 0, 500, 500)");
     EXPECT_EQ(ControlCodes("VEXMOR", "KWM 5AX").generateTappingCycle(0, 10, 20, -8, 1.25),
               "G84 X10.000 Y20.000 Z-8.000 F0");
     EXPECT_EQ(ControlCodes("FANUC", "0i-F").generateTappingCycle(0, 10, 20, -8, 1.25),
@@ -80,7 +81,7 @@ TEST(TappingCycle, EdgeValues)
               "(EDM - No tapping cycle available)");
     // The shortest text of the pitch; whole values keep ".0".
     EXPECT_EQ(ControlCodes("DMG MORI", "SIEMENS 840D").generateTappingCycle(500, 10, 20, -8, 1.0),
-              "CYCLE84(10.000, 20.000, -8.000, 1.0)");
+              "G0 X10.000 Y20.000\nCYCLE84(5.000, 0.000, 2, -8.000, , , , , 1.0)");
     EXPECT_EQ(
         ControlCodes("HEIDENHAIN", "TNC 430").generateTappingCycle(400, -5.5, 0, -12, 1.5),
         "CYCL DEF 84 TAPPING\nQ200=2\nQ201=-12\nQ239=1.5\nQ203=0\nQ204=50\nL X-5.5 Y+0 R0 FMAX\nCYCL CALL");
