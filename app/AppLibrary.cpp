@@ -8,6 +8,7 @@
 #include "app/cnc/view_settings/ViewSettings.h"
 #include "app/codes/brand_tables/BrandTables.h"
 #include "app/codes/database/CodesDatabase.h"
+#include "app/controllers/screens/CncSystemDebugPage.h"
 #include "app/controllers/selection/CNCProviderV2.h"
 #include "app/core/analytics/Analytics.h"
 #include "app/core/analytics/SessionTracker.h"
@@ -458,6 +459,10 @@ QWidget* createRootView()
         env.joinWaitlist = reference::screens::waitlistJoiner(*waitlist, cnc, std::move(joinHooks));
         reference::screens::installCodeReference(*root->navigator(), *root, root->cnc(), services.scheduler,
                                                  services.preferences, track, std::move(env));
+        // The developer page of the controller layer, from the header's Debug entry.
+        ui::headerHooks().developerPage = [provider = &root->cnc(), &services, &app] {
+            return new controllers::CncSystemDebugPage(*provider, services.preferences, &app.features);
+        };
     }
     return view;
 }

@@ -141,6 +141,9 @@ public:
 
     void setError(const std::string& text);
     void clearError();
+    // For views that changed nothing in it but want its listeners to look again
+    // (the developer page after its tests).
+    void notifyChanged() { notifyListeners(); }
 
     // The state the operations work on; public for the worker's copy.
     struct State {

@@ -63,6 +63,9 @@ public:
     bool stepImport() const { return m_stepImport; }
 
     void apply(const nlohmann::ordered_json& features);
+    // The developer page changed its override of the included controls: the
+    // screens that show support levels look again.
+    void notifyOverrideChanged() { notifyListeners(); }
 
 private:
     PreferencesStore& m_store;

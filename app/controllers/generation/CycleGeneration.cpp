@@ -1,0 +1,298 @@
+// Tapping and drilling cycles and subprogram calls. They read no options, check
+// nothing and cannot fail.
+//
+// Where a form names a reference plane or a surface, the work plane is Z0: set-up
+// clearances and retract planes lie above it, the depth below it, and a
+// HEIDENHAIN cycle is called at its hole position (Q203 is the surface, Q204 the
+// second set-up clearance, never a coordinate). On the ISO controls a comment
+// stands in round brackets: a ';' ends the block there.
+
+#include "app/controllers/generation/CodeWords.h"
+#include "app/controllers/generation/ControlCodes.h"
+
+#include "app/core/base/NumberText.h"
+
+#include <cmath>
+
+namespace dorvilex::controllers {
+
+namespace {
+
+using core::formatFixed;
+using Json = nlohmann::ordered_json;
+
+// The set-up clearance of the HEIDENHAIN tapping cycles, and their second one.
+constexpr double kTapClearance = 2.0;
+constexpr double kSecondClearance = 50.0;
+
+std::string isoWords(double x, double y, double depth)
+{
+    return coordinateWord("X", x) + " " + coordinateWord("Y", y) + " " + coordinateWord("Z", depth);
+}
+
+}  // namespace
+
+std::string ControlCodes::generateTappingCycle(long long spindleSpeed, double x, double y, double depth,
+                                               double pitch) const
+{
+    const double feed = static_cast<double>(spindleSpeed) * pitch;
+    const std::string speed = "S" + std::to_string(spindleSpeed);
+    auto sv = [&](double v) { return siemensValue(m_model, v); };
+    auto fxy = [&] { return siemensNumberWord(m_model, "X", x) + " " + siemensNumberWord(m_model, "Y", y); };
+    auto gxy = [&] { return fixedParamWord("X", x) + " " + fixedParamWord("Y", y); };
+    // The retract plane 5 mm above the surface, the reference plane on it.
+    const double rtp = 5.0;
+    const double rfp = 0.0;
+    // CYCLE84(RTP, RFP, SDIS, DP, DPR, DTB, SDAC, MPIT, PIT, …): a SINUMERIK cycle takes its
+    // parameters by position, an empty slot keeping its default.
+    auto namedSiemens = [&](const std::string& sdac, int pitchDecimals) {
+        return speed + " M3\nG0 " + fxy() + "\nCYCLE84(" + sv(rtp) + ", " + sv(rfp) + ", 2, " + sv(depth)
+               + ", , 0.5, " + sdac + ", , " + formatFixed(pitch, pitchDecimals) + ")";
+    };
+    auto shortSiemens = [&](int pitchDecimals) {
+        return speed + " M3\nG0 " + gxy() + "\nCYCLE84(" + formatFixed(rtp, 2) + ", , , "
+               + formatFixed(depth, 2) + ", , , , , " + formatFixed(pitch, pitchDecimals) + ")";
+    };
+    auto cycle206 = [&] {
+        return cycleDefinitionBlock(206, "TAPPING",
+                                    {{"Q200", kTapClearance},
+                                     {"Q201", depth},
+                                     {"Q206", feed},
+                                     {"Q211", 0.0},
+                                     {"Q203", 0.0},
+                                     {"Q204", kSecondClearance}})
+               + "\n" + klartextRapidTo(x, y) + "\nCYCL CALL";
+    };
+
+    switch (m_forms->tap) {
+    case TapForm::latheThread:
+        return "G32 Z" + formatFixed(depth, 3) + " F" + formatFixed(pitch, 3);
+    case TapForm::latheAxial:
+        return "G84 Z" + formatFixed(depth, 3) + " R2.0 F" + formatFixed(feed, 0);
+    case TapForm::isoPitchFeed:
+        return "G84 " + coordinateWord("X", x) + " " + coordinateWord("Y", y) + " Z" + formatFixed(depth, 3)
+               + " R2.0 F" + formatFixed(pitch, 3);
+    case TapForm::isoFeedPerMinute:
+        return "G84 " + isoWords(x, y, depth) + " F" + formatFixed(feed, 0);
+    case TapForm::isoFeedOneDecimal:
+        return "G84 " + isoWords(x, y, depth) + " F" + formatFixed(feed, 1);
+    case TapForm::isoRFive:
+        return "G84 " + isoWords(x, y, depth) + " " + coordinateWord("R", 5.0) + " F" + formatFixed(feed, 1);
+    case TapForm::isoRTwo:
+        return "G84 " + isoWords(x, y, depth) + " " + coordinateWord("R", 2.0) + " F" + formatFixed(feed, 3);
+    case TapForm::isoTwoDecimals:
+        return "G84 X" + formatFixed(x, 2) + " Y" + formatFixed(y, 2) + " Z" + formatFixed(depth, 2) + " F"
+               + formatFixed(feed, 0);
+    case TapForm::latheXZ:
+        return "G84 " + coordinateWord("X", x) + " " + coordinateWord("Z", depth) + " F"
+               + formatFixed(feed, 0);
+    case TapForm::latheXZR:
+        return "G84 " + coordinateWord("X", x) + " " + coordinateWord("Z", depth) + " "
+               + coordinateWord("R", 5.0) + " F" + formatFixed(feed, 1);
+    case TapForm::edm:
+        return "(EDM - No tapping cycle available)";
+    case TapForm::conversationalFixed:
+        return "CYCL DEF 206 TAPPING\n  Q200=2 ;SET-UP CLEARANCE\n  Q201=" + formatFixed(-std::fabs(depth), 3)
+               + " ;DEPTH\n  Q206=" + trimNumber(formatFixed(feed, 3))
+               + " ;FEED RATE FOR PLUNGING\n  Q211=0 ;DWELL TIME AT BOTTOM\n  Q203=+0 ;SURFACE COORDINATE\n"
+                 "  Q204=50 ;2ND SET-UP CLEARANCE\nCYCL CALL";
+    case TapForm::conversationalRigid:
+        return cycleDefinitionBlock(84, "TAPPING",
+                                    {{"Q200", kTapClearance},
+                                     {"Q201", depth},
+                                     {"Q239", pitch},
+                                     {"Q203", 0.0},
+                                     {"Q204", kSecondClearance}})
+               + "\n" + klartextRapidTo(x, y) + "\nCYCL CALL";
+    case TapForm::conversational206:
+        return cycle206();
+    case TapForm::conversational206WithSpindle:
+        return heidenhainSpindleCommand("CW", spindleSpeed) + "\n" + cycle206();
+    case TapForm::sinumerikPositionalLong:
+        // With the tapping and the retract speed (SST, SST1) after the pitch.
+        return "CYCLE84(" + formatFixed(rtp, 3) + ", 0, 2, " + formatFixed(-std::fabs(depth), 3)
+               + ", , 0, 3, , " + formatFixed(pitch, 3) + ", 0, " + std::to_string(spindleSpeed) + ", "
+               + std::to_string(spindleSpeed) + ")";
+    case TapForm::sinumerikCoordinates:
+        return "G0 X" + formatFixed(x, 3) + " Y" + formatFixed(y, 3) + "\nCYCLE84(" + formatFixed(rtp, 3)
+               + ", " + formatFixed(rfp, 3) + ", 2, " + formatFixed(depth, 3) + ", , , , , "
+               + core::formatDouble(pitch) + ")";
+    case TapForm::sinumerikNamed:
+        return namedSiemens("", 3);
+    case TapForm::sinumerikNamedSdac:
+        return namedSiemens("3", 3);
+    case TapForm::sinumerikNamedSdacFinePitch:
+        return namedSiemens("3", 5);
+    case TapForm::sinumerikShort:
+        return shortSiemens(2);
+    case TapForm::sinumerikShortPitchOneDecimal:
+        return shortSiemens(1);
+    case TapForm::sinumerikPositionalShort:
+        return speed + " M3\nG0 " + fxy() + "\nCYCLE84(" + formatFixed(rtp, 3) + ", " + formatFixed(rfp, 3)
+               + ", 2, " + formatFixed(depth, 3) + ", , 0.5, , , " + formatFixed(pitch, 3) + ")";
+        +", 2, " + formatFixed(depth, 3) + ", 0.5, " + formatFixed(pitch, 3) + ")";
+    }
+    return {};
+}
+
+std::string ControlCodes::generateDrillingCycle(double x, double y, double z, double r, double f) const
+{
+    auto sv = [&](double v) { return siemensValue(m_model, v); };
+    const std::string iso
+        = "G81 " + coordinateWord("X", x) + " " + coordinateWord("Y", y) + " Z" + formatFixed(z, 3);
+    auto klartext = [&](int number, bool peck) {
+        CycleParameters parameters = {{"Q200", r}, {"Q201", z}, {"Q206", f}};
+        if (peck) {
+            parameters.emplace_back("Q202", 2.0);
+            parameters.emplace_back("Q210", 0.0);
+        }
+        parameters.emplace_back("Q203", 0.0);
+        parameters.emplace_back("Q204", kSecondClearance);
+        return cycleDefinitionBlock(number, "DRILLING", parameters) + "\n" + klartextRapidTo(x, y)
+               + "\nCYCL CALL";
+    };
+    // The reference plane of a SINUMERIK cycle is the surface.
+    const double rfp = 0.0;
+    const double whole = std::round(f);
+
+    switch (m_forms->drill) {
+    case DrillForm::sinumerikNamed:
+        return "G0 " + siemensNumberWord(m_model, "X", x) + " " + siemensNumberWord(m_model, "Y", y)
+               + "\nCYCLE81(" + sv(r) + ", " + sv(rfp) + ", 2, " + sv(z) + ", , 0.1)";
+    case DrillForm::sinumerikShort:
+        return "G0 " + fixedParamWord("X", x) + " " + fixedParamWord("Y", y) + "\nCYCLE81("
+               + formatFixed(r, 2) + ", , , " + formatFixed(z, 2) + ")";
+    case DrillForm::sinumerikPositional:
+        return "G0 " + siemensNumberWord(m_model, "X", x) + " " + siemensNumberWord(m_model, "Y", y)
+               + "\nCYCLE81(" + formatFixed(r, 3) + ", " + formatFixed(rfp, 3) + ", 2, " + formatFixed(z, 3)
+               + ", , " + formatFixed(0.1, 2) + ")";
+    case DrillForm::klartext200:
+        return klartext(200, false);
+    case DrillForm::klartext81:
+        return klartext(81, false);
+    case DrillForm::klartext200Peck:
+        return klartext(200, true);
+    case DrillForm::klartextFixed:
+        return "CYCL DEF 200 DRILLING\n  Q200=" + formatFixed(r, 3) + " ;SET-UP CLEARANCE\n  Q201="
+               + formatFixed(-std::fabs(z), 3) + " ;DEPTH\n  Q206=" + formatFixed(f, 0)
+               + " ;FEED RATE FOR PLUNGING\n  Q211=0 ;DWELL TIME AT BOTTOM\n  Q208=99999 ;RETRACT FEED RATE\n"
+                 "  Q203=+0 ;SURFACE COORDINATE\n  Q204=50 ;2ND SET-UP CLEARANCE\nCYCL CALL";
+    case DrillForm::isoBase:
+        return iso + " R" + formatFixed(r, 3) + " F" + formatFixed(f, 0);
+    case DrillForm::isoFeedOneDecimal:
+        return iso + " R" + formatFixed(r, 3) + " F" + formatFixed(f, 1);
+    case DrillForm::isoFeedWholeOrOneDecimal:
+        return iso + " R" + formatFixed(r, 3) + " F" + formatFixed(f, f == whole ? 0 : 1);
+    case DrillForm::isoTwoDecimals:
+        return "G81 X" + formatFixed(x, 2) + " Y" + formatFixed(y, 2) + " Z" + formatFixed(z, 2) + " R"
+               + formatFixed(r, 2) + " F" + formatFixed(f, 0);
+    case DrillForm::isoNoY:
+        return "G81 " + coordinateWord("X", x) + " " + coordinateWord("Z", z) + " " + coordinateWord("R", r)
+               + " F" + formatFixed(f, 0);
+    case DrillForm::isoDeepNoY:
+        return "G83 " + coordinateWord("X", x) + " " + coordinateWord("Z", z) + " R" + formatFixed(r, 3)
+               + " F" + formatFixed(f, 0);
+    case DrillForm::latheAxial:
+        return "G74 Z" + formatFixed(z, 3) + " R" + formatFixed(r, 3) + " F" + formatFixed(f, 3);
+    case DrillForm::edm:
+        return iso + " R" + formatFixed(r, 3) + " F" + formatFixed(f, 1) + " (EDM drilling)";
+    case DrillForm::aiEdm:
+        return iso + " R" + formatFixed(r, 4) + " F" + formatFixed(f, 2) + " (AI EDM drilling)";
+    case DrillForm::cycle81Depth:
+        return "CYCLE81(" + formatFixed(r, 3) + ", 0, 2, " + formatFixed(-std::fabs(z), 3) + ")";
+    case DrillForm::cycle81Coordinates:
+        return "G0 X" + formatFixed(x, 3) + " Y" + formatFixed(y, 3) + "\nCYCLE81(" + formatFixed(r, 3) + ", "
+               + formatFixed(rfp, 3) + ", 2, " + formatFixed(z, 3) + ")";
+    }
+    return {};
+}
+
+namespace {
+
+bool startsWithR(const std::string& name) { return !name.empty() && (name[0] == 'R' || name[0] == 'r'); }
+
+std::string sinumerikCall(const std::string& program, const Json& arguments, bool onlyR)
+{
+    std::string list;
+    if (arguments.is_object())
+        for (const auto& [name, value] : arguments.items()) {
+            if (onlyR && !startsWithR(name))
+                continue;
+            list += (list.empty() ? "" : ", ") + name + "=" + plainText(value);
+        }
+    return list.empty() ? program : program + "(" + list + ")";
+}
+
+}  // namespace
+
+std::string ControlCodes::generateSubprogramCall(const std::string& program, const Json& arguments) const
+{
+    const bool hasArguments = arguments.is_object() && !arguments.empty();
+    auto joinedWords = [&](auto word) {
+        std::string text;
+        for (const auto& [name, value] : arguments.items())
+            text += (text.empty() ? "" : " ") + word(name, value);
+        return text;
+    };
+
+    switch (m_forms->subprogram) {
+    case SubprogramForm::quotedLabel:
+        return "CALL LBL \"" + program + "\"";
+    case SubprogramForm::bareName:
+        return program;
+    case SubprogramForm::fanucMacro:
+        if (!hasArguments)
+            return "M98 P" + program;
+        return "G65 P" + program + " " + joinedWords([](const std::string& name, const Json& value) {
+                   return upper(name) + plainText(value);
+               });
+    case SubprogramForm::fanuc31iBMacro: {
+        if (!hasArguments)
+            return "M98 P" + program;
+        // Named words (#n, P…) keep their name; the others take the argument letters A, B, C … in turn.
+        char next = 'A';
+        std::string text = "G65 P" + program + " ";
+        for (const auto& [name, value] : arguments.items()) {
+            const std::string named = upper(name);
+            if (!name.empty() && (name[0] == '#' || named[0] == 'P'))
+                text += named + plainText(value) + " ";
+            else
+                text += std::string(1, next++) + plainText(value) + " ";
+        }
+        while (!text.empty() && text.back() == ' ')
+            text.pop_back();
+        return text;
+    }
+    case SubprogramForm::heidenhainLabelWithValues:
+        if (!hasArguments)
+            return "CALL LBL " + program;
+        return "CALL LBL " + program + " " + joinedWords([](const std::string& name, const Json& value) {
+                   return name
+                          + (value.is_number_float() ? trimNumber(formatFixed(value.get<double>(), 4))
+                                                     : plainText(value));
+               });
+    case SubprogramForm::heidenhainLabel:
+        return "CALL LBL " + program;
+    case SubprogramForm::fanucSubprogram:
+        return "M98 P" + program;
+    case SubprogramForm::okumaCallWithValues:
+        if (!hasArguments)
+            return "CALL O" + program;
+        return "CALL O" + program + " " + joinedWords([](const std::string& name, const Json& value) {
+                   return name + plainText(value);
+               });
+    case SubprogramForm::okumaCall:
+        return "CALL O" + program;
+    case SubprogramForm::sinumerikArguments:
+        return sinumerikCall(upper(program), arguments, false);
+    case SubprogramForm::sinumerikRParameters:
+        return sinumerikCall(upper(program), arguments, true);
+    case SubprogramForm::sinumerikRParametersNameUnchanged:
+        return sinumerikCall(program, arguments, true);
+    case SubprogramForm::sinumerikNameOnly:
+        return upper(program);
+    }
+    return program;
+}
+
+}  // namespace dorvilex::controllers

@@ -1,0 +1,68 @@
+// Renders the controller test page after its tests, for a look by eye:
+// controllers_debug_screenshots <out-dir> <lang> <light|dark>
+#include "app/codes/database/BrandSeeders.h"
+#include "app/codes/database/CodesDatabase.h"
+#include "app/controllers/catalogue/ControlSupport.h"
+#include "app/controllers/screens/CncSystemDebugPage.h"
+#include "app/controllers/selection/CNCProviderV2.h"
+#include "app/core/base/PreferencesStore.h"
+#include "app/core/base/Scheduler.h"
+#include "app/core/i18n/LocalizationProvider.h"
+#include "app/ui/framework/Navigator.h"
+#include "tools/shots/ShotTool.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+
+using namespace dorvilex;
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const auto args = tools::readShotArgs(argc, argv);
+    if (!args)
+        return 2;
+    tools::ShotHome home(*args, {.quietLog = true});
+    core::LocalizationProvider& l10n = home.l10n();
+    app.setLayoutDirection(l10n.layoutDirection());
+    codes::CodesDatabase db(home.databasePath());
+    (void)codes::BrandSeeders(db).seedFanucCodes();
+    controllers::CNCProviderV2 provider(db);
+    while (!provider.initialized() || provider.loading())
+        tools::settle(20);
+
+    tools::ShotWindow frame(home.prefs(), args->dark(), l10n.layoutDirection());
+    QWidget& root = frame.widget();
+    ui::Navigator* nav = &frame.addNavigator(QStringLiteral("shots"), core::defaultScheduler());
+    root.resize(900, 1000);
+    root.show();
+    auto* page = new controllers::CncSystemDebugPage(provider, home.prefs(), nullptr);
+    nav->replace(page);
+    const QString prefix = args->out + "/" + args->lang + "_" + (args->dark() ? "dark" : "light") + "_";
+    auto click = [&](const char* name) {
+        if (auto* button = page->findChild<QPushButton*>(QLatin1String(name)))
+            button->click();
+        tools::settle(200);
+    };
+    auto shoot = [&](const char* name) {
+        tools::settle(300);
+        root.grab().save(prefix + name + ".png");
+    };
+    shoot("debug_page");
+    click("runFanucFunctionsTest");
+    shoot("debug_fanuc_functions");
+    if (auto* force = page->findChild<QCheckBox*>(QStringLiteral("forceIncluded")))
+        force->click();
+    tools::settle(200);
+    click("runFullProgramTest");
+    // The results card at the foot of the page.
+    for (auto* area : page->findChildren<QScrollArea*>())
+        if (area->objectName() != QLatin1String("resultsArea"))
+            area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    shoot("debug_program_override");
+    controllers::setIncludedControlsOverride(false);
+    return 0;
+}
