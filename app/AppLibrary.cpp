@@ -4,6 +4,7 @@
 #include "app/account/screens/LoginGate.h"
 #include "app/account/screens/LoginPage.h"
 #include "app/account/session/AuthService.h"
+#include "app/calculators/install/CalculatorPages.h"
 #include "app/cnc/view_settings/ViewSettings.h"
 #include "app/codes/brand_tables/BrandTables.h"
 #include "app/codes/database/CodesDatabase.h"
@@ -312,8 +313,17 @@ QWidget* createRootView()
     options.localization = core::AppStartup::translations();
     const core::AppVersion::Info& version = core::AppVersion::info();
     options.versionLabel = shell::appVersionLabel(version.version, version.buildNumber);
+    // The calculators: the header's pages, the home panel's sections and two tool windows.
+    const calculators::CalculatorPages calculatorPages = calculators::installCalculators(
+        {&services.preferences, &services.scheduler, [&app] { app.audio.playButtonClick(); },
+         [&services, label = options.versionLabel](QWidget* parent) -> QWidget* {
+             return new ui::AboutFooter(label, core::updateNotifier(), services.scheduler, parent);
+         }});
+    toolWindows().setContent(ui::ToolWindowKind::calculator, calculatorPages.scientific);
+    toolWindows().setContent(ui::ToolWindowKind::cuttingCalculator, calculatorPages.cuttingEmbedded);
+    toolWindows().setContent(ui::ToolWindowKind::isoMetric, calculatorPages.hub);
     options.menuBarBuilder = createMenuBar;
-    options.homeBuilder = [&services, &app, label = options.versionLabel] {
+    options.homeBuilder = [&services, &app, label = options.versionLabel, calculatorPages] {
         auto* home = new shell::HomeScreen(
             services.scheduler, services.preferences, [&services](ui::CncAppBar* bar) -> QWidget* {
                 // The start button goes where the header's simulator entries go.
@@ -327,6 +337,9 @@ QWidget* createRootView()
         shell::HomeScreen::Hooks hooks;
         hooks.checkForUpdate = [&app] { app.updates.checkForUpdate(true); };
         hooks.hardwareNotice = [&app](QWidget* view) { ui::maybeShowHardwareNotice(view, app.hardware); };
+        hooks.sections[QStringLiteral("metric")] = calculatorPages.hub;
+        hooks.sections[QStringLiteral("calculator")] = calculatorPages.cuttingEmbedded;
+        hooks.sections[QStringLiteral("converter")] = calculatorPages.converter;
         hooks.footer = [&services, label] {
             return new ui::AboutFooter(label, core::updateNotifier(), services.scheduler);
         };
