@@ -45,12 +45,39 @@ UnitConverter::UnitConverter(FooterBuilder footer, QWidget* parent) : QWidget(pa
         m_pages->addWidget(buildCategory(category));
     }
     connect(m_tabs, &QTabBar::currentChanged, m_pages, &QStackedWidget::setCurrentIndex);
+    followTheme(this, [this] { rebuildPages(); });
     column->addWidget(m_pages, 1);
     if (footer)
         if (QWidget* f = footer(this))
             column->addWidget(f);
     if (auto* l10n = core::LocalizationProvider::instance())
         m_languageSub = core::Subscription(*l10n, [this] { retranslate(); });
+    applyPageColors(this);
+    retranslate();
+}
+
+void UnitConverter::rebuildPages()
+{
+    // The typed values stay; only the look changes.
+    std::vector<std::pair<ConversionType, std::pair<QString, QString>>> typed;
+    for (const auto& [type, pair] : m_pairs)
+        typed.push_back({type, {pair.first->text(), pair.second->text()}});
+    m_pairs.clear();
+    m_texts.clear();
+    const int current = m_pages->currentIndex();
+    while (m_pages->count() > 0) {
+        QWidget* page = m_pages->widget(0);
+        m_pages->removeWidget(page);
+        page->deleteLater();
+    }
+    for (const ConversionCategory& category : converterCategories())
+        m_pages->addWidget(buildCategory(category));
+    m_pages->setCurrentIndex(current);
+    for (const auto& [type, texts] : typed) {
+        field(type, false)->setText(texts.first);
+        field(type, true)->setText(texts.second);
+    }
+    applyPageColors(this);
     retranslate();
 }
 

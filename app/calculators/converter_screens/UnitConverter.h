@@ -36,6 +36,7 @@ protected:
 private:
     QWidget* buildCategory(const ConversionCategory& category);
     void retranslate();
+    void rebuildPages();
 
     QTabBar* m_tabs = nullptr;
     QStackedWidget* m_pages = nullptr;

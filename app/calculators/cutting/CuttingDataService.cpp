@@ -98,6 +98,15 @@ double teethFactor(int z)
     return 0.75;
 }
 
+// The work material as the user's language names it; an unknown one as given.
+QString materialName(const QString& material)
+{
+    static const char* const keys[] = {"calculator.acciaio", "calculator.alluminio", "calculator.inox",
+                                       "calculator.ghisa",   "calculator.ottone",    "calculator.plastica"};
+    const int row = materialRow(material);
+    return row < 6 ? core::tr(QString::fromLatin1(keys[row])) : material;
+}
+
 double spindleSpeed(double vc, double d, double cap) { return std::min(1000 * vc / (kPi * d), cap); }
 
 // The whole depth of a thread of pitch p: the ISO and unified 60° forms share
@@ -167,7 +176,8 @@ CuttingResult CuttingDataService::calculate(const CuttingInput& in) const
         r.feedPerTooth = millingFeedPerTooth(in.material, in.operation, d) * teethFactor(z);
         r.feed = z * r.feedPerTooth * r.spindleSpeed;
         r.depth = d * 0.08 * op.endMillDepth * mat.endMillDepth;
-        r.note = core::tr(QStringLiteral("ui.tc_endMill"), {{QStringLiteral("material"), in.material}});
+        r.note = core::tr(QStringLiteral("ui.tc_endMill"),
+                          {{QStringLiteral("material"), materialName(in.material)}});
         break;
     case CuttingCalcType::drill:
         r.cuttingSpeed = vb * 0.5 * band.factor;

@@ -131,6 +131,7 @@ CuttingParametersCalculator::CuttingParametersCalculator(bool embedded, Env env,
             rebuild();
         });
     rebuild();
+    followTheme(this, [this] { rebuild(); });
 }
 
 void CuttingParametersCalculator::selectTab(int tab) { m_tabs->setCurrentIndex(tab); }
@@ -148,6 +149,7 @@ void CuttingParametersCalculator::rebuild()
         m_current->hide();
         m_current->deleteLater();
     }
+    applyPageColors(this);
     m_current = buildTab(m_tab);
     m_body->addWidget(m_current, 1);
 }

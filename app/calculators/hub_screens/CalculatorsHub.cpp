@@ -82,6 +82,7 @@ CalculatorsHub::CalculatorsHub(core::PreferencesStore& preferences, FooterBuilde
     rebuild();
     if (auto* l10n = core::LocalizationProvider::instance())
         m_languageSub = core::Subscription(*l10n, [this] { rebuild(); });
+    followTheme(this, [this] { rebuild(); });
 }
 
 void CalculatorsHub::rebuild()
@@ -94,6 +95,7 @@ void CalculatorsHub::rebuild()
         }
         delete item;
     }
+    applyPageColors(this);
     const ui::ThemeColors& colors = ui::themeColors(ui::isDarkView(this));
     auto* scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);

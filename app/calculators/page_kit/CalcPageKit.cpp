@@ -1,6 +1,8 @@
 #include "app/calculators/page_kit/CalcPageKit.h"
 
 #include "app/ui/framework/Navigator.h"
+#include "app/ui/framework/Providers.h"
+#include "app/ui/theme/ThemeProvider.h"
 #include "app/ui/widgets/AppTheme.h"
 
 #include <QHBoxLayout>
@@ -9,10 +11,86 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace dorvilex::calculators {
 
 QString cssColor(const QColor& color) { return color.name(QColor::HexArgb); }
 QString cssColor(ui::Argb argb) { return cssColor(ui::qcolor(argb)); }
+
+namespace {
+
+class ThemeFollower : public QObject {
+public:
+    ThemeFollower(QWidget* page, std::function<void()> rebuild)
+        : QObject(page), m_page(page), m_rebuild(std::move(rebuild)), m_look(lookOf(page))
+    {
+        page->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_page && event->type() == QEvent::Show) {
+            if (!m_subscribed)
+                if (auto* theme = ui::findProvider<ui::ThemeProvider>(m_page)) {
+                    m_subscribed = true;
+                    m_themeSub = core::Subscription(*theme, [this] { check(); });
+                }
+            check();
+        }
+        return false;
+    }
+
+private:
+    static int lookOf(const QWidget* page)
+    {
+        const ui::AppPalette palette = ui::paletteOf(page);
+        return (palette.dark() ? 1 : 0) | int(palette.desktopTheme()) << 1;
+    }
+    void check()
+    {
+        const int look = lookOf(m_page);
+        if (look == m_look)
+            return;
+        m_look = look;
+        m_rebuild();
+    }
+
+    QWidget* m_page;
+    std::function<void()> m_rebuild;
+    int m_look;
+    bool m_subscribed = false;
+    core::Subscription m_themeSub;
+};
+
+}  // namespace
+
+void applyPageColors(QWidget* page)
+{
+    const ui::AppPalette palette = ui::paletteOf(page);
+    const ui::ThemeColors& c = ui::themeColors(palette.dark());
+    const QString id = QLatin1Char('#') + page->objectName();
+    page->setAttribute(Qt::WA_StyledBackground);
+    page->setStyleSheet(
+        QStringLiteral(
+            "%1 { background: %2; }"
+            "%1 QLabel { color: %3; }"
+            "%1 QScrollArea, %1 QScrollArea > QWidget > QWidget { background: transparent; }"
+            "%1 QLineEdit, %1 QComboBox { background: %4; color: %3; border: 1px solid %5;"
+            " border-radius: 6px; padding: 5px 6px; }"
+            "%1 QComboBox QAbstractItemView { background: %4; color: %3; }"
+            "%1 QComboBox:disabled { color: %6; }"
+            "%1 QTabBar::tab { color: %3; padding: 8px 14px; background: transparent; border: none; }"
+            "%1 QTabBar::tab:selected { color: %7; border-bottom: 2px solid %7; font-weight: 700; }")
+            .arg(id, c.pageBackground.name(), c.onSurface.name(), c.surface.name(), c.cardBorder.name(),
+                 cssColor(palette.textMuted()), c.primary.name()));
+}
+
+void followTheme(QWidget* page, std::function<void()> rebuild)
+{
+    new ThemeFollower(page, std::move(rebuild));
+}
 
 QLabel* calcLabel(const QString& text, const QString& style, QWidget* parent)
 {

@@ -28,6 +28,15 @@ QLabel* calcLabel(const QString& text, const QString& style, QWidget* parent);
 // A rounded card; its layout holds the content.
 QWidget* calcCard(QWidget* parent, const QColor& fill, const QColor& border, QVBoxLayout** content);
 
+// The page's background, text and field colours of the theme it shows in,
+// on the page (by its object name) and everything in it.
+void applyPageColors(QWidget* page);
+
+// Runs `rebuild` whenever the page is shown, or the theme switches while it
+// is, with another look (light or dark, desktop theme) than it was built in:
+// a page built before it had a parent learns its theme when it first shows.
+void followTheme(QWidget* page, std::function<void()> rebuild);
+
 struct CalcDialogButton {
     QString text;
     QColor color;  // invalid: the theme's

@@ -159,16 +159,12 @@ RoughnessTableView::RoughnessTableView(QWidget* parent) : QWidget(parent)
     stack->addWidget(m_grid);
     stack->addWidget(m_cards);
     m_cards->hide();
+    setMinimumHeight(m_grid->minimumHeight());
 }
 
 bool RoughnessTableView::showsGrid() const { return !m_grid->isHidden(); }
 
-QSize RoughnessTableView::sizeHint() const { return {400, heightForWidth(400)}; }
-
-int RoughnessTableView::heightForWidth(int width) const
-{
-    return width >= kGridMinWidth ? m_grid->minimumHeight() : m_cards->sizeHint().height();
-}
+QSize RoughnessTableView::sizeHint() const { return {kGridMinWidth, minimumHeight()}; }
 
 void RoughnessTableView::resizeEvent(QResizeEvent* event)
 {
@@ -177,6 +173,8 @@ void RoughnessTableView::resizeEvent(QResizeEvent* event)
     if (grid != showsGrid()) {
         m_grid->setVisible(grid);
         m_cards->setVisible(!grid);
+        // The layout above sizes this view by its minimum: that of the layout shown.
+        setMinimumHeight(grid ? m_grid->minimumHeight() : m_cards->sizeHint().height());
         updateGeometry();
     }
 }
@@ -191,6 +189,7 @@ RoughnessReference::RoughnessReference(FooterBuilder footer, QWidget* parent)
     build();
     if (auto* l10n = core::LocalizationProvider::instance())
         m_languageSub = core::Subscription(*l10n, [this] { build(); });
+    followTheme(this, [this] { build(); });
 }
 
 void RoughnessReference::build()
@@ -203,6 +202,7 @@ void RoughnessReference::build()
         }
         delete item;
     }
+    applyPageColors(this);
     const ui::AppPalette palette = ui::paletteOf(this);
     const ui::ThemeColors& colors = ui::themeColors(palette.dark());
     column->addWidget(new ui::BackHeader(t("calculator.roughnessTitle"), this));

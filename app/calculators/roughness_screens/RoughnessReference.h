@@ -19,8 +19,6 @@ public:
     explicit RoughnessTableView(QWidget* parent = nullptr);
     bool showsGrid() const;
     QSize sizeHint() const override;
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -2,6 +2,7 @@
 
 #include "app/calculators/history/CalcHistory.h"
 #include "app/calculators/pad/CalcKeys.h"
+#include "app/calculators/page_kit/CalcPageKit.h"
 #include "app/calculators/scientific_screens/CalcErrorText.h"
 #include "app/calculators/scientific_screens/CalcHistoryPanel.h"
 #include "app/core/i18n/LocalizationProvider.h"
@@ -96,6 +97,8 @@ ScientificCalculator::ScientificCalculator(Env env, QWidget* parent) : QWidget(p
     display->setObjectName(QStringLiteral("calc_display"));
     display->setAttribute(Qt::WA_StyledBackground);
     display->setFixedHeight(96);
+    // Numbers read left to right in every language: the display and the keys keep that order.
+    display->setLayoutDirection(Qt::LeftToRight);
     auto* lines = new QVBoxLayout(display);
     lines->setContentsMargins(10, 6, 10, 6);
     lines->setSpacing(2);
@@ -128,14 +131,14 @@ ScientificCalculator::ScientificCalculator(Env env, QWidget* parent) : QWidget(p
     m_expression = new QLabel(display);
     m_expression->setObjectName(QStringLiteral("calc_expr"));
     m_expression->setTextFormat(Qt::PlainText);
-    m_expression->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_expression->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     m_expression->setMinimumWidth(10);
     m_expression->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     lines->addWidget(m_expression);
     m_result = new QLabel(display);
     m_result->setObjectName(QStringLiteral("calc_result"));
     m_result->setTextFormat(Qt::PlainText);
-    m_result->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_result->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     m_result->setFixedHeight(30);
     m_result->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     lines->addWidget(m_result);
@@ -144,6 +147,7 @@ ScientificCalculator::ScientificCalculator(Env env, QWidget* parent) : QWidget(p
     m_lower = new QStackedLayout;
     m_keypad = new QWidget(this);
     m_keypad->setObjectName(QStringLiteral("calc_keypad"));
+    m_keypad->setLayoutDirection(Qt::LeftToRight);
     m_lower->addWidget(m_keypad);
     column->addLayout(m_lower, 1);
     buildKeypad();
@@ -159,6 +163,10 @@ ScientificCalculator::ScientificCalculator(Env env, QWidget* parent) : QWidget(p
             refresh();
         });
     refresh();
+    followTheme(this, [this] {
+        m_historyShown = false;
+        refresh();
+    });
 }
 
 ScientificCalculator::~ScientificCalculator()

@@ -42,6 +42,9 @@ TEST(RoughnessReferenceScreen, PageBuildsWithItsFourCards)
     page.resize(900, 700);
     page.show();
     QApplication::processEvents();
-    EXPECT_NE(page.findChild<RoughnessTableView*>(), nullptr);
+    auto* table = page.findChild<RoughnessTableView*>();
+    ASSERT_NE(table, nullptr);
+    EXPECT_GT(table->height(), 300) << table->width() << "x" << table->height() << " visible "
+                                    << table->isVisible();
     EXPECT_NE(page.findChild<QWidget*>(QStringLiteral("roughnessFine")), nullptr);
 }
