@@ -161,6 +161,7 @@ QWidget* UnitConverter::buildCategory(const ConversionCategory& category)
             auto* edit = new QLineEdit(cell);
             edit->setObjectName(name);
             edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+            selectAllOnFocus(edit);
             auto* suffix = new QLabel(unit, edit);
             suffix->setTextFormat(Qt::PlainText);
             suffix->setStyleSheet(

@@ -196,6 +196,7 @@ QWidget* CuttingParametersCalculator::buildTab(int tabIndex)
         auto* edit = new QLineEdit(*value, cell);
         edit->setObjectName(QString::fromLatin1(name));
         edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+        selectAllOnFocus(edit);
         edit->addAction(
             QIcon(ui::assetIconPixmap(QString::fromLatin1(icon), ui::qcolor(palette.textSecondary()), 18,
                                       devicePixelRatioF())),

@@ -7,8 +7,10 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <optional>
@@ -85,6 +87,22 @@ void applyPageColors(QWidget* page)
             "%1 QTabBar::tab:selected { color: %7; border-bottom: 2px solid %7; font-weight: 700; }")
             .arg(id, c.pageBackground.name(), c.onSurface.name(), c.surface.name(), c.cardBorder.name(),
                  cssColor(palette.textMuted()), c.primary.name()));
+}
+
+void selectAllOnFocus(QLineEdit* field)
+{
+    // After the click has placed the cursor, or the selection would be undone.
+    struct Selector : QObject {
+        using QObject::QObject;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::FocusIn)
+                if (auto* edit = qobject_cast<QLineEdit*>(watched))
+                    QTimer::singleShot(0, edit, [edit] { edit->selectAll(); });
+            return false;
+        }
+    };
+    field->installEventFilter(new Selector(field));
 }
 
 void followTheme(QWidget* page, std::function<void()> rebuild)

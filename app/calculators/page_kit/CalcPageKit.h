@@ -12,6 +12,7 @@
 #include <vector>
 
 class QLabel;
+class QLineEdit;
 class QVBoxLayout;
 
 namespace dorvilex::calculators {
@@ -31,6 +32,9 @@ QWidget* calcCard(QWidget* parent, const QColor& fill, const QColor& border, QVB
 // The page's background, text and field colours of the theme it shows in,
 // on the page (by its object name) and everything in it.
 void applyPageColors(QWidget* page);
+
+// A number field that selects its whole text when the user taps into it.
+void selectAllOnFocus(QLineEdit* field);
 
 // Runs `rebuild` whenever the page is shown, or the theme switches while it
 // is, with another look (light or dark, desktop theme) than it was built in:
