@@ -301,7 +301,9 @@ void tokenizeExpression(QStringView text, std::vector<CalcToken>& out)
                         ++i;
                 }
             }
-            const qsizetype length = std::min<qsizetype>(i - start, CalcEngine::kMaxLength);
+            if (i - start > CalcEngine::kMaxLength)
+                throw CalcError(QStringLiteral("Espressione troppo lunga"));
+            const qsizetype length = i - start;
             for (qsizetype k = 0; k < length; ++k) {
                 const char16_t d = s[start + k];
                 digits[k] = d == u',' ? '.' : char(d);

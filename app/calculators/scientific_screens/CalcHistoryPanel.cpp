@@ -34,10 +34,12 @@ public:
         expression->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         expression->setStyleSheet(QStringLiteral("font-family: monospace; font-size: 11px; color: %1;")
                                       .arg(css(palette.textMuted())));
-        expression->setText(expression->fontMetrics().elidedText(entry.expression, Qt::ElideRight, 300));
+        expression->setText(QChar(0x200E)
+                            + expression->fontMetrics().elidedText(entry.expression, Qt::ElideRight, 300));
         column->addWidget(expression);
         auto* result = new QLabel(
-            (entry.provisional ? QStringLiteral("≈ ") : QStringLiteral("= ")) + entry.result, this);
+            QChar(0x200E) + (entry.provisional ? QStringLiteral("≈ ") : QStringLiteral("= ")) + entry.result,
+            this);
         result->setObjectName(QStringLiteral("calc_history_result"));
         result->setTextFormat(Qt::PlainText);
         result->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -262,7 +262,8 @@ void ScientificCalculator::refreshKeys()
 {
     for (auto& [def, button] : m_keys) {
         const QString label = calcKeyLabel(*def, *m_pad);
-        button->setText(label);
+        // A left-to-right mark keeps "1/x" and "x!" in their order inside a right-to-left window.
+        button->setText(QChar(0x200E) + label);
         button->setObjectName(QStringLiteral("calc_key_") + label);
     }
     styleKeys();
@@ -340,8 +341,9 @@ void ScientificCalculator::refresh()
 
     const QString expression = m_pad->expression().isEmpty() ? QStringLiteral(" ") : m_pad->expression();
     // Kept at its end: the start gives way when the line is full.
-    m_expression->setText(m_expression->fontMetrics().elidedText(expression, Qt::ElideLeft,
-                                                                 std::max(40, m_expression->width())));
+    m_expression->setText(QChar(0x200E)
+                          + m_expression->fontMetrics().elidedText(expression, Qt::ElideLeft,
+                                                                   std::max(40, m_expression->width())));
     m_expression->setToolTip(m_pad->expression());
     const QColor editing = m_pad->justEvaluated() ? ui::qcolor(palette.textMuted())
                            : palette.dark()       ? QColor(0xF1, 0xF5, 0xF9)
@@ -366,7 +368,8 @@ void ScientificCalculator::refresh()
     case CalcPad::ResultStyle::final:
         break;
     }
-    m_result->setText(shown);
+    // Numbers read left to right; a message reads in its own language's direction.
+    m_result->setText(m_pad->resultStyle() == CalcPad::ResultStyle::error ? shown : QChar(0x200E) + shown);
     m_result->setStyleSheet(
         QStringLiteral("font-family: monospace; font-weight: %1; color: %2;").arg(weight, css(ink)));
     fitFont(m_result, size);

@@ -168,6 +168,9 @@ TEST(CalcEngine, BoundsTheLengthAndTheNestingOfUserText)
     EXPECT_EQ(shown(engine, QStringLiteral("2^").repeated(80) + u'1'), "Espressione troppo annidata");
     EXPECT_EQ(shown(engine, QString(30, u'(') + u'1' + QString(30, u')')), "1");
     EXPECT_EQ(shown(engine, QStringLiteral("1+").repeated(400) + u'1'), "Espressione troppo lunga");
+    // The tokenizer on its own refuses a number longer than the bound rather than cut it.
+    std::vector<CalcToken> tokens;
+    EXPECT_THROW(tokenizeExpression(QString(600, u'1'), tokens), CalcError);
     // Long but flat sums stay fine up to the bound.
     EXPECT_EQ(shown(engine, QStringLiteral("1+").repeated(200) + u'1'), "201");
 }

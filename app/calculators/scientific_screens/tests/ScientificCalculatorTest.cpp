@@ -41,9 +41,10 @@ struct Fixture {
         view->show();
         QApplication::processEvents();
     }
+    // Without the left-to-right mark the view puts before numbers.
     QString text(const char* name) const
     {
-        return view->findChild<QLabel*>(QString::fromLatin1(name))->text();
+        return view->findChild<QLabel*>(QString::fromLatin1(name))->text().remove(QChar(0x200E));
     }
     void press(std::initializer_list<const char*> labels)
     {
