@@ -35,7 +35,8 @@ public:
         expression->setStyleSheet(QStringLiteral("font-family: monospace; font-size: 11px; color: %1;")
                                       .arg(css(palette.textMuted())));
         expression->setText(QChar(0x200E)
-                            + expression->fontMetrics().elidedText(entry.expression, Qt::ElideRight, 300));
+                            + expression->fontMetrics().elidedText(entry.expression, Qt::ElideRight, 300)
+                            + QChar(0x200E));
         column->addWidget(expression);
         auto* result = new QLabel(
             QChar(0x200E) + (entry.provisional ? QStringLiteral("≈ ") : QStringLiteral("= ")) + entry.result,

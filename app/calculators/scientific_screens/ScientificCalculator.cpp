@@ -262,8 +262,8 @@ void ScientificCalculator::refreshKeys()
 {
     for (auto& [def, button] : m_keys) {
         const QString label = calcKeyLabel(*def, *m_pad);
-        // A left-to-right mark keeps "1/x" and "x!" in their order inside a right-to-left window.
-        button->setText(QChar(0x200E) + label);
+        // Left-to-right marks around it keep "m+", "x!" and "(" as they are in a right-to-left window.
+        button->setText(QChar(0x200E) + label + QChar(0x200E));
         button->setObjectName(QStringLiteral("calc_key_") + label);
     }
     styleKeys();
@@ -343,7 +343,8 @@ void ScientificCalculator::refresh()
     // Kept at its end: the start gives way when the line is full.
     m_expression->setText(QChar(0x200E)
                           + m_expression->fontMetrics().elidedText(expression, Qt::ElideLeft,
-                                                                   std::max(40, m_expression->width())));
+                                                                   std::max(40, m_expression->width()))
+                          + QChar(0x200E));
     m_expression->setToolTip(m_pad->expression());
     const QColor editing = m_pad->justEvaluated() ? ui::qcolor(palette.textMuted())
                            : palette.dark()       ? QColor(0xF1, 0xF5, 0xF9)
@@ -369,7 +370,8 @@ void ScientificCalculator::refresh()
         break;
     }
     // Numbers read left to right; a message reads in its own language's direction.
-    m_result->setText(m_pad->resultStyle() == CalcPad::ResultStyle::error ? shown : QChar(0x200E) + shown);
+    m_result->setText(
+        m_pad->resultStyle() == CalcPad::ResultStyle::error ? shown : QChar(0x200E) + shown + QChar(0x200E));
     m_result->setStyleSheet(
         QStringLiteral("font-family: monospace; font-weight: %1; color: %2;").arg(weight, css(ink)));
     fitFont(m_result, size);
