@@ -8,6 +8,7 @@
 #include "app/ui/widgets/AssetIcon.h"
 #include "app/ui/widgets/SmallViews.h"
 
+#include <QEasingCurve>
 #include <QFile>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -18,6 +19,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace dorvilex::calculators {
 namespace {
@@ -261,10 +263,7 @@ bool CalculatorsHub::eventFilter(QObject* watched, QEvent* event)
         m_dragFavorites = widget->property("favorite").toBool();
         m_dragFrom = section->layout()->indexOf(card);
         card->raise();
-        if (auto* shadow = qobject_cast<QGraphicsDropShadowEffect*>(card->graphicsEffect())) {
-            shadow->setBlurRadius(24);
-            shadow->setOffset(0, 8);
-        }
+        liftCard(card);
         return true;
     }
     case QEvent::MouseMove:
@@ -288,6 +287,8 @@ bool CalculatorsHub::eventFilter(QObject* watched, QEvent* event)
         const int from = m_dragFrom;
         const bool favorites = m_dragFavorites;
         m_dragged.clear();
+        if (m_lift)
+            m_lift->stop();
         QTimer::singleShot(0, this, [this, favorites, from, to] { moveCard(favorites, from, to); });
         return true;
     }
@@ -295,6 +296,40 @@ bool CalculatorsHub::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void CalculatorsHub::liftCard(QWidget* card)
+{
+    if (m_lift)
+        m_lift->stop();
+    m_liftBase = card->size();
+    auto* lift = new QVariantAnimation(this);
+    m_lift = lift;
+    lift->setDuration(200);
+    QEasingCurve easeInOut(QEasingCurve::BezierSpline);
+    easeInOut.addCubicBezierSegment(QPointF(0.42, 0), QPointF(0.58, 1), QPointF(1, 1));
+    lift->setEasingCurve(easeInOut);
+    lift->setStartValue(0.0);
+    lift->setEndValue(1.0);
+    const QPointer<QWidget> lifted(card);
+    connect(lift, &QVariantAnimation::valueChanged, this, [this, lifted](const QVariant& value) {
+        if (!lifted || lifted != m_dragged)
+            return;
+        const double t = value.toDouble();
+        // Elevation 0 to 8 as a shadow that spreads and drops further.
+        if (auto* shadow = qobject_cast<QGraphicsDropShadowEffect*>(lifted->graphicsEffect())) {
+            shadow->setBlurRadius(6 + 18 * t);
+            shadow->setOffset(0, 1 + 7 * t);
+            shadow->setColor(QColor(0, 0, 0, qRound(40 + 50 * t)));
+        }
+        const double scale = 1.0 + 0.05 * t;
+        const QPoint centre = lifted->geometry().center();
+        QRect grown(QPoint(0, 0),
+                    QSize(qRound(m_liftBase.width() * scale), qRound(m_liftBase.height() * scale)));
+        grown.moveCenter(centre);
+        lifted->setGeometry(grown);
+    });
+    lift->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void CalculatorsHub::moveCard(bool favorites, int from, int to)

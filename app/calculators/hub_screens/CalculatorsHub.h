@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 
+class QVariantAnimation;
 class QVBoxLayout;
 
 namespace dorvilex::core {
@@ -72,6 +73,10 @@ private:
     QPoint m_dragStart;
     int m_dragFrom = -1;
     bool m_dragFavorites = false;
+    // The lift of the dragged card: its shadow deepens and it grows by 5 %.
+    void liftCard(QWidget* card);
+    QPointer<QVariantAnimation> m_lift;
+    QSize m_liftBase;
 };
 
 }  // namespace dorvilex::calculators

@@ -5,6 +5,7 @@
 #include "app/ui/framework/Navigator.h"
 
 #include <QApplication>
+#include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -12,6 +13,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 using namespace dorvilex;
 using namespace dorvilex::calculators;
@@ -108,4 +111,28 @@ TEST(CalculatorsHubScreen, DraggingAHandleReordersItsSectionAndResetAsksFirst)
     confirm->click();
     f.settle();
     EXPECT_FALSE(f.prefs.contains(CalculatorsHubModel::kOrderKey));
+}
+
+TEST(CalculatorsHubScreen, APressedHandleLiftsItsCardUntilTheDrop)
+{
+    Fixture f;
+    QWidget* card = f.card("other_threading");
+    ASSERT_NE(card, nullptr);
+    const QRect resting = card->geometry();
+    QWidget* handle = card->findChild<QWidget*>(QStringLiteral("dragHandle"));
+    QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::qWait(400);
+    EXPECT_EQ(card->width(), qRound(resting.width() * 1.05));
+    EXPECT_EQ(card->height(), qRound(resting.height() * 1.05));
+    EXPECT_LE(std::abs(card->geometry().center().y() - resting.center().y()), 1);
+    auto* shadow = qobject_cast<QGraphicsDropShadowEffect*>(card->graphicsEffect());
+    ASSERT_NE(shadow, nullptr);
+    EXPECT_DOUBLE_EQ(shadow->blurRadius(), 24);
+    EXPECT_EQ(shadow->offset(), QPointF(0, 8));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(5, 5));
+    f.settle();
+    f.settle();
+    QWidget* dropped = f.card("other_threading");
+    ASSERT_NE(dropped, nullptr);
+    EXPECT_EQ(dropped->size(), resting.size());
 }
