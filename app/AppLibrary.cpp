@@ -4,7 +4,12 @@
 #include "app/account/screens/LoginGate.h"
 #include "app/account/screens/LoginPage.h"
 #include "app/account/session/AuthService.h"
+#include "app/calculators/hub_screens/CalculatorsHub.h"
+#include "app/calculators/install/CalculatorPages.h"
 #include "app/calculators/screens/CalculatorEntries.h"
+#include "app/calculators/screens/ThreadCalculatorPage.h"
+#include "app/calculators/screens/ToleranceCalculatorScreen.h"
+#include "app/calculators/screens/TriangleCalculatorPage.h"
 #include "app/cnc/view_settings/ViewSettings.h"
 #include "app/codes/brand_tables/BrandTables.h"
 #include "app/codes/database/CodesDatabase.h"
@@ -29,6 +34,7 @@
 #include "app/core/startup/WindowOptions.h"
 #include "app/core/updates/UpdateCheck.h"
 #include "app/lathe/screens/LatheSimulator.h"
+#include "app/manuals/gdt_screens/GdtScreens.h"
 #include "app/manuals/install/ManualsInstall.h"
 #include "app/manuals/manual_screens/ManualWidgets.h"
 #include "app/projects/cloud/CloudProjectService.h"
@@ -397,8 +403,26 @@ QWidget* createRootView()
     manuals::setManualFooter([&services, label = options.versionLabel] {
         return new ui::AboutFooter(label, core::updateNotifier(), services.scheduler);
     });
+    // The calculators: the header's pages, the home panel's sections and two tool windows.
+    const calculators::CalculatorPages calculatorPages = calculators::installCalculators(
+        {&services.preferences, &services.scheduler, [&app] { app.audio.playButtonClick(); },
+         [&services, label = options.versionLabel](QWidget* parent) -> QWidget* {
+             return new ui::AboutFooter(label, core::updateNotifier(), services.scheduler, parent);
+         }});
+    // The hub's cards open the reference pages of their own libraries.
+    calculators::MetricScreens& metric = calculators::MetricScreens::instance();
+    metric.registerScreen(QStringLiteral("tolerances"),
+                          [] { return new calculators::screens::ToleranceCalculatorScreen; });
+    metric.registerScreen(QStringLiteral("geometries"), [] { return new manuals::GdtReferenceScreen; });
+    metric.registerScreen(QStringLiteral("threading"),
+                          [] { return new calculators::screens::ThreadCalculatorPage; });
+    metric.registerScreen(QStringLiteral("triangle"),
+                          [] { return new calculators::screens::TriangleCalculatorPage; });
+    toolWindows().setContent(ui::ToolWindowKind::calculator, calculatorPages.scientific);
+    toolWindows().setContent(ui::ToolWindowKind::cuttingCalculator, calculatorPages.cuttingEmbedded);
+    toolWindows().setContent(ui::ToolWindowKind::isoMetric, calculatorPages.hub);
     options.menuBarBuilder = createMenuBar;
-    options.homeBuilder = [&services, &app, label = options.versionLabel] {
+    options.homeBuilder = [&services, &app, label = options.versionLabel, calculatorPages] {
         auto* home = new shell::HomeScreen(
             services.scheduler, services.preferences, [&services](ui::CncAppBar* bar) -> QWidget* {
                 // The start button goes where the header's simulator entries go.
@@ -412,6 +436,9 @@ QWidget* createRootView()
         shell::HomeScreen::Hooks hooks;
         hooks.checkForUpdate = [&app] { app.updates.checkForUpdate(true); };
         hooks.hardwareNotice = [&app](QWidget* view) { ui::maybeShowHardwareNotice(view, app.hardware); };
+        hooks.sections[QStringLiteral("metric")] = calculatorPages.hub;
+        hooks.sections[QStringLiteral("calculator")] = calculatorPages.cuttingEmbedded;
+        hooks.sections[QStringLiteral("converter")] = calculatorPages.converter;
         hooks.footer = [&services, label] {
             return new ui::AboutFooter(label, core::updateNotifier(), services.scheduler);
         };

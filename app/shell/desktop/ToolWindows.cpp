@@ -118,14 +118,24 @@ QPoint clampToolWindowPosition(QPoint wanted, QSize hostSize)
 
 QSize clampToolWindowSize(const ToolWindow& window, QSize wanted, QPoint position, QSize hostSize)
 {
-    const int maxW = std::max(260, hostSize.width() - position.x() - 8);
-    const int maxH = std::max(180, hostSize.height() - position.y() - 44);
-    const int w = std::clamp(wanted.width(), 260, maxW);
-    if (window.fixedAspect && window.designSize.width() > 0) {
-        const double ratio = double(window.designSize.height()) / window.designSize.width();
-        return {w, std::max(180, qRound(w * ratio))};
+    const double maxW = std::max(260, hostSize.width() - position.x() - 8);
+    const double maxH = std::max(180, hostSize.height() - position.y() - 44);
+    if (!window.fixedAspect || window.designSize.width() <= 0)
+        return {std::clamp(wanted.width(), 260, int(maxW)), std::clamp(wanted.height(), 180, int(maxH))};
+    // Proportions kept: the axis the pointer moved more along leads, and the
+    // window stays inside the room below and to the right of its corner.
+    const double aspect = double(window.designSize.height()) / window.designSize.width();
+    const double minW = std::max(260.0, 180.0 / aspect);
+    const double maxWl = std::min(maxW, maxH / aspect);
+    double width = minW;
+    if (minW < maxWl) {
+        const int dx = wanted.width() - window.size.width();
+        const int dy = wanted.height() - window.size.height();
+        const double candidate
+            = std::abs(dy) > std::abs(dx) ? wanted.height() / aspect : double(wanted.width());
+        width = std::clamp(candidate, minW, maxWl);
     }
-    return {w, std::clamp(wanted.height(), 180, maxH)};
+    return {qRound(width), qRound(width * aspect)};
 }
 
 ToolWindows::~ToolWindows()
@@ -206,6 +216,8 @@ ui::SimulatorRoute* ToolWindows::offerOf(ui::ToolWindowKind kind) const
             return route;
     return nullptr;
 }
+
+QWidget* ToolWindows::freshContent(ui::ToolWindowKind kind) { return buildContent(kind); }
 
 QWidget* ToolWindows::buildContent(ui::ToolWindowKind kind)
 {
@@ -378,6 +390,9 @@ FloatingToolWindow::~FloatingToolWindow()
 void FloatingToolWindow::toggleMinimised()
 {
     m_model.minimised = !m_model.minimised;
+    // The content lives only while it shows: folded, it goes (and cleans up
+    // after itself); unfolded, it is built anew.
+    replaceContent(m_model.minimised ? new QWidget : m_owner.freshContent(m_model.kind));
     place();
 }
 

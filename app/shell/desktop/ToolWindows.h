@@ -44,7 +44,8 @@ struct ToolWindow {
 QPoint clampToolWindowPosition(QPoint wanted, QSize hostSize);
 // The content size after the resize handle was dragged to `wanted`: at least
 // 260 × 180, at most the room to the right edge minus 8 and to the bottom
-// minus 44; with fixedAspect the height follows the width.
+// minus 44; with fixedAspect the proportions of designSize stay, led by the
+// axis that moved more from the window's size.
 QSize clampToolWindowSize(const ToolWindow& window, QSize wanted, QPoint position, QSize hostSize);
 
 // The seven tool windows of the desktop menu bar and the simulators they read.
@@ -82,6 +83,8 @@ public:
     // Open when closed, closed when open; the frame goes on the window of `context`.
     void openToolWindow(ui::ToolWindowKind kind, QWidget* context);
     void closeToolWindow(ui::ToolWindowKind kind);
+    // A new content for an open window that was folded and unfolded.
+    QWidget* freshContent(ui::ToolWindowKind kind);
 
     // The menu bar's items: the notices and the sign-in come first where the
     // window needs them.

@@ -1,6 +1,6 @@
 // Renders the tolerance tabs, the thread page (M10×1.5 bolt and nut) and the
 // triangle solver to PNG files, for a look by eye:
-// calculators_screenshots <out-dir> <lang> <light|dark>
+// reference_calculator_shots <out-dir> <lang> <light|dark>
 #include "app/calculators/screens/ThreadCalculatorPage.h"
 #include "app/calculators/screens/ToleranceCalculatorScreen.h"
 #include "app/calculators/screens/TriangleCalculatorPage.h"

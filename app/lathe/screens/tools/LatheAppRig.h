@@ -114,6 +114,9 @@ public:
         return screen && screen->started() ? screen : nullptr;
     }
 
+    // The menu bar's tool windows, for a tool that fills one of them.
+    shell::ToolWindows& toolWindows() { return m_tools; }
+
 private:
     codes::CodesDatabase m_db;
     core::CrashReporting m_reporter;

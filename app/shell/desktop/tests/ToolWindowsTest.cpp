@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 
 #include <algorithm>
@@ -237,8 +238,14 @@ TEST(ToolWindowGeometry, PositionAndSizeStayInsideTheMainWindow)
     EXPECT_EQ(clampToolWindowSize(list, {100, 100}, {0, 0}, {1280, 720}), QSize(260, 180));
     EXPECT_EQ(clampToolWindowSize(list, {5000, 5000}, {200, 100}, {1280, 720}), QSize(1072, 576));
     ToolWindow calc = ToolWindow::defaults(ui::ToolWindowKind::calculator);
-    EXPECT_EQ(clampToolWindowSize(calc, {340, 100}, {0, 0}, {1280, 720}), QSize(340, 600))
-        << "the height follows the width at 340 × 600";
+    EXPECT_EQ(clampToolWindowSize(calc, {400, 610}, {0, 0}, {1280, 1000}), QSize(400, 706))
+        << "mostly sideways: the width leads, the height follows";
+    EXPECT_EQ(clampToolWindowSize(calc, {345, 100}, {0, 0}, {1280, 720}), QSize(260, 459))
+        << "mostly upwards: the height leads, down to 260 wide";
+    EXPECT_EQ(clampToolWindowSize(calc, {340, 5000}, {0, 0}, {1280, 720}), QSize(383, 676))
+        << "never past 44 px above the bottom edge";
+    EXPECT_EQ(clampToolWindowSize(calc, {340, 5000}, {0, 600}, {1280, 720}), QSize(260, 459))
+        << "no room: the smallest size";
 }
 
 TEST_F(Tools, TheFrameMovesByItsTitleAndClosesByItsButton)
@@ -255,4 +262,27 @@ TEST_F(Tools, TheFrameMovesByItsTitleAndClosesByItsButton)
     frame->findChild<QAbstractButton*>("toolWindowClose")->click();
     pump();
     EXPECT_FALSE(tools.isOpen(ui::ToolWindowKind::cuttingCalculator));
+}
+
+TEST_F(Tools, FoldingRemovesTheContentAndUnfoldingBuildsItAnew)
+{
+    int built = 0;
+    std::vector<QPointer<QWidget>> contents;
+    tools.setContent(ui::ToolWindowKind::calculator, [&] {
+        ++built;
+        auto* content = new QLabel(QStringLiteral("pad %1").arg(built));
+        contents.emplace_back(content);
+        return content;
+    });
+    tools.menuAction(ui::ToolWindowKind::calculator, home);
+    auto* frame
+        = qobject_cast<FloatingToolWindow*>(tools.window(ui::ToolWindowKind::calculator).entry.data());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(labelOf(frame->content()), "pad 1");
+    frame->toggleMinimised();
+    pump();
+    EXPECT_TRUE(contents[0].isNull()) << "a folded window keeps no content";
+    frame->toggleMinimised();
+    EXPECT_EQ(labelOf(frame->content()), "pad 2");
+    EXPECT_EQ(built, 2);
 }

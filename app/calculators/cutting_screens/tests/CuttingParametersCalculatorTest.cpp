@@ -1,0 +1,153 @@
+#include "app/calculators/cutting_screens/CuttingParametersCalculator.h"
+
+#include "app/core/base/PreferencesStore.h"
+#include "app/core/base/Scheduler.h"
+#include "app/core/i18n/LocalizationProvider.h"
+#include "app/ui/framework/Navigator.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace dorvilex;
+using namespace dorvilex::calculators;
+
+namespace {
+
+struct Fixture {
+    QTemporaryDir dir;
+    core::ManualScheduler clock;
+    core::PreferencesStore prefs{dir.filePath(QStringLiteral("p.json")), clock};
+    core::ScopedPreferences scoped{prefs};
+    core::LocalizationProvider l10n{QStringLiteral(DORVILEX_SOURCE_ASSETS)};
+    ui::Navigator nav{QStringLiteral("test")};
+    CuttingParametersCalculator* page = nullptr;
+
+    Fixture()
+    {
+        l10n.waitUntilReady();
+        page = new CuttingParametersCalculator(true, {});
+        nav.push(page);
+        nav.resize(480, 900);
+        nav.show();
+        QApplication::processEvents();
+    }
+    QString shown(const char* name) const
+    {
+        // The page left behind waits for its deletion, hidden.
+        for (QLabel* label : page->findChildren<QLabel*>(QString::fromLatin1(name)))
+            if (label->isVisible())
+                return label->text();
+        return {};
+    }
+    void calculate()
+    {
+        for (QPushButton* b : page->findChildren<QPushButton*>(QStringLiteral("calculate")))
+            if (b->isVisible())
+                b->click();
+        QApplication::processEvents();
+    }
+    void type(const char* field, const char* text)
+    {
+        QLineEdit* edit = nullptr;
+        for (QLineEdit* e : page->findChildren<QLineEdit*>(QString::fromLatin1(field)))
+            if (e->isVisible())
+                edit = e;
+        ASSERT_NE(edit, nullptr) << field;
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromUtf8(text));
+        if (!*text)
+            QTest::keyClick(edit, Qt::Key_Backspace);
+    }
+    QString dialog() const
+    {
+        auto* message = nav.findChild<QLabel*>(QStringLiteral("calcDialogMessage"));
+        return message ? message->text() : QString();
+    }
+};
+
+}  // namespace
+
+TEST(CuttingParametersScreen, DefaultsOfThreeTabsGiveTheRoundedRows)
+{
+    Fixture f;
+    f.calculate();
+    EXPECT_EQ(f.shown("vc"), "11 m/min");
+    EXPECT_EQ(f.shown("n"), "365 RPM");
+    EXPECT_EQ(f.shown("feed"), "99 mm/min");
+    EXPECT_EQ(f.shown("fz"), "0.135 mm/dente");
+    EXPECT_EQ(f.shown("depth"), "1.1 mm");
+    // The depth 2 and width 5 of the fields, against ap 1.08 and ae 5.
+    EXPECT_EQ(f.shown("depthPasses"), "2 × 1.00 mm");
+    EXPECT_EQ(f.shown("widthPasses"), "1 × 5.00 mm");
+    EXPECT_FALSE(f.shown("note").isEmpty());
+
+    f.page->selectTab(6);
+    QApplication::processEvents();
+    EXPECT_TRUE(f.shown("vc").isEmpty());  // the result belongs to the end-mill tab
+    f.calculate();
+    EXPECT_EQ(f.shown("vc"), "5 m/min");
+    EXPECT_EQ(f.shown("n"), "172 RPM");
+    EXPECT_EQ(f.shown("feed"), "1.50 mm/giro");
+    EXPECT_EQ(f.shown("passes"), "10");
+    EXPECT_EQ(f.shown("depth"), "0.092 mm");
+
+    f.page->inputs().operation = QStringLiteral("roughing");
+    f.page->selectTab(7);
+    QApplication::processEvents();
+    f.calculate();
+    EXPECT_EQ(f.shown("vc"), "8 m/min");
+    EXPECT_EQ(f.shown("n"), "244 RPM");
+    EXPECT_EQ(f.shown("feed"), "10 mm/min");
+    EXPECT_TRUE(f.shown("fz").isEmpty());
+    EXPECT_EQ(f.shown("depth"), "0.1 mm");
+    f.page->selectTab(0);
+    QApplication::processEvents();
+    EXPECT_TRUE(f.shown("vc").isEmpty());
+}
+
+TEST(CuttingParametersScreen, RefusesWhatCannotBeCut)
+{
+    const struct {
+        int tab;
+        const char* field;
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {0, "diameter", "", "ui.calc_validDiameter"},   {0, "diameter", "0", "ui.calc_validDiameter"},
+        {2, "diameter", "-3", "ui.calc_validDiameter"}, {5, "pitch", "", "ui.calc_validPitch"},
+        {0, "teeth", "-4", "ui.calc_validTeeth"},       {4, "teeth", "0", "ui.calc_validTeeth"},
+        {0, "depth", "abc", "ui.calc_validDepth"},      {3, "depth", "-1", "ui.calc_validDepth"},
+        {0, "width", "-5", "ui.calc_validWidth"},
+    };
+    for (const auto& c : cases) {
+        Fixture f;
+        f.page->selectTab(c.tab);
+        QApplication::processEvents();
+        f.type(c.field, c.text);
+        f.calculate();
+        EXPECT_EQ(f.dialog(), core::tr(QString::fromLatin1(c.message))) << c.field << "=" << c.text;
+        EXPECT_FALSE(f.page->result()) << c.field;
+    }
+}
+
+TEST(CuttingParametersScreen, TeethThatAreNoWholeNumberCountAsTwo)
+{
+    for (const char* teeth : {"2.5", "x"}) {
+        Fixture f;
+        f.type("teeth", teeth);
+        f.calculate();
+        EXPECT_EQ(f.shown("feed"), "99 mm/min") << teeth;
+    }
+    // A pitch typed on another tab is ignored there.
+    Fixture f;
+    f.type("depth", "");
+    f.calculate();
+    EXPECT_TRUE(f.shown("depthPasses").isEmpty());
+    EXPECT_EQ(f.shown("vc"), "11 m/min");
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "app/core/base/UiOnly.h"
+
+#include "app/ui/theme/AppPalette.h"
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QVBoxLayout;
+
+namespace dorvilex::calculators {
+
+// The common page footer, built by the application (it knows the version
+// and the update notice); none in tests.
+using FooterBuilder = std::function<QWidget*(QWidget* parent)>;
+
+QString cssColor(const QColor& color);
+QString cssColor(ui::Argb argb);
+
+// A plain-text label with a style sheet.
+QLabel* calcLabel(const QString& text, const QString& style, QWidget* parent);
+// A rounded card; its layout holds the content.
+QWidget* calcCard(QWidget* parent, const QColor& fill, const QColor& border, QVBoxLayout** content);
+
+// The page's background, text and field colours of the theme it shows in,
+// on the page (by its object name) and everything in it.
+void applyPageColors(QWidget* page);
+
+// A number field that selects its whole text when the user taps into it.
+void selectAllOnFocus(QLineEdit* field);
+
+// Runs `rebuild` whenever the page is shown, or the theme switches while it
+// is, with another look (light or dark, desktop theme) than it was built in:
+// a page built before it had a parent learns its theme when it first shows.
+void followTheme(QWidget* page, std::function<void()> rebuild);
+
+struct CalcDialogButton {
+    QString text;
+    QColor color;  // invalid: the theme's
+    std::function<void()> action;  // after the dialog closed
+};
+// A modal dialog over the nearest page stack of `context`: title, message, buttons.
+void showCalcDialog(QWidget* context, const QString& title, const QString& message,
+                    std::vector<CalcDialogButton> buttons);
+
+}  // namespace dorvilex::calculators
