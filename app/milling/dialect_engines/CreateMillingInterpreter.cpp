@@ -1,0 +1,36 @@
+#include "app/milling/dialect_engines/CreateMillingInterpreter.h"
+
+#include "app/milling/dialect_engines/KlartextMillingInterpreter.h"
+
+namespace dorvilex::milling {
+
+using cnc::EngineDialect;
+
+std::unique_ptr<MillingInterpreter> createMillingInterpreter(EngineDialect dialect)
+{
+    switch (dialect) {
+    case EngineDialect::heidenhain:
+        return std::make_unique<KlartextMillingInterpreter>();
+    case EngineDialect::fanuc:
+    default:
+        break;
+    }
+    return std::make_unique<MillingVexmorInterpreter>();
+}
+
+std::optional<EngineDialect> millingDialectNamed(std::string_view name)
+{
+    if (name == "iso" || name == "fanuc")
+        return EngineDialect::fanuc;
+    if (name == "siemens" || name == "sinumerik")
+        return EngineDialect::siemens;
+    if (name == "okuma" || name == "osp")
+        return EngineDialect::okuma;
+    if (name == "heidenhain" || name == "klartext")
+        return EngineDialect::heidenhain;
+    if (name == "pal")
+        return EngineDialect::pal;
+    return std::nullopt;
+}
+
+}  // namespace dorvilex::milling

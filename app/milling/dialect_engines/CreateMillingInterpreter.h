@@ -1,0 +1,19 @@
+#pragma once
+
+#include "app/cnc/types/CncTypes.h"
+#include "app/milling/interpreter/MillingInterpreter.h"
+
+#include <memory>
+
+namespace dorvilex::milling {
+
+// A new engine for the dialect, in its first state; the caller owns it: the
+// ISO engine for fanuc, Siemens, OSP, Klartext for heidenhain, PAL for pal.
+std::unique_ptr<MillingInterpreter> createMillingInterpreter(cnc::EngineDialect dialect);
+
+// The dialect of a name as tools and tests write it ("iso", "fanuc",
+// "siemens", "sinumerik", "okuma", "osp", "heidenhain", "klartext", "pal");
+// none for any other name.
+std::optional<cnc::EngineDialect> millingDialectNamed(std::string_view name);
+
+}  // namespace dorvilex::milling
