@@ -1,6 +1,7 @@
 #include "app/milling/dialect_engines/CreateMillingInterpreter.h"
 
 #include "app/milling/dialect_engines/KlartextMillingInterpreter.h"
+#include "app/milling/dialect_engines/SinumerikMillingInterpreter.h"
 
 namespace dorvilex::milling {
 
@@ -9,6 +10,8 @@ using cnc::EngineDialect;
 std::unique_ptr<MillingInterpreter> createMillingInterpreter(EngineDialect dialect)
 {
     switch (dialect) {
+    case EngineDialect::siemens:
+        return std::make_unique<SinumerikMillingInterpreter>();
     case EngineDialect::heidenhain:
         return std::make_unique<KlartextMillingInterpreter>();
     case EngineDialect::fanuc:
