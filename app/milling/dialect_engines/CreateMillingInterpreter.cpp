@@ -1,6 +1,8 @@
 #include "app/milling/dialect_engines/CreateMillingInterpreter.h"
 
 #include "app/milling/dialect_engines/KlartextMillingInterpreter.h"
+#include "app/milling/dialect_engines/OspMillingInterpreter.h"
+#include "app/milling/dialect_engines/PalMillingInterpreter.h"
 #include "app/milling/dialect_engines/SinumerikMillingInterpreter.h"
 
 namespace dorvilex::milling {
@@ -12,13 +14,17 @@ std::unique_ptr<MillingInterpreter> createMillingInterpreter(EngineDialect diale
     switch (dialect) {
     case EngineDialect::siemens:
         return std::make_unique<SinumerikMillingInterpreter>();
+    case EngineDialect::okuma:
+        return std::make_unique<OspMillingInterpreter>();
     case EngineDialect::heidenhain:
         return std::make_unique<KlartextMillingInterpreter>();
     case EngineDialect::fanuc:
-    default:
+        return std::make_unique<MillingVexmorInterpreter>();
+    case EngineDialect::pal:
         break;
     }
-    return std::make_unique<MillingVexmorInterpreter>();
+    // PAL, and any dialect added after it.
+    return std::make_unique<PalMillingInterpreter>();
 }
 
 std::optional<EngineDialect> millingDialectNamed(std::string_view name)

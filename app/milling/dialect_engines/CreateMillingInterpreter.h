@@ -4,11 +4,14 @@
 #include "app/milling/interpreter/MillingInterpreter.h"
 
 #include <memory>
+#include <optional>
+#include <string_view>
 
 namespace dorvilex::milling {
 
 // A new engine for the dialect, in its first state; the caller owns it: the
-// ISO engine for fanuc, Siemens, OSP, Klartext for heidenhain, PAL for pal.
+// ISO engine for fanuc, the Siemens, OSP and Klartext (heidenhain) engines,
+// PAL for pal and any later dialect.
 std::unique_ptr<MillingInterpreter> createMillingInterpreter(cnc::EngineDialect dialect);
 
 // The dialect of a name as tools and tests write it ("iso", "fanuc",
