@@ -1,5 +1,6 @@
 #include "app/milling/dialect_engines/PalMillingInterpreter.h"
 
+#include "app/dialects/iso/IsoBlockParser.h"
 #include "app/dialects/iso/IsoNumber.h"
 #include "app/milling/dialect_engines/PocketGenerators.h"
 
@@ -514,6 +515,65 @@ std::vector<std::string> PalMillingInterpreter::pocket(double x, double y, const
     p.toolRadius = r;
     p.width = *bp;
     return generateRectPocket(p);
+}
+
+}  // namespace dorvilex::milling
+
+namespace dorvilex::milling {
+
+// The following plain moves as ISO words, for cutter compensation: a cycle
+// block, an unreadable line or a coordinate of the other addressing mode
+// ends the look.
+const dialects::MillingGCodeCommand* PalMillingInterpreter::scanFollowingMotion(const BlockLookAhead* outer,
+                                                                                int lineIndex, int n)
+{
+    if (lineIndex < 0 || n < 1)
+        return nullptr;
+    const auto lines = programLinesOf(outer);
+    int counted = 0;
+    const std::size_t first = static_cast<std::size_t>(lineIndex) + 1;
+    for (std::size_t i = first; i < lines.size() && i < first + 79; ++i) {
+        const Block& block = m_reader.line(lines, i);
+        if (block.kind == PalKind::unknown)
+            return nullptr;
+        if (block.kind != PalKind::block)
+            continue;
+        std::string& words = m_scanLine;
+        words.clear();
+        for (const PalWord& word : block.words) {
+            const std::string& a = word.address;
+            if (a == "G") {
+                const int g = PalBlock::code(word).value_or(-1);
+                if ((g >= 0 && g <= 3) || g == 40 || g == 41 || g == 42)
+                    words += (g < 10 ? " G0" : " G") + std::to_string(g);
+                else if (g != 17 && g != 90 && g != 91 && g != 94)
+                    return nullptr;
+            } else if (a == "XA" || a == "YA" || a == "ZA" || a == "XI" || a == "YI" || a == "ZI" || a == "X"
+                       || a == "Y" || a == "Z") {
+                const bool inc = a.size() == 2 ? a[1] == 'I' : m_incremental;
+                if (inc != m_incremental)
+                    return nullptr;
+                appendWord(words, a.substr(0, 1), word.value);
+            } else if (a == "I" || a == "J" || a == "R") {
+                appendWord(words, a, word.value);
+            } else if (a == "M") {
+                const int m = PalBlock::code(word).value_or(0);
+                if (m == 30 || m == 2)
+                    words += " M30";
+                else if (m == 6)
+                    words += " M06";
+            } else if (a == "T") {
+                return nullptr;
+            }
+        }
+        if (words.empty())
+            continue;
+        if (++counted == n) {
+            dialects::parseMillingBlock(std::string_view(words).substr(1), m_scanned);
+            return &m_scanned;
+        }
+    }
+    return nullptr;
 }
 
 }  // namespace dorvilex::milling

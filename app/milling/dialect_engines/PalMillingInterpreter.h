@@ -27,11 +27,8 @@ public:
     static constexpr int kMaxSlotPasses = 1000;
 
     cnc::EngineDialect dialect() const override { return cnc::EngineDialect::pal; }
-    // The ISO step sees the runner's look-ahead itself: no scan of its own.
-    const dialects::MillingGCodeCommand* scanFollowingMotion(const BlockLookAhead*, int, int) override
-    {
-        return nullptr;
-    }
+    const dialects::MillingGCodeCommand* scanFollowingMotion(const BlockLookAhead* lookAhead, int lineIndex,
+                                                             int n) override;
 
     const std::optional<PalCycleDefinition>& cycle() const { return m_cycle; }
     bool incremental() const { return m_incremental; }
@@ -52,7 +49,6 @@ protected:
     {
         return MillingInterpreterResult::shouldStop;
     }
-    bool looksThroughTranslatedLines() const override { return false; }
     void resetDialect() override;
 
 private:
@@ -71,6 +67,8 @@ private:
     std::optional<PalCycleDefinition> m_cycle;
     bool m_incremental = false;
     std::optional<double> m_lastFeed;
+    dialects::MillingGCodeCommand m_scanned;
+    std::string m_scanLine;
 };
 
 }  // namespace dorvilex::milling
