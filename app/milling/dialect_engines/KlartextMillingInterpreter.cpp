@@ -1,5 +1,6 @@
 #include "app/milling/dialect_engines/KlartextMillingInterpreter.h"
 
+#include "app/dialects/engines/IsoLineWriter.h"
 #include "app/dialects/iso/IsoBlockParser.h"
 #include "app/dialects/iso/IsoNumber.h"
 
@@ -126,8 +127,17 @@ double KlartextMillingInterpreter::resolveAxisFrom(const Block& block, char axis
 std::optional<MillingInterpreterResult> KlartextMillingInterpreter::translate(const Context& context,
                                                                               std::vector<std::string>& lines)
 {
-    lines.clear();
     const Block& block = m_reader.block();
+    if (block.kind == KlartextKind::line || block.kind == KlartextKind::arcTo
+        || block.kind == KlartextKind::arcRadius) {
+        motion(block, context, lines);
+        return std::nullopt;
+    }
+    if (block.kind == KlartextKind::toolCall) {
+        toolCall(block, lines);
+        return std::nullopt;
+    }
+    lines.clear();
     switch (block.kind) {
     case KlartextKind::empty:
     case KlartextKind::begin:
@@ -181,6 +191,9 @@ std::optional<MillingInterpreterResult> KlartextMillingInterpreter::translate(co
 void KlartextMillingInterpreter::motion(const Block& block, const Context& context,
                                         std::vector<std::string>& lines)
 {
+    // Written over the lines of the block before, which keep their storage:
+    // a plain move allocates nothing.
+    dialects::IsoLineWriter out(lines);
     std::string prefix;
     if (block.radiusCompensation && *block.radiusCompensation != m_compensation) {
         m_compensation = *block.radiusCompensation;
@@ -194,7 +207,6 @@ void KlartextMillingInterpreter::motion(const Block& block, const Context& conte
     if (block.feed)
         m_lastFeed = value(*block.feed);
 
-    std::vector<std::string> leading;
     int trailing = 0;
     bool cycleCall = false;
     for (const int m : block.mCodes) {
@@ -204,7 +216,7 @@ void KlartextMillingInterpreter::motion(const Block& block, const Context& conte
         case 5:
         case 8:
         case 9:
-            leading.push_back(m < 10 ? "M0" + std::to_string(m) : "M" + std::to_string(m));
+            out.next().assign("M0").push_back(static_cast<char>('0' + m));
             break;
         case 2:
         case 30:
@@ -222,12 +234,10 @@ void KlartextMillingInterpreter::motion(const Block& block, const Context& conte
             failTranslation("M" + std::to_string(m) + " non supportato sul simulatore");
         }
     }
-    auto finish = [&](std::vector<std::string>& middle) {
-        lines = std::move(leading);
-        for (std::string& line : middle)
-            lines.push_back(std::move(line));
+    auto finish = [&] {
         for (int i = 0; i < trailing; ++i)
-            lines.emplace_back("M30");
+            out.push("M30");
+        out.finish();
     };
 
     if (cycleCall) {
@@ -238,16 +248,17 @@ void KlartextMillingInterpreter::motion(const Block& block, const Context& conte
             y = resolveAxis(block, 'Y', context);
         std::vector<std::string> cycle;
         runActiveCycle(x, y, context, cycle);
-        finish(cycle);
+        for (const std::string& line : cycle)
+            out.push(line);
+        finish();
         return;
     }
-    std::vector<std::string> middle;
     if (!hasAxisWord(block)) {
         if (!prefix.empty()) {
             prefix.pop_back();
-            middle.push_back(std::move(prefix));
+            out.push(prefix);
         }
-        finish(middle);
+        finish();
         return;
     }
 
@@ -271,17 +282,32 @@ void KlartextMillingInterpreter::motion(const Block& block, const Context& conte
         if (a == 'Y')
             y = v;
     }
-    std::string feed;
-    if (m_lastFeed) {
-        feed = " F";
-        dialects::appendIsoNumber(feed, *m_lastFeed);
-    }
     std::optional<std::pair<Vec2, std::string>> corner;
     if (block.kind == KlartextKind::line && (x || y)) {
         const Vec2 p0 = currentProgramPosition(context.machine, context.modal);
         corner = cornerAfterLine(block, p0, {x.value_or(p0.x), y.value_or(p0.y)}, context);
     }
-    std::string line = prefix;
+    std::optional<Vec2> centreOffset;
+    std::optional<double> radius;
+    if (block.kind == KlartextKind::arcRadius) {
+        const std::string* r = block.words.find("R");
+        if (!r)
+            failTranslation("CR senza raggio");
+        radius = std::fabs(value(*r));
+    } else if (block.kind == KlartextKind::arcTo) {
+        if (!m_circleCentre)
+            failTranslation("C senza un CC che gli dica il centro");
+        const Vec2 p0 = currentProgramPosition(context.machine, context.modal);
+        centreOffset = Vec2{m_circleCentre->x - p0.x, m_circleCentre->y - p0.y};
+    }
+    auto appendFeed = [&](std::string& line) {
+        if (m_lastFeed) {
+            line += " F";
+            dialects::appendIsoNumber(line, *m_lastFeed);
+        }
+    };
+    std::string& line = out.next();
+    line.assign(prefix);
     if (block.kind == KlartextKind::line)
         line += block.rapid ? "G00" : "G01";
     else
@@ -296,24 +322,20 @@ void KlartextMillingInterpreter::motion(const Block& block, const Context& conte
         line += axes[i].letter;
         dialects::appendIsoNumber(line, v);
     }
-    if (block.kind == KlartextKind::arcRadius) {
-        const std::string* r = block.words.find("R");
-        if (!r)
-            failTranslation("CR senza raggio");
-        appendWord(line, "R", std::fabs(value(*r)));
-    } else if (block.kind == KlartextKind::arcTo) {
-        if (!m_circleCentre)
-            failTranslation("C senza un CC che gli dica il centro");
-        const Vec2 p0 = currentProgramPosition(context.machine, context.modal);
-        appendWord(line, "I", m_circleCentre->x - p0.x);
-        appendWord(line, "J", m_circleCentre->y - p0.y);
+    if (radius)
+        appendWord(line, "R", *radius);
+    if (centreOffset) {
+        appendWord(line, "I", centreOffset->x);
+        appendWord(line, "J", centreOffset->y);
     }
     if (block.kind != KlartextKind::line || !block.rapid)
-        line += feed;
-    middle.push_back(std::move(line));
-    if (corner)
-        middle.push_back(corner->second + feed);
-    finish(middle);
+        appendFeed(line);
+    if (corner) {
+        std::string& cornerLine = out.next();
+        cornerLine.assign(corner->second);
+        appendFeed(cornerLine);
+    }
+    finish();
 }
 
 std::optional<std::pair<Vec2, std::string>>
@@ -360,13 +382,16 @@ void KlartextMillingInterpreter::toolCall(const Block& block, std::vector<std::s
         failTranslation("TOOL CALL con asse " + *block.toolAxis + ": il simulatore lavora in Z");
     const int n = *block.toolNumber;
     m_dNumber = n;
-    lines.push_back("T" + std::to_string(n) + " M06");
-    lines.push_back("G43 H" + std::to_string(n));
+    dialects::IsoLineWriter out(lines);
+    out.next().assign("T").append(std::to_string(n)).append(" M06");
+    out.next().assign("G43 H").append(std::to_string(n));
     if (block.spindleSpeed) {
-        std::string s = "S";
-        dialects::appendIsoNumber(s, value(*block.spindleSpeed));
-        lines.push_back(std::move(s));
+        const double speed = value(*block.spindleSpeed);
+        std::string& s = out.next();
+        s.assign("S");
+        dialects::appendIsoNumber(s, speed);
     }
+    out.finish();
 }
 
 void KlartextMillingInterpreter::evaluateFn(const Block& block, const Context& context)

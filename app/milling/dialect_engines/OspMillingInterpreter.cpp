@@ -1,5 +1,6 @@
 #include "app/milling/dialect_engines/OspMillingInterpreter.h"
 
+#include "app/dialects/engines/IsoLineWriter.h"
 #include "app/dialects/iso/IsoBlockParser.h"
 #include "app/dialects/iso/IsoNumber.h"
 
@@ -84,7 +85,6 @@ std::optional<MillingInterpreterResult> OspMillingInterpreter::precheck(const Co
 std::optional<MillingInterpreterResult> OspMillingInterpreter::translate(const Context& context,
                                                                          std::vector<std::string>& lines)
 {
-    lines.clear();
     const Block& block = m_reader.block();
     for (const auto& assignment : block.assignments)
         m_variables[assignment.variable] = value(assignment.expression);
@@ -106,7 +106,10 @@ std::optional<MillingInterpreterResult> OspMillingInterpreter::translate(const C
 
 void OspMillingInterpreter::translateBlock(const Block& block, std::vector<std::string>& lines)
 {
-    std::string gGroup;
+    // The pieces in buffers kept from block to block, the line written over
+    // the one before: a plain move allocates nothing.
+    std::string& gGroup = m_gGroup;
+    gGroup.clear();
     const bool dwell = hasG(block, 4), g15 = hasG(block, 15), g30 = hasG(block, 30), g53 = hasG(block, 53),
                g56 = hasG(block, 56), pAllowed = hasG(block, 82) || hasG(block, 89);
     auto g = [&](const std::string& text) { gGroup += (gGroup.empty() ? "" : " ") + text; };
@@ -176,8 +179,10 @@ void OspMillingInterpreter::translateBlock(const Block& block, std::vector<std::
     }
     if (block.keywords.count("NCYL"))
         failTranslation("NCYL (posizione senza ciclo) non supportato");
-    std::string tool;
-    std::string words;
+    std::string& tool = m_tool;
+    tool.clear();
+    std::string& words = m_words;
+    words.clear();
     bool hWord = false;
     for (const char letter : block.wordOrder) {
         const std::string& text = block.words.at(letter);
@@ -250,15 +255,18 @@ void OspMillingInterpreter::translateBlock(const Block& block, std::vector<std::
         g("G49");
     if (g30)
         g("G28");
-    std::string line = gGroup;
+    dialects::IsoLineWriter out(lines);
+    std::string& line = out.next();
+    line.assign(gGroup);
     if (!tool.empty())
-        line += (line.empty() ? "" : " ") + tool;
+        line.append(line.empty() ? "" : " ").append(tool);
     if (!words.empty())
-        line += line.empty() ? words.substr(1) : words;
+        line.append(words, line.empty() ? 1 : 0, std::string::npos);
     for (const int m : block.mCodes)
-        line += (line.empty() ? "" : " ") + twoDigitM(m);
-    if (!line.empty())
-        lines.push_back(std::move(line));
+        line.append(line.empty() ? "" : " ").append(twoDigitM(m));
+    if (line.empty())
+        out.dropLast();
+    out.finish();
 }
 
 void OspMillingInterpreter::buildIndex(const Context& context)

@@ -68,6 +68,7 @@ private:
     } m_index;
     dialects::MillingGCodeCommand m_scanned;
     std::string m_scanLine;
+    std::string m_gGroup, m_tool, m_words;
 };
 
 }  // namespace dorvilex::milling

@@ -1,5 +1,6 @@
 #include "app/milling/dialect_engines/PalMillingInterpreter.h"
 
+#include "app/dialects/engines/IsoLineWriter.h"
 #include "app/dialects/iso/IsoBlockParser.h"
 #include "app/dialects/iso/IsoNumber.h"
 #include "app/milling/dialect_engines/PocketGenerators.h"
@@ -85,7 +86,6 @@ std::optional<MillingInterpreterResult> PalMillingInterpreter::precheck(const Co
 std::optional<MillingInterpreterResult> PalMillingInterpreter::translate(const Context& context,
                                                                          std::vector<std::string>& lines)
 {
-    lines.clear();
     translateBlock(m_reader.block(), context, lines);
     return std::nullopt;
 }
@@ -101,6 +101,7 @@ void PalMillingInterpreter::translateBlock(const Block& block, const Context& co
         if (!g)
             continue;
         if (isCycleDefinition(*g)) {
+            lines.clear();
             PalCycleDefinition cycle{*g, {}};
             for (const PalWord& w : block.words)
                 cycle.words[w.address] = w.value;
@@ -123,12 +124,15 @@ void PalMillingInterpreter::translateBlock(const Block& block, const Context& co
         }
         if (*g == 80) {
             m_cycle.reset();
-            lines.emplace_back("G80");
+            lines.assign(1, "G80");
             return;
         }
     }
 
-    std::string gGroup;
+    // The pieces in buffers kept from block to block, the lines written over
+    // those before: a plain move allocates nothing.
+    std::string& gGroup = m_gGroup;
+    gGroup.clear();
     for (const PalWord& word : block.words) {
         if (word.address != "G")
             continue;
@@ -191,12 +195,13 @@ void PalMillingInterpreter::translateBlock(const Block& block, const Context& co
     bool m6 = false;
     for (const PalWord& word : block.words)
         m6 = m6 || (word.address == "M" && PalBlock::code(word) == 6);
+    dialects::IsoLineWriter out(lines);
     if (t && m6) {
         const long long tool = std::llround(*t);
-        lines.push_back("T" + std::to_string(tool));
-        lines.emplace_back("M06");
+        out.push("T" + std::to_string(tool));
+        out.push("M06");
         const auto tc = block.value("TC");
-        lines.push_back("G43 H" + std::to_string(tc ? std::llround(*tc) : tool));
+        out.push("G43 H" + std::to_string(tc ? std::llround(*tc) : tool));
     }
 
     // Coordinates: absolute (XA), incremental (XI) or by the program's mode
@@ -210,7 +215,8 @@ void PalMillingInterpreter::translateBlock(const Block& block, const Context& co
     };
     Coordinate coordinates[3];
     int count = 0;
-    std::string words;
+    std::string& words = m_words;
+    words.clear();
     for (const PalWord& word : block.words) {
         const std::string& a = word.address;
         if (a == "XA" || a == "YA" || a == "ZA" || a == "XI" || a == "YI" || a == "ZI"
@@ -262,14 +268,16 @@ void PalMillingInterpreter::translateBlock(const Block& block, const Context& co
     // also ends the G91 of incremental words.
     if (count > 0 && !m_incremental)
         closing = "G90";
-    std::string coordinateWords;
+    std::string& coordinateWords = m_coordinates;
+    coordinateWords.clear();
     for (const char letter : {'X', 'Y', 'Z'})
         for (int i = 0; i < count; ++i)
             if (coordinates[i].letter == letter)
                 appendWord(coordinateWords, std::string_view(&coordinates[i].letter, 1),
                            coordinates[i].value);
 
-    std::string mWords;
+    std::string& mWords = m_mWords;
+    mWords.clear();
     for (const PalWord& word : block.words) {
         if (word.address != "M")
             continue;
@@ -279,12 +287,15 @@ void PalMillingInterpreter::translateBlock(const Block& block, const Context& co
         mWords += ' ' + palM(m);
     }
     if (!opening.empty())
-        lines.push_back(opening);
-    const std::string main = gGroup + coordinateWords + words + mWords;
-    if (!main.empty())
-        lines.push_back(main.substr(1));
+        out.push(opening);
+    if (gGroup.size() + coordinateWords.size() + words.size() + mWords.size() > 0) {
+        std::string& main = out.next();
+        main.assign(gGroup).append(coordinateWords).append(words).append(mWords);
+        main.erase(0, 1);
+    }
     if (!closing.empty())
-        lines.push_back(closing);
+        out.push(closing);
+    out.finish();
 }
 
 std::vector<std::string> PalMillingInterpreter::callAtPoint(const Block& block, const Context& context)

@@ -69,6 +69,7 @@ private:
     std::optional<double> m_lastFeed;
     dialects::MillingGCodeCommand m_scanned;
     std::string m_scanLine;
+    std::string m_gGroup, m_words, m_coordinates, m_mWords;
 };
 
 }  // namespace dorvilex::milling

@@ -1,6 +1,7 @@
 #include "app/milling/dialect_engines/SinumerikMillingInterpreter.h"
 
 #include "app/core/base/Log.h"
+#include "app/dialects/engines/IsoLineWriter.h"
 #include "app/dialects/iso/IsoBlockParser.h"
 #include "app/dialects/iso/IsoNumber.h"
 
@@ -102,7 +103,6 @@ std::optional<MillingInterpreterResult> SinumerikMillingInterpreter::precheck(co
 std::optional<MillingInterpreterResult>
 SinumerikMillingInterpreter::translate(const Context& context, std::vector<std::string>& lines)
 {
-    lines.clear();
     const Block& block = m_reader.block();
     if (block.message)
         core::debugLog("💬 MSG: " + *block.message);
@@ -112,10 +112,12 @@ SinumerikMillingInterpreter::translate(const Context& context, std::vector<std::
         jumpTo(*block.jump, context);
         return MillingInterpreterResult::handled;
     }
-    if (block.call)
+    if (block.call) {
+        lines.clear();
         translateCall(block, context, lines);
-    else
+    } else {
         translateBlock(block, context, lines);
+    }
     return std::nullopt;
 }
 
@@ -126,16 +128,20 @@ void SinumerikMillingInterpreter::translateBlock(const Block& block, const Conte
         if (block.keywords.count(refused))
             failTranslation(std::string(refused) + " non supportato sul simulatore");
     if (hasFrameKeyword(block)) {
+        lines.clear();
         translateFrame(block, lines);
         return;
     }
     if (block.keywords.count("MCALL")) {
         m_frame.modalCycle.reset();
-        lines.emplace_back("G80");
+        lines.assign(1, "G80");
         return;
     }
 
-    std::string gWords;
+    // The pieces of the main line in buffers kept from block to block: a
+    // plain move allocates nothing.
+    std::string& gWords = m_gWords;
+    gWords.clear();
     bool dwell = false, home = false, g53 = block.keywords.count("SUPA") > 0;
     for (const int g : block.gCodes) {
         switch (g) {
@@ -236,8 +242,10 @@ void SinumerikMillingInterpreter::translateBlock(const Block& block, const Conte
         gWords.insert(0, " G53");
 
     const bool m6 = std::find(block.mCodes.begin(), block.mCodes.end(), 6) != block.mCodes.end();
-    std::vector<AxisWord> axes;
-    std::string others;
+    std::vector<AxisWord>& axes = m_axes;
+    axes.clear();
+    std::string& others = m_others;
+    others.clear();
     std::vector<std::string> after;
     std::optional<double> rnd, chf, chr;
     for (const SinumerikWord& word : block.words) {
@@ -295,7 +303,8 @@ void SinumerikMillingInterpreter::translateBlock(const Block& block, const Conte
             failTranslation("parola " + name + "= non supportata");
         }
     }
-    std::string mWords;
+    std::string& mWords = m_mWords;
+    mWords.clear();
     std::vector<std::string> closing;
     for (const int m : block.mCodes) {
         mWords += ' ' + mWord(m);
@@ -309,13 +318,14 @@ void SinumerikMillingInterpreter::translateBlock(const Block& block, const Conte
     if (block.keywords.count("RET") || block.keywords.count("M17"))
         mWords += " M30";
     if (home) {
-        lines.emplace_back("G28");
+        lines.assign(1, "G28");
         return;
     }
     bool hasXY = false;
     for (const AxisWord& a : axes)
         hasXY = hasXY || a.letter == 'X' || a.letter == 'Y';
     if (m_frame.modalCycle && hasXY && !dwell && block.mCodes.empty()) {
+        lines.clear();
         const Vec2 target = blockTargetXy(axes, context);
         lines = wrapInAbsolute(modalCyclePositionLines(target.x, target.y));
         return;
@@ -339,23 +349,30 @@ void SinumerikMillingInterpreter::translateBlock(const Block& block, const Conte
             cornerLine = std::move(corner->second);
         }
     }
-    std::string axisText;
+    std::string& axisText = m_axisText;
+    axisText.clear();
     std::vector<std::string> opening;
     std::vector<std::string> restore;
     axisWords(axes, context, axisText, opening, restore);
     for (std::string& line : restore)
         closing.push_back(std::move(line));
 
-    std::string main = gWords + axisText + others + mWords;
-    lines = std::move(opening);
-    if (!main.empty())
-        lines.push_back(main.substr(1));
+    dialects::IsoLineWriter out(lines);
+    for (const std::string& line : opening)
+        out.push(line);
+    const std::size_t length = gWords.size() + axisText.size() + others.size() + mWords.size();
+    if (length > 0) {
+        std::string& main = out.next();
+        main.append(gWords).append(axisText).append(others).append(mWords);
+        main.erase(0, 1);
+    }
     if (cornerLine)
-        lines.push_back(std::move(*cornerLine));
-    for (std::string& line : after)
-        lines.push_back(std::move(line));
-    for (std::string& line : closing)
-        lines.push_back(std::move(line));
+        out.push(*cornerLine);
+    for (const std::string& line : after)
+        out.push(line);
+    for (const std::string& line : closing)
+        out.push(line);
+    out.finish();
 }
 
 void SinumerikMillingInterpreter::axisWords(std::vector<AxisWord>& axes, const Context& context,

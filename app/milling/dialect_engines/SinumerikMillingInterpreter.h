@@ -102,6 +102,8 @@ private:
     } m_jumps;
     dialects::MillingGCodeCommand m_scanned;
     std::string m_scanLine;
+    std::vector<AxisWord> m_axes;
+    std::string m_gWords, m_others, m_mWords, m_axisText;
 };
 
 }  // namespace dorvilex::milling
