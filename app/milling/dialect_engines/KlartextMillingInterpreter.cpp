@@ -45,9 +45,120 @@ bool containsLabelWord(std::string_view line)
 
 }  // namespace
 
+namespace {
+
+bool isDigitChar(char c) { return c >= '0' && c <= '9'; }
+
+// Digits with at most one point, at least one digit.
+bool plainUnsigned(std::string_view text)
+{
+    bool digit = false;
+    bool point = false;
+    for (const char c : text) {
+        if (isDigitChar(c))
+            digit = true;
+        else if (c == '.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    return digit;
+}
+
+// The common straight move ("12 L X+10.5 Y-3 R0 F200 M3") read by a scan of
+// its bytes, as the tokenizer reads it; false for any other line, which the
+// tokenizer then reads. The tokenizer's general reader costs microseconds a
+// line, ten times the ISO step.
+bool scanPlainLine(std::string_view line, KlartextBlock& block)
+{
+    if (line.size() > 256)
+        return false;
+    for (const char c : line)
+        if (c == ';' || static_cast<unsigned char>(c) >= 0x80
+            || (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\r'))
+            return false;
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    std::size_t at = 0;
+    auto skip = [&] {
+        while (at < line.size() && blank(line[at]))
+            ++at;
+    };
+    auto token = [&] {
+        const std::size_t start = at;
+        while (at < line.size() && !blank(line[at]))
+            ++at;
+        return line.substr(start, at - start);
+    };
+    skip();
+    std::optional<int> number;
+    if (at < line.size() && isDigitChar(line[at])) {
+        const std::string_view digits = token();
+        if (digits.size() > 9 || !plainUnsigned(digits) || digits.find('.') != std::string_view::npos)
+            return false;
+        int n = 0;
+        std::from_chars(digits.data(), digits.data() + digits.size(), n);
+        number = n;
+        skip();
+    }
+    if (token() != "L")
+        return false;
+    block.text.assign(line);
+    block.kind = KlartextKind::line;
+    block.blockNumber = number;
+    block.words.clear();
+    block.radiusCompensation.reset();
+    block.rapid = false;
+    block.feed.reset();
+    block.mCodes.clear();
+    block.cycleNumber.reset();
+    block.cycleSubNumber.reset();
+    block.parameterNumber.reset();
+    block.parameterValue.reset();
+    block.labelNumber.reset();
+    block.repeat.reset();
+    block.fnNumber.reset();
+    block.fnTarget.reset();
+    block.fnOperands.clear();
+    block.fnCondition.reset();
+    block.fnJumpLabel.reset();
+    block.toolNumber.reset();
+    block.toolAxis.reset();
+    block.spindleSpeed.reset();
+    block.arcDirection.reset();
+    for (skip(); at < line.size(); skip()) {
+        const std::string_view t = token();
+        const std::size_t letter = t.size() > 1 && t[0] == 'I' ? 1 : 0;
+        if (t == "R0" || t == "RL" || t == "RR") {
+            block.radiusCompensation = std::string(t);
+        } else if (t == "FMAX") {
+            block.rapid = true;
+        } else if (t.size() >= 2 && t[0] == 'F' && plainUnsigned(t.substr(1))) {
+            block.feed = std::string(t.substr(1));
+        } else if (t.size() >= 2 && t[0] == 'M' && t.find('.') == std::string_view::npos && t.size() <= 10
+                   && plainUnsigned(t.substr(1))) {
+            int m = 0;
+            std::from_chars(t.data() + 1, t.data() + t.size(), m);
+            block.mCodes.push_back(m);
+        } else if (t.size() >= letter + 3
+                   && std::string_view("XYZABC").find(t[letter]) != std::string_view::npos
+                   && (t[letter + 1] == '+' || t[letter + 1] == '-') && plainUnsigned(t.substr(letter + 2))) {
+            block.words.set(t.substr(0, letter + 1), t.substr(letter + 1));
+        } else if (t.size() >= 2 && t[0] == 'R' && t[1] != 'L' && t[1] != 'R'
+                   && plainUnsigned(t.substr(t[1] == '+' || t[1] == '-' ? 2 : 1))) {
+            block.words.set("R", t.substr(1));
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 void KlartextMillingInterpreter::Read::into(std::string_view line, KlartextBlock& block)
 {
-    block = dialects::KlartextTokenizer().tokenize(line);
+    if (!scanPlainLine(line, block))
+        block = dialects::KlartextTokenizer().tokenize(line);
 }
 
 void KlartextMillingInterpreter::resetDialect()

@@ -318,7 +318,7 @@ std::vector<std::string> PalMillingInterpreter::callOnLine(const Block& block, c
     const double angle = block.value("AS").value_or(0.0) * M_PI / 180.0;
     if (const auto q = block.value("Q"); q && *q != 0.0)
         failTranslation("G76 Q1/Q2 (cornice e griglia) non ancora tradotto");
-    if (points > kMaxCyclePoints)
+    if (!(points <= kMaxCyclePoints))
         failTranslation("G76: più di " + std::to_string(kMaxCyclePoints) + " punti");
     std::vector<std::string> lines;
     for (int j = 0; j < static_cast<int>(points); ++j)
@@ -339,7 +339,7 @@ std::vector<std::string> PalMillingInterpreter::callOnCircle(const Block& block,
         failTranslation("G77 vuole RP = raggio");
     const double points = std::round(block.value("O").value_or(1.0));
     const double first = block.value("AP").value_or(0.0);
-    if (points > kMaxCyclePoints)
+    if (!(points <= kMaxCyclePoints))
         failTranslation("G77: più di " + std::to_string(kMaxCyclePoints) + " punti");
     std::vector<std::string> lines;
     const int n = static_cast<int>(points);

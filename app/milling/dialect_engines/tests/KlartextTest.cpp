@@ -168,3 +168,70 @@ TEST(KlartextState, ResetBringsBackTheStartValues)
 
 }  // namespace
 }  // namespace dorvilex::milling
+
+namespace dorvilex::milling {
+namespace {
+
+// The engine's quick read of plain straight moves gives the tokenizer's own
+// block, field by field, for every line it takes and for the ones it leaves.
+TEST(KlartextRead, QuickScanAgreesWithTheTokenizer)
+{
+    const char* lines[] = {
+        "L X+10 Y+5 RL F200",
+        "12 L X+10.5 Y-3 R0 F200 M3",
+        "L IX+5",
+        "L Z-2 M3 M8",
+        "L M5",
+        "L",
+        "  L X+0 Y+0 FMAX  ",
+        "L X+10 R+5",
+        "L X+10 R5",
+        "L X10",
+        "L X+Q5",
+        "L X+10 DR+",
+        "l X+10",
+        "L X+10 ; comment",
+        "L x+10",
+        "L X+",
+        "L X+1.2.3",
+        "L X+10 POS",
+        "L M03",
+        "L m3",
+        "L F",
+        "L FMAX F300",
+        "CC X+50 Y+50",
+        "12",
+        "L X+10 RND",
+        "L RL",
+        "L R05",
+        "L IQ+5",
+        "L I+5",
+        "L X+10\tY+5\r",
+        "1234567890 L X+1",
+        "L M99999999999",
+        "L X+10 F.5",
+        "L A+90 B-45 C+0.5",
+    };
+    const dialects::KlartextTokenizer tokenizer;
+    dialects::KlartextBlock quick;
+    for (const char* line : lines) {
+        SCOPED_TRACE(line);
+        const dialects::KlartextBlock general = tokenizer.tokenize(line);
+        KlartextMillingInterpreter::Read::into(line, quick);
+        EXPECT_EQ(quick.text, general.text);
+        EXPECT_EQ(quick.kind, general.kind);
+        EXPECT_EQ(quick.blockNumber, general.blockNumber);
+        EXPECT_EQ(quick.words, general.words);
+        EXPECT_EQ(quick.radiusCompensation, general.radiusCompensation);
+        EXPECT_EQ(quick.rapid, general.rapid);
+        EXPECT_EQ(quick.feed, general.feed);
+        EXPECT_EQ(quick.mCodes, general.mCodes);
+        EXPECT_EQ(quick.arcDirection, general.arcDirection);
+        EXPECT_EQ(quick.toolNumber, general.toolNumber);
+        EXPECT_EQ(quick.labelNumber, general.labelNumber);
+        EXPECT_EQ(quick.fnOperands, general.fnOperands);
+    }
+}
+
+}  // namespace
+}  // namespace dorvilex::milling
