@@ -25,6 +25,18 @@ std::string_view trimmedText(std::string_view text)
     return text;
 }
 
+// The address is this one letter (or these two): a look at one or two bytes.
+bool isAddress(const std::string& a, char c) { return a.size() == 1 && a[0] == c; }
+bool isAddress(const std::string& a, char c0, char c1) { return a.size() == 2 && a[0] == c0 && a[1] == c1; }
+
+// X, Y, Z, or the two-letter XA/XI, YA/YI, ZA/ZI.
+bool isCoordinate(const std::string& a)
+{
+    if (a.empty() || a.size() > 2 || (a[0] != 'X' && a[0] != 'Y' && a[0] != 'Z'))
+        return false;
+    return a.size() == 1 || a[1] == 'A' || a[1] == 'I';
+}
+
 std::string palM(int m) { return m >= 0 && m < 10 ? "M0" + std::to_string(m) : "M" + std::to_string(m); }
 
 bool isCycleDefinition(int g)
@@ -95,7 +107,7 @@ void PalMillingInterpreter::translateBlock(const Block& block, const Context& co
 {
     // A cycle block yields only what its cycle word says.
     for (const PalWord& word : block.words) {
-        if (word.address != "G")
+        if (!isAddress(word.address, 'G'))
             continue;
         const auto g = PalBlock::code(word);
         if (!g)
@@ -134,7 +146,7 @@ void PalMillingInterpreter::translateBlock(const Block& block, const Context& co
     std::string& gGroup = m_gGroup;
     gGroup.clear();
     for (const PalWord& word : block.words) {
-        if (word.address != "G")
+        if (!isAddress(word.address, 'G'))
             continue;
         const int g = PalBlock::code(word).value_or(-1);
         switch (g) {
@@ -191,16 +203,21 @@ void PalMillingInterpreter::translateBlock(const Block& block, const Context& co
         }
     }
 
-    const auto t = block.value("T");
+    std::optional<double> t, tc;
     bool m6 = false;
-    for (const PalWord& word : block.words)
-        m6 = m6 || (word.address == "M" && PalBlock::code(word) == 6);
+    for (const PalWord& word : block.words) {
+        if (isAddress(word.address, 'M'))
+            m6 = m6 || PalBlock::code(word) == 6;
+        else if (isAddress(word.address, 'T') && !t)
+            t = word.value;
+        else if (isAddress(word.address, 'T', 'C') && !tc)
+            tc = word.value;
+    }
     dialects::IsoLineWriter out(lines);
     if (t && m6) {
         const long long tool = std::llround(*t);
         out.push("T" + std::to_string(tool));
         out.push("M06");
-        const auto tc = block.value("TC");
         out.push("G43 H" + std::to_string(tc ? std::llround(*tc) : tool));
     }
 
@@ -219,8 +236,7 @@ void PalMillingInterpreter::translateBlock(const Block& block, const Context& co
     words.clear();
     for (const PalWord& word : block.words) {
         const std::string& a = word.address;
-        if (a == "XA" || a == "YA" || a == "ZA" || a == "XI" || a == "YI" || a == "ZI"
-            || ((a == "X" || a == "Y" || a == "Z"))) {
+        if (isCoordinate(a)) {
             const bool inc = a.size() == 2 ? a[1] == 'I' : m_incremental;
             const char letter = a[0];
             int at = 0;
@@ -229,12 +245,13 @@ void PalMillingInterpreter::translateBlock(const Block& block, const Context& co
             if (at == count)
                 ++count;
             coordinates[at] = {letter, word.value, inc};
-        } else if (a == "I" || a == "J" || a == "R" || a == "S") {
+        } else if (isAddress(a, 'I') || isAddress(a, 'J') || isAddress(a, 'R') || isAddress(a, 'S')) {
             appendWord(words, a, word.value);
-        } else if (a == "F") {
+        } else if (isAddress(a, 'F')) {
             appendWord(words, "F", word.value);
             m_lastFeed = word.value;
-        } else if (a == "G" || a == "M" || a == "N" || a == "T" || a == "TC") {
+        } else if (isAddress(a, 'G') || isAddress(a, 'M') || isAddress(a, 'N') || isAddress(a, 'T')
+                   || isAddress(a, 'T', 'C')) {
         } else {
             failTranslation("parola \"" + a + "\" non tradotta");
         }
@@ -279,7 +296,7 @@ void PalMillingInterpreter::translateBlock(const Block& block, const Context& co
     std::string& mWords = m_mWords;
     mWords.clear();
     for (const PalWord& word : block.words) {
-        if (word.address != "M")
+        if (!isAddress(word.address, 'M'))
             continue;
         const int m = PalBlock::code(word).value_or(0);
         if (m == 6 && t)
