@@ -145,9 +145,11 @@ void MillingDialectInterpreter::reset()
 }
 
 void MillingDialectInterpreter::reportTranslationError(MillingMachinePort& machine,
-                                                       const std::string& message, int lineNumber)
+                                                       const std::string& message, int lineNumber,
+                                                       const BlockLookAhead* lookAhead)
 {
-    std::string text = message + " (riga " + std::to_string(lineNumber) + ")";
+    const int shown = lookAhead && lineNumber > 0 ? lookAhead->textLineNumber(lineNumber - 1) : lineNumber;
+    std::string text = message + " (riga " + std::to_string(shown) + ")";
     core::debugLog("❌ " + text);
     MillingEngineAlarm alarm;
     alarm.code = alarmCode();
@@ -174,7 +176,7 @@ MillingInterpreterResult MillingDialectInterpreter::step(const MillingGCodeComma
             return MillingInterpreterResult::handled;
         return runTranslatedLines(m_lines, machine, modal, lookAhead);
     } catch (const TranslationFailure& failure) {
-        reportTranslationError(machine, errorMessage(failure.error.message, context), index + 1);
+        reportTranslationError(machine, errorMessage(failure.error.message, context), index + 1, lookAhead);
         return answerAfterError();
     }
 }

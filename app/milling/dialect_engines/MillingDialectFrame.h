@@ -107,6 +107,10 @@ public:
     }
     const dialects::MillingGCodeCommand* blockAt(int k) override;
     std::span<const std::string_view> programLines() const override { return programLinesOf(m_outer); }
+    int textLineNumber(int index) const override
+    {
+        return m_outer ? m_outer->textLineNumber(index) : index + 1;
+    }
 
 private:
     MillingDialectInterpreter* m_engine = nullptr;
@@ -137,8 +141,11 @@ public:
                                                                      int lineIndex, int n)
         = 0;
 
-    // Logs "❌ message (riga n)" and raises the dialect's error alarm.
-    void reportTranslationError(MillingMachinePort& machine, const std::string& message, int lineNumber);
+    // Logs "❌ message (riga n)" and raises the dialect's error alarm of
+    // program line `lineNumber` (1-based, 0 in MDI); n is the line as the
+    // editor numbers it, which `lookAhead` knows.
+    void reportTranslationError(MillingMachinePort& machine, const std::string& message, int lineNumber,
+                                const BlockLookAhead* lookAhead = nullptr);
 
 protected:
     struct Context {

@@ -61,7 +61,8 @@ std::optional<MillingInterpreterResult> OspMillingInterpreter::precheck(const Co
     const Block& block = m_reader.block();
     const int line = context.lineIndex + 1;
     if (block.programName) {
-        reportTranslationError(context.machine, "OSP: " + *block.programName + " raggiunto senza CALL", line);
+        reportTranslationError(context.machine, "OSP: " + *block.programName + " raggiunto senza CALL", line,
+                               context.lookAhead);
         return MillingInterpreterResult::shouldStop;
     }
     if (block.isEmpty())
@@ -69,14 +70,15 @@ std::optional<MillingInterpreterResult> OspMillingInterpreter::precheck(const Co
     if (block.sequenceName) {
         reportTranslationError(
             context.machine, "OSP: forma LAP " + *block.sequenceName + " (tornio) non supportata sulla fresa",
-            line);
+            line, context.lookAhead);
         return MillingInterpreterResult::handled;
     }
     if (!block.unknownWords.empty()) {
         std::string words;
         for (const std::string& w : block.unknownWords)
             words += (words.empty() ? "" : " ") + w;
-        reportTranslationError(context.machine, "OSP: parola non capita \"" + words + "\"", line);
+        reportTranslationError(context.machine, "OSP: parola non capita \"" + words + "\"", line,
+                               context.lookAhead);
         return MillingInterpreterResult::handled;
     }
     return std::nullopt;

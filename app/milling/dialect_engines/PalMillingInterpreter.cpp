@@ -87,7 +87,7 @@ std::optional<MillingInterpreterResult> PalMillingInterpreter::precheck(const Co
     const Block& block = m_reader.block();
     if (block.kind == PalKind::unknown) {
         reportTranslationError(context.machine, errorMessage(block.error.value_or(""), context),
-                               context.lineIndex + 1);
+                               context.lineIndex + 1, context.lookAhead);
         return MillingInterpreterResult::shouldStop;
     }
     if (block.kind != PalKind::block)

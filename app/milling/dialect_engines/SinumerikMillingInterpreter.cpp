@@ -94,7 +94,7 @@ std::optional<MillingInterpreterResult> SinumerikMillingInterpreter::precheck(co
         for (const std::string& w : block.unknownWords)
             words += (words.empty() ? "" : " ") + w;
         reportTranslationError(context.machine, "SINUMERIK: parola non capita \"" + words + "\"",
-                               context.lineIndex + 1);
+                               context.lineIndex + 1, context.lookAhead);
         return MillingInterpreterResult::handled;
     }
     return std::nullopt;

@@ -24,6 +24,9 @@ public:
     // The program's lines, when there is a program behind: the dialect
     // engines read their own blocks (labels, following moves) from them.
     virtual std::span<const std::string_view> programLines() const { return {}; }
+    // The 1-based line of the loaded text that program line `index` came
+    // from, as the editor numbers it (blank lines are not program lines).
+    virtual int textLineNumber(int index) const { return index + 1; }
 };
 
 // A milling engine: executes one parsed block at a time.

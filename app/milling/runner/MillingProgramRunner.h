@@ -83,6 +83,7 @@ public:
 
     const dialects::MillingGCodeCommand* blockAt(int k) override;
     std::span<const std::string_view> programLines() const override { return m_lines; }
+    int textLineNumber(int index) const override { return textLineOf(index); }
 
     MillingExecutionState state() const { return m_state; }
     int cursor() const { return m_cursor; }
