@@ -42,4 +42,10 @@ std::optional<EngineDialect> millingDialectNamed(std::string_view name)
     return std::nullopt;
 }
 
+std::unique_ptr<MillingInterpreter> createMillingInterpreterForDialect(std::string_view name)
+{
+    const auto dialect = millingDialectNamed(name);
+    return dialect ? createMillingInterpreter(*dialect) : nullptr;
+}
+
 }  // namespace dorvilex::milling

@@ -19,4 +19,8 @@ std::unique_ptr<MillingInterpreter> createMillingInterpreter(cnc::EngineDialect 
 // none for any other name.
 std::optional<cnc::EngineDialect> millingDialectNamed(std::string_view name);
 
+// A new engine for the dialect of that name, in its first state; nullptr
+// for a name millingDialectNamed does not know.
+std::unique_ptr<MillingInterpreter> createMillingInterpreterForDialect(std::string_view name);
+
 }  // namespace dorvilex::milling

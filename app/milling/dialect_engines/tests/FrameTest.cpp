@@ -161,6 +161,9 @@ TEST(MillingEngineChoice, ByDialectAndByControl)
     EXPECT_EQ(createMillingInterpreterFor("unknown brand", "nothing")->dialect(), EngineDialect::fanuc);
     EXPECT_EQ(millingDialectNamed("klartext"), EngineDialect::heidenhain);
     EXPECT_EQ(millingDialectNamed("cobol"), std::nullopt);
+    EXPECT_EQ(createMillingInterpreterForDialect("sinumerik")->dialect(), EngineDialect::siemens);
+    EXPECT_EQ(createMillingInterpreterForDialect("pal")->dialect(), EngineDialect::pal);
+    EXPECT_EQ(createMillingInterpreterForDialect("cobol"), nullptr);
 }
 
 }  // namespace
