@@ -1,6 +1,7 @@
 #include "app/dialects/tokenizers/PalTokenizer.h"
 
 #include "app/core/base/NumberText.h"
+#include "app/dialects/iso/DecimalText.h"
 #include "app/dialects/tokenizers/TokenizerText.h"
 
 #include <algorithm>
@@ -215,7 +216,7 @@ NumberRead readNumberBytes(std::string_view text, std::size_t pos)
         number.insert(number.begin(), '0');
     if (number.back() == '.')
         number.pop_back();
-    if (auto value = core::parseDouble(number))
+    if (auto value = readDecimalText(number))
         out.value = minus ? -*value : *value;
     return out;
 }
