@@ -193,13 +193,23 @@ MillingInterpreterResult MillingDialectInterpreter::runTranslatedLines(std::span
             m_log.assign("🔁 ").append(logName()).append(" → ").append(lines[j]);
             core::debugLog(m_log);
         }
-        dialects::parseMillingBlock(lines[j], m_parsed);
+        const dialects::MillingGCodeCommand* command = &m_parsed;
+        if (lines[j] == "G90" || lines[j] == "G91") {
+            if (!m_modeLinesRead) {
+                dialects::parseMillingBlock("G90", m_absoluteLine);
+                dialects::parseMillingBlock("G91", m_incrementalLine);
+                m_modeLinesRead = true;
+            }
+            command = lines[j][2] == '0' ? &m_absoluteLine : &m_incrementalLine;
+        } else {
+            dialects::parseMillingBlock(lines[j], m_parsed);
+        }
         BlockLookAhead* iso = lookAhead;
         if (looksThroughTranslatedLines()) {
             m_translatedLookAhead.set(this, lines.subspan(j + 1), lookAhead, modal.lineIndex);
             iso = &m_translatedLookAhead;
         }
-        const MillingInterpreterResult r = MillingVexmorInterpreter::step(m_parsed, machine, modal, iso);
+        const MillingInterpreterResult r = MillingVexmorInterpreter::step(*command, machine, modal, iso);
         if (r == MillingInterpreterResult::shouldStop)
             return r;
         if (r == MillingInterpreterResult::waiting)

@@ -194,6 +194,11 @@ protected:
 private:
     std::vector<std::string> m_lines;
     dialects::MillingGCodeCommand m_parsed;
+    // The mode lines "G90" and "G91" that framing writes around most blocks,
+    // each read once.
+    dialects::MillingGCodeCommand m_absoluteLine;
+    dialects::MillingGCodeCommand m_incrementalLine;
+    bool m_modeLinesRead = false;
     TranslatedLineLookAhead m_translatedLookAhead;
     std::string m_log;
     unsigned m_generation = 0;
