@@ -216,7 +216,7 @@ double KlartextMillingInterpreter::value(const std::string& text) const
 double KlartextMillingInterpreter::resolveAxis(const Block& block, char axis, const Context& context) const
 {
     const char absolute[2] = {axis, 0};
-    if (const std::string* word = block.words.find(absolute))
+    if (const std::string* word = block.words.find(std::string_view(absolute, 1)))
         return value(*word);
     const double base = axis == 'X' || axis == 'Y' || axis == 'Z'
                             ? currentAxisValue(axis, context.machine, context.modal)
@@ -227,10 +227,10 @@ double KlartextMillingInterpreter::resolveAxis(const Block& block, char axis, co
 double KlartextMillingInterpreter::resolveAxisFrom(const Block& block, char axis, double base) const
 {
     const char absolute[2] = {axis, 0};
-    if (const std::string* word = block.words.find(absolute))
+    if (const std::string* word = block.words.find(std::string_view(absolute, 1)))
         return value(*word);
     const char incremental[3] = {'I', axis, 0};
-    if (const std::string* word = block.words.find(incremental))
+    if (const std::string* word = block.words.find(std::string_view(incremental, 2)))
         return base + value(*word);
     return base;
 }
@@ -384,7 +384,8 @@ void KlartextMillingInterpreter::motion(const Block& block, const Context& conte
     for (const char a : {'X', 'Y', 'Z', 'A', 'B', 'C'}) {
         const char absolute[2] = {a, 0};
         const char incremental[3] = {'I', a, 0};
-        if (!hasWord(block, absolute) && !hasWord(block, incremental))
+        if (!hasWord(block, std::string_view(absolute, 1))
+            && !hasWord(block, std::string_view(incremental, 2)))
             continue;
         const double v = resolveAxis(block, a, context);
         axes[count++] = {a, v};

@@ -206,7 +206,7 @@ void OspMillingInterpreter::translateBlock(const Block& block, std::vector<std::
         case 'U':
         case 'V':
         case 'W':
-            appendWord(words, name, v);
+            appendWord(words, std::string_view(name, 1), v);
             break;
         case 'D':
             words += " D" + std::to_string(toInteger(v));
@@ -378,7 +378,7 @@ const dialects::MillingGCodeCommand* OspMillingInterpreter::scanFollowingMotion(
                 if (std::string_view("XYZIJKR").find(letter) == std::string_view::npos)
                     continue;
                 const char name[2] = {letter, 0};
-                appendWord(words, name, value(block.words.at(letter)));
+                appendWord(words, std::string_view(name, 1), value(block.words.at(letter)));
             }
         } catch (const TranslationFailure&) {
             return nullptr;
