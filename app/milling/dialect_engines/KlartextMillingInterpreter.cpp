@@ -25,11 +25,16 @@ std::string_view trimBlanks(std::string_view text)
 
 bool hasWord(const KlartextBlock& block, std::string_view address) { return block.words.find(address); }
 
+// X, Y, Z, A, B, C, IX, IY or IZ, in one pass over the words.
 bool hasAxisWord(const KlartextBlock& block)
 {
-    for (const char* a : {"X", "Y", "Z", "A", "B", "C", "IX", "IY", "IZ"})
-        if (hasWord(block, a))
+    for (const auto& item : block.words.items()) {
+        const std::string_view a = item.first;
+        if (a.size() == 1 && std::string_view("XYZABC").find(a[0]) != std::string_view::npos)
             return true;
+        if (a.size() == 2 && a[0] == 'I' && std::string_view("XYZ").find(a[1]) != std::string_view::npos)
+            return true;
+    }
     return false;
 }
 
@@ -381,13 +386,32 @@ void KlartextMillingInterpreter::motion(const Block& block, const Context& conte
     Axis axes[6];
     int count = 0;
     std::optional<double> x, y;
-    for (const char a : {'X', 'Y', 'Z', 'A', 'B', 'C'}) {
-        const char absolute[2] = {a, 0};
-        const char incremental[3] = {'I', a, 0};
-        if (!hasWord(block, std::string_view(absolute, 1))
-            && !hasWord(block, std::string_view(incremental, 2)))
+    // The words of each axis, found in one pass: an absolute word wins, an
+    // incremental one adds to where the axis stands.
+    constexpr std::string_view kAxes = "XYZABC";
+    const std::string* absoluteWords[6] = {};
+    const std::string* incrementalWords[6] = {};
+    for (const auto& item : block.words.items()) {
+        const std::string_view address = item.first;
+        if (address.size() == 1) {
+            if (const auto k = kAxes.find(address[0]); k != std::string_view::npos)
+                absoluteWords[k] = &item.second;
+        } else if (address.size() == 2 && address[0] == 'I') {
+            if (const auto k = kAxes.find(address[1]); k != std::string_view::npos)
+                incrementalWords[k] = &item.second;
+        }
+    }
+    for (std::size_t k = 0; k < kAxes.size(); ++k) {
+        const char a = kAxes[k];
+        if (!absoluteWords[k] && !incrementalWords[k])
             continue;
-        const double v = resolveAxis(block, a, context);
+        double v = 0.0;
+        if (absoluteWords[k]) {
+            v = value(*absoluteWords[k]);
+        } else {
+            const double base = k < 3 ? currentAxisValue(a, context.machine, context.modal) : 0.0;
+            v = base + value(*incrementalWords[k]);
+        }
         axes[count++] = {a, v};
         if (a == 'X')
             x = v;
