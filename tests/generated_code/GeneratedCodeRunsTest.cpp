@@ -95,7 +95,7 @@ TEST(GeneratedCodeRuns, SinumerikBlocksOnTheLathe)
     EXPECT_NEAR(report.channels[0].min->z, -8.0, 1e-6);
 }
 
-// Through mill-run, which names its dialects: the Klartext engine runs where the mill has one.
+// Through mill-run, which names its dialects: the mill's Klartext engine.
 TEST(GeneratedCodeRuns, HeidenhainBlocksOnTheMill)
 {
     const ControlCodes tnc("HEIDENHAIN", "TNC7 basic");
@@ -104,7 +104,7 @@ TEST(GeneratedCodeRuns, HeidenhainBlocksOnTheMill)
           + block(tnc.generateToolChange(4, {{"axis", "Z"}, {"spindleSpeed", 1000}}))
           + "\nL Z+50 R0 FMAX M3\n" + tnc.generateDrillingCycle(10, 20, -5, 2, 200) + "\nL Z+50 R0 FMAX\n"
           + block(tnc.generateToolChange(5, {{"axis", "Z"}, {"spindleSpeed", 500}})) + "\nL Z+50 R0 FMAX M3\n"
-          + tnc.generateTappingCycle(500, 10, 20, -8, 1.25) + "\nL Z+50 R0 FMAX M5\nEND PGM GENERATED MM";
+          + tnc.generateTappingCycle(500, 10, 20, -8, 1.25) + "\nL Z+50 R0 FMAX M5\nL M30\nEND PGM GENERATED MM";
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const std::string programPath = dir.filePath(QStringLiteral("generated.h")).toStdString();
@@ -120,8 +120,6 @@ TEST(GeneratedCodeRuns, HeidenhainBlocksOnTheMill)
                QStringLiteral("--setup"), QString::fromStdString(setupPath)});
     ASSERT_TRUE(run.waitForFinished(120000));
     const QByteArray errors = run.readAllStandardError();
-    if (run.exitCode() != 0 && errors.contains("not available"))
-        GTEST_SKIP() << "the mill has no Klartext engine yet";
     ASSERT_EQ(run.exitCode(), 0) << errors.toStdString();
     const Json report = Json::parse(run.readAllStandardOutput().toStdString());
     EXPECT_EQ(report.value("status", ""), "completed") << report.dump(2) << "\n" << program;

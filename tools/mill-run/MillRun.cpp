@@ -2,6 +2,7 @@
 
 #include "app/core/base/Log.h"
 #include "app/core/base/Scheduler.h"
+#include "app/milling/dialect_engines/CreateMillingInterpreter.h"
 #include "app/milling/runner/MillingProgramRunner.h"
 
 #include <algorithm>
@@ -131,7 +132,7 @@ MillRunReport runMillProgram(const MillRunOptions& options)
     state.clearCuts();
 
     MillRunReport report;
-    MillingProgramRunner runner(clock);
+    MillingProgramRunner runner(clock, createMillingInterpreter(options.dialect));
     runner.attach(state);
 
     // The engine's and the runner's debug lines: wanted only for the action log.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/cnc/types/CncTypes.h"
 #include "app/milling/machine/MillingTooling.h"
 #include "app/milling/machine/MillingTypes.h"
 
@@ -29,6 +30,8 @@ std::optional<MillRunSetup> millRunSetupFromJson(const nlohmann::ordered_json& j
 struct MillRunOptions {
     MillRunSetup setup;
     std::string programText;
+    /// The engine of a control of this dialect runs the program.
+    cnc::EngineDialect dialect = cnc::EngineDialect::fanuc;
     /// Bounds a program that never ends: the run stops after this many 16 ms ticks.
     std::int64_t maxSteps = 50'000'000;
     /// The motion replayed tick by tick as the screen shows it; off, each

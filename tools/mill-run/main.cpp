@@ -6,6 +6,8 @@
 // instead; --heightmap writes the stock's grid as CSV rows x,y,z.
 #include "tools/mill-run/MillRun.h"
 
+#include "app/milling/dialect_engines/CreateMillingInterpreter.h"
+
 #include <charconv>
 #include <fstream>
 #include <iostream>
@@ -33,9 +35,9 @@ int usage(const std::string& problem)
 {
     std::cerr
         << "mill-run: " << problem << "\n"
-        << "usage: mill-run PROGRAM [--setup FILE] [--dialect iso] [--max-steps N] [--animate] [--actions]"
+        << "usage: mill-run PROGRAM [--setup FILE] [--dialect NAME] [--max-steps N] [--animate] [--actions]"
            " [--heightmap FILE]\n"
-           "       only the ISO dialect is available; Heidenhain, Okuma, PAL and Siemens programs are not\n";
+           "       NAME: iso (fanuc), siemens (sinumerik), okuma (osp), heidenhain (klartext), pal\n";
     return 2;
 }
 
@@ -64,8 +66,10 @@ int main(int argc, char** argv)
             options.setup = *setup;
         } else if (arg == "--dialect" && hasValue) {
             const std::string_view name = argv[++i];
-            if (name != "iso" && name != "fanuc")
+            const auto dialect = milling::millingDialectNamed(name);
+            if (!dialect)
                 return usage("dialect " + std::string(name) + " not available");
+            options.dialect = *dialect;
         } else if (arg == "--max-steps" && hasValue) {
             const std::string_view text = argv[++i];
             const auto parsed = std::from_chars(text.data(), text.data() + text.size(), options.maxSteps);

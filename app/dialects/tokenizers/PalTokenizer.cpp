@@ -1,11 +1,13 @@
 #include "app/dialects/tokenizers/PalTokenizer.h"
 
 #include "app/core/base/NumberText.h"
+#include "app/dialects/iso/DecimalText.h"
 #include "app/dialects/tokenizers/TokenizerText.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 
 namespace dorvilex::dialects {
 namespace {
@@ -174,12 +176,20 @@ namespace {
 bool isBlankByte(char c) { return c == ' ' || c == '\t'; }
 bool isSpaceByte(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
+// For each first letter, the second letters that make a two-letter address
+// with it: a plain line looks up its addresses in one test.
+constexpr std::array<std::uint32_t, 26> kSecondLetters = [] {
+    std::array<std::uint32_t, 26> masks{};
+    for (const char* address : kTwoLetterAddresses)
+        masks[static_cast<std::size_t>(address[0] - 'A')] |= std::uint32_t{1} << (address[1] - 'A');
+    return masks;
+}();
+
+// Both in upper case.
 bool isTwoLetterAddress(char first, char second)
 {
-    for (const char* address : kTwoLetterAddresses)
-        if (first == address[0] && second == address[1])
-            return true;
-    return false;
+    return first >= 'A' && first <= 'Z' && second >= 'A' && second <= 'Z'
+           && (kSecondLetters[static_cast<std::size_t>(first - 'A')] >> (second - 'A') & 1u) != 0;
 }
 
 // readNumber on bytes.
@@ -215,7 +225,7 @@ NumberRead readNumberBytes(std::string_view text, std::size_t pos)
         number.insert(number.begin(), '0');
     if (number.back() == '.')
         number.pop_back();
-    if (auto value = core::parseDouble(number))
+    if (auto value = readDecimalText(number))
         out.value = minus ? -*value : *value;
     return out;
 }

@@ -65,6 +65,9 @@ struct MillingEngineAlarm {
     std::vector<std::pair<std::string, std::string>> arguments;
     // 1-based program line; none in MDI.
     std::optional<int> programLine;
+    // The whole message as it is, in place of the key: the dialect engines'
+    // messages quote the program's own text.
+    std::string plainText;
 };
 
 enum class MillingSpindleCommand { startCW, startCCW, stop, orient };
@@ -93,6 +96,7 @@ public:
     virtual void spindle(MillingSpindleCommand command) = 0;
     // The programmed feed (the F word), mm/min.
     virtual void setFeedRate(double feed) = 0;
+    virtual double feedRate() const = 0;
     virtual void coolant(MillingCoolantCommand command) = 0;
 
     // The first tool of the table with that number, or none; valid until the table changes.
@@ -117,6 +121,8 @@ public:
 
     // Keeps one alarm per code and text; an error switches the cycle lamp off.
     virtual void raiseAlarm(const MillingEngineAlarm& alarm) = 0;
+    // True while an alarm of severity error is held.
+    virtual bool hasErrorAlarm() const = 0;
     virtual void setCycleActive(bool active) = 0;
     // The new piece count.
     virtual int incrementPieceCount() = 0;

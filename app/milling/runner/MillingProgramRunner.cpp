@@ -45,7 +45,9 @@ std::string oneDecimal(double v)
 MillingProgramRunner::MillingProgramRunner(core::Scheduler& scheduler,
                                            std::unique_ptr<MillingInterpreter> engine)
     : m_scheduler(&scheduler),
-      m_engine(engine ? std::move(engine) : std::make_unique<MillingVexmorInterpreter>())
+      m_engine(engine ? std::move(engine) : std::make_unique<MillingVexmorInterpreter>()),
+      m_block(m_engine->newCommand()),
+      m_lookAheadBlock(m_engine->newCommand())
 {
 }
 
@@ -74,8 +76,11 @@ void MillingProgramRunner::attach(MillingState& machine)
 
 void MillingProgramRunner::setInterpreter(std::unique_ptr<MillingInterpreter> engine)
 {
-    if (engine)
-        m_engine = std::move(engine);
+    if (!engine)
+        return;
+    m_engine = std::move(engine);
+    m_block = m_engine->newCommand();
+    m_lookAheadBlock = m_engine->newCommand();
 }
 
 int MillingProgramRunner::textLineOf(int index) const
@@ -316,8 +321,8 @@ void MillingProgramRunner::stepLine()
     m_head = 0;
     m_modal.lineIndex = m_cursor;
     m_lookAheadBase = m_cursor + 1;
-    m_engine->parseInto(m_lines[static_cast<std::size_t>(m_cursor)], m_block);
-    const MillingInterpreterResult result = m_engine->step(m_block, *m_port, m_modal, this);
+    m_engine->parseInto(m_lines[static_cast<std::size_t>(m_cursor)], *m_block);
+    const MillingInterpreterResult result = m_engine->step(*m_block, *m_port, m_modal, this);
     ++m_executedBlocks;
     applyResult(result);
     if (m_modal.subprogramCall) {
@@ -441,8 +446,8 @@ const dialects::MillingGCodeCommand* MillingProgramRunner::blockAt(int k)
     const std::size_t index = static_cast<std::size_t>(m_lookAheadBase) + static_cast<std::size_t>(k - 1);
     if (index >= m_lines.size())
         return nullptr;
-    m_engine->parseInto(m_lines[index], m_lookAheadBlock);
-    return &m_lookAheadBlock;
+    m_engine->parseInto(m_lines[index], *m_lookAheadBlock);
+    return m_lookAheadBlock.get();
 }
 
 void MillingProgramRunner::runMdi(std::string_view text)
@@ -456,10 +461,10 @@ void MillingProgramRunner::runMdi(std::string_view text)
                                      m_modal.pendingMotions.begin() + static_cast<std::ptrdiff_t>(m_head));
         m_head = 0;
     }
-    m_engine->parseInto(text, m_block);
+    m_engine->parseInto(text, *m_block);
     m_modal.lineIndex = -1;
     m_lookAheadBase = -1;
-    applyResult(m_engine->step(m_block, *m_port, m_modal, nullptr));
+    applyResult(m_engine->step(*m_block, *m_port, m_modal, nullptr));
     takeRotaryMove();
     if (m_state != MillingExecutionState::running) {
         if (m_awaitingToolChange && !m_animator) {

@@ -82,6 +82,8 @@ public:
     bool checkMainPower();
 
     const dialects::MillingGCodeCommand* blockAt(int k) override;
+    std::span<const std::string_view> programLines() const override { return m_lines; }
+    int textLineNumber(int index) const override { return textLineOf(index); }
 
     MillingExecutionState state() const { return m_state; }
     int cursor() const { return m_cursor; }
@@ -148,8 +150,9 @@ private:
     bool m_singleBlock = false;
     MillingModalState m_modal;
     std::vector<MillingCallFrame> m_calls;
-    dialects::MillingGCodeCommand m_block;
-    dialects::MillingGCodeCommand m_lookAheadBlock;
+    // Of the engine's own command kind, made again with every new engine.
+    std::unique_ptr<dialects::MillingGCodeCommand> m_block;
+    std::unique_ptr<dialects::MillingGCodeCommand> m_lookAheadBlock;
 
     core::Scheduler::TimerId m_runTimer = 0;
     core::Scheduler::TimerId m_motionTicker = 0;

@@ -105,7 +105,10 @@ void MillingStateMachine::raiseAlarm(const MillingEngineAlarm& alarm)
     TextArgs args;
     for (const auto& [name, value] : alarm.arguments)
         args[name] = value;
-    MillingAlarm record{alarm.code, m_state->services().text(alarm.messageKey, args), alarm.severity};
+    MillingAlarm record{alarm.code,
+                        alarm.plainText.empty() ? m_state->services().text(alarm.messageKey, args)
+                                                : alarm.plainText,
+                        alarm.severity};
     m_state->machineStatus().raiseAlarm(record);
     if (onAlarm)
         onAlarm(alarm, record);

@@ -28,6 +28,7 @@ public:
     bool spindleClockwise() const override;
     void spindle(MillingSpindleCommand command) override;
     void setFeedRate(double feed) override { m_state->spindle().setFeedRate(feed); }
+    double feedRate() const override { return m_state->spindle().feedRate(); }
     void coolant(MillingCoolantCommand command) override;
     const MillingPortTool* tool(int number) const override;
     int activeToolNumber() const override { return m_state->toolManager().activeToolNumber(); }
@@ -42,6 +43,7 @@ public:
     void distanceModeChanged() override { m_state->axes().modeChanged(); }
     void spindleSpeedModeChanged() override { m_state->spindle().modeChanged(); }
     void raiseAlarm(const MillingEngineAlarm& alarm) override;
+    bool hasErrorAlarm() const override { return m_state->machineStatus().hasErrorAlarm(); }
     void setCycleActive(bool active) override;
     int incrementPieceCount() override;
     void accumulateWorkingTime() override { m_state->machineStatus().accumulateWorkingTime(); }

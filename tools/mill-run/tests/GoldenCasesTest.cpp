@@ -2,8 +2,11 @@
 // program runs headless both ways, its pieces completed at once and animated
 // tick by tick, and both reports must equal expected.json apart from the
 // simulated time, which only the animated run spends. A case may bring the
-// operator's set-up in setup.json.
+// operator's set-up in setup.json, and in dialect the name of the dialect
+// whose control runs it (ISO without one).
 #include "tools/mill-run/MillRun.h"
+
+#include "app/milling/dialect_engines/CreateMillingInterpreter.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +46,14 @@ nlohmann::ordered_json reportOf(const fs::path& folder, bool animate)
     options.programText = readText(folder / "program.nc");
     options.animate = animate;
     options.maxSteps = 2'000'000;
+    if (fs::exists(folder / "dialect")) {
+        std::string name = readText(folder / "dialect");
+        while (!name.empty() && (name.back() == '\n' || name.back() == ' '))
+            name.pop_back();
+        const auto dialect = millingDialectNamed(name);
+        EXPECT_TRUE(dialect) << name;
+        options.dialect = dialect.value_or(cnc::EngineDialect::fanuc);
+    }
     if (fs::exists(folder / "setup.json")) {
         std::string error;
         const auto setup

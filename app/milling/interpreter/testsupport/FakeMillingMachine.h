@@ -82,6 +82,7 @@ public:
             clockwise = command == MillingSpindleCommand::startCW;
     }
     void setFeedRate(double value) override { feed = value; }
+    double feedRate() const override { return feed; }
     void coolant(MillingCoolantCommand command) override
     {
         mist = command == MillingCoolantCommand::mistOn   ? true
@@ -132,11 +133,17 @@ public:
     void setUnitSystem(cnc::UnitSystem value) override { unit = value; }
     void distanceModeChanged() override { ++distanceModeNotices; }
     void spindleSpeedModeChanged() override { ++spindleModeNotices; }
+    bool hasErrorAlarm() const override
+    {
+        return std::any_of(alarms.begin(), alarms.end(), [](const MillingEngineAlarm& a) {
+            return a.severity == MillingAlarmSeverity::error;
+        });
+    }
     void raiseAlarm(const MillingEngineAlarm& alarm) override
     {
         for (const MillingEngineAlarm& known : alarms)
             if (known.code == alarm.code && known.messageKey == alarm.messageKey
-                && known.arguments == alarm.arguments)
+                && known.arguments == alarm.arguments && known.plainText == alarm.plainText)
                 return;
         alarms.push_back(alarm);
         if (alarm.severity == MillingAlarmSeverity::error)

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "app/dialects/tokenizers/KlartextTokenizer.h"
+#include "app/milling/dialect_engines/MillingDialectFrame.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace dorvilex::milling {
+
+struct KlartextCycleDefinition {
+    int number = 0;
+    std::map<int, double> parameters;
+};
+
+struct LabelCallFrame {
+    int callLine = 0;  // the CALL LBL line
+    int returnLine = 0;
+    int repeatsLeft = 0;
+    int labelLine = 0;
+};
+
+// Heidenhain conversational milling programs, translated block by block.
+class KlartextMillingInterpreter : public MillingDialectInterpreter {
+public:
+    // Label calls nest at most this deep; one more is refused with an alarm.
+    static constexpr std::size_t kMaxLabelCallDepth = 19;
+
+    cnc::EngineDialect dialect() const override { return cnc::EngineDialect::heidenhain; }
+    std::unique_ptr<dialects::MillingGCodeCommand> newCommand() const override
+    {
+        return std::make_unique<MillingDialectLine>();
+    }
+    const dialects::MillingGCodeCommand* scanFollowingMotion(const BlockLookAhead* lookAhead, int lineIndex,
+                                                             int n) override;
+
+    const std::map<int, double>& qParameters() const { return m_q; }
+    const std::vector<LabelCallFrame>& labelCalls() const { return m_calls; }
+
+    struct Read {
+        static void into(std::string_view line, dialects::KlartextBlock& block);
+    };
+
+protected:
+    const char* alarmCode() const override { return "KLARTEXT"; }
+    const char* logName() const override { return "KLARTEXT"; }
+    bool readBlock(const dialects::MillingGCodeCommand& block, const Context& context) override;
+    std::optional<MillingInterpreterResult> translate(const Context& context,
+                                                      std::vector<std::string>& lines) override;
+    void resetDialect() override;
+
+private:
+    using Block = dialects::KlartextBlock;
+
+    double value(const std::string& text) const;
+    double resolveAxis(const Block& block, char axis, const Context& context) const;
+    double resolveAxisFrom(const Block& block, char axis, double base) const;
+    void motion(const Block& block, const Context& context, std::vector<std::string>& lines);
+    std::optional<std::pair<Vec2, std::string>> cornerAfterLine(const Block& block, Vec2 p0, Vec2 p1,
+                                                                const Context& context);
+    void toolCall(const Block& block, std::vector<std::string>& lines);
+    void evaluateFn(const Block& block, const Context& context);
+    int findLabelLine(int label, const Context& context);
+    void jumpToLabel(int label, const Context& context);
+    void callLabel(const Block& block, const Context& context);
+    void returnFromLabel(const Context& context);
+
+    // --- cycles (KlartextCycles.cpp)
+    void cycleDef(const Block& block, std::vector<std::string>& lines);
+    void cycleParam(const Block& block);
+    void runActiveCycle(std::optional<double> x, std::optional<double> y, const Context& context,
+                        std::vector<std::string>& lines);
+    void pocket251(std::optional<double> x, std::optional<double> y, const Context& context,
+                   std::vector<std::string>& lines);
+
+    DialectBlockReader<dialects::KlartextMillingCommand, Block, Read> m_reader;
+    std::map<int, double> m_q;
+    std::optional<KlartextCycleDefinition> m_cycle;
+    std::optional<Vec2> m_circleCentre;
+    std::string m_compensation = "R0";
+    std::optional<double> m_lastFeed;
+    int m_dNumber = 0;
+    std::vector<LabelCallFrame> m_calls;
+    std::map<std::string, double> m_legacyParams;
+    std::optional<int> m_legacyNumber;
+    // Label number -> its first line, built once per load.
+    std::unordered_map<int, int> m_labels;
+    bool m_labelsBuilt = false;
+    dialects::MillingGCodeCommand m_scanned;
+    std::string m_scanLine;
+};
+
+}  // namespace dorvilex::milling

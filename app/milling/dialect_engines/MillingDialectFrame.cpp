@@ -1,0 +1,236 @@
+#include "app/milling/dialect_engines/MillingDialectFrame.h"
+
+#include "app/core/base/Log.h"
+#include "app/dialects/iso/IsoBlockParser.h"
+#include "app/dialects/iso/IsoNumber.h"
+
+#include <cmath>
+#include <typeinfo>
+
+namespace dorvilex::milling {
+
+using dialects::MillingGCodeCommand;
+
+void failTranslation(std::string message) { throw TranslationFailure{{std::move(message)}}; }
+
+std::span<const std::string_view> programLinesOf(const BlockLookAhead* lookAhead)
+{
+    return lookAhead ? lookAhead->programLines() : std::span<const std::string_view>();
+}
+
+Vec2 currentProgramPosition(const MillingMachinePort& machine, const MillingModalState& modal)
+{
+    const MillingAxisPosition axes = machine.axes();
+    double x = axes.x;
+    double y = axes.y;
+    if (modal.radiusCompSide != 0 && modal.programmedX && modal.programmedY) {
+        x = *modal.programmedX;
+        y = *modal.programmedY;
+    }
+    const cnc::Point3 offset = machine.activeWorkOffset();
+    x -= offset.x + modal.localOffsetX;
+    y -= offset.y + modal.localOffsetY;
+    if (modal.rotationAngle != 0.0 && modal.plane == 17) {
+        const double a = modal.rotationAngle * M_PI / 180.0;
+        const double c = std::cos(a);
+        const double s = std::sin(a);
+        const double cx = modal.rotationCenterX;
+        const double cy = modal.rotationCenterY;
+        const double dx = x - cx;
+        const double dy = y - cy;
+        x = cx + dx * c + dy * s;
+        y = cy - dx * s + dy * c;
+    }
+    return {x, y};
+}
+
+double currentAxisValue(char axis, const MillingMachinePort& machine, const MillingModalState& modal)
+{
+    switch (axis) {
+    case 'X':
+        return currentProgramPosition(machine, modal).x;
+    case 'Y':
+        return currentProgramPosition(machine, modal).y;
+    case 'Z':
+        return machine.axes().z - machine.activeWorkOffset().z - modal.localOffsetZ - modal.lengthOffset;
+    default:
+        return 0.0;
+    }
+}
+
+std::optional<std::pair<Vec2, std::string>> buildCornerMove(std::optional<double> chamfer, Vec2 p0, Vec2 p1,
+                                                            Vec2 p2, std::optional<double> radius,
+                                                            std::optional<double> leg)
+{
+    const Vec2 d1 = p1 - p0;
+    const Vec2 d2 = p2 - p1;
+    const double l1 = std::hypot(d1.x, d1.y);
+    const double l2 = std::hypot(d2.x, d2.y);
+    if (l1 < 1e-9 || l2 < 1e-9)
+        return std::nullopt;
+    const Vec2 u1 = d1 * (1.0 / l1);
+    const Vec2 u2 = d2 * (1.0 / l2);
+    const double cross = u1.x * u2.y - u1.y * u2.x;
+    if (std::fabs(cross) < 1e-9)
+        return std::nullopt;
+    double d = 0.0;
+    const bool rounding = radius && *radius > 0;
+    if (rounding) {
+        const double turn = std::atan2(cross, u1.dot(u2));
+        d = *radius * std::tan(std::fabs(turn) / 2.0);
+    } else if (leg && *leg > 0) {
+        d = *leg;
+    } else if (chamfer && *chamfer > 0) {
+        const Vec2 sum = u1 + u2;
+        const double length = std::hypot(sum.x, sum.y);
+        if (length < 1e-9)
+            return std::nullopt;
+        d = *chamfer / length;
+    } else {
+        return std::nullopt;
+    }
+    if (d > l1 + 1e-6 || d > l2 + 1e-6)
+        failTranslation("RND=/CHF=: il raccordo non ci sta fra le due rette");
+    const Vec2 start = p1 - u1 * d;
+    const Vec2 end = p1 + u2 * d;
+    std::string line = rounding ? (cross > 0 ? "G03" : "G02") : "G01";
+    line += " X";
+    dialects::appendIsoNumber(line, end.x);
+    line += " Y";
+    dialects::appendIsoNumber(line, end.y);
+    if (rounding) {
+        line += " R";
+        dialects::appendIsoNumber(line, *radius);
+    }
+    return std::make_pair(start, std::move(line));
+}
+
+const MillingGCodeCommand* TranslatedLineLookAhead::blockAt(int k)
+{
+    if (k < 1 || !m_engine)
+        return nullptr;
+    const std::size_t remaining = m_remaining.size();
+    if (static_cast<std::size_t>(k) <= remaining) {
+        dialects::parseMillingBlock(m_remaining[static_cast<std::size_t>(k - 1)], m_block);
+        return &m_block;
+    }
+    return m_engine->scanFollowingMotion(m_outer, m_lineIndex, k - static_cast<int>(remaining));
+}
+
+const MillingDialectLine* MillingDialectInterpreter::dialectLine(const MillingGCodeCommand& block)
+{
+    return typeid(block) == typeid(MillingDialectLine) ? static_cast<const MillingDialectLine*>(&block)
+                                                       : nullptr;
+}
+
+void MillingDialectInterpreter::parseInto(std::string_view line, MillingGCodeCommand& out) const
+{
+    if (typeid(out) == typeid(MillingDialectLine)) {
+        // The line's block is read when it runs: a look-ahead of the runner
+        // asks the engine's own scan, never this command.
+        auto& own = static_cast<MillingDialectLine&>(out);
+        own.source.assign(line);
+        own.raw.assign(line);
+        own.gCodes.clear();
+        own.mCodes.clear();
+        return;
+    }
+    dialects::parseMillingBlock(line, out);
+}
+
+void MillingDialectInterpreter::reset()
+{
+    ++m_generation;
+    resetDialect();
+}
+
+void MillingDialectInterpreter::reportTranslationError(MillingMachinePort& machine,
+                                                       const std::string& message, int lineNumber,
+                                                       const BlockLookAhead* lookAhead)
+{
+    const int shown = lookAhead && lineNumber > 0 ? lookAhead->textLineNumber(lineNumber - 1) : lineNumber;
+    std::string text = message + " (riga " + std::to_string(shown) + ")";
+    core::debugLog("❌ " + text);
+    MillingEngineAlarm alarm;
+    alarm.code = alarmCode();
+    alarm.severity = MillingAlarmSeverity::error;
+    alarm.programLine = lineNumber > 0 ? std::optional<int>(lineNumber) : std::nullopt;
+    alarm.plainText = std::move(text);
+    machine.raiseAlarm(alarm);
+}
+
+MillingInterpreterResult MillingDialectInterpreter::step(const MillingGCodeCommand& block,
+                                                         MillingMachinePort& machine,
+                                                         MillingModalState& modal, BlockLookAhead* lookAhead)
+{
+    const int index = modal.lineIndex;
+    const Context context{machine, modal, lookAhead, index, programLinesOf(lookAhead)};
+    if (!readBlock(block, context))
+        return MillingVexmorInterpreter::step(block, machine, modal, lookAhead);
+    try {
+        if (const auto answer = precheck(context))
+            return *answer;
+        if (const auto answer = translate(context, m_lines))
+            return *answer;
+        if (m_lines.empty())
+            return MillingInterpreterResult::handled;
+        return runTranslatedLines(m_lines, machine, modal, lookAhead);
+    } catch (const TranslationFailure& failure) {
+        reportTranslationError(machine, errorMessage(failure.error.message, context), index + 1, lookAhead);
+        return answerAfterError();
+    }
+}
+
+MillingInterpreterResult MillingDialectInterpreter::runTranslatedLines(std::span<const std::string> lines,
+                                                                       MillingMachinePort& machine,
+                                                                       MillingModalState& modal,
+                                                                       BlockLookAhead* lookAhead)
+{
+    MillingInterpreterResult result = MillingInterpreterResult::handled;
+    const bool wanted = core::debugLogWanted();
+    for (std::size_t j = 0; j < lines.size(); ++j) {
+        if (wanted) {
+            m_log.assign("🔁 ").append(logName()).append(" → ").append(lines[j]);
+            core::debugLog(m_log);
+        }
+        const dialects::MillingGCodeCommand* command = &m_parsed;
+        if (lines[j] == "G90" || lines[j] == "G91") {
+            if (!m_modeLinesRead) {
+                dialects::parseMillingBlock("G90", m_absoluteLine);
+                dialects::parseMillingBlock("G91", m_incrementalLine);
+                m_modeLinesRead = true;
+            }
+            command = lines[j][2] == '0' ? &m_absoluteLine : &m_incrementalLine;
+        } else {
+            dialects::parseMillingBlock(lines[j], m_parsed);
+        }
+        BlockLookAhead* iso = lookAhead;
+        if (looksThroughTranslatedLines()) {
+            m_translatedLookAhead.set(this, lines.subspan(j + 1), lookAhead, modal.lineIndex);
+            iso = &m_translatedLookAhead;
+        }
+        const MillingInterpreterResult r = MillingVexmorInterpreter::step(*command, machine, modal, iso);
+        if (r == MillingInterpreterResult::shouldStop)
+            return r;
+        if (r == MillingInterpreterResult::waiting)
+            result = r;
+        else if (r == MillingInterpreterResult::continue_ && result != MillingInterpreterResult::waiting)
+            result = r;
+        if (machine.hasErrorAlarm())
+            break;
+    }
+    return result;
+}
+
+}  // namespace dorvilex::milling
+
+namespace dorvilex::milling {
+
+void appendWord(std::string& line, std::string_view word, double value)
+{
+    line += ' ';
+    line += word;
+    dialects::appendIsoNumber(line, value);
+}
+
+}  // namespace dorvilex::milling

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "app/dialects/engines/LoadIndex.h"
+#include "app/dialects/expression/DialectExpression.h"
+#include "app/dialects/tokenizers/OspTokenizer.h"
+#include "app/milling/dialect_engines/MillingDialectFrame.h"
+
+#include <string>
+#include <vector>
+
+namespace dorvilex::milling {
+
+struct OspCallFrame {
+    int returnLine = 0;
+    int nameLine = 0;
+    int repeatsLeft = 1;
+};
+
+// Okuma OSP milling programs: V variables, GOTO/IF, CALL/RTS and the word
+// table, translated block by block into at most one ISO line.
+class OspMillingInterpreter : public MillingDialectInterpreter {
+public:
+    static constexpr std::size_t kMaxCallDepth = 8;
+
+    cnc::EngineDialect dialect() const override { return cnc::EngineDialect::okuma; }
+    const dialects::MillingGCodeCommand* scanFollowingMotion(const BlockLookAhead* lookAhead, int lineIndex,
+                                                             int n) override;
+
+    const dialects::VariableMap& variables() const { return m_variables; }
+    const std::vector<OspCallFrame>& callStack() const { return m_calls; }
+
+    struct Read {
+        static void into(std::string_view line, dialects::OspBlock& block);
+    };
+
+protected:
+    const char* alarmCode() const override { return "OSP"; }
+    const char* logName() const override { return "OSP"; }
+    bool readBlock(const dialects::MillingGCodeCommand& block, const Context& context) override;
+    std::optional<MillingInterpreterResult> precheck(const Context& context) override;
+    std::optional<MillingInterpreterResult> translate(const Context& context,
+                                                      std::vector<std::string>& lines) override;
+    void resetDialect() override;
+
+private:
+    using Block = dialects::OspBlock;
+
+    double value(std::string_view text) const;
+    void translateBlock(const Block& block, std::vector<std::string>& lines);
+    void jumpTo(const dialects::OspJump& jump, const Context& context);
+    void call(const dialects::OspCall& call, const Context& context);
+    void returnFromCall(const Context& context);
+    void buildIndex(const Context& context);
+
+    DialectBlockReader<dialects::OspMillingCommand, Block, Read> m_reader;
+    dialects::VariableMap m_variables;
+    dialects::OspExpression m_expression{dialects::DialectVariables(m_variables)};
+    int m_lastMotionCode = 0;
+    std::vector<OspCallFrame> m_calls;
+    // Sequence numbers and subprogram names to their lines, per load.
+    struct Index {
+        dialects::NameIndex sequences;
+        dialects::NameIndex names;
+        const void* lines = nullptr;
+        std::size_t size = 0;
+        unsigned generation = 0;
+        bool built = false;
+    } m_index;
+    dialects::MillingGCodeCommand m_scanned;
+    std::string m_scanLine;
+    std::string m_gGroup, m_tool, m_words;
+};
+
+}  // namespace dorvilex::milling

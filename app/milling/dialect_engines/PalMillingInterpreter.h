@@ -1,0 +1,75 @@
+#pragma once
+
+#include "app/dialects/tokenizers/PalTokenizer.h"
+#include "app/milling/dialect_engines/MillingDialectFrame.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace dorvilex::milling {
+
+// A PAL machining cycle defined and not yet cancelled: its G number and every
+// word of the defining block.
+struct PalCycleDefinition {
+    int number = 0;
+    std::map<std::string, double> words;
+};
+
+// PAL milling programs: two-letter addresses, framing of absolute and
+// incremental words, tool change, the modal machining cycles and their calls.
+class PalMillingInterpreter : public MillingDialectInterpreter {
+public:
+    // Points of one G76/G77 call at most; more is refused with an alarm.
+    static constexpr int kMaxCyclePoints = 10000;
+    // Depth passes of one slot at most.
+    static constexpr int kMaxSlotPasses = 1000;
+
+    cnc::EngineDialect dialect() const override { return cnc::EngineDialect::pal; }
+    const dialects::MillingGCodeCommand* scanFollowingMotion(const BlockLookAhead* lookAhead, int lineIndex,
+                                                             int n) override;
+
+    const std::optional<PalCycleDefinition>& cycle() const { return m_cycle; }
+    bool incremental() const { return m_incremental; }
+
+    struct Read {
+        static void into(std::string_view line, dialects::PalBlock& block);
+    };
+
+protected:
+    const char* alarmCode() const override { return "PAL"; }
+    const char* logName() const override { return "PAL"; }
+    bool readBlock(const dialects::MillingGCodeCommand& block, const Context& context) override;
+    std::optional<MillingInterpreterResult> precheck(const Context& context) override;
+    std::optional<MillingInterpreterResult> translate(const Context& context,
+                                                      std::vector<std::string>& lines) override;
+    std::string errorMessage(const std::string& message, const Context& context) const override;
+    MillingInterpreterResult answerAfterError() const override
+    {
+        return MillingInterpreterResult::shouldStop;
+    }
+    void resetDialect() override;
+
+private:
+    using Block = dialects::PalBlock;
+
+    void translateBlock(const Block& block, const Context& context, std::vector<std::string>& lines);
+    std::vector<std::string> runCycleAt(std::optional<double> x, std::optional<double> y,
+                                        const Context& context);
+    std::vector<std::string> callAtPoint(const Block& block, const Context& context);
+    std::vector<std::string> callOnLine(const Block& block, const Context& context);
+    std::vector<std::string> callOnCircle(const Block& block, const Context& context);
+    std::vector<std::string> slot(double x, double y, const Context& context);
+    std::vector<std::string> pocket(double x, double y, const Context& context);
+
+    DialectBlockReader<dialects::PalMillingCommand, Block, Read> m_reader;
+    std::optional<PalCycleDefinition> m_cycle;
+    bool m_incremental = false;
+    std::optional<double> m_lastFeed;
+    dialects::MillingGCodeCommand m_scanned;
+    std::string m_scanLine;
+    std::string m_gGroup, m_words, m_coordinates, m_mWords;
+};
+
+}  // namespace dorvilex::milling

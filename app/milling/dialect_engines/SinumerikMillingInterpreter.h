@@ -1,0 +1,109 @@
+#pragma once
+
+#include "app/dialects/engines/LoadIndex.h"
+#include "app/dialects/expression/DialectExpression.h"
+#include "app/dialects/tokenizers/SinumerikTokenizer.h"
+#include "app/milling/dialect_engines/MillingDialectFrame.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace dorvilex::milling {
+
+// A drilling cycle made modal by MCALL: its ISO line without position.
+struct SinumerikModalCycle {
+    std::string cycleLine;
+    double retractZ = 0.0;
+    bool positioned = false;
+};
+
+// The translator's modal state between blocks.
+struct SinumerikFrameState {
+    bool incrementalMode = false;
+    int motionGroup = 0;
+    double transX = 0.0, transY = 0.0, transZ = 0.0;
+    double rotation = 0.0;
+    std::optional<SinumerikModalCycle> modalCycle;
+    std::optional<int> programmedTool;
+    bool lengthCompPending = false;
+};
+
+// SINUMERIK milling programs: blocks, frames, cycles, R parameters and
+// program flow, translated block by block.
+class SinumerikMillingInterpreter : public MillingDialectInterpreter {
+public:
+    // Holes of one HOLES1/HOLES2 call at most; more is refused with an alarm.
+    static constexpr int kMaxHoles = 10000;
+    // Passes of one CYCLE71 across the face at most.
+    static constexpr int kMaxFacePasses = 10000;
+
+    cnc::EngineDialect dialect() const override { return cnc::EngineDialect::siemens; }
+    const dialects::MillingGCodeCommand* scanFollowingMotion(const BlockLookAhead* lookAhead, int lineIndex,
+                                                             int n) override;
+
+    const dialects::VariableMap& rParameters() const { return m_r; }
+    const SinumerikFrameState& frame() const { return m_frame; }
+
+    struct Read {
+        static void into(std::string_view line, dialects::SinumerikBlock& block);
+    };
+
+protected:
+    const char* alarmCode() const override { return "SINUMERIK"; }
+    const char* logName() const override { return "SIEMENS"; }
+    bool readBlock(const dialects::MillingGCodeCommand& block, const Context& context) override;
+    std::optional<MillingInterpreterResult> precheck(const Context& context) override;
+    std::optional<MillingInterpreterResult> translate(const Context& context,
+                                                      std::vector<std::string>& lines) override;
+    void resetDialect() override;
+
+private:
+    using Block = dialects::SinumerikBlock;
+    struct AxisWord {
+        char letter;
+        double value;
+        dialects::SiemensAddressing addressing;
+    };
+
+    double value(std::string_view expression) const;
+    bool incremental(dialects::SiemensAddressing addressing) const;
+    void translateBlock(const Block& block, const Context& context, std::vector<std::string>& lines);
+    void translateFrame(const Block& block, std::vector<std::string>& lines);
+    void axisWords(std::vector<AxisWord>& axes, const Context& context, std::string& words,
+                   std::vector<std::string>& opening, std::vector<std::string>& closing);
+    Vec2 blockTargetXy(const std::vector<AxisWord>& axes, const Context& context) const;
+    std::optional<Vec2> findNextLineTarget(const Context& context, Vec2 p1);
+    std::vector<std::string> wrapInAbsolute(std::vector<std::string> lines) const;
+    std::vector<std::string> modalCyclePositionLines(double x, double y);
+    void jumpTo(const dialects::SinumerikJump& jump, const Context& context);
+
+    // --- cycles (SinumerikCycles.cpp)
+    void translateCall(const Block& block, const Context& context, std::vector<std::string>& lines);
+    std::optional<double> argument(const dialects::SinumerikCall& call, std::size_t index) const;
+    double required(const dialects::SinumerikCall& call, std::size_t index, const char* name) const;
+    std::string drillingLine(const dialects::SinumerikCall& call, double feed0) const;
+    std::vector<std::string> holePositions(const dialects::SinumerikCall& call);
+    double toolRadius(const dialects::SinumerikCall& call, const Context& context) const;
+    std::vector<std::string> faceMill(const dialects::SinumerikCall& call, const Context& context) const;
+
+    DialectBlockReader<dialects::SinumerikMillingCommand, Block, Read> m_reader;
+    dialects::VariableMap m_r;
+    dialects::DialectVariables m_variables{m_r};
+    SinumerikFrameState m_frame;
+    // Labels ("LOOP") and block numbers ("N20") to their lines, per load.
+    struct JumpIndex {
+        dialects::NameIndex labels;
+        dialects::NameIndex numbers;
+        const void* lines = nullptr;
+        std::size_t size = 0;
+        unsigned generation = 0;
+        bool built = false;
+    } m_jumps;
+    dialects::MillingGCodeCommand m_scanned;
+    std::string m_scanLine;
+    std::vector<AxisWord> m_axes;
+    std::string m_gWords, m_others, m_mWords, m_axisText;
+};
+
+}  // namespace dorvilex::milling

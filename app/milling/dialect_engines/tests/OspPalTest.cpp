@@ -1,0 +1,188 @@
+#include "app/milling/dialect_engines/OspMillingInterpreter.h"
+#include "app/milling/dialect_engines/PalMillingInterpreter.h"
+#include "app/milling/dialect_engines/tests/DialectRunFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace dorvilex::milling {
+namespace {
+
+using cnc::EngineDialect;
+using testing::DialectRun;
+using testing::joined;
+
+struct Case {
+    const char* program;
+    const char* iso;
+};
+
+struct ErrorCase {
+    const char* program;
+    const char* message;  // the whole text before " (riga n)"
+    int line;
+};
+
+void expectIso(EngineDialect dialect, const Case& c)
+{
+    SCOPED_TRACE(c.program);
+    DialectRun run(dialect);
+    run.machine.withTool(3, 8.0, false).withTool(7, 6.0, false);
+    run.run(c.program);
+    EXPECT_EQ(run.errorText(), "");
+    EXPECT_EQ(joined(run.iso), c.iso);
+}
+
+void expectError(EngineDialect dialect, const char* code, const ErrorCase& c)
+{
+    SCOPED_TRACE(c.program);
+    DialectRun run(dialect);
+    run.run(c.program);
+    EXPECT_EQ(run.errorCode(), code);
+    EXPECT_EQ(run.errorText(), std::string(c.message) + " (riga " + std::to_string(c.line) + ")");
+}
+
+TEST(OspTranslation, TheWordTable)
+{
+    const Case cases[] = {
+        {"G0 X10 Y20", "G00 X10.0 Y20.0"},
+        {"G01 G61 X10 F100", "G01 X10.0 F100.0"},
+        {"M2", "M30"},
+        {"T1 M6", "T1 M06"},
+        {"G17 G90 G71", "G17 G90 G98"},
+        {"G30 P1", "G28"},
+        {"G82 Z-5 R2 P0.5 F100", "G82 Z-5.0 R2.0 P500 F100.0"},
+        {"V1=10\nG01 X=V1*2 F100", "G01 X20.0 F100.0"},
+        {"G56 H1 Z100", "G43 H1 Z100.0"},
+        {"G15 H2 G90", "G90 G55"},
+        {"G4 F1.5", "G04 P1500"},
+        {"G53 G0 Z0", "G00 G49 Z0.0"},
+        {"O1234\nG0 X1", "G00 X1.0"},
+    };
+    for (const Case& c : cases)
+        expectIso(EngineDialect::okuma, c);
+}
+
+TEST(OspTranslation, RefusalsAreAlarmsWithTheirLine)
+{
+    const ErrorCase cases[] = {
+        {"G15 H7", "OSP: G15 H7: il simulatore ha le origini 1…6 (G54…G59)", 1},
+        {"G01 X5 P2", "OSP: parola P fuori da G30/G82/G89 non supportata", 1},
+        {"G68", "OSP: G68 non supportato sul simulatore", 1},
+        {"G01 X0 E5", "OSP: parola E non supportata", 1},
+        {"RTS", "OSP: RTS senza CALL", 1},
+        {"G0 X0\nOSUB1\nG0 X1\nRTS", "OSP: OSUB1 raggiunto senza CALL", 2},
+        {"CALL OMISSING", "OSP: sottoprogramma OMISSING non trovato", 1},
+        {"GOTO N99", "OSP: N99 non trovato", 1},
+        {"G15", "OSP: G15 vuole H", 1},
+        {"G10 X0", "OSP: rotazione G10/G11 non supportata sul simulatore", 1},
+        {"G01 X1 L3", "OSP: L (ripetizioni/raggio) non supportato sulla fresa", 1},
+        {"G81 Z-5 R2 NCYL", "OSP: NCYL (posizione senza ciclo) non supportato", 1},
+    };
+    for (const ErrorCase& c : cases)
+        expectError(EngineDialect::okuma, "OSP", c);
+}
+
+TEST(OspFlow, CallsReturnsAndJumps)
+{
+    DialectRun call(EngineDialect::okuma);
+    call.run("CALL OSUB Q2\nG0 Z5\nM30\nOSUB\nG91 G0 X1\nG90\nRTS");
+    EXPECT_EQ(joined(call.iso), "G91 G00 X1.0 | G90 | G91 G00 X1.0 | G90 | G00 Z5.0 | M30");
+    EXPECT_TRUE(static_cast<OspMillingInterpreter&>(*call.engine).callStack().empty());
+
+    // An RTS line that also moves only returns.
+    DialectRun quiet(EngineDialect::okuma);
+    quiet.run("CALL OS1\nM30\nOS1\nG00 Z100 RTS");
+    EXPECT_EQ(joined(quiet.iso), "M30");
+
+    // Nine nested calls: the ninth is refused.
+    DialectRun deep(EngineDialect::okuma);
+    deep.run("CALL OA\nM30\nOA\nCALL OA\nRTS", true, 200);
+    EXPECT_EQ(deep.errorText(), "OSP: CALL: troppi livelli annidati (riga 4)");
+
+    // GOTO finds the later N10 before the earlier one, and N10 never matches N100.
+    DialectRun jump(EngineDialect::okuma);
+    jump.run("N10 G0 X1\nN100 G0 X9\nGOTO N10\nG0 X99\nN0010 G0 X2\nM30");
+    EXPECT_EQ(joined(jump.iso), "G00 X1.0 | G00 X9.0 | G00 X2.0 | M30");
+
+    DialectRun loop(EngineDialect::okuma);
+    loop.run("V1=0\nN5 V1=V1+1\nIF [V1 LT 3] N5\nG0 X=V1");
+    EXPECT_EQ(joined(loop.iso), "G00 X3.0");
+}
+
+TEST(PalTranslation, AddressesFramingAndToolChange)
+{
+    const Case cases[] = {
+        {"G0 XA10 YA20", "G00 X10.0 Y20.0 | G90"},
+        {"G91\nG1 X10 F100", "G91 | G01 X10.0 F100.0"},
+        {"G1 XI5 F200", "G91 | G01 X5.0 F200.0 | G90"},
+        {"G1 XI5 YI5 F200", "G91 | G01 X5.0 Y5.0 F200.0 | G90"},
+        {"T3 M6", "T3 | M06 | G43 H3"},
+        {"T3", ""},
+        {"M6", "M06"},
+        {"T3 TC7 M6", "T3 | M06 | G43 H7"},
+        {"M3 S1000", "S1000.0 M03"},
+        {"G80 G0 Z50", "G80"},
+        {"G81 ZA-5 T1 M6", ""},
+        // One mode per block: an XI beside an XA is added to the position
+        // before the block, never framing the absolute word in G91.
+        {"G0 XA3 YA4\nG1 XA10 YI5 F100", "G00 X3.0 Y4.0 | G90 | G01 X10.0 Y9.0 F100.0 | G90"},
+        {"G0 XA3 YA4\nG91\nG1 XA10 Y5 F100", "G00 X3.0 Y4.0 | G90 | G91 | G90 | G01 X10.0 Y9.0 F100.0 | G91"},
+        {"G91\nG0 XA10", "G91 | G90 | G00 X10.0 | G91"},
+    };
+    for (const Case& c : cases)
+        expectIso(EngineDialect::pal, c);
+}
+
+TEST(PalCycles, DrillingSlotAndPockets)
+{
+    const Case cases[] = {
+        {"G81 ZA-10 V2 F150\nG79 X10 Y20\nG79 X30 Y20",
+         "G98 G81 X10.0 Y20.0 Z-10.0 R2.0 F150.0 | G80 | G98 G81 X30.0 Y20.0 Z-10.0 R2.0 F150.0 | G80"},
+        {"G82 ZA-20 D5\nG79 X0 Y0", "G98 G83 X0.0 Y0.0 Z-20.0 R2.0 Q5.0 F200.0 | G80"},
+        {"G81 ZA-1 F100\nG77 IA0 JA0 RP30 O4 AP0",
+         "G98 G81 X30.0 Y0.0 Z-1.0 R2.0 F100.0 | G80 | G98 G81 X0.0 Y30.0 Z-1.0 R2.0 F100.0 | G80 | "
+         "G98 G81 X-30.0 Y0.0 Z-1.0 R2.0 F100.0 | G80 | G98 G81 X0.0 Y-30.0 Z-1.0 R2.0 F100.0 | G80"},
+        {"G81 ZA-1\nG76 X0 Y0 D10 O0", ""},
+        {"G1 F300\nG74 ZA-4 LP40 BP10 D2\nG79 X0 Y0",
+         "G01 F300.0 | G00 X-15.0 Y0.0 | G01 Z-2.0 F150.0 | G01 X15.0 F300.0 | G01 Z-4.0 F150.0 | "
+         "G01 X-15.0 F300.0 | G00 Z10.0"},
+        {"G1 F300\nG73 ZA-2 R10 D2\nG79 X0 Y0",
+         "G01 F300.0 | G00 X0.0 Y0.0 | G00 Z2.0 | G01 Z-2.0 F150.0 | G01 X5.0 Y0.0 F300.0 | "
+         "G03 X-5.0 Y0.0 I-5.0 J0 | G03 X5.0 Y0.0 I5.0 J0 | G01 X0.0 Y0.0 | G00 Z10.0"},
+    };
+    for (const Case& c : cases)
+        expectIso(EngineDialect::pal, c);
+}
+
+TEST(PalTranslation, RefusalsStopTheRunWithTheLineQuoted)
+{
+    const ErrorCase cases[] = {
+        {"G79 X10", "PAL: G79 senza nessun ciclo definito prima — \"G79 X10\"", 1},
+        {"G81 ZA-5\nG80\nG79 X10", "PAL: G79 senza nessun ciclo definito prima — \"G79 X10\"", 3},
+        {"G81 ZA-5\nG76 X0 Y0 D5 Q1",
+         "PAL: G76 Q1/Q2 (cornice e griglia) non ancora tradotto — \"G76 X0 Y0 D5 Q1\"", 2},
+        {"G88 ZA-5\nG79 X0", "PAL: ciclo G88 non ancora tradotto — \"G79 X0\"", 2},
+        {"G83 X0", "PAL: G83 non previsto dalla tabella PAL fresa — \"G83 X0\"", 1},
+        {"G16", "PAL: G16 (piani inclinati / tasche a contorno) non ancora tradotto — \"G16\"", 1},
+        {"G1 X10 K5", "PAL: parola \"K\" non tradotta — \"G1 X10 K5\"", 1},
+        {"G73 ZA-2 R4\nG79 X0 Y0", "PAL: POCKET4: tasca più stretta dell'utensile — \"G79 X0 Y0\"", 2},
+        {"G81 ZA-1\nG77 RP10 O100000", "PAL: G77: più di 10000 punti — \"G77 RP10 O100000\"", 2},
+        {"G74 ZA-40 LP40 BP10 D0.001\nG79 X0 Y0",
+         "PAL: G74: più di 1000 passate in profondità — \"G79 X0 Y0\"", 2},
+    };
+    for (const ErrorCase& c : cases) {
+        expectError(EngineDialect::pal, "PAL", c);
+        DialectRun run(EngineDialect::pal);
+        run.run(c.program);
+        EXPECT_EQ(run.results.back(), MillingInterpreterResult::shouldStop);
+    }
+    DialectRun noTool(EngineDialect::pal);
+    noTool.machine.spindleTool = 0;
+    noTool.run("G74 ZA-4 LP40 BP10\nG79 X0 Y0");
+    EXPECT_EQ(noTool.errorText(), "PAL: G74: nessun utensile montato — \"G79 X0 Y0\" (riga 2)");
+}
+
+}  // namespace
+}  // namespace dorvilex::milling

@@ -1,0 +1,207 @@
+#include "app/milling/dialect_engines/SinumerikMillingInterpreter.h"
+#include "app/milling/dialect_engines/tests/DialectRunFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace dorvilex::milling {
+namespace {
+
+using cnc::EngineDialect;
+using testing::DialectRun;
+using testing::joined;
+
+struct Case {
+    const char* program;
+    const char* iso;
+};
+
+// The tool stands at program (0, 0, 50); the cases that need another start move there first.
+TEST(SinumerikTranslation, BlocksBecomeTheseIsoLines)
+{
+    const Case cases[] = {
+        {"G1 X10 Y20 F200", "G01 X10.0 Y20.0 F200.0"},
+        {"X=IC(10) Y=IC(5)", "G91 | X10.0 Y5.0 | G90"},
+        {"G0 X3 Y0\nX=IC(10) Y20", "G00 X3.0 Y0.0 | X13.0 Y20.0"},
+        {"G0 X0 Y4\nG91\nX=AC(10) Y20", "G00 X0.0 Y4.0 | G91 | G90 | X10.0 Y24.0 | G91"},
+        {"G4 F2", "G04 P2000"},
+        {"S1000 M3\nG4 S5", "S1000.0 M03 | G04 P300"},
+        {"G4 S5", "G04 P0"},
+        {"T1 D1 M6", "T1 M06 | G43 H1"},
+        {"D0", "G49"},
+        {"G1 X5 D0 F100", "G01 X5.0 F100.0 | G49"},
+        {"M2", "M30"},
+        {"RET", "M30"},
+        {"G500", "G54"},
+        {"SUPA G0 Z100", "G53 G00 Z100.0"},
+        {"G75 X0 Y0", "G28"},
+        {"TRANS X10 Y5\nAROT RPL=30\nATRANS X2",
+         "G69 | G52 X10.0 Y5.0 Z0.0 | G68 X0 Y0 R30.0 | G52 X12.0 Y5.0 Z0.0"},
+        {"TRANS", "G69 | G52 X0.0 Y0.0 Z0.0"},
+        {"ROT", "G69"},
+        {"G0 X0 Y0\nG1 X10 Y0 RND=2 F100\nG1 X10 Y10",
+         "G00 X0.0 Y0.0 | G01 X8.0 Y0.0 F100.0 | G03 X10.0 Y2.0 R2.0 | G01 X10.0 Y10.0"},
+        {"SOFT\nFFWON\n; a comment", ""},
+        {"R1=10 R2=R1*2\nG1 X=R2 F100", "G01 X20.0 F100.0"},
+        {"G1 X=R7 F100", "G01 X0.0 F100.0"},
+        {"G17 G90 G94 G71", "G17 G90 G94 G21"},
+        {"WORKPIECE(,\"\",,\"RECTANGLE\",0,0,-30,-80,100,80)", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        DialectRun run(EngineDialect::siemens);
+        run.machine.speed = 0;
+        run.run(c.program);
+        EXPECT_EQ(run.errorText(), "");
+        EXPECT_EQ(joined(run.iso), c.iso);
+    }
+}
+
+TEST(SinumerikCycles, CallsBecomeTheseIsoLines)
+{
+    const Case cases[] = {
+        {"F100\nCYCLE81(10, 0, 2, -15)", "F100.0 | G00 Z10.0 | G98 G81 Z-15.0 R2.0 F100.0 | G80"},
+        {"F100\nCYCLE81(10, 0, 2, , 15)", "F100.0 | G00 Z10.0 | G98 G81 Z-15.0 R2.0 F100.0 | G80"},
+        {"F80\nCYCLE82(10, 0, 2, -15, , 1.5)", "F80.0 | G00 Z10.0 | G98 G82 Z-15.0 R2.0 P1500 F80.0 | G80"},
+        {"F80\nCYCLE83(10, 0, 1, -30, , -5)", "F80.0 | G00 Z10.0 | G98 G83 Z-30.0 R1.0 Q5.0 F80.0 | G80"},
+        {"F80\nCYCLE83(10, 0, 1, -30, , -5, , , , , , 0)",
+         "F80.0 | G00 Z10.0 | G98 G73 Z-30.0 R1.0 Q5.0 F80.0 | G80"},
+        {"F80\nCYCLE83(10, 0, 1, -30, , -0.05)", "F80.0 | G00 Z10.0 | G98 G83 Z-30.0 R1.0 Q30.0 F80.0 | G80"},
+        {"CYCLE84(10, 0, 2, -20, , , , 8)", "G00 Z10.0 | G98 G84 Z-20.0 R2.0 F1.25 | G80"},
+        {"F50\nCYCLE85(10, 0, 2, -20, , , 40)", "F50.0 | G00 Z10.0 | G98 G85 Z-20.0 R2.0 F40.0 | G80"},
+        {"F100\nMCALL CYCLE81(10, 0, 2, -5)\nX10 Y10\nX20\nMCALL",
+         "F100.0 | G00 Z10.0 | G98 G81 Z-5.0 R2.0 F100.0 X10.0 Y10.0 | X20.0 Y10.0 | G80"},
+        {"F100\nMCALL CYCLE81(10, 0, 2, -5)\nHOLES1(0, 0, 0, 10, 5, 3)",
+         "F100.0 | G00 Z10.0 | G98 G81 Z-5.0 R2.0 F100.0 X10.0 Y0.0 | X15.0 Y0.0 | X20.0 Y0.0"},
+        {"F100\nMCALL CYCLE81(10, 0, 2, -5)\nHOLES2(0, 0, 20, 0, , 4)",
+         "F100.0 | G00 Z10.0 | G98 G81 Z-5.0 R2.0 F100.0 X20.0 Y0.0 | X0.0 Y20.0 | X-20.0 Y0.0 | X0.0 "
+         "Y-20.0"},
+        {"F100\nG91\nCYCLE81(10, 0, 2, -15)",
+         "F100.0 | G91 | G90 | G00 Z10.0 | G98 G81 Z-15.0 R2.0 F100.0 | G80 | G91"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        DialectRun run(EngineDialect::siemens);
+        run.run(c.program);
+        EXPECT_EQ(run.errorText(), "");
+        EXPECT_EQ(joined(run.iso), c.iso);
+    }
+}
+
+TEST(SinumerikCycles, FaceMillingExample)
+{
+    DialectRun run(EngineDialect::siemens);
+    run.machine.tools[0].diameter = 20;
+    run.run("F200\nCYCLE71(10, 0, 2, -1, 0, 0, 100, 50)");
+    EXPECT_EQ(run.errorText(), "");
+    EXPECT_EQ(joined(run.iso), "F200.0 | G00 X-10.0 Y10.0 | G00 Z2.0 | G01 Z-1.0 F200.0 | G01 X110.0 Y10.0 | "
+                               "G01 X110.0 Y26.0 | G01 X-10.0 Y26.0 | G01 X-10.0 Y40.0 | G01 X110.0 Y40.0 | "
+                               "G00 Z10.0");
+}
+
+struct ErrorCase {
+    const char* program;
+    const char* message;
+    int line;
+};
+
+TEST(SinumerikTranslation, RefusalsAreAlarmsWithTheirLine)
+{
+    const ErrorCase cases[] = {
+        {"A=IC(5) X10", "A=IC() misto ad assolute: non supportato sull'asse rotante", 1},
+        {"G505", "origine G505: il simulatore ha G54…G59", 1},
+        {"G501", "G501 non supportato sul simulatore", 1},
+        {"MIRROR X0", "MIRROR non supportato sul simulatore", 1},
+        {"G2 X10 Y10 CR=5 RND=2", "RND=/CHF=/CHR= solo su una retta nel piano XY", 1},
+        {"G1 X10 Y0 RND=2 F100\nG2 X10 Y10 CR=5", "RND=/CHF=: il blocco dopo non è una retta nel piano XY",
+         1},
+        {"G0 X0\nX10 V10", "parola non capita \"V10\"", 2},
+        {"R1=5/0", "divisione per zero", 1},
+        {"GOTOF ENDE", "etichetta ENDE non trovata", 1},
+        {"CYCLE81(10, 0, 2)", "CYCLE81: manca la profondità (DP/DPR)", 1},
+        {"CYCLE81()", "CYCLE81: manca RTP", 1},
+        {"CYCLE84(10, 0, 2, -20, , , , 7)", "CYCLE84: manca il passo (PIT/MPIT)", 1},
+        {"HOLES1(0, 0, 0, 10, 5, 3)", "HOLES1 senza un ciclo MCALL attivo", 1},
+        {"CYCLE72(1)", "CYCLE72 non supportato sul simulatore", 1},
+        {"L100()", "L100 non supportato sul simulatore", 1},
+        {"G33 Z-10 K1", "filettatura G33/G331/G332 non supportata sulla fresa", 1},
+        {"G1 X5 ANG=30", "ANG= (retta ad angolo): non supportato", 1},
+        {"G1 I=AC(5)", "I=AC()/IC(): non supportato", 1},
+        {"F100\nMCALL CYCLE81(10, 0, 2, -5)\nHOLES2(0, 0, 20, 0, , 100000)", "HOLES2: più di 10000 fori", 3},
+    };
+    for (const ErrorCase& c : cases) {
+        SCOPED_TRACE(c.program);
+        DialectRun run(EngineDialect::siemens);
+        run.run(c.program);
+        EXPECT_EQ(run.errorCode(), "SINUMERIK");
+        EXPECT_EQ(run.errorText(),
+                  std::string("SINUMERIK: ") + c.message + " (riga " + std::to_string(c.line) + ")");
+    }
+    DialectRun noTool(EngineDialect::siemens);
+    noTool.machine.spindleTool = 0;
+    noTool.run("POCKET3(10, 0, 2, -5, 40, 20)");
+    EXPECT_EQ(noTool.errorText(), "SINUMERIK: POCKET3: nessun utensile montato (riga 1)");
+}
+
+TEST(SinumerikFlow, JumpsByLabelAndBlockNumber)
+{
+    DialectRun forward(EngineDialect::siemens);
+    forward.run("R1=10\nIF R1==10 GOTOF END\nG0 X99\nEND: G0 X1");
+    EXPECT_EQ(joined(forward.iso), "G00 X1.0");
+    DialectRun notTaken(EngineDialect::siemens);
+    notTaken.run("R1=9\nIF R1==10 GOTOF END\nG0 X99\nEND: G0 X1");
+    EXPECT_EQ(joined(notTaken.iso), "G00 X99.0 | G00 X1.0");
+
+    // N20 after a label matches, N200 does not, and the loop counts down.
+    DialectRun loop(EngineDialect::siemens);
+    loop.run("R1=0\nN200 G0 Y1\nLOOP: N20 G0 X=R1\nR1=R1+1\nIF R1<3 GOTOB N20\nM30");
+    EXPECT_EQ(joined(loop.iso), "G00 Y1.0 | G00 X0.0 | G00 X1.0 | G00 X2.0 | M30");
+
+    // A literal label: pattern characters in it match nothing else.
+    DialectRun literal(EngineDialect::siemens);
+    literal.run("GOTOF A.*\nG0 X5\nAB: G0 X1");
+    EXPECT_EQ(literal.errorText(), "SINUMERIK: etichetta A.* non trovata (riga 1)");
+
+    // A backward jump finds only earlier lines.
+    DialectRun backward(EngineDialect::siemens);
+    backward.run("G0 X1\nGOTOB LATER\nLATER: G0 X2");
+    EXPECT_EQ(backward.errorText(), "SINUMERIK: etichetta LATER non trovata (riga 2)");
+}
+
+TEST(SinumerikState, ResetEmptiesTheParametersAndTheFrame)
+{
+    DialectRun run(EngineDialect::siemens);
+    run.run("R1=5\nG91\nTRANS X10");
+    auto& engine = static_cast<SinumerikMillingInterpreter&>(*run.engine);
+    EXPECT_EQ(engine.rParameters().at(1), 5.0);
+    EXPECT_TRUE(engine.frame().incrementalMode);
+    run.engine->reset();
+    EXPECT_TRUE(engine.rParameters().empty());
+    EXPECT_FALSE(engine.frame().incrementalMode);
+    EXPECT_EQ(engine.frame().transX, 0.0);
+    run.iso.clear();
+    run.run("G1 X=R1 F10", false);
+    EXPECT_EQ(joined(run.iso), "G01 X0.0 F10.0");
+}
+
+TEST(SinumerikScan, FollowingMovesForTheCompensation)
+{
+    DialectRun run(EngineDialect::siemens);
+    auto& engine = static_cast<MillingDialectInterpreter&>(*run.engine);
+    struct Probe : BlockLookAhead {
+        const dialects::MillingGCodeCommand* blockAt(int) override { return nullptr; }
+        std::span<const std::string_view> programLines() const override { return lines; }
+        std::vector<std::string_view> lines;
+    } probe;
+    probe.lines = {"G0 X0 Y0", "G41 G1 X10 Y5", "R1=3", "X=R1*2", "G2 X0 Y20 CR=10", "M30"};
+    auto text = [](const dialects::MillingGCodeCommand* b) { return b ? b->raw : std::string("none"); };
+    EXPECT_EQ(text(engine.scanFollowingMotion(&probe, 0, 1)), "G41 G01 X10.0 Y5.0");
+    EXPECT_EQ(text(engine.scanFollowingMotion(&probe, 0, 2)), "G01 X0.0");  // R1 not yet assigned
+    EXPECT_EQ(text(engine.scanFollowingMotion(&probe, 0, 3)), "G02 X0.0 Y20.0 R10.0");
+    EXPECT_EQ(text(engine.scanFollowingMotion(&probe, 0, 4)), "M30");
+    EXPECT_EQ(text(engine.scanFollowingMotion(&probe, 0, 5)), "none");
+}
+
+}  // namespace
+}  // namespace dorvilex::milling

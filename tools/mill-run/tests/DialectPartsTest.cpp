@@ -1,0 +1,97 @@
+// A dialect case of tests/cases/milling may bring iso_twin.nc, the same part
+// written in ISO: run on its own engine and on the ISO engine, the two end
+// with the same extents and the same height map within 0.05 mm.
+#include "tools/mill-run/MillRun.h"
+
+#include "app/milling/dialect_engines/CreateMillingInterpreter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace dorvilex::milling {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+std::vector<std::string> twinCases()
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(MILL_CASES_DIR))
+        if (entry.is_directory() && fs::exists(entry.path() / "iso_twin.nc")
+            && fs::exists(entry.path() / "dialect"))
+            names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+struct Outcome {
+    nlohmann::ordered_json report;
+    std::vector<double> heights;
+};
+
+Outcome runCase(const fs::path& folder, const std::string& program, cnc::EngineDialect dialect)
+{
+    MillRunOptions options;
+    options.programText = readAll(folder / program);
+    options.dialect = dialect;
+    options.maxSteps = 2'000'000;
+    std::string error;
+    const auto setup
+        = millRunSetupFromJson(nlohmann::ordered_json::parse(readAll(folder / "setup.json")), error);
+    EXPECT_TRUE(setup) << error;
+    if (setup)
+        options.setup = *setup;
+    std::string csv;
+    options.heightMapCsv = &csv;
+    Outcome out;
+    out.report = toJson(runMillProgram(options));
+    std::istringstream rows(csv);
+    for (std::string row; std::getline(rows, row);)
+        out.heights.push_back(std::strtod(row.substr(row.rfind(',') + 1).c_str(), nullptr));
+    return out;
+}
+
+class DialectTwin : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(DialectTwin, SamePartAsItsIsoTwin)
+{
+    const fs::path folder = fs::path(MILL_CASES_DIR) / GetParam();
+    std::string name = readAll(folder / "dialect");
+    while (!name.empty() && (name.back() == '\n' || name.back() == ' '))
+        name.pop_back();
+    const auto dialect = millingDialectNamed(name);
+    ASSERT_TRUE(dialect) << name;
+    const Outcome own = runCase(folder, "program.nc", *dialect);
+    const Outcome iso = runCase(folder, "iso_twin.nc", cnc::EngineDialect::fanuc);
+    EXPECT_EQ(own.report["status"], "completed");
+    EXPECT_EQ(iso.report["status"], "completed");
+    EXPECT_EQ(own.report["extents"].dump(), iso.report["extents"].dump());
+    ASSERT_EQ(own.heights.size(), iso.heights.size());
+    ASSERT_FALSE(own.heights.empty());
+    double worst = 0.0;
+    for (std::size_t i = 0; i < own.heights.size(); ++i)
+        worst = std::max(worst, std::fabs(own.heights[i] - iso.heights[i]));
+    EXPECT_LE(worst, 0.05);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DialectTwin, ::testing::ValuesIn(twinCases()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+}  // namespace
+}  // namespace dorvilex::milling
