@@ -104,7 +104,8 @@ TEST(GeneratedCodeRuns, HeidenhainBlocksOnTheMill)
           + block(tnc.generateToolChange(4, {{"axis", "Z"}, {"spindleSpeed", 1000}}))
           + "\nL Z+50 R0 FMAX M3\n" + tnc.generateDrillingCycle(10, 20, -5, 2, 200) + "\nL Z+50 R0 FMAX\n"
           + block(tnc.generateToolChange(5, {{"axis", "Z"}, {"spindleSpeed", 500}})) + "\nL Z+50 R0 FMAX M3\n"
-          + tnc.generateTappingCycle(500, 10, 20, -8, 1.25) + "\nL Z+50 R0 FMAX M5\nL M30\nEND PGM GENERATED MM";
+          + tnc.generateTappingCycle(500, 10, 20, -8, 1.25)
+          + "\nL Z+50 R0 FMAX M5\nL M30\nEND PGM GENERATED MM";
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const std::string programPath = dir.filePath(QStringLiteral("generated.h")).toStdString();
