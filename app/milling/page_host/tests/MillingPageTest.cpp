@@ -224,6 +224,17 @@ TEST_F(MillingPageFixture, FrameRateWithACutStockAndALongTrace)
     s.cycleStart();
     pause(4000);
     QJsonObject stats;
+    // An empty page first: what the web view and the software renderer cost
+    // on this machine whatever the page draws.
+    rig.ask(QStringLiteral("window.__showScene(false); window.__resetFrameStats()"));
+    pause(3000);
+    const QJsonObject empty
+        = QJsonDocument::fromJson(
+              rig.askText(QStringLiteral("JSON.stringify(window.__frameStats())")).toUtf8())
+              .object();
+    std::printf("[frame] empty page: %.1f fps (%.1f ms a frame)\n", empty.value("fps").toDouble(),
+                empty.value("ms").toDouble());
+    rig.ask(QStringLiteral("window.__showScene(true)"));
     for (const char* level : {"low", "medium"}) {
         rig.viewer().runJs(
             QStringLiteral("window.setRenderQuality && window.setRenderQuality('%1')").arg(level));
