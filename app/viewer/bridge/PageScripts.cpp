@@ -113,7 +113,17 @@ TextTable millingViewerTexts(const Translate& tr)
 {
     return {{QStringLiteral("tool.changeHint"), tr(QStringLiteral("fresa.v3d_changeHint"))},
             {QStringLiteral("tool.poolPrev"), tr(QStringLiteral("fresa.v3d_poolPrev"))},
-            {QStringLiteral("tool.poolNext"), tr(QStringLiteral("fresa.v3d_poolNext"))}};
+            {QStringLiteral("tool.poolNext"), tr(QStringLiteral("fresa.v3d_poolNext"))},
+            {QStringLiteral("hud.spindle"), tr(QStringLiteral("fresa.v3d_hudSpindle"))},
+            {QStringLiteral("hud.coolant"), tr(QStringLiteral("fresa.v3d_hudCoolant"))},
+            {QStringLiteral("hud.door"), tr(QStringLiteral("fresa.v3d_hudDoor"))},
+            {QStringLiteral("hud.cycleStart"), tr(QStringLiteral("fresa.v3d_hudCycleStart"))},
+            {QStringLiteral("hud.cycleStop"), tr(QStringLiteral("fresa.v3d_hudCycleStop"))},
+            {QStringLiteral("hud.reset"), tr(QStringLiteral("fresa.v3d_hudReset"))},
+            {QStringLiteral("hud.main"), tr(QStringLiteral("fresa.v3d_hudMain"))},
+            {QStringLiteral("hud.estop"), tr(QStringLiteral("fresa.v3d_hudEstop"))},
+            {QStringLiteral("hud.load"), tr(QStringLiteral("fresa.v3d_hudLoad"))},
+            {QStringLiteral("hud.estopOn"), tr(QStringLiteral("fresa.v3d_hudEstopOn"))}};
 }
 
 QString setI18nScript(const TextTable& table)

@@ -1,0 +1,102 @@
+// The milling page as pictures, on the real page through the real
+// synchronisation: the mill at rest, a pocket being cut with the tool in it,
+// chips and the trace, the carousel changing a tool, a part turned on the
+// fourth axis and the measuring tool on the cut stock. A developer's tool.
+// milling_page_shots <out-dir> <lang> <light|dark> [width height]
+#include "app/milling/page_host/MillingPageRig.h"
+#include "tools/shots/ShotTool.h"
+
+#include <QApplication>
+
+using namespace dorvilex;
+
+int main(int argc, char** argv)
+{
+    tools::prepareWebViews();
+    QApplication app(argc, argv);
+    const auto args = tools::readShotArgs(argc, argv);
+    if (!args)
+        return 2;
+    const QSize size = args->size({1280, 720});
+    tools::ShotHome home(*args, {.quietLog = true});
+    tools::ShotWindow window(home.prefs(), args->dark(), home.l10n().layoutDirection());
+    core::QtScheduler clock;
+    auto translate = [&](const QString& key) { return home.l10n().translate(key); };
+    milling::MillingPageRig rig(clock, home.prefs(), {tools::sourceAssets(), tools::threeRoot(), translate});
+    if (!rig.open(size.width(), size.height()))
+        return 3;
+    window.column().addWidget(&rig.view());
+    window.widget().resize(size);
+    window.widget().show();
+    milling::MillingPageSession& s = rig.session();
+    milling::MillingState& state = s.state();
+    const QString prefix = args->out + "/milling_" + args->lang + "_" + args->theme + "_";
+    auto shoot = [&](const char* name) {
+        rig.drawn(6);
+        tools::settle(500);
+        window.widget().grab().save(prefix + name + ".png");
+        qInfo("milling shots: %s%s.png", qPrintable(prefix), name);
+    };
+    const std::string pocket
+        = "O0042\nG21 G90 G54\nT2 M6\nS6000 M3\nM8\nG0 Z50.\nG0 X-25. Y-15.\nG0 Z5.\nG1 Z-5. F600\nG1 "
+          "X25.\nG1 Y15.\nG1 X-25.\n"
+          "G1 Y-15.\nG1 X-19. Y-9.\nG1 X19.\nG1 Y9.\nG1 X-19.\nG1 Y-9.\nG0 Z20.\nM9\nM5\nM30\n";
+    state.resetSetup("");
+    state.resetAxesToHome();
+    s.sync().setTraceVisibility(true, true);
+    shoot("01_rest");
+
+    // The pocket, photographed while the tool is in it.
+    s.loadProgram(pocket);
+    s.cycleStart();
+    milling::waitUntil(
+        [&] {
+            return state.toolManager().activeToolNumber() == 2
+                   && state.workpiece().heightMap().removedVolume() > 2500;
+        },
+        120000);
+    rig.viewer().runJs(QStringLiteral("window.frameWorkpiece && window.frameWorkpiece(450)"));
+    tools::settle(800);
+    shoot("02_pocket_cutting");
+    milling::waitUntil([&] { return s.runner().programEnds() > 0; }, 120000);
+
+    // The carousel turning and the arm swapping a tool.
+    rig.viewer().runJs(QStringLiteral("window.resetCamera()"));
+    tools::settle(700);
+    s.runner().runMdi("T3 M6");
+    tools::settle(2300);
+    shoot("03_tool_change");
+    milling::waitUntil([&] { return !s.runner().awaitingToolChange(); }, 20000);
+
+    // The measuring tool on the cut stock.
+    s.measureTool().setMeasureMode("distance");
+    tools::settle(400);
+    rig.ask(QStringLiteral("window.__pickStock(-25, -15)"));
+    rig.ask(QStringLiteral("window.__pickStock(25, 15)"));
+    s.measureTool().setMeasureMode("depth");
+    tools::settle(300);
+    rig.ask(QStringLiteral("window.__pickStock(-45, 0)"));
+    rig.ask(QStringLiteral("window.__pickStock(0, 0)"));
+    rig.viewer().runJs(QStringLiteral("window.frameWorkpiece && window.frameWorkpiece(300)"));
+    tools::settle(800);
+    shoot("04_measure");
+    s.measureTool().setMeasureMode(std::nullopt);
+
+    // A four-axis machine with the part turned on its rotary table.
+    milling::MillingMachineConfig c = state.machineConfig();
+    c.hasAAxis = true;
+    state.applyMachineConfig(c);
+    tools::settle(800);
+    state.axes().jogA(35.0);
+    state.setRotaryAngles(35.0, 0.0);
+    rig.viewer().runJs(QStringLiteral("window.frameWorkpiece && window.frameWorkpiece(300)"));
+    tools::settle(900);
+    shoot("05_fourth_axis");
+    c.hasBAxis = true;
+    state.applyMachineConfig(c);
+    tools::settle(600);
+    state.setRotaryAngles(35.0, -25.0);
+    tools::settle(900);
+    shoot("06_five_axis");
+    return 0;
+}

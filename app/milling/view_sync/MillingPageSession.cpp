@@ -1,0 +1,160 @@
+#include "app/milling/view_sync/MillingPageSession.h"
+
+#include "app/viewer/bridge/PageActions.h"
+#include "app/viewer/lifecycle/WorkViewer.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+
+namespace dorvilex::milling {
+
+bool MillingViewerPort::hasController() const { return m_viewer && m_viewer->hasController(); }
+
+bool MillingViewerPort::pageReady() const { return m_viewer && m_viewer->pageReady(); }
+
+void MillingViewerPort::runJs(std::string_view script)
+{
+    if (tap)
+        tap(script);
+    if (m_viewer)
+        m_viewer->runJs(QString::fromUtf8(script.data(), static_cast<qsizetype>(script.size())));
+}
+
+std::optional<std::string> millingQueryAnswerText(const std::optional<QVariant>& value)
+{
+    if (!value || !value->isValid() || value->isNull())
+        return std::nullopt;
+    if (value->typeId() == QMetaType::QString)
+        return value->toString().toStdString();
+    const QJsonValue json = QJsonValue::fromVariant(*value);
+    if (json.isArray())
+        return QJsonDocument(json.toArray()).toJson(QJsonDocument::Compact).toStdString();
+    if (json.isObject())
+        return QJsonDocument(json.toObject()).toJson(QJsonDocument::Compact).toStdString();
+    if (json.isBool())
+        return json.toBool() ? "true" : "false";
+    if (json.isDouble())
+        return QString::number(json.toDouble(), 'g', 17).toStdString();
+    return std::nullopt;
+}
+
+void MillingViewerPort::query(std::string_view script, QueryDone done)
+{
+    if (!m_viewer) {
+        done(std::nullopt);
+        return;
+    }
+    m_viewer->runJs(
+        QString::fromUtf8(script.data(), static_cast<qsizetype>(script.size())), true,
+        [done = std::move(done)](const viewer::ScriptValue& v) { done(millingQueryAnswerText(v)); });
+}
+
+MillingPageSession::MillingPageSession(core::Scheduler& clock, MillingServices services, Hooks hooks,
+                                       core::LogSink log)
+    : m_clock(clock), m_hooks(std::move(hooks)), m_state(clock, std::move(services)), m_runner(clock)
+{
+    m_runner.attach(m_state);
+    MillingViewSyncHooks syncHooks;
+    syncHooks.translate = m_hooks.translate;
+    m_sync = std::make_unique<MillingViewSync>(m_state, &m_runner, m_port, clock, syncHooks, log);
+    m_measureTool = std::make_unique<MillingMeasureTool>(
+        &m_state, m_measures, m_port, MillingMeasureTool::Hooks{m_hooks.translate, {}}, log);
+    MillingEventPorts ports;
+    ports.guardMachineReady = [this](const std::string& word) { return machineReady(word); };
+    ports.setPageSpindleSpeed = [this](double) { m_port.runJs("window.setSpindleSpeed(0)"); };
+    ports.setPageCoolant = [this](bool) { m_port.runJs("window.setCoolant && window.setCoolant(false)"); };
+    ports.onEmergencyStop = [this](bool pressed) {
+        if (pressed)
+            m_runner.stop();
+        m_state.machineStatus().setEmergencyStop(pressed);
+    };
+    ports.cycleStart = [this] { cycleStart(); };
+    ports.reset = [this] { m_runner.reset(); };
+    ports.runnerRunning = [this] { return m_runner.state() == MillingExecutionState::running; };
+    ports.awaitingToolChange = [this] { return m_runner.awaitingToolChange(); };
+    ports.onToolChangeDone = [this] { m_runner.onToolChangeDone(); };
+    // A tool asked for on the page changes as an MDI "T M6" would, through the engine.
+    ports.requestToolFromPage = [this](int n) {
+        if (n > 0 && m_runner.state() != MillingExecutionState::running && !m_runner.awaitingToolChange()
+            && n != m_state.toolManager().activeToolNumber())
+            m_runner.runMdi("T" + std::to_string(n) + " M6");
+    };
+    ports.requestPocketFromPage = [this](int pocket) {
+        const auto& pockets = m_state.toolManager().pockets();
+        if (pocket >= 1 && pocket <= MillingToolManager::kPocketCount)
+            if (const int n = pockets[static_cast<std::size_t>(pocket)]; n > 0 && m_events)
+                m_runner.runMdi("T" + std::to_string(n) + " M6");
+    };
+    ports.stopRunner = [this] { m_runner.stop(); };
+    ports.pauseRunner = [this] { m_runner.pause(); };
+    ports.toolChangeWord
+        = m_hooks.translate ? m_hooks.translate("fresa.mm_toolChangeWord") : "cambio utensile";
+    m_events = std::make_unique<MillingMachineEvents>(&m_state, std::move(ports));
+    m_sync->bind();
+}
+
+MillingPageSession::~MillingPageSession()
+{
+    detachViewer();
+    m_sync->unbind();
+}
+
+bool MillingPageSession::machineReady(const std::string& word) const
+{
+    if (m_state.mainPowerOn() && !m_state.machineStatus().emergencyStop())
+        return true;
+    if (m_hooks.refused)
+        m_hooks.refused(word);
+    return false;
+}
+
+viewer::WorkViewerHost MillingPageSession::viewerHost()
+{
+    viewer::WorkViewerHost host;
+    host.onPageReady = [this] { m_sync->onPageReady(); };
+    return host;
+}
+
+void MillingPageSession::attachViewer(viewer::WorkViewer* v)
+{
+    m_viewer = v;
+    m_port.setViewer(v);
+    if (!v)
+        return;
+    v->millingCallbacks.onMillingAction
+        = [this](const QString& name, const viewer::ActionParameters& params) {
+              MillingMachineEvents::Params p;
+              for (const auto& [k, value] : params)
+                  p[k.toStdString()] = value.toStdString();
+              m_events->onMachineEvent(name.toStdString(), p);
+          };
+    v->millingCallbacks.onMillingMeasure
+        = [this](const QString& payload) { m_measureTool->onMeasureEvent(payload.toStdString()); };
+}
+
+void MillingPageSession::detachViewer()
+{
+    if (m_viewer) {
+        m_viewer->millingCallbacks.onMillingAction = {};
+        m_viewer->millingCallbacks.onMillingMeasure = {};
+    }
+    m_viewer = nullptr;
+    m_port.setViewer(nullptr);
+}
+
+bool MillingPageSession::loadProgram(std::string_view text)
+{
+    m_runner.stop();
+    return m_runner.load(text);
+}
+
+void MillingPageSession::cycleStart()
+{
+    if (!m_state.mainPowerOn() || m_state.machineStatus().emergencyStop())
+        return;
+    m_runner.start();
+}
+
+}  // namespace dorvilex::milling

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "app/cnc/view_sync/ViewerPort.h"
+#include "app/core/base/Log.h"
+#include "app/core/base/Scheduler.h"
+#include "app/milling/machine/MillingMachineEvents.h"
+#include "app/milling/machine/MillingState.h"
+#include "app/milling/runner/MillingProgramRunner.h"
+#include "app/milling/view_sync/MillingMeasureTool.h"
+#include "app/milling/view_sync/MillingViewSync.h"
+
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace dorvilex::viewer {
+class WorkViewer;
+struct WorkViewerHost;
+}  // namespace dorvilex::viewer
+
+namespace dorvilex::milling {
+
+// The milling viewer as the synchronisation sees it. Set while the 3D view
+// is mounted, cleared (null) when it goes; without one nothing is sent.
+class MillingViewerPort final : public cnc::ViewerPort {
+public:
+    explicit MillingViewerPort(viewer::WorkViewer* viewer = nullptr) : m_viewer(viewer) {}
+    void setViewer(viewer::WorkViewer* viewer) { m_viewer = viewer; }
+
+    bool available() const override { return m_viewer != nullptr; }
+    bool hasController() const override;
+    bool pageReady() const override;
+    void runJs(std::string_view script) override;
+    void query(std::string_view script, QueryDone done) override;
+    void setSelectedTool(int) override {}
+    void setCoolantShown(bool) override {}
+    void setLiveToolShown(int) override {}
+    // Sees every script that goes to the page (tests, tools).
+    std::function<void(std::string_view script)> tap;
+
+private:
+    viewer::WorkViewer* m_viewer;
+};
+
+// A page answer as text: a string as it stands, other values as JSON; none for nothing or null.
+std::optional<std::string> millingQueryAnswerText(const std::optional<QVariant>& value);
+
+// One milling machine on its 3D page without the workspace's widgets: the
+// model, the runner, the synchronisation, the measuring tool and the page's
+// machine events, bound to a viewer. The workspace screen and the page's own
+// tests and picture tools build on it.
+class MillingPageSession {
+public:
+    struct Hooks {
+        std::function<std::string(std::string_view key)> translate;
+        // A refusal the panel would show (main power off, emergency stop).
+        std::function<void(const std::string& word)> refused;
+    };
+
+    MillingPageSession(core::Scheduler& clock, MillingServices services = {}, Hooks hooks = {},
+                       core::LogSink log = {});
+    ~MillingPageSession();
+    MillingPageSession(const MillingPageSession&) = delete;
+    MillingPageSession& operator=(const MillingPageSession&) = delete;
+
+    // The host the viewer is made with: its page-ready call-back resends everything.
+    viewer::WorkViewerHost viewerHost();
+    // The viewer's actions go to the machine events and the measuring tool.
+    void attachViewer(viewer::WorkViewer* viewer);
+    void detachViewer();
+
+    MillingState& state() { return m_state; }
+    MillingProgramRunner& runner() { return m_runner; }
+    MillingViewSync& sync() { return *m_sync; }
+    MeasureToolState& measures() { return m_measures; }
+    MillingMeasureTool& measureTool() { return *m_measureTool; }
+    MillingMachineEvents& events() { return *m_events; }
+    MillingViewerPort& port() { return m_port; }
+
+    // The panel's MEM and CYCLE START on this machine.
+    bool loadProgram(std::string_view text);
+    void cycleStart();
+
+private:
+    bool machineReady(const std::string& word) const;
+
+    core::Scheduler& m_clock;
+    Hooks m_hooks;
+    MillingState m_state;
+    MillingProgramRunner m_runner;
+    MillingViewerPort m_port;
+    MeasureToolState m_measures;
+    std::unique_ptr<MillingViewSync> m_sync;
+    std::unique_ptr<MillingMeasureTool> m_measureTool;
+    std::unique_ptr<MillingMachineEvents> m_events;
+    viewer::WorkViewer* m_viewer = nullptr;
+};
+
+}  // namespace dorvilex::milling

@@ -1,0 +1,109 @@
+// The milling pages' interface table against the pages' sources: a function
+// or an action added on one side only fails here.
+
+#include "app/milling/view_sync/testsupport/MillingPageTable.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+
+using namespace dorvilex::milling::testing;
+
+namespace {
+
+const std::string kRoot = DORVILEX_SOURCE_ROOT;
+
+const PageTable& table()
+{
+    static const PageTable t = readPageTable(kRoot + "/docs/MILLING_PAGE_INTERFACE.md");
+    return t;
+}
+std::string page(const std::string& which)
+{
+    return readWhole(
+        kRoot
+        + (which == "work" ? "/assets/web/milling_3d_workscreen.html" : "/assets/web/milling_viewer.html"));
+}
+// A page defines a function as a method of its interface object, or reads a flag.
+bool defines(const std::string& source, const PageRow& r)
+{
+    if (r.form == "flag")
+        return source.find("window." + r.name) != std::string::npos;
+    const std::string name = r.name.substr(r.name.find('.') == std::string::npos ? 0 : r.name.find('.') + 1);
+    return std::regex_search(source, std::regex("(^|[\\s{,])" + name + "\\s*\\([^)]*\\)\\s*\\{"));
+}
+
+}  // namespace
+
+TEST(MillingPageTable, IsReadWithEveryKindOfRow)
+{
+    EXPECT_GT(table().functions.size(), 45u);
+    EXPECT_EQ(table().actions.size(), 10u);
+    std::set<std::string> forms;
+    for (const auto& r : table().functions)
+        forms.insert(r.form);
+    EXPECT_EQ(forms, (std::set<std::string>{"short-circuit", "short-circuit-plain", "bare", "query", "member",
+                                            "flag"}));
+}
+
+TEST(MillingPageTable, EveryExampleHasTheFormOfItsRow)
+{
+    for (const auto& r : table().functions) {
+        SCOPED_TRACE(r.name + ": " + r.example);
+        const PageRow* row = rowOf(table(), r.example);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->name, r.name);
+        EXPECT_TRUE(r.answer == "none" || r.answer == "string" || r.answer == "boolean");
+        EXPECT_TRUE(r.page == "work" || r.page == "showcase" || r.page == "both");
+    }
+    for (const auto& a : table().actions)
+        EXPECT_TRUE(a.example.rfind("milling-action://" + a.name, 0) == 0) << a.name;
+}
+
+TEST(MillingPageTable, EachPageDefinesItsRowsAndTheWorkPageSendsExactlyTheActions)
+{
+    for (const std::string which : {"work", "showcase"}) {
+        const std::string source = page(which);
+        ASSERT_FALSE(source.empty()) << which;
+        for (const auto& r : table().functions) {
+            if (table().onPage(r, which)) {
+                EXPECT_TRUE(defines(source, r)) << which << ": " << r.name;
+            }
+        }
+        EXPECT_NE(source.find("from 'THREE_BASE_URL_PLACEHOLDER/three.module.js'"), std::string::npos);
+        EXPECT_EQ(source.find("http://"), std::string::npos);
+        EXPECT_EQ(source.find("https://"), std::string::npos);
+    }
+    std::set<std::string> sent, documented;
+    const std::string work = page("work");
+    const std::regex act("\\bact\\((?:'|`)([a-z-]+)");
+    for (auto it = std::sregex_iterator(work.begin(), work.end(), act); it != std::sregex_iterator(); ++it)
+        sent.insert((*it)[1]);
+    for (const auto& a : table().actions)
+        documented.insert(a.name);
+    EXPECT_EQ(sent, documented);
+}
+
+TEST(MillingPageTable, BothPagesBuildTheMachineFromTheSameCode)
+{
+    auto block = [](const std::string& s) {
+        const auto a = s.find("// <mill-model>"), b = s.find("// </mill-model>");
+        return a == std::string::npos || b == std::string::npos ? std::string() : s.substr(a, b - a);
+    };
+    const std::string work = block(page("work"));
+    ASSERT_GT(work.size(), 2000u);
+    EXPECT_EQ(work, block(page("showcase")));
+}
+
+TEST(MillingPageTable, TheMachineEventsTakeTheTablesActions)
+{
+    const std::string source = readWhole(kRoot + "/app/milling/machine/MillingMachineEvents.cpp");
+    // The page's own switches the model ignores, and the two the viewer takes itself.
+    const std::set<std::string> elsewhere{"glb-ready", "measure", "door"};
+    for (const auto& a : table().actions) {
+        if (!elsewhere.count(a.name)) {
+            EXPECT_NE(source.find("name == \"" + a.name + "\""), std::string::npos) << a.name;
+        }
+    }
+}
