@@ -16,15 +16,20 @@ constexpr std::string_view kToolTypeNames[]
     = {"turning",           "profiling", "boring",  "internalBoring", "grooving",      "threadingExternal",
        "threadingInternal", "drilling",  "milling", "torusMilling",   "threadMilling", "neutral"};
 constexpr std::string_view kToolTypeLabels[]
-    = {"Tornitura",          "Profilatura",       "Alesatura",  "Alesatura interna",
-       "Scanalatura",        "Filettatura esterna", "Filettatura interna", "Foratura",
-       "Fresatura",          "Fresatura torica",  "Fresatura filetti", "Neutro"};
+    = {"Tornitura",   "Profilatura",         "Alesatura",           "Alesatura interna",
+       "Scanalatura", "Filettatura esterna", "Filettatura interna", "Foratura",
+       "Fresatura",   "Fresatura torica",    "Fresatura filetti",   "Neutro"};
 constexpr std::string_view kHolderNames[]
     = {"frontaleEsterno", "frontaleEsternoL", "frontaleInterno", "frontaleInternoMotorizzato",
        "cuneo",           "mandrinetto",      "vuoto",           "esternoRadiale"};
-constexpr std::string_view kHolderLabels[]
-    = {"Frontale esterno",   "Frontale esterno L", "Frontale interno", "Frontale interno motorizzato",
-       "Cuneo",              "Mandrinetto",        "Vuoto",            "Esterno radiale"};
+constexpr std::string_view kHolderLabels[] = {"Frontale esterno",
+                                              "Frontale esterno L",
+                                              "Frontale interno",
+                                              "Frontale interno motorizzato",
+                                              "Cuneo",
+                                              "Mandrinetto",
+                                              "Vuoto",
+                                              "Esterno radiale"};
 constexpr std::string_view kHolderDescriptions[]
     = {"Portautensile frontale per utensili esterni",
        "Portautensile frontale a L per utensili esterni",

@@ -179,12 +179,14 @@ void Turret::fromJson(const nlohmann::ordered_json& json)
         std::vector<LatheTool> kept;
         for (LatheTool& t : m_tools) {
             if (t.toolNumber < 1 || t.toolNumber > kMaxTools) {
-                core::debugLog("⚠️ Turret: utensile scartato, numero fuori da 1-99: " + std::to_string(t.toolNumber));
+                core::debugLog("⚠️ Turret: utensile scartato, numero fuori da 1-99: "
+                               + std::to_string(t.toolNumber));
                 continue;
             }
             if (std::any_of(kept.begin(), kept.end(),
                             [&t](const LatheTool& k) { return k.toolNumber == t.toolNumber; })) {
-                core::debugLog("⚠️ Turret: utensile scartato, numero ripetuto: " + std::to_string(t.toolNumber));
+                core::debugLog("⚠️ Turret: utensile scartato, numero ripetuto: "
+                               + std::to_string(t.toolNumber));
                 continue;
             }
             kept.push_back(std::move(t));

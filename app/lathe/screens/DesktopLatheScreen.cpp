@@ -1,5 +1,7 @@
 #include "app/lathe/screens/DesktopLatheScreen.h"
 
+#include "app/lathe/tooling_screens/ToolTableScreen.h"
+
 #include "app/lathe/machine/LatheServices.h"
 
 #include "app/cnc/view_settings/ViewSettings.h"
@@ -618,11 +620,21 @@ void DesktopLatheScreen::refresh()
     m_rightStack->setCurrentIndex(open ? 1 : 0);
     const bool offsetsOpen = open && *open == "work_offset";
     m_offsetsSlot->setOpen(offsetsOpen ? &s : nullptr, m_session->librarySaver());
+    const bool toolsOpen = open && *open == "tools";
+    if (toolsOpen && !m_toolTable) {
+        m_toolTable = new tooling_screens::ToolTableScreen(s, m_sidePageTitle->parentWidget());
+        static_cast<QVBoxLayout*>(m_sidePageTitle->parentWidget()->layout())
+            ->insertWidget(1, m_toolTable, 100);
+    } else if (!toolsOpen && m_toolTable) {
+        m_toolTable->hide();
+        m_toolTable->deleteLater();
+        m_toolTable = nullptr;
+    }
     if (m_workholding) {
         const bool chucks = open && *open == "chucks";
         m_workholding->setVisible(chucks);
         if (auto* pending = findChild<QLabel*>(QStringLiteral("sidePagePending")))
-            pending->setVisible(!chucks && !offsetsOpen);
+            pending->setVisible(!chucks && !offsetsOpen && !toolsOpen);
     }
     if (open) {
         for (const workspace::MenuItem& item : workspace::latheMenuItems(m_text))

@@ -21,9 +21,9 @@ TEST(TolerantJson, WrongTypesKeepDefaultsAndWholeNumbersAreBounded)
     const LatheTool huge = LatheTool::fromJson(ordered_json{{"toolNumber", 1e12}, {"noseRadius", 0.8}});
     EXPECT_EQ(huge.toolNumber, INT_MAX);
     EXPECT_EQ(huge.noseRadius, 0.8);
-    for (const ordered_json& wrong : {ordered_json{{"toolNumber", "7"}}, ordered_json{{"noseRadius", true}},
-                                      ordered_json{{"type", 99}}, ordered_json{{"isActive", 1}},
-                                      ordered_json{{"toolNumber", -3.7}}})
+    for (const ordered_json& wrong :
+         {ordered_json{{"toolNumber", "7"}}, ordered_json{{"noseRadius", true}}, ordered_json{{"type", 99}},
+          ordered_json{{"isActive", 1}}, ordered_json{{"toolNumber", -3.7}}})
         EXPECT_THROW(LatheTool::fromJson(wrong), cnc::json::DecodeError) << wrong.dump();
     EXPECT_EQ(LatheTool::fromJson(ordered_json{{"toolNumber", -3.0}}).toolNumber, -3);
 

@@ -73,14 +73,15 @@ TEST(ToolRecordRead, MigratesBaseGeometryAndDrillDiameter)
                                             [&lines](std::string_view line) { lines.emplace_back(line); });
     const LatheTool drill = LatheTool::fromJson(
         ordered_json{{"toolNumber", 10}, {"type", 7}, {"drillDiameter", 0}, {"inscribedDiameter", 9.525}});
-    const LatheTool sized = LatheTool::fromJson(
-        ordered_json{{"type", 7}, {"drillDiameter", 6}, {"inscribedDiameter", 9.525}});
+    const LatheTool sized
+        = LatheTool::fromJson(ordered_json{{"type", 7}, {"drillDiameter", 6}, {"inscribedDiameter", 9.525}});
     sink.reset();
     EXPECT_EQ(drill.drillDiameter, 9.525);
     EXPECT_EQ(drill.inscribedDiameter, 9.525);
     EXPECT_EQ(sized.drillDiameter, 6.0);
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0], "🔧 Migration: Tool 10 (drilling) - drillDiameter migrato da inscribedDiameter: 9.525 mm");
+    EXPECT_EQ(lines[0],
+              "🔧 Migration: Tool 10 (drilling) - drillDiameter migrato da inscribedDiameter: 9.525 mm");
 }
 
 TEST(ToolRecordRead, EnumerationsAndMountMemory)
@@ -106,8 +107,8 @@ TEST(ToolRecordRead, EnumerationsAndMountMemory)
     EXPECT_THROW(LatheTool::fromJson(ordered_json{{"holderType", 8}}), cnc::json::DecodeError);
     EXPECT_EQ(LatheTool::fromJson(ordered_json{{"holderType", 7}}).holderType, HolderType::esternoRadiale);
 
-    const LatheTool m = LatheTool::fromJson(
-        ordered_json{{"mountOffsets", {{"a@x", {1}}, {"b@x", {1, "s", 2}}, {"c@x", "text"}, {"d@x", {1, 2, 3, 4}}}}});
+    const LatheTool m = LatheTool::fromJson(ordered_json{
+        {"mountOffsets", {{"a@x", {1}}, {"b@x", {1, "s", 2}}, {"c@x", "text"}, {"d@x", {1, 2, 3, 4}}}}});
     ASSERT_EQ(m.mountOffsets.size(), 3u);
     EXPECT_EQ(m.mountOffsets.at("a@x"), (std::array<double, 3>{1, 0, 0}));
     EXPECT_EQ(m.mountOffsets.at("b@x"), (std::array<double, 3>{1, 0, 2}));
@@ -261,7 +262,8 @@ TEST(TurretInstall, TheCurrentToolStaysTheSameToolWhenOthersComeAndGo)
     EXPECT_EQ(t.currentToolNumber(), 1);
     t.removeTool(1);
     EXPECT_FALSE(t.hasTools());
-    EXPECT_EQ(t.currentTool().noseRadius, LatheTool{}.noseRadius) << "an empty turret answers the default tool";
+    EXPECT_EQ(t.currentTool().noseRadius, LatheTool{}.noseRadius)
+        << "an empty turret answers the default tool";
 }
 
 TEST(TurretRead, SortsDropsRepeatsAndOutOfRangeNumbersAndBoundsTheIndex)
@@ -280,7 +282,8 @@ TEST(TurretRead, SortsDropsRepeatsAndOutOfRangeNumbersAndBoundsTheIndex)
     EXPECT_EQ(t.currentToolIndex(), 1);
     EXPECT_EQ(lines.size(), 3u);
 
-    for (const ordered_json& index : {ordered_json(-1), ordered_json(2), ordered_json(1.5), ordered_json("1")}) {
+    for (const ordered_json& index :
+         {ordered_json(-1), ordered_json(2), ordered_json(1.5), ordered_json("1")}) {
         Turret u;
         u.fromJson(ordered_json{{"tools", tools}, {"currentToolIndex", index}});
         EXPECT_EQ(u.currentToolIndex(), 0) << index.dump();
@@ -290,7 +293,8 @@ TEST(TurretRead, SortsDropsRepeatsAndOutOfRangeNumbersAndBoundsTheIndex)
 
 TEST(TurretRead, ADamagedRecordThrowsAfterKeepingTheToolsBeforeIt)
 {
-    ordered_json tools = ordered_json::array({numbered(1).toJson(), numbered(2).toJson(), numbered(3).toJson()});
+    ordered_json tools
+        = ordered_json::array({numbered(1).toJson(), numbered(2).toJson(), numbered(3).toJson()});
     tools[2]["type"] = 15;
     Turret t;
     t.installTool(9, numbered(9));

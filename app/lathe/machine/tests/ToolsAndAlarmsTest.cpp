@@ -287,7 +287,8 @@ TEST(LatheServicesTest, EachModelTranslatesAndLeavesBreadcrumbsThroughItsOwnServ
 
     loadTwoAxisDemo(b, false);
     EXPECT_EQ(b.toolTable.turret(1).tools().at(0).name, "B(lathe.tlch_t2)") << "demo tool names";
-    EXPECT_EQ(LatheTool::fromJson(nlohmann::ordered_json::object()).name, "") << "a file's tool has no default name";
+    EXPECT_EQ(LatheTool::fromJson(nlohmann::ordered_json::object()).name, "")
+        << "a file's tool has no default name";
 
     // Without services nothing is translated and nothing is recorded.
     LatheState plain(clock);

@@ -1,0 +1,199 @@
+// The tool table as a user works it: rows, channel chips, the editor, the
+// confirmation and the touch-off panel, through the screen's own widgets.
+
+#include "app/lathe/tooling_screens/ToolTableScreen.h"
+#include "app/lathe/tooling_screens/LatheToolEditor.h"
+
+#include "app/lathe/machine/LatheState.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace dorvilex;
+using namespace dorvilex::lathe;
+using namespace dorvilex::lathe::tooling_screens;
+
+namespace {
+
+struct ScreenFixture : ::testing::Test {
+    core::ManualScheduler clock;
+    LatheState state{clock};
+    std::vector<int> saves;
+    std::unique_ptr<ToolTableScreen> screen;
+
+    void SetUp() override
+    {
+        state.toolTable.setLibraryWriter([this](int turret) { saves.push_back(turret); });
+        state.rig(1).turretSize = 8;
+        state.rig(2).turretSize = 6;
+    }
+    void open()
+    {
+        screen = std::make_unique<ToolTableScreen>(state);
+        screen->resize(520, 800);
+        screen->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
+        settle();
+    }
+    static void settle()
+    {
+        for (int i = 0; i < 4; ++i)
+            QApplication::processEvents();
+    }
+    QWidget* row(int position) const
+    {
+        return screen->findChild<QWidget*>(QStringLiteral("toolRow%1").arg(position));
+    }
+    template <typename T>
+    T* inRow(int position, const char* name) const
+    {
+        QWidget* r = row(position);
+        return r ? r->findChild<T*>(QLatin1String(name)) : nullptr;
+    }
+    int rowCount() const
+    {
+        int n = 0;
+        for (int p = 1; p <= 99; ++p)
+            if (row(p) && row(p)->isVisible())
+                ++n;
+        return n;
+    }
+    void click(QAbstractButton* b)
+    {
+        ASSERT_NE(b, nullptr);
+        ASSERT_TRUE(b->isEnabled()) << b->text().toStdString();
+        b->click();
+        settle();
+    }
+    QPushButton* editorButton(const char* name) const
+    {
+        return screen->editor() ? screen->editor()->findChild<QPushButton*>(QLatin1String(name)) : nullptr;
+    }
+};
+
+TEST_F(ScreenFixture, ChannelChipsOnlyWithASecondTurretAndEmptyRowsAreListed)
+{
+    open();
+    auto* chip2 = screen->findChild<QPushButton*>(QStringLiteral("channelChip2"));
+    ASSERT_NE(chip2, nullptr);
+    EXPECT_FALSE(chip2->isVisible());
+    EXPECT_EQ(rowCount(), 8);
+
+    state.mounting.setTailstockType(TailstockType::subSpindle);
+    settle();
+    chip2 = screen->findChild<QPushButton*>(QStringLiteral("channelChip2"));
+    ASSERT_TRUE(chip2 && chip2->isVisible());
+    click(chip2);
+    EXPECT_EQ(screen->state().shownChannel, 2);
+    EXPECT_EQ(rowCount(), 6);
+    bool allNull = true;
+    for (int p = 1; p <= 6; ++p) {
+        bool hasNull = false;
+        for (QLabel* l : row(p)->findChildren<QLabel*>())
+            hasNull = hasNull || l->text() == QStringLiteral("NULL");
+        allNull = allNull && hasNull;
+    }
+    EXPECT_TRUE(allNull);
+}
+
+TEST_F(ScreenFixture, AnEmptyRowOpensTheEditorWhichInstallsTheChosenTool)
+{
+    LatheTool far;
+    far.toolNumber = 12;
+    state.toolTable.installTool1(12, far);
+    saves.clear();
+    open();
+    EXPECT_EQ(row(12), nullptr) << "a number above the turret size is not listed";
+
+    QTest::mouseClick(row(3), Qt::LeftButton);
+    settle();
+    ASSERT_NE(screen->editor(), nullptr);
+    EXPECT_FALSE(screen->state().selectedPosition.has_value());
+    EXPECT_FALSE(editorButton("editorApply")->isEnabled()) << "nothing chosen yet";
+    click(editorButton("chooseTool"));
+    click(editorButton("editorApply"));
+    settle();
+    EXPECT_EQ(screen->editor(), nullptr);
+    const LatheTool* installed = state.toolTable.turret(1).toolByNumber(3);
+    ASSERT_NE(installed, nullptr);
+    EXPECT_EQ(installed->glbToolId, "DCLNR2525M12_DX");
+    EXPECT_EQ(saves, std::vector<int>{1});
+    ASSERT_NE(inRow<QToolButton>(3, "editTool"), nullptr) << "the row now holds the tool";
+}
+
+TEST_F(ScreenFixture, DeletingAsksFirstAndSelectionToggles)
+{
+    LatheTool t;
+    t.toolNumber = 2;
+    t.name = "Sgrossatore";
+    state.toolTable.installTool1(2, t);
+    saves.clear();
+    open();
+    QTest::mouseClick(row(2), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(screen->state().selectedPosition, 2);
+    QTest::mouseClick(row(2), Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(screen->state().selectedPosition.has_value());
+
+    click(inRow<QToolButton>(2, "deleteTool"));
+    ASSERT_NE(screen->dialog(), nullptr);
+    screen->dialog()->reject();
+    settle();
+    EXPECT_NE(state.toolTable.turret(1).toolByNumber(2), nullptr) << "cancel changes nothing";
+    click(inRow<QToolButton>(2, "deleteTool"));
+    click(screen->dialog()->findChild<QPushButton*>(QStringLiteral("confirmDelete")));
+    EXPECT_EQ(state.toolTable.turret(1).toolByNumber(2), nullptr);
+    EXPECT_EQ(saves, std::vector<int>{1});
+    EXPECT_EQ(inRow<QToolButton>(2, "editTool"), nullptr);
+}
+
+TEST_F(ScreenFixture, TouchOffOnTheDisplaySetsTheWearOffsets)
+{
+    LatheTool t;
+    t.toolNumber = 1;
+    t.baseGeometryX = 45;
+    t.baseGeometryZ = 85;
+    state.toolTable.installTool1(1, t);
+    state.config.setXIsDiametral(true);
+    open();
+    click(inRow<QToolButton>(1, "touchOff"));
+    EXPECT_EQ(screen->state().presetPosition, 1);
+    auto* x = screen->findChild<QLineEdit*>(QStringLiteral("inputX"));
+    ASSERT_NE(x, nullptr);
+    QTest::keyClicks(x, QStringLiteral("0"));
+    settle();
+    click(screen->findChild<QPushButton*>(QStringLiteral("measureX")));
+    EXPECT_EQ(state.toolTable.turret(1).toolByNumber(1)->offsetX, 0.0) << "0 is refused on the display";
+
+    x = screen->findChild<QLineEdit*>(QStringLiteral("inputX"));
+    x->clear();
+    QTest::keyClicks(x, QStringLiteral("40"));
+    settle();
+    click(screen->findChild<QPushButton*>(QStringLiteral("measureX")));
+    EXPECT_DOUBLE_EQ(state.toolTable.turret(1).toolByNumber(1)->offsetX, 20.0 - 45.0);
+    ASSERT_NE(screen->dialog(), nullptr);
+    auto* result = screen->dialog()->findChild<QLabel*>(QStringLiteral("resultText"));
+    ASSERT_NE(result, nullptr);
+    EXPECT_TRUE(result->text().contains(QStringLiteral("LX = 20.000 mm  (Ø 40.000)")))
+        << result->text().toStdString();
+    screen->dialog()->accept();
+    settle();
+    EXPECT_TRUE(screen->state().xMeasured);
+
+    auto* z = screen->findChild<QLineEdit*>(QStringLiteral("inputZ"));
+    QTest::keyClicks(z, QStringLiteral("-2.5"));
+    settle();
+    click(screen->findChild<QPushButton*>(QStringLiteral("measureZ")));
+    EXPECT_DOUBLE_EQ(state.toolTable.turret(1).toolByNumber(1)->offsetZ, -2.5 - 85.0);
+    EXPECT_DOUBLE_EQ(state.toolTable.turret(1).toolByNumber(1)->offsetX, 20.0 - 45.0) << "X stays";
+}
+
+}  // namespace
