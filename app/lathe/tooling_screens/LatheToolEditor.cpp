@@ -217,9 +217,11 @@ QWidget* LatheToolEditor::buildHolderPicker(bool dark)
     auto* prev = new QPushButton(QStringLiteral("◀"), box);
     prev->setEnabled(m_model.holderPage() >= 1);
     prev->setFixedWidth(32);
+    prev->setObjectName(QStringLiteral("holderPrev"));
     auto* next = new QPushButton(QStringLiteral("▶"), box);
     next->setEnabled(m_model.holderPage() <= 3);
     next->setFixedWidth(32);
+    next->setObjectName(QStringLiteral("holderNext"));
     const HolderType shown = m_model.emptyHolderMode() ? HolderType::vuoto : m_model.shownHolder();
     auto* titles = new QVBoxLayout;
     auto* t = label(core::tr(qs(tooling::holderTypeTitleKey(shown))), 14, true, box);
@@ -299,9 +301,11 @@ QWidget* LatheToolEditor::buildToolPicker(bool dark)
     auto* prev = new QPushButton(QStringLiteral("◀"), box);
     prev->setEnabled(index >= 1);
     prev->setFixedWidth(32);
+    prev->setObjectName(QStringLiteral("toolPrev"));
     auto* next = new QPushButton(QStringLiteral("▶"), box);
     next->setEnabled(index < static_cast<int>(list.size()) - 1);
     next->setFixedWidth(32);
+    next->setObjectName(QStringLiteral("toolNext"));
     auto* titles = new QVBoxLayout;
     auto* t = label(qs(tooling::catalogueEntryTitle(*shown, latheText())), 14, true, box);
     t->setObjectName(QStringLiteral("toolTitle"));
