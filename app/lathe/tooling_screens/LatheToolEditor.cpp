@@ -132,6 +132,7 @@ void LatheToolEditor::rebuild()
         m_content->deleteLater();
     }
     const bool dark = ui::isDarkView(this);
+    setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(ui::themeColors(dark).onSurface.name()));
     m_content = new QWidget(m_body->parentWidget());
     auto* v = new QVBoxLayout(m_content);
     v->setContentsMargins(8, 8, 8, 8);

@@ -164,6 +164,9 @@ void ToolTableScreen::rebuild()
 {
     m_rebuildQueued = false;
     const bool dark = ui::isDarkView(this);
+    // Texts follow the theme; a row's own marks set their colours over it.
+    setStyleSheet(
+        QStringLiteral("QLabel, QToolButton { color: %1; }").arg(ui::themeColors(dark).onSurface.name()));
     // Channel chips, only where a second turret is in use.
     delete m_chips->layout();
     // What goes is renamed at once: lookups by name find only the new widgets.
