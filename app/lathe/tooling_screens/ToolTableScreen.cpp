@@ -195,7 +195,8 @@ void ToolTableScreen::rebuild()
             on ? QStringLiteral("QPushButton { background: #1565C0; color: white; font-weight: 700;"
                                 " border-radius: 6px; padding: 6px; }")
                : QStringLiteral("QPushButton { border: 1px solid #90A4AE; border-radius: 6px;"
-                                " padding: 6px; }"));
+                                " padding: 6px; color: %1; background: transparent; }")
+                     .arg(ui::themeColors(dark).onSurface.name()));
         connect(chip, &QPushButton::clicked, this, [this, channel] { chooseChannel(channel); });
         chipRow->addWidget(chip, 1);
     }

@@ -80,14 +80,14 @@ int main(int argc, char** argv)
     table.installTool2(2, tool(2, "FRESA_D10_N", ToolType::milling, HolderType::mandrinetto, ""));
     state.tooling.selectTool(1, 3);
 
-    tools::ShotWindow window(home.prefs(), args->dark(), home.l10n().layoutDirection());
-    window.widget().resize(560, 980);
-    auto* screen = new tooling_screens::ToolTableScreen(state, &window.widget());
-    window.column().addWidget(screen);
-    window.widget().show();
-    grab(window.widget(), file("tool_table_ch1"));
+    tools::ShotWindow shotWindow(home.prefs(), args->dark(), home.l10n().layoutDirection());
+    shotWindow.widget().resize(560, 980);
+    auto* screen = new tooling_screens::ToolTableScreen(state, &shotWindow.widget());
+    shotWindow.column().addWidget(screen);
+    shotWindow.widget().show();
+    grab(shotWindow.widget(), file("tool_table_ch1"));
     screen->chooseChannel(2);
-    grab(window.widget(), file("tool_table_ch2"));
+    grab(shotWindow.widget(), file("tool_table_ch2"));
     screen->chooseChannel(1);
 
     // The touch-off panel after an X taken on the display.
@@ -101,7 +101,7 @@ int main(int argc, char** argv)
         grab(*screen->dialog(), file("touch_off_result"));
         screen->dialog()->accept();
     }
-    grab(window.widget(), file("touch_off"));
+    grab(shotWindow.widget(), file("touch_off"));
     screen->toggleTouchOff(3);
 
     // The editor on each kind of tool.
@@ -111,14 +111,14 @@ int main(int argc, char** argv)
     for (const auto& [slot, name] : kinds) {
         screen->editTool(slot);
         settle();
-        grab(window.widget(), file(name));
+        grab(shotWindow.widget(), file(name));
         if (screen->editor())
             screen->editor()->cancel();
         settle();
     }
     screen->chooseChannel(2);
     screen->editTool(2);
-    grab(window.widget(), file("editor_mill"));
+    grab(shotWindow.widget(), file("editor_mill"));
     if (screen->editor())
         screen->editor()->cancel();
 
