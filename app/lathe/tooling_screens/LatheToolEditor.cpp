@@ -4,6 +4,7 @@
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/tooling/ThreadTables.h"
+#include "app/lathe/tooling_screens/ToolShapePainters.h"
 #include "app/lathe/tooling_screens/ToolSketch.h"
 #include "app/ui/widgets/AppTheme.h"
 
@@ -127,6 +128,7 @@ LatheToolEditor::LatheToolEditor(LatheState& state, int slot, int channel, std::
 
 void LatheToolEditor::rebuild()
 {
+    m_drawing = nullptr;
     if (m_content) {
         m_content->hide();
         m_content->deleteLater();
@@ -439,6 +441,8 @@ QWidget* LatheToolEditor::numberField(const QString& key, const QString& title, 
                 self->m_model.editThreadNominal(c);
             else
                 self->commitValue(key, c);
+            if (self->m_drawing)
+                self->m_drawing->update();
         }
     });
     connect(edit, &QLineEdit::editingFinished, this, [self, edit, key, min, max] {
@@ -490,7 +494,10 @@ QWidget* LatheToolEditor::buildGeometry()
     auto* box = new QFrame(m_content);
     box->setObjectName(QStringLiteral("geometrySection"));
     box->setFrameShape(QFrame::StyledPanel);
-    auto* v = new QVBoxLayout(box);
+    auto* columns = new QHBoxLayout(box);
+    columns->setSpacing(12);
+    auto* v = new QVBoxLayout;
+    columns->addLayout(v, 5);
     QPointer<LatheToolEditor> self = this;
     auto later = [self] {
         QTimer::singleShot(0, self, [self] {
@@ -544,9 +551,17 @@ QWidget* LatheToolEditor::buildGeometry()
     const QString dia = text("lathe.ts_diameterCaps");
     const QString len = text("lathe.ts_usefulLength");
     switch (m_model.section()) {
-    case S::centreDrill:
-        v->addWidget(numberField(QStringLiteral("diameter"), dia, QStringLiteral("Ø mm"), 1, 10, 0));
+    case S::centreDrill: {
+        v->addWidget(numberField(QStringLiteral("diameter"), text("lathe.ts_drillDiamD1"),
+                                 QStringLiteral("Ø mm"), 1, 10, 0));
+        auto* body
+            = label(core::tr(QStringLiteral("lathe.ts_centerDrillBody"),
+                             {{QStringLiteral("v1"), qs(tooling::formatMm(m_model.diameter() * 2.5))}}),
+                    12, false, box);
+        body->setObjectName(QStringLiteral("centreDrillBody"));
+        v->addWidget(body);
         break;
+    }
     case S::twistDrill:
         combo(text("lathe.ts_pointAngle"), angles({90, 118, 135}), m_model.pointAngle(),
               [self](double a) { self->m_model.setPointAngle(a); });
@@ -571,8 +586,10 @@ QWidget* LatheToolEditor::buildGeometry()
     case S::parabolicMill:
         v->addWidget(numberField(QStringLiteral("diameter"), dia, QStringLiteral("Ø mm"), 2, 32, 0));
         v->addWidget(numberField(QStringLiteral("usefulLength"), len, QStringLiteral("mm"), 2, 200, 0));
-        v->addWidget(numberField(QStringLiteral("parabolicTipRadius"), text("lathe.ts_noseRadius"),
+        v->addWidget(numberField(QStringLiteral("parabolicTipRadius"), text("lathe.ts_parabTipRadius"),
                                  QStringLiteral("r mm"), 0.05, 12, 0));
+        v->addWidget(numberField(QStringLiteral("parabolicSegmentRadius"), text("lathe.ts_parabSegRadius"),
+                                 QStringLiteral("R mm"), 0, 5000, 0));
         break;
     case S::endMill:
         combo(text("lathe.ts_typeCaps"), {{0, text("lathe.ts_flatEnd")}, {1, text("lathe.ts_ballNose")}},
@@ -627,7 +644,60 @@ QWidget* LatheToolEditor::buildGeometry()
         chips({0.2, 0.4, 0.8, 1.2, 1.6, 2.4});
         break;
     }
+    if (QWidget* drawing = buildDrawing(box)) {
+        v->addStretch(1);
+        columns->addWidget(drawing, 6, Qt::AlignTop);
+        m_drawing = drawing;
+    }
     return box;
+}
+
+QWidget* LatheToolEditor::buildDrawing(QWidget* parent)
+{
+    using S = tooling::GeometrySection;
+    const auto& m = m_model;
+    const ui::AppPalette palette = ui::paletteOf(this);
+    auto view = [&](int height, auto makePainter) -> QWidget* {
+        auto* w = new ToolShapeView(
+            height,
+            [&m, palette, makePainter](QPainter& p, QSizeF size) { makePainter(m, palette).paint(p, size); },
+            parent);
+        w->setObjectName(QStringLiteral("toolDrawing"));
+        return w;
+    };
+    using M = tooling::ToolEditorModel;
+    switch (m.section()) {
+    case S::centreDrill:
+        return view(230,
+                    [](const M& e, ui::AppPalette pal) { return CenterDrillPainter(e.diameter(), pal); });
+    case S::twistDrill:
+    case S::chamferMill:
+        return view(230, [](const M& e, ui::AppPalette pal) {
+            return PointedToolPainter(e.diameter(), e.usefulLength(), e.pointAngle(), pal);
+        });
+    case S::reamer:
+        return view(230, [](const M& e, ui::AppPalette pal) {
+            return ReamerPainter(e.diameter(), e.usefulLength(), pal);
+        });
+    case S::parabolicMill:
+        return view(300, [](const M& e, ui::AppPalette pal) {
+            const double seg = e.parabolicSegmentRadius();
+            return ParabolicMillPainter(
+                cnc::ToolEnvelope(e.diameter(), e.parabolicTipRadius(), e.usefulLength(),
+                                  seg > 0 ? std::optional<double>(seg) : std::nullopt),
+                pal);
+        });
+    case S::endMill:
+        return view(230, [](const M& e, ui::AppPalette pal) {
+            return EndMillPainter(e.diameter(), e.usefulLength(), e.ballNose(), pal);
+        });
+    case S::tap:
+        return view(230, [](const M& e, ui::AppPalette pal) {
+            return TapPainter(e.diameter(), e.usefulLength(), e.tapPitch(), pal);
+        });
+    default:
+        return nullptr;
+    }
 }
 
 void LatheToolEditor::apply()

@@ -4,6 +4,7 @@
 
 #include "app/lathe/tooling/ToolEditorModel.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -32,6 +33,8 @@ public:
     void cancel();
     // Types into the number field of that value and commits it (Enter).
     void commitField(const QString& key, const QString& text);
+    // Draws the page again after its model was changed from outside.
+    void refresh() { rebuild(); }
 
 signals:
     void closed(bool changed);
@@ -42,6 +45,8 @@ private:
     QWidget* buildToolPicker(bool dark);
     QWidget* buildStickOut();
     QWidget* buildGeometry();
+    // The dimensioned drawing of the chosen kind, drawn from the values as they are typed.
+    QWidget* buildDrawing(QWidget* parent);
     QWidget* numberField(const QString& key, const QString& label, const QString& unit, double min,
                          double max, double value);
     void commitValue(const QString& key, double value);
@@ -50,6 +55,7 @@ private:
     tooling::ToolEditorModel m_model;
     QVBoxLayout* m_body = nullptr;
     QWidget* m_content = nullptr;
+    QPointer<QWidget> m_drawing;
 };
 
 }  // namespace dorvilex::lathe::tooling_screens

@@ -197,3 +197,42 @@ TEST_F(ScreenFixture, TouchOffOnTheDisplaySetsTheWearOffsets)
 }
 
 }  // namespace
+
+TEST_F(ScreenFixture, TheDrillsDrawingFollowsTheDiameterAsItIsTyped)
+{
+    open();
+    QTest::mouseClick(row(3), Qt::LeftButton);
+    settle();
+    LatheToolEditor* editor = screen->editor();
+    ASSERT_NE(editor, nullptr);
+    auto& model = editor->model();
+    for (int page = 0; page <= 4 && !model.chosenEntry(); ++page) {
+        model.showHolderPage(page);
+        model.mountShownHolder();
+        const auto rows = model.catalogue();
+        for (int i = 0; i < static_cast<int>(rows.size()); ++i)
+            if (rows[static_cast<std::size_t>(i)]->type == ToolType::drilling) {
+                model.showCataloguePage(i);
+                model.chooseShownEntry();
+                break;
+            }
+    }
+    ASSERT_EQ(model.section(), tooling::GeometrySection::twistDrill);
+    editor->refresh();
+    settle();
+    auto* drawing = editor->findChild<QWidget*>(QStringLiteral("toolDrawing"));
+    ASSERT_NE(drawing, nullptr);
+    EXPECT_EQ(drawing->height(), 230);
+    const QImage before = drawing->grab().toImage();
+
+    auto* field = editor->findChild<QLineEdit*>(QStringLiteral("field_diameter"));
+    ASSERT_NE(field, nullptr);
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("25"));
+    settle();
+    EXPECT_EQ(editor->findChild<QWidget*>(QStringLiteral("toolDrawing")), drawing)
+        << "no rebuild per keystroke";
+    EXPECT_DOUBLE_EQ(model.diameter(), 25.0);
+    EXPECT_NE(drawing->grab().toImage(), before);
+}

@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <set>
+
 using namespace dorvilex;
 using namespace dorvilex::lathe;
 
@@ -114,6 +116,30 @@ int main(int argc, char** argv)
         grab(shotWindow.widget(), file(name));
         if (screen->editor())
             screen->editor()->cancel();
+        settle();
+    }
+    // Every dimensioned drawing, one catalogue row of each kind from an empty slot.
+    screen->editTool(9);
+    settle();
+    if (auto* editor = screen->editor()) {
+        std::set<int> seen;
+        for (int page = 0; page <= 4; ++page) {
+            editor->model().showHolderPage(page);
+            editor->model().mountShownHolder();
+            for (int row = 0; row < static_cast<int>(editor->model().catalogue().size()); ++row) {
+                editor->model().showCataloguePage(row);
+                editor->model().chooseShownEntry();
+                const int section = static_cast<int>(editor->model().section());
+                if (!seen.insert(section).second)
+                    continue;
+                editor->refresh();
+                settle();
+                if (editor->findChild<QWidget*>(QStringLiteral("toolDrawing")))
+                    grab(shotWindow.widget(),
+                         file(QStringLiteral("editor_drawing%1").arg(section).toUtf8().constData()));
+            }
+        }
+        editor->cancel();
         settle();
     }
     screen->chooseChannel(2);
