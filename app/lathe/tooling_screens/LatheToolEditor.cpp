@@ -10,7 +10,9 @@
 
 #include <QComboBox>
 #include <QDoubleValidator>
+#include <QEasingCurve>
 #include <QFontDatabase>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +22,7 @@
 #include <QSlider>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <algorithm>
 #include <cmath>
@@ -524,7 +527,10 @@ QWidget* LatheToolEditor::buildGeometry()
     };
     auto chips = [&](const std::vector<double>& radii) {
         v->addWidget(label(text("lathe.ts_noseRadius"), 12, true, box));
-        auto* row = new QHBoxLayout;
+        // Four chips to a line, so that six never widen a narrow editor.
+        auto* row = new QGridLayout;
+        row->setSpacing(8);
+        int at = 0;
         for (double r : radii) {
             QString name = QStringLiteral("r") + shortDecimal(r);
             name.replace(u'.', u',');
@@ -537,9 +543,10 @@ QWidget* LatheToolEditor::buildGeometry()
                     later();
                 }
             });
-            row->addWidget(b);
+            row->addWidget(b, at / 4, at % 4);
+            ++at;
         }
-        row->addStretch(1);
+        row->setColumnStretch(4, 1);
         v->addLayout(row);
     };
     auto angles = [](std::initializer_list<int> list) {
@@ -573,6 +580,7 @@ QWidget* LatheToolEditor::buildGeometry()
         v->addWidget(numberField(QStringLiteral("usefulLength"), len, QStringLiteral("mm"), 10, 200, 0));
         break;
     case S::boringHead:
+        v->addWidget(buildInsertPreview(box));
         v->addWidget(numberField(QStringLiteral("diameter"), dia, QStringLiteral("Ø mm"), 6, 100, 0));
         v->addWidget(numberField(QStringLiteral("usefulLength"), len, QStringLiteral("mm"), 3, 200, 0));
         chips({0.2, 0.4, 0.8, 1.2});
@@ -636,11 +644,13 @@ QWidget* LatheToolEditor::buildGeometry()
         break;
     }
     case S::grooving:
+        v->addWidget(buildInsertPreview(box));
         v->addWidget(numberField(QStringLiteral("insertWidth"), text("lathe.ts_insertWidth"),
                                  QStringLiteral("mm"), 0.5, 12, 0));
         chips({0.0, 0.2, 0.4, 0.8});
         break;
     case S::insert:
+        v->addWidget(buildInsertPreview(box));
         chips({0.2, 0.4, 0.8, 1.2, 1.6, 2.4});
         break;
     }
@@ -695,9 +705,46 @@ QWidget* LatheToolEditor::buildDrawing(QWidget* parent)
         return view(230, [](const M& e, ui::AppPalette pal) {
             return TapPainter(e.diameter(), e.usefulLength(), e.tapPitch(), pal);
         });
+    case S::threadTool:
+        return view(190, [](const M& e, ui::AppPalette pal) {
+            const bool internal = e.chosenEntry() && e.chosenEntry()->type == ToolType::threadingInternal;
+            return ThreadFormPainter(e.threadNominal(), e.threadPitch(), internal, pal);
+        });
     default:
         return nullptr;
     }
+}
+
+QWidget* LatheToolEditor::buildInsertPreview(QWidget* parent)
+{
+    const HolderCatalogEntry* row = m_model.chosenEntry();
+    const InsertShape shape = row ? row->insertShape : InsertShape::V;
+    const double target = m_model.noseRadius();
+    auto drawn = std::make_shared<double>(m_drawnNose.value_or(target));
+    const ui::AppPalette palette = ui::paletteOf(this);
+    auto* preview = new ToolShapeView(
+        150,
+        [shape, drawn, palette](QPainter& p, QSizeF size) {
+            InsertShapePainter(shape, *drawn, palette).paint(p, size);
+        },
+        parent);
+    preview->setObjectName(QStringLiteral("insertPreview"));
+    if (std::abs(*drawn - target) > 1e-9) {
+        auto* move = new QVariantAnimation(preview);
+        move->setDuration(250);
+        move->setStartValue(*drawn);
+        move->setEndValue(target);
+        QEasingCurve easeOut(QEasingCurve::BezierSpline);
+        easeOut.addCubicBezierSegment(QPointF(0.0, 0.0), QPointF(0.58, 1.0), QPointF(1.0, 1.0));
+        move->setEasingCurve(easeOut);
+        connect(move, &QVariantAnimation::valueChanged, preview, [preview, drawn](const QVariant& value) {
+            *drawn = value.toDouble();
+            preview->update();
+        });
+        move->start(QAbstractAnimation::DeleteWhenStopped);
+    }
+    m_drawnNose = target;
+    return preview;
 }
 
 void LatheToolEditor::apply()

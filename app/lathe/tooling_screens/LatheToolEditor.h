@@ -47,6 +47,8 @@ private:
     QWidget* buildGeometry();
     // The dimensioned drawing of the chosen kind, drawn from the values as they are typed.
     QWidget* buildDrawing(QWidget* parent);
+    // The chosen insert by its shape, its nose radius moving to a new value.
+    QWidget* buildInsertPreview(QWidget* parent);
     QWidget* numberField(const QString& key, const QString& label, const QString& unit, double min,
                          double max, double value);
     void commitValue(const QString& key, double value);
@@ -56,6 +58,7 @@ private:
     QVBoxLayout* m_body = nullptr;
     QWidget* m_content = nullptr;
     QPointer<QWidget> m_drawing;
+    std::optional<double> m_drawnNose;
 };
 
 }  // namespace dorvilex::lathe::tooling_screens

@@ -8,6 +8,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 
 #include <algorithm>
 #include <array>
@@ -612,6 +613,245 @@ void CenterDrillPainter::paint(QPainter& p, QSizeF size) const
     blurred(p, size, light, QColor(255, 255, 255, 46), 2.0);
     verticalMark(p, m_palette, f.x0 - 6, cy - rp, cy + rp, false);
     drawLabels(p, m_palette, labels(size));
+}
+
+// ---- inserts ---------------------------------------------------------------
+
+namespace {
+
+std::vector<QPointF> polar(std::initializer_list<double> distances)
+{
+    std::vector<QPointF> out;
+    const double step = 2.0 * 3.14159265358979323846 / static_cast<double>(distances.size());
+    int i = 0;
+    for (double d : distances) {
+        out.emplace_back(d * std::cos(step * i), d * std::sin(step * i));
+        ++i;
+    }
+    return out;
+}
+
+std::vector<QPointF> rhombus(double half, double cornerDeg)
+{
+    const double b = half * std::tan(cornerDeg / 2.0 * kHalfPi / 90.0);
+    return {{half, 0}, {0, b}, {-half, 0}, {0, -b}};
+}
+
+QColor themed(const ui::AppPalette& palette, unsigned forge, unsigned coolant, unsigned blueprint,
+              unsigned dark, unsigned light)
+{
+    switch (palette.desktopTheme()) {
+    case ui::DesktopColorTheme::forge:
+        return rgba(forge);
+    case ui::DesktopColorTheme::coolant:
+        return rgba(coolant);
+    case ui::DesktopColorTheme::blueprint:
+        return rgba(blueprint);
+    case ui::DesktopColorTheme::none:
+        break;
+    }
+    return rgba(palette.dark() ? dark : light);
+}
+
+}  // namespace
+
+std::vector<QPointF> InsertShapePainter::vertices(InsertShape shape)
+{
+    switch (shape) {
+    case InsertShape::R:
+        return {{45, 0}};
+    case InsertShape::S:
+        return {{50, 0}, {0, 50}, {-50, 0}, {0, -50}};
+    case InsertShape::T:
+        return polar({52, 52, 52});
+    case InsertShape::V:
+        return rhombus(66, 35);
+    case InsertShape::D:
+        return rhombus(60, 55);
+    case InsertShape::C:
+        return rhombus(54, 80);
+    case InsertShape::W:
+        return polar({54, 28, 54, 28, 54, 28});
+    default:
+        return polar({48, 48, 48, 48, 48, 48});
+    }
+}
+
+QPainterPath InsertShapePainter::outline() const
+{
+    QPainterPath path;
+    if (m_shape == InsertShape::R) {
+        path.addEllipse(QRectF(-45, -45, 90, 90));
+        return path;
+    }
+    const std::vector<QPointF> v = vertices(m_shape);
+    const double rho = 9.0 * m_nose;
+    if (rho < 0.4) {
+        path.addPolygon(QPolygonF(QList<QPointF>(v.begin(), v.end())));
+        path.closeSubpath();
+        return path;
+    }
+    const std::size_t n = v.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const QPointF prev = v[(i + n - 1) % n], at = v[i], next = v[(i + 1) % n];
+        const QPointF din = at - prev, dout = next - at;
+        const double lin = std::hypot(din.x(), din.y()), lout = std::hypot(dout.x(), dout.y());
+        const QPointF uin = din / lin, uout = dout / lout;
+        const double dot = std::clamp(-(uin.x() * uout.x() + uin.y() * uout.y()), -1.0, 1.0);
+        const double theta = std::acos(dot);
+        const double turn = uin.x() * uout.y() - uin.y() * uout.x();
+        const double radius = turn > 0 ? rho : std::min(rho, 3.0);
+        double t = theta > 0.01 ? radius / std::tan(theta / 2.0) : 0.0;
+        t = std::min(t, std::min(lin, lout) / 2.0 - 0.5);
+        const QPointF from = at - t * uin, to = at + t * uout;
+        if (i == 0)
+            path.moveTo(from);
+        else
+            path.lineTo(from);
+        const double r = std::tan(theta / 2.0) * t;
+        if (r <= 1e-9)
+            continue;
+        // The centre lies a radius inside the edge, on the side the outline turns to.
+        const QPointF normal = turn > 0 ? QPointF(-uin.y(), uin.x()) : QPointF(uin.y(), -uin.x());
+        const QPointF centre = from + r * normal;
+        const double start = -std::atan2(from.y() - centre.y(), from.x() - centre.x()) * 90.0 / kHalfPi;
+        const double sweep = (180.0 - theta * 90.0 / kHalfPi) * (turn > 0 ? -1.0 : 1.0);
+        path.arcTo(QRectF(centre.x() - r, centre.y() - r, 2 * r, 2 * r), start, sweep);
+        path.lineTo(to);
+    }
+    path.closeSubpath();
+    return path;
+}
+
+QString InsertShapePainter::label() const
+{
+    if (m_nose < 0.01)
+        return core::tr(QStringLiteral("lathe.ts_sharpPoint"));
+    return QStringLiteral("r ")
+           + QString::number(std::round(m_nose * 10.0) / 10.0, 'f', 1).replace(u'.', u',')
+           + QStringLiteral(" mm");
+}
+
+double InsertShapePainter::magnifierRadius(QSizeF size) { return std::min(0.42 * size.height(), 64.0); }
+
+void InsertShapePainter::drawInsert(QPainter& p, double zoom) const
+{
+    const QPainterPath path = outline();
+    p.fillPath(path, rgba(0xD9B15C));
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(rgba(0x8A6A2F), 1.4 / zoom));
+    p.drawPath(path);
+    p.setBrush(themed(m_palette, 0x1A1A1A, 0x112218, 0x0D1635, 0x0D1021, 0xFFFFFF));
+    p.setPen(QPen(rgba(0x8A6A2F), 1.2 / zoom));
+    p.drawEllipse(QPointF(0, 0), 17.1, 17.1);
+}
+
+void InsertShapePainter::paint(QPainter& p, QSizeF size) const
+{
+    begin(p);
+    const QPointF c(0.3 * size.width(), 0.5 * size.height());
+    const QPointF tip = vertices(m_shape).front();
+    p.save();
+    p.translate(c);
+    drawInsert(p, 1.0);
+    p.restore();
+    const QPointF m(0.76 * size.width(), 0.46 * size.height());
+    const double radius = magnifierRadius(size);
+    p.setPen(QPen(QColor::fromRgba(m_palette.border()), 1.0));
+    p.drawLine(c + tip, m);
+    p.save();
+    QPainterPath lens;
+    lens.addEllipse(m, radius, radius);
+    p.setClipPath(lens);
+    p.fillRect(QRectF(m.x() - radius, m.y() - radius, 2 * radius, 2 * radius),
+               themed(m_palette, 0x222222, 0x162D1E, 0x121D42, 0x111527, 0xE0E0E0));
+    p.translate(m);
+    p.scale(3.2, 3.2);
+    p.translate(-tip);
+    drawInsert(p, 3.2);
+    p.restore();
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(accent(m_palette, 0.7), 1.5));
+    p.drawEllipse(m, radius, radius);
+    const QString text = label();
+    const QFontMetricsF fm(labelFont());
+    drawLabels(p, m_palette, {{text, {m.x() - fm.horizontalAdvance(text) / 2, m.y() + radius + 3}, true}});
+}
+
+// ---- thread forms ----------------------------------------------------------
+
+QString ThreadFormPainter::number(double v)
+{
+    if (std::abs(v - std::round(v)) < 1e-9)
+        return QString::number(static_cast<long long>(std::llround(v)));
+    QString s = QString::number(v, 'f', 2);
+    if (s.endsWith(u'0'))
+        s.chop(1);
+    return s;
+}
+
+std::vector<ShapeLabel> ThreadFormPainter::labels(QSizeF size) const
+{
+    const double w = size.width(), h = size.height();
+    const double x0 = 0.1 * w, e = 0.8 * w / 6.0;
+    const double yc = m_internal ? 0.52 * h : 0.34 * h;
+    const double yd = m_internal ? yc + 12 : yc - 12;
+    std::vector<ShapeLabel> out{
+        {QStringLiteral("M") + number(m_d) + QStringLiteral(" × ") + number(m_p) + QStringLiteral("  60°"),
+         {x0, 0.02 * h},
+         true},
+        {QStringLiteral("P ") + number(m_p), {x0 + 2.5 * e - 12, m_internal ? yd + 4 : yd - 14}, true}};
+    if (m_internal)
+        out.push_back(
+            {core::tr(QStringLiteral("lathe.ts_holeDiam"), {{QStringLiteral("v1"), number(m_d - m_p)}}),
+             {x0, 0.9 * h - 14},
+             true});
+    return out;
+}
+
+void ThreadFormPainter::paint(QPainter& p, QSizeF size) const
+{
+    begin(p);
+    const double w = size.width(), h = size.height();
+    const double x0 = 0.1 * w, e = 0.8 * w / 6.0, depth = std::min(0.65 * e, 0.2 * h);
+    const double yc = m_internal ? 0.52 * h : 0.34 * h;
+    const double yr = m_internal ? yc - depth : yc + depth;
+    const double yb = m_internal ? 0.1 * h : 0.78 * h;
+    QPainterPath form;
+    form.moveTo(x0, yb);
+    form.lineTo(x0, yc);
+    for (int k = 0; k < 6; ++k) {
+        form.lineTo(x0 + (k + 0.5) * e, yr);
+        form.lineTo(x0 + (k + 1) * e, yc);
+    }
+    form.lineTo(x0 + 6 * e, yb);
+    form.closeSubpath();
+    p.fillPath(form, gradient(kCoating, span(x0, std::min(yb, yr), x0 + 6 * e, std::max(yc, yb))));
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(rgba(0x201A0E, 0.53), 1.2));
+    p.drawPath(form);
+    QColor muted = QColor::fromRgba(m_palette.textMuted());
+    QColor dashes = muted;
+    dashes.setAlphaF(dashes.alphaF() * 0.7);
+    p.setPen(QPen(dashes, 1.0));
+    for (double x = x0; x < x0 + 6 * e; x += 10)
+        p.drawLine(QPointF(x, 0.9 * h), QPointF(x + 5, 0.9 * h));
+    const double yd = m_internal ? yc + 12 : yc - 12;
+    p.setPen(QPen(muted, 1.0));
+    p.drawLine(QPointF(x0 + 2 * e, yd), QPointF(x0 + 3 * e, yd));
+    for (double x : {x0 + 2 * e, x0 + 3 * e})
+        p.drawLine(QPointF(x, yd - 3), QPointF(x, yd + 3));
+    QFont font = labelFont();
+    font.setWeight(QFont::Normal);
+    p.setPen(QColor::fromRgba(m_palette.textSecondary()));
+    const auto texts = labels(size);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        font.setPixelSize(i == 0 ? 11 : 10);
+        p.setFont(font);
+        const QFontMetricsF fm(font);
+        p.drawText(QRectF(texts[i].at, QSizeF(fm.horizontalAdvance(texts[i].text), fm.height())),
+                   Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, texts[i].text);
+    }
 }
 
 // ---- the box ---------------------------------------------------------------

@@ -3,8 +3,10 @@
 #include "app/core/base/UiOnly.h"
 
 #include "app/cnc/tool/ToolEnvelope.h"
+#include "app/lathe/machine/LatheTool.h"
 #include "app/ui/theme/AppPalette.h"
 
+#include <QPainterPath>
 #include <QPointF>
 #include <QSizeF>
 #include <QString>
@@ -142,6 +144,57 @@ public:
 
 private:
     double m_d1;
+    ui::AppPalette m_palette;
+};
+
+// A turning insert's outline by its shape letter, corners rounded by the nose
+// radius, beside a magnifier that shows the cutting corner 3.2 times larger.
+class InsertShapePainter {
+public:
+    InsertShapePainter(InsertShape shape, double noseRadius, ui::AppPalette palette)
+        : m_shape(shape), m_nose(noseRadius), m_palette(palette)
+    {
+    }
+    // In painter units around the insert's centre, nine to a millimetre of nose
+    // radius; the cutting corner comes first, on +x.
+    static std::vector<QPointF> vertices(InsertShape shape);
+    QPainterPath outline() const;
+    QString label() const;
+    static double magnifierRadius(QSizeF size);
+    void paint(QPainter& p, QSizeF size) const;
+    bool shouldRepaint(const InsertShapePainter& old) const
+    {
+        return old.m_shape != m_shape || old.m_nose != m_nose;
+    }
+
+private:
+    void drawInsert(QPainter& p, double zoom) const;
+
+    InsertShape m_shape;
+    double m_nose;
+    ui::AppPalette m_palette;
+};
+
+// Six pitches of a 60° thread, external or internal, with the pitch
+// dimensioned and the nominal size above.
+class ThreadFormPainter {
+public:
+    ThreadFormPainter(double d, double pitch, bool internal, ui::AppPalette palette)
+        : m_d(d), m_p(pitch), m_internal(internal), m_palette(palette)
+    {
+    }
+    // "1.5", "1.25", "10": two decimals at most, a trailing zero dropped.
+    static QString number(double v);
+    std::vector<ShapeLabel> labels(QSizeF size) const;
+    void paint(QPainter& p, QSizeF size) const;
+    bool shouldRepaint(const ThreadFormPainter& old) const
+    {
+        return old.m_d != m_d || old.m_p != m_p || old.m_internal != m_internal;
+    }
+
+private:
+    double m_d, m_p;
+    bool m_internal;
     ui::AppPalette m_palette;
 };
 

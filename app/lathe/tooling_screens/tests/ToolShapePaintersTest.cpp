@@ -1,5 +1,7 @@
 #include "app/lathe/tooling_screens/ToolShapePainters.h"
 
+#include "app/core/i18n/LocalizationProvider.h"
+
 #include <QImage>
 #include <QPainter>
 
@@ -8,6 +10,7 @@
 #include <cmath>
 
 using namespace dorvilex;
+using namespace dorvilex::lathe;
 using namespace dorvilex::lathe::tooling_screens;
 
 namespace {
@@ -172,4 +175,84 @@ TEST(ToolShapePainters, EveryPainterDrawsItsToolAndItsDimensions)
         EXPECT_GT(d.left, 0) << i;
         EXPECT_GT(d.right, 0) << i;
     }
+}
+
+TEST(InsertShapePainter, TheNoseRadiusRoundsTheCornersWithoutLettingFilletsOverlap)
+{
+    // 0.04 mm is below what shows (0.36 units): the corner stays at the vertex.
+    EXPECT_DOUBLE_EQ(InsertShapePainter(InsertShape::S, 0.04, kLight).outline().boundingRect().right(), 50.0);
+    const double rounded = InsertShapePainter(InsertShape::S, 0.05, kLight).outline().boundingRect().right();
+    EXPECT_LT(rounded, 50.0);
+    EXPECT_GT(rounded, 49.7);
+    // A 10 mm radius on a 70.7-unit edge: the tangent distance stops at 34.86,
+    // so the square turns into a near circle and not into overlapping arcs.
+    const QPainterPath big = InsertShapePainter(InsertShape::S, 10.0, kLight).outline();
+    const double t = 50.0 * std::sqrt(2.0) / 2.0 - 0.5;
+    EXPECT_NEAR(big.boundingRect().right(), 50.0 - t * (std::sqrt(2.0) - 1.0), 0.05);
+    EXPECT_TRUE(big.contains(QPointF(0, 0)));
+    EXPECT_FALSE(big.contains(QPointF(46, 0)));
+    // Every path stays inside its sharp outline.
+    for (InsertShape shape :
+         {InsertShape::T, InsertShape::V, InsertShape::D, InsertShape::C, InsertShape::W}) {
+        const QRectF sharp = InsertShapePainter(shape, 0.0, kLight).outline().boundingRect();
+        const QRectF round = InsertShapePainter(shape, 0.8, kLight).outline().boundingRect();
+        EXPECT_TRUE(sharp.adjusted(-0.01, -0.01, 0.01, 0.01).contains(round)) << static_cast<int>(shape);
+        EXPECT_LT(round.right(), sharp.right()) << static_cast<int>(shape);
+    }
+}
+
+TEST(InsertShapePainter, HexagonsAndTheRoundInsertAndTheLabel)
+{
+    const auto hexagon = InsertShapePainter::vertices(InsertShape::H);
+    for (InsertShape shape : {InsertShape::O, InsertShape::P, InsertShape::L, InsertShape::K, InsertShape::A})
+        EXPECT_EQ(InsertShapePainter::vertices(shape), hexagon) << static_cast<int>(shape);
+    EXPECT_EQ(hexagon.size(), 6u);
+    for (double nose : {0.0, 0.8, 2.4})
+        EXPECT_EQ(InsertShapePainter(InsertShape::R, nose, kLight).outline().boundingRect(),
+                  QRectF(-45, -45, 90, 90));
+    EXPECT_EQ(InsertShapePainter(InsertShape::R, 0.8, kLight).label(), QStringLiteral("r 0,8 mm"));
+    EXPECT_EQ(InsertShapePainter(InsertShape::V, 0.4, kLight).label(), QStringLiteral("r 0,4 mm"));
+    EXPECT_EQ(InsertShapePainter(InsertShape::V, 0.004, kLight).label(),
+              core::tr(QStringLiteral("lathe.ts_sharpPoint")));
+    EXPECT_DOUBLE_EQ(InsertShapePainter::magnifierRadius(QSizeF(400, 150)), 63.0);
+    EXPECT_DOUBLE_EQ(InsertShapePainter::magnifierRadius(QSizeF(400, 600)), 64.0);
+}
+
+TEST(ThreadFormPainter, TheNominalPitchAndHoleLabels)
+{
+    const QSizeF size(400, 190);
+    const auto external = ThreadFormPainter(12, 1.75, false, kLight).labels(size);
+    ASSERT_EQ(external.size(), 2u);
+    EXPECT_EQ(external[0].text, QStringLiteral("M12 × 1.75  60°"));
+    EXPECT_EQ(external[1].text, QStringLiteral("P 1.75"));
+    EXPECT_LT(external[1].at.y(), 0.34 * 190) << "the pitch sits above an external thread's crest";
+    const auto m10 = ThreadFormPainter(10, 1.5, true, kLight).labels(size);
+    ASSERT_EQ(m10.size(), 3u);
+    EXPECT_GT(m10[1].at.y(), 0.52 * 190) << "and below an internal one's";
+    // The hole labels of M10 × 1.5 and M12 × 1.75.
+    EXPECT_EQ(ThreadFormPainter::number(10 - 1.5), "8.5");
+    EXPECT_EQ(ThreadFormPainter::number(12 - 1.75), "10.25");
+    EXPECT_EQ(ThreadFormPainter::number(0.75), "0.75");
+    EXPECT_EQ(ThreadFormPainter::number(2.0), "2");
+}
+
+TEST(InsertShapePainter, TheMagnifierShowsTheCornerAndTheThreadFormIsDrawn)
+{
+    const ui::AppPalette dark(true, ui::DesktopColorTheme::none);
+    const QSizeF size(400, 150);
+    QImage image(size.toSize(), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        InsertShapePainter(InsertShape::V, 0.8, dark).paint(p, size);
+    }
+    // The magnifier's background, and the insert's face where its tip is enlarged.
+    EXPECT_EQ(image.pixelColor(int(0.76 * 400 + 40), int(0.46 * 150)), QColor(0x11, 0x15, 0x27));
+    // A 0.8 mm nose on the 35° corner cuts the tip back by about 17 units, 53 px in the lens.
+    const QColor atTip = image.pixelColor(int(0.76 * 400 - 60), int(0.46 * 150));
+    EXPECT_EQ(atTip, QColor(0xD9, 0xB1, 0x5C));
+    EXPECT_EQ(image.pixelColor(int(0.3 * 400) - 30, int(0.5 * 150) + 5), QColor(0xD9, 0xB1, 0x5C))
+        << "the insert face";
+    const Ink thread = ink(ThreadFormPainter(12, 1.75, false, kLight), QSizeF(400, 190));
+    EXPECT_GT(thread.painted, 400 * 190 / 4);
 }

@@ -236,3 +236,36 @@ TEST_F(ScreenFixture, TheDrillsDrawingFollowsTheDiameterAsItIsTyped)
     EXPECT_DOUBLE_EQ(model.diameter(), 25.0);
     EXPECT_NE(drawing->grab().toImage(), before);
 }
+
+TEST_F(ScreenFixture, ANewNoseRadiusMovesTheInsertDrawingToItOverAQuarterSecond)
+{
+    open();
+    QTest::mouseClick(row(3), Qt::LeftButton);
+    settle();
+    click(editorButton("chooseTool"));
+    LatheToolEditor* editor = screen->editor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(editor->model().section(), tooling::GeometrySection::insert);
+    auto preview = [&] { return editor->findChild<QWidget*>(QStringLiteral("insertPreview")); };
+    ASSERT_NE(preview(), nullptr);
+    EXPECT_EQ(preview()->height(), 150);
+    const QImage before = preview()->grab().toImage();
+
+    QPushButton* chip = nullptr;
+    for (auto* b : editor->findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("r2,4"))
+            chip = b;
+    click(chip);
+    settle();
+    EXPECT_DOUBLE_EQ(editor->model().noseRadius(), 2.4);
+    ASSERT_NE(preview(), nullptr);
+    QTest::qWait(60);
+    const QImage midway = preview()->grab().toImage();
+    QTest::qWait(340);
+    const QImage end = preview()->grab().toImage();
+    QTest::qWait(100);
+    EXPECT_NE(midway, before) << "the radius is on its way";
+    EXPECT_NE(midway, end);
+    EXPECT_NE(end, before);
+    EXPECT_EQ(preview()->grab().toImage(), end) << "and rests at the new one";
+}
