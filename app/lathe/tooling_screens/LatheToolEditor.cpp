@@ -549,6 +549,12 @@ QWidget* LatheToolEditor::buildGeometry()
         row->setColumnStretch(4, 1);
         v->addLayout(row);
     };
+    auto hint = [&](const char* key) {
+        auto* l = label(text(key), 10, false, box);
+        l->setWordWrap(true);
+        l->setObjectName(QStringLiteral("hint"));
+        v->addWidget(l);
+    };
     auto angles = [](std::initializer_list<int> list) {
         std::vector<std::pair<double, QString>> out;
         for (int a : list)
@@ -581,8 +587,11 @@ QWidget* LatheToolEditor::buildGeometry()
         break;
     case S::boringHead:
         v->addWidget(buildInsertPreview(box));
-        v->addWidget(numberField(QStringLiteral("diameter"), dia, QStringLiteral("Ø mm"), 6, 100, 0));
+        v->addWidget(numberField(QStringLiteral("diameter"), text("lathe.ts_headDiam"),
+                                 QStringLiteral("Ø mm"), 6, 100, 0));
+        hint("lathe.ts_headDiamHint");
         v->addWidget(numberField(QStringLiteral("usefulLength"), len, QStringLiteral("mm"), 3, 200, 0));
+        hint("lathe.ts_insertPenetrationHint");
         chips({0.2, 0.4, 0.8, 1.2});
         break;
     case S::chamferMill:
@@ -647,12 +656,17 @@ QWidget* LatheToolEditor::buildGeometry()
         v->addWidget(buildInsertPreview(box));
         v->addWidget(numberField(QStringLiteral("insertWidth"), text("lathe.ts_insertWidth"),
                                  QStringLiteral("mm"), 0.5, 12, 0));
+        hint("lathe.ts_insertWidthHint");
         chips({0.0, 0.2, 0.4, 0.8});
         break;
-    case S::insert:
+    case S::insert: {
+        auto* caption = label(text("lathe.ts_explanatoryImage"), 12, false, box);
+        caption->setObjectName(QStringLiteral("insertCaption"));
+        v->addWidget(caption);
         v->addWidget(buildInsertPreview(box));
         chips({0.2, 0.4, 0.8, 1.2, 1.6, 2.4});
         break;
+    }
     }
     if (QWidget* drawing = buildDrawing(box)) {
         v->addStretch(1);
