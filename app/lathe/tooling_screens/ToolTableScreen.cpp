@@ -131,7 +131,12 @@ ToolTableScreen::ToolTableScreen(LatheState& state, QWidget* parent) : QWidget(p
                 self->rebuild();
         });
     };
-    m_sub = core::Subscription(m_state, queue);
+    // The machine's state changes with every step of a running program: only
+    // what the rows show rebuilds them.
+    m_sub = core::Subscription(m_state, [self, queue] {
+        if (self && self->shownMachine() != self->m_shownMachine)
+            queue();
+    });
     m_toolSub = core::Subscription(m_state.toolTable, queue);
     rebuild();
 }
@@ -154,6 +159,13 @@ int ToolTableScreen::positionCount() const
     return std::clamp(n, 0, Turret::kMaxTools);
 }
 
+std::array<int, 3> ToolTableScreen::shownMachine() const
+{
+    const bool twoChannels = m_state.workholding().tailstockType() == TailstockType::subSpindle
+                             || m_state.toolTable.turret(2).hasTools();
+    return {twoChannels ? 1 : 0, currentNumber(), positionCount()};
+}
+
 int ToolTableScreen::currentNumber() const
 {
     auto& table = m_state.toolTable;
@@ -163,6 +175,7 @@ int ToolTableScreen::currentNumber() const
 void ToolTableScreen::rebuild()
 {
     m_rebuildQueued = false;
+    m_shownMachine = shownMachine();
     const bool dark = ui::isDarkView(this);
     // Texts follow the theme; a row's own marks set their colours over it.
     setStyleSheet(
@@ -179,8 +192,7 @@ void ToolTableScreen::rebuild()
     };
     for (QWidget* w : m_chips->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         retire(w);
-    const bool twoChannels = m_state.workholding().tailstockType() == TailstockType::subSpindle
-                             || m_state.toolTable.turret(2).hasTools();
+    const bool twoChannels = m_shownMachine[0] != 0;
     m_chips->setVisible(twoChannels);
     auto* chipRow = new QHBoxLayout(m_chips);
     chipRow->setContentsMargins(4, 4, 4, 4);
@@ -218,6 +230,13 @@ void ToolTableScreen::rebuild()
             m_rows->addWidget(buildTouchOff(*tool, dark));
     }
     m_rows->addStretch(1);
+    // Long names and captions give way in the narrow side page instead of widening it.
+    for (QLabel* l : m_rows->parentWidget()->findChildren<QLabel*>())
+        if (!l->wordWrap() && l->sizeHint().width() > 48)
+            l->setMinimumWidth(48);
+    for (QPushButton* b : m_rows->parentWidget()->findChildren<QPushButton*>())
+        if (b->sizeHint().width() > 72)
+            b->setMinimumWidth(72);
 }
 
 QWidget* ToolTableScreen::buildRow(int position, const LatheTool* tool, bool dark)
@@ -372,12 +391,17 @@ QWidget* ToolTableScreen::buildTouchOff(const LatheTool& rowTool, bool)
     auto input
         = [&](QVBoxLayout* sv, char axis, const QString& caption, const QString& value, const char* pattern,
               const QString& hint, bool measured, const char* measureKey, void (ToolTableScreen::*action)()) {
+              // The caption on a line of its own, so that the narrow side page keeps the field.
+              auto* title = label(caption, 12, false, box);
+              title->setWordWrap(true);
+              sv->addWidget(title);
               auto* row = new QHBoxLayout;
-              row->addWidget(label(caption, 12, false, box));
               auto* edit = new QLineEdit(value, box);
               edit->setObjectName(QStringLiteral("input%1").arg(QChar(axis)));
               edit->setPlaceholderText(hint);
-              edit->setFixedSize(150, 36);
+              edit->setFixedHeight(36);
+              edit->setMinimumWidth(80);
+              edit->setMaximumWidth(150);
               edit->setLayoutDirection(Qt::LeftToRight);
               edit->setValidator(
                   new QRegularExpressionValidator(QRegularExpression(QString::fromLatin1(pattern)), edit));

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <array>
+
 #include <functional>
 #include <optional>
 
@@ -80,6 +82,9 @@ protected:
 private:
     int positionCount() const;
     int currentNumber() const;
+    // What the rows show of the machine beyond its tools: the channel chips, the
+    // current tool and the number of positions.
+    std::array<int, 3> shownMachine() const;
     QWidget* buildRow(int position, const LatheTool* tool, bool dark);
     QWidget* buildTouchOff(const LatheTool& tool, bool dark);
     void storeOffsets(const LatheTool& tool, const LatheToolChanges& changes);
@@ -92,6 +97,7 @@ private:
     core::Subscription m_sub;
     core::Subscription m_toolSub;
     bool m_rebuildQueued = false;
+    std::array<int, 3> m_shownMachine{};
     QWidget* m_listPage = nullptr;
     QVBoxLayout* m_rows = nullptr;
     QWidget* m_chips = nullptr;

@@ -269,3 +269,35 @@ TEST_F(ScreenFixture, ANewNoseRadiusMovesTheInsertDrawingToItOverAQuarterSecond)
     EXPECT_NE(end, before);
     EXPECT_EQ(preview()->grab().toImage(), end) << "and rests at the new one";
 }
+
+TEST_F(ScreenFixture, ARunningProgramsStepsLeaveTheRowsAlone)
+{
+    open();
+    QWidget* first = row(1);
+    ASSERT_NE(first, nullptr);
+    for (int step = 0; step < 5; ++step) {
+        state.notifyOrDefer();
+        settle();
+    }
+    EXPECT_EQ(row(1), first) << "a move shows nowhere in the rows";
+    state.mounting.setTailstockType(TailstockType::subSpindle);
+    settle();
+    EXPECT_NE(row(1), first) << "the channel chips come in";
+}
+
+TEST_F(ScreenFixture, ALongNameAndTheTouchOffPanelFitTheNarrowSidePage)
+{
+    LatheTool t;
+    t.toolNumber = 1;
+    t.name = "Utensile di sgrossatura esterna";
+    state.toolTable.installTool1(1, t);
+    open();
+    screen->toggleTouchOff(1);
+    settle();
+    // The lathe's side page is about 290 px wide, less a vertical scroll bar.
+    for (const char* name : {"toolRow1", "touchOffPanel", "stepX", "stepZ", "stepY"}) {
+        auto* w = screen->findChild<QWidget*>(QLatin1String(name));
+        ASSERT_NE(w, nullptr) << name;
+        EXPECT_LE(w->minimumSizeHint().width(), 275) << name;
+    }
+}
