@@ -8,6 +8,7 @@
 #include "app/lathe/tooling_screens/ToolSketch.h"
 #include "app/ui/widgets/AppTheme.h"
 
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QDoubleValidator>
 #include <QEasingCurve>
@@ -132,6 +133,7 @@ LatheToolEditor::LatheToolEditor(LatheState& state, int slot, int channel, std::
 void LatheToolEditor::rebuild()
 {
     m_drawing = nullptr;
+    m_splits.clear();
     if (m_content) {
         m_content->hide();
         m_content->deleteLater();
@@ -184,6 +186,7 @@ void LatheToolEditor::rebuild()
         return;
     }
     auto* pickers = new QHBoxLayout;
+    m_splits.emplace_back(pickers);
     auto* left = new QVBoxLayout;
     left->addWidget(sectionHeader(text("lathe.ts_toolHolder"), m_content));
     left->addWidget(buildHolderPicker(dark), 1);
@@ -211,6 +214,30 @@ void LatheToolEditor::rebuild()
         v->addWidget(buildGeometry());
     }
     v->addStretch(1);
+    placeSplits();
+    // Long captions, buttons and lists give way in the narrow side page instead of widening it.
+    for (QLabel* l : m_content->findChildren<QLabel*>())
+        if (l->sizeHint().width() > 48)
+            l->setMinimumWidth(48);
+    for (QPushButton* b : m_content->findChildren<QPushButton*>())
+        if (b->sizeHint().width() > 44 && b->maximumWidth() == QWIDGETSIZE_MAX)
+            b->setMinimumWidth(44);
+    for (QComboBox* c : m_content->findChildren<QComboBox*>())
+        c->setMinimumWidth(80);
+}
+
+void LatheToolEditor::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeSplits();
+}
+
+void LatheToolEditor::placeSplits()
+{
+    const auto direction = width() < 480 ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
+    for (const auto& split : m_splits)
+        if (split && split->direction() != direction)
+            split->setDirection(direction);
 }
 
 QWidget* LatheToolEditor::buildHolderPicker(bool dark)
@@ -498,6 +525,7 @@ QWidget* LatheToolEditor::buildGeometry()
     box->setObjectName(QStringLiteral("geometrySection"));
     box->setFrameShape(QFrame::StyledPanel);
     auto* columns = new QHBoxLayout(box);
+    m_splits.emplace_back(columns);
     columns->setSpacing(12);
     auto* v = new QVBoxLayout;
     columns->addLayout(v, 5);

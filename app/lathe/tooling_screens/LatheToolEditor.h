@@ -8,7 +8,10 @@
 #include <QWidget>
 
 #include <optional>
+#include <vector>
 
+class QBoxLayout;
+class QResizeEvent;
 class QVBoxLayout;
 class QLineEdit;
 
@@ -39,6 +42,9 @@ public:
 signals:
     void closed(bool changed);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void rebuild();
     QWidget* buildHolderPicker(bool dark);
@@ -58,6 +64,9 @@ private:
     QVBoxLayout* m_body = nullptr;
     QWidget* m_content = nullptr;
     QPointer<QWidget> m_drawing;
+    // Side by side where there is room, one above the other in a narrow page.
+    std::vector<QPointer<QBoxLayout>> m_splits;
+    void placeSplits();
     std::optional<double> m_drawnNose;
 };
 

@@ -19,6 +19,7 @@
 #include "app/lathe/screens/tools/LatheAppRig.h"
 #include "app/lathe/session/LatheMeasuring.h"
 #include "app/lathe/tool_measure/LatheMeasureTool.h"
+#include "app/lathe/tooling_screens/LatheToolEditor.h"
 #include "app/lathe/tooling_screens/ToolTableScreen.h"
 #include "app/lathe/workspace/LatheWorkspace.h"
 #include "app/shell/desktop/DesktopMenuBar.h"
@@ -186,6 +187,10 @@ int main(int argc, char** argv)
         if (table->dialog())
             table->dialog()->accept();
         table->toggleTouchOff(1);
+        table->editTool(1);
+        shoot("tool_editor");
+        if (table->editor())
+            table->editor()->cancel();
     }
     screen->workspace()->onMenuTap("work_offset");
     settle(600);

@@ -301,3 +301,24 @@ TEST_F(ScreenFixture, ALongNameAndTheTouchOffPanelFitTheNarrowSidePage)
         EXPECT_LE(w->minimumSizeHint().width(), 275) << name;
     }
 }
+
+TEST_F(ScreenFixture, TheEditorStacksItsPanelsAndFitsTheNarrowSidePage)
+{
+    open();
+    QTest::mouseClick(row(3), Qt::LeftButton);
+    settle();
+    click(editorButton("chooseTool"));
+    LatheToolEditor* editor = screen->editor();
+    ASSERT_NE(editor, nullptr);
+    auto* holder = editor->findChild<QWidget*>(QStringLiteral("holderPicker"));
+    auto* tool = editor->findChild<QWidget*>(QStringLiteral("toolPicker"));
+    ASSERT_TRUE(holder && tool);
+    EXPECT_LT(holder->geometry().right(), tool->geometry().left()) << "side by side at 520 px";
+
+    screen->resize(290, 700);
+    settle();
+    EXPECT_LT(holder->geometry().bottom(), tool->geometry().top()) << "one above the other at 290 px";
+    auto* content = holder->parentWidget();
+    ASSERT_NE(content, nullptr);
+    EXPECT_LE(content->minimumSizeHint().width(), 275) << "no sideways scrolling in the side page";
+}
