@@ -17,7 +17,7 @@ PACKAGES=(
   qtkeychain-qt6-dev libsodium-dev libspnav-dev libsqlite3-dev nlohmann-json3-dev libzip-dev libpugixml-dev
   libgtest-dev libgmock-dev libbenchmark-dev python3
   clang libclang-rt-14-dev clang-format
-  xvfb xauth
+  xvfb xauth poppler-utils
   fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji locales
 )
 

@@ -258,7 +258,16 @@ std::optional<LatheRunSetup> latheRunSetupFromJson(const nlohmann::ordered_json&
                 error = "every tool must be an object";
                 return std::nullopt;
             }
-            setup.tools.push_back(LatheTool::fromJson(t, LatheText{}));
+            // A setup's tool lists only what differs from the default roughing tool.
+            auto record = LatheTool::defaultRoughing(LatheText{}).toJson();
+            record.erase("mountOffsets");
+            record.update(t);
+            try {
+                setup.tools.push_back(LatheTool::fromJson(record));
+            } catch (const std::exception& e) {
+                error = std::string("a tool record cannot be read: ") + e.what();
+                return std::nullopt;
+            }
         }
     }
     if (const auto it = json.find("dialect"); it != json.end()) {

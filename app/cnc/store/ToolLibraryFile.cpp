@@ -11,6 +11,19 @@
 #include <nlohmann/json.hpp>
 
 namespace dorvilex::cnc {
+namespace {
+
+void setAside(const QString& path, const QDateTime& now)
+{
+    const auto aside = core::quarantineAs(path, QString(), now,
+                                          [&](const QString& target) { return QFile::rename(path, target); });
+    if (aside)
+        core::debugLog("⚠️ ToolLibrary: file non leggibile spostato in " + aside->toStdString());
+    else
+        core::debugLog("⚠️ ToolLibrary: file non leggibile non spostato: " + path.toStdString());
+}
+
+}  // namespace
 
 bool writeToolLibraryFile(const QString& path, const nlohmann::ordered_json& toolTable,
                           std::optional<int> channel, const QDateTime& now)
@@ -44,18 +57,22 @@ bool readToolLibraryFile(const QString& path, const QDateTime& now,
         const auto doc = nlohmann::ordered_json::parse(bytes.constData(), bytes.constData() + bytes.size(),
                                                        nullptr, false);
         if (doc.is_discarded()) {
-            const auto aside = core::quarantineAs(
-                path, QString(), now, [&](const QString& target) { return QFile::rename(path, target); });
-            if (aside)
-                core::debugLog("⚠️ ToolLibrary: file non leggibile spostato in " + aside->toStdString());
-            else
-                core::debugLog("⚠️ ToolLibrary: file non leggibile non spostato: " + path.toStdString());
+            setAside(path, now);
             return false;
         }
         if (doc.is_object()) {
             const auto table = doc.find("toolTable");
-            if (table != doc.end() && table->is_object())
-                apply(*table);
+            if (table != doc.end() && table->is_object()) {
+                try {
+                    apply(*table);
+                } catch (const std::exception& e) {
+                    // The turret keeps only the records before the damaged
+                    // one; the next save would write just those over the rest.
+                    core::debugLog(std::string("⚠️ ToolLibrary: record non leggibile: ") + e.what());
+                    setAside(path, now);
+                    return false;
+                }
+            }
         }
         return true;
     } catch (...) {

@@ -21,8 +21,9 @@ bool writeToolLibraryFile(const QString& path, const nlohmann::ordered_json& too
 // "toolTable" object hands it to `apply`; without one it changes nothing. A
 // file that does not decode is set aside as "<file>.corrotto-<time>" and
 // answers false, so the next save does not silently replace the user's
-// tools. A file that cannot be opened, or an `apply` that throws, answers
-// false and leaves the file where it is.
+// tools; so is a file whose `apply` throws on a damaged record (what `apply`
+// took before it stays applied). A file that cannot be opened answers false
+// and stays where it is.
 bool readToolLibraryFile(const QString& path, const QDateTime& now,
                          const std::function<void(const nlohmann::ordered_json& toolTable)>& apply);
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,30 +29,68 @@ enum class ToolType {
 };
 inline constexpr int kToolTypeCount = 12;
 
-// Stored by letter.
-enum class InsertShape { C, D, V, W, T, S, R, K };
+// Stored by letter; an index in this order is read too.
+enum class InsertShape { R, S, T, V, D, C, W, H, O, P, L, K, A };
+inline constexpr int kInsertShapeCount = 13;
 
 // Cutting-tip direction 0..9, stored as its number.
 enum class TipDirection { tip0, tip1, tip2, tip3, tip4, tip5, tip6, tip7, tip8, tip9 };
 
-// Stored by index: append new values at the end only.
+// Stored by index: append new values at the end only. Files written before
+// this order named index 1 esternoRadiale and index 4 radialeMotorizzato;
+// LatheTool::fromJson tells them apart by the holder key they carry.
 enum class HolderType {
     frontaleEsterno,
-    esternoRadiale,
+    frontaleEsternoL,
     frontaleInterno,
     frontaleInternoMotorizzato,
-    radialeMotorizzato,
-    mandrinetto
+    cuneo,
+    mandrinetto,
+    vuoto,
+    esternoRadiale
 };
+inline constexpr int kHolderTypeCount = 8;
+
+// How a tool sits in the turret; its tag enters the geometry cache key.
+enum class ToolNoseFamily { external, internal, axial, radial };
 
 std::string_view valueName(ToolType v);
 std::string_view valueName(HolderType v);
 std::string_view valueName(InsertShape v);
+// "ext", "int", "axial", "radial".
+std::string_view familyTag(ToolNoseFamily family);
+// The fixed Italian labels the tool list prints, and the holders' descriptions.
+std::string_view toolTypeLabel(ToolType v);
+std::string_view holderTypeLabel(HolderType v);
+std::string_view holderTypeDescription(HolderType v);
+
+// The value with that number / letter: tip0 / D when none has it.
+TipDirection tipDirectionFromIndex(int number);
+InsertShape insertShapeFromLetter(std::string_view letter);
 
 // "toolType_" + value name; the launcher shows the translation of "lathe." + this.
 std::string toolTypeLabelKey(ToolType type);
 
-// One lathe tool. Plain value: copies are independent.
+struct LatheTool;
+
+// The values copyWith changes; the rest is copied.
+struct LatheToolChanges {
+    std::optional<int> toolNumber = {};
+    std::optional<double> offsetX = {};
+    std::optional<double> offsetY = {};
+    std::optional<double> offsetZ = {};
+    std::optional<TipDirection> tip = {};
+    std::optional<double> noseRadius = {};
+    std::optional<bool> isActive = {};
+    std::optional<double> baseGeometryX = {};
+    std::optional<double> baseGeometryZ = {};
+    std::optional<std::map<std::string, std::array<double, 3>>> mountOffsets = {};
+    std::optional<std::string> nominalKey = {};
+};
+
+// One lathe tool. Plain value: copies are independent. A record made in code
+// takes the default roughing tool's values; one read from JSON takes the
+// file defaults of fromJson for what it lacks.
 struct LatheTool {
     int toolNumber = 1;
     std::string name;
@@ -92,6 +131,20 @@ struct LatheTool {
 
     // Model id + "@" + holder value name: the key of the mount offsets.
     std::string holderKey() const;
+    // holderKey() + "@ch" + channel: the key of the measured shapes.
+    std::string channelHolderKey(int channel = 1) const;
+    // "ch1|SDJCR2525M11_DX@esternoRadiale|30.00|ext": the key of a measured base geometry.
+    std::string geometryCacheKey(int channel) const;
+    ToolNoseFamily mountFamily() const;
+
+    LatheTool copyWith(const LatheToolChanges& changes) const;
+    // This record in the slot of `replaced`: the slot's mount-offset memory
+    // passes on, and a holder key the slot has seen gets its wear offsets back.
+    LatheTool remountFrom(const LatheTool& replaced) const;
+    // Base geometry measured on the 3D model under `key`. The first
+    // measurement moves wear offsets within 2 mm onto the new base, so that
+    // base plus wear stays where it was.
+    LatheTool applyMeasuredGeometry(const std::string& key, double x, double z) const;
 
     // Drills, mills and taps turn themselves (tip = carriage for motion).
     bool isRotating() const;
@@ -102,8 +155,12 @@ struct LatheTool {
 
     // 33 keys in field order; mountOffsets records the current offsets under holderKey().
     nlohmann::ordered_json toJson() const;
-    // Missing or mistyped keys keep the default tool's values.
-    static LatheTool fromJson(const nlohmann::ordered_json& json, const LatheText& text);
+    // Absent or null keys take the file defaults (turning, insert D, tip3,
+    // nose radius 0.4, inscribed 9.525, base geometry 0, holder
+    // frontaleEsterno, overhang 30). A record without "baseGeometryX" predates
+    // base geometry: its offsets X and Z become the base. Throws
+    // cnc::json::DecodeError on a mistyped value or an index out of range.
+    static LatheTool fromJson(const nlohmann::ordered_json& json);
 };
 
 }  // namespace dorvilex::lathe

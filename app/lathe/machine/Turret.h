@@ -26,6 +26,8 @@ public:
     bool hasTools() const { return !m_tools.empty(); }
     // A tool of that number is mounted.
     bool holds(int number) const;
+    // The tool of that number, or null; valid until the turret changes.
+    const LatheTool* toolByNumber(int number) const;
 
     // Empty turret: a default roughing tool. A stale index snaps back to 0.
     LatheTool currentTool();
@@ -44,20 +46,29 @@ public:
     bool selectByNumber(int number);
     // Result: the number given to the tool, or -1 when the turret is full.
     int addTool(const LatheTool& tool);
-    // A copy of the tool at `position` (1..99), replacing the tool there and
-    // keeping its mount offsets. -1 when the position is outside 1..99 or the
-    // turret is full.
+    // An active copy of the tool at `position` (1..99), remounted in place of
+    // the tool there (LatheTool::remountFrom). -1 when the position is outside
+    // 1..99, or free while the turret is full. The current tool stays current.
     int installTool(int position, const LatheTool& tool);
     // Replaces the tool numbered `number` with `tool` under that number,
-    // keeping the old record's mount offsets. False when there is none.
+    // remounted from it. False when there is none.
     bool updateTool(int number, const LatheTool& tool);
+    // False when no tool has that number. Another current tool stays current;
+    // a removed current tool gives way to the next one, or to the last.
+    bool removeTool(int number);
     void clear();
 
     nlohmann::ordered_json toJson() const;
+    // Replaces the tools with the map's "tools", sorted, the first of each
+    // number 1..99 kept; "currentToolIndex" outside the list is 0. A map
+    // that is not an object changes nothing. A record that cannot be read
+    // throws cnc::json::DecodeError after the tools before it were kept.
     void fromJson(const nlohmann::ordered_json& json);
 
 private:
     const LatheTool& emptyOrStaleTool();
+    int currentNumberOrNone() const;
+    void sortKeepingCurrent(int currentNumber);
 
     std::vector<LatheTool> m_tools;
     int m_currentToolIndex = 0;
@@ -94,6 +105,14 @@ public:
     // its library file written, the listeners notified. False, and nothing
     // written, when the turret holds no tool of that number.
     bool setTool(int channel, int number, const LatheTool& tool);
+    // Turret 1 or 2: Turret::installTool / removeTool; on success the library
+    // file is written and the listeners notified.
+    int installTool(int channel, int position, const LatheTool& tool);
+    int installTool1(int position, const LatheTool& tool) { return installTool(1, position, tool); }
+    int installTool2(int position, const LatheTool& tool) { return installTool(2, position, tool); }
+    bool removeTool(int channel, int number);
+    bool removeTool1(int number) { return removeTool(1, number); }
+    bool removeTool2(int number) { return removeTool(2, number); }
     // Writes the library file of turret 1 or 2; installed through the state.
     void setLibraryWriter(std::function<void(int turret)> writer) { m_libraryWriter = std::move(writer); }
     void changed() { notifyListeners(); }

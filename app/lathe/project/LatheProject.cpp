@@ -1,5 +1,7 @@
 #include "app/lathe/project/LatheProject.h"
 
+#include "app/cnc/store/StrictJson.h"
+
 #include "app/lathe/machine/LatheState.h"
 
 #include <limits>
@@ -125,7 +127,7 @@ std::vector<StoredOffset> readOffsets(const Json* list, const char* key)
     return out;
 }
 
-std::vector<LatheTool> readTools(const Json* list, const char* key, const LatheText& text)
+std::vector<LatheTool> readTools(const Json* list, const char* key)
 {
     std::vector<LatheTool> out;
     if (!list)
@@ -133,7 +135,7 @@ std::vector<LatheTool> readTools(const Json* list, const char* key, const LatheT
     for (const Json& entry : *list) {
         if (!entry.is_object())
             throw FormatError(std::string("\"") + key + "\": un utensile non è un oggetto");
-        out.push_back(LatheTool::fromJson(entry, text));
+        out.push_back(LatheTool::fromJson(entry));
     }
     return out;
 }
@@ -360,8 +362,8 @@ core::Result<LatheProject> LatheProject::fromJson(const Json& json, const LatheP
 
         p.workOffsets = readOffsets(top.array("workOffsets"), "workOffsets");
         p.activeWorkOffset = top.integer("activeWorkOffset", 54);
-        p.tools = readTools(top.array("tools"), "tools", reading.text);
-        p.toolsChannel2 = readTools(top.array("toolsChannel2"), "toolsChannel2", reading.text);
+        p.tools = readTools(top.array("tools"), "tools");
+        p.toolsChannel2 = readTools(top.array("toolsChannel2"), "toolsChannel2");
         p.isInch = top.boolean("isInch", false);
         if (const Json* jaws = top.object("jawConfiguration"))
             p.jawConfiguration = *jaws;
@@ -392,6 +394,8 @@ core::Result<LatheProject> LatheProject::fromJson(const Json& json, const LatheP
     } catch (const FormatError& e) {
         return core::Result<LatheProject>::failure(e.what());
     } catch (const nlohmann::json::exception& e) {
+        return core::Result<LatheProject>::failure(e.what());
+    } catch (const cnc::json::DecodeError& e) {
         return core::Result<LatheProject>::failure(e.what());
     }
 }

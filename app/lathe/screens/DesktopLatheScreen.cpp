@@ -1,5 +1,7 @@
 #include "app/lathe/screens/DesktopLatheScreen.h"
 
+#include "app/lathe/tooling_screens/ToolTableScreen.h"
+
 #include "app/lathe/machine/LatheServices.h"
 
 #include "app/cnc/view_settings/ViewSettings.h"
@@ -631,6 +633,16 @@ void DesktopLatheScreen::refresh()
     m_rightStack->setCurrentIndex(open ? 1 : 0);
     const bool offsetsOpen = open && *open == "work_offset";
     m_offsetsSlot->setOpen(offsetsOpen ? &s : nullptr, m_session->librarySaver());
+    const bool toolsOpen = open && *open == "tools";
+    if (toolsOpen && !m_toolTable) {
+        m_toolTable = new tooling_screens::ToolTableScreen(s, m_sidePageTitle->parentWidget());
+        static_cast<QVBoxLayout*>(m_sidePageTitle->parentWidget()->layout())
+            ->insertWidget(1, m_toolTable, 100);
+    } else if (!toolsOpen && m_toolTable) {
+        m_toolTable->hide();
+        m_toolTable->deleteLater();
+        m_toolTable = nullptr;
+    }
     // The axes and settings pages: made on opening, dropped on closing (the
     // axes page edits a working copy that closing discards).
     const std::string setupKey
@@ -670,7 +682,7 @@ void DesktopLatheScreen::refresh()
     if (supportPage)
         supportPage->setVisible(supportOpen);
     if (auto* pending = findChild<QLabel*>(QStringLiteral("sidePagePending")))
-        pending->setVisible(!chucks && !offsetsOpen && !setupOpen && !(supportOpen && supportPage));
+        pending->setVisible(!chucks && !offsetsOpen && !toolsOpen && !setupOpen && !(supportOpen && supportPage));
     if (open) {
         for (const workspace::MenuItem& item : workspace::latheMenuItems(m_text))
             if (item.key == *open)

@@ -59,6 +59,9 @@ class SessionKeeper;
 namespace offsets_screens {
 class OffsetsSideSlot;
 }
+namespace tooling_screens {
+class ToolTableScreen;
+}
 }  // namespace dorvilex::lathe
 
 namespace dorvilex::lathe::screens {
@@ -197,6 +200,8 @@ private:
 
     QPointer<QWidget> m_keyboard;
     WorkholdingLibrariesPanel* m_workholding = nullptr;
+    // The "tools" side page; made when the page opens, released when it closes.
+    tooling_screens::ToolTableScreen* m_toolTable = nullptr;
     LatheMeasurePanel* m_measurePanel = nullptr;
     QWidget* m_menuBar = nullptr;
     QLabel* m_machineLabel = nullptr;

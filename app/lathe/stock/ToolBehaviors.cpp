@@ -462,7 +462,16 @@ double insertIncludedAngle(InsertShape shape)
     case InsertShape::W:
         return 80.0;
     case InsertShape::S:
+    case InsertShape::L:
         return 90.0;
+    case InsertShape::A:
+        return 85.0;
+    case InsertShape::P:
+        return 108.0;
+    case InsertShape::H:
+        return 120.0;
+    case InsertShape::O:
+        return 135.0;
     case InsertShape::R:
         return 0.0;
     }

@@ -40,6 +40,12 @@ const HolderCatalogEntry* holderCatalogLookup(const HolderCatalog& catalog, std:
     return nullptr;
 }
 
+double holderOverhang(std::string_view id)
+{
+    const HolderCatalogEntry* entry = holderCatalogLookup(builtInHolderCatalog(), id);
+    return entry ? entry->sporgenza : 30.0;
+}
+
 const HolderCatalogEntry* mirroredHolderEntry(const HolderCatalog& catalog, const HolderCatalogEntry& entry)
 {
     const std::string id = upper(entry.id);

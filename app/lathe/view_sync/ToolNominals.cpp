@@ -7,19 +7,7 @@
 
 namespace dorvilex::lathe {
 
-std::string_view mountFamilyTag(const LatheTool& tool)
-{
-    if (tool.holderType == HolderType::mandrinetto)
-        return "radial";
-    if (tool.holderType == HolderType::frontaleInternoMotorizzato || tool.type == ToolType::drilling
-        || tool.type == ToolType::milling || tool.type == ToolType::torusMilling
-        || tool.type == ToolType::threadMilling)
-        return "axial";
-    if (tool.type == ToolType::boring || tool.type == ToolType::internalBoring
-        || tool.type == ToolType::threadingInternal)
-        return "int";
-    return "ext";
-}
+std::string_view mountFamilyTag(const LatheTool& tool) { return familyTag(tool.mountFamily()); }
 
 int applyToolNominals(LatheState& state, int channel, const std::vector<ToolNose>& noses, double carX,
                       double carZ, const std::function<void(int turret)>& saveLibrary)
@@ -40,13 +28,12 @@ int applyToolNominals(LatheState& state, int channel, const std::vector<ToolNose
         const double z = nose.zMM - (rig.zLongOffset + carZ);
         if (!std::isfinite(x) || !std::isfinite(z) || std::abs(x) > 2000.0 || std::abs(z) > 3000.0)
             continue;
-        if (it->baseGeometryX == x && it->baseGeometryZ == z)
+        const std::string key = it->geometryCacheKey(channel);
+        if (it->nominalKey == key && std::abs(it->baseGeometryX - x) < 0.005
+            && std::abs(it->baseGeometryZ - z) < 0.005)
             continue;
-        LatheTool tool = *it;
-        tool.baseGeometryX = x;
-        tool.baseGeometryZ = z;
-        tool.nominalKey = channelHolderKey(tool, channel);
-        if (turret.installTool(tool.toolNumber, tool) > 0)
+        const int number = it->toolNumber;
+        if (turret.updateTool(number, it->applyMeasuredGeometry(key, x, z)))
             ++changed;
     }
     if (changed > 0) {
@@ -72,7 +59,7 @@ int clearToolNominals(LatheState& state, const std::function<void(int turret)>& 
             tool.nominalKey.clear();
             tool.baseGeometryX = 0.0;
             tool.baseGeometryZ = 0.0;
-            if (turret.installTool(tool.toolNumber, tool) > 0)
+            if (turret.updateTool(tool.toolNumber, tool))
                 ++changed;
         }
         if (!measured.empty()) {

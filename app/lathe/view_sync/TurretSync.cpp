@@ -53,9 +53,11 @@ std::string_view holderTag(HolderType type)
 {
     switch (type) {
     case HolderType::frontaleEsterno:
+    case HolderType::frontaleEsternoL:
+    case HolderType::cuneo:
+    case HolderType::vuoto:
         return "F";
     case HolderType::esternoRadiale:
-    case HolderType::radialeMotorizzato:
         return "RAD";
     case HolderType::frontaleInterno:
         return "Frontale";

@@ -95,10 +95,14 @@ TEST_F(ToolLibraryFileTest, ADamagedFileIsSetAsideAndAnEarlierOneIsKept)
 
 TEST_F(ToolLibraryFileTest, AFailedApplyOrWriteAnswersFalse)
 {
+    // A damaged record: what was applied stays, and the whole file is set
+    // aside, so the next save cannot replace the tools after the damage.
     ASSERT_TRUE(cnc::writeToolLibraryFile(path(), Json::object(), std::nullopt, noon));
     EXPECT_FALSE(
         cnc::readToolLibraryFile(path(), noon, [](const Json&) { throw std::runtime_error("bad tool"); }));
-    EXPECT_TRUE(QFile::exists(path()));
+    EXPECT_FALSE(QFile::exists(path()));
+    EXPECT_EQ(QDir(dir.path() + "/config").entryList({QStringLiteral("*.corrotto-*")}, QDir::Files).size(),
+              1);
     // A file where the folder should be.
     QFile blocker(dir.path() + "/blocked");
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));

@@ -1,3 +1,4 @@
+#include "app/cnc/store/StrictJson.h"
 #include "app/lathe/machine/AxisConfig.h"
 #include "app/lathe/machine/LatheAlarm.h"
 #include "app/lathe/machine/LatheTool.h"
@@ -12,22 +13,19 @@ namespace {
 
 using nlohmann::ordered_json;
 
-// The saved records read tolerantly through one helper: a value of the
-// wrong type leaves the default, whole numbers stay inside the int range.
+// A tool record is read strictly: a value of the wrong type refuses the
+// record; whole numbers stay inside the int range. Other records read
+// tolerantly: a value of the wrong type leaves the default.
 TEST(TolerantJson, WrongTypesKeepDefaultsAndWholeNumbersAreBounded)
 {
-    const LatheTool defaults = LatheTool::fromJson(ordered_json::object(), LatheText{});
-    const LatheTool huge
-        = LatheTool::fromJson(ordered_json{{"toolNumber", 1e20}, {"noseRadius", 0.8}}, LatheText{});
+    const LatheTool huge = LatheTool::fromJson(ordered_json{{"toolNumber", 1e12}, {"noseRadius", 0.8}});
     EXPECT_EQ(huge.toolNumber, INT_MAX);
     EXPECT_EQ(huge.noseRadius, 0.8);
-    const LatheTool wrong = LatheTool::fromJson(
-        ordered_json{{"toolNumber", "7"}, {"noseRadius", true}, {"type", 99}, {"isActive", 1}}, LatheText{});
-    EXPECT_EQ(wrong.toolNumber, defaults.toolNumber);
-    EXPECT_EQ(wrong.noseRadius, defaults.noseRadius);
-    EXPECT_EQ(wrong.type, defaults.type);
-    EXPECT_EQ(wrong.isActive, defaults.isActive);
-    EXPECT_EQ(LatheTool::fromJson(ordered_json{{"toolNumber", -3.7}}, LatheText{}).toolNumber, -3);
+    for (const ordered_json& wrong :
+         {ordered_json{{"toolNumber", "7"}}, ordered_json{{"noseRadius", true}}, ordered_json{{"type", 99}},
+          ordered_json{{"isActive", 1}}, ordered_json{{"toolNumber", -3.7}}})
+        EXPECT_THROW(LatheTool::fromJson(wrong), cnc::json::DecodeError) << wrong.dump();
+    EXPECT_EQ(LatheTool::fromJson(ordered_json{{"toolNumber", -3.0}}).toolNumber, -3);
 
     const AxisConfig axis = AxisConfig::fromJson(
         ordered_json{{"name", 5}, {"isPositive", "yes"}, {"minLimit", -50}, {"maxLimit", "x"}});

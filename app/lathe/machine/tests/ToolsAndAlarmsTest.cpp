@@ -50,8 +50,12 @@ TEST(TurretTest, FromJsonResetsAStaleIndex)
 {
     Turret t;
     nlohmann::ordered_json j;
-    j["tools"]
-        = nlohmann::ordered_json::array({LatheTool{}.toJson(), LatheTool{}.toJson(), LatheTool{}.toJson()});
+    j["tools"] = nlohmann::ordered_json::array();
+    for (int n = 1; n <= 3; ++n) {
+        LatheTool tool;
+        tool.toolNumber = n;
+        j["tools"].push_back(tool.toJson());
+    }
     j["currentToolIndex"] = 5;
     t.fromJson(j);
     EXPECT_EQ(t.tools().size(), 3u);
@@ -71,7 +75,7 @@ TEST(LatheToolTest, JsonRecordsTheCurrentOffsetsForTheCurrentMounting)
     EXPECT_EQ(j.size(), 33u);
     EXPECT_EQ(j["mountOffsets"]["T1@esternoRadiale"], nlohmann::ordered_json::array({1.0, 2.0, 3.0}));
     EXPECT_EQ(LatheTool{}.holderKey(), "@frontaleEsterno");
-    const LatheTool back = LatheTool::fromJson(j, LatheText{});
+    const LatheTool back = LatheTool::fromJson(j);
     EXPECT_EQ(back.toJson(), j);
     EXPECT_EQ(toolTypeLabelKey(ToolType::internalBoring), "toolType_internalBoring");
 }
@@ -283,8 +287,8 @@ TEST(LatheServicesTest, EachModelTranslatesAndLeavesBreadcrumbsThroughItsOwnServ
 
     loadTwoAxisDemo(b, false);
     EXPECT_EQ(b.toolTable.turret(1).tools().at(0).name, "B(lathe.tlch_t2)") << "demo tool names";
-    EXPECT_EQ(LatheTool::fromJson(nlohmann::ordered_json::object(), b.text()).name,
-              "B(lathe.tl_roughExtName)");
+    EXPECT_EQ(LatheTool::fromJson(nlohmann::ordered_json::object()).name, "")
+        << "a file's tool has no default name";
 
     // Without services nothing is translated and nothing is recorded.
     LatheState plain(clock);

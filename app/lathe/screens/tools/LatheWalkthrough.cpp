@@ -19,6 +19,8 @@
 #include "app/lathe/screens/tools/LatheAppRig.h"
 #include "app/lathe/session/LatheMeasuring.h"
 #include "app/lathe/tool_measure/LatheMeasureTool.h"
+#include "app/lathe/tooling_screens/LatheToolEditor.h"
+#include "app/lathe/tooling_screens/ToolTableScreen.h"
 #include "app/lathe/workspace/LatheWorkspace.h"
 #include "app/shell/desktop/DesktopMenuBar.h"
 #include "app/shell/desktop/ToolWindows.h"
@@ -170,6 +172,26 @@ int main(int argc, char** argv)
     screen->workspace()->onMenuTap("tools");
     settle(600);
     shoot("side_page");
+    // Touching off T01 on the part in view: X on its diameter, then Z on its face.
+    if (auto* table = screen->findChild<lathe::tooling_screens::ToolTableScreen*>()) {
+        table->toggleTouchOff(1);
+        shoot("touch_off");
+        table->setTouchOffInput('X', QStringLiteral("40"));
+        table->measureX();
+        shoot("touch_off_x");
+        if (table->dialog())
+            table->dialog()->accept();
+        table->setTouchOffInput('Z', QStringLiteral("0"));
+        table->measureZ();
+        shoot("touch_off_z");
+        if (table->dialog())
+            table->dialog()->accept();
+        table->toggleTouchOff(1);
+        table->editTool(1);
+        shoot("tool_editor");
+        if (table->editor())
+            table->editor()->cancel();
+    }
     screen->workspace()->onMenuTap("work_offset");
     settle(600);
     shoot("offsets_page");

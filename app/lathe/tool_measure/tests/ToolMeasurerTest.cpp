@@ -159,7 +159,7 @@ TEST_F(ToolMeasurerTest, KnownNosesApplyAtOnceAndTheRestIsAskedForEachSecondTenT
     measurer->syncToolNominals(1);
     EXPECT_DOUBLE_EQ(toolAt(1, 3).baseGeometryX, 70.0);
     EXPECT_DOUBLE_EQ(toolAt(1, 3).baseGeometryZ, 89.0);
-    EXPECT_EQ(toolAt(1, 3).nominalKey, "SDJCR2525M11_DX@frontaleEsterno@ch1");
+    EXPECT_EQ(toolAt(1, 3).nominalKey, "ch1|SDJCR2525M11_DX@frontaleEsterno|30.00|ext");
     EXPECT_DOUBLE_EQ(toolAt(1, 4).baseGeometryX, 45.0) << "not answered: unchanged";
     EXPECT_EQ(saved, std::vector<int>{1});
     EXPECT_TRUE(logged("[ToolNominal] ch1: 1 utensili con la geometria dal 3D"));

@@ -1,0 +1,805 @@
+#include "app/lathe/tooling_screens/LatheToolEditor.h"
+
+#include "app/core/base/NumberText.h"
+#include "app/core/i18n/LocalizationProvider.h"
+#include "app/lathe/machine/LatheState.h"
+#include "app/lathe/tooling/ThreadTables.h"
+#include "app/lathe/tooling_screens/ToolShapePainters.h"
+#include "app/lathe/tooling_screens/ToolSketch.h"
+#include "app/ui/widgets/AppTheme.h"
+
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QDoubleValidator>
+#include <QEasingCurve>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSlider>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include <algorithm>
+#include <cmath>
+
+namespace dorvilex::lathe::tooling_screens {
+namespace {
+
+QString text(const char* key) { return core::tr(QString::fromLatin1(key)); }
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+LatheText latheText()
+{
+    return LatheText([](std::string_view key, const TextArgs& args) {
+        core::TrArgs tr;
+        for (const auto& [k, v] : args)
+            tr.emplace_back(QString::fromStdString(k), QString::fromStdString(v));
+        return core::tr(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())), tr).toStdString();
+    });
+}
+
+QLabel* label(const QString& s, int px, bool bold, QWidget* parent)
+{
+    auto* l = new QLabel(s, parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setWordWrap(true);
+    QFont f = l->font();
+    f.setPixelSize(px);
+    f.setBold(bold);
+    l->setFont(f);
+    return l;
+}
+
+QFont mono(int px)
+{
+    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    f.setPixelSize(px);
+    return f;
+}
+
+QWidget* sectionHeader(const QString& title, QWidget* parent)
+{
+    auto* w = new QWidget(parent);
+    auto* h = new QHBoxLayout(w);
+    h->setContentsMargins(0, 8, 0, 4);
+    h->addWidget(label(title, 14, true, w));
+    auto* rule = new QFrame(w);
+    rule->setFrameShape(QFrame::HLine);
+    h->addWidget(rule, 1);
+    return w;
+}
+
+std::optional<double> readNumber(QString s)
+{
+    s.replace(u',', u'.');
+    bool ok = false;
+    const double v = s.trimmed().toDouble(&ok);
+    return ok && std::isfinite(v) ? std::optional<double>(v) : std::nullopt;
+}
+
+QString shortDecimal(double v)
+{
+    QString s = QString::number(v, 'g', 6);
+    if (!s.contains(u'.'))
+        s += QStringLiteral(".0");
+    return s;
+}
+
+QString fieldText(const tooling::ToolEditorModel& m, const QString& key)
+{
+    if (key == u"diameter")
+        return qs(tooling::formatMm(m.diameter()));
+    if (key == u"usefulLength")
+        return qs(tooling::formatMm(m.usefulLength()));
+    if (key == u"threadNominal")
+        return qs(tooling::formatMm(m.threadNominal()));
+    if (key == u"insertWidth")
+        return qs(tooling::formatMm(m.insertWidth()));
+    if (key == u"parabolicTipRadius")
+        return qs(tooling::formatMm(m.parabolicTipRadius()));
+    return m.parabolicSegmentRadius() > 0 ? qs(tooling::formatMm(m.parabolicSegmentRadius())) : QString();
+}
+
+}  // namespace
+
+LatheToolEditor::LatheToolEditor(LatheState& state, int slot, int channel, std::optional<LatheTool> tool,
+                                 QWidget* parent)
+    : QWidget(parent),
+      m_state(state),
+      m_model(slot, channel, std::move(tool), builtInHolderCatalog(), latheText())
+{
+    setObjectName(QStringLiteral("latheToolEditor"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    // The page's own background shows through, light or dark.
+    scroll->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    auto* holder = new QWidget(scroll);
+    m_body = new QVBoxLayout(holder);
+    scroll->setWidget(holder);
+    outer->addWidget(scroll);
+    rebuild();
+}
+
+void LatheToolEditor::rebuild()
+{
+    m_drawing = nullptr;
+    m_splits.clear();
+    if (m_content) {
+        m_content->hide();
+        m_content->deleteLater();
+    }
+    const bool dark = ui::isDarkView(this);
+    setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(ui::themeColors(dark).onSurface.name()));
+    m_content = new QWidget(m_body->parentWidget());
+    auto* v = new QVBoxLayout(m_content);
+    v->setContentsMargins(8, 8, 8, 8);
+    m_body->addWidget(m_content);
+
+    auto* head = new QHBoxLayout;
+    auto* back = new QPushButton(QStringLiteral("← ") + text("lathe.ts_toolList"), m_content);
+    back->setObjectName(QStringLiteral("editorBack"));
+    connect(back, &QPushButton::clicked, this, &LatheToolEditor::cancel);
+    head->addWidget(back);
+    auto* title = label(QStringLiteral("T%1 — %2%3")
+                            .arg(m_model.slot(), 2, 10, QLatin1Char('0'))
+                            .arg(text("lathe.mc_chAbbr"))
+                            .arg(m_model.channel()),
+                        18, true, m_content);
+    title->setObjectName(QStringLiteral("editorTitle"));
+    head->addWidget(title, 1);
+    v->addLayout(head);
+
+    auto* actions = new QHBoxLayout;
+    auto* cancelButton = new QPushButton(QStringLiteral("← ") + text("lathe.ts_cancelCaps"), m_content);
+    connect(cancelButton, &QPushButton::clicked, this, &LatheToolEditor::cancel);
+    actions->addWidget(cancelButton);
+    auto* applyButton
+        = new QPushButton(m_model.emptyHolderMode() ? QStringLiteral("🗑 ") + text("lathe.ts_emptySlot")
+                                                    : QStringLiteral("🔧 ") + text("lathe.ts_applyTool"),
+                          m_content);
+    applyButton->setObjectName(QStringLiteral("editorApply"));
+    applyButton->setEnabled(m_model.canApply());
+    const QColor fill = m_model.emptyHolderMode() ? QColor(0xC6, 0x28, 0x28) : QColor(0x2E, 0x7D, 0x32);
+    applyButton->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; font-weight: 700;"
+                                              " padding: 8px; border-radius: 6px; }"
+                                              " QPushButton:disabled { color: rgba(255,255,255,0.45);"
+                                              " background: rgba(120,120,120,0.45); }")
+                                   .arg(fill.name()));
+    connect(applyButton, &QPushButton::clicked, this, &LatheToolEditor::apply);
+    actions->addWidget(applyButton, 1);
+    v->addLayout(actions);
+
+    if (m_model.emptyHolderMode()) {
+        v->addWidget(sectionHeader(text("lathe.ts_toolHolder"), m_content));
+        v->addWidget(buildHolderPicker(dark));
+        v->addStretch(1);
+        return;
+    }
+    auto* pickers = new QHBoxLayout;
+    m_splits.emplace_back(pickers);
+    auto* left = new QVBoxLayout;
+    left->addWidget(sectionHeader(text("lathe.ts_toolHolder"), m_content));
+    left->addWidget(buildHolderPicker(dark), 1);
+    auto* right = new QVBoxLayout;
+    right->addWidget(sectionHeader(text("lathe.ts_tool"), m_content));
+    const bool rows = !m_model.catalogue().empty();
+    if (rows)
+        right->addWidget(buildToolPicker(dark), 1);
+    else
+        right->addWidget(label(QStringLiteral("ℹ ") + text("lathe.ts_slotEmptyNone"), 13, false, m_content),
+                         1);
+    pickers->addLayout(left, 1);
+    pickers->addLayout(right, 1);
+    v->addLayout(pickers);
+    if (rows) {
+        v->addWidget(sectionHeader(text("lathe.ts_stickout"), m_content));
+        v->addWidget(buildStickOut());
+        const auto* chosen = m_model.chosenEntry();
+        const char* key = !chosen                              ? "lathe.ts_insertRadius"
+                          : chosen->type == ToolType::drilling ? "lathe.ts_drillSection"
+                          : chosen->type == ToolType::milling || chosen->type == ToolType::torusMilling
+                              ? "lathe.ts_millSection"
+                              : "lathe.ts_insertRadius";
+        v->addWidget(sectionHeader(text(key), m_content));
+        v->addWidget(buildGeometry());
+    }
+    v->addStretch(1);
+    placeSplits();
+    // Long captions, buttons and lists give way in the narrow side page instead of widening it.
+    for (QLabel* l : m_content->findChildren<QLabel*>())
+        if (l->sizeHint().width() > 48)
+            l->setMinimumWidth(48);
+    for (QPushButton* b : m_content->findChildren<QPushButton*>())
+        if (b->sizeHint().width() > 44 && b->maximumWidth() == QWIDGETSIZE_MAX)
+            b->setMinimumWidth(44);
+    for (QComboBox* c : m_content->findChildren<QComboBox*>())
+        c->setMinimumWidth(80);
+}
+
+void LatheToolEditor::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeSplits();
+}
+
+void LatheToolEditor::placeSplits()
+{
+    const auto direction = width() < 480 ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
+    for (const auto& split : m_splits)
+        if (split && split->direction() != direction)
+            split->setDirection(direction);
+}
+
+QWidget* LatheToolEditor::buildHolderPicker(bool dark)
+{
+    auto* box = new QFrame(m_content);
+    box->setObjectName(QStringLiteral("holderPicker"));
+    box->setFrameShape(QFrame::StyledPanel);
+    auto* v = new QVBoxLayout(box);
+    auto* row = new QHBoxLayout;
+    auto* prev = new QPushButton(QStringLiteral("◀"), box);
+    prev->setEnabled(m_model.holderPage() >= 1);
+    prev->setFixedWidth(32);
+    prev->setObjectName(QStringLiteral("holderPrev"));
+    auto* next = new QPushButton(QStringLiteral("▶"), box);
+    next->setEnabled(m_model.holderPage() <= 3);
+    next->setFixedWidth(32);
+    next->setObjectName(QStringLiteral("holderNext"));
+    const HolderType shown = m_model.emptyHolderMode() ? HolderType::vuoto : m_model.shownHolder();
+    auto* titles = new QVBoxLayout;
+    auto* t = label(core::tr(qs(tooling::holderTypeTitleKey(shown))), 14, true, box);
+    t->setObjectName(QStringLiteral("holderTitle"));
+    t->setAlignment(Qt::AlignCenter);
+    auto* d = label(core::tr(qs(tooling::holderTypeDescriptionKey(shown))), 12, false, box);
+    d->setAlignment(Qt::AlignCenter);
+    titles->addWidget(t);
+    titles->addWidget(d);
+    row->addWidget(prev);
+    row->addLayout(titles, 1);
+    row->addWidget(next);
+    v->addLayout(row);
+    auto* tile = label(QStringLiteral("🛠\n") + text("lathe.ts_noPhoto"), 13, false, box);
+    tile->setAlignment(Qt::AlignCenter);
+    tile->setMinimumHeight(145);
+    tile->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 8px; }")
+                            .arg(dark ? QStringLiteral("#1E293B") : QStringLiteral("#F1F5F9")));
+    v->addWidget(tile);
+    auto* dots = new QHBoxLayout;
+    dots->addStretch(1);
+    const auto& holders = tooling::editorHolderTypes();
+    for (std::size_t i = 0; i < holders.size(); ++i) {
+        const bool here = static_cast<int>(i) == m_model.holderPage();
+        const bool mounted = holders[i] == tooling::foldedHolder(m_model.holderType());
+        auto* dot = label(here ? QStringLiteral("▬") : QStringLiteral("•"), 12, mounted, box);
+        if (mounted)
+            dot->setStyleSheet(QStringLiteral("color: #2E7D32;"));
+        dots->addWidget(dot);
+    }
+    dots->addStretch(1);
+    v->addLayout(dots);
+    {
+        const bool mounted = !m_model.emptyHolderMode() && m_model.shownHolderMounted();
+        auto* mount = new QPushButton(mounted ? QStringLiteral("✓ ") + text("lathe.ts_holderMounted")
+                                              : QStringLiteral("○ ") + text("lathe.ts_mountHolder"),
+                                      box);
+        mount->setObjectName(QStringLiteral("mountHolder"));
+        mount->setEnabled(!mounted);
+        v->addWidget(mount);
+        QPointer<LatheToolEditor> self = this;
+        connect(mount, &QPushButton::clicked, this, [self] {
+            if (!self)
+                return;
+            self->m_model.mountShownHolder();
+            QTimer::singleShot(0, self, [self] {
+                if (self)
+                    self->rebuild();
+            });
+        });
+    }
+    QPointer<LatheToolEditor> self = this;
+    auto page = [self](int delta) {
+        if (!self)
+            return;
+        self->m_model.showHolderPage(self->m_model.holderPage() + delta);
+        QTimer::singleShot(0, self, [self] {
+            if (self)
+                self->rebuild();
+        });
+    };
+    connect(prev, &QPushButton::clicked, this, [page] { page(-1); });
+    connect(next, &QPushButton::clicked, this, [page] { page(+1); });
+    return box;
+}
+
+QWidget* LatheToolEditor::buildToolPicker(bool dark)
+{
+    const auto list = m_model.catalogue();
+    const HolderCatalogEntry* shown = m_model.shownEntry();
+    auto* box = new QFrame(m_content);
+    box->setObjectName(QStringLiteral("toolPicker"));
+    box->setFrameShape(QFrame::StyledPanel);
+    auto* v = new QVBoxLayout(box);
+    auto* row = new QHBoxLayout;
+    const int index = m_model.cataloguePage();
+    auto* prev = new QPushButton(QStringLiteral("◀"), box);
+    prev->setEnabled(index >= 1);
+    prev->setFixedWidth(32);
+    prev->setObjectName(QStringLiteral("toolPrev"));
+    auto* next = new QPushButton(QStringLiteral("▶"), box);
+    next->setEnabled(index < static_cast<int>(list.size()) - 1);
+    next->setFixedWidth(32);
+    next->setObjectName(QStringLiteral("toolNext"));
+    auto* titles = new QVBoxLayout;
+    auto* t = label(qs(tooling::catalogueEntryTitle(*shown, latheText())), 14, true, box);
+    t->setObjectName(QStringLiteral("toolTitle"));
+    t->setAlignment(Qt::AlignCenter);
+    auto* code = label(qs(shown->code), 12, false, box);
+    code->setFont(mono(12));
+    code->setAlignment(Qt::AlignCenter);
+    titles->addWidget(t);
+    titles->addWidget(code);
+    row->addWidget(prev);
+    row->addLayout(titles, 1);
+    row->addWidget(next);
+    v->addLayout(row);
+    LatheTool sample;
+    sample.type = shown->type;
+    sample.glbToolId = shown->id;
+    auto* picture = new QLabel(box);
+    picture->setAlignment(Qt::AlignCenter);
+    picture->setMinimumHeight(145);
+    picture->setPixmap(toolPicture(sample, 140, latheText(), devicePixelRatioF()));
+    picture->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 8px; }")
+                               .arg(dark ? QStringLiteral("#1E293B") : QStringLiteral("#F1F5F9")));
+    v->addWidget(picture);
+    auto* dots = new QHBoxLayout;
+    dots->addStretch(1);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const bool chosen = m_model.chosenEntry() && list[i]->id == m_model.chosenEntry()->id;
+        auto* dot = label(static_cast<int>(i) == index ? QStringLiteral("▬") : QStringLiteral("•"), 12,
+                          chosen, box);
+        if (chosen)
+            dot->setStyleSheet(QStringLiteral("color: #2E7D32;"));
+        dots->addWidget(dot);
+    }
+    dots->addStretch(1);
+    v->addLayout(dots);
+    const bool chosen = m_model.shownEntryChosen();
+    auto* choose = new QPushButton(chosen ? QStringLiteral("✓ ") + text("lathe.ts_toolChosen")
+                                          : QStringLiteral("○ ") + text("lathe.ts_chooseTool"),
+                                   box);
+    choose->setObjectName(QStringLiteral("chooseTool"));
+    choose->setEnabled(!chosen);
+    v->addWidget(choose);
+    QPointer<LatheToolEditor> self = this;
+    auto later = [self] {
+        QTimer::singleShot(0, self, [self] {
+            if (self)
+                self->rebuild();
+        });
+    };
+    connect(choose, &QPushButton::clicked, this, [self, later] {
+        if (self) {
+            self->m_model.chooseShownEntry();
+            later();
+        }
+    });
+    connect(prev, &QPushButton::clicked, this, [self, later] {
+        if (self) {
+            self->m_model.showCataloguePage(self->m_model.cataloguePage() - 1);
+            later();
+        }
+    });
+    connect(next, &QPushButton::clicked, this, [self, later] {
+        if (self) {
+            self->m_model.showCataloguePage(self->m_model.cataloguePage() + 1);
+            later();
+        }
+    });
+    return box;
+}
+
+QWidget* LatheToolEditor::buildStickOut()
+{
+    auto* box = new QWidget(m_content);
+    auto* v = new QVBoxLayout(box);
+    auto* top = new QHBoxLayout;
+    top->addWidget(label(text("lathe.ts_explanatoryImage"), 12, false, box), 1);
+    auto* value
+        = label(QString::fromStdString(core::formatFixed(m_model.stickOut(), 1)) + QStringLiteral(" mm"), 14,
+                true, box);
+    value->setObjectName(QStringLiteral("stickOutValue"));
+    top->addWidget(value);
+    v->addLayout(top);
+    auto* slider = new QSlider(Qt::Horizontal, box);
+    slider->setObjectName(QStringLiteral("stickOutSlider"));
+    slider->setRange(0, 200);
+    slider->setValue(static_cast<int>(std::lround(std::clamp(m_model.stickOut(), 0.0, 100.0) * 2.0)));
+    v->addWidget(slider);
+    auto* ends = new QHBoxLayout;
+    ends->addWidget(label(QStringLiteral("0 mm"), 11, false, box));
+    ends->addStretch(1);
+    ends->addWidget(label(QStringLiteral("100 mm"), 11, false, box));
+    v->addLayout(ends);
+    QPointer<LatheToolEditor> self = this;
+    connect(slider, &QSlider::valueChanged, this, [self, value](int v2) {
+        if (!self)
+            return;
+        self->m_model.setStickOutFromSlider(v2 / 2.0);
+        value->setText(QString::fromStdString(core::formatFixed(self->m_model.stickOut(), 1))
+                       + QStringLiteral(" mm"));
+    });
+    return box;
+}
+
+QWidget* LatheToolEditor::numberField(const QString& key, const QString& title, const QString& unit,
+                                      double min, double max, double)
+{
+    auto* box = new QWidget(m_content);
+    auto* v = new QVBoxLayout(box);
+    v->setContentsMargins(0, 2, 0, 2);
+    v->addWidget(label(title, 12, true, box));
+    auto* row = new QHBoxLayout;
+    auto* edit = new QLineEdit(fieldText(m_model, key), box);
+    edit->setObjectName(QStringLiteral("field_") + key);
+    edit->setFont(mono(13));
+    edit->setLayoutDirection(Qt::LeftToRight);
+    row->addWidget(edit, 1);
+    row->addWidget(label(unit, 12, false, box));
+    v->addLayout(row);
+    v->addWidget(label(QStringLiteral("min ") + qs(tooling::formatMm(min)) + QStringLiteral(" — max ")
+                           + qs(tooling::formatMm(max)),
+                       10, false, box));
+    QPointer<LatheToolEditor> self = this;
+    // Each keystroke moves the value; what depends on it waits for Enter.
+    connect(edit, &QLineEdit::textEdited, this, [self, key, min, max](const QString& s) {
+        if (!self)
+            return;
+        if (const auto n = readNumber(s)) {
+            const double c = std::clamp(*n, min, max);
+            if (key == u"threadNominal")
+                self->m_model.editThreadNominal(c);
+            else
+                self->commitValue(key, c);
+            if (self->m_drawing)
+                self->m_drawing->update();
+        }
+    });
+    connect(edit, &QLineEdit::editingFinished, this, [self, edit, key, min, max] {
+        if (!self)
+            return;
+        const double c = std::clamp(readNumber(edit->text()).value_or(min), min, max);
+        if (key == u"threadNominal")
+            self->m_model.commitThreadNominal(c);
+        else
+            self->commitValue(key, c);
+        edit->setText(qs(tooling::formatMm(c)));
+        QTimer::singleShot(0, self, [self] {
+            if (self)
+                self->rebuild();
+        });
+    });
+    return box;
+}
+
+void LatheToolEditor::commitValue(const QString& key, double value)
+{
+    if (key == u"diameter")
+        m_model.setDiameter(value);
+    else if (key == u"usefulLength")
+        m_model.setUsefulLength(value);
+    else if (key == u"insertWidth")
+        m_model.setInsertWidth(value);
+    else if (key == u"parabolicTipRadius")
+        m_model.setParabolicTipRadius(value);
+    else if (key == u"parabolicSegmentRadius")
+        m_model.setParabolicSegmentRadius(value);
+    else if (key == u"threadNominal")
+        m_model.commitThreadNominal(value);
+}
+
+void LatheToolEditor::commitField(const QString& key, const QString& typed)
+{
+    auto* edit = findChild<QLineEdit*>(QStringLiteral("field_") + key);
+    if (!edit)
+        return;
+    edit->setText(typed);
+    emit edit->textEdited(typed);
+    emit edit->editingFinished();
+}
+
+QWidget* LatheToolEditor::buildGeometry()
+{
+    using S = tooling::GeometrySection;
+    auto* box = new QFrame(m_content);
+    box->setObjectName(QStringLiteral("geometrySection"));
+    box->setFrameShape(QFrame::StyledPanel);
+    auto* columns = new QHBoxLayout(box);
+    m_splits.emplace_back(columns);
+    columns->setSpacing(12);
+    auto* v = new QVBoxLayout;
+    columns->addLayout(v, 5);
+    QPointer<LatheToolEditor> self = this;
+    auto later = [self] {
+        QTimer::singleShot(0, self, [self] {
+            if (self)
+                self->rebuild();
+        });
+    };
+    auto combo = [&](const QString& title, const std::vector<std::pair<double, QString>>& values,
+                     double current, std::function<void(double)> set) {
+        v->addWidget(label(title, 12, true, box));
+        auto* c = new QComboBox(box);
+        int at = 0;
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            c->addItem(values[i].second, values[i].first);
+            if (std::abs(values[i].first - current) < 0.001)
+                at = static_cast<int>(i);
+        }
+        c->setCurrentIndex(at);
+        v->addWidget(c);
+        connect(c, &QComboBox::activated, this, [c, set, later](int i) {
+            set(c->itemData(i).toDouble());
+            later();
+        });
+    };
+    auto chips = [&](const std::vector<double>& radii) {
+        v->addWidget(label(text("lathe.ts_noseRadius"), 12, true, box));
+        // Four chips to a line, so that six never widen a narrow editor.
+        auto* row = new QGridLayout;
+        row->setSpacing(8);
+        int at = 0;
+        for (double r : radii) {
+            QString name = QStringLiteral("r") + shortDecimal(r);
+            name.replace(u'.', u',');
+            auto* b = new QPushButton(name, box);
+            b->setCheckable(true);
+            b->setChecked(std::abs(r - m_model.noseRadius()) < 0.01);
+            connect(b, &QPushButton::clicked, this, [self, r, later] {
+                if (self) {
+                    self->m_model.setNoseRadius(r);
+                    later();
+                }
+            });
+            row->addWidget(b, at / 4, at % 4);
+            ++at;
+        }
+        row->setColumnStretch(4, 1);
+        v->addLayout(row);
+    };
+    auto hint = [&](const char* key) {
+        auto* l = label(text(key), 10, false, box);
+        l->setWordWrap(true);
+        l->setObjectName(QStringLiteral("hint"));
+        v->addWidget(l);
+    };
+    auto angles = [](std::initializer_list<int> list) {
+        std::vector<std::pair<double, QString>> out;
+        for (int a : list)
+            out.emplace_back(a, QString::number(a) + QStringLiteral("°"));
+        return out;
+    };
+    const QString dia = text("lathe.ts_diameterCaps");
+    const QString len = text("lathe.ts_usefulLength");
+    switch (m_model.section()) {
+    case S::centreDrill: {
+        v->addWidget(numberField(QStringLiteral("diameter"), text("lathe.ts_drillDiamD1"),
+                                 QStringLiteral("Ø mm"), 1, 10, 0));
+        auto* body
+            = label(core::tr(QStringLiteral("lathe.ts_centerDrillBody"),
+                             {{QStringLiteral("v1"), qs(tooling::formatMm(m_model.diameter() * 2.5))}}),
+                    12, false, box);
+        body->setObjectName(QStringLiteral("centreDrillBody"));
+        v->addWidget(body);
+        break;
+    }
+    case S::twistDrill:
+        combo(text("lathe.ts_pointAngle"), angles({90, 118, 135}), m_model.pointAngle(),
+              [self](double a) { self->m_model.setPointAngle(a); });
+        v->addWidget(numberField(QStringLiteral("diameter"), dia, QStringLiteral("Ø mm"), 1, 30, 0));
+        v->addWidget(numberField(QStringLiteral("usefulLength"), len, QStringLiteral("mm"), 5, 300, 0));
+        break;
+    case S::reamer:
+        v->addWidget(numberField(QStringLiteral("diameter"), dia, QStringLiteral("Ø mm"), 3, 20, 0));
+        v->addWidget(numberField(QStringLiteral("usefulLength"), len, QStringLiteral("mm"), 10, 200, 0));
+        break;
+    case S::boringHead:
+        v->addWidget(buildInsertPreview(box));
+        v->addWidget(numberField(QStringLiteral("diameter"), text("lathe.ts_headDiam"),
+                                 QStringLiteral("Ø mm"), 6, 100, 0));
+        hint("lathe.ts_headDiamHint");
+        v->addWidget(numberField(QStringLiteral("usefulLength"), len, QStringLiteral("mm"), 3, 200, 0));
+        hint("lathe.ts_insertPenetrationHint");
+        chips({0.2, 0.4, 0.8, 1.2});
+        break;
+    case S::chamferMill:
+        combo(text("lathe.ts_pointAngle"), angles({60, 90, 120}), m_model.pointAngle(),
+              [self](double a) { self->m_model.setPointAngle(a); });
+        v->addWidget(numberField(QStringLiteral("diameter"), dia, QStringLiteral("Ø mm"), 3, 20, 0));
+        v->addWidget(numberField(QStringLiteral("usefulLength"), len, QStringLiteral("mm"), 5, 20, 0));
+        break;
+    case S::parabolicMill:
+        v->addWidget(numberField(QStringLiteral("diameter"), dia, QStringLiteral("Ø mm"), 2, 32, 0));
+        v->addWidget(numberField(QStringLiteral("usefulLength"), len, QStringLiteral("mm"), 2, 200, 0));
+        v->addWidget(numberField(QStringLiteral("parabolicTipRadius"), text("lathe.ts_parabTipRadius"),
+                                 QStringLiteral("r mm"), 0.05, 12, 0));
+        v->addWidget(numberField(QStringLiteral("parabolicSegmentRadius"), text("lathe.ts_parabSegRadius"),
+                                 QStringLiteral("R mm"), 0, 5000, 0));
+        break;
+    case S::endMill:
+        combo(text("lathe.ts_typeCaps"), {{0, text("lathe.ts_flatEnd")}, {1, text("lathe.ts_ballNose")}},
+              m_model.ballNose() ? 1 : 0, [self](double b) { self->m_model.setBallNose(b > 0.5); });
+        v->addWidget(numberField(QStringLiteral("diameter"), dia, QStringLiteral("Ø mm"), 1, 30, 0));
+        v->addWidget(numberField(QStringLiteral("usefulLength"), len, QStringLiteral("mm"), 5, 300, 0));
+        break;
+    case S::tap: {
+        std::vector<std::pair<double, QString>> taps;
+        for (const auto& row : tooling::tapCoarsePitchTable())
+            taps.emplace_back(row.nominal, QStringLiteral("M") + qs(tooling::formatMm(row.nominal))
+                                               + QStringLiteral(" × ") + shortDecimal(row.pitch));
+        combo(text("lathe.ts_threadCaps"), taps, m_model.diameter(),
+              [self](double d) { self->m_model.chooseTap(d); });
+        v->addWidget(numberField(QStringLiteral("usefulLength"), len, QStringLiteral("mm"), 5, 150, 0));
+        break;
+    }
+    case S::threadTool: {
+        v->addWidget(numberField(QStringLiteral("threadNominal"), text("lathe.ts_nominalThread"),
+                                 QStringLiteral("mm"), 4, 500, 0));
+        const auto choices = tooling::threadPitchChoices(m_model.threadNominal());
+        std::vector<std::pair<double, QString>> pitches;
+        for (double p : choices)
+            pitches.emplace_back(p, qs(tooling::formatMm(p)) + QStringLiteral(" mm  (")
+                                        + text(std::abs(p - choices.front()) < 0.001 ? "lathe.ts_pitchCoarse"
+                                                                                     : "lathe.ts_pitchFine")
+                                        + QStringLiteral(")"));
+        combo(text("lathe.ts_pitchCaps"), pitches, m_model.threadPitch(),
+              [self](double p) { self->m_model.setThreadPitch(p); });
+        QString line = QStringLiteral("M") + qs(tooling::formatMm(m_model.threadNominal()))
+                       + QStringLiteral(" × ") + qs(tooling::formatMm(m_model.threadPitch()));
+        if (m_model.chosenEntry()->type == ToolType::threadingInternal)
+            line += QStringLiteral("  (")
+                    + core::tr(QStringLiteral("lathe.ts_holeApprox"),
+                               {{QStringLiteral("v1"),
+                                 qs(tooling::formatMm(m_model.threadNominal() - m_model.threadPitch()))}})
+                    + QStringLiteral(")");
+        line += QStringLiteral("  —  H ≈ ") + qs(core::formatFixed(m_model.threadPitch() * 0.65, 2))
+                + QStringLiteral(" mm");
+        auto* l = label(line, 12, false, box);
+        l->setObjectName(QStringLiteral("threadLine"));
+        l->setFont(mono(12));
+        v->addWidget(l);
+        break;
+    }
+    case S::grooving:
+        v->addWidget(buildInsertPreview(box));
+        v->addWidget(numberField(QStringLiteral("insertWidth"), text("lathe.ts_insertWidth"),
+                                 QStringLiteral("mm"), 0.5, 12, 0));
+        hint("lathe.ts_insertWidthHint");
+        chips({0.0, 0.2, 0.4, 0.8});
+        break;
+    case S::insert: {
+        auto* caption = label(text("lathe.ts_explanatoryImage"), 12, false, box);
+        caption->setObjectName(QStringLiteral("insertCaption"));
+        v->addWidget(caption);
+        v->addWidget(buildInsertPreview(box));
+        chips({0.2, 0.4, 0.8, 1.2, 1.6, 2.4});
+        break;
+    }
+    }
+    if (QWidget* drawing = buildDrawing(box)) {
+        v->addStretch(1);
+        columns->addWidget(drawing, 6, Qt::AlignTop);
+        m_drawing = drawing;
+    }
+    return box;
+}
+
+QWidget* LatheToolEditor::buildDrawing(QWidget* parent)
+{
+    using S = tooling::GeometrySection;
+    const auto& m = m_model;
+    const ui::AppPalette palette = ui::paletteOf(this);
+    auto view = [&](int height, auto makePainter) -> QWidget* {
+        auto* w = new ToolShapeView(
+            height,
+            [&m, palette, makePainter](QPainter& p, QSizeF size) { makePainter(m, palette).paint(p, size); },
+            parent);
+        w->setObjectName(QStringLiteral("toolDrawing"));
+        return w;
+    };
+    using M = tooling::ToolEditorModel;
+    switch (m.section()) {
+    case S::centreDrill:
+        return view(230,
+                    [](const M& e, ui::AppPalette pal) { return CenterDrillPainter(e.diameter(), pal); });
+    case S::twistDrill:
+    case S::chamferMill:
+        return view(230, [](const M& e, ui::AppPalette pal) {
+            return PointedToolPainter(e.diameter(), e.usefulLength(), e.pointAngle(), pal);
+        });
+    case S::reamer:
+        return view(230, [](const M& e, ui::AppPalette pal) {
+            return ReamerPainter(e.diameter(), e.usefulLength(), pal);
+        });
+    case S::parabolicMill:
+        return view(300, [](const M& e, ui::AppPalette pal) {
+            const double seg = e.parabolicSegmentRadius();
+            return ParabolicMillPainter(
+                cnc::ToolEnvelope(e.diameter(), e.parabolicTipRadius(), e.usefulLength(),
+                                  seg > 0 ? std::optional<double>(seg) : std::nullopt),
+                pal);
+        });
+    case S::endMill:
+        return view(230, [](const M& e, ui::AppPalette pal) {
+            return EndMillPainter(e.diameter(), e.usefulLength(), e.ballNose(), pal);
+        });
+    case S::tap:
+        return view(230, [](const M& e, ui::AppPalette pal) {
+            return TapPainter(e.diameter(), e.usefulLength(), e.tapPitch(), pal);
+        });
+    case S::threadTool:
+        return view(190, [](const M& e, ui::AppPalette pal) {
+            const bool internal = e.chosenEntry() && e.chosenEntry()->type == ToolType::threadingInternal;
+            return ThreadFormPainter(e.threadNominal(), e.threadPitch(), internal, pal);
+        });
+    default:
+        return nullptr;
+    }
+}
+
+QWidget* LatheToolEditor::buildInsertPreview(QWidget* parent)
+{
+    const HolderCatalogEntry* row = m_model.chosenEntry();
+    const InsertShape shape = row ? row->insertShape : InsertShape::V;
+    const double target = m_model.noseRadius();
+    auto drawn = std::make_shared<double>(m_drawnNose.value_or(target));
+    const ui::AppPalette palette = ui::paletteOf(this);
+    auto* preview = new ToolShapeView(
+        150,
+        [shape, drawn, palette](QPainter& p, QSizeF size) {
+            InsertShapePainter(shape, *drawn, palette).paint(p, size);
+        },
+        parent);
+    preview->setObjectName(QStringLiteral("insertPreview"));
+    if (std::abs(*drawn - target) > 1e-9) {
+        auto* move = new QVariantAnimation(preview);
+        move->setDuration(250);
+        move->setStartValue(*drawn);
+        move->setEndValue(target);
+        QEasingCurve easeOut(QEasingCurve::BezierSpline);
+        easeOut.addCubicBezierSegment(QPointF(0.0, 0.0), QPointF(0.58, 1.0), QPointF(1.0, 1.0));
+        move->setEasingCurve(easeOut);
+        connect(move, &QVariantAnimation::valueChanged, preview, [preview, drawn](const QVariant& value) {
+            *drawn = value.toDouble();
+            preview->update();
+        });
+        move->start(QAbstractAnimation::DeleteWhenStopped);
+    }
+    m_drawnNose = target;
+    return preview;
+}
+
+void LatheToolEditor::apply()
+{
+    if (auto* focused = qobject_cast<QLineEdit*>(focusWidget()); focused && isAncestorOf(focused))
+        emit focused->editingFinished();
+    if (!m_model.canApply())
+        return;
+    m_model.apply(m_state.toolTable);
+    m_state.saving.scheduleSave();
+    emit closed(true);
+}
+
+void LatheToolEditor::cancel() { emit closed(false); }
+
+}  // namespace dorvilex::lathe::tooling_screens

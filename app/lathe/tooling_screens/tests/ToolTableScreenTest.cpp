@@ -1,0 +1,324 @@
+// The tool table as a user works it: rows, channel chips, the editor, the
+// confirmation and the touch-off panel, through the screen's own widgets.
+
+#include "app/lathe/tooling_screens/ToolTableScreen.h"
+#include "app/lathe/tooling_screens/LatheToolEditor.h"
+
+#include "app/lathe/machine/LatheState.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace dorvilex;
+using namespace dorvilex::lathe;
+using namespace dorvilex::lathe::tooling_screens;
+
+namespace {
+
+struct ScreenFixture : ::testing::Test {
+    core::ManualScheduler clock;
+    LatheState state{clock};
+    std::vector<int> saves;
+    std::unique_ptr<ToolTableScreen> screen;
+
+    void SetUp() override
+    {
+        state.toolTable.setLibraryWriter([this](int turret) { saves.push_back(turret); });
+        state.rig(1).turretSize = 8;
+        state.rig(2).turretSize = 6;
+    }
+    void open()
+    {
+        screen = std::make_unique<ToolTableScreen>(state);
+        screen->resize(520, 800);
+        screen->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
+        settle();
+    }
+    static void settle()
+    {
+        for (int i = 0; i < 4; ++i)
+            QApplication::processEvents();
+    }
+    QWidget* row(int position) const
+    {
+        return screen->findChild<QWidget*>(QStringLiteral("toolRow%1").arg(position));
+    }
+    template <typename T>
+    T* inRow(int position, const char* name) const
+    {
+        QWidget* r = row(position);
+        return r ? r->findChild<T*>(QLatin1String(name)) : nullptr;
+    }
+    int rowCount() const
+    {
+        int n = 0;
+        for (int p = 1; p <= 99; ++p)
+            if (row(p) && row(p)->isVisible())
+                ++n;
+        return n;
+    }
+    void click(QAbstractButton* b)
+    {
+        ASSERT_NE(b, nullptr);
+        ASSERT_TRUE(b->isEnabled()) << b->text().toStdString();
+        b->click();
+        settle();
+    }
+    QPushButton* editorButton(const char* name) const
+    {
+        return screen->editor() ? screen->editor()->findChild<QPushButton*>(QLatin1String(name)) : nullptr;
+    }
+};
+
+TEST_F(ScreenFixture, ChannelChipsOnlyWithASecondTurretAndEmptyRowsAreListed)
+{
+    open();
+    auto* chip2 = screen->findChild<QPushButton*>(QStringLiteral("channelChip2"));
+    ASSERT_NE(chip2, nullptr);
+    EXPECT_FALSE(chip2->isVisible());
+    EXPECT_EQ(rowCount(), 8);
+
+    state.mounting.setTailstockType(TailstockType::subSpindle);
+    settle();
+    chip2 = screen->findChild<QPushButton*>(QStringLiteral("channelChip2"));
+    ASSERT_TRUE(chip2 && chip2->isVisible());
+    click(chip2);
+    EXPECT_EQ(screen->state().shownChannel, 2);
+    EXPECT_EQ(rowCount(), 6);
+    bool allNull = true;
+    for (int p = 1; p <= 6; ++p) {
+        bool hasNull = false;
+        for (QLabel* l : row(p)->findChildren<QLabel*>())
+            hasNull = hasNull || l->text() == QStringLiteral("NULL");
+        allNull = allNull && hasNull;
+    }
+    EXPECT_TRUE(allNull);
+}
+
+TEST_F(ScreenFixture, AnEmptyRowOpensTheEditorWhichInstallsTheChosenTool)
+{
+    LatheTool far;
+    far.toolNumber = 12;
+    state.toolTable.installTool1(12, far);
+    saves.clear();
+    open();
+    EXPECT_EQ(row(12), nullptr) << "a number above the turret size is not listed";
+
+    QTest::mouseClick(row(3), Qt::LeftButton);
+    settle();
+    ASSERT_NE(screen->editor(), nullptr);
+    EXPECT_FALSE(screen->state().selectedPosition.has_value());
+    EXPECT_FALSE(editorButton("editorApply")->isEnabled()) << "nothing chosen yet";
+    click(editorButton("chooseTool"));
+    click(editorButton("editorApply"));
+    settle();
+    EXPECT_EQ(screen->editor(), nullptr);
+    const LatheTool* installed = state.toolTable.turret(1).toolByNumber(3);
+    ASSERT_NE(installed, nullptr);
+    EXPECT_EQ(installed->glbToolId, "DCLNR2525M12_DX");
+    EXPECT_EQ(saves, std::vector<int>{1});
+    ASSERT_NE(inRow<QToolButton>(3, "editTool"), nullptr) << "the row now holds the tool";
+}
+
+TEST_F(ScreenFixture, DeletingAsksFirstAndSelectionToggles)
+{
+    LatheTool t;
+    t.toolNumber = 2;
+    t.name = "Sgrossatore";
+    state.toolTable.installTool1(2, t);
+    saves.clear();
+    open();
+    QTest::mouseClick(row(2), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(screen->state().selectedPosition, 2);
+    QTest::mouseClick(row(2), Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(screen->state().selectedPosition.has_value());
+
+    click(inRow<QToolButton>(2, "deleteTool"));
+    ASSERT_NE(screen->dialog(), nullptr);
+    screen->dialog()->reject();
+    settle();
+    EXPECT_NE(state.toolTable.turret(1).toolByNumber(2), nullptr) << "cancel changes nothing";
+    click(inRow<QToolButton>(2, "deleteTool"));
+    click(screen->dialog()->findChild<QPushButton*>(QStringLiteral("confirmDelete")));
+    EXPECT_EQ(state.toolTable.turret(1).toolByNumber(2), nullptr);
+    EXPECT_EQ(saves, std::vector<int>{1});
+    EXPECT_EQ(inRow<QToolButton>(2, "editTool"), nullptr);
+}
+
+TEST_F(ScreenFixture, TouchOffOnTheDisplaySetsTheWearOffsets)
+{
+    LatheTool t;
+    t.toolNumber = 1;
+    t.baseGeometryX = 45;
+    t.baseGeometryZ = 85;
+    state.toolTable.installTool1(1, t);
+    state.config.setXIsDiametral(true);
+    open();
+    click(inRow<QToolButton>(1, "touchOff"));
+    EXPECT_EQ(screen->state().presetPosition, 1);
+    auto* x = screen->findChild<QLineEdit*>(QStringLiteral("inputX"));
+    ASSERT_NE(x, nullptr);
+    QTest::keyClicks(x, QStringLiteral("0"));
+    settle();
+    click(screen->findChild<QPushButton*>(QStringLiteral("measureX")));
+    EXPECT_EQ(state.toolTable.turret(1).toolByNumber(1)->offsetX, 0.0) << "0 is refused on the display";
+
+    x = screen->findChild<QLineEdit*>(QStringLiteral("inputX"));
+    x->clear();
+    QTest::keyClicks(x, QStringLiteral("40"));
+    settle();
+    click(screen->findChild<QPushButton*>(QStringLiteral("measureX")));
+    EXPECT_DOUBLE_EQ(state.toolTable.turret(1).toolByNumber(1)->offsetX, 20.0 - 45.0);
+    ASSERT_NE(screen->dialog(), nullptr);
+    auto* result = screen->dialog()->findChild<QLabel*>(QStringLiteral("resultText"));
+    ASSERT_NE(result, nullptr);
+    EXPECT_TRUE(result->text().contains(QStringLiteral("LX = 20.000 mm  (Ø 40.000)")))
+        << result->text().toStdString();
+    screen->dialog()->accept();
+    settle();
+    EXPECT_TRUE(screen->state().xMeasured);
+
+    auto* z = screen->findChild<QLineEdit*>(QStringLiteral("inputZ"));
+    QTest::keyClicks(z, QStringLiteral("-2.5"));
+    settle();
+    click(screen->findChild<QPushButton*>(QStringLiteral("measureZ")));
+    EXPECT_DOUBLE_EQ(state.toolTable.turret(1).toolByNumber(1)->offsetZ, -2.5 - 85.0);
+    EXPECT_DOUBLE_EQ(state.toolTable.turret(1).toolByNumber(1)->offsetX, 20.0 - 45.0) << "X stays";
+}
+
+}  // namespace
+
+TEST_F(ScreenFixture, TheDrillsDrawingFollowsTheDiameterAsItIsTyped)
+{
+    open();
+    QTest::mouseClick(row(3), Qt::LeftButton);
+    settle();
+    LatheToolEditor* editor = screen->editor();
+    ASSERT_NE(editor, nullptr);
+    auto& model = editor->model();
+    for (int page = 0; page <= 4 && !model.chosenEntry(); ++page) {
+        model.showHolderPage(page);
+        model.mountShownHolder();
+        const auto rows = model.catalogue();
+        for (int i = 0; i < static_cast<int>(rows.size()); ++i)
+            if (rows[static_cast<std::size_t>(i)]->type == ToolType::drilling) {
+                model.showCataloguePage(i);
+                model.chooseShownEntry();
+                break;
+            }
+    }
+    ASSERT_EQ(model.section(), tooling::GeometrySection::twistDrill);
+    editor->refresh();
+    settle();
+    auto* drawing = editor->findChild<QWidget*>(QStringLiteral("toolDrawing"));
+    ASSERT_NE(drawing, nullptr);
+    EXPECT_EQ(drawing->height(), 230);
+    const QImage before = drawing->grab().toImage();
+
+    auto* field = editor->findChild<QLineEdit*>(QStringLiteral("field_diameter"));
+    ASSERT_NE(field, nullptr);
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("25"));
+    settle();
+    EXPECT_EQ(editor->findChild<QWidget*>(QStringLiteral("toolDrawing")), drawing)
+        << "no rebuild per keystroke";
+    EXPECT_DOUBLE_EQ(model.diameter(), 25.0);
+    EXPECT_NE(drawing->grab().toImage(), before);
+}
+
+TEST_F(ScreenFixture, ANewNoseRadiusMovesTheInsertDrawingToItOverAQuarterSecond)
+{
+    open();
+    QTest::mouseClick(row(3), Qt::LeftButton);
+    settle();
+    click(editorButton("chooseTool"));
+    LatheToolEditor* editor = screen->editor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(editor->model().section(), tooling::GeometrySection::insert);
+    auto preview = [&] { return editor->findChild<QWidget*>(QStringLiteral("insertPreview")); };
+    ASSERT_NE(preview(), nullptr);
+    EXPECT_EQ(preview()->height(), 150);
+    const QImage before = preview()->grab().toImage();
+
+    QPushButton* chip = nullptr;
+    for (auto* b : editor->findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("r2,4"))
+            chip = b;
+    click(chip);
+    settle();
+    EXPECT_DOUBLE_EQ(editor->model().noseRadius(), 2.4);
+    ASSERT_NE(preview(), nullptr);
+    QTest::qWait(60);
+    const QImage midway = preview()->grab().toImage();
+    QTest::qWait(340);
+    const QImage end = preview()->grab().toImage();
+    QTest::qWait(100);
+    EXPECT_NE(midway, before) << "the radius is on its way";
+    EXPECT_NE(midway, end);
+    EXPECT_NE(end, before);
+    EXPECT_EQ(preview()->grab().toImage(), end) << "and rests at the new one";
+}
+
+TEST_F(ScreenFixture, ARunningProgramsStepsLeaveTheRowsAlone)
+{
+    open();
+    QWidget* first = row(1);
+    ASSERT_NE(first, nullptr);
+    for (int step = 0; step < 5; ++step) {
+        state.notifyOrDefer();
+        settle();
+    }
+    EXPECT_EQ(row(1), first) << "a move shows nowhere in the rows";
+    state.mounting.setTailstockType(TailstockType::subSpindle);
+    settle();
+    EXPECT_NE(row(1), first) << "the channel chips come in";
+}
+
+TEST_F(ScreenFixture, ALongNameAndTheTouchOffPanelFitTheNarrowSidePage)
+{
+    LatheTool t;
+    t.toolNumber = 1;
+    t.name = "Utensile di sgrossatura esterna";
+    state.toolTable.installTool1(1, t);
+    open();
+    screen->toggleTouchOff(1);
+    settle();
+    // The lathe's side page is about 290 px wide, less a vertical scroll bar.
+    for (const char* name : {"toolRow1", "touchOffPanel", "stepX", "stepZ", "stepY"}) {
+        auto* w = screen->findChild<QWidget*>(QLatin1String(name));
+        ASSERT_NE(w, nullptr) << name;
+        EXPECT_LE(w->minimumSizeHint().width(), 275) << name;
+    }
+}
+
+TEST_F(ScreenFixture, TheEditorStacksItsPanelsAndFitsTheNarrowSidePage)
+{
+    open();
+    QTest::mouseClick(row(3), Qt::LeftButton);
+    settle();
+    click(editorButton("chooseTool"));
+    LatheToolEditor* editor = screen->editor();
+    ASSERT_NE(editor, nullptr);
+    auto* holder = editor->findChild<QWidget*>(QStringLiteral("holderPicker"));
+    auto* tool = editor->findChild<QWidget*>(QStringLiteral("toolPicker"));
+    ASSERT_TRUE(holder && tool);
+    EXPECT_LT(holder->geometry().right(), tool->geometry().left()) << "side by side at 520 px";
+
+    screen->resize(290, 700);
+    settle();
+    EXPECT_LT(holder->geometry().bottom(), tool->geometry().top()) << "one above the other at 290 px";
+    auto* content = holder->parentWidget();
+    ASSERT_NE(content, nullptr);
+    EXPECT_LE(content->minimumSizeHint().width(), 275) << "no sideways scrolling in the side page";
+}
