@@ -124,15 +124,18 @@ SinumerikMillingInterpreter::translate(const Context& context, std::vector<std::
 void SinumerikMillingInterpreter::translateBlock(const Block& block, const Context& context,
                                                  std::vector<std::string>& lines)
 {
-    for (const char* refused : {"MIRROR", "AMIRROR", "SCALE", "ASCALE"})
-        if (block.keywords.count(refused))
-            failTranslation(std::string(refused) + " non supportato sul simulatore");
-    if (hasFrameKeyword(block)) {
+    // Most lines carry no keyword: their lookups by name are skipped.
+    const bool keywords = !block.keywords.empty();
+    if (keywords)
+        for (const char* refused : {"MIRROR", "AMIRROR", "SCALE", "ASCALE"})
+            if (block.keywords.count(refused))
+                failTranslation(std::string(refused) + " non supportato sul simulatore");
+    if (keywords && hasFrameKeyword(block)) {
         lines.clear();
         translateFrame(block, lines);
         return;
     }
-    if (block.keywords.count("MCALL")) {
+    if (keywords && block.keywords.count("MCALL")) {
         m_frame.modalCycle.reset();
         lines.assign(1, "G80");
         return;
@@ -142,14 +145,15 @@ void SinumerikMillingInterpreter::translateBlock(const Block& block, const Conte
     // plain move allocates nothing.
     std::string& gWords = m_gWords;
     gWords.clear();
-    bool dwell = false, home = false, g53 = block.keywords.count("SUPA") > 0;
+    bool dwell = false, home = false, g53 = keywords && block.keywords.count("SUPA") > 0;
     for (const int g : block.gCodes) {
         switch (g) {
         case 0:
         case 1:
         case 2:
         case 3:
-            gWords += " G0" + std::to_string(g);
+            gWords += " G0";
+            gWords += static_cast<char>('0' + g);
             m_frame.motionGroup = g;
             break;
         case 4:
@@ -315,7 +319,7 @@ void SinumerikMillingInterpreter::translateBlock(const Block& block, const Conte
             m_frame.lengthCompPending = false;
         }
     }
-    if (block.keywords.count("RET") || block.keywords.count("M17"))
+    if (keywords && (block.keywords.count("RET") || block.keywords.count("M17")))
         mWords += " M30";
     if (home) {
         lines.assign(1, "G28");
