@@ -682,7 +682,8 @@ void DesktopLatheScreen::refresh()
     if (supportPage)
         supportPage->setVisible(supportOpen);
     if (auto* pending = findChild<QLabel*>(QStringLiteral("sidePagePending")))
-        pending->setVisible(!chucks && !offsetsOpen && !toolsOpen && !setupOpen && !(supportOpen && supportPage));
+        pending->setVisible(!chucks && !offsetsOpen && !toolsOpen && !setupOpen
+                            && !(supportOpen && supportPage));
     if (open) {
         for (const workspace::MenuItem& item : workspace::latheMenuItems(m_text))
             if (item.key == *open)
