@@ -56,6 +56,9 @@ namespace session {
 class LatheMeasuring;
 class SessionKeeper;
 }  // namespace session
+namespace setup_screens {
+class WorkholdingSetupPanel;
+}
 namespace offsets_screens {
 class OffsetsSideSlot;
 }
@@ -197,6 +200,7 @@ private:
 
     QPointer<QWidget> m_keyboard;
     WorkholdingLibrariesPanel* m_workholding = nullptr;
+    setup_screens::WorkholdingSetupPanel* m_setupPanel = nullptr;
     LatheMeasurePanel* m_measurePanel = nullptr;
     QWidget* m_menuBar = nullptr;
     QLabel* m_machineLabel = nullptr;

@@ -116,6 +116,7 @@ ui::UnitNumberField* mmField(QWidget* parent, double value, const char* name,
         QStringLiteral("mm"), parent);
     *holder = f;
     f->setObjectName(QString::fromUtf8(name));
+    f->setMinimumWidth(104);
     return f;
 }
 
@@ -195,6 +196,7 @@ QWidget* WorkholdingSetupPanel::buildAdvisor()
             return m_draft.chuckWorkDiameter;
         },
         [this] { refreshTop(); });
+    m_workDiameter = field;
     form->addRow(new QLabel(page), field);
     m_chuckSizes = new QComboBox(page);
     m_chuckSizes->setObjectName(QStringLiteral("chuckSizes"));
@@ -222,6 +224,8 @@ void WorkholdingSetupPanel::refreshTop()
 {
     const setup::ChuckSize& size = setup::kChuckSizes[static_cast<std::size_t>(m_draft.chuckSizeIndex)];
     const bool fits = size.fits(m_draft.chuckWorkDiameter);
+    if (auto* f = qobject_cast<ui::UnitNumberField*>(m_workDiameter.data()))
+        f->setValue(m_draft.chuckWorkDiameter);
     m_chuckSizes->setCurrentIndex(m_draft.chuckSizeIndex);
     for (int i = 0; i < m_chuckSizes->count(); ++i) {
         QFont f = m_chuckSizes->font();
@@ -496,6 +500,15 @@ QWidget* WorkholdingSetupPanel::buildWcs()
     column->addWidget(open);
     column->addStretch(1);
     return page;
+}
+
+void WorkholdingSetupPanel::reopen()
+{
+    m_draft = {};
+    m_blank.reset();
+    setup::takeOver(m_draft, m_state);
+    m_draft.setChuckWorkDiameter(m_draft.main.diameter);
+    rebuildPages();
 }
 
 void WorkholdingSetupPanel::showTab(Tab tab) { m_bottom->setCurrentIndex(static_cast<int>(tab)); }

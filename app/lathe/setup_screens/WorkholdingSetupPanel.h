@@ -12,6 +12,7 @@
 
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class QVBoxLayout;
@@ -42,6 +43,8 @@ public:
                           QWidget* parent = nullptr);
 
     const setup::WorkholdingDraft& draft() const { return m_draft; }
+    // A fresh working copy from the machine, as when the page is opened.
+    void reopen();
     // A blank of the library chosen as raw part (none: deselected).
     void setSelectedBlank(const std::optional<setup::BlankMeasures>& blank, const std::string& id = {});
     // The equip action; false when the user kept the work offset instead.
@@ -76,6 +79,7 @@ private:
     QPushButton* m_apply = nullptr;
     QTabWidget* m_top = nullptr;
     QTabWidget* m_bottom = nullptr;
+    QPointer<QLineEdit> m_workDiameter;
     QComboBox* m_chuckSizes = nullptr;
     QLabel* m_gripRange = nullptr;
     QLabel* m_status = nullptr;

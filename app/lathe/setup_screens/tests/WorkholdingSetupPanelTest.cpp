@@ -85,6 +85,21 @@ TEST_F(WorkholdingSetupPanelTest, TypedValuesAreClampedAndTheAdvisorFollows)
     EXPECT_TRUE(p->legend().startsWith(QStringLiteral("L1 = 125 mm  (lathe.chuck_labelBody)")));
 }
 
+TEST_F(WorkholdingSetupPanelTest, ReopeningStartsFromTheMachinesPart)
+{
+    auto p = open();
+    WorkpieceOptions o;
+    o.gripLength = 40.0;
+    state.mounting.setWorkpiece(50.0, 190.0, o);
+    p->reopen();
+    EXPECT_EQ(p->draft().main.diameter, 50.0);
+    EXPECT_EQ(p->draft().main.overhang, 150.0);
+    EXPECT_EQ(p->draft().mountedDiameter, 50.0);
+    EXPECT_EQ(child<ui::UnitNumberField>(*p, "chuckWorkDiameter")->value(), 50.0);
+    EXPECT_EQ(child<ui::UnitNumberField>(*p, "diameter")->value(), 50.0);
+    EXPECT_EQ(child<ui::UnitNumberField>(*p, "gripLength")->value(), 40.0);
+}
+
 TEST_F(WorkholdingSetupPanelTest, ApplyAsksBeforeDiscardingTheOffsetsXAndY)
 {
     state.tooling.setWorkOffset(0, Point3{2.0, 0.0, -300.0});
