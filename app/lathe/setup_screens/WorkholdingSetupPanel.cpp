@@ -4,6 +4,7 @@
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/setup/WorkholdingData.h"
+#include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/NumberFields.h"
 
 #include <QCheckBox>
@@ -15,6 +16,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMetaObject>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -117,6 +119,8 @@ ui::UnitNumberField* mmField(QWidget* parent, double value, const char* name,
     *holder = f;
     f->setObjectName(QString::fromUtf8(name));
     f->setMinimumWidth(104);
+    // Numbers and their unit read left to right in every language.
+    f->setLayoutDirection(Qt::LeftToRight);
     return f;
 }
 
@@ -186,6 +190,7 @@ QWidget* WorkholdingSetupPanel::buildAdvisor()
 {
     auto* page = new QWidget(this);
     auto* form = new QFormLayout(page);
+    form->setRowWrapPolicy(QFormLayout::WrapLongRows);
     auto* title = new QLabel(page);
     title->setObjectName(QStringLiteral("advisorTitle"));
     form->addRow(title);
@@ -289,6 +294,7 @@ void WorkholdingSetupPanel::rebuildPages()
     m_bottom->addTab(buildOptions(), text("lathe.ck_tabOptions"));
     m_bottom->addTab(buildWcs(), QStringLiteral("WCS"));
     m_bottom->setCurrentIndex(current);
+    restyle();
     m_apply->setText(QStringLiteral("🔧 ") + text("lathe.chuck_apply"));
     m_top->setTabText(0, text("lathe.ck_tabChuckDiam"));
     m_top->setTabText(1, text("lathe.ck_tabGraphic"));
@@ -308,6 +314,7 @@ QWidget* WorkholdingSetupPanel::buildPiece()
 {
     auto* page = new QWidget;
     auto* form = new QFormLayout(page);
+    form->setRowWrapPolicy(QFormLayout::WrapLongRows);
     setup::PartDraft& p = m_draft.main;
     auto* heading = new QLabel(text("lathe.chuck_workpieceSection"), page);
     heading->setStyleSheet(QStringLiteral("font-weight: bold;"));
@@ -471,6 +478,7 @@ QWidget* WorkholdingSetupPanel::buildWcs()
     title->setAlignment(Qt::AlignHCenter);
     column->addWidget(title);
     auto* list = new QLabel(QStringLiteral("G54 · G55 · G56 · G57 · G58 · G59"), page);
+    list->setObjectName(QStringLiteral("setupSecondary"));
     list->setAlignment(Qt::AlignHCenter);
     column->addWidget(list);
     auto* row = new QHBoxLayout;
@@ -575,11 +583,35 @@ QString WorkholdingSetupPanel::summary() const
     return lines.join(QLatin1Char('\n'));
 }
 
+void WorkholdingSetupPanel::restyle()
+{
+    const bool dark = ui::isDarkView(this);
+    const ui::ThemeColors& colours = ui::themeColors(dark);
+    const ui::AppPalette palette = ui::paletteOf(this);
+    // While a ring is mounted in the soft jaws the set-up card says so.
+    const bool ring = m_state.workholding().softJawBoringActive();
+    setStyleSheet(
+        QStringLiteral("QTabWidget::pane { background: %1; border: 1px solid %2; border-radius: 8px; }"
+                       " QTabWidget#setupTabs::pane { border: %4; }"
+                       " QLabel, QCheckBox { color: %3; }")
+            .arg(colours.cardBackground.name(), colours.cardBorder.name(), colours.onSurface.name(),
+                 ring ? QStringLiteral("2px solid #e67e22")
+                      : QStringLiteral("1px solid ") + colours.cardBorder.name()));
+    const QString secondary = QColor::fromRgba(palette.textSecondary()).name();
+    for (auto* l : findChildren<QLabel*>(QStringLiteral("setupSecondary")))
+        l->setStyleSheet(QStringLiteral("color: %1;").arg(secondary));
+}
+
 void WorkholdingSetupPanel::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange && m_bottom)
+    if (!m_bottom)
+        return;
+    if (event->type() == QEvent::LanguageChange)
         rebuildPages();
+    else if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange)
+        QMetaObject::invokeMethod(
+            this, [this] { restyle(); }, Qt::QueuedConnection);
 }
 
 }  // namespace dorvilex::lathe::setup_screens

@@ -63,6 +63,7 @@ private:
     void build();
     void rebuildPages();
     void refreshTop();
+    void restyle();
     QWidget* buildAdvisor();
     QWidget* buildPiece();
     QWidget* buildOptions();
