@@ -4,6 +4,7 @@
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/setup/WorkholdingData.h"
+#include "app/lathe/setup_screens/ChuckFacePainter.h"
 #include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/NumberFields.h"
 
@@ -191,6 +192,10 @@ QWidget* WorkholdingSetupPanel::buildAdvisor()
     auto* page = new QWidget(this);
     auto* form = new QFormLayout(page);
     form->setRowWrapPolicy(QFormLayout::WrapLongRows);
+    m_picture = new ChuckPictureView(page);
+    m_picture->setFixedSize(120, 120);
+    form->addRow(m_picture);
+    form->setAlignment(m_picture, Qt::AlignHCenter);
     auto* title = new QLabel(page);
     title->setObjectName(QStringLiteral("advisorTitle"));
     form->addRow(title);
@@ -232,6 +237,8 @@ void WorkholdingSetupPanel::refreshTop()
     if (auto* f = qobject_cast<ui::UnitNumberField*>(m_workDiameter.data()))
         f->setValue(m_draft.chuckWorkDiameter);
     m_chuckSizes->setCurrentIndex(m_draft.chuckSizeIndex);
+    m_picture->show(QString::fromStdString(setup::chuckPictureFor(m_draft.chuckWorkDiameter)),
+                    ChuckFacePainter(size.nominalDiameter, m_draft.chuckWorkDiameter, size.min, size.max));
     for (int i = 0; i < m_chuckSizes->count(); ++i) {
         QFont f = m_chuckSizes->font();
         f.setBold(setup::kChuckSizes[static_cast<std::size_t>(i)].fits(m_draft.chuckWorkDiameter));
@@ -301,9 +308,9 @@ void WorkholdingSetupPanel::rebuildPages()
     if (auto* title = findChild<QLabel*>(QStringLiteral("advisorTitle")))
         title->setText(text("lathe.ck_selectChuck"));
     if (auto* form = qobject_cast<QFormLayout*>(m_chuckSizes->parentWidget()->layout())) {
-        if (auto* l = qobject_cast<QLabel*>(form->itemAt(1, QFormLayout::LabelRole)->widget()))
-            l->setText(text("lathe.ck_workDiam"));
         if (auto* l = qobject_cast<QLabel*>(form->itemAt(2, QFormLayout::LabelRole)->widget()))
+            l->setText(text("lathe.ck_workDiam"));
+        if (auto* l = qobject_cast<QLabel*>(form->itemAt(3, QFormLayout::LabelRole)->widget()))
             l->setText(text("lathe.ck_recommendedChuck"));
     }
     refreshTop();

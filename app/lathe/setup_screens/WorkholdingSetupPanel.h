@@ -23,6 +23,8 @@ class Scheduler;
 
 namespace dorvilex::lathe::setup_screens {
 
+class ChuckPictureView;
+
 // The "chucks" side page: how the part is held and placed. The typed set-up
 // stays in its working copy until Apply mounts it; the work-offset choice
 // acts at once. The blank and jaw-preset libraries come from the host and
@@ -81,6 +83,7 @@ private:
     QTabWidget* m_top = nullptr;
     QTabWidget* m_bottom = nullptr;
     QPointer<QLineEdit> m_workDiameter;
+    ChuckPictureView* m_picture = nullptr;
     QComboBox* m_chuckSizes = nullptr;
     QLabel* m_gripRange = nullptr;
     QLabel* m_status = nullptr;

@@ -6,11 +6,14 @@
 #include "app/core/base/Log.h"
 #include "app/core/base/Scheduler.h"
 #include "app/lathe/machine/LatheState.h"
+#include "app/lathe/setup_screens/ChuckFacePainter.h"
 #include "app/ui/widgets/NumberFields.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -19,6 +22,32 @@
 
 namespace dorvilex::lathe::setup_screens {
 namespace {
+
+// The jaw at 9 o'clock, halfway along its length, on a 180 px face of a
+// Ø160 chuck; the jaw's inner face sits on the gripped radius.
+QColor jawColour(const ChuckFacePainter& painter, double gripRadiusPx)
+{
+    const double R = 0.44 * 180;
+    QImage image(180, 180, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    painter.paint(p, QSizeF(180, 180));
+    p.end();
+    return image.pixelColor(qRound(90 - (gripRadiusPx + 0.14 * R)), 90);
+}
+
+TEST(ChuckFacePainter, JawsTurnOrangeOutsideTheGripRangeAndRepaintOnlyForNewInputs)
+{
+    const QColor outside = jawColour(ChuckFacePainter(160, 4, 8, 108), 4.0 * 0.44 * 180 / 80);
+    EXPECT_GT(outside.red(), outside.blue() + 60) << "orange below the minimum grip";
+    const QColor inside = jawColour(ChuckFacePainter(160, 40, 8, 108), 20.0 * 0.44 * 180 / 80);
+    EXPECT_GT(inside.blue(), inside.red() + 60) << "blue within the range";
+
+    const ChuckFacePainter a(160, 40, 8, 108);
+    EXPECT_FALSE(ChuckFacePainter(160, 40, 8, 108).shouldRepaint(a));
+    EXPECT_TRUE(ChuckFacePainter(160, 41, 8, 108).shouldRepaint(a));
+    EXPECT_TRUE(ChuckFacePainter(200, 40, 8, 108).shouldRepaint(a));
+}
 
 struct WorkholdingSetupPanelTest : ::testing::Test {
     core::ScopedLogSink quiet{[](std::string_view) {}};
