@@ -80,6 +80,22 @@ void PartDraft::setHoleDiameter(double value)
     holeDiameter = std::clamp(value, 0.0, std::max(0.0, diameter - 2.0));
 }
 
+// --- the jaws ----------------------------------------------------------------
+
+int JawsDraft::count() const { return colletMode ? kColletCount : 6; }
+
+void JawsDraft::step(int delta) { position() = std::clamp(position() + delta, 0, count() - 1); }
+
+void JawsDraft::setRingLength(double value) { ringLength = std::clamp(value, 5.0, 200.0); }
+
+void JawsDraft::setRingZ(double value) { ringZ = std::clamp(value, 0.0, 150.0); }
+
+void JawsDraft::setBoreDiameter(double value)
+{
+    const double m = ringInternal ? ring.outerDiameter : ring.outerDiameter - 2.0;
+    boreDiameter = std::clamp(value, 1.0, std::max(1.0, m));
+}
+
 // --- the draft ---------------------------------------------------------------
 
 void WorkholdingDraft::setChuckWorkDiameter(double value)
@@ -179,6 +195,59 @@ void takeOver(WorkholdingDraft& d, const LatheState& state)
         d.partZ2 = state.rig(2).workpieceZOffset;
     }
     d.tailstockKindIndex = static_cast<int>(state.workholding().tailstockType());
+
+    const JawConfiguration& c = state.workholding().jawConfiguration();
+    JawsDraft& j = d.jaws;
+    if (c.jawKitIndex > 0)
+        j.jawKitPosition = j.appliedJawKitPosition = jawKitListIndex(c.jawKitIndex);
+    if (d1 > 0.0 && d1 <= 40.0) {
+        j.colletMode = true;
+        j.colletPosition = colletForDiameter(d1);
+    }
+    j.jawType = c.type;
+    if (c.ringOuterDiamMM > 0.0)
+        j.ring.outerDiameter = c.ringOuterDiamMM;
+    if (c.ringInnerDiamMM > 0.0)
+        j.ring.innerDiameter = c.ringInnerDiamMM;
+    if (c.ringLengthMM > 0.0)
+        j.ringLength = c.ringLengthMM;
+    j.ringInternal = c.boreMode == JawBoreMode::internal;
+    j.ringZ = c.ringZOffsetMM;
+    if (c.boredDiameterMM > 0.0)
+        j.boreDiameter = c.boredDiameterMM;
+    else if (c.ringOuterDiamMM > 0.0)
+        j.boreDiameter = 0.75 * c.ringOuterDiamMM;
+}
+
+void applyJaws(WorkholdingDraft& d, LatheState& state)
+{
+    JawsDraft& j = d.jaws;
+    j.appliedColletMode = j.colletMode;
+    if (j.colletMode) {
+        j.appliedColletPosition = j.colletPosition;
+    } else {
+        j.appliedJawKitPosition = j.jawKitPosition;
+        JawConfiguration c = state.workholding().jawConfiguration();
+        c.jawKitIndex = std::clamp(j.jawKitPosition, 0, 5);
+        state.mounting.setJawConfiguration(c);
+    }
+    // The 3D page takes the machine's holding on its set-up re-send.
+    state.config.markSetupChanged();
+}
+
+void mountRing(WorkholdingDraft& d, LatheState& state)
+{
+    const JawsDraft& j = d.jaws;
+    state.jawBoring.startJawBoring(j.ringInternal ? JawBoreMode::internal : JawBoreMode::external,
+                                   j.ring.innerDiameter, j.ringLength, j.ring.outerDiameter, j.ringZ);
+}
+
+void saveSoftJaws(const WorkholdingDraft& d, LatheState& state)
+{
+    JawConfiguration c = state.workholding().jawConfiguration();
+    c.type = JawType::soft;
+    c.boredDiameterMM = d.jaws.boreDiameter;
+    state.mounting.setJawConfiguration(c);
 }
 
 void chooseWorkOffset(WorkholdingDraft& d, LatheState& state, const std::string& name)

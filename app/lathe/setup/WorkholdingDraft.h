@@ -2,6 +2,7 @@
 
 #include "app/lathe/machine/LatheTypes.h"
 #include "app/lathe/machine/MachineGeometry.h"
+#include "app/lathe/setup/WorkholdingData.h"
 
 #include <optional>
 #include <string>
@@ -44,6 +45,37 @@ struct OffsetDiscard {
     double y = 0.0;
 };
 
+// The jaws tab's copy: the carousel of chuck jaw kits or ER collets and
+// the soft-jaw ring before it is mounted.
+struct JawsDraft {
+    bool colletMode = false;
+    int jawKitPosition = 0;
+    int colletPosition = 0;
+    bool appliedColletMode = false;
+    int appliedJawKitPosition = 0;
+    int appliedColletPosition = 0;
+    JawType jawType = JawType::standard;
+    bool ringInternal = false;
+    RingDraft ring{80.0, 0.0};
+    double ringLength = 40.0;
+    double ringZ = 0.0;
+    double boreDiameter = 60.0;
+
+    int count() const;
+    int& position() { return colletMode ? colletPosition : jawKitPosition; }
+    int position() const { return colletMode ? colletPosition : jawKitPosition; }
+    void step(int delta);
+    bool currentApplied() const
+    {
+        return appliedColletMode == colletMode
+               && position() == (colletMode ? appliedColletPosition : appliedJawKitPosition);
+    }
+    void setRingLength(double value);  // 5..200
+    void setRingZ(double value);  // 0..150
+    // 1..outer diameter for an internal ring, 1..outer − 2 for an external one.
+    void setBoreDiameter(double value);
+};
+
 // The working copy of the workholding set-up panel: filled from the machine
 // when the panel opens, written back by the equip action. No widgets.
 struct WorkholdingDraft {
@@ -73,6 +105,7 @@ struct WorkholdingDraft {
     bool workpieceTabChannel2 = false;
     bool graphicTabChannel2 = false;
     std::optional<std::string> selectedBlankId;
+    JawsDraft jaws;
 
     // 1..500, and the advisor's recommended size follows.
     void setChuckWorkDiameter(double value);
@@ -106,6 +139,15 @@ struct WorkholdingDraft {
 // drop-down opens on that channel's active work offset, so an Apply never
 // switches channel 2 to an offset the user did not choose.
 void takeOver(WorkholdingDraft& draft, const LatheState& state);
+
+// The jaws tab's apply. Jaws go into the machine's jaw configuration; a
+// collet is not a holding the machine model has, so the machine and the 3D
+// page keep the jaws they hold (the first kit is never pushed in its place).
+void applyJaws(WorkholdingDraft& draft, LatheState& state);
+// Clamps a ring in the soft jaws as the part to bore.
+void mountRing(WorkholdingDraft& draft, LatheState& state);
+// Records bored soft jaws at the draft's bore diameter without a ring.
+void saveSoftJaws(const WorkholdingDraft& draft, LatheState& state);
 
 // A choice in the work-offset drop-down of the shown channel: "MCS" only
 // changes the draft, "G54".."G59" makes that offset active at once.

@@ -2,6 +2,7 @@
 
 #include "app/core/base/NumberText.h"
 #include "app/core/i18n/LocalizationProvider.h"
+#include "app/lathe/machine/LatheAlarm.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/setup/WorkholdingData.h"
 #include "app/lathe/setup_screens/ChuckFacePainter.h"
@@ -24,6 +25,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 
 namespace dorvilex::lathe::setup_screens {
 
@@ -139,6 +141,14 @@ bool askToConfirm(QWidget* parent, const QString& title, const QString& message,
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     column->addWidget(buttons);
     return dialog.exec() == QDialog::Accepted;
+}
+
+// The catalogues' texts through the translation service.
+LatheText catalogueText()
+{
+    return LatheText([](std::string_view key, const TextArgs&) {
+        return core::tr(QString::fromUtf8(key.data(), static_cast<int>(key.size()))).toStdString();
+    });
 }
 
 }  // namespace
@@ -296,6 +306,7 @@ void WorkholdingSetupPanel::rebuildPages()
         }
     }
     m_bottom->addTab(buildPiece(), text("lathe.cadcam_menuPezzo"));
+    m_bottom->addTab(buildJaws(), text("lathe.ck_tabJaws"));
     QWidget* blanks = m_libraries ? m_libraries.data() : new QWidget(this);
     m_bottom->addTab(blanks, text("lathe.ck_tabForgings"));
     m_bottom->addTab(buildOptions(), text("lathe.ck_tabOptions"));
@@ -383,6 +394,178 @@ QWidget* WorkholdingSetupPanel::buildPiece()
     mount->setEnabled(p.diameter > 0.0);
     connect(mount, &QPushButton::clicked, this, [this] { apply(); });
     form->addRow(mount);
+    return page;
+}
+
+QWidget* WorkholdingSetupPanel::buildJaws()
+{
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    setup::JawsDraft& j = m_draft.jaws;
+    const LatheText lt = catalogueText();
+    column->addWidget(chips(
+        page, {text("lathe.ck_chuckJawsCaps"), text("lathe.ck_erColletsCaps")}, j.colletMode ? 1 : 0,
+        [this](int i) {
+            m_draft.jaws.colletMode = i == 1;
+            rebuildPages();
+        },
+        QStringLiteral("jawMode")));
+
+    QString title, subtitle, picture;
+    if (j.colletMode) {
+        const std::vector<setup::ColletEntry> collets = setup::colletCatalogue(lt);
+        const setup::ColletEntry& c = collets[static_cast<std::size_t>(j.colletPosition)];
+        title = QString::fromStdString(c.name);
+        subtitle = QString::fromStdString(c.range);
+        picture = QString::fromStdString(setup::colletPicture(c.capacity));
+    } else {
+        const setup::JawKitEntry k = setup::jawKitAt(lt, j.jawKitPosition);
+        title = QString::fromStdString(k.title);
+        subtitle = QString::fromStdString(k.subtitle);
+        picture = QString::fromStdString(setup::jawKitPicture(k.kitNumber()));
+    }
+    auto* header = new QHBoxLayout;
+    auto* prev = new QPushButton(QStringLiteral("‹"), page);
+    prev->setObjectName(QStringLiteral("jawPrev"));
+    prev->setEnabled(j.position() > 0);
+    auto* next = new QPushButton(QStringLiteral("›"), page);
+    next->setObjectName(QStringLiteral("jawNext"));
+    next->setEnabled(j.position() < j.count() - 1);
+    for (auto [button, delta] : {std::pair{prev, -1}, std::pair{next, 1}})
+        connect(button, &QPushButton::clicked, this, [this, delta = delta] {
+            m_draft.jaws.step(delta);
+            rebuildPages();
+        });
+    auto* name = plain(title + QLatin1Char('\n') + subtitle, page);
+    name->setObjectName(QStringLiteral("jawTitle"));
+    name->setAlignment(Qt::AlignCenter);
+    header->addWidget(prev);
+    header->addWidget(name, 1);
+    header->addWidget(next);
+    column->addLayout(header);
+    auto* view = new ChuckPictureView(page);
+    view->setFixedHeight(160);
+    const setup::ChuckSize& size = setup::kChuckSizes[static_cast<std::size_t>(m_draft.chuckSizeIndex)];
+    view->show(picture, ChuckFacePainter(size.nominalDiameter, m_draft.main.diameter, size.min, size.max));
+    column->addWidget(view);
+
+    const bool applied = j.currentApplied();
+    auto* apply = new QPushButton(applied ? QStringLiteral("✓ ") + text("lathe.ck_kitSelected")
+                                          : QStringLiteral("○ ") + text("lathe.ck_selectKit"),
+                                  page);
+    apply->setObjectName(QStringLiteral("applyJaws"));
+    apply->setStyleSheet(
+        applied ? QStringLiteral("border: 2px solid #2ecc71; padding: 6px; border-radius: 6px;")
+                : QStringLiteral("border: 2px solid #4A9EFF; padding: 6px; border-radius: 6px;"));
+    if (!applied)
+        connect(apply, &QPushButton::clicked, this, [this] {
+            setup::applyJaws(m_draft, m_state);
+            rebuildPages();
+        });
+    column->addWidget(apply);
+
+    const JawConfiguration& c = m_state.workholding().jawConfiguration();
+    const bool ringMounted = m_state.workholding().softJawBoringActive();
+    if (c.type == JawType::soft && c.boredDiameterMM > 0.0) {
+        auto* row = new QHBoxLayout;
+        auto* bored = plain(QStringLiteral("✓ ")
+                                + text("lathe.ck_softJawsBored",
+                                       {{QStringLiteral("v1"),
+                                         QString::fromStdString(core::formatFixed(c.boredDiameterMM, 2))},
+                                        {QStringLiteral("mode"), text(c.boreMode == JawBoreMode::internal
+                                                                          ? "lathe.ck_internalGripLower"
+                                                                          : "lathe.ck_externalGripLower")}}),
+                            page);
+        bored->setObjectName(QStringLiteral("softJawsBored"));
+        bored->setStyleSheet(QStringLiteral("color: #2ecc71;"));
+        auto* remove = new QPushButton(QStringLiteral("✕"), page);
+        remove->setObjectName(QStringLiteral("removeSoftJaws"));
+        remove->setFlat(true);
+        connect(remove, &QPushButton::clicked, this, [this] {
+            m_state.mounting.setJawConfiguration(JawConfiguration{});
+            rebuildPages();
+        });
+        row->addWidget(bored, 1);
+        row->addWidget(remove);
+        column->addLayout(row);
+    }
+
+    auto* form = new QFormLayout;
+    form->setRowWrapPolicy(QFormLayout::WrapLongRows);
+    form->addRow(text("lathe.ck_jawType"), chips(
+                                               page, {text("lathe.ck_hardJaws"), text("lathe.ck_softJaws")},
+                                               j.jawType == JawType::soft ? 1 : 0,
+                                               [this](int i) {
+                                                   m_draft.jaws.jawType
+                                                       = i == 1 ? JawType::soft : JawType::standard;
+                                                   rebuildPages();
+                                               },
+                                               QStringLiteral("jawType")));
+    column->addLayout(form);
+    if (j.jawType == JawType::soft) {
+        form->addRow(text("lathe.ck_ringType"),
+                     chips(
+                         page, {text("lathe.ck_external"), text("lathe.ck_internal")}, j.ringInternal ? 1 : 0,
+                         [this](int i) {
+                             m_draft.jaws.ringInternal = i == 1;
+                             rebuildPages();
+                         },
+                         QStringLiteral("ringType")));
+        // A new outer diameter may move the inner one: the page shows both again.
+        form->addRow(text("lathe.ck_ringOd"), mmField(page, j.ring.outerDiameter, "ringOd", [this](double v) {
+                         m_draft.jaws.ring.setOuterDiameter(v);
+                         QMetaObject::invokeMethod(
+                             this, [this] { rebuildPages(); }, Qt::QueuedConnection);
+                         return m_draft.jaws.ring.outerDiameter;
+                     }));
+        form->addRow(text("lathe.ck_ringId"), mmField(page, j.ring.innerDiameter, "ringId", [this](double v) {
+                         m_draft.jaws.ring.setInnerDiameter(v);
+                         return m_draft.jaws.ring.innerDiameter;
+                     }));
+        form->addRow(text("lathe.ck_ringLength"), mmField(page, j.ringLength, "ringLength", [this](double v) {
+                         m_draft.jaws.setRingLength(v);
+                         return m_draft.jaws.ringLength;
+                     }));
+        form->addRow(text("lathe.ck_distFromChuck"), mmField(page, j.ringZ, "ringZ", [this](double v) {
+                         m_draft.jaws.setRingZ(v);
+                         return m_draft.jaws.ringZ;
+                     }));
+        form->addRow(text(j.ringInternal ? "lathe.ck_diamToTurn" : "lathe.ck_diamToBore"),
+                     mmField(page, j.boreDiameter, "boreDiameter", [this](double v) {
+                         m_draft.jaws.setBoreDiameter(v);
+                         return m_draft.jaws.boreDiameter;
+                     }));
+        auto* hint = plain(text(j.ringInternal ? "lathe.ck_internalHint" : "lathe.ck_externalHint"), page);
+        hint->setObjectName(QStringLiteral("setupSecondary"));
+        column->addWidget(hint);
+        if (!ringMounted) {
+            auto* save = new QPushButton(
+                text("lathe.ck_saveJaws",
+                     {{QStringLiteral("v1"), QString::fromStdString(core::formatFixed(j.boreDiameter, 2))}}),
+                page);
+            save->setObjectName(QStringLiteral("saveJaws"));
+            connect(save, &QPushButton::clicked, this, [this] {
+                setup::saveSoftJaws(m_draft, m_state);
+                rebuildPages();
+            });
+            column->addWidget(save);
+            auto* mount = new QPushButton(QStringLiteral("⚙ ") + text("lathe.ck_mountRing"), page);
+            mount->setObjectName(QStringLiteral("mountRing"));
+            mount->setStyleSheet(QStringLiteral("QPushButton { background: #e67e22; color: black; "
+                                                "font-weight: bold; padding: 6px; border-radius: 6px; }"));
+            connect(mount, &QPushButton::clicked, this, [this] {
+                setup::mountRing(m_draft, m_state);
+                rebuildPages();
+            });
+            column->addWidget(mount);
+        } else {
+            auto* mounted = plain(QStringLiteral("🛠 ") + text("lathe.ck_ringMounted"), page);
+            mounted->setObjectName(QStringLiteral("ringMounted"));
+            mounted->setStyleSheet(QStringLiteral("color: #e67e22;"));
+            column->addWidget(mounted);
+        }
+    }
+    column->addStretch(1);
     return page;
 }
 

@@ -55,7 +55,7 @@ public:
     QString advisorStatus() const;
     QString legend() const;
 
-    enum Tab { pieceTab, blanksTab, optionsTab, wcsTab };
+    enum Tab { pieceTab, jawsTab, blanksTab, optionsTab, wcsTab };
     void showTab(Tab tab);
 
 protected:
@@ -68,6 +68,7 @@ private:
     void restyle();
     QWidget* buildAdvisor();
     QWidget* buildPiece();
+    QWidget* buildJaws();
     QWidget* buildOptions();
     QWidget* buildWcs();
     QString summary() const;

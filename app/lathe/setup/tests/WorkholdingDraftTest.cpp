@@ -233,5 +233,70 @@ TEST_F(DraftOnMachine, EquippingTheSamePartKeepsItsGripAndANewOneResetsIt)
     EXPECT_EQ(back.main.overhang, 100.0);
 }
 
+TEST_F(DraftOnMachine, JawsOpenOnTheMachinesHoldingAndAColletLeavesItAlone)
+{
+    JawConfiguration c = state.workholding().jawConfiguration();
+    c.jawKitIndex = 4;
+    state.mounting.setJawConfiguration(c);
+    state.mounting.setWorkpiece(25.0, 100.0);
+    WorkholdingDraft d;
+    takeOver(d, state);
+    EXPECT_EQ(d.jaws.jawKitPosition, 4);
+    EXPECT_EQ(d.jaws.appliedJawKitPosition, 4);
+    EXPECT_TRUE(d.jaws.colletMode) << "a 25 mm part opens on the collets";
+    EXPECT_EQ(d.jaws.colletPosition, 2);  // ER26
+    EXPECT_FALSE(d.jaws.currentApplied());
+
+    const int revision = state.setupRevision();
+    applyJaws(d, state);
+    EXPECT_TRUE(d.jaws.currentApplied());
+    EXPECT_EQ(state.workholding().jawConfiguration(), c) << "a collet changes no jaw";
+    EXPECT_GT(state.setupRevision(), revision) << "the 3D page is sent the machine's holding";
+
+    d.jaws.colletMode = false;
+    d.jaws.step(-10);
+    EXPECT_EQ(d.jaws.jawKitPosition, 0);
+    applyJaws(d, state);
+    EXPECT_EQ(state.workholding().jawConfiguration().jawKitIndex, 0);
+    d.jaws.step(10);
+    EXPECT_EQ(d.jaws.jawKitPosition, 5);
+}
+
+TEST_F(DraftOnMachine, TheRingIsClampedThenMountedAsThePartToBore)
+{
+    WorkholdingDraft d;
+    JawsDraft& j = d.jaws;
+    j.ring.setOuterDiameter(80.0);
+    const std::pair<double, double> external[] = {{90, 78}, {0.5, 1}, {40, 40}};
+    for (const auto& [typed, kept] : external) {
+        j.setBoreDiameter(typed);
+        EXPECT_EQ(j.boreDiameter, kept) << typed;
+    }
+    j.ringInternal = true;
+    j.setBoreDiameter(90.0);
+    EXPECT_EQ(j.boreDiameter, 80.0);
+    j.setRingLength(2.0);
+    EXPECT_EQ(j.ringLength, 5.0);
+    j.setRingLength(250.0);
+    EXPECT_EQ(j.ringLength, 200.0);
+    j.setRingZ(-5.0);
+    EXPECT_EQ(j.ringZ, 0.0);
+
+    j.ringInternal = false;
+    j.ring.setInnerDiameter(50.0);
+    j.setRingLength(40.0);
+    mountRing(d, state);
+    EXPECT_TRUE(state.workholding().softJawBoringActive());
+    EXPECT_EQ(2.0 * state.rig(1).stock.radius, 80.0);
+    EXPECT_EQ(state.rig(1).stock.length, 40.0);
+    EXPECT_TRUE(state.rig(1).stock.tubular);
+    EXPECT_EQ(state.rig(1).stock.innerDiameter, 50.0);
+    EXPECT_EQ(state.workholding().jawConfiguration().type, JawType::soft);
+
+    d.jaws.boreDiameter = 42.0;
+    saveSoftJaws(d, state);
+    EXPECT_EQ(state.workholding().jawConfiguration().boredDiameterMM, 42.0);
+}
+
 }  // namespace
 }  // namespace dorvilex::lathe::setup

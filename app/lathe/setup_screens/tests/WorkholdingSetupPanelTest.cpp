@@ -196,5 +196,26 @@ TEST_F(WorkholdingSetupPanelTest, OptionsShowTheStrokeAndTheSteadyRestWarning)
     EXPECT_EQ(p->draft().steadyRestMaxDiameter, 40.0);
 }
 
+TEST_F(WorkholdingSetupPanelTest, JawsAreChosenAppliedAndARingIsMounted)
+{
+    state.mounting.setWorkpiece(60.0, 150.0);
+    auto p = open();
+    p->showTab(WorkholdingSetupPanel::jawsTab);
+    const int start = p->draft().jaws.jawKitPosition;
+    child<QPushButton>(*p, "jawNext")->click();
+    EXPECT_EQ(p->draft().jaws.jawKitPosition, start + 1);
+    auto* apply = child<QPushButton>(*p, "applyJaws");
+    EXPECT_TRUE(apply->text().contains(QStringLiteral("lathe.ck_selectKit")));
+    apply->click();
+    EXPECT_EQ(state.workholding().jawConfiguration().jawKitIndex, start + 1);
+    EXPECT_TRUE(child<QPushButton>(*p, "applyJaws")->text().contains(QStringLiteral("lathe.ck_kitSelected")));
+
+    child<QPushButton>(*p, "jawType1")->click();
+    child<QPushButton>(*p, "mountRing")->click();
+    EXPECT_TRUE(state.workholding().softJawBoringActive());
+    EXPECT_NE(p->findChild<QLabel*>(QStringLiteral("ringMounted")), nullptr);
+    EXPECT_EQ(p->findChild<QPushButton*>(QStringLiteral("mountRing")), nullptr);
+}
+
 }  // namespace
 }  // namespace dorvilex::lathe::setup_screens
