@@ -6,6 +6,7 @@
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/setup/WorkholdingData.h"
 #include "app/lathe/setup_screens/ChuckFacePainter.h"
+#include "app/lathe/setup_screens/ChuckSchematicPainter.h"
 #include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/NumberFields.h"
 
@@ -180,11 +181,15 @@ void WorkholdingSetupPanel::build()
     m_top = new QTabWidget(this);
     m_top->setObjectName(QStringLiteral("setupTopCard"));
     m_top->addTab(buildAdvisor(), QString());
-    m_legend = plain(QString(), m_top);
+    auto* graphic = new QWidget(m_top);
+    auto* graphicColumn = new QVBoxLayout(graphic);
+    graphicColumn->addWidget(new ChuckSchematicView(graphic));
+    m_legend = plain(QString(), graphic);
     m_legend->setObjectName(QStringLiteral("setupLegend"));
     m_legend->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    m_legend->setMargin(8);
-    m_top->addTab(m_legend, QString());
+    m_legend->setLayoutDirection(Qt::LeftToRight);
+    graphicColumn->addWidget(m_legend);
+    m_top->addTab(graphic, QString());
     m_column->addWidget(m_top);
 
     m_bottom = new QTabWidget(this);

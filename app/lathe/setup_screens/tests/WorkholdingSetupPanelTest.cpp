@@ -7,6 +7,7 @@
 #include "app/core/base/Scheduler.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/setup_screens/ChuckFacePainter.h"
+#include "app/lathe/setup_screens/ChuckSchematicPainter.h"
 #include "app/ui/widgets/NumberFields.h"
 
 #include <QAbstractButton>
@@ -47,6 +48,25 @@ TEST(ChuckFacePainter, JawsTurnOrangeOutsideTheGripRangeAndRepaintOnlyForNewInpu
     EXPECT_FALSE(ChuckFacePainter(160, 40, 8, 108).shouldRepaint(a));
     EXPECT_TRUE(ChuckFacePainter(160, 41, 8, 108).shouldRepaint(a));
     EXPECT_TRUE(ChuckFacePainter(200, 40, 8, 108).shouldRepaint(a));
+}
+
+TEST(ChuckSchematicPainter, ThePartKeepsItsHeightBoundsAndTheExampleNeverRepaints)
+{
+    const QSizeF size(260, 160);  // chuck half-height (160 - 36) * 0.68 = 84.32
+    EXPECT_DOUBLE_EQ(ChuckSchematicPainter::example().partRadius(size), 84.32 * 100 / 200);
+    EXPECT_DOUBLE_EQ(ChuckSchematicPainter(70, 45, 110, 1, 200).partRadius(size), 5.0);
+    EXPECT_DOUBLE_EQ(ChuckSchematicPainter(70, 45, 110, 900, 200).partRadius(size), 84.32);
+    EXPECT_DOUBLE_EQ(ChuckSchematicPainter(70, 45, 110, 100, 200).partRadius(QSizeF(260, 30)), 5.0);
+    EXPECT_FALSE(ChuckSchematicPainter::example().shouldRepaint(ChuckSchematicPainter(1, 1, 1, 1, 1)));
+    // Zero lengths draw without dividing by zero.
+    QImage image(260, 160, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    ChuckSchematicPainter(0, 0, 0, 0, 0).paint(p, QSizeF(260, 160));
+    ChuckSchematicPainter::example().paint(p, QSizeF(260, 160));
+    p.end();
+    // The chuck body's top edge on the example: grey, not the white ground.
+    EXPECT_LT(image.pixelColor(40, 12).lightness(), 240);
 }
 
 struct WorkholdingSetupPanelTest : ::testing::Test {
