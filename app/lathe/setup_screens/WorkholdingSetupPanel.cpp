@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QMetaObject>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -163,8 +164,18 @@ WorkholdingSetupPanel::WorkholdingSetupPanel(LatheState& state, Hooks hooks, QWi
         m_hooks.confirm = askToConfirm;
     setup::takeOver(m_draft, m_state);
     m_draft.setChuckWorkDiameter(m_draft.main.diameter);
-    m_column = new QVBoxLayout(this);
+    // One vertical scroll: the cards keep their height on a short side panel.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget(scroll);
+    m_column = new QVBoxLayout(content);
     m_column->setContentsMargins(12, 8, 12, 8);
+    scroll->setWidget(content);
+    outer->addWidget(scroll);
     build();
 }
 
