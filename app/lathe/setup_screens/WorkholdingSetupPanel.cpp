@@ -171,6 +171,8 @@ WorkholdingSetupPanel::WorkholdingSetupPanel(LatheState& state, Hooks hooks, QWi
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The side page gives no stretch: the scroll asks for most of its height.
+    scroll->setMinimumHeight(560);
     auto* content = new QWidget(scroll);
     m_column = new QVBoxLayout(content);
     m_column->setContentsMargins(12, 8, 12, 8);
