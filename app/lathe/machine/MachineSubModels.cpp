@@ -168,7 +168,7 @@ void SlidingHeadstockState::setWorkingDistance(double d)
 
 void SlidingHeadstockState::setGripLength(double l)
 {
-    gripLength = std::clamp(l, 10.0, 200.0);
+    gripLength = std::clamp(l, kMinGripLength, kMaxGripLength);
     notifyListeners();
 }
 

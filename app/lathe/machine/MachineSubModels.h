@@ -96,6 +96,11 @@ private:
 // A axis, guide bushing and bar of a sliding-headstock lathe.
 class SlidingHeadstockState : public core::ChangeNotifier {
 public:
+    // The length the main chuck may grip, mm: the set-up panel offers and
+    // the model applies this one range.
+    static constexpr double kMinGripLength = 10.0;
+    static constexpr double kMaxGripLength = 200.0;
+
     double aAxisPosition = 0.0;
     double barPosition = 0.0;
     double workingDistance = 400.0;

@@ -23,6 +23,7 @@
 #include "app/lathe/session/SessionKeeper.h"
 #include "app/lathe/setup_screens/LatheAxesDialog.h"
 #include "app/lathe/setup_screens/LatheSettingsPage.h"
+#include "app/lathe/setup_screens/WorkholdingSetupPanel.h"
 #include "app/lathe/tool_measure/LatheMeasureTool.h"
 #include "app/lathe/view_sync/LatheViewSync.h"
 #include "app/lathe/view_sync/WorkViewerPort.h"
@@ -486,10 +487,24 @@ void DesktopLatheScreen::startUp(bool launch)
         if (self)
             ui::showTopToast(self, message);
     };
+    libraryHooks.blankSelected = [self](const workspace::BlankDrawing& b) {
+        if (self && self->m_setupPanel)
+            self->m_setupPanel->setSelectedBlank(setup::BlankMeasures{b.name, b.diameter() / 2.0, b.length()},
+                                                 b.id);
+    };
     m_workholding
         = new WorkholdingLibrariesPanel(*state, workspace::BlankLibrary(m_services), *m_session->jawPresets(),
                                         libraryHooks, m_sidePageTitle->parentWidget());
-    static_cast<QVBoxLayout*>(m_sidePageTitle->parentWidget()->layout())->insertWidget(1, m_workholding);
+    setup_screens::WorkholdingSetupPanel::Hooks setupHooks;
+    setupHooks.toast = libraryHooks.toast;
+    setupHooks.openWorkOffsets = [self] {
+        if (self)
+            self->workspace()->selectMenu(std::string("work_offset"));
+    };
+    m_setupPanel = new setup_screens::WorkholdingSetupPanel(*state, setupHooks, m_workholding,
+                                                            m_sidePageTitle->parentWidget());
+    m_setupPanel->setVisible(false);
+    static_cast<QVBoxLayout*>(m_sidePageTitle->parentWidget()->layout())->insertWidget(1, m_setupPanel);
     updateRightWidth(false);
     refresh();
     if (m_slots.fill)
@@ -665,9 +680,13 @@ void DesktopLatheScreen::refresh()
     }
     const bool setupOpen = !setupKey.empty();
     m_setupScroll->setVisible(setupOpen);
-    const bool chucks = m_workholding && open && *open == "chucks";
-    if (m_workholding)
-        m_workholding->setVisible(chucks);
+    const bool chucks = m_setupPanel && open && *open == "chucks";
+    if (m_setupPanel) {
+        // Each opening starts from the machine's set-up.
+        if (chucks && !m_setupPanel->isVisibleTo(m_setupPanel->parentWidget()))
+            m_setupPanel->reopen();
+        m_setupPanel->setVisible(chucks);
+    }
     // The support page in place of the side page, built when its entry first opens.
     const bool supportOpen = open && *open == "support";
     auto* supportPage

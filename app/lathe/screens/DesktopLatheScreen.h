@@ -56,6 +56,9 @@ namespace session {
 class LatheMeasuring;
 class SessionKeeper;
 }  // namespace session
+namespace setup_screens {
+class WorkholdingSetupPanel;
+}
 namespace offsets_screens {
 class OffsetsSideSlot;
 }
@@ -202,6 +205,7 @@ private:
     WorkholdingLibrariesPanel* m_workholding = nullptr;
     // The "tools" side page; made when the page opens, released when it closes.
     tooling_screens::ToolTableScreen* m_toolTable = nullptr;
+    setup_screens::WorkholdingSetupPanel* m_setupPanel = nullptr;
     LatheMeasurePanel* m_measurePanel = nullptr;
     QWidget* m_menuBar = nullptr;
     QLabel* m_machineLabel = nullptr;

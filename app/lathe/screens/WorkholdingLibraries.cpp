@@ -81,6 +81,28 @@ std::optional<QString> askJawPresetName(QWidget* parent, const JawPresetQuestion
     return name->text();
 }
 
+bool askToConfirm(QWidget* parent, const ConfirmQuestion& q)
+{
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("confirmDialog"));
+    dialog.setWindowTitle(q.title);
+    auto* column = new QVBoxLayout(&dialog);
+    auto* title = sectionTitle(&dialog);
+    title->setText(q.title);
+    column->addWidget(title);
+    auto* message = new QLabel(q.message, &dialog);
+    message->setTextFormat(Qt::PlainText);
+    message->setWordWrap(true);
+    column->addWidget(message);
+    auto* buttons = new QDialogButtonBox(&dialog);
+    buttons->addButton(text("common.cancel"), QDialogButtonBox::RejectRole);
+    buttons->addButton(q.confirmLabel, QDialogButtonBox::AcceptRole);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    column->addWidget(buttons);
+    return dialog.exec() == QDialog::Accepted;
+}
+
 WorkholdingLibrariesPanel::WorkholdingLibrariesPanel(LatheState& state, workspace::BlankLibrary blanks,
                                                      workspace::JawPresetStore& presets, Hooks hooks,
                                                      QWidget* parent)
@@ -93,6 +115,8 @@ WorkholdingLibrariesPanel::WorkholdingLibrariesPanel(LatheState& state, workspac
     setObjectName(QStringLiteral("workholdingLibraries"));
     if (!m_hooks.askPresetName)
         m_hooks.askPresetName = askJawPresetName;
+    if (!m_hooks.confirm)
+        m_hooks.confirm = askToConfirm;
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
@@ -236,7 +260,15 @@ void WorkholdingLibrariesPanel::deleteBlank(int index)
 {
     if (index < 0 || index >= static_cast<int>(m_blanks.size()))
         return;
-    const std::string id = m_blanks[static_cast<std::size_t>(index)].id;
+    const workspace::BlankDrawing blank = m_blanks[static_cast<std::size_t>(index)];
+    const ConfirmQuestion q{
+        text("lathe.ck_deleteBlankTitle"),
+        text("lathe.ck_deleteBlankMessage", {{QStringLiteral("name"), QString::fromStdString(blank.name)}}),
+        text("common.delete")};
+    QPointer<WorkholdingLibrariesPanel> self = this;
+    if (!m_hooks.confirm(this, q) || !self)
+        return;
+    const std::string& id = blank.id;
     m_blankLibrary.remove(id);
     if (m_selectedBlankId == id)
         m_selectedBlankId.reset();
@@ -289,6 +321,13 @@ void WorkholdingLibrariesPanel::rebuildPresetList()
 
 void WorkholdingLibrariesPanel::deleteJawPreset(const workspace::JawPreset& preset)
 {
+    const ConfirmQuestion q{
+        text("lathe.ck_deletePresetTitle"),
+        text("lathe.ck_deletePresetMessage", {{QStringLiteral("name"), QString::fromStdString(preset.name)}}),
+        text("common.delete")};
+    QPointer<WorkholdingLibrariesPanel> self = this;
+    if (!m_hooks.confirm(this, q) || !self)
+        return;
     m_presetStore.remove(preset.id);
     loadJawPresets();
 }

@@ -37,6 +37,13 @@ struct JawPresetQuestion {
 // The libraries of the workholding page: the strip of drawn raw blanks and
 // the named jaw set-ups, with the button that keeps the current grip as a
 // preset.
+// What a confirmation before a deletion shows; the answer is true to go on.
+struct ConfirmQuestion {
+    QString title;
+    QString message;
+    QString confirmLabel;
+};
+
 class WorkholdingLibrariesPanel : public QWidget {
     Q_OBJECT
 public:
@@ -48,12 +55,15 @@ public:
         std::function<void(const QString& message)> toast;
         // The save-preset dialog: the name typed, or none when cancelled.
         std::function<std::optional<QString>(QWidget* parent, const JawPresetQuestion&)> askPresetName;
+        // A modal question with a cancel and a confirm button; true when confirmed.
+        std::function<bool(QWidget* parent, const ConfirmQuestion&)> confirm;
     };
 
     WorkholdingLibrariesPanel(LatheState& state, workspace::BlankLibrary blanks,
                               workspace::JawPresetStore& presets, Hooks hooks, QWidget* parent = nullptr);
 
     void loadBlanks();
+    // Both deletions ask first and delete only when confirmed.
     void deleteBlank(int index);
     void selectBlank(int index);
     void loadJawPresets();
@@ -103,5 +113,7 @@ private:
 
 // The save-preset dialog (title, bored diameter, grip mode, name field).
 std::optional<QString> askJawPresetName(QWidget* parent, const JawPresetQuestion& question);
+// A modal question with "common.cancel" and the question's confirm button.
+bool askToConfirm(QWidget* parent, const ConfirmQuestion& question);
 
 }  // namespace dorvilex::lathe::screens

@@ -165,11 +165,18 @@ void LatheViewSync::onWebViewCreated()
     scheduleCAxisSync();
     syncTurret(1);
     syncTurret(2);
-    const int kit = m_state.workholding().jawConfiguration().jawKitIndex;
-    if (kit > 0)
-        send(Call(buffer(), Form::guarded, "setJawKit").integer(kit + 1).end());
+    sendJawKit();
     if (m_hooks.alignTurret)
         m_hooks.alignTurret();
+}
+
+// Kit index 0 (the first kit) is a kit like the others: the page shows the
+// kit the machine holds, never the one it loaded with.
+void LatheViewSync::sendJawKit()
+{
+    send(Call(buffer(), Form::guarded, "setJawKit")
+             .integer(m_state.workholding().jawConfiguration().jawKitIndex + 1)
+             .end());
 }
 
 std::optional<double> LatheViewSync::spindleSpeedShown() const { return m_c->spindleSpeed; }
@@ -204,9 +211,7 @@ void LatheViewSync::onPageLoaded()
     syncTurret(1);
     m_c->material.reset();
     syncMaterial(1);
-    const int kit = m_state.workholding().jawConfiguration().jawKitIndex;
-    if (kit > 0)
-        send(Call(buffer(), Form::guarded, "setJawKit").integer(kit + 1).end());
+    sendJawKit();
     resyncIfSetupChanged();
     forgetTrace();
     sendTraceVisibility();
@@ -235,10 +240,8 @@ void LatheViewSync::onGlbReady(bool soundOn, double volume)
              .fixed(m_state.rig(2).workpieceZOffset, 1)
              .end());
     const Workholding& w = m_state.workholding();
-    if (w.jawConfiguration().jawKitIndex > 0)
-        send(Call(buffer(), Form::guarded, "setJawKit").integer(w.jawConfiguration().jawKitIndex + 1).end());
-    if (w.subJawKitIndex() > 0)
-        send(Call(buffer(), Form::guarded, "setJawKit2").integer(w.subJawKitIndex() + 1).end());
+    sendJawKit();
+    send(Call(buffer(), Form::guarded, "setJawKit2").integer(w.subJawKitIndex() + 1).end());
     syncTurret(1);
     syncTurret(2);
     const double d = mainDiameter();

@@ -185,6 +185,7 @@ private:
     void sendAxisConfig(bool withChannel2);
     void sendTailstockMode();
     void sendWorkholdingBasics();
+    void sendJawKit();
     void sendChannel1Tool();
     void syncChannel2Tool();
     void syncActiveFeatures();

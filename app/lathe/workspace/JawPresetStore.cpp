@@ -50,7 +50,26 @@ Json JawPreset::toJson() const
     return j;
 }
 
-std::string JawPresetStore::newId() const { return std::to_string(m_clock.now().toMSecsSinceEpoch()); }
+std::string JawPresetStore::newId()
+{
+    // Two presets made within one millisecond (or a clock set back) would
+    // share an id, and saving the second would replace the first: the id
+    // moves on to the next millisecond no stored preset and no earlier id uses.
+    qint64 ms = std::max(m_clock.now().toMSecsSinceEpoch(), m_lastId + 1);
+    std::vector<std::string> taken;
+    const QString key = QString::fromLatin1(kKey);
+    if (const auto text = m_prefs.getString(key)) {
+        const Json doc = Json::parse(text->toStdString(), nullptr, false);
+        if (doc.is_array())
+            for (const Json& e : doc)
+                if (e.is_object() && e.contains("id") && e["id"].is_string())
+                    taken.push_back(e["id"].get<std::string>());
+    }
+    while (std::find(taken.begin(), taken.end(), std::to_string(ms)) != taken.end())
+        ++ms;
+    m_lastId = ms;
+    return std::to_string(ms);
+}
 
 QString JawPresetStore::keepAside(const std::string& text)
 {

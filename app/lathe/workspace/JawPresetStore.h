@@ -53,8 +53,9 @@ public:
     // The new preset first, then every stored one with another id.
     bool add(const JawPreset& preset);
     bool remove(const std::string& id);
-    // A new preset's id: the current time in ms since the epoch.
-    std::string newId() const;
+    // A new preset's id: the current time in ms since the epoch, moved on to
+    // the next free millisecond when a stored preset or an earlier id has it.
+    std::string newId();
     QDateTime now() const { return m_clock.now(); }
 
 private:
@@ -63,6 +64,7 @@ private:
 
     core::PreferencesStore& m_prefs;
     core::Scheduler& m_clock;
+    qint64 m_lastId = 0;
 };
 
 }  // namespace dorvilex::lathe::workspace

@@ -24,7 +24,7 @@ bool TouchOff::keysEnabled(bool jog, const LatheState& state)
     return jog && state.guards().mainPower() && !state.guards().emergencyStop();
 }
 
-bool TouchOff::frameOn() const { return m_state.rig(1).workZeroFrame; }
+bool TouchOff::frameOn(int channel) const { return m_state.rig(channel == 2 ? 2 : 1).workZeroFrame; }
 
 // --- writes ----------------------------------------------------------------
 
@@ -233,11 +233,14 @@ std::optional<PanelMessage> TouchOff::applyTouchX(int panelChannel, const QStrin
         return std::nullopt;
     // The label names the tool before the write changes nothing of it but its offset.
     const QString label = touchTargetLabel(panelChannel, channelAbbreviation);
+    // Each channel touches off in its own frame: channel 2 may run framed
+    // while channel 1 still works in tool offsets, or the other way round.
+    const bool framed = frameOn(panelChannel);
     const bool written
-        = frameOn() ? touchToolOffsetXFramed(panelChannel, *diameter) : touchToolOffsetX(*diameter);
+        = framed ? touchToolOffsetXFramed(panelChannel, *diameter) : touchToolOffsetX(*diameter);
     m_state.saving.scheduleSave();
     if (!written)
-        return noToolMessage(frameOn() ? (panelChannel == 2 ? 2 : 1) : 1);
+        return noToolMessage(framed ? (panelChannel == 2 ? 2 : 1) : 1);
     return PanelMessage::success(
         QStringLiteral("lathe.mc_touchXDone"),
         {{QStringLiteral("target"), label}, {QStringLiteral("v1"), fixed(*diameter, 1)}});

@@ -24,15 +24,15 @@ struct TouchKeyOutcome {
 
 // The touch keys and dialogs of the operator panel without their widgets: the
 // touched position becomes a tool offset (work-zero frame of channel 1 off) or
-// the active work offset (frame on). The frame flag is always channel 1's,
-// whichever channel the panel shows.
+// the active work offset (frame on). Each channel has its own frame flag.
 class TouchOff {
 public:
     explicit TouchOff(LatheState& state) : m_state(state) {}
 
     // The three keys work only in JOG with power on and the E-stop released.
     static bool keysEnabled(bool jog, const LatheState& state);
-    bool frameOn() const;
+    // Channel 1's frame unless 2 is named.
+    bool frameOn(int channel = 1) const;
 
     // --- the writes; false when the write was skipped (no such tool, or an
     // empty turret whose stand-in tool is nowhere to write back) ----------

@@ -48,6 +48,8 @@ struct WorkholdingLibrariesTest : ::testing::Test {
     std::vector<JawPresetQuestion> asked;
     std::optional<QString> answer;
     std::vector<std::string> edited;
+    std::vector<ConfirmQuestion> confirmations;
+    bool confirmAnswer = true;
 
     void SetUp() override
     {
@@ -69,6 +71,10 @@ struct WorkholdingLibrariesTest : ::testing::Test {
             return answer;
         };
         h.editBlank = [this](const workspace::BlankDrawing& b) { edited.push_back(b.id); };
+        h.confirm = [this](QWidget*, const ConfirmQuestion& q) {
+            confirmations.push_back(q);
+            return confirmAnswer;
+        };
         auto p = std::make_unique<WorkholdingLibrariesPanel>(state, library, presets, h);
         p->resize(420, 500);
         return p;
@@ -98,8 +104,16 @@ TEST_F(WorkholdingLibrariesTest, CardsShowTheirBlankAndReportEachTap)
     EXPECT_EQ(edited, (std::vector<std::string>{"b"}));
     EXPECT_EQ(p->selectedBlankId(), std::optional<std::string>("b"));
 
-    // Deleting the selected blank clears the selection and reloads the strip.
+    // Declined, the delete keeps the blank; confirmed, it clears the selection and reloads the strip.
+    confirmAnswer = false;
     QTest::mouseClick(second, Qt::LeftButton, {}, second->deleteButtonRect().center());
+    ASSERT_EQ(confirmations.size(), 1u);
+    EXPECT_EQ(confirmations[0].title, QStringLiteral("lathe.ck_deleteBlankTitle"));
+    EXPECT_EQ(library.load().size(), 3u);
+    EXPECT_EQ(p->selectedBlankId(), std::optional<std::string>("b"));
+    confirmAnswer = true;
+    QTest::mouseClick(second, Qt::LeftButton, {}, second->deleteButtonRect().center());
+    EXPECT_EQ(confirmations.size(), 2u);
     EXPECT_FALSE(p->selectedBlankId());
     ASSERT_EQ(p->cards().size(), 2u);
     EXPECT_EQ(p->cards()[1]->blank().id, "c");
@@ -143,6 +157,12 @@ TEST_F(WorkholdingLibrariesTest, SavingTheGripProposesANameAndStoresThePreset)
     p->saveJawPreset(GripMode::internal, JawConfiguration{}, 30.0);
     ASSERT_EQ(p->presets().size(), 2u);
     EXPECT_EQ(p->presets()[0].name, "Second") << "newest first";
+    confirmAnswer = false;
+    p->deleteJawPreset(p->presets()[1]);
+    EXPECT_EQ(presets.load().size(), 2u) << "declined: kept";
+    ASSERT_EQ(confirmations.size(), 1u);
+    EXPECT_EQ(confirmations[0].title, QStringLiteral("lathe.ck_deletePresetTitle"));
+    confirmAnswer = true;
     p->deleteJawPreset(p->presets()[1]);
     ASSERT_EQ(presets.load().size(), 1u);
     EXPECT_EQ(presets.load()[0].name, "Second");

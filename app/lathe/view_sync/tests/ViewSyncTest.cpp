@@ -174,6 +174,29 @@ TEST_F(ViewSyncTest, ModelLoadedResendSendsThePartAndItsChucks)
     EXPECT_NE(std::find(log.begin(), log.end(), "[onGlbReady] sync piece diam=100.0 len=200.0"), log.end());
 }
 
+TEST_F(ViewSyncTest, TheFirstJawKitReachesEveryResend)
+{
+    JawConfiguration jaws = lathe.workholding().jawConfiguration();
+    jaws.jawKitIndex = 0;
+    lathe.mounting.setJawConfiguration(jaws);
+    lathe.mounting.setSubJawKitIndex(0);
+    lathe.tooling.setTurretSizes(1, 1);
+    make();
+    clock.runDue();
+    const std::string kit1 = "if(window.setJawKit) window.setJawKit(1)";
+    ASSERT_FALSE(viewer.callsOf("setJawKit").empty()) << "web view created";
+    EXPECT_EQ(viewer.callsOf("setJawKit").back(), kit1);
+    for (const auto& resend :
+         {+[](LatheViewSync& s) { s.onPageLoaded(); }, +[](LatheViewSync& s) { s.onGlbReady(false, 0.5); }}) {
+        viewer.take();
+        resend(*sync);
+        clock.runDue();
+        ASSERT_EQ(viewer.callsOf("setJawKit").size(), 1u);
+        EXPECT_EQ(viewer.callsOf("setJawKit").front(), kit1);
+    }
+    EXPECT_EQ(viewer.callsOf("setJawKit2").back(), "if(window.setJawKit2) window.setJawKit2(1)");
+}
+
 TEST_F(ViewSyncTest, SetupRevisionWithoutViewerIsSentWhenTheViewerComesBack)
 {
     makeReady();

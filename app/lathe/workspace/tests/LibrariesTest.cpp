@@ -217,6 +217,27 @@ TEST_F(LibrariesTest, JawPresetsAreKeptNewestFirstAndReplacedById)
     EXPECT_EQ(presets.newId(), std::to_string(clock.now().toMSecsSinceEpoch()));
 }
 
+TEST_F(LibrariesTest, PresetsMadeWithinOneMillisecondKeepDistinctIds)
+{
+    const qint64 ms = clock.now().toMSecsSinceEpoch();
+    JawPreset a;
+    a.id = presets.newId();
+    a.name = "a";
+    a.createdAt = clock.now();
+    ASSERT_TRUE(presets.add(a));
+    JawPreset b = a;
+    b.id = presets.newId();  // the clock has not moved
+    b.name = "b";
+    ASSERT_TRUE(presets.add(b));
+    EXPECT_EQ(a.id, std::to_string(ms));
+    EXPECT_EQ(b.id, std::to_string(ms + 1));
+    EXPECT_EQ(presets.load().size(), 2u);
+
+    // Another store over the same preferences (a panel opened later) steps over them too.
+    JawPresetStore fresh{prefs.store(), clock};
+    EXPECT_EQ(fresh.newId(), std::to_string(ms + 2));
+}
+
 TEST_F(LibrariesTest, ADamagedPresetTextIsKeptAsideOnceAndTheOthersStay)
 {
     const QString aside = QFileInfo(prefs.store().filePath()).absolutePath();

@@ -156,7 +156,7 @@ TEST_F(TouchOffTest, ChannelTwoOnASubSpindleMachineTouchesTurretTwo)
     EXPECT_EQ(touch.touchTargetLabel(2, QStringLiteral("CH")), QStringLiteral("CH 2 · T04 PCLNL_2020"));
     EXPECT_EQ(touch.touchTargetLabel(1, QStringLiteral("CH")), QStringLiteral("CH 1 · T03"));
 
-    lathe.rig(1).workZeroFrame = true;
+    lathe.rig(2).workZeroFrame = true;
     ASSERT_TRUE(touch.applyTouchX(2, QStringLiteral("30"), QStringLiteral("CH")));
     const Point3 position = lathe.toolPosition(2);
     EXPECT_DOUBLE_EQ(lathe.toolTable.turret(2).tools().front().offsetX, 15.0 - position.x - 12.0);
@@ -166,6 +166,28 @@ TEST_F(TouchOffTest, ChannelTwoOnASubSpindleMachineTouchesTurretTwo)
     // Without the sub-spindle the label keeps to channel 1.
     lathe.mounting.setTailstockType(TailstockType::none);
     EXPECT_EQ(touch.touchTargetLabel(2, QStringLiteral("CH")), QStringLiteral("CH 1 · T03"));
+}
+
+TEST_F(TouchOffTest, EachChannelTouchesOffInItsOwnFrame)
+{
+    lathe.toolTable.turret(2).addTool(tool(4, 12.0, 30.0));
+    lathe.toolTable.turret(2).selectByNumber(4);
+    lathe.mounting.setTailstockType(TailstockType::subSpindle);
+
+    // Channel 2 framed, channel 1 not: channel 1 keeps the tool-offset formula.
+    lathe.rig(2).workZeroFrame = true;
+    ASSERT_TRUE(touch.applyTouchX(1, QStringLiteral("30"), QStringLiteral("CH")));
+    const double unframed = lathe.rig(1).toolPosition.x - lathe.activeWorkOffset().offset.x - 15.0;
+    EXPECT_DOUBLE_EQ(turret1Tool(3).offsetX, unframed);
+    EXPECT_DOUBLE_EQ(lathe.toolTable.turret(2).tools().front().offsetX, 0.0);
+
+    // Channel 1 framed, channel 2 not: channel 2's touch does not take channel 1's frame.
+    lathe.rig(2).workZeroFrame = false;
+    lathe.rig(1).workZeroFrame = true;
+    EXPECT_TRUE(touch.frameOn(1));
+    EXPECT_FALSE(touch.frameOn(2));
+    touch.applyTouchX(2, QStringLiteral("30"), QStringLiteral("CH"));
+    EXPECT_DOUBLE_EQ(lathe.toolTable.turret(2).tools().front().offsetX, 0.0);
 }
 
 TEST_F(TouchOffTest, TheXDialogStartsAtThePartDiameterOr100)

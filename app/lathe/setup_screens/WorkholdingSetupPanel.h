@@ -1,0 +1,97 @@
+#pragma once
+
+#include "app/core/base/UiOnly.h"
+
+#include "app/lathe/setup/WorkholdingDraft.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QVBoxLayout;
+
+namespace dorvilex::core {
+class Scheduler;
+}
+
+namespace dorvilex::lathe::setup_screens {
+
+class ChuckPictureView;
+
+// The "chucks" side page: how the part is held and placed. The typed set-up
+// stays in its working copy until Apply mounts it; the work-offset choice
+// acts at once. The blank and jaw-preset libraries come from the host and
+// sit in the blanks tab.
+class WorkholdingSetupPanel : public QWidget {
+    Q_OBJECT
+public:
+    struct Hooks {
+        // A modal question with a cancel and a confirm button; true when confirmed.
+        std::function<bool(QWidget* parent, const QString& title, const QString& message,
+                           const QString& confirmLabel)>
+            confirm;
+        std::function<void(const QString& message)> toast;
+        std::function<void()> openWorkOffsets;
+    };
+
+    WorkholdingSetupPanel(LatheState& state, Hooks hooks, QWidget* libraries = nullptr,
+                          QWidget* parent = nullptr);
+
+    const setup::WorkholdingDraft& draft() const { return m_draft; }
+    // A fresh working copy from the machine, as when the page is opened.
+    void reopen();
+    // A blank of the library chosen as raw part (none: deselected).
+    void setSelectedBlank(const std::optional<setup::BlankMeasures>& blank, const std::string& id = {});
+    // The equip action; false when the user kept the work offset instead.
+    bool apply();
+    // Texts of the advisor and the legend, as shown.
+    QString advisorStatus() const;
+    QString legend() const;
+
+    enum Tab { pieceTab, jawsTab, blanksTab, optionsTab, wcsTab };
+    void showTab(Tab tab);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void build();
+    void rebuildPages();
+    void refreshTop();
+    void restyle();
+    QWidget* buildAdvisor();
+    QWidget* buildPiece();
+    QWidget* buildJaws();
+    QWidget* buildOptions();
+    QWidget* buildWcs();
+    QString summary() const;
+
+    LatheState& m_state;
+    Hooks m_hooks;
+    setup::WorkholdingDraft m_draft;
+    std::optional<setup::BlankMeasures> m_blank;
+    QPointer<QWidget> m_libraries;
+
+    QVBoxLayout* m_column = nullptr;
+    QPushButton* m_apply = nullptr;
+    QTabWidget* m_top = nullptr;
+    QTabWidget* m_bottom = nullptr;
+    QPointer<QLineEdit> m_workDiameter;
+    ChuckPictureView* m_picture = nullptr;
+    QComboBox* m_chuckSizes = nullptr;
+    QLabel* m_gripRange = nullptr;
+    QLabel* m_status = nullptr;
+    QLabel* m_overtravel = nullptr;
+    QLabel* m_legend = nullptr;
+    QPointer<QLabel> m_steadyWarning;
+    bool m_building = false;
+};
+
+}  // namespace dorvilex::lathe::setup_screens
