@@ -225,7 +225,8 @@ void MillingProgramStorage::removeDemoPrograms(const std::string& tag, const std
     if (!QFileInfo(*dir).isDir())
         return;
     const QString root = rootDir();
-    for (const QFileInfo& info : QDir(*dir).entryInfoList({QStringLiteral("*.json")}, QDir::Files)) {
+    for (const QFileInfo& info :
+         QDir(*dir).entryInfoList({QStringLiteral("*.json")}, QDir::Files | QDir::Hidden)) {
         const QString path = info.filePath();
         if (!projects::isInsideFolder(root, path))
             continue;
@@ -254,7 +255,8 @@ MillingProgramStorage::listPrograms(const std::optional<std::string>& folderKey)
         return out;
     const QString root = rootDir();
     const QDateTime now = m_services.scheduler.now();
-    for (const QFileInfo& info : QDir(*dir).entryInfoList({QStringLiteral("*.json")}, QDir::Files)) {
+    for (const QFileInfo& info :
+         QDir(*dir).entryInfoList({QStringLiteral("*.json")}, QDir::Files | QDir::Hidden)) {
         const QString path = info.filePath();
         if (!projects::isInsideFolder(root, path))
             continue;

@@ -119,11 +119,13 @@ TEST_F(ProgramStorageTest, ListingIsNewestFirstAndKeepsEntriesWithoutAName)
               R"({"name":"New","created":"2025-03-01T08:00:00.000","code":"G1","state":{}})");
     writeFile(dir() + QStringLiteral("/nameless.json"),
               R"({"created":"2025-02-01T08:00:00.000","code":"G2"})");
+    writeFile(dir() + QStringLiteral("/.dot.json"),
+              R"({"name":".dot","created":"2025-01-01T07:00:00.000","code":"G4"})");
     writeFile(dir() + QStringLiteral("/broken.json"), "{\"name\":");
     writeFile(dir() + QStringLiteral("/note.txt"), "G3");
 
     const auto list = storage.listPrograms();
-    ASSERT_EQ(names(list), (QStringList{"New", "nameless.json", "Old"}));
+    ASSERT_EQ(names(list), (QStringList{"New", "nameless.json", "Old", ".dot"}));
     EXPECT_TRUE(list[0].hasState);
     EXPECT_FALSE(list[2].hasState);
     EXPECT_EQ(list[2].previewLine, "G0");
@@ -133,7 +135,7 @@ TEST_F(ProgramStorageTest, ListingIsNewestFirstAndKeepsEntriesWithoutAName)
     EXPECT_FALSE(storage.loadCode("nameless.json").has_value());
     EXPECT_EQ(storage.loadCodeAt(list[1].path), "G2");
     EXPECT_TRUE(storage.deleteAt(list[1].path));
-    EXPECT_EQ(names(storage.listPrograms()), (QStringList{"New", "Old"}));
+    EXPECT_EQ(names(storage.listPrograms()), (QStringList{"New", "Old", ".dot"}));
 
     // Paths outside the root, or not program files, are neither read nor deleted.
     const QString outside = services.services().folders.documents + QStringLiteral("/mine.json");
