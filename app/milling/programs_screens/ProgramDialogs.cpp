@@ -201,6 +201,8 @@ SaveProgramDialog::SaveProgramDialog(const ui::AppPalette& palette, const QStrin
     content()->addWidget(caption);
     m_name = new QLineEdit(initialName, this);
     m_name->setObjectName(QStringLiteral("programName"));
+    // Well inside what one file name may hold once ".json" is added.
+    m_name->setMaxLength(60);
     m_name->setFont(
         QFont({QStringLiteral("Geist Mono"), QStringLiteral("JetBrains Mono"), m_name->font().family()}));
     content()->addWidget(m_name);

@@ -28,13 +28,12 @@ TEST(DemoPrograms, EachRunsToItsEndOnItsOwnEngine)
         const std::string text = demo->toStdString();
         run.run(text);
         EXPECT_EQ(run.errorText(), "");
-        // The run went through every block to the program's end.
+        // The run went through every block to the program's end (its M2 or M30).
         QStringList blocks = demo->split(QLatin1Char('\n'));
         blocks.removeIf([](const QString& l) { return l.trimmed().isEmpty(); });
-        qsizetype end = blocks.size() - 1;
-        while (end > 0
-               && !blocks[end].contains(QRegularExpression(QStringLiteral(R"(\bM0?2\b|\bM30\b|END PGM)"))))
-            --end;
+        const qsizetype end
+            = blocks.indexOf(QRegularExpression(QStringLiteral(R"(^\s*(\d+\s+)?M(0?2|30)\s*$)")));
+        ASSERT_GT(end, 0);
         ASSERT_FALSE(run.visited.empty());
         EXPECT_EQ(run.visited.back(), end) << blocks[run.visited.back()].toStdString();
     }
