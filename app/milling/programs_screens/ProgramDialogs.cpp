@@ -53,7 +53,7 @@ void ProgramProgressCircle::paintEvent(QPaintEvent*)
     p.drawArc(QRectF(rect()).adjusted(pen, pen, -pen, -pen), -m_angle * 16, 270 * 16);
 }
 
-ElidedLabel::ElidedLabel(const QString& text, QWidget* parent) : QLabel(parent), m_text(text)
+ElidedProgramText::ElidedProgramText(const QString& text, QWidget* parent) : QLabel(parent), m_text(text)
 {
     setTextFormat(Qt::PlainText);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -61,15 +61,18 @@ ElidedLabel::ElidedLabel(const QString& text, QWidget* parent) : QLabel(parent),
     elide();
 }
 
-QSize ElidedLabel::minimumSizeHint() const { return {0, QLabel::minimumSizeHint().height()}; }
+QSize ElidedProgramText::minimumSizeHint() const { return {0, QLabel::minimumSizeHint().height()}; }
 
-void ElidedLabel::resizeEvent(QResizeEvent* event)
+void ElidedProgramText::resizeEvent(QResizeEvent* event)
 {
     QLabel::resizeEvent(event);
     elide();
 }
 
-void ElidedLabel::elide() { setText(fontMetrics().elidedText(m_text, Qt::ElideRight, std::max(0, width()))); }
+void ElidedProgramText::elide()
+{
+    setText(fontMetrics().elidedText(m_text, Qt::ElideRight, std::max(0, width())));
+}
 
 QString programIconPath(const QString& name)
 {
@@ -211,7 +214,7 @@ SaveProgramDialog::SaveProgramDialog(const ui::AppPalette& palette, const QStrin
     folderRow->setSpacing(6);
     folderRow->addWidget(
         new ui::AssetIcon(programIconPath(QStringLiteral("folder")), color(palette.textMuted()), 16, this));
-    auto* folderText = new ElidedLabel(folder, this);
+    auto* folderText = new ElidedProgramText(folder, this);
     folderText->setObjectName(QStringLiteral("folderText"));
     folderText->setStyleSheet(
         QStringLiteral("font-size: 12px; color: %1;").arg(color(palette.textMuted()).name()));

@@ -44,9 +44,9 @@ private:
 };
 
 // A one-line plain text cut with an ellipsis at the width it is given.
-class ElidedLabel : public QLabel {
+class ElidedProgramText : public QLabel {
 public:
-    ElidedLabel(const QString& text, QWidget* parent);
+    ElidedProgramText(const QString& text, QWidget* parent);
     const QString& fullText() const { return m_text; }
     QSize minimumSizeHint() const override;
 

@@ -77,13 +77,13 @@ SavedProgramRow::SavedProgramRow(const StoredMillingProgram& program, bool selec
 
     auto* column = new QVBoxLayout;
     column->setSpacing(2);
-    auto* name = new ElidedLabel(program.name, this);
+    auto* name = new ElidedProgramText(program.name, this);
     name->setObjectName(QStringLiteral("programName"));
     name->setFont(monoFont(14, true));
     name->setStyleSheet(QStringLiteral("color: %1;").arg(color(palette.textPrimary()).name()));
     column->addWidget(name);
     if (!program.previewLine.isEmpty()) {
-        auto* preview = new ElidedLabel(program.previewLine, this);
+        auto* preview = new ElidedProgramText(program.previewLine, this);
         preview->setObjectName(QStringLiteral("previewLine"));
         preview->setFont(monoFont(11, false));
         preview->setStyleSheet(QStringLiteral("color: %1;").arg(color(palette.accentGreen()).name()));

@@ -77,7 +77,7 @@ protected:
     {
         QStringList out;
         for (auto* row : list->rows())
-            out << row->findChild<ElidedLabel*>(QStringLiteral("programName"))->fullText();
+            out << row->findChild<ElidedProgramText*>(QStringLiteral("programName"))->fullText();
         return out;
     }
 
@@ -105,7 +105,7 @@ TEST_F(ProgramScreens, SaveDialogTakesATrimmedNameOnceAndClosesWhenTheSaveEnds)
     QPointer<SaveProgramDialog> alive(dialog);
     EXPECT_EQ(dialog->nameField()->text(), "O1015");
     EXPECT_TRUE(dialog->nameField()->hasFocus());
-    EXPECT_EQ(dialog->findChild<ElidedLabel*>("folderText")->fullText(), "VEXMOR/KWM 5AX");
+    EXPECT_EQ(dialog->findChild<ElidedProgramText*>("folderText")->fullText(), "VEXMOR/KWM 5AX");
 
     dialog->nameField()->setText(QStringLiteral("   \t "));
     QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
@@ -158,8 +158,8 @@ TEST_F(ProgramScreens, ListShowsNewestFirstAndLoadsEvenAnEntryWithoutAName)
     pump();
     ASSERT_EQ(rowNames(list), (QStringList{"b.json", "A"}));
     EXPECT_EQ(list->rows()[1]->findChild<QLabel*>("programDate")->text(), "05/03/2025 09:07");
-    EXPECT_EQ(list->rows()[1]->findChild<ElidedLabel*>("previewLine")->fullText(), "G0 A");
-    EXPECT_EQ(list->rows()[0]->findChild<ElidedLabel*>("previewLine"), nullptr);
+    EXPECT_EQ(list->rows()[1]->findChild<ElidedProgramText*>("previewLine")->fullText(), "G0 A");
+    EXPECT_EQ(list->rows()[0]->findChild<ElidedProgramText*>("previewLine"), nullptr);
     EXPECT_EQ(list->findChild<QLabel*>("programCount")->text(), "fresa.pl_progCount");
 
     // A tap selects: the entry shows its buttons.
