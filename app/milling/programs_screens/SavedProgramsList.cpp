@@ -167,6 +167,7 @@ MillingSavedProgramsList::MillingSavedProgramsList(const MillingProgramStorage& 
     header->addWidget(
         new ui::AssetIcon(programIconPath(QStringLiteral("folder")), color(palette.accent()), 20, this));
     m_title = new QLabel(this);
+    m_title->setObjectName(QStringLiteral("listTitle"));
     m_title->setTextFormat(Qt::PlainText);
     m_title->setStyleSheet(QStringLiteral("color: %1; font-size: 15px; font-weight: 700;").arg(text.name()));
     header->addWidget(m_title);
@@ -245,6 +246,11 @@ MillingSavedProgramsList::MillingSavedProgramsList(const MillingProgramStorage& 
     column->addLayout(footer);
 
     connect(m_refresh, &QPushButton::clicked, this, &MillingSavedProgramsList::reload);
+    if (auto* l10n = core::LocalizationProvider::instance())
+        m_languageSub = core::Subscription(*l10n, [this] {
+            retranslate();
+            rebuild();
+        });
     retranslate();
     rebuild();
     QPointer<MillingSavedProgramsList> self(this);
@@ -288,15 +294,6 @@ void MillingSavedProgramsList::retranslate()
     for (int i = 0; i < m_hintTexts.size(); ++i)
         m_hintTexts[i]->setText(core::tr(QString::fromLatin1(hints[i])));
     m_refresh->setToolTip(core::tr(QStringLiteral("fresa.pl_refresh")));
-}
-
-void MillingSavedProgramsList::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange) {
-        retranslate();
-        rebuild();
-    }
 }
 
 void MillingSavedProgramsList::rebuild()

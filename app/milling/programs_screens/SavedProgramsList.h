@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/core/base/ChangeNotifier.h"
 #include "app/milling/programs/MillingProgramStorage.h"
 #include "app/ui/theme/AppPalette.h"
 
@@ -69,9 +70,6 @@ public:
     QPushButton* refreshButton() const { return m_refresh; }
     static constexpr int kLongPressMs = 500;
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     void rebuild();
     void retranslate();
@@ -95,6 +93,7 @@ private:
     QVBoxLayout* m_list;
     QList<SavedProgramRow*> m_rows;
     QList<QLabel*> m_hintTexts;
+    core::Subscription m_languageSub;
 };
 
 // One entry of the list.

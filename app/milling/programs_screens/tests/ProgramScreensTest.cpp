@@ -1,3 +1,4 @@
+#include "app/core/i18n/LocalizationProvider.h"
 #include "app/milling/programs/MillingProgramStorage.h"
 #include "app/milling/programs_screens/ProgramDialogs.h"
 #include "app/milling/programs_screens/SavedProgramsList.h"
@@ -259,6 +260,27 @@ TEST_F(ProgramScreens, SavingOverAnExistingProgramAsksFirst)
     pump();
     EXPECT_EQ(answers, (std::vector<bool>{true, false, true}));
     EXPECT_EQ(storage.loadCode("P:1"), "G0 X3");
+}
+
+TEST_F(ProgramScreens, ListFollowsALanguageSwitch)
+{
+    core::LocalizationProvider l10n(DORVILEX_SOURCE_ASSETS);
+    ASSERT_TRUE(l10n.waitUntilReady(10000));
+    l10n.load(QStringLiteral("it"), false);
+    l10n.waitUntilSettled(10000);
+    ASSERT_TRUE(storage.save("P", "G0"));
+    auto* list = showList();
+    auto title = [&] { return list->findChild<QLabel*>("listTitle")->text(); };
+    EXPECT_EQ(title(), QString::fromUtf8("Programmi salvati"));
+    EXPECT_EQ(list->findChild<QLabel*>("programCount")->text(), QStringLiteral("1 programmi"));
+
+    l10n.load(QStringLiteral("de"), false);
+    l10n.waitUntilSettled(10000);
+    pump();
+    EXPECT_EQ(title(), QString::fromUtf8("Gespeicherte Programme"));
+    EXPECT_EQ(list->rows().size(), 1);
+    EXPECT_EQ(list->rows()[0]->findChild<ElidedProgramText*>("programName")->fullText(), "P");
+    delete list;  // before the provider it listens to
 }
 
 TEST(SavedProgramsListDate, DayMonthHourAndMinuteOnTwoDigits)
