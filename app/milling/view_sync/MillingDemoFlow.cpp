@@ -13,25 +13,6 @@ namespace dorvilex::milling {
 
 using Json = nlohmann::ordered_json;
 
-MillingDemoProgram millingDemoProgramFor(cnc::EngineDialect dialect)
-{
-    switch (dialect) {
-    case cnc::EngineDialect::siemens:
-        return {"gcode_examples/demo_siemens_mill.mpf", "Demo SINUMERIK", "SINUMERIK"};
-    case cnc::EngineDialect::okuma:
-        return {"gcode_examples/demo_okuma_mill.min", "Demo OKUMA OSP", "OKUMA"};
-    case cnc::EngineDialect::heidenhain:
-        return {"gcode_examples/demo_heidenhain_mill.h", "Demo HEIDENHAIN TNC", "HEIDENHAIN"};
-    case cnc::EngineDialect::pal:
-        return {"gcode_examples/demo_pal_mill.pal", "Demo PAL", "PAL"};
-    case cnc::EngineDialect::fanuc:
-        break;
-    }
-    return {"gcode_examples/demo_fresa_5assi_o1015.nc", "ui.demo_nameMill", "O1015"};
-}
-
-std::string makerMachineFolder(bool fiveAxis) { return fiveAxis ? "VEXMOR/KWM 5AX" : "VEXMOR/KWM 3AX"; }
-
 namespace {
 
 std::string_view trim(std::string_view s)
@@ -44,26 +25,6 @@ std::string_view trim(std::string_view s)
 }
 
 }  // namespace
-
-std::string sanitizeMillingFileName(std::string_view name)
-{
-    std::string out(name);
-    for (char& c : out)
-        if (std::strchr("<>:\"/\\|?*", c) && c != '\0')
-            c = '_';
-    return std::string(trim(out));
-}
-
-std::string millingStorageKey(std::string_view brand, std::string_view control, bool fiveAxis)
-{
-    std::string b(trim(brand));
-    for (char& c : b)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    const std::string_view c = trim(control);
-    if (!b.empty() && b != "VEXMOR" && !c.empty())
-        return b + "/" + sanitizeMillingFileName(c);
-    return makerMachineFolder(fiveAxis);
-}
 
 bool seedMillingDemo(core::PreferencesStore& prefs, const MillingDemoStore& store,
                      const MillingDemoProgram& demo, const std::string& folder)

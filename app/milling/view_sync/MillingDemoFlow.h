@@ -4,6 +4,8 @@
 #include "app/cnc/panel/DemoRunTracker.h"
 #include "app/cnc/types/CncTypes.h"
 #include "app/core/base/Scheduler.h"
+#include "app/milling/programs/ProgramFolders.h"
+#include "app/milling/programs/StartPrograms.h"
 
 #include <nlohmann/json.hpp>
 
@@ -17,23 +19,6 @@ class PreferencesStore;
 }
 
 namespace dorvilex::milling {
-
-// The demo program of a dialect: its asset, its saved-program name (a
-// translation key when it holds a dot) and the tag its description carries.
-struct MillingDemoProgram {
-    const char* asset;  // under the asset root
-    const char* name;
-    const char* tag;
-};
-MillingDemoProgram millingDemoProgramFor(cnc::EngineDialect dialect);
-
-// "VEXMOR/KWM 5AX" or "VEXMOR/KWM 3AX".
-std::string makerMachineFolder(bool fiveAxis);
-// The nine characters a file name may not hold become "_", the ends are trimmed.
-std::string sanitizeMillingFileName(std::string_view name);
-// The saved programs' folder of a brand and control: "BRAND/Control", or the
-// maker's folder for no brand, the maker's brand or no control.
-std::string millingStorageKey(std::string_view brand, std::string_view control, bool fiveAxis);
 
 // Where the demo seeding saves; the program store fills it in, tests record it.
 struct MillingDemoStore {

@@ -1,0 +1,293 @@
+#include "app/milling/programs/MillingProgramStorage.h"
+
+#include "app/core/base/AtomicFile.h"
+#include "app/core/services/Services.h"
+#include "app/milling/programs/ProgramFolders.h"
+#include "app/projects/files/SafeJsonFile.h"
+#include "app/projects/files/SafeNames.h"
+#include "app/projects/library/ProjectTime.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace dorvilex::milling {
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+const QString kSuffix = QStringLiteral(".json");
+
+std::string quoted(const std::string& name) { return "\"" + name + "\""; }
+
+std::string trimmed(const std::string& line)
+{
+    const auto first = line.find_first_not_of(" \t\r\f\v");
+    if (first == std::string::npos)
+        return {};
+    return line.substr(first, line.find_last_not_of(" \t\r\f\v") - first + 1);
+}
+
+QString textMember(const Json& file, const char* key)
+{
+    const auto it = file.find(key);
+    return it != file.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+}
+
+}  // namespace
+
+MillingProgramStorage::MillingProgramStorage(const core::Services& services) : m_services(services) {}
+
+std::string MillingProgramStorage::defaultFolder() const
+{
+    if (m_folderProvider)
+        if (auto key = m_folderProvider(); key && !key->empty())
+            return *key;
+    return kMakerFolder;
+}
+
+QString MillingProgramStorage::rootDir() const
+{
+    const QString root = m_services.folders.documents + QStringLiteral("/cnc_programs/milling");
+    QDir().mkpath(root);
+    return root;
+}
+
+std::optional<QString> MillingProgramStorage::folder(const std::optional<std::string>& key, bool create) const
+{
+    return millingFolderUnder(rootDir(), key.value_or(defaultFolder()), create);
+}
+
+std::string MillingProgramStorage::encodeProgramFile(const std::string& name, const std::string& code,
+                                                     const Json* state, const std::string* description,
+                                                     const QDateTime& created)
+{
+    std::string preview;
+    std::size_t start = 0;
+    while (start <= code.size()) {
+        const std::size_t end = std::min(code.find('\n', start), code.size());
+        preview = trimmed(code.substr(start, end - start));
+        if (!preview.empty())
+            break;
+        start = end + 1;
+    }
+    Json file{{"name", name},
+              {"created", projects::projectTimeText(created).toStdString()},
+              {"code", code},
+              {"previewLine", preview}};
+    if (description)
+        file["description"] = *description;
+    if (state)
+        file["state"] = *state;
+    return file.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+std::optional<QString> MillingProgramStorage::programPath(const std::string& name,
+                                                          const std::optional<QString>& dir) const
+{
+    const std::string safe = sanitizeMillingFileName(name);
+    if (!dir || safe.empty())
+        return std::nullopt;
+    return projects::childPath(*dir, QString::fromStdString(safe), kSuffix);
+}
+
+bool MillingProgramStorage::save(const std::string& name, const std::string& code,
+                                 const std::optional<std::string>& folderKey,
+                                 const std::optional<Json>& state,
+                                 const std::optional<std::string>& description) const
+{
+    m_services.breadcrumb(QStringLiteral("project.save"));
+    const std::string key = folderKey.value_or(defaultFolder());
+    auto fail = [&](const std::string& why) {
+        m_services.debugLog("MillingProgramStorage: errore salvataggio — " + why);
+        return false;
+    };
+    const auto dir = folder(key, true);
+    if (!dir)
+        return fail("cartella non valida: " + key);
+    const auto path = programPath(name, dir);
+    if (!path)
+        return fail("nome non valido: " + quoted(name));
+    const std::string text
+        = encodeProgramFile(name, code, state ? &*state : nullptr, description ? &*description : nullptr,
+                            m_services.scheduler.now());
+    QString error;
+    if (!core::writeFileAtomic(*path, QByteArray::fromStdString(text), &error))
+        return fail(error.toStdString());
+    m_services.debugLog("MillingProgramStorage: salvato " + quoted(name) + " in " + key);
+    return true;
+}
+
+bool MillingProgramStorage::exists(const std::string& name, const std::optional<std::string>& folderKey) const
+{
+    const auto path = programPath(name, folder(folderKey, false));
+    return path && QFileInfo::exists(*path);
+}
+
+std::string MillingProgramStorage::uniqueName(const std::string& base,
+                                              const std::optional<std::string>& folderKey) const
+{
+    const std::string stem = sanitizeMillingFileName(base).empty() ? std::string("PROG") : trimmed(base);
+    if (!exists(stem, folderKey))
+        return stem;
+    // Bounded: a folder holding this many of one name is no folder a user keeps.
+    for (int n = 2; n < 100000; ++n)
+        if (const std::string candidate = stem + "_" + std::to_string(n); !exists(candidate, folderKey))
+            return candidate;
+    return stem;
+}
+
+std::optional<std::string> MillingProgramStorage::readCode(const QString& path) const
+{
+    QString error;
+    const auto text = projects::readTextFile(path, &error);
+    if (!text) {
+        m_services.debugLog("MillingProgramStorage: errore caricamento — " + error.toStdString());
+        return std::nullopt;
+    }
+    const auto decoded = projects::decodeJsonFile(*text, path, m_services);
+    if (!decoded.ok()) {
+        m_services.debugLog("MillingProgramStorage: errore caricamento — " + decoded.error.message);
+        return std::nullopt;
+    }
+    if (!decoded.value->is_object()) {
+        m_services.debugLog("MillingProgramStorage: errore caricamento — il file non è un oggetto JSON");
+        return std::nullopt;
+    }
+    const auto code = decoded.value->find("code");
+    if (code == decoded.value->end())
+        return std::nullopt;
+    if (!code->is_string()) {
+        m_services.debugLog("MillingProgramStorage: errore caricamento — \"code\" non è un testo");
+        return std::nullopt;
+    }
+    return code->get<std::string>();
+}
+
+std::optional<std::string> MillingProgramStorage::loadCode(const std::string& name) const
+{
+    m_services.breadcrumb(QStringLiteral("project.open"));
+    const auto path = programPath(name, folder(std::nullopt, false));
+    if (!path || !QFileInfo::exists(*path)) {
+        m_services.debugLog("MillingProgramStorage: file " + quoted(name) + " non trovato");
+        return std::nullopt;
+    }
+    return readCode(*path);
+}
+
+std::optional<std::string> MillingProgramStorage::loadCodeAt(const QString& path) const
+{
+    m_services.breadcrumb(QStringLiteral("project.open"));
+    if (!path.endsWith(kSuffix) || !projects::isInsideFolder(rootDir(), path) || !QFileInfo(path).isFile()) {
+        m_services.debugLog("MillingProgramStorage: file " + quoted(path.toStdString()) + " non trovato");
+        return std::nullopt;
+    }
+    return readCode(path);
+}
+
+bool MillingProgramStorage::removeFile(const QString& path, const std::string& name) const
+{
+    QFile file(path);
+    if (!file.remove()) {
+        m_services.debugLog("MillingProgramStorage: errore eliminazione — "
+                            + file.errorString().toStdString());
+        return false;
+    }
+    m_services.debugLog("MillingProgramStorage: eliminato " + quoted(name));
+    return true;
+}
+
+bool MillingProgramStorage::deleteByName(const std::string& name) const
+{
+    const auto path = programPath(name, folder(std::nullopt, false));
+    if (!path || !QFileInfo(*path).isFile())
+        return false;
+    return removeFile(*path, name);
+}
+
+bool MillingProgramStorage::deleteAt(const QString& path) const
+{
+    if (!path.endsWith(kSuffix) || !projects::isInsideFolder(rootDir(), path) || !QFileInfo(path).isFile())
+        return false;
+    return removeFile(path, QFileInfo(path).fileName().toStdString());
+}
+
+void MillingProgramStorage::removeDemoPrograms(const std::string& tag, const std::string& folderKey) const
+{
+    const auto dir = folder(folderKey, false);
+    if (!dir) {
+        m_services.debugLog("MillingProgramStorage: pulizia demo — cartella non valida: " + folderKey);
+        return;
+    }
+    if (!QFileInfo(*dir).isDir())
+        return;
+    const QString root = rootDir();
+    for (const QFileInfo& info :
+         QDir(*dir).entryInfoList({QStringLiteral("*.json")}, QDir::Files | QDir::Hidden)) {
+        const QString path = info.filePath();
+        if (!projects::isInsideFolder(root, path))
+            continue;
+        const auto text = projects::readTextFile(path);
+        if (!text)
+            continue;
+        const auto decoded = projects::decodeJsonFile(*text, path, m_services);
+        if (!decoded.ok() || !decoded.value->is_object())
+            continue;
+        if (textMember(*decoded.value, "description").contains(QString::fromStdString(tag)))
+            QFile::remove(path);
+    }
+}
+
+std::vector<StoredMillingProgram>
+MillingProgramStorage::listPrograms(const std::optional<std::string>& folderKey) const
+{
+    std::vector<StoredMillingProgram> out;
+    const auto dir = folder(folderKey, false);
+    if (!dir) {
+        m_services.debugLog("MillingProgramStorage: errore lista — cartella non valida: "
+                            + folderKey.value_or(defaultFolder()));
+        return out;
+    }
+    if (!QFileInfo(*dir).isDir())
+        return out;
+    const QString root = rootDir();
+    const QDateTime now = m_services.scheduler.now();
+    for (const QFileInfo& info :
+         QDir(*dir).entryInfoList({QStringLiteral("*.json")}, QDir::Files | QDir::Hidden)) {
+        const QString path = info.filePath();
+        if (!projects::isInsideFolder(root, path))
+            continue;
+        const auto text = projects::readTextFile(path);
+        if (!text)
+            continue;
+        const auto decoded = projects::decodeJsonFile(*text, path, m_services);
+        if (!decoded.ok())
+            continue;
+        const Json& file = *decoded.value;
+        StoredMillingProgram entry;
+        entry.path = path;
+        const bool object = file.is_object();
+        const auto name = object ? file.find("name") : file.end();
+        entry.name = object && name != file.end() && name->is_string()
+                         ? QString::fromStdString(name->get<std::string>())
+                         : info.fileName();
+        const QString created = object ? textMember(file, "created") : QString();
+        entry.created = projects::parseProjectTime(created.toStdString()).value_or(now);
+        if (object) {
+            entry.previewLine = textMember(file, "previewLine");
+            entry.description = textMember(file, "description");
+            const auto state = file.find("state");
+            entry.hasState = state != file.end() && state->is_object();
+        }
+        out.push_back(std::move(entry));
+    }
+    std::stable_sort(
+        out.begin(), out.end(),
+        [](const StoredMillingProgram& a, const StoredMillingProgram& b) { return a.created > b.created; });
+    return out;
+}
+
+}  // namespace dorvilex::milling

@@ -1,0 +1,302 @@
+#include "app/core/i18n/LocalizationProvider.h"
+#include "app/milling/programs/MillingProgramStorage.h"
+#include "app/milling/programs_screens/ProgramDialogs.h"
+#include "app/milling/programs_screens/SavedProgramsList.h"
+#include "app/ui/framework/Navigator.h"
+#include "tests/support/TestServices.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace dorvilex::milling {
+namespace {
+
+void pump(int ms = 30)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// A window with a navigator, the page of the control's display on its first
+// route, and a storage over a fresh home.
+class ProgramScreens : public ::testing::Test {
+protected:
+    ProgramScreens()
+    {
+        auto* layout = new QVBoxLayout(&root);
+        layout->setContentsMargins(0, 0, 0, 0);
+        nav = new ui::Navigator(QStringLiteral("test"), &root);
+        layout->addWidget(nav);
+        page = new QWidget;
+        new QVBoxLayout(page);
+        nav->replace(page);
+        root.resize(900, 700);
+        root.show();
+        pump();
+    }
+
+    template <typename T>
+    T* top() const
+    {
+        return qobject_cast<T*>(nav->topPage());
+    }
+    QString folder()
+    {
+        return services.services().folders.documents + "/cnc_programs/milling/VEXMOR/KWM 5AX";
+    }
+    void writeFile(const QString& name, const QByteArray& bytes)
+    {
+        QDir().mkpath(folder());
+        QFile file(folder() + "/" + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    MillingSavedProgramsList* showList()
+    {
+        auto* list = new MillingSavedProgramsList(
+            storage, palette, {[this](const QString& code) { loaded << code; }, [this] { ++afterLoads; }, {}},
+            page);
+        page->layout()->addWidget(list);
+        pump();
+        return list;
+    }
+    QStringList rowNames(const MillingSavedProgramsList* list) const
+    {
+        QStringList out;
+        for (auto* row : list->rows())
+            out << row->findChild<ElidedProgramText*>(QStringLiteral("programName"))->fullText();
+        return out;
+    }
+
+    dorvilex::testing::TestServices services;
+    MillingProgramStorage storage{services};
+    ui::AppPalette palette{false, ui::DesktopColorTheme::none};
+    QWidget root;
+    ui::Navigator* nav = nullptr;
+    QWidget* page = nullptr;
+    QStringList loaded;
+    int afterLoads = 0;
+};
+
+TEST_F(ProgramScreens, SaveDialogTakesATrimmedNameOnceAndClosesWhenTheSaveEnds)
+{
+    QStringList names;
+    std::function<void()> finish;
+    auto* dialog = new SaveProgramDialog(palette, QStringLiteral("O1015"), QStringLiteral("VEXMOR/KWM 5AX"),
+                                         [&](const QString& name, std::function<void()> finished) {
+                                             names << name;
+                                             finish = std::move(finished);
+                                         });
+    ASSERT_TRUE(dialog->showOver(page, false));
+    pump();
+    QPointer<SaveProgramDialog> alive(dialog);
+    EXPECT_EQ(dialog->nameField()->text(), "O1015");
+    EXPECT_TRUE(dialog->nameField()->hasFocus());
+    EXPECT_EQ(dialog->findChild<ElidedProgramText*>("folderText")->fullText(), "VEXMOR/KWM 5AX");
+
+    dialog->nameField()->setText(QStringLiteral("   \t "));
+    QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+    EXPECT_TRUE(names.isEmpty());
+    EXPECT_FALSE(dialog->saving());
+
+    dialog->nameField()->setText(QStringLiteral("  FLANGIA 2  "));
+    QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+    EXPECT_EQ(names, QStringList{"FLANGIA 2"});
+    EXPECT_TRUE(dialog->saving());
+    EXPECT_FALSE(dialog->saveButton()->isEnabled());
+    EXPECT_FALSE(dialog->cancelButton()->isEnabled());
+    EXPECT_TRUE(dialog->findChild<QWidget*>("savingProgress")->isVisible());
+    // While saving, neither button nor Enter does anything.
+    dialog->confirm();
+    QTest::keyClick(dialog->nameField(), Qt::Key_Return);
+    QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+    EXPECT_EQ(names.size(), 1);
+    EXPECT_EQ(top<SaveProgramDialog>(), dialog);
+
+    finish();
+    pump();
+    EXPECT_TRUE(alive.isNull());
+    EXPECT_EQ(nav->depth(), 1);
+}
+
+TEST_F(ProgramScreens, SaveDialogCancelClosesWithoutSaving)
+{
+    bool called = false;
+    auto* dialog = new SaveProgramDialog(palette, "P", "F",
+                                         [&](const QString&, std::function<void()>) { called = true; });
+    ASSERT_TRUE(dialog->showOver(page, false));
+    pump();
+    QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+    pump();
+    EXPECT_FALSE(called);
+    EXPECT_EQ(nav->depth(), 1);
+}
+
+TEST_F(ProgramScreens, ListShowsNewestFirstAndLoadsEvenAnEntryWithoutAName)
+{
+    auto* list = showList();
+    EXPECT_FALSE(list->loading());
+    EXPECT_TRUE(list->findChild<QWidget*>("emptyState")->isVisible());
+
+    writeFile("a.json",
+              R"({"name":"A","created":"2025-03-05T09:07:00.000","code":"G0 A","previewLine":"G0 A"})");
+    writeFile("b.json", R"({"created":"2025-04-01T10:00:00.000","code":"G0 B"})");
+    QTest::mouseClick(list->refreshButton(), Qt::LeftButton);
+    pump();
+    ASSERT_EQ(rowNames(list), (QStringList{"b.json", "A"}));
+    EXPECT_EQ(list->rows()[1]->findChild<QLabel*>("programDate")->text(), "05/03/2025 09:07");
+    EXPECT_EQ(list->rows()[1]->findChild<ElidedProgramText*>("previewLine")->fullText(), "G0 A");
+    EXPECT_EQ(list->rows()[0]->findChild<ElidedProgramText*>("previewLine"), nullptr);
+    EXPECT_EQ(list->findChild<QLabel*>("programCount")->text(), "fresa.pl_progCount");
+
+    // A tap selects: the entry shows its buttons.
+    QTest::mouseClick(list->rows()[0], Qt::LeftButton);
+    pump();
+    EXPECT_EQ(list->selectedName(), QStringLiteral("b.json"));
+    ASSERT_TRUE(list->rows()[0]->isSelected());
+    ASSERT_NE(list->rows()[0]->loadButton(), nullptr);
+    EXPECT_EQ(list->rows()[1]->loadButton(), nullptr);
+
+    QTest::mouseClick(list->rows()[0]->loadButton(), Qt::LeftButton);
+    EXPECT_EQ(loaded, QStringList{"G0 B"});
+    EXPECT_EQ(afterLoads, 1);
+
+    QTest::mouseDClick(list->rows()[1], Qt::LeftButton);
+    EXPECT_EQ(loaded, (QStringList{"G0 B", "G0 A"}));
+
+    // A file gone meanwhile loads nothing and tells the host nothing.
+    QFile::remove(folder() + "/a.json");
+    QTest::mouseDClick(list->rows()[1], Qt::LeftButton);
+    EXPECT_EQ(loaded.size(), 2);
+    EXPECT_EQ(afterLoads, 2);
+}
+
+TEST_F(ProgramScreens, LongPressAsksAndOnlyAYesDeletes)
+{
+    writeFile("a.json", R"({"name":"A","created":"2025-03-05T09:07:00.000","code":"G0"})");
+    writeFile("nameless.json", R"({"created":"2025-01-05T09:07:00.000","code":"G1"})");
+    auto* list = showList();
+    ASSERT_EQ(list->rows().size(), 2);
+    QTest::mouseClick(list->rows()[0], Qt::LeftButton);
+    pump();
+    ASSERT_EQ(list->selectedName(), QStringLiteral("A"));
+
+    auto longPress = [&](int index) {
+        QWidget* row = list->rows()[index];
+        QTest::mousePress(row, Qt::LeftButton);
+        pump(MillingSavedProgramsList::kLongPressMs + 150);
+        QTest::mouseRelease(row, Qt::LeftButton);
+        pump();
+    };
+
+    // Cancel: nothing deleted, no reload (the selection stays).
+    longPress(0);
+    auto* question = top<ProgramQuestionDialog>();
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->objectName(), "deleteProgramDialog");
+    QTest::mouseClick(question->cancelButton(), Qt::LeftButton);
+    pump();
+    EXPECT_EQ(nav->depth(), 1);
+    EXPECT_TRUE(QFileInfo::exists(folder() + "/a.json"));
+    EXPECT_EQ(list->selectedName(), QStringLiteral("A"));
+
+    // Dismissed by the barrier: a no.
+    longPress(0);
+    ASSERT_NE(top<ProgramQuestionDialog>(), nullptr);
+    nav->pop();
+    pump();
+    EXPECT_TRUE(QFileInfo::exists(folder() + "/a.json"));
+    EXPECT_EQ(list->selectedName(), QStringLiteral("A"));
+
+    // Yes on the entry without a name: its file goes, the list reloads.
+    longPress(1);
+    question = top<ProgramQuestionDialog>();
+    ASSERT_NE(question, nullptr);
+    QTest::mouseClick(question->confirmButton(), Qt::LeftButton);
+    pump();
+    EXPECT_FALSE(QFileInfo::exists(folder() + "/nameless.json"));
+    EXPECT_EQ(rowNames(list), QStringList{"A"});
+    EXPECT_FALSE(list->selectedName().has_value());
+    EXPECT_TRUE(loaded.isEmpty());  // a long press is no tap and no load
+}
+
+TEST_F(ProgramScreens, SavingOverAnExistingProgramAsksFirst)
+{
+    std::vector<bool> answers;
+    auto save = [&](const char* code) {
+        saveMillingProgramAsking(page, palette, storage, "P:1", code, std::nullopt, std::nullopt,
+                                 [&](bool saved) { answers.push_back(saved); });
+        pump();
+    };
+    save("G0 X1");
+    EXPECT_EQ(answers, std::vector<bool>{true});
+    EXPECT_EQ(nav->depth(), 1);
+
+    save("G0 X2");  // "P/1" or "P:1" are one file: asked
+    auto* question = top<ProgramQuestionDialog>();
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->objectName(), "replaceProgramDialog");
+    QTest::mouseClick(question->cancelButton(), Qt::LeftButton);
+    pump();
+    EXPECT_EQ(answers, (std::vector<bool>{true, false}));
+    EXPECT_EQ(storage.loadCode("P:1"), "G0 X1");
+
+    save("G0 X3");
+    QTest::mouseClick(top<ProgramQuestionDialog>()->confirmButton(), Qt::LeftButton);
+    pump();
+    EXPECT_EQ(answers, (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(storage.loadCode("P:1"), "G0 X3");
+}
+
+TEST_F(ProgramScreens, ListFollowsALanguageSwitch)
+{
+    core::LocalizationProvider l10n(DORVILEX_SOURCE_ASSETS);
+    ASSERT_TRUE(l10n.waitUntilReady(10000));
+    l10n.load(QStringLiteral("it"), false);
+    l10n.waitUntilSettled(10000);
+    ASSERT_TRUE(storage.save("P", "G0"));
+    auto* list = showList();
+    auto title = [&] { return list->findChild<QLabel*>("listTitle")->text(); };
+    EXPECT_EQ(title(), QString::fromUtf8("Programmi salvati"));
+    EXPECT_EQ(list->findChild<QLabel*>("programCount")->text(), QStringLiteral("1 programmi"));
+
+    l10n.load(QStringLiteral("de"), false);
+    l10n.waitUntilSettled(10000);
+    pump();
+    EXPECT_EQ(title(), QString::fromUtf8("Gespeicherte Programme"));
+    EXPECT_EQ(list->rows().size(), 1);
+    EXPECT_EQ(list->rows()[0]->findChild<ElidedProgramText*>("programName")->fullText(), "P");
+    delete list;  // before the provider it listens to
+}
+
+TEST(SavedProgramsListDate, DayMonthHourAndMinuteOnTwoDigits)
+{
+    struct Case {
+        QDateTime time;
+        const char* text;
+    };
+    const Case cases[] = {
+        {QDateTime(QDate(2025, 3, 5), QTime(9, 7)), "05/03/2025 09:07"},
+        {QDateTime(QDate(2024, 12, 31), QTime(23, 59)), "31/12/2024 23:59"},
+        {QDateTime(QDate(987, 1, 1), QTime(0, 0)), "01/01/987 00:00"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MillingSavedProgramsList::formatDate(c.time), c.text);
+}
+
+}  // namespace
+}  // namespace dorvilex::milling

@@ -1,0 +1,138 @@
+// Renders the saved-programs list and the save dialogs to PNG files, for a look by eye:
+//   milling_programs_screenshots <out-dir> <lang> <light|dark>
+#include "app/core/base/Folders.h"
+#include "app/core/base/PreferencesStore.h"
+#include "app/core/base/Scheduler.h"
+#include "app/core/crash/CrashReporting.h"
+#include "app/core/i18n/LocalizationProvider.h"
+#include "app/core/language_picker/LanguagePicker.h"
+#include "app/core/services/Services.h"
+#include "app/milling/programs/MillingProgramStorage.h"
+#include "app/milling/programs_screens/ProgramDialogs.h"
+#include "app/milling/programs_screens/SavedProgramsList.h"
+#include "app/ui/framework/Assets.h"
+#include "app/ui/framework/Navigator.h"
+#include "app/ui/widgets/AppTheme.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QHBoxLayout>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+using namespace dorvilex;
+using namespace dorvilex::milling;
+
+namespace {
+
+void settle(int ms = 250)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 4)
+        return 2;
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    const QString lang = QString::fromLocal8Bit(argv[2]);
+    const bool dark = QString::fromLocal8Bit(argv[3]) == QLatin1String("dark");
+    QDir().mkpath(out);
+    QTemporaryDir home;
+    const core::Folders folders = core::Folders::under(home.path());
+    core::ScopedFolders scope(folders);
+    ui::setAssetRoot(DORVILEX_SOURCE_ASSETS);
+    core::LocalizationProvider l10n(DORVILEX_SOURCE_ASSETS);
+    l10n.waitUntilReady(10000);
+    l10n.load(lang, false);
+    l10n.waitUntilSettled(10000);
+    auto direction = core::followLayoutDirection(l10n);
+
+    core::ManualScheduler clock(QDateTime(QDate(2026, 3, 14), QTime(9, 26)));
+    core::PreferencesStore prefs(home.path() + QStringLiteral("/prefs.json"), clock);
+    core::CrashReporting reporter(clock);
+    const core::Services services{.translator = {},
+                                  .breadcrumbs = {},
+                                  .log = {},
+                                  .scheduler = clock,
+                                  .folders = folders,
+                                  .preferences = prefs,
+                                  .crashReporter = reporter};
+    MillingProgramStorage storage(services);
+
+    const ui::AppPalette palette(dark, ui::DesktopColorTheme::none);
+    QWidget root;
+    ui::applyTheme(&root, dark);
+    auto* layout = new QVBoxLayout(&root);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* nav = new ui::Navigator(QStringLiteral("app-root-navigator"), &root);
+    layout->addWidget(nav);
+
+    // A stand-in for the workspace: the 3D area on the left, the control's display on the right.
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("workspace"));
+    page->setStyleSheet(
+        QStringLiteral("#workspace { background: %1; }").arg(QColor::fromRgba(palette.background()).name()));
+    auto* row = new QHBoxLayout(page);
+    row->addStretch(1);
+    auto* panel = new QFrame(page);
+    panel->setObjectName(QStringLiteral("panelStandIn"));
+    panel->setFixedWidth(460);
+    panel->setStyleSheet(
+        QStringLiteral("#panelStandIn { background: %1; border: 1px solid %2; border-radius: 8px; }")
+            .arg(QColor::fromRgba(programDialogSurface(palette)).name(),
+                 QColor::fromRgba(palette.border()).name()));
+    auto* column = new QVBoxLayout(panel);
+    row->addWidget(panel);
+    nav->replace(page);
+    root.resize(1280, 720);
+    root.show();
+
+    const QString prefix = out + "/" + lang + "_" + (dark ? "dark" : "light") + "_";
+    auto shot = [&](const QString& name) {
+        settle();
+        root.grab().save(prefix + name + ".png");
+    };
+
+    auto* empty = new MillingSavedProgramsList(storage, palette, {}, panel);
+    column->addWidget(empty);
+    shot(QStringLiteral("list_empty"));
+
+    storage.save("O1015 SPIANATURA", "%\nO1015 (DORVILEX DEMO)\nG21 G90\nM30");
+    clock.advance(core::Milliseconds(60000));
+    storage.save("FLANGIA_ALLUMINIO_CON_TASCHE_E_FORI_FILETTATI_M6", "\n\nG54 G0 X0 Y0\nM30");
+    clock.advance(core::Milliseconds(3600000));
+    storage.save("Demo SINUMERIK", "%_N_DEMO_5AXIS_MPF\nG17 G90\nM30");
+    empty->reload();
+    shot(QStringLiteral("list"));
+    empty->select(1);
+    shot(QStringLiteral("list_selected"));
+
+    empty->askDelete(1);
+    shot(QStringLiteral("delete_question"));
+    nav->pop();
+    settle(80);
+
+    auto* save = new SaveProgramDialog(palette, QStringLiteral("PROG_2"),
+                                       QString::fromStdString(storage.defaultFolder()),
+                                       [](const QString&, std::function<void()>) {});
+    save->showOver(page, false);
+    shot(QStringLiteral("save_dialog"));
+    save->confirm();
+    shot(QStringLiteral("save_dialog_saving"));
+    nav->pop();
+    settle(80);
+
+    saveMillingProgramAsking(page, palette, storage, "Demo SINUMERIK", "G0", std::nullopt, std::nullopt, {});
+    shot(QStringLiteral("replace_question"));
+    return 0;
+}
