@@ -432,8 +432,7 @@ void MillingControlPanel::layoutChildren()
             const int i = r * kColumns + col;
             const QRect rect(static_cast<int>(col * (side + gap)), static_cast<int>(y),
                              static_cast<int>(side), static_cast<int>(side));
-            m_keys[i]->setGeometry(rect);
-            m_pulses[i]->setGeometry(rect.adjusted(-2, -2, 2, 2));
+            m_pulses[i]->setGeometry(rect);  // the key fills its pulse frame
         }
         y += side + rowGap;
     }
