@@ -14,6 +14,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -112,6 +113,7 @@ MillingControlPanel::MillingControlPanel(MillingState& state, MillingProgramRunn
 
     for (int i = 0; i < 3; ++i) {
         m_dials[i] = new cnc::OverrideDial(millScale(i), this);
+        m_dials[i]->setColours(kPlainText, false);
         m_dials[i]->onChanged = [this, i](double v) {
             MillingSpindleState& sp = m_controller->machine().spindle();
             if (i == 0)
@@ -452,10 +454,12 @@ void MillingControlPanel::layoutChildren()
         m_dials[i]->setGeometry(static_cast<int>(i * (dial.width() + 8.0 * scale)), static_cast<int>(y),
                                 dial.width(), dial.height());
     }
-    const int estopSide = static_cast<int>(estop * scale);
+    // The selectors stop at half size; the emergency stop shrinks on into what is left.
+    const double estopRoom = restH - dial.height() - 8.0 * scale;
+    const int estopSide = static_cast<int>(std::clamp(std::min(estop * scale, estopRoom), 0.0, estop));
     m_estop->setGeometry(0, static_cast<int>(y + dial.height() + 8.0 * scale), estopSide, estopSide);
-    if (small)
-        m_estop->setSizes(39.0, 33.0, 29.0, 28.0, 27.0);
+    const double e = estopSide / 62.0;
+    m_estop->setSizes(62.0 * e, 52.0 * e, 46.0 * e, 44.0 * e, 43.0 * e);
 
     // Right: the handwheel, then "-", "Jog", "+", at the bottom right.
     const int keySide = small ? 19 : 32;
@@ -478,6 +482,16 @@ void MillingControlPanel::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     layoutChildren();
+}
+
+void MillingControlPanel::paintEvent(QPaintEvent*)
+{
+    // A machine's panel is dark in either theme.
+    QPainter p(this);
+    QLinearGradient g(0, 0, 0, height());
+    g.setColorAt(0, QColor(QStringLiteral("#0D1728")));
+    g.setColorAt(1, QColor(QStringLiteral("#070D18")));
+    p.fillRect(rect(), g);
 }
 
 void MillingControlPanel::changeEvent(QEvent* event)
