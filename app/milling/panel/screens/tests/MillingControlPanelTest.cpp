@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
 #include <QTest>
 
 using namespace dorvilex;
@@ -112,6 +114,37 @@ TEST_F(MillPanelWidget, SpindleAndFeedSelectorsStopAt150)
     EXPECT_EQ(panel->dial(0)->value(), 150.0);
     panel->dial(2)->onChanged(100.0);
     EXPECT_EQ(state.spindle().rapidOverride(), 100.0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MillPanelWidget, SaveAsksForTheNameAndStoresWhatTheDialogGives)
+{
+    std::vector<std::pair<std::string, std::string>> saved;
+    panel::MillingPanelInputs in;
+    in.saveProgram = [&](const std::string& name, const std::string& code) {
+        saved.emplace_back(name, code);
+        return true;
+    };
+    panel->setInputs(in);
+    state.setProgramCode("G0 X1\nM30");
+    QTest::mouseClick(panel->key(5, 0), Qt::LeftButton);  // SAVE
+    auto* dialog = panel->findChild<QDialog*>(QStringLiteral("millSaveProgramDialog"));
+    ASSERT_TRUE(dialog);
+    auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("millProgramName"));
+    ASSERT_TRUE(field);
+    EXPECT_TRUE(field->text().startsWith(QStringLiteral("PROG_")));
+    field->setText(QStringLiteral("   "));
+    dialog->accept();
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0], std::make_pair(std::string("PROG"), std::string("G0 X1\nM30")));
+
+    QTest::mouseClick(panel->key(5, 0), Qt::LeftButton);
+    dialog = panel->findChildren<QDialog*>(QStringLiteral("millSaveProgramDialog")).last();
+    dialog->reject();
+    EXPECT_EQ(saved.size(), 1u) << "a cancelled dialog saves nothing";
 }
 
 }  // namespace
