@@ -28,7 +28,8 @@ namespace dorvilex::milling::panel_screens {
 // keys, the SPINDLE, FEED and RAPID selectors with the emergency stop, and
 // the jog section with the handwheel. It draws the controller's state and
 // forwards every key to it; the workspace gives it the page shown, its
-// editors and callbacks through setInputs().
+// editors and callbacks through setInputs(). The machine, the runner and the
+// scheduler must outlive it.
 class MillingControlPanel : public QWidget {
     Q_OBJECT
 public:
