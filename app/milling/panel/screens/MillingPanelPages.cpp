@@ -223,7 +223,7 @@ void styleEditor(QPlainTextEdit* e)
 {
     e->setFrameShape(QFrame::NoFrame);
     e->setFont(cnc::monitorFont(13));
-    e->setStyleSheet(editorStyle());
+    e->setStyleSheet(editorStyle() + cnc::darkListStyle());
     QPalette pal = e->palette();
     pal.setColor(QPalette::Text, kGreyBlue);
     e->setPalette(pal);
