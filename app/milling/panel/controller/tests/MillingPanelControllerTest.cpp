@@ -327,6 +327,12 @@ TEST_F(PanelFixture, JogKeysShowTheirHeldLookAndMoveOnlyWhenAllowed)
     state.setMainPower(false);
     panel.pressJog(MillingJogKey::plus, true);
     EXPECT_EQ(lastToast(), "fresa.al_mainPowerOff");
+    state.setMainPower(true);
+    state.machineStatus().setEmergencyStop(true);
+    panel.pressJog(MillingJogKey::plus, false);
+    EXPECT_EQ(lastToast(), "fresa.mcr_estopBefore toast=JOG");
+    EXPECT_FALSE(panel.jogRepeating());
+    state.machineStatus().setEmergencyStop(false);
     EXPECT_FALSE(panel.plusHeld());
     EXPECT_EQ(state.axes().z(), 300);
 

@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <tuple>
+
 using namespace dorvilex;
 using namespace dorvilex::milling;
 using namespace dorvilex::milling::panel_screens;
@@ -145,6 +147,30 @@ TEST_F(MillPanelWidget, SaveAsksForTheNameAndStoresWhatTheDialogGives)
     dialog = panel->findChildren<QDialog*>(QStringLiteral("millSaveProgramDialog")).last();
     dialog->reject();
     EXPECT_EQ(saved.size(), 1u) << "a cancelled dialog saves nothing";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MillPanelWidget, TheDemoPulsesMemThenCycleStartAndTheEmergencyStopReportsTheTap)
+{
+    std::vector<bool> latched;
+    for (const auto& [coach, mem, start] :
+         {std::tuple{MillingDemoCoach::none, false, false}, std::tuple{MillingDemoCoach::mem, true, false},
+          std::tuple{MillingDemoCoach::start, false, true}}) {
+        panel::MillingPanelInputs in;
+        in.demoCoach = coach;
+        in.onEmergencyStop = [&](bool on) { latched.push_back(on); };
+        panel->setInputs(in);
+        EXPECT_EQ(panel->pulsing(3, 6), mem);
+        EXPECT_EQ(panel->pulsing(2, 6), start);
+    }
+    cnc::EmergencyStopButton* estop = panel->emergencyStop();
+    QTest::mouseClick(estop, Qt::LeftButton, {}, estop->rect().center());
+    state.machineStatus().setEmergencyStop(true);
+    QTest::mouseClick(estop, Qt::LeftButton, {}, estop->rect().center());
+    EXPECT_EQ(latched, (std::vector<bool>{true, false}));
 }
 
 }  // namespace
