@@ -4,11 +4,11 @@
 #include "app/core/i18n/LocalizationProvider.h"
 
 #include <QComboBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <array>
@@ -673,31 +673,24 @@ void AnsiFitsTab::buildInputs(QVBoxLayout* column)
 
     auto* classCard = new Card(host);
     classCard->column()->addWidget(heading(QStringLiteral("⚙ ") + toleranceText("ansiFitClass"), classCard));
-    auto* chipScroll = new QScrollArea(classCard);
-    chipScroll->setFrameShape(QFrame::NoFrame);
-    chipScroll->setWidgetResizable(true);
-    chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    chipScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    auto* chipRow = new QWidget(chipScroll);
-    auto* chips = new QHBoxLayout(chipRow);
-    chips->setContentsMargins(0, 0, 0, 0);
+    // Two chips a row: every family stays in sight, in every language.
+    auto* chips = new QGridLayout;
+    chips->setSpacing(6);
     QStringList classes;
+    int index = 0;
     for (const AnsiFamily& f : ansiFamilies()) {
         const QString code = QString::fromLatin1(f.code);
-        auto* chip = choiceButton(code + QStringLiteral(" · ") + toleranceText(f.label),
-                                  m_class.startsWith(code), f.color, chipRow);
+        QString label = code + QStringLiteral(" · ") + toleranceText(f.label);
+        label.replace(QLatin1Char('&'), QStringLiteral("&&"));  // not a shortcut mark
+        auto* chip = choiceButton(label, m_class.startsWith(code), f.color, classCard);
         chip->setObjectName(QStringLiteral("ansi_chip_") + code);
         connect(chip, &QPushButton::clicked, this, [this, code] { setFamily(code); });
-        chips->addWidget(chip);
+        chips->addWidget(chip, index / 2, index % 2);
+        ++index;
         for (int n = 1; n <= f.classes; ++n)
             classes << code + QString::number(n);
     }
-    chips->addStretch(1);
-    chipScroll->setWidget(chipRow);
-    chipRow->setAutoFillBackground(false);
-    chipScroll->viewport()->setAutoFillBackground(false);
-    chipScroll->setFixedHeight(chipRow->sizeHint().height() + 14);
-    classCard->column()->addWidget(chipScroll);
+    classCard->column()->addLayout(chips);
     auto* box = choiceList(
         classes, classes, m_class, [this](const QString& v) { setFitClass(v); }, classCard);
     box->setObjectName(QStringLiteral("ansi_class"));
@@ -738,12 +731,15 @@ void AnsiFitsTab::buildResult(QVBoxLayout* column)
                                                                : QColor(0xE5, 0x39, 0x35);
     QColor badgeFill = kindColor;
     badgeFill.setAlphaF(0.2f);
-    auto* badge = textLabel(toleranceText(kindKey).toUpper(), 12, true, kindColor.darker(135), card);
+    // A darker shade of the kind's colour on light cards, a lighter one on dark cards.
+    const bool darkCard = textColor(this).lightness() > 128;
+    const QColor badgeText = darkCard ? kindColor.lighter(150) : kindColor.darker(135);
+    auto* badge = textLabel(toleranceText(kindKey).toUpper(), 12, true, badgeText, card);
     badge->setObjectName(QStringLiteral("ansi_kind"));
     badge->setProperty("kindColor", kindColor.name());
     badge->setStyleSheet(
         QStringLiteral("QLabel { background: %1; color: %2; border-radius: 10px; padding: 3px 12px; }")
-            .arg(badgeFill.name(QColor::HexArgb), kindColor.darker(135).name()));
+            .arg(badgeFill.name(QColor::HexArgb), badgeText.name()));
     card->column()->addWidget(badge, 0, Qt::AlignCenter);
     column->addWidget(card);
 
