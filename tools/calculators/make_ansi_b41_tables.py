@@ -183,6 +183,14 @@ def derived(cls, bound, i):
     return (tol(h, bound), 0, most, tol(h, bound) + least)
 
 
+def check_published():
+    """Every published exception must differ from the derivation, or it is noise."""
+    for (cls, bound), values in PUBLISHED.items():
+        bounds = FINE if cls in FORCE else MAIN
+        mine = derived(cls, bound, bounds.index(bound))
+        assert mine is not None and any(abs(a - b) > 1e-9 for a, b in zip(mine, values)), (cls, bound)
+
+
 def limits(cls):
     bounds = FINE if cls in FORCE else MAIN
     rows = []
@@ -220,6 +228,7 @@ def main():
     check = "--check" in sys.argv[1:]
     root = args[0] if args else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
     path = os.path.join(root, "app", "calculators", "tolerances", "AnsiB41Limits.inc")
+    check_published()
     text = render()
     if check:
         with open(path, encoding="utf-8") as f:
