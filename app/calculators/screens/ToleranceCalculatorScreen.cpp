@@ -143,14 +143,11 @@ void ToleranceCalculatorScreen::rebuild(bool keepTab)
     else if (m_standard == QLatin1String("iso_2768"))
         m_tab = new Iso2768Tab(GeneralToleranceCalculator::instance(), page);
     else if (m_standard == QLatin1String("ansi_b41"))
-        m_tab = nullptr;
+        m_tab = new AnsiFitsTab(page);
     else
         m_tab = new JisFitsTab(iso, page);
-    if (m_tab) {
-        inner->addWidget(m_tab, 1);
-        m_tab->show();
-    } else
-        inner->addWidget(textLabel(toleranceText("ansiUnavailable"), 13, false, mutedColor(this), page));
+    inner->addWidget(m_tab, 1);
+    m_tab->show();
     inner->addStretch(1);
     scroll->setWidget(page);
     page->setAutoFillBackground(false);  // setWidget turns it on

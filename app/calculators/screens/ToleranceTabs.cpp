@@ -1,8 +1,10 @@
 #include "app/calculators/screens/ToleranceTabs.h"
 
 #include "app/calculators/screens/CalcUi.h"
+#include "app/core/i18n/LocalizationProvider.h"
 
 #include <QComboBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -564,6 +566,218 @@ void JisFitsTab::buildResult(QVBoxLayout* column)
         details->column()->addWidget(new ToleranceResultRow(toleranceText("jisResultFundamentalDeviation"),
                                                             mm(m_result->fundamentalDeviation), details));
     column->addWidget(details);
+}
+
+// ANSI B4.1
+
+namespace {
+
+struct AnsiFamily {
+    const char* code;
+    const char* label;  // translation name
+    QColor color;
+    int classes;
+};
+
+const std::array<AnsiFamily, 5>& ansiFamilies()
+{
+    static const std::array<AnsiFamily, 5> families = {{
+        {"RC", "ansiRunning", QColor(0x1E, 0x88, 0xE5), 9},
+        {"LC", "ansiClearance", QColor(0x00, 0xAC, 0xC1), 11},
+        {"LT", "ansiTransition", QColor(0x8E, 0x24, 0xAA), 6},
+        {"LN", "ansiInterference", QColor(0xFB, 0x8C, 0x00), 3},
+        {"FN", "ansiForce", QColor(0xE5, 0x39, 0x35), 5},
+    }};
+    return families;
+}
+
+// Limits and sizes read left to right in every language.
+QLabel* ltr(QLabel* label)
+{
+    label->setLayoutDirection(Qt::LeftToRight);
+    return label;
+}
+
+QString ansiDescription(const QString& fitClass)
+{
+    const QString code = fitClass.left(2);
+    if (code == QLatin1String("LC") || code == QLatin1String("LT"))
+        return core::tr(QStringLiteral("tolerances.ansiDesc") + code, {{"n", fitClass.mid(2).toInt()}});
+    return core::tr(QStringLiteral("tolerances.ansiDesc") + fitClass);
+}
+
+}  // namespace
+
+AnsiFitsTab::AnsiFitsTab(QWidget* parent) : ToleranceTabBase(parent)
+{
+    recalculate();
+    rebuild();
+}
+
+void AnsiFitsTab::setFitClass(const QString& fitClass)
+{
+    m_class = fitClass;
+    recalculate();
+    // The chips show the family of the class.
+    rebuild();
+}
+
+void AnsiFitsTab::setFamily(const QString& code) { setFitClass(code + QStringLiteral("1")); }
+
+void AnsiFitsTab::setNominalText(const QString& text)
+{
+    m_nominal = text;
+    recalculate();
+    showResult();
+}
+
+QString AnsiFitsTab::missMessage() const
+{
+    const auto size = positiveNumber(m_nominal);
+    if (m_miss == ToleranceMiss::outsideRange && size && *size > AnsiToleranceCalculator::largestSize)
+        return toleranceText("ansiBeyondTable");
+    return ToleranceTabBase::missMessage();
+}
+
+void AnsiFitsTab::recalculate()
+{
+    m_miss.reset();
+    m_result.reset();
+    const auto nominal = positiveNumber(m_nominal);
+    if (!nominal)
+        return;
+    const auto r = AnsiToleranceCalculator::calculate(m_class.toStdString(), *nominal);
+    if (r)
+        m_result = r.value();
+    else
+        m_miss = r.error();
+}
+
+void AnsiFitsTab::buildInputs(QVBoxLayout* column)
+{
+    QWidget* host = column->parentWidget();
+    auto* subtitle = textLabel(toleranceText("ansiStandardSubtitle"), 12, false, mutedColor(this), host);
+    subtitle->setAlignment(Qt::AlignCenter);
+    column->addWidget(subtitle);
+
+    auto* sizeCard = new Card(host);
+    sizeCard->column()->addWidget(heading(QStringLiteral("📏 ") + toleranceText("ansiNominalSize"), sizeCard));
+    auto* row = new QHBoxLayout;
+    auto* field = numberField(m_nominal, QStringLiteral("1.000"), sizeCard);
+    field->setObjectName(QStringLiteral("ansi_nominal"));
+    connect(field, &QLineEdit::textEdited, this, [this](const QString& t) { setNominalText(t); });
+    row->addWidget(field, 1);
+    row->addWidget(textLabel(QStringLiteral("in"), 13, false, mutedColor(this), sizeCard));
+    sizeCard->column()->addLayout(row);
+    column->addWidget(sizeCard);
+
+    auto* classCard = new Card(host);
+    classCard->column()->addWidget(heading(QStringLiteral("⚙ ") + toleranceText("ansiFitClass"), classCard));
+    // Two chips a row: every family stays in sight, in every language.
+    auto* chips = new QGridLayout;
+    chips->setSpacing(6);
+    QStringList classes;
+    int index = 0;
+    for (const AnsiFamily& f : ansiFamilies()) {
+        const QString code = QString::fromLatin1(f.code);
+        QString label = code + QStringLiteral(" · ") + toleranceText(f.label);
+        label.replace(QLatin1Char('&'), QStringLiteral("&&"));  // not a shortcut mark
+        auto* chip = choiceButton(label, m_class.startsWith(code), f.color, classCard);
+        chip->setObjectName(QStringLiteral("ansi_chip_") + code);
+        connect(chip, &QPushButton::clicked, this, [this, code] { setFamily(code); });
+        chips->addWidget(chip, index / 2, index % 2);
+        ++index;
+        for (int n = 1; n <= f.classes; ++n)
+            classes << code + QString::number(n);
+    }
+    classCard->column()->addLayout(chips);
+    auto* box = choiceList(
+        classes, classes, m_class, [this](const QString& v) { setFitClass(v); }, classCard);
+    box->setObjectName(QStringLiteral("ansi_class"));
+    classCard->column()->addWidget(box);
+    column->addWidget(classCard);
+}
+
+void AnsiFitsTab::buildResult(QVBoxLayout* column)
+{
+    if (!m_result)
+        return;
+    QWidget* host = column->parentWidget();
+    const AnsiToleranceResult& r = *m_result;
+
+    auto* card = new Card(host);
+    auto* header
+        = ltr(textLabel(r.fitClass + QStringLiteral(" - ") + fixed(r.nominalSize, 3) + QLatin1Char('"'), 26,
+                        true, QColor(0x2E, 0x7D, 0x32), card));
+    header->setObjectName(QStringLiteral("ansi_header"));
+    header->setAlignment(Qt::AlignCenter);
+    card->column()->addWidget(header);
+    const AnsiFamily* family = nullptr;
+    for (const AnsiFamily& f : ansiFamilies())
+        if (r.fitClass.startsWith(QLatin1String(f.code)))
+            family = &f;
+    auto* familyName
+        = textLabel(family ? toleranceText(family->label) : r.fitType, 14, false, mutedColor(this), card);
+    familyName->setObjectName(QStringLiteral("ansi_family"));
+    familyName->setAlignment(Qt::AlignCenter);
+    card->column()->addWidget(familyName);
+
+    const AnsiFitKind kind = r.kind();
+    const char* kindKey = kind == AnsiFitKind::clearance    ? "ansiKindClearance"
+                          : kind == AnsiFitKind::transition ? "ansiKindTransition"
+                                                            : "ansiKindInterference";
+    const QColor kindColor = kind == AnsiFitKind::clearance    ? QColor(0x1E, 0x88, 0xE5)
+                             : kind == AnsiFitKind::transition ? QColor(0x8E, 0x24, 0xAA)
+                                                               : QColor(0xE5, 0x39, 0x35);
+    QColor badgeFill = kindColor;
+    badgeFill.setAlphaF(0.2f);
+    // A darker shade of the kind's colour on light cards, a lighter one on dark cards.
+    const bool darkCard = textColor(this).lightness() > 128;
+    const QColor badgeText = darkCard ? kindColor.lighter(150) : kindColor.darker(135);
+    auto* badge = textLabel(toleranceText(kindKey).toUpper(), 12, true, badgeText, card);
+    badge->setObjectName(QStringLiteral("ansi_kind"));
+    badge->setProperty("kindColor", kindColor.name());
+    badge->setStyleSheet(
+        QStringLiteral("QLabel { background: %1; color: %2; border-radius: 10px; padding: 3px 12px; }")
+            .arg(badgeFill.name(QColor::HexArgb), badgeText.name()));
+    card->column()->addWidget(badge, 0, Qt::AlignCenter);
+    column->addWidget(card);
+
+    auto* details = new Card(host);
+    details->column()->addWidget(heading(toleranceText("ansiToleranceDetails"), details));
+    auto addRow = [&](const QString& label, const QString& value, const char* name) {
+        auto* row = new ToleranceResultRow(label, value, details);
+        row->setObjectName(QLatin1String(name));
+        if (auto* v = row->findChild<QLabel*>(QStringLiteral("value"))) {
+            QFont mono(QStringLiteral("Courier"));
+            mono.setStyleHint(QFont::Monospace);
+            mono.setPixelSize(13);
+            mono.setWeight(QFont::DemiBold);
+            v->setFont(mono);
+            v->setWordWrap(false);
+            ltr(v);
+        }
+        details->column()->addWidget(row);
+    };
+    addRow(QStringLiteral("⌀ ") + toleranceText("ansiHole"), r.holeText(), "ansi_hole");
+    addRow(QStringLiteral("⌀ ") + toleranceText("ansiShaft"), r.shaftText(), "ansi_shaft");
+    addRow(QStringLiteral("↔ ") + toleranceText("ansiFit"), r.fitText(), "ansi_fit");
+    addRow(QStringLiteral("⇄ ") + toleranceText("ansiMetric"),
+           fixed(r.nominalSize * 25.4, 3) + QStringLiteral(" mm"), "ansi_metric");
+    if (r.minClearance < 0)
+        details->column()->addWidget(
+            textLabel(toleranceText("ansiFitSign"), 11, false, mutedColor(this), details));
+    column->addWidget(details);
+
+    auto* info = new Card(host);
+    auto* infoRow = new QHBoxLayout;
+    infoRow->addWidget(textLabel(QStringLiteral("ⓘ"), 16, true, accentColor(this), info), 0, Qt::AlignTop);
+    auto* text = textLabel(ansiDescription(r.fitClass), 12, false, textColor(this), info);
+    text->setObjectName(QStringLiteral("ansi_description"));
+    text->setWordWrap(true);
+    infoRow->addWidget(text, 1);
+    info->column()->addLayout(infoRow);
+    column->addWidget(info);
 }
 
 }  // namespace dorvilex::calculators::screens

@@ -2,6 +2,7 @@
 
 #include "app/core/base/UiOnly.h"
 
+#include "app/calculators/tolerances/AnsiFits.h"
 #include "app/calculators/tolerances/Iso2768.h"
 #include "app/calculators/tolerances/Iso286.h"
 #include "app/calculators/tolerances/JisFits.h"
@@ -25,7 +26,7 @@ public:
     // Builds the inputs and the result for the current language.
     void rebuild();
     // The text that says why there is no result, or empty.
-    QString missMessage() const;
+    virtual QString missMessage() const;
 
 protected:
     virtual void buildInputs(QVBoxLayout* column) = 0;
@@ -113,6 +114,29 @@ private:
     QString m_grade = QStringLiteral("IT7");
     QString m_nominal = QStringLiteral("50");
     std::optional<JisToleranceResult> m_result;
+};
+
+class AnsiFitsTab : public ToleranceTabBase {
+public:
+    explicit AnsiFitsTab(QWidget* parent = nullptr);
+
+    void setFitClass(const QString& fitClass);
+    // Picks the family's first class ("LC" selects LC1).
+    void setFamily(const QString& code);
+    void setNominalText(const QString& text);
+    QString fitClass() const { return m_class; }
+    const std::optional<AnsiToleranceResult>& result() const { return m_result; }
+    QString missMessage() const override;
+
+protected:
+    void buildInputs(QVBoxLayout* column) override;
+    void buildResult(QVBoxLayout* column) override;
+    void recalculate() override;
+
+private:
+    QString m_nominal = QStringLiteral("1.000");
+    QString m_class = QStringLiteral("RC3");
+    std::optional<AnsiToleranceResult> m_result;
 };
 
 // "+0.021 mm", "-0.041 mm", "+0.000 mm".

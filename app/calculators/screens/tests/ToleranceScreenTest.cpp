@@ -1,6 +1,7 @@
 // The tolerance page as a user drives it: through its fields, lists and
 // buttons, with the shipped tables.
 
+#include "app/calculators/screens/CalcUi.h"
 #include "app/calculators/screens/ToleranceCalculatorScreen.h"
 #include "app/calculators/screens/ToleranceTabs.h"
 
@@ -174,3 +175,90 @@ TEST(TolerancePageErrors, AMalformedTableShowsItsErrorInsteadOfThePage)
 }
 
 }  // namespace
+
+namespace {
+
+QString rowValue(const QWidget* w, const char* name)
+{
+    const auto* row = w->findChild<ToleranceResultRow*>(QLatin1String(name));
+    return row && row->isVisible() ? row->value() : QString();
+}
+
+}  // namespace
+
+TEST_F(Page, AnsiTabShowsTheStandardsLimitsAndFollowsItsInputs)
+{
+    l10n.load(QStringLiteral("en"), false);
+    l10n.waitUntilSettled(10000);
+    choose(screen, "tol_standard", QStringLiteral("ansi_b41"));
+    pump();
+    EXPECT_EQ(shown(screen, "ansi_header"), QStringLiteral("RC3 - 1.000\""));
+    EXPECT_EQ(shown(screen, "ansi_family"), QStringLiteral("Running & Sliding"));
+    EXPECT_EQ(shown(screen, "ansi_kind"), QStringLiteral("CLEARANCE"));
+    EXPECT_EQ(rowValue(screen, "ansi_hole"), QStringLiteral("+0.0008 / +0.0000"));
+    EXPECT_EQ(rowValue(screen, "ansi_shaft"), QStringLiteral("-0.0008 / -0.0013"));
+    EXPECT_EQ(rowValue(screen, "ansi_fit"), QStringLiteral("+0.0021 / +0.0008"));
+    EXPECT_EQ(rowValue(screen, "ansi_metric"), QStringLiteral("25.400 mm"));
+    EXPECT_EQ(shown(screen, "ansi_description"),
+              QStringLiteral("Precision running fits for precision work at low speeds"));
+
+    // A family chip picks its first class; LC1 is line to line at its tightest.
+    screen->findChild<QPushButton*>(QStringLiteral("ansi_chip_LC"))->click();
+    pump();
+    EXPECT_EQ(shown(screen, "ansi_header"), QStringLiteral("LC1 - 1.000\""));
+    EXPECT_EQ(shown(screen, "ansi_kind"), QStringLiteral("CLEARANCE"));
+    EXPECT_EQ(rowValue(screen, "ansi_shaft"), QStringLiteral("+0.0000 / -0.0004"));
+    EXPECT_TRUE(screen->findChild<QPushButton*>(QStringLiteral("ansi_chip_LC"))->isChecked());
+    screen->findChild<QPushButton*>(QStringLiteral("ansi_chip_RC"))->click();
+    pump();
+    EXPECT_EQ(shown(screen, "ansi_header"), QStringLiteral("RC1 - 1.000\""));
+
+    // A class the standard leaves empty at the size says so; a size grows it back.
+    choose(screen, "ansi_class", QStringLiteral("LT3"));
+    type(screen, "ansi_nominal", QStringLiteral("0.1"));
+    EXPECT_EQ(shown(screen, "ansi_header"), QString());
+    EXPECT_EQ(shown(screen, "missMessage"), core::tr(QStringLiteral("tolerances.notInStandard")));
+    type(screen, "ansi_nominal", QStringLiteral("0.3"));
+    EXPECT_EQ(shown(screen, "ansi_header"), QStringLiteral("LT3 - 0.300\""));
+    EXPECT_EQ(shown(screen, "ansi_kind"), QStringLiteral("TRANSITION"));
+    EXPECT_EQ(screen->findChild<QLabel*>(QStringLiteral("ansi_kind"))->property("kindColor").toString(),
+              QStringLiteral("#8e24aa"));
+    EXPECT_EQ(rowValue(screen, "ansi_fit"), QStringLiteral("+0.0005 / -0.0005"));
+
+    choose(screen, "ansi_class", QStringLiteral("FN5"));
+    type(screen, "ansi_nominal", QStringLiteral("10"));
+    EXPECT_EQ(shown(screen, "ansi_kind"), QStringLiteral("INTERFERENCE"));
+    EXPECT_EQ(rowValue(screen, "ansi_shaft"), QStringLiteral("+0.0200 / +0.0180"));
+
+    type(screen, "ansi_nominal", QStringLiteral("20"));
+    EXPECT_EQ(shown(screen, "ansi_header"), QString());
+    EXPECT_EQ(shown(screen, "missMessage"), core::tr(QStringLiteral("tolerances.ansiBeyondTable")));
+    for (const char* text : {"0", "-1", "1,5", "", "abc"}) {
+        type(screen, "ansi_nominal", QString::fromLatin1(text));
+        EXPECT_EQ(shown(screen, "ansi_header"), QString()) << text;
+        EXPECT_EQ(shown(screen, "missMessage"), QString()) << text;
+    }
+}
+
+TEST_F(Page, AnsiTabNamesTheFamilyAndTheKindInTheUserLanguage)
+{
+    struct Case {
+        const char* language;
+        const char* family;
+        const char* kind;
+    };
+    const Case cases[] = {
+        {"it", "Gioco Scorrevole", "GIOCO"},
+        {"de", "Gleitend", "SPIEL"},
+        {"pt", "Rotativo e deslizante", "FOLGA"},
+    };
+    choose(screen, "tol_standard", QStringLiteral("ansi_b41"));
+    for (const Case& c : cases) {
+        l10n.load(QString::fromLatin1(c.language), false);
+        l10n.waitUntilSettled(10000);
+        pump();
+        EXPECT_EQ(shown(screen, "ansi_family"), QString::fromUtf8(c.family)) << c.language;
+        EXPECT_EQ(shown(screen, "ansi_kind"), QString::fromUtf8(c.kind)) << c.language;
+        EXPECT_EQ(shown(screen, "ansi_header"), QStringLiteral("RC3 - 1.000\"")) << c.language;
+    }
+}

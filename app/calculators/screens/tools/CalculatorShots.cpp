@@ -3,6 +3,7 @@
 // reference_calculator_shots <out-dir> <lang> <light|dark>
 #include "app/calculators/screens/ThreadCalculatorPage.h"
 #include "app/calculators/screens/ToleranceCalculatorScreen.h"
+#include "app/calculators/screens/ToleranceTabs.h"
 #include "app/calculators/screens/TriangleCalculatorPage.h"
 #include "app/ui/framework/Assets.h"
 #include "app/ui/framework/Navigator.h"
@@ -41,6 +42,11 @@ int main(int argc, char** argv)
     for (const char* standard : {"iso_2768", "jis_b0401", "ansi_b41"}) {
         tolerances->selectStandard(QString::fromLatin1(standard));
         shoot(standard);
+    }
+    // An interference fit, whose clearances turn negative.
+    if (auto* ansi = dynamic_cast<AnsiFitsTab*>(tolerances->tab())) {
+        ansi->setFitClass(QStringLiteral("FN2"));
+        shoot("ansi_b41_fn2");
     }
 
     auto* threads = new ThreadCalculatorPage;
