@@ -8,6 +8,7 @@
 #include "app/milling/setup_screens/SetupWidgets.h"
 #include "app/ui/widgets/AppTheme.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -55,12 +56,10 @@ AtcCarouselPanel::AtcCarouselPanel(MillingState& state, core::Scheduler& clock, 
     m_snack = new SetupSnackBar(clock, this);
     l->addWidget(m_snack);
 
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = setupScrollArea(this);
     scroll->setObjectName(QStringLiteral("carouselList"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* list = new QWidget(scroll);
+    list->setObjectName(QStringLiteral("setupInner"));
     m_rowsLayout = new QVBoxLayout(list);
     m_rowsLayout->setContentsMargins(0, 0, 0, 0);
     m_rowsLayout->addStretch(1);
@@ -87,11 +86,15 @@ void AtcCarouselPanel::refresh()
 {
     const MillingToolManager& tools = m_state.toolManager();
     const int misplaced = setup::misplacedCount(tools);
-    m_status->setText(
-        misplaced > 0 ? core::tr(QStringLiteral("fresa.tt_misplaced"), {{QStringLiteral("count"), misplaced}})
-                      : text("fresa.tt_carouselOk"));
-    m_status->setStyleSheet(misplaced > 0 ? QStringLiteral("color: #F59E0B; font-weight: 700;")
-                                          : QStringLiteral("font-weight: 700;"));
+    const QString status = misplaced > 0 ? core::tr(QStringLiteral("fresa.tt_misplaced"),
+                                                    {{QStringLiteral("count"), misplaced}})
+                                         : text("fresa.tt_carouselOk");
+    // Runs on every notification of the machine: restyle only on a change.
+    if (status != m_status->text()) {
+        m_status->setText(status);
+        m_status->setStyleSheet(misplaced > 0 ? QStringLiteral("color: #F59E0B; font-weight: 700;")
+                                              : QStringLiteral("font-weight: 700;"));
+    }
     m_sort->setText(text("fresa.tt_sortCarousel"));
     m_sort->setEnabled(setup::sortOffered(tools));
     rebuildRows();
@@ -113,6 +116,7 @@ void AtcCarouselPanel::rebuildRows()
     }
     if (sig == m_rowsSignature && m_rows)
         return;
+    applySetupStyle(this, ui::isDarkView(this));
     m_rowsSignature = std::move(sig);
     delete m_rows;
     m_rows = new QWidget;
@@ -187,9 +191,8 @@ void AtcCarouselPanel::openEditor(int number)
     const bool dark = ui::isDarkView(this);
     const ui::ThemeColors& colours = ui::themeColors(dark);
     m_sheet->setStyleSheet(
-        QStringLiteral("#toolSheet { background: %1; border: 1px solid %2; border-radius: 12px; }"
-                       " QLabel#setupCaption { font-size: 11px; }")
-            .arg(colours.surface.name(), colours.cardBorder.name()));
+        QStringLiteral("#toolSheet { background: %1; border: 1px solid %2; border-radius: 12px; }")
+            .arg(colours.cardBackground.name(), colours.primary.name()));
     m_sheet->setVisible(true);
     m_sheet->raise();
     m_slide = 0.0;
@@ -234,6 +237,20 @@ void AtcCarouselPanel::placeSheet()
 {
     const int h = std::max(200, height() - 20);
     m_sheet->setGeometry(10, static_cast<int>(10 - (1.0 - m_slide) * h), width() - 20, h);
+}
+
+void AtcCarouselPanel::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // Placed into the themed window after it was made: its colours follow.
+    if (event->type() == QEvent::ParentChange || event->type() == QEvent::LanguageChange)
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_rowsSignature.clear();
+                refresh();
+            },
+            Qt::QueuedConnection);
 }
 
 void AtcCarouselPanel::resizeEvent(QResizeEvent* event)

@@ -35,6 +35,8 @@ AxisTriadView::AxisTriadView(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("axisTriad"));
     setFixedHeight(150);
+    // Axis names read left to right in every language.
+    setLayoutDirection(Qt::LeftToRight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
@@ -48,9 +50,9 @@ void AxisTriadView::setInput(const AxisTriadInput& input)
 
 void AxisTriadView::paintEvent(QPaintEvent*)
 {
-    ++m_paints;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    p.setLayoutDirection(Qt::LeftToRight);
     const QColor text = m_input.dark ? QColor(0xE6, 0xEA, 0xF0) : QColor(0x1F, 0x29, 0x37);
     const QPointF o(width() / 2.0 - 30, height() / 2.0 + 28);
     const double l = 56;
@@ -70,7 +72,7 @@ void AxisTriadView::paintEvent(QPaintEvent*)
         p.drawText(QRectF(tip.x() - 16, tip.y() - 22, 32, 18), Qt::AlignCenter, label);
     }
     // A turns about X (drawn round the X arrow), B tilts about Y.
-    auto rotary = [&](int k, QPointF centre, const QString& label) {
+    auto rotary = [&](int k, QPointF centre, const QString& label, bool below) {
         const QColor c = kAxisColours[k];
         p.setPen(QPen(c, 2.5));
         const QRectF r(centre.x() - 16, centre.y() - 10, 32, 20);
@@ -82,13 +84,15 @@ void AxisTriadView::paintEvent(QPaintEvent*)
         p.drawEllipse(end, 3.5, 3.5);
         p.setBrush(Qt::NoBrush);
         p.setPen(text);
-        p.drawText(QRectF(centre.x() + 18, centre.y() - 9, 40, 18), Qt::AlignLeft | Qt::AlignVCenter,
+        const QRectF box = below ? QRectF(centre.x() - 20, centre.y() + 11, 40, 16)
+                                 : QRectF(centre.x() - 62, centre.y() - 9, 42, 18);
+        p.drawText(box, below ? Qt::AlignCenter : (Qt::AlignRight | Qt::AlignVCenter),
                    label + (pos ? QStringLiteral("+") : QStringLiteral("−")));
     };
     if (m_input.showA)
-        rotary(3, o + shown[0] * 0.55, QString::fromStdString(m_input.letters[3]));
+        rotary(3, o + shown[0] * 0.45, QString::fromStdString(m_input.letters[3]), true);
     if (m_input.showB)
-        rotary(4, o + shown[1] * 0.55, QString::fromStdString(m_input.letters[4]));
+        rotary(4, o + shown[1] * 0.45, QString::fromStdString(m_input.letters[4]), false);
     p.setPen(Qt::NoPen);
     p.setBrush(text);
     p.drawEllipse(o, 3.5, 3.5);

@@ -27,14 +27,12 @@ public:
     // Repaints only when the input changed.
     void setInput(const AxisTriadInput& input);
     const AxisTriadInput& input() const { return m_input; }
-    int paints() const { return m_paints; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     AxisTriadInput m_input;
-    int m_paints = 0;
 };
 
 }  // namespace dorvilex::milling::setup_screens

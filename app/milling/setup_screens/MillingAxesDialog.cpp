@@ -41,18 +41,16 @@ MillingAxesDialog::MillingAxesDialog(MillingState& state, core::Scheduler& clock
     setObjectName(QStringLiteral("millingAxesDialog"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* scroll = setupScrollArea(this);
     auto* inner = new QWidget(scroll);
-    inner->setObjectName(QStringLiteral("axesPage"));
+    inner->setObjectName(QStringLiteral("setupInner"));
     auto* l = new QVBoxLayout(inner);
     l->setContentsMargins(10, 10, 10, 10);
     auto* saveButton = new QPushButton(inner);
     saveButton->setObjectName(QStringLiteral("axesSave"));
     saveButton->setIcon(QIcon::fromTheme(QStringLiteral("document-save")));
     saveButton->setMinimumHeight(36);
+    saveButton->setProperty("raised", true);
     connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
     l->addWidget(saveButton);
     m_snack = new SetupSnackBar(clock, inner);
@@ -170,17 +168,7 @@ void MillingAxesDialog::rebuild()
     if (auto* save = findChild<QPushButton*>(QStringLiteral("axesSave")))
         save->setText(text("fresa.ax_saveConfig"));
 
-    const bool dark = ui::isDarkView(this);
-    const ui::ThemeColors& colours = ui::themeColors(dark);
-    const QColor secondary = QColor::fromRgba(ui::paletteOf(this).textSecondary());
-    m_content->setStyleSheet(
-        QStringLiteral("#setupCard { background: %1; border: 1px solid %2; border-radius: 10px; }"
-                       " #setupCard QLabel { color: %3; }"
-                       " QLabel#setupCardTitle { font-weight: 700; font-size: 14px; }"
-                       " QLabel#setupCaption, QLabel#setupNote { color: %4; font-size: 11px; }"
-                       " QPushButton:checked { background: %5; color: white; }")
-            .arg(colours.cardBackground.name(), colours.cardBorder.name(), colours.onSurface.name(),
-                 secondary.name(), colours.primary.name()));
+    applySetupStyle(this, ui::isDarkView(this));
 
     // Axis count.
     QFrame* count = setupCard(text("fresa.inf_axes"), m_content);

@@ -50,21 +50,19 @@ MillingSettingsDialog::MillingSettingsDialog(MillingState& state, core::Schedule
 {
     setObjectName(QStringLiteral("millingSettingsDialog"));
     // The workspace's dark colours whatever the application theme is.
-    ui::applyTheme(this, true);
-    setAutoFillBackground(true);
+    applySetupStyle(this, true);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* scroll = setupScrollArea(this);
     auto* inner = new QWidget(scroll);
+    inner->setObjectName(QStringLiteral("setupInner"));
     auto* l = new QVBoxLayout(inner);
     l->setContentsMargins(10, 10, 10, 10);
     auto* saveButton = new QPushButton(inner);
     saveButton->setObjectName(QStringLiteral("settingsSave"));
     saveButton->setIcon(QIcon::fromTheme(QStringLiteral("document-save")));
     saveButton->setMinimumHeight(36);
+    saveButton->setProperty("raised", true);
     connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
     l->addWidget(saveButton);
     m_snack = new SetupSnackBar(clock, inner);
@@ -150,14 +148,6 @@ void MillingSettingsDialog::rebuild()
 
     const ui::ThemeColors& colours = ui::themeColors(true);
     const QColor secondary(0x9A, 0xA6, 0xB8);
-    m_content->setStyleSheet(
-        QStringLiteral("#setupCard { background: %1; border: 1px solid %2; border-radius: 10px; }"
-                       " #setupCard QLabel { color: %3; }"
-                       " QLabel#setupCardTitle { font-weight: 700; font-size: 14px; }"
-                       " QLabel#setupCaption { color: %4; font-size: 11px; }"
-                       " QPushButton:checked { background: %5; color: white; }")
-            .arg(colours.cardBackground.name(), colours.cardBorder.name(), colours.onSurface.name(),
-                 secondary.name(), colours.primary.name()));
     using setup::FieldChars;
 
     QFrame* machine = setupCard(text("fresa.inf_machine"), m_content);

@@ -51,11 +51,9 @@ MillingToolEditor::MillingToolEditor(int number, const MillingTool* existing, Mi
     }
     l->addLayout(header);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* scroll = setupScrollArea(this);
     auto* body = new QWidget(scroll);
+    body->setObjectName(QStringLiteral("setupInner"));
     m_bodyLayout = new QVBoxLayout(body);
     m_bodyLayout->setContentsMargins(0, 0, 0, 0);
     auto* typeCaption = new QLabel(text("fresa.tt_toolType"), body);
@@ -84,6 +82,7 @@ MillingToolEditor::MillingToolEditor(int number, const MillingTool* existing, Mi
     auto* saveButton = new QPushButton(text("common.save"), this);
     saveButton->setObjectName(QStringLiteral("toolSave"));
     saveButton->setDefault(true);
+    saveButton->setProperty("raised", true);
     connect(cancelButton, &QPushButton::clicked, this, [this] { cancel(); });
     connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
     footer->addWidget(cancelButton, 1);

@@ -1,8 +1,10 @@
 #include "app/milling/setup_screens/SetupWidgets.h"
 
 #include "app/core/i18n/LocalizationProvider.h"
+#include "app/ui/widgets/AppTheme.h"
 
 #include <QFrame>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -91,6 +93,51 @@ QWidget* captioned(const QString& caption, QWidget* field, QWidget* parent)
     field->setParent(w);
     l->addWidget(field);
     return w;
+}
+
+void applySetupStyle(QWidget* page, bool dark)
+{
+    const ui::ThemeColors& c = ui::themeColors(dark);
+    const QString secondary = dark ? QStringLiteral("#94A3B8") : QStringLiteral("#5A6B7F");
+    const QString field = dark ? QStringLiteral("#0A1A2C") : QStringLiteral("#FFFFFF");
+    const QString style
+        = QStringLiteral(
+              "#%1 { background: %2; }"
+              " QWidget#setupInner { background: transparent; }"
+              " #setupCard { background: %3; border: 1px solid %4; border-radius: 10px; }"
+              " QLabel, QCheckBox, QRadioButton { color: %5; }"
+              " QLabel#setupCaption, QLabel#setupNote { color: %6; font-size: 11px; }"
+              " QLabel#setupCardTitle { font-weight: 700; font-size: 14px; }"
+              " QLineEdit, QComboBox { background: %7; color: %5; border: 1px solid %4; border-radius: 6px;"
+              " padding: 4px 6px; }"
+              " QComboBox::drop-down { border: none; width: 22px; }"
+              " QComboBox QAbstractItemView { background: %7; color: %5; }"
+              " QPushButton, QToolButton { background: %7; color: %5; border: 1px solid %4; border-radius: "
+              "6px;"
+              " padding: 5px 8px; }"
+              " QPushButton:checked { background: %8; color: white; border-color: %8; }"
+              " QPushButton:disabled { color: %6; }"
+              " QPushButton[raised=\"true\"] { background: %8; color: white; border: none; border-radius: "
+              "18px;"
+              " padding: 8px 16px; font-weight: 600; }"
+              " QPushButton[raised=\"true\"]:disabled { background: %4; }")
+              .arg(page->objectName(), c.pageBackground.name(), c.cardBackground.name(), c.cardBorder.name(),
+                   c.onSurface.name(), secondary, field, c.primary.name());
+    page->setAttribute(Qt::WA_StyledBackground);
+    // Setting an equal sheet again would restyle every child for nothing.
+    if (page->styleSheet() != style)
+        page->setStyleSheet(style);
+}
+
+QScrollArea* setupScrollArea(QWidget* page)
+{
+    auto* scroll = new QScrollArea(page);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    scroll->viewport()->setAutoFillBackground(false);
+    return scroll;
 }
 
 double easeOut(double t)

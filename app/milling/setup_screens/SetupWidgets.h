@@ -54,6 +54,12 @@ QFrame* setupCard(const QString& title, QWidget* parent, const char* objectName 
 // A caption over a field, as one widget.
 QWidget* captioned(const QString& caption, QWidget* field, QWidget* parent);
 
+// The colours of a set-up page and everything on it, whatever the window's
+// palette: set on the page's root (named `root`) and again when the theme changes.
+void applySetupStyle(QWidget* page, bool dark);
+// A scroll area whose viewport shows the page's background.
+class QScrollArea* setupScrollArea(QWidget* page);
+
 // The ease-out curve cubic-bezier(0, 0, 0.58, 1) at time fraction t (0..1).
 double easeOut(double t);
 
