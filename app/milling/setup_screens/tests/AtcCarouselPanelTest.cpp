@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -188,6 +189,37 @@ TEST_F(AtcCarouselPanelTest, ThePickerAnimatesBetweenTypesAndTheFormFollows)
         picker->forward();
     clock.advance(core::Milliseconds(2000));
     EXPECT_FALSE(picker->forwardButton()->isEnabled());
+}
+
+TEST_F(AtcCarouselPanelTest, SwipingOrTappingTheStripChangesTheType)
+{
+    auto page = open();
+    MillingToolEditor* editor = edit(*page, 3);  // Sferica D10, a ball end mill (index 2)
+    ASSERT_TRUE(editor);
+    QWidget* strip = editor->picker()->pageView();
+    const double pageWidth = strip->width() * 0.62;
+    auto send = [strip](QEvent::Type type, double x, Qt::MouseButtons buttons) {
+        const QPointF at(x, 60);
+        QMouseEvent e(type, at, strip->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(strip, &e);
+    };
+    // A drag of most of a page to the left shows the next type.
+    const double start = strip->width() * 0.8;
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+    for (int k = 1; k <= 8; ++k)
+        send(QEvent::MouseMove, start - pageWidth * 0.08 * k, Qt::LeftButton);
+    EXPECT_EQ(editor->draft().type, MillingToolType::chamferMill) << "past half a page while dragging";
+    send(QEvent::MouseButtonRelease, start - pageWidth * 0.64, Qt::NoButton);
+    clock.advance(core::Milliseconds(MillingToolTypePicker::kMoveMs + 16));
+    EXPECT_DOUBLE_EQ(editor->picker()->position(), 3.0);
+
+    // A tap on the neighbour at the left goes back one.
+    QTest::mouseClick(strip, Qt::LeftButton, {},
+                      QPoint(static_cast<int>(strip->width() / 2.0 - pageWidth * 0.8), 60));
+    clock.advance(core::Milliseconds(MillingToolTypePicker::kMoveMs + 16));
+    settle(0);
+    EXPECT_EQ(editor->draft().type, MillingToolType::ballEndMill);
+    EXPECT_TRUE(editor->findChild<QLineEdit*>(QStringLiteral("corner"))) << "the ball radius is back";
 }
 
 TEST_F(AtcCarouselPanelTest, AHugeSlotCountFromAnOlderFileListsABoundedCarousel)
