@@ -73,6 +73,17 @@ AtcCarouselPanel::AtcCarouselPanel(MillingState& state, core::Scheduler& clock, 
     m_sheet->setVisible(false);
 
     m_stateSub = core::Subscription(state, [this] { refresh(); });
+    if (auto* language = core::LocalizationProvider::instance())
+        m_languageSub = core::Subscription(*language, [this] {
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_rowsSignature.clear();
+                    m_status->clear();
+                    refresh();
+                },
+                Qt::QueuedConnection);
+        });
     refresh();
 }
 

@@ -62,7 +62,7 @@ private:
 
     MillingState& m_state;
     core::Scheduler& m_clock;
-    core::Subscription m_stateSub;
+    core::Subscription m_stateSub, m_languageSub;
     QLabel* m_status = nullptr;
     QPushButton* m_sort = nullptr;
     SetupSnackBar* m_snack = nullptr;

@@ -1,5 +1,6 @@
 #include "app/milling/setup_screens/MillingAxesDialog.h"
 
+#include "app/core/i18n/LocalizationProvider.h"
 #include "app/milling/machine/MillingState.h"
 #include "app/milling/machine/MillingStatePersistence.h"
 #include "app/milling/setup_screens/AxisTriadView.h"
@@ -61,6 +62,8 @@ MillingAxesDialog::MillingAxesDialog(MillingState& state, core::Scheduler& clock
     scroll->setWidget(inner);
     outer->addWidget(scroll);
     rebuild();
+    if (auto* language = core::LocalizationProvider::instance())
+        m_languageSub = core::Subscription(*language, [this] { later(this, [this] { rebuild(); }); });
 }
 
 MillingAxesDialog::~MillingAxesDialog() = default;

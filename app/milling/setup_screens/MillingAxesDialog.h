@@ -2,6 +2,7 @@
 
 #include "app/core/base/UiOnly.h"
 
+#include "app/core/base/ChangeNotifier.h"
 #include "app/core/base/Scheduler.h"
 #include "app/milling/setup/MillingAxesDraft.h"
 
@@ -54,6 +55,7 @@ private:
     QWidget* m_content = nullptr;
     SetupSnackBar* m_snack = nullptr;
     QPointer<AxisTriadView> m_triad;
+    core::Subscription m_languageSub;
 };
 
 }  // namespace dorvilex::milling::setup_screens

@@ -73,6 +73,8 @@ MillingSettingsDialog::MillingSettingsDialog(MillingState& state, core::Schedule
     scroll->setWidget(inner);
     outer->addWidget(scroll);
     rebuild();
+    if (auto* language = core::LocalizationProvider::instance())
+        m_languageSub = core::Subscription(*language, [this] { later(this, [this] { rebuild(); }); });
     if (m_services.sound)
         m_services.sound->load([self = QPointer<MillingSettingsDialog>(this)] {
             if (self)

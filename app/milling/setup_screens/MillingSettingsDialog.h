@@ -2,6 +2,7 @@
 
 #include "app/core/base/UiOnly.h"
 
+#include "app/core/base/ChangeNotifier.h"
 #include "app/core/base/Scheduler.h"
 #include "app/milling/setup/MillingSettingsDraft.h"
 
@@ -77,6 +78,7 @@ private:
     QSlider* m_volume = nullptr;
     QLabel* m_volumeValue = nullptr;
     bool m_refreshing = false;
+    core::Subscription m_languageSub;
 };
 
 // "70%": the volume as a whole percentage, rounded.

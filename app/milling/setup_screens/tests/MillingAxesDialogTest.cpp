@@ -135,3 +135,25 @@ TEST_F(MillingAxesDialogTest, LaterModelChangesDoNotReloadTheWorkingCopy)
 
 }  // namespace
 }  // namespace dorvilex::milling::setup_screens
+
+namespace dorvilex::milling::setup_screens {
+namespace {
+
+TEST_F(MillingAxesDialogTest, ALanguageSwitchRelabelsThePageAndKeepsTheEdits)
+{
+    l10n.load(QStringLiteral("de"), false);
+    l10n.waitUntilSettled(10000);
+    auto page = open();
+    auto* z = child<QLineEdit>(*page, "travelZ");
+    z->selectAll();
+    QTest::keyClicks(z, QStringLiteral("420"));
+    l10n.load(QStringLiteral("ar"), false);
+    l10n.waitUntilSettled(10000);
+    settle();
+    EXPECT_EQ(child<QPushButton>(*page, "axesSave")->text(), tr("fresa.ax_saveConfig"));
+    EXPECT_EQ(tr("fresa.ax_saveConfig"), QStringLiteral("حفظ الإعداد"));
+    EXPECT_EQ(child<QLineEdit>(*page, "travelZ")->text(), QStringLiteral("420"));
+}
+
+}  // namespace
+}  // namespace dorvilex::milling::setup_screens
