@@ -1,0 +1,125 @@
+#include "app/milling/setup/MillingAxesDraft.h"
+
+#include "app/core/base/NumberText.h"
+#include "app/milling/machine/MillingState.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace dorvilex::milling::setup {
+
+namespace {
+
+std::string_view trimmed(std::string_view s)
+{
+    const auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    while (!s.empty() && blank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && blank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+}  // namespace
+
+MillingAxesDraft MillingAxesDraft::load(const MillingMachineConfig& c)
+{
+    MillingAxesDraft d;
+    d.axesCount = c.hasBAxis ? 5 : c.hasAAxis ? 4 : 3;
+    d.machineOrigin = c.machineOrigin;
+    d.letters = {c.axisXLetter, c.axisYLetter, c.axisZLetter, c.axis4Letter, c.axis5Letter};
+    d.positive = {c.axisXPositive, c.axisYPositive, c.axisZPositive, c.axisAPositive, c.axisBPositive};
+    d.travelX = core::formatFixed(c.travelX, 0);
+    d.travelY = core::formatFixed(c.travelY, 0);
+    d.travelZ = core::formatFixed(c.travelZ, 0);
+    d.rotaryTableDiameter = core::formatFixed(c.rotaryTableDiameter, 0);
+    d.maxSpindleRpm = core::formatFixed(c.maxSpindleRpm, 0);
+    d.maxFeedRate = core::formatFixed(c.maxFeedRate, 0);
+    d.rapidRate = core::formatFixed(c.rapidRate, 0);
+    d.spindlePowerKw = core::formatFixed(c.spindlePowerKw, 1);
+    d.toolSlots = std::to_string(c.maxTools);
+    d.toolChange = c.toolChangeType;
+    return d;
+}
+
+void MillingAxesDraft::typeLetter(AxisSlot axis, std::string_view typed)
+{
+    const std::string_view t = trimmed(typed);
+    if (t.size() != 1)
+        return;
+    char c = t[0];
+    if (c >= 'a' && c <= 'z')
+        c = static_cast<char>(c - 'a' + 'A');
+    if (c >= 'A' && c <= 'Z')
+        letters[static_cast<std::size_t>(axis)] = std::string(1, c);
+}
+
+void MillingAxesDraft::setAxesCount(int count) { axesCount = std::clamp(count, 3, 5); }
+
+std::vector<AxisSlot> MillingAxesDraft::axesInUse() const
+{
+    std::vector<AxisSlot> axes{AxisSlot::x, AxisSlot::y, AxisSlot::z};
+    if (axesCount >= 4)
+        axes.push_back(AxisSlot::a);
+    if (axesCount >= 5)
+        axes.push_back(AxisSlot::b);
+    return axes;
+}
+
+std::string MillingAxesDraft::diagramKey() const
+{
+    std::string key = std::to_string(axesCount);
+    for (std::size_t k = 0; k < 5; ++k)
+        key += "_" + letters[k] + (positive[k] ? "+" : "-");
+    return key;
+}
+
+MillingAxesDraft::Outcome MillingAxesDraft::build(const MillingMachineConfig& current) const
+{
+    const std::vector<AxisSlot> inUse = axesInUse();
+    for (std::size_t i = 0; i < inUse.size(); ++i)
+        for (std::size_t j = i + 1; j < inUse.size(); ++j)
+            if (letter(inUse[i]) == letter(inUse[j]))
+                return {std::nullopt, Refusal{"fresa.ax_letterUnique", {}}};
+
+    MillingMachineConfig c = current;
+    c.travelX = readNumber(travelX, 500.0);
+    c.travelY = readNumber(travelY, 400.0);
+    c.travelZ = readNumber(travelZ, 300.0);
+    c.maxSpindleRpm = readNumber(maxSpindleRpm, 12000.0);
+    c.maxFeedRate = readNumber(maxFeedRate, 10000.0);
+    c.rapidRate = readNumber(rapidRate, 15000.0);
+    c.rotaryTableDiameter = normalizeRotaryTableDiameter(readNumber(rotaryTableDiameter, 430.0, true));
+    c.spindlePowerKw = std::clamp(readNumber(spindlePowerKw, 11.0, true), 0.5, 200.0);
+    c.maxTools = readWhole(toolSlots, 20);
+    if (auto refusal = checkTravels(c.travelX, c.travelY, c.travelZ))
+        return {std::nullopt, std::move(refusal)};
+    if (auto refusal = checkToolSlots(c.maxTools))
+        return {std::nullopt, std::move(refusal)};
+    c.toolChangeType = toolChange;
+    c.hasAAxis = axesCount >= 4;
+    c.hasBAxis = axesCount == 5;
+    c.axisXPositive = positive[0];
+    c.axisYPositive = positive[1];
+    c.axisZPositive = positive[2];
+    c.axisAPositive = positive[3];
+    c.axisBPositive = positive[4];
+    c.machineOrigin = machineOrigin;
+    c.axisXLetter = letters[0];
+    c.axisYLetter = letters[1];
+    c.axisZLetter = letters[2];
+    c.axis4Letter = letters[3];
+    c.axis5Letter = letters[4];
+    return {c, std::nullopt};
+}
+
+std::optional<Refusal> MillingAxesDraft::save(MillingState& state) const
+{
+    Outcome out = build(state.machineConfig());
+    if (out.refusal)
+        return out.refusal;
+    state.applyMachineConfig(*out.config);
+    return std::nullopt;
+}
+
+}  // namespace dorvilex::milling::setup

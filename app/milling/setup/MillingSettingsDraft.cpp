@@ -1,0 +1,75 @@
+#include "app/milling/setup/MillingSettingsDraft.h"
+
+#include "app/core/base/NumberText.h"
+#include "app/milling/machine/MillingState.h"
+
+#include <cctype>
+
+namespace dorvilex::milling::setup {
+
+namespace {
+
+std::string trimmed(const std::string& s)
+{
+    const auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    std::size_t b = 0, e = s.size();
+    while (b < e && blank(s[b]))
+        ++b;
+    while (e > b && blank(s[e - 1]))
+        --e;
+    return s.substr(b, e - b);
+}
+
+}  // namespace
+
+MillingSettingsDraft MillingSettingsDraft::load(const MillingState& state)
+{
+    const MillingMachineConfig& c = state.machineConfig();
+    MillingSettingsDraft d;
+    d.machineName = c.machineName;
+    d.controlName = c.controlName;
+    d.units = state.unitSystem();
+    d.travelX = core::formatFixed(c.travelX, 0);
+    d.travelY = core::formatFixed(c.travelY, 0);
+    d.travelZ = core::formatFixed(c.travelZ, 0);
+    d.hasAAxis = c.hasAAxis;
+    d.hasBAxis = c.hasBAxis;
+    d.maxSpindleRpm = core::formatFixed(c.maxSpindleRpm, 0);
+    d.maxFeedRate = core::formatFixed(c.maxFeedRate, 0);
+    d.rapidRate = core::formatFixed(c.rapidRate, 0);
+    d.toolSlots = std::to_string(c.maxTools);
+    d.toolChange = c.toolChangeType;
+    return d;
+}
+
+std::optional<Refusal> MillingSettingsDraft::save(MillingState& state,
+                                                  const std::string& defaultMachineName) const
+{
+    MillingMachineConfig c = state.machineConfig();
+    const std::string name = trimmed(machineName);
+    const std::string control = trimmed(controlName);
+    c.machineName = name.empty() ? defaultMachineName : name;
+    c.controlName = control.empty() ? "KWM" : control;
+    c.travelX = readNumber(travelX, 500.0);
+    c.travelY = readNumber(travelY, 400.0);
+    c.travelZ = readNumber(travelZ, 300.0);
+    c.maxSpindleRpm = readNumber(maxSpindleRpm, 12000.0);
+    c.maxFeedRate = readNumber(maxFeedRate, 10000.0);
+    c.rapidRate = readNumber(rapidRate, 15000.0);
+    c.maxTools = readWhole(toolSlots, 20);
+    if (auto refusal = checkTravels(c.travelX, c.travelY, c.travelZ))
+        return refusal;
+    if (auto refusal = checkToolSlots(c.maxTools))
+        return refusal;
+    c.hasAAxis = hasAAxis;
+    c.hasBAxis = hasBAxis;
+    c.toolChangeType = toolChange;
+    state.applyMachineConfig(c);
+    if (units == MillingUnitSystem::metric)
+        state.setMetric();
+    else
+        state.setInch();
+    return std::nullopt;
+}
+
+}  // namespace dorvilex::milling::setup

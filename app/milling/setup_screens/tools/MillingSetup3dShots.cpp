@@ -1,0 +1,107 @@
+// The set-up pages beside the real milling 3D page, on one machine: the axis
+// count lowered from five to three, a drill defined for pocket 7 and the slot
+// count changed, each photographed after the page followed the model.
+//   milling_setup_3d_shots <out-dir> <lang> <light|dark>
+#include "app/milling/page_host/MillingPageRig.h"
+#include "app/milling/setup_screens/AtcCarouselPanel.h"
+#include "app/milling/setup_screens/MillingAxesDialog.h"
+#include "app/milling/setup_screens/MillingSettingsDialog.h"
+#include "app/milling/setup_screens/MillingToolEditor.h"
+#include "app/milling/setup_screens/MillingToolTypePicker.h"
+#include "tools/shots/ShotTool.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLineEdit>
+
+using namespace dorvilex;
+using namespace dorvilex::milling;
+
+namespace {
+
+void type(QWidget& page, const char* name, const QString& text)
+{
+    if (auto* field = page.findChild<QLineEdit*>(QLatin1String(name))) {
+        field->setText(text);
+        emit field->textEdited(text);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    tools::prepareWebViews();
+    QApplication app(argc, argv);
+    const auto args = tools::readShotArgs(argc, argv);
+    if (!args)
+        return 2;
+    tools::ShotHome home(*args, {.quietLog = true});
+    tools::ShotWindow window(home.prefs(), args->dark(), home.l10n().layoutDirection());
+    core::QtScheduler clock;
+    auto translate = [&](const QString& key) { return home.l10n().translate(key); };
+    MillingPageRig rig(clock, home.prefs(), {tools::sourceAssets(), tools::threeRoot(), translate});
+    if (!rig.open(860, 760))
+        return 3;
+    MillingState& state = rig.session().state();
+    state.resetSetup("");  // the five-axis set-up with T1 … T3
+    auto* row = new QHBoxLayout;
+    row->addWidget(&rig.view(), 1);
+    auto* side = new QWidget;
+    side->setFixedWidth(420);
+    auto* sideColumn = new QVBoxLayout(side);
+    sideColumn->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(side);
+    window.column().addLayout(row);
+    window.widget().resize(1280, 760);
+    window.widget().show();
+    const QString prefix = args->out + "/setup3d_" + args->lang + "_" + args->theme + "_";
+    auto shoot = [&](const char* name) {
+        rig.drawn(6);
+        tools::settle(700);
+        window.widget().grab().save(prefix + name + ".png");
+        qInfo("setup 3d shots: %s%s.png", qPrintable(prefix), name);
+    };
+    auto show = [&](QWidget* page) {
+        while (QLayoutItem* item = sideColumn->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        sideColumn->addWidget(page);
+        tools::settle(300);
+    };
+
+    auto* axes = new setup_screens::MillingAxesDialog(state, clock, nullptr);
+    show(axes);
+    shoot("1_five_axes");
+    axes->chooseAxisCount(3);
+    axes->save();
+    shoot("2_three_axes_saved");
+
+    auto* carousel = new setup_screens::AtcCarouselPanel(state, clock);
+    show(carousel);
+    carousel->openEditor(7);
+    tools::settle(500);
+    if (auto* editor = carousel->editor()) {
+        editor->picker()->moveTo(4);
+        tools::settle(500);
+        type(*editor, "description", QStringLiteral("Punta D6.8"));
+        type(*editor, "diameter", QStringLiteral("6.8"));
+        type(*editor, "length", QStringLiteral("110"));
+        type(*editor, "angle", QStringLiteral("118"));
+        shoot("3_drill_for_pocket_7");
+        editor->save();
+    }
+    tools::settle(500);
+    shoot("4_drill_in_pocket_7");
+
+    setup_screens::MillingSettingsServices services;
+    auto* settings = new setup_screens::MillingSettingsDialog(state, clock, services);
+    show(settings);
+    type(*settings, "slots", QStringLiteral("12"));
+    settings->save();
+    shoot("5_twelve_slots");
+    // The pages listen to the rig's machine: they go before it.
+    delete side;
+    return 0;
+}
