@@ -76,6 +76,9 @@ void FixturePage::rebuildNow()
     scroll->setObjectName(QStringLiteral("fixtureScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // The page lies on the panel's own background.
+    scroll->setStyleSheet(QStringLiteral("QScrollArea#fixtureScroll { background: transparent; }"));
+    scroll->viewport()->setAutoFillBackground(false);
     auto* inner = new QWidget(scroll);
     auto* column = new QVBoxLayout(inner);
     column->setContentsMargins(12, 12, 12, 12);
@@ -85,6 +88,7 @@ void FixturePage::rebuildNow()
     build(column);
     column->addStretch(1);
     scroll->setWidget(inner);
+    inner->setAutoFillBackground(false);  // setWidget turned it on
     m_content = scroll;
     m_outer->insertWidget(0, scroll, 1);
     refresh();

@@ -47,10 +47,13 @@ void MillingStockPreview::paintEvent(QPaintEvent*)
     // Oblique view: X to the right, Y back and up at 30°, Z up; depth drawn at half scale.
     const double cosA = 0.866 * 0.5, sinA = 0.5 * 0.5;
     const double spanX = w + d * cosA, spanY = h + d * sinA;
-    const double margin = 30.0;
-    const double scale = std::min((width() - 2 * margin) / spanX, (height() - 2 * margin) / spanY);
-    const double left = (width() - spanX * scale) / 2.0;
-    const double bottom = height() - (height() - spanY * scale) / 2.0;
+    // Room for the height's figure on the left, the depth's on the right, the width's below.
+    const double marginLeft = 64.0, marginRight = 60.0, marginTop = 14.0, marginBottom = 26.0;
+    const double scale = std::min((width() - marginLeft - marginRight) / spanX,
+                                  (height() - marginTop - marginBottom) / spanY);
+    const double left = marginLeft + (width() - marginLeft - marginRight - spanX * scale) / 2.0;
+    const double bottom
+        = height() - marginBottom - (height() - marginTop - marginBottom - spanY * scale) / 2.0;
     auto at = [&](double x, double y, double z) {
         return QPointF(left + (x + y * cosA) * scale, bottom - (z + y * sinA) * scale);
     };

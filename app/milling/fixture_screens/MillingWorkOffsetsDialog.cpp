@@ -63,6 +63,7 @@ WorkOffsetAxisField::WorkOffsetAxisField(const QString& label, const QColor& col
     allowOnly(m_field, true, true);
     row->addWidget(m_field, 1);
     auto* unit = new QLabel(QStringLiteral("mm"), this);
+    unit->setStyleSheet(QStringLiteral("color: #8899AA;"));
     row->addWidget(unit);
 
     m_take = new QPushButton(this);
