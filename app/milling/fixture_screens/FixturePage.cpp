@@ -174,4 +174,19 @@ void selectData(QComboBox* list, const QVariant& value)
     list->setCurrentIndex(list->findData(value));
 }
 
+void fillList(QComboBox* list, const ListEntries& entries, const QVariant& current)
+{
+    bool same = list->count() == static_cast<int>(entries.size());
+    for (int i = 0; same && i < list->count(); ++i)
+        same = list->itemText(i) == entries[static_cast<std::size_t>(i)].first
+               && list->itemData(i) == entries[static_cast<std::size_t>(i)].second;
+    if (!same) {
+        const QSignalBlocker quiet(list);
+        list->clear();
+        for (const auto& [text, data] : entries)
+            list->addItem(text, data);
+    }
+    selectData(list, current);
+}
+
 }  // namespace dorvilex::milling::fixture_screens

@@ -9,7 +9,11 @@
 #include <QColor>
 #include <QLabel>
 #include <QString>
+#include <QVariant>
 #include <QWidget>
+
+#include <utility>
+#include <vector>
 
 class QComboBox;
 class QLineEdit;
@@ -94,6 +98,10 @@ private:
 void allowOnly(QLineEdit* field, bool decimalPoint, bool minus);
 // Sets the current entry of a list by its data without telling its listeners.
 void selectData(QComboBox* list, const QVariant& value);
+// Gives a list these entries and current one, quietly; a list that already
+// holds them is left alone, so that an open list survives the machine's moves.
+using ListEntries = std::vector<std::pair<QString, QVariant>>;
+void fillList(QComboBox* list, const ListEntries& entries, const QVariant& current);
 
 // The text of a key in the current language.
 QString tx(const char* key);

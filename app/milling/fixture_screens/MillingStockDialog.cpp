@@ -204,19 +204,14 @@ void MillingStockDialog::refresh()
             m_fields[static_cast<std::size_t>(i)]->setText(text);
     }
     const MillingWorkZero detected = m_draft.detectZeroCorner();
-    {
-        const QSignalBlocker quiet(m_corner);
-        m_corner->clear();
-        for (MillingWorkZero c : fixture::listedCorners(detected)) {
-            const std::string_view name = valueName(c);
-            m_corner->addItem(tx("fresa.wz_prefix",
-                                 {{QStringLiteral("label"),
-                                   tx(QStringLiteral("fresa.wz_")
-                                      + QString::fromUtf8(name.data(), static_cast<int>(name.size())))}}),
-                              static_cast<int>(c));
-        }
-        selectData(m_corner, static_cast<int>(detected));
+    ListEntries corners;
+    for (MillingWorkZero c : fixture::listedCorners(detected)) {
+        const std::string_view name = valueName(c);
+        const QString label
+            = tx(QStringLiteral("fresa.wz_") + QString::fromUtf8(name.data(), static_cast<int>(name.size())));
+        corners.emplace_back(tx("fresa.wz_prefix", {{QStringLiteral("label"), label}}), static_cast<int>(c));
     }
+    fillList(m_corner, corners, static_cast<int>(detected));
     updatePreview();
 }
 

@@ -198,44 +198,35 @@ void MillingViseDialog::refresh()
     m_typeDescription->setStyleSheet(QStringLiteral("color: %1;").arg(mutedColour().name()));
 
     m_gripBox->setVisible(fixture::hasJawGrip(type));
-    {
-        const QSignalBlocker quiet(m_grip);
-        m_grip->clear();
-        for (double g : fixture::jawGripOptions(wp.height))
-            m_grip->addItem(tx("fresa.vs_gripFree", {{QStringLiteral("v1"), whole(g)},
-                                                     {QStringLiteral("v2"), whole(wp.height - g)}}),
-                            g);
-        selectData(m_grip, fixture::shownJawGrip(wp.height, s.vise().jawHeight));
-    }
+    ListEntries grips;
+    for (double g : fixture::jawGripOptions(wp.height))
+        grips.emplace_back(tx("fresa.vs_gripFree", {{QStringLiteral("v1"), whole(g)},
+                                                    {QStringLiteral("v2"), whole(wp.height - g)}}),
+                           g);
+    fillList(m_grip, grips, fixture::shownJawGrip(wp.height, s.vise().jawHeight));
 
-    {
-        const QSignalBlocker quiet(m_size);
-        m_size->clear();
-        for (std::size_t i = 0; i < fixture::kStockPresets.size(); ++i) {
-            const fixture::StockPreset& p = fixture::kStockPresets[i];
-            m_size->addItem(whole(p.width) + QStringLiteral(" × ") + whole(p.depth) + QStringLiteral(" × ")
-                                + whole(p.height) + QStringLiteral(" mm"),
-                            QString::number(i));
-        }
-        const auto preset = fixture::currentPreset(wp);
-        m_size->addItem(preset ? tx("fresa.vs_customDots")
-                               : tx("fresa.vs_customSize", {{QStringLiteral("w"), whole(wp.width)},
-                                                            {QStringLiteral("d"), whole(wp.depth)},
-                                                            {QStringLiteral("h"), whole(wp.height)}}),
-                        QString::fromLatin1(fixture::kCustomStockValue));
-        selectData(m_size,
-                   preset ? QString::number(*preset) : QString::fromLatin1(fixture::kCustomStockValue));
+    ListEntries sizes;
+    for (std::size_t i = 0; i < fixture::kStockPresets.size(); ++i) {
+        const fixture::StockPreset& p = fixture::kStockPresets[i];
+        sizes.emplace_back(whole(p.width) + QStringLiteral(" × ") + whole(p.depth) + QStringLiteral(" × ")
+                               + whole(p.height) + QStringLiteral(" mm"),
+                           QString::number(i));
     }
+    const auto preset = fixture::currentPreset(wp);
+    sizes.emplace_back(preset ? tx("fresa.vs_customDots")
+                              : tx("fresa.vs_customSize", {{QStringLiteral("w"), whole(wp.width)},
+                                                           {QStringLiteral("d"), whole(wp.depth)},
+                                                           {QStringLiteral("h"), whole(wp.height)}}),
+                       QString::fromLatin1(fixture::kCustomStockValue));
+    fillList(m_size, sizes,
+             preset ? QString::number(*preset) : QString::fromLatin1(fixture::kCustomStockValue));
     selectData(m_material, static_cast<int>(wp.material));
 
     const MillingWorkZero corner = wp.zeroCorner();
-    {
-        const QSignalBlocker quiet(m_zero);
-        m_zero->clear();
-        for (MillingWorkZero c : fixture::listedCorners(corner))
-            m_zero->addItem(tx(key("fresa.wz_", valueName(c))), static_cast<int>(c));
-        selectData(m_zero, static_cast<int>(corner));
-    }
+    ListEntries corners;
+    for (MillingWorkZero c : fixture::listedCorners(corner))
+        corners.emplace_back(tx(key("fresa.wz_", valueName(c))), static_cast<int>(c));
+    fillList(m_zero, corners, static_cast<int>(corner));
 
     std::string x = m_benchX->text().toStdString(), y = m_benchY->text().toStdString();
     if (m_benchSync.sync(s, x, y)) {

@@ -1,6 +1,7 @@
 // The vise, work offsets and stock pages driven as a user does: clicks and
 // typed keys, with the model's notifications in between, on real texts.
 
+#include "app/cnc/view_sync/testsupport/RecordingViewer.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/milling/fixture_screens/FixturePanels.h"
 #include "app/milling/fixture_screens/MillingStockDialog.h"
@@ -8,6 +9,7 @@
 #include "app/milling/fixture_screens/MillingWorkOffsetsDialog.h"
 #include "app/milling/machine/MillingState.h"
 #include "app/milling/machine/MillingStatePersistence.h"
+#include "app/milling/view_sync/MillingViewSync.h"
 #include "app/ui/framework/Navigator.h"
 #include "tests/support/TempPreferences.h"
 
@@ -419,6 +421,41 @@ TEST_F(Pages, SetupMadeOnThePagesIsKeptAcrossARestart)
     EXPECT_DOUBLE_EQ(restarted.workpiece().width, 160);
     EXPECT_EQ(restarted.workpiece().zeroCorner(), MillingWorkZero::backLeft);
     EXPECT_EQ(restarted.workOffsets().g54(), (Point3{111.5, 222.25, 150}));
+}
+
+// What the pages change reaches the 3D page through the workspace's view
+// synchronisation: the vise, then the resized stock.
+TEST_F(Pages, PageChangesReachTheThreeDPage)
+{
+    cnc::testing::RecordingViewer viewer;
+    MillingViewSync sync(state, nullptr, viewer, clock);
+    sync.bind();
+    sync.pushFullState();
+    auto panel = std::unique_ptr<ui::Navigator>(buildVisePanel(state, services()));
+    panel->show();
+    pump();
+    auto lastCall = [&viewer](const std::string& name) {
+        std::string last;
+        for (const std::string& s : viewer.scripts)
+            if (s.find("window." + name + "(") != std::string::npos)
+                last = s;
+        return last;
+    };
+    choose(child<QComboBox>(panel.get(), "viseType"), static_cast<int>(MillingViseType::magnetic));
+    EXPECT_NE(lastCall("setVise").find("'magnetic'"), std::string::npos) << lastCall("setVise");
+
+    choose(child<QComboBox>(panel.get(), "stockSize"), QString::fromLatin1(fixture::kCustomStockValue));
+    auto* stock = qobject_cast<MillingStockDialog*>(panel->topPage());
+    ASSERT_NE(stock, nullptr);
+    pump();
+    stock->setText(fixture::StockDraft::width, QStringLiteral("140"));
+    stock->setText(fixture::StockDraft::height, QStringLiteral("35"));
+    stock->pickZeroCorner(MillingWorkZero::frontLeft);
+    stock->apply();
+    pump();
+    EXPECT_NE(lastCall("setWorkpiece").find("(140.000, "), std::string::npos) << lastCall("setWorkpiece");
+    EXPECT_NE(lastCall("setWorkpiece").find(", 35.000, 0.000, 0.000, -35.000, "), std::string::npos)
+        << lastCall("setWorkpiece");
 }
 
 // The pages are built in every language without a missing text.
