@@ -301,6 +301,34 @@ TEST_F(Pages, ViseCentringReportsTheBenchCentre)
     EXPECT_NEAR(state.workOffsetOrigin().x, corner.x + 10, 1e-9);
 }
 
+// On the rotary table the button centres on its axis, and a part off that
+// axis is a warning.
+TEST_F(Pages, ViseOnTheRotaryTableWarnsOfAnEccentricPart)
+{
+    ASSERT_TRUE(state.machineConfig().hasAAxis);
+    state.setRotaryCenter(std::nullopt, std::nullopt, 250, 200, 120);
+    MillingViseDialog page(state, services());
+    page.show();
+    pump();
+    EXPECT_EQ(child<QPushButton>(&page, "centreStock")->text(),
+              core::tr(QStringLiteral("fresa.vs_centerTable")));
+    QLabel* status = child<QLabel>(&page, "centringStatus");
+    EXPECT_TRUE(status->text().contains(core::tr(QStringLiteral("fresa.vs_caRotateHere"))))
+        << status->text().toStdString();
+    EXPECT_FALSE(status->styleSheet().contains(QStringLiteral("600")));
+
+    const PointXY corner = state.workOffsetOrigin();
+    state.moveWorkpiece(corner.x + 5, corner.y);
+    pump();
+    EXPECT_TRUE(status->text().contains(core::tr(QStringLiteral("fresa.vs_caRotateTable"))))
+        << status->text().toStdString();
+    EXPECT_TRUE(status->text().contains(QStringLiteral("120.0"))) << "the rotary centre's Z";
+    EXPECT_TRUE(status->styleSheet().contains(QStringLiteral("600"))) << "drawn as a warning";
+    QTest::mouseClick(child<QPushButton>(&page, "centreStock"), Qt::LeftButton);
+    pump();
+    EXPECT_TRUE(status->text().contains(core::tr(QStringLiteral("fresa.vs_caRotateHere"))));
+}
+
 // The custom size opens the stock page above the vise page; applying there
 // closes it and the vise page shows the new size.
 TEST_F(Pages, CustomSizeOpensTheStockPageWhichAppliesAndCloses)
