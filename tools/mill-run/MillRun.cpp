@@ -64,6 +64,74 @@ std::optional<MillRunSetup> millRunSetupFromJson(const nlohmann::ordered_json& j
             }
             *target = v->get<double>();
         }
+        Point3 origin;
+        bool hasOrigin = false;
+        for (auto [key, target] :
+             {std::pair{"originX", &origin.x}, {"originY", &origin.y}, {"originZ", &origin.z}}) {
+            const auto v = it->find(key);
+            if (v == it->end())
+                continue;
+            if (!v->is_number() || !(std::abs(v->get<double>()) <= 1e5)) {
+                error = std::string("\"stock\".\"") + key + "\" is not a position in mm";
+                return std::nullopt;
+            }
+            *target = v->get<double>();
+            hasOrigin = true;
+        }
+        if (hasOrigin)
+            setup.stockOrigin = origin;
+    }
+    if (const auto it = json.find("vise"); it != json.end()) {
+        if (!it->is_object()) {
+            error = "\"vise\" is not an object";
+            return std::nullopt;
+        }
+        if (const auto t = it->find("type"); t != it->end()) {
+            setup.viseType = t->is_string() ? viseTypeFromName(t->get<std::string>()) : std::nullopt;
+            if (!setup.viseType) {
+                error = "\"vise\".\"type\" is not a clamping name (mechanical, magnetic, …)";
+                return std::nullopt;
+            }
+        }
+        if (const auto h = it->find("jawHeight"); h != it->end()) {
+            if (!h->is_number() || !(h->get<double>() >= 0.0 && h->get<double>() <= 9999.0)) {
+                error = "\"vise\".\"jawHeight\" is not a height of 0 to 9999 mm";
+                return std::nullopt;
+            }
+            setup.jawHeight = h->get<double>();
+        }
+    }
+    auto offsetIndex = [](const nlohmann::ordered_json& name) -> std::optional<int> {
+        static constexpr const char* names[] = {"G54", "G55", "G56", "G57", "G58", "G59"};
+        if (name.is_string())
+            for (int i = 0; i < MillingWorkOffsets::kStandardCount; ++i)
+                if (name.get<std::string>() == names[i])
+                    return i;
+        return std::nullopt;
+    };
+    if (const auto it = json.find("workOffsets"); it != json.end()) {
+        if (!it->is_object()) {
+            error = "\"workOffsets\" is not an object";
+            return std::nullopt;
+        }
+        for (const auto& [name, v] : it->items()) {
+            const auto index = offsetIndex(nlohmann::ordered_json(name));
+            const bool vector
+                = v.is_array() && v.size() == 3 && v[0].is_number() && v[1].is_number() && v[2].is_number();
+            if (!index || !vector) {
+                error = "\"workOffsets\".\"" + name + "\" is not G54 … G59 with [x, y, z]";
+                return std::nullopt;
+            }
+            setup.workOffsets.emplace_back(
+                *index, Point3{v[0].get<double>(), v[1].get<double>(), v[2].get<double>()});
+        }
+    }
+    if (const auto it = json.find("activeWorkOffset"); it != json.end()) {
+        setup.activeWorkOffset = offsetIndex(*it);
+        if (!setup.activeWorkOffset) {
+            error = "\"activeWorkOffset\" is not G54 … G59";
+            return std::nullopt;
+        }
     }
     if (const auto it = json.find("workZero"); it != json.end()) {
         setup.workZero = it->is_string() ? workZeroFromName(it->get<std::string>()) : std::nullopt;
@@ -119,16 +187,29 @@ MillRunReport runMillProgram(const MillRunOptions& options)
         state.setWorkpieceSize(setup.stockX.value_or(wp.width), setup.stockY.value_or(wp.depth),
                                setup.stockZ.value_or(wp.height));
     }
+    if (setup.stockOrigin) {
+        const MillingWorkpiece& wp = state.workpiece();
+        state.applyStock(wp.width, wp.depth, wp.height, setup.stockOrigin->x, setup.stockOrigin->y,
+                         setup.stockOrigin->z);
+    }
     if (setup.workZero)
         state.setWorkZero(*setup.workZero);
     if (setup.material)
         state.setMaterial(*setup.material);
+    if (setup.viseType)
+        state.setViseType(*setup.viseType);
+    if (setup.jawHeight)
+        state.setViseJawHeight(*setup.jawHeight);
     if (setup.tools) {
         for (const MillingTool& t : state.toolManager().tools())
             state.toolManager().removeTool(t.number);
         for (const MillingTool& t : *setup.tools)
             state.toolManager().upsertTool(t);
     }
+    for (const auto& [index, vector] : setup.workOffsets)
+        state.setWorkOffset(index, vector.x, vector.y, vector.z);
+    if (setup.activeWorkOffset)
+        state.workOffsets().setActive(*setup.activeWorkOffset);
     state.clearCuts();
 
     MillRunReport report;

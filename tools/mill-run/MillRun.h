@@ -17,14 +17,22 @@ namespace dorvilex::milling {
 /// default set-up of the milling screen.
 struct MillRunSetup {
     std::optional<double> stockX, stockY, stockZ;
+    /// Where the stock's front-left-bottom corner lies from the work zero, as the stock page sets it.
+    std::optional<Point3> stockOrigin;
     std::optional<MillingWorkZero> workZero;
     std::optional<MillingMaterialType> material;
+    std::optional<MillingViseType> viseType;
+    std::optional<double> jawHeight;
+    /// G54 … G59 by index, each as typed on the work offsets page; applied last.
+    std::vector<std::pair<int, Point3>> workOffsets;
+    std::optional<int> activeWorkOffset;
     /// Replaces the tool table when given.
     std::optional<std::vector<MillingTool>> tools;
 };
 
-/// {"stock": {"x", "y", "z"}, "workZero": name, "material": name, "tools": [tool records, "type" by
-/// index or name]}; a clear message in error for anything else.
+/// {"stock": {"x", "y", "z", "originX", "originY", "originZ"}, "workZero": name, "material": name,
+/// "vise": {"type": name, "jawHeight"}, "workOffsets": {"G54": [x, y, z], …}, "activeWorkOffset": "G55",
+/// "tools": [tool records, "type" by index or name]}; a clear message in error for anything else.
 std::optional<MillRunSetup> millRunSetupFromJson(const nlohmann::ordered_json& json, std::string& error);
 
 struct MillRunOptions {

@@ -1,0 +1,86 @@
+// The vise, stock and work offsets pages after a user's changes, as pictures.
+//   milling_fixture_shots <out-dir> <lang> <light|dark>
+#include "app/core/base/Scheduler.h"
+#include "app/milling/fixture_screens/FixturePanels.h"
+#include "app/milling/fixture_screens/MillingStockDialog.h"
+#include "app/milling/fixture_screens/MillingViseDialog.h"
+#include "app/milling/machine/MillingState.h"
+#include "app/ui/framework/Navigator.h"
+#include "app/ui/framework/Providers.h"
+#include "app/ui/theme/ThemeProvider.h"
+#include "app/ui/widgets/AppTheme.h"
+#include "tools/shots/ShotTool.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+
+using namespace dorvilex;
+using namespace dorvilex::milling;
+using namespace dorvilex::milling::fixture_screens;
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const auto args = tools::readShotArgs(argc, argv);
+    if (!args)
+        return 2;
+    const bool dark = args->dark();
+    tools::ShotHome home(*args);
+    core::LocalizationProvider& i18n = home.l10n();
+    app.setLayoutDirection(i18n.layoutDirection());
+    const QString suffix = args->lang + QLatin1Char('_') + (dark ? "dark" : "light");
+
+    core::PreferencesStore store(home.filePath("prefs.json"), core::defaultScheduler());
+    core::ScopedPreferences prefs(store);
+    ui::ThemeProvider theme(store);
+    theme.setThemeMode(dark ? ui::ThemeMode::dark : ui::ThemeMode::light);
+
+    MillingState state(core::defaultScheduler());
+    state.resetSetup("");
+    state.setBenchCenter(state.workOffsetOrigin().x + 60, state.workOffsetOrigin().y + 40);
+    const FixturePageServices services{&core::defaultScheduler(), nullptr};
+
+    QWidget frame;
+    ui::ProviderScope::provide(&frame, &theme);
+    frame.setLayoutDirection(i18n.layoutDirection());
+    ui::applyTheme(&frame, dark);
+    auto* row = new QHBoxLayout(&frame);
+    ui::Navigator* vise = buildVisePanel(state, services, &frame);
+    ui::Navigator* offsets = buildWorkOffsetsPanel(state, services, &frame);
+    row->addWidget(vise, 1);
+    row->addWidget(offsets, 1);
+    frame.resize(900, 980);
+    frame.show();
+    tools::settle(300);
+    frame.grab().save(args->out + "/1_vise_offsets_" + suffix + ".png");
+
+    // A hydraulic vise, a brass part, then the custom size page.
+    state.setViseType(MillingViseType::hydraulic);
+    state.setMaterial(MillingMaterialType::brass);
+    auto* size = vise->topPage()->findChild<QComboBox*>(QStringLiteral("stockSize"));
+    const int custom = size->findData(QString::fromLatin1(fixture::kCustomStockValue));
+    size->setCurrentIndex(custom);
+    emit size->activated(custom);
+    tools::settle(300);
+    auto* stock = qobject_cast<MillingStockDialog*>(vise->topPage());
+    if (stock) {
+        stock->setText(fixture::StockDraft::width, QStringLiteral("140"));
+        stock->setText(fixture::StockDraft::depth, QStringLiteral("90"));
+        stock->setText(fixture::StockDraft::height, QStringLiteral("35"));
+        stock->pickZeroCorner(MillingWorkZero::frontLeft);
+        tools::settle(200);
+    }
+    state.axes().setAxes(180.0, 150.0, 100.0);
+    offsets->topPage()->findChild<QPushButton*>(QStringLiteral("tile_G55"))->click();
+    tools::settle(200);
+    frame.grab().save(args->out + "/2_stock_page_" + suffix + ".png");
+    if (stock)
+        stock->apply();
+    for (const char* take : {"take_X", "take_Y", "take_Z"})
+        offsets->topPage()->findChild<QPushButton*>(QString::fromLatin1(take))->click();
+    tools::settle(300);
+    frame.grab().save(args->out + "/3_after_apply_" + suffix + ".png");
+    return 0;
+}
