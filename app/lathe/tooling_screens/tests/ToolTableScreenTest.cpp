@@ -211,7 +211,8 @@ TEST_F(ScreenFixture, TheDrillsDrawingFollowsTheDiameterAsItIsTyped)
         model.mountShownHolder();
         const auto rows = model.catalogue();
         for (int i = 0; i < static_cast<int>(rows.size()); ++i)
-            if (rows[static_cast<std::size_t>(i)]->type == ToolType::drilling) {
+            if (rows[static_cast<std::size_t>(i)]->type == ToolType::drilling
+                && rows[static_cast<std::size_t>(i)]->id.rfind("PUNTA", 0) == 0) {
                 model.showCataloguePage(i);
                 model.chooseShownEntry();
                 break;
@@ -259,11 +260,11 @@ TEST_F(ScreenFixture, ANewNoseRadiusMovesTheInsertDrawingToItOverAQuarterSecond)
     settle();
     EXPECT_DOUBLE_EQ(editor->model().noseRadius(), 2.4);
     ASSERT_NE(preview(), nullptr);
-    QTest::qWait(60);
+    clock.advance(core::Milliseconds(64));
     const QImage midway = preview()->grab().toImage();
-    QTest::qWait(340);
+    clock.advance(core::Milliseconds(340));
     const QImage end = preview()->grab().toImage();
-    QTest::qWait(100);
+    clock.advance(core::Milliseconds(100));
     EXPECT_NE(midway, before) << "the radius is on its way";
     EXPECT_NE(midway, end);
     EXPECT_NE(end, before);
