@@ -189,7 +189,8 @@ void LatheToolEditor::rebuild()
     m_body->addWidget(m_content);
 
     auto* head = new QHBoxLayout;
-    auto* back = new QPushButton(QStringLiteral("← ") + text("lathe.ts_toolList"), m_content);
+    const QString leave = layoutDirection() == Qt::RightToLeft ? QStringLiteral("→ ") : QStringLiteral("← ");
+    auto* back = new QPushButton(leave + text("lathe.ts_toolList"), m_content);
     back->setObjectName(QStringLiteral("editorBack"));
     connect(back, &QPushButton::clicked, this, &LatheToolEditor::cancel);
     head->addWidget(back);
@@ -203,7 +204,7 @@ void LatheToolEditor::rebuild()
     v->addLayout(head);
 
     auto* actions = new QHBoxLayout;
-    auto* cancelButton = new QPushButton(QStringLiteral("← ") + text("lathe.ts_cancelCaps"), m_content);
+    auto* cancelButton = new QPushButton(leave + text("lathe.ts_cancelCaps"), m_content);
     connect(cancelButton, &QPushButton::clicked, this, &LatheToolEditor::cancel);
     actions->addWidget(cancelButton);
     auto* applyButton
@@ -321,7 +322,8 @@ QWidget* LatheToolEditor::buildHolderPicker(bool dark)
         auto* tile = new QLabel(carousel);
         tile->setTextFormat(Qt::RichText);
         tile->setAlignment(Qt::AlignCenter);
-        tile->setText(QStringLiteral("<div style='font-size:40px; color:%1;'>%2</div><div>%3</div>")
+        tile->setText(QStringLiteral("<p align='center' style='font-size:40px; color:%1; margin:0;'>%2</p>"
+                                     "<p align='center' style='margin:0;'>%3</p>")
                           .arg(colour.name(), glyph, text("lathe.ts_noPhoto").toHtmlEscaped()));
         tile->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 8px; margin: 0 2px; }")
                                 .arg(dark ? QStringLiteral("#1E293B") : QStringLiteral("#F1F5F9")));
@@ -420,7 +422,7 @@ QWidget* LatheToolEditor::buildToolPicker(bool dark)
         sample.glbToolId = entry->id;
         auto* picture = new QLabel(carousel);
         picture->setAlignment(Qt::AlignCenter);
-        picture->setPixmap(toolPicture(sample, 140, latheText(), devicePixelRatioF()));
+        picture->setPixmap(toolPicture(sample, kCarouselHeight - 8, latheText(), devicePixelRatioF(), 2.4));
         picture->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 8px; margin: 0 2px; }")
                                    .arg(dark ? QStringLiteral("#1E293B") : QStringLiteral("#F1F5F9")));
         pictures.push_back(picture);

@@ -303,6 +303,30 @@ TEST_F(ScreenFixture, ALongNameAndTheTouchOffPanelFitTheNarrowSidePage)
     }
 }
 
+TEST_F(ScreenFixture, RowsInTheNarrowSidePageShowTheWholeToolName)
+{
+    LatheTool t;
+    t.toolNumber = 2;
+    t.name = "Utensile esterno WNMG 80° sinistro";
+    state.toolTable.installTool1(2, t);
+    state.tooling.selectTool(1, 2);
+    open();
+    screen->resize(290, 700);
+    settle();
+    auto* name = inRow<QLabel>(2, "toolName");
+    ASSERT_NE(name, nullptr);
+    const QRect needed = QFontMetrics(name->font())
+                             .boundingRect(QRect(0, 0, name->width(), 10000), Qt::TextWordWrap, name->text());
+    EXPECT_LE(needed.height(), name->height()) << "no line of the name is cut off";
+    EXPECT_LE(needed.height(), 2 * QFontMetrics(name->font()).lineSpacing() + 2) << "two lines at most";
+    for (const char* button : {"touchOff", "deleteTool", "editTool"}) {
+        auto* b = inRow<QWidget>(2, button);
+        ASSERT_NE(b, nullptr) << button;
+        EXPECT_TRUE(b->isVisible()) << button;
+        EXPECT_LE(b->geometry().right(), row(2)->width()) << button;
+    }
+}
+
 TEST_F(ScreenFixture, TheEditorStacksItsPanelsAndFitsTheNarrowSidePage)
 {
     open();
