@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSlider>
+#include <QTextLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -50,6 +51,65 @@ QLabel* label(const QString& s, int px, bool bold, QWidget* parent)
     auto* l = new QLabel(s, parent);
     l->setTextFormat(Qt::PlainText);
     l->setWordWrap(true);
+    QFont f = l->font();
+    f.setPixelSize(px);
+    f.setBold(bold);
+    l->setFont(f);
+    return l;
+}
+
+// A wrapped caption of at most `lines` lines; what does not fit ends in an ellipsis.
+class LinesLabel : public QLabel {
+public:
+    LinesLabel(QString text, int lines, QWidget* parent)
+        : QLabel(parent), m_full(std::move(text)), m_lines(lines)
+    {
+        setTextFormat(Qt::PlainText);
+        setWordWrap(true);
+        setText(m_full);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QLabel::resizeEvent(event);
+        const QString shown = fitted(width());
+        if (shown != text())
+            setText(shown);
+    }
+
+private:
+    QString fitted(int w) const
+    {
+        if (w <= 0)
+            return m_full;
+        QTextLayout layout(m_full, font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        int lines = 0;
+        int lastStart = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(w);
+            if (++lines == m_lines)
+                lastStart = line.textStart();
+        }
+        layout.endLayout();
+        if (lines <= m_lines)
+            return m_full;
+        const QString last
+            = QFontMetrics(font()).elidedText(m_full.mid(lastStart).simplified(), Qt::ElideRight, w);
+        return m_full.left(lastStart) + last;
+    }
+
+    QString m_full;
+    int m_lines;
+};
+
+QLabel* linesLabel(const QString& s, int lines, int px, bool bold, QWidget* parent)
+{
+    auto* l = new LinesLabel(s, lines, parent);
     QFont f = l->font();
     f.setPixelSize(px);
     f.setBold(bold);
@@ -304,7 +364,8 @@ QWidget* LatheToolEditor::buildHolderPicker(bool dark)
     auto* t = label(core::tr(qs(tooling::holderTypeTitleKey(shown))), 14, true, box);
     t->setObjectName(QStringLiteral("holderTitle"));
     t->setAlignment(Qt::AlignCenter);
-    auto* d = label(core::tr(qs(tooling::holderTypeDescriptionKey(shown))), 12, false, box);
+    auto* d = linesLabel(core::tr(qs(tooling::holderTypeDescriptionKey(shown))), 4, 12, false, box);
+    d->setObjectName(QStringLiteral("holderDescription"));
     d->setAlignment(Qt::AlignCenter);
     titles->addWidget(t);
     titles->addWidget(d);
@@ -400,10 +461,10 @@ QWidget* LatheToolEditor::buildToolPicker(bool dark)
     next->setFixedWidth(32);
     next->setObjectName(QStringLiteral("toolNext"));
     auto* titles = new QVBoxLayout;
-    auto* t = label(qs(tooling::catalogueEntryTitle(*shown, latheText())), 14, true, box);
+    auto* t = linesLabel(qs(tooling::catalogueEntryTitle(*shown, latheText())), 2, 14, true, box);
     t->setObjectName(QStringLiteral("toolTitle"));
     t->setAlignment(Qt::AlignCenter);
-    auto* code = label(qs(shown->code), 12, false, box);
+    auto* code = linesLabel(qs(shown->code), 2, 12, false, box);
     code->setFont(mono(12));
     code->setAlignment(Qt::AlignCenter);
     titles->addWidget(t);

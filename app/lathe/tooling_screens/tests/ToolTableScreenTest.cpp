@@ -4,6 +4,7 @@
 #include "app/lathe/tooling_screens/ToolTableScreen.h"
 #include "app/lathe/tooling_screens/LatheToolEditor.h"
 
+#include "app/core/i18n/LocalizationProvider.h"
 #include "app/lathe/machine/LatheState.h"
 
 #include <QApplication>
@@ -325,6 +326,40 @@ TEST_F(ScreenFixture, RowsInTheNarrowSidePageShowTheWholeToolName)
         EXPECT_TRUE(b->isVisible()) << button;
         EXPECT_LE(b->geometry().right(), row(2)->width()) << button;
     }
+}
+
+TEST_F(ScreenFixture, AHolderDescriptionTooLongForFourLinesEndsInAnEllipsis)
+{
+    core::LocalizationProvider l10n{DORVILEX_SOURCE_ASSETS};
+    ASSERT_TRUE(l10n.waitUntilReady(10000));
+    open();
+    QTest::mouseClick(row(3), Qt::LeftButton);
+    settle();
+    ASSERT_NE(screen->editor(), nullptr);
+    auto lines = [](const QLabel* l, const QString& text) {
+        const QFontMetrics fm(l->font());
+        return fm.boundingRect(QRect(0, 0, l->width(), 10000), Qt::TextWordWrap, text).height()
+               / fm.lineSpacing();
+    };
+    const QString full = core::tr(QStringLiteral("lathe.ts_holderFrontExtDesc"));
+    for (int width : {520, 240}) {
+        SCOPED_TRACE(width);
+        screen->resize(width, 800);
+        settle();
+        auto* description = screen->editor()->findChild<QLabel*>(QStringLiteral("holderDescription"));
+        ASSERT_NE(description, nullptr);
+        EXPECT_LE(lines(description, description->text()), 4);
+        if (width > 400) {
+            EXPECT_EQ(description->text(), full);
+        } else {
+            ASSERT_GT(lines(description, full), 4) << "the narrow page needs more than four";
+            EXPECT_TRUE(description->text().endsWith(QChar(0x2026))) << description->text().toStdString();
+        }
+    }
+    screen->resize(520, 800);
+    settle();
+    EXPECT_EQ(screen->editor()->findChild<QLabel*>(QStringLiteral("holderDescription"))->text(), full)
+        << "the whole text comes back with the room";
 }
 
 TEST_F(ScreenFixture, TheEditorStacksItsPanelsAndFitsTheNarrowSidePage)
