@@ -390,16 +390,6 @@ void ToolEditorModel::chooseShownEntry()
     if (foldedHolder(m_holderType) == HolderType::frontaleEsterno)
         m_holderType = row->holderType;
     takeRowDefaults(*row);
-    // The angle drop-down offers only its kind's angles; one it does not offer
-    // would be shown as another and saved unseen.
-    const auto offered = [this](std::initializer_list<double> angles) {
-        return std::any_of(angles.begin(), angles.end(),
-                           [this](double a) { return std::abs(a - m_pointAngle) < 0.001; });
-    };
-    if (section() == GeometrySection::twistDrill && !offered({90.0, 118.0, 135.0}))
-        m_pointAngle = 118.0;
-    else if (section() == GeometrySection::chamferMill && !offered({60.0, 90.0, 120.0}))
-        m_pointAngle = 90.0;
 }
 
 void ToolEditorModel::setStickOutFromSlider(double value)

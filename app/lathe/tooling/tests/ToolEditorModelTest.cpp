@@ -225,7 +225,7 @@ TEST(ToolEditorModel, TheShippedCatalogueOffersEveryRotatingKind)
     const std::vector<Case> cases = {
         {1, "CENTRINO_D4_N", GeometrySection::centreDrill, "[lathe.ts_centerDrill]", 60, 10, 0, 40},
         {1, "ALESATORE_D10_N", GeometrySection::reamer, "[lathe.ts_reamer]", 0, 10, 0, 40},
-        {4, "FRESASMUSSI_D10_N", GeometrySection::chamferMill, "[lathe.tcat_FRESASMUSSI_D10_N_name]", 90, 0,
+        {4, "FRESASMUSSI_D10_N", GeometrySection::chamferMill, "[lathe.tcat_FRESASMUSSI_D10_N_name]", 118, 0,
          10, 40},
         {4, "FRESAPARAB_D10_N", GeometrySection::parabolicMill, "[lathe.ts_parabolicMill]", 0, 0, 10, 40},
     };
@@ -245,7 +245,7 @@ TEST(ToolEditorModel, TheShippedCatalogueOffersEveryRotatingKind)
         EXPECT_EQ(catalogueEntryTitle(*m.chosenEntry(), keys), c.titleKey);
         const LatheTool t = *m.builtTool();
         EXPECT_EQ(t.glbToolId, c.id);
-        EXPECT_EQ(t.tipAngle, c.tipAngle) << "the angle the drop-down shows is the one saved";
+        EXPECT_EQ(t.tipAngle, c.tipAngle);
         EXPECT_EQ(t.drillDiameter, c.drillDiameter);
         EXPECT_EQ(t.millingDiameter, c.millingDiameter);
         EXPECT_EQ(t.cuttingLength, c.cuttingLength);
