@@ -148,6 +148,11 @@ std::string catalogueEntryTitle(const HolderCatalogEntry& row, const LatheText& 
         return text("lathe.ts_backBoring", withHand);
     if (startsWith(code, "S20R"))
         return text("lathe.ts_boringBar", withHand);
+    // A mill carries no insert: its own name says what it is.
+    if (row.type == ToolType::milling || row.type == ToolType::torusMilling) {
+        const std::string name = row.nameKey.empty() ? std::string() : text(row.nameKey);
+        return name.empty() || name == row.nameKey ? row.description : name;
+    }
     switch (row.insertShape) {
     case InsertShape::S:
         return "SNMG " + hand;

@@ -4,6 +4,8 @@
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/tooling/ThreadTables.h"
+#include "app/lathe/tooling_screens/MarqueeCaption.h"
+#include "app/lathe/tooling_screens/PageCarousel.h"
 #include "app/lathe/tooling_screens/ToolShapePainters.h"
 #include "app/lathe/tooling_screens/ToolSketch.h"
 #include "app/ui/widgets/AppTheme.h"
@@ -21,9 +23,9 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSlider>
+#include <QTextLayout>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 #include <algorithm>
 #include <cmath>
@@ -56,6 +58,65 @@ QLabel* label(const QString& s, int px, bool bold, QWidget* parent)
     return l;
 }
 
+// A wrapped caption of at most `lines` lines; what does not fit ends in an ellipsis.
+class LinesLabel : public QLabel {
+public:
+    LinesLabel(QString text, int lines, QWidget* parent)
+        : QLabel(parent), m_full(std::move(text)), m_lines(lines)
+    {
+        setTextFormat(Qt::PlainText);
+        setWordWrap(true);
+        setText(m_full);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QLabel::resizeEvent(event);
+        const QString shown = fitted(width());
+        if (shown != text())
+            setText(shown);
+    }
+
+private:
+    QString fitted(int w) const
+    {
+        if (w <= 0)
+            return m_full;
+        QTextLayout layout(m_full, font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        int lines = 0;
+        int lastStart = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(w);
+            if (++lines == m_lines)
+                lastStart = line.textStart();
+        }
+        layout.endLayout();
+        if (lines <= m_lines)
+            return m_full;
+        const QString last
+            = QFontMetrics(font()).elidedText(m_full.mid(lastStart).simplified(), Qt::ElideRight, w);
+        return m_full.left(lastStart) + last;
+    }
+
+    QString m_full;
+    int m_lines;
+};
+
+QLabel* linesLabel(const QString& s, int lines, int px, bool bold, QWidget* parent)
+{
+    auto* l = new LinesLabel(s, lines, parent);
+    QFont f = l->font();
+    f.setPixelSize(px);
+    f.setBold(bold);
+    l->setFont(f);
+    return l;
+}
+
 QFont mono(int px)
 {
     QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -73,6 +134,48 @@ QWidget* sectionHeader(const QString& title, QWidget* parent)
     rule->setFrameShape(QFrame::HLine);
     h->addWidget(rule, 1);
     return w;
+}
+
+constexpr int kCarouselHeight = 145;
+constexpr int kNoseMoveMs = 250;
+
+const QEasingCurve& easeOut()
+{
+    static const QEasingCurve curve = [] {
+        QEasingCurve c(QEasingCurve::BezierSpline);
+        c.addCubicBezierSegment(QPointF(0.0, 0.0), QPointF(0.58, 1.0), QPointF(1.0, 1.0));
+        return c;
+    }();
+    return curve;
+}
+
+// Back points to where the reading starts, left or right.
+QString backArrow(const QWidget* w)
+{
+    return w->layoutDirection() == Qt::RightToLeft ? QStringLiteral("▶") : QStringLiteral("◀");
+}
+QString forwardArrow(const QWidget* w)
+{
+    return w->layoutDirection() == Qt::RightToLeft ? QStringLiteral("◀") : QStringLiteral("▶");
+}
+
+// The holder's own sign and colour; its tile stands in for a photo.
+std::pair<QString, QColor> holderIcon(HolderType holder)
+{
+    switch (holder) {
+    case HolderType::frontaleEsterno:
+        return {QStringLiteral("➜"), QColor(0x1E, 0x88, 0xE5)};
+    case HolderType::frontaleInterno:
+        return {QStringLiteral("⬇"), QColor(0x8E, 0x24, 0xAA)};
+    case HolderType::esternoRadiale:
+        return {QStringLiteral("⬆"), QColor(0x00, 0x89, 0x7B)};
+    case HolderType::frontaleInternoMotorizzato:
+        return {QStringLiteral("↻"), QColor(0xF4, 0x51, 0x1E)};
+    case HolderType::mandrinetto:
+        return {QStringLiteral("⟳"), QColor(0xC0, 0x8B, 0x00)};
+    default:
+        return {QStringLiteral("⊘"), QColor(0x75, 0x75, 0x75)};
+    }
 }
 
 std::optional<double> readNumber(QString s)
@@ -146,7 +249,8 @@ void LatheToolEditor::rebuild()
     m_body->addWidget(m_content);
 
     auto* head = new QHBoxLayout;
-    auto* back = new QPushButton(QStringLiteral("← ") + text("lathe.ts_toolList"), m_content);
+    const QString leave = layoutDirection() == Qt::RightToLeft ? QStringLiteral("→ ") : QStringLiteral("← ");
+    auto* back = new QPushButton(leave + text("lathe.ts_toolList"), m_content);
     back->setObjectName(QStringLiteral("editorBack"));
     connect(back, &QPushButton::clicked, this, &LatheToolEditor::cancel);
     head->addWidget(back);
@@ -160,7 +264,7 @@ void LatheToolEditor::rebuild()
     v->addLayout(head);
 
     auto* actions = new QHBoxLayout;
-    auto* cancelButton = new QPushButton(QStringLiteral("← ") + text("lathe.ts_cancelCaps"), m_content);
+    auto* cancelButton = new QPushButton(leave + text("lathe.ts_cancelCaps"), m_content);
     connect(cancelButton, &QPushButton::clicked, this, &LatheToolEditor::cancel);
     actions->addWidget(cancelButton);
     auto* applyButton
@@ -247,11 +351,11 @@ QWidget* LatheToolEditor::buildHolderPicker(bool dark)
     box->setFrameShape(QFrame::StyledPanel);
     auto* v = new QVBoxLayout(box);
     auto* row = new QHBoxLayout;
-    auto* prev = new QPushButton(QStringLiteral("◀"), box);
+    auto* prev = new QPushButton(backArrow(this), box);
     prev->setEnabled(m_model.holderPage() >= 1);
     prev->setFixedWidth(32);
     prev->setObjectName(QStringLiteral("holderPrev"));
-    auto* next = new QPushButton(QStringLiteral("▶"), box);
+    auto* next = new QPushButton(forwardArrow(this), box);
     next->setEnabled(m_model.holderPage() <= 3);
     next->setFixedWidth(32);
     next->setObjectName(QStringLiteral("holderNext"));
@@ -260,7 +364,8 @@ QWidget* LatheToolEditor::buildHolderPicker(bool dark)
     auto* t = label(core::tr(qs(tooling::holderTypeTitleKey(shown))), 14, true, box);
     t->setObjectName(QStringLiteral("holderTitle"));
     t->setAlignment(Qt::AlignCenter);
-    auto* d = label(core::tr(qs(tooling::holderTypeDescriptionKey(shown))), 12, false, box);
+    auto* d = linesLabel(core::tr(qs(tooling::holderTypeDescriptionKey(shown))), 4, 12, false, box);
+    d->setObjectName(QStringLiteral("holderDescription"));
     d->setAlignment(Qt::AlignCenter);
     titles->addWidget(t);
     titles->addWidget(d);
@@ -268,12 +373,25 @@ QWidget* LatheToolEditor::buildHolderPicker(bool dark)
     row->addLayout(titles, 1);
     row->addWidget(next);
     v->addLayout(row);
-    auto* tile = label(QStringLiteral("🛠\n") + text("lathe.ts_noPhoto"), 13, false, box);
-    tile->setAlignment(Qt::AlignCenter);
-    tile->setMinimumHeight(145);
-    tile->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 8px; }")
-                            .arg(dark ? QStringLiteral("#1E293B") : QStringLiteral("#F1F5F9")));
-    v->addWidget(tile);
+    // No holder has a photo: each page is its icon tile.
+    auto* carousel = new PageCarousel(m_state.scheduler(), box);
+    carousel->setObjectName(QStringLiteral("holderCarousel"));
+    carousel->setFixedHeight(kCarouselHeight);
+    std::vector<QWidget*> tiles;
+    for (HolderType holder : tooling::editorHolderTypes()) {
+        const auto [glyph, colour] = holderIcon(holder);
+        auto* tile = new QLabel(carousel);
+        tile->setTextFormat(Qt::RichText);
+        tile->setAlignment(Qt::AlignCenter);
+        tile->setText(QStringLiteral("<p align='center' style='font-size:40px; color:%1; margin:0;'>%2</p>"
+                                     "<p align='center' style='margin:0;'>%3</p>")
+                          .arg(colour.name(), glyph, text("lathe.ts_noPhoto").toHtmlEscaped()));
+        tile->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 8px; margin: 0 2px; }")
+                                .arg(dark ? QStringLiteral("#1E293B") : QStringLiteral("#F1F5F9")));
+        tiles.push_back(tile);
+    }
+    carousel->setPages(std::move(tiles), m_model.holderPage());
+    v->addWidget(carousel);
     auto* dots = new QHBoxLayout;
     dots->addStretch(1);
     const auto& holders = tooling::editorHolderTypes();
@@ -294,6 +412,9 @@ QWidget* LatheToolEditor::buildHolderPicker(bool dark)
                                       box);
         mount->setObjectName(QStringLiteral("mountHolder"));
         mount->setEnabled(!mounted);
+        if (!mounted)
+            mount->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-weight: 600; }")
+                                     .arg(holderIcon(m_model.shownHolder()).second.name()));
         v->addWidget(mount);
         QPointer<LatheToolEditor> self = this;
         connect(mount, &QPushButton::clicked, this, [self] {
@@ -307,17 +428,17 @@ QWidget* LatheToolEditor::buildHolderPicker(bool dark)
         });
     }
     QPointer<LatheToolEditor> self = this;
-    auto page = [self](int delta) {
+    connect(carousel, &PageCarousel::pageChanged, this, [self](int page) {
         if (!self)
             return;
-        self->m_model.showHolderPage(self->m_model.holderPage() + delta);
+        self->m_model.showHolderPage(page);
         QTimer::singleShot(0, self, [self] {
             if (self)
                 self->rebuild();
         });
-    };
-    connect(prev, &QPushButton::clicked, this, [page] { page(-1); });
-    connect(next, &QPushButton::clicked, this, [page] { page(+1); });
+    });
+    connect(prev, &QPushButton::clicked, carousel, [carousel] { carousel->slideTo(carousel->target() - 1); });
+    connect(next, &QPushButton::clicked, carousel, [carousel] { carousel->slideTo(carousel->target() + 1); });
     return box;
 }
 
@@ -331,19 +452,19 @@ QWidget* LatheToolEditor::buildToolPicker(bool dark)
     auto* v = new QVBoxLayout(box);
     auto* row = new QHBoxLayout;
     const int index = m_model.cataloguePage();
-    auto* prev = new QPushButton(QStringLiteral("◀"), box);
+    auto* prev = new QPushButton(backArrow(this), box);
     prev->setEnabled(index >= 1);
     prev->setFixedWidth(32);
     prev->setObjectName(QStringLiteral("toolPrev"));
-    auto* next = new QPushButton(QStringLiteral("▶"), box);
+    auto* next = new QPushButton(forwardArrow(this), box);
     next->setEnabled(index < static_cast<int>(list.size()) - 1);
     next->setFixedWidth(32);
     next->setObjectName(QStringLiteral("toolNext"));
     auto* titles = new QVBoxLayout;
-    auto* t = label(qs(tooling::catalogueEntryTitle(*shown, latheText())), 14, true, box);
+    auto* t = linesLabel(qs(tooling::catalogueEntryTitle(*shown, latheText())), 2, 14, true, box);
     t->setObjectName(QStringLiteral("toolTitle"));
     t->setAlignment(Qt::AlignCenter);
-    auto* code = label(qs(shown->code), 12, false, box);
+    auto* code = linesLabel(qs(shown->code), 2, 12, false, box);
     code->setFont(mono(12));
     code->setAlignment(Qt::AlignCenter);
     titles->addWidget(t);
@@ -352,16 +473,23 @@ QWidget* LatheToolEditor::buildToolPicker(bool dark)
     row->addLayout(titles, 1);
     row->addWidget(next);
     v->addLayout(row);
-    LatheTool sample;
-    sample.type = shown->type;
-    sample.glbToolId = shown->id;
-    auto* picture = new QLabel(box);
-    picture->setAlignment(Qt::AlignCenter);
-    picture->setMinimumHeight(145);
-    picture->setPixmap(toolPicture(sample, 140, latheText(), devicePixelRatioF()));
-    picture->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 8px; }")
-                               .arg(dark ? QStringLiteral("#1E293B") : QStringLiteral("#F1F5F9")));
-    v->addWidget(picture);
+    auto* carousel = new PageCarousel(m_state.scheduler(), box);
+    carousel->setObjectName(QStringLiteral("toolCarousel"));
+    carousel->setFixedHeight(kCarouselHeight);
+    std::vector<QWidget*> pictures;
+    for (const HolderCatalogEntry* entry : list) {
+        LatheTool sample;
+        sample.type = entry->type;
+        sample.glbToolId = entry->id;
+        auto* picture = new QLabel(carousel);
+        picture->setAlignment(Qt::AlignCenter);
+        picture->setPixmap(toolPicture(sample, kCarouselHeight - 8, latheText(), devicePixelRatioF(), 2.4));
+        picture->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 8px; margin: 0 2px; }")
+                                   .arg(dark ? QStringLiteral("#1E293B") : QStringLiteral("#F1F5F9")));
+        pictures.push_back(picture);
+    }
+    carousel->setPages(std::move(pictures), index);
+    v->addWidget(carousel);
     auto* dots = new QHBoxLayout;
     dots->addStretch(1);
     for (std::size_t i = 0; i < list.size(); ++i) {
@@ -394,18 +522,14 @@ QWidget* LatheToolEditor::buildToolPicker(bool dark)
             later();
         }
     });
-    connect(prev, &QPushButton::clicked, this, [self, later] {
+    connect(carousel, &PageCarousel::pageChanged, this, [self, later](int page) {
         if (self) {
-            self->m_model.showCataloguePage(self->m_model.cataloguePage() - 1);
+            self->m_model.showCataloguePage(page);
             later();
         }
     });
-    connect(next, &QPushButton::clicked, this, [self, later] {
-        if (self) {
-            self->m_model.showCataloguePage(self->m_model.cataloguePage() + 1);
-            later();
-        }
-    });
+    connect(prev, &QPushButton::clicked, carousel, [carousel] { carousel->slideTo(carousel->target() - 1); });
+    connect(next, &QPushButton::clicked, carousel, [carousel] { carousel->slideTo(carousel->target() + 1); });
     return box;
 }
 
@@ -414,7 +538,7 @@ QWidget* LatheToolEditor::buildStickOut()
     auto* box = new QWidget(m_content);
     auto* v = new QVBoxLayout(box);
     auto* top = new QHBoxLayout;
-    top->addWidget(label(text("lathe.ts_explanatoryImage"), 12, false, box), 1);
+    top->addWidget(new MarqueeCaption(text("lathe.ts_explanatoryImage"), m_state.scheduler(), box), 1);
     auto* value
         = label(QString::fromStdString(core::formatFixed(m_model.stickOut(), 1)) + QStringLiteral(" mm"), 14,
                 true, box);
@@ -688,7 +812,7 @@ QWidget* LatheToolEditor::buildGeometry()
         chips({0.0, 0.2, 0.4, 0.8});
         break;
     case S::insert: {
-        auto* caption = label(text("lathe.ts_explanatoryImage"), 12, false, box);
+        auto* caption = new MarqueeCaption(text("lathe.ts_explanatoryImage"), m_state.scheduler(), box);
         caption->setObjectName(QStringLiteral("insertCaption"));
         v->addWidget(caption);
         v->addWidget(buildInsertPreview(box));
@@ -771,19 +895,23 @@ QWidget* LatheToolEditor::buildInsertPreview(QWidget* parent)
         },
         parent);
     preview->setObjectName(QStringLiteral("insertPreview"));
+    m_noseFrames.cancel();
     if (std::abs(*drawn - target) > 1e-9) {
-        auto* move = new QVariantAnimation(preview);
-        move->setDuration(250);
-        move->setStartValue(*drawn);
-        move->setEndValue(target);
-        QEasingCurve easeOut(QEasingCurve::BezierSpline);
-        easeOut.addCubicBezierSegment(QPointF(0.0, 0.0), QPointF(0.58, 1.0), QPointF(1.0, 1.0));
-        move->setEasingCurve(easeOut);
-        connect(move, &QVariantAnimation::valueChanged, preview, [preview, drawn](const QVariant& value) {
-            *drawn = value.toDouble();
-            preview->update();
-        });
-        move->start(QAbstractAnimation::DeleteWhenStopped);
+        core::Scheduler& clock = m_state.scheduler();
+        const std::int64_t start = clock.monotonicMs();
+        const double from = *drawn;
+        QPointer<ToolShapeView> view = preview;
+        QPointer<LatheToolEditor> self = this;
+        m_noseFrames = core::ScopedTimer(
+            clock, clock.repeating(core::Milliseconds(16), [self, view, drawn, from, target, start, &clock] {
+                if (!self || !view)
+                    return;
+                const double t = std::clamp((clock.monotonicMs() - start) / double(kNoseMoveMs), 0.0, 1.0);
+                *drawn = from + (target - from) * easeOut().valueForProgress(t);
+                view->update();
+                if (t >= 1.0)
+                    self->m_noseFrames.cancel();
+            }));
     }
     m_drawnNose = target;
     return preview;

@@ -2,6 +2,7 @@
 
 #include "app/core/base/UiOnly.h"
 
+#include "app/core/base/Scheduler.h"
 #include "app/lathe/tooling/ToolEditorModel.h"
 
 #include <QPointer>
@@ -68,6 +69,7 @@ private:
     std::vector<QPointer<QBoxLayout>> m_splits;
     void placeSplits();
     std::optional<double> m_drawnNose;
+    core::ScopedTimer m_noseFrames;
 };
 
 }  // namespace dorvilex::lathe::tooling_screens

@@ -234,7 +234,8 @@ void ToolPreview::paintEvent(QPaintEvent*)
     m_painter.paint(p, QSizeF(size()));
 }
 
-QPixmap toolPicture(const LatheTool& tool, int size, const LatheText& text, qreal devicePixelRatio)
+QPixmap toolPicture(const LatheTool& tool, int size, const LatheText& text, qreal devicePixelRatio,
+                    double sketchZoom)
 {
     QPixmap out(QSize(size, size) * devicePixelRatio);
     out.setDevicePixelRatio(devicePixelRatio);
@@ -254,7 +255,10 @@ QPixmap toolPicture(const LatheTool& tool, int size, const LatheText& text, qrea
             return out;
         }
     }
-    IsometricToolPainter(tooling::templateForToolType(tool.type, text)).paint(p, QSizeF(size, size));
+    const double zoom = sketchZoom > 0 ? sketchZoom : 1.0;
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(zoom, zoom);
+    IsometricToolPainter(tooling::templateForToolType(tool.type, text)).paint(p, QSizeF(size, size) / zoom);
     return out;
 }
 

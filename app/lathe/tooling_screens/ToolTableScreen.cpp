@@ -58,6 +58,14 @@ QLabel* label(const QString& s, int px, bool bold, QWidget* parent)
     return l;
 }
 
+// Wrapped lines take their side from the page, not from the words: a Latin
+// name in an Arabic page still starts on the right.
+Qt::Alignment leading(const QWidget* page)
+{
+    return (page->layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute
+           | Qt::AlignVCenter;
+}
+
 QFont mono(int px, bool bold = false)
 {
     QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -232,7 +240,7 @@ void ToolTableScreen::rebuild()
     m_rows->addStretch(1);
     // Long names and captions give way in the narrow side page instead of widening it.
     for (QLabel* l : m_rows->parentWidget()->findChildren<QLabel*>())
-        if (!l->wordWrap() && l->sizeHint().width() > 48)
+        if (l->sizeHint().width() > 48)
             l->setMinimumWidth(48);
     for (QPushButton* b : m_rows->parentWidget()->findChildren<QPushButton*>())
         if (b->sizeHint().width() > 72)
@@ -289,13 +297,23 @@ QWidget* ToolTableScreen::buildRow(int position, const LatheTool* tool, bool dar
     } else {
         auto* name = label(tool->name.empty() ? typeLabel(tool->type) : qs(tool->name), 13, true, row);
         name->setObjectName(QStringLiteral("toolName"));
+        // The whole name, on two lines if need be, above the row's buttons.
+        name->setWordWrap(true);
+        name->setAlignment(leading(this));
         if (current)
             name->setStyleSheet(QStringLiteral("color: #1565C0;"));
         texts->addWidget(name);
-        texts->addWidget(label(typeLabel(tool->type), 11, false, row));
     }
     h->addLayout(texts, 1);
     if (tool) {
+        auto* under = new QHBoxLayout;
+        under->setSpacing(2);
+        auto* kind = label(typeLabel(tool->type), 11, false, row);
+        kind->setObjectName(QStringLiteral("toolKind"));
+        kind->setWordWrap(true);
+        kind->setAlignment(leading(this));
+        under->addWidget(kind, 1);
+        texts->addLayout(under);
         auto* touch = iconButton(QStringLiteral("⌖"), text("lathe.tt_presetTooltip"),
                                  QStringLiteral("touchOff"), row);
         if (m_view.presetPosition == position)
@@ -308,9 +326,9 @@ QWidget* ToolTableScreen::buildRow(int position, const LatheTool* tool, bool dar
         connect(touch, &QToolButton::clicked, this, [this, position] { toggleTouchOff(position); });
         connect(del, &QToolButton::clicked, this, [this, position] { deleteTool(position); });
         connect(edit, &QToolButton::clicked, this, [this, position] { editTool(position); });
-        h->addWidget(touch);
-        h->addWidget(del);
-        h->addWidget(edit);
+        under->addWidget(touch);
+        under->addWidget(del);
+        under->addWidget(edit);
     }
     if (current) {
         auto* dot = label(QStringLiteral("●"), 10, false, row);

@@ -33,7 +33,8 @@ struct HolderCatalogEntry {
 using HolderCatalog = std::vector<HolderCatalogEntry>;
 
 // The holders whose 3D models the lathe page draws: turning, grooving and
-// threading holders of both hands, a boring bar, drills, a mill and a tap.
+// threading holders of both hands, a boring bar, drills, a centre drill, a
+// reamer, end, chamfer and parabolic mills and a tap.
 const HolderCatalog& builtInHolderCatalog();
 
 // The first row with that id; none for an empty id or an unknown one.

@@ -83,6 +83,16 @@ const HolderCatalog& builtInHolderCatalog()
         row("MASCHIO_M8_N", "lathe.tcat_MASCHIO_M8_N_name", "MASCHIO M8", "Maschio M8", T::threadingInternal,
             S::D, D::tip0, H::frontaleInterno, {H::frontaleInternoMotorizzato, H::mandrinetto}, 0.0, 45.0,
             8.0),
+        row("CENTRINO_D4_N", "lathe.tcat_CENTRINO_D4_N_name", "CENTRINO Ø4", "Punta da centro Ø4",
+            T::drilling, S::D, D::tip9, H::frontaleInterno, {H::frontaleInternoMotorizzato, H::mandrinetto},
+            0.0, 40.0, 4.0),
+        row("ALESATORE_D10_N", "lathe.tcat_ALESATORE_D10_N_name", "ALESATORE Ø10 H7", "Alesatore Ø10 H7",
+            T::boring, S::D, D::tip9, H::frontaleInterno, {H::frontaleInternoMotorizzato}, 0.0, 50.0, 10.0),
+        row("FRESASMUSSI_D10_N", "lathe.tcat_FRESASMUSSI_D10_N_name", "FRESA SMUSSI Ø10 90°",
+            "Fresa per smussi Ø10 90°", T::milling, S::D, D::tip0, H::mandrinetto,
+            {H::frontaleInternoMotorizzato}, 0.0, 40.0, 10.0),
+        row("FRESAPARAB_D10_N", "lathe.tcat_FRESAPARAB_D10_N_name", "FRESA PARAB Ø10", "Fresa parabolica Ø10",
+            T::milling, S::D, D::tip0, H::mandrinetto, {H::frontaleInternoMotorizzato}, 0.0, 45.0, 10.0),
     };
     return catalog;
 }

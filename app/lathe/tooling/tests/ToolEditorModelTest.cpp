@@ -210,5 +210,52 @@ TEST(ToolEditorModel, KindsOfToolBuildTheirFields)
     EXPECT_EQ(thread.cuttingLength, 0.0);
 }
 
+// The rotating tools of the internal and live holders as a user finds them in
+// the pickers of the shipped catalogue, and what choosing each one saves.
+TEST(ToolEditorModel, TheShippedCatalogueOffersEveryRotatingKind)
+{
+    struct Case {
+        int holderPage;
+        std::string id;
+        GeometrySection section;
+        const char* titleKey;
+        double tipAngle;
+        double drillDiameter, millingDiameter, cuttingLength;
+    };
+    const std::vector<Case> cases = {
+        {1, "CENTRINO_D4_N", GeometrySection::centreDrill, "[lathe.ts_centerDrill]", 60, 10, 0, 40},
+        {1, "ALESATORE_D10_N", GeometrySection::reamer, "[lathe.ts_reamer]", 0, 10, 0, 40},
+        {4, "FRESASMUSSI_D10_N", GeometrySection::chamferMill, "[lathe.tcat_FRESASMUSSI_D10_N_name]", 118, 0,
+         10, 40},
+        {4, "FRESAPARAB_D10_N", GeometrySection::parabolicMill, "[lathe.ts_parabolicMill]", 0, 0, 10, 40},
+    };
+    const LatheText keys([](std::string_view key, const TextArgs&) { return "[" + std::string(key) + "]"; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        ToolEditorModel m(3, 1, std::nullopt, builtInHolderCatalog(), keys);
+        m.showHolderPage(c.holderPage);
+        m.mountShownHolder();
+        int page = 0;
+        const int rows = static_cast<int>(m.catalogue().size());
+        while (page < rows && m.shownEntry()->id != c.id)
+            m.showCataloguePage(++page);
+        ASSERT_LT(page, rows) << "not offered on holder page " << c.holderPage;
+        m.chooseShownEntry();
+        EXPECT_EQ(m.section(), c.section);
+        EXPECT_EQ(catalogueEntryTitle(*m.chosenEntry(), keys), c.titleKey);
+        const LatheTool t = *m.builtTool();
+        EXPECT_EQ(t.glbToolId, c.id);
+        EXPECT_EQ(t.tipAngle, c.tipAngle);
+        EXPECT_EQ(t.drillDiameter, c.drillDiameter);
+        EXPECT_EQ(t.millingDiameter, c.millingDiameter);
+        EXPECT_EQ(t.cuttingLength, c.cuttingLength);
+    }
+    ToolEditorModel internal(3, 1, std::nullopt, builtInHolderCatalog(), keys);
+    internal.showHolderPage(1);
+    internal.mountShownHolder();
+    EXPECT_EQ(internal.catalogue().front()->id, "CENTRINO_D4_N")
+        << "the centre drill leads the internal holder";
+}
+
 }  // namespace
 }  // namespace dorvilex::lathe::tooling

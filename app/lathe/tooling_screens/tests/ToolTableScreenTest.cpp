@@ -4,6 +4,7 @@
 #include "app/lathe/tooling_screens/ToolTableScreen.h"
 #include "app/lathe/tooling_screens/LatheToolEditor.h"
 
+#include "app/core/i18n/LocalizationProvider.h"
 #include "app/lathe/machine/LatheState.h"
 
 #include <QApplication>
@@ -211,7 +212,8 @@ TEST_F(ScreenFixture, TheDrillsDrawingFollowsTheDiameterAsItIsTyped)
         model.mountShownHolder();
         const auto rows = model.catalogue();
         for (int i = 0; i < static_cast<int>(rows.size()); ++i)
-            if (rows[static_cast<std::size_t>(i)]->type == ToolType::drilling) {
+            if (rows[static_cast<std::size_t>(i)]->type == ToolType::drilling
+                && rows[static_cast<std::size_t>(i)]->id.rfind("PUNTA", 0) == 0) {
                 model.showCataloguePage(i);
                 model.chooseShownEntry();
                 break;
@@ -259,11 +261,11 @@ TEST_F(ScreenFixture, ANewNoseRadiusMovesTheInsertDrawingToItOverAQuarterSecond)
     settle();
     EXPECT_DOUBLE_EQ(editor->model().noseRadius(), 2.4);
     ASSERT_NE(preview(), nullptr);
-    QTest::qWait(60);
+    clock.advance(core::Milliseconds(64));
     const QImage midway = preview()->grab().toImage();
-    QTest::qWait(340);
+    clock.advance(core::Milliseconds(340));
     const QImage end = preview()->grab().toImage();
-    QTest::qWait(100);
+    clock.advance(core::Milliseconds(100));
     EXPECT_NE(midway, before) << "the radius is on its way";
     EXPECT_NE(midway, end);
     EXPECT_NE(end, before);
@@ -300,6 +302,64 @@ TEST_F(ScreenFixture, ALongNameAndTheTouchOffPanelFitTheNarrowSidePage)
         ASSERT_NE(w, nullptr) << name;
         EXPECT_LE(w->minimumSizeHint().width(), 275) << name;
     }
+}
+
+TEST_F(ScreenFixture, RowsInTheNarrowSidePageShowTheWholeToolName)
+{
+    LatheTool t;
+    t.toolNumber = 2;
+    t.name = "Utensile esterno WNMG 80° sinistro";
+    state.toolTable.installTool1(2, t);
+    state.tooling.selectTool(1, 2);
+    open();
+    screen->resize(290, 700);
+    settle();
+    auto* name = inRow<QLabel>(2, "toolName");
+    ASSERT_NE(name, nullptr);
+    const QRect needed = QFontMetrics(name->font())
+                             .boundingRect(QRect(0, 0, name->width(), 10000), Qt::TextWordWrap, name->text());
+    EXPECT_LE(needed.height(), name->height()) << "no line of the name is cut off";
+    EXPECT_LE(needed.height(), 2 * QFontMetrics(name->font()).lineSpacing() + 2) << "two lines at most";
+    for (const char* button : {"touchOff", "deleteTool", "editTool"}) {
+        auto* b = inRow<QWidget>(2, button);
+        ASSERT_NE(b, nullptr) << button;
+        EXPECT_TRUE(b->isVisible()) << button;
+        EXPECT_LE(b->geometry().right(), row(2)->width()) << button;
+    }
+}
+
+TEST_F(ScreenFixture, AHolderDescriptionTooLongForFourLinesEndsInAnEllipsis)
+{
+    core::LocalizationProvider l10n{DORVILEX_SOURCE_ASSETS};
+    ASSERT_TRUE(l10n.waitUntilReady(10000));
+    open();
+    QTest::mouseClick(row(3), Qt::LeftButton);
+    settle();
+    ASSERT_NE(screen->editor(), nullptr);
+    auto lines = [](const QLabel* l, const QString& text) {
+        const QFontMetrics fm(l->font());
+        return fm.boundingRect(QRect(0, 0, l->width(), 10000), Qt::TextWordWrap, text).height()
+               / fm.lineSpacing();
+    };
+    const QString full = core::tr(QStringLiteral("lathe.ts_holderFrontExtDesc"));
+    for (int width : {520, 240}) {
+        SCOPED_TRACE(width);
+        screen->resize(width, 800);
+        settle();
+        auto* description = screen->editor()->findChild<QLabel*>(QStringLiteral("holderDescription"));
+        ASSERT_NE(description, nullptr);
+        EXPECT_LE(lines(description, description->text()), 4);
+        if (width > 400) {
+            EXPECT_EQ(description->text(), full);
+        } else {
+            ASSERT_GT(lines(description, full), 4) << "the narrow page needs more than four";
+            EXPECT_TRUE(description->text().endsWith(QChar(0x2026))) << description->text().toStdString();
+        }
+    }
+    screen->resize(520, 800);
+    settle();
+    EXPECT_EQ(screen->editor()->findChild<QLabel*>(QStringLiteral("holderDescription"))->text(), full)
+        << "the whole text comes back with the room";
 }
 
 TEST_F(ScreenFixture, TheEditorStacksItsPanelsAndFitsTheNarrowSidePage)

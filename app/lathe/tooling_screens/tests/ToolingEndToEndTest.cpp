@@ -3,6 +3,7 @@
 // their end with them on the simulated lathe.
 
 #include "app/lathe/tooling_screens/LatheToolEditor.h"
+#include "app/lathe/tooling_screens/PageCarousel.h"
 #include "app/lathe/tooling_screens/ToolTableScreen.h"
 
 #include "app/lathe/machine/DemoSetups.h"
@@ -57,6 +58,13 @@ struct UserFixture : ::testing::Test {
         b->click();
         settle();
     }
+    // An arrow beside a picker: the pictures slide a page on, then the picker reads the new page.
+    void slide(QAbstractButton* arrow)
+    {
+        press(arrow);
+        clock.advance(core::Milliseconds(PageCarousel::kSlideMs + 2 * PageCarousel::kFrameMs));
+        settle();
+    }
     // Taps the empty row, mounts the holder at that page and chooses the row.
     void install(int slot, int holderPage, const std::string& id, const QString& diameter = {})
     {
@@ -66,11 +74,11 @@ struct UserFixture : ::testing::Test {
         LatheToolEditor* editor = screen->editor();
         ASSERT_NE(editor, nullptr);
         for (int page = 0; page < holderPage; ++page)
-            press(find<QPushButton>(editor, "holderNext"));
+            slide(find<QPushButton>(editor, "holderNext"));
         if (!find<QPushButton>(editor, "mountHolder")->text().startsWith(QStringLiteral("✓")))
             press(find<QPushButton>(editor, "mountHolder"));
         for (int guard = 0; guard < 20 && editor->model().shownEntry()->id != id; ++guard)
-            press(find<QPushButton>(editor, "toolNext"));
+            slide(find<QPushButton>(editor, "toolNext"));
         ASSERT_EQ(editor->model().shownEntry()->id, id);
         press(find<QPushButton>(editor, "chooseTool"));
         if (!diameter.isEmpty()) {

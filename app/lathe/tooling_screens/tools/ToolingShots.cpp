@@ -118,6 +118,18 @@ int main(int argc, char** argv)
             screen->editor()->cancel();
         settle();
     }
+    // The holder pictures halfway through a slide to the next holder.
+    screen->editTool(9);
+    settle();
+    if (auto* editor = screen->editor()) {
+        if (auto* next = editor->findChild<QPushButton*>(QStringLiteral("holderNext")))
+            next->click();
+        clock.advance(core::Milliseconds(64));
+        settle();
+        grab(shotWindow.widget(), file("editor_holder_sliding"));
+        editor->cancel();
+        settle();
+    }
     // Every dimensioned drawing, one catalogue row of each kind from an empty slot.
     screen->editTool(9);
     settle();
