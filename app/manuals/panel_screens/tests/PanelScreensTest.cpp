@@ -49,6 +49,19 @@ QVariant evaluate(QWebEnginePage* page, const QString& script)
     return out;
 }
 
+// The page's own load, not the blank document's: that one reads "complete"
+// too until the new document replaces it.
+bool loadHtml(QWebEngineView& view, const QString& html)
+{
+    bool finished = false, ok = false;
+    QObject::connect(view.page(), &QWebEnginePage::loadFinished, [&](bool success) {
+        finished = true;
+        ok = success;
+    });
+    view.setHtml(html);
+    return waitFor([&] { return finished; }) && ok;
+}
+
 struct PanelFixture : ::testing::Test {
     QTemporaryDir dir;
     core::PreferencesStore prefs{dir.path() + "/p.json", core::defaultScheduler()};
@@ -134,13 +147,12 @@ TEST_F(PanelFixture, MissingPagesShowTheLoadError)
 TEST(HidePanelColumn, TrimsALateGridAndGivesUpWhenThereIsNone)
 {
     QWebEngineView view;
-    view.setHtml("<html><body><x-dc><div style='grid-template-columns: 1fr 1fr'></div></x-dc><script>"
-                 "setTimeout(function(){var g=document.createElement('div');g.id='g';"
-                 "g.setAttribute('style','display:grid; grid-template-columns: 1fr 1fr 1fr');"
-                 "g.innerHTML='<div>Capitolo 1</div><div id=p>PANNELLO OPERATORE</div><div>Tasti</div>';"
-                 "document.body.appendChild(g);}, 900);</script></body></html>");
-    ASSERT_TRUE(
-        waitFor([&] { return evaluate(view.page(), "document.readyState").toString() == "complete"; }));
+    ASSERT_TRUE(loadHtml(
+        view, "<html><body><x-dc><div style='grid-template-columns: 1fr 1fr'></div></x-dc><script>"
+              "setTimeout(function(){var g=document.createElement('div');g.id='g';"
+              "g.setAttribute('style','display:grid; grid-template-columns: 1fr 1fr 1fr');"
+              "g.innerHTML='<div>Capitolo 1</div><div id=p>PANNELLO OPERATORE</div><div>Tasti</div>';"
+              "document.body.appendChild(g);}, 900);</script></body></html>"));
     view.page()->runJavaScript(hidePanelColumnScript());
     ASSERT_TRUE(waitFor(
         [&] {
@@ -154,12 +166,11 @@ TEST(HidePanelColumn, TrimsALateGridAndGivesUpWhenThereIsNone)
               "1fr");
 
     QWebEngineView late;
-    late.setHtml("<html><body><script>setTimeout(function(){var g=document.createElement('div');g.id='g';"
-                 "g.setAttribute('style','display:grid; grid-template-columns: 1fr 1fr');"
-                 "g.innerHTML='<div id=p>PANNELLO OPERATORE</div><div>Tasti</div>';"
-                 "document.body.appendChild(g);}, 2500);</script></body></html>");
-    ASSERT_TRUE(
-        waitFor([&] { return evaluate(late.page(), "document.readyState").toString() == "complete"; }));
+    ASSERT_TRUE(loadHtml(
+        late, "<html><body><script>setTimeout(function(){var g=document.createElement('div');g.id='g';"
+              "g.setAttribute('style','display:grid; grid-template-columns: 1fr 1fr');"
+              "g.innerHTML='<div id=p>PANNELLO OPERATORE</div><div>Tasti</div>';"
+              "document.body.appendChild(g);}, 2500);</script></body></html>"));
     late.page()->runJavaScript(hidePanelColumnScript(3));
     pump(3500);
     EXPECT_EQ(evaluate(late.page(), "document.getElementById('p').style.display").toString(), "");
