@@ -3,9 +3,11 @@
 
 #include "app/milling/view_sync/testsupport/MillingPageTable.h"
 
+#include <QRegularExpression>
+#include <QString>
+
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <set>
 
 using namespace dorvilex::milling::testing;
@@ -31,7 +33,10 @@ bool defines(const std::string& source, const PageRow& r)
     if (r.form == "flag")
         return source.find("window." + r.name) != std::string::npos;
     const std::string name = r.name.substr(r.name.find('.') == std::string::npos ? 0 : r.name.find('.') + 1);
-    return std::regex_search(source, std::regex("(^|[\\s{,])" + name + "\\s*\\([^)]*\\)\\s*\\{"));
+    const QRegularExpression definition(QStringLiteral("(^|[\\s{,])")
+                                        + QRegularExpression::escape(QString::fromStdString(name))
+                                        + QStringLiteral("\\s*\\([^)]*\\)\\s*\\{"));
+    return definition.match(QString::fromStdString(source)).hasMatch();
 }
 
 }  // namespace
@@ -77,9 +82,9 @@ TEST(MillingPageTable, EachPageDefinesItsRowsAndTheWorkPageSendsExactlyTheAction
     }
     std::set<std::string> sent, documented;
     const std::string work = page("work");
-    const std::regex act("\\bact\\((?:'|`)([a-z-]+)");
-    for (auto it = std::sregex_iterator(work.begin(), work.end(), act); it != std::sregex_iterator(); ++it)
-        sent.insert((*it)[1]);
+    const QRegularExpression act(QStringLiteral("\\bact\\((?:'|`)([a-z-]+)"));
+    for (auto it = act.globalMatch(QString::fromStdString(work)); it.hasNext();)
+        sent.insert(it.next().captured(1).toStdString());
     for (const auto& a : table().actions)
         documented.insert(a.name);
     EXPECT_EQ(sent, documented);
