@@ -29,6 +29,12 @@ function(_dorvilex_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
   if(DORVILEX_WARNINGS_AS_ERRORS)
     target_compile_options(${target} PRIVATE -Werror)
+    # The sanitizers' instrumentation at -O1 makes GCC guess at uninitialised
+    # reads inside std::optional, std::function and std::regex that are not
+    # there; the normal build keeps this warning an error.
+    if(DORVILEX_SANITIZE)
+      target_compile_options(${target} PRIVATE -Wno-error=maybe-uninitialized)
+    endif()
   endif()
 endfunction()
 
