@@ -13,7 +13,7 @@ MillingSession::MillingSession(core::PreferencesStore& prefs, core::Scheduler& c
     MillingPageSession::Hooks pageHooks;
     pageHooks.translate = m_hooks.translate;
     pageHooks.refused = [this](const std::string& word) { refuse(word); };
-    m_page = std::make_unique<MillingPageSession>(clock, MillingServices{}, pageHooks, m_hooks.log);
+    m_page = std::make_unique<MillingPageSession>(clock, m_setup.services, pageHooks, m_hooks.log);
 
     MillingWorkspaceHooks ws;
     ws.editorText = m_hooks.editorText;

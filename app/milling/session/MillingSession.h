@@ -42,6 +42,7 @@ struct MillingSessionSetup {
     std::optional<MillingControlSelection> selection;
     // The folder that holds "gcode_examples/".
     QString assetRoot;
+    MillingServices services;
 };
 
 // One open milling workspace without its widgets: the machine on its 3D page
