@@ -557,7 +557,9 @@ void DesktopMillingScreen::updateRightWidth(bool animate)
 void DesktopMillingScreen::placeOverlays()
 {
     m_readout->adjustSize();
-    m_readout->move(11, m_viewArea->height() - m_readout->height() - 87);
+    // The page keeps its program monitor in the bottom-left corner: the readout takes the right one.
+    m_readout->move(m_viewArea->width() - m_readout->width() - 11,
+                    m_viewArea->height() - m_readout->height() - 87);
     m_readout->raise();
     m_measureSlot->setGeometry(0, 10, m_viewArea->width(), 40);
 }

@@ -80,6 +80,7 @@ void MillingSession::start()
     m_started = true;
     m_workspace->initialise();
     m_runnerWatch = core::Subscription(runner(), [this] { onRunner(); });
+    m_axesWatch = core::Subscription(state().axes(), [this] { followAxes(); });
     m_page->sync().resyncViewer();
     m_demo->scheduleOffer();
 }
@@ -92,6 +93,7 @@ void MillingSession::close()
         m_demo->close(runner().cursor(), static_cast<int>(runner().lines().size()));
     m_closed = true;
     m_runnerWatch.reset();
+    m_axesWatch.reset();
     m_workspace->close();
     m_page->runner().dispose();
 }
@@ -100,6 +102,17 @@ void MillingSession::onRunner()
 {
     m_demo->onRunnerState(runner().state() == MillingExecutionState::completed, runner().programEnds(),
                           static_cast<int>(runner().lines().size()));
+}
+
+void MillingSession::followAxes()
+{
+    // A run moves the shown tool itself, along its motion, behind the axes.
+    MillingProgramRunner& r = runner();
+    if (r.state() == MillingExecutionState::running || r.pendingSegmentCount() > 0 || r.pendingRotaryMove())
+        return;
+    const MillingAxes& a = state().axes();
+    state().setToolPosition(a.x(), a.y(), a.z());
+    state().setRotaryAngles(a.a(), a.b());
 }
 
 bool MillingSession::memLoad()

@@ -88,6 +88,8 @@ public:
 
 private:
     void onRunner();
+    // A jog or handwheel move outside a run: the tool shown goes where the axes went.
+    void followAxes();
     void toastKey(const std::string& key, core::Milliseconds duration, MillingToastKind kind);
     bool shown() const;
     // The panel's refusal of an action with the power off or the emergency stop latched.
@@ -101,6 +103,7 @@ private:
     std::unique_ptr<MillingWorkspace> m_workspace;
     std::unique_ptr<MillingDemoFlow> m_demo;
     core::Subscription m_runnerWatch;
+    core::Subscription m_axesWatch;
     bool m_started = false;
     bool m_closed = false;
 };

@@ -44,7 +44,7 @@ protected:
     testing::TempPreferences prefs{clock};
     Screen screen;
     MillingSession session{
-        prefs.store(), clock, {std::nullopt, DORVILEX_SOURCE_ROOT "/assets"}, screen.hooks()};
+        prefs.store(), clock, {std::nullopt, DORVILEX_SOURCE_ROOT "/assets", {}}, screen.hooks()};
 };
 
 TEST_F(Session, TheGuidedDemoRunsFromItsOfferToTheCutPart)
@@ -64,9 +64,8 @@ TEST_F(Session, TheGuidedDemoRunsFromItsOfferToTheCutPart)
     ASSERT_EQ(session.runner().state(), MillingExecutionState::running);
     EXPECT_EQ(session.demo().coach(), MillingDemoCoach::none);
 
-    for (int t = 0; t < 400000 && session.runner().state() != MillingExecutionState::completed
-                    && session.runner().state() != MillingExecutionState::idle;
-         ++t) {
+    // To the program's end (M30 rewinds it).
+    for (int t = 0; t < 400000 && session.runner().programEnds() == 0; ++t) {
         clock.advance(core::Milliseconds(16));
         if (session.runner().awaitingToolChange() && session.runner().toolChangeStarted())
             session.runner().onToolChangeDone();
@@ -106,6 +105,35 @@ TEST_F(Session, ResetIsRefusedWithThePowerOffOrTheEmergencyStopLatched)
     session.emergencyStop(false);
     session.reset();
     EXPECT_EQ(session.workspace().resetPressCount(), 1);
+}
+
+// The panel's jog keys and handwheel move the axes; the readout and the 3D
+// page show the tool, which must go with them outside a run.
+TEST_F(Session, JogAndHandwheelMovesReachTheToolShown)
+{
+    session.start();
+    MillingAxes& axes = session.state().axes();
+    const double x = axes.x();
+    axes.jogX(12.5);
+    axes.jogZ(-3.0);
+    EXPECT_DOUBLE_EQ(session.state().toolPosition().x, x + 12.5);
+    EXPECT_DOUBLE_EQ(session.state().toolPosition().z, axes.z());
+    axes.jogA(30.0);
+    EXPECT_DOUBLE_EQ(session.state().toolPosition().a, axes.a());
+
+    // While a program runs, the tool follows its motion, not the axes' targets.
+    clock.advance(core::Milliseconds(1000));  // past the demo offer
+    ASSERT_TRUE(session.workspace().loadProgram("T1 M6\nS1000 M3\nG0 X0 Y0 Z50\nG1 X200 F100\nM30\n"));
+    session.cycleStart();
+    for (int t = 0; t < 2000 && session.runner().pendingSegmentCount() == 0; ++t) {
+        clock.advance(core::Milliseconds(16));
+        if (session.runner().awaitingToolChange() && session.runner().toolChangeStarted())
+            session.runner().onToolChangeDone();
+    }
+    clock.advance(core::Milliseconds(500));
+    ASSERT_EQ(session.runner().state(), MillingExecutionState::running)
+        << session.state().machineStatus().alarms().at(0).displayText();
+    EXPECT_NE(session.state().toolPosition().x, axes.x());
 }
 
 }  // namespace
