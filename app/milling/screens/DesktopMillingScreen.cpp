@@ -5,6 +5,7 @@
 #include "app/milling/runner/MillingProgramRunner.h"
 #include "app/milling/screens/MillingScreenSlots.h"
 #include "app/milling/screens/MillingScreenWidgets.h"
+#include "app/milling/workspace/EditorKeys.h"
 #include "app/milling/workspace/MachineIdentity.h"
 #include "app/ui/framework/Assets.h"
 #include "app/ui/framework/Providers.h"
@@ -14,10 +15,12 @@
 #include "app/viewer/lifecycle/WorkViewer.h"
 #include "app/viewer/web/ViewerViews.h"
 
+#include <QClipboard>
 #include <QDialog>
 #include <QEasingCurve>
 #include <QEvent>
 #include <QFile>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
@@ -25,6 +28,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -290,6 +294,8 @@ void DesktopMillingScreen::buildControlSide()
     mono.setStyleHint(QFont::Monospace);
     m_editor->setFont(mono);
     m_editor->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Programs read left to right in every language.
+    m_editor->setLayoutDirection(Qt::LeftToRight);
     m_editor->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #0B1220; color: #9FE870;"
                                            " border-radius: 6px; padding: 4px; }"));
     connect(m_editor, &QPlainTextEdit::textChanged, this, [this] {
@@ -428,6 +434,31 @@ void DesktopMillingScreen::cycleStart()
         m_session->cycleStart();
 }
 
+void DesktopMillingScreen::onKeyboardKey(const QString& key)
+{
+    QTextCursor cursor = m_editor->textCursor();
+    const EditorText before{m_editor->toPlainText(), cursor.anchor(), cursor.position()};
+    EditorKeyResult r = applyMillingEditorKey(before, key);
+    if (r.paste) {
+        const QString pasted = QGuiApplication::clipboard()->text();
+        if (pasted.isEmpty())
+            return;
+        EditorText& e = r.editor;
+        const int at = e.start();
+        e.text.replace(at, e.end() - at, pasted);
+        e.base = e.extent = at + static_cast<int>(pasted.size());
+    }
+    if (r.clipboard)
+        QGuiApplication::clipboard()->setText(*r.clipboard);
+    // Every change of text goes through the editor, so the model's program follows.
+    if (r.editor.text != before.text)
+        m_editor->setPlainText(r.editor.text);
+    QTextCursor next = m_editor->textCursor();
+    next.setPosition(r.editor.base);
+    next.setPosition(r.editor.extent, QTextCursor::KeepAnchor);
+    m_editor->setTextCursor(next);
+}
+
 void DesktopMillingScreen::refresh()
 {
     // Many notifications of one turn make one rebuild.
@@ -471,8 +502,12 @@ void DesktopMillingScreen::refreshHeader()
                       : s.machineConfig().controlName;
     const MachineIdentity menuIdentity = machineIdentityFor(axisCount(s), brand, control, true);
     m_modelLabel->setText(qs(menuIdentity.modelLabel));
+    // The bare model name of a machine never set to a control is the maker's own machine.
+    const std::string& configured = s.machineConfig().controlName;
+    const bool bare
+        = !brand && (configured == "KWM" || QString::fromStdString(configured).trimmed().isEmpty());
     const MachineIdentity identity
-        = machineIdentityFor(axisCount(s), brand, s.machineConfig().controlName, true);
+        = machineIdentityFor(axisCount(s), brand, bare ? std::string() : configured, true);
     const QPixmap logo(ui::assetFile(qs(brandLogoAsset(identity.brand))));
     if (!logo.isNull())
         m_headerLogo->setPixmap(logo.scaledToHeight(20, Qt::SmoothTransformation));

@@ -64,6 +64,8 @@ public:
     // Called whenever a run of the open workspace should be started from the keys.
     void memLoad();
     void cycleStart();
+    // One key of the CNC keyboard on the program editor.
+    void onKeyboardKey(const QString& key);
     // Runs when the screen's session is made (route slots) and before it goes.
     std::function<void(MillingSession&)> onSessionStarted;
     std::function<void(MillingSession&)> onSessionClosing;

@@ -215,9 +215,6 @@ void MillingWorkspace::initialise()
     if (m_initialised || m_closed)
         return;
     const bool restored = m_persistence.restore(m_state).restored();
-    // A machine never saved carries the old bare model name too.
-    if (!restored)
-        MillingStatePersistence::migrateControlName(m_state);
     std::string program = m_state.programCode();
     if (!m_setup.selection) {
         applyPreferredControl();

@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextCursor>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -171,6 +172,25 @@ TEST_F(MillScreen, TheGuidedDemoRunsFromTheOfferWithTheScreensKeysAndTheReadoutF
     EXPECT_GT(s.state().workpiece().heightMap().removedVolume(), 1000.0);
     std::sort(xs.begin(), xs.end());
     EXPECT_GT(std::unique(xs.begin(), xs.end()) - xs.begin(), 3) << "the readout followed the tool";
+}
+
+TEST_F(MillScreen, KeyboardKeysEditTheProgramAndTheModelFollows)
+{
+    open();
+    QPlainTextEdit* editor = screen->programEditor();
+    editor->setPlainText(QStringLiteral("G01 X10 Y5"));
+    QTextCursor c = editor->textCursor();
+    c.setPosition(4);
+    c.setPosition(7, QTextCursor::KeepAnchor);
+    editor->setTextCursor(c);
+    screen->onKeyboardKey(QString(QChar(0x08)));
+    EXPECT_EQ(editor->toPlainText(), QStringLiteral("G01  Y5"));
+    screen->onKeyboardKey(QStringLiteral("Z"));
+    EXPECT_EQ(editor->toPlainText(), QStringLiteral("G01 Z Y5"));
+    EXPECT_EQ(screen->session()->state().programCode(), "G01 Z Y5");
+    screen->onKeyboardKey(QString(QChar(0x01)));
+    screen->onKeyboardKey(QString(QChar(0x7F)));
+    EXPECT_TRUE(editor->toPlainText().isEmpty());
 }
 
 TEST(MillingReadout, RowsOfAThreeAndAFiveAxisMachine)
