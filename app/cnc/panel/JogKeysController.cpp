@@ -27,7 +27,7 @@ void JogKeysController::flash(int direction)
     (direction < 0 ? m_minus : m_plus) = true;
     changed();
     m_clock.cancel(m_release);
-    m_release = m_clock.singleShot(core::Milliseconds(kFlashMs), [this] {
+    m_release = m_clock.singleShot(core::Milliseconds(m_panel.flashMs), [this] {
         m_release = 0;
         if (!shown())
             return;
@@ -50,7 +50,7 @@ void JogKeysController::step(int direction)
 
 void JogKeysController::startJog(int direction, bool immediate)
 {
-    if (!ready())
+    if (m_panel.pressGate ? !m_panel.pressGate() : !ready())
         return;
     if (immediate) {
         step(direction);
@@ -59,6 +59,12 @@ void JogKeysController::startJog(int direction, bool immediate)
     // One repeat at most: a new long press replaces the old one.
     m_clock.cancel(m_repeat);
     m_repeat = m_clock.repeating(core::Milliseconds(kRepeatMs), [this, direction] { step(direction); });
+}
+
+void JogKeysController::cancelRepeat()
+{
+    m_clock.cancel(m_repeat);
+    m_repeat = 0;
 }
 
 void JogKeysController::stopJog()

@@ -30,6 +30,11 @@ public:
         std::function<bool()> shown;
         // The pressed look changed: the panel redraws its keys.
         std::function<void()> changed;
+        // How long a step shows the key pressed.
+        int flashMs = kFlashMs;
+        // Whether a press may go on (it may toast its refusal); unset: the
+        // machine is ready.
+        std::function<bool()> pressGate = {};
     };
 
     JogKeysController(MachinePanelPort& machine, core::Scheduler& clock, Panel panel);
@@ -42,6 +47,8 @@ public:
     void startJog(int direction, bool immediate);
     // Release, cancel or the end of a long press.
     void stopJog();
+    // A step was refused: the repeat ends, the pressed look stays until release.
+    void cancelRepeat();
 
     bool plusPressed() const { return m_plus; }
     bool minusPressed() const { return m_minus; }

@@ -37,5 +37,8 @@ using KeyLayout = std::vector<KeyRow>;
 
 // The lathe's seven rows of nine keys.
 KeyLayout latheKeyboardLayout();
+// The mill's seven rows of nine keys: Y beside X and Z, the rotary letters
+// A, B, C behind SHIFT.
+KeyLayout millingKeyboardLayout();
 
 }  // namespace dorvilex::cnc

@@ -96,7 +96,7 @@ struct MillingModalState {
     std::vector<MillingMotionSegment> pendingMotions;
     std::optional<MillingRotaryMove> pendingRotaryMove;
 
-    // Every field back to its first value, except `dryRun` (a panel switch)
+    // Every field back to its first value, except `dryRun` and `optionalStop` (panel switches)
     // and the storage of `pendingMotions`.
     void reset();
 };

@@ -107,6 +107,12 @@ void MillingState::setWorkOffset(int index, double x, double y, double z)
     notifyListeners();
 }
 
+void MillingState::setActiveWorkOffset(const Point3& vector)
+{
+    m_workOffsets.setActiveOffset(vector);
+    notifyListeners();
+}
+
 void MillingState::setWorkOffsetZ(double expectedZ)
 {
     Point3& g = m_workOffsets.g54();

@@ -143,6 +143,8 @@ public:
     void setWorkOffsetAt(int index, const Point3& vector);  // no notification
     // The panel's edit of a standard offset; notifies.
     void setWorkOffset(int index, double x, double y, double z);
+    // Touch-off: the active offset (standard or extended) becomes `vector`; notifies.
+    void setActiveWorkOffset(const Point3& vector);
     // Re-seats G54's Z when it still equals `expectedZ` (it followed the seat).
     void setWorkOffsetZ(double expectedZ);
     void applyMachineConfig(const MillingMachineConfig& config);

@@ -223,6 +223,35 @@ void MillingProgramRunner::clearMotion()
     m_travelBudget = 0.0;
 }
 
+void MillingProgramRunner::moveCursor(int delta)
+{
+    if (m_state == MillingExecutionState::running || m_lines.empty())
+        return;
+    m_cursor = std::clamp(m_cursor + delta, 0, static_cast<int>(m_lines.size()) - 1);
+    notifyListeners();
+}
+
+void MillingProgramRunner::jogCutMove(const Point3& from, const Point3& to)
+{
+    if (!m_machine || m_state == MillingExecutionState::running)
+        return;
+    MillingMotionSegment seg;
+    seg.cutting = m_machine->isToolInsideStock(to.x, to.y, to.z);
+    seg.startX = from.x;
+    seg.startY = from.y;
+    seg.startZ = from.z;
+    seg.type = MillingToolPathType::feed;
+    seg.x = to.x;
+    seg.y = to.y;
+    seg.z = to.z;
+    m_modal.pendingMotions.push_back(seg);
+    for (std::size_t n = 0; n < kFlushLimit && pendingSegmentCount() > 0; ++n)
+        completeSegment();
+    if (pendingSegmentCount() == 0)
+        clearMotion();
+    notifyListeners();
+}
+
 void MillingProgramRunner::stop()
 {
     cancelToolChange();

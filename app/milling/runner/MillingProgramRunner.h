@@ -66,6 +66,14 @@ public:
     void setSingleBlock(bool on) { m_singleBlock = on; }
     void setDryRun(bool on) { m_modal.dryRun = on; }
     void setOptionalStop(bool on) { m_modal.optionalStop = on; }
+    bool singleBlock() const { return m_singleBlock; }
+    // The panel changed a switch: views that show it redraw.
+    void switchesChanged() { notifyListeners(); }
+    // The line cursor by `delta` lines, held to the program; not while running.
+    void moveCursor(int delta);
+    // A jog key's step as one feed piece from `from` to `to`, cut and checked
+    // before the call returns; nothing while running or unattached.
+    void jogCutMove(const Point3& from, const Point3& to);
 
     // One 16 ms step of the run timer.
     void tick();

@@ -295,6 +295,30 @@ TEST_F(EditorKeysFixture, ReplacingTheWordEditsTheProgramWhateverThePageAndEndsW
     EXPECT_EQ(editors.shown(EditorSlot::program1), "G01 X42.5| F0.2");
 }
 
+TEST_F(EditorKeysFixture, BackspaceAndDeleteRemoveExactlyTheSelectionAlsoAfterSelectAll)
+{
+    struct Case {
+        const char* name;
+        const char* before;
+        std::vector<QString> keys;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"select all, backspace", "G00 X1\nM30", {kSelectAll, kBackspace}, "|"},
+        {"select all, delete", "G00 X1\nM30", {kSelectAll, kDeleteCode}, "|"},
+        {"select all on a loaded text, backspace", "G00 X1", {kSelectAll, kBackspace}, "|"},
+        {"backspace keeps the character before a selection", "G0[1 X]5", {kBackspace}, "G0|5"},
+        {"delete keeps the character after a selection", "G0[1 X]5", {kDeleteCode}, "G0|5"},
+        {"a second backspace then takes one more", "G0[1 X]5", {kBackspace, kBackspace}, "G|5"},
+    };
+    for (const Case& c : cases) {
+        editors.editors[EditorSlot::program1] = parse(QString::fromUtf8(c.before));
+        for (const QString& key : c.keys)
+            keys->onKeyboardKey(key);
+        EXPECT_EQ(editors.shown(EditorSlot::program1), QString::fromUtf8(c.after)) << c.name;
+    }
+}
+
 TEST_F(EditorKeysFixture, OpeningTheKeyboardFocusesTheTargetAndClosingTakesTheFocusAway)
 {
     editors.editors[EditorSlot::program1] = parse("G00");  // loaded: no selection

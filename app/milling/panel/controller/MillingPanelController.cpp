@@ -1,0 +1,513 @@
+#include "app/milling/panel/controller/MillingPanelController.h"
+
+#include "app/milling/machine/MillingState.h"
+#include "app/milling/runner/MillingProgramRunner.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+namespace dorvilex::milling::panel {
+
+std::string defaultProgramName(std::int64_t epochMs)
+{
+    const std::int64_t tail = ((epochMs % 10000) + 10000) % 10000;
+    return "PROG_" + std::to_string(tail);
+}
+
+std::string savedProgramName(const std::string& fieldText)
+{
+    const auto blank = [](unsigned char c) { return std::isspace(c) != 0; };
+    auto first = std::find_if_not(fieldText.begin(), fieldText.end(), blank);
+    auto last = std::find_if_not(fieldText.rbegin(), fieldText.rend(), blank).base();
+    if (first >= last)
+        return "PROG";
+    return std::string(first, last);
+}
+
+std::string activeOffsetName(const MillingState& state)
+{
+    const MillingWorkOffsets& w = state.workOffsets();
+    if (w.activeExt && *w.activeExt >= 1 && *w.activeExt <= MillingWorkOffsets::kExtendedCount)
+        return "G54.1 P" + std::to_string(*w.activeExt);
+    return "G" + std::to_string(54 + std::clamp(w.activeIndex, 0, MillingWorkOffsets::kStandardCount - 1));
+}
+
+MillingPanelController::MillingPanelController(MillingState& state, MillingProgramRunner& runner,
+                                               core::Scheduler& clock)
+    : m_state(state), m_runner(runner), m_clock(clock)
+{
+    cnc::JogKeysController::Panel jogPanel;
+    jogPanel.jogMode = [this] { return m_panel.jogMode; };
+    jogPanel.increment = [this] { return m_panel.jogStep; };
+    jogPanel.activeChannel = [] { return 1; };
+    jogPanel.selectedAxis = [this] { return m_panel.jogAxis; };
+    jogPanel.shown = [this] { return shown(); };
+    jogPanel.changed = [this] { changed(); };
+    jogPanel.flashMs = kJogHeldMs;
+    // Outside JOG mode a press only shows the key held.
+    jogPanel.pressGate = [this] { return !m_panel.jogMode || !refuseIfNotReady("JOG"); };
+    m_jog = std::make_unique<cnc::JogKeysController>(*this, clock, std::move(jogPanel));
+}
+
+MillingPanelController::~MillingPanelController() = default;
+
+void MillingPanelController::setInputs(MillingPanelInputs inputs)
+{
+    m_inputs = std::move(inputs);
+    changed();
+}
+
+void MillingPanelController::teardown()
+{
+    m_jog->stopJog();
+    m_closed = true;
+}
+
+std::string MillingPanelController::text(const std::string& key,
+                                         const std::map<std::string, std::string>& args) const
+{
+    return m_state.services().text(key, args);
+}
+
+void MillingPanelController::toast(const std::string& message, bool success)
+{
+    if (shown() && m_toast)
+        m_toast(message, success);
+}
+
+bool MillingPanelController::machineReady() const
+{
+    return m_state.mainPowerOn() && !m_state.machineStatus().emergencyStop();
+}
+
+bool MillingPanelController::refuseIfNotReady(const std::optional<std::string>& action)
+{
+    if (!m_state.mainPowerOn()) {
+        if (action)
+            toast(text("fresa.al_mainPowerOff"));
+        return true;
+    }
+    if (m_state.machineStatus().emergencyStop()) {
+        if (action)
+            toast(text("fresa.mcr_estopBefore", {{"toast", *action}}));
+        return true;
+    }
+    return false;
+}
+
+// --- pages ------------------------------------------------------------------------
+
+void MillingPanelController::selectPage(int page)
+{
+    if (m_inputs.onSelectPage)
+        m_inputs.onSelectPage(page);
+}
+
+void MillingPanelController::progKey() { selectPage(m_inputs.page == programPage ? savedPage : programPage); }
+
+bool MillingPanelController::pageKeyLit(int page) const
+{
+    if (page == programPage)
+        return m_inputs.page == programPage || m_inputs.page == savedPage;
+    return m_inputs.page == page;
+}
+
+// --- modes and options -------------------------------------------------------------
+
+void MillingPanelController::reportModes()
+{
+    if (m_inputs.onModesChanged)
+        m_inputs.onModesChanged(m_panel.memMode, m_panel.mdiMode, m_panel.jogMode);
+}
+
+void MillingPanelController::jogKey()
+{
+    m_panel.jogMode = !m_panel.jogMode;
+    if (m_panel.jogMode) {
+        m_panel.memMode = false;
+        m_panel.mdiMode = false;
+    } else {
+        m_panel.jogStep = 0.001;
+    }
+    changed();
+    reportModes();
+}
+
+void MillingPanelController::memKey()
+{
+    m_panel.memMode = !m_panel.memMode;
+    if (m_panel.memMode) {
+        m_panel.mdiMode = false;
+        m_panel.jogMode = false;
+    }
+    changed();
+    reportModes();
+    if (m_panel.memMode)
+        call(m_inputs.onMemSelected);
+}
+
+void MillingPanelController::mdiKey()
+{
+    m_panel.mdiMode = !m_panel.mdiMode;
+    if (m_panel.mdiMode) {
+        m_panel.memMode = false;
+        m_panel.jogMode = false;
+    }
+    changed();
+    if (m_panel.mdiMode)
+        selectPage(mdiPage);
+    reportModes();
+}
+
+void MillingPanelController::modeKey(cnc::PanelMode mode)
+{
+    switch (mode) {
+    case cnc::PanelMode::memory:
+        memKey();
+        break;
+    case cnc::PanelMode::mdi:
+        mdiKey();
+        break;
+    case cnc::PanelMode::jog:
+        jogKey();
+        break;
+    }
+}
+
+void MillingPanelController::traceRapidKey()
+{
+    m_panel.traceRapid = !m_panel.traceRapid;
+    changed();
+    if (m_inputs.onTraceChanged)
+        m_inputs.onTraceChanged(m_panel.traceRapid, m_panel.traceFeed);
+}
+
+void MillingPanelController::traceFeedKey()
+{
+    m_panel.traceFeed = !m_panel.traceFeed;
+    changed();
+    if (m_inputs.onTraceChanged)
+        m_inputs.onTraceChanged(m_panel.traceRapid, m_panel.traceFeed);
+}
+
+void MillingPanelController::dryRunKey()
+{
+    m_panel.dryRun = !m_panel.dryRun;
+    changed();
+    m_runner.setDryRun(m_panel.dryRun);
+    m_runner.switchesChanged();
+    toast(text(m_panel.dryRun ? "fresa.mcr_dryRunOn" : "fresa.mcr_dryRunOff"));
+}
+
+void MillingPanelController::optionalStopKey()
+{
+    m_panel.optionalStop = !m_panel.optionalStop;
+    changed();
+    m_runner.setOptionalStop(m_panel.optionalStop);
+    m_runner.switchesChanged();
+}
+
+void MillingPanelController::singleBlockKey()
+{
+    m_panel.singleBlock = !m_panel.singleBlock;
+    changed();
+    m_runner.setSingleBlock(m_panel.singleBlock);
+    m_runner.switchesChanged();
+}
+
+// --- cycle --------------------------------------------------------------------------
+
+bool MillingPanelController::cycleRunning() const
+{
+    return m_runner.state() == MillingExecutionState::running;
+}
+
+void MillingPanelController::cycleStart()
+{
+    if (m_state.machineStatus().emergencyStop()) {
+        toast(text("fresa.mcr_estopActive"));
+        return;
+    }
+    if (!m_state.mainPowerOn()) {
+        toast(text("fresa.al_mainPowerOff"));
+        return;
+    }
+    call(m_inputs.onCycleStart);
+}
+
+void MillingPanelController::cycleStop()
+{
+    if (!cycleRunning())
+        return;
+    m_runner.pause();
+    call(m_inputs.onFeedHold);
+}
+
+void MillingPanelController::reset()
+{
+    if (refuseIfNotReady("RESET"))
+        return;
+    m_runner.stop();
+    m_state.machineStatus().clearAlarms();
+    call(m_inputs.onReset);
+}
+
+// --- arrows ---------------------------------------------------------------------------
+
+void MillingPanelController::moveCaret(CaretMove move)
+{
+    const bool vertical = move == CaretMove::up || move == CaretMove::down;
+    if (vertical && m_inputs.page == programPage) {
+        m_runner.moveCursor(move == CaretMove::up ? -1 : 1);
+        return;
+    }
+    if (!m_inputs.editors)
+        return;
+    const cnc::EditorSlot slot
+        = m_panel.mdiMode || m_inputs.page == mdiPage ? cnc::EditorSlot::mdi1 : cnc::EditorSlot::program1;
+    cnc::EditorText e = m_inputs.editors->read(slot);
+    const QString& t = e.text;
+    const int n = static_cast<int>(t.size());
+    int c = e.base < 0 || e.base > n ? n : e.base;
+    const auto lastBreakBefore
+        = [&t](int at) { return at > 0 ? static_cast<int>(t.lastIndexOf(QLatin1Char('\n'), at - 1)) : -1; };
+    switch (move) {
+    case CaretMove::left:
+        c = std::max(0, c - 1);
+        break;
+    case CaretMove::right:
+        c = std::min(n, c + 1);
+        break;
+    case CaretMove::up: {
+        const int s = lastBreakBefore(c) + 1;
+        if (s == 0)
+            return;
+        const int p = s <= 1 ? 0 : lastBreakBefore(s - 1) + 1;
+        c = p + std::min(s - p - 1, c - s);
+        break;
+    }
+    case CaretMove::down: {
+        const int s = lastBreakBefore(c) + 1;
+        const int e1 = static_cast<int>(t.indexOf(QLatin1Char('\n'), c));
+        if (e1 < 0)
+            return;
+        int end = static_cast<int>(t.indexOf(QLatin1Char('\n'), e1 + 1));
+        if (end < 0)
+            end = n;
+        c = e1 + 1 + std::min(end - e1 - 1, c - s);
+        break;
+    }
+    }
+    e.caret(c);
+    m_inputs.editors->write(slot, e);
+    changed();
+}
+
+// --- jog ------------------------------------------------------------------------------
+
+void MillingPanelController::selectAxis(char axis)
+{
+    m_panel.jogAxis = axis;
+    changed();
+}
+
+void MillingPanelController::stepKey(double step)
+{
+    m_panel.jogStep = step;
+    changed();
+}
+
+bool MillingPanelController::stepLit(double step) const { return m_panel.jogMode && m_panel.jogStep == step; }
+
+void MillingPanelController::pressJog(MillingJogKey key, bool immediate)
+{
+    m_jog->startJog(static_cast<int>(key), immediate);
+}
+
+void MillingPanelController::stopJog() { m_jog->stopJog(); }
+
+void MillingPanelController::jogOnce(MillingJogKey key)
+{
+    if (!m_panel.jogMode)
+        return;
+    jog(1, m_panel.jogAxis, cnc::jogKeyDistance(static_cast<int>(key), m_panel.jogStep));
+}
+
+void MillingPanelController::jog(int, char axis, double distance)
+{
+    if (refuseIfNotReady()) {
+        m_jog->cancelRepeat();
+        return;
+    }
+    MillingAxes& axes = m_state.axes();
+    const Point3 from{axes.x(), axes.y(), axes.z()};
+    switch (axis) {
+    case 'X':
+        axes.jogX(distance);
+        break;
+    case 'Y':
+        axes.jogY(distance);
+        break;
+    case 'Z':
+        axes.jogZ(distance);
+        break;
+    case 'A':
+        axes.jogA(distance);
+        break;
+    case 'B':
+        axes.jogB(distance);
+        break;
+    default:
+        return;
+    }
+    m_state.rememberAxes();
+    if (axis == 'X' || axis == 'Y' || axis == 'Z')
+        m_runner.jogCutMove(from, {axes.x(), axes.y(), axes.z()});
+}
+
+bool MillingPanelController::handwheelEnabled() const { return m_panel.jogMode && machineReady(); }
+
+void MillingPanelController::onHandwheel(const std::string& axis, double delta)
+{
+    if (!machineReady() || axis.size() != 1)
+        return;
+    MillingAxes& axes = m_state.axes();
+    switch (axis[0]) {
+    case 'X':
+        axes.jogX(delta);
+        break;
+    case 'Y':
+        axes.jogY(delta);
+        break;
+    case 'Z':
+        axes.jogZ(delta);
+        break;
+    case 'A':
+        axes.jogA(delta);
+        break;
+    case 'B':
+        axes.jogB(delta);
+        break;
+    default:
+        return;
+    }
+    // The readout and the 3D view follow the tool position; the wheel cuts nothing.
+    m_state.rememberAxes();
+}
+
+void MillingPanelController::g28()
+{
+    if (refuseIfNotReady("G28"))
+        return;
+    if (cycleRunning()) {
+        toast(text("fresa.mcr_g28Running"));
+        return;
+    }
+    const MillingAxes& axes = m_state.axes();
+    if (m_state.isToolInsideStock(axes.x(), axes.y(), axes.z())) {
+        m_state.machineStatus().raisePanelAlarm(text("fresa.mcr_g28Refused"));
+        toast(text("fresa.mcr_toolInPart"));
+        return;
+    }
+    m_state.clearCuts();
+    m_runner.referenceReturn();
+    toast(text("fresa.mcr_g28All"), true);
+}
+
+void MillingPanelController::touchOff(char axis)
+{
+    const std::string label = std::string("Touch ") + axis + "0";
+    if (refuseIfNotReady(label))
+        return;
+    const MillingAxes& axes = m_state.axes();
+    Point3 v = m_state.workOffsets().active().vector;
+    const char* key = nullptr;
+    switch (axis) {
+    case 'X':
+        v.x = axes.x();
+        key = "fresa.mcr_offsetXSet";
+        break;
+    case 'Y':
+        v.y = axes.y();
+        key = "fresa.mcr_offsetYSet";
+        break;
+    case 'Z':
+        v.z = axes.z();
+        key = "fresa.mcr_offsetZSet";
+        break;
+    default:
+        return;
+    }
+    m_state.setActiveWorkOffset(v);
+    toast(text(key, {{"offset", activeOffsetName(m_state)}}), true);
+}
+
+// --- emergency stop --------------------------------------------------------------
+
+void MillingPanelController::estopDown()
+{
+    m_panel.estopHeld = true;
+    changed();
+}
+
+void MillingPanelController::estopCancel()
+{
+    m_panel.estopHeld = false;
+    changed();
+}
+
+void MillingPanelController::estopTap()
+{
+    m_panel.estopHeld = false;
+    changed();
+    const bool latch = !m_state.machineStatus().emergencyStop();
+    if (m_inputs.onEmergencyStop)
+        m_inputs.onEmergencyStop(latch);
+}
+
+// --- row 6 ---------------------------------------------------------------------------
+
+namespace {
+bool blankText(const std::string& s)
+{
+    return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c) != 0; });
+}
+}  // namespace
+
+std::optional<std::string> MillingPanelController::beginSave()
+{
+    if (blankText(m_state.programCode())) {
+        toast(text("fresa.mcr_nothingToSave"));
+        return std::nullopt;
+    }
+    return defaultProgramName(m_clock.now().toMSecsSinceEpoch());
+}
+
+void MillingPanelController::finishSave(bool accepted, const std::string& fieldText)
+{
+    if (!accepted || !shown())
+        return;
+    const std::string name = savedProgramName(fieldText);
+    const bool ok = m_inputs.saveProgram && m_inputs.saveProgram(name, m_state.programCode());
+    if (ok)
+        toast(text("fresa.mcr_programSaved", {{"name", name}}), true);
+    else
+        toast(text("fresa.pj_saveError"));
+}
+
+void MillingPanelController::exportProgram()
+{
+    if (blankText(m_state.programCode())) {
+        toast(text("fresa.mcr_nothingToExport"));
+        return;
+    }
+    if (m_inputs.exportProgram)
+        m_inputs.exportProgram(kExportName, m_state.programCode());
+}
+
+void MillingPanelController::keyboardKey() { call(m_inputs.onOpenKeyboard); }
+void MillingPanelController::view3dKey() { call(m_inputs.onShow3d); }
+void MillingPanelController::viewProgramKey() { call(m_inputs.onShowProgram); }
+
+}  // namespace dorvilex::milling::panel
