@@ -2,6 +2,10 @@
 
 #include "app/core/services/Services.h"
 #include "app/milling/machine/MillingState.h"
+#include "app/milling/panel/controller/MillingPanelController.h"
+#include "app/milling/panel/screens/MillingCncKeyboard.h"
+#include "app/milling/panel/screens/MillingControlPanel.h"
+#include "app/milling/panel/screens/MillingPanelPages.h"
 #include "app/milling/runner/MillingProgramRunner.h"
 #include "app/milling/screens/MillingScreenSlots.h"
 #include "app/milling/screens/MillingScreenWidgets.h"
@@ -114,6 +118,10 @@ DesktopMillingScreen::~DesktopMillingScreen()
     if (m_readout)
         m_readout->setState(nullptr);
     delete m_setupPage;
+    // The panel, its pages and the keyboard listen to the session's machine: they go first.
+    delete m_keyboardWidget;
+    delete m_panel;
+    delete m_pages;
     m_session.reset();
 }
 
@@ -409,10 +417,150 @@ void DesktopMillingScreen::startUp()
             m_controlPanel = w;
             static_cast<QVBoxLayout*>(m_controlSide->layout())->setStretchFactor(w, 3);
         }
+    hostPanel();
     s.start();
     if (onSessionStarted)
         onSessionStarted(s);
     refresh();
+}
+
+void DesktopMillingScreen::hostPanel()
+{
+    MillingSession& s = *m_session;
+    auto* layout = static_cast<QVBoxLayout*>(m_controlSide->layout());
+    // The control's screen pages, with the workspace's editors on EDIT and MDI.
+    if (m_controlScreen == m_editor) {
+        m_mdi = new QPlainTextEdit(m_controlSide);
+        m_mdi->setObjectName(QStringLiteral("millingMdiEditor"));
+        m_mdi->setLayoutDirection(Qt::LeftToRight);
+        m_pages = new panel_screens::MillingPanelPages(s.state(), s.runner(), m_controlSide);
+        m_pages->setObjectName(QStringLiteral("millingPanelPages"));
+        layout->replaceWidget(m_editor, m_pages);
+        m_pages->setProgramEditor(m_editor);
+        m_pages->setMdiEditor(m_mdi);
+        m_controlScreen = m_pages;
+        m_editorPort = std::make_unique<panel_screens::PlainTextEditors>(m_editor, m_mdi);
+    }
+    if (m_controlPanel->objectName() == QLatin1String("millingCycleKeys")) {
+        m_panel = new panel_screens::MillingControlPanel(s.state(), s.runner(), m_services.scheduler,
+                                                         m_controlSide);
+        m_panel->setObjectName(QStringLiteral("millingControlPanel"));
+        layout->replaceWidget(m_controlPanel, m_panel);
+        m_controlPanel->hide();
+        m_controlPanel = m_panel;
+        layout->setStretchFactor(m_controlScreen, 1);
+        layout->setStretchFactor(m_panel, 3);
+        m_panel->setInputs(panelInputs());
+    }
+}
+
+panel::MillingPanelInputs DesktopMillingScreen::panelInputs()
+{
+    QPointer<DesktopMillingScreen> self = this;
+    panel::MillingPanelInputs in;
+    in.page = m_panelPage;
+    in.onSelectPage = [self](int page) {
+        if (self)
+            self->selectPanelPage(page);
+    };
+    in.onOpenKeyboard = [self] {
+        if (self)
+            self->showKeyboard();
+    };
+    in.onMemSelected = [self] {
+        if (self)
+            self->memLoad();
+    };
+    in.onCycleStart = [self] {
+        if (self)
+            self->cycleStart();
+    };
+    in.onFeedHold = [self] {
+        if (self && self->m_session)
+            self->m_session->feedHold();
+    };
+    in.onReset = [self] {
+        if (self && self->m_session)
+            self->m_session->reset();
+    };
+    in.onShow3d = [self] {
+        if (self && self->m_session)
+            self->m_session->workspace().setRightPanelCollapsed(true);
+    };
+    in.onShowProgram = [self] {
+        if (self && self->m_panelPage == 0)
+            self->selectPanelPage(1);
+    };
+    in.onTraceChanged = [self](bool rapid, bool feed) {
+        if (self && self->m_session)
+            self->m_session->page().sync().setTraceVisibility(rapid, feed);
+    };
+    in.onEmergencyStop = [self](bool latched) {
+        if (self && self->m_session)
+            self->m_session->emergencyStop(latched);
+    };
+    in.onModesChanged = [self](bool mem, bool mdi, bool jog) {
+        if (!self)
+            return;
+        self->m_memMode = mem;
+        self->m_mdiMode = mdi;
+        self->m_jogMode = jog;
+    };
+    in.demoCoach = m_session ? m_session->demo().coach() : MillingDemoCoach::none;
+    in.editors = m_editorPort.get();
+    return in;
+}
+
+void DesktopMillingScreen::selectPanelPage(int page)
+{
+    m_panelPage = page;
+    if (m_pages)
+        m_pages->setPage(page);
+    if (m_keyboardWidget)
+        m_keyboardWidget->setPage(page);
+    if (m_session)
+        m_session->page().sync().syncMonitor();
+    refresh();
+}
+
+void DesktopMillingScreen::showKeyboard()
+{
+    if (!m_session)
+        return;
+    if (!m_keyboardWidget) {
+        m_keyboardWidget = new panel_screens::MillingCncKeyboard(m_session->state(), m_services.scheduler,
+                                                                 m_editor, m_mdi ? m_mdi : m_editor, this);
+        m_keyboardWidget->setObjectName(QStringLiteral("millingCncKeyboard"));
+        m_keyboardWidget->onClose = [self = QPointer<DesktopMillingScreen>(this)] {
+            if (self)
+                self->hideKeyboard();
+        };
+    }
+    m_keyboardWidget->setPage(m_panelPage);
+    placeKeyboard();
+    m_keyboardWidget->show();
+    m_keyboardWidget->raise();
+    (m_panelPage == 5 && m_mdi ? static_cast<QWidget*>(m_mdi) : m_editor)->setFocus();
+}
+
+void DesktopMillingScreen::hideKeyboard()
+{
+    if (m_keyboardWidget)
+        m_keyboardWidget->hide();
+    m_editor->clearFocus();
+    if (m_mdi)
+        m_mdi->clearFocus();
+}
+
+void DesktopMillingScreen::placeKeyboard()
+{
+    if (!m_keyboardWidget)
+        return;
+    // Anchored to the bottom-right corner of the main area, at most 465 px wide.
+    const QSize hint = m_keyboardWidget->sizeHint();
+    const int w = std::min(465, hint.width());
+    const int h = std::min(hint.height(), height() - m_menuBar->height());
+    m_keyboardWidget->setGeometry(width() - w - 8, height() - h - 8, w, h);
 }
 
 void DesktopMillingScreen::showProgram(const std::string& text)
@@ -474,6 +622,8 @@ void DesktopMillingScreen::refresh()
         self->refreshHeader();
         self->refreshSetupPage();
         self->updateRightWidth(true);
+        if (self->m_panel)
+            self->m_panel->setInputs(self->panelInputs());
         if (self->m_session) {
             const bool coach = self->m_session->demo().coach() == MillingDemoCoach::mem;
             if (self->m_memKey->property("coach").toBool() != coach) {
@@ -607,6 +757,7 @@ void DesktopMillingScreen::resizeEvent(QResizeEvent* event)
         if (self) {
             self->m_rightContent->setGeometry(0, 0, self->width() / 4, self->m_rightPanel->height());
             self->placeOverlays();
+            self->placeKeyboard();
         }
     });
 }
@@ -706,4 +857,8 @@ void DesktopMillingScreen::showResume(cnc::DemoStep step, std::function<void(boo
     dialog->show();
 }
 
+}  // namespace dorvilex::milling
+
+namespace dorvilex::milling {
+QWidget* DesktopMillingScreen::keyboard() const { return m_keyboardWidget; }
 }  // namespace dorvilex::milling

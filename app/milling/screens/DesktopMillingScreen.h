@@ -30,6 +30,15 @@ class WorkViewerView;
 }  // namespace dorvilex::viewer
 
 namespace dorvilex::milling {
+namespace panel {
+struct MillingPanelInputs;
+}
+namespace panel_screens {
+class MillingControlPanel;
+class MillingPanelPages;
+class MillingCncKeyboard;
+class PlainTextEditors;
+}  // namespace panel_screens
 
 class MillingPositionReadout;
 class MillingPanelTab;
@@ -66,6 +75,14 @@ public:
     void cycleStart();
     // One key of the CNC keyboard on the program editor.
     void onKeyboardKey(const QString& key);
+    // The operator panel and the control's screen pages, from startUp on.
+    panel_screens::MillingControlPanel* controlPanel() { return m_panel; }
+    panel_screens::MillingPanelPages* panelPages() { return m_pages; }
+    int panelPage() const { return m_panelPage; }
+    void selectPanelPage(int page);
+    void showKeyboard();
+    void hideKeyboard();
+    QWidget* keyboard() const;
     // Runs when the screen's session is made (route slots) and before it goes.
     std::function<void(MillingSession&)> onSessionStarted;
     std::function<void(MillingSession&)> onSessionClosing;
@@ -89,6 +106,9 @@ private:
     void placeOverlays();
     void updateRightWidth(bool animate);
     void showProgram(const std::string& text);
+    void hostPanel();
+    panel::MillingPanelInputs panelInputs();
+    void placeKeyboard();
     void showOffer(std::function<void(std::optional<cnc::DemoOfferAnswer>)> done);
     void showResume(cnc::DemoStep step, std::function<void(bool)> done);
 
@@ -119,6 +139,13 @@ private:
     QWidget* m_controlScreen = nullptr;
     QWidget* m_controlPanel = nullptr;
     QPushButton* m_memKey = nullptr;
+    QPlainTextEdit* m_mdi = nullptr;
+    panel_screens::MillingControlPanel* m_panel = nullptr;
+    panel_screens::MillingPanelPages* m_pages = nullptr;
+    panel_screens::MillingCncKeyboard* m_keyboardWidget = nullptr;
+    std::unique_ptr<panel_screens::PlainTextEditors> m_editorPort;
+    int m_panelPage = 0;
+    bool m_memMode = false, m_mdiMode = false, m_jogMode = false;
     QWidget* m_setupHolder = nullptr;
     QPointer<QWidget> m_setupPage;
     std::string m_setupKey;

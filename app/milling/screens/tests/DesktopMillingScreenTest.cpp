@@ -6,6 +6,7 @@
 #include "app/milling/screens/DesktopMillingScreen.h"
 #include "app/core/crash/CrashReporting.h"
 #include "app/milling/machine/MillingState.h"
+#include "app/milling/panel/screens/MillingControlPanel.h"
 #include "app/milling/runner/MillingProgramRunner.h"
 #include "app/milling/screens/MillingScreenSlots.h"
 #include "app/milling/screens/MillingScreenWidgets.h"
@@ -121,7 +122,7 @@ TEST_F(MillScreen, MenuEntriesOpenTheirRegisteredPageOrAPendingOne)
 
     click("millMenu_home_fresa");
     EXPECT_EQ(screen->rightPanelPage(), QStringLiteral("control"));
-    EXPECT_NE(visible<QPlainTextEdit>("millingProgramEditor"), nullptr);
+    EXPECT_NE(visible<QWidget>("millingControlPanel"), nullptr);
     registerMillingSetupPage("vises", {});
 }
 
@@ -154,9 +155,12 @@ TEST_F(MillScreen, TheGuidedDemoRunsFromTheOfferWithTheScreensKeysAndTheReadoutF
     click("demoYes");
     auto* editor = screen->programEditor();
     EXPECT_TRUE(editor->toPlainText().contains(QStringLiteral("O1015")));
-    click("millMem");
+    // The operator panel's MEM and CYCLE START.
+    ASSERT_NE(screen->controlPanel(), nullptr);
+    EXPECT_TRUE(screen->controlPanel()->isVisible());
+    screen->controlPanel()->controller().memKey();
     EXPECT_EQ(screen->session()->demo().coach(), MillingDemoCoach::start);
-    click("millCycleStart");
+    screen->controlPanel()->controller().cycleStart();
     MillingSession& s = *screen->session();
     ASSERT_EQ(s.runner().state(), MillingExecutionState::running);
     std::vector<QString> xs;
@@ -177,6 +181,10 @@ TEST_F(MillScreen, TheGuidedDemoRunsFromTheOfferWithTheScreensKeysAndTheReadoutF
 TEST_F(MillScreen, KeyboardKeysEditTheProgramAndTheModelFollows)
 {
     open();
+    screen->showKeyboard();
+    ASSERT_NE(screen->keyboard(), nullptr);
+    EXPECT_TRUE(screen->keyboard()->isVisible());
+    EXPECT_LE(screen->keyboard()->width(), 465);
     QPlainTextEdit* editor = screen->programEditor();
     editor->setPlainText(QStringLiteral("G01 X10 Y5"));
     QTextCursor c = editor->textCursor();
