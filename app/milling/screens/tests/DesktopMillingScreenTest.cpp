@@ -94,6 +94,17 @@ TEST_F(MillScreen, TheRouteTellsWhenItsWorkspaceOpensAndGoesAndProvidesItsMachin
     EXPECT_FALSE(route->toggleMeasure());
 }
 
+// The code reference's "enter with" for a milling control.
+TEST_F(MillScreen, AControlOfTheCodeReferenceOpensWithItsEngineAndHeader)
+{
+    open(ui::SimulatorControl{QStringLiteral("SIEMENS"), QStringLiteral("SIEMENS 840D sl")});
+    EXPECT_EQ(screen->session()->runner().interpreter().dialect(), cnc::EngineDialect::siemens);
+    EXPECT_EQ(screen->session()->state().machineConfig().controlName, "840D sl");
+    QLabel* control = visible<QLabel>("millingHeaderControl");
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->text(), QStringLiteral("840D sl"));
+}
+
 TEST_F(MillScreen, MenuEntriesOpenTheirRegisteredPageOrAPendingOne)
 {
     int built = 0;
