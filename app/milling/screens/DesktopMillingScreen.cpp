@@ -282,6 +282,10 @@ void DesktopMillingScreen::buildControlSide()
     col->setSpacing(6);
     auto* header = new QWidget(m_controlSide);
     header->setObjectName(QStringLiteral("millingMachineHeader"));
+    // On the panel's own dark ground in both themes.
+    header->setAttribute(Qt::WA_StyledBackground);
+    header->setStyleSheet(QStringLiteral("#millingMachineHeader { background: #0A1628; border-radius: 6px; }"
+                                         "#millingMachineHeader QLabel { color: white; }"));
     auto* hrow = new QHBoxLayout(header);
     hrow->setContentsMargins(4, 2, 4, 2);
     m_headerLogo = new QLabel(header);
