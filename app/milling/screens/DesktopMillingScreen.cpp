@@ -155,7 +155,7 @@ void DesktopMillingScreen::buildLayout()
     };
     host.onPageReady = [self] {
         if (self && self->m_session)
-            self->m_session->page().sync().onPageReady();
+            self->m_session->onPageReady();
     };
     m_viewer = new viewer::WorkViewerView(viewer::WorkViewer::Family::milling, m_viewerContext,
                                           std::move(host), m_viewArea);

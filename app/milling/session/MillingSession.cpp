@@ -82,6 +82,10 @@ void MillingSession::start()
     m_runnerWatch = core::Subscription(runner(), [this] { onRunner(); });
     m_axesWatch = core::Subscription(state().axes(), [this] { followAxes(); });
     m_page->sync().resyncViewer();
+    // The machine sounds reach the page now and at every change of the settings.
+    MillingSoundSettings& sound = m_workspace->sound();
+    sound.listener = [this](bool enabled, double volume) { m_page->sync().setSpindleAudio(enabled, volume); };
+    m_page->sync().setSpindleAudio(sound.enabled(), sound.volume());
     m_demo->scheduleOffer();
 }
 
@@ -96,6 +100,13 @@ void MillingSession::close()
     m_axesWatch.reset();
     m_workspace->close();
     m_page->runner().dispose();
+}
+
+void MillingSession::onPageReady()
+{
+    m_page->sync().onPageReady();
+    const MillingSoundSettings& sound = m_workspace->sound();
+    m_page->sync().setSpindleAudio(sound.enabled(), sound.volume());
 }
 
 void MillingSession::onRunner()

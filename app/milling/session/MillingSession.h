@@ -67,6 +67,8 @@ public:
     // --- what the screen forwards -------------------------------------------------
     void onProgramEdited() { m_workspace->onProgramEdited(); }
     void onApplicationInactive() { m_workspace->onApplicationInactive(); }
+    // The 3D page (re)loaded: everything sent again, the machine sounds too.
+    void onPageReady();
     // MEM switched on, CYCLE START, FEED HOLD, RESET, the emergency stop.
     bool memLoad();
     void cycleStart();
