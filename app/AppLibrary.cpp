@@ -37,6 +37,7 @@
 #include "app/manuals/gdt_screens/GdtScreens.h"
 #include "app/manuals/install/ManualsInstall.h"
 #include "app/manuals/manual_screens/ManualWidgets.h"
+#include "app/milling/screens/MillingSimulator.h"
 #include "app/projects/cloud/CloudProjectService.h"
 #include "app/reference/codes/LaunchRules.h"
 #include "app/reference/screens/CodeReferenceRoutes.h"
@@ -260,6 +261,15 @@ void connectSimulatorLaunch(core::Services& services, AppCore& app)
         = lathe::screens::installLatheSimulator(services, latheSimulatorEnv(services, app));
     launcher.setRoute(shell::SimMachine::lathe, *latheRoute);
     toolWindows().addSimulator(*latheRoute);
+    // The mill's guided demo reports and prompts as the lathe's does.
+    const lathe::screens::LatheSimulatorEnv shared = latheSimulatorEnv(services, app);
+    milling::MillingSimulatorEnv millEnv;
+    millEnv.offerNotifications = shared.offerNotifications;
+    millEnv.track = shared.track;
+    static const std::unique_ptr<ui::SimulatorRoute> millRoute
+        = milling::installMillingSimulator(services, std::move(millEnv));
+    launcher.setRoute(shell::SimMachine::mill, *millRoute);
+    toolWindows().addSimulator(*millRoute);
     launcher.setOnOpened([&services, &app](QWidget* view) {
         core::recordSimulatorOpened(services.preferences);
         QPointer<QWidget> guard = view;

@@ -4,7 +4,9 @@
 // place of data/libapp.so. With DORVILEX_E2E_REPORT set it goes through the
 // first start (consents), registers an account on the backend from the
 // sign-in gate of the lathe, accepts the guided demo and runs it to its end
-// with MEM and CYCLE START, then writes what it saw to that file and quits.
+// with MEM and CYCLE START, then opens the milling machine from home and
+// runs its guided demo to the end too, writes what it saw to that file and
+// quits.
 // DORVILEX_E2E_LAST_STEP ends the walk early, at the step it names.
 #include "app/account/screens/AccountWidgets.h"
 #include "app/account/screens/LoginPage.h"
@@ -20,6 +22,7 @@
 #include "app/lathe/view_sync/ToolNominals.h"
 #include "app/lathe/workspace/DemoCoach.h"
 #include "app/lathe/workspace/LatheWorkspace.h"
+#include "app/milling/screens/DesktopMillingScreen.h"
 #include "app/shell/home/HomeScreen.h"
 #include "app/shell/root/LegalPages.h"
 #include "app/shell/root/SplashScreen.h"
@@ -99,6 +102,15 @@ public:
             {"cycle_started", [this] { return startCycle(); }},
             {"run_completed", [this] { return runCompleted(); }},
             {"settled", [this] { return settled(); }},
+            {"mill_requested", [this] { return requestMill(); }},
+            {"mill_started", [this] { return millStarted(); }},
+            {"mill_demo_accepted", [this] { return acceptDemo(); }},
+            {"mill_demo_loaded", [this] { return millCoachAt(milling::MillingDemoCoach::mem); }},
+            {"mill_shown", [this] { return millShown(); }},
+            {"mill_mem_chosen", [this] { return millMem(); }},
+            {"mill_cycle_started", [this] { return millCycleStart(); }},
+            {"mill_run_completed", [this] { return millRunCompleted(); }},
+            {"mill_settled", [this] { return settled(); }},
         };
         m_total.start();
         m_clockStart = core::defaultScheduler().monotonicMs();
@@ -286,16 +298,122 @@ private:
             return false;
         }
         const auto& step = m_screen->workspace()->demoRunTracker().step();
-        return m_screen->runner()->state() == lathe::ExecutionState::completed && step
-               && *step == cnc::DemoStep::finita;
+        const bool done = m_screen->runner()->state() == lathe::ExecutionState::completed && step
+                          && *step == cnc::DemoStep::finita;
+        if (done) {
+            // The lathe goes when the mill replaces it: what the report says of it, now.
+            m_latheReport["runner"] = runnerStateName(m_screen->runner()->state());
+            m_latheReport["executedBlocks"] = m_screen->runner()->executedBlocks();
+            m_latheReport["demoProject"] = m_screen->latheState()->setupName().value_or("");
+        }
+        return done;
     }
 
     // A while longer on the finished machine: whatever follows a run (the
     // notifications offer, the saves) happens with the process still up.
     bool settled() { return m_inStep.elapsed() >= 3000; }
 
+    // From home's header to the mill: the user is signed in, so the gate
+    // lets them through and the launcher asks before it replaces the lathe.
+    bool requestMill()
+    {
+        if (!m_millRequested) {
+            shell::HomeScreen* homeScreen = nullptr;
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* h = top->findChild<shell::HomeScreen*>())
+                    homeScreen = h;
+            auto* bar = homeScreen ? homeScreen->findChild<ui::CncAppBar*>() : nullptr;
+            if (!bar)
+                return false;
+            bar->activate(QStringLiteral("fresa"));
+            m_millRequested = true;
+        }
+        if (auto* question = findVisible<QWidget>("switchMachineDialog"))
+            if (auto* yes = question->findChild<QPushButton*>(QStringLiteral("answerYes"))) {
+                yes->click();
+                return true;
+            }
+        return findVisible<milling::DesktopMillingScreen>() != nullptr;
+    }
+
+    bool millStarted()
+    {
+        m_mill = findVisible<milling::DesktopMillingScreen>();
+        return m_mill && m_mill->started();
+    }
+
+    bool millCoachAt(milling::MillingDemoCoach coach)
+    {
+        return m_mill && m_mill->session() && m_mill->session()->demo().coach() == coach;
+    }
+
+    // As on the lathe: the user waits for the machine in 3D; without WebGL
+    // the walk goes on after a while.
+    bool millShown()
+    {
+        if (!m_mill)
+            return false;
+        const bool shown = m_mill->viewer3d() && m_mill->viewer3d()->viewer().glbReady();
+        return shown || m_inStep.elapsed() > 30'000;
+    }
+
+    bool millMem()
+    {
+        if (!m_mill)
+            return false;
+        if (!m_millMemPressed) {
+            m_mill->memLoad();
+            m_millMemPressed = true;
+        }
+        return millCoachAt(milling::MillingDemoCoach::start);
+    }
+
+    // FEED at 150 %, the right panel folded and the page at its lowest
+    // quality, as for the lathe: without a GPU the page is drawn in software.
+    bool millCycleStart()
+    {
+        if (!m_mill)
+            return false;
+        if (!m_millStartPressed) {
+            m_mill->cycleStart();
+            m_millStartPressed = true;
+        }
+        milling::MillingSession& s = *m_mill->session();
+        if (s.runner().state() != milling::MillingExecutionState::running)
+            return false;
+        if (m_mill->viewer3d())
+            m_mill->viewer3d()->viewer().runJs(
+                QStringLiteral("window.setRenderQuality && window.setRenderQuality('minimal')"));
+        s.state().spindle().setFeedOverride(150.0);
+        s.workspace().setRightPanelCollapsed(true);
+        return true;
+    }
+
+    bool millRunCompleted()
+    {
+        if (!m_mill)
+            return false;
+        if (!m_alarms.empty()) {
+            finish(false, "the machine raised an alarm: " + m_alarms.front());
+            return false;
+        }
+        milling::MillingSession& s = *m_mill->session();
+        const auto& step = s.demo().tracker().step();
+        return s.runner().programEnds() > 0 && step && *step == cnc::DemoStep::finita;
+    }
+
     void watchAlarms()
     {
+        if (m_mill && m_mill->session()) {
+            for (const milling::MillingAlarm& a : m_mill->session()->state().machineStatus().alarms()) {
+                const std::string text = "mill " + a.displayText();
+                if (a.isError() && std::find(m_alarms.begin(), m_alarms.end(), text) == m_alarms.end()) {
+                    m_alarms.push_back(text);
+                    std::fprintf(stderr, "[e2e] alarm %s\n", text.c_str());
+                }
+            }
+            return;
+        }
         if (!m_screen || !m_screen->latheState())
             return;
         for (const lathe::LatheAlarm& a : m_screen->latheState()->status.alarms()) {
@@ -324,10 +442,18 @@ private:
         report["steps"] = m_reached;
         report["consentsAccepted"] = m_consents;
         report["alarms"] = m_alarms;
-        if (m_screen) {
+        for (const auto& [key, value] : m_latheReport.items())
+            report[key] = value;
+        if (m_screen && m_latheReport.empty()) {
             report["runner"] = runnerStateName(m_screen->runner()->state());
             report["executedBlocks"] = m_screen->runner()->executedBlocks();
             report["demoProject"] = m_screen->latheState()->setupName().value_or("");
+        }
+        if (m_mill && m_mill->session()) {
+            milling::MillingSession& s = *m_mill->session();
+            report["mill"] = {{"programEnds", s.runner().programEnds()},
+                              {"executedBlocks", s.runner().executedBlocks()},
+                              {"removedVolume", s.state().workpiece().heightMap().removedVolume()}};
         }
         QFile file(m_reportPath);
         if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -350,6 +476,11 @@ private:
     std::int64_t m_clockStart = 0;
     QPointer<account::LoginPage> m_login;
     QPointer<lathe::screens::DesktopLatheScreen> m_screen;
+    nlohmann::ordered_json m_latheReport = nlohmann::ordered_json::object();
+    QPointer<milling::DesktopMillingScreen> m_mill;
+    bool m_millRequested = false;
+    bool m_millMemPressed = false;
+    bool m_millStartPressed = false;
     bool m_memPressed = false;
     bool m_startPressed = false;
     bool m_finished = false;

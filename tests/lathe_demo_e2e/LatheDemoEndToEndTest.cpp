@@ -184,6 +184,11 @@ TEST_F(EndToEnd, FromTheFirstStartThroughSignInToTheEndOfTheGuidedDemo)
     EXPECT_EQ(report.value("runner", ""), "completed");
     EXPECT_GT(report.value("executedBlocks", 0), 40);
     EXPECT_EQ(report["alarms"], nlohmann::json::array()) << report.dump(2);
+    // Then from home to the mill, whose guided demo cuts its part to the end.
+    ASSERT_TRUE(report.contains("mill")) << report.dump(2);
+    EXPECT_GE(report["mill"].value("programEnds", 0), 1) << report.dump(2);
+    EXPECT_GT(report["mill"].value("executedBlocks", 0), 40);
+    EXPECT_GT(report["mill"].value("removedVolume", 0.0), 1000.0);
     std::cout << "first start to the demo's end in " << app.ms << " ms: " << report["steps"].dump() << "\n";
 
     // The optional devices of this machine answered without taking the

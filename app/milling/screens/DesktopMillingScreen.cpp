@@ -1,0 +1,868 @@
+#include "app/milling/screens/DesktopMillingScreen.h"
+
+#include "app/core/services/Services.h"
+#include "app/milling/machine/MillingState.h"
+#include "app/milling/panel/controller/MillingPanelController.h"
+#include "app/milling/panel/screens/MillingCncKeyboard.h"
+#include "app/milling/panel/screens/MillingControlPanel.h"
+#include "app/milling/panel/screens/MillingPanelPages.h"
+#include "app/milling/runner/MillingProgramRunner.h"
+#include "app/milling/screens/MillingScreenSlots.h"
+#include "app/milling/screens/MillingScreenWidgets.h"
+#include "app/milling/workspace/EditorKeys.h"
+#include "app/milling/workspace/MachineIdentity.h"
+#include "app/ui/framework/Assets.h"
+#include "app/ui/framework/Providers.h"
+#include "app/ui/framework/TopToast.h"
+#include "app/ui/widgets/HeaderHooks.h"
+#include "app/viewer/lifecycle/ViewerContext.h"
+#include "app/viewer/lifecycle/WorkViewer.h"
+#include "app/viewer/web/ViewerViews.h"
+
+#include <QClipboard>
+#include <QDialog>
+#include <QEasingCurve>
+#include <QEvent>
+#include <QFile>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QTextCursor>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+namespace dorvilex::milling {
+namespace {
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+struct MenuEntry {
+    const char* id;
+    const char* icon;
+    const char* label;
+};
+constexpr MenuEntry kMenu[] = {
+    {"home_fresa", "icons/navbar/fresa/mill.svg", "controls.milling"},
+    {"tools", "icons/navbar/fresa/tools.svg", "fresa.menu_tools"},
+    {"vises", "icons/navbar/fresa/vise_parts.svg", "fresa.menu_vises"},
+    {"axis_config", "icons/navbar/fresa/axes_setup.svg", "fresa.mm_axisSetup"},
+    {"work_offset", "icons/navbar/fresa/work_origin.svg", "fresa.menu_workOffset"},
+    {"projects", "icons/navbar/fresa/projects.svg", "fresa.mm_myProjects"},
+    {"gm_codes", "icons/navbar/fresa/gm_codes.svg", "fresa.menu_gmCodes"},
+    {"measure", "icons/navbar/fresa/measure_3d.svg", "fresa.measure_title"},
+    {"settings", "icons/navbar/fresa/settings.svg", "common.settings"},
+    {"support", "icons/navbar/fresa/support.svg", "account.trial_supporto"},
+    {"back_to_dorvilex", "icons/navbar/fresa/home_back.svg", "ui.mm_backToDorvilex"},
+};
+
+ui::CncToastKind toastKind(MillingToastKind k)
+{
+    switch (k) {
+    case MillingToastKind::success:
+        return ui::CncToastKind::success;
+    case MillingToastKind::warning:
+        return ui::CncToastKind::warning;
+    case MillingToastKind::error:
+        return ui::CncToastKind::error;
+    case MillingToastKind::info:
+        break;
+    }
+    return ui::CncToastKind::info;
+}
+
+int axisCount(const MillingState& s)
+{
+    return 3 + (s.machineConfig().hasAAxis ? 1 : 0) + (s.machineConfig().hasBAxis ? 1 : 0);
+}
+
+QPushButton* keyButton(QWidget* parent, const QString& name, const QString& text, const QString& colour)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setMinimumHeight(38);
+    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; font-weight: 700;"
+                                    " border-radius: 6px; border: 2px solid transparent; padding: 4px 8px; }"
+                                    "QPushButton[coach=\"true\"] { border: 2px solid #F39C12; }")
+                         .arg(colour));
+    return b;
+}
+
+}  // namespace
+
+DesktopMillingScreen::DesktopMillingScreen(const core::Services& services,
+                                           viewer::ViewerContext& viewerContext,
+                                           std::optional<MillingControlSelection> selection, QWidget* parent)
+    : QWidget(parent), m_services(services), m_viewerContext(viewerContext), m_selection(std::move(selection))
+{
+    setObjectName(QStringLiteral("desktopMillingScreen"));
+    buildLayout();
+}
+
+DesktopMillingScreen::~DesktopMillingScreen()
+{
+    if (m_session) {
+        if (onSessionClosing)
+            onSessionClosing(*m_session);
+        m_session->page().detachViewer();
+        m_session->close();
+    }
+    m_subs.clear();
+    if (m_readout)
+        m_readout->setState(nullptr);
+    delete m_setupPage;
+    // The panel, its pages and the keyboard listen to the session's machine: they go first.
+    delete m_keyboardWidget;
+    delete m_panel;
+    delete m_pages;
+    m_session.reset();
+}
+
+void DesktopMillingScreen::buildLayout()
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(buildMenuBar());
+
+    auto* body = new QHBoxLayout;
+    body->setContentsMargins(8, 8, 0, 8);
+    body->setSpacing(0);
+    column->addLayout(body, 1);
+
+    m_viewArea = new QWidget(this);
+    m_viewArea->setObjectName(QStringLiteral("millingViewArea"));
+    m_viewArea->setAttribute(Qt::WA_StyledBackground);
+    m_viewArea->setStyleSheet(
+        QStringLiteral("#millingViewArea { border-radius: 10px; background: #101418; }"));
+    auto* stack = new QStackedWidget(m_viewArea);
+    auto* areaLayout = new QVBoxLayout(m_viewArea);
+    areaLayout->setContentsMargins(0, 0, 0, 0);
+    areaLayout->addWidget(stack);
+    QPointer<DesktopMillingScreen> self = this;
+    viewer::WorkViewerHost host;
+    host.inFront = [self] { return self && self->isVisible(); };
+    host.rebuild = [self] {
+        if (self)
+            self->update();
+    };
+    host.onPageReady = [self] {
+        if (self && self->m_session)
+            self->m_session->onPageReady();
+    };
+    m_viewer = new viewer::WorkViewerView(viewer::WorkViewer::Family::milling, m_viewerContext,
+                                          std::move(host), m_viewArea);
+    stack->addWidget(m_viewer);
+    m_readout = new MillingPositionReadout(m_viewArea);
+    // The measuring panel of the page's tool sits across the top.
+    m_measureSlot = new QWidget(m_viewArea);
+    m_measureSlot->setObjectName(QStringLiteral("millingMeasureSlot"));
+    m_measureSlot->hide();
+    body->addWidget(m_viewArea, 1);
+
+    m_tab = new MillingPanelTab(this);
+    body->addWidget(m_tab);
+    m_rightPanel = new QWidget(this);
+    m_rightPanel->setObjectName(QStringLiteral("millingRightPanel"));
+    m_rightContent = new QWidget(m_rightPanel);
+    m_rightStack = new QStackedWidget(m_rightContent);
+    auto* contentLayout = new QVBoxLayout(m_rightContent);
+    contentLayout->setContentsMargins(0, 0, 8, 0);
+    contentLayout->addWidget(m_rightStack);
+    body->addWidget(m_rightPanel);
+
+    buildControlSide();
+    m_setupHolder = new QWidget(m_rightStack);
+    m_setupHolder->setObjectName(QStringLiteral("millingSetupHolder"));
+    new QVBoxLayout(m_setupHolder);
+    m_setupHolder->layout()->setContentsMargins(8, 0, 0, 0);
+    m_rightStack->addWidget(m_controlSide);
+    m_rightStack->addWidget(m_setupHolder);
+
+    m_tab->onTap = [this] {
+        if (m_session)
+            m_session->workspace().setRightPanelCollapsed(!m_session->workspace().rightPanelCollapsed());
+    };
+    m_tab->onDragStart = [this] {
+        if (m_session)
+            m_session->workspace().beginPanelDrag();
+    };
+    m_tab->onDragUpdate = [this](double dx) {
+        if (m_session)
+            m_session->workspace().updatePanelDrag(dx);
+    };
+    m_tab->onDragEnd = [this](double speed) {
+        if (m_session)
+            m_session->workspace().endPanelDrag(speed);
+    };
+
+    m_widthAnim = new QVariantAnimation(this);
+    m_widthAnim->setDuration(kFoldMs);
+    m_widthAnim->setEasingCurve(QEasingCurve(QEasingCurve::OutCubic));
+    connect(m_widthAnim, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        m_rightWidth = v.toDouble();
+        m_rightPanel->setFixedWidth(static_cast<int>(std::round(m_rightWidth)));
+    });
+    updateRightWidth(false);
+}
+
+QWidget* DesktopMillingScreen::buildMenuBar()
+{
+    m_menuBar = new QWidget(this);
+    m_menuBar->setObjectName(QStringLiteral("millingMenuBar"));
+    m_menuBar->setAttribute(Qt::WA_StyledBackground);
+    m_menuBar->setStyleSheet(QStringLiteral("#millingMenuBar { background: #0A1628; }"
+                                            "#millingMenuBar QLabel { color: white; }"));
+    auto* row = new QHBoxLayout(m_menuBar);
+    row->setContentsMargins(8, 4, 8, 4);
+    auto* logo = new QLabel(QStringLiteral("DORVILEX"), m_menuBar);
+    logo->setStyleSheet(QStringLiteral("font-weight: 800; font-size: 16px; letter-spacing: 1px;"));
+    row->addWidget(logo);
+    row->addSpacing(12);
+    auto* title = new QLabel(m_services.tr(QStringLiteral("controls.milling")), m_menuBar);
+    title->setStyleSheet(QStringLiteral("font-size: 13px;"));
+    row->addWidget(title);
+    m_modelLabel = new QLabel(m_menuBar);
+    m_modelLabel->setObjectName(QStringLiteral("millingModelLabel"));
+    m_modelLabel->setTextFormat(Qt::PlainText);
+    m_modelLabel->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: 600;"));
+    row->addWidget(m_modelLabel);
+    row->addStretch(1);
+    for (const MenuEntry& e : kMenu) {
+        auto* b = new QToolButton(m_menuBar);
+        const QString id = QString::fromLatin1(e.id);
+        b->setObjectName(QStringLiteral("millMenu_") + id);
+        b->setProperty("menuKey", id);
+        b->setCheckable(true);
+        b->setAutoRaise(true);
+        b->setCursor(Qt::PointingHandCursor);
+        b->setToolTip(m_services.tr(QString::fromLatin1(e.label)));
+        b->setIconSize(QSize(22, 22));
+        QIcon icon;
+        icon.addPixmap(
+            ui::renderSvg(QString::fromLatin1(e.icon), QColor(0xB0, 0xC4, 0xD8), 22, devicePixelRatioF()),
+            QIcon::Normal, QIcon::Off);
+        icon.addPixmap(ui::renderSvg(QString::fromLatin1(e.icon), Qt::white, 22, devicePixelRatioF()),
+                       QIcon::Normal, QIcon::On);
+        icon.addPixmap(ui::renderSvg(QString::fromLatin1(e.icon), Qt::white, 22, devicePixelRatioF()),
+                       QIcon::Active, QIcon::Off);
+        b->setIcon(icon);
+        b->setStyleSheet(
+            QStringLiteral("QToolButton { background: transparent; border-radius: 6px; padding: 5px;"
+                           " border: 1px solid transparent; }"
+                           "QToolButton:hover { background: #1E2D45; }"
+                           "QToolButton:checked { background: #1E3A5F;"
+                           " border: 1px solid rgba(59,130,246,0.5); }"));
+        connect(b, &QToolButton::clicked, this, [this, id = std::string(e.id)] {
+            if (m_session)
+                m_session->workspace().onMenuEntry(id);
+            refreshMenu();
+        });
+        if (id == QLatin1String("support") && ui::headerHooks().supportBadge)
+            ui::headerHooks().supportBadge(b, [b] { return QRectF(b->rect()).adjusted(6, 6, -6, -6); });
+        row->addWidget(b);
+        m_menuButtons[id] = b;
+    }
+    return m_menuBar;
+}
+
+void DesktopMillingScreen::buildControlSide()
+{
+    m_controlSide = new QWidget(m_rightStack);
+    m_controlSide->setObjectName(QStringLiteral("millingControlSide"));
+    auto* col = new QVBoxLayout(m_controlSide);
+    col->setContentsMargins(8, 0, 0, 0);
+    col->setSpacing(6);
+    auto* header = new QWidget(m_controlSide);
+    header->setObjectName(QStringLiteral("millingMachineHeader"));
+    // On the panel's own dark ground in both themes.
+    header->setAttribute(Qt::WA_StyledBackground);
+    header->setStyleSheet(QStringLiteral("#millingMachineHeader { background: #0A1628; border-radius: 6px; }"
+                                         "#millingMachineHeader QLabel { color: white; }"));
+    auto* hrow = new QHBoxLayout(header);
+    hrow->setContentsMargins(4, 2, 4, 2);
+    m_headerLogo = new QLabel(header);
+    m_headerLogo->setTextFormat(Qt::PlainText);
+    m_headerLogo->setStyleSheet(QStringLiteral("font-weight: 800;"));
+    m_headerControl = new QLabel(header);
+    m_headerControl->setObjectName(QStringLiteral("millingHeaderControl"));
+    m_headerControl->setTextFormat(Qt::PlainText);
+    m_headerControl->setStyleSheet(QStringLiteral("font-weight: 700;"));
+    hrow->addWidget(m_headerLogo);
+    hrow->addWidget(m_headerControl, 1);
+    col->addWidget(header);
+
+    // The screen of the control: the program editor until the control's own screen is there.
+    m_editor = new QPlainTextEdit(m_controlSide);
+    m_editor->setObjectName(QStringLiteral("millingProgramEditor"));
+    QFont mono(QStringLiteral("monospace"));
+    mono.setStyleHint(QFont::Monospace);
+    m_editor->setFont(mono);
+    m_editor->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Programs read left to right in every language.
+    m_editor->setLayoutDirection(Qt::LeftToRight);
+    m_editor->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #0B1220; color: #9FE870;"
+                                           " border-radius: 6px; padding: 4px; }"));
+    connect(m_editor, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_settingProgram && m_session)
+            m_session->onProgramEdited();
+    });
+    m_controlScreen = m_editor;
+    col->addWidget(m_editor, 2);
+
+    // The cycle keys until the control panel is there.
+    auto* keys = new QWidget(m_controlSide);
+    keys->setObjectName(QStringLiteral("millingCycleKeys"));
+    auto* grid = new QHBoxLayout(keys);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(6);
+    m_memKey = keyButton(keys, QStringLiteral("millMem"), QStringLiteral("MEM"), QStringLiteral("#34495E"));
+    auto* start = keyButton(keys, QStringLiteral("millCycleStart"), QStringLiteral("CYCLE START"),
+                            QStringLiteral("#1E8449"));
+    auto* hold = keyButton(keys, QStringLiteral("millFeedHold"), QStringLiteral("FEED HOLD"),
+                           QStringLiteral("#B9770E"));
+    auto* reset
+        = keyButton(keys, QStringLiteral("millReset"), QStringLiteral("RESET"), QStringLiteral("#2E4053"));
+    connect(m_memKey, &QPushButton::clicked, this, [this] { memLoad(); });
+    connect(start, &QPushButton::clicked, this, [this] { cycleStart(); });
+    connect(hold, &QPushButton::clicked, this, [this] {
+        if (m_session)
+            m_session->feedHold();
+    });
+    connect(reset, &QPushButton::clicked, this, [this] {
+        if (m_session)
+            m_session->reset();
+    });
+    for (QPushButton* b : {m_memKey, start, hold, reset})
+        grid->addWidget(b);
+    m_controlPanel = keys;
+    col->addWidget(keys);
+    col->addStretch(0);
+}
+
+MillingSessionHooks DesktopMillingScreen::sessionHooks()
+{
+    QPointer<DesktopMillingScreen> self = this;
+    MillingSessionHooks h;
+    h.editorText = [self] { return self ? self->m_editor->toPlainText().toStdString() : std::string(); };
+    h.showProgram = [self](const std::string& text) {
+        if (self)
+            self->showProgram(text);
+    };
+    h.refresh = [self] {
+        if (self)
+            self->refresh();
+    };
+    h.toast = [self](const std::string& text, core::Milliseconds d, MillingToastKind k) {
+        if (self)
+            ui::showTopToast(self, qs(text), std::nullopt, toastKind(k), d);
+    };
+    const core::Services* services = &m_services;
+    h.translate = [services](std::string_view key) {
+        return services->tr(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()))).toStdString();
+    };
+    h.shown = [self] { return self && self->isVisible(); };
+    h.showOffer = [self](std::function<void(std::optional<cnc::DemoOfferAnswer>)> done) {
+        if (self)
+            self->showOffer(std::move(done));
+    };
+    h.showResume = [self](cnc::DemoStep step, std::function<void(bool)> done) {
+        if (self)
+            self->showResume(step, std::move(done));
+    };
+    h.leave = [self] {
+        if (self && ui::headerHooks().confirmLeaveToHome)
+            ui::headerHooks().confirmLeaveToHome(self);
+    };
+    h.track = track;
+    h.offerNotifications = [self] {
+        if (self && self->offerNotifications)
+            self->offerNotifications([self] { return self && self->isVisible(); });
+    };
+    h.log = m_services.log;
+    return h;
+}
+
+void DesktopMillingScreen::startUp()
+{
+    if (m_session)
+        return;
+    MillingSessionSetup setup;
+    setup.selection = m_selection;
+    setup.assetRoot = ui::assetRoot();
+    setup.services = millingServices(m_services);
+    m_session = std::make_unique<MillingSession>(m_services.preferences, m_services.scheduler,
+                                                 std::move(setup), sessionHooks());
+    MillingSession& s = *m_session;
+    s.page().attachViewer(&m_viewer->viewer());
+    // Pages below the screen find the machine and its runner by type.
+    ui::ProviderScope::provide<MillingState>(this, &s.state());
+    ui::ProviderScope::provide<MillingProgramRunner>(this, &s.runner());
+    m_readout->setState(&s.state());
+    m_subs.emplace_back(s.state(), [this] { refreshHeader(); });
+    MillingScreenContext context{m_services, s, *this};
+    if (const MillingPageBuilder* screen = millingControlScreen())
+        if (QWidget* w = (*screen)(context)) {
+            m_controlSide->layout()->replaceWidget(m_controlScreen, w);
+            m_controlScreen->hide();
+            m_controlScreen = w;
+        }
+    if (const MillingPageBuilder* panel = millingControlPanel())
+        if (QWidget* w = (*panel)(context)) {
+            m_controlSide->layout()->replaceWidget(m_controlPanel, w);
+            m_controlPanel->hide();
+            m_controlPanel = w;
+            static_cast<QVBoxLayout*>(m_controlSide->layout())->setStretchFactor(w, 3);
+        }
+    hostPanel();
+    s.start();
+    if (onSessionStarted)
+        onSessionStarted(s);
+    refresh();
+}
+
+void DesktopMillingScreen::hostPanel()
+{
+    MillingSession& s = *m_session;
+    auto* layout = static_cast<QVBoxLayout*>(m_controlSide->layout());
+    // The control's screen pages, with the workspace's editors on EDIT and MDI.
+    if (m_controlScreen == m_editor) {
+        m_mdi = new QPlainTextEdit(m_controlSide);
+        m_mdi->setObjectName(QStringLiteral("millingMdiEditor"));
+        m_mdi->setLayoutDirection(Qt::LeftToRight);
+        m_pages = new panel_screens::MillingPanelPages(s.state(), s.runner(), m_controlSide);
+        m_pages->setObjectName(QStringLiteral("millingPanelPages"));
+        layout->replaceWidget(m_editor, m_pages);
+        m_pages->setProgramEditor(m_editor);
+        m_pages->setMdiEditor(m_mdi);
+        m_controlScreen = m_pages;
+        m_editorPort = std::make_unique<panel_screens::PlainTextEditors>(m_editor, m_mdi);
+    }
+    if (m_controlPanel->objectName() == QLatin1String("millingCycleKeys")) {
+        m_panel = new panel_screens::MillingControlPanel(s.state(), s.runner(), m_services.scheduler,
+                                                         m_controlSide);
+        m_panel->setObjectName(QStringLiteral("millingControlPanel"));
+        layout->replaceWidget(m_controlPanel, m_panel);
+        m_controlPanel->hide();
+        m_controlPanel = m_panel;
+        layout->setStretchFactor(m_controlScreen, 1);
+        layout->setStretchFactor(m_panel, 3);
+        m_panel->setInputs(panelInputs());
+    }
+}
+
+panel::MillingPanelInputs DesktopMillingScreen::panelInputs()
+{
+    QPointer<DesktopMillingScreen> self = this;
+    panel::MillingPanelInputs in;
+    in.page = m_panelPage;
+    in.onSelectPage = [self](int page) {
+        if (self)
+            self->selectPanelPage(page);
+    };
+    in.onOpenKeyboard = [self] {
+        if (self)
+            self->showKeyboard();
+    };
+    in.onMemSelected = [self] {
+        if (self)
+            self->memLoad();
+    };
+    in.onCycleStart = [self] {
+        if (self)
+            self->cycleStart();
+    };
+    in.onFeedHold = [self] {
+        if (self && self->m_session)
+            self->m_session->feedHold();
+    };
+    in.onReset = [self] {
+        if (self && self->m_session)
+            self->m_session->reset();
+    };
+    in.onShow3d = [self] {
+        if (self && self->m_session)
+            self->m_session->workspace().setRightPanelCollapsed(true);
+    };
+    in.onShowProgram = [self] {
+        if (self && self->m_panelPage == 0)
+            self->selectPanelPage(1);
+    };
+    in.onTraceChanged = [self](bool rapid, bool feed) {
+        if (self && self->m_session)
+            self->m_session->page().sync().setTraceVisibility(rapid, feed);
+    };
+    in.onEmergencyStop = [self](bool latched) {
+        if (self && self->m_session)
+            self->m_session->emergencyStop(latched);
+    };
+    in.onModesChanged = [self](bool mem, bool mdi, bool jog) {
+        if (!self)
+            return;
+        self->m_memMode = mem;
+        self->m_mdiMode = mdi;
+        self->m_jogMode = jog;
+    };
+    in.demoCoach = m_session ? m_session->demo().coach() : MillingDemoCoach::none;
+    in.editors = m_editorPort.get();
+    return in;
+}
+
+void DesktopMillingScreen::selectPanelPage(int page)
+{
+    m_panelPage = page;
+    if (m_pages)
+        m_pages->setPage(page);
+    if (m_keyboardWidget)
+        m_keyboardWidget->setPage(page);
+    if (m_session)
+        m_session->page().sync().syncMonitor();
+    refresh();
+}
+
+void DesktopMillingScreen::showKeyboard()
+{
+    if (!m_session)
+        return;
+    if (!m_keyboardWidget) {
+        m_keyboardWidget = new panel_screens::MillingCncKeyboard(m_session->state(), m_services.scheduler,
+                                                                 m_editor, m_mdi ? m_mdi : m_editor, this);
+        m_keyboardWidget->setObjectName(QStringLiteral("millingCncKeyboard"));
+        m_keyboardWidget->onClose = [self = QPointer<DesktopMillingScreen>(this)] {
+            if (self)
+                self->hideKeyboard();
+        };
+    }
+    m_keyboardWidget->setPage(m_panelPage);
+    placeKeyboard();
+    m_keyboardWidget->show();
+    m_keyboardWidget->raise();
+    (m_panelPage == 5 && m_mdi ? static_cast<QWidget*>(m_mdi) : m_editor)->setFocus();
+}
+
+void DesktopMillingScreen::hideKeyboard()
+{
+    if (m_keyboardWidget)
+        m_keyboardWidget->hide();
+    m_editor->clearFocus();
+    if (m_mdi)
+        m_mdi->clearFocus();
+}
+
+void DesktopMillingScreen::placeKeyboard()
+{
+    if (!m_keyboardWidget)
+        return;
+    // Anchored to the bottom-right corner of the main area, at most 465 px wide.
+    const QSize hint = m_keyboardWidget->sizeHint();
+    const int w = std::min(465, hint.width());
+    const int h = std::min(hint.height(), height() - m_menuBar->height());
+    m_keyboardWidget->setGeometry(width() - w - 8, height() - h - 8, w, h);
+}
+
+void DesktopMillingScreen::showProgram(const std::string& text)
+{
+    m_settingProgram = true;
+    m_editor->setPlainText(qs(text));
+    m_settingProgram = false;
+}
+
+void DesktopMillingScreen::memLoad()
+{
+    if (m_session)
+        m_session->memLoad();
+}
+
+void DesktopMillingScreen::cycleStart()
+{
+    if (m_session)
+        m_session->cycleStart();
+}
+
+void DesktopMillingScreen::onKeyboardKey(const QString& key)
+{
+    QTextCursor cursor = m_editor->textCursor();
+    const EditorText before{m_editor->toPlainText(), cursor.anchor(), cursor.position()};
+    EditorKeyResult r = applyMillingEditorKey(before, key);
+    if (r.paste) {
+        const QString pasted = QGuiApplication::clipboard()->text();
+        if (pasted.isEmpty())
+            return;
+        EditorText& e = r.editor;
+        const int at = e.start();
+        e.text.replace(at, e.end() - at, pasted);
+        e.base = e.extent = at + static_cast<int>(pasted.size());
+    }
+    if (r.clipboard)
+        QGuiApplication::clipboard()->setText(*r.clipboard);
+    // Every change of text goes through the editor, so the model's program follows.
+    if (r.editor.text != before.text)
+        m_editor->setPlainText(r.editor.text);
+    QTextCursor next = m_editor->textCursor();
+    next.setPosition(r.editor.base);
+    next.setPosition(r.editor.extent, QTextCursor::KeepAnchor);
+    m_editor->setTextCursor(next);
+}
+
+void DesktopMillingScreen::refresh()
+{
+    // Many notifications of one turn make one rebuild.
+    if (m_refreshQueued)
+        return;
+    m_refreshQueued = true;
+    QPointer<DesktopMillingScreen> self = this;
+    QTimer::singleShot(0, this, [self] {
+        if (!self)
+            return;
+        self->m_refreshQueued = false;
+        self->refreshMenu();
+        self->refreshHeader();
+        self->refreshSetupPage();
+        self->updateRightWidth(true);
+        if (self->m_panel)
+            self->m_panel->setInputs(self->panelInputs());
+        if (self->m_session) {
+            const bool coach = self->m_session->demo().coach() == MillingDemoCoach::mem;
+            if (self->m_memKey->property("coach").toBool() != coach) {
+                self->m_memKey->setProperty("coach", coach);
+                self->m_memKey->style()->unpolish(self->m_memKey);
+                self->m_memKey->style()->polish(self->m_memKey);
+            }
+        }
+    });
+}
+
+void DesktopMillingScreen::refreshMenu()
+{
+    for (auto& [id, b] : m_menuButtons)
+        b->setChecked(m_session && m_session->workspace().menuEntrySelected(id.toStdString()));
+}
+
+void DesktopMillingScreen::refreshHeader()
+{
+    if (!m_session)
+        return;
+    const MillingState& s = m_session->state();
+    const std::optional<std::string>& brand = s.brandName();
+    const std::string control
+        = m_selection ? MillingWorkspace::controlNameOf(m_selection->brand, m_selection->control)
+                      : s.machineConfig().controlName;
+    const MachineIdentity menuIdentity = machineIdentityFor(axisCount(s), brand, control, true);
+    m_modelLabel->setText(qs(menuIdentity.modelLabel));
+    // The bare model name of a machine never set to a control is the maker's own machine.
+    const std::string& configured = s.machineConfig().controlName;
+    const bool bare
+        = !brand && (configured == "KWM" || QString::fromStdString(configured).trimmed().isEmpty());
+    const MachineIdentity identity
+        = machineIdentityFor(axisCount(s), brand, bare ? std::string() : configured, true);
+    const QPixmap logo(ui::assetFile(qs(brandLogoAsset(identity.brand))));
+    if (!logo.isNull())
+        m_headerLogo->setPixmap(logo.scaledToHeight(20, Qt::SmoothTransformation));
+    else
+        m_headerLogo->setText(qs(identity.brand));
+    m_headerControl->setText(qs(identity.controlName));
+}
+
+void DesktopMillingScreen::refreshSetupPage()
+{
+    if (!m_session)
+        return;
+    const std::optional<std::string>& key = m_session->workspace().activeSetupPanel();
+    if (!key) {
+        if (m_setupPage) {
+            delete m_setupPage;
+            m_setupKey.clear();
+        }
+        m_rightStack->setCurrentWidget(m_controlSide);
+        return;
+    }
+    if (*key != m_setupKey || !m_setupPage) {
+        // Another key: a fresh page, the previous page's unsaved entries go with it.
+        delete m_setupPage;
+        m_setupKey = *key;
+        QWidget* page = nullptr;
+        if (const MillingPageBuilder* builder = millingSetupPage(*key)) {
+            MillingScreenContext context{m_services, *m_session, *this};
+            page = (*builder)(context);
+        }
+        if (!page) {
+            auto* pending = new QLabel(m_services.tr(QStringLiteral("fresa.mm_pagePending")));
+            pending->setObjectName(QStringLiteral("millingSetupPending"));
+            pending->setAlignment(Qt::AlignCenter);
+            pending->setWordWrap(true);
+            page = pending;
+        }
+        page->setProperty("setupKey", qs(*key));
+        m_setupHolder->layout()->addWidget(page);
+        m_setupPage = page;
+    }
+    m_rightStack->setCurrentWidget(m_setupHolder);
+}
+
+QString DesktopMillingScreen::rightPanelPage() const
+{
+    return m_rightStack->currentWidget() == m_setupHolder ? qs(m_setupKey) : QStringLiteral("control");
+}
+
+int DesktopMillingScreen::rightPanelWidth() const { return m_rightPanel->width(); }
+
+QToolButton* DesktopMillingScreen::menuButton(const QString& id) const
+{
+    const auto it = m_menuButtons.find(id);
+    return it == m_menuButtons.end() ? nullptr : it->second;
+}
+
+void DesktopMillingScreen::updateRightWidth(bool animate)
+{
+    const bool collapsed = m_session && m_session->workspace().rightPanelCollapsed();
+    m_tab->setCollapsed(collapsed);
+    const double full = width() / 4.0;
+    // The content keeps the full width and is clipped, so it slides rather than squeezes.
+    m_rightContent->setGeometry(0, 0, static_cast<int>(full), m_rightPanel->height());
+    const double target = collapsed ? 0.0 : full;
+    if (!animate || !isVisible()) {
+        m_widthAnim->stop();
+        m_rightWidth = target;
+        m_rightPanel->setFixedWidth(static_cast<int>(std::round(target)));
+        return;
+    }
+    if (m_widthAnim->state() == QAbstractAnimation::Running && m_widthAnim->endValue().toDouble() == target)
+        return;
+    if (std::abs(m_rightWidth - target) < 0.5)
+        return;
+    m_widthAnim->stop();
+    m_widthAnim->setStartValue(m_rightWidth);
+    m_widthAnim->setEndValue(target);
+    m_widthAnim->start();
+}
+
+void DesktopMillingScreen::placeOverlays()
+{
+    m_readout->adjustSize();
+    // The page keeps its program monitor in the bottom-left corner: the readout takes the right one.
+    m_readout->move(m_viewArea->width() - m_readout->width() - 11,
+                    m_viewArea->height() - m_readout->height() - 87);
+    m_readout->raise();
+    m_measureSlot->setGeometry(0, 10, m_viewArea->width(), 40);
+}
+
+void DesktopMillingScreen::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    updateRightWidth(false);
+    QTimer::singleShot(0, this, [self = QPointer<DesktopMillingScreen>(this)] {
+        if (self) {
+            self->m_rightContent->setGeometry(0, 0, self->width() / 4, self->m_rightPanel->height());
+            self->placeOverlays();
+            self->placeKeyboard();
+        }
+    });
+}
+
+void DesktopMillingScreen::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && m_session)
+        m_session->onApplicationInactive();
+}
+
+// --- the guided demo's questions ------------------------------------------------------
+
+namespace {
+
+QDialog* demoDialog(QWidget* parent, const core::Services& services, const QString& name,
+                    const QString& titleKey, const QString& bodyKey, QHBoxLayout*& buttons)
+{
+    auto* dialog = new QDialog(parent);
+    dialog->setObjectName(name);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setWindowTitle(services.tr(titleKey));
+    auto* col = new QVBoxLayout(dialog);
+    auto* title = new QLabel(QStringLiteral("▶  ") + services.tr(titleKey), dialog);
+    title->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: 700;"));
+    auto* body = new QLabel(services.tr(bodyKey), dialog);
+    body->setWordWrap(true);
+    body->setTextFormat(Qt::PlainText);
+    body->setMinimumWidth(380);
+    col->addWidget(title);
+    col->addWidget(body);
+    buttons = new QHBoxLayout;
+    col->addLayout(buttons);
+    return dialog;
+}
+
+}  // namespace
+
+void DesktopMillingScreen::showOffer(std::function<void(std::optional<cnc::DemoOfferAnswer>)> done)
+{
+    QHBoxLayout* row = nullptr;
+    QDialog* dialog = demoDialog(this, m_services, QStringLiteral("demoOfferDialog"),
+                                 QStringLiteral("ui.demo_title"), QStringLiteral("ui.demo_body_mill"), row);
+    auto answered = std::make_shared<bool>(false);
+    const auto answer = [dialog, done, answered](std::optional<cnc::DemoOfferAnswer> a) {
+        if (*answered)
+            return;
+        *answered = true;
+        dialog->close();
+        done(a);
+    };
+    auto* never = new QPushButton(m_services.tr(QStringLiteral("ui.demo_never")), dialog);
+    never->setObjectName(QStringLiteral("demoNever"));
+    auto* later = new QPushButton(m_services.tr(QStringLiteral("ui.demo_later")), dialog);
+    later->setObjectName(QStringLiteral("demoLater"));
+    auto* yes = new QPushButton(m_services.tr(QStringLiteral("ui.demo_yes")), dialog);
+    yes->setObjectName(QStringLiteral("demoYes"));
+    yes->setDefault(true);
+    row->addWidget(never);
+    row->addStretch(1);
+    row->addWidget(later);
+    row->addWidget(yes);
+    connect(never, &QPushButton::clicked, dialog, [answer] { answer(cnc::DemoOfferAnswer::never); });
+    connect(later, &QPushButton::clicked, dialog, [answer] { answer(cnc::DemoOfferAnswer::later); });
+    connect(yes, &QPushButton::clicked, dialog, [answer] { answer(cnc::DemoOfferAnswer::yes); });
+    connect(dialog, &QDialog::finished, dialog, [answer] { answer(std::nullopt); });
+    dialog->show();
+}
+
+void DesktopMillingScreen::showResume(cnc::DemoStep step, std::function<void(bool)> done)
+{
+    const QString body = step == cnc::DemoStep::memoria   ? QStringLiteral("ui.demo_resumeMemory")
+                         : step == cnc::DemoStep::avviata ? QStringLiteral("ui.demo_resumeRunning")
+                                                          : QStringLiteral("ui.demo_resumeLoaded");
+    QHBoxLayout* row = nullptr;
+    QDialog* dialog = demoDialog(this, m_services, QStringLiteral("demoResumeDialog"),
+                                 QStringLiteral("ui.demo_resumeTitle"), body, row);
+    auto answered = std::make_shared<bool>(false);
+    const auto answer = [dialog, done, answered](bool a) {
+        if (*answered)
+            return;
+        *answered = true;
+        dialog->close();
+        done(a);
+    };
+    auto* no = new QPushButton(m_services.tr(QStringLiteral("ui.demo_resumeNo")), dialog);
+    no->setObjectName(QStringLiteral("demoResumeNo"));
+    auto* yes = new QPushButton(m_services.tr(QStringLiteral("ui.demo_resumeYes")), dialog);
+    yes->setObjectName(QStringLiteral("demoResumeYes"));
+    row->addStretch(1);
+    row->addWidget(no);
+    row->addWidget(yes);
+    connect(no, &QPushButton::clicked, dialog, [answer] { answer(false); });
+    connect(yes, &QPushButton::clicked, dialog, [answer] { answer(true); });
+    connect(dialog, &QDialog::finished, dialog, [answer] { answer(false); });
+    dialog->show();
+}
+
+}  // namespace dorvilex::milling
+
+namespace dorvilex::milling {
+QWidget* DesktopMillingScreen::keyboard() const { return m_keyboardWidget; }
+}  // namespace dorvilex::milling

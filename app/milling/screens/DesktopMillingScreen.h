@@ -1,0 +1,155 @@
+#pragma once
+
+#include "app/core/base/UiOnly.h"
+
+#include "app/core/base/ChangeNotifier.h"
+#include "app/milling/session/MillingSession.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+class QVariantAnimation;
+
+namespace dorvilex::core {
+struct Services;
+}
+namespace dorvilex::viewer {
+struct ViewerContext;
+class WorkViewerView;
+}  // namespace dorvilex::viewer
+
+namespace dorvilex::milling {
+namespace panel {
+struct MillingPanelInputs;
+}
+namespace panel_screens {
+class MillingControlPanel;
+class MillingPanelPages;
+class MillingCncKeyboard;
+class PlainTextEditors;
+}  // namespace panel_screens
+
+class MillingPositionReadout;
+class MillingPanelTab;
+
+// The desktop milling workspace: the menu bar, the 3D page with the position
+// readout and the measuring panel's place, and the folding right panel with
+// the machine header, the screen of the control and the control panel, or a
+// setup page of the menu. It builds and binds widgets only; the session holds
+// the workspace.
+class DesktopMillingScreen : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kFoldMs = 220;
+
+    DesktopMillingScreen(const core::Services& services, viewer::ViewerContext& viewerContext,
+                         std::optional<MillingControlSelection> selection, QWidget* parent = nullptr);
+    ~DesktopMillingScreen() override;
+
+    // After the first frame: the session made and started.
+    void startUp();
+    bool started() const { return m_session && m_session->started(); }
+    MillingSession* session() { return m_session.get(); }
+    viewer::WorkViewerView* viewer3d() { return m_viewer; }
+    QPlainTextEdit* programEditor() { return m_editor; }
+    QWidget* rightPanel() { return m_rightPanel; }
+    // The shown width of the right panel (animated).
+    int rightPanelWidth() const;
+    // The page the right panel shows: a setup page's key, or "control".
+    QString rightPanelPage() const;
+    QToolButton* menuButton(const QString& id) const;
+    MillingPositionReadout* readout() { return m_readout; }
+    // Called whenever a run of the open workspace should be started from the keys.
+    void memLoad();
+    void cycleStart();
+    // One key of the CNC keyboard on the program editor.
+    void onKeyboardKey(const QString& key);
+    // The operator panel and the control's screen pages, from startUp on.
+    panel_screens::MillingControlPanel* controlPanel() { return m_panel; }
+    panel_screens::MillingPanelPages* panelPages() { return m_pages; }
+    int panelPage() const { return m_panelPage; }
+    void selectPanelPage(int page);
+    void showKeyboard();
+    void hideKeyboard();
+    QWidget* keyboard() const;
+    // Runs when the screen's session is made (route slots) and before it goes.
+    std::function<void(MillingSession&)> onSessionStarted;
+    std::function<void(MillingSession&)> onSessionClosing;
+    // The guided demo's analytics and the notifications prompt after its run; before startUp.
+    cnc::DemoEventSink track;
+    std::function<void(std::function<bool()> stillShown)> offerNotifications;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void buildLayout();
+    QWidget* buildMenuBar();
+    void buildControlSide();
+    MillingSessionHooks sessionHooks();
+    void refresh();
+    void refreshMenu();
+    void refreshHeader();
+    void refreshSetupPage();
+    void placeOverlays();
+    void updateRightWidth(bool animate);
+    void showProgram(const std::string& text);
+    void hostPanel();
+    panel::MillingPanelInputs panelInputs();
+    void placeKeyboard();
+    void showOffer(std::function<void(std::optional<cnc::DemoOfferAnswer>)> done);
+    void showResume(cnc::DemoStep step, std::function<void(bool)> done);
+
+    const core::Services& m_services;
+    viewer::ViewerContext& m_viewerContext;
+    std::optional<MillingControlSelection> m_selection;
+    std::unique_ptr<MillingSession> m_session;
+    std::vector<core::Subscription> m_subs;
+    bool m_settingProgram = false;
+    bool m_refreshQueued = false;
+    double m_rightWidth = 0.0;
+
+    QWidget* m_menuBar = nullptr;
+    QLabel* m_modelLabel = nullptr;
+    std::map<QString, QToolButton*> m_menuButtons;
+    QWidget* m_viewArea = nullptr;
+    viewer::WorkViewerView* m_viewer = nullptr;
+    MillingPositionReadout* m_readout = nullptr;
+    QWidget* m_measureSlot = nullptr;
+    MillingPanelTab* m_tab = nullptr;
+    QWidget* m_rightPanel = nullptr;
+    QWidget* m_rightContent = nullptr;
+    QStackedWidget* m_rightStack = nullptr;
+    QWidget* m_controlSide = nullptr;
+    QLabel* m_headerLogo = nullptr;
+    QLabel* m_headerControl = nullptr;
+    QPlainTextEdit* m_editor = nullptr;
+    QWidget* m_controlScreen = nullptr;
+    QWidget* m_controlPanel = nullptr;
+    QPushButton* m_memKey = nullptr;
+    QPlainTextEdit* m_mdi = nullptr;
+    panel_screens::MillingControlPanel* m_panel = nullptr;
+    panel_screens::MillingPanelPages* m_pages = nullptr;
+    panel_screens::MillingCncKeyboard* m_keyboardWidget = nullptr;
+    std::unique_ptr<panel_screens::PlainTextEditors> m_editorPort;
+    int m_panelPage = 0;
+    bool m_memMode = false, m_mdiMode = false, m_jogMode = false;
+    QWidget* m_setupHolder = nullptr;
+    QPointer<QWidget> m_setupPage;
+    std::string m_setupKey;
+    QVariantAnimation* m_widthAnim = nullptr;
+};
+
+}  // namespace dorvilex::milling

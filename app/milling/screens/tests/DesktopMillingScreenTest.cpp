@@ -1,0 +1,239 @@
+// The milling workspace screen over its route, with the real 3D view on a
+// manual clock: the route's open signal, the menu's setup pages (registered
+// and pending), the panel's fold through its animation, and the guided demo
+// run with the screen's own widgets.
+
+#include "app/milling/screens/DesktopMillingScreen.h"
+#include "app/core/crash/CrashReporting.h"
+#include "app/milling/machine/MillingState.h"
+#include "app/milling/panel/screens/MillingControlPanel.h"
+#include "app/milling/runner/MillingProgramRunner.h"
+#include "app/milling/screens/MillingScreenSlots.h"
+#include "app/milling/screens/MillingScreenWidgets.h"
+#include "app/milling/screens/MillingSimulator.h"
+#include "app/ui/framework/Assets.h"
+#include "app/ui/framework/Providers.h"
+#include "app/viewer/lifecycle/tests/ViewerFixture.h"
+#include "tests/support/TempHome.h"
+#include "tests/support/TestServices.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextCursor>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using namespace dorvilex;
+using namespace dorvilex::milling;
+
+namespace {
+
+template <typename T>
+T* visible(const char* name)
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        for (T* w : top->findChildren<T*>(QString::fromLatin1(name)))
+            if (w->isVisible())
+                return w;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* w = qobject_cast<T*>(top); w && w->isVisible() && top->objectName() == QLatin1String(name))
+            return w;
+    return nullptr;
+}
+
+struct MillScreen : viewer::testing::ViewerFixture {
+    dorvilex::testing::TempHome home;
+    core::CrashReporting reporter{clock};
+    core::Services services = dorvilex::testing::servicesOver(clock, store, reporter);
+    // Before the route and its page, which report into it as they go.
+    std::vector<bool> changes;
+    std::unique_ptr<ui::SimulatorRoute> route;
+    std::unique_ptr<QWidget> page;
+    DesktopMillingScreen* screen = nullptr;
+
+    void open(std::optional<ui::SimulatorControl> control = std::nullopt)
+    {
+        ui::setAssetRoot(QStringLiteral(DORVILEX_SOURCE_ASSETS));
+        MillingSimulatorEnv env;
+        env.viewerContext = [this]() -> viewer::ViewerContext& { return context; };
+        route = installMillingSimulator(services, env);
+        route->setOpenChanged([this](ui::SimulatorRoute&, bool open) { changes.push_back(open); });
+        page.reset(route->wrapInModelScope(route->createPage(control)));
+        screen = static_cast<MillingSimulatorPage*>(page.get())->screen();
+        page->resize(1280, 720);
+        page->show();
+        QTest::qWait(20);  // the first frame starts the session
+        ASSERT_TRUE(screen->started());
+    }
+    void click(const char* name)
+    {
+        auto* b = visible<QAbstractButton>(name);
+        ASSERT_NE(b, nullptr) << name;
+        b->click();
+        QTest::qWait(5);
+    }
+};
+
+TEST_F(MillScreen, TheRouteTellsWhenItsWorkspaceOpensAndGoesAndProvidesItsMachine)
+{
+    open();
+    EXPECT_EQ(changes, std::vector<bool>{true});
+    EXPECT_EQ(ui::findProvider<MillingState>(screen->programEditor()), &screen->session()->state());
+    EXPECT_EQ(ui::findProvider<MillingProgramRunner>(screen->programEditor()), &screen->session()->runner());
+    EXPECT_TRUE(route->toggleMeasure());
+    page.reset();
+    EXPECT_EQ(changes, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(route->toggleMeasure());
+}
+
+// The code reference's "enter with" for a milling control.
+TEST_F(MillScreen, AControlOfTheCodeReferenceOpensWithItsEngineAndHeader)
+{
+    open(ui::SimulatorControl{QStringLiteral("SIEMENS"), QStringLiteral("SIEMENS 840D sl")});
+    EXPECT_EQ(screen->session()->runner().interpreter().dialect(), cnc::EngineDialect::siemens);
+    EXPECT_EQ(screen->session()->state().machineConfig().controlName, "840D sl");
+    QLabel* control = visible<QLabel>("millingHeaderControl");
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->text(), QStringLiteral("840D sl"));
+}
+
+TEST_F(MillScreen, MenuEntriesOpenTheirRegisteredPageOrAPendingOne)
+{
+    int built = 0;
+    registerMillingSetupPage("vises", [&](MillingScreenContext& c) -> QWidget* {
+        ++built;
+        EXPECT_EQ(&c.session.state(), &c.screen.session()->state());
+        auto* w = new QLabel(QStringLiteral("vise page"));
+        w->setObjectName(QStringLiteral("testVisePage"));
+        return w;
+    });
+    open();
+    click("millMenu_tools");
+    EXPECT_EQ(screen->rightPanelPage(), QStringLiteral("tools"));
+    EXPECT_NE(visible<QLabel>("millingSetupPending"), nullptr);
+    EXPECT_TRUE(screen->menuButton(QStringLiteral("tools"))->isChecked());
+
+    click("millMenu_vises");
+    EXPECT_EQ(screen->rightPanelPage(), QStringLiteral("vises"));
+    EXPECT_NE(visible<QLabel>("testVisePage"), nullptr);
+    EXPECT_EQ(visible<QLabel>("millingSetupPending"), nullptr);
+    EXPECT_FALSE(screen->menuButton(QStringLiteral("tools"))->isChecked());
+    // Away and back: a fresh page.
+    click("millMenu_tools");
+    click("millMenu_vises");
+    EXPECT_EQ(built, 2);
+
+    click("millMenu_home_fresa");
+    EXPECT_EQ(screen->rightPanelPage(), QStringLiteral("control"));
+    EXPECT_NE(visible<QWidget>("millingControlPanel"), nullptr);
+    registerMillingSetupPage("vises", {});
+}
+
+TEST_F(MillScreen, TheTabFoldsThePanelThroughItsAnimationAndUnfoldsIt)
+{
+    open();
+    const int full = screen->rightPanelWidth();
+    EXPECT_EQ(full, 1280 / 4);
+    QWidget* tab = visible<QWidget>("milling_right_panel_tab");
+    ASSERT_NE(tab, nullptr);
+    QTest::mouseClick(tab, Qt::LeftButton, {}, tab->rect().center());
+    QTest::qWait(DesktopMillingScreen::kFoldMs / 3);
+    const int midway = screen->rightPanelWidth();
+    EXPECT_GT(midway, 0);
+    EXPECT_LT(midway, full);
+    QTest::qWait(DesktopMillingScreen::kFoldMs + 100);
+    EXPECT_EQ(screen->rightPanelWidth(), 0);
+    EXPECT_TRUE(screen->session()->workspace().rightPanelCollapsed());
+    // A setup entry unfolds it again.
+    click("millMenu_tools");
+    QTest::qWait(DesktopMillingScreen::kFoldMs + 100);
+    EXPECT_EQ(screen->rightPanelWidth(), full);
+}
+
+TEST_F(MillScreen, TheGuidedDemoRunsFromTheOfferWithTheScreensKeysAndTheReadoutFollows)
+{
+    open();
+    clock.advance(core::Milliseconds(900));
+    QTest::qWait(10);
+    click("demoYes");
+    auto* editor = screen->programEditor();
+    EXPECT_TRUE(editor->toPlainText().contains(QStringLiteral("O1015")));
+    // The operator panel's MEM and CYCLE START.
+    ASSERT_NE(screen->controlPanel(), nullptr);
+    EXPECT_TRUE(screen->controlPanel()->isVisible());
+    screen->controlPanel()->controller().memKey();
+    EXPECT_EQ(screen->session()->demo().coach(), MillingDemoCoach::start);
+    screen->controlPanel()->controller().cycleStart();
+    MillingSession& s = *screen->session();
+    ASSERT_EQ(s.runner().state(), MillingExecutionState::running);
+    std::vector<QString> xs;
+    for (int t = 0; t < 400000 && s.runner().programEnds() == 0; ++t) {
+        clock.advance(core::Milliseconds(16));
+        if (s.runner().awaitingToolChange() && s.runner().toolChangeStarted())
+            s.runner().onToolChangeDone();
+        if (t % 100 == 0)
+            xs.push_back(screen->readout()->rows().at(0).value);
+        ASSERT_NE(s.runner().state(), MillingExecutionState::paused);
+    }
+    EXPECT_GE(s.runner().programEnds(), 1);
+    EXPECT_GT(s.state().workpiece().heightMap().removedVolume(), 1000.0);
+    std::sort(xs.begin(), xs.end());
+    EXPECT_GT(std::unique(xs.begin(), xs.end()) - xs.begin(), 3) << "the readout followed the tool";
+}
+
+TEST_F(MillScreen, KeyboardKeysEditTheProgramAndTheModelFollows)
+{
+    open();
+    screen->showKeyboard();
+    ASSERT_NE(screen->keyboard(), nullptr);
+    EXPECT_TRUE(screen->keyboard()->isVisible());
+    EXPECT_LE(screen->keyboard()->width(), 465);
+    QPlainTextEdit* editor = screen->programEditor();
+    editor->setPlainText(QStringLiteral("G01 X10 Y5"));
+    QTextCursor c = editor->textCursor();
+    c.setPosition(4);
+    c.setPosition(7, QTextCursor::KeepAnchor);
+    editor->setTextCursor(c);
+    screen->onKeyboardKey(QString(QChar(0x08)));
+    EXPECT_EQ(editor->toPlainText(), QStringLiteral("G01  Y5"));
+    screen->onKeyboardKey(QStringLiteral("Z"));
+    EXPECT_EQ(editor->toPlainText(), QStringLiteral("G01 Z Y5"));
+    EXPECT_EQ(screen->session()->state().programCode(), "G01 Z Y5");
+    screen->onKeyboardKey(QString(QChar(0x01)));
+    screen->onKeyboardKey(QString(QChar(0x7F)));
+    EXPECT_TRUE(editor->toPlainText().isEmpty());
+}
+
+TEST(MillingReadout, RowsOfAThreeAndAFiveAxisMachine)
+{
+    core::ManualScheduler clock;
+    MillingState state(clock);
+    std::vector<ReadoutRow> rows = millingReadoutRows(state);
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_EQ(rows[0].letter, QStringLiteral("X"));
+    EXPECT_EQ(rows[5].value, QStringLiteral("00"));
+    MillingMachineConfig c = state.machineConfig();
+    c.hasAAxis = true;
+    c.hasBAxis = true;
+    state.applyMachineConfig(c);
+    state.toolManager().upsertTool([] {
+        MillingTool t = defaultMillingTools()[0];
+        t.number = 12;
+        return t;
+    }());
+    rows = millingReadoutRows(state);
+    ASSERT_EQ(rows.size(), 8u);
+    EXPECT_EQ(rows[3].letter, QString::fromStdString(c.axis4Letter));
+    EXPECT_EQ(rows[6].letter, QStringLiteral("S"));
+    EXPECT_EQ(rows[6].value, QStringLiteral("0"));
+}
+
+}  // namespace

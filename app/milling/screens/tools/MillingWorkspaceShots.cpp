@@ -1,0 +1,86 @@
+// The milling workspace as pictures, on the real 3D page: the screen as a
+// new user meets it with the demo offer, the demo loaded, the part being cut,
+// the finished part with the panel folded, and a pending setup page. A
+// developer's tool.
+// milling_workspace_shots <out-dir> <lang> <light|dark> [width height]
+#include "app/core/crash/CrashReporting.h"
+#include "app/core/i18n/LocalizationProvider.h"
+#include "app/milling/machine/MillingState.h"
+#include "app/milling/page_host/MillingPageRig.h"
+#include "app/milling/screens/DesktopMillingScreen.h"
+#include "app/ui/framework/Assets.h"
+#include "app/viewer/lifecycle/WorkViewer.h"
+#include "app/viewer/web/ViewerViews.h"
+#include "tests/support/TestServices.h"
+#include "tools/shots/ShotTool.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+
+using namespace dorvilex;
+
+namespace {
+
+QAbstractButton* button(const char* name)
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* b = top->findChild<QAbstractButton*>(QString::fromLatin1(name)); b && b->isVisible())
+            return b;
+    return nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    tools::prepareWebViews();
+    QApplication app(argc, argv);
+    const auto args = tools::readShotArgs(argc, argv);
+    if (!args)
+        return 2;
+    const QSize size = args->size({1280, 720});
+    tools::ShotHome home(*args, {.quietLog = true});
+    tools::ShotWindow window(home.prefs(), args->dark(), home.l10n().layoutDirection());
+    core::QtScheduler clock;
+    auto translate = [&](const QString& key) { return home.l10n().translate(key); };
+    ui::setAssetRoot(tools::sourceAssets());
+    // The rig gives the real page's context; its own session stays unused.
+    milling::MillingPageRig rig(clock, home.prefs(), {tools::sourceAssets(), tools::threeRoot(), translate});
+    core::CrashReporting reporter(clock);
+    core::Services services = testing::servicesOver(clock, home.prefs(), reporter);
+    services.translator
+        = [&](const QString& key, const core::TrArgs& a) { return home.l10n().translate(key, a); };
+    auto* screen = new milling::DesktopMillingScreen(services, rig.context(), std::nullopt);
+    window.column().addWidget(screen);
+    window.widget().resize(size);
+    window.widget().show();
+    screen->startUp();
+    const QString prefix = args->out + "/milling_ws_" + args->lang + "_" + args->theme + "_";
+    auto shoot = [&](const char* name) {
+        tools::settle(600);
+        window.widget().grab().save(prefix + name + ".png");
+        qInfo("milling workspace shots: %s%s.png", qPrintable(prefix), name);
+    };
+    viewer::WorkViewer& v = screen->viewer3d()->viewer();
+    tools::waitFor([&] { return v.glbReady() || button("demoYes"); }, 60000);
+    tools::waitFor([&] { return button("demoYes") != nullptr; }, 5000);
+    tools::settle(1500);
+    shoot("01_offer");
+    if (QAbstractButton* yes = button("demoYes"))
+        yes->click();
+    shoot("02_demo_loaded");
+    screen->memLoad();
+    screen->cycleStart();
+    milling::MillingSession& s = *screen->session();
+    tools::waitFor([&] { return s.state().workpiece().heightMap().removedVolume() > 3000; }, 240000);
+    shoot("03_cutting");
+    s.workspace().setRightPanelCollapsed(true);
+    tools::waitFor([&] { return s.runner().programEnds() > 0; }, 600000);
+    tools::settle(1500);
+    shoot("04_done_folded");
+    s.workspace().onMenuEntry("tools");
+    shoot("05_setup_pending");
+    delete screen;
+    return 0;
+}

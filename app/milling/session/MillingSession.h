@@ -1,0 +1,113 @@
+#pragma once
+
+#include "app/cnc/panel/DemoOffer.h"
+#include "app/cnc/panel/DemoRunTracker.h"
+#include "app/core/base/ChangeNotifier.h"
+#include "app/core/base/PreferencesStore.h"
+#include "app/core/base/Scheduler.h"
+#include "app/milling/view_sync/MillingDemoFlow.h"
+#include "app/milling/view_sync/MillingPageSession.h"
+#include "app/milling/workspace/MillingWorkspace.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace dorvilex::milling {
+
+// What the session asks of the screen that shows it. Every hook may be unset
+// (a session with no screen: tests, tools).
+struct MillingSessionHooks {
+    std::function<std::string()> editorText;
+    // The session puts a program into the editor (not an edit of the user's).
+    std::function<void(const std::string& text)> showProgram;
+    std::function<void()> refresh;
+    std::function<void(const std::string& text, core::Milliseconds duration, MillingToastKind kind)> toast;
+    std::function<std::string(std::string_view key)> translate;
+    std::function<bool()> shown;
+    // The guided demo's offer and resume questions.
+    std::function<void(std::function<void(std::optional<cnc::DemoOfferAnswer>)> done)> showOffer;
+    std::function<void(cnc::DemoStep step, std::function<void(bool)> done)> showResume;
+    std::function<void()> offerNotifications;
+    cnc::DemoEventSink track;
+    // The leave question of the simulator.
+    std::function<void()> leave;
+    std::function<void(std::string_view line)> log;
+};
+
+struct MillingSessionSetup {
+    std::optional<MillingControlSelection> selection;
+    // The folder that holds "gcode_examples/".
+    QString assetRoot;
+    MillingServices services;
+};
+
+// One open milling workspace without its widgets: the machine on its 3D page
+// (model, runner, synchronisation, measuring), the workspace's opening,
+// saving and program actions, and the guided demo, bound to each other. The
+// screen builds the widgets over it and forwards its events; tests drive it
+// on a manual clock.
+class MillingSession {
+public:
+    MillingSession(core::PreferencesStore& prefs, core::Scheduler& clock, MillingSessionSetup setup,
+                   MillingSessionHooks hooks);
+    ~MillingSession();
+    MillingSession(const MillingSession&) = delete;
+    MillingSession& operator=(const MillingSession&) = delete;
+
+    // The workspace's initialisation; the demo offer follows after 900 ms.
+    void start();
+    // The demo's resume marker, the closing save, the end of every binding.
+    void close();
+    bool started() const { return m_started; }
+
+    // --- what the screen forwards -------------------------------------------------
+    void onProgramEdited() { m_workspace->onProgramEdited(); }
+    void onApplicationInactive() { m_workspace->onApplicationInactive(); }
+    // The 3D page (re)loaded: everything sent again, the machine sounds too.
+    void onPageReady();
+    // MEM switched on, CYCLE START, FEED HOLD, RESET, the emergency stop.
+    bool memLoad();
+    void cycleStart();
+    void feedHold();
+    void reset() { m_workspace->reset(); }
+    void emergencyStop(bool latched) { m_workspace->onEmergencyStop(latched); }
+    // The guided demo of the control's dialect into the editor and the runner.
+    void startDemo();
+    void showLoadedDemo(const std::string& program);
+    // The measuring tool's distance mode on or off.
+    void setMeasuring(bool on);
+    bool measuring() const;
+
+    MillingPageSession& page() { return *m_page; }
+    MillingState& state() { return m_page->state(); }
+    MillingProgramRunner& runner() { return m_page->runner(); }
+    MillingWorkspace& workspace() { return *m_workspace; }
+    MillingDemoFlow& demo() { return *m_demo; }
+
+private:
+    void onRunner();
+    // A jog or handwheel move outside a run: the tool shown goes where the axes went.
+    void followAxes();
+    void toastKey(const std::string& key, core::Milliseconds duration, MillingToastKind kind);
+    bool shown() const;
+    // The panel's refusal of an action with the power off or the emergency stop latched.
+    void refuse(const std::string& action);
+
+    core::PreferencesStore& m_prefs;
+    core::Scheduler& m_clock;
+    MillingSessionSetup m_setup;
+    MillingSessionHooks m_hooks;
+    std::unique_ptr<MillingPageSession> m_page;
+    std::unique_ptr<MillingWorkspace> m_workspace;
+    std::unique_ptr<MillingDemoFlow> m_demo;
+    core::Subscription m_runnerWatch;
+    core::Subscription m_axesWatch;
+    bool m_started = false;
+    bool m_closed = false;
+};
+
+}  // namespace dorvilex::milling

@@ -1,0 +1,140 @@
+// The mill's session on a manual clock with no page: the guided demo from
+// its offer through MEM and CYCLE START to the finished part, and the
+// panel's refusals.
+
+#include "app/milling/session/MillingSession.h"
+#include "tests/support/TempPreferences.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace dorvilex::milling {
+namespace {
+
+struct Screen {
+    std::string editor;
+    std::vector<std::string> toasts;
+    int offers = 0;
+    bool shown = true;
+    std::vector<std::string> events;
+
+    MillingSessionHooks hooks()
+    {
+        MillingSessionHooks h;
+        h.editorText = [this] { return editor; };
+        h.showProgram = [this](const std::string& t) { editor = t; };
+        h.toast = [this](const std::string& t, core::Milliseconds, MillingToastKind) { toasts.push_back(t); };
+        h.translate = [](std::string_view key) { return std::string(key); };
+        h.shown = [this] { return shown; };
+        h.showOffer = [this](auto done) {
+            ++offers;
+            done(cnc::DemoOfferAnswer::yes);
+        };
+        h.track = [this](const nlohmann::ordered_json& p) { events.push_back(p.value("action", "")); };
+        h.log = [](std::string_view) {};
+        return h;
+    }
+};
+
+class Session : public ::testing::Test {
+protected:
+    core::ManualScheduler clock;
+    testing::TempPreferences prefs{clock};
+    Screen screen;
+    MillingSession session{
+        prefs.store(), clock, {std::nullopt, DORVILEX_SOURCE_ROOT "/assets", {}}, screen.hooks()};
+};
+
+TEST_F(Session, TheGuidedDemoRunsFromItsOfferToTheCutPart)
+{
+    session.start();
+    clock.advance(core::Milliseconds(899));
+    EXPECT_EQ(screen.offers, 0);
+    clock.advance(core::Milliseconds(1));
+    ASSERT_EQ(screen.offers, 1);
+    ASSERT_EQ(session.demo().coach(), MillingDemoCoach::mem);
+    EXPECT_TRUE(screen.editor.starts_with("%") || screen.editor.starts_with("O1015"))
+        << screen.editor.substr(0, 40);
+
+    ASSERT_TRUE(session.memLoad());
+    EXPECT_EQ(session.demo().coach(), MillingDemoCoach::start);
+    session.cycleStart();
+    ASSERT_EQ(session.runner().state(), MillingExecutionState::running);
+    EXPECT_EQ(session.demo().coach(), MillingDemoCoach::none);
+
+    // To the program's end (M30 rewinds it).
+    for (int t = 0; t < 400000 && session.runner().programEnds() == 0; ++t) {
+        clock.advance(core::Milliseconds(16));
+        if (session.runner().awaitingToolChange() && session.runner().toolChangeStarted())
+            session.runner().onToolChangeDone();
+        ASSERT_NE(session.runner().state(), MillingExecutionState::paused)
+            << session.state().machineStatus().alarms().at(0).displayText();
+    }
+    EXPECT_GE(session.runner().programEnds(), 1);
+    EXPECT_TRUE(session.state().machineStatus().alarms().empty());
+    EXPECT_GT(session.state().workpiece().heightMap().removedVolume(), 1000.0);
+    ASSERT_TRUE(session.demo().tracker().step());
+    EXPECT_EQ(*session.demo().tracker().step(), cnc::DemoStep::finita);
+    EXPECT_NE(std::find(screen.events.begin(), screen.events.end(), "demo_completed"), screen.events.end());
+}
+
+TEST_F(Session, ASessionClosedBeforeTheOfferDelayOffersNothing)
+{
+    session.start();
+    clock.advance(core::Milliseconds(500));
+    session.close();
+    clock.advance(core::Milliseconds(1000));
+    EXPECT_EQ(screen.offers, 0);
+}
+
+TEST_F(Session, ResetIsRefusedWithThePowerOffOrTheEmergencyStopLatched)
+{
+    session.start();
+    session.state().setMainPower(false);
+    session.reset();
+    EXPECT_EQ(session.workspace().resetPressCount(), 0);
+    ASSERT_FALSE(screen.toasts.empty());
+    EXPECT_EQ(screen.toasts.back(), "fresa.mm_refusedPowerOff");
+    session.state().setMainPower(true);
+    session.emergencyStop(true);
+    session.reset();
+    EXPECT_EQ(session.workspace().resetPressCount(), 0);
+    EXPECT_EQ(screen.toasts.back(), "fresa.mm_refusedEstop");
+    session.emergencyStop(false);
+    session.reset();
+    EXPECT_EQ(session.workspace().resetPressCount(), 1);
+}
+
+// The panel's jog keys and handwheel move the axes; the readout and the 3D
+// page show the tool, which must go with them outside a run.
+TEST_F(Session, JogAndHandwheelMovesReachTheToolShown)
+{
+    session.start();
+    MillingAxes& axes = session.state().axes();
+    const double x = axes.x();
+    axes.jogX(12.5);
+    axes.jogZ(-3.0);
+    EXPECT_DOUBLE_EQ(session.state().toolPosition().x, x + 12.5);
+    EXPECT_DOUBLE_EQ(session.state().toolPosition().z, axes.z());
+    axes.jogA(30.0);
+    EXPECT_DOUBLE_EQ(session.state().toolPosition().a, axes.a());
+
+    // While a program runs, the tool follows its motion, not the axes' targets.
+    clock.advance(core::Milliseconds(1000));  // past the demo offer
+    ASSERT_TRUE(session.workspace().loadProgram("T1 M6\nS1000 M3\nG0 X0 Y0 Z50\nG1 X200 F100\nM30\n"));
+    session.cycleStart();
+    for (int t = 0; t < 2000 && session.runner().pendingSegmentCount() == 0; ++t) {
+        clock.advance(core::Milliseconds(16));
+        if (session.runner().awaitingToolChange() && session.runner().toolChangeStarted())
+            session.runner().onToolChangeDone();
+    }
+    clock.advance(core::Milliseconds(500));
+    ASSERT_EQ(session.runner().state(), MillingExecutionState::running)
+        << session.state().machineStatus().alarms().at(0).displayText();
+    EXPECT_NE(session.state().toolPosition().x, axes.x());
+}
+
+}  // namespace
+}  // namespace dorvilex::milling
