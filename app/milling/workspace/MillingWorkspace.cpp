@@ -5,6 +5,7 @@
 #include "app/dialects/sniffing/DialectSniffing.h"
 #include "app/milling/dialect_engines/CreateMillingInterpreter.h"
 #include "app/milling/machine/MillingState.h"
+#include "app/milling/programs/StartPrograms.h"
 #include "app/milling/runner/MillingProgramRunner.h"
 #include "app/milling/view_sync/MillingDemoFlow.h"
 #include "app/milling/workspace/ProgramDialect.h"
@@ -199,13 +200,13 @@ void MillingWorkspace::followControl()
 std::string MillingWorkspace::initialProgram(cnc::EngineDialect dialect) const
 {
     if (dialect == cnc::EngineDialect::fanuc)
-        return millingSampleProgram();
+        return millingSampleProgram().toStdString();
     const MillingDemoProgram demo = millingDemoProgramFor(dialect);
     QFile file(m_setup.assetRoot + QLatin1Char('/') + QString::fromLatin1(demo.asset));
     if (!file.open(QIODevice::ReadOnly)) {
         log("⚠️ demo " + std::string(cnc::valueName(dialect))
             + " fresa non caricato: " + file.errorString().toStdString());
-        return millingSampleProgram();
+        return millingSampleProgram().toStdString();
     }
     return file.readAll().toStdString();
 }
@@ -220,7 +221,7 @@ void MillingWorkspace::initialise()
         applyPreferredControl();
         followControl();
         if (!restored || program.empty())
-            program = millingSampleProgram();
+            program = millingSampleProgram().toStdString();
     } else {
         applyControlSelection(*m_setup.selection);
         followControl();

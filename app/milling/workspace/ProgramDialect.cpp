@@ -50,13 +50,4 @@ bool isBuiltInMillingDemo(std::string_view text)
             return true;
     return false;
 }
-
-const std::string& millingSampleProgram()
-{
-    static const std::string text = "%O0001\n(FRESATURA PIANO - ESEMPIO)\nG28\nG21 G90 G94\nG17\nT1 M6\n"
-                                    "S2000 M3\nG0 X-45. Y-35. Z3.\nG1 Z-3. F200\nG1 X45. F500\nG1 Y-15.\n"
-                                    "G1 X-45.\nG1 Y5.\nG1 X45.\nG1 Y25.\nG1 X-45.\nG0 Z3.\nM5\nM9\nM30\n";
-    return text;
-}
-
 }  // namespace dorvilex::milling

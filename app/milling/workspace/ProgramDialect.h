@@ -19,7 +19,4 @@ bool looksLikeMillingKlartext(std::string_view text);
 // One of the built-in demo programs (the guided demo loads them itself).
 bool isBuiltInMillingDemo(std::string_view text);
 
-// The sample the editor shows when there is no program to show.
-const std::string& millingSampleProgram();
-
 }  // namespace dorvilex::milling

@@ -1,5 +1,6 @@
 // The machine's labels and the dialect of a program text, as tables.
 
+#include "app/milling/programs/StartPrograms.h"
 #include "app/milling/workspace/MachineIdentity.h"
 #include "app/milling/workspace/ProgramDialect.h"
 
@@ -79,7 +80,7 @@ TEST(ProgramDialect, TheBuiltInDemosByTheirFirstWord)
     EXPECT_TRUE(isBuiltInMillingDemo("0 BEGIN PGM O1015_HEIDENHAIN MM"));
     EXPECT_FALSE(isBuiltInMillingDemo("(O1015)\nG0 X0"));
     EXPECT_FALSE(isBuiltInMillingDemo(""));
-    EXPECT_EQ(millingProgramDialect(millingSampleProgram()), cnc::EngineDialect::fanuc);
+    EXPECT_EQ(millingProgramDialect(millingSampleProgram().toStdString()), cnc::EngineDialect::fanuc);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "app/milling/workspace/MillingWorkspace.h"
 #include "app/milling/machine/MillingState.h"
+#include "app/milling/programs/StartPrograms.h"
 #include "app/milling/runner/MillingProgramRunner.h"
 #include "app/milling/workspace/ProgramDialect.h"
 #include "tests/support/TempPreferences.h"
@@ -81,7 +82,7 @@ protected:
 TEST_F(Workspace, AFirstOpeningShowsTheSampleAndWritesNothingUntilTheModelChanges)
 {
     Opening o(prefs.store(), clock);
-    EXPECT_EQ(o.editor, millingSampleProgram());
+    EXPECT_EQ(o.editor, millingSampleProgram().toStdString());
     EXPECT_FALSE(o.ws->rightPanelCollapsed());
     EXPECT_TRUE(o.ws->sound().enabled());
     EXPECT_DOUBLE_EQ(o.ws->sound().volume(), 0.7);
