@@ -37,6 +37,7 @@
 #include "app/manuals/gdt_screens/GdtScreens.h"
 #include "app/manuals/install/ManualsInstall.h"
 #include "app/manuals/manual_screens/ManualWidgets.h"
+#include "app/milling/screens/MillingSetupPages.h"
 #include "app/milling/screens/MillingSimulator.h"
 #include "app/projects/cloud/CloudProjectService.h"
 #include "app/reference/codes/LaunchRules.h"
@@ -266,6 +267,7 @@ void connectSimulatorLaunch(core::Services& services, AppCore& app)
     milling::MillingSimulatorEnv millEnv;
     millEnv.offerNotifications = shared.offerNotifications;
     millEnv.track = shared.track;
+    milling::registerMillingSetupPages();
     static const std::unique_ptr<ui::SimulatorRoute> millRoute
         = milling::installMillingSimulator(services, std::move(millEnv));
     launcher.setRoute(shell::SimMachine::mill, *millRoute);

@@ -701,6 +701,8 @@ void DesktopMillingScreen::refreshSetupPage()
         }
         page->setProperty("setupKey", qs(*key));
         m_setupHolder->layout()->addWidget(page);
+        // A page that hid itself while it was built still shows once placed.
+        page->show();
         m_setupPage = page;
     }
     m_rightStack->setCurrentWidget(m_setupHolder);

@@ -61,6 +61,7 @@ public:
     void startUp();
     bool started() const { return m_session && m_session->started(); }
     MillingSession* session() { return m_session.get(); }
+    viewer::ViewerContext& viewerContext() { return m_viewerContext; }
     viewer::WorkViewerView* viewer3d() { return m_viewer; }
     QPlainTextEdit* programEditor() { return m_editor; }
     QWidget* rightPanel() { return m_rightPanel; }

@@ -5,12 +5,18 @@
 
 #include "app/milling/screens/DesktopMillingScreen.h"
 #include "app/core/crash/CrashReporting.h"
+#include "app/milling/fixture_screens/MillingViseDialog.h"
+#include "app/milling/fixture_screens/MillingWorkOffsetsDialog.h"
 #include "app/milling/machine/MillingState.h"
 #include "app/milling/panel/screens/MillingControlPanel.h"
 #include "app/milling/runner/MillingProgramRunner.h"
 #include "app/milling/screens/MillingScreenSlots.h"
 #include "app/milling/screens/MillingScreenWidgets.h"
+#include "app/milling/screens/MillingSetupPages.h"
 #include "app/milling/screens/MillingSimulator.h"
+#include "app/milling/setup_screens/AtcCarouselPanel.h"
+#include "app/milling/setup_screens/MillingAxesDialog.h"
+#include "app/milling/setup_screens/MillingSettingsDialog.h"
 #include "app/ui/framework/Assets.h"
 #include "app/ui/framework/Providers.h"
 #include "app/viewer/lifecycle/tests/ViewerFixture.h"
@@ -135,6 +141,33 @@ TEST_F(MillScreen, MenuEntriesOpenTheirRegisteredPageOrAPendingOne)
     EXPECT_EQ(screen->rightPanelPage(), QStringLiteral("control"));
     EXPECT_NE(visible<QWidget>("millingControlPanel"), nullptr);
     registerMillingSetupPage("vises", {});
+}
+
+// The application's own set-up pages behind the menu entries, each built over
+// the open workspace's machine.
+TEST_F(MillScreen, TheMenusSetupEntriesOpenTheApplicationsPages)
+{
+    registerMillingSetupPages();
+    open();
+    const auto shown = [this](const char* entry, auto* type) -> bool {
+        click(entry);
+        using Page = std::remove_pointer_t<decltype(type)>;
+        // Shown once placed: a page that hid itself while built still appears.
+        for (QWidget* top : QApplication::topLevelWidgets())
+            for (QWidget* w : top->findChildren<QWidget*>())
+                if (dynamic_cast<Page*>(w) && w->isVisible())
+                    return visible<QLabel>("millingSetupPending") == nullptr;
+        return false;
+    };
+    EXPECT_TRUE(shown("millMenu_tools", static_cast<setup_screens::AtcCarouselPanel*>(nullptr)));
+    EXPECT_TRUE(shown("millMenu_axis_config", static_cast<setup_screens::MillingAxesDialog*>(nullptr)));
+    EXPECT_TRUE(shown("millMenu_settings", static_cast<setup_screens::MillingSettingsDialog*>(nullptr)));
+    EXPECT_TRUE(shown("millMenu_vises", static_cast<fixture_screens::MillingViseDialog*>(nullptr)));
+    EXPECT_TRUE(
+        shown("millMenu_work_offset", static_cast<fixture_screens::MillingWorkOffsetsDialog*>(nullptr)));
+    click("millMenu_home_fresa");
+    for (const char* key : {"tools", "vises", "axis_config", "work_offset", "settings"})
+        registerMillingSetupPage(key, {});
 }
 
 TEST_F(MillScreen, TheTabFoldsThePanelThroughItsAnimationAndUnfoldsIt)
