@@ -37,6 +37,10 @@ ExamplesGalleryDialog::ExamplesGalleryDialog(ExampleMachine machine, QWidget* pa
     const ExampleMachineInfo& info = exampleMachineInfo(machine);
     const QColor orange = QColor::fromRgba(kManualOrange);
     setWindowTitle(core::tr(QString::fromLatin1(info.titleKey)));
+    // A window of its own: it takes no background from the view it opens over.
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#examplesGallery { background: %1; }")
+                      .arg(dark ? QStringLiteral("#1E1E22") : QStringLiteral("#FFFFFF")));
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(20, 18, 20, 14);
     col->setSpacing(12);
@@ -98,6 +102,8 @@ ExamplesGalleryDialog::ExamplesGalleryDialog(ExampleMachine machine, QWidget* pa
     auto* close = new QPushButton(core::tr(QStringLiteral("ui.examples_close")));
     close->setObjectName(QStringLiteral("examplesClose"));
     close->setFlat(true);
+    close->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; font-weight: 600; padding: 6px 12px; }").arg(orange.name()));
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     auto* actions = new QHBoxLayout;
     actions->addStretch(1);

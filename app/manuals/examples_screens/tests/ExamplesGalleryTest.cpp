@@ -1,6 +1,10 @@
 #include "app/manuals/examples_screens/ExamplesGalleryDialog.h"
 
 #include "app/core/base/Folders.h"
+#include "app/core/base/PreferencesStore.h"
+#include "app/core/base/Scheduler.h"
+#include "app/ui/framework/Providers.h"
+#include "app/ui/theme/ThemeProvider.h"
 #include "app/viewer/server/AssetBundle.h"
 
 #include <QApplication>
@@ -35,6 +39,28 @@ TEST(ExamplesGallery, ListsTheMachinesThreeFilesAndReturnsThePickedOne)
     closed.findChild<QPushButton*>("examplesClose")->click();
     EXPECT_FALSE(closed.picked());
     EXPECT_EQ(closed.result(), QDialog::Rejected);
+}
+
+// The gallery is a window of its own: over a dark view its ground is dark
+// too, under the light texts it draws, and light over a light one.
+TEST(ExamplesGallery, ItsGroundFollowsTheThemeOfTheViewItOpensOver)
+{
+    QTemporaryDir dir;
+    core::PreferencesStore prefs{dir.path() + "/p.json", core::defaultScheduler()};
+    for (const bool dark : {true, false}) {
+        ui::ThemeProvider theme{prefs};
+        theme.setThemeMode(dark ? ui::ThemeMode::dark : ui::ThemeMode::light);
+        QWidget view;
+        ui::ProviderScope::provide(&view, &theme);
+        ExamplesGalleryDialog gallery(ExampleMachine::lathe, &view);
+        gallery.resize(520, 520);
+        const QImage shot = gallery.grab().toImage();
+        const int ground = qGray(shot.pixel(4, shot.height() / 2));
+        if (dark)
+            EXPECT_LT(ground, 60);
+        else
+            EXPECT_GT(ground, 200);
+    }
 }
 
 // The row picked in the modal gallery, as a user's click once it is up.
