@@ -99,13 +99,16 @@ QImage composeFrame(const QImage& shot, const QString& caption, int step, int st
     counter.setBold(true);
     p.setFont(counter);
     p.setPen(kOrange);
-    const QRect counterBox(band.x() + 32, band.y(), 70, band.height());
+    // Both ends stay clear: the player lays its reaction buttons over one of them.
+    constexpr int kClear = 110;
+    const QRect counterBox(band.x() + kClear, band.y(), 70, band.height());
     p.drawText(counterBox, Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("%1/%2").arg(step).arg(steps));
     QFont text(QStringLiteral("Noto Sans"));
     text.setPixelSize(28);
     p.setFont(text);
     p.setPen(Qt::white);
-    p.drawText(band.adjusted(110, 8, -32, -12), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, caption);
+    p.drawText(band.adjusted(kClear + 80, 8, -kClear, -12),
+               Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, caption);
     return frame;
 }
 
@@ -193,7 +196,7 @@ int main(int argc, char** argv)
         if (!thumbnail.scaled(640, 360, Qt::KeepAspectRatio, Qt::SmoothTransformation)
                  .save(out.filePath(name + ".png"), "PNG"))
             fail(QStringLiteral("cannot write the thumbnail of ") + name);
-        const int bitrate = tutorial.value("bitrate").toInt(320000);
+        const int bitrate = tutorial.value("bitrate").toInt(700000);
         QWebEnginePage* page = view.page();
         evaluate(page, QStringLiteral("window.__state = 'starting'; window.__result = null; "
                                       "window.record(%1, %2).catch(e => window.__state = 'error: ' + e); 1")
