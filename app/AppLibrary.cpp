@@ -192,6 +192,8 @@ shell::ToolWindows& toolWindows();
 // What the lathe takes from the application: the notifications prompt and
 // analytics of its guided demo, its panel's sounds and cloud (the signed-in
 // user's space on the backend), and the G/M code list of the code reference.
+manuals::ManualPages& manualPages();
+
 lathe::screens::LatheSimulatorEnv latheSimulatorEnv(core::Services& services, AppCore& app)
 {
     lathe::screens::LatheSimulatorEnv env;
@@ -216,6 +218,7 @@ lathe::screens::LatheSimulatorEnv latheSimulatorEnv(core::Services& services, Ap
         panel.cloud.showLoginDialog = [](QWidget* over, std::function<void(bool)> done) {
             account::showLoginDialog(over, std::move(done));
         };
+        panel.exampleParts = [](QWidget* over) { manualPages().latheExampleParts(over); };
         return panel;
     };
     env.codeList = [](std::function<lathe::screens::LatheCodeListInput()> facts) -> QWidget* {

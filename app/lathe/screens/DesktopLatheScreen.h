@@ -87,6 +87,8 @@ struct OpenLatheWorkspace {
 struct LathePanelServices {
     core::AudioService* audio = nullptr;
     panel::PanelCloudServices cloud;
+    // The example parts' gallery over the panel (the import menu's entry); unset: no entry.
+    std::function<void(QWidget* over)> exampleParts;
 };
 
 class ChannelReadoutPanel;

@@ -37,6 +37,10 @@ ExamplesGalleryDialog::ExamplesGalleryDialog(ExampleMachine machine, QWidget* pa
     const ExampleMachineInfo& info = exampleMachineInfo(machine);
     const QColor orange = QColor::fromRgba(kManualOrange);
     setWindowTitle(core::tr(QString::fromLatin1(info.titleKey)));
+    // A window of its own: it takes no background from the view it opens over.
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#examplesGallery { background: %1; }")
+                      .arg(dark ? QStringLiteral("#1E1E22") : QStringLiteral("#FFFFFF")));
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(20, 18, 20, 14);
     col->setSpacing(12);
@@ -98,6 +102,8 @@ ExamplesGalleryDialog::ExamplesGalleryDialog(ExampleMachine machine, QWidget* pa
     auto* close = new QPushButton(core::tr(QStringLiteral("ui.examples_close")));
     close->setObjectName(QStringLiteral("examplesClose"));
     close->setFlat(true);
+    close->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; font-weight: 600; padding: 6px 12px; }").arg(orange.name()));
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     auto* actions = new QHBoxLayout;
     actions->addStretch(1);
@@ -117,6 +123,37 @@ std::optional<ExampleFile> ExamplesGalleryDialog::choose(ExampleMachine machine,
     if (dialog.exec() == QDialog::Accepted)
         return dialog.picked();
     return std::nullopt;
+}
+
+LathePartHandoff handOverLathePart(const ExampleFile& file, const viewer::AssetBundle& assets)
+{
+    LathePartHandoff out;
+    const QString name = core::tr(QString::fromLatin1(file.titleKey));
+    QString error;
+    if (const std::optional<QString> path = ensureCopied(file, assets, &error)) {
+        out.ok = true;
+        out.path = *path;
+        out.message
+            = core::tr(QStringLiteral("manual.examples_latheStepCopied"),
+                       {{"name", name},
+                        {"path", examplesFolderLabel(file.machine) + QLatin1Char('/') + file.fileName()},
+                        {"examples", core::tr(QStringLiteral("lathe.mc_exampleProgramsTitle"))}});
+    } else {
+        out.message
+            = core::tr(QStringLiteral("manual.examples_copyFailed"), {{"name", name}, {"error", error}});
+    }
+    return out;
+}
+
+void openLatheExampleParts(QWidget* over, const viewer::AssetBundle& assets,
+                           const std::function<void(const QString& message)>& notify)
+{
+    const std::optional<ExampleFile> picked = ExamplesGalleryDialog::choose(ExampleMachine::lathe, over);
+    if (!picked)
+        return;
+    const LathePartHandoff handoff = handOverLathePart(*picked, assets);
+    if (notify)
+        notify(handoff.message);
 }
 
 }  // namespace dorvilex::manuals

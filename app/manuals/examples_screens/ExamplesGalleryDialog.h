@@ -6,7 +6,12 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <optional>
+
+namespace dorvilex::viewer {
+class AssetBundle;
+}
 
 namespace dorvilex::manuals {
 
@@ -24,5 +29,20 @@ public:
 private:
     std::optional<ExampleFile> m_picked;
 };
+
+// The lathe with a picked part. Its simulator reads programs, not solid
+// models: the part is copied into the Documents folder (an edited copy is
+// kept) and the message says where it is and what the lathe can load instead.
+struct LathePartHandoff {
+    bool ok = false;
+    QString path;
+    QString message;
+};
+LathePartHandoff handOverLathePart(const ExampleFile& file, const viewer::AssetBundle& assets);
+
+// The lathe's gallery over `over`; a pick is handed over and its message
+// given to `notify`. Closed without a pick: nothing.
+void openLatheExampleParts(QWidget* over, const viewer::AssetBundle& assets,
+                           const std::function<void(const QString& message)>& notify);
 
 }  // namespace dorvilex::manuals

@@ -7,6 +7,7 @@
 #include "app/core/services/Services.h"
 #include "app/core/webview/WebViewEnvironmentService.h"
 #include "app/manuals/examples/ExampleFiles.h"
+#include "app/manuals/examples_screens/ExamplesGalleryDialog.h"
 #include "app/manuals/gdt_screens/GdtScreens.h"
 #include "app/manuals/manual_screens/ManualWidgets.h"
 #include "app/manuals/manual_screens/UserManualScreen.h"
@@ -69,6 +70,13 @@ ManualPages installManuals(core::Services& services, core::HttpClient& http)
     };
     pages.operatorPanel = [](const QString& title) { return new OperatorPanelPage(shared.panel(), title); };
     pages.panelManual = [] { return new PanelManualViewer(shared.panel()); };
+    pages.latheExampleParts = [](QWidget* over) {
+        QPointer<QWidget> view = over;
+        openLatheExampleParts(over, shared.assets, [view](const QString& message) {
+            if (view)
+                ui::showTopToast(view, message, kSheetColour, std::nullopt, core::Milliseconds(9000));
+        });
+    };
     return pages;
 }
 

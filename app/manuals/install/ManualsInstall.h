@@ -25,6 +25,9 @@ struct ManualPages {
     // The two panel pages start their loopback servers when built and close them when they go.
     std::function<QWidget*(const QString& title)> operatorPanel;
     std::function<QWidget*()> panelManual;
+    // The lathe's gallery of example parts over `over`; the pick is copied to
+    // the Documents folder and a toast says where, and what the lathe loads instead.
+    std::function<void(QWidget* over)> latheExampleParts;
 };
 
 // Built once over the application's services; the pages live under their hosts.

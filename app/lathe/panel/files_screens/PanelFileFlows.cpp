@@ -55,11 +55,16 @@ void showImportMenu(const PanelFilesContext& context)
 {
     if (!context.shown())
         return;
-    auto* menu = new ImportMenu(paletteOf(context), {[context] { run(context.showSavedProjects); },
-                                                     [context] { importProgramFileFlow(context); },
-                                                     [context] { showExamplePrograms(context); },
-                                                     [context] { showWorkCycles(context); },
-                                                     [context] { run(context.showCloudProjects); }});
+    ImportMenu::Actions actions{
+        [context] { run(context.showSavedProjects); }, [context] { importProgramFileFlow(context); },
+        [context] { showExamplePrograms(context); },   [context] { showWorkCycles(context); },
+        [context] { run(context.showCloudProjects); }, {}};
+    if (context.showExampleParts)
+        actions.exampleParts = [context] {
+            if (context.shown())
+                context.showExampleParts(context.view);
+        };
+    auto* menu = new ImportMenu(paletteOf(context), std::move(actions));
     menu->showOver(context.view);
 }
 

@@ -58,6 +58,8 @@ struct PanelFilesContext {
     std::function<void()> startCloudSave;
     std::function<void()> saveProgram;
     std::function<void()> saveFullProject;
+    // The gallery of example parts over the panel; unset: the import menu has no such entry.
+    std::function<void(QWidget* over)> showExampleParts;
 
     bool shown() const { return !view.isNull(); }
 };

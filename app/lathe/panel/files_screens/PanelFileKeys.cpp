@@ -56,7 +56,7 @@ std::optional<QByteArray> pickProgramFile(QWidget* parent, const QString& title,
 
 void installPanelFileKeys(LatheControlPanel& panel, LatheState& state, const core::Services& services,
                           std::shared_ptr<project::LatheProjectManager> store,
-                          const PanelCloudServices& cloud)
+                          const PanelCloudServices& cloud, std::function<void(QWidget* over)> exampleParts)
 {
     auto* parts = new PanelFileParts(&panel, state, std::move(store));
     LatheControlPanelController& controller = panel.controller();
@@ -105,6 +105,7 @@ void installPanelFileKeys(LatheControlPanel& panel, LatheState& state, const cor
         }
         return true;
     };
+    context.showExampleParts = std::move(exampleParts);
     installProjectFlows(context, {parts->store.get()});
     if (cloud.cloud)
         installCloudFlows(context, cloud);

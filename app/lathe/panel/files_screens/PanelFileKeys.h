@@ -4,6 +4,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 
 #include "app/lathe/panel/files/TouchOff.h"
@@ -32,6 +33,7 @@ namespace dorvilex::lathe::panel {
 // cloud service the cloud entries of the menus do nothing.
 void installPanelFileKeys(panel_screens::LatheControlPanel& panel, LatheState& state,
                           const core::Services& services, std::shared_ptr<project::LatheProjectManager> store,
-                          const PanelCloudServices& cloud = {});
+                          const PanelCloudServices& cloud = {},
+                          std::function<void(QWidget* over)> exampleParts = {});
 
 }  // namespace dorvilex::lathe::panel

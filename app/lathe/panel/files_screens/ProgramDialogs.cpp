@@ -83,6 +83,12 @@ ImportMenu::ImportMenu(const ui::AppPalette& palette, Actions actions)
     content()->addWidget(panelDivider(palette, this));
     addTile(this, m_tiles, QStringLiteral("book"), txt("lathe.controls_examplesOption"),
             txt("lathe.mc_loadDemo"), {S::plain, kGreen, {}, false}, std::move(actions.examples));
+    if (actions.exampleParts) {
+        content()->addWidget(panelDivider(palette, this));
+        addTile(this, m_tiles, QStringLiteral("view_3d"), txt("lathe.step_examplesTitle"),
+                txt("manual.examples_latheTileSubtitle"), {S::plain, kGreen, {}, true},
+                std::move(actions.exampleParts));
+    }
     content()->addWidget(panelDivider(palette, this));
     addTile(this, m_tiles, QStringLiteral("settings"), txt("lathe.mc_cycles"),
             txt("lathe.controls_workCyclesSubtitle"), {S::plain, kPurple, {}, true},

@@ -28,7 +28,8 @@ private:
     QList<PanelTile*> m_tiles;
 };
 
-// The five ways into the panel: saved project, file, example, work cycle, cloud.
+// The five ways into the panel: saved project, file, example, work cycle,
+// cloud; and the example parts when the application offers them.
 class ImportMenu : public PanelDialog {
     Q_OBJECT
 public:
@@ -38,6 +39,7 @@ public:
         std::function<void()> examples;
         std::function<void()> workCycles;
         std::function<void()> cloud;
+        std::function<void()> exampleParts;  // unset: no tile
     };
     ImportMenu(const ui::AppPalette& palette, Actions actions);
     QList<PanelTile*> tiles() const { return m_tiles; }

@@ -1,7 +1,18 @@
 #include "app/manuals/examples_screens/ExamplesGalleryDialog.h"
 
+#include "app/core/base/Folders.h"
+#include "app/core/base/PreferencesStore.h"
+#include "app/core/base/Scheduler.h"
+#include "app/ui/framework/Providers.h"
+#include "app/ui/theme/ThemeProvider.h"
+#include "app/viewer/server/AssetBundle.h"
+
+#include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +39,82 @@ TEST(ExamplesGallery, ListsTheMachinesThreeFilesAndReturnsThePickedOne)
     closed.findChild<QPushButton*>("examplesClose")->click();
     EXPECT_FALSE(closed.picked());
     EXPECT_EQ(closed.result(), QDialog::Rejected);
+}
+
+// The gallery is a window of its own: over a dark view its ground is dark
+// too, under the light texts it draws, and light over a light one.
+TEST(ExamplesGallery, ItsGroundFollowsTheThemeOfTheViewItOpensOver)
+{
+    QTemporaryDir dir;
+    core::PreferencesStore prefs{dir.path() + "/p.json", core::defaultScheduler()};
+    for (const bool dark : {true, false}) {
+        ui::ThemeProvider theme{prefs};
+        theme.setThemeMode(dark ? ui::ThemeMode::dark : ui::ThemeMode::light);
+        QWidget view;
+        ui::ProviderScope::provide(&view, &theme);
+        ExamplesGalleryDialog gallery(ExampleMachine::lathe, &view);
+        gallery.resize(520, 520);
+        const QImage shot = gallery.grab().toImage();
+        const int ground = qGray(shot.pixel(4, shot.height() / 2));
+        if (dark)
+            EXPECT_LT(ground, 60);
+        else
+            EXPECT_GT(ground, 200);
+    }
+}
+
+// The row picked in the modal gallery, as a user's click once it is up.
+void clickWhenShown(const char* row)
+{
+    QTimer::singleShot(0, [row] {
+        auto* gallery = qobject_cast<ExamplesGalleryDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(gallery, nullptr);
+        gallery->findChild<QPushButton*>(QString::fromLatin1("example_") + row)->click();
+    });
+}
+
+// The lathe's way: the picked STEP part lands in the Documents folder, a copy
+// the user edited stays theirs, and the message names the file and what the
+// lathe loads instead; a part that cannot be copied says so.
+TEST(ExamplesGallery, TheLatheGetsThePickedPartCopiedAndToldWhereItIs)
+{
+    QTemporaryDir home;
+    core::ScopedFolders folders{core::Folders::under(home.path())};
+    const viewer::AssetBundle assets{QStringLiteral(DORVILEX_SOURCE_ASSETS), QString()};
+    QWidget host;
+    QStringList messages;
+    const auto notify = [&](const QString& m) { messages << m; };
+
+    clickWhenShown("boccola_gole_seeger");
+    openLatheExampleParts(&host, assets, notify);
+    const QString copy = examplesRootDir() + "/Tornio/boccola_gole_seeger.step";
+    QFile file(copy);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().startsWith("ISO-10303-21"));
+    file.close();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0], "manual.examples_latheStepCopied");
+
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("edited");
+    file.close();
+    const LathePartHandoff again = handOverLathePart(exampleFilesOf(ExampleMachine::lathe)[1], assets);
+    EXPECT_TRUE(again.ok);
+    EXPECT_EQ(again.path, copy);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "edited");
+
+    const LathePartHandoff missing = handOverLathePart(exampleFilesOf(ExampleMachine::lathe)[0],
+                                                       viewer::AssetBundle(home.path() + "/none", QString()));
+    EXPECT_FALSE(missing.ok);
+    EXPECT_EQ(missing.message, "manual.examples_copyFailed");
+
+    QTimer::singleShot(0, [] {
+        if (auto* gallery = qobject_cast<ExamplesGalleryDialog*>(QApplication::activeModalWidget()))
+            gallery->findChild<QPushButton*>("examplesClose")->click();
+    });
+    openLatheExampleParts(&host, assets, notify);
+    EXPECT_EQ(messages.size(), 1);
 }
 
 }  // namespace

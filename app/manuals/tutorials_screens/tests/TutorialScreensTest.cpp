@@ -9,7 +9,10 @@
 #include "app/ui/framework/Providers.h"
 #include "app/ui/theme/ThemeProvider.h"
 #include "tools/backend_standin/BackendStandIn.h"
+#include "tools/local_backend/LocalBackend.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -201,6 +204,92 @@ TEST_F(ScreensFixture, TheBarTakesTheThemeOfTheWindowItIsShownIn)
     waitUntil([&] { return !screen->loading(); });
     EXPECT_TRUE(screen->findChild<QLabel*>("tutorialsTitle")->styleSheet().contains("#ffffffff"))
         << screen->findChild<QLabel*>("tutorialsTitle")->styleSheet().toStdString();
+}
+
+// The real chain a user runs: the local backend serves the catalogue and one of
+// our own videos, the player page plays it in the web view (no sound server,
+// no GPU, so muted), the clock advances and the progress of that video is saved.
+TEST(TutorialPlayerOnTheLocalBackend, PlaysAServedVideoAndSavesItsProgress)
+{
+    ui::setAssetRoot(QStringLiteral(DORVILEX_SOURCE_ASSETS));
+    QTemporaryDir data;
+    tools::LocalBackendOptions options;
+    options.dataDir = data.path();
+    options.assetRoot = QStringLiteral(DORVILEX_SOURCE_ASSETS);
+    options.fastKdf = true;
+    tools::LocalBackend backend(options);
+    ASSERT_TRUE(backend.start());
+    testing::ScopedEnv env("DORVILEX_BACKEND_URL", backend.baseUrl().toUtf8());
+    QTemporaryDir dir;
+    core::PreferencesStore prefs{dir.path() + "/p.json", core::defaultScheduler()};
+    core::HttpClient http{core::defaultScheduler()};
+    core::CrashReporting reporter{core::defaultScheduler()};
+    TutorialsClient client{http, reporter};
+    TutorialScreensContext context{client, prefs, core::defaultScheduler(),
+                                   [](std::function<void(bool)> done) { done(false); },
+                                   [](const QWidget*, const QString&) {}};
+    ui::Navigator nav{QStringLiteral("player")};
+    nav.resize(960, 600);
+    nav.show();
+    auto* screen = new TutorialsScreen(context, {"tornio", "Video"});
+    nav.push(screen, "tutorials");
+    waitUntil([&] { return !screen->loading(); }, 20'000);
+    ASSERT_FALSE(screen->error());
+    ASSERT_FALSE(screen->cards().empty());
+    screen->openPlayer(0);
+    auto* player = qobject_cast<TutorialPlayerScreen*>(nav.topPage());
+    ASSERT_NE(player, nullptr);
+    auto* view = player->findChild<QWebEngineView*>("tutorialPlayerView");
+    ASSERT_NE(view, nullptr);
+    auto eval = [&](const QString& js) {
+        QVariant value;
+        bool done = false;
+        view->page()->runJavaScript(js, [&](const QVariant& v) {
+            value = v;
+            done = true;
+        });
+        waitUntil([&] { return done; }, 5'000);
+        return value;
+    };
+    auto readPlayer = [&] {
+        return QJsonDocument::fromJson(
+                   eval("(() => { const v = document.getElementById('v'); v.muted = true; "
+                        "return JSON.stringify({src: v.currentSrc, paused: v.paused, t: v.currentTime, "
+                        "d: isFinite(v.duration) ? v.duration : 0, w: v.videoWidth, e: v.error ? "
+                        "v.error.code : 0}); })()")
+                       .toString()
+                       .toUtf8())
+            .object();
+    };
+    QJsonObject first;
+    waitUntil(
+        [&] {
+            first = readPlayer();
+            return first.value("t").toDouble() > 0.2 || first.value("e").toInt() != 0;
+        },
+        30'000);
+    EXPECT_EQ(first.value("e").toInt(), 0) << "media error";
+    EXPECT_TRUE(first.value("src").toString().startsWith(backend.baseUrl()))
+        << first.value("src").toString().toStdString();
+    EXPECT_FALSE(first.value("paused").toBool());
+    EXPECT_GE(first.value("w").toInt(), 960);
+    EXPECT_GE(first.value("d").toDouble(), 20.0);
+    EXPECT_LE(first.value("d").toDouble(), 40.0);
+    QJsonObject later;
+    waitUntil(
+        [&] {
+            later = readPlayer();
+            return later.value("t").toDouble() > first.value("t").toDouble() + 3.5;
+        },
+        20'000);
+    EXPECT_GT(later.value("t").toDouble(), first.value("t").toDouble() + 3.5);
+    // Saved every 3 s while it plays: the position and the real length.
+    const std::optional<TutorialProgress> saved = readTutorialProgress(prefs, "dvx-lathe-first-program");
+    ASSERT_TRUE(saved);
+    EXPECT_GE(saved->w, 1);
+    EXPECT_GE(saved->t, 20);
+    EXPECT_LE(saved->t, 40);
+    player->close(0);
 }
 
 }  // namespace

@@ -170,6 +170,36 @@ TEST_F(DialogHost, EveryImportEntryClosesTheMenuBeforeItsAction)
     EXPECT_TRUE(toast().contains(QStringLiteral("controls_importCancelled")));
 }
 
+// The application's example parts are a sixth entry, after the example
+// programs, only when offered; it closes the menu and opens the gallery over the panel.
+TEST_F(DialogHost, TheExamplePartsEntryOpensTheGalleryOverThePanel)
+{
+    PanelFilesContext context;
+    context.view = panel;
+    showImportMenu(context);
+    pump();
+    ASSERT_TRUE(top<ImportMenu>());
+    EXPECT_EQ(top<ImportMenu>()->tiles().size(), 5);
+    top<ImportMenu>()->close();
+    pump();
+
+    QWidget* openedOver = nullptr;
+    int depthSeen = -1;
+    context.showExampleParts = [&](QWidget* over) {
+        openedOver = over;
+        depthSeen = nav->depth();
+    };
+    showImportMenu(context);
+    pump();
+    auto* menu = top<ImportMenu>();
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(menu->tiles().size(), 6);
+    emit menu->tiles()[3]->clicked();
+    pump();
+    EXPECT_EQ(openedOver, panel);
+    EXPECT_EQ(depthSeen, 1);
+}
+
 TEST_F(DialogHost, ExamplesLoadIntoTheEditorsAndExportsGoToTheDocumentsFolder)
 {
     testing::TempHome home;

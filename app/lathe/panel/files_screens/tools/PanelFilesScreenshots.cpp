@@ -106,6 +106,8 @@ int main(int argc, char** argv)
     PanelFilesContext context;
     context.view = panel;
     context.palette = [palette] { return palette; };
+    // As the application offers it: the example parts' entry in the import menu.
+    context.showExampleParts = [](QWidget*) {};
     showSaveMenu(context);
     shot(QStringLiteral("save_menu"));
     closeTop();
