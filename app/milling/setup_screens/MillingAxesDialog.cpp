@@ -40,27 +40,10 @@ MillingAxesDialog::MillingAxesDialog(MillingState& state, core::Scheduler& clock
       m_draft(setup::MillingAxesDraft::load(state.machineConfig()))
 {
     setObjectName(QStringLiteral("millingAxesDialog"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = setupScrollArea(this);
-    auto* inner = new QWidget(scroll);
-    inner->setObjectName(QStringLiteral("setupInner"));
-    auto* l = new QVBoxLayout(inner);
-    l->setContentsMargins(10, 10, 10, 10);
-    auto* saveButton = new QPushButton(inner);
-    saveButton->setObjectName(QStringLiteral("axesSave"));
-    saveButton->setIcon(QIcon::fromTheme(QStringLiteral("document-save")));
-    saveButton->setMinimumHeight(36);
-    saveButton->setProperty("raised", true);
-    connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
-    l->addWidget(saveButton);
-    m_snack = new SetupSnackBar(clock, inner);
-    l->addWidget(m_snack);
-    m_body = new QVBoxLayout;
-    l->addLayout(m_body);
-    l->addStretch(1);
-    scroll->setWidget(inner);
-    outer->addWidget(scroll);
+    const SavingPageFrame frame
+        = buildSavingPageFrame(this, clock, QStringLiteral("axesSave"), [this] { save(); });
+    m_snack = frame.snack;
+    m_body = frame.body;
     rebuild();
     if (auto* language = core::LocalizationProvider::instance())
         m_languageSub = core::Subscription(*language, [this] { later(this, [this] { rebuild(); }); });

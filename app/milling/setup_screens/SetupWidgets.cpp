@@ -4,6 +4,8 @@
 #include "app/ui/widgets/AppTheme.h"
 
 #include <QFrame>
+#include <QIcon>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -138,6 +140,34 @@ QScrollArea* setupScrollArea(QWidget* page)
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     scroll->viewport()->setAutoFillBackground(false);
     return scroll;
+}
+
+SavingPageFrame buildSavingPageFrame(QWidget* page, core::Scheduler& clock, const QString& saveButtonName,
+                                     std::function<void()> save)
+{
+    auto* outer = new QVBoxLayout(page);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = setupScrollArea(page);
+    auto* inner = new QWidget(scroll);
+    inner->setObjectName(QStringLiteral("setupInner"));
+    auto* l = new QVBoxLayout(inner);
+    l->setContentsMargins(10, 10, 10, 10);
+    auto* saveButton = new QPushButton(inner);
+    saveButton->setObjectName(saveButtonName);
+    saveButton->setIcon(QIcon::fromTheme(QStringLiteral("document-save")));
+    saveButton->setMinimumHeight(36);
+    saveButton->setProperty("raised", true);
+    QObject::connect(saveButton, &QPushButton::clicked, page, std::move(save));
+    l->addWidget(saveButton);
+    SavingPageFrame frame;
+    frame.snack = new SetupSnackBar(clock, inner);
+    l->addWidget(frame.snack);
+    frame.body = new QVBoxLayout;
+    l->addLayout(frame.body);
+    l->addStretch(1);
+    scroll->setWidget(inner);
+    outer->addWidget(scroll);
+    return frame;
 }
 
 double easeOut(double t)

@@ -60,6 +60,15 @@ void applySetupStyle(QWidget* page, bool dark);
 // A scroll area whose viewport shows the page's background.
 class QScrollArea* setupScrollArea(QWidget* page);
 
+// What a page that saves as a whole is laid out on: a save button and the
+// snack bar over a scrolled body the page fills in.
+struct SavingPageFrame {
+    SetupSnackBar* snack = nullptr;
+    QVBoxLayout* body = nullptr;
+};
+SavingPageFrame buildSavingPageFrame(QWidget* page, core::Scheduler& clock, const QString& saveButtonName,
+                                     std::function<void()> save);
+
 // The ease-out curve cubic-bezier(0, 0, 0.58, 1) at time fraction t (0..1).
 double easeOut(double t);
 
