@@ -91,7 +91,15 @@ nlohmann::ordered_json MillingViewSync::monitorStatus() const
         offsets.push_back(Json{
             {"g", w.name}, {"x", round3(w.vector.x)}, {"y", round3(w.vector.y)}, {"z", round3(w.vector.z)}});
 
-    const std::string control = c.controlName.empty() ? std::string("KWM") : c.controlName;
+    std::string control = c.controlName.empty() ? std::string("KWM") : c.controlName;
+    // A restored machine's name was migrated to "KWM 3AX": the count below is
+    // the live one, so an older count must not stay in front of it.
+    if (const std::size_t space = control.rfind(' ');
+        space != std::string::npos && space + 3 < control.size()
+        && control.compare(control.size() - 2, 2, "AX") == 0
+        && std::all_of(control.begin() + space + 1, control.end() - 2,
+                       [](unsigned char ch) { return std::isdigit(ch); }))
+        control.erase(space);
     const bool dryRun = m_runner && m_runner->modal().dryRun;
     std::string msg;
     if (dryRun)

@@ -206,6 +206,17 @@ TEST_F(ViewSyncFixture, ThreeAndFiveAxisMachinesGetTheirAxisCountListAndControlN
     EXPECT_EQ(five[4]["fn"], "5");
     EXPECT_EQ(sync->monitorStatus()["ctrl"], "KWM 5AX");
     EXPECT_EQ(sync->monitorStatus()["axes"], (Json{"X", "Y", "Z", "C", "A"}));
+
+    // A restore migrates a bare "KWM" to "KWM 3AX": the monitor names the live
+    // count once, whatever count the stored name carries.
+    for (const char* name : {"KWM 3AX", "KWM 5AX"}) {
+        c.controlName = name;
+        state.applyMachineConfig(c);
+        EXPECT_EQ(sync->monitorStatus()["ctrl"], "KWM 5AX") << name;
+    }
+    c.controlName = "Haas VF2";
+    state.applyMachineConfig(c);
+    EXPECT_EQ(sync->monitorStatus()["ctrl"], "Haas VF2 5AX");
 }
 
 TEST_F(ViewSyncFixture, TheAxisSetUpGoesAgainOnlyWhenItsTextChangesAndLettersCannotCloseTheCall)

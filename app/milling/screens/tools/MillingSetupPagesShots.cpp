@@ -1,0 +1,190 @@
+// The mill's set-up pages as a new user reaches them: each opened from the
+// menu bar of the running workspace, a change made on it, the 3D page after
+// the change, and the workspace opened again over the same preferences to show
+// what was kept. A developer's tool.
+// milling_setup_pages_shots <out-dir> <lang> <light|dark> [width height]
+#include "app/core/crash/CrashReporting.h"
+#include "app/core/i18n/LocalizationProvider.h"
+#include "app/milling/fixture_screens/MillingStockDialog.h"
+#include "app/milling/fixture_screens/MillingViseDialog.h"
+#include "app/milling/fixture_screens/MillingWorkOffsetsDialog.h"
+#include "app/milling/machine/MillingState.h"
+#include "app/milling/page_host/MillingPageRig.h"
+#include "app/milling/screens/DesktopMillingScreen.h"
+#include "app/milling/screens/MillingSetupPages.h"
+#include "app/milling/session/MillingSession.h"
+#include "app/milling/setup_screens/AtcCarouselPanel.h"
+#include "app/milling/setup_screens/MillingAxesDialog.h"
+#include "app/milling/setup_screens/MillingToolEditor.h"
+#include "app/milling/setup_screens/MillingToolTypePicker.h"
+#include "app/milling/workspace/MillingWorkspace.h"
+#include "app/ui/framework/Assets.h"
+#include "app/viewer/lifecycle/WorkViewer.h"
+#include "app/viewer/web/ViewerViews.h"
+#include "tests/support/TestServices.h"
+#include "tools/shots/ShotTool.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+
+#include <memory>
+
+using namespace dorvilex;
+using namespace dorvilex::milling;
+
+namespace {
+
+QAbstractButton* button(const char* name)
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* b = top->findChild<QAbstractButton*>(QString::fromLatin1(name)); b && b->isVisible())
+            return b;
+    return nullptr;
+}
+
+void type(QWidget& page, const char* name, const QString& text)
+{
+    if (auto* field = page.findChild<QLineEdit*>(QLatin1String(name))) {
+        field->setText(text);
+        emit field->textEdited(text);
+    }
+}
+
+template <typename Page>
+Page* visible(QWidget& screen)
+{
+    for (Page* p : screen.findChildren<Page*>())
+        if (p->isVisible())
+            return p;
+    return nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    tools::prepareWebViews();
+    QApplication app(argc, argv);
+    const auto args = tools::readShotArgs(argc, argv);
+    if (!args)
+        return 2;
+    const QSize size = args->size({1280, 720});
+    tools::ShotHome home(*args, {.quietLog = true});
+    tools::ShotWindow window(home.prefs(), args->dark(), home.l10n().layoutDirection());
+    core::QtScheduler clock;
+    auto translate = [&](const QString& key) { return home.l10n().translate(key); };
+    ui::setAssetRoot(tools::sourceAssets());
+    registerMillingSetupPages();
+    MillingPageRig rig(clock, home.prefs(), {tools::sourceAssets(), tools::threeRoot(), translate});
+    core::CrashReporting reporter(clock);
+    core::Services services = testing::servicesOver(clock, home.prefs(), reporter);
+    services.translator
+        = [&](const QString& key, const core::TrArgs& a) { return home.l10n().translate(key, a); };
+    const QString prefix = args->out + "/milling_setup_" + args->lang + "_" + args->theme + "_";
+    window.widget().resize(size);
+    window.widget().show();
+
+    auto open = [&] {
+        auto* screen = new DesktopMillingScreen(services, rig.context(), std::nullopt);
+        window.column().addWidget(screen);
+        screen->startUp();
+        viewer::WorkViewer& v = screen->viewer3d()->viewer();
+        tools::waitFor([&] { return v.glbReady() || button("demoYes") || button("demoResumeNo"); }, 60000);
+        tools::settle(1500);
+        return screen;
+    };
+    auto shoot = [&](const char* name) {
+        tools::settle(900);
+        window.widget().grab().save(prefix + name + ".png");
+        qInfo("milling setup pages: %s%s.png", qPrintable(prefix), name);
+    };
+
+    DesktopMillingScreen* screen = open();
+    if (QAbstractButton* later = button("demoLater"))
+        later->click();
+    tools::settle(800);
+    MillingWorkspace& ws = screen->session()->workspace();
+    shoot("00_workspace");
+
+    ws.onMenuEntry("axis_config");
+    shoot("01_axes");
+    if (auto* axes = visible<setup_screens::MillingAxesDialog>(*screen)) {
+        axes->chooseAxisCount(5);
+        axes->save();
+    }
+    shoot("02_axes_five_saved");
+
+    ws.onMenuEntry("tools");
+    shoot("03_carousel");
+    if (auto* carousel = visible<setup_screens::AtcCarouselPanel>(*screen)) {
+        carousel->openEditor(7);
+        tools::settle(600);
+        if (auto* editor = carousel->editor()) {
+            editor->picker()->moveTo(4);
+            tools::settle(500);
+            type(*editor, "description", QStringLiteral("D6.8"));
+            type(*editor, "diameter", QStringLiteral("6.8"));
+            type(*editor, "length", QStringLiteral("110"));
+            type(*editor, "angle", QStringLiteral("118"));
+            shoot("04_tool_editor");
+            editor->save();
+        }
+    }
+    shoot("05_tool_in_pocket_7");
+
+    ws.onMenuEntry("vises");
+    shoot("06_vise");
+    if (auto* vise = visible<fixture_screens::MillingViseDialog>(*screen)) {
+        if (auto* kind = vise->findChild<QComboBox*>(QStringLiteral("viseType")))
+            kind->setCurrentIndex((kind->currentIndex() + 1) % kind->count());
+        type(*vise, "benchX", QStringLiteral("-60"));
+        vise->applyBenchPosition();
+        shoot("07_vise_changed_moved");
+        if (vise->openStockPage()) {
+            tools::settle(600);
+            if (auto* stock = visible<fixture_screens::MillingStockDialog>(*screen)) {
+                stock->setText(fixture::StockDraft::width, QStringLiteral("140"));
+                stock->setText(fixture::StockDraft::depth, QStringLiteral("90"));
+                stock->setText(fixture::StockDraft::height, QStringLiteral("35"));
+                stock->pickZeroCorner(MillingWorkZero::center);
+                shoot("08_stock_page");
+                stock->apply();
+            }
+        }
+    }
+    shoot("09_stock_applied");
+
+    ws.onMenuEntry("work_offset");
+    shoot("10_work_offsets");
+    if (auto* offsets = visible<fixture_screens::MillingWorkOffsetsDialog>(*screen)) {
+        offsets->select(1);
+        offsets->setActive();
+        shoot("11_g55_active");
+        offsets->select(0);
+        offsets->setActive();
+    }
+
+    ws.onMenuEntry("settings");
+    shoot("12_settings");
+    ws.onMenuEntry("projects");
+    shoot("13_projects");
+
+    // A restart over the same preferences: what the pages changed comes back.
+    ws.onMenuEntry("home_fresa");
+    tools::settle(2500);  // past the autosave
+    delete screen;
+    tools::settle(500);
+    screen = open();
+    if (QAbstractButton* no = button("demoResumeNo"))
+        no->click();
+    if (QAbstractButton* later = button("demoLater"))
+        later->click();
+    tools::settle(1500);
+    shoot("14_after_restart");
+    screen->session()->workspace().onMenuEntry("tools");
+    shoot("15_after_restart_carousel");
+    delete screen;
+    return 0;
+}
