@@ -104,6 +104,8 @@ void paintAxisFrame(QPainter& p, QSizeF size, const AxisDiagramInput& input, con
         return;
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
+    // Signs and axis names read left to right in every language.
+    p.setLayoutDirection(Qt::LeftToRight);
     const QPointF origin(input.barFeed.present ? 0.6 * W : 0.5 * W, frame.cy);
     for (const setup::AxisRow& row : input.axes) {
         if (row.function != "radiale" && row.function != "longitudinale" && row.function != "verticale")

@@ -81,6 +81,8 @@ void StockPainter::paint(QPainter& p, const QSizeF& size) const
     const QRectF face(left - 10, top, 20, bar.height());
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
+    // Diameters and lengths read left to right in every language.
+    p.setLayoutDirection(Qt::LeftToRight);
 
     if (m_solid) {
         QLinearGradient across(face.left(), 0, face.right(), 0);
@@ -135,9 +137,12 @@ void StockPainter::paint(QPainter& p, const QSizeF& size) const
     const QFontMetricsF fm(f);
     const QStringList text = labels();
     const QColor ink = d ? withAlpha(Qt::white, 0.7) : withAlpha(Qt::black, 0.87);
+    // A label that would run off a narrow canvas is moved just inside it.
     auto place = [&](const QString& s, double x, double y, const QColor& colour) {
+        const double w = fm.horizontalAdvance(s);
+        x = std::max(0.0, std::min(x, size.width() - w));
         p.setPen(colour);
-        p.drawText(QRectF(x, y, fm.horizontalAdvance(s), fm.height()), Qt::AlignCenter, s);
+        p.drawText(QRectF(x, y, w, fm.height()), Qt::AlignCenter, s);
     };
     const double h = fm.height();
     place(text[0], left - 16 - fm.horizontalAdvance(text[0]), H / 2 - h / 2, ink);

@@ -5,6 +5,7 @@
 
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 namespace dorvilex::lathe::setup_screens {
@@ -25,6 +26,7 @@ const QColor kOrange(0xFF9800);
 struct Canvas {
     QPainter& p;
     double cy;
+    double width;
     QColor dimColour;
 
     void box(double x1, double x2, double y1, double y2, const QColor& fill) const
@@ -65,9 +67,13 @@ struct Canvas {
         p.setFont(f);
         const QFontMetricsF fm(f);
         const double w = fm.horizontalAdvance(s), h = fm.height();
-        const double left = align & Qt::AlignHCenter ? x - w / 2 : x;
+        // A label longer than its mark stays on the canvas.
+        const double left = std::max(0.0, std::min(align & Qt::AlignHCenter ? x - w / 2 : x, width - w));
         const double top = align & Qt::AlignBottom ? y - h : y;
         p.setPen(colour);
+        // A translated label keeps the direction of its language; numbers and
+        // units alone read left to right.
+        p.setLayoutDirection(s.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
         p.drawText(QRectF(left, top, w, h), Qt::AlignCenter, s);
     }
     // A dimension from x1 to x2 at height cy + dy, labelled above or below.
@@ -119,7 +125,7 @@ void WorkholdingPainter::paint(QPainter& p, const QSizeF& size) const
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     const bool d = m_dark;
-    const Canvas c{p, H / 2, shade(d, 0x757575, 0x9E9E9E)};
+    const Canvas c{p, H / 2, W, shade(d, 0x757575, 0x9E9E9E)};
     const QColor centre = shade(d, 0xEF5350, 0xE57373);
     const QStringList text = labels();
     if (!m_guideBush) {

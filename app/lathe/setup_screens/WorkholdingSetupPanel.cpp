@@ -326,6 +326,13 @@ QWidget* WorkholdingSetupPanel::buildGraphic()
         },
         QStringLiteral("graphicChannel"));
     m_graphicChannel->setLayoutDirection(Qt::LeftToRight);
+    // The chosen channel reads as chosen in both themes: green, as the
+    // channel marks of the work-offset tab.
+    m_graphicChannel->setStyleSheet(
+        QStringLiteral("QPushButton:checked { border: 2px solid #2ecc71; border-radius: 4px;"
+                       " background: #d5f5e3; color: #145a32; font-weight: bold; }"));
+    for (QPushButton* b : m_graphicChannel->findChildren<QPushButton*>())
+        b->setMinimumWidth(72);
     graphicColumn->addWidget(m_graphicChannel, 0, Qt::AlignLeft);
     graphicColumn->addWidget(new ChuckSchematicView(graphic));
     m_legend = plain(QString(), graphic);

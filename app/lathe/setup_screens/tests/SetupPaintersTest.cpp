@@ -369,5 +369,37 @@ TEST(StockPainter, ASolidBarIsFilledWhereATubeShowsItsBore)
     EXPECT_FALSE(StockPainter(50, 100, true).shouldRepaint(StockPainter(50, 100, true)));
 }
 
+// An Arabic screen hands its painters a right-to-left painter: signs, axis
+// names, diameters and units still read left to right.
+TEST(SetupPainters, ARightToLeftScreenDrawsTheSamePicture)
+{
+    AxisDiagramInput axes;
+    axes.axisCount = 3;
+    axes.axes = {row("X", "radiale"), row("Z", "longitudinale", false)};
+    axes.barFeed = {true, "A", false};
+    const std::vector<std::function<void(QPainter&)>> painters = {
+        [&](QPainter& p) {
+            BarFeedAxesPainter(axes).paint(p, {400, 160});
+        },
+        [&](QPainter& p) {
+            paintAxisDiagram(p, {400, 160}, axes);
+        },
+        [](QPainter& p) {
+            StockPainter(50, 100, false, false, 20).paint(p, {400, 160});
+        },
+        [](QPainter& p) {
+            WorkholdingPainter(false, 100, true, 0, 25, 4, 4).paint(p, {400, 160});
+        },
+    };
+    for (std::size_t i = 0; i < painters.size(); ++i) {
+        const QImage ltr = draw({400, 160}, painters[i]);
+        const QImage rtl = draw({400, 160}, [&](QPainter& p) {
+            p.setLayoutDirection(Qt::RightToLeft);
+            painters[i](p);
+        });
+        EXPECT_EQ(ltr, rtl) << "painter " << i;
+    }
+}
+
 }  // namespace
 }  // namespace dorvilex::lathe::setup_screens
