@@ -102,11 +102,12 @@ void tailstock(QPainter& p)
     p.drawEllipse(QPointF(462, 96), 5, 18);
 }
 
-void centreLine(QPainter& p)
+// The spindle axis, as far as something sits on it.
+void centreLine(QPainter& p, double to)
 {
     QPen pen(QColor(0xE5, 0x39, 0x35), 1.2, Qt::DashDotLine);
     p.setPen(pen);
-    p.drawLine(QPointF(120, kAxis), QPointF(kWidth - 120, kAxis));
+    p.drawLine(QPointF(120, kAxis), QPointF(to, kAxis));
 }
 
 QImage picture(int kind)
@@ -131,7 +132,7 @@ QImage picture(int kind)
     } else {
         bar(p, 150, 270);
     }
-    centreLine(p);
+    centreLine(p, kind == 0 ? 290 : kWidth - 120);
     p.end();
     return image;
 }
