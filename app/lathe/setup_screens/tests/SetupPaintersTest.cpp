@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -399,6 +400,26 @@ TEST(SetupPainters, ARightToLeftScreenDrawsTheSamePicture)
         });
         EXPECT_EQ(ltr, rtl) << "painter " << i;
     }
+}
+
+TEST(SetupPainters, TheHostRedrawsOnlyForAPainterThatDiffers)
+{
+    WorkholdingView view;
+    view.resize(300, 100);
+    view.setPainter(WorkholdingPainter(false, 100, false, 30));
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QTest::qWait(50);
+    const int shown = view.repaints();
+    ASSERT_GT(shown, 0);
+    view.setPainter(WorkholdingPainter(false, 100, false, 30));
+    QTest::qWait(50);
+    EXPECT_EQ(view.repaints(), shown) << "the same inputs draw nothing again";
+    view.setPainter(WorkholdingPainter(false, 100, false, 35));
+    for (int i = 0; i < 40 && view.repaints() == shown; ++i)
+        QTest::qWait(10);
+    EXPECT_EQ(view.repaints(), shown + 1);
+    EXPECT_EQ(view.height(), 100);
 }
 
 }  // namespace
