@@ -31,11 +31,8 @@ void arrow(QPainter& p, QPointF from, QPointF to, const QColor& colour, const QS
     head.closeSubpath();
     p.fillPath(head, colour);
 
-    QFont f = p.font();
-    f.setPixelSize(12);
-    f.setWeight(QFont::Bold);
-    p.setFont(f);
-    const QFontMetricsF fm(f);
+    useAxisLabelFont(p);
+    const QFontMetricsF fm(p.font());
     const double w = fm.horizontalAdvance(label), h = fm.height();
     const double dx = to.x() - from.x(), dy = to.y() - from.y();
     QPointF topLeft;
@@ -92,35 +89,59 @@ QPointF axisArrow(const setup::AxisRow& row, int axisCount, double length)
     return row.isPositive ? v : -v;
 }
 
-void paintAxisDiagram(QPainter& p, QSizeF size, const AxisDiagramInput& input)
+void useAxisLabelFont(QPainter& p)
+{
+    QFont f = p.font();
+    f.setPixelSize(12);
+    f.setWeight(QFont::Bold);
+    p.setFont(f);
+}
+
+void paintAxisFrame(QPainter& p, QSizeF size, const AxisDiagramInput& input, const AxisFrame& frame)
 {
     const double W = size.width(), H = size.height();
     if (!(W > 0 && H > 0) || !std::isfinite(W) || !std::isfinite(H))
         return;
+    p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    const double cy = 0.5 * H, L = 0.1 * W;
-    const QPointF origin(input.barFeed.present ? 0.6 * W : 0.5 * W, cy);
+    // Signs and axis names read left to right in every language.
+    p.setLayoutDirection(Qt::LeftToRight);
+    const QPointF origin(input.barFeed.present ? 0.6 * W : 0.5 * W, frame.cy);
     for (const setup::AxisRow& row : input.axes) {
         if (row.function != "radiale" && row.function != "longitudinale" && row.function != "verticale")
             continue;
-        const QPointF v = axisArrow(row, input.axisCount, L);
+        const QPointF v = frame.vector(row);
         if (v.isNull())
             continue;
-        arrow(p, origin, origin + v, axisColour(row.name),
-              QStringLiteral("+") + QString::fromStdString(row.name));
+        frame.arrow(p, origin, origin + v, axisColour(row.name), frame.label(row));
     }
     const QColor dot = input.dark ? Qt::white : Qt::black;
     p.setPen(Qt::NoPen);
     p.setBrush(dot);
     p.drawEllipse(origin, 3, 3);
     if (input.barFeed.present) {
-        const QPointF start(0.15 * W, cy);
-        const QPointF tip = start + QPointF(input.barFeed.positive ? 1.2 * L : -1.2 * L, 0);
-        arrow(p, start, tip, kBarFeedPink, QStringLiteral("+") + QString::fromStdString(input.barFeed.name));
+        const QPointF start(0.15 * W, frame.cy);
+        frame.arrow(p, start, frame.barFeedTip, kBarFeedPink, frame.barFeedLabel);
         p.setPen(Qt::NoPen);
         p.setBrush(dot);
         p.drawEllipse(start, 3, 3);
     }
+    p.restore();
+}
+
+void paintAxisDiagram(QPainter& p, QSizeF size, const AxisDiagramInput& input)
+{
+    const double W = size.width(), H = size.height();
+    const double L = 0.1 * W;
+    AxisFrame frame;
+    frame.cy = 0.5 * H;
+    frame.vector = [&](const setup::AxisRow& row) { return axisArrow(row, input.axisCount, L); };
+    frame.label
+        = [](const setup::AxisRow& row) { return QStringLiteral("+") + QString::fromStdString(row.name); };
+    frame.barFeedTip = QPointF(0.15 * W + (input.barFeed.positive ? 1.2 * L : -1.2 * L), frame.cy);
+    frame.barFeedLabel = QStringLiteral("+") + QString::fromStdString(input.barFeed.name);
+    frame.arrow = arrow;
+    paintAxisFrame(p, size, input, frame);
 }
 
 AxisDiagramView::AxisDiagramView(QWidget* parent) : QWidget(parent)

@@ -42,6 +42,8 @@ void ChuckFacePainter::paint(QPainter& p, const QSizeF& size) const
     const QColor jaw = stockFits() ? QColor(0x4A9EFF) : QColor(0xE67E22);
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
+    // "Ø" and the number read left to right in every language.
+    p.setLayoutDirection(Qt::LeftToRight);
 
     // A soft shadow: a few widening rings stand in for the blur.
     p.setPen(Qt::NoPen);

@@ -7,6 +7,7 @@
 #include "app/lathe/setup/WorkholdingData.h"
 #include "app/lathe/setup_screens/ChuckFacePainter.h"
 #include "app/lathe/setup_screens/ChuckSchematicPainter.h"
+#include "app/ui/framework/Assets.h"
 #include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/NumberFields.h"
 
@@ -20,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMetaObject>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTabWidget>
@@ -129,6 +131,30 @@ ui::UnitNumberField* mmField(QWidget* parent, double value, const char* name,
     return f;
 }
 
+// A picture scaled to fit its box, centred; a missing file leaves the box empty.
+class FittedPicture : public QWidget {
+public:
+    FittedPicture(const QString& assetPath, QWidget* parent)
+        : QWidget(parent), m_picture(ui::assetFile(assetPath))
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (m_picture.isNull())
+            return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QSizeF fitted = QSizeF(m_picture.size()).scaled(QSizeF(size()), Qt::KeepAspectRatio);
+        const QPointF at((width() - fitted.width()) / 2, (height() - fitted.height()) / 2);
+        p.drawPixmap(QRectF(at, fitted), m_picture, QRectF(m_picture.rect()));
+    }
+
+private:
+    QPixmap m_picture;
+};
+
 bool askToConfirm(QWidget* parent, const QString& title, const QString& message, const QString& confirmLabel)
 {
     QDialog dialog(parent);
@@ -194,15 +220,7 @@ void WorkholdingSetupPanel::build()
     m_top = new QTabWidget(this);
     m_top->setObjectName(QStringLiteral("setupTopCard"));
     m_top->addTab(buildAdvisor(), QString());
-    auto* graphic = new QWidget(m_top);
-    auto* graphicColumn = new QVBoxLayout(graphic);
-    graphicColumn->addWidget(new ChuckSchematicView(graphic));
-    m_legend = plain(QString(), graphic);
-    m_legend->setObjectName(QStringLiteral("setupLegend"));
-    m_legend->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    m_legend->setLayoutDirection(Qt::LeftToRight);
-    graphicColumn->addWidget(m_legend);
-    m_top->addTab(graphic, QString());
+    m_top->addTab(buildGraphic(), QString());
     m_column->addWidget(m_top);
 
     m_bottom = new QTabWidget(this);
@@ -282,6 +300,7 @@ void WorkholdingSetupPanel::refreshTop()
     m_overtravel->setVisible(m_draft.chuckWorkDiameter > 337.0);
     m_overtravel->setText(text("lathe.ck_jawsOvertravel", {{QStringLiteral("v1"), QStringLiteral("337")}}));
     m_legend->setText(legend());
+    refreshGraphic();
 }
 
 QString WorkholdingSetupPanel::advisorStatus() const
@@ -291,6 +310,45 @@ QString WorkholdingSetupPanel::advisorStatus() const
                ? QStringLiteral("✓ ")
                      + text("lathe.ck_chuckFits", {{QStringLiteral("name"), QString::fromUtf8(size.name)}})
                : QStringLiteral("⚠ ") + text("lathe.ck_partOutOfRange");
+}
+
+QWidget* WorkholdingSetupPanel::buildGraphic()
+{
+    auto* graphic = new QWidget(m_top);
+    auto* graphicColumn = new QVBoxLayout(graphic);
+    // With a sub-spindle the tab can be marked for either channel; the
+    // drawing and the legend stay the main spindle's.
+    m_graphicChannel = chips(
+        graphic, {QStringLiteral("CH1"), QStringLiteral("CH2")}, 0,
+        [this](int i) {
+            m_draft.graphicTabChannel2 = i == 1;
+            refreshGraphic();
+        },
+        QStringLiteral("graphicChannel"));
+    m_graphicChannel->setLayoutDirection(Qt::LeftToRight);
+    // The chosen channel reads as chosen in both themes: green, as the
+    // channel marks of the work-offset tab.
+    m_graphicChannel->setStyleSheet(
+        QStringLiteral("QPushButton:checked { border: 2px solid #2ecc71; border-radius: 4px;"
+                       " background: #d5f5e3; color: #145a32; font-weight: bold; }"));
+    for (QPushButton* b : m_graphicChannel->findChildren<QPushButton*>())
+        b->setMinimumWidth(72);
+    graphicColumn->addWidget(m_graphicChannel, 0, Qt::AlignLeft);
+    graphicColumn->addWidget(new ChuckSchematicView(graphic));
+    m_legend = plain(QString(), graphic);
+    m_legend->setObjectName(QStringLiteral("setupLegend"));
+    m_legend->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_legend->setLayoutDirection(Qt::LeftToRight);
+    graphicColumn->addWidget(m_legend);
+    return graphic;
+}
+
+void WorkholdingSetupPanel::refreshGraphic()
+{
+    m_graphicChannel->setVisible(m_draft.tailstockKindIndex == 2);
+    const auto buttons = m_graphicChannel->findChildren<QPushButton*>();
+    for (QPushButton* b : buttons)
+        b->setChecked((b->objectName().endsWith(QLatin1Char('1'))) == m_draft.graphicTabChannel2);
 }
 
 QString WorkholdingSetupPanel::legend() const
@@ -607,6 +665,14 @@ QWidget* WorkholdingSetupPanel::buildOptions()
             rebuildPages();
         },
         QStringLiteral("tailstockChoice")));
+    auto* picture
+        = new FittedPicture(kind == 2   ? QStringLiteral("assets/tornio_images/opt_contromandrino.png")
+                            : kind == 1 ? QStringLiteral("assets/tornio_images/opt_contropunta.png")
+                                        : QStringLiteral("assets/tornio_images/opt_nessuno.png"),
+                            page);
+    picture->setObjectName(QStringLiteral("optionPicture"));
+    picture->setFixedHeight(200);
+    column->addWidget(picture);
     if (kind != 0) {
         auto* form = new QFormLayout;
         auto* stroke = mmField(page, m_draft.tailstockStroke, "tailstockStroke", [this](double v) {

@@ -67,6 +67,8 @@ private:
     void refreshTop();
     void restyle();
     QWidget* buildAdvisor();
+    QWidget* buildGraphic();
+    void refreshGraphic();
     QWidget* buildPiece();
     QWidget* buildJaws();
     QWidget* buildOptions();
@@ -90,6 +92,7 @@ private:
     QLabel* m_status = nullptr;
     QLabel* m_overtravel = nullptr;
     QLabel* m_legend = nullptr;
+    QWidget* m_graphicChannel = nullptr;
     QPointer<QLabel> m_steadyWarning;
     bool m_building = false;
 };

@@ -1,0 +1,133 @@
+// The set-up painters and the workholding panel's diagram and options tabs
+// in a language and theme, as pictures for a look by eye:
+//   lathe_setup_painter_shots <out-dir> <lang> <light|dark>
+#include "app/core/base/Scheduler.h"
+#include "app/lathe/machine/LatheState.h"
+#include "app/lathe/setup_screens/BarFeedAxesPainter.h"
+#include "app/lathe/setup_screens/StockPainter.h"
+#include "app/lathe/setup_screens/WorkholdingPainter.h"
+#include "app/lathe/setup_screens/WorkholdingSetupPanel.h"
+#include "app/ui/framework/Providers.h"
+#include "app/ui/theme/ThemeProvider.h"
+#include "app/ui/widgets/AppTheme.h"
+#include "tools/shots/ShotTool.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <cstdio>
+
+using namespace dorvilex;
+using namespace dorvilex::lathe;
+using namespace dorvilex::lathe::setup_screens;
+
+namespace {
+
+struct Frame {
+    QWidget window;
+    QVBoxLayout* column;
+    Frame(ui::ThemeProvider& theme, bool dark, Qt::LayoutDirection direction, QSize size)
+    {
+        ui::ProviderScope::provide(&window, &theme);
+        window.setLayoutDirection(direction);
+        ui::applyTheme(&window, dark);
+        column = new QVBoxLayout(&window);
+        window.resize(size);
+        window.show();
+    }
+    void caption(const QString& text) { column->addWidget(new QLabel(text, &window)); }
+    void shot(const QString& path)
+    {
+        tools::settle(300);
+        window.grab().save(path);
+    }
+};
+
+void click(QWidget& page, const char* name)
+{
+    if (auto* b = page.findChild<QAbstractButton*>(QLatin1String(name)))
+        b->click();
+    else
+        std::fprintf(stderr, "no button %s\n", name);
+}
+
+AxisDiagramInput barFedAxes(bool dark)
+{
+    AxisDiagramInput input;
+    input.dark = dark;
+    input.axisCount = 4;
+    input.axes = {{"X", "radiale", true},
+                  {"Z", "longitudinale", false},
+                  {"Y", "verticale", true},
+                  {"C", "rotazione_mandrino", true},
+                  {"A", "avanzamento_barra", false}};
+    input.barFeed = {true, "A", false};
+    return input;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const auto args = tools::readShotArgs(argc, argv);
+    if (!args)
+        return 2;
+    const bool dark = args->dark();
+    tools::ShotHome home(*args, {.quietLog = true});
+    const Qt::LayoutDirection direction = home.l10n().layoutDirection();
+    app.setLayoutDirection(direction);
+    const QString suffix = args->lang + QLatin1Char('_') + (dark ? "dark" : "light");
+    ui::ThemeProvider theme(home.prefs());
+    theme.setThemeMode(dark ? ui::ThemeMode::dark : ui::ThemeMode::light);
+
+    {
+        Frame f(theme, dark, direction, QSize(460, 980));
+        auto* axes = new BarFeedAxesView(&f.window);
+        axes->setPainter(BarFeedAxesPainter(barFedAxes(dark)));
+        f.column->addWidget(axes);
+        auto* chuck = new WorkholdingView(&f.window);
+        chuck->setPainter(WorkholdingPainter(dark, 100, false, 30));
+        f.column->addWidget(chuck);
+        auto* bush = new WorkholdingView(&f.window);
+        bush->setPainter(WorkholdingPainter(dark, 100, true, 0, 25, 4, 4));
+        f.column->addWidget(bush);
+        auto* tube = new StockView(&f.window);
+        tube->setFixedHeight(220);
+        tube->setPainter(StockPainter(50, 100, dark, false, 20));
+        f.column->addWidget(tube);
+        auto* bar = new StockView(&f.window);
+        bar->setFixedHeight(220);
+        bar->setPainter(StockPainter(32, 240, dark, true));
+        f.column->addWidget(bar);
+        f.column->addStretch(1);
+        f.shot(args->out + "/1_painters_" + suffix + ".png");
+    }
+
+    core::ManualScheduler clock;
+    LatheState state(clock);
+    WorkpieceOptions part;
+    part.gripLength = 40;
+    state.mounting.setWorkpiece(60, 160, part);
+    {
+        Frame f(theme, dark, direction, QSize(440, 1250));
+        auto* panel = new WorkholdingSetupPanel(state, {}, nullptr, &f.window);
+        f.column->addWidget(panel);
+        panel->showTab(WorkholdingSetupPanel::optionsTab);
+        click(*panel, "tailstockChoice2");
+        if (auto* top = panel->findChild<QTabWidget*>(QStringLiteral("setupTopCard")))
+            top->setCurrentIndex(1);
+        click(*panel, "graphicChannel1");
+        f.shot(args->out + "/2_diagram_ch2_subspindle_" + suffix + ".png");
+        click(*panel, "tailstockChoice1");
+        click(*panel, "steadyRest");
+        f.shot(args->out + "/3_options_tailstock_" + suffix + ".png");
+        click(*panel, "tailstockChoice0");
+        f.shot(args->out + "/4_options_none_" + suffix + ".png");
+    }
+    return 0;
+}
