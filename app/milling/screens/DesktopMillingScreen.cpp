@@ -16,6 +16,7 @@
 #include "app/milling/workspace/EditorKeys.h"
 #include "app/milling/workspace/MachineIdentity.h"
 #include "app/ui/framework/Assets.h"
+#include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/Providers.h"
 #include "app/ui/framework/TopToast.h"
 #include "app/ui/share/ShareFile.h"
@@ -471,6 +472,23 @@ void DesktopMillingScreen::hostPanel()
         layout->setStretchFactor(m_controlScreen, 1);
         layout->setStretchFactor(m_panel, 3);
         m_panel->setInputs(panelInputs());
+        // Over the application's navigator the name is asked by the themed
+        // dialog that shows the machine's folder; without one the panel asks.
+        if (ui::Navigator::of(this))
+            m_panel->setNameQuestion(
+                [self = QPointer<DesktopMillingScreen>(this)](const QString& defaultName,
+                                                              std::function<void(bool, QString)> done) {
+                    if (!self)
+                        return;
+                    auto* dialog = new SaveProgramDialog(
+                        ui::paletteOf(self), defaultName, qs(self->m_storage->defaultFolder()),
+                        [done](const QString& name, std::function<void()> finished) {
+                            // Closed first: a replace question opens over the workspace, not over it.
+                            finished();
+                            done(true, name);
+                        });
+                    dialog->showOver(self, true);
+                });
     }
 }
 

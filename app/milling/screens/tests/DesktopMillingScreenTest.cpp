@@ -292,18 +292,15 @@ struct MillScreenInNavigator : MillScreen {
         screen->programEditor()->setPlainText(QString::fromUtf8(code));
         screen->controlPanel()->key(5, 0)->click();
         QTest::qWait(5);
-        QDialog* dialog = nullptr;
-        for (QDialog* d :
-             screen->controlPanel()->findChildren<QDialog*>(QStringLiteral("millSaveProgramDialog")))
-            if (d->isVisible())
-                dialog = d;
+        auto* dialog = qobject_cast<SaveProgramDialog*>(nav->topPage());
         ASSERT_NE(dialog, nullptr);
-        auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("millProgramName"));
+        EXPECT_EQ(dialog->findChild<ElidedProgramText*>(QStringLiteral("folderText"))->fullText(),
+                  QString::fromStdString(screen->programStorage().defaultFolder()));
         if (!expectedDefault.isEmpty()) {
-            EXPECT_EQ(field->text(), expectedDefault);
+            EXPECT_EQ(dialog->nameField()->text(), expectedDefault);
         }
-        field->setText(name);
-        dialog->accept();
+        dialog->nameField()->setText(name);
+        QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
         QTest::qWait(10);
     }
     MillingSavedProgramsList* projects()
