@@ -273,7 +273,7 @@ void saveMillingProgramAsking(QWidget* over, const ui::AppPalette& palette,
                               const MillingProgramStorage& storage, const std::string& name,
                               const std::string& code, const std::optional<std::string>& folderKey,
                               const std::optional<nlohmann::ordered_json>& state,
-                              std::function<void(bool)> done)
+                              std::function<void(std::optional<bool> written)> done)
 {
     auto write = [&storage, name, code, folderKey, state, done] {
         const bool saved = storage.save(name, code, folderKey, state);
@@ -292,7 +292,7 @@ void saveMillingProgramAsking(QWidget* over, const ui::AppPalette& palette,
             if (yes)
                 write();
             else if (done)
-                done(false);
+                done(std::nullopt);
         });
     question->showOver(over, true);
 }

@@ -129,12 +129,12 @@ private:
 };
 
 // Saves through the storage, asking first over `over` when a program of the
-// same file name is already in the folder; `done` gets true when written.
-// A "no" writes nothing.
+// same file name is already in the folder; `done` gets true when written,
+// false when the write failed, none after a "no" (which writes nothing).
 void saveMillingProgramAsking(QWidget* over, const ui::AppPalette& palette,
                               const MillingProgramStorage& storage, const std::string& name,
                               const std::string& code, const std::optional<std::string>& folderKey,
                               const std::optional<nlohmann::ordered_json>& state,
-                              std::function<void(bool)> done);
+                              std::function<void(std::optional<bool> written)> done);
 
 }  // namespace dorvilex::milling

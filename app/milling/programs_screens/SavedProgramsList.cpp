@@ -170,13 +170,17 @@ MillingSavedProgramsList::MillingSavedProgramsList(const MillingProgramStorage& 
     m_title->setObjectName(QStringLiteral("listTitle"));
     m_title->setTextFormat(Qt::PlainText);
     m_title->setStyleSheet(QStringLiteral("color: %1; font-size: 15px; font-weight: 700;").arg(text.name()));
-    header->addWidget(m_title);
+    // The count under the title: a narrow panel keeps both whole in every language.
+    m_title->setWordWrap(true);
+    auto* heading = new QVBoxLayout;
+    heading->setSpacing(0);
+    heading->addWidget(m_title);
     m_count = new QLabel(this);
     m_count->setObjectName(QStringLiteral("programCount"));
     m_count->setTextFormat(Qt::PlainText);
     m_count->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(muted.name()));
-    header->addWidget(m_count);
-    header->addStretch(1);
+    heading->addWidget(m_count);
+    header->addLayout(heading, 1);
     m_refresh = iconButton(QStringLiteral("refresh"), text, QStringLiteral("refreshButton"), this);
     header->addWidget(m_refresh);
     column->addLayout(header);
@@ -225,25 +229,31 @@ MillingSavedProgramsList::MillingSavedProgramsList(const MillingProgramStorage& 
     m_body->addWidget(m_scroll);
     column->addLayout(m_body, 1);
 
-    auto* footer = new QHBoxLayout;
-    footer->setSpacing(6);
+    m_footer = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_footer->setSpacing(6);
     for (const char* chip : {"TAP", "2x TAP", "LONG"}) {
-        auto* label = new QLabel(QString::fromLatin1(chip), this);
+        auto* pair = new QWidget(this);
+        auto* row = new QHBoxLayout(pair);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(6);
+        auto* label = new QLabel(QString::fromLatin1(chip), pair);
         label->setTextFormat(Qt::PlainText);
         label->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 4px; padding: 1px 5px;"
                                             " font-size: 10px; font-weight: 700;")
                                  .arg(text.name(), color(palette.borderSoft()).name(QColor::HexArgb)));
         label->setFont(monoFont(10, true));
-        footer->addWidget(label);
-        auto* hint = new QLabel(this);
+        row->addWidget(label);
+        auto* hint = new QLabel(pair);
         hint->setTextFormat(Qt::PlainText);
         hint->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(muted.name()));
-        footer->addWidget(hint);
-        footer->addSpacing(8);
+        row->addWidget(hint);
+        row->addStretch(1);
+        m_footer->addWidget(pair);
+        m_hintPairs << pair;
         m_hintTexts << hint;
     }
-    footer->addStretch(1);
-    column->addLayout(footer);
+    m_footer->addStretch(1);
+    column->addLayout(m_footer);
 
     connect(m_refresh, &QPushButton::clicked, this, &MillingSavedProgramsList::reload);
     if (auto* l10n = core::LocalizationProvider::instance())
@@ -261,6 +271,23 @@ MillingSavedProgramsList::MillingSavedProgramsList(const MillingProgramStorage& 
 }
 
 MillingSavedProgramsList::~MillingSavedProgramsList() = default;
+
+void MillingSavedProgramsList::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitHints();
+}
+
+void MillingSavedProgramsList::fitHints()
+{
+    // The three hints side by side when they fit, else one under the other.
+    int needed = 0;
+    for (QWidget* pair : m_hintPairs)
+        needed += pair->sizeHint().width() + m_footer->spacing() + 8;
+    const int room
+        = contentsRect().width() - layout()->contentsMargins().left() - layout()->contentsMargins().right();
+    m_footer->setDirection(needed <= room ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+}
 
 QString MillingSavedProgramsList::formatDate(const QDateTime& time)
 {
@@ -294,6 +321,7 @@ void MillingSavedProgramsList::retranslate()
     for (int i = 0; i < m_hintTexts.size(); ++i)
         m_hintTexts[i]->setText(core::tr(QString::fromLatin1(hints[i])));
     m_refresh->setToolTip(core::tr(QStringLiteral("fresa.pl_refresh")));
+    fitHints();
 }
 
 void MillingSavedProgramsList::rebuild()

@@ -16,6 +16,7 @@
 #include "app/milling/programs/MillingProgramStorage.h"
 #include "app/ui/theme/AppPalette.h"
 
+class QBoxLayout;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -70,9 +71,13 @@ public:
     QPushButton* refreshButton() const { return m_refresh; }
     static constexpr int kLongPressMs = 500;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void rebuild();
     void retranslate();
+    void fitHints();
 
     const MillingProgramStorage& m_storage;
     ui::AppPalette m_palette;
@@ -93,6 +98,8 @@ private:
     QVBoxLayout* m_list;
     QList<SavedProgramRow*> m_rows;
     QList<QLabel*> m_hintTexts;
+    QList<QWidget*> m_hintPairs;
+    QBoxLayout* m_footer;
     core::Subscription m_languageSub;
 };
 

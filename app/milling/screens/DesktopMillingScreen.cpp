@@ -6,14 +6,21 @@
 #include "app/milling/panel/screens/MillingCncKeyboard.h"
 #include "app/milling/panel/screens/MillingControlPanel.h"
 #include "app/milling/panel/screens/MillingPanelPages.h"
+#include "app/milling/programs/MillingProgramStorage.h"
+#include "app/milling/programs/ProgramFolders.h"
+#include "app/milling/programs_screens/ProgramDialogs.h"
+#include "app/milling/programs_screens/SavedProgramsList.h"
 #include "app/milling/runner/MillingProgramRunner.h"
 #include "app/milling/screens/MillingScreenSlots.h"
 #include "app/milling/screens/MillingScreenWidgets.h"
 #include "app/milling/workspace/EditorKeys.h"
 #include "app/milling/workspace/MachineIdentity.h"
 #include "app/ui/framework/Assets.h"
+#include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/Providers.h"
 #include "app/ui/framework/TopToast.h"
+#include "app/ui/share/ShareFile.h"
+#include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/HeaderHooks.h"
 #include "app/viewer/lifecycle/ViewerContext.h"
 #include "app/viewer/lifecycle/WorkViewer.h"
@@ -24,6 +31,7 @@
 #include <QEasingCurve>
 #include <QEvent>
 #include <QFile>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -100,7 +108,11 @@ QPushButton* keyButton(QWidget* parent, const QString& name, const QString& text
 DesktopMillingScreen::DesktopMillingScreen(const core::Services& services,
                                            viewer::ViewerContext& viewerContext,
                                            std::optional<MillingControlSelection> selection, QWidget* parent)
-    : QWidget(parent), m_services(services), m_viewerContext(viewerContext), m_selection(std::move(selection))
+    : QWidget(parent),
+      m_services(services),
+      m_viewerContext(viewerContext),
+      m_selection(std::move(selection)),
+      m_storage(std::make_unique<MillingProgramStorage>(services))
 {
     setObjectName(QStringLiteral("desktopMillingScreen"));
     buildLayout();
@@ -398,6 +410,7 @@ void DesktopMillingScreen::startUp()
     setup.selection = m_selection;
     setup.assetRoot = ui::assetRoot();
     setup.services = millingServices(m_services);
+    setup.storage = m_storage.get();
     m_session = std::make_unique<MillingSession>(m_services.preferences, m_services.scheduler,
                                                  std::move(setup), sessionHooks());
     MillingSession& s = *m_session;
@@ -406,7 +419,10 @@ void DesktopMillingScreen::startUp()
     ui::ProviderScope::provide<MillingState>(this, &s.state());
     ui::ProviderScope::provide<MillingProgramRunner>(this, &s.runner());
     m_readout->setState(&s.state());
-    m_subs.emplace_back(s.state(), [this] { refreshHeader(); });
+    m_subs.emplace_back(s.state(), [this] {
+        refreshHeader();
+        followProgramsFolder();
+    });
     MillingScreenContext context{m_services, s, *this};
     if (const MillingPageBuilder* screen = millingControlScreen())
         if (QWidget* w = (*screen)(context)) {
@@ -423,6 +439,7 @@ void DesktopMillingScreen::startUp()
         }
     hostPanel();
     s.start();
+    m_programsFolder = m_storage->defaultFolder();
     if (onSessionStarted)
         onSessionStarted(s);
     refresh();
@@ -455,6 +472,23 @@ void DesktopMillingScreen::hostPanel()
         layout->setStretchFactor(m_controlScreen, 1);
         layout->setStretchFactor(m_panel, 3);
         m_panel->setInputs(panelInputs());
+        // Over the application's navigator the name is asked by the themed
+        // dialog that shows the machine's folder; without one the panel asks.
+        if (ui::Navigator::of(this))
+            m_panel->setNameQuestion(
+                [self = QPointer<DesktopMillingScreen>(this)](const QString& defaultName,
+                                                              std::function<void(bool, QString)> done) {
+                    if (!self)
+                        return;
+                    auto* dialog = new SaveProgramDialog(
+                        ui::paletteOf(self), defaultName, qs(self->m_storage->defaultFolder()),
+                        [done](const QString& name, std::function<void()> finished) {
+                            // Closed first: a replace question opens over the workspace, not over it.
+                            finished();
+                            done(true, name);
+                        });
+                    dialog->showOver(self, true);
+                });
     }
 }
 
@@ -512,11 +546,75 @@ panel::MillingPanelInputs DesktopMillingScreen::panelInputs()
     };
     in.demoCoach = m_session ? m_session->demo().coach() : MillingDemoCoach::none;
     in.editors = m_editorPort.get();
+    in.uniqueName
+        = [self](const std::string& base) { return self ? self->m_storage->uniqueName(base) : base; };
+    in.saveProgram
+        = [self](const std::string& name, const std::string& code, panel::MillingPanelInputs::SaveDone done) {
+              if (!self)
+                  return;
+              saveMillingProgramAsking(self, ui::paletteOf(self), *self->m_storage, name, code, std::nullopt,
+                                       std::nullopt, [self, done](std::optional<bool> written) {
+                                           if (self && written.value_or(false))
+                                               self->reloadSavedPrograms();
+                                           if (done)
+                                               done(written);
+                                       });
+          };
+    // The desktop's share sheet: a copy of the program where the user chooses.
+    in.exportProgram = [self](const std::string& baseName, const std::string& code) {
+        if (!self)
+            return;
+        ui::ShareRequest request{qs(sanitizeMillingFileName(baseName)) + QStringLiteral(".nc"), qs(code),
+                                 [](QWidget* parent, const QString& title, const QString& suggested) {
+                                     return QFileDialog::getSaveFileName(parent, title, suggested);
+                                 }};
+        ui::shareTextFile(self, self->m_services.folders, request);
+    };
     return in;
+}
+
+MillingSavedProgramsList* DesktopMillingScreen::buildSavedProgramsList(std::function<void()> afterLoad)
+{
+    QPointer<DesktopMillingScreen> self = this;
+    MillingSavedProgramsList::Hooks hooks;
+    hooks.onLoadProgram = [self](const QString& code) {
+        if (self && self->m_session)
+            self->m_session->workspace().onProgramLoaded(code.toStdString());
+    };
+    hooks.onAfterLoad = std::move(afterLoad);
+    auto* list = new MillingSavedProgramsList(*m_storage, ui::paletteOf(this), std::move(hooks));
+    list->setObjectName(QStringLiteral("millingSavedPrograms"));
+    std::erase_if(m_savedLists, [](const QPointer<MillingSavedProgramsList>& l) { return l.isNull(); });
+    m_savedLists.emplace_back(list);
+    return list;
+}
+
+void DesktopMillingScreen::reloadSavedPrograms()
+{
+    for (const QPointer<MillingSavedProgramsList>& list : m_savedLists)
+        if (list)
+            list->reload();
+}
+
+void DesktopMillingScreen::followProgramsFolder()
+{
+    if (!m_session || !m_session->workspace().initialised())
+        return;
+    std::string folder = m_storage->defaultFolder();
+    if (folder == m_programsFolder)
+        return;
+    m_programsFolder = std::move(folder);
+    reloadSavedPrograms();
 }
 
 void DesktopMillingScreen::selectPanelPage(int page)
 {
+    // The saved-programs page lists afresh each time it is shown.
+    if (m_pages && page == panel::savedPage && m_panelPage != panel::savedPage)
+        m_pages->setSavedProgramsView(buildSavedProgramsList([self = QPointer<DesktopMillingScreen>(this)] {
+            if (self)
+                self->selectPanelPage(panel::programPage);
+        }));
     m_panelPage = page;
     if (m_pages)
         m_pages->setPage(page);

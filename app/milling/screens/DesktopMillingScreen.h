@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QLabel;
 class QPlainTextEdit;
@@ -42,6 +43,8 @@ class PlainTextEditors;
 
 class MillingPositionReadout;
 class MillingPanelTab;
+class MillingProgramStorage;
+class MillingSavedProgramsList;
 
 // The desktop milling workspace: the menu bar, the 3D page with the position
 // readout and the measuring panel's place, and the folding right panel with
@@ -81,6 +84,13 @@ public:
     panel_screens::MillingPanelPages* panelPages() { return m_pages; }
     int panelPage() const { return m_panelPage; }
     void selectPanelPage(int page);
+    // The saved programs; their default folder is the open machine's.
+    MillingProgramStorage& programStorage() { return *m_storage; }
+    // A fresh list of the machine's saved programs: an entry opened from it
+    // goes into the editor and the runner as a chosen program does, then
+    // `afterLoad` runs. It reloads after every save from the panel and when
+    // the machine's folder changes.
+    MillingSavedProgramsList* buildSavedProgramsList(std::function<void()> afterLoad);
     void showKeyboard();
     void hideKeyboard();
     QWidget* keyboard() const;
@@ -110,12 +120,19 @@ private:
     void hostPanel();
     panel::MillingPanelInputs panelInputs();
     void placeKeyboard();
+    void reloadSavedPrograms();
+    // The machine's folder changed (brand, control, axes): the lists show the new one.
+    void followProgramsFolder();
     void showOffer(std::function<void(std::optional<cnc::DemoOfferAnswer>)> done);
     void showResume(cnc::DemoStep step, std::function<void(bool)> done);
 
     const core::Services& m_services;
     viewer::ViewerContext& m_viewerContext;
     std::optional<MillingControlSelection> m_selection;
+    // Before the session, which holds it until it goes.
+    std::unique_ptr<MillingProgramStorage> m_storage;
+    std::string m_programsFolder;
+    std::vector<QPointer<MillingSavedProgramsList>> m_savedLists;
     std::unique_ptr<MillingSession> m_session;
     std::vector<core::Subscription> m_subs;
     bool m_settingProgram = false;

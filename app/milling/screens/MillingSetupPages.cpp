@@ -2,6 +2,8 @@
 
 #include "app/core/spacemouse/SpaceMouse.h"
 #include "app/milling/fixture_screens/FixturePanels.h"
+#include "app/milling/panel/controller/MillingPanelController.h"
+#include "app/milling/programs_screens/SavedProgramsList.h"
 #include "app/milling/screens/DesktopMillingScreen.h"
 #include "app/milling/screens/MillingScreenSlots.h"
 #include "app/milling/session/MillingSession.h"
@@ -14,6 +16,7 @@
 #include "app/viewer/lifecycle/ViewerContext.h"
 
 #include <QObject>
+#include <QPointer>
 
 namespace dorvilex::milling {
 namespace {
@@ -56,6 +59,15 @@ void registerMillingSetupPages()
     // Its changes reach the stored machine through the workspace's autosave.
     registerMillingSetupPage("work_offset", [](MillingScreenContext& c) -> QWidget* {
         return fixture_screens::buildWorkOffsetsPanel(c.session.state(), {&c.services.scheduler, nullptr});
+    });
+    // Opening a program leaves the list for the control, on the program page.
+    registerMillingSetupPage("projects", [](MillingScreenContext& c) -> QWidget* {
+        return c.screen.buildSavedProgramsList([screen = QPointer<DesktopMillingScreen>(&c.screen)] {
+            if (!screen || !screen->session())
+                return;
+            screen->session()->workspace().onMenuEntry("home_fresa");
+            screen->selectPanelPage(panel::programPage);
+        });
     });
     registerMillingSetupPage("settings", [](MillingScreenContext& c) -> QWidget* {
         auto* sound = new WorkspaceSound(c.session.workspace().sound());

@@ -35,8 +35,8 @@ MillingSession::MillingSession(core::PreferencesStore& prefs, core::Scheduler& c
     };
     ws.log = m_hooks.log;
     m_workspace = std::make_unique<MillingWorkspace>(
-        prefs, clock, state(), runner(), MillingWorkspaceSetup{m_setup.selection, m_setup.assetRoot},
-        std::move(ws));
+        prefs, clock, state(), runner(),
+        MillingWorkspaceSetup{m_setup.selection, m_setup.assetRoot, m_setup.storage}, std::move(ws));
 
     MillingDemoFlow::Hooks demo;
     demo.isShown = [this] { return shown(); };

@@ -43,6 +43,8 @@ struct MillingSessionSetup {
     // The folder that holds "gcode_examples/".
     QString assetRoot;
     MillingServices services;
+    // The saved programs (see MillingWorkspaceSetup); must outlive the session.
+    MillingProgramStorage* storage = nullptr;
 };
 
 // One open milling workspace without its widgets: the machine on its 3D page

@@ -2,13 +2,14 @@
 
 #include "app/controllers/catalogue/ControlSupport.h"
 #include "app/core/base/Log.h"
-#include "app/dialects/sniffing/DialectSniffing.h"
 #include "app/milling/dialect_engines/CreateMillingInterpreter.h"
 #include "app/milling/machine/MillingState.h"
+#include "app/milling/programs/DialectSniffer.h"
+#include "app/milling/programs/MachineFolder.h"
+#include "app/milling/programs/MillingProgramStorage.h"
 #include "app/milling/programs/StartPrograms.h"
 #include "app/milling/runner/MillingProgramRunner.h"
 #include "app/milling/view_sync/MillingDemoFlow.h"
-#include "app/milling/workspace/ProgramDialect.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -211,10 +212,43 @@ std::string MillingWorkspace::initialProgram(cnc::EngineDialect dialect) const
     return file.readAll().toStdString();
 }
 
+MillingDemoStore MillingWorkspace::demoStore() const
+{
+    MillingDemoStore store;
+    MillingProgramStorage* storage = m_setup.storage;
+    store.removeDemoPrograms = [storage](const std::string& tag, const std::string& folder) {
+        storage->removeDemoPrograms(tag, folder);
+    };
+    store.save = [storage](const std::string& name, const std::string& code, const std::string& folder,
+                           const nlohmann::ordered_json& state, const std::string& description) {
+        return storage->save(name, code, folder, state, description);
+    };
+    store.readAsset = [root = m_setup.assetRoot](const std::string& asset,
+                                                 std::string& error) -> std::optional<std::string> {
+        QFile file(root + QLatin1Char('/') + QString::fromStdString(asset));
+        if (!file.open(QIODevice::ReadOnly)) {
+            error = file.errorString().toStdString();
+            return std::nullopt;
+        }
+        return file.readAll().toStdString();
+    };
+    // The set-up a new machine gives the demo, not the user's.
+    store.setupFor = [&clock = m_clock](const std::string& program) {
+        MillingState fresh(clock);
+        fresh.resetSetup(program);
+        return fresh.toJson();
+    };
+    store.translate = m_hooks.translate;
+    return store;
+}
+
 void MillingWorkspace::initialise()
 {
     if (m_initialised || m_closed)
         return;
+    if (m_setup.storage)
+        m_setup.storage->setFolderProvider(
+            [this]() -> std::optional<std::string> { return millingMachineFolder(&m_state); });
     const bool restored = m_persistence.restore(m_state).restored();
     std::string program = m_state.programCode();
     if (!m_setup.selection) {
@@ -225,14 +259,19 @@ void MillingWorkspace::initialise()
     } else {
         applyControlSelection(*m_setup.selection);
         followControl();
-        const bool keep = restored && !program.empty() && millingProgramDialect(program) == m_dialect;
+        const bool keep = restored && !program.empty()
+                          && sniffMillingDialect(QString::fromStdString(program)) == m_dialect;
         if (!keep) {
             program = initialProgram(m_dialect);
-            if (m_dialect != cnc::EngineDialect::fanuc && isBuiltInMillingDemo(program)) {
+            if (m_dialect != cnc::EngineDialect::fanuc
+                && isBuiltInDemoProgram(QString::fromStdString(program))) {
                 m_state.resetSetup(program);
                 m_state.homeAxes();
             }
         }
+        if (m_setup.storage)
+            seedMillingDemoForControl(m_prefs, demoStore(), m_state.brandName().value_or(std::string()),
+                                      m_state.machineConfig().controlName, m_dialect);
     }
     // The model's own copy, before the autosave listens: opening writes nothing.
     m_state.setProgramCode(program);
@@ -281,6 +320,8 @@ void MillingWorkspace::close()
         return;
     const bool wasInitialised = m_initialised;
     m_closed = true;
+    if (m_setup.storage)
+        m_setup.storage->clearFolderProvider();
     m_autosave.cancel();
     m_stateWatch.reset();
     if (wasInitialised)
@@ -296,10 +337,11 @@ bool MillingWorkspace::loadProgram(std::string_view text)
     if (m_runner.state() == MillingExecutionState::running)
         return false;
     if (m_runner.interpreter().dialect() == cnc::EngineDialect::fanuc) {
-        const char* key = dialects::looksLikeSinumerik(text)  ? "fresa.pe_wrongDialectSinumerik"
-                          : dialects::looksLikeOkumaOsp(text) ? "fresa.pe_wrongDialectOsp"
-                          : looksLikeMillingKlartext(text)    ? "fresa.pe_wrongDialectKlartext"
-                                                              : nullptr;
+        const QString program = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+        const char* key = DialectSniffer::looksLikeSinumerik(program)  ? "fresa.pe_wrongDialectSinumerik"
+                          : DialectSniffer::looksLikeOkumaOsp(program) ? "fresa.pe_wrongDialectOsp"
+                          : DialectSniffer::looksLikeKlartext(program) ? "fresa.pe_wrongDialectKlartext"
+                                                                       : nullptr;
         if (key) {
             const std::string message = m_hooks.translate ? m_hooks.translate(key) : std::string(key);
             m_state.machineStatus().raiseAlarm(MillingAlarm::error("PS0600", message));
@@ -314,7 +356,7 @@ bool MillingWorkspace::loadProgram(std::string_view text)
 
 bool MillingWorkspace::onProgramLoaded(const std::string& text)
 {
-    if (isBuiltInMillingDemo(text)) {
+    if (isBuiltInDemoProgram(QString::fromStdString(text))) {
         if (m_runner.state() == MillingExecutionState::running)
             m_runner.stop();
         if (m_hooks.showLoadedDemo)

@@ -20,6 +20,8 @@ namespace dorvilex::milling {
 
 class MillingState;
 class MillingProgramRunner;
+class MillingProgramStorage;
+struct MillingDemoStore;
 
 // The control the code reference opens the mill with.
 struct MillingControlSelection {
@@ -84,6 +86,10 @@ struct MillingWorkspaceSetup {
     std::optional<MillingControlSelection> selection;
     // The folder that holds "gcode_examples/": the start programs of the dialects.
     QString assetRoot;
+    // The saved programs: their default folder follows this workspace's
+    // machine while it is open, and a control's demo is seeded into its
+    // folder at the first opening. None: nothing is saved or seeded.
+    MillingProgramStorage* storage = nullptr;
 };
 
 // One open milling workspace without its widgets: the restore and the
@@ -162,6 +168,8 @@ private:
     // The engine of the control the model is set to, when it differs from the running one.
     void followControl();
     std::string initialProgram(cnc::EngineDialect dialect) const;
+    // The demo seeding written through the storage.
+    MillingDemoStore demoStore() const;
     void onStateChanged();
     void blink();
     void save();

@@ -481,7 +481,8 @@ std::optional<std::string> MillingPanelController::beginSave()
         toast(text("fresa.mcr_nothingToSave"));
         return std::nullopt;
     }
-    return defaultProgramName(m_clock.now().toMSecsSinceEpoch());
+    const std::string base = defaultProgramName(m_clock.now().toMSecsSinceEpoch());
+    return m_inputs.uniqueName ? m_inputs.uniqueName(base) : base;
 }
 
 void MillingPanelController::finishSave(bool accepted, const std::string& fieldText)
@@ -489,11 +490,20 @@ void MillingPanelController::finishSave(bool accepted, const std::string& fieldT
     if (!accepted || !shown())
         return;
     const std::string name = savedProgramName(fieldText);
-    const bool ok = m_inputs.saveProgram && m_inputs.saveProgram(name, m_state.programCode());
-    if (ok)
-        toast(text("fresa.mcr_programSaved", {{"name", name}}), true);
-    else
+    if (!m_inputs.saveProgram) {
         toast(text("fresa.pj_saveError"));
+        return;
+    }
+    // The replace question may outlast the panel: its answer then tells nothing.
+    m_inputs.saveProgram(name, m_state.programCode(),
+                         [this, life = std::weak_ptr<bool>(m_life), name](std::optional<bool> written) {
+                             if (life.expired() || !shown() || !written)
+                                 return;
+                             if (*written)
+                                 toast(text("fresa.mcr_programSaved", {{"name", name}}), true);
+                             else
+                                 toast(text("fresa.pj_saveError"));
+                         });
 }
 
 void MillingPanelController::exportProgram()

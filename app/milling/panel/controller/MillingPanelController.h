@@ -48,8 +48,13 @@ struct MillingPanelInputs {
     MillingDemoCoach demoCoach = MillingDemoCoach::none;
     // The program editor (slot program1) and the MDI field (slot mdi1); may be null.
     cnc::EditorPort* editors = nullptr;
-    // Stores a program under a name in the default folder: true on success.
-    std::function<bool(const std::string& name, const std::string& code)> saveProgram;
+    // Stores a program under a name in the default folder, asking first when
+    // it would replace one; `done` gets true when written, false when the
+    // write failed and none when the user chose not to replace.
+    using SaveDone = std::function<void(std::optional<bool> written)>;
+    std::function<void(const std::string& name, const std::string& code, SaveDone done)> saveProgram;
+    // The save dialog's default: `base`, or a variant of it no saved program holds.
+    std::function<std::string(const std::string& base)> uniqueName;
     // Writes the code as a .nc file under a base name and shares it.
     std::function<void(const std::string& baseName, const std::string& code)> exportProgram;
 };
@@ -164,7 +169,8 @@ public:
     void estopTap();
 
     // --- row 6 --------------------------------------------------------------------
-    // The default name of the save dialog, or none (the refusal was toasted).
+    // The default name of the save dialog (made unique by the inputs), or
+    // none (the refusal was toasted).
     std::optional<std::string> beginSave();
     // The dialog closed: saved when accepted and the panel is still shown.
     void finishSave(bool accepted, const std::string& fieldText);
@@ -199,6 +205,8 @@ private:
     ToastSink m_toast;
     std::unique_ptr<cnc::JogKeysController> m_jog;
     bool m_closed = false;
+    // Outlives nothing: continuations of the save hold it weakly.
+    std::shared_ptr<bool> m_life = std::make_shared<bool>(true);
 };
 
 // "PROG_" and the milliseconds modulo 10000, without leading zeros.

@@ -8,13 +8,17 @@
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace dorvilex::milling::panel_screens {
 
 MillingCncKeyboard::MillingCncKeyboard(MillingState& state, core::Scheduler& clock, QPlainTextEdit* program,
                                        QPlainTextEdit* mdi, QWidget* parent)
-    : QWidget(parent), m_host(state), m_editors(program, mdi)
+    : QWidget(parent), m_host(state), m_program(program), m_mdi(mdi), m_editors(program, mdi)
 {
     setObjectName(QStringLiteral("millingCncKeyboard"));
     setLayoutDirection(Qt::LeftToRight);
@@ -37,7 +41,13 @@ MillingCncKeyboard::MillingCncKeyboard(MillingState& state, core::Scheduler& clo
     m_keys = std::make_unique<cnc::ProgramEditorKeys>(m_host, m_editors, std::move(hooks));
     m_keyboard = new cnc::CncKeyboard(
         cnc::millingKeyboardLayout(), QStringLiteral("fresa.kb_typeNewText"), clock,
-        [this](const std::string& text) { m_keys->onKeyboardKey(QString::fromStdString(text)); },
+        [this](const std::string& text) {
+            if (text.size() == 1 && (text[0] == '\x04' || text[0] == '\x05')) {
+                scrollTarget(text[0] == '\x04' ? -1 : 1);
+                return;
+            }
+            m_keys->onKeyboardKey(QString::fromStdString(text));
+        },
         [this] {
             if (onClose)
                 onClose();
@@ -57,6 +67,19 @@ MillingCncKeyboard::~MillingCncKeyboard()
 }
 
 void MillingCncKeyboard::setPage(int page) { m_keys->setPanelMode(page); }
+
+void MillingCncKeyboard::scrollTarget(int direction)
+{
+    QPlainTextEdit* editor
+        = m_keys->target() == cnc::EditorSlot::mdi1 && m_mdi ? m_mdi.data() : m_program.data();
+    if (!editor || !editor->isVisible())
+        return;
+    // The editor scrolls by lines: as many as make the distance.
+    const int lines = std::max(1, static_cast<int>(std::lround(static_cast<double>(kScrollPx)
+                                                               / editor->fontMetrics().lineSpacing())));
+    QScrollBar* bar = editor->verticalScrollBar();
+    bar->setValue(std::clamp(bar->value() + direction * lines, bar->minimum(), bar->maximum()));
+}
 
 QSize MillingCncKeyboard::sizeHint() const { return m_keyboard->sizeHint(); }
 

@@ -41,6 +41,10 @@ TEST(DialectSniffer, EachControlsProgramIsKnownForIt)
         {"(G0 XA10)\nG0 X10", EngineDialect::fanuc},
         {"G21 G90 G17\nT1 M6\nG0 X-45. Y-35.\nG1 Z-3. F200\nA90. B0\nM30", EngineDialect::fanuc},
         {"", EngineDialect::fanuc},
+        {"O1000\nG0 X10 Y10\nG1 Z-2 F100\nM30\n", EngineDialect::fanuc},
+        {"1 TOOL CALL 3 Z S2000\n2 L X+10 Y+0 FMAX\n", EngineDialect::heidenhain},
+        // Klartext words inside a comment are no program of its.
+        {"O1\n(TOOL CALL 1 AND FMAX)\nG0 X0\nM30\n", EngineDialect::fanuc},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);
@@ -75,6 +79,8 @@ TEST(DialectSniffer, BuiltInDemosAreKnownByTheirFirstWord)
     EXPECT_TRUE(isSiemensDemoProgram(QStringLiteral("\n%_N_DEMO_5AXIS_MPF")));
     EXPECT_TRUE(isOkumaDemoProgram(QStringLiteral(" O1015 (OKUMA OSP DEMO)")));
     EXPECT_FALSE(isOkumaDemoProgram(QStringLiteral("O1015 (DEMO)")));
+    EXPECT_FALSE(isBuiltInDemoProgram(QString()));
+    EXPECT_EQ(sniffMillingDialect(millingSampleProgram()), EngineDialect::fanuc);
 }
 
 TEST(StartPrograms, EachDialectStartsWithAProgramItsEngineReads)

@@ -236,14 +236,14 @@ TEST_F(ProgramScreens, LongPressAsksAndOnlyAYesDeletes)
 
 TEST_F(ProgramScreens, SavingOverAnExistingProgramAsksFirst)
 {
-    std::vector<bool> answers;
+    std::vector<std::optional<bool>> answers;
     auto save = [&](const char* code) {
         saveMillingProgramAsking(page, palette, storage, "P:1", code, std::nullopt, std::nullopt,
-                                 [&](bool saved) { answers.push_back(saved); });
+                                 [&](std::optional<bool> saved) { answers.push_back(saved); });
         pump();
     };
     save("G0 X1");
-    EXPECT_EQ(answers, std::vector<bool>{true});
+    EXPECT_EQ(answers, std::vector<std::optional<bool>>{true});
     EXPECT_EQ(nav->depth(), 1);
 
     save("G0 X2");  // "P/1" or "P:1" are one file: asked
@@ -252,13 +252,13 @@ TEST_F(ProgramScreens, SavingOverAnExistingProgramAsksFirst)
     EXPECT_EQ(question->objectName(), "replaceProgramDialog");
     QTest::mouseClick(question->cancelButton(), Qt::LeftButton);
     pump();
-    EXPECT_EQ(answers, (std::vector<bool>{true, false}));
+    EXPECT_EQ(answers, (std::vector<std::optional<bool>>{true, std::nullopt})) << "a no is no failure";
     EXPECT_EQ(storage.loadCode("P:1"), "G0 X1");
 
     save("G0 X3");
     QTest::mouseClick(top<ProgramQuestionDialog>()->confirmButton(), Qt::LeftButton);
     pump();
-    EXPECT_EQ(answers, (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(answers, (std::vector<std::optional<bool>>{true, std::nullopt, true}));
     EXPECT_EQ(storage.loadCode("P:1"), "G0 X3");
 }
 

@@ -9,6 +9,10 @@
 #include "app/milling/fixture_screens/MillingWorkOffsetsDialog.h"
 #include "app/milling/machine/MillingState.h"
 #include "app/milling/panel/screens/MillingControlPanel.h"
+#include "app/milling/panel/screens/MillingPanelPages.h"
+#include "app/milling/programs/MillingProgramStorage.h"
+#include "app/milling/programs_screens/ProgramDialogs.h"
+#include "app/milling/programs_screens/SavedProgramsList.h"
 #include "app/milling/runner/MillingProgramRunner.h"
 #include "app/milling/screens/MillingScreenSlots.h"
 #include "app/milling/screens/MillingScreenWidgets.h"
@@ -18,6 +22,7 @@
 #include "app/milling/setup_screens/MillingAxesDialog.h"
 #include "app/milling/setup_screens/MillingSettingsDialog.h"
 #include "app/ui/framework/Assets.h"
+#include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/Providers.h"
 #include "app/viewer/lifecycle/tests/ViewerFixture.h"
 #include "tests/support/TempHome.h"
@@ -25,12 +30,15 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTextCursor>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -243,6 +251,174 @@ TEST_F(MillScreen, KeyboardKeysEditTheProgramAndTheModelFollows)
     screen->onKeyboardKey(QString(QChar(0x01)));
     screen->onKeyboardKey(QString(QChar(0x7F)));
     EXPECT_TRUE(editor->toPlainText().isEmpty());
+}
+
+// The mill as the application shows it: a route of a navigator, whose
+// dialogs open over it; closing the window ends the workspace, and a new one
+// over the same home is the next start of the application.
+struct MillScreenInNavigator : MillScreen {
+    std::unique_ptr<QWidget> window;
+    ui::Navigator* nav = nullptr;
+
+    void start(const ui::SimulatorControl& control)
+    {
+        ui::setAssetRoot(QStringLiteral(DORVILEX_SOURCE_ASSETS));
+        MillingSimulatorEnv env;
+        env.viewerContext = [this]() -> viewer::ViewerContext& { return context; };
+        route = installMillingSimulator(services, env);
+        window = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        nav = new ui::Navigator(QStringLiteral("test"), window.get());
+        layout->addWidget(nav);
+        QWidget* p = route->wrapInModelScope(route->createPage(control));
+        screen = static_cast<MillingSimulatorPage*>(p)->screen();
+        nav->replace(p);
+        window->resize(1280, 720);
+        window->show();
+        QTest::qWait(30);
+        ASSERT_TRUE(screen->started());
+    }
+    void stop()
+    {
+        window.reset();
+        route.reset();
+        screen = nullptr;
+        QTest::qWait(10);
+    }
+    // The panel's SAVE key, its name dialog answered with `name`.
+    void saveFromPanel(const QString& name, const char* code, const QString& expectedDefault = {})
+    {
+        screen->programEditor()->setPlainText(QString::fromUtf8(code));
+        screen->controlPanel()->key(5, 0)->click();
+        QTest::qWait(5);
+        auto* dialog = qobject_cast<SaveProgramDialog*>(nav->topPage());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->findChild<ElidedProgramText*>(QStringLiteral("folderText"))->fullText(),
+                  QString::fromStdString(screen->programStorage().defaultFolder()));
+        if (!expectedDefault.isEmpty()) {
+            EXPECT_EQ(dialog->nameField()->text(), expectedDefault);
+        }
+        dialog->nameField()->setText(name);
+        QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+        QTest::qWait(10);
+    }
+    MillingSavedProgramsList* projects()
+    {
+        if (screen->rightPanelPage() != QLatin1String("projects"))
+            click("millMenu_projects");
+        QTest::qWait(20);  // the first listing waits for the event loop
+        return visible<MillingSavedProgramsList>("millingSavedPrograms");
+    }
+    static QStringList names(const MillingSavedProgramsList* list)
+    {
+        QStringList out;
+        for (const StoredMillingProgram& p : list->programs())
+            out << p.name;
+        return out;
+    }
+};
+
+// Save from the panel, find it in "projects", open it after a restart; a
+// name clash asks first and only a yes replaces, and the list on screen
+// follows every save.
+TEST_F(MillScreenInNavigator, AProgramSavedFromThePanelIsListedAndOpensAgainAfterARestart)
+{
+    registerMillingSetupPages();
+    const ui::SimulatorControl siemens{QStringLiteral("SIEMENS"), QStringLiteral("SIEMENS 840D sl")};
+    start(siemens);
+    EXPECT_EQ(screen->programStorage().defaultFolder(), "SIEMENS/840D sl");
+    clock.setWallTime(QDateTime::fromMSecsSinceEpoch(1700000000042LL));
+    saveFromPanel(QStringLiteral("FLANGIA"), "%_N_FLANGIA_MPF\nG0 X10 Y10\nM30\n", QStringLiteral("PROG_42"));
+    // A default already taken gives way to the next free one.
+    saveFromPanel(QStringLiteral("PROG_42"), "%_N_P42_MPF\nM30\n", QStringLiteral("PROG_42"));
+    saveFromPanel(QStringLiteral("PROG_42_3"), "%_N_P42_MPF\nM30\n", QStringLiteral("PROG_42_2"));
+
+    MillingSavedProgramsList* list = projects();
+    ASSERT_NE(list, nullptr);
+    QStringList listed = names(list);
+    EXPECT_TRUE(listed.contains(QStringLiteral("FLANGIA"))) << listed.join(", ").toStdString();
+    EXPECT_EQ(listed.size(), 4) << "the control's demo, seeded at its first opening, and three saved";
+
+    // The same name again, while the list is shown: asked, and a no keeps the file.
+    saveFromPanel(QStringLiteral("FLANGIA"), "%_N_FLANGIA2_MPF\nM30\n");
+    auto* question = qobject_cast<ProgramQuestionDialog*>(nav->topPage());
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->objectName(), QStringLiteral("replaceProgramDialog"));
+    QTest::mouseClick(question->cancelButton(), Qt::LeftButton);
+    QTest::qWait(10);
+    const auto flangia = [&]() -> const StoredMillingProgram* {
+        for (const StoredMillingProgram& p : list->programs())
+            if (p.name == QLatin1String("FLANGIA"))
+                return &p;
+        return nullptr;
+    };
+    ASSERT_NE(flangia(), nullptr);
+    EXPECT_EQ(flangia()->previewLine, QStringLiteral("%_N_FLANGIA_MPF"));
+    saveFromPanel(QStringLiteral("FLANGIA"), "%_N_FLANGIA2_MPF\nM30\n");
+    question = qobject_cast<ProgramQuestionDialog*>(nav->topPage());
+    ASSERT_NE(question, nullptr);
+    QTest::mouseClick(question->confirmButton(), Qt::LeftButton);
+    QTest::qWait(10);
+    EXPECT_EQ(names(list).count(QStringLiteral("FLANGIA")), 1);
+    ASSERT_NE(flangia(), nullptr);
+    EXPECT_EQ(flangia()->previewLine, QStringLiteral("%_N_FLANGIA2_MPF"))
+        << "the list reloaded after the save";
+    const QString path = flangia()->path;
+    EXPECT_TRUE(
+        QFileInfo(path).absoluteFilePath().contains(QStringLiteral("/cnc_programs/milling/SIEMENS/840D sl/")))
+        << path.toStdString();
+
+    // A restart: a new workspace over the same home finds the program and opens it.
+    stop();
+    start(siemens);
+    screen->programEditor()->setPlainText(QStringLiteral("%_N_OTHER_MPF\nM30\n"));
+    list = projects();
+    ASSERT_NE(list, nullptr);
+    const int at = static_cast<int>(names(list).indexOf(QStringLiteral("FLANGIA")));
+    ASSERT_GE(at, 0);
+    list->loadEntry(at);
+    QTest::qWait(10);
+    EXPECT_EQ(screen->programEditor()->toPlainText(), QStringLiteral("%_N_FLANGIA2_MPF\nM30\n"));
+    EXPECT_EQ(screen->session()->state().programCode(), "%_N_FLANGIA2_MPF\nM30\n");
+    EXPECT_FALSE(screen->session()->runner().lines().empty()) << "the runner took it";
+    EXPECT_EQ(screen->rightPanelPage(), QStringLiteral("control"));
+    EXPECT_EQ(screen->panelPage(), panel::programPage);
+    stop();
+    for (const char* key : {"tools", "vises", "axis_config", "work_offset", "projects", "settings"})
+        registerMillingSetupPage(key, {});
+}
+
+// Another control shown: the list on screen shows that control's folder.
+TEST_F(MillScreenInNavigator, TheListFollowsTheMachinesFolderAndTheImportKeyListsItToo)
+{
+    registerMillingSetupPages();
+    start({QStringLiteral("FANUC"), QStringLiteral("FANUC 31i-B")});
+    saveFromPanel(QStringLiteral("PIASTRA"), "O0001\nG0 X0\nM30\n");
+    MillingSavedProgramsList* list = projects();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(names(list).contains(QStringLiteral("PIASTRA")));
+    MillingMachineConfig config = screen->session()->state().machineConfig();
+    config.controlName = "0i-MF";
+    screen->session()->state().applyMachineConfig(config);
+    QTest::qWait(10);
+    EXPECT_EQ(screen->programStorage().defaultFolder(), "FANUC/0i-MF");
+    EXPECT_FALSE(names(list).contains(QStringLiteral("PIASTRA")));
+
+    // IMPRT on the panel: the control's own saved-programs page.
+    config.controlName = "31i-B";
+    screen->session()->state().applyMachineConfig(config);
+    click("millMenu_home_fresa");
+    screen->controlPanel()->controller().importKey();
+    QTest::qWait(20);
+    EXPECT_EQ(screen->panelPage(), panel::savedPage);
+    auto* onPage = visible<MillingSavedProgramsList>("millingSavedPrograms");
+    ASSERT_NE(onPage, nullptr);
+    EXPECT_TRUE(screen->panelPages()->isAncestorOf(onPage));
+    EXPECT_TRUE(names(onPage).contains(QStringLiteral("PIASTRA")));
+    stop();
+    for (const char* key : {"tools", "vises", "axis_config", "work_offset", "projects", "settings"})
+        registerMillingSetupPage(key, {});
 }
 
 TEST(MillingReadout, RowsOfAThreeAndAFiveAxisMachine)

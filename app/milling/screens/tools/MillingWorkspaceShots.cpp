@@ -1,14 +1,20 @@
 // The milling workspace as pictures, on the real 3D page: the screen as a
 // new user meets it with the demo offer, the demo loaded, the part being cut,
-// the finished part with the panel folded, and a pending setup page. A
+// the finished part with the panel folded, and a pending setup page; with
+// "programs", a control's saved programs instead: the panel's save dialog,
+// the projects page and the question before a save replaces a program. A
 // developer's tool.
-// milling_workspace_shots <out-dir> <lang> <light|dark> [width height]
+// milling_workspace_shots <out-dir> <lang> <light|dark> [width height] [programs]
 #include "app/core/crash/CrashReporting.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/milling/machine/MillingState.h"
 #include "app/milling/page_host/MillingPageRig.h"
+#include "app/milling/panel/screens/MillingControlPanel.h"
+#include "app/milling/programs_screens/ProgramDialogs.h"
 #include "app/milling/screens/DesktopMillingScreen.h"
+#include "app/milling/screens/MillingSetupPages.h"
 #include "app/ui/framework/Assets.h"
+#include "app/ui/framework/Navigator.h"
 #include "app/viewer/lifecycle/WorkViewer.h"
 #include "app/viewer/web/ViewerViews.h"
 #include "tests/support/TestServices.h"
@@ -17,6 +23,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
 
 using namespace dorvilex;
 
@@ -39,7 +46,10 @@ int main(int argc, char** argv)
     const auto args = tools::readShotArgs(argc, argv);
     if (!args)
         return 2;
-    const QSize size = args->size({1280, 720});
+    const bool programs = args->more.contains(QStringLiteral("programs"));
+    const QSize size = args->more.size() >= 2 && args->more[0] != QLatin1String("programs")
+                           ? args->size({1280, 720})
+                           : QSize(1280, 720);
     tools::ShotHome home(*args, {.quietLog = true});
     tools::ShotWindow window(home.prefs(), args->dark(), home.l10n().layoutDirection());
     core::QtScheduler clock;
@@ -51,8 +61,13 @@ int main(int argc, char** argv)
     core::Services services = testing::servicesOver(clock, home.prefs(), reporter);
     services.translator
         = [&](const QString& key, const core::TrArgs& a) { return home.l10n().translate(key, a); };
-    auto* screen = new milling::DesktopMillingScreen(services, rig.context(), std::nullopt);
-    window.column().addWidget(screen);
+    milling::registerMillingSetupPages();
+    std::optional<milling::MillingControlSelection> selection;
+    if (programs)
+        selection = milling::MillingControlSelection{"HEIDENHAIN", "HEIDENHAIN TNC 640"};
+    auto* screen = new milling::DesktopMillingScreen(services, rig.context(), selection);
+    ui::Navigator& nav = window.addNavigator(QStringLiteral("shots"), core::defaultScheduler());
+    nav.replace(screen);
     window.widget().resize(size);
     window.widget().show();
     screen->startUp();
@@ -66,6 +81,29 @@ int main(int argc, char** argv)
     tools::waitFor([&] { return v.glbReady() || button("demoYes"); }, 60000);
     tools::waitFor([&] { return button("demoYes") != nullptr; }, 5000);
     tools::settle(1500);
+    if (programs) {
+        if (QAbstractButton* later = button("demoLater"))
+            later->click();
+        milling::panel_screens::MillingControlPanel* panel = screen->controlPanel();
+        auto saveAs = [&](const char* name, const char* shot) {
+            panel->key(5, 0)->click();
+            tools::settle(300);
+            auto* dialog = qobject_cast<milling::SaveProgramDialog*>(nav.topPage());
+            if (!dialog)
+                return;
+            dialog->nameField()->setText(QString::fromLatin1(name));
+            if (shot)
+                shoot(shot);
+            dialog->confirm();
+        };
+        saveAs("FLANGIA 2", "06_save_dialog");
+        screen->session()->workspace().onMenuEntry("projects");
+        shoot("07_projects");
+        saveAs("FLANGIA 2", nullptr);
+        shoot("08_replace_question");
+        delete screen;
+        return 0;
+    }
     shoot("01_offer");
     if (QAbstractButton* yes = button("demoYes"))
         yes->click();

@@ -1,8 +1,6 @@
-// The machine's labels and the dialect of a program text, as tables.
+// The machine's labels, as tables.
 
-#include "app/milling/programs/StartPrograms.h"
 #include "app/milling/workspace/MachineIdentity.h"
-#include "app/milling/workspace/ProgramDialect.h"
 
 #include <gtest/gtest.h>
 
@@ -55,32 +53,6 @@ TEST(MachineIdentity, LogoOfTheFirstBrandNamedElseTheMakers)
     for (const auto& [brand, asset] : cases)
         EXPECT_EQ(brandLogoAsset(brand ? std::optional<std::string_view>(*brand) : std::nullopt), asset)
             << brand.value_or("none");
-}
-
-TEST(ProgramDialect, EachControlsTextIsToldApartFromIso)
-{
-    const std::pair<const char*, cnc::EngineDialect> cases[] = {
-        {"O1000\nG0 X10 Y10\nG1 Z-2 F100\nM30\n", cnc::EngineDialect::fanuc},
-        {"%_N_PART_MPF\nG0 X10\nM30\n", cnc::EngineDialect::siemens},
-        {"G0 X0\nCYCLE81(10,0,2,-5)\nM30\n", cnc::EngineDialect::siemens},
-        {"0 BEGIN PGM PART MM\n1 BLK FORM 0.1 Z X+0 Y+0 Z-20\n2 END PGM PART MM\n",
-         cnc::EngineDialect::heidenhain},
-        {"1 TOOL CALL 3 Z S2000\n2 L X+10 Y+0 FMAX\n", cnc::EngineDialect::heidenhain},
-        // Klartext words inside a comment are no program of its.
-        {"O1\n(TOOL CALL 1 AND FMAX)\nG0 X0\nM30\n", cnc::EngineDialect::fanuc},
-    };
-    for (const auto& [text, dialect] : cases)
-        EXPECT_EQ(millingProgramDialect(text), dialect) << text;
-}
-
-TEST(ProgramDialect, TheBuiltInDemosByTheirFirstWord)
-{
-    EXPECT_TRUE(isBuiltInMillingDemo("  \n O1015 (DEMO)\nG0 X0"));
-    EXPECT_TRUE(isBuiltInMillingDemo("%_N_DEMO_5AXIS_MPF\nM30"));
-    EXPECT_TRUE(isBuiltInMillingDemo("0 BEGIN PGM O1015_HEIDENHAIN MM"));
-    EXPECT_FALSE(isBuiltInMillingDemo("(O1015)\nG0 X0"));
-    EXPECT_FALSE(isBuiltInMillingDemo(""));
-    EXPECT_EQ(millingProgramDialect(millingSampleProgram().toStdString()), cnc::EngineDialect::fanuc);
 }
 
 }  // namespace

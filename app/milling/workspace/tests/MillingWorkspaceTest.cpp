@@ -4,10 +4,14 @@
 
 #include "app/milling/workspace/MillingWorkspace.h"
 #include "app/milling/machine/MillingState.h"
+#include "app/milling/programs/DialectSniffer.h"
+#include "app/milling/programs/MillingProgramStorage.h"
 #include "app/milling/programs/StartPrograms.h"
 #include "app/milling/runner/MillingProgramRunner.h"
-#include "app/milling/workspace/ProgramDialect.h"
 #include "tests/support/TempPreferences.h"
+#include "tests/support/TestServices.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -38,7 +42,7 @@ struct Opening {
     std::unique_ptr<MillingWorkspace> ws;
 
     Opening(core::PreferencesStore& prefs, core::Scheduler& c,
-            std::optional<MillingControlSelection> selection = {})
+            std::optional<MillingControlSelection> selection = {}, MillingProgramStorage* storage = nullptr)
         : clock(c), state(c), runner(c)
     {
         runner.attach(state);
@@ -53,7 +57,7 @@ struct Opening {
         hooks.log = [](std::string_view) {};
         ws = std::make_unique<MillingWorkspace>(
             prefs, c, state, runner,
-            MillingWorkspaceSetup{std::move(selection), DORVILEX_SOURCE_ROOT "/assets"}, hooks);
+            MillingWorkspaceSetup{std::move(selection), DORVILEX_SOURCE_ROOT "/assets", storage}, hooks);
         ws->initialise();
     }
     void edit(const std::string& text)
@@ -78,6 +82,45 @@ protected:
     core::ManualScheduler clock;
     testing::TempPreferences prefs{clock};
 };
+
+// The saved programs follow the machine of the open workspace, and a
+// control's first opening puts its demo, with the demo's own set-up, into
+// that control's folder once: a user who deletes it does not get it back.
+TEST_F(Workspace, TheSavedProgramsFollowTheOpenMachineAndAControlIsSeededOnce)
+{
+    dorvilex::testing::TestServices services;
+    MillingProgramStorage storage{services};
+    const MillingControlSelection heidenhain{"HEIDENHAIN", "HEIDENHAIN TNC 640"};
+    std::vector<StoredMillingProgram> seeded;
+    {
+        Opening o(prefs.store(), clock, heidenhain, &storage);
+        EXPECT_EQ(storage.defaultFolder(), "HEIDENHAIN/TNC 640");
+        seeded = storage.listPrograms();
+        ASSERT_EQ(seeded.size(), 1u);
+        EXPECT_TRUE(seeded[0].description.startsWith(QStringLiteral("Dorvilex demo ")));
+        EXPECT_TRUE(seeded[0].hasState);
+        const std::optional<std::string> code = storage.loadCodeAt(seeded[0].path);
+        ASSERT_TRUE(code);
+        EXPECT_EQ(sniffMillingDialect(QString::fromStdString(*code)), cnc::EngineDialect::heidenhain);
+
+        // The machine changes under the open workspace: so does the folder.
+        MillingMachineConfig config = o.state.machineConfig();
+        config.controlName = "TNC 620";
+        o.state.applyMachineConfig(config);
+        EXPECT_EQ(storage.defaultFolder(), "HEIDENHAIN/TNC 620");
+    }
+    EXPECT_EQ(storage.defaultFolder(), MillingProgramStorage::kMakerFolder) << "cleared at closing";
+    ASSERT_TRUE(QFile::remove(seeded[0].path));
+    {
+        Opening again(prefs.store(), clock, heidenhain, &storage);
+        EXPECT_TRUE(storage.listPrograms(std::string("HEIDENHAIN/TNC 640")).empty());
+    }
+    // A plain opening, the maker's own machine, seeds nothing.
+    testing::TempPreferences fresh{clock};
+    Opening plain(fresh.store(), clock, std::nullopt, &storage);
+    EXPECT_EQ(storage.defaultFolder(), MillingProgramStorage::kMakerFolder);
+    EXPECT_TRUE(storage.listPrograms().empty());
+}
 
 TEST_F(Workspace, AFirstOpeningShowsTheSampleAndWritesNothingUntilTheModelChanges)
 {
@@ -147,7 +190,7 @@ TEST_F(Workspace, HeidenhainAndPalControlsKeepTheRestoredProgramAndSetUp)
         {{"PAL", "PAL CNC-FRÄSMASCHINE"}, kPalProgram, cnc::EngineDialect::pal},
     };
     for (const Case& c : cases) {
-        ASSERT_EQ(millingProgramDialect(c.program), c.dialect) << c.program;
+        ASSERT_EQ(sniffMillingDialect(QString::fromUtf8(c.program)), c.dialect) << c.program;
         {
             Opening first(prefs.store(), clock, c.selection);
             ASSERT_EQ(first.runner.interpreter().dialect(), c.dialect) << c.program;

@@ -491,11 +491,13 @@ TEST_F(PanelFixture, SavingNamesTheProgramAndTellsTheOutcome)
     clock.setWallTime(QDateTime::fromMSecsSinceEpoch(1700000000007LL));
     EXPECT_EQ(panel.beginSave(), "PROG_7");
     std::vector<std::pair<std::string, std::string>> saved;
-    bool accept = true;
+    std::optional<bool> accept = true;
+    MillingPanelInputs::SaveDone pending;
     MillingPanelInputs in = inputs(graphicPage);
-    in.saveProgram = [&](const std::string& n, const std::string& code) {
+    in.saveProgram = [&](const std::string& n, const std::string& code, MillingPanelInputs::SaveDone done) {
         saved.emplace_back(n, code);
-        return accept;
+        pending = done;
+        done(accept);
     };
     in.exportProgram = [&](const std::string& n, const std::string& code) { saved.emplace_back(n, code); };
     panel.setInputs(in);
@@ -510,13 +512,30 @@ TEST_F(PanelFixture, SavingNamesTheProgramAndTellsTheOutcome)
     accept = false;
     panel.finishSave(true, "B");
     EXPECT_EQ(lastToast(), "fresa.pj_saveError");
+    // Declining to replace tells nothing.
+    accept = std::nullopt;
+    const std::size_t told = toasts.size();
+    panel.finishSave(true, "FLANGIA");
+    EXPECT_EQ(toasts.size(), told);
     panel.exportProgram();
     EXPECT_EQ(saved.back().first, "programma_fresa");
 
     const std::size_t count = saved.size();
     panel.teardown();
+    pending(true);
+    EXPECT_EQ(toasts.size(), told) << "an answer after the panel left tells nothing";
     panel.finishSave(true, "C");
     EXPECT_EQ(saved.size(), count) << "nothing is saved once the panel is gone";
+}
+
+TEST_F(PanelFixture, TheSaveDialogProposesANameNoSavedProgramHolds)
+{
+    state.setProgramCode("G0 X1");
+    clock.setWallTime(QDateTime::fromMSecsSinceEpoch(1700000000042LL));
+    MillingPanelInputs in = inputs(graphicPage);
+    in.uniqueName = [](const std::string& base) { return base + "_2"; };
+    panel.setInputs(in);
+    EXPECT_EQ(panel.beginSave(), "PROG_42_2");
 }
 
 TEST(DefaultProgramName, HasNoLeadingZeros)

@@ -126,10 +126,11 @@ TEST_F(MillPanelWidget, SaveAsksForTheNameAndStoresWhatTheDialogGives)
 {
     std::vector<std::pair<std::string, std::string>> saved;
     panel::MillingPanelInputs in;
-    in.saveProgram = [&](const std::string& name, const std::string& code) {
-        saved.emplace_back(name, code);
-        return true;
-    };
+    in.saveProgram
+        = [&](const std::string& name, const std::string& code, panel::MillingPanelInputs::SaveDone done) {
+              saved.emplace_back(name, code);
+              done(true);
+          };
     panel->setInputs(in);
     state.setProgramCode("G0 X1\nM30");
     QTest::mouseClick(panel->key(5, 0), Qt::LeftButton);  // SAVE

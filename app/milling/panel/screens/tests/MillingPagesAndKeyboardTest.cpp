@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace dorvilex;
@@ -126,6 +127,37 @@ protected:
     QPlainTextEdit program, mdi;
     std::unique_ptr<MillingCncKeyboard> keyboard;
 };
+
+TEST_F(KeyboardTest, PageKeysScrollTheFieldShownAndLeaveItsCaret)
+{
+    QStringList lines;
+    for (int i = 0; i < 200; ++i)
+        lines << QStringLiteral("N%1 G1 X%1").arg(i);
+    program.setPlainText(lines.join(QLatin1Char('\n')));
+    program.resize(300, 150);
+    program.show();
+    QApplication::processEvents();
+    QTextCursor c = program.textCursor();
+    c.setPosition(3);
+    program.setTextCursor(c);
+    QScrollBar* bar = program.verticalScrollBar();
+    ASSERT_EQ(bar->value(), 0);
+    tap(6, 3);  // PgDn
+    const int step = bar->value();
+    const int line = program.fontMetrics().lineSpacing();
+    EXPECT_LE(std::abs(step * line - MillingCncKeyboard::kScrollPx), line) << step << " lines of " << line;
+    EXPECT_EQ(program.textCursor().position(), 3);
+    tap(6, 3);
+    EXPECT_EQ(bar->value(), 2 * step);
+    for (int i = 0; i < 3; ++i)
+        tap(5, 3);  // PgUp
+    EXPECT_EQ(bar->value(), 0) << "held at the top";
+    EXPECT_EQ(program.textCursor().position(), 3);
+    // A field that is not on screen stays as it is.
+    program.hide();
+    tap(6, 3);
+    EXPECT_EQ(bar->value(), 0);
+}
 
 TEST_F(KeyboardTest, SelectAllThenDeleteOrCanClearsTheWholeProgram)
 {
