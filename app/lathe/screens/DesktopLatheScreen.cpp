@@ -489,8 +489,8 @@ void DesktopLatheScreen::startUp(bool launch)
     };
     libraryHooks.blankSelected = [self](const workspace::BlankDrawing& b) {
         if (self && self->m_setupPanel)
-            self->m_setupPanel->setSelectedBlank(setup::BlankMeasures{b.name, b.diameter() / 2.0, b.length()},
-                                                 b.id);
+            self->m_setupPanel->setSelectedBlank(
+                setup::BlankMeasures{b.name, b.diameter() / 2.0, b.length(), {}, {}}, b.id);
     };
     m_workholding
         = new WorkholdingLibrariesPanel(*state, workspace::BlankLibrary(m_services), *m_session->jawPresets(),
