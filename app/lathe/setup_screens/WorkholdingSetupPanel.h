@@ -9,6 +9,8 @@
 
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -32,6 +34,11 @@ class ChuckPictureView;
 class WorkholdingSetupPanel : public QWidget {
     Q_OBJECT
 public:
+    struct PresetRow {
+        std::string id;
+        QString name;
+        JawConfiguration configuration;
+    };
     struct Hooks {
         // A modal question with a cancel and a confirm button; true when confirmed.
         std::function<bool(QWidget* parent, const QString& title, const QString& message,
@@ -39,6 +46,13 @@ public:
             confirm;
         std::function<void(const QString& message)> toast;
         std::function<void()> openWorkOffsets;
+        // The saved jaw presets, newest first; none while they are not read.
+        std::function<std::optional<std::vector<PresetRow>>()> presets;
+        // Deletes a preset by its id (the host asks first).
+        std::function<void(const std::string& id)> deletePreset;
+        // The name dialog, then the store: a bored set-up kept as a preset.
+        std::function<void(JawBoreMode mode, const JawConfiguration& configuration, double diameter)>
+            savePreset;
     };
 
     WorkholdingSetupPanel(LatheState& state, Hooks hooks, QWidget* libraries = nullptr,
@@ -69,6 +83,13 @@ private:
     QWidget* buildAdvisor();
     QWidget* buildPiece();
     QWidget* buildJaws();
+    QWidget* buildMainJaws(QWidget* page);
+    QWidget* buildSubJaws(QWidget* page);
+    void addSoftJawBlock(QWidget* page, QVBoxLayout* column);
+    void addPresets(QWidget* page, QVBoxLayout* column);
+    // The ring's grip and Z with the save-grip button, while a ring is mounted.
+    QWidget* buildRingGrip(QWidget* page);
+    void addMountedRows(QWidget* page, QVBoxLayout* column, bool subSpindle);
     QWidget* buildOptions();
     QWidget* buildWcs();
     QString summary() const;
