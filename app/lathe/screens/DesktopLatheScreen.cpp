@@ -501,6 +501,32 @@ void DesktopLatheScreen::startUp(bool launch)
         if (self)
             self->workspace()->selectMenu(std::string("work_offset"));
     };
+    // The jaws tab lists and keeps the presets through the libraries' store.
+    setupHooks.presets
+        = [self]() -> std::optional<std::vector<setup_screens::WorkholdingSetupPanel::PresetRow>> {
+        if (!self || !self->m_workholding || !self->m_workholding->presetsLoaded())
+            return std::nullopt;
+        std::vector<setup_screens::WorkholdingSetupPanel::PresetRow> rows;
+        for (const workspace::JawPreset& p : self->m_workholding->presets())
+            rows.push_back({p.id, QString::fromStdString(p.name), p.configuration});
+        return rows;
+    };
+    setupHooks.deletePreset = [self](const std::string& id) {
+        if (!self || !self->m_workholding)
+            return;
+        const std::vector<workspace::JawPreset> presets = self->m_workholding->presets();
+        for (const workspace::JawPreset& p : presets)
+            if (p.id == id) {
+                self->m_workholding->deleteJawPreset(p);
+                return;
+            }
+    };
+    setupHooks.savePreset = [self](JawBoreMode mode, const JawConfiguration& configuration, double diameter) {
+        if (self && self->m_workholding)
+            self->m_workholding->saveJawPreset(mode == JawBoreMode::internal ? GripMode::internal
+                                                                             : GripMode::external,
+                                               configuration, diameter);
+    };
     m_setupPanel = new setup_screens::WorkholdingSetupPanel(*state, setupHooks, m_workholding,
                                                             m_sidePageTitle->parentWidget());
     m_setupPanel->setVisible(false);

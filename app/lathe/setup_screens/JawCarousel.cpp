@@ -33,7 +33,10 @@ const QColor kGreen(0x2e, 0xcc, 0x71);
 
 double CarouselCurve::at(double t) const
 {
-    t = std::clamp(t, 0.0, 1.0);
+    if (t <= 0.0)
+        return 0.0;
+    if (t >= 1.0)
+        return 1.0;
     // x(s) rises monotonically for control x values in 0..1: bisect for s.
     double lo = 0.0;
     double hi = 1.0;
