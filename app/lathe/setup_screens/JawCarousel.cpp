@@ -289,7 +289,8 @@ void JawKitSelector::refresh()
     m_apply->setStyleSheet(
         QStringLiteral("QPushButton { border: 2px solid %1; padding: 6px; border-radius: 6px; %2 }")
             .arg(applied ? kGreen.name() : kBlue.name(),
-                 applied ? QStringLiteral("color: #2ecc71; font-weight: bold;") : QString()));
+                 applied ? QStringLiteral("color: #2ecc71; font-weight: bold;")
+                         : QStringLiteral("color: #4a9eff;")));
 }
 
 }  // namespace dorvilex::lathe::setup_screens

@@ -47,12 +47,12 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         p.setPen(QPen(QColor::fromRgba(palette.border()), 1.0));
-        p.setBrush(QColor::fromRgba(palette.surface()));
+        p.setBrush(QColor::fromRgba(palette.background()));
         p.drawRoundedRect(box, 6, 6);
         QRectF filled = box;
         filled.setWidth(box.width() * m_row.fill());
-        QColor accent(0x4a, 0x9e, 0xff);
-        accent.setAlphaF(0.45);
+        QColor accent = QColor::fromRgba(palette.accentBlue());
+        accent.setAlphaF(0.55);
         p.setPen(Qt::NoPen);
         p.setBrush(accent);
         p.drawRoundedRect(filled, 6, 6);

@@ -599,15 +599,24 @@ QFrame* divider(QWidget* parent)
 
 // The kits' and collets' pictures are assets; without one the page shows
 // the chuck face gripping the part, with the entry's name.
-CarouselPages::Fallback faceFallback(const setup::ChuckSize& size, double diameter, QStringList names)
+CarouselPages::Fallback faceFallback(const setup::ChuckSize& size, double diameter, QStringList badges)
 {
-    return [size, diameter, names](QPainter& p, const QRectF& page, int i) {
-        const double side = std::min(page.width(), page.height() - 18.0);
+    return [size, diameter, badges](QPainter& p, const QRectF& page, int i) {
+        const double side = std::min(page.width(), page.height());
         p.translate(page.center().x() - side / 2.0, page.top());
         ChuckFacePainter(size.nominalDiameter, diameter, size.min, size.max).paint(p, QSizeF(side, side));
-        if (i >= 0 && i < names.size())
-            p.drawText(QRectF(-page.width(), side, side + 2.0 * page.width(), 18.0), Qt::AlignCenter,
-                       names[i]);
+        if (i < 0 || i >= badges.size())
+            return;
+        // Which entry the page stands for, as the pictures would show.
+        const QRectF badge(0.0, 6.0, 44.0, 22.0);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x4a, 0x9e, 0xff));
+        p.drawRoundedRect(badge, 11.0, 11.0);
+        p.setPen(Qt::white);
+        QFont f = p.font();
+        f.setBold(true);
+        p.setFont(f);
+        p.drawText(badge, Qt::AlignCenter, badges[i]);
     };
 }
 
@@ -645,7 +654,7 @@ QWidget* WorkholdingSetupPanel::buildMainJaws(QWidget* page)
         b->setStyleSheet(current ? QStringLiteral("QPushButton { background: #4A9EFF; color: white; "
                                                   "font-weight: bold; padding: 6px; border: none; }")
                                  : QStringLiteral("QPushButton { background: rgba(74,158,255,0.12); "
-                                                  "padding: 6px; border: none; }"));
+                                                  "color: #4A9EFF; padding: 6px; border: none; }"));
         if (!current)
             connect(b, &QPushButton::clicked, this, [this, collets] {
                 m_draft.jaws.colletMode = collets;
@@ -664,8 +673,9 @@ QWidget* WorkholdingSetupPanel::buildMainJaws(QWidget* page)
     } else {
         entries = kitEntries(lt);
     }
-    for (const JawKitSelector::Entry& e : entries)
-        names << e.title;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        names << (j.colletMode ? QStringLiteral("ER%1").arg(setup::colletCatalogue(lt)[i].capacity)
+                               : QString::number(i + 1));
     const int applied = j.appliedColletMode == j.colletMode
                             ? (j.colletMode ? j.appliedColletPosition : j.appliedJawKitPosition)
                             : -1;
@@ -776,16 +786,19 @@ void WorkholdingSetupPanel::addSoftJawBlock(QWidget* section, QVBoxLayout* colum
     auto* flip = new QPushButton(j.boreShownAsRadius ? QStringLiteral("R") : QStringLiteral("Ø"), bore);
     flip->setObjectName(QStringLiteral("boreAsRadius"));
     flip->setFixedSize(32, 28);
-    flip->setStyleSheet(j.boreShownAsRadius
-                            ? QStringLiteral("QPushButton { color: #5dade2; font-weight: bold; "
-                                             "background: rgba(93,173,226,0.18); border-radius: 6px; }")
-                            : QStringLiteral("QPushButton { border-radius: 6px; }"));
+    flip->setStyleSheet(
+        j.boreShownAsRadius
+            ? QStringLiteral("QPushButton { color: #5dade2; font-weight: bold; "
+                             "background: rgba(93,173,226,0.18); border-radius: 6px; }")
+            : QStringLiteral(
+                "QPushButton { border: 1px solid #4A9EFF; color: #4A9EFF; border-radius: 6px; }"));
     connect(flip, &QPushButton::clicked, this, [this] {
         m_draft.jaws.boreShownAsRadius = !m_draft.jaws.boreShownAsRadius;
         rebuildPages();
     });
-    boreRow->addWidget(field, 1);
+    boreRow->addWidget(field);
     boreRow->addWidget(flip);
+    boreRow->addStretch(1);
     form->addRow(text(j.ringInternal ? "lathe.ck_diamToTurn" : "lathe.ck_diamToBore"), bore);
     auto* hint = plain(text(j.ringInternal ? "lathe.ck_internalHint" : "lathe.ck_externalHint"), section);
     hint->setObjectName(QStringLiteral("setupSecondary"));
