@@ -919,8 +919,8 @@ QWidget* WorkholdingSetupPanel::buildSubJaws(QWidget* page)
     column->addWidget(divider(section));
     std::vector<JawKitSelector::Entry> entries = kitEntries(catalogueText());
     QStringList names;
-    for (const JawKitSelector::Entry& e : entries)
-        names << e.title;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        names << QString::number(i + 1);
     const setup::ChuckSize& size = setup::kChuckSizes[static_cast<std::size_t>(m_draft.chuckSizeIndex)];
     auto* selector = new JawKitSelector(
         m_state.scheduler(), std::move(entries), j.subJawKitPosition, j.appliedSubJawKitPosition, kEaseOut,
