@@ -527,6 +527,40 @@ void DesktopLatheScreen::startUp(bool launch)
                                                                              : GripMode::external,
                                                configuration, diameter);
     };
+    // What the set-up tabs change at once reaches the 3D page as single calls.
+    auto sync = [self]() -> LatheViewSync* { return self ? self->viewSync() : nullptr; };
+    setupHooks.jawKitChanged = [sync](int kit) {
+        if (LatheViewSync* s = sync())
+            s->previewJawKit(1, kit);
+    };
+    setupHooks.jawKit2Changed = [sync](int kit) {
+        if (LatheViewSync* s = sync())
+            s->previewJawKit(2, kit);
+    };
+    setupHooks.gripDiameterChanged = [sync](double d) {
+        if (LatheViewSync* s = sync())
+            s->previewGripDiameter(d);
+    };
+    setupHooks.chuck2GripDiameterChanged = [sync](double d) {
+        if (LatheViewSync* s = sync())
+            s->previewChuck2WorkpieceDiameter(d);
+    };
+    setupHooks.workpieceZOffsetChanged = [sync](double z) {
+        if (LatheViewSync* s = sync())
+            s->previewWorkpieceZOffset(1, z);
+    };
+    setupHooks.workpieceZOffset2Changed = [sync](double z) {
+        if (LatheViewSync* s = sync())
+            s->previewWorkpieceZOffset(2, z);
+    };
+    setupHooks.clearGripMemory = [sync] {
+        if (LatheViewSync* s = sync())
+            s->previewClearGripMemory();
+    };
+    setupHooks.workpieceRemoved = [sync] {
+        if (LatheViewSync* s = sync())
+            s->previewWorkpieceRemoved();
+    };
     m_setupPanel = new setup_screens::WorkholdingSetupPanel(*state, setupHooks, m_workholding,
                                                             m_sidePageTitle->parentWidget());
     m_setupPanel->setVisible(false);

@@ -447,10 +447,14 @@ QWidget* WorkholdingSetupPanel::buildPiece()
             return;
         }
         setup::addPartToSubSpindle(m_draft, m_state);
+        call(m_hooks.chuck2GripDiameterChanged, m_draft.gripDiameter2);
+        call(m_hooks.workpieceZOffset2Changed, m_draft.partZ2);
         rebuildPages();
     });
     connect(remove, &QPushButton::clicked, this, [this, second] {
         setup::removePart(m_draft, m_state, second ? 2 : 1);
+        if (!second && m_hooks.workpieceRemoved)
+            m_hooks.workpieceRemoved();
         rebuildPages();
     });
     buttons->addWidget(mount);
@@ -480,6 +484,8 @@ void WorkholdingSetupPanel::addMountedRows(QWidget* page, QVBoxLayout* column, b
         reset->setObjectName(QStringLiteral("resetStoredGrip"));
         connect(reset, &QPushButton::clicked, this, [this, channel] {
             setup::resetStoredGrip(m_draft, m_state, channel);
+            if (channel == 1 && m_hooks.clearGripMemory)
+                m_hooks.clearGripMemory();
             rebuildPages();
         });
         row->addWidget(notice, 1);
@@ -500,13 +506,21 @@ void WorkholdingSetupPanel::addMountedRows(QWidget* page, QVBoxLayout* column, b
     // held button steps on without the page being rebuilt.
     auto* grip = new GripDiameterRow(
         clock, subSpindle ? m_draft.gripDiameter2 : m_draft.gripDiameter1,
-        [this, channel](double v) { setup::setGripDiameter(m_draft, m_state, channel, v); }, page);
+        [this, channel](double v) {
+            setup::setGripDiameter(m_draft, m_state, channel, v);
+            call(channel == 2 ? m_hooks.chuck2GripDiameterChanged : m_hooks.gripDiameterChanged, v);
+        },
+        page);
     grip->setObjectName(subSpindle ? QStringLiteral("gripDiameter2") : QStringLiteral("gripDiameter1"));
     column->addWidget(grip);
     auto* z = new ValueStepperRow(
         clock, text("lathe.ck_posZ"), subSpindle ? m_draft.partZ2 : m_draft.partZ1,
         setup::WorkholdingDraft::kPartZMin, setup::WorkholdingDraft::kPartZMax,
-        [this, channel](double v) { setup::setPartZ(m_draft, m_state, channel, v); }, page);
+        [this, channel](double v) {
+            setup::setPartZ(m_draft, m_state, channel, v);
+            call(channel == 2 ? m_hooks.workpieceZOffset2Changed : m_hooks.workpieceZOffsetChanged, v);
+        },
+        page);
     z->setObjectName(subSpindle ? QStringLiteral("partZ2") : QStringLiteral("partZ1"));
     column->addWidget(z);
 }
@@ -529,6 +543,7 @@ QWidget* WorkholdingSetupPanel::buildRingGrip(QWidget* page)
         setup::JawsDraft::kRingGripMax,
         [this, save, label](double v) {
             m_draft.jaws.setRingGripDiameter(v);
+            call(m_hooks.gripDiameterChanged, m_draft.jaws.ringGripDiameter);
             if (save)
                 save->setText(label());
         },
@@ -536,7 +551,11 @@ QWidget* WorkholdingSetupPanel::buildRingGrip(QWidget* page)
     grip->setObjectName(QStringLiteral("ringGripDiameter"));
     column->addWidget(grip);
     auto* z = new ValueStepperRow(
-        clock, text("lathe.ck_posZ"), j.ringZ, 0.0, 150.0, [this](double v) { m_draft.jaws.setRingZ(v); },
+        clock, text("lathe.ck_posZ"), j.ringZ, 0.0, 150.0,
+        [this](double v) {
+            m_draft.jaws.setRingZ(v);
+            call(m_hooks.workpieceZOffsetChanged, m_draft.jaws.ringZ);
+        },
         box);
     z->setObjectName(QStringLiteral("ringZRow"));
     column->addWidget(z);
@@ -687,6 +706,9 @@ QWidget* WorkholdingSetupPanel::buildMainJaws(QWidget* page)
     selector->onPositionChanged = [this](int p) { m_draft.jaws.position() = p; };
     selector->onApply = [this] {
         setup::applyJaws(m_draft, m_state);
+        // A collet is no holding of the machine: the page keeps the jaws it shows.
+        if (!m_draft.jaws.colletMode)
+            call(m_hooks.jawKitChanged, std::clamp(m_draft.jaws.jawKitPosition, 0, 5) + 1);
         rebuildPages();
     };
     column->addWidget(selector);
@@ -893,6 +915,7 @@ void WorkholdingSetupPanel::addPresets(QWidget* section, QVBoxLayout* column)
         load->setStyleSheet(QStringLiteral("color: #5dade2; font-weight: bold;"));
         connect(load, &QPushButton::clicked, this, [this, c] {
             setup::applyJawPreset(m_draft, m_state, c);
+            call(m_hooks.jawKitChanged, m_draft.jaws.jawKitPosition + 1);
             rebuildPages();
         });
         auto* remove = new QPushButton(QStringLiteral("🗑"), row);
@@ -929,6 +952,7 @@ QWidget* WorkholdingSetupPanel::buildSubJaws(QWidget* page)
     selector->onPositionChanged = [this](int p) { m_draft.jaws.subJawKitPosition = std::clamp(p, 0, 5); };
     selector->onApply = [this] {
         setup::applySubJaws(m_draft, m_state);
+        call(m_hooks.jawKit2Changed, m_draft.jaws.appliedSubJawKitPosition + 1);
         rebuildPages();
     };
     column->addWidget(selector);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 class QComboBox;
@@ -53,6 +54,16 @@ public:
         // The name dialog, then the store: a bored set-up kept as a preset.
         std::function<void(JawBoreMode mode, const JawConfiguration& configuration, double diameter)>
             savePreset;
+        // The 3D page follows what the tabs change at once; kits are numbers 1..6.
+        std::function<void(int kit)> jawKitChanged;
+        std::function<void(int kit)> jawKit2Changed;
+        // Chuck 1's grip, or the boring diameter while a ring is mounted.
+        std::function<void(double diameter)> gripDiameterChanged;
+        std::function<void(double diameter)> chuck2GripDiameterChanged;
+        std::function<void(double z)> workpieceZOffsetChanged;
+        std::function<void(double z)> workpieceZOffset2Changed;
+        std::function<void()> clearGripMemory;
+        std::function<void()> workpieceRemoved;
     };
 
     WorkholdingSetupPanel(LatheState& state, Hooks hooks, QWidget* libraries = nullptr,
@@ -90,6 +101,12 @@ private:
     // The ring's grip and Z with the save-grip button, while a ring is mounted.
     QWidget* buildRingGrip(QWidget* page);
     void addMountedRows(QWidget* page, QVBoxLayout* column, bool subSpindle);
+    template <typename... A>
+    static void call(const std::function<void(A...)>& hook, std::type_identity_t<A>... args)
+    {
+        if (hook)
+            hook(args...);
+    }
     QWidget* buildOptions();
     QWidget* buildWcs();
     QString summary() const;

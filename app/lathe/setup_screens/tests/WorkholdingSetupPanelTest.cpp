@@ -81,6 +81,8 @@ struct WorkholdingSetupPanelTest : ::testing::Test {
     int openedOffsets = 0;
     std::optional<std::vector<WorkholdingSetupPanel::PresetRow>> presets;
     std::vector<std::string> deleted;
+    // What the 3D page was sent, in order.
+    std::vector<std::string> sent;
     struct SavedPreset {
         JawBoreMode mode;
         JawConfiguration configuration;
@@ -98,6 +100,14 @@ struct WorkholdingSetupPanelTest : ::testing::Test {
         h.toast = [this](const QString& m) { toasts.push_back(m); };
         h.openWorkOffsets = [this] { ++openedOffsets; };
         h.presets = [this] { return presets; };
+        h.jawKitChanged = [this](int k) { sent.push_back("kit " + std::to_string(k)); };
+        h.jawKit2Changed = [this](int k) { sent.push_back("kit2 " + std::to_string(k)); };
+        h.gripDiameterChanged = [this](double d) { sent.push_back("grip " + std::to_string(int(d))); };
+        h.chuck2GripDiameterChanged = [this](double d) { sent.push_back("grip2 " + std::to_string(int(d))); };
+        h.workpieceZOffsetChanged = [this](double z) { sent.push_back("z " + std::to_string(int(z))); };
+        h.workpieceZOffset2Changed = [this](double z) { sent.push_back("z2 " + std::to_string(int(z))); };
+        h.clearGripMemory = [this] { sent.emplace_back("clear"); };
+        h.workpieceRemoved = [this] { sent.emplace_back("removed"); };
         h.deletePreset = [this](const std::string& id) { deleted.push_back(id); };
         h.savePreset = [this](JawBoreMode mode, const JawConfiguration& c, double d) {
             savedPresets.push_back({mode, c, d});
@@ -291,6 +301,7 @@ TEST_F(WorkholdingSetupPanelTest, TheKitCarouselSlidesOnTheClockWithItsTitleAndD
 
     selector->applyButton()->click();
     EXPECT_EQ(state.workholding().jawConfiguration().jawKitIndex, 5);
+    EXPECT_EQ(sent, std::vector<std::string>{"kit 6"});
     auto* rebuilt = child<JawKitSelector>(*p, "jawSelector");
     EXPECT_EQ(rebuilt->pages()->offset(), 5.0);
     EXPECT_EQ(rebuilt->dots()->applied(), 5);
@@ -313,6 +324,7 @@ TEST_F(WorkholdingSetupPanelTest, ASmallPartOpensOnItsColletAndAppliesItWithoutT
     EXPECT_TRUE(selector->applyButton()->text().contains(QStringLiteral("lathe.ck_selectKit")));
     selector->applyButton()->click();
     EXPECT_EQ(state.workholding().jawConfiguration(), jaws);
+    EXPECT_TRUE(sent.empty()) << "the page keeps the jaws the machine holds";
     EXPECT_EQ(child<JawKitSelector>(*p, "jawSelector")->dots()->applied(), 2);
 
     child<QPushButton>(*p, "jawMode1")->click();
@@ -340,6 +352,7 @@ TEST_F(WorkholdingSetupPanelTest, TheSubSpindleKitIsTakenWhenItsPageIsReached)
     EXPECT_EQ(selector->dots()->current(), 3);
     selector->applyButton()->click();
     EXPECT_EQ(state.workholding().subJawKitIndex(), 3);
+    EXPECT_EQ(sent, std::vector<std::string>{"kit2 4"});
 
     selector = child<JawKitSelector>(*p, "subJawSelector");
     for (int i = 0; i < 3; ++i) {
@@ -378,6 +391,8 @@ TEST_F(WorkholdingSetupPanelTest, TheSubSpindlePartIsMountedHeldAndItsGripKept)
     QTest::mouseClick(child<QWidget>(*z, "stepPlus"), Qt::LeftButton);
     EXPECT_EQ(state.rig(2).workpieceZOffset, 1.0);
     EXPECT_EQ(z->valueText(), QStringLiteral("+1.0 mm"));
+    EXPECT_EQ(sent, (std::vector<std::string>{"grip2 30", "z2 0", "grip2 28", "grip2 26", "grip2 24",
+                                              "grip2 22", "z2 1"}));
 
     child<QPushButton>(*p, "removePart")->click();
     EXPECT_FALSE(state.subSpindleSide().part());
@@ -408,6 +423,7 @@ TEST_F(WorkholdingSetupPanelTest, TheMainPartLeavesItsGripStoredWhenRemoved)
     EXPECT_TRUE(notice->text().contains(QStringLiteral("lathe.ck_gripStoredNext")));
     child<QPushButton>(*p, "resetStoredGrip")->click();
     EXPECT_EQ(state.workholding().gripDiameter(Spindle::main), 0.0);
+    EXPECT_EQ(sent, (std::vector<std::string>{"removed", "clear"}));
 }
 
 TEST_F(WorkholdingSetupPanelTest, TheRingGripIsSavedAsSoftJawsAndTheCardSaysARingIsIn)
@@ -425,6 +441,7 @@ TEST_F(WorkholdingSetupPanelTest, TheRingGripIsSavedAsSoftJawsAndTheCardSaysARin
     EXPECT_EQ(grip->value(), 250.0);
     QTest::mouseClick(child<QWidget>(*grip, "stepMinus"), Qt::LeftButton);
     EXPECT_EQ(p->draft().jaws.ringGripDiameter, 249.0);
+    EXPECT_EQ(sent, std::vector<std::string>{"grip 249"}) << "sent as the boring diameter";
     auto* save = child<QPushButton>(*p, "saveGrip");
     save->click();
     const JawConfiguration& c = state.workholding().jawConfiguration();
@@ -458,6 +475,7 @@ TEST_F(WorkholdingSetupPanelTest, APresetInTheJawsTabLoadsOntoTheMachineAndTheCa
     EXPECT_EQ(selector->pages()->offset(), 4.0);
     EXPECT_EQ(selector->titleText(), QStringLiteral("lathe.ck_jawReverse"));
     EXPECT_EQ(selector->dots()->applied(), 4);
+    EXPECT_EQ(sent, std::vector<std::string>{"kit 5"});
     child<QPushButton>(*p, "deleteTabPreset")->click();
     EXPECT_EQ(deleted, std::vector<std::string>{"17"});
 
