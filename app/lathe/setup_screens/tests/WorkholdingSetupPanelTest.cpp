@@ -486,6 +486,31 @@ TEST_F(WorkholdingSetupPanelTest, APresetInTheJawsTabLoadsOntoTheMachineAndTheCa
     EXPECT_EQ(p->draft().jaws.boreDiameter, 40.0);
 }
 
+TEST_F(WorkholdingSetupPanelTest, ADraggedPageSnapsToTheNearestKitAndBecomesThePosition)
+{
+    state.mounting.setWorkpiece(60.0, 150.0);
+    auto p = open();
+    p->showTab(WorkholdingSetupPanel::jawsTab);
+    auto* selector = child<JawKitSelector>(*p, "jawSelector");
+    ASSERT_TRUE(selector);
+    CarouselPages* pages = selector->pages();
+    const int w = pages->width();
+    ASSERT_GT(w, 100);
+    const int y = pages->height() / 2;
+    // Dragged two thirds of a page towards the next kit, then let go.
+    QTest::mousePress(pages, Qt::LeftButton, {}, QPoint(w - 10, y));
+    QTest::mouseMove(pages, QPoint(w - 10 - 2 * w / 3, y));
+    EXPECT_NEAR(pages->offset(), 2.0 + 2.0 / 3.0, 0.02);
+    QTest::mouseRelease(pages, Qt::LeftButton, {}, QPoint(w - 10 - 2 * w / 3, y));
+    EXPECT_TRUE(pages->animating());
+    EXPECT_EQ(p->draft().jaws.jawKitPosition, 2) << "taken when the page is reached";
+    clock.advance(core::Milliseconds(300));
+    EXPECT_EQ(pages->offset(), 3.0);
+    EXPECT_EQ(p->draft().jaws.jawKitPosition, 3);
+    EXPECT_EQ(selector->titleText(), QStringLiteral("lathe.ck_jaw2Step"));
+    EXPECT_TRUE(selector->applyButton()->text().contains(QStringLiteral("lathe.ck_selectKit")));
+}
+
 TEST(CarouselCurve, EndsMeetAndTheCurvesLeanTheirWay)
 {
     for (const CarouselCurve& c : {kEaseInOut, kEaseOut}) {
