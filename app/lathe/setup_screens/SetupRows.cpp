@@ -2,12 +2,14 @@
 
 #include "app/core/base/NumberText.h"
 #include "app/core/i18n/LocalizationProvider.h"
+#include "app/lathe/panel/files/MaterialAppearance.h"
 #include "app/lathe/setup/WorkholdingDraft.h"
 #include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/NumberFields.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLinearGradient>
 #include <QPainter>
 
 #include <algorithm>
@@ -69,6 +71,22 @@ private:
 };
 
 }  // namespace
+
+QIcon materialSwatch(WorkpieceMaterialType m)
+{
+    const panel::MaterialAppearance& a = panel::materialAppearance(m);
+    QPixmap pixmap(18, 18);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, 18, 18);
+    g.setColorAt(0, QColor::fromRgba(a.highlight));
+    g.setColorAt(1, QColor::fromRgba(a.base));
+    p.setBrush(g);
+    p.setPen(QPen(QColor::fromRgba(a.edge), 1.2));
+    p.drawEllipse(QRectF(1, 1, 16, 16));
+    return QIcon(pixmap);
+}
 
 // --- stepper row -------------------------------------------------------------
 

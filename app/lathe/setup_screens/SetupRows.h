@@ -4,6 +4,9 @@
 
 #include "app/core/base/Scheduler.h"
 
+#include "app/cnc/types/CncTypes.h"
+
+#include <QIcon>
 #include <QWidget>
 
 #include <functional>
@@ -15,6 +18,9 @@ class RepeatButton;
 }
 
 namespace dorvilex::lathe::setup_screens {
+
+// A material's round swatch in its two colours with its edge colour.
+QIcon materialSwatch(WorkpieceMaterialType material);
 
 // A value with its label and a "−" and a "+" that step it by one within its
 // range, holding to repeat. The row keeps the value it passed on, so a held

@@ -47,9 +47,13 @@ QString whole(double v) { return QString::fromStdString(core::formatFixed(v, 0))
 constexpr const char* kOffsetNames[] = {"MCS", "G54", "G55", "G56", "G57", "G58", "G59"};
 
 constexpr WorkpieceMaterialType kMaterials[] = {
-    WorkpieceMaterialType::steel,    WorkpieceMaterialType::aluminum, WorkpieceMaterialType::brass,
-    WorkpieceMaterialType::copper,   WorkpieceMaterialType::titanium, WorkpieceMaterialType::stainless,
-    WorkpieceMaterialType::castIron, WorkpieceMaterialType::bronze,   WorkpieceMaterialType::plastic,
+    WorkpieceMaterialType::steel,         WorkpieceMaterialType::aluminum,
+    WorkpieceMaterialType::brass,         WorkpieceMaterialType::copper,
+    WorkpieceMaterialType::titanium,      WorkpieceMaterialType::stainless,
+    WorkpieceMaterialType::castIron,      WorkpieceMaterialType::bronze,
+    WorkpieceMaterialType::plastic,       WorkpieceMaterialType::plasticBlue,
+    WorkpieceMaterialType::plasticRed,    WorkpieceMaterialType::plasticGreen,
+    WorkpieceMaterialType::plasticYellow, WorkpieceMaterialType::plasticBlack,
 };
 
 const char* materialKey(WorkpieceMaterialType m)
@@ -71,6 +75,16 @@ const char* materialKey(WorkpieceMaterialType m)
         return "lathe.material_bronze";
     case WorkpieceMaterialType::plastic:
         return "lathe.material_plastic";
+    case WorkpieceMaterialType::plasticBlue:
+        return "lathe.material_plasticBlue";
+    case WorkpieceMaterialType::plasticRed:
+        return "lathe.material_plasticRed";
+    case WorkpieceMaterialType::plasticGreen:
+        return "lathe.material_plasticGreen";
+    case WorkpieceMaterialType::plasticYellow:
+        return "lathe.material_plasticYellow";
+    case WorkpieceMaterialType::plasticBlack:
+        return "lathe.material_plasticBlack";
     default:
         return "lathe.material_steel";
     }
@@ -416,7 +430,7 @@ QWidget* WorkholdingSetupPanel::buildPiece()
     auto* material = new QComboBox(page);
     material->setObjectName(QStringLiteral("material"));
     for (WorkpieceMaterialType m : kMaterials) {
-        material->addItem(text(materialKey(m)), static_cast<int>(m));
+        material->addItem(materialSwatch(m), text(materialKey(m)), static_cast<int>(m));
         if (m == p.material)
             material->setCurrentIndex(material->count() - 1);
     }

@@ -373,8 +373,13 @@ TEST_F(WorkholdingSetupPanelTest, TheSubSpindlePartIsMountedHeldAndItsGripKept)
     EXPECT_EQ(p->draft().sub.diameter, 30.0);
     EXPECT_EQ(p->draft().main.diameter, 40.0);
     EXPECT_FALSE(child<QPushButton>(*p, "removePart")->isEnabled());
+    auto* material = child<QComboBox>(*p, "material");
+    ASSERT_EQ(material->count(), 14) << "every material, the coloured plastics too";
+    material->setCurrentIndex(10);
+    emit material->activated(10);
     child<QPushButton>(*p, "addPart")->click();
     ASSERT_TRUE(state.subSpindleSide().part());
+    EXPECT_EQ(state.rig(2).stock.material, WorkpieceMaterialType::plasticRed);
     EXPECT_EQ(2.0 * state.rig(2).stock.radius, 30.0);
     EXPECT_TRUE(child<QPushButton>(*p, "removePart")->isEnabled());
 
