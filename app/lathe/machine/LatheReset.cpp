@@ -283,6 +283,21 @@ void LatheState::cancelJawBoring()
     restoreSavedStock();
 }
 
+void LatheState::setSoftJawKit(int kitIndex, double boredDiameter)
+{
+    if (!m_workholding.softJawBoringActive())
+        return;
+    JawConfiguration jaws = m_workholding.jawConfiguration();
+    jaws.type = JawType::soft;
+    jaws.boredDiameterMM = boredDiameter;
+    jaws.jawKitIndex = kitIndex;
+    m_workholding.setJawConfiguration(jaws);
+    m_workholding.setSoftJawBoring(false, m_workholding.softJawBoringCount());
+    restoreSavedStock();
+    notifyOrDefer();
+    scheduleSave();
+}
+
 void LatheState::restoreSavedStock()
 {
     const StockSetup& saved = m_workholding.savedStock();

@@ -425,6 +425,49 @@ void LatheState::setWorkpiece(double diameter, double length, const WorkpieceOpt
     notifyOrDefer();
 }
 
+void LatheState::removeWorkpiece()
+{
+    rig(1).workpieceRemoved = true;
+    notifyOrDefer();
+}
+
+void LatheState::applyBlankProfile(const std::vector<ProfilePoint>& outline,
+                                   const std::vector<ProfilePoint>& bore)
+{
+    if (outline.empty())
+        return;
+    double radius = 0.0;
+    double length = 0.0;
+    for (const ProfilePoint& p : outline) {
+        radius = std::max(radius, p.r);
+        length = std::max(length, p.z);
+    }
+    StockSetup& s = rig(1).stock;
+    s.radius = radius;
+    s.length = length;
+    if (!bore.empty()) {
+        double sum = 0.0;
+        for (const ProfilePoint& p : bore)
+            sum += p.r;
+        s.tubular = true;
+        s.innerDiameter = 2.0 * sum / static_cast<double>(bore.size());
+    }
+    const double oldFace = partZToWorkOffsetZ(rig(1), rig(1).workpiece().length);
+    auto part = std::make_shared<WorkpieceGeometry>();
+    part->outerProfile = outline;
+    // The geometry reads its profiles in increasing Z.
+    auto byZ = [](const ProfilePoint& a, const ProfilePoint& b) { return a.z < b.z; };
+    std::stable_sort(part->outerProfile.begin(), part->outerProfile.end(), byZ);
+    part->innerProfile = bore;
+    std::stable_sort(part->innerProfile.begin(), part->innerProfile.end(), byZ);
+    part->length = length;
+    part->faceZ = length;
+    rig(1).setWorkpiece(std::move(part));
+    rig(1).workpieceRemoved = false;
+    anchorWorkOffsetToFace(oldFace);
+    notifyOrDefer();
+}
+
 void LatheState::setInnerDiameter(double diameter)
 {
     rig(1).stock.tubular = diameter > 0.0;

@@ -302,6 +302,9 @@ private:
                                  double zB) const;
     void subSpindleGripDiameter();
     void removeSubSpindlePart();
+    void removeWorkpiece();
+    void applyBlankProfile(const std::vector<ProfilePoint>& outline, const std::vector<ProfilePoint>& bore);
+    void setSoftJawKit(int kitIndex, double boredDiameter);
     void startJawBoring(JawBoreMode mode, double ringInnerDiameter, double ringLength,
                         double ringOuterDiameter, double ringZOffset);
     void finishJawBoring();

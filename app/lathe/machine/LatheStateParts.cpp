@@ -189,6 +189,14 @@ void Mounting::subSpindleGripDiameter() { m_state.subSpindleGripDiameter(); }
 
 void Mounting::removeSubSpindlePart() { m_state.removeSubSpindlePart(); }
 
+void Mounting::removeWorkpiece() { m_state.removeWorkpiece(); }
+
+void Mounting::applyBlankProfile(const std::vector<ProfilePoint>& outline,
+                                 const std::vector<ProfilePoint>& bore)
+{
+    m_state.applyBlankProfile(outline, bore);
+}
+
 void JawBoring::startJawBoring(JawBoreMode mode, double ringInnerDiameter, double ringLength,
                                double ringOuterDiameter, double ringZOffset)
 {
@@ -200,6 +208,11 @@ void JawBoring::finishJawBoring() { m_state.finishJawBoring(); }
 void JawBoring::cancelJawBoring() { m_state.cancelJawBoring(); }
 
 void JawBoring::restoreSavedStock() { m_state.restoreSavedStock(); }
+
+void JawBoring::setSoftJawKit(int kitIndex, double boredDiameter)
+{
+    m_state.setSoftJawKit(kitIndex, boredDiameter);
+}
 
 void PartTransfer::clampChuck1() { m_state.clampChuck1(); }
 

@@ -305,6 +305,12 @@ public:
     void subSpindleGripDiameter();
     // Drops the part of the sub-spindle and its transfer copy.
     void removeSubSpindlePart();
+    // Takes the main-spindle part out of the chuck; its set-up stays for the
+    // next mount.
+    void removeWorkpiece();
+    // A drawn blank's outline and bore, as (z, r) points, become the
+    // main-spindle part; an empty outline changes nothing.
+    void applyBlankProfile(const std::vector<ProfilePoint>& outline, const std::vector<ProfilePoint>& bore);
 
 private:
     LatheState& m_state;
@@ -324,6 +330,9 @@ public:
     void finishJawBoring();
     void cancelJawBoring();
     void restoreSavedStock();
+    // The mounted ring becomes soft jaws bored to the given diameter on that
+    // kit and the part kept aside comes back; nothing without a ring.
+    void setSoftJawKit(int kitIndex, double boredDiameter);
 
 private:
     LatheState& m_state;

@@ -489,8 +489,8 @@ void DesktopLatheScreen::startUp(bool launch)
     };
     libraryHooks.blankSelected = [self](const workspace::BlankDrawing& b) {
         if (self && self->m_setupPanel)
-            self->m_setupPanel->setSelectedBlank(setup::BlankMeasures{b.name, b.diameter() / 2.0, b.length()},
-                                                 b.id);
+            self->m_setupPanel->setSelectedBlank(
+                setup::BlankMeasures{b.name, b.diameter() / 2.0, b.length(), {}, {}}, b.id);
     };
     m_workholding
         = new WorkholdingLibrariesPanel(*state, workspace::BlankLibrary(m_services), *m_session->jawPresets(),
@@ -500,6 +500,66 @@ void DesktopLatheScreen::startUp(bool launch)
     setupHooks.openWorkOffsets = [self] {
         if (self)
             self->workspace()->selectMenu(std::string("work_offset"));
+    };
+    // The jaws tab lists and keeps the presets through the libraries' store.
+    setupHooks.presets
+        = [self]() -> std::optional<std::vector<setup_screens::WorkholdingSetupPanel::PresetRow>> {
+        if (!self || !self->m_workholding || !self->m_workholding->presetsLoaded())
+            return std::nullopt;
+        std::vector<setup_screens::WorkholdingSetupPanel::PresetRow> rows;
+        for (const workspace::JawPreset& p : self->m_workholding->presets())
+            rows.push_back({p.id, QString::fromStdString(p.name), p.configuration});
+        return rows;
+    };
+    setupHooks.deletePreset = [self](const std::string& id) {
+        if (!self || !self->m_workholding)
+            return;
+        const std::vector<workspace::JawPreset> presets = self->m_workholding->presets();
+        for (const workspace::JawPreset& p : presets)
+            if (p.id == id) {
+                self->m_workholding->deleteJawPreset(p);
+                return;
+            }
+    };
+    setupHooks.savePreset = [self](JawBoreMode mode, const JawConfiguration& configuration, double diameter) {
+        if (self && self->m_workholding)
+            self->m_workholding->saveJawPreset(mode == JawBoreMode::internal ? GripMode::internal
+                                                                             : GripMode::external,
+                                               configuration, diameter);
+    };
+    // What the set-up tabs change at once reaches the 3D page as single calls.
+    auto sync = [self]() -> LatheViewSync* { return self ? self->viewSync() : nullptr; };
+    setupHooks.jawKitChanged = [sync](int kit) {
+        if (LatheViewSync* s = sync())
+            s->previewJawKit(1, kit);
+    };
+    setupHooks.jawKit2Changed = [sync](int kit) {
+        if (LatheViewSync* s = sync())
+            s->previewJawKit(2, kit);
+    };
+    setupHooks.gripDiameterChanged = [sync](double d) {
+        if (LatheViewSync* s = sync())
+            s->previewGripDiameter(d);
+    };
+    setupHooks.chuck2GripDiameterChanged = [sync](double d) {
+        if (LatheViewSync* s = sync())
+            s->previewChuck2WorkpieceDiameter(d);
+    };
+    setupHooks.workpieceZOffsetChanged = [sync](double z) {
+        if (LatheViewSync* s = sync())
+            s->previewWorkpieceZOffset(1, z);
+    };
+    setupHooks.workpieceZOffset2Changed = [sync](double z) {
+        if (LatheViewSync* s = sync())
+            s->previewWorkpieceZOffset(2, z);
+    };
+    setupHooks.clearGripMemory = [sync] {
+        if (LatheViewSync* s = sync())
+            s->previewClearGripMemory();
+    };
+    setupHooks.workpieceRemoved = [sync] {
+        if (LatheViewSync* s = sync())
+            s->previewWorkpieceRemoved();
     };
     m_setupPanel = new setup_screens::WorkholdingSetupPanel(*state, setupHooks, m_workholding,
                                                             m_sidePageTitle->parentWidget());

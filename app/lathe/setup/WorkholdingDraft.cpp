@@ -96,6 +96,11 @@ void JawsDraft::setBoreDiameter(double value)
     boreDiameter = std::clamp(value, 1.0, std::max(1.0, m));
 }
 
+void JawsDraft::setRingGripDiameter(double value)
+{
+    ringGripDiameter = std::clamp(value, kRingGripMin, kRingGripMax);
+}
+
 // --- the draft ---------------------------------------------------------------
 
 void WorkholdingDraft::setChuckWorkDiameter(double value)
@@ -211,6 +216,11 @@ void takeOver(WorkholdingDraft& d, const LatheState& state)
         j.ring.innerDiameter = c.ringInnerDiamMM;
     if (c.ringLengthMM > 0.0)
         j.ringLength = c.ringLengthMM;
+    const int k2 = state.workholding().subJawKitIndex();
+    if (k2 > 0)
+        j.subJawKitPosition = j.appliedSubJawKitPosition = jawKitListIndex(k2);
+    if (c.ringOuterDiamMM > 0.0 && state.workholding().softJawBoringActive())
+        j.ringGripDiameter = 250.0;
     j.ringInternal = c.boreMode == JawBoreMode::internal;
     j.ringZ = c.ringZOffsetMM;
     if (c.boredDiameterMM > 0.0)
@@ -237,7 +247,8 @@ void applyJaws(WorkholdingDraft& d, LatheState& state)
 
 void mountRing(WorkholdingDraft& d, LatheState& state)
 {
-    const JawsDraft& j = d.jaws;
+    JawsDraft& j = d.jaws;
+    j.ringGripDiameter = 250.0;
     state.jawBoring.startJawBoring(j.ringInternal ? JawBoreMode::internal : JawBoreMode::external,
                                    j.ring.innerDiameter, j.ringLength, j.ring.outerDiameter, j.ringZ);
 }
@@ -248,6 +259,130 @@ void saveSoftJaws(const WorkholdingDraft& d, LatheState& state)
     c.type = JawType::soft;
     c.boredDiameterMM = d.jaws.boreDiameter;
     state.mounting.setJawConfiguration(c);
+}
+
+void saveGripAsSoftJaws(WorkholdingDraft& d, LatheState& state)
+{
+    // The catalogue lists the kits in index order.
+    state.jawBoring.setSoftJawKit(std::clamp(d.jaws.jawKitPosition, 0, 5), d.jaws.ringGripDiameter);
+}
+
+void applySubJaws(WorkholdingDraft& d, LatheState& state)
+{
+    JawsDraft& j = d.jaws;
+    j.appliedSubJawKitPosition = j.subJawKitPosition;
+    state.mounting.setSubJawKitIndex(std::clamp(j.subJawKitPosition, 0, 5));
+}
+
+void applyJawPreset(WorkholdingDraft& d, LatheState& state, const JawConfiguration& c)
+{
+    JawsDraft& j = d.jaws;
+    const int p = jawKitListIndex(c.jawKitIndex);
+    j.jawType = c.type;
+    j.ringInternal = c.boreMode == JawBoreMode::internal;
+    j.ring.outerDiameter = c.ringOuterDiamMM > 0.0 ? c.ringOuterDiamMM : 80.0;
+    j.ring.innerDiameter = c.ringInnerDiamMM;
+    j.ringLength = c.ringLengthMM > 0.0 ? c.ringLengthMM : 40.0;
+    j.ringZ = c.ringZOffsetMM;
+    j.boreDiameter = c.boredDiameterMM > 0.0 ? c.boredDiameterMM : 60.0;
+    j.jawKitPosition = j.appliedJawKitPosition = p;
+    j.colletMode = j.appliedColletMode = false;
+    state.mounting.setJawConfiguration(c);
+    state.config.markSetupChanged();
+}
+
+void setGripDiameter(WorkholdingDraft& d, LatheState& state, int channel, double value)
+{
+    const double v = WorkholdingDraft::clampGripDiameter(value);
+    (channel == 2 ? d.gripDiameter2 : d.gripDiameter1) = v;
+    state.mounting.setChuckGripDiameter(channel == 2 ? Spindle::sub : Spindle::main, v);
+}
+
+void setPartZ(WorkholdingDraft& d, LatheState& state, int channel, double value)
+{
+    const double v = std::clamp(value, WorkholdingDraft::kPartZMin, WorkholdingDraft::kPartZMax);
+    (channel == 2 ? d.partZ2 : d.partZ1) = v;
+    state.workZero.setWorkpieceZOffset(channel == 2 ? 2 : 1, v);
+}
+
+bool subSpindleHasPart(const LatheState& state)
+{
+    return state.subSpindleSide().part() != nullptr && state.rig(2).stock.radius > 0.0;
+}
+
+void addPartToSubSpindle(WorkholdingDraft& d, LatheState& state)
+{
+    const PartDraft& p = d.sub;
+    const double length = p.totalLength();
+    const SubSpindleSide& side = state.subSpindleSide();
+    const bool samePart = side.lastMountDiameter() == p.diameter && side.lastMountLength() == length;
+    LatheState::NotificationHold once{state};
+    StockSetup stock;
+    stock.radius = p.diameter / 2.0;
+    stock.length = length;
+    stock.gripLength = p.gripLength;
+    stock.tubular = !p.solid && p.holeDiameter > 0.0;
+    stock.innerDiameter = p.holeDiameter;
+    stock.internalGrip = p.internalGripApplies() && p.internalGrip;
+    state.mounting.setSubSpindlePart(stock);
+    state.mounting.setMaterialType(2, p.material);
+    const double grip = state.workholding().gripDiameter(Spindle::sub);
+    if (samePart && grip > 0.0) {
+        d.gripDiameter2 = grip;
+        d.partZ2 = state.rig(2).workpieceZOffset;
+    } else {
+        d.gripDiameter2 = p.diameter;
+        d.partZ2 = 0.0;
+        state.mounting.setChuckGripDiameter(Spindle::sub, p.diameter);
+        state.workZero.setWorkpieceZOffset(2, 0.0);
+    }
+    state.saving.scheduleSave();
+}
+
+void removePart(WorkholdingDraft& d, LatheState& state, int channel)
+{
+    if (channel == 2) {
+        state.mounting.removeSubSpindlePart();
+    } else {
+        state.mounting.removeWorkpiece();
+        d.mountedDiameter = 0.0;
+    }
+    state.saving.scheduleSave();
+}
+
+std::optional<double> storedGrip(const WorkholdingDraft& d, const LatheState& state, int channel)
+{
+    if (channel == 2) {
+        const double grip = state.workholding().gripDiameter(Spindle::sub);
+        if (!subSpindleHasPart(state) && grip > 0.0)
+            return grip;
+        return std::nullopt;
+    }
+    const double diameter = 2.0 * state.rig(1).stock.radius;
+    if (d.mountedDiameter <= 0.0 && state.rig(1).workpieceRemoved && diameter > 0.0)
+        return diameter;
+    return std::nullopt;
+}
+
+void resetStoredGrip(WorkholdingDraft& d, LatheState& state, int channel)
+{
+    LatheState::NotificationHold once{state};
+    if (channel == 2) {
+        state.mounting.setChuckGripDiameter(Spindle::sub, 0.0);
+        state.mounting.setStockGrip(2, false, 30.0);
+        state.workZero.setWorkpieceZOffset(2, 0.0);
+        state.mounting.setLastSubSpindleMount(0.0, 0.0);
+        state.notifyOrDefer();
+        d.gripDiameter2 = 0.0;
+        d.partZ2 = 0.0;
+    } else {
+        state.mounting.setChuckOpennessPercent(-1.0);
+        state.workZero.setWorkpieceZOffset(1, 0.0);
+        state.mounting.setChuckGripDiameter(Spindle::main, 0.0);
+        d.gripDiameter1 = 0.0;
+        d.partZ1 = 0.0;
+    }
+    state.saving.scheduleSave();
 }
 
 void chooseWorkOffset(WorkholdingDraft& d, LatheState& state, const std::string& name)
@@ -334,6 +469,9 @@ void equip(WorkholdingDraft& d, LatheState& state, const std::optional<BlankMeas
         state.tooling.setWorkOffset(index, Point3{0.0, 0.0, state.rig(1).workOffsets.active().offset.z});
         state.workZero.setWorkOffsetZToFace(1);
     }
+
+    if (blank && !blank->outline.empty())
+        state.mounting.applyBlankProfile(blank->outline, blank->bore);
 
     state.mounting.setMaterialType(1, d.main.material);
     TailstockType kind = TailstockType::none;

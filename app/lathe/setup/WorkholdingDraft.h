@@ -2,10 +2,12 @@
 
 #include "app/lathe/machine/LatheTypes.h"
 #include "app/lathe/machine/MachineGeometry.h"
+#include "app/lathe/machine/WorkpieceGeometry.h"
 #include "app/lathe/setup/WorkholdingData.h"
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace dorvilex::lathe {
 class LatheState;
@@ -60,6 +62,14 @@ struct JawsDraft {
     double ringLength = 40.0;
     double ringZ = 0.0;
     double boreDiameter = 60.0;
+    bool boreShownAsRadius = false;
+    // The chuck's grip while a ring is mounted for boring.
+    double ringGripDiameter = 250.0;
+    int subJawKitPosition = 0;
+    int appliedSubJawKitPosition = 0;
+
+    static constexpr double kRingGripMin = 41.0;
+    static constexpr double kRingGripMax = 520.0;
 
     int count() const;
     int& position() { return colletMode ? colletPosition : jawKitPosition; }
@@ -74,6 +84,11 @@ struct JawsDraft {
     void setRingZ(double value);  // 0..150
     // 1..outer diameter for an internal ring, 1..outer − 2 for an external one.
     void setBoreDiameter(double value);
+    // What the bore field shows and takes: a radius or a diameter.
+    double boreShown() const { return boreShownAsRadius ? boreDiameter / 2.0 : boreDiameter; }
+    void setBoreShown(double value) { setBoreDiameter(boreShownAsRadius ? 2.0 * value : value); }
+    void setRingGripDiameter(double value);  // 41..520
+    void stepSub(int delta) { subJawKitPosition = std::clamp(subJawKitPosition + delta, 0, 5); }
 };
 
 // The working copy of the workholding set-up panel: filled from the machine
@@ -82,6 +97,8 @@ struct WorkholdingDraft {
     static constexpr double kGripDiameterMin = 4.0;
     static constexpr double kGripDiameterMax = 520.0;
     static constexpr double kGripDiameterStep = 2.0;
+    static constexpr double kPartZMin = -50.0;
+    static constexpr double kPartZMax = 200.0;
 
     int machineTypeIndex = 0;
     double chuckWorkDiameter = 40.0;
@@ -148,6 +165,32 @@ void applyJaws(WorkholdingDraft& draft, LatheState& state);
 void mountRing(WorkholdingDraft& draft, LatheState& state);
 // Records bored soft jaws at the draft's bore diameter without a ring.
 void saveSoftJaws(const WorkholdingDraft& draft, LatheState& state);
+// The mounted ring, bored at the ring grip diameter, becomes soft jaws of the
+// shown kit and the part kept aside comes back.
+void saveGripAsSoftJaws(WorkholdingDraft& draft, LatheState& state);
+// The sub-spindle carousel's apply.
+void applySubJaws(WorkholdingDraft& draft, LatheState& state);
+// A saved jaw set-up: into the jaws tab and, unchanged, into the machine.
+void applyJawPreset(WorkholdingDraft& draft, LatheState& state, const JawConfiguration& configuration);
+
+// The grip-diameter rows: 4..520 into the draft and the machine at once.
+// Channel 2 is the sub-spindle.
+void setGripDiameter(WorkholdingDraft& draft, LatheState& state, int channel, double value);
+// The Z rows of the mounted parts: −50..200, into the machine at once.
+void setPartZ(WorkholdingDraft& draft, LatheState& state, int channel, double value);
+
+// The piece tab's add-part of the sub-spindle: its draft part is mounted;
+// the same part again keeps the grip and Z stored for it.
+void addPartToSubSpindle(WorkholdingDraft& draft, LatheState& state);
+// The piece tab's remove of the shown spindle.
+void removePart(WorkholdingDraft& draft, LatheState& state, int channel);
+// The grip a removed part left stored in the chuck, which the next part of
+// that size takes; none when no notice is due.
+std::optional<double> storedGrip(const WorkholdingDraft& draft, const LatheState& state, int channel);
+// Forgets it, so the next part is gripped afresh.
+void resetStoredGrip(WorkholdingDraft& draft, LatheState& state, int channel);
+// Whether the sub-spindle holds a part.
+bool subSpindleHasPart(const LatheState& state);
 
 // A choice in the work-offset drop-down of the shown channel: "MCS" only
 // changes the draft, "G54".."G59" makes that offset active at once.
@@ -162,6 +205,9 @@ struct BlankMeasures {
     std::string name;
     double radius = 0.0;
     double length = 0.0;
+    // Its drawn half section as (z, r) points; an empty outline mounts a plain bar.
+    std::vector<ProfilePoint> outline;
+    std::vector<ProfilePoint> bore;
 };
 
 // The equip action without its snack bar: machine type, part, grip, work

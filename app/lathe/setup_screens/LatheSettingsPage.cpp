@@ -4,7 +4,7 @@
 #include "app/core/audio/AudioService.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/lathe/machine/LatheState.h"
-#include "app/lathe/panel/files/MaterialAppearance.h"
+#include "app/lathe/setup_screens/SetupRows.h"
 #include "app/ui/widgets/AppTheme.h"
 #include "app/viewer/bridge/ViewerSettings.h"
 #include "app/viewer/settings_cards/ViewerSettingsCards.h"
@@ -83,22 +83,6 @@ const char* materialKey(WorkpieceMaterialType m)
     default:
         return "lathe.material_steel";
     }
-}
-
-QIcon swatch(WorkpieceMaterialType m)
-{
-    const panel::MaterialAppearance& a = panel::materialAppearance(m);
-    QPixmap pixmap(18, 18);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient g(0, 0, 18, 18);
-    g.setColorAt(0, QColor::fromRgba(a.highlight));
-    g.setColorAt(1, QColor::fromRgba(a.base));
-    p.setBrush(g);
-    p.setPen(QPen(QColor::fromRgba(a.edge), 1.2));
-    p.drawEllipse(QRectF(1, 1, 16, 16));
-    return QIcon(pixmap);
 }
 
 constexpr int kHudSteps = 4;  // 0.8, 0.85, 0.9, 0.95, 1.0
@@ -360,7 +344,7 @@ void LatheSettingsPage::build()
     };
     m_material = combo(material, text("lathe.chuck_material"), "material");
     for (WorkpieceMaterialType m : kMaterials)
-        m_material->addItem(swatch(m), text(materialKey(m)), static_cast<int>(m));
+        m_material->addItem(materialSwatch(m), text(materialKey(m)), static_cast<int>(m));
     connect(m_material, &QComboBox::activated, this, [this](int index) {
         if (index < 0)
             return;

@@ -7,6 +7,8 @@
 #include "app/lathe/setup/WorkholdingData.h"
 #include "app/lathe/setup_screens/ChuckFacePainter.h"
 #include "app/lathe/setup_screens/ChuckSchematicPainter.h"
+#include "app/lathe/setup_screens/JawCarousel.h"
+#include "app/lathe/setup_screens/SetupRows.h"
 #include "app/ui/framework/Assets.h"
 #include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/NumberFields.h"
@@ -18,6 +20,7 @@
 #include <QEvent>
 #include <QFontDatabase>
 #include <QFormLayout>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMetaObject>
@@ -45,9 +48,13 @@ QString whole(double v) { return QString::fromStdString(core::formatFixed(v, 0))
 constexpr const char* kOffsetNames[] = {"MCS", "G54", "G55", "G56", "G57", "G58", "G59"};
 
 constexpr WorkpieceMaterialType kMaterials[] = {
-    WorkpieceMaterialType::steel,    WorkpieceMaterialType::aluminum, WorkpieceMaterialType::brass,
-    WorkpieceMaterialType::copper,   WorkpieceMaterialType::titanium, WorkpieceMaterialType::stainless,
-    WorkpieceMaterialType::castIron, WorkpieceMaterialType::bronze,   WorkpieceMaterialType::plastic,
+    WorkpieceMaterialType::steel,         WorkpieceMaterialType::aluminum,
+    WorkpieceMaterialType::brass,         WorkpieceMaterialType::copper,
+    WorkpieceMaterialType::titanium,      WorkpieceMaterialType::stainless,
+    WorkpieceMaterialType::castIron,      WorkpieceMaterialType::bronze,
+    WorkpieceMaterialType::plastic,       WorkpieceMaterialType::plasticBlue,
+    WorkpieceMaterialType::plasticRed,    WorkpieceMaterialType::plasticGreen,
+    WorkpieceMaterialType::plasticYellow, WorkpieceMaterialType::plasticBlack,
 };
 
 const char* materialKey(WorkpieceMaterialType m)
@@ -69,6 +76,16 @@ const char* materialKey(WorkpieceMaterialType m)
         return "lathe.material_bronze";
     case WorkpieceMaterialType::plastic:
         return "lathe.material_plastic";
+    case WorkpieceMaterialType::plasticBlue:
+        return "lathe.material_plasticBlue";
+    case WorkpieceMaterialType::plasticRed:
+        return "lathe.material_plasticRed";
+    case WorkpieceMaterialType::plasticGreen:
+        return "lathe.material_plasticGreen";
+    case WorkpieceMaterialType::plasticYellow:
+        return "lathe.material_plasticYellow";
+    case WorkpieceMaterialType::plasticBlack:
+        return "lathe.material_plasticBlack";
     default:
         return "lathe.material_steel";
     }
@@ -407,17 +424,30 @@ void WorkholdingSetupPanel::rebuildPages()
 QWidget* WorkholdingSetupPanel::buildPiece()
 {
     auto* page = new QWidget;
-    auto* form = new QFormLayout(page);
+    auto* column = new QVBoxLayout(page);
+    const bool withSub = m_draft.tailstockKindIndex == 2;
+    if (withSub)
+        column->addWidget(chips(
+            page, {text("lathe.toolTable_channel1"), text("lathe.toolTable_channel2")},
+            m_draft.workpieceTabChannel2 ? 1 : 0,
+            [this](int i) {
+                m_draft.workpieceTabChannel2 = i == 1;
+                rebuildPages();
+            },
+            QStringLiteral("pieceChannel")));
+    const bool second = withSub && m_draft.workpieceTabChannel2;
+    auto* form = new QFormLayout;
     form->setRowWrapPolicy(QFormLayout::WrapLongRows);
-    setup::PartDraft& p = m_draft.main;
+    column->addLayout(form);
+    setup::PartDraft& p = second ? m_draft.sub : m_draft.main;
     auto* heading = new QLabel(text("lathe.chuck_workpieceSection"), page);
     heading->setStyleSheet(QStringLiteral("font-weight: bold;"));
     form->addRow(heading);
     form->addRow(text("lathe.chuck_workpieceLabel"),
                  chips(
                      page, {text("lathe.chuck_solid"), text("lathe.chuck_tubular")}, p.solid ? 0 : 1,
-                     [this](int i) {
-                         m_draft.main.setSolid(i == 0);
+                     [this, &p](int i) {
+                         p.setSolid(i == 0);
                          rebuildPages();
                      },
                      QStringLiteral("solidChoice")));
@@ -428,120 +458,339 @@ QWidget* WorkholdingSetupPanel::buildPiece()
         form->addRow(text(label), f);
         return f;
     };
-    add("lathe.chuck_gripLengthLabel", p.gripLength, "gripLength", [this](double v) {
-        m_draft.main.setGripLength(v);
-        return m_draft.main.gripLength;
+    add("lathe.chuck_gripLengthLabel", p.gripLength, "gripLength", [&p](double v) {
+        p.setGripLength(v);
+        return p.gripLength;
     });
-    add("lathe.chuck_workpieceLengthLabel", p.overhang, "overhang", [this](double v) {
-        m_draft.main.setOverhang(v);
-        return m_draft.main.overhang;
+    add("lathe.chuck_workpieceLengthLabel", p.overhang, "overhang", [&p](double v) {
+        p.setOverhang(v);
+        return p.overhang;
     });
-    add("lathe.chuck_workpieceDiameterLabel", p.diameter, "diameter", [this](double v) {
-        m_draft.main.setDiameter(v);
-        return m_draft.main.diameter;
+    add("lathe.chuck_workpieceDiameterLabel", p.diameter, "diameter", [&p](double v) {
+        p.setDiameter(v);
+        return p.diameter;
     });
-    auto* hole = add("lathe.chuck_holeDiameterLabel", p.holeDiameter, "holeDiameter", [this](double v) {
-        m_draft.main.setHoleDiameter(v);
-        return m_draft.main.holeDiameter;
+    auto* hole = add("lathe.chuck_holeDiameterLabel", p.holeDiameter, "holeDiameter", [&p](double v) {
+        p.setHoleDiameter(v);
+        return p.holeDiameter;
     });
     hole->setEnabled(!p.solid);
     if (p.internalGripApplies())
         form->addRow(text("lathe.ck_gripType"),
                      chips(
                          page, {text("lathe.ck_external"), text("lathe.ck_internal")}, p.internalGrip ? 1 : 0,
-                         [this](int i) {
-                             m_draft.main.internalGrip = i == 1;
+                         [this, &p](int i) {
+                             p.internalGrip = i == 1;
                              rebuildPages();
                          },
                          QStringLiteral("gripChoice")));
     auto* material = new QComboBox(page);
     material->setObjectName(QStringLiteral("material"));
     for (WorkpieceMaterialType m : kMaterials) {
-        material->addItem(text(materialKey(m)), static_cast<int>(m));
+        material->addItem(materialSwatch(m), text(materialKey(m)), static_cast<int>(m));
         if (m == p.material)
             material->setCurrentIndex(material->count() - 1);
     }
-    connect(material, &QComboBox::activated, this, [this, material](int i) {
-        m_draft.main.material = static_cast<WorkpieceMaterialType>(material->itemData(i).toInt());
+    connect(material, &QComboBox::activated, this, [&p, material](int i) {
+        p.material = static_cast<WorkpieceMaterialType>(material->itemData(i).toInt());
     });
     form->addRow(text("lathe.chuck_material"), material);
-    auto* mount = new QPushButton(text("lathe.ck_addPart"), page);
+
+    auto* buttons = new QHBoxLayout;
+    auto* mount = new QPushButton(QStringLiteral("⊕ ") + text("lathe.ck_addPart"), page);
     mount->setObjectName(QStringLiteral("addPart"));
     mount->setEnabled(p.diameter > 0.0);
-    connect(mount, &QPushButton::clicked, this, [this] { apply(); });
-    form->addRow(mount);
+    auto* remove = new QPushButton(QStringLiteral("⊖ ") + text("lathe.ck_removePart"), page);
+    remove->setObjectName(QStringLiteral("removePart"));
+    remove->setEnabled(second ? setup::subSpindleHasPart(m_state) : m_draft.mountedDiameter > 0.0);
+    auto style = [](QPushButton* b, const char* colour) {
+        b->setStyleSheet(
+            QStringLiteral("QPushButton:enabled { background: %1; color: white; font-weight: bold; "
+                           "padding: 6px; border-radius: 6px; }"
+                           " QPushButton:disabled { padding: 6px; border-radius: 6px; }")
+                .arg(QString::fromLatin1(colour)));
+    };
+    style(mount, "#27ae60");
+    style(remove, "#c0392b");
+    connect(mount, &QPushButton::clicked, this, [this, second] {
+        if (!second) {
+            apply();
+            return;
+        }
+        setup::addPartToSubSpindle(m_draft, m_state);
+        call(m_hooks.chuck2GripDiameterChanged, m_draft.gripDiameter2);
+        call(m_hooks.workpieceZOffset2Changed, m_draft.partZ2);
+        rebuildPages();
+    });
+    connect(remove, &QPushButton::clicked, this, [this, second] {
+        setup::removePart(m_draft, m_state, second ? 2 : 1);
+        if (!second && m_hooks.workpieceRemoved)
+            m_hooks.workpieceRemoved();
+        rebuildPages();
+    });
+    buttons->addWidget(mount);
+    buttons->addWidget(remove);
+    column->addLayout(buttons);
+    addMountedRows(page, column, second);
+    column->addStretch(1);
     return page;
+}
+
+void WorkholdingSetupPanel::addMountedRows(QWidget* page, QVBoxLayout* column, bool subSpindle)
+{
+    const int channel = subSpindle ? 2 : 1;
+    core::Scheduler& clock = m_state.scheduler();
+    if (const std::optional<double> stored = setup::storedGrip(m_draft, m_state, channel)) {
+        auto* box = new QFrame(page);
+        box->setObjectName(QStringLiteral("storedGripNotice"));
+        box->setStyleSheet(QStringLiteral("QFrame#storedGripNotice { border: 1px solid #4A9EFF; "
+                                          "border-radius: 8px; background: rgba(74,158,255,0.12); }"));
+        auto* row = new QHBoxLayout(box);
+        auto* notice = plain(QStringLiteral("ⓘ ")
+                                 + text(subSpindle ? "lathe.ck_gripStoredM69" : "lathe.ck_gripStoredNext",
+                                        {{QStringLiteral("v1"), whole(*stored)}}),
+                             box);
+        notice->setObjectName(QStringLiteral("storedGripText"));
+        auto* reset = new QPushButton(text("lathe.ck_reset"), box);
+        reset->setObjectName(QStringLiteral("resetStoredGrip"));
+        connect(reset, &QPushButton::clicked, this, [this, channel] {
+            setup::resetStoredGrip(m_draft, m_state, channel);
+            if (channel == 1 && m_hooks.clearGripMemory)
+                m_hooks.clearGripMemory();
+            rebuildPages();
+        });
+        row->addWidget(notice, 1);
+        row->addWidget(reset);
+        column->addWidget(box);
+        return;
+    }
+    if (subSpindle) {
+        if (!setup::subSpindleHasPart(m_state))
+            return;
+    } else if (m_state.workholding().softJawBoringActive()) {
+        column->addWidget(buildRingGrip(page));
+        return;
+    } else if (m_draft.mountedDiameter <= 0.0) {
+        return;
+    }
+    // The rows act on the machine at once and keep their own value, so a
+    // held button steps on without the page being rebuilt.
+    auto* grip = new GripDiameterRow(
+        clock, subSpindle ? m_draft.gripDiameter2 : m_draft.gripDiameter1,
+        [this, channel](double v) {
+            setup::setGripDiameter(m_draft, m_state, channel, v);
+            call(channel == 2 ? m_hooks.chuck2GripDiameterChanged : m_hooks.gripDiameterChanged, v);
+        },
+        page);
+    grip->setObjectName(subSpindle ? QStringLiteral("gripDiameter2") : QStringLiteral("gripDiameter1"));
+    column->addWidget(grip);
+    auto* z = new ValueStepperRow(
+        clock, text("lathe.ck_posZ"), subSpindle ? m_draft.partZ2 : m_draft.partZ1,
+        setup::WorkholdingDraft::kPartZMin, setup::WorkholdingDraft::kPartZMax,
+        [this, channel](double v) {
+            setup::setPartZ(m_draft, m_state, channel, v);
+            call(channel == 2 ? m_hooks.workpieceZOffset2Changed : m_hooks.workpieceZOffsetChanged, v);
+        },
+        page);
+    z->setObjectName(subSpindle ? QStringLiteral("partZ2") : QStringLiteral("partZ1"));
+    column->addWidget(z);
+}
+
+QWidget* WorkholdingSetupPanel::buildRingGrip(QWidget* page)
+{
+    auto* box = new QWidget(page);
+    box->setObjectName(QStringLiteral("ringGrip"));
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    core::Scheduler& clock = m_state.scheduler();
+    setup::JawsDraft& j = m_draft.jaws;
+    QPointer<QPushButton> save = new QPushButton(box);
+    auto label = [this] {
+        return QStringLiteral("💾 ")
+               + text("lathe.ck_saveGrip", {{QStringLiteral("v1"), whole(m_draft.jaws.ringGripDiameter)}});
+    };
+    auto* grip = new ValueStepperRow(
+        clock, text("lathe.ck_gripDiam"), j.ringGripDiameter, setup::JawsDraft::kRingGripMin,
+        setup::JawsDraft::kRingGripMax,
+        [this, save, label](double v) {
+            m_draft.jaws.setRingGripDiameter(v);
+            call(m_hooks.gripDiameterChanged, m_draft.jaws.ringGripDiameter);
+            if (save)
+                save->setText(label());
+        },
+        box);
+    grip->setObjectName(QStringLiteral("ringGripDiameter"));
+    column->addWidget(grip);
+    auto* z = new ValueStepperRow(
+        clock, text("lathe.ck_posZ"), j.ringZ, 0.0, 150.0,
+        [this](double v) {
+            m_draft.jaws.setRingZ(v);
+            call(m_hooks.workpieceZOffsetChanged, m_draft.jaws.ringZ);
+        },
+        box);
+    z->setObjectName(QStringLiteral("ringZRow"));
+    column->addWidget(z);
+    save->setObjectName(QStringLiteral("saveGrip"));
+    save->setText(label());
+    save->setStyleSheet(QStringLiteral("QPushButton { background: #2ecc71; color: black; font-weight: bold; "
+                                       "padding: 8px; border-radius: 6px; }"));
+    connect(save, &QPushButton::clicked, this, [this] {
+        setup::saveGripAsSoftJaws(m_draft, m_state);
+        if (m_hooks.savePreset)
+            m_hooks.savePreset(m_draft.jaws.ringInternal ? JawBoreMode::internal : JawBoreMode::external,
+                               m_state.workholding().jawConfiguration(), m_draft.jaws.ringGripDiameter);
+        rebuildPages();
+    });
+    column->addWidget(save);
+    return box;
 }
 
 QWidget* WorkholdingSetupPanel::buildJaws()
 {
     auto* page = new QWidget;
     auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(12, 8, 12, 8);
+    const bool withSub = m_draft.tailstockKindIndex == 2;
+    if (withSub)
+        column->addWidget(chips(
+            page, {text("lathe.toolTable_channel1"), text("lathe.toolTable_channel2")},
+            m_draft.jawsTabChannel2 ? 1 : 0,
+            [this](int i) {
+                m_draft.jawsTabChannel2 = i == 1;
+                rebuildPages();
+            },
+            QStringLiteral("jawsChannel")));
+    column->addWidget(withSub && m_draft.jawsTabChannel2 ? buildSubJaws(page) : buildMainJaws(page));
+    column->addStretch(1);
+    return page;
+}
+
+namespace {
+
+QLabel* sectionTitle(const QString& s, QWidget* parent)
+{
+    auto* title = new QLabel(s, parent);
+    title->setObjectName(QStringLiteral("jawsSectionTitle"));
+    QFont f = title->font();
+    f.setPointSizeF(13);
+    f.setBold(true);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, 1.0);
+    title->setFont(f);
+    return title;
+}
+
+QFrame* divider(QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    return line;
+}
+
+// The kits' and collets' pictures are assets; without one the page shows
+// the chuck face gripping the part, with the entry's name.
+CarouselPages::Fallback faceFallback(const setup::ChuckSize& size, double diameter, QStringList badges)
+{
+    return [size, diameter, badges](QPainter& p, const QRectF& page, int i) {
+        const double side = std::min(page.width(), page.height());
+        p.translate(page.center().x() - side / 2.0, page.top());
+        ChuckFacePainter(size.nominalDiameter, diameter, size.min, size.max).paint(p, QSizeF(side, side));
+        if (i < 0 || i >= badges.size())
+            return;
+        // Which entry the page stands for, as the pictures would show.
+        const QRectF badge(0.0, 6.0, 44.0, 22.0);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x4a, 0x9e, 0xff));
+        p.drawRoundedRect(badge, 11.0, 11.0);
+        p.setPen(Qt::white);
+        QFont f = p.font();
+        f.setBold(true);
+        p.setFont(f);
+        p.drawText(badge, Qt::AlignCenter, badges[i]);
+    };
+}
+
+std::vector<JawKitSelector::Entry> kitEntries(const LatheText& lt)
+{
+    std::vector<JawKitSelector::Entry> entries;
+    for (const setup::JawKitEntry& k : setup::jawKitCatalogue(lt))
+        entries.push_back({QString::fromStdString(k.title), QString::fromStdString(k.subtitle),
+                           QString::fromStdString(setup::jawKitPicture(k.kitNumber()))});
+    return entries;
+}
+
+}  // namespace
+
+QWidget* WorkholdingSetupPanel::buildMainJaws(QWidget* page)
+{
+    auto* section = new QWidget(page);
+    auto* column = new QVBoxLayout(section);
+    column->setContentsMargins(0, 0, 0, 0);
     setup::JawsDraft& j = m_draft.jaws;
     const LatheText lt = catalogueText();
-    column->addWidget(chips(
-        page, {text("lathe.ck_chuckJawsCaps"), text("lathe.ck_erColletsCaps")}, j.colletMode ? 1 : 0,
-        [this](int i) {
-            m_draft.jaws.colletMode = i == 1;
-            rebuildPages();
-        },
-        QStringLiteral("jawMode")));
+    column->addWidget(
+        sectionTitle(text(j.colletMode ? "lathe.ck_erColletsCaps" : "lathe.ck_chuckJawsCaps"), section));
+    column->addWidget(divider(section));
 
-    QString title, subtitle, picture;
-    if (j.colletMode) {
-        const std::vector<setup::ColletEntry> collets = setup::colletCatalogue(lt);
-        const setup::ColletEntry& c = collets[static_cast<std::size_t>(j.colletPosition)];
-        title = QString::fromStdString(c.name);
-        subtitle = QString::fromStdString(c.range);
-        picture = QString::fromStdString(setup::colletPicture(c.capacity));
-    } else {
-        const setup::JawKitEntry k = setup::jawKitAt(lt, j.jawKitPosition);
-        title = QString::fromStdString(k.title);
-        subtitle = QString::fromStdString(k.subtitle);
-        picture = QString::fromStdString(setup::jawKitPicture(k.kitNumber()));
+    // The mode switch: collets first, then jaws; the current one has no action.
+    auto* modes = new QHBoxLayout;
+    modes->setSpacing(0);
+    for (const bool collets : {true, false}) {
+        const bool current = j.colletMode == collets;
+        auto* b = new QPushButton((current ? QStringLiteral("✓ ") : QString())
+                                      + text(collets ? "lathe.ck_erCollets" : "lathe.ck_tabJaws"),
+                                  section);
+        b->setObjectName(collets ? QStringLiteral("jawMode0") : QStringLiteral("jawMode1"));
+        b->setStyleSheet(current ? QStringLiteral("QPushButton { background: #4A9EFF; color: white; "
+                                                  "font-weight: bold; padding: 6px; border: none; }")
+                                 : QStringLiteral("QPushButton { background: rgba(74,158,255,0.12); "
+                                                  "color: #4A9EFF; padding: 6px; border: none; }"));
+        if (!current)
+            connect(b, &QPushButton::clicked, this, [this, collets] {
+                m_draft.jaws.colletMode = collets;
+                rebuildPages();
+            });
+        modes->addWidget(b, 1);
     }
-    auto* header = new QHBoxLayout;
-    auto* prev = new QPushButton(QStringLiteral("‹"), page);
-    prev->setObjectName(QStringLiteral("jawPrev"));
-    prev->setEnabled(j.position() > 0);
-    auto* next = new QPushButton(QStringLiteral("›"), page);
-    next->setObjectName(QStringLiteral("jawNext"));
-    next->setEnabled(j.position() < j.count() - 1);
-    for (auto [button, delta] : {std::pair{prev, -1}, std::pair{next, 1}})
-        connect(button, &QPushButton::clicked, this, [this, delta = delta] {
-            m_draft.jaws.step(delta);
-            rebuildPages();
-        });
-    auto* name = plain(title + QLatin1Char('\n') + subtitle, page);
-    name->setObjectName(QStringLiteral("jawTitle"));
-    name->setAlignment(Qt::AlignCenter);
-    header->addWidget(prev);
-    header->addWidget(name, 1);
-    header->addWidget(next);
-    column->addLayout(header);
-    auto* view = new ChuckPictureView(page);
-    view->setFixedHeight(160);
-    const setup::ChuckSize& size = setup::kChuckSizes[static_cast<std::size_t>(m_draft.chuckSizeIndex)];
-    view->show(picture, ChuckFacePainter(size.nominalDiameter, m_draft.main.diameter, size.min, size.max));
-    column->addWidget(view);
+    column->addLayout(modes);
 
-    const bool applied = j.currentApplied();
-    auto* apply = new QPushButton(applied ? QStringLiteral("✓ ") + text("lathe.ck_kitSelected")
-                                          : QStringLiteral("○ ") + text("lathe.ck_selectKit"),
-                                  page);
-    apply->setObjectName(QStringLiteral("applyJaws"));
-    apply->setStyleSheet(
-        applied ? QStringLiteral("border: 2px solid #2ecc71; padding: 6px; border-radius: 6px;")
-                : QStringLiteral("border: 2px solid #4A9EFF; padding: 6px; border-radius: 6px;"));
-    if (!applied)
-        connect(apply, &QPushButton::clicked, this, [this] {
-            setup::applyJaws(m_draft, m_state);
-            rebuildPages();
-        });
-    column->addWidget(apply);
+    std::vector<JawKitSelector::Entry> entries;
+    QStringList names;
+    if (j.colletMode) {
+        for (const setup::ColletEntry& c : setup::colletCatalogue(lt))
+            entries.push_back({QString::fromStdString(c.name), QString::fromStdString(c.range),
+                               QString::fromStdString(setup::colletPicture(c.capacity))});
+    } else {
+        entries = kitEntries(lt);
+    }
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        names << (j.colletMode ? QStringLiteral("ER%1").arg(setup::colletCatalogue(lt)[i].capacity)
+                               : QString::number(i + 1));
+    const int applied = j.appliedColletMode == j.colletMode
+                            ? (j.colletMode ? j.appliedColletPosition : j.appliedJawKitPosition)
+                            : -1;
+    const setup::ChuckSize& size = setup::kChuckSizes[static_cast<std::size_t>(m_draft.chuckSizeIndex)];
+    auto* selector = new JawKitSelector(m_state.scheduler(), std::move(entries), j.position(), applied,
+                                        kEaseInOut, JawKitSelector::Follow::chevronSetsPosition,
+                                        faceFallback(size, m_draft.main.diameter, names), section);
+    selector->setObjectName(QStringLiteral("jawSelector"));
+    selector->onPositionChanged = [this](int p) { m_draft.jaws.position() = p; };
+    selector->onApply = [this] {
+        setup::applyJaws(m_draft, m_state);
+        // A collet is no holding of the machine: the page keeps the jaws it shows.
+        if (!m_draft.jaws.colletMode)
+            call(m_hooks.jawKitChanged, std::clamp(m_draft.jaws.jawKitPosition, 0, 5) + 1);
+        rebuildPages();
+    };
+    column->addWidget(selector);
+    column->addWidget(divider(section));
+
+    if (m_state.workholding().softJawBoringActive()) {
+        column->addWidget(buildRingGrip(section));
+        column->addWidget(divider(section));
+    }
 
     const JawConfiguration& c = m_state.workholding().jawConfiguration();
-    const bool ringMounted = m_state.workholding().softJawBoringActive();
     if (c.type == JawType::soft && c.boredDiameterMM > 0.0) {
         auto* row = new QHBoxLayout;
         auto* bored = plain(QStringLiteral("✓ ")
@@ -551,10 +800,10 @@ QWidget* WorkholdingSetupPanel::buildJaws()
                                         {QStringLiteral("mode"), text(c.boreMode == JawBoreMode::internal
                                                                           ? "lathe.ck_internalGripLower"
                                                                           : "lathe.ck_externalGripLower")}}),
-                            page);
+                            section);
         bored->setObjectName(QStringLiteral("softJawsBored"));
         bored->setStyleSheet(QStringLiteral("color: #2ecc71;"));
-        auto* remove = new QPushButton(QStringLiteral("✕"), page);
+        auto* remove = new QPushButton(QStringLiteral("✕"), section);
         remove->setObjectName(QStringLiteral("removeSoftJaws"));
         remove->setFlat(true);
         connect(remove, &QPushButton::clicked, this, [this] {
@@ -568,81 +817,217 @@ QWidget* WorkholdingSetupPanel::buildJaws()
 
     auto* form = new QFormLayout;
     form->setRowWrapPolicy(QFormLayout::WrapLongRows);
-    form->addRow(text("lathe.ck_jawType"), chips(
-                                               page, {text("lathe.ck_hardJaws"), text("lathe.ck_softJaws")},
-                                               j.jawType == JawType::soft ? 1 : 0,
-                                               [this](int i) {
-                                                   m_draft.jaws.jawType
-                                                       = i == 1 ? JawType::soft : JawType::standard;
-                                                   rebuildPages();
-                                               },
-                                               QStringLiteral("jawType")));
+    form->addRow(text("lathe.ck_jawType"),
+                 chips(
+                     section, {text("lathe.ck_hardJaws"), text("lathe.ck_softJaws")},
+                     j.jawType == JawType::soft ? 1 : 0,
+                     [this](int i) {
+                         m_draft.jaws.jawType = i == 1 ? JawType::soft : JawType::standard;
+                         rebuildPages();
+                     },
+                     QStringLiteral("jawType")));
     column->addLayout(form);
-    if (j.jawType == JawType::soft) {
-        form->addRow(text("lathe.ck_ringType"),
-                     chips(
-                         page, {text("lathe.ck_external"), text("lathe.ck_internal")}, j.ringInternal ? 1 : 0,
-                         [this](int i) {
-                             m_draft.jaws.ringInternal = i == 1;
-                             rebuildPages();
-                         },
-                         QStringLiteral("ringType")));
-        // A new outer diameter may move the inner one: the page shows both again.
-        form->addRow(text("lathe.ck_ringOd"), mmField(page, j.ring.outerDiameter, "ringOd", [this](double v) {
-                         m_draft.jaws.ring.setOuterDiameter(v);
-                         QMetaObject::invokeMethod(
-                             this, [this] { rebuildPages(); }, Qt::QueuedConnection);
-                         return m_draft.jaws.ring.outerDiameter;
-                     }));
-        form->addRow(text("lathe.ck_ringId"), mmField(page, j.ring.innerDiameter, "ringId", [this](double v) {
-                         m_draft.jaws.ring.setInnerDiameter(v);
-                         return m_draft.jaws.ring.innerDiameter;
-                     }));
-        form->addRow(text("lathe.ck_ringLength"), mmField(page, j.ringLength, "ringLength", [this](double v) {
-                         m_draft.jaws.setRingLength(v);
-                         return m_draft.jaws.ringLength;
-                     }));
-        form->addRow(text("lathe.ck_distFromChuck"), mmField(page, j.ringZ, "ringZ", [this](double v) {
-                         m_draft.jaws.setRingZ(v);
-                         return m_draft.jaws.ringZ;
-                     }));
-        form->addRow(text(j.ringInternal ? "lathe.ck_diamToTurn" : "lathe.ck_diamToBore"),
-                     mmField(page, j.boreDiameter, "boreDiameter", [this](double v) {
-                         m_draft.jaws.setBoreDiameter(v);
-                         return m_draft.jaws.boreDiameter;
-                     }));
-        auto* hint = plain(text(j.ringInternal ? "lathe.ck_internalHint" : "lathe.ck_externalHint"), page);
-        hint->setObjectName(QStringLiteral("setupSecondary"));
-        column->addWidget(hint);
-        if (!ringMounted) {
-            auto* save = new QPushButton(
-                text("lathe.ck_saveJaws",
-                     {{QStringLiteral("v1"), QString::fromStdString(core::formatFixed(j.boreDiameter, 2))}}),
-                page);
-            save->setObjectName(QStringLiteral("saveJaws"));
-            connect(save, &QPushButton::clicked, this, [this] {
-                setup::saveSoftJaws(m_draft, m_state);
-                rebuildPages();
-            });
-            column->addWidget(save);
-            auto* mount = new QPushButton(QStringLiteral("⚙ ") + text("lathe.ck_mountRing"), page);
-            mount->setObjectName(QStringLiteral("mountRing"));
-            mount->setStyleSheet(QStringLiteral("QPushButton { background: #e67e22; color: black; "
-                                                "font-weight: bold; padding: 6px; border-radius: 6px; }"));
-            connect(mount, &QPushButton::clicked, this, [this] {
-                setup::mountRing(m_draft, m_state);
-                rebuildPages();
-            });
-            column->addWidget(mount);
-        } else {
-            auto* mounted = plain(QStringLiteral("🛠 ") + text("lathe.ck_ringMounted"), page);
-            mounted->setObjectName(QStringLiteral("ringMounted"));
-            mounted->setStyleSheet(QStringLiteral("color: #e67e22;"));
-            column->addWidget(mounted);
-        }
+    if (j.jawType == JawType::soft)
+        addSoftJawBlock(section, column);
+    addPresets(section, column);
+    return section;
+}
+
+void WorkholdingSetupPanel::addSoftJawBlock(QWidget* section, QVBoxLayout* column)
+{
+    setup::JawsDraft& j = m_draft.jaws;
+    const bool ringMounted = m_state.workholding().softJawBoringActive();
+    auto* form = new QFormLayout;
+    form->setRowWrapPolicy(QFormLayout::WrapLongRows);
+    column->addLayout(form);
+    form->addRow(text("lathe.ck_ringType"),
+                 chips(
+                     section, {text("lathe.ck_external"), text("lathe.ck_internal")}, j.ringInternal ? 1 : 0,
+                     [this](int i) {
+                         m_draft.jaws.ringInternal = i == 1;
+                         rebuildPages();
+                     },
+                     QStringLiteral("ringType")));
+    // A new outer diameter may move the inner one: the page shows both again.
+    form->addRow(text("lathe.ck_ringOd"), mmField(section, j.ring.outerDiameter, "ringOd", [this](double v) {
+                     m_draft.jaws.ring.setOuterDiameter(v);
+                     QMetaObject::invokeMethod(
+                         this, [this] { rebuildPages(); }, Qt::QueuedConnection);
+                     return m_draft.jaws.ring.outerDiameter;
+                 }));
+    form->addRow(text("lathe.ck_ringId"), mmField(section, j.ring.innerDiameter, "ringId", [this](double v) {
+                     m_draft.jaws.ring.setInnerDiameter(v);
+                     return m_draft.jaws.ring.innerDiameter;
+                 }));
+    form->addRow(text("lathe.ck_ringLength"), mmField(section, j.ringLength, "ringLength", [this](double v) {
+                     m_draft.jaws.setRingLength(v);
+                     return m_draft.jaws.ringLength;
+                 }));
+    form->addRow(text("lathe.ck_distFromChuck"), mmField(section, j.ringZ, "ringZ", [this](double v) {
+                     m_draft.jaws.setRingZ(v);
+                     return m_draft.jaws.ringZ;
+                 }));
+    // The bore as a diameter or a radius, with the box that flips it.
+    auto* bore = new QWidget(section);
+    auto* boreRow = new QHBoxLayout(bore);
+    boreRow->setContentsMargins(0, 0, 0, 0);
+    auto* field = mmField(bore, j.boreShown(), "boreDiameter", [this](double v) {
+        m_draft.jaws.setBoreShown(v);
+        return m_draft.jaws.boreShown();
+    });
+    field->setUnit(j.boreShownAsRadius ? QStringLiteral("R mm") : QStringLiteral("Ø mm"));
+    auto* flip = new QPushButton(j.boreShownAsRadius ? QStringLiteral("R") : QStringLiteral("Ø"), bore);
+    flip->setObjectName(QStringLiteral("boreAsRadius"));
+    flip->setFixedSize(32, 28);
+    flip->setStyleSheet(
+        j.boreShownAsRadius
+            ? QStringLiteral("QPushButton { color: #5dade2; font-weight: bold; "
+                             "background: rgba(93,173,226,0.18); border-radius: 6px; }")
+            : QStringLiteral(
+                "QPushButton { border: 1px solid #4A9EFF; color: #4A9EFF; border-radius: 6px; }"));
+    connect(flip, &QPushButton::clicked, this, [this] {
+        m_draft.jaws.boreShownAsRadius = !m_draft.jaws.boreShownAsRadius;
+        rebuildPages();
+    });
+    boreRow->addWidget(field);
+    boreRow->addWidget(flip);
+    boreRow->addStretch(1);
+    form->addRow(text(j.ringInternal ? "lathe.ck_diamToTurn" : "lathe.ck_diamToBore"), bore);
+    auto* hint = plain(text(j.ringInternal ? "lathe.ck_internalHint" : "lathe.ck_externalHint"), section);
+    hint->setObjectName(QStringLiteral("setupSecondary"));
+    column->addWidget(hint);
+    if (!ringMounted) {
+        auto* save = new QPushButton(
+            QStringLiteral("💾 ")
+                + text("lathe.ck_saveJaws", {{QStringLiteral("v1"),
+                                              QString::fromStdString(core::formatFixed(j.boreDiameter, 2))}}),
+            section);
+        save->setObjectName(QStringLiteral("saveJaws"));
+        save->setStyleSheet(
+            QStringLiteral("QPushButton { border: 1px solid #2ecc71; color: #2ecc71; padding: 6px; "
+                           "border-radius: 6px; }"));
+        connect(save, &QPushButton::clicked, this, [this] {
+            setup::saveSoftJaws(m_draft, m_state);
+            rebuildPages();
+        });
+        column->addWidget(save);
+        auto* preset = new QPushButton(QStringLiteral("🔖 ") + text("lathe.ck_saveAsPreset"), section);
+        preset->setObjectName(QStringLiteral("saveAsPreset"));
+        preset->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #5dade2; color: #5dade2; "
+                                             "padding: 6px; border-radius: 6px; }"));
+        connect(preset, &QPushButton::clicked, this, [this] {
+            const JawConfiguration c = m_state.workholding().jawConfiguration();
+            const double d = c.boredDiameterMM > 0.0 ? c.boredDiameterMM : m_draft.jaws.boreDiameter;
+            if (m_hooks.savePreset)
+                m_hooks.savePreset(m_draft.jaws.ringInternal ? JawBoreMode::internal : JawBoreMode::external,
+                                   c, d);
+            rebuildPages();
+        });
+        column->addWidget(preset);
     }
-    column->addStretch(1);
-    return page;
+    column->addWidget(divider(section));
+    if (!ringMounted) {
+        auto* mount = new QPushButton(QStringLiteral("⚙ ") + text("lathe.ck_mountRing"), section);
+        mount->setObjectName(QStringLiteral("mountRing"));
+        mount->setStyleSheet(QStringLiteral("QPushButton { background: #e67e22; color: black; "
+                                            "font-weight: bold; padding: 6px; border-radius: 6px; }"));
+        connect(mount, &QPushButton::clicked, this, [this] {
+            setup::mountRing(m_draft, m_state);
+            rebuildPages();
+        });
+        column->addWidget(mount);
+    } else {
+        auto* mounted = plain(QStringLiteral("🛠 ") + text("lathe.ck_ringMounted"), section);
+        mounted->setObjectName(QStringLiteral("ringMounted"));
+        mounted->setStyleSheet(QStringLiteral("color: #e67e22;"));
+        column->addWidget(mounted);
+    }
+}
+
+void WorkholdingSetupPanel::addPresets(QWidget* section, QVBoxLayout* column)
+{
+    if (!m_hooks.presets)
+        return;
+    const std::optional<std::vector<PresetRow>> presets = m_hooks.presets();
+    if (!presets || presets->empty())
+        return;
+    const LatheText lt = catalogueText();
+    column->addWidget(divider(section));
+    auto* header = new QLabel(QStringLiteral("🔖 ") + text("lathe.ck_savedJawPresets"), section);
+    header->setStyleSheet(QStringLiteral("color: #5dade2; font-weight: bold; font-size: 11pt;"));
+    column->addWidget(header);
+    for (const PresetRow& preset : *presets) {
+        auto* row = new QWidget(section);
+        row->setObjectName(QStringLiteral("jawsTabPreset"));
+        auto* h = new QHBoxLayout(row);
+        h->setContentsMargins(0, 2, 0, 2);
+        const JawConfiguration& c = preset.configuration;
+        auto* name = plain(preset.name, row);
+        QFont f = name->font();
+        f.setPointSizeF(12);
+        f.setWeight(QFont::DemiBold);
+        name->setFont(f);
+        auto* detail = plain(
+            QStringLiteral("Ø") + QString::fromStdString(core::formatFixed(c.boredDiameterMM, 1))
+                + QStringLiteral(" mm · ")
+                + text(c.boreMode == JawBoreMode::internal ? "lathe.ck_intShort" : "lathe.ck_extShort")
+                + QStringLiteral(" · ")
+                + QString::fromStdString(setup::jawKitAt(lt, setup::jawKitListIndex(c.jawKitIndex)).title),
+            row);
+        detail->setObjectName(QStringLiteral("setupSecondary"));
+        auto* names = new QVBoxLayout;
+        names->setSpacing(0);
+        names->addWidget(name);
+        names->addWidget(detail);
+        h->addLayout(names, 1);
+        auto* load = new QPushButton(text("common.upload"), row);
+        load->setObjectName(QStringLiteral("loadPreset"));
+        load->setFlat(true);
+        load->setStyleSheet(QStringLiteral("color: #5dade2; font-weight: bold;"));
+        connect(load, &QPushButton::clicked, this, [this, c] {
+            setup::applyJawPreset(m_draft, m_state, c);
+            call(m_hooks.jawKitChanged, m_draft.jaws.jawKitPosition + 1);
+            rebuildPages();
+        });
+        auto* remove = new QPushButton(QStringLiteral("🗑"), row);
+        remove->setObjectName(QStringLiteral("deleteTabPreset"));
+        remove->setFlat(true);
+        connect(remove, &QPushButton::clicked, this, [this, id = preset.id] {
+            if (m_hooks.deletePreset)
+                m_hooks.deletePreset(id);
+            rebuildPages();
+        });
+        h->addWidget(load);
+        h->addWidget(remove);
+        column->addWidget(row);
+    }
+}
+
+QWidget* WorkholdingSetupPanel::buildSubJaws(QWidget* page)
+{
+    auto* section = new QWidget(page);
+    auto* column = new QVBoxLayout(section);
+    column->setContentsMargins(0, 0, 0, 0);
+    setup::JawsDraft& j = m_draft.jaws;
+    column->addWidget(sectionTitle(text("lathe.ck_subJaws"), section));
+    column->addWidget(divider(section));
+    std::vector<JawKitSelector::Entry> entries = kitEntries(catalogueText());
+    QStringList names;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        names << QString::number(i + 1);
+    const setup::ChuckSize& size = setup::kChuckSizes[static_cast<std::size_t>(m_draft.chuckSizeIndex)];
+    auto* selector = new JawKitSelector(
+        m_state.scheduler(), std::move(entries), j.subJawKitPosition, j.appliedSubJawKitPosition, kEaseOut,
+        JawKitSelector::Follow::pageSetsPosition, faceFallback(size, m_draft.sub.diameter, names), section);
+    selector->setObjectName(QStringLiteral("subJawSelector"));
+    selector->onPositionChanged = [this](int p) { m_draft.jaws.subJawKitPosition = std::clamp(p, 0, 5); };
+    selector->onApply = [this] {
+        setup::applySubJaws(m_draft, m_state);
+        call(m_hooks.jawKit2Changed, m_draft.jaws.appliedSubJawKitPosition + 1);
+        rebuildPages();
+    };
+    column->addWidget(selector);
+    return section;
 }
 
 QWidget* WorkholdingSetupPanel::buildOptions()

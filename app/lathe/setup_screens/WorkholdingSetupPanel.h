@@ -9,6 +9,9 @@
 
 #include <functional>
 #include <optional>
+#include <string>
+#include <type_traits>
+#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -32,6 +35,11 @@ class ChuckPictureView;
 class WorkholdingSetupPanel : public QWidget {
     Q_OBJECT
 public:
+    struct PresetRow {
+        std::string id;
+        QString name;
+        JawConfiguration configuration;
+    };
     struct Hooks {
         // A modal question with a cancel and a confirm button; true when confirmed.
         std::function<bool(QWidget* parent, const QString& title, const QString& message,
@@ -39,6 +47,23 @@ public:
             confirm;
         std::function<void(const QString& message)> toast;
         std::function<void()> openWorkOffsets;
+        // The saved jaw presets, newest first; none while they are not read.
+        std::function<std::optional<std::vector<PresetRow>>()> presets;
+        // Deletes a preset by its id (the host asks first).
+        std::function<void(const std::string& id)> deletePreset;
+        // The name dialog, then the store: a bored set-up kept as a preset.
+        std::function<void(JawBoreMode mode, const JawConfiguration& configuration, double diameter)>
+            savePreset;
+        // The 3D page follows what the tabs change at once; kits are numbers 1..6.
+        std::function<void(int kit)> jawKitChanged;
+        std::function<void(int kit)> jawKit2Changed;
+        // Chuck 1's grip, or the boring diameter while a ring is mounted.
+        std::function<void(double diameter)> gripDiameterChanged;
+        std::function<void(double diameter)> chuck2GripDiameterChanged;
+        std::function<void(double z)> workpieceZOffsetChanged;
+        std::function<void(double z)> workpieceZOffset2Changed;
+        std::function<void()> clearGripMemory;
+        std::function<void()> workpieceRemoved;
     };
 
     WorkholdingSetupPanel(LatheState& state, Hooks hooks, QWidget* libraries = nullptr,
@@ -71,6 +96,19 @@ private:
     void refreshGraphic();
     QWidget* buildPiece();
     QWidget* buildJaws();
+    QWidget* buildMainJaws(QWidget* page);
+    QWidget* buildSubJaws(QWidget* page);
+    void addSoftJawBlock(QWidget* page, QVBoxLayout* column);
+    void addPresets(QWidget* page, QVBoxLayout* column);
+    // The ring's grip and Z with the save-grip button, while a ring is mounted.
+    QWidget* buildRingGrip(QWidget* page);
+    void addMountedRows(QWidget* page, QVBoxLayout* column, bool subSpindle);
+    template <typename... A>
+    static void call(const std::function<void(A...)>& hook, std::type_identity_t<A>... args)
+    {
+        if (hook)
+            hook(args...);
+    }
     QWidget* buildOptions();
     QWidget* buildWcs();
     QString summary() const;

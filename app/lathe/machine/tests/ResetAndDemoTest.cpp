@@ -294,5 +294,76 @@ TEST_F(MachineTest, BoredSoftJawsKeepTheMachinedBore)
     EXPECT_EQ(state.rig(1).workpiece().length, 200.0);
 }
 
+TEST_F(MachineTest, ASoftJawKitIsSetOnlyFromAMountedRingAndBringsThePartBack)
+{
+    int saves = 0;
+    state.saving.setSaveHandler([&] { ++saves; });
+    state.mounting.setWorkpiece(40.0, 200.0, tubeOptions(12.0));
+    const JawConfiguration before = state.workholding().jawConfiguration();
+    state.jawBoring.setSoftJawKit(4, 55.0);
+    EXPECT_EQ(state.workholding().jawConfiguration(), before) << "no ring, no change";
+
+    state.jawBoring.startJawBoring(JawBoreMode::internal, 50.0, 40.0, 80.0, 0.0);
+    const int count = state.workholding().softJawBoringCount();
+    notifications = 0;
+    saves = 0;
+    state.jawBoring.setSoftJawKit(4, 55.0);
+    const JawConfiguration& c = state.workholding().jawConfiguration();
+    EXPECT_EQ(c.type, JawType::soft);
+    EXPECT_EQ(c.boredDiameterMM, 55.0) << "the grip diameter, not the bore measured";
+    EXPECT_EQ(c.jawKitIndex, 4);
+    EXPECT_EQ(c.boreMode, JawBoreMode::internal);
+    EXPECT_EQ(c.ringOuterDiamMM, 80.0);
+    EXPECT_FALSE(state.workholding().softJawBoringActive());
+    EXPECT_EQ(state.workholding().softJawBoringCount(), count);
+    EXPECT_EQ(state.rig(1).stock.radius, 20.0);
+    EXPECT_EQ(state.rig(1).stock.length, 200.0);
+    EXPECT_TRUE(state.rig(1).stock.tubular);
+    EXPECT_EQ(state.rig(1).stock.innerDiameter, 12.0);
+    EXPECT_GT(notifications, 0);
+    EXPECT_GT(saves, 0);
+
+    state.jawBoring.setSoftJawKit(1, 30.0);
+    EXPECT_EQ(state.workholding().jawConfiguration().boredDiameterMM, 55.0) << "the ring is gone";
+}
+
+TEST_F(MachineTest, ABlankProfileBecomesThePartAndItsFaceCarriesTheOffset)
+{
+    state.mounting.setWorkpiece(40.0, 100.0);
+    const std::vector<ProfilePoint> outline{{0.0, 30.0}, {60.0, 30.0}, {60.0, 22.0}, {120.0, 22.0}};
+    struct Case {
+        const char* name;
+        std::vector<ProfilePoint> bore;
+        bool tube;
+        double inner;
+    };
+    const Case cases[] = {
+        {"solid", {}, false, 0.0},
+        {"bored", {{80.0, 8.0}, {120.0, 12.0}}, true, 20.0},
+    };
+    for (const Case& c : cases) {
+        state.mounting.setWorkpiece(40.0, 100.0);
+        notifications = 0;
+        state.mounting.applyBlankProfile(outline, c.bore);
+        EXPECT_EQ(state.rig(1).stock.radius, 30.0) << c.name;
+        EXPECT_EQ(state.rig(1).stock.length, 120.0) << c.name;
+        EXPECT_EQ(state.rig(1).stock.tubular, c.tube) << c.name;
+        EXPECT_EQ(state.rig(1).stock.innerDiameter, c.inner) << c.name;
+        const WorkpieceGeometry& g = state.rig(1).workpiece();
+        EXPECT_EQ(g.length, 120.0) << c.name;
+        EXPECT_EQ(g.outerRadiusAt(100.0), 22.0) << c.name;
+        EXPECT_EQ(g.innerProfile.size(), c.bore.size()) << c.name;
+        EXPECT_GT(notifications, 0) << c.name;
+    }
+
+    const WorkpieceGeometry* kept = &state.rig(1).workpiece();
+    state.mounting.applyBlankProfile({}, {{0.0, 5.0}});
+    EXPECT_EQ(&state.rig(1).workpiece(), kept) << "an empty outline changes nothing";
+
+    state.mounting.removeWorkpiece();
+    EXPECT_TRUE(state.rig(1).workpieceRemoved);
+    EXPECT_EQ(state.rig(1).stock.radius, 30.0) << "removal keeps the set-up for the next mount";
+}
+
 }  // namespace
 }  // namespace dorvilex::lathe::testing

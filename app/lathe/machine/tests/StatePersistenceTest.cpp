@@ -348,6 +348,42 @@ TEST_F(StatePersistenceTest, SaveAndRestoreRoundTrip)
     EXPECT_EQ(state.brandName(), std::optional<std::string>("FANUC"));
 }
 
+// What the workholding page changes at once comes back after a restart.
+TEST_F(StatePersistenceTest, WorkholdingChangesRoundTrip)
+{
+    core::ManualScheduler clock;
+    LatheState source(clock);
+    source.mounting.setWorkpiece(60.0, 100.0);
+    source.mounting.applyBlankProfile({{0.0, 35.0}, {90.0, 35.0}}, {{0.0, 9.0}, {90.0, 11.0}});
+    source.mounting.setSubSpindlePart(stockOf(15.0, 60.0, 25.0));
+    source.mounting.setChuckGripDiameter(Spindle::sub, 28.0);
+    source.mounting.setSubJawKitIndex(4);
+    source.jawBoring.startJawBoring(JawBoreMode::external, 50.0, 40.0, 80.0, 0.0);
+    source.jawBoring.setSoftJawKit(3, 62.0);
+    source.mounting.removeSubSpindlePart();
+    ASSERT_TRUE(persistence.save(source));
+    const Json saved = Json::parse(prefs.getString(QStringLiteral("lathe_state_v1"))->toStdString());
+    EXPECT_EQ(saved["lastMountDiam2"], 30.0);
+    EXPECT_EQ(saved["lastMountLen2"], 60.0);
+    EXPECT_EQ(saved["workpieceDiameter2"], 0.0);
+
+    ASSERT_TRUE(persistence.restore(state).restored());
+    EXPECT_EQ(state.rig(1).stock.radius, 35.0);
+    EXPECT_EQ(state.rig(1).stock.length, 90.0);
+    EXPECT_TRUE(state.rig(1).stock.tubular);
+    EXPECT_EQ(state.rig(1).stock.innerDiameter, 20.0);
+    const JawConfiguration& jaws = state.workholding().jawConfiguration();
+    EXPECT_EQ(jaws.type, JawType::soft);
+    EXPECT_EQ(jaws.boredDiameterMM, 62.0);
+    EXPECT_EQ(jaws.jawKitIndex, 3);
+    EXPECT_FALSE(state.workholding().softJawBoringActive());
+    EXPECT_EQ(state.workholding().subJawKitIndex(), 4);
+    EXPECT_EQ(state.workholding().gripDiameter(Spindle::sub), 28.0);
+    EXPECT_FALSE(state.subSpindleSide().part());
+    EXPECT_EQ(state.subSpindleSide().lastMountDiameter(), 30.0);
+    EXPECT_EQ(state.subSpindleSide().lastMountLength(), 60.0);
+}
+
 // Saved while channel 2 was the active channel: "currentToolNumber" holds
 // turret 2's tool, which must not become turret 1's on the way back.
 TEST_F(StatePersistenceTest, ToolsOfBothTurretsComeBackOnTheirOwnChannel)

@@ -298,5 +298,160 @@ TEST_F(DraftOnMachine, TheRingIsClampedThenMountedAsThePartToBore)
     EXPECT_EQ(state.workholding().jawConfiguration().boredDiameterMM, 42.0);
 }
 
+TEST_F(DraftOnMachine, TheSubSpindlePartKeepsItsStoredGripOnlyWhenTheSameComesBack)
+{
+    WorkholdingDraft d;
+    d.sub.setDiameter(30.0);
+    d.sub.setOverhang(70.0);
+    d.sub.setGripLength(30.0);
+    addPartToSubSpindle(d, state);
+    ASSERT_TRUE(subSpindleHasPart(state));
+    EXPECT_EQ(2.0 * state.rig(2).stock.radius, 30.0);
+    EXPECT_EQ(state.rig(2).stock.length, 100.0);
+    EXPECT_EQ(state.subSpindleSide().lastMountDiameter(), 30.0);
+    EXPECT_EQ(state.subSpindleSide().lastMountLength(), 100.0);
+    EXPECT_EQ(d.gripDiameter2, 30.0);
+    EXPECT_EQ(state.workholding().gripDiameter(Spindle::sub), 30.0);
+
+    setGripDiameter(d, state, 2, 26.0);
+    setPartZ(d, state, 2, 12.0);
+    removePart(d, state, 2);
+    EXPECT_FALSE(subSpindleHasPart(state));
+    EXPECT_EQ(storedGrip(d, state, 2), std::optional<double>(26.0));
+
+    struct Case {
+        const char* name;
+        double diameter;
+        double grip;
+        double z;
+    };
+    const Case cases[] = {{"same part", 30.0, 26.0, 12.0}, {"another diameter", 32.0, 32.0, 0.0}};
+    for (const Case& c : cases) {
+        d.sub.setDiameter(c.diameter);
+        addPartToSubSpindle(d, state);
+        EXPECT_EQ(d.gripDiameter2, c.grip) << c.name;
+        EXPECT_EQ(d.partZ2, c.z) << c.name;
+        EXPECT_EQ(state.rig(2).workpieceZOffset, c.z) << c.name;
+        EXPECT_FALSE(storedGrip(d, state, 2)) << c.name;
+    }
+
+    removePart(d, state, 2);
+    resetStoredGrip(d, state, 2);
+    EXPECT_FALSE(storedGrip(d, state, 2));
+    EXPECT_EQ(state.workholding().gripDiameter(Spindle::sub), 0.0);
+    EXPECT_EQ(state.rig(2).stock.gripLength, 30.0);
+    EXPECT_EQ(state.subSpindleSide().lastMountDiameter(), 0.0);
+    EXPECT_EQ(state.subSpindleSide().lastMountLength(), 0.0);
+    EXPECT_EQ(d.gripDiameter2, 0.0);
+}
+
+TEST_F(DraftOnMachine, RemovingTheMainPartLeavesItsGripStoredUntilReset)
+{
+    WorkholdingDraft d;
+    d.main.setDiameter(50.0);
+    equip(d, state);
+    setGripDiameter(d, state, 1, 600.0);
+    EXPECT_EQ(d.gripDiameter1, 520.0);
+    EXPECT_EQ(state.workholding().gripDiameter(Spindle::main), 520.0);
+    setPartZ(d, state, 1, -80.0);
+    EXPECT_EQ(d.partZ1, -50.0);
+    EXPECT_FALSE(storedGrip(d, state, 1)) << "a mounted part shows its rows, not the notice";
+
+    removePart(d, state, 1);
+    EXPECT_EQ(d.mountedDiameter, 0.0);
+    EXPECT_TRUE(state.rig(1).workpieceRemoved);
+    EXPECT_EQ(storedGrip(d, state, 1), std::optional<double>(50.0));
+    resetStoredGrip(d, state, 1);
+    EXPECT_EQ(state.workholding().gripDiameter(Spindle::main), 0.0);
+    EXPECT_EQ(state.workholding().chuckOpennessPercent(), -1.0);
+    EXPECT_EQ(state.rig(1).workpieceZOffset, 0.0);
+    EXPECT_EQ(d.gripDiameter1, 0.0);
+    EXPECT_EQ(d.partZ1, 0.0);
+}
+
+TEST_F(DraftOnMachine, TheRingGripBecomesTheSoftJawsOfTheShownKit)
+{
+    state.mounting.setWorkpiece(44.0, 150.0);
+    WorkholdingDraft d;
+    takeOver(d, state);
+    d.jaws.ringGripDiameter = 90.0;
+    saveGripAsSoftJaws(d, state);
+    EXPECT_EQ(state.workholding().jawConfiguration().type, JawType::standard) << "no ring mounted";
+
+    d.jaws.ring.setOuterDiameter(90.0);
+    d.jaws.ring.setInnerDiameter(40.0);
+    mountRing(d, state);
+    EXPECT_EQ(d.jaws.ringGripDiameter, 250.0);
+    WorkholdingDraft reopened;
+    takeOver(reopened, state);
+    EXPECT_EQ(reopened.jaws.ringGripDiameter, 250.0);
+    EXPECT_EQ(reopened.jaws.boreDiameter, 67.5);
+
+    d.jaws.setRingGripDiameter(40.5);
+    EXPECT_EQ(d.jaws.ringGripDiameter, 41.0);
+    d.jaws.setRingGripDiameter(64.0);
+    d.jaws.jawKitPosition = 3;
+    saveGripAsSoftJaws(d, state);
+    const JawConfiguration& c = state.workholding().jawConfiguration();
+    EXPECT_EQ(c.boredDiameterMM, 64.0);
+    EXPECT_EQ(c.jawKitIndex, 3);
+    EXPECT_FALSE(state.workholding().softJawBoringActive());
+    EXPECT_EQ(2.0 * state.rig(1).stock.radius, 44.0) << "the part from before the ring";
+    EXPECT_EQ(state.rig(1).stock.length, 150.0);
+}
+
+TEST_F(DraftOnMachine, APresetAndTheSubSpindleKitReachTheMachine)
+{
+    WorkholdingDraft d;
+    d.jaws.colletMode = true;
+    JawConfiguration c;
+    c.type = JawType::soft;
+    c.boreMode = JawBoreMode::internal;
+    c.ringLengthMM = 0.0;
+    c.boredDiameterMM = 48.0;
+    c.jawKitIndex = 5;
+    applyJawPreset(d, state, c);
+    EXPECT_FALSE(d.jaws.colletMode);
+    EXPECT_EQ(d.jaws.jawKitPosition, 5);
+    EXPECT_TRUE(d.jaws.currentApplied());
+    EXPECT_EQ(d.jaws.ringLength, 40.0);
+    EXPECT_EQ(d.jaws.ring.outerDiameter, 80.0);
+    EXPECT_EQ(d.jaws.boreDiameter, 48.0);
+    EXPECT_TRUE(d.jaws.ringInternal);
+    EXPECT_EQ(state.workholding().jawConfiguration(), c) << "the machine takes it unchanged";
+
+    c.jawKitIndex = 9;
+    applyJawPreset(d, state, c);
+    EXPECT_EQ(d.jaws.jawKitPosition, 0);
+
+    d.jaws.stepSub(-1);
+    EXPECT_EQ(d.jaws.subJawKitPosition, 0);
+    d.jaws.stepSub(9);
+    EXPECT_EQ(d.jaws.subJawKitPosition, 5);
+    applySubJaws(d, state);
+    EXPECT_EQ(state.workholding().subJawKitIndex(), 5);
+    WorkholdingDraft reopened;
+    takeOver(reopened, state);
+    EXPECT_EQ(reopened.jaws.subJawKitPosition, 5);
+    EXPECT_EQ(reopened.jaws.appliedSubJawKitPosition, 5);
+
+    d.jaws.ring.setOuterDiameter(80.0);
+    d.jaws.boreShownAsRadius = true;
+    d.jaws.setBoreShown(20.0);
+    EXPECT_EQ(d.jaws.boreDiameter, 40.0);
+    EXPECT_EQ(d.jaws.boreShown(), 20.0);
+}
+
+TEST_F(DraftOnMachine, AForgedBlankIsMountedWithItsDrawnOutline)
+{
+    WorkholdingDraft d;
+    d.selectBlank("b1", 30.0, 120.0);
+    BlankMeasures blank{"Flange", 30.0, 120.0, {{0.0, 30.0}, {50.0, 30.0}, {50.0, 20.0}, {120.0, 20.0}}, {}};
+    equip(d, state, blank);
+    EXPECT_EQ(state.rig(1).stock.radius, 30.0);
+    EXPECT_EQ(state.rig(1).workpiece().outerRadiusAt(100.0), 20.0);
+    EXPECT_EQ(state.rig(1).workpiece().length, 120.0);
+}
+
 }  // namespace
 }  // namespace dorvilex::lathe::setup

@@ -8,6 +8,8 @@
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/setup_screens/ChuckFacePainter.h"
 #include "app/lathe/setup_screens/ChuckSchematicPainter.h"
+#include "app/lathe/setup_screens/JawCarousel.h"
+#include "app/lathe/setup_screens/SetupRows.h"
 #include "app/ui/widgets/NumberFields.h"
 
 #include <QAbstractButton>
@@ -77,6 +79,16 @@ struct WorkholdingSetupPanelTest : ::testing::Test {
     std::vector<QString> toasts;
     bool answer = true;
     int openedOffsets = 0;
+    std::optional<std::vector<WorkholdingSetupPanel::PresetRow>> presets;
+    std::vector<std::string> deleted;
+    // What the 3D page was sent, in order.
+    std::vector<std::string> sent;
+    struct SavedPreset {
+        JawBoreMode mode;
+        JawConfiguration configuration;
+        double diameter;
+    };
+    std::vector<SavedPreset> savedPresets;
 
     std::unique_ptr<WorkholdingSetupPanel> open()
     {
@@ -87,6 +99,19 @@ struct WorkholdingSetupPanelTest : ::testing::Test {
         };
         h.toast = [this](const QString& m) { toasts.push_back(m); };
         h.openWorkOffsets = [this] { ++openedOffsets; };
+        h.presets = [this] { return presets; };
+        h.jawKitChanged = [this](int k) { sent.push_back("kit " + std::to_string(k)); };
+        h.jawKit2Changed = [this](int k) { sent.push_back("kit2 " + std::to_string(k)); };
+        h.gripDiameterChanged = [this](double d) { sent.push_back("grip " + std::to_string(int(d))); };
+        h.chuck2GripDiameterChanged = [this](double d) { sent.push_back("grip2 " + std::to_string(int(d))); };
+        h.workpieceZOffsetChanged = [this](double z) { sent.push_back("z " + std::to_string(int(z))); };
+        h.workpieceZOffset2Changed = [this](double z) { sent.push_back("z2 " + std::to_string(int(z))); };
+        h.clearGripMemory = [this] { sent.emplace_back("clear"); };
+        h.workpieceRemoved = [this] { sent.emplace_back("removed"); };
+        h.deletePreset = [this](const std::string& id) { deleted.push_back(id); };
+        h.savePreset = [this](JawBoreMode mode, const JawConfiguration& c, double d) {
+            savedPresets.push_back({mode, c, d});
+        };
         auto p = std::make_unique<WorkholdingSetupPanel>(state, h);
         p->resize(420, 900);
         p->show();
@@ -235,6 +260,271 @@ TEST_F(WorkholdingSetupPanelTest, JawsAreChosenAppliedAndARingIsMounted)
     EXPECT_TRUE(state.workholding().softJawBoringActive());
     EXPECT_NE(p->findChild<QLabel*>(QStringLiteral("ringMounted")), nullptr);
     EXPECT_EQ(p->findChild<QPushButton*>(QStringLiteral("mountRing")), nullptr);
+}
+
+TEST_F(WorkholdingSetupPanelTest, TheKitCarouselSlidesOnTheClockWithItsTitleAndDotsAhead)
+{
+    state.mounting.setWorkpiece(60.0, 150.0);
+    auto p = open();
+    p->showTab(WorkholdingSetupPanel::jawsTab);
+    auto* selector = child<JawKitSelector>(*p, "jawSelector");
+    ASSERT_TRUE(selector);
+    CarouselPages* pages = selector->pages();
+    EXPECT_EQ(pages->offset(), 2.0) << "the machine's kit";
+    EXPECT_EQ(selector->dots()->applied(), 2);
+
+    child<QPushButton>(*selector, "jawNext")->click();
+    EXPECT_EQ(p->draft().jaws.jawKitPosition, 3) << "the position moves at once";
+    EXPECT_EQ(selector->titleText(), QStringLiteral("lathe.ck_jaw2Step"));
+    EXPECT_EQ(selector->dots()->current(), 3);
+    EXPECT_EQ(pages->offset(), 2.0);
+    EXPECT_TRUE(pages->animating());
+    clock.advance(core::Milliseconds(48));
+    const double early = pages->offset();
+    clock.advance(core::Milliseconds(96));
+    EXPECT_GT(early, 2.0);
+    EXPECT_LT(early - 2.0, 0.25) << "ease-in: a slow start";
+    EXPECT_NEAR(pages->offset(), 2.5, 0.05) << "half way at half the time";
+    clock.advance(core::Milliseconds(150));
+    EXPECT_EQ(pages->offset(), 3.0);
+    EXPECT_FALSE(pages->animating());
+    EXPECT_EQ(child<JawKitSelector>(*p, "jawSelector"), selector) << "no rebuild cut the slide";
+
+    // A second step while sliding starts from where the pages are.
+    child<QPushButton>(*selector, "jawNext")->click();
+    clock.advance(core::Milliseconds(32));
+    child<QPushButton>(*selector, "jawNext")->click();
+    EXPECT_EQ(p->draft().jaws.jawKitPosition, 5);
+    EXPECT_FALSE(child<QPushButton>(*selector, "jawNext")->isEnabled());
+    clock.advance(core::Milliseconds(300));
+    EXPECT_EQ(pages->offset(), 5.0);
+
+    selector->applyButton()->click();
+    EXPECT_EQ(state.workholding().jawConfiguration().jawKitIndex, 5);
+    EXPECT_EQ(sent, std::vector<std::string>{"kit 6"});
+    auto* rebuilt = child<JawKitSelector>(*p, "jawSelector");
+    EXPECT_EQ(rebuilt->pages()->offset(), 5.0);
+    EXPECT_EQ(rebuilt->dots()->applied(), 5);
+    EXPECT_TRUE(rebuilt->applyButton()->text().contains(QStringLiteral("lathe.ck_kitSelected")));
+}
+
+TEST_F(WorkholdingSetupPanelTest, ASmallPartOpensOnItsColletAndAppliesItWithoutTouchingTheJaws)
+{
+    state.mounting.setWorkpiece(25.0, 100.0);
+    const JawConfiguration jaws = state.workholding().jawConfiguration();
+    auto p = open();
+    p->showTab(WorkholdingSetupPanel::jawsTab);
+    auto* selector = child<JawKitSelector>(*p, "jawSelector");
+    ASSERT_TRUE(selector);
+    EXPECT_EQ(selector->titleText(), QStringLiteral("lathe.ck_colletEr26"));
+    EXPECT_EQ(selector->pages()->offset(), 2.0);
+    EXPECT_EQ(selector->pages()->count(), 5);
+    EXPECT_EQ(selector->dots()->current(), 2);
+    EXPECT_EQ(selector->dots()->applied(), -1);
+    EXPECT_TRUE(selector->applyButton()->text().contains(QStringLiteral("lathe.ck_selectKit")));
+    selector->applyButton()->click();
+    EXPECT_EQ(state.workholding().jawConfiguration(), jaws);
+    EXPECT_TRUE(sent.empty()) << "the page keeps the jaws the machine holds";
+    EXPECT_EQ(child<JawKitSelector>(*p, "jawSelector")->dots()->applied(), 2);
+
+    child<QPushButton>(*p, "jawMode1")->click();
+    auto* kits = child<JawKitSelector>(*p, "jawSelector");
+    EXPECT_EQ(kits->pages()->count(), 6);
+    EXPECT_EQ(kits->dots()->applied(), -1) << "the applied collet marks no kit";
+}
+
+TEST_F(WorkholdingSetupPanelTest, TheSubSpindleKitIsTakenWhenItsPageIsReached)
+{
+    state.mounting.setTailstockType(TailstockType::subSpindle);
+    auto p = open();
+    p->showTab(WorkholdingSetupPanel::jawsTab);
+    child<QPushButton>(*p, "jawsChannel1")->click();
+    auto* selector = child<JawKitSelector>(*p, "subJawSelector");
+    ASSERT_TRUE(selector);
+    EXPECT_EQ(p->findChild<JawKitSelector*>(QStringLiteral("jawSelector")), nullptr);
+    EXPECT_EQ(selector->position(), 2);
+    child<QPushButton>(*selector, "jawNext")->click();
+    EXPECT_EQ(p->draft().jaws.subJawKitPosition, 2) << "the page has not been reached yet";
+    clock.advance(core::Milliseconds(128));
+    EXPECT_GT(selector->pages()->offset(), 2.6) << "ease-out: a fast start";
+    clock.advance(core::Milliseconds(160));
+    EXPECT_EQ(p->draft().jaws.subJawKitPosition, 3);
+    EXPECT_EQ(selector->dots()->current(), 3);
+    selector->applyButton()->click();
+    EXPECT_EQ(state.workholding().subJawKitIndex(), 3);
+    EXPECT_EQ(sent, std::vector<std::string>{"kit2 4"});
+
+    selector = child<JawKitSelector>(*p, "subJawSelector");
+    for (int i = 0; i < 3; ++i) {
+        child<QPushButton>(*selector, "jawNext")->click();
+        clock.advance(core::Milliseconds(300));
+    }
+    EXPECT_EQ(selector->position(), 5);
+    EXPECT_FALSE(child<QPushButton>(*selector, "jawNext")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(*selector, "jawPrev")->isEnabled());
+}
+
+TEST_F(WorkholdingSetupPanelTest, TheSubSpindlePartIsMountedHeldAndItsGripKept)
+{
+    state.mounting.setTailstockType(TailstockType::subSpindle);
+    auto p = open();
+    child<QPushButton>(*p, "pieceChannel1")->click();
+    type(child<ui::UnitNumberField>(*p, "diameter"), QStringLiteral("30"));
+    EXPECT_EQ(p->draft().sub.diameter, 30.0);
+    EXPECT_EQ(p->draft().main.diameter, 40.0);
+    EXPECT_FALSE(child<QPushButton>(*p, "removePart")->isEnabled());
+    auto* material = child<QComboBox>(*p, "material");
+    ASSERT_EQ(material->count(), 14) << "every material, the coloured plastics too";
+    material->setCurrentIndex(10);
+    emit material->activated(10);
+    child<QPushButton>(*p, "addPart")->click();
+    ASSERT_TRUE(state.subSpindleSide().part());
+    EXPECT_EQ(state.rig(2).stock.material, WorkpieceMaterialType::plasticRed);
+    EXPECT_EQ(2.0 * state.rig(2).stock.radius, 30.0);
+    EXPECT_TRUE(child<QPushButton>(*p, "removePart")->isEnabled());
+
+    // Held, the minus steps once, then every 80 ms after half a second.
+    auto* grip = child<GripDiameterRow>(*p, "gripDiameter2");
+    ASSERT_TRUE(grip);
+    auto* minus = child<QWidget>(*grip, "gripMinus");
+    QTest::mousePress(minus, Qt::LeftButton);
+    clock.advance(core::Milliseconds(500 + 3 * 80));
+    QTest::mouseRelease(minus, Qt::LeftButton);
+    EXPECT_EQ(grip->value(), 30.0 - 2.0 * 4);
+    EXPECT_EQ(state.workholding().gripDiameter(Spindle::sub), 22.0);
+    auto* z = child<ValueStepperRow>(*p, "partZ2");
+    QTest::mouseClick(child<QWidget>(*z, "stepPlus"), Qt::LeftButton);
+    EXPECT_EQ(state.rig(2).workpieceZOffset, 1.0);
+    EXPECT_EQ(z->valueText(), QStringLiteral("+1.0 mm"));
+    EXPECT_EQ(sent, (std::vector<std::string>{"grip2 30", "z2 0", "grip2 28", "grip2 26", "grip2 24",
+                                              "grip2 22", "z2 1"}));
+
+    child<QPushButton>(*p, "removePart")->click();
+    EXPECT_FALSE(state.subSpindleSide().part());
+    auto* notice = child<QLabel>(*p, "storedGripText");
+    ASSERT_TRUE(notice);
+    EXPECT_TRUE(notice->text().contains(QStringLiteral("lathe.ck_gripStoredM69")));
+    child<QPushButton>(*p, "addPart")->click();
+    EXPECT_EQ(child<GripDiameterRow>(*p, "gripDiameter2")->value(), 22.0) << "the same part keeps its grip";
+    child<QPushButton>(*p, "removePart")->click();
+    child<QPushButton>(*p, "resetStoredGrip")->click();
+    EXPECT_EQ(p->findChild<QLabel*>(QStringLiteral("storedGripText")), nullptr);
+    EXPECT_EQ(state.workholding().gripDiameter(Spindle::sub), 0.0);
+}
+
+TEST_F(WorkholdingSetupPanelTest, TheMainPartLeavesItsGripStoredWhenRemoved)
+{
+    auto p = open();
+    child<QPushButton>(*p, "addPart")->click();
+    auto* grip = child<GripDiameterRow>(*p, "gripDiameter1");
+    ASSERT_TRUE(grip);
+    EXPECT_EQ(grip->value(), 40.0);
+    EXPECT_DOUBLE_EQ(grip->fill(), 36.0 / 516.0);
+    child<QPushButton>(*p, "removePart")->click();
+    EXPECT_TRUE(state.rig(1).workpieceRemoved);
+    EXPECT_EQ(p->findChild<GripDiameterRow*>(QStringLiteral("gripDiameter1")), nullptr);
+    auto* notice = child<QLabel>(*p, "storedGripText");
+    ASSERT_TRUE(notice);
+    EXPECT_TRUE(notice->text().contains(QStringLiteral("lathe.ck_gripStoredNext")));
+    child<QPushButton>(*p, "resetStoredGrip")->click();
+    EXPECT_EQ(state.workholding().gripDiameter(Spindle::main), 0.0);
+    EXPECT_EQ(sent, (std::vector<std::string>{"removed", "clear"}));
+}
+
+TEST_F(WorkholdingSetupPanelTest, TheRingGripIsSavedAsSoftJawsAndTheCardSaysARingIsIn)
+{
+    state.mounting.setWorkpiece(44.0, 150.0);
+    auto p = open();
+    p->showTab(WorkholdingSetupPanel::jawsTab);
+    EXPECT_FALSE(p->styleSheet().contains(QStringLiteral("2px solid #e67e22")));
+    child<QPushButton>(*p, "jawType1")->click();
+    child<QPushButton>(*p, "mountRing")->click();
+    ASSERT_TRUE(state.workholding().softJawBoringActive());
+    EXPECT_TRUE(p->styleSheet().contains(QStringLiteral("2px solid #e67e22")));
+    auto* grip = child<ValueStepperRow>(*p, "ringGripDiameter");
+    ASSERT_TRUE(grip);
+    EXPECT_EQ(grip->value(), 250.0);
+    QTest::mouseClick(child<QWidget>(*grip, "stepMinus"), Qt::LeftButton);
+    EXPECT_EQ(p->draft().jaws.ringGripDiameter, 249.0);
+    EXPECT_EQ(sent, std::vector<std::string>{"grip 249"}) << "sent as the boring diameter";
+    auto* save = child<QPushButton>(*p, "saveGrip");
+    save->click();
+    const JawConfiguration& c = state.workholding().jawConfiguration();
+    EXPECT_EQ(c.boredDiameterMM, 249.0);
+    EXPECT_EQ(c.jawKitIndex, 2);
+    EXPECT_FALSE(state.workholding().softJawBoringActive());
+    EXPECT_EQ(2.0 * state.rig(1).stock.radius, 44.0);
+    ASSERT_EQ(savedPresets.size(), 1u);
+    EXPECT_EQ(savedPresets[0].mode, JawBoreMode::external);
+    EXPECT_EQ(savedPresets[0].configuration, c);
+    EXPECT_EQ(savedPresets[0].diameter, 249.0);
+    EXPECT_FALSE(p->styleSheet().contains(QStringLiteral("2px solid #e67e22")));
+    EXPECT_EQ(p->findChild<QPushButton*>(QStringLiteral("saveGrip")), nullptr);
+    EXPECT_NE(p->findChild<QLabel*>(QStringLiteral("softJawsBored")), nullptr);
+}
+
+TEST_F(WorkholdingSetupPanelTest, APresetInTheJawsTabLoadsOntoTheMachineAndTheCarousel)
+{
+    JawConfiguration c;
+    c.type = JawType::soft;
+    c.boredDiameterMM = 52.0;
+    c.jawKitIndex = 4;
+    presets = std::vector<WorkholdingSetupPanel::PresetRow>{{"17", QStringLiteral("Flangia"), c}};
+    state.mounting.setWorkpiece(25.0, 100.0);
+    auto p = open();
+    p->showTab(WorkholdingSetupPanel::jawsTab);
+    child<QPushButton>(*p, "loadPreset")->click();
+    EXPECT_EQ(state.workholding().jawConfiguration(), c);
+    auto* selector = child<JawKitSelector>(*p, "jawSelector");
+    EXPECT_EQ(selector->pages()->count(), 6) << "from the collets to the preset's jaws";
+    EXPECT_EQ(selector->pages()->offset(), 4.0);
+    EXPECT_EQ(selector->titleText(), QStringLiteral("lathe.ck_jawReverse"));
+    EXPECT_EQ(selector->dots()->applied(), 4);
+    EXPECT_EQ(sent, std::vector<std::string>{"kit 5"});
+    child<QPushButton>(*p, "deleteTabPreset")->click();
+    EXPECT_EQ(deleted, std::vector<std::string>{"17"});
+
+    child<QPushButton>(*p, "boreAsRadius")->click();
+    auto* bore = child<ui::UnitNumberField>(*p, "boreDiameter");
+    EXPECT_EQ(bore->unit(), QStringLiteral("R mm"));
+    type(bore, QStringLiteral("20"));
+    EXPECT_EQ(p->draft().jaws.boreDiameter, 40.0);
+}
+
+TEST_F(WorkholdingSetupPanelTest, ADraggedPageSnapsToTheNearestKitAndBecomesThePosition)
+{
+    state.mounting.setWorkpiece(60.0, 150.0);
+    auto p = open();
+    p->showTab(WorkholdingSetupPanel::jawsTab);
+    auto* selector = child<JawKitSelector>(*p, "jawSelector");
+    ASSERT_TRUE(selector);
+    CarouselPages* pages = selector->pages();
+    const int w = pages->width();
+    ASSERT_GT(w, 100);
+    const int y = pages->height() / 2;
+    // Dragged two thirds of a page towards the next kit, then let go.
+    QTest::mousePress(pages, Qt::LeftButton, {}, QPoint(w - 10, y));
+    QTest::mouseMove(pages, QPoint(w - 10 - 2 * w / 3, y));
+    EXPECT_NEAR(pages->offset(), 2.0 + 2.0 / 3.0, 0.02);
+    QTest::mouseRelease(pages, Qt::LeftButton, {}, QPoint(w - 10 - 2 * w / 3, y));
+    EXPECT_TRUE(pages->animating());
+    EXPECT_EQ(p->draft().jaws.jawKitPosition, 2) << "taken when the page is reached";
+    clock.advance(core::Milliseconds(300));
+    EXPECT_EQ(pages->offset(), 3.0);
+    EXPECT_EQ(p->draft().jaws.jawKitPosition, 3);
+    EXPECT_EQ(selector->titleText(), QStringLiteral("lathe.ck_jaw2Step"));
+    EXPECT_TRUE(selector->applyButton()->text().contains(QStringLiteral("lathe.ck_selectKit")));
+}
+
+TEST(CarouselCurve, EndsMeetAndTheCurvesLeanTheirWay)
+{
+    for (const CarouselCurve& c : {kEaseInOut, kEaseOut}) {
+        EXPECT_DOUBLE_EQ(c.at(0.0), 0.0);
+        EXPECT_DOUBLE_EQ(c.at(1.0), 1.0);
+    }
+    EXPECT_NEAR(kEaseInOut.at(0.5), 0.5, 1e-6);
+    EXPECT_LT(kEaseInOut.at(0.2), 0.2);
+    EXPECT_GT(kEaseOut.at(0.2), 0.3);
 }
 
 }  // namespace

@@ -1,0 +1,226 @@
+#include "app/lathe/setup_screens/SetupRows.h"
+
+#include "app/core/base/NumberText.h"
+#include "app/core/i18n/LocalizationProvider.h"
+#include "app/lathe/panel/files/MaterialAppearance.h"
+#include "app/lathe/setup/WorkholdingDraft.h"
+#include "app/ui/widgets/AppTheme.h"
+#include "app/ui/widgets/NumberFields.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+
+#include <algorithm>
+#include <utility>
+
+namespace dorvilex::lathe::setup_screens {
+
+namespace {
+
+using Draft = setup::WorkholdingDraft;
+
+ui::RepeatButton* stepButton(core::Scheduler& scheduler, const QString& sign, const char* name,
+                             QWidget* parent)
+{
+    auto* b = new ui::RepeatButton(scheduler, {}, parent);
+    b->setText(sign);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setFixedSize(28, 28);
+    return b;
+}
+
+// The bar of the grip row: filled to the share of the chuck's range, the
+// value written on it.
+class GripBar : public QWidget {
+public:
+    explicit GripBar(const GripDiameterRow& row, QWidget* parent) : QWidget(parent), m_row(row)
+    {
+        setMinimumHeight(24);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const ui::AppPalette palette = ui::paletteOf(this);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        p.setPen(QPen(QColor::fromRgba(palette.border()), 1.0));
+        p.setBrush(QColor::fromRgba(palette.background()));
+        p.drawRoundedRect(box, 6, 6);
+        QRectF filled = box;
+        filled.setWidth(box.width() * m_row.fill());
+        QColor accent = QColor::fromRgba(palette.accentBlue());
+        accent.setAlphaF(0.55);
+        p.setPen(Qt::NoPen);
+        p.setBrush(accent);
+        p.drawRoundedRect(filled, 6, 6);
+        p.setPen(QColor::fromRgba(palette.textPrimary()));
+        QFont f = font();
+        f.setBold(true);
+        p.setFont(f);
+        p.drawText(box, Qt::AlignCenter,
+                   QString::fromStdString(core::formatFixed(m_row.value(), 0)) + QStringLiteral(" mm"));
+    }
+
+private:
+    const GripDiameterRow& m_row;
+};
+
+}  // namespace
+
+QIcon materialSwatch(WorkpieceMaterialType m)
+{
+    const panel::MaterialAppearance& a = panel::materialAppearance(m);
+    QPixmap pixmap(18, 18);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, 18, 18);
+    g.setColorAt(0, QColor::fromRgba(a.highlight));
+    g.setColorAt(1, QColor::fromRgba(a.base));
+    p.setBrush(g);
+    p.setPen(QPen(QColor::fromRgba(a.edge), 1.2));
+    p.drawEllipse(QRectF(1, 1, 16, 16));
+    return QIcon(pixmap);
+}
+
+// --- stepper row -------------------------------------------------------------
+
+ValueStepperRow::ValueStepperRow(core::Scheduler& scheduler, const QString& label, double value,
+                                 double minimum, double maximum, std::function<void(double)> onChange,
+                                 QWidget* parent)
+    : QWidget(parent),
+      m_label(label),
+      m_value(value),
+      m_min(minimum),
+      m_max(maximum),
+      m_onChange(std::move(onChange))
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 2, 0, 2);
+    row->setSpacing(6);
+    auto* name = new QLabel(label, this);
+    name->setFixedWidth(58);
+    QFont small = name->font();
+    small.setPointSizeF(11);
+    name->setFont(small);
+    name->setWordWrap(true);
+    row->addWidget(name);
+    m_shown = new QLabel(this);
+    m_shown->setObjectName(QStringLiteral("stepperValue"));
+    m_shown->setAlignment(Qt::AlignCenter);
+    m_shown->setMinimumHeight(28);
+    // Numbers and their unit read left to right in every language.
+    m_shown->setLayoutDirection(Qt::LeftToRight);
+    m_shown->setStyleSheet(
+        QStringLiteral("border: 1px solid palette(mid); border-radius: 6px; padding: 0 6px;"));
+    row->addWidget(m_shown, 1);
+    m_minus = stepButton(scheduler, QStringLiteral("−"), "stepMinus", this);
+    m_plus = stepButton(scheduler, QStringLiteral("+"), "stepPlus", this);
+    row->addWidget(m_minus);
+    row->addWidget(m_plus);
+    refresh();
+}
+
+void ValueStepperRow::setValue(double value)
+{
+    m_value = value;
+    refresh();
+}
+
+QString ValueStepperRow::valueText() const
+{
+    const bool signedZ = m_label == core::tr(QStringLiteral("lathe.ck_posZ")) && m_value > 0.0;
+    return (signedZ ? QStringLiteral("+") : QString()) + QString::fromStdString(core::formatFixed(m_value, 1))
+           + QStringLiteral(" mm");
+}
+
+void ValueStepperRow::step(double delta)
+{
+    m_value = std::clamp(m_value + delta, m_min, m_max);
+    refresh();
+    if (m_onChange)
+        m_onChange(m_value);
+}
+
+void ValueStepperRow::refresh()
+{
+    m_shown->setText(valueText());
+    // At a limit the button is muted and does nothing, also mid-hold.
+    m_minus->setOnPressed(canDecrease() ? std::function<void()>([this] { step(-1.0); }) : nullptr);
+    m_plus->setOnPressed(canIncrease() ? std::function<void()>([this] { step(1.0); }) : nullptr);
+}
+
+// --- grip row ----------------------------------------------------------------
+
+GripDiameterRow::GripDiameterRow(core::Scheduler& scheduler, double value,
+                                 std::function<void(double)> onChange, QWidget* parent)
+    : QWidget(parent), m_value(value), m_onChange(std::move(onChange))
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 2, 0, 2);
+    row->setSpacing(6);
+    auto* name = new QLabel(core::tr(QStringLiteral("lathe.ck_gripDiam")), this);
+    name->setFixedWidth(58);
+    QFont small = name->font();
+    small.setPointSizeF(11);
+    name->setFont(small);
+    name->setWordWrap(true);
+    row->addWidget(name);
+    m_bar = new GripBar(*this, this);
+    m_bar->setObjectName(QStringLiteral("gripBar"));
+    m_bar->setLayoutDirection(Qt::LeftToRight);
+    row->addWidget(m_bar, 1);
+    m_minus = stepButton(scheduler, QStringLiteral("−"), "gripMinus", this);
+    m_plus = stepButton(scheduler, QStringLiteral("+"), "gripPlus", this);
+    row->addWidget(m_minus);
+    row->addWidget(m_plus);
+    refresh();
+}
+
+void GripDiameterRow::setValue(double value)
+{
+    m_value = value;
+    refresh();
+}
+
+bool GripDiameterRow::canDecrease() const
+{
+    return Draft::canStepGripDiameter(m_value, -Draft::kGripDiameterStep);
+}
+
+bool GripDiameterRow::canIncrease() const
+{
+    return Draft::canStepGripDiameter(m_value, Draft::kGripDiameterStep);
+}
+
+double GripDiameterRow::fill() const
+{
+    return std::clamp(
+        (m_value - Draft::kGripDiameterMin) / (Draft::kGripDiameterMax - Draft::kGripDiameterMin), 0.0, 1.0);
+}
+
+void GripDiameterRow::paintEvent(QPaintEvent* event) { QWidget::paintEvent(event); }
+
+void GripDiameterRow::step(double delta)
+{
+    m_value = Draft::clampGripDiameter(m_value + delta);
+    refresh();
+    if (m_onChange)
+        m_onChange(m_value);
+}
+
+void GripDiameterRow::refresh()
+{
+    m_bar->update();
+    m_minus->setOnPressed(canDecrease() ? std::function<void()>([this] { step(-Draft::kGripDiameterStep); })
+                                        : nullptr);
+    m_plus->setOnPressed(canIncrease() ? std::function<void()>([this] { step(Draft::kGripDiameterStep); })
+                                       : nullptr);
+}
+
+}  // namespace dorvilex::lathe::setup_screens
