@@ -28,22 +28,22 @@ using namespace dorvilex::lathe::setup_screens;
 namespace {
 
 struct Frame {
-    QWidget window;
+    QWidget sheet;
     QVBoxLayout* column;
     Frame(ui::ThemeProvider& theme, bool dark, Qt::LayoutDirection direction, QSize size)
     {
-        ui::ProviderScope::provide(&window, &theme);
-        window.setLayoutDirection(direction);
-        ui::applyTheme(&window, dark);
-        column = new QVBoxLayout(&window);
-        window.resize(size);
-        window.show();
+        ui::ProviderScope::provide(&sheet, &theme);
+        sheet.setLayoutDirection(direction);
+        ui::applyTheme(&sheet, dark);
+        column = new QVBoxLayout(&sheet);
+        sheet.resize(size);
+        sheet.show();
     }
-    void caption(const QString& text) { column->addWidget(new QLabel(text, &window)); }
+    void caption(const QString& text) { column->addWidget(new QLabel(text, &sheet)); }
     void shot(const QString& path)
     {
         tools::settle(300);
-        window.grab().save(path);
+        sheet.grab().save(path);
     }
 };
 
@@ -87,20 +87,20 @@ int main(int argc, char** argv)
 
     {
         Frame f(theme, dark, direction, QSize(460, 980));
-        auto* axes = new BarFeedAxesView(&f.window);
+        auto* axes = new BarFeedAxesView(&f.sheet);
         axes->setPainter(BarFeedAxesPainter(barFedAxes(dark)));
         f.column->addWidget(axes);
-        auto* chuck = new WorkholdingView(&f.window);
+        auto* chuck = new WorkholdingView(&f.sheet);
         chuck->setPainter(WorkholdingPainter(dark, 100, false, 30));
         f.column->addWidget(chuck);
-        auto* bush = new WorkholdingView(&f.window);
+        auto* bush = new WorkholdingView(&f.sheet);
         bush->setPainter(WorkholdingPainter(dark, 100, true, 0, 25, 4, 4));
         f.column->addWidget(bush);
-        auto* tube = new StockView(&f.window);
+        auto* tube = new StockView(&f.sheet);
         tube->setFixedHeight(220);
         tube->setPainter(StockPainter(50, 100, dark, false, 20));
         f.column->addWidget(tube);
-        auto* bar = new StockView(&f.window);
+        auto* bar = new StockView(&f.sheet);
         bar->setFixedHeight(220);
         bar->setPainter(StockPainter(32, 240, dark, true));
         f.column->addWidget(bar);
@@ -115,7 +115,7 @@ int main(int argc, char** argv)
     state.mounting.setWorkpiece(60, 160, part);
     {
         Frame f(theme, dark, direction, QSize(440, 1250));
-        auto* panel = new WorkholdingSetupPanel(state, {}, nullptr, &f.window);
+        auto* panel = new WorkholdingSetupPanel(state, {}, nullptr, &f.sheet);
         f.column->addWidget(panel);
         panel->showTab(WorkholdingSetupPanel::optionsTab);
         click(*panel, "tailstockChoice2");

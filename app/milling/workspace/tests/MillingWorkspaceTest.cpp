@@ -118,7 +118,7 @@ TEST_F(Workspace, TheSavedProgramsFollowTheOpenMachineAndAControlIsSeededOnce)
     // A plain opening, the maker's own machine, seeds nothing.
     testing::TempPreferences fresh{clock};
     Opening plain(fresh.store(), clock, std::nullopt, &storage);
-    EXPECT_EQ(storage.defaultFolder(), MillingProgramStorage::kMakerFolder);
+    EXPECT_EQ(storage.defaultFolder(), "VEXMOR/KWM 3AX") << "a fresh machine has three axes";
     EXPECT_TRUE(storage.listPrograms().empty());
 }
 
