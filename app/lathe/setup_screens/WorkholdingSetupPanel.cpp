@@ -21,6 +21,7 @@
 #include <QFontDatabase>
 #include <QFormLayout>
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMetaObject>
@@ -111,15 +112,17 @@ QWidget* chips(QWidget* parent, const QStringList& labels, int selected,
 {
     auto* row = new QWidget(parent);
     row->setObjectName(objectName);
-    auto* h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 0);
+    // Two a line: three long names side by side are wider than the side column.
+    auto* grid = new QGridLayout(row);
+    grid->setContentsMargins(0, 0, 0, 0);
+    const int perLine = labels.size() > 2 ? 2 : std::max<int>(1, labels.size());
     for (int i = 0; i < labels.size(); ++i) {
         auto* b = new QPushButton(labels[i], row);
         b->setCheckable(true);
         b->setChecked(i == selected);
         b->setObjectName(objectName + QString::number(i));
         QObject::connect(b, &QPushButton::clicked, row, [onTap, i] { onTap(i); });
-        h->addWidget(b);
+        grid->addWidget(b, i / perLine, i % perLine);
     }
     return row;
 }

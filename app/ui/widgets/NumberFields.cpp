@@ -45,6 +45,9 @@ UnitNumberField::UnitNumberField(double value, std::function<void(double)> onCha
     : QLineEdit(parent), m_value(value), m_onChanged(std::move(onChanged)), m_unit(std::move(unit))
 {
     setFixedWidth(kFieldWidth);
+    // A number and its unit read left to right in every language: mirrored,
+    // the unit landed on the digits.
+    setLayoutDirection(Qt::LeftToRight);
     setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     QFont f = font();
     f.setPixelSize(12);
@@ -150,7 +153,8 @@ void UnitNumberField::paintEvent(QPaintEvent* event)
     p.setFont(small);
     p.setPen(colour(paletteOf(this).textSecondary()));
     const QRect area = rect().adjusted(0, 0, -6, 0);
-    p.drawText(area, Qt::AlignRight | Qt::AlignVCenter, m_unit);
+    p.setLayoutDirection(Qt::LeftToRight);
+    p.drawText(area, Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter, m_unit);
 }
 
 // --- RepeatButton ----------------------------------------------------------------

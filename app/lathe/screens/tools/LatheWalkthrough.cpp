@@ -43,6 +43,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabWidget>
 
 using namespace dorvilex;
 
@@ -199,6 +200,17 @@ int main(int argc, char** argv)
     screen->workspace()->onMenuTap("chucks");
     settle(600);
     shoot("chucks_page");
+    // Each of the workholding page's tabs, in the real side column.
+    for (QTabWidget* tabs : root.findChildren<QTabWidget*>(QStringLiteral("setupTabs"))) {
+        if (!tabs->isVisible())
+            continue;
+        for (int i = 1; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            settle(500);
+            shoot(qPrintable(QStringLiteral("chucks_tab%1").arg(i)));
+        }
+        tabs->setCurrentIndex(0);
+    }
     screen->workspace()->onMenuTap("axes_config");
     settle(600);
     shoot("axes_page");

@@ -95,6 +95,21 @@ TEST(NumberFields, AClampingOwnerNeverRewritesTheFieldBeingTyped)
     EXPECT_EQ(f.grip->text(), "55.00");
 }
 
+TEST(NumberFields, ARightToLeftScreenDrawsTheNumberAndItsUnitAsALeftToRightOne)
+{
+    // Mirrored, the unit landed on the digits ("mm" over "50.00").
+    auto drawn = [](Qt::LayoutDirection direction) {
+        QApplication::setLayoutDirection(direction);
+        QWidget screen;
+        auto* field = new UnitNumberField(50.0, {}, QStringLiteral("mm"), &screen);
+        screen.show();
+        QImage picture = field->grab().toImage();
+        QApplication::setLayoutDirection(Qt::LeftToRight);
+        return picture;
+    };
+    EXPECT_EQ(drawn(Qt::RightToLeft), drawn(Qt::LeftToRight));
+}
+
 TEST(RepeatButton, FiresOnceOnPressThenEvery80msAfterHalfASecond)
 {
     core::ManualScheduler clock;
