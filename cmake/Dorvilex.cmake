@@ -18,9 +18,12 @@ set(DORVILEX_UI_GUARD_INCLUDE "#include \"app/core/base/UiOnly.h\"")
 
 # DORVILEX_SANITIZE builds everything with AddressSanitizer and
 # UndefinedBehaviorSanitizer (scripts/test --sanitize builds and runs only the
-# headless tests, listed in <build>/headless_tests.txt).
+# headless tests, listed in <build>/headless_tests.txt). -Og keeps what the
+# checks need (UndefinedBehaviorSanitizer's object-size check finds the
+# allocation's size, as at -O1) and compiles the instrumented code in about
+# three fifths of -O1's time.
 if(DORVILEX_SANITIZE)
-  add_compile_options(-O1 -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all
+  add_compile_options(-Og -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all
     -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
@@ -29,12 +32,23 @@ function(_dorvilex_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
   if(DORVILEX_WARNINGS_AS_ERRORS)
     target_compile_options(${target} PRIVATE -Werror)
-    # The sanitizers' instrumentation at -O1 makes GCC guess at uninitialised
+    # The sanitizers' instrumentation at -Og makes GCC guess at uninitialised
     # reads inside std::optional, std::function and std::regex that are not
     # there; the normal build keeps this warning an error.
     if(DORVILEX_SANITIZE)
       target_compile_options(${target} PRIVATE -Wno-error=maybe-uninitialized)
     endif()
+  endif()
+endfunction()
+
+# A test's own code compiles at -Og in an optimised build: GCC's -O2 spends
+# its time on code that runs a few times per test (GoogleTest's macros, the
+# cases' set-up), and -Og halves it. The libraries under test keep the build's
+# level, so what the tests check is the code that ships. Targets that share a
+# test's precompiled header must match it.
+function(_dorvilex_test_optimization target)
+  if(NOT DORVILEX_SANITIZE)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:-Og>)
   endif()
 endfunction()
 
@@ -176,6 +190,7 @@ function(dorvilex_add_test name)
     target_compile_definitions(${name} PRIVATE DORVILEX_SOURCE_ASSETS="${CMAKE_SOURCE_DIR}/assets")
   endif()
   _dorvilex_warnings(${name})
+  _dorvilex_test_optimization(${name})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
@@ -217,10 +232,11 @@ endfunction()
 
 # dorvilex_add_shot_tool(<name> SOURCES <files...> [LIBS <libs...>])
 #
-# A screenshot or walkthrough tool, for a look by eye: built with the tests,
-# into <build>/tests, on the shared start-up of tools_shots (tools/shots).
+# A screenshot or walkthrough tool, for a look by eye: built with the tests
+# unless DORVILEX_BUILD_DEV_TOOLS is off, into <build>/tests, on the shared
+# start-up of tools_shots (tools/shots).
 function(dorvilex_add_shot_tool name)
-  if(NOT DORVILEX_BUILD_TESTS)
+  if(NOT DORVILEX_BUILD_DEV_TOOLS)
     return()
   endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
