@@ -140,10 +140,10 @@ endfunction()
 #
 # One GoogleTest executable. Its main creates a QCoreApplication, or a
 # QApplication with GUI (run on the offscreen platform) or XVFB (run whole
-# under xvfb-run, for web views and real windows). DORVILEX_BIN_DIR is the
-# build's bin/ folder; TEST_DATA_DIR points at the test's own tests/data/
-# folder and is defined only when that folder exists; each is defined only
-# when one of the test's sources names it. ASSETS defines
+# on an X server of its own, scripts/with-xvfb, for web views and real
+# windows). DORVILEX_BIN_DIR is the build's bin/ folder; TEST_DATA_DIR points
+# at the test's own tests/data/ folder and is defined only when that folder
+# exists; each is defined only when one of the test's sources names it. ASSETS defines
 # DORVILEX_SOURCE_ASSETS, the source tree's assets/.
 # DEFINITIONS are further compile definitions of the test (paths of tools).
 # Whether one of the sources (relative to the current source folder) names macro.
@@ -196,10 +196,11 @@ function(dorvilex_add_test name)
   endif()
   set(env ${ARG_ENVIRONMENT})
   if(ARG_XVFB)
-    add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 1920x1080x24" $<TARGET_FILE:${name}>)
-    # One X server at a time: parallel "xvfb-run -a" starts race for display numbers.
+    # Each its own X server (1920x1080x24); scripts/with-xvfb takes a free
+    # display without racing the others, so these tests run side by side.
+    add_test(NAME ${name} COMMAND "${CMAKE_SOURCE_DIR}/scripts/with-xvfb" $<TARGET_FILE:${name}>)
     set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS "xvfb;${name}"
-      RESOURCE_LOCK xvfb ENVIRONMENT "${env}")
+      ENVIRONMENT "${env}")
   else()
     if(ARG_GUI)
       list(APPEND env QT_QPA_PLATFORM=offscreen)
