@@ -18,9 +18,12 @@ set(DORVILEX_UI_GUARD_INCLUDE "#include \"app/core/base/UiOnly.h\"")
 
 # DORVILEX_SANITIZE builds everything with AddressSanitizer and
 # UndefinedBehaviorSanitizer (scripts/test --sanitize builds and runs only the
-# headless tests, listed in <build>/headless_tests.txt).
+# headless tests, listed in <build>/headless_tests.txt). -Og keeps what the
+# checks need (UndefinedBehaviorSanitizer's object-size check finds the
+# allocation's size, as at -O1) and compiles the instrumented code in about
+# three fifths of -O1's time.
 if(DORVILEX_SANITIZE)
-  add_compile_options(-O1 -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all
+  add_compile_options(-Og -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all
     -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
@@ -29,12 +32,23 @@ function(_dorvilex_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
   if(DORVILEX_WARNINGS_AS_ERRORS)
     target_compile_options(${target} PRIVATE -Werror)
-    # The sanitizers' instrumentation at -O1 makes GCC guess at uninitialised
+    # The sanitizers' instrumentation at -Og makes GCC guess at uninitialised
     # reads inside std::optional, std::function and std::regex that are not
     # there; the normal build keeps this warning an error.
     if(DORVILEX_SANITIZE)
       target_compile_options(${target} PRIVATE -Wno-error=maybe-uninitialized)
     endif()
+  endif()
+endfunction()
+
+# A test's own code compiles at -Og in an optimised build: GCC's -O2 spends
+# its time on code that runs a few times per test (GoogleTest's macros, the
+# cases' set-up), and -Og halves it. The libraries under test keep the build's
+# level, so what the tests check is the code that ships. Targets that share a
+# test's precompiled header must match it.
+function(_dorvilex_test_optimization target)
+  if(NOT DORVILEX_SANITIZE)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:-Og>)
   endif()
 endfunction()
 
@@ -126,10 +140,10 @@ endfunction()
 #
 # One GoogleTest executable. Its main creates a QCoreApplication, or a
 # QApplication with GUI (run on the offscreen platform) or XVFB (run whole
-# under xvfb-run, for web views and real windows). DORVILEX_BIN_DIR is the
-# build's bin/ folder; TEST_DATA_DIR points at the test's own tests/data/
-# folder and is defined only when that folder exists; each is defined only
-# when one of the test's sources names it. ASSETS defines
+# on an X server of its own, scripts/with-xvfb, for web views and real
+# windows). DORVILEX_BIN_DIR is the build's bin/ folder; TEST_DATA_DIR points
+# at the test's own tests/data/ folder and is defined only when that folder
+# exists; each is defined only when one of the test's sources names it. ASSETS defines
 # DORVILEX_SOURCE_ASSETS, the source tree's assets/.
 # DEFINITIONS are further compile definitions of the test (paths of tools).
 # Whether one of the sources (relative to the current source folder) names macro.
@@ -176,15 +190,17 @@ function(dorvilex_add_test name)
     target_compile_definitions(${name} PRIVATE DORVILEX_SOURCE_ASSETS="${CMAKE_SOURCE_DIR}/assets")
   endif()
   _dorvilex_warnings(${name})
+  _dorvilex_test_optimization(${name})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
   set(env ${ARG_ENVIRONMENT})
   if(ARG_XVFB)
-    add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 1920x1080x24" $<TARGET_FILE:${name}>)
-    # One X server at a time: parallel "xvfb-run -a" starts race for display numbers.
+    # Each its own X server (1920x1080x24); scripts/with-xvfb takes a free
+    # display without racing the others, so these tests run side by side.
+    add_test(NAME ${name} COMMAND "${CMAKE_SOURCE_DIR}/scripts/with-xvfb" $<TARGET_FILE:${name}>)
     set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS "xvfb;${name}"
-      RESOURCE_LOCK xvfb ENVIRONMENT "${env}")
+      ENVIRONMENT "${env}")
   else()
     if(ARG_GUI)
       list(APPEND env QT_QPA_PLATFORM=offscreen)
@@ -217,10 +233,11 @@ endfunction()
 
 # dorvilex_add_shot_tool(<name> SOURCES <files...> [LIBS <libs...>])
 #
-# A screenshot or walkthrough tool, for a look by eye: built with the tests,
-# into <build>/tests, on the shared start-up of tools_shots (tools/shots).
+# A screenshot or walkthrough tool, for a look by eye: built with the tests
+# unless DORVILEX_BUILD_DEV_TOOLS is off, into <build>/tests, on the shared
+# start-up of tools_shots (tools/shots).
 function(dorvilex_add_shot_tool name)
-  if(NOT DORVILEX_BUILD_TESTS)
+  if(NOT DORVILEX_BUILD_DEV_TOOLS)
     return()
   endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
