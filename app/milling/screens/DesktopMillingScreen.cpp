@@ -44,7 +44,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 namespace dorvilex::milling {
 namespace {
@@ -215,13 +214,6 @@ void DesktopMillingScreen::buildLayout()
             m_session->workspace().endPanelDrag(speed);
     };
 
-    m_widthAnim = new QVariantAnimation(this);
-    m_widthAnim->setDuration(kFoldMs);
-    m_widthAnim->setEasingCurve(QEasingCurve(QEasingCurve::OutCubic));
-    connect(m_widthAnim, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        m_rightWidth = v.toDouble();
-        m_rightPanel->setFixedWidth(static_cast<int>(std::round(m_rightWidth)));
-    });
     updateRightWidth(false);
 }
 
@@ -828,19 +820,31 @@ void DesktopMillingScreen::updateRightWidth(bool animate)
     m_rightContent->setGeometry(0, 0, static_cast<int>(full), m_rightPanel->height());
     const double target = collapsed ? 0.0 : full;
     if (!animate || !isVisible()) {
-        m_widthAnim->stop();
+        m_fold.tick.cancel();
         m_rightWidth = target;
         m_rightPanel->setFixedWidth(static_cast<int>(std::round(target)));
         return;
     }
-    if (m_widthAnim->state() == QAbstractAnimation::Running && m_widthAnim->endValue().toDouble() == target)
+    if (m_fold.tick.isActive() && m_fold.to == target)
         return;
     if (std::abs(m_rightWidth - target) < 0.5)
         return;
-    m_widthAnim->stop();
-    m_widthAnim->setStartValue(m_rightWidth);
-    m_widthAnim->setEndValue(target);
-    m_widthAnim->start();
+    core::Scheduler& clock = m_services.scheduler;
+    m_fold.from = m_rightWidth;
+    m_fold.to = target;
+    m_fold.start = clock.monotonicMs();
+    m_fold.tick = core::ScopedTimer(clock, clock.repeating(core::Milliseconds(16), [this] { stepFold(); }));
+}
+
+void DesktopMillingScreen::stepFold()
+{
+    const double t
+        = std::min(1.0, static_cast<double>(m_services.scheduler.monotonicMs() - m_fold.start) / kFoldMs);
+    const double eased = 1.0 - std::pow(1.0 - t, 3.0);  // ease-out cubic
+    m_rightWidth = m_fold.from + (m_fold.to - m_fold.from) * eased;
+    m_rightPanel->setFixedWidth(static_cast<int>(std::round(m_rightWidth)));
+    if (t >= 1.0)
+        m_fold.tick.cancel();
 }
 
 void DesktopMillingScreen::placeOverlays()

@@ -3,11 +3,13 @@
 #include "app/core/base/UiOnly.h"
 
 #include "app/core/base/ChangeNotifier.h"
+#include "app/core/base/Scheduler.h"
 #include "app/milling/session/MillingSession.h"
 
 #include <QPointer>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -167,7 +169,14 @@ private:
     QWidget* m_setupHolder = nullptr;
     QPointer<QWidget> m_setupPage;
     std::string m_setupKey;
-    QVariantAnimation* m_widthAnim = nullptr;
+    // The fold runs on the injected clock, as every other timed thing here.
+    struct Fold {
+        double from = 0.0, to = 0.0;
+        std::int64_t start = 0;
+        core::ScopedTimer tick;
+    };
+    Fold m_fold;
+    void stepFold();
 };
 
 }  // namespace dorvilex::milling

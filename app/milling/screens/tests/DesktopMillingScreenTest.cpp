@@ -42,6 +42,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 #include <vector>
 
@@ -186,16 +188,27 @@ TEST_F(MillScreen, TheTabFoldsThePanelThroughItsAnimationAndUnfoldsIt)
     QWidget* tab = visible<QWidget>("milling_right_panel_tab");
     ASSERT_NE(tab, nullptr);
     QTest::mouseClick(tab, Qt::LeftButton, {}, tab->rect().center());
-    QTest::qWait(DesktopMillingScreen::kFoldMs / 3);
-    const int midway = screen->rightPanelWidth();
+    // On the screen's clock, frame by frame: a loaded machine cannot make it jump.
+    auto advance = [&](int ms) {
+        clock.advance(core::Milliseconds(ms));
+        QCoreApplication::processEvents();  // the layout takes the new width
+    };
+    std::vector<int> widths;
+    for (int ms = 0; ms <= DesktopMillingScreen::kFoldMs + 48; ms += 16) {
+        advance(16);
+        widths.push_back(screen->rightPanelWidth());
+    }
+    const int midway = widths[widths.size() / 3];
     EXPECT_GT(midway, 0);
     EXPECT_LT(midway, full);
-    QTest::qWait(DesktopMillingScreen::kFoldMs + 100);
+    EXPECT_TRUE(std::is_sorted(widths.rbegin(), widths.rend())) << "it folds without going back";
     EXPECT_EQ(screen->rightPanelWidth(), 0);
     EXPECT_TRUE(screen->session()->workspace().rightPanelCollapsed());
     // A setup entry unfolds it again.
     click("millMenu_tools");
-    QTest::qWait(DesktopMillingScreen::kFoldMs + 100);
+    advance(DesktopMillingScreen::kFoldMs / 2);
+    EXPECT_LT(screen->rightPanelWidth(), full);
+    advance(DesktopMillingScreen::kFoldMs);
     EXPECT_EQ(screen->rightPanelWidth(), full);
 }
 
