@@ -6,6 +6,7 @@
 #include "app/cnc/view_settings/ViewSettings.h"
 #include "app/cnc/view_sync/testsupport/RecordingViewer.h"
 #include "app/lathe/machine/LatheState.h"
+#include "app/lathe/machine/LatheStatePersistence.h"
 #include "app/lathe/panel/controller/LatheControlPanelController.h"
 #include "app/lathe/panel/files/TouchOff.h"
 #include "app/lathe/runner/ProgramRunner.h"
@@ -197,8 +198,20 @@ TEST_F(SetupRunTest, AUserSetupCutsAsProgrammedAndComesBackAfterARestart)
     for (double z = 0.0; z >= -60.0; z -= 0.5)
         EXPECT_NEAR(radiusAt(report.stock, z), radiusAt(cut, z), 0.01) << z;
 
-    // The next start restores the set-up from the closing save.
+    // The closing save holds the set-up itself: a new model restored from it,
+    // before any opening seats G54 anew, has the same offset.
     close();
+    {
+        LatheState restored(services.clock);
+        LatheStatePersistence persistence(services.services().preferences, services.clock);
+        ASSERT_TRUE(persistence.restore(restored).restored());
+        EXPECT_EQ(restored.rig(1).workOffsets.active().name, "G54");
+        EXPECT_EQ(restored.rig(1).workOffsets.active().offset, taken);
+        EXPECT_DOUBLE_EQ(2.0 * restored.rig(1).stock.radius, kDiameter);
+        EXPECT_EQ(restored.workholding().jawConfiguration().jawKitIndex, kit);
+    }
+
+    // The next start restores the set-up from the closing save.
     open();
     const StockSetup& back = state->rig(1).stock;
     EXPECT_DOUBLE_EQ(2.0 * back.radius, kDiameter);
