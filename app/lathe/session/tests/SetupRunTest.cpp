@@ -123,6 +123,10 @@ struct SetupRunTest : ::testing::Test {
                                [programZ](const LatheRunStockSample& a, const LatheRunStockSample& b) {
                                    return std::abs(a.z - programZ) < std::abs(b.z - programZ);
                                });
+        if (at == stock.samples.end()) {
+            ADD_FAILURE() << "no stock";
+            return -1.0;
+        }
         EXPECT_NEAR(at->z, programZ, 0.25);
         return at->outer;
     }
