@@ -119,15 +119,15 @@ void CncSystemDebugState::runSpindleTest()
 
 void CncSystemDebugState::runFullProgramTest()
 {
-    const Json spec = {{"tool", testTool},
-                       {"rpm", testRpm},
-                       {"clockwise", testClockwise},
-                       {"feed", testFeed},
-                       {"coolant", testCoolant}};
+    const Json request = {{"tool", testTool},
+                          {"rpm", testRpm},
+                          {"clockwise", testClockwise},
+                          {"feed", testFeed},
+                          {"coolant", testCoolant}};
     m_provider.notifyChanged();
-    newResult = text(generateCode(m_provider, spec));
+    newResult = text(generateCode(m_provider, request));
     markLegacyUnavailable(m_provider);
-    legacyResult = text(generateCode(m_provider, spec));
+    legacyResult = text(generateCode(m_provider, request));
     m_provider.notifyChanged();
     comparisonResult = t("controls.sysdebug_stats",
                          {{"legacy", lineCount(legacyResult)}, {"fanuc", lineCount(newResult)}});
@@ -162,7 +162,7 @@ void CncSystemDebugState::runFanucFunctionsTest()
 void CncSystemDebugState::runFullComparison()
 {
     struct Scenario {
-        Json spec;
+        Json request;
         QString name;
     };
     const Scenario scenarios[] = {
@@ -179,9 +179,9 @@ void CncSystemDebugState::runFullComparison()
     int identical = 0;
     for (const Scenario& scenario : scenarios) {
         markLegacyUnavailable(m_provider);
-        const QString a = text(generateCode(m_provider, scenario.spec));
+        const QString a = text(generateCode(m_provider, scenario.request));
         m_provider.notifyChanged();
-        const QString b = text(generateCode(m_provider, scenario.spec));
+        const QString b = text(generateCode(m_provider, scenario.request));
         const bool same = a.trimmed() == b.trimmed();
         identical += same ? 1 : 0;
         out += scenario.name + QStringLiteral(": ")

@@ -88,7 +88,7 @@ LatheControlPanel::LatheControlPanel(panel::LatheControlPanelController& control
             k->setPulse(t);
         for (int i = 0; i < kRows * kColumns; ++i)
             if (m_bindings[i].followsBlink && m_bindings[i].followsBlink())
-                applySpec(i);
+                applyBinding(i);
     });
 
     buildDefaultKeys();
@@ -220,7 +220,7 @@ void LatheControlPanel::buildDefaultKeys()
     lamp(
         modeRow, 0, Kind::lamp, "", [&c] { c.syncKey(); }, [&c] { return c.state().syncMode; }, ready);
     m_bindings[modeRow * kColumns].label = tr2("lathe.mc_sync");
-    applySpec(modeRow * kColumns);
+    applyBinding(modeRow * kColumns);
     KeyBinding up;
     up.kind = Kind::lamp;
     up.arrow = cnc::JogArrow::up;
@@ -287,10 +287,10 @@ void LatheControlPanel::setKey(int row, int column, KeyBinding binding)
     k->setArrow(m_bindings[i].arrow);
     k->setTextScale(m_bindings[i].arrow ? 1.5 : m_bindings[i].textScale);
     k->setSound(m_bindings[i].sound);
-    applySpec(i);
+    applyBinding(i);
 }
 
-void LatheControlPanel::applySpec(int i)
+void LatheControlPanel::applyBinding(int i)
 {
     const KeyBinding& s = m_bindings[i];
     cnc::PanelKey* k = m_keys[i];
@@ -368,7 +368,7 @@ void LatheControlPanel::rebuild()
                   + QString::fromStdString(*s.controlName());
     m_header->setText(header.isEmpty() ? QStringLiteral("VEXMOR") : header.toUpper());
     for (int i = 0; i < kRows * kColumns; ++i)
-        applySpec(i);
+        applyBinding(i);
     m_estop->setFace(m_controller.state().estopPressed, m_controller.state().estopLatched);
     const bool programView = m_controller.state().programView && slotWidget(PanelSlot::programView);
     m_screenOff->setVisible(!s.guards().mainPower());

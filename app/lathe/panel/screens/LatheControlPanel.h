@@ -92,7 +92,7 @@ protected:
 private:
     void buildDefaultKeys();
     void layoutChildren();
-    void applySpec(int index);
+    void applyBinding(int index);
     void updateBlink();
     void scheduleRebuild();
     QString tr2(const char* key) const;

@@ -76,7 +76,7 @@ QString trKey(const char* key) { return core::tr(QString::fromLatin1(key)); }
 }  // namespace
 
 // What one key of the grid shows and does; no action: a blank "---" key.
-struct MillingControlPanel::KeySpec {
+struct MillingControlPanel::KeyFace {
     std::function<QString()> label;
     std::function<void()> action;
     // Fill and text while the key is drawn in its own colours.
@@ -200,7 +200,7 @@ void MillingControlPanel::buildKeys()
     using Colours = std::optional<std::pair<QColor, QColor>>;
     const auto text = [](const char* s) { return [s] { return QString::fromUtf8(s); }; };
     const auto translated = [](const char* key) { return [key] { return trKey(key); }; };
-    const auto blank = [] { return KeySpec{[] { return QStringLiteral("---"); }, {}, {}, {}, {}}; };
+    const auto blank = [] { return KeyFace{[] { return QStringLiteral("---"); }, {}, {}, {}, {}}; };
     const auto lampOf = [](std::function<bool()> on) {
         return [on = std::move(on)]() -> Colours {
             if (on())
@@ -209,7 +209,7 @@ void MillingControlPanel::buildKeys()
         };
     };
     const auto pageKey = [&](const char* label, int page, std::function<void()> action) {
-        return KeySpec{text(label),
+        return KeyFace{text(label),
                        std::move(action),
                        [c, page]() -> Colours {
                            if (c->pageKeyLit(page))
@@ -220,7 +220,7 @@ void MillingControlPanel::buildKeys()
                        {}};
     };
     const auto axisKey = [&](char axis, std::function<QString()> label) {
-        return KeySpec{std::move(label),
+        return KeyFace{std::move(label),
                        [c, axis] { c->selectAxis(axis); },
                        [c, axis]() -> Colours {
                            if (c->state().jogAxis == axis)
@@ -231,25 +231,25 @@ void MillingControlPanel::buildKeys()
                        {}};
     };
     const auto stepKey = [&](const char* label, double step) {
-        return KeySpec{text(label),
+        return KeyFace{text(label),
                        [c, step] { c->stepKey(step); },
                        lampOf([c, step] { return c->stepLit(step); }),
                        {},
                        {}};
     };
     const auto arrowKey = [&](cnc::JogArrow arrow, panel::CaretMove move) {
-        return KeySpec{[] { return QString(); }, [c, move] { c->moveCaret(move); }, {}, arrow, {}};
+        return KeyFace{[] { return QString(); }, [c, move] { c->moveCaret(move); }, {}, arrow, {}};
     };
     const auto touchKey = [&](const char* label, char axis) {
-        return KeySpec{text(label), [c, axis] { c->touchOff(axis); }, {}, {}, {}};
+        return KeyFace{text(label), [c, axis] { c->touchOff(axis); }, {}, {}, {}};
     };
 
-    m_specs = {
+    m_faces = {
         // row 1
         pageKey("GRAPH", panel::graphicPage, [c] { c->graphKey(); }),
         pageKey("PROG", panel::programPage, [c] { c->progKey(); }),
         pageKey("EDIT", panel::editPage, [c] { c->editKey(); }),
-        KeySpec{text("MDI"), [c] { c->mdiKey(); }, lampOf([c] { return c->state().mdiMode; }), {}, {}},
+        KeyFace{text("MDI"), [c] { c->mdiKey(); }, lampOf([c] { return c->state().mdiMode; }), {}, {}},
         pageKey("POSIT", panel::positionPage, [c] { c->positKey(); }),
         blank(),
         blank(),
@@ -262,28 +262,28 @@ void MillingControlPanel::buildKeys()
         blank(),
         blank(),
         // row 3
-        KeySpec{text("TRC\nG0"),
+        KeyFace{text("TRC\nG0"),
                 [c] { c->traceRapidKey(); },
                 lampOf([c] { return c->state().traceRapid; }),
                 {},
                 {}},
-        KeySpec{text("TRC\nG1"),
+        KeyFace{text("TRC\nG1"),
                 [c] { c->traceFeedKey(); },
                 lampOf([c] { return c->state().traceFeed; }),
                 {},
                 {}},
-        KeySpec{text("DRY RUN"), [c] { c->dryRunKey(); }, lampOf([c] { return c->state().dryRun; }), {}, {}},
-        KeySpec{text("OPT STOP"),
+        KeyFace{text("DRY RUN"), [c] { c->dryRunKey(); }, lampOf([c] { return c->state().dryRun; }), {}, {}},
+        KeyFace{text("OPT STOP"),
                 [c] { c->optionalStopKey(); },
                 lampOf([c] { return c->state().optionalStop; }),
                 {},
                 {}},
-        KeySpec{text("SINGL BLK"),
+        KeyFace{text("SINGL BLK"),
                 [c] { c->singleBlockKey(); },
                 lampOf([c] { return c->state().singleBlock; }),
                 {},
                 {}},
-        KeySpec{text("CYC STOP"),
+        KeyFace{text("CYC STOP"),
                 [c] { c->cycleStop(); },
                 [c]() -> Colours {
                     if (c->cycleRunning())
@@ -292,7 +292,7 @@ void MillingControlPanel::buildKeys()
                 },
                 {},
                 {}},
-        KeySpec{text("CYC START"),
+        KeyFace{text("CYC START"),
                 [c] { c->cycleStart(); },
                 [c]() -> Colours {
                     if (c->cycleRunning())
@@ -307,8 +307,8 @@ void MillingControlPanel::buildKeys()
         stepKey("X1", 0.001),
         stepKey("X10", 0.01),
         stepKey("X100", 1.0),
-        KeySpec{text("JOG"), [c] { c->jogKey(); }, lampOf([c] { return c->state().jogMode; }), {}, {}},
-        KeySpec{text("MEM"),
+        KeyFace{text("JOG"), [c] { c->jogKey(); }, lampOf([c] { return c->state().jogMode; }), {}, {}},
+        KeyFace{text("MEM"),
                 [c] { c->memKey(); },
                 lampOf([c] { return c->state().memMode; }),
                 {},
@@ -320,19 +320,19 @@ void MillingControlPanel::buildKeys()
         touchKey("Touch\nZ0", 'Z'),
         touchKey("Touch\nX0", 'X'),
         touchKey("Touch\nY0", 'Y'),
-        KeySpec{text("RESET"),
+        KeyFace{text("RESET"),
                 [c] { c->reset(); },
                 []() -> Colours { return std::make_pair(resetFill(), QColor(Qt::white)); },
                 {},
                 {}},
         // row 6
-        KeySpec{translated("fresa.mcr_saveBtn"), [this] { saveProgram(); }, {}, {}, {}},
-        KeySpec{text("IMPRT"), [c] { c->importKey(); }, {}, {}, {}},
-        KeySpec{text("EXPRT"), [c] { c->exportProgram(); }, {}, {}, {}},
-        KeySpec{translated("fresa.mcr_btnKeyboard"), [c] { c->keyboardKey(); }, {}, {}, {}},
-        KeySpec{translated("fresa.mcr_view3d"), [c] { c->view3dKey(); }, {}, {}, {}},
-        KeySpec{translated("fresa.mcr_viewProg"), [c] { c->viewProgramKey(); }, {}, {}, {}},
-        KeySpec{text("G28"),
+        KeyFace{translated("fresa.mcr_saveBtn"), [this] { saveProgram(); }, {}, {}, {}},
+        KeyFace{text("IMPRT"), [c] { c->importKey(); }, {}, {}, {}},
+        KeyFace{text("EXPRT"), [c] { c->exportProgram(); }, {}, {}, {}},
+        KeyFace{translated("fresa.mcr_btnKeyboard"), [c] { c->keyboardKey(); }, {}, {}, {}},
+        KeyFace{translated("fresa.mcr_view3d"), [c] { c->view3dKey(); }, {}, {}, {}},
+        KeyFace{translated("fresa.mcr_viewProg"), [c] { c->viewProgramKey(); }, {}, {}, {}},
+        KeyFace{text("G28"),
                 [c] { c->g28(); },
                 []() -> Colours { return std::make_pair(kG28, kG28Text); },
                 {},
@@ -342,25 +342,25 @@ void MillingControlPanel::buildKeys()
 
 void MillingControlPanel::applyKey(int index)
 {
-    KeySpec spec = m_specs[static_cast<std::size_t>(index)];
+    KeyFace face = m_faces[static_cast<std::size_t>(index)];
     const MillingMachineConfig& config = m_controller->machine().machineConfig();
     const int row = index / kColumns, column = index % kColumns;
     // Without its rotary axis the key is a blank one.
     if (row == 1 && ((column == 3 && !config.hasAAxis) || (column == 4 && !config.hasBAxis)))
-        spec = KeySpec{[] { return QStringLiteral("---"); }, {}, {}, {}, {}};
+        face = KeyFace{[] { return QStringLiteral("---"); }, {}, {}, {}, {}};
     cnc::PanelKey* k = m_keys[index];
-    const bool blank = !spec.action;
+    const bool blank = !face.action;
     k->setKind(blank ? Kind::blank : Kind::plain);
-    k->setLabel(spec.arrow ? QString() : spec.label());
-    k->setArrow(spec.arrow);
-    k->setAction(spec.action);
-    const auto colours = spec.colours ? spec.colours() : std::nullopt;
+    k->setLabel(face.arrow ? QString() : face.label());
+    k->setArrow(face.arrow);
+    k->setAction(face.action);
+    const auto colours = face.colours ? face.colours() : std::nullopt;
     if (colours)
         k->setFill(colours->first, colours->second);
     else
         k->setFill(std::nullopt);
     k->setTextScale((compact() ? 8.0 : 11.0) / 13.0);
-    m_pulses[index]->setActive(spec.pulse && spec.pulse());
+    m_pulses[index]->setActive(face.pulse && face.pulse());
 }
 
 void MillingControlPanel::rebuild()

@@ -71,7 +71,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    struct KeySpec;
+    struct KeyFace;
     void buildKeys();
     void layoutChildren();
     void applyKey(int index);
@@ -79,7 +79,7 @@ private:
 
     std::unique_ptr<panel::MillingPanelController> m_controller;
     core::Scheduler& m_clock;
-    std::vector<KeySpec> m_specs;
+    std::vector<KeyFace> m_faces;
     std::array<cnc::PanelKey*, kRows * kColumns> m_keys{};
     std::array<cnc::PanelKeyLamp*, kRows * kColumns> m_pulses{};
     std::array<cnc::OverrideDial*, 3> m_dials{};
