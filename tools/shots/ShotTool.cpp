@@ -9,9 +9,13 @@
 #include "app/ui/widgets/AppTheme.h"
 #include "app/viewer/schemes/ActionSchemes.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLineEdit>
+
+#include <cstdio>
 
 namespace dorvilex::tools {
 
@@ -111,6 +115,24 @@ void settle(int ms)
     QElapsedTimer t;
     t.start();
     waitFor([&] { return t.elapsed() >= ms; }, ms + 100);
+}
+
+QAbstractButton* visibleButton(const char* name)
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* b = top->findChild<QAbstractButton*>(QString::fromLatin1(name)); b && b->isVisible())
+            return b;
+    return nullptr;
+}
+
+void typeInto(QWidget& page, const char* name, const QString& text)
+{
+    if (auto* field = page.findChild<QLineEdit*>(QLatin1String(name))) {
+        field->setText(text);
+        emit field->textEdited(text);
+    } else {
+        std::fprintf(stderr, "no field %s\n", name);
+    }
 }
 
 }  // namespace dorvilex::tools

@@ -9,6 +9,7 @@
 #include "app/shell/desktop/DesktopMenuBar.h"
 #include "app/ui/theme/ThemeProvider.h"
 
+#include <QAbstractButton>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -119,6 +120,12 @@ private:
 bool waitFor(const std::function<bool()>& done, int ms = 60000);
 // Runs the event loop for `ms`, for what animates or lays out late.
 void settle(int ms = 400);
+
+// The shown button of that object name in any top-level window, or null.
+QAbstractButton* visibleButton(const char* name);
+// Types into the field of that object name below `page` as a user would (the
+// edit signal included); says so on stderr when there is none.
+void typeInto(QWidget& page, const char* name, const QString& text);
 
 // A window the desktop menu bar sees maximised, that never moves or closes:
 // the pictures keep their size.

@@ -840,8 +840,8 @@ void DesktopMillingScreen::stepFold()
 {
     const double t
         = std::min(1.0, static_cast<double>(m_services.scheduler.monotonicMs() - m_fold.start) / kFoldMs);
-    const double eased = 1.0 - std::pow(1.0 - t, 3.0);  // ease-out cubic
-    m_rightWidth = m_fold.from + (m_fold.to - m_fold.from) * eased;
+    static const QEasingCurve curve(QEasingCurve::OutCubic);
+    m_rightWidth = m_fold.from + (m_fold.to - m_fold.from) * curve.valueForProgress(t);
     m_rightPanel->setFixedWidth(static_cast<int>(std::round(m_rightWidth)));
     if (t >= 1.0)
         m_fold.tick.cancel();

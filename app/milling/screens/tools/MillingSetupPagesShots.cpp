@@ -27,7 +27,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
-#include <QLineEdit>
 
 #include <memory>
 
@@ -35,22 +34,6 @@ using namespace dorvilex;
 using namespace dorvilex::milling;
 
 namespace {
-
-QAbstractButton* button(const char* name)
-{
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* b = top->findChild<QAbstractButton*>(QString::fromLatin1(name)); b && b->isVisible())
-            return b;
-    return nullptr;
-}
-
-void type(QWidget& page, const char* name, const QString& text)
-{
-    if (auto* field = page.findChild<QLineEdit*>(QLatin1String(name))) {
-        field->setText(text);
-        emit field->textEdited(text);
-    }
-}
 
 template <typename Page>
 Page* visible(QWidget& screen)
@@ -91,7 +74,12 @@ int main(int argc, char** argv)
         window.column().addWidget(screen);
         screen->startUp();
         viewer::WorkViewer& v = screen->viewer3d()->viewer();
-        tools::waitFor([&] { return v.glbReady() || button("demoYes") || button("demoResumeNo"); }, 60000);
+        tools::waitFor(
+            [&] {
+                return v.glbReady() || tools::visibleButton("demoYes")
+                       || tools::visibleButton("demoResumeNo");
+            },
+            60000);
         tools::settle(1500);
         return screen;
     };
@@ -102,7 +90,7 @@ int main(int argc, char** argv)
     };
 
     DesktopMillingScreen* screen = open();
-    if (QAbstractButton* later = button("demoLater"))
+    if (QAbstractButton* later = tools::visibleButton("demoLater"))
         later->click();
     tools::settle(800);
     MillingWorkspace& ws = screen->session()->workspace();
@@ -124,10 +112,10 @@ int main(int argc, char** argv)
         if (auto* editor = carousel->editor()) {
             editor->picker()->moveTo(4);
             tools::settle(500);
-            type(*editor, "description", QStringLiteral("D6.8"));
-            type(*editor, "diameter", QStringLiteral("6.8"));
-            type(*editor, "length", QStringLiteral("110"));
-            type(*editor, "angle", QStringLiteral("118"));
+            tools::typeInto(*editor, "description", QStringLiteral("D6.8"));
+            tools::typeInto(*editor, "diameter", QStringLiteral("6.8"));
+            tools::typeInto(*editor, "length", QStringLiteral("110"));
+            tools::typeInto(*editor, "angle", QStringLiteral("118"));
             shoot("04_tool_editor");
             editor->save();
         }
@@ -139,7 +127,7 @@ int main(int argc, char** argv)
     if (auto* vise = visible<fixture_screens::MillingViseDialog>(*screen)) {
         if (auto* kind = vise->findChild<QComboBox*>(QStringLiteral("viseType")))
             kind->setCurrentIndex((kind->currentIndex() + 1) % kind->count());
-        type(*vise, "benchX", QStringLiteral("-60"));
+        tools::typeInto(*vise, "benchX", QStringLiteral("-60"));
         vise->applyBenchPosition();
         shoot("07_vise_changed_moved");
         if (vise->openStockPage()) {
@@ -177,9 +165,9 @@ int main(int argc, char** argv)
     delete screen;
     tools::settle(500);
     screen = open();
-    if (QAbstractButton* no = button("demoResumeNo"))
+    if (QAbstractButton* no = tools::visibleButton("demoResumeNo"))
         no->click();
-    if (QAbstractButton* later = button("demoLater"))
+    if (QAbstractButton* later = tools::visibleButton("demoLater"))
         later->click();
     tools::settle(1500);
     shoot("14_after_restart");

@@ -27,18 +27,6 @@
 
 using namespace dorvilex;
 
-namespace {
-
-QAbstractButton* button(const char* name)
-{
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* b = top->findChild<QAbstractButton*>(QString::fromLatin1(name)); b && b->isVisible())
-            return b;
-    return nullptr;
-}
-
-}  // namespace
-
 int main(int argc, char** argv)
 {
     tools::prepareWebViews();
@@ -78,11 +66,11 @@ int main(int argc, char** argv)
         qInfo("milling workspace shots: %s%s.png", qPrintable(prefix), name);
     };
     viewer::WorkViewer& v = screen->viewer3d()->viewer();
-    tools::waitFor([&] { return v.glbReady() || button("demoYes"); }, 60000);
-    tools::waitFor([&] { return button("demoYes") != nullptr; }, 5000);
+    tools::waitFor([&] { return v.glbReady() || tools::visibleButton("demoYes"); }, 60000);
+    tools::waitFor([&] { return tools::visibleButton("demoYes") != nullptr; }, 5000);
     tools::settle(1500);
     if (programs) {
-        if (QAbstractButton* later = button("demoLater"))
+        if (QAbstractButton* later = tools::visibleButton("demoLater"))
             later->click();
         milling::panel_screens::MillingControlPanel* panel = screen->controlPanel();
         auto saveAs = [&](const char* name, const char* shot) {
@@ -105,7 +93,7 @@ int main(int argc, char** argv)
         return 0;
     }
     shoot("01_offer");
-    if (QAbstractButton* yes = button("demoYes"))
+    if (QAbstractButton* yes = tools::visibleButton("demoYes"))
         yes->click();
     shoot("02_demo_loaded");
     screen->memLoad();

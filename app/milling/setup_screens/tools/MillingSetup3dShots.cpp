@@ -12,22 +12,9 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
-#include <QLineEdit>
 
 using namespace dorvilex;
 using namespace dorvilex::milling;
-
-namespace {
-
-void type(QWidget& page, const char* name, const QString& text)
-{
-    if (auto* field = page.findChild<QLineEdit*>(QLatin1String(name))) {
-        field->setText(text);
-        emit field->textEdited(text);
-    }
-}
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -85,10 +72,10 @@ int main(int argc, char** argv)
     if (auto* editor = carousel->editor()) {
         editor->picker()->moveTo(4);
         tools::settle(500);
-        type(*editor, "description", QStringLiteral("Punta D6.8"));
-        type(*editor, "diameter", QStringLiteral("6.8"));
-        type(*editor, "length", QStringLiteral("110"));
-        type(*editor, "angle", QStringLiteral("118"));
+        tools::typeInto(*editor, "description", QStringLiteral("Punta D6.8"));
+        tools::typeInto(*editor, "diameter", QStringLiteral("6.8"));
+        tools::typeInto(*editor, "length", QStringLiteral("110"));
+        tools::typeInto(*editor, "angle", QStringLiteral("118"));
         shoot("3_drill_for_pocket_7");
         editor->save();
     }
@@ -98,7 +85,7 @@ int main(int argc, char** argv)
     setup_screens::MillingSettingsServices services;
     auto* settings = new setup_screens::MillingSettingsDialog(state, clock, services);
     show(settings);
-    type(*settings, "slots", QStringLiteral("12"));
+    tools::typeInto(*settings, "slots", QStringLiteral("12"));
     settings->save();
     shoot("5_twelve_slots");
     // The pages listen to the rig's machine: they go before it.

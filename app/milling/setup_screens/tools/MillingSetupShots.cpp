@@ -47,16 +47,6 @@ private:
     double m_volume = 0.7;
 };
 
-void type(QWidget& page, const char* name, const QString& text)
-{
-    if (auto* field = page.findChild<QLineEdit*>(QLatin1String(name))) {
-        field->setText(text);
-        emit field->textEdited(text);
-    } else {
-        std::fprintf(stderr, "no field %s\n", name);
-    }
-}
-
 void click(QWidget& page, const char* name)
 {
     if (auto* b = page.findChild<QPushButton*>(QLatin1String(name)))
@@ -118,7 +108,7 @@ int main(int argc, char** argv)
             auto* page = new setup_screens::MillingAxesDialog(state, clock, &persistence, &f.window);
             f.column->addWidget(page);
             page->chooseAxisCount(5);
-            type(*page, "travelX", QStringLiteral("800"));
+            tools::typeInto(*page, "travelX", QStringLiteral("800"));
             f.shot(out + "/1_axes_five_" + suffix + ".png");
             click(*page, "count4");
             tools::settle(50);
@@ -143,12 +133,12 @@ int main(int argc, char** argv)
             services.spaceMouse = &spaceMouse;
             auto* page = new setup_screens::MillingSettingsDialog(state, clock, services, &f.window);
             f.column->addWidget(page);
-            type(*page, "machineName", QStringLiteral("Officina 3"));
-            type(*page, "travelZ", QStringLiteral("0"));
+            tools::typeInto(*page, "machineName", QStringLiteral("Officina 3"));
+            tools::typeInto(*page, "travelZ", QStringLiteral("0"));
             page->save();
             f.shot(out + "/4_settings_zero_travel_refused_" + suffix + ".png");
-            type(*page, "travelZ", QStringLiteral("350"));
-            type(*page, "slots", QStringLiteral("24"));
+            tools::typeInto(*page, "travelZ", QStringLiteral("350"));
+            tools::typeInto(*page, "slots", QStringLiteral("24"));
             page->save();
             f.shot(out + "/5_settings_saved_" + suffix + ".png");
         }
@@ -168,12 +158,12 @@ int main(int argc, char** argv)
             if (auto* editor = page->editor()) {
                 editor->picker()->moveTo(4);
                 tools::settle(400);
-                type(*editor, "description", QStringLiteral("Punta D6.8"));
-                type(*editor, "diameter", QStringLiteral("0"));
-                type(*editor, "angle", QStringLiteral("118"));
+                tools::typeInto(*editor, "description", QStringLiteral("Punta D6.8"));
+                tools::typeInto(*editor, "diameter", QStringLiteral("0"));
+                tools::typeInto(*editor, "angle", QStringLiteral("118"));
                 editor->save();
                 f.shot(out + "/8_tool_editor_zero_diameter_refused_" + suffix + ".png");
-                type(*editor, "diameter", QStringLiteral("6.8"));
+                tools::typeInto(*editor, "diameter", QStringLiteral("6.8"));
                 editor->save();
             }
             tools::settle(400);
