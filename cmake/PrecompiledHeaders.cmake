@@ -13,7 +13,7 @@ option(DORVILEX_PRECOMPILE_HEADERS "Precompile the heavy common headers of libra
 
 set(_DORVILEX_PCH_HEADERS_std
   <algorithm> <array> <cmath> <cstdint> <functional> <limits> <map> <memory> <optional> <set>
-  <string> <string_view> <utility> <vector> <nlohmann/json.hpp>)
+  <string> <string_view> <utility> <vector> <app/core/json/JsonTemplates.h>)
 set(_DORVILEX_PCH_HEADERS_core ${_DORVILEX_PCH_HEADERS_std}
   <QByteArray> <QCoreApplication> <QDateTime> <QDir> <QElapsedTimer> <QFile> <QFileInfo>
   <QObject> <QPointer> <QRegularExpression> <QString> <QStringList> <QTimer> <QUrl>)
@@ -22,7 +22,7 @@ set(_DORVILEX_PCH_HEADERS_widgets ${_DORVILEX_PCH_HEADERS_core}
   <QLineEdit> <QMouseEvent> <QPainter> <QPainterPath> <QPlainTextEdit> <QPushButton>
   <QScrollArea> <QToolButton> <QVBoxLayout> <QWidget>)
 set(_DORVILEX_PCH_HEADERS_test <gtest/gtest.h> <gmock/gmock.h>)
-set(_DORVILEX_PCH_LIBS_std nlohmann_json::nlohmann_json)
+set(_DORVILEX_PCH_LIBS_std core_json)
 set(_DORVILEX_PCH_LIBS_core ${_DORVILEX_PCH_LIBS_std} Qt6::Core)
 set(_DORVILEX_PCH_LIBS_widgets ${_DORVILEX_PCH_LIBS_core} Qt6::Widgets)
 set(_DORVILEX_PCH_LIBS_test GTest::gtest GTest::gmock)
@@ -77,6 +77,8 @@ function(dorvilex_precompile_headers)
   endif()
   get_property(libs GLOBAL PROPERTY DORVILEX_ALL_LIBS)
   get_property(tests GLOBAL PROPERTY DORVILEX_TESTS)
+  # core_json compiles what the precompiled header declares: it cannot use it.
+  list(REMOVE_ITEM libs core_json)
   foreach(target ${libs} ${tests})
     set(reached "")
     _dorvilex_collect_links(${target} reached)
@@ -92,6 +94,9 @@ function(dorvilex_precompile_headers)
     endif()
     _dorvilex_pch_owner(${kind} owner)
     set_property(TARGET ${target} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM ${owner})
+    # The header declares the JSON library's heavy templates, compiled once
+    # in core_json: every object that uses them needs it at link time.
+    target_link_libraries(${target} PRIVATE core_json)
     get_target_property(dir ${target} SOURCE_DIR)
     get_target_property(sources ${target} SOURCES)
     foreach(source ${sources})
