@@ -10,18 +10,17 @@
 
 // The templates the two document types instantiate, for a declaration
 // (EXTERN = extern) or a definition (EXTERN empty).
-#define DORVILEX_JSON_TEMPLATES(EXTERN, J)                                                         \
-  EXTERN template class nlohmann::detail::serializer<J>;                                           \
-  EXTERN template class nlohmann::detail::json_sax_dom_parser<J>;                                  \
-  EXTERN template class nlohmann::detail::json_sax_dom_callback_parser<J>;                         \
-  EXTERN template class nlohmann::detail::lexer<                                                   \
-      J, nlohmann::detail::iterator_input_adapter<const char*>>;                                   \
-  EXTERN template class nlohmann::detail::lexer<                                                   \
-      J, nlohmann::detail::iterator_input_adapter<std::string::const_iterator>>;                   \
-  EXTERN template class nlohmann::detail::parser<                                                  \
-      J, nlohmann::detail::iterator_input_adapter<const char*>>;                                   \
-  EXTERN template class nlohmann::detail::parser<                                                  \
-      J, nlohmann::detail::iterator_input_adapter<std::string::const_iterator>>;
+#define DORVILEX_JSON_TEMPLATES(EXTERN, J)                                                                   \
+    EXTERN template class nlohmann::detail::serializer<J>;                                                   \
+    EXTERN template class nlohmann::detail::json_sax_dom_parser<J>;                                          \
+    EXTERN template class nlohmann::detail::json_sax_dom_callback_parser<J>;                                 \
+    EXTERN template class nlohmann::detail::lexer<J, nlohmann::detail::iterator_input_adapter<const char*>>; \
+    EXTERN template class nlohmann::detail::lexer<                                                           \
+        J, nlohmann::detail::iterator_input_adapter<std::string::const_iterator>>;                           \
+    EXTERN template class nlohmann::detail::parser<J,                                                        \
+                                                   nlohmann::detail::iterator_input_adapter<const char*>>;   \
+    EXTERN template class nlohmann::detail::parser<                                                          \
+        J, nlohmann::detail::iterator_input_adapter<std::string::const_iterator>>;
 
 extern template class nlohmann::basic_json<nlohmann::ordered_map>;
 extern template class nlohmann::basic_json<>;
