@@ -58,6 +58,9 @@ configure() {
   export CCACHE_BASEDIR="$ROOT"
   export CCACHE_NOHASHDIR=1
   export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
+  # Each object hashes its precompiled header (100 to 250 MB) again; the
+  # inode cache keeps a file's hash while its inode and times stay the same.
+  export CCACHE_INODECACHE=1
   ccache --max-size=8G >/dev/null 2>&1 || true
   if [ ! -f "$BUILD_DIR/build.ninja" ]; then
     cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
