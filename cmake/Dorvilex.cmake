@@ -135,37 +135,22 @@ function(_dorvilex_area_of dir out)
 endfunction()
 
 # dorvilex_add_test(<name> SOURCES <files...> [LIBS <libs...>]
-#   [GUI] [XVFB] [ASSETS] [TIMEOUT <seconds>] [ENVIRONMENT <k=v...>]
+#   [GUI] [XVFB] [TIMEOUT <seconds>] [ENVIRONMENT <k=v...>]
 #   [DEFINITIONS <NAME=value...>])
 #
 # One GoogleTest executable. Its main creates a QCoreApplication, or a
 # QApplication with GUI (run on the offscreen platform) or XVFB (run whole
 # on an X server of its own, scripts/with-xvfb, for web views and real
-# windows). DORVILEX_BIN_DIR is the build's bin/ folder; TEST_DATA_DIR points
-# at the test's own tests/data/ folder and is defined only when that folder
-# exists; each is defined only when one of the test's sources names it. ASSETS defines
-# DORVILEX_SOURCE_ASSETS, the source tree's assets/.
-# DEFINITIONS are further compile definitions of the test (paths of tools).
-# Whether one of the sources (relative to the current source folder) names macro.
-function(_dorvilex_sources_name macro out)
-  set(${out} FALSE PARENT_SCOPE)
-  foreach(source ${ARGN})
-    get_filename_component(path "${source}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
-    if(EXISTS "${path}")
-      file(STRINGS "${path}" hits REGEX "${macro}" LIMIT_COUNT 1)
-      if(hits)
-        set(${out} TRUE PARENT_SCOPE)
-        return()
-      endif()
-    endif()
-  endforeach()
-endfunction()
-
+# windows). The source tree's and the build's folders come from
+# tests/support/SourcePaths.h, which every test links through its main: a
+# folder in the command line would make each clone folder's objects differ
+# for the compiler cache (see docs/BUILD.md).
+# DEFINITIONS are further compile definitions of the test.
 function(dorvilex_add_test name)
   if(NOT DORVILEX_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "GUI;XVFB;ASSETS" "TIMEOUT" "SOURCES;LIBS;ENVIRONMENT;DEFINITIONS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;XVFB" "TIMEOUT" "SOURCES;LIBS;ENVIRONMENT;DEFINITIONS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
   if(ARG_GUI OR ARG_XVFB)
@@ -174,21 +159,7 @@ function(dorvilex_add_test name)
     target_link_libraries(${name} PRIVATE test_main_core)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
-  # The build's and the source tree's folders reach only the tests that name
-  # them: a folder in the command line makes each clone folder's objects
-  # differ for the compiler cache (see docs/BUILD.md).
-  _dorvilex_sources_name(DORVILEX_BIN_DIR uses_bin ${ARG_SOURCES})
-  if(uses_bin)
-    target_compile_definitions(${name} PRIVATE DORVILEX_BIN_DIR="${DORVILEX_OUTPUT_DIR}")
-  endif()
   target_compile_definitions(${name} PRIVATE ${ARG_DEFINITIONS})
-  _dorvilex_sources_name(TEST_DATA_DIR uses_data ${ARG_SOURCES})
-  if(uses_data AND IS_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
-    target_compile_definitions(${name} PRIVATE TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
-  endif()
-  if(ARG_ASSETS)
-    target_compile_definitions(${name} PRIVATE DORVILEX_SOURCE_ASSETS="${CMAKE_SOURCE_DIR}/assets")
-  endif()
   _dorvilex_warnings(${name})
   _dorvilex_test_optimization(${name})
   if(NOT ARG_TIMEOUT)

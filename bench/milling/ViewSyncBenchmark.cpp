@@ -11,6 +11,7 @@
 #include "app/milling/machine/MillingState.h"
 #include "app/milling/runner/MillingProgramRunner.h"
 #include "app/milling/view_sync/MillingViewSync.h"
+#include "tests/support/SourcePaths.h"
 
 #include <algorithm>
 #include <chrono>
@@ -51,7 +52,8 @@ public:
 
 std::string demoProgram()
 {
-    std::ifstream in(DORVILEX_SOURCE_ROOT "/assets/gcode_examples/demo_fresa_5assi_o1015.nc");
+    std::ifstream in(dorvilex::testing::sourceRoot().toStdString()
+                     + "/assets/gcode_examples/demo_fresa_5assi_o1015.nc");
     std::stringstream s;
     s << in.rdbuf();
     return s.str();

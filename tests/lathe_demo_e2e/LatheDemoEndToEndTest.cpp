@@ -5,6 +5,8 @@
 // eight times fast (DORVILEX_CLOCK_RATE) through the waits of the run; a move
 // still goes as fast as the window and the 3D page are drawn, in software on a
 // machine without a GPU: about four minutes for the whole walk there.
+#include "tests/support/SourcePaths.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -31,9 +33,9 @@ public:
     {
         const QString urlFile = dir + QStringLiteral("/backend-url");
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral(DORVILEX_BIN_DIR "/dorvilex-backend"),
+        m_process.start(dorvilex::testing::binDir() + "/dorvilex-backend",
                         {QStringLiteral("--data"), dir + QStringLiteral("/backend"),
-                         QStringLiteral("--assets"), QStringLiteral(DORVILEX_BIN_DIR "/data/assets"),
+                         QStringLiteral("--assets"), dorvilex::testing::binDir() + "/data/assets",
                          QStringLiteral("--url-file"), urlFile});
         if (!m_process.waitForStarted(10000))
             return;
@@ -70,13 +72,13 @@ QString installRunner(const QString& dir, QString& exe)
     const QString bin = dir + QStringLiteral("/bin");
     QDir().mkpath(bin + QStringLiteral("/data"));
     exe = bin + QStringLiteral("/dorvilex");
-    const QString built = QStringLiteral(DORVILEX_BIN_DIR "/dorvilex");
+    const QString built = dorvilex::testing::binDir() + "/dorvilex";
     if (!QFile::copy(built, exe) || !QFile::setPermissions(exe, QFile::permissions(built)))
         return QStringLiteral("cannot copy ") + built;
     if (!QFile::copy(QStringLiteral(E2E_APP_LIBRARY), bin + QStringLiteral("/data/libapp.so")))
         return QStringLiteral("cannot copy " E2E_APP_LIBRARY);
     for (const char* name : {"assets", "three"}) {
-        const QString beside = QStringLiteral(DORVILEX_BIN_DIR "/data/") + QString::fromLatin1(name);
+        const QString beside = dorvilex::testing::binDir() + "/data/" + QString::fromLatin1(name);
         const QString target = QFileInfo(beside).canonicalFilePath();
         if (target.isEmpty())
             return beside + QStringLiteral(" is missing (three.js comes with the npm packages)");

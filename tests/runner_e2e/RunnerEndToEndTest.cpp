@@ -1,3 +1,5 @@
+#include "tests/support/SourcePaths.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -55,8 +57,8 @@ QString installRunner(const QTemporaryDir& dir, const QString& library)
     const QString bin = dir.filePath("bin");
     QDir().mkpath(bin + "/data");
     const QString exe = bin + "/dorvilex";
-    QFile::copy(QStringLiteral(DORVILEX_BIN_DIR "/dorvilex"), exe);
-    QFile::setPermissions(exe, QFile::permissions(QStringLiteral(DORVILEX_BIN_DIR "/dorvilex")));
+    QFile::copy(dorvilex::testing::binDir() + "/dorvilex", exe);
+    QFile::setPermissions(exe, QFile::permissions(dorvilex::testing::binDir() + "/dorvilex"));
     if (!library.isEmpty())
         QFile::copy(library, bin + "/data/libapp.so");
     return exe;
@@ -70,7 +72,7 @@ TEST(RunnerEndToEnd, OpensTheWindowAndAnswersIsAvailableThroughTheApplicationEnd
     const QString report = dir.filePath("report.json");
     QProcessEnvironment env;
     env.insert("DORVILEX_RUNNER_REPORT", report);
-    const ProcessRun run = runDorvilex(QStringLiteral(DORVILEX_BIN_DIR "/dorvilex"), {}, env);
+    const ProcessRun run = runDorvilex(dorvilex::testing::binDir() + "/dorvilex", {}, env);
     ASSERT_TRUE(run.finished) << run.output.toStdString();
     EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
 

@@ -8,6 +8,7 @@
 #include "app/ui/framework/RootOverlay.h"
 #include "app/ui/widgets/AppTheme.h"
 #include "app/viewer/schemes/ActionSchemes.h"
+#include "tests/support/SourcePaths.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -19,8 +20,8 @@
 
 namespace dorvilex::tools {
 
-QString sourceAssets() { return QStringLiteral(DORVILEX_SOURCE_ASSETS); }
-QString threeRoot() { return QStringLiteral(DORVILEX_THREE_ROOT); }
+QString sourceAssets() { return dorvilex::testing::sourceAssets(); }
+QString threeRoot() { return dorvilex::testing::threeRoot(); }
 
 void prepareWebViews()
 {

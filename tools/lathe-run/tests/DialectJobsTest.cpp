@@ -2,6 +2,7 @@
 // that dialect, sweeps the same tool-path extents as the FANUC program and
 // leaves the same stock profile.
 #include "app/core/base/Log.h"
+#include "tests/support/SourcePaths.h"
 #include "tools/lathe-run/LatheRun.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,9 @@ namespace fs = std::filesystem;
 
 LatheRunReport runCase(const char* file, EngineDialect dialect)
 {
-    std::ifstream in(fs::path(LATHE_DIALECT_CASES_DIR) / file, std::ios::binary);
+    std::ifstream in(fs::path(dorvilex::testing::sourceRoot().toStdString()) / "tests/cases/lathe_dialects"
+                         / file,
+                     std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     core::ScopedLogSink quiet([](std::string_view) {});
@@ -116,7 +119,9 @@ TEST(DialectJobs, EachDialectDemoTurnsTheDemoPin)
                  {"demo_heidenhain_lathe.nc", EngineDialect::heidenhain}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        std::ifstream in(fs::path(GCODE_EXAMPLES_DIR) / c.file, std::ios::binary);
+        std::ifstream in(fs::path(dorvilex::testing::sourceRoot().toStdString()) / "assets/gcode_examples"
+                             / c.file,
+                         std::ios::binary);
         ASSERT_TRUE(in) << "missing asset";
         std::ostringstream text;
         text << in.rdbuf();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/lathe/interpreter/ProgramLoading.h"
+#include "tests/support/SourcePaths.h"
 #include "tools/lathe-run/LatheRun.h"
 
 #include <gtest/gtest.h>
@@ -27,12 +28,16 @@ inline std::string readText(const fs::path& path)
     return out.str();
 }
 
-inline fs::path caseFolder(const std::string& name) { return fs::path(LATHE_CASES_DIR) / name; }
+inline fs::path caseFolder(const std::string& name)
+{
+    return fs::path(dorvilex::testing::sourceRoot().toStdString()) / "tests/cases/lathe" / name;
+}
 
 inline std::vector<std::string> caseNames()
 {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(LATHE_CASES_DIR))
+    for (const auto& entry : fs::directory_iterator(fs::path(dorvilex::testing::sourceRoot().toStdString())
+                                                    / "tests/cases/lathe"))
         if (entry.is_directory() && fs::exists(entry.path() / "program.nc"))
             names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());

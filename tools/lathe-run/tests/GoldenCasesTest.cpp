@@ -5,6 +5,7 @@
 // A case may bring the operator's set-up in setup.json (stock, frame, tools).
 #include "app/core/base/Log.h"
 #include "app/lathe/interpreter/ProgramLoading.h"
+#include "tests/support/SourcePaths.h"
 #include "tools/lathe-run/LatheRun.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +46,8 @@ std::vector<std::string> expectedLines(const fs::path& path)
 std::vector<std::string> caseNames()
 {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(LATHE_CASES_DIR))
+    for (const auto& entry : fs::directory_iterator(fs::path(dorvilex::testing::sourceRoot().toStdString())
+                                                    / "tests/cases/lathe"))
         if (entry.is_directory() && fs::exists(entry.path() / "program.nc"))
             names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
@@ -85,7 +87,8 @@ class GoldenCase : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(GoldenCase, ActionLogMatches)
 {
-    const fs::path folder = fs::path(LATHE_CASES_DIR) / GetParam();
+    const fs::path folder
+        = fs::path(dorvilex::testing::sourceRoot().toStdString()) / "tests/cases/lathe" / GetParam();
     ASSERT_TRUE(fs::exists(folder / "expected.log")) << folder;
     const std::vector<std::string> expected = expectedLines(folder / "expected.log");
     const std::vector<std::string> actual = actualLines(folder);

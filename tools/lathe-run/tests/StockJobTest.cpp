@@ -4,6 +4,7 @@
 #include "app/core/base/Log.h"
 #include "app/lathe/interpreter/ProgramLoading.h"
 #include "app/lathe/machine/LatheState.h"
+#include "tests/support/SourcePaths.h"
 #include "tools/lathe-run/LatheRun.h"
 
 #include <gtest/gtest.h>
@@ -64,7 +65,8 @@ class StockJob : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const fs::path folder = fs::path(LATHE_CASES_DIR) / "stepped_shaft_job";
+        const fs::path folder = fs::path(dorvilex::testing::sourceRoot().toStdString()) / "tests/cases/lathe"
+                                / "stepped_shaft_job";
         core::ScopedLogSink quiet([](std::string_view) {});
         const ChannelTexts texts = splitChannels(readText(folder / "program.nc"));
         LatheRunOptions options;
@@ -121,7 +123,8 @@ class FeaturedShaft : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const fs::path folder = fs::path(LATHE_CASES_DIR) / "featured_shaft_job";
+        const fs::path folder = fs::path(dorvilex::testing::sourceRoot().toStdString()) / "tests/cases/lathe"
+                                / "featured_shaft_job";
         core::ScopedLogSink quiet([](std::string_view) {});
         LatheRunOptions options;
         options.channel1Text = splitChannels(readText(folder / "program.nc")).channel1;
@@ -194,7 +197,8 @@ TEST_F(FeaturedShaft, HolesAndSlotWhereProgrammed)
 // drawing has a shape the stock has it, within 0.05 mm (the nose radius).
 LatheRunReport runCase(const std::string& name, const std::string& leaveOut = {})
 {
-    const fs::path folder = fs::path(LATHE_CASES_DIR) / name;
+    const fs::path folder
+        = fs::path(dorvilex::testing::sourceRoot().toStdString()) / "tests/cases/lathe" / name;
     core::ScopedLogSink quiet([](std::string_view) {});
     std::string text = readText(folder / "program.nc");
     if (!leaveOut.empty()) {

@@ -3,6 +3,7 @@
 #include "app/core/backend/HttpClient.h"
 #include "app/core/backend/tests/BackendTestSupport.h"
 #include "app/core/http_server/testsupport/RawHttpClient.h"
+#include "tests/support/SourcePaths.h"
 
 #include <QEventLoop>
 #include <QTcpSocket>
@@ -62,7 +63,7 @@ protected:
         backend.reset();
         LocalBackendOptions options;
         options.dataDir = dataDir.path();
-        options.assetRoot = QStringLiteral(DORVILEX_SOURCE_ASSETS);
+        options.assetRoot = dorvilex::testing::sourceAssets();
         options.crashReportApiKey = "0123456789abcdef";
         options.fastKdf = true;
         if (wallMs)

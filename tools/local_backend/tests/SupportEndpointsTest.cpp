@@ -4,6 +4,7 @@
 
 #include "app/core/backend/HttpClient.h"
 #include "app/core/backend/tests/BackendTestSupport.h"
+#include "tests/support/SourcePaths.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -29,7 +30,7 @@ protected:
     {
         LocalBackendOptions options;
         options.dataDir = data.path();
-        options.assetRoot = QStringLiteral(DORVILEX_SOURCE_ASSETS);
+        options.assetRoot = dorvilex::testing::sourceAssets();
         options.fastKdf = true;
         backend = std::make_unique<LocalBackend>(options);
         ASSERT_TRUE(backend->start());

@@ -4,6 +4,7 @@
 #include "tools/mill-run/MillRun.h"
 
 #include "app/milling/dialect_engines/CreateMillingInterpreter.h"
+#include "tests/support/SourcePaths.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,8 @@ std::string readAll(const fs::path& path)
 std::vector<std::string> twinCases()
 {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(MILL_CASES_DIR))
+    for (const auto& entry : fs::directory_iterator(fs::path(dorvilex::testing::sourceRoot().toStdString())
+                                                    / "tests/cases/milling"))
         if (entry.is_directory() && fs::exists(entry.path() / "iso_twin.nc")
             && fs::exists(entry.path() / "dialect"))
             names.push_back(entry.path().filename().string());
@@ -71,7 +73,8 @@ class DialectTwin : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(DialectTwin, SamePartAsItsIsoTwin)
 {
-    const fs::path folder = fs::path(MILL_CASES_DIR) / GetParam();
+    const fs::path folder
+        = fs::path(dorvilex::testing::sourceRoot().toStdString()) / "tests/cases/milling" / GetParam();
     std::string name = readAll(folder / "dialect");
     while (!name.empty() && (name.back() == '\n' || name.back() == ' '))
         name.pop_back();

@@ -7,6 +7,7 @@
 #include "tools/mill-run/MillRun.h"
 
 #include "app/milling/dialect_engines/CreateMillingInterpreter.h"
+#include "tests/support/SourcePaths.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,8 @@ std::string readText(const fs::path& path)
 std::vector<std::string> caseNames()
 {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(MILL_CASES_DIR))
+    for (const auto& entry : fs::directory_iterator(fs::path(dorvilex::testing::sourceRoot().toStdString())
+                                                    / "tests/cases/milling"))
         if (entry.is_directory() && fs::exists(entry.path() / "program.nc"))
             names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
@@ -71,7 +73,8 @@ class MillGoldenCase : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(MillGoldenCase, BothWaysMatchTheExpectedReport)
 {
-    const fs::path folder = fs::path(MILL_CASES_DIR) / GetParam();
+    const fs::path folder
+        = fs::path(dorvilex::testing::sourceRoot().toStdString()) / "tests/cases/milling" / GetParam();
     const auto expected = nlohmann::ordered_json::parse(readText(folder / "expected.json"));
     const auto atOnce = reportOf(folder, false);
     EXPECT_EQ(atOnce.dump(2), expected.dump(2)) << "moves at once";

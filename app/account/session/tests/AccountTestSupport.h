@@ -5,6 +5,7 @@
 #include "app/core/backend/tests/BackendTestSupport.h"
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/crash/CrashReporting.h"
+#include "tests/support/SourcePaths.h"
 #include "tools/local_backend/LocalBackend.h"
 
 #include <QTemporaryDir>
@@ -24,7 +25,7 @@ public:
         backend.reset();
         tools::LocalBackendOptions options;
         options.dataDir = backendDir.path();
-        options.assetRoot = QStringLiteral(DORVILEX_SOURCE_ASSETS);
+        options.assetRoot = dorvilex::testing::sourceAssets();
         options.fastKdf = true;
         backend = std::make_unique<tools::LocalBackend>(options);
         backend->start(port);

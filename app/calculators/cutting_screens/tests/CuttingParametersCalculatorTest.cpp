@@ -4,6 +4,7 @@
 #include "app/core/base/Scheduler.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/ui/framework/Navigator.h"
+#include "tests/support/SourcePaths.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -24,7 +25,7 @@ struct Fixture {
     core::ManualScheduler clock;
     core::PreferencesStore prefs{dir.filePath(QStringLiteral("p.json")), clock};
     core::ScopedPreferences scoped{prefs};
-    core::LocalizationProvider l10n{QStringLiteral(DORVILEX_SOURCE_ASSETS)};
+    core::LocalizationProvider l10n{dorvilex::testing::sourceAssets()};
     ui::Navigator nav{QStringLiteral("test")};
     CuttingParametersCalculator* page = nullptr;
 

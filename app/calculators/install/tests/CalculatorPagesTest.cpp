@@ -10,6 +10,7 @@
 #include "app/core/base/Scheduler.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/ui/widgets/HeaderHooks.h"
+#include "tests/support/SourcePaths.h"
 
 #include <QApplication>
 #include <QDirIterator>
@@ -70,14 +71,14 @@ TEST(CalculatorPages, EveryKeyTheSourcesNameIsTranslated)
     QHash<QString, QJsonObject> files;
     const auto shipped = [&](const QString& ns, const QString& name) {
         if (!files.contains(ns)) {
-            QFile file(QStringLiteral(DORVILEX_SOURCE_ASSETS "/translations/%1_it.arb").arg(ns));
+            QFile file((dorvilex::testing::sourceAssets() + "/translations/%1_it.arb").arg(ns));
             if (file.open(QIODevice::ReadOnly))
                 files.insert(ns, QJsonDocument::fromJson(file.readAll()).object());
         }
         return files.value(ns).contains(name);
     };
     const QRegularExpression literal(QStringLiteral("\"(calculator|converter|ui)\\.([A-Za-z0-9_]+)\""));
-    QDir root(QStringLiteral(DORVILEX_SOURCE_ASSETS));
+    QDir root(dorvilex::testing::sourceAssets());
     root.cdUp();
     for (const char* folder :
          {"scientific_screens", "pad", "cutting", "cutting_screens", "converter", "converter_screens", "hub",

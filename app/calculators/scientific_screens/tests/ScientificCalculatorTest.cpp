@@ -4,6 +4,7 @@
 
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/i18n/LocalizationProvider.h"
+#include "tests/support/SourcePaths.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -116,7 +117,7 @@ TEST(ScientificCalculatorView, ErrorsAreShownInTheUsersLanguage)
     core::ManualScheduler clock;
     core::PreferencesStore prefs(dir.filePath(QStringLiteral("p.json")), clock);
     core::ScopedPreferences scoped(prefs);
-    core::LocalizationProvider l10n(QStringLiteral(DORVILEX_SOURCE_ASSETS));
+    core::LocalizationProvider l10n(dorvilex::testing::sourceAssets());
     l10n.waitUntilReady();
     l10n.load(QStringLiteral("en"), false);
     l10n.waitUntilSettled();

@@ -12,6 +12,7 @@
 #include "app/core/startup/StartupServices.h"
 #include "app/ui/framework/Assets.h"
 #include "app/ui/widgets/HeaderHooks.h"
+#include "tests/support/SourcePaths.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -30,7 +31,7 @@ namespace {
 
 TEST(CalculatorEntries, RegistersThePagesAndLoadsTheTablesAtStartUp)
 {
-    ui::setAssetRoot(QStringLiteral(DORVILEX_SOURCE_ASSETS));
+    ui::setAssetRoot(dorvilex::testing::sourceAssets());
     auto& pages = ui::headerHooks().pages;
     // A calculators hub registered first keeps the header's "metric" entry.
     bool hubBuilt = false;

@@ -6,6 +6,7 @@
 #include "app/calculators/screens/ToleranceTabs.h"
 
 #include "app/core/i18n/LocalizationProvider.h"
+#include "tests/support/SourcePaths.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -60,13 +61,13 @@ void type(QWidget* w, const char* name, const QString& text)
 }
 
 struct Page : ::testing::Test {
-    core::LocalizationProvider l10n{DORVILEX_SOURCE_ASSETS};
+    core::LocalizationProvider l10n{dorvilex::testing::sourceAssets()};
     ToleranceCalculatorScreen* screen = nullptr;
 
     void SetUp() override
     {
         l10n.waitUntilReady(10000);
-        screen = new ToleranceCalculatorScreen(nullptr, QStringLiteral(DORVILEX_SOURCE_ASSETS));
+        screen = new ToleranceCalculatorScreen(nullptr, dorvilex::testing::sourceAssets());
         screen->resize(480, 900);
         screen->show();
         QElapsedTimer t;
@@ -152,7 +153,7 @@ TEST_F(Page, AChangeOfLanguageKeepsTheInputsAndTheResult)
 
 TEST(TolerancePageErrors, AMalformedTableShowsItsErrorInsteadOfThePage)
 {
-    core::LocalizationProvider l10n(DORVILEX_SOURCE_ASSETS);
+    core::LocalizationProvider l10n(dorvilex::testing::sourceAssets());
     l10n.waitUntilReady(10000);
     QTemporaryDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("data")));
@@ -160,7 +161,7 @@ TEST(TolerancePageErrors, AMalformedTableShowsItsErrorInsteadOfThePage)
     ASSERT_TRUE(holes.open(QIODevice::WriteOnly));
     holes.write(R"({"H7": {"30": {"ES": "21"}}})");
     holes.close();
-    QFile::copy(QStringLiteral(DORVILEX_SOURCE_ASSETS "/data/iso_286_shafts.json"),
+    QFile::copy(dorvilex::testing::sourceAssets() + "/data/iso_286_shafts.json",
                 dir.path() + QStringLiteral("/data/iso_286_shafts.json"));
     // The process-wide tables may be loaded by the other tests already: this
     // page is checked through a fresh process state only when they are not.

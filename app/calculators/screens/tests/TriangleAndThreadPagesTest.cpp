@@ -4,6 +4,7 @@
 #include "app/calculators/screens/TriangleCalculatorPage.h"
 
 #include "app/core/i18n/LocalizationProvider.h"
+#include "tests/support/SourcePaths.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -41,7 +42,7 @@ QString rowValue(const QWidget* page, const char* name)
 
 TEST(TrianglePage, SolvesFromTheFieldsAndRefusesImpossibleTriangles)
 {
-    core::LocalizationProvider l10n(DORVILEX_SOURCE_ASSETS);
+    core::LocalizationProvider l10n(dorvilex::testing::sourceAssets());
     l10n.waitUntilReady(10000);
     TriangleCalculatorPage page;
     page.resize(480, 900);
@@ -98,7 +99,7 @@ TEST(TrianglePage, DrawingShowsTheThreeSidesInTheirColours)
 
 TEST(ThreadPage, M10BoltAndNut)
 {
-    core::LocalizationProvider l10n(DORVILEX_SOURCE_ASSETS);
+    core::LocalizationProvider l10n(dorvilex::testing::sourceAssets());
     l10n.waitUntilReady(10000);
     ThreadCalculatorPage page;
     page.resize(520, 1000);

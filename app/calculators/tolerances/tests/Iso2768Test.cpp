@@ -2,6 +2,7 @@
 // Table 1 (linear sizes, mm) and Table 3 (angles, by the shorter side).
 
 #include "app/calculators/tolerances/Iso2768.h"
+#include "tests/support/SourcePaths.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ const GeneralToleranceCalculator& shipped()
 {
     static GeneralToleranceCalculator calc = [] {
         GeneralToleranceCalculator c;
-        const auto error = c.initialize(QStringLiteral(DORVILEX_SOURCE_ASSETS));
+        const auto error = c.initialize(dorvilex::testing::sourceAssets());
         EXPECT_FALSE(error) << *error;
         return c;
     }();

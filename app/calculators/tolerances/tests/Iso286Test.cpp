@@ -2,6 +2,7 @@
 // published limit deviations (micrometres as printed in the standard).
 
 #include "app/calculators/tolerances/Iso286.h"
+#include "tests/support/SourcePaths.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ const ToleranceCalculator& shipped()
 {
     static ToleranceCalculator calc = [] {
         ToleranceCalculator c;
-        const auto error = c.initialize(QStringLiteral(DORVILEX_SOURCE_ASSETS));
+        const auto error = c.initialize(dorvilex::testing::sourceAssets());
         EXPECT_FALSE(error) << *error;
         return c;
     }();

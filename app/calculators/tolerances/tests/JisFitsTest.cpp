@@ -2,6 +2,7 @@
 // B 0401-2 (= ISO 286-2) tables, and each must match the ISO tab's own answer.
 
 #include "app/calculators/tolerances/JisFits.h"
+#include "tests/support/SourcePaths.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@ const ToleranceCalculator& tables()
 {
     static ToleranceCalculator calc = [] {
         ToleranceCalculator c;
-        EXPECT_FALSE(c.initialize(QStringLiteral(DORVILEX_SOURCE_ASSETS)));
+        EXPECT_FALSE(c.initialize(dorvilex::testing::sourceAssets()));
         return c;
     }();
     return calc;

@@ -1,6 +1,7 @@
 // The texts of the built-in tables and of the translation files: each language
 // written in its own words, in one register across the application.
 #include "app/codes/seed_data/SeedRows.h"
+#include "tests/support/SourcePaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -112,7 +113,7 @@ const RegisterRule kRegister[] = {
 std::vector<std::pair<std::string, QString>> translationTexts(const char* language)
 {
     std::vector<std::pair<std::string, QString>> out;
-    const QDir folder(QStringLiteral(DORVILEX_SOURCE_ASSETS "/translations"));
+    const QDir folder(dorvilex::testing::sourceAssets() + "/translations");
     const QStringList files = folder.entryList({QStringLiteral("*_%1.arb").arg(QLatin1String(language))},
                                                QDir::Files, QDir::Name);
     EXPECT_FALSE(files.isEmpty()) << language;

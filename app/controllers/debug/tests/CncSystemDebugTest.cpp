@@ -8,6 +8,7 @@
 #include "app/controllers/generation/ControlCodes.h"
 #include "app/controllers/selection/CNCProviderV2.h"
 #include "app/core/i18n/LocalizationProvider.h"
+#include "tests/support/SourcePaths.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -138,7 +139,7 @@ TEST(ProgramGeneration, BasicSyntaxAndTheCommandCheck)
 class DebugPage : public SeededProvider {
 protected:
     DebugPage() { l10n.waitUntilReady(10000); }
-    core::LocalizationProvider l10n{DORVILEX_SOURCE_ASSETS};
+    core::LocalizationProvider l10n{dorvilex::testing::sourceAssets()};
     CncSystemDebugState state{*provider};
 };
 

@@ -11,6 +11,7 @@
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/widgets/PictureViews.h"
+#include "tests/support/SourcePaths.h"
 
 #include <QApplication>
 #include <QDir>
@@ -200,7 +201,7 @@ TEST_F(ScreenTest, CardsFitTheNarrowHomePanel)
 // The launch entry of a narrow card wraps onto more lines: every word of it shows.
 TEST_F(ScreenTest, TheEnterWithLabelIsNeverCut)
 {
-    core::LocalizationProvider l10n(DORVILEX_SOURCE_ASSETS);
+    core::LocalizationProvider l10n(dorvilex::testing::sourceAssets());
     l10n.waitUntilReady(10000);
     codes::Brand fanuc;
     for (const auto& b : provider->brands())

@@ -9,6 +9,7 @@
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/core/updates/UpdateCheck.h"
 #include "app/ui/framework/Navigator.h"
+#include "tests/support/SourcePaths.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -71,7 +72,7 @@ protected:
         return out;
     }
 
-    core::LocalizationProvider l10n{DORVILEX_SOURCE_ASSETS};
+    core::LocalizationProvider l10n{dorvilex::testing::sourceAssets()};
     codes::testing::TempDatabase t;
     std::shared_ptr<codes::testing::FixtureTables> tables = std::make_shared<codes::testing::FixtureTables>();
     codes::ScopedSeedTableSource scope{tables};

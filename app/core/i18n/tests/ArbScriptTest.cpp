@@ -2,6 +2,7 @@
 // would leave a language without a key or a file the service cannot read.
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/i18n/LocalizationProvider.h"
+#include "tests/support/SourcePaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,7 +39,7 @@ protected:
     int runIn(const QString& folder, const QStringList& args)
     {
         QProcess process;
-        process.start(m_python, QStringList{QStringLiteral(DORVILEX_I18N_TOOL), "--root", folder} + args);
+        process.start(m_python, QStringList{dorvilex::testing::i18nTool(), "--root", folder} + args);
         EXPECT_TRUE(process.waitForFinished(30000));
         m_stderr = QString::fromUtf8(process.readAllStandardError());
         return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
@@ -140,6 +141,6 @@ TEST_F(ArbScript, RefusesKeysThatWouldBreakALanguage)
 // without a word, so the shipped files are checked as the script checks them.
 TEST_F(ArbScript, TheShippedTranslationFilesAreConsistent)
 {
-    EXPECT_EQ(runIn(QStringLiteral(DORVILEX_SOURCE_ROOT "/assets/translations"), {"check"}), 0)
+    EXPECT_EQ(runIn(dorvilex::testing::sourceRoot() + "/assets/translations", {"check"}), 0)
         << m_stderr.toStdString();
 }

@@ -1,4 +1,5 @@
 #include "app/core/i18n/LocalizationProvider.h"
+#include "tests/support/SourcePaths.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -30,7 +31,7 @@ const KeyScope kScopes[] = {
     {"app/lathe", "lathe", {"al_", "gv_", "tl_"}},
 };
 
-QString sourceRoot() { return QStringLiteral(DORVILEX_SOURCE_ROOT); }
+QString sourceRoot() { return dorvilex::testing::sourceRoot(); }
 
 bool isTestSource(const QString& relative)
 {
@@ -75,7 +76,7 @@ FoundKeys scanSources(const KeyScope& scope)
 
 QSet<QString> shippedNames(const QString& ns, const QString& language)
 {
-    QFile file(QStringLiteral(DORVILEX_SOURCE_ASSETS "/translations/") + ns + "_" + language + ".arb");
+    QFile file(dorvilex::testing::sourceAssets() + "/translations/" + ns + "_" + language + ".arb");
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const QByteArray bytes = file.readAll();

@@ -3,6 +3,7 @@
 #include "app/core/base/Log.h"
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/base/Scheduler.h"
+#include "tests/support/SourcePaths.h"
 #include "tests/support/TempHome.h"
 
 #include <QCoreApplication>
@@ -305,7 +306,7 @@ TEST_F(I18nFixture, DestroyingDuringASwitchIsSafe)
 // the same placeholders, so no screen shows a raw key in one language only.
 TEST(ShippedTranslations, EveryLanguageHasEveryItalianKey)
 {
-    const QString root = QStringLiteral(DORVILEX_SOURCE_ASSETS "/translations/");
+    const QString root = dorvilex::testing::sourceAssets() + "/translations/";
     static const QRegularExpression placeholder(QStringLiteral("\\{[A-Za-z0-9_]+\\}"));
     auto placeholders = [](const QString& text) {
         QStringList found;
@@ -353,7 +354,7 @@ TEST_F(I18nFixture, LoadsEveryShippedLanguageWithoutErrors)
     for (const QString& language : supportedLanguages()) {
         m_prefs.setString("selected_language", language);
         m_log.clear();
-        LocalizationProvider provider(QStringLiteral(DORVILEX_SOURCE_ASSETS));
+        LocalizationProvider provider(dorvilex::testing::sourceAssets());
         ASSERT_TRUE(provider.waitUntilReady(5000));
         EXPECT_EQ(provider.locale().language, language);
         EXPECT_EQ(countLog("✅ Loaded "), 24) << language.toStdString();

@@ -4,6 +4,7 @@
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/base/Scheduler.h"
 #include "app/core/i18n/LocalizationProvider.h"
+#include "tests/support/SourcePaths.h"
 #include "tests/support/TempHome.h"
 
 #include <QApplication>
@@ -26,7 +27,7 @@ protected:
     void start(QList<PlatformLocale> platform = {{"it", "IT"}})
     {
         m_platform = std::make_unique<ScopedPlatformLocales>(std::move(platform));
-        m_provider = std::make_unique<LocalizationProvider>(QStringLiteral(DORVILEX_SOURCE_ASSETS));
+        m_provider = std::make_unique<LocalizationProvider>(dorvilex::testing::sourceAssets());
         ASSERT_TRUE(m_provider->waitUntilReady(5000));
         m_picker = std::make_unique<LanguagePicker>(*m_provider);
         m_picker->resize(320, 420);
@@ -132,7 +133,7 @@ TEST_F(PickerFixture, ChoosingALanguageSwitchesAndRemembersIt)
     m_subscription.reset();
     m_picker.reset();
     m_provider.reset();
-    m_provider = std::make_unique<LocalizationProvider>(QStringLiteral(DORVILEX_SOURCE_ASSETS));
+    m_provider = std::make_unique<LocalizationProvider>(dorvilex::testing::sourceAssets());
     ASSERT_TRUE(m_provider->waitUntilReady(5000));
     EXPECT_EQ(m_provider->locale().language, "pt");
 }

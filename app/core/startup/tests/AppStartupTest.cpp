@@ -7,6 +7,7 @@
 #include "app/core/crash/CrashReporting.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/core/startup/SimulatorHooks.h"
+#include "tests/support/SourcePaths.h"
 #include "tests/support/TempHome.h"
 #include "tools/backend_standin/BackendStandIn.h"
 
@@ -66,7 +67,7 @@ TEST(AppStartup, QuarantinesDamagedPreferencesReportsBothWarningsInOrderAndStart
     int latheOpened = 0;
     AppStartup::Options options;
     options.executableDir = home.root();
-    options.assetRoot = DORVILEX_SOURCE_ASSETS;
+    options.assetRoot = dorvilex::testing::sourceAssets();
     options.createRootView = [] { return new QWidget; };
     options.openLathe = [&](QWidget*) { ++latheOpened; };
     AppStartup startup(options, defaultScheduler(), startReporter());
@@ -120,7 +121,7 @@ TEST(AppStartup, NoRootViewMeansNoStart)
     ScopedLogSink sink([&](std::string_view l) { log.emplace_back(l); });
     AppStartup::Options options;
     options.executableDir = home.root();
-    options.assetRoot = DORVILEX_SOURCE_ASSETS;
+    options.assetRoot = dorvilex::testing::sourceAssets();
     options.createRootView = []() -> QWidget* { return nullptr; };
     AppStartup startup(options, defaultScheduler(), startReporter());
     EXPECT_EQ(startup.run(), nullptr);

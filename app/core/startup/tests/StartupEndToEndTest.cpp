@@ -1,5 +1,6 @@
 #include "app/core/backend/BackendConfig.h"
 #include "app/core/backend/tests/BackendTestSupport.h"
+#include "tests/support/SourcePaths.h"
 #include "tools/backend_standin/BackendStandIn.h"
 
 #include <QDir>
@@ -42,7 +43,7 @@ TEST(StartupEndToEnd, DamagedPreferencesAreQuarantinedReportedAndTheAppStarts)
     app.setProcessChannelMode(QProcess::SeparateChannels);
     QByteArray errors;
     QObject::connect(&app, &QProcess::readyReadStandardError, [&] { errors += app.readAllStandardError(); });
-    app.start(QString(DORVILEX_BIN_DIR) + "/dorvilex", {});
+    app.start(dorvilex::testing::binDir() + "/dorvilex", {});
     ASSERT_TRUE(app.waitForStarted(10'000)) << app.errorString().toStdString();
 
     // The quarantine is reported once the crash reporter is ready.

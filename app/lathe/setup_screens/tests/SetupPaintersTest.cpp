@@ -8,6 +8,7 @@
 #include "app/lathe/setup_screens/BarFeedAxesPainter.h"
 #include "app/lathe/setup_screens/StockPainter.h"
 #include "app/lathe/setup_screens/WorkholdingPainter.h"
+#include "tests/support/SourcePaths.h"
 
 #include <QImage>
 #include <QPainter>
@@ -236,7 +237,7 @@ struct TranslatedPainters : ::testing::Test {
 
     void SetUp() override
     {
-        i18n = std::make_unique<core::LocalizationProvider>(DORVILEX_SOURCE_ASSETS);
+        i18n = std::make_unique<core::LocalizationProvider>(dorvilex::testing::sourceAssets());
         ASSERT_TRUE(i18n->waitUntilReady(10'000));
     }
 };

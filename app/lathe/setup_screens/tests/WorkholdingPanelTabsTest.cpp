@@ -6,6 +6,7 @@
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/setup_screens/WorkholdingSetupPanel.h"
 #include "app/ui/framework/Assets.h"
+#include "tests/support/SourcePaths.h"
 
 #include <QImage>
 #include <QPushButton>
@@ -24,7 +25,7 @@ struct PanelTabs : ::testing::Test {
     LatheState state{clock};
     QString previousRoot = ui::assetRoot();
 
-    void SetUp() override { ui::setAssetRoot(QStringLiteral(DORVILEX_SOURCE_ASSETS)); }
+    void SetUp() override { ui::setAssetRoot(dorvilex::testing::sourceAssets()); }
     void TearDown() override { ui::setAssetRoot(previousRoot); }
 
     std::unique_ptr<WorkholdingSetupPanel> open()

@@ -6,6 +6,7 @@
 
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/lathe/machine/LatheState.h"
+#include "tests/support/SourcePaths.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -330,7 +331,7 @@ TEST_F(ScreenFixture, RowsInTheNarrowSidePageShowTheWholeToolName)
 
 TEST_F(ScreenFixture, AHolderDescriptionTooLongForFourLinesEndsInAnEllipsis)
 {
-    core::LocalizationProvider l10n{DORVILEX_SOURCE_ASSETS};
+    core::LocalizationProvider l10n{dorvilex::testing::sourceAssets()};
     ASSERT_TRUE(l10n.waitUntilReady(10000));
     open();
     QTest::mouseClick(row(3), Qt::LeftButton);

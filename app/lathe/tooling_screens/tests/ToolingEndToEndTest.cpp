@@ -8,6 +8,7 @@
 
 #include "app/lathe/machine/DemoSetups.h"
 #include "app/lathe/machine/LatheState.h"
+#include "tests/support/SourcePaths.h"
 #include "tools/lathe-run/LatheRun.h"
 
 #include <QApplication>
@@ -113,7 +114,7 @@ struct UserFixture : ::testing::Test {
     }
     LatheRunReport run(const char* example)
     {
-        QFile file(QStringLiteral(DORVILEX_SOURCE_ASSETS "/gcode_examples/") + example);
+        QFile file(dorvilex::testing::sourceAssets() + "/gcode_examples/" + example);
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
         const auto setup = exampleSetup(example, LatheText{});
         LatheRunOptions options;

@@ -22,6 +22,7 @@
 #include "app/lathe/stock/StockMaterialRemoval.h"
 #include "app/lathe/view_sync/HolderCatalog.h"
 #include "app/lathe/view_sync/LatheViewSync.h"
+#include "tests/support/SourcePaths.h"
 
 #include <nlohmann/json.hpp>
 
@@ -33,7 +34,7 @@ namespace {
 // Function name -> the forms its rows allow.
 std::map<std::string, std::set<std::string>> pageFunctions()
 {
-    QFile file(QStringLiteral(DORVILEX_SOURCE_ROOT "/docs/LATHE_PAGE_INTERFACE.md"));
+    QFile file(dorvilex::testing::sourceRoot() + "/docs/LATHE_PAGE_INTERFACE.md");
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     std::map<std::string, std::set<std::string>> rows;
     for (const QByteArray& raw : file.readAll().split('\n')) {

@@ -1,6 +1,7 @@
 #include "app/manuals/examples/ExampleFiles.h"
 #include "app/core/base/Folders.h"
 #include "app/viewer/server/AssetBundle.h"
+#include "tests/support/SourcePaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,7 +29,7 @@ void writeAll(const QString& path, const QByteArray& bytes)
 struct ExamplesFixture : ::testing::Test {
     QTemporaryDir home;
     core::ScopedFolders folders{core::Folders::under(home.path())};
-    viewer::AssetBundle assets{QStringLiteral(DORVILEX_SOURCE_ASSETS), QString()};
+    viewer::AssetBundle assets{dorvilex::testing::sourceAssets(), QString()};
 };
 
 TEST_F(ExamplesFixture, FirstStartCopiesAllNineIntoTheMachineFolders)

@@ -6,6 +6,7 @@
 #include "app/ui/framework/Providers.h"
 #include "app/ui/theme/ThemeProvider.h"
 #include "app/viewer/server/AssetBundle.h"
+#include "tests/support/SourcePaths.h"
 
 #include <QApplication>
 #include <QFile>
@@ -80,7 +81,7 @@ TEST(ExamplesGallery, TheLatheGetsThePickedPartCopiedAndToldWhereItIs)
 {
     QTemporaryDir home;
     core::ScopedFolders folders{core::Folders::under(home.path())};
-    const viewer::AssetBundle assets{QStringLiteral(DORVILEX_SOURCE_ASSETS), QString()};
+    const viewer::AssetBundle assets{dorvilex::testing::sourceAssets(), QString()};
     QWidget host;
     QStringList messages;
     const auto notify = [&](const QString& m) { messages << m; };

@@ -2,6 +2,7 @@
 #include "app/manuals/gdt_screens/GdtPainters.h"
 #include "app/ui/framework/Assets.h"
 #include "app/ui/framework/Navigator.h"
+#include "tests/support/SourcePaths.h"
 
 #include <QImage>
 #include <QLabel>
@@ -94,7 +95,7 @@ TEST(GdtScreens, FallbackPainterAndGlyphs)
 
 TEST(GdtScreens, TheListOpensAPageWithFiveApplications)
 {
-    ui::setAssetRoot(QStringLiteral(DORVILEX_SOURCE_ASSETS));
+    ui::setAssetRoot(dorvilex::testing::sourceAssets());
     ui::Navigator nav(QStringLiteral("test"));
     auto* list = new GdtReferenceScreen;
     nav.push(list, QStringLiteral("/"));

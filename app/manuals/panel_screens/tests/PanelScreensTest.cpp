@@ -5,6 +5,7 @@
 #include "app/ui/framework/Providers.h"
 #include "app/ui/theme/ThemeProvider.h"
 #include "app/viewer/server/AssetBundle.h"
+#include "tests/support/SourcePaths.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -65,7 +66,7 @@ bool loadHtml(QWebEngineView& view, const QString& html)
 struct PanelFixture : ::testing::Test {
     QTemporaryDir dir;
     core::PreferencesStore prefs{dir.path() + "/p.json", core::defaultScheduler()};
-    viewer::AssetBundle assets{QStringLiteral(DORVILEX_SOURCE_ASSETS), QStringLiteral(DORVILEX_THREE_ROOT)};
+    viewer::AssetBundle assets{dorvilex::testing::sourceAssets(), dorvilex::testing::threeRoot()};
     PanelScreenContext context{assets, core::defaultScheduler(), prefs, false};
 };
 

@@ -2,6 +2,7 @@
 #include "app/core/backend/HttpClient.h"
 #include "app/core/backend/tests/BackendTestSupport.h"
 #include "app/core/crash/CrashReporting.h"
+#include "tests/support/SourcePaths.h"
 #include "tools/backend_standin/BackendStandIn.h"
 #include "tools/local_backend/LocalBackend.h"
 
@@ -132,7 +133,7 @@ TEST(TutorialsLocalBackend, ListViewReactAndComment)
     QTemporaryDir data;
     tools::LocalBackendOptions options;
     options.dataDir = data.path();
-    options.assetRoot = QStringLiteral(DORVILEX_SOURCE_ASSETS);
+    options.assetRoot = dorvilex::testing::sourceAssets();
     options.fastKdf = true;
     tools::LocalBackend backend(options);
     ASSERT_TRUE(backend.start());

@@ -8,6 +8,7 @@
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/Providers.h"
 #include "app/ui/theme/ThemeProvider.h"
+#include "tests/support/SourcePaths.h"
 #include "tools/backend_standin/BackendStandIn.h"
 #include "tools/local_backend/LocalBackend.h"
 
@@ -46,7 +47,7 @@ Json item(int id, const char* video)
 struct ScreensFixture : ::testing::Test {
     void SetUp() override
     {
-        ui::setAssetRoot(QStringLiteral(DORVILEX_SOURCE_ASSETS));
+        ui::setAssetRoot(dorvilex::testing::sourceAssets());
         ASSERT_TRUE(standIn.start());
         env = std::make_unique<testing::ScopedEnv>("DORVILEX_BACKEND_URL", standIn.baseUrl().toUtf8());
         standIn.route("GET", "/api/v1/tutorials", [this](const tools::StandInRequest&) {
@@ -211,11 +212,11 @@ TEST_F(ScreensFixture, TheBarTakesTheThemeOfTheWindowItIsShownIn)
 // no GPU, so muted), the clock advances and the progress of that video is saved.
 TEST(TutorialPlayerOnTheLocalBackend, PlaysAServedVideoAndSavesItsProgress)
 {
-    ui::setAssetRoot(QStringLiteral(DORVILEX_SOURCE_ASSETS));
+    ui::setAssetRoot(dorvilex::testing::sourceAssets());
     QTemporaryDir data;
     tools::LocalBackendOptions options;
     options.dataDir = data.path();
-    options.assetRoot = QStringLiteral(DORVILEX_SOURCE_ASSETS);
+    options.assetRoot = dorvilex::testing::sourceAssets();
     options.fastKdf = true;
     tools::LocalBackend backend(options);
     ASSERT_TRUE(backend.start());

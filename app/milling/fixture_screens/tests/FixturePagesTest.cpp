@@ -11,6 +11,7 @@
 #include "app/milling/machine/MillingStatePersistence.h"
 #include "app/milling/view_sync/MillingViewSync.h"
 #include "app/ui/framework/Navigator.h"
+#include "tests/support/SourcePaths.h"
 #include "tests/support/TempPreferences.h"
 
 #include <QApplication>
@@ -68,7 +69,7 @@ QStringList entries(QComboBox* list)
 }
 
 struct Pages : ::testing::Test {
-    core::LocalizationProvider l10n{DORVILEX_SOURCE_ASSETS};
+    core::LocalizationProvider l10n{dorvilex::testing::sourceAssets()};
     core::ManualScheduler clock;
     MillingState state{clock};
 

@@ -1,4 +1,5 @@
 #include "app/milling/interpreter/tests/MillingFixture.h"
+#include "tests/support/SourcePaths.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,8 @@ struct Expected {
 
 std::vector<std::string> programLines(const std::string& name)
 {
-    std::ifstream in(std::string(TEST_DATA_DIR) + "/" + name);
+    std::ifstream in(dorvilex::testing::sourceRoot().toStdString() + "/app/milling/interpreter/tests/data/"
+                     + name);
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);

@@ -9,6 +9,7 @@
 #include "app/milling/page_host/MillingPageRig.h"
 #include "app/milling/view_sync/testsupport/MillingPageTable.h"
 #include "app/viewer/lifecycle/ShowcaseViewer.h"
+#include "tests/support/SourcePaths.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,8 @@ namespace {
 
 const PageTable& table()
 {
-    static const PageTable t = readPageTable(DORVILEX_SOURCE_ROOT "/docs/MILLING_PAGE_INTERFACE.md");
+    static const PageTable t
+        = readPageTable(dorvilex::testing::sourceRoot().toStdString() + "/docs/MILLING_PAGE_INTERFACE.md");
     return t;
 }
 bool frameTargets() { return qEnvironmentVariableIntValue("DORVILEX_FRAME_TARGETS") == 1; }
@@ -43,8 +45,7 @@ struct MillingPageFixture : ::testing::Test {
     core::PreferencesStore store{dir.filePath(QStringLiteral("prefs.json")), clock};
     // Before the rig: the session's last scripts land here while it goes.
     std::vector<std::string> scripts;
-    MillingPageRig rig{
-        clock, store, {QStringLiteral(DORVILEX_SOURCE_ASSETS), QStringLiteral(DORVILEX_THREE_ROOT), {}}};
+    MillingPageRig rig{clock, store, {dorvilex::testing::sourceAssets(), dorvilex::testing::threeRoot(), {}}};
 
     ~MillingPageFixture() override { rig.session().port().tap = {}; }
     std::string alarms()

@@ -1,6 +1,7 @@
 #include "app/milling/dialect_engines/tests/DialectRunFixture.h"
 #include "app/milling/programs/DialectSniffer.h"
 #include "app/milling/programs/StartPrograms.h"
+#include "tests/support/SourcePaths.h"
 
 #include <QRegularExpression>
 
@@ -12,7 +13,7 @@ using cnc::EngineDialect;
 
 TEST(DemoPrograms, EachRunsToItsEndOnItsOwnEngine)
 {
-    const QString assets = QStringLiteral(DORVILEX_SOURCE_ROOT "/assets");
+    const QString assets = dorvilex::testing::sourceRoot() + "/assets";
     for (const EngineDialect dialect : {EngineDialect::fanuc, EngineDialect::siemens, EngineDialect::okuma,
                                         EngineDialect::heidenhain, EngineDialect::pal}) {
         SCOPED_TRACE(millingDemoProgramFor(dialect).asset);

@@ -5,6 +5,7 @@
 #include "app/milling/programs/MillingProgramStorage.h"
 #include "app/milling/programs/StartPrograms.h"
 #include "app/milling/view_sync/MillingDemoFlow.h"
+#include "tests/support/SourcePaths.h"
 #include "tests/support/TestServices.h"
 
 #include <QDir>
@@ -38,7 +39,7 @@ TEST(DemoSeeding, HostileBrandAndControlTextsStayUnderTheRoot)
     dorvilex::testing::TestServices services;
     MillingProgramStorage storage(services);
     const QString documents = services.services().folders.documents;
-    const QString assets = QStringLiteral(DORVILEX_SOURCE_ROOT "/assets");
+    const QString assets = dorvilex::testing::sourceRoot() + "/assets";
 
     // A user's file beside the root, tagged as a demo would be.
     QDir().mkpath(documents + "/X");

@@ -1,5 +1,6 @@
 #include "app/milling/programs/DialectSniffer.h"
 #include "app/milling/programs/StartPrograms.h"
+#include "tests/support/SourcePaths.h"
 
 #include <QFile>
 
@@ -11,7 +12,7 @@ using cnc::EngineDialect;
 
 namespace {
 
-const QString kAssets = QStringLiteral(DORVILEX_SOURCE_ROOT "/assets");
+const QString kAssets = dorvilex::testing::sourceRoot() + "/assets";
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include "app/milling/programs_screens/ProgramDialogs.h"
 #include "app/milling/programs_screens/SavedProgramsList.h"
 #include "app/ui/framework/Navigator.h"
+#include "tests/support/SourcePaths.h"
 #include "tests/support/TestServices.h"
 
 #include <QApplication>
@@ -264,7 +265,7 @@ TEST_F(ProgramScreens, SavingOverAnExistingProgramAsksFirst)
 
 TEST_F(ProgramScreens, ListFollowsALanguageSwitch)
 {
-    core::LocalizationProvider l10n(DORVILEX_SOURCE_ASSETS);
+    core::LocalizationProvider l10n(dorvilex::testing::sourceAssets());
     ASSERT_TRUE(l10n.waitUntilReady(10000));
     l10n.load(QStringLiteral("it"), false);
     l10n.waitUntilSettled(10000);

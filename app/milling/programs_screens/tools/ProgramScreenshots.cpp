@@ -13,6 +13,7 @@
 #include "app/ui/framework/Assets.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/widgets/AppTheme.h"
+#include "tests/support/SourcePaths.h"
 
 #include <QApplication>
 #include <QDir>
@@ -50,8 +51,8 @@ int main(int argc, char** argv)
     QTemporaryDir home;
     const core::Folders folders = core::Folders::under(home.path());
     core::ScopedFolders scope(folders);
-    ui::setAssetRoot(DORVILEX_SOURCE_ASSETS);
-    core::LocalizationProvider l10n(DORVILEX_SOURCE_ASSETS);
+    ui::setAssetRoot(dorvilex::testing::sourceAssets());
+    core::LocalizationProvider l10n(dorvilex::testing::sourceAssets());
     l10n.waitUntilReady(10000);
     l10n.load(lang, false);
     l10n.waitUntilSettled(10000);

@@ -25,6 +25,7 @@
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/Providers.h"
 #include "app/viewer/lifecycle/tests/ViewerFixture.h"
+#include "tests/support/SourcePaths.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TestServices.h"
 
@@ -77,7 +78,7 @@ struct MillScreen : viewer::testing::ViewerFixture {
 
     void open(std::optional<ui::SimulatorControl> control = std::nullopt)
     {
-        ui::setAssetRoot(QStringLiteral(DORVILEX_SOURCE_ASSETS));
+        ui::setAssetRoot(dorvilex::testing::sourceAssets());
         MillingSimulatorEnv env;
         env.viewerContext = [this]() -> viewer::ViewerContext& { return context; };
         route = installMillingSimulator(services, env);
@@ -275,7 +276,7 @@ struct MillScreenInNavigator : MillScreen {
 
     void start(const ui::SimulatorControl& control)
     {
-        ui::setAssetRoot(QStringLiteral(DORVILEX_SOURCE_ASSETS));
+        ui::setAssetRoot(dorvilex::testing::sourceAssets());
         MillingSimulatorEnv env;
         env.viewerContext = [this]() -> viewer::ViewerContext& { return context; };
         route = installMillingSimulator(services, env);

@@ -3,6 +3,7 @@
 // panel's refusals.
 
 #include "app/milling/session/MillingSession.h"
+#include "tests/support/SourcePaths.h"
 #include "tests/support/TempPreferences.h"
 
 #include <gtest/gtest.h>
@@ -43,8 +44,10 @@ protected:
     core::ManualScheduler clock;
     testing::TempPreferences prefs{clock};
     Screen screen;
-    MillingSession session{
-        prefs.store(), clock, {std::nullopt, DORVILEX_SOURCE_ROOT "/assets", {}}, screen.hooks()};
+    MillingSession session{prefs.store(),
+                           clock,
+                           {std::nullopt, dorvilex::testing::sourceRoot() + "/assets", {}},
+                           screen.hooks()};
 };
 
 TEST_F(Session, TheGuidedDemoRunsFromItsOfferToTheCutPart)

@@ -5,6 +5,7 @@
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/milling/machine/MillingState.h"
 #include "app/milling/view_sync/MillingViewSync.h"
+#include "tests/support/SourcePaths.h"
 #include "tests/support/TempPreferences.h"
 
 #include <QCoreApplication>
@@ -54,7 +55,7 @@ protected:
 
     core::ManualScheduler clock;
     dorvilex::testing::TempPreferences prefs{clock};
-    core::LocalizationProvider l10n{DORVILEX_SOURCE_ASSETS};
+    core::LocalizationProvider l10n{dorvilex::testing::sourceAssets()};
     MillingState state{clock};
     cnc::testing::RecordingViewer viewer;
     std::unique_ptr<MillingViewSync> sync;

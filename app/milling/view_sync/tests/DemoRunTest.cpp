@@ -9,6 +9,7 @@
 #include "app/milling/runner/MillingProgramRunner.h"
 #include "app/milling/view_sync/MillingViewSync.h"
 #include "app/milling/view_sync/testsupport/MillingPageTable.h"
+#include "tests/support/SourcePaths.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,8 @@ namespace {
 
 const PageTable& table()
 {
-    static const PageTable t = readPageTable(DORVILEX_SOURCE_ROOT "/docs/MILLING_PAGE_INTERFACE.md");
+    static const PageTable t
+        = readPageTable(dorvilex::testing::sourceRoot().toStdString() + "/docs/MILLING_PAGE_INTERFACE.md");
     return t;
 }
 
@@ -65,7 +67,8 @@ struct DemoRun {
 TEST(DemoRunThroughTheSync, TheDemoRunsToItsEndAndEveryScriptIsARowOfTheTableInItsForm)
 {
     ASSERT_GT(table().functions.size(), 40u);
-    DemoRun run(readWhole(DORVILEX_SOURCE_ROOT "/assets/gcode_examples/demo_fresa_5assi_o1015.nc"));
+    DemoRun run(readWhole(dorvilex::testing::sourceRoot().toStdString()
+                          + "/assets/gcode_examples/demo_fresa_5assi_o1015.nc"));
     ASSERT_EQ(run.runner.programEnds(), 1);
     EXPECT_TRUE(run.state.machineStatus().alarms().empty());
     EXPECT_GT(run.state.workpiece().heightMap().removedVolume(), 1000.0);
@@ -91,10 +94,12 @@ TEST(DemoRunThroughTheSync, TheDemoRunsToItsEndAndEveryScriptIsARowOfTheTableInI
 TEST(DemoRunThroughTheSync, EveryPageCallOfTheSyncIsInTheTable)
 {
     // The names the synchronisation writes into its scripts.
-    const std::string source
-        = readWhole(DORVILEX_SOURCE_ROOT "/app/milling/view_sync/MillingViewSync.cpp")
-          + readWhole(DORVILEX_SOURCE_ROOT "/app/milling/view_sync/MillingMeasureTool.cpp")
-          + readWhole(DORVILEX_SOURCE_ROOT "/app/milling/view_sync/MillingPageSession.cpp");
+    const std::string source = readWhole(dorvilex::testing::sourceRoot().toStdString()
+                                         + "/app/milling/view_sync/MillingViewSync.cpp")
+                               + readWhole(dorvilex::testing::sourceRoot().toStdString()
+                                           + "/app/milling/view_sync/MillingMeasureTool.cpp")
+                               + readWhole(dorvilex::testing::sourceRoot().toStdString()
+                                           + "/app/milling/view_sync/MillingPageSession.cpp");
     std::set<std::string> names;
     for (std::size_t at = source.find("Form::"); at != std::string::npos;
          at = source.find("Form::", at + 1)) {

@@ -2,6 +2,7 @@
 // or an action added on one side only fails here.
 
 #include "app/milling/view_sync/testsupport/MillingPageTable.h"
+#include "tests/support/SourcePaths.h"
 
 #include <QRegularExpression>
 #include <QString>
@@ -14,7 +15,7 @@ using namespace dorvilex::milling::testing;
 
 namespace {
 
-const std::string kRoot = DORVILEX_SOURCE_ROOT;
+const std::string kRoot = dorvilex::testing::sourceRoot().toStdString();
 
 const PageTable& table()
 {

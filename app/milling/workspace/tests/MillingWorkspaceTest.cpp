@@ -8,6 +8,7 @@
 #include "app/milling/programs/MillingProgramStorage.h"
 #include "app/milling/programs/StartPrograms.h"
 #include "app/milling/runner/MillingProgramRunner.h"
+#include "tests/support/SourcePaths.h"
 #include "tests/support/TempPreferences.h"
 #include "tests/support/TestServices.h"
 
@@ -57,7 +58,8 @@ struct Opening {
         hooks.log = [](std::string_view) {};
         ws = std::make_unique<MillingWorkspace>(
             prefs, c, state, runner,
-            MillingWorkspaceSetup{std::move(selection), DORVILEX_SOURCE_ROOT "/assets", storage}, hooks);
+            MillingWorkspaceSetup{std::move(selection), dorvilex::testing::sourceRoot() + "/assets", storage},
+            hooks);
         ws->initialise();
     }
     void edit(const std::string& text)

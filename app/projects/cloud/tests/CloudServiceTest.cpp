@@ -3,6 +3,7 @@
 #include "app/account/session/AuthService.h"
 #include "app/core/backend/HttpClient.h"
 #include "app/core/backend/tests/BackendTestSupport.h"
+#include "tests/support/SourcePaths.h"
 #include "tests/support/TestServices.h"
 #include "tools/backend_standin/BackendStandIn.h"
 #include "tools/local_backend/LocalBackend.h"
@@ -274,7 +275,7 @@ TEST_F(CloudFixture, RoundTripThroughTheLocalBackend)
     QTemporaryDir data;
     tools::LocalBackendOptions options;
     options.dataDir = data.path();
-    options.assetRoot = QStringLiteral(DORVILEX_SOURCE_ASSETS);
+    options.assetRoot = dorvilex::testing::sourceAssets();
     options.fastKdf = true;
     tools::LocalBackend backend(options);
     ASSERT_TRUE(backend.start());

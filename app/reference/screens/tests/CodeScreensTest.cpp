@@ -27,6 +27,7 @@
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/widgets/HeaderHooks.h"
 #include "app/ui/widgets/PictureViews.h"
+#include "tests/support/SourcePaths.h"
 #include "tools/local_backend/LocalBackend.h"
 
 #include <QCoreApplication>
@@ -273,7 +274,7 @@ TEST_F(Screens, InfoPopupOpensOnceUntilHiddenAndContinueReports)
 
 TEST_F(Screens, InfoPopupExplainsTheWarningTheManualsAndTheAdviceInEachLanguage)
 {
-    core::LocalizationProvider l10n(DORVILEX_SOURCE_ASSETS);
+    core::LocalizationProvider l10n(dorvilex::testing::sourceAssets());
     l10n.waitUntilReady(10000);
     const char* keys[] = {"popup.infoDialogWarning",
                           "popup.infoDialogExplanation",
@@ -694,7 +695,7 @@ TEST_F(Screens, NotifyMeSendsOneRequestWithTheSessionToken)
     QTemporaryDir backendDir;
     tools::LocalBackendOptions options;
     options.dataDir = backendDir.path();
-    options.assetRoot = QStringLiteral(DORVILEX_SOURCE_ASSETS);
+    options.assetRoot = dorvilex::testing::sourceAssets();
     options.fastKdf = true;
     tools::LocalBackend backend(options);
     ASSERT_TRUE(backend.start(0));
@@ -850,7 +851,7 @@ TEST_F(Screens, EditorChecksEveryPageThenSavesAndTheTabShowsTheCode)
 
 TEST_F(Screens, DetailDialogFollowsTheLanguage)
 {
-    core::LocalizationProvider l10n(DORVILEX_SOURCE_ASSETS);
+    core::LocalizationProvider l10n(dorvilex::testing::sourceAssets());
     l10n.waitUntilReady(10000);
     l10n.load("en", false);
     l10n.waitUntilSettled(10000);

@@ -12,6 +12,7 @@
 #include "app/ui/widgets/CncAppBar.h"
 #include "app/ui/widgets/HeaderHooks.h"
 #include "app/ui/widgets/SmallViews.h"
+#include "tests/support/SourcePaths.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -228,7 +229,7 @@ TEST_F(HomeTest, ABrandOpensItsControlsInsideThePanelAndBackReturnsToTheList)
 // A long title shrinks to its row in the narrow panel instead of running under its buttons.
 TEST_F(HomeTest, TheBrandPanelTitleKeepsClearOfItsButtons)
 {
-    core::LocalizationProvider l10n(DORVILEX_SOURCE_ASSETS);
+    core::LocalizationProvider l10n(dorvilex::testing::sourceAssets());
     l10n.waitUntilReady(10000);
     for (const auto& [language, width] :
          {std::pair{"ru", 1000}, std::pair{"ru", 1500}, std::pair{"de", 1366}, std::pair{"ar", 1500}}) {

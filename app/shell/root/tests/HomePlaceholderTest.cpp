@@ -2,6 +2,7 @@
 
 #include "app/core/base/PreferencesStore.h"
 #include "app/ui/framework/Assets.h"
+#include "tests/support/SourcePaths.h"
 #include "tests/support/TempPreferences.h"
 
 #include <QCoreApplication>
@@ -17,7 +18,7 @@ TEST(HomePlaceholder, TileIconStandsBesideItsLabelInEitherDirection)
 {
     core::ManualScheduler clock;
     dorvilex::testing::TempPreferences prefs(clock);
-    ui::setAssetRoot(DORVILEX_SOURCE_ASSETS);
+    ui::setAssetRoot(dorvilex::testing::sourceAssets());
     for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
         HomePlaceholder home(clock);
         home.setLayoutDirection(direction);

@@ -6,6 +6,7 @@
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/Platform.h"
 #include "app/ui/framework/Providers.h"
+#include "tests/support/SourcePaths.h"
 #include "tests/support/TempPreferences.h"
 
 #include <QCoreApplication>
@@ -30,7 +31,7 @@ struct Fixture {
     int quits = 0;
     Fixture()
     {
-        ui::setAssetRoot(DORVILEX_SOURCE_ASSETS);
+        ui::setAssetRoot(dorvilex::testing::sourceAssets());
         ui::ProviderScope::provide(&root, &consents);
         nav = new ui::Navigator("app-root-navigator", &root);
         root.resize(1000, 700);

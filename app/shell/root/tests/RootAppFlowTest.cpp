@@ -12,6 +12,7 @@
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/Platform.h"
 #include "app/ui/theme/ThemeProvider.h"
+#include "tests/support/SourcePaths.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TestServices.h"
 
@@ -52,8 +53,8 @@ struct Start {
         prefs.load();
         if (stored)
             stored(prefs);
-        ui::setAssetRoot(DORVILEX_SOURCE_ASSETS);
-        l10n = std::make_unique<core::LocalizationProvider>(DORVILEX_SOURCE_ASSETS);
+        ui::setAssetRoot(dorvilex::testing::sourceAssets());
+        l10n = std::make_unique<core::LocalizationProvider>(dorvilex::testing::sourceAssets());
         l10n->waitUntilReady(10000);
         ui::setQuitHandler([this] { ++quitRequests; });
         RootAppOptions options;

@@ -12,6 +12,7 @@
 #include "app/core/backend/HttpClient.h"
 #include "app/core/backend/tests/BackendTestSupport.h"
 #include "app/core/base/PreferencesStore.h"
+#include "tests/support/SourcePaths.h"
 #include "tools/local_backend/LocalBackend.h"
 #include "tools/local_backend/SupportEndpoints.h"
 
@@ -41,7 +42,7 @@ protected:
     {
         tools::LocalBackendOptions options;
         options.dataDir = data.filePath("backend");
-        options.assetRoot = QStringLiteral(DORVILEX_SOURCE_ASSETS);
+        options.assetRoot = dorvilex::testing::sourceAssets();
         options.fastKdf = true;
         backend = std::make_unique<tools::LocalBackend>(options);
         ASSERT_TRUE(backend->start());

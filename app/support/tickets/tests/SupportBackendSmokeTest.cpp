@@ -7,6 +7,7 @@
 #include "app/core/backend/HttpClient.h"
 #include "app/core/backend/tests/BackendTestSupport.h"
 #include "app/core/base/Log.h"
+#include "tests/support/SourcePaths.h"
 #include "tools/local_backend/LocalBackend.h"
 #include "tools/local_backend/SupportEndpoints.h"
 
@@ -28,7 +29,7 @@ protected:
     {
         tools::LocalBackendOptions options;
         options.dataDir = data.path();
-        options.assetRoot = QStringLiteral(DORVILEX_SOURCE_ASSETS);
+        options.assetRoot = dorvilex::testing::sourceAssets();
         options.fastKdf = true;
         backend = std::make_unique<tools::LocalBackend>(options);
         ASSERT_TRUE(backend->start());

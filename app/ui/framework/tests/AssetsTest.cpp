@@ -1,4 +1,5 @@
 #include "app/ui/framework/Assets.h"
+#include "tests/support/SourcePaths.h"
 
 #include <QImage>
 
@@ -20,7 +21,7 @@ TEST(Assets, PathsStayUnderTheAssetRoot)
 
 TEST(Assets, SvgTakesTheColourForCurrentColorOnly)
 {
-    setAssetRoot(TEST_DATA_DIR);
+    setAssetRoot(dorvilex::testing::sourceRoot() + "/app/ui/framework/tests/data");
     // two-tone.svg: left half currentColor, right half fixed #00FF00.
     const QImage img = renderSvg("two-tone.svg", QColor(0xFF, 0x00, 0x00), 20).toImage();
     ASSERT_EQ(img.size(), QSize(20, 20));

@@ -2,6 +2,7 @@
 
 #include "app/ui/framework/Assets.h"
 #include "app/ui/framework/RootOverlay.h"
+#include "tests/support/SourcePaths.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -21,7 +22,7 @@ struct Fixture {
     QWidget* page;
     Fixture()
     {
-        setAssetRoot(DORVILEX_SOURCE_ASSETS);
+        setAssetRoot(dorvilex::testing::sourceAssets());
         window.resize(1000, 700);
         page = new QWidget(&window);
         overlay = new RootOverlay(&window, clock);

@@ -6,6 +6,7 @@
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/RootOverlay.h"
 #include "app/ui/framework/TopToast.h"
+#include "tests/support/SourcePaths.h"
 #include "tests/support/TempPreferences.h"
 
 #include <QCoreApplication>
@@ -26,7 +27,7 @@ struct Fixture {
     Navigator* nav;
     Fixture()
     {
-        setAssetRoot(DORVILEX_SOURCE_ASSETS);
+        setAssetRoot(dorvilex::testing::sourceAssets());
         headerHooks() = HeaderHooks{};
         window.resize(1200, 700);
         nav = new Navigator("app-root-navigator", &window);

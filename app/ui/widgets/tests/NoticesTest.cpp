@@ -7,6 +7,7 @@
 #include "app/core/crash/CrashReporting.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/ui/framework/Assets.h"
+#include "tests/support/SourcePaths.h"
 #include "tools/backend_standin/BackendStandIn.h"
 
 #include <QApplication>
@@ -38,8 +39,8 @@ struct NoticeFixture : ::testing::Test {
 
     void SetUp() override
     {
-        setAssetRoot(DORVILEX_SOURCE_ASSETS);
-        i18n = std::make_unique<core::LocalizationProvider>(DORVILEX_SOURCE_ASSETS);
+        setAssetRoot(dorvilex::testing::sourceAssets());
+        i18n = std::make_unique<core::LocalizationProvider>(dorvilex::testing::sourceAssets());
         ASSERT_TRUE(i18n->waitUntilReady(10'000));
         setUrlOpener([this](const QUrl& u) {
             opened.push_back(u);

@@ -7,6 +7,7 @@
 #include "app/ui/framework/Assets.h"
 #include "app/ui/framework/Providers.h"
 #include "app/ui/theme/ThemeProvider.h"
+#include "tests/support/SourcePaths.h"
 #include "tests/support/TempPreferences.h"
 
 #include <QCoreApplication>
@@ -29,7 +30,7 @@ struct Fixture {
     ThemeSection* section;
     Fixture()
     {
-        setAssetRoot(DORVILEX_SOURCE_ASSETS);
+        setAssetRoot(dorvilex::testing::sourceAssets());
         ProviderScope::provide(&root, &theme);
         section = new ThemeSection(&root);
         root.show();
@@ -113,7 +114,7 @@ TEST(SettingsOptionRow, RunsTheActionItIsGivenEvenWhenSelected)
 
 TEST(ThemeSection, EachDesktopThemeIsATileWithItsSubtitle)
 {
-    core::LocalizationProvider l10n(DORVILEX_SOURCE_ASSETS);
+    core::LocalizationProvider l10n(dorvilex::testing::sourceAssets());
     l10n.waitUntilReady(10000);
     l10n.load("en", false);
     l10n.waitUntilSettled(10000);

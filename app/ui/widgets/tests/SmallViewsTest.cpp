@@ -6,6 +6,7 @@
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/Providers.h"
 #include "app/ui/widgets/AppLogo.h"
+#include "tests/support/SourcePaths.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@ namespace core = dorvilex::core;
 
 TEST(BackHeader, ClosesTheEmbeddedSectionOnItsFirstPageElsePops)
 {
-    setAssetRoot(DORVILEX_SOURCE_ASSETS);
+    setAssetRoot(dorvilex::testing::sourceAssets());
     QWidget home;
     int closed = 0;
     HomeSectionScope scope{[&] { ++closed; }};

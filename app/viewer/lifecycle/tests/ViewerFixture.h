@@ -4,6 +4,7 @@
 #include "app/core/crash/ErrorHandlers.h"
 #include "app/core/spacemouse/SpaceMouse.h"
 #include "app/viewer/lifecycle/ViewerContext.h"
+#include "tests/support/SourcePaths.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -74,7 +75,7 @@ struct ViewerFixture : ::testing::Test {
     int probes = 0;
     ViewerContext context{
         clock,
-        AssetBundle(QStringLiteral(DORVILEX_SOURCE_ASSETS), QStringLiteral(DORVILEX_THREE_ROOT)),
+        AssetBundle(dorvilex::testing::sourceAssets(), dorvilex::testing::threeRoot()),
         settings,
         failures,
         [this] { return failures.value(); },

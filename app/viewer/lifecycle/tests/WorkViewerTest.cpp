@@ -2,6 +2,7 @@
 #include "app/core/base/Log.h"
 #include "app/viewer/lifecycle/tests/ViewerFixture.h"
 #include "app/viewer/server/tests/HttpClient.h"
+#include "tests/support/SourcePaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -389,7 +390,7 @@ TEST_F(WorkFixture, TheDeadViewsRetryStartsAFailedServerAgainAndForgetsOldLoadEr
     EXPECT_FALSE(v.pageUrl().has_value());
     // The page is back (an update, a repaired installation): the retry must start the server.
     QDir(empty.path()).mkpath(QStringLiteral("web"));
-    QFile::copy(QStringLiteral(DORVILEX_SOURCE_ASSETS "/web/milling_3d_workscreen.html"),
+    QFile::copy(dorvilex::testing::sourceAssets() + "/web/milling_3d_workscreen.html",
                 empty.filePath(QStringLiteral("web/milling_3d_workscreen.html")));
     v.retryAfterError();
     EXPECT_FALSE(v.deadMessage().has_value()) << v.deadMessage().value_or(QString()).toStdString();

@@ -1,5 +1,6 @@
 #include "app/viewer/server/ViewerPageServer.h"
 #include "app/viewer/server/tests/HttpClient.h"
+#include "tests/support/SourcePaths.h"
 
 #include <gtest/gtest.h>
 
@@ -193,8 +194,7 @@ TEST_F(Assets, TheRealPackageServesItsModule)
     QString error;
     auto s = ViewerPageServer::start(
         ViewerKind::millingWork,
-        AssetBundle(QStringLiteral(DORVILEX_SOURCE_ASSETS), QStringLiteral(DORVILEX_THREE_ROOT)), clock,
-        &error);
+        AssetBundle(dorvilex::testing::sourceAssets(), dorvilex::testing::threeRoot()), clock, &error);
     ASSERT_TRUE(s) << error.toStdString();
     const Answer a = get(quint16(s->port()), "/three/three.module.js");
     EXPECT_EQ(a.status, 200);

@@ -6,6 +6,7 @@
 #include "app/core/crash/ErrorHandlers.h"
 #include "app/core/spacemouse/SpaceMouse.h"
 #include "app/viewer/web/ViewerViews.h"
+#include "tests/support/SourcePaths.h"
 
 #include <gtest/gtest.h>
 
@@ -91,7 +92,7 @@ TEST(HomeShowcase, ThreeViewersRunTheSpaceMouseMovesTheCameraAndTheArrowsSlideTh
     core::SpaceMouseSettings spaceMouseSettings{store};
     ViewerContext context{
         clock,
-        AssetBundle(QStringLiteral(DORVILEX_SOURCE_ASSETS), QStringLiteral(DORVILEX_THREE_ROOT)),
+        AssetBundle(dorvilex::testing::sourceAssets(), dorvilex::testing::threeRoot()),
         settings,
         failures,
         [&failures] { return failures.value(); },

@@ -13,6 +13,7 @@
 #include "app/ui/framework/TopToast.h"
 #include "app/viewer/showcase/HomeShowcase.h"
 #include "app/viewer/web/ViewerViews.h"
+#include "tests/support/SourcePaths.h"
 
 #include <gtest/gtest.h>
 
@@ -89,7 +90,7 @@ struct OverlayFixture : ::testing::Test {
     core::SpaceMouseSettings spaceMouseSettings{store};
     ViewerContext context{
         clock,
-        AssetBundle(QStringLiteral(DORVILEX_SOURCE_ASSETS), QStringLiteral(DORVILEX_THREE_ROOT)),
+        AssetBundle(dorvilex::testing::sourceAssets(), dorvilex::testing::threeRoot()),
         settings,
         failures,
         [this] { return failures.value(); },

@@ -9,6 +9,7 @@
 #include "app/viewer/web/ViewerViews.h"
 #include "app/viewer/web/ViewerWebView.h"
 #include "app/viewer/web/tests/PageInterfaceTable.h"
+#include "tests/support/SourcePaths.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,7 @@ void pause(int ms)
 const PageInterfaceTable& table()
 {
     static const PageInterfaceTable t
-        = readPageInterfaceTable(QStringLiteral(DORVILEX_SOURCE_ROOT "/docs/LATHE_PAGE_INTERFACE.md"));
+        = readPageInterfaceTable(dorvilex::testing::sourceRoot() + "/docs/LATHE_PAGE_INTERFACE.md");
     return t;
 }
 
@@ -70,7 +71,7 @@ struct LathePageFixture : ::testing::Test {
     core::SpaceMouseSettings spaceMouseSettings{store};
     ViewerContext context{
         clock,
-        AssetBundle(QStringLiteral(DORVILEX_SOURCE_ASSETS), QStringLiteral(DORVILEX_THREE_ROOT)),
+        AssetBundle(dorvilex::testing::sourceAssets(), dorvilex::testing::threeRoot()),
         settings,
         failures,
         [this] { return failures.value(); },
@@ -598,7 +599,7 @@ TEST(LatheShowcasePage, RunsItsFunctionsFromItsServer)
     core::SpaceMouseSettings spaceMouseSettings{store};
     ViewerContext context{
         clock,
-        AssetBundle(QStringLiteral(DORVILEX_SOURCE_ASSETS), QStringLiteral(DORVILEX_THREE_ROOT)),
+        AssetBundle(dorvilex::testing::sourceAssets(), dorvilex::testing::threeRoot()),
         settings,
         failures,
         [&] { return failures.value(); },

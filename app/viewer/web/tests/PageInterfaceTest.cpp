@@ -2,6 +2,7 @@
 // application's own call texts: a function or action added on one side only fails here.
 
 #include "app/viewer/web/tests/PageInterfaceTable.h"
+#include "tests/support/SourcePaths.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@ using namespace dorvilex::viewer::testing;
 
 namespace {
 
-const QString kRoot = QStringLiteral(DORVILEX_SOURCE_ROOT);
+const QString kRoot = dorvilex::testing::sourceRoot();
 
 const PageInterfaceTable& table()
 {

@@ -6,6 +6,7 @@
 #include "app/viewer/lifecycle/ViewerPauseSync.h"
 #include "app/viewer/web/ViewerViews.h"
 #include "app/viewer/web/WindowLifecycle.h"
+#include "tests/support/SourcePaths.h"
 
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
@@ -47,7 +48,7 @@ struct WebFixture : ::testing::Test {
     core::SpaceMouseSettings spaceMouseSettings{store};
     ViewerContext context{
         clock,
-        AssetBundle(QStringLiteral(DORVILEX_SOURCE_ASSETS), QStringLiteral(DORVILEX_THREE_ROOT)),
+        AssetBundle(dorvilex::testing::sourceAssets(), dorvilex::testing::threeRoot()),
         settings,
         failures,
         [this] { return failures.value(); },

@@ -18,6 +18,7 @@
 #include "app/lathe/workspace/ToolLibrary.h"
 #include "app/lathe/workspace/TornioLauncher.h"
 #include "app/lathe/workspace/WorkspacePersistence.h"
+#include "tests/support/SourcePaths.h"
 #include "tests/support/TempPreferences.h"
 #include "tools/lathe-run/LatheRun.h"
 
@@ -73,7 +74,7 @@ struct NewUser {
         EXPECT_FALSE(lathe.toolTable.hasTools()) << "a new user's turret is empty";
 
         const PanelMessage loaded
-            = loadExampleProgram(editors(), QStringLiteral(DORVILEX_SOURCE_ASSETS), QString::fromUtf8(file),
+            = loadExampleProgram(editors(), dorvilex::testing::sourceAssets(), QString::fromUtf8(file),
                                  withItsSetUp ? &lathe : nullptr, nullptr);
         EXPECT_EQ(loaded.key, QStringLiteral("lathe.mc_exampleLoadedCh1")) << file;
         return {editor1.toStdString(), editor2.toStdString()};
@@ -113,7 +114,7 @@ TEST(ExamplePrograms, TheListHoldsElevenDistinctFilesThatAllExist)
     std::set<std::string> files;
     for (const ExampleProgram& entry : examplePrograms()) {
         files.insert(entry.file);
-        EXPECT_TRUE(QFile::exists(QStringLiteral(DORVILEX_SOURCE_ASSETS "/gcode_examples/") + entry.file))
+        EXPECT_TRUE(QFile::exists(dorvilex::testing::sourceAssets() + "/gcode_examples/" + entry.file))
             << entry.file;
     }
     EXPECT_EQ(files.size(), 11u);

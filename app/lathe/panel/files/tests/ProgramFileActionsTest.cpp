@@ -3,6 +3,7 @@
 #include "app/core/base/Scheduler.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/runner/ProgramRunner.h"
+#include "tests/support/SourcePaths.h"
 #include "tests/support/TempHome.h"
 
 #include <QDir>
@@ -129,14 +130,14 @@ TEST(ProgramImport, TakesTheWholeTextIntoThePanelChannelAndRefusesBadUtf8)
 TEST(ExampleLoading, FillsOnlyTheChannelsTheExampleHas)
 {
     Editors editors{QStringLiteral("mine 1"), QStringLiteral("mine 2")};
-    const PanelMessage message = loadExampleProgram(editors.view(), QStringLiteral(DORVILEX_SOURCE_ASSETS),
+    const PanelMessage message = loadExampleProgram(editors.view(), dorvilex::testing::sourceAssets(),
                                                     QStringLiteral("foratura1.nc"), nullptr, nullptr);
     EXPECT_EQ(message.key, QStringLiteral("lathe.mc_exampleLoadedCh1"));
     EXPECT_EQ(message.arg(QStringLiteral("filename")), QStringLiteral("foratura1.nc"));
     EXPECT_TRUE(editors.text1.contains(QStringLiteral("PUNTA D15")));
     EXPECT_EQ(editors.text2, QStringLiteral("mine 2"));
 
-    const PanelMessage missing = loadExampleProgram(editors.view(), QStringLiteral(DORVILEX_SOURCE_ASSETS),
+    const PanelMessage missing = loadExampleProgram(editors.view(), dorvilex::testing::sourceAssets(),
                                                     QStringLiteral("../x.nc"), nullptr, nullptr);
     EXPECT_EQ(missing.key, QStringLiteral("lathe.controls_loadError"));
     EXPECT_EQ(missing.durationMs, 3000);
@@ -178,13 +179,13 @@ TEST(ExampleLoading, TheMachineTakesTheExampleSetUpAfterTheRunIsReset)
     Editors editors{QStringLiteral("mine 1"), QStringLiteral("mine 2")};
     const int revision = lathe.setupRevision();
 
-    const PanelMessage missing = loadExampleProgram(editors.view(), QStringLiteral(DORVILEX_SOURCE_ASSETS),
+    const PanelMessage missing = loadExampleProgram(editors.view(), dorvilex::testing::sourceAssets(),
                                                     QStringLiteral("nessuno.nc"), &lathe, &runner);
     EXPECT_EQ(missing.key, QStringLiteral("lathe.controls_loadError"));
     EXPECT_EQ(runner.state(), ExecutionState::running);
     EXPECT_EQ(lathe.setupRevision(), revision);
 
-    const PanelMessage loaded = loadExampleProgram(editors.view(), QStringLiteral(DORVILEX_SOURCE_ASSETS),
+    const PanelMessage loaded = loadExampleProgram(editors.view(), dorvilex::testing::sourceAssets(),
                                                    QStringLiteral("sgrossatura_esterna.nc"), &lathe, &runner);
     EXPECT_EQ(loaded.key, QStringLiteral("lathe.mc_exampleLoadedCh1"));
     EXPECT_NE(runner.state(), ExecutionState::running);

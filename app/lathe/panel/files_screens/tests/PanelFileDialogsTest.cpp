@@ -10,6 +10,7 @@
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/RootOverlay.h"
 #include "app/ui/framework/TopToast.h"
+#include "tests/support/SourcePaths.h"
 #include "tests/support/TempHome.h"
 
 #include <QApplication>
@@ -207,7 +208,7 @@ TEST_F(DialogHost, ExamplesLoadIntoTheEditorsAndExportsGoToTheDocumentsFolder)
     QString text2 = QStringLiteral("other");
     PanelFilesContext context;
     context.view = panel;
-    context.assetRoot = QStringLiteral(DORVILEX_SOURCE_ASSETS);
+    context.assetRoot = dorvilex::testing::sourceAssets();
     context.folders = [&] { return home.folders(); };
     context.editors = {[&] { return text1; }, [&] { return text2; }, [&](const QString& t) { text1 = t; },
                        [&](const QString& t) { text2 = t; }};

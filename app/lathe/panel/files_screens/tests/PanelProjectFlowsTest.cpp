@@ -9,6 +9,7 @@
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/RootOverlay.h"
 #include "app/ui/framework/TopToast.h"
+#include "tests/support/SourcePaths.h"
 #include "tests/support/TestServices.h"
 
 #include <QCoreApplication>
@@ -78,7 +79,7 @@ protected:
     testing::TestServices t;
     core::ManualScheduler clock;
     LatheState lathe{clock};
-    project::LatheProjectManager store{t.services(), QStringLiteral(DORVILEX_SOURCE_ASSETS)};
+    project::LatheProjectManager store{t.services(), dorvilex::testing::sourceAssets()};
     PanelProjectServices services;
     PanelFilesContext context;
     QString text1 = QStringLiteral("O1000\nG0 X50 Z2\nM30");

@@ -14,6 +14,7 @@
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/RootOverlay.h"
 #include "app/ui/widgets/AppTheme.h"
+#include "tests/support/SourcePaths.h"
 
 #include <QApplication>
 #include <QDir>
@@ -52,8 +53,8 @@ int main(int argc, char** argv)
     QDir().mkpath(out);
     QTemporaryDir home;
     core::ScopedFolders folders(core::Folders::under(home.path()));
-    ui::setAssetRoot(DORVILEX_SOURCE_ASSETS);
-    core::LocalizationProvider l10n(DORVILEX_SOURCE_ASSETS);
+    ui::setAssetRoot(dorvilex::testing::sourceAssets());
+    core::LocalizationProvider l10n(dorvilex::testing::sourceAssets());
     l10n.waitUntilReady(10000);
     l10n.load(lang, false);
     l10n.waitUntilSettled(10000);

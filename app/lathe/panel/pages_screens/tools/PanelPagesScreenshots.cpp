@@ -17,6 +17,7 @@
 #include "app/lathe/panel/pages_screens/ProgramMonitor.h"
 #include "app/lathe/panel/pages_screens/ProgramView.h"
 #include "app/lathe/runner/ProgramRunner.h"
+#include "tests/support/SourcePaths.h"
 
 #include <QApplication>
 #include <QDir>
@@ -94,7 +95,7 @@ int main(int argc, char** argv)
     QTemporaryDir home;
     core::ScopedFolders folders(core::Folders::under(home.path()));
     core::ScopedLogSink quiet([](std::string_view) {});
-    core::LocalizationProvider l10n(DORVILEX_SOURCE_ASSETS);
+    core::LocalizationProvider l10n(dorvilex::testing::sourceAssets());
     l10n.waitUntilReady(10000);
     l10n.load(lang, false);
     l10n.waitUntilSettled(10000);

@@ -9,6 +9,7 @@
 #include "app/milling/panel/screens/MillingCncKeyboard.h"
 #include "app/milling/panel/screens/MillingPanelPages.h"
 #include "app/milling/runner/MillingProgramRunner.h"
+#include "tests/support/SourcePaths.h"
 
 #include <gtest/gtest.h>
 
@@ -85,7 +86,7 @@ TEST_F(PagesTest, TitlesNameTheMachineAndThePage)
         pages->setPage(page);
         EXPECT_EQ(pages->title(), QString::fromUtf8(title));
     }
-    core::LocalizationProvider l10n(DORVILEX_SOURCE_ASSETS);
+    core::LocalizationProvider l10n(dorvilex::testing::sourceAssets());
     ASSERT_TRUE(l10n.waitUntilReady(10000));
     l10n.load(QStringLiteral("en"), false);
     ASSERT_TRUE(l10n.waitUntilSettled(10000));
@@ -200,7 +201,7 @@ TEST_F(KeyboardTest, TheMillsLettersTypeWithShiftAndEdtReplacesTheWordAtTheCaret
 
 TEST(PanelTexts, EveryNoticeAndLabelIsTranslatedWithItsArgumentsInEveryLanguage)
 {
-    core::LocalizationProvider l10n(DORVILEX_SOURCE_ASSETS);
+    core::LocalizationProvider l10n(dorvilex::testing::sourceAssets());
     ASSERT_TRUE(l10n.waitUntilReady(10000));
     const std::vector<std::pair<QString, core::TrArgs>> keys{
         {"fresa.al_mainPowerOff", {}},
