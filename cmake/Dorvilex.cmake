@@ -41,14 +41,15 @@ function(_dorvilex_warnings target)
   endif()
 endfunction()
 
-# A test's own code compiles at -Og in an optimised build: GCC's -O2 spends
-# its time on code that runs a few times per test (GoogleTest's macros, the
-# cases' set-up), and -Og halves it. The libraries under test keep the build's
-# level, so what the tests check is the code that ships. Targets that share a
-# test's precompiled header must match it.
+# A test's own code compiles unoptimised in an optimised build: GCC's -O2
+# spends its time on code that runs a few times per test (GoogleTest's macros,
+# the cases' set-up); -Og halves it, -O0 takes a sixth less again. The
+# libraries under test keep the build's level, so what the tests check is the
+# code that ships. Targets that share a test's precompiled header must match
+# it. (The sanitizer tree keeps -Og for tests too: see above.)
 function(_dorvilex_test_optimization target)
   if(NOT DORVILEX_SANITIZE)
-    target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:-Og>)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:-O0>)
   endif()
 endfunction()
 
@@ -169,9 +170,12 @@ function(dorvilex_add_test name)
   if(ARG_XVFB)
     # Each its own X server (1920x1080x24); scripts/with-xvfb takes a free
     # display without racing the others, so these tests run side by side.
+    # Their timeout stands for their cost: a fresh build tree has no record
+    # of the tests' times, and ctest starts the costliest first, so that the
+    # guided demo's minutes run beside the short tests, not after them.
     add_test(NAME ${name} COMMAND "${CMAKE_SOURCE_DIR}/scripts/with-xvfb" $<TARGET_FILE:${name}>)
-    set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS "xvfb;${name}"
-      ENVIRONMENT "${env}")
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} COST ${ARG_TIMEOUT}
+      LABELS "xvfb;${name}" ENVIRONMENT "${env}")
   else()
     if(ARG_GUI)
       list(APPEND env QT_QPA_PLATFORM=offscreen)
