@@ -1,5 +1,5 @@
 # The JSON library's main header ends with two string literals, "…"_json and
-# "…"_json_pointer: inline functions whose bodies parse a document. GCC
+# "…"_json_pointer: inline functions, the first of which parses a document. GCC
 # instantiates everything such a body uses at the end of every object that
 # includes the header, whether the object uses it or not, and a precompiled
 # header keeps none of that work: about 2,200 functions, a second of compile
@@ -15,6 +15,8 @@ function(dorvilex_json_without_literals)
   if(NOT EXISTS "${installed}")
     return()
   endif()
+  # An update of the library configures again, so that the copy follows it.
+  set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${installed}")
   file(READ "${installed}" text)
   set(begin "inline namespace literals\n{\ninline namespace json_literals\n{\n")
   set(end "}  // namespace json_literals\n}  // namespace literals\n")
