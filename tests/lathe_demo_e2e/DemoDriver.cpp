@@ -41,8 +41,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include <execinfo.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -486,13 +492,49 @@ private:
     bool m_finished = false;
 };
 
+// A crash on a machine of someone else's (CI) leaves only the output: the
+// signal, the thread's name (the web engine's GPU thread, a software
+// rasteriser's or ours) and the frames go there before the process dies as it
+// would have. Only async-signal-safe calls once the signal came.
+void writeText(const char* text)
+{
+    [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, text, std::strlen(text));
+}
+
+void onFatalSignal(int signal)
+{
+    char thread[17] = {};
+    ::prctl(PR_GET_NAME, thread, 0, 0, 0);
+    const char* name = sigabbrev_np(signal);
+    writeText("\n[e2e] fatal signal SIG");
+    writeText(name ? name : "?");
+    writeText(" in thread ");
+    writeText(thread);
+    writeText(":\n");
+    void* frames[28];
+    ::backtrace_symbols_fd(frames, ::backtrace(frames, 28), STDERR_FILENO);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+void reportFatalSignals()
+{
+    // The first backtrace() loads the unwinder, which a signal handler must not.
+    void* frame[1];
+    ::backtrace(frame, 1);
+    for (const int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT})
+        std::signal(signal, onFatalSignal);
+}
+
 // The runner loads this library after it made its QApplication; the driver
 // starts once its event loop runs.
 [[maybe_unused]] const bool kArmed = [] {
     const QString report = qEnvironmentVariable("DORVILEX_E2E_REPORT");
     const QString lastStep = qEnvironmentVariable("DORVILEX_E2E_LAST_STEP");
-    if (!report.isEmpty())
+    if (!report.isEmpty()) {
+        reportFatalSignals();
         QTimer::singleShot(0, qApp, [report, lastStep] { new DemoDriver(report, lastStep); });
+    }
     return true;
 }();
 
