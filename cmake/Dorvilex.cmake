@@ -170,11 +170,10 @@ function(dorvilex_add_test name)
   if(ARG_XVFB)
     # Each its own X server (1920x1080x24); scripts/with-xvfb takes a free
     # display without racing the others, so these tests run side by side.
-    # Their timeout stands for their cost: a fresh build tree has no record
-    # of the tests' times, and ctest starts the costliest first, so that the
-    # guided demo's minutes run beside the short tests, not after them.
+    # No COST: started first, the guided demo ran beside every other 3D page
+    # and once crashed on CI there, and on two cores the order saved nothing.
     add_test(NAME ${name} COMMAND "${CMAKE_SOURCE_DIR}/scripts/with-xvfb" $<TARGET_FILE:${name}>)
-    set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} COST ${ARG_TIMEOUT}
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
       LABELS "xvfb;${name}" ENVIRONMENT "${env}")
   else()
     if(ARG_GUI)
