@@ -186,7 +186,8 @@ TEST_F(EndToEnd, FromTheFirstStartThroughSignInToTheEndOfTheGuidedDemo)
     ASSERT_TRUE(app.finished) << app.tail();
     // A crashed process's exit code is the signal that ended it.
     ASSERT_FALSE(app.crashed) << "the application crashed (signal " << app.exitCode << "):\n"
-                              << app.fatalSignal() << "\nthe output's end:\n" << app.tail();
+                              << app.fatalSignal() << "\nthe output's end:\n"
+                              << app.tail();
     const nlohmann::json& report = app.report;
     ASSERT_TRUE(report.is_object()) << app.tail();
     EXPECT_EQ(app.exitCode, 0) << report.dump(2) << "\n" << app.tail();
@@ -221,7 +222,8 @@ TEST_F(EndToEnd, WithoutOpenGlTheHomeAndTheLatheOpen)
     ASSERT_TRUE(app.finished) << app.tail();
     // A crashed process's exit code is the signal that ended it.
     ASSERT_FALSE(app.crashed) << "the application crashed (signal " << app.exitCode << "):\n"
-                              << app.fatalSignal() << "\nthe output's end:\n" << app.tail();
+                              << app.fatalSignal() << "\nthe output's end:\n"
+                              << app.tail();
     ASSERT_TRUE(app.report.is_object()) << app.tail();
     EXPECT_EQ(app.report.value("ok", false), true) << app.report.dump(2) << "\n" << app.tail();
     EXPECT_EQ(app.exitCode, 0);
