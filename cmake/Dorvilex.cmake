@@ -173,8 +173,8 @@ function(dorvilex_add_test name)
     # No COST: started first, the guided demo ran beside every other 3D page
     # and once crashed on CI there, and on two cores the order saved nothing.
     add_test(NAME ${name} COMMAND "${CMAKE_SOURCE_DIR}/scripts/with-xvfb" $<TARGET_FILE:${name}>)
-    set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
-      LABELS "xvfb;${name}" ENVIRONMENT "${env}")
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS "xvfb;${name}"
+      ENVIRONMENT "${env}")
   else()
     if(ARG_GUI)
       list(APPEND env QT_QPA_PLATFORM=offscreen)

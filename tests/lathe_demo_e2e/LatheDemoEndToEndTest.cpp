@@ -97,12 +97,15 @@ struct AppRun {
     qint64 ms = 0;
     // The last lines, for a failure's message.
     std::string tail() const { return output.substr(output.size() > 6000 ? output.size() - 6000 : 0); }
-    // What the driver wrote of a fatal signal, which a long tail would push
-    // out of a log that shows a failure's first lines.
-    std::string fatalSignal() const
+    // A crashed process's exit code is the signal that ended it. What the
+    // driver wrote of it goes first: a log that shows a failure's first lines
+    // would lose it behind a long tail.
+    std::string crashReport() const
     {
         const auto at = output.rfind("[e2e] fatal signal");
-        return at == std::string::npos ? std::string("(no report of a fatal signal)") : output.substr(at);
+        return "the application crashed (signal " + std::to_string(exitCode) + "):\n"
+               + (at == std::string::npos ? std::string("(no report of a fatal signal)") : output.substr(at))
+               + "\nthe output's end:\n" + tail();
     }
 };
 
@@ -184,10 +187,7 @@ TEST_F(EndToEnd, FromTheFirstStartThroughSignInToTheEndOfTheGuidedDemo)
 {
     const AppRun app = run();
     ASSERT_TRUE(app.finished) << app.tail();
-    // A crashed process's exit code is the signal that ended it.
-    ASSERT_FALSE(app.crashed) << "the application crashed (signal " << app.exitCode << "):\n"
-                              << app.fatalSignal() << "\nthe output's end:\n"
-                              << app.tail();
+    ASSERT_FALSE(app.crashed) << app.crashReport();
     const nlohmann::json& report = app.report;
     ASSERT_TRUE(report.is_object()) << app.tail();
     EXPECT_EQ(app.exitCode, 0) << report.dump(2) << "\n" << app.tail();
@@ -220,10 +220,7 @@ TEST_F(EndToEnd, WithoutOpenGlTheHomeAndTheLatheOpen)
     extra.insert(QStringLiteral("DORVILEX_E2E_LAST_STEP"), QStringLiteral("demo_loaded"));
     const AppRun app = run(extra);
     ASSERT_TRUE(app.finished) << app.tail();
-    // A crashed process's exit code is the signal that ended it.
-    ASSERT_FALSE(app.crashed) << "the application crashed (signal " << app.exitCode << "):\n"
-                              << app.fatalSignal() << "\nthe output's end:\n"
-                              << app.tail();
+    ASSERT_FALSE(app.crashed) << app.crashReport();
     ASSERT_TRUE(app.report.is_object()) << app.tail();
     EXPECT_EQ(app.report.value("ok", false), true) << app.report.dump(2) << "\n" << app.tail();
     EXPECT_EQ(app.exitCode, 0);
