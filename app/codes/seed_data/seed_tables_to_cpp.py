@@ -187,6 +187,17 @@ def write_if_changed(path, text):
 
 HEADER = "// Generated from the seed data files by seed_tables_to_cpp.py; do not edit.\n"
 
+# The build compiles the tables in batches, each batch one object: a table
+# alone costs the compiler about a second, nearly all of it the headers'.
+BATCH_SIZE = 8
+
+
+def batches(idents):
+    """The batch files' names with the tables each includes, in a fixed order."""
+    idents = sorted(idents)
+    return [(f"SeedBatch{n}", idents[at:at + BATCH_SIZE])
+            for n, at in enumerate(range(0, len(idents), BATCH_SIZE))]
+
 
 def load(path):
     with open(path, encoding="utf-8") as f:
@@ -252,7 +263,8 @@ def convert(data_dir, out_dir, files):
         rows = rows_of(ident, path)
         body = [HEADER, '#include "app/codes/seed_data/SeedRows.h"\n\n',
                 "namespace dorvilex::codes::seed::tables {\nnamespace {\n\n"]
-        body.append("const SeedRow rows[] = {\n")
+        # Named after the table: a batch joins several tables in one object.
+        body.append(f"const SeedRow {ident}_rows[] = {{\n")
         for row_type, code, texts in rows:
             body.append("    {%s, %s, {%s}},\n" % (c_string(row_type), c_string(code),
                                                   ", ".join(c_string(t) for t in texts)))
@@ -260,7 +272,7 @@ def convert(data_dir, out_dir, files):
             body.append("    {nullptr, nullptr, {}},\n")
         body.append("};\n\n}  // namespace\n\n")
         body.append(f"extern const SeedRowTable {ident};\n")
-        body.append(f'const SeedRowTable {ident}{{"{ident}", rows, {len(rows)}}};\n\n')
+        body.append(f'const SeedRowTable {ident}{{"{ident}", {ident}_rows, {len(rows)}}};\n\n')
         body.append("}  // namespace dorvilex::codes::seed::tables\n")
         write_if_changed(os.path.join(out_dir, ident + ".cpp"), "".join(body))
         code_tables.append((ident, data.get("seedTable"), haas))
@@ -302,6 +314,9 @@ def convert(data_dir, out_dir, files):
                "{\n    return {controlLists, std::size(controlLists) - 1};\n}\n\n")
     idx.append("}  // namespace dorvilex::codes::seed\n")
     write_if_changed(os.path.join(out_dir, "SeedIndex.cpp"), "".join(idx))
+    for name, members in batches(sources):
+        write_if_changed(os.path.join(out_dir, name + ".cpp"),
+                         HEADER + "".join(f'#include "{ident}.cpp"\n' for ident in members))
 
 
 def main():
@@ -310,12 +325,16 @@ def main():
     parser.add_argument("--out", required=True)
     parser.add_argument("--stamp")
     parser.add_argument("--list-outputs", action="store_true")
+    parser.add_argument("--list-batches", action="store_true")
     args = parser.parse_args()
     files = []
     for root, _, names in os.walk(args.data):
         files += [os.path.join(root, n) for n in names if n.endswith(".json")]
     if args.list_outputs:
         print(";".join(table_id(args.data, f) for f in sorted(files)))
+        return 0
+    if args.list_batches:
+        print(";".join(name for name, _ in batches(table_id(args.data, f) for f in files)))
         return 0
     try:
         convert(args.data, args.out, files)
