@@ -324,17 +324,15 @@ def main():
     parser.add_argument("--data", required=True)
     parser.add_argument("--out", required=True)
     parser.add_argument("--stamp")
+    # The tables' ids, then the batch files' names (which no id can take).
     parser.add_argument("--list-outputs", action="store_true")
-    parser.add_argument("--list-batches", action="store_true")
     args = parser.parse_args()
     files = []
     for root, _, names in os.walk(args.data):
         files += [os.path.join(root, n) for n in names if n.endswith(".json")]
     if args.list_outputs:
-        print(";".join(table_id(args.data, f) for f in sorted(files)))
-        return 0
-    if args.list_batches:
-        print(";".join(name for name, _ in batches(table_id(args.data, f) for f in files)))
+        idents = [table_id(args.data, f) for f in sorted(files)]
+        print(";".join(idents + [name for name, _ in batches(idents)]))
         return 0
     try:
         convert(args.data, args.out, files)
