@@ -4,6 +4,8 @@
 #include "app/core/backend/BackendConfig.h"
 #include "app/core/base/Log.h"
 #include "app/core/base/PreferencesStore.h"
+#include "app/core/http_server/ConnectionGuard.h"
+#include "app/core/http_server/HttpRequestParser.h"
 #include "app/core/i18n/LocalizationProvider.h"
 
 #include <QHostAddress>
@@ -79,30 +81,51 @@ DesktopBrowserLogin::DesktopBrowserLogin(AuthService& auth, QString provider, co
 {
 }
 
-DesktopBrowserLogin::~DesktopBrowserLogin() { closeServers(); }
+DesktopBrowserLogin::~DesktopBrowserLogin()
+{
+    closeServers();
+    if (m_guard)
+        m_guard->closeAll();
+}
 
 quint16 DesktopBrowserLogin::port() const { return m_server4 ? m_server4->serverPort() : 0; }
 
-void DesktopBrowserLogin::start(Done done)
+void DesktopBrowserLogin::start(Done done, std::function<void(const QString&)> codeShown)
 {
     m_done = std::move(done);
+    m_codeShown = std::move(codeShown);
     m_running = true;
     m_waitEnded = false;
     m_state = makeSignInState();
+    m_guard = std::make_unique<core::ConnectionGuard>(
+        m_clock, core::ConnectionGuard::Limits{},
+        [this](QTcpSocket* socket, QByteArray& received) { return onRequest(socket, received); });
     m_server4 = new QTcpServer(this);
     if (!m_server4->listen(QHostAddress::LocalHost, 0)) {
         core::debugLog(("Login desktop social: " + m_server4->errorString()).toStdString());
         finish(AuthResult::failure(QStringLiteral("error"), core::tr(QStringLiteral("ui.svc_errorRetry"))));
         return;
     }
-    connect(m_server4, &QTcpServer::newConnection, this, [this] { onConnection(m_server4); });
+    m_guard->watch(m_server4);
     m_server6 = new QTcpServer(this);
-    if (m_server6->listen(QHostAddress::LocalHostIPv6, m_server4->serverPort()))
-        connect(m_server6, &QTcpServer::newConnection, this, [this] { onConnection(m_server6); });
-    else {
+    if (m_server6->listen(QHostAddress::LocalHostIPv6, m_server4->serverPort())) {
+        m_guard->watch(m_server6);
+    } else {
         delete m_server6;
         m_server6 = nullptr;
     }
+    QPointer<DesktopBrowserLogin> self(this);
+    m_auth.startDesktopPairing(m_state, [self](std::optional<QString> code) {
+        if (!self || !self->m_running)
+            return;
+        if (code && self->m_codeShown)
+            self->m_codeShown(*code);
+        self->openBrowser();
+    });
+}
+
+void DesktopBrowserLogin::openBrowser()
+{
     QUrl url = WebSiteConfig::page(m_auth.prefs(), QStringLiteral("/auth/desktop/") + m_provider);
     if (url.isValid()) {
         QUrlQuery query;
@@ -121,12 +144,14 @@ void DesktopBrowserLogin::cancel()
 {
     m_running = false;
     m_done = nullptr;
+    m_codeShown = nullptr;
     m_timer.cancel();
     closeServers();
 }
 
 void DesktopBrowserLogin::closeServers()
 {
+    // The guard keeps the connections already taken until they are answered.
     for (QTcpServer** s : {&m_server4, &m_server6}) {
         if (*s) {
             (*s)->close();
@@ -136,43 +161,46 @@ void DesktopBrowserLogin::closeServers()
     }
 }
 
-void DesktopBrowserLogin::onConnection(QTcpServer* server)
+bool DesktopBrowserLogin::onRequest(QTcpSocket* socket, QByteArray& received)
 {
-    while (QTcpSocket* socket = server->nextPendingConnection()) {
-        socket->setParent(this);
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadable(socket); });
-        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-    }
-}
-
-void DesktopBrowserLogin::onReadable(QTcpSocket* socket)
-{
-    // Only the request line matters: "GET /done?state=…&code=… HTTP/1.1".
-    QByteArray buffer = socket->property("buffer").toByteArray() + socket->readAll();
-    const qsizetype end = buffer.indexOf("\r\n\r\n");
-    if (end < 0 && buffer.size() < 16 * 1024) {
-        socket->setProperty("buffer", buffer);
-        return;
-    }
-    const QList<QByteArray> line = buffer.left(buffer.indexOf("\r\n")).split(' ');
+    core::HttpRequestHead head;
+    QByteArray body;
+    const core::RequestParse parsed = core::takeHttpRequest(received, {16 * 1024, 0}, head, body);
+    if (parsed == core::RequestParse::incomplete)
+        return false;
+    const quint16 own = socket->localPort();
     std::optional<QString> code;
-    if (end >= 0 && line.size() == 3 && line[0] == "GET") {
-        const QUrl target(QString::fromLatin1(line[1]), QUrl::StrictMode);
-        const QUrlQuery query(target);
+    int status = 200;
+    if (parsed != core::RequestParse::complete) {
+        status = 400;
+    } else if (!core::isOwnLoopbackHost(head.header("host"), own)) {
+        status = 403;
+    } else if (head.method == "GET") {
+        const QUrlQuery query(QString::fromLatin1(head.query));
         const QString state = query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded);
         const QString value = query.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded);
-        if (target.isValid() && target.path() == QLatin1String("/done") && state == m_state
-            && !value.isEmpty())
+        if (head.rawPath == "/done" && state == m_state && !value.isEmpty())
             code = value;
     }
     const QByteArray page = desktopCallbackPage(code.has_value());
-    socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: "
-                  + QByteArray::number(page.size()) + "\r\nConnection: close\r\n\r\n" + page);
+    socket->write("HTTP/1.1 " + QByteArray::number(status)
+                  + (status == 200   ? " OK"
+                     : status == 400 ? " Bad Request"
+                                     : " Forbidden")
+                  + "\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: "
+                  + QByteArray::number(page.size())
+                  + "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n" + page);
     socket->disconnectFromHost();
     // A stray request (the page icon, an old tab, another state) gets the
     // refusal page and leaves this run waiting for its own callback.
-    if (code)
-        gotCode(code);
+    if (code) {
+        QPointer<DesktopBrowserLogin> self(this);
+        QTimer::singleShot(0, this, [self, code] {
+            if (self)
+                self->gotCode(code);
+        });
+    }
+    return true;
 }
 
 void DesktopBrowserLogin::gotCode(std::optional<QString> code)

@@ -15,8 +15,9 @@ class QTcpServer;
 class QTcpSocket;
 
 namespace dorvilex::core {
+class ConnectionGuard;
 class PreferencesStore;
-}
+}  // namespace dorvilex::core
 
 namespace dorvilex::account {
 
@@ -47,7 +48,13 @@ QString makeSignInState();
 // once, with its result, or never when cancelled (a closed dialog), and the
 // server is closed before it ends. Only a request on "/done" with this run's
 // state and a code completes it; any other request gets the refusal page and
-// the run goes on waiting.
+// the run goes on waiting. The callback server reads requests as every server
+// of ours does (the shared parser, `core::ConnectionGuard`'s bounds and
+// time-outs, only its own loopback Host names).
+//
+// Before the browser opens, the backend is asked for the pairing code the
+// page will ask for; `codeShown` gets it to show (not at all from a backend
+// that has none).
 class DesktopBrowserLogin : public QObject {
     Q_OBJECT
 public:
@@ -58,7 +65,7 @@ public:
                         QObject* parent = nullptr);
     ~DesktopBrowserLogin() override;
 
-    void start(Done done);
+    void start(Done done, std::function<void(const QString& code)> codeShown = {});
     // Ends the run without a result: the server closes, a later code is never exchanged.
     void cancel();
 
@@ -67,8 +74,8 @@ public:
     const QString& state() const { return m_state; }
 
 private:
-    void onConnection(QTcpServer* server);
-    void onReadable(QTcpSocket* socket);
+    void openBrowser();
+    bool onRequest(QTcpSocket* socket, QByteArray& received);
     void gotCode(std::optional<QString> code);
     void finish(const AuthResult& result);
     void closeServers();
@@ -80,6 +87,8 @@ private:
     Done m_done;
     QTcpServer* m_server4 = nullptr;
     QTcpServer* m_server6 = nullptr;
+    std::unique_ptr<core::ConnectionGuard> m_guard;
+    std::function<void(const QString&)> m_codeShown;
     core::ScopedTimer m_timer;
     bool m_running = false;
     bool m_waitEnded = false;

@@ -1,6 +1,7 @@
 #include "app/account/session/DesktopBrowserLogin.h"
 
 #include "app/account/session/tests/AccountTestSupport.h"
+#include "app/core/http_server/ConnectionGuard.h"
 
 #include <QEventLoop>
 #include <QRegularExpression>
@@ -48,12 +49,39 @@ protected:
     std::optional<AuthResult> run(DesktopBrowserLogin& login)
     {
         std::optional<AuthResult> result;
-        login.start([&](const AuthResult& r) { result = r; });
+        begin(login, result);
         return result;
+    }
+
+    // Starts the run and waits for the browser to be sent (after the pairing
+    // code is asked for) or for the run's end.
+    void begin(DesktopBrowserLogin& login, std::optional<AuthResult>& result)
+    {
+        opened.reset();
+        login.start([&result](const AuthResult& r) { result = r; },
+                    [this](const QString& code) { shownCode = code; });
+        waitUntil([&] { return opened.has_value() || result.has_value(); });
+    }
+
+    // A hand-written request to the callback server; the whole answer.
+    QByteArray rawCallback(quint16 callbackPort, const QByteArray& request)
+    {
+        QTcpSocket socket;
+        socket.connectToHost(QStringLiteral("127.0.0.1"), callbackPort);
+        if (!socket.waitForConnected(3000))
+            return {};
+        socket.write(request);
+        QByteArray all;
+        waitUntil([&] {
+            all += socket.readAll();
+            return socket.state() != QAbstractSocket::ConnectedState;
+        });
+        return all + socket.readAll();
     }
 
     UrlOpener previous;
     std::optional<QUrl> opened;
+    std::optional<QString> shownCode;
     bool browserWorks = true;
     std::unique_ptr<AuthService> auth = newService();
 };
@@ -90,9 +118,11 @@ TEST_F(DesktopBrowserLoginTest, TheBackendsPageSignsInThroughTheCallback)
 {
     DesktopBrowserLogin login(*auth, "google", dorvilex::core::defaultScheduler());
     std::optional<AuthResult> result;
-    login.start([&](const AuthResult& r) { result = r; });
+    begin(login, result);
     ASSERT_TRUE(opened.has_value());
     EXPECT_EQ(opened->path(), "/auth/desktop/google");
+    ASSERT_TRUE(shownCode.has_value()) << "the application shows the code the page asks for";
+    EXPECT_TRUE(QRegularExpression("^[0-9]{6}$").match(*shownCode).hasMatch());
     const QUrlQuery query(*opened);
     EXPECT_EQ(query.queryItemValue("port").toInt(), login.port());
     const QString state = query.queryItemValue("state");
@@ -100,8 +130,9 @@ TEST_F(DesktopBrowserLoginTest, TheBackendsPageSignsInThroughTheCallback)
     EXPECT_TRUE(QRegularExpression("^[A-Za-z0-9]{32}$").match(state).hasMatch());
 
     // The user fills the local page; it redirects the browser to the loopback.
-    const QByteArray form = "email=web%40example.org&first_name=Sara&last_name=Neri&port="
-                            + QByteArray::number(login.port()) + "&state=" + state.toLatin1();
+    const QByteArray form
+        = "email=web%40example.org&first_name=Sara&last_name=Neri&port=" + QByteArray::number(login.port())
+          + "&state=" + state.toLatin1() + "&code=" + shownCode->toLatin1();
     QTcpSocket socket;
     socket.connectToHost("127.0.0.1", port);
     ASSERT_TRUE(socket.waitForConnected(3000));
@@ -132,7 +163,7 @@ TEST_F(DesktopBrowserLoginTest, StrayRequestsGetTheRefusalPageAndOnlyTheRightSta
 {
     DesktopBrowserLogin login(*auth, "apple", dorvilex::core::defaultScheduler());
     std::optional<AuthResult> result;
-    login.start([&](const AuthResult& r) { result = r; });
+    begin(login, result);
     const std::vector<QByteArray> strays
         = {"/done?state=AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA&code=c1", "/done?state=%S",
            "/done?state=%S&code=", "/favicon.ico", "/other?state=%S&code=c2"};
@@ -152,13 +183,59 @@ TEST_F(DesktopBrowserLoginTest, StrayRequestsGetTheRefusalPageAndOnlyTheRightSta
     EXPECT_FALSE(tokens.value().has_value());
 }
 
+TEST_F(DesktopBrowserLoginTest, TheCallbackServerChecksTheHostAndBoundsItsConnectionsInTime)
+{
+    core::ManualScheduler clock;
+    DesktopBrowserLogin login(*auth, "google", clock);
+    std::optional<AuthResult> result;
+    begin(login, result);
+    const quint16 p = login.port();
+    const QByteArray done = "GET /done?state=" + login.state().toLatin1() + "&code=c HTTP/1.1\r\n";
+    const QByteArray own = "Host: 127.0.0.1:" + QByteArray::number(p) + "\r\n";
+    struct Case {
+        const char* what;
+        QByteArray request;
+        const char* statusLine;
+    };
+    const Case refused[] = {
+        {"another site's name", done + "Host: evil.example:" + QByteArray::number(p) + "\r\n\r\n",
+         "HTTP/1.1 403"},
+        {"no Host", done + "\r\n", "HTTP/1.1 403"},
+        {"a repeated Host", done + own + own + "\r\n", "HTTP/1.1 400"},
+        {"not HTTP", "GET /done\r\n\r\n", "HTTP/1.1 400"},
+    };
+    for (const Case& c : refused) {
+        const QByteArray answer = rawCallback(p, c.request);
+        EXPECT_TRUE(answer.startsWith(c.statusLine)) << c.what << ": " << answer.left(40).toStdString();
+        waitUntil([] { return false; }, 30);
+        EXPECT_FALSE(result.has_value()) << c.what << ": the run goes on";
+    }
+    // A client that starts a request and stops is cut by the guard's time-out.
+    QTcpSocket slow;
+    slow.connectToHost(QStringLiteral("127.0.0.1"), p);
+    ASSERT_TRUE(slow.waitForConnected(3000));
+    slow.write("GET /done HTTP/1.1\r\n");
+    waitUntil([] { return false; }, 50);
+    clock.advance(core::ConnectionGuard::Limits().idleTimeout);
+    QByteArray cut;
+    ASSERT_TRUE(waitUntil([&] {
+        cut += slow.readAll();
+        return slow.state() != QAbstractSocket::ConnectedState;
+    }));
+    EXPECT_TRUE((cut + slow.readAll()).startsWith("HTTP/1.1 408")) << cut.toStdString();
+    EXPECT_FALSE(result.has_value());
+    // Its own callback with its own Host still ends the run.
+    EXPECT_TRUE(rawCallback(p, done + own + "\r\n").startsWith("HTTP/1.1 200"));
+    EXPECT_TRUE(waitUntil([&] { return result.has_value(); }));
+}
+
 TEST_F(DesktopBrowserLoginTest, NoBrowserTimeOutAndCancel)
 {
     browserWorks = false;
     {
         DesktopBrowserLogin login(*auth, "google", dorvilex::core::defaultScheduler());
         std::optional<AuthResult> result;
-        login.start([&](const AuthResult& r) { result = r; });
+        begin(login, result);
         ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
         EXPECT_EQ(result->error, "browser");
         EXPECT_EQ(result->message, "ui.dsl_noBrowser");
@@ -168,7 +245,7 @@ TEST_F(DesktopBrowserLoginTest, NoBrowserTimeOutAndCancel)
         core::ManualScheduler clock;
         DesktopBrowserLogin login(*auth, "google", clock);
         std::optional<AuthResult> result;
-        login.start([&](const AuthResult& r) { result = r; });
+        begin(login, result);
         const quint16 callbackPort = login.port();
         clock.advance(DesktopBrowserLogin::kWait);
         ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
@@ -192,7 +269,7 @@ TEST_F(DesktopBrowserLoginTest, AConnectionFailureDuringTheExchangeIsANetworkErr
 {
     DesktopBrowserLogin login(*auth, "google", dorvilex::core::defaultScheduler());
     std::optional<AuthResult> result;
-    login.start([&](const AuthResult& r) { result = r; });
+    begin(login, result);
     testing::ScopedEnv closed("DORVILEX_BACKEND_URL", "http://127.0.0.1:1");
     browserGet(login.port(), "/done?state=" + login.state().toLatin1() + "&code=abc");
     ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
