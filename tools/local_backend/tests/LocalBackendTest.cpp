@@ -388,6 +388,21 @@ TEST_F(LocalBackendTest, APasswordChangeAsksForTheCurrentOneAndEndsEveryOtherSes
     EXPECT_EQ(r.status, 200) << r.body.toStdString();
 }
 
+TEST_F(LocalBackendTest, SessionsPastTheirLifeArePurged)
+{
+    wallMs = 1'700'000'000'000;
+    startBackend();
+    const Json reg = registerUser(QStringLiteral("vecchia@example.org"));
+    const QByteArray token = QByteArray::fromStdString(reg["data"]["token"].get<std::string>());
+    auto sessions
+        = [&] { return backend->database().queryOne("SELECT COUNT(*) FROM sessions")->at(0).toInt(); };
+    ASSERT_EQ(sessions(), 1);
+    *wallMs += LocalBackend::kSessionLifetimeMs;
+    EXPECT_EQ(call("GET", "/api/v1/auth/user", std::nullopt, token).status, 401) << "past its life";
+    startBackend();
+    EXPECT_EQ(sessions(), 0) << "gone from the file at the next start, not only refused";
+}
+
 TEST_F(LocalBackendTest, SignInsHashOffTheServersThreadAndAFullQueueIsToldBusy)
 {
     // Real hashing cost, and accounts made straight in the database with one
