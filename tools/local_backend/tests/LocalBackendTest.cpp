@@ -722,6 +722,52 @@ TEST_F(LocalBackendTest, TheSupportStaffAnswersATicketWithTheKeyOfThisRunOnly)
     EXPECT_EQ(staff(before, number), 401);
 }
 
+TEST_F(LocalBackendTest, TutorialViewsCountOncePerUserAndCommentsAreBoundedAndTheirAuthorsOwn)
+{
+    const QByteArray anna = QByteArray::fromStdString(
+        registerUser(QStringLiteral("anna@example.org"))["data"]["token"].get<std::string>());
+    const QByteArray bruno = QByteArray::fromStdString(
+        registerUser(QStringLiteral("bruno@example.org"))["data"]["token"].get<std::string>());
+    auto views = [&](const QByteArray& token) {
+        return json(call("POST", "/api/v1/tutorials/1/view", Json::object(), token))["views_count"]
+            .get<int>();
+    };
+    // However often each plays it: one view per user, and one for this machine signed out.
+    EXPECT_EQ(views(anna), 1);
+    EXPECT_EQ(views(anna), 1);
+    EXPECT_EQ(views(bruno), 2);
+    EXPECT_EQ(views({}), 3);
+    EXPECT_EQ(views({}), 3);
+
+    auto comment = [&](const QByteArray& token, int i) {
+        return call("POST", "/api/v1/tutorials/1/comments",
+                    Json{{"body", "Ottimo, grazie " + std::to_string(i)}}, token);
+    };
+    for (int i = 0; i < LocalBackend::kCommentsPerWindow; ++i)
+        ASSERT_EQ(comment(anna, i).status, 201) << i;
+    EXPECT_EQ(comment(anna, 99).status, 429) << "the limit of this account";
+    const HttpResponse own = comment(bruno, 0);
+    ASSERT_EQ(own.status, 201) << "another account comments at once";
+    const qint64 brunos = json(own)["id"].get<qint64>();
+    const qint64 annas
+        = backend->database().queryOne("SELECT MIN(id) FROM tutorial_comments")->at(0).toLongLong();
+
+    auto remove = [&](qint64 id, const QByteArray& token) {
+        return call("DELETE", QStringLiteral("/api/v1/tutorials/1/comments/%1").arg(id), std::nullopt, token)
+            .status;
+    };
+    EXPECT_EQ(remove(annas, bruno), 404) << "nobody deletes another's comment";
+    EXPECT_EQ(remove(annas, {}), 401);
+    EXPECT_EQ(remove(brunos, bruno), 204);
+    EXPECT_EQ(remove(brunos, bruno), 404);
+
+    // A deleted account takes its comments and reactions with it.
+    ASSERT_EQ(call("POST", "/api/v1/tutorials/1/like", Json::object(), anna).status, 200);
+    ASSERT_EQ(call("DELETE", "/api/v1/auth/account", std::nullopt, anna).status, 200);
+    EXPECT_EQ(backend->database().queryOne("SELECT COUNT(*) FROM tutorial_comments")->at(0).toInt(), 0);
+    EXPECT_EQ(backend->database().queryOne("SELECT COUNT(*) FROM tutorial_reactions")->at(0).toInt(), 0);
+}
+
 TEST_F(LocalBackendTest, AnswersOnlyItsOwnHostNamesAndUnknownPathsIn404FailureShape)
 {
     const Raw foreign = rawRequest(port, "GET /api/v1/auth/user HTTP/1.1\r\nHost: evil.example:80\r\n\r\n");
