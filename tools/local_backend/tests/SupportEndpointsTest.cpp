@@ -7,6 +7,8 @@
 #include "tests/support/SourcePaths.h"
 
 #include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
@@ -270,6 +272,66 @@ TEST_F(SupportEndpointsTest, ShownNamesLoseDirectionMarksAndKeepQuotesWhole)
                   .toString();
         EXPECT_EQ(shown, c.shown) << c.given.toStdString();
     }
+}
+
+TEST(StaffReplyCommand, TheServicePrintsItsKeyAndTheCommandAnswersATicketWithIt)
+{
+    QTemporaryDir data;
+    QProcess service;
+    service.setProgram(QStringLiteral(DORVILEX_BACKEND_BINARY));
+    service.setArguments(
+        {"--port", "0", "--data", data.path(), "--assets", dorvilex::testing::sourceAssets()});
+    service.start();
+    ASSERT_TRUE(service.waitForStarted(5000));
+    QByteArray printed;
+    ASSERT_TRUE(testing::waitUntil([&] {
+        printed += service.readAllStandardOutput();
+        return printed.contains("DORVILEX_STAFF_KEY=") && printed.count('\n') >= 2;
+    })) << printed.toStdString();
+    const QRegularExpression line(
+        QStringLiteral("DORVILEX_STAFF_KEY=(\\S+) dorvilex-backend reply --url (\\S+) "));
+    const QRegularExpressionMatch m = line.match(QString::fromUtf8(printed));
+    ASSERT_TRUE(m.hasMatch()) << printed.toStdString();
+    const QString key = m.captured(1);
+    const QString url = m.captured(2);
+
+    // A ticket as the form sends it.
+    testing::ScopedEnv base("DORVILEX_BACKEND_URL", url.toUtf8());
+    core::QtScheduler clock;
+    core::HttpClient http{clock};
+    core::HttpRequest request;
+    request.method = "POST";
+    request.url = QStringLiteral("/api/v1/support/tickets");
+    request.rawBody = part("name", "Anna Verdi") + part("email", "anna@example.org")
+                      + part("reason", "problems") + part("message", "Il tornio si ferma in G96")
+                      + "--B--\r\n";
+    request.rawContentType = "multipart/form-data; boundary=B";
+    const auto created = testing::sendAndWait(http, request);
+    ASSERT_EQ(created.status, 201) << created.body.toStdString();
+    const QString number = QString::fromStdString(Json::parse(created.body.toStdString())["ticket_number"]);
+
+    auto reply = [&](const QString& withKey) {
+        QProcess command;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DORVILEX_STAFF_KEY"), withKey);
+        command.setProcessEnvironment(env);
+        command.start(QStringLiteral(DORVILEX_BACKEND_BINARY),
+                      {"reply", "--url", url, number, "Controlli la velocità di taglio costante."});
+        EXPECT_TRUE(command.waitForFinished(30'000));
+        return command.exitCode();
+    };
+    EXPECT_EQ(reply(QStringLiteral("not-the-key")), 1);
+    EXPECT_EQ(reply(key), 0);
+    core::HttpRequest view;
+    view.method = "POST";
+    view.url = QStringLiteral("/api/v1/support/tickets/%1/view").arg(number);
+    view.jsonBody = Json{{"email", "anna@example.org"}};
+    const Json ticket = Json::parse(testing::sendAndWait(http, view).body.toStdString())["ticket"];
+    ASSERT_EQ(ticket["messages"].size(), 2u);
+    EXPECT_EQ(ticket["messages"][1]["is_staff_reply"], true);
+    EXPECT_EQ(ticket["messages"][1]["message"], "Controlli la velocità di taglio costante.");
+    service.terminate();
+    EXPECT_TRUE(service.waitForFinished(5000));
 }
 
 TEST(MultipartParts, ReadsNamesFileNamesAndTypesAndRefusesACutBody)
