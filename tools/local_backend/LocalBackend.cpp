@@ -18,6 +18,7 @@
 #include <QUrlQuery>
 
 #include <sodium.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <thread>
@@ -352,8 +353,30 @@ void LocalBackend::respond(QTcpSocket* socket, Call& call, WireParse parsed)
     }
     if (reply.later)
         answerLater(socket, call, reply);
+    else if (parsed == WireParse::tooLarge)
+        answerStillSending(socket, reply);
     else
         answer(socket, reply);
+}
+
+void LocalBackend::answerStillSending(QTcpSocket* socket, const Reply& reply)
+{
+    // The client is still sending the body refused unread. Closing now would
+    // reset the connection under it and lose the answer ("no connection"
+    // instead of "too large"): only our direction is closed, once the answer
+    // is out, and what still arrives is read and dropped (the connection
+    // guard does) until the client closes or the guard's time-out does.
+    socket->write(frameReply(reply.status, reply.contentType, reply.body, reply.headers));
+    QPointer<QTcpSocket> target(socket);
+    auto halfClose = [target] {
+        if (target && target->bytesToWrite() == 0 && target->socketDescriptor() >= 0)
+            ::shutdown(static_cast<int>(target->socketDescriptor()), SHUT_WR);
+    };
+    socket->flush();
+    if (socket->bytesToWrite() == 0)
+        halfClose();
+    else
+        connect(socket, &QTcpSocket::bytesWritten, this, halfClose);
 }
 
 void LocalBackend::answer(QTcpSocket* socket, const Reply& reply)

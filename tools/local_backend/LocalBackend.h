@@ -156,6 +156,7 @@ private:
     void respond(QTcpSocket* socket, Call& call, WireParse parsed);
     Reply dispatch(Call& call);
     void answer(QTcpSocket* socket, const Reply& reply);
+    void answerStillSending(QTcpSocket* socket, const Reply& reply);
     void answerLater(QTcpSocket* socket, const Call& call, const Reply& pending);
     Reply hashing(std::function<QVariant()> work, std::function<Reply(const QVariant&)> then,
                   QString holdKey = {});

@@ -768,6 +768,21 @@ TEST_F(LocalBackendTest, TutorialViewsCountOncePerUserAndCommentsAreBoundedAndTh
     EXPECT_EQ(backend->database().queryOne("SELECT COUNT(*) FROM tutorial_reactions")->at(0).toInt(), 0);
 }
 
+TEST_F(LocalBackendTest, ARefusedUploadReachesTheClientAsItsStatusNotAsALostConnection)
+{
+    // The application still sending when the refusal comes: it must read the
+    // 413, not a connection cut under it ("No Internet connection").
+    for (const qsizetype size : {qsizetype(2 * 1024 * 1024), qsizetype(40 * 1024 * 1024)}) {
+        HttpRequest request;
+        request.method = "POST";
+        request.url = QStringLiteral("/api/v1/crash-report");
+        request.rawBody = "{\"stack\":\"" + QByteArray(size, 'x') + "\"}";
+        request.rawContentType = "application/json";
+        const HttpResponse r = sendAndWait(client, request);
+        EXPECT_EQ(r.status, 413) << size << " bytes: " << r.error.toStdString();
+    }
+}
+
 TEST_F(LocalBackendTest, AnswersOnlyItsOwnHostNamesAndUnknownPathsIn404FailureShape)
 {
     const Raw foreign = rawRequest(port, "GET /api/v1/auth/user HTTP/1.1\r\nHost: evil.example:80\r\n\r\n");
