@@ -276,6 +276,12 @@ bool LocalBackend::onReceived(QTcpSocket* socket, QByteArray& received)
         bool lengthOk = false;
         const qint64 length = head.header("content-length").toLongLong(&lengthOk);
         // A large upload goes to a file as it arrives, not into memory.
+        // Another site's page gets nothing written for it, on disk or in memory.
+        if (limit > kMaxBodyBytes && !isOwnLoopbackHost(head.header("host"), port())) {
+            call.request = wireRequestOf(std::move(head));
+            respond(socket, call, WireParse::complete);
+            return true;
+        }
         if (limit > kMaxBodyBytes && lengthOk && length > kSpoolAboveBytes && length <= limit
             && !head.headers.count("transfer-encoding")) {
             auto spool = std::make_unique<Spool>();

@@ -140,8 +140,26 @@ std::optional<QString> segment(const QString& raw)
 }  // namespace
 
 SupportEndpoints::SupportEndpoints(std::function<std::int64_t()> nowMs)
-    : m_nowMs(std::move(nowMs)), m_posts(kPostLimit, kPostWindowMs)
+    : m_nowMs(std::move(nowMs)),
+      m_posts(kPostLimit, kPostWindowMs),
+      m_signedOutPosts(kSignedOutPostLimit, kPostWindowMs)
 {
+}
+
+std::optional<SupportEndpoints::Reply> SupportEndpoints::postRefused(const QString& poster, bool signedIn)
+{
+    const std::int64_t now = m_nowMs();
+    if (m_posts.isBlocked(poster, now)
+        || (!signedIn && m_signedOutPosts.isBlocked(QStringLiteral("all"), now)))
+        return failure(429, "rate_limit_exceeded", "Troppi messaggi");
+    return std::nullopt;
+}
+
+void SupportEndpoints::recordPost(const QString& poster, bool signedIn)
+{
+    m_posts.record(poster, m_nowMs());
+    if (!signedIn)
+        m_signedOutPosts.record(QStringLiteral("all"), m_nowMs());
 }
 
 bool SupportEndpoints::open(const QString& dataDir, QString* error)
@@ -283,6 +301,7 @@ std::optional<std::vector<SupportEndpoints::Upload>> SupportEndpoints::uploads(c
                                                                                Reply* refusal)
 {
     std::vector<Upload> files;
+    qint64 incoming = 0;
     for (const FormPart& p : parseMultipart(call.request.header("content-type"), call.request.body)) {
         if (!p.name.startsWith(QLatin1String("attachments[")))
             continue;
@@ -301,8 +320,17 @@ std::optional<std::vector<SupportEndpoints::Upload>> SupportEndpoints::uploads(c
             *refusal = failure(413, "attachment_too_large", "Allegato troppo grande");
             return std::nullopt;
         }
+        incoming += p.data.size();
         files.push_back({shownName(p.fileName), QString::fromLatin1(kind->mimeType),
                          QString::fromLatin1(kind->extension), p.data});
+    }
+    if (incoming > 0) {
+        // The store of attachments is bounded as a whole, whoever sends.
+        const auto kept = m_db.queryOne("SELECT ifnull(SUM(file_size), 0) FROM support_attachments");
+        if (kept && (*kept)[0].toLongLong() + incoming > kMaxStoredAttachmentBytes) {
+            *refusal = failure(507, "storage_full", "Spazio per gli allegati esaurito: riprova più tardi");
+            return std::nullopt;
+        }
     }
     return files;
 }
@@ -404,13 +432,13 @@ SupportEndpoints::Reply SupportEndpoints::createTicket(const Call& call)
     if (!plausibleEmail(email))
         return failure(422, "invalid_email", "Email non valida");
     const QString poster = posterKey(call.userId, email);
-    if (m_posts.isBlocked(poster, m_nowMs()))
-        return failure(429, "rate_limit_exceeded", "Troppi messaggi");
+    if (auto refused = postRefused(poster, call.userId.has_value()))
+        return *refused;
     Reply refusal;
     const auto files = uploads(call, &refusal);
     if (!files)
         return refusal;
-    m_posts.record(poster, m_nowMs());
+    recordPost(poster, call.userId.has_value());
     QString number;
     const bool stored = inTransaction(*files, [&](const QStringList& names) {
         // Numbers are drawn at random: a clash, however unlikely, draws again.
@@ -538,8 +566,8 @@ SupportEndpoints::Reply SupportEndpoints::seen(const Call& call, const Ticket& t
 SupportEndpoints::Reply SupportEndpoints::reply(const Call& call, const Ticket& ticket)
 {
     const QString poster = posterKey(ticket.userId, ticket.email);
-    if (m_posts.isBlocked(poster, m_nowMs()))
-        return failure(429, "rate_limit_exceeded", "Troppi messaggi");
+    if (auto refused = postRefused(poster, ticket.userId.has_value()))
+        return *refused;
     QString message;
     for (const FormPart& p : parseMultipart(call.request.header("content-type"), call.request.body))
         if (p.name == QLatin1String("message") && p.fileName.isEmpty())
@@ -550,7 +578,7 @@ SupportEndpoints::Reply SupportEndpoints::reply(const Call& call, const Ticket& 
         return refusal;
     if (message.isEmpty() && files->empty())
         return failure(422, "missing_fields", "Dati mancanti");
-    m_posts.record(poster, m_nowMs());
+    recordPost(poster, ticket.userId.has_value());
     const bool stored = inTransaction(*files, [&](const QStringList& names) {
         // The user's word reopens a ticket that waited, was resolved or closed.
         return storeMessage(ticket.id, message, false, *files, names)

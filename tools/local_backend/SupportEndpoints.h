@@ -38,6 +38,10 @@ public:
     static constexpr int kMaxUnreadTickets = 200;
     // New tickets and replies per account (or per address, signed out) in the window.
     static constexpr int kPostLimit = 30;
+    // Posts without an account, all addresses together: addresses cost nothing to make up.
+    static constexpr int kSignedOutPostLimit = 200;
+    // All attachments kept, in bytes: past it a post with files is refused.
+    static constexpr qint64 kMaxStoredAttachmentBytes = 4LL * 1024 * 1024 * 1024;
     static constexpr std::int64_t kPostWindowMs = 15 * 60 * 1000;
 
     // `nowMs` gives the wall clock in milliseconds since 1970.
@@ -109,6 +113,10 @@ private:
     QString m_attachmentDir;
     BackendDatabase m_db;
     LoginThrottle m_posts;
+    LoginThrottle m_signedOutPosts;
+    // The check every post passes before its files are read: nothing when it may go on.
+    std::optional<Reply> postRefused(const QString& poster, bool signedIn);
+    void recordPost(const QString& poster, bool signedIn);
 };
 
 }  // namespace dorvilex::tools

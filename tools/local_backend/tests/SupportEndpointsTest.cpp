@@ -173,6 +173,22 @@ TEST_F(SupportEndpointsTest, LargeUploadsStreamToDiskAndAnOversizedOneIsRefusedF
         return answer.contains("\r\n\r\n");
     }));
     EXPECT_TRUE(answer.startsWith("HTTP/1.1 413")) << answer.left(60).toStdString();
+
+    // Another site's page that reaches the port is refused before anything is written for it.
+    QTcpSocket foreign;
+    foreign.connectToHost(QStringLiteral("127.0.0.1"), backend->port());
+    ASSERT_TRUE(foreign.waitForConnected(3000));
+    foreign.write(
+        "POST /api/v1/support/tickets HTTP/1.1\r\nHost: evil.example\r\nContent-Type: multipart/form-data; "
+        "boundary=B\r\nContent-Length: 100000000\r\n\r\n"
+        + QByteArray(64 * 1024, 'x'));
+    QByteArray refused;
+    ASSERT_TRUE(testing::waitUntil([&] {
+        refused += foreign.readAll();
+        return refused.contains("\r\n\r\n");
+    }));
+    EXPECT_TRUE(refused.startsWith("HTTP/1.1 403")) << refused.left(60).toStdString();
+    EXPECT_TRUE(QDir(data.filePath("spool")).entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(SupportEndpointsTest, APostIsOneTransactionAndLeftoversAreSettledAtStart)
@@ -247,6 +263,27 @@ TEST_F(SupportEndpointsTest, ThePostLimitIsPerAccountAndAccountDeletionTakesItsT
               0);
     EXPECT_TRUE(attachmentFiles().isEmpty());
     EXPECT_EQ(count("support_attachments"), 0);
+}
+
+TEST_F(SupportEndpointsTest, SignedOutPostsAndTheStoreOfAttachmentsAreBoundedAsAWhole)
+{
+    // Made-up addresses do not get past the bound of posts without an account.
+    for (int i = 0; i < SupportEndpoints::kSignedOutPostLimit; ++i)
+        ASSERT_EQ(newTicket({}, "guest" + QByteArray::number(i) + "@example.org").status, 201) << i;
+    EXPECT_EQ(newTicket({}, "one.more@example.org").status, 429);
+    const QByteArray token = signUp("member@example.org");
+    EXPECT_EQ(newTicket({}, "member@example.org", token).status, 201) << "an account has its own bound";
+
+    const QByteArray png = QByteArray("\x89PNG\r\n\x1A\n", 8) + "pixels";
+    ASSERT_EQ(newTicket(part("attachments[0]", png, "a.png"), "member@example.org", token).status, 201);
+    backend->support().database().exec(
+        "UPDATE support_attachments SET file_size = ?",
+        {QVariant::fromValue<qlonglong>(SupportEndpoints::kMaxStoredAttachmentBytes)});
+    const auto full = newTicket(part("attachments[0]", png, "b.png"), "member@example.org", token);
+    EXPECT_EQ(full.status, 507);
+    EXPECT_NE(full.body.indexOf("storage_full"), -1);
+    EXPECT_EQ(newTicket({}, "member@example.org", token).status, 201) << "words still go through";
+    EXPECT_EQ(attachmentFiles().size(), 1);
 }
 
 TEST_F(SupportEndpointsTest, ShownNamesLoseDirectionMarksAndKeepQuotesWhole)
