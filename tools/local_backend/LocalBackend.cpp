@@ -407,9 +407,16 @@ void LocalBackend::answerLater(QTcpSocket* socket, const Call& call, const Reply
             m_signInsRunning.insert(later->holdKey);
         return;
     }
-    Reply busy = failure(call, 503, "busy", QStringLiteral("srv_busy"));
-    busy.headers.append({QByteArray("Retry-After"), QByteArray("1")});
-    answer(socket, busy);
+    answer(socket, busy(call));
+}
+
+LocalBackend::Reply LocalBackend::busy(const Call& call)
+{
+    Reply reply = failure(call, 503, "busy", QStringLiteral("srv_busy"));
+    // One to three seconds, drawn: clients told at once come back spread out,
+    // not all in the same second.
+    reply.headers.append({QByteArray("Retry-After"), QByteArray::number(1 + randombytes_uniform(3))});
+    return reply;
 }
 
 LocalBackend::Reply LocalBackend::hashing(std::function<QVariant()> work,
@@ -692,6 +699,9 @@ LocalBackend::Reply LocalBackend::login(Call& call)
     const QString accountKey = QStringLiteral("account:") + email;
     if (const std::int64_t wait = signInWaitMs(accountKey); wait > 0)
         return tooManyAttempts(call, wait);
+    // A full pool is said before anything else is done for the attempt.
+    if (m_hashes->held() >= m_hashes->capacity())
+        return busy(call);
     const auto user = email.isEmpty() ? std::nullopt : userWhere("email = ?", email);
     if (user && !user->hasPassword)
         return failure(call, 401, "password_not_set", QStringLiteral("srv_passwordNotSet"));

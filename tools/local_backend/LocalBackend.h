@@ -157,6 +157,7 @@ private:
     Reply dispatch(Call& call);
     void answer(QTcpSocket* socket, const Reply& reply);
     void answerStillSending(QTcpSocket* socket, const Reply& reply);
+    Reply busy(const Call& call);
     void answerLater(QTcpSocket* socket, const Call& call, const Reply& pending);
     Reply hashing(std::function<QVariant()> work, std::function<Reply(const QVariant&)> then,
                   QString holdKey = {});
