@@ -287,6 +287,17 @@ TEST_F(SupportScreens, AShortReplyIsRefusedAndAFailedOneKeepsTextAndFiles)
     view.submitReply();
     ASSERT_TRUE(pending);
     EXPECT_TRUE(view.sending());
+    // Each refusal as what it is: by its code, else with the backend's reason.
+    const std::pair<ReplyResult, QString> refusals[] = {
+        {{std::nullopt, "too_large", "Request too large"}, "support.errorAttachmentTooLarge"},
+        {{std::nullopt, "storage_full", "Spazio esaurito"}, "support.errorGeneric (Spazio esaurito)"},
+    };
+    for (const auto& [refusal, shown] : refusals) {
+        pending(refusal);
+        EXPECT_EQ(view.replyError(), shown) << refusal.error.toStdString();
+        view.submitReply();
+        ASSERT_TRUE(pending);
+    }
     pending({std::nullopt, "rate_limit_exceeded", "Too many"});
     EXPECT_EQ(view.replyError(), "support.errorRateLimit");
     EXPECT_EQ(view.pendingFiles().size(), 1);
