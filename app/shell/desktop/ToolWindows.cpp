@@ -494,11 +494,25 @@ void FloatingToolWindow::paintEvent(QPaintEvent* event)
 
 // --- the notice --------------------------------------------------------------
 
+ui::Navigator* pageNavigatorFor(QWidget* view)
+{
+    if (!view)
+        return nullptr;
+    if (ui::Navigator* nav = ui::Navigator::of(view))
+        return nav;
+    if (ui::Navigator* nav = ui::Navigator::rootOf(view))
+        return nav;
+    QWidget* top = view->window();
+    if (!top)
+        return nullptr;
+    if (auto* root = top->findChild<ui::Navigator*>(QStringLiteral("app-root-navigator")))
+        return root;
+    return top->findChild<ui::Navigator*>();
+}
+
 void showNoticeDialog(QWidget* context, const QString& message, const QString& title)
 {
-    ui::Navigator* nav = context ? ui::Navigator::of(context) : nullptr;
-    if (!nav && context)
-        nav = ui::Navigator::rootOf(context);
+    ui::Navigator* nav = pageNavigatorFor(context);
     if (!nav)
         return;
     const bool dark = ui::isDarkView(context);

@@ -144,6 +144,10 @@ private:
     bool m_resizing = false;
 };
 
+// The navigator that pages opened from `view` go on: the one `view` stands
+// in, else the window's root navigator (the menu bar sits beside it, not in it).
+ui::Navigator* pageNavigatorFor(QWidget* view);
+
 // A modal information dialog: an orange info mark, the title, the message
 // and one "codes.hoCapito" button.
 void showNoticeDialog(QWidget* context, const QString& message, const QString& title);
