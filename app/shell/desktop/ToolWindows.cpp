@@ -58,6 +58,24 @@ QWidget* pendingContent(const QString& title)
     return page;
 }
 
+// The resize grip: three short diagonals in the corner, drawn by the grip
+// itself above the content (drawn by the frame, the content covered them).
+class ResizeGrip final : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(ui::themeColors(ui::isDarkView(this)).onSurface, 1.2));
+        const QRect g = rect();
+        for (int i = 0; i < 3; ++i)
+            p.drawLine(g.right() - 2 - i * 4, g.bottom(), g.right(), g.bottom() - 2 - i * 4);
+    }
+};
+
 }  // namespace
 
 ToolWindow ToolWindow::defaults(ui::ToolWindowKind kind)
@@ -372,7 +390,7 @@ FloatingToolWindow::FloatingToolWindow(ToolWindows& owner, ToolWindow& model, QW
     bodyColumn->addWidget(m_stack);
     column->addWidget(m_body, 1);
 
-    m_grip = new QWidget(this);
+    m_grip = new ResizeGrip(this);
     m_grip->setObjectName(QStringLiteral("toolWindowGrip"));
     m_grip->setFixedSize(16, 16);
     m_grip->setCursor(Qt::SizeFDiagCursor);
@@ -390,9 +408,8 @@ FloatingToolWindow::~FloatingToolWindow()
 void FloatingToolWindow::toggleMinimised()
 {
     m_model.minimised = !m_model.minimised;
-    // The content lives only while it shows: folded, it goes (and cleans up
-    // after itself); unfolded, it is built anew.
-    replaceContent(m_model.minimised ? new QWidget : m_owner.freshContent(m_model.kind));
+    // Folded, the content only hides: unfolded, it shows what it showed (a
+    // calculation under way, a list where it was scrolled to).
     place();
 }
 
@@ -408,8 +425,10 @@ void FloatingToolWindow::place()
         setGeometry(QRect(at, QSize(kMinimisedWidth, kTitleHeight + 2)));
     else
         setGeometry(QRect(at, QSize(m_model.size.width() + 2, m_model.size.height() + kTitleHeight + 2)));
-    if (!m_model.minimised)
+    if (!m_model.minimised) {
         m_grip->move(width() - m_grip->width() - 2, height() - m_grip->height() - 2);
+        m_grip->raise();
+    }
 }
 
 void FloatingToolWindow::moveBy(QPoint delta)
@@ -476,20 +495,6 @@ bool FloatingToolWindow::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void FloatingToolWindow::paintEvent(QPaintEvent* event)
-{
-    QWidget::paintEvent(event);
-    if (m_model.minimised)
-        return;
-    // The resize grip: three short diagonals in the corner.
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(ui::themeColors(ui::isDarkView(this)).onSurface, 1.2));
-    const QRect g = m_grip->geometry();
-    for (int i = 0; i < 3; ++i)
-        p.drawLine(g.right() - 2 - i * 4, g.bottom(), g.right(), g.bottom() - 2 - i * 4);
 }
 
 // --- the notice --------------------------------------------------------------

@@ -83,7 +83,7 @@ public:
     // Open when closed, closed when open; the frame goes on the window of `context`.
     void openToolWindow(ui::ToolWindowKind kind, QWidget* context);
     void closeToolWindow(ui::ToolWindowKind kind);
-    // A new content for an open window that was folded and unfolded.
+    // A new content for a window, as an opening builds it.
     QWidget* freshContent(ui::ToolWindowKind kind);
 
     // The menu bar's items: the notices and the sign-in come first where the
@@ -129,7 +129,6 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     ToolWindows& m_owner;

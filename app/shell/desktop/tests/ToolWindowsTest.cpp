@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 
@@ -264,25 +265,48 @@ TEST_F(Tools, TheFrameMovesByItsTitleAndClosesByItsButton)
     EXPECT_FALSE(tools.isOpen(ui::ToolWindowKind::cuttingCalculator));
 }
 
-TEST_F(Tools, FoldingRemovesTheContentAndUnfoldingBuildsItAnew)
+TEST_F(Tools, FoldingKeepsTheContentAndWhatItShowsAndTheGripIsDrawnOverIt)
 {
     int built = 0;
-    std::vector<QPointer<QWidget>> contents;
+    QPointer<QLineEdit> display;
     tools.setContent(ui::ToolWindowKind::calculator, [&] {
         ++built;
-        auto* content = new QLabel(QStringLiteral("pad %1").arg(built));
-        contents.emplace_back(content);
-        return content;
+        auto* pad = new QLineEdit;
+        pad->setAutoFillBackground(true);
+        QPalette palette = pad->palette();
+        palette.setColor(QPalette::Base, Qt::white);
+        palette.setColor(QPalette::Window, Qt::white);
+        pad->setPalette(palette);
+        display = pad;
+        return pad;
     });
     tools.menuAction(ui::ToolWindowKind::calculator, home);
     auto* frame
         = qobject_cast<FloatingToolWindow*>(tools.window(ui::ToolWindowKind::calculator).entry.data());
     ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(labelOf(frame->content()), "pad 1");
+    ASSERT_TRUE(display);
+    display->setText(QStringLiteral("12.5*4"));
     frame->toggleMinimised();
     pump();
-    EXPECT_TRUE(contents[0].isNull()) << "a folded window keeps no content";
+    EXPECT_EQ(frame->width(), FloatingToolWindow::kMinimisedWidth);
+    ASSERT_TRUE(display) << "a folded window keeps its content";
+    EXPECT_FALSE(display->isVisibleTo(frame));
     frame->toggleMinimised();
-    EXPECT_EQ(labelOf(frame->content()), "pad 2");
-    EXPECT_EQ(built, 2);
+    pump();
+    ASSERT_TRUE(display);
+    EXPECT_TRUE(display->isVisibleTo(frame));
+    EXPECT_EQ(display->text(), "12.5*4") << "unfolding shows the display as it was";
+    EXPECT_EQ(built, 1);
+
+    // The grip's diagonals show in the corner, over the content that fills the window.
+    auto* grip = frame->findChild<QWidget*>(QStringLiteral("toolWindowGrip"));
+    ASSERT_TRUE(grip);
+    EXPECT_TRUE(grip->isVisibleTo(frame));
+    const QImage shot = frame->grab().toImage();
+    int ink = 0;
+    for (int y = grip->y(); y < grip->y() + grip->height(); ++y)
+        for (int x = grip->x(); x < grip->x() + grip->width(); ++x)
+            if (qGray(shot.pixel(x, y)) < 200)
+                ++ink;
+    EXPECT_GT(ink, 6) << "the grip is drawn, not hidden under the content";
 }
