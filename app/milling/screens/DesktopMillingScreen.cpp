@@ -22,9 +22,12 @@
 #include "app/ui/share/ShareFile.h"
 #include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/HeaderHooks.h"
+#include "app/viewer/bridge/ViewerFocusStack.h"
 #include "app/viewer/lifecycle/ViewerContext.h"
+#include "app/viewer/lifecycle/ViewerPauseSync.h"
 #include "app/viewer/lifecycle/WorkViewer.h"
 #include "app/viewer/web/ViewerViews.h"
+#include "app/viewer/web/WindowLifecycle.h"
 
 #include <QClipboard>
 #include <QDialog>
@@ -119,6 +122,10 @@ DesktopMillingScreen::DesktopMillingScreen(const core::Services& services,
 
 DesktopMillingScreen::~DesktopMillingScreen()
 {
+    m_windowLifecycle.reset();
+    if (m_pause)
+        m_pause->close();
+    m_pause.reset();
     if (m_session) {
         if (onSessionClosing)
             onSessionClosing(*m_session);
@@ -167,6 +174,9 @@ void DesktopMillingScreen::buildLayout()
     host.onPageReady = [self] {
         if (self && self->m_session)
             self->m_session->onPageReady();
+        // A page loaded while covered or hidden starts paused.
+        if (self && self->m_pause)
+            self->m_pause->sync();
     };
     m_viewer = new viewer::WorkViewerView(viewer::WorkViewer::Family::milling, m_viewerContext,
                                           std::move(host), m_viewArea);
@@ -431,6 +441,20 @@ void DesktopMillingScreen::startUp()
         }
     hostPanel();
     s.start();
+    // Paused while another work screen is on top or the window is minimised or hidden, as the lathe's.
+    QPointer<DesktopMillingScreen> self = this;
+    m_pause = std::make_unique<viewer::ViewerPauseSync>(
+        viewer::ViewerPauseSync::Screen::milling, viewer::ViewerFocusStack::instance(), m_services.scheduler,
+        [self](const QString& script) {
+            if (self && self->m_viewer && self->m_viewer->viewer().hasController())
+                self->m_viewer->viewer().runJs(script);
+        });
+    m_pause->open();
+    m_windowLifecycle
+        = std::make_unique<viewer::WindowLifecycle>(this, [self](viewer::AppLifecycleState state) {
+              if (self && self->m_pause)
+                  self->m_pause->onAppLifecycle(state);
+          });
     m_programsFolder = m_storage->defaultFolder();
     if (onSessionStarted)
         onSessionStarted(s);

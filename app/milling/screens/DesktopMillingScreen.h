@@ -29,6 +29,8 @@ struct Services;
 }
 namespace dorvilex::viewer {
 struct ViewerContext;
+class ViewerPauseSync;
+class WindowLifecycle;
 class WorkViewerView;
 }  // namespace dorvilex::viewer
 
@@ -68,6 +70,8 @@ public:
     MillingSession* session() { return m_session.get(); }
     viewer::ViewerContext& viewerContext() { return m_viewerContext; }
     viewer::WorkViewerView* viewer3d() { return m_viewer; }
+    // The 3D page's pause: its token on the viewers' focus stack and the window's state.
+    viewer::ViewerPauseSync* pauseSync() { return m_pause.get(); }
     QPlainTextEdit* programEditor() { return m_editor; }
     QWidget* rightPanel() { return m_rightPanel; }
     // The shown width of the right panel (animated).
@@ -136,6 +140,8 @@ private:
     std::string m_programsFolder;
     std::vector<QPointer<MillingSavedProgramsList>> m_savedLists;
     std::unique_ptr<MillingSession> m_session;
+    std::unique_ptr<viewer::ViewerPauseSync> m_pause;
+    std::unique_ptr<viewer::WindowLifecycle> m_windowLifecycle;
     std::vector<core::Subscription> m_subs;
     bool m_settingProgram = false;
     bool m_refreshQueued = false;
