@@ -11,6 +11,7 @@
 #include "app/milling/programs_screens/ProgramDialogs.h"
 #include "app/milling/programs_screens/SavedProgramsList.h"
 #include "app/milling/runner/MillingProgramRunner.h"
+#include "app/milling/screens/MillingMeasurePanel.h"
 #include "app/milling/screens/MillingScreenSlots.h"
 #include "app/milling/screens/MillingScreenWidgets.h"
 #include "app/milling/workspace/EditorKeys.h"
@@ -136,6 +137,9 @@ DesktopMillingScreen::~DesktopMillingScreen()
     if (m_readout)
         m_readout->setState(nullptr);
     delete m_setupPage;
+    // It follows the page's measures, which go with the session.
+    delete m_measurePanel;
+    m_measurePanel = nullptr;
     // The panel, its pages and the keyboard listen to the session's machine: they go first.
     delete m_keyboardWidget;
     delete m_panel;
@@ -440,6 +444,18 @@ void DesktopMillingScreen::startUp()
             static_cast<QVBoxLayout*>(m_controlSide->layout())->setStretchFactor(w, 3);
         }
     hostPanel();
+    // The measuring toolbar over the 3D view, on the page's measuring tool.
+    MillingMeasurePanel::Actions measure;
+    MillingPageSession& pageSession = s.page();
+    measure.setMode
+        = [&pageSession](std::optional<std::string> mode) { pageSession.measureTool().setMeasureMode(mode); };
+    measure.undo = [&pageSession] { pageSession.measureTool().undo(); };
+    measure.clear = [&pageSession] { pageSession.measureTool().clear(); };
+    measure.frontView = [&pageSession] { pageSession.measureTool().frontView(); };
+    measure.remove = [&pageSession](int id) { pageSession.measureTool().remove(id); };
+    measure.translate = [this](const QString& key) { return m_services.tr(key); };
+    m_measurePanel = new MillingMeasurePanel(pageSession.measures(), std::move(measure), m_services.scheduler,
+                                             m_viewArea);
     s.start();
     // Paused while another work screen is on top or the window is minimised or hidden, as the lathe's.
     QPointer<DesktopMillingScreen> self = this;

@@ -45,6 +45,7 @@ class MillingCncKeyboard;
 class PlainTextEditors;
 }  // namespace panel_screens
 
+class MillingMeasurePanel;
 class MillingPositionReadout;
 class MillingPanelTab;
 class MillingProgramStorage;
@@ -72,6 +73,7 @@ public:
     viewer::WorkViewerView* viewer3d() { return m_viewer; }
     // The 3D page's pause: its token on the viewers' focus stack and the window's state.
     viewer::ViewerPauseSync* pauseSync() { return m_pause.get(); }
+    MillingMeasurePanel* measurePanel() { return m_measurePanel; }
     QPlainTextEdit* programEditor() { return m_editor; }
     QWidget* rightPanel() { return m_rightPanel; }
     // The shown width of the right panel (animated).
@@ -154,6 +156,7 @@ private:
     viewer::WorkViewerView* m_viewer = nullptr;
     MillingPositionReadout* m_readout = nullptr;
     QWidget* m_measureSlot = nullptr;
+    MillingMeasurePanel* m_measurePanel = nullptr;
     MillingPanelTab* m_tab = nullptr;
     QWidget* m_rightPanel = nullptr;
     QWidget* m_rightContent = nullptr;

@@ -14,6 +14,7 @@
 #include "app/milling/programs_screens/ProgramDialogs.h"
 #include "app/milling/programs_screens/SavedProgramsList.h"
 #include "app/milling/runner/MillingProgramRunner.h"
+#include "app/milling/screens/MillingMeasurePanel.h"
 #include "app/milling/screens/MillingScreenSlots.h"
 #include "app/milling/screens/MillingScreenWidgets.h"
 #include "app/milling/screens/MillingSetupPages.h"
@@ -145,6 +146,24 @@ TEST_F(MillScreen, The3dPageHoldsAFocusTokenAndPausesWhenCoveredOrHidden)
     const int size = stack.size();
     page.reset();
     EXPECT_EQ(stack.size(), size - 1) << "the token goes with the screen";
+}
+
+TEST_F(MillScreen, TheMeasuringPanelStandsOverThe3dViewWhileThePageMeasures)
+{
+    open();
+    MillingMeasurePanel* panel = screen->measurePanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->isVisible());
+    screen->session()->page().measures().applyEvent(
+        nlohmann::ordered_json{{"type", "mode"}, {"mode", "distance"}, {"count", 0}});
+    QApplication::processEvents();
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->parentWidget(), screen->findChild<QWidget*>("millingViewArea")) << "over the 3D view";
+    EXPECT_EQ(panel->y(), 10);
+    screen->session()->page().measures().applyEvent(
+        nlohmann::ordered_json{{"type", "mode"}, {"mode", nullptr}});
+    QApplication::processEvents();
+    EXPECT_FALSE(panel->isVisible());
 }
 
 TEST_F(MillScreen, TheRouteOffersTheMillsCodeListToTheFloatingWindowWhileItsWorkspaceIsOpen)
