@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGraphicsView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
@@ -87,6 +88,7 @@ public:
             {"mill_support", [this] { return millPage("support"); }},
             {"mill_gm_window", [this] { return millCodeWindow(); }},
             {"mill_manual", [this] { return manualItem(0, "user_manual"); }},
+            {"iso_window", [this] { return isoWindow(); }},
         };
         m_inStep.start();
         connect(&m_poll, &QTimer::timeout, this, &ReachDriver::poll);
@@ -337,6 +339,42 @@ private:
         m_report["gmWindowKind"]
             = codes->kind() == reference::screens::MachineCodesScreen::Kind::milling ? "milling" : "lathe";
         m_report["gmWindowTabs"] = {codes->tabModel(0).rowCount(), codes->tabModel(1).rowCount()};
+        shot(frame, "gm_window");
+        frame->findChild<QToolButton*>(QStringLiteral("toolWindowClose"))->click();
+        m_ran = false;
+        return true;
+    }
+
+    // With DORVILEX_E2E_SHOTS set, a picture of the window for a look by eye.
+    static void shot(QWidget* frame, const char* name)
+    {
+        const QString folder = qEnvironmentVariable("DORVILEX_E2E_SHOTS");
+        if (!folder.isEmpty() && frame)
+            frame->window()->grab().save(folder + QLatin1Char('/') + QLatin1String(name)
+                                         + QStringLiteral(".png"));
+    }
+
+    // The ISO metric system from the menu bar: the calculators hub, whole, in its window.
+    bool isoWindow()
+    {
+        if (!m_ran) {
+            shell::DesktopMenuBar* bar = menuBar();
+            const int metric = menuIndex("menuMetric");
+            if (!bar || metric < 0)
+                return false;
+            bar->menus()[std::size_t(metric)].items[0].action();
+            m_ran = true;
+            return false;
+        }
+        auto* frame = findVisible<shell::FloatingToolWindow>();
+        if (!frame || !frame->content())
+            return false;
+        auto* view = frame->findChild<QGraphicsView*>(QStringLiteral("toolWindowScaledView"));
+        m_report["isoWindow"] = {{"width", frame->model().size.width()},
+                                 {"height", frame->model().size.height()},
+                                 {"contentWidth", frame->content()->width()},
+                                 {"scaled", view != nullptr}};
+        shot(frame, "iso_window");
         frame->findChild<QToolButton*>(QStringLiteral("toolWindowClose"))->click();
         m_ran = false;
         return true;

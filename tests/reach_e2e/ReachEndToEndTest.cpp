@@ -205,4 +205,7 @@ TEST_F(EndToEnd, TheHeaderAndTheMenuBarReachEveryPageAndNothingOpensBeforeConsen
     ASSERT_TRUE(report["gmWindowTabs"].is_array()) << report.dump(2);
     EXPECT_GT(report["gmWindowTabs"][0].get<int>(), 10) << "the mill's G codes";
     EXPECT_GT(report["gmWindowTabs"][1].get<int>(), 10) << "the mill's M codes";
+    // The ISO metric system opens large enough to read, its hub laid out whole and scaled into it.
+    EXPECT_EQ(report["isoWindow"],
+              (nlohmann::json{{"width", 344}, {"height", 528}, {"contentWidth", 430}, {"scaled", true}}));
 }
