@@ -9,6 +9,7 @@
 // from inside the simulator; it writes what it saw to that file and quits.
 #include "app/account/screens/AccountPage.h"
 #include "app/account/screens/AccountWidgets.h"
+#include "app/account/screens/AuthPage.h"
 #include "app/account/screens/LoginPage.h"
 #include "app/milling/screens/DesktopMillingScreen.h"
 #include "app/reference/screens/CodeListModel.h"
@@ -29,6 +30,7 @@
 #include <QGraphicsView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -89,6 +91,7 @@ public:
             {"mill_gm_window", [this] { return millCodeWindow(); }},
             {"mill_manual", [this] { return manualItem(0, "user_manual"); }},
             {"iso_window", [this] { return isoWindow(); }},
+            {"signed_out_to_auth", [this] { return logoutToAuth(); }},
         };
         m_inStep.start();
         connect(&m_poll, &QTimer::timeout, this, &ReachDriver::poll);
@@ -345,6 +348,46 @@ private:
         return true;
     }
 
+    // From the account page the user signs out: the sign-in page replaces every page above home.
+    bool logoutToAuth()
+    {
+        switch (m_phase) {
+        case 0: {
+            ui::CncAppBar* bar = homeBar();
+            auto* entry
+                = bar ? bar->findChild<ui::CncHeaderButton*>(QStringLiteral("headerEntry_premium")) : nullptr;
+            if (!entry)
+                return false;
+            entry->click();
+            m_phase = 1;
+            return false;
+        }
+        case 1: {
+            auto* page = findVisible<account::AccountPage>();
+            if (!page || page->isLoading() || !page->switchButton())
+                return false;
+            // Later: the question that follows runs an event loop of its own.
+            QTimer::singleShot(0, page->switchButton(), &QAbstractButton::click);
+            m_phase = 2;
+            return false;
+        }
+        case 2:
+            if (auto* box = findVisible<QMessageBox>())
+                for (QAbstractButton* b : box->buttons())
+                    if (box->buttonRole(b) == QMessageBox::AcceptRole) {
+                        QTimer::singleShot(0, b, &QAbstractButton::click);
+                        m_phase = 3;
+                    }
+            return false;
+        default:
+            break;
+        }
+        if (topRoute() != QLatin1String("auth") || !findVisible<account::AuthPage>())
+            return false;
+        m_report["authAfterLogout"] = shell::rootNavigator()->depth() == 2;
+        return true;
+    }
+
     // With DORVILEX_E2E_SHOTS set, a picture of the window for a look by eye.
     static void shot(QWidget* frame, const char* name)
     {
@@ -406,6 +449,7 @@ private:
     QTimer m_poll;
     QElapsedTimer m_inStep;
     bool m_ran = false;
+    int m_phase = 0;
     bool m_finished = false;
     nlohmann::ordered_json m_report = nlohmann::ordered_json::object();
     nlohmann::ordered_json m_reached = nlohmann::ordered_json::array();

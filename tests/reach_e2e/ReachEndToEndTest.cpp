@@ -196,6 +196,9 @@ TEST_F(EndToEnd, TheHeaderAndTheMenuBarReachEveryPageAndNothingOpensBeforeConsen
               (nlohmann::json{
                   {"signInButton", false}, {"switchAccountButton", true}, {"deleteAccountButton", true}}));
 
+    // Signing out from the account page leads to the sign-in page, right above home.
+    EXPECT_EQ(report.value("authAfterLogout", false), true);
+
     // The five items of the manuals menu, on the home, and the user manual again over the mill.
     EXPECT_EQ(report["opened"], (nlohmann::json{"user_manual", "tutorials", "gdt_reference", "panel_manual",
                                                 "operator_panel", "user_manual"}));
