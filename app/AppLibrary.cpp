@@ -37,8 +37,11 @@
 #include "app/manuals/gdt_screens/GdtScreens.h"
 #include "app/manuals/install/ManualsInstall.h"
 #include "app/manuals/manual_screens/ManualWidgets.h"
+#include "app/milling/machine/MillingState.h"
+#include "app/milling/screens/MillingScreenSlots.h"
 #include "app/milling/screens/MillingSetupPages.h"
 #include "app/milling/screens/MillingSimulator.h"
+#include "app/milling/session/MillingSession.h"
 #include "app/projects/cloud/CloudProjectService.h"
 #include "app/reference/codes/LaunchRules.h"
 #include "app/reference/screens/CodeReferenceRoutes.h"
@@ -236,6 +239,21 @@ lathe::screens::LatheSimulatorEnv latheSimulatorEnv(core::Services& services, Ap
     return env;
 }
 
+// The mill's built-in G and M codes, filtered by its rotary axes, under its control's name.
+QWidget* millingCodeList(const milling::MillingState& state)
+{
+    using Screen = reference::screens::MachineCodesScreen;
+    const milling::MillingState* machine = &state;
+    return new Screen(Screen::Kind::milling, [machine] {
+        reference::screens::MachineCodesInput input;
+        const milling::MillingMachineConfig& config = machine->machineConfig();
+        input.controlName = config.controlName;
+        input.hasAAxis = config.hasAAxis;
+        input.hasBAxis = config.hasBAxis;
+        return input;
+    });
+}
+
 // The shell's root view. initServices and the first-frame actions are started
 // by the watch below, once the runner has embedded the view, so the root view
 // gets neither.
@@ -270,7 +288,15 @@ void connectSimulatorLaunch(core::Services& services, AppCore& app)
     milling::MillingSimulatorEnv millEnv;
     millEnv.offerNotifications = shared.offerNotifications;
     millEnv.track = shared.track;
+    millEnv.codeList = millingCodeList;
     milling::registerMillingSetupPages();
+    // The code list and the support form live outside the mill's own libraries.
+    milling::registerMillingSetupPage("gm_codes", [](milling::MillingScreenContext& c) -> QWidget* {
+        return millingCodeList(c.session.state());
+    });
+    milling::registerMillingSetupPage("support", [](milling::MillingScreenContext&) -> QWidget* {
+        return support::supportPageBuilder()();
+    });
     static const std::unique_ptr<ui::SimulatorRoute> millRoute
         = milling::installMillingSimulator(services, std::move(millEnv));
     launcher.setRoute(shell::SimMachine::mill, *millRoute);
@@ -334,12 +360,22 @@ void installManualHooks(shell::HomeScreen::Hooks* home)
     });
 }
 
+// What the sign-in dialog opens over for a view: the view itself inside the
+// page stack, else the page on top of it (the menu bar stands beside the stack).
+QWidget* pageContext(QWidget* view)
+{
+    if (!view || ui::Navigator::rootOf(view))
+        return view;
+    ui::Navigator* nav = shell::pageNavigatorFor(view);
+    return nav && nav->depth() > 0 ? nav->topPage() : view;
+}
+
 std::optional<shell::DesktopMenu> manualsMenu(QWidget* bar)
 {
     QPointer<QWidget> view = bar;
     auto push = [view](std::function<QWidget*()> build, const QString& name) {
         return [view, build = std::move(build), name] {
-            if (ui::Navigator* nav = view ? ui::Navigator::rootOf(view) : nullptr)
+            if (ui::Navigator* nav = shell::pageNavigatorFor(view))
                 nav->push(build(), name);
         };
     };
@@ -347,7 +383,7 @@ std::optional<shell::DesktopMenu> manualsMenu(QWidget* bar)
     auto gated = [view, push](std::function<QWidget*()> build, const QString& name) {
         return [view, action = push(std::move(build), name)] {
             if (view)
-                account::requireLogin(view, action);
+                account::requireLogin(pageContext(view), action);
         };
     };
     return shell::DesktopMenu{
@@ -381,7 +417,7 @@ QWidget* createMenuBar()
 {
     shell::ToolWindows& tools = toolWindows();
     tools.setLoginGate([](QWidget* context, std::function<void()> action) {
-        account::requireLogin(context, std::move(action));
+        account::requireLogin(pageContext(context), std::move(action));
     });
     shell::DesktopMenuBar::Options o;
     o.tools = &tools;
@@ -399,6 +435,11 @@ QWidget* createRootView()
 {
     core::Services& services = appServices().emplace(core::applicationServices());
     AppCore& app = *appCore();
+    // Nothing leaves the machine before the disclaimer and the privacy notice are
+    // accepted; the root view says when they are.
+    static bool consented = false;
+    app.analytics.requireConsent();
+    core::backendHttp().setSendGate([] { return consented; });
     connectSimulatorLaunch(services, app);
     installManualHooks(nullptr);
     manuals::startExampleSeeding(services);
@@ -461,6 +502,11 @@ QWidget* createRootView()
         installManualHooks(&hooks);
         home->setHooks(std::move(hooks));
         return home;
+    };
+    options.consentsAnswered = [&app](bool accepted) {
+        consented = accepted;
+        if (accepted)
+            app.analytics.grantConsent();
     };
     static AnalyticsRoutes routes;
     options.analyticsRouteObserver = &routes;

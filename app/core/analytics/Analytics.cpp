@@ -92,6 +92,14 @@ void Analytics::loadIdentity()
 
 void Analytics::init(Done done)
 {
+    if (!mayTrack()) {
+        // Start-up goes on; the install event and the session wait for the consent.
+        m_initWaiting = true;
+        debugLog("[Analytics] In attesa del consenso: nessun evento inviato");
+        if (done)
+            done();
+        return;
+    }
     trackFirstInstall([this, done = std::move(done)] {
         sessions().start();
         if (done)
@@ -99,9 +107,18 @@ void Analytics::init(Done done)
     });
 }
 
+void Analytics::grantConsent()
+{
+    m_consented = true;
+    if (!m_initWaiting)
+        return;
+    m_initWaiting = false;
+    init();
+}
+
 void Analytics::trackFirstInstall(Done done)
 {
-    if (m_initialised) {
+    if (m_initialised || !mayTrack()) {
         if (done)
             done();
         return;
@@ -122,7 +139,7 @@ void Analytics::trackFirstInstall(Done done)
 
 void Analytics::track(EventType type, const Json& properties, Done done)
 {
-    if (!m_initialised) {
+    if (!m_initialised || !mayTrack()) {
         if (done)
             done();
         return;
@@ -147,7 +164,7 @@ void Analytics::track(EventType type, const Json& properties, Done done)
 
 void Analytics::flushQueue(Done done)
 {
-    if (m_flushing) {
+    if (m_flushing || !mayTrack()) {
         if (done)
             done();
         return;

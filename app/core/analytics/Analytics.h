@@ -54,8 +54,14 @@ public:
     Analytics(const Analytics&) = delete;
     Analytics& operator=(const Analytics&) = delete;
 
-    // Start-up: the install event and the queue, then the session.
+    // Start-up: the install event and the queue, then the session. While
+    // consent is required and not given, init waits for it and every event is
+    // dropped, not queued: nothing is recorded of a user who has not agreed.
     void init(Done done = {});
+    void requireConsent() { m_consentRequired = true; }
+    // The disclaimer and the privacy notice are accepted: a waiting init runs now.
+    void grantConsent();
+    bool mayTrack() const { return !m_consentRequired || m_consented; }
     void trackFirstInstall(Done done = {});
     void track(EventType type, const Json& properties = Json::object(), Done done = {});
     // Sends the queued events in one batch; a flush asked for while one is on
@@ -90,6 +96,9 @@ private:
     AnalyticsEventQueue m_queue;
     bool m_initialised = false;
     bool m_flushing = false;
+    bool m_consentRequired = false;
+    bool m_consented = false;
+    bool m_initWaiting = false;
     std::optional<QString> m_deviceId;
     Json m_common = Json::object();
     std::unique_ptr<SessionTracker> m_sessions;

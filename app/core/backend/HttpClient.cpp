@@ -168,6 +168,14 @@ int HttpClient::pending() const { return static_cast<int>(d->calls.size()); }
 
 void HttpClient::send(HttpRequest request, Done done)
 {
+    if (m_gate && !m_gate()) {
+        d->deliverLater(
+            std::move(done),
+            failed(QUrl(request.url), HttpFailure::withheld,
+                   tagged(networkErrorType::client,
+                          QStringLiteral("richiesta trattenuta fino all'accettazione dei consensi"))));
+        return;
+    }
     QUrl url;
     if (request.url.startsWith(QLatin1Char('/'))) {
         url = BackendConfig::endpoint(request.url);

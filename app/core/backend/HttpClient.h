@@ -29,6 +29,7 @@ enum class HttpFailure {
     protocol,  // the peer spoke no valid HTTP, or closed early
     notConfigured,  // no backend base address set
     insecureSecret,  // the session token would have gone to a non-https address
+    withheld,  // the send gate holds every call back (no consent to send anything yet)
 };
 
 struct HttpRequest {
@@ -87,6 +88,8 @@ public:
 
     // The session token of the signed-in user (the account service sets it).
     void setSessionTokenProvider(TokenProvider provider) { m_token = std::move(provider); }
+    // While the gate answers false no call leaves the machine: each fails as `withheld`.
+    void setSendGate(std::function<bool()> gate) { m_gate = std::move(gate); }
 
     // Number of calls in flight.
     int pending() const;
@@ -95,6 +98,7 @@ private:
     struct Impl;
     std::unique_ptr<Impl> d;
     TokenProvider m_token;
+    std::function<bool()> m_gate;
 };
 
 // The application's client, on the UI thread, created on first use.

@@ -11,6 +11,7 @@
 #include "app/milling/programs_screens/ProgramDialogs.h"
 #include "app/milling/programs_screens/SavedProgramsList.h"
 #include "app/milling/runner/MillingProgramRunner.h"
+#include "app/milling/screens/MillingMeasurePanel.h"
 #include "app/milling/screens/MillingScreenSlots.h"
 #include "app/milling/screens/MillingScreenWidgets.h"
 #include "app/milling/workspace/EditorKeys.h"
@@ -22,9 +23,12 @@
 #include "app/ui/share/ShareFile.h"
 #include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/HeaderHooks.h"
+#include "app/viewer/bridge/ViewerFocusStack.h"
 #include "app/viewer/lifecycle/ViewerContext.h"
+#include "app/viewer/lifecycle/ViewerPauseSync.h"
 #include "app/viewer/lifecycle/WorkViewer.h"
 #include "app/viewer/web/ViewerViews.h"
+#include "app/viewer/web/WindowLifecycle.h"
 
 #include <QClipboard>
 #include <QDialog>
@@ -119,6 +123,10 @@ DesktopMillingScreen::DesktopMillingScreen(const core::Services& services,
 
 DesktopMillingScreen::~DesktopMillingScreen()
 {
+    m_windowLifecycle.reset();
+    if (m_pause)
+        m_pause->close();
+    m_pause.reset();
     if (m_session) {
         if (onSessionClosing)
             onSessionClosing(*m_session);
@@ -129,6 +137,9 @@ DesktopMillingScreen::~DesktopMillingScreen()
     if (m_readout)
         m_readout->setState(nullptr);
     delete m_setupPage;
+    // It follows the page's measures, which go with the session.
+    delete m_measurePanel;
+    m_measurePanel = nullptr;
     // The panel, its pages and the keyboard listen to the session's machine: they go first.
     delete m_keyboardWidget;
     delete m_panel;
@@ -167,6 +178,9 @@ void DesktopMillingScreen::buildLayout()
     host.onPageReady = [self] {
         if (self && self->m_session)
             self->m_session->onPageReady();
+        // A page loaded while covered or hidden starts paused.
+        if (self && self->m_pause)
+            self->m_pause->sync();
     };
     m_viewer = new viewer::WorkViewerView(viewer::WorkViewer::Family::milling, m_viewerContext,
                                           std::move(host), m_viewArea);
@@ -430,7 +444,33 @@ void DesktopMillingScreen::startUp()
             static_cast<QVBoxLayout*>(m_controlSide->layout())->setStretchFactor(w, 3);
         }
     hostPanel();
+    // The measuring toolbar over the 3D view, on the page's measuring tool.
+    MillingMeasurePanel::Actions measure;
+    MillingPageSession& pageSession = s.page();
+    measure.setMode
+        = [&pageSession](std::optional<std::string> mode) { pageSession.measureTool().setMeasureMode(mode); };
+    measure.undo = [&pageSession] { pageSession.measureTool().undo(); };
+    measure.clear = [&pageSession] { pageSession.measureTool().clear(); };
+    measure.frontView = [&pageSession] { pageSession.measureTool().frontView(); };
+    measure.remove = [&pageSession](int id) { pageSession.measureTool().remove(id); };
+    measure.translate = [this](const QString& key) { return m_services.tr(key); };
+    m_measurePanel = new MillingMeasurePanel(pageSession.measures(), std::move(measure), m_services.scheduler,
+                                             m_viewArea);
     s.start();
+    // Paused while another work screen is on top or the window is minimised or hidden, as the lathe's.
+    QPointer<DesktopMillingScreen> self = this;
+    m_pause = std::make_unique<viewer::ViewerPauseSync>(
+        viewer::ViewerPauseSync::Screen::milling, viewer::ViewerFocusStack::instance(), m_services.scheduler,
+        [self](const QString& script) {
+            if (self && self->m_viewer && self->m_viewer->viewer().hasController())
+                self->m_viewer->viewer().runJs(script);
+        });
+    m_pause->open();
+    m_windowLifecycle
+        = std::make_unique<viewer::WindowLifecycle>(this, [self](viewer::AppLifecycleState state) {
+              if (self && self->m_pause)
+                  self->m_pause->onAppLifecycle(state);
+          });
     m_programsFolder = m_storage->defaultFolder();
     if (onSessionStarted)
         onSessionStarted(s);

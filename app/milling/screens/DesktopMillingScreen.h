@@ -29,6 +29,8 @@ struct Services;
 }
 namespace dorvilex::viewer {
 struct ViewerContext;
+class ViewerPauseSync;
+class WindowLifecycle;
 class WorkViewerView;
 }  // namespace dorvilex::viewer
 
@@ -43,6 +45,7 @@ class MillingCncKeyboard;
 class PlainTextEditors;
 }  // namespace panel_screens
 
+class MillingMeasurePanel;
 class MillingPositionReadout;
 class MillingPanelTab;
 class MillingProgramStorage;
@@ -68,6 +71,9 @@ public:
     MillingSession* session() { return m_session.get(); }
     viewer::ViewerContext& viewerContext() { return m_viewerContext; }
     viewer::WorkViewerView* viewer3d() { return m_viewer; }
+    // The 3D page's pause: its token on the viewers' focus stack and the window's state.
+    viewer::ViewerPauseSync* pauseSync() { return m_pause.get(); }
+    MillingMeasurePanel* measurePanel() { return m_measurePanel; }
     QPlainTextEdit* programEditor() { return m_editor; }
     QWidget* rightPanel() { return m_rightPanel; }
     // The shown width of the right panel (animated).
@@ -136,6 +142,8 @@ private:
     std::string m_programsFolder;
     std::vector<QPointer<MillingSavedProgramsList>> m_savedLists;
     std::unique_ptr<MillingSession> m_session;
+    std::unique_ptr<viewer::ViewerPauseSync> m_pause;
+    std::unique_ptr<viewer::WindowLifecycle> m_windowLifecycle;
     std::vector<core::Subscription> m_subs;
     bool m_settingProgram = false;
     bool m_refreshQueued = false;
@@ -148,6 +156,7 @@ private:
     viewer::WorkViewerView* m_viewer = nullptr;
     MillingPositionReadout* m_readout = nullptr;
     QWidget* m_measureSlot = nullptr;
+    MillingMeasurePanel* m_measurePanel = nullptr;
     MillingPanelTab* m_tab = nullptr;
     QWidget* m_rightPanel = nullptr;
     QWidget* m_rightContent = nullptr;

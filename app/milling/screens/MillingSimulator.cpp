@@ -2,6 +2,7 @@
 
 #include "app/core/services/Services.h"
 #include "app/milling/screens/DesktopMillingScreen.h"
+#include "app/milling/session/MillingSession.h"
 #include "app/viewer/lifecycle/ViewerContext.h"
 
 #include <QPointer>
@@ -68,8 +69,16 @@ public:
     // The session owns the machine and its runner; the page is its own scope.
     QWidget* wrapInModelScope(QWidget* page) override { return page; }
 
-    bool offersToolWindow(ui::ToolWindowKind) const override { return false; }
-    QWidget* toolWindowContent(ui::ToolWindowKind) override { return nullptr; }
+    bool offersToolWindow(ui::ToolWindowKind kind) const override
+    {
+        return m_open && kind == ui::ToolWindowKind::gmCodes && m_env.codeList;
+    }
+    QWidget* toolWindowContent(ui::ToolWindowKind kind) override
+    {
+        if (!offersToolWindow(kind))
+            return nullptr;
+        return m_env.codeList(m_open->state());
+    }
 
     bool toggleMeasure() override
     {

@@ -20,6 +20,7 @@ struct ViewerContext;
 namespace dorvilex::milling {
 
 class DesktopMillingScreen;
+class MillingState;
 
 // What the mill's route takes from the application beyond the services record.
 struct MillingSimulatorEnv {
@@ -28,6 +29,9 @@ struct MillingSimulatorEnv {
     // The notifications prompt after a guided demo run.
     std::function<void(std::function<bool()> stillShown)> offerNotifications;
     cnc::DemoEventSink track;
+    // The machine's G/M code list over its state, for the floating code window; the
+    // state outlives the list (the window closes with the simulator).
+    std::function<QWidget*(const MillingState& state)> codeList;
 };
 
 // The page the route pushes: the workspace screen, started after its first frame.

@@ -600,6 +600,9 @@ void ControlCodesScreen::rebuild()
     else
         m_launchTab->setContent(false, resolveNow(QStringLiteral("ui.createProgramCnc")),
                                 core::tr(QStringLiteral("ui.fromThisControl")));
+    // Writing a program for a control no simulator runs is the CAD/CAM's, not there yet:
+    // the tab says so instead of answering a tap with nothing.
+    m_launchTab->setToolTip(launchable ? QString() : core::tr(QStringLiteral("ui.createProgramPending")));
     setBackText();
     const int inset = width() >= 360 ? 24 : 12;
     if (m_params.fromHome)

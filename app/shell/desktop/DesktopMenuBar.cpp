@@ -3,6 +3,7 @@
 #include "app/core/base/AtomicFile.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/shell/desktop/ToolWindows.h"
+#include "app/shell/providers/ConsentsProvider.h"
 #include "app/ui/framework/Assets.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/Providers.h"
@@ -21,6 +22,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QShortcut>
 #include <QTimer>
 #include <QWindow>
 
@@ -224,6 +226,10 @@ DesktopMenuBar::DesktopMenuBar(Options options, QWidget* parent)
     row->addWidget(close);
     rebuild();
     refreshMaximised();
+    // The one shortcut whose item works: "Esci" closes the window as its label says.
+    auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
+    quit->setContext(Qt::WindowShortcut);
+    connect(quit, &QShortcut::activated, this, [this] { controls().close(); });
     for (core::ChangeNotifier* n : m_options.watch)
         if (n)
             m_subs.emplace_back(*n, [this] { rebuild(); });
@@ -263,10 +269,7 @@ void DesktopMenuBar::buildMenus()
         return [self, id] {
             const auto& pages = ui::headerHooks().pages;
             const auto it = pages.find(id);
-            ui::Navigator* nav = self ? ui::Navigator::rootOf(self) : nullptr;
-            // The bar sits beside the root navigator, not inside it.
-            if (!nav && self && self->window())
-                nav = self->window()->findChild<ui::Navigator*>();
+            ui::Navigator* nav = pageNavigatorFor(self);
             if (it != pages.end() && it->second && nav)
                 nav->push(it->second(), id);
         };
@@ -278,16 +281,18 @@ void DesktopMenuBar::buildMenus()
         };
     };
     m_menus.clear();
-    m_menus.push_back({QStringLiteral("menuFile"),
-                       text("common.file"),
-                       {{text("fresa.pj_newProgram"), QStringLiteral("Ctrl+N"), {}},
-                        {text("fresa.cadcam_actionOpen"), QStringLiteral("Ctrl+O"), {}},
-                        {text("common.save"), QStringLiteral("Ctrl+S"), {}},
-                        {{}, {}, {}, true},
-                        {text("ui.dm_exit"), QStringLiteral("Ctrl+Q"), [self] {
-                             if (self)
-                                 self->controls().close();
-                         }}}});
+    m_menus.push_back(
+        {QStringLiteral("menuFile"),
+         text("common.file"),
+         // Programs and projects are filed by the project library, which is not there yet.
+         {{text("fresa.pj_newProgram"), QStringLiteral("Ctrl+N"), {}, false, text("ui.dm_newProgramPending")},
+          {text("fresa.cadcam_actionOpen"), QStringLiteral("Ctrl+O"), {}, false, text("ui.dm_openPending")},
+          {text("common.save"), QStringLiteral("Ctrl+S"), {}, false, text("ui.dm_savePending")},
+          {{}, {}, {}, true},
+          {text("ui.dm_exit"), QStringLiteral("Ctrl+Q"), [self] {
+               if (self)
+                   self->controls().close();
+           }}}});
     m_menus.push_back({QStringLiteral("menuView"),
                        text("ui.dm_view"),
                        {{text("ui.dm_toggleTheme"),
@@ -356,6 +361,23 @@ void DesktopMenuBar::rebuild()
         m_menuRow->layout()->addWidget(button);
         m_menuButtons.push_back(button);
     }
+    applyMenusAllowed();
+}
+
+bool DesktopMenuBar::menusAllowed() const
+{
+    // Outside a root view (tests, tools) there is nothing to consent to.
+    auto* consents = ui::findProvider<ConsentsProvider>(this);
+    return !consents || (consents->isDisclaimerAccepted() && consents->isPrivacyAccepted());
+}
+
+void DesktopMenuBar::applyMenusAllowed()
+{
+    const bool allowed = menusAllowed();
+    for (auto* b : m_menuButtons)
+        b->setEnabled(allowed);
+    if (!allowed && m_open)
+        m_open->close();
 }
 
 void DesktopMenuBar::toggleMenu(int index)
@@ -366,12 +388,13 @@ void DesktopMenuBar::toggleMenu(int index)
         if (same)
             return;
     }
-    if (index < 0 || index >= int(m_menus.size()))
+    if (index < 0 || index >= int(m_menus.size()) || !menusAllowed())
         return;
     auto* menu = new QMenu(this);
     menu->setObjectName(m_menus[index].objectName + QStringLiteral("Panel"));
     menu->setStyleSheet(menuStyle());
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setToolTipsVisible(true);
     for (const DesktopMenuItem& item : m_menus[index].items) {
         if (item.divider) {
             menu->addSeparator();
@@ -380,6 +403,11 @@ void DesktopMenuBar::toggleMenu(int index)
         // After the tab the text is only a label: QMenu registers no shortcut for it.
         QAction* action = menu->addAction(
             item.shortcut.isEmpty() ? item.label : item.label + QLatin1Char('\t') + item.shortcut);
+        if (!item.pendingTip.isEmpty()) {
+            action->setEnabled(false);
+            action->setToolTip(item.pendingTip);
+            continue;
+        }
         auto run = item.action;
         connect(action, &QAction::triggered, this, [run, menu] {
             menu->close();
@@ -468,6 +496,12 @@ void DesktopMenuBar::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     refreshMaximised();
+    // The root's consents are reachable once the bar stands in the root view.
+    if (auto* consents = ui::findProvider<ConsentsProvider>(this); consents && !m_consentWatched) {
+        m_consentWatched = true;
+        m_consentSub = core::Subscription(*consents, [this] { applyMenusAllowed(); });
+    }
+    applyMenusAllowed();
     // The bar is the title bar: the window drops the system one once, keeping its state.
     QWidget* top = window();
     if (m_framed || top == this || qApp->platformName() == QLatin1String("offscreen"))

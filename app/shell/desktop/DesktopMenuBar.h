@@ -40,12 +40,14 @@ public:
 };
 
 // One entry of a menu: a label, a shortcut label (text only, no shortcut is
-// registered) and an action; a divider has neither.
+// registered) and an action; a divider has neither. An item whose feature is
+// not there yet is shown disabled, with `pendingTip` saying what it will do.
 struct DesktopMenuItem {
     QString label;
     QString shortcut;
     std::function<void()> action;
     bool divider = false;
+    QString pendingTip{};
 };
 
 struct DesktopMenu {
@@ -94,7 +96,9 @@ public:
     // Rebuilds the menus (language, sign-in).
     void rebuild();
     // Opens the menu of that index under its button, or closes it when open.
+    // Until the disclaimer and the privacy notice are accepted no menu opens.
     void toggleMenu(int index);
+    bool menusAllowed() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -106,6 +110,7 @@ protected:
 
 private:
     void buildMenus();
+    void applyMenusAllowed();
     WindowControls& controls();
 
     Options m_options;
@@ -120,6 +125,8 @@ private:
     bool m_pressed = false;
     QPoint m_pressAt;
     std::vector<core::Subscription> m_subs;
+    core::Subscription m_consentSub;
+    bool m_consentWatched = false;
 };
 
 // The frameless main window keeps its resize borders: a press within a few

@@ -5,8 +5,13 @@
 #include "app/ui/framework/RootOverlay.h"
 #include "app/ui/widgets/AppTheme.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGraphicsDropShadowEffect>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -58,6 +63,104 @@ QWidget* pendingContent(const QString& title)
     return page;
 }
 
+// A content laid out at the window's design width and the height that keeps
+// the window's proportions, then scaled uniformly to fill the window: a half
+// size window shows all of it, smaller, instead of cutting it off.
+class ScaledContentView final : public QGraphicsView {
+public:
+    ScaledContentView(QWidget* content, int designWidth, QWidget* parent)
+        : QGraphicsView(parent), m_designWidth(std::max(1, designWidth))
+    {
+        setObjectName(QStringLiteral("toolWindowScaledView"));
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+        // Whole repaints: the contents' shadow effects leave cut cards behind on partial ones.
+        setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
+        setStyleSheet(QStringLiteral("QGraphicsView { background: transparent; border: none; }"));
+        auto* scene = new QGraphicsScene(this);
+        // The scene hands the proxy, and so the content, the palette and font of the window it floats in.
+        scene->setPalette(parent ? parent->palette() : palette());
+        scene->setFont(parent ? parent->font() : font());
+        setScene(scene);
+        m_proxy = scene->addWidget(content);
+        // A drop shadow under a scaled proxy is drawn cut to its unscaled bounds and
+        // cuts the card it decorates: scaled contents go without them.
+        qApp->installEventFilter(this);
+        fit();
+    }
+    ~ScaledContentView() override
+    {
+        if (qApp)
+            qApp->removeEventFilter(this);
+    }
+    double contentScale() const { return m_scale; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Polish)
+            if (auto* widget = qobject_cast<QWidget*>(watched);
+                widget && m_proxy && m_proxy->widget() && m_proxy->widget()->isAncestorOf(widget)
+                && qobject_cast<QGraphicsDropShadowEffect*>(widget->graphicsEffect()))
+                widget->setGraphicsEffect(nullptr);
+        return QGraphicsView::eventFilter(watched, event);
+    }
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QGraphicsView::resizeEvent(event);
+        fit();
+    }
+
+private:
+    void fit()
+    {
+        const QSize area = viewport()->size();
+        if (area.width() <= 0 || area.height() <= 0)
+            return;
+        m_scale = double(area.width()) / m_designWidth;
+        const QSizeF laid(m_designWidth, area.height() / m_scale);
+        m_proxy->resize(laid);
+        scene()->setSceneRect(QRectF(QPointF(0, 0), laid));
+        setTransform(QTransform::fromScale(m_scale, m_scale));
+    }
+
+    QGraphicsProxyWidget* m_proxy = nullptr;
+    int m_designWidth;
+    double m_scale = 1.0;
+};
+
+// The style sheets above `widget`, outermost first: a content shown through a
+// proxy is a top-level of its own and would not see them.
+QString styleSheetsAbove(const QWidget* widget)
+{
+    QStringList sheets;
+    for (const QWidget* w = widget; w; w = w->parentWidget())
+        if (!w->styleSheet().isEmpty())
+            sheets.prepend(w->styleSheet());
+    return sheets.join(QLatin1Char('\n'));
+}
+
+// The resize grip: three short diagonals in the corner, drawn by the grip
+// itself above the content (drawn by the frame, the content covered them).
+class ResizeGrip final : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(ui::themeColors(ui::isDarkView(this)).onSurface, 1.2));
+        const QRect g = rect();
+        for (int i = 0; i < 3; ++i)
+            p.drawLine(g.right() - 2 - i * 4, g.bottom(), g.right(), g.bottom() - 2 - i * 4);
+    }
+};
+
 }  // namespace
 
 ToolWindow ToolWindow::defaults(ui::ToolWindowKind kind)
@@ -86,7 +189,8 @@ ToolWindow ToolWindow::defaults(ui::ToolWindowKind kind)
         w.titleKey = QStringLiteral("ui.tw_isoMetricTitle");
         w.position = {110, 60};
         w.designSize = {430, 660};
-        w.scale = 0.5;
+        // The hub's cards and tables stay legible: at half size they were too small to read.
+        w.scale = 0.8;
         break;
     case ui::ToolWindowKind::panelManual:
         w.titleKey = QStringLiteral("ui.mt_panelManualUpper");
@@ -366,13 +470,25 @@ FloatingToolWindow::FloatingToolWindow(ToolWindows& owner, ToolWindow& model, QW
     m_body = new QWidget(this);
     auto* bodyColumn = new QVBoxLayout(m_body);
     bodyColumn->setContentsMargins(0, 0, 0, 0);
-    m_stack = new ui::Navigator(QStringLiteral("tool-window-navigator"), m_body);
+    const bool scaled = model.scale != 1.0 || model.fixedAspect;
+    m_stack = new ui::Navigator(QStringLiteral("tool-window-navigator"), scaled ? nullptr : m_body);
     m_stack->setObjectName(QStringLiteral("toolWindowNavigator"));
+    if (scaled) {
+        m_stack->setPalette(host->palette());
+        m_stack->setStyleSheet(styleSheetsAbove(host)
+                               + QStringLiteral("\n#toolWindowNavigator { background: %1; }"
+                                                "\nQLabel { color: %2; background: transparent; }")
+                                     .arg(colors.surface.name(), colors.onSurface.name()));
+        m_stack->setAttribute(Qt::WA_StyledBackground);
+        bodyColumn->addWidget(new ScaledContentView(m_stack, model.designSize.width(), m_body));
+    } else {
+        bodyColumn->addWidget(m_stack);
+    }
+    // Pushed once the stack stands where it is shown: the content reads its theme and providers then.
     m_stack->push(content, QStringLiteral("/"));
-    bodyColumn->addWidget(m_stack);
     column->addWidget(m_body, 1);
 
-    m_grip = new QWidget(this);
+    m_grip = new ResizeGrip(this);
     m_grip->setObjectName(QStringLiteral("toolWindowGrip"));
     m_grip->setFixedSize(16, 16);
     m_grip->setCursor(Qt::SizeFDiagCursor);
@@ -390,9 +506,8 @@ FloatingToolWindow::~FloatingToolWindow()
 void FloatingToolWindow::toggleMinimised()
 {
     m_model.minimised = !m_model.minimised;
-    // The content lives only while it shows: folded, it goes (and cleans up
-    // after itself); unfolded, it is built anew.
-    replaceContent(m_model.minimised ? new QWidget : m_owner.freshContent(m_model.kind));
+    // Folded, the content only hides: unfolded, it shows what it showed (a
+    // calculation under way, a list where it was scrolled to).
     place();
 }
 
@@ -408,8 +523,10 @@ void FloatingToolWindow::place()
         setGeometry(QRect(at, QSize(kMinimisedWidth, kTitleHeight + 2)));
     else
         setGeometry(QRect(at, QSize(m_model.size.width() + 2, m_model.size.height() + kTitleHeight + 2)));
-    if (!m_model.minimised)
+    if (!m_model.minimised) {
         m_grip->move(width() - m_grip->width() - 2, height() - m_grip->height() - 2);
+        m_grip->raise();
+    }
 }
 
 void FloatingToolWindow::moveBy(QPoint delta)
@@ -478,27 +595,27 @@ bool FloatingToolWindow::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void FloatingToolWindow::paintEvent(QPaintEvent* event)
-{
-    QWidget::paintEvent(event);
-    if (m_model.minimised)
-        return;
-    // The resize grip: three short diagonals in the corner.
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(ui::themeColors(ui::isDarkView(this)).onSurface, 1.2));
-    const QRect g = m_grip->geometry();
-    for (int i = 0; i < 3; ++i)
-        p.drawLine(g.right() - 2 - i * 4, g.bottom(), g.right(), g.bottom() - 2 - i * 4);
-}
-
 // --- the notice --------------------------------------------------------------
+
+ui::Navigator* pageNavigatorFor(QWidget* view)
+{
+    if (!view)
+        return nullptr;
+    if (ui::Navigator* nav = ui::Navigator::of(view))
+        return nav;
+    if (ui::Navigator* nav = ui::Navigator::rootOf(view))
+        return nav;
+    QWidget* top = view->window();
+    if (!top)
+        return nullptr;
+    if (auto* root = top->findChild<ui::Navigator*>(QStringLiteral("app-root-navigator")))
+        return root;
+    return top->findChild<ui::Navigator*>();
+}
 
 void showNoticeDialog(QWidget* context, const QString& message, const QString& title)
 {
-    ui::Navigator* nav = context ? ui::Navigator::of(context) : nullptr;
-    if (!nav && context)
-        nav = ui::Navigator::rootOf(context);
+    ui::Navigator* nav = pageNavigatorFor(context);
     if (!nav)
         return;
     const bool dark = ui::isDarkView(context);

@@ -83,7 +83,7 @@ public:
     // Open when closed, closed when open; the frame goes on the window of `context`.
     void openToolWindow(ui::ToolWindowKind kind, QWidget* context);
     void closeToolWindow(ui::ToolWindowKind kind);
-    // A new content for an open window that was folded and unfolded.
+    // A new content for a window, as an opening builds it.
     QWidget* freshContent(ui::ToolWindowKind kind);
 
     // The menu bar's items: the notices and the sign-in come first where the
@@ -129,7 +129,6 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     ToolWindows& m_owner;
@@ -143,6 +142,10 @@ private:
     bool m_dragging = false;
     bool m_resizing = false;
 };
+
+// The navigator that pages opened from `view` go on: the one `view` stands
+// in, else the window's root navigator (the menu bar sits beside it, not in it).
+ui::Navigator* pageNavigatorFor(QWidget* view);
 
 // A modal information dialog: an orange info mark, the title, the message
 // and one "codes.hoCapito" button.

@@ -17,8 +17,10 @@
 #include "app/ui/widgets/CncAppBar.h"
 #include "app/ui/widgets/HeaderHooks.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -142,7 +144,11 @@ HomeScreen::HomeScreen(core::Scheduler& clock, core::PreferencesStore& preferenc
         static const QStringList inPage
             = {"home", "calculator", "converter", "metric", "user_manual", "support"};
         if (inPage.contains(id)) {
-            self->selectSection(id);
+            // The entry of the open section closes it again, as its icon suggests.
+            if (self->m_currentSection == id)
+                self->closeSection();
+            else
+                self->selectSection(id);
             return;
         }
         // The home has no developer section: the developer page opens over it, when there is one.
@@ -216,6 +222,7 @@ HomeScreen::HomeScreen(core::Scheduler& clock, core::PreferencesStore& preferenc
     hostColumn->setContentsMargins(0, 8, 8, 8);
     m_sectionPanel = new QFrame(m_sectionHost);
     m_sectionPanel->setObjectName(QStringLiteral("homeSectionPanel"));
+    m_sectionPanel->setFocusPolicy(Qt::StrongFocus);
     auto* sectionColumn = new QVBoxLayout(m_sectionPanel);
     sectionColumn->setContentsMargins(1, 1, 1, 1);
     hostColumn->addWidget(m_sectionPanel);
@@ -308,6 +315,38 @@ void HomeScreen::showSection()
     if (m_bar)
         m_bar->setCurrentId(m_currentSection.value_or(QStringLiteral("home")));
     relayout();
+    // Escape closes an open section; the panel takes the focus so that the key reaches it.
+    if (m_currentSection) {
+        if (!m_escapeWatched) {
+            m_escapeWatched = true;
+            qApp->installEventFilter(this);
+        }
+        if (m_sectionPanel->isVisible() && !m_sectionPanel->isAncestorOf(focusWidget()))
+            m_sectionPanel->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void HomeScreen::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && m_currentSection) {
+        closeSection();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool HomeScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    // Fields inside the panel take Escape for themselves: it is caught before they see it.
+    if (event->type() == QEvent::KeyPress && m_currentSection
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+        if (auto* widget = qobject_cast<QWidget*>(watched);
+            widget && (widget == m_sectionPanel || m_sectionPanel->isAncestorOf(widget))) {
+            closeSection();
+            return true;
+        }
+    return QWidget::eventFilter(watched, event);
 }
 
 void HomeScreen::relayout()

@@ -104,6 +104,8 @@ public:
 protected:
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void start();
@@ -145,6 +147,7 @@ private:
     QWidget* m_footer = nullptr;
     ui::CncAppBar* m_bar = nullptr;
     bool m_covered = false;
+    bool m_escapeWatched = false;
     core::ScopedTimer m_noticeTimer;
     core::ScopedTimer m_updateTimer;
 };

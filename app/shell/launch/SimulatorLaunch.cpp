@@ -12,6 +12,7 @@
 #include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/CncAppBar.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -336,9 +337,51 @@ void confirmLeaveToHome(QWidget* view)
         });
 }
 
+namespace {
+
+// The placeholder's ground and texts in the theme's own colours, redone when
+// the theme changes: inherited colours left it dark on dark.
+class PlaceholderContent final : public QWidget {
+public:
+    PlaceholderContent()
+    {
+        setObjectName(QStringLiteral("simulatorPlaceholder"));
+        setAttribute(Qt::WA_StyledBackground);
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        restyle();
+        QWidget::showEvent(event);
+    }
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::PaletteChange)
+            restyle();
+        QWidget::changeEvent(event);
+    }
+
+private:
+    void restyle()
+    {
+        const bool dark = ui::isDarkView(this);
+        if (m_styled && *m_styled == dark)
+            return;
+        m_styled = dark;
+        const ui::ThemeColors& c = ui::themeColors(dark);
+        setStyleSheet(QStringLiteral("#simulatorPlaceholder { background: %1; }"
+                                     " #simulatorPlaceholder QLabel { color: %2; background: transparent; }")
+                          .arg(c.pageBackground.name(), c.onSurface.name()));
+    }
+    std::optional<bool> m_styled;
+};
+
+}  // namespace
+
 QWidget* simulatorPlaceholderPage(SimMachine machine, core::Scheduler& clock, const QString& controller)
 {
-    auto* content = new QWidget;
+    auto* content = new PlaceholderContent;
     auto* column = new QVBoxLayout(content);
     column->addStretch(1);
     auto* name = new QLabel(simulatorDisplayName(machine), content);
@@ -356,6 +399,7 @@ QWidget* simulatorPlaceholderPage(SimMachine machine, core::Scheduler& clock, co
         column->addWidget(configured);
     }
     auto* note = new QLabel(text("ui.sim_pageSoon"), content);
+    note->setObjectName(QStringLiteral("simulatorNote"));
     note->setTextFormat(Qt::PlainText);
     note->setAlignment(Qt::AlignCenter);
     note->setWordWrap(true);

@@ -72,6 +72,8 @@ RootApp::RootApp(const core::Services& services, codes::CodesDatabase& database,
     m_language = std::make_unique<LanguageProvider>(m_services.preferences);
     m_language->load();
     m_consents = std::make_unique<ConsentsProvider>(m_services.preferences);
+    m_consentSub = core::Subscription(*m_consents, [this] { tellConsents(); });
+    tellConsents();
     m_theme = std::make_unique<ui::ThemeProvider>(m_services.preferences);
     m_theme->load();
     m_cnc = std::make_unique<controllers::CNCProviderV2>(database);
@@ -141,6 +143,12 @@ RootApp::~RootApp()
 }
 
 core::Scheduler& RootApp::scheduler() const { return m_services.scheduler; }
+
+void RootApp::tellConsents()
+{
+    if (m_options.consentsAnswered)
+        m_options.consentsAnswered(m_consents->isDisclaimerAccepted() && m_consents->isPrivacyAccepted());
+}
 
 void RootApp::lifecycleChanged(AppLifecycleState state)
 {

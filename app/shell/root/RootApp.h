@@ -52,6 +52,9 @@ struct RootAppOptions {
     ui::RouteObserver* analyticsRouteObserver = nullptr;  // screen views; before appRouteObserver
     std::function<QWidget*()> homeBuilder;  // the home screen; a placeholder when empty
     std::function<QWidget*()> menuBarBuilder;  // the desktop menu bar above every page
+    // Whether the disclaimer and the privacy notice are both accepted: told once at
+    // construction, before any service starts, and again at every change.
+    std::function<void(bool accepted)> consentsAnswered;
 };
 
 // The root view: the root providers (language, translations, consents, theme,
@@ -85,6 +88,7 @@ protected:
 
 private:
     void applyThemeAndDirection();
+    void tellConsents();
     core::Scheduler& scheduler() const;
 
     const core::Services& m_services;
@@ -99,6 +103,7 @@ private:
     core::ScopedTimer m_supportTimer;
     core::Subscription m_themeSub;
     core::Subscription m_languageSub;
+    core::Subscription m_consentSub;
 };
 
 // The ten locales of the interface, in this order.

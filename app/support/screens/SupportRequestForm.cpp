@@ -5,7 +5,9 @@
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/support/screens/SupportConversationsScreen.h"
 #include "app/support/screens/SupportUnreadBadge.h"
+#include "app/ui/framework/Providers.h"
 #include "app/ui/framework/TopToast.h"
+#include "app/ui/theme/ThemeProvider.h"
 #include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/AssetIcon.h"
 #include "app/ui/widgets/HeaderHooks.h"
@@ -109,8 +111,23 @@ SupportRequestForm::SupportRequestForm(const SupportEnvironment& env,
 
 SupportRequestForm::~SupportRequestForm() = default;
 
+void SupportRequestForm::followTheme()
+{
+    if (m_builtDark && *m_builtDark != ui::isDarkView(this)) {
+        m_values = fields();
+        rebuild();
+    }
+}
+
 void SupportRequestForm::showEvent(QShowEvent* event)
 {
+    // Built before it stood in the root view, it may have taken the other theme;
+    // from now on it turns with the theme.
+    if (auto* theme = ui::findProvider<ui::ThemeProvider>(this); theme && !m_themeWatched) {
+        m_themeWatched = true;
+        m_themeSub = core::Subscription(*theme, [this] { followTheme(); });
+    }
+    followTheme();
     QWidget::showEvent(event);
     if (m_offered || !m_env.offerNotifications)
         return;
@@ -255,6 +272,7 @@ void SupportRequestForm::rebuild()
     m_message = nullptr;
     QWidget* host = m_formHost;
     const bool dark = ui::isDarkView(this);
+    m_builtDark = dark;
     // The page's own surfaces, so that the fields follow the theme inside the scrolling area.
     const ui::ThemeColors& c = ui::themeColors(dark);
     setStyleSheet(

@@ -2,6 +2,8 @@
 
 #include "app/core/base/UiOnly.h"
 
+#include "app/core/base/ChangeNotifier.h"
+
 #include "app/support/screens/SupportEnvironment.h"
 #include "app/support/tickets/SupportRequest.h"
 
@@ -56,6 +58,8 @@ protected:
 
 private:
     void rebuild();
+    // Built again, keeping what was typed, when the theme differs from the one it was built in.
+    void followTheme();
     void loadContactData();
     void saveContactData();
     void warn(const QString& text, bool error);
@@ -71,6 +75,9 @@ private:
     bool m_expanded = false;
     bool m_emailFromAccount = false;
     bool m_offered = false;
+    std::optional<bool> m_builtDark;
+    core::Subscription m_themeSub;
+    bool m_themeWatched = false;
     int m_conversationCount = 0;
     QPointer<QComboBox> m_reason;
     QPointer<QLineEdit> m_first;
@@ -82,6 +89,8 @@ private:
 // Registers the support page for the header and the menus, and the badge on
 // the header's support entry.
 void installSupportPages(const SupportEnvironment& env);
+// The form as a full page: a back header with the title over it.
+QWidget* supportFullPage();
 
 // The style sheet of the support's own dialogs (the confirmation, the file
 // picker): the theme's surface behind the theme's text, readable in both.

@@ -1,5 +1,8 @@
 #include "app/ui/framework/Providers.h"
 
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QObject>
 
 namespace dorvilex::ui {
@@ -22,6 +25,18 @@ ProviderHolder* holderOf(const QWidget* host)
 }
 
 }  // namespace
+
+const QWidget* embeddingParent(const QWidget* widget)
+{
+    if (!widget)
+        return nullptr;
+    if (QWidget* parent = widget->parentWidget())
+        return parent;
+    const QGraphicsProxyWidget* proxy = widget->graphicsProxyWidget();
+    if (!proxy || !proxy->scene() || proxy->scene()->views().isEmpty())
+        return nullptr;
+    return proxy->scene()->views().first();
+}
 
 ProviderScope::Map& ProviderScope::entries(QWidget* host, bool create)
 {

@@ -13,9 +13,14 @@ namespace dorvilex::ui {
 // provides them. A provider is owned elsewhere (usually by the root view) and
 // must outlive the widgets that look it up; the scope only points at it.
 //
-// Lookup walks the parent chain, so dialogs and overlays that are children of
-// the root view find the root providers too; a widget outside every scope
+// Lookup walks the parent chain (through the views of scaled contents), so
+// dialogs and overlays that are children of the root view find the root
+// providers too; a widget outside every scope
 // finds nothing and the caller falls back to its own defaults.
+// The widget above `widget`: its parent, or, for a widget shown scaled through
+// a graphics proxy (a top-level of its own), the view that shows the proxy.
+const QWidget* embeddingParent(const QWidget* widget);
+
 class ProviderScope {
 public:
     template <typename T>
@@ -27,7 +32,7 @@ public:
     template <typename T>
     static T* lookup(const QWidget* from)
     {
-        for (const QWidget* w = from; w; w = w->parentWidget()) {
+        for (const QWidget* w = from; w; w = embeddingParent(w)) {
             if (auto* map = entriesIfAny(w)) {
                 auto it = map->find(std::type_index(typeid(T)));
                 if (it != map->end())

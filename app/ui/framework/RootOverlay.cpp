@@ -1,5 +1,7 @@
 #include "app/ui/framework/RootOverlay.h"
 
+#include "app/ui/framework/Providers.h"
+
 #include <QEvent>
 
 namespace dorvilex::ui {
@@ -29,7 +31,7 @@ bool RootOverlay::eventFilter(QObject* watched, QEvent* event)
 RootOverlay* RootOverlay::of(const QWidget* view)
 {
     RootOverlay* found = nullptr;
-    for (const QWidget* w = view; w; w = w->parentWidget()) {
+    for (const QWidget* w = view; w; w = embeddingParent(w)) {
         if (auto* self = qobject_cast<const RootOverlay*>(w)) {
             found = const_cast<RootOverlay*>(self);
             continue;

@@ -57,6 +57,7 @@ constexpr EntryDef kEntries[] = {
     {"metric", "appheader.metrica", "assets/icons/navbar/metric.svg", true},
     {"user_manual", "appheader.manuale", "assets/icons/navbar/manual.svg", true},
     {"support", "appheader.supporto", "assets/icons/navbar/support.svg", true},
+    {"premium", "appheader.account", "assets/icons/navbar/account.svg", true},
 };
 
 }  // namespace
@@ -300,6 +301,9 @@ void CncAppBar::activate(const QString& id)
     } else if (id == QLatin1String("tornio") || id == QLatin1String("fresa")
                || id == QLatin1String("stampante")) {
         onHeaderAction(id);
+    } else if (id == QLatin1String("premium")) {
+        // The account is always a page of its own, even over pages that keep sections inside.
+        navigateFromHeader(id);
     } else if (id == QLatin1String("developer")) {
         if (m_config.onEntry)
             m_config.onEntry(id);

@@ -57,7 +57,7 @@ private:
 
 // The bar across the top of a page: logo, wordmark and title, and the row of
 // entries to search, home, the simulators, the calculators, the converter,
-// the manual, support and, in developer mode, the developer page. Seven quick
+// the manual, support, the account and, in developer mode, the developer page. Seven quick
 // taps on the logo of the first page switch developer mode.
 class CncAppBar : public QWidget {
     Q_OBJECT

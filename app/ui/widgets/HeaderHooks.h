@@ -20,7 +20,7 @@ namespace dorvilex::ui {
 struct HeaderHooks {
     using PageBuilder = std::function<QWidget*()>;
     // Pages pushed by navigateFromHeader: "calculator", "converter", "metric", "user_manual",
-    // "tutorial", "support".
+    // "tutorial", "support", "premium" (the account).
     std::map<QString, PageBuilder> pages;
     PageBuilder searchPage;  // pushed with a fade by the search entry
     PageBuilder developerPage;  // pushed by the Debug entry when the page gave no handler

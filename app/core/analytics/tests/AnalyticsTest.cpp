@@ -222,3 +222,34 @@ TEST_F(AnalyticsFixture, FeatureAndSimulatorActions)
     EXPECT_EQ(sim["dialect"], "fanuc");
     EXPECT_EQ(sim["machine"], "tornio");
 }
+
+TEST_F(AnalyticsFixture, BeforeConsentNothingIsSentOrQueuedAndTheStartWaitsForIt)
+{
+    // An event waiting from an earlier run stays where it is until the user agrees.
+    store->setStringList("analytics_event_queue", {eventAt(5).toText()});
+    auto a = make();
+    a->requireConsent();
+    bool started = false;
+    a->init([&] { started = true; });
+    EXPECT_TRUE(started) << "the start-up does not wait for the user";
+    a->track(EventType::screenView, {{"screen", "legal.disclaimer"}});
+    a->trackFeatureOpened(CncFeature::simulatoreTornio);
+    a->flushQueue();
+    clock.advance(Milliseconds(30'000));
+    settle(*a);
+    EXPECT_TRUE(standIn.requestsTo(kPath).empty());
+    EXPECT_EQ(queued(), QStringList{eventAt(5).toText()}) << "dropped, not queued";
+    EXPECT_FALSE(store->contains("analytics_first_install_done"));
+
+    // Consent given: the install event, the waiting queue and the session, in that order.
+    a->grantConsent();
+    ASSERT_TRUE(waitUntil([&] { return !standIn.requestsTo(kPath).empty() && http.pending() == 0; }));
+    settle(*a);
+    const auto events = received();
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events[0]["event_type"], "install");
+    EXPECT_EQ(events[1]["payload"], (Json{{"n", 5}}));
+    for (const Json& e : events)
+        EXPECT_NE(e["payload"].value("screen", ""), "legal.disclaimer") << e.dump();
+    EXPECT_TRUE(queued().isEmpty());
+}

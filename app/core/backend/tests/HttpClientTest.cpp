@@ -363,3 +363,22 @@ TEST_F(HttpFixture, CallsInFlightEndWithTheirClient)
     dorvilex::testing::waitUntil([] { return false; }, 400);  // past the time-out
     EXPECT_FALSE(called);
 }
+
+TEST_F(HttpFixture, AClosedSendGateHoldsEveryCallBackUntilItOpens)
+{
+    standIn.route("GET", "/api/v1/ping",
+                  [](const StandInRequest&) { return StandInReply::json(200, Json::object()); });
+    bool open = false;
+    client.setSendGate([&open] { return open; });
+    // A path under the backend and an absolute address alike: nothing leaves the machine.
+    for (const QString& url : {QString("/api/v1/ping"), standIn.baseUrl() + "/api/v1/ping"}) {
+        const HttpResponse r = sendAndWait(client, get(url));
+        EXPECT_EQ(r.failure, HttpFailure::withheld) << url.toStdString();
+        EXPECT_FALSE(r.isSuccess());
+        EXPECT_TRUE(isNetworkError(r.error)) << "never a crash report: " << r.error.toStdString();
+    }
+    EXPECT_TRUE(standIn.requestsTo("/api/v1/ping").empty());
+    open = true;
+    EXPECT_TRUE(sendAndWait(client, get("/api/v1/ping")).isSuccess());
+    EXPECT_EQ(standIn.requestsTo("/api/v1/ping").size(), 1u);
+}

@@ -14,6 +14,7 @@
 #include "app/milling/programs_screens/ProgramDialogs.h"
 #include "app/milling/programs_screens/SavedProgramsList.h"
 #include "app/milling/runner/MillingProgramRunner.h"
+#include "app/milling/screens/MillingMeasurePanel.h"
 #include "app/milling/screens/MillingScreenSlots.h"
 #include "app/milling/screens/MillingScreenWidgets.h"
 #include "app/milling/screens/MillingSetupPages.h"
@@ -24,6 +25,8 @@
 #include "app/ui/framework/Assets.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/Providers.h"
+#include "app/viewer/bridge/ViewerFocusStack.h"
+#include "app/viewer/lifecycle/ViewerPauseSync.h"
 #include "app/viewer/lifecycle/tests/ViewerFixture.h"
 #include "tests/support/SourcePaths.h"
 #include "tests/support/TempHome.h"
@@ -44,6 +47,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include <memory>
 #include <vector>
@@ -109,6 +113,84 @@ TEST_F(MillScreen, TheRouteTellsWhenItsWorkspaceOpensAndGoesAndProvidesItsMachin
     page.reset();
     EXPECT_EQ(changes, (std::vector<bool>{true, false}));
     EXPECT_FALSE(route->toggleMeasure());
+}
+
+TEST_F(MillScreen, The3dPageHoldsAFocusTokenAndPausesWhenCoveredOrHidden)
+{
+    open();
+    viewer::ViewerPauseSync* pause = screen->pauseSync();
+    ASSERT_NE(pause, nullptr);
+    viewer::ViewerFocusStack& stack = viewer::ViewerFocusStack::instance();
+    ASSERT_TRUE(pause->token());
+    EXPECT_FALSE(stack.isCovered(*pause->token()));
+    EXPECT_FALSE(pause->paused());
+    EXPECT_EQ(pause->script(), "window.setViewerPaused && window.setViewerPaused(false)");
+
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        bool paused;
+    };
+    int other = 0;
+    const Step steps[] = {
+        {"another work screen opens over it", [&] { other = stack.push(); }, true},
+        {"that screen goes", [&] { stack.remove(other); }, false},
+        {"the window is minimised", [&] { pause->onAppLifecycle(viewer::AppLifecycleState::hidden); }, true},
+        {"and restored", [&] { pause->onAppLifecycle(viewer::AppLifecycleState::resumed); }, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        EXPECT_EQ(pause->paused(), step.paused);
+    }
+    const int size = stack.size();
+    page.reset();
+    EXPECT_EQ(stack.size(), size - 1) << "the token goes with the screen";
+}
+
+TEST_F(MillScreen, TheMeasuringPanelStandsOverThe3dViewWhileThePageMeasures)
+{
+    open();
+    MillingMeasurePanel* panel = screen->measurePanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->isVisible());
+    screen->session()->page().measures().applyEvent(
+        nlohmann::ordered_json{{"type", "mode"}, {"mode", "distance"}, {"count", 0}});
+    QApplication::processEvents();
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->parentWidget(), screen->findChild<QWidget*>("millingViewArea")) << "over the 3D view";
+    EXPECT_EQ(panel->y(), 10);
+    screen->session()->page().measures().applyEvent(
+        nlohmann::ordered_json{{"type", "mode"}, {"mode", nullptr}});
+    QApplication::processEvents();
+    EXPECT_FALSE(panel->isVisible());
+}
+
+TEST_F(MillScreen, TheRouteOffersTheMillsCodeListToTheFloatingWindowWhileItsWorkspaceIsOpen)
+{
+    ui::setAssetRoot(dorvilex::testing::sourceAssets());
+    MillingSimulatorEnv env;
+    env.viewerContext = [this]() -> viewer::ViewerContext& { return context; };
+    const MillingState* listed = nullptr;
+    env.codeList = [&listed](const MillingState& state) -> QWidget* {
+        listed = &state;
+        return new QLabel(QStringLiteral("mill codes"));
+    };
+    route = installMillingSimulator(services, env);
+    EXPECT_FALSE(route->offersToolWindow(ui::ToolWindowKind::gmCodes)) << "nothing open yet";
+    page.reset(route->wrapInModelScope(route->createPage(std::nullopt)));
+    screen = static_cast<MillingSimulatorPage*>(page.get())->screen();
+    page->resize(1280, 720);
+    page->show();
+    QTest::qWait(20);
+    ASSERT_TRUE(screen->started());
+    EXPECT_TRUE(route->offersToolWindow(ui::ToolWindowKind::gmCodes));
+    EXPECT_FALSE(route->offersToolWindow(ui::ToolWindowKind::latheInfo));
+    std::unique_ptr<QWidget> content(route->toolWindowContent(ui::ToolWindowKind::gmCodes));
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(listed, &screen->session()->state());
+    page.reset();
+    EXPECT_FALSE(route->offersToolWindow(ui::ToolWindowKind::gmCodes));
 }
 
 // The code reference's "enter with" for a milling control.

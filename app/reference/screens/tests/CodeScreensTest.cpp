@@ -511,6 +511,8 @@ TEST_F(Screens, LaunchTabAndBannerFollowTheSupportAndTheFeatureFlag)
     EXPECT_FALSE(screen->launchTab()->canLaunch());
     screen->tapLaunchTab();
     EXPECT_TRUE(screen->launchTab()->expanded());
+    // Writing the program is not there yet: the tab says what it will do.
+    EXPECT_EQ(screen->launchTab()->toolTip(), "ui.createProgramPending");
 
     // The flag turns on while the screen is open: re-evaluated at once.
     prefs.setBool("features.included_controls", true);
@@ -518,6 +520,7 @@ TEST_F(Screens, LaunchTabAndBannerFollowTheSupportAndTheFeatureFlag)
     ASSERT_TRUE(screen->canLaunch());
     EXPECT_TRUE(screen->findChild<QPushButton*>("enterWithBanner")->isVisibleTo(screen));
     EXPECT_TRUE(screen->launchTab()->canLaunch());
+    EXPECT_TRUE(screen->launchTab()->toolTip().isEmpty());
 
     // Drags: exactly 5 px to the left keeps it open, more collapses it.
     screen->launchTab()->dragBy(-5);

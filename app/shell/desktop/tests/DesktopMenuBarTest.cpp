@@ -1,9 +1,12 @@
 #include "app/shell/desktop/DesktopMenuBar.h"
 
 #include "app/shell/desktop/ToolWindows.h"
+#include "app/shell/providers/ConsentsProvider.h"
 #include "app/ui/framework/Assets.h"
 #include "app/ui/framework/Navigator.h"
+#include "app/ui/framework/Providers.h"
 #include "app/ui/widgets/HeaderHooks.h"
+#include "tests/support/TempPreferences.h"
 
 #include <QAction>
 #include <QApplication>
@@ -12,6 +15,7 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -69,7 +73,7 @@ TEST(DesktopMenuBar, TheToolsMenuIsOnlyForSchools)
     EXPECT_EQ(titles(*makeBar(&s, true))[2], "ui.tools");
 }
 
-TEST(DesktopMenuBar, FileItemsOnlyCloseTheMenuAndTheirShortcutsAreLabels)
+TEST(DesktopMenuBar, FileItemsWaitDisabledForProjectsAndCtrlQClosesTheWindow)
 {
     FakeWindow::State s;
     auto bar = makeBar(&s);
@@ -80,18 +84,34 @@ TEST(DesktopMenuBar, FileItemsOnlyCloseTheMenuAndTheirShortcutsAreLabels)
     ASSERT_EQ(actions.size(), 5);
     EXPECT_EQ(actions[0]->text(), "fresa.pj_newProgram\tCtrl+N");
     EXPECT_TRUE(actions[3]->isSeparator());
+    EXPECT_TRUE(menu->toolTipsVisible());
+    // New, open and save belong to the project library: disabled, each saying what it will do.
+    const char* tips[] = {"ui.dm_newProgramPending", "ui.dm_openPending", "ui.dm_savePending"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(actions[i]->isEnabled()) << i;
+        EXPECT_EQ(actions[i]->toolTip(), tips[i]) << i;
+    }
     for (QAction* a : actions)
         EXPECT_TRUE(a->shortcut().isEmpty()) << a->text().toStdString();
     actions[0]->trigger();
+    EXPECT_EQ(s.closed, 0);
+    EXPECT_TRUE(actions[4]->isEnabled());
+    actions[4]->trigger();
+    EXPECT_EQ(s.closed, 1) << "Esci closes the window";
     QApplication::processEvents();
     EXPECT_EQ(bar->openMenu(), nullptr) << "choosing an item closes the menu";
-    EXPECT_EQ(s.closed, 0);
 
-    QTest::keyClick(bar.get(), Qt::Key_Q, Qt::ControlModifier);
-    EXPECT_EQ(s.closed, 0) << "Ctrl+Q is only a label";
-    bar->toggleMenu(0);
-    bar->openMenu()->actions()[4]->trigger();
-    EXPECT_EQ(s.closed, 1) << "Esci closes the window";
+    // The shortcut shown beside Esci does what Esci does; Ctrl+N, O and S stay labels.
+    QWidget window;
+    bar->setParent(&window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (Qt::Key key : {Qt::Key_N, Qt::Key_O, Qt::Key_S})
+        QTest::keyClick(&window, key, Qt::ControlModifier);
+    EXPECT_EQ(s.closed, 1);
+    QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(s.closed, 2);
+    bar->setParent(nullptr);
 }
 
 TEST(DesktopMenuBar, AMenuButtonOpensAndClosesItsMenu)
@@ -216,3 +236,85 @@ TEST(DesktopMenuBar, TheViewMenuOpensTheSupportPageOverEverything)
 }
 
 }  // namespace
+
+TEST(DesktopMenuBar, NoMenuOpensUntilTheDisclaimerAndThePrivacyNoticeAreAccepted)
+{
+    core::ManualScheduler clock;
+    dorvilex::testing::TempPreferences prefs(clock);
+    ConsentsProvider consents(prefs.store());
+    QWidget root;
+    ui::ProviderScope::provide(&root, &consents);
+    root.resize(1280, 720);
+    FakeWindow::State s;
+    DesktopMenuBar::Options o;
+    o.window = std::make_unique<FakeWindow>(&s);
+    auto* bar = new DesktopMenuBar(std::move(o), &root);
+    root.show();
+    const auto buttonsEnabled = [bar] {
+        int enabled = 0;
+        for (const DesktopMenu& m : bar->menus())
+            if (auto* b = bar->findChild<QAbstractButton*>(m.objectName); b && b->isEnabled())
+                ++enabled;
+        return enabled;
+    };
+    const int menus = int(bar->menus().size());
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        bool allowed;
+    };
+    const Step steps[] = {{"nothing accepted", [] {}, false},
+                          {"disclaimer only", [&] { consents.acceptDisclaimer(); }, false},
+                          {"both accepted", [&] { consents.acceptPrivacy(); }, true}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        EXPECT_EQ(bar->menusAllowed(), step.allowed);
+        EXPECT_EQ(buttonsEnabled(), step.allowed ? menus : 0);
+        bar->toggleMenu(3);  // the calculators, whose items open pages
+        EXPECT_EQ(bar->openMenu() != nullptr, step.allowed);
+        if (bar->openMenu())
+            bar->toggleMenu(3);
+        QApplication::processEvents();
+    }
+    // The window buttons work all along: a user can always leave.
+    bar->findChild<QAbstractButton*>("windowClose")->click();
+    EXPECT_EQ(s.closed, 1);
+}
+
+TEST(DesktopMenuBar, NoticesOfItemsThatNeedASimulatorReachTheRootNavigatorBesideTheBar)
+{
+    QWidget window;
+    window.resize(1280, 720);
+    auto* column = new QVBoxLayout(&window);
+    FakeWindow::State s;
+    ToolWindows tools;
+    DesktopMenuBar::Options o;
+    o.window = std::make_unique<FakeWindow>(&s);
+    o.tools = &tools;
+    auto* bar = new DesktopMenuBar(std::move(o), &window);
+    column->addWidget(bar);
+    auto* nav = new ui::Navigator(QStringLiteral("app-root-navigator"), &window);
+    column->addWidget(nav, 1);
+    nav->push(new QWidget, QStringLiteral("/"));
+    window.show();
+    EXPECT_EQ(pageNavigatorFor(bar), nav);
+    struct Case {
+        int menu;
+        const char* label;
+    };
+    // Lathe information, the 3D measure and the G/M list, with no simulator open.
+    for (const Case& c : {Case{1, "ui.dm_latheInfo"}, Case{2, "ui.dm_measure3d"}, Case{4, "ui.dm_gmList"}}) {
+        SCOPED_TRACE(c.label);
+        const DesktopMenu& menu = bar->menus()[std::size_t(c.menu)];
+        const auto item = std::find_if(menu.items.begin(), menu.items.end(),
+                                       [&](const DesktopMenuItem& i) { return i.label == c.label; });
+        ASSERT_NE(item, menu.items.end());
+        item->action();
+        ASSERT_EQ(nav->depth(), 2) << "the notice says why nothing opened";
+        EXPECT_EQ(nav->routeNames().last(), "noticeDialog");
+        nav->pop();
+        QApplication::processEvents();
+        ASSERT_EQ(nav->depth(), 1);
+    }
+}

@@ -1,10 +1,14 @@
 #include "app/shell/desktop/ToolWindows.h"
 
 #include "app/ui/framework/Navigator.h"
+#include "app/ui/framework/Providers.h"
+#include "app/ui/framework/RootOverlay.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QGraphicsView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 
@@ -100,7 +104,8 @@ TEST_F(Tools, AMenuItemTogglesItsWindowAndTheWindowKeepsItsPlace)
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->pos(), QPoint(230, 110));
     EXPECT_EQ(tools.window(ui::ToolWindowKind::calculator).size, QSize(340, 600));
-    EXPECT_EQ(tools.window(ui::ToolWindowKind::isoMetric).size, QSize(215, 330)) << "430 × 660 at half scale";
+    EXPECT_EQ(tools.window(ui::ToolWindowKind::isoMetric).size, QSize(344, 528))
+        << "430 × 660 at 0.8: at half size the hub was too small to read";
 
     frame->moveBy({40, 10});
     frame->toggleMinimised();
@@ -255,7 +260,8 @@ TEST_F(Tools, TheFrameMovesByItsTitleAndClosesByItsButton)
         = qobject_cast<FloatingToolWindow*>(tools.window(ui::ToolWindowKind::cuttingCalculator).entry.data());
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->findChild<QLabel*>("toolWindowTitleText")->text(), "ui.tw_cuttingTitle");
-    EXPECT_NE(frame->findChild<QWidget*>("toolWindowPending"), nullptr) << "names the tool until it exists";
+    ASSERT_NE(frame->content(), nullptr);
+    EXPECT_EQ(frame->content()->objectName(), "toolWindowPending") << "names the tool until it exists";
     frame->toggleMinimised();
     EXPECT_EQ(frame->width(), FloatingToolWindow::kMinimisedWidth);
     frame->toggleMinimised();
@@ -264,25 +270,101 @@ TEST_F(Tools, TheFrameMovesByItsTitleAndClosesByItsButton)
     EXPECT_FALSE(tools.isOpen(ui::ToolWindowKind::cuttingCalculator));
 }
 
-TEST_F(Tools, FoldingRemovesTheContentAndUnfoldingBuildsItAnew)
+TEST_F(Tools, FoldingKeepsTheContentAndWhatItShowsAndTheGripIsDrawnOverIt)
 {
     int built = 0;
-    std::vector<QPointer<QWidget>> contents;
+    QPointer<QLineEdit> display;
     tools.setContent(ui::ToolWindowKind::calculator, [&] {
         ++built;
-        auto* content = new QLabel(QStringLiteral("pad %1").arg(built));
-        contents.emplace_back(content);
-        return content;
+        auto* pad = new QLineEdit;
+        pad->setAutoFillBackground(true);
+        QPalette palette = pad->palette();
+        palette.setColor(QPalette::Base, Qt::white);
+        palette.setColor(QPalette::Window, Qt::white);
+        pad->setPalette(palette);
+        display = pad;
+        return pad;
     });
     tools.menuAction(ui::ToolWindowKind::calculator, home);
     auto* frame
         = qobject_cast<FloatingToolWindow*>(tools.window(ui::ToolWindowKind::calculator).entry.data());
     ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(labelOf(frame->content()), "pad 1");
+    ASSERT_TRUE(display);
+    display->setText(QStringLiteral("12.5*4"));
     frame->toggleMinimised();
     pump();
-    EXPECT_TRUE(contents[0].isNull()) << "a folded window keeps no content";
+    EXPECT_EQ(frame->width(), FloatingToolWindow::kMinimisedWidth);
+    ASSERT_TRUE(display) << "a folded window keeps its content";
+    // The calculator keeps its proportions: its content is drawn through the scaled view.
+    auto* shown = frame->findChild<QWidget*>(QStringLiteral("toolWindowScaledView"));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_FALSE(shown->isVisibleTo(frame));
     frame->toggleMinimised();
-    EXPECT_EQ(labelOf(frame->content()), "pad 2");
-    EXPECT_EQ(built, 2);
+    pump();
+    ASSERT_TRUE(display);
+    EXPECT_TRUE(shown->isVisibleTo(frame));
+    EXPECT_EQ(frame->content(), display.data());
+    EXPECT_EQ(display->text(), "12.5*4") << "unfolding shows the display as it was";
+    EXPECT_EQ(built, 1);
+
+    // The grip's diagonals show in the corner, over the content that fills the window.
+    auto* grip = frame->findChild<QWidget*>(QStringLiteral("toolWindowGrip"));
+    ASSERT_TRUE(grip);
+    EXPECT_TRUE(grip->isVisibleTo(frame));
+    const QImage shot = frame->grab().toImage();
+    int ink = 0;
+    for (int y = grip->y(); y < grip->y() + grip->height(); ++y)
+        for (int x = grip->x(); x < grip->x() + grip->width(); ++x)
+            if (qGray(shot.pixel(x, y)) < 200)
+                ++ink;
+    EXPECT_GT(ink, 6) << "the grip is drawn, not hidden under the content";
+}
+
+TEST_F(Tools, AHalfSizeWindowScalesItsContentInsteadOfCuttingItAndTheContentStillFindsItsProviders)
+{
+    // Something the root provides, looked up from inside the scaled content.
+    struct Marker {
+        int value = 42;
+    } marker;
+    QWidget root;
+    root.resize(1280, 720);
+    ui::ProviderScope::provide(&root, &marker);
+    auto* rootNav = new ui::Navigator(QStringLiteral("app-root-navigator"), &root);
+    rootNav->resize(root.size());
+    auto* page = new QWidget;
+    rootNav->push(page, QStringLiteral("/"));
+    auto* overlay = new ui::RootOverlay(&root, core::defaultScheduler());
+    root.show();
+    QPointer<QWidget> content;
+    tools.setContent(ui::ToolWindowKind::cuttingCalculator, [&] {
+        auto* w = new QLabel(QStringLiteral("Vc = π·D·n / 1000"));
+        w->setMinimumSize(400, 600);
+        content = w;
+        return w;
+    });
+    tools.menuAction(ui::ToolWindowKind::cuttingCalculator, page);
+    pump();
+    ToolWindow& model = tools.window(ui::ToolWindowKind::cuttingCalculator);
+    ASSERT_TRUE(model.isOpen());
+    ASSERT_TRUE(content);
+    auto* view = model.entry->findChild<QGraphicsView*>(QStringLiteral("toolWindowScaledView"));
+    ASSERT_NE(view, nullptr) << "a window opened at half size shows its content through a scaled view";
+    EXPECT_EQ(model.size, QSize(215, 330));
+    // Laid out at the design width of 430 px, drawn at half that.
+    EXPECT_EQ(content->width(), 430);
+    EXPECT_NEAR(view->transform().m11(), 0.5, 0.01);
+    EXPECT_GE(content->height(), 600) << "all of it, nothing cut";
+    const QRectF drawn = view->mapFromScene(view->sceneRect()).boundingRect();
+    EXPECT_LE(drawn.width(), view->viewport()->width() + 1);
+    EXPECT_LE(drawn.height(), view->viewport()->height() + 1);
+    EXPECT_EQ(ui::findProvider<Marker>(content), &marker) << "the root's providers reach through the proxy";
+    EXPECT_EQ(ui::RootOverlay::of(content), overlay) << "and toasts find the overlay";
+
+    // A larger window draws the content larger, still whole.
+    auto* frame = qobject_cast<FloatingToolWindow*>(model.entry.data());
+    frame->resizeTo(QSize(430, 660));
+    pump();
+    EXPECT_NEAR(view->transform().m11(), 1.0, 0.01);
+    tools.closeToolWindow(ui::ToolWindowKind::cuttingCalculator);
+    pump();
 }

@@ -17,9 +17,12 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -335,6 +338,52 @@ TEST_F(HomeTest, HeaderSectionsOpenInsideThePageAndTheShowcaseGivesWayWhenNarrow
     EXPECT_EQ(nav->topName(), "developer");
     EXPECT_FALSE(home->currentSection());
     ui::headerHooks().developerPage = nullptr;
+}
+
+TEST_F(HomeTest, TheOpenSectionsOwnHeaderEntryAndEscapeCloseIt)
+{
+    auto* home = open();
+    HomeScreen::Hooks hooks;
+    hooks.sections["support"] = [] {
+        auto* form = new QWidget;
+        auto* column = new QVBoxLayout(form);
+        column->addWidget(new QLineEdit(form));
+        return form;
+    };
+    home->setHooks(std::move(hooks));
+    auto* bar = home->findChild<ui::CncAppBar*>();
+    ASSERT_TRUE(bar);
+    auto* panel = home->findChild<QWidget*>("homeSectionPanel");
+    nav->window()->activateWindow();
+
+    bar->activate("support");
+    pump();
+    ASSERT_EQ(home->currentSection(), "support");
+    bar->activate("support");  // the same icon again
+    pump();
+    EXPECT_FALSE(home->currentSection());
+    EXPECT_FALSE(panel->isVisibleTo(home));
+
+    // Escape from a field inside the panel, and from the panel itself.
+    for (const bool inField : {true, false}) {
+        SCOPED_TRACE(inField ? "from a field" : "from the panel");
+        bar->activate("support");
+        pump();
+        ASSERT_EQ(home->currentSection(), "support");
+        QWidget* target = panel;
+        if (inField) {
+            target = panel->findChild<QLineEdit*>();
+            ASSERT_TRUE(target);
+            target->setFocus();
+        }
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(target, &escape);
+        EXPECT_FALSE(home->currentSection());
+    }
+    // Another section's entry still moves to that section.
+    bar->activate("support");
+    bar->activate("calculator");
+    EXPECT_EQ(home->currentSection(), "calculator");
 }
 
 TEST_F(HomeTest, OpeningABrandClosesTheSectionAndHidesTheFooter)

@@ -5,6 +5,7 @@
 #include "app/core/crash/CrashReporting.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/Providers.h"
+#include "app/ui/widgets/AppTheme.h"
 #include "tests/support/TempPreferences.h"
 
 #include <QApplication>
@@ -14,6 +15,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -260,6 +264,46 @@ TEST_F(Launch, ConfiguredLaunchesAreCountedPerMachineOnlyWhenTheyOpen)
     EXPECT_EQ(prefs.getInt("usage_milling_count"), 1);
     launcher.openLatheSimulator(home);
     EXPECT_EQ(prefs.getInt("usage_lathe_count"), 1) << "a launch from the home is not a control's";
+}
+
+// The WCAG contrast ratio of two colours.
+double contrast(QColor a, QColor b)
+{
+    const auto luminance = [](QColor c) {
+        const auto lin
+            = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
+    };
+    const double la = luminance(a) + 0.05, lb = luminance(b) + 0.05;
+    return std::max(la, lb) / std::min(la, lb);
+}
+
+TEST(SimulatorPlaceholder, ThePrintersPageReadsClearlyInBothThemes)
+{
+    for (const bool dark : {true, false}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        QWidget root;
+        ui::applyTheme(&root, dark);
+        root.resize(900, 600);
+        QWidget* page = simulatorPlaceholderPage(SimMachine::printer, core::defaultScheduler());
+        page->setParent(&root);
+        page->resize(root.size());
+        root.show();
+        pump();
+        const QImage shot = root.grab().toImage();
+        for (const char* name : {"simulatorName", "simulatorNote"}) {
+            auto* label = page->findChild<QLabel*>(name);
+            ASSERT_NE(label, nullptr) << name;
+            const QRect r(label->mapTo(&root, QPoint(0, 0)), label->size());
+            // The ground at the label's corner against the ink furthest from it.
+            const QColor ground = shot.pixelColor(r.topLeft());
+            double best = 1.0;
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x)
+                    best = std::max(best, contrast(ground, shot.pixelColor(x, y)));
+            EXPECT_GE(best, 4.5) << name << " on " << ground.name().toStdString();
+        }
+    }
 }
 
 TEST(SimulatorNames, EachMachineHasItsOwnText)

@@ -12,6 +12,12 @@
 #include "app/core/backend/HttpClient.h"
 #include "app/core/backend/tests/BackendTestSupport.h"
 #include "app/core/base/PreferencesStore.h"
+#include "app/support/screens/SupportEnvironment.h"
+#include "app/ui/framework/Navigator.h"
+#include "app/ui/framework/Providers.h"
+#include "app/ui/theme/ThemeProvider.h"
+#include "app/ui/widgets/AppTheme.h"
+#include "app/ui/widgets/SmallViews.h"
 #include "tests/support/SourcePaths.h"
 #include "tools/local_backend/LocalBackend.h"
 #include "tools/local_backend/SupportEndpoints.h"
@@ -305,6 +311,50 @@ TEST_F(SupportScreens, AShortReplyIsRefusedAndAFailedOneKeepsTextAndFiles)
     const auto* title = view.findChild<QLabel*>("supportTicketTitle");
     ASSERT_TRUE(title);
     EXPECT_EQ(title->textFormat(), Qt::PlainText);
+}
+
+TEST_F(SupportScreens, TheFullPageHasItsTitleAndWayBackAndTheFormFollowsTheTheme)
+{
+    supportEnvironment() = env;
+    ui::ThemeProvider theme(prefs);  // outlives the page that follows it
+    theme.setThemeMode(ui::ThemeMode::light);
+    QWidget root;
+    ui::ProviderScope::provide(&root, &theme);
+    ui::applyTheme(&root, false);
+    root.resize(1000, 700);
+    auto* nav = new ui::Navigator(QStringLiteral("app-root-navigator"), &root);
+    nav->resize(root.size());
+    nav->push(new QWidget, QStringLiteral("/"));
+    QWidget* page = supportFullPage();
+    nav->push(page, QStringLiteral("support"));
+    root.show();
+    QApplication::processEvents();
+
+    auto* header = page->findChild<ui::BackHeader*>();
+    ASSERT_TRUE(header);
+    QStringList texts;
+    for (auto* label : header->findChildren<QLabel*>())
+        texts << label->text();
+    EXPECT_TRUE(texts.contains("appheader.supporto")) << texts.join('|').toStdString();
+
+    // What is typed stays when the theme turns; the form's ground turns with it.
+    auto* form = page->findChild<SupportRequestForm*>();
+    ASSERT_TRUE(form);
+    const auto ground = [form] { return form->styleSheet(); };
+    EXPECT_TRUE(ground().contains(ui::themeColors(false).pageBackground.name())) << ground().toStdString();
+    auto* message = form->findChild<QPlainTextEdit*>();
+    ASSERT_TRUE(message);
+    message->setPlainText(QStringLiteral("Il mandrino vibra a 3000 giri"));
+    theme.setThemeMode(ui::ThemeMode::dark);
+    ui::applyTheme(&root, true);
+    QApplication::processEvents();
+    EXPECT_TRUE(ground().contains(ui::themeColors(true).pageBackground.name())) << ground().toStdString();
+    message = form->findChild<QPlainTextEdit*>();
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->toPlainText(), "Il mandrino vibra a 3000 giri");
+
+    header->goBack();
+    EXPECT_EQ(nav->depth(), 1);
 }
 
 }  // namespace

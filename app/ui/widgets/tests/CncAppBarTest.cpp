@@ -138,9 +138,10 @@ TEST(CncAppBar, EntriesGoToThePageHandlerOrTheirOwnRoutes)
         QString id;
         bool handledByPage;  // when the page gives onEntry
     };
-    const Case cases[] = {{"search", false},     {"home", true},       {"tornio", false},   {"fresa", false},
-                          {"stampante", false},  {"calculator", true}, {"converter", true}, {"metric", true},
-                          {"user_manual", true}, {"support", true},    {"developer", true}};
+    const Case cases[]
+        = {{"search", false},     {"home", true},       {"tornio", false},   {"fresa", false},
+           {"stampante", false},  {"calculator", true}, {"converter", true}, {"metric", true},
+           {"user_manual", true}, {"support", true},    {"developer", true}, {"premium", false}};
     for (const auto& c : cases) {
         Fixture f;
         QStringList ran;
@@ -152,7 +153,7 @@ TEST(CncAppBar, EntriesGoToThePageHandlerOrTheirOwnRoutes)
             ran << "developer";
             return new QWidget;
         };
-        for (const char* id : {"calculator", "converter", "metric", "user_manual", "support"})
+        for (const char* id : {"calculator", "converter", "metric", "user_manual", "support", "premium"})
             headerHooks().pages[id] = [&ran, id] {
                 ran << id;
                 return new QWidget;
@@ -166,7 +167,8 @@ TEST(CncAppBar, EntriesGoToThePageHandlerOrTheirOwnRoutes)
         bar->activate(c.id);
         EXPECT_EQ(handled, c.handledByPage ? QStringList{c.id} : QStringList{}) << c.id.toStdString();
         EXPECT_EQ(ran, c.handledByPage ? QStringList{} : QStringList{c.id}) << c.id.toStdString();
-        EXPECT_EQ(f.nav->depth(), c.id == "search" ? 2 : 1);
+        // The account opens as a page of its own whatever page the bar stands on.
+        EXPECT_EQ(f.nav->depth(), c.id == "search" || c.id == "premium" ? 2 : 1);
     }
 }
 
@@ -196,7 +198,9 @@ TEST(CncAppBar, SelectionDebugEntryAndPreferredHeight)
     CncAppBar::Config config;
     config.currentId = QString("developer");
     CncAppBar* bar = f.pushBar(std::move(config));
-    ASSERT_EQ(bar->entries().size(), 11u);
+    ASSERT_EQ(bar->entries().size(), 12u);
+    EXPECT_EQ(bar->entries()[10]->id(), "premium");
+    EXPECT_EQ(bar->entries()[10]->toolTip(), "appheader.account");
     for (auto* e : bar->entries())
         EXPECT_EQ(e->isSelectedEntry(), e->id().isEmpty()) << e->id().toStdString();
 

@@ -1,0 +1,471 @@
+// A new user's walk to every page that the header and the menu bar open,
+// played inside the real application: this library is the application
+// library itself (the entry's composition) with this driver added, loaded by
+// the real runner in place of data/libapp.so. With DORVILEX_E2E_REPORT set it
+// tries the menu bar while the disclaimer is on screen, accepts both legal
+// texts, then opens the account from the header and each item of the manuals
+// menu (registering an account at the first sign-in gate), the mill with its
+// code list and support pages, the floating G/M window over it and a manual
+// from inside the simulator; it writes what it saw to that file and quits.
+#include "app/account/screens/AccountPage.h"
+#include "app/account/screens/AccountWidgets.h"
+#include "app/account/screens/AuthPage.h"
+#include "app/account/screens/LoginPage.h"
+#include "app/milling/screens/DesktopMillingScreen.h"
+#include "app/reference/screens/CodeListModel.h"
+#include "app/reference/screens/MachineCodesScreen.h"
+#include "app/shell/desktop/DesktopMenuBar.h"
+#include "app/shell/desktop/ToolWindows.h"
+#include "app/shell/home/HomeScreen.h"
+#include "app/shell/root/LegalPages.h"
+#include "app/shell/root/RootApp.h"
+#include "app/shell/root/SplashScreen.h"
+#include "app/support/screens/SupportRequestForm.h"
+#include "app/ui/framework/Navigator.h"
+#include "app/ui/widgets/CncAppBar.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGraphicsView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace dorvilex;
+
+namespace {
+
+constexpr int kPollMs = 50;
+constexpr int kStepTimeoutMs = 120'000;
+
+template <typename T>
+T* findVisible(const char* name = nullptr)
+{
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* self = qobject_cast<T*>(top);
+            self && self->isVisible() && (!name || top->objectName() == QLatin1String(name)))
+            return self;
+        for (T* child : top->findChildren<T*>(name ? QString::fromLatin1(name) : QString()))
+            if (child->isVisible())
+                return child;
+    }
+    return nullptr;
+}
+
+QString topRoute()
+{
+    ui::Navigator* nav = shell::rootNavigator();
+    return nav && nav->depth() > 0 ? nav->routeNames().last() : QString();
+}
+
+class ReachDriver : public QObject {
+public:
+    explicit ReachDriver(QString reportPath) : m_reportPath(std::move(reportPath))
+    {
+        m_steps = {
+            {"consent_locked", [this] { return consentLocked(); }},
+            {"home", [this] { return home(); }},
+            {"account_signed_out", [this] { return account("signedOut"); }},
+            {"manual_user", [this] { return manualItem(0, "user_manual"); }},
+            {"manual_tutorials", [this] { return manualItem(1, "tutorials"); }},
+            {"manual_gdt", [this] { return manualItem(2, "gdt_reference"); }},
+            {"manual_panel_gate", [this] { return panelManualGate(); }},
+            {"registration_sent", [this] { return registerAccount(); }},
+            {"manual_panel", [this] { return manualAfterSignIn("panel_manual"); }},
+            {"manual_operator", [this] { return manualItem(5, "operator_panel"); }},
+            {"account_signed_in", [this] { return account("signedIn"); }},
+            {"mill_started", [this] { return millStarted(); }},
+            {"mill_gm_codes", [this] { return millPage("gm_codes"); }},
+            {"mill_support", [this] { return millPage("support"); }},
+            {"mill_gm_window", [this] { return millCodeWindow(); }},
+            {"mill_manual", [this] { return manualItem(0, "user_manual"); }},
+            {"iso_window", [this] { return isoWindow(); }},
+            {"signed_out_to_auth", [this] { return logoutToAuth(); }},
+        };
+        m_inStep.start();
+        connect(&m_poll, &QTimer::timeout, this, &ReachDriver::poll);
+        m_poll.start(kPollMs);
+    }
+
+private:
+    struct Step {
+        const char* name;
+        std::function<bool()> done;
+    };
+
+    void poll()
+    {
+        if (m_finished)
+            return;
+        if (m_next >= m_steps.size()) {
+            finish(true, {});
+            return;
+        }
+        const Step& step = m_steps[m_next];
+        if (step.done()) {
+            m_reached.push_back(step.name);
+            ++m_next;
+            m_inStep.restart();
+            return;
+        }
+        if (m_inStep.elapsed() > kStepTimeoutMs)
+            finish(false, std::string("timed out waiting for ") + step.name + " (top route \""
+                              + topRoute().toStdString() + "\")");
+    }
+
+    shell::DesktopMenuBar* menuBar() const { return findVisible<shell::DesktopMenuBar>(); }
+
+    int menuIndex(const char* objectName) const
+    {
+        shell::DesktopMenuBar* bar = menuBar();
+        if (!bar)
+            return -1;
+        for (std::size_t i = 0; i < bar->menus().size(); ++i)
+            if (bar->menus()[i].objectName == QLatin1String(objectName))
+                return int(i);
+        return -1;
+    }
+
+    // The disclaimer is on screen: the user goes for the calculators menu.
+    bool consentLocked()
+    {
+        if (!findVisible<shell::LegalPage>())
+            return false;
+        shell::DesktopMenuBar* bar = menuBar();
+        const int calculators = menuIndex("menuCalculator");
+        if (!bar || calculators < 0)
+            return false;
+        m_report["menusAllowedDuringConsent"] = bar->menusAllowed();
+        bar->toggleMenu(calculators);
+        m_report["menuOpenedDuringConsent"] = bar->openMenu() != nullptr;
+        if (QMenu* open = bar->openMenu())
+            open->close();
+        m_report["routesDuringConsent"] = shell::rootNavigator()->depth();
+        return true;
+    }
+
+    bool home()
+    {
+        if (auto* splash = findVisible<shell::SplashScreen>(); splash && splash->hasError()) {
+            finish(false, "the splash shows an error");
+            return false;
+        }
+        if (auto* page = findVisible<shell::LegalPage>()) {
+            page->accept();
+            return false;
+        }
+        if (!findVisible<shell::HomeScreen>())
+            return false;
+        m_report["menusAllowedAtHome"] = menuBar() && menuBar()->menusAllowed();
+        return true;
+    }
+
+    ui::CncAppBar* homeBar() const
+    {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* h = top->findChild<shell::HomeScreen*>())
+                return h->findChild<ui::CncAppBar*>();
+        return nullptr;
+    }
+
+    // The header's account entry, clicked as a user does.
+    bool account(const char* key)
+    {
+        if (!m_ran) {
+            ui::CncAppBar* bar = homeBar();
+            auto* entry
+                = bar ? bar->findChild<ui::CncHeaderButton*>(QStringLiteral("headerEntry_premium")) : nullptr;
+            if (!entry)
+                return false;
+            m_report["accountEntryLabel"] = entry->toolTip().toStdString();
+            entry->click();
+            m_ran = true;
+            return false;
+        }
+        auto* page = findVisible<account::AccountPage>();
+        if (!page || topRoute() != QLatin1String("premium") || page->isLoading())
+            return false;
+        m_report[key] = {{"signInButton", page->signInButton() != nullptr},
+                         {"switchAccountButton", page->switchButton() != nullptr},
+                         {"deleteAccountButton", page->deleteButton() != nullptr}};
+        shell::rootNavigator()->pop();
+        m_ran = false;
+        return true;
+    }
+
+    void runManual(int item)
+    {
+        shell::DesktopMenuBar* bar = menuBar();
+        const int manuals = menuIndex("menuManuals");
+        if (!bar || manuals < 0)
+            return;
+        bar->menus()[std::size_t(manuals)].items[std::size_t(item)].action();
+    }
+
+    // An item of the manuals menu pushes its page over whatever is open.
+    bool manualItem(int item, const char* route)
+    {
+        if (!m_ran) {
+            if (menuIndex("menuManuals") < 0)
+                return false;
+            runManual(item);
+            m_ran = true;
+            return false;
+        }
+        if (topRoute() != QLatin1String(route))
+            return false;
+        m_opened.push_back(route);
+        shell::rootNavigator()->pop();
+        m_ran = false;
+        return true;
+    }
+
+    // Nobody is signed in yet: the control-panel manual asks for a sign-in first.
+    bool panelManualGate()
+    {
+        if (!m_ran) {
+            runManual(4);
+            m_ran = true;
+            return false;
+        }
+        if (!findVisible<account::LoginPage>())
+            return false;
+        m_ran = false;
+        return true;
+    }
+
+    bool registerAccount()
+    {
+        auto* login = findVisible<account::LoginPage>();
+        if (!login)
+            return false;
+        if (login->mode() != account::LoginPage::Mode::registration)
+            login->toggleMode();
+        login->firstNameField()->edit()->setText(QStringLiteral("Marco"));
+        login->lastNameField()->edit()->setText(QStringLiteral("Fresatore"));
+        login->emailField()->edit()->setText(QStringLiteral("marco.reach@example.org"));
+        login->passwordField()->edit()->setText(QStringLiteral("fresa-2026-reach"));
+        login->confirmationField()->edit()->setText(QStringLiteral("fresa-2026-reach"));
+        login->mainButton()->click();
+        m_login = login;
+        return true;
+    }
+
+    bool manualAfterSignIn(const char* route)
+    {
+        if (m_login && m_login->errorText() && !m_login->isBusy()) {
+            finish(false, "the registration failed: " + m_login->errorText()->toStdString());
+            return false;
+        }
+        if (topRoute() != QLatin1String(route))
+            return false;
+        m_opened.push_back(route);
+        shell::rootNavigator()->pop();
+        return true;
+    }
+
+    bool millStarted()
+    {
+        if (!m_ran) {
+            ui::CncAppBar* bar = homeBar();
+            auto* entry
+                = bar ? bar->findChild<ui::CncHeaderButton*>(QStringLiteral("headerEntry_fresa")) : nullptr;
+            if (!entry)
+                return false;
+            entry->click();
+            m_ran = true;
+            return false;
+        }
+        m_mill = findVisible<milling::DesktopMillingScreen>();
+        if (!m_mill || !m_mill->started())
+            return false;
+        m_ran = false;
+        return true;
+    }
+
+    // A set-up page of the mill's own menu: its page in the right panel, not "coming soon".
+    bool millPage(const char* key)
+    {
+        if (!m_mill)
+            return false;
+        if (!m_ran) {
+            auto* button = m_mill->findChild<QToolButton*>(QStringLiteral("millMenu_") + QLatin1String(key));
+            if (!button)
+                return false;
+            button->click();
+            m_ran = true;
+            return false;
+        }
+        QWidget* page = nullptr;
+        if (QLatin1String(key) == QLatin1String("gm_codes")) {
+            auto* codes = findVisible<reference::screens::MachineCodesScreen>();
+            if (codes && codes->kind() == reference::screens::MachineCodesScreen::Kind::milling)
+                page = codes;
+        } else {
+            page = findVisible<support::SupportRequestForm>();
+        }
+        if (!page || !m_mill->isAncestorOf(page))
+            return false;
+        m_millPages.push_back(key);
+        m_ran = false;
+        return true;
+    }
+
+    // The menu bar's G/M list floats over the mill and lists the mill's codes.
+    bool millCodeWindow()
+    {
+        if (!m_ran) {
+            shell::DesktopMenuBar* bar = menuBar();
+            const int gm = menuIndex("menuGmCode");
+            if (!bar || gm < 0)
+                return false;
+            bar->menus()[std::size_t(gm)].items[0].action();
+            m_ran = true;
+            return false;
+        }
+        auto* frame = findVisible<shell::FloatingToolWindow>();
+        auto* codes
+            = frame ? qobject_cast<reference::screens::MachineCodesScreen*>(frame->content()) : nullptr;
+        if (!codes)
+            return false;
+        m_report["gmWindowKind"]
+            = codes->kind() == reference::screens::MachineCodesScreen::Kind::milling ? "milling" : "lathe";
+        m_report["gmWindowTabs"] = {codes->tabModel(0).rowCount(), codes->tabModel(1).rowCount()};
+        shot(frame, "gm_window");
+        frame->findChild<QToolButton*>(QStringLiteral("toolWindowClose"))->click();
+        m_ran = false;
+        return true;
+    }
+
+    // From the account page the user signs out: the sign-in page replaces every page above home.
+    bool logoutToAuth()
+    {
+        switch (m_phase) {
+        case 0: {
+            ui::CncAppBar* bar = homeBar();
+            auto* entry
+                = bar ? bar->findChild<ui::CncHeaderButton*>(QStringLiteral("headerEntry_premium")) : nullptr;
+            if (!entry)
+                return false;
+            entry->click();
+            m_phase = 1;
+            return false;
+        }
+        case 1: {
+            auto* page = findVisible<account::AccountPage>();
+            if (!page || page->isLoading() || !page->switchButton())
+                return false;
+            // Later: the question that follows runs an event loop of its own.
+            QTimer::singleShot(0, page->switchButton(), &QAbstractButton::click);
+            m_phase = 2;
+            return false;
+        }
+        case 2:
+            if (auto* box = findVisible<QMessageBox>())
+                for (QAbstractButton* b : box->buttons())
+                    if (box->buttonRole(b) == QMessageBox::AcceptRole) {
+                        QTimer::singleShot(0, b, &QAbstractButton::click);
+                        m_phase = 3;
+                    }
+            return false;
+        default:
+            break;
+        }
+        if (topRoute() != QLatin1String("auth") || !findVisible<account::AuthPage>())
+            return false;
+        m_report["authAfterLogout"] = shell::rootNavigator()->depth() == 2;
+        return true;
+    }
+
+    // With DORVILEX_E2E_SHOTS set, a picture of the window for a look by eye.
+    static void shot(QWidget* frame, const char* name)
+    {
+        const QString folder = qEnvironmentVariable("DORVILEX_E2E_SHOTS");
+        if (!folder.isEmpty() && frame)
+            frame->window()->grab().save(folder + QLatin1Char('/') + QLatin1String(name)
+                                         + QStringLiteral(".png"));
+    }
+
+    // The ISO metric system from the menu bar: the calculators hub, whole, in its window.
+    bool isoWindow()
+    {
+        if (!m_ran) {
+            shell::DesktopMenuBar* bar = menuBar();
+            const int metric = menuIndex("menuMetric");
+            if (!bar || metric < 0)
+                return false;
+            bar->menus()[std::size_t(metric)].items[0].action();
+            m_ran = true;
+            return false;
+        }
+        auto* frame = findVisible<shell::FloatingToolWindow>();
+        if (!frame || !frame->content())
+            return false;
+        auto* view = frame->findChild<QGraphicsView*>(QStringLiteral("toolWindowScaledView"));
+        m_report["isoWindow"] = {{"width", frame->model().size.width()},
+                                 {"height", frame->model().size.height()},
+                                 {"contentWidth", frame->content()->width()},
+                                 {"scaled", view != nullptr}};
+        shot(frame, "iso_window");
+        frame->findChild<QToolButton*>(QStringLiteral("toolWindowClose"))->click();
+        m_ran = false;
+        return true;
+    }
+
+    void finish(bool ok, const std::string& failure)
+    {
+        if (m_finished)
+            return;
+        m_finished = true;
+        m_poll.stop();
+        nlohmann::ordered_json report = m_report;
+        report["ok"] = ok;
+        if (!ok)
+            report["failure"] = failure;
+        report["steps"] = m_reached;
+        report["opened"] = m_opened;
+        report["millPages"] = m_millPages;
+        QFile file(m_reportPath);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(QByteArray::fromStdString(report.dump(2)));
+        file.close();
+        QCoreApplication::exit(ok ? 0 : 3);
+    }
+
+    QString m_reportPath;
+    std::vector<Step> m_steps;
+    std::size_t m_next = 0;
+    QTimer m_poll;
+    QElapsedTimer m_inStep;
+    bool m_ran = false;
+    int m_phase = 0;
+    bool m_finished = false;
+    nlohmann::ordered_json m_report = nlohmann::ordered_json::object();
+    nlohmann::ordered_json m_reached = nlohmann::ordered_json::array();
+    std::vector<std::string> m_opened;
+    std::vector<std::string> m_millPages;
+    QPointer<account::LoginPage> m_login;
+    QPointer<milling::DesktopMillingScreen> m_mill;
+};
+
+// The runner loads this library after it made its QApplication; the driver
+// starts once its event loop runs.
+[[maybe_unused]] const bool kArmed = [] {
+    const QString report = qEnvironmentVariable("DORVILEX_E2E_REPORT");
+    if (!report.isEmpty())
+        QTimer::singleShot(0, qApp, [report] { new ReachDriver(report); });
+    return true;
+}();
+
+}  // namespace
