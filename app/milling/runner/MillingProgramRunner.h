@@ -125,6 +125,8 @@ public:
 private:
     void stepLine();
     void applyResult(MillingInterpreterResult result);
+    // A stop or the program end after the block: timers, cycle flag, state.
+    void stopAfterBlock();
     void callSubprogram(int number, int repeats);
     void returnFromSubprogram();
     void completeProgram();
@@ -191,6 +193,8 @@ private:
 
     std::int64_t m_executedBlocks = 0;
     int m_programEnds = 0;
+    // The program ended in a block that moves: the run ends when that move has played.
+    bool m_endAfterMotion = false;
 };
 
 }  // namespace dorvilex::milling
