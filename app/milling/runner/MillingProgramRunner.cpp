@@ -564,6 +564,58 @@ void MillingProgramRunner::beginToolChange()
     });
 }
 
+void MillingProgramRunner::requestToolFromPage(int n)
+{
+    if (!m_machine || m_state == MillingExecutionState::running || m_awaitingToolChange)
+        return;
+    MillingToolManager& tools = m_machine->toolManager();
+    const int spindleTool = tools.activeToolNumber();
+    if (n == spindleTool)
+        return;
+    tools.prepareTool(n);
+    // Pieces already run leave the front so that the retract follows the live ones.
+    if (m_head > 0) {
+        m_modal.pendingMotions.erase(m_modal.pendingMotions.begin(),
+                                     m_modal.pendingMotions.begin() + static_cast<std::ptrdiff_t>(m_head));
+        m_head = 0;
+    }
+    const ToolPose pose = m_machine->toolPosition();
+    const double travelZ = m_machine->machineConfig().travelZ;
+    const int count = std::max(1, static_cast<int>(std::ceil(std::abs(travelZ - pose.z) / 4.0)));
+    for (int k = 1; k <= count; ++k)
+        m_modal.pendingMotions.push_back(
+            {false, pose.x, pose.y, pose.z + (k - 1) * (travelZ - pose.z) / count, MillingToolPathType::rapid,
+             pose.x, pose.y, pose.z + k * (travelZ - pose.z) / count});
+    m_machine->axes().moveTo(travelZ);
+    m_modal.toolChangeRequest = MillingToolChangeRequest{spindleTool, n};
+    m_awaitingToolChange = true;
+    m_toolChangeStarted = false;
+    if (!m_animator) {
+        flushMotion();
+        beginToolChange();
+    } else if (pendingSegmentCount() > 0) {
+        ensureMotionTicker();
+    } else {
+        beginToolChange();
+    }
+    notifyListeners();
+}
+
+void MillingProgramRunner::requestPocketFromPage(int pocket)
+{
+    if (!m_machine || m_state == MillingExecutionState::running || m_awaitingToolChange)
+        return;
+    const auto& pockets = m_machine->toolManager().pockets();
+    const int n = pocket >= 1 && pocket <= MillingToolManager::kPocketCount
+                      ? pockets[static_cast<std::size_t>(pocket)]
+                      : 0;
+    // A refused request must not leave its pocket to the program's next M6.
+    if (n == m_machine->toolManager().activeToolNumber())
+        return;
+    m_toolChangePocket = pocket;
+    requestToolFromPage(n);
+}
+
 void MillingProgramRunner::onToolChangeDone()
 {
     if (m_awaitingToolChange)

@@ -61,6 +61,12 @@ public:
     void reset();
     void runMdi(std::string_view text);
     void onToolChangeDone();
+    // A tool picked on the 3D page: the machine's own change (retract to the
+    // tool-change height, then the change), whatever the program's dialect;
+    // nothing while running, during another change or for the spindle's tool.
+    void requestToolFromPage(int n);
+    // The tool held in a carousel pocket (1 … 50; another pocket asks for tool 0).
+    void requestPocketFromPage(int pocket);
     void dispose();
 
     void setSingleBlock(bool on) { m_singleBlock = on; }
