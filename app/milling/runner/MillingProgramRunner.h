@@ -103,6 +103,11 @@ public:
     int cursor() const { return m_cursor; }
     // The program as loaded; a view, valid until the next load or reset.
     std::span<const std::string_view> lines() const { return m_lines; }
+    // A program is in memory and it is not `text` (the editor's, edited since MEM).
+    bool memoryDiffersFrom(std::string_view text) const
+    {
+        return m_state != MillingExecutionState::idle && m_text != text;
+    }
     // 1-based line of the loaded text that program line `index` came from.
     int textLineOf(int index) const;
     const std::vector<MillingCallFrame>& callStack() const { return m_calls; }

@@ -281,6 +281,19 @@ TEST_F(ViewSyncFixture, TheMonitorFollowsTheRunnerAndThePanelPage)
     }
 }
 
+TEST_F(ViewSyncFixture, TheMonitorSaysWhenTheEditorHoldsAnotherProgramThanTheMemory)
+{
+    loadPage();
+    state.setProgramCode("G90 G0 X1\nM30\n");
+    EXPECT_EQ(sync->monitorStatus()["msg"], "") << "nothing in memory yet";
+    ASSERT_TRUE(runner.load(state.programCode()));
+    EXPECT_EQ(sync->monitorStatus()["msg"], "");
+    state.setProgramCode("G90 G0 X2\nM30\n");
+    EXPECT_EQ(sync->monitorStatus()["msg"], "T:fresa.mm_programEdited");
+    ASSERT_TRUE(runner.load(state.programCode()));
+    EXPECT_EQ(sync->monitorStatus()["msg"], "");
+}
+
 TEST_F(ViewSyncFixture, AReloadedPageGetsEveryValueAgainIncludingMainPower)
 {
     loadPage();
