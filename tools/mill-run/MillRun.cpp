@@ -214,6 +214,12 @@ MillRunReport runMillProgram(const MillRunOptions& options)
     state.clearCuts();
 
     MillRunReport report;
+    {
+        const Point3 o = state.workOffsets().active().vector;
+        const ToolPose& pose = state.toolPosition();
+        report.start = {pose.x - o.x, pose.y - o.y, pose.z - o.z, pose.a, pose.b};
+        report.toolChangeZ = state.machineConfig().travelZ - o.z;
+    }
     MillingProgramRunner runner(clock, createMillingInterpreter(options.dialect));
     runner.attach(state);
 
