@@ -18,6 +18,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev python3
   clang libclang-rt-14-dev clang-format
   xvfb xauth poppler-utils
+  # LinuxCNC's rs274, the outside reference the milling twins are checked against.
+  linuxcnc-uspace
   fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji locales
 )
 

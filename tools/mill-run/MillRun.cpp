@@ -3,6 +3,7 @@
 #include "app/core/base/Log.h"
 #include "app/core/base/Scheduler.h"
 #include "app/milling/dialect_engines/CreateMillingInterpreter.h"
+#include "app/milling/programs/DialectSniffer.h"
 #include "app/milling/runner/MillingProgramRunner.h"
 
 #include <algorithm>
@@ -213,6 +214,12 @@ MillRunReport runMillProgram(const MillRunOptions& options)
     state.clearCuts();
 
     MillRunReport report;
+    {
+        const Point3 o = state.workOffsets().active().vector;
+        const ToolPose& pose = state.toolPosition();
+        report.start = {pose.x - o.x, pose.y - o.y, pose.z - o.z, pose.a, pose.b};
+        report.toolChangeZ = state.machineConfig().travelZ - o.z;
+    }
     MillingProgramRunner runner(clock, createMillingInterpreter(options.dialect));
     runner.attach(state);
 
@@ -260,7 +267,16 @@ MillRunReport runMillProgram(const MillRunOptions& options)
         include(p);
     };
 
-    runner.load(options.programText);
+    // A program written for another control is refused on load, as MEM refuses it.
+    if (const char* key = wrongDialectKey(
+            options.dialect, QString::fromUtf8(options.programText.data(),
+                                               static_cast<qsizetype>(options.programText.size())))) {
+        const MillingAlarm alarm = MillingAlarm::error("PS0600", state.services().text(key));
+        state.machineStatus().raiseAlarm(alarm);
+        report.alarms.push_back({alarm.code, std::nullopt, alarm.message});
+    } else {
+        runner.load(options.programText);
+    }
     const std::int64_t startMs = clock.monotonicMs();
     runner.start();
     std::int64_t ticks = 0;

@@ -71,6 +71,10 @@ struct MillRunReport {
     /// Over the tool tip's path in work coordinates from the end of the first piece; none without motion.
     std::optional<MillRunPoint> min, max;
     double stockMinZ = 0.0, stockMaxZ = 0.0, removedMm3 = 0.0;
+    /// Where the tool stood before the run and the height M6 lifts it to, in
+    /// work coordinates: the frame an outside reference needs (not in the JSON).
+    MillRunPoint start;
+    double toolChangeZ = 0.0;
 };
 
 /// Loads the text as the MEM key does and runs it on the simulated mill on a

@@ -172,6 +172,7 @@ void KlartextMillingInterpreter::resetDialect()
     m_q.clear();
     m_cycle.reset();
     m_circleCentre.reset();
+    m_scanFrom = {};
     m_compensation = "R0";
     m_lastFeed.reset();
     m_dNumber = 0;
@@ -322,6 +323,7 @@ void KlartextMillingInterpreter::motion(const Block& block, const Context& conte
     }
     if (block.feed)
         m_lastFeed = value(*block.feed);
+    m_scanFrom = currentProgramPosition(context.machine, context.modal);
 
     int trailing = 0;
     bool cycleCall = false;
@@ -418,6 +420,7 @@ void KlartextMillingInterpreter::motion(const Block& block, const Context& conte
         if (a == 'Y')
             y = v;
     }
+    m_scanFrom = {x.value_or(m_scanFrom.x), y.value_or(m_scanFrom.y)};
     std::optional<std::pair<Vec2, std::string>> corner;
     if (block.kind == KlartextKind::line && (x || y)) {
         const Vec2 p0 = currentProgramPosition(context.machine, context.modal);
@@ -429,7 +432,8 @@ void KlartextMillingInterpreter::motion(const Block& block, const Context& conte
         const std::string* r = block.words.find("R");
         if (!r)
             failTranslation("CR senza raggio");
-        radius = std::fabs(value(*r));
+        // R- asks for the arc over 180°, as a negative R does in ISO.
+        radius = value(*r);
     } else if (block.kind == KlartextKind::arcTo) {
         if (!m_circleCentre)
             failTranslation("C senza un CC che gli dica il centro");
@@ -664,6 +668,14 @@ KlartextMillingInterpreter::scanFollowingMotion(const BlockLookAhead* outer, int
     if (lineIndex < 0 || n < 1)
         return nullptr;
     const auto lines = programLinesOf(outer);
+    // The scan follows the contour on its own: where each block ends, the
+    // pole a CC sets (a C arc's centre) and the compensation in force, so that
+    // incremental words, C arcs and a repeated RL read as the block will run.
+    Vec2 at = m_scanFrom;
+    std::optional<Vec2> pole = m_circleCentre;
+    std::string compensation = m_compensation;
+    const auto axisFrom
+        = [&](const Block& block, char axis, double base) { return resolveAxisFrom(block, axis, base); };
     int counted = 0;
     for (std::size_t i = static_cast<std::size_t>(lineIndex) + 1;
          i < lines.size() && i < static_cast<std::size_t>(lineIndex) + 60; ++i) {
@@ -675,6 +687,14 @@ KlartextMillingInterpreter::scanFollowingMotion(const BlockLookAhead* outer, int
         case KlartextKind::chf:
         case KlartextKind::cycleParam:
             continue;
+        case KlartextKind::arcCenter:
+            // The pole is no move: the contour goes on past it.
+            try {
+                pole = Vec2{axisFrom(block, 'X', at.x), axisFrom(block, 'Y', at.y)};
+            } catch (const TranslationFailure&) {
+                return nullptr;
+            }
+            continue;
         case KlartextKind::line:
         case KlartextKind::arcTo:
         case KlartextKind::arcRadius:
@@ -685,30 +705,42 @@ KlartextMillingInterpreter::scanFollowingMotion(const BlockLookAhead* outer, int
         std::string& words = m_scanLine;
         words.clear();
         try {
-            if (block.radiusCompensation) {
-                if (*block.radiusCompensation == "RL")
+            if (block.radiusCompensation && *block.radiusCompensation != compensation) {
+                compensation = *block.radiusCompensation;
+                if (compensation == "RL")
                     words += "G41 D" + std::to_string(m_dNumber);
-                else if (*block.radiusCompensation == "RR")
+                else if (compensation == "RR")
                     words += "G42 D" + std::to_string(m_dNumber);
                 else
                     words += "G40";
             }
             if (hasAxisWord(block)) {
-                for (const char* inc : {"IX", "IY", "IZ"})
-                    if (hasWord(block, inc) && !hasWord(block, inc + 1))
-                        return nullptr;
                 if (!words.empty())
                     words += ' ';
                 if (block.kind == KlartextKind::line)
                     words += block.rapid ? "G00" : "G01";
                 else
                     words += !block.arcDirection || *block.arcDirection == "+" ? "G03" : "G02";
-                for (const char* a : {"X", "Y", "Z"})
-                    if (const std::string* w = block.words.find(a))
-                        appendWord(words, a, value(*w));
-                if (block.kind == KlartextKind::arcRadius)
+                const bool arc = block.kind != KlartextKind::line;
+                const bool movesX = arc || hasWord(block, "X") || hasWord(block, "IX");
+                const bool movesY = arc || hasWord(block, "Y") || hasWord(block, "IY");
+                const Vec2 end{axisFrom(block, 'X', at.x), axisFrom(block, 'Y', at.y)};
+                if (movesX)
+                    appendWord(words, "X", end.x);
+                if (movesY)
+                    appendWord(words, "Y", end.y);
+                if (const std::string* z = block.words.find("Z"))
+                    appendWord(words, "Z", value(*z));
+                if (block.kind == KlartextKind::arcRadius) {
                     if (const std::string* r = block.words.find("R"))
-                        appendWord(words, "R", std::fabs(value(*r)));
+                        appendWord(words, "R", value(*r));
+                } else if (block.kind == KlartextKind::arcTo) {
+                    if (!pole)
+                        return nullptr;
+                    appendWord(words, "I", pole->x - at.x);
+                    appendWord(words, "J", pole->y - at.y);
+                }
+                at = end;
             }
         } catch (const TranslationFailure&) {
             return nullptr;

@@ -80,6 +80,8 @@ private:
     std::map<int, double> m_q;
     std::optional<KlartextCycleDefinition> m_cycle;
     std::optional<Vec2> m_circleCentre;
+    // Where the line being run ends in program X and Y: the look-ahead's scan starts there.
+    Vec2 m_scanFrom;
     std::string m_compensation = "R0";
     std::optional<double> m_lastFeed;
     int m_dNumber = 0;

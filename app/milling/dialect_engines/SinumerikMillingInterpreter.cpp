@@ -370,8 +370,13 @@ void SinumerikMillingInterpreter::translateBlock(const Block& block, const Conte
         main.append(gWords).append(axisText).append(others).append(mWords);
         main.erase(0, 1);
     }
-    if (cornerLine)
+    if (cornerLine) {
         out.push(*cornerLine);
+        // The rounding arc interrupts the block's motion: the next block without
+        // a G word goes on as a line again.
+        if (cornerLine->compare(0, 3, "G01") != 0)
+            out.push(m_frame.motionGroup == 0 ? "G00" : "G01");
+    }
     for (const std::string& line : after)
         out.push(line);
     for (const std::string& line : closing)

@@ -80,8 +80,10 @@ std::optional<CompSegment> MillingVexmorInterpreter::nextSegment(int motionCode,
         const Block* next = m_lookAhead->blockAt(k);
         if (!next)
             return std::nullopt;
-        if (next->tool || next->hasM(2) || next->hasM(6) || next->hasM(30))
+        if (next->tool || next->hasM(6))
             return std::nullopt;
+        // The program end's block still makes its own move, and none after it.
+        const bool programEnd = next->hasM(2) || next->hasM(30);
         int found = -1;
         for (const double g : next->gCodes) {
             const int n = rounded(g);
@@ -93,8 +95,11 @@ std::optional<CompSegment> MillingVexmorInterpreter::nextSegment(int motionCode,
         if (found >= 0)
             code = found;
         const Words words = axisWords(*next);
-        if (!words.hasXY())
+        if (!words.hasXY()) {
+            if (programEnd)
+                return std::nullopt;
             continue;
+        }
         const Vec2 end = toMachineXY(words.x, words.y, from, modal);
         if (code <= 1)
             return CompSegment::line(from, end);

@@ -111,8 +111,15 @@ MillingInterpreterResult MillingVexmorInterpreter::step(const Block& block, Mill
     if (block.tool)
         toolWord(*block.tool, modal);
 
+    // The program end waits for the block's motion: "G0 Z50. M30" retracts
+    // before it ends, as FANUC and LinuxCNC do.
+    std::optional<int> programEnd;
     std::optional<MillingInterpreterResult> lastM;
     for (const int m : block.mCodes) {
+        if (m == 2 || m == 30) {
+            programEnd = programEnd.value_or(m);
+            continue;
+        }
         const MillingInterpreterResult result = mCode(m, block, modal);
         if (result == MillingInterpreterResult::shouldStop)
             return result;
@@ -120,6 +127,9 @@ MillingInterpreterResult MillingVexmorInterpreter::step(const Block& block, Mill
     }
     if (gCodes(block, modal) == MillingInterpreterResult::shouldStop)
         return MillingInterpreterResult::shouldStop;
+    // A move the machine refused stops the block; the program has not ended.
+    if (programEnd && !machine.hasErrorAlarm())
+        return mCode(*programEnd, block, modal);
     return lastM.value_or(MillingInterpreterResult::continue_);
 }
 

@@ -117,6 +117,16 @@ cnc::EngineDialect sniffMillingDialect(const QString& program)
     return cnc::EngineDialect::fanuc;
 }
 
+const char* wrongDialectKey(cnc::EngineDialect engine, const QString& program)
+{
+    if (engine != cnc::EngineDialect::fanuc)
+        return nullptr;
+    return DialectSniffer::looksLikeSinumerik(program)  ? "fresa.pe_wrongDialectSinumerik"
+           : DialectSniffer::looksLikeOkumaOsp(program) ? "fresa.pe_wrongDialectOsp"
+           : DialectSniffer::looksLikeKlartext(program) ? "fresa.pe_wrongDialectKlartext"
+                                                        : nullptr;
+}
+
 bool isBuiltInDemoProgram(const QString& program)
 {
     const QString text = withoutLeadingBlanks(program);

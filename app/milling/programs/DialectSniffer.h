@@ -37,6 +37,12 @@ inline cnc::EngineDialect millingProgramDialect(const QString& program)
     return sniffMillingDialect(program);
 }
 
+// The alarm text key of a program the engine of `engine` must not run
+// because it is written for another control ("fresa.pe_wrongDialectKlartext"
+// for a Klartext text on the ISO engine); none when it may run it. The
+// workspace's MEM and mill-run ask the same question.
+const char* wrongDialectKey(cnc::EngineDialect engine, const QString& program);
+
 // The built-in demo programs, known by their first word after leading blanks.
 bool isBuiltInDemoProgram(const QString& program);
 bool isSiemensDemoProgram(const QString& program);

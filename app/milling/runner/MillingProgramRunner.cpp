@@ -146,6 +146,7 @@ bool MillingProgramRunner::load(std::string_view text)
     m_calls.clear();
     m_engine->reset();
     m_programEnds = 0;
+    m_endAfterMotion = false;
     m_state = MillingExecutionState::loaded;
     notifyListeners();
     return true;
@@ -260,6 +261,7 @@ void MillingProgramRunner::stop()
     finishRotaryMove();
     m_cursor = 0;
     m_cutMarkDistance = 0.0;
+    m_endAfterMotion = false;
     m_state = MillingExecutionState::loaded;
     m_dwellUntil.reset();
     cancelMotionTicker();
@@ -284,6 +286,7 @@ void MillingProgramRunner::reset()
     clearMotion();
     finishRotaryMove();
     m_cutMarkDistance = 0.0;
+    m_endAfterMotion = false;
     m_lines.clear();
     m_textLines.clear();
     m_text.clear();
@@ -307,8 +310,19 @@ void MillingProgramRunner::tick()
     }
     if (pendingSegmentCount() > 0 || m_rotary) {
         advanceMotion();
-        if (m_singleBlock && pendingSegmentCount() == 0 && !m_rotary)
-            pause();
+        if (pendingSegmentCount() == 0 && !m_rotary) {
+            if (m_endAfterMotion) {
+                stopAfterBlock();
+                notifyListeners();
+            } else if (m_singleBlock) {
+                pause();
+            }
+        }
+        return;
+    }
+    if (m_endAfterMotion) {
+        stopAfterBlock();
+        notifyListeners();
         return;
     }
     if (m_modal.dwellMs > 0) {
@@ -371,7 +385,9 @@ void MillingProgramRunner::stepLine()
     if (m_modal.gotoLine) {
         m_cursor = std::clamp(*m_modal.gotoLine, 0, static_cast<int>(m_lines.size()));
         m_modal.gotoLine.reset();
-    } else if (!(m_state == MillingExecutionState::loaded && m_cursor == 0)) {
+    } else if (!(m_state == MillingExecutionState::loaded && m_cursor == 0) && !m_endAfterMotion
+               && !m_machine->machineStatus().hasErrorAlarm()) {
+        // A block the machine refused stays the current line, where the alarm points.
         ++m_cursor;
     }
     notifyListeners();
@@ -380,28 +396,41 @@ void MillingProgramRunner::stepLine()
 void MillingProgramRunner::applyResult(MillingInterpreterResult result)
 {
     if (result == MillingInterpreterResult::shouldStop) {
-        cancelRunTimer();
-        if (m_machine) {
-            m_machine->machineStatus().stopCycleTimer();
-            m_load.reset(loadInputs(), m_machine->machineStatus());
-        }
-        if (!m_modal.programEnd) {
-            m_state = MillingExecutionState::paused;
-        } else {
-            breadcrumb("program.end");
+        if (m_modal.programEnd && m_state == MillingExecutionState::running
+            && (pendingSegmentCount() > 0 || m_modal.pendingRotaryMove)) {
+            // The end block's own move is played first; the tick ends the run after it.
             m_modal.programEnd = false;
-            ++m_programEnds;
-            m_cursor = 0;
-            m_state = m_lines.empty() ? MillingExecutionState::idle : MillingExecutionState::loaded;
+            m_endAfterMotion = true;
+            return;
         }
-        if (m_machine)
-            m_machine->machineStatus().clearCycleActive();
+        stopAfterBlock();
     } else if (result == MillingInterpreterResult::waiting) {
         if (m_modal.toolChangeRequest) {
             m_awaitingToolChange = true;
             m_toolChangeStarted = false;
         }
     }
+}
+
+void MillingProgramRunner::stopAfterBlock()
+{
+    cancelRunTimer();
+    if (m_machine) {
+        m_machine->machineStatus().stopCycleTimer();
+        m_load.reset(loadInputs(), m_machine->machineStatus());
+    }
+    if (!m_modal.programEnd && !m_endAfterMotion) {
+        m_state = MillingExecutionState::paused;
+    } else {
+        breadcrumb("program.end");
+        m_modal.programEnd = false;
+        m_endAfterMotion = false;
+        ++m_programEnds;
+        m_cursor = 0;
+        m_state = m_lines.empty() ? MillingExecutionState::idle : MillingExecutionState::loaded;
+    }
+    if (m_machine)
+        m_machine->machineStatus().clearCycleActive();
 }
 
 void MillingProgramRunner::callSubprogram(int number, int repeats)
@@ -533,6 +562,58 @@ void MillingProgramRunner::beginToolChange()
         m_toolChangeTimer = 0;
         finishToolChange();
     });
+}
+
+void MillingProgramRunner::requestToolFromPage(int n)
+{
+    if (!m_machine || m_state == MillingExecutionState::running || m_awaitingToolChange)
+        return;
+    MillingToolManager& tools = m_machine->toolManager();
+    const int spindleTool = tools.activeToolNumber();
+    if (n == spindleTool)
+        return;
+    tools.prepareTool(n);
+    // Pieces already run leave the front so that the retract follows the live ones.
+    if (m_head > 0) {
+        m_modal.pendingMotions.erase(m_modal.pendingMotions.begin(),
+                                     m_modal.pendingMotions.begin() + static_cast<std::ptrdiff_t>(m_head));
+        m_head = 0;
+    }
+    const ToolPose pose = m_machine->toolPosition();
+    const double travelZ = m_machine->machineConfig().travelZ;
+    const int count = std::max(1, static_cast<int>(std::ceil(std::abs(travelZ - pose.z) / 4.0)));
+    for (int k = 1; k <= count; ++k)
+        m_modal.pendingMotions.push_back(
+            {false, pose.x, pose.y, pose.z + (k - 1) * (travelZ - pose.z) / count, MillingToolPathType::rapid,
+             pose.x, pose.y, pose.z + k * (travelZ - pose.z) / count});
+    m_machine->axes().moveTo(travelZ);
+    m_modal.toolChangeRequest = MillingToolChangeRequest{spindleTool, n};
+    m_awaitingToolChange = true;
+    m_toolChangeStarted = false;
+    if (!m_animator) {
+        flushMotion();
+        beginToolChange();
+    } else if (pendingSegmentCount() > 0) {
+        ensureMotionTicker();
+    } else {
+        beginToolChange();
+    }
+    notifyListeners();
+}
+
+void MillingProgramRunner::requestPocketFromPage(int pocket)
+{
+    if (!m_machine || m_state == MillingExecutionState::running || m_awaitingToolChange)
+        return;
+    const auto& pockets = m_machine->toolManager().pockets();
+    const int n = pocket >= 1 && pocket <= MillingToolManager::kPocketCount
+                      ? pockets[static_cast<std::size_t>(pocket)]
+                      : 0;
+    // A refused request must not leave its pocket to the program's next M6.
+    if (n == m_machine->toolManager().activeToolNumber())
+        return;
+    m_toolChangePocket = pocket;
+    requestToolFromPage(n);
 }
 
 void MillingProgramRunner::onToolChangeDone()
@@ -747,6 +828,8 @@ void MillingProgramRunner::raiseRunAlarm(const MillingAlarm& alarm)
     if (!alarm.isError())
         return;
     clearMotion();
+    // The refused move did not end the program: its block runs again on resume.
+    m_endAfterMotion = false;
     if (m_state == MillingExecutionState::running)
         pause();
 }

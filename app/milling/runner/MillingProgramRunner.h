@@ -61,6 +61,12 @@ public:
     void reset();
     void runMdi(std::string_view text);
     void onToolChangeDone();
+    // A tool picked on the 3D page: the machine's own change (retract to the
+    // tool-change height, then the change), whatever the program's dialect;
+    // nothing while running, during another change or for the spindle's tool.
+    void requestToolFromPage(int n);
+    // The tool held in a carousel pocket (1 … 50; another pocket asks for tool 0).
+    void requestPocketFromPage(int pocket);
     void dispose();
 
     void setSingleBlock(bool on) { m_singleBlock = on; }
@@ -97,6 +103,11 @@ public:
     int cursor() const { return m_cursor; }
     // The program as loaded; a view, valid until the next load or reset.
     std::span<const std::string_view> lines() const { return m_lines; }
+    // A program is in memory and it is not `text` (the editor's, edited since MEM).
+    bool memoryDiffersFrom(std::string_view text) const
+    {
+        return m_state != MillingExecutionState::idle && m_text != text;
+    }
     // 1-based line of the loaded text that program line `index` came from.
     int textLineOf(int index) const;
     const std::vector<MillingCallFrame>& callStack() const { return m_calls; }
@@ -125,6 +136,8 @@ public:
 private:
     void stepLine();
     void applyResult(MillingInterpreterResult result);
+    // A stop or the program end after the block: timers, cycle flag, state.
+    void stopAfterBlock();
     void callSubprogram(int number, int repeats);
     void returnFromSubprogram();
     void completeProgram();
@@ -191,6 +204,8 @@ private:
 
     std::int64_t m_executedBlocks = 0;
     int m_programEnds = 0;
+    // The program ended in a block that moves: the run ends when that move has played.
+    bool m_endAfterMotion = false;
 };
 
 }  // namespace dorvilex::milling

@@ -370,6 +370,9 @@ MillingSessionHooks DesktopMillingScreen::sessionHooks()
     QPointer<DesktopMillingScreen> self = this;
     MillingSessionHooks h;
     h.editorText = [self] { return self ? self->m_editor->toPlainText().toStdString() : std::string(); };
+    h.mdiText
+        = [self] { return self && self->m_mdi ? self->m_mdi->toPlainText().toStdString() : std::string(); };
+    h.mdiPageShown = [self] { return self && self->m_panelPage == panel::mdiPage; };
     h.showProgram = [self](const std::string& text) {
         if (self)
             self->showProgram(text);
@@ -575,6 +578,8 @@ panel::MillingPanelInputs DesktopMillingScreen::panelInputs()
         self->m_memMode = mem;
         self->m_mdiMode = mdi;
         self->m_jogMode = jog;
+        if (self->m_session)
+            self->m_session->setModes(mem, mdi, jog);
     };
     in.demoCoach = m_session ? m_session->demo().coach() : MillingDemoCoach::none;
     in.editors = m_editorPort.get();

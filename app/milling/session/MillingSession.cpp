@@ -13,6 +13,10 @@ MillingSession::MillingSession(core::PreferencesStore& prefs, core::Scheduler& c
     MillingPageSession::Hooks pageHooks;
     pageHooks.translate = m_hooks.translate;
     pageHooks.refused = [this](const std::string& word) { refuse(word); };
+    // The page's RESET, ESTOP and CYCLE START are the panel's keys.
+    pageHooks.reset = [this] { reset(); };
+    pageHooks.emergencyStop = [this](bool latched) { emergencyStop(latched); };
+    pageHooks.cycleStart = [this] { cycleStart(); };
     m_page = std::make_unique<MillingPageSession>(clock, m_setup.services, pageHooks, m_hooks.log);
 
     MillingWorkspaceHooks ws;
@@ -136,6 +140,24 @@ bool MillingSession::memLoad()
 
 void MillingSession::cycleStart()
 {
+    if (!state().mainPowerOn() || state().machineStatus().emergencyStop())
+        return;
+    const bool mdiPage = m_hooks.mdiPageShown && m_hooks.mdiPageShown();
+    if (m_mdiMode || (!m_memMode && !m_jogMode && mdiPage)) {
+        std::string text = m_hooks.mdiText ? m_hooks.mdiText() : std::string();
+        const std::size_t first = text.find_first_not_of(" \t\r\n");
+        text = first == std::string::npos ? std::string()
+                                          : text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+        if (text.empty()) {
+            toastKey("fresa.mm_noMdi", core::Milliseconds(1000), MillingToastKind::warning);
+            return;
+        }
+        runner().runMdi(text);
+        toastKey("fresa.mm_mdiDone", core::Milliseconds(1000), MillingToastKind::success);
+        if (m_hooks.refresh)
+            m_hooks.refresh();
+        return;
+    }
     if (runner().state() == MillingExecutionState::idle)
         return;
     m_page->cycleStart();

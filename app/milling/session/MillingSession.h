@@ -22,6 +22,9 @@ namespace dorvilex::milling {
 // (a session with no screen: tests, tools).
 struct MillingSessionHooks {
     std::function<std::string()> editorText;
+    // The MDI field's text, and whether the control's screen shows the MDI page.
+    std::function<std::string()> mdiText;
+    std::function<bool()> mdiPageShown;
     // The session puts a program into the editor (not an edit of the user's).
     std::function<void(const std::string& text)> showProgram;
     std::function<void()> refresh;
@@ -73,7 +76,16 @@ public:
     void onPageReady();
     // MEM switched on, CYCLE START, FEED HOLD, RESET, the emergency stop.
     bool memLoad();
+    // The panel's CYCLE START: in MDI mode (or on the MDI page with neither
+    // MEM nor JOG on) the MDI block, otherwise the program in memory.
     void cycleStart();
+    // MEM, MDI and JOG as the panel last reported them.
+    void setModes(bool mem, bool mdi, bool jog)
+    {
+        m_memMode = mem;
+        m_mdiMode = mdi;
+        m_jogMode = jog;
+    }
     void feedHold();
     void reset() { m_workspace->reset(); }
     void emergencyStop(bool latched) { m_workspace->onEmergencyStop(latched); }
@@ -108,6 +120,7 @@ private:
     std::unique_ptr<MillingDemoFlow> m_demo;
     core::Subscription m_runnerWatch;
     core::Subscription m_axesWatch;
+    bool m_memMode = false, m_mdiMode = false, m_jogMode = false;
     bool m_started = false;
     bool m_closed = false;
 };

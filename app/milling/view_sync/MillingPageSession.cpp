@@ -66,27 +66,30 @@ MillingPageSession::MillingPageSession(core::Scheduler& clock, MillingServices s
     ports.setPageSpindleSpeed = [this](double) { m_port.runJs("window.setSpindleSpeed(0)"); };
     ports.setPageCoolant = [this](bool) { m_port.runJs("window.setCoolant && window.setCoolant(false)"); };
     ports.onEmergencyStop = [this](bool pressed) {
-        if (pressed)
-            m_runner.stop();
-        m_state.machineStatus().setEmergencyStop(pressed);
+        if (m_hooks.emergencyStop)
+            m_hooks.emergencyStop(pressed);
+        else
+            emergencyStop(pressed);
     };
-    ports.cycleStart = [this] { cycleStart(); };
-    ports.reset = [this] { m_runner.reset(); };
+    ports.cycleStart = [this] {
+        if (m_hooks.cycleStart)
+            m_hooks.cycleStart();
+        else
+            cycleStart();
+    };
+    ports.reset = [this] {
+        if (m_hooks.reset)
+            m_hooks.reset();
+        else
+            resetKey();
+    };
     ports.runnerRunning = [this] { return m_runner.state() == MillingExecutionState::running; };
     ports.awaitingToolChange = [this] { return m_runner.awaitingToolChange(); };
     ports.onToolChangeDone = [this] { m_runner.onToolChangeDone(); };
-    // A tool asked for on the page changes as an MDI "T M6" would, through the engine.
-    ports.requestToolFromPage = [this](int n) {
-        if (n > 0 && m_runner.state() != MillingExecutionState::running && !m_runner.awaitingToolChange()
-            && n != m_state.toolManager().activeToolNumber())
-            m_runner.runMdi("T" + std::to_string(n) + " M6");
-    };
-    ports.requestPocketFromPage = [this](int pocket) {
-        const auto& pockets = m_state.toolManager().pockets();
-        if (pocket >= 1 && pocket <= MillingToolManager::kPocketCount)
-            if (const int n = pockets[static_cast<std::size_t>(pocket)]; n > 0 && m_events)
-                m_runner.runMdi("T" + std::to_string(n) + " M6");
-    };
+    // The machine changes the tool itself: no engine reads a "T n M6" text,
+    // which Klartext or PAL would not understand.
+    ports.requestToolFromPage = [this](int n) { m_runner.requestToolFromPage(n); };
+    ports.requestPocketFromPage = [this](int pocket) { m_runner.requestPocketFromPage(pocket); };
     ports.stopRunner = [this] { m_runner.stop(); };
     ports.pauseRunner = [this] { m_runner.pause(); };
     ports.toolChangeWord
@@ -142,6 +145,32 @@ void MillingPageSession::detachViewer()
     }
     m_viewer = nullptr;
     m_port.setViewer(nullptr);
+}
+
+void MillingPageSession::resetKey()
+{
+    // The control's RESET: the run stops (and the spindle with it), the
+    // alarms go, the program stays in memory.
+    if (!machineReady("RESET"))
+        return;
+    m_runner.stop();
+    m_state.machineStatus().clearAlarms();
+}
+
+void MillingPageSession::emergencyStop(bool latched)
+{
+    m_state.machineStatus().setEmergencyStop(latched);
+    if (!latched) {
+        m_state.machineStatus().clearAlarms();
+        return;
+    }
+    m_state.spindle().stop();
+    m_state.coolant().allOff();
+    if (m_runner.state() == MillingExecutionState::running)
+        m_runner.stop();
+    const std::string message
+        = m_hooks.translate ? m_hooks.translate("fresa.mcr_estopAlarm") : std::string("fresa.mcr_estopAlarm");
+    m_state.machineStatus().raiseAlarm(MillingAlarm::error("ALM", message));
 }
 
 bool MillingPageSession::loadProgram(std::string_view text)

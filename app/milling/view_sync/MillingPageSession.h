@@ -59,6 +59,12 @@ public:
         std::function<std::string(std::string_view key)> translate;
         // A refusal the panel would show (main power off, emergency stop).
         std::function<void(const std::string& word)> refused;
+        // The panel's own RESET, emergency stop and CYCLE START, which the
+        // page's keys run; without them the session's own (cycleStart below,
+        // a reset that keeps the program, a latched stop with its alarm).
+        std::function<void()> reset;
+        std::function<void(bool latched)> emergencyStop;
+        std::function<void()> cycleStart;
     };
 
     MillingPageSession(core::Scheduler& clock, MillingServices services = {}, Hooks hooks = {},
@@ -87,6 +93,8 @@ public:
 
 private:
     bool machineReady(const std::string& word) const;
+    void resetKey();
+    void emergencyStop(bool latched);
 
     core::Scheduler& m_clock;
     Hooks m_hooks;

@@ -644,7 +644,8 @@ void MillingViewSync::onToolChangeRequested(int /*fromTool*/, int /*toTool*/, in
 {
     if (canSend()) {
         m_script.clear();
-        send(Call(m_script, Form::shortCircuit, "startToolChange").integer(pocket).end());
+        const bool duringRun = m_runner && m_runner->state() == MillingExecutionState::running;
+        send(Call(m_script, Form::shortCircuit, "startToolChange").integer(pocket).boolean(duringRun).end());
         return;
     }
     // No page to play the change: it completes at once, but after the runner

@@ -102,8 +102,13 @@ nlohmann::ordered_json MillingViewSync::monitorStatus() const
         control.erase(space);
     const bool dryRun = m_runner && m_runner->modal().dryRun;
     std::string msg;
-    if (dryRun)
-        msg = m_hooks.translate ? m_hooks.translate("fresa.vb_dryRun") : std::string("fresa.vb_dryRun");
+    const char* note = dryRun ? "fresa.vb_dryRun"
+                       // CYCLE START would run the program in memory, not the one on screen.
+                       : m_runner && m_runner->memoryDiffersFrom(m_state.programCode())
+                           ? "fresa.mm_programEdited"
+                           : nullptr;
+    if (note)
+        msg = m_hooks.translate ? m_hooks.translate(note) : std::string(note);
 
     Json j;
     j["mode"] = mode;

@@ -336,17 +336,12 @@ bool MillingWorkspace::loadProgram(std::string_view text)
 {
     if (m_runner.state() == MillingExecutionState::running)
         return false;
-    if (m_runner.interpreter().dialect() == cnc::EngineDialect::fanuc) {
-        const QString program = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-        const char* key = DialectSniffer::looksLikeSinumerik(program)  ? "fresa.pe_wrongDialectSinumerik"
-                          : DialectSniffer::looksLikeOkumaOsp(program) ? "fresa.pe_wrongDialectOsp"
-                          : DialectSniffer::looksLikeKlartext(program) ? "fresa.pe_wrongDialectKlartext"
-                                                                       : nullptr;
-        if (key) {
-            const std::string message = m_hooks.translate ? m_hooks.translate(key) : std::string(key);
-            m_state.machineStatus().raiseAlarm(MillingAlarm::error("PS0600", message));
-            return false;
-        }
+    if (const char* key
+        = wrongDialectKey(m_runner.interpreter().dialect(),
+                          QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())))) {
+        const std::string message = m_hooks.translate ? m_hooks.translate(key) : std::string(key);
+        m_state.machineStatus().raiseAlarm(MillingAlarm::error("PS0600", message));
+        return false;
     }
     if (!m_runner.load(text))
         return false;

@@ -112,6 +112,7 @@ TextTable latheViewerTexts(const Translate& tr)
 TextTable millingViewerTexts(const Translate& tr)
 {
     return {{QStringLiteral("tool.changeHint"), tr(QStringLiteral("fresa.v3d_changeHint"))},
+            {QStringLiteral("tool.changing"), tr(QStringLiteral("fresa.v3d_toolChanging"))},
             {QStringLiteral("tool.poolPrev"), tr(QStringLiteral("fresa.v3d_poolPrev"))},
             {QStringLiteral("tool.poolNext"), tr(QStringLiteral("fresa.v3d_poolNext"))},
             {QStringLiteral("hud.spindle"), tr(QStringLiteral("fresa.v3d_hudSpindle"))},

@@ -39,6 +39,28 @@ TEST(MillRun, StatusFollowsHowTheProgramEnded)
     }
 }
 
+TEST(MillRun, AProgramOfAnotherControlIsRefusedOnLoadAsMemRefusesIt)
+{
+    // A Klartext file without --dialect: the wrong-dialect alarm of the
+    // workspace, not a format alarm on its first line; on its own engine it runs.
+    const std::string klartext
+        = "BEGIN PGM P MM\nTOOL CALL 1 Z S1000\nL X+10 Y+10 Z+20 R0 FMAX\nL Z+50 FMAX M2\n"
+          "END PGM P MM\n";
+    const MillRunReport refused = run(klartext);
+    EXPECT_EQ(refused.status, "alarm");
+    ASSERT_EQ(refused.alarms.size(), 1u);
+    EXPECT_EQ(refused.alarms[0].code, "PS0600");
+    EXPECT_NE(refused.alarms[0].text.find("fresa.pe_wrongDialectKlartext"), std::string::npos);
+    EXPECT_EQ(refused.blocks, 0);
+
+    MillRunOptions own;
+    own.programText = klartext;
+    own.dialect = cnc::EngineDialect::heidenhain;
+    const MillRunReport ran = runMillProgram(own);
+    EXPECT_EQ(ran.status, "completed");
+    EXPECT_NEAR(ran.final.z, 50, 1e-9);
+}
+
 TEST(MillRun, ExtentsAreWorkCoordinatesFromTheFirstMovesEnd)
 {
     const MillRunReport report = run("\nT1 M6\nG90 G54 G0 X-10 Y5 Z50\nG0 Z10\nG1 X30 F2000\nG0 Z50\nM30\n");

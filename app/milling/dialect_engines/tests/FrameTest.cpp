@@ -126,9 +126,10 @@ TEST(MillingDialectFrame, KlartextScanSeesTheFollowingMoves)
     auto text
         = [](const dialects::MillingGCodeCommand* block) { return block ? block->raw : std::string("none"); };
     EXPECT_EQ(text(engine.scanFollowingMotion(&probe, 0, 1)), "G41 D3 G01 X10.0 Y5.0");
-    EXPECT_EQ(text(engine.scanFollowingMotion(&probe, 0, 2)), "G02 X0.0 Y20.0 R10.0");
+    EXPECT_EQ(text(engine.scanFollowingMotion(&probe, 0, 2)), "G02 X0.0 Y20.0 R-10.0");
     EXPECT_EQ(text(engine.scanFollowingMotion(&probe, 0, 3)), "M30");
-    EXPECT_EQ(text(engine.scanFollowingMotion(&probe, 0, 4)), "none");  // IX only
+    // IX adds to where the scan's contour stands (the end of the CR arc).
+    EXPECT_EQ(text(engine.scanFollowingMotion(&probe, 0, 4)), "G01 X5.0");
     EXPECT_EQ(text(engine.scanFollowingMotion(&probe, 8, 1)), "none");  // TOOL CALL stops
     EXPECT_EQ(text(engine.scanFollowingMotion(&probe, -1, 1)), "none");
     EXPECT_EQ(text(engine.scanFollowingMotion(nullptr, 0, 1)), "none");
@@ -140,6 +141,25 @@ TEST(MillingDialectFrame, KlartextScanSeesTheFollowingMoves)
     EXPECT_EQ(inside.blockAt(0), nullptr);
     EXPECT_EQ(text(inside.blockAt(2)), "G01 X2");
     EXPECT_EQ(text(inside.blockAt(3)), "G41 D3 G01 X10.0 Y5.0");
+}
+
+TEST(MillingDialectFrame, KlartextScanSeesThroughThePoleAndGivesTheArcItsCentre)
+{
+    // The compensation's look-ahead from the line before a notch: CC sets the
+    // pole and moves nothing, the C arc about it starts where that line ends,
+    // and an RL already in force changes nothing.
+    DialectRun run(EngineDialect::heidenhain);
+    run.run("TOOL CALL 1 Z\nL X+20 Y+10 RL F100");
+    ASSERT_EQ(run.errorText(), "");
+    auto& engine = static_cast<MillingDialectInterpreter&>(*run.engine);
+    ScanProbe probe;
+    probe.lines
+        = {"L X+20 Y+10 RL F100", "CC X+30 Y+10", "C X+40 Y+10 DR+", "CC IX+10", "C X+60 DR-", "L X+70 RL"};
+    auto text
+        = [](const dialects::MillingGCodeCommand* block) { return block ? block->raw : std::string("none"); };
+    EXPECT_EQ(text(engine.scanFollowingMotion(&probe, 0, 1)), "G03 X40.0 Y10.0 I10.0 J0.0");
+    EXPECT_EQ(text(engine.scanFollowingMotion(&probe, 0, 2)), "G02 X60.0 Y10.0 I10.0 J0.0");
+    EXPECT_EQ(text(engine.scanFollowingMotion(&probe, 0, 3)), "G01 X70.0");
 }
 
 TEST(MillingDialectFrame, CompensationSeesThroughToTheNextDialectLine)

@@ -29,7 +29,9 @@ TEST(KlartextTranslation, BlocksBecomeTheseIsoLines)
         {"L M5", "M05"},
         {"L X+40 Y+50 FMAX\nCC X+50 Y+50\nC X+60 Y+50 DR+ F100",
          "G00 X40.0 Y50.0 | G03 X60.0 Y50.0 I10.0 J0.0 F100.0"},
-        {"CR X+10 Y+0 R-5 DR-", "G02 X10.0 Y0.0 R5.0"},
+        // R- is the arc over 180°: its sign goes on to the ISO line.
+        {"CR X+10 Y+0 R-5 DR-", "G02 X10.0 Y0.0 R-5.0"},
+        {"L X+60 Y+40 FMAX\nCR X+50 Y+50 R-10 DR+ F100", "G00 X60.0 Y40.0 | G03 X50.0 Y50.0 R-10.0 F100.0"},
         {"L X+0 Y+0 FMAX\nL X+10 Y+0 F100\nRND R2\nL X+10 Y+10",
          "G00 X0.0 Y0.0 | G01 X8.0 Y0.0 F100.0 | G03 X10.0 Y2.0 R2.0 F100.0 | G01 X10.0 Y10.0 F100.0"},
         {"L X+0 Y+0 FMAX\nL X+10 Y+0 F100\nRND\nL X+10 Y+10",

@@ -41,7 +41,10 @@ TEST(SinumerikTranslation, BlocksBecomeTheseIsoLines)
         {"TRANS", "G69 | G52 X0.0 Y0.0 Z0.0"},
         {"ROT", "G69"},
         {"G0 X0 Y0\nG1 X10 Y0 RND=2 F100\nG1 X10 Y10",
-         "G00 X0.0 Y0.0 | G01 X8.0 Y0.0 F100.0 | G03 X10.0 Y2.0 R2.0 | G01 X10.0 Y10.0"},
+         "G00 X0.0 Y0.0 | G01 X8.0 Y0.0 F100.0 | G03 X10.0 Y2.0 R2.0 | G01 | G01 X10.0 Y10.0"},
+        // The corner arc gives the motion back: X40 after it is a line, not an arc without centre.
+        {"G0 X10 Y10\nG1 Y70 RND=8 F300\nX40",
+         "G00 X10.0 Y10.0 | G01 Y62.0 F300.0 | G02 X18.0 Y70.0 R8.0 | G01 | X40.0"},
         {"SOFT\nFFWON\n; a comment", ""},
         {"R1=10 R2=R1*2\nG1 X=R2 F100", "G01 X20.0 F100.0"},
         {"G1 X=R7 F100", "G01 X0.0 F100.0"},

@@ -56,6 +56,31 @@ TEST(MillingMCodes, StopsAndProgramEnd)
     EXPECT_EQ(end.step("M50"), R::continue_);
 }
 
+TEST(MillingMCodes, TheProgramEndComesAfterTheMotionOfItsBlock)
+{
+    // FANUC and LinuxCNC retract first, then end: G0 Z50 M30 ends at work Z50.
+    struct Case {
+        const char* line;
+        double z;
+    };
+    const Case cases[] = {{"G0 Z50. M30", 50.0}, {"M30 G0 Z40", 40.0}, {"G1 Z20 F300 M2", 20.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        MillingRun run;
+        run.step("G90 G0 Z-2");
+        EXPECT_EQ(run.step(c.line), R::shouldStop);
+        EXPECT_TRUE(run.modal.programEnd);
+        EXPECT_TRUE(near(run.work().z, c.z));
+        EXPECT_FALSE(run.takePieces().empty()) << "the move is left for the runner to play";
+        EXPECT_EQ(run.machine.pieces, 1);
+    }
+    // A move the machine refuses stops the block without ending the program.
+    MillingRun refused;
+    EXPECT_EQ(refused.step("G90 G0 X9000 M30"), R::shouldStop);
+    EXPECT_FALSE(refused.modal.programEnd);
+    EXPECT_EQ(refused.machine.pieces, 0);
+}
+
 TEST(MillingMCodes, ToolChangeRaisesZAndLeavesTheRequest)
 {
     MillingRun same;

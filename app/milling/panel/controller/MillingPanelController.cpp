@@ -134,8 +134,18 @@ void MillingPanelController::jogKey()
     reportModes();
 }
 
+bool MillingPanelController::programEdited() const
+{
+    return m_runner.memoryDiffersFrom(m_state.programCode());
+}
+
 void MillingPanelController::memKey()
 {
+    if (m_panel.memMode && programEdited()) {
+        call(m_inputs.onMemSelected);
+        changed();
+        return;
+    }
     m_panel.memMode = !m_panel.memMode;
     if (m_panel.memMode) {
         m_panel.mdiMode = false;

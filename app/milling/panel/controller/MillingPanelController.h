@@ -133,7 +133,11 @@ public:
 
     // --- modes and options -----------------------------------------------------
     void jogKey();
+    // MEM: on, it loads the editor's program into memory; pressed again while
+    // the editor holds an edited program, it loads that one and stays on.
     void memKey();
+    // The editor's program differs from the one in memory (MEM's lamp says so).
+    bool programEdited() const;
     void mdiKey();
     void traceRapidKey();
     void traceFeedKey();

@@ -312,7 +312,8 @@ void MillingControlPanel::buildKeys()
                 [c] { c->memKey(); },
                 lampOf([c] { return c->state().memMode; }),
                 {},
-                [c] { return c->inputs().demoCoach == MillingDemoCoach::mem; }},
+                // Marked while the edited program waits to be loaded.
+                [c] { return c->inputs().demoCoach == MillingDemoCoach::mem || c->programEdited(); }},
         // row 5
         arrowKey(cnc::JogArrow::left, panel::CaretMove::left),
         arrowKey(cnc::JogArrow::down, panel::CaretMove::down),

@@ -25,6 +25,43 @@ TEST_F(Runner, ProgramEndRewindsAndAProgramWithoutItCompletes)
     EXPECT_EQ(runner.cursor(), 0);
 }
 
+TEST_F(Runner, AnEndBlockThatMovesEndsTheRunWhenItsMoveHasPlayed)
+{
+    // Both ways the screen and mill-run drive it: animated, and completed at once.
+    for (const bool animated : {true, false}) {
+        SCOPED_TRACE(animated ? "animated" : "at once");
+        runner.stop();
+        loadAndStart("G90 G0 X10 Y0 Z-2\nG0 Z50. M30\n");
+        int ticks = 0;
+        bool runningHigher = false;
+        while (runner.state() == MillingExecutionState::running && ticks++ < 20000) {
+            if (!animated && runner.pendingSegmentCount() > 0)
+                runner.flushMotion();
+            clock.advance(core::Milliseconds(MillingProgramRunner::kTickMs));
+            runningHigher
+                = runningHigher || (runner.state() == MillingExecutionState::running && work().z > 0.0);
+        }
+        EXPECT_EQ(runner.state(), MillingExecutionState::loaded);
+        EXPECT_EQ(runner.programEnds(), 1);
+        EXPECT_EQ(runner.cursor(), 0);
+        EXPECT_NEAR(work().z, 50.0, 1e-9) << "the shown tool ends where the block sent it";
+        EXPECT_EQ(runner.pendingSegmentCount(), 0u);
+        if (animated) {
+            EXPECT_TRUE(runningHigher) << "the run lasts while the retract plays";
+        }
+    }
+}
+
+TEST_F(Runner, TheRefusedBlockStaysTheCurrentLine)
+{
+    loadAndStart("G90 G0 X0 Y0 Z5\nG0 X400\nM30\n");
+    runToRest();
+    ASSERT_FALSE(alarms.empty());
+    EXPECT_EQ(alarms.front(), "OT-X");
+    EXPECT_EQ(runner.state(), MillingExecutionState::paused);
+    EXPECT_EQ(runner.cursor(), 1) << "the monitor marks the overtravel block, not the M30 after it";
+}
+
 TEST_F(Runner, ProgramStopPausesAfterItsLineAndStartResumesThere)
 {
     loadAndStart("G90 G0 X5\nM0\nG0 X15\nM30\n");

@@ -326,6 +326,38 @@ TEST_F(MillScreen, TheGuidedDemoRunsFromTheOfferWithTheScreensKeysAndTheReadoutF
     EXPECT_GT(std::unique(xs.begin(), xs.end()) - xs.begin(), 3) << "the readout followed the tool";
 }
 
+TEST_F(MillScreen, MdiModeRunsTheMdiBlockAndMemLoadsTheEditedProgram)
+{
+    open();
+    MillingSession& s = *screen->session();
+    panel::MillingPanelController& keys = screen->controlPanel()->controller();
+    auto* editor = screen->programEditor();
+    editor->setPlainText(QStringLiteral("G90 G0 X0 Y0 Z50\nM30\n"));
+    keys.memKey();
+    ASSERT_EQ(s.runner().state(), MillingExecutionState::loaded);
+
+    // MDI: the MDI page's block runs, not the program in memory.
+    keys.mdiKey();
+    QTest::qWait(10);
+    auto* mdi = visible<QPlainTextEdit>("millingMdiEditor");
+    ASSERT_NE(mdi, nullptr) << "MDI shows the MDI page";
+    mdi->setPlainText(QStringLiteral("G91 G0 X25."));
+    const double x = s.state().axes().x();
+    keys.cycleStart();
+    EXPECT_NE(s.runner().state(), MillingExecutionState::running);
+    EXPECT_DOUBLE_EQ(s.state().axes().x(), x + 25.0);
+
+    // MEM on, then the program edited: MEM pressed again loads the edited one.
+    keys.memKey();
+    editor->setPlainText(QStringLiteral("G90 G0 X10 Y0 Z50\nM30\n"));
+    EXPECT_TRUE(keys.programEdited());
+    keys.memKey();
+    EXPECT_TRUE(keys.state().memMode);
+    ASSERT_FALSE(s.runner().lines().empty());
+    EXPECT_EQ(s.runner().lines()[0], "G90 G0 X10 Y0 Z50");
+    EXPECT_FALSE(keys.programEdited());
+}
+
 TEST_F(MillScreen, KeyboardKeysEditTheProgramAndTheModelFollows)
 {
     open();

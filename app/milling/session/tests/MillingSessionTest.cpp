@@ -3,6 +3,7 @@
 // panel's refusals.
 
 #include "app/milling/session/MillingSession.h"
+#include "app/milling/dialect_engines/CreateMillingInterpreter.h"
 #include "tests/support/SourcePaths.h"
 #include "tests/support/TempPreferences.h"
 
@@ -16,6 +17,8 @@ namespace {
 
 struct Screen {
     std::string editor;
+    std::string mdi;
+    bool mdiPage = false;
     std::vector<std::string> toasts;
     int offers = 0;
     bool shown = true;
@@ -25,6 +28,8 @@ struct Screen {
     {
         MillingSessionHooks h;
         h.editorText = [this] { return editor; };
+        h.mdiText = [this] { return mdi; };
+        h.mdiPageShown = [this] { return mdiPage; };
         h.showProgram = [this](const std::string& t) { editor = t; };
         h.toast = [this](const std::string& t, core::Milliseconds, MillingToastKind) { toasts.push_back(t); };
         h.translate = [](std::string_view key) { return std::string(key); };
@@ -108,6 +113,82 @@ TEST_F(Session, ResetIsRefusedWithThePowerOffOrTheEmergencyStopLatched)
     session.emergencyStop(false);
     session.reset();
     EXPECT_EQ(session.workspace().resetPressCount(), 1);
+}
+
+TEST_F(Session, CycleStartInMdiModeRunsTheMdiBlockNotTheProgram)
+{
+    session.start();
+    clock.advance(core::Milliseconds(1000));  // past the demo offer
+    ASSERT_TRUE(session.workspace().loadProgram("G90 G0 X0 Y0 Z50\nM30\n"));
+    const double x = session.state().axes().x();
+    session.setModes(false, true, false);
+    screen.mdi = "  G91 G0 X25.  \n";
+    session.cycleStart();
+    EXPECT_NE(session.runner().state(), MillingExecutionState::running) << "the program in memory stays put";
+    EXPECT_DOUBLE_EQ(session.state().axes().x(), x + 25.0);
+    EXPECT_EQ(screen.toasts.back(), "fresa.mm_mdiDone");
+    screen.mdi = " \n";
+    session.cycleStart();
+    EXPECT_EQ(screen.toasts.back(), "fresa.mm_noMdi");
+    EXPECT_DOUBLE_EQ(session.state().axes().x(), x + 25.0);
+    // MEM on: the program runs.
+    session.setModes(true, false, false);
+    session.cycleStart();
+    EXPECT_EQ(session.runner().state(), MillingExecutionState::running);
+}
+
+TEST_F(Session, ThePagesResetAndEmergencyStopAreThePanelsKeys)
+{
+    session.start();
+    clock.advance(core::Milliseconds(1000));
+    ASSERT_TRUE(session.workspace().loadProgram("G90 G0 X0 Y0 Z50\nM30\n"));
+    MillingMachineEvents& page = session.page().events();
+    session.state().spindle().startCW();
+    session.state().machineStatus().raiseAlarm(MillingAlarm::error("ALM", "earlier"));
+    page.onMachineEvent("panel-key", {{"name", "RESET"}});
+    EXPECT_FALSE(session.state().spindle().running());
+    EXPECT_TRUE(session.state().machineStatus().alarms().empty());
+    EXPECT_EQ(session.runner().lines().size(), 2u) << "RESET keeps the program in memory";
+    EXPECT_EQ(session.runner().state(), MillingExecutionState::loaded);
+
+    page.onMachineEvent("panel-key", {{"name", "ESTOP"}});
+    EXPECT_TRUE(session.state().machineStatus().emergencyStop());
+    EXPECT_TRUE(session.state().machineStatus().hasErrorAlarm())
+        << "a latched emergency stop raises its alarm";
+    page.onMachineEvent("panel-key", {{"name", "ESTOP"}});
+    EXPECT_FALSE(session.state().machineStatus().emergencyStop());
+    EXPECT_TRUE(session.state().machineStatus().alarms().empty()) << "releasing it clears the alarm";
+}
+
+TEST_F(Session, APageToolPickChangesTheToolWithEveryEngine)
+{
+    // Klartext and PAL read no "T n M6": the pick is the machine's own change.
+    session.start();
+    clock.advance(core::Milliseconds(1000));
+    for (const int number : {2, 3}) {
+        MillingTool t;
+        t.number = number;
+        t.type = MillingToolType::endMill;
+        t.diameter = 8;
+        t.length = 70;
+        t.fluteLength = 20;
+        session.state().toolManager().upsertTool(t);
+    }
+    for (const cnc::EngineDialect dialect :
+         {cnc::EngineDialect::heidenhain, cnc::EngineDialect::pal, cnc::EngineDialect::fanuc}) {
+        SCOPED_TRACE(static_cast<int>(dialect));
+        session.runner().setInterpreter(createMillingInterpreter(dialect));
+        session.state().machineStatus().clearAlarms();
+        const int before = session.state().toolManager().activeToolNumber();
+        const int wanted = before == 2 ? 3 : 2;
+        session.page().events().onMachineEvent("tool", {{"n", std::to_string(wanted)}});
+        for (int t = 0; t < 2000 && session.runner().awaitingToolChange(); ++t)
+            clock.advance(core::Milliseconds(16));
+        EXPECT_EQ(session.state().toolManager().activeToolNumber(), wanted);
+        EXPECT_TRUE(session.state().machineStatus().alarms().empty());
+        EXPECT_NEAR(session.state().axes().z(), session.state().machineConfig().travelZ, 1e-9)
+            << "the spindle went up to the tool-change height first";
+    }
 }
 
 // The panel's jog keys and handwheel move the axes; the readout and the 3D

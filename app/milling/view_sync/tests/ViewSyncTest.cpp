@@ -281,6 +281,19 @@ TEST_F(ViewSyncFixture, TheMonitorFollowsTheRunnerAndThePanelPage)
     }
 }
 
+TEST_F(ViewSyncFixture, TheMonitorSaysWhenTheEditorHoldsAnotherProgramThanTheMemory)
+{
+    loadPage();
+    state.setProgramCode("G90 G0 X1\nM30\n");
+    EXPECT_EQ(sync->monitorStatus()["msg"], "") << "nothing in memory yet";
+    ASSERT_TRUE(runner.load(state.programCode()));
+    EXPECT_EQ(sync->monitorStatus()["msg"], "");
+    state.setProgramCode("G90 G0 X2\nM30\n");
+    EXPECT_EQ(sync->monitorStatus()["msg"], "T:fresa.mm_programEdited");
+    ASSERT_TRUE(runner.load(state.programCode()));
+    EXPECT_EQ(sync->monitorStatus()["msg"], "");
+}
+
 TEST_F(ViewSyncFixture, AReloadedPageGetsEveryValueAgainIncludingMainPower)
 {
     loadPage();
@@ -346,11 +359,25 @@ TEST_F(ViewSyncFixture, AToolChangeIsPlayedByThePageOrCompletedAtOnceWithoutOne)
     for (int t = 0; t < 200 && viewer.callsOf("startToolChange").empty(); ++t)
         clock.advance(core::Milliseconds(16));
     ASSERT_EQ(viewer.callsOf("startToolChange").size(), 1u);
+    // The program's M6: the page says the tool is changing, it invites no pick.
+    EXPECT_TRUE(viewer.callsOf("startToolChange")[0].ends_with(", true)"))
+        << viewer.callsOf("startToolChange")[0];
     runner.onToolChangeDone();
     clock.advance(core::Milliseconds(100));
     EXPECT_EQ(state.toolManager().activeToolNumber(), 2);
     // The change ended: the spindle tool and the carousel go again.
     EXPECT_FALSE(viewer.callsOf("setMillingTool").empty());
+
+    // A pick on the page outside a run is the page's own change.
+    runner.stop();
+    runner.requestToolFromPage(1);
+    for (int t = 0; t < 400 && viewer.callsOf("startToolChange").size() < 2; ++t)
+        clock.advance(core::Milliseconds(16));
+    ASSERT_EQ(viewer.callsOf("startToolChange").size(), 2u);
+    EXPECT_TRUE(viewer.callsOf("startToolChange")[1].ends_with(", false)"))
+        << viewer.callsOf("startToolChange")[1];
+    runner.onToolChangeDone();
+    EXPECT_EQ(state.toolManager().activeToolNumber(), 1);
 
     viewer.exists = false;
     runner.stop();

@@ -151,6 +151,33 @@ TEST_F(PanelFixture, ModeKeysKeepAtMostOneModeOnAndReportEveryChange)
     EXPECT_EQ(calls.back(), "modes ---") << "MEM off loads nothing";
 }
 
+TEST_F(PanelFixture, MemLoadsAnEditedProgramAndStaysOnInsteadOfGoingOff)
+{
+    // The MEM action of the workspace: the editor's program into memory.
+    MillingPanelInputs in = inputs(graphicPage);
+    in.onMemSelected = [this] {
+        calls.push_back("mem");
+        runner.load(state.programCode());
+    };
+    panel.setInputs(std::move(in));
+    state.setProgramCode("G90 G0 X10\nM30\n");
+    panel.memKey();
+    ASSERT_TRUE(panel.state().memMode);
+    EXPECT_FALSE(panel.programEdited());
+
+    state.setProgramCode("G90 G0 X20\nM30\n");  // edited in the editor
+    EXPECT_TRUE(panel.programEdited()) << "MEM's lamp says the memory holds another program";
+    calls.clear();
+    panel.memKey();
+    EXPECT_TRUE(panel.state().memMode) << "the second press loads, it does not switch MEM off";
+    EXPECT_EQ(calls, std::vector<std::string>{"mem"});
+    EXPECT_EQ(runner.lines()[0], "G90 G0 X20");
+    EXPECT_FALSE(panel.programEdited());
+
+    panel.memKey();
+    EXPECT_FALSE(panel.state().memMode) << "with nothing to load MEM goes off as before";
+}
+
 TEST_F(PanelFixture, OptionKeysSetTheRunnersSwitchesAndDryRunTellsBothWays)
 {
     panel.dryRunKey();

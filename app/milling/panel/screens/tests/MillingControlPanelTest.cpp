@@ -154,6 +154,17 @@ TEST_F(MillPanelWidget, SaveAsksForTheNameAndStoresWhatTheDialogGives)
 
 namespace {
 
+TEST_F(MillPanelWidget, MemPulsesWhileAnEditedProgramWaitsToBeLoaded)
+{
+    state.setProgramCode("G0 X1\nM30");
+    ASSERT_TRUE(runner.load("G0 X1\nM30"));
+    EXPECT_FALSE(panel->pulsing(3, 6));
+    state.setProgramCode("G0 X2\nM30");
+    EXPECT_TRUE(panel->pulsing(3, 6)) << "CYCLE START would run the program in memory, not this one";
+    ASSERT_TRUE(runner.load("G0 X2\nM30"));
+    EXPECT_FALSE(panel->pulsing(3, 6));
+}
+
 TEST_F(MillPanelWidget, TheDemoPulsesMemThenCycleStartAndTheEmergencyStopReportsTheTap)
 {
     std::vector<bool> latched;
