@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <utility>
+#include <string>
 #include <vector>
 
 namespace dorvilex::lathe {
@@ -30,6 +31,9 @@ struct ProfileGeometrySegment {
 
 struct ProfileGeometry {
     std::vector<ProfileGeometrySegment> segments;
+    /// "G02" or "G03" of the first arc no circle can join (R shorter than
+    /// half its chord); empty when every arc closes.
+    std::string invalidArc;
 
     /// 0 without segments.
     double minX() const;
