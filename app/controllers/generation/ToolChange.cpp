@@ -85,11 +85,14 @@ bool appendRadius(Options& options, std::string& block, const std::string& d)
     return true;
 }
 
-// The D number of the SINUMERIK radius words: dValue when given, else the tool number.
+// The D number of the SINUMERIK radius words: dValue when given, else 1. A
+// SINUMERIK D is a cutting edge of the tool just called (D1 its first), not
+// the tool's number: D7 after T7 would pick an edge the tool lacks.
 std::string siemensD(Options& options, long long tool, bool typed)
 {
+    (void)tool;
     if (!options.has("dValue"))
-        return std::to_string(tool);
+        return "1";
     if (!typed)
         return plainText(options.at("dValue"));
     const auto d = options.integer("dValue");
