@@ -539,8 +539,7 @@ double CalcEngine::applyFunction(CalcName name, double x) const
         if (x < 0)
             throw CalcError(QStringLiteral("Radice di numero negativo"));
         return std::sqrt(x);
-    case CalcName::cbrt:
-    {
+    case CalcName::cbrt: {
         // One Newton step after the library's root: glibc's cbrt(27) is one
         // unit too high, and a perfect cube must give its whole root.
         const double y = std::cbrt(x);

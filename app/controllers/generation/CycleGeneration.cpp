@@ -73,21 +73,21 @@ std::string ControlCodes::generateTappingCycle(long long spindleSpeed, double x,
     case TapForm::latheAxial:
         return "G99 G84 Z" + formatFixed(depth, 3) + " R2.0 F" + formatFixed(pitch, 3) + " " + speed;
     case TapForm::isoPitchFeed:
-        return "G95 G84 " + coordinateWord("X", x) + " " + coordinateWord("Y", y) + " Z" + formatFixed(depth, 3)
-               + " R2.0 F" + formatFixed(pitch, 3) + " " + speed;
+        return "G95 G84 " + coordinateWord("X", x) + " " + coordinateWord("Y", y) + " Z"
+               + formatFixed(depth, 3) + " R2.0 F" + formatFixed(pitch, 3) + " " + speed;
     case TapForm::isoFeedPerMinute:
         return "G94 G84 " + isoWords(x, y, depth) + " F" + formatFixed(feed, 0) + " " + speed;
     case TapForm::isoFeedOneDecimal:
         return "G94 G84 " + isoWords(x, y, depth) + " F" + formatFixed(feed, 1) + " " + speed;
     case TapForm::isoRFive:
-        return "G94 G84 " + isoWords(x, y, depth) + " " + coordinateWord("R", 5.0) + " F" + formatFixed(feed, 1)
-               + " " + speed;
+        return "G94 G84 " + isoWords(x, y, depth) + " " + coordinateWord("R", 5.0) + " F"
+               + formatFixed(feed, 1) + " " + speed;
     case TapForm::isoRTwo:
-        return "G94 G84 " + isoWords(x, y, depth) + " " + coordinateWord("R", 2.0) + " F" + formatFixed(feed, 3)
-               + " " + speed;
+        return "G94 G84 " + isoWords(x, y, depth) + " " + coordinateWord("R", 2.0) + " F"
+               + formatFixed(feed, 3) + " " + speed;
     case TapForm::isoTwoDecimals:
-        return "G94 G84 X" + formatFixed(x, 2) + " Y" + formatFixed(y, 2) + " Z" + formatFixed(depth, 2) + " F"
-               + formatFixed(feed, 0) + " " + speed;
+        return "G94 G84 X" + formatFixed(x, 2) + " Y" + formatFixed(y, 2) + " Z" + formatFixed(depth, 2)
+               + " F" + formatFixed(feed, 0) + " " + speed;
     case TapForm::latheXZ:
         return "G99 G84 " + coordinateWord("X", x) + " " + coordinateWord("Z", depth) + " F"
                + formatFixed(pitch, 3) + " " + speed;

@@ -390,15 +390,17 @@ core::Result<std::string> ControlCodes::generateToolChange(long long tool, const
         const auto offset = options.integer("dOffset");
         if (options.failed())
             return fail(options.error());
+        // SINUMERIK takes the length offset with the D word itself; G43 is
+        // no length-compensation code there.
         if (mill) {
-            block = "T" + t + "\nM6\nG43 D1 ; Tool length compensation";
+            block = "T" + t + "\nM6\nD1 ; Tool length compensation";
             if (offset)
-                block = "T" + t + "\nM6\nG43 D" + std::to_string(*offset);
+                block = "T" + t + "\nM6\nD" + std::to_string(*offset);
         } else {
             block = "TRAFOOF ; Deactivate 5-axis transformation\nT" + t
                     + "\nM6\nTRAORI(1) ; Activate RTCP (TRAORI)";
             if (offset)
-                block += "\nG43 D" + std::to_string(*offset) + " ; Tool length compensation";
+                block += "\nD" + std::to_string(*offset) + " ; Tool length compensation";
         }
         if (options.has("radiusCompensation")) {
             const auto side = options.text("radiusCompensation");

@@ -194,8 +194,8 @@ void StockMaterialRemoval::cut(const CutRequest& request)
     const CutContext ctx{stock,          tool, *request.workOffset, m_hooks, request.bAngle,
                          request.cAngle, 0.0,  &m_toolModels};
     // The facing trim of the free end: a turning tool moving towards the axis.
-    const bool facing = stock.workZeroFrame && tool.holderType != HolderType::frontaleEsterno
-                        && isTurningType(tool.type);
+    const bool facing
+        = stock.workZeroFrame && tool.holderType != HolderType::frontaleEsterno && isTurningType(tool.type);
     const double rTo = request.to.x + tool.tipDx();
     const double rFrom = request.from.x + tool.tipDx();
     const double zTo = -(request.to.z + tool.tipDz());

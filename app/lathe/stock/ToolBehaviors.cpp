@@ -306,8 +306,8 @@ private:
         if (previous && s.size() <= kMaxTurningOutline) {
             std::array<SilPoint, 2 * kMaxTurningOutline + 1> hull;
             // Offsets of the previous tip: z runs opposite to profile z.
-            const int m = sweptHull(s, -(previous->z - tip.z), std::abs(previous->x) - std::abs(tip.x),
-                                    hull.data());
+            const int m
+                = sweptHull(s, -(previous->z - tip.z), std::abs(previous->x) - std::abs(tip.x), hull.data());
             cut = cutInnerSilhouette(g, std::span<const SilPoint>(hull.data(), static_cast<std::size_t>(m)),
                                      tip);
         } else {

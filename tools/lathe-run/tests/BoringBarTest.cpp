@@ -65,7 +65,8 @@ TEST(BoringBar, APassOfAnyLengthLeavesAStraightBore)
     // the cut's samples.
     for (const char* end : {"-10.3", "-10.8", "-7.15"}) {
         const BoreRun r = runBore(std::string("G1 X24 Z1 F0.1\nG1 Z") + end + "\nG1 X18\n");
-        EXPECT_EQ(r.report.status, "completed") << end << (r.report.alarms.empty() ? "" : r.report.alarms.front().text);
+        EXPECT_EQ(r.report.status, "completed")
+            << end << (r.report.alarms.empty() ? "" : r.report.alarms.front().text);
         const double last = std::stod(end) + 0.5;
         double worst = 0.0;
         for (double z = -0.5; z >= last; z -= 0.01)

@@ -181,7 +181,8 @@ TEST(CuttingDataService, RulesOfThumbStayInThePublishedRanges)
         double feedMin, feedMax;  // mm/rev
     } drills[] = {{5, 0.002 * in, 0.004 * in}, {10, 0.004 * in, 0.007 * in}, {20, 0.007 * in, 0.015 * in}};
     for (const auto& c : drills) {
-        const CuttingResult r = service.calculate(job(CuttingCalcType::drill, "steel", "roughing", "hss", c.d));
+        const CuttingResult r
+            = service.calculate(job(CuttingCalcType::drill, "steel", "roughing", "hss", c.d));
         EXPECT_GE(r.cuttingSpeed, 70 * 0.3048) << c.d;
         EXPECT_LE(r.cuttingSpeed, 110 * 0.3048) << c.d;
         const double perRev = r.feed / r.spindleSpeed;

@@ -188,8 +188,8 @@ TEST(Iso286, FootnotesExcludeClassesUpTo1mm)
 {
     const auto& calc = shipped();
     const std::tuple<bool, int, const char*, double> excluded[] = {
-        {true, 11, "a", 0.8}, {true, 11, "b", 1.0}, {false, 11, "A", 0.8}, {false, 12, "B", 0.5},
-        {false, 9, "N", 0.8}, {false, 11, "N", 1.0},
+        {true, 11, "a", 0.8},  {true, 11, "b", 1.0}, {false, 11, "A", 0.8},
+        {false, 12, "B", 0.5}, {false, 9, "N", 0.8}, {false, 11, "N", 1.0},
     };
     for (const auto& [shaft, grade, letter, size] : excluded) {
         const auto r = calc.calculate(shaft, grade, letter, size);
@@ -197,8 +197,10 @@ TEST(Iso286, FootnotesExcludeClassesUpTo1mm)
         EXPECT_EQ(r.error(), ToleranceMiss::notInStandard) << letter << grade;
     }
     const std::tuple<bool, int, const char*, double, double, double> kept[] = {
-        {true, 11, "a", 1.01, -0.270, -0.330}, {false, 9, "N", 2.0, -0.004, -0.029},
-        {false, 8, "N", 0.8, -0.004, -0.018},  {true, 11, "c", 0.8, -0.060, -0.120},
+        {true, 11, "a", 1.01, -0.270, -0.330},
+        {false, 9, "N", 2.0, -0.004, -0.029},
+        {false, 8, "N", 0.8, -0.004, -0.018},
+        {true, 11, "c", 0.8, -0.060, -0.120},
     };
     for (const auto& [shaft, grade, letter, size, upper, lower] : kept) {
         const auto r = calc.calculate(shaft, grade, letter, size);

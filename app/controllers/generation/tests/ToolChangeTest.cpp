@@ -170,11 +170,11 @@ TEST(ToolChange, SinumerikModels)
         {"SIEMENS", "828D", 7, "{}", "T07\nM6"},
         {"SIEMENS", "828D", 7, R"({"toolMonitoring": true, "radiusCompensation": "left", "dValue": 3})",
          "T07\nG41 D3\nTMON_828\nM6"},
-        {"SIEMENS", "828D Mill", 7, "{}", "T7\nM6\nG43 D1 ; Tool length compensation"},
+        {"SIEMENS", "828D Mill", 7, "{}", "T7\nM6\nD1 ; Tool length compensation"},
         {"SIEMENS", "828D Mill", 7, R"({"dOffset": 2, "radiusCompensation": "centre"})",
-         "T7\nM6\nG43 D2\nG42 D1"},
+         "T7\nM6\nD2\nG42 D1"},
         {"SIEMENS", "828D Mill", 7, R"({"radiusCompensation": "left", "dValue": "D9"})",
-         "T7\nM6\nG43 D1 ; Tool length compensation\nG41 DD9"},
+         "T7\nM6\nD1 ; Tool length compensation\nG41 DD9"},
         {"SIEMENS", "840D", 7, R"({"radiusCompensation": "left"})", "T007\nG41 D1\nM6"},
         {"SIEMENS", "840D", 201, "{}", "840D legacy tool numbers must be between 1 and 200", true},
         {"SIEMENS", "840D sl", 7, R"({"lengthCompensation": 1, "radiusCompensation": "left"})",
@@ -185,7 +185,7 @@ TEST(ToolChange, SinumerikModels)
          "TRAFOOF ; Deactivate 5-axis transformation\nT7\nM6\nTRAORI(1) ; Activate RTCP (TRAORI)"},
         {"SIEMENS", "840D sl 5AX", 7, R"({"dOffset": 4, "radiusCompensation": "centre"})",
          "TRAFOOF ; Deactivate 5-axis transformation\nT7\nM6\nTRAORI(1) ; Activate RTCP (TRAORI)\n"
-         "G43 D4 ; Tool length compensation\nG42 D1"},
+         "D4 ; Tool length compensation\nG42 D1"},
         {"SIEMENS", "840D sl 5AX", 7, R"({"skipTraori": true, "dOffset": 4})", "T7\nM6"},
         {"SIEMENS", "840D sl 5AX", 501, "{}",
          "Failed to generate 840D sl 5AX tool change: Exception: 840D sl tool numbers must be between 1 and "

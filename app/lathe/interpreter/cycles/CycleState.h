@@ -4,8 +4,8 @@
 #include "app/lathe/interpreter/LatheEngineTypes.h"
 
 #include <optional>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace dorvilex::lathe {
