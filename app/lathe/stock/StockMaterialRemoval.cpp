@@ -34,15 +34,6 @@ bool isTurningType(ToolType t)
     return t == ToolType::turning || t == ToolType::profiling || t == ToolType::neutral;
 }
 
-double maxRadiusBeyond(const WorkpieceGeometry& g, double z)
-{
-    double r = 0.0;
-    for (const ProfilePoint& p : g.outerProfile)
-        if (p.z > z)
-            r = std::max(r, p.r);
-    return r;
-}
-
 }  // namespace
 
 StockMaterialRemoval::StockMaterialRemoval(LatheState& state) : m_state(state)
@@ -193,26 +184,17 @@ void StockMaterialRemoval::cut(const CutRequest& request)
     const LatheTool& tool = *request.tool;
     const CutContext ctx{stock,          tool, *request.workOffset, m_hooks, request.bAngle,
                          request.cAngle, 0.0,  &m_toolModels};
-    // The facing trim of the free end: a turning tool moving towards the axis.
-    const bool facing
-        = stock.workZeroFrame && tool.holderType != HolderType::frontaleEsterno && isTurningType(tool.type);
-    const double rTo = request.to.x + tool.tipDx();
-    const double rFrom = request.from.x + tool.tipDx();
-    const double zTo = -(request.to.z + tool.tipDz());
-    const bool towardAxis = facing && rTo < rFrom - 1e-6;
-    // Whether material stood beyond the move before it: the swept outline
-    // may take it all, and the face is then still where this move left it.
-    const bool materialBeyond = towardAxis && zTo >= stock.faceZ - 6.0 && zTo < stock.faceZ
-                                && maxRadiusBeyond(stock, zTo) > std::max(rTo, 0.1) + 0.01;
     m_cutting = &stock;
     b->cut(request.to, request.from, ctx);
     m_cutting = nullptr;
 
-    if (!towardAxis)
+    // The facing trim of the free end: a turning tool moving towards the axis.
+    if (!stock.workZeroFrame || tool.holderType == HolderType::frontaleEsterno || !isTurningType(tool.type))
         return;
-    if (!applyFacingCut(stock, zTo, rTo) && materialBeyond
-        && !(maxRadiusBeyond(stock, zTo) > std::max(rTo, 0.1) + 0.01))
-        stock.faceZ = std::max(zTo, 0.0);
+    const double rTo = request.to.x + tool.tipDx();
+    const double rFrom = request.from.x + tool.tipDx();
+    if (rTo < rFrom - 1e-6)
+        applyFacingCut(stock, -(request.to.z + tool.tipDz()), rTo);
 }
 
 void StockMaterialRemoval::applyThreadPass(WorkpieceGeometry& stock, const ThreadPassRequest& pass)
