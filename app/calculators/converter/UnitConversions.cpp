@@ -3,6 +3,7 @@
 #include "app/core/base/NumberText.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace dorvilex::calculators {
 namespace {
@@ -54,10 +55,26 @@ std::optional<double> readTyped(const QString& text)
         return std::nullopt;
     double value = 0;
     const auto [end, ec] = std::from_chars(begin, buffer + n, value, std::chars_format::general);
-    if (ec != std::errc() || end != buffer + n)
+    // from_chars also reads "inf" and "nan": those are not lengths.
+    if (ec != std::errc() || end != buffer + n || !std::isfinite(value))
         return std::nullopt;
     return value;
 }
+
+}  // namespace
+
+namespace {
+
+// The factors by their definitions: the international foot is 0.3048 m and
+// the pound 0.45359237 kg, standard gravity 9.80665 m/s^2 (NIST SP 811).
+constexpr double kFoot = 0.3048;
+constexpr double kInch = 0.0254;
+constexpr double kPoundForce = 0.45359237 * 9.80665;  // N
+constexpr double kPsi = kPoundForce / (kInch * kInch);  // Pa
+constexpr double kBar = 1e5;  // Pa
+constexpr double kHorsepower = 550.0 * kFoot * kPoundForce;  // W, mechanical hp (550 ft·lbf/s)
+constexpr double kPoundFoot = kPoundForce * kFoot;  // N·m
+constexpr double kPi = 3.141592653589793;
 
 }  // namespace
 
@@ -71,19 +88,19 @@ double computeConversion(ConversionType type, ConversionDirection direction, dou
         return fwd ? x / 25.4 : x * 25.4;
     case ConversionType::mToFeet:
     case ConversionType::mMinToFtMin:
-        return fwd ? x * 3.28084 : x / 3.28084;
+        return fwd ? x / kFoot : x * kFoot;
     case ConversionType::celsiusToFahrenheit:
         return fwd ? x * 9 / 5 + 32 : (x - 32) * 5 / 9;
     case ConversionType::degreesToRadians:
-        return fwd ? x * 0.017453292519943295 : x * 57.29577951308232;
+        return fwd ? x * kPi / 180 : x * 180 / kPi;
     case ConversionType::barToPsi:
-        return fwd ? x * 14.5038 : x / 14.5038;
+        return fwd ? x * kBar / kPsi : x * kPsi / kBar;
     case ConversionType::rpmToRadSec:
-        return fwd ? x * 0.10471975511965977 : x * 9.549296585513721;
+        return fwd ? x * 2 * kPi / 60 : x * 60 / (2 * kPi);
     case ConversionType::kwToHp:
-        return fwd ? x * 1.34102 : x / 1.34102;
+        return fwd ? x * 1000 / kHorsepower : x * kHorsepower / 1000;
     case ConversionType::nmToLbFt:
-        return fwd ? x * 0.737562 : x / 0.737562;
+        return fwd ? x / kPoundFoot : x * kPoundFoot;
     }
     return x;
 }
@@ -139,8 +156,10 @@ std::optional<QString> convertTypedText(ConversionType type, ConversionDirection
     const std::optional<double> value = readTyped(dotted);
     if (!value)
         return std::nullopt;
-    QString written = QString::fromStdString(
-        core::formatFixed(computeConversion(type, direction, *value), conversionDecimals(type)));
+    const double converted = computeConversion(type, direction, *value);
+    if (!std::isfinite(converted))
+        return std::nullopt;  // 1e308 m in feet: no number to write
+    QString written = QString::fromStdString(core::formatFixed(converted, conversionDecimals(type)));
     if (comma)
         written.replace(QLatin1Char('.'), QLatin1Char(','));
     return written;

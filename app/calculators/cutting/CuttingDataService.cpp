@@ -109,9 +109,30 @@ QString materialName(const QString& material)
 
 double spindleSpeed(double vc, double d, double cap) { return std::min(1000 * vc / (kPi * d), cap); }
 
-// The whole depth of a thread of pitch p: the ISO and unified 60° forms share
-// 0.61343·P; the 55° Whitworth form of the gas threads is 0.640327·P.
-double threadDepthFactor(ThreadForm form) { return form == ThreadForm::gas ? 0.640327 : 0.61343; }
+// The whole depth of a thread of pitch p. The 60° ISO and unified forms:
+// 17/24·H = 0.61343·P on the bolt, 5/8·H = 0.541266·P in the nut (ISO 68-1,
+// H = 0.866025·P); the 55° Whitworth form of the gas threads is 0.640327·P
+// on both.
+double threadDepthFactor(ThreadForm form, bool internal)
+{
+    if (form == ThreadForm::gas)
+        return 0.640327;
+    return internal ? 0.541266 : 0.61343;
+}
+
+// Drill speed as a share of the turning base: HSS drills in plain carbon
+// steel run at 70-110 ft/min, 21-34 m/min (Machinery's Handbook, speeds for
+// drilling), 1.6 · 18 · 0.75 to 1.6 · 18 · 1.0 here up to Ø20.
+constexpr double kDrillSpeedShare = 1.6;
+// Drill feed per revolution as a share of the diameter: the Handbook's drill
+// feeds run 0.007-0.015 in/rev for drills of 1/2-1 in (0.18-0.38 mm/rev at
+// Ø20) and 0.004-0.007 in/rev for 1/4-1/2 in; 0.015 · D · 0.9 in steel lands
+// in each band.
+constexpr double kDrillFeedPerDiameter = 0.015;
+// End-mill chip loads grow with the diameter only up to the makers' largest
+// cutters: 0.010 in (0.25 mm) per tooth is the top of the 1 in and larger
+// columns for aluminium in the Mitsubishi Materials end-mill tables.
+constexpr double kMaxChipLoad = 0.25;
 
 }  // namespace
 
@@ -126,8 +147,9 @@ double cuttingMaterialData(const QString& material, const QString& toolMaterial)
 
 double millingFeedPerTooth(const QString& material, const QString& operation, double diameter)
 {
-    return diameter * 0.015 * kMaterial[materialRow(material)].chipLoad
-           * kOperation[operationRow(operation)].chipLoad;
+    return std::min(diameter * 0.015 * kMaterial[materialRow(material)].chipLoad
+                        * kOperation[operationRow(operation)].chipLoad,
+                    kMaxChipLoad);
 }
 
 double turningFeedPerRev(const QString& operation, const QString& material)
@@ -180,9 +202,9 @@ CuttingResult CuttingDataService::calculate(const CuttingInput& in) const
                           {{QStringLiteral("material"), materialName(in.material)}});
         break;
     case CuttingCalcType::drill:
-        r.cuttingSpeed = vb * 0.5 * band.factor;
+        r.cuttingSpeed = vb * kDrillSpeedShare * band.factor;
         r.spindleSpeed = spindleSpeed(r.cuttingSpeed, d, band.cap);
-        r.feed = d * 0.04 * mat.drillFeed * r.spindleSpeed;
+        r.feed = d * kDrillFeedPerDiameter * mat.drillFeed * r.spindleSpeed;
         r.depth = 2 * d;
         r.note = core::tr(QStringLiteral("ui.tc_drill"));
         break;
@@ -217,7 +239,7 @@ CuttingResult CuttingDataService::calculate(const CuttingInput& in) const
         r.spindleSpeed = spindleSpeed(r.cuttingSpeed, d, internal ? 600 : 800);
         r.feed = in.pitch;
         r.passes = threadingPasses(in.pitch);
-        r.threadDepth = threadDepthFactor(in.threadForm) * in.pitch;
+        r.threadDepth = threadDepthFactor(in.threadForm, internal) * in.pitch;
         r.depth = *r.threadDepth / *r.passes;
         r.note
             = core::tr(internal ? QStringLiteral("ui.tc_internalThread") : QStringLiteral("ui.tc_extThread"));

@@ -48,12 +48,89 @@ CalcName resolveName(QStringView word)
     return CalcName::unknown;
 }
 
-// A degree function's value brought to 12 decimals, halves away from zero,
-// so that sin(180) and cos(90) are exactly 0 and tan(45) exactly 1.
-double round12(double v)
+// Sine and cosine of an angle in degrees. The angle is reduced modulo 360
+// in degrees, where that is exact, and then to an octant around a multiple
+// of 90 degrees, so a whole turn added never costs digits and the quadrant
+// angles give exact zeros and ones; only the display rounds.
+struct DegreeSinCos {
+    double sin;
+    double cos;
+};
+
+DegreeSinCos degreeSinCos(double x)
 {
-    const double r = std::round(v * 1e12) / 1e12;
-    return r == 0 ? 0.0 : r;
+    if (!std::isfinite(x))
+        return {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()};
+    const double turn = std::fmod(x, 360.0);  // exact, sign of x
+    const double quadrants = std::round(turn / 90.0);
+    const double rest = turn - quadrants * 90.0;  // exact, in [-45, 45]
+    double s = 0;
+    double c = 1;
+    if (std::abs(rest) == 45.0) {
+        // Both legs the same value, so tan(45) is exactly 1.
+        s = std::copysign(std::sqrt(0.5), rest);
+        c = std::sqrt(0.5);
+    } else if (rest != 0.0) {
+        const double r = (rest * kPi) / 180;
+        s = std::sin(r);
+        c = std::cos(r);
+    }
+    switch ((static_cast<int>(quadrants) % 4 + 4) % 4) {
+    case 1:
+        return {c, -s + 0.0};
+    case 2:
+        return {-s + 0.0, -c};
+    case 3:
+        return {-c, s};
+    default:
+        return {s + 0.0, c};
+    }
+}
+
+// The power of ten of a decimal text's first significant digit ("0.001" is
+// -3, "12e5" is 6): tells an underflow from an overflow, whichever way the
+// magnitude was written.
+long long decimalExponent(const char* digits, qsizetype length)
+{
+    qsizetype i = 0;
+    long long integerDigits = 0;
+    long long firstInteger = -1;  // index of the first significant integer digit
+    for (; i < length && digits[i] >= '0' && digits[i] <= '9'; ++i) {
+        if (firstInteger < 0 && digits[i] != '0')
+            firstInteger = integerDigits;
+        ++integerDigits;
+    }
+    long long magnitude = 0;
+    if (firstInteger >= 0) {
+        magnitude = integerDigits - 1 - firstInteger;
+    } else {
+        magnitude = 0;  // a zero stays a zero, whatever the exponent
+        if (i < length && digits[i] == '.')
+            ++i;
+        bool seen = false;
+        for (long long f = 1; i < length && digits[i] >= '0' && digits[i] <= '9'; ++i, ++f) {
+            if (!seen && digits[i] != '0') {
+                seen = true;
+                magnitude = -f;
+            }
+        }
+        if (!seen)
+            return 0;
+    }
+    while (i < length && digits[i] != 'e' && digits[i] != 'E')
+        ++i;
+    long long exponent = 0;
+    if (i < length) {
+        ++i;
+        const bool negative = i < length && digits[i] == '-';
+        if (i < length && (digits[i] == '-' || digits[i] == '+'))
+            ++i;
+        for (; i < length; ++i)
+            exponent = std::min(exponent * 10 + (digits[i] - '0'), 1000000LL);
+        if (negative)
+            exponent = -exponent;
+    }
+    return magnitude + exponent;
 }
 
 class ExpressionParser {
@@ -76,7 +153,9 @@ public:
     }
 
 private:
-    // Every rule that can recurse into itself passes through here.
+    // Every rule that can recurse into itself passes through here: signs,
+    // powers and function words chain up to kMaxDepth between two
+    // parentheses, and parentheses nest up to kMaxParentheses.
     struct Depth {
         explicit Depth(int& depth) : m_depth(depth)
         {
@@ -85,6 +164,21 @@ private:
         }
         ~Depth() { --m_depth; }
         int& m_depth;
+    };
+    struct Parenthesis {
+        explicit Parenthesis(ExpressionParser& parser) : m_parser(parser), m_outerDepth(parser.m_depth)
+        {
+            if (++m_parser.m_parentheses > CalcEngine::kMaxParentheses)
+                throw CalcError(QStringLiteral("Espressione troppo annidata"));
+            m_parser.m_depth = 0;
+        }
+        ~Parenthesis()
+        {
+            --m_parser.m_parentheses;
+            m_parser.m_depth = m_outerDepth;
+        }
+        ExpressionParser& m_parser;
+        int m_outerDepth;
     };
 
     const CalcToken& current() const { return m_tokens[m_index]; }
@@ -212,7 +306,7 @@ private:
             throw CalcError(QStringLiteral("Espressione incompleta"));
         case CalcToken::Kind::op:
             if (t.op == u'(') {
-                const Depth guard(m_depth);
+                const Parenthesis guard(*this);
                 ++m_index;
                 return parseParenthesised();
             }
@@ -239,7 +333,7 @@ private:
         }
         double argument = 0;
         if (atOp(u'(')) {
-            const Depth guard(m_depth);
+            const Parenthesis guard(*this);
             ++m_index;
             argument = parseParenthesised();
         } else {
@@ -253,6 +347,7 @@ private:
     const CalcEngine& m_engine;
     std::size_t m_index = 0;
     int m_depth = 0;
+    int m_parentheses = 0;
 };
 
 }  // namespace
@@ -313,8 +408,7 @@ void tokenizeExpression(QStringView text, std::vector<CalcToken>& out)
                 = std::from_chars(digits, digits + length, value, std::chars_format::general);
             if (ec == std::errc::result_out_of_range) {
                 // Too large reads as infinite and fails as an undefined result; too small is 0.
-                const bool tiny = std::find(digits, digits + length, '-') != digits + length;
-                value = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+                value = decimalExponent(digits, length) < 0 ? 0.0 : std::numeric_limits<double>::infinity();
             }
             if ((ec != std::errc() && ec != std::errc::result_out_of_range) || end != digits + length)
                 throw CalcError(QStringLiteral("Numero non valido: ") + QString::fromLatin1(digits, length));
@@ -401,19 +495,17 @@ double CalcEngine::evaluate(QStringView text)
 double CalcEngine::applyFunction(CalcName name, double x) const
 {
     const bool deg = angleMode == AngleMode::deg;
-    const auto toRadians = [](double v) { return (v * kPi) / 180; };
     const auto toDegrees = [](double v) { return (v * 180) / kPi; };
     switch (name) {
     case CalcName::sin:
-        return deg ? round12(std::sin(toRadians(x))) : std::sin(x);
+        return deg ? degreeSinCos(x).sin : std::sin(x);
     case CalcName::cos:
-        return deg ? round12(std::cos(toRadians(x))) : std::cos(x);
+        return deg ? degreeSinCos(x).cos : std::cos(x);
     case CalcName::tan: {
-        const double s = deg ? round12(std::sin(toRadians(x))) : std::sin(x);
-        const double c = deg ? round12(std::cos(toRadians(x))) : std::cos(x);
-        if (c == 0)
+        const DegreeSinCos d = deg ? degreeSinCos(x) : DegreeSinCos{std::sin(x), std::cos(x)};
+        if (d.cos == 0)
             throw CalcError(QStringLiteral("tan non definita"));
-        return s / c;
+        return d.sin / d.cos;
     }
     case CalcName::asin:
         if (x < -1 || x > 1)
@@ -425,28 +517,35 @@ double CalcEngine::applyFunction(CalcName name, double x) const
         return deg ? toDegrees(std::acos(x)) : std::acos(x);
     case CalcName::atan:
         return deg ? toDegrees(std::atan(x)) : std::atan(x);
+    // The library's functions: the textbook formulas overflow (cosh(710),
+    // tanh(1000)) or cancel digits (sinh(1e-10), asinh(-1e4)).
     case CalcName::sinh:
-        return (std::exp(x) - std::exp(-x)) / 2;
+        return std::sinh(x);
     case CalcName::cosh:
-        return (std::exp(x) + std::exp(-x)) / 2;
+        return std::cosh(x);
     case CalcName::tanh:
-        return (std::exp(x) - std::exp(-x)) / (std::exp(x) + std::exp(-x));
+        return std::tanh(x);
     case CalcName::asinh:
-        return std::log(x + std::sqrt(x * x + 1));
+        return std::asinh(x);
     case CalcName::acosh:
         if (x < 1)
             throw CalcError(QStringLiteral("acosh: dominio [1, ∞)"));
-        return std::log(x + std::sqrt(x * x - 1));
+        return std::acosh(x);
     case CalcName::atanh:
         if (x <= -1 || x >= 1)
             throw CalcError(QStringLiteral("atanh: dominio (-1, 1)"));
-        return 0.5 * std::log((x + 1) / (1 - x));
+        return std::atanh(x);
     case CalcName::sqrt:
         if (x < 0)
             throw CalcError(QStringLiteral("Radice di numero negativo"));
         return std::sqrt(x);
-    case CalcName::cbrt:
-        return x >= 0 ? std::pow(x, 0.3333333333333333) : -std::pow(-x, 0.3333333333333333);
+    case CalcName::cbrt: {
+        // One Newton step after the library's root: glibc's cbrt(27) is one
+        // unit too high, and a perfect cube must give its whole root.
+        const double y = std::cbrt(x);
+        const double step = (y * y * y - x) / (3 * y * y);
+        return std::isfinite(step) ? y - step : y;  // at 0 and near the ends of the range
+    }
     case CalcName::ln:
         if (x <= 0)
             throw CalcError(QStringLiteral("ln: argomento deve essere > 0"));
@@ -454,11 +553,11 @@ double CalcEngine::applyFunction(CalcName name, double x) const
     case CalcName::log:
         if (x <= 0)
             throw CalcError(QStringLiteral("log: argomento deve essere > 0"));
-        return std::log(x) / 2.302585092994046;
+        return std::log10(x);  // exact on powers of ten
     case CalcName::log2:
         if (x <= 0)
             throw CalcError(QStringLiteral("log2: argomento deve essere > 0"));
-        return std::log(x) / 0.6931471805599453;
+        return std::log2(x);
     case CalcName::abs:
         return std::fabs(x);
     case CalcName::exp:

@@ -76,8 +76,10 @@ void tokenizeExpression(QStringView text, std::vector<CalcToken>& out);
 // length and nesting are bounded, so no input can exhaust the stack.
 class CalcEngine {
 public:
-    static constexpr int kMaxLength = 512;  // UTF-16 units after trimming
-    static constexpr int kMaxDepth = 64;  // nested parentheses, signs and powers
+    // UTF-16 units after trimming: room for 256 parentheses around a number.
+    static constexpr int kMaxLength = 540;
+    static constexpr int kMaxDepth = 64;  // signs, powers and function words in a row
+    static constexpr int kMaxParentheses = 256;
 
     AngleMode angleMode = AngleMode::deg;
     double ans = 0;

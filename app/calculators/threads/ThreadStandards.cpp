@@ -238,7 +238,7 @@ std::optional<ThreadingResult> ThreadStandards::calculate(bool isBolt, const QSt
         r.pitchDiameter = d - 0.649519 * p;
         r.boltMinorDiameter = d - 1.226869 * p;
         r.nutMinorDiameter = d - 1.082532 * p;
-        r.boltThreadDepth = 0.613343 * p;
+        r.boltThreadDepth = 0.613435 * p;  // 17/24·H, half of 1.226869·P
         r.nutThreadDepth = 0.541266 * p;
         r.rootRadius = 0.144338 * p;
         if (const auto tol = metricTolerance6g6H(d, p)) {

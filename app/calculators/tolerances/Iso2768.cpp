@@ -163,7 +163,10 @@ GeneralToleranceOutcome GeneralToleranceCalculator::angular(std::string_view tol
     if (!(shorterSide > 0))
         return GeneralToleranceOutcome::failure(ToleranceMiss::outsideRange);
     for (const Range& r : cls->angular) {
-        if (!(shorterSide > r.min && shorterSide <= r.max))
+        // The standard's last column is "over 400" with no end; the table
+        // file writes that end as 10000.
+        const bool open = r.max >= kOpenRange;
+        if (!(shorterSide > r.min && (shorterSide <= r.max || open)))
             continue;
         GeneralToleranceResult res;
         res.nominal = 90;

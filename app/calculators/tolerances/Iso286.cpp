@@ -97,6 +97,26 @@ std::optional<int> ToleranceCalculator::columnOf(double nominal)
     return std::nullopt;
 }
 
+namespace {
+
+// The tables' first column runs to 3 mm, but ISO 286-2's footnotes exclude
+// some classes at 1 mm and below: the deviations a, b, A and B, and N in
+// the grades above IT8.
+bool excludedUpTo1mm(std::string_view letter, std::string_view grade, double nominal)
+{
+    if (!(nominal <= 1.0))
+        return false;
+    if (letter == "a" || letter == "b" || letter == "A" || letter == "B")
+        return true;
+    if (letter == "N") {
+        const auto it = core::parseInt(std::string(grade));
+        return it && *it > 8;
+    }
+    return false;
+}
+
+}  // namespace
+
 ToleranceOutcome ToleranceCalculator::calculate(bool isShaft, int grade, std::string_view letter,
                                                 double nominal) const
 {
@@ -111,6 +131,8 @@ ToleranceOutcome ToleranceCalculator::calculate(bool isShaft, std::string_view g
     const auto column = columnOf(nominal);
     if (!column)
         return ToleranceOutcome::failure(ToleranceMiss::outsideRange);
+    if (excludedUpTo1mm(letter, grade, nominal))
+        return ToleranceOutcome::failure(ToleranceMiss::notInStandard);
     const Table& table = isShaft ? m_shafts : m_holes;
     const auto row = table.find(std::string(letter) + std::string(grade));
     if (row == table.end() || !row->second[std::size_t(*column)].present)

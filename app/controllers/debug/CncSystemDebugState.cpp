@@ -43,6 +43,23 @@ Generated fromResult(const core::Result<std::string>& result)
     return {{}, text(errorText(result.error()))};
 }
 
+// What the FANUC reference writes for one request of the comparison: its
+// tool change, its spindle start, or the feed and coolant words.
+QString referenceBlock(const ControlCodes& fanuc, const Json& request)
+{
+    if (request.contains("tool"))
+        return fromResult(fanuc.generateToolChange(request.at("tool").get<long long>())).text;
+    if (request.contains("rpm"))
+        return fromResult(fanuc.generateSpindleStart(request.at("rpm").get<long long>(),
+                                                     request.value("clockwise", true)))
+            .text;
+    if (request.contains("feed"))
+        return QStringLiteral("F") + text(core::formatUpTo3Decimals(request.at("feed").get<double>()));
+    if (request.contains("coolant"))
+        return request.at("coolant").get<bool>() ? QStringLiteral("M08") : QStringLiteral("M09");
+    return {};
+}
+
 }  // namespace
 
 int lineCount(const QString& text) { return static_cast<int>(text.count(QLatin1Char('\n'))) + 1; }
@@ -177,12 +194,17 @@ void CncSystemDebugState::runFullComparison()
     constexpr int total = static_cast<int>(std::size(scenarios));
     QString out = t("controls.sysdebug_compare_heading") + QStringLiteral("\n\n");
     int identical = 0;
+    const auto fanuc = fanucControl();
     for (const Scenario& scenario : scenarios) {
-        markLegacyUnavailable(m_provider);
-        const QString a = text(generateCode(m_provider, scenario.request));
-        m_provider.notifyChanged();
-        const QString b = text(generateCode(m_provider, scenario.request));
-        const bool same = a.trimmed() == b.trimmed();
+        // The current control's whole program against the FANUC reference's
+        // own block for the same request: the same when the program holds
+        // every line of it.
+        const QString program = text(generateCode(m_provider, scenario.request));
+        const QString reference = fanuc ? referenceBlock(*fanuc, scenario.request) : QString();
+        const QStringList lines = program.split(QLatin1Char('\n'));
+        bool same = !reference.isEmpty();
+        for (const QString& line : reference.split(QLatin1Char('\n')))
+            same = same && lines.contains(line);
         identical += same ? 1 : 0;
         out += scenario.name + QStringLiteral(": ")
                + (same ? t("controls.sysdebug_same") : t("controls.sysdebug_differs")) + QLatin1Char('\n');

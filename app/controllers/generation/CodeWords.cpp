@@ -85,14 +85,17 @@ std::string cycleDefinitionBlock(int number, std::string_view name, const CycleP
     return text;
 }
 
+// Klartext has no spindle words of its own: the speed goes with a TOOL CALL
+// (the axis and a speed without a tool number change only the speed) and
+// M3, M4, M5 turn it.
 std::string heidenhainSpindleCommand(std::string_view direction, long long speed)
 {
     const std::string word = upper(direction);
     if (word == "ON" || word == "CW")
-        return "SPINDLE ON CW S" + std::to_string(speed);
+        return "TOOL CALL Z S" + std::to_string(speed) + "\nM3";
     if (word == "CCW")
-        return "SPINDLE ON CCW S" + std::to_string(speed);
-    return "SPINDLE OFF";
+        return "TOOL CALL Z S" + std::to_string(speed) + "\nM4";
+    return "M5";
 }
 
 std::string klartextRapidTo(double x, double y)

@@ -64,31 +64,36 @@ std::string ControlCodes::generateTappingCycle(long long spindleSpeed, double x,
                + "\n" + klartextRapidTo(x, y) + "\nCYCL CALL";
     };
 
+    // An ISO tap follows its spindle: F is the pitch in feed per revolution
+    // (G95 on a mill, G99 on a lathe), or pitch × S in feed per minute (G94),
+    // and the block carries the speed it was worked out for.
     switch (m_forms->tap) {
     case TapForm::latheThread:
         return "G32 Z" + formatFixed(depth, 3) + " F" + formatFixed(pitch, 3);
     case TapForm::latheAxial:
-        return "G84 Z" + formatFixed(depth, 3) + " R2.0 F" + formatFixed(feed, 0);
+        return "G99 G84 Z" + formatFixed(depth, 3) + " R2.0 F" + formatFixed(pitch, 3) + " " + speed;
     case TapForm::isoPitchFeed:
-        return "G84 " + coordinateWord("X", x) + " " + coordinateWord("Y", y) + " Z" + formatFixed(depth, 3)
-               + " R2.0 F" + formatFixed(pitch, 3);
+        return "G95 G84 " + coordinateWord("X", x) + " " + coordinateWord("Y", y) + " Z"
+               + formatFixed(depth, 3) + " R2.0 F" + formatFixed(pitch, 3) + " " + speed;
     case TapForm::isoFeedPerMinute:
-        return "G84 " + isoWords(x, y, depth) + " F" + formatFixed(feed, 0);
+        return "G94 G84 " + isoWords(x, y, depth) + " F" + formatFixed(feed, 0) + " " + speed;
     case TapForm::isoFeedOneDecimal:
-        return "G84 " + isoWords(x, y, depth) + " F" + formatFixed(feed, 1);
+        return "G94 G84 " + isoWords(x, y, depth) + " F" + formatFixed(feed, 1) + " " + speed;
     case TapForm::isoRFive:
-        return "G84 " + isoWords(x, y, depth) + " " + coordinateWord("R", 5.0) + " F" + formatFixed(feed, 1);
+        return "G94 G84 " + isoWords(x, y, depth) + " " + coordinateWord("R", 5.0) + " F"
+               + formatFixed(feed, 1) + " " + speed;
     case TapForm::isoRTwo:
-        return "G84 " + isoWords(x, y, depth) + " " + coordinateWord("R", 2.0) + " F" + formatFixed(feed, 3);
+        return "G94 G84 " + isoWords(x, y, depth) + " " + coordinateWord("R", 2.0) + " F"
+               + formatFixed(feed, 3) + " " + speed;
     case TapForm::isoTwoDecimals:
-        return "G84 X" + formatFixed(x, 2) + " Y" + formatFixed(y, 2) + " Z" + formatFixed(depth, 2) + " F"
-               + formatFixed(feed, 0);
+        return "G94 G84 X" + formatFixed(x, 2) + " Y" + formatFixed(y, 2) + " Z" + formatFixed(depth, 2)
+               + " F" + formatFixed(feed, 0) + " " + speed;
     case TapForm::latheXZ:
-        return "G84 " + coordinateWord("X", x) + " " + coordinateWord("Z", depth) + " F"
-               + formatFixed(feed, 0);
+        return "G99 G84 " + coordinateWord("X", x) + " " + coordinateWord("Z", depth) + " F"
+               + formatFixed(pitch, 3) + " " + speed;
     case TapForm::latheXZR:
-        return "G84 " + coordinateWord("X", x) + " " + coordinateWord("Z", depth) + " "
-               + coordinateWord("R", 5.0) + " F" + formatFixed(feed, 1);
+        return "G99 G84 " + coordinateWord("X", x) + " " + coordinateWord("Z", depth) + " "
+               + coordinateWord("R", 5.0) + " F" + formatFixed(pitch, 3) + " " + speed;
     case TapForm::edm:
         return "(EDM - No tapping cycle available)";
     case TapForm::conversationalFixed:
@@ -225,9 +230,25 @@ std::string sinumerikCall(const std::string& program, const Json& arguments, boo
 
 }  // namespace
 
-std::string ControlCodes::generateSubprogramCall(const std::string& program, const Json& arguments) const
+namespace {
+
+// The number of an "O1001" program: the call's P (or CALL O) word takes the
+// number, never a second O.
+std::string programNumber(const std::string& program)
+{
+    if (program.size() > 1 && (program[0] == 'O' || program[0] == 'o') && program[1] >= '0'
+        && program[1] <= '9')
+        return program.substr(1);
+    return program;
+}
+
+}  // namespace
+
+std::string ControlCodes::generateSubprogramCall(const std::string& name, const Json& arguments) const
 {
     const bool hasArguments = arguments.is_object() && !arguments.empty();
+    const std::string& program = name;
+    const std::string number = programNumber(name);
     auto joinedWords = [&](auto word) {
         std::string text;
         for (const auto& [name, value] : arguments.items())
@@ -242,16 +263,16 @@ std::string ControlCodes::generateSubprogramCall(const std::string& program, con
         return program;
     case SubprogramForm::fanucMacro:
         if (!hasArguments)
-            return "M98 P" + program;
-        return "G65 P" + program + " " + joinedWords([](const std::string& name, const Json& value) {
+            return "M98 P" + number;
+        return "G65 P" + number + " " + joinedWords([](const std::string& name, const Json& value) {
                    return upper(name) + plainText(value);
                });
     case SubprogramForm::fanuc31iBMacro: {
         if (!hasArguments)
-            return "M98 P" + program;
+            return "M98 P" + number;
         // Named words (#n, P…) keep their name; the others take the argument letters A, B, C … in turn.
         char next = 'A';
-        std::string text = "G65 P" + program + " ";
+        std::string text = "G65 P" + number + " ";
         for (const auto& [name, value] : arguments.items()) {
             const std::string named = upper(name);
             if (!name.empty() && (name[0] == '#' || named[0] == 'P'))
@@ -274,15 +295,15 @@ std::string ControlCodes::generateSubprogramCall(const std::string& program, con
     case SubprogramForm::heidenhainLabel:
         return "CALL LBL " + program;
     case SubprogramForm::fanucSubprogram:
-        return "M98 P" + program;
+        return "M98 P" + number;
     case SubprogramForm::okumaCallWithValues:
         if (!hasArguments)
-            return "CALL O" + program;
-        return "CALL O" + program + " " + joinedWords([](const std::string& name, const Json& value) {
+            return "CALL O" + number;
+        return "CALL O" + number + " " + joinedWords([](const std::string& name, const Json& value) {
                    return name + plainText(value);
                });
     case SubprogramForm::okumaCall:
-        return "CALL O" + program;
+        return "CALL O" + number;
     case SubprogramForm::sinumerikArguments:
         return sinumerikCall(upper(program), arguments, false);
     case SubprogramForm::sinumerikRParameters:

@@ -85,11 +85,14 @@ bool appendRadius(Options& options, std::string& block, const std::string& d)
     return true;
 }
 
-// The D number of the SINUMERIK radius words: dValue when given, else the tool number.
+// The D number of the SINUMERIK radius words: dValue when given, else 1. A
+// SINUMERIK D is a cutting edge of the tool just called (D1 its first), not
+// the tool's number: D7 after T7 would pick an edge the tool lacks.
 std::string siemensD(Options& options, long long tool, bool typed)
 {
+    (void)tool;
     if (!options.has("dValue"))
-        return std::to_string(tool);
+        return "1";
     if (!typed)
         return plainText(options.at("dValue"));
     const auto d = options.integer("dValue");
@@ -387,15 +390,17 @@ core::Result<std::string> ControlCodes::generateToolChange(long long tool, const
         const auto offset = options.integer("dOffset");
         if (options.failed())
             return fail(options.error());
+        // SINUMERIK takes the length offset with the D word itself; G43 is
+        // no length-compensation code there.
         if (mill) {
-            block = "T" + t + "\nM6\nG43 D1 ; Tool length compensation";
+            block = "T" + t + "\nM6\nD1 ; Tool length compensation";
             if (offset)
-                block = "T" + t + "\nM6\nG43 D" + std::to_string(*offset);
+                block = "T" + t + "\nM6\nD" + std::to_string(*offset);
         } else {
             block = "TRAFOOF ; Deactivate 5-axis transformation\nT" + t
                     + "\nM6\nTRAORI(1) ; Activate RTCP (TRAORI)";
             if (offset)
-                block += "\nG43 D" + std::to_string(*offset) + " ; Tool length compensation";
+                block += "\nD" + std::to_string(*offset) + " ; Tool length compensation";
         }
         if (options.has("radiusCompensation")) {
             const auto side = options.text("radiusCompensation");

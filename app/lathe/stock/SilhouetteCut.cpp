@@ -220,7 +220,8 @@ bool cutInnerSilhouette(WorkpieceGeometry& g, std::span<const SilPoint> silhouet
     std::erase_if(g.innerProfile, [](const ProfilePoint& p) { return !finitePoint(p); });
     ensureSectionCache(g);
     Placed pl;
-    if (!place(silhouette, zc, rTip, pl))
+    // Placed where the insert is: a bar in front of the face opens no mouth.
+    if (!place(silhouette, zRaw, rTip, pl))
         return false;
     double boreBefore[kMaxStations];
     const CutCore c = carve(g, pl, false, boreBefore);

@@ -219,7 +219,32 @@ class BoringBehavior final : public ToolBehavior {
 public:
     std::string_view name() const override { return "boring"; }
     bool canCut(bool cutMode, bool live, bool rotating) const override { return cutMode || live || rotating; }
-    void cutAt(const Point3& tip, const CutContext& ctx) const override
+
+    // Sampled every 0.5 mm like every behaviour, but each sample after the
+    // first removes the band the insert swept since the one before: a pass
+    // whose length is no multiple of the step leaves no scallops between
+    // the samples.
+    void cut(const Point3& to, const Point3& from, const CutContext& ctx) const override
+    {
+        const Point3 d = to - from;
+        const double len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+        double steps = std::ceil(len / 0.5);
+        if (!std::isfinite(steps))
+            steps = 1.0;
+        const int n = static_cast<int>(std::clamp(steps, 1.0, 200.0));
+        Point3 previous;
+        for (int j = 0; j <= n; ++j) {
+            const double f = static_cast<double>(j) / n;
+            const Point3 tip = tipOf({from.x + d.x * f, from.y + d.y * f, from.z + d.z * f}, ctx.tool);
+            cutSample(tip, j == 0 ? nullptr : &previous, ctx);
+            previous = tip;
+        }
+    }
+
+    void cutAt(const Point3& tip, const CutContext& ctx) const override { cutSample(tip, nullptr, ctx); }
+
+private:
+    void cutSample(const Point3& tip, const Point3* previous, const CutContext& ctx) const
     {
         WorkpieceGeometry& g = ctx.stock;
         const LatheTool& tool = ctx.tool;
@@ -276,11 +301,18 @@ public:
                 ctx.hooks.onBoringIntoSolid(zT, tipRadius);
             return;
         }
-        const double eps = insertIncludedAngle(tool.insertShape);
-        const double half = eps > 0.0 ? eps / 2.0 : 27.5;
-        const Silhouette s
-            = mirrored(insertNoseSilhouette(half, half, insertEdgeForBoring(tool), tool.noseRadius));
-        const bool cut = cutInnerSilhouette(g, s, tip);
+        const Silhouette s = boringSilhouette(tool);
+        bool cut = false;
+        if (previous && s.size() <= kMaxTurningOutline) {
+            std::array<SilPoint, 2 * kMaxTurningOutline + 1> hull;
+            // Offsets of the previous tip: z runs opposite to profile z.
+            const int m
+                = sweptHull(s, -(previous->z - tip.z), std::abs(previous->x) - std::abs(tip.x), hull.data());
+            cut = cutInnerSilhouette(g, std::span<const SilPoint>(hull.data(), static_cast<std::size_t>(m)),
+                                     tip);
+        } else {
+            cut = cutInnerSilhouette(g, s, tip);
+        }
         if (cut)
             core::debugLog("[CUT-K] z=" + fixed(zT, 1) + " r=" + fixed(tip.x, 2)
                            + " STAMPO-INTERNO sagoma=ISO-SPECCHIATO n=" + std::to_string(s.size())
@@ -290,6 +322,23 @@ public:
     static double insertEdgeForBoring(const LatheTool& t)
     {
         return t.cuttingLength > 0.0 ? t.cuttingLength : t.inscribedDiameter * 1.22;
+    }
+
+    // The insert as the bar holds it, mirrored into the bore: a bar with
+    // tip 2 bores towards the chuck with its leading flank 3 degrees back
+    // from square and the trailing one clear of the wall behind it (tip 1
+    // the other way round), so neither cuts where the insert is not; any
+    // other tip keeps the symmetric wedge.
+    static Silhouette boringSilhouette(const LatheTool& t)
+    {
+        const double eps = insertIncludedAngle(t.insertShape);
+        const double E = insertEdgeForBoring(t);
+        if (eps > 0.0 && t.tip == TipDirection::tip2)
+            return mirrored(insertNoseSilhouette(eps + 3.0, -3.0, E, t.noseRadius));
+        if (eps > 0.0 && t.tip == TipDirection::tip1)
+            return mirrored(insertNoseSilhouette(-3.0, eps + 3.0, E, t.noseRadius));
+        const double half = eps > 0.0 ? eps / 2.0 : 27.5;
+        return mirrored(insertNoseSilhouette(half, half, E, t.noseRadius));
     }
 };
 

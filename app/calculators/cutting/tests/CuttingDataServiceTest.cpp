@@ -24,7 +24,8 @@ CuttingInput job(CuttingCalcType type, const char* material, const char* operati
 
 // Every expected value below was worked out by hand from the tables:
 // e.g. the first row is Vc = 18 · 0.75 · 0.85, n = 1000 · Vc / (π · 10),
-// fz = 10 · 0.015 · 0.9 · 1.0, vf = 2 · fz · n, ap = 10 · 0.08 · 1.5 · 0.9.
+// fz = 10 · 0.015 · 0.9 · 1.0, vf = 2 · fz · n, ap = 10 · 0.08 · 1.5 · 0.9;
+// the drill Vc = 18 · 1.6 · 0.85, f = 10 · 0.015 · 0.9 mm/rev.
 TEST(CuttingDataService, FormulasOfEveryKind)
 {
     using T = CuttingCalcType;
@@ -42,14 +43,14 @@ TEST(CuttingDataService, FormulasOfEveryKind)
          0.156,
          {}},
         {job(T::endMill, "steel", "roughing", "hss", 12, 5), 11.475, 304.38, 184.91, 0.1215, 1.296, {}},
-        {job(T::drill, "steel", "roughing", "hss", 10), 7.65, 243.51, 87.66, 0, 20, {}},
+        {job(T::drill, "steel", "roughing", "hss", 10), 24.48, 779.22, 105.20, 0, 20, {}},
         {job(T::externalTurning, "steel", "roughing", "hss", 10), 9.18, 292.21, 78.90, 0, 2.0, {}},
         {job(T::internalTurning, "steel", "finishing", "hss", 10), 8.262, 262.99, 9.94, 0, 0.075, {}},
         {job(T::poweredTool, "steel", "roughing", "hss", 10), 10.71, 340.91, 55.23, 0.081, 0.8, {}},
         {job(T::externalThreading, "steel", "roughing", "hss", 10, 2, 1.5), 5.4, 171.89, 1.5, 0, 0.0920145,
          10},
         {job(T::internalThreading, "brass", "roughing", "carbide", 20, 2, 0.5), 37.5, 596.83, 0.5, 0,
-         0.0511191667, 6},
+         0.0451055, 6},
         {job(T::boring, "steel", "finishing", "hss", 10), 7.65, 243.51, 9.74, 0, 0.08, {}},
         // Unknown materials and operations take the base speed 40 and the fallback rows.
         {job(T::endMill, "titanium", "polishing", "diamond", 10), 25.5, 811.69, 155.84, 0.096, 0.512, {}},
@@ -81,7 +82,7 @@ TEST(CuttingDataService, BandsAndTeethFactorsIncludeTheirUpperBound)
         // Plastic with ceramic is fast enough to reach every cap.
         const CuttingResult r
             = service.calculate(job(CuttingCalcType::drill, "plastic", "roughing", "ceramic", b.d));
-        EXPECT_DOUBLE_EQ(r.cuttingSpeed, 400 * 0.5 * b.kD) << b.d;
+        EXPECT_DOUBLE_EQ(r.cuttingSpeed, 400 * 1.6 * b.kD) << b.d;
         EXPECT_DOUBLE_EQ(r.spindleSpeed, b.cap) << b.d;
     }
     const double base = millingFeedPerTooth(QStringLiteral("steel"), QStringLiteral("roughing"), 10);
@@ -165,4 +166,53 @@ TEST(CuttingDataService, ThreadFormSetsTheThreadDepth)
         EXPECT_NEAR(r.depth, f.depth / 10, 1e-12);
         EXPECT_EQ(r.feed, 1.5);
     }
+}
+
+// The rules of thumb against the published ranges: Machinery's Handbook for
+// HSS drills in plain carbon steel (70-110 ft/min; feeds 0.002-0.004 in/rev
+// at 1/8-1/4 in, 0.004-0.007 at 1/4-1/2 in, 0.007-0.015 at 1/2-1 in), and
+// the end-mill tables' top chip load of 0.25 mm per tooth.
+TEST(CuttingDataService, RulesOfThumbStayInThePublishedRanges)
+{
+    const CuttingDataService service;
+    constexpr double in = 25.4;
+    const struct {
+        double d;
+        double feedMin, feedMax;  // mm/rev
+    } drills[] = {{5, 0.002 * in, 0.004 * in}, {10, 0.004 * in, 0.007 * in}, {20, 0.007 * in, 0.015 * in}};
+    for (const auto& c : drills) {
+        const CuttingResult r
+            = service.calculate(job(CuttingCalcType::drill, "steel", "roughing", "hss", c.d));
+        EXPECT_GE(r.cuttingSpeed, 70 * 0.3048) << c.d;
+        EXPECT_LE(r.cuttingSpeed, 110 * 0.3048) << c.d;
+        const double perRev = r.feed / r.spindleSpeed;
+        EXPECT_GE(perRev, c.feedMin) << c.d;
+        EXPECT_LE(perRev, c.feedMax) << c.d;
+    }
+    // Ø50 in aluminium, roughing: 50 · 0.015 · 1.3 = 0.975 would break the edge.
+    CuttingResult big = service.calculate(job(CuttingCalcType::endMill, "aluminum", "roughing", "hss", 50));
+    EXPECT_DOUBLE_EQ(big.feedPerTooth, 0.25);
+    EXPECT_NEAR(big.feed, 2 * 0.25 * big.spindleSpeed, 1e-9);
+    big = service.calculate(job(CuttingCalcType::poweredTool, "aluminum", "roughing", "hss", 50));
+    EXPECT_DOUBLE_EQ(big.feedPerTooth, 0.6 * 0.25);
+    // Below the cap the formula stands: Ø10 steel roughing 0.135.
+    EXPECT_DOUBLE_EQ(millingFeedPerTooth(QStringLiteral("steel"), QStringLiteral("roughing"), 10), 0.135);
+}
+
+// ISO 68-1, H = 0.866025·P: a nut's thread is 5/8·H = 0.541266·P deep, a
+// bolt's 17/24·H = 0.61343·P.
+TEST(CuttingDataService, InternalThreadsTakeTheNutDepth)
+{
+    const CuttingDataService service;
+    CuttingInput nut = job(CuttingCalcType::internalThreading, "steel", "roughing", "hss", 10, 2, 1.5);
+    nut.threadForm = ThreadForm::metric;
+    EXPECT_NEAR(*service.calculate(nut).threadDepth, 0.811899, 1e-6);
+    nut.threadForm = ThreadForm::unified;
+    EXPECT_NEAR(*service.calculate(nut).threadDepth, 0.811899, 1e-6);
+    nut.threadForm = ThreadForm::gas;  // Whitworth: the same depth inside and out
+    EXPECT_NEAR(*service.calculate(nut).threadDepth, 0.9604905, 1e-6);
+    CuttingInput bolt = nut;
+    bolt.calcType = CuttingCalcType::externalThreading;
+    bolt.threadForm = ThreadForm::metric;
+    EXPECT_NEAR(*service.calculate(bolt).threadDepth, 0.920145, 1e-6);
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace dorvilex::calculators;
 
 namespace {
@@ -161,8 +163,11 @@ TEST(CalcEngine, AnsAndMemoryAreReadAndOnlySuccessWritesAns)
 TEST(CalcEngine, BoundsTheLengthAndTheNestingOfUserText)
 {
     CalcEngine engine;
-    const QString deep = QString(200, u'(') + u'1' + QString(200, u')');
-    EXPECT_EQ(shown(engine, deep), "Espressione troppo annidata");
+    // 256 parentheses deep is allowed; one more is refused with its reason.
+    EXPECT_EQ(shown(engine, QString(256, u'(') + u'7' + QString(256, u')')), "7");
+    EXPECT_EQ(shown(engine, QString(257, u'(') + u'7' + QString(257, u')')), "Espressione troppo annidata");
+    EXPECT_EQ(shown(engine, QString(400, u'(') + u'1'), "Espressione troppo annidata");
+    EXPECT_EQ(shown(engine, QStringLiteral("sqrt(").repeated(80) + u'1' + QString(80, u')')), "1");
     EXPECT_EQ(shown(engine, QString(300, u'-') + u'1'), "Espressione troppo annidata");
     EXPECT_EQ(shown(engine, QStringLiteral("sqrt ").repeated(80) + u'4'), "Espressione troppo annidata");
     EXPECT_EQ(shown(engine, QStringLiteral("2^").repeated(80) + u'1'), "Espressione troppo annidata");
@@ -173,4 +178,67 @@ TEST(CalcEngine, BoundsTheLengthAndTheNestingOfUserText)
     EXPECT_THROW(tokenizeExpression(QString(600, u'1'), tokens), CalcError);
     // Long but flat sums stay fine up to the bound.
     EXPECT_EQ(shown(engine, QStringLiteral("1+").repeated(200) + u'1'), "201");
+}
+
+// Values of exact mathematics: the hyperbolic functions stay finite and keep
+// their digits where the textbook formulas overflow or cancel.
+TEST(CalcEngine, HyperbolicFunctionsKeepTheirRangeAndDigits)
+{
+    CalcEngine engine;
+    EXPECT_EQ(engine.evaluate(u"tanh(1000)"), 1.0);
+    EXPECT_EQ(engine.evaluate(u"tanh(-1000)"), -1.0);
+    // asinh(-1e9) = -ln(2e9) to within 1e-19 relative.
+    EXPECT_DOUBLE_EQ(engine.evaluate(u"asinh(-1e9)"), -(std::log(2.0) + 9.0 * std::log(10.0)));
+    // acosh(1e200) = ln(2e200).
+    EXPECT_DOUBLE_EQ(engine.evaluate(u"acosh(1e200)"), std::log(2.0) + 200.0 * std::log(10.0));
+    // cosh(710) = e^710 / 2 (1.117e308, below the largest double).
+    EXPECT_NEAR(engine.evaluate(u"cosh(710)") / 1.1169973830808555e308, 1.0, 1e-14);
+    // asinh(-1e4) = -ln(1e4 + sqrt(1e8 + 1)) = -9.903487555036128...
+    EXPECT_NEAR(engine.evaluate(u"asinh(-1e4)"), -9.9034875550361281, 1e-15);
+    // sinh(x) = x + x^3/6 + ...: at 1e-10 the cubic term is far below one ulp.
+    EXPECT_EQ(engine.evaluate(u"sinh(1e-10)"), 1e-10);
+    EXPECT_EQ(formatCalcNumber(engine.evaluate(u"sinh(1e-10)")), "1e-10");
+    EXPECT_DOUBLE_EQ(engine.evaluate(u"atanh(0.5)"), 0.5 * std::log(3.0));
+}
+
+TEST(CalcEngine, DegreeSineAndCosineReduceWholeTurnsAndRoundOnlyOnDisplay)
+{
+    expectAll({
+        // sin(0.001 deg) = sin(pi/180000) = 1.74532925190577e-5
+        {"sin(0.001)", "0.0000174532925191"},
+        {"sin(36000000030)", "0.5"},
+        {"cos(36000000060)", "0.5"},
+        {"sin(-36000000090)", "-1"},
+        {"cos(-720)", "1"},
+        {"sin(540)", "0"},
+        {"cos(450)", "0"},
+        {"tan(36000000045)", "1"},
+        {"tan(-135)", "1"},
+        {"tan(36000000090)", "tan non definita"},
+    });
+    CalcEngine engine;
+    // Not rounded to 12 decimals: the full double of sin(pi/180000).
+    EXPECT_NEAR(engine.evaluate(u"sin(0.001)"), 1.745329251905720e-5, 1e-19);
+    EXPECT_EQ(engine.evaluate(u"sin(180)"), 0.0);
+    EXPECT_FALSE(std::signbit(engine.evaluate(u"cos(90)")));
+    EXPECT_EQ(engine.evaluate(u"tan(45)"), 1.0);
+}
+
+TEST(CalcEngine, CubeRootsLogarithmsAndTinyNumbersAreExact)
+{
+    CalcEngine engine;
+    EXPECT_EQ(engine.evaluate(u"cbrt(64)-4"), 0.0);
+    EXPECT_EQ(engine.evaluate(u"cbrt(-27)+3"), 0.0);
+    EXPECT_EQ(engine.evaluate(u"cbrt(1e300)"), 1e100);
+    EXPECT_EQ(engine.evaluate(u"cbrt(0)"), 0.0);
+    EXPECT_NEAR(engine.evaluate(u"cbrt(1.7e308)") / 5.539658256754464e102, 1.0, 1e-15);
+    EXPECT_EQ(engine.evaluate(u"log(1000)-3"), 0.0);
+    EXPECT_EQ(engine.evaluate(u"log(1e-5)+5"), 0.0);
+    EXPECT_EQ(engine.evaluate(u"log2(1024)-10"), 0.0);
+    // A tiny number written out in full underflows to 0, it is not infinite.
+    EXPECT_EQ(engine.evaluate(QStringLiteral("0.") + QString(400, u'0') + u'1'), 0.0);
+    EXPECT_EQ(engine.evaluate(QStringLiteral("1+0.") + QString(400, u'0') + u'1'), 1.0);
+    EXPECT_EQ(engine.evaluate(u"1e-400"), 0.0);
+    EXPECT_EQ(engine.evaluate(u"0.001e-398"), 0.0);
+    EXPECT_EQ(shown(engine, QStringLiteral("1") + QString(400, u'0')), "Risultato non definito");
 }

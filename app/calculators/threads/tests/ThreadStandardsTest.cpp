@@ -62,6 +62,12 @@ TEST(ThreadStandards, M10BoltAndNutRowByRow)
     EXPECT_EQ(formatThreadValue(bolt.boltMinorDiameter), QStringLiteral("8.16"));
     EXPECT_EQ(formatThreadValue(bolt.boltThreadDepth), QStringLiteral("0.92"));
     EXPECT_EQ(formatThreadValue(bolt.nutThreadDepth), QStringLiteral("0.812"));
+    // M64×6: 17/24·H = 0.6134347·6 = 3.68061 on the bolt, 5/8·H = 3.24760 in the nut.
+    const ThreadingResult m64 = calc("M", 64, true);
+    EXPECT_DOUBLE_EQ(m64.pitch, 6.0);
+    EXPECT_EQ(formatThreadValue(m64.boltThreadDepth), QStringLiteral("3.681"));
+    EXPECT_EQ(formatThreadValue(m64.nutThreadDepth), QStringLiteral("3.248"));
+    EXPECT_NEAR(m64.boltThreadDepth, (64.0 - m64.boltMinorDiameter) / 2, 1e-5);
     EXPECT_EQ(bolt.boltClass, QStringLiteral("6g"));
     EXPECT_NEAR(bolt.boltMajorDiameter->max, 9.968, kMm);
     EXPECT_NEAR(bolt.boltMajorDiameter->min, 9.732, kMm);

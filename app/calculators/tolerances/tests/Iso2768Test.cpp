@@ -86,6 +86,15 @@ TEST(Iso2768, ResultRecordsAndRangeLabels)
     EXPECT_EQ(a->range, QStringLiteral(">400"));
     EXPECT_DOUBLE_EQ(a->nominal, 90);
     EXPECT_EQ(shipped().angular("c", 10)->range, QStringLiteral("0-10"));
+    // "Over 400" has no end in the standard: a 12 m side still takes its row.
+    for (const auto& [cls, minutes] : {std::pair{"f", 5}, {"m", 5}, {"c", 10}, {"v", 20}}) {
+        for (const double side : {10000.0, 10000.5, 25000.0}) {
+            const auto far = shipped().angular(cls, side);
+            ASSERT_TRUE(far.ok()) << cls << " " << side;
+            EXPECT_EQ(far->minutes, minutes) << cls << " " << side;
+            EXPECT_EQ(far->range, QStringLiteral(">400"));
+        }
+    }
 }
 
 TEST(Iso2768, OutsideTheTableAndMalformedTables)

@@ -181,6 +181,35 @@ TEST(Iso286, SizesOutsideTheStandardAndBlankClassesSayWhy)
     EXPECT_TRUE(calc.calculate(true, 6, "js", 25).ok());
 }
 
+// ISO 286-2's footnotes: a, b, A and B are not used up to 1 mm, nor N in
+// grades above 8; over 1 mm the 1-3 mm column holds (a11 -270/-330 µm,
+// N9 -4/-29 µm, N8 -4/-18 µm).
+TEST(Iso286, FootnotesExcludeClassesUpTo1mm)
+{
+    const auto& calc = shipped();
+    const std::tuple<bool, int, const char*, double> excluded[] = {
+        {true, 11, "a", 0.8},  {true, 11, "b", 1.0}, {false, 11, "A", 0.8},
+        {false, 12, "B", 0.5}, {false, 9, "N", 0.8}, {false, 11, "N", 1.0},
+    };
+    for (const auto& [shaft, grade, letter, size] : excluded) {
+        const auto r = calc.calculate(shaft, grade, letter, size);
+        ASSERT_FALSE(r.ok()) << letter << grade << " at " << size;
+        EXPECT_EQ(r.error(), ToleranceMiss::notInStandard) << letter << grade;
+    }
+    const std::tuple<bool, int, const char*, double, double, double> kept[] = {
+        {true, 11, "a", 1.01, -0.270, -0.330},
+        {false, 9, "N", 2.0, -0.004, -0.029},
+        {false, 8, "N", 0.8, -0.004, -0.018},
+        {true, 11, "c", 0.8, -0.060, -0.120},
+    };
+    for (const auto& [shaft, grade, letter, size, upper, lower] : kept) {
+        const auto r = calc.calculate(shaft, grade, letter, size);
+        ASSERT_TRUE(r.ok()) << letter << grade << " at " << size;
+        EXPECT_NEAR(r->upper, upper, 1e-12) << letter << grade;
+        EXPECT_NEAR(r->lower, lower, 1e-12) << letter << grade;
+    }
+}
+
 TEST(Iso286, MalformedTablesAreRefusedWhenTheyLoad)
 {
     const std::string good = R"({"H7": {"30": {"ES": 21, "EI": 0}}})";

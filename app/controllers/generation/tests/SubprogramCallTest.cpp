@@ -23,24 +23,24 @@ TEST(SubprogramCall, EveryVariantWithAndWithoutArguments)
         {"S1", "DMG MORI", "CELOS", "O1001", "{}", "CALL LBL \"O1001\""},
         {"S1", "DMG MORI", "CELOS", "O1001", ab, "CALL LBL \"O1001\""},
         {"S2", "VEXMOR", "KWL 2AX", "O1001", ab, "O1001"},
-        {"S3", "FANUC", "0i-D", "O1001", "{}", "M98 PO1001"},
-        {"S3", "FANUC", "0i-D", "O1001", ab, "G65 PO1001 A10.0 B20.0"},
-        {"S3", "FANUC", "16i", "O1001", R"({"a": 1})", "G65 PO1001 A1"},
-        {"S4", "FANUC", "31i-B", "O1001", "{}", "M98 PO1001"},
-        {"S4", "FANUC", "31i-B", "O1001", ab, "G65 PO1001 A10.0 B20.0"},
-        {"S4", "FANUC", "31i-B", "O1001", R"({"#1": 5.0, "Q": 2.0})", "G65 PO1001 #15.0 A2.0"},
-        {"S4", "FANUC", "31i-B", "O1001", R"({"X": 1.0, "p2": 3.0, "Z": 2.0})", "G65 PO1001 A1.0 P23.0 B2.0"},
+        {"S3", "FANUC", "0i-D", "O1001", "{}", "M98 P1001"},
+        {"S3", "FANUC", "0i-D", "O1001", ab, "G65 P1001 A10.0 B20.0"},
+        {"S3", "FANUC", "16i", "O1001", R"({"a": 1})", "G65 P1001 A1"},
+        {"S4", "FANUC", "31i-B", "O1001", "{}", "M98 P1001"},
+        {"S4", "FANUC", "31i-B", "O1001", ab, "G65 P1001 A10.0 B20.0"},
+        {"S4", "FANUC", "31i-B", "O1001", R"({"#1": 5.0, "Q": 2.0})", "G65 P1001 #15.0 A2.0"},
+        {"S4", "FANUC", "31i-B", "O1001", R"({"X": 1.0, "p2": 3.0, "Z": 2.0})", "G65 P1001 A1.0 P23.0 B2.0"},
         {"S5", "HEIDENHAIN", "TNC7", "O1001", "{}", "CALL LBL O1001"},
         {"S5", "HEIDENHAIN", "TNC7", "O1001", ab, "CALL LBL O1001 A10 B20"},
         {"S5", "HEIDENHAIN", "TNC7", "O1001", R"({"A": 10.25})", "CALL LBL O1001 A10.25"},
         {"S5", "HEIDENHAIN", "TNC7", "O1001", R"({"A": 0.00001, "b": "x"})", "CALL LBL O1001 A0 bx"},
         {"S6", "HEIDENHAIN", "TNC7 go", "O1001", ab, "CALL LBL O1001"},
         {"S6", "HEIDENHAIN", "TNC 640", "O1001", "{}", "CALL LBL O1001"},
-        {"S7", "Mazak", "Matrix", "O1001", ab, "M98 PO1001"},
-        {"S7", "Haas", "NGC", "O1001", "{}", "M98 PO1001"},
-        {"S8", "OKUMA", "OSP-P200L", "O1001", "{}", "CALL OO1001"},
-        {"S8", "OKUMA", "OSP-P300L", "O1001", ab, "CALL OO1001 A10.0 B20.0"},
-        {"S9", "OKUMA", "GENOS", "O1001", ab, "CALL OO1001"},
+        {"S7", "Mazak", "Matrix", "O1001", ab, "M98 P1001"},
+        {"S7", "Haas", "NGC", "O1001", "{}", "M98 P1001"},
+        {"S8", "OKUMA", "OSP-P200L", "O1001", "{}", "CALL O1001"},
+        {"S8", "OKUMA", "OSP-P300L", "O1001", ab, "CALL O1001 A10.0 B20.0"},
+        {"S9", "OKUMA", "GENOS", "O1001", ab, "CALL O1001"},
         {"S10", "SIEMENS", "828D", "O1001", "{}", "O1001"},
         {"S10", "SIEMENS", "828D", "O1001", ab, "O1001(A=10.0, B=20.0)"},
         {"S10", "SIEMENS", "SINUMERIK ONE", "o1001", R"({"a": 1})", "O1001(a=1)"},
@@ -59,7 +59,7 @@ TEST(SubprogramCall, EveryVariantWithAndWithoutArguments)
 
 TEST(SubprogramCall, NoArgumentMapIsTheEmptyMap)
 {
-    EXPECT_EQ(ControlCodes("FANUC", "0i-F").generateSubprogramCall("O1001"), "M98 PO1001");
+    EXPECT_EQ(ControlCodes("FANUC", "0i-F").generateSubprogramCall("O1001"), "M98 P1001");
     EXPECT_EQ(ControlCodes("SIEMENS", "828D Mill").generateSubprogramCall("O1001", nullptr), "O1001");
 }
 

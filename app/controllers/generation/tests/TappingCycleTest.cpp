@@ -19,16 +19,16 @@ TEST(TappingCycle, EveryVariantWritesItsControlsForm)
 {
     const TapCase cases[] = {
         {"T1", "VEXMOR", "KWL 2AX", "G32 Z-8.000 F1.250"},
-        {"T2", "VEXMOR", "KWL 5AX", "G84 Z-8.000 R2.0 F625"},
-        {"T3", "FANUC", "31i-B", "G84 X10.000 Y20.000 Z-8.000 R2.0 F1.250"},
-        {"T3", "Haas", "NGC", "G84 X10.000 Y20.000 Z-8.000 R2.0 F1.250"},
-        {"T4", "VEXMOR", "KWM 5AX", "G84 X10.000 Y20.000 Z-8.000 F625"},
-        {"T5", "FANUC", "0i-F", "G84 X10.000 Y20.000 Z-8.000 F625.0"},
-        {"T6", "OKUMA", "GENOS", "G84 X10.000 Y20.000 Z-8.000 R5.000 F625.0"},
-        {"T7", "OKUMA", "OSP-P300M", "G84 X10.000 Y20.000 Z-8.000 R2.000 F625.000"},
-        {"T8", "Mazak", "Fusion 640", "G84 X10.00 Y20.00 Z-8.00 F625"},
-        {"T9", "Mazak", "T-Plus", "G84 X10.000 Z-8.000 F625"},
-        {"T10", "OKUMA", "OSP-P200L", "G84 X10.000 Z-8.000 R5.000 F625.0"},
+        {"T2", "VEXMOR", "KWL 5AX", "G99 G84 Z-8.000 R2.0 F1.250 S500"},
+        {"T3", "FANUC", "31i-B", "G95 G84 X10.000 Y20.000 Z-8.000 R2.0 F1.250 S500"},
+        {"T3", "Haas", "NGC", "G95 G84 X10.000 Y20.000 Z-8.000 R2.0 F1.250 S500"},
+        {"T4", "VEXMOR", "KWM 5AX", "G94 G84 X10.000 Y20.000 Z-8.000 F625 S500"},
+        {"T5", "FANUC", "0i-F", "G94 G84 X10.000 Y20.000 Z-8.000 F625.0 S500"},
+        {"T6", "OKUMA", "GENOS", "G94 G84 X10.000 Y20.000 Z-8.000 R5.000 F625.0 S500"},
+        {"T7", "OKUMA", "OSP-P300M", "G94 G84 X10.000 Y20.000 Z-8.000 R2.000 F625.000 S500"},
+        {"T8", "Mazak", "Fusion 640", "G94 G84 X10.00 Y20.00 Z-8.00 F625 S500"},
+        {"T9", "Mazak", "T-Plus", "G99 G84 X10.000 Z-8.000 F1.250 S500"},
+        {"T10", "OKUMA", "OSP-P200L", "G99 G84 X10.000 Z-8.000 R5.000 F1.250 S500"},
         {"T11", "Mitsubishi", "E70", "(EDM - No tapping cycle available)"},
         {"T12", "DMG MORI", "CELOS",
          "CYCL DEF 206 TAPPING\n  Q200=2 ;SET-UP CLEARANCE\n  Q201=-8.000 ;DEPTH\n"
@@ -40,7 +40,7 @@ TEST(TappingCycle, EveryVariantWritesItsControlsForm)
          "CYCL DEF 206 TAPPING\nQ200=2\nQ201=-8\nQ206=625\nQ211=0\nQ203=0\nQ204=50\nL X+10 Y+20 R0 "
          "FMAX\nCYCL CALL"},
         {"T15", "HEIDENHAIN", "TNC7",
-         "SPINDLE ON CW S500\nCYCL DEF 206 TAPPING\nQ200=2\nQ201=-8\nQ206=625\nQ211=0\nQ203=0\nQ204=50\n"
+         "TOOL CALL Z S500\nM3\nCYCL DEF 206 TAPPING\nQ200=2\nQ201=-8\nQ206=625\nQ211=0\nQ203=0\nQ204=50\n"
          "L X+10 Y+20 R0 FMAX\nCYCL CALL"},
         {"T16", "DMG MORI", "CELOS X", "CYCLE84(5.000, 0, 2, -8.000, , 0, 3, , 1.250, 0, 500, 500)"},
         {"T17", "DMG MORI", "SIEMENS 840D",
@@ -70,13 +70,13 @@ TEST(TappingCycle, EveryVariantWritesItsControlsForm)
 
 TEST(TappingCycle, EdgeValues)
 {
-    // A depth of -0 and a stopped spindle.
+    // A depth of -0 and a stopped spindle (feed per minute pitch × 0).
     EXPECT_EQ(ControlCodes("DMG MORI", "CELOS X").generateTappingCycle(500, 10, 20, -0.0, 1.25),
               "CYCLE84(5.000, 0, 2, 0.000, , 0, 3, , 1.250, 0, 500, 500)");
     EXPECT_EQ(ControlCodes("VEXMOR", "KWM 5AX").generateTappingCycle(0, 10, 20, -8, 1.25),
-              "G84 X10.000 Y20.000 Z-8.000 F0");
+              "G94 G84 X10.000 Y20.000 Z-8.000 F0 S0");
     EXPECT_EQ(ControlCodes("FANUC", "0i-F").generateTappingCycle(0, 10, 20, -8, 1.25),
-              "G84 X10.000 Y20.000 Z-8.000 F0.0");
+              "G94 G84 X10.000 Y20.000 Z-8.000 F0.0 S0");
     EXPECT_EQ(ControlCodes("Mitsubishi", "E80").generateTappingCycle(1, 2, 3, 4, 5),
               "(EDM - No tapping cycle available)");
     // The shortest text of the pitch; whole values keep ".0".

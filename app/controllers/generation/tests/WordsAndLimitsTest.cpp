@@ -66,10 +66,11 @@ TEST(CodeWords, NumberTexts)
               "CYCL DEF 206 TAPPING\nQ200=3\nQ201=-8");
     EXPECT_EQ(cycleDefinitionBlock(1, "X", {{"q1", 1e21}, {"Q2", 7}, {"Q3", "A"}}),
               "CYCL DEF 1 X\nQ1=1e+21\nQ2=7\nQ3=A");
-    EXPECT_EQ(heidenhainSpindleCommand("stop", 500), "SPINDLE OFF");
-    EXPECT_EQ(heidenhainSpindleCommand("cw", 500), "SPINDLE ON CW S500");
-    EXPECT_EQ(heidenhainSpindleCommand("On", 500), "SPINDLE ON CW S500");
-    EXPECT_EQ(heidenhainSpindleCommand("ccw", 500), "SPINDLE ON CCW S500");
+    // Klartext: the speed on a TOOL CALL of the tool axis, then M3, M4 or M5.
+    EXPECT_EQ(heidenhainSpindleCommand("stop", 500), "M5");
+    EXPECT_EQ(heidenhainSpindleCommand("cw", 500), "TOOL CALL Z S500\nM3");
+    EXPECT_EQ(heidenhainSpindleCommand("On", 500), "TOOL CALL Z S500\nM3");
+    EXPECT_EQ(heidenhainSpindleCommand("ccw", 500), "TOOL CALL Z S500\nM4");
     EXPECT_EQ(plainText(Json::parse(R"({"code": "G999", "n": [1, 2.0, null, true]})")),
               "{code: G999, n: [1, 2.0, null, true]}");
     EXPECT_EQ(ControlCodes("VEXMOR", "KWM 5AX").displayName(), "VEXMOR KWM 5AX");

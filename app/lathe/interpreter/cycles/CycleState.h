@@ -4,6 +4,7 @@
 #include "app/lathe/interpreter/LatheEngineTypes.h"
 
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -30,6 +31,9 @@ struct ProfileGeometrySegment {
 
 struct ProfileGeometry {
     std::vector<ProfileGeometrySegment> segments;
+    /// "G02" or "G03" of the first arc no circle can join (R shorter than
+    /// half its chord); empty when every arc closes.
+    std::string invalidArc;
 
     /// 0 without segments.
     double minX() const;

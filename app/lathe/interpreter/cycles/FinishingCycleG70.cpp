@@ -131,6 +131,14 @@ bool continueFinishingCycleG70(CycleOps& ops)
                     return true;
                 }
                 g.arcPoints.clear();
+                // No straight move in its place, as for the engine's own arcs.
+                ops.machine.addAlarm(EngineAlarm{AlarmCode::arcError,
+                                                 EngineAlarmSeverity::error,
+                                                 "lathe.al_arc",
+                                                 {{"code", b.hasG(2) ? "G02" : "G03"}},
+                                                 ops.line()});
+                g.reset();
+                return false;
             }
             if (!a && !d)
                 continue;

@@ -76,6 +76,14 @@ void planRoughingPasses(CycleOps& ops)
         EngineLog(ops.log) << "⚠️ G71: ProfileGeometry non disponibile";
         return;
     }
+    if (!g.geometry.invalidArc.empty()) {
+        ops.machine.addAlarm(EngineAlarm{AlarmCode::arcError,
+                                         EngineAlarmSeverity::error,
+                                         "lathe.al_arc",
+                                         {{"code", g.geometry.invalidArc}},
+                                         ops.line()});
+        return;
+    }
     const EnginePoint tip = ops.tip();
     const bool internal = g.allowanceX.value_or(0.0) < 0.0;
     const double stockR = ops.machine.workpieceRadius();
@@ -331,9 +339,12 @@ ProfileGeometry buildProfileGeometry(const std::vector<GCodeCommand>& blocks, do
                 (EngineLog(text) << "  ⚠️ [" << i << "] Arc troppo piccolo (chord=").fixed(c, 6)
                     << "mm), ignoro";
                 continue;  // the current point stays
-            } else if (std::abs(*r) < c / 2.0) {
-                (EngineLog(text) << "  ⚠️ [" << i << "] Arc invalido: R=").fixed(*r, 6)
-                    << "mm < chord/2, converto a lineare";
+            } else if (std::abs(*r) < c / 2.0 - 0.01) {
+                // The same bound as the engine's own arcs: the cycle refuses
+                // the profile rather than rough a line the program never drew.
+                (EngineLog(text) << "  ⚠️ [" << i << "] Arc invalido: R=").fixed(*r, 6) << "mm < chord/2";
+                if (geometry.invalidArc.empty())
+                    geometry.invalidArc = motion == 2 ? "G02" : "G03";
                 line(x0, z0);
             } else {
                 const double h = std::sqrt(std::max(0.0, *r * *r - (c / 2.0) * (c / 2.0)));

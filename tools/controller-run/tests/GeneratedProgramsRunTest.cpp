@@ -1,0 +1,121 @@
+// Every catalogue model's tool change, spindle start, drilling and tapping
+// cycle, put in a program of the model's dialect, runs on our simulated mill
+// (or lathe) of that dialect to its end without an alarm.
+#include "app/controllers/generation/CodeWords.h"
+#include "app/controllers/generation/ControlCodes.h"
+#include "app/controllers/generation/ControllerModels.h"
+#include "app/core/base/Log.h"
+#include "tools/lathe-run/LatheRun.h"
+#include "tools/mill-run/MillRun.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace dorvilex::controllers {
+namespace {
+
+// Left out of the mill run: turning models and those whose tool word is the
+// lathe's T0101 or a bare T01 (they select no milling tool); the OSP mills,
+// whose G43 length offset our OSP engine does not read; and the TNC 410, 426
+// and 430, whose drilling cycle 81 our Klartext engine does not read.
+bool leftOut(const ControllerModel& m)
+{
+    const std::string model = m.model;
+    if (m.tap == TapForm::latheThread || m.tap == TapForm::latheAxial || m.tap == TapForm::latheXZ
+        || m.tap == TapForm::latheXZR || m.tap == TapForm::edm || m.tool == ToolForm::twoDigitTwice
+        || model.find("ST Series") != std::string::npos)
+        return true;
+    if (upper(m.brand) == "OKUMA")
+        return true;
+    return model == "TNC 410" || model == "TNC 426" || model == "TNC 430";
+}
+
+// The dialect the model's own words are written in, whatever the maker.
+cnc::EngineDialect dialectOf(const ControllerModel& m)
+{
+    switch (m.subprogram) {
+    case SubprogramForm::quotedLabel:
+    case SubprogramForm::heidenhainLabel:
+    case SubprogramForm::heidenhainLabelWithValues:
+        return cnc::EngineDialect::heidenhain;
+    case SubprogramForm::sinumerikArguments:
+    case SubprogramForm::sinumerikRParameters:
+    case SubprogramForm::sinumerikRParametersNameUnchanged:
+    case SubprogramForm::sinumerikNameOnly:
+        return cnc::EngineDialect::siemens;
+    case SubprogramForm::okumaCall:
+    case SubprogramForm::okumaCallWithValues:
+        return cnc::EngineDialect::okuma;
+    default:
+        break;
+    }
+    if (upper(m.brand) == "HEIDENHAIN")
+        return cnc::EngineDialect::heidenhain;
+    // Makers' SINUMERIK-based models write its cycles.
+    const ControlCodes codes(m.brand, m.model);
+    return codes.generateTappingCycle(500, 0, 0, -8, 1.25).find("CYCLE84(") != std::string::npos
+               ? cnc::EngineDialect::siemens
+               : cnc::EngineDialect::fanuc;
+}
+
+std::string millProgram(const ControlCodes& codes, cnc::EngineDialect dialect, std::string& error)
+{
+    // The simulator has no 5-axis transformation: the 5-axis form's option
+    // without TRAORI is the tool change it runs.
+    const auto tool = codes.generateToolChange(1, {{"skipTraori", true}});
+    const auto spindle = codes.generateSpindleStart(1000, true);
+    if (!tool || !spindle) {
+        error = !tool ? errorText(tool.error()) : errorText(spindle.error());
+        return {};
+    }
+    std::string cycles = codes.generateDrillingCycle(10, 20, -5, 2, 200) + "\n"
+                         + codes.generateTappingCycle(500, 10, 20, -8, 1.25) + "\n";
+    // Our Klartext engine reads a speed only on a TOOL CALL with a tool
+    // number; the control's speed-only call names the tool in the spindle.
+    for (std::size_t at = cycles.find("TOOL CALL Z S"); at != std::string::npos;
+         at = cycles.find("TOOL CALL Z S", at))
+        cycles.replace(at, 13, "TOOL CALL 1 Z S");
+    switch (dialect) {
+    case cnc::EngineDialect::heidenhain:
+        // The spindle start likewise: M3 after the tool's own call with its speed.
+        return "BEGIN PGM CHECK MM\n" + tool.value() + " S1000\nM3\n" + cycles + "M30\nEND PGM CHECK MM\n";
+    case cnc::EngineDialect::siemens:
+        return "G90 G54 G17 G71\n" + tool.value() + "\n" + spindle.value() + "\n" + cycles + "G0 Z50\nM30\n";
+    case cnc::EngineDialect::okuma:
+        return "G90 G17 G21\n" + tool.value() + "\n" + spindle.value() + "\n" + cycles + "G80\nG0 Z50\nM30\n";
+    default:
+        return "%\nG90 G54 G17 G21\n" + tool.value() + "\n" + spindle.value() + "\n" + cycles
+               + "G80\nG0 Z50\nM30\n%\n";
+    }
+}
+
+TEST(GeneratedProgramsRun, EveryMillModelsBlocksRunOnItsDialectsMill)
+{
+    core::ScopedLogSink quiet([](std::string_view) {});
+    std::size_t count = 0;
+    const ControllerModel* models = controllerModels(count);
+    int ran = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const ControllerModel& m = models[i];
+        if (leftOut(m))
+            continue;
+        const ControlCodes codes(m.brand, m.model);
+        std::string error;
+        milling::MillRunOptions options;
+        options.dialect = dialectOf(m);
+        options.programText = millProgram(codes, options.dialect, error);
+        ASSERT_TRUE(error.empty()) << m.brand << " " << m.model << ": " << error;
+        options.maxSteps = 2'000'000;
+        const auto report = milling::runMillProgram(options);
+        EXPECT_EQ(report.status, "completed")
+            << m.brand << " " << m.model << ": "
+            << (report.alarms.empty() ? std::string() : report.alarms.front().text) << "\n"
+            << options.programText;
+        ++ran;
+    }
+    EXPECT_GT(ran, 50);
+}
+
+}  // namespace
+}  // namespace dorvilex::controllers

@@ -1,0 +1,79 @@
+// The stock where the insert really is: a boring bar in front of the face
+// cuts nothing, and a bore pass of any length leaves a straight wall.
+#include "app/core/base/Log.h"
+#include "app/lathe/machine/LatheState.h"
+#include "tools/lathe-run/LatheRun.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace dorvilex::lathe {
+namespace {
+
+// A Ø60 × 100 bar, program Z0 on its free face; a Ø20 drill and a boring
+// bar with a CCMT 06 insert, nose radius 0.4.
+LatheRunSetup boringSetup()
+{
+    std::string error;
+    const auto setup = latheRunSetupFromJson(nlohmann::ordered_json::parse(R"({
+        "stock": {"diameter": 60, "length": 100}, "workFrame": true,
+        "tools": [
+          {"toolNumber": 1, "name": "DRILL 20", "type": 7, "drillDiameter": 20, "tipAngle": 118,
+           "baseGeometryX": 0, "baseGeometryZ": 0},
+          {"toolNumber": 2, "name": "S16Q SCLCR 06", "type": 3, "insertShape": "C", "tip": 2,
+           "noseRadius": 0.4, "inscribedDiameter": 6.35, "baseGeometryX": 0, "baseGeometryZ": 0}]})"),
+                                             error);
+    EXPECT_TRUE(setup) << error;
+    return setup.value_or(LatheRunSetup{});
+}
+
+struct BoreRun {
+    LatheRunReport report;
+    WorkpieceGeometry stock;
+    double boreAt(double programZ) const { return stock.innerRadiusAt(stock.length + programZ); }
+};
+
+BoreRun runBore(const std::string& boring)
+{
+    core::ScopedLogSink quiet([](std::string_view) {});
+    LatheRunOptions options;
+    options.setup = boringSetup();
+    options.channel1Text = "G21 G18 G40 G99\nT0101\nG97 S600 M03\nG0 X0 Z5\nG1 Z-40 F0.1\nG0 Z5\n"
+                           "G0 X200 Z100\nT0202\nG97 S800 M04\nG0 X18 Z5\n"
+                           + boring + "G0 Z5\nG0 X200 Z100\nM30\n";
+    BoreRun r;
+    options.inspect = [&r](const LatheState& lathe) { r.stock = lathe.rig(1).workpiece().copy(); };
+    r.report = runLatheProgram(options);
+    return r;
+}
+
+TEST(BoringBar, InFrontOfTheFaceItCutsNothing)
+{
+    // Up to X24 one millimetre before the face, and back: the mouth stays Ø20.
+    const BoreRun r = runBore("G1 X24 Z1 F0.1\nG1 X18\n");
+    EXPECT_EQ(r.report.status, "completed");
+    for (const double z : {-0.05, -0.2, -0.5, -1.0, -3.0})
+        EXPECT_NEAR(r.boreAt(z), 10.0, 0.01) << "Z" << z;
+}
+
+TEST(BoringBar, APassOfAnyLengthLeavesAStraightBore)
+{
+    // Ø24 from Z1 to Z-10.3 (11.3 mm, no multiple of the 0.5 mm step) and
+    // to Z-10.8: the wall is Ø24 at every point, with no scallop between
+    // the cut's samples.
+    for (const char* end : {"-10.3", "-10.8", "-7.15"}) {
+        const BoreRun r = runBore(std::string("G1 X24 Z1 F0.1\nG1 Z") + end + "\nG1 X18\n");
+        EXPECT_EQ(r.report.status, "completed")
+            << end << (r.report.alarms.empty() ? "" : r.report.alarms.front().text);
+        const double last = std::stod(end) + 0.5;
+        double worst = 0.0;
+        for (double z = -0.5; z >= last; z -= 0.01)
+            worst = std::max(worst, std::abs(r.boreAt(z) - 12.0));
+        EXPECT_LT(worst, 0.01) << "pass to Z" << end;
+    }
+}
+
+}  // namespace
+}  // namespace dorvilex::lathe
