@@ -162,6 +162,11 @@ TEST_P(Rs274Twin, LinuxCncFindsTheSameExtentsAndEndPoint)
 
     QProcess process;
     process.setWorkingDirectory(dir.path());
+    // rs274 keeps its tool table in a memory map under $HOME ("~/.tool.mmap") and
+    // truncates it at start: parallel runs sharing a home read each other's tools.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), dir.path());
+    process.setProcessEnvironment(env);
     process.start(rs274, {QStringLiteral("-i"), QStringLiteral("mill.ini"), QStringLiteral("-t"),
                           QStringLiteral("mill.tbl"), QStringLiteral("-v"), QStringLiteral("mill.var"),
                           QStringLiteral("-g"), QString::fromStdString((folder / "iso_twin.nc").string())});

@@ -16,7 +16,7 @@ using dorvilex::tools::BackendStandIn;
 
 // Starts the built application on a home whose preferences file a crash left
 // zeroed, with the local stand-in as its backend.
-TEST(StartupEndToEnd, DamagedPreferencesAreQuarantinedReportedAndTheAppStarts)
+TEST(StartupEndToEnd, DamagedPreferencesAreQuarantinedAndTheAppStartsWithoutSendingBeforeConsent)
 {
     QTemporaryDir home;
     const QString appData = home.filePath("AppData");
@@ -46,33 +46,20 @@ TEST(StartupEndToEnd, DamagedPreferencesAreQuarantinedReportedAndTheAppStarts)
     app.start(dorvilex::testing::binDir() + "/dorvilex", {});
     ASSERT_TRUE(app.waitForStarted(10'000)) << app.errorString().toStdString();
 
-    // The quarantine is reported once the crash reporter is ready.
-    QString prefsReport;
-    const bool reported = waitUntil(
-        [&] {
-            for (const auto& r : standIn.requestsTo("/api/v1/crash-report")) {
-                const QString message = QString::fromStdString((*r.json())["message"].get<std::string>());
-                if (message.startsWith("Preferenze corrotte messe da parte all'avvio: ")) {
-                    prefsReport = message;
-                    EXPECT_EQ(r.header("x-api-key"), QByteArray(64, 'c'));
-                }
-            }
-            return !prefsReport.isEmpty() || app.state() != QProcess::Running;
-        },
-        60'000);
-    ASSERT_TRUE(reported && !prefsReport.isEmpty()) << errors.toStdString();
+    // The damaged file took the consents with it, so the disclaimer is on screen
+    // again: the quarantine is logged, but its report must not reach the backend
+    // before the user has accepted.
+    EXPECT_TRUE(waitUntil([&] { return errors.contains("Analytics"); }, 60'000)) << errors.toStdString();
+    EXPECT_TRUE(errors.contains("✅ AppVersion inizializzato: 26.11.4+105")) << errors.toStdString();
+    EXPECT_TRUE(errors.contains("CrashReporting send failed")) << errors.toStdString();
+    EXPECT_TRUE(standIn.requestsTo("/api/v1/crash-report").empty());
+    EXPECT_TRUE(standIn.requestsTo("/api/v1/analytics/events").empty());
 
     const QStringList moved = QDir(appData).entryList({"preferences.corrotto-*.json"}, QDir::Files);
     ASSERT_EQ(moved.size(), 1);
-    EXPECT_EQ(prefsReport, "Preferenze corrotte messe da parte all'avvio: prefs corruptNul, 4096 byte → "
-                               + appData + "/" + moved[0]);
     QFile kept(appData + "/" + moved[0]);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), zeroed);
-
-    // It starts normally: the root view is shown and the start-up services ran.
-    EXPECT_TRUE(waitUntil([&] { return errors.contains("Analytics"); }, 30'000)) << errors.toStdString();
-    EXPECT_TRUE(errors.contains("✅ AppVersion inizializzato: 26.11.4+105")) << errors.toStdString();
     EXPECT_EQ(app.state(), QProcess::Running) << errors.toStdString();
 
     app.terminate();
