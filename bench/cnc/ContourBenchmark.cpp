@@ -57,8 +57,8 @@ Region pocket()
     r.push_back({{0, 0}, {100, 0}, {100, 60}, {0, 60}});
     // Three round islands of radius 6, flattened to 0.01 mm.
     for (int i = 0; i < 3; ++i) {
-        const ContourElement circle = ContourElement::arc({26.0 + 25.0 * i, 30}, {26.0 + 25.0 * i, 30},
-                                                          {20.0 + 25.0 * i, 30}, true);
+        const ContourElement circle
+            = ContourElement::arc({26.0 + 25.0 * i, 30}, {26.0 + 25.0 * i, 30}, {20.0 + 25.0 * i, 30}, true);
         Polyline ring{circle.start};
         flattenElement(circle, 0.01, ring);
         ring.pop_back();

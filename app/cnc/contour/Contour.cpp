@@ -11,7 +11,10 @@ namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
-bool isWholeCircle(const ContourElement& e) { return e.isArc() && nearlyEqual(e.start, e.end, kPointTolerance); }
+bool isWholeCircle(const ContourElement& e)
+{
+    return e.isArc() && nearlyEqual(e.start, e.end, kPointTolerance);
+}
 
 /// The angle from the arc's start to the direction of `p`, the arc's own
 /// way round, in [0, 2π).
@@ -141,10 +144,12 @@ int joinOffsetPieces(const Contour& contour, const std::vector<PlaneBox>& bounds
         const ContourElement& was = pieces[k].offset;
         const ContourElement& now = work[k];
         if (!now.isArc()) {
-            if (dot(now.end - now.start, was.end - was.start) <= 0.0 || length(now.end - now.start) <= kPointTolerance)
+            if (dot(now.end - now.start, was.end - was.start) <= 0.0
+                || length(now.end - now.start) <= kPointTolerance)
                 return static_cast<int>(k);
         } else if (!isWholeCircle(was)
-                   && std::abs(arcSweep(now)) > std::abs(arcSweep(was)) + 1e-9 + kPointTolerance / now.radius()) {
+                   && std::abs(arcSweep(now))
+                          > std::abs(arcSweep(was)) + 1e-9 + kPointTolerance / now.radius()) {
             return static_cast<int>(k);
         }
         if (tooNearTheContour(contour, bounds, now, d))
@@ -309,7 +314,8 @@ std::optional<ContourElement> extendToElement(const ContourElement& element, con
             // How far round past the end (or back before the start) the circle
             // goes to reach the point; the arc may not close on itself.
             const double sweep = std::abs(arcSweep(element));
-            reach = atEnd ? turnFromStart(element, p, element.end) : turnFromStart(reversed(element), p, element.start);
+            reach = atEnd ? turnFromStart(element, p, element.end)
+                          : turnFromStart(reversed(element), p, element.start);
             if (reach + sweep >= kTwoPi)
                 continue;
         }

@@ -15,7 +15,8 @@ using BezierControls = std::array<PlanePoint, kMaxSplineDegree + 1>;
 
 /// Halves the Bézier curve until its control points lie within `tolerance`
 /// of its chord; `budget` bounds the chords a pathological tolerance makes.
-void subdivideBezier(const BezierControls& b, int degree, double tolerance, int depth, int& budget, Polyline& out)
+void subdivideBezier(const BezierControls& b, int degree, double tolerance, int depth, int& budget,
+                     Polyline& out)
 {
     bool flat = true;
     for (int i = 1; i < degree && flat; ++i)

@@ -43,8 +43,14 @@ inline PlanePoint rotateAbout(PlanePoint p, PlanePoint centre, double angle)
 
 /// `value` on the nearest multiple of `step`, halves away from zero; a step
 /// of zero or less leaves it as it is.
-inline double snapToStep(double value, double step) { return step > 0.0 ? std::round(value / step) * step : value; }
+inline double snapToStep(double value, double step)
+{
+    return step > 0.0 ? std::round(value / step) * step : value;
+}
 
-inline PlanePoint snapToStep(PlanePoint p, double step) { return {snapToStep(p.u, step), snapToStep(p.v, step)}; }
+inline PlanePoint snapToStep(PlanePoint p, double step)
+{
+    return {snapToStep(p.u, step), snapToStep(p.v, step)};
+}
 
 }  // namespace dorvilex::cnc

@@ -42,7 +42,8 @@ Region fromPaths(const cl::Paths& paths)
         Polyline ring;
         ring.reserve(path.size());
         for (const cl::IntPoint& p : path)
-            ring.push_back({static_cast<double>(p.X) / kRegionUnitsPerMm, static_cast<double>(p.Y) / kRegionUnitsPerMm});
+            ring.push_back(
+                {static_cast<double>(p.X) / kRegionUnitsPerMm, static_cast<double>(p.Y) / kRegionUnitsPerMm});
         out.push_back(std::move(ring));
     }
     return out;
@@ -124,12 +125,13 @@ double regionArea(const Region& region)
     return pathsArea(normalise(paths));
 }
 
-PocketRings pocketRings(const Region& region, double toolRadius, double stepover, double arcTolerance, int maxRings)
+PocketRings pocketRings(const Region& region, double toolRadius, double stepover, double arcTolerance,
+                        int maxRings)
 {
     PocketRings out;
     cl::Paths paths;
-    if (!toPaths(region, paths) || !(toolRadius > 0.0) || !(stepover > 0.0) || toolRadius > kRegionMaxCoordinate
-        || stepover > kRegionMaxCoordinate) {
+    if (!toPaths(region, paths) || !(toolRadius > 0.0) || !(stepover > 0.0)
+        || toolRadius > kRegionMaxCoordinate || stepover > kRegionMaxCoordinate) {
         out.unusable = true;
         return out;
     }

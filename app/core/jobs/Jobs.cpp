@@ -31,7 +31,8 @@ struct Jobs::Job {
     std::uint64_t shownReports = 0;
 };
 
-Jobs::Jobs(Scheduler& scheduler, int maxThreads) : m_scheduler(scheduler), m_pool(std::make_unique<QThreadPool>())
+Jobs::Jobs(Scheduler& scheduler, int maxThreads)
+    : m_scheduler(scheduler), m_pool(std::make_unique<QThreadPool>())
 {
     m_pool->setMaxThreadCount(std::max(1, maxThreads));
 }
@@ -80,7 +81,10 @@ void Jobs::cancel(JobId id)
         m_poll.cancel();
 }
 
-bool Jobs::waitForWorkers(Milliseconds timeout) { return m_pool->waitForDone(static_cast<int>(timeout.count())); }
+bool Jobs::waitForWorkers(Milliseconds timeout)
+{
+    return m_pool->waitForDone(static_cast<int>(timeout.count()));
+}
 
 void Jobs::poll()
 {

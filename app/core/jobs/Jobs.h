@@ -96,7 +96,8 @@ private:
     struct Job;
 
     JobId startErased(QObject* view, std::function<std::any(JobControl&)> work,
-                      std::function<void(const JobProgress&)> progress, std::function<void(std::any&)> finished);
+                      std::function<void(const JobProgress&)> progress,
+                      std::function<void(std::any&)> finished);
     void poll();
 
     Scheduler& m_scheduler;

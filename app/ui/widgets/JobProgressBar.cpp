@@ -77,9 +77,6 @@ void JobProgressBar::cancelJob()
         onCancelled();
 }
 
-void JobProgressBar::retranslate()
-{
-    m_cancel->setText(core::tr("common.cancel"));
-}
+void JobProgressBar::retranslate() { m_cancel->setText(core::tr("common.cancel")); }
 
 }  // namespace dorvilex::ui

@@ -13,7 +13,10 @@ constexpr double kEps = 1e-9;
 constexpr double kPi = std::numbers::pi;
 
 ContourElement line(PlanePoint a, PlanePoint b) { return ContourElement::line(a, b); }
-ContourElement arc(PlanePoint a, PlanePoint b, PlanePoint c, bool ccw) { return ContourElement::arc(a, b, c, ccw); }
+ContourElement arc(PlanePoint a, PlanePoint b, PlanePoint c, bool ccw)
+{
+    return ContourElement::arc(a, b, c, ccw);
+}
 
 void expectElements(const std::vector<ContourElement>& got, const std::vector<ContourElement>& want,
                     const char* what)
@@ -58,9 +61,9 @@ TEST(ContourTest, LooseElementsJoinWithinTheTolerance)
 {
     // A 10 mm square given out of order, one side backwards, with gaps of
     // 0.4 µm; and two lines apart from it.
-    const std::vector<ContourElement> loose = {
-        line({10, 10.0004}, {0, 10}), line({0, 0}, {10, 0}), line({0, 0.0004}, {0, 10}),
-        line({10, 0}, {10, 10}), line({30, 0}, {40, 0}), line({40, 0}, {40, 5})};
+    const std::vector<ContourElement> loose
+        = {line({10, 10.0004}, {0, 10}), line({0, 0}, {10, 0}),  line({0, 0.0004}, {0, 10}),
+           line({10, 0}, {10, 10}),      line({30, 0}, {40, 0}), line({40, 0}, {40, 5})};
     const std::vector<Contour> joined = joinElements(loose, 0.001);
     ASSERT_EQ(joined.size(), 2u);
     const Contour& square = joined[0];
@@ -82,11 +85,12 @@ TEST(ContourTest, LooseElementsJoinWithinTheTolerance)
 
 TEST(ContourTest, OffsetsKeepLinesAndArcs)
 {
-    const Contour openArc = {{line({0, 0}, {10, 0}), arc({10, 0}, {15, 5}, {10, 5}, true), line({15, 5}, {15, 15})},
-                             false};
+    const Contour openArc
+        = {{line({0, 0}, {10, 0}), arc({10, 0}, {15, 5}, {10, 5}, true), line({15, 5}, {15, 15})}, false};
     const Contour openCorner = {{line({0, 0}, {10, 0}), line({10, 0}, {10, 10})}, false};
-    const Contour square = {
-        {line({0, 0}, {10, 0}), line({10, 0}, {10, 10}), line({10, 10}, {0, 10}), line({0, 10}, {0, 0})}, true};
+    const Contour square
+        = {{line({0, 0}, {10, 0}), line({10, 0}, {10, 10}), line({10, 10}, {0, 10}), line({0, 10}, {0, 0})},
+           true};
     const struct {
         const char* name;
         Contour contour;
@@ -119,7 +123,9 @@ TEST(ContourTest, OffsetsKeepLinesAndArcs)
          openCorner,
          -1.0,
          {line({0, -1}, {10, -1}), arc({10, -1}, {11, 0}, {10, 0}, true), line({11, 0}, {11, 10})}},
-        {"square in by 1", square, 1.0,
+        {"square in by 1",
+         square,
+         1.0,
          {line({1, 1}, {9, 1}), line({9, 1}, {9, 9}), line({9, 9}, {1, 9}), line({1, 9}, {1, 1})}},
     };
     for (const auto& row : rows) {
@@ -132,8 +138,8 @@ TEST(ContourTest, OffsetsKeepLinesAndArcs)
     EXPECT_EQ(grown.elements.size(), 8u);
     EXPECT_NEAR(signedArea(grown), 140.0 + kPi, 1e-9);
     // A round smaller than the offset drops out; the sides meet.
-    const Contour rounded = {{line({0, 0}, {9, 0}), arc({9, 0}, {10, 1}, {9, 1}, true), line({10, 1}, {10, 10}),
-                              line({10, 10}, {0, 10}), line({0, 10}, {0, 0})},
+    const Contour rounded = {{line({0, 0}, {9, 0}), arc({9, 0}, {10, 1}, {9, 1}, true),
+                              line({10, 1}, {10, 10}), line({10, 10}, {0, 10}), line({0, 10}, {0, 0})},
                              true};
     expectElements(offsetContour(rounded, 2.0).elements,
                    {line({2, 2}, {8, 2}), line({8, 2}, {8, 8}), line({8, 8}, {2, 8}), line({2, 8}, {2, 2})},
@@ -218,8 +224,14 @@ TEST(ContourTest, FilletsAndChamfers)
     } rows[] = {
         {"left square corner", {0, 0}, {10, 0}, {10, 10}, {8, 0}, {10, 2}, {8, 2}, true},
         {"right square corner", {0, 0}, {10, 0}, {10, -10}, {8, 0}, {10, -2}, {8, -2}, false},
-        {"45° corner", {-10, 0}, {0, 0}, {10, 10}, {-along, 0}, {along / std::sqrt(2.0), along / std::sqrt(2.0)},
-         {-along, 2}, true},
+        {"45° corner",
+         {-10, 0},
+         {0, 0},
+         {10, 10},
+         {-along, 0},
+         {along / std::sqrt(2.0), along / std::sqrt(2.0)},
+         {-along, 2},
+         true},
     };
     for (const auto& row : rows) {
         const auto f = filletCorner(row.before, row.corner, row.after, 2.0);

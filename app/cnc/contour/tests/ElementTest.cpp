@@ -85,7 +85,8 @@ TEST(ElementTest, DistancesLengthsAndBounds)
     // Off the sweep the nearer end is nearest: (5, 0), √80 away.
     EXPECT_NEAR(distanceToElement({-3, -4}, quarter), std::sqrt(80.0), kEps);
     EXPECT_NEAR(elementLength(quarter), 2.5 * std::numbers::pi, kEps);
-    EXPECT_NEAR(elementLength(ContourElement::arc({5, 0}, {5, 0}, {0, 0}, false)), 10.0 * std::numbers::pi, kEps);
+    EXPECT_NEAR(elementLength(ContourElement::arc({5, 0}, {5, 0}, {0, 0}, false)), 10.0 * std::numbers::pi,
+                kEps);
 
     // 45° to 135° counter-clockwise passes +v only; clockwise the other three.
     const ContourElement top = ContourElement::arc({kS45, kS45}, {-kS45, kS45}, {0, 0}, true);
@@ -111,8 +112,8 @@ TEST(ElementTest, RotationAndSnapping)
 {
     expectPoint(rotateAbout({10, 0}, {5, 0}, std::numbers::pi / 2), {5, 5}, "quarter turn");
     expectPoint(rotateAbout({1, 1}, {0, 0}, std::numbers::pi), {-1, -1}, "half turn");
-    const ContourElement turned =
-        rotated(ContourElement::arc({5, 0}, {0, 5}, {0, 0}, true), {0, 0}, std::numbers::pi / 2);
+    const ContourElement turned
+        = rotated(ContourElement::arc({5, 0}, {0, 5}, {0, 0}, true), {0, 0}, std::numbers::pi / 2);
     expectPoint(turned.start, {0, 5}, "arc start");
     expectPoint(turned.end, {-5, 0}, "arc end");
     EXPECT_TRUE(turned.ccw);
@@ -121,7 +122,7 @@ TEST(ElementTest, RotationAndSnapping)
         double value;
         double step;
         double want;
-    } rows[] = {{12.34, 0.5, 12.5}, {-1.26, 0.25, -1.25}, {7.0, 0.0, 7.0},
+    } rows[] = {{12.34, 0.5, 12.5},  {-1.26, 0.25, -1.25},  {7.0, 0.0, 7.0},
                 {0.125, 0.25, 0.25}, {-0.125, 0.25, -0.25}, {0.1249, 0.25, 0.0}};
     for (const auto& row : rows)
         EXPECT_NEAR(snapToStep(row.value, row.step), row.want, kEps) << row.value << " to " << row.step;

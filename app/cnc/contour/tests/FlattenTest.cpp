@@ -39,9 +39,10 @@ TEST(FlattenTest, ArcsTakeTheFewestChordsWithinTheTolerance)
         double tolerance;
         int want;
     } rows[] = {{10, 2 * kPi, 0.01, 71}, {10, kPi / 2, 0.01, 18}, {10, -kPi / 2, 0.01, 18},
-                {10, 2 * kPi, 0.1, 23},  {1, kPi, 5.0, 1},      {10, 1e-6, 0.01, 1}};
+                {10, 2 * kPi, 0.1, 23},  {1, kPi, 5.0, 1},        {10, 1e-6, 0.01, 1}};
     for (const auto& row : rows)
-        EXPECT_EQ(arcChordCount(row.radius, row.sweep, row.tolerance), row.want) << row.radius << " " << row.sweep;
+        EXPECT_EQ(arcChordCount(row.radius, row.sweep, row.tolerance), row.want)
+            << row.radius << " " << row.sweep;
 
     const ContourElement quarter = ContourElement::arc({10, 0}, {0, 10}, {0, 0}, true);
     Polyline out{quarter.start};
@@ -52,7 +53,10 @@ TEST(FlattenTest, ArcsTakeTheFewestChordsWithinTheTolerance)
     for (const PlanePoint p : out)
         EXPECT_NEAR(std::hypot(p.u, p.v), 10.0, 1e-9);
     EXPECT_LE(worstDeviation(
-                  out, [](double t) { return PlanePoint{10 * std::cos(t * kPi / 2), 10 * std::sin(t * kPi / 2)}; },
+                  out,
+                  [](double t) {
+                      return PlanePoint{10 * std::cos(t * kPi / 2), 10 * std::sin(t * kPi / 2)};
+                  },
                   4000),
               kTolerance);
 }
@@ -148,13 +152,16 @@ TEST(FlattenTest, SplinesStayWithinTheTolerance)
     ASSERT_TRUE(flattenSpline(spline, kTolerance, drawn));
     EXPECT_NEAR(drawn.back().u, 20.0, 1e-12);
     EXPECT_NEAR(drawn.back().v, 10.0, 1e-12);
-    EXPECT_LE(worstDeviation(drawn, [&](double t) { return deBoorReference(spline, 2.0 * t); }, 4000), kTolerance);
+    EXPECT_LE(worstDeviation(
+                  drawn, [&](double t) { return deBoorReference(spline, 2.0 * t); }, 4000),
+              kTolerance);
 
     // Unclamped and quadratic: the domain runs from knot 2 to knot 3.
     const PlaneSpline open{2, {0, 1, 2, 3, 4, 5}, {{0, 0}, {10, 20}, {20, -10}}};
     Polyline openDrawn{splinePoint(open, 2.0)};
     ASSERT_TRUE(flattenSpline(open, kTolerance, openDrawn));
-    EXPECT_LE(worstDeviation(openDrawn, [&](double t) { return deBoorReference(open, 2.0 + t); }, 4000),
+    EXPECT_LE(worstDeviation(
+                  openDrawn, [&](double t) { return deBoorReference(open, 2.0 + t); }, 4000),
               kTolerance);
 
     const struct {

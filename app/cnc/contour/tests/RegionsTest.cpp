@@ -52,7 +52,9 @@ TEST(RegionsTest, RegionsCombine)
     const struct {
         RegionOp op;
         double area;
-    } rows[] = {{RegionOp::unite, 175.0}, {RegionOp::intersect, 25.0}, {RegionOp::subtract, 75.0},
+    } rows[] = {{RegionOp::unite, 175.0},
+                {RegionOp::intersect, 25.0},
+                {RegionOp::subtract, 75.0},
                 {RegionOp::exclusiveOr, 150.0}};
     for (const auto& row : rows) {
         const auto got = combineRegions(a, b, row.op);

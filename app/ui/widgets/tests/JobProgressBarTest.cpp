@@ -43,7 +43,8 @@ TEST(JobProgressBar, ShowsProgressAndItsCancelStopsTheJob)
     std::vector<int> results;
     int cancelled = 0;
     SteppedWork work;
-    const auto id = jobs.start<int>(&bar, work.body(), bar.callbacks<int>([&](int v) { results.push_back(v); }));
+    const auto id
+        = jobs.start<int>(&bar, work.body(), bar.callbacks<int>([&](int v) { results.push_back(v); }));
     bar.track(jobs, id, [&] { ++cancelled; });
     EXPECT_FALSE(bar.isHidden());
     work.reported.get_future().wait();
@@ -69,8 +70,8 @@ TEST(JobProgressBar, HidesWhenTheResultComesAndABarGoneGetsNothing)
     {
         JobProgressBar bar;
         SteppedWork work;
-        const auto id =
-            jobs.start<int>(&bar, work.body(), bar.callbacks<int>([&](int v) { results.push_back(v); }));
+        const auto id
+            = jobs.start<int>(&bar, work.body(), bar.callbacks<int>([&](int v) { results.push_back(v); }));
         bar.track(jobs, id);
         work.reported.get_future().wait();
         work.release.set_value();
@@ -81,7 +82,8 @@ TEST(JobProgressBar, HidesWhenTheResultComesAndABarGoneGetsNothing)
     }
     auto* bar = new JobProgressBar;
     SteppedWork work;
-    const auto id = jobs.start<int>(bar, work.body(), bar->callbacks<int>([&](int v) { results.push_back(v); }));
+    const auto id
+        = jobs.start<int>(bar, work.body(), bar->callbacks<int>([&](int v) { results.push_back(v); }));
     bar->track(jobs, id);
     work.reported.get_future().wait();
     delete bar;
