@@ -211,6 +211,13 @@ function(dorvilex_add_benchmark name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bench")
   target_link_libraries(${name} PRIVATE benchmark::benchmark_main ${ARG_LIBS})
   _dorvilex_warnings(${name})
+  # scripts/bench builds them all through one target and runs the ones listed.
+  if(NOT TARGET benchmarks)
+    add_custom_target(benchmarks)
+    file(WRITE "${CMAKE_BINARY_DIR}/benchmarks.txt" "")
+  endif()
+  add_dependencies(benchmarks ${name})
+  file(APPEND "${CMAKE_BINARY_DIR}/benchmarks.txt" "${name}\n")
 endfunction()
 
 # dorvilex_add_shot_tool(<name> SOURCES <files...> [LIBS <libs...>])
