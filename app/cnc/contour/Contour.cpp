@@ -58,6 +58,16 @@ std::optional<ContourElement> offsetElement(const ContourElement& e, double d)
     return ContourElement::arc(s, t, e.centre, e.ccw);
 }
 
+/// The element with its end (or start) moved to `to`; none without a point.
+std::optional<ContourElement> movedEnd(const ContourElement& element, std::optional<PlanePoint> to, bool end)
+{
+    if (!to)
+        return std::nullopt;
+    ContourElement out = element;
+    (end ? out.end : out.start) = *to;
+    return out;
+}
+
 struct OffsetPiece {
     ContourElement original;
     ContourElement offset;
@@ -287,11 +297,7 @@ std::optional<ContourElement> trimToElement(const ContourElement& element, const
             best = p;
         }
     }
-    if (!best)
-        return std::nullopt;
-    ContourElement out = element;
-    (keepStart ? out.end : out.start) = *best;
-    return out;
+    return movedEnd(element, best, keepStart);
 }
 
 std::optional<ContourElement> extendToElement(const ContourElement& element, const ContourElement& boundary,
@@ -324,11 +330,7 @@ std::optional<ContourElement> extendToElement(const ContourElement& element, con
             best = p;
         }
     }
-    if (!best)
-        return std::nullopt;
-    ContourElement out = element;
-    (atEnd ? out.end : out.start) = *best;
-    return out;
+    return movedEnd(element, best, atEnd);
 }
 
 std::optional<Fillet> filletCorner(PlanePoint before, PlanePoint corner, PlanePoint after, double radius)

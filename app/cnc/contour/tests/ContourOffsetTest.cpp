@@ -155,23 +155,33 @@ TEST(ContourTest, TrimAndExtend)
     const ContourElement ring = arc({7, 0}, {7, 0}, {5, 0}, true);
     const ContourElement upper = arc({5, 0}, {-5, 0}, {0, 0}, true);
     const ContourElement quarter = arc({5, 0}, {0, 5}, {0, 0}, true);
+    const ContourElement stub = line({0, 0}, {3, 0});
+    enum Edit { trimKeepingStart, trimKeepingEnd, extendEnd, extendStart };
     const struct {
         const char* name;
+        Edit edit;
         ContourElement element;
         ContourElement boundary;
-        bool keepStart;
         PlanePoint start;
         PlanePoint end;
-    } trims[] = {
-        {"line to a line, start kept", base, cutAt4, true, {0, 0}, {4, 0}},
-        {"line to a line, end kept", base, cutAt4, false, {4, 0}, {10, 0}},
-        {"line to a circle, start kept", base, ring, true, {0, 0}, {3, 0}},
-        {"line to a circle, end kept", base, ring, false, {7, 0}, {10, 0}},
+    } rows[] = {
+        {"line to a line, start kept", trimKeepingStart, base, cutAt4, {0, 0}, {4, 0}},
+        {"line to a line, end kept", trimKeepingEnd, base, cutAt4, {4, 0}, {10, 0}},
+        {"line to a circle, start kept", trimKeepingStart, base, ring, {0, 0}, {3, 0}},
+        {"line to a circle, end kept", trimKeepingEnd, base, ring, {7, 0}, {10, 0}},
         // x = 3 meets the circle of radius 5 at (3, ±4); the upper half at (3, 4).
-        {"arc to a line", upper, line({3, -10}, {3, 10}), true, {5, 0}, {3, 4}},
+        {"arc to a line", trimKeepingStart, upper, line({3, -10}, {3, 10}), {5, 0}, {3, 4}},
+        {"line on to a line", extendEnd, stub, line({7, -1}, {7, 1}), {0, 0}, {7, 0}},
+        {"line back to a line", extendStart, stub, line({-2, -1}, {-2, 1}), {-2, 0}, {3, 0}},
+        // The circle about (10, 0) of radius 2 is first met at x = 8.
+        {"line on to a circle", extendEnd, stub, arc({12, 0}, {12, 0}, {10, 0}, true), {0, 0}, {8, 0}},
+        // Round on past (0, 5), x = −3 comes at (−3, 4) before (−3, −4).
+        {"arc on to a line", extendEnd, quarter, line({-3, -10}, {-3, 10}), {5, 0}, {-3, 4}},
     };
-    for (const auto& row : trims) {
-        const auto got = trimToElement(row.element, row.boundary, row.keepStart);
+    for (const auto& row : rows) {
+        const auto got = row.edit == trimKeepingStart || row.edit == trimKeepingEnd
+                             ? trimToElement(row.element, row.boundary, row.edit == trimKeepingStart)
+                             : extendToElement(row.element, row.boundary, row.edit == extendEnd);
         ASSERT_TRUE(got) << row.name;
         EXPECT_NEAR(got->start.u, row.start.u, kEps) << row.name;
         EXPECT_NEAR(got->start.v, row.start.v, kEps) << row.name;
@@ -179,31 +189,6 @@ TEST(ContourTest, TrimAndExtend)
         EXPECT_NEAR(got->end.v, row.end.v, kEps) << row.name;
     }
     EXPECT_FALSE(trimToElement(base, line({20, -1}, {20, 1}), true));
-
-    const ContourElement stub = line({0, 0}, {3, 0});
-    const struct {
-        const char* name;
-        ContourElement element;
-        ContourElement boundary;
-        bool atEnd;
-        PlanePoint start;
-        PlanePoint end;
-    } extensions[] = {
-        {"line on to a line", stub, line({7, -1}, {7, 1}), true, {0, 0}, {7, 0}},
-        {"line back to a line", stub, line({-2, -1}, {-2, 1}), false, {-2, 0}, {3, 0}},
-        // The circle about (10, 0) of radius 2 is first met at x = 8.
-        {"line on to a circle", stub, arc({12, 0}, {12, 0}, {10, 0}, true), true, {0, 0}, {8, 0}},
-        // Round on past (0, 5), x = −3 comes at (−3, 4) before (−3, −4).
-        {"arc on to a line", quarter, line({-3, -10}, {-3, 10}), true, {5, 0}, {-3, 4}},
-    };
-    for (const auto& row : extensions) {
-        const auto got = extendToElement(row.element, row.boundary, row.atEnd);
-        ASSERT_TRUE(got) << row.name;
-        EXPECT_NEAR(got->start.u, row.start.u, kEps) << row.name;
-        EXPECT_NEAR(got->start.v, row.start.v, kEps) << row.name;
-        EXPECT_NEAR(got->end.u, row.end.u, kEps) << row.name;
-        EXPECT_NEAR(got->end.v, row.end.v, kEps) << row.name;
-    }
     EXPECT_FALSE(extendToElement(stub, line({7, -1}, {7, 1}), false)) << "the boundary lies ahead";
     EXPECT_FALSE(extendToElement(stub, line({7, 1}, {7, 2}), true)) << "the boundary ends short of the line";
 }
