@@ -81,7 +81,7 @@ PlanePoint blossom(const PlaneSpline& s, std::size_t k, const double* args)
 
 int arcChordCount(double radius, double sweep, double tolerance)
 {
-    if (radius <= 0.0 || tolerance <= 0.0)
+    if (!(radius > 0.0) || !(tolerance > 0.0) || !std::isfinite(sweep))
         return 1;
     // A chord over the angle θ stands r(1 − cos θ/2) off its arc at the middle.
     const double most = 2.0 * std::acos(std::clamp(1.0 - tolerance / radius, -1.0, 1.0));
@@ -129,7 +129,10 @@ bool flattenEllipse(const PlaneEllipse& ellipse, double tolerance, Polyline& out
     if (a <= 0.0 || !(ellipse.ratio > 0.0 && ellipse.ratio <= 1.0))
         return false;
     double sweep = ellipse.endParam - ellipse.startParam;
-    while (sweep <= 0.0)
+    if (!std::isfinite(sweep) || !std::isfinite(a))
+        return false;
+    sweep = std::fmod(sweep, kTwoPi);
+    if (sweep <= 0.0)
         sweep += kTwoPi;
     // The ellipse is its major circle pressed flat along the minor axis; the
     // pressing brings no point farther from a chord, so the circle's equal

@@ -174,6 +174,9 @@ bool hatchRegion(const Region& region, double angle, double step, std::vector<Ha
         return true;
     // Only lines strictly inside: one along an edge would cut nothing, and
     // the turn's round-off must not make one of it.
+    // Counted in whole steps: beyond 2^52 of them a step no longer adds one.
+    if (std::abs(vMin / step) > 0x1p52 || std::abs(vMax / step) > 0x1p52)
+        return false;
     const double first = std::floor(vMin / step + 1e-9) + 1.0;
     const double last = std::ceil(vMax / step - 1e-9) - 1.0;
     if (last - first + 1.0 > kMaxHatchLines)

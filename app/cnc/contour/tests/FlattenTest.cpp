@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -86,10 +87,18 @@ TEST(FlattenTest, EllipsesStayWithinTheTolerance)
                   },
                   20000),
               kTolerance);
+    // A drawing's parameters may be anything: a whole turn less or more is the
+    // same arc, and what is not a number gives none, never a hang.
+    Polyline wound{ellipsePoint(ellipse, 0)};
+    ASSERT_TRUE(flattenEllipse({{5, 5}, {0, 20}, 0.5, 0.0, 1e12 * 2 * kPi + kPi}, kTolerance, wound));
+    EXPECT_LT(wound.size(), out.size());
     Polyline none;
     EXPECT_FALSE(flattenEllipse({{0, 0}, {10, 0}, 0.0, 0, 1}, kTolerance, none));
     EXPECT_FALSE(flattenEllipse({{0, 0}, {0, 0}, 0.5, 0, 1}, kTolerance, none));
+    EXPECT_FALSE(
+        flattenEllipse({{0, 0}, {10, 0}, 0.5, 0, std::numeric_limits<double>::infinity()}, kTolerance, none));
     EXPECT_TRUE(none.empty());
+    EXPECT_EQ(arcChordCount(std::numeric_limits<double>::quiet_NaN(), kPi, kTolerance), 1);
 }
 
 /// Cox–de Boor: the B-spline's basis functions by their recursion, apart

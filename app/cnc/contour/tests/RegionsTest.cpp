@@ -109,6 +109,8 @@ TEST(RegionsTest, HatchingZigzagsInsideTheRegion)
     std::vector<HatchSegment> none;
     EXPECT_FALSE(hatchRegion({square(0, 10)}, 0.0, 0.0, none));
     EXPECT_FALSE(hatchRegion({square(0, 10)}, 0.0, 1e-6, none)) << "ten million lines";
+    EXPECT_FALSE(hatchRegion({{{0, 1e20}, {1, 1e20}, {1, 1e20 + 1e5}}}, 0.0, 1.0, none))
+        << "steps past counting";
     EXPECT_TRUE(none.empty());
 }
 
