@@ -333,39 +333,78 @@ std::optional<ContourElement> extendToElement(const ContourElement& element, con
     return movedEnd(element, best, atEnd);
 }
 
-std::optional<Fillet> filletCorner(PlanePoint before, PlanePoint corner, PlanePoint after, double radius)
+namespace {
+
+/// The two sides of a corner, as unit vectors away from it, and their
+/// lengths; the fault when there is no corner to cut.
+struct CornerSides {
+    PlanePoint back;
+    PlanePoint ahead;
+    double lenIn = 0.0;
+    double lenOut = 0.0;
+    double half = 0.0;  ///< half the angle between the sides
+};
+
+CornerFault cornerSides(PlanePoint before, PlanePoint corner, PlanePoint after, double size, CornerSides& out)
 {
-    const double lenIn = distance(before, corner);
-    const double lenOut = distance(corner, after);
-    if (radius <= 0.0 || lenIn <= kPointTolerance || lenOut <= kPointTolerance)
+    if (!(size > 0.0))
+        return CornerFault::noSize;
+    out.lenIn = distance(before, corner);
+    out.lenOut = distance(corner, after);
+    if (out.lenIn <= kPointTolerance || out.lenOut <= kPointTolerance)
+        return CornerFault::noTurn;
+    out.back = (before - corner) * (1.0 / out.lenIn);
+    out.ahead = (after - corner) * (1.0 / out.lenOut);
+    out.half = 0.5 * std::acos(std::clamp(dot(out.back, out.ahead), -1.0, 1.0));
+    // Straight on, or straight back: no corner.
+    if (out.half <= 1e-9 || std::numbers::pi / 2 - out.half <= 1e-9)
+        return CornerFault::noTurn;
+    return CornerFault::none;
+}
+
+void tell(CornerFault* why, CornerFault fault)
+{
+    if (why)
+        *why = fault;
+}
+
+}  // namespace
+
+std::optional<Fillet> filletCorner(PlanePoint before, PlanePoint corner, PlanePoint after, double radius,
+                                   CornerFault* why)
+{
+    CornerSides sides;
+    const CornerFault fault = cornerSides(before, corner, after, radius, sides);
+    tell(why, fault);
+    if (fault != CornerFault::none)
         return std::nullopt;
-    const PlanePoint back = (before - corner) * (1.0 / lenIn);
-    const PlanePoint ahead = (after - corner) * (1.0 / lenOut);
-    // Half the angle between the two sides, seen from the corner.
-    const double half = 0.5 * std::acos(std::clamp(dot(back, ahead), -1.0, 1.0));
-    if (half <= 1e-9 || std::numbers::pi / 2 - half <= 1e-9)
+    const double along = radius / std::tan(sides.half);
+    if (along > sides.lenIn + kPointTolerance || along > sides.lenOut + kPointTolerance) {
+        tell(why, CornerFault::tooLarge);
         return std::nullopt;
-    const double along = radius / std::tan(half);
-    if (along > lenIn + kPointTolerance || along > lenOut + kPointTolerance)
-        return std::nullopt;
-    const PlanePoint bisector = normalized(back + ahead);
-    const PlanePoint centre = corner + bisector * (radius / std::sin(half));
+    }
+    const PlanePoint centre = corner + normalized(sides.back + sides.ahead) * (radius / std::sin(sides.half));
     Fillet out;
-    out.tangentIn = corner + back * along;
-    out.tangentOut = corner + ahead * along;
-    out.arc = ContourElement::arc(out.tangentIn, out.tangentOut, centre, cross(-back, ahead) > 0.0);
+    out.tangentIn = corner + sides.back * along;
+    out.tangentOut = corner + sides.ahead * along;
+    out.arc
+        = ContourElement::arc(out.tangentIn, out.tangentOut, centre, cross(-sides.back, sides.ahead) > 0.0);
     return out;
 }
 
 std::optional<ContourElement> chamferCorner(PlanePoint before, PlanePoint corner, PlanePoint after,
-                                            double distance)
+                                            double distance, CornerFault* why)
 {
-    const double lenIn = cnc::distance(before, corner);
-    const double lenOut = cnc::distance(corner, after);
-    if (distance <= 0.0 || distance > lenIn + kPointTolerance || distance > lenOut + kPointTolerance)
+    CornerSides sides;
+    const CornerFault fault = cornerSides(before, corner, after, distance, sides);
+    tell(why, fault);
+    if (fault != CornerFault::none)
         return std::nullopt;
-    return ContourElement::line(corner + (before - corner) * (distance / lenIn),
-                                corner + (after - corner) * (distance / lenOut));
+    if (distance > sides.lenIn + kPointTolerance || distance > sides.lenOut + kPointTolerance) {
+        tell(why, CornerFault::tooLarge);
+        return std::nullopt;
+    }
+    return ContourElement::line(corner + sides.back * distance, corner + sides.ahead * distance);
 }
 
 }  // namespace dorvilex::cnc

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -52,6 +53,14 @@ std::optional<ContourElement> trimToElement(const ContourElement& element, const
 std::optional<ContourElement> extendToElement(const ContourElement& element, const ContourElement& boundary,
                                               bool atEnd);
 
+/// Why a corner cannot be rounded or chamfered.
+enum class CornerFault : std::uint8_t {
+    none,
+    noSize,  ///< the radius or distance is not positive
+    noTurn,  ///< the sides run straight on or straight back (or one has no length)
+    tooLarge,  ///< the round or chamfer needs more of a side than there is
+};
+
 /// The round that replaces the corner `corner` between the lines from
 /// `before` and to `after`: the two points where the arc meets the lines
 /// and the arc, which turns the way the corner does.
@@ -60,12 +69,12 @@ struct Fillet {
     PlanePoint tangentOut;
     ContourElement arc;
 };
-/// None when the radius is not positive, the lines are in line, or the
-/// round would need more of a line than there is.
-std::optional<Fillet> filletCorner(PlanePoint before, PlanePoint corner, PlanePoint after, double radius);
-/// The line that cuts the corner `distance` back along each side; none when
-/// a side is shorter or the distance not positive.
+/// None, and the reason in `why` when given, for a corner it cannot round.
+std::optional<Fillet> filletCorner(PlanePoint before, PlanePoint corner, PlanePoint after, double radius,
+                                   CornerFault* why = nullptr);
+/// The line that cuts the corner `distance` back along each side (the
+/// distance from the sharp corner to either end of the chamfer).
 std::optional<ContourElement> chamferCorner(PlanePoint before, PlanePoint corner, PlanePoint after,
-                                            double distance);
+                                            double distance, CornerFault* why = nullptr);
 
 }  // namespace dorvilex::cnc

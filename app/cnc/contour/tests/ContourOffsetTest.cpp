@@ -230,9 +230,25 @@ TEST(ContourTest, FilletsAndChamfers)
         EXPECT_NEAR(f->arc.radius(), 2.0, kEps) << row.name;
         EXPECT_EQ(f->arc.ccw, row.ccw) << row.name;
     }
-    EXPECT_FALSE(filletCorner({0, 0}, {10, 0}, {10, 10}, 20.0)) << "needs more side than there is";
-    EXPECT_FALSE(filletCorner({0, 0}, {10, 0}, {20, 0}, 2.0)) << "no corner";
-    EXPECT_FALSE(filletCorner({0, 0}, {10, 0}, {10, 10}, 0.0));
+    const struct {
+        const char* name;
+        PlanePoint after;
+        double size;
+        CornerFault want;
+    } faults[] = {
+        {"needs more side than there is", {10, 10}, 20.0, CornerFault::tooLarge},
+        {"straight on", {20, 0}, 2.0, CornerFault::noTurn},
+        {"straight back", {5, 0}, 2.0, CornerFault::noTurn},
+        {"no size", {10, 10}, 0.0, CornerFault::noSize},
+    };
+    for (const auto& row : faults) {
+        CornerFault round = CornerFault::none;
+        CornerFault chamfer = CornerFault::none;
+        EXPECT_FALSE(filletCorner({0, 0}, {10, 0}, row.after, row.size, &round)) << row.name;
+        EXPECT_FALSE(chamferCorner({0, 0}, {10, 0}, row.after, row.size, &chamfer)) << row.name;
+        EXPECT_EQ(round, row.want) << row.name;
+        EXPECT_EQ(chamfer, row.want) << row.name;
+    }
 
     const auto chamfer = chamferCorner({0, 0}, {10, 0}, {10, 10}, 3.0);
     ASSERT_TRUE(chamfer);
@@ -241,7 +257,6 @@ TEST(ContourTest, FilletsAndChamfers)
     EXPECT_NEAR(chamfer->end.u, 10.0, kEps);
     EXPECT_NEAR(chamfer->end.v, 3.0, kEps);
     EXPECT_NEAR(elementLength(*chamfer), 3.0 * std::sqrt(2.0), kEps);
-    EXPECT_FALSE(chamferCorner({0, 0}, {10, 0}, {10, 10}, 11.0));
 }
 
 }  // namespace
