@@ -76,15 +76,15 @@ endfunction()
 set(DORVILEX_TIERS core cnc domain ui features shell entry)
 # Feature areas that build on another feature area ("lathe_cad>lathe": lathe
 # CAD/CAM may link the lathe; the code reference's screens open the controls
-# screens of the catalogue).
-set(DORVILEX_FEATURE_PEERS lathe_cad>lathe milling_cad>milling lathe_cad>cad_io milling_cad>cad_io
-  reference>controllers)
+# screens of the catalogue). The drawings area app/cad needs no entry: its
+# libraries stand in the domain and ui tiers, below every machine.
+set(DORVILEX_FEATURE_PEERS lathe_cad>lathe milling_cad>milling reference>controllers)
 # Edges that break the rules today, each written "from>to" (a library edge) or
 # "cycle:a,b,…" (an area cycle). The list only shrinks: an entry that no longer
 # occurs fails the configure step too, so that it is taken off.
 set(DORVILEX_TIER_EXCEPTIONS_FILE "${CMAKE_CURRENT_LIST_DIR}/tier-exceptions.txt")
 
-# dorvilex_add_library(<name> TIER <tier> [UI] [NOT_IN_APP]
+# dorvilex_add_library(<name> TIER <tier> [UI] [PURE] [NOT_IN_APP]
 #   SOURCES <files...> [PUBLIC_LIBS <libs...>] [PRIVATE_LIBS <libs...>])
 #
 # TIER is one of DORVILEX_TIERS; the library's area is the folder under app/
@@ -96,9 +96,11 @@ set(DORVILEX_TIER_EXCEPTIONS_FILE "${CMAKE_CURRENT_LIST_DIR}/tier-exceptions.txt
 # are allowed), and every header of a UI library includes the UI guard, which
 # stops a headless compile that includes it. Headers are included from the source root, as in
 # #include "app/core/base/Preferences.h". Unless NOT_IN_APP is given the
-# library is linked into the application library `app`.
+# library is linked into the application library `app`. A PURE library links
+# no Qt at all, through any dependency (the plain-data kernels every engine
+# shares); the configure step fails when one does.
 function(dorvilex_add_library name)
-  cmake_parse_arguments(ARG "UI;NOT_IN_APP" "TIER" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "UI;PURE;NOT_IN_APP" "TIER" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
   if(NOT ARG_TIER OR NOT ARG_TIER IN_LIST DORVILEX_TIERS)
     message(FATAL_ERROR "Library '${name}' must declare its TIER, one of: ${DORVILEX_TIERS}")
   endif()
@@ -111,6 +113,12 @@ function(dorvilex_add_library name)
   target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}")
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
   _dorvilex_warnings(${name})
+  if(ARG_PURE AND ARG_UI)
+    message(FATAL_ERROR "Library '${name}' cannot be both UI and PURE")
+  endif()
+  if(ARG_PURE)
+    set_property(GLOBAL APPEND PROPERTY DORVILEX_PURE_LIBS ${name})
+  endif()
   if(ARG_UI)
     target_compile_definitions(${name} PUBLIC DORVILEX_UI_MODULE)
     _dorvilex_check_ui_headers()
@@ -203,6 +211,13 @@ function(dorvilex_add_benchmark name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bench")
   target_link_libraries(${name} PRIVATE benchmark::benchmark_main ${ARG_LIBS})
   _dorvilex_warnings(${name})
+  # scripts/bench builds them all through one target and runs the ones listed.
+  if(NOT TARGET benchmarks)
+    add_custom_target(benchmarks)
+    file(WRITE "${CMAKE_BINARY_DIR}/benchmarks.txt" "")
+  endif()
+  add_dependencies(benchmarks ${name})
+  file(APPEND "${CMAKE_BINARY_DIR}/benchmarks.txt" "${name}\n")
 endfunction()
 
 # dorvilex_add_shot_tool(<name> SOURCES <files...> [LIBS <libs...>])
@@ -260,15 +275,34 @@ function(_dorvilex_collect_links target out)
   set(${out} ${seen} PARENT_SCOPE)
 endfunction()
 
+# PURE libraries must never reach Qt, directly or through a dependency.
+function(dorvilex_check_pure_libraries)
+  get_property(pure_libs GLOBAL PROPERTY DORVILEX_PURE_LIBS)
+  foreach(lib ${pure_libs})
+    set(reached "")
+    _dorvilex_collect_links(${lib} reached)
+    foreach(dep ${reached})
+      if(dep MATCHES "^Qt6::")
+        message(FATAL_ERROR "The pure library '${lib}' reaches the Qt module '${dep}'; "
+          "a PURE library links no Qt at all")
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
 # Headless libraries must never see a GUI module, directly or through a dependency.
 # Also writes <build>/layers.txt for scripts/check-layers, which reads what the
 # objects really included from the build's dependency log.
 function(dorvilex_check_headless_libraries)
   get_property(libs GLOBAL PROPERTY DORVILEX_HEADLESS_LIBS)
   get_property(ui_libs GLOBAL PROPERTY DORVILEX_UI_LIBS)
+  get_property(pure_libs GLOBAL PROPERTY DORVILEX_PURE_LIBS)
   set(layers "")
   foreach(lib ${libs})
     string(APPEND layers "headless ${lib}\n")
+  endforeach()
+  foreach(lib ${pure_libs})
+    string(APPEND layers "pure ${lib}\n")
   endforeach()
   foreach(entry ${ui_libs})
     string(REPLACE "=" ";" parts "${entry}")

@@ -15,6 +15,8 @@ PACKAGES=(
   # server), as do the 3D pages; no GStreamer media backend is involved.
   libqt6multimedia6 libpulse0
   qtkeychain-qt6-dev libsodium-dev libspnav-dev libsqlite3-dev nlohmann-json3-dev libzip-dev libpugixml-dev
+  # Clipper 6.4.2, the polygon engine behind the 2D kernel's pocket regions.
+  libpolyclipping-dev
   libgtest-dev libgmock-dev libbenchmark-dev python3
   clang libclang-rt-14-dev clang-format
   xvfb xauth poppler-utils

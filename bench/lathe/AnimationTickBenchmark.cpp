@@ -22,7 +22,10 @@ void BM_AnimationTickBothChannelsAndSubSpindle(benchmark::State& bench)
     tool.toolNumber = 1;
     state.toolTable.turret(1).addTool(tool);
     state.toolTable.turret(2).addTool(tool);
+    // Turning tools cut with M04: the other way round the stock check raises
+    // the wrong-direction alarm and the tick stops.
     state.spindle.isRotating = true;
+    state.spindle.direction = -1;
     state.subSpindle.isRotating = true;
 
     // Feed moves along Z over the stock: the tip runs at radius 45, above the

@@ -15,7 +15,6 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 
-#include <memory>
 #include <string>
 
 namespace {
@@ -39,9 +38,11 @@ QApplication& application()
     static int argc = 1;
     static char name[] = "lathe_panel_pages_benchmark";
     static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QApplication> app = [] {
+    // Never freed: destroyed among the exit handlers, after Qt's own statics,
+    // the application crashed the process on its way out.
+    static QApplication* app = [] {
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        return std::make_unique<QApplication>(argc, argv);
+        return new QApplication(argc, argv);
     }();
     return *app;
 }

@@ -64,6 +64,19 @@ class CheckLayers(unittest.TestCase):
                     self.assertIn(word, line)
                 self.assertEqual(unchecked, set())
 
+    def test_a_pure_library_includes_no_qt_at_all(self):
+        layers = "headless cnc_geometry\npure cnc_geometry\n"
+        obj = "app/cnc/geometry/CMakeFiles/cnc_geometry.dir/A.cpp.o"
+        for what, text, expected in [
+                ("the standard library only", deps(obj, "/usr/include/c++/12/vector"), []),
+                ("QtCore", deps(obj, QT + "/QtCore/qstring.h"), ["QtCore"])]:
+            with self.subTest(what):
+                found, unchecked = check_layers.violations(text, layers, ROOT, "/b")
+                self.assertEqual(len(found), len(expected), found)
+                for line, word in zip(found, expected):
+                    self.assertIn(word, line)
+                self.assertEqual(unchecked, set())
+
     def test_a_headless_library_without_a_record_is_reported(self):
         found, unchecked = self.run_on(BASE_OK)
         self.assertEqual(found, [])

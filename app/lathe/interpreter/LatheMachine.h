@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/lathe/interpreter/LatheEngineTypes.h"
-#include "app/lathe/interpreter/MachinePortTypes.h"
+#include "app/lathe/port_types/MachinePortTypes.h"
 
 #include <optional>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/lathe/interpreter/MachinePortTypes.h"
+#include "app/lathe/port_types/MachinePortTypes.h"
 
 #include <functional>
 #include <map>

@@ -3,10 +3,10 @@
 #include <array>
 #include <string_view>
 
-#include "app/lathe/interpreter/MachinePortTypes.h"
 #include "app/lathe/machine/LatheTool.h"
 #include "app/lathe/machine/LatheTypes.h"
 #include "app/lathe/machine/WorkOffsetTable.h"
+#include "app/lathe/port_types/MachinePortTypes.h"
 
 namespace dorvilex::lathe {
 

@@ -1,4 +1,4 @@
-#include "app/lathe/interpreter/MachinePortTypes.h"
+#include "app/lathe/port_types/MachinePortTypes.h"
 
 #include "app/core/base/EnumTable.h"
 
