@@ -1,15 +1,17 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 namespace dorvilex::cnc {
 
 // The newest `Capacity` moves of a tool path in a ring: appending on every
-// motion piece never allocates once the ring is full, and a long program
-// holds no more than the ring. Index 0 is the oldest move held. The moves
+// motion piece allocates only a block now and then until the ring is full,
+// never after, and a long program holds no more than the ring. Index 0 is the oldest move held. The moves
 // appended since the last clear (dropped ones included) and the number of
 // clears let a viewer stream only what it has not had (TraceCursor).
 template <class Move, std::size_t Capacity>
@@ -49,14 +51,16 @@ public:
 
     void push_back(const Move& move)
     {
-        // The storage comes with the first move: a machine that never moves holds none.
-        if (m_ring.empty())
-            m_ring.resize(Capacity);
         if (m_size < Capacity) {
-            m_ring[(m_head + m_size) % Capacity] = move;
+            const std::size_t slot = (m_head + m_size) % Capacity;
+            // The storage comes a block at a time as the path grows, never
+            // copied: a short program holds little, a long one the ring.
+            if (slot / kBlock >= m_blocks.size())
+                m_blocks.push_back(std::make_unique<Block>());
+            slotAt(slot) = move;
             ++m_size;
         } else {
-            m_ring[m_head] = move;
+            slotAt(m_head) = move;
             m_head = (m_head + 1) % Capacity;
         }
         ++m_recorded;
@@ -70,7 +74,11 @@ public:
     }
     std::size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
-    const Move& at(std::size_t i) const { return m_ring[(m_head + i) % Capacity]; }
+    const Move& at(std::size_t i) const
+    {
+        const std::size_t slot = (m_head + i) % Capacity;
+        return (*m_blocks[slot / kBlock])[slot % kBlock];
+    }
     const Move& operator[](std::size_t i) const { return at(i); }
     const Move& back() const { return at(m_size - 1); }
     const_iterator begin() const { return {this, 0}; }
@@ -79,7 +87,12 @@ public:
     std::uint64_t generation() const { return m_generation; }
 
 private:
-    std::vector<Move> m_ring;
+    static constexpr std::size_t kBlock = Capacity < 4096 ? Capacity : 4096;
+    using Block = std::array<Move, kBlock>;
+
+    Move& slotAt(std::size_t slot) { return (*m_blocks[slot / kBlock])[slot % kBlock]; }
+
+    std::vector<std::unique_ptr<Block>> m_blocks;
     std::size_t m_head = 0;
     std::size_t m_size = 0;
     std::uint64_t m_recorded = 0;

@@ -215,21 +215,44 @@ double HeightMap::heightAt(double x, double y) const
     return m_heights[index(static_cast<int>(ci), static_cast<int>(cj))];
 }
 
-std::optional<double> HeightMap::sampleAround(double x, double y, double radius) const
+std::optional<double> HeightMap::sampleAround(const cnc::ToolEnvelope* envelope, MillingToolType type,
+                                              double cornerRadius, double radius, double tipAngle, double x,
+                                              double y) const
 {
-    auto inside = [&](double px, double py) {
-        return px >= m_ox && px < m_ox + m_width && py >= m_oy && py < m_oy + m_depth;
-    };
-    if (inside(x, y))
+    if (x >= m_ox && x < m_ox + m_width && y >= m_oy && y < m_oy + m_depth)
         return heightAt(x, y);
+    if (!(radius > 0.0))
+        return std::nullopt;
+    std::optional<cnc::ToolEnvelope> own;
+    if (type == MillingToolType::parabolicMill && !envelope) {
+        own.emplace(2.0 * radius, cornerRadius, 8.0 * radius);
+        envelope = &*own;
+    }
+    // The cells cutSegment lowers for a cutter standing here: centres within
+    // the radius, worked out in doubles so that a far coordinate cannot
+    // overflow an index.
+    const double cLo = std::max(std::ceil((x - radius - m_ox) / m_step - 0.5), 0.0);
+    const double cHi = std::min(std::floor((x + radius - m_ox) / m_step - 0.5), m_nx - 1.0);
+    const double rLo = std::max(std::ceil((y - radius - m_oy) / m_step - 0.5), 0.0);
+    const double rHi = std::min(std::floor((y + radius - m_oy) / m_step - 0.5), m_ny - 1.0);
+    if (!(cLo <= cHi && rLo <= rHi))
+        return std::nullopt;
     std::optional<double> best;
-    for (int k = 0; k < 8; ++k) {
-        const double a = k * std::numbers::pi / 4.0;
-        const double px = x + radius * std::cos(a), py = y + radius * std::sin(a);
-        if (inside(px, py)) {
-            const double h = heightAt(px, py);
-            if (!best || h > *best)
-                best = h;
+    for (int j = static_cast<int>(rLo); j <= static_cast<int>(rHi); ++j) {
+        const double cy = (j + 0.5) * m_step + m_oy;
+        // The row's cells under the cutter, a little wide: the exact distance decides.
+        const double w = std::sqrt(std::max(radius * radius - (cy - y) * (cy - y), 0.0)) + m_step;
+        const int i0 = static_cast<int>(std::max(cLo, std::floor((x - w - m_ox) / m_step)));
+        const int i1 = static_cast<int>(std::min(cHi, std::ceil((x + w - m_ox) / m_step)));
+        for (int i = i0; i <= i1; ++i) {
+            const double cx = (i + 0.5) * m_step + m_ox;
+            const double d = std::hypot(cx - x, cy - y);
+            if (d > radius)
+                continue;
+            const double above = m_heights[index(i, j)]
+                                 - cutterProfileHeight(type, envelope, d, radius, cornerRadius, tipAngle);
+            if (!best || above > *best)
+                best = above;
         }
     }
     return best;
@@ -342,14 +365,19 @@ bool HeightMap::cutSegment(const cnc::ToolEnvelope* envelope, MillingToolType ty
     const double reachLen = reach * len;
     const double invDx = dx != 0.0 ? 1.0 / dx : 0.0, invDy = dy != 0.0 ? 1.0 / dy : 0.0;
     const double invStep = 1.0 / m_step;
-    // Column indices whose centres lie in a span, clamped to [lo, hi].
+    // Column indices whose centres lie in a span, clamped to [lo, hi]. The
+    // bounds are whole numbers, so clamping before rounding gives the same
+    // index, and the rounding is done on a number that fits an int (ceil and
+    // floor would be library calls on this hot path).
     auto columns = [&](Span s, int lo, int hi) -> std::pair<int, int> {
         if (s.empty())
             return {hi + 1, hi};
-        const double a = std::ceil((s.lo - m_ox) * invStep - 0.5);
-        const double b = std::floor((s.hi - m_ox) * invStep - 0.5);
-        return {static_cast<int>(std::clamp(a, lo - 1.0, hi + 1.0)),
-                static_cast<int>(std::clamp(b, lo - 1.0, hi + 1.0))};
+        const double a = std::clamp((s.lo - m_ox) * invStep - 0.5, lo - 1.0, hi + 1.0);
+        const double b = std::clamp((s.hi - m_ox) * invStep - 0.5, lo - 1.0, hi + 1.0);
+        int ca = static_cast<int>(a), fb = static_cast<int>(b);
+        ca += ca < a ? 1 : 0;
+        fb -= fb > b ? 1 : 0;
+        return {ca, fb};
     };
     double removed = 0.0;
     int ci0 = m_nx, ci1 = -1, cj0 = m_ny, cj1 = -1;

@@ -71,7 +71,14 @@ public:
     std::string windowBytes(bool full) const;
 
     double heightAt(double x, double y) const;
-    std::optional<double> sampleAround(double x, double y, double radius) const;
+    // The material a cutter with its tip at (x, y) stands in: over the plate
+    // the height under its axis; beside the plate the highest any cell it
+    // covers stands above the cutter's lower edge there (as a height at the
+    // tip), none when it covers no cell. The cells are those a cut at the
+    // same place lowers, so a cutter rising from its own cut never meets any.
+    std::optional<double> sampleAround(const cnc::ToolEnvelope* envelope, MillingToolType type,
+                                       double cornerRadius, double radius, double tipAngle, double x,
+                                       double y) const;
     // Lowers the cells under a cutter moving from (x0, y0, z0) to (x1, y1, z1);
     // true when a cell changed. The removed volume is left in lastRemovedVolume.
     bool cutSegment(const cnc::ToolEnvelope* envelope, MillingToolType type, double cornerRadius,

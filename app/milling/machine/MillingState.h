@@ -66,8 +66,9 @@ struct ToolTrace {
     bool rapid = false;  // else a feed move
 };
 
-// The drawn path of the newest pieces: a long program holds no more than this.
-using ToolTraceRing = cnc::MoveRing<ToolTrace, 10000>;
+// The drawn path of the newest pieces, as many as the 3D page draws: a long
+// program holds no more than this.
+using ToolTraceRing = cnc::MoveRing<ToolTrace, 100000>;
 
 struct RotaryCenter {
     double x = 0.0, y = 0.0, z = 0.0;
@@ -132,6 +133,8 @@ public:
     bool lastMoveRapid() const { return m_lastMoveRapid; }
     void setLastMoveRapid(bool rapid) { m_lastMoveRapid = rapid; }
     const ToolTraceRing& toolTraces() const { return m_toolTraces; }
+    // Headless runs that draw nothing keep no drawn path (on by default).
+    void setKeepToolTraces(bool keep) { m_keepToolTraces = keep; }
 
     // --- placement ---
     // The height of the stock's seat above the table: the vise's, on the
@@ -233,6 +236,7 @@ private:
     ToolPose m_toolPosition;
     bool m_lastMoveRapid = false;
     ToolTraceRing m_toolTraces;
+    bool m_keepToolTraces = true;
     std::vector<core::Subscription> m_partSubscriptions;
     // While a restore applies its parts, their notifications wait for its one.
     bool m_quiet = false;

@@ -835,7 +835,12 @@ void MillingProgramRunner::completeSegment()
     };
     const bool tSlot = tool->type == MillingToolType::tSlotCutter;
     if (seg.cutting) {
-        const std::optional<double> top = map.sampleAround(e.x, e.y, radius);
+        std::optional<cnc::ToolEnvelope> envelope;
+        if (tool->type == MillingToolType::parabolicMill)
+            envelope = toolEnvelopeFor(*tool);
+        const std::optional<double> top
+            = map.sampleAround(envelope ? &*envelope : nullptr, tool->type, tool->cornerRadius, radius,
+                               tool->tipAngle, e.x, e.y);
         if (top && *top - e.z > 0.02) {
             if (rapid) {
                 alarm("SW0020", "fresa.al_rapidInMaterial");

@@ -37,5 +37,21 @@ TEST(MoveRingTest, KeepsTheNewestMovesAndCountsTheDroppedOnes)
     EXPECT_EQ(held(ring), std::vector<int>{8});
 }
 
+// A ring larger than one block of storage wraps across the blocks.
+TEST(MoveRingTest, ALargeRingWrapsAcrossItsBlocks)
+{
+    MoveRing<int, 5000> ring;
+    for (int k = 0; k < 12345; ++k)
+        ring.push_back(k);
+    EXPECT_EQ(ring.size(), 5000u);
+    EXPECT_EQ(ring.recordedCount(), 12345u);
+    for (std::size_t i : {0u, 1u, 4095u, 4096u, 4999u})
+        EXPECT_EQ(ring.at(i), 7345 + static_cast<int>(i)) << i;
+    int expected = 7345;
+    for (int v : ring)
+        EXPECT_EQ(v, expected++);
+    EXPECT_EQ(expected, 12345);
+}
+
 }  // namespace
 }  // namespace dorvilex::cnc

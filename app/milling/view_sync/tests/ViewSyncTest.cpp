@@ -176,14 +176,14 @@ TEST_F(ViewSyncFixture, PiecesThatLeftTheTraceRingBeforeASyncAreNotSent)
     loadPage();
     viewer.take();
     sync->unbind();
-    for (int k = 0; k < 12000; ++k)
+    for (int k = 0; k < 102000; ++k)
         state.addToolTrace({{0, 0, 0}, {double(k), 0, 0}, false});
     sync->bind();
     sync->syncToolTrace();
     auto traces = viewer.callsOf("addToolTrace");
-    ASSERT_EQ(traces.size(), 7u);
+    ASSERT_EQ(traces.size(), 67u) << "100,000 pieces in calls of 1,500";
     EXPECT_NE(traces.front().find("[[0.0000,0.0000,0.0000,2000.0000,0.0000,0.0000,1],"), std::string::npos);
-    EXPECT_NE(traces.back().find(",[0.0000,0.0000,0.0000,11999.0000,0.0000,0.0000,1]]"), std::string::npos);
+    EXPECT_NE(traces.back().find(",[0.0000,0.0000,0.0000,101999.0000,0.0000,0.0000,1]]"), std::string::npos);
     viewer.take();
     state.addToolTrace({{0, 0, 0}, {1, 2, 3}, true});
     sync->syncToolTrace();
