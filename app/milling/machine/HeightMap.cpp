@@ -76,9 +76,29 @@ HeightMap::HeightMap(int nx, int ny, double step, double ox, double oy, double b
       m_topZ(topZ),
       m_width(width),
       m_depth(depth),
-      m_heights(static_cast<std::size_t>(m_nx) * static_cast<std::size_t>(m_ny), asFloat(topZ))
+      m_heights(static_cast<std::size_t>(m_nx) * static_cast<std::size_t>(m_ny), asFloat(topZ)),
+      m_tnx((m_nx + kTile - 1) / kTile),
+      m_tileTops(static_cast<std::size_t>(m_tnx) * static_cast<std::size_t>((m_ny + kTile - 1) / kTile),
+                 asFloat(topZ)),
+      m_tileStale(m_tileTops.size(), 0)
 {
     markAllDirty();
+}
+
+float HeightMap::tileTop(int ti, int tj)
+{
+    const std::size_t k
+        = static_cast<std::size_t>(ti) + static_cast<std::size_t>(m_tnx) * static_cast<std::size_t>(tj);
+    if (m_tileStale[k]) {
+        float top = -std::numeric_limits<float>::infinity();
+        const int i1 = std::min(m_nx, (ti + 1) * kTile), j1 = std::min(m_ny, (tj + 1) * kTile);
+        for (int j = tj * kTile; j < j1; ++j)
+            for (int i = ti * kTile; i < i1; ++i)
+                top = std::max(top, m_heights[index(i, j)]);
+        m_tileTops[k] = top;
+        m_tileStale[k] = 0;
+    }
+    return m_tileTops[k];
 }
 
 HeightMap HeightMap::forBlock(double width, double depth, double height, double originX, double originY,
@@ -101,6 +121,7 @@ HeightMap HeightMap::forBlock(double width, double depth, double height, double 
 void HeightMap::setCell(int i, int j, float z)
 {
     m_heights[index(i, j)] = z;
+    tileChanged(i, j);
     forgetLastCut();
     widenDirty(i, i, j, j);
 }
@@ -139,6 +160,8 @@ void HeightMap::widenDirty(int i0, int i1, int j0, int j1)
 void HeightMap::reset()
 {
     std::fill(m_heights.begin(), m_heights.end(), asFloat(m_topZ));
+    std::fill(m_tileTops.begin(), m_tileTops.end(), asFloat(m_topZ));
+    std::fill(m_tileStale.begin(), m_tileStale.end(), std::uint8_t{0});
     forgetLastCut();
     ++m_version;
     markAllDirty();
@@ -381,7 +404,22 @@ bool HeightMap::cutSegment(const cnc::ToolEnvelope* envelope, MillingToolType ty
     };
     double removed = 0.0;
     int ci0 = m_nx, ci1 = -1, cj0 = m_ny, cj1 = -1;
+    // Whether the blocks of the current block row under the cutter hold a
+    // cell above the floor; rows where none does are left alone.
+    const bool skipCutGround = std::isfinite(untouchedAtOrBelow);
+    int tileRow = -1;
+    bool tileRowCut = false;
     for (int j = r0; j <= r1; ++j) {
+        if (skipCutGround) {
+            if (j / kTile != tileRow) {
+                tileRow = j / kTile;
+                tileRowCut = true;
+                for (int ti = c0 / kTile; ti <= c1 / kTile && tileRowCut; ++ti)
+                    tileRowCut = tileTop(ti, tileRow) <= untouchedAtOrBelow;
+            }
+            if (tileRowCut)
+                continue;
+        }
         const double cy = (j + 0.5) * m_step + m_oy;
         // The row's crossing of the swept shape, reached a little wide: the
         // exact distance test decides at the rim.
@@ -447,6 +485,7 @@ bool HeightMap::cutSegment(const cnc::ToolEnvelope* envelope, MillingToolType ty
                 if (z < cell) {
                     removed += cell - z;
                     cell = asFloat(z);
+                    tileChanged(i, j);
                     ci0 = std::min(ci0, i);
                     ci1 = std::max(ci1, i);
                     cj0 = std::min(cj0, j);
@@ -548,6 +587,7 @@ std::optional<HeightMap> HeightMap::fromJson(const Json* j, std::string* problem
         map.m_heights[static_cast<std::size_t>(k)]
             = std::isnan(h) ? asFloat(*topZ) : asFloat(std::clamp<double>(h, lo, hi));
     }
+    map.allTilesChanged();
     return map;
 }
 

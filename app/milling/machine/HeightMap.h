@@ -99,6 +99,14 @@ private:
     }
     void widenDirty(int i0, int i1, int j0, int j1);
     void forgetLastCut() { m_lastCut.valid = false; }
+    // The highest cell of a block of kTile × kTile cells, worked out again
+    // after a cell of it changed.
+    float tileTop(int ti, int tj);
+    void tileChanged(int i, int j)
+    {
+        m_tileStale[static_cast<std::size_t>(i / kTile + m_tnx * (j / kTile))] = 1;
+    }
+    void allTilesChanged() { std::fill(m_tileStale.begin(), m_tileStale.end(), std::uint8_t{1}); }
 
     // Where the last level or vertical cut ended, with the cutter it used:
     // every cell within its radius of that point is already at or below the
@@ -124,6 +132,12 @@ private:
     int m_i0 = 0, m_i1 = -1, m_j0 = 0, m_j1 = -1;
     double m_lastRemovedVolume = 0.0;
     LastCut m_lastCut;
+    // Blocks of cells all at or below a cut's floor are passed over whole:
+    // on a pass over cut ground most rows of the cutter hold nothing to cut.
+    static constexpr int kTile = 8;
+    int m_tnx = 0;
+    std::vector<float> m_tileTops;
+    std::vector<std::uint8_t> m_tileStale;
 };
 
 }  // namespace dorvilex::milling

@@ -307,6 +307,28 @@ TEST(HeightMap, AChainIsTakenUpAgainOnlyWithTheSameCutterOverUnraisedGround)
     }
 }
 
+// Ground already cut is passed over by blocks of cells; a cell raised again
+// afterwards is cut by the next pass over it, and only that cell.
+TEST(HeightMap, ACellRaisedOnCutGroundIsCutAgain)
+{
+    // Passes 2 mm apart in 0.25 mm pieces, as the runner cuts a line.
+    auto passes = [](HeightMap& m) {
+        for (double y = -10; y <= 10; y += 2)
+            for (double x = -20; x < 20; x += 0.25)
+                m.cutSegment(nullptr, MillingToolType::endMill, 0, 5, 0, x, x + 0.25, y, y, -1, -1);
+    };
+    HeightMap m = HeightMap::forBlock(100, 100, 70, -50, -50, -70);
+    passes(m);
+    passes(m);  // over cut ground: the blocks' tops are known
+    const int i = 120, j = 120;  // the cell at the centre, cut to -1
+    ASSERT_EQ(m.cell(i, j), -1.0f);
+    const double removed = m.removedVolume();
+    m.setCell(i, j, 0.0f);
+    passes(m);
+    EXPECT_EQ(m.cell(i, j), -1.0f);
+    EXPECT_NEAR(m.removedVolume(), removed, 1e-9);
+}
+
 // A cutter beside the plate stands in what its cells hold: after a cut 10 mm
 // deep along the edge, with the axis 2 mm off the plate, the covered cells
 // stand no higher than the cut, whatever the cutter's profile; on uncut
