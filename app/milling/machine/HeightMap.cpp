@@ -85,7 +85,7 @@ HeightMap::HeightMap(int nx, int ny, double step, double ox, double oy, double b
     markAllDirty();
 }
 
-float HeightMap::tileTop(int ti, int tj)
+float HeightMap::tileTop(int ti, int tj) const
 {
     const std::size_t k
         = static_cast<std::size_t>(ti) + static_cast<std::size_t>(m_tnx) * static_cast<std::size_t>(tj);
@@ -260,22 +260,39 @@ std::optional<double> HeightMap::sampleAround(const cnc::ToolEnvelope* envelope,
     const double rHi = std::min(std::floor((y + radius - m_oy) / m_step - 0.5), m_ny - 1.0);
     if (!(cLo <= cHi && rLo <= rHi))
         return std::nullopt;
+    // Block by block: under a cutter that rises from its tip, no cell of a
+    // block stands higher above its edge than the block's top, so a block
+    // no higher than the best so far is passed over.
+    const bool cone = type == MillingToolType::chamferMill || type == MillingToolType::drillBit;
+    const bool profileAboveTip
+        = type != MillingToolType::parabolicMill && (!cone || (tipAngle > 0.0 ? tipAngle : 90.0) < 180.0);
+    const int j0 = static_cast<int>(rLo), j1 = static_cast<int>(rHi);
+    const int c0 = static_cast<int>(cLo), c1 = static_cast<int>(cHi);
     std::optional<double> best;
-    for (int j = static_cast<int>(rLo); j <= static_cast<int>(rHi); ++j) {
-        const double cy = (j + 0.5) * m_step + m_oy;
-        // The row's cells under the cutter, a little wide: the exact distance decides.
-        const double w = std::sqrt(std::max(radius * radius - (cy - y) * (cy - y), 0.0)) + m_step;
-        const int i0 = static_cast<int>(std::max(cLo, std::floor((x - w - m_ox) / m_step)));
-        const int i1 = static_cast<int>(std::min(cHi, std::ceil((x + w - m_ox) / m_step)));
-        for (int i = i0; i <= i1; ++i) {
-            const double cx = (i + 0.5) * m_step + m_ox;
-            const double d = std::hypot(cx - x, cy - y);
-            if (d > radius)
+    for (int tj = j0 / kTile; tj <= j1 / kTile; ++tj) {
+        for (int ti = c0 / kTile; ti <= c1 / kTile; ++ti) {
+            if (profileAboveTip && best && tileTop(ti, tj) <= *best)
                 continue;
-            const double above = m_heights[index(i, j)]
-                                 - cutterProfileHeight(type, envelope, d, radius, cornerRadius, tipAngle);
-            if (!best || above > *best)
-                best = above;
+            for (int j = std::max(j0, tj * kTile); j <= std::min(j1, tj * kTile + kTile - 1); ++j) {
+                const double cy = (j + 0.5) * m_step + m_oy;
+                // The row's cells under the cutter, a little wide: the exact distance decides.
+                const double w = std::sqrt(std::max(radius * radius - (cy - y) * (cy - y), 0.0)) + m_step;
+                const int i0 = std::max(static_cast<int>(std::max(cLo, std::floor((x - w - m_ox) / m_step))),
+                                        ti * kTile);
+                const int i1 = std::min(static_cast<int>(std::min(cHi, std::ceil((x + w - m_ox) / m_step))),
+                                        ti * kTile + kTile - 1);
+                for (int i = i0; i <= i1; ++i) {
+                    const double cx = (i + 0.5) * m_step + m_ox;
+                    const double d = std::hypot(cx - x, cy - y);
+                    if (d > radius)
+                        continue;
+                    const double above
+                        = m_heights[index(i, j)]
+                          - cutterProfileHeight(type, envelope, d, radius, cornerRadius, tipAngle);
+                    if (!best || above > *best)
+                        best = above;
+                }
+            }
         }
     }
     return best;

@@ -101,7 +101,7 @@ private:
     void forgetLastCut() { m_lastCut.valid = false; }
     // The highest cell of a block of kTile × kTile cells, worked out again
     // after a cell of it changed.
-    float tileTop(int ti, int tj);
+    float tileTop(int ti, int tj) const;
     void tileChanged(int i, int j)
     {
         m_tileStale[static_cast<std::size_t>(i / kTile + m_tnx * (j / kTile))] = 1;
@@ -136,8 +136,9 @@ private:
     // on a pass over cut ground most rows of the cutter hold nothing to cut.
     static constexpr int kTile = 8;
     int m_tnx = 0;
-    std::vector<float> m_tileTops;
-    std::vector<std::uint8_t> m_tileStale;
+    // Worked out when read: a cache of the heights.
+    mutable std::vector<float> m_tileTops;
+    mutable std::vector<std::uint8_t> m_tileStale;
 };
 
 }  // namespace dorvilex::milling
