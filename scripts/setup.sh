@@ -8,8 +8,6 @@ BUILD_DIR="${DORVILEX_BUILD_DIR:-$ROOT/build}"
 
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git lld
-  # LinuxCNC's rs274: the yardstick of the headless runs' timings and end points.
-  linuxcnc-uspace
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-webengine-dev qt6-webengine-dev-tools
   qt6-webchannel-dev qt6-multimedia-dev libqt6opengl6-dev qt6-tools-dev qt6-tools-dev-tools
   qt6-l10n-tools qt6-qpa-plugins libgl-dev

@@ -39,22 +39,6 @@ TEST(MillRun, StatusFollowsHowTheProgramEnded)
     }
 }
 
-// A cut 10 mm deep along the plate's edge with the D12 end mill's axis 2 mm
-// off the plate: the rapid retract straight up is clear of material, a rapid
-// sideways at the cut's depth into the plate is not.
-TEST(MillRun, ARapidBesideThePlateAlarmsOnlyInMaterial)
-{
-    const std::string cut = "T2 M6\nG54 G0 X52. Y-60. Z5. S3000 M3\nG43 H2 Z5.\nG1 Z-10. F500\nY0.\n";
-    const MillRunReport retract = run(cut + "G0 Z50.\nM30\n");
-    EXPECT_EQ(retract.status, "completed");
-    EXPECT_TRUE(retract.alarms.empty());
-    const MillRunReport sideways = run(cut + "G0 X40.\nM30\n");
-    EXPECT_EQ(sideways.status, "alarm");
-    ASSERT_EQ(sideways.alarms.size(), 1u);
-    EXPECT_EQ(sideways.alarms[0].code, "SW0020");
-    EXPECT_EQ(sideways.alarms[0].line, 6);
-}
-
 TEST(MillRun, ExtentsAreWorkCoordinatesFromTheFirstMovesEnd)
 {
     const MillRunReport report = run("\nT1 M6\nG90 G54 G0 X-10 Y5 Z50\nG0 Z10\nG1 X30 F2000\nG0 Z50\nM30\n");
@@ -136,6 +120,22 @@ TEST(MillRun, AnimatedAndAtOnceRunsAgree)
     for (const char* key : {"status", "alarms", "blocks", "final", "extents", "stock"})
         EXPECT_EQ(a[key].dump(), b[key].dump()) << key;
     EXPECT_GT(b["simulated_ms"].get<std::int64_t>(), a["simulated_ms"].get<std::int64_t>());
+}
+
+// A cut 10 mm deep along the plate's edge with the D12 end mill's axis 2 mm
+// off the plate: the rapid retract straight up is clear of material, a rapid
+// sideways at the cut's depth into the plate is not.
+TEST(MillRun, ARapidBesideThePlateAlarmsOnlyInMaterial)
+{
+    const std::string cut = "T2 M6\nG54 G0 X52. Y-60. Z5. S3000 M3\nG43 H2 Z5.\nG1 Z-10. F500\nY0.\n";
+    const MillRunReport retract = run(cut + "G0 Z50.\nM30\n");
+    EXPECT_EQ(retract.status, "completed");
+    EXPECT_TRUE(retract.alarms.empty());
+    const MillRunReport sideways = run(cut + "G0 X40.\nM30\n");
+    EXPECT_EQ(sideways.status, "alarm");
+    ASSERT_EQ(sideways.alarms.size(), 1u);
+    EXPECT_EQ(sideways.alarms[0].code, "SW0020");
+    EXPECT_EQ(sideways.alarms[0].line, 6);
 }
 
 }  // namespace
