@@ -2,7 +2,8 @@
 // MEM key does: both channels, the dialect check, every line parsed once) and
 // loaded and run headless with the moves applied at once (lathe-run).
 // Targets: load at 2 M lines/s or better; load and run under 0.15 s; peak
-// memory under 40 MiB.
+// memory under 40 MiB; the whole lathe-run process on the same program
+// (bench/make-long-programs) at 8× LinuxCNC's rs274 or better.
 #include "app/core/base/Log.h"
 #include "app/core/base/Scheduler.h"
 #include "app/lathe/interpreter/IsoLatheInterpreter.h"

@@ -181,6 +181,8 @@ MillRunReport runMillProgram(const MillRunOptions& options)
 {
     core::ManualScheduler clock;
     MillingState state(clock);
+    // Nothing draws the path here, and the report does not read it.
+    state.setKeepToolTraces(false);
     state.resetSetup("");
     const MillRunSetup& setup = options.setup;
     if (setup.stockX || setup.stockY || setup.stockZ) {

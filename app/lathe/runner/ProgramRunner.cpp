@@ -86,11 +86,10 @@ void ProgramRunner::load(const std::string& channel1Text, const std::string& cha
     const bool refused = m_engine->dialect() == EngineDialect::fanuc && m_machine
                          && !checkForeignDialect(*m_machine, channel1Text);
     if (!refused) {
-        const LatheInterpreter& engine = *m_engine;
-        const LatheProgram::Parser parse = [&engine](std::string_view line) { return engine.parse(line); };
         const std::string* texts[] = {&channel1Text, &channel2Text};
         for (ChannelRun& r : m_channels) {
-            r.program.assign(*texts[r.number - 1], parse);
+            // Parsed by the engine into one reused command: no block built and moved per line.
+            r.program.assign(*texts[r.number - 1], *m_engine);
             r.blockLine.reset();
             r.cursor.reset();
             r.state.reset();

@@ -76,9 +76,29 @@ HeightMap::HeightMap(int nx, int ny, double step, double ox, double oy, double b
       m_topZ(topZ),
       m_width(width),
       m_depth(depth),
-      m_heights(static_cast<std::size_t>(m_nx) * static_cast<std::size_t>(m_ny), asFloat(topZ))
+      m_heights(static_cast<std::size_t>(m_nx) * static_cast<std::size_t>(m_ny), asFloat(topZ)),
+      m_tnx((m_nx + kTile - 1) / kTile),
+      m_tileTops(static_cast<std::size_t>(m_tnx) * static_cast<std::size_t>((m_ny + kTile - 1) / kTile),
+                 asFloat(topZ)),
+      m_tileStale(m_tileTops.size(), 0)
 {
     markAllDirty();
+}
+
+float HeightMap::tileTop(int ti, int tj) const
+{
+    const std::size_t k
+        = static_cast<std::size_t>(ti) + static_cast<std::size_t>(m_tnx) * static_cast<std::size_t>(tj);
+    if (m_tileStale[k]) {
+        float top = -std::numeric_limits<float>::infinity();
+        const int i1 = std::min(m_nx, (ti + 1) * kTile), j1 = std::min(m_ny, (tj + 1) * kTile);
+        for (int j = tj * kTile; j < j1; ++j)
+            for (int i = ti * kTile; i < i1; ++i)
+                top = std::max(top, m_heights[index(i, j)]);
+        m_tileTops[k] = top;
+        m_tileStale[k] = 0;
+    }
+    return m_tileTops[k];
 }
 
 HeightMap HeightMap::forBlock(double width, double depth, double height, double originX, double originY,
@@ -101,6 +121,7 @@ HeightMap HeightMap::forBlock(double width, double depth, double height, double 
 void HeightMap::setCell(int i, int j, float z)
 {
     m_heights[index(i, j)] = z;
+    tileChanged(i, j);
     forgetLastCut();
     widenDirty(i, i, j, j);
 }
@@ -139,6 +160,8 @@ void HeightMap::widenDirty(int i0, int i1, int j0, int j1)
 void HeightMap::reset()
 {
     std::fill(m_heights.begin(), m_heights.end(), asFloat(m_topZ));
+    std::fill(m_tileTops.begin(), m_tileTops.end(), asFloat(m_topZ));
+    std::fill(m_tileStale.begin(), m_tileStale.end(), std::uint8_t{0});
     forgetLastCut();
     ++m_version;
     markAllDirty();
@@ -215,21 +238,61 @@ double HeightMap::heightAt(double x, double y) const
     return m_heights[index(static_cast<int>(ci), static_cast<int>(cj))];
 }
 
-std::optional<double> HeightMap::sampleAround(double x, double y, double radius) const
+std::optional<double> HeightMap::sampleAround(const cnc::ToolEnvelope* envelope, MillingToolType type,
+                                              double cornerRadius, double radius, double tipAngle, double x,
+                                              double y) const
 {
-    auto inside = [&](double px, double py) {
-        return px >= m_ox && px < m_ox + m_width && py >= m_oy && py < m_oy + m_depth;
-    };
-    if (inside(x, y))
+    if (x >= m_ox && x < m_ox + m_width && y >= m_oy && y < m_oy + m_depth)
         return heightAt(x, y);
+    if (!(radius > 0.0))
+        return std::nullopt;
+    std::optional<cnc::ToolEnvelope> own;
+    if (type == MillingToolType::parabolicMill && !envelope) {
+        own.emplace(2.0 * radius, cornerRadius, 8.0 * radius);
+        envelope = &*own;
+    }
+    // The cells cutSegment lowers for a cutter standing here: centres within
+    // the radius, worked out in doubles so that a far coordinate cannot
+    // overflow an index.
+    const double cLo = std::max(std::ceil((x - radius - m_ox) / m_step - 0.5), 0.0);
+    const double cHi = std::min(std::floor((x + radius - m_ox) / m_step - 0.5), m_nx - 1.0);
+    const double rLo = std::max(std::ceil((y - radius - m_oy) / m_step - 0.5), 0.0);
+    const double rHi = std::min(std::floor((y + radius - m_oy) / m_step - 0.5), m_ny - 1.0);
+    if (!(cLo <= cHi && rLo <= rHi))
+        return std::nullopt;
+    // Block by block: under a cutter that rises from its tip, no cell of a
+    // block stands higher above its edge than the block's top, so a block
+    // no higher than the best so far is passed over.
+    const bool cone = type == MillingToolType::chamferMill || type == MillingToolType::drillBit;
+    const bool profileAboveTip
+        = type != MillingToolType::parabolicMill && (!cone || (tipAngle > 0.0 ? tipAngle : 90.0) < 180.0);
+    const int j0 = static_cast<int>(rLo), j1 = static_cast<int>(rHi);
+    const int c0 = static_cast<int>(cLo), c1 = static_cast<int>(cHi);
     std::optional<double> best;
-    for (int k = 0; k < 8; ++k) {
-        const double a = k * std::numbers::pi / 4.0;
-        const double px = x + radius * std::cos(a), py = y + radius * std::sin(a);
-        if (inside(px, py)) {
-            const double h = heightAt(px, py);
-            if (!best || h > *best)
-                best = h;
+    for (int tj = j0 / kTile; tj <= j1 / kTile; ++tj) {
+        for (int ti = c0 / kTile; ti <= c1 / kTile; ++ti) {
+            if (profileAboveTip && best && tileTop(ti, tj) <= *best)
+                continue;
+            for (int j = std::max(j0, tj * kTile); j <= std::min(j1, tj * kTile + kTile - 1); ++j) {
+                const double cy = (j + 0.5) * m_step + m_oy;
+                // The row's cells under the cutter, a little wide: the exact distance decides.
+                const double w = std::sqrt(std::max(radius * radius - (cy - y) * (cy - y), 0.0)) + m_step;
+                const int i0 = std::max(static_cast<int>(std::max(cLo, std::floor((x - w - m_ox) / m_step))),
+                                        ti * kTile);
+                const int i1 = std::min(static_cast<int>(std::min(cHi, std::ceil((x + w - m_ox) / m_step))),
+                                        ti * kTile + kTile - 1);
+                for (int i = i0; i <= i1; ++i) {
+                    const double cx = (i + 0.5) * m_step + m_ox;
+                    const double d = std::hypot(cx - x, cy - y);
+                    if (d > radius)
+                        continue;
+                    const double above
+                        = m_heights[index(i, j)]
+                          - cutterProfileHeight(type, envelope, d, radius, cornerRadius, tipAngle);
+                    if (!best || above > *best)
+                        best = above;
+                }
+            }
         }
     }
     return best;
@@ -342,18 +405,38 @@ bool HeightMap::cutSegment(const cnc::ToolEnvelope* envelope, MillingToolType ty
     const double reachLen = reach * len;
     const double invDx = dx != 0.0 ? 1.0 / dx : 0.0, invDy = dy != 0.0 ? 1.0 / dy : 0.0;
     const double invStep = 1.0 / m_step;
-    // Column indices whose centres lie in a span, clamped to [lo, hi].
+    // Column indices whose centres lie in a span, clamped to [lo, hi]. The
+    // bounds are whole numbers, so clamping before rounding gives the same
+    // index, and the rounding is done on a number that fits an int (ceil and
+    // floor would be library calls on this hot path).
     auto columns = [&](Span s, int lo, int hi) -> std::pair<int, int> {
         if (s.empty())
             return {hi + 1, hi};
-        const double a = std::ceil((s.lo - m_ox) * invStep - 0.5);
-        const double b = std::floor((s.hi - m_ox) * invStep - 0.5);
-        return {static_cast<int>(std::clamp(a, lo - 1.0, hi + 1.0)),
-                static_cast<int>(std::clamp(b, lo - 1.0, hi + 1.0))};
+        const double a = std::clamp((s.lo - m_ox) * invStep - 0.5, lo - 1.0, hi + 1.0);
+        const double b = std::clamp((s.hi - m_ox) * invStep - 0.5, lo - 1.0, hi + 1.0);
+        int ca = static_cast<int>(a), fb = static_cast<int>(b);
+        ca += ca < a ? 1 : 0;
+        fb -= fb > b ? 1 : 0;
+        return {ca, fb};
     };
     double removed = 0.0;
     int ci0 = m_nx, ci1 = -1, cj0 = m_ny, cj1 = -1;
+    // Whether the blocks of the current block row under the cutter hold a
+    // cell above the floor; rows where none does are left alone.
+    const bool skipCutGround = std::isfinite(untouchedAtOrBelow);
+    int tileRow = -1;
+    bool tileRowCut = false;
     for (int j = r0; j <= r1; ++j) {
+        if (skipCutGround) {
+            if (j / kTile != tileRow) {
+                tileRow = j / kTile;
+                tileRowCut = true;
+                for (int ti = c0 / kTile; ti <= c1 / kTile && tileRowCut; ++ti)
+                    tileRowCut = tileTop(ti, tileRow) <= untouchedAtOrBelow;
+            }
+            if (tileRowCut)
+                continue;
+        }
         const double cy = (j + 0.5) * m_step + m_oy;
         // The row's crossing of the swept shape, reached a little wide: the
         // exact distance test decides at the rim.
@@ -419,6 +502,7 @@ bool HeightMap::cutSegment(const cnc::ToolEnvelope* envelope, MillingToolType ty
                 if (z < cell) {
                     removed += cell - z;
                     cell = asFloat(z);
+                    tileChanged(i, j);
                     ci0 = std::min(ci0, i);
                     ci1 = std::max(ci1, i);
                     cj0 = std::min(cj0, j);
@@ -520,6 +604,7 @@ std::optional<HeightMap> HeightMap::fromJson(const Json* j, std::string* problem
         map.m_heights[static_cast<std::size_t>(k)]
             = std::isnan(h) ? asFloat(*topZ) : asFloat(std::clamp<double>(h, lo, hi));
     }
+    map.allTilesChanged();
     return map;
 }
 

@@ -71,7 +71,14 @@ public:
     std::string windowBytes(bool full) const;
 
     double heightAt(double x, double y) const;
-    std::optional<double> sampleAround(double x, double y, double radius) const;
+    // The material a cutter with its tip at (x, y) stands in: over the plate
+    // the height under its axis; beside the plate the highest any cell it
+    // covers stands above the cutter's lower edge there (as a height at the
+    // tip), none when it covers no cell. The cells are those a cut at the
+    // same place lowers, so a cutter rising from its own cut never meets any.
+    std::optional<double> sampleAround(const cnc::ToolEnvelope* envelope, MillingToolType type,
+                                       double cornerRadius, double radius, double tipAngle, double x,
+                                       double y) const;
     // Lowers the cells under a cutter moving from (x0, y0, z0) to (x1, y1, z1);
     // true when a cell changed. The removed volume is left in lastRemovedVolume.
     bool cutSegment(const cnc::ToolEnvelope* envelope, MillingToolType type, double cornerRadius,
@@ -92,6 +99,14 @@ private:
     }
     void widenDirty(int i0, int i1, int j0, int j1);
     void forgetLastCut() { m_lastCut.valid = false; }
+    // The highest cell of a block of kTile × kTile cells, worked out again
+    // after a cell of it changed.
+    float tileTop(int ti, int tj) const;
+    void tileChanged(int i, int j)
+    {
+        m_tileStale[static_cast<std::size_t>(i / kTile + m_tnx * (j / kTile))] = 1;
+    }
+    void allTilesChanged() { std::fill(m_tileStale.begin(), m_tileStale.end(), std::uint8_t{1}); }
 
     // Where the last level or vertical cut ended, with the cutter it used:
     // every cell within its radius of that point is already at or below the
@@ -117,6 +132,13 @@ private:
     int m_i0 = 0, m_i1 = -1, m_j0 = 0, m_j1 = -1;
     double m_lastRemovedVolume = 0.0;
     LastCut m_lastCut;
+    // Blocks of cells all at or below a cut's floor are passed over whole:
+    // on a pass over cut ground most rows of the cutter hold nothing to cut.
+    static constexpr int kTile = 8;
+    int m_tnx = 0;
+    // Worked out when read: a cache of the heights.
+    mutable std::vector<float> m_tileTops;
+    mutable std::vector<std::uint8_t> m_tileStale;
 };
 
 }  // namespace dorvilex::milling

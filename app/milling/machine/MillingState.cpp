@@ -422,7 +422,8 @@ void MillingState::placeTool(double x, double y, double z)
 
 void MillingState::addToolTrace(const ToolTrace& trace)
 {
-    m_toolTraces.push_back(trace);
+    if (m_keepToolTraces)
+        m_toolTraces.push_back(trace);
     notifyListeners();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/cnc/types/MoveRing.h"
 #include "app/core/base/ChangeNotifier.h"
 #include "app/milling/machine/MillingMachineConfig.h"
 #include "app/milling/machine/MillingMachineStatus.h"
@@ -65,6 +66,10 @@ struct ToolTrace {
     bool rapid = false;  // else a feed move
 };
 
+// The drawn path of the newest pieces, as many as the 3D page draws: a long
+// program holds no more than this.
+using ToolTraceRing = cnc::MoveRing<ToolTrace, 100000>;
+
 struct RotaryCenter {
     double x = 0.0, y = 0.0, z = 0.0;
     bool operator==(const RotaryCenter&) const = default;
@@ -127,7 +132,9 @@ public:
     const ToolPose& toolPosition() const { return m_toolPosition; }
     bool lastMoveRapid() const { return m_lastMoveRapid; }
     void setLastMoveRapid(bool rapid) { m_lastMoveRapid = rapid; }
-    const std::vector<ToolTrace>& toolTraces() const { return m_toolTraces; }
+    const ToolTraceRing& toolTraces() const { return m_toolTraces; }
+    // Headless runs that draw nothing keep no drawn path (on by default).
+    void setKeepToolTraces(bool keep) { m_keepToolTraces = keep; }
 
     // --- placement ---
     // The height of the stock's seat above the table: the vise's, on the
@@ -228,7 +235,8 @@ private:
     std::string m_programCode;
     ToolPose m_toolPosition;
     bool m_lastMoveRapid = false;
-    std::vector<ToolTrace> m_toolTraces;
+    ToolTraceRing m_toolTraces;
+    bool m_keepToolTraces = true;
     std::vector<core::Subscription> m_partSubscriptions;
     // While a restore applies its parts, their notifications wait for its one.
     bool m_quiet = false;

@@ -124,6 +124,10 @@ bool MillingProgramRunner::load(std::string_view text)
     m_text.assign(text);
     m_lines.clear();
     m_textLines.clear();
+    // Sized once: growing by doubling would hold two copies of the tables at the peak.
+    const auto lineCount = static_cast<std::size_t>(std::count(m_text.begin(), m_text.end(), '\n')) + 1;
+    m_lines.reserve(lineCount);
+    m_textLines.reserve(lineCount);
     std::string_view rest = m_text;
     int number = 0;
     while (true) {
@@ -914,7 +918,12 @@ void MillingProgramRunner::completeSegment()
     };
     const bool tSlot = tool->type == MillingToolType::tSlotCutter;
     if (seg.cutting) {
-        const std::optional<double> top = map.sampleAround(e.x, e.y, radius);
+        std::optional<cnc::ToolEnvelope> envelope;
+        if (tool->type == MillingToolType::parabolicMill)
+            envelope = toolEnvelopeFor(*tool);
+        const std::optional<double> top
+            = map.sampleAround(envelope ? &*envelope : nullptr, tool->type, tool->cornerRadius, radius,
+                               tool->tipAngle, e.x, e.y);
         if (top && *top - e.z > 0.02) {
             if (rapid) {
                 alarm("SW0020", "fresa.al_rapidInMaterial");

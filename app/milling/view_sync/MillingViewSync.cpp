@@ -357,13 +357,20 @@ void MillingViewSync::syncToolTrace()
 {
     if (!canSend())
         return;
-    const std::vector<ToolTrace>& traces = m_state.toolTraces();
-    if (traces.size() < m_traceSent) {
+    const ToolTraceRing& traces = m_state.toolTraces();
+    if (traces.generation() != m_traceGeneration) {
+        m_traceGeneration = traces.generation();
+        if (m_traceSent > 0) {
+            m_script.clear();
+            send(Call(m_script, Form::shortCircuit, "clearToolTrace").end());
+        }
         m_traceSent = 0;
-        m_script.clear();
-        send(Call(m_script, Form::shortCircuit, "clearToolTrace").end());
     }
-    cnc::forEachTraceBatch(m_traceSent, traces.size(), kTraceBatch, [&](std::size_t from, std::size_t to) {
+    // Pieces that left the ring before they were sent are not sent.
+    const std::uint64_t recorded = traces.recordedCount();
+    const std::uint64_t firstHeld = recorded - traces.size();
+    const auto from = static_cast<std::size_t>(std::max<std::uint64_t>(m_traceSent, firstHeld) - firstHeld);
+    cnc::forEachTraceBatch(from, traces.size(), kTraceBatch, [&](std::size_t from, std::size_t to) {
         m_payload.clear();
         m_payload.push_back('[');
         for (std::size_t k = from; k < to; ++k) {
@@ -382,7 +389,7 @@ void MillingViewSync::syncToolTrace()
         m_script.clear();
         send(Call(m_script, Form::shortCircuit, "addToolTrace").raw(m_payload).end());
     });
-    m_traceSent = traces.size();
+    m_traceSent = recorded;
 }
 
 void MillingViewSync::syncMonitor()

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -142,7 +143,9 @@ private:
     std::optional<double> m_axisX, m_axisY, m_axisZ;
     std::optional<double> m_spindleSpeed;
     bool m_rapid = false;
-    std::size_t m_traceSent = 0;
+    // Pieces of the trace's generation sent so far, dropped ones included.
+    std::uint64_t m_traceSent = 0;
+    std::uint64_t m_traceGeneration = 0;
     std::string m_monitorText;
     int m_heightMapVersion = -1;
     bool m_heightMapWhole = true;

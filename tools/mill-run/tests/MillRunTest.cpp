@@ -144,5 +144,21 @@ TEST(MillRun, AnimatedAndAtOnceRunsAgree)
     EXPECT_GT(b["simulated_ms"].get<std::int64_t>(), a["simulated_ms"].get<std::int64_t>());
 }
 
+// A cut 10 mm deep along the plate's edge with the D12 end mill's axis 2 mm
+// off the plate: the rapid retract straight up is clear of material, a rapid
+// sideways at the cut's depth into the plate is not.
+TEST(MillRun, ARapidBesideThePlateAlarmsOnlyInMaterial)
+{
+    const std::string cut = "T2 M6\nG54 G0 X52. Y-60. Z5. S3000 M3\nG43 H2 Z5.\nG1 Z-10. F500\nY0.\n";
+    const MillRunReport retract = run(cut + "G0 Z50.\nM30\n");
+    EXPECT_EQ(retract.status, "completed");
+    EXPECT_TRUE(retract.alarms.empty());
+    const MillRunReport sideways = run(cut + "G0 X40.\nM30\n");
+    EXPECT_EQ(sideways.status, "alarm");
+    ASSERT_EQ(sideways.alarms.size(), 1u);
+    EXPECT_EQ(sideways.alarms[0].code, "SW0020");
+    EXPECT_EQ(sideways.alarms[0].line, 6);
+}
+
 }  // namespace
 }  // namespace dorvilex::milling

@@ -307,6 +307,59 @@ TEST(HeightMap, AChainIsTakenUpAgainOnlyWithTheSameCutterOverUnraisedGround)
     }
 }
 
+// Ground already cut is passed over by blocks of cells; a cell raised again
+// afterwards is cut by the next pass over it, and only that cell.
+TEST(HeightMap, ACellRaisedOnCutGroundIsCutAgain)
+{
+    // Passes 2 mm apart in 0.25 mm pieces, as the runner cuts a line.
+    auto passes = [](HeightMap& m) {
+        for (double y = -10; y <= 10; y += 2)
+            for (double x = -20; x < 20; x += 0.25)
+                m.cutSegment(nullptr, MillingToolType::endMill, 0, 5, 0, x, x + 0.25, y, y, -1, -1);
+    };
+    HeightMap m = HeightMap::forBlock(100, 100, 70, -50, -50, -70);
+    passes(m);
+    passes(m);  // over cut ground: the blocks' tops are known
+    const int i = 120, j = 120;  // the cell at the centre, cut to -1
+    ASSERT_EQ(m.cell(i, j), -1.0f);
+    const double removed = m.removedVolume();
+    m.setCell(i, j, 0.0f);
+    passes(m);
+    EXPECT_EQ(m.cell(i, j), -1.0f);
+    EXPECT_NEAR(m.removedVolume(), removed, 1e-9);
+}
+
+// A cutter beside the plate stands in what its cells hold: after a cut 10 mm
+// deep along the edge, with the axis 2 mm off the plate, the covered cells
+// stand no higher than the cut, whatever the cutter's profile; on uncut
+// ground they stand at the top less the profile's rise at the nearest cell
+// centre (2 + s/2 across and s/2 along, cells s = 100/240 mm: 2.2181 mm from
+// the axis, where an R5 ball's edge is 5 - sqrt(25 - 2.2181²) = 0.5189 mm up);
+// a cutter that reaches no cell stands in none.
+TEST(HeightMap, BesideThePlateTheSampleReadsTheCellsTheCutterCovers)
+{
+    const struct {
+        MillingToolType type;
+        double radius;
+        double uncut;
+    } cutters[] = {{MillingToolType::endMill, 6.0, 0.0}, {MillingToolType::ballEndMill, 5.0, -0.5189}};
+    for (const auto& c : cutters) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        // 100 × 100 × 70, top at 0.
+        HeightMap m = HeightMap::forBlock(100, 100, 70, -50, -50, -70);
+        const double x = 52.0;
+        auto sample = [&](double y) { return m.sampleAround(nullptr, c.type, 0, c.radius, 0, x, y); };
+        ASSERT_TRUE(sample(0.0));
+        EXPECT_NEAR(*sample(0.0), c.uncut, 1e-4) << "uncut ground beside the plate";
+        m.cutSegment(nullptr, c.type, 0, c.radius, 0, x, x, -60, 0, -10, -10);
+        ASSERT_TRUE(sample(0.0));
+        EXPECT_LE(*sample(0.0), -10.0 + 1e-6) << "rising from its own cut, the cutter meets nothing";
+        ASSERT_TRUE(sample(20.0));
+        EXPECT_NEAR(*sample(20.0), c.uncut, 1e-4) << "ahead of the cut the plate is whole";
+        EXPECT_EQ(m.sampleAround(nullptr, c.type, 0, c.radius, 0, 50.0 + c.radius + 0.5, 0.0), std::nullopt);
+    }
+}
+
 TEST(Workpiece, ClearingCutsResetsTheGridAndCountsPassRevisions)
 {
     MillingWorkpiece wp;

@@ -169,6 +169,29 @@ TEST_F(ViewSyncFixture, ClearedCutsClearThePageTraceBeforeNewSegmentsWhichGoInCh
         0u);
 }
 
+// A long run at once keeps only the newest pieces: the page gets those, the
+// newest last, and a later piece once.
+TEST_F(ViewSyncFixture, PiecesThatLeftTheTraceRingBeforeASyncAreNotSent)
+{
+    loadPage();
+    viewer.take();
+    sync->unbind();
+    for (int k = 0; k < 102000; ++k)
+        state.addToolTrace({{0, 0, 0}, {double(k), 0, 0}, false});
+    sync->bind();
+    sync->syncToolTrace();
+    auto traces = viewer.callsOf("addToolTrace");
+    ASSERT_EQ(traces.size(), 67u) << "100,000 pieces in calls of 1,500";
+    EXPECT_NE(traces.front().find("[[0.0000,0.0000,0.0000,2000.0000,0.0000,0.0000,1],"), std::string::npos);
+    EXPECT_NE(traces.back().find(",[0.0000,0.0000,0.0000,101999.0000,0.0000,0.0000,1]]"), std::string::npos);
+    viewer.take();
+    state.addToolTrace({{0, 0, 0}, {1, 2, 3}, true});
+    sync->syncToolTrace();
+    traces = viewer.callsOf("addToolTrace");
+    ASSERT_EQ(traces.size(), 1u);
+    EXPECT_NE(traces[0].find("([[0.0000,0.0000,0.0000,1.0000,2.0000,3.0000,0]])"), std::string::npos);
+}
+
 TEST_F(ViewSyncFixture, ANewStockSizeSendsTheClampingAndTheWholeHeightMapAtItsNextPush)
 {
     loadPage();
