@@ -238,7 +238,9 @@ TEST_F(Page, AnsiTabShowsTheStandardsLimitsAndFollowsItsInputs)
     type(screen, "ansi_nominal", QStringLiteral("20"));
     EXPECT_EQ(shown(screen, "ansi_header"), QString());
     EXPECT_EQ(shown(screen, "missMessage"), core::tr(QStringLiteral("tolerances.ansiBeyondTable")));
-    for (const char* text : {"0", "-1", "1,5", "", "abc"}) {
+    type(screen, "ansi_nominal", QStringLiteral("1,5"));
+    EXPECT_EQ(shown(screen, "ansi_header"), QStringLiteral("FN5 - 1.500\""));
+    for (const char* text : {"0", "-1", "1,5,0", "", "abc"}) {
         type(screen, "ansi_nominal", QString::fromLatin1(text));
         EXPECT_EQ(shown(screen, "ansi_header"), QString()) << text;
         EXPECT_EQ(shown(screen, "missMessage"), QString()) << text;
