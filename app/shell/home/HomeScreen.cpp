@@ -12,6 +12,7 @@
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/Providers.h"
 #include "app/ui/framework/TopToast.h"
+#include "app/ui/theme/ThemeProvider.h"
 #include "app/ui/widgets/AppLogo.h"
 #include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/CncAppBar.h"
@@ -354,6 +355,13 @@ bool HomeScreen::event(QEvent* event)
             m_provider = provider;
             start();
         }
+    if (event->type() == QEvent::Show || event->type() == QEvent::ParentChange)
+        if (auto* theme = ui::findProvider<ui::ThemeProvider>(this); theme != m_themeSource) {
+            m_themeSource = theme;
+            m_themeSub = theme ? core::Subscription(*theme, [this] { relayout(); }) : core::Subscription();
+            if (m_sectionHost)
+                relayout();
+        }
     return QWidget::event(event);
 }
 
@@ -509,6 +517,7 @@ void HomeScreen::buildList(QVBoxLayout* list, int panelWidth)
     list->addSpacing(narrow ? 4 : 8);
     auto* hint = plain(text("home.premiAggiungerePreferitiTieni"), m_listContent,
                        QStringLiteral("font-style: italic; font-size: %1px;").arg(narrow ? 12 : 14));
+    hint->setObjectName(QStringLiteral("homeBrandHint"));
     hint->setWordWrap(true);
     list->addWidget(hint);
     list->addSpacing(narrow ? 10 : 16);
@@ -547,19 +556,21 @@ void HomeScreen::buildList(QVBoxLayout* list, int panelWidth)
     std::vector<Brand> favourites, others;
     for (const Brand& brand : brandsToShow())
         (brand.id && m_favourites.count(*brand.id) ? favourites : others).push_back(brand);
-    auto header = [&](const QString& glyph, const char* key) {
-        cards->addWidget(plain(glyph + QStringLiteral("  ") + text(key), inner,
-                               QStringLiteral("font-weight: 700; font-size: 16px;")));
+    auto header = [&](const QString& glyph, const char* key, const char* name) {
+        QLabel* label = plain(glyph + QStringLiteral("  ") + text(key), inner,
+                              QStringLiteral("font-weight: 700; font-size: 16px;"));
+        label->setObjectName(QLatin1String(name));
+        cards->addWidget(label);
     };
     const bool narrowCards = panelWidth - (narrow ? 24 : 48) < 320;
     if (!favourites.empty()) {
-        header(QStringLiteral("★"), "home.preferiti");
+        header(QStringLiteral("★"), "home.preferiti", "homeFavouritesHeader");
         for (const Brand& brand : favourites)
             cards->addWidget(new BrandCard(this, brand, true, narrowCards, inner));
         cards->addSpacing(16);
     }
     if (!others.empty()) {
-        header(QStringLiteral("▦"), "home.altri");
+        header(QStringLiteral("▦"), "home.altri", "homeOthersHeader");
         for (const Brand& brand : others)
             cards->addWidget(new BrandCard(this, brand, false, narrowCards, inner));
     }

@@ -33,6 +33,7 @@ class CNCProviderV2;
 namespace dorvilex::ui {
 class CncAppBar;
 class Navigator;
+class ThemeProvider;
 }  // namespace dorvilex::ui
 
 namespace dorvilex::shell {
@@ -132,6 +133,9 @@ private:
     QWidget* m_placeholder = nullptr;
     core::Subscription m_providerSub;
     core::Subscription m_languageSub;
+    // The styles carry the theme's colours: a switch restyles the page at once.
+    ui::ThemeProvider* m_themeSource = nullptr;
+    core::Subscription m_themeSub;
     bool m_orderScheduled = false;
     Hooks m_hooks;
     std::optional<QString> m_currentSection;

@@ -9,6 +9,9 @@
 #include "app/core/base/Scheduler.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/ui/framework/Navigator.h"
+#include "app/ui/framework/Providers.h"
+#include "app/ui/theme/ThemeProvider.h"
+#include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/CncAppBar.h"
 #include "app/ui/widgets/HeaderHooks.h"
 #include "app/ui/widgets/SmallViews.h"
@@ -17,11 +20,16 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
 
 using namespace dorvilex;
 using namespace dorvilex::shell;
@@ -29,6 +37,37 @@ using codes::testing::FixtureTables;
 using codes::testing::TempDatabase;
 
 namespace {
+
+double luminance(QRgb c)
+{
+    const auto lin = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(qRed(c)) + 0.7152 * lin(qGreen(c)) + 0.0722 * lin(qBlue(c));
+}
+
+// The most frequent colour of the picture (the background) and the WCAG
+// contrast of the pixel that stands out most from it (the letters' ink).
+std::pair<QRgb, double> backgroundAndInkContrast(const QImage& picture)
+{
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            ++counts[picture.pixel(x, y) | 0xFF000000u];
+    QRgb background = 0;
+    int most = 0;
+    for (const auto& [colour, n] : counts)
+        if (n > most)
+            most = n, background = colour;
+    double best = 1.0;
+    const double lb = luminance(background);
+    for (const auto& entry : counts) {
+        const double li = luminance(entry.first);
+        best = std::max(best, (std::max(li, lb) + 0.05) / (std::min(li, lb) + 0.05));
+    }
+    return {background, best};
+}
 
 void pump(int ms = 50)
 {
@@ -227,6 +266,47 @@ TEST_F(HomeTest, ABrandOpensItsControlsInsideThePanelAndBackReturnsToTheList)
 }
 
 // A long title shrinks to its row in the narrow panel instead of running under its buttons.
+TEST_F(HomeTest, TheBrandListReadsInTheLightThemeAndFollowsASwitchBothWays)
+{
+    // A root as the application's: the theme provider and the palette it puts on.
+    QWidget root;
+    root.resize(1280, 720);
+    ui::ThemeProvider theme(store);
+    theme.setThemeMode(ui::ThemeMode::light);
+    ui::ProviderScope::provide(&root, &theme);
+    const auto applyToRoot = [&] { ui::applyTheme(&root, theme.isDark(false)); };
+    const core::Subscription follow(theme, applyToRoot);
+    applyToRoot();
+    nav->setParent(&root);
+    nav->resize(1280, 720);
+    HomeScreen* home = open();
+    root.show();
+    pump(100);
+    const auto check = [&](bool dark) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        for (const char* name : {"homeBrandTitle", "homeBrandHint", "homeOthersHeader", "machineFresatrice"}) {
+            auto* w = home->findChild<QWidget*>(QLatin1String(name));
+            ASSERT_TRUE(w) << name;
+            const QImage shot = root.grab(QRect(w->mapTo(&root, QPoint(0, 0)), w->size())).toImage();
+            const auto [background, contrast] = backgroundAndInkContrast(shot);
+            EXPECT_EQ(qGray(background) < 128, dark) << name << " background " << std::hex << background;
+            // WCAG's floor for large text.
+            EXPECT_GE(contrast, 3.0) << name;
+        }
+    };
+    check(false);
+    theme.setThemeMode(ui::ThemeMode::dark);
+    pump(100);
+    check(true);
+    theme.setThemeMode(ui::ThemeMode::light);
+    pump(100);
+    check(false);
+    // The page listens to the theme: it goes first.
+    nav->setParent(nullptr);
+    nav->replace(new QWidget);
+    pump();
+}
+
 TEST_F(HomeTest, TheBrandPanelTitleKeepsClearOfItsButtons)
 {
     core::LocalizationProvider l10n(dorvilex::testing::sourceAssets());
