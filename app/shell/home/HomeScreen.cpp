@@ -12,7 +12,6 @@
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/Providers.h"
 #include "app/ui/framework/TopToast.h"
-#include "app/ui/theme/ThemeProvider.h"
 #include "app/ui/widgets/AppLogo.h"
 #include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/CncAppBar.h"
@@ -234,6 +233,8 @@ HomeScreen::HomeScreen(core::Scheduler& clock, core::PreferencesStore& preferenc
               if (self)
                   self->maybeShowHardwareNotice();
           }));
+    // The styles carry the theme's colours: a switch restyles the page at once.
+    new ui::ThemeFollower(this, [this] { relayout(); });
     if (provider) {
         m_provider = provider;
         start();
@@ -354,13 +355,6 @@ bool HomeScreen::event(QEvent* event)
         if (auto* provider = ui::findProvider<controllers::CNCProviderV2>(this)) {
             m_provider = provider;
             start();
-        }
-    if (event->type() == QEvent::Show || event->type() == QEvent::ParentChange)
-        if (auto* theme = ui::findProvider<ui::ThemeProvider>(this); theme != m_themeSource) {
-            m_themeSource = theme;
-            m_themeSub = theme ? core::Subscription(*theme, [this] { relayout(); }) : core::Subscription();
-            if (m_sectionHost)
-                relayout();
         }
     return QWidget::event(event);
 }

@@ -33,7 +33,6 @@ class CNCProviderV2;
 namespace dorvilex::ui {
 class CncAppBar;
 class Navigator;
-class ThemeProvider;
 }  // namespace dorvilex::ui
 
 namespace dorvilex::shell {
@@ -133,9 +132,6 @@ private:
     QWidget* m_placeholder = nullptr;
     core::Subscription m_providerSub;
     core::Subscription m_languageSub;
-    // The styles carry the theme's colours: a switch restyles the page at once.
-    ui::ThemeProvider* m_themeSource = nullptr;
-    core::Subscription m_themeSub;
     bool m_orderScheduled = false;
     Hooks m_hooks;
     std::optional<QString> m_currentSection;

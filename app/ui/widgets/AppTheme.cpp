@@ -4,6 +4,7 @@
 #include "app/ui/theme/ThemeProvider.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QPalette>
 #include <QStyleHints>
 #include <QWidget>
@@ -43,6 +44,25 @@ const ThemeColors& themeColors(bool dark)
         QColor("#8C1D2E"), QColor("#FFDAD6"), QColor("#0D2137"),   QColor("#F1F5F9"), QColor("#071525"),
         QColor("#0D2137"), QColor("#1A3A5C"), QColor(0, 0, 0, 138)};
     return dark ? darkColors : light;
+}
+
+ThemeFollower::ThemeFollower(QWidget* view, std::function<void()> changed)
+    : QObject(view), m_view(view), m_changed(std::move(changed))
+{
+    view->installEventFilter(this);
+}
+
+bool ThemeFollower::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_view && (event->type() == QEvent::Show || event->type() == QEvent::ParentChange))
+        if (auto* source = findProvider<ThemeProvider>(m_view); source != m_source) {
+            m_source = source;
+            m_subscription = source ? core::Subscription(*source, m_changed) : core::Subscription();
+            // The view may have been styled under another provider (or none).
+            if (source)
+                m_changed();
+        }
+    return QObject::eventFilter(watched, event);
 }
 
 void applyTheme(QWidget* root, bool dark)

@@ -15,21 +15,17 @@
 #include "app/ui/widgets/CncAppBar.h"
 #include "app/ui/widgets/HeaderHooks.h"
 #include "app/ui/widgets/SmallViews.h"
+#include "tests/support/InkContrast.h"
 #include "tests/support/SourcePaths.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFontMetrics>
-#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
-
-#include <algorithm>
-#include <cmath>
-#include <map>
 
 using namespace dorvilex;
 using namespace dorvilex::shell;
@@ -37,37 +33,6 @@ using codes::testing::FixtureTables;
 using codes::testing::TempDatabase;
 
 namespace {
-
-double luminance(QRgb c)
-{
-    const auto lin = [](int v) {
-        const double s = v / 255.0;
-        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * lin(qRed(c)) + 0.7152 * lin(qGreen(c)) + 0.0722 * lin(qBlue(c));
-}
-
-// The most frequent colour of the picture (the background) and the WCAG
-// contrast of the pixel that stands out most from it (the letters' ink).
-std::pair<QRgb, double> backgroundAndInkContrast(const QImage& picture)
-{
-    std::map<QRgb, int> counts;
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x)
-            ++counts[picture.pixel(x, y) | 0xFF000000u];
-    QRgb background = 0;
-    int most = 0;
-    for (const auto& [colour, n] : counts)
-        if (n > most)
-            most = n, background = colour;
-    double best = 1.0;
-    const double lb = luminance(background);
-    for (const auto& entry : counts) {
-        const double li = luminance(entry.first);
-        best = std::max(best, (std::max(li, lb) + 0.05) / (std::min(li, lb) + 0.05));
-    }
-    return {background, best};
-}
 
 void pump(int ms = 50)
 {
@@ -288,10 +253,10 @@ TEST_F(HomeTest, TheBrandListReadsInTheLightThemeAndFollowsASwitchBothWays)
             auto* w = home->findChild<QWidget*>(QLatin1String(name));
             ASSERT_TRUE(w) << name;
             const QImage shot = root.grab(QRect(w->mapTo(&root, QPoint(0, 0)), w->size())).toImage();
-            const auto [background, contrast] = backgroundAndInkContrast(shot);
-            EXPECT_EQ(qGray(background) < 128, dark) << name << " background " << std::hex << background;
+            const auto ink = dorvilex::testing::inkContrast(shot);
+            EXPECT_EQ(qGray(ink.background) < 128, dark) << name << " background " << std::hex << ink.background;
             // WCAG's floor for large text.
-            EXPECT_GE(contrast, 3.0) << name;
+            EXPECT_GE(ink.contrast, 3.0) << name;
         }
     };
     check(false);
