@@ -9,8 +9,8 @@
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QFocusEvent>
-#include <QFontMetrics>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -116,7 +116,10 @@ const QString kNarrowestToolValue = QStringLiteral("-00.000");
 // (1 + 4 on each side) and the line edit's own margin (2 on each side).
 constexpr int kEntryChrome = 2 * (1 + 4) + 2 * 2 + 2;
 
-int textWidth(const QWidget* w, const QString& text) { return QFontMetrics(w->font()).horizontalAdvance(text); }
+int textWidth(const QWidget* w, const QString& text)
+{
+    return QFontMetrics(w->font()).horizontalAdvance(text);
+}
 
 // The tab's content in a view that scrolls sideways when the side page is
 // narrower than its columns, rather than squeezing the numbers.
@@ -125,7 +128,8 @@ QScrollArea* scrolling(QWidget* content)
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    scroll->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     scroll->setWidget(content);
     return scroll;
 }
@@ -525,8 +529,8 @@ void LatheOffsetsPage::fitColumns()
     for (std::size_t f = 0; f < widths.size(); ++f) {
         const QString& floor = f < 3 ? kNarrowestToolValue : QStringLiteral("0.000");
         for (const ToolRow& r : m_toolRows)
-            widths[f] = std::max({widths[f], textWidth(r.entries[f], r.entries[f]->text()),
-                                  textWidth(r.entries[f], floor)});
+            widths[f] = std::max(
+                {widths[f], textWidth(r.entries[f], r.entries[f]->text()), textWidth(r.entries[f], floor)});
         widths[f] = std::max(widths[f] + kEntryChrome, textWidth(m_toolHeads[f], m_toolHeads[f]->text()));
         for (const ToolRow& r : m_toolRows)
             r.entries[f]->setFixedWidth(widths[f]);

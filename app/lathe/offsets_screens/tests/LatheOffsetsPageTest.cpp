@@ -129,7 +129,8 @@ TEST_F(PageFixture, TheWidestValuesFitTheirFieldsAndTheHeadersSitOverTheirColumn
     for (const char* axis : {"X", "Y", "Z"}) {
         QLabel* head = heads(axis);
         ASSERT_NE(head, nullptr) << axis;
-        EXPECT_NEAR(centreOn(head, page.get()), centreOn(page->entry(std::string("G54_") + axis), page.get()), 2)
+        EXPECT_NEAR(centreOn(head, page.get()), centreOn(page->entry(std::string("G54_") + axis), page.get()),
+                    2)
             << axis;
     }
 

@@ -249,12 +249,14 @@ TEST_F(HomeTest, TheBrandListReadsInTheLightThemeAndFollowsASwitchBothWays)
     pump(100);
     const auto check = [&](bool dark) {
         SCOPED_TRACE(dark ? "dark" : "light");
-        for (const char* name : {"homeBrandTitle", "homeBrandHint", "homeOthersHeader", "machineFresatrice"}) {
+        for (const char* name :
+             {"homeBrandTitle", "homeBrandHint", "homeOthersHeader", "machineFresatrice"}) {
             auto* w = home->findChild<QWidget*>(QLatin1String(name));
             ASSERT_TRUE(w) << name;
             const QImage shot = root.grab(QRect(w->mapTo(&root, QPoint(0, 0)), w->size())).toImage();
             const auto ink = dorvilex::testing::inkContrast(shot);
-            EXPECT_EQ(qGray(ink.background) < 128, dark) << name << " background " << std::hex << ink.background;
+            EXPECT_EQ(qGray(ink.background) < 128, dark)
+                << name << " background " << std::hex << ink.background;
             // WCAG's floor for large text.
             EXPECT_GE(ink.contrast, 3.0) << name;
         }
