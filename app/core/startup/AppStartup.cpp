@@ -5,6 +5,7 @@
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/crash/ErrorHandlers.h"
 #include "app/core/i18n/LocalizationProvider.h"
+#include "app/core/i18n/QtStandardTexts.h"
 #include "app/core/startup/SqliteProbe.h"
 #include "app/core/webview/WebViewEnvironmentService.h"
 
@@ -58,6 +59,10 @@ void AppStartup::start(std::function<void(QWidget*)> rootReady)
 
 void AppStartup::afterTranslations()
 {
+    // Qt's dialogs speak the user's language too; kept as long as the translations.
+    static QtStandardTexts* qtTexts = nullptr;
+    if (!qtTexts)
+        qtTexts = new QtStandardTexts(*translationService());
     const QString logo = m_options.assetRoot + QLatin1Char('/') + QLatin1String(kAppLogoAsset);
     precacheAppLogo(
         logo,
