@@ -401,7 +401,7 @@ QWidget* createRootView()
     AppCore& app = *appCore();
     connectSimulatorLaunch(services, app);
     installManualHooks(nullptr);
-    manuals::startExampleSeeding(services);
+    manuals::registerExampleSeeding(services, app.startup);
     account::installAccountServices(services, core::backendHttp(), app.startup);
     support::installApplicationSupport(services.preferences, services.scheduler, app.features);
     support::supportEnvironment().offerNotifications = [&app](std::function<bool()> stillShown) {
