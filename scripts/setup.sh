@@ -20,6 +20,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev python3
   clang libclang-rt-14-dev clang-format
   xvfb xauth poppler-utils
+  # The desktop entry's check and the file types' database.
+  desktop-file-utils shared-mime-info
   fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji locales
 )
 
