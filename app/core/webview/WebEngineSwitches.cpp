@@ -4,9 +4,7 @@
 
 #include <QGuiApplication>
 #include <QList>
-#include <QOffscreenSurface>
 #include <QOpenGLContext>
-#include <QOpenGLFunctions>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 
@@ -24,51 +22,14 @@ QByteArray withGpuBlocklistIgnored(const QByteArray& flags)
     return trimmed.isEmpty() ? flag : trimmed + ' ' + flag;
 }
 
-bool isSoftwareOpenGlRenderer(const QString& renderer)
-{
-    static const char* const software[]
-        = {"llvmpipe", "softpipe", "swrast", "software rasterizer", "swiftshader"};
-    const QString lower = renderer.toLower();
-    for (const char* name : software)
-        if (lower.contains(QLatin1String(name)))
-            return true;
-    return false;
-}
-
-QString openGlRenderer()
-{
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        return {};
-    QOpenGLContext context;
-    if (QOpenGLContext* shared = QOpenGLContext::globalShareContext())
-        context.setShareContext(shared);
-    QOffscreenSurface surface;
-    surface.create();
-    if (!context.create() || !context.makeCurrent(&surface))
-        return {};
-    const auto* text = reinterpret_cast<const char*>(context.functions()->glGetString(GL_RENDERER));
-    const QString renderer = text ? QString::fromLatin1(text) : QString();
-    context.doneCurrent();
-    return renderer;
-}
-
-void applyWebEngineSwitches(bool runningAsRoot, bool softwareOpenGl)
+void applyWebEngineSwitches(bool runningAsRoot)
 {
     if (runningAsRoot)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    if (softwareOpenGl) {
-        // Flags the user set stay as they are.
-        debugLog("⚠️ OpenGL software: la lista di blocco GPU del motore web resta attiva");
-        return;
-    }
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", withGpuBlocklistIgnored(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS")));
 }
 
-void applyWebEngineSwitches()
-{
-    const QString renderer = openGlRenderer();
-    applyWebEngineSwitches(::geteuid() == 0, isSoftwareOpenGlRenderer(renderer));
-}
+void applyWebEngineSwitches() { applyWebEngineSwitches(::geteuid() == 0); }
 
 bool openGlAvailable()
 {

@@ -19,21 +19,11 @@ namespace dorvilex::core {
 // web-view step. Flags already present are kept, none is added twice.
 // (Qt::AA_ShareOpenGLContexts, which the engine also needs, must be set before
 // the QApplication exists, so the host sets it.)
-// The engine's GPU work runs inside this process: on a software OpenGL
-// rasterizer (Mesa's llvmpipe or softpipe, "swrast_dri.so") a fault in the
-// driver ends the whole application. There the blocklist stays on and picks
-// the engine's own software path, so no 3D page drives that driver.
-void applyWebEngineSwitches(bool runningAsRoot, bool softwareOpenGl);
+void applyWebEngineSwitches(bool runningAsRoot);
 void applyWebEngineSwitches();
 
 // Pure: `flags` with "--ignore-gpu-blocklist" added when missing.
 QByteArray withGpuBlocklistIgnored(const QByteArray& flags);
-
-// Pure: whether an OpenGL renderer text names a software rasterizer.
-bool isSoftwareOpenGlRenderer(const QString& renderer);
-// The renderer text of this display's OpenGL ("llvmpipe (LLVM 15.0.6, 256 bits)");
-// empty without OpenGL or before the QGuiApplication exists.
-QString openGlRenderer();
 
 // Whether this display gives an OpenGL context (the one shared with the web
 // views when there is one). Needs the QGuiApplication.

@@ -128,13 +128,10 @@ TEST(WebEngineSwitches, AppliedByTheApplicationItself)
     const QByteArray sandbox = qgetenv("QTWEBENGINE_DISABLE_SANDBOX");
     qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--foo");
-    // On a software rasterizer the blocklist stays on.
-    applyWebEngineSwitches(false, true);
-    EXPECT_EQ(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), "--foo");
-    applyWebEngineSwitches(false, false);
+    applyWebEngineSwitches(false);
     EXPECT_FALSE(qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"));
-    applyWebEngineSwitches(true, false);
-    applyWebEngineSwitches(true, false);
+    applyWebEngineSwitches(true);
+    applyWebEngineSwitches(true);
     EXPECT_EQ(qgetenv("QTWEBENGINE_DISABLE_SANDBOX"), "1");
     EXPECT_EQ(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), "--foo --ignore-gpu-blocklist");
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
@@ -143,23 +140,6 @@ TEST(WebEngineSwitches, AppliedByTheApplicationItself)
     // Linked into this test, Qt WebEngine set the shared contexts before the application existed.
     EXPECT_TRUE(QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts));
     EXPECT_TRUE(Service::probeRuntimeVersion().has_value());
-}
-
-// Renderer texts as Mesa, the vendors' drivers and Chromium report them.
-TEST(WebEngineSwitches, SoftwareRasterizersAreToldFromGpuDrivers)
-{
-    const std::pair<const char*, bool> cases[] = {
-        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
-        {"softpipe", true},
-        {"Software Rasterizer", true},
-        {"Google SwiftShader", true},
-        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
-        {"AMD Radeon RX 580 Series (radeonsi, polaris10, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", false},
-        {"NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", false},
-        {"", false},
-    };
-    for (const auto& [renderer, software] : cases)
-        EXPECT_EQ(isSoftwareOpenGlRenderer(QString::fromLatin1(renderer)), software) << renderer;
 }
 
 // The software renderer is chosen only when the display gives no OpenGL, once.
