@@ -442,7 +442,7 @@ QWidget* createRootView()
     core::backendHttp().setSendGate([] { return consented; });
     connectSimulatorLaunch(services, app);
     installManualHooks(nullptr);
-    manuals::startExampleSeeding(services);
+    manuals::registerExampleSeeding(services, app.startup);
     account::installAccountServices(services, core::backendHttp(), app.startup);
     support::installApplicationSupport(services.preferences, services.scheduler, app.features);
     support::supportEnvironment().offerNotifications = [&app](std::function<bool()> stillShown) {

@@ -11,6 +11,8 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-webengine-dev qt6-webengine-dev-tools
   qt6-webchannel-dev qt6-multimedia-dev libqt6opengl6-dev qt6-tools-dev qt6-tools-dev-tools
   qt6-l10n-tools qt6-qpa-plugins libgl-dev
+  # Qt's own texts (standard buttons, file dialog) in the interface languages.
+  qt6-translations-l10n
   # The sounds: QSoundEffect plays through PulseAudio (or PipeWire's PulseAudio
   # server), as do the 3D pages; no GStreamer media backend is involved.
   libqt6multimedia6 libpulse0
@@ -22,6 +24,8 @@ PACKAGES=(
   xvfb xauth poppler-utils
   # LinuxCNC's rs274, the outside reference the milling twins are checked against.
   linuxcnc-uspace
+  # The desktop entry's check and the file types' database.
+  desktop-file-utils shared-mime-info
   fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji locales
 )
 

@@ -157,6 +157,18 @@ LoginPage::LoginPage(QWidget* parent) : AccountModal(parent), m_auth(AuthService
     form->addWidget(m_error);
     m_info = noticeBox(false, m_card);
     form->addWidget(m_info);
+    // Said once a run: without a credential store the sign-in is lost at the
+    // end of it, and nothing else would tell the user why.
+    m_keyringNotice = noticeBox(false, m_card);
+    m_keyringNotice->setObjectName(QStringLiteral("keyringNotice"));
+    static bool told = false;
+    if (!told && m_auth.sessionForThisRunOnly()) {
+        told = true;
+        setNotice(m_keyringNotice, core::tr(QStringLiteral("auth.keyring_missing")));
+    } else {
+        setNotice(m_keyringNotice, std::nullopt);
+    }
+    form->addWidget(m_keyringNotice);
 
     m_main = new AccountButton(QString(), QString(), Qt::white, m_card);
     m_main->setObjectName(QStringLiteral("mainButton"));

@@ -96,6 +96,7 @@ private:
     QPushButton* m_recoveryLink = nullptr;
     QLabel* m_error = nullptr;
     QLabel* m_info = nullptr;
+    QLabel* m_keyringNotice = nullptr;
     AccountButton* m_main = nullptr;
     QWidget* m_providers = nullptr;
     AccountButton* m_google = nullptr;

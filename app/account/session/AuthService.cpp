@@ -282,9 +282,18 @@ void AuthService::send(const Endpoint& endpoint, Json body, ResultDone done)
         HttpRequest request;
         request.method = endpoint.method;
         request.url = path;
-        if (!body.is_null())
-            request.jsonBody = body;
         request.headers = headers;
+        // The backend answers, and stores a new account, in the language the
+        // user reads, which is not always the stored choice or the system's.
+        Json sent = body;
+        if (const auto* l10n = core::LocalizationProvider::instance()) {
+            const QString language = l10n->locale().language;
+            request.headers.append({"Accept-Language", language.toLatin1()});
+            if (sent.is_object())
+                sent["app_language"] = language.toStdString();
+        }
+        if (!sent.is_null())
+            request.jsonBody = sent;
         request.timeout = endpoint.timeout;
         http().send(request, [this, alive, endpoint, done](const HttpResponse& r) {
             if (alive.expired())

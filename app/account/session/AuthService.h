@@ -94,6 +94,8 @@ public:
     void isSignedIn(BoolDone done) { hasAuthToken(std::move(done)); }
     void readAuthToken(TokenDone done);
     const std::optional<QString>& cachedToken() const { return m_token; }
+    // The desktop has no credential store: a sign-in lasts for this run only.
+    bool sessionForThisRunOnly() const { return m_deps.tokens && m_deps.tokens->sessionForThisRunOnly(); }
 
     void storeSession(const QString& token, const UserProfile& user, std::function<void()> done = {});
     void storeUser(const UserProfile& user);

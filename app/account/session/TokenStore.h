@@ -18,6 +18,9 @@ public:
     virtual void read(Read done) = 0;
     virtual void write(const QString& token, Done done) = 0;
     virtual void remove(Done done) = 0;
+    // Whether a session put here lasts only until the application ends (no
+    // credential store on this desktop); known once the store has been tried.
+    virtual bool sessionForThisRunOnly() const { return false; }
 };
 
 // The user's credential store through QtKeychain, its insecure fallback off.
@@ -35,6 +38,7 @@ public:
     void write(const QString& token, Done done) override;
     void remove(Done done) override;
     bool isRunOnly() const;
+    bool sessionForThisRunOnly() const override { return isRunOnly(); }
 
 private:
     struct Impl;

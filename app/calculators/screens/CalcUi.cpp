@@ -45,7 +45,10 @@ std::optional<double> fieldNumber(const QString& text)
 
 std::optional<double> positiveNumber(const QString& text)
 {
-    const auto value = fieldNumber(text);
+    // Typed as the converter takes it: "12,5" is 12.5 on an Italian keyboard.
+    QString dotted = text;
+    dotted.replace(QLatin1Char(','), QLatin1Char('.'));
+    const auto value = fieldNumber(dotted);
     if (!value || !(*value > 0) || !std::isfinite(*value))
         return std::nullopt;
     return value;

@@ -31,8 +31,8 @@ QString calculatorText(const char* name);
 // What a tab shows when the standard gives no limits for its input.
 QString missText(ToleranceMiss miss);
 
-// A field's text as a positive number: a point as decimal separator, blanks
-// around it allowed, no decimal comma; nothing otherwise.
+// A field's text as a positive number: a point or a comma as decimal
+// separator, blanks around it allowed; nothing otherwise.
 std::optional<double> positiveNumber(const QString& text);
 // A field's text as a number of any sign; nothing for "", "abc", "2,5".
 std::optional<double> fieldNumber(const QString& text);

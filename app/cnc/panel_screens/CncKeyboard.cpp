@@ -111,7 +111,7 @@ void CncKeyboard::paintEvent(QPaintEvent*)
     if (!m_model.wordEditMode()) {
         p.setPen(QColor(230, 230, 230));
         p.drawText(header.adjusted(12, 0, -36, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                   QStringLiteral("CNC Keyboard"));
+                   core::tr(QStringLiteral("ui.cnc_keyboard_title")));
     } else {
         p.setPen(QColor(243, 156, 18));
         p.drawText(QRectF(12, 0, 40, headerHeight()), Qt::AlignVCenter | Qt::AlignLeft,

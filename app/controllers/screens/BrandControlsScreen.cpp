@@ -178,8 +178,9 @@ ControlCard::ControlCard(BrandControlsScreen* screen, codes::Control control, bo
     brandLabel->setAlignment(start);
     column->addWidget(brandLabel);
     if (m_control.basedOn) {
-        QLabel* basedOn = plain(QStringLiteral("Based on ") + q(*m_control.basedOn), this,
-                                QStringLiteral("font-style: italic; font-size: 11px; color: #78909C;"));
+        QLabel* basedOn
+            = plain(core::tr(QStringLiteral("controls.based_on"), {{"name", q(*m_control.basedOn)}}), this,
+                    QStringLiteral("font-style: italic; font-size: 11px; color: #78909C;"));
         basedOn->setAlignment(start);
         column->addWidget(basedOn);
     }

@@ -297,6 +297,12 @@ public:
 
     void loadCodesForControlName(const std::string& name)
     {
+        // Before the first seeding the database holds no brand at all: there is
+        // nothing to read, and the reload after the seeding brings the codes.
+        if (const auto brands = m_db.getAllBrands(); brands && brands.value().empty()) {
+            s.lists = controllers::CodeLists{};
+            return;
+        }
         controllers::CodeSources sources{m_db, m_seeders, m_seeders.sinumerik()};
         s.lists = controllers::loadCodesForControlName(sources, name, s.selectedControl, s.selectedBrandName);
     }

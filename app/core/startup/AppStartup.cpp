@@ -1,10 +1,13 @@
 #include "app/core/startup/AppStartup.h"
 
 #include "app/core/backend/CrashReportTransport.h"
+#include "app/core/base/Folders.h"
 #include "app/core/base/Log.h"
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/crash/ErrorHandlers.h"
+#include "app/core/crash/FatalSignals.h"
 #include "app/core/i18n/LocalizationProvider.h"
+#include "app/core/i18n/QtStandardTexts.h"
 #include "app/core/startup/SqliteProbe.h"
 #include "app/core/webview/WebViewEnvironmentService.h"
 
@@ -19,6 +22,9 @@ namespace {
 
 // Kept for the whole process and never released: views read it until the last
 // one is gone, which is after the application object at exit.
+// Where a run that a fatal signal ended leaves its record for the next start.
+QString fatalSignalRecord() { return folders().applicationSupport + QStringLiteral("/crash/last_crash.txt"); }
+
 LocalizationProvider*& translationService()
 {
     static LocalizationProvider* service = nullptr;
@@ -39,6 +45,8 @@ void AppStartup::start(std::function<void(QWidget*)> rootReady)
     m_rootReady = std::move(rootReady);
 
     m_guard = PrefsGuard::check(preferencesFilePath(), m_clock);
+    // Before the web engine and its GPU thread: a driver fault must leave a trace.
+    installFatalSignalRecorder(fatalSignalRecord());
 
     QString sqliteError;
     if (!probeSqlite(&sqliteError)) {
@@ -58,6 +66,10 @@ void AppStartup::start(std::function<void(QWidget*)> rootReady)
 
 void AppStartup::afterTranslations()
 {
+    // Qt's dialogs speak the user's language too; kept as long as the translations.
+    static QtStandardTexts* qtTexts = nullptr;
+    if (!qtTexts)
+        qtTexts = new QtStandardTexts(*translationService());
     const QString logo = m_options.assetRoot + QLatin1Char('/') + QLatin1String(kAppLogoAsset);
     precacheAppLogo(
         logo,
@@ -95,6 +107,11 @@ void AppStartup::startRootView()
     if (m_guard)
         reporter.reportWarning(QStringLiteral("Preferenze corrotte messe da parte all'avvio: ")
                                + m_guard->text());
+    if (const auto crash = takeRecordedCrash(fatalSignalRecord())) {
+        debugLog("💥 La sessione precedente è terminata per un segnale: "
+                 + crash->section(QLatin1Char('\n'), 0, 0).toStdString());
+        reporter.report(QStringLiteral("fatal"), crash->section(QLatin1Char('\n'), 0, 0), *crash);
+    }
     m_rootReady(root);
 }
 

@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,10 +19,13 @@
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace dorvilex::lathe::offsets_screens {
 namespace {
@@ -99,6 +103,43 @@ QLabel* label(const QString& t, int px, bool bold, QWidget* parent)
     f.setBold(bold);
     l->setFont(f);
     return l;
+}
+
+// Between the columns of a table, in its header and in its rows alike.
+constexpr int kColumnGap = 4;
+constexpr int kRowButtonWidth = 30;
+// A column is never narrower than this value needs, whatever it holds.
+const QString kNarrowestWorkValue = QStringLiteral("-000.000");
+const QString kNarrowestToolValue = QStringLiteral("-00.000");
+
+// What a field needs around its text: the style's border and padding
+// (1 + 4 on each side) and the line edit's own margin (2 on each side).
+constexpr int kEntryChrome = 2 * (1 + 4) + 2 * 2 + 2;
+
+int textWidth(const QWidget* w, const QString& text)
+{
+    return QFontMetrics(w->font()).horizontalAdvance(text);
+}
+
+// The tab's content in a view that scrolls sideways when the side page is
+// narrower than its columns, rather than squeezing the numbers.
+QScrollArea* scrolling(QWidget* content)
+{
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    scroll->setWidget(content);
+    return scroll;
+}
+
+// A blank of a row button's width, so that a header keeps the rows' columns.
+QWidget* buttonRoom(QWidget* parent)
+{
+    auto* w = new QWidget(parent);
+    w->setFixedSize(kRowButtonWidth, 1);
+    return w;
 }
 
 }  // namespace
@@ -182,8 +223,8 @@ LatheOffsetsPage::LatheOffsetsPage(LatheState& state, std::function<void(int)> s
     column->addLayout(top);
 
     m_stack = new QStackedWidget(this);
-    m_stack->addWidget(buildWorkTab());
-    m_stack->addWidget(buildToolTab());
+    m_stack->addWidget(scrolling(buildWorkTab()));
+    m_stack->addWidget(scrolling(buildToolTab()));
     column->addWidget(m_stack, 1);
     connect(m_tabs, &QTabBar::currentChanged, m_stack, &QStackedWidget::setCurrentIndex);
 
@@ -265,12 +306,17 @@ QWidget* LatheOffsetsPage::buildWorkTab()
     auto* table = card(tab, &tl);
     tl->addWidget(label(text("lathe.workOffset_offsetTable"), 14, true, table));
     auto* header = new QHBoxLayout;
+    header->setSpacing(kColumnGap);
     auto* g = label(QStringLiteral("G"), 12, true, table);
     g->setFixedWidth(50);
     header->addWidget(g);
-    for (const char* a : {"X", "Y", "Z"})
-        header->addWidget(label(QString::fromLatin1(a), 12, true, table), 1);
-    header->addSpacing(36);
+    for (int a = 0; a < 3; ++a) {
+        m_workHeads[static_cast<std::size_t>(a)] = label(QString(QChar(u"XYZ"[a])), 12, true, table);
+        m_workHeads[static_cast<std::size_t>(a)]->setAlignment(Qt::AlignCenter);
+        header->addWidget(m_workHeads[static_cast<std::size_t>(a)]);
+    }
+    header->addWidget(buttonRoom(table));
+    header->addStretch(1);
     tl->addLayout(header);
     auto* line = new QFrame(table);
     line->setFrameShape(QFrame::HLine);
@@ -282,6 +328,7 @@ QWidget* LatheOffsetsPage::buildWorkTab()
         rl->setSpacing(4);
         for (int i = 0; i < 6; ++i) {
             auto* row = new QHBoxLayout;
+            row->setSpacing(kColumnGap);
             const QString name = QStringLiteral("G%1").arg(54 + i);
             QPushButton* nameChip = nullptr;
             nameChip = chip(name, rows, 12);
@@ -298,16 +345,19 @@ QWidget* LatheOffsetsPage::buildWorkTab()
                 auto* e = new OffsetEntry(m_model, key, false, rows);
                 (channel == 1 ? m_workEntries : m_workEntries2)[i][a] = e;
                 m_entries[key] = e;
-                row->addWidget(e, 1);
+                connect(e, &QLineEdit::textChanged, this, [this] { queueFit(); });
+                row->addWidget(e);
             }
             auto* zero = iconButton(QStringLiteral("assets/icons/common/clear.svg"),
                                     text("lathe.workOffset_zero"), 16, rows);
+            zero->setFixedWidth(kRowButtonWidth);
             zero->setObjectName(QStringLiteral("zero_%1_%2").arg(channel).arg(name));
             connect(zero, &QToolButton::clicked, this, [this, i] {
                 m_model.zeroWorkOffset(i);
                 rebuild();
             });
             row->addWidget(zero);
+            row->addStretch(1);
             rl->addLayout(row);
         }
         (channel == 1 ? m_workRows1 : m_workRows2) = rows;
@@ -343,16 +393,20 @@ QWidget* LatheOffsetsPage::buildToolTab()
     legend->setWordWrap(true);
     cl->addWidget(legend);
     auto* header = new QHBoxLayout;
-    const std::pair<const char*, int> heads[]
-        = {{"T", 44}, {"X", 0}, {"Y", 0}, {"Z", 0}, {"TIP", 40}, {"R", 52}};
-    for (const auto& [h, w] : heads) {
+    header->setSpacing(kColumnGap);
+    auto* t = label(QStringLiteral("T"), 12, true, c);
+    t->setAlignment(Qt::AlignCenter);
+    t->setFixedWidth(44);
+    header->addWidget(t);
+    std::size_t column = 0;
+    for (const char* h : {"X", "Y", "Z", "TIP", "R"}) {
         auto* l = label(QString::fromLatin1(h), 12, true, c);
         l->setAlignment(Qt::AlignCenter);
-        if (w)
-            l->setFixedWidth(w);
-        header->addWidget(l, w ? 0 : 1);
+        m_toolHeads[column++] = l;
+        header->addWidget(l);
     }
-    header->addSpacing(30);
+    header->addWidget(buttonRoom(c));
+    header->addStretch(1);
     cl->addLayout(header);
     auto* line = new QFrame(c);
     line->setFrameShape(QFrame::HLine);
@@ -367,6 +421,9 @@ QWidget* LatheOffsetsPage::buildToolTab()
     m_toolRowsLayout->setContentsMargins(0, 0, 0, 0);
     m_toolRowsLayout->setSpacing(3);
     scroll->setWidget(m_toolRowsHost);
+    // The rows scroll up and down only; sideways the whole tab scrolls, header included.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_toolScroll = scroll;
     cl->addWidget(scroll, 1);
     col->addWidget(c, 1);
     return tab;
@@ -393,7 +450,7 @@ void LatheOffsetsPage::buildToolRows()
         auto* rowWidget = new QWidget(m_toolRowsHost);
         auto* row = new QHBoxLayout(rowWidget);
         row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(3);
+        row->setSpacing(kColumnGap);
         ToolRow r;
         r.position = n;
         r.label = chip(qs(offsets::toolPositionLabel(n)), rowWidget, 11);
@@ -405,17 +462,14 @@ void LatheOffsetsPage::buildToolRows()
         for (offsets::ToolField field : offsets::kToolFields) {
             const std::string key = offsets::toolOffsetKey(channel, n, offsets::toolFieldName(field));
             auto* e = new OffsetEntry(m_model, key, true, rowWidget);
-            if (field == offsets::ToolField::TIP)
-                e->setFixedWidth(40);
-            else if (field == offsets::ToolField::R)
-                e->setFixedWidth(52);
-            row->addWidget(e, field == offsets::ToolField::TIP || field == offsets::ToolField::R ? 0 : 1);
+            connect(e, &QLineEdit::textChanged, this, [this] { queueFit(); });
+            row->addWidget(e);
             r.entries[static_cast<std::size_t>(f++)] = e;
             m_entries[key] = e;
         }
         r.reset = iconButton(QStringLiteral("assets/icons/common/clear.svg"), text("lathe.wo_resetOffset"),
                              14, rowWidget);
-        r.reset->setFixedSize(30, 26);
+        r.reset->setFixedSize(kRowButtonWidth, 26);
         r.reset->setObjectName(QStringLiteral("reset_T%1").arg(n));
         // An empty position keeps the button's room, so the columns line up.
         QSizePolicy keep = r.reset->sizePolicy();
@@ -426,6 +480,7 @@ void LatheOffsetsPage::buildToolRows()
             rebuild();
         });
         row->addWidget(r.reset);
+        row->addStretch(1);
         m_toolRowsLayout->addWidget(rowWidget);
         m_toolRows.push_back(r);
     }
@@ -439,6 +494,52 @@ void LatheOffsetsPage::rebuild()
     refreshWork();
     refreshTools();
     applyColours();
+    fitColumns();
+}
+
+void LatheOffsetsPage::queueFit()
+{
+    if (m_fitQueued)
+        return;
+    m_fitQueued = true;
+    QTimer::singleShot(0, this, [self = QPointer<LatheOffsetsPage>(this)] {
+        if (self)
+            self->fitColumns();
+    });
+}
+
+void LatheOffsetsPage::fitColumns()
+{
+    m_fitQueued = false;
+    // One width for X, Y and Z of both channels, so a switch of channel keeps the columns.
+    int work = 0;
+    for (auto* set : {&m_workEntries, &m_workEntries2})
+        for (auto& row : *set)
+            for (auto* e : row)
+                work = std::max({work, textWidth(e, e->text()), textWidth(e, kNarrowestWorkValue)});
+    work += kEntryChrome;
+    for (auto* set : {&m_workEntries, &m_workEntries2})
+        for (auto& row : *set)
+            for (auto* e : row)
+                e->setFixedWidth(work);
+    for (QLabel* head : m_workHeads)
+        head->setFixedWidth(work);
+
+    std::array<int, 5> widths{};
+    for (std::size_t f = 0; f < widths.size(); ++f) {
+        const QString& floor = f < 3 ? kNarrowestToolValue : QStringLiteral("0.000");
+        for (const ToolRow& r : m_toolRows)
+            widths[f] = std::max(
+                {widths[f], textWidth(r.entries[f], r.entries[f]->text()), textWidth(r.entries[f], floor)});
+        widths[f] = std::max(widths[f] + kEntryChrome, textWidth(m_toolHeads[f], m_toolHeads[f]->text()));
+        for (const ToolRow& r : m_toolRows)
+            r.entries[f]->setFixedWidth(widths[f]);
+        m_toolHeads[f]->setFixedWidth(widths[f]);
+    }
+    int rowWidth = 44 + kRowButtonWidth + kColumnGap * 6;
+    for (int w : widths)
+        rowWidth += w;
+    m_toolScroll->setMinimumWidth(rowWidth + m_toolScroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
 }
 
 void LatheOffsetsPage::refreshWork()

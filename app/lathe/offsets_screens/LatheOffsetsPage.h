@@ -72,11 +72,15 @@ private:
     void refreshWork();
     void refreshTools();
     void applyColours();
+    // Every value column as wide as its widest text, its header as wide.
+    void fitColumns();
+    void queueFit();
 
     LatheState& m_state;
     offsets::OffsetsPageModel m_model;
     core::Subscription m_sub;
     bool m_rebuildQueued = false;
+    bool m_fitQueued = false;
 
     QTabBar* m_tabs = nullptr;
     QStackedWidget* m_stack = nullptr;
@@ -91,6 +95,9 @@ private:
     QWidget* m_workRows2 = nullptr;
     QWidget* m_toolChips = nullptr;
     std::array<QPushButton*, 2> m_toolChannelChips{};
+    std::array<QLabel*, 3> m_workHeads{};  // X, Y, Z
+    std::array<QLabel*, 5> m_toolHeads{};  // X, Y, Z, TIP, R
+    QWidget* m_toolScroll = nullptr;
     QWidget* m_toolRowsHost = nullptr;
     QVBoxLayout* m_toolRowsLayout = nullptr;
     int m_toolRowsChannel = 0;

@@ -146,6 +146,8 @@ ToolTableScreen::ToolTableScreen(LatheState& state, QWidget* parent) : QWidget(p
             queue();
     });
     m_toolSub = core::Subscription(m_state.toolTable, queue);
+    // Rows carry the theme's colours: a switch rebuilds them.
+    new ui::ThemeFollower(this, queue);
     rebuild();
 }
 
@@ -251,6 +253,8 @@ QWidget* ToolTableScreen::buildRow(int position, const LatheTool* tool, bool dar
 {
     const bool current = tool && tool->toolNumber == currentNumber();
     const bool selected = m_view.selectedPosition == position;
+    // The current tool's blue, lighter on the dark row so that it still reads.
+    const QString currentBlue = dark ? QStringLiteral("#64B5F6") : QStringLiteral("#1565C0");
     auto* row = new QFrame(m_rows->parentWidget());
     row->setObjectName(QStringLiteral("toolRow%1").arg(position));
     row->setCursor(Qt::PointingHandCursor);
@@ -270,8 +274,9 @@ QWidget* ToolTableScreen::buildRow(int position, const LatheTool* tool, bool dar
     badge->setFixedSize(42, 42);
     badge->setAlignment(Qt::AlignCenter);
     if (current)
-        badge->setStyleSheet(QStringLiteral("QLabel { color: #1565C0; background: rgba(21,101,192,0.12);"
-                                            " border: 1px solid #1565C0; border-radius: 6px; }"));
+        badge->setStyleSheet(QStringLiteral("QLabel { color: %1; background: rgba(21,101,192,0.12);"
+                                            " border: 1px solid %1; border-radius: 6px; }")
+                                 .arg(currentBlue));
     h->addWidget(badge);
     auto* picture = new QLabel(row);
     picture->setFixedSize(42, 42);
@@ -279,7 +284,8 @@ QWidget* ToolTableScreen::buildRow(int position, const LatheTool* tool, bool dar
     if (tool) {
         picture->setPixmap(toolPicture(*tool, 42, latheText(), devicePixelRatioF()));
     } else {
-        picture->setText(QStringLiteral("NULL"));
+        // The empty station's mark: a dash reads the same in every language.
+        picture->setText(kEmptyStationMark);
         QFont f = picture->font();
         f.setPixelSize(10);
         f.setBold(true);
@@ -301,7 +307,7 @@ QWidget* ToolTableScreen::buildRow(int position, const LatheTool* tool, bool dar
         name->setWordWrap(true);
         name->setAlignment(leading(this));
         if (current)
-            name->setStyleSheet(QStringLiteral("color: #1565C0;"));
+            name->setStyleSheet(QStringLiteral("color: %1;").arg(currentBlue));
         texts->addWidget(name);
     }
     h->addLayout(texts, 1);
@@ -332,7 +338,7 @@ QWidget* ToolTableScreen::buildRow(int position, const LatheTool* tool, bool dar
     }
     if (current) {
         auto* dot = label(QStringLiteral("●"), 10, false, row);
-        dot->setStyleSheet(QStringLiteral("color: #1565C0;"));
+        dot->setStyleSheet(QStringLiteral("color: %1;").arg(currentBlue));
         h->addWidget(dot);
     }
     // A tap on the row itself (not on its buttons).

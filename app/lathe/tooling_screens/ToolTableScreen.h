@@ -42,6 +42,9 @@ struct ToolTableState {
 class ToolTableScreen : public QWidget {
     Q_OBJECT
 public:
+    // What the picture badge of a position without a tool shows.
+    static inline const QString kEmptyStationMark = QStringLiteral("—");
+
     // The editor opens over the list, in the screen's own place.
     explicit ToolTableScreen(LatheState& state, QWidget* parent = nullptr);
     ~ToolTableScreen() override;

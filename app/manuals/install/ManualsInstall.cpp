@@ -5,6 +5,7 @@
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/core/services/Services.h"
+#include "app/core/startup/StartupServices.h"
 #include "app/core/webview/WebViewEnvironmentService.h"
 #include "app/manuals/examples/ExampleFiles.h"
 #include "app/manuals/examples_screens/ExamplesGalleryDialog.h"
@@ -80,25 +81,25 @@ ManualPages installManuals(core::Services& services, core::HttpClient& http)
     return pages;
 }
 
-void startExampleSeeding(core::Services& services)
+void registerExampleSeeding(core::Services& services, core::StartupServices& startup)
 {
-    const viewer::AssetBundle assets = viewer::applicationViewerContext(services).assets;
-    const std::optional<qint64> stored = services.preferences.getInt(kExampleSeedVersionKey);
-    QPointer<QCoreApplication> app = QCoreApplication::instance();
-    // The files are copied off the UI thread; the log and the preference are the UI thread's.
-    QThreadPool::globalInstance()->start([assets, stored, app, &services] {
-        const SeedOutcome outcome = seedExampleFiles(assets, stored);
-        if (!app)
-            return;
-        QMetaObject::invokeMethod(app, [outcome, &services] {
-            if (outcome.ok)
-                services.debugLog("✅ File di esempio su disco");
-            else
-                services.debugLog(("⚠️ File di esempio: " + outcome.error).toStdString());
-            if (outcome.storeVersion)
-                services.preferences.setInt(kExampleSeedVersionKey, kExampleSeedVersion);
+    startup.setTask(
+        core::StartupServices::Slot::exampleFiles, [&services](core::StartupServices::Completion done) {
+            const viewer::AssetBundle assets = viewer::applicationViewerContext(services).assets;
+            const std::optional<qint64> stored = services.preferences.getInt(kExampleSeedVersionKey);
+            QPointer<QCoreApplication> app = QCoreApplication::instance();
+            // The files are copied off the UI thread; the outcome and the preference are the UI thread's.
+            QThreadPool::globalInstance()->start([assets, stored, app, &services, done] {
+                const SeedOutcome outcome = seedExampleFiles(assets, stored);
+                if (!app)
+                    return;
+                QMetaObject::invokeMethod(app, [outcome, &services, done] {
+                    if (outcome.storeVersion)
+                        services.preferences.setInt(kExampleSeedVersionKey, kExampleSeedVersion);
+                    done(outcome.ok ? std::nullopt : std::optional<QString>(outcome.error));
+                });
+            });
         });
-    });
 }
 
 }  // namespace dorvilex::manuals

@@ -11,6 +11,7 @@ class QWidget;
 namespace dorvilex::core {
 struct Services;
 class HttpClient;
+class StartupServices;
 }  // namespace dorvilex::core
 
 namespace dorvilex::manuals {
@@ -33,9 +34,10 @@ struct ManualPages {
 // Built once over the application's services; the pages live under their hosts.
 ManualPages installManuals(core::Services& services, core::HttpClient& http);
 
-// Copies the example parts that are missing from the Documents folder on a
-// worker thread; logs "✅ File di esempio su disco" or "⚠️ File di esempio: "
-// and the error, and stores the set's version once all are there.
-void startExampleSeeding(core::Services& services);
+// The start-up task of the example files: it copies the example parts that
+// are missing from the Documents folder on a worker thread, reports the outcome
+// (start-up logs "✅ File di esempio su disco" or "⚠️ File di esempio: " and
+// the error), and stores the set's version once all are there.
+void registerExampleSeeding(core::Services& services, core::StartupServices& startup);
 
 }  // namespace dorvilex::manuals

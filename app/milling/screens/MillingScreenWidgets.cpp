@@ -1,5 +1,6 @@
 #include "app/milling/screens/MillingScreenWidgets.h"
 
+#include "app/core/i18n/LocalizationProvider.h"
 #include "app/milling/machine/MillingState.h"
 
 #include <QMouseEvent>
@@ -101,6 +102,9 @@ QSize MillingPositionReadout::sizeHint() const
 void MillingPositionReadout::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
+    // The painter takes the application's direction: in Arabic "-250.000"
+    // would be drawn "250.000-".
+    p.setLayoutDirection(Qt::LeftToRight);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(10, 22, 40, 190));
@@ -108,7 +112,7 @@ void MillingPositionReadout::paintEvent(QPaintEvent*)
     const QFontMetrics fm(font());
     int y = 8 + fm.ascent();
     p.setPen(QColor(255, 255, 255, 160));
-    p.drawText(10, y, QStringLiteral("CAN1"));
+    p.drawText(10, y, core::tr(QStringLiteral("fresa.readout_channel1")));
     y += fm.height();
     QFont mono = font();
     mono.setFamily(QStringLiteral("monospace"));

@@ -186,8 +186,16 @@ void MillingSession::startDemo()
         return;
     if (runner().state() == MillingExecutionState::running)
         runner().stop();
+    // The demo programs move no rotary axis and name their stock 100 × 80 × 30
+    // in their heading: the set-up keeps the user's axes, takes that stock and
+    // says what it changed.
+    const MillingMachineConfig machine = state().machineConfig();
     state().resetSetup(program);
+    state().applyMachineConfig(machine);
+    state().setWorkpieceSize(100.0, 80.0, 30.0);
+    state().centerWorkpiece();
     showLoadedDemo(program);
+    toastKey("fresa.demo_setupTold", core::Milliseconds(7000), MillingToastKind::info);
 }
 
 void MillingSession::showLoadedDemo(const std::string& program)

@@ -1,5 +1,7 @@
 #include "app/milling/setup/MillingToolDraft.h"
 
+#include <tuple>
+
 #include "app/core/base/NumberText.h"
 
 #include <cctype>
@@ -61,6 +63,20 @@ ToolTypeFields fieldsFor(MillingToolType type)
 }
 
 std::string typeLabelKey(MillingToolType type) { return "fresa.mt_" + std::string(valueName(type)); }
+
+std::optional<std::string> defaultToolNameKey(const MillingTool& tool)
+{
+    // The names defaultMillingTools() gives, as stored in the tool files.
+    static const std::tuple<const char*, MillingToolType, const char*> defaults[] = {
+        {"Spianare D50", MillingToolType::faceMill, "fresa.dt_faceMillD50"},
+        {"Candela D12", MillingToolType::endMill, "fresa.dt_endMillD12"},
+        {"Sferica D10", MillingToolType::ballEndMill, "fresa.dt_ballMillD10"},
+    };
+    for (const auto& [name, type, key] : defaults)
+        if (tool.description == name && tool.type == type)
+            return std::string(key);
+    return std::nullopt;
+}
 
 std::string toolTag(int number)
 {

@@ -35,6 +35,10 @@ struct ToolTypeFields {
 ToolTypeFields fieldsFor(MillingToolType type);
 // "fresa.mt_" and the type's name.
 std::string typeLabelKey(MillingToolType type);
+// The text key of a default tool's name while the tool keeps the name and
+// type it was made with (the face mill "Spianare D50" is "fresa.dt_faceMillD50"),
+// so that it reads in the user's language; none for a name of the user's.
+std::optional<std::string> defaultToolNameKey(const MillingTool& tool);
 // "T" and the number, at least two digits ("T05", "T123").
 std::string toolTag(int number);
 

@@ -153,8 +153,10 @@ void AtcCarouselPanel::rebuildRows()
         middle->setSpacing(0);
         QString name;
         if (r.tool) {
-            name = r.tool->description.empty() ? core::tr(qs(setup::typeLabelKey(r.tool->type)))
-                                               : qs(r.tool->description);
+            const auto defaultName = setup::defaultToolNameKey(*r.tool);
+            name = defaultName                   ? core::tr(qs(*defaultName))
+                   : r.tool->description.empty() ? core::tr(qs(setup::typeLabelKey(r.tool->type)))
+                                                 : qs(r.tool->description);
             name += QStringLiteral("  ⌀") + QString::number(r.tool->diameter, 'g', 4);
         }
         auto* title = new QLabel(name, b);

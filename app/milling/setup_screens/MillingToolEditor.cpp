@@ -24,6 +24,13 @@ MillingToolEditor::MillingToolEditor(int number, const MillingTool* existing, Mi
       m_draft(setup::MillingToolDraft::open(number, existing))
 {
     setObjectName(QStringLiteral("millingToolEditor"));
+    // A default tool's name reads in the user's language; saved unchanged, it stays the default's.
+    if (existing)
+        if (const auto key = setup::defaultToolNameKey(*existing)) {
+            m_shownDefaultName = text(key->c_str()).toStdString();
+            m_storedDefaultName = existing->description;
+            m_draft.description = m_shownDefaultName;
+        }
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(12, 10, 12, 10);
 
@@ -105,7 +112,10 @@ void MillingToolEditor::setType(MillingToolType type)
 
 void MillingToolEditor::save()
 {
-    if (const auto refused = m_draft.save(m_state.toolManager())) {
+    setup::MillingToolDraft draft = m_draft;
+    if (!m_storedDefaultName.empty() && draft.description == m_shownDefaultName)
+        draft.description = m_storedDefaultName;
+    if (const auto refused = draft.save(m_state.toolManager())) {
         m_refusal->setText(text(*refused));
         m_refusal->setVisible(true);
         return;

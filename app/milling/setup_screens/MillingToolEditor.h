@@ -47,6 +47,9 @@ private:
     MillingState& m_state;
     std::function<void()> m_close;
     setup::MillingToolDraft m_draft;
+    // A default tool's name as shown and as stored; empty for a name of the user's.
+    std::string m_shownDefaultName;
+    std::string m_storedDefaultName;
     MillingToolTypePicker* m_picker = nullptr;
     QVBoxLayout* m_bodyLayout = nullptr;
     QWidget* m_fields = nullptr;

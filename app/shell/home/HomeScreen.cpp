@@ -240,6 +240,8 @@ HomeScreen::HomeScreen(core::Scheduler& clock, core::PreferencesStore& preferenc
               if (self)
                   self->maybeShowHardwareNotice();
           }));
+    // The styles carry the theme's colours: a switch restyles the page at once.
+    new ui::ThemeFollower(this, [this] { relayout(); });
     if (provider) {
         m_provider = provider;
         start();
@@ -548,6 +550,7 @@ void HomeScreen::buildList(QVBoxLayout* list, int panelWidth)
     list->addSpacing(narrow ? 4 : 8);
     auto* hint = plain(text("home.premiAggiungerePreferitiTieni"), m_listContent,
                        QStringLiteral("font-style: italic; font-size: %1px;").arg(narrow ? 12 : 14));
+    hint->setObjectName(QStringLiteral("homeBrandHint"));
     hint->setWordWrap(true);
     list->addWidget(hint);
     list->addSpacing(narrow ? 10 : 16);
@@ -586,19 +589,21 @@ void HomeScreen::buildList(QVBoxLayout* list, int panelWidth)
     std::vector<Brand> favourites, others;
     for (const Brand& brand : brandsToShow())
         (brand.id && m_favourites.count(*brand.id) ? favourites : others).push_back(brand);
-    auto header = [&](const QString& glyph, const char* key) {
-        cards->addWidget(plain(glyph + QStringLiteral("  ") + text(key), inner,
-                               QStringLiteral("font-weight: 700; font-size: 16px;")));
+    auto header = [&](const QString& glyph, const char* key, const char* name) {
+        QLabel* label = plain(glyph + QStringLiteral("  ") + text(key), inner,
+                              QStringLiteral("font-weight: 700; font-size: 16px;"));
+        label->setObjectName(QLatin1String(name));
+        cards->addWidget(label);
     };
     const bool narrowCards = panelWidth - (narrow ? 24 : 48) < 320;
     if (!favourites.empty()) {
-        header(QStringLiteral("★"), "home.preferiti");
+        header(QStringLiteral("★"), "home.preferiti", "homeFavouritesHeader");
         for (const Brand& brand : favourites)
             cards->addWidget(new BrandCard(this, brand, true, narrowCards, inner));
         cards->addSpacing(16);
     }
     if (!others.empty()) {
-        header(QStringLiteral("▦"), "home.altri");
+        header(QStringLiteral("▦"), "home.altri", "homeOthersHeader");
         for (const Brand& brand : others)
             cards->addWidget(new BrandCard(this, brand, false, narrowCards, inner));
     }

@@ -4,6 +4,7 @@
 #include "app/ui/theme/ThemeProvider.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QPalette>
 #include <QStyleHints>
 #include <QWidget>
@@ -45,9 +46,43 @@ const ThemeColors& themeColors(bool dark)
     return dark ? darkColors : light;
 }
 
+ThemeFollower::ThemeFollower(QWidget* view, std::function<void()> changed)
+    : QObject(view), m_view(view), m_changed(std::move(changed))
+{
+    view->installEventFilter(this);
+}
+
+bool ThemeFollower::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_view && (event->type() == QEvent::Show || event->type() == QEvent::ParentChange))
+        if (auto* source = findProvider<ThemeProvider>(m_view); source != m_source) {
+            m_source = source;
+            m_subscription = source ? core::Subscription(*source, m_changed) : core::Subscription();
+            // The view may have been styled under another provider (or none).
+            if (source)
+                m_changed();
+        }
+    return QObject::eventFilter(watched, event);
+}
+
 void applyTheme(QWidget* root, bool dark)
 {
     const ThemeColors& c = themeColors(dark);
+    // Cards: radius 12, a 0.5 border; raised buttons: radius 25, padding 16 × 8, primary.
+    root->setStyleSheet(
+        QStringLiteral(
+            "QFrame[card=\"true\"] { background: %1; border: 1px solid %2; border-radius: 12px; }"
+            "QPushButton[raised=\"true\"] { background: %3; color: white; border: none; border-radius: 18px;"
+            " padding: 8px 16px; font-weight: 600; }"
+            "QPushButton[raised=\"true\"]:hover { background: %4; }"
+            "QPushButton[textButton=\"true\"] { background: transparent; border: none; padding: 8px 12px;"
+            " font-weight: 600; color: %3; border-radius: 6px; }"
+            "QPushButton[textButton=\"true\"]:hover { background: %5; }"
+            "QToolTip { color: %6; background: %7; border: none; padding: 4px; }")
+            .arg(c.cardBackground.name(), c.cardBorder.name(), c.primary.name(),
+                 c.primary.lighter(115).name(), dark ? "rgba(255,255,255,0.08)" : "rgba(25,118,210,0.08)",
+                 c.surface.name(), c.onSurface.name()));
+    // After the style sheet: a new sheet puts back the palette the old one found.
     QPalette pal = root->palette();
     pal.setColor(QPalette::Window, c.pageBackground);
     pal.setColor(QPalette::WindowText, c.onSurface);
@@ -63,20 +98,6 @@ void applyTheme(QWidget* root, bool dark)
     pal.setColor(QPalette::PlaceholderText, c.secondary);
     root->setPalette(pal);
     root->setAutoFillBackground(true);
-    // Cards: radius 12, a 0.5 border; raised buttons: radius 25, padding 16 × 8, primary.
-    root->setStyleSheet(
-        QStringLiteral(
-            "QFrame[card=\"true\"] { background: %1; border: 1px solid %2; border-radius: 12px; }"
-            "QPushButton[raised=\"true\"] { background: %3; color: white; border: none; border-radius: 18px;"
-            " padding: 8px 16px; font-weight: 600; }"
-            "QPushButton[raised=\"true\"]:hover { background: %4; }"
-            "QPushButton[textButton=\"true\"] { background: transparent; border: none; padding: 8px 12px;"
-            " font-weight: 600; color: %3; border-radius: 6px; }"
-            "QPushButton[textButton=\"true\"]:hover { background: %5; }"
-            "QToolTip { color: %6; background: %7; border: none; padding: 4px; }")
-            .arg(c.cardBackground.name(), c.cardBorder.name(), c.primary.name(),
-                 c.primary.lighter(115).name(), dark ? "rgba(255,255,255,0.08)" : "rgba(25,118,210,0.08)",
-                 c.surface.name(), c.onSurface.name()));
 }
 
 }  // namespace dorvilex::ui

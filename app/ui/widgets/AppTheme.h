@@ -2,9 +2,13 @@
 
 #include "app/core/base/UiOnly.h"
 
+#include "app/core/base/ChangeNotifier.h"
 #include "app/ui/theme/AppPalette.h"
 
 #include <QColor>
+#include <QObject>
+
+#include <functional>
 
 class QWidget;
 
@@ -30,6 +34,25 @@ struct ThemeColors {
     QColor cardBackground, cardBorder, cardShadow;
 };
 const ThemeColors& themeColors(bool dark);
+
+class ThemeProvider;
+
+// Runs `changed` each time the theme provider above `view` notifies. Views
+// whose styles carry the theme's colours use it to restyle at once; the
+// provider is looked up again whenever the view is shown or moves.
+class ThemeFollower : public QObject {
+public:
+    ThemeFollower(QWidget* view, std::function<void()> changed);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* m_view;
+    std::function<void()> m_changed;
+    ThemeProvider* m_source = nullptr;
+    core::Subscription m_subscription;
+};
 
 // Puts the theme's palette, card and button styles on the root view; every
 // widget below inherits them.

@@ -102,7 +102,13 @@ TextTable latheViewerTexts(const Translate& tr)
                                           {"chuck.internal", "lathe.v3d_gripInternal"},
                                           {"dro.spindle", "lathe.v3d_droSpindle"},
                                           {"dro.ch1", "lathe.v3d_droCh1"},
-                                          {"dro.ch2", "lathe.v3d_droCh2"}};
+                                          {"dro.ch2", "lathe.v3d_droCh2"},
+                                          {"sw.mainOn", "lathe.v3d_swMainOn"},
+                                          {"sw.mainOff", "lathe.v3d_swMainOff"},
+                                          {"sw.coverOpen", "lathe.v3d_swCoverOpen"},
+                                          {"sw.coverClosed", "lathe.v3d_swCoverClosed"},
+                                          {"sw.guardOn", "lathe.v3d_swGuardOn"},
+                                          {"sw.guardOff", "lathe.v3d_swGuardOff"}};
     TextTable table;
     for (const auto& r : rows)
         table.emplace_back(QString::fromLatin1(r[0]), tr(QString::fromLatin1(r[1])));

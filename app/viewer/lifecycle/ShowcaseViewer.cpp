@@ -104,6 +104,14 @@ void ShowcaseViewer::start()
 
 void ShowcaseViewer::startServer()
 {
+    if (!m_ctx.assets.hasThreeLibrary()) {
+        // A blank view would say nothing: the view and the log say what is missing.
+        core::debugLog("❌ Viewer 3D: libreria three.js mancante in "
+                       + m_ctx.assets.threeLibraryFile().toStdString());
+        m_deadMessage = m_ctx.translate(QStringLiteral("ui.viewer3d_threeMissing"));
+        rebuild();
+        return;
+    }
     QString error;
     m_server = ViewerPageServer::start(text(m_machine).kind, m_ctx.assets, m_ctx.clock, &error);
     if (!m_server) {

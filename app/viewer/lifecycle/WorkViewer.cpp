@@ -165,6 +165,16 @@ void WorkViewer::start()
 
 void WorkViewer::startServer(std::function<void()> done)
 {
+    if (!m_ctx.assets.hasThreeLibrary()) {
+        // A blank view would say nothing: the view and the log say what is missing.
+        core::debugLog("❌ Viewer 3D: libreria three.js mancante in "
+                       + m_ctx.assets.threeLibraryFile().toStdString());
+        m_deadMessage = m_ctx.translate(QStringLiteral("ui.viewer3d_threeMissing"));
+        rebuild();
+        if (done)
+            done();
+        return;
+    }
     QString error;
     auto server = ViewerPageServer::start(text(m_family).kind, m_ctx.assets, m_ctx.clock, &error);
     if (!server) {

@@ -22,6 +22,11 @@ AssetBundle::AssetBundle(QString assetRoot, QString threeRoot)
 {
 }
 
+bool AssetBundle::hasThreeLibrary() const
+{
+    return fileOf(QStringLiteral("assets/web/three/three.module.js")).has_value();
+}
+
 std::optional<QString> AssetBundle::fileOf(const QString& key) const
 {
     static const QString three = QStringLiteral("assets/web/three/");

@@ -22,6 +22,10 @@ public:
     std::optional<QByteArray> read(const QString& key, QString* error = nullptr) const;
     std::optional<QString> readText(const QString& key, QString* error = nullptr) const;
 
+    // Whether three.js is where the pages import it from; without it every 3D page stays blank.
+    bool hasThreeLibrary() const;
+    QString threeLibraryFile() const { return m_threeRoot + QStringLiteral("/build/three.module.js"); }
+
     const QString& assetRoot() const { return m_assetRoot; }
     const QString& threeRoot() const { return m_threeRoot; }
 

@@ -37,6 +37,37 @@ protected:
     LoginPage* page = nullptr;
 };
 
+// A desktop without a credential store: the first sign-in page of the run
+// says why the session will not survive a restart (the key stands for its
+// text without translations); later ones stay quiet.
+struct RunOnlyTokens : MemoryTokenStore {
+    bool sessionForThisRunOnly() const override { return true; }
+};
+
+TEST(LoginPageKeyring, WithoutACredentialStoreTheFirstSignInPageSaysTheSessionLastsThisRun)
+{
+    testing::ScreensFixture screens;
+    RunOnlyTokens tokens;
+    AuthService::Dependencies deps;
+    deps.http = &screens.http;
+    deps.tokens = &tokens;
+    deps.prefs = &screens.prefs;
+    AuthService runOnly(core::defaultScheduler(), screens.reporter, deps);
+    ScopedAuthService scope(runOnly);
+    const auto noticeShown = [&] {
+        showLoginDialog(screens.home, [](bool) {});
+        auto* page = qobject_cast<LoginPage*>(screens.nav->topPage());
+        auto* notice = page ? page->findChild<QLabel*>(QStringLiteral("keyringNotice")) : nullptr;
+        const bool shown
+            = notice && notice->isVisible() && notice->text() == QStringLiteral("auth.keyring_missing");
+        screens.nav->pop();
+        QCoreApplication::processEvents();
+        return shown;
+    };
+    EXPECT_TRUE(noticeShown());
+    EXPECT_FALSE(noticeShown()) << "said once a run";
+}
+
 TEST_F(LoginPageTest, ValidationByMode)
 {
     struct Case {

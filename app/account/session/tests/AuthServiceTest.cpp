@@ -1,6 +1,8 @@
 #include "app/account/session/AuthService.h"
 
 #include "app/account/session/tests/AccountTestSupport.h"
+#include "app/core/i18n/LocalizationProvider.h"
+#include "tests/support/TempPreferences.h"
 #include "tools/backend_standin/BackendStandIn.h"
 
 #include <QFile>
@@ -108,6 +110,35 @@ TEST_F(AuthServiceTest, SessionLifecycleAgainstTheLocalBackend)
         = wait([&](auto done) { auth->login("nuova@example.org", "un-altra-password", done); });
     EXPECT_FALSE(gone.success);
     EXPECT_EQ(gone.error, "invalid_credentials");
+}
+
+// The device fields say Italian (the system's, or an old choice); the user
+// reads German, then Arabic: the answers and the new account follow what is shown.
+TEST_F(AuthServiceTest, TheBackendAnswersAndStoresTheLanguageTheUserReads)
+{
+    dorvilex::testing::TempPreferences shownLanguage(core::defaultScheduler());
+    core::LocalizationProvider l10n(dorvilex::testing::sourceAssets());
+    ASSERT_TRUE(l10n.waitUntilReady(10000));
+    l10n.load(QStringLiteral("de"), false);
+    ASSERT_TRUE(l10n.waitUntilSettled(10000));
+    auto auth = newService();
+    ASSERT_TRUE(registerAnna(*auth).success);
+    const auto locale = backend->database().queryOne("SELECT locale FROM users WHERE email = ?",
+                                                     {QStringLiteral("anna@example.org")});
+    ASSERT_TRUE(locale.has_value());
+    EXPECT_EQ(locale->at(0).toString(), QStringLiteral("de"));
+    const struct {
+        const char* language;
+        const char* message;
+    } cases[] = {{"de", "E-Mail oder Passwort falsch"}, {"ar", "البريد الإلكتروني أو كلمة المرور غير صحيحة"}};
+    for (const auto& c : cases) {
+        l10n.load(QString::fromLatin1(c.language), false);
+        ASSERT_TRUE(l10n.waitUntilSettled(10000));
+        const AuthResult wrong
+            = wait([&](auto done) { auth->login("anna@example.org", "sbagliata1", done); });
+        EXPECT_EQ(wrong.error, "invalid_credentials") << c.language;
+        EXPECT_EQ(wrong.message.value_or(QString()), QString::fromUtf8(c.message)) << c.language;
+    }
 }
 
 TEST_F(AuthServiceTest, ALegacyClearTextTokenMovesIntoTheCredentialStore)

@@ -105,8 +105,12 @@ TEST_F(Page, Iso286TabFollowsItsInputs)
     type(screen, "tol_nominal", QStringLiteral("620"));
     EXPECT_EQ(shown(screen, "tol_designation"), QString());
     EXPECT_EQ(shown(screen, "missMessage"), core::tr(QStringLiteral("tolerances.outsideRange")));
+    // A decimal comma reads as a point: g6 over 10-18 mm is -6/-17 µm.
+    type(screen, "tol_nominal", QStringLiteral("12,5"));
+    EXPECT_EQ(shown(screen, "tol_upper"), QStringLiteral("-0.006 mm"));
+    EXPECT_EQ(shown(screen, "tol_lower"), QStringLiteral("-0.017 mm"));
     // Text that is not a positive number clears it without a message.
-    for (const char* text : {"12,5", "0", "-3", "abc"}) {
+    for (const char* text : {"12,5,0", "0", "-3", "abc"}) {
         type(screen, "tol_nominal", QString::fromLatin1(text));
         EXPECT_EQ(shown(screen, "tol_designation"), QString()) << text;
         EXPECT_EQ(shown(screen, "missMessage"), QString()) << text;
@@ -234,7 +238,9 @@ TEST_F(Page, AnsiTabShowsTheStandardsLimitsAndFollowsItsInputs)
     type(screen, "ansi_nominal", QStringLiteral("20"));
     EXPECT_EQ(shown(screen, "ansi_header"), QString());
     EXPECT_EQ(shown(screen, "missMessage"), core::tr(QStringLiteral("tolerances.ansiBeyondTable")));
-    for (const char* text : {"0", "-1", "1,5", "", "abc"}) {
+    type(screen, "ansi_nominal", QStringLiteral("1,5"));
+    EXPECT_EQ(shown(screen, "ansi_header"), QStringLiteral("FN5 - 1.500\""));
+    for (const char* text : {"0", "-1", "1,5,0", "", "abc"}) {
         type(screen, "ansi_nominal", QString::fromLatin1(text));
         EXPECT_EQ(shown(screen, "ansi_header"), QString()) << text;
         EXPECT_EQ(shown(screen, "missMessage"), QString()) << text;

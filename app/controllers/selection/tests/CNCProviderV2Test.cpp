@@ -49,6 +49,19 @@ void waitUntilSettled(const CNCProviderV2& provider)
     ASSERT_TRUE(provider.initialized());
 }
 
+// The very first start: the provider starts before the seeding has put any
+// brand in the database; it reads nothing and reports no missing brand.
+TEST(CNCProviderV2, BeforeTheFirstSeedingNoBrandIsReportedMissing)
+{
+    TempDatabase t;
+    LogCapture log;
+    CNCProviderV2 provider(*t.db);
+    waitUntilSettled(provider);
+    for (const std::string& line : log.lines())
+        EXPECT_EQ(line.find("not found"), std::string::npos) << line;
+    EXPECT_EQ(provider.selectedBrandName(), "fanuc");
+}
+
 std::vector<std::string> texts(const std::vector<Code>& codes)
 {
     std::vector<std::string> out;

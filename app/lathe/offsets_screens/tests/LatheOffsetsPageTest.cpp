@@ -5,6 +5,8 @@
 #include "app/lathe/machine/LatheState.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -84,4 +86,68 @@ TEST_F(PageFixture, LeavingAFieldShowsTheStoredFormAndOtherFieldsFollow)
     state.tooling.setWorkOffset(2, Point3{0.0, 0.0, 3.25});
     QApplication::processEvents();
     EXPECT_EQ(page->entry("G56_Z")->text(), QStringLiteral("3.250"));
+}
+
+namespace {
+
+// How far the end of the text lies from its start as the field draws it: a
+// field too narrow for its text scrolls, and this falls short of the text's width.
+int shownTextSpan(QLineEdit* e)
+{
+    e->end(false);
+    e->repaint();
+    const int endX = e->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    e->home(false);
+    e->repaint();
+    return endX - e->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+}
+
+int centreOn(const QWidget* w, const QWidget* page) { return w->mapTo(page, QPoint(w->width() / 2, 0)).x(); }
+
+}  // namespace
+
+// The side page of the lathe at 1280 × 720 is about 300 wide: the numbers
+// stay whole (the tab scrolls sideways instead) and the headers stay over
+// their columns.
+TEST_F(PageFixture, TheWidestValuesFitTheirFieldsAndTheHeadersSitOverTheirColumns)
+{
+    page->resize(300, 640);
+    state.tooling.setWorkOffset(0, Point3{0.0, 0.0, -1291.0});
+    QApplication::processEvents();
+    QApplication::processEvents();
+    OffsetEntry* z = page->entry("G54_Z");
+    ASSERT_NE(z, nullptr);
+    EXPECT_EQ(z->text(), QStringLiteral("-1291.000"));
+    const QFontMetrics metrics(z->font());
+    EXPECT_GE(shownTextSpan(z), metrics.horizontalAdvance(z->text()) - 1);
+    const auto heads = [&](const char* text) {
+        for (QLabel* l : page->findChildren<QLabel*>())
+            if (l->text() == QLatin1String(text) && l->isVisible())
+                return l;
+        return static_cast<QLabel*>(nullptr);
+    };
+    for (const char* axis : {"X", "Y", "Z"}) {
+        QLabel* head = heads(axis);
+        ASSERT_NE(head, nullptr) << axis;
+        EXPECT_NEAR(centreOn(head, page.get()), centreOn(page->entry(std::string("G54_") + axis), page.get()),
+                    2)
+            << axis;
+    }
+
+    page->showTab(1);
+    QApplication::processEvents();
+    typeInto(page->entry("C1_T1_X"), QStringLiteral("-1291.25"));
+    QTest::keyClick(page->entry("C1_T1_X"), Qt::Key_Return);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    for (const char* field : {"X", "Y", "Z", "TIP", "R"}) {
+        OffsetEntry* e = page->entry(std::string("C1_T1_") + field);
+        ASSERT_NE(e, nullptr) << field;
+        EXPECT_GE(shownTextSpan(e), QFontMetrics(e->font()).horizontalAdvance(e->text()) - 1)
+            << field << " " << e->text().toStdString();
+        QLabel* head = heads(field);
+        ASSERT_NE(head, nullptr) << field;
+        EXPECT_NEAR(centreOn(head, page.get()), centreOn(e, page.get()), 2) << field;
+    }
+    EXPECT_EQ(page->entry("C1_T1_X")->text(), QStringLiteral("-1291.250"));
 }

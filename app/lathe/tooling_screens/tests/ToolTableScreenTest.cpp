@@ -6,7 +6,12 @@
 
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/lathe/machine/LatheState.h"
+#include "app/ui/framework/Providers.h"
+#include "app/ui/theme/ThemeProvider.h"
+#include "app/ui/widgets/AppTheme.h"
+#include "tests/support/InkContrast.h"
 #include "tests/support/SourcePaths.h"
+#include "tests/support/TempPreferences.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -95,14 +100,17 @@ TEST_F(ScreenFixture, ChannelChipsOnlyWithASecondTurretAndEmptyRowsAreListed)
     click(chip2);
     EXPECT_EQ(screen->state().shownChannel, 2);
     EXPECT_EQ(rowCount(), 6);
-    bool allNull = true;
+    // Each empty station carries the dash, never a programmer's "NULL".
+    bool allMarked = true;
     for (int p = 1; p <= 6; ++p) {
-        bool hasNull = false;
-        for (QLabel* l : row(p)->findChildren<QLabel*>())
-            hasNull = hasNull || l->text() == QStringLiteral("NULL");
-        allNull = allNull && hasNull;
+        bool marked = false;
+        for (QLabel* l : row(p)->findChildren<QLabel*>()) {
+            EXPECT_NE(l->text(), QStringLiteral("NULL"));
+            marked = marked || l->text() == QString::fromUtf8("—");
+        }
+        allMarked = allMarked && marked;
     }
-    EXPECT_TRUE(allNull);
+    EXPECT_TRUE(allMarked);
 }
 
 TEST_F(ScreenFixture, AnEmptyRowOpensTheEditorWhichInstallsTheChosenTool)
@@ -128,6 +136,47 @@ TEST_F(ScreenFixture, AnEmptyRowOpensTheEditorWhichInstallsTheChosenTool)
     EXPECT_EQ(installed->glbToolId, "DCLNR2525M12_DX");
     EXPECT_EQ(saves, std::vector<int>{1});
     ASSERT_NE(inRow<QToolButton>(3, "editTool"), nullptr) << "the row now holds the tool";
+}
+
+TEST_F(ScreenFixture, ToolNamesReadInBothThemesAndFollowEverySwitch)
+{
+    LatheTool t;
+    t.toolNumber = 3;
+    t.name = "Sgrossatore esterno";
+    state.toolTable.installTool1(3, t);
+    t.toolNumber = 5;
+    t.name = "Troncatore";
+    state.toolTable.installTool1(5, t);
+    // A root as the application's: the theme provider and the palette it puts on.
+    dorvilex::testing::TempPreferences prefs(clock);
+    ui::ThemeProvider theme(prefs.store());
+    theme.setThemeMode(ui::ThemeMode::light);
+    QWidget root;
+    ui::ProviderScope::provide(&root, &theme);
+    const auto applyToRoot = [&] { ui::applyTheme(&root, theme.isDark(false)); };
+    const core::Subscription follow(theme, applyToRoot);
+    applyToRoot();
+    auto* list = new ToolTableScreen(state, &root);
+    list->resize(520, 800);
+    root.resize(520, 800);
+    root.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
+    settle();
+    for (const ui::ThemeMode mode : {ui::ThemeMode::light, ui::ThemeMode::dark, ui::ThemeMode::light}) {
+        theme.setThemeMode(mode);
+        settle();
+        const bool dark = mode == ui::ThemeMode::dark;
+        SCOPED_TRACE(dark ? "dark" : "light");
+        // The current tool's name and another one's.
+        const QList<QLabel*> names = list->findChildren<QLabel*>(QStringLiteral("toolName"));
+        ASSERT_EQ(names.size(), 2);
+        for (QLabel* name : names) {
+            const QImage shot = root.grab(QRect(name->mapTo(&root, QPoint(0, 0)), name->size())).toImage();
+            const auto ink = dorvilex::testing::inkContrast(shot);
+            EXPECT_EQ(qGray(ink.background) < 128, dark) << std::hex << ink.background;
+            EXPECT_GE(ink.contrast, 4.5) << name->text().toStdString();
+        }
+    }
 }
 
 TEST_F(ScreenFixture, DeletingAsksFirstAndSelectionToggles)

@@ -40,7 +40,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -358,6 +360,31 @@ TEST_F(MillScreen, MdiModeRunsTheMdiBlockAndMemLoadsTheEditedProgram)
     EXPECT_FALSE(keys.programEdited());
 }
 
+TEST_F(MillScreen, InArabicTheProgramEditorStillReadsLeftToRight)
+{
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    open();
+    QPlainTextEdit* editor = screen->programEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(screen->layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(editor->layoutDirection(), Qt::LeftToRight);
+    editor->setPlainText(QStringLiteral("G0 X900.\nG1 Z-250. F200"));
+    QApplication::processEvents();
+    // Each line starts at the left and its words follow to the right: the
+    // final "." of "X900." is drawn after the digits, not before the "G".
+    for (QTextBlock block = editor->document()->firstBlock(); block.isValid(); block = block.next()) {
+        const QTextLine line = block.layout()->lineAt(0);
+        ASSERT_TRUE(line.isValid());
+        EXPECT_EQ(block.layout()->textOption().textDirection() == Qt::RightToLeft
+                      || block.textDirection() == Qt::RightToLeft,
+                  false)
+            << block.text().toStdString();
+        EXPECT_LT(line.cursorToX(0), line.cursorToX(block.length() - 1)) << block.text().toStdString();
+        EXPECT_LT(line.cursorToX(0), 20.0) << "starts at the left";
+    }
+    QApplication::setLayoutDirection(Qt::LeftToRight);
+}
+
 TEST_F(MillScreen, KeyboardKeysEditTheProgramAndTheModelFollows)
 {
     open();
@@ -547,6 +574,27 @@ TEST_F(MillScreenInNavigator, TheListFollowsTheMachinesFolderAndTheImportKeyList
     stop();
     for (const char* key : {"tools", "vises", "axis_config", "work_offset", "projects", "settings"})
         registerMillingSetupPage(key, {});
+}
+
+// In Arabic the layout runs right to left, but a position is a number read
+// left to right: the readout draws exactly what it draws in Italian.
+TEST(MillingReadout, ANegativePositionReadsLeftToRightInArabicToo)
+{
+    core::ManualScheduler clock;
+    MillingState state(clock);
+    state.setToolPosition(-250.0, 12.5, -1291.0);
+    const auto draw = [&](Qt::LayoutDirection direction) {
+        QApplication::setLayoutDirection(direction);
+        MillingPositionReadout readout;
+        readout.setState(&state);
+        readout.resize(readout.sizeHint());
+        return readout.grab().toImage();
+    };
+    const QImage leftToRight = draw(Qt::LeftToRight);
+    const QImage rightToLeft = draw(Qt::RightToLeft);
+    QApplication::setLayoutDirection(Qt::LeftToRight);
+    ASSERT_TRUE(millingReadoutRows(state)[0].value.startsWith(QLatin1Char('-')));
+    EXPECT_EQ(leftToRight, rightToLeft);
 }
 
 TEST(MillingReadout, RowsOfAThreeAndAFiveAxisMachine)

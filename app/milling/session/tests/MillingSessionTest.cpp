@@ -65,6 +65,17 @@ TEST_F(Session, TheGuidedDemoRunsFromItsOfferToTheCutPart)
     ASSERT_EQ(session.demo().coach(), MillingDemoCoach::mem);
     EXPECT_TRUE(screen.editor.starts_with("%") || screen.editor.starts_with("O1015"))
         << screen.editor.substr(0, 40);
+    // The set-up agrees with the program's heading and says so: the stock it
+    // names, the three-axis machine the user had, no drilling in the title.
+    EXPECT_NE(screen.editor.find("(GREZZO 100 X 80 X 30"), std::string::npos);
+    EXPECT_EQ(screen.editor.find("FORATURA"), std::string::npos);
+    EXPECT_FALSE(session.state().machineConfig().hasAAxis);
+    EXPECT_FALSE(session.state().machineConfig().hasBAxis);
+    EXPECT_DOUBLE_EQ(session.state().workpiece().width, 100.0);
+    EXPECT_DOUBLE_EQ(session.state().workpiece().depth, 80.0);
+    EXPECT_DOUBLE_EQ(session.state().workpiece().height, 30.0);
+    EXPECT_NE(std::find(screen.toasts.begin(), screen.toasts.end(), "fresa.demo_setupTold"),
+              screen.toasts.end());
 
     ASSERT_TRUE(session.memLoad());
     EXPECT_EQ(session.demo().coach(), MillingDemoCoach::start);

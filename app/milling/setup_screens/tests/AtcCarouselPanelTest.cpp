@@ -160,6 +160,39 @@ TEST_F(AtcCarouselPanelTest, RemoveDeletesTheToolButThePocketKeepsItsNumber)
     EXPECT_EQ(status->text(), tr("fresa.tt_noTool"));
 }
 
+// The three default tools are named in the user's language; what the user
+// names a tool stays as typed, and a default saved unchanged stays a default.
+TEST_F(AtcCarouselPanelTest, DefaultToolsReadInTheUsersLanguage)
+{
+    l10n.load(QStringLiteral("en"), false);
+    ASSERT_TRUE(l10n.waitUntilSettled(10000));
+    auto page = open();
+    const auto rowText = [&](int n) {
+        QStringList texts;
+        for (QLabel* l :
+             page->findChild<QPushButton*>(QStringLiteral("toolRow%1").arg(n))->findChildren<QLabel*>())
+            texts << l->text();
+        return texts.join(QLatin1Char('|'));
+    };
+    EXPECT_TRUE(rowText(1).contains(QStringLiteral("Face mill D50"))) << rowText(1).toStdString();
+    EXPECT_TRUE(rowText(3).contains(QStringLiteral("Ball end mill D10"))) << rowText(3).toStdString();
+    MillingToolEditor* editor = edit(*page, 2);
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(child<QLineEdit>(*editor, "description")->text(), QStringLiteral("End mill D12"));
+    QTest::mouseClick(child<QPushButton>(*editor, "toolSave"), Qt::LeftButton);
+    close(*page);
+    EXPECT_EQ(state.toolManager().find(2)->description, "Candela D12") << "still the default";
+    EXPECT_TRUE(rowText(2).contains(QStringLiteral("End mill D12"))) << rowText(2).toStdString();
+    editor = edit(*page, 2);
+    ASSERT_TRUE(editor);
+    type(*editor, "description", QStringLiteral("Candela D8"));
+    QTest::mouseClick(child<QPushButton>(*editor, "toolSave"), Qt::LeftButton);
+    close(*page);
+    EXPECT_TRUE(rowText(2).contains(QStringLiteral("Candela D8"))) << rowText(2).toStdString();
+    l10n.load(QStringLiteral("it"), false);
+    ASSERT_TRUE(l10n.waitUntilSettled(10000));
+}
+
 TEST_F(AtcCarouselPanelTest, ThePickerAnimatesBetweenTypesAndTheFormFollows)
 {
     auto page = open();

@@ -9,9 +9,13 @@
 #include "app/core/base/Scheduler.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/ui/framework/Navigator.h"
+#include "app/ui/framework/Providers.h"
+#include "app/ui/theme/ThemeProvider.h"
+#include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/CncAppBar.h"
 #include "app/ui/widgets/HeaderHooks.h"
 #include "app/ui/widgets/SmallViews.h"
+#include "tests/support/InkContrast.h"
 #include "tests/support/SourcePaths.h"
 
 #include <QApplication>
@@ -230,6 +234,49 @@ TEST_F(HomeTest, ABrandOpensItsControlsInsideThePanelAndBackReturnsToTheList)
 }
 
 // A long title shrinks to its row in the narrow panel instead of running under its buttons.
+TEST_F(HomeTest, TheBrandListReadsInTheLightThemeAndFollowsASwitchBothWays)
+{
+    // A root as the application's: the theme provider and the palette it puts on.
+    QWidget root;
+    root.resize(1280, 720);
+    ui::ThemeProvider theme(store);
+    theme.setThemeMode(ui::ThemeMode::light);
+    ui::ProviderScope::provide(&root, &theme);
+    const auto applyToRoot = [&] { ui::applyTheme(&root, theme.isDark(false)); };
+    const core::Subscription follow(theme, applyToRoot);
+    applyToRoot();
+    nav->setParent(&root);
+    nav->resize(1280, 720);
+    HomeScreen* home = open();
+    root.show();
+    pump(100);
+    const auto check = [&](bool dark) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        for (const char* name :
+             {"homeBrandTitle", "homeBrandHint", "homeOthersHeader", "machineFresatrice"}) {
+            auto* w = home->findChild<QWidget*>(QLatin1String(name));
+            ASSERT_TRUE(w) << name;
+            const QImage shot = root.grab(QRect(w->mapTo(&root, QPoint(0, 0)), w->size())).toImage();
+            const auto ink = dorvilex::testing::inkContrast(shot);
+            EXPECT_EQ(qGray(ink.background) < 128, dark)
+                << name << " background " << std::hex << ink.background;
+            // WCAG's floor for large text.
+            EXPECT_GE(ink.contrast, 3.0) << name;
+        }
+    };
+    check(false);
+    theme.setThemeMode(ui::ThemeMode::dark);
+    pump(100);
+    check(true);
+    theme.setThemeMode(ui::ThemeMode::light);
+    pump(100);
+    check(false);
+    // The page listens to the theme: it goes first.
+    nav->setParent(nullptr);
+    nav->replace(new QWidget);
+    pump();
+}
+
 TEST_F(HomeTest, TheBrandPanelTitleKeepsClearOfItsButtons)
 {
     core::LocalizationProvider l10n(dorvilex::testing::sourceAssets());

@@ -48,12 +48,14 @@ TEST(PageScripts, SleepRestartNeedsMoreThanTwoPeriodsAndAtMostThreeTimes)
     EXPECT_FALSE(shouldRestartGlbWatch(3, 301'000));
 }
 
-TEST(PageTexts, LatheTableHasItsTwentyNineEntriesInOrderWithSharedMessages)
+TEST(PageTexts, LatheTableHasItsEntriesInOrderWithSharedMessages)
 {
     const TextTable t = latheViewerTexts([](const QString& key) { return QStringLiteral("<") + key + '>'; });
-    ASSERT_EQ(t.size(), 29u);
+    // Twenty-nine, then the six states of the machine switches.
+    ASSERT_EQ(t.size(), 35u);
     EXPECT_EQ(t.front().first, QStringLiteral("alarm.CHK-001.lbl"));
-    EXPECT_EQ(t.back().first, QStringLiteral("dro.ch2"));
+    EXPECT_EQ(t[28].first, QStringLiteral("dro.ch2"));
+    EXPECT_EQ(t.back().first, QStringLiteral("sw.guardOff"));
     auto text = [&](const char* key) {
         for (const auto& [k, v] : t)
             if (k == QLatin1String(key))

@@ -9,6 +9,10 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 using namespace dorvilex;
 using namespace dorvilex::viewer;
 using namespace dorvilex::viewer::testing;
@@ -78,7 +82,7 @@ TEST_F(WorkFixture, PageReadySendsFlagsTextsAndSettingsInOrderOnce)
     EXPECT_EQ(calls[1], QStringLiteral("window._latheActionViaHandler = true"));
     EXPECT_TRUE(
         calls[2].startsWith(QStringLiteral("window.setI18n && window.setI18n({\"alarm.CHK-001.lbl\":")));
-    EXPECT_EQ(calls[2].count(QStringLiteral("\":\"«")), 29);
+    EXPECT_EQ(calls[2].count(QStringLiteral("\":\"«")), 35);
     EXPECT_EQ(calls[3], QStringLiteral("window.setRenderQuality && window.setRenderQuality('auto')"));
     EXPECT_EQ(calls[4], QStringLiteral("window.setMachineView && window.setMachineView('workpiece')"));
     EXPECT_EQ(calls[5], QStringLiteral("window.setCameraFrame && window.setCameraFrame('workpiece')"));
@@ -381,7 +385,8 @@ TEST_F(WorkFixture, TheDeadViewsRetryStartsAFailedServerAgainAndForgetsOldLoadEr
 {
     QTemporaryDir empty;
     ViewerContext broken = context;
-    broken.assets = AssetBundle(empty.path(), empty.path());
+    // The page is missing; three.js is in place.
+    broken.assets = AssetBundle(empty.path(), dorvilex::testing::threeRoot());
     WorkViewerHost host;
     WorkViewer v(WorkViewer::Family::milling, broken, host);
     v.start();
@@ -408,4 +413,24 @@ TEST_F(WorkFixture, TheDeadViewsRetryStartsAFailedServerAgainAndForgetsOldLoadEr
     v.onWebViewCreated(&page);
     v.onLoadError(*v.pageUrl(), true, QStringLiteral("refused"), QStringLiteral("1"));
     EXPECT_FALSE(v.deadMessage().has_value());  // a fresh count of three reloads
+}
+
+// An installation without three.js: the view says so in place of a blank
+// page and the log names the missing file; no page is served.
+TEST_F(WorkFixture, AMissingThreeLibraryIsANoticeOnTheViewAndALogLine)
+{
+    QTemporaryDir empty;
+    context.assets = AssetBundle(dorvilex::testing::sourceAssets(), empty.path());
+    std::vector<std::string> lines;
+    const core::ScopedLogSink sink([&](std::string_view line) { lines.emplace_back(line); });
+    for (const WorkViewer::Family family : {WorkViewer::Family::lathe, WorkViewer::Family::milling}) {
+        auto& v = make(family);
+        EXPECT_FALSE(v.pageUrl().has_value());
+        EXPECT_EQ(v.deadMessage(), QStringLiteral("«ui.viewer3d_threeMissing»"));
+    }
+    const auto named = std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
+        return l.find("three.js mancante in " + empty.path().toStdString() + "/build/three.module.js")
+               != std::string::npos;
+    });
+    EXPECT_EQ(named, 2);
 }
