@@ -241,10 +241,12 @@ void applyPass(WorkpieceGeometry& g, const ThreadPass& pass, bool external)
     });
     const double d = pass.isFinalPass ? pass.fullDepth : pass.passDepth;
     // The thread ends where the material does: a bar faced back from its
-    // end (or a stretch begun in front of the face) holds no thread there.
+    // end (or a stretch begun in front of the face) holds no thread there,
+    // and on a lead-in chamfer it begins where the chamfer rises above the
+    // pass's root, where the tool first meets the bar.
     double zEnd = zHi;
     if (external) {
-        const double material = c - 2.0 * std::max(pass.fullDepth, pass.passDepth);
+        const double material = c - pass.passDepth - 1e-9;
         for (std::size_t i = threadEnd; i-- > 1;) {
             const ProfilePoint& q = prof[i];
             if (q.z > zHi)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace dorvilex::lathe::stock {
 namespace {
@@ -224,6 +225,48 @@ TEST(ThreadPassOnTheTurnedPart, KeepsTheLeadInChamferAndTheReliefGroove)
     }
     EXPECT_NEAR(g.outerRadiusAt(59.9), 8.1, 1e-9);  // the chamfer, under every crest
     EXPECT_NEAR(g.outerRadiusAt(32), 8.5, 1e-9);  // the groove's floor, under every root
+}
+
+TEST(ThreadPassOnTheTurnedPart, BeginsWhereTheBarRisesAboveTheRoot)
+{
+    core::ScopedLogSink quiet{[](std::string_view) {}};
+    // A bar faced back to z 60 (the stub the facing left in front of it is
+    // thinner than any root), the pass begun 5 mm in front of the face.
+    struct Case {
+        const char* what;
+        std::vector<ProfilePoint> profile;
+        double crest;
+        double depth;
+        double threadFrom;  // worked out from the chamfer and the root radius
+    };
+    const Case cases[] = {
+        {"square face", {{0, 10}, {60, 10}, {60, 0.1}, {61, 0.1}}, 10, 0.92, 60},
+        // 1.5 x 45°: r 8.5 at the face reaches the root 9.08 0.58 mm in.
+        {"M20 x 1.5 on a 1.5 mm chamfer",
+         {{0, 10}, {58.5, 10}, {60, 8.5}, {60, 0.1}, {61, 0.1}},
+         10,
+         0.92,
+         59.42},
+        // 2 x 45° on Ø50: r 23 at the face, root 23.7.
+        {"M50 x 2 on a 2 mm chamfer", {{0, 25}, {58, 25}, {60, 23}, {60, 0.1}, {61, 0.1}}, 25, 1.3, 59.3},
+        // 0.3 x 45°: the chamfer stays above the root, the thread runs out at the face.
+        {"shallow chamfer", {{0, 10}, {59.7, 10}, {60, 9.7}, {60, 0.1}, {61, 0.1}}, 10, 0.92, 60},
+    };
+    for (const Case& c : cases) {
+        WorkpieceGeometry g = bar(c.crest, 61);
+        g.outerProfile = c.profile;
+        ThreadPass p{.isFinalPass = true,
+                     .passDepth = c.depth,
+                     .endZ = 40,
+                     .diameter = 2 * c.crest,
+                     .pitch = 1.5,
+                     .startZ = 65,
+                     .fullDepth = c.depth};
+        applyThreadPass(g, p);
+        ASSERT_EQ(g.threads.size(), 1u) << c.what;
+        EXPECT_NEAR(g.threads[0].zEnd, c.threadFrom, 1e-6) << c.what;
+        EXPECT_NEAR(g.threads[0].zStart, 40, 1e-9) << c.what;
+    }
 }
 
 TEST(ThreadPassOnTheTurnedPart, InternalCrestsFromTheStartToo)
