@@ -18,6 +18,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev python3
   clang libclang-rt-14-dev clang-format
   xvfb xauth poppler-utils
+  # Outside DXF readers our files are checked against in the tests.
+  python3-ezdxf librecad
   fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji locales
 )
 

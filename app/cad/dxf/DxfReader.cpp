@@ -357,6 +357,9 @@ private:
     void ellipse(std::vector<DxfRecord>& out, const Entity& e);
     void dimension(std::vector<DxfRecord>& out, const Entity& e);
     void insert(std::vector<DxfRecord>& out, const Entity& e, int depth);
+    template <typename Place>
+    void stretchedCurve(std::vector<DxfRecord>& out, const DxfRecord& curve, const Place& place,
+                        double scale);
     void addRoughness();
 
     std::vector<Pair> m_pairs;
@@ -690,6 +693,10 @@ void Reader::insert(std::vector<DxfRecord>& out, const Entity& e, int depth)
     const DxfPoint ins = point(header, 10, 20);
     const DxfPoint base{block.baseX * m_unit, block.baseY * m_unit};
     const Ocs ocs = ocsOf(header);
+    // Scaled unevenly, an arc becomes part of an ellipse, which no three
+    // points describe: such arcs and circles are put in as chords.
+    const bool stretched
+        = std::abs(std::abs(sx) - std::abs(sy)) > 1e-9 * std::max(std::abs(sx), std::abs(sy));
     const double cr = std::cos(rot);
     const double srot = std::sin(rot);
     out.reserve(out.size() + static_cast<std::size_t>(cells) * inner.size());
@@ -697,16 +704,68 @@ void Reader::insert(std::vector<DxfRecord>& out, const Entity& e, int depth)
         for (long long r = 0; r < rows; ++r) {
             const DxfPoint o{ins.x + colStep * static_cast<double>(c),
                              ins.z + rowStep * static_cast<double>(r)};
+            const auto place = [&](DxfPoint p) {
+                const double dx = (p.x - base.x) * sx;
+                const double dz = (p.z - base.z) * sy;
+                return ocs.map({o.x + dx * cr - dz * srot, o.z + dx * srot + dz * cr});
+            };
             for (DxfRecord rec : inner) {
-                for (std::size_t k = 0; k < rec.pointCount; ++k) {
-                    const double dx = (rec.pts[k].x - base.x) * sx;
-                    const double dz = (rec.pts[k].z - base.z) * sy;
-                    rec.pts[k] = ocs.map({o.x + dx * cr - dz * srot, o.z + dx * srot + dz * cr});
+                if (stretched && (rec.type == DxfRecordType::Arc || rec.type == DxfRecordType::Circle)) {
+                    stretchedCurve(out, rec, place, std::max(std::abs(sx), std::abs(sy)));
+                    continue;
                 }
+                for (std::size_t k = 0; k < rec.pointCount; ++k)
+                    rec.pts[k] = place(rec.pts[k]);
                 ++m_recordCount;
                 out.push_back(rec);
             }
         }
+    }
+}
+
+template <typename Place>
+void Reader::stretchedCurve(std::vector<DxfRecord>& out, const DxfRecord& curve, const Place& place,
+                            double scale)
+{
+    DxfPoint c = curve.pts[0];
+    double r = std::hypot(curve.pts[1].x - c.x, curve.pts[1].z - c.z);
+    double start = 0.0;
+    double end = kTwoPi;
+    if (curve.type == DxfRecordType::Arc) {
+        const DxfPoint p0 = curve.pts[0], p1 = curve.pts[1], p2 = curve.pts[2];
+        const double d = 2 * (p0.x * (p1.z - p2.z) + p1.x * (p2.z - p0.z) + p2.x * (p0.z - p1.z));
+        if (std::abs(d) < 1e-12) {
+            DxfRecord line = curve;
+            line.type = DxfRecordType::Line;
+            line.pointCount = 2;
+            line.pts[0] = place(p0);
+            line.pts[1] = place(p2);
+            ++m_recordCount;
+            out.push_back(line);
+            return;
+        }
+        const double s0 = p0.x * p0.x + p0.z * p0.z;
+        const double s1 = p1.x * p1.x + p1.z * p1.z;
+        const double s2 = p2.x * p2.x + p2.z * p2.z;
+        c = {(s0 * (p1.z - p2.z) + s1 * (p2.z - p0.z) + s2 * (p0.z - p1.z)) / d,
+             (s0 * (p2.x - p1.x) + s1 * (p0.x - p2.x) + s2 * (p1.x - p0.x)) / d};
+        r = std::hypot(p0.x - c.x, p0.z - c.z);
+        const bool ccw = (p1.x - p0.x) * (p2.z - p0.z) - (p1.z - p0.z) * (p2.x - p0.x) > 0;
+        start = std::atan2((ccw ? p0 : p2).z - c.z, (ccw ? p0 : p2).x - c.x);
+        end = std::atan2((ccw ? p2 : p0).z - c.z, (ccw ? p2 : p0).x - c.x);
+    }
+    // Chords within 0.01 mm after scaling, since scaling stretches them too.
+    const std::vector<DxfPoint> pts = flattenEllipse(c, {r, 0}, end, 1.0, start, 0.01 / scale);
+    for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
+        DxfRecord line = curve;
+        line.type = DxfRecordType::Line;
+        line.pointCount = 2;
+        line.pts[0] = place(pts[i]);
+        line.pts[1] = place(pts[i + 1]);
+        if (++m_recordCount > m_limits.maxRecords)
+            throw ReadStop("the drawing expands to more than " + std::to_string(m_limits.maxRecords)
+                           + " entities");
+        out.push_back(line);
     }
 }
 

@@ -1,0 +1,252 @@
+#include "tools/cad-dxf/CadDxf.h"
+
+#include "app/cad/dxf/DxfReader.h"
+
+#include <cmath>
+
+namespace dorvilex::tools {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+using cad::DxfPoint;
+using cad::DxfRecord;
+using cad::DxfRecordType;
+
+constexpr double kPi = 3.141592653589793;
+
+Json xy(DxfPoint p) { return Json::array({p.x, p.z}); }
+
+double degrees(DxfPoint c, DxfPoint p)
+{
+    return std::fmod(std::atan2(p.z - c.z, p.x - c.x) * 180.0 / kPi + 360.0, 360.0);
+}
+
+// The reader keeps an arc as start, a point on it and end; outside tools
+// want its centre and its angles counter-clockwise.
+Json arcForm(const DxfRecord& r, Json entity)
+{
+    const DxfPoint p0 = r.pts[0], p1 = r.pts[1], p2 = r.pts[2];
+    const double d = 2 * (p0.x * (p1.z - p2.z) + p1.x * (p2.z - p0.z) + p2.x * (p0.z - p1.z));
+    if (std::abs(d) < 1e-12) {
+        entity["type"] = "line";
+        entity["start"] = xy(p0);
+        entity["end"] = xy(p2);
+        return entity;
+    }
+    const double s0 = p0.x * p0.x + p0.z * p0.z;
+    const double s1 = p1.x * p1.x + p1.z * p1.z;
+    const double s2 = p2.x * p2.x + p2.z * p2.z;
+    const DxfPoint c{(s0 * (p1.z - p2.z) + s1 * (p2.z - p0.z) + s2 * (p0.z - p1.z)) / d,
+                     (s0 * (p2.x - p1.x) + s1 * (p0.x - p2.x) + s2 * (p1.x - p0.x)) / d};
+    const bool ccw = (p1.x - p0.x) * (p2.z - p0.z) - (p1.z - p0.z) * (p2.x - p0.x) > 0;
+    entity["center"] = xy(c);
+    entity["radius"] = std::hypot(p0.x - c.x, p0.z - c.z);
+    entity["start_angle"] = degrees(c, ccw ? p0 : p2);
+    entity["end_angle"] = degrees(c, ccw ? p2 : p0);
+    return entity;
+}
+
+const char* dimensionKind(DxfRecordType t)
+{
+    switch (t) {
+    case DxfRecordType::DimLinear:
+        return "linear";
+    case DxfRecordType::DimAngle:
+        return "angle";
+    case DxfRecordType::DimRadius:
+        return "radius";
+    default:
+        return "diameter";
+    }
+}
+
+std::optional<DxfPoint> pointOf(const Json& v)
+{
+    if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
+        return std::nullopt;
+    return DxfPoint{v[0].get<double>(), v[1].get<double>()};
+}
+
+Json recordPoint(DxfPoint p) { return Json{{"x", p.x}, {"z", p.z}}; }
+
+}  // namespace
+
+Json readDxfReport(std::string_view bytes)
+{
+    Json out;
+    const cad::DxfReadResult read = cad::parseDxf(bytes);
+    out["status"] = read.drawing ? "ok" : "error";
+    out["error"] = read.drawing ? "" : read.error;
+    Json entities = Json::array();
+    Json texts = Json::array();
+    Json warnings = Json::array();
+    if (read.drawing) {
+        const cad::DxfDrawing& d = *read.drawing;
+        for (const DxfRecord& r : d.records) {
+            Json e;
+            e["type"] = "line";
+            e["layer"] = r.layer >= 0 ? d.layers[static_cast<std::size_t>(r.layer)] : std::string();
+            const std::string text
+                = r.text >= 0 ? d.strings[static_cast<std::size_t>(r.text)] : std::string();
+            switch (r.type) {
+            case DxfRecordType::Line:
+                e["start"] = xy(r.pts[0]);
+                e["end"] = xy(r.pts[1]);
+                break;
+            case DxfRecordType::Arc:
+                e["type"] = "arc";
+                e = arcForm(r, std::move(e));
+                break;
+            case DxfRecordType::Circle:
+                e["type"] = "circle";
+                e["center"] = xy(r.pts[0]);
+                e["radius"] = std::hypot(r.pts[1].x - r.pts[0].x, r.pts[1].z - r.pts[0].z);
+                break;
+            case DxfRecordType::Text:
+                e["type"] = "text";
+                e["text"] = text;
+                e["position"] = xy(r.pts[0]);
+                texts.push_back(e);
+                continue;
+            case DxfRecordType::Rough:
+                e["type"] = "rough";
+                e["points"] = Json::array({xy(r.pts[0]), xy(r.pts[1])});
+                if (r.raIsNumber)
+                    e["ra"] = r.ra;
+                else
+                    e["ra"] = text;
+                e["kind"] = r.roughKind == cad::RoughKind::Removal     ? "removal"
+                            : r.roughKind == cad::RoughKind::NoRemoval ? "noremoval"
+                                                                       : "any";
+                break;
+            default: {
+                e["type"] = "dimension";
+                e["kind"] = dimensionKind(r.type);
+                Json pts = Json::array();
+                for (std::size_t k = 0; k < r.pointCount; ++k)
+                    pts.push_back(xy(r.pts[k]));
+                e["points"] = std::move(pts);
+                if (!text.empty())
+                    e["label"] = text;
+                break;
+            }
+            }
+            entities.push_back(std::move(e));
+        }
+        for (const std::string& w : d.warnings)
+            warnings.push_back(w);
+    }
+    out["entities"] = std::move(entities);
+    out["texts"] = std::move(texts);
+    out["warnings"] = std::move(warnings);
+    return out;
+}
+
+Json recordsFromReport(const Json& report, std::string& error)
+{
+    Json records = Json::array();
+    const auto fail = [&](std::size_t i, const std::string& why) {
+        error = "entity " + std::to_string(i) + ": " + why;
+        return Json::array();
+    };
+    const auto it = report.is_object() ? report.find("entities") : report.end();
+    if (it == report.end() || !it->is_array()) {
+        error = "no \"entities\" list";
+        return Json::array();
+    }
+    for (std::size_t i = 0; i < it->size(); ++i) {
+        const Json& e = (*it)[i];
+        if (!e.is_object() || !e.contains("type") || !e["type"].is_string())
+            return fail(i, "not an object with a \"type\"");
+        const std::string type = e["type"].get<std::string>();
+        const std::string layer
+            = e.contains("layer") && e["layer"].is_string() ? e["layer"].get<std::string>() : "";
+        Json rec;
+        const auto withLayer = [&](Json r) {
+            std::string upper = layer;
+            for (char& c : upper)
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            if (upper == "INTERNO")
+                r["layer"] = "int";
+            return r;
+        };
+        const auto number = [&](const char* key) -> std::optional<double> {
+            const auto v = e.find(key);
+            return v != e.end() && v->is_number() ? std::optional<double>(v->get<double>()) : std::nullopt;
+        };
+        if (type == "line") {
+            const auto a = pointOf(e.value("start", Json()));
+            const auto b = pointOf(e.value("end", Json()));
+            if (!a || !b)
+                return fail(i, "a line needs \"start\" and \"end\" as [x, y]");
+            records.push_back(withLayer({{"type", "line"}, {"pts", {recordPoint(*a), recordPoint(*b)}}}));
+        } else if (type == "circle" || type == "arc") {
+            const auto c = pointOf(e.value("center", Json()));
+            const auto r = number("radius");
+            if (!c || !r)
+                return fail(i, "a " + type + " needs \"center\" and \"radius\"");
+            if (type == "circle") {
+                records.push_back(withLayer(
+                    {{"type", "circle"}, {"pts", {recordPoint(*c), recordPoint({c->x + *r, c->z})}}}));
+                continue;
+            }
+            const auto a0 = number("start_angle");
+            auto a1 = number("end_angle");
+            if (!a0 || !a1)
+                return fail(i, "an arc needs \"start_angle\" and \"end_angle\"");
+            double end = *a1;
+            if (end < *a0)
+                end += 360.0;
+            const auto at = [&](double deg) {
+                return recordPoint(
+                    {c->x + *r * std::cos(deg * kPi / 180.0), c->z + *r * std::sin(deg * kPi / 180.0)});
+            };
+            records.push_back(withLayer({{"type", "arc"}, {"pts", {at(*a0), at((*a0 + end) / 2), at(end)}}}));
+        } else if (type == "polyline") {
+            const auto pts = e.find("points");
+            if (pts == e.end() || !pts->is_array())
+                return fail(i, "a polyline needs \"points\"");
+            std::vector<DxfPoint> p;
+            for (const Json& v : *pts) {
+                const auto q = pointOf(v);
+                if (!q)
+                    return fail(i, "a polyline point is not [x, y]");
+                p.push_back(*q);
+            }
+            if (e.value("closed", false) && p.size() > 2)
+                p.push_back(p.front());
+            for (std::size_t k = 0; k + 1 < p.size(); ++k)
+                records.push_back(
+                    withLayer({{"type", "line"}, {"pts", {recordPoint(p[k]), recordPoint(p[k + 1])}}}));
+        } else if (type == "dimension") {
+            static const std::pair<const char*, const char*> kKinds[] = {{"linear", "dim_linear"},
+                                                                         {"diameter", "dim_diam"},
+                                                                         {"radius", "dim_radius"},
+                                                                         {"angle", "dim_angle"}};
+            const std::string kind = e.value("kind", std::string());
+            const char* recType = nullptr;
+            for (const auto& [name, record] : kKinds)
+                if (kind == name)
+                    recType = record;
+            const auto pts = e.find("points");
+            if (!recType || pts == e.end() || !pts->is_array())
+                return fail(i, "a dimension needs a \"kind\" and \"points\"");
+            Json rp = Json::array();
+            for (const Json& v : *pts) {
+                const auto q = pointOf(v);
+                if (!q)
+                    return fail(i, "a dimension point is not [x, y]");
+                rp.push_back(recordPoint(*q));
+            }
+            Json r{{"type", recType}, {"pts", std::move(rp)}};
+            if (e.contains("label"))
+                r["label"] = e["label"];
+            records.push_back(std::move(r));
+        }
+        // Texts and roughness symbols have no writer record here; skipped.
+    }
+    return records;
+}
+
+}  // namespace dorvilex::tools
