@@ -2,6 +2,7 @@
 
 #include "app/cad/dxf/DxfReader.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace dorvilex::tools {
@@ -15,7 +16,57 @@ using cad::DxfRecordType;
 
 constexpr double kPi = 3.141592653589793;
 
-Json xy(DxfPoint p) { return Json::array({p.x, p.z}); }
+// The report is written straight into one text: a JSON tree of a large
+// drawing would take several times the file's size in memory.
+class ReportText {
+public:
+    std::string out;
+
+    void raw(std::string_view s) { out.append(s); }
+    void number(double v)
+    {
+        if (!std::isfinite(v)) {
+            out.append("null");
+            return;
+        }
+        char buf[32];
+        const auto res = std::to_chars(buf, buf + sizeof buf, v);
+        out.append(buf, res.ptr);
+    }
+    void string(std::string_view s)
+    {
+        out.push_back('"');
+        for (char c : s) {
+            const auto u = static_cast<unsigned char>(c);
+            if (c == '"' || c == '\\') {
+                out.push_back('\\');
+                out.push_back(c);
+            } else if (u < 0x20) {
+                static constexpr char kHex[] = "0123456789abcdef";
+                out.append("\\u00");
+                out.push_back(kHex[u >> 4]);
+                out.push_back(kHex[u & 15]);
+            } else {
+                out.push_back(c);
+            }
+        }
+        out.push_back('"');
+    }
+    void point(DxfPoint p)
+    {
+        out.push_back('[');
+        number(p.x);
+        out.push_back(',');
+        number(p.z);
+        out.push_back(']');
+    }
+    void key(std::string_view k)
+    {
+        out.append(",\"");
+        out.append(k);
+        out.append("\":");
+    }
+};
 
 double degrees(DxfPoint c, DxfPoint p)
 {
@@ -24,15 +75,16 @@ double degrees(DxfPoint c, DxfPoint p)
 
 // The reader keeps an arc as start, a point on it and end; outside tools
 // want its centre and its angles counter-clockwise.
-Json arcForm(const DxfRecord& r, Json entity)
+void arcForm(const DxfRecord& r, ReportText& t)
 {
     const DxfPoint p0 = r.pts[0], p1 = r.pts[1], p2 = r.pts[2];
     const double d = 2 * (p0.x * (p1.z - p2.z) + p1.x * (p2.z - p0.z) + p2.x * (p0.z - p1.z));
     if (std::abs(d) < 1e-12) {
-        entity["type"] = "line";
-        entity["start"] = xy(p0);
-        entity["end"] = xy(p2);
-        return entity;
+        t.key("start");
+        t.point(p0);
+        t.key("end");
+        t.point(p2);
+        return;
     }
     const double s0 = p0.x * p0.x + p0.z * p0.z;
     const double s1 = p1.x * p1.x + p1.z * p1.z;
@@ -40,11 +92,20 @@ Json arcForm(const DxfRecord& r, Json entity)
     const DxfPoint c{(s0 * (p1.z - p2.z) + s1 * (p2.z - p0.z) + s2 * (p0.z - p1.z)) / d,
                      (s0 * (p2.x - p1.x) + s1 * (p0.x - p2.x) + s2 * (p1.x - p0.x)) / d};
     const bool ccw = (p1.x - p0.x) * (p2.z - p0.z) - (p1.z - p0.z) * (p2.x - p0.x) > 0;
-    entity["center"] = xy(c);
-    entity["radius"] = std::hypot(p0.x - c.x, p0.z - c.z);
-    entity["start_angle"] = degrees(c, ccw ? p0 : p2);
-    entity["end_angle"] = degrees(c, ccw ? p2 : p0);
-    return entity;
+    t.key("center");
+    t.point(c);
+    t.key("radius");
+    t.number(std::hypot(p0.x - c.x, p0.z - c.z));
+    t.key("start_angle");
+    t.number(degrees(c, ccw ? p0 : p2));
+    t.key("end_angle");
+    t.number(degrees(c, ccw ? p2 : p0));
+}
+
+bool isStraightArc(const DxfRecord& r)
+{
+    const DxfPoint p0 = r.pts[0], p1 = r.pts[1], p2 = r.pts[2];
+    return std::abs(2 * (p0.x * (p1.z - p2.z) + p1.x * (p2.z - p0.z) + p2.x * (p0.z - p1.z))) < 1e-12;
 }
 
 const char* dimensionKind(DxfRecordType t)
@@ -72,76 +133,128 @@ Json recordPoint(DxfPoint p) { return Json{{"x", p.x}, {"z", p.z}}; }
 
 }  // namespace
 
-Json readDxfReport(std::string_view bytes)
+std::string readDxfReportText(std::string_view bytes)
 {
-    Json out;
     const cad::DxfReadResult read = cad::parseDxf(bytes);
-    out["status"] = read.drawing ? "ok" : "error";
-    out["error"] = read.drawing ? "" : read.error;
-    Json entities = Json::array();
-    Json texts = Json::array();
-    Json warnings = Json::array();
-    if (read.drawing) {
-        const cad::DxfDrawing& d = *read.drawing;
-        for (const DxfRecord& r : d.records) {
-            Json e;
-            e["type"] = "line";
-            e["layer"] = r.layer >= 0 ? d.layers[static_cast<std::size_t>(r.layer)] : std::string();
-            const std::string text
-                = r.text >= 0 ? d.strings[static_cast<std::size_t>(r.text)] : std::string();
-            switch (r.type) {
-            case DxfRecordType::Line:
-                e["start"] = xy(r.pts[0]);
-                e["end"] = xy(r.pts[1]);
-                break;
-            case DxfRecordType::Arc:
-                e["type"] = "arc";
-                e = arcForm(r, std::move(e));
-                break;
-            case DxfRecordType::Circle:
-                e["type"] = "circle";
-                e["center"] = xy(r.pts[0]);
-                e["radius"] = std::hypot(r.pts[1].x - r.pts[0].x, r.pts[1].z - r.pts[0].z);
-                break;
-            case DxfRecordType::Text:
-                e["type"] = "text";
-                e["text"] = text;
-                e["position"] = xy(r.pts[0]);
-                texts.push_back(e);
-                continue;
-            case DxfRecordType::Rough:
-                e["type"] = "rough";
-                e["points"] = Json::array({xy(r.pts[0]), xy(r.pts[1])});
-                if (r.raIsNumber)
-                    e["ra"] = r.ra;
-                else
-                    e["ra"] = text;
-                e["kind"] = r.roughKind == cad::RoughKind::Removal     ? "removal"
-                            : r.roughKind == cad::RoughKind::NoRemoval ? "noremoval"
-                                                                       : "any";
-                break;
-            default: {
-                e["type"] = "dimension";
-                e["kind"] = dimensionKind(r.type);
-                Json pts = Json::array();
-                for (std::size_t k = 0; k < r.pointCount; ++k)
-                    pts.push_back(xy(r.pts[k]));
-                e["points"] = std::move(pts);
-                if (!text.empty())
-                    e["label"] = text;
-                break;
-            }
-            }
-            entities.push_back(std::move(e));
-        }
-        for (const std::string& w : d.warnings)
-            warnings.push_back(w);
+    ReportText t;
+    t.raw("{\"status\":");
+    t.string(read.drawing ? "ok" : "error");
+    t.key("error");
+    t.string(read.drawing ? "" : read.error);
+    if (!read.drawing) {
+        t.raw(",\"entities\":[],\"texts\":[],\"warnings\":[]}");
+        return std::move(t.out);
     }
-    out["entities"] = std::move(entities);
-    out["texts"] = std::move(texts);
-    out["warnings"] = std::move(warnings);
-    return out;
+    const cad::DxfDrawing& d = *read.drawing;
+    t.out.reserve(d.records.size() * 120);
+    ReportText texts;
+    bool firstEntity = true;
+    bool firstText = true;
+    t.raw(",\"entities\":[");
+    for (const DxfRecord& r : d.records) {
+        ReportText& to = r.type == DxfRecordType::Text ? texts : t;
+        bool& first = r.type == DxfRecordType::Text ? firstText : firstEntity;
+        if (!first)
+            to.raw(",");
+        first = false;
+        const char* type = "dimension";
+        switch (r.type) {
+        case DxfRecordType::Line:
+            type = "line";
+            break;
+        case DxfRecordType::Arc:
+            type = isStraightArc(r) ? "line" : "arc";
+            break;
+        case DxfRecordType::Circle:
+            type = "circle";
+            break;
+        case DxfRecordType::Text:
+            type = "text";
+            break;
+        case DxfRecordType::Rough:
+            type = "rough";
+            break;
+        default:
+            break;
+        }
+        to.raw("{\"type\":");
+        to.string(type);
+        to.key("layer");
+        to.string(r.layer >= 0 ? std::string_view(d.layers[static_cast<std::size_t>(r.layer)]) : "");
+        const std::string_view text = r.text >= 0
+                                          ? std::string_view(d.strings[static_cast<std::size_t>(r.text)])
+                                          : std::string_view();
+        switch (r.type) {
+        case DxfRecordType::Line:
+            to.key("start");
+            to.point(r.pts[0]);
+            to.key("end");
+            to.point(r.pts[1]);
+            break;
+        case DxfRecordType::Arc:
+            arcForm(r, to);
+            break;
+        case DxfRecordType::Circle:
+            to.key("center");
+            to.point(r.pts[0]);
+            to.key("radius");
+            to.number(std::hypot(r.pts[1].x - r.pts[0].x, r.pts[1].z - r.pts[0].z));
+            break;
+        case DxfRecordType::Text:
+            to.key("text");
+            to.string(text);
+            to.key("position");
+            to.point(r.pts[0]);
+            break;
+        case DxfRecordType::Rough:
+            to.key("points");
+            to.raw("[");
+            to.point(r.pts[0]);
+            to.raw(",");
+            to.point(r.pts[1]);
+            to.raw("]");
+            to.key("ra");
+            if (r.raIsNumber)
+                to.number(r.ra);
+            else
+                to.string(text);
+            to.key("kind");
+            to.string(r.roughKind == cad::RoughKind::Removal     ? "removal"
+                      : r.roughKind == cad::RoughKind::NoRemoval ? "noremoval"
+                                                                 : "any");
+            break;
+        default:
+            to.key("kind");
+            to.string(dimensionKind(r.type));
+            to.key("points");
+            to.raw("[");
+            for (std::size_t k = 0; k < r.pointCount; ++k) {
+                if (k)
+                    to.raw(",");
+                to.point(r.pts[k]);
+            }
+            to.raw("]");
+            if (!text.empty()) {
+                to.key("label");
+                to.string(text);
+            }
+            break;
+        }
+        to.raw("}");
+    }
+    t.raw("],\"texts\":[");
+    t.raw(texts.out);
+    t.raw("],\"warnings\":[");
+    for (std::size_t i = 0; i < d.warnings.size(); ++i) {
+        if (i)
+            t.raw(",");
+        t.string(d.warnings[i]);
+    }
+    t.raw("]}");
+    return std::move(t.out);
 }
+
+Json readDxfReport(std::string_view bytes) { return Json::parse(readDxfReportText(bytes)); }
 
 Json recordsFromReport(const Json& report, std::string& error)
 {

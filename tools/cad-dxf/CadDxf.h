@@ -11,6 +11,7 @@ namespace dorvilex::tools {
 // "warnings"}, entities in world millimetres in the forms line, arc
 // (counter-clockwise from start to end), circle, polyline, text, dimension
 // and rough.
+std::string readDxfReportText(std::string_view bytes);
 nlohmann::ordered_json readDxfReport(std::string_view bytes);
 
 // The entities of that JSON as CAD-CAM records for the writer; `error` says

@@ -62,19 +62,23 @@ int main(int argc, char** argv)
     if (command == "read" && argc == 3) {
         std::string text;
         std::string error;
-        nlohmann::ordered_json report;
-        if (readFile(argv[2], limits.maxBytes, text, error)) {
-            report = tools::readDxfReport(text);
-        } else {
-            report = {{"status", "error"},
-                      {"error", error},
-                      {"entities", nlohmann::ordered_json::array()},
-                      {"texts", nlohmann::ordered_json::array()},
-                      {"warnings", nlohmann::ordered_json::array()}};
+        if (!readFile(argv[2], limits.maxBytes, text, error)) {
+            const nlohmann::ordered_json report = {{"status", "error"},
+                                                   {"error", error},
+                                                   {"entities", nlohmann::ordered_json::array()},
+                                                   {"texts", nlohmann::ordered_json::array()},
+                                                   {"warnings", nlohmann::ordered_json::array()}};
+            std::cout << report.dump() << "\n";
+            std::cerr << "cad-dxf: " << error << "\n";
+            return 1;
         }
-        std::cout << report.dump() << "\n";
-        if (report["status"] != "ok") {
-            std::cerr << "cad-dxf: " << report["error"].get<std::string>() << "\n";
+        const std::string report = tools::readDxfReportText(text);
+        text = std::string();
+        std::cout << report << "\n";
+        // The status leads the report: no need to parse it again.
+        if (!report.starts_with("{\"status\":\"ok\"")) {
+            std::cerr << "cad-dxf: " << nlohmann::ordered_json::parse(report)["error"].get<std::string>()
+                      << "\n";
             return 1;
         }
         return 0;

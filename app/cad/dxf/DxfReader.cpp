@@ -20,9 +20,13 @@ constexpr double kTwoPi = 6.283185307179586;
 constexpr int kMaxInsertDepth = 5;
 
 // One group code and its value, a view into the file's own buffer.
+// 16 bytes: a large file holds millions of them.
 struct Pair {
-    int code = 0;
-    std::string_view value;
+    const char* data = nullptr;
+    std::uint32_t size = 0;
+    std::int32_t code = 0;
+
+    std::string_view value() const { return {data, size}; }
 };
 
 // Stops a read: a bound passed or a coordinate that must be a number.
@@ -191,21 +195,21 @@ private:
         std::string_view value(int code) const
         {
             const Pair* p = find(code);
-            return p ? p->value : std::string_view{};
+            return p ? p->value() : std::string_view{};
         }
         double number(int code, double fallback = 0.0) const
         {
             const Pair* p = find(code);
             if (!p)
                 return fallback;
-            return core::parseDouble(p->value).value_or(0.0);
+            return core::parseDouble(p->value()).value_or(0.0);
         }
         long long integer(int code, long long fallback) const
         {
             const Pair* p = find(code);
             if (!p)
                 return fallback;
-            return core::parseInt(p->value).value_or(fallback);
+            return core::parseInt(p->value()).value_or(fallback);
         }
         std::size_t count(int code) const
         {
@@ -221,10 +225,10 @@ private:
         for (std::size_t i = 0; i + 1 < m_pairs.size(); ++i) {
             if (m_pairs[i].code != 9)
                 continue;
-            if (m_pairs[i].value == "$INSUNITS" && m_pairs[i + 1].code == 70) {
-                const auto code = core::parseInt(m_pairs[i + 1].value);
+            if (m_pairs[i].value() == "$INSUNITS" && m_pairs[i + 1].code == 70) {
+                const auto code = core::parseInt(m_pairs[i + 1].value());
                 if (code && (*code < 0 || *code > 20))
-                    m_drawing.warnings.push_back("unknown $INSUNITS " + std::string(m_pairs[i + 1].value)
+                    m_drawing.warnings.push_back("unknown $INSUNITS " + std::string(m_pairs[i + 1].value())
                                                  + ", read as millimetres");
                 m_unit = unitFactor(code.value_or(0));
                 return;
@@ -236,7 +240,7 @@ private:
     {
         const std::size_t n = m_pairs.size();
         for (std::size_t i = 0; i < n; ++i) {
-            if (m_pairs[i].code != 0 || m_pairs[i].value != "BLOCK")
+            if (m_pairs[i].code != 0 || m_pairs[i].value() != "BLOCK")
                 continue;
             std::string name;
             Block block;
@@ -244,15 +248,15 @@ private:
             for (; j < n && m_pairs[j].code != 0; ++j) {
                 const Pair& p = m_pairs[j];
                 if (p.code == 2)
-                    name = upper(p.value);
+                    name = upper(p.value());
                 else if (p.code == 10)
-                    block.baseX = core::parseDouble(p.value).value_or(0.0);
+                    block.baseX = core::parseDouble(p.value()).value_or(0.0);
                 else if (p.code == 20)
-                    block.baseY = core::parseDouble(p.value).value_or(0.0);
+                    block.baseY = core::parseDouble(p.value()).value_or(0.0);
             }
             block.start = j;
             std::size_t k = j;
-            while (k < n && !(m_pairs[k].code == 0 && m_pairs[k].value == "ENDBLK"))
+            while (k < n && !(m_pairs[k].code == 0 && m_pairs[k].value() == "ENDBLK"))
                 ++k;
             block.end = k;
             if (!name.empty())
@@ -389,7 +393,7 @@ std::vector<DxfRecord> Reader::entities(std::size_t start, std::size_t end, int 
             ++i;
             continue;
         }
-        const std::string_view type = m_pairs[i].value;
+        const std::string_view type = m_pairs[i].value();
         if (type == "ENDSEC" || type == "EOF" || type == "ENDBLK")
             break;
         std::size_t j = i + 1;
@@ -491,13 +495,13 @@ void Reader::lwpolyline(std::vector<DxfRecord>& out, const Entity& e)
     std::size_t ys = 0;
     for (const Pair* p = e.begin; p != e.end; ++p) {
         if (p->code == 10) {
-            v.push_back({p->value, {}, 0.0});
+            v.push_back({p->value(), {}, 0.0});
         } else if (p->code == 20) {
             if (ys < v.size())
-                v[ys].y = p->value;
+                v[ys].y = p->value();
             ++ys;
         } else if (p->code == 42 && !v.empty()) {
-            v.back().bulge = core::parseDouble(p->value).value_or(0.0);
+            v.back().bulge = core::parseDouble(p->value()).value_or(0.0);
         }
     }
     v.resize(std::min(v.size(), ys));
@@ -524,12 +528,12 @@ std::size_t Reader::polyline(std::vector<DxfRecord>& out, const Entity& header, 
     std::vector<Vertex> v;
     std::size_t i = next;
     const std::size_t n = m_pairs.size();
-    while (i < n && !(m_pairs[i].code == 0 && m_pairs[i].value == "SEQEND")) {
+    while (i < n && !(m_pairs[i].code == 0 && m_pairs[i].value() == "SEQEND")) {
         std::size_t j = i + 1;
         while (j < n && m_pairs[j].code != 0)
             ++j;
         m_visits += j - i;
-        if (m_pairs[i].value == "VERTEX") {
+        if (m_pairs[i].value() == "VERTEX") {
             const Entity ve{m_pairs.data() + i, m_pairs.data() + j};
             v.push_back({ve.number(10), ve.number(20), ve.number(42)});
         }
@@ -588,7 +592,7 @@ void Reader::spline(std::vector<DxfRecord>& out, const Entity& e)
     std::vector<double> knots, weights;
     std::size_t cz = 0, fz = 0;
     for (const Pair* p = e.begin; p != e.end; ++p) {
-        const auto num = [&](double fallback) { return core::parseDouble(p->value).value_or(fallback); };
+        const auto num = [&](double fallback) { return core::parseDouble(p->value()).value_or(fallback); };
         switch (p->code) {
         case 10:
             control.push_back({num(0), 0});
@@ -846,7 +850,7 @@ bool splitPairs(std::string_view text, std::vector<Pair>& pairs, std::size_t max
                 return false;
             if (pairs.size() >= maxPairs)
                 throw ReadStop("the file holds more than " + std::to_string(maxPairs) + " groups");
-            pairs.push_back({code, line});
+            pairs.push_back({line.data(), static_cast<std::uint32_t>(line.size()), code});
             havePending = false;
         }
         if (!nl)
@@ -866,8 +870,8 @@ DxfCodePage codePageOf(std::string_view text, const std::vector<Pair>& pairs)
     if (isValidUtf8(text))
         return DxfCodePage::Utf8;
     for (std::size_t i = 0; i + 1 < pairs.size(); ++i)
-        if (pairs[i].code == 9 && pairs[i].value == "$DWGCODEPAGE" && pairs[i + 1].code == 3)
-            return codePageFromName(pairs[i + 1].value);
+        if (pairs[i].code == 9 && pairs[i].value() == "$DWGCODEPAGE" && pairs[i + 1].code == 3)
+            return codePageFromName(pairs[i + 1].value());
     return DxfCodePage::Cp1252;
 }
 
@@ -942,7 +946,7 @@ DxfReadResult parseDxf(std::string_view text, const DxfReadLimits& limits)
         }
         std::size_t start = pairs.size();
         for (std::size_t i = 0; i + 1 < pairs.size(); ++i) {
-            if (pairs[i].code == 0 && pairs[i].value == "SECTION" && pairs[i + 1].value == "ENTITIES") {
+            if (pairs[i].code == 0 && pairs[i].value() == "SECTION" && pairs[i + 1].value() == "ENTITIES") {
                 start = i + 2;
                 break;
             }
@@ -952,7 +956,7 @@ DxfReadResult parseDxf(std::string_view text, const DxfReadLimits& limits)
             return result;
         }
         std::size_t end = start;
-        while (end < pairs.size() && !(pairs[end].code == 0 && pairs[end].value == "ENDSEC"))
+        while (end < pairs.size() && !(pairs[end].code == 0 && pairs[end].value() == "ENDSEC"))
             ++end;
         const DxfCodePage page = codePageOf(text, pairs);
         Reader reader(std::move(pairs), page, limits);
