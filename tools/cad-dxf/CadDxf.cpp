@@ -1,5 +1,6 @@
 #include "tools/cad-dxf/CadDxf.h"
 
+#include "app/cad/dxf/DxfArc.h"
 #include "app/cad/dxf/DxfReader.h"
 
 #include <charconv>
@@ -68,44 +69,18 @@ public:
     }
 };
 
-double degrees(DxfPoint c, DxfPoint p)
-{
-    return std::fmod(std::atan2(p.z - c.z, p.x - c.x) * 180.0 / kPi + 360.0, 360.0);
-}
-
 // The reader keeps an arc as start, a point on it and end; outside tools
 // want its centre and its angles counter-clockwise.
-void arcForm(const DxfRecord& r, ReportText& t)
+void arcForm(const cad::DxfArc& arc, ReportText& t)
 {
-    const DxfPoint p0 = r.pts[0], p1 = r.pts[1], p2 = r.pts[2];
-    const double d = 2 * (p0.x * (p1.z - p2.z) + p1.x * (p2.z - p0.z) + p2.x * (p0.z - p1.z));
-    if (std::abs(d) < 1e-12) {
-        t.key("start");
-        t.point(p0);
-        t.key("end");
-        t.point(p2);
-        return;
-    }
-    const double s0 = p0.x * p0.x + p0.z * p0.z;
-    const double s1 = p1.x * p1.x + p1.z * p1.z;
-    const double s2 = p2.x * p2.x + p2.z * p2.z;
-    const DxfPoint c{(s0 * (p1.z - p2.z) + s1 * (p2.z - p0.z) + s2 * (p0.z - p1.z)) / d,
-                     (s0 * (p2.x - p1.x) + s1 * (p0.x - p2.x) + s2 * (p1.x - p0.x)) / d};
-    const bool ccw = (p1.x - p0.x) * (p2.z - p0.z) - (p1.z - p0.z) * (p2.x - p0.x) > 0;
     t.key("center");
-    t.point(c);
+    t.point(arc.centre);
     t.key("radius");
-    t.number(std::hypot(p0.x - c.x, p0.z - c.z));
+    t.number(arc.radius);
     t.key("start_angle");
-    t.number(degrees(c, ccw ? p0 : p2));
+    t.number(arc.startDeg);
     t.key("end_angle");
-    t.number(degrees(c, ccw ? p2 : p0));
-}
-
-bool isStraightArc(const DxfRecord& r)
-{
-    const DxfPoint p0 = r.pts[0], p1 = r.pts[1], p2 = r.pts[2];
-    return std::abs(2 * (p0.x * (p1.z - p2.z) + p1.x * (p2.z - p0.z) + p2.x * (p0.z - p1.z))) < 1e-12;
+    t.number(arc.endDeg);
 }
 
 const char* dimensionKind(DxfRecordType t)
@@ -157,13 +132,16 @@ std::string readDxfReportText(std::string_view bytes)
         if (!first)
             to.raw(",");
         first = false;
+        const std::optional<cad::DxfArc> arc = r.type == DxfRecordType::Arc
+                                                   ? cad::arcThroughThreePoints(r.pts[0], r.pts[1], r.pts[2])
+                                                   : std::nullopt;
         const char* type = "dimension";
         switch (r.type) {
         case DxfRecordType::Line:
             type = "line";
             break;
         case DxfRecordType::Arc:
-            type = isStraightArc(r) ? "line" : "arc";
+            type = arc ? "arc" : "line";
             break;
         case DxfRecordType::Circle:
             type = "circle";
@@ -192,7 +170,14 @@ std::string readDxfReportText(std::string_view bytes)
             to.point(r.pts[1]);
             break;
         case DxfRecordType::Arc:
-            arcForm(r, to);
+            if (arc) {
+                arcForm(*arc, to);
+            } else {
+                to.key("start");
+                to.point(r.pts[0]);
+                to.key("end");
+                to.point(r.pts[2]);
+            }
             break;
         case DxfRecordType::Circle:
             to.key("center");

@@ -1,5 +1,6 @@
 #include "app/cad/dxf/DxfReader.h"
 
+#include "app/cad/dxf/DxfArc.h"
 #include "app/cad/dxf/DxfCodePage.h"
 #include "app/cad/dxf/DxfFlatten.h"
 #include "app/core/base/NumberText.h"
@@ -736,27 +737,21 @@ void Reader::stretchedCurve(std::vector<DxfRecord>& out, const DxfRecord& curve,
     double start = 0.0;
     double end = kTwoPi;
     if (curve.type == DxfRecordType::Arc) {
-        const DxfPoint p0 = curve.pts[0], p1 = curve.pts[1], p2 = curve.pts[2];
-        const double d = 2 * (p0.x * (p1.z - p2.z) + p1.x * (p2.z - p0.z) + p2.x * (p0.z - p1.z));
-        if (std::abs(d) < 1e-12) {
+        const auto arc = arcThroughThreePoints(curve.pts[0], curve.pts[1], curve.pts[2]);
+        if (!arc) {
             DxfRecord line = curve;
             line.type = DxfRecordType::Line;
             line.pointCount = 2;
-            line.pts[0] = place(p0);
-            line.pts[1] = place(p2);
+            line.pts[0] = place(curve.pts[0]);
+            line.pts[1] = place(curve.pts[2]);
             ++m_recordCount;
             out.push_back(line);
             return;
         }
-        const double s0 = p0.x * p0.x + p0.z * p0.z;
-        const double s1 = p1.x * p1.x + p1.z * p1.z;
-        const double s2 = p2.x * p2.x + p2.z * p2.z;
-        c = {(s0 * (p1.z - p2.z) + s1 * (p2.z - p0.z) + s2 * (p0.z - p1.z)) / d,
-             (s0 * (p2.x - p1.x) + s1 * (p0.x - p2.x) + s2 * (p1.x - p0.x)) / d};
-        r = std::hypot(p0.x - c.x, p0.z - c.z);
-        const bool ccw = (p1.x - p0.x) * (p2.z - p0.z) - (p1.z - p0.z) * (p2.x - p0.x) > 0;
-        start = std::atan2((ccw ? p0 : p2).z - c.z, (ccw ? p0 : p2).x - c.x);
-        end = std::atan2((ccw ? p2 : p0).z - c.z, (ccw ? p2 : p0).x - c.x);
+        c = arc->centre;
+        r = arc->radius;
+        start = arc->startDeg * kPi / 180.0;
+        end = arc->endDeg * kPi / 180.0;
     }
     // Chords within 0.01 mm after scaling, since scaling stretches them too.
     const std::vector<DxfPoint> pts = flattenEllipse(c, {r, 0}, end, 1.0, start, 0.01 / scale);

@@ -1,5 +1,6 @@
 #include "app/cad/dxf/DxfWriter.h"
 
+#include "app/cad/dxf/DxfArc.h"
 #include "app/cad/dxf/DxfCodePage.h"
 #include "app/cad/dxf/DxfPoint.h"
 
@@ -33,12 +34,6 @@ constexpr Layer kLayers[] = {
 };
 
 double distance(DxfPoint a, DxfPoint b) { return std::hypot(b.x - a.x, b.z - a.z); }
-
-// Angle of p around c in degrees, in [0, 360).
-double angleDeg(DxfPoint c, DxfPoint p)
-{
-    return std::fmod(std::atan2(p.z - c.z, p.x - c.x) * 180.0 / kPi + 360.0, 360.0);
-}
 
 // Groups go to one buffer; a dimension's picture goes to its block as well.
 class Out {
@@ -198,22 +193,6 @@ private:
     int m_dimensions = 0;
 };
 
-std::optional<std::array<double, 5>> arcThroughThreePoints(DxfPoint p0, DxfPoint p1, DxfPoint p2)
-{
-    const double d = 2 * (p0.x * (p1.z - p2.z) + p1.x * (p2.z - p0.z) + p2.x * (p0.z - p1.z));
-    if (std::abs(d) < 1e-10)
-        return std::nullopt;
-    const double s0 = p0.x * p0.x + p0.z * p0.z;
-    const double s1 = p1.x * p1.x + p1.z * p1.z;
-    const double s2 = p2.x * p2.x + p2.z * p2.z;
-    const DxfPoint c{(s0 * (p1.z - p2.z) + s1 * (p2.z - p0.z) + s2 * (p0.z - p1.z)) / d,
-                     (s0 * (p2.x - p1.x) + s1 * (p0.x - p2.x) + s2 * (p1.x - p0.x)) / d};
-    const double k = (p2.x - p0.x) * (p1.z - p0.z) - (p2.z - p0.z) * (p1.x - p0.x);
-    const double a0 = angleDeg(c, p0);
-    const double a2 = angleDeg(c, p2);
-    return std::array<double, 5>{c.x, c.z, distance(p0, c), k < 0 ? a0 : a2, k < 0 ? a2 : a0};
-}
-
 void Writer::entity(const Json& e, std::size_t index)
 {
     if (!e.is_object())
@@ -243,7 +222,7 @@ void Writer::entity(const Json& e, std::size_t index)
         m_entities.circle(pts[0], distance(pts[0], pts[1]), layer);
     } else if (type == "arc" && n >= 3) {
         if (const auto a = arcThroughThreePoints(pts[0], pts[1], pts[2]))
-            m_entities.arc({(*a)[0], (*a)[1]}, (*a)[2], (*a)[3], (*a)[4], layer);
+            m_entities.arc(a->centre, a->radius, a->startDeg, a->endDeg, layer);
         else
             m_entities.line(pts[0], pts[2], layer);
     } else if (type == "dim_linear" && n >= 3) {
