@@ -223,6 +223,10 @@ std::string readDxfReportText(std::string_view bytes)
                 to.key("label");
                 to.string(text);
             }
+            if (r.tol >= 0) {
+                to.key("tol");
+                to.raw(cad::toleranceJson(d.tolerances[static_cast<std::size_t>(r.tol)]).dump());
+            }
             break;
         }
         to.raw("}");
@@ -340,6 +344,8 @@ Json recordsFromReport(const Json& report, std::string& error)
             Json r{{"type", recType}, {"pts", std::move(rp)}};
             if (e.contains("label"))
                 r["label"] = e["label"];
+            if (e.contains("tol"))
+                r["tol"] = e["tol"];
             records.push_back(std::move(r));
         }
         // Texts and roughness symbols have no writer record here; skipped.

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,15 +39,29 @@ struct DxfRecord {
     // Index into DxfDrawing::strings: a dimension's label, a roughness
     // value that is no number, a text's content; -1 for none.
     std::int32_t text = -1;
+    // Index into DxfDrawing::tolerances for a dimension's tolerance, or -1.
+    std::int32_t tol = -1;
     // A roughness value that reads as a number.
     double ra = 0.0;
     bool raIsNumber = false;
+};
+
+// The tolerance words after a dimension's "<>": deviations and a fit class.
+struct DxfTolerance {
+    enum Key : std::uint8_t { Plus, Minus, Cls };
+    std::optional<double> plus;
+    std::optional<double> minus;
+    std::optional<std::string> cls;
+    // The keys in the order they were first set.
+    std::array<Key, 3> order{};
+    std::uint8_t count = 0;
 };
 
 struct DxfDrawing {
     std::vector<DxfRecord> records;
     std::vector<std::string> layers;
     std::vector<std::string> strings;
+    std::vector<DxfTolerance> tolerances;
     std::vector<std::string> warnings;
 };
 

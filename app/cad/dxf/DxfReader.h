@@ -37,6 +37,13 @@ DxfReadResult parseDxf(std::string_view text, const DxfReadLimits& limits = {});
 // hatches) in the naming habits of common CAD programs.
 bool isAnnotationLayer(std::string_view name);
 
+// The tolerance of a dimension text "<> H7", "<>%%p0.02", "<> +0.025/-0.010 h6";
+// nothing when the text is no such tolerance (it is then a label).
+std::optional<DxfTolerance> parseDxfTolerance(std::string_view text);
+
+// {"plus", "minus", "cls"} in the order they were set.
+nlohmann::ordered_json toleranceJson(const DxfTolerance& tol);
+
 // The drawing's records in the CAD-CAM entity form: "type", "pts" of {"x",
 // "z"} and the keys of the type; texts are left out.
 nlohmann::ordered_json toEntityRecords(const DxfDrawing& drawing);

@@ -293,3 +293,39 @@ TEST(DxfReader, BuildsRoughnessRecordsFromTheirTexts)
     EXPECT_DOUBLE_EQ(r[0]["ra"].get<double>(), 1.6);
     EXPECT_EQ(r[1]["ra"], "N7");
 }
+
+TEST(DxfReader, ReadsToleranceWordsAfterTheMeasuredValue)
+{
+    struct Case {
+        const char* text;
+        const char* tol;  // nullptr: no tolerance
+    };
+    const Case cases[] = {
+        {"<> H7", R"({"cls":"H7"})"},
+        {"<>H7", R"({"cls":"H7"})"},
+        {"<>%%p0.02", R"({"plus":0.02,"minus":-0.02})"},
+        {"<> +0.025/-0.010 h6", R"({"plus":0.025,"minus":-0.01,"cls":"h6"})"},
+        {"<> +0.1/+0.05", R"({"plus":0.1,"minus":0.05})"},
+        {"<> %%P0.1", nullptr},
+        {"<> H7 max", nullptr},
+        {"\xC3\x98"
+         "20 H7",
+         nullptr},
+        {"<>   ", nullptr},
+        {"<> %%p1.2.3", nullptr},
+    };
+    for (const Case& c : cases) {
+        const auto tol = parseDxfTolerance(c.text);
+        EXPECT_EQ(tol.has_value(), c.tol != nullptr) << c.text;
+        if (tol && c.tol) {
+            EXPECT_EQ(toleranceJson(*tol).dump(), c.tol) << c.text;
+        }
+    }
+    // On a DIMENSION the tolerance is "tol"; a text that is none stays the label.
+    const std::string dim = "0\nDIMENSION\n70\n1\n13\n0\n23\n0\n14\n20\n24\n0\n1\n";
+    const Json r = records(dxf(dim + "<> h6 0/-0.013\n" + dim + "<> H7 max\n"));
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0]["tol"].dump(), R"({"cls":"h6","plus":0.0,"minus":-0.013})");
+    EXPECT_FALSE(r[0].contains("label"));
+    EXPECT_EQ(r[1]["label"], "<> H7 max");
+}

@@ -139,6 +139,9 @@ TEST(DxfWriter, WhatItWritesTheReaderReadsBack)
          {"label", "\xC3\x98"
                    "30"}},
         {{"type", "dim_diam"}, {"pts", {pt(5, 12.5), pt(5, 20)}}},
+        {{"type", "dim_linear"},
+         {"pts", {pt(0, 0), pt(0, 8), pt(-5, 4)}},
+         {"tol", {{"plus", 0.1}, {"minus", -0.1}}}},
         {{"type", "dim_radius"}, {"pts", {pt(30, 15), pt(35, 15), pt(40, 15)}}},
         {{"type", "dim_angle"}, {"pts", {pt(0, 0), pt(10, 0), pt(0, 10), pt(5, 5)}}},
     });
@@ -155,6 +158,7 @@ TEST(DxfWriter, WhatItWritesTheReaderReadsBack)
         EXPECT_EQ(read[i]["type"], drawing[i]["type"]) << i;
         EXPECT_EQ(read[i].value("layer", ""), drawing[i].value("layer", "")) << i;
         EXPECT_EQ(read[i].value("label", ""), drawing[i].value("label", "")) << i;
+        EXPECT_EQ(read[i].value("tol", Json()), drawing[i].value("tol", Json())) << i;
         const Json& want = drawing[i]["pts"];
         ASSERT_EQ(read[i]["pts"].size(), want.size()) << i;
         // Arcs come back as start, middle, end: the middle moves on the arc.
