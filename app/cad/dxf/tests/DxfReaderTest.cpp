@@ -186,6 +186,16 @@ TEST(DxfReader, InsertsTransformAndRepeatBlocks)
     ASSERT_EQ(columns.size(), 3u);
     for (std::size_t c = 0; c < 3; ++c)
         expectPoint(columns[c]["pts"][0], 10.0 * static_cast<double>(c), 0);
+    // Scaled unevenly a circle is an ellipse: it comes in as chords on it.
+    const std::string ring = "0\nBLOCK\n2\nR\n0\nCIRCLE\n10\n0\n20\n0\n40\n1\n0\nENDBLK\n";
+    const Json stretched = records(dxf("0\nINSERT\n2\nR\n41\n2\n42\n1\n", {}, ring));
+    ASSERT_GT(stretched.size(), 16u);
+    for (const Json& line : stretched) {
+        EXPECT_EQ(line["type"], "line");
+        const double x = line["pts"][0]["x"].get<double>();
+        const double z = line["pts"][0]["z"].get<double>();
+        EXPECT_NEAR(x * x / 4 + z * z, 1.0, 1e-9);
+    }
     // A block that inserts itself is read five levels deep.
     const std::string self
         = "0\nBLOCK\n2\nS\n0\nLINE\n10\n0\n20\n0\n11\n1\n21\n0\n0\nINSERT\n2\nS\n0\nENDBLK\n";
