@@ -26,6 +26,8 @@ PACKAGES=(
   linuxcnc-uspace
   # The desktop entry's check and the file types' database.
   desktop-file-utils shared-mime-info
+  # Outside DXF readers our files are checked against in the tests.
+  python3-ezdxf librecad
   fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji locales
 )
 

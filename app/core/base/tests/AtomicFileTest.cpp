@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+
 using namespace dorvilex::core;
 
 namespace {
@@ -39,4 +42,26 @@ TEST(WriteFileAtomic, FailureKeepsTheOldContentAndSaysWhy)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(readAll(path), "kept");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"data.json"});
+}
+
+TEST(WriteFileAtomic, AWriteThatFailsHalfWayLeavesThePreviousFileWhole)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("drawing.json");
+    ASSERT_TRUE(writeFileAtomic(path, "previous, complete"));
+    // A file size limit makes the write stop part way, as a full disk does.
+    struct rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 8;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    QString error;
+    const bool written = writeFileAtomic(path, QByteArray(4096, 'x'), &error);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(readAll(path), "previous, complete");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"drawing.json"});
 }

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "app/cad/dxf/DxfPoint.h"
+
+#include <optional>
+
+namespace dorvilex::cad {
+
+// The circle through an arc's start, a point on it and its end, with the
+// angles (degrees, in [0, 360)) it runs counter-clockwise between, as DXF
+// arcs do. Nothing when the three points lie on one line.
+struct DxfArc {
+    DxfPoint centre;
+    double radius = 0.0;
+    double startDeg = 0.0;
+    double endDeg = 0.0;
+};
+
+std::optional<DxfArc> arcThroughThreePoints(DxfPoint p0, DxfPoint p1, DxfPoint p2);
+
+}  // namespace dorvilex::cad

@@ -1,0 +1,278 @@
+#!/usr/bin/env python3
+"""cad-dxf against Debian's ezdxf and LibreCAD.
+
+Files ezdxf writes are read by `cad-dxf read` within 0.01 mm of ezdxf's own
+geometry; files `cad-dxf write` writes pass ezdxf's read and audit without
+error and print with `librecad dxf2pdf`.
+
+usage: outside_readers.py PATH/TO/cad-dxf
+"""
+import json
+import math
+import os
+import subprocess
+import sys
+import tempfile
+
+import ezdxf
+
+TOLERANCE = 0.01
+# ezdxf's own flattening and ours each add their chord error.
+SLACK = 0.001
+
+# Millimetres per unit of the $INSUNITS codes the fixtures use.
+UNITS = {1: 25.4, 4: 1.0, 5: 10.0, 6: 1000.0}
+
+
+def fixture_basic(msp):
+    msp.add_line((0, 0), (30, 10))
+    msp.add_circle((40, 5), 8)
+    msp.add_arc((0, 30), 12, 350, 10)
+    msp.add_arc((30, 30), 6, 45, 300)
+
+
+def fixture_bulges(msp):
+    msp.add_lwpolyline([(0, 0, 1), (2, 0, -1), (4, 0, 0.5), (6, 0, 0), (6, 3, 0)], format="xyb", close=True)
+    msp.add_lwpolyline([(10, 0), (12, 2), (14, 0)])
+
+
+def fixture_curves(msp):
+    msp.add_ellipse((0, 0), major_axis=(20, 5), ratio=0.4, start_param=0.3, end_param=4.0)
+    msp.add_ellipse((50, 0), major_axis=(0, 10), ratio=0.6)
+    msp.add_spline_control_frame([(0, 30), (10, 45), (25, 25), (40, 50), (55, 30)], degree=3)
+    sp = msp.add_open_spline([(0, 60), (15, 80), (30, 60), (45, 80)], degree=2)
+    sp.dxf.flags = sp.dxf.flags  # open, as written
+    msp.add_rational_spline([(60, 0), (60, 20), (80, 20)], weights=[1, math.sqrt(0.5), 1], degree=2)
+
+
+def fixture_inserts(doc, msp):
+    block = doc.blocks.new("PART", base_point=(1, 1))
+    block.add_line((1, 1), (6, 1))
+    block.add_arc((4, 3), 2, 0, 180)
+    inner = doc.blocks.new("TWICE")
+    inner.add_blockref("PART", (0, 0))
+    inner.add_blockref("PART", (20, 0), dxfattribs={"rotation": 30})
+    msp.add_blockref("PART", (10, 5), dxfattribs={"xscale": 2, "yscale": 1.5, "rotation": 30})
+    # Our arrays run along the drawing's axes whatever the rotation, where
+    # ezdxf turns them with it: the array is compared unturned.
+    ref = msp.add_blockref("PART", (0, 40), dxfattribs={"xscale": -1})
+    ref.grid(size=(2, 3), spacing=(7, 9))
+    msp.add_blockref("TWICE", (50, 50), dxfattribs={"xscale": 0.5, "yscale": 0.5})
+
+
+def fixture_extrusion(msp):
+    below = {"extrusion": (0, 0, -1)}
+    msp.add_arc((10, 5), 4, 20, 120, dxfattribs=below)
+    msp.add_circle((-20, 8), 3, dxfattribs=below)
+    msp.add_lwpolyline([(0, 0, 0.5), (5, 0, 0), (5, 5, 0)], format="xyb", dxfattribs=below)
+    msp.add_ellipse((30, 0), major_axis=(8, 0), ratio=0.5, start_param=0, end_param=2,
+                    dxfattribs=below)
+
+
+FIXTURES = [
+    ("basic_mm.dxf", 4, lambda doc, msp: fixture_basic(msp)),
+    ("basic_inch.dxf", 1, lambda doc, msp: fixture_basic(msp)),
+    ("bulges_cm.dxf", 5, lambda doc, msp: fixture_bulges(msp)),
+    ("curves_mm.dxf", 4, lambda doc, msp: fixture_curves(msp)),
+    ("inserts_m.dxf", 6, fixture_inserts),
+    ("extrusion_mm.dxf", 4, lambda doc, msp: fixture_extrusion(msp)),
+]
+
+
+def reference_polylines(msp, factor):
+    """ezdxf's own world geometry, as fine polylines in millimetres.
+
+    Curves are evaluated by their own entity classes: ezdxf's paths hold arcs
+    as cubic Bezier pieces, a few micrometres off per unit of radius.
+    """
+    out = []
+    fine = 0.0002 / factor
+
+    def add(entity):
+        kind = entity.dxftype()
+        if kind == "INSERT":
+            for cell in entity.multi_insert():
+                for sub in cell.virtual_entities():
+                    add(sub)
+            return
+        if kind in ("LWPOLYLINE", "POLYLINE"):
+            for sub in entity.virtual_entities():
+                add(sub)
+            return
+        if kind == "LINE":
+            pts = [entity.dxf.start, entity.dxf.end]
+        elif kind in ("ARC", "CIRCLE"):
+            pts = list(entity.flattening(sagitta=fine))
+        else:
+            pts = list(entity.flattening(distance=fine))
+        out.append([(v.x * factor, v.y * factor) for v in pts])
+
+    for e in msp:
+        add(e)
+    return out
+
+
+def our_polylines(report):
+    out = []
+    for e in report["entities"]:
+        t = e["type"]
+        if t == "line":
+            out.append([tuple(e["start"]), tuple(e["end"])])
+        elif t in ("arc", "circle"):
+            cx, cy = e["center"]
+            r = e["radius"]
+            a0 = e.get("start_angle", 0.0)
+            a1 = e.get("end_angle", 360.0)
+            if t == "arc" and a1 <= a0:
+                a1 += 360.0
+            # Chords within 0.0002 mm of the true arc.
+            n = max(8, math.ceil(math.radians(a1 - a0) / (2 * math.acos(max(-1.0, 1 - 0.0002 / r)))))
+            out.append([(cx + r * math.cos(math.radians(a0 + (a1 - a0) * k / n)),
+                         cy + r * math.sin(math.radians(a0 + (a1 - a0) * k / n))) for k in range(n + 1)])
+        elif t == "polyline":
+            pts = [tuple(p) for p in e["points"]]
+            if e.get("closed"):
+                pts.append(pts[0])
+            out.append(pts)
+    return out
+
+
+def samples(polylines, step):
+    for pts in polylines:
+        for (ax, ay), (bx, by) in zip(pts, pts[1:]):
+            n = max(1, int(math.hypot(bx - ax, by - ay) / step))
+            for k in range(n + 1):
+                yield (ax + (bx - ax) * k / n, ay + (by - ay) * k / n)
+
+
+class SegmentGrid:
+    """Segments bucketed by cell, so a distance looks only near its point."""
+
+    def __init__(self, polylines, cell):
+        self.cell = cell
+        self.cells = {}
+        for pts in polylines:
+            for a, b in zip(pts, pts[1:]):
+                x0, x1 = sorted((a[0], b[0]))
+                y0, y1 = sorted((a[1], b[1]))
+                for i in range(int(math.floor(x0 / cell)), int(math.floor(x1 / cell)) + 1):
+                    for j in range(int(math.floor(y0 / cell)), int(math.floor(y1 / cell)) + 1):
+                        self.cells.setdefault((i, j), []).append((a, b))
+
+    def distance(self, p):
+        px, py = p
+        ci, cj = int(math.floor(px / self.cell)), int(math.floor(py / self.cell))
+        best = math.inf
+        for i in (ci - 1, ci, ci + 1):
+            for j in (cj - 1, cj, cj + 1):
+                for (ax, ay), (bx, by) in self.cells.get((i, j), ()):
+                    dx, dy = bx - ax, by - ay
+                    ll = dx * dx + dy * dy
+                    t = 0.0 if ll == 0 else max(0.0, min(1.0, ((px - ax) * dx + (py - ay) * dy) / ll))
+                    best = min(best, math.hypot(px - ax - t * dx, py - ay - t * dy))
+        # Past the neighbouring cells the gap is at least one cell: far off.
+        return best
+
+
+def hausdorff(a, b, step):
+    grid = SegmentGrid(b, cell=max(step, 0.5))
+    worst = 0.0
+    for p in samples(a, step):
+        worst = max(worst, grid.distance(p))
+    return worst
+
+
+def run(tool, *args):
+    return subprocess.run([tool, *args], capture_output=True, text=True, timeout=60)
+
+
+def check_reading(tool, folder):
+    failures = []
+    for name, units, build in FIXTURES:
+        doc = ezdxf.new("R2000")
+        doc.header["$INSUNITS"] = units
+        msp = doc.modelspace()
+        build(doc, msp)
+        file = os.path.join(folder, name)
+        doc.saveas(file)
+        result = run(tool, "read", file)
+        if result.returncode != 0:
+            failures.append(f"{name}: cad-dxf read failed: {result.stderr.strip()}")
+            continue
+        ours = our_polylines(json.loads(result.stdout))
+        theirs = reference_polylines(msp, UNITS[units])
+        step = 0.25 * UNITS[units]
+        gap = max(hausdorff(ours, theirs, step), hausdorff(theirs, ours, step))
+        # The allowance is in millimetres whatever the file's unit.
+        if gap > TOLERANCE + SLACK:
+            failures.append(f"{name}: {gap:.4f} mm from ezdxf's geometry")
+        else:
+            print(f"read {name}: within {gap:.5f} mm of ezdxf")
+    return failures
+
+
+WRITTEN = {"entities": [
+    {"type": "line", "layer": "PROFILO", "start": [0, 10], "end": [30, 10]},
+    {"type": "line", "layer": "INTERNO", "start": [0, 4], "end": [30, 4]},
+    {"type": "arc", "layer": "PROFILO", "center": [30, 15], "radius": 5, "start_angle": 270, "end_angle": 90},
+    {"type": "circle", "layer": "PROFILO", "center": [50, 0], "radius": 2.5},
+    {"type": "polyline", "layer": "PROFILO", "points": [[0, 0], [0, 10], [-5, 10]], "closed": True},
+    {"type": "dimension", "kind": "linear", "points": [[0, 10], [30, 10], [15, 20]], "label": "\u00d830"},
+    {"type": "dimension", "kind": "diameter", "points": [[5, 12.5], [5, 20]]},
+    {"type": "dimension", "kind": "radius", "points": [[30, 15], [35, 15], [40, 15]]},
+    {"type": "dimension", "kind": "angle", "points": [[0, 0], [10, 0], [0, 10], [5, 5]]},
+]}
+
+
+def check_writing(tool, folder):
+    failures = []
+    source = os.path.join(folder, "written.json")
+    with open(source, "w", encoding="utf-8") as f:
+        json.dump(WRITTEN, f)
+    out = os.path.join(folder, "written.dxf")
+    result = run(tool, "write", source, out)
+    if result.returncode != 0:
+        return [f"cad-dxf write failed: {result.stderr.strip()}"]
+    try:
+        doc = ezdxf.readfile(out)
+    except ezdxf.DXFError as error:
+        return [f"ezdxf refuses the written file: {error}"]
+    auditor = doc.audit()
+    for error in auditor.errors:
+        failures.append(f"ezdxf audit: {error.message}")
+    texts = [e.dxf.text for e in doc.modelspace().query("DIMENSION")]
+    if "\u00d830" not in texts:
+        failures.append(f"the label reads {texts!r} in ezdxf, not \u00d830")
+    for dim in doc.modelspace().query("DIMENSION"):
+        if dim.dxf.geometry not in doc.blocks:
+            failures.append(f"a DIMENSION names the missing block {dim.dxf.geometry}")
+    print(f"write: ezdxf reads {len(doc.modelspace())} entities, audit {len(auditor.errors)} errors")
+
+    pdf = os.path.join(folder, "written.pdf")
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen", XDG_RUNTIME_DIR=folder, HOME=folder)
+    try:
+        printed = subprocess.run(["librecad", "dxf2pdf", "-o", pdf, out], capture_output=True, text=True,
+                                 timeout=90, env=env, cwd=folder)
+        if printed.returncode != 0 or not os.path.exists(pdf) or os.path.getsize(pdf) == 0:
+            failures.append(f"librecad dxf2pdf did not print it: {printed.stderr.strip()[-400:]}")
+        else:
+            print(f"write: librecad printed {os.path.getsize(pdf)} bytes of PDF")
+    except subprocess.TimeoutExpired:
+        failures.append("librecad dxf2pdf did not finish in 90 s")
+    return failures
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__)
+        return 2
+    tool = sys.argv[1]
+    with tempfile.TemporaryDirectory() as folder:
+        failures = check_reading(tool, folder) + check_writing(tool, folder)
+    for failure in failures:
+        print("FAIL", failure)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
