@@ -132,7 +132,8 @@ bool writeFileAtomic(const QString& path, const QByteArray& bytes, QString* erro
                             .arg(tmpPath, QString::fromLocal8Bit(std::strerror(errno))));
         // Locked before anything is written; a cleaner that unlinked the name
         // between the create and the lock leaves this file nameless: take another.
-        struct stat mine {}, named {};
+        struct stat mine {
+        }, named{};
         if (::flock(raw, LOCK_EX) != 0 || ::fstat(raw, &mine) != 0 || ::stat(tmpName.constData(), &named) != 0
             || mine.st_ino != named.st_ino || mine.st_dev != named.st_dev) {
             ::close(raw);

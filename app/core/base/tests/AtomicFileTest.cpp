@@ -72,7 +72,8 @@ TEST(WriteFileAtomic, TheNextWriteRemovesOnlyTheStaleTemporariesOfItsOwnPattern)
 
     ASSERT_TRUE(writeFileAtomic(dir.filePath("data.json"), "new"));
     QStringList expected = foreign;
-    expected << "data.json" << "data.json.tmp-77001";
+    expected << "data.json"
+             << "data.json.tmp-77001";
     expected.sort();
     QStringList present = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
     present.sort();
