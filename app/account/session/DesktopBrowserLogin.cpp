@@ -4,6 +4,8 @@
 #include "app/core/backend/BackendConfig.h"
 #include "app/core/base/Log.h"
 #include "app/core/base/PreferencesStore.h"
+#include "app/core/http_server/ConnectionGuard.h"
+#include "app/core/http_server/HttpRequestParser.h"
 #include "app/core/i18n/LocalizationProvider.h"
 
 #include <QHostAddress>
@@ -73,6 +75,50 @@ QByteArray desktopCallbackPage(bool codeFound)
         .toUtf8();
 }
 
+DesktopCallbackVerdict judgeDesktopCallback(const QByteArray& received, const QString& state, quint16 port)
+{
+    // A browser's callback is one short GET: a larger head is no callback.
+    constexpr qsizetype kMaxHead = 16 * 1024;
+    DesktopCallbackVerdict verdict;
+    core::HttpRequestHead head;
+    switch (core::parseHttpRequestHead(received, kMaxHead, head)) {
+    case core::HeadParse::incomplete:
+        return verdict;
+    case core::HeadParse::tooLarge:
+        verdict.kind = DesktopCallbackVerdict::Kind::refuse;
+        verdict.status = 431;
+        return verdict;
+    case core::HeadParse::bad:
+        verdict.kind = DesktopCallbackVerdict::Kind::refuse;
+        verdict.status = 400;
+        return verdict;
+    case core::HeadParse::complete:
+        break;
+    }
+    // A page of another site may reach this port through a name it controls; only our own names.
+    const QByteArray host = head.header("host").trimmed().toLower();
+    const QByteArray suffix = ':' + QByteArray::number(port);
+    if (host != "127.0.0.1" + suffix && host != "localhost" + suffix && host != "[::1]" + suffix) {
+        verdict.kind = DesktopCallbackVerdict::Kind::refuse;
+        verdict.status = 403;
+        return verdict;
+    }
+    if (head.method != "GET") {
+        verdict.kind = DesktopCallbackVerdict::Kind::refuse;
+        verdict.status = 405;
+        return verdict;
+    }
+    verdict.kind = DesktopCallbackVerdict::Kind::answer;
+    const QUrl target(QString::fromLatin1(head.target), QUrl::StrictMode);
+    const QUrlQuery query(target);
+    const QString given = query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded);
+    const QString value = query.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded);
+    if (target.isValid() && target.path() == QLatin1String("/done") && !state.isEmpty() && given == state
+        && !value.isEmpty())
+        verdict.code = value;
+    return verdict;
+}
+
 DesktopBrowserLogin::DesktopBrowserLogin(AuthService& auth, QString provider, core::Scheduler& clock,
                                          QObject* parent)
     : QObject(parent), m_auth(auth), m_provider(std::move(provider)), m_clock(clock)
@@ -95,10 +141,13 @@ void DesktopBrowserLogin::start(Done done)
         finish(AuthResult::failure(QStringLiteral("error"), core::tr(QStringLiteral("ui.svc_errorRetry"))));
         return;
     }
-    connect(m_server4, &QTcpServer::newConnection, this, [this] { onConnection(m_server4); });
+    m_guard = std::make_unique<core::ConnectionGuard>(
+        m_clock, core::ConnectionGuard::Limits{},
+        [this](QTcpSocket* socket, const QByteArray& received) { return onReceived(socket, received); });
+    m_guard->watch(m_server4);
     m_server6 = new QTcpServer(this);
     if (m_server6->listen(QHostAddress::LocalHostIPv6, m_server4->serverPort()))
-        connect(m_server6, &QTcpServer::newConnection, this, [this] { onConnection(m_server6); });
+        m_guard->watch(m_server6);
     else {
         delete m_server6;
         m_server6 = nullptr;
@@ -134,45 +183,37 @@ void DesktopBrowserLogin::closeServers()
             *s = nullptr;
         }
     }
+    // After the servers: a waiting connection would take a freed place.
+    if (m_guard)
+        m_guard->closeAll();
 }
 
-void DesktopBrowserLogin::onConnection(QTcpServer* server)
+bool DesktopBrowserLogin::onReceived(QTcpSocket* socket, const QByteArray& received)
 {
-    while (QTcpSocket* socket = server->nextPendingConnection()) {
-        socket->setParent(this);
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadable(socket); });
-        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    const DesktopCallbackVerdict verdict = judgeDesktopCallback(received, m_state, port());
+    if (verdict.kind == DesktopCallbackVerdict::Kind::waitForMore)
+        return false;
+    if (verdict.kind == DesktopCallbackVerdict::Kind::refuse) {
+        const char* reason = verdict.status == 403   ? "Forbidden"
+                             : verdict.status == 405 ? "Method Not Allowed"
+                             : verdict.status == 431 ? "Request Header Fields Too Large"
+                                                     : "Bad Request";
+        socket->write("HTTP/1.1 " + QByteArray::number(verdict.status) + ' ' + reason
+                      + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        socket->disconnectFromHost();
+        return true;
     }
-}
-
-void DesktopBrowserLogin::onReadable(QTcpSocket* socket)
-{
-    // Only the request line matters: "GET /done?state=…&code=… HTTP/1.1".
-    QByteArray buffer = socket->property("buffer").toByteArray() + socket->readAll();
-    const qsizetype end = buffer.indexOf("\r\n\r\n");
-    if (end < 0 && buffer.size() < 16 * 1024) {
-        socket->setProperty("buffer", buffer);
-        return;
-    }
-    const QList<QByteArray> line = buffer.left(buffer.indexOf("\r\n")).split(' ');
-    std::optional<QString> code;
-    if (end >= 0 && line.size() == 3 && line[0] == "GET") {
-        const QUrl target(QString::fromLatin1(line[1]), QUrl::StrictMode);
-        const QUrlQuery query(target);
-        const QString state = query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded);
-        const QString value = query.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded);
-        if (target.isValid() && target.path() == QLatin1String("/done") && state == m_state
-            && !value.isEmpty())
-            code = value;
-    }
-    const QByteArray page = desktopCallbackPage(code.has_value());
+    const QByteArray page = desktopCallbackPage(verdict.code.has_value());
     socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: "
                   + QByteArray::number(page.size()) + "\r\nConnection: close\r\n\r\n" + page);
     socket->disconnectFromHost();
     // A stray request (the page icon, an old tab, another state) gets the
-    // refusal page and leaves this run waiting for its own callback.
-    if (code)
-        gotCode(code);
+    // refusal page and leaves this run waiting for its own callback. The run
+    // goes on after the guard is done with this connection: ending it closes
+    // the guard's connections.
+    if (verdict.code)
+        QTimer::singleShot(0, this, [this, code = verdict.code] { gotCode(code); });
+    return true;
 }
 
 void DesktopBrowserLogin::gotCode(std::optional<QString> code)

@@ -15,8 +15,9 @@ class QTcpServer;
 class QTcpSocket;
 
 namespace dorvilex::core {
+class ConnectionGuard;
 class PreferencesStore;
-}
+}  // namespace dorvilex::core
 
 namespace dorvilex::account {
 
@@ -41,6 +42,18 @@ bool openExternalUrl(const QUrl& url);
 
 // 32 characters from [a-zA-Z0-9], drawn with the system's secure generator.
 QString makeSignInState();
+
+// What the callback server makes of the bytes a connection sent so far: wait
+// for more, refuse them (400 not a request, 403 addressed to another host than
+// this server's, 405 not a GET, 431 a head too large), or answer with the
+// page, carrying the code when the request is this run's callback.
+struct DesktopCallbackVerdict {
+    enum class Kind { waitForMore, refuse, answer };
+    Kind kind = Kind::waitForMore;
+    int status = 0;
+    std::optional<QString> code;
+};
+DesktopCallbackVerdict judgeDesktopCallback(const QByteArray& received, const QString& state, quint16 port);
 
 // One browser sign-in: a loopback server for the callback, the browser sent
 // to the web site, a one-time code exchanged with the backend. It ends exactly
@@ -67,8 +80,7 @@ public:
     const QString& state() const { return m_state; }
 
 private:
-    void onConnection(QTcpServer* server);
-    void onReadable(QTcpSocket* socket);
+    bool onReceived(QTcpSocket* socket, const QByteArray& received);
     void gotCode(std::optional<QString> code);
     void finish(const AuthResult& result);
     void closeServers();
@@ -80,6 +92,8 @@ private:
     Done m_done;
     QTcpServer* m_server4 = nullptr;
     QTcpServer* m_server6 = nullptr;
+    // Bounds the callback's connections in number and time, as on every server of ours.
+    std::unique_ptr<core::ConnectionGuard> m_guard;
     core::ScopedTimer m_timer;
     bool m_running = false;
     bool m_waitEnded = false;

@@ -152,6 +152,71 @@ TEST_F(DesktopBrowserLoginTest, StrayRequestsGetTheRefusalPageAndOnlyTheRightSta
     EXPECT_FALSE(tokens.value().has_value());
 }
 
+// The callback server reads requests with the parser of every other server
+// and answers only its own names; only this run's callback carries a code.
+TEST(DesktopCallback, OnlyAGetToThisServersNameWithThisRunsStateCarriesTheCode)
+{
+    const QString state = QStringLiteral("AbCdEfGhIjKlMnOpQrStUvWxYz012345");
+    using Kind = DesktopCallbackVerdict::Kind;
+    struct Case {
+        QByteArray request;
+        Kind kind;
+        int status;
+        std::optional<QString> code;
+    };
+    const QByteArray done = "GET /done?state=AbCdEfGhIjKlMnOpQrStUvWxYz012345&code=c%2B1 HTTP/1.1\r\n";
+    const Case cases[] = {
+        {done + "Host: 127.0.0.1:5000\r\n\r\n", Kind::answer, 0, QStringLiteral("c+1")},
+        {done + "Host: LOCALHOST:5000\r\n\r\n", Kind::answer, 0, QStringLiteral("c+1")},
+        {done + "Host: [::1]:5000\r\n\r\n", Kind::answer, 0, QStringLiteral("c+1")},
+        {done + "Host: 127.0.0.1:5000\r\n", Kind::waitForMore, 0, std::nullopt},
+        {done + "Host: evil.example:5000\r\n\r\n", Kind::refuse, 403, std::nullopt},
+        {done + "Host: 127.0.0.1:5001\r\n\r\n", Kind::refuse, 403, std::nullopt},
+        {done + "\r\n", Kind::refuse, 403, std::nullopt},
+        {"POST /done?state=AbCdEfGhIjKlMnOpQrStUvWxYz012345&code=c HTTP/1.1\r\nHost: 127.0.0.1:5000\r\n\r\n",
+         Kind::refuse, 405, std::nullopt},
+        {"GARBAGE\r\n\r\n", Kind::refuse, 400, std::nullopt},
+        {"GET /done?state=" + QByteArray(20'000, 'A') + " HTTP/1.1\r\n", Kind::refuse, 431, std::nullopt},
+        {"GET /done?state=wrong&code=c HTTP/1.1\r\nHost: 127.0.0.1:5000\r\n\r\n", Kind::answer, 0,
+         std::nullopt},
+        {"GET /elsewhere?state=AbCdEfGhIjKlMnOpQrStUvWxYz012345&code=c HTTP/1.1\r\nHost: "
+         "127.0.0.1:5000\r\n\r\n",
+         Kind::answer, 0, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request.left(120).toStdString());
+        const DesktopCallbackVerdict v = judgeDesktopCallback(c.request, state, 5000);
+        EXPECT_EQ(v.kind, c.kind);
+        EXPECT_EQ(v.status, c.status);
+        EXPECT_EQ(v.code, c.code);
+    }
+    // No state (a run not started) completes nothing.
+    EXPECT_FALSE(
+        judgeDesktopCallback("GET /done?state=&code=c HTTP/1.1\r\nHost: 127.0.0.1:5000\r\n\r\n", {}, 5000)
+            .code.has_value());
+}
+
+TEST_F(DesktopBrowserLoginTest, ARequestForAnotherHostIsRefusedAndTheRunGoesOn)
+{
+    DesktopBrowserLogin login(*auth, "google", dorvilex::core::defaultScheduler());
+    std::optional<AuthResult> result;
+    login.start([&](const AuthResult& r) { result = r; });
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), login.port());
+    ASSERT_TRUE(socket.waitForConnected(3000));
+    socket.write("GET /done?state=" + login.state().toLatin1()
+                 + "&code=abc HTTP/1.1\r\nHost: attacker.example\r\n\r\n");
+    QByteArray all;
+    ASSERT_TRUE(waitUntil([&] {
+        all += socket.readAll();
+        return all.contains("\r\n\r\n");
+    }));
+    EXPECT_TRUE(all.startsWith("HTTP/1.1 403 ")) << all.toStdString();
+    waitUntil([] { return false; }, 100);
+    EXPECT_FALSE(result.has_value()) << "the run waits for its own callback";
+    login.cancel();
+}
+
 TEST_F(DesktopBrowserLoginTest, NoBrowserTimeOutAndCancel)
 {
     browserWorks = false;
