@@ -205,7 +205,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (a.type.startsWith("application/json"))
         FUZZ_CHECK(!Json::parse(a.body.constData(), a.body.constData() + a.body.size(), nullptr, false)
                         .is_discarded());
-    std::fprintf(stderr, "DBG %s %s -> %d %.120s\n", route.method, route.path, a.status, a.body.constData());
     if (a.status == 401)
         backend.token.clear();
     return 0;
