@@ -74,6 +74,22 @@ bool syncFolder(const QByteArray& folder, QString* why)
     return true;
 }
 
+// Takes the writer's lock on its new temporary file; false when a cleaner
+// removed the name before the lock was taken.
+bool lockOwnTemporary(int fd, const QByteArray& name)
+{
+    int locked;
+    do
+        locked = ::flock(fd, LOCK_EX);
+    while (locked != 0 && errno == EINTR);
+    if (locked != 0)
+        return errno == EOPNOTSUPP || errno == ENOLCK || errno == EINVAL || errno == ENOSYS;
+    struct stat mine {
+    }, named{};
+    return ::fstat(fd, &mine) == 0 && ::stat(name.constData(), &named) == 0 && mine.st_ino == named.st_ino
+           && mine.st_dev == named.st_dev;
+}
+
 }  // namespace
 
 int removeStaleAtomicTemporaries(const QString& folder)
@@ -132,10 +148,9 @@ bool writeFileAtomic(const QString& path, const QByteArray& bytes, QString* erro
                             .arg(tmpPath, QString::fromLocal8Bit(std::strerror(errno))));
         // Locked before anything is written; a cleaner that unlinked the name
         // between the create and the lock leaves this file nameless: take another.
-        struct stat mine {
-        }, named{};
-        if (::flock(raw, LOCK_EX) != 0 || ::fstat(raw, &mine) != 0 || ::stat(tmpName.constData(), &named) != 0
-            || mine.st_ino != named.st_ino || mine.st_dev != named.st_dev) {
+        // A file system without locks keeps the file unlocked, and no cleaner
+        // can take it for a dead writer's.
+        if (!lockOwnTemporary(raw, tmpName)) {
             ::close(raw);
             raw = -1;
         }
