@@ -7,11 +7,14 @@
 #include "app/core/base/AtomicFile.h"
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/base/Scheduler.h"
+#include "app/core/crash/CrashReporting.h"
 #include "app/milling/machine/MillingState.h"
 #include "app/milling/machine/MillingStatePersistence.h"
+#include "app/milling/programs/MillingProgramStorage.h"
 #include "tests/kill_harness/KillWriter.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -38,14 +41,6 @@ int lastAck(const QByteArray& output)
         if (line.startsWith("ack "))
             last = line.mid(4).toInt();
     return last;
-}
-
-std::string temporaries(const QString& folder)
-{
-    return QDir(folder)
-        .entryList({QStringLiteral("*.tmp-*")}, QDir::Files | QDir::Hidden)
-        .join(' ')
-        .toStdString();
 }
 
 // What one kill left: the version read back, or a failure that says why.
@@ -113,6 +108,35 @@ Readback readTools(const QString& folder)
     return {v, {}};
 }
 
+Readback readProgram(const QString& folder)
+{
+    core::ManualScheduler clock;
+    core::PreferencesStore prefs(folder + QStringLiteral("/preferences.json"), clock);
+    core::CrashReporting reporter(clock);
+    const core::Services services = programServices(folder, clock, prefs, reporter);
+    const milling::MillingProgramStorage storage(services);
+    const auto code = storage.loadCode(kProgramName);
+    if (!code)
+        return {-1, "the saved program does not read"};
+    const int v = programVersion(*code);
+    if (*code != programOf(v))
+        return {v, "the saved program is not whole"};
+    if (!storage.save(kProgramName, *code))
+        return {v, "the next save failed"};
+    return {v, {}};
+}
+
+// Every folder the writers write in: the program store keeps its files below the home.
+std::string temporariesBelow(const QString& root)
+{
+    std::string all;
+    QDirIterator it(root, {QStringLiteral("*.tmp-*")}, QDir::Files | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        all += it.next().toStdString() + ' ';
+    return all;
+}
+
 class KillHarness : public ::testing::TestWithParam<Writer> {};
 
 TEST_P(KillHarness, EveryKillLeavesOneAcknowledgedVersionWholeAndNoTemporaryFile)
@@ -150,8 +174,8 @@ TEST_P(KillHarness, EveryKillLeavesOneAcknowledgedVersionWholeAndNoTemporaryFile
         // The version it was saving when it died may have landed; none older than the last acknowledged.
         EXPECT_TRUE(back.version == acked || back.version == acked + 1)
             << "kill " << kill << ": read back " << back.version << ", acknowledged " << acked;
-        EXPECT_EQ(temporaries(folder), "") << "kill " << kill;
-        if (!back.problem.empty() || !temporaries(folder).empty())
+        EXPECT_EQ(temporariesBelow(folder), "") << "kill " << kill;
+        if (!back.problem.empty() || !temporariesBelow(folder).empty())
             break;
         acknowledged = back.version;
         ++survived;
@@ -162,7 +186,8 @@ TEST_P(KillHarness, EveryKillLeavesOneAcknowledgedVersionWholeAndNoTemporaryFile
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, KillHarness,
-                         ::testing::Values(Writer{"milling", readMilling}, Writer{"tools", readTools}),
+                         ::testing::Values(Writer{"milling", readMilling}, Writer{"tools", readTools},
+                                           Writer{"program", readProgram}),
                          [](const auto& info) { return std::string(info.param.mode); });
 
 }  // namespace

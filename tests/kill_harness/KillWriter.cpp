@@ -3,13 +3,17 @@
 // done. It starts from what the last run left, as the application does.
 //   kill_harness_writer milling <folder>   the milling state and its grid
 //   kill_harness_writer tools <folder>     a machine's tool library
+//   kill_harness_writer program <folder>   a saved milling program
 
 #include "tests/kill_harness/KillWriter.h"
 #include "app/cnc/store/ToolLibraryFile.h"
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/base/Scheduler.h"
+#include "app/core/crash/CrashReporting.h"
+#include "app/core/services/Services.h"
 #include "app/milling/machine/MillingState.h"
 #include "app/milling/machine/MillingStatePersistence.h"
+#include "app/milling/programs/MillingProgramStorage.h"
 
 #include <QCoreApplication>
 
@@ -74,6 +78,24 @@ int writeTools(const QString& folder)
     }
 }
 
+int writeProgram(const QString& folder)
+{
+    core::ManualScheduler clock;
+    core::PreferencesStore prefs(folder + QStringLiteral("/preferences.json"), clock);
+    core::CrashReporting reporter(clock);
+    const core::Services services = programServices(folder, clock, prefs, reporter);
+    const milling::MillingProgramStorage storage(services);
+    int v = 0;
+    if (const auto code = storage.loadCode(kProgramName))
+        v = programVersion(*code);
+    for (;;) {
+        ++v;
+        if (!storage.save(kProgramName, programOf(v)))
+            return 1;
+        ack(v);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -86,5 +108,7 @@ int main(int argc, char** argv)
         return writeMilling(folder);
     if (std::strcmp(argv[1], "tools") == 0)
         return writeTools(folder);
+    if (std::strcmp(argv[1], "program") == 0)
+        return writeProgram(folder);
     return 2;
 }
