@@ -19,15 +19,20 @@ WireParse takeWireRequest(QByteArray& buffer, qsizetype maxBody, WireRequest& ou
     case core::RequestParse::complete:
         break;
     }
+    out = wireRequestOf(std::move(head));
+    out.body = std::move(body);
+    return WireParse::complete;
+}
+
+WireRequest wireRequestOf(core::HttpRequestHead head)
+{
     WireRequest request;
     request.method = std::move(head.method);
     request.path = QString::fromUtf8(head.rawPath);
     request.query = QString::fromUtf8(head.query);
     for (auto& [name, value] : head.headers)
         request.headers.insert(name, std::move(value));
-    request.body = std::move(body);
-    out = std::move(request);
-    return WireParse::complete;
+    return request;
 }
 
 QByteArray reasonPhrase(int status)
@@ -67,6 +72,8 @@ QByteArray reasonPhrase(int status)
         return "Bad Gateway";
     case 503:
         return "Service Unavailable";
+    case 507:
+        return "Insufficient Storage";
     default:
         return "Status";
     }
@@ -85,10 +92,6 @@ QByteArray frameReply(int status, const QByteArray& contentType, const QByteArra
     return out;
 }
 
-bool isOwnLoopbackHost(const QByteArray& host, quint16 port)
-{
-    const QByteArray suffix = ":" + QByteArray::number(port);
-    return host == "127.0.0.1" + suffix || host == "localhost" + suffix || host == "[::1]" + suffix;
-}
+bool isOwnLoopbackHost(const QByteArray& host, quint16 port) { return core::isOwnLoopbackHost(host, port); }
 
 }  // namespace dorvilex::tools

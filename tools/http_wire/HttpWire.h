@@ -8,6 +8,10 @@
 
 #include <optional>
 
+namespace dorvilex::core {
+struct HttpRequestHead;
+}
+
 namespace dorvilex::tools {
 
 // One HTTP/1.1 request read from a socket buffer.
@@ -30,6 +34,9 @@ constexpr qsizetype kMaxWireHeadBytes = 64 * 1024;
 // of app/core/http_server). Bodies longer than `maxBody` bytes are refused
 // before they are read.
 WireParse takeWireRequest(QByteArray& buffer, qsizetype maxBody, WireRequest& out);
+
+// The request of a head read with core::parseHttpRequestHead, without its body.
+WireRequest wireRequestOf(core::HttpRequestHead head);
 
 QByteArray reasonPhrase(int status);
 

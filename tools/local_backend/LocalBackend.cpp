@@ -1,6 +1,7 @@
 #include "tools/local_backend/LocalBackend.h"
 
 #include "app/core/base/Log.h"
+#include "app/core/http_server/HttpRequestParser.h"
 #include "tools/local_backend/SupportEndpoints.h"
 
 #include <QCryptographicHash>
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHostAddress>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -16,6 +18,10 @@
 #include <QUrlQuery>
 
 #include <sodium.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <thread>
 
 namespace dorvilex::tools {
 namespace {
@@ -131,6 +137,35 @@ QString documentExtension(const QByteArray& data)
 
 QString html(const QString& text) { return text.toHtmlEscaped(); }
 
+// The largest body each route takes, known from the head alone, so that more
+// is refused before it is read.
+qsizetype bodyLimitFor(const QByteArray& method, const QByteArray& path)
+{
+    if (method != "POST")
+        return 64 * 1024;
+    if (path == "/api/v1/crash-report")
+        return LocalBackend::kMaxCrashReportBytes;
+    if (path == "/api/v1/analytics/events")
+        return LocalBackend::kMaxEventBatchBytes;
+    if (path == "/api/v1/support/tickets"
+        || (path.startsWith("/api/v1/support/tickets/") && path.endsWith("/reply")))
+        return SupportEndpoints::kMaxPostBytes;
+    return LocalBackend::kMaxBodyBytes;
+}
+
+int hashThreads()
+{
+    // Two to four: each Argon2id takes 64 MB, and the machine is shared.
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(cores / 4, 2, 4);
+}
+
+// Six digits, easy to read off one screen and type into another.
+QString pairingCode()
+{
+    return QStringLiteral("%1").arg(randombytes_uniform(1'000'000), 6, 10, QLatin1Char('0'));
+}
+
 }  // namespace
 
 LocalBackend::LocalBackend(LocalBackendOptions options, QObject* parent)
@@ -139,8 +174,11 @@ LocalBackend::LocalBackend(LocalBackendOptions options, QObject* parent)
       m_texts(m_options.assetRoot),
       m_accountFailures(FailureBackoff::Rules{kAccountFreeFailures, kAccountFirstDelayMs, kAccountMaxDelayMs,
                                               kThrottleWindowMs}),
-      m_clientFailures(kClientFailureLimit, kThrottleWindowMs),
-      m_clientRequests(kClientRequestLimit, kThrottleWindowMs)
+      m_clientRequests(kClientRequestLimit, kThrottleWindowMs),
+      m_crashReports(kCrashReportsPerWindow, kThrottleWindowMs),
+      m_eventBatches(kEventBatchesPerWindow, kThrottleWindowMs),
+      m_comments(kCommentsPerWindow, kThrottleWindowMs),
+      m_hashes(std::make_unique<HashPool>(hashThreads(), kHashQueueCapacity))
 {
     if (!m_options.scheduler)
         m_ownClock = std::make_unique<core::QtScheduler>();
@@ -169,7 +207,10 @@ bool LocalBackend::start(quint16 port, QString* error)
             *error = QStringLiteral("libsodium did not initialise");
         return false;
     }
-    if (!QDir().mkpath(m_options.dataDir + QStringLiteral("/documents"))) {
+    // Bodies of uploads cut short by a stop of the service are of no use.
+    QDir(m_options.dataDir + QStringLiteral("/spool")).removeRecursively();
+    if (!QDir().mkpath(m_options.dataDir + QStringLiteral("/documents"))
+        || !QDir().mkpath(m_options.dataDir + QStringLiteral("/spool"))) {
         if (error)
             *error = QStringLiteral("cannot create ") + m_options.dataDir;
         return false;
@@ -178,7 +219,15 @@ bool LocalBackend::start(quint16 port, QString* error)
         return false;
     if (!m_support->open(m_options.dataDir, error))
         return false;
+    m_db.exec("DELETE FROM sessions WHERE expires_at <= ?", {QVariant::fromValue<qlonglong>(nowMs())});
+    if (m_dummyHash.isEmpty())
+        m_dummyHash = hashPassword(randomToken(), m_options.fastKdf);
+    if (m_staffKey.isEmpty())
+        m_staffKey = randomToken().toLatin1();
     m_server4 = new QTcpServer(this);
+    // Room for a crowd of clients to wait their turn in the kernel's queue
+    // rather than have their connections dropped and retried a second later.
+    m_server4->setListenBacklogSize(kListenBacklog);
     if (!m_server4->listen(QHostAddress::LocalHost, port)) {
         if (error)
             *error = m_server4->errorString();
@@ -188,6 +237,7 @@ bool LocalBackend::start(quint16 port, QString* error)
     }
     m_guard->watch(m_server4);
     m_server6 = new QTcpServer(this);
+    m_server6->setListenBacklogSize(kListenBacklog);
     if (m_server6->listen(QHostAddress::LocalHostIPv6, m_server4->serverPort())) {
         m_guard->watch(m_server6);
     } else {
@@ -214,10 +264,86 @@ bool LocalBackend::listensOnIpv6() const { return m_server6 != nullptr; }
 
 bool LocalBackend::onReceived(QTcpSocket* socket, QByteArray& received)
 {
+    if (auto spool = m_spools.find(socket); spool != m_spools.end())
+        return spoolMore(socket, *spool->second, received);
     Call call;
-    const WireParse parsed = takeWireRequest(received, kMaxBodyBytes, call.request);
+    core::HttpRequestHead head;
+    qsizetype bodyStart = 0;
+    qsizetype limit = kMaxBodyBytes;
+    if (core::parseHttpRequestHead(received, kMaxWireHeadBytes, head, &bodyStart)
+        == core::HeadParse::complete) {
+        limit = bodyLimitFor(head.method, head.rawPath);
+        bool lengthOk = false;
+        const qint64 length = head.header("content-length").toLongLong(&lengthOk);
+        // A large upload goes to a file as it arrives, not into memory.
+        // Another site's page gets nothing written for it, on disk or in memory.
+        if (limit > kMaxBodyBytes && !isOwnLoopbackHost(head.header("host"), port())) {
+            call.request = wireRequestOf(std::move(head));
+            respond(socket, call, WireParse::complete);
+            return true;
+        }
+        if (limit > kMaxBodyBytes && lengthOk && length > kSpoolAboveBytes && length <= limit
+            && !head.headers.count("transfer-encoding")) {
+            auto spool = std::make_unique<Spool>();
+            spool->file = std::make_unique<QFile>(m_options.dataDir + QStringLiteral("/spool/")
+                                                  + randomToken().left(32) + QStringLiteral(".body"));
+            if (spool->file->open(QIODevice::ReadWrite | QIODevice::NewOnly)) {
+                spool->head = std::move(head);
+                spool->length = length;
+                received.remove(0, bodyStart);
+                Spool& kept = *spool;
+                m_spools.emplace(socket, std::move(spool));
+                // A client that goes before the end takes its file with it.
+                connect(socket, &QObject::destroyed, this, [this, socket] { dropSpool(socket); });
+                return spoolMore(socket, kept, received);
+            }
+        }
+    }
+    const WireParse parsed = takeWireRequest(received, limit, call.request);
     if (parsed == WireParse::incomplete)
         return false;
+    respond(socket, call, parsed);
+    return true;
+}
+
+bool LocalBackend::spoolMore(QTcpSocket* socket, Spool& spool, QByteArray& received)
+{
+    const qint64 missing = spool.length - spool.file->size();
+    const QByteArray part = received.left(missing);  // what follows the body is not read
+    received.clear();
+    if (spool.file->write(part) != part.size()) {
+        Call call;
+        respond(socket, call, WireParse::tooLarge);
+        dropSpool(socket);
+        return true;
+    }
+    if (spool.file->size() < spool.length)
+        return false;
+    spool.file->flush();
+    uchar* mapped = spool.file->map(0, spool.length);
+    Call call;
+    call.request = wireRequestOf(std::move(spool.head));
+    call.request.body = mapped ? QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), spool.length)
+                               : QByteArray();
+    // Uploads are answered at once (no hashing), so the body's view is
+    // never kept past this call.
+    respond(socket, call, mapped ? WireParse::complete : WireParse::tooLarge);
+    call.request.body.clear();
+    dropSpool(socket);
+    return true;
+}
+
+void LocalBackend::dropSpool(QTcpSocket* socket)
+{
+    const auto it = m_spools.find(socket);
+    if (it == m_spools.end())
+        return;
+    it->second->file->remove();
+    m_spools.erase(it);
+}
+
+void LocalBackend::respond(QTcpSocket* socket, Call& call, WireParse parsed)
+{
     call.language = SiteTexts::languageFromHeader(call.request.header("accept-language"));
     Reply reply;
     if (parsed == WireParse::bad) {
@@ -231,9 +357,85 @@ bool LocalBackend::onReceived(QTcpSocket* socket, QByteArray& received)
         call.client = clientKey(socket->peerAddress());
         reply = dispatch(call);
     }
+    if (reply.later)
+        answerLater(socket, call, reply);
+    else if (parsed == WireParse::tooLarge)
+        answerStillSending(socket, reply);
+    else
+        answer(socket, reply);
+}
+
+void LocalBackend::answerStillSending(QTcpSocket* socket, const Reply& reply)
+{
+    // The client is still sending the body refused unread. Closing now would
+    // reset the connection under it and lose the answer ("no connection"
+    // instead of "too large"): only our direction is closed, once the answer
+    // is out, and what still arrives is read and dropped (the connection
+    // guard does) until the client closes or the guard's time-out does.
+    socket->write(frameReply(reply.status, reply.contentType, reply.body, reply.headers));
+    QPointer<QTcpSocket> target(socket);
+    auto halfClose = [target] {
+        if (target && target->bytesToWrite() == 0 && target->socketDescriptor() >= 0)
+            ::shutdown(static_cast<int>(target->socketDescriptor()), SHUT_WR);
+    };
+    socket->flush();
+    if (socket->bytesToWrite() == 0)
+        halfClose();
+    else
+        connect(socket, &QTcpSocket::bytesWritten, this, halfClose);
+}
+
+void LocalBackend::answer(QTcpSocket* socket, const Reply& reply)
+{
     socket->write(frameReply(reply.status, reply.contentType, reply.body, reply.headers));
     socket->disconnectFromHost();
-    return true;
+}
+
+void LocalBackend::answerLater(QTcpSocket* socket, const Call& call, const Reply& pending)
+{
+    const std::shared_ptr<Deferred> later = pending.later;
+    QPointer<QTcpSocket> target(socket);
+    const bool queued = m_hashes->submit(later->work, this, [this, target, later](const QVariant& result) {
+        m_signInsRunning.remove(later->holdKey);
+        // What it changes holds even when the client is gone by now.
+        const Reply reply = later->then(result);
+        if (target && target->state() == QAbstractSocket::ConnectedState)
+            answer(target, reply);
+    });
+    if (queued) {
+        if (!later->holdKey.isEmpty())
+            m_signInsRunning.insert(later->holdKey);
+        return;
+    }
+    answer(socket, busy(call));
+}
+
+LocalBackend::Reply LocalBackend::busy(const Call& call)
+{
+    Reply reply = failure(call, 503, "busy", QStringLiteral("srv_busy"));
+    // One to three seconds, drawn: clients told at once come back spread out,
+    // not all in the same second.
+    reply.headers.append({QByteArray("Retry-After"), QByteArray::number(1 + randombytes_uniform(3))});
+    return reply;
+}
+
+LocalBackend::Reply LocalBackend::hashing(std::function<QVariant()> work,
+                                          std::function<Reply(const QVariant&)> then, QString holdKey)
+{
+    Reply reply;
+    reply.later = std::make_shared<Deferred>(Deferred{std::move(work), std::move(then), std::move(holdKey)});
+    return reply;
+}
+
+LocalBackend::Reply LocalBackend::followedBy(Reply reply, std::function<Reply(Reply)> next)
+{
+    if (!reply.later)
+        return next(std::move(reply));
+    auto then = std::move(reply.later->then);
+    reply.later->then = [then = std::move(then), next = std::move(next)](const QVariant& result) {
+        return next(then(result));
+    };
+    return reply;
 }
 
 LocalBackend::Reply LocalBackend::dispatch(Call& call)
@@ -279,6 +481,8 @@ LocalBackend::Reply LocalBackend::dispatch(Call& call)
             return providerToken(call);
         if (m == "POST" && op == QLatin1String("desktop/exchange"))
             return desktopExchange(call);
+        if (m == "POST" && op == QLatin1String("desktop/start"))
+            return desktopStart(call);
         if (m == "POST" && op == QLatin1String("student-document"))
             return roleDocument(call);
         if (m == "GET" && op == QLatin1String("student-document"))
@@ -290,6 +494,9 @@ LocalBackend::Reply LocalBackend::dispatch(Call& call)
         return m_support->handle({r, call.json, path.mid(support.size() - 1),
                                   user ? std::optional<qint64>(user->id) : std::nullopt, call.client});
     }
+    static const QString staff = QStringLiteral("/api/v1/staff/");
+    if (m == "POST" && path.startsWith(staff))
+        return staffReply(call, path.mid(staff.size()));
     static const QString cloud = QStringLiteral("/api/v1/cloud/projects");
     if (path == cloud || path.startsWith(cloud + QLatin1Char('/')))
         return cloudProjects(call, path.mid(cloud.size() + 1));
@@ -336,18 +543,18 @@ LocalBackend::Reply LocalBackend::unauthenticated(const Call& call)
     return failure(call, 401, "unauthenticated", QStringLiteral("srv_unauthenticated"));
 }
 
-std::int64_t LocalBackend::signInWaitMs(const Call& call, const QString& accountKey)
+std::int64_t LocalBackend::signInWaitMs(const QString& accountKey)
 {
-    const std::int64_t now = nowMs();
-    return std::max(m_clientFailures.retryAfterMs(call.client, now),
-                    m_accountFailures.waitMs(accountKey, now));
+    // An attempt still being checked counts as a failure to come: one at a
+    // time, or a guesser would send its tries in parallel past the delay.
+    if (m_signInsRunning.contains(accountKey))
+        return kAccountFirstDelayMs;
+    return m_accountFailures.waitMs(accountKey, nowMs());
 }
 
-void LocalBackend::signInFailed(const Call& call, const QString& accountKey)
+void LocalBackend::signInFailed(const Call&, const QString& accountKey)
 {
-    const std::int64_t now = nowMs();
-    m_clientFailures.record(call.client, now);
-    m_accountFailures.recordFailure(accountKey, now);
+    m_accountFailures.recordFailure(accountKey, nowMs());
 }
 
 LocalBackend::Reply LocalBackend::tooManyAttempts(const Call& call, std::int64_t waitMs)
@@ -374,13 +581,12 @@ static LocalBackend::Reply jsonReply(int status, const Json& body)
     return reply;
 }
 
-QString LocalBackend::hashPassword(const QString& password) const
+QString LocalBackend::hashPassword(const QString& password, bool fast)
 {
     const QByteArray bytes = password.toUtf8();
     char out[crypto_pwhash_STRBYTES];
-    const unsigned long long ops
-        = m_options.fastKdf ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE;
-    const size_t mem = m_options.fastKdf ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE;
+    const unsigned long long ops = fast ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE;
+    const size_t mem = fast ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE;
     if (crypto_pwhash_str_alg(out, bytes.constData(), static_cast<unsigned long long>(bytes.size()), ops, mem,
                               crypto_pwhash_ALG_ARGON2ID13)
         != 0)
@@ -388,7 +594,7 @@ QString LocalBackend::hashPassword(const QString& password) const
     return QString::fromLatin1(out);
 }
 
-bool LocalBackend::verifyPassword(const QString& hash, const QString& password) const
+bool LocalBackend::verifyPassword(const QString& hash, const QString& password)
 {
     const QByteArray h = hash.toLatin1();
     const QByteArray p = password.toUtf8();
@@ -452,7 +658,7 @@ QString LocalBackend::issueSession(qint64 userId)
     return token;
 }
 
-LocalBackend::Reply LocalBackend::signedIn(Call& call, const User& user, int status,
+LocalBackend::Reply LocalBackend::signedIn(const Call& call, const User& user, int status,
                                            const QString& messageKey)
 {
     const QString token = issueSession(user.id);
@@ -468,9 +674,17 @@ void LocalBackend::deleteUser(qint64 userId)
 {
     for (const DbRow& row : m_db.query("SELECT stored_name FROM role_documents WHERE user_id = ?", {userId}))
         QFile::remove(m_options.dataDir + QStringLiteral("/documents/") + row[0].toString());
+    // What the user wrote goes with the account: support tickets with their
+    // attachments, tutorial comments, reactions and views.
+    m_support->deleteUserData(userId);
+    ensureTutorialTables();
+    const QString viewer = QStringLiteral("user:%1").arg(userId);
+    m_db.exec("DELETE FROM tutorial_viewers WHERE viewer = ?", {viewer});
     for (const char* sql :
-         {"DELETE FROM sessions WHERE user_id = ?", "DELETE FROM desktop_codes WHERE user_id = ?",
-          "DELETE FROM role_documents WHERE user_id = ?", "DELETE FROM dialect_waitlist WHERE user_id = ?",
+         {"DELETE FROM tutorial_comments WHERE user_id = ?",
+          "DELETE FROM tutorial_reactions WHERE user_id = ?", "DELETE FROM sessions WHERE user_id = ?",
+          "DELETE FROM desktop_codes WHERE user_id = ?", "DELETE FROM role_documents WHERE user_id = ?",
+          "DELETE FROM dialect_waitlist WHERE user_id = ?", "DELETE FROM cloud_projects WHERE user_id = ?",
           "DELETE FROM users WHERE id = ?"})
         m_db.exec(sql, {userId});
 }
@@ -483,20 +697,30 @@ LocalBackend::Reply LocalBackend::login(Call& call)
     const QString email = str(body, "email").trimmed().toLower();
     const QString password = str(body, "password");
     const QString accountKey = QStringLiteral("account:") + email;
-    if (const std::int64_t wait = signInWaitMs(call, accountKey); wait > 0)
+    if (const std::int64_t wait = signInWaitMs(accountKey); wait > 0)
         return tooManyAttempts(call, wait);
+    // A full pool is said before anything else is done for the attempt.
+    if (m_hashes->held() >= m_hashes->capacity())
+        return busy(call);
     const auto user = email.isEmpty() ? std::nullopt : userWhere("email = ?", email);
     if (user && !user->hasPassword)
         return failure(call, 401, "password_not_set", QStringLiteral("srv_passwordNotSet"));
     // An unknown address costs the same hash as a known one.
-    static const QString dummy = hashPassword(QStringLiteral("dummy-password-for-timing"));
-    const bool ok = verifyPassword(user ? user->passwordHash : dummy, password) && user;
-    if (!ok) {
-        signInFailed(call, accountKey);
-        return failure(call, 401, "invalid_credentials", QStringLiteral("srv_badCredentials"));
-    }
-    m_accountFailures.reset(accountKey);
-    return signedIn(call, *user, 200, QStringLiteral("srv_welcome"));
+    const QString hash = user ? user->passwordHash : m_dummyHash;
+    const qint64 userId = user ? user->id : 0;
+    return hashing([hash, password] { return QVariant(verifyPassword(hash, password)); },
+                   [this, call, accountKey, userId](const QVariant& verified) {
+                       // Read again: the account may have gone or changed while it was checked.
+                       const auto now = userId ? userWhere("id = ?", userId) : std::nullopt;
+                       if (!verified.toBool() || !now) {
+                           signInFailed(call, accountKey);
+                           return failure(call, 401, "invalid_credentials",
+                                          QStringLiteral("srv_badCredentials"));
+                       }
+                       m_accountFailures.reset(accountKey);
+                       return signedIn(call, *now, 200, QStringLiteral("srv_welcome"));
+                   },
+                   accountKey);
 }
 
 LocalBackend::Reply LocalBackend::registerAccount(Call& call)
@@ -535,16 +759,25 @@ LocalBackend::Reply LocalBackend::registerAccount(Call& call)
         add("customer_type", "srv_customerType");
     if (!errors.empty())
         return failure(call, 422, "validation_error", QStringLiteral("srv_validation"), errors);
-    const QString hash = hashPassword(password);
-    if (hash.isEmpty())
-        return failure(call, 500, "error", QStringLiteral("srv_badRequest"));
     const bool newsletter = body.is_object() && body.value("newsletter_subscribed", false) == true;
-    if (!m_db.exec("INSERT INTO users (email, first_name, last_name, password_hash, customer_type, "
-                   "newsletter_subscribed, locale, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-                   {email, first, last, hash, type, newsletter, call.language, nowIso()}))
-        return failure(call, 500, "error", QStringLiteral("srv_badRequest"));
-    const auto user = userWhere("id = ?", m_db.lastInsertId());
-    return signedIn(call, *user, 201, QStringLiteral("srv_registered"));
+    const bool fast = m_options.fastKdf;
+    return hashing(
+        [password, fast] { return QVariant(hashPassword(password, fast)); },
+        [this, call, email, first, last, type, newsletter](const QVariant& result) {
+            const QString hash = result.toString();
+            if (hash.isEmpty())
+                return failure(call, 500, "error", QStringLiteral("srv_badRequest"));
+            // The address may have been taken by another registration while this one hashed.
+            if (userWhere("email = ?", email))
+                return failure(call, 422, "validation_error", QStringLiteral("srv_validation"),
+                               Json{{"email", {t(call, QStringLiteral("srv_emailTaken")).toStdString()}}});
+            if (!m_db.exec("INSERT INTO users (email, first_name, last_name, password_hash, customer_type, "
+                           "newsletter_subscribed, locale, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                           {email, first, last, hash, type, newsletter, call.language, nowIso()}))
+                return failure(call, 500, "error", QStringLiteral("srv_badRequest"));
+            const auto user = userWhere("id = ?", m_db.lastInsertId());
+            return signedIn(call, *user, 201, QStringLiteral("srv_registered"));
+        });
 }
 
 LocalBackend::Reply LocalBackend::forgotPassword(Call& call)
@@ -629,9 +862,52 @@ LocalBackend::Reply LocalBackend::setPassword(Call& call)
     if (password != str(body, "password_confirmation"))
         return failure(call, 422, "validation_error", QStringLiteral("srv_passwordsDiffer"),
                        Json{{"password", {t(call, QStringLiteral("srv_passwordsDiffer")).toStdString()}}});
-    m_db.exec("UPDATE users SET password_hash = ? WHERE id = ?", {hashPassword(password), user->id});
-    return jsonReply(
-        200, {{"status", "success"}, {"message", t(call, QStringLiteral("srv_passwordSet")).toStdString()}});
+    // Changing a password asks for the one it replaces: a session left open
+    // on another computer must not be enough to take the account. An account
+    // that has none yet (made through a provider) sets its first one.
+    const QString current = str(body, "current_password");
+    const bool changing = user->hasPassword;
+    if (changing && current.isEmpty())
+        return failure(call, 422, "validation_error", QStringLiteral("srv_currentPasswordRequired"),
+                       Json{{"current_password",
+                             {t(call, QStringLiteral("srv_currentPasswordRequired")).toStdString()}}});
+    const QString accountKey = QStringLiteral("account:") + user->email.toLower();
+    if (const std::int64_t wait = signInWaitMs(accountKey); changing && wait > 0)
+        return tooManyAttempts(call, wait);
+    const QString oldHash = user->passwordHash;
+    const bool fast = m_options.fastKdf;
+    const QString session
+        = tokenHash(QString::fromLatin1(call.request.header("authorization").mid(7).trimmed()));
+    return hashing(
+        [changing, oldHash, current, password, fast] {
+            if (changing && !verifyPassword(oldHash, current))
+                return QVariant();
+            return QVariant(hashPassword(password, fast));
+        },
+        [this, call, accountKey, changing, userId = user->id, session](const QVariant& result) {
+            if (result.isNull()) {
+                signInFailed(call, accountKey);
+                return failure(call, 422, "invalid_current_password",
+                               QStringLiteral("srv_currentPasswordWrong"),
+                               Json{{"current_password",
+                                     {t(call, QStringLiteral("srv_currentPasswordWrong")).toStdString()}}});
+            }
+            if (result.toString().isEmpty())
+                return failure(call, 500, "error", QStringLiteral("srv_badRequest"));
+            m_accountFailures.reset(accountKey);
+            m_db.exec("BEGIN IMMEDIATE");
+            m_db.exec("UPDATE users SET password_hash = ? WHERE id = ?", {result.toString(), userId});
+            // Every other session ends: whoever knew the old password is out.
+            m_db.exec("DELETE FROM sessions WHERE user_id = ? AND token_hash <> ?", {userId, session});
+            const int ended = m_db.changes();
+            m_db.exec("COMMIT");
+            const QString key = changing || ended > 0 ? QStringLiteral("srv_passwordChanged")
+                                                      : QStringLiteral("srv_passwordSet");
+            return jsonReply(200, {{"status", "success"},
+                                   {"message", t(call, key).toStdString()},
+                                   {"data", {{"other_sessions_ended", ended}}}});
+        },
+        changing ? accountKey : QString());
 }
 
 LocalBackend::Reply LocalBackend::deleteAccount(Call& call)
@@ -855,6 +1131,9 @@ LocalBackend::Reply LocalBackend::analyticsEvents(Call& call)
         return failure(call, 400, "bad_request", QStringLiteral("srv_badRequest"));
     if (call.json->size() > static_cast<std::size_t>(kMaxEventsPerBatch))
         return failure(call, 413, "too_large", QStringLiteral("srv_tooLarge"));
+    if (const std::int64_t wait = m_eventBatches.retryAfterMs(call.client, nowMs()); wait > 0)
+        return tooManyAttempts(call, wait);
+    m_eventBatches.record(call.client, nowMs());
     int accepted = 0;
     const QString received = nowIso();
     m_db.exec("BEGIN");
@@ -871,6 +1150,8 @@ LocalBackend::Reply LocalBackend::analyticsEvents(Call& call)
         ++accepted;
     }
     m_db.exec("COMMIT");
+    trimTelemetry("analytics_events", "length(payload) + length(event_type) + length(ifnull(device_id, ''))",
+                  kEventsKept, kEventStoreBytes);
     return jsonReply(200, {{"status", "success"}, {"accepted", accepted}});
 }
 
@@ -900,9 +1181,37 @@ LocalBackend::Reply LocalBackend::crashReport(Call& call)
     }
     if (!call.json || !call.json->is_object())
         return failure(call, 400, "bad_request", QStringLiteral("srv_badRequest"));
+    if (const std::int64_t wait = m_crashReports.retryAfterMs(call.client, nowMs()); wait > 0)
+        return tooManyAttempts(call, wait);
+    m_crashReports.record(call.client, nowMs());
     m_db.exec("INSERT INTO crash_reports (report, received_at) VALUES (?, ?)",
               {QString::fromStdString(call.json->dump()), nowIso()});
+    trimTelemetry("crash_reports", "length(report)", kCrashReportsKept, kCrashReportStoreBytes);
     return jsonReply(201, {{"status", "success"}, {"ok", true}});
+}
+
+void LocalBackend::trimTelemetry(const char* table, const char* sizeExpr, int keep, qint64 maxBytes)
+{
+    // Oldest first: past their age, past the count kept, then while the rest
+    // is over its bytes. The names come from this file, never from a request.
+    const QString oldest
+        = QDateTime::fromMSecsSinceEpoch(nowMs() - kTelemetryMaxAgeMs, Qt::UTC).toString(Qt::ISODateWithMs);
+    const QByteArray t(table);
+    m_db.exec(QByteArray("DELETE FROM " + t + " WHERE received_at < ?").constData(), {oldest});
+    m_db.exec(QByteArray("DELETE FROM " + t + " WHERE id <= (SELECT id FROM " + t
+                         + " ORDER BY id DESC LIMIT 1 OFFSET ?)")
+                  .constData(),
+              {keep});
+    const auto total = m_db.queryOne(
+        QByteArray("SELECT ifnull(SUM(" + QByteArray(sizeExpr) + "), 0) FROM " + t).constData());
+    qint64 excess = total ? (*total)[0].toLongLong() - maxBytes : 0;
+    if (excess <= 0)
+        return;
+    // The newest rows whose running total stays within the cap are kept.
+    m_db.exec(QByteArray("DELETE FROM " + t + " WHERE id IN (SELECT id FROM (SELECT id, SUM(" + sizeExpr
+                         + ") OVER (ORDER BY id DESC) AS running FROM " + t + ") WHERE running > ?)")
+                  .constData(),
+              {QVariant::fromValue<qlonglong>(maxBytes)});
 }
 
 LocalBackend::Reply LocalBackend::dialectWaitlist(Call& call)
@@ -962,68 +1271,109 @@ LocalBackend::Reply LocalBackend::desktopPage(Call& call, const QString& provide
     const int callbackPort = formValue(params, QStringLiteral("port")).toInt(&portOk);
     const QString state = formValue(params, QStringLiteral("state"));
     static const QRegularExpression stateRe(QStringLiteral("^[A-Za-z0-9]{16,128}$"));
+    const std::int64_t now = nowMs();
+    m_db.exec("DELETE FROM desktop_pairings WHERE expires_at <= ?", {QVariant::fromValue<qlonglong>(now)});
+    // Only a sign-in the application started (and still waits for) has a page.
+    const auto pairing = stateRe.match(state).hasMatch()
+                             ? m_db.queryOne("SELECT code_hash FROM desktop_pairings WHERE state_hash = ?",
+                                             {tokenHash(state)})
+                             : std::nullopt;
+    if (!portOk || callbackPort < 1 || callbackPort > 65535 || !pairing)
+        return page(
+            call, 400, QStringLiteral("site_desktopTitle"),
+            QStringLiteral("<p class=\"err\">%1</p>").arg(html(t(call, QStringLiteral("site_badLink")))));
+    if (!post)
+        return desktopForm(call, provider, callbackPort, state, {});
+
+    const QString email = formValue(params, QStringLiteral("email")).trimmed().toLower();
+    const QString accountKey = QStringLiteral("account:") + email;
+    if (signInWaitMs(accountKey) > 0)
+        return desktopForm(call, provider, callbackPort, state, t(call, QStringLiteral("srv_tooMany")));
+    if (!plausibleEmail(email))
+        return desktopForm(call, provider, callbackPort, state, t(call, QStringLiteral("srv_emailInvalid")));
+    const auto user = userWhere("email = ?", email);
+    if (user && user->hasPassword) {
+        // The account's own password proves it here.
+        const QString hash = user->passwordHash;
+        const QString password = formValue(params, QStringLiteral("password"));
+        return hashing([hash, password] { return QVariant(verifyPassword(hash, password)); },
+                       [this, call, provider, callbackPort, state, accountKey,
+                        userId = user->id](const QVariant& verified) {
+                           if (!verified.toBool()) {
+                               signInFailed(call, accountKey);
+                               return desktopForm(call, provider, callbackPort, state,
+                                                  t(call, QStringLiteral("srv_badCredentials")));
+                           }
+                           m_accountFailures.reset(accountKey);
+                           return desktopGranted(call, userId, callbackPort, state);
+                       },
+                       accountKey);
+    }
+    // Otherwise the code the application shows: whoever types it sits at the
+    // application that asked. A few wrong codes end the pairing.
+    const QString code = formValue(params, QStringLiteral("code")).remove(QLatin1Char(' '));
+    if (code.isEmpty() || tokenHash(code) != (*pairing)[0].toString()) {
+        m_db.exec("UPDATE desktop_pairings SET attempts = attempts + 1 WHERE state_hash = ?",
+                  {tokenHash(state)});
+        m_db.exec("DELETE FROM desktop_pairings WHERE state_hash = ? AND attempts >= ?",
+                  {tokenHash(state), kDesktopPairingAttempts});
+        return desktopForm(call, provider, callbackPort, state, t(call, QStringLiteral("site_codeWrong")));
+    }
+    qint64 userId = user ? user->id : 0;
+    if (!user) {
+        if (requestRefused(call))
+            return desktopForm(call, provider, callbackPort, state, t(call, QStringLiteral("srv_tooMany")));
+        // An address typed on this page is not a verified one: the account is
+        // made unverified, as a registration is.
+        m_db.exec(
+            "INSERT INTO users (email, first_name, last_name, customer_type, locale, provider, created_at) "
+            "VALUES (?, ?, ?, 'private', ?, ?, ?)",
+            {email, formValue(params, QStringLiteral("first_name")).trimmed().left(100),
+             formValue(params, QStringLiteral("last_name")).trimmed().left(100), call.language, provider,
+             nowIso()});
+        userId = m_db.lastInsertId();
+    }
+    return desktopGranted(call, userId, callbackPort, state);
+}
+
+LocalBackend::Reply LocalBackend::desktopGranted(const Call& call, qint64 userId, int callbackPort,
+                                                 const QString& state)
+{
+    const std::int64_t now = nowMs();
+    // The pairing is used once; a second post of the page finds none.
+    m_db.exec("DELETE FROM desktop_pairings WHERE state_hash = ?", {tokenHash(state)});
+    if (m_db.changes() == 0)
+        return page(
+            call, 400, QStringLiteral("site_desktopTitle"),
+            QStringLiteral("<p class=\"err\">%1</p>").arg(html(t(call, QStringLiteral("site_badLink")))));
+    const QString code = randomToken();
+    m_db.exec("DELETE FROM desktop_codes WHERE expires_at <= ?", {QVariant::fromValue<qlonglong>(now)});
+    m_db.exec("INSERT INTO desktop_codes (code_hash, user_id, expires_at) VALUES (?, ?, ?)",
+              {tokenHash(code), userId, QVariant::fromValue<qlonglong>(now + kDesktopCodeLifetimeMs)});
+    QUrl back(QStringLiteral("http://127.0.0.1/done"));
+    back.setPort(callbackPort);
+    QUrlQuery q;
+    q.addQueryItem(QStringLiteral("state"), state);
+    q.addQueryItem(QStringLiteral("code"), code);
+    back.setQuery(q);
+    Reply reply;
+    reply.status = 302;
+    reply.contentType = "text/plain; charset=utf-8";
+    reply.headers = {{"Location", back.toEncoded()}, {"Cache-Control", "no-store"}};
+    return reply;
+}
+
+LocalBackend::Reply LocalBackend::desktopForm(const Call& call, const QString& provider, int callbackPort,
+                                              const QString& state, const QString& error)
+{
+    const QUrlQuery params
+        = call.request.method == "POST" ? formOf(call.request.body) : QUrlQuery(call.request.query);
+    const QString email = formValue(params, QStringLiteral("email")).trimmed().toLower();
+    const QString first = formValue(params, QStringLiteral("first_name")).trimmed();
+    const QString last = formValue(params, QStringLiteral("last_name")).trimmed();
     const QString providerName
         = provider == QLatin1String("google") ? QStringLiteral("Google") : QStringLiteral("Apple");
     const QString titleKey = QStringLiteral("site_desktopTitle");
-    if (!portOk || callbackPort < 1 || callbackPort > 65535 || !stateRe.match(state).hasMatch())
-        return page(
-            call, 400, titleKey,
-            QStringLiteral("<p class=\"err\">%1</p>").arg(html(t(call, QStringLiteral("site_badLink")))));
-
-    QString error;
-    QString email = formValue(params, QStringLiteral("email")).trimmed().toLower();
-    const QString first = formValue(params, QStringLiteral("first_name")).trimmed();
-    const QString last = formValue(params, QStringLiteral("last_name")).trimmed();
-    if (post) {
-        const std::int64_t now = nowMs();
-        const QString accountKey = QStringLiteral("account:") + email;
-        if (signInWaitMs(call, accountKey) > 0) {
-            error = t(call, QStringLiteral("srv_tooMany"));
-        } else if (!plausibleEmail(email)) {
-            error = t(call, QStringLiteral("srv_emailInvalid"));
-        } else {
-            auto user = userWhere("email = ?", email);
-            // An account that has a password proves it here too; otherwise the
-            // provider's page would open every account by its address alone.
-            const bool proven
-                = user && user->hasPassword
-                  && verifyPassword(user->passwordHash, formValue(params, QStringLiteral("password")));
-            if (user && user->hasPassword && !proven) {
-                signInFailed(call, accountKey);
-                error = t(call, QStringLiteral("srv_badCredentials"));
-            } else if (!user && requestRefused(call)) {
-                // A new account here is a registration and counts as one.
-                error = t(call, QStringLiteral("srv_tooMany"));
-            } else {
-                if (proven)
-                    m_accountFailures.reset(accountKey);
-                if (!user) {
-                    m_db.exec(
-                        "INSERT INTO users (email, first_name, last_name, customer_type, email_verified_at, "
-                        "locale, provider, created_at) VALUES (?, ?, ?, 'private', ?, ?, ?, ?)",
-                        {email, first, last, nowIso(), call.language, provider, nowIso()});
-                    user = userWhere("id = ?", m_db.lastInsertId());
-                }
-                const QString code = randomToken();
-                m_db.exec("DELETE FROM desktop_codes WHERE expires_at <= ?",
-                          {QVariant::fromValue<qlonglong>(now)});
-                m_db.exec("INSERT INTO desktop_codes (code_hash, user_id, expires_at) VALUES (?, ?, ?)",
-                          {tokenHash(code), user->id,
-                           QVariant::fromValue<qlonglong>(now + kDesktopCodeLifetimeMs)});
-                QUrl back(QStringLiteral("http://127.0.0.1/done"));
-                back.setPort(callbackPort);
-                QUrlQuery q;
-                q.addQueryItem(QStringLiteral("state"), state);
-                q.addQueryItem(QStringLiteral("code"), code);
-                back.setQuery(q);
-                Reply reply;
-                reply.status = 302;
-                reply.contentType = "text/plain; charset=utf-8";
-                reply.headers = {{"Location", back.toEncoded()}, {"Cache-Control", "no-store"}};
-                return reply;
-            }
-        }
-    }
     QString form = QStringLiteral("<p class=\"note\">%1</p>")
                        .arg(html(t(call, QStringLiteral("site_desktopIntro"))
                                      .replace(QStringLiteral("{provider}"), providerName)));
@@ -1039,6 +1389,10 @@ LocalBackend::Reply LocalBackend::desktopPage(Call& call, const QString& provide
                      html(t(call, QStringLiteral("site_email"))), html(email),
                      html(t(call, QStringLiteral("site_firstName"))), html(first),
                      html(t(call, QStringLiteral("site_lastName"))), html(last));
+    form += QStringLiteral("<label>%1</label><input name=\"code\" inputmode=\"numeric\" autocomplete=\"off\">"
+                           "<p class=\"note\">%2</p>")
+                .arg(html(t(call, QStringLiteral("site_code"))),
+                     html(t(call, QStringLiteral("site_codeHint"))));
     form += QStringLiteral(
                 "<label>%1</label><input name=\"password\" type=\"password\"><p class=\"note\">%2</p>"
                 "<button type=\"submit\">%3</button></form>")
@@ -1052,31 +1406,77 @@ LocalBackend::Reply LocalBackend::desktopPage(Call& call, const QString& provide
     return reply;
 }
 
+LocalBackend::Reply LocalBackend::desktopStart(Call& call)
+{
+    const QString state = str(call.json.value_or(Json::object()), "state");
+    static const QRegularExpression stateRe(QStringLiteral("^[A-Za-z0-9]{16,128}$"));
+    if (!stateRe.match(state).hasMatch())
+        return failure(call, 422, "validation_error", QStringLiteral("srv_badRequest"));
+    const qlonglong now = nowMs();
+    m_db.exec("DELETE FROM desktop_pairings WHERE expires_at <= ?", {now});
+    const auto live = m_db.queryOne("SELECT COUNT(*) FROM desktop_pairings");
+    if (live && (*live)[0].toLongLong() >= kMaxDesktopPairings) {
+        Reply busy = failure(call, 503, "busy", QStringLiteral("srv_busy"));
+        busy.headers.append({QByteArray("Retry-After"), QByteArray("60")});
+        return busy;
+    }
+    const QString code = pairingCode();
+    m_db.exec("INSERT OR REPLACE INTO desktop_pairings (state_hash, code_hash, expires_at, attempts) "
+              "VALUES (?, ?, ?, 0)",
+              {tokenHash(state), tokenHash(code), now + kDesktopPairingLifetimeMs});
+    return jsonReply(
+        200, {{"status", "success"},
+              {"data", {{"code", code.toStdString()}, {"expires_in", kDesktopPairingLifetimeMs / 1000}}}});
+}
+
+LocalBackend::Reply LocalBackend::staffReply(Call& call, const QString& rest)
+{
+    // "tickets/<number>/reply", for the support staff: their key, drawn at
+    // start, compared in constant time.
+    const QByteArray key = call.request.header("x-staff-key");
+    if (key.size() != m_staffKey.size() || m_staffKey.isEmpty()
+        || sodium_memcmp(key.constData(), m_staffKey.constData(), static_cast<size_t>(key.size())) != 0)
+        return failure(call, 401, "unauthenticated", QStringLiteral("srv_unauthenticated"));
+    const QStringList parts = rest.split(QLatin1Char('/'));
+    const QString message = str(call.json.value_or(Json::object()), "message").trimmed();
+    QString status = str(call.json.value_or(Json::object()), "status");
+    if (status.isEmpty())
+        status = QStringLiteral("in_attesa");
+    static const QStringList statuses = {QStringLiteral("aperto"), QStringLiteral("in_attesa"),
+                                         QStringLiteral("risolto"), QStringLiteral("chiuso")};
+    if (parts.size() != 3 || parts[0] != QLatin1String("tickets") || parts[2] != QLatin1String("reply"))
+        return failure(call, 404, "not_found", QStringLiteral("srv_notFound"));
+    if (message.isEmpty() || message.size() > 20'000 || !statuses.contains(status))
+        return failure(call, 422, "validation_error", QStringLiteral("srv_validation"));
+    const QString number = QUrl::fromPercentEncoding(parts[1].toUtf8());
+    if (!m_support->postStaffReply(number, message, status))
+        return failure(call, 404, "ticket_not_found", QStringLiteral("srv_notFound"));
+    return jsonReply(200, {{"status", "success"}});
+}
+
 LocalBackend::Reply LocalBackend::registerPage(Call& call)
 {
-    const QString titleKey = QStringLiteral("site_registerTitle");
-    QString error;
-    QUrlQuery form;
-    if (call.request.method == "POST") {
-        form = formOf(call.request.body);
-        Json body = {{"first_name", formValue(form, QStringLiteral("first_name")).toStdString()},
-                     {"last_name", formValue(form, QStringLiteral("last_name")).toStdString()},
-                     {"email", formValue(form, QStringLiteral("email")).toStdString()},
-                     {"password", formValue(form, QStringLiteral("password")).toStdString()},
-                     {"password_confirmation",
-                      formValue(form, QStringLiteral("password_confirmation")).toStdString()}};
-        call.json = body;
-        const Reply result = registerAccount(call);
+    if (call.request.method != "POST")
+        return registerForm(call, {});
+    const QUrlQuery form = formOf(call.request.body);
+    Json body
+        = {{"first_name", formValue(form, QStringLiteral("first_name")).toStdString()},
+           {"last_name", formValue(form, QStringLiteral("last_name")).toStdString()},
+           {"email", formValue(form, QStringLiteral("email")).toStdString()},
+           {"password", formValue(form, QStringLiteral("password")).toStdString()},
+           {"password_confirmation", formValue(form, QStringLiteral("password_confirmation")).toStdString()}};
+    call.json = body;
+    return followedBy(registerAccount(call), [this, call](Reply result) {
+        const QString titleKey = QStringLiteral("site_registerTitle");
+        const auto answer = Json::parse(result.body.toStdString(), nullptr, false);
         if (result.status == 201) {
             // The page signs nobody in: the new user signs in from the application.
-            const auto answer = Json::parse(result.body.toStdString(), nullptr, false);
             if (answer.is_object() && answer["data"].is_object())
                 m_db.exec("DELETE FROM sessions WHERE token_hash = ?",
                           {tokenHash(QString::fromStdString(answer["data"].value("token", std::string())))});
             return page(call, 201, titleKey,
                         QStringLiteral("<p>%1</p>").arg(html(t(call, QStringLiteral("site_registered")))));
         }
-        const auto answer = Json::parse(result.body.toStdString(), nullptr, false);
         QStringList lines;
         if (answer.is_object() && answer.contains("errors") && answer["errors"].is_object())
             for (const auto& [field, list] : answer["errors"].items())
@@ -1085,8 +1485,14 @@ LocalBackend::Reply LocalBackend::registerPage(Call& call)
                         lines << QString::fromStdString(line.get<std::string>());
         if (lines.isEmpty() && answer.is_object())
             lines << str(answer, "message");
-        error = lines.join(QLatin1Char('\n'));
-    }
+        return registerForm(call, lines.join(QLatin1Char('\n')));
+    });
+}
+
+LocalBackend::Reply LocalBackend::registerForm(const Call& call, const QString& error)
+{
+    const QString titleKey = QStringLiteral("site_registerTitle");
+    const QUrlQuery form = call.request.method == "POST" ? formOf(call.request.body) : QUrlQuery();
     QString bodyHtml;
     if (!error.isEmpty())
         bodyHtml += QStringLiteral("<p class=\"err\">%1</p>")
@@ -1113,28 +1519,34 @@ LocalBackend::Reply LocalBackend::registerPage(Call& call)
 
 LocalBackend::Reply LocalBackend::deleteAccountPage(Call& call)
 {
-    const QString titleKey = QStringLiteral("site_deleteTitle");
-    QString error;
-    if (call.request.method == "POST") {
-        const QUrlQuery form = formOf(call.request.body);
-        const QString email = formValue(form, QStringLiteral("email")).trimmed().toLower();
-        const QString accountKey = QStringLiteral("account:") + email;
-        if (signInWaitMs(call, accountKey) > 0) {
-            error = t(call, QStringLiteral("srv_tooMany"));
-        } else {
-            const auto user = email.isEmpty() ? std::nullopt : userWhere("email = ?", email);
-            if (user && user->hasPassword
-                && verifyPassword(user->passwordHash, formValue(form, QStringLiteral("password")))) {
-                m_accountFailures.reset(accountKey);
-                deleteUser(user->id);
-                return page(
-                    call, 200, titleKey,
-                    QStringLiteral("<p>%1</p>").arg(html(t(call, QStringLiteral("srv_accountDeleted")))));
+    if (call.request.method != "POST")
+        return deleteAccountForm(call, {});
+    const QUrlQuery form = formOf(call.request.body);
+    const QString email = formValue(form, QStringLiteral("email")).trimmed().toLower();
+    const QString accountKey = QStringLiteral("account:") + email;
+    if (signInWaitMs(accountKey) > 0)
+        return deleteAccountForm(call, t(call, QStringLiteral("srv_tooMany")));
+    const auto user = email.isEmpty() ? std::nullopt : userWhere("email = ?", email);
+    const QString hash = user && user->hasPassword ? user->passwordHash : m_dummyHash;
+    const qint64 userId = user && user->hasPassword ? user->id : 0;
+    const QString password = formValue(form, QStringLiteral("password"));
+    return hashing(
+        [hash, password] { return QVariant(verifyPassword(hash, password)); },
+        [this, call, accountKey, userId](const QVariant& verified) {
+            if (!verified.toBool() || userId == 0) {
+                signInFailed(call, accountKey);
+                return deleteAccountForm(call, t(call, QStringLiteral("srv_badCredentials")));
             }
-            signInFailed(call, accountKey);
-            error = t(call, QStringLiteral("srv_badCredentials"));
-        }
-    }
+            m_accountFailures.reset(accountKey);
+            deleteUser(userId);
+            return page(call, 200, QStringLiteral("site_deleteTitle"),
+                        QStringLiteral("<p>%1</p>").arg(html(t(call, QStringLiteral("srv_accountDeleted")))));
+        },
+        accountKey);
+}
+
+LocalBackend::Reply LocalBackend::deleteAccountForm(const Call& call, const QString& error)
+{
     QString bodyHtml
         = QStringLiteral("<p class=\"note\">%1</p>").arg(html(t(call, QStringLiteral("site_deleteIntro"))));
     if (!error.isEmpty())
@@ -1146,7 +1558,7 @@ LocalBackend::Reply LocalBackend::deleteAccountPage(Call& call)
                     .arg(html(t(call, QStringLiteral("site_email"))),
                          html(t(call, QStringLiteral("site_password"))),
                          html(t(call, QStringLiteral("site_deleteButton"))));
-    return page(call, error.isEmpty() ? 200 : 401, titleKey, bodyHtml);
+    return page(call, error.isEmpty() ? 200 : 401, QStringLiteral("site_deleteTitle"), bodyHtml);
 }
 
 }  // namespace dorvilex::tools

@@ -35,12 +35,18 @@ std::vector<FormPart> parseMultipart(const QByteArray& contentType, const QByteA
             if (lower.startsWith("content-disposition:")) {
                 const QString text = QString::fromUtf8(line);
                 part.name = nameRe.match(text).captured(1);
-                part.fileName = fileRe.match(text).captured(1);
+                // Browsers (and our client) write a quote and line breaks in a
+                // file name as %22, %0D and %0A: decoded, the name comes whole.
+                part.fileName = fileRe.match(text)
+                                    .captured(1)
+                                    .replace(QLatin1String("%22"), QLatin1String("\""))
+                                    .replace(QLatin1String("%0D"), QLatin1String("\r"), Qt::CaseInsensitive)
+                                    .replace(QLatin1String("%0A"), QLatin1String("\n"), Qt::CaseInsensitive);
             } else if (lower.startsWith("content-type:")) {
                 part.contentType = line.mid(13).trimmed();
             }
         }
-        part.data = body.mid(headEnd + 4, next - headEnd - 4);
+        part.data = QByteArray::fromRawData(body.constData() + headEnd + 4, next - headEnd - 4);
         parts.push_back(std::move(part));
         pos = next + 2;
     }

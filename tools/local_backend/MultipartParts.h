@@ -15,7 +15,9 @@ struct FormPart {
 };
 
 // The parts of a multipart/form-data body with this Content-Type; empty when
-// the body is not one or is cut short.
+// the body is not one or is cut short. Each part's data is a view into
+// `body` (an upload of tens of megabytes is not copied): `body` must outlive
+// the parts, or a part copied with QByteArray(data.constData(), data.size()).
 std::vector<FormPart> parseMultipart(const QByteArray& contentType, const QByteArray& body);
 
 }  // namespace dorvilex::tools

@@ -1,5 +1,6 @@
 #include "tools/local_backend/SupportEndpoints.h"
 
+#include "app/support/tickets/SupportRecords.h"
 #include "tools/local_backend/MultipartParts.h"
 
 #include <QDateTime>
@@ -101,39 +102,25 @@ QString newTicketNumber()
     return number;
 }
 
-// What a file is by its first bytes, never by the name or type the client gave.
-struct Sniffed {
-    const char* mime;
-    const char* extension;
-};
-std::optional<Sniffed> sniff(const QByteArray& d)
+// Marks that reorder the text around them: "photo\u202Egnp.exe" would show as
+// "photoexe.png".
+bool isDirectionMark(QChar c)
 {
-    if (d.startsWith("\x89PNG\r\n\x1A\n"))
-        return Sniffed{"image/png", "png"};
-    if (d.startsWith("\xFF\xD8\xFF"))
-        return Sniffed{"image/jpeg", "jpg"};
-    if (d.startsWith("GIF87a") || d.startsWith("GIF89a"))
-        return Sniffed{"image/gif", "gif"};
-    if (d.startsWith("RIFF") && d.mid(8, 4) == "WEBP")
-        return Sniffed{"image/webp", "webp"};
-    if (d.startsWith("%PDF-"))
-        return Sniffed{"application/pdf", "pdf"};
-    if (d.startsWith("\x1A\x45\xDF\xA3"))
-        return Sniffed{"video/webm", "webm"};
-    if (d.mid(4, 4) == "ftyp")
-        return d.mid(8, 2) == "qt" ? Sniffed{"video/quicktime", "mov"} : Sniffed{"video/mp4", "mp4"};
-    return std::nullopt;
+    const char16_t u = c.unicode();
+    return (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069) || u == 0x200E || u == 0x200F
+           || u == 0x061C;
 }
 
 // The name the user gave, for showing only: its last component, no control
-// characters, at most 120 characters.
+// characters nor direction marks, at most 120 characters.
 QString shownName(const QString& given)
 {
     QString name
         = given.mid(std::max(given.lastIndexOf(QLatin1Char('/')), given.lastIndexOf(QLatin1Char('\\'))) + 1);
-    name.erase(std::remove_if(name.begin(), name.end(),
-                              [](QChar c) { return c.category() == QChar::Other_Control; }),
-               name.end());
+    name.erase(
+        std::remove_if(name.begin(), name.end(),
+                       [](QChar c) { return c.category() == QChar::Other_Control || isDirectionMark(c); }),
+        name.end());
     name = name.trimmed().left(120);
     return name.isEmpty() ? QStringLiteral("allegato") : name;
 }
@@ -153,8 +140,26 @@ std::optional<QString> segment(const QString& raw)
 }  // namespace
 
 SupportEndpoints::SupportEndpoints(std::function<std::int64_t()> nowMs)
-    : m_nowMs(std::move(nowMs)), m_posts(kPostLimit, kPostWindowMs)
+    : m_nowMs(std::move(nowMs)),
+      m_posts(kPostLimit, kPostWindowMs),
+      m_signedOutPosts(kSignedOutPostLimit, kPostWindowMs)
 {
+}
+
+std::optional<SupportEndpoints::Reply> SupportEndpoints::postRefused(const QString& poster, bool signedIn)
+{
+    const std::int64_t now = m_nowMs();
+    if (m_posts.isBlocked(poster, now)
+        || (!signedIn && m_signedOutPosts.isBlocked(QStringLiteral("all"), now)))
+        return failure(429, "rate_limit_exceeded", "Troppi messaggi");
+    return std::nullopt;
+}
+
+void SupportEndpoints::recordPost(const QString& poster, bool signedIn)
+{
+    m_posts.record(poster, m_nowMs());
+    if (!signedIn)
+        m_signedOutPosts.record(QStringLiteral("all"), m_nowMs());
 }
 
 bool SupportEndpoints::open(const QString& dataDir, QString* error)
@@ -165,7 +170,49 @@ bool SupportEndpoints::open(const QString& dataDir, QString* error)
             *error = QStringLiteral("cannot create ") + m_attachmentDir;
         return false;
     }
-    return m_db.isOpen() || m_db.open(dataDir + QStringLiteral("/support.db"), error, kSchema);
+    if (!m_db.isOpen() && !m_db.open(dataDir + QStringLiteral("/support.db"), error, kSchema))
+        return false;
+    settleAttachmentFiles();
+    return true;
+}
+
+void SupportEndpoints::settleAttachmentFiles()
+{
+    // A post stops between its steps only when the service does: a file
+    // still under its temporary name whose row was committed is moved into
+    // place; any other file no row names is an orphan and goes.
+    QDir dir(m_attachmentDir);
+    for (const QString& file : dir.entryList(QDir::Files)) {
+        const bool temporary = file.endsWith(QLatin1String(kPartSuffix));
+        const QString stored = temporary ? file.chopped(static_cast<qsizetype>(qstrlen(kPartSuffix))) : file;
+        const bool named
+            = m_db.queryOne("SELECT 1 FROM support_attachments WHERE stored_name = ?", {stored}).has_value();
+        if (named && temporary)
+            dir.rename(file, stored);
+        else if (!named)
+            dir.remove(file);
+    }
+}
+
+void SupportEndpoints::deleteUserData(qint64 userId)
+{
+    const auto files
+        = m_db.query("SELECT a.stored_name FROM support_attachments a JOIN support_messages m ON "
+                     "m.id = a.message_id JOIN support_tickets t ON t.id = m.ticket_id WHERE "
+                     "t.user_id = ?",
+                     {userId});
+    // Messages, attachments' rows and seen marks go with their tickets.
+    m_db.exec("DELETE FROM support_tickets WHERE user_id = ?", {userId});
+    for (const DbRow& row : files)
+        QFile::remove(m_attachmentDir + QLatin1Char('/') + QFileInfo(row[0].toString()).fileName());
+    m_posts.reset(QStringLiteral("user:%1").arg(userId));
+}
+
+QString SupportEndpoints::posterKey(std::optional<qint64> userId, const QString& email)
+{
+    // Per account, or per address for a post without one: never per client,
+    // since every program of this machine is the same loopback client.
+    return userId ? QStringLiteral("user:%1").arg(*userId) : QStringLiteral("email:") + normalized(email);
 }
 
 QString SupportEndpoints::nowIso() const
@@ -254,6 +301,7 @@ std::optional<std::vector<SupportEndpoints::Upload>> SupportEndpoints::uploads(c
                                                                                Reply* refusal)
 {
     std::vector<Upload> files;
+    qint64 incoming = 0;
     for (const FormPart& p : parseMultipart(call.request.header("content-type"), call.request.body)) {
         if (!p.name.startsWith(QLatin1String("attachments[")))
             continue;
@@ -261,23 +309,65 @@ std::optional<std::vector<SupportEndpoints::Upload>> SupportEndpoints::uploads(c
             *refusal = failure(422, "too_many_attachments", "Al massimo 3 allegati");
             return std::nullopt;
         }
-        if (p.data.size() > kMaxAttachmentBytes) {
-            *refusal = failure(413, "attachment_too_large", "Allegato troppo grande");
-            return std::nullopt;
-        }
-        const std::optional<Sniffed> kind = sniff(p.data);
+        // By its first bytes, as the application checks it again when it opens it.
+        const std::optional<support::CheckedAttachmentType> kind = support::checkAttachmentType(p.data);
         if (!kind) {
             *refusal = failure(422, "attachment_type", "Tipo di allegato non ammesso");
             return std::nullopt;
         }
-        files.push_back({shownName(p.fileName), QString::fromLatin1(kind->mime),
+        const bool video = QByteArray(kind->mimeType).startsWith("video/");
+        if (p.data.size() > (video ? kMaxVideoBytes : kMaxAttachmentBytes)) {
+            *refusal = failure(413, "attachment_too_large", "Allegato troppo grande");
+            return std::nullopt;
+        }
+        incoming += p.data.size();
+        files.push_back({shownName(p.fileName), QString::fromLatin1(kind->mimeType),
                          QString::fromLatin1(kind->extension), p.data});
+    }
+    if (incoming > 0) {
+        // The store of attachments is bounded as a whole, whoever sends.
+        const auto kept = m_db.queryOne("SELECT ifnull(SUM(file_size), 0) FROM support_attachments");
+        if (kept && (*kept)[0].toLongLong() + incoming > kMaxStoredAttachmentBytes) {
+            *refusal = failure(507, "storage_full", "Spazio per gli allegati esaurito: riprova più tardi");
+            return std::nullopt;
+        }
     }
     return files;
 }
 
+bool SupportEndpoints::writeParts(const std::vector<Upload>& files, QStringList& stored)
+{
+    for (const Upload& f : files) {
+        const QString name = randomText(16) + QLatin1Char('.') + f.extension;
+        QFile out(m_attachmentDir + QLatin1Char('/') + name + QLatin1String(kPartSuffix));
+        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly) || out.write(f.data) != f.data.size()
+            || !out.flush()) {
+            out.remove();
+            dropParts(stored);
+            return false;
+        }
+        stored << name;
+    }
+    return true;
+}
+
+void SupportEndpoints::dropParts(QStringList& stored)
+{
+    for (const QString& name : std::as_const(stored))
+        QFile::remove(m_attachmentDir + QLatin1Char('/') + name + QLatin1String(kPartSuffix));
+    stored.clear();
+}
+
+void SupportEndpoints::placeParts(const QStringList& stored)
+{
+    for (const QString& name : stored) {
+        const QString path = m_attachmentDir + QLatin1Char('/') + name;
+        QFile::rename(path + QLatin1String(kPartSuffix), path);
+    }
+}
+
 bool SupportEndpoints::storeMessage(qint64 ticketId, const QString& message, bool staff,
-                                    const std::vector<Upload>& files)
+                                    const std::vector<Upload>& files, const QStringList& stored)
 {
     const QString now = nowIso();
     if (!m_db.exec("INSERT INTO support_messages (ticket_id, message, is_staff_reply, created_at) VALUES (?, "
@@ -285,24 +375,41 @@ bool SupportEndpoints::storeMessage(qint64 ticketId, const QString& message, boo
                    {ticketId, message, staff ? 1 : 0, now}))
         return false;
     const qint64 messageId = m_db.lastInsertId();
-    for (const Upload& f : files) {
-        const QString stored = randomText(16) + QLatin1Char('.') + f.extension;
-        QFile out(m_attachmentDir + QLatin1Char('/') + stored);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly) || out.write(f.data) != f.data.size())
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const Upload& f = files[i];
+        if (!m_db.exec(
+                "INSERT INTO support_attachments (message_id, original_filename, mime_type, stored_name, "
+                "file_size) VALUES (?, ?, ?, ?, ?)",
+                {messageId, f.name, f.mimeType, stored[static_cast<qsizetype>(i)],
+                 static_cast<qlonglong>(f.data.size())}))
             return false;
-        m_db.exec("INSERT INTO support_attachments (message_id, original_filename, mime_type, stored_name, "
-                  "file_size) "
-                  "VALUES (?, ?, ?, ?, ?)",
-                  {messageId, f.name, f.mimeType, stored, static_cast<qlonglong>(f.data.size())});
     }
-    m_db.exec("UPDATE support_tickets SET last_message_at = ? WHERE id = ?", {now, ticketId});
+    return m_db.exec("UPDATE support_tickets SET last_message_at = ? WHERE id = ?", {now, ticketId});
+}
+
+bool SupportEndpoints::inTransaction(const std::vector<Upload>& files,
+                                     const std::function<bool(const QStringList&)>& rows)
+{
+    // The files first, under temporary names; then every row in one
+    // transaction; only once it is committed do the files take their names.
+    QStringList stored;
+    if (!writeParts(files, stored))
+        return false;
+    if (!m_db.exec("BEGIN IMMEDIATE")) {
+        dropParts(stored);
+        return false;
+    }
+    if (!rows(stored) || !m_db.exec("COMMIT")) {
+        m_db.exec("ROLLBACK");
+        dropParts(stored);
+        return false;
+    }
+    placeParts(stored);
     return true;
 }
 
 SupportEndpoints::Reply SupportEndpoints::createTicket(const Call& call)
 {
-    if (m_posts.isBlocked(call.client, m_nowMs()))
-        return failure(429, "rate_limit_exceeded", "Troppi messaggi");
     QString name, email, reason, message, device;
     for (const FormPart& p : parseMultipart(call.request.header("content-type"), call.request.body)) {
         if (!p.fileName.isEmpty())
@@ -324,23 +431,31 @@ SupportEndpoints::Reply SupportEndpoints::createTicket(const Call& call)
         return failure(422, "missing_fields", "Dati mancanti");
     if (!plausibleEmail(email))
         return failure(422, "invalid_email", "Email non valida");
+    const QString poster = posterKey(call.userId, email);
+    if (auto refused = postRefused(poster, call.userId.has_value()))
+        return *refused;
     Reply refusal;
     const auto files = uploads(call, &refusal);
     if (!files)
         return refusal;
-    m_posts.record(call.client, m_nowMs());
+    recordPost(poster, call.userId.has_value());
     QString number;
-    for (int attempt = 0; attempt < 5 && number.isEmpty(); ++attempt) {
-        const QString candidate = newTicketNumber();
-        if (m_db.exec("INSERT INTO support_tickets (ticket_number, user_id, email, name, reason, subject, "
-                      "device_info, "
-                      "created_at, last_message_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                      {candidate, call.userId ? QVariant::fromValue<qlonglong>(*call.userId) : QVariant(),
-                       normalized(email), name, reason, message.left(80), device.left(8000), nowIso(),
-                       nowIso()}))
-            number = candidate;
-    }
-    if (number.isEmpty() || !storeMessage(m_db.lastInsertId(), message, false, *files))
+    const bool stored = inTransaction(*files, [&](const QStringList& names) {
+        // Numbers are drawn at random: a clash, however unlikely, draws again.
+        for (int attempt = 0; attempt < 5 && number.isEmpty(); ++attempt) {
+            const QString candidate = newTicketNumber();
+            if (!m_db.queryOne("SELECT 1 FROM support_tickets WHERE ticket_number = ?", {candidate}))
+                number = candidate;
+        }
+        return !number.isEmpty()
+               && m_db.exec(
+                   "INSERT INTO support_tickets (ticket_number, user_id, email, name, reason, subject, "
+                   "device_info, created_at, last_message_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                   {number, call.userId ? QVariant::fromValue<qlonglong>(*call.userId) : QVariant(),
+                    normalized(email), name, reason, message.left(80), device.left(8000), nowIso(), nowIso()})
+               && storeMessage(m_db.lastInsertId(), message, false, *files, names);
+    });
+    if (!stored)
         return failure(500, "server_error", "Errore del server");
     return jsonReply(201, {{"success", true},
                            {"ticket_number", number.toStdString()},
@@ -450,8 +565,9 @@ SupportEndpoints::Reply SupportEndpoints::seen(const Call& call, const Ticket& t
 
 SupportEndpoints::Reply SupportEndpoints::reply(const Call& call, const Ticket& ticket)
 {
-    if (m_posts.isBlocked(call.client, m_nowMs()))
-        return failure(429, "rate_limit_exceeded", "Troppi messaggi");
+    const QString poster = posterKey(ticket.userId, ticket.email);
+    if (auto refused = postRefused(poster, ticket.userId.has_value()))
+        return *refused;
     QString message;
     for (const FormPart& p : parseMultipart(call.request.header("content-type"), call.request.body))
         if (p.name == QLatin1String("message") && p.fileName.isEmpty())
@@ -462,14 +578,16 @@ SupportEndpoints::Reply SupportEndpoints::reply(const Call& call, const Ticket& 
         return refusal;
     if (message.isEmpty() && files->empty())
         return failure(422, "missing_fields", "Dati mancanti");
-    m_posts.record(call.client, m_nowMs());
-    if (!storeMessage(ticket.id, message, false, *files))
+    recordPost(poster, ticket.userId.has_value());
+    const bool stored = inTransaction(*files, [&](const QStringList& names) {
+        // The user's word reopens a ticket that waited, was resolved or closed.
+        return storeMessage(ticket.id, message, false, *files, names)
+               && m_db.exec("UPDATE support_tickets SET status = 'aperto' WHERE id = ? AND status IN "
+                            "('in_attesa', 'risolto', 'chiuso')",
+                            {ticket.id});
+    });
+    if (!stored)
         return failure(500, "server_error", "Errore del server");
-    // The user's word reopens a ticket that waited, was resolved or closed.
-    m_db.exec(
-        "UPDATE support_tickets SET status = 'aperto' WHERE id = ? AND status IN ('in_attesa', 'risolto', "
-        "'chiuso')",
-        {ticket.id});
     return jsonReply(200, {{"success", true}, {"ticket", ticketJson(ticket.id)}});
 }
 
@@ -498,9 +616,12 @@ bool SupportEndpoints::postStaffReply(const QString& ticketNumber, const QString
                                       const QString& status)
 {
     const auto row = m_db.queryOne("SELECT id FROM support_tickets WHERE ticket_number = ?", {ticketNumber});
-    if (!row || !storeMessage((*row)[0].toLongLong(), message, true, {}))
+    if (!row)
         return false;
-    return m_db.exec("UPDATE support_tickets SET status = ? WHERE id = ?", {status, (*row)[0]});
+    return inTransaction({}, [&](const QStringList&) {
+        return storeMessage((*row)[0].toLongLong(), message, true, {}, {})
+               && m_db.exec("UPDATE support_tickets SET status = ? WHERE id = ?", {status, (*row)[0]});
+    });
 }
 
 }  // namespace dorvilex::tools

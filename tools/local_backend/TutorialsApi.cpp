@@ -29,6 +29,9 @@ constexpr const char* kTutorialSchema[] = {
     "NOT NULL, user_id INTEGER REFERENCES users(id) ON DELETE SET NULL, display_name TEXT NOT NULL, body "
     "TEXT "
     "NOT NULL, created_at TEXT NOT NULL)",
+    // Who has been counted for a video: "user:<id>" signed in, the client otherwise.
+    "CREATE TABLE IF NOT EXISTS tutorial_viewers (tutorial_id INTEGER NOT NULL, viewer TEXT NOT NULL, "
+    "PRIMARY KEY (tutorial_id, viewer))",
 };
 
 constexpr qsizetype kMaxCommentChars = 4000;
@@ -96,10 +99,15 @@ QByteArray mimeOf(const QString& path)
 
 }  // namespace
 
-LocalBackend::Reply LocalBackend::tutorials(Call& call, const QString& rest)
+void LocalBackend::ensureTutorialTables()
 {
     for (const char* sql : kTutorialSchema)
         m_db.exec(sql);
+}
+
+LocalBackend::Reply LocalBackend::tutorials(Call& call, const QString& rest)
+{
+    ensureTutorialTables();
     const QByteArray& m = call.request.method;
     const std::vector<CatalogueEntry> catalogue = readCatalogue(m_options.assetRoot);
     auto json = [](int status, const Json& body) {
@@ -136,9 +144,15 @@ LocalBackend::Reply LocalBackend::tutorials(Call& call, const QString& rest)
     const QVariant key = QVariant::fromValue<qlonglong>(id);
 
     if (m == "POST" && op == QLatin1String("view")) {
-        m_db.exec("INSERT INTO tutorial_views (tutorial_id, views) VALUES (?, 1) "
-                  "ON CONFLICT(tutorial_id) DO UPDATE SET views = views + 1",
-                  {key});
+        // A view counts once per user and video, however often it is played.
+        const std::optional<User> viewer = authenticated(call);
+        const QString who
+            = viewer ? QStringLiteral("user:%1").arg(viewer->id) : QStringLiteral("client:") + call.client;
+        m_db.exec("INSERT OR IGNORE INTO tutorial_viewers (tutorial_id, viewer) VALUES (?, ?)", {key, who});
+        if (m_db.changes() > 0)
+            m_db.exec("INSERT INTO tutorial_views (tutorial_id, views) VALUES (?, 1) "
+                      "ON CONFLICT(tutorial_id) DO UPDATE SET views = views + 1",
+                      {key});
         const auto row = m_db.queryOne("SELECT views FROM tutorial_views WHERE tutorial_id = ?", {key});
         return json(200, Json{{"views_count", row ? (*row)[0].toLongLong() : 0}});
     }
@@ -165,9 +179,29 @@ LocalBackend::Reply LocalBackend::tutorials(Call& call, const QString& rest)
         return json(200, list);
     }
     const std::optional<User> user = authenticated(call);
+    static const QString commentsPrefix = QStringLiteral("comments/");
+    if (m == "DELETE" && op.startsWith(commentsPrefix)) {
+        if (!user)
+            return unauthenticated(call);
+        bool idOk = false;
+        const qlonglong commentId = op.mid(commentsPrefix.size()).toLongLong(&idOk);
+        // Only one's own: somebody else's comment is as missing as none.
+        if (idOk)
+            m_db.exec("DELETE FROM tutorial_comments WHERE id = ? AND tutorial_id = ? AND user_id = ?",
+                      {commentId, key, user->id});
+        if (!idOk || m_db.changes() == 0)
+            return failure(call, 404, "not_found", QStringLiteral("srv_notFound"));
+        Reply reply;
+        reply.status = 204;
+        reply.contentType.clear();
+        return reply;
+    }
     if (m == "POST" && op == QLatin1String("comments")) {
         if (!user)
             return unauthenticated(call);
+        const QString commenter = QStringLiteral("user:%1").arg(user->id);
+        if (const std::int64_t wait = m_comments.retryAfterMs(commenter, nowMs()); wait > 0)
+            return tooManyAttempts(call, wait);
         const QString body = call.json && call.json->is_object() && (*call.json)["body"].is_string()
                                  ? QString::fromStdString((*call.json)["body"].get<std::string>()).trimmed()
                                  : QString();
@@ -184,6 +218,7 @@ LocalBackend::Reply LocalBackend::tutorials(Call& call, const QString& rest)
         m_db.exec("INSERT INTO tutorial_comments (tutorial_id, user_id, display_name, body, created_at) "
                   "VALUES (?, ?, ?, ?, ?)",
                   {key, user->id, name, body, nowIso()});
+        m_comments.record(commenter, nowMs());
         return json(201, Json{{"id", m_db.lastInsertId()}, {"status", "pending"}});
     }
     if (m == "POST" && (op == QLatin1String("like") || op == QLatin1String("dislike"))) {

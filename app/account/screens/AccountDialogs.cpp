@@ -167,6 +167,9 @@ void SetPasswordDialog::save()
         if (!guard)
             return;
         if (r.success) {
+            // The backend says what the change did (other sessions ended, if any).
+            if (r.message && guard->parentWidget())
+                showSnack(guard->parentWidget(), *r.message, SnackKind::success);
             guard->closeWith(true);
             return;
         }

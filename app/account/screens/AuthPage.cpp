@@ -3,6 +3,7 @@
 #include "app/account/screens/AccountDialogs.h"
 #include "app/account/screens/RoleDocumentPicker.h"
 #include "app/account/session/AuthService.h"
+#include "app/account/session/DesktopBrowserLogin.h"
 #include "app/core/base/Log.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/ui/framework/Navigator.h"
@@ -411,6 +412,13 @@ void AuthPage::providerSignIn(const QString& provider)
     m_errorText.reset();
     setBusy(true);
     const bool apple = provider == QLatin1String("apple");
+    m_identity->setCodeShown([guard = ui::StillShown<AuthPage>(this)](const QString& code) {
+        // The browser page asks for it; it stays while the page waits.
+        if (guard)
+            showSnack(guard.get(),
+                      core::tr(QStringLiteral("ui.dsl_waitingCode"), {{QStringLiteral("code"), code}}),
+                      SnackKind::missing, DesktopBrowserLogin::kWait);
+    });
     m_identity->signIn(provider, [guard = ui::StillShown<AuthPage>(this),
                                   apple](const IdentityOutcome& outcome) {
         if (!guard)

@@ -477,19 +477,26 @@ void LoginPage::signInWithProvider(const QString& provider)
     m_errorText.reset();
     setInfo(core::tr(QStringLiteral("ui.dsl_waiting")));
     m_browserLogin = std::make_unique<DesktopBrowserLogin>(m_auth, provider, m_auth.clock());
-    m_browserLogin->start([guard = ui::StillShown<LoginPage>(this)](const AuthResult& r) {
-        if (!guard)
-            return;
-        LoginPage* self = guard.get();
-        if (r.success) {
+    m_browserLogin->start(
+        [guard = ui::StillShown<LoginPage>(this)](const AuthResult& r) {
+            if (!guard)
+                return;
+            LoginPage* self = guard.get();
+            if (r.success) {
+                self->m_infoText.reset();
+                self->closeWith(true);
+                return;
+            }
+            self->m_provider.reset();
             self->m_infoText.reset();
-            self->closeWith(true);
-            return;
-        }
-        self->m_provider.reset();
-        self->m_infoText.reset();
-        self->setError(r.message.value_or(core::tr(QStringLiteral("ui.svc_errorRetry"))));
-    });
+            self->setError(r.message.value_or(core::tr(QStringLiteral("ui.svc_errorRetry"))));
+        },
+        [guard = ui::StillShown<LoginPage>(this)](const QString& code) {
+            // The page asks for it: whoever types it sits at this application.
+            if (guard)
+                guard->setInfo(
+                    core::tr(QStringLiteral("ui.dsl_waitingCode"), {{QStringLiteral("code"), code}}));
+        });
 }
 
 void LoginPage::toggleMode()

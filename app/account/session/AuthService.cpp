@@ -459,7 +459,7 @@ void AuthService::resendVerification(ResultDone done)
     send(endpoint, Json(), std::move(done));
 }
 
-void AuthService::setPassword(const QString& password, ResultDone done)
+void AuthService::setPassword(const QString& password, ResultDone done, const QString& currentPassword)
 {
     Endpoint endpoint{"POST",
                       QStringLiteral("set-password"),
@@ -470,9 +470,10 @@ void AuthService::setPassword(const QString& password, ResultDone done)
                       "Errore set password: ",
                       true,
                       messageReader()};
-    send(endpoint,
-         Json{{"password", password.toStdString()}, {"password_confirmation", password.toStdString()}},
-         std::move(done));
+    Json body = {{"password", password.toStdString()}, {"password_confirmation", password.toStdString()}};
+    if (!currentPassword.isEmpty())
+        body["current_password"] = currentPassword.toStdString();
+    send(endpoint, body, std::move(done));
 }
 
 void AuthService::deleteAccount(ResultDone done)
@@ -628,6 +629,28 @@ void AuthService::logout(BoolDone done)
         // Every outcome is ignored: the local session ends in any case.
         send(endpoint, Json(), [finish](const AuthResult&) { finish(std::nullopt); });
     });
+}
+
+void AuthService::startDesktopPairing(const QString& state, std::function<void(std::optional<QString>)> done)
+{
+    Endpoint endpoint{"POST",
+                      QStringLiteral("desktop/start"),
+                      false,
+                      Milliseconds(10'000),
+                      "ui.svc_noInternet",
+                      "ui.svc_errorRetry",
+                      "Login desktop social: ",
+                      false,
+                      {}};
+    auto code = std::make_shared<std::optional<QString>>();
+    endpoint.onAnswer = [code](int status, const Json& answer, const ResultDone& d) {
+        if (status == 200 && isSuccessStatus(answer))
+            *code = textAt(answer.value("data", Json::object()), "code");
+        d(AuthResult::ok(std::nullopt));
+        return true;
+    };
+    send(endpoint, Json{{"state", state.toStdString()}},
+         [code, done = std::move(done)](const AuthResult&) { done(*code); });
 }
 
 void AuthService::exchangeDesktopCode(const QString& code, ResultDone done)

@@ -112,13 +112,20 @@ public:
     void logout(BoolDone done = {});
     void fetchProfile(ResultDone done);
     void changeEmail(const QString& email, ResultDone done);
-    void setPassword(const QString& password, ResultDone done);
+    // `currentPassword` is asked for when the account has one already (a
+    // change); a first password, after a provider's sign-in, goes without.
+    // Every other session of the account ends with the change.
+    void setPassword(const QString& password, ResultDone done, const QString& currentPassword = {});
     void deleteAccount(ResultDone done);
     void signInWithApple(const std::optional<QString>& givenName, const QString& identityToken,
                          const std::optional<QString>& familyName, ResultDone done);
     void signInWithGoogle(const QString& idToken, ResultDone done);
     // The last step of the browser sign-in. Connection failures give
     // "network_error" / "ui.svc_noInternet"; other failures "error" / "ui.svc_errorRetry".
+    // Asks the backend for the one-time code of a browser sign-in started
+    // with `state`, for the application to show and the page to ask for.
+    // Nothing (and no failure worth showing) from a backend without codes.
+    void startDesktopPairing(const QString& state, std::function<void(std::optional<QString> code)> done);
     void exchangeDesktopCode(const QString& code, ResultDone done);
     // Multipart upload of a role's proof document: none on success, else the text to show.
     void uploadRoleDocument(const QString& filePath, const std::optional<QString>& role,

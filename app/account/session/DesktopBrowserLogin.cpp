@@ -75,83 +75,57 @@ QByteArray desktopCallbackPage(bool codeFound)
         .toUtf8();
 }
 
-DesktopCallbackVerdict judgeDesktopCallback(const QByteArray& received, const QString& state, quint16 port)
-{
-    // A browser's callback is one short GET: a larger head is no callback.
-    constexpr qsizetype kMaxHead = 16 * 1024;
-    DesktopCallbackVerdict verdict;
-    core::HttpRequestHead head;
-    switch (core::parseHttpRequestHead(received, kMaxHead, head)) {
-    case core::HeadParse::incomplete:
-        return verdict;
-    case core::HeadParse::tooLarge:
-        verdict.kind = DesktopCallbackVerdict::Kind::refuse;
-        verdict.status = 431;
-        return verdict;
-    case core::HeadParse::bad:
-        verdict.kind = DesktopCallbackVerdict::Kind::refuse;
-        verdict.status = 400;
-        return verdict;
-    case core::HeadParse::complete:
-        break;
-    }
-    // A page of another site may reach this port through a name it controls; only our own names.
-    const QByteArray host = head.header("host").trimmed().toLower();
-    const QByteArray suffix = ':' + QByteArray::number(port);
-    if (host != "127.0.0.1" + suffix && host != "localhost" + suffix && host != "[::1]" + suffix) {
-        verdict.kind = DesktopCallbackVerdict::Kind::refuse;
-        verdict.status = 403;
-        return verdict;
-    }
-    if (head.method != "GET") {
-        verdict.kind = DesktopCallbackVerdict::Kind::refuse;
-        verdict.status = 405;
-        return verdict;
-    }
-    verdict.kind = DesktopCallbackVerdict::Kind::answer;
-    const QUrl target(QString::fromLatin1(head.target), QUrl::StrictMode);
-    const QUrlQuery query(target);
-    const QString given = query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded);
-    const QString value = query.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded);
-    if (target.isValid() && target.path() == QLatin1String("/done") && !state.isEmpty() && given == state
-        && !value.isEmpty())
-        verdict.code = value;
-    return verdict;
-}
-
 DesktopBrowserLogin::DesktopBrowserLogin(AuthService& auth, QString provider, core::Scheduler& clock,
                                          QObject* parent)
     : QObject(parent), m_auth(auth), m_provider(std::move(provider)), m_clock(clock)
 {
 }
 
-DesktopBrowserLogin::~DesktopBrowserLogin() { closeServers(); }
+DesktopBrowserLogin::~DesktopBrowserLogin()
+{
+    closeServers();
+    if (m_guard)
+        m_guard->closeAll();
+}
 
 quint16 DesktopBrowserLogin::port() const { return m_server4 ? m_server4->serverPort() : 0; }
 
-void DesktopBrowserLogin::start(Done done)
+void DesktopBrowserLogin::start(Done done, std::function<void(const QString&)> codeShown)
 {
     m_done = std::move(done);
+    m_codeShown = std::move(codeShown);
     m_running = true;
     m_waitEnded = false;
     m_state = makeSignInState();
+    m_guard = std::make_unique<core::ConnectionGuard>(
+        m_clock, core::ConnectionGuard::Limits{},
+        [this](QTcpSocket* socket, QByteArray& received) { return onRequest(socket, received); });
     m_server4 = new QTcpServer(this);
     if (!m_server4->listen(QHostAddress::LocalHost, 0)) {
         core::debugLog(("Login desktop social: " + m_server4->errorString()).toStdString());
         finish(AuthResult::failure(QStringLiteral("error"), core::tr(QStringLiteral("ui.svc_errorRetry"))));
         return;
     }
-    m_guard = std::make_unique<core::ConnectionGuard>(
-        m_clock, core::ConnectionGuard::Limits{},
-        [this](QTcpSocket* socket, const QByteArray& received) { return onReceived(socket, received); });
     m_guard->watch(m_server4);
     m_server6 = new QTcpServer(this);
-    if (m_server6->listen(QHostAddress::LocalHostIPv6, m_server4->serverPort()))
+    if (m_server6->listen(QHostAddress::LocalHostIPv6, m_server4->serverPort())) {
         m_guard->watch(m_server6);
-    else {
+    } else {
         delete m_server6;
         m_server6 = nullptr;
     }
+    QPointer<DesktopBrowserLogin> self(this);
+    m_auth.startDesktopPairing(m_state, [self](std::optional<QString> code) {
+        if (!self || !self->m_running)
+            return;
+        if (code && self->m_codeShown)
+            self->m_codeShown(*code);
+        self->openBrowser();
+    });
+}
+
+void DesktopBrowserLogin::openBrowser()
+{
     QUrl url = WebSiteConfig::page(m_auth.prefs(), QStringLiteral("/auth/desktop/") + m_provider);
     if (url.isValid()) {
         QUrlQuery query;
@@ -170,12 +144,14 @@ void DesktopBrowserLogin::cancel()
 {
     m_running = false;
     m_done = nullptr;
+    m_codeShown = nullptr;
     m_timer.cancel();
     closeServers();
 }
 
 void DesktopBrowserLogin::closeServers()
 {
+    // The guard keeps the connections already taken until they are answered.
     for (QTcpServer** s : {&m_server4, &m_server6}) {
         if (*s) {
             (*s)->close();
@@ -183,36 +159,56 @@ void DesktopBrowserLogin::closeServers()
             *s = nullptr;
         }
     }
-    // After the servers: a waiting connection would take a freed place.
-    if (m_guard)
-        m_guard->closeAll();
 }
 
-bool DesktopBrowserLogin::onReceived(QTcpSocket* socket, const QByteArray& received)
+DesktopCallbackVerdict judgeDesktopCallback(QByteArray& received, const QString& state, quint16 port)
 {
-    const DesktopCallbackVerdict verdict = judgeDesktopCallback(received, m_state, port());
-    if (verdict.kind == DesktopCallbackVerdict::Kind::waitForMore)
-        return false;
-    if (verdict.kind == DesktopCallbackVerdict::Kind::refuse) {
-        const char* reason = verdict.status == 403   ? "Forbidden"
-                             : verdict.status == 405 ? "Method Not Allowed"
-                             : verdict.status == 431 ? "Request Header Fields Too Large"
-                                                     : "Bad Request";
-        socket->write("HTTP/1.1 " + QByteArray::number(verdict.status) + ' ' + reason
-                      + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-        socket->disconnectFromHost();
-        return true;
+    DesktopCallbackVerdict verdict;
+    core::HttpRequestHead head;
+    QByteArray body;
+    const core::RequestParse parsed = core::takeHttpRequest(received, {16 * 1024, 0}, head, body);
+    if (parsed == core::RequestParse::incomplete)
+        return verdict;
+    verdict.status = 200;
+    if (parsed != core::RequestParse::complete) {
+        verdict.status = 400;
+    } else if (!core::isOwnLoopbackHost(head.header("host"), port)) {
+        verdict.status = 403;
+    } else if (head.method == "GET") {
+        const QUrlQuery query(QString::fromLatin1(head.query));
+        const QString given = query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded);
+        const QString value = query.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded);
+        if (head.rawPath == "/done" && given == state && !value.isEmpty())
+            verdict.code = value;
     }
-    const QByteArray page = desktopCallbackPage(verdict.code.has_value());
-    socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: "
-                  + QByteArray::number(page.size()) + "\r\nConnection: close\r\n\r\n" + page);
+    return verdict;
+}
+
+bool DesktopBrowserLogin::onRequest(QTcpSocket* socket, QByteArray& received)
+{
+    const DesktopCallbackVerdict verdict = judgeDesktopCallback(received, m_state, socket->localPort());
+    if (verdict.status == 0)
+        return false;
+    const int status = verdict.status;
+    const std::optional<QString>& code = verdict.code;
+    const QByteArray page = desktopCallbackPage(code.has_value());
+    socket->write("HTTP/1.1 " + QByteArray::number(status)
+                  + (status == 200   ? " OK"
+                     : status == 400 ? " Bad Request"
+                                     : " Forbidden")
+                  + "\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: "
+                  + QByteArray::number(page.size())
+                  + "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n" + page);
     socket->disconnectFromHost();
     // A stray request (the page icon, an old tab, another state) gets the
-    // refusal page and leaves this run waiting for its own callback. The run
-    // goes on after the guard is done with this connection: ending it closes
-    // the guard's connections.
-    if (verdict.code)
-        QTimer::singleShot(0, this, [this, code = verdict.code] { gotCode(code); });
+    // refusal page and leaves this run waiting for its own callback.
+    if (code) {
+        QPointer<DesktopBrowserLogin> self(this);
+        QTimer::singleShot(0, this, [self, code] {
+            if (self)
+                self->gotCode(code);
+        });
+    }
     return true;
 }
 

@@ -43,24 +43,29 @@ bool openExternalUrl(const QUrl& url);
 // 32 characters from [a-zA-Z0-9], drawn with the system's secure generator.
 QString makeSignInState();
 
-// What the callback server makes of the bytes a connection sent so far: wait
-// for more, refuse them (400 not a request, 403 addressed to another host than
-// this server's, 405 not a GET, 431 a head too large), or answer with the
-// page, carrying the code when the request is this run's callback.
+// What the callback server answers to the bytes a connection sent so far
+// (taking the request it answers from their front): nothing yet (`status` 0,
+// the request is not whole), or a status (200; 400 for what is no request;
+// 403 for a request to another host than this server's own names on `port`)
+// with the code when the request is this run's callback.
 struct DesktopCallbackVerdict {
-    enum class Kind { waitForMore, refuse, answer };
-    Kind kind = Kind::waitForMore;
     int status = 0;
     std::optional<QString> code;
 };
-DesktopCallbackVerdict judgeDesktopCallback(const QByteArray& received, const QString& state, quint16 port);
+DesktopCallbackVerdict judgeDesktopCallback(QByteArray& received, const QString& state, quint16 port);
 
 // One browser sign-in: a loopback server for the callback, the browser sent
 // to the web site, a one-time code exchanged with the backend. It ends exactly
 // once, with its result, or never when cancelled (a closed dialog), and the
 // server is closed before it ends. Only a request on "/done" with this run's
 // state and a code completes it; any other request gets the refusal page and
-// the run goes on waiting.
+// the run goes on waiting. The callback server reads requests as every server
+// of ours does (the shared parser, `core::ConnectionGuard`'s bounds and
+// time-outs, only its own loopback Host names).
+//
+// Before the browser opens, the backend is asked for the pairing code the
+// page will ask for; `codeShown` gets it to show (not at all from a backend
+// that has none).
 class DesktopBrowserLogin : public QObject {
     Q_OBJECT
 public:
@@ -71,7 +76,7 @@ public:
                         QObject* parent = nullptr);
     ~DesktopBrowserLogin() override;
 
-    void start(Done done);
+    void start(Done done, std::function<void(const QString& code)> codeShown = {});
     // Ends the run without a result: the server closes, a later code is never exchanged.
     void cancel();
 
@@ -80,7 +85,8 @@ public:
     const QString& state() const { return m_state; }
 
 private:
-    bool onReceived(QTcpSocket* socket, const QByteArray& received);
+    void openBrowser();
+    bool onRequest(QTcpSocket* socket, QByteArray& received);
     void gotCode(std::optional<QString> code);
     void finish(const AuthResult& result);
     void closeServers();
@@ -92,8 +98,8 @@ private:
     Done m_done;
     QTcpServer* m_server4 = nullptr;
     QTcpServer* m_server6 = nullptr;
-    // Bounds the callback's connections in number and time, as on every server of ours.
     std::unique_ptr<core::ConnectionGuard> m_guard;
+    std::function<void(const QString&)> m_codeShown;
     core::ScopedTimer m_timer;
     bool m_running = false;
     bool m_waitEnded = false;

@@ -16,12 +16,14 @@ void BrowserIdentityProvider::signIn(const QString& provider, Done done)
 {
     cancel();
     m_run = std::make_unique<DesktopBrowserLogin>(m_auth, provider, m_clock);
-    m_run->start([done = std::move(done)](const AuthResult& result) {
-        IdentityOutcome outcome;
-        outcome.kind = IdentityOutcome::Kind::session;
-        outcome.session = result;
-        done(outcome);
-    });
+    m_run->start(
+        [done = std::move(done)](const AuthResult& result) {
+            IdentityOutcome outcome;
+            outcome.kind = IdentityOutcome::Kind::session;
+            outcome.session = result;
+            done(outcome);
+        },
+        m_codeShown);
 }
 
 void BrowserIdentityProvider::cancel()

@@ -36,6 +36,12 @@ public:
     virtual void signIn(const QString& provider, Done done) = 0;
     // Drops a running sign-in: its outcome never arrives.
     virtual void cancel() = 0;
+    // Where a code the user must type on the provider's page is shown (the
+    // browser sign-in's pairing code); providers without one never call it.
+    void setCodeShown(std::function<void(const QString& code)> shown) { m_codeShown = std::move(shown); }
+
+protected:
+    std::function<void(const QString&)> m_codeShown;
 };
 
 // Both providers through the browser sign-in of the web site.

@@ -33,7 +33,15 @@ HeadParse parseHttpRequestHead(QByteArrayView data, qsizetype maxHeadBytes, Http
         const qsizetype colon = line.indexOf(':');
         if (colon <= 0)
             return HeadParse::bad;
-        head.headers[line.left(colon).trimmed().toLower()] = line.mid(colon + 1).trimmed();
+        QByteArray name = line.left(colon).trimmed().toLower();
+        QByteArray value = line.mid(colon + 1).trimmed();
+        // Two Hosts, or two lengths that disagree, leave in doubt which request
+        // this is (what a proxy in front and we would each read).
+        if (auto seen = head.headers.find(name);
+            seen != head.headers.end()
+            && (name == "host" || (name == "content-length" && seen->second != value)))
+            return HeadParse::bad;
+        head.headers[std::move(name)] = std::move(value);
     }
     out = std::move(head);
     if (bodyStart)
@@ -73,6 +81,13 @@ RequestParse takeHttpRequest(QByteArray& buffer, const HttpRequestLimits& limits
     buffer.remove(0, bodyStart + length);
     head = std::move(parsed);
     return RequestParse::complete;
+}
+
+bool isOwnLoopbackHost(const QByteArray& host, quint16 port)
+{
+    const QByteArray suffix = ":" + QByteArray::number(port);
+    const QByteArray name = host.trimmed().toLower();
+    return name == "127.0.0.1" + suffix || name == "localhost" + suffix || name == "[::1]" + suffix;
 }
 
 }  // namespace dorvilex::core

@@ -14,7 +14,9 @@ struct HttpRequestHead {
     QByteArray target;  // as sent: path and query, still percent-encoded
     QByteArray rawPath;  // the target before "?"
     QByteArray query;  // after "?", without it
-    std::map<QByteArray, QByteArray> headers;  // names in lower case; a repeated name keeps its last value
+    // Names in lower case; a repeated name keeps its last value, except Host
+    // (refused when repeated) and Content-Length (refused when two differ).
+    std::map<QByteArray, QByteArray> headers;
 
     QByteArray header(const QByteArray& lowerName) const;
 };
@@ -23,7 +25,8 @@ enum class HeadParse { incomplete, complete, bad, tooLarge };
 
 // Reads the head at the front of `data`. Incomplete while no empty line has
 // arrived and `data` is at most `maxHeadBytes` long; bad for a request line
-// other than "METHOD /target HTTP/1.x" or a header line without a name.
+// other than "METHOD /target HTTP/1.x", a header line without a name, a
+// repeated Host or two different Content-Lengths.
 // On complete, `bodyStart` (when given) is the offset of the first byte after the head.
 HeadParse parseHttpRequestHead(QByteArrayView data, qsizetype maxHeadBytes, HttpRequestHead& out,
                                qsizetype* bodyStart = nullptr);
@@ -40,5 +43,11 @@ enum class RequestParse { incomplete, complete, bad, headTooLarge, bodyTooLarge 
 // longer than the limit is refused before it is read.
 RequestParse takeHttpRequest(QByteArray& buffer, const HttpRequestLimits& limits, HttpRequestHead& head,
                              QByteArray& body);
+
+// Whether a Host header names a loopback server of ours on `port`:
+// 127.0.0.1, [::1] or localhost with that port. Other names are refused, so
+// that a page of another site reaching the port through a name it controls
+// gets nothing.
+bool isOwnLoopbackHost(const QByteArray& host, quint16 port);
 
 }  // namespace dorvilex::core

@@ -99,6 +99,8 @@ void TutorialsClient::registerTutorialView(std::int64_t id,
     r.method = "POST";
     r.url = itemPath(id, "view");
     r.timeout = kViewTimeout;
+    // Signed in, the backend counts the view once for this user (signed out, once for this machine).
+    r.withSessionToken = true;
     m_http.send(
         std::move(r), [this, alive = m_alive, done = std::move(done)](const core::HttpResponse& resp) {
             if (!*alive)

@@ -4,6 +4,7 @@
 #include "app/core/base/Log.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/support/screens/SupportTicketCardView.h"
+#include "app/support/tickets/SupportRequest.h"
 #include "app/ui/framework/TopToast.h"
 #include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/AssetIcon.h"
@@ -103,6 +104,16 @@ SupportConversationsScreen::SupportConversationsScreen(const SupportEnvironment&
     m_model = std::make_unique<SupportConversations>(*m_env.store, std::move(backend));
     m_modelSub = core::Subscription(*m_model, [this] { render(); });
     m_ticketsSub = core::Subscription(m_env.store->ticketsChanged(), [this] { reload(); });
+    m_storeUnread = m_env.store->unread();
+    m_unreadSub = core::Subscription(*m_env.store, [this] {
+        // Only a total that grew, and past what the loaded list counts: the
+        // badge must never show a reply the list does not.
+        const int total = m_env.store->unread();
+        const bool grew = total > m_storeUnread;
+        m_storeUnread = total;
+        if (grew && m_model->loadedOnce() && total > m_model->unreadTotal())
+            reload();
+    });
     m_tick = m_env.clock->repeating(kTickPeriod, [this] { onTick(); });
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive)
@@ -324,13 +335,15 @@ void SupportConversationsScreen::render()
                 [env = m_env](QWidget* parent) {
                     const bool videos = env.videoAllowed && env.videoAllowed();
                     const QString path = env.pickFile ? env.pickFile(parent, videos) : QString();
-                    // Pictures have no limit here; a video may not pass the remote one.
+                    // The same limits as a new request's: a video the remote one, a picture 5 MB.
                     const int maxMb = env.videoMaxMb ? env.videoMaxMb() : 50;
-                    if (!path.isEmpty() && isVideoAttachment(path)
-                        && QFileInfo(path).size() > qint64(maxMb) * 1024 * 1024) {
+                    const qint64 size = path.isEmpty() ? 0 : QFileInfo(path).size();
+                    const bool video = isVideoAttachment(path);
+                    if (video ? size > qint64(maxMb) * 1024 * 1024 : size > kMaxPictureBytes) {
                         ui::showTopToast(parent,
-                                         core::tr(QStringLiteral("support.videoTooLarge"),
-                                                  {{QStringLiteral("max"), QString::number(maxMb)}}),
+                                         video ? core::tr(QStringLiteral("support.videoTooLarge"),
+                                                          {{QStringLiteral("max"), QString::number(maxMb)}})
+                                               : core::tr(QStringLiteral("support.pictureTooLarge")),
                                          0xFFE53935, std::nullopt, core::Milliseconds(4000));
                         return QString();
                     }
@@ -392,19 +405,32 @@ void SupportConversationsScreen::openAttachment(const SupportTicket& ticket,
     m_service->downloadAttachment(
         ticket.ticketNumber, ticket.email, attachment.id,
         [self, name = attachment.originalFilename, open = m_env.openFile](SupportResult<QByteArray> bytes) {
+            // A failure is said, not only logged: the user clicked and waits.
+            const auto failed = [self](const std::string& why) {
+                core::debugLog("apertura allegato fallita: " + why);
+                if (self)
+                    ui::showTopToast(self, core::tr(QStringLiteral("support.attachmentOpenFailed")),
+                                     0xFFE53935, std::nullopt, core::Milliseconds(4000));
+            };
             if (!bytes) {
-                core::debugLog("apertura allegato fallita: " + bytes.error().toString().toStdString());
+                failed(bytes.error().toString().toStdString());
+                return;
+            }
+            // Opened by what its bytes are, not by the name it came with.
+            const std::optional<CheckedAttachmentType> type = checkAttachmentType(bytes.value());
+            if (!type) {
+                failed("tipo non riconosciuto");
                 return;
             }
             // A folder of its own under the user's private temporary folder, a name that stays one component.
             const QString folder = core::folders().temporary + QStringLiteral("/support/")
                                    + QString::number(QRandomGenerator::system()->generate64(), 16);
-            const QString path = folder + QLatin1Char('/') + safeAttachmentFileName(name);
+            const QString path = folder + QLatin1Char('/') + downloadedAttachmentName(name, *type);
             QFile file(path);
             if (!QDir().mkpath(folder)
                 || !QFileInfo(path).absolutePath().startsWith(QDir(folder).absolutePath())
                 || !file.open(QIODevice::WriteOnly) || file.write(bytes.value()) != bytes.value().size()) {
-                core::debugLog("apertura allegato fallita: file non scritto");
+                failed("file non scritto");
                 return;
             }
             file.close();

@@ -22,7 +22,8 @@ class SupportTicketCardView;
 // The user's support conversations: open tickets newest first, then a
 // folded group of closed ones. It loads at start and whenever the store
 // says the tickets changed (a new request, an announced reply), at most once
-// per change; a changed unread total or a seen mark never reloads it.
+// per change, and when the unread total the badge shows grows past what the
+// list holds (a reply the list has not got yet); a seen mark never reloads it.
 class SupportConversationsScreen : public QWidget {
     Q_OBJECT
 public:
@@ -60,6 +61,8 @@ private:
     std::unique_ptr<SupportConversations> m_model;
     core::Subscription m_modelSub;
     core::Subscription m_ticketsSub;
+    core::Subscription m_unreadSub;
+    int m_storeUnread = 0;
     QVBoxLayout* m_layout = nullptr;
     std::map<QString, SupportTicketCardView*> m_cards;
     bool m_showClosed = false;

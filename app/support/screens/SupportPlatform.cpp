@@ -8,6 +8,7 @@
 #include "app/support/screens/LauncherBadge.h"
 #include "app/support/screens/SupportEnvironment.h"
 #include "app/support/screens/SupportRequestForm.h"
+#include "app/ui/widgets/AppTheme.h"
 
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -54,8 +55,13 @@ void installApplicationSupport(core::PreferencesStore& prefs, core::Scheduler& c
     env.pickFile = [](QWidget* parent, bool video) {
         const QString pictures = QStringLiteral("*.png *.jpg *.jpeg *.gif *.webp");
         const QString filter = video ? pictures + QStringLiteral(" *.mp4 *.mov *.webm *.m4v") : pictures;
-        return QFileDialog::getOpenFileName(parent, core::tr(QStringLiteral("support.pickTitle")), QString(),
-                                            QStringLiteral("(%1)").arg(filter));
+        QFileDialog dialog(parent, core::tr(QStringLiteral("support.pickTitle")), QString(),
+                           QStringLiteral("(%1)").arg(filter));
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        // Its own colours of the theme: the page's label colour on the
+        // dialog's default grey was white on light grey.
+        dialog.setStyleSheet(supportDialogStyle(ui::isDarkView(parent)));
+        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
     };
     env.openFile = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
     env.videoAllowed = [&features] { return features.supportVideo(); };

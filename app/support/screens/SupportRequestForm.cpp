@@ -233,6 +233,20 @@ void SupportRequestForm::addAttachment(const QString& path)
     rebuild();
 }
 
+QString supportDialogStyle(bool dark)
+{
+    const ui::ThemeColors& c = ui::themeColors(dark);
+    return QStringLiteral("QDialog, QMessageBox { background: %1; }"
+                          "QLabel, QCheckBox, QRadioButton { color: %2; background: transparent; }"
+                          "QLineEdit, QComboBox, QListView, QTreeView { background: %3; color: %2;"
+                          " border: 1px solid %4; selection-background-color: %5; selection-color: %6; }"
+                          "QHeaderView::section { background: %1; color: %2; border: 0; padding: 4px; }"
+                          "QPushButton, QToolButton { background: %3; color: %2; border: 1px solid %4;"
+                          " border-radius: 8px; padding: 6px 12px; }")
+        .arg(c.pageBackground.name(), c.onSurface.name(), c.surface.name(), c.cardBorder.name(),
+             c.primary.name(), c.onPrimary.name());
+}
+
 void SupportRequestForm::rebuild()
 {
     clearLayout(m_formLayout);
@@ -473,6 +487,8 @@ void SupportRequestForm::submit()
                 = new QMessageBox(QMessageBox::Information, core::tr(QStringLiteral("support.successTitle")),
                                   core::tr(QStringLiteral("support.successMessage")), QMessageBox::Ok, self);
             box->setObjectName(QStringLiteral("supportSuccessDialog"));
+            // Its own colours of the theme, not the page's text colour on the dialog's grey.
+            box->setStyleSheet(supportDialogStyle(ui::isDarkView(self)));
             box->button(QMessageBox::Ok)->setText(core::tr(QStringLiteral("support.ok")));
             box->setAttribute(Qt::WA_DeleteOnClose);
             box->open();

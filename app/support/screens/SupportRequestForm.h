@@ -83,4 +83,8 @@ private:
 // the header's support entry.
 void installSupportPages(const SupportEnvironment& env);
 
+// The style sheet of the support's own dialogs (the confirmation, the file
+// picker): the theme's surface behind the theme's text, readable in both.
+QString supportDialogStyle(bool dark);
+
 }  // namespace dorvilex::support

@@ -397,14 +397,21 @@ void SupportTicketCardView::submitReply()
         static const std::pair<const char*, const char*> keys[] = {
             {"rate_limit_exceeded", "support.errorRateLimit"},
             {"attachment_too_large", "support.errorAttachmentTooLarge"},
+            {"too_large", "support.errorAttachmentTooLarge"},
+            {"http_413", "support.errorAttachmentTooLarge"},
             {"attachment_type", "support.errorAttachmentType"},
             {"unauthenticated", "support.errorSignIn"},
         };
-        QString key = QStringLiteral("support.errorGeneric");
+        QString key;
         for (const auto& [code, k] : keys)
             if (result.error == QLatin1String(code))
                 key = QString::fromLatin1(k);
-        self->m_replyError = core::tr(key);
+        // Any other refusal says the backend's own reason beside the general text.
+        self->m_replyError = !key.isEmpty() ? core::tr(key)
+                             : result.message.isEmpty()
+                                 ? core::tr(QStringLiteral("support.errorGeneric"))
+                                 : core::tr(QStringLiteral("support.errorGeneric")) + QStringLiteral(" (")
+                                       + result.message + QLatin1Char(')');
         self->rebuild();
     });
 }

@@ -215,6 +215,35 @@ QString safeAttachmentFileName(const QString& shown)
     return name.isEmpty() ? QStringLiteral("allegato") : name;
 }
 
+std::optional<CheckedAttachmentType> checkAttachmentType(const QByteArray& d)
+{
+    if (d.startsWith("\x89PNG\r\n\x1A\n"))
+        return CheckedAttachmentType{"image/png", "png"};
+    if (d.startsWith("\xFF\xD8\xFF"))
+        return CheckedAttachmentType{"image/jpeg", "jpg"};
+    if (d.startsWith("GIF87a") || d.startsWith("GIF89a"))
+        return CheckedAttachmentType{"image/gif", "gif"};
+    if (d.startsWith("RIFF") && d.mid(8, 4) == "WEBP")
+        return CheckedAttachmentType{"image/webp", "webp"};
+    if (d.startsWith("%PDF-"))
+        return CheckedAttachmentType{"application/pdf", "pdf"};
+    if (d.startsWith("\x1A\x45\xDF\xA3"))
+        return CheckedAttachmentType{"video/webm", "webm"};
+    if (d.mid(4, 4) == "ftyp")
+        return d.mid(8, 2) == "qt" ? CheckedAttachmentType{"video/quicktime", "mov"}
+                                   : CheckedAttachmentType{"video/mp4", "mp4"};
+    return std::nullopt;
+}
+
+QString downloadedAttachmentName(const QString& shown, const CheckedAttachmentType& type)
+{
+    QString name = safeAttachmentFileName(shown);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot > 0)
+        name.truncate(dot);
+    return name + QLatin1Char('.') + QLatin1String(type.extension);
+}
+
 QString normalizedEmail(const QString& email) { return email.trimmed().toLower(); }
 
 }  // namespace dorvilex::support

@@ -96,6 +96,18 @@ QString formatSupportTime(const std::optional<QDateTime>& time, const QDateTime&
 // most 100 characters; "allegato" when nothing is left.
 QString safeAttachmentFileName(const QString& shown);
 
+// What an attachment is by its first bytes, never by its name: the type and
+// extension of a picture, video or PDF, or nothing.
+struct CheckedAttachmentType {
+    const char* mimeType;
+    const char* extension;
+};
+std::optional<CheckedAttachmentType> checkAttachmentType(const QByteArray& data);
+// The name a downloaded attachment is saved under: the safe form of its shown
+// name with the extension of its checked type (a page named "foto.png" that
+// is HTML never opens as one: it has no checked type and is not saved).
+QString downloadedAttachmentName(const QString& shown, const CheckedAttachmentType& type);
+
 // Trimmed and in lower case: how every request and record carries an address.
 QString normalizedEmail(const QString& email);
 

@@ -79,12 +79,18 @@ NewTicketOutcome SupportRequestSender::failureOf(int status, const QString& code
         o.errorKey = QStringLiteral("support.errorRateLimit");
     else if (code == QLatin1String("invalid_email") || code == QLatin1String("email_invalid"))
         o.errorKey = QStringLiteral("validation.emailInvalid");
-    else if (status == 422 || code == QLatin1String("missing_fields")
-             || code == QLatin1String("validation_failed"))
-        o.errorKey = QStringLiteral("support.errorMissingData");
+    // A refused attachment is said as such, before the generic 422 below.
+    else if (code == QLatin1String("attachment_type"))
+        o.errorKey = QStringLiteral("support.errorAttachmentType");
     else if (code == QLatin1String("attachment_too_large") || status == 413)
         o.errorKey = QStringLiteral("support.errorAttachmentTooLarge");
-    else {
+    else if (code == QLatin1String("missing_fields") || code == QLatin1String("validation_failed"))
+        o.errorKey = QStringLiteral("support.errorMissingData");
+    else if (status == 422) {
+        // Another refusal of the backend: its own reason, not "missing data".
+        o.errorKey = QStringLiteral("support.errorGeneric");
+        o.errorDetail = message.isEmpty() ? code : message;
+    } else {
         o.errorKey = QStringLiteral("support.errorGeneric");
         o.errorDetail = code.isEmpty() ? QStringLiteral("http_%1").arg(status) : code;
     }

@@ -237,13 +237,21 @@ MultipartForm::MultipartForm()
 
 namespace {
 
-// A name inside a quoted header parameter: no quote, backslash or line break.
+// A name inside a quoted header parameter, as browsers write it: a quote and
+// line breaks percent-encoded, so that a name with a quote arrives whole.
 QByteArray headerSafe(const QString& text)
 {
-    QByteArray out = text.toUtf8();
-    for (char& c : out)
-        if (c == '"' || c == '\\' || c == '\r' || c == '\n')
-            c = '_';
+    QByteArray out;
+    for (const char c : text.toUtf8()) {
+        if (c == '"')
+            out += "%22";
+        else if (c == '\r')
+            out += "%0D";
+        else if (c == '\n')
+            out += "%0A";
+        else
+            out += c;
+    }
     return out;
 }
 

@@ -5,6 +5,7 @@
 #include "app/account/screens/RoleDocumentCard.h"
 #include "app/account/screens/RoleDocumentPicker.h"
 #include "app/account/screens/tests/ScreensTestSupport.h"
+#include "app/account/session/DesktopBrowserLogin.h"
 #include "app/ui/framework/RootOverlay.h"
 #include "app/ui/framework/TopToast.h"
 
@@ -222,6 +223,23 @@ TEST_F(AccountPagesTest, AfterAProviderSignInTheEmailRequestComesBeforeThePasswo
     ASSERT_NE(qobject_cast<SetPasswordDialog*>(nav->topPage()), nullptr);
     qobject_cast<SetPasswordDialog*>(nav->topPage())->closeWith(false);
     ASSERT_TRUE(waitUntil([&] { return nav->topName() == "/"; }));
+}
+
+TEST_F(AccountPagesTest, TheAuthPagesBrowserSignInShowsTheCodeThePageAsksFor)
+{
+    const UrlOpener previous = externalUrlOpener();
+    std::optional<QUrl> opened;
+    externalUrlOpener() = [&](const QUrl& url) {
+        opened = url;
+        return true;
+    };
+    auto* page = new AuthPage;
+    nav->push(page, "auth");
+    page->handleGoogleSignIn();
+    ASSERT_TRUE(waitUntil([&] { return opened.has_value(); }));
+    ASSERT_NE(ui::TopToastEntry::current(), nullptr);
+    EXPECT_EQ(ui::TopToastEntry::current()->message(), "ui.dsl_waitingCode");
+    externalUrlOpener() = previous;
 }
 
 }  // namespace

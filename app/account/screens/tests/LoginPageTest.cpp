@@ -132,9 +132,10 @@ TEST_F(LoginPageTest, ASignInWithoutPasswordTurnsToRecovery)
 TEST_F(LoginPageTest, OneSignInAtATimeAndClosingCancelsTheBrowserSignIn)
 {
     page->signInWithProvider("google");
-    ASSERT_EQ(opened.size(), 1u);
+    // The browser opens once the backend was asked for the page's code.
+    ASSERT_TRUE(waitUntil([&] { return opened.size() == 1u; }));
     EXPECT_EQ(page->providerInProgress(), "google");
-    EXPECT_EQ(page->infoText(), "ui.dsl_waiting");
+    EXPECT_EQ(page->infoText(), "ui.dsl_waitingCode") << "the page's code is shown while it waits";
     EXPECT_FALSE(page->googleButton()->isEnabled());
     EXPECT_FALSE(page->appleButton()->isEnabled());
     EXPECT_FALSE(page->mainButton()->isEnabled()) << "no e-mail sign-in beside the browser one";

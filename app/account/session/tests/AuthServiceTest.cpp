@@ -71,7 +71,13 @@ TEST_F(AuthServiceTest, SessionLifecycleAgainstTheLocalBackend)
     EXPECT_EQ(again.error, "email_already_set");
     EXPECT_EQ(again.message, "ui.se_already");
 
-    EXPECT_TRUE(wait([&](auto done) { auth->setPassword("un-altra-password", done); }).success);
+    // A change asks for the password it replaces.
+    const AuthResult unproven = wait([&](auto done) { auth->setPassword("un-altra-password", done); });
+    EXPECT_FALSE(unproven.success);
+    EXPECT_TRUE(unproven.fieldErrors && unproven.fieldErrors->contains("current_password"));
+    const AuthResult changed2
+        = wait([&](auto done) { auth->setPassword("un-altra-password", done, "segreta123"); });
+    EXPECT_TRUE(changed2.success) << changed2.message.value_or("").toStdString();
     EXPECT_TRUE(
         wait([&](auto done) { auth->login("nuova@example.org", "un-altra-password", done); }).success);
 

@@ -1,6 +1,7 @@
 #include "app/account/session/DesktopBrowserLogin.h"
 
 #include "app/account/session/tests/AccountTestSupport.h"
+#include "app/core/http_server/ConnectionGuard.h"
 
 #include <QEventLoop>
 #include <QRegularExpression>
@@ -48,12 +49,39 @@ protected:
     std::optional<AuthResult> run(DesktopBrowserLogin& login)
     {
         std::optional<AuthResult> result;
-        login.start([&](const AuthResult& r) { result = r; });
+        begin(login, result);
         return result;
+    }
+
+    // Starts the run and waits for the browser to be sent (after the pairing
+    // code is asked for) or for the run's end.
+    void begin(DesktopBrowserLogin& login, std::optional<AuthResult>& result)
+    {
+        opened.reset();
+        login.start([&result](const AuthResult& r) { result = r; },
+                    [this](const QString& code) { shownCode = code; });
+        waitUntil([&] { return opened.has_value() || result.has_value(); });
+    }
+
+    // A hand-written request to the callback server; the whole answer.
+    QByteArray rawCallback(quint16 callbackPort, const QByteArray& request)
+    {
+        QTcpSocket socket;
+        socket.connectToHost(QStringLiteral("127.0.0.1"), callbackPort);
+        if (!socket.waitForConnected(3000))
+            return {};
+        socket.write(request);
+        QByteArray all;
+        waitUntil([&] {
+            all += socket.readAll();
+            return socket.state() != QAbstractSocket::ConnectedState;
+        });
+        return all + socket.readAll();
     }
 
     UrlOpener previous;
     std::optional<QUrl> opened;
+    std::optional<QString> shownCode;
     bool browserWorks = true;
     std::unique_ptr<AuthService> auth = newService();
 };
@@ -90,9 +118,11 @@ TEST_F(DesktopBrowserLoginTest, TheBackendsPageSignsInThroughTheCallback)
 {
     DesktopBrowserLogin login(*auth, "google", dorvilex::core::defaultScheduler());
     std::optional<AuthResult> result;
-    login.start([&](const AuthResult& r) { result = r; });
+    begin(login, result);
     ASSERT_TRUE(opened.has_value());
     EXPECT_EQ(opened->path(), "/auth/desktop/google");
+    ASSERT_TRUE(shownCode.has_value()) << "the application shows the code the page asks for";
+    EXPECT_TRUE(QRegularExpression("^[0-9]{6}$").match(*shownCode).hasMatch());
     const QUrlQuery query(*opened);
     EXPECT_EQ(query.queryItemValue("port").toInt(), login.port());
     const QString state = query.queryItemValue("state");
@@ -100,8 +130,9 @@ TEST_F(DesktopBrowserLoginTest, TheBackendsPageSignsInThroughTheCallback)
     EXPECT_TRUE(QRegularExpression("^[A-Za-z0-9]{32}$").match(state).hasMatch());
 
     // The user fills the local page; it redirects the browser to the loopback.
-    const QByteArray form = "email=web%40example.org&first_name=Sara&last_name=Neri&port="
-                            + QByteArray::number(login.port()) + "&state=" + state.toLatin1();
+    const QByteArray form
+        = "email=web%40example.org&first_name=Sara&last_name=Neri&port=" + QByteArray::number(login.port())
+          + "&state=" + state.toLatin1() + "&code=" + shownCode->toLatin1();
     QTcpSocket socket;
     socket.connectToHost("127.0.0.1", port);
     ASSERT_TRUE(socket.waitForConnected(3000));
@@ -132,7 +163,7 @@ TEST_F(DesktopBrowserLoginTest, StrayRequestsGetTheRefusalPageAndOnlyTheRightSta
 {
     DesktopBrowserLogin login(*auth, "apple", dorvilex::core::defaultScheduler());
     std::optional<AuthResult> result;
-    login.start([&](const AuthResult& r) { result = r; });
+    begin(login, result);
     const std::vector<QByteArray> strays
         = {"/done?state=AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA&code=c1", "/done?state=%S",
            "/done?state=%S&code=", "/favicon.ico", "/other?state=%S&code=c2"};
@@ -152,69 +183,90 @@ TEST_F(DesktopBrowserLoginTest, StrayRequestsGetTheRefusalPageAndOnlyTheRightSta
     EXPECT_FALSE(tokens.value().has_value());
 }
 
-// The callback server reads requests with the parser of every other server
-// and answers only its own names; only this run's callback carries a code.
+TEST_F(DesktopBrowserLoginTest, TheCallbackServerChecksTheHostAndBoundsItsConnectionsInTime)
+{
+    core::ManualScheduler clock;
+    DesktopBrowserLogin login(*auth, "google", clock);
+    std::optional<AuthResult> result;
+    begin(login, result);
+    const quint16 p = login.port();
+    const QByteArray done = "GET /done?state=" + login.state().toLatin1() + "&code=c HTTP/1.1\r\n";
+    const QByteArray own = "Host: 127.0.0.1:" + QByteArray::number(p) + "\r\n";
+    struct Case {
+        const char* what;
+        QByteArray request;
+        const char* statusLine;
+    };
+    const Case refused[] = {
+        {"another site's name", done + "Host: evil.example:" + QByteArray::number(p) + "\r\n\r\n",
+         "HTTP/1.1 403"},
+        {"no Host", done + "\r\n", "HTTP/1.1 403"},
+        {"a repeated Host", done + own + own + "\r\n", "HTTP/1.1 400"},
+        {"not HTTP", "GET /done\r\n\r\n", "HTTP/1.1 400"},
+    };
+    for (const Case& c : refused) {
+        const QByteArray answer = rawCallback(p, c.request);
+        EXPECT_TRUE(answer.startsWith(c.statusLine)) << c.what << ": " << answer.left(40).toStdString();
+        waitUntil([] { return false; }, 30);
+        EXPECT_FALSE(result.has_value()) << c.what << ": the run goes on";
+    }
+    // A client that starts a request and stops is cut by the guard's time-out.
+    QTcpSocket slow;
+    slow.connectToHost(QStringLiteral("127.0.0.1"), p);
+    ASSERT_TRUE(slow.waitForConnected(3000));
+    slow.write("GET /done HTTP/1.1\r\n");
+    waitUntil([] { return false; }, 50);
+    clock.advance(core::ConnectionGuard::Limits().idleTimeout);
+    QByteArray cut;
+    ASSERT_TRUE(waitUntil([&] {
+        cut += slow.readAll();
+        return slow.state() != QAbstractSocket::ConnectedState;
+    }));
+    EXPECT_TRUE((cut + slow.readAll()).startsWith("HTTP/1.1 408")) << cut.toStdString();
+    EXPECT_FALSE(result.has_value());
+    // Its own callback with its own Host still ends the run.
+    EXPECT_TRUE(rawCallback(p, done + own + "\r\n").startsWith("HTTP/1.1 200"));
+    EXPECT_TRUE(waitUntil([&] { return result.has_value(); }));
+}
+
+// What the callback server answers, by request: only a whole GET to this
+// server's own name with this run's state and a code carries the code.
 TEST(DesktopCallback, OnlyAGetToThisServersNameWithThisRunsStateCarriesTheCode)
 {
     const QString state = QStringLiteral("AbCdEfGhIjKlMnOpQrStUvWxYz012345");
-    using Kind = DesktopCallbackVerdict::Kind;
     struct Case {
         QByteArray request;
-        Kind kind;
         int status;
         std::optional<QString> code;
     };
     const QByteArray done = "GET /done?state=AbCdEfGhIjKlMnOpQrStUvWxYz012345&code=c%2B1 HTTP/1.1\r\n";
     const Case cases[] = {
-        {done + "Host: 127.0.0.1:5000\r\n\r\n", Kind::answer, 0, QStringLiteral("c+1")},
-        {done + "Host: LOCALHOST:5000\r\n\r\n", Kind::answer, 0, QStringLiteral("c+1")},
-        {done + "Host: [::1]:5000\r\n\r\n", Kind::answer, 0, QStringLiteral("c+1")},
-        {done + "Host: 127.0.0.1:5000\r\n", Kind::waitForMore, 0, std::nullopt},
-        {done + "Host: evil.example:5000\r\n\r\n", Kind::refuse, 403, std::nullopt},
-        {done + "Host: 127.0.0.1:5001\r\n\r\n", Kind::refuse, 403, std::nullopt},
-        {done + "\r\n", Kind::refuse, 403, std::nullopt},
+        {done + "Host: 127.0.0.1:5000\r\n\r\n", 200, QStringLiteral("c+1")},
+        {done + "Host: localhost:5000\r\n\r\n", 200, QStringLiteral("c+1")},
+        {done + "Host: [::1]:5000\r\n\r\n", 200, QStringLiteral("c+1")},
+        {done + "Host: 127.0.0.1:5000\r\n", 0, std::nullopt},
+        {done + "Host: evil.example:5000\r\n\r\n", 403, std::nullopt},
+        {done + "Host: 127.0.0.1:5001\r\n\r\n", 403, std::nullopt},
+        {done + "\r\n", 403, std::nullopt},
+        {done + "Host: 127.0.0.1:5000\r\nHost: evil.example\r\n\r\n", 400, std::nullopt},
         {"POST /done?state=AbCdEfGhIjKlMnOpQrStUvWxYz012345&code=c HTTP/1.1\r\nHost: 127.0.0.1:5000\r\n\r\n",
-         Kind::refuse, 405, std::nullopt},
-        {"GARBAGE\r\n\r\n", Kind::refuse, 400, std::nullopt},
-        {"GET /done?state=" + QByteArray(20'000, 'A') + " HTTP/1.1\r\n", Kind::refuse, 431, std::nullopt},
-        {"GET /done?state=wrong&code=c HTTP/1.1\r\nHost: 127.0.0.1:5000\r\n\r\n", Kind::answer, 0,
-         std::nullopt},
+         200, std::nullopt},
+        {"GARBAGE\r\n\r\n", 400, std::nullopt},
+        {"GET /done?state=" + QByteArray(20'000, 'A') + " HTTP/1.1\r\n", 400, std::nullopt},
+        {"GET /done?state=wrong&code=c HTTP/1.1\r\nHost: 127.0.0.1:5000\r\n\r\n", 200, std::nullopt},
+        {"GET /done?state=AbCdEfGhIjKlMnOpQrStUvWxYz012345&code= HTTP/1.1\r\nHost: 127.0.0.1:5000\r\n\r\n",
+         200, std::nullopt},
         {"GET /elsewhere?state=AbCdEfGhIjKlMnOpQrStUvWxYz012345&code=c HTTP/1.1\r\nHost: "
          "127.0.0.1:5000\r\n\r\n",
-         Kind::answer, 0, std::nullopt},
+         200, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.request.left(120).toStdString());
-        const DesktopCallbackVerdict v = judgeDesktopCallback(c.request, state, 5000);
-        EXPECT_EQ(v.kind, c.kind);
+        QByteArray received = c.request;
+        const DesktopCallbackVerdict v = judgeDesktopCallback(received, state, 5000);
         EXPECT_EQ(v.status, c.status);
         EXPECT_EQ(v.code, c.code);
     }
-    // No state (a run not started) completes nothing.
-    EXPECT_FALSE(
-        judgeDesktopCallback("GET /done?state=&code=c HTTP/1.1\r\nHost: 127.0.0.1:5000\r\n\r\n", {}, 5000)
-            .code.has_value());
-}
-
-TEST_F(DesktopBrowserLoginTest, ARequestForAnotherHostIsRefusedAndTheRunGoesOn)
-{
-    DesktopBrowserLogin login(*auth, "google", dorvilex::core::defaultScheduler());
-    std::optional<AuthResult> result;
-    login.start([&](const AuthResult& r) { result = r; });
-    QTcpSocket socket;
-    socket.connectToHost(QStringLiteral("127.0.0.1"), login.port());
-    ASSERT_TRUE(socket.waitForConnected(3000));
-    socket.write("GET /done?state=" + login.state().toLatin1()
-                 + "&code=abc HTTP/1.1\r\nHost: attacker.example\r\n\r\n");
-    QByteArray all;
-    ASSERT_TRUE(waitUntil([&] {
-        all += socket.readAll();
-        return all.contains("\r\n\r\n");
-    }));
-    EXPECT_TRUE(all.startsWith("HTTP/1.1 403 ")) << all.toStdString();
-    waitUntil([] { return false; }, 100);
-    EXPECT_FALSE(result.has_value()) << "the run waits for its own callback";
-    login.cancel();
 }
 
 TEST_F(DesktopBrowserLoginTest, NoBrowserTimeOutAndCancel)
@@ -223,7 +275,7 @@ TEST_F(DesktopBrowserLoginTest, NoBrowserTimeOutAndCancel)
     {
         DesktopBrowserLogin login(*auth, "google", dorvilex::core::defaultScheduler());
         std::optional<AuthResult> result;
-        login.start([&](const AuthResult& r) { result = r; });
+        begin(login, result);
         ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
         EXPECT_EQ(result->error, "browser");
         EXPECT_EQ(result->message, "ui.dsl_noBrowser");
@@ -233,7 +285,7 @@ TEST_F(DesktopBrowserLoginTest, NoBrowserTimeOutAndCancel)
         core::ManualScheduler clock;
         DesktopBrowserLogin login(*auth, "google", clock);
         std::optional<AuthResult> result;
-        login.start([&](const AuthResult& r) { result = r; });
+        begin(login, result);
         const quint16 callbackPort = login.port();
         clock.advance(DesktopBrowserLogin::kWait);
         ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
@@ -257,7 +309,7 @@ TEST_F(DesktopBrowserLoginTest, AConnectionFailureDuringTheExchangeIsANetworkErr
 {
     DesktopBrowserLogin login(*auth, "google", dorvilex::core::defaultScheduler());
     std::optional<AuthResult> result;
-    login.start([&](const AuthResult& r) { result = r; });
+    begin(login, result);
     testing::ScopedEnv closed("DORVILEX_BACKEND_URL", "http://127.0.0.1:1");
     browserGet(login.port(), "/done?state=" + login.state().toLatin1() + "&code=abc");
     ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));

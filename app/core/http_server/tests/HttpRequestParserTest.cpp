@@ -63,6 +63,10 @@ TEST(HttpRequestHead, ReadsTheRequestLineAndFieldsOrRefusesWhatIsNotOne)
         {"GET / HTTP/1.1\r\nNoColon\r\n\r\n", "bad"},
         {"GET / HTTP/1.1\r\n: no name\r\n\r\n", "bad"},
         {"GET / HTTP/1.1\r\nHost: x\n\nX: y\r\n\r\n", "bad"},
+        {"GET / HTTP/1.1\r\nHost: 127.0.0.1:80\r\nHost: 127.0.0.1:80\r\n\r\n", "bad"},
+        {"GET / HTTP/1.1\r\nHost: 127.0.0.1:80\r\nhost: evil.example\r\n\r\n", "bad"},
+        {"POST / HTTP/1.1\r\nContent-Length: 3\r\nContent-Length: 30\r\n\r\n", "bad"},
+        {"POST / HTTP/1.1\r\nContent-Length: 3\r\nContent-Length: 3\r\n\r\n", "complete"},
     };
     for (const Case& c : cases) {
         HttpRequestHead head;

@@ -158,8 +158,8 @@ TEST(TutorialsLocalBackend, ListViewReactAndComment)
 
     EXPECT_EQ(wait<std::optional<std::int64_t>>([&](auto done) { client.registerTutorialView(id, done); }),
               1);
-    EXPECT_EQ(wait<std::optional<std::int64_t>>([&](auto done) { client.registerTutorialView(id, done); }),
-              2);
+    EXPECT_EQ(wait<std::optional<std::int64_t>>([&](auto done) { client.registerTutorialView(id, done); }), 1)
+        << "a view counts once per viewer and video";
 
     // Signed out: no reaction, no comment.
     EXPECT_FALSE(wait<std::optional<TutorialReaction>>(
@@ -179,6 +179,8 @@ TEST(TutorialsLocalBackend, ListViewReactAndComment)
     const Json registered = Json::parse(answer.body.toStdString());
     token = QString::fromStdString(registered["data"].value("token", std::string()));
     ASSERT_FALSE(token->isEmpty());
+    EXPECT_EQ(wait<std::optional<std::int64_t>>([&](auto done) { client.registerTutorialView(id, done); }), 2)
+        << "the signed-in user is another viewer";
 
     auto react = [&](const char* kind) {
         return wait<std::optional<TutorialReaction>>(

@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace dorvilex::support {
 namespace {
 
@@ -129,6 +131,27 @@ TEST_F(SupportScreens, ARequestWithAPictureIsAnsweredCountedAndReadOnlyByItsSend
     EXPECT_TRUE(form->isSending());
     ASSERT_TRUE(waitUntil([&] { return !form->isSending(); }));
     ASSERT_TRUE(waitUntil([&] { return form->findChild<QMessageBox*>("supportSuccessDialog") != nullptr; }));
+    {
+        // Readable: its text stands out from its own background (it was white on light grey).
+        QMessageBox* box = form->findChild<QMessageBox*>("supportSuccessDialog");
+        box->ensurePolished();
+        QLabel* text = nullptr;
+        for (QLabel* l : box->findChildren<QLabel*>())
+            if (l->text() == box->text())
+                text = l;
+        ASSERT_TRUE(text);
+        text->ensurePolished();
+        const QImage shot = box->grab().toImage();
+        const auto luminance = [](QColor c) {
+            const auto channel
+                = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+            return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+        };
+        const double fg = luminance(text->palette().color(QPalette::WindowText));
+        const double bg = luminance(shot.pixelColor(2, 2));
+        EXPECT_GT((std::max(fg, bg) + 0.05) / (std::min(fg, bg) + 0.05), 4.5)
+            << "WCAG contrast of the confirmation";
+    }
     ASSERT_EQ(store.knownTickets().size(), 1u);
     const QString number = store.knownTickets()[0].ticketNumber;
     EXPECT_EQ(*prefs.getString(SupportRequestForm::kNameKey), "Anna");
@@ -148,11 +171,9 @@ TEST_F(SupportScreens, ARequestWithAPictureIsAnsweredCountedAndReadOnlyByItsSend
     clock.advance(SupportTicketStore::kPollPeriod);
     ASSERT_TRUE(waitUntil([&] { return store.unreadTotal() == 1; }));
     EXPECT_EQ(badge.text(), "1");
-    EXPECT_EQ(conversations.model().tickets().at(number).messages.size(), 1u)
-        << "a changed total reloads nothing";
-
-    conversations.reload();
-    ASSERT_TRUE(waitUntil([&] { return conversations.model().tickets().at(number).messages.size() == 2; }));
+    // The badge shows a reply the list has not got: the list loads it by itself.
+    ASSERT_TRUE(waitUntil([&] { return conversations.model().tickets().at(number).messages.size() == 2; }))
+        << "the list follows the badge";
     SupportTicketCardView* card = conversations.card(number);
     ASSERT_TRUE(card);
     EXPECT_EQ(card->card().unreadCount, 1);
@@ -266,6 +287,17 @@ TEST_F(SupportScreens, AShortReplyIsRefusedAndAFailedOneKeepsTextAndFiles)
     view.submitReply();
     ASSERT_TRUE(pending);
     EXPECT_TRUE(view.sending());
+    // Each refusal as what it is: by its code, else with the backend's reason.
+    const std::pair<ReplyResult, QString> refusals[] = {
+        {{std::nullopt, "too_large", "Request too large"}, "support.errorAttachmentTooLarge"},
+        {{std::nullopt, "storage_full", "Spazio esaurito"}, "support.errorGeneric (Spazio esaurito)"},
+    };
+    for (const auto& [refusal, shown] : refusals) {
+        pending(refusal);
+        EXPECT_EQ(view.replyError(), shown) << refusal.error.toStdString();
+        view.submitReply();
+        ASSERT_TRUE(pending);
+    }
     pending({std::nullopt, "rate_limit_exceeded", "Too many"});
     EXPECT_EQ(view.replyError(), "support.errorRateLimit");
     EXPECT_EQ(view.pendingFiles().size(), 1);

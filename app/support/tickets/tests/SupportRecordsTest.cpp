@@ -146,4 +146,41 @@ TEST(SupportPresentation, StatusTimeAndDownloadNames)
     EXPECT_EQ(safeAttachmentFileName(QString(300, QLatin1Char('a'))).size(), 100);
 }
 
+TEST(SupportPresentation, ADownloadIsSavedWithTheExtensionOfWhatItsBytesAre)
+{
+    struct Case {
+        QByteArray bytes;
+        const char* shown;
+        const char* saved;  // nullptr: no known type, not saved at all
+    };
+    const Case cases[] = {
+        {QByteArray("\x89PNG\r\n\x1A\n", 8) + "px", "foto.png", "foto.png"},
+        {"\xFF\xD8\xFF\xE0jfif", "scheda.png", "scheda.jpg"},
+        {"%PDF-1.7", "disegno", "disegno.pdf"},
+        {"GIF89a..", "a.tar.gz", "a.tar.gif"},
+        {QByteArray("RIFF\0\0\0\0WEBPVP8 ", 16), "x.html", "x.webp"},
+        {QByteArray("\0\0\0\x18"
+                    "ftypqt  ",
+                    14),
+         "giro.mp4", "giro.mov"},
+        {QByteArray("\0\0\0\x18"
+                    "ftypisom",
+                    12),
+         "giro", "giro.mp4"},
+        {"\x1A\x45\xDF\xA3"
+         "webm",
+         "prova.webm", "prova.webm"},
+        // A page with a picture's name has no checked type.
+        {"<html><script>alert(1)</script>", "foto.png", nullptr},
+        {"", "vuoto.png", nullptr},
+    };
+    for (const Case& c : cases) {
+        const auto type = checkAttachmentType(c.bytes);
+        ASSERT_EQ(type.has_value(), c.saved != nullptr) << c.shown;
+        if (type) {
+            EXPECT_EQ(downloadedAttachmentName(c.shown, *type), c.saved) << c.shown;
+        }
+    }
+}
+
 }  // namespace

@@ -65,10 +65,17 @@ TEST(SupportRequestValidation, FailuresAreChosenByCodeNotByWordsInTheMessage)
         {500, "http_500", "Errore: email server down", "support.errorGeneric"},
         {422, "missing_fields", "required", "support.errorMissingData"},
         {413, "too_large", "", "support.errorAttachmentTooLarge"},
+        // A text file named .png is a refused attachment, not missing data.
+        {422, "attachment_type", "Tipo di allegato non ammesso", "support.errorAttachmentType"},
+        {422, "too_many_attachments", "Al massimo 3 allegati", "support.errorGeneric"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(SupportRequestSender::failureOf(c.status, c.code, c.message).errorKey, c.key) << c.message;
     EXPECT_EQ(SupportRequestSender::failureOf(500, "http_500", "").errorDetail, "http_500");
+    EXPECT_EQ(
+        SupportRequestSender::failureOf(422, "too_many_attachments", "Al massimo 3 allegati").errorDetail,
+        "Al massimo 3 allegati")
+        << "the server's reason";
 }
 
 TEST(SupportRequestSend, OneMultipartPostWithTheTokenAndATimeOut)
