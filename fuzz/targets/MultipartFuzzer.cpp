@@ -1,6 +1,6 @@
 // The local backend's multipart/form-data reader on any body, with the
 // boundary as a browser writes it (plain or quoted, the first byte chooses):
-// every part it gives is a piece of the body, shorter than the body.
+// every part it gives lies inside the body, shorter than it.
 #include "fuzz/FuzzSupport.h"
 #include "tools/local_backend/MultipartParts.h"
 
@@ -17,9 +17,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray& type = kTypes[data[0] % std::size(kTypes)];
     const QByteArray body(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1));
     const std::vector<FormPart> parts = parseMultipart(type, body);
+    // Each part's data is a view into the body, never past its end.
+    const char* begin = body.constData();
+    const char* end = begin + body.size();
     for (const FormPart& p : parts) {
-        FUZZ_CHECK(body.contains(p.data));
         FUZZ_CHECK(p.data.size() < body.size());
+        if (!p.data.isEmpty())
+            FUZZ_CHECK(p.data.constData() >= begin && p.data.constData() + p.data.size() <= end);
     }
     return 0;
 }
