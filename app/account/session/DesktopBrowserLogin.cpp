@@ -161,27 +161,36 @@ void DesktopBrowserLogin::closeServers()
     }
 }
 
-bool DesktopBrowserLogin::onRequest(QTcpSocket* socket, QByteArray& received)
+DesktopCallbackVerdict judgeDesktopCallback(QByteArray& received, const QString& state, quint16 port)
 {
+    DesktopCallbackVerdict verdict;
     core::HttpRequestHead head;
     QByteArray body;
     const core::RequestParse parsed = core::takeHttpRequest(received, {16 * 1024, 0}, head, body);
     if (parsed == core::RequestParse::incomplete)
-        return false;
-    const quint16 own = socket->localPort();
-    std::optional<QString> code;
-    int status = 200;
+        return verdict;
+    verdict.status = 200;
     if (parsed != core::RequestParse::complete) {
-        status = 400;
-    } else if (!core::isOwnLoopbackHost(head.header("host"), own)) {
-        status = 403;
+        verdict.status = 400;
+    } else if (!core::isOwnLoopbackHost(head.header("host"), port)) {
+        verdict.status = 403;
     } else if (head.method == "GET") {
         const QUrlQuery query(QString::fromLatin1(head.query));
-        const QString state = query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded);
+        const QString given = query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded);
         const QString value = query.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded);
-        if (head.rawPath == "/done" && state == m_state && !value.isEmpty())
-            code = value;
+        if (head.rawPath == "/done" && given == state && !value.isEmpty())
+            verdict.code = value;
     }
+    return verdict;
+}
+
+bool DesktopBrowserLogin::onRequest(QTcpSocket* socket, QByteArray& received)
+{
+    const DesktopCallbackVerdict verdict = judgeDesktopCallback(received, m_state, socket->localPort());
+    if (verdict.status == 0)
+        return false;
+    const int status = verdict.status;
+    const std::optional<QString>& code = verdict.code;
     const QByteArray page = desktopCallbackPage(code.has_value());
     socket->write("HTTP/1.1 " + QByteArray::number(status)
                   + (status == 200   ? " OK"

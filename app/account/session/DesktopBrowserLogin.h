@@ -43,6 +43,17 @@ bool openExternalUrl(const QUrl& url);
 // 32 characters from [a-zA-Z0-9], drawn with the system's secure generator.
 QString makeSignInState();
 
+// What the callback server answers to the bytes a connection sent so far
+// (taking the request it answers from their front): nothing yet (`status` 0,
+// the request is not whole), or a status (200; 400 for what is no request;
+// 403 for a request to another host than this server's own names on `port`)
+// with the code when the request is this run's callback.
+struct DesktopCallbackVerdict {
+    int status = 0;
+    std::optional<QString> code;
+};
+DesktopCallbackVerdict judgeDesktopCallback(QByteArray& received, const QString& state, quint16 port);
+
 // One browser sign-in: a loopback server for the callback, the browser sent
 // to the web site, a one-time code exchanged with the backend. It ends exactly
 // once, with its result, or never when cancelled (a closed dialog), and the

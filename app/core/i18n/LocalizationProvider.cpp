@@ -33,7 +33,6 @@ using LogLines = std::vector<std::string>;
 
 std::string utf8(const QString& text) { return text.toStdString(); }
 
-// One namespace file: the string members whose names do not start with "@".
 std::optional<LocalizationProvider::Table> readTable(const QString& path, QString& error)
 {
     QFile file(path);
@@ -41,27 +40,7 @@ std::optional<LocalizationProvider::Table> readTable(const QString& path, QStrin
         error = file.errorString();
         return std::nullopt;
     }
-    const QByteArray bytes = file.readAll();
-    nlohmann::ordered_json json;
-    try {
-        json = nlohmann::ordered_json::parse(bytes.constBegin(), bytes.constEnd());
-    } catch (const nlohmann::json::exception& e) {
-        error = QString::fromUtf8(e.what());
-        return std::nullopt;
-    }
-    if (!json.is_object()) {
-        error = QStringLiteral("not a JSON object");
-        return std::nullopt;
-    }
-    LocalizationProvider::Table table;
-    table.reserve(static_cast<qsizetype>(json.size()));
-    for (const auto& [name, value] : json.items()) {
-        if (!name.empty() && name.front() == '@')
-            continue;
-        if (value.is_string())
-            table.insert(QString::fromStdString(name), QString::fromStdString(value.get<std::string>()));
-    }
-    return table;
+    return parseArbTable(file.readAll(), error);
 }
 
 QString namespaceFile(const QString& assetRoot, const QString& ns, const QString& language)
@@ -117,6 +96,30 @@ bool spinUntil(std::vector<QEventLoop*>& waiters, int timeoutMs, const std::func
 }
 
 }  // namespace
+
+std::optional<LocalizationProvider::Table> parseArbTable(const QByteArray& bytes, QString& error)
+{
+    nlohmann::ordered_json json;
+    try {
+        json = nlohmann::ordered_json::parse(bytes.constBegin(), bytes.constEnd());
+    } catch (const nlohmann::json::exception& e) {
+        error = QString::fromUtf8(e.what());
+        return std::nullopt;
+    }
+    if (!json.is_object()) {
+        error = QStringLiteral("not a JSON object");
+        return std::nullopt;
+    }
+    LocalizationProvider::Table table;
+    table.reserve(static_cast<qsizetype>(json.size()));
+    for (const auto& [name, value] : json.items()) {
+        if (!name.empty() && name.front() == '@')
+            continue;
+        if (value.is_string())
+            table.insert(QString::fromStdString(name), QString::fromStdString(value.get<std::string>()));
+    }
+    return table;
+}
 
 // The file reads run here, one switch after the other, so that the language
 // asked last is also the one applied last.

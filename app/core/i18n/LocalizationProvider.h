@@ -170,6 +170,10 @@ private:
     std::unique_ptr<Worker> m_worker;
 };
 
+// One namespace file's text: its string members whose names do not begin with
+// "@". None, with `error` saying why, for a text that is not a JSON object.
+std::optional<LocalizationProvider::Table> parseArbTable(const QByteArray& bytes, QString& error);
+
 // The global translation: the provider's text of `key` (the key itself when no
 // provider exists yet) with its placeholders filled. Inside QObject classes,
 // call it as core::tr so that QObject::tr does not hide it.

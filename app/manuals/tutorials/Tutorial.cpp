@@ -17,6 +17,20 @@ std::optional<QString> text(const Json& json, const char* key)
     return QString::fromStdString(it->get<std::string>());
 }
 
+// A whole number from a number of any size: the fraction dropped, held within
+// ±2^53 (the largest whole numbers a real keeps exactly) rather than converted
+// past the integer's range.
+std::int64_t boundedWhole(const Json& v)
+{
+    constexpr std::int64_t kLimit = 1LL << 53;
+    if (v.is_number_unsigned())
+        return static_cast<std::int64_t>(std::min<std::uint64_t>(v.get<std::uint64_t>(), kLimit));
+    if (v.is_number_integer())
+        return std::clamp<std::int64_t>(v.get<std::int64_t>(), -kLimit, kLimit);
+    const double limit = static_cast<double>(kLimit);
+    return static_cast<std::int64_t>(std::clamp(std::trunc(v.get<double>()), -limit, limit));
+}
+
 // A number or null (0); the fraction is dropped. False for any other type.
 bool count(const Json& json, const char* key, std::int64_t& out)
 {
@@ -30,7 +44,7 @@ bool count(const Json& json, const char* key, std::int64_t& out)
     const double v = it->get<double>();
     if (!std::isfinite(v))
         return false;
-    out = it->is_number_integer() ? it->get<std::int64_t>() : static_cast<std::int64_t>(std::trunc(v));
+    out = boundedWhole(*it);
     return true;
 }
 
@@ -110,11 +124,7 @@ std::optional<TutorialProgress> TutorialProgress::fromJson(const Json& json)
     const auto t = json.find("t");
     if (w == json.end() || t == json.end() || !w->is_number() || !t->is_number())
         return std::nullopt;
-    auto whole = [](const Json& v) {
-        return v.is_number_integer() ? v.get<std::int64_t>()
-                                     : static_cast<std::int64_t>(std::trunc(v.get<double>()));
-    };
-    return TutorialProgress{whole(*w), whole(*t)};
+    return TutorialProgress{boundedWhole(*w), boundedWhole(*t)};
 }
 
 QString formatCompactCount(std::int64_t n)

@@ -6,10 +6,13 @@
 #include "app/core/base/Quarantine.h"
 #include "app/milling/machine/HeightMap.h"
 #include "app/milling/machine/MillingState.h"
+#include "app/milling/machine/MillingWorkpiece.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace dorvilex::milling {
 
@@ -21,6 +24,27 @@ constexpr const char* kLog = "MillingStatePersistence: ";
 
 // The largest grid file a bounded grid can give (Base64 of 4 bytes a cell and its keys).
 constexpr qint64 kMaxGridFileBytes = HeightMap::kMaxCells * 4 / 3 * 4 + 4096;
+
+constexpr const char* kGridStem = "milling_state_v1.heightmap-";
+constexpr const char* kGridEnding = ".json";
+
+// The save number of a grid file name of ours: 0 for the fixed name of
+// earlier versions, none for any other name.
+std::optional<qint64> gridVersionOf(const QString& name)
+{
+    if (name == QLatin1String(MillingStatePersistence::kLegacyGridFileName))
+        return 0;
+    const QLatin1String stem(kGridStem), ending(kGridEnding);
+    if (!name.startsWith(stem) || !name.endsWith(ending))
+        return std::nullopt;
+    const QStringView digits = QStringView(name).mid(stem.size(), name.size() - stem.size() - ending.size());
+    if (digits.isEmpty() || digits.size() > 18)
+        return std::nullopt;
+    for (const QChar c : digits)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    return digits.toLongLong();
+}
 
 }  // namespace
 
@@ -44,10 +68,19 @@ std::optional<QDateTime> MillingStatePersistence::lastSaveTime() const
     return t.isValid() ? std::optional<QDateTime>(t) : std::nullopt;
 }
 
+QString MillingStatePersistence::folder() const { return QFileInfo(m_prefs.filePath()).absolutePath(); }
+
 QString MillingStatePersistence::gridFilePath() const
 {
-    return QFileInfo(m_prefs.filePath()).absolutePath() + QLatin1Char('/')
-           + QString::fromLatin1(kGridFileName);
+    return m_gridFile.isEmpty() ? QString() : folder() + QLatin1Char('/') + m_gridFile;
+}
+
+QString MillingStatePersistence::gridFileName(qint64 version)
+{
+    return QStringLiteral("%1%2%3")
+        .arg(QLatin1String(kGridStem))
+        .arg(version)
+        .arg(QLatin1String(kGridEnding));
 }
 
 QString MillingStatePersistence::keepAside(const std::string& text)
@@ -58,7 +91,34 @@ QString MillingStatePersistence::keepAside(const std::string& text)
         });
 }
 
-void MillingStatePersistence::attachGrid(Json& map)
+QString MillingStatePersistence::keepGridAside(const QString& path)
+{
+    const auto aside = core::quarantineAs(folder() + QStringLiteral("/milling_state_v1.heightmap"),
+                                          QStringLiteral(".json"), m_scheduler.now(),
+                                          [&](const QString& target) { return QFile::rename(path, target); });
+    return aside.value_or(QString());
+}
+
+void MillingStatePersistence::removeGridFilesBut(const QString& keep)
+{
+    const QString dir = folder();
+    for (const QString& name :
+         QDir(dir).entryList({QStringLiteral("milling_state_v1.heightmap*.json")}, QDir::Files))
+        if (name != keep && gridVersionOf(name))
+            QFile::remove(dir + QLatin1Char('/') + name);
+}
+
+qint64 MillingStatePersistence::nextVersion()
+{
+    // Past every grid file present, so that no save writes over a grid some state may still name.
+    for (const QString& name :
+         QDir(folder()).entryList({QStringLiteral("milling_state_v1.heightmap-*.json")}, QDir::Files))
+        if (const auto v = gridVersionOf(name))
+            m_version = std::max(m_version, *v);
+    return ++m_version;
+}
+
+void MillingStatePersistence::attachGrid(Json& map, QString& aside)
 {
     auto wp = map.find("workpiece");
     if (wp == map.end() || !wp->is_object())
@@ -66,10 +126,22 @@ void MillingStatePersistence::attachGrid(Json& map)
     auto ref = wp->find(kGridRefKey);
     if (ref == wp->end())
         return;
-    // The reference only says that a grid was saved; the file's name is ours,
-    // never a path taken from the saved text.
+    QString name;
+    if (ref->is_object()) {
+        if (auto f = ref->find("file"); f != ref->end() && f->is_string())
+            name = QString::fromStdString(f->get<std::string>());
+        if (auto v = ref->find("version"); v != ref->end() && v->is_number_integer())
+            m_version = std::max(m_version, v->get<qint64>());
+    }
     wp->erase(ref);
-    QFile file(gridFilePath());
+    // Only a name of our own pattern is read, never a path taken from the saved text.
+    if (!gridVersionOf(name)) {
+        core::debugLog(std::string(kLog)
+                       + "riferimento alla griglia del grezzo non valido: il grezzo riparte intero");
+        return;
+    }
+    const QString path = folder() + QLatin1Char('/') + name;
+    QFile file(path);
     if (!file.exists()) {
         core::debugLog(std::string(kLog) + "griglia del grezzo mancante: il grezzo riparte intero");
         return;
@@ -82,18 +154,34 @@ void MillingStatePersistence::attachGrid(Json& map)
     file.close();
     Json grid = Json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
     std::string problem;
+    std::optional<HeightMap> decoded;
     if (!grid.is_discarded())
-        (void)HeightMap::fromJson(&grid, &problem);
+        decoded = HeightMap::fromJson(&grid, &problem);
     if (grid.is_discarded() || !problem.empty()) {
-        const auto aside = core::quarantineAs(
-            QFileInfo(gridFilePath()).absolutePath() + QStringLiteral("/milling_state_v1.heightmap"),
-            QStringLiteral(".json"), m_scheduler.now(),
-            [&](const QString& target) { return QFile::rename(gridFilePath(), target); });
+        aside = keepGridAside(path);
         core::debugLog(std::string(kLog) + "griglia del grezzo danneggiata"
-                       + (aside ? ", messa da parte: " + aside->toStdString() : std::string()));
+                       + (aside.isEmpty() ? std::string() : ", messa da parte: " + aside.toStdString()));
+        return;
+    }
+    // A grid of another block would be dropped by the stock without a word: say so and keep it.
+    bool fits = true;
+    try {
+        const MillingWorkpiece block = MillingWorkpiece::fromJson(*wp);
+        fits = !decoded
+               || decoded->fitsBlock(block.width, block.depth, block.height, block.originX, block.originY,
+                                     block.originZ);
+    } catch (const std::exception&) {
+        // The state's own restore refuses this workpiece and says why.
+    }
+    if (!fits) {
+        aside = keepGridAside(path);
+        core::debugLog(std::string(kLog) + "griglia del grezzo non adatta al grezzo"
+                       + (aside.isEmpty() ? std::string() : ", messa da parte: " + aside.toStdString()));
         return;
     }
     (*wp)["heightMap"] = std::move(grid);
+    m_gridFile = name;
+    m_writtenGrid = bytes.toStdString();
 }
 
 MillingRestoreResult MillingStatePersistence::restore(MillingState& state)
@@ -116,7 +204,9 @@ MillingRestoreResult MillingStatePersistence::restore(MillingState& state)
             Json map = Json::parse(raw);
             if (!map.is_object())
                 throw std::runtime_error("the saved state is not a map");
-            attachGrid(map);
+            m_gridFile.clear();
+            m_writtenGrid.clear();
+            attachGrid(map, result.gridKeptAside);
             state.restoreFromJson(map);
             migrateControlName(state);
             m_savesBlocked = false;
@@ -152,22 +242,33 @@ bool MillingStatePersistence::save(const MillingState& state)
     Json& wp = map["workpiece"];
     if (auto grid = wp.find("heightMap"); grid != wp.end()) {
         std::string text = grid->dump();
-        if (text != m_writtenGrid) {
+        if (text != m_writtenGrid || m_gridFile.isEmpty()
+            || m_gridFile == QLatin1String(kLegacyGridFileName)) {
+            // A new name: the file the state on disk names stays until the new state is on disk.
+            const QString name = gridFileName(nextVersion());
             QString error;
-            if (!core::writeFileAtomic(gridFilePath(), QByteArray::fromStdString(text), &error)) {
+            if (!core::writeFileAtomic(folder() + QLatin1Char('/') + name, QByteArray::fromStdString(text),
+                                       &error)) {
                 core::debugLog(std::string(kLog) + "errore salvataggio — " + error.toStdString());
                 return false;
             }
             m_writtenGrid = std::move(text);
+            m_gridFile = name;
         }
         wp.erase(grid);
-        wp[kGridRefKey] = Json{{"file", kGridFileName}};
-    } else if (!m_writtenGrid.empty() || QFile::exists(gridFilePath())) {
-        QFile::remove(gridFilePath());
+        wp[kGridRefKey] = Json{{"file", m_gridFile.toStdString()}, {"version", *gridVersionOf(m_gridFile)}};
+    } else {
         m_writtenGrid.clear();
+        m_gridFile.clear();
     }
     m_prefs.setString(QString::fromLatin1(kStateKey), QString::fromStdString(map.dump()));
     m_prefs.setString(QString::fromLatin1(kLastSaveKey), m_scheduler.now().toString(Qt::ISODateWithMs));
+    // The state and its grid on disk together before any older grid goes.
+    if (!m_prefs.flush()) {
+        core::debugLog(std::string(kLog) + "errore salvataggio — preferenze non scritte");
+        return false;
+    }
+    removeGridFilesBut(m_gridFile);
     core::debugLog(std::string(kLog) + "salvato");
     return true;
 }

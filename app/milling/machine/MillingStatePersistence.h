@@ -26,6 +26,9 @@ struct MillingRestoreResult {
     // Where the unusable text now lies; empty when it could not be moved aside
     // (it then stays under its key and no save replaces it).
     QString quarantinePath;
+    // A stock grid saved with the state that was damaged or did not fit its
+    // stock: the state came back with an uncut stock and the grid lies here.
+    QString gridKeptAside;
 
     bool restored() const { return outcome == Outcome::restored; }
 };
@@ -34,8 +37,13 @@ struct MillingRestoreResult {
 // JSON text under "milling_state_v1", the save time under "milling_last_save".
 // The stock's grid (a quarter of a megabyte for the default stock, megabytes
 // for a large one) is not written into the preferences on every save: it
-// lives in a file of its own beside them, written atomically and only when it
-// changed, and the state refers to it by that file's fixed name.
+// lives in a file of its own beside them, "milling_state_v1.heightmap-<n>.json",
+// written atomically and only when it changed, under the number of the save
+// that wrote it. The state names its grid's file; a save writes the new grid
+// first, then the preferences at once, and only then removes the grid files
+// no state names any more, so a save cut short anywhere leaves the last saved
+// state with its own grid. The fixed name "milling_state_v1.heightmap.json"
+// of earlier versions is still read, and replaced by the next save.
 //
 // A restore reads the whole map before it applies any of it; a damaged text
 // is written aside as "milling_state_v1.corrotto-<yyyyMMddTHHmmss>.json" and
@@ -45,7 +53,7 @@ class MillingStatePersistence {
 public:
     static constexpr const char* kStateKey = "milling_state_v1";
     static constexpr const char* kLastSaveKey = "milling_last_save";
-    static constexpr const char* kGridFileName = "milling_state_v1.heightmap.json";
+    static constexpr const char* kLegacyGridFileName = "milling_state_v1.heightmap.json";
     static constexpr const char* kGridRefKey = "heightMapFile";
 
     MillingStatePersistence(core::PreferencesStore& preferences, core::Scheduler& scheduler);
@@ -57,7 +65,10 @@ public:
     MillingRestoreResult restore(MillingState& state);
     bool save(const MillingState& state);
 
+    // The grid file of the state last saved or restored; empty when it has none.
     QString gridFilePath() const;
+    // The file name of the grid of save number `version`.
+    static QString gridFileName(qint64 version);
 
     // An old bare control name ("Vexmor", "KWM", empty) becomes the model
     // with its axis count ("KWM 3AX" … "KWM 5AX").
@@ -65,13 +76,21 @@ public:
 
 private:
     QString keepAside(const std::string& text);
-    // The saved map with its grid put back from the grid file.
-    void attachGrid(nlohmann::ordered_json& map);
+    // The saved map with its grid put back from the grid file it names; a grid
+    // that cannot be used is moved aside and its new name given in `aside`.
+    void attachGrid(nlohmann::ordered_json& map, QString& aside);
+    QString keepGridAside(const QString& path);
+    QString folder() const;
+    // Removes the grid files other than `keep` (a file name, or empty).
+    void removeGridFilesBut(const QString& keep);
+    qint64 nextVersion();
 
     core::PreferencesStore& m_prefs;
     core::Scheduler& m_scheduler;
-    // The grid text last written, so that an unchanged grid is not rewritten.
+    // The grid text last written and its file name, so that an unchanged grid is not rewritten.
     std::string m_writtenGrid;
+    QString m_gridFile;
+    qint64 m_version = -1;
     bool m_savesBlocked = false;
 };
 

@@ -249,7 +249,10 @@ void MillingWorkspace::initialise()
     if (m_setup.storage)
         m_setup.storage->setFolderProvider(
             [this]() -> std::optional<std::string> { return millingMachineFolder(&m_state); });
-    const bool restored = m_persistence.restore(m_state).restored();
+    const MillingRestoreResult restore = m_persistence.restore(m_state);
+    const bool restored = restore.restored();
+    if (!restore.gridKeptAside.isEmpty())
+        toast("fresa.mm_gridKeptAside", core::Milliseconds(6000), MillingToastKind::warning);
     std::string program = m_state.programCode();
     if (!m_setup.selection) {
         applyPreferredControl();

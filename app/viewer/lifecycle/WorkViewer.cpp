@@ -42,6 +42,8 @@ constexpr core::Milliseconds kLoading{8000};
 constexpr core::Milliseconds kMute{8000};
 constexpr core::Milliseconds kGlbPeriod{150'000};
 constexpr core::Milliseconds kReload{700};
+// A link followed later than this after the click was not followed by that click.
+constexpr std::int64_t kClickToLinkMs = 1000;
 
 }  // namespace
 
@@ -627,7 +629,9 @@ bool WorkViewer::isOwnPage(const QString& url) const
     return u.scheme() == QLatin1String("http") && origin == ownOrigin();
 }
 
-bool WorkViewer::onNavigationRequest(const QString& url, bool mainFrame)
+void WorkViewer::onUserClick() { m_clickMs = m_ctx.clock.monotonicMs(); }
+
+bool WorkViewer::onNavigationRequest(const QString& url, bool mainFrame, bool linkClicked)
 {
     if (isActionUrl(url)) {
         if (m_mounted)
@@ -636,8 +640,13 @@ bool WorkViewer::onNavigationRequest(const QString& url, bool mainFrame)
     }
     if (url == QLatin1String("about:blank") || isOwnPage(url))
         return true;
-    if (mainFrame && m_host.openExternally && url.startsWith(QLatin1String("https://")))
+    // A page may not send the user to the browser by itself: a link followed
+    // right after a click, one click for one address.
+    const bool clicked = linkClicked && m_clickMs && m_ctx.clock.monotonicMs() - *m_clickMs <= kClickToLinkMs;
+    if (clicked && mainFrame && m_host.openExternally && url.startsWith(QLatin1String("https://"))) {
+        m_clickMs.reset();
         m_host.openExternally(url);
+    }
     log(QLatin1Char('[') + QString::fromLatin1(text(m_family).logName)
         + QStringLiteral("] navigazione rifiutata: ") + url);
     return false;

@@ -36,7 +36,7 @@ struct WorkViewerHost {
     // The page's route is current and the application is resumed (or not yet reported).
     std::function<bool()> inFront;
     std::function<void(const QString& text, int milliseconds)> snackBar;
-    // A link away from the viewer's own page: the system browser's.
+    // An https link the user clicked in the page: the system browser's.
     std::function<void(const QString& url)> openExternally;
     std::function<void()> onWebViewCreated;
     std::function<void()> onPageReady;
@@ -93,8 +93,11 @@ public:
     void onRenderProcessGone(bool crashed);
     void onContentProcessTerminated();
     // True to let the navigation happen. Only the own origin and about:blank
-    // load; action URLs are handled; every other link opens outside.
-    bool onNavigationRequest(const QString& url, bool mainFrame = true);
+    // load; action URLs are handled; an https link the user clicked in the
+    // page opens in the system browser, any other navigation is refused.
+    bool onNavigationRequest(const QString& url, bool mainFrame = true, bool linkClicked = false);
+    // The user clicked in the page; a link it follows within a moment may open outside.
+    void onUserClick();
     // An action URL that arrived outside a navigation (the scheme handler).
     void onSchemeRequest(const QString& url, const QString& initiatorOrigin);
     // A named handler call; `pageUrl` is the URL of the page that made it.
@@ -155,6 +158,8 @@ private:
     bool m_glbExtended = false;
     int m_sleepRestarts = 0;
     std::optional<std::int64_t> m_watchStart;
+    // When the user last clicked in the page, until a link it followed took the click.
+    std::optional<std::int64_t> m_clickMs;
     ViewerRequestStats m_stats;
     bool m_reducedQuality = false;
     core::Scheduler::TimerId m_loadingTimer = 0;

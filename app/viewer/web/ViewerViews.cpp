@@ -207,7 +207,9 @@ ViewerWebView* WorkViewerView::createWebView(const ViewerViewState& state)
     e.consoleMessage = [v](const QString& m) { v->onConsoleMessage(m); };
     e.renderProcessGone = [v](bool c) { v->onRenderProcessGone(c); };
     e.contentProcessTerminated = [v] { v->onContentProcessTerminated(); };
-    e.navigationRequest = [v](const QString& u, bool m) { return v->onNavigationRequest(u, m); };
+    e.navigationRequest
+        = [v](const QString& u, bool m, bool link) { return v->onNavigationRequest(u, m, link); };
+    e.userClick = [v] { v->onUserClick(); };
     e.handlerCall
         = [v](const QString& n, const QVariantList& a, const QString& p) { v->onHandlerCall(n, a, p); };
     const char* handler = v->family() == WorkViewer::Family::lathe     ? kLatheActionHandler
@@ -267,7 +269,7 @@ ViewerWebView* ShowcaseViewerView::createWebView(const ViewerViewState& state)
     e.renderProcessGone = [v](bool c) { v->onRenderProcessGone(c); };
     e.contentProcessTerminated = [v] { v->onContentProcessTerminated(); };
     // Not an action filter: only the card's own page may load in it.
-    e.navigationRequest = [v](const QString& u, bool) { return v->onNavigationRequest(u); };
+    e.navigationRequest = [v](const QString& u, bool, bool) { return v->onNavigationRequest(u); };
     return new ViewerWebView(WebViewOptions{state.webViewKey, *state.pageUrl, false, {}}, std::move(e),
                              nullptr);
 }

@@ -3,6 +3,7 @@
 #include "app/core/webview/WebViewEnvironmentService.h"
 #include "app/viewer/bridge/PageActions.h"
 
+#include <QChildEvent>
 #include <QFile>
 #include <QWebChannel>
 #include <QWebEngineLoadingInfo>
@@ -152,11 +153,12 @@ ViewerPage::ViewerPage(QWebEngineProfile* profile, WebViewEvents* events, QObjec
 {
 }
 
-bool ViewerPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame)
+bool ViewerPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame)
 {
     if (!m_events->navigationRequest)
         return false;
-    return m_events->navigationRequest(url.toString(QUrl::FullyEncoded), isMainFrame);
+    return m_events->navigationRequest(url.toString(QUrl::FullyEncoded), isMainFrame,
+                                       type == NavigationTypeLinkClicked);
 }
 
 void ViewerPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int,
@@ -232,11 +234,32 @@ ViewerWebView::ViewerWebView(const WebViewOptions& options, WebViewEvents events
                 }
             });
 
+    if (QWidget* surface = focusProxy())
+        surface->installEventFilter(this);
+
     m_controller = std::make_unique<WebPageController>(page);
     if (m_events.created)
         m_events.created(m_controller.get());
     if (!options.url.isEmpty())
         page->load(QUrl(options.url));
+}
+
+bool ViewerWebView::event(QEvent* event)
+{
+    // The surface that takes the page's input is made with the page, and again after a render process.
+    if (event->type() == QEvent::ChildPolished)
+        if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
+            child->installEventFilter(this);
+    return QWebEngineView::event(event);
+}
+
+bool ViewerWebView::eventFilter(QObject* watched, QEvent* event)
+{
+    // Only input the window system delivered: a click a script dispatches never reaches a widget.
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::MouseButtonRelease || type == QEvent::TouchEnd) && m_events.userClick)
+        m_events.userClick();
+    return QWebEngineView::eventFilter(watched, event);
 }
 
 ViewerWebView::~ViewerWebView()

@@ -27,7 +27,11 @@ struct WebViewEvents {
     std::function<void(const QString&)> consoleMessage;
     std::function<void(bool crashed)> renderProcessGone;
     std::function<void()> contentProcessTerminated;
-    std::function<bool(const QString& url, bool mainFrame)> navigationRequest;
+    // `linkClicked`: the navigation is a followed link, as opposed to one the page's
+    // scripts, forms, redirects or reloads started.
+    std::function<bool(const QString& url, bool mainFrame, bool linkClicked)> navigationRequest;
+    // The user released a mouse button (or a touch) inside the page.
+    std::function<void()> userClick;
     std::function<void(const QString& name, const QVariantList& args, const QString& pageUrl)> handlerCall;
     // An action URL fetched by the page (not a navigation), with the origin of the page that asked.
     std::function<void(const QString& url, const QString& initiatorOrigin)> schemeRequest;
@@ -60,6 +64,10 @@ public:
 
     const QString& key() const { return m_key; }
     PageController* controller() const { return m_controller.get(); }
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QString m_key;

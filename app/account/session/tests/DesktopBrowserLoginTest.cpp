@@ -229,6 +229,46 @@ TEST_F(DesktopBrowserLoginTest, TheCallbackServerChecksTheHostAndBoundsItsConnec
     EXPECT_TRUE(waitUntil([&] { return result.has_value(); }));
 }
 
+// What the callback server answers, by request: only a whole GET to this
+// server's own name with this run's state and a code carries the code.
+TEST(DesktopCallback, OnlyAGetToThisServersNameWithThisRunsStateCarriesTheCode)
+{
+    const QString state = QStringLiteral("AbCdEfGhIjKlMnOpQrStUvWxYz012345");
+    struct Case {
+        QByteArray request;
+        int status;
+        std::optional<QString> code;
+    };
+    const QByteArray done = "GET /done?state=AbCdEfGhIjKlMnOpQrStUvWxYz012345&code=c%2B1 HTTP/1.1\r\n";
+    const Case cases[] = {
+        {done + "Host: 127.0.0.1:5000\r\n\r\n", 200, QStringLiteral("c+1")},
+        {done + "Host: localhost:5000\r\n\r\n", 200, QStringLiteral("c+1")},
+        {done + "Host: [::1]:5000\r\n\r\n", 200, QStringLiteral("c+1")},
+        {done + "Host: 127.0.0.1:5000\r\n", 0, std::nullopt},
+        {done + "Host: evil.example:5000\r\n\r\n", 403, std::nullopt},
+        {done + "Host: 127.0.0.1:5001\r\n\r\n", 403, std::nullopt},
+        {done + "\r\n", 403, std::nullopt},
+        {done + "Host: 127.0.0.1:5000\r\nHost: evil.example\r\n\r\n", 400, std::nullopt},
+        {"POST /done?state=AbCdEfGhIjKlMnOpQrStUvWxYz012345&code=c HTTP/1.1\r\nHost: 127.0.0.1:5000\r\n\r\n",
+         200, std::nullopt},
+        {"GARBAGE\r\n\r\n", 400, std::nullopt},
+        {"GET /done?state=" + QByteArray(20'000, 'A') + " HTTP/1.1\r\n", 400, std::nullopt},
+        {"GET /done?state=wrong&code=c HTTP/1.1\r\nHost: 127.0.0.1:5000\r\n\r\n", 200, std::nullopt},
+        {"GET /done?state=AbCdEfGhIjKlMnOpQrStUvWxYz012345&code= HTTP/1.1\r\nHost: 127.0.0.1:5000\r\n\r\n",
+         200, std::nullopt},
+        {"GET /elsewhere?state=AbCdEfGhIjKlMnOpQrStUvWxYz012345&code=c HTTP/1.1\r\nHost: "
+         "127.0.0.1:5000\r\n\r\n",
+         200, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request.left(120).toStdString());
+        QByteArray received = c.request;
+        const DesktopCallbackVerdict v = judgeDesktopCallback(received, state, 5000);
+        EXPECT_EQ(v.status, c.status);
+        EXPECT_EQ(v.code, c.code);
+    }
+}
+
 TEST_F(DesktopBrowserLoginTest, NoBrowserTimeOutAndCancel)
 {
     browserWorks = false;

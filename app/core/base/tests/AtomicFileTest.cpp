@@ -8,6 +8,9 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace dorvilex::core;
 
@@ -16,6 +19,13 @@ QByteArray readAll(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void put(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
 }
 }  // namespace
 
@@ -64,4 +74,38 @@ TEST(WriteFileAtomic, AWriteThatFailsHalfWayLeavesThePreviousFileWhole)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(readAll(path), "previous, complete");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"drawing.json"});
+}
+
+TEST(WriteFileAtomic, TheNextWriteRemovesOnlyTheStaleTemporariesOfItsOwnPattern)
+{
+    QTemporaryDir dir;
+    // Left by writers killed before their rename, beside this target and another one.
+    put(dir.filePath("data.json.tmp-48213"), "half");
+    put(dir.filePath("other.json.tmp-9917"), "half");
+    // Not ours: another program's names, and our infix without digits after it.
+    const QStringList foreign{"notes.tmp", "data.json.tmp-", "data.json.tmp-12a", ".tmp-123", "x.tmp-1.bak"};
+    for (const QString& name : foreign)
+        put(dir.filePath(name), "keep");
+    // A live writer holds the lock on its temporary file (a lock of another
+    // open file, as another process would hold it).
+    const QString live = dir.filePath("data.json.tmp-77001");
+    put(live, "writing");
+    const int liveFd = ::open(QFile::encodeName(live).constData(), O_RDONLY);
+    ASSERT_GE(liveFd, 0);
+    ASSERT_EQ(::flock(liveFd, LOCK_EX), 0);
+
+    ASSERT_TRUE(writeFileAtomic(dir.filePath("data.json"), "new"));
+    QStringList expected = foreign;
+    expected << "data.json"
+             << "data.json.tmp-77001";
+    expected.sort();
+    QStringList present = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    present.sort();
+    EXPECT_EQ(present, expected);
+    EXPECT_EQ(readAll(live), "writing");
+
+    // Once that writer is gone its file is stale too.
+    ::close(liveFd);
+    EXPECT_EQ(removeStaleAtomicTemporaries(dir.path()), 1);
+    EXPECT_FALSE(QFile::exists(live));
 }

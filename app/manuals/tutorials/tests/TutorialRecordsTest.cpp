@@ -64,6 +64,38 @@ TEST(TutorialComment, KeepsTheWrittenTimeAndRefusesBadDates)
         {{"id", "1"}, {"display_name", "Anna"}, {"body", "x"}, {"created_at", "2024-07-03T10:05:00Z"}}));
 }
 
+// A stored position of any size reads as a whole number of seconds, held
+// within 2^53 = 9007199254740992 rather than converted past the integer's range.
+TEST(TutorialProgress, NumbersOfAnySizeReadWithinBounds)
+{
+    struct Case {
+        const char* text;
+        std::int64_t w, t;
+    };
+    const Case cases[] = {
+        {R"({"w": 125, "t": 600})", 125, 600},
+        {R"({"w": 125.9, "t": 600.2})", 125, 600},
+        {R"({"w": 6.00888888888888888e29, "t": 600})", 9007199254740992, 600},
+        {R"({"w": -1e300, "t": 1e300})", -9007199254740992, 9007199254740992},
+        {R"({"w": 18446744073709551615, "t": 9223372036854775807})", 9007199254740992, 9007199254740992},
+        {R"({"w": -9223372036854775808, "t": 10})", -9007199254740992, 10},
+    };
+    for (const Case& c : cases) {
+        const auto p = TutorialProgress::fromJson(Json::parse(c.text));
+        ASSERT_TRUE(p) << c.text;
+        EXPECT_EQ(p->w, c.w) << c.text;
+        EXPECT_EQ(p->t, c.t) << c.text;
+    }
+    // The counts of a tutorial entry read the same way.
+    Json huge = entry();
+    huge["views_count"] = 1e30;
+    huge["likes_count"] = 18446744073709551615ULL;
+    const auto t = Tutorial::fromJson(huge);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->viewsCount, 9007199254740992);
+    EXPECT_EQ(t->likesCount, 9007199254740992);
+}
+
 TEST(TutorialProgress, CompletedStartedAndFraction)
 {
     struct Case {

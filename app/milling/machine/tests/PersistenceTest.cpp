@@ -314,6 +314,13 @@ protected:
     {
         return QDir(folder()).entryList({pattern}, QDir::Files);
     }
+    // The grid files a state may name (kept-aside ones are not among them).
+    QStringList gridFiles()
+    {
+        QStringList names = asideFiles(QStringLiteral("milling_state_v1.heightmap*.json"));
+        names.removeIf([](const QString& n) { return n.contains(QLatin1String(".corrotto-")); });
+        return names;
+    }
 };
 
 TEST_F(PreferenceStore, TheGridLivesBesideTheStateAndComesBack)
@@ -348,6 +355,113 @@ TEST_F(PreferenceStore, TheGridLivesBesideTheStateAndComesBack)
     state.clearCuts();
     ASSERT_TRUE(persistence.save(state));
     EXPECT_FALSE(QFile::exists(persistence.gridFilePath()));
+    EXPECT_EQ(gridFiles(), QStringList());
+}
+
+// Each save writes a grid under a new name before the state that names it,
+// puts the state on disk at once and only then removes the grid it replaced:
+// whatever moment a save is cut short, the state on disk names a grid on disk.
+TEST_F(PreferenceStore, EachSaveLeavesOnDiskOneStateAndTheGridItNames)
+{
+    furnish(state);
+    QStringList seen;
+    for (int round = 0; round < 3; ++round) {
+        state.workpiece().heightMap().cutSegment(nullptr, MillingToolType::endMill, 0, 6, -30 + 10 * round,
+                                                 -10, 20, -30 + 10 * round, 10, -5 - round, -5 - round);
+        ASSERT_TRUE(persistence.save(state));
+        EXPECT_FALSE(prefs.store().hasPendingWrite()) << "a save is on disk when it answers";
+        const QStringList files = gridFiles();
+        ASSERT_EQ(files.size(), 1) << files.join(',').toStdString();
+        EXPECT_FALSE(seen.contains(files[0])) << "a changed grid takes a new name";
+        seen << files[0];
+        EXPECT_EQ(persistence.gridFilePath(), folder() + QLatin1Char('/') + files[0]);
+
+        core::PreferencesStore reread(prefs.store().filePath(), clock);
+        ASSERT_TRUE(reread.load());
+        const Json saved = Json::parse(reread.getString("milling_state_v1")->toStdString());
+        EXPECT_EQ(saved["workpiece"]["heightMapFile"]["file"], files[0].toStdString());
+        MillingStatePersistence later(reread, clock);
+        MillingState restarted(clock);
+        ASSERT_TRUE(later.restore(restarted).restored());
+        EXPECT_EQ(restarted.toJson(), state.toJson());
+    }
+    // An unchanged grid is not written again.
+    const QFileInfo before(persistence.gridFilePath());
+    state.spindle().setGear(2);
+    ASSERT_TRUE(persistence.save(state));
+    EXPECT_EQ(gridFiles(), QStringList{before.fileName()});
+}
+
+// The layout of earlier versions: one grid file of a fixed name.
+TEST_F(PreferenceStore, AStateOfTheEarlierLayoutRestoresWithItsCutsAndMovesToTheNewOne)
+{
+    furnish(state);
+    ASSERT_TRUE(persistence.save(state));
+    Json saved = Json::parse(prefs.store().getString("milling_state_v1")->toStdString());
+    ASSERT_TRUE(QFile::rename(persistence.gridFilePath(), folder() + "/milling_state_v1.heightmap.json"));
+    saved["workpiece"]["heightMapFile"] = Json{{"file", "milling_state_v1.heightmap.json"}};
+    prefs.store().setString("milling_state_v1", QString::fromStdString(saved.dump()));
+
+    MillingStatePersistence later(prefs.store(), clock);
+    MillingState restored(clock);
+    const MillingRestoreResult r = later.restore(restored);
+    ASSERT_TRUE(r.restored());
+    EXPECT_TRUE(r.gridKeptAside.isEmpty());
+    EXPECT_EQ(restored.toJson(), state.toJson());
+    ASSERT_TRUE(later.save(restored));
+    const QStringList files = gridFiles();
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(files[0].startsWith("milling_state_v1.heightmap-")) << files[0].toStdString();
+    MillingState again(clock);
+    ASSERT_TRUE(MillingStatePersistence(prefs.store(), clock).restore(again).restored());
+    EXPECT_EQ(again.toJson(), state.toJson());
+}
+
+// A grid that cannot be used is never dropped without a word: the rest of the
+// state comes back, the stock starts uncut, the grid file is kept aside and
+// the restore says where. A name that is not ours is not even opened.
+TEST_F(PreferenceStore, AGridThatDoesNotFitItsStockIsKeptAsideAndSaidSo)
+{
+    furnish(state);
+    ASSERT_TRUE(persistence.save(state));
+    const QString gridName = QFileInfo(persistence.gridFilePath()).fileName();
+    QFile original(persistence.gridFilePath());
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray gridBytes = original.readAll();
+    original.close();
+    const Json good = Json::parse(prefs.store().getString("milling_state_v1")->toStdString());
+
+    // The stock of the next version with the grid of this one, as two files saved at two moments gave.
+    Json misfit = good;
+    misfit["workpiece"]["width"] = 120.0;
+    prefs.store().setString("milling_state_v1", QString::fromStdString(misfit.dump()));
+    MillingState restored(clock);
+    const MillingRestoreResult r = MillingStatePersistence(prefs.store(), clock).restore(restored);
+    ASSERT_TRUE(r.restored());
+    ASSERT_FALSE(r.gridKeptAside.isEmpty());
+    EXPECT_TRUE(QFileInfo(r.gridKeptAside).fileName().startsWith("milling_state_v1.heightmap.corrotto-"));
+    QFile aside(r.gridKeptAside);
+    ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+    EXPECT_EQ(aside.readAll(), gridBytes);
+    EXPECT_EQ(restored.workpiece().width, 120.0);
+    EXPECT_EQ(restored.workpiece().heightMap().removedVolume(), 0);
+    EXPECT_EQ(restored.workpiece().lateralCuts().size(), 1u) << "the rest of the state comes back";
+    EXPECT_EQ(
+        countLines("MillingStatePersistence: griglia del grezzo non adatta al grezzo, messa da parte: "), 1);
+
+    // A reference outside our own names reads nothing.
+    ASSERT_TRUE(QFile::copy(r.gridKeptAside, folder() + "/" + gridName));
+    for (const char* name : {"../milling_state_v1.heightmap-1.json", "/etc/passwd",
+                             "milling_state_v1.heightmap-1.json/", "milling_state_v1.heightmap--1.json"}) {
+        Json hostile = good;
+        hostile["workpiece"]["heightMapFile"]["file"] = name;
+        prefs.store().setString("milling_state_v1", QString::fromStdString(hostile.dump()));
+        MillingState other(clock);
+        const MillingRestoreResult h = MillingStatePersistence(prefs.store(), clock).restore(other);
+        ASSERT_TRUE(h.restored()) << name;
+        EXPECT_TRUE(h.gridKeptAside.isEmpty()) << name;
+        EXPECT_EQ(other.workpiece().heightMap().removedVolume(), 0) << name;
+    }
 }
 
 TEST_F(PreferenceStore, ADamagedGridFileCostsOnlyTheCuts)

@@ -387,6 +387,24 @@ TEST_F(Workspace, ClosingAndPausingSave)
               -1);
 }
 
+// Cuts saved under one stock and restored under another are not lost in silence.
+TEST_F(Workspace, AnOpeningWhoseSavedCutsDoNotFitTheStockSaysSo)
+{
+    {
+        Opening o(prefs.store(), clock);
+        o.cut();
+        o.ws->close();
+    }
+    auto saved = nlohmann::ordered_json::parse(prefs.store().getString("milling_state_v1")->toStdString());
+    saved["workpiece"]["depth"] = 90.0;
+    prefs.store().setString("milling_state_v1", QString::fromStdString(saved.dump()));
+    Opening again(prefs.store(), clock);
+    EXPECT_TRUE(again.has("fresa.mm_gridKeptAside"));
+    EXPECT_DOUBLE_EQ(again.removed(), 0.0);
+    Opening third(prefs.store(), clock);
+    EXPECT_FALSE(third.has("fresa.mm_gridKeptAside")) << "said once";
+}
+
 TEST(ControlName, TheBrandInFrontIsTakenAway)
 {
     const std::tuple<const char*, const char*, const char*> cases[] = {

@@ -288,6 +288,44 @@ TEST_F(WorkFixture, TheDelayedReloadFindsADisposedViewerAndDoesNothing)
     EXPECT_EQ(clock.pendingCount(), 0u);
 }
 
+// An https address goes to the system browser only as a link the user just
+// clicked in the page: never one the page's scripts navigate to, never a
+// second address on the same click, never a click long past.
+TEST_F(WorkFixture, OnlyALinkTheUserClickedOpensInTheBrowser)
+{
+    auto& v = make();
+    createAndLoad();
+    struct Step {
+        bool click;
+        int waitMs;
+        bool mainFrame, linkClicked;
+        const char* url;
+        bool opens;
+    };
+    const Step steps[] = {
+        {false, 0, true, true, "https://example.com/manual",
+         false},  // a link, but no click: a script's click()
+        {true, 0, true, false, "https://example.com/manual",
+         false},  // a click, then the page's own navigation
+        {true, 0, true, true, "https://example.com/manual", true},
+        {false, 0, true, true, "https://example.com/other", false},  // the same click does not open twice
+        {true, 999, true, true, "https://example.com/late", true},
+        {true, 1001, true, true, "https://example.com/later", false},
+        {true, 0, false, true, "https://example.com/frame", false},  // a link inside a frame of the page
+        {true, 0, true, true, "http://example.com/plain", false},  // only https
+    };
+    QStringList expected;
+    for (const Step& s : steps) {
+        if (s.click)
+            v.onUserClick();
+        clock.advance(Milliseconds(s.waitMs));
+        EXPECT_FALSE(v.onNavigationRequest(QString::fromLatin1(s.url), s.mainFrame, s.linkClicked)) << s.url;
+        if (s.opens)
+            expected << QString::fromLatin1(s.url);
+        EXPECT_EQ(external, expected) << s.url;
+    }
+}
+
 TEST_F(WorkFixture, OnlyTheOwnOriginLoadsAndActsAndEachActionRunsOnce)
 {
     auto& v = make();
@@ -299,7 +337,7 @@ TEST_F(WorkFixture, OnlyTheOwnOriginLoadsAndActsAndEachActionRunsOnce)
     EXPECT_FALSE(v.onNavigationRequest(QStringLiteral("http://127.0.0.1:1/")));
     EXPECT_FALSE(v.onNavigationRequest(QStringLiteral("https://example.com/manual")));
     EXPECT_FALSE(v.onNavigationRequest(QStringLiteral("file:///etc/passwd")));
-    EXPECT_EQ(external, QStringList{QStringLiteral("https://example.com/manual")});
+    EXPECT_EQ(external, QStringList()) << "no page sends the user out by itself";
 
     EXPECT_FALSE(v.onNavigationRequest(QStringLiteral("lathe-action://tool/3")));
     v.onLoadError(QStringLiteral("lathe-action://tool/3"), true, QStringLiteral("aborted"),

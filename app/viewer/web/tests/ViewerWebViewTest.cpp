@@ -16,6 +16,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWebEngineSettings>
 #include <QWindow>
 
@@ -157,6 +158,35 @@ TEST_F(WebFixture, APageFromItsServerTakesTheQueuedCallsAndSendsActionsBackBothW
     EXPECT_FALSE(v.hasController());
     v.runJs(QStringLiteral("window.resetCamera()"));
     waitUntil([] { return false; }, 1000);
+}
+
+// The page cannot send the user to the browser by itself, not even by
+// clicking its own link from a script; the user's click on a link can.
+TEST_F(WebFixture, OnlyALinkTheUserClicksInThePageOpensInTheBrowser)
+{
+    QStringList external;
+    WorkViewerHost host;
+    host.openExternally = [&](const QString& url) { external << url; };
+    WorkViewerView view(WorkViewer::Family::lathe, context, host);
+    view.resize(800, 500);
+    view.show();
+    WorkViewer& v = view.viewer();
+    ASSERT_TRUE(waitUntil([&] { return v.pageReady() && v.hasController(); }))
+        << v.deadMessage().value_or(QStringLiteral("(no dead message)")).toStdString();
+
+    v.runJs(QStringLiteral("location.href = 'https://example.com/by-script'"));
+    v.runJs(QStringLiteral(
+        "(function(){var a=document.createElement('a');a.href='https://example.com/clicked';"
+        "a.textContent='manual';a.style.cssText='position:fixed;left:0;top:0;width:300px;height:200px;"
+        "display:block;z-index:2147483647;background:#fff';document.body.appendChild(a);a.click();})()"));
+    waitUntil([] { return false; }, 2000);
+    EXPECT_EQ(external, QStringList());
+
+    QWidget* surface = view.webView()->focusProxy();
+    ASSERT_NE(surface, nullptr);
+    QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(100, 100));
+    ASSERT_TRUE(waitUntil([&] { return !external.isEmpty(); }, 10000));
+    EXPECT_EQ(external, QStringList{QStringLiteral("https://example.com/clicked")});
 }
 
 TEST_F(WebFixture, ShowcasePageRunsTheHomeScreensScriptsThroughItsHandle)
