@@ -20,6 +20,9 @@ PACKAGES=(
   xvfb xauth poppler-utils
   # LinuxCNC's rs274, the outside reference the milling twins are checked against.
   linuxcnc-uspace
+  # The printer's outside references: admesh checks our STL reading, CuraEngine
+  # writes the real slicer programs print-run must finish.
+  admesh cura-engine
   fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji locales
 )
 
