@@ -21,8 +21,8 @@ PACKAGES=(
   # LinuxCNC's rs274, the outside reference the milling twins are checked against.
   linuxcnc-uspace
   # The printer's outside references: admesh checks our STL reading, CuraEngine
-  # writes the real slicer programs print-run must finish.
-  admesh cura-engine
+  # and PrusaSlicer write the real slicer programs print-run must finish.
+  admesh cura-engine prusa-slicer
   fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji locales
 )
 
