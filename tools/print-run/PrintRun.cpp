@@ -41,7 +41,7 @@ PrintRunReport runPrintProgram(const PrintRunOptions& options)
     program.setBlockObserver([&](std::size_t index, const MarlinBlock&, const MarlinStepResult& result) {
         if (result.error)
             report.alarms.push_back({"extruder", static_cast<std::int64_t>(index) + 1, *result.error});
-        else if (result.message && result.message->find("non gestito") != std::string::npos)
+        else if (result.unknownCode && result.message)
             report.alarms.push_back({"unknown_code", static_cast<std::int64_t>(index) + 1, *result.message});
     });
     const auto widen = [&](double x, double y, double z) {

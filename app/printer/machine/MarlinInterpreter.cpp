@@ -10,10 +10,7 @@ namespace {
 
 constexpr double kRapidFeed = 12000.0;
 
-std::string unsupported(char letter, int number)
-{
-    return std::string(1, letter) + std::to_string(number) + " non gestito: ignorato";
-}
+std::string codeName(char letter, int number) { return std::string(1, letter) + std::to_string(number); }
 
 bool acceptedWithoutEffect(int m)
 {
@@ -30,6 +27,30 @@ bool acceptedWithoutEffect(int m)
 
 }  // namespace
 
+std::string marlinMessageText(std::string_view key, const std::map<std::string, std::string>& args)
+{
+    static const std::map<std::string_view, std::string_view> kItalian{
+        {"marlin_tool_missing", "T{tool}: estrusore inesistente (T0/T1)"},
+        {"marlin_code_ignored", "{code} non gestito: ignorato"},
+        {"marlin_unhomed_move", "movimento senza home: assi non azzerati"},
+        {"marlin_g29_ignored", "G29 livellamento piatto: ignorato (piatto perfetto)"},
+        {"marlin_m600_pause", "M600 cambio filamento: ciclo in pausa"},
+    };
+    const auto it = kItalian.find(key);
+    std::string out(it == kItalian.end() ? key : it->second);
+    for (const auto& [name, value] : args) {
+        const std::string placeholder = "{" + name + "}";
+        if (const auto at = out.find(placeholder); at != std::string::npos)
+            out.replace(at, placeholder.size(), value);
+    }
+    return out;
+}
+
+std::string MarlinInterpreter::text(std::string_view key, const std::map<std::string, std::string>& args) const
+{
+    return m_translator ? m_translator(key, args) : marlinMessageText(key, args);
+}
+
 int MarlinInterpreter::toolFor(const MarlinBlock& block) const
 {
     return block.has('T') ? static_cast<int>(std::lround(block.value('T'))) : m_modal->tool;
@@ -43,7 +64,7 @@ MarlinStepResult MarlinInterpreter::execute(const MarlinBlock& block)
         const int t = *block.t;
         if (t < 0 || t > 1) {
             MarlinStepResult r;
-            r.error = "T" + std::to_string(t) + ": estrusore inesistente (T0/T1)";
+            r.error = text("marlin_tool_missing", {{"tool", std::to_string(t)}});
             return r;
         }
         m_modal->tool = t;
@@ -89,7 +110,7 @@ MarlinStepResult MarlinInterpreter::executeMove(const MarlinBlock& block, bool r
     MarlinStepResult r;
     r.move = move;
     if (!m_machine->homed() && (block.names('X') || block.names('Y') || block.names('Z')))
-        r.message = "movimento senza home: assi non azzerati";
+        r.message = text("marlin_unhomed_move");
     return r;
 }
 
@@ -118,7 +139,7 @@ MarlinStepResult MarlinInterpreter::executeG(const MarlinBlock& block)
         r.home = true;
         return r;
     case 29:
-        r.message = "G29 livellamento piatto: ignorato (piatto perfetto)";
+        r.message = text("marlin_g29_ignored");
         return r;
     case 90:
         s.absolute = true;
@@ -141,7 +162,8 @@ MarlinStepResult MarlinInterpreter::executeG(const MarlinBlock& block)
         }
         return r;
     default:
-        r.message = unsupported('G', *block.g);
+        r.message = text("marlin_code_ignored", {{"code", codeName('G', *block.g)}});
+        r.unknownCode = true;
         return r;
     }
 }
@@ -190,11 +212,13 @@ MarlinStepResult MarlinInterpreter::executeM(const MarlinBlock& block)
         return r;
     case 600:
         r.pause = true;
-        r.message = "M600 cambio filamento: ciclo in pausa";
+        r.message = text("marlin_m600_pause");
         return r;
     default:
-        if (!acceptedWithoutEffect(*block.m))
-            r.message = unsupported('M', *block.m);
+        if (!acceptedWithoutEffect(*block.m)) {
+            r.message = text("marlin_code_ignored", {{"code", codeName('M', *block.m)}});
+            r.unknownCode = true;
+        }
         return r;
     }
 }

@@ -2,8 +2,11 @@
 
 #include "app/printer/gcode/MarlinBlock.h"
 
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace dorvilex::printer {
 
@@ -39,13 +42,25 @@ struct MarlinStepResult {
     bool waitBed = false;
     bool endProgram = false;
     bool pause = false;
+    /// A G or M code the printer does not know (its message says so).
+    bool unknownCode = false;
     std::optional<std::string> error;
     std::optional<std::string> message;
 };
 
+/// Translates a message key of the namespace "stampante" with its named
+/// arguments; without one the messages are the machine's own Italian texts.
+using MarlinTranslator =
+    std::function<std::string(std::string_view key, const std::map<std::string, std::string>& args)>;
+
+/// The Italian text of a message key, its {name} placeholders filled.
+std::string marlinMessageText(std::string_view key, const std::map<std::string, std::string>& args);
+
 class MarlinInterpreter {
 public:
     MarlinInterpreter(PrinterMachine& machine, MarlinModalState& modal) : m_machine(&machine), m_modal(&modal) {}
+
+    void setTranslator(MarlinTranslator translator) { m_translator = std::move(translator); }
 
     MarlinStepResult execute(const MarlinBlock& block);
     MarlinStepResult executeMove(const MarlinBlock& block, bool rapid);
@@ -54,7 +69,10 @@ public:
     int toolFor(const MarlinBlock& block) const;
 
 private:
+    std::string text(std::string_view key, const std::map<std::string, std::string>& args = {}) const;
+
     PrinterMachine* m_machine;
+    MarlinTranslator m_translator;
     MarlinModalState* m_modal;
 };
 
