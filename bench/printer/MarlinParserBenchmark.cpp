@@ -53,8 +53,8 @@ void BM_ParseMarlinLine(benchmark::State& state)
         });
     }
     state.SetItemsProcessed(state.iterations() * static_cast<long long>(lines.size()));
-    state.counters["allocs/line"] =
-        static_cast<double>(allocations) / static_cast<double>(state.iterations() * lines.size());
+    state.counters["allocs/line"]
+        = static_cast<double>(allocations) / static_cast<double>(state.iterations() * lines.size());
 }
 BENCHMARK(BM_ParseMarlinLine);
 
@@ -80,8 +80,8 @@ void BM_InterpreterStep(benchmark::State& state)
         });
     }
     state.SetItemsProcessed(state.iterations() * static_cast<long long>(lines.size()));
-    state.counters["allocs/line"] =
-        static_cast<double>(allocations) / static_cast<double>(state.iterations() * lines.size());
+    state.counters["allocs/line"]
+        = static_cast<double>(allocations) / static_cast<double>(state.iterations() * lines.size());
 }
 BENCHMARK(BM_InterpreterStep);
 

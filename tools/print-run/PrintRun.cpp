@@ -10,7 +10,8 @@
 
 namespace dorvilex::printer {
 
-bool printRunSettingsFromJson(const nlohmann::ordered_json& json, PrintRunOptions& options, std::string& error)
+bool printRunSettingsFromJson(const nlohmann::ordered_json& json, PrintRunOptions& options,
+                              std::string& error)
 {
     if (!json.is_object()) {
         error = "settings must be a JSON object";
@@ -101,9 +102,9 @@ PrintRunReport runPrintProgram(const PrintRunOptions& options)
         report.status = "alarm";
         break;
     }
-    report.simulatedMs =
-        std::llround((static_cast<double>(steps) * 0.02 * program.speedFactor() + program.extraSimulatedSeconds()) *
-                     1000.0);
+    report.simulatedMs = std::llround(
+        (static_cast<double>(steps) * 0.02 * program.speedFactor() + program.extraSimulatedSeconds())
+        * 1000.0);
     report.x = machine.x();
     report.y = machine.y();
     report.z = machine.z();
@@ -137,7 +138,8 @@ nlohmann::ordered_json toJson(const PrintRunReport& r)
                         {"z", {round3(r.minZ), round3(r.maxZ)}}};
     else
         j["extents"] = nullptr;
-    j["temperatures"] = {{"t0", round3(r.maxNozzle0)}, {"t1", round3(r.maxNozzle1)}, {"bed", round3(r.maxBed)}};
+    j["temperatures"]
+        = {{"t0", round3(r.maxNozzle0)}, {"t1", round3(r.maxNozzle1)}, {"bed", round3(r.maxBed)}};
     return j;
 }
 

@@ -40,7 +40,8 @@ struct PrintRunReport {
 };
 
 /// {"speed": n} of the printer settings file; a clear message in error otherwise.
-bool printRunSettingsFromJson(const nlohmann::ordered_json& json, PrintRunOptions& options, std::string& error);
+bool printRunSettingsFromJson(const nlohmann::ordered_json& json, PrintRunOptions& options,
+                              std::string& error);
 
 /// Loads the text as the workspace does (Klipper macros translated) and runs
 /// it on the simulated printer on a manual clock until it ends, pauses or

@@ -43,7 +43,8 @@ void forEachLine(std::string_view text, F&& f)
     std::size_t start = 0;
     while (true) {
         const auto nl = text.find('\n', start);
-        std::string_view line = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+        std::string_view line
+            = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
         if (nl != std::string_view::npos && !line.empty() && line.back() == '\r')
             line.remove_suffix(1);
         if (!f(line) || nl == std::string_view::npos)
@@ -212,14 +213,16 @@ std::string translateKlipperLine(std::string_view line)
         if (heater.find("bed") != std::string::npos)
             code("M140 S" + num(target));
         else
-            code(std::string("M104 ") + (!heater.empty() && heater.back() == '1' ? "T1 " : "") + "S" + num(target));
+            code(std::string("M104 ") + (!heater.empty() && heater.back() == '1' ? "T1 " : "") + "S"
+                 + num(target));
     } else if (*name == "TEMPERATURE_WAIT") {
         const std::string sensor = lowered(param(params, "SENSOR").value_or("extruder"));
         const double value = firstNumber(params, {"MINIMUM", "MAXIMUM"}).value_or(0.0);
         if (sensor.find("bed") != std::string::npos)
             code("M190 S" + num(value));
         else
-            code(std::string("M109 ") + (!sensor.empty() && sensor.back() == '1' ? "T1 " : "") + "S" + num(value));
+            code(std::string("M109 ") + (!sensor.empty() && sensor.back() == '1' ? "T1 " : "") + "S"
+                 + num(value));
     } else if (*name == "SET_FAN_SPEED") {
         const double speed = std::clamp(firstNumber(params, {"SPEED"}).value_or(0.0), 0.0, 1.0);
         if (speed > 0.0)

@@ -80,7 +80,15 @@ std::size_t matchNumber(std::string_view s, std::size_t i)
 bool carriesText(int m)
 {
     switch (m) {
-    case 117: case 118: case 23: case 28: case 30: case 32: case 33: case 36: case 928:
+    case 117:
+    case 118:
+    case 23:
+    case 28:
+    case 30:
+    case 32:
+    case 33:
+    case 36:
+    case 928:
         return true;
     default:
         return false;

@@ -15,10 +15,40 @@ std::string codeName(char letter, int number) { return std::string(1, letter) + 
 bool acceptedWithoutEffect(int m)
 {
     switch (m) {
-    case 17: case 18: case 73: case 75: case 76: case 77: case 84: case 92: case 105: case 110: case 111:
-    case 113: case 114: case 115: case 118: case 201: case 203: case 204: case 205: case 207: case 208:
-    case 209: case 220: case 221: case 400: case 420: case 486: case 500: case 501: case 502: case 503:
-    case 862: case 900: case 907:
+    case 17:
+    case 18:
+    case 73:
+    case 75:
+    case 76:
+    case 77:
+    case 84:
+    case 92:
+    case 105:
+    case 110:
+    case 111:
+    case 113:
+    case 114:
+    case 115:
+    case 118:
+    case 201:
+    case 203:
+    case 204:
+    case 205:
+    case 207:
+    case 208:
+    case 209:
+    case 220:
+    case 221:
+    case 400:
+    case 420:
+    case 486:
+    case 500:
+    case 501:
+    case 502:
+    case 503:
+    case 862:
+    case 900:
+    case 907:
         return true;
     default:
         return false;
@@ -46,7 +76,8 @@ std::string marlinMessageText(std::string_view key, const std::map<std::string, 
     return out;
 }
 
-std::string MarlinInterpreter::text(std::string_view key, const std::map<std::string, std::string>& args) const
+std::string MarlinInterpreter::text(std::string_view key,
+                                    const std::map<std::string, std::string>& args) const
 {
     return m_translator ? m_translator(key, args) : marlinMessageText(key, args);
 }
@@ -172,10 +203,13 @@ MarlinStepResult MarlinInterpreter::executeM(const MarlinBlock& block)
 {
     MarlinStepResult r;
     switch (*block.m) {
-    case 0: case 1: case 25:
+    case 0:
+    case 1:
+    case 25:
         r.pause = true;
         return r;
-    case 2: case 30:
+    case 2:
+    case 30:
         r.endProgram = true;
         return r;
     case 82:

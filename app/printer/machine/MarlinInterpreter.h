@@ -50,15 +50,17 @@ struct MarlinStepResult {
 
 /// Translates a message key of the namespace "stampante" with its named
 /// arguments; without one the messages are the machine's own Italian texts.
-using MarlinTranslator =
-    std::function<std::string(std::string_view key, const std::map<std::string, std::string>& args)>;
+using MarlinTranslator
+    = std::function<std::string(std::string_view key, const std::map<std::string, std::string>& args)>;
 
 /// The Italian text of a message key, its {name} placeholders filled.
 std::string marlinMessageText(std::string_view key, const std::map<std::string, std::string>& args);
 
 class MarlinInterpreter {
 public:
-    MarlinInterpreter(PrinterMachine& machine, MarlinModalState& modal) : m_machine(&machine), m_modal(&modal) {}
+    MarlinInterpreter(PrinterMachine& machine, MarlinModalState& modal) : m_machine(&machine), m_modal(&modal)
+    {
+    }
 
     void setTranslator(MarlinTranslator translator) { m_translator = std::move(translator); }
 

@@ -10,7 +10,7 @@ namespace {
 constexpr int kHomingStepMs = 33;
 constexpr double kHomingStepS = 0.033;
 constexpr double kHomingXySpeed = 200.0;  // mm/s
-constexpr double kHomingZSpeed = 50.0;    // mm/s
+constexpr double kHomingZSpeed = 50.0;  // mm/s
 
 double clampedTarget(double value, double limit)
 {
@@ -199,8 +199,8 @@ void PrinterMachine::startHoming()
         m_homeAxes = {true, true, true};
         return;
     }
-    const bool atZero = (!m_homeAxes[0] || m_x == 0.0) && (!m_homeAxes[1] || m_y == 0.0) &&
-                        (!m_homeAxes[2] || m_z == 0.0);
+    const bool atZero
+        = (!m_homeAxes[0] || m_x == 0.0) && (!m_homeAxes[1] || m_y == 0.0) && (!m_homeAxes[2] || m_z == 0.0);
     if (atZero) {
         m_homeAxes = {true, true, true};
         m_homed = true;

@@ -25,8 +25,8 @@ std::string formatPrinterCounters(int parts, double seconds)
     const double tenths = std::round(seconds * 10.0);
     const long long whole = static_cast<long long>(tenths) / 10;
     const long long decimal = std::llabs(static_cast<long long>(tenths) % 10);
-    return std::to_string(parts) + "|" + (tenths < 0 && whole == 0 ? "-" : "") + std::to_string(whole) + "." +
-           std::to_string(decimal);
+    return std::to_string(parts) + "|" + (tenths < 0 && whole == 0 ? "-" : "") + std::to_string(whole) + "."
+           + std::to_string(decimal);
 }
 
 PrinterCountersValue parsePrinterCounters(std::string_view text)

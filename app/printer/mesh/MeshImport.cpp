@@ -29,7 +29,8 @@ bool endsWithNoCase(std::string_view s, std::string_view suffix)
 std::uint32_t readU32(const char* p)
 {
     const auto* b = reinterpret_cast<const unsigned char*>(p);
-    return std::uint32_t{b[0]} | std::uint32_t{b[1]} << 8 | std::uint32_t{b[2]} << 16 | std::uint32_t{b[3]} << 24;
+    return std::uint32_t{b[0]} | std::uint32_t{b[1]} << 8 | std::uint32_t{b[2]} << 16
+           | std::uint32_t{b[3]} << 24;
 }
 
 float readF32(const char* p)
@@ -55,7 +56,8 @@ double readAsciiNumber(std::string_view token)
 void checkTriangles(std::size_t triangles, const MeshLimits& limits)
 {
     if (triangles > limits.maxTriangles)
-        throw MeshFormatException("mesh troppo grande: oltre " + std::to_string(limits.maxTriangles) + " triangoli");
+        throw MeshFormatException("mesh troppo grande: oltre " + std::to_string(limits.maxTriangles)
+                                  + " triangoli");
 }
 
 }  // namespace
@@ -85,8 +87,8 @@ Mesh readStlMesh(std::string_view bytes, const MeshLimits& limits)
     while (start < bytes.size() && isSpace(bytes[start]))
         ++start;
     const std::string_view rest = bytes.substr(start);
-    if (rest.size() >= 5 && lower(rest[0]) == 's' && lower(rest[1]) == 'o' && lower(rest[2]) == 'l' &&
-        lower(rest[3]) == 'i' && lower(rest[4]) == 'd')
+    if (rest.size() >= 5 && lower(rest[0]) == 's' && lower(rest[1]) == 'o' && lower(rest[2]) == 'l'
+        && lower(rest[3]) == 'i' && lower(rest[4]) == 'd')
         return readStlAscii(bytes, limits);
     throw MeshFormatException("STL non riconosciuto");
 }

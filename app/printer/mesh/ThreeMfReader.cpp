@@ -134,8 +134,8 @@ struct Object {
 
 class Emitter {
 public:
-    Emitter(const std::vector<Object>& objects, const std::unordered_map<long long, std::size_t>& ids, double scale,
-            const MeshLimits& limits)
+    Emitter(const std::vector<Object>& objects, const std::unordered_map<long long, std::size_t>& ids,
+            double scale, const MeshLimits& limits)
         : m_objects(objects), m_ids(ids), m_scale(scale), m_limits(limits)
     {
     }
@@ -146,8 +146,8 @@ public:
         if (it == m_ids.end() || depth > kMaxDepth)
             return;
         if (++m_visits > m_limits.maxObjectVisits)
-            throw MeshFormatException("3MF con troppi componenti: oltre " + std::to_string(m_limits.maxObjectVisits) +
-                                      " oggetti emessi");
+            throw MeshFormatException("3MF con troppi componenti: oltre "
+                                      + std::to_string(m_limits.maxObjectVisits) + " oggetti emessi");
         const Object& object = m_objects[it->second];
         const long long vertexCount = static_cast<long long>(object.vertices.size() / 3);
         const std::size_t whole = object.triangles.size() - object.triangles.size() % 3;
@@ -156,8 +156,8 @@ public:
                 if (object.triangles[t + k] < 0 || object.triangles[t + k] >= vertexCount)
                     return;
             if (mesh.size() / 9 + 1 > m_limits.maxTriangles)
-                throw MeshFormatException("mesh troppo grande: oltre " + std::to_string(m_limits.maxTriangles) +
-                                          " triangoli");
+                throw MeshFormatException("mesh troppo grande: oltre " + std::to_string(m_limits.maxTriangles)
+                                          + " triangoli");
             for (std::size_t k = 0; k < 3; ++k) {
                 const double* v = &object.vertices[static_cast<std::size_t>(object.triangles[t + k]) * 3];
                 std::array<double, 3> p{v[0], v[1], v[2]};
@@ -186,7 +186,8 @@ double unitScale(std::string_view text)
     const TagMatch model = findTag(text, "<model", 0);
     if (model.begin == std::string_view::npos)
         return 1.0;
-    std::string unit(attribute(text.substr(model.begin, model.end - model.begin), "unit").value_or("millimeter"));
+    std::string unit(
+        attribute(text.substr(model.begin, model.end - model.begin), "unit").value_or("millimeter"));
     for (char& c : unit)
         c = lower(c);
     if (unit == "micron")
@@ -209,7 +210,8 @@ double unitScale(std::string_view text)
 std::map<std::string, std::string, std::less<>> read3mfAttributes(std::string_view tag)
 {
     std::map<std::string, std::string, std::less<>> out;
-    forEachAttribute(tag, [&](std::string_view name, std::string_view value) { out[std::string(name)] = value; });
+    forEachAttribute(tag,
+                     [&](std::string_view name, std::string_view value) { out[std::string(name)] = value; });
     return out;
 }
 
@@ -251,7 +253,8 @@ std::optional<ThreeMfTransform> compose3mfTransforms(const std::optional<ThreeMf
     ThreeMfTransform r{};
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
-            r[3 * i + j] = (*c)[3 * i] * (*p)[j] + (*c)[3 * i + 1] * (*p)[j + 3] + (*c)[3 * i + 2] * (*p)[j + 6];
+            r[3 * i + j]
+                = (*c)[3 * i] * (*p)[j] + (*c)[3 * i + 1] * (*p)[j + 3] + (*c)[3 * i + 2] * (*p)[j + 6];
     const auto t = apply3mfTransform(*p, (*c)[9], (*c)[10], (*c)[11]);
     r[9] = t[0];
     r[10] = t[1];
@@ -272,7 +275,8 @@ Mesh read3mfModel(std::string_view text, const MeshLimits& limits)
         if (close == std::string_view::npos)
             break;
         from = close + 9;
-        const auto id = readWhole(attribute(text.substr(open.begin, open.end - open.begin), "id").value_or(""));
+        const auto id
+            = readWhole(attribute(text.substr(open.begin, open.end - open.begin), "id").value_or(""));
         if (!id)
             continue;
         const std::string_view body = text.substr(open.end, close - open.end);
@@ -390,8 +394,8 @@ Mesh read3mfMesh(std::string_view bytes, const MeshLimits& limits)
         if (n == 0)
             break;
         if (text.size() + static_cast<std::size_t>(n) > limits.maxModelBytes)
-            throw MeshFormatException("3MF troppo grande: modello oltre " + std::to_string(limits.maxModelBytes) +
-                                      " byte decompressi");
+            throw MeshFormatException("3MF troppo grande: modello oltre "
+                                      + std::to_string(limits.maxModelBytes) + " byte decompressi");
         text.append(buffer, static_cast<std::size_t>(n));
     }
     return read3mfModel(text, limits);

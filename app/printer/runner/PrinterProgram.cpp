@@ -51,7 +51,8 @@ void PrinterProgram::load(std::string text)
     while (true) {
         const auto nl = m_text.find('\n', start);
         std::size_t end = nl == std::string::npos ? m_text.size() : nl;
-        const std::size_t lineEnd = (nl != std::string::npos && end > start && m_text[end - 1] == '\r') ? end - 1 : end;
+        const std::size_t lineEnd
+            = (nl != std::string::npos && end > start && m_text[end - 1] == '\r') ? end - 1 : end;
         m_lines.emplace_back(static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(lineEnd - start));
         for (std::size_t i = start; blank && i < lineEnd; ++i)
             blank = std::isspace(static_cast<unsigned char>(m_text[i])) != 0;
@@ -111,7 +112,8 @@ void PrinterProgram::tick()
     updateTemperatures(dt);
     if (!m_machine->powerOn() || m_machine->estopPressed())
         return;
-    const bool running = m_state == PrinterExecState::running && m_machine->runState() == PrinterRunState::running;
+    const bool running
+        = m_state == PrinterExecState::running && m_machine->runState() == PrinterRunState::running;
     if (running)
         m_machine->addRunTime(dt);
     if ((m_activeMove && m_manualMove) || (running && m_activeMove)) {
@@ -272,7 +274,8 @@ void PrinterProgram::completeMove()
         m_machine->setExtruder(move.e, pushed > 0.0 ? pushed : 0.0);
         recordExtrusion(move);
         if (m_moveObserver)
-            m_moveObserver(move, PrinterMove{m_moveStartX, m_moveStartY, m_moveStartZ, m_moveStartE, move.feed});
+            m_moveObserver(move,
+                           PrinterMove{m_moveStartX, m_moveStartY, m_moveStartZ, m_moveStartE, move.feed});
     }
     m_activeMove.reset();
     m_manualMove = false;
@@ -390,7 +393,7 @@ void PrinterProgram::reset()
     m_modal.reset();
     m_error.reset();
     m_state = m_lines.empty() || m_state == PrinterExecState::empty ? PrinterExecState::empty
-                                                                      : PrinterExecState::loaded;
+                                                                    : PrinterExecState::loaded;
     notifyListeners();
 }
 

@@ -67,16 +67,14 @@ public:
     std::vector<ExtrusionSegment>& pendingSegments() { return m_pendingSegments; }
     bool clearSegments() const { return m_clearSegments; }
     /// Called for each block run with its line index and result, before it is applied.
-    void setBlockObserver(std::function<void(std::size_t, const MarlinBlock&, const MarlinStepResult&)> observer)
+    void
+    setBlockObserver(std::function<void(std::size_t, const MarlinBlock&, const MarlinStepResult&)> observer)
     {
         m_observer = std::move(observer);
     }
     /// Called with each move's target and start point when it completes.
     using MoveObserver = std::function<void(const PrinterMove&, const PrinterMove& start)>;
-    void setMoveObserver(MoveObserver observer)
-    {
-        m_moveObserver = std::move(observer);
-    }
+    void setMoveObserver(MoveObserver observer) { m_moveObserver = std::move(observer); }
 
 private:
     void onMachineChanged();

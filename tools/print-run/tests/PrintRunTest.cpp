@@ -64,8 +64,9 @@ TEST(PrintRun, AlarmsPausesAndUnknownCodes)
         const char* code;
         std::int64_t line;
     };
-    for (const Case c : {Case{"G1 X1\nT3\nG1 X2", "alarm", "extruder", 2}, Case{"M0\nG1 X1", "paused", nullptr, 0},
-                         Case{"M42 P1\nG1 X1", "completed", "unknown_code", 1}}) {
+    for (const Case c :
+         {Case{"G1 X1\nT3\nG1 X2", "alarm", "extruder", 2}, Case{"M0\nG1 X1", "paused", nullptr, 0},
+          Case{"M42 P1\nG1 X1", "completed", "unknown_code", 1}}) {
         PrintRunOptions options;
         options.programText = c.text;
         const auto json = toJson(runPrintProgram(options));

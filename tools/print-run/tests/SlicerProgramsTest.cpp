@@ -50,7 +50,8 @@ double extrusionSum(const std::string& program)
 
 std::string cubeAscii(double s)
 {
-    const double v[8][3] = {{0, 0, 0}, {s, 0, 0}, {s, s, 0}, {0, s, 0}, {0, 0, s}, {s, 0, s}, {s, s, s}, {0, s, s}};
+    const double v[8][3]
+        = {{0, 0, 0}, {s, 0, 0}, {s, s, 0}, {0, s, 0}, {0, 0, s}, {s, 0, s}, {s, s, s}, {0, s, s}};
     const int f[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
                           {1, 2, 6}, {1, 6, 5}, {2, 3, 7}, {2, 7, 6}, {3, 0, 4}, {3, 4, 7}};
     std::string out = "solid cube\n";
@@ -83,8 +84,8 @@ TEST(SlicerPrograms, PrusaSlicerOutputRunsToCompletion)
         const auto gcode = dir / "out.gcode";
         std::filesystem::remove(gcode);
         std::ofstream(model, std::ios::binary) << cubeAscii(size);
-        const std::string command = "timeout 240 prusa-slicer --export-gcode " + model.string() + " -o " +
-                                    gcode.string() + " < /dev/null > /dev/null 2>&1";
+        const std::string command = "timeout 240 prusa-slicer --export-gcode " + model.string() + " -o "
+                                    + gcode.string() + " < /dev/null > /dev/null 2>&1";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         PrintRunOptions options;
         options.programText = readAll(gcode);

@@ -12,16 +12,15 @@ struct LineCase {
 
 class KlipperLine : public ::testing::TestWithParam<LineCase> {};
 
-TEST_P(KlipperLine, BecomesTheMarlinLines)
-{
-    EXPECT_EQ(translateKlipperLine(GetParam().in), GetParam().out);
-}
+TEST_P(KlipperLine, BecomesTheMarlinLines) { EXPECT_EQ(translateKlipperLine(GetParam().in), GetParam().out); }
 
 INSTANTIATE_TEST_SUITE_P(
     Macros, KlipperLine,
     ::testing::Values(
-        LineCase{"SET_HEATER_TEMPERATURE HEATER=extruder1 TARGET=215", "M104 T1 S215 ; SET_HEATER_TEMPERATURE"},
-        LineCase{"SET_HEATER_TEMPERATURE HEATER=heater_bed TARGET=60.5", "M140 S60.5 ; SET_HEATER_TEMPERATURE"},
+        LineCase{"SET_HEATER_TEMPERATURE HEATER=extruder1 TARGET=215",
+                 "M104 T1 S215 ; SET_HEATER_TEMPERATURE"},
+        LineCase{"SET_HEATER_TEMPERATURE HEATER=heater_bed TARGET=60.5",
+                 "M140 S60.5 ; SET_HEATER_TEMPERATURE"},
         LineCase{"SET_HEATER_TEMPERATURE TARGET=abc", "M104 S0 ; SET_HEATER_TEMPERATURE"},
         LineCase{"TEMPERATURE_WAIT SENSOR=\"heater_bed\" MINIMUM=58", "M190 S58 ; TEMPERATURE_WAIT"},
         LineCase{"TEMPERATURE_WAIT SENSOR=extruder1 MAXIMUM=220", "M109 T1 S220 ; TEMPERATURE_WAIT"},
@@ -32,17 +31,18 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"PRINT_START BED=60",
                  "; PRINT_START -> start sequence (machine macro, assumed)\nM140 S60 ; PRINT_START\n"
                  "G28 ; PRINT_START\nM190 S60 ; PRINT_START"},
-        LineCase{"START_PRINT EXTRUDER_TEMP=205 BED_TEMP=55 ; go",
-                 "; START_PRINT -> start sequence (machine macro, assumed)\nM140 S55 ; START_PRINT\n"
-                 "M104 S205 ; START_PRINT\nG28 ; START_PRINT\nM190 S55 ; START_PRINT\nM109 S205 ; START_PRINT"},
-        LineCase{"END_PRINT",
-                 "; END_PRINT -> end sequence (machine macro, assumed)\nM104 S0 ; END_PRINT\nM140 S0 ; END_PRINT\n"
-                 "M107 ; END_PRINT\nM84 ; END_PRINT"},
+        LineCase{
+            "START_PRINT EXTRUDER_TEMP=205 BED_TEMP=55 ; go",
+            "; START_PRINT -> start sequence (machine macro, assumed)\nM140 S55 ; START_PRINT\n"
+            "M104 S205 ; START_PRINT\nG28 ; START_PRINT\nM190 S55 ; START_PRINT\nM109 S205 ; START_PRINT"},
+        LineCase{
+            "END_PRINT",
+            "; END_PRINT -> end sequence (machine macro, assumed)\nM104 S0 ; END_PRINT\nM140 S0 ; END_PRINT\n"
+            "M107 ; END_PRINT\nM84 ; END_PRINT"},
         LineCase{"BED_MESH_CALIBRATE", "G29 ; BED_MESH_CALIBRATE"},
         LineCase{"EXCLUDE_OBJECT_START NAME=part_1", "; EXCLUDE_OBJECT_START (accepted, no effect)"},
         LineCase{"set_fan_speed SPEED=0.5", "set_fan_speed SPEED=0.5"},
-        LineCase{"SET_FAN_SPEEDX SPEED=1", "SET_FAN_SPEEDX SPEED=1"},
-        LineCase{"G1 X1", "G1 X1"}));
+        LineCase{"SET_FAN_SPEEDX SPEED=1", "SET_FAN_SPEEDX SPEED=1"}, LineCase{"G1 X1", "G1 X1"}));
 
 TEST(KlipperProgram, UntouchedWithoutMacrosAndJoinedWithLineFeeds)
 {

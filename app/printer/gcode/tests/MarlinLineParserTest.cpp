@@ -48,29 +48,32 @@ TEST_P(MarlinLineParse, GivesTheHandWorkedBlock)
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, MarlinLineParse,
-    ::testing::Values(
-        ParseCase{"N10 G1 X10.5 Y-3 E.4 F1200 *57 ; first move", 1, {}, {},
-                  {{'X', 10.5}, {'Y', -3}, {'E', 0.4}, {'F', 1200}}, "", {}},
-        ParseCase{"G28 X Y", 28, {}, {}, {}, "XY", {}},
-        ParseCase{"T1", {}, {}, 1, {}, "", {}},
-        ParseCase{"M117 Hello (world) ;note", {}, 117, {}, {}, "", "Hello"},
-        ParseCase{"M117", {}, 117, {}, {}, "", {}},
-        ParseCase{"M117 a (b) c", {}, 117, {}, {}, "", "a   c"},
-        ParseCase{"G1 X5 X7", 1, {}, {}, {{'X', 7}}, "", {}},
-        ParseCase{"g1 x5", 1, {}, {}, {{'X', 5}}, "", {}},
-        ParseCase{"(only a comment)", {}, {}, {}, {}, "", {}},
-        ParseCase{"; only a comment", {}, {}, {}, {}, "", {}},
-        ParseCase{"G1.5 X1", 2, {}, {}, {{'X', 1}}, "", {}},
-        ParseCase{"M104 T1 S200", {}, 104, {}, {{'T', 1}, {'S', 200}}, "", {}},
-        ParseCase{"G0 G1 X2", 0, {}, {}, {{'G', 1}, {'X', 2}}, "", {}},
-        // A bare T before any code is dropped; a later one is a flag.
-        ParseCase{"T G1", 1, {}, {}, {}, "", {}},
-        ParseCase{"X(c)10 Y 2e1", {}, {}, {}, {{'X', 10}, {'Y', 20}}, "", {}},
-        // 1e999 does not read as a real: the word is gone, nothing else.
-        ParseCase{"G1 X1e999 Y1", 1, {}, {}, {{'Y', 1}}, "", {}},
-        ParseCase{"G1 X- Y+2", 1, {}, {}, {{'Y', 2}}, "X", {}},
-        ParseCase{"M28 file.gco", {}, 28, {}, {}, "", "file.gco"},
-        ParseCase{"   ", {}, {}, {}, {}, "", {}}));
+    ::testing::Values(ParseCase{"N10 G1 X10.5 Y-3 E.4 F1200 *57 ; first move",
+                                1,
+                                {},
+                                {},
+                                {{'X', 10.5}, {'Y', -3}, {'E', 0.4}, {'F', 1200}},
+                                "",
+                                {}},
+                      ParseCase{"G28 X Y", 28, {}, {}, {}, "XY", {}}, ParseCase{"T1", {}, {}, 1, {}, "", {}},
+                      ParseCase{"M117 Hello (world) ;note", {}, 117, {}, {}, "", "Hello"},
+                      ParseCase{"M117", {}, 117, {}, {}, "", {}},
+                      ParseCase{"M117 a (b) c", {}, 117, {}, {}, "", "a   c"},
+                      ParseCase{"G1 X5 X7", 1, {}, {}, {{'X', 7}}, "", {}},
+                      ParseCase{"g1 x5", 1, {}, {}, {{'X', 5}}, "", {}},
+                      ParseCase{"(only a comment)", {}, {}, {}, {}, "", {}},
+                      ParseCase{"; only a comment", {}, {}, {}, {}, "", {}},
+                      ParseCase{"G1.5 X1", 2, {}, {}, {{'X', 1}}, "", {}},
+                      ParseCase{"M104 T1 S200", {}, 104, {}, {{'T', 1}, {'S', 200}}, "", {}},
+                      ParseCase{"G0 G1 X2", 0, {}, {}, {{'G', 1}, {'X', 2}}, "", {}},
+                      // A bare T before any code is dropped; a later one is a flag.
+                      ParseCase{"T G1", 1, {}, {}, {}, "", {}},
+                      ParseCase{"X(c)10 Y 2e1", {}, {}, {}, {{'X', 10}, {'Y', 20}}, "", {}},
+                      // 1e999 does not read as a real: the word is gone, nothing else.
+                      ParseCase{"G1 X1e999 Y1", 1, {}, {}, {{'Y', 1}}, "", {}},
+                      ParseCase{"G1 X- Y+2", 1, {}, {}, {{'Y', 2}}, "X", {}},
+                      ParseCase{"M28 file.gco", {}, 28, {}, {}, "", "file.gco"},
+                      ParseCase{"   ", {}, {}, {}, {}, "", {}}));
 
 TEST(MarlinLineParse, LongLinesWithCommentsParseWhole)
 {

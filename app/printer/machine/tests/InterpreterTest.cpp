@@ -48,18 +48,16 @@ TEST_P(InterpreterMoves, TargetTheHandWorkedPoint)
     EXPECT_DOUBLE_EQ(r.move->feed, GetParam().feed);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, InterpreterMoves,
-    ::testing::Values(
-        MoveCase{{"G1 X5", "G91", "G1 X10"}, 15, 0, 0, 0, 1500},
-        MoveCase{{"G1 X100", "G92 X0", "G1 X10"}, 110, 0, 0, 0, 1500},
-        MoveCase{{"G20", "G1 X1 F10"}, 25.4, 0, 0, 0, 254},
-        MoveCase{{"G1 E5", "M83", "G1 E2"}, 0, 0, 0, 7, 1500},
-        MoveCase{{"G1 E5", "M82", "G91", "G1 E2"}, 0, 0, 0, 2, 1500},
-        MoveCase{{"G91", "G1 E5", "G1 E2"}, 0, 0, 0, 7, 1500},
-        MoveCase{{"G0 X10 F600"}, 10, 0, 0, 0, 12000},
-        MoveCase{{"G0 X10 F600", "G1 Y1"}, 10, 1, 0, 0, 600},
-        MoveCase{{"X3 Y4"}, 3, 4, 0, 0, 1500}));
+INSTANTIATE_TEST_SUITE_P(Table, InterpreterMoves,
+                         ::testing::Values(MoveCase{{"G1 X5", "G91", "G1 X10"}, 15, 0, 0, 0, 1500},
+                                           MoveCase{{"G1 X100", "G92 X0", "G1 X10"}, 110, 0, 0, 0, 1500},
+                                           MoveCase{{"G20", "G1 X1 F10"}, 25.4, 0, 0, 0, 254},
+                                           MoveCase{{"G1 E5", "M83", "G1 E2"}, 0, 0, 0, 7, 1500},
+                                           MoveCase{{"G1 E5", "M82", "G91", "G1 E2"}, 0, 0, 0, 2, 1500},
+                                           MoveCase{{"G91", "G1 E5", "G1 E2"}, 0, 0, 0, 7, 1500},
+                                           MoveCase{{"G0 X10 F600"}, 10, 0, 0, 0, 12000},
+                                           MoveCase{{"G0 X10 F600", "G1 Y1"}, 10, 1, 0, 0, 600},
+                                           MoveCase{{"X3 Y4"}, 3, 4, 0, 0, 1500}));
 
 TEST(Interpreter, ToolErrorsAndNotices)
 {

@@ -19,8 +19,8 @@ using Triangle = std::array<std::array<float, 3>, 3>;
 
 std::vector<Triangle> cube(float s)
 {
-    const std::array<std::array<float, 3>, 8> v{{{0, 0, 0}, {s, 0, 0}, {s, s, 0}, {0, s, 0},
-                                                 {0, 0, s}, {s, 0, s}, {s, s, s}, {0, s, s}}};
+    const std::array<std::array<float, 3>, 8> v{
+        {{0, 0, 0}, {s, 0, 0}, {s, s, 0}, {0, s, 0}, {0, 0, s}, {s, 0, s}, {s, s, s}, {0, s, s}}};
     const int f[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
                           {1, 2, 6}, {1, 6, 5}, {2, 3, 7}, {2, 7, 6}, {3, 0, 4}, {3, 4, 7}};
     std::vector<Triangle> out;
@@ -37,8 +37,10 @@ std::vector<Triangle> cylinder(int sides, float r, float h)
     const float cx = 40, cy = -15, z0 = 2;
     for (int i = 0; i < sides; ++i) {
         const double a0 = 2 * M_PI * i / sides, a1 = 2 * M_PI * (i + 1) / sides;
-        const std::array<float, 3> b0{cx + r * static_cast<float>(std::cos(a0)), cy + r * static_cast<float>(std::sin(a0)), z0};
-        const std::array<float, 3> b1{cx + r * static_cast<float>(std::cos(a1)), cy + r * static_cast<float>(std::sin(a1)), z0};
+        const std::array<float, 3> b0{cx + r * static_cast<float>(std::cos(a0)),
+                                      cy + r * static_cast<float>(std::sin(a0)), z0};
+        const std::array<float, 3> b1{cx + r * static_cast<float>(std::cos(a1)),
+                                      cy + r * static_cast<float>(std::sin(a1)), z0};
         const std::array<float, 3> t0{b0[0], b0[1], z0 + h}, t1{b1[0], b1[1], z0 + h};
         const std::array<float, 3> cb{cx, cy, z0}, ct{cx, cy, z0 + h};
         out.push_back({cb, b1, b0});
@@ -138,7 +140,8 @@ TEST(AdmeshAgreement, CountBoundsAndVolumeOfGeneratedMeshes)
         GTEST_SKIP() << "admesh is not installed (scripts/setup.sh installs it)";
     const auto dir = std::filesystem::path(::testing::TempDir()) / "printer_admesh";
     std::filesystem::create_directories(dir);
-    const std::pair<const char*, std::vector<Triangle>> meshes[] = {{"cube", cube(10)}, {"cylinder", cylinder(48, 12.5f, 30)}};
+    const std::pair<const char*, std::vector<Triangle>> meshes[]
+        = {{"cube", cube(10)}, {"cylinder", cylinder(48, 12.5f, 30)}};
     for (const auto& [name, tris] : meshes) {
         const std::string ascii = asciiStl(tris);
         const auto path = (dir / (std::string(name) + ".stl")).string();
@@ -160,8 +163,9 @@ TEST(AdmeshAgreement, CountBoundsAndVolumeOfGeneratedMeshes)
             const double* a = &mesh[i];
             const double* b = &mesh[i + 3];
             const double* c = &mesh[i + 6];
-            volume += (a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) +
-                       a[2] * (b[0] * c[1] - b[1] * c[0])) / 6.0;
+            volume += (a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0])
+                       + a[2] * (b[0] * c[1] - b[1] * c[0]))
+                      / 6.0;
         }
         const auto figures = runAdmesh(path);
         ASSERT_TRUE(figures) << name;

@@ -92,9 +92,10 @@ TEST(StlReading, TriangleCapFailsWithTheMeshError)
     MeshLimits limits;
     limits.maxTriangles = 1;
     EXPECT_THROW(readStlMesh(binaryStl(kTwo), limits), MeshFormatException);
-    EXPECT_THROW(readStlMesh("solid\n" + std::string(20, ' ') + "vertex 1 1 1\nvertex 1 1 1\nvertex 1 1 1\n"
-                                                                  "vertex 1 1 1\nvertex 1 1 1\nvertex 1 1 1\n"
-                                                                  "vertex 1 1 1\n",
+    EXPECT_THROW(readStlMesh("solid\n" + std::string(20, ' ')
+                                 + "vertex 1 1 1\nvertex 1 1 1\nvertex 1 1 1\n"
+                                   "vertex 1 1 1\nvertex 1 1 1\nvertex 1 1 1\n"
+                                   "vertex 1 1 1\n",
                              limits),
                  MeshFormatException);
 }

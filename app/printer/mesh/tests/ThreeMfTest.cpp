@@ -16,17 +16,17 @@ namespace {
 // One unit triangle as object `id`.
 std::string triangleObject(int id, const std::string& extra = "")
 {
-    return "<object id=\"" + std::to_string(id) +
-           "\" type=\"model\"><mesh><vertices><vertex x=\"0\" y=\"0\" z=\"0\"/><vertex x=\"1\" y=\"0\" "
-           "z=\"0\"/><vertex x=\"0\" y=\"1\" z=\"0\"/></vertices><triangles><triangle v1=\"0\" v2=\"1\" "
-           "v3=\"2\"/>" +
-           extra + "</triangles></mesh></object>";
+    return "<object id=\"" + std::to_string(id)
+           + "\" type=\"model\"><mesh><vertices><vertex x=\"0\" y=\"0\" z=\"0\"/><vertex x=\"1\" y=\"0\" "
+             "z=\"0\"/><vertex x=\"0\" y=\"1\" z=\"0\"/></vertices><triangles><triangle v1=\"0\" v2=\"1\" "
+             "v3=\"2\"/>"
+           + extra + "</triangles></mesh></object>";
 }
 
 std::string model(const std::string& body, const std::string& unit = "")
 {
-    return "<?xml version=\"1.0\"?><model xmlns=\"http://schemas.microsoft.com/3dmanufacturing/core/2015/02\"" +
-           (unit.empty() ? "" : " unit=\"" + unit + "\"") + "><resources>" + body + "</model>";
+    return "<?xml version=\"1.0\"?><model xmlns=\"http://schemas.microsoft.com/3dmanufacturing/core/2015/02\""
+           + (unit.empty() ? "" : " unit=\"" + unit + "\"") + "><resources>" + body + "</model>";
 }
 
 std::string zipOf(const std::vector<std::pair<std::string, std::string>>& entries)
@@ -48,26 +48,28 @@ std::string zipOf(const std::vector<std::pair<std::string, std::string>>& entrie
 TEST(ThreeMfModel, UnitsItemsAndTransforms)
 {
     // Inches scale every coordinate by 25.4; without a unit, millimetres.
-    const Mesh inch = read3mfModel(model(triangleObject(1) + "</resources><build><item objectid=\"1\"/></build>",
-                                         "inch"));
+    const Mesh inch = read3mfModel(
+        model(triangleObject(1) + "</resources><build><item objectid=\"1\"/></build>", "inch"));
     EXPECT_EQ(inch, (Mesh{0, 0, 0, 25.4, 0, 0, 0, 25.4, 0}));
     // Two items of one object, the second moved by 10, 20, 30; an
     // 11-number transform is no transform.
-    const Mesh two = read3mfModel(model(triangleObject(1) +
-                                        "</resources><build><item objectid=\"1\" transform=\"1 0 0 0 1 0 0 0 1 10 20 "
-                                        "30\"/><item objectid=\"1\" transform=\"1 0 0 0 1 0 0 0 1 10 20\"/></build>"));
+    const Mesh two
+        = read3mfModel(model(triangleObject(1)
+                             + "</resources><build><item objectid=\"1\" transform=\"1 0 0 0 1 0 0 0 1 10 20 "
+                               "30\"/><item objectid=\"1\" transform=\"1 0 0 0 1 0 0 0 1 10 20\"/></build>"));
     EXPECT_EQ(two, (Mesh{10, 20, 30, 11, 20, 30, 10, 21, 30, 0, 0, 0, 1, 0, 0, 0, 1, 0}));
     // No build: every object once, in stored order (a later id 1 keeps its place).
-    const Mesh noBuild = read3mfModel(model(triangleObject(1) + triangleObject(2) +
-                                            "<object id=\"1\"><mesh><vertices><vertex x=\"5\" y=\"5\" z=\"5\"/>"
-                                            "<vertex x=\"6\" y=\"5\" z=\"5\"/><vertex x=\"5\" y=\"6\" z=\"5\"/>"
-                                            "</vertices><triangles><triangle v1=\"0\" v2=\"1\" v3=\"2\"/>"
-                                            "</triangles></mesh></object></resources>"));
+    const Mesh noBuild
+        = read3mfModel(model(triangleObject(1) + triangleObject(2)
+                             + "<object id=\"1\"><mesh><vertices><vertex x=\"5\" y=\"5\" z=\"5\"/>"
+                               "<vertex x=\"6\" y=\"5\" z=\"5\"/><vertex x=\"5\" y=\"6\" z=\"5\"/>"
+                               "</vertices><triangles><triangle v1=\"0\" v2=\"1\" v3=\"2\"/>"
+                               "</triangles></mesh></object></resources>"));
     EXPECT_EQ(noBuild, (Mesh{5, 5, 5, 6, 5, 5, 5, 6, 5, 0, 0, 0, 1, 0, 0, 0, 1, 0}));
     // A triangle naming vertex 99 ends the object without a partial triangle.
-    const Mesh cut = read3mfModel(
-        model(triangleObject(1, "<triangle v1=\"0\" v2=\"99\" v3=\"1\"/><triangle v1=\"0\" v2=\"1\" v3=\"2\"/>") +
-              "</resources><build><item objectid=\"1\"/></build>"));
+    const Mesh cut = read3mfModel(model(
+        triangleObject(1, "<triangle v1=\"0\" v2=\"99\" v3=\"1\"/><triangle v1=\"0\" v2=\"1\" v3=\"2\"/>")
+        + "</resources><build><item objectid=\"1\"/></build>"));
     EXPECT_EQ(cut.size(), 9u);
 }
 
@@ -115,8 +117,8 @@ TEST(ThreeMfModel, ComponentsAreBoundedInDepthAndBreadth)
     for (int id = 1; id <= 17; ++id) {
         empty += "<object id=\"" + std::to_string(id) + "\"><components>";
         if (id > 1)
-            empty += "<component objectid=\"" + std::to_string(id - 1) + "\"/><component objectid=\"" +
-                     std::to_string(id - 1) + "\"/>";
+            empty += "<component objectid=\"" + std::to_string(id - 1) + "\"/><component objectid=\""
+                     + std::to_string(id - 1) + "\"/>";
         empty += "</components></object>";
     }
     limits.maxObjectVisits = 10'000;
@@ -127,7 +129,8 @@ TEST(ThreeMfModel, ComponentsAreBoundedInDepthAndBreadth)
 TEST(ThreeMfArchive, ModelEntryChoiceAndTheDecompressedBound)
 {
     const std::string one = model(triangleObject(1) + "</resources><build><item objectid=\"1\"/></build>");
-    EXPECT_EQ(read3mfMesh(zipOf({{"[Content_Types].xml", "<Types/>"}, {"3D/3dmodel.model", one}})).size(), 9u);
+    EXPECT_EQ(read3mfMesh(zipOf({{"[Content_Types].xml", "<Types/>"}, {"3D/3dmodel.model", one}})).size(),
+              9u);
     EXPECT_EQ(read3mfMesh(zipOf({{"3D/other.MODEL", one}})).size(), 9u);
     try {
         read3mfMesh(zipOf({{"3D/readme.txt", "x"}}));

@@ -46,7 +46,8 @@ TEST(PrinterRunner, MovesTakeTheirLengthOverTheFeed)
 
 TEST(PrinterRunner, DwellsHoldForTheirTicks)
 {
-    for (const auto& [text, speed, expected] : {std::tuple{"G4 P500", 1.0, 25}, std::tuple{"G4 S1", 5.0, 10}}) {
+    for (const auto& [text, speed, expected] :
+         {std::tuple{"G4 P500", 1.0, 25}, std::tuple{"G4 S1", 5.0, 10}}) {
         Rig r(text, speed);
         r.program.cycleStart();
         r.ticks(1);
@@ -63,9 +64,9 @@ TEST(PrinterRunner, TemperatureWaitsEndOnTheNamedHeater)
     };
     // 22 to 198 at 4 °C/s: 44 s, 2200 ticks; extruder 1 to 208: 46.5 s.
     // The bed to 58 at 1 °C/s: 36 s, 1800 ticks. S0 is met at once.
-    for (const Case c : {Case{"M109 S200", 2199, 2200}, Case{"M109 T1 S210", 2324, 2325},
-                         Case{"M190 S60", 1799, 1800}, Case{"M109 S0", 0, 1}, Case{"M190 S0", 0, 1},
-                         Case{"M109 T1 S23", 0, 1}}) {
+    for (const Case c :
+         {Case{"M109 S200", 2199, 2200}, Case{"M109 T1 S210", 2324, 2325}, Case{"M190 S60", 1799, 1800},
+          Case{"M109 S0", 0, 1}, Case{"M190 S0", 0, 1}, Case{"M109 T1 S23", 0, 1}}) {
         Rig r(c.text);
         r.program.cycleStart();
         r.ticks(1);
