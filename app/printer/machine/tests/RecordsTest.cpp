@@ -35,3 +35,35 @@ TEST(PrinterRecords, CountersStoredForm)
 
 }  // namespace
 }  // namespace dorvilex::printer
+
+namespace dorvilex::printer {
+namespace {
+
+TEST(SlicerSettingsRecord, JsonFormAndClamping)
+{
+    const auto json = SlicerSettings{}.toJson();
+    ASSERT_EQ(json.size(), 19u);
+    EXPECT_EQ(json.begin().key(), "layerHeight");
+    EXPECT_EQ(std::prev(json.end()).key(), "maxZ");
+    EXPECT_TRUE(json["perimeters"].is_number_float());
+    EXPECT_EQ(json.dump().find("\"perimeters\":2.0"), json.dump().find("\"perimeters\""));
+    EXPECT_EQ(SlicerSettings::fromJson(nlohmann::ordered_json::object()), SlicerSettings{});
+    EXPECT_EQ(SlicerSettings::fromJson({{"perimeters", 3.7}}).perimeters, 3);
+    EXPECT_EQ(SlicerSettings::fromJson(json), SlicerSettings{});
+
+    SlicerSettings wild;
+    wild.layerHeight = 0.01;
+    wild.perimeters = 0;
+    wild.infillPct = 150;
+    wild.tool = 3;
+    wild.lineWidth = 5;
+    const SlicerSettings c = wild.clamped();
+    EXPECT_EQ(c.layerHeight, 0.05);
+    EXPECT_EQ(c.perimeters, 1);
+    EXPECT_EQ(c.infillPct, 100);
+    EXPECT_EQ(c.tool, 1);
+    EXPECT_EQ(c.lineWidth, 5);
+}
+
+}  // namespace
+}  // namespace dorvilex::printer
