@@ -77,6 +77,8 @@ PrintRunReport runPrintProgram(const PrintRunOptions& options)
     while (program.state() == PrinterExecState::running && steps < options.maxSteps) {
         scheduler.advance(core::Milliseconds(20));
         ++steps;
+        // Nobody draws them here; the page sync would take them each batch.
+        program.pendingSegments().clear();
         report.maxNozzle0 = std::max(report.maxNozzle0, machine.nozzleTemperature(0));
         report.maxNozzle1 = std::max(report.maxNozzle1, machine.nozzleTemperature(1));
         report.maxBed = std::max(report.maxBed, machine.bedTemperature());
