@@ -21,8 +21,9 @@ PACKAGES=(
   # LinuxCNC's rs274, the outside reference the milling twins are checked against.
   linuxcnc-uspace
   # The printer's outside references: admesh checks our STL reading, CuraEngine
-  # and PrusaSlicer write the real slicer programs print-run must finish.
-  admesh cura-engine prusa-slicer
+  # and PrusaSlicer write the real slicer programs print-run must finish (cura
+  # ships the printer definitions CuraEngine slices with).
+  admesh cura-engine cura prusa-slicer
   fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji locales
 )
 

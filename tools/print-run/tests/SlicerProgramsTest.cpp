@@ -73,20 +73,20 @@ std::string readAll(const std::filesystem::path& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-TEST(SlicerPrograms, PrusaSlicerOutputRunsToCompletion)
+// Runs what the slicer wrote for a cube of each size through print-run.
+template <typename Slice>
+void checkSlicerPrograms(const char* slicer, Slice&& slice)
 {
-    if (std::system("command -v prusa-slicer > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "prusa-slicer is not installed (scripts/setup.sh installs it)";
     const auto dir = std::filesystem::path(::testing::TempDir()) / "printer_slicers";
     std::filesystem::create_directories(dir);
     for (const double size : {10.0, 25.0}) {
-        const auto model = dir / ("cube" + std::to_string(static_cast<int>(size)) + ".stl");
+        const auto model = dir / (std::string(slicer) + std::to_string(static_cast<int>(size)) + ".stl");
         const auto gcode = dir / "out.gcode";
         std::filesystem::remove(gcode);
         std::ofstream(model, std::ios::binary) << cubeAscii(size);
-        const std::string command = "timeout 240 prusa-slicer --export-gcode " + model.string() + " -o "
-                                    + gcode.string() + " < /dev/null > /dev/null 2>&1";
+        const std::string command = slice(model.string(), gcode.string());
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        SCOPED_TRACE(std::string(slicer) + " " + std::to_string(size));
         PrintRunOptions options;
         options.programText = readAll(gcode);
         ASSERT_FALSE(options.programText.empty());
@@ -101,6 +101,29 @@ TEST(SlicerPrograms, PrusaSlicerOutputRunsToCompletion)
         EXPECT_GT(expected, 0.0);
         EXPECT_NEAR(json["extruded_mm"].get<double>(), expected, 1e-3 * expected) << size;
     }
+}
+
+TEST(SlicerPrograms, PrusaSlicerOutputRunsToCompletion)
+{
+    if (std::system("command -v prusa-slicer > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "prusa-slicer is not installed (scripts/setup.sh installs it)";
+    checkSlicerPrograms("prusa", [](const std::string& model, const std::string& gcode) {
+        return "timeout 240 prusa-slicer --export-gcode " + model + " -o " + gcode
+               + " < /dev/null > /dev/null 2>&1";
+    });
+}
+
+TEST(SlicerPrograms, CuraEngineOutputRunsToCompletion)
+{
+    const std::filesystem::path definitions = "/usr/share/cura/resources/definitions";
+    if (std::system("command -v CuraEngine > /dev/null 2>&1") != 0
+        || !std::filesystem::exists(definitions / "fdmprinter.def.json"))
+        GTEST_SKIP() << "CuraEngine or its definitions are not installed (scripts/setup.sh installs them)";
+    checkSlicerPrograms("cura", [&](const std::string& model, const std::string& gcode) {
+        return "CURA_ENGINE_SEARCH_PATH=" + definitions.string() + ":/usr/share/cura/resources/extruders"
+               + " timeout 240 CuraEngine slice -j " + (definitions / "fdmprinter.def.json").string() + " -l "
+               + model + " -o " + gcode + " < /dev/null > /dev/null 2>&1";
+    });
 }
 
 }  // namespace
