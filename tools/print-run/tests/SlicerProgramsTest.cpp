@@ -81,7 +81,8 @@ void checkSlicerPrograms(const char* slicer, Slice&& slice)
     std::filesystem::create_directories(dir);
     for (const double size : {10.0, 25.0}) {
         const auto model = dir / (std::string(slicer) + std::to_string(static_cast<int>(size)) + ".stl");
-        const auto gcode = dir / "out.gcode";
+        // One file per slicer: the two tests may run at once.
+        const auto gcode = dir / (std::string(slicer) + "_out.gcode");
         std::filesystem::remove(gcode);
         std::ofstream(model, std::ios::binary) << cubeAscii(size);
         const std::string command = slice(model.string(), gcode.string());
