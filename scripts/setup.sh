@@ -28,6 +28,10 @@ PACKAGES=(
   desktop-file-utils shared-mime-info
   # Outside DXF readers our files are checked against in the tests.
   python3-ezdxf librecad
+  # The printer's outside references: admesh checks our STL reading, CuraEngine
+  # and PrusaSlicer write the real slicer programs print-run must finish (cura
+  # ships the printer definitions CuraEngine slices with).
+  admesh cura-engine cura prusa-slicer
   fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji locales
 )
 
