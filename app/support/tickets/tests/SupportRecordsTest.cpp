@@ -161,7 +161,7 @@ TEST(SupportPresentation, ADownloadIsSavedWithTheExtensionOfWhatItsBytesAre)
         {QByteArray("RIFF\0\0\0\0WEBPVP8 ", 16), "x.html", "x.webp"},
         {QByteArray("\0\0\0\x18"
                     "ftypqt  ",
-                    14),
+                    12),
          "giro.mp4", "giro.mov"},
         {QByteArray("\0\0\0\x18"
                     "ftypisom",
