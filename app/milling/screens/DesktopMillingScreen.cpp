@@ -182,8 +182,8 @@ void DesktopMillingScreen::buildLayout()
         if (self && self->m_pause)
             self->m_pause->sync();
     };
-    m_viewer = new viewer::WorkViewerView(viewer::WorkViewer::Family::milling, m_viewerContext,
-                                          std::move(host), m_viewArea);
+    m_viewer
+        = new viewer::WorkViewerView(cnc::MachineKind::mill, m_viewerContext, std::move(host), m_viewArea);
     stack->addWidget(m_viewer);
     m_readout = new MillingPositionReadout(m_viewArea);
     // The measuring panel of the page's tool sits across the top.

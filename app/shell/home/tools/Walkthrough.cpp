@@ -65,8 +65,8 @@ int main(int argc, char** argv)
 
     shell::ToolWindows tools;
     shell::SimulatorLauncher launcher(services.scheduler, &reporter, nullptr);
-    launcher.setLoginGate([](QWidget* view, shell::SimMachine, std::function<void()> action) {
-        account::runWithLoginGate(view, account::SimMachine::lathe, std::move(action));
+    launcher.setLoginGate([](QWidget* view, cnc::MachineKind, std::function<void()> action) {
+        account::runWithLoginGate(view, cnc::MachineKind::lathe, std::move(action));
     });
     ui::headerHooks().simulators[QStringLiteral("tornio")]
         = [&](QWidget* v) { launcher.openLatheSimulator(v); };

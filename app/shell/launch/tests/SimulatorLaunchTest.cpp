@@ -44,10 +44,11 @@ protected:
         home = new QWidget;
         nav.push(home, "/home");
         nav.show();
-        launcher.setSwitchQuestion([this](QWidget*, SimMachine machine, std::function<void(bool)> answer) {
-            asked.push_back(machine);
-            answer(switchAnswer);
-        });
+        launcher.setSwitchQuestion(
+            [this](QWidget*, cnc::MachineKind machine, std::function<void(bool)> answer) {
+                asked.push_back(machine);
+                answer(switchAnswer);
+            });
     }
     QStringList routes() const { return nav.routeNames(); }
 
@@ -55,7 +56,7 @@ protected:
     ui::Navigator nav{QStringLiteral("root")};
     QWidget* home = nullptr;
     SimulatorLauncher launcher{core::defaultScheduler(), &crash, nullptr};
-    std::vector<SimMachine> asked;
+    std::vector<cnc::MachineKind> asked;
     bool switchAnswer = true;
 };
 
@@ -83,7 +84,7 @@ TEST_F(Launch, ANewSimulatorReplacesTheOpenOneWithThePagesAboveIt)
     nav.push(new QWidget, "/tool-page");
     launcher.openMillSimulator(nav.topPage());
     pump();
-    EXPECT_EQ(asked, std::vector<SimMachine>{SimMachine::mill});
+    EXPECT_EQ(asked, std::vector<cnc::MachineKind>{cnc::MachineKind::mill});
     EXPECT_EQ(routes(), (QStringList{"/home", "cnc.simulator"}));
     EXPECT_EQ(launcher.openSimulatorCount(), 1);
     EXPECT_EQ(crash.module(), "fresatrice") << "the replaced route's reset finds a newer context";
@@ -137,8 +138,9 @@ TEST_F(Launch, BackOnASimulatorAsksAndLeavesOnlyWhenTheUserAgrees)
 TEST_F(Launch, TheSignInGateDecidesWhetherAndWhenTheSimulatorOpens)
 {
     std::vector<std::function<void()>> waiting;
-    launcher.setLoginGate(
-        [&](QWidget*, SimMachine, std::function<void()> action) { waiting.push_back(std::move(action)); });
+    launcher.setLoginGate([&](QWidget*, cnc::MachineKind, std::function<void()> action) {
+        waiting.push_back(std::move(action));
+    });
     launcher.openLatheSimulator(home);
     EXPECT_EQ(routes(), QStringList{"/home"}) << "not signed in yet";
     ASSERT_EQ(waiting.size(), 1u);
@@ -203,7 +205,7 @@ TEST_F(Launch, AConfiguredLaunchCarriesItsControllerToThePageAndTheLibrary)
 TEST_F(Launch, AMachinesRouteScopeWrapsOnlyItsOwnRoutes)
 {
     int scopes = 0;
-    launcher.setRouteScope(SimMachine::lathe, [&scopes](QWidget* page) {
+    launcher.setRouteScope(cnc::MachineKind::lathe, [&scopes](QWidget* page) {
         ++scopes;
         auto* scope = new QWidget;
         scope->setObjectName(QStringLiteral("machineScope"));
@@ -285,7 +287,7 @@ TEST(SimulatorPlaceholder, ThePrintersPageReadsClearlyInBothThemes)
         QWidget root;
         ui::applyTheme(&root, dark);
         root.resize(900, 600);
-        QWidget* page = simulatorPlaceholderPage(SimMachine::printer, core::defaultScheduler());
+        QWidget* page = simulatorPlaceholderPage(cnc::MachineKind::printer, core::defaultScheduler());
         page->setParent(&root);
         page->resize(root.size());
         root.show();
@@ -308,9 +310,9 @@ TEST(SimulatorPlaceholder, ThePrintersPageReadsClearlyInBothThemes)
 
 TEST(SimulatorNames, EachMachineHasItsOwnText)
 {
-    EXPECT_EQ(simulatorDisplayName(SimMachine::lathe), "ui.sw_mLathe");
-    EXPECT_EQ(simulatorDisplayName(SimMachine::mill), "ui.sw_mMill");
-    EXPECT_EQ(simulatorDisplayName(SimMachine::printer), "ui.sw_mPrinter");
+    EXPECT_EQ(simulatorDisplayName(cnc::MachineKind::lathe), "ui.sw_mLathe");
+    EXPECT_EQ(simulatorDisplayName(cnc::MachineKind::mill), "ui.sw_mMill");
+    EXPECT_EQ(simulatorDisplayName(cnc::MachineKind::printer), "ui.sw_mPrinter");
 }
 
 }  // namespace
