@@ -425,9 +425,9 @@ session::LatheSessionHooks DesktopLatheScreen::sessionHooks()
         if (self)
             ui::showTopToast(self, qs(message), std::nullopt, std::nullopt, duration);
     };
-    h.panelToast = [self](const std::string& message, panel::ToastType type) {
+    h.panelToast = [self](const std::string& message, core::MessageKind type) {
         if (self)
-            ui::showTopToast(self, qs(message), std::nullopt, static_cast<ui::CncToastKind>(type));
+            ui::showTopToast(self, qs(message), std::nullopt, type);
     };
     h.offerDemo = [self] {
         if (!self)

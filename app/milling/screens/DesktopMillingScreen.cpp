@@ -73,21 +73,6 @@ constexpr MenuEntry kMenu[] = {
     {"back_to_dorvilex", "icons/navbar/fresa/home_back.svg", "ui.mm_backToDorvilex"},
 };
 
-ui::CncToastKind toastKind(MillingToastKind k)
-{
-    switch (k) {
-    case MillingToastKind::success:
-        return ui::CncToastKind::success;
-    case MillingToastKind::warning:
-        return ui::CncToastKind::warning;
-    case MillingToastKind::error:
-        return ui::CncToastKind::error;
-    case MillingToastKind::info:
-        break;
-    }
-    return ui::CncToastKind::info;
-}
-
 int axisCount(const MillingState& s)
 {
     return 3 + (s.machineConfig().hasAAxis ? 1 : 0) + (s.machineConfig().hasBAxis ? 1 : 0);
@@ -381,9 +366,9 @@ MillingSessionHooks DesktopMillingScreen::sessionHooks()
         if (self)
             self->refresh();
     };
-    h.toast = [self](const std::string& text, core::Milliseconds d, MillingToastKind k) {
+    h.toast = [self](const std::string& text, core::Milliseconds d, core::MessageKind k) {
         if (self)
-            ui::showTopToast(self, qs(text), std::nullopt, toastKind(k), d);
+            ui::showTopToast(self, qs(text), std::nullopt, k, d);
     };
     const core::Services* services = &m_services;
     h.translate = [services](std::string_view key) {

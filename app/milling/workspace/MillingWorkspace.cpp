@@ -96,7 +96,7 @@ void MillingWorkspace::refresh() const
         m_hooks.refresh();
 }
 
-void MillingWorkspace::toast(const char* key, core::Milliseconds duration, MillingToastKind kind) const
+void MillingWorkspace::toast(const char* key, core::Milliseconds duration, core::MessageKind kind) const
 {
     if (m_hooks.toast)
         m_hooks.toast(key, duration, kind);
@@ -364,9 +364,9 @@ bool MillingWorkspace::onProgramLoaded(const std::string& text)
     const bool running = m_runner.state() == MillingExecutionState::running;
     const bool loaded = loadProgram(text);
     if (loaded)
-        toast("fresa.mm_programLoaded", core::Milliseconds(2000), MillingToastKind::success);
+        toast("fresa.mm_programLoaded", core::Milliseconds(2000), core::MessageKind::success);
     else if (running)
-        toast("fresa.mm_programBusy", core::Milliseconds(2000), MillingToastKind::warning);
+        toast("fresa.mm_programBusy", core::Milliseconds(2000), core::MessageKind::warning);
     return loaded;
 }
 
@@ -374,18 +374,18 @@ bool MillingWorkspace::loadEditorIntoMemory()
 {
     const std::string text = m_hooks.editorText ? m_hooks.editorText() : m_state.programCode();
     if (trimmedCopy(text).empty()) {
-        toast("fresa.mm_noProgramInEdit", core::Milliseconds(2000), MillingToastKind::warning);
+        toast("fresa.mm_noProgramInEdit", core::Milliseconds(2000), core::MessageKind::warning);
         return false;
     }
     const bool running = m_runner.state() == MillingExecutionState::running;
     if (!loadProgram(text)) {
         // A refused program leaves the running one and its cuts alone.
         if (running)
-            toast("fresa.mm_programBusy", core::Milliseconds(2000), MillingToastKind::warning);
+            toast("fresa.mm_programBusy", core::Milliseconds(2000), core::MessageKind::warning);
         return false;
     }
     m_state.clearCuts();
-    toast("fresa.mm_programInMemory", core::Milliseconds(1000), MillingToastKind::info);
+    toast("fresa.mm_programInMemory", core::Milliseconds(1000), core::MessageKind::info);
     return true;
 }
 
@@ -410,12 +410,12 @@ void MillingWorkspace::reset()
         m_runner.referenceReturn();
     } else if (m_resetPresses == 2) {
         m_state.clearCuts();
-        toast("fresa.mm_reset2", core::Milliseconds(1000), MillingToastKind::info);
+        toast("fresa.mm_reset2", core::Milliseconds(1000), core::MessageKind::info);
     } else {
         m_resetPresses = 0;
         if (m_hooks.resetCamera)
             m_hooks.resetCamera();
-        toast("fresa.mm_reset3", core::Milliseconds(1000), MillingToastKind::info);
+        toast("fresa.mm_reset3", core::Milliseconds(1000), core::MessageKind::info);
     }
     refresh();
 }

@@ -31,7 +31,8 @@ struct Screen {
         h.mdiText = [this] { return mdi; };
         h.mdiPageShown = [this] { return mdiPage; };
         h.showProgram = [this](const std::string& t) { editor = t; };
-        h.toast = [this](const std::string& t, core::Milliseconds, MillingToastKind) { toasts.push_back(t); };
+        h.toast
+            = [this](const std::string& t, core::Milliseconds, core::MessageKind) { toasts.push_back(t); };
         h.translate = [](std::string_view key) { return std::string(key); };
         h.shown = [this] { return shown; };
         h.showOffer = [this](auto done) {

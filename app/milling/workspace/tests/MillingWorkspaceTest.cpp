@@ -51,8 +51,9 @@ struct Opening {
         hooks.editorText = [this] { return editor; };
         hooks.showProgram = [this](const std::string& t) { editor = t; };
         hooks.refresh = [this] { ++refreshes; };
-        hooks.toast
-            = [this](const std::string& key, core::Milliseconds, MillingToastKind) { toasts.push_back(key); };
+        hooks.toast = [this](const std::string& key, core::Milliseconds, core::MessageKind) {
+            toasts.push_back(key);
+        };
         hooks.translate = [](std::string_view key) { return std::string(key); };
         hooks.resetCamera = [this] { cameraReset = true; };
         hooks.log = [](std::string_view) {};
