@@ -112,7 +112,7 @@ void MillingSession::onPageReady()
 
 void MillingSession::onRunner()
 {
-    m_demo->onRunnerState(runner().state() == MillingExecutionState::completed, runner().programEnds(),
+    m_demo->onRunnerState(runner().state() == cnc::ExecutionState::completed, runner().programEnds(),
                           static_cast<int>(runner().lines().size()));
 }
 
@@ -120,7 +120,7 @@ void MillingSession::followAxes()
 {
     // A run moves the shown tool itself, along its motion, behind the axes.
     MillingProgramRunner& r = runner();
-    if (r.state() == MillingExecutionState::running || r.pendingSegmentCount() > 0 || r.pendingRotaryMove())
+    if (r.state() == cnc::ExecutionState::running || r.pendingSegmentCount() > 0 || r.pendingRotaryMove())
         return;
     const MillingAxes& a = state().axes();
     state().setToolPosition(a.x(), a.y(), a.z());
@@ -155,10 +155,10 @@ void MillingSession::cycleStart()
             m_hooks.refresh();
         return;
     }
-    if (runner().state() == MillingExecutionState::idle)
+    if (runner().state() == cnc::ExecutionState::idle)
         return;
     m_page->cycleStart();
-    if (runner().state() == MillingExecutionState::running)
+    if (runner().state() == cnc::ExecutionState::running)
         m_demo->onCycleStart(runner().programEnds());
 }
 
@@ -181,7 +181,7 @@ void MillingSession::startDemo()
     const std::string program = file.readAll().toStdString();
     if (!shown())
         return;
-    if (runner().state() == MillingExecutionState::running)
+    if (runner().state() == cnc::ExecutionState::running)
         runner().stop();
     state().resetSetup(program);
     showLoadedDemo(program);

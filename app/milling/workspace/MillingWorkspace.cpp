@@ -183,7 +183,7 @@ void MillingWorkspace::followControl()
     if (brand == m_engineBrand && control == m_engineControl && m_initialised)
         return;
     // A running program keeps its engine; the next change after it swaps.
-    if (m_runner.state() == MillingExecutionState::running)
+    if (m_runner.state() == cnc::ExecutionState::running)
         return;
     m_engineBrand = brand;
     m_engineControl = control;
@@ -298,7 +298,7 @@ void MillingWorkspace::onStateChanged()
 void MillingWorkspace::blink()
 {
     const bool active
-        = m_runner.state() == MillingExecutionState::running || !m_state.machineStatus().alarms().empty();
+        = m_runner.state() == cnc::ExecutionState::running || !m_state.machineStatus().alarms().empty();
     const bool next = active ? !m_blinkOn : true;
     if (next == m_blinkOn)
         return;
@@ -334,7 +334,7 @@ void MillingWorkspace::close()
 
 bool MillingWorkspace::loadProgram(std::string_view text)
 {
-    if (m_runner.state() == MillingExecutionState::running)
+    if (m_runner.state() == cnc::ExecutionState::running)
         return false;
     if (const char* key
         = wrongDialectKey(m_runner.interpreter().dialect(),
@@ -352,7 +352,7 @@ bool MillingWorkspace::loadProgram(std::string_view text)
 bool MillingWorkspace::onProgramLoaded(const std::string& text)
 {
     if (isBuiltInDemoProgram(QString::fromStdString(text))) {
-        if (m_runner.state() == MillingExecutionState::running)
+        if (m_runner.state() == cnc::ExecutionState::running)
             m_runner.stop();
         if (m_hooks.showLoadedDemo)
             m_hooks.showLoadedDemo(text);
@@ -361,7 +361,7 @@ bool MillingWorkspace::onProgramLoaded(const std::string& text)
     if (m_hooks.showProgram)
         m_hooks.showProgram(text);
     m_state.setProgramCode(text);
-    const bool running = m_runner.state() == MillingExecutionState::running;
+    const bool running = m_runner.state() == cnc::ExecutionState::running;
     const bool loaded = loadProgram(text);
     if (loaded)
         toast("fresa.mm_programLoaded", core::Milliseconds(2000), core::MessageKind::success);
@@ -377,7 +377,7 @@ bool MillingWorkspace::loadEditorIntoMemory()
         toast("fresa.mm_noProgramInEdit", core::Milliseconds(2000), core::MessageKind::warning);
         return false;
     }
-    const bool running = m_runner.state() == MillingExecutionState::running;
+    const bool running = m_runner.state() == cnc::ExecutionState::running;
     if (!loadProgram(text)) {
         // A refused program leaves the running one and its cuts alone.
         if (running)
@@ -426,7 +426,7 @@ void MillingWorkspace::onEmergencyStop(bool latched)
     if (latched) {
         m_state.spindle().stop();
         m_state.coolant().allOff();
-        if (m_runner.state() == MillingExecutionState::running)
+        if (m_runner.state() == cnc::ExecutionState::running)
             m_runner.stop();
         const std::string message = m_hooks.translate ? m_hooks.translate("fresa.mcr_estopAlarm")
                                                       : std::string("fresa.mcr_estopAlarm");

@@ -70,7 +70,7 @@ TEST_F(Session, TheGuidedDemoRunsFromItsOfferToTheCutPart)
     ASSERT_TRUE(session.memLoad());
     EXPECT_EQ(session.demo().coach(), MillingDemoCoach::start);
     session.cycleStart();
-    ASSERT_EQ(session.runner().state(), MillingExecutionState::running);
+    ASSERT_EQ(session.runner().state(), cnc::ExecutionState::running);
     EXPECT_EQ(session.demo().coach(), MillingDemoCoach::none);
 
     // To the program's end (M30 rewinds it).
@@ -78,7 +78,7 @@ TEST_F(Session, TheGuidedDemoRunsFromItsOfferToTheCutPart)
         clock.advance(core::Milliseconds(16));
         if (session.runner().awaitingToolChange() && session.runner().toolChangeStarted())
             session.runner().onToolChangeDone();
-        ASSERT_NE(session.runner().state(), MillingExecutionState::paused)
+        ASSERT_NE(session.runner().state(), cnc::ExecutionState::paused)
             << session.state().machineStatus().alarms().at(0).displayText();
     }
     EXPECT_GE(session.runner().programEnds(), 1);
@@ -125,7 +125,7 @@ TEST_F(Session, CycleStartInMdiModeRunsTheMdiBlockNotTheProgram)
     session.setModes(false, true, false);
     screen.mdi = "  G91 G0 X25.  \n";
     session.cycleStart();
-    EXPECT_NE(session.runner().state(), MillingExecutionState::running) << "the program in memory stays put";
+    EXPECT_NE(session.runner().state(), cnc::ExecutionState::running) << "the program in memory stays put";
     EXPECT_DOUBLE_EQ(session.state().axes().x(), x + 25.0);
     EXPECT_EQ(screen.toasts.back(), "fresa.mm_mdiDone");
     screen.mdi = " \n";
@@ -135,7 +135,7 @@ TEST_F(Session, CycleStartInMdiModeRunsTheMdiBlockNotTheProgram)
     // MEM on: the program runs.
     session.setModes(true, false, false);
     session.cycleStart();
-    EXPECT_EQ(session.runner().state(), MillingExecutionState::running);
+    EXPECT_EQ(session.runner().state(), cnc::ExecutionState::running);
 }
 
 TEST_F(Session, ThePagesResetAndEmergencyStopAreThePanelsKeys)
@@ -150,7 +150,7 @@ TEST_F(Session, ThePagesResetAndEmergencyStopAreThePanelsKeys)
     EXPECT_FALSE(session.state().spindle().running());
     EXPECT_TRUE(session.state().machineStatus().alarms().empty());
     EXPECT_EQ(session.runner().lines().size(), 2u) << "RESET keeps the program in memory";
-    EXPECT_EQ(session.runner().state(), MillingExecutionState::loaded);
+    EXPECT_EQ(session.runner().state(), cnc::ExecutionState::loaded);
 
     page.onMachineEvent("panel-key", {{"name", "ESTOP"}});
     EXPECT_TRUE(session.state().machineStatus().emergencyStop());
@@ -216,7 +216,7 @@ TEST_F(Session, JogAndHandwheelMovesReachTheToolShown)
             session.runner().onToolChangeDone();
     }
     clock.advance(core::Milliseconds(500));
-    ASSERT_EQ(session.runner().state(), MillingExecutionState::running)
+    ASSERT_EQ(session.runner().state(), cnc::ExecutionState::running)
         << session.state().machineStatus().alarms().at(0).displayText();
     EXPECT_NE(session.state().toolPosition().x, axes.x());
 }
