@@ -308,21 +308,21 @@ void connectSimulatorLaunch(core::Services& services, AppCore& app)
     account::gateHooks().openSimulatorViews = [] { return launcher.openSimulatorCount(); };
     account::gateHooks().showSwitchMachineDialog
         = [](QWidget* view, cnc::MachineKind machine, std::function<void(std::optional<bool>)> done) {
-              const cnc::MachineKind m = machine == cnc::MachineKind::lathe  ? cnc::MachineKind::lathe
-                                         : machine == cnc::MachineKind::mill ? cnc::MachineKind::mill
-                                                                             : cnc::MachineKind::printer;
-              shell::showSwitchMachineDialog(view, m, [done](bool yes) { done(yes); });
+              shell::showSwitchMachineDialog(view, machine, [done](bool yes) { done(yes); });
           };
     ui::HeaderHooks& hooks = ui::headerHooks();
-    hooks.simulators[QStringLiteral("tornio")] = [](QWidget* view) { launcher.openLatheSimulator(view); };
-    hooks.simulators[QStringLiteral("fresa")] = [](QWidget* view) { launcher.openMillSimulator(view); };
+    hooks.simulators[QStringLiteral("tornio")]
+        = [](QWidget* view) { launcher.launch(view, cnc::MachineKind::lathe); };
+    hooks.simulators[QStringLiteral("fresa")]
+        = [](QWidget* view) { launcher.launch(view, cnc::MachineKind::mill); };
     hooks.simulators[QStringLiteral("stampante")]
-        = [](QWidget* view) { launcher.openPrinterSimulator(view); };
+        = [](QWidget* view) { launcher.launch(view, cnc::MachineKind::printer); };
     hooks.controlSimulator = [](QWidget* view, ui::HeaderHooks::ControlSimulator launch) {
         if (launch.mill)
-            launcher.openConfiguredMillSimulator(view, {launch.brandName, launch.controlName});
+            launcher.launchConfigured(view, cnc::MachineKind::mill, {launch.brandName, launch.controlName});
         else
-            launcher.openConfiguredLatheSimulator(view, {launch.brandName, launch.controlName}, launch.mode);
+            launcher.launchConfigured(view, cnc::MachineKind::lathe, {launch.brandName, launch.controlName},
+                                      launch.mode);
     };
     hooks.openSimulatorCount = [] { return launcher.openSimulatorCount(); };
     hooks.confirmLeaveToHome = [](QWidget* view) { shell::confirmLeaveToHome(view); };

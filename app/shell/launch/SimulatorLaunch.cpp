@@ -147,53 +147,24 @@ void SimulatorLauncher::setRoute(cnc::MachineKind machine, ui::SimulatorRoute& r
     ui::SimulatorRoute* r = &route;
     m_pages[machine] = [r] { return r->createPage(std::nullopt); };
     m_routeScopes[machine] = [r](QWidget* page) { return r->wrapInModelScope(page); };
+    m_configuredPages[machine] = [r](const ui::SimulatorControl& c) { return r->createPage(c); };
+}
+
+void SimulatorLauncher::launchConfigured(QWidget* view, cnc::MachineKind machine,
+                                         ui::SimulatorControl control, QString mode)
+{
+    Plan plan{machine, control.brand, control.control, control.brand, std::move(mode), {}, {}};
+    // The lathe's launch log keeps its own line.
     if (machine == cnc::MachineKind::lathe)
-        m_lathePage = [r](const LatheLaunchConfig& c) {
-            return r->createPage(ui::SimulatorControl{c.brandName, c.controlName});
-        };
-    else if (machine == cnc::MachineKind::mill)
-        m_millPage = [r](const MillingLaunchConfig& c) {
-            return r->createPage(ui::SimulatorControl{c.brand, c.control});
-        };
-}
-
-void SimulatorLauncher::openConfiguredLatheSimulator(QWidget* view, LatheLaunchConfig config, QString mode)
-{
-    Plan plan{cnc::MachineKind::lathe,
-              config.brandName,
-              config.controlName,
-              config.brandName,
-              std::move(mode),
-              {},
-              {}};
-    plan.logLine = QStringLiteral("🔧 TornioLauncher: brandName=\"%1\", controlName=\"%2\"")
-                       .arg(config.brandName, config.controlName);
-    LathePageBuilder builder = m_lathePage;
+        plan.logLine = QStringLiteral("🔧 TornioLauncher: brandName=\"%1\", controlName=\"%2\"")
+                           .arg(control.brand, control.control);
+    const auto it = m_configuredPages.find(machine);
+    ConfiguredPageBuilder builder = it != m_configuredPages.end() ? it->second : ConfiguredPageBuilder{};
     core::Scheduler* clock = &m_clock;
-    plan.page = [builder, config, clock] {
-        return builder
-                   ? builder(config)
-                   : simulatorPlaceholderPage(cnc::MachineKind::lathe, *clock,
-                                              config.brandName + QStringLiteral(" · ") + config.controlName);
-    };
-    gate(view, std::move(plan));
-}
-
-void SimulatorLauncher::openConfiguredMillSimulator(QWidget* view, MillingLaunchConfig config)
-{
-    Plan plan{cnc::MachineKind::mill,
-              config.brand,
-              config.control,
-              config.brand,
-              QStringLiteral("manuale"),
-              {},
-              {}};
-    MillPageBuilder builder = m_millPage;
-    core::Scheduler* clock = &m_clock;
-    plan.page = [builder, config, clock] {
-        return builder ? builder(config)
-                       : simulatorPlaceholderPage(cnc::MachineKind::mill, *clock,
-                                                  config.brand + QStringLiteral(" · ") + config.control);
+    plan.page = [builder, machine, control, clock] {
+        return builder ? builder(control)
+                       : simulatorPlaceholderPage(machine, *clock,
+                                                  control.brand + QStringLiteral(" · ") + control.control);
     };
     gate(view, std::move(plan));
 }

@@ -27,17 +27,6 @@ class ViewSettings;
 
 namespace dorvilex::shell {
 
-// A lathe opened already set to one controller (the code browser, the set-up wizard).
-struct LatheLaunchConfig {
-    QString brandName;
-    QString controlName;
-};
-// A milling machine opened already set to one controller.
-struct MillingLaunchConfig {
-    QString brand;
-    QString control;
-};
-
 // The translated name of a simulator ("ui.sw_mLathe", "ui.sw_mMill", "ui.sw_mPrinter").
 QString simulatorDisplayName(cnc::MachineKind machine);
 
@@ -54,8 +43,8 @@ public:
     using LoginGate
         = std::function<void(QWidget* view, cnc::MachineKind machine, std::function<void()> action)>;
     using PageBuilder = std::function<QWidget*()>;
-    using LathePageBuilder = std::function<QWidget*(const LatheLaunchConfig& config)>;
-    using MillPageBuilder = std::function<QWidget*(const MillingLaunchConfig& config)>;
+    // A machine's page opened already set to one controller (the code browser, the set-up wizard).
+    using ConfiguredPageBuilder = std::function<QWidget*(const ui::SimulatorControl& control)>;
     // The program library follows the lathe: the standard folder, or the controller's.
     struct ProgramLibrary {
         std::function<void()> resetToStandard;
@@ -76,10 +65,9 @@ public:
     {
         m_pages[machine] = std::move(builder);
     }
-    void setConfiguredPages(LathePageBuilder lathe, MillPageBuilder mill)
+    void setConfiguredPageBuilder(cnc::MachineKind machine, ConfiguredPageBuilder builder)
     {
-        m_lathePage = std::move(lathe);
-        m_millPage = std::move(mill);
+        m_configuredPages[machine] = std::move(builder);
     }
     void setProgramLibrary(ProgramLibrary library) { m_library = std::move(library); }
     // The configured launches are counted in these preferences ("usage_lathe_count", "usage_milling_count").
@@ -97,13 +85,10 @@ public:
     // Runs after each simulator route was pushed (the opened-simulators count of the notifications).
     void setOnOpened(std::function<void(QWidget* view)> onOpened) { m_onOpened = std::move(onOpened); }
 
-    void openLatheSimulator(QWidget* view) { launch(view, cnc::MachineKind::lathe); }
-    void openMillSimulator(QWidget* view) { launch(view, cnc::MachineKind::mill); }
-    void openPrinterSimulator(QWidget* view) { launch(view, cnc::MachineKind::printer); }
     void launch(QWidget* view, cnc::MachineKind machine);
     // `mode` is the analytics mode: "manuale" from the code browser, "wizard" from the set-up wizard.
-    void openConfiguredLatheSimulator(QWidget* view, LatheLaunchConfig config, QString mode);
-    void openConfiguredMillSimulator(QWidget* view, MillingLaunchConfig config);
+    void launchConfigured(QWidget* view, cnc::MachineKind machine, ui::SimulatorControl control,
+                          QString mode = QStringLiteral("manuale"));
 
     // Simulator routes pushed whose page has not gone yet; never below 0.
     int openSimulatorCount() const { return *m_open; }
@@ -134,8 +119,7 @@ private:
     SwitchQuestion m_switch;
     std::map<cnc::MachineKind, PageBuilder> m_pages;
     std::function<void(QWidget*)> m_onOpened;
-    LathePageBuilder m_lathePage;
-    MillPageBuilder m_millPage;
+    std::map<cnc::MachineKind, ConfiguredPageBuilder> m_configuredPages;
     ProgramLibrary m_library;
     core::PreferencesStore* m_preferences = nullptr;
     std::map<cnc::MachineKind, RouteScope> m_routeScopes;

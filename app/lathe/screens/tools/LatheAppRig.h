@@ -57,7 +57,7 @@ public:
                                           std::nullopt);
         });
         ui::headerHooks().simulators[QStringLiteral("tornio")]
-            = [this](QWidget* v) { m_launcher.openLatheSimulator(v); };
+            = [this](QWidget* v) { m_launcher.launch(v, cnc::MachineKind::lathe); };
 
         shell::RootAppOptions options;
         options.localization = &home.l10n();

@@ -69,7 +69,7 @@ int main(int argc, char** argv)
         account::runWithLoginGate(view, cnc::MachineKind::lathe, std::move(action));
     });
     ui::headerHooks().simulators[QStringLiteral("tornio")]
-        = [&](QWidget* v) { launcher.openLatheSimulator(v); };
+        = [&](QWidget* v) { launcher.launch(v, cnc::MachineKind::lathe); };
 
     shell::RootAppOptions options;
     options.localization = &l10n;
@@ -165,7 +165,7 @@ int main(int argc, char** argv)
     shoot("sign_in");
     root.navigator()->popToFirst();
     launcher.setLoginGate({});
-    launcher.openLatheSimulator(screen);
+    launcher.launch(screen, cnc::MachineKind::lathe);
     shoot("simulator");
     return 0;
 }
