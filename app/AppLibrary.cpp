@@ -262,26 +262,25 @@ QWidget* millingCodeList(const milling::MillingState& state)
 void connectSimulatorLaunch(core::Services& services, AppCore& app)
 {
     static shell::SimulatorLauncher launcher(services.scheduler, &services.crashReporter, &app.analytics);
-    static const auto toAccount = [](shell::SimMachine m) {
-        return m == shell::SimMachine::lathe  ? account::SimMachine::lathe
-               : m == shell::SimMachine::mill ? account::SimMachine::mill
-                                              : account::SimMachine::printer;
+    static const auto toAccount = [](cnc::MachineKind m) {
+        return m == cnc::MachineKind::lathe  ? cnc::MachineKind::lathe
+               : m == cnc::MachineKind::mill ? cnc::MachineKind::mill
+                                             : cnc::MachineKind::printer;
     };
     // The account's sign-in gate and switch question, with the launcher's count of open simulators.
-    launcher.setLoginGate([](QWidget* view, shell::SimMachine machine, std::function<void()> action) {
+    launcher.setLoginGate([](QWidget* view, cnc::MachineKind machine, std::function<void()> action) {
         account::runWithLoginGate(view, toAccount(machine), std::move(action));
     });
-    launcher.setSwitchQuestion(
-        [](QWidget* view, shell::SimMachine machine, std::function<void(bool)> answer) {
-            account::confirmSwitchMachine(view, toAccount(machine), std::move(answer));
-        });
+    launcher.setSwitchQuestion([](QWidget* view, cnc::MachineKind machine, std::function<void(bool)> answer) {
+        account::confirmSwitchMachine(view, toAccount(machine), std::move(answer));
+    });
     // One more simulator opened counts towards the question about notifications.
     launcher.setPreferences(&services.preferences);
     // The machines install their own routes: the launcher and the tool
     // windows reach each only through it.
     static const std::unique_ptr<ui::SimulatorRoute> latheRoute
         = lathe::screens::installLatheSimulator(services, latheSimulatorEnv(services, app));
-    launcher.setRoute(shell::SimMachine::lathe, *latheRoute);
+    launcher.setRoute(cnc::MachineKind::lathe, *latheRoute);
     toolWindows().addSimulator(*latheRoute);
     // The mill's guided demo reports and prompts as the lathe's does.
     const lathe::screens::LatheSimulatorEnv shared = latheSimulatorEnv(services, app);
@@ -299,7 +298,7 @@ void connectSimulatorLaunch(core::Services& services, AppCore& app)
     });
     static const std::unique_ptr<ui::SimulatorRoute> millRoute
         = milling::installMillingSimulator(services, std::move(millEnv));
-    launcher.setRoute(shell::SimMachine::mill, *millRoute);
+    launcher.setRoute(cnc::MachineKind::mill, *millRoute);
     toolWindows().addSimulator(*millRoute);
     launcher.setOnOpened([&services, &app](QWidget* view) {
         core::recordSimulatorOpened(services.preferences);
@@ -308,22 +307,22 @@ void connectSimulatorLaunch(core::Services& services, AppCore& app)
     });
     account::gateHooks().openSimulatorViews = [] { return launcher.openSimulatorCount(); };
     account::gateHooks().showSwitchMachineDialog
-        = [](QWidget* view, account::SimMachine machine, std::function<void(std::optional<bool>)> done) {
-              const shell::SimMachine m = machine == account::SimMachine::lathe  ? shell::SimMachine::lathe
-                                          : machine == account::SimMachine::mill ? shell::SimMachine::mill
-                                                                                 : shell::SimMachine::printer;
-              shell::showSwitchMachineDialog(view, m, [done](bool yes) { done(yes); });
+        = [](QWidget* view, cnc::MachineKind machine, std::function<void(std::optional<bool>)> done) {
+              shell::showSwitchMachineDialog(view, machine, [done](bool yes) { done(yes); });
           };
     ui::HeaderHooks& hooks = ui::headerHooks();
-    hooks.simulators[QStringLiteral("tornio")] = [](QWidget* view) { launcher.openLatheSimulator(view); };
-    hooks.simulators[QStringLiteral("fresa")] = [](QWidget* view) { launcher.openMillSimulator(view); };
+    hooks.simulators[QStringLiteral("tornio")]
+        = [](QWidget* view) { launcher.launch(view, cnc::MachineKind::lathe); };
+    hooks.simulators[QStringLiteral("fresa")]
+        = [](QWidget* view) { launcher.launch(view, cnc::MachineKind::mill); };
     hooks.simulators[QStringLiteral("stampante")]
-        = [](QWidget* view) { launcher.openPrinterSimulator(view); };
+        = [](QWidget* view) { launcher.launch(view, cnc::MachineKind::printer); };
     hooks.controlSimulator = [](QWidget* view, ui::HeaderHooks::ControlSimulator launch) {
         if (launch.mill)
-            launcher.openConfiguredMillSimulator(view, {launch.brandName, launch.controlName});
+            launcher.launchConfigured(view, cnc::MachineKind::mill, {launch.brandName, launch.controlName});
         else
-            launcher.openConfiguredLatheSimulator(view, {launch.brandName, launch.controlName}, launch.mode);
+            launcher.launchConfigured(view, cnc::MachineKind::lathe, {launch.brandName, launch.controlName},
+                                      launch.mode);
     };
     hooks.openSimulatorCount = [] { return launcher.openSimulatorCount(); };
     hooks.confirmLeaveToHome = [](QWidget* view) { shell::confirmLeaveToHome(view); };

@@ -385,7 +385,7 @@ private:
             m_millStartPressed = true;
         }
         milling::MillingSession& s = *m_mill->session();
-        if (s.runner().state() != milling::MillingExecutionState::running)
+        if (s.runner().state() != cnc::ExecutionState::running)
             return false;
         if (m_mill->viewer3d())
             m_mill->viewer3d()->viewer().runJs(

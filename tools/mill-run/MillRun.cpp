@@ -282,7 +282,7 @@ MillRunReport runMillProgram(const MillRunOptions& options)
     const std::int64_t startMs = clock.monotonicMs();
     runner.start();
     std::int64_t ticks = 0;
-    while (runner.state() == MillingExecutionState::running && ticks < options.maxSteps) {
+    while (runner.state() == cnc::ExecutionState::running && ticks < options.maxSteps) {
         // Moves at once: the line's pieces are all completed before the tick
         // that would animate them, so each line still takes one tick.
         if (!options.animate && runner.pendingSegmentCount() > 0)

@@ -233,9 +233,9 @@ void showSnack(const QWidget* view, const QString& message, SnackKind kind, core
     const ui::Argb color = kind == SnackKind::success   ? 0xFF4CAF50
                            : kind == SnackKind::failure ? 0xFFE53935
                                                         : 0xFFFB8C00;
-    const ui::CncToastKind icon = kind == SnackKind::success   ? ui::CncToastKind::success
-                                  : kind == SnackKind::failure ? ui::CncToastKind::error
-                                                               : ui::CncToastKind::warning;
+    const core::MessageKind icon = kind == SnackKind::success   ? core::MessageKind::success
+                                   : kind == SnackKind::failure ? core::MessageKind::error
+                                                                : core::MessageKind::warning;
     ui::showTopToast(view, message, color, icon, duration);
 }
 

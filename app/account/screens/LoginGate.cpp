@@ -29,7 +29,7 @@ GateHooks& gateHooks()
     return hooks;
 }
 
-void runWithLoginGate(QWidget* context, SimMachine machine, std::function<void()> action)
+void runWithLoginGate(QWidget* context, cnc::MachineKind machine, std::function<void()> action)
 {
     (void)machine;  // the three simulators are gated alike
     if (!context)
@@ -103,7 +103,7 @@ void promptMissingEmail(QWidget* context, std::function<void()> done)
     });
 }
 
-void confirmSwitchMachine(QWidget* context, SimMachine machine, std::function<void(bool)> done)
+void confirmSwitchMachine(QWidget* context, cnc::MachineKind machine, std::function<void(bool)> done)
 {
     const int open = gateHooks().openSimulatorViews ? gateHooks().openSimulatorViews() : 0;
     if (open <= 0 || !gateHooks().showSwitchMachineDialog) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/cnc/types/CncTypes.h"
 #include "app/core/base/UiOnly.h"
 
 #include "app/account/session/UserProfile.h"
@@ -12,9 +13,6 @@
 
 namespace dorvilex::account {
 
-// The simulator being opened.
-enum class SimMachine { lathe, mill, printer };
-
 // What the gate needs from outside the account: the dialogs it shows, the
 // open simulator views and the clock. The shell sets the viewer count and the
 // switch-machine dialog; the defaults show the account's own dialogs and count
@@ -26,7 +24,8 @@ struct GateHooks {
     // Tokens in the viewer focus stack: simulator views open now.
     std::function<int()> openSimulatorViews;
     // The switch-machine question; none when it was dismissed.
-    std::function<void(QWidget* context, SimMachine machine, std::function<void(std::optional<bool>)> done)>
+    std::function<void(QWidget* context, cnc::MachineKind machine,
+                       std::function<void(std::optional<bool>)> done)>
         showSwitchMachineDialog;
     core::Scheduler* clock = nullptr;  // the default scheduler when null
 };
@@ -40,7 +39,7 @@ inline constexpr char kContactAskedKey[] = "recapito_chiesto_il";
 void requireLogin(QWidget* context, std::function<void()> onSignedIn);
 
 // Every opening of a simulator goes through here.
-void runWithLoginGate(QWidget* context, SimMachine machine, std::function<void()> action);
+void runWithLoginGate(QWidget* context, cnc::MachineKind machine, std::function<void()> action);
 
 // The daily request for an address when the account has none; `done` runs in every case.
 void promptMissingEmail(QWidget* context, std::function<void()> done);
@@ -49,6 +48,6 @@ void promptMissingEmail(QWidget* context, std::function<void()> done);
 void refreshedUser(std::function<void(std::optional<UserProfile>)> done);
 
 // True when no simulator view is open, else the user's answer to the switch question.
-void confirmSwitchMachine(QWidget* context, SimMachine machine, std::function<void(bool)> done);
+void confirmSwitchMachine(QWidget* context, cnc::MachineKind machine, std::function<void(bool)> done);
 
 }  // namespace dorvilex::account

@@ -25,6 +25,10 @@ struct Point3 {
     }
 };
 
+/// Which machine a screen, program or preference belongs to. Where a file
+/// or preference keeps it, the stored form is that store's own.
+enum class MachineKind { lathe, mill, printer };
+
 /// Kind of a tool move: G00, G01/G02/G03, thread cutting.
 enum class ToolPathType { rapid, feed, threading };
 

@@ -226,7 +226,7 @@ bool CompanyDialog::save()
         ui::showTopToast(target,
                          text(m_brand ? "home.erroreDuranteAggiornamento" : "home.erroreDuranteSalvataggio")
                              + QLatin1Char(' ') + failure,
-                         kRed, ui::CncToastKind::error, core::Milliseconds(4000));
+                         kRed, core::MessageKind::error, core::Milliseconds(4000));
         return false;
     }
     const QString message = m_brand ? text("home.aziendaAggiornataSuccesso")
@@ -237,7 +237,7 @@ bool CompanyDialog::save()
     if (onSaved)
         onSaved();
     if (target)
-        ui::showTopToast(target, message, kGreen, ui::CncToastKind::success, core::Milliseconds(4000));
+        ui::showTopToast(target, message, kGreen, core::MessageKind::success, core::Milliseconds(4000));
     (void)edit;
     return true;
 }

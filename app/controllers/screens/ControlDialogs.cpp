@@ -153,7 +153,7 @@ bool AddControlDialog::submit()
     auto added = m_provider.addCustomControl(name.toStdString(), *m_brand.id, m_type);
     if (!added) {
         ui::showTopToast(m_screen ? m_screen.data() : this, QString::fromStdString(added.error()), kRed,
-                         ui::CncToastKind::error, core::Milliseconds(4000));
+                         core::MessageKind::error, core::Milliseconds(4000));
         return false;
     }
     close();
@@ -197,11 +197,11 @@ void EditControlDialog::submit()
         return;
     if (done)
         ui::showTopToast(target, core::tr("controls.controlloAggiornato", {{"name", name}}), kGreen,
-                         ui::CncToastKind::success, core::Milliseconds(4000));
+                         core::MessageKind::success, core::Milliseconds(4000));
     else
         ui::showTopToast(
             target, core::tr("controls.erroreModifica", {{"error", QString::fromStdString(done.error())}}),
-            kRed, ui::CncToastKind::error, core::Milliseconds(4000));
+            kRed, core::MessageKind::error, core::Milliseconds(4000));
 }
 
 DeleteControlDialog::DeleteControlDialog(controllers::CNCProviderV2& provider, codes::Control control,
@@ -246,12 +246,12 @@ void DeleteControlDialog::submit()
         return;
     if (done)
         ui::showTopToast(target, core::tr("controls.controlloEliminatoSuccesso", {{"name", name}}), kGreen,
-                         ui::CncToastKind::success, core::Milliseconds(4000));
+                         core::MessageKind::success, core::Milliseconds(4000));
     else
         ui::showTopToast(
             target,
             core::tr("controls.erroreEliminazione", {{"error", QString::fromStdString(done.error())}}), kRed,
-            ui::CncToastKind::error, core::Milliseconds(4000));
+            core::MessageKind::error, core::Milliseconds(4000));
 }
 
 ControlDetailsDialog::ControlDetailsDialog(const codes::Control& control, const codes::Brand& brand,

@@ -48,6 +48,35 @@ const QRegularExpression& ospWords()
         QRegularExpression::MultilineOption);
     return re;
 }
+const QRegularExpression& millingOspWords()
+{
+    static const QRegularExpression re(QStringLiteral("\\bG30\\s*P\\d"));
+    return re;
+}
+const QRegularExpression& klartextFrame()
+{
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*\\d*\\s*BEGIN\\s+PGM\\b|^\\s*\\d*\\s*END\\s+PGM\\b"),
+        QRegularExpression::MultilineOption);
+    return re;
+}
+const QRegularExpression& klartextWords()
+{
+    static const QRegularExpression re(
+        QStringLiteral(
+            "^\\s*\\d+\\s+L\\s+[IXYZABC]|^\\s*\\d+\\s+(CC|CR|C)\\s+[XYZ][+-]|\\bTOOL\\s+CALL\\s+\\d"
+            "|\\bCYCL\\s+(DEF|CALL)\\b|\\bFN\\s+\\d+\\s*:|^\\s*\\d+\\s+(CALL\\s+)?LBL\\s+\\d|\\bBLK\\s+"
+            "FORM\\b|\\bFMAX\\b"),
+        QRegularExpression::MultilineOption);
+    return re;
+}
+// XA10, ZI-2, a cycle call G79 and the correction word TC: ISO writes
+// neither an axis letter followed by A or I nor these words.
+const QRegularExpression& millingPalWords()
+{
+    static const QRegularExpression re(QStringLiteral("\\b[XYZ][AI]\\s*[-+]?\\.?\\d|\\bG79\\b|\\bTC\\s*\\d"));
+    return re;
+}
 const QRegularExpression& dinSections()
 {
     static const QRegularExpression re(
@@ -265,6 +294,25 @@ bool okumaOsp(SniffedText& t)
                        {"G8", "CALL", "RTS", "IF", "=", "G15", "G56", "NCYL"})
            && matches(ospWords(), t.strippedText());
 }
+bool millingOkumaOsp(SniffedText& t)
+{
+    return okumaOsp(t)
+           || (contains(t.stripped(), t.strippedPairs(), "G30")
+               && matches(millingOspWords(), t.strippedText()));
+}
+bool klartext(SniffedText& t)
+{
+    if (contains(t.raw(), t.rawPairs(), "PGM") && matches(klartextFrame(), t.rawText()))
+        return true;
+    // Every word holds an L or a C, or is FN or FMAX.
+    return containsAny(t.stripped(), t.strippedPairs(), {"L", "C", "FN", "FMAX"})
+           && matches(klartextWords(), t.strippedText());
+}
+bool millingPal(SniffedText& t)
+{
+    return containsAny(t.stripped(), t.strippedPairs(), {"XA", "XI", "YA", "YI", "ZA", "ZI", "G79", "TC"})
+           && matches(millingPalWords(), t.strippedText());
+}
 bool dinPlus(SniffedText& t)
 {
     const std::string_view text = t.unbracketed();
@@ -343,6 +391,40 @@ bool looksLikePal(std::string_view text)
 {
     SniffedText t(text);
     return pal(t);
+}
+
+bool looksLikeKlartext(std::string_view text)
+{
+    SniffedText t(text);
+    return klartext(t);
+}
+
+bool looksLikeMillingOkumaOsp(std::string_view text)
+{
+    SniffedText t(text);
+    return millingOkumaOsp(t);
+}
+
+bool looksLikeMillingPal(std::string_view text)
+{
+    SniffedText t(text);
+    return millingPal(t);
+}
+
+std::optional<ForeignDialect> sniffForeignDialect(std::string_view text, cnc::MachineKind machine)
+{
+    if (machine != cnc::MachineKind::mill)
+        return sniffForeignDialect(text);
+    SniffedText t(text);
+    if (sinumerik(t))
+        return ForeignDialect::sinumerik;
+    if (millingOkumaOsp(t))
+        return ForeignDialect::okumaOsp;
+    if (klartext(t))
+        return ForeignDialect::klartext;
+    if (millingPal(t))
+        return ForeignDialect::pal;
+    return std::nullopt;
 }
 
 std::optional<ForeignDialect> sniffForeignDialect(std::string_view text)

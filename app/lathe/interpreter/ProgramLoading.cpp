@@ -114,6 +114,8 @@ bool checkForeignDialect(LatheMachine& machine, std::string_view text)
     case dialects::ForeignDialect::pal:
         key = "lathe.al_wrongDialectPal";
         break;
+    case dialects::ForeignDialect::klartext:  // a mill control's: the lathe's test never answers it
+        return true;
     }
     machine.raiseAlarm(
         EngineAlarm{AlarmCode::wrongDialect, EngineAlarmSeverity::error, key, {}, std::nullopt});

@@ -196,8 +196,8 @@ void DesktopLatheScreen::buildLayout()
         if (self && self->m_session)
             self->m_session->onPageLoaded();
     };
-    m_viewer = new viewer::WorkViewerView(viewer::WorkViewer::Family::lathe, m_viewerContext, std::move(host),
-                                          m_workArea);
+    m_viewer
+        = new viewer::WorkViewerView(cnc::MachineKind::lathe, m_viewerContext, std::move(host), m_workArea);
     stack->addWidget(m_viewer);
     m_cadCamNote = new QLabel(text("lathe.ws_cadcamPending"), m_workArea);
     m_cadCamNote->setObjectName(QStringLiteral("cadCamPending"));
@@ -425,9 +425,9 @@ session::LatheSessionHooks DesktopLatheScreen::sessionHooks()
         if (self)
             ui::showTopToast(self, qs(message), std::nullopt, std::nullopt, duration);
     };
-    h.panelToast = [self](const std::string& message, panel::ToastType type) {
+    h.panelToast = [self](const std::string& message, core::MessageKind type) {
         if (self)
-            ui::showTopToast(self, qs(message), std::nullopt, static_cast<ui::CncToastKind>(type));
+            ui::showTopToast(self, qs(message), std::nullopt, type);
     };
     h.offerDemo = [self] {
         if (!self)

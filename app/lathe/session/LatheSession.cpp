@@ -273,7 +273,7 @@ void LatheSession::startPanel()
 {
     m_panelController = std::make_unique<panel::LatheControlPanelController>(
         m_state, *m_runner, m_services.scheduler, m_settings);
-    m_panelController->setToastSink([this](const std::string& message, panel::ToastType type) {
+    m_panelController->setToastSink([this](const std::string& message, core::MessageKind type) {
         if (m_hooks.panelToast)
             m_hooks.panelToast(message, type);
     });

@@ -2,6 +2,7 @@
 
 #include "app/cnc/panel/DemoRunTracker.h"
 #include "app/core/base/ChangeNotifier.h"
+#include "app/core/base/MessageKind.h"
 #include "app/core/base/Scheduler.h"
 #include "app/lathe/panel/controller/PanelTypes.h"
 #include "app/lathe/workspace/TornioLauncher.h"
@@ -75,7 +76,7 @@ struct LatheSessionHooks {
     // A dialog stands over the screen.
     std::function<bool()> dialogOnTop;
     std::function<void(const std::string& message, core::Milliseconds duration)> toast;
-    std::function<void(const std::string& message, panel::ToastType type)> panelToast;
+    std::function<void(const std::string& message, core::MessageKind type)> panelToast;
     // The workspace's life cycle offers the guided demo.
     std::function<void()> offerDemo;
     // The notifications prompt after a guided demo run.

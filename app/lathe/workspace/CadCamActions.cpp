@@ -67,7 +67,7 @@ void CadCamActions::crumb(std::string_view name) const
         m_hooks.breadcrumb(name);
 }
 
-void CadCamActions::toast(const std::string& key, const TextArgs& args, ToastKind kind, int ms) const
+void CadCamActions::toast(const std::string& key, const TextArgs& args, core::MessageKind kind, int ms) const
 {
     if (m_hooks.toast)
         m_hooks.toast(key, args, kind, ms);
@@ -92,7 +92,7 @@ void CadCamActions::generateCamFromExport()
     crumb("cam.generate");
     if (!m_hooks.exportForPost) {
         crumb("cam.failed");
-        toast("lathe.cads_postNoTrace", {}, ToastKind::warning, 4000);
+        toast("lathe.cads_postNoTrace", {}, core::MessageKind::warning, 4000);
         return;
     }
     m_hooks.exportForPost([this](std::optional<nlohmann::ordered_json> exported) {
@@ -103,7 +103,7 @@ void CadCamActions::generateCamFromExport()
             job = m_hooks.buildJob(*exported);
         if (!job) {
             crumb(exported ? "cam.empty" : "cam.failed");
-            toast("lathe.cads_postNoTrace", {}, ToastKind::warning, 4000);
+            toast("lathe.cads_postNoTrace", {}, core::MessageKind::warning, 4000);
             return;
         }
         if (!m_hooks.postDialog)
@@ -139,7 +139,8 @@ void CadCamActions::afterDialog(const CamJob& job, const std::optional<CamPostSe
     if (m_hooks.saveState)
         m_hooks.saveState();
     crumb("cam.done");
-    toast("lathe.cads_postLoaded", {{"ch2", programs.channel2 ? " + CAN2" : ""}}, ToastKind::success, 4000);
+    toast("lathe.cads_postLoaded", {{"ch2", programs.channel2 ? " + CAN2" : ""}}, core::MessageKind::success,
+          4000);
     if (m_hooks.syncViewerPause)
         m_hooks.syncViewerPause();
 }

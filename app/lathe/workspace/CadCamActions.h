@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/core/base/Folders.h"
+#include "app/core/base/MessageKind.h"
 #include "app/lathe/machine/LatheAlarm.h"
 #include "app/lathe/machine/LatheTypes.h"
 
@@ -78,15 +79,13 @@ QString withPdfEnding(const QString& path);
 // none when it cannot be made.
 std::optional<QString> cadDrawingsFolder(const core::Folders& folders);
 
-enum class ToastKind { info, success, warning, error };
-
 // The CAD-CAM view's generate action as the workspace runs it. Everything the
 // post-processor, its dialog and the sketch page do comes through the hooks;
 // an unset one counts as absent (no export, no job, a cancelled dialog).
 struct CadCamHooks {
     std::function<bool()> open;
     std::function<void(std::string_view)> breadcrumb;
-    std::function<void(const std::string& key, const TextArgs& args, ToastKind kind, int ms)> toast;
+    std::function<void(const std::string& key, const TextArgs& args, core::MessageKind kind, int ms)> toast;
     std::function<void(std::function<void(std::optional<nlohmann::ordered_json>)> done)> exportForPost;
     std::function<std::optional<CamJob>(const nlohmann::ordered_json& exportJson)> buildJob;
     std::function<void(const CamJob& job, std::function<void(std::optional<CamPostSettings>)> done)>
@@ -114,7 +113,7 @@ public:
 private:
     bool open() const { return !m_hooks.open || m_hooks.open(); }
     void crumb(std::string_view name) const;
-    void toast(const std::string& key, const TextArgs& args, ToastKind kind, int ms) const;
+    void toast(const std::string& key, const TextArgs& args, core::MessageKind kind, int ms) const;
     void afterDialog(const CamJob& job, const std::optional<CamPostSettings>& settings);
 
     LatheState& m_state;

@@ -61,7 +61,7 @@ MillingPageRig::~MillingPageRig()
 
 bool MillingPageRig::open(int width, int height, int ms)
 {
-    m_view = std::make_unique<viewer::WorkViewerView>(viewer::WorkViewer::Family::milling, *m_context,
+    m_view = std::make_unique<viewer::WorkViewerView>(cnc::MachineKind::mill, *m_context,
                                                       m_session->viewerHost());
     m_session->attachViewer(&m_view->viewer());
     m_view->resize(width, height);

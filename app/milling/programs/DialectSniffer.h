@@ -3,34 +3,11 @@
 #include "app/cnc/types/CncTypes.h"
 
 #include <QString>
-#include <QStringList>
 
 namespace dorvilex::milling {
 
-// The dialect a milling program text is written in, from its shape alone.
-// The tests are case-sensitive; those that look at words skip what lies in
-// parentheses and after ";", those that look at a program's frame read the
-// raw text.
-class DialectSniffer {
-public:
-    struct SplitLine {
-        QString outside;  // the line without its parenthesised comments
-        QStringList comments;  // their texts, in order; an unclosed one last
-    };
-    static SplitLine splitParenComments(const QString& line);
-    static QString stripParenComments(const QString& line);
-    // Every line without its parenthesised comments, cut at its first ";".
-    static QString stripProgramComments(const QString& program);
-
-    static bool looksLikeSinumerik(const QString& program);
-    static bool looksLikeOkumaOsp(const QString& program);
-    static bool looksLikeKlartext(const QString& program);
-    // PAL: absolute and incremental axis words (XA, ZI …), G79 cycle calls, TC.
-    static bool looksLikePal(const QString& program);
-};
-
 // siemens, okuma, heidenhain or pal when the text looks like one of them, in
-// that order; fanuc (ISO) otherwise.
+// that order; fanuc (ISO) otherwise. The words are the mill's controls' own.
 cnc::EngineDialect sniffMillingDialect(const QString& program);
 inline cnc::EngineDialect millingProgramDialect(const QString& program)
 {

@@ -119,7 +119,7 @@ SpindleLoadInputs MillingProgramRunner::loadInputs() const
 
 bool MillingProgramRunner::load(std::string_view text)
 {
-    if (m_state == MillingExecutionState::running)
+    if (m_state == cnc::ExecutionState::running)
         return false;
     m_text.assign(text);
     m_lines.clear();
@@ -151,7 +151,7 @@ bool MillingProgramRunner::load(std::string_view text)
     m_engine->reset();
     m_programEnds = 0;
     m_endAfterMotion = false;
-    m_state = MillingExecutionState::loaded;
+    m_state = cnc::ExecutionState::loaded;
     notifyListeners();
     return true;
 }
@@ -183,18 +183,18 @@ bool MillingProgramRunner::checkMainPower()
 
 void MillingProgramRunner::start()
 {
-    if (m_state != MillingExecutionState::loaded && m_state != MillingExecutionState::paused)
+    if (m_state != cnc::ExecutionState::loaded && m_state != cnc::ExecutionState::paused)
         return;
     if (!checkMainPower())
         return;
     breadcrumb("program.start");
     if (m_machine) {
-        if (m_state == MillingExecutionState::loaded)
+        if (m_state == cnc::ExecutionState::loaded)
             m_machine->machineStatus().startCycleTimer();
         else
             m_machine->machineStatus().resumeCycleTimer();
     }
-    m_state = MillingExecutionState::running;
+    m_state = cnc::ExecutionState::running;
     if (m_machine)
         m_machine->machineStatus().setCycleActive();
     cancelMotionTicker();
@@ -206,11 +206,11 @@ void MillingProgramRunner::start()
 
 void MillingProgramRunner::pause()
 {
-    if (m_state != MillingExecutionState::running)
+    if (m_state != cnc::ExecutionState::running)
         return;
     breadcrumb("program.pause");
     cancelRunTimer();
-    m_state = MillingExecutionState::paused;
+    m_state = cnc::ExecutionState::paused;
     if (m_machine) {
         m_machine->machineStatus().stopCycleTimer();
         m_machine->machineStatus().clearCycleActive();
@@ -230,7 +230,7 @@ void MillingProgramRunner::clearMotion()
 
 void MillingProgramRunner::moveCursor(int delta)
 {
-    if (m_state == MillingExecutionState::running || m_lines.empty())
+    if (m_state == cnc::ExecutionState::running || m_lines.empty())
         return;
     m_cursor = std::clamp(m_cursor + delta, 0, static_cast<int>(m_lines.size()) - 1);
     notifyListeners();
@@ -238,7 +238,7 @@ void MillingProgramRunner::moveCursor(int delta)
 
 void MillingProgramRunner::jogCutMove(const Point3& from, const Point3& to)
 {
-    if (!m_machine || m_state == MillingExecutionState::running)
+    if (!m_machine || m_state == cnc::ExecutionState::running)
         return;
     MillingMotionSegment seg;
     seg.cutting = m_machine->isToolInsideStock(to.x, to.y, to.z);
@@ -266,7 +266,7 @@ void MillingProgramRunner::stop()
     m_cursor = 0;
     m_cutMarkDistance = 0.0;
     m_endAfterMotion = false;
-    m_state = MillingExecutionState::loaded;
+    m_state = cnc::ExecutionState::loaded;
     m_dwellUntil.reset();
     cancelMotionTicker();
     m_modal.reset();
@@ -297,14 +297,14 @@ void MillingProgramRunner::reset()
     m_cursor = 0;
     m_modal.reset();
     m_calls.clear();
-    m_state = MillingExecutionState::idle;
+    m_state = cnc::ExecutionState::idle;
     notifyListeners();
     logLine("🔄 Reset executor");
 }
 
 void MillingProgramRunner::tick()
 {
-    if (m_state != MillingExecutionState::running) {
+    if (m_state != cnc::ExecutionState::running) {
         cancelRunTimer();
         return;
     }
@@ -341,7 +341,7 @@ void MillingProgramRunner::tick()
     if (!m_awaitingToolChange) {
         stepLine();
         takeRotaryMove();
-        if (m_state == MillingExecutionState::running && m_singleBlock && pendingSegmentCount() == 0
+        if (m_state == cnc::ExecutionState::running && m_singleBlock && pendingSegmentCount() == 0
             && !m_rotary)
             pause();
     } else if (!m_toolChangeStarted) {
@@ -359,7 +359,7 @@ void MillingProgramRunner::stepLine()
     }
     if (m_machine->machineStatus().hasErrorAlarm()) {
         cancelRunTimer();
-        m_state = MillingExecutionState::paused;
+        m_state = cnc::ExecutionState::paused;
         notifyListeners();
         return;
     }
@@ -389,7 +389,7 @@ void MillingProgramRunner::stepLine()
     if (m_modal.gotoLine) {
         m_cursor = std::clamp(*m_modal.gotoLine, 0, static_cast<int>(m_lines.size()));
         m_modal.gotoLine.reset();
-    } else if (!(m_state == MillingExecutionState::loaded && m_cursor == 0) && !m_endAfterMotion
+    } else if (!(m_state == cnc::ExecutionState::loaded && m_cursor == 0) && !m_endAfterMotion
                && !m_machine->machineStatus().hasErrorAlarm()) {
         // A block the machine refused stays the current line, where the alarm points.
         ++m_cursor;
@@ -400,7 +400,7 @@ void MillingProgramRunner::stepLine()
 void MillingProgramRunner::applyResult(MillingInterpreterResult result)
 {
     if (result == MillingInterpreterResult::shouldStop) {
-        if (m_modal.programEnd && m_state == MillingExecutionState::running
+        if (m_modal.programEnd && m_state == cnc::ExecutionState::running
             && (pendingSegmentCount() > 0 || m_modal.pendingRotaryMove)) {
             // The end block's own move is played first; the tick ends the run after it.
             m_modal.programEnd = false;
@@ -424,14 +424,14 @@ void MillingProgramRunner::stopAfterBlock()
         m_load.reset(loadInputs(), m_machine->machineStatus());
     }
     if (!m_modal.programEnd && !m_endAfterMotion) {
-        m_state = MillingExecutionState::paused;
+        m_state = cnc::ExecutionState::paused;
     } else {
         breadcrumb("program.end");
         m_modal.programEnd = false;
         m_endAfterMotion = false;
         ++m_programEnds;
         m_cursor = 0;
-        m_state = m_lines.empty() ? MillingExecutionState::idle : MillingExecutionState::loaded;
+        m_state = m_lines.empty() ? cnc::ExecutionState::idle : cnc::ExecutionState::loaded;
     }
     if (m_machine)
         m_machine->machineStatus().clearCycleActive();
@@ -492,7 +492,7 @@ void MillingProgramRunner::returnFromSubprogram()
 void MillingProgramRunner::completeProgram()
 {
     cancelRunTimer();
-    m_state = MillingExecutionState::completed;
+    m_state = cnc::ExecutionState::completed;
     if (m_machine) {
         m_machine->machineStatus().clearCycleActive();
         m_machine->machineStatus().clearCycleTimer();
@@ -528,7 +528,7 @@ void MillingProgramRunner::runMdi(std::string_view text)
     m_lookAheadBase = -1;
     applyResult(m_engine->step(*m_block, *m_port, m_modal, nullptr));
     takeRotaryMove();
-    if (m_state != MillingExecutionState::running) {
+    if (m_state != cnc::ExecutionState::running) {
         if (m_awaitingToolChange && !m_animator) {
             flushMotion();
             if (!m_toolChangeStarted)
@@ -570,7 +570,7 @@ void MillingProgramRunner::beginToolChange()
 
 void MillingProgramRunner::requestToolFromPage(int n)
 {
-    if (!m_machine || m_state == MillingExecutionState::running || m_awaitingToolChange)
+    if (!m_machine || m_state == cnc::ExecutionState::running || m_awaitingToolChange)
         return;
     MillingToolManager& tools = m_machine->toolManager();
     const int spindleTool = tools.activeToolNumber();
@@ -607,7 +607,7 @@ void MillingProgramRunner::requestToolFromPage(int n)
 
 void MillingProgramRunner::requestPocketFromPage(int pocket)
 {
-    if (!m_machine || m_state == MillingExecutionState::running || m_awaitingToolChange)
+    if (!m_machine || m_state == cnc::ExecutionState::running || m_awaitingToolChange)
         return;
     const auto& pockets = m_machine->toolManager().pockets();
     const int n = pocket >= 1 && pocket <= MillingToolManager::kPocketCount
@@ -770,12 +770,12 @@ void MillingProgramRunner::flushMotion()
 
 void MillingProgramRunner::ensureMotionTicker()
 {
-    if (m_motionTicker || m_state == MillingExecutionState::running)
+    if (m_motionTicker || m_state == cnc::ExecutionState::running)
         return;
     m_motionTicker = m_scheduler->repeating(core::Milliseconds(kTickMs), [this] {
-        if (m_state == MillingExecutionState::running || (pendingSegmentCount() == 0 && !m_rotary)) {
+        if (m_state == cnc::ExecutionState::running || (pendingSegmentCount() == 0 && !m_rotary)) {
             cancelMotionTicker();
-            if (m_awaitingToolChange && !m_toolChangeStarted && m_state != MillingExecutionState::running)
+            if (m_awaitingToolChange && !m_toolChangeStarted && m_state != cnc::ExecutionState::running)
                 beginToolChange();
         } else {
             advanceMotion();
@@ -788,7 +788,7 @@ void MillingProgramRunner::ensureMotionTicker()
 
 bool MillingProgramRunner::referenceReturn()
 {
-    if (!m_machine || m_state == MillingExecutionState::running)
+    if (!m_machine || m_state == cnc::ExecutionState::running)
         return false;
     clearMotion();
     const Point3 home = m_machine->homePosition();
@@ -834,7 +834,7 @@ void MillingProgramRunner::raiseRunAlarm(const MillingAlarm& alarm)
     clearMotion();
     // The refused move did not end the program: its block runs again on resume.
     m_endAfterMotion = false;
-    if (m_state == MillingExecutionState::running)
+    if (m_state == cnc::ExecutionState::running)
         pause();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/cnc/types/CncTypes.h"
 #include "app/core/base/ChangeNotifier.h"
 #include "app/core/base/Scheduler.h"
 #include "app/dialects/iso/GCodeCommand.h"
@@ -18,8 +19,6 @@
 #include <vector>
 
 namespace dorvilex::milling {
-
-enum class MillingExecutionState { idle, loaded, running, paused, completed };
 
 struct MillingCallFrame {
     int repeatsLeft = 1;
@@ -99,14 +98,14 @@ public:
     std::span<const std::string_view> programLines() const override { return m_lines; }
     int textLineNumber(int index) const override { return textLineOf(index); }
 
-    MillingExecutionState state() const { return m_state; }
+    cnc::ExecutionState state() const { return m_state; }
     int cursor() const { return m_cursor; }
     // The program as loaded; a view, valid until the next load or reset.
     std::span<const std::string_view> lines() const { return m_lines; }
     // A program is in memory and it is not `text` (the editor's, edited since MEM).
     bool memoryDiffersFrom(std::string_view text) const
     {
-        return m_state != MillingExecutionState::idle && m_text != text;
+        return m_state != cnc::ExecutionState::idle && m_text != text;
     }
     // 1-based line of the loaded text that program line `index` came from.
     int textLineOf(int index) const;
@@ -161,7 +160,7 @@ private:
     std::unique_ptr<MillingStateMachine> m_port;
     std::function<void(int, int, int)> m_animator;
 
-    MillingExecutionState m_state = MillingExecutionState::idle;
+    cnc::ExecutionState m_state = cnc::ExecutionState::idle;
     // The text as loaded, once; the lines are views into it.
     std::string m_text;
     std::vector<std::string_view> m_lines;

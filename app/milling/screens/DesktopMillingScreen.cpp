@@ -73,21 +73,6 @@ constexpr MenuEntry kMenu[] = {
     {"back_to_dorvilex", "icons/navbar/fresa/home_back.svg", "ui.mm_backToDorvilex"},
 };
 
-ui::CncToastKind toastKind(MillingToastKind k)
-{
-    switch (k) {
-    case MillingToastKind::success:
-        return ui::CncToastKind::success;
-    case MillingToastKind::warning:
-        return ui::CncToastKind::warning;
-    case MillingToastKind::error:
-        return ui::CncToastKind::error;
-    case MillingToastKind::info:
-        break;
-    }
-    return ui::CncToastKind::info;
-}
-
 int axisCount(const MillingState& s)
 {
     return 3 + (s.machineConfig().hasAAxis ? 1 : 0) + (s.machineConfig().hasBAxis ? 1 : 0);
@@ -182,8 +167,8 @@ void DesktopMillingScreen::buildLayout()
         if (self && self->m_pause)
             self->m_pause->sync();
     };
-    m_viewer = new viewer::WorkViewerView(viewer::WorkViewer::Family::milling, m_viewerContext,
-                                          std::move(host), m_viewArea);
+    m_viewer
+        = new viewer::WorkViewerView(cnc::MachineKind::mill, m_viewerContext, std::move(host), m_viewArea);
     stack->addWidget(m_viewer);
     m_readout = new MillingPositionReadout(m_viewArea);
     // The measuring panel of the page's tool sits across the top.
@@ -381,9 +366,9 @@ MillingSessionHooks DesktopMillingScreen::sessionHooks()
         if (self)
             self->refresh();
     };
-    h.toast = [self](const std::string& text, core::Milliseconds d, MillingToastKind k) {
+    h.toast = [self](const std::string& text, core::Milliseconds d, core::MessageKind k) {
         if (self)
-            ui::showTopToast(self, qs(text), std::nullopt, toastKind(k), d);
+            ui::showTopToast(self, qs(text), std::nullopt, k, d);
     };
     const core::Services* services = &m_services;
     h.translate = [services](std::string_view key) {

@@ -24,7 +24,7 @@ MillingSession::MillingSession(core::PreferencesStore& prefs, core::Scheduler& c
     ws.showProgram = m_hooks.showProgram;
     ws.refresh = m_hooks.refresh;
     ws.toast
-        = [this](const std::string& key, core::Milliseconds d, MillingToastKind k) { toastKey(key, d, k); };
+        = [this](const std::string& key, core::Milliseconds d, core::MessageKind k) { toastKey(key, d, k); };
     ws.translate = m_hooks.translate;
     ws.resetCamera = [this] { m_page->port().runJs("window.resetCamera()"); };
     ws.measuring = [this] { return measuring(); };
@@ -47,11 +47,8 @@ MillingSession::MillingSession(core::PreferencesStore& prefs, core::Scheduler& c
     demo.showOffer = m_hooks.showOffer;
     demo.showResume = m_hooks.showResume;
     demo.startDemo = [this] { startDemo(); };
-    demo.toast = [this](const std::string& key, core::Milliseconds d, MillingDemoFlow::ToastKind k) {
-        toastKey(key, d,
-                 k == MillingDemoFlow::ToastKind::success ? MillingToastKind::success
-                                                          : MillingToastKind::warning);
-    };
+    demo.toast
+        = [this](const std::string& key, core::Milliseconds d, core::MessageKind k) { toastKey(key, d, k); };
     demo.offerNotifications = m_hooks.offerNotifications;
     demo.coachChanged = m_hooks.refresh;
     m_demo = std::make_unique<MillingDemoFlow>(prefs, clock, m_hooks.track, std::move(demo));
@@ -66,12 +63,12 @@ void MillingSession::refuse(const std::string& action)
     if (const std::size_t at = text.find("{action}"); at != std::string::npos)
         text.replace(at, 8, action);
     if (m_hooks.toast)
-        m_hooks.toast(text, core::Milliseconds(2000), MillingToastKind::warning);
+        m_hooks.toast(text, core::Milliseconds(2000), core::MessageKind::warning);
 }
 
 bool MillingSession::shown() const { return !m_closed && (!m_hooks.shown || m_hooks.shown()); }
 
-void MillingSession::toastKey(const std::string& key, core::Milliseconds duration, MillingToastKind kind)
+void MillingSession::toastKey(const std::string& key, core::Milliseconds duration, core::MessageKind kind)
 {
     if (m_hooks.toast)
         m_hooks.toast(m_hooks.translate ? m_hooks.translate(key) : key, duration, kind);
@@ -115,7 +112,7 @@ void MillingSession::onPageReady()
 
 void MillingSession::onRunner()
 {
-    m_demo->onRunnerState(runner().state() == MillingExecutionState::completed, runner().programEnds(),
+    m_demo->onRunnerState(runner().state() == cnc::ExecutionState::completed, runner().programEnds(),
                           static_cast<int>(runner().lines().size()));
 }
 
@@ -123,7 +120,7 @@ void MillingSession::followAxes()
 {
     // A run moves the shown tool itself, along its motion, behind the axes.
     MillingProgramRunner& r = runner();
-    if (r.state() == MillingExecutionState::running || r.pendingSegmentCount() > 0 || r.pendingRotaryMove())
+    if (r.state() == cnc::ExecutionState::running || r.pendingSegmentCount() > 0 || r.pendingRotaryMove())
         return;
     const MillingAxes& a = state().axes();
     state().setToolPosition(a.x(), a.y(), a.z());
@@ -149,19 +146,19 @@ void MillingSession::cycleStart()
         text = first == std::string::npos ? std::string()
                                           : text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
         if (text.empty()) {
-            toastKey("fresa.mm_noMdi", core::Milliseconds(1000), MillingToastKind::warning);
+            toastKey("fresa.mm_noMdi", core::Milliseconds(1000), core::MessageKind::warning);
             return;
         }
         runner().runMdi(text);
-        toastKey("fresa.mm_mdiDone", core::Milliseconds(1000), MillingToastKind::success);
+        toastKey("fresa.mm_mdiDone", core::Milliseconds(1000), core::MessageKind::success);
         if (m_hooks.refresh)
             m_hooks.refresh();
         return;
     }
-    if (runner().state() == MillingExecutionState::idle)
+    if (runner().state() == cnc::ExecutionState::idle)
         return;
     m_page->cycleStart();
-    if (runner().state() == MillingExecutionState::running)
+    if (runner().state() == cnc::ExecutionState::running)
         m_demo->onCycleStart(runner().programEnds());
 }
 
@@ -184,7 +181,7 @@ void MillingSession::startDemo()
     const std::string program = file.readAll().toStdString();
     if (!shown())
         return;
-    if (runner().state() == MillingExecutionState::running)
+    if (runner().state() == cnc::ExecutionState::running)
         runner().stop();
     // The demo programs move no rotary axis and name their stock 100 × 80 × 30
     // in their heading: the set-up keeps the user's axes, takes that stock and

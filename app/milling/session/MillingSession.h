@@ -3,6 +3,7 @@
 #include "app/cnc/panel/DemoOffer.h"
 #include "app/cnc/panel/DemoRunTracker.h"
 #include "app/core/base/ChangeNotifier.h"
+#include "app/core/base/MessageKind.h"
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/base/Scheduler.h"
 #include "app/milling/view_sync/MillingDemoFlow.h"
@@ -28,7 +29,7 @@ struct MillingSessionHooks {
     // The session puts a program into the editor (not an edit of the user's).
     std::function<void(const std::string& text)> showProgram;
     std::function<void()> refresh;
-    std::function<void(const std::string& text, core::Milliseconds duration, MillingToastKind kind)> toast;
+    std::function<void(const std::string& text, core::Milliseconds duration, core::MessageKind kind)> toast;
     std::function<std::string(std::string_view key)> translate;
     std::function<bool()> shown;
     // The guided demo's offer and resume questions.
@@ -106,7 +107,7 @@ private:
     void onRunner();
     // A jog or handwheel move outside a run: the tool shown goes where the axes went.
     void followAxes();
-    void toastKey(const std::string& key, core::Milliseconds duration, MillingToastKind kind);
+    void toastKey(const std::string& key, core::Milliseconds duration, core::MessageKind kind);
     bool shown() const;
     // The panel's refusal of an action with the power off or the emergency stop latched.
     void refuse(const std::string& action);

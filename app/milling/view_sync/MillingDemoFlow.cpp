@@ -89,7 +89,7 @@ void MillingDemoFlow::event(const std::string& name, const Json& extra)
     cnc::trackDemoEvent(m_analytics, kMachine, name, extra);
 }
 
-void MillingDemoFlow::toast(const char* key, core::Milliseconds duration, ToastKind kind)
+void MillingDemoFlow::toast(const char* key, core::Milliseconds duration, core::MessageKind kind)
 {
     if (m_hooks.toast)
         m_hooks.toast(key, duration, kind);
@@ -175,11 +175,11 @@ void MillingDemoFlow::onDemoLoaded()
     setCoach(MillingDemoCoach::mem);
     m_watch = false;
     m_tracker.start();
-    toast("ui.demo_loaded", kLoadedDuration, ToastKind::success);
+    toast("ui.demo_loaded", kLoadedDuration, core::MessageKind::success);
     m_hintTimer = core::ScopedTimer(m_clock, m_clock.singleShot(kMemHintDelay, [this] {
         m_hintTimer = {};
         if (shown() && m_coach == MillingDemoCoach::mem)
-            toast("ui.demo_hintMem", kHintDuration, ToastKind::warning);
+            toast("ui.demo_hintMem", kHintDuration, core::MessageKind::warning);
     }));
 }
 
@@ -192,7 +192,7 @@ void MillingDemoFlow::onMemory(bool programEmpty)
     m_hintTimer = core::ScopedTimer(m_clock, m_clock.singleShot(kStartHintDelay, [this] {
         m_hintTimer = {};
         if (shown() && m_coach == MillingDemoCoach::start)
-            toast("ui.demo_hintStart", kHintDuration, ToastKind::warning);
+            toast("ui.demo_hintStart", kHintDuration, core::MessageKind::warning);
     }));
 }
 

@@ -3,6 +3,7 @@
 #include "app/cnc/panel/DemoOffer.h"
 #include "app/cnc/panel/DemoRunTracker.h"
 #include "app/cnc/types/CncTypes.h"
+#include "app/core/base/MessageKind.h"
 #include "app/core/base/Scheduler.h"
 #include "app/milling/programs/ProgramFolders.h"
 #include "app/milling/programs/StartPrograms.h"
@@ -61,7 +62,6 @@ public:
     static constexpr core::Milliseconds kLoadedDuration{3000};
     static constexpr const char* kMachine = "milling";
 
-    enum class ToastKind { success, warning };
     struct Hooks {
         std::function<bool()> isShown;
         // The offer dialog; answers none when dismissed or gone.
@@ -70,7 +70,8 @@ public:
         std::function<void(cnc::DemoStep step, std::function<void(bool)> done)> showResume;
         // Load the dialect's demo (the screen reads it, saves it, then calls onDemoLoaded).
         std::function<void()> startDemo;
-        std::function<void(const std::string& key, core::Milliseconds duration, ToastKind kind)> toast;
+        std::function<void(const std::string& key, core::Milliseconds duration, core::MessageKind kind)>
+            toast;
         // The notifications prompt after a watched run.
         std::function<void()> offerNotifications;
         // The coach stage changed: the panel redraws its frames.
@@ -110,7 +111,7 @@ private:
     void event(const std::string& name,
                const nlohmann::ordered_json& extra = nlohmann::ordered_json::object());
     void setCoach(MillingDemoCoach coach);
-    void toast(const char* key, core::Milliseconds duration, ToastKind kind);
+    void toast(const char* key, core::Milliseconds duration, core::MessageKind kind);
 
     core::PreferencesStore& m_prefs;
     core::Scheduler& m_clock;

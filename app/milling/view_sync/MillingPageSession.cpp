@@ -83,7 +83,7 @@ MillingPageSession::MillingPageSession(core::Scheduler& clock, MillingServices s
         else
             resetKey();
     };
-    ports.runnerRunning = [this] { return m_runner.state() == MillingExecutionState::running; };
+    ports.runnerRunning = [this] { return m_runner.state() == cnc::ExecutionState::running; };
     ports.awaitingToolChange = [this] { return m_runner.awaitingToolChange(); };
     ports.onToolChangeDone = [this] { m_runner.onToolChangeDone(); };
     // The machine changes the tool itself: no engine reads a "T n M6" text,
@@ -166,7 +166,7 @@ void MillingPageSession::emergencyStop(bool latched)
     }
     m_state.spindle().stop();
     m_state.coolant().allOff();
-    if (m_runner.state() == MillingExecutionState::running)
+    if (m_runner.state() == cnc::ExecutionState::running)
         m_runner.stop();
     const std::string message
         = m_hooks.translate ? m_hooks.translate("fresa.mcr_estopAlarm") : std::string("fresa.mcr_estopAlarm");

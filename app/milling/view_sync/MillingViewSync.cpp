@@ -651,7 +651,7 @@ void MillingViewSync::onToolChangeRequested(int /*fromTool*/, int /*toTool*/, in
 {
     if (canSend()) {
         m_script.clear();
-        const bool duringRun = m_runner && m_runner->state() == MillingExecutionState::running;
+        const bool duringRun = m_runner && m_runner->state() == cnc::ExecutionState::running;
         send(Call(m_script, Form::shortCircuit, "startToolChange").integer(pocket).boolean(duringRun).end());
         return;
     }

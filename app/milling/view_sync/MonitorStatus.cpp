@@ -35,18 +35,18 @@ std::string lower(std::string s)
 
 nlohmann::ordered_json MillingViewSync::monitorStatus() const
 {
-    const MillingExecutionState run = m_runner ? m_runner->state() : MillingExecutionState::idle;
-    const bool idle = run == MillingExecutionState::idle;
+    const cnc::ExecutionState run = m_runner ? m_runner->state() : cnc::ExecutionState::idle;
+    const bool idle = run == cnc::ExecutionState::idle;
     const MillingPanelPage page = m_hooks.panelPage ? m_hooks.panelPage() : MillingPanelPage::graphic;
     const MillingMachineConfig& c = m_state.machineConfig();
     const MillingSpindleState& sp = m_state.spindle();
     const MillingToolManager& tm = m_state.toolManager();
 
-    const char* mode = run == MillingExecutionState::running  ? "MEM RUN"
-                       : run == MillingExecutionState::paused ? "FEED HOLD"
-                       : page == MillingPanelPage::mdi        ? "MDI"
-                       : idle                                 ? "EDIT"
-                                                              : "MEM";
+    const char* mode = run == cnc::ExecutionState::running  ? "MEM RUN"
+                       : run == cnc::ExecutionState::paused ? "FEED HOLD"
+                       : page == MillingPanelPage::mdi      ? "MDI"
+                       : idle                               ? "EDIT"
+                                                            : "MEM";
 
     const std::span<const std::string_view> lines
         = m_runner ? m_runner->lines() : std::span<const std::string_view>();
@@ -123,7 +123,7 @@ nlohmann::ordered_json MillingViewSync::monitorStatus() const
     j["cmdRpm"] = sp.speed();
     j["dir"] = sp.direction() == SpindleDirection::cw ? "CW" : "CCW";
     j["feed"] = sp.feedRate();
-    j["actFeed"] = run == MillingExecutionState::running ? sp.feedRate() * sp.feedOverride() / 100.0 : 0.0;
+    j["actFeed"] = run == cnc::ExecutionState::running ? sp.feedRate() * sp.feedOverride() / 100.0 : 0.0;
     j["ovS"] = sp.spindleOverride();
     j["ovF"] = sp.feedOverride();
     j["ovR"] = sp.rapidOverride();

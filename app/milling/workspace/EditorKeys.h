@@ -1,24 +1,14 @@
 #pragma once
 
+#include "app/cnc/panel/ProgramEditorKeys.h"
+
 #include <QString>
 
 #include <optional>
 
 namespace dorvilex::milling {
 
-// An editor's text with its selection (base and extent in UTF-16 units; a
-// negative offset: no valid selection).
-struct EditorText {
-    QString text;
-    int base = -1;
-    int extent = -1;
-    int start() const { return base < extent ? base : extent; }
-    int end() const { return base < extent ? extent : base; }
-    bool operator==(const EditorText&) const = default;
-};
-
-// The selection held inside the text; one without a valid offset becomes a caret at the end.
-EditorText clampSelection(EditorText editor);
+using cnc::EditorText;
 
 struct EditorKeyResult {
     EditorText editor;
@@ -28,10 +18,10 @@ struct EditorKeyResult {
     bool paste = false;
 };
 
-// One key of the CNC keyboard on the editor: the control keys (select all,
-// copy, cut, paste, caret and line moves, BACKSPACE, DELETE) and any other
-// text typed over the selection. BACKSPACE and DELETE remove the selection
-// when there is one, else the character before or after the caret.
+// One key of the CNC keyboard on the editor. Select all, copy, cut, paste,
+// BACKSPACE, DELETE and typed text are the shared editor keys; the mill's
+// arrows move from the selection's start, UP and DOWN to the line breaks.
+// Other control codes are typed over the selection, as they always were.
 EditorKeyResult applyMillingEditorKey(const EditorText& before, const QString& key);
 
 }  // namespace dorvilex::milling

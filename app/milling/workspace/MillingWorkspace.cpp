@@ -96,7 +96,7 @@ void MillingWorkspace::refresh() const
         m_hooks.refresh();
 }
 
-void MillingWorkspace::toast(const char* key, core::Milliseconds duration, MillingToastKind kind) const
+void MillingWorkspace::toast(const char* key, core::Milliseconds duration, core::MessageKind kind) const
 {
     if (m_hooks.toast)
         m_hooks.toast(key, duration, kind);
@@ -183,7 +183,7 @@ void MillingWorkspace::followControl()
     if (brand == m_engineBrand && control == m_engineControl && m_initialised)
         return;
     // A running program keeps its engine; the next change after it swaps.
-    if (m_runner.state() == MillingExecutionState::running)
+    if (m_runner.state() == cnc::ExecutionState::running)
         return;
     m_engineBrand = brand;
     m_engineControl = control;
@@ -301,7 +301,7 @@ void MillingWorkspace::onStateChanged()
 void MillingWorkspace::blink()
 {
     const bool active
-        = m_runner.state() == MillingExecutionState::running || !m_state.machineStatus().alarms().empty();
+        = m_runner.state() == cnc::ExecutionState::running || !m_state.machineStatus().alarms().empty();
     const bool next = active ? !m_blinkOn : true;
     if (next == m_blinkOn)
         return;
@@ -337,7 +337,7 @@ void MillingWorkspace::close()
 
 bool MillingWorkspace::loadProgram(std::string_view text)
 {
-    if (m_runner.state() == MillingExecutionState::running)
+    if (m_runner.state() == cnc::ExecutionState::running)
         return false;
     if (const char* key
         = wrongDialectKey(m_runner.interpreter().dialect(),
@@ -355,7 +355,7 @@ bool MillingWorkspace::loadProgram(std::string_view text)
 bool MillingWorkspace::onProgramLoaded(const std::string& text)
 {
     if (isBuiltInDemoProgram(QString::fromStdString(text))) {
-        if (m_runner.state() == MillingExecutionState::running)
+        if (m_runner.state() == cnc::ExecutionState::running)
             m_runner.stop();
         if (m_hooks.showLoadedDemo)
             m_hooks.showLoadedDemo(text);
@@ -364,12 +364,12 @@ bool MillingWorkspace::onProgramLoaded(const std::string& text)
     if (m_hooks.showProgram)
         m_hooks.showProgram(text);
     m_state.setProgramCode(text);
-    const bool running = m_runner.state() == MillingExecutionState::running;
+    const bool running = m_runner.state() == cnc::ExecutionState::running;
     const bool loaded = loadProgram(text);
     if (loaded)
-        toast("fresa.mm_programLoaded", core::Milliseconds(2000), MillingToastKind::success);
+        toast("fresa.mm_programLoaded", core::Milliseconds(2000), core::MessageKind::success);
     else if (running)
-        toast("fresa.mm_programBusy", core::Milliseconds(2000), MillingToastKind::warning);
+        toast("fresa.mm_programBusy", core::Milliseconds(2000), core::MessageKind::warning);
     return loaded;
 }
 
@@ -377,18 +377,18 @@ bool MillingWorkspace::loadEditorIntoMemory()
 {
     const std::string text = m_hooks.editorText ? m_hooks.editorText() : m_state.programCode();
     if (trimmedCopy(text).empty()) {
-        toast("fresa.mm_noProgramInEdit", core::Milliseconds(2000), MillingToastKind::warning);
+        toast("fresa.mm_noProgramInEdit", core::Milliseconds(2000), core::MessageKind::warning);
         return false;
     }
-    const bool running = m_runner.state() == MillingExecutionState::running;
+    const bool running = m_runner.state() == cnc::ExecutionState::running;
     if (!loadProgram(text)) {
         // A refused program leaves the running one and its cuts alone.
         if (running)
-            toast("fresa.mm_programBusy", core::Milliseconds(2000), MillingToastKind::warning);
+            toast("fresa.mm_programBusy", core::Milliseconds(2000), core::MessageKind::warning);
         return false;
     }
     m_state.clearCuts();
-    toast("fresa.mm_programInMemory", core::Milliseconds(1000), MillingToastKind::info);
+    toast("fresa.mm_programInMemory", core::Milliseconds(1000), core::MessageKind::info);
     return true;
 }
 
@@ -413,12 +413,12 @@ void MillingWorkspace::reset()
         m_runner.referenceReturn();
     } else if (m_resetPresses == 2) {
         m_state.clearCuts();
-        toast("fresa.mm_reset2", core::Milliseconds(1000), MillingToastKind::info);
+        toast("fresa.mm_reset2", core::Milliseconds(1000), core::MessageKind::info);
     } else {
         m_resetPresses = 0;
         if (m_hooks.resetCamera)
             m_hooks.resetCamera();
-        toast("fresa.mm_reset3", core::Milliseconds(1000), MillingToastKind::info);
+        toast("fresa.mm_reset3", core::Milliseconds(1000), core::MessageKind::info);
     }
     refresh();
 }
@@ -429,7 +429,7 @@ void MillingWorkspace::onEmergencyStop(bool latched)
     if (latched) {
         m_state.spindle().stop();
         m_state.coolant().allOff();
-        if (m_runner.state() == MillingExecutionState::running)
+        if (m_runner.state() == cnc::ExecutionState::running)
             m_runner.stop();
         const std::string message = m_hooks.translate ? m_hooks.translate("fresa.mcr_estopAlarm")
                                                       : std::string("fresa.mcr_estopAlarm");

@@ -2,6 +2,7 @@
 
 #include "app/cnc/types/CncTypes.h"
 #include "app/core/base/ChangeNotifier.h"
+#include "app/core/base/MessageKind.h"
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/base/Scheduler.h"
 #include "app/milling/machine/MillingStatePersistence.h"
@@ -54,8 +55,6 @@ private:
     bool m_loaded = false;
 };
 
-enum class MillingToastKind { success, info, warning, error };
-
 // What the workspace asks of the screen over it; every hook may be unset.
 struct MillingWorkspaceHooks {
     // The program editor's text, and the workspace putting one in.
@@ -64,7 +63,7 @@ struct MillingWorkspaceHooks {
     // The screen rebuilds what it shows of the workspace.
     std::function<void()> refresh;
     // A notice with a translation key.
-    std::function<void(const std::string& key, core::Milliseconds duration, MillingToastKind kind)> toast;
+    std::function<void(const std::string& key, core::Milliseconds duration, core::MessageKind kind)> toast;
     std::function<std::string(std::string_view key)> translate;
     // The 3D page's camera back to its start.
     std::function<void()> resetCamera;
@@ -173,7 +172,7 @@ private:
     void onStateChanged();
     void blink();
     void save();
-    void toast(const char* key, core::Milliseconds duration, MillingToastKind kind) const;
+    void toast(const char* key, core::Milliseconds duration, core::MessageKind kind) const;
     void refresh() const;
     void log(std::string_view line) const;
 

@@ -208,7 +208,7 @@ void CodeDetailPage::copyExample()
     if (auto* clipboard = QGuiApplication::clipboard())
         clipboard->setText(q(m_copyText));
     ui::showTopToast(this, core::tr(QStringLiteral("cnc.exampleCopied")), std::nullopt,
-                     ui::CncToastKind::success, core::Milliseconds(2000));
+                     core::MessageKind::success, core::Milliseconds(2000));
 }
 
 void CodeDetailPage::close()

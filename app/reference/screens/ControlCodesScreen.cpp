@@ -438,7 +438,7 @@ void ControlCodesScreen::showUpcomingDialectSheet()
                          name](UpcomingDialectSheet& on, std::function<void(bool)> done) {
         if (!guard || !m_env.joinWaitlist) {
             ui::showTopToast(&on, core::tr(QStringLiteral("codes.cs_notifyMeError")), std::nullopt,
-                             ui::CncToastKind::error, core::Milliseconds(4000));
+                             core::MessageKind::error, core::Milliseconds(4000));
             done(false);
             return;
         }
@@ -667,11 +667,11 @@ void ControlCodesScreen::runDelete(const codes::Code& code)
     const QString message = core::tr(outcome.messageKey(), {{QStringLiteral("code"), q(code.code)},
                                                             {QStringLiteral("e2"), outcome.error}});
     const QString colour = QString::fromLatin1(outcome.colour());
-    const auto kind = colour == QLatin1String("green")    ? ui::CncToastKind::success
-                      : colour == QLatin1String("orange") ? ui::CncToastKind::warning
-                                                          : ui::CncToastKind::error;
+    const auto kind = colour == QLatin1String("green")    ? core::MessageKind::success
+                      : colour == QLatin1String("orange") ? core::MessageKind::warning
+                                                          : core::MessageKind::error;
     ui::showTopToast(this, message, std::nullopt, kind,
-                     core::Milliseconds(kind == ui::CncToastKind::error ? 3000 : 2000));
+                     core::Milliseconds(kind == core::MessageKind::error ? 3000 : 2000));
 }
 
 void ControlCodesScreen::startLaunchFlow()

@@ -257,7 +257,7 @@ void ControlInfoPopup::proceed()
         QString message = resolveNow(stored.messageKey);
         message.replace(QStringLiteral("{controlName}"), QString::fromStdString(m_controlName));
         ui::showTopToast(m_screen ? m_screen.data() : this, message, std::nullopt,
-                         stored.stored ? ui::CncToastKind::success : ui::CncToastKind::error);
+                         stored.stored ? core::MessageKind::success : core::MessageKind::error);
     }
     const auto onContinue = m_onContinue;
     close();

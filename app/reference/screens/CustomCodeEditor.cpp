@@ -496,7 +496,7 @@ void CustomCodeEditor::copyFromEnglish(const std::string& language)
     ui::showTopToast(this,
                      core::tr(QStringLiteral("codes.form_contentCopied"),
                               {{QStringLiteral("langName"), q(Fields::languageName(language))}}),
-                     std::nullopt, ui::CncToastKind::success, core::Milliseconds(2000));
+                     std::nullopt, core::MessageKind::success, core::Milliseconds(2000));
 }
 
 void CustomCodeEditor::showProblems(const std::vector<Fields::Problem>& problems)
@@ -559,14 +559,14 @@ bool CustomCodeEditor::save()
         ui::showTopToast(screen ? screen : this,
                          core::tr(QStringLiteral("validation.saveError")) + QStringLiteral(": ")
                              + q(done.error()),
-                         std::nullopt, ui::CncToastKind::error, core::Milliseconds(3000));
+                         std::nullopt, core::MessageKind::error, core::Milliseconds(3000));
         return false;
     }
     const QString message
         = core::tr(editing ? QStringLiteral("validation.itemSaved") : QStringLiteral("cnc.codeSaved"));
     close();
     if (screen)
-        ui::showTopToast(screen, message, std::nullopt, ui::CncToastKind::success, core::Milliseconds(2000));
+        ui::showTopToast(screen, message, std::nullopt, core::MessageKind::success, core::Milliseconds(2000));
     return true;
 }
 

@@ -37,8 +37,8 @@ JoinWaitlist waitlistJoiner(reference::DialectWaitlist& list, controllers::CNCPr
                                                         ? QStringLiteral("codes.cs_notifyMeThanks")
                                                         : QStringLiteral("codes.cs_notifyMeError")),
                                            std::nullopt,
-                                           outcome == Outcome::joined ? ui::CncToastKind::success
-                                                                      : ui::CncToastKind::error,
+                                           outcome == Outcome::joined ? core::MessageKind::success
+                                                                      : core::MessageKind::error,
                                            core::Milliseconds(4000));
                       if (done)
                           done(outcome == Outcome::joined);

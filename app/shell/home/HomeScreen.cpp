@@ -647,7 +647,7 @@ void HomeScreen::resetBrandOrder()
     controllers::HomeBrandPreferences(preferences()).resetBrandOrder();
     m_shownBrands.clear();
     rebuild();
-    ui::showTopToast(this, text("home.ordineRipristinato"), std::nullopt, ui::CncToastKind::success,
+    ui::showTopToast(this, text("home.ordineRipristinato"), std::nullopt, core::MessageKind::success,
                      core::Milliseconds(2000));
 }
 
@@ -727,7 +727,7 @@ bool HomeScreen::confirmDeleteCompany(const Brand& brand, QString* error)
     controllers::HomeBrandPreferences(preferences())
         .saveFavoriteBrandIds(std::vector<std::int64_t>(m_favourites.begin(), m_favourites.end()));
     ui::showTopToast(this, core::tr("home.brandEliminato", {{"brandName", q(brand.name)}}), kRed,
-                     ui::CncToastKind::error, core::Milliseconds(4000));
+                     core::MessageKind::error, core::Milliseconds(4000));
     afterCompaniesChanged();
     return true;
 }

@@ -34,14 +34,14 @@ struct LaunchRow {
     const char* machine;
 };
 
-LaunchRow rowOf(SimMachine machine)
+LaunchRow rowOf(cnc::MachineKind machine)
 {
     switch (machine) {
-    case SimMachine::lathe:
+    case cnc::MachineKind::lathe:
         return {"tornio", "tornio.open", "tornio.close", "standard", "standard"};
-    case SimMachine::mill:
+    case cnc::MachineKind::mill:
         return {"fresatrice", "fresa.open", "fresa.close", "standard", "standard"};
-    case SimMachine::printer:
+    case cnc::MachineKind::printer:
         break;
     }
     return {"stampante", "stampante.open", "stampante.close", "Marlin 2.x", "DORVILEX KWP-800"};
@@ -102,14 +102,14 @@ void ask(QWidget* view, const QString& objectName, const QString& glyph, const Q
 
 }  // namespace
 
-QString simulatorDisplayName(SimMachine machine)
+QString simulatorDisplayName(cnc::MachineKind machine)
 {
     switch (machine) {
-    case SimMachine::lathe:
+    case cnc::MachineKind::lathe:
         return text("ui.sw_mLathe");
-    case SimMachine::mill:
+    case cnc::MachineKind::mill:
         return text("ui.sw_mMill");
-    case SimMachine::printer:
+    case cnc::MachineKind::printer:
         break;
     }
     return text("ui.sw_mPrinter");
@@ -121,7 +121,7 @@ SimulatorLauncher::SimulatorLauncher(core::Scheduler& clock, core::CrashReportin
 {
 }
 
-SimulatorLauncher::Plan SimulatorLauncher::standardPlan(SimMachine machine) const
+SimulatorLauncher::Plan SimulatorLauncher::standardPlan(cnc::MachineKind machine) const
 {
     const LaunchRow row = rowOf(machine);
     Plan plan{machine,
@@ -140,50 +140,31 @@ SimulatorLauncher::Plan SimulatorLauncher::standardPlan(SimMachine machine) cons
     return plan;
 }
 
-void SimulatorLauncher::launch(QWidget* view, SimMachine machine) { gate(view, standardPlan(machine)); }
+void SimulatorLauncher::launch(QWidget* view, cnc::MachineKind machine) { gate(view, standardPlan(machine)); }
 
-void SimulatorLauncher::setRoute(SimMachine machine, ui::SimulatorRoute& route)
+void SimulatorLauncher::setRoute(cnc::MachineKind machine, ui::SimulatorRoute& route)
 {
     ui::SimulatorRoute* r = &route;
     m_pages[machine] = [r] { return r->createPage(std::nullopt); };
     m_routeScopes[machine] = [r](QWidget* page) { return r->wrapInModelScope(page); };
-    if (machine == SimMachine::lathe)
-        m_lathePage = [r](const LatheLaunchConfig& c) {
-            return r->createPage(ui::SimulatorControl{c.brandName, c.controlName});
-        };
-    else if (machine == SimMachine::mill)
-        m_millPage = [r](const MillingLaunchConfig& c) {
-            return r->createPage(ui::SimulatorControl{c.brand, c.control});
-        };
+    m_configuredPages[machine] = [r](const ui::SimulatorControl& c) { return r->createPage(c); };
 }
 
-void SimulatorLauncher::openConfiguredLatheSimulator(QWidget* view, LatheLaunchConfig config, QString mode)
+void SimulatorLauncher::launchConfigured(QWidget* view, cnc::MachineKind machine,
+                                         ui::SimulatorControl control, QString mode)
 {
-    Plan plan{
-        SimMachine::lathe, config.brandName, config.controlName, config.brandName, std::move(mode), {}, {}};
-    plan.logLine = QStringLiteral("🔧 TornioLauncher: brandName=\"%1\", controlName=\"%2\"")
-                       .arg(config.brandName, config.controlName);
-    LathePageBuilder builder = m_lathePage;
+    Plan plan{machine, control.brand, control.control, control.brand, std::move(mode), {}, {}};
+    // The lathe's launch log keeps its own line.
+    if (machine == cnc::MachineKind::lathe)
+        plan.logLine = QStringLiteral("🔧 TornioLauncher: brandName=\"%1\", controlName=\"%2\"")
+                           .arg(control.brand, control.control);
+    const auto it = m_configuredPages.find(machine);
+    ConfiguredPageBuilder builder = it != m_configuredPages.end() ? it->second : ConfiguredPageBuilder{};
     core::Scheduler* clock = &m_clock;
-    plan.page = [builder, config, clock] {
-        return builder
-                   ? builder(config)
-                   : simulatorPlaceholderPage(SimMachine::lathe, *clock,
-                                              config.brandName + QStringLiteral(" · ") + config.controlName);
-    };
-    gate(view, std::move(plan));
-}
-
-void SimulatorLauncher::openConfiguredMillSimulator(QWidget* view, MillingLaunchConfig config)
-{
-    Plan plan{
-        SimMachine::mill, config.brand, config.control, config.brand, QStringLiteral("manuale"), {}, {}};
-    MillPageBuilder builder = m_millPage;
-    core::Scheduler* clock = &m_clock;
-    plan.page = [builder, config, clock] {
-        return builder ? builder(config)
-                       : simulatorPlaceholderPage(SimMachine::mill, *clock,
-                                                  config.brand + QStringLiteral(" · ") + config.control);
+    plan.page = [builder, machine, control, clock] {
+        return builder ? builder(control)
+                       : simulatorPlaceholderPage(machine, *clock,
+                                                  control.brand + QStringLiteral(" · ") + control.control);
     };
     gate(view, std::move(plan));
 }
@@ -193,7 +174,7 @@ void SimulatorLauncher::gate(QWidget* view, Plan plan)
     if (!view)
         return;
     QPointer<QWidget> guard = view;
-    const SimMachine machine = plan.machine;
+    const cnc::MachineKind machine = plan.machine;
     auto action = [this, guard, plan = std::move(plan)] {
         if (guard)
             run(guard, plan);
@@ -210,7 +191,7 @@ void SimulatorLauncher::run(QWidget* view, Plan plan)
     auto go = [this, guard, plan = std::move(plan)](bool yes) {
         if (!yes || !guard)
             return;
-        const SimMachine machine = plan.machine;
+        const cnc::MachineKind machine = plan.machine;
         const LaunchRow row = rowOf(machine);
         if (!plan.logLine.isEmpty())
             core::debugLog(plan.logLine.toStdString());
@@ -220,26 +201,28 @@ void SimulatorLauncher::run(QWidget* view, Plan plan)
             m_crash->breadcrumb(QString::fromLatin1(row.open));
             m_crash->setMachineContext(plan.control, plan.machineText);
         }
-        if (m_analytics && machine != SimMachine::printer) {
+        if (m_analytics && machine != cnc::MachineKind::printer) {
             std::optional<QString> dialect;
             if (plan.brand)
-                dialect = controllers::toString(controllers::controlEngineDialect(
-                                                    *plan.brand, plan.control, machine == SimMachine::mill))
-                              .section(QLatin1Char('.'), 1);  // the value's name, "fanuc"
-            m_analytics->trackSimulatorOpened(
-                plan.brand, plan.control, dialect,
-                machine == SimMachine::lathe ? QStringLiteral("tornio") : QStringLiteral("fresa"), plan.mode);
+                dialect
+                    = controllers::toString(controllers::controlEngineDialect(
+                                                *plan.brand, plan.control, machine == cnc::MachineKind::mill))
+                          .section(QLatin1Char('.'), 1);  // the value's name, "fanuc"
+            m_analytics->trackSimulatorOpened(plan.brand, plan.control, dialect,
+                                              machine == cnc::MachineKind::lathe ? QStringLiteral("tornio")
+                                                                                 : QStringLiteral("fresa"),
+                                              plan.mode);
         }
-        if (machine == SimMachine::lathe) {
+        if (machine == cnc::MachineKind::lathe) {
             if (!plan.brand && m_library.resetToStandard)
                 m_library.resetToStandard();
             else if (plan.brand && m_library.setControl)
                 m_library.setControl(*plan.brand, plan.control);
         }
         // Launches from a control's codes are counted per machine; the count is not waited for.
-        if (plan.brand && m_preferences && machine != SimMachine::printer) {
-            const QString key = machine == SimMachine::lathe ? QStringLiteral("usage_lathe_count")
-                                                             : QStringLiteral("usage_milling_count");
+        if (plan.brand && m_preferences && machine != cnc::MachineKind::printer) {
+            const QString key = machine == cnc::MachineKind::lathe ? QStringLiteral("usage_lathe_count")
+                                                                   : QStringLiteral("usage_milling_count");
             m_preferences->setInt(key, m_preferences->getInt(key).value_or(0) + 1);
         }
         core::CrashReporting* crash = m_crash;
@@ -318,7 +301,7 @@ cnc::ViewSettings& ViewSettingsLookup::lookup(const QWidget* page, core::Prefere
     return *m_own;
 }
 
-void showSwitchMachineDialog(QWidget* view, SimMachine machine, std::function<void(bool)> answer)
+void showSwitchMachineDialog(QWidget* view, cnc::MachineKind machine, std::function<void(bool)> answer)
 {
     ask(view, QStringLiteral("switchMachineDialog"), QStringLiteral("⇄"), text("ui.sw_title"),
         core::tr("ui.sw_body", {{"machine", simulatorDisplayName(machine)}}), text("ui.sw_stay"),
@@ -379,7 +362,7 @@ private:
 
 }  // namespace
 
-QWidget* simulatorPlaceholderPage(SimMachine machine, core::Scheduler& clock, const QString& controller)
+QWidget* simulatorPlaceholderPage(cnc::MachineKind machine, core::Scheduler& clock, const QString& controller)
 {
     auto* content = new PlaceholderContent;
     auto* column = new QVBoxLayout(content);

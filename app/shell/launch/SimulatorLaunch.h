@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/cnc/types/CncTypes.h"
 #include "app/core/base/UiOnly.h"
 
 #include "app/core/base/ChangeNotifier.h"
@@ -26,21 +27,8 @@ class ViewSettings;
 
 namespace dorvilex::shell {
 
-enum class SimMachine { lathe, mill, printer };
-
-// A lathe opened already set to one controller (the code browser, the set-up wizard).
-struct LatheLaunchConfig {
-    QString brandName;
-    QString controlName;
-};
-// A milling machine opened already set to one controller.
-struct MillingLaunchConfig {
-    QString brand;
-    QString control;
-};
-
 // The translated name of a simulator ("ui.sw_mLathe", "ui.sw_mMill", "ui.sw_mPrinter").
-QString simulatorDisplayName(SimMachine machine);
+QString simulatorDisplayName(cnc::MachineKind machine);
 
 // Opens the simulators: every launch passes the sign-in gate, asks before it
 // replaces an open simulator, sets the crash context, records the opening and
@@ -52,10 +40,11 @@ public:
 
     // Runs `action` once the user may open a simulator (signed in); the
     // account fills it in. Without one the action runs at once.
-    using LoginGate = std::function<void(QWidget* view, SimMachine machine, std::function<void()> action)>;
+    using LoginGate
+        = std::function<void(QWidget* view, cnc::MachineKind machine, std::function<void()> action)>;
     using PageBuilder = std::function<QWidget*()>;
-    using LathePageBuilder = std::function<QWidget*(const LatheLaunchConfig& config)>;
-    using MillPageBuilder = std::function<QWidget*(const MillingLaunchConfig& config)>;
+    // A machine's page opened already set to one controller (the code browser, the set-up wizard).
+    using ConfiguredPageBuilder = std::function<QWidget*(const ui::SimulatorControl& control)>;
     // The program library follows the lathe: the standard folder, or the controller's.
     struct ProgramLibrary {
         std::function<void()> resetToStandard;
@@ -63,7 +52,7 @@ public:
     };
     // Asks whether to replace the open simulator; answers true to go on.
     using SwitchQuestion
-        = std::function<void(QWidget* view, SimMachine machine, std::function<void(bool)> answer)>;
+        = std::function<void(QWidget* view, cnc::MachineKind machine, std::function<void(bool)> answer)>;
 
     // Either reporting service may be null (tests, or a start without them);
     // `clock` drives the placeholder pages.
@@ -72,11 +61,13 @@ public:
     void setLoginGate(LoginGate gate) { m_gate = std::move(gate); }
     void setSwitchQuestion(SwitchQuestion question) { m_switch = std::move(question); }
     // The simulator's own page; until one is set the route shows a page naming the simulator.
-    void setPageBuilder(SimMachine machine, PageBuilder builder) { m_pages[machine] = std::move(builder); }
-    void setConfiguredPages(LathePageBuilder lathe, MillPageBuilder mill)
+    void setPageBuilder(cnc::MachineKind machine, PageBuilder builder)
     {
-        m_lathePage = std::move(lathe);
-        m_millPage = std::move(mill);
+        m_pages[machine] = std::move(builder);
+    }
+    void setConfiguredPageBuilder(cnc::MachineKind machine, ConfiguredPageBuilder builder)
+    {
+        m_configuredPages[machine] = std::move(builder);
     }
     void setProgramLibrary(ProgramLibrary library) { m_library = std::move(library); }
     // The configured launches are counted in these preferences ("usage_lathe_count", "usage_milling_count").
@@ -84,20 +75,20 @@ public:
     // Wraps a machine's route page in the scope that owns and provides its
     // models (the machine registers it; the shell names no machine model).
     using RouteScope = std::function<QWidget*(QWidget* page)>;
-    void setRouteScope(SimMachine machine, RouteScope scope) { m_routeScopes[machine] = std::move(scope); }
+    void setRouteScope(cnc::MachineKind machine, RouteScope scope)
+    {
+        m_routeScopes[machine] = std::move(scope);
+    }
     // The machine's own route, which it installs: its pages for both kinds of
     // launch and its model scope. It must outlive the launcher.
-    void setRoute(SimMachine machine, ui::SimulatorRoute& route);
+    void setRoute(cnc::MachineKind machine, ui::SimulatorRoute& route);
     // Runs after each simulator route was pushed (the opened-simulators count of the notifications).
     void setOnOpened(std::function<void(QWidget* view)> onOpened) { m_onOpened = std::move(onOpened); }
 
-    void openLatheSimulator(QWidget* view) { launch(view, SimMachine::lathe); }
-    void openMillSimulator(QWidget* view) { launch(view, SimMachine::mill); }
-    void openPrinterSimulator(QWidget* view) { launch(view, SimMachine::printer); }
-    void launch(QWidget* view, SimMachine machine);
+    void launch(QWidget* view, cnc::MachineKind machine);
     // `mode` is the analytics mode: "manuale" from the code browser, "wizard" from the set-up wizard.
-    void openConfiguredLatheSimulator(QWidget* view, LatheLaunchConfig config, QString mode);
-    void openConfiguredMillSimulator(QWidget* view, MillingLaunchConfig config);
+    void launchConfigured(QWidget* view, cnc::MachineKind machine, ui::SimulatorControl control,
+                          QString mode = QStringLiteral("manuale"));
 
     // Simulator routes pushed whose page has not gone yet; never below 0.
     int openSimulatorCount() const { return *m_open; }
@@ -109,7 +100,7 @@ public:
 
 private:
     struct Plan {
-        SimMachine machine;
+        cnc::MachineKind machine;
         std::optional<QString> brand;  // configured launches only
         QString control;
         QString machineText;
@@ -119,20 +110,19 @@ private:
     };
     void gate(QWidget* view, Plan plan);
     void run(QWidget* view, Plan plan);
-    Plan standardPlan(SimMachine machine) const;
+    Plan standardPlan(cnc::MachineKind machine) const;
 
     core::Scheduler& m_clock;
     core::CrashReporting* m_crash;
     core::Analytics* m_analytics;
     LoginGate m_gate;
     SwitchQuestion m_switch;
-    std::map<SimMachine, PageBuilder> m_pages;
+    std::map<cnc::MachineKind, PageBuilder> m_pages;
     std::function<void(QWidget*)> m_onOpened;
-    LathePageBuilder m_lathePage;
-    MillPageBuilder m_millPage;
+    std::map<cnc::MachineKind, ConfiguredPageBuilder> m_configuredPages;
     ProgramLibrary m_library;
     core::PreferencesStore* m_preferences = nullptr;
-    std::map<SimMachine, RouteScope> m_routeScopes;
+    std::map<cnc::MachineKind, RouteScope> m_routeScopes;
     // Shared with the routes, which may outlive the launcher.
     std::shared_ptr<int> m_open = std::make_shared<int>(0);
 };
@@ -157,11 +147,12 @@ private:
 void confirmLeaveToHome(QWidget* view);
 
 // The standard switch question ("ui.sw_title"), over the navigator of `view`.
-void showSwitchMachineDialog(QWidget* view, SimMachine machine, std::function<void(bool)> answer);
+void showSwitchMachineDialog(QWidget* view, cnc::MachineKind machine, std::function<void(bool)> answer);
 
 // The page of a simulator whose own screen is not there yet: its name, and a
 // back button that goes through the leave confirmation.
 // `controller` names the brand and control of a configured launch.
-QWidget* simulatorPlaceholderPage(SimMachine machine, core::Scheduler& clock, const QString& controller = {});
+QWidget* simulatorPlaceholderPage(cnc::MachineKind machine, core::Scheduler& clock,
+                                  const QString& controller = {});
 
 }  // namespace dorvilex::shell

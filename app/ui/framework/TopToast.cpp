@@ -67,7 +67,7 @@ QFont messageFont(const QFont& base)
 }  // namespace
 
 void showTopToast(const QWidget* view, const QString& message, std::optional<Argb> color,
-                  std::optional<CncToastKind> kind, core::Milliseconds duration)
+                  std::optional<core::MessageKind> kind, core::Milliseconds duration)
 {
     auto* overlay = RootOverlay::of(view);
     if (!overlay)
@@ -76,11 +76,11 @@ void showTopToast(const QWidget* view, const QString& message, std::optional<Arg
 }
 
 void insertTopToast(RootOverlay* overlay, const QString& message, std::optional<Argb> color,
-                    core::Milliseconds duration, std::optional<CncToastKind> kind)
+                    core::Milliseconds duration, std::optional<core::MessageKind> kind)
 {
     if (!overlay)
         return;
-    const CncToastKind resolved = kind ? *kind : toastKindForColor(color);
+    const core::MessageKind resolved = kind ? *kind : toastKindForColor(color);
     if (auto* current = TopToastEntry::current())
         current->dismiss();
     const QColor drawn = QColor::fromRgba(color ? *color : toastDefaultColor(resolved));
@@ -102,7 +102,7 @@ void insertTopToast(RootOverlay* overlay, const QString& message, std::optional<
     currentOverlayEntry() = entry;
 }
 
-TopToastEntry::TopToastEntry(RootOverlay* overlay, QString message, QColor color, CncToastKind iconKind,
+TopToastEntry::TopToastEntry(RootOverlay* overlay, QString message, QColor color, core::MessageKind iconKind,
                              core::Milliseconds duration, std::function<void()> removal)
     : QWidget(overlay),
       m_scheduler(overlay->scheduler()),

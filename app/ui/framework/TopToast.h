@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/base/MessageKind.h"
 #include "app/core/base/UiOnly.h"
 
 #include "app/core/base/Scheduler.h"
@@ -23,12 +24,12 @@ class RootOverlay;
 // leaves in 260 ms. A newer toast removes the current one at once, without
 // exit animation. Clicks pass through it. Messages come already translated.
 void showTopToast(const QWidget* view, const QString& message, std::optional<Argb> color = std::nullopt,
-                  std::optional<CncToastKind> kind = std::nullopt,
+                  std::optional<core::MessageKind> kind = std::nullopt,
                   core::Milliseconds duration = core::Milliseconds(2000));
 
 // The part of showTopToast after the overlay was found.
 void insertTopToast(RootOverlay* overlay, const QString& message, std::optional<Argb> color,
-                    core::Milliseconds duration, std::optional<CncToastKind> kind);
+                    core::Milliseconds duration, std::optional<core::MessageKind> kind);
 
 // The toast on screen.
 class TopToastEntry : public QWidget {
@@ -37,13 +38,13 @@ public:
     static constexpr int kEnterMs = 180;
     static constexpr int kLeaveMs = 260;
 
-    TopToastEntry(RootOverlay* overlay, QString message, QColor color, CncToastKind iconKind,
+    TopToastEntry(RootOverlay* overlay, QString message, QColor color, core::MessageKind iconKind,
                   core::Milliseconds duration, std::function<void()> removal);
     ~TopToastEntry() override;
 
     const QString& message() const { return m_message; }
     QColor color() const { return m_color; }
-    CncToastKind iconKind() const { return m_iconKind; }
+    core::MessageKind iconKind() const { return m_iconKind; }
     bool isDismissed() const { return m_dismissed; }
     // 0 = out of place and transparent, 1 = in place.
     double animationValue() const { return m_value; }
@@ -69,7 +70,7 @@ private:
     core::Scheduler& m_scheduler;
     QString m_message;
     QColor m_color;
-    CncToastKind m_iconKind;
+    core::MessageKind m_iconKind;
     std::function<void()> m_removal;
     bool m_dismissed = false;
     core::ScopedTimer m_stayTimer;

@@ -4,40 +4,40 @@
 
 namespace dorvilex::ui {
 
-Argb toastDefaultColor(CncToastKind kind)
+Argb toastDefaultColor(core::MessageKind kind)
 {
     switch (kind) {
-    case CncToastKind::success:
+    case core::MessageKind::success:
         return 0xFF2E7D32;
-    case CncToastKind::warning:
+    case core::MessageKind::warning:
         return 0xFFE67E22;
-    case CncToastKind::error:
+    case core::MessageKind::error:
         return 0xFFC62828;
-    case CncToastKind::info:
+    case core::MessageKind::info:
         break;
     }
     return 0xFF1565C0;
 }
 
-const char* toastIconName(CncToastKind kind)
+const char* toastIconName(core::MessageKind kind)
 {
     switch (kind) {
-    case CncToastKind::success:
+    case core::MessageKind::success:
         return "check_circle_outline";
-    case CncToastKind::warning:
+    case core::MessageKind::warning:
         return "warning_amber_rounded";
-    case CncToastKind::error:
+    case core::MessageKind::error:
         return "error_outline";
-    case CncToastKind::info:
+    case core::MessageKind::info:
         break;
     }
     return "info_outline";
 }
 
-CncToastKind toastKindForColor(std::optional<Argb> color)
+core::MessageKind toastKindForColor(std::optional<Argb> color)
 {
     if (!color)
-        return CncToastKind::info;
+        return core::MessageKind::info;
     const double r = ((*color >> 16) & 0xFF) / 255.0;
     const double g = ((*color >> 8) & 0xFF) / 255.0;
     const double b = (*color & 0xFF) / 255.0;
@@ -46,7 +46,7 @@ CncToastKind toastKindForColor(std::optional<Argb> color)
     const double delta = max - min;
     const double saturation = max == 0 ? 0 : delta / max;
     if (saturation < 0.15)
-        return CncToastKind::info;
+        return core::MessageKind::info;
     double hue;
     if (max == r)
         hue = 60 * ((g - b) / delta);
@@ -57,12 +57,12 @@ CncToastKind toastKindForColor(std::optional<Argb> color)
     if (hue < 0)
         hue += 360;
     if (hue < 20 || hue >= 340)
-        return CncToastKind::error;
+        return core::MessageKind::error;
     if (hue < 55)
-        return CncToastKind::warning;
+        return core::MessageKind::warning;
     if (hue < 170)
-        return CncToastKind::success;
-    return CncToastKind::info;
+        return core::MessageKind::success;
+    return core::MessageKind::info;
 }
 
 }  // namespace dorvilex::ui

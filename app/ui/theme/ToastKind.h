@@ -1,21 +1,19 @@
 #pragma once
 
+#include "app/core/base/MessageKind.h"
 #include "app/ui/theme/AppPalette.h"
 
 #include <optional>
 
 namespace dorvilex::ui {
 
-// The kinds of top toast, in this order.
-enum class CncToastKind { info, success, warning, error };
-
-Argb toastDefaultColor(CncToastKind kind);
+Argb toastDefaultColor(core::MessageKind kind);
 // Name of the kind's fixed icon ("info_outline", "check_circle_outline", …).
-const char* toastIconName(CncToastKind kind);
+const char* toastIconName(core::MessageKind kind);
 
 // The kind a caller's colour stands for, from its hue and saturation: greys
 // are info, reds error, oranges and yellows warning, greens success, blues and
 // violets info. No colour is info.
-CncToastKind toastKindForColor(std::optional<Argb> color);
+core::MessageKind toastKindForColor(std::optional<Argb> color);
 
 }  // namespace dorvilex::ui

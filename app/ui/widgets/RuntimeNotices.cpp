@@ -231,7 +231,7 @@ void copyWebViewRuntimeLink(const WebviewNotice* notice)
     if (!notice)
         return;
     QApplication::clipboard()->setText(notice->link().toString());
-    showTopToast(notice, core::tr(QStringLiteral("ui.wv2_copied")), std::nullopt, CncToastKind::info,
+    showTopToast(notice, core::tr(QStringLiteral("ui.wv2_copied")), std::nullopt, core::MessageKind::info,
                  core::Milliseconds(4000));
 }
 

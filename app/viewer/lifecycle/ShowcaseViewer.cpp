@@ -16,7 +16,7 @@ struct MachineText {
     const char* logName;
     const char* label;
 };
-const MachineText& text(ShowcaseViewer::Machine m)
+const MachineText& text(cnc::MachineKind m)
 {
     static const MachineText texts[] = {
         {"vetrina-lathe", ViewerKind::latheShowcase, "LatheWebViewer3D", "vetrina tornio"},
@@ -27,7 +27,7 @@ const MachineText& text(ShowcaseViewer::Machine m)
 }
 }  // namespace
 
-ShowcaseViewer::ShowcaseViewer(Machine machine, ViewerContext& context, ShowcaseViewerHandle& handle,
+ShowcaseViewer::ShowcaseViewer(cnc::MachineKind machine, ViewerContext& context, ShowcaseViewerHandle& handle,
                                bool paused, ShowcaseViewerHost host)
     : m_machine(machine), m_ctx(context), m_handle(handle), m_paused(paused), m_host(std::move(host))
 {

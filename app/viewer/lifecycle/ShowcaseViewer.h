@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/cnc/types/CncTypes.h"
 #include "app/viewer/lifecycle/ViewerContext.h"
 #include "app/viewer/lifecycle/WorkViewer.h"
 #include "app/viewer/server/ViewerPageServer.h"
@@ -35,10 +36,8 @@ struct ShowcaseViewerHost {
 // The light member of the viewer family that shows a machine on a home card.
 class ShowcaseViewer {
 public:
-    enum class Machine { lathe, milling, printer };
-
-    ShowcaseViewer(Machine machine, ViewerContext& context, ShowcaseViewerHandle& handle, bool paused,
-                   ShowcaseViewerHost host);
+    ShowcaseViewer(cnc::MachineKind machine, ViewerContext& context, ShowcaseViewerHandle& handle,
+                   bool paused, ShowcaseViewerHost host);
     ~ShowcaseViewer();
     ShowcaseViewer(const ShowcaseViewer&) = delete;
     ShowcaseViewer& operator=(const ShowcaseViewer&) = delete;
@@ -47,7 +46,7 @@ public:
     void dispose();
     void setPaused(bool paused);
 
-    Machine machine() const { return m_machine; }
+    cnc::MachineKind machine() const { return m_machine; }
     QString webViewKey() const;
     const WebViewRecovery& recovery() const { return m_recovery; }
     const std::optional<QString>& pageUrl() const { return m_pageUrl; }
@@ -81,7 +80,7 @@ private:
     void evaluate(const QString& script, ScriptDone done);
     void cancel(core::Scheduler::TimerId& timer);
 
-    Machine m_machine;
+    cnc::MachineKind m_machine;
     ViewerContext& m_ctx;
     ShowcaseViewerHandle& m_handle;
     bool m_paused;

@@ -23,7 +23,7 @@ struct FamilyText {
     const char* scheme;
 };
 
-const FamilyText& text(WorkViewer::Family f)
+const FamilyText& text(cnc::MachineKind f)
 {
     static const FamilyText texts[] = {
         {"lathe3d", ViewerKind::latheWork, "tornio 3D", "tornio", "Desktop3DViewer", "[3D JS] ",
@@ -59,7 +59,7 @@ auto WorkViewer::guarded(F f)
     };
 }
 
-WorkViewer::WorkViewer(Family family, ViewerContext& context, WorkViewerHost host)
+WorkViewer::WorkViewer(cnc::MachineKind family, ViewerContext& context, WorkViewerHost host)
     : m_family(family), m_ctx(context), m_host(std::move(host)), m_stats(context.clock.monotonicMs())
 {
 }
@@ -133,8 +133,8 @@ void WorkViewer::runJs(const QString& script, bool value, ScriptDone done)
 
 void WorkViewer::resetCamera()
 {
-    runJs(m_family == Family::printer ? QStringLiteral("window.resetCamera && window.resetCamera()")
-                                      : QStringLiteral("window.resetCamera()"));
+    runJs(m_family == cnc::MachineKind::printer ? QStringLiteral("window.resetCamera && window.resetCamera()")
+                                                : QStringLiteral("window.resetCamera()"));
 }
 
 void WorkViewer::start()
@@ -195,7 +195,7 @@ void WorkViewer::startServer(std::function<void()> done)
         });
     m_ctx.settings.quality.ensureLoaded();
     m_ctx.settings.machineView.ensureLoaded();
-    if (m_family == Family::printer) {
+    if (m_family == cnc::MachineKind::printer) {
         const bool weak
             = isWeakMachine(m_ctx.settings.hardware ? m_ctx.settings.hardware() : HardwareReport{});
         m_pageUrl = QStringLiteral("http://127.0.0.1:") + QString::number(m_server->port())
@@ -212,7 +212,7 @@ void WorkViewer::startServer(std::function<void()> done)
 
 QString WorkViewer::viewerPageUrl() const
 {
-    if (m_family == Family::printer)
+    if (m_family == cnc::MachineKind::printer)
         return m_pageUrl.value_or(QString());
     const bool weak = isWeakMachine(m_ctx.settings.hardware ? m_ctx.settings.hardware() : HardwareReport{});
     const QString query
@@ -227,11 +227,11 @@ void WorkViewer::applyViewSettings()
         return;
     const MachineViewLevel level = m_ctx.settings.machineView.level();
     runJs(m_ctx.settings.machineView.jsCall());
-    if (m_family == Family::lathe && level == MachineViewLevel::workpiece)
+    if (m_family == cnc::MachineKind::lathe && level == MachineViewLevel::workpiece)
         runJs(QStringLiteral("window.setCameraFrame && window.setCameraFrame('workpiece')"));
-    if (m_family == Family::milling && level == MachineViewLevel::workpiece)
+    if (m_family == cnc::MachineKind::mill && level == MachineViewLevel::workpiece)
         runJs(QStringLiteral("window.frameWorkpiece && window.frameWorkpiece(450)"));
-    if (m_family == Family::printer && level != MachineViewLevel::full)
+    if (m_family == cnc::MachineKind::printer && level != MachineViewLevel::full)
         runJs(QStringLiteral("window.framePrintBed && window.framePrintBed()"));
 }
 
@@ -273,7 +273,7 @@ void WorkViewer::scheduleViewerRetry(int attempt, std::function<void(std::functi
 
 void WorkViewer::reloadViewerPage()
 {
-    if (!m_mounted || (m_family != Family::printer && !m_port))
+    if (!m_mounted || (m_family != cnc::MachineKind::printer && !m_port))
         return;
     m_controller = nullptr;
     cancel(m_glbTimer);
@@ -289,7 +289,7 @@ void WorkViewer::reloadViewerPage()
 void WorkViewer::afterViewerRecreate(std::function<void()> done)
 {
     recheckViewerServer(guarded([this, done] {
-        if (m_family != Family::printer)
+        if (m_family != cnc::MachineKind::printer)
             m_pageUrl = viewerPageUrl();
         rebuild();
         startViewerWatchdogs();
@@ -320,7 +320,7 @@ void WorkViewer::recheckViewerServer(std::function<void()> done)
 void WorkViewer::startViewerWatchdogs()
 {
     m_watchStart = m_ctx.clock.monotonicMs();
-    if (m_family == Family::printer)
+    if (m_family == cnc::MachineKind::printer)
         m_glbReady = false;
     cancel(m_loadingTimer);
     m_loadingTimer = m_ctx.clock.singleShot(kLoading, guarded([this] {
@@ -394,7 +394,7 @@ void WorkViewer::checkGlbReady()
         return QStringLiteral("GLB non pronto in 150s")
                + (m_glbExtended ? QStringLiteral(" (+ proroga)") : QString()) + QStringLiteral(" · ") + label;
     };
-    if (m_family == Family::printer) {
+    if (m_family == cnc::MachineKind::printer) {
         if (m_stats.empty() || m_glbExtended) {
             const QString label = m_stats.empty()         ? QStringLiteral("pagina mai chiesta")
                                   : m_stats.modelServed() ? QStringLiteral("modello servito, pagina muta")
@@ -450,8 +450,8 @@ void WorkViewer::handleViewerDeath(const QString& reason, std::optional<bool> cr
     ++m_deaths;
     QString deathText = reason + QStringLiteral(" (morte ") + QString::number(m_deaths)
                         + QStringLiteral(") · ") + m_stats.summary();
-    deathText += m_family == Family::printer ? urlReloadPart(m_recovery.urlReloads)
-                                             : QStringLiteral(" · ") + describeViewerServer();
+    deathText += m_family == cnc::MachineKind::printer ? urlReloadPart(m_recovery.urlReloads)
+                                                       : QStringLiteral(" · ") + describeViewerServer();
     reportWebViewDeath(deathText, crashed);
     const ViewerDeathAction action = deathAction(m_deaths);
     if (action == ViewerDeathAction::giveUp) {
@@ -459,7 +459,7 @@ void WorkViewer::handleViewerDeath(const QString& reason, std::optional<bool> cr
         rebuild();
         return;
     }
-    if (m_family == Family::printer) {
+    if (m_family == cnc::MachineKind::printer) {
         m_pageReady = false;
         rebuild();
         scheduleViewerRetry(m_deaths, [this](std::function<void()> done) {
@@ -534,17 +534,17 @@ void WorkViewer::onPageLoaded()
     m_pageReady = true;
     m_loadFailureRetries = 0;
     rebuild();
-    if (m_family == Family::lathe) {
+    if (m_family == cnc::MachineKind::lathe) {
         runJs(QStringLiteral("window.__dorvilexKeyboard = true"));
         runJs(QStringLiteral("window._latheActionViaHandler = true"));
         runJs(setI18nScript(latheViewerTexts(m_ctx.translate)));
-    } else if (m_family == Family::milling) {
+    } else if (m_family == cnc::MachineKind::mill) {
         runJs(setI18nScript(millingViewerTexts(m_ctx.translate)));
     }
     applyRenderQuality();
     applyViewSettings();
     probeViewerGpu();
-    if (m_family != Family::printer && m_host.onPageReady)
+    if (m_family != cnc::MachineKind::printer && m_host.onPageReady)
         m_host.onPageReady();
 }
 
@@ -558,7 +558,7 @@ void WorkViewer::probeViewerGpu()
               if (m_ctx.gpuReported && !gpu.isEmpty() && gpu != QLatin1String("?")
                   && gpu != QLatin1String("false"))
                   m_ctx.gpuReported(gpu);
-              if (m_family != Family::printer)
+              if (m_family != cnc::MachineKind::printer)
                   m_ctx.settings.machineView.refreshDefault();
           }));
 }
@@ -602,7 +602,7 @@ void WorkViewer::onConsoleMessage(const QString& message)
 
 void WorkViewer::onRenderProcessGone(bool crashed)
 {
-    if (m_family == Family::printer)
+    if (m_family == cnc::MachineKind::printer)
         handleViewerDeath(QStringLiteral("processo web finito"), crashed);
     else
         handleViewerDeath(QStringLiteral("renderer Android"), crashed);
@@ -610,8 +610,8 @@ void WorkViewer::onRenderProcessGone(bool crashed)
 
 void WorkViewer::onContentProcessTerminated()
 {
-    handleViewerDeath(m_family == Family::printer ? QStringLiteral("processo web finito")
-                                                  : QStringLiteral("processo web iOS"));
+    handleViewerDeath(m_family == cnc::MachineKind::printer ? QStringLiteral("processo web finito")
+                                                            : QStringLiteral("processo web iOS"));
 }
 
 bool WorkViewer::isActionUrl(const QString& url) const
@@ -679,19 +679,19 @@ void WorkViewer::modelReady()
 void WorkViewer::handleAction(const QString& url)
 {
     switch (m_family) {
-    case Family::lathe: {
+    case cnc::MachineKind::lathe: {
         LatheActionCallbacks cb = latheCallbacks;
         cb.modelReady = [this] { modelReady(); };
         handleLatheAction(url, m_lathe, cb);
         break;
     }
-    case Family::milling: {
+    case cnc::MachineKind::mill: {
         MillingActionCallbacks cb = millingCallbacks;
         cb.modelReady = [this] { modelReady(); };
         handleMillingAction(url, cb);
         break;
     }
-    case Family::printer: {
+    case cnc::MachineKind::printer: {
         PrinterActionCallbacks cb = printerCallbacks;
         cb.modelReady = [this] { modelReady(); };
         handlePrinterAction(url, cb);
@@ -702,7 +702,7 @@ void WorkViewer::handleAction(const QString& url)
 
 void WorkViewer::retryAfterError()
 {
-    if (m_family == Family::printer || !m_mounted)
+    if (m_family == cnc::MachineKind::printer || !m_mounted)
         return;
     m_deaths = 0;
     m_reducedQuality = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/cnc/types/CncTypes.h"
 #include "app/viewer/bridge/JsBatchQueue.h"
 #include "app/viewer/bridge/PageActions.h"
 #include "app/viewer/bridge/ViewerRequestStats.h"
@@ -48,9 +49,7 @@ struct WorkViewerHost {
 // widget that hosts the web view reads it and reports the web view's events.
 class WorkViewer {
 public:
-    enum class Family { lathe, milling, printer };
-
-    WorkViewer(Family family, ViewerContext& context, WorkViewerHost host);
+    WorkViewer(cnc::MachineKind family, ViewerContext& context, WorkViewerHost host);
     ~WorkViewer();
     WorkViewer(const WorkViewer&) = delete;
     WorkViewer& operator=(const WorkViewer&) = delete;
@@ -59,7 +58,7 @@ public:
     void dispose();
 
     // For the view.
-    Family family() const { return m_family; }
+    cnc::MachineKind family() const { return m_family; }
     QString webViewKey() const;
     const WebViewRecovery& recovery() const { return m_recovery; }
     const std::optional<QString>& pageUrl() const { return m_pageUrl; }
@@ -143,7 +142,7 @@ private:
     template <typename F>
     auto guarded(F f);
 
-    Family m_family;
+    cnc::MachineKind m_family;
     ViewerContext& m_ctx;
     WorkViewerHost m_host;
     WebViewRecovery m_recovery;

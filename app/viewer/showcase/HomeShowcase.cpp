@@ -327,7 +327,7 @@ void HomeShowcase::sync()
         auto& v = m_viewers[std::size_t(i)];
         const bool wanted = live.count(i) > 0;
         if (wanted && !v) {
-            v = new ShowcaseViewerView(static_cast<ShowcaseViewer::Machine>(i), m_ctx, m_carousel.handle(i),
+            v = new ShowcaseViewerView(static_cast<cnc::MachineKind>(i), m_ctx, m_carousel.handle(i),
                                        m_carousel.paused(i), m_slots[std::size_t(i)]);
             m_slots[std::size_t(i)]->layout()->addWidget(v);
         } else if (!wanted && v) {

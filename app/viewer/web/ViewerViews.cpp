@@ -156,7 +156,7 @@ void ViewerFrame::apply(const ViewerViewState& s)
     }
 }
 
-WorkViewerView::WorkViewerView(WorkViewer::Family family, ViewerContext& context, WorkViewerHost host,
+WorkViewerView::WorkViewerView(cnc::MachineKind family, ViewerContext& context, WorkViewerHost host,
                                QWidget* parent)
     : ViewerFrame(false, parent)
 {
@@ -184,7 +184,7 @@ void WorkViewerView::refresh()
 {
     ViewerViewState s;
     s.deadMessage = m_viewer->deadMessage();
-    s.deadRetry = m_viewer->family() != WorkViewer::Family::printer;
+    s.deadRetry = m_viewer->family() != cnc::MachineKind::printer;
     s.runtimeMissing = core::WebViewEnvironmentService::disabled();
     s.runtimeTooOld = runtimeTooOld();
     s.creationFailed = m_viewer->recovery().creationFailed;
@@ -212,12 +212,12 @@ ViewerWebView* WorkViewerView::createWebView(const ViewerViewState& state)
     e.userClick = [v] { v->onUserClick(); };
     e.handlerCall
         = [v](const QString& n, const QVariantList& a, const QString& p) { v->onHandlerCall(n, a, p); };
-    const char* handler = v->family() == WorkViewer::Family::lathe     ? kLatheActionHandler
-                          : v->family() == WorkViewer::Family::milling ? kMillingActionHandler
-                                                                       : kPrinterActionHandler;
+    const char* handler = v->family() == cnc::MachineKind::lathe  ? kLatheActionHandler
+                          : v->family() == cnc::MachineKind::mill ? kMillingActionHandler
+                                                                  : kPrinterActionHandler;
     WebViewOptions o{state.webViewKey,
                      *state.pageUrl,
-                     v->family() == WorkViewer::Family::lathe,
+                     v->family() == cnc::MachineKind::lathe,
                      {QString::fromLatin1(handler)}};
     // The web view's events may arrive while it is being built.
     auto* view = new ViewerWebView(o, std::move(e), nullptr);
@@ -226,7 +226,7 @@ ViewerWebView* WorkViewerView::createWebView(const ViewerViewState& state)
     return view;
 }
 
-ShowcaseViewerView::ShowcaseViewerView(ShowcaseViewer::Machine machine, ViewerContext& context,
+ShowcaseViewerView::ShowcaseViewerView(cnc::MachineKind machine, ViewerContext& context,
                                        ShowcaseViewerHandle& handle, bool paused, QWidget* parent)
     : ViewerFrame(true, parent)
 {

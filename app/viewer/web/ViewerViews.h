@@ -76,7 +76,7 @@ private:
 class WorkViewerView : public ViewerFrame {
     Q_OBJECT
 public:
-    WorkViewerView(WorkViewer::Family family, ViewerContext& context, WorkViewerHost host = {},
+    WorkViewerView(cnc::MachineKind family, ViewerContext& context, WorkViewerHost host = {},
                    QWidget* parent = nullptr);
     ~WorkViewerView() override;
     WorkViewer& viewer() { return *m_viewer; }
@@ -96,7 +96,7 @@ private:
 class ShowcaseViewerView : public ViewerFrame {
     Q_OBJECT
 public:
-    ShowcaseViewerView(ShowcaseViewer::Machine machine, ViewerContext& context, ShowcaseViewerHandle& handle,
+    ShowcaseViewerView(cnc::MachineKind machine, ViewerContext& context, ShowcaseViewerHandle& handle,
                        bool paused, QWidget* parent = nullptr);
     ~ShowcaseViewerView() override;
     ShowcaseViewer& viewer() { return *m_viewer; }

@@ -18,7 +18,7 @@ protected:
     // The launch a simulator entry makes: a stand-in simulator page on the root navigator.
     void launch(QWidget* from)
     {
-        runWithLoginGate(from, SimMachine::lathe, [this] {
+        runWithLoginGate(from, cnc::MachineKind::lathe, [this] {
             ++opened;
             nav->push(new QLabel(QStringLiteral("simulatore")), QStringLiteral("cnc.simulator"));
         });
@@ -128,17 +128,17 @@ TEST_F(LoginGateTest, SwitchMachineAsksOnlyWhileASimulatorViewIsOpen)
     int views = 0;
     int asked = 0;
     gateHooks().openSimulatorViews = [&] { return views; };
-    gateHooks().showSwitchMachineDialog = [&](QWidget*, SimMachine m, auto done) {
+    gateHooks().showSwitchMachineDialog = [&](QWidget*, cnc::MachineKind m, auto done) {
         ++asked;
-        EXPECT_EQ(m, SimMachine::mill);
+        EXPECT_EQ(m, cnc::MachineKind::mill);
         done(std::optional<bool>(false));
     };
     std::optional<bool> answer;
-    confirmSwitchMachine(home, SimMachine::mill, [&](bool b) { answer = b; });
+    confirmSwitchMachine(home, cnc::MachineKind::mill, [&](bool b) { answer = b; });
     EXPECT_EQ(answer, true);
     EXPECT_EQ(asked, 0);
     views = 1;
-    confirmSwitchMachine(home, SimMachine::mill, [&](bool b) { answer = b; });
+    confirmSwitchMachine(home, cnc::MachineKind::mill, [&](bool b) { answer = b; });
     EXPECT_EQ(answer, false);
     EXPECT_EQ(asked, 1);
 }

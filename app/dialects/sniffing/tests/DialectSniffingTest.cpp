@@ -52,10 +52,82 @@ TEST(DialectSniffing, EachDialectIsKnownByItsOwnWords)
     EXPECT_FALSE(looksLikePal("G14 (H0)"));
 }
 
+// The mill's controls: Klartext in place of DIN PLUS, and the mill's own
+// OSP and PAL words.
+TEST(DialectSniffing, EachMillingControlsProgramIsKnownForIt)
+{
+    using D = ForeignDialect;
+    struct Case {
+        const char* text;
+        std::optional<D> dialect;
+    };
+    const Case cases[] = {
+        {"%_N_POCKET_MPF\nG0 X0", D::sinumerik},
+        {"G0 X0 ; CYCLE81(10,0,2,-5)", D::sinumerik},  // the raw text is read for calls
+        {"G90 X=IC(5)", D::sinumerik},
+        {"R1=5\nG0 X=R1", D::sinumerik},
+        {"(DIAMON)\nG0 X10", std::nullopt},  // words in comments count for nothing
+        {"G0 X10 ; R1=5", std::nullopt},
+        {"CALL OSUB1\nM30", D::okumaOsp},
+        {"V1=10\nG0 X=V1", D::okumaOsp},
+        {"G15 H1\nG0 X0", D::okumaOsp},
+        {"G30 P2\nG0 X0", D::okumaOsp},
+        {"0 BEGIN PGM TASCA MM\n1 BLK FORM 0.1 Z X+0", D::klartext},
+        {"  12 END PGM TASCA MM", D::klartext},
+        {"5 TOOL CALL 1 Z S3000\n6 L X+10 Y+0 R0 FMAX", D::klartext},
+        {"7 CYCL DEF 200 FORATURA\n8 CC X+0 Y+0", D::klartext},
+        {"1 TOOL CALL 3 Z S2000\n2 L X+10 Y+0 FMAX\n", D::klartext},
+        {"3 FN 0: Q1 = +5", D::klartext},
+        {"4 CALL LBL 1", D::klartext},
+        {"9 CR X+5 Y+0 R+5 DR-", D::klartext},
+        // Klartext words inside a comment are no program of its.
+        {"O1\n(TOOL CALL 1 AND FMAX)\nG0 X0\nM30\n", std::nullopt},
+        {"G0 XA10 YA20\nG1 ZI-2 F100", D::pal},
+        {"G0 YI.5", D::pal},
+        {"G81 ZA-10 V2 F150\nG79 X10 Y20", D::pal},
+        {"T3 TC7 M6", D::pal},
+        {"(G0 XA10)\nG0 X10", std::nullopt},
+        // The lathe's own words are ISO on the mill.
+        {"PROGRAM HEAD\nG0 X10", std::nullopt},
+        {"%1.0\nG0 X10", std::nullopt},
+        {"G21 G90 G17\nT1 M6\nG0 X-45. Y-35.\nG1 Z-3. F200\nA90. B0\nM30", std::nullopt},
+        {"O1000\nG0 X10 Y10\nG1 Z-2 F100\nM30\n", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sniffForeignDialect(c.text, cnc::MachineKind::mill), c.dialect) << c.text;
+
+    // The mill's words are not the lathe's.
+    struct LatheCase {
+        const char* text;
+        std::optional<D> dialect;
+    };
+    const LatheCase latheCases[] = {
+        {"G30 P2\nG0 X0", std::nullopt},
+        {"G79 X10 Y20", std::nullopt},
+        {"PROGRAM HEAD\nG0 X10", D::dinPlus},
+        {"0 BEGIN PGM TASCA MM", std::nullopt},
+    };
+    for (const auto& c : latheCases) {
+        EXPECT_EQ(sniffForeignDialect(c.text, cnc::MachineKind::lathe), c.dialect) << c.text;
+        EXPECT_EQ(sniffForeignDialect(c.text), c.dialect) << c.text;
+    }
+
+    EXPECT_TRUE(looksLikeKlartext("BEGIN PGM 1 MM"));
+    EXPECT_FALSE(looksLikeKlartext("(BEGIN PGM 1 MM) G0 X0"));  // the frame is read raw, at a line's start
+    EXPECT_TRUE(looksLikeMillingOkumaOsp("G30 P1"));
+    EXPECT_FALSE(looksLikeOkumaOsp("G30 P1"));
+    EXPECT_TRUE(looksLikeMillingPal("G1 XI-2"));
+    EXPECT_FALSE(looksLikeMillingPal("G1 X-2"));
+}
+
 TEST(DialectSniffing, CommentsAreCutPerLine)
 {
     EXPECT_EQ(stripProgramComments("G0 X1 (a (nested) remark) Z2\nG1 X3 ; rest\n(only)"),
               "G0 X1  Z2\nG1 X3 \n");
+    // A stray closer is dropped, an unclosed opener runs to the line's end.
+    EXPECT_EQ(stripProgramComments("G0 (a (b) c) X1 ) (open"), "G0  X1  ");
+    EXPECT_EQ(stripProgramComments("G1 (x; y) X1 ; z (w)\nM30;"), "G1  X1 \nM30");
 }
 
 // The byte pairs are gathered a few at a time: a word is found wherever it

@@ -146,7 +146,7 @@ void LatheControlPanelController::teardown()
     m_jogNotifier = nullptr;
 }
 
-void LatheControlPanelController::showToast(const std::string& key, ToastType type)
+void LatheControlPanelController::showToast(const std::string& key, core::MessageKind type)
 {
     if (m_toast)
         m_toast(m_state.text()(key), type);
@@ -346,26 +346,26 @@ void LatheControlPanelController::reset()
         mdiEditor(2).setText({});
         changed();
         if (m_state.guards().emergencyStop()) {
-            showToast("lathe.mc_releaseEstop", ToastType::error);
+            showToast("lathe.mc_releaseEstop", core::MessageKind::error);
             return;
         }
         if (!m_state.guards().mainPower()) {
-            showToast("lathe.al_mainPowerOff", ToastType::error);
+            showToast("lathe.al_mainPowerOff", core::MessageKind::error);
             return;
         }
         if (!m_state.status.alarms().empty())
             m_state.status.clearAlarms();
-        showToast("lathe.mc_mdiCleared", ToastType::success);
+        showToast("lathe.mc_mdiCleared", core::MessageKind::success);
         return;
     }
     if (m_state.guards().emergencyStop()) {
         changed();
-        showToast("lathe.mc_releaseEstop", ToastType::error);
+        showToast("lathe.mc_releaseEstop", core::MessageKind::error);
         return;
     }
     if (!m_state.guards().mainPower()) {
         changed();
-        showToast("lathe.al_mainPowerOff", ToastType::error);
+        showToast("lathe.al_mainPowerOff", core::MessageKind::error);
         return;
     }
     const std::int64_t now = m_clock.monotonicMs();
@@ -379,7 +379,7 @@ void LatheControlPanelController::reset()
     m_runner.rewind();
     if (!m_state.status.alarms().empty()) {
         m_state.status.clearAlarms();
-        showToast("lathe.mc_alarmsReset", ToastType::success);
+        showToast("lathe.mc_alarmsReset", core::MessageKind::success);
     }
     if (m_panel.resetPressCount == 1) {
         m_state.resets.resetMachineAndStock();
@@ -410,7 +410,7 @@ void LatheControlPanelController::cycleStart()
         && !m_state.rig(1).workpieceRemoved) {
         play(m_sounds.alarm);
         m_state.status.raiseGeneric(m_state.text()("lathe.mc_alarmChuckOpen"));
-        showToast("lathe.mc_chuckOpenToast", ToastType::error);
+        showToast("lathe.mc_chuckOpenToast", core::MessageKind::error);
         return;
     }
     if (mdi) {
@@ -437,7 +437,7 @@ void LatheControlPanelController::startMdi()
             if (!blank(line))
                 kept.push_back(std::move(line));
         if (kept.empty()) {
-            showToast("lathe.mc_mdiEmpty", ToastType::error);
+            showToast("lathe.mc_mdiEmpty", core::MessageKind::error);
             return;
         }
         m_runner.reset();
@@ -628,21 +628,21 @@ void LatheControlPanelController::zeroReturn()
 {
     play(m_sounds.click);
     if (m_runner.state() == ExecutionState::running) {
-        showToast("lathe.mc_zeroRetRunning", ToastType::error);
+        showToast("lathe.mc_zeroRetRunning", core::MessageKind::error);
         return;
     }
     // No axis moves on a stopped or unpowered machine.
     if (m_state.guards().emergencyStop()) {
-        showToast("lathe.mc_releaseEstop", ToastType::error);
+        showToast("lathe.mc_releaseEstop", core::MessageKind::error);
         return;
     }
     if (!m_state.guards().mainPower()) {
-        showToast("lathe.al_mainPowerOff", ToastType::error);
+        showToast("lathe.al_mainPowerOff", core::MessageKind::error);
         return;
     }
     if (!m_state.zeroReturn.requestZeroReturn()) {
         play(m_sounds.alarm);
-        showToast("lathe.mc_zeroRetEngaged", ToastType::error);
+        showToast("lathe.mc_zeroRetEngaged", core::MessageKind::error);
     }
 }
 

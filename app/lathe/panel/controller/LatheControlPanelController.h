@@ -8,6 +8,7 @@
 
 #include "app/cnc/panel/MachinePanelPort.h"
 #include "app/core/base/ChangeNotifier.h"
+#include "app/core/base/MessageKind.h"
 #include "app/core/base/Scheduler.h"
 #include "app/lathe/panel/controller/PanelTypes.h"
 
@@ -29,7 +30,7 @@ namespace dorvilex::lathe::panel {
 // Notifies after every change of its own state.
 class LatheControlPanelController : public core::ChangeNotifier, public cnc::MachinePanelPort {
 public:
-    using ToastSink = std::function<void(const std::string& message, ToastType type)>;
+    using ToastSink = std::function<void(const std::string& message, core::MessageKind type)>;
     static constexpr std::int64_t kResetWindowMs = 10000;
 
     // `settings` gives the section view of CUT; may be null.
@@ -63,7 +64,7 @@ public:
     void setSounds(PanelSounds sounds) { m_sounds = std::move(sounds); }
     const PanelSounds& sounds() const { return m_sounds; }
     // The message of a translation key as a top toast.
-    void showToast(const std::string& key, ToastType type);
+    void showToast(const std::string& key, core::MessageKind type);
 
     // --- state --------------------------------------------------------------
     const PanelState& state() const { return m_panel; }

@@ -21,8 +21,6 @@ constexpr int saved = 4;
 constexpr int mdi = 5;
 }  // namespace MonitorPage
 
-enum class ToastType { info, success, warning, error };
-
 // Stage of the guided demo: which key the coach highlights.
 enum class DemoCoach { none, mem, start };
 

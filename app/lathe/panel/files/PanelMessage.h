@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "app/core/base/MessageKind.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/ui/theme/ToastKind.h"
 
@@ -16,12 +17,12 @@ struct PanelMessage {
     core::TrArgs args;
     std::optional<ui::Argb> color;
     // None: derived from the colour.
-    std::optional<ui::CncToastKind> kind;
+    std::optional<core::MessageKind> kind;
     int durationMs = 2000;
 
     static PanelMessage success(QString key, core::TrArgs args = {}, int durationMs = 2000)
     {
-        return {std::move(key), std::move(args), std::nullopt, ui::CncToastKind::success, durationMs};
+        return {std::move(key), std::move(args), std::nullopt, core::MessageKind::success, durationMs};
     }
     static PanelMessage colored(QString key, ui::Argb color, core::TrArgs args = {}, int durationMs = 2000)
     {

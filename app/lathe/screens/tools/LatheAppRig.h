@@ -48,16 +48,16 @@ public:
             = [](const QString& key, const core::TrArgs& args) { return core::tr(key, args); };
         m_services.folders = core::folders();
         m_launcher.setPreferences(&home.prefs());
-        m_launcher.setRouteScope(shell::SimMachine::lathe, [this](QWidget* page) {
+        m_launcher.setRouteScope(cnc::MachineKind::lathe, [this](QWidget* page) {
             return lathe::latheRouteScope(page, m_services.scheduler, m_services.preferences,
                                           lathe::latheServices(m_services));
         });
-        m_launcher.setPageBuilder(shell::SimMachine::lathe, [this]() -> QWidget* {
+        m_launcher.setPageBuilder(cnc::MachineKind::lathe, [this]() -> QWidget* {
             return new TornioLauncherPage(m_services, viewer::applicationViewerContext(m_services),
                                           std::nullopt);
         });
         ui::headerHooks().simulators[QStringLiteral("tornio")]
-            = [this](QWidget* v) { m_launcher.openLatheSimulator(v); };
+            = [this](QWidget* v) { m_launcher.launch(v, cnc::MachineKind::lathe); };
 
         shell::RootAppOptions options;
         options.localization = &home.l10n();

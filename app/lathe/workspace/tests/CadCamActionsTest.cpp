@@ -27,7 +27,7 @@ protected:
         lathe.setProgramText(1, "O1 (old one)");
         lathe.setProgramText(2, "O2 (old two)");
         hooks.breadcrumb = [this](std::string_view c) { crumbs.emplace_back(c); };
-        hooks.toast = [this](const std::string& key, const TextArgs& args, ToastKind kind, int ms) {
+        hooks.toast = [this](const std::string& key, const TextArgs& args, core::MessageKind kind, int ms) {
             toasts.push_back(key + (args.count("ch2") ? "|" + args.at("ch2") : "") + "|"
                              + std::to_string(static_cast<int>(kind)) + "|" + std::to_string(ms));
         };

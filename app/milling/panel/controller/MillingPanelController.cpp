@@ -228,10 +228,7 @@ void MillingPanelController::singleBlockKey()
 
 // --- cycle --------------------------------------------------------------------------
 
-bool MillingPanelController::cycleRunning() const
-{
-    return m_runner.state() == MillingExecutionState::running;
-}
+bool MillingPanelController::cycleRunning() const { return m_runner.state() == cnc::ExecutionState::running; }
 
 void MillingPanelController::cycleStart()
 {

@@ -59,7 +59,7 @@ std::string pageTitleSuffix(int page)
 std::vector<std::string> programLines(const MillingProgramRunner& runner, std::string_view editorText)
 {
     std::vector<std::string> lines;
-    if (runner.state() != MillingExecutionState::idle && !runner.lines().empty()) {
+    if (runner.state() != cnc::ExecutionState::idle && !runner.lines().empty()) {
         lines.reserve(runner.lines().size());
         for (std::string_view l : runner.lines())
             lines.emplace_back(l);
@@ -79,7 +79,7 @@ std::vector<std::string> programLines(const MillingProgramRunner& runner, std::s
 
 std::optional<int> currentLine(const MillingProgramRunner& runner)
 {
-    if (runner.state() == MillingExecutionState::idle)
+    if (runner.state() == cnc::ExecutionState::idle)
         return std::nullopt;
     return runner.cursor();
 }

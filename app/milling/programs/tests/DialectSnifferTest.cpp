@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <string>
+
 #include <gtest/gtest.h>
 
 using namespace dorvilex;
@@ -16,50 +18,35 @@ const QString kAssets = dorvilex::testing::sourceRoot() + "/assets";
 
 }  // namespace
 
-TEST(DialectSniffer, EachControlsProgramIsKnownForIt)
+// One program per control: the engine it names, and the alarm the ISO
+// engine gives it (PAL is left to the ISO engine's own alarms).
+TEST(DialectSniffer, EachControlsProgramNamesItsEngineAndTheIsoAlarm)
 {
     struct Case {
         const char* program;
         EngineDialect dialect;
+        const char* isoAlarm;
     };
     const Case cases[] = {
-        {"%_N_POCKET_MPF\nG0 X0", EngineDialect::siemens},
-        {"G0 X0 ; CYCLE81(10,0,2,-5)", EngineDialect::siemens},  // the raw text is read for calls
-        {"G90 X=IC(5)", EngineDialect::siemens},
-        {"R1=5\nG0 X=R1", EngineDialect::siemens},
-        {"(DIAMON)\nG0 X10", EngineDialect::fanuc},  // words in comments count for nothing
-        {"G0 X10 ; R1=5", EngineDialect::fanuc},
-        {"CALL OSUB1\nM30", EngineDialect::okuma},
-        {"V1=10\nG0 X=V1", EngineDialect::okuma},
-        {"G15 H1\nG0 X0", EngineDialect::okuma},
-        {"0 BEGIN PGM TASCA MM\n1 BLK FORM 0.1 Z X+0", EngineDialect::heidenhain},
-        {"  12 END PGM TASCA MM", EngineDialect::heidenhain},
-        {"5 TOOL CALL 1 Z S3000\n6 L X+10 Y+0 R0 FMAX", EngineDialect::heidenhain},
-        {"7 CYCL DEF 200 FORATURA\n8 CC X+0 Y+0", EngineDialect::heidenhain},
-        {"G0 XA10 YA20\nG1 ZI-2 F100", EngineDialect::pal},
-        {"G81 ZA-10 V2 F150\nG79 X10 Y20", EngineDialect::pal},
-        {"T3 TC7 M6", EngineDialect::pal},
-        {"(G0 XA10)\nG0 X10", EngineDialect::fanuc},
-        {"G21 G90 G17\nT1 M6\nG0 X-45. Y-35.\nG1 Z-3. F200\nA90. B0\nM30", EngineDialect::fanuc},
-        {"", EngineDialect::fanuc},
-        {"O1000\nG0 X10 Y10\nG1 Z-2 F100\nM30\n", EngineDialect::fanuc},
-        {"1 TOOL CALL 3 Z S2000\n2 L X+10 Y+0 FMAX\n", EngineDialect::heidenhain},
-        // Klartext words inside a comment are no program of its.
-        {"O1\n(TOOL CALL 1 AND FMAX)\nG0 X0\nM30\n", EngineDialect::fanuc},
+        {"%_N_POCKET_MPF\nG0 X0", EngineDialect::siemens, "fresa.pe_wrongDialectSinumerik"},
+        {"G30 P2\nG0 X0", EngineDialect::okuma, "fresa.pe_wrongDialectOsp"},
+        {"0 BEGIN PGM TASCA MM", EngineDialect::heidenhain, "fresa.pe_wrongDialectKlartext"},
+        {"5 TOOL CALL 1 Z S3000\n6 L X+10 Y+0 R0 FMAX", EngineDialect::heidenhain,
+         "fresa.pe_wrongDialectKlartext"},
+        {"G0 XA10 YA20", EngineDialect::pal, nullptr},
+        {"PROGRAM HEAD\nG0 X10", EngineDialect::fanuc, nullptr},
+        {"O1000\nG0 X10 Y10\nM30\n", EngineDialect::fanuc, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);
-        EXPECT_EQ(sniffMillingDialect(QString::fromUtf8(c.program)), c.dialect);
+        const QString program = QString::fromUtf8(c.program);
+        EXPECT_EQ(sniffMillingDialect(program), c.dialect);
+        const char* alarm = wrongDialectKey(EngineDialect::fanuc, program);
+        EXPECT_EQ(alarm ? std::string(alarm) : std::string(),
+                  c.isoAlarm ? std::string(c.isoAlarm) : std::string());
+        // Only the ISO engine refuses another control's text.
+        EXPECT_EQ(wrongDialectKey(EngineDialect::heidenhain, program), nullptr);
     }
-}
-
-TEST(DialectSniffer, CommentsNestAndEndAtTheFirstSemicolon)
-{
-    const auto split = DialectSniffer::splitParenComments(QStringLiteral("G0 (a (b) c) X1 ) (open"));
-    EXPECT_EQ(split.outside, QStringLiteral("G0  X1  "));
-    EXPECT_EQ(split.comments, (QStringList{QStringLiteral("a (b) c"), QStringLiteral("open")}));
-    EXPECT_EQ(DialectSniffer::stripProgramComments(QStringLiteral("G1 (x; y) X1 ; z (w)\nM30;")),
-              QStringLiteral("G1  X1 \nM30"));
 }
 
 TEST(DialectSniffer, BuiltInDemosAreKnownByTheirFirstWord)

@@ -52,7 +52,7 @@ protected:
     int runToRest(int maxTicks = 200000)
     {
         int ticks = 0;
-        while (runner.state() == MillingExecutionState::running && ticks < maxTicks) {
+        while (runner.state() == cnc::ExecutionState::running && ticks < maxTicks) {
             clock.advance(core::Milliseconds(MillingProgramRunner::kTickMs));
             ++ticks;
         }

@@ -9,19 +9,19 @@ TEST_F(Runner, ProgramEndRewindsAndAProgramWithoutItCompletes)
 {
     loadAndStart("G90 G0 X10\nM30\n");
     runToRest();
-    EXPECT_EQ(runner.state(), MillingExecutionState::loaded);
+    EXPECT_EQ(runner.state(), cnc::ExecutionState::loaded);
     EXPECT_EQ(runner.cursor(), 0);
     EXPECT_EQ(state.machineStatus().pieceCount(), 1);
     EXPECT_EQ(runner.programEnds(), 1);
 
     loadAndStart("G90 G0 X10\n\nG0 X20\n");
     runToRest();
-    EXPECT_EQ(runner.state(), MillingExecutionState::completed);
+    EXPECT_EQ(runner.state(), cnc::ExecutionState::completed);
     EXPECT_NEAR(work().x, 20, 1e-9);
     runner.start();
-    EXPECT_EQ(runner.state(), MillingExecutionState::completed) << "a completed run must be stopped first";
+    EXPECT_EQ(runner.state(), cnc::ExecutionState::completed) << "a completed run must be stopped first";
     runner.stop();
-    EXPECT_EQ(runner.state(), MillingExecutionState::loaded);
+    EXPECT_EQ(runner.state(), cnc::ExecutionState::loaded);
     EXPECT_EQ(runner.cursor(), 0);
 }
 
@@ -34,14 +34,14 @@ TEST_F(Runner, AnEndBlockThatMovesEndsTheRunWhenItsMoveHasPlayed)
         loadAndStart("G90 G0 X10 Y0 Z-2\nG0 Z50. M30\n");
         int ticks = 0;
         bool runningHigher = false;
-        while (runner.state() == MillingExecutionState::running && ticks++ < 20000) {
+        while (runner.state() == cnc::ExecutionState::running && ticks++ < 20000) {
             if (!animated && runner.pendingSegmentCount() > 0)
                 runner.flushMotion();
             clock.advance(core::Milliseconds(MillingProgramRunner::kTickMs));
             runningHigher
-                = runningHigher || (runner.state() == MillingExecutionState::running && work().z > 0.0);
+                = runningHigher || (runner.state() == cnc::ExecutionState::running && work().z > 0.0);
         }
-        EXPECT_EQ(runner.state(), MillingExecutionState::loaded);
+        EXPECT_EQ(runner.state(), cnc::ExecutionState::loaded);
         EXPECT_EQ(runner.programEnds(), 1);
         EXPECT_EQ(runner.cursor(), 0);
         EXPECT_NEAR(work().z, 50.0, 1e-9) << "the shown tool ends where the block sent it";
@@ -58,7 +58,7 @@ TEST_F(Runner, TheRefusedBlockStaysTheCurrentLine)
     runToRest();
     ASSERT_FALSE(alarms.empty());
     EXPECT_EQ(alarms.front(), "OT-X");
-    EXPECT_EQ(runner.state(), MillingExecutionState::paused);
+    EXPECT_EQ(runner.state(), cnc::ExecutionState::paused);
     EXPECT_EQ(runner.cursor(), 1) << "the monitor marks the overtravel block, not the M30 after it";
 }
 
@@ -66,11 +66,11 @@ TEST_F(Runner, ProgramStopPausesAfterItsLineAndStartResumesThere)
 {
     loadAndStart("G90 G0 X5\nM0\nG0 X15\nM30\n");
     runToRest();
-    EXPECT_EQ(runner.state(), MillingExecutionState::paused);
+    EXPECT_EQ(runner.state(), cnc::ExecutionState::paused);
     EXPECT_EQ(runner.cursor(), 2);
     runner.start();
     runToRest();
-    EXPECT_EQ(runner.state(), MillingExecutionState::loaded);
+    EXPECT_EQ(runner.state(), cnc::ExecutionState::loaded);
     EXPECT_NEAR(work().x, 15, 1e-9);
 }
 
@@ -103,11 +103,11 @@ TEST_F(Runner, SubprogramsAreFoundByNumberAndRepeated)
         if (c.alarm) {
             ASSERT_FALSE(alarms.empty());
             EXPECT_EQ(alarms.front(), c.alarm);
-            EXPECT_EQ(runner.state(), MillingExecutionState::paused);
+            EXPECT_EQ(runner.state(), cnc::ExecutionState::paused);
             EXPECT_EQ(runner.cursor(), 1) << "the cursor stays on the M98 line";
         } else {
             EXPECT_TRUE(alarms.empty());
-            EXPECT_EQ(runner.state(), MillingExecutionState::loaded);
+            EXPECT_EQ(runner.state(), cnc::ExecutionState::loaded);
             EXPECT_TRUE(runner.callStack().empty());
         }
     }
@@ -124,7 +124,7 @@ TEST_F(Runner, TheNinthCallLevelIsRefused)
     ASSERT_EQ(alarms.size(), 1u);
     EXPECT_EQ(alarms[0], "SW0030");
     EXPECT_EQ(runner.callStack().size(), MillingProgramRunner::kMaxCallDepth);
-    EXPECT_EQ(runner.state(), MillingExecutionState::paused);
+    EXPECT_EQ(runner.state(), cnc::ExecutionState::paused);
 }
 
 TEST_F(Runner, M99WithoutACallLoopsTheMainProgram)
@@ -132,7 +132,7 @@ TEST_F(Runner, M99WithoutACallLoopsTheMainProgram)
     loadAndStart("G91 G0 X1\nM99\n");
     for (int i = 0; i < 40; ++i)
         clock.advance(core::Milliseconds(16));
-    EXPECT_EQ(runner.state(), MillingExecutionState::running);
+    EXPECT_EQ(runner.state(), cnc::ExecutionState::running);
     EXPECT_GT(runner.executedBlocks(), 4);
 }
 
@@ -187,7 +187,7 @@ TEST_F(Runner, SingleBlockPausesAfterEachLinesMotion)
     runner.setSingleBlock(true);
     loadAndStart("G90 G0 X0 Y0 Z5\nG0 X10\nM30\n");
     runToRest();
-    EXPECT_EQ(runner.state(), MillingExecutionState::paused);
+    EXPECT_EQ(runner.state(), cnc::ExecutionState::paused);
     EXPECT_EQ(runner.cursor(), 1);
     EXPECT_EQ(runner.pendingSegmentCount(), 0u);
     runner.start();
@@ -230,12 +230,12 @@ TEST_F(Runner, StopAndResetEndEverything)
     runner.stop();
     EXPECT_EQ(runner.pendingSegmentCount(), 0u);
     EXPECT_FALSE(state.spindle().running());
-    EXPECT_EQ(runner.state(), MillingExecutionState::loaded);
+    EXPECT_EQ(runner.state(), cnc::ExecutionState::loaded);
     runner.reset();
-    EXPECT_EQ(runner.state(), MillingExecutionState::idle);
+    EXPECT_EQ(runner.state(), cnc::ExecutionState::idle);
     EXPECT_TRUE(runner.lines().empty());
     runner.start();
-    EXPECT_EQ(runner.state(), MillingExecutionState::idle);
+    EXPECT_EQ(runner.state(), cnc::ExecutionState::idle);
 }
 
 TEST_F(Runner, MainPowerOffRefusesStart)
@@ -243,7 +243,7 @@ TEST_F(Runner, MainPowerOffRefusesStart)
     ASSERT_TRUE(runner.load("G0 X1\n"));
     state.setMainPower(false);
     runner.start();
-    EXPECT_EQ(runner.state(), MillingExecutionState::loaded);
+    EXPECT_EQ(runner.state(), cnc::ExecutionState::loaded);
     ASSERT_FALSE(state.machineStatus().alarms().empty());
     EXPECT_EQ(state.machineStatus().alarms().back().code, "SV0420");
 }

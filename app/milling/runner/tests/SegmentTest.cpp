@@ -60,7 +60,7 @@ TEST_F(Segment, AnAlarmDuringARunDropsTheQueueAndPauses)
 {
     loadAndStart("T1 M6\nG90 G0 X0 Y0 Z5\nG1 Z-3 F200\nG1 X20\nM30\n");
     runToRest();
-    EXPECT_EQ(runner.state(), MillingExecutionState::paused);
+    EXPECT_EQ(runner.state(), cnc::ExecutionState::paused);
     ASSERT_FALSE(alarms.empty());
     EXPECT_EQ(alarms[0], "SW0022");
     EXPECT_EQ(runner.pendingSegmentCount(), 0u);
@@ -91,7 +91,7 @@ TEST_F(Segment, APocketLeavesTheMapAtItsDepthAndTheRestUntouched)
     loadAndStart(program);
     runToRest();
     ASSERT_TRUE(alarms.empty()) << alarms.front();
-    EXPECT_EQ(runner.state(), MillingExecutionState::loaded);
+    EXPECT_EQ(runner.state(), cnc::ExecutionState::loaded);
     const HeightMap& map = state.workpiece().heightMap();
     EXPECT_NEAR(map.heightAt(0, 0), -4, 1e-3);
     EXPECT_NEAR(map.heightAt(9, 0), -4, 1e-3);
@@ -136,7 +136,7 @@ TEST_F(SpindleLoad, CuttingRaisesTheLoadAndAPauseSettlesIt)
     loadAndStart("T1 M6\nS3000 M3\nG90 G0 X-30 Y0 Z5\nG1 Z-5 F600\nG1 X30 F900\nM30\n");
     int idle = -1;
     int peak = 0;
-    for (int i = 0; i < 2000 && runner.state() == MillingExecutionState::running; ++i) {
+    for (int i = 0; i < 2000 && runner.state() == cnc::ExecutionState::running; ++i) {
         clock.advance(core::Milliseconds(16));
         if (idle < 0 && state.spindle().running())
             idle = state.machineStatus().machineLoad();

@@ -312,7 +312,7 @@ TEST_F(MillScreen, TheGuidedDemoRunsFromTheOfferWithTheScreensKeysAndTheReadoutF
     EXPECT_EQ(screen->session()->demo().coach(), MillingDemoCoach::start);
     screen->controlPanel()->controller().cycleStart();
     MillingSession& s = *screen->session();
-    ASSERT_EQ(s.runner().state(), MillingExecutionState::running);
+    ASSERT_EQ(s.runner().state(), cnc::ExecutionState::running);
     std::vector<QString> xs;
     for (int t = 0; t < 400000 && s.runner().programEnds() == 0; ++t) {
         clock.advance(core::Milliseconds(16));
@@ -320,7 +320,7 @@ TEST_F(MillScreen, TheGuidedDemoRunsFromTheOfferWithTheScreensKeysAndTheReadoutF
             s.runner().onToolChangeDone();
         if (t % 100 == 0)
             xs.push_back(screen->readout()->rows().at(0).value);
-        ASSERT_NE(s.runner().state(), MillingExecutionState::paused);
+        ASSERT_NE(s.runner().state(), cnc::ExecutionState::paused);
     }
     EXPECT_GE(s.runner().programEnds(), 1);
     EXPECT_GT(s.state().workpiece().heightMap().removedVolume(), 1000.0);
@@ -336,7 +336,7 @@ TEST_F(MillScreen, MdiModeRunsTheMdiBlockAndMemLoadsTheEditedProgram)
     auto* editor = screen->programEditor();
     editor->setPlainText(QStringLiteral("G90 G0 X0 Y0 Z50\nM30\n"));
     keys.memKey();
-    ASSERT_EQ(s.runner().state(), MillingExecutionState::loaded);
+    ASSERT_EQ(s.runner().state(), cnc::ExecutionState::loaded);
 
     // MDI: the MDI page's block runs, not the program in memory.
     keys.mdiKey();
@@ -346,7 +346,7 @@ TEST_F(MillScreen, MdiModeRunsTheMdiBlockAndMemLoadsTheEditedProgram)
     mdi->setPlainText(QStringLiteral("G91 G0 X25."));
     const double x = s.state().axes().x();
     keys.cycleStart();
-    EXPECT_NE(s.runner().state(), MillingExecutionState::running);
+    EXPECT_NE(s.runner().state(), cnc::ExecutionState::running);
     EXPECT_DOUBLE_EQ(s.state().axes().x(), x + 25.0);
 
     // MEM on, then the program edited: MEM pressed again loads the edited one.

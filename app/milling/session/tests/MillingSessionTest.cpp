@@ -31,7 +31,8 @@ struct Screen {
         h.mdiText = [this] { return mdi; };
         h.mdiPageShown = [this] { return mdiPage; };
         h.showProgram = [this](const std::string& t) { editor = t; };
-        h.toast = [this](const std::string& t, core::Milliseconds, MillingToastKind) { toasts.push_back(t); };
+        h.toast
+            = [this](const std::string& t, core::Milliseconds, core::MessageKind) { toasts.push_back(t); };
         h.translate = [](std::string_view key) { return std::string(key); };
         h.shown = [this] { return shown; };
         h.showOffer = [this](auto done) {
@@ -80,7 +81,7 @@ TEST_F(Session, TheGuidedDemoRunsFromItsOfferToTheCutPart)
     ASSERT_TRUE(session.memLoad());
     EXPECT_EQ(session.demo().coach(), MillingDemoCoach::start);
     session.cycleStart();
-    ASSERT_EQ(session.runner().state(), MillingExecutionState::running);
+    ASSERT_EQ(session.runner().state(), cnc::ExecutionState::running);
     EXPECT_EQ(session.demo().coach(), MillingDemoCoach::none);
 
     // To the program's end (M30 rewinds it).
@@ -88,7 +89,7 @@ TEST_F(Session, TheGuidedDemoRunsFromItsOfferToTheCutPart)
         clock.advance(core::Milliseconds(16));
         if (session.runner().awaitingToolChange() && session.runner().toolChangeStarted())
             session.runner().onToolChangeDone();
-        ASSERT_NE(session.runner().state(), MillingExecutionState::paused)
+        ASSERT_NE(session.runner().state(), cnc::ExecutionState::paused)
             << session.state().machineStatus().alarms().at(0).displayText();
     }
     EXPECT_GE(session.runner().programEnds(), 1);
@@ -135,7 +136,7 @@ TEST_F(Session, CycleStartInMdiModeRunsTheMdiBlockNotTheProgram)
     session.setModes(false, true, false);
     screen.mdi = "  G91 G0 X25.  \n";
     session.cycleStart();
-    EXPECT_NE(session.runner().state(), MillingExecutionState::running) << "the program in memory stays put";
+    EXPECT_NE(session.runner().state(), cnc::ExecutionState::running) << "the program in memory stays put";
     EXPECT_DOUBLE_EQ(session.state().axes().x(), x + 25.0);
     EXPECT_EQ(screen.toasts.back(), "fresa.mm_mdiDone");
     screen.mdi = " \n";
@@ -145,7 +146,7 @@ TEST_F(Session, CycleStartInMdiModeRunsTheMdiBlockNotTheProgram)
     // MEM on: the program runs.
     session.setModes(true, false, false);
     session.cycleStart();
-    EXPECT_EQ(session.runner().state(), MillingExecutionState::running);
+    EXPECT_EQ(session.runner().state(), cnc::ExecutionState::running);
 }
 
 TEST_F(Session, ThePagesResetAndEmergencyStopAreThePanelsKeys)
@@ -160,7 +161,7 @@ TEST_F(Session, ThePagesResetAndEmergencyStopAreThePanelsKeys)
     EXPECT_FALSE(session.state().spindle().running());
     EXPECT_TRUE(session.state().machineStatus().alarms().empty());
     EXPECT_EQ(session.runner().lines().size(), 2u) << "RESET keeps the program in memory";
-    EXPECT_EQ(session.runner().state(), MillingExecutionState::loaded);
+    EXPECT_EQ(session.runner().state(), cnc::ExecutionState::loaded);
 
     page.onMachineEvent("panel-key", {{"name", "ESTOP"}});
     EXPECT_TRUE(session.state().machineStatus().emergencyStop());
@@ -226,7 +227,7 @@ TEST_F(Session, JogAndHandwheelMovesReachTheToolShown)
             session.runner().onToolChangeDone();
     }
     clock.advance(core::Milliseconds(500));
-    ASSERT_EQ(session.runner().state(), MillingExecutionState::running)
+    ASSERT_EQ(session.runner().state(), cnc::ExecutionState::running)
         << session.state().machineStatus().alarms().at(0).displayText();
     EXPECT_NE(session.state().toolPosition().x, axes.x());
 }

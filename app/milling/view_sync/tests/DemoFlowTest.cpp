@@ -40,7 +40,7 @@ struct DemoFixture : ::testing::Test {
             done(resumeAnswer);
         };
         hooks.startDemo = [this] { ++starts; };
-        hooks.toast = [this](const std::string& key, core::Milliseconds ms, MillingDemoFlow::ToastKind) {
+        hooks.toast = [this](const std::string& key, core::Milliseconds ms, core::MessageKind) {
             toasts.push_back(key + "/" + std::to_string(ms.count()));
         };
         hooks.offerNotifications = [this] { ++notifications; };

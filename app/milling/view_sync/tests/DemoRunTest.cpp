@@ -46,8 +46,7 @@ struct DemoRun {
         EXPECT_TRUE(runner.load(program));
         runner.start();
         for (int t = 0;
-             t < 200000 && runner.programEnds() == 0 && runner.state() != MillingExecutionState::paused;
-             ++t) {
+             t < 200000 && runner.programEnds() == 0 && runner.state() != cnc::ExecutionState::paused; ++t) {
             const std::size_t before = viewer.callsOf("startToolChange").size();
             clock.advance(core::Milliseconds(16));
             ms += 16;

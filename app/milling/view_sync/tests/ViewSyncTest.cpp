@@ -356,7 +356,7 @@ TEST_F(ViewSyncFixture, ACutOfTheRunnerArrivesAsWindowsThatRebuildTheModelsGrid)
         "G90 G54\nS3000 M3\nG0 X-20 Y-10 Z5\nG1 Z-3 F3000\nG1 X20\nG1 Y10\nG1 X-20\nG0 Z5\nM30\n"));
     runner.start();
     int windows = 0, chipsOn = 0;
-    for (int t = 0; t < 3000 && runner.state() == MillingExecutionState::running; ++t) {
+    for (int t = 0; t < 3000 && runner.state() == cnc::ExecutionState::running; ++t) {
         clock.advance(core::Milliseconds(16));
         windows += static_cast<int>(viewer.callsOf("setHeightMap").size());
         chipsOn += static_cast<int>(viewer.callsOf("setMillingChips").size());
@@ -406,7 +406,7 @@ TEST_F(ViewSyncFixture, AToolChangeIsPlayedByThePageOrCompletedAtOnceWithoutOne)
     runner.stop();
     ASSERT_TRUE(runner.load("T1 M6\nM30\n"));
     runner.start();
-    for (int t = 0; t < 400 && runner.state() == MillingExecutionState::running; ++t)
+    for (int t = 0; t < 400 && runner.state() == cnc::ExecutionState::running; ++t)
         clock.advance(core::Milliseconds(16));
     EXPECT_EQ(runner.programEnds(), 1);
     EXPECT_EQ(state.toolManager().activeToolNumber(), 1);

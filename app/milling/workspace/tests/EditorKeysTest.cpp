@@ -71,6 +71,18 @@ TEST(EditorKeys, AnEditorWithoutACaretTypesAtTheEndAndCopyCutGoToTheClipboard)
     EXPECT_EQ(cut.editor, parse("G01 |"));
     EXPECT_FALSE(applyMillingEditorKey(parse("G01|"), QString(QChar(0x03))).clipboard);
     EXPECT_TRUE(applyMillingEditorKey(parse("G01|"), QString(QChar(0x1D))).paste);
+    EXPECT_EQ(applyMillingEditorKey(parse("G01 [X10]"), QString(QChar(0x1D))).editor, parse("G01 [X10]"));
+}
+
+// Keys the mill types as text: a longer key named like an arrow, and the
+// page and reset codes its keyboard does not use for moves.
+TEST(EditorKeys, OtherKeysAreTypedOverTheSelection)
+{
+    EXPECT_EQ(applyMillingEditorKey(parse("G0|1"), QStringLiteral("UP")).editor, parse("G0UP|1"));
+    EXPECT_EQ(applyMillingEditorKey(parse("[G01]"), QStringLiteral("DELETE")).editor, parse("DELETE|"));
+    const QString pageUp(QChar(0x04));
+    EXPECT_EQ(applyMillingEditorKey(parse("G|1"), pageUp).editor.text, QStringLiteral("G") + pageUp + "1");
+    EXPECT_EQ(applyMillingEditorKey(parse("G01"), QString()).editor, parse("G01|"));
 }
 
 }  // namespace

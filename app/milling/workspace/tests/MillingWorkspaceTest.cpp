@@ -51,8 +51,9 @@ struct Opening {
         hooks.editorText = [this] { return editor; };
         hooks.showProgram = [this](const std::string& t) { editor = t; };
         hooks.refresh = [this] { ++refreshes; };
-        hooks.toast
-            = [this](const std::string& key, core::Milliseconds, MillingToastKind) { toasts.push_back(key); };
+        hooks.toast = [this](const std::string& key, core::Milliseconds, core::MessageKind) {
+            toasts.push_back(key);
+        };
         hooks.translate = [](std::string_view key) { return std::string(key); };
         hooks.resetCamera = [this] { cameraReset = true; };
         hooks.log = [](std::string_view) {};
@@ -251,7 +252,7 @@ TEST_F(Workspace, MemTakesTheEditorAndClearsTheCutsOnlyWhenTheRunnerTookIt)
     // While it runs, a second MEM neither loads nor wipes the running workpiece.
     o.runner.start();
     clock.advance(core::Milliseconds(64));
-    ASSERT_EQ(o.runner.state(), MillingExecutionState::running);
+    ASSERT_EQ(o.runner.state(), cnc::ExecutionState::running);
     o.cut();
     const double running = o.removed();
     o.toasts.clear();
@@ -316,7 +317,7 @@ TEST_F(Workspace, TheEmergencyStopHaltsEverythingAndItsReleaseClearsAllAlarms)
     clock.advance(core::Milliseconds(200));
     o.state.machineStatus().raiseAlarm(MillingAlarm::error("WARN", "earlier"));
     o.ws->onEmergencyStop(true);
-    EXPECT_NE(o.runner.state(), MillingExecutionState::running);
+    EXPECT_NE(o.runner.state(), cnc::ExecutionState::running);
     EXPECT_FALSE(o.state.spindle().running());
     EXPECT_EQ(o.state.machineStatus().alarms().back().code, "ALM");
     o.ws->onEmergencyStop(false);

@@ -166,7 +166,7 @@ int main(int argc, char** argv)
     shoot("brand_controls");
 
     shell::SimulatorLauncher launcher(core::defaultScheduler(), nullptr, nullptr);
-    launcher.openLatheSimulator(screen);
+    launcher.launch(screen, cnc::MachineKind::lathe);
     shoot("simulator_page");
     nav->maybePop();
     shoot("simulator_leave");

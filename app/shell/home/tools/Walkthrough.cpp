@@ -65,11 +65,11 @@ int main(int argc, char** argv)
 
     shell::ToolWindows tools;
     shell::SimulatorLauncher launcher(services.scheduler, &reporter, nullptr);
-    launcher.setLoginGate([](QWidget* view, shell::SimMachine, std::function<void()> action) {
-        account::runWithLoginGate(view, account::SimMachine::lathe, std::move(action));
+    launcher.setLoginGate([](QWidget* view, cnc::MachineKind, std::function<void()> action) {
+        account::runWithLoginGate(view, cnc::MachineKind::lathe, std::move(action));
     });
     ui::headerHooks().simulators[QStringLiteral("tornio")]
-        = [&](QWidget* v) { launcher.openLatheSimulator(v); };
+        = [&](QWidget* v) { launcher.launch(v, cnc::MachineKind::lathe); };
 
     shell::RootAppOptions options;
     options.localization = &l10n;
@@ -165,7 +165,7 @@ int main(int argc, char** argv)
     shoot("sign_in");
     root.navigator()->popToFirst();
     launcher.setLoginGate({});
-    launcher.openLatheSimulator(screen);
+    launcher.launch(screen, cnc::MachineKind::lathe);
     shoot("simulator");
     return 0;
 }

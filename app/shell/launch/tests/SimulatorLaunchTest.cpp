@@ -44,10 +44,11 @@ protected:
         home = new QWidget;
         nav.push(home, "/home");
         nav.show();
-        launcher.setSwitchQuestion([this](QWidget*, SimMachine machine, std::function<void(bool)> answer) {
-            asked.push_back(machine);
-            answer(switchAnswer);
-        });
+        launcher.setSwitchQuestion(
+            [this](QWidget*, cnc::MachineKind machine, std::function<void(bool)> answer) {
+                asked.push_back(machine);
+                answer(switchAnswer);
+            });
     }
     QStringList routes() const { return nav.routeNames(); }
 
@@ -55,13 +56,13 @@ protected:
     ui::Navigator nav{QStringLiteral("root")};
     QWidget* home = nullptr;
     SimulatorLauncher launcher{core::defaultScheduler(), &crash, nullptr};
-    std::vector<SimMachine> asked;
+    std::vector<cnc::MachineKind> asked;
     bool switchAnswer = true;
 };
 
 TEST_F(Launch, OneSimulatorRouteAboveHomeAndTheCounterFollowsIt)
 {
-    launcher.openLatheSimulator(home);
+    launcher.launch(home, cnc::MachineKind::lathe);
     EXPECT_EQ(routes(), (QStringList{"/home", "cnc.simulator"}));
     EXPECT_EQ(launcher.openSimulatorCount(), 1);
     EXPECT_TRUE(asked.empty()) << "nothing to replace, nothing to ask";
@@ -79,11 +80,11 @@ TEST_F(Launch, OneSimulatorRouteAboveHomeAndTheCounterFollowsIt)
 
 TEST_F(Launch, ANewSimulatorReplacesTheOpenOneWithThePagesAboveIt)
 {
-    launcher.openLatheSimulator(home);
+    launcher.launch(home, cnc::MachineKind::lathe);
     nav.push(new QWidget, "/tool-page");
-    launcher.openMillSimulator(nav.topPage());
+    launcher.launch(nav.topPage(), cnc::MachineKind::mill);
     pump();
-    EXPECT_EQ(asked, std::vector<SimMachine>{SimMachine::mill});
+    EXPECT_EQ(asked, std::vector<cnc::MachineKind>{cnc::MachineKind::mill});
     EXPECT_EQ(routes(), (QStringList{"/home", "cnc.simulator"}));
     EXPECT_EQ(launcher.openSimulatorCount(), 1);
     EXPECT_EQ(crash.module(), "fresatrice") << "the replaced route's reset finds a newer context";
@@ -91,7 +92,7 @@ TEST_F(Launch, ANewSimulatorReplacesTheOpenOneWithThePagesAboveIt)
 
     // "Stay" in the question changes nothing.
     switchAnswer = false;
-    launcher.openPrinterSimulator(nav.topPage());
+    launcher.launch(nav.topPage(), cnc::MachineKind::printer);
     pump();
     EXPECT_EQ(routes(), (QStringList{"/home", "cnc.simulator"}));
     EXPECT_EQ(nav.topPage()->findChild<QLabel*>("simulatorName")->text(), "ui.sw_mMill");
@@ -103,12 +104,12 @@ TEST_F(Launch, WithASimulatorOpenElsewhereEveryPageAboveTheFirstGoes)
     ui::Navigator other(QStringLiteral("other"));
     auto* otherHome = new QWidget;
     other.push(otherHome, "/home");
-    launcher.openPrinterSimulator(otherHome);
+    launcher.launch(otherHome, cnc::MachineKind::printer);
     ASSERT_EQ(launcher.openSimulatorCount(), 1);
 
     nav.push(new QWidget, "/a");
     nav.push(new QWidget, "/b");
-    launcher.openLatheSimulator(nav.topPage());
+    launcher.launch(nav.topPage(), cnc::MachineKind::lathe);
     pump();
     EXPECT_EQ(routes(), (QStringList{"/home", "cnc.simulator"}));
     EXPECT_EQ(launcher.openSimulatorCount(), 2);
@@ -116,7 +117,7 @@ TEST_F(Launch, WithASimulatorOpenElsewhereEveryPageAboveTheFirstGoes)
 
 TEST_F(Launch, BackOnASimulatorAsksAndLeavesOnlyWhenTheUserAgrees)
 {
-    launcher.openMillSimulator(home);
+    launcher.launch(home, cnc::MachineKind::mill);
     QWidget* simulator = nav.topPage();
     EXPECT_FALSE(nav.maybePop());
     pump();
@@ -137,9 +138,10 @@ TEST_F(Launch, BackOnASimulatorAsksAndLeavesOnlyWhenTheUserAgrees)
 TEST_F(Launch, TheSignInGateDecidesWhetherAndWhenTheSimulatorOpens)
 {
     std::vector<std::function<void()>> waiting;
-    launcher.setLoginGate(
-        [&](QWidget*, SimMachine, std::function<void()> action) { waiting.push_back(std::move(action)); });
-    launcher.openLatheSimulator(home);
+    launcher.setLoginGate([&](QWidget*, cnc::MachineKind, std::function<void()> action) {
+        waiting.push_back(std::move(action));
+    });
+    launcher.launch(home, cnc::MachineKind::lathe);
     EXPECT_EQ(routes(), QStringList{"/home"}) << "not signed in yet";
     ASSERT_EQ(waiting.size(), 1u);
     waiting.front()();
@@ -150,7 +152,7 @@ TEST_F(Launch, TheSignInGateDecidesWhetherAndWhenTheSimulatorOpens)
     pump();
     auto* page = new QWidget;
     nav.push(page, "/page");
-    launcher.openMillSimulator(page);
+    launcher.launch(page, cnc::MachineKind::mill);
     nav.pop();
     pump();
     waiting.back()();
@@ -160,7 +162,7 @@ TEST_F(Launch, TheSignInGateDecidesWhetherAndWhenTheSimulatorOpens)
 
 TEST_F(Launch, TheCrashContextNamesControlThenMachine)
 {
-    launcher.openPrinterSimulator(home);
+    launcher.launch(home, cnc::MachineKind::printer);
     EXPECT_EQ(crash.control(), "Marlin 2.x");
     EXPECT_EQ(crash.machine(), "DORVILEX KWP-800");
 }
@@ -170,7 +172,7 @@ TEST_F(Launch, AConfiguredLaunchCarriesItsControllerToThePageAndTheLibrary)
     std::vector<QString> library;
     launcher.setProgramLibrary({[&] { library.push_back("standard"); },
                                 [&](const QString& b, const QString& c) { library.push_back(b + "/" + c); }});
-    launcher.openConfiguredLatheSimulator(home, {"FANUC", "0i-TF"}, "manuale");
+    launcher.launchConfigured(home, cnc::MachineKind::lathe, {"FANUC", "0i-TF"}, "manuale");
     EXPECT_EQ(routes(), (QStringList{"/home", "cnc.simulator"}));
     EXPECT_EQ(crash.module(), "tornio");
     EXPECT_EQ(crash.control(), "0i-TF");
@@ -178,22 +180,20 @@ TEST_F(Launch, AConfiguredLaunchCarriesItsControllerToThePageAndTheLibrary)
     EXPECT_EQ(nav.topPage()->findChild<QLabel*>("simulatorController")->text(), "FANUC · 0i-TF");
     EXPECT_EQ(library, std::vector<QString>{"FANUC/0i-TF"});
 
-    std::optional<LatheLaunchConfig> built;
-    launcher.setConfiguredPages(
-        [&](const LatheLaunchConfig& c) {
-            built = c;
-            return new QWidget;
-        },
-        {});
-    launcher.openConfiguredLatheSimulator(nav.topPage(), {"SIEMENS", "840D sl"}, "wizard");
+    std::optional<ui::SimulatorControl> built;
+    launcher.setConfiguredPageBuilder(cnc::MachineKind::lathe, [&](const ui::SimulatorControl& c) {
+        built = c;
+        return new QWidget;
+    });
+    launcher.launchConfigured(nav.topPage(), cnc::MachineKind::lathe, {"SIEMENS", "840D sl"}, "wizard");
     pump();
     ASSERT_TRUE(built);
-    EXPECT_EQ(built->controlName, "840D sl");
+    EXPECT_EQ(built->control, "840D sl");
     EXPECT_EQ(routes(), (QStringList{"/home", "cnc.simulator"})) << "the configured launch replaces too";
 
-    launcher.openLatheSimulator(nav.topPage());
+    launcher.launch(nav.topPage(), cnc::MachineKind::lathe);
     EXPECT_EQ(library.back(), "standard") << "a plain lathe goes back to the standard folder";
-    launcher.openConfiguredMillSimulator(nav.topPage(), {"HEIDENHAIN", "TNC 640"});
+    launcher.launchConfigured(nav.topPage(), cnc::MachineKind::mill, {"HEIDENHAIN", "TNC 640"});
     pump();
     EXPECT_EQ(library.size(), 3u) << "the milling machine leaves the lathe library alone";
     EXPECT_EQ(crash.module(), "fresatrice");
@@ -203,22 +203,67 @@ TEST_F(Launch, AConfiguredLaunchCarriesItsControllerToThePageAndTheLibrary)
 TEST_F(Launch, AMachinesRouteScopeWrapsOnlyItsOwnRoutes)
 {
     int scopes = 0;
-    launcher.setRouteScope(SimMachine::lathe, [&scopes](QWidget* page) {
+    launcher.setRouteScope(cnc::MachineKind::lathe, [&scopes](QWidget* page) {
         ++scopes;
         auto* scope = new QWidget;
         scope->setObjectName(QStringLiteral("machineScope"));
         page->setParent(scope);
         return scope;
     });
-    launcher.openLatheSimulator(home);
+    launcher.launch(home, cnc::MachineKind::lathe);
     QPointer<QWidget> scope = nav.topPage();
     EXPECT_EQ(scope->objectName(), "machineScope");
     EXPECT_TRUE(scope->findChild<QLabel*>("simulatorName")) << "the page inside it";
-    launcher.openMillSimulator(nav.topPage());
+    launcher.launch(nav.topPage(), cnc::MachineKind::mill);
     pump();
     EXPECT_EQ(scopes, 1) << "the milling route has no lathe scope";
     EXPECT_NE(nav.topPage()->objectName(), "machineScope");
     EXPECT_TRUE(scope.isNull()) << "the lathe's scope went with its route";
+}
+
+// A machine the shell has never heard of: one call registers it, and both
+// kinds of launch reach its pages inside its model scope.
+class FakeRoute : public ui::SimulatorRoute {
+public:
+    QWidget* createPage(const std::optional<ui::SimulatorControl>& control) override
+    {
+        controls.push_back(control);
+        auto* page = new QWidget;
+        page->setObjectName(QStringLiteral("fakeMachinePage"));
+        return page;
+    }
+    QWidget* wrapInModelScope(QWidget* page) override
+    {
+        auto* scope = new QWidget;
+        scope->setObjectName(QStringLiteral("fakeMachineScope"));
+        page->setParent(scope);
+        return scope;
+    }
+    bool offersToolWindow(ui::ToolWindowKind) const override { return false; }
+    QWidget* toolWindowContent(ui::ToolWindowKind) override { return nullptr; }
+    bool toggleMeasure() override { return false; }
+
+    std::vector<std::optional<ui::SimulatorControl>> controls;
+};
+
+TEST_F(Launch, AThirdMachineRegistersWithOneCallAndOpensFromTheHome)
+{
+    FakeRoute route;
+    launcher.setRoute(cnc::MachineKind::printer, route);
+    launcher.launch(home, cnc::MachineKind::printer);
+    EXPECT_EQ(routes(), (QStringList{"/home", "cnc.simulator"}));
+    EXPECT_EQ(nav.topPage()->objectName(), "fakeMachineScope");
+    EXPECT_TRUE(nav.topPage()->findChild<QWidget*>("fakeMachinePage"));
+    ASSERT_EQ(route.controls.size(), 1u);
+    EXPECT_FALSE(route.controls[0]) << "a standard launch names no controller";
+
+    launcher.launchConfigured(nav.topPage(), cnc::MachineKind::printer, {"PRUSA", "MK4"});
+    pump();
+    ASSERT_EQ(route.controls.size(), 2u);
+    ASSERT_TRUE(route.controls[1]);
+    EXPECT_EQ(route.controls[1]->brand, "PRUSA");
+    EXPECT_EQ(route.controls[1]->control, "MK4");
+    EXPECT_EQ(routes(), (QStringList{"/home", "cnc.simulator"})) << "it replaces the open one";
 }
 
 TEST(ViewSettingsLookup, ThePagesOwnInstanceOnlyWithoutARoutesSettings)
@@ -250,19 +295,19 @@ TEST_F(Launch, ConfiguredLaunchesAreCountedPerMachineOnlyWhenTheyOpen)
     QTemporaryDir dir;
     core::PreferencesStore prefs(dir.filePath("prefs.json"), core::defaultScheduler());
     launcher.setPreferences(&prefs);
-    launcher.openConfiguredLatheSimulator(home, {"MAZAK", "MAZAK T-Plus"}, "manuale");
+    launcher.launchConfigured(home, cnc::MachineKind::lathe, {"MAZAK", "MAZAK T-Plus"}, "manuale");
     EXPECT_EQ(crash.machine(), "MAZAK");
     EXPECT_EQ(crash.control(), "MAZAK T-Plus");
     EXPECT_EQ(prefs.getInt("usage_lathe_count"), 1);
     // The user keeps the open simulator: nothing counted, nothing opened.
     switchAnswer = false;
-    launcher.openConfiguredMillSimulator(home, {"HAAS", "HAAS VF-Series"});
+    launcher.launchConfigured(home, cnc::MachineKind::mill, {"HAAS", "HAAS VF-Series"});
     EXPECT_FALSE(prefs.getInt("usage_milling_count"));
     EXPECT_EQ(crash.module(), "tornio");
     switchAnswer = true;
-    launcher.openConfiguredMillSimulator(home, {"HAAS", "HAAS VF-Series"});
+    launcher.launchConfigured(home, cnc::MachineKind::mill, {"HAAS", "HAAS VF-Series"});
     EXPECT_EQ(prefs.getInt("usage_milling_count"), 1);
-    launcher.openLatheSimulator(home);
+    launcher.launch(home, cnc::MachineKind::lathe);
     EXPECT_EQ(prefs.getInt("usage_lathe_count"), 1) << "a launch from the home is not a control's";
 }
 
@@ -285,7 +330,7 @@ TEST(SimulatorPlaceholder, ThePrintersPageReadsClearlyInBothThemes)
         QWidget root;
         ui::applyTheme(&root, dark);
         root.resize(900, 600);
-        QWidget* page = simulatorPlaceholderPage(SimMachine::printer, core::defaultScheduler());
+        QWidget* page = simulatorPlaceholderPage(cnc::MachineKind::printer, core::defaultScheduler());
         page->setParent(&root);
         page->resize(root.size());
         root.show();
@@ -308,9 +353,9 @@ TEST(SimulatorPlaceholder, ThePrintersPageReadsClearlyInBothThemes)
 
 TEST(SimulatorNames, EachMachineHasItsOwnText)
 {
-    EXPECT_EQ(simulatorDisplayName(SimMachine::lathe), "ui.sw_mLathe");
-    EXPECT_EQ(simulatorDisplayName(SimMachine::mill), "ui.sw_mMill");
-    EXPECT_EQ(simulatorDisplayName(SimMachine::printer), "ui.sw_mPrinter");
+    EXPECT_EQ(simulatorDisplayName(cnc::MachineKind::lathe), "ui.sw_mLathe");
+    EXPECT_EQ(simulatorDisplayName(cnc::MachineKind::mill), "ui.sw_mMill");
+    EXPECT_EQ(simulatorDisplayName(cnc::MachineKind::printer), "ui.sw_mPrinter");
 }
 
 }  // namespace

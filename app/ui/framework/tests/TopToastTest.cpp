@@ -49,17 +49,17 @@ TEST(TopToast, ColourKindAndIconFollowTheCaller)
 {
     struct Case {
         std::optional<Argb> color;
-        std::optional<CncToastKind> kind;
+        std::optional<core::MessageKind> kind;
         Argb drawn;
-        CncToastKind icon;
+        core::MessageKind icon;
     };
     const Case cases[] = {
-        {std::nullopt, std::nullopt, 0xFF1565C0, CncToastKind::info},
-        {0xFF2E7D32, std::nullopt, 0xFF2E7D32, CncToastKind::success},
-        {0xFF808080, std::nullopt, 0xFF808080, CncToastKind::info},
-        {0xFFFF002B, std::nullopt, 0xFFFF002B, CncToastKind::error},
-        {0xFF4CAF50, CncToastKind::error, 0xFF4CAF50, CncToastKind::error},
-        {std::nullopt, CncToastKind::warning, 0xFFE67E22, CncToastKind::warning},
+        {std::nullopt, std::nullopt, 0xFF1565C0, core::MessageKind::info},
+        {0xFF2E7D32, std::nullopt, 0xFF2E7D32, core::MessageKind::success},
+        {0xFF808080, std::nullopt, 0xFF808080, core::MessageKind::info},
+        {0xFFFF002B, std::nullopt, 0xFFFF002B, core::MessageKind::error},
+        {0xFF4CAF50, core::MessageKind::error, 0xFF4CAF50, core::MessageKind::error},
+        {std::nullopt, core::MessageKind::warning, 0xFFE67E22, core::MessageKind::warning},
     };
     Fixture f;
     for (const auto& c : cases) {
@@ -110,7 +110,7 @@ TEST(TopToast, StaysForItsDurationThenSlidesAwayAndIsRemoved)
 TEST(TopToast, PlacedHalfWideCentredAboveTheBottomAndLetsClicksThrough)
 {
     Fixture f;
-    showTopToast(f.page, "Errore di lettura", std::nullopt, CncToastKind::error);
+    showTopToast(f.page, "Errore di lettura", std::nullopt, core::MessageKind::error);
     f.clock.advance(milliseconds(300));
     auto* toast = TopToastEntry::current();
     // The widget carries a 12 px shadow margin round the box, 4 more below.

@@ -13,7 +13,7 @@ struct ShowcaseFixture : ViewerFixture {
     FakeController page;
     std::unique_ptr<ShowcaseViewer> viewer;
 
-    ShowcaseViewer& make(bool paused, ShowcaseViewer::Machine m = ShowcaseViewer::Machine::lathe)
+    ShowcaseViewer& make(bool paused, cnc::MachineKind m = cnc::MachineKind::lathe)
     {
         viewer = std::make_unique<ShowcaseViewer>(m, context, handle, paused, ShowcaseViewerHost{});
         viewer->start();
@@ -31,7 +31,7 @@ TEST_F(ShowcaseFixture, QueryCarriesPausedFirstThenLight)
     auto& paused = make(true);
     EXPECT_EQ(*paused.pageUrl(), base() + QStringLiteral("/?paused=1&light=1"));
     hardware = {};
-    auto& front = make(false, ShowcaseViewer::Machine::printer);
+    auto& front = make(false, cnc::MachineKind::printer);
     EXPECT_EQ(*front.pageUrl(), base() + QStringLiteral("/"));
     EXPECT_EQ(front.webViewKey(), QStringLiteral("vetrina-printer-0"));
 }
@@ -66,7 +66,7 @@ TEST_F(ShowcaseFixture, CoverGoesAfterEightSecondsWithoutThePage)
 
 TEST_F(ShowcaseFixture, TwoRecreationsThenTheDeadTextWithoutRetry)
 {
-    auto& v = make(false, ShowcaseViewer::Machine::milling);
+    auto& v = make(false, cnc::MachineKind::mill);
     v.onWebViewCreated(&page);
     v.onLoadFinished();
     v.onRenderProcessGone(true);

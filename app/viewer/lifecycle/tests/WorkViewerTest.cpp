@@ -29,7 +29,7 @@ struct WorkFixture : ViewerFixture {
     FakeController page;
     std::unique_ptr<WorkViewer> viewer;
 
-    WorkViewer& make(WorkViewer::Family family = WorkViewer::Family::lathe)
+    WorkViewer& make(cnc::MachineKind family = cnc::MachineKind::lathe)
     {
         WorkViewerHost host;
         host.rebuild = [this] { ++rebuilds; };
@@ -95,7 +95,7 @@ TEST_F(WorkFixture, PageReadySendsFlagsTextsAndSettingsInOrderOnce)
 
 TEST_F(WorkFixture, SettingsChangesReachOnlyAReadyPage)
 {
-    auto& v = make(WorkViewer::Family::printer);
+    auto& v = make(cnc::MachineKind::printer);
     v.onWebViewCreated(&page);
     machineView.setLevel(MachineViewLevel::noCabin);
     EXPECT_TRUE(page.scripts.isEmpty());
@@ -246,7 +246,7 @@ TEST_F(WorkFixture, ADeathWhileTheViewLeavesIsNeitherCountedNorReported)
 
 TEST_F(WorkFixture, AMuteServerIsReplacedBeforeTheNewWebViewLoads)
 {
-    auto& v = make(WorkViewer::Family::milling);
+    auto& v = make(cnc::MachineKind::mill);
     createAndLoad();
     const int oldPort = *v.port();
     probeAnswer = false;
@@ -376,7 +376,7 @@ TEST_F(WorkFixture, ScriptsWithoutAWebViewAreDroppedAndQueriesGiveNothing)
 TEST_F(WorkFixture, DisposeBeforeTheServerStartLeavesNothingBehind)
 {
     WorkViewerHost host;
-    WorkViewer v(WorkViewer::Family::lathe, context, host);
+    WorkViewer v(cnc::MachineKind::lathe, context, host);
     v.start();
     v.dispose();
     clock.advance(Milliseconds(200'000));
@@ -402,7 +402,7 @@ TEST_F(WorkFixture, CreationFailuresCountOnlyAfterTheStart)
 
 TEST_F(WorkFixture, PrinterJudgesFromTheStatisticsAndKeepsItsUrl)
 {
-    auto& v = make(WorkViewer::Family::printer);
+    auto& v = make(cnc::MachineKind::printer);
     v.onWebViewCreated(&page);
     const QString url = *v.pageUrl();
     // The page was fetched, then nothing more came.
@@ -426,7 +426,7 @@ TEST_F(WorkFixture, TheDeadViewsRetryStartsAFailedServerAgainAndForgetsOldLoadEr
     // The page is missing; three.js is in place.
     broken.assets = AssetBundle(empty.path(), dorvilex::testing::threeRoot());
     WorkViewerHost host;
-    WorkViewer v(WorkViewer::Family::milling, broken, host);
+    WorkViewer v(cnc::MachineKind::mill, broken, host);
     v.start();
     clock.runDue();
     ASSERT_TRUE(v.deadMessage().has_value());

@@ -193,7 +193,7 @@ TEST_F(OverlayFixture, TheSignInPageTheToastAndTheCardStandAboveTheRunning3dView
     EXPECT_EQ(values, 8);
 
     // A toast over the view: its box is drawn in its colour, not under the page.
-    ui::showTopToast(showcase, QStringLiteral("Programma salvato"), std::nullopt, ui::CncToastKind::info,
+    ui::showTopToast(showcase, QStringLiteral("Programma salvato"), std::nullopt, core::MessageKind::info,
                      core::Milliseconds(20000));
     QWidget* toast = ui::TopToastEntry::current();
     ASSERT_NE(toast, nullptr);

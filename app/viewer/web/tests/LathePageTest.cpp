@@ -93,7 +93,7 @@ struct LathePageFixture : ::testing::Test {
 
     void open(int width = 1280, int height = 720)
     {
-        view = std::make_unique<WorkViewerView>(WorkViewer::Family::lathe, context);
+        view = std::make_unique<WorkViewerView>(cnc::MachineKind::lathe, context);
         WorkViewer& v = view->viewer();
         auto& cb = v.latheCallbacks;
         auto note = [this](const char* n, const QString& value) {
@@ -613,7 +613,7 @@ TEST(LatheShowcasePage, RunsItsFunctionsFromItsServer)
         QString(),
         QStringLiteral("linux")};
     ShowcaseViewerHandle handle;
-    ShowcaseViewerView view(ShowcaseViewer::Machine::lathe, context, handle, false);
+    ShowcaseViewerView view(cnc::MachineKind::lathe, context, handle, false);
     view.resize(700, 420);
     view.show();
     ASSERT_TRUE(waitUntil([&] { return handle.runScript != nullptr; }));

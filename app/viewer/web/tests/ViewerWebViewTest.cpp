@@ -103,7 +103,7 @@ TEST_F(WebFixture, APageFromItsServerTakesTheQueuedCallsAndSendsActionsBackBothW
 {
     QList<int> tools;
     int modelReady = 0;
-    WorkViewerView view(WorkViewer::Family::lathe, context);
+    WorkViewerView view(cnc::MachineKind::lathe, context);
     view.resize(800, 500);
     view.show();
     WorkViewer& v = view.viewer();
@@ -192,7 +192,7 @@ TEST_F(WebFixture, OnlyALinkTheUserClicksInThePageOpensInTheBrowser)
 TEST_F(WebFixture, ShowcasePageRunsTheHomeScreensScriptsThroughItsHandle)
 {
     ShowcaseViewerHandle handle;
-    ShowcaseViewerView view(ShowcaseViewer::Machine::milling, context, handle, true);
+    ShowcaseViewerView view(cnc::MachineKind::mill, context, handle, true);
     view.resize(600, 400);
     view.show();
     ASSERT_TRUE(waitUntil([&] { return handle.runScript != nullptr; }));
@@ -254,7 +254,7 @@ private:
 // iconified by the window manager (unmapped, WM_STATE Iconic), once each time.
 TEST_F(WebFixture, MinimisingTheWindowPausesTheLathePageOnceAndRestoringResumesIt)
 {
-    WorkViewerView view(WorkViewer::Family::lathe, context);
+    WorkViewerView view(cnc::MachineKind::lathe, context);
     view.resize(800, 500);
     view.show();
     WorkViewer& v = view.viewer();

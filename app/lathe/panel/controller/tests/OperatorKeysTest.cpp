@@ -253,7 +253,7 @@ TEST_F(PanelTest, ResetUnderEmergencyStopOnlyAsksToReleaseIt)
     panel->reset();
     ASSERT_EQ(toasts.size(), 1u);
     EXPECT_EQ(toasts[0].first, "lathe.mc_releaseEstop");
-    EXPECT_EQ(toasts[0].second, ToastType::error);
+    EXPECT_EQ(toasts[0].second, core::MessageKind::error);
     EXPECT_TRUE(hasAlarm("lathe.mc_alarmEstop"));
     EXPECT_EQ(panel->state().resetPressCount, 0);
     panel->estopTap();

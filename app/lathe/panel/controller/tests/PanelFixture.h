@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "app/cnc/view_settings/ViewSettings.h"
+#include "app/core/base/MessageKind.h"
 #include "app/core/base/Scheduler.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/panel/controller/LatheControlPanelController.h"
@@ -25,7 +26,7 @@ protected:
         runner.setMovesAtOnce(true);
         state.mounting.clampChuck(true);
         panel = std::make_unique<LatheControlPanelController>(state, runner, clock, &settings);
-        panel->setToastSink([this](const std::string& m, ToastType t) { toasts.emplace_back(m, t); });
+        panel->setToastSink([this](const std::string& m, core::MessageKind t) { toasts.emplace_back(m, t); });
         panel->setSounds({[this] { sounds.push_back("click"); }, [this] { sounds.push_back("toggle"); },
                           [this] { sounds.push_back("alarm"); }, [this] { sounds.push_back("estop"); },
                           [this] { sounds.push_back("stopSpindle"); }});
@@ -107,7 +108,7 @@ protected:
     int syncRequest = 0;
     std::string program1 = "G0 W-10\nG0 W-10\nG0 U-10\nM30";
     std::string program2 = "G0 U-20\nM30";
-    std::vector<std::pair<std::string, ToastType>> toasts;
+    std::vector<std::pair<std::string, core::MessageKind>> toasts;
     std::vector<std::string> sounds;
     std::vector<int> pages;
     std::vector<int> selectedChannels;

@@ -89,7 +89,7 @@ protected:
         ASSERT_TRUE(runner.load("S1000 M3\nG91 G1 X200 F10\nM30"));
         runner.start();
         clock.advance(core::Milliseconds(MillingProgramRunner::kTickMs));
-        ASSERT_EQ(runner.state(), MillingExecutionState::running);
+        ASSERT_EQ(runner.state(), cnc::ExecutionState::running);
     }
 };
 
@@ -219,7 +219,7 @@ TEST_F(PanelFixture, CycleStopHoldsOnlyARunningProgram)
     EXPECT_TRUE(calls.empty());
     startLongProgram();
     panel.cycleStop();
-    EXPECT_EQ(runner.state(), MillingExecutionState::paused);
+    EXPECT_EQ(runner.state(), cnc::ExecutionState::paused);
     EXPECT_EQ(calls, std::vector<std::string>{"hold"});
 }
 
@@ -250,7 +250,7 @@ TEST_F(PanelFixture, ResetStopsTheRunClearsTheAlarmsAndTellsTheWorkspace)
     startLongProgram();
     state.machineStatus().raisePanelAlarm("x");
     panel.reset();
-    EXPECT_EQ(runner.state(), MillingExecutionState::loaded);
+    EXPECT_EQ(runner.state(), cnc::ExecutionState::loaded);
     EXPECT_TRUE(state.machineStatus().alarms().empty());
     EXPECT_EQ(calls, std::vector<std::string>{"reset"});
 }
