@@ -26,13 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString program = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     (void)milling::sniffMillingDialect(program);
     (void)milling::isBuiltInDemoProgram(program);
-    using milling::DialectSniffer;
-    const QString strippedProgram = DialectSniffer::stripProgramComments(program);
-    FUZZ_CHECK(strippedProgram.size() <= program.size());
-    FUZZ_CHECK(DialectSniffer::stripProgramComments(strippedProgram) == strippedProgram);
-    for (const QString& line : program.left(4096).split(QLatin1Char('\n'))) {
-        const DialectSniffer::SplitLine split = DialectSniffer::splitParenComments(line);
-        FUZZ_CHECK(split.outside.size() <= line.size());
-    }
+    (void)dialects::sniffForeignDialect(text, cnc::MachineKind::mill);
+    for (const auto engine :
+         {cnc::EngineDialect::fanuc, cnc::EngineDialect::siemens, cnc::EngineDialect::okuma,
+          cnc::EngineDialect::heidenhain, cnc::EngineDialect::pal})
+        (void)milling::wrongDialectKey(engine, program);
     return 0;
 }

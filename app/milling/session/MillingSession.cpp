@@ -192,7 +192,7 @@ void MillingSession::startDemo()
     state().setWorkpieceSize(100.0, 80.0, 30.0);
     state().centerWorkpiece();
     showLoadedDemo(program);
-    toastKey("fresa.demo_setupTold", core::Milliseconds(7000), MillingToastKind::info);
+    toastKey("fresa.demo_setupTold", core::Milliseconds(7000), core::MessageKind::info);
 }
 
 void MillingSession::showLoadedDemo(const std::string& program)

@@ -252,7 +252,7 @@ void MillingWorkspace::initialise()
     const MillingRestoreResult restore = m_persistence.restore(m_state);
     const bool restored = restore.restored();
     if (!restore.gridKeptAside.isEmpty())
-        toast("fresa.mm_gridKeptAside", core::Milliseconds(6000), MillingToastKind::warning);
+        toast("fresa.mm_gridKeptAside", core::Milliseconds(6000), core::MessageKind::warning);
     std::string program = m_state.programCode();
     if (!m_setup.selection) {
         applyPreferredControl();

@@ -461,7 +461,7 @@ TEST_F(WorkFixture, AMissingThreeLibraryIsANoticeOnTheViewAndALogLine)
     context.assets = AssetBundle(dorvilex::testing::sourceAssets(), empty.path());
     std::vector<std::string> lines;
     const core::ScopedLogSink sink([&](std::string_view line) { lines.emplace_back(line); });
-    for (const WorkViewer::Family family : {WorkViewer::Family::lathe, WorkViewer::Family::milling}) {
+    for (const cnc::MachineKind family : {cnc::MachineKind::lathe, cnc::MachineKind::mill}) {
         auto& v = make(family);
         EXPECT_FALSE(v.pageUrl().has_value());
         EXPECT_EQ(v.deadMessage(), QStringLiteral("«ui.viewer3d_threeMissing»"));

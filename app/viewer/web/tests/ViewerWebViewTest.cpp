@@ -167,7 +167,7 @@ TEST_F(WebFixture, OnlyALinkTheUserClicksInThePageOpensInTheBrowser)
     QStringList external;
     WorkViewerHost host;
     host.openExternally = [&](const QString& url) { external << url; };
-    WorkViewerView view(WorkViewer::Family::lathe, context, host);
+    WorkViewerView view(cnc::MachineKind::lathe, context, host);
     view.resize(800, 500);
     view.show();
     WorkViewer& v = view.viewer();
