@@ -8,30 +8,17 @@
 #include "app/milling/dialect_engines/CreateMillingInterpreter.h"
 #include "app/milling/machine/MillingState.h"
 #include "app/milling/runner/MillingProgramRunner.h"
+#include "fuzz/DialectSelector.h"
 #include "fuzz/FuzzSupport.h"
 
 #include <cmath>
 #include <string_view>
-#include <utility>
 
 using namespace dorvilex;
 
 namespace {
 constexpr int kMaxSteps = 600;
 constexpr std::size_t kMaxProgram = 2048;
-// The first byte: "I", "S", "O", "H" or "P" (the corpus writes them), any other byte by its value.
-cnc::EngineDialect dialectOf(std::uint8_t selector)
-{
-    constexpr std::pair<char, cnc::EngineDialect> kDialects[] = {
-        {'I', cnc::EngineDialect::fanuc}, {'S', cnc::EngineDialect::siemens},
-        {'O', cnc::EngineDialect::okuma}, {'H', cnc::EngineDialect::heidenhain},
-        {'P', cnc::EngineDialect::pal},
-    };
-    for (const auto& [letter, dialect] : kDialects)
-        if (selector == static_cast<std::uint8_t>(letter))
-            return dialect;
-    return kDialects[selector % std::size(kDialects)].second;
-}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -40,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     static core::ScopedLogSink quiet{[](std::string_view) {}};
 
-    const cnc::EngineDialect dialect = dialectOf(data[0]);
+    const cnc::EngineDialect dialect = fuzz::dialectOf(data[0]);
     core::ManualScheduler clock;
     milling::MillingState state(clock);
     // The demo's set-up: the default tools in the magazine, tool 1 in the spindle, the stock clamped.

@@ -8,7 +8,6 @@
 // runs its guided demo to the end too, writes what it saw to that file and
 // quits.
 // DORVILEX_E2E_LAST_STEP ends the walk early, at the step it names.
-#include "app/account/screens/AccountWidgets.h"
 #include "app/account/screens/LoginPage.h"
 #include "app/cnc/panel/DemoRunTracker.h"
 #include "app/core/base/Scheduler.h"
@@ -29,6 +28,8 @@
 #include "app/ui/widgets/CncAppBar.h"
 #include "app/viewer/lifecycle/WorkViewer.h"
 #include "app/viewer/web/ViewerViews.h"
+
+#include "tests/support/EndToEndDriver.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -60,19 +61,7 @@ namespace {
 constexpr int kPollMs = 50;
 constexpr int kStepTimeoutMs = 600'000;
 
-template <typename T>
-T* findVisible(const char* name = nullptr)
-{
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (auto* self = qobject_cast<T*>(top);
-            self && self->isVisible() && (!name || top->objectName() == QLatin1String(name)))
-            return self;
-        for (T* child : top->findChildren<T*>(name ? QString::fromLatin1(name) : QString()))
-            if (child->isVisible())
-                return child;
-    }
-    return nullptr;
-}
+using testing::findVisible;
 
 const char* runnerStateName(lathe::ExecutionState s)
 {
@@ -203,14 +192,9 @@ private:
         auto* login = findVisible<account::LoginPage>();
         if (!login)
             return false;
-        if (login->mode() != account::LoginPage::Mode::registration)
-            login->toggleMode();
-        login->firstNameField()->edit()->setText(QStringLiteral("Anna"));
-        login->lastNameField()->edit()->setText(QStringLiteral("Tornitrice"));
-        login->emailField()->edit()->setText(QStringLiteral("anna.e2e@example.org"));
-        login->passwordField()->edit()->setText(QStringLiteral("mandrino-2026"));
-        login->confirmationField()->edit()->setText(QStringLiteral("mandrino-2026"));
-        login->mainButton()->click();
+        testing::registerOn(*login,
+                            {QStringLiteral("Anna"), QStringLiteral("Tornitrice"),
+                             QStringLiteral("anna.e2e@example.org"), QStringLiteral("mandrino-2026")});
         m_login = login;
         return true;
     }

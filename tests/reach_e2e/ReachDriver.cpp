@@ -8,7 +8,6 @@
 // code list and support pages, the floating G/M window over it and a manual
 // from inside the simulator; it writes what it saw to that file and quits.
 #include "app/account/screens/AccountPage.h"
-#include "app/account/screens/AccountWidgets.h"
 #include "app/account/screens/AuthPage.h"
 #include "app/account/screens/LoginPage.h"
 #include "app/milling/screens/DesktopMillingScreen.h"
@@ -23,6 +22,8 @@
 #include "app/support/screens/SupportRequestForm.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/widgets/CncAppBar.h"
+
+#include "tests/support/EndToEndDriver.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -49,19 +50,7 @@ namespace {
 constexpr int kPollMs = 50;
 constexpr int kStepTimeoutMs = 120'000;
 
-template <typename T>
-T* findVisible(const char* name = nullptr)
-{
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (auto* self = qobject_cast<T*>(top);
-            self && self->isVisible() && (!name || top->objectName() == QLatin1String(name)))
-            return self;
-        for (T* child : top->findChildren<T*>(name ? QString::fromLatin1(name) : QString()))
-            if (child->isVisible())
-                return child;
-    }
-    return nullptr;
-}
+using testing::findVisible;
 
 QString topRoute()
 {
@@ -250,14 +239,9 @@ private:
         auto* login = findVisible<account::LoginPage>();
         if (!login)
             return false;
-        if (login->mode() != account::LoginPage::Mode::registration)
-            login->toggleMode();
-        login->firstNameField()->edit()->setText(QStringLiteral("Marco"));
-        login->lastNameField()->edit()->setText(QStringLiteral("Fresatore"));
-        login->emailField()->edit()->setText(QStringLiteral("marco.reach@example.org"));
-        login->passwordField()->edit()->setText(QStringLiteral("fresa-2026-reach"));
-        login->confirmationField()->edit()->setText(QStringLiteral("fresa-2026-reach"));
-        login->mainButton()->click();
+        testing::registerOn(*login,
+                            {QStringLiteral("Marco"), QStringLiteral("Fresatore"),
+                             QStringLiteral("marco.reach@example.org"), QStringLiteral("fresa-2026-reach")});
         m_login = login;
         return true;
     }

@@ -1,172 +1,23 @@
 // The real runner with the application's own composition under Xvfb, against
 // the local backend: from a first start, every page the header and the menu bar
 // open, reached the way a user reaches it (ReachDriver.cpp walks them).
-#include "tests/support/SourcePaths.h"
-
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
-#include <QProcess>
-#include <QTemporaryDir>
-#include <QThread>
+#include "tests/support/EndToEndApp.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <iostream>
-#include <memory>
 #include <string>
 
 namespace {
 
+using dorvilex::testing::AppRun;
+
 constexpr int kAppTimeoutMs = 600'000;
 
-// dorvilex-backend on a free loopback port with a data folder of its own.
-class LocalBackend {
-public:
-    explicit LocalBackend(const QString& dir)
-    {
-        const QString urlFile = dir + QStringLiteral("/backend-url");
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(dorvilex::testing::binDir() + "/dorvilex-backend",
-                        {QStringLiteral("--data"), dir + QStringLiteral("/backend"),
-                         QStringLiteral("--assets"), dorvilex::testing::binDir() + "/data/assets",
-                         QStringLiteral("--url-file"), urlFile});
-        if (!m_process.waitForStarted(10000))
-            return;
-        QElapsedTimer wait;
-        wait.start();
-        while (wait.elapsed() < 10000 && m_process.state() == QProcess::Running) {
-            QFile file(urlFile);
-            if (file.open(QIODevice::ReadOnly)) {
-                m_url = QString::fromUtf8(file.readAll()).trimmed();
-                if (!m_url.isEmpty())
-                    return;
-            }
-            QThread::msleep(50);
-        }
-    }
-    ~LocalBackend()
-    {
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000))
-            m_process.kill();
-    }
-    const QString& url() const { return m_url; }
-
-private:
-    QProcess m_process;
-    QString m_url;
-};
-
-// A copy of the runner in its own folder, with the driving application
-// library as its data/libapp.so and the build's assets and three.js beside it.
-// Answers what went wrong, or nothing.
-QString installRunner(const QString& dir, QString& exe)
-{
-    const QString bin = dir + QStringLiteral("/bin");
-    QDir().mkpath(bin + QStringLiteral("/data"));
-    exe = bin + QStringLiteral("/dorvilex");
-    const QString built = dorvilex::testing::binDir() + "/dorvilex";
-    if (!QFile::copy(built, exe) || !QFile::setPermissions(exe, QFile::permissions(built)))
-        return QStringLiteral("cannot copy ") + built;
-    if (!QFile::copy(QStringLiteral(E2E_APP_LIBRARY), bin + QStringLiteral("/data/libapp.so")))
-        return QStringLiteral("cannot copy " E2E_APP_LIBRARY);
-    for (const char* name : {"assets", "three"}) {
-        const QString beside = dorvilex::testing::binDir() + "/data/" + QString::fromLatin1(name);
-        const QString target = QFileInfo(beside).canonicalFilePath();
-        if (target.isEmpty())
-            return beside + QStringLiteral(" is missing (three.js comes with the npm packages)");
-        if (!QFile::link(target, bin + QStringLiteral("/data/") + QString::fromLatin1(name)))
-            return QStringLiteral("cannot link ") + target;
-    }
-    return {};
-}
-
-struct AppRun {
-    bool finished = false;
-    bool crashed = false;
-    int exitCode = -1;
-    std::string output;
-    nlohmann::json report;
-    qint64 ms = 0;
-    // The last lines, for a failure's message.
-    std::string tail() const { return output.substr(output.size() > 6000 ? output.size() - 6000 : 0); }
-    // A crashed process's exit code is the signal that ended it. What the
-    // driver wrote of it goes first: a log that shows a failure's first lines
-    // would lose it behind a long tail.
-    std::string crashReport() const
-    {
-        const auto at = output.rfind("[e2e] fatal signal");
-        return "the application crashed (signal " + std::to_string(exitCode) + "):\n"
-               + (at == std::string::npos ? std::string("(no report of a fatal signal)") : output.substr(at))
-               + "\nthe output's end:\n" + tail();
-    }
-};
-
-// The runner copy in `dir` with a first-start home, the backend's address and
-// the driver's report; `extra` adds to the environment.
-AppRun runApplication(const QTemporaryDir& dir, const QString& exe, const QString& backendUrl,
-                      const QProcessEnvironment& extra)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    const QString home = dir.filePath(QStringLiteral("home"));
-    env.insert(QStringLiteral("HOME"), home);
-    env.insert(QStringLiteral("DORVILEX_HOME"), home + QStringLiteral("/dorvilex"));
-    for (const char* xdg : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
-        env.insert(QString::fromLatin1(xdg), home + QLatin1Char('/') + QString::fromLatin1(xdg).toLower());
-    QDir().mkpath(dir.filePath(QStringLiteral("tmp")));
-    env.insert(QStringLiteral("TMPDIR"), dir.filePath(QStringLiteral("tmp")));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("DORVILEX_BACKEND_URL"), backendUrl);
-    env.insert(QStringLiteral("DORVILEX_CLOCK_RATE"), QStringLiteral("8"));
-    const QString reportPath = dir.filePath(QStringLiteral("report.json"));
-    env.insert(QStringLiteral("DORVILEX_E2E_REPORT"), reportPath);
-    for (const QString& key : extra.keys())
-        env.insert(key, extra.value(key));
-
-    AppRun run;
-    QProcess app;
-    app.setProcessEnvironment(env);
-    app.setProcessChannelMode(QProcess::MergedChannels);
-    QElapsedTimer took;
-    took.start();
-    app.start(exe, {});
-    if (!app.waitForStarted(10000))
-        return run;
-    run.finished = app.waitForFinished(kAppTimeoutMs);
-    if (!run.finished)
-        app.kill();
-    run.ms = took.elapsed();
-    run.crashed = app.exitStatus() != QProcess::NormalExit;
-    run.exitCode = app.exitCode();
-    run.output = QString::fromUtf8(app.readAll()).toStdString();
-    QFile file(reportPath);
-    if (file.open(QIODevice::ReadOnly))
-        run.report = nlohmann::json::parse(file.readAll().toStdString(), nullptr, false);
-    return run;
-}
-
 // A machine and its backend, ready for runs of the application.
-struct EndToEnd : ::testing::Test {
-    QTemporaryDir dir;
-    std::unique_ptr<LocalBackend> backend;
-    QString exe;
-
-    void SetUp() override
-    {
-        ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "runs under xvfb-run";
-        ASSERT_TRUE(dir.isValid());
-        backend = std::make_unique<LocalBackend>(dir.path());
-        ASSERT_FALSE(backend->url().isEmpty()) << "the local backend did not start";
-        const QString installError = installRunner(dir.path(), exe);
-        ASSERT_TRUE(installError.isEmpty()) << installError.toStdString();
-    }
-    AppRun run(const QProcessEnvironment& extra = {})
-    {
-        return runApplication(dir, exe, backend->url(), extra);
-    }
+struct EndToEnd : dorvilex::testing::EndToEndFixture {
+    EndToEnd() : EndToEndFixture(QStringLiteral(E2E_APP_LIBRARY), kAppTimeoutMs) {}
 };
 
 }  // namespace

@@ -14,12 +14,12 @@
 #include "app/lathe/machine/DemoSetups.h"
 #include "app/lathe/machine/LatheAlarm.h"
 #include "tools/lathe-run/LatheRun.h"
+#include "tools/run_common/RunCommon.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -28,30 +28,19 @@ namespace {
 
 using namespace dorvilex;
 
-bool readFile(const std::string& path, std::string& text)
-{
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in)
-        return false;
-    const std::streamoff size = in.tellg();
-    if (size < 0)
-        return false;
-    text.resize(static_cast<std::size_t>(size));
-    in.seekg(0);
-    return static_cast<bool>(in.read(text.data(), size));
-}
+using tools::readFile;
 
 int usage(const std::string& problem)
 {
-    std::cerr << "lathe-run: " << problem << "\n"
-              << "usage: lathe-run PROGRAM [--setup FILE] [--channel2 FILE] [--dialect "
-                 "fanuc|siemens|okuma|heidenhain|pal]"
-                 " [--g54 X,Z] [--max-steps N] [--animate] [--actions] [--verbose]\n"
-                 "       lathe-run EXAMPLE --example [--max-steps N] [--animate] [--actions] [--verbose]\n"
-                 "       lathe-run --demo two-channel|two-axis [PROGRAM] [--dialect NAME] [--max-steps N] "
-                 "[--animate] [--actions]"
-                 " [--verbose]\n";
-    return 2;
+    return tools::usageError(
+        "lathe-run", problem,
+        "usage: lathe-run PROGRAM [--setup FILE] [--channel2 FILE] [--dialect "
+        "fanuc|siemens|okuma|heidenhain|pal]"
+        " [--g54 X,Z] [--max-steps N] [--animate] [--actions] [--verbose]\n"
+        "       lathe-run EXAMPLE --example [--max-steps N] [--animate] [--actions] [--verbose]\n"
+        "       lathe-run --demo two-channel|two-axis [PROGRAM] [--dialect NAME] [--max-steps N] "
+        "[--animate] [--actions]"
+        " [--verbose]\n");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // screen does; --actions prints the engine's and the runner's log lines
 // instead; --heightmap writes the stock's grid as CSV rows x,y,z.
 #include "tools/mill-run/MillRun.h"
+#include "tools/run_common/RunCommon.h"
 
 #include "app/milling/dialect_engines/CreateMillingInterpreter.h"
 
@@ -18,27 +19,15 @@ namespace {
 
 using namespace dorvilex;
 
-bool readFile(const std::string& path, std::string& text)
-{
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in)
-        return false;
-    const std::streamoff size = in.tellg();
-    if (size < 0)
-        return false;
-    text.resize(static_cast<std::size_t>(size));
-    in.seekg(0);
-    return static_cast<bool>(in.read(text.data(), size));
-}
+using tools::readFile;
 
 int usage(const std::string& problem)
 {
-    std::cerr
-        << "mill-run: " << problem << "\n"
-        << "usage: mill-run PROGRAM [--setup FILE] [--dialect NAME] [--max-steps N] [--animate] [--actions]"
-           " [--heightmap FILE]\n"
-           "       NAME: iso (fanuc), siemens (sinumerik), okuma (osp), heidenhain (klartext), pal\n";
-    return 2;
+    return tools::usageError(
+        "mill-run", problem,
+        "usage: mill-run PROGRAM [--setup FILE] [--dialect NAME] [--max-steps N] [--animate] [--actions]"
+        " [--heightmap FILE]\n"
+        "       NAME: iso (fanuc), siemens (sinumerik), okuma (osp), heidenhain (klartext), pal\n");
 }
 
 }  // namespace
@@ -53,12 +42,9 @@ int main(int argc, char** argv)
         const std::string_view arg = argv[i];
         const bool hasValue = i + 1 < argc;
         if (arg == "--setup" && hasValue) {
-            std::string text;
-            if (!readFile(argv[++i], text))
-                return usage("cannot read " + std::string(argv[i]));
-            const auto json = nlohmann::ordered_json::parse(text, nullptr, false);
-            if (json.is_discarded())
-                return usage(std::string(argv[i]) + " is not JSON");
+            nlohmann::ordered_json json;
+            if (const std::string problem = dorvilex::tools::readJsonFile(argv[++i], json); !problem.empty())
+                return usage(problem);
             std::string error;
             const auto setup = milling::millRunSetupFromJson(json, error);
             if (!setup)

@@ -3,33 +3,22 @@
 // Runs a Marlin program headless on the simulated printer and prints one
 // JSON object (see PrintRun.h); --animate moves tick by tick as the screen does.
 #include "tools/print-run/PrintRun.h"
+#include "tools/run_common/RunCommon.h"
 
 #include <charconv>
-#include <fstream>
 #include <iostream>
 #include <string>
 #include <string_view>
 
 namespace {
 
-bool readFile(const std::string& path, std::string& text)
-{
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in)
-        return false;
-    const std::streamoff size = in.tellg();
-    if (size < 0)
-        return false;
-    text.resize(static_cast<std::size_t>(size));
-    in.seekg(0);
-    return static_cast<bool>(in.read(text.data(), size));
-}
+using dorvilex::tools::readFile;
 
 int usage(const std::string& problem)
 {
-    std::cerr << "print-run: " << problem << "\n"
-              << "usage: print-run FILE.gcode [--settings FILE.json] [--max-steps N] [--animate]\n";
-    return 2;
+    return dorvilex::tools::usageError(
+        "print-run", problem,
+        "usage: print-run FILE.gcode [--settings FILE.json] [--max-steps N] [--animate]\n");
 }
 
 }  // namespace
@@ -43,12 +32,9 @@ int main(int argc, char** argv)
         const std::string_view arg = argv[i];
         const bool hasValue = i + 1 < argc;
         if (arg == "--settings" && hasValue) {
-            std::string text;
-            if (!readFile(argv[++i], text))
-                return usage("cannot read " + std::string(argv[i]));
-            const auto json = nlohmann::ordered_json::parse(text, nullptr, false);
-            if (json.is_discarded())
-                return usage(std::string(argv[i]) + " is not JSON");
+            nlohmann::ordered_json json;
+            if (const std::string problem = dorvilex::tools::readJsonFile(argv[++i], json); !problem.empty())
+                return usage(problem);
             std::string error;
             if (!printer::printRunSettingsFromJson(json, options, error))
                 return usage(std::string(argv[i]) + ": " + error);

@@ -1,0 +1,50 @@
+// What the drivers loaded inside the real application share: finding what a
+// user sees on screen and filling in the sign-in gate's registration.
+#pragma once
+
+#include "app/account/screens/AccountWidgets.h"
+#include "app/account/screens/LoginPage.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QWidget>
+
+namespace dorvilex::testing {
+
+// The first visible widget of type T (with that object name, if given) in any window.
+template <typename T>
+T* findVisible(const char* name = nullptr)
+{
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* self = qobject_cast<T*>(top);
+            self && self->isVisible() && (!name || top->objectName() == QLatin1String(name)))
+            return self;
+        for (T* child : top->findChildren<T*>(name ? QString::fromLatin1(name) : QString()))
+            if (child->isVisible())
+                return child;
+    }
+    return nullptr;
+}
+
+struct NewAccount {
+    QString firstName;
+    QString lastName;
+    QString email;
+    QString password;
+};
+
+// Switches the sign-in page to registration, types the account in and sends it.
+inline void registerOn(account::LoginPage& login, const NewAccount& who)
+{
+    if (login.mode() != account::LoginPage::Mode::registration)
+        login.toggleMode();
+    login.firstNameField()->edit()->setText(who.firstName);
+    login.lastNameField()->edit()->setText(who.lastName);
+    login.emailField()->edit()->setText(who.email);
+    login.passwordField()->edit()->setText(who.password);
+    login.confirmationField()->edit()->setText(who.password);
+    login.mainButton()->click();
+}
+
+}  // namespace dorvilex::testing
