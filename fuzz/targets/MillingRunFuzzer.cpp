@@ -41,8 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     runner.load(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
     runner.start();
-    for (int step = 0; step < kMaxSteps && runner.state() == cnc::ExecutionState::running;
-         ++step) {
+    for (int step = 0; step < kMaxSteps && runner.state() == cnc::ExecutionState::running; ++step) {
         clock.advance(core::Milliseconds(milling::MillingProgramRunner::kTickMs));
         if (runner.pendingSegmentCount() > 0 || runner.pendingRotaryMove())
             runner.flushMotion();
