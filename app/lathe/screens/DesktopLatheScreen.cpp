@@ -4,7 +4,6 @@
 
 #include "app/lathe/machine/LatheServices.h"
 
-#include "app/cnc/view_settings/ViewSettings.h"
 #include "app/controllers/catalogue/ControlSupport.h"
 #include "app/core/base/Log.h"
 #include "app/core/i18n/LocalizationProvider.h"
@@ -25,6 +24,7 @@
 #include "app/lathe/setup_screens/LatheSettingsPage.h"
 #include "app/lathe/setup_screens/WorkholdingSetupPanel.h"
 #include "app/lathe/tool_measure/LatheMeasureTool.h"
+#include "app/lathe/view_settings/ViewSettings.h"
 #include "app/lathe/view_sync/LatheViewSync.h"
 #include "app/lathe/view_sync/WorkViewerPort.h"
 #include "app/lathe/workspace/LatheWorkspace.h"
@@ -449,7 +449,7 @@ void DesktopLatheScreen::startUp(bool launch)
     if (m_session)
         return;
     LatheState* state = ui::findProvider<LatheState>(this);
-    cnc::ViewSettings* settings = ui::findProvider<cnc::ViewSettings>(this);
+    lathe::ViewSettings* settings = ui::findProvider<lathe::ViewSettings>(this);
     if (!state)
         return;
     m_setup.assetRoot = ui::assetRoot();

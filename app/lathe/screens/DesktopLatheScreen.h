@@ -29,7 +29,7 @@ namespace dorvilex::core {
 class AudioService;
 struct Services;
 }  // namespace dorvilex::core
-namespace dorvilex::cnc {
+namespace dorvilex::lathe {
 class ViewSettings;
 }
 namespace dorvilex::viewer {
@@ -72,7 +72,7 @@ namespace dorvilex::lathe::screens {
 // The application-wide slots the open workspace fills after its first frame
 // and clears on closing (only while they still hold its machine).
 struct OpenLatheWorkspace {
-    std::function<void(LatheState*, cnc::ViewSettings*, std::function<void()> measureToggle)> fill;
+    std::function<void(LatheState*, lathe::ViewSettings*, std::function<void()> measureToggle)> fill;
     std::function<void(LatheState*)> clear;
     // The notifications prompt offered after a guided demo run, given a test
     // of whether the workspace is still shown when its wait is over.

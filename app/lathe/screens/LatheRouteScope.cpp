@@ -1,8 +1,8 @@
 #include "app/lathe/screens/LatheRouteScope.h"
 
-#include "app/cnc/view_settings/ViewSettings.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/stock/StockMaterialRemoval.h"
+#include "app/lathe/view_settings/ViewSettings.h"
 #include "app/ui/framework/Providers.h"
 
 #include <QVBoxLayout>
@@ -24,7 +24,7 @@ public:
         settings.load();
     }
     LatheState state;
-    cnc::ViewSettings settings;
+    lathe::ViewSettings settings;
 };
 
 }  // namespace
@@ -41,7 +41,7 @@ QWidget* latheRouteScope(QWidget* view, core::Scheduler& clock, core::Preference
     // closing still finds the models it used.
     auto* models = new LatheModels(scope, clock, preferences, std::move(latheServices));
     ui::ProviderScope::provide<LatheState>(scope, &models->state);
-    ui::ProviderScope::provide<cnc::ViewSettings>(scope, &models->settings);
+    ui::ProviderScope::provide<lathe::ViewSettings>(scope, &models->settings);
     return scope;
 }
 

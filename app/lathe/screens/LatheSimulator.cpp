@@ -1,11 +1,11 @@
 #include "app/lathe/screens/LatheSimulator.h"
 
-#include "app/cnc/view_settings/ViewSettings.h"
 #include "app/core/services/Services.h"
 #include "app/lathe/machine/LatheServices.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/screens/LatheInfoPage.h"
 #include "app/lathe/screens/LatheRouteScope.h"
+#include "app/lathe/view_settings/ViewSettings.h"
 #include "app/ui/framework/Providers.h"
 #include "app/viewer/lifecycle/ViewerContext.h"
 
@@ -19,12 +19,13 @@ public:
     {
         // The open workspace fills what the tool windows read after its first
         // frame and clears it on closing (only while it still holds its machine).
-        m_slots.fill = [this](LatheState* state, cnc::ViewSettings* settings, std::function<void()> measure) {
-            m_state = state;
-            m_settings = settings;
-            m_measure = std::move(measure);
-            notifyOpenChanged(true);
-        };
+        m_slots.fill
+            = [this](LatheState* state, lathe::ViewSettings* settings, std::function<void()> measure) {
+                  m_state = state;
+                  m_settings = settings;
+                  m_measure = std::move(measure);
+                  notifyOpenChanged(true);
+              };
         m_slots.clear = [this](LatheState* state) {
             if (m_state != state)
                 return;
@@ -108,7 +109,7 @@ private:
     LatheSimulatorEnv m_env;
     OpenLatheWorkspace m_slots;
     LatheState* m_state = nullptr;
-    cnc::ViewSettings* m_settings = nullptr;
+    lathe::ViewSettings* m_settings = nullptr;
     std::function<void()> m_measure;
 };
 

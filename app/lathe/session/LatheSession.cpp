@@ -1,7 +1,6 @@
 #include "app/lathe/session/LatheSession.h"
 
 #include "app/cnc/panel/FrameThrottle.h"
-#include "app/cnc/view_settings/ViewSettings.h"
 #include "app/controllers/catalogue/ControlSupport.h"
 #include "app/core/base/Log.h"
 #include "app/core/services/Services.h"
@@ -16,6 +15,7 @@
 #include "app/lathe/session/SessionKeeper.h"
 #include "app/lathe/tool_measure/LatheMeasureTool.h"
 #include "app/lathe/tool_measure/ToolMeasurer.h"
+#include "app/lathe/view_settings/ViewSettings.h"
 #include "app/lathe/view_sync/LatheViewSync.h"
 #include "app/lathe/view_sync/WorkViewerPort.h"
 #include "app/lathe/workspace/JawPresetStore.h"
@@ -67,7 +67,7 @@ EngineDialect dialectOf(const std::string& brand, const std::string& control)
 
 }  // namespace
 
-LatheSession::LatheSession(const core::Services& services, LatheState& state, cnc::ViewSettings* settings,
+LatheSession::LatheSession(const core::Services& services, LatheState& state, lathe::ViewSettings* settings,
                            std::unique_ptr<cnc::ViewerPort> viewer, LatheSessionSetup setup,
                            LatheSessionHooks hooks)
     : m_services(services),

@@ -20,7 +20,7 @@ namespace dorvilex::core {
 class AudioService;
 struct Services;
 }  // namespace dorvilex::core
-namespace dorvilex::cnc {
+namespace dorvilex::lathe {
 class ViewSettings;
 }
 namespace dorvilex::viewer {
@@ -110,7 +110,7 @@ public:
 
     // `state` and `settings` are the route's and outlive the session; `viewer`
     // is the 3D page. A null `settings` keeps the view's defaults.
-    LatheSession(const core::Services& services, LatheState& state, cnc::ViewSettings* settings,
+    LatheSession(const core::Services& services, LatheState& state, lathe::ViewSettings* settings,
                  std::unique_ptr<cnc::ViewerPort> viewer, LatheSessionSetup setup, LatheSessionHooks hooks);
     ~LatheSession();
     LatheSession(const LatheSession&) = delete;
@@ -151,7 +151,7 @@ public:
 
     // --- the parts -------------------------------------------------------------
     LatheState& state() { return m_state; }
-    cnc::ViewSettings* viewSettings() { return m_settings; }
+    lathe::ViewSettings* viewSettings() { return m_settings; }
     const std::optional<workspace::LatheControlTarget>& control() const { return m_setup.control; }
     ProgramRunner& runner() { return *m_runner; }
     cnc::ViewerPort& viewer() { return *m_viewer; }
@@ -179,7 +179,7 @@ private:
 
     const core::Services& m_services;
     LatheState& m_state;
-    cnc::ViewSettings* m_settings;
+    lathe::ViewSettings* m_settings;
     LatheSessionSetup m_setup;
     LatheSessionHooks m_hooks;
     std::unique_ptr<cnc::ViewerPort> m_viewer;

@@ -1,10 +1,10 @@
 #include "app/lathe/setup_screens/LatheSettingsPage.h"
 
-#include "app/cnc/view_settings/ViewSettings.h"
 #include "app/core/audio/AudioService.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/setup_screens/SetupRows.h"
+#include "app/lathe/view_settings/ViewSettings.h"
 #include "app/ui/widgets/AppTheme.h"
 #include "app/viewer/bridge/ViewerSettings.h"
 #include "app/viewer/settings_cards/ViewerSettingsCards.h"
@@ -33,25 +33,25 @@ namespace {
 QString text(const char* key) { return core::tr(QString::fromUtf8(key)); }
 
 struct SwitchField {
-    bool cnc::ViewSettings::*member;
+    bool lathe::ViewSettings::*member;
     const char* title;
     const char* subtitle;
 };
 
 constexpr SwitchField kSwitches[] = {
-    {&cnc::ViewSettings::rapidMoves, "lathe.settings_showRapids", "lathe.settings_showPositioningLines"},
-    {&cnc::ViewSettings::feedMoves, "lathe.settings_showMachining", "lathe.settings_greenCuttingLines"},
-    {&cnc::ViewSettings::chuck, "lathe.settings_showSpindle", "lathe.settings_showChuckJaws"},
-    {&cnc::ViewSettings::workpiece, "lathe.settings_showSolidWorkpiece", "lathe.settings_profileOnly"},
-    {&cnc::ViewSettings::grid, "lathe.settings_showGrid", "lathe.settings_visualReference"},
-    {&cnc::ViewSettings::coordSystem, "lathe.settings_showAxisOrigin", "lathe.settings_xyzBottomLeft"},
-    {&cnc::ViewSettings::origin, "lathe.settings_showOrigin", "lathe.settings_g54Symbol"},
-    {&cnc::ViewSettings::toolLabel, "lathe.settings_toolLabel", "lathe.settings_toolLabelSubtitle"},
-    {&cnc::ViewSettings::sectionView, "lathe.settings_sectionViewActive",
+    {&lathe::ViewSettings::rapidMoves, "lathe.settings_showRapids", "lathe.settings_showPositioningLines"},
+    {&lathe::ViewSettings::feedMoves, "lathe.settings_showMachining", "lathe.settings_greenCuttingLines"},
+    {&lathe::ViewSettings::chuck, "lathe.settings_showSpindle", "lathe.settings_showChuckJaws"},
+    {&lathe::ViewSettings::workpiece, "lathe.settings_showSolidWorkpiece", "lathe.settings_profileOnly"},
+    {&lathe::ViewSettings::grid, "lathe.settings_showGrid", "lathe.settings_visualReference"},
+    {&lathe::ViewSettings::coordSystem, "lathe.settings_showAxisOrigin", "lathe.settings_xyzBottomLeft"},
+    {&lathe::ViewSettings::origin, "lathe.settings_showOrigin", "lathe.settings_g54Symbol"},
+    {&lathe::ViewSettings::toolLabel, "lathe.settings_toolLabel", "lathe.settings_toolLabelSubtitle"},
+    {&lathe::ViewSettings::sectionView, "lathe.settings_sectionViewActive",
      "lathe.settings_showSectionedPiece"},
-    {&cnc::ViewSettings::autoSectionView, "lathe.settings_autoSection",
+    {&lathe::ViewSettings::autoSectionView, "lathe.settings_autoSection",
      "lathe.settings_activateInternalTools"},
-    {&cnc::ViewSettings::coolantEffect, "lathe.settings_coolant", "lathe.settings_coolantSubtitle"},
+    {&lathe::ViewSettings::coolantEffect, "lathe.settings_coolant", "lathe.settings_coolantSubtitle"},
 };
 
 // The nine materials offered, in their order; the coloured plastics are not.
@@ -114,7 +114,7 @@ LatheSettingsPage::LatheSettingsPage(LatheState& state, LatheSettingsServices se
         = [this](const QString& title, const QString& message) { return askConfirmation(title, message); };
     m_settings = services.viewSettings;
     if (!m_settings && services.preferences) {
-        m_ownSettings = std::make_unique<cnc::ViewSettings>(*services.preferences);
+        m_ownSettings = std::make_unique<lathe::ViewSettings>(*services.preferences);
         m_ownSettings->load();
         m_settings = m_ownSettings.get();
     }
@@ -237,8 +237,9 @@ void LatheSettingsPage::build()
         m_hud->setRange(0, kHudSteps);
         m_hud->setPageStep(1);
         connect(m_hud, &QSlider::valueChanged, this, [this](int step) {
-            const double scale = std::clamp(cnc::ViewSettings::kHudScaleMin + 0.05 * step,
-                                            cnc::ViewSettings::kHudScaleMin, cnc::ViewSettings::kHudScaleMax);
+            const double scale
+                = std::clamp(lathe::ViewSettings::kHudScaleMin + 0.05 * step,
+                             lathe::ViewSettings::kHudScaleMin, lathe::ViewSettings::kHudScaleMax);
             m_hudValue->setText(hudPercent(scale));
             if (m_refreshing || !m_settings)
                 return;
@@ -428,9 +429,9 @@ void LatheSettingsPage::refresh()
     if (m_settings) {
         for (const SwitchRow& row : m_switches)
             row.box->setChecked(m_settings->*kSwitches[row.field].member);
-        const double scale = std::clamp(m_settings->hudScale, cnc::ViewSettings::kHudScaleMin,
-                                        cnc::ViewSettings::kHudScaleMax);
-        m_hud->setValue(static_cast<int>(std::lround((scale - cnc::ViewSettings::kHudScaleMin) / 0.05)));
+        const double scale = std::clamp(m_settings->hudScale, lathe::ViewSettings::kHudScaleMin,
+                                        lathe::ViewSettings::kHudScaleMax);
+        m_hud->setValue(static_cast<int>(std::lround((scale - lathe::ViewSettings::kHudScaleMin) / 0.05)));
         m_hudValue->setText(hudPercent(scale));
     }
     if (m_services.audio && m_sound) {

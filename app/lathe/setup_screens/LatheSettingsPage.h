@@ -22,7 +22,7 @@ class AudioService;
 class PreferencesStore;
 class SpaceMouseSettings;
 }  // namespace dorvilex::core
-namespace dorvilex::cnc {
+namespace dorvilex::lathe {
 class ViewSettings;
 }
 namespace dorvilex::viewer {
@@ -45,7 +45,7 @@ QString volumePercent(double volume);
 // for the view settings, the page keeps its own, loaded from `preferences`.
 struct LatheSettingsServices {
     core::Scheduler* clock = nullptr;
-    cnc::ViewSettings* viewSettings = nullptr;
+    lathe::ViewSettings* viewSettings = nullptr;
     core::PreferencesStore* preferences = nullptr;
     core::AudioService* audio = nullptr;
     viewer::ViewerSettings* viewer = nullptr;
@@ -61,7 +61,7 @@ public:
     LatheSettingsPage(LatheState& state, LatheSettingsServices services, QWidget* parent = nullptr);
     ~LatheSettingsPage() override;
 
-    cnc::ViewSettings& viewSettings() const { return *m_settings; }
+    lathe::ViewSettings& viewSettings() const { return *m_settings; }
     // The confirmation dialogs ask through this (a modal box unless replaced).
     std::function<bool(const QString& title, const QString& message)> confirm;
     // The last notice shown, empty once it went away.
@@ -83,8 +83,8 @@ private:
 
     LatheState& m_state;
     LatheSettingsServices m_services;
-    std::unique_ptr<cnc::ViewSettings> m_ownSettings;
-    cnc::ViewSettings* m_settings = nullptr;
+    std::unique_ptr<lathe::ViewSettings> m_ownSettings;
+    lathe::ViewSettings* m_settings = nullptr;
     core::Subscription m_stateSub, m_settingsSub, m_languageSub;
     QWidget* m_content = nullptr;
     QVBoxLayout* m_outer = nullptr;

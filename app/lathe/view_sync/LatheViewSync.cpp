@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/cnc/view_settings/ViewSettings.h"
 #include "app/cnc/view_sync/ScriptText.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/stock/SectionOutline.h"
+#include "app/lathe/view_settings/ViewSettings.h"
 #include "app/lathe/view_sync/ViewSyncCaches.h"
 
 namespace dorvilex::lathe {
@@ -15,7 +15,7 @@ using cnc::script::Call;
 using cnc::script::Form;
 
 LatheViewSync::LatheViewSync(LatheState& state, cnc::ViewerPort& viewer, core::Scheduler& scheduler,
-                             core::LogSink log, LatheViewSyncHooks hooks, cnc::ViewSettings* viewSettings)
+                             core::LogSink log, LatheViewSyncHooks hooks, lathe::ViewSettings* viewSettings)
     : m_state(state),
       m_viewer(viewer),
       m_scheduler(scheduler),

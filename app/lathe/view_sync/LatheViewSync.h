@@ -16,7 +16,7 @@
 #include "app/lathe/machine/LatheTypes.h"
 #include "app/lathe/view_sync/HolderCatalog.h"
 
-namespace dorvilex::cnc {
+namespace dorvilex::lathe {
 class ViewSettings;
 }
 namespace dorvilex::lathe::stock {
@@ -86,7 +86,7 @@ public:
 
     LatheViewSync(LatheState& state, cnc::ViewerPort& viewer, core::Scheduler& scheduler,
                   core::LogSink log = {}, LatheViewSyncHooks hooks = {},
-                  cnc::ViewSettings* viewSettings = nullptr);
+                  lathe::ViewSettings* viewSettings = nullptr);
     ~LatheViewSync();
     LatheViewSync(const LatheViewSync&) = delete;
     LatheViewSync& operator=(const LatheViewSync&) = delete;
@@ -203,7 +203,7 @@ private:
     core::Scheduler& m_scheduler;
     core::LogSink m_log;
     LatheViewSyncHooks m_hooks;
-    cnc::ViewSettings* m_viewSettings;
+    lathe::ViewSettings* m_viewSettings;
     std::unique_ptr<Caches> m_c;
     // Its buffers serve every profile payload.
     std::unique_ptr<stock::ProfileSimplifier> m_simplifier;

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cctype>
 
-#include "app/cnc/view_settings/ViewSettings.h"
 #include "app/cnc/view_sync/ScriptText.h"
 #include "app/lathe/machine/LatheState.h"
+#include "app/lathe/view_settings/ViewSettings.h"
 #include "app/lathe/view_sync/LatheViewSync.h"
 #include "app/lathe/view_sync/ToolNominals.h"
 #include "app/lathe/view_sync/ViewSyncCaches.h"

@@ -1,11 +1,11 @@
 #include "app/lathe/workspace/TornioLauncher.h"
 
-#include "app/cnc/view_settings/ViewSettings.h"
 #include "app/core/base/Log.h"
 #include "app/core/base/NumberText.h"
 #include "app/lathe/machine/LatheAlarm.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/machine/LatheStatePersistence.h"
+#include "app/lathe/view_settings/ViewSettings.h"
 #include "app/lathe/workspace/ToolLibrary.h"
 
 #include <algorithm>
@@ -88,7 +88,7 @@ LatheTool wizardSlotTool(const WizardTurretSlot& slot, const LatheText& text)
     return t;
 }
 
-TornioLauncher::TornioLauncher(LatheState& state, cnc::ViewSettings& settings, ToolLibraries& libraries,
+TornioLauncher::TornioLauncher(LatheState& state, lathe::ViewSettings& settings, ToolLibraries& libraries,
                                Env env)
     : m_state(state), m_settings(settings), m_libraries(libraries), m_env(std::move(env))
 {

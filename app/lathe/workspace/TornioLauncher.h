@@ -13,7 +13,7 @@
 #include "app/lathe/machine/LatheTypes.h"
 #include "app/lathe/workspace/WorkspacePersistence.h"
 
-namespace dorvilex::cnc {
+namespace dorvilex::lathe {
 class ViewSettings;
 }
 
@@ -93,7 +93,7 @@ public:
         std::function<void(const std::string&)> setProjectMachineModel;
     };
 
-    TornioLauncher(LatheState& state, cnc::ViewSettings& settings, ToolLibraries& libraries, Env env);
+    TornioLauncher(LatheState& state, lathe::ViewSettings& settings, ToolLibraries& libraries, Env env);
 
     // Configuration, tool libraries, view-settings defaults.
     void onFirstFrame(const std::optional<LatheControlTarget>& config);
@@ -106,7 +106,7 @@ private:
     void addWizardTools(const LatheWizardConfig& w);
 
     LatheState& m_state;
-    cnc::ViewSettings& m_settings;
+    lathe::ViewSettings& m_settings;
     ToolLibraries& m_libraries;
     Env m_env;
     StartupProgram m_startupProgram = StartupProgram::none;

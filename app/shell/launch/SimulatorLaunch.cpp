@@ -1,6 +1,5 @@
 #include "app/shell/launch/SimulatorLaunch.h"
 
-#include "app/cnc/view_settings/ViewSettings.h"
 #include "app/controllers/catalogue/ControlSupport.h"
 #include "app/core/analytics/Analytics.h"
 #include "app/core/base/Log.h"
@@ -284,21 +283,6 @@ void SimulatorLauncher::pushSimulatorRoute(QWidget* view, QWidget* page, std::fu
                                     return true;
                                 return guardNav && guardNav->indexOfRouteHolding(r.page) == 0;
                             });
-}
-
-cnc::ViewSettings& ViewSettingsLookup::lookup(const QWidget* page, core::PreferencesStore& preferences,
-                                              std::function<void()> changed)
-{
-    if (!m_own)
-        if (cnc::ViewSettings* provided = ui::findProvider<cnc::ViewSettings>(page))
-            return *provided;
-    if (!m_own) {
-        m_own = std::make_unique<cnc::ViewSettings>(preferences);
-        m_own->load();
-        if (changed)
-            m_watch = core::Subscription(*m_own, std::move(changed));
-    }
-    return *m_own;
 }
 
 void showSwitchMachineDialog(QWidget* view, cnc::MachineKind machine, std::function<void(bool)> answer)

@@ -21,10 +21,6 @@ class PreferencesStore;
 class Scheduler;
 }  // namespace dorvilex::core
 
-namespace dorvilex::cnc {
-class ViewSettings;
-}
-
 namespace dorvilex::shell {
 
 // The translated name of a simulator ("ui.sw_mLathe", "ui.sw_mMill", "ui.sw_mPrinter").
@@ -125,21 +121,6 @@ private:
     std::map<cnc::MachineKind, RouteScope> m_routeScopes;
     // Shared with the routes, which may outlive the launcher.
     std::shared_ptr<int> m_open = std::make_shared<int>(0);
-};
-
-// What a lathe settings page edits: the ViewSettings of the lathe route
-// above it, else an instance of its own, made at the first lookup with the
-// defaults, loaded at once and watched (`changed` runs on each change), and
-// the same one at every later lookup.
-class ViewSettingsLookup {
-public:
-    cnc::ViewSettings& lookup(const QWidget* page, core::PreferencesStore& preferences,
-                              std::function<void()> changed);
-    bool ownsInstance() const { return m_own != nullptr; }
-
-private:
-    std::unique_ptr<cnc::ViewSettings> m_own;
-    core::Subscription m_watch;
 };
 
 // Asks whether to leave the simulator; when the user agrees every route

@@ -4,11 +4,11 @@
 #include <cctype>
 #include <utility>
 
-#include "app/cnc/view_settings/ViewSettings.h"
 #include "app/core/base/Log.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/panel/pages/Jog.h"
 #include "app/lathe/runner/ProgramRunner.h"
+#include "app/lathe/view_settings/ViewSettings.h"
 
 namespace dorvilex::lathe::panel {
 namespace {
@@ -57,7 +57,8 @@ std::string joinLines(const std::vector<std::string>& lines, std::size_t from = 
 }  // namespace
 
 LatheControlPanelController::LatheControlPanelController(LatheState& state, ProgramRunner& runner,
-                                                         core::Scheduler& clock, cnc::ViewSettings* settings)
+                                                         core::Scheduler& clock,
+                                                         lathe::ViewSettings* settings)
     : m_state(state), m_runner(runner), m_clock(clock), m_settings(settings)
 {
 }

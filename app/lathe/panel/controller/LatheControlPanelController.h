@@ -12,10 +12,8 @@
 #include "app/core/base/Scheduler.h"
 #include "app/lathe/panel/controller/PanelTypes.h"
 
-namespace dorvilex::cnc {
-class ViewSettings;
-}
 namespace dorvilex::lathe {
+class ViewSettings;
 class LatheState;
 class ProgramRunner;
 }  // namespace dorvilex::lathe
@@ -35,7 +33,7 @@ public:
 
     // `settings` gives the section view of CUT; may be null.
     LatheControlPanelController(LatheState& state, ProgramRunner& runner, core::Scheduler& clock,
-                                cnc::ViewSettings* settings = nullptr);
+                                lathe::ViewSettings* settings = nullptr);
     ~LatheControlPanelController() override;
     LatheControlPanelController(const LatheControlPanelController&) = delete;
     LatheControlPanelController& operator=(const LatheControlPanelController&) = delete;
@@ -138,7 +136,7 @@ private:
     LatheState& m_state;
     ProgramRunner& m_runner;
     core::Scheduler& m_clock;
-    cnc::ViewSettings* m_settings;
+    lathe::ViewSettings* m_settings;
     PanelInputs m_inputs;
     PanelState m_panel;
     PanelSounds m_sounds;

@@ -1,9 +1,9 @@
 #include "app/lathe/screens/LatheRouteScope.h"
 
-#include "app/cnc/view_settings/ViewSettings.h"
 #include "app/core/base/Scheduler.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/stock/StockMaterialRemoval.h"
+#include "app/lathe/view_settings/ViewSettings.h"
 #include "app/ui/framework/Providers.h"
 #include "tests/support/TempPreferences.h"
 
@@ -37,7 +37,7 @@ TEST(LatheRouteScope, OwnsItsModelsForAsLongAsItLives)
         }));
     EXPECT_EQ(scope->objectName(), "latheRouteScope");
     auto* state = findProvider<LatheState>(page);
-    auto* settings = findProvider<cnc::ViewSettings>(page);
+    auto* settings = findProvider<lathe::ViewSettings>(page);
     ASSERT_TRUE(state);
     ASSERT_TRUE(settings);
     EXPECT_TRUE(dynamic_cast<stock::StockMaterialRemoval*>(&state->materialRemoval()))

@@ -3,7 +3,6 @@
 // keyboard over the panel's keys from the toolbar's keyboard key, and the
 // turning handwheel in the jog area.
 
-#include "app/cnc/view_settings/ViewSettings.h"
 #include "app/core/crash/CrashReporting.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/panel/controller/LatheControlPanelController.h"
@@ -16,6 +15,7 @@
 #include "app/lathe/session/LatheMeasuring.h"
 #include "app/lathe/session/SessionKeeper.h"
 #include "app/lathe/tool_measure/LatheMeasureTool.h"
+#include "app/lathe/view_settings/ViewSettings.h"
 #include "app/lathe/workspace/DemoCoach.h"
 #include "app/lathe/workspace/LatheWorkspace.h"
 #include "app/lathe/workspace/ProgramEditorKeys.h"
@@ -43,7 +43,7 @@ struct ScreenPanelPartsTest : viewer::testing::ViewerFixture {
     dorvilex::testing::TempHome home;
     core::CrashReporting reporter{clock};
     core::Services services = dorvilex::testing::servicesOver(clock, store, reporter);
-    cnc::ViewSettings viewSettings{store};
+    lathe::ViewSettings viewSettings{store};
     QWidget route;
     LatheState state{clock};
     screens::DesktopLatheScreen* screen = nullptr;

@@ -3,7 +3,6 @@
 // the saved state and with a control from that control's stored programs,
 // which also win over the demo the launcher loaded on the way in.
 
-#include "app/cnc/view_settings/ViewSettings.h"
 #include "app/core/backend/HttpClient.h"
 #include "app/core/crash/CrashReporting.h"
 #include "app/core/push/FcmService.h"
@@ -12,6 +11,7 @@
 #include "app/lathe/runner/ProgramRunner.h"
 #include "app/lathe/screens/DesktopLatheScreen.h"
 #include "app/lathe/session/SessionKeeper.h"
+#include "app/lathe/view_settings/ViewSettings.h"
 #include "app/lathe/workspace/WorkspacePersistence.h"
 #include "app/ui/framework/Providers.h"
 #include "app/viewer/lifecycle/tests/ViewerFixture.h"
@@ -35,7 +35,7 @@ struct ScreenPersistenceTest : viewer::testing::ViewerFixture {
     dorvilex::testing::TempHome home;
     core::CrashReporting reporter{clock};
     core::Services services = dorvilex::testing::servicesOver(clock, store, reporter);
-    cnc::ViewSettings viewSettings{store};
+    lathe::ViewSettings viewSettings{store};
 
     // The clock never moves here, so the viewer never starts its page and
     // no web view is made; the closing save does not wait for a timer.

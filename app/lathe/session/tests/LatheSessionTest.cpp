@@ -2,7 +2,6 @@
 // the editors as two strings, driven as the screen drives it.
 #include <gtest/gtest.h>
 
-#include "app/cnc/view_settings/ViewSettings.h"
 #include "app/cnc/view_sync/testsupport/RecordingViewer.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/panel/controller/LatheControlPanelController.h"
@@ -10,6 +9,7 @@
 #include "app/lathe/session/LatheSession.h"
 #include "app/lathe/session/SessionKeeper.h"
 #include "app/lathe/stock/StockMaterialRemoval.h"
+#include "app/lathe/view_settings/ViewSettings.h"
 #include "app/lathe/view_sync/LatheViewSync.h"
 #include "app/lathe/workspace/DemoCoach.h"
 #include "app/lathe/workspace/LatheWorkspace.h"
@@ -30,7 +30,7 @@ namespace {
 // open() is one opening of the workspace on the same preferences.
 struct LatheSessionTest : ::testing::Test {
     dorvilex::testing::TestServices services;
-    cnc::ViewSettings settings{services.services().preferences};
+    lathe::ViewSettings settings{services.services().preferences};
     std::unique_ptr<LatheState> state;
     std::array<std::string, 2> editors;
     int programsShown = 0;

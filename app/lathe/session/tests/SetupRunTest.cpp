@@ -3,7 +3,6 @@
 // comes back at the next opening.
 #include <gtest/gtest.h>
 
-#include "app/cnc/view_settings/ViewSettings.h"
 #include "app/cnc/view_sync/testsupport/RecordingViewer.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/machine/LatheStatePersistence.h"
@@ -14,6 +13,7 @@
 #include "app/lathe/setup/WorkholdingDraft.h"
 #include "app/lathe/stock/StockMaterialRemoval.h"
 #include "app/lathe/tooling/ToolEditorModel.h"
+#include "app/lathe/view_settings/ViewSettings.h"
 #include "app/lathe/view_sync/HolderCatalog.h"
 #include "app/viewer/bridge/PageActions.h"
 #include "tests/support/TestServices.h"
@@ -51,7 +51,7 @@ constexpr int kToolSlot = 3;
 // Each open() is one start of the application on the same home.
 struct SetupRunTest : ::testing::Test {
     dorvilex::testing::TestServices services;
-    cnc::ViewSettings settings{services.services().preferences};
+    lathe::ViewSettings settings{services.services().preferences};
     std::unique_ptr<LatheState> state;
     std::array<std::string, 2> editors;
     viewer::LatheActionCallbacks callbacks;

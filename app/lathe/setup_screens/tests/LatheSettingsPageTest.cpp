@@ -1,9 +1,9 @@
 #include "app/lathe/setup_screens/LatheSettingsPage.h"
-#include "app/cnc/view_settings/ViewSettings.h"
 #include "app/core/audio/tests/RecordingAudioPlayer.h"
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/base/Scheduler.h"
 #include "app/lathe/machine/LatheState.h"
+#include "app/lathe/view_settings/ViewSettings.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -36,7 +36,7 @@ protected:
     QTemporaryDir dir;
     core::ManualScheduler clock;
     core::PreferencesStore store{dir.filePath("prefs.json"), core::defaultScheduler()};
-    cnc::ViewSettings settings{store};
+    lathe::ViewSettings settings{store};
     Recorder rec;
     int made = 0;
     core::AudioService audio{store, [this] { return std::make_unique<RecordingPlayer>(rec, made++); },
@@ -98,7 +98,7 @@ TEST_F(SettingsPageTest, SwitchesAndTheHudScaleAreStoredAtOnce)
     grid->click();
     EXPECT_FALSE(settings.grid);
     EXPECT_GE(notified, 1);
-    cnc::ViewSettings stored(store);
+    lathe::ViewSettings stored(store);
     stored.load();
     EXPECT_FALSE(stored.grid) << "stored the moment it changed";
 

@@ -9,11 +9,11 @@
 #include <cmath>
 #include <limits>
 
-#include "app/cnc/view_settings/ViewSettings.h"
 #include "app/cnc/view_sync/testsupport/RecordingViewer.h"
 #include "app/core/base/Log.h"
 #include "app/core/base/Scheduler.h"
 #include "app/lathe/machine/LatheState.h"
+#include "app/lathe/view_settings/ViewSettings.h"
 #include "app/lathe/view_sync/ProfilePayloads.h"
 #include "app/lathe/view_sync/ToolNominals.h"
 #include "tests/support/TempPreferences.h"
@@ -89,7 +89,7 @@ protected:
     core::ScopedLogSink quiet{[](std::string_view) {}};
     core::ManualScheduler clock;
     dorvilex::testing::TempPreferences prefs{clock};
-    cnc::ViewSettings settings{prefs.store()};
+    lathe::ViewSettings settings{prefs.store()};
     LatheState lathe{clock};
     RecordingViewer viewer;
     HolderCatalog catalog;

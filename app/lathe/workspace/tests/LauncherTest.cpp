@@ -2,8 +2,8 @@
 // configuration of a control and of the set-up wizard, and the wizard's tools
 // joining the library instead of replacing it.
 
-#include "app/cnc/view_settings/ViewSettings.h"
 #include "app/lathe/machine/LatheState.h"
+#include "app/lathe/view_settings/ViewSettings.h"
 #include "app/lathe/workspace/ToolLibrary.h"
 #include "app/lathe/workspace/TornioLauncher.h"
 #include "tests/support/TempPreferences.h"
@@ -24,7 +24,7 @@ struct LauncherFixture : ::testing::Test {
     dorvilex::testing::TempPreferences prefs{clock};
     core::Folders folders = prefs.home().folders();
     LatheState state{clock};
-    cnc::ViewSettings settings{prefs.store()};
+    lathe::ViewSettings settings{prefs.store()};
     ToolLibraries libraries{state, folders, clock};
     std::vector<std::string> assetsRead;
     EngineDialect dialect = EngineDialect::fanuc;
@@ -176,7 +176,7 @@ TEST_F(LauncherFixture, WorkOffsetZFollowsTheMachineType)
     };
     for (const Case& c : cases) {
         LatheState fresh(clock);
-        cnc::ViewSettings vs(prefs.store());
+        lathe::ViewSettings vs(prefs.store());
         ToolLibraries libs(fresh, folders, clock);
         TornioLauncher::Env env{prefs.store(), clock, folders, {}, {}, {}, {}};
         TornioLauncher l(fresh, vs, libs, env);

@@ -1,6 +1,5 @@
 #include "app/shell/launch/SimulatorLaunch.h"
 
-#include "app/cnc/view_settings/ViewSettings.h"
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/crash/CrashReporting.h"
 #include "app/ui/framework/Navigator.h"
@@ -264,30 +263,6 @@ TEST_F(Launch, AThirdMachineRegistersWithOneCallAndOpensFromTheHome)
     EXPECT_EQ(route.controls[1]->brand, "PRUSA");
     EXPECT_EQ(route.controls[1]->control, "MK4");
     EXPECT_EQ(routes(), (QStringList{"/home", "cnc.simulator"})) << "it replaces the open one";
-}
-
-TEST(ViewSettingsLookup, ThePagesOwnInstanceOnlyWithoutARoutesSettings)
-{
-    core::ManualScheduler clock;
-    dorvilex::testing::TempPreferences prefs(clock);
-    prefs.store().setBool("view_settings_v1_grid", false);
-    QWidget scope;
-    cnc::ViewSettings provided(prefs.store());
-    ui::ProviderScope::provide<cnc::ViewSettings>(&scope, &provided);
-    auto* inRoute = new QWidget(&scope);
-    ViewSettingsLookup routed;
-    EXPECT_EQ(&routed.lookup(inRoute, prefs.store(), {}), &provided);
-    EXPECT_FALSE(routed.ownsInstance());
-
-    QWidget alone;
-    ViewSettingsLookup own;
-    int changes = 0;
-    cnc::ViewSettings& first = own.lookup(&alone, prefs.store(), [&] { ++changes; });
-    EXPECT_TRUE(own.ownsInstance());
-    EXPECT_FALSE(first.grid) << "loaded at once";
-    EXPECT_EQ(&own.lookup(&alone, prefs.store(), {}), &first) << "the same instance every time";
-    first.notifyListeners();
-    EXPECT_EQ(changes, 1) << "the page follows its own instance";
 }
 
 TEST_F(Launch, ConfiguredLaunchesAreCountedPerMachineOnlyWhenTheyOpen)

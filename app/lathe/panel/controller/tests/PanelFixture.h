@@ -6,12 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include "app/cnc/view_settings/ViewSettings.h"
 #include "app/core/base/MessageKind.h"
 #include "app/core/base/Scheduler.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/panel/controller/LatheControlPanelController.h"
 #include "app/lathe/runner/ProgramRunner.h"
+#include "app/lathe/view_settings/ViewSettings.h"
 #include "tests/support/TempPreferences.h"
 
 namespace dorvilex::lathe::panel::testing {
@@ -97,7 +97,7 @@ protected:
 
     core::ManualScheduler clock;
     dorvilex::testing::TempPreferences prefs;
-    cnc::ViewSettings settings;
+    lathe::ViewSettings settings;
     LatheState state;
     ProgramRunner runner;
     SharedValue<int> channel{1};

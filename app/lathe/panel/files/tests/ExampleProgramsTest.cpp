@@ -6,7 +6,6 @@
 // saved) and its work frames; then the panel's example loading, and the MEM
 // key's load of the two editors.
 #include "app/lathe/panel/files/ExamplePrograms.h"
-#include "app/cnc/view_settings/ViewSettings.h"
 #include "app/core/base/Log.h"
 #include "app/lathe/interpreter/ProgramLoading.h"
 #include "app/lathe/machine/LatheState.h"
@@ -14,6 +13,7 @@
 #include "app/lathe/panel/files/ProgramFileActions.h"
 #include "app/lathe/runner/ProgramRunner.h"
 #include "app/lathe/stock/StockMaterialRemoval.h"
+#include "app/lathe/view_settings/ViewSettings.h"
 #include "app/lathe/workspace/LatheWorkspace.h"
 #include "app/lathe/workspace/ToolLibrary.h"
 #include "app/lathe/workspace/TornioLauncher.h"
@@ -41,7 +41,7 @@ struct NewUser {
     core::ManualScheduler clock;
     dorvilex::testing::TempPreferences prefs{clock};
     core::Folders folders = prefs.home().folders();
-    cnc::ViewSettings settings{prefs.store()};
+    lathe::ViewSettings settings{prefs.store()};
     QString editor1;
     QString editor2;
 

@@ -1,4 +1,4 @@
-#include "app/cnc/view_settings/ViewSettings.h"
+#include "app/lathe/view_settings/ViewSettings.h"
 
 #include "app/core/base/PreferencesStore.h"
 
@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <exception>
 
-namespace dorvilex::cnc {
+namespace dorvilex::lathe {
 namespace {
 
 QString keyOf(const char* field) { return QString::fromLatin1(ViewSettings::kPrefix) + QLatin1String(field); }
@@ -52,8 +52,8 @@ void ViewSettings::restoreDefaults()
     sectionView = false;
     autoSectionView = toolLabel = true;
     coolantEffect = false;
-    defaultMaterial = WorkpieceMaterialType::steel;
-    defaultUnitSystem = UnitSystem::metric;
+    defaultMaterial = cnc::WorkpieceMaterialType::steel;
+    defaultUnitSystem = cnc::UnitSystem::metric;
     viewZoom = 1.0;
     viewPanX = 0.0;
     viewPanY = 0.0;
@@ -70,11 +70,11 @@ void ViewSettings::load()
                 this->*f.member = *v;
         // An index outside the enum keeps the value in place.
         const qint64 material = m_store.getInt(keyOf("defaultMaterial")).value_or(0);
-        if (material >= 0 && material <= static_cast<qint64>(WorkpieceMaterialType::plasticBlack))
-            defaultMaterial = static_cast<WorkpieceMaterialType>(material);
+        if (material >= 0 && material <= static_cast<qint64>(cnc::WorkpieceMaterialType::plasticBlack))
+            defaultMaterial = static_cast<cnc::WorkpieceMaterialType>(material);
         const qint64 units = m_store.getInt(keyOf("defaultUnitSystem")).value_or(0);
-        if (units >= 0 && units <= static_cast<qint64>(UnitSystem::inch))
-            defaultUnitSystem = static_cast<UnitSystem>(units);
+        if (units >= 0 && units <= static_cast<qint64>(cnc::UnitSystem::inch))
+            defaultUnitSystem = static_cast<cnc::UnitSystem>(units);
         if (auto v = m_store.getBool(keyOf("xIsDiametral")))
             xIsDiametral = *v;
         viewZoom = m_store.getDouble(keyOf("viewZoom")).value_or(1.0);
@@ -109,4 +109,4 @@ void ViewSettings::save()
     }
 }
 
-}  // namespace dorvilex::cnc
+}  // namespace dorvilex::lathe

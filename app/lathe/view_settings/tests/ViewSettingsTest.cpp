@@ -1,4 +1,4 @@
-#include "app/cnc/view_settings/ViewSettings.h"
+#include "app/lathe/view_settings/ViewSettings.h"
 
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/base/Scheduler.h"
@@ -11,6 +11,7 @@
 
 using namespace dorvilex;
 using namespace dorvilex::cnc;
+using namespace dorvilex::lathe;
 
 namespace {
 

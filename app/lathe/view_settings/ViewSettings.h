@@ -8,7 +8,7 @@ namespace dorvilex::core {
 class PreferencesStore;
 }
 
-namespace dorvilex::cnc {
+namespace dorvilex::lathe {
 
 // The lathe view's display and default-setup preferences, one preference per
 // field ("view_settings_v1_" + the field's name). The lathe route creates one,
@@ -34,8 +34,8 @@ public:
     bool autoSectionView = true;
     bool toolLabel = true;
     bool coolantEffect = false;
-    WorkpieceMaterialType defaultMaterial = WorkpieceMaterialType::steel;
-    UnitSystem defaultUnitSystem = UnitSystem::metric;
+    cnc::WorkpieceMaterialType defaultMaterial = cnc::WorkpieceMaterialType::steel;
+    cnc::UnitSystem defaultUnitSystem = cnc::UnitSystem::metric;
     bool xIsDiametral = true;
     double viewZoom = 1.0;
     double viewPanX = 0.0;
@@ -61,4 +61,4 @@ private:
     core::LogSink m_log;
 };
 
-}  // namespace dorvilex::cnc
+}  // namespace dorvilex::lathe
