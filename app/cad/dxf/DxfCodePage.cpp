@@ -28,7 +28,9 @@ void appendUtf8(std::string& out, char32_t c)
     }
 }
 
-std::string upper(std::string_view s)
+}  // namespace
+
+std::string asciiUpper(std::string_view s)
 {
     std::string out(s);
     for (char& c : out)
@@ -36,8 +38,6 @@ std::string upper(std::string_view s)
             c = static_cast<char>(c - 'a' + 'A');
     return out;
 }
-
-}  // namespace
 
 bool isValidUtf8(std::string_view bytes)
 {
@@ -82,7 +82,7 @@ bool isValidUtf8(std::string_view bytes)
 
 DxfCodePage codePageFromName(std::string_view name)
 {
-    const std::string u = upper(name);
+    const std::string u = asciiUpper(name);
     if (u == "UTF-8" || u == "UTF8")
         return DxfCodePage::Utf8;
     if (u == "ISO8859_1" || u == "ANSI_28591" || u == "ISO-8859-1")

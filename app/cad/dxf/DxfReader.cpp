@@ -44,15 +44,6 @@ std::string_view trim(std::string_view s)
     return s;
 }
 
-std::string upper(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
-
 bool equalsUpper(std::string_view s, std::string_view upperWord)
 {
     if (s.size() != upperWord.size())
@@ -249,7 +240,7 @@ private:
             for (; j < n && m_pairs[j].code != 0; ++j) {
                 const Pair& p = m_pairs[j];
                 if (p.code == 2)
-                    name = upper(p.value());
+                    name = asciiUpper(p.value());
                 else if (p.code == 10)
                     block.baseX = core::parseDouble(p.value()).value_or(0.0);
                 else if (p.code == 20)
@@ -674,7 +665,7 @@ void Reader::dimension(std::vector<DxfRecord>& out, const Entity& e)
 
 void Reader::insert(std::vector<DxfRecord>& out, const Entity& e, int depth)
 {
-    const std::string name = upper(trim(e.value(2)));
+    const std::string name = asciiUpper(trim(e.value(2)));
     if (name.starts_with("*D") || depth >= kMaxInsertDepth)
         return;
     const auto it = m_blocks.find(name);
