@@ -2,7 +2,6 @@
 
 #include <exception>
 
-#include <QDir>
 
 #include "app/core/base/Log.h"
 #include "app/lathe/machine/LatheState.h"
@@ -48,15 +47,6 @@ std::string drawingPdfFileName(std::string_view title)
 QString withPdfEnding(const QString& path)
 {
     return path.toLower().endsWith(QLatin1String(".pdf")) ? path : path + QStringLiteral(".pdf");
-}
-
-std::optional<QString> cadDrawingsFolder(const core::Folders& folders)
-{
-    // The platform's separator: on Windows the path reads "…\Dorvilex\Disegni CAD".
-    const QString path = QDir(folders.documents).filePath(QStringLiteral("Dorvilex/Disegni CAD"));
-    if (!QDir().mkpath(path))
-        return std::nullopt;
-    return QDir::toNativeSeparators(path);
 }
 
 // --- generation -------------------------------------------------------------------

@@ -10,7 +10,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/core/base/Folders.h"
 #include "app/core/base/MessageKind.h"
 #include "app/lathe/machine/LatheAlarm.h"
 #include "app/lathe/machine/LatheTypes.h"
@@ -75,9 +74,6 @@ std::string resolvePostDialect(const std::optional<std::string>& brandName, Engi
 std::string drawingPdfFileName(std::string_view title);
 // The chosen path with ".pdf" appended unless it ends so in any case.
 QString withPdfEnding(const QString& path);
-// "Dorvilex/Disegni CAD" under the documents folder, created when missing;
-// none when it cannot be made.
-std::optional<QString> cadDrawingsFolder(const core::Folders& folders);
 
 // The CAD-CAM view's generate action as the workspace runs it. Everything the
 // post-processor, its dialog and the sketch page do comes through the hooks;

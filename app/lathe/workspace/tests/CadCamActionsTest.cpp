@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
 
 #include "app/core/base/Log.h"
 #include "app/core/base/Scheduler.h"
@@ -158,12 +157,6 @@ TEST(DrawingOutput, PdfNamesEndingsAndFolder)
     EXPECT_EQ(withPdfEnding("/tmp/albero"), "/tmp/albero.pdf");
     for (const char* kept : {"/tmp/albero.pdf", "/tmp/albero.PDF", "/tmp/albero.Pdf"})
         EXPECT_EQ(withPdfEnding(kept), kept);
-    QTemporaryDir home;
-    core::Folders folders = core::Folders::under(home.path());
-    const auto folder = cadDrawingsFolder(folders);
-    ASSERT_TRUE(folder);
-    EXPECT_TRUE(QDir(*folder).exists());
-    EXPECT_TRUE(QDir::fromNativeSeparators(*folder).endsWith("/Dorvilex/Disegni CAD"));
 }
 
 }  // namespace
