@@ -2,7 +2,6 @@
 
 #include <exception>
 
-
 #include "app/core/base/Log.h"
 #include "app/lathe/machine/LatheState.h"
 

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include "app/core/base/Log.h"
 #include "app/core/base/Scheduler.h"
 #include "app/lathe/machine/LatheState.h"
