@@ -124,6 +124,179 @@ std::pair<std::size_t, std::size_t> pointRange(const std::vector<ProfilePoint>& 
     return {static_cast<std::size_t>(b - p.begin()), static_cast<std::size_t>(e - p.begin())};
 }
 
+// The first point with z >= v, and the first with z > v.
+std::size_t lowerIndex(const std::vector<ProfilePoint>& p, double v)
+{
+    return static_cast<std::size_t>(
+        std::lower_bound(p.begin(), p.end(), v, [](const ProfilePoint& a, double x) { return a.z < x; })
+        - p.begin());
+}
+
+std::size_t firstAbove(const std::vector<ProfilePoint>& p, double v)
+{
+    return static_cast<std::size_t>(
+        std::upper_bound(p.begin(), p.end(), v, [](double x, const ProfilePoint& a) { return x < a.z; })
+        - p.begin());
+}
+
+// The profile's own limits at z: coming from below z and from above it,
+// which differ on a wall (two points of one z).
+struct Limits {
+    double below = 0.0;
+    double above = 0.0;
+};
+
+Limits profileLimits(const std::vector<ProfilePoint>& p, double z)
+{
+    if (p.empty())
+        return {};
+    if (z <= p.front().z)
+        return {p.front().r, z < p.front().z ? p.front().r : p[firstAbove(p, z) - 1].r};
+    if (z >= p.back().z)
+        return {z > p.back().z ? p.back().r : p[lowerIndex(p, z)].r, p.back().r};
+    const std::size_t i = lowerIndex(p, z);
+    if (p[i].z == z)
+        return {p[i].r, p[firstAbove(p, z) - 1].r};
+    const ProfilePoint& a = p[i - 1];
+    const ProfilePoint& b = p[i];
+    const double r = a.r + (b.r - a.r) * (z - a.z) / (b.z - a.z);
+    return {r, r};
+}
+
+// The top of the material at z once the outline's spans are taken from a
+// column that reached up to r: the spans are those carve() subtracts. A
+// span that reaches the top takes it down to its foot; with solidAbove
+// every span does, however thin.
+double topAfterCut(std::span<const SilPoint> placed, double z, double r, double bore, bool solidAbove)
+{
+    double radii[kMaxCrossings];
+    const int n = silhouetteRadiiAt(placed, z, radii);
+    double top = r;
+    for (int i = (n / 2) * 2 - 2; i >= 0; i -= 2) {
+        const double lo = radii[i];
+        const double hi = radii[i + 1];
+        if (!solidAbove && hi - lo < 0.02)
+            continue;
+        if (lo < top && (solidAbove || top <= hi + 1e-9))
+            top = lo;
+    }
+    if (top < r && bore > 0.0 && top < bore)
+        top = bore;
+    return top;
+}
+
+// A point the straight line between its neighbours already passes through.
+bool onChord(const ProfilePoint& a, const ProfilePoint& b, const ProfilePoint& c)
+{
+    if (!(a.z < b.z && b.z < c.z))
+        return false;
+    const double r = a.r + (c.r - a.r) * (b.z - a.z) / (c.z - a.z);
+    return std::abs(r - b.r) <= 1e-9;
+}
+
+// Lowers the outer profile to the placed outline over its z span, exactly:
+// every corner of the outline below the surface, every crossing of the
+// outline with the profile and every wall becomes a profile point; points
+// the new line runs straight through go. True when the profile moved.
+bool lowerOuterProfile(WorkpieceGeometry& g, const Placed& pl, bool solidAbove)
+{
+    auto& prof = g.outerProfile;
+    const double zA = std::max(pl.zMin, 0.0);
+    const double zB = std::min(pl.zMax, g.length);
+    if (prof.size() < 2 || !(zA < zB))
+        return false;
+    thread_local std::vector<double> cuts;
+    thread_local std::vector<ProfilePoint> fresh;
+    cuts.clear();
+    fresh.clear();
+    const std::size_t b = lowerIndex(prof, zA);
+    const std::size_t e = firstAbove(prof, zB);
+    auto keep = [&](double z) {
+        if (z >= zA && z <= zB)
+            cuts.push_back(z);
+    };
+    keep(zA);
+    keep(zB);
+    for (std::size_t i = b; i < e; ++i)
+        keep(prof[i].z);
+    const auto outline = pl.span();
+    // The profile's segments over the span, one before and one after.
+    const std::size_t s0 = b > 0 ? b - 1 : 0;
+    const std::size_t s1 = std::min(e, prof.size() - 1);
+    {
+        const auto poly = outline;
+        const std::size_t m = poly.size();
+        for (std::size_t k = 0; k < m; ++k) {
+            const SilPoint& p = poly[k];
+            const SilPoint& q = poly[(k + 1) % m];
+            keep(p.dz);
+            if (p.dz == q.dz)
+                continue;
+            const double zl = std::min(p.dz, q.dz);
+            const double zh = std::max(p.dz, q.dz);
+            const double slope = (q.dr - p.dr) / (q.dz - p.dz);
+            for (std::size_t i = s0; i < s1; ++i) {
+                const ProfilePoint& u = prof[i];
+                const ProfilePoint& v = prof[i + 1];
+                if (!(u.z < v.z) || v.z <= zl || u.z >= zh)
+                    continue;
+                // Where the edge and the segment meet, when they do inside both.
+                const double su = (v.r - u.r) / (v.z - u.z);
+                if (std::abs(slope - su) < 1e-12)
+                    continue;
+                const double z = (u.r - su * u.z - p.dr + slope * p.dz) / (slope - su);
+                if (z > std::max(zl, u.z) && z < std::min(zh, v.z))
+                    keep(z);
+            }
+        }
+    }
+    std::sort(cuts.begin(), cuts.end());
+    constexpr double kDelta = 1e-9;
+    bool moved = false;
+    double last = -kInf;
+    for (const double z : cuts) {
+        if (z - last < 1e-8)
+            continue;
+        last = z;
+        const Limits old = profileLimits(prof, z);
+        const double bore = g.innerRadiusAt(z);
+        const double below = topAfterCut(outline, z - kDelta, old.below, bore, solidAbove);
+        const double above = topAfterCut(outline, z + kDelta, old.above, bore, solidAbove);
+        moved = moved || below < old.below - 1e-9 || above < old.above - 1e-9;
+        fresh.push_back({z, below});
+        if (std::abs(above - below) > 1e-7)
+            fresh.push_back({z, above});
+    }
+    if (!moved)
+        return false;
+    // Straight runs lose their inner points.
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < fresh.size(); ++i) {
+        const bool hasBefore = n > 0 || b > 0;
+        const bool hasAfter = i + 1 < fresh.size() || e < prof.size();
+        if (hasBefore && hasAfter) {
+            const ProfilePoint& before = n > 0 ? fresh[n - 1] : prof[b - 1];
+            const ProfilePoint& after = i + 1 < fresh.size() ? fresh[i + 1] : prof[e];
+            if (onChord(before, fresh[i], after))
+                continue;
+        }
+        fresh[n++] = fresh[i];
+    }
+    fresh.resize(n);
+    const std::size_t lo = b;
+    const std::size_t hi = e;
+    const auto first = prof.begin() + static_cast<std::ptrdiff_t>(lo);
+    const auto end = prof.begin() + static_cast<std::ptrdiff_t>(hi);
+    if (fresh.size() <= hi - lo) {
+        std::copy(fresh.begin(), fresh.end(), first);
+        prof.erase(first + static_cast<std::ptrdiff_t>(fresh.size()), end);
+    } else {
+        std::copy(fresh.begin(), fresh.begin() + static_cast<std::ptrdiff_t>(hi - lo), first);
+        prof.insert(end, fresh.begin() + static_cast<std::ptrdiff_t>(hi - lo), fresh.end());
+    }
+    return true;
+}
+
 }  // namespace
 
 int silhouetteRadiiAt(std::span<const SilPoint> placed, double z, double* radii)
@@ -153,7 +326,7 @@ double innerReachAt(std::span<const SilPoint> placed, double z, double r)
 }
 
 bool cutOuterSilhouette(WorkpieceGeometry& g, std::span<const SilPoint> silhouette, const Point3& tip,
-                        bool allowPolygonFlag)
+                        bool allowPolygonFlag, bool solidAbove)
 {
     if (silhouette.size() < 3)
         return false;
@@ -168,34 +341,12 @@ bool cutOuterSilhouette(WorkpieceGeometry& g, std::span<const SilPoint> silhouet
     if (!place(silhouette, zc, rTip, pl))
         return false;
     const CutCore c = carve(g, pl, true, nullptr);
-    if (!c.changed)
+    // The profile follows the placed outline itself, not the stations: a
+    // face, a shoulder or a chamfer's end keeps its corner wherever it falls
+    // between two stations, and a cut that misses every station still cuts.
+    const bool lowered = lowerOuterProfile(g, pl, solidAbove);
+    if (!c.changed && !lowered)
         return false;
-
-    const double zLo = std::clamp(pl.zMin, 0.0, g.length);
-    const double zHi = std::clamp(pl.zMax, 0.0, g.length);
-    const double rBelow = g.outerRadiusAt(std::clamp(zLo - 0.05, 0.0, g.length));
-    const double rAbove = g.outerRadiusAt(std::clamp(zHi + 0.05, 0.0, g.length));
-    const double rAtTip = g.outerRadiusAt(zc);
-
-    auto& prof = g.outerProfile;
-    const auto [b, e] = pointRange(prof, zLo - 0.001, zHi + 0.001);
-    for (std::size_t i = b; i < e; ++i) {
-        const double R = materialTopAt(g, prof[i].z);
-        if (R < prof[i].r - 0.005)
-            prof[i].r = R;
-    }
-    const double rTipNew = materialTopAt(g, zc);
-    if (rTipNew < rAtTip - 0.005)
-        addProfilePointIfFree(g, zc, rTipNew, 0.12);
-    addProfilePointIfFree(g, zLo - 0.02, rBelow, 0.01);
-    addProfilePointIfFree(g, zHi + 0.02, rAbove, 0.01);
-    if (c.firstChanged >= 0) {
-        const double z1 = stationZ(c.firstChanged);
-        const double z2 = stationZ(c.lastChanged);
-        addProfilePointIfFree(g, z1, materialTopAt(g, z1), 0.01);
-        addProfilePointIfFree(g, z2, materialTopAt(g, z2), 0.01);
-    }
-    // Points are inserted in order; step 12's sort has nothing to do.
     retrimRange(g, c);
     g.hasUndercuts = anyUndercut(g);
     if (!g.hasUndercuts)

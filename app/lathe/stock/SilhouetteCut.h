@@ -25,9 +25,13 @@ double innerReachAt(std::span<const SilPoint> placed, double z, double r);
 
 // Removes the silhouette placed at the tip (x: radius, z: minus profile z)
 // from the section cache and brings the outer (inner) profile to the new
-// boundary. True when some station lost material; then version rises by one.
+// boundary. True when some station or the profile lost material; then
+// version rises by one. The outer profile follows the outline exactly: its
+// corners, its crossings with the profile and its walls become points.
+// With solidAbove the outline stands for a tool whose holder fills what
+// lies above it, so no material is left standing over it.
 bool cutOuterSilhouette(WorkpieceGeometry& g, std::span<const SilPoint> silhouette, const Point3& tip,
-                        bool allowPolygonFlag = true);
+                        bool allowPolygonFlag = true, bool solidAbove = false);
 bool cutInnerSilhouette(WorkpieceGeometry& g, std::span<const SilPoint> silhouette, const Point3& tip);
 
 // The 19-point outline of an insert nose with two flanks: angle1 shapes the

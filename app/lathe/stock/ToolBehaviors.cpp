@@ -128,13 +128,17 @@ public:
         for (int j = 0; j <= n; ++j) {
             const double f = static_cast<double>(j) / n;
             const Point3 tip = tipOf({from.x + d.x * f, from.y + d.y * f, from.z + d.z * f}, ctx.tool);
+            // The holder stands over the insert: nothing is left above the
+            // band it sweeps, so a move cut in ticks leaves what it leaves
+            // cut at once.
             if (j == 0) {
-                cutOuterSilhouette(ctx.stock, s, tip);
+                cutOuterSilhouette(ctx.stock, s, tip, true, true);
             } else {
                 // Offsets of the previous tip: z runs opposite to profile z.
                 const int m = sweptHull(s, -(previous.z - tip.z), previous.x - tip.x, hull.data());
                 cutOuterSilhouette(ctx.stock,
-                                   std::span<const SilPoint>(hull.data(), static_cast<std::size_t>(m)), tip);
+                                   std::span<const SilPoint>(hull.data(), static_cast<std::size_t>(m)), tip,
+                                   true, true);
             }
             previous = tip;
         }

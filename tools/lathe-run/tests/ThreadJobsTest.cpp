@@ -23,17 +23,21 @@ struct ThreadJob {
     double startZ;  // program Z the tool starts the thread from: the crests' phase
     double endZ;
     double chamferEndZ;  // the full diameter from here on
+    double faceRadius;  // where the 45 degree chamfer starts, on the face
+    double threadFrom;  // where the chamfer rises through the root: worked out by hand
     double grooveFrom = 0.0;  // where a relief groove begins, none when 0
 };
 
 const ThreadJob kJobs[] = {
     // M20 x 2.5 over 33 mm, 13.2 pitches.
-    {"g76_thread_any_length", 9.999, 8.465, 2.5, 5.0, -28.0, -2.0},
-    // M50 x 2, 1.3 mm deep, no relief groove.
-    {"g76_deep_thread", 25.0, 23.7, 2.0, 5.0, -30.0, -2.0},
-    {"g92_thread_without_relief", 10.0, 9.08, 1.5, 5.0, -20.0, -1.5},
+    // Chamfer from X16 Z0: r 8 + 0.465 = 8.465 at Z-0.465.
+    {"g76_thread_any_length", 9.999, 8.465, 2.5, 5.0, -28.0, -2.0, 8.0, -0.465},
+    // M50 x 2, 1.3 mm deep, no relief groove; chamfer from X46: 23 + 0.7 = 23.7.
+    {"g76_deep_thread", 25.0, 23.7, 2.0, 5.0, -30.0, -2.0, 23.0, -0.7},
+    // Chamfer from X17: 8.5 + 0.58 = 9.08.
+    {"g92_thread_without_relief", 10.0, 9.08, 1.5, 5.0, -20.0, -1.5, 8.5, -0.58},
     // Into a relief groove to Ø17 from Z-20 to Z-23.
-    {"g92_thread_with_relief", 10.0, 9.08, 1.5, 5.0, -21.5, -1.5, -20.0},
+    {"g92_thread_with_relief", 10.0, 9.08, 1.5, 5.0, -21.5, -1.5, 8.5, -0.58, -20.0},
 };
 
 class ThreadJobs : public ::testing::TestWithParam<std::tuple<ThreadJob, bool>> {
@@ -97,6 +101,37 @@ TEST_P(ThreadJobs, LeaveTheWholeThreadWhereProgrammed)
     ASSERT_EQ(stock.threads.size(), 1u);
     EXPECT_NEAR(stock.threads[0].zStart - programToStock, job.endZ, 1e-6);
     EXPECT_NEAR(stock.threads[0].pitch, job.pitch, 1e-9);
+}
+
+// The last half millimetre of the faced and chamfered bar, moves at once or
+// in ticks: the face stands square, the chamfer runs straight into its
+// corner on the face, and the thread starts where the chamfer rises through
+// its root.
+TEST_P(ThreadJobs, TheChamferRunsIntoTheFaceAndTheThreadStartsOnIt)
+{
+    const auto& [job, animate] = GetParam();
+    LatheRunOptions options = golden::caseOptions(job.name);
+    options.animate = animate;
+    LatheRunOptions turning = options;
+    turning.channel1Text = turning.channel1Text.substr(0, turning.channel1Text.find("T0202")) + "M30\n";
+    WorkpieceGeometry turned;
+    double programToStock = 0.0;
+    turning.inspect = [&](const LatheState& lathe) {
+        const ChannelRig& rig = lathe.rig(1);
+        turned = rig.workpiece().copy();
+        programToStock = rig.stockZ(rig.activeWorkOffset().offset.z);
+    };
+    ASSERT_EQ(runLatheProgram(turning).status, "completed");
+    for (const double z : {0.0, -0.1, -0.25, -0.5, -1.0})
+        EXPECT_NEAR(turned.outerRadiusAt(programToStock + z), job.faceRadius - z, 1e-3) << "at Z" << z;
+    // In front of the face only the stub the facing pass left at the axis.
+    EXPECT_LT(turned.outerRadiusAt(programToStock + 0.01), 0.2);
+
+    const LatheRunReport report = runLatheProgram(options);
+    ASSERT_EQ(report.stock.made.size(), 1u);
+    const std::string& made = report.stock.made.front();
+    ASSERT_TRUE(made.starts_with("made thread external Z")) << made;
+    EXPECT_NEAR(std::stod(made.substr(made.find(" Z") + 2)), job.threadFrom, 1e-3) << made;
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPaths, ThreadJobs,

@@ -313,6 +313,34 @@ TEST(SilhouetteCut, StationOnTheSpanEdgeIsSampledInside)
     EXPECT_DOUBLE_EQ(g.sectionCache[101].back().hi, 25);
 }
 
+TEST(SilhouetteCut, TheProfileKeepsTheOutlinesCornersBetweenStations)
+{
+    // A 0.2 mm blade between the stations at 50 and 50.5 mm: its walls
+    // stand at 50.15 and 50.35, square, and its floor at r 25.
+    WorkpieceGeometry g = bar(30, 100);
+    EXPECT_TRUE(cutOuterSilhouette(g, rect(-0.1, 0.1, 40), {25, 0, -50.25}));
+    EXPECT_EQ(g.version, 1);
+    EXPECT_NEAR(g.outerRadiusAt(50.14), 30, 1e-9);
+    EXPECT_NEAR(g.outerRadiusAt(50.16), 25, 1e-9);
+    EXPECT_NEAR(g.outerRadiusAt(50.25), 25, 1e-9);
+    EXPECT_NEAR(g.outerRadiusAt(50.34), 25, 1e-9);
+    EXPECT_NEAR(g.outerRadiusAt(50.36), 30, 1e-9);
+    EXPECT_NEAR(g.outerRadiusAt(49.5), 30, 1e-9);
+
+    // A 45 degree corner placed off the stations: r 20 at z 70.2 rising to
+    // 25 at 75.2, flat beyond. Under it the bar is cut to the slope itself.
+    WorkpieceGeometry c = bar(30, 100);
+    const Silhouette chamfer{{0, 0}, {5, 5}, {5, 40}, {-10, 40}, {-10, 0}};
+    EXPECT_TRUE(cutOuterSilhouette(c, chamfer, {20, 0, -70.2}));
+    EXPECT_NEAR(c.outerRadiusAt(70.2), 20, 1e-9);
+    EXPECT_NEAR(c.outerRadiusAt(70.3), 20.1, 1e-9);
+    EXPECT_NEAR(c.outerRadiusAt(72.45), 22.25, 1e-9);
+    EXPECT_NEAR(c.outerRadiusAt(75.19), 24.99, 1e-9);
+    EXPECT_NEAR(c.outerRadiusAt(75.21), 30, 1e-9);
+    EXPECT_NEAR(c.outerRadiusAt(60.21), 20, 1e-9);
+    EXPECT_NEAR(c.outerRadiusAt(60.19), 30, 1e-9);
+}
+
 TEST(SilhouetteCut, UndercutsAndTheirEnd)
 {
     WorkpieceGeometry g = bar(30, 100);
