@@ -205,8 +205,14 @@ bool lowerOuterProfile(WorkpieceGeometry& g, const Placed& pl, bool solidAbove)
     const double zB = std::min(pl.zMax, g.length);
     if (prof.size() < 2 || !(zA < zB))
         return false;
+    // Kept from cut to cut, with room for any window a tool spans, so the
+    // steady cut allocates nothing.
     thread_local std::vector<double> cuts;
     thread_local std::vector<ProfilePoint> fresh;
+    if (cuts.capacity() == 0) {
+        cuts.reserve(4096);
+        fresh.reserve(4096);
+    }
     cuts.clear();
     fresh.clear();
     const std::size_t b = lowerIndex(prof, zA);
