@@ -17,7 +17,9 @@ TEST(ThreadTable, DesignationsTakeThePitchOfTheTable)
     } rows[] = {
         {"M20x1.5", "M", 20, 1.5, false},
         {"m20X1.5", "M", 20, 1.5, false},
-        {"M20\xC3\x97" "1.5", "M", 20, 1.5, false},
+        {"M20\xC3\x97"
+         "1.5",
+         "M", 20, 1.5, false},
         {"M20", "M", 20, 2.5, false},  // ISO 261 coarse
         {" M8 ", "M", 8, 1.25, false},
         // ISO 228-1: G1/2 has 14 threads per inch, 1.814 mm, on 20.955 mm.
