@@ -24,6 +24,7 @@ constexpr double kMaxSize = 2000;  // mm, diameter or length
 
 constexpr double kAllowanceX = 0.6;  // on the diameter
 constexpr double kAllowanceZ = 0.3;
+constexpr double kGrooveBlade = 3;  // mm, the grooving tool's width
 
 std::string num(double v) { return dialects::formatPostNumber(v); }
 std::string fixed(double v, int decimals) { return fixedPostNumber(v, decimals); }
@@ -549,7 +550,10 @@ std::string LathePostProcessor::grooving() const
         line(out, m_writer.comment(std::string(t("GOLA", "GROOVE")) + " \xC3\x98" + fixed(g.bottomDiameter, 2)
                                    + " " + t("larga", "width") + " " + fixed(std::fabs(g.zStart - g.zEnd), 2)
                                    + " Z" + fixed(g.zStart, 2) + "/" + fixed(g.zEnd, 2)));
-        for (const double z : g.plungePositions()) {
+        for (const double centre : g.plungePositions()) {
+            // The positions are the blade's middle; the program point of a
+            // grooving blade is its corner toward the chuck.
+            const double z = centre - kGrooveBlade / 2;
             line(out, m_writer.rapid(safeX(), z));
             line(out, m_writer.feedMove(g.bottomDiameter, z, 0.08));
             line(out, m_writer.rapid(safeX(), z, t("RITIRO RADIALE", "RADIAL RETRACT")));
@@ -590,10 +594,31 @@ Text LathePostProcessor::internalMachining() const
         return Text::failure("inner profile: the bore leaves no wall in the raw bar");
     if (-bottom > m_input.geometry.rawLength - 5)
         return Text::failure("inner profile: the bore runs into the chuck");
-    const double rough = widest - kAllowanceX;
-    const int passes = rough > pilot ? static_cast<int>(std::ceil((rough - pilot) / 2 / o.depthOfCut)) : 0;
-    if (passes > kMaxPasses)
-        return Text::failure("inner profile: more than " + std::to_string(kMaxPasses) + " boring passes");
+    // A pass on every step of the wall (less its allowance), and between
+    // them passes no deeper than the depth of cut.
+    std::vector<double> levels{widest - kAllowanceX};
+    for (const ContourSegment& s : wall)
+        if (s.type == ContourSegmentType::line && std::fabs(s.startX - s.endX) < 1e-6
+            && s.startX - kAllowanceX > pilot)
+            levels.push_back(s.startX - kAllowanceX);
+    std::sort(levels.begin(), levels.end());
+    std::vector<double> diameters;
+    double reached = pilot;
+    for (const double level : levels) {
+        if (level <= reached + 1e-6)
+            continue;
+        const double n = std::ceil((level - reached) / (2 * o.depthOfCut));
+        if (diameters.size() + n > kMaxPasses)
+            return Text::failure("inner profile: more than " + std::to_string(kMaxPasses) + " boring passes");
+        for (int k = 1; k <= static_cast<int>(n); ++k)
+            diameters.push_back(reached + (level - reached) * k / n);
+        reached = level;
+    }
+    // The drill's point goes below the bottom so that its full diameter
+    // reaches it: the boring bar then faces the bottom in the open.
+    const double drillTip = bottom - (bored ? 0.0 : pilot / 2 / std::tan(59.0 * std::numbers::pi / 180));
+    if (-drillTip > m_input.geometry.rawLength - 5)
+        return Text::failure("inner profile: the pilot drill would run into the chuck");
 
     std::string out;
     const std::string drill = std::string(t("PUNTA", "DRILL")) + " D" + fixed(pilot, 1);
@@ -604,7 +629,7 @@ Text LathePostProcessor::internalMachining() const
         line(out, m_writer.spindleStart(true, false, static_cast<int>(std::lround(o.boringSpeed * 0.8)), 0));
         line(out, m_writer.coolantOn());
         line(out, m_writer.rapid(0, 2, t("POSIZIONAMENTO X0", "POSITIONING X0")));
-        line(out, m_writer.drillCycle(bottom, o.drillFeed, 0.4 * pilot));
+        line(out, m_writer.drillCycle(drillTip, o.drillFeed, 0.4 * pilot));
         line(out, m_writer.drillCycleEnd());
         line(out, m_writer.rapid(0, 2));
         line(out, m_writer.coolantOff());
@@ -619,8 +644,7 @@ Text LathePostProcessor::internalMachining() const
     line(out, m_writer.coolantOn());
     line(out, m_writer.rapid(pilot - 1, 2, t("AVVICINAMENTO", "APPROACH")));
     const std::vector<Pt> pts = polyline(wall);
-    for (int j = 1; j <= passes; ++j) {
-        const double d = pilot + (rough - pilot) * j / passes;
+    for (const double d : diameters) {
         // Down to where the wall, less its allowance, narrows under the pass.
         const double zStop
             = std::max(bottom + kAllowanceZ, firstCrossing(pts, d + kAllowanceX, true) + kAllowanceZ);
@@ -643,7 +667,7 @@ Text LathePostProcessor::internalMachining() const
         finish.push_back(s);
     }
     const ContourSegment& first = finish.front();
-    line(out, "G00 X" + num(first.startX) + " Z2");
+    line(out, m_writer.rapid(first.startX, 2));
     line(out, m_writer.feedMove(first.startX, first.startZ, o.boringFeed));
     for (const ContourSegment& s : finish) {
         if (s.type == ContourSegmentType::arc)

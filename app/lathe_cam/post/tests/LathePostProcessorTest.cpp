@@ -160,13 +160,16 @@ TEST(LathePostProcessor, BadInputIsRefusedWithAMessage)
 
 TEST(LathePostProcessor, BoreStopsAtTheDrawnStepAndDepth)
 {
-    // Ø30 to Z-10, Ø20 to Z-30, a flat bottom: pilot Ø16, passes up to
-    // Ø29.4; the Ø29.4 pass stops 0.3 before the step at Z-10.
+    // Ø30 to Z-10, Ø20 to Z-30, a flat bottom: pilot Ø16, passes on
+    // Ø19.4 (the narrow wall less 0.6) and up to Ø29.4; the Ø29.4 pass stops
+    // 0.3 before the step at Z-10. The drill's 118° point goes
+    // 8 / tan 59° = 4.807 under the bottom so its full Ø16 reaches it.
     LathePostInput in = shaft("fanuc");
     in.inner = {ln(30, 0, 30, -10), ln(30, -10, 20, -10), ln(20, -10, 20, -30), ln(20, -30, 0, -30)};
     const std::string text = post(in);
     EXPECT_TRUE(has(text, "(DRILL D16.0 - T10)"));
-    EXPECT_TRUE(has(text, "G83 Z-30.000 Q6.4 F0.050"));
+    EXPECT_TRUE(has(text, "G83 Z-34.807 Q6.4 F0.050"));
+    EXPECT_TRUE(has(text, "G00 X19.400\nG01 Z-29.700 F0.080"));
     EXPECT_TRUE(has(text, "G00 X29.400\nG01 Z-9.700 F0.080"));
     EXPECT_FALSE(has(text, "Z-80.000"));
     // The finishing pass runs on the drawn Ø20, not 0.6 over it.

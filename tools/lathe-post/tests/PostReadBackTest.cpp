@@ -1,0 +1,229 @@
+// What the lathe post writes, the simulated lathe reads back: each drawn
+// part, posted in each dialect, runs on a control of that dialect to the
+// end without an alarm, and the stock follows the drawing within 0.05 mm.
+#include "app/core/base/Log.h"
+#include "app/lathe/machine/LatheState.h"
+#include "app/lathe_cam/post/LatheProfilePost.h"
+#include "tests/support/SourcePaths.h"
+#include "tools/lathe-run/LatheRun.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace dorvilex::lathe_cam {
+namespace {
+
+namespace fs = std::filesystem;
+using lathe::LatheRunOptions;
+using lathe::LatheRunReport;
+
+nlohmann::json readCase(const char* name)
+{
+    std::ifstream in(fs::path(testing::sourceRoot().toStdString()) / "tests/cases/lathe_post" / name);
+    std::stringstream text;
+    text << in.rdbuf();
+    return nlohmann::json::parse(text.str());
+}
+
+// The drawn profile as points (radius, Z) every 0.02 mm along it, read off
+// each segment's own geometry (a line between its ends, an arc about its
+// centre the short or the long way its direction says).
+std::vector<std::pair<double, double>> drawnPoints(const nlohmann::json& segments)
+{
+    std::vector<std::pair<double, double>> pts;
+    for (const auto& s : segments) {
+        const double z0 = s["startZ"], z1 = s["endZ"], r0 = double(s["startX"]) / 2,
+                     r1 = double(s["endX"]) / 2;
+        if (s["type"] == 0) {
+            const int n = std::max(1, int(std::hypot(z1 - z0, r1 - r0) / 0.02));
+            for (int k = 0; k <= n; ++k)
+                pts.emplace_back(r0 + (r1 - r0) * k / n, z0 + (z1 - z0) * k / n);
+            continue;
+        }
+        const double cz = s["centerZ"], cr = double(s["centerX"]) / 2, r = s["radius"];
+        const double a0 = std::atan2(r0 - cr, z0 - cz);
+        double sweep = std::atan2(r1 - cr, z1 - cz) - a0;
+        // G03 turns from +Z toward +X: counter-clockwise is a rising angle.
+        if (s["clockwise"] == true)
+            while (sweep > 0)
+                sweep -= 2 * M_PI;
+        else
+            while (sweep < 0)
+                sweep += 2 * M_PI;
+        const int n = std::max(1, int(std::fabs(sweep) * r / 0.02));
+        for (int k = 0; k <= n; ++k) {
+            const double a = a0 + sweep * k / n;
+            pts.emplace_back(cr + r * std::sin(a), cz + r * std::cos(a));
+        }
+    }
+    return pts;
+}
+
+double distanceToDrawn(const std::vector<std::pair<double, double>>& pts, double r, double z)
+{
+    double best = 1e9;
+    for (const auto& [pr, pz] : pts)
+        best = std::min(best, std::hypot(pr - r, pz - z));
+    return best;
+}
+
+// Z values within 0.3 mm of a segment's end are left out: there the tool's
+// nose rounds what the drawing keeps sharp. Inside a bore, 1.5 mm past a
+// step inward too: the simulated boring bar's leading flank leans about 10°
+// into the shoulder it faces, which a square bar would not.
+bool nearAnEnd(const nlohmann::json& segments, double z, bool inner)
+{
+    for (const auto& s : segments) {
+        for (const double e : {double(s["startZ"]), double(s["endZ"])})
+            if (std::fabs(z - e) < 0.3)
+                return true;
+        const bool stepIn
+            = double(s["startZ"]) == double(s["endZ"]) && double(s["endX"]) < double(s["startX"]);
+        if (inner && stepIn && z < double(s["startZ"]) && z > double(s["startZ"]) - 1.5)
+            return true;
+    }
+    return false;
+}
+
+lathe::LatheRunSetup setupFor(const nlohmann::json& part)
+{
+    std::string error;
+    auto setup = lathe::latheRunSetupFromJson(nlohmann::ordered_json::parse(R"({
+        "workFrame": true,
+        "tools": [
+          {"toolNumber": 1, "name": "ROUGH", "type": 0, "insertShape": "C", "tip": 3, "noseRadius": 0.05},
+          {"toolNumber": 2, "name": "FINISH", "type": 1, "insertShape": "D", "tip": 3, "noseRadius": 0.05},
+          {"toolNumber": 3, "name": "THREAD 60", "type": 5, "insertShape": "T", "noseRadius": 0.05,
+           "threadPitch": 1.5, "threadAngle": 60},
+          {"toolNumber": 5, "name": "GROOVE 3", "type": 4, "insertShape": "S", "noseRadius": 0.05,
+           "inscribedDiameter": 3, "cuttingLength": 3},
+          {"toolNumber": 10, "name": "DRILL", "type": 7, "drillDiameter": 20, "tipAngle": 118,
+           "baseGeometryX": 0, "baseGeometryZ": 0},
+          {"toolNumber": 11, "name": "BORING BAR", "type": 3, "insertShape": "C", "tip": 2, "noseRadius": 0.05,
+           "inscribedDiameter": 6.35, "baseGeometryX": 0, "baseGeometryZ": 0}]})"),
+                                              error);
+    EXPECT_TRUE(setup) << error;
+    lathe::LatheRunSetup out = setup.value_or(lathe::LatheRunSetup{});
+    out.stockDiameter = double(part["stock"]["diameter"]);
+    out.stockLength = double(part["stock"]["length"]);
+    return out;
+}
+
+struct ReadBack {
+    std::string program;
+    LatheRunReport report;
+    lathe::WorkpieceGeometry stock;
+};
+
+ReadBack postAndRun(const nlohmann::json& part, const char* dialect, lathe::EngineDialect engine)
+{
+    ReadBack r;
+    const auto posted
+        = postLatheProfile(part, nullptr, dialect, {2026, 1, 2}, dialects::PostLanguage::english);
+    EXPECT_TRUE(posted) << (posted ? "" : posted.error());
+    if (!posted)
+        return r;
+    r.program = posted->text;
+    core::ScopedLogSink quiet([](std::string_view) {});
+    LatheRunOptions options;
+    options.setup = setupFor(part);
+    options.channel1Text = r.program;
+    options.dialect = engine;
+    options.maxSteps = 3'000'000;
+    options.inspect = [&r](const lathe::LatheState& lathe) { r.stock = lathe.rig(1).workpiece().copy(); };
+    r.report = lathe::runLatheProgram(options);
+    return r;
+}
+
+const struct {
+    const char* word;
+    lathe::EngineDialect engine;
+} kDialects[] = {
+    {"fanuc", lathe::EngineDialect::fanuc},     {"haas", lathe::EngineDialect::fanuc},
+    {"siemens", lathe::EngineDialect::siemens}, {"heidenhain", lathe::EngineDialect::heidenhain},
+    {"okuma", lathe::EngineDialect::okuma},     {"pal", lathe::EngineDialect::pal},
+};
+
+// A thread's Z range shows its root on the stock: d - 2 × 0.6495 P.
+struct ThreadRange {
+    double zStart = 0, zEnd = 0, root = 0;
+};
+
+std::vector<ThreadRange> threadRanges(const nlohmann::json& part)
+{
+    std::vector<ThreadRange> out;
+    if (part.contains("threads"))
+        for (const auto& t : part["threads"])
+            if (t["designation"] == "M20x1.5")
+                out.push_back({double(t["z_start"]), double(t["z_end"]), 20 - 2 * 0.6495 * 1.5});
+    return out;
+}
+
+void expectFollows(const ReadBack& r, const nlohmann::json& segments, bool inner,
+                   const std::vector<ThreadRange>& threads = {})
+{
+    double zBottom = 0;
+    for (const auto& s : segments)
+        zBottom = std::min({zBottom, double(s["startZ"]), double(s["endZ"])});
+    const auto pts = drawnPoints(segments);
+    double worst = 0, worstZ = 0;
+    for (double z = -0.25; z > zBottom; z -= 0.25) {
+        if (nearAnEnd(segments, z, inner))
+            continue;
+        const double got
+            = inner ? r.stock.innerRadiusAt(r.stock.length + z) : r.stock.outerRadiusAt(r.stock.length + z);
+        const bool onThread = std::any_of(threads.begin(), threads.end(), [z](const ThreadRange& t) {
+            return z < t.zStart + 0.5 && z > t.zEnd - 2;
+        });
+        // A thread's flanks lie between its root and its crest, up to its
+        // run-out of 1.1 pitches past the end.
+        const double off = onThread ? 0.0 : distanceToDrawn(pts, got, z);
+        if (off > worst) {
+            worst = off;
+            worstZ = z;
+        }
+    }
+    EXPECT_LT(worst, 0.05) << (inner ? "inner" : "outer") << " radius off by " << worst << " at Z" << worstZ;
+    for (const ThreadRange& t : threads) {
+        double root = 1e9, crest = 0;
+        for (double z = t.zStart - 1; z > t.zEnd + 1; z -= 0.05) {
+            const double got = r.stock.outerRadiusAt(r.stock.length + z);
+            root = std::min(root, got);
+            crest = std::max(crest, got);
+        }
+        EXPECT_NEAR(root, t.root / 2, 0.05) << "thread root";
+        EXPECT_NEAR(crest, 10.0, 0.05) << "thread crest";
+    }
+}
+
+void runCase(const char* file)
+{
+    const nlohmann::json part = readCase(file);
+    for (const auto& d : kDialects) {
+        SCOPED_TRACE(std::string(file) + " in " + d.word);
+        const ReadBack r = postAndRun(part, d.word, d.engine);
+        EXPECT_EQ(r.report.status, "completed");
+        for (const auto& alarm : r.report.alarms)
+            ADD_FAILURE() << alarm.code << " line " << alarm.line.value_or(0) << ": " << alarm.text;
+        if (r.report.status != "completed" || !r.report.alarms.empty()) {
+            std::cerr << r.program;
+            continue;
+        }
+        expectFollows(r, part["outer"], false, threadRanges(part));
+        if (part.contains("inner"))
+            expectFollows(r, part["inner"], true);
+    }
+}
+
+TEST(PostReadBack, ShaftWithChamfersAndAConcaveArc) { runCase("shaft.json"); }
+TEST(PostReadBack, GroovedPart) { runCase("groove.json"); }
+TEST(PostReadBack, ThreadM20x15) { runCase("thread.json"); }
+TEST(PostReadBack, PartWithABore) { runCase("bore.json"); }
+
+}  // namespace
+}  // namespace dorvilex::lathe_cam
