@@ -7,6 +7,10 @@
 #include "tests/support/SourcePaths.h"
 #include "tools/lathe-run/LatheRun.h"
 
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -217,6 +221,92 @@ void runCase(const char* file)
         expectFollows(r, part["outer"], false, threadRanges(part));
         if (part.contains("inner"))
             expectFollows(r, part["inner"], true);
+    }
+}
+
+// The FANUC program where its codes are LinuxCNC's too: the moves, in its
+// diameter mode (G7), without the FANUC cycles and set-up words.
+std::string commonCodes(const std::string& program)
+{
+    std::string out = "G7 G18 G21 G90 G94 F100\n";
+    std::istringstream in(program);
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with("N"))
+            line = line.substr(line.find(' ') + 1);
+        const bool move = line.starts_with("G00 ") || line.starts_with("G01 ") || line.starts_with("G02 ")
+                          || line.starts_with("G03 ");
+        // A cycle's own lines (G71, G70, G76, G83) and the FANUC words
+        // LinuxCNC reads otherwise (T0101, G50, G99) stay out.
+        if (move)
+            out += line.substr(0, line.find('(')) + "\n";
+    }
+    return out + "M30\n";
+}
+
+std::vector<double> arguments(const std::string& line)
+{
+    std::vector<double> out;
+    std::istringstream in(line.substr(line.find('(') + 1));
+    in.imbue(std::locale::classic());
+    for (double v; in >> v;) {
+        out.push_back(v);
+        in.ignore(1);
+    }
+    return out;
+}
+
+TEST(PostReadBack, FanucProgramsEndWhereLinuxCncEnds)
+{
+    const QString rs274 = QStandardPaths::findExecutable(QStringLiteral("rs274"));
+    if (rs274.isEmpty())
+        GTEST_SKIP() << "rs274 is not installed (Debian package linuxcnc-uspace, in scripts/setup.sh)";
+    for (const char* file : {"shaft.json", "groove.json", "thread.json", "bore.json"}) {
+        SCOPED_TRACE(file);
+        const ReadBack ours = postAndRun(readCase(file), "fanuc", lathe::EngineDialect::fanuc);
+        ASSERT_EQ(ours.report.status, "completed");
+        ASSERT_EQ(ours.report.channels.size(), 1u);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const fs::path tmp = dir.path().toStdString();
+        std::ofstream(tmp / "lathe.ini") << "[RS274NGC]\n";
+        std::ofstream(tmp / "part.ngc") << commonCodes(ours.program);
+        QProcess process;
+        process.setWorkingDirectory(dir.path());
+        // rs274 keeps its tool table under $HOME: each run gets its own.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), dir.path());
+        process.setProcessEnvironment(env);
+        process.start(rs274, {QStringLiteral("-i"), QStringLiteral("lathe.ini"), QStringLiteral("-g"),
+                              QString::fromStdString((tmp / "part.ngc").string())});
+        ASSERT_TRUE(process.waitForFinished(60000));
+        const std::string output = process.readAllStandardOutput().toStdString();
+        // An arc whose radius does not reach its end point stops rs274 short.
+        ASSERT_NE(output.find("PROGRAM_END()"), std::string::npos) << output;
+        std::optional<std::pair<double, double>> last;
+        int arcs = 0;
+        std::istringstream lines(output);
+        for (std::string line; std::getline(lines, line);) {
+            const bool straight = line.find("STRAIGHT_TRAVERSE(") != std::string::npos
+                                  || line.find("STRAIGHT_FEED(") != std::string::npos;
+            const bool arc = line.find("ARC_FEED(") != std::string::npos;
+            if (!straight && !arc)
+                continue;
+            const std::vector<double> v = arguments(line);
+            ASSERT_GE(v.size(), 3u) << line;
+            // G18: ARC_FEED(first end = Z, second end = X, ...); X a radius.
+            if (arc) {
+                last = std::pair{v[1], v[0]};
+                ++arcs;
+            } else {
+                last = std::pair{v[0], v[2]};
+            }
+        }
+        ASSERT_TRUE(last);
+        EXPECT_NEAR(2 * last->first, ours.report.channels[0].final.x, 0.002);
+        EXPECT_NEAR(last->second, ours.report.channels[0].final.z, 0.002);
+        if (std::string(file) == "shaft.json") {
+            EXPECT_EQ(arcs, 1);
+        }
     }
 }
 
