@@ -104,12 +104,12 @@ std::vector<Pt> polyline(const std::vector<ContourSegment>& segments)
 
 // Walking the profile from its start, the first Z where its diameter
 // falls below `d` (an inner wall narrowing) or rises above it (an outer
-// shoulder); the profile's last Z when it never does.
-double firstCrossing(const std::vector<Pt>& pts, double d, bool inner)
+// shoulder); none when it never does.
+std::optional<double> crossing(const std::vector<Pt>& pts, double d, bool inner)
 {
     const auto outside = [&](double x) { return inner ? x < d - 1e-9 : x > d + 1e-9; };
     if (pts.empty())
-        return 0;
+        return std::nullopt;
     if (outside(pts.front().x))
         return pts.front().z;
     for (std::size_t i = 1; i < pts.size(); ++i) {
@@ -121,7 +121,35 @@ double firstCrossing(const std::vector<Pt>& pts, double d, bool inner)
         const double t = (d - a.x) / (b.x - a.x);
         return a.z + (b.z - a.z) * std::clamp(t, 0.0, 1.0);
     }
-    return pts.back().z;
+    return std::nullopt;
+}
+
+double firstCrossing(const std::vector<Pt>& pts, double d, bool inner)
+{
+    return crossing(pts, d, inner).value_or(pts.empty() ? 0.0 : pts.back().z);
+}
+
+// The part of a profile (Z falling along it) between zHigh and zLow.
+std::vector<Pt> clipZ(const std::vector<Pt>& pts, double zHigh, double zLow)
+{
+    std::vector<Pt> out;
+    const auto at = [](Pt a, Pt b, double z) {
+        const double t = std::fabs(b.z - a.z) < 1e-12 ? 0.0 : (z - a.z) / (b.z - a.z);
+        return Pt{a.x + (b.x - a.x) * t, z};
+    };
+    for (std::size_t i = 1; i < pts.size(); ++i) {
+        Pt a = pts[i - 1], b = pts[i];
+        if (std::max(a.z, b.z) < zLow - 1e-9 || std::min(a.z, b.z) > zHigh - 1e-9)
+            continue;  // outside, or a wall on the range's start (the part before it)
+        if (a.z > zHigh)
+            a = at(a, b, zHigh);
+        if (b.z < zLow)
+            b = at(a, b, zLow);
+        if (out.empty() || std::hypot(out.back().x - a.x, out.back().z - a.z) > 1e-9)
+            out.push_back(a);
+        out.push_back(b);
+    }
+    return out;
 }
 
 std::vector<ContourSegment> sortedByStartZ(std::vector<ContourSegment> segments)
@@ -305,7 +333,10 @@ Text LathePostProcessor::externalRoughing()
     line(out, m_writer.spindleStart(false, true, o.roughSpeed, 3000));
     line(out, m_writer.coolantOn());
     if (m_input.slidingHeadstock) {
-        const double stock = (m_input.geometry.rawDiameter - (m_bridged.maxDiameter() + kAllowanceX)) / 2;
+        double lowest = m_input.geometry.rawDiameter;
+        for (const ContourSegment& s : m_bridged.elements)
+            lowest = std::min({lowest, s.startX, s.endX});
+        const double stock = (m_input.geometry.rawDiameter - (lowest + kAllowanceX)) / 2;
         if (stock / o.depthOfCut > kMaxPasses)
             return Text::failure("roughing: more than " + std::to_string(kMaxPasses) + " passes");
         out += slidingRoughing();
@@ -476,9 +507,6 @@ std::string LathePostProcessor::slidingRoughing() const
     line(out, m_writer.rapidA(0, t("FANTINA A ZERO", "HEADSTOCK AT ZERO")));
     out += '\n';
     const std::vector<Pt> pts = polyline(sortedByStartZ(m_bridged.elements));
-    const double target = m_bridged.maxDiameter() + kAllowanceX;
-    const double stock = (g.rawDiameter - target) / 2;
-    const int passes = stock > 0 ? static_cast<int>(std::ceil(stock / o.depthOfCut)) : 0;
     for (int s = 1; s <= n; ++s) {
         const double start = length / n * (s - 1);
         const double end = std::min(length / n * s, length);
@@ -487,16 +515,28 @@ std::string LathePostProcessor::slidingRoughing() const
                                    + fixed(-end, 1) + ") ==="));
         line(out, m_writer.rapidA(end, std::string(t("FANTINA SPORGE SEZIONE", "HEADSTOCK FEEDS SECTION"))
                                            + " " + std::to_string(s)));
+        // The section's profile, in the program's Z of that section (its
+        // start at Z0 once the headstock has fed it out).
+        const std::vector<Pt> piece = clipZ(pts, -start, -end);
+        double lowest = g.rawDiameter;
+        for (const Pt& q : piece)
+            lowest = std::min(lowest, q.x);
+        const double target = lowest + kAllowanceX;
+        const double stock = (g.rawDiameter - target) / 2;
+        const int passes = stock > 0 ? static_cast<int>(std::ceil(stock / o.depthOfCut)) : 0;
         for (int p = 1; p <= passes; ++p) {
             const double d = std::max(target, g.rawDiameter - 2.0 * p * stock / passes);
             line(out, m_writer.comment(std::string(t("Passata", "Pass")) + " " + std::to_string(p) + "/"
                                        + std::to_string(passes)));
+            // The pass ends at the first shoulder that stands above it, with
+            // the allowance, else 0.5 short of the section's end.
+            const auto shoulder = crossing(piece, d - kAllowanceX, false);
+            const double zStop = shoulder ? *shoulder + start + kAllowanceZ : -(end - start) + 0.5;
+            if (zStop >= 0)
+                continue;
             line(out, "G00 X" + num(safeX()));
             line(out, m_writer.rapidZ(2, t("AVVICINAMENTO Z", "APPROACH Z")));
             line(out, "G00 X" + num(d));
-            // The pass ends at the first shoulder of the section that stands above it.
-            const double zStop
-                = std::max(-(end - start) + 0.5, firstCrossing(pts, d - kAllowanceX, false) + kAllowanceZ);
             line(out, m_writer.feedZ(zStop, o.roughFeed, t("SGROSSATURA", "ROUGHING")));
             line(out, "G00 X" + num(d + 2));
         }
@@ -518,17 +558,23 @@ std::string LathePostProcessor::slidingFinishing() const
     line(out, m_writer.rapidX(safeX(), t("POSIZIONE SICURA X", "SAFE POSITION X")));
     line(out, m_writer.rapidZ(2));
     out += '\n';
-    const std::vector<std::string> contour = finishContour(m_bridged.elements, true);
+    const std::vector<Pt> pts = polyline(sortedByStartZ(m_bridged.elements));
+    const double feed = m_input.options.finishFeed;
     for (int s = 1; s <= n; ++s) {
         const double end = std::min(length / n * s, length);
         line(out, m_writer.comment("=== " + std::string(t("SEZIONE", "SECTION")) + " " + std::to_string(s)
                                    + "/" + std::to_string(n) + " " + t("FINITURA", "FINISHING") + " ==="));
         line(out, m_writer.rapidA(end, std::string(t("FANTINA SPORGE SEZIONE", "HEADSTOCK FEEDS SECTION"))
                                            + " " + std::to_string(s)));
-        // The profile itself, not a cylinder at its largest diameter.
-        if (s == n) {
-            for (const std::string& b : contour)
-                line(out, b);
+        // The section's own profile, not a cylinder at the largest diameter.
+        const double start = length / n * (s - 1);
+        const std::vector<Pt> piece = clipZ(pts, -start, -end);
+        if (!piece.empty()) {
+            line(out, "G00 X" + num(piece.front().x));
+            line(out, m_writer.rapidZ(2, t("AVVICINAMENTO", "APPROACH")));
+            line(out, m_writer.feedZ(piece.front().z + start, feed, t("INGRESSO", "ENTRY")));
+            for (std::size_t i = 1; i < piece.size(); ++i)
+                line(out, m_writer.feedMove(piece[i].x, piece[i].z + start, feed));
         }
         line(out, "G00 X" + num(safeX()));
         out += '\n';

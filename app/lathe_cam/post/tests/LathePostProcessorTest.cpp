@@ -179,5 +179,36 @@ TEST(LathePostProcessor, BoreStopsAtTheDrawnStepAndDepth)
     EXPECT_LT(text.find("INTERNAL ROUGHING"), text.find("TOOL CHANGE POSITION"));
 }
 
+TEST(LathePostProcessor, SlidingHeadstockSectionsFollowTheProfile)
+{
+    // Ø30 to Z-100, Ø40 to Z-150 from a Ø44 bar: three sections of 50.
+    // Sections 1 and 2 are roughed down to Ø30.6: (44 - 30.6) / 2 = 6.7 in
+    // 4 passes of 1.675, Ø40.65, 37.3, 33.95, 30.6; section 3 needs one
+    // pass at Ø40.6.
+    LathePostInput in;
+    in.dialect = "fanuc";
+    in.slidingHeadstock = true;
+    in.geometry.rawDiameter = 44;
+    in.geometry.rawLength = 200;
+    in.geometry.elements = {ln(30, 0, 30, -100), ln(30, -100, 40, -100), ln(40, -100, 40, -150)};
+    in.facing = FacingSpec{50, 0, 1, 0.5};
+    const std::string text = post(in);
+    EXPECT_TRUE(has(text, "(=== SECTION 1/3 (Z-0.0 a Z-50.0) ===)\nG00 A50.000"));
+    EXPECT_TRUE(has(text, "(=== SECTION 3/3 (Z-100.0 a Z-150.0) ===)\nG00 A150.000"));
+    EXPECT_TRUE(has(text, "G00 X30.600\nG01 Z-49.500 F0.250 (ROUGHING)"));
+    EXPECT_TRUE(has(text, "G00 X37.300\n"));
+    // Section 3 starts on the Ø40 shoulder: one pass at Ø40.6 over its length.
+    const auto third = text.find("SECTION 3/3 (Z");
+    ASSERT_NE(third, std::string::npos);
+    EXPECT_TRUE(has(text.substr(third), "(Pass 1/1)\nG00 X48.000\nG00 Z2.000 (APPROACH Z)\nG00 X40.600"));
+    // Section 2's passes under Ø40 stop 0.3 before the shoulder at its end.
+    EXPECT_TRUE(has(text, "G00 X30.600\nG01 Z-49.700 F0.250 (ROUGHING)"));
+    // Finishing section 1 runs the drawn Ø30 in its own Z.
+    EXPECT_TRUE(
+        has(text, "G00 X30.000\nG00 Z2.000 (APPROACH)\nG01 Z0.000 F0.100 (ENTRY)\nG01 X30.000 Z-50.000"));
+    EXPECT_FALSE(has(text, "=== FACING ==="));
+    EXPECT_TRUE(has(text, "G00 A0.000 (HEADSTOCK AT ZERO)\nG00 X94.000 (TOOL CHANGE POSITION)"));
+}
+
 }  // namespace
 }  // namespace dorvilex::lathe_cam
