@@ -4,6 +4,7 @@
 #include "app/core/base/Log.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe_cam/post/LatheProfilePost.h"
+#include "app/lathe_cam/threading/ThreadCycle.h"
 #include "tests/support/SourcePaths.h"
 #include "tools/lathe-run/LatheRun.h"
 
@@ -307,6 +308,46 @@ TEST(PostReadBack, FanucProgramsEndWhereLinuxCncEnds)
         if (std::string(file) == "shaft.json") {
             EXPECT_EQ(arcs, 1);
         }
+    }
+}
+
+TEST(PostReadBack, ThreadingGeneratorProgramsCutTheThread)
+{
+    // M20x1.5 6g on a Ø20 bar from Z0 to Z-20: its root lies on
+    // 20 - 1.25 × 1.5 × √3/2 = 18.376. (The simulated lathe cuts no thread
+    // with single G32 passes yet: the G32 program is checked as text.)
+    ThreadCycleParameters p;
+    p.nominalDiameter = 20;
+    p.pitch = 1.5;
+    {
+        ThreadProgramOptions o;
+        o.toolNumber = 3;
+        const auto lines = generateThreadProgram(o, p, dialects::PostLanguage::english);
+        ASSERT_TRUE(lines);
+        std::string program;
+        for (const std::string& line : *lines)
+            program += line + "\n";
+        program += "G00 X60 Z50\nM30\n";
+        core::ScopedLogSink quiet([](std::string_view) {});
+        LatheRunOptions options;
+        options.setup = setupFor(nlohmann::json::parse(R"({"stock": {"diameter": 20, "length": 60}})"));
+        options.channel1Text = program;
+        options.maxSteps = 3'000'000;
+        lathe::WorkpieceGeometry stock;
+        options.inspect
+            = [&stock](const lathe::LatheState& lathe) { stock = lathe.rig(1).workpiece().copy(); };
+        const LatheRunReport run = lathe::runLatheProgram(options);
+        EXPECT_EQ(run.status, "completed");
+        for (const auto& alarm : run.alarms)
+            ADD_FAILURE() << alarm.code << " line " << alarm.line.value_or(0) << ": " << alarm.text;
+        double root = 1e9, crest = 0;
+        for (double z = -2; z > -18; z -= 0.05) {
+            const double r = stock.outerRadiusAt(stock.length + z);
+            root = std::min(root, r);
+            crest = std::max(crest, r);
+        }
+        EXPECT_NEAR(root, 18.376 / 2, 0.05);
+        EXPECT_NEAR(crest, 10.0, 0.05);
     }
 }
 
