@@ -138,13 +138,23 @@ PostBlockWriter::PostBlockWriter(std::string_view dialect, std::string_view cont
 
 std::string PostBlockWriter::comment(std::string_view text) const
 {
+    // A comment cannot hold its own closing sign: "(TOOL (T5))" would end
+    // at the first ")". Brackets inside take the other pair.
+    std::string inner(text);
+    const bool square = m_family == Family::heidenhain;
+    for (char& c : inner) {
+        if (square && (c == '[' || c == ']'))
+            c = c == '[' ? '(' : ')';
+        else if (!square && m_family != Family::siemens && (c == '(' || c == ')'))
+            c = c == '(' ? '[' : ']';
+    }
     switch (m_family) {
     case Family::siemens:
-        return "; " + std::string(text);
+        return "; " + inner;
     case Family::heidenhain:
-        return "[" + std::string(text) + "]";
+        return "[" + inner + "]";
     default:
-        return "(" + std::string(text) + ")";
+        return "(" + inner + ")";
     }
 }
 
@@ -168,15 +178,15 @@ std::string PostBlockWriter::spindleStop() const
 
 std::string PostBlockWriter::feedPerRevolution() const
 {
-    const bool own
-        = m_family == Family::siemens || m_family == Family::okuma || m_family == Family::heidenhain;
+    // PAL too: its table has G94 and G95, not the ISO lathe's G98 and G99.
+    const bool own = m_family != Family::iso;
     return std::string(own ? "G95 " : "G99 ") + comment(text("AVANZAMENTO MM/GIRO", "FEED MM/REV"));
 }
 
 std::string PostBlockWriter::feedPerMinute() const
 {
-    const bool own
-        = m_family == Family::siemens || m_family == Family::okuma || m_family == Family::heidenhain;
+    // PAL too: its table has G94 and G95, not the ISO lathe's G98 and G99.
+    const bool own = m_family != Family::iso;
     return std::string(own ? "G94 " : "G98 ") + comment(text("AVANZAMENTO MM/MIN", "FEED MM/MIN"));
 }
 
@@ -184,11 +194,20 @@ std::string PostBlockWriter::cAxis1On() const { return "M50 " + comment("ASSE C1
 std::string PostBlockWriter::cAxis1Off() const { return "M51 " + comment("ASSE C1 OFF"); }
 std::string PostBlockWriter::cAxis2On() const { return "M150 " + comment("ASSE C2 ON"); }
 std::string PostBlockWriter::cAxis2Off() const { return "M151 " + comment("ASSE C2 OFF"); }
+// P3 names the live-tool station; PAL's table has no P with M23 and M24.
 std::string PostBlockWriter::liveToolOn(int rpm) const
 {
-    return "M23 S" + integer(rpm) + " P3 " + comment("LIVE TOOL ON");
+    return "M23 S" + integer(rpm) + (m_family == Family::pal ? " " : " P3 ") + comment("LIVE TOOL ON");
 }
-std::string PostBlockWriter::liveToolOff() const { return "M24 S0 P3 " + comment("LIVE TOOL OFF"); }
+
+std::string PostBlockWriter::liveToolReverse(int rpm) const
+{
+    return "M24 S" + integer(rpm) + (m_family == Family::pal ? " " : " P3 ")
+           + comment(text("INVERSIONE MOTORIZZATO", "LIVE TOOL REVERSE"));
+}
+// M24 turns the live tool in reverse; M25 stops it (no P: the DIN and OSP
+// controls take P only with a start).
+std::string PostBlockWriter::liveToolOff() const { return "M25 " + comment("LIVE TOOL OFF"); }
 
 std::string PostBlockWriter::doorOpen() const
 {

@@ -80,6 +80,8 @@ public:
     std::string cAxis2On() const;
     std::string cAxis2Off() const;
     std::string liveToolOn(int rpm) const;
+    /// The live tool turned the other way (a tap backing out).
+    std::string liveToolReverse(int rpm) const;
     std::string liveToolOff() const;
     /// Empty for every profile but FANUC: the caller skips it.
     std::string doorOpen() const;

@@ -239,6 +239,21 @@ Text LathePostProcessor::generate()
             return threads;
         titled("=== FILETTATURA ===", "=== THREADING ===", *threads);
     }
+    // Holes and slots before the end group, while the part is still held.
+    RadialHoleOptions holeOptions = m_input.holeOptions;
+    holeOptions.channel = m_input.channel;
+    auto holes = writeRadialHoles(m_input.radialHoles, holeOptions, m_writer);
+    if (!holes)
+        return holes;
+    if (!holes->empty())
+        group(*holes);
+    RadialSlotOptions slotOptions = m_input.slotOptions;
+    slotOptions.channel = m_input.channel;
+    auto slotText = writeRadialSlots(m_input.radialSlots, slotOptions, m_writer);
+    if (!slotText)
+        return slotText;
+    if (!slotText->empty())
+        group(*slotText);
     out += endBlock();
     out += '\n';
     if (!m_cycleContour.empty())

@@ -4,6 +4,7 @@
 #include "app/dialects/writers/PostBlockWriter.h"
 #include "app/lathe_cam/post/LatheCamOptions.h"
 #include "app/lathe_cam/post/PostPartGeometry.h"
+#include "app/lathe_cam/post/RadialWriters.h"
 
 #include <optional>
 #include <string>
@@ -49,6 +50,10 @@ struct LathePostInput {
     std::vector<ThreadFeature> threads;
     /// Grooves cut besides those the outer profile draws.
     std::vector<GrooveFeature> grooves;
+    std::vector<RadialHole> radialHoles;
+    std::vector<RadialSlot> radialSlots;
+    RadialHoleOptions holeOptions;
+    RadialSlotOptions slotOptions;
     /// The raw bar's own bore (a tube), 0 for a solid bar: no pilot drilling.
     double rawBore = 0;
     std::optional<double> pickupZ;

@@ -116,6 +116,28 @@ core::Result<LathePostInput> latheProfileFromJson(const Json& profile, const Jso
             in.grooves.push_back({std::max(*zStart, *zEnd), std::min(*zStart, *zEnd), *bottom});
         }
     }
+    for (const char* key : {"radial_holes", "radial_slots"}) {
+        const auto list = profile.find(key);
+        if (list == profile.end() || list->is_null())
+            continue;
+        if (!list->is_array() || list->size() > 100)
+            return R::failure(std::string("\"") + key + "\" is a list of at most 100 entries");
+        for (const Json& item : *list) {
+            if (std::string(key) == "radial_holes") {
+                auto hole = RadialHole::fromJson(item);
+                if (!hole)
+                    return R::failure(hole.error());
+                if (*hole)
+                    in.radialHoles.push_back(**hole);
+            } else {
+                auto slot = RadialSlot::fromJson(item);
+                if (!slot)
+                    return R::failure(slot.error());
+                if (*slot)
+                    in.radialSlots.push_back(**slot);
+            }
+        }
+    }
     if (const auto sliding = profile.find("sliding_headstock"); sliding != profile.end()) {
         if (!sliding->is_boolean())
             return R::failure("\"sliding_headstock\" is true or false");

@@ -110,7 +110,13 @@ lathe::LatheRunSetup setupFor(const nlohmann::json& part)
           {"toolNumber": 10, "name": "DRILL", "type": 7, "drillDiameter": 20, "tipAngle": 118,
            "baseGeometryX": 0, "baseGeometryZ": 0},
           {"toolNumber": 11, "name": "BORING BAR", "type": 3, "insertShape": "C", "tip": 2, "noseRadius": 0.05,
-           "inscribedDiameter": 6.35, "baseGeometryX": 0, "baseGeometryZ": 0}]})"),
+           "inscribedDiameter": 6.35, "baseGeometryX": 0, "baseGeometryZ": 0},
+          {"toolNumber": 7, "name": "RADIAL DRILL 8.5", "type": 7, "holderType": 5, "drillDiameter": 8.5,
+           "tipAngle": 118, "baseGeometryX": 0, "baseGeometryZ": 0},
+          {"toolNumber": 8, "name": "RADIAL TAP M10", "type": 6, "holderType": 5, "drillDiameter": 10,
+           "threadPitch": 1.5, "baseGeometryX": 0, "baseGeometryZ": 0},
+          {"toolNumber": 9, "name": "RADIAL MILL 8", "type": 8, "holderType": 5, "millingDiameter": 8,
+           "baseGeometryX": 0, "baseGeometryZ": 0}]})"),
                                               error);
     EXPECT_TRUE(setup) << error;
     lathe::LatheRunSetup out = setup.value_or(lathe::LatheRunSetup{});
@@ -206,7 +212,7 @@ void expectFollows(const ReadBack& r, const nlohmann::json& segments, bool inner
     }
 }
 
-void runCase(const char* file)
+void runCase(const char* file, const std::vector<std::string>& made = {})
 {
     const nlohmann::json part = readCase(file);
     for (const auto& d : kDialects) {
@@ -220,6 +226,10 @@ void runCase(const char* file)
             continue;
         }
         expectFollows(r, part["outer"], false, threadRanges(part));
+        for (const std::string& feature : made)
+            EXPECT_NE(std::find(r.report.stock.made.begin(), r.report.stock.made.end(), feature),
+                      r.report.stock.made.end())
+                << feature;
         if (part.contains("inner"))
             expectFollows(r, part["inner"], true);
     }
@@ -355,6 +365,20 @@ TEST(PostReadBack, ShaftWithChamfersAndAConcaveArc) { runCase("shaft.json"); }
 TEST(PostReadBack, GroovedPart) { runCase("groove.json"); }
 TEST(PostReadBack, ThreadM20x15) { runCase("thread.json"); }
 TEST(PostReadBack, PartWithABore) { runCase("bore.json"); }
+
+TEST(PostReadBack, PartWithRadialHolesAndASlot)
+{
+    // Ø8.5 blind 8 on Ø40: the drill's point adds 4.25 × 0.6009 = 2.554, so
+    // 10.554 deep; the M10x1.5 tap drill (Ø8.5) goes 15 + 2.554 = 17.554.
+    std::vector<std::string> made;
+    for (const char* c : {"0.0", "90.0", "180.0", "270.0"})
+        made.push_back(std::string("made radial hole Z-40.000 C") + c
+                       + " diameter 8.500 depth 10.554 pitch 0.000 centre 0.000");
+    for (const char* c : {"45.0", "225.0"})
+        made.push_back(std::string("made radial hole Z-30.000 C") + c
+                       + " diameter 10.000 depth 17.554 pitch 1.500 centre 0.000");
+    runCase("radial.json", made);
+}
 
 }  // namespace
 }  // namespace dorvilex::lathe_cam

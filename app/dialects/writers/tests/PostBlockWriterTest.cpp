@@ -113,7 +113,15 @@ TEST(PostBlockWriter, CommentsToolsSpindleAndDoors)
         EXPECT_EQ(writer(word).doorClose(), "") << word;
     }
     EXPECT_EQ(writer("okuma").feedPerRevolution(), "G95 (FEED MM/REV)");
+    // The live tool stops with M25 (M24 turns it in reverse).
+    EXPECT_EQ(writer("fanuc").liveToolOn(2000), "M23 S2000 P3 (LIVE TOOL ON)");
+    EXPECT_EQ(writer("fanuc").liveToolOff(), "M25 (LIVE TOOL OFF)");
+    // A comment never holds its own closing sign.
+    EXPECT_EQ(writer("fanuc").comment("GROOVING TOOL (PARTING)"), "(GROOVING TOOL [PARTING])");
+    EXPECT_EQ(writer("heidenhain").comment("A [B]"), "[A (B)]");
+    EXPECT_EQ(writer("siemens").comment("A (B)"), "; A (B)");
     EXPECT_EQ(writer("haas").feedPerRevolution(), "G99 (FEED MM/REV)");
+    EXPECT_EQ(writer("pal").feedPerMinute(), "G94 (FEED MM/MIN)");
 }
 
 TEST(PostBlockWriter, ArcsTakeTheRadiusNegativeOverHalfATurn)

@@ -131,6 +131,17 @@ TEST(LathePostProcessor, PickupChannelsWaitForEachOther)
     EXPECT_FALSE(has(ch1, "M84"));
     EXPECT_FALSE(has(ch2, "M85"));
     EXPECT_TRUE(has(ch2, "G28 U0 W0 (RETURN HOME)"));
+    // Holes, slots and the bore come before the handoff, while chuck 1 holds the part.
+    RadialHole h;
+    h.z = -30;
+    h.surfDiameter = 40;
+    h.diameter = 6;
+    h.depth = 5;
+    h.angles = {0};
+    one.radialHoles = {h};
+    one.inner = {ln(20, 0, 20, -20), ln(20, -20, 0, -20)};
+    const std::string withHoles = post(one);
+    EXPECT_TRUE(order(withHoles, {"INTERNAL ROUGHING", "RADIAL HOLES", "HANDOFF TO SUB-SPINDLE", "M30"}));
 }
 
 TEST(LathePostProcessor, BadInputIsRefusedWithAMessage)
@@ -193,12 +204,12 @@ TEST(LathePostProcessor, SlidingHeadstockSectionsFollowTheProfile)
     in.geometry.elements = {ln(30, 0, 30, -100), ln(30, -100, 40, -100), ln(40, -100, 40, -150)};
     in.facing = FacingSpec{50, 0, 1, 0.5};
     const std::string text = post(in);
-    EXPECT_TRUE(has(text, "(=== SECTION 1/3 (Z-0.0 a Z-50.0) ===)\nG00 A50.000"));
-    EXPECT_TRUE(has(text, "(=== SECTION 3/3 (Z-100.0 a Z-150.0) ===)\nG00 A150.000"));
+    EXPECT_TRUE(has(text, "(=== SECTION 1/3 [Z-0.0 a Z-50.0] ===)\nG00 A50.000"));
+    EXPECT_TRUE(has(text, "(=== SECTION 3/3 [Z-100.0 a Z-150.0] ===)\nG00 A150.000"));
     EXPECT_TRUE(has(text, "G00 X30.600\nG01 Z-49.500 F0.250 (ROUGHING)"));
     EXPECT_TRUE(has(text, "G00 X37.300\n"));
     // Section 3 starts on the Ø40 shoulder: one pass at Ø40.6 over its length.
-    const auto third = text.find("SECTION 3/3 (Z");
+    const auto third = text.find("SECTION 3/3 [Z");
     ASSERT_NE(third, std::string::npos);
     EXPECT_TRUE(has(text.substr(third), "(Pass 1/1)\nG00 X48.000\nG00 Z2.000 (APPROACH Z)\nG00 X40.600"));
     // Section 2's passes under Ø40 stop 0.3 before the shoulder at its end.
