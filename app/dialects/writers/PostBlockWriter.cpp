@@ -412,11 +412,12 @@ std::string PostBlockWriter::setupBlock(int workOffset) const
     }
 }
 
+// Channel 2 starts on channel 1's signal 1 (the run waits for it before
+// its first line): the pickup then clamps, gives 2 and waits for 3.
 std::string PostBlockWriter::subSpindlePickup(double w1, double w2) const
 {
     return comment(text("=== PRESA DEL PEZZO DAL MANDRINO 1 ===", "=== PICK THE PART FROM SPINDLE 1 ==="))
-           + "\nM69 " + comment(text("PINZA CONTROMANDRINO APERTA", "SUB-SPINDLE CHUCK OPEN")) + "\nM96 P1 "
-           + comment(text("ASPETTA IL CONSENSO DEL CANALE 1", "WAIT FOR CHANNEL 1'S RELEASE")) + "\nG00 W"
+           + "\nM69 " + comment(text("PINZA CONTROMANDRINO APERTA", "SUB-SPINDLE CHUCK OPEN")) + "\nG00 W"
            + formatNumber(w1) + " " + comment(text("CONTROMANDRINO ALLA PRESA", "SUB-SPINDLE TO PICKUP"))
            + "\nM68 " + comment(text("SERRA SUL PEZZO", "CLAMP ON THE PART")) + "\nG04 P1000\nM97 P2 "
            + comment(text("PRESO: IL CANALE 1 PUO APRIRE", "CLAMPED: CHANNEL 1 MAY OPEN")) + "\nM96 P3 "

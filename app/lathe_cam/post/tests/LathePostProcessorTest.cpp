@@ -114,8 +114,8 @@ TEST(LathePostProcessor, PickupChannelsWaitForEachOther)
     two.channel = 2;
     two.pickupZ = -80;
     const std::string ch2 = post(two);
-    // Channel 1 gives 1, waits 2, opens, gives 3; channel 2 waits 1 before
-    // it clamps, gives 2, waits 3 and pulls.
+    // Channel 1 gives 1, waits 2, opens, gives 3; channel 2 (started on
+    // signal 1) clamps, gives 2, waits 3 and pulls.
     const auto order = [](const std::string& text, std::initializer_list<const char*> parts) {
         std::size_t at = 0;
         for (const char* p : parts) {
@@ -127,7 +127,8 @@ TEST(LathePostProcessor, PickupChannelsWaitForEachOther)
         return true;
     };
     EXPECT_TRUE(order(ch1, {"M97 P1", "M96 P2", "M11", "M97 P3", "M30"}));
-    EXPECT_TRUE(order(ch2, {"M69", "M96 P1", "G00 W80.000", "M68", "M97 P2", "M96 P3", "G00 W110.000"}));
+    EXPECT_TRUE(order(ch2, {"M69", "G00 W80.000", "M68", "M97 P2", "M96 P3", "G00 W110.000"}));
+    EXPECT_FALSE(has(ch2, "M96 P1"));
     EXPECT_FALSE(has(ch1, "M84"));
     EXPECT_FALSE(has(ch2, "M85"));
     EXPECT_TRUE(has(ch2, "G28 U0 W0 (RETURN HOME)"));
