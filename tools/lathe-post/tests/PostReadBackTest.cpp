@@ -3,6 +3,7 @@
 // end without an alarm, and the stock follows the drawing within 0.05 mm.
 #include "app/core/base/Log.h"
 #include "app/lathe/machine/LatheState.h"
+#include "app/lathe_cam/drilling/DrillCycle.h"
 #include "app/lathe_cam/post/LatheProfilePost.h"
 #include "app/lathe_cam/threading/ThreadCycle.h"
 #include "tests/support/SourcePaths.h"
@@ -358,6 +359,45 @@ TEST(PostReadBack, ThreadingGeneratorProgramsCutTheThread)
         }
         EXPECT_NEAR(root, 18.376 / 2, 0.05);
         EXPECT_NEAR(crest, 10.0, 0.05);
+    }
+}
+
+TEST(PostReadBack, DrillingGeneratorProgramsDrillTheHole)
+{
+    // A Ø10 hole from the R plane Z2 to Z-28 on the axis: the drill's full
+    // diameter reaches 28 - 5 × 0.6009 = 25 mm under the face.
+    for (const auto cycle : {TipoCicloForatura::g81, TipoCicloForatura::g83, TipoCicloForatura::manuale}) {
+        SCOPED_TRACE(static_cast<int>(cycle));
+        DrillCycleParameters p;
+        p.peckType = cycle == TipoCicloForatura::g83 ? TipoPeck::standard : TipoPeck::nessuno;
+        DrillProgramOptions o;
+        o.cycle = cycle;
+        const auto lines = generateDrillCycle(o, p, dialects::PostLanguage::english);
+        ASSERT_TRUE(lines);
+        std::string program;
+        for (const std::string& line : *lines)
+            program += line + "\n";
+        program += "G00 X100 Z50\nM30\n";
+        core::ScopedLogSink quiet([](std::string_view) {});
+        LatheRunOptions options;
+        std::string error;
+        options.setup = *lathe::latheRunSetupFromJson(nlohmann::ordered_json::parse(R"({
+            "stock": {"diameter": 40, "length": 80}, "workFrame": true,
+            "tools": [{"toolNumber": 1, "name": "DRILL 10", "type": 7, "drillDiameter": 10, "tipAngle": 118,
+                       "baseGeometryX": 0, "baseGeometryZ": 0}]})"),
+                                                      error);
+        options.channel1Text = program;
+        options.maxSteps = 3'000'000;
+        lathe::WorkpieceGeometry stock;
+        options.inspect
+            = [&stock](const lathe::LatheState& lathe) { stock = lathe.rig(1).workpiece().copy(); };
+        const LatheRunReport run = lathe::runLatheProgram(options);
+        EXPECT_EQ(run.status, "completed");
+        for (const auto& alarm : run.alarms)
+            ADD_FAILURE() << alarm.code << " line " << alarm.line.value_or(0) << ": " << alarm.text;
+        for (double z = -0.5; z > -24.5; z -= 0.5)
+            ASSERT_NEAR(stock.innerRadiusAt(stock.length + z), 5.0, 0.05) << "Z" << z;
+        EXPECT_NEAR(stock.innerRadiusAt(stock.length - 29), 0.0, 0.05);
     }
 }
 
