@@ -6,6 +6,7 @@
 #include "app/lathe_cam/drilling/DrillCycle.h"
 #include "app/lathe_cam/post/LatheProfilePost.h"
 #include "app/lathe_cam/threading/ThreadCycle.h"
+#include "app/lathe_cam/turning/TurningCycle.h"
 #include "tests/support/SourcePaths.h"
 #include "tools/lathe-run/LatheRun.h"
 
@@ -398,6 +399,66 @@ TEST(PostReadBack, DrillingGeneratorProgramsDrillTheHole)
         for (double z = -0.5; z > -24.5; z -= 0.5)
             ASSERT_NEAR(stock.innerRadiusAt(stock.length + z), 5.0, 0.05) << "Z" << z;
         EXPECT_NEAR(stock.innerRadiusAt(stock.length - 29), 0.0, 0.05);
+    }
+}
+
+TEST(PostReadBack, TurningGeneratorProgramsLeaveTheRoughedDiameter)
+{
+    // Outside Ø20 to Ø14 over 60 mm with 0.5 left: Ø15. A Ø20 bore opened
+    // to Ø30 over 30 mm with 0.5 left: Ø29 (the bore drilled first).
+    struct Case {
+        ParametriTornitura p;
+        std::string before;
+        double radius;
+        bool inner;
+    };
+    ParametriTornitura outside;
+    outside.lunghezza = 60;
+    ParametriTornitura bore;
+    bore.tipo = TipoTornitura::interna;
+    bore.diametroIniziale = 20;
+    bore.diametroFinale = 30;
+    bore.lunghezza = 30;
+    const Case cases[] = {
+        {outside, "", 7.5, false},
+        {bore, "T0202\nG97 S500 M03\nG00 X0 Z2\nG01 Z-42 F0.1\nG00 Z2\nG00 X100 Z50\n", 14.5, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.inner ? "bore" : "outside");
+        const auto lines = generateTurningCycle({}, c.p, dialects::PostLanguage::english);
+        ASSERT_TRUE(lines);
+        std::string program = c.before;
+        for (const std::string& line : *lines)
+            if (line != "%")
+                program += line + "\n";
+        core::ScopedLogSink quiet([](std::string_view) {});
+        LatheRunOptions options;
+        std::string error;
+        const char* bar = c.inner ? R"({"toolNumber": 1, "name": "BORING BAR", "type": 3, "insertShape": "C",
+                                          "tip": 2, "noseRadius": 0.05, "inscribedDiameter": 6.35,
+                                          "baseGeometryX": 0, "baseGeometryZ": 0})"
+                                  : R"({"toolNumber": 1, "name": "ROUGH", "type": 0, "insertShape": "C",
+                                          "tip": 3, "noseRadius": 0.05})";
+        options.setup = *lathe::latheRunSetupFromJson(
+            nlohmann::ordered_json::parse(std::string(R"({"stock": {"diameter": )") + (c.inner ? "50" : "20")
+                                          + R"(, "length": 100}, "workFrame": true, "tools": [)" + bar + R"(,
+                {"toolNumber": 2, "name": "DRILL 20", "type": 7, "drillDiameter": 20, "tipAngle": 118,
+                 "baseGeometryX": 0, "baseGeometryZ": 0}]})"),
+            error);
+        options.channel1Text = program;
+        options.maxSteps = 3'000'000;
+        lathe::WorkpieceGeometry stock;
+        options.inspect
+            = [&stock](const lathe::LatheState& lathe) { stock = lathe.rig(1).workpiece().copy(); };
+        const LatheRunReport run = lathe::runLatheProgram(options);
+        EXPECT_EQ(run.status, "completed");
+        for (const auto& alarm : run.alarms)
+            ADD_FAILURE() << alarm.code << " line " << alarm.line.value_or(0) << ": " << alarm.text;
+        for (double z = -0.5; z > -c.p.lunghezza + 0.5; z -= 0.5) {
+            const double got
+                = c.inner ? stock.innerRadiusAt(stock.length + z) : stock.outerRadiusAt(stock.length + z);
+            ASSERT_NEAR(got, c.radius, 0.05) << "Z" << z;
+        }
     }
 }
 
