@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/cnc/threads/ThreadTable.h"
+
 #include <QString>
 
 #include <optional>
@@ -40,15 +42,7 @@ struct ThreadingResult {
     std::string toString() const;
 };
 
-// One size of a thread standard. `key` is what the size list is keyed by:
-// the major diameter in mm, or the number for BA and PG sizes.
-struct ThreadSize {
-    double key = 0;
-    const char* name = "";  // "1/4", "#10", "1 1/2" for inch sizes; empty for metric
-    double major = 0;  // mm
-    double pitch = 0;  // mm
-    double tpi = 0;  // threads per inch for inch-based standards, else 0
-};
+using cnc::ThreadSize;
 
 // The thread standards the thread page offers, their sizes with the
 // standard's pitch (ISO 261 coarse and fine, ASME B1.1 UNC/UNF/UNEF, BS 84
@@ -56,11 +50,7 @@ struct ThreadSize {
 // ASME B1.5 ACME) and each profile's basic geometry.
 class ThreadStandards {
 public:
-    struct Standard {
-        const char* code;
-        const char* name;
-        std::vector<ThreadSize> sizes;
-    };
+    using Standard = cnc::ThreadStandard;
 
     // The 13 standards in the page's order.
     static const std::vector<Standard>& all();
