@@ -62,8 +62,8 @@ StockCutResult MillingStockCutter::cutPiece(const StockPiece& piece)
         std::optional<cnc::ToolEnvelope> envelope;
         if (tool->type == MillingToolType::parabolicMill)
             envelope = toolEnvelopeFor(*tool);
-        map.cutSegment(envelope ? &*envelope : nullptr, tool->type, tool->cornerRadius, radius, tool->tipAngle,
-                       s.x, e.x, s.y, e.y, s.z, e.z);
+        map.cutSegment(envelope ? &*envelope : nullptr, tool->type, tool->cornerRadius, radius,
+                       tool->tipAngle, s.x, e.x, s.y, e.y, s.z, e.z);
         result.removedVolume = map.lastRemovedVolume();
         if (!wp.lateralCuts().empty() && wp.hasLateralCutNear(e.x, e.y, tool->diameter)) {
             LateralCut cut;
@@ -119,8 +119,8 @@ std::optional<MillingAlarm> MillingStockCutter::viseCollision(const Point3& e, c
     const MillingWorkpiece& wpc = m.workpiece();
     const ViseKey key{m.vise(), wpc.width, wpc.depth, wpc.height, wpc.originX, wpc.originY, wpc.originZ};
     if (m_viseKey != key) {
-        m_viseBoxes
-            = m.vise().collisionBoxes(wpc.width, wpc.depth, wpc.height, wpc.originX, wpc.originY, wpc.originZ);
+        m_viseBoxes = m.vise().collisionBoxes(wpc.width, wpc.depth, wpc.height, wpc.originX, wpc.originY,
+                                              wpc.originZ);
         m_viseKey = key;
     }
     const double radius = tool.diameter / 2.0;

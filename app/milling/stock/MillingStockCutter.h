@@ -21,8 +21,10 @@ public:
     void restartCutMarks() override { m_cutMarkDistance = 0.0; }
 
 private:
-    StockCutResult cutTilted(const StockPiece& piece, const Point3& s, const Point3& e, const MillingTool& tool);
-    StockCutResult cutTSlot(const StockPiece& piece, const Point3& s, const Point3& e, const MillingTool& tool);
+    StockCutResult cutTilted(const StockPiece& piece, const Point3& s, const Point3& e,
+                             const MillingTool& tool);
+    StockCutResult cutTSlot(const StockPiece& piece, const Point3& s, const Point3& e,
+                            const MillingTool& tool);
     std::optional<MillingAlarm> viseCollision(const Point3& e, const MillingTool& tool);
     std::optional<MillingAlarm> materialCollision(const StockPiece& piece, const Point3& e,
                                                   const MillingTool& tool);
