@@ -271,10 +271,10 @@ void MillingSession::startDemo()
     // in their heading: the set-up keeps the user's axes, takes that stock and
     // says what it changed.
     const MillingMachineConfig machine = state().machineConfig();
-    state().resetSetup(program);
-    state().applyMachineConfig(machine);
-    state().setWorkpieceSize(100.0, 80.0, 30.0);
-    state().centerWorkpiece();
+    state().placement().resetSetup(program);
+    state().placement().applyMachineConfig(machine);
+    state().stock().setWorkpieceSize(100.0, 80.0, 30.0);
+    state().placement().centerWorkpiece();
     showLoadedDemo(program);
     toastKey("fresa.demo_setupTold", core::Milliseconds(7000), core::MessageKind::info);
 }
