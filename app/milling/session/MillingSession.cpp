@@ -24,6 +24,7 @@ MillingSession::MillingSession(core::PreferencesStore& prefs, core::Scheduler& c
     pageHooks.reset = [this] { reset(); };
     pageHooks.emergencyStop = [this](bool latched) { emergencyStop(latched); };
     pageHooks.cycleStart = [this] { cycleStart(); };
+    pageHooks.panelPage = [this] { return static_cast<MillingPanelPage>(m_panelPage); };
     m_page = std::make_unique<MillingPageSession>(m_state, m_runner, clock, pageHooks, m_hooks.log);
 
     MillingWorkspaceHooks ws;

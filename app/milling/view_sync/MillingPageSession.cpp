@@ -57,6 +57,7 @@ MillingPageSession::MillingPageSession(MillingState& state, MillingProgramRunner
 {
     MillingViewSyncHooks syncHooks;
     syncHooks.translate = m_hooks.translate;
+    syncHooks.panelPage = m_hooks.panelPage;
     m_sync = std::make_unique<MillingViewSync>(m_state, &m_runner, m_port, clock, syncHooks, log);
     m_measureTool = std::make_unique<MillingMeasureTool>(
         &m_state, m_measures, m_port, MillingMeasureTool::Hooks{m_hooks.translate, {}}, log);

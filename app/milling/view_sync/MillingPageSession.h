@@ -66,6 +66,8 @@ public:
         std::function<void()> reset;
         std::function<void(bool latched)> emergencyStop;
         std::function<void()> cycleStart;
+        // The page the control's screen shows, which the 3D page's monitor names (MDI).
+        std::function<MillingPanelPage()> panelPage;
     };
 
     MillingPageSession(MillingState& state, MillingProgramRunner& runner, core::Scheduler& clock,

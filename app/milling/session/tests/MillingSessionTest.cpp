@@ -200,6 +200,7 @@ TEST_F(Session, ThePanelsMemAndCycleStartCutTheEditorsProgramThroughTheSession)
     ASSERT_FALSE(keys.state().memMode);
     session.selectPanelPage(panel::mdiPage);
     EXPECT_EQ(keys.inputs().page, panel::mdiPage) << "the panel knows the page shown";
+    EXPECT_EQ(session.page().sync().monitorStatus()["mode"], "MDI") << "and so does the 3D page's monitor";
     screen.mdi = "G91 G0 X7.";
     const double x = session.state().axes().x();
     keys.cycleStart();
