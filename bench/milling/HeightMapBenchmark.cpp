@@ -62,7 +62,7 @@ struct CutState {
 
     CutState()
     {
-        state.setWorkpieceSize(500, 300, 50);
+        state.stock().setWorkpieceSize(500, 300, 50);
         cutEverywhere(state.workpiece().heightMap());
     }
 };

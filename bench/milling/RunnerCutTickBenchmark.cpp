@@ -27,8 +27,8 @@ struct CutRun {
 
     CutRun(MillingToolType type, double diameter, double feed)
     {
-        state.setWorkpieceSize(100, 80, 30);
-        state.setWorkZero(MillingWorkZero::frontLeft);
+        state.stock().setWorkpieceSize(100, 80, 30);
+        state.stock().setWorkZero(MillingWorkZero::frontLeft);
         MillingTool tool;
         tool.number = 1;
         tool.type = type;

@@ -69,7 +69,7 @@ struct Run {
 
     Run(const std::string& program, bool withSync)
     {
-        state.resetSetup(program);
+        state.placement().resetSetup(program);
         runner.attach(state);
         if (withSync) {
             sync = std::make_unique<MillingViewSync>(state, &runner, viewer, clock);

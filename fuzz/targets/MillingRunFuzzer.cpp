@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     core::ManualScheduler clock;
     milling::MillingState state(clock);
     // The demo's set-up: the default tools in the magazine, tool 1 in the spindle, the stock clamped.
-    state.resetSetup("");
+    state.placement().resetSetup("");
     state.toolManager().prepareTool(1);
     state.toolManager().loadPendingTool();
     state.homeAxes();

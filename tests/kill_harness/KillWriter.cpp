@@ -45,7 +45,7 @@ int writeMilling(const QString& folder)
         v = state.machineStatus().pieceCount();
     for (;;) {
         ++v;
-        state.setWorkpieceSize(stockWidth(v), 80, 30);
+        state.stock().setWorkpieceSize(stockWidth(v), 80, 30);
         state.workpiece().clearCuts();
         milling::HeightMap& grid = state.workpiece().heightMap();
         const double z = grid.topZ() - cutDepth(v);

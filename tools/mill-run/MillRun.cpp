@@ -183,26 +183,26 @@ MillRunReport runMillProgram(const MillRunOptions& options)
     MillingState state(clock);
     // Nothing draws the path here, and the report does not read it.
     state.setKeepToolTraces(false);
-    state.resetSetup("");
+    state.placement().resetSetup("");
     const MillRunSetup& setup = options.setup;
     if (setup.stockX || setup.stockY || setup.stockZ) {
         const MillingWorkpiece& wp = state.workpiece();
-        state.setWorkpieceSize(setup.stockX.value_or(wp.width), setup.stockY.value_or(wp.depth),
-                               setup.stockZ.value_or(wp.height));
+        state.stock().setWorkpieceSize(setup.stockX.value_or(wp.width), setup.stockY.value_or(wp.depth),
+                                       setup.stockZ.value_or(wp.height));
     }
     if (setup.stockOrigin) {
         const MillingWorkpiece& wp = state.workpiece();
-        state.applyStock(wp.width, wp.depth, wp.height, setup.stockOrigin->x, setup.stockOrigin->y,
-                         setup.stockOrigin->z);
+        state.stock().applyStock(wp.width, wp.depth, wp.height, setup.stockOrigin->x, setup.stockOrigin->y,
+                                 setup.stockOrigin->z);
     }
     if (setup.workZero)
-        state.setWorkZero(*setup.workZero);
+        state.stock().setWorkZero(*setup.workZero);
     if (setup.material)
-        state.setMaterial(*setup.material);
+        state.stock().setMaterial(*setup.material);
     if (setup.viseType)
-        state.setViseType(*setup.viseType);
+        state.stock().setViseType(*setup.viseType);
     if (setup.jawHeight)
-        state.setViseJawHeight(*setup.jawHeight);
+        state.stock().setViseJawHeight(*setup.jawHeight);
     if (setup.tools) {
         for (const MillingTool& t : state.toolManager().tools())
             state.toolManager().removeTool(t.number);
@@ -210,7 +210,7 @@ MillRunReport runMillProgram(const MillRunOptions& options)
             state.toolManager().upsertTool(t);
     }
     for (const auto& [index, vector] : setup.workOffsets)
-        state.setWorkOffset(index, vector.x, vector.y, vector.z);
+        state.placement().setWorkOffset(index, vector.x, vector.y, vector.z);
     if (setup.activeWorkOffset)
         state.workOffsets().setActive(*setup.activeWorkOffset);
     state.clearCuts();

@@ -82,7 +82,7 @@ void MillingViseDialog::build(QVBoxLayout* column)
         m_type->setItemData(i, whole(MillingVise::seatHeightOf(t)) + QStringLiteral(" mm"), kTrailingRole);
     }
     connect(m_type, &QComboBox::activated, this, [this](int index) {
-        state().setViseType(static_cast<MillingViseType>(m_type->itemData(index).toInt()));
+        state().stock().setViseType(static_cast<MillingViseType>(m_type->itemData(index).toInt()));
         changed();
     });
     cl->addWidget(m_type);
@@ -96,7 +96,7 @@ void MillingViseDialog::build(QVBoxLayout* column)
     gl->addWidget(caption(tx("fresa.vs_jawGrip"), m_gripBox));
     m_grip = list(m_gripBox, "jawGrip");
     connect(m_grip, &QComboBox::activated, this, [this](int index) {
-        state().setViseJawHeight(m_grip->itemData(index).toDouble());
+        state().stock().setViseJawHeight(m_grip->itemData(index).toDouble());
         changed();
     });
     gl->addWidget(m_grip);
@@ -117,7 +117,7 @@ void MillingViseDialog::build(QVBoxLayout* column)
             return;
         }
         const fixture::StockPreset& p = fixture::kStockPresets[static_cast<std::size_t>(value.toInt())];
-        state().setWorkpieceSize(p.width, p.depth, p.height);
+        state().stock().setWorkpieceSize(p.width, p.depth, p.height);
         changed();
     });
     pl->addWidget(m_size);
@@ -126,7 +126,7 @@ void MillingViseDialog::build(QVBoxLayout* column)
     for (int i = 0; i < cnc::kWorkpieceMaterialTypeCount; ++i)
         m_material->addItem(tx(key("fresa.mat_", materialName(static_cast<MillingMaterialType>(i)))), i);
     connect(m_material, &QComboBox::activated, this, [this](int index) {
-        state().setMaterial(static_cast<MillingMaterialType>(m_material->itemData(index).toInt()));
+        state().stock().setMaterial(static_cast<MillingMaterialType>(m_material->itemData(index).toInt()));
         changed();
     });
     pl->addWidget(m_material);
@@ -136,7 +136,7 @@ void MillingViseDialog::build(QVBoxLayout* column)
         const auto corner = static_cast<MillingWorkZero>(m_zero->itemData(index).toInt());
         if (corner == MillingWorkZero::custom)
             return;
-        state().setWorkZero(corner);
+        state().stock().setWorkZero(corner);
         changed();
     });
     pl->addWidget(m_zero);
@@ -168,7 +168,7 @@ void MillingViseDialog::build(QVBoxLayout* column)
                        " padding: 7px; background: transparent; }")
             .arg(kOrange.name()));
     connect(m_centre, &QPushButton::clicked, this, [this] {
-        state().centerWorkpiece();
+        state().placement().centerWorkpiece();
         changed();
     });
     pl->addWidget(m_centre);
@@ -252,14 +252,15 @@ void MillingViseDialog::refresh()
                        + QLatin1Char(' ') + tx("fresa.vs_zeroFollows"));
     m_travels->setStyleSheet(QStringLiteral("color: %1;").arg(mutedColour().name()));
     const Point3& g54 = s.workOffsets().g54();
-    m_summary->setText(tx("fresa.vs_seatSummary", {{QStringLiteral("seat"), whole(s.tableTopZ())},
-                                                   {QStringLiteral("top"), whole(s.tableTopZ() + wp.height)},
-                                                   {QStringLiteral("zero"), fixture::zeroOnTopFace(corner)
-                                                                                ? tx("fresa.vs_zeroOnFace")
-                                                                                : tx("fresa.vs_zeroOnBase")},
-                                                   {QStringLiteral("gx"), mm(g54.x, 1)},
-                                                   {QStringLiteral("gy"), mm(g54.y, 1)},
-                                                   {QStringLiteral("gz"), mm(g54.z, 1)}}));
+    m_summary->setText(
+        tx("fresa.vs_seatSummary",
+           {{QStringLiteral("seat"), whole(s.placement().tableTopZ())},
+            {QStringLiteral("top"), whole(s.placement().tableTopZ() + wp.height)},
+            {QStringLiteral("zero"),
+             fixture::zeroOnTopFace(corner) ? tx("fresa.vs_zeroOnFace") : tx("fresa.vs_zeroOnBase")},
+            {QStringLiteral("gx"), mm(g54.x, 1)},
+            {QStringLiteral("gy"), mm(g54.y, 1)},
+            {QStringLiteral("gz"), mm(g54.z, 1)}}));
     m_refreshing = false;
 }
 

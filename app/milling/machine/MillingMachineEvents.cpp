@@ -114,12 +114,12 @@ void MillingMachineEvents::onMachineEvent(const std::string& name, const Params&
         if (!x || !y || !z)
             return;
         const auto ay = decimal(params, "ay"), az = decimal(params, "az");
-        if (m_state->rotaryCenterChanged(ay, az, *x, *y, *z))
-            m_state->setRotaryCenter(ay, az, *x, *y, *z);
+        if (m_state->placement().rotaryCenterChanged(ay, az, *x, *y, *z))
+            m_state->placement().setRotaryCenter(ay, az, *x, *y, *z);
     } else if (name == "bench-center") {
         const auto x = decimal(params, "x"), y = decimal(params, "y");
         if (x && y)
-            m_state->setBenchCenter(*x, *y);
+            m_state->placement().setBenchCenter(*x, *y);
     } else if (name == "panel-key") {
         panelKey(params);
     }

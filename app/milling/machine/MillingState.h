@@ -4,10 +4,11 @@
 #include "app/core/base/ChangeNotifier.h"
 #include "app/milling/machine/MillingMachineConfig.h"
 #include "app/milling/machine/MillingMachineStatus.h"
+#include "app/milling/machine/MillingStateParts.h"
 #include "app/milling/machine/MillingTooling.h"
 #include "app/milling/machine/MillingWorkpiece.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <optional>
 #include <string>
@@ -136,58 +137,21 @@ public:
     // Headless runs that draw nothing keep no drawn path (on by default).
     void setKeepToolTraces(bool keep) { m_keepToolTraces = keep; }
 
-    // --- placement ---
-    // The height of the stock's seat above the table: the vise's, on the
-    // rotary table raised by its centre.
-    double tableTopZ() const;
-    Point3 homePosition() const;
-    std::optional<PointXY> rotaryCenterXY() const;
-    // Machine XY of the stock's minimum corner.
-    PointXY workOffsetOrigin() const;
-    // The G54 Z of a stock resting on its seat.
-    double seatedWorkZ() const { return tableTopZ() - m_workpiece.originZ; }
+    // --- the set-up's operations ---
+    MillingPlacement& placement() { return m_placement; }
+    const MillingPlacement& placement() const { return m_placement; }
+    MillingStockSetup& stock() { return m_stockSetup; }
 
-    void setWorkOffsetAt(int index, const Point3& vector);  // no notification
-    // The panel's edit of a standard offset; notifies.
-    void setWorkOffset(int index, double x, double y, double z);
+    Point3 homePosition() const;
+    void homeAxes();
     // Touch-off: the active offset (standard or extended) becomes `vector`; notifies.
     void setActiveWorkOffset(const Point3& vector);
-    // Re-seats G54's Z when it still equals `expectedZ` (it followed the seat).
-    void setWorkOffsetZ(double expectedZ);
-    void applyMachineConfig(const MillingMachineConfig& config);
-    void moveWorkpiece(double x, double y);
-    void centerWorkpiece();
-    void centerInTravel();
-    // Enlarges the travels so that the spans fit; no notification.
-    void widenTravels(double cx, double cy, double marginX, double marginY,
-                      std::optional<double> z = std::nullopt);
-    void resetAxesToHome();
-    void homeAxes();
-    void homeAndRemember();
-    void rememberAxes();
     void setProgramCode(const std::string& text);
-    void resetSetup(const std::string& programCode);
-    void setRotaryCenter(std::optional<double> ay, std::optional<double> az, double x, double y, double z);
-    bool rotaryCenterChanged(std::optional<double> ay, std::optional<double> az, double x, double y,
-                             double z) const;
-    void setBenchCenter(double x, double y);
     void setMainPower(bool on);
-
-    // --- stock ---
-    void setWorkpieceSize(double width, double depth, double height);
-    void setWorkZero(MillingWorkZero corner);
-    void setMaterial(MillingMaterialType material);
     void clearCuts();
-    // The stock page: sizes and origin as given (sizes held to 1..9999); G54's X and Y stay.
-    void applyStock(double width, double depth, double height, double originX, double originY,
-                    double originZ);
-    void setViseType(MillingViseType type);
-    void setViseJawHeight(double height);
 
     // --- what the interpreter and the runner use ---
     void setUnitSystem(MillingUnitSystem units);
-    void setInch() { setUnitSystem(MillingUnitSystem::inch); }
-    void setMetric() { setUnitSystem(MillingUnitSystem::metric); }
     // Notify only when a value changed.
     void setToolPosition(double x, double y, double z);
     void setRotaryAngles(double a, double b);
@@ -210,6 +174,8 @@ public:
 
 private:
     friend class MillingStateRestore;
+    friend class MillingPlacement;
+    friend class MillingStockSetup;
     void forward();
     void seatG54AtTravelCenter();
 
@@ -240,6 +206,8 @@ private:
     std::vector<core::Subscription> m_partSubscriptions;
     // While a restore applies its parts, their notifications wait for its one.
     bool m_quiet = false;
+    MillingPlacement m_placement{*this};
+    MillingStockSetup m_stockSetup{*this};
 };
 
 }  // namespace dorvilex::milling

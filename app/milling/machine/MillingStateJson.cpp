@@ -206,7 +206,7 @@ public:
         if (g54 == Point3{})
             s.seatG54AtTravelCenter();
         else if (s.m_legacySetup && std::abs(g54.z - wp.height) < 1e-6)
-            g54.z = s.seatedWorkZ();
+            g54.z = s.placement().seatedWorkZ();
         if (config)
             s.m_config = *config;
         s.m_rotaryCenter = rotaryCenter;
@@ -218,7 +218,7 @@ public:
         if (unitSystem)
             s.m_unitSystem = *unitSystem;
         if (!m_has("axis") || !m_has("frameVersion")) {
-            s.resetAxesToHome();
+            s.placement().resetAxesToHome();
         } else {
             const MillingAxes& ax = s.m_axes;
             s.m_axes.setAxes(axis[0], axis[1], axis[2], axis[3], axis[4]);

@@ -282,7 +282,7 @@ void MillingStatePersistence::migrateControlName(MillingState& state)
     MillingMachineConfig config = state.machineConfig();
     const int n = 3 + (config.hasAAxis ? 1 : 0) + (config.hasBAxis ? 1 : 0);
     config.controlName = "KWM " + std::to_string(n) + "AX";
-    state.applyMachineConfig(config);
+    state.placement().applyMachineConfig(config);
     core::debugLog(std::string(kLog) + "migrato controlName → KWM " + std::to_string(n) + "AX");
 }
 

@@ -24,7 +24,9 @@ MillingPageRig::MillingPageRig(core::Scheduler& clock, core::PreferencesStore& p
       m_quality(prefs),
       m_machineView(prefs, [] { return viewer::HardwareReport{}; }),
       m_settings(m_quality, m_machineView, [] { return viewer::HardwareReport{}; }),
-      m_spaceMouseSettings(prefs)
+      m_spaceMouseSettings(prefs),
+      m_state(clock),
+      m_runner(clock)
 {
     auto translate = options.translate ? options.translate : [](const QString& key) { return key; };
     m_context.reset(new viewer::ViewerContext{
@@ -49,7 +51,8 @@ MillingPageRig::MillingPageRig(core::Scheduler& clock, core::PreferencesStore& p
     hooks.translate = [translate](std::string_view key) {
         return translate(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()))).toStdString();
     };
-    m_session = std::make_unique<MillingPageSession>(clock, MillingServices{}, hooks);
+    m_runner.attach(m_state);
+    m_session = std::make_unique<MillingPageSession>(m_state, m_runner, clock, hooks);
 }
 
 MillingPageRig::~MillingPageRig()

@@ -56,6 +56,8 @@ private:
     core::SpaceMouseChannel m_spaceMouse{nullptr};
     core::SpaceMouseSettings m_spaceMouseSettings;
     std::unique_ptr<viewer::ViewerContext> m_context;
+    MillingState m_state;
+    MillingProgramRunner m_runner;
     std::unique_ptr<MillingPageSession> m_session;
     std::unique_ptr<viewer::WorkViewerView> m_view;
     qint64 m_loadMs = -1;

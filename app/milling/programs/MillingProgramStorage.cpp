@@ -5,6 +5,7 @@
 #include "app/milling/programs/ProgramFolders.h"
 #include "app/projects/files/SafeJsonFile.h"
 #include "app/projects/files/SafeNames.h"
+#include "app/projects/library/ProgramFile.h"
 #include "app/projects/library/ProjectTime.h"
 
 #include <QDir>
@@ -82,6 +83,7 @@ std::string MillingProgramStorage::encodeProgramFile(const std::string& name, co
         file["description"] = *description;
     if (state)
         file["state"] = *state;
+    projects::stampProgramMachine(file, {cnc::MachineKind::mill, 1});
     return file.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
@@ -155,6 +157,17 @@ std::optional<std::string> MillingProgramStorage::readCode(const QString& path) 
     }
     if (!decoded.value->is_object()) {
         m_services.debugLog("MillingProgramStorage: errore caricamento — il file non è un oggetto JSON");
+        return std::nullopt;
+    }
+    // A lathe's program (or a file whose stamp is damaged) is not the mill's to run.
+    const core::Result<projects::ProgramMachine> machine = projects::programMachineOf(*decoded.value);
+    if (machine && machine->machine != cnc::MachineKind::mill) {
+        m_services.debugLog("MillingProgramStorage: errore caricamento — programma per "
+                            + std::string(projects::machineFileId(machine->machine)));
+        return std::nullopt;
+    }
+    if (!machine && (decoded.value->contains("machine") || decoded.value->contains("channels"))) {
+        m_services.debugLog("MillingProgramStorage: errore caricamento — " + machine.error());
         return std::nullopt;
     }
     const auto code = decoded.value->find("code");

@@ -2,6 +2,7 @@
 
 #include "app/milling/interpreter/MillingVexmorInterpreter.h"
 #include "app/milling/interpreter/ProgramNumber.h"
+#include "app/milling/stock/MillingStockCutter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,20 +25,6 @@ std::string_view trimmed(std::string_view s)
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
         s.remove_suffix(1);
     return s;
-}
-
-bool isDrillingTool(MillingToolType t)
-{
-    return t == MillingToolType::drillBit || t == MillingToolType::tap || t == MillingToolType::reamer
-           || t == MillingToolType::boring;
-}
-
-std::string oneDecimal(double v)
-{
-    const double r = std::round(std::abs(v) * 10.0) / 10.0;
-    const long long whole = static_cast<long long>(r);
-    const int tenth = static_cast<int>(std::lround((r - static_cast<double>(whole)) * 10.0));
-    return (v < 0 && r > 0 ? "-" : "") + std::to_string(whole) + "." + std::to_string(tenth);
 }
 
 }  // namespace
@@ -67,11 +54,22 @@ void MillingProgramRunner::attach(MillingState& machine)
 {
     m_machine = &machine;
     m_port = std::make_unique<MillingStateMachine>(machine);
+    if (!m_ownStock)
+        m_stock = std::make_unique<MillingStockCutter>(machine);
     m_port->onAlarm = [this](const MillingEngineAlarm& engine, const MillingAlarm& record) {
         if (onAlarm)
             onAlarm(record, engine.programLine ? std::optional<int>(textLineOf(*engine.programLine - 1))
                                                : std::nullopt);
     };
+}
+
+void MillingProgramRunner::setStock(std::unique_ptr<MillingStockPort> stock)
+{
+    m_ownStock = stock != nullptr;
+    if (stock)
+        m_stock = std::move(stock);
+    else
+        m_stock = m_machine ? std::make_unique<MillingStockCutter>(*m_machine) : nullptr;
 }
 
 void MillingProgramRunner::setInterpreter(std::unique_ptr<MillingInterpreter> engine)
@@ -264,7 +262,8 @@ void MillingProgramRunner::stop()
     clearMotion();
     finishRotaryMove();
     m_cursor = 0;
-    m_cutMarkDistance = 0.0;
+    if (m_stock)
+        m_stock->restartCutMarks();
     m_endAfterMotion = false;
     m_state = cnc::ExecutionState::loaded;
     m_dwellUntil.reset();
@@ -289,7 +288,8 @@ void MillingProgramRunner::reset()
     cancelRunTimer();
     clearMotion();
     finishRotaryMove();
-    m_cutMarkDistance = 0.0;
+    if (m_stock)
+        m_stock->restartCutMarks();
     m_endAfterMotion = false;
     m_lines.clear();
     m_textLines.clear();
@@ -853,173 +853,16 @@ void MillingProgramRunner::completeSegment()
     if (onSegment)
         onSegment(seg);
 
-    const Point3 e = m.toWorkpieceCoordinates(seg.x, seg.y, seg.z);
-    Point3 s = m.toWorkpieceCoordinates(seg.startX, seg.startY, seg.startZ);
-    if (m_modal.dryRun)
+    if (m_modal.dryRun || !m_stock)
         return;
-    const MillingTool* tool = m.toolManager().activeTool();
-    if (!tool)
-        return;
-    auto alarm = [&](const char* code, const char* key, TextArgs extra = {}) {
-        extra["tool"] = "T" + std::to_string(m.toolManager().activeToolNumber());
-        raiseRunAlarm(MillingAlarm::error(code, m.services().text(key, extra)));
-    };
-    const MillingWorkpiece& wpc = m.workpiece();
-    const double radius = tool->diameter / 2.0;
-    const bool tilted = m.isTilted();
-
-    if (!tilted) {
-        const ViseKey key{m.vise(), wpc.width, wpc.depth, wpc.height, wpc.originX, wpc.originY, wpc.originZ};
-        if (m_viseKey != key) {
-            m_viseBoxes = m.vise().collisionBoxes(wpc.width, wpc.depth, wpc.height, wpc.originX, wpc.originY,
-                                                  wpc.originZ);
-            m_viseKey = key;
-        }
-        for (const Box3& box : m_viseBoxes) {
-            if (e.z >= box.z1 || e.z + tool->length <= box.z0)
-                continue;
-            const double nx = std::clamp(e.x, box.x0, box.x1);
-            const double ny = std::clamp(e.y, box.y0, box.y1);
-            if (std::hypot(e.x - nx, e.y - ny) < radius) {
-                alarm("SV0414", "fresa.al_viseCollision");
-                return;
-            }
-        }
-    }
-
-    MillingWorkpiece& wp = m.workpiece();
-    HeightMap& map = wp.heightMap();
-    const double flute = tool->fluteLength > 0 ? tool->fluteLength : 2.5 * tool->diameter;
-    auto traced = [&] {
-        m.addToolTrace({{seg.startX, seg.startY, seg.startZ}, {seg.x, seg.y, seg.z}, rapid});
-    };
-
-    if (tilted) {
-        if (seg.cutting && !rapid) {
-            const Point3 u = m.toolAxisDirection();
-            LateralCut cut;
-            cut.x0 = s.x, cut.y0 = s.y, cut.x1 = e.x, cut.y1 = e.y, cut.z = s.z, cut.r = radius,
-            cut.t = flute;
-            cut.ux = u.x, cut.uy = u.y, cut.uz = u.z, cut.z1 = e.z;
-            cut.ball
-                = tool->type == MillingToolType::ballEndMill || tool->type == MillingToolType::parabolicMill;
-            wp.addLateralCut(cut);
-            const double d = std::sqrt((e.x - s.x) * (e.x - s.x) + (e.y - s.y) * (e.y - s.y)
-                                       + (e.z - s.z) * (e.z - s.z));
-            m_removedVolume += d * radius * radius;
-            m_load.addRemovedVolume(d * radius * radius);
-        }
-        traced();
+    const StockCutResult cut = m_stock->cutPiece(
+        {{seg.startX, seg.startY, seg.startZ}, {seg.x, seg.y, seg.z}, seg.cutting, rapid});
+    if (cut.alarm) {
+        raiseRunAlarm(*cut.alarm);
         return;
     }
-
-    auto inside = [&](double x, double y) {
-        return x >= map.ox() && x < map.ox() + map.width() && y >= map.oy() && y < map.oy() + map.depth();
-    };
-    const bool tSlot = tool->type == MillingToolType::tSlotCutter;
-    if (seg.cutting) {
-        std::optional<cnc::ToolEnvelope> envelope;
-        if (tool->type == MillingToolType::parabolicMill)
-            envelope = toolEnvelopeFor(*tool);
-        const std::optional<double> top
-            = map.sampleAround(envelope ? &*envelope : nullptr, tool->type, tool->cornerRadius, radius,
-                               tool->tipAngle, e.x, e.y);
-        if (top && *top - e.z > 0.02) {
-            if (rapid) {
-                alarm("SW0020", "fresa.al_rapidInMaterial");
-                return;
-            }
-            if (!m.spindle().running()) {
-                alarm("SW0022", "fresa.al_deadToolContact");
-                return;
-            }
-            if (!tSlot && tool->fluteLength > 0) {
-                const double rr = radius + 1.5 * map.step();
-                double depth = 0.0;
-                for (int k = 0; k < 8; ++k) {
-                    const double a = k * std::numbers::pi / 4.0;
-                    const double x = e.x + rr * std::cos(a);
-                    const double y = e.y + rr * std::sin(a);
-                    if (inside(x, y))
-                        depth = std::max(depth, map.heightAt(x, y) - e.z);
-                }
-                if (depth > tool->fluteLength + 0.5) {
-                    alarm("SW0023", "fresa.al_depthBeyondFlute",
-                          {{"v1", oneDecimal(depth)}, {"v2", oneDecimal(tool->fluteLength)}});
-                    return;
-                }
-            }
-            if (!tSlot && tool->length > 0 && e.z + tool->length < map.topZ() - 0.5) {
-                alarm("SV0413", "fresa.al_spindleNoseCollision");
-                return;
-            }
-        }
-    }
-
-    if (tSlot) {
-        if (!seg.cutting || rapid) {
-            traced();
-            return;
-        }
-        const double h = tool->fluteLength > 0 ? tool->fluteLength : tool->diameter * 0.25;
-        const double neck = tool->shankDiameter > 0 ? tool->shankDiameter / 2.0 : tool->diameter * 0.25;
-        bool contact = false;
-        for (int k = 0; k < 8; ++k) {
-            const double a = k * std::numbers::pi / 4.0;
-            const double nx = e.x + neck * std::cos(a), ny = e.y + neck * std::sin(a);
-            if (inside(nx, ny) && map.heightAt(nx, ny) > e.z + h + 0.05) {
-                alarm("SW0024", "fresa.al_tSlotNeck");
-                return;
-            }
-            const double dx = e.x + radius * std::cos(a), dy = e.y + radius * std::sin(a);
-            if (inside(dx, dy) && map.heightAt(dx, dy) > e.z + 0.02)
-                contact = true;
-        }
-        if (!contact)
-            return;
-        LateralCut cut;
-        cut.x0 = s.x, cut.y0 = s.y, cut.x1 = e.x, cut.y1 = e.y, cut.z = e.z, cut.r = radius, cut.t = h;
-        cut.z1 = e.z;
-        wp.addLateralCut(cut);
-        const double v = std::hypot(e.x - s.x, e.y - s.y) * radius * radius;
-        m_removedVolume += v;
-        m_load.addRemovedVolume(v);
-        traced();
-        return;
-    }
-
-    if (seg.cutting && !rapid) {
-        s.z = seg.startZ - m.workOffsets().active().vector.z;
-        std::optional<cnc::ToolEnvelope> envelope;
-        if (tool->type == MillingToolType::parabolicMill)
-            envelope = toolEnvelopeFor(*tool);
-        map.cutSegment(envelope ? &*envelope : nullptr, tool->type, tool->cornerRadius, radius,
-                       tool->tipAngle, s.x, e.x, s.y, e.y, s.z, e.z);
-        m_removedVolume += map.lastRemovedVolume();
-        m_load.addRemovedVolume(map.lastRemovedVolume());
-        if (!wp.lateralCuts().empty() && wp.hasLateralCutNear(e.x, e.y, tool->diameter)) {
-            LateralCut cut;
-            cut.x0 = s.x, cut.y0 = s.y, cut.x1 = e.x, cut.y1 = e.y, cut.z = e.z, cut.r = radius,
-            cut.t = flute;
-            cut.z1 = e.z;
-            wp.addLateralCut(cut);
-        }
-    }
-    if (!seg.cutting || e.z > 0 || rapid) {
-        m_cutMarkDistance = 0.0;
-    } else if (std::abs(e.x - s.x) >= 0.001 || std::abs(e.y - s.y) >= 0.001) {
-        m_cutMarkDistance += std::hypot(e.x - s.x, e.y - s.y);
-        if (m_cutMarkDistance >= std::max(tool->diameter / 4.0, 0.05)) {
-            m_cutMarkDistance = 0.0;
-            const double nx = std::clamp(e.x, wp.originX, wp.originX + wp.width);
-            const double ny = std::clamp(e.y, wp.originY, wp.originY + wp.depth);
-            if (std::hypot(e.x - nx, e.y - ny) <= radius)
-                wp.addCutMark({e.x, e.y, e.z});
-        }
-    } else if (isDrillingTool(tool->type)) {
-        wp.addHole(e.x, e.y, e.z);
-    }
-    traced();
+    m_removedVolume += cut.removedVolume;
+    m_load.addRemovedVolume(cut.removedVolume);
 }
 
 }  // namespace dorvilex::milling

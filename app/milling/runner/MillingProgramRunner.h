@@ -7,6 +7,7 @@
 #include "app/milling/interpreter/MillingInterpreter.h"
 #include "app/milling/interpreter/MillingModalState.h"
 #include "app/milling/machine/MillingState.h"
+#include "app/milling/machine/MillingStockPort.h"
 #include "app/milling/runner/MillingStateMachine.h"
 
 #include <cstdint>
@@ -45,6 +46,10 @@ public:
 
     void attach(MillingState& machine);
     void setInterpreter(std::unique_ptr<MillingInterpreter> engine);
+    // The stock every finished piece is checked against and cut into; by
+    // default, from attach on, the machine's own (MillingStockCutter); none
+    // goes back to it.
+    void setStock(std::unique_ptr<MillingStockPort> stock);
     MillingInterpreter& interpreter() { return *m_engine; }
     // (fromTool, toTool, pocket): starts the tool-change animation on the 3D page.
     void setToolChangeAnimator(std::function<void(int, int, int)> animator)
@@ -188,18 +193,10 @@ private:
     double m_travelBudget = 0.0;
     std::optional<MillingRotaryMove> m_rotary;
     double m_rotaryProgress = 0.0;
-    double m_cutMarkDistance = 0.0;
     double m_removedVolume = 0.0;
     SpindleLoadMeter m_load;
-    // The vise's boxes for the stock they were built for: built again only
-    // when the stock or the vise changes, never per piece.
-    struct ViseKey {
-        MillingVise vise;
-        double width = 0, depth = 0, height = 0, originX = 0, originY = 0, originZ = 0;
-        bool operator==(const ViseKey&) const = default;
-    };
-    std::optional<ViseKey> m_viseKey;
-    std::vector<Box3> m_viseBoxes;
+    std::unique_ptr<MillingStockPort> m_stock;
+    bool m_ownStock = false;
 
     std::int64_t m_executedBlocks = 0;
     int m_programEnds = 0;

@@ -354,13 +354,39 @@ MillingSessionHooks DesktopMillingScreen::sessionHooks()
 {
     QPointer<DesktopMillingScreen> self = this;
     MillingSessionHooks h;
-    h.editorText = [self] { return self ? self->m_editor->toPlainText().toStdString() : std::string(); };
-    h.mdiText
-        = [self] { return self && self->m_mdi ? self->m_mdi->toPlainText().toStdString() : std::string(); };
-    h.mdiPageShown = [self] { return self && self->m_panelPage == panel::mdiPage; };
     h.showProgram = [self](const std::string& text) {
         if (self)
             self->showProgram(text);
+    };
+    h.showPanelPage = [self](int page, int previous) {
+        if (self)
+            self->showPanelPage(page, previous);
+    };
+    h.openKeyboard = [self] {
+        if (self)
+            self->showKeyboard();
+    };
+    h.saveProgram
+        = [self](const std::string& name, const std::string& code, panel::MillingPanelInputs::SaveDone done) {
+              if (!self)
+                  return;
+              saveMillingProgramAsking(self, ui::paletteOf(self), *self->m_storage, name, code, std::nullopt,
+                                       std::nullopt, [self, done](std::optional<bool> written) {
+                                           if (self && written.value_or(false))
+                                               self->reloadSavedPrograms();
+                                           if (done)
+                                               done(written);
+                                       });
+          };
+    // The desktop's share sheet: a copy of the program where the user chooses.
+    h.exportProgram = [self](const std::string& baseName, const std::string& code) {
+        if (!self)
+            return;
+        ui::ShareRequest request{qs(sanitizeMillingFileName(baseName)) + QStringLiteral(".nc"), qs(code),
+                                 [](QWidget* parent, const QString& title, const QString& suggested) {
+                                     return QFileDialog::getSaveFileName(parent, title, suggested);
+                                 }};
+        ui::shareTextFile(self, self->m_services.folders, request);
     };
     h.refresh = [self] {
         if (self)
@@ -480,18 +506,18 @@ void DesktopMillingScreen::hostPanel()
         m_pages->setProgramEditor(m_editor);
         m_pages->setMdiEditor(m_mdi);
         m_controlScreen = m_pages;
-        m_editorPort = std::make_unique<panel_screens::PlainTextEditors>(m_editor, m_mdi);
     }
+    // The session reads and fills the editors through this port.
+    m_editorPort = std::make_unique<panel_screens::PlainTextEditors>(m_editor, m_mdi);
+    s.setEditors(m_editorPort.get());
     if (m_controlPanel->objectName() == QLatin1String("millingCycleKeys")) {
-        m_panel = new panel_screens::MillingControlPanel(s.state(), s.runner(), m_services.scheduler,
-                                                         m_controlSide);
+        m_panel = new panel_screens::MillingControlPanel(s.panel(), m_controlSide);
         m_panel->setObjectName(QStringLiteral("millingControlPanel"));
         layout->replaceWidget(m_controlPanel, m_panel);
         m_controlPanel->hide();
         m_controlPanel = m_panel;
         layout->setStretchFactor(m_controlScreen, 1);
         layout->setStretchFactor(m_panel, 3);
-        m_panel->setInputs(panelInputs());
         // Over the application's navigator the name is asked by the themed
         // dialog that shows the machine's folder; without one the panel asks.
         if (ui::Navigator::of(this))
@@ -510,89 +536,6 @@ void DesktopMillingScreen::hostPanel()
                     dialog->showOver(self, true);
                 });
     }
-}
-
-panel::MillingPanelInputs DesktopMillingScreen::panelInputs()
-{
-    QPointer<DesktopMillingScreen> self = this;
-    panel::MillingPanelInputs in;
-    in.page = m_panelPage;
-    in.onSelectPage = [self](int page) {
-        if (self)
-            self->selectPanelPage(page);
-    };
-    in.onOpenKeyboard = [self] {
-        if (self)
-            self->showKeyboard();
-    };
-    in.onMemSelected = [self] {
-        if (self)
-            self->memLoad();
-    };
-    in.onCycleStart = [self] {
-        if (self)
-            self->cycleStart();
-    };
-    in.onFeedHold = [self] {
-        if (self && self->m_session)
-            self->m_session->feedHold();
-    };
-    in.onReset = [self] {
-        if (self && self->m_session)
-            self->m_session->reset();
-    };
-    in.onShow3d = [self] {
-        if (self && self->m_session)
-            self->m_session->workspace().setRightPanelCollapsed(true);
-    };
-    in.onShowProgram = [self] {
-        if (self && self->m_panelPage == 0)
-            self->selectPanelPage(1);
-    };
-    in.onTraceChanged = [self](bool rapid, bool feed) {
-        if (self && self->m_session)
-            self->m_session->page().sync().setTraceVisibility(rapid, feed);
-    };
-    in.onEmergencyStop = [self](bool latched) {
-        if (self && self->m_session)
-            self->m_session->emergencyStop(latched);
-    };
-    in.onModesChanged = [self](bool mem, bool mdi, bool jog) {
-        if (!self)
-            return;
-        self->m_memMode = mem;
-        self->m_mdiMode = mdi;
-        self->m_jogMode = jog;
-        if (self->m_session)
-            self->m_session->setModes(mem, mdi, jog);
-    };
-    in.demoCoach = m_session ? m_session->demo().coach() : MillingDemoCoach::none;
-    in.editors = m_editorPort.get();
-    in.uniqueName
-        = [self](const std::string& base) { return self ? self->m_storage->uniqueName(base) : base; };
-    in.saveProgram
-        = [self](const std::string& name, const std::string& code, panel::MillingPanelInputs::SaveDone done) {
-              if (!self)
-                  return;
-              saveMillingProgramAsking(self, ui::paletteOf(self), *self->m_storage, name, code, std::nullopt,
-                                       std::nullopt, [self, done](std::optional<bool> written) {
-                                           if (self && written.value_or(false))
-                                               self->reloadSavedPrograms();
-                                           if (done)
-                                               done(written);
-                                       });
-          };
-    // The desktop's share sheet: a copy of the program where the user chooses.
-    in.exportProgram = [self](const std::string& baseName, const std::string& code) {
-        if (!self)
-            return;
-        ui::ShareRequest request{qs(sanitizeMillingFileName(baseName)) + QStringLiteral(".nc"), qs(code),
-                                 [](QWidget* parent, const QString& title, const QString& suggested) {
-                                     return QFileDialog::getSaveFileName(parent, title, suggested);
-                                 }};
-        ui::shareTextFile(self, self->m_services.folders, request);
-    };
-    return in;
 }
 
 MillingSavedProgramsList* DesktopMillingScreen::buildSavedProgramsList(std::function<void()> afterLoad)
@@ -629,22 +572,29 @@ void DesktopMillingScreen::followProgramsFolder()
     reloadSavedPrograms();
 }
 
+int DesktopMillingScreen::panelPage() const
+{
+    return m_session ? m_session->panelPage() : panel::graphicPage;
+}
+
 void DesktopMillingScreen::selectPanelPage(int page)
 {
+    if (m_session)
+        m_session->selectPanelPage(page);
+}
+
+void DesktopMillingScreen::showPanelPage(int page, int previous)
+{
     // The saved-programs page lists afresh each time it is shown.
-    if (m_pages && page == panel::savedPage && m_panelPage != panel::savedPage)
+    if (m_pages && page == panel::savedPage && previous != panel::savedPage)
         m_pages->setSavedProgramsView(buildSavedProgramsList([self = QPointer<DesktopMillingScreen>(this)] {
             if (self)
                 self->selectPanelPage(panel::programPage);
         }));
-    m_panelPage = page;
     if (m_pages)
         m_pages->setPage(page);
     if (m_keyboardWidget)
         m_keyboardWidget->setPage(page);
-    if (m_session)
-        m_session->page().sync().syncMonitor();
-    refresh();
 }
 
 void DesktopMillingScreen::showKeyboard()
@@ -660,11 +610,11 @@ void DesktopMillingScreen::showKeyboard()
                 self->hideKeyboard();
         };
     }
-    m_keyboardWidget->setPage(m_panelPage);
+    m_keyboardWidget->setPage(panelPage());
     placeKeyboard();
     m_keyboardWidget->show();
     m_keyboardWidget->raise();
-    (m_panelPage == 5 && m_mdi ? static_cast<QWidget*>(m_mdi) : m_editor)->setFocus();
+    (panelPage() == panel::mdiPage && m_mdi ? static_cast<QWidget*>(m_mdi) : m_editor)->setFocus();
 }
 
 void DesktopMillingScreen::hideKeyboard()
@@ -746,8 +696,6 @@ void DesktopMillingScreen::refresh()
         self->refreshHeader();
         self->refreshSetupPage();
         self->updateRightWidth(true);
-        if (self->m_panel)
-            self->m_panel->setInputs(self->panelInputs());
         if (self->m_session) {
             const bool coach = self->m_session->demo().coach() == MillingDemoCoach::mem;
             if (self->m_memKey->property("coach").toBool() != coach) {

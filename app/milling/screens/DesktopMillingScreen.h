@@ -35,9 +35,6 @@ class WorkViewerView;
 }  // namespace dorvilex::viewer
 
 namespace dorvilex::milling {
-namespace panel {
-struct MillingPanelInputs;
-}
 namespace panel_screens {
 class MillingControlPanel;
 class MillingPanelPages;
@@ -90,7 +87,7 @@ public:
     // The operator panel and the control's screen pages, from startUp on.
     panel_screens::MillingControlPanel* controlPanel() { return m_panel; }
     panel_screens::MillingPanelPages* panelPages() { return m_pages; }
-    int panelPage() const { return m_panelPage; }
+    int panelPage() const;
     void selectPanelPage(int page);
     // The saved programs; their default folder is the open machine's.
     MillingProgramStorage& programStorage() { return *m_storage; }
@@ -126,7 +123,8 @@ private:
     void updateRightWidth(bool animate);
     void showProgram(const std::string& text);
     void hostPanel();
-    panel::MillingPanelInputs panelInputs();
+    // The widgets' part of a page change the session made.
+    void showPanelPage(int page, int previous);
     void placeKeyboard();
     void reloadSavedPrograms();
     // The machine's folder changed (brand, control, axes): the lists show the new one.
@@ -173,8 +171,6 @@ private:
     panel_screens::MillingPanelPages* m_pages = nullptr;
     panel_screens::MillingCncKeyboard* m_keyboardWidget = nullptr;
     std::unique_ptr<panel_screens::PlainTextEditors> m_editorPort;
-    int m_panelPage = 0;
-    bool m_memMode = false, m_mdiMode = false, m_jogMode = false;
     QWidget* m_setupHolder = nullptr;
     QPointer<QWidget> m_setupPage;
     std::string m_setupKey;

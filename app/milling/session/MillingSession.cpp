@@ -1,6 +1,7 @@
 #include "app/milling/session/MillingSession.h"
 
 #include "app/core/base/Log.h"
+#include "app/milling/programs/MillingProgramStorage.h"
 
 #include <QFile>
 
@@ -8,8 +9,14 @@ namespace dorvilex::milling {
 
 MillingSession::MillingSession(core::PreferencesStore& prefs, core::Scheduler& clock,
                                MillingSessionSetup setup, MillingSessionHooks hooks)
-    : m_prefs(prefs), m_clock(clock), m_setup(std::move(setup)), m_hooks(std::move(hooks))
+    : m_prefs(prefs),
+      m_clock(clock),
+      m_setup(std::move(setup)),
+      m_hooks(std::move(hooks)),
+      m_state(clock, m_setup.services),
+      m_runner(clock)
 {
+    m_runner.attach(m_state);
     MillingPageSession::Hooks pageHooks;
     pageHooks.translate = m_hooks.translate;
     pageHooks.refused = [this](const std::string& word) { refuse(word); };
@@ -17,10 +24,11 @@ MillingSession::MillingSession(core::PreferencesStore& prefs, core::Scheduler& c
     pageHooks.reset = [this] { reset(); };
     pageHooks.emergencyStop = [this](bool latched) { emergencyStop(latched); };
     pageHooks.cycleStart = [this] { cycleStart(); };
-    m_page = std::make_unique<MillingPageSession>(clock, m_setup.services, pageHooks, m_hooks.log);
+    pageHooks.panelPage = [this] { return static_cast<MillingPanelPage>(m_panelPage); };
+    m_page = std::make_unique<MillingPageSession>(m_state, m_runner, clock, pageHooks, m_hooks.log);
 
     MillingWorkspaceHooks ws;
-    ws.editorText = m_hooks.editorText;
+    ws.editorText = [this] { return editorText(cnc::EditorSlot::program1); };
     ws.showProgram = m_hooks.showProgram;
     ws.refresh = m_hooks.refresh;
     ws.toast
@@ -50,8 +58,15 @@ MillingSession::MillingSession(core::PreferencesStore& prefs, core::Scheduler& c
     demo.toast
         = [this](const std::string& key, core::Milliseconds d, core::MessageKind k) { toastKey(key, d, k); };
     demo.offerNotifications = m_hooks.offerNotifications;
-    demo.coachChanged = m_hooks.refresh;
+    demo.coachChanged = [this] {
+        // The key the demo coach asks for glows on the panel.
+        updatePanel();
+        if (m_hooks.refresh)
+            m_hooks.refresh();
+    };
     m_demo = std::make_unique<MillingDemoFlow>(prefs, clock, m_hooks.track, std::move(demo));
+    m_panel = std::make_unique<panel::MillingPanelController>(m_state, m_runner, clock);
+    updatePanel();
 }
 
 MillingSession::~MillingSession() { close(); }
@@ -72,6 +87,75 @@ void MillingSession::toastKey(const std::string& key, core::Milliseconds duratio
 {
     if (m_hooks.toast)
         m_hooks.toast(m_hooks.translate ? m_hooks.translate(key) : key, duration, kind);
+}
+
+void MillingSession::setEditors(cnc::EditorPort* editors)
+{
+    m_editors = editors;
+    updatePanel();
+}
+
+std::string MillingSession::editorText(cnc::EditorSlot slot) const
+{
+    return m_editors ? m_editors->read(slot).text.toStdString() : std::string();
+}
+
+void MillingSession::updatePanel()
+{
+    if (m_panel && !m_closed)
+        m_panel->setInputs(panelInputs());
+}
+
+panel::MillingPanelInputs MillingSession::panelInputs()
+{
+    panel::MillingPanelInputs in;
+    in.page = m_panelPage;
+    in.onSelectPage = [this](int page) { selectPanelPage(page); };
+    in.onOpenKeyboard = [this] {
+        if (m_hooks.openKeyboard)
+            m_hooks.openKeyboard();
+    };
+    in.onMemSelected = [this] { memLoad(); };
+    in.onCycleStart = [this] { cycleStart(); };
+    in.onFeedHold = [this] { feedHold(); };
+    in.onReset = [this] { reset(); };
+    in.onShow3d = [this] { m_workspace->setRightPanelCollapsed(true); };
+    in.onShowProgram = [this] {
+        if (m_panelPage == panel::graphicPage)
+            selectPanelPage(panel::programPage);
+    };
+    in.onTraceChanged = [this](bool rapid, bool feed) { m_page->sync().setTraceVisibility(rapid, feed); };
+    in.onEmergencyStop = [this](bool latched) { emergencyStop(latched); };
+    in.onModesChanged = [this](bool mem, bool mdi, bool jog) { setModes(mem, mdi, jog); };
+    in.demoCoach = m_demo->coach();
+    in.editors = m_editors;
+    in.uniqueName = [this](const std::string& base) {
+        return m_setup.storage ? m_setup.storage->uniqueName(base) : base;
+    };
+    in.saveProgram
+        = [this](const std::string& name, const std::string& code, panel::MillingPanelInputs::SaveDone done) {
+              if (m_hooks.saveProgram)
+                  m_hooks.saveProgram(name, code, std::move(done));
+          };
+    in.exportProgram = [this](const std::string& baseName, const std::string& code) {
+        if (m_hooks.exportProgram)
+            m_hooks.exportProgram(baseName, code);
+    };
+    return in;
+}
+
+void MillingSession::selectPanelPage(int page)
+{
+    if (m_closed)
+        return;
+    const int previous = m_panelPage;
+    m_panelPage = page;
+    if (m_hooks.showPanelPage)
+        m_hooks.showPanelPage(page, previous);
+    m_page->sync().syncMonitor();
+    updatePanel();
+    if (m_hooks.refresh)
+        m_hooks.refresh();
 }
 
 void MillingSession::start()
@@ -97,10 +181,11 @@ void MillingSession::close()
     if (m_started)
         m_demo->close(runner().cursor(), static_cast<int>(runner().lines().size()));
     m_closed = true;
+    m_panel->teardown();
     m_runnerWatch.reset();
     m_axesWatch.reset();
     m_workspace->close();
-    m_page->runner().dispose();
+    m_runner.dispose();
 }
 
 void MillingSession::onPageReady()
@@ -139,9 +224,9 @@ void MillingSession::cycleStart()
 {
     if (!state().mainPowerOn() || state().machineStatus().emergencyStop())
         return;
-    const bool mdiPage = m_hooks.mdiPageShown && m_hooks.mdiPageShown();
+    const bool mdiPage = m_panelPage == panel::mdiPage;
     if (m_mdiMode || (!m_memMode && !m_jogMode && mdiPage)) {
-        std::string text = m_hooks.mdiText ? m_hooks.mdiText() : std::string();
+        std::string text = editorText(cnc::EditorSlot::mdi1);
         const std::size_t first = text.find_first_not_of(" \t\r\n");
         text = first == std::string::npos ? std::string()
                                           : text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
@@ -187,10 +272,10 @@ void MillingSession::startDemo()
     // in their heading: the set-up keeps the user's axes, takes that stock and
     // says what it changed.
     const MillingMachineConfig machine = state().machineConfig();
-    state().resetSetup(program);
-    state().applyMachineConfig(machine);
-    state().setWorkpieceSize(100.0, 80.0, 30.0);
-    state().centerWorkpiece();
+    state().placement().resetSetup(program);
+    state().placement().applyMachineConfig(machine);
+    state().stock().setWorkpieceSize(100.0, 80.0, 30.0);
+    state().placement().centerWorkpiece();
     showLoadedDemo(program);
     toastKey("fresa.demo_setupTold", core::Milliseconds(7000), core::MessageKind::info);
 }

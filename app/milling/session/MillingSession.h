@@ -6,6 +6,7 @@
 #include "app/core/base/MessageKind.h"
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/base/Scheduler.h"
+#include "app/milling/panel/controller/MillingPanelController.h"
 #include "app/milling/view_sync/MillingDemoFlow.h"
 #include "app/milling/view_sync/MillingPageSession.h"
 #include "app/milling/workspace/MillingWorkspace.h"
@@ -22,12 +23,17 @@ namespace dorvilex::milling {
 // What the session asks of the screen that shows it. Every hook may be unset
 // (a session with no screen: tests, tools).
 struct MillingSessionHooks {
-    std::function<std::string()> editorText;
-    // The MDI field's text, and whether the control's screen shows the MDI page.
-    std::function<std::string()> mdiText;
-    std::function<bool()> mdiPageShown;
     // The session puts a program into the editor (not an edit of the user's).
     std::function<void(const std::string& text)> showProgram;
+    // The control's screen shows `page` of MillingPanelPage (it showed `previous`).
+    std::function<void(int page, int previous)> showPanelPage;
+    // The CNC keyboard over the editors.
+    std::function<void()> openKeyboard;
+    // The panel's SAVE and export (see MillingPanelInputs): the dialogs are the screen's.
+    std::function<void(const std::string& name, const std::string& code,
+                       panel::MillingPanelInputs::SaveDone done)>
+        saveProgram;
+    std::function<void(const std::string& baseName, const std::string& code)> exportProgram;
     std::function<void()> refresh;
     std::function<void(const std::string& text, core::Milliseconds duration, core::MessageKind kind)> toast;
     std::function<std::string(std::string_view key)> translate;
@@ -51,11 +57,13 @@ struct MillingSessionSetup {
     MillingProgramStorage* storage = nullptr;
 };
 
-// One open milling workspace without its widgets: the machine on its 3D page
-// (model, runner, synchronisation, measuring), the workspace's opening,
-// saving and program actions, and the guided demo, bound to each other. The
-// screen builds the widgets over it and forwards its events; tests drive it
-// on a manual clock.
+// One open milling workspace without its widgets: the machine's model and
+// runner, the operator panel's controller with its inputs, the 3D page's
+// synchronisation and measuring, the workspace's opening, saving and program
+// actions, and the guided demo, bound to each other. MEM and CYCLE START go
+// from the panel controller through the session and the workspace to the
+// runner; the editors are reached through their port. The screen builds the
+// widgets over it and forwards its events; tests drive it on a manual clock.
 class MillingSession {
 public:
     MillingSession(core::PreferencesStore& prefs, core::Scheduler& clock, MillingSessionSetup setup,
@@ -64,6 +72,9 @@ public:
     MillingSession(const MillingSession&) = delete;
     MillingSession& operator=(const MillingSession&) = delete;
 
+    // The program editor (slot program1) and the MDI field (slot mdi1) of the
+    // screen, before start; must outlive the session. None: empty editors.
+    void setEditors(cnc::EditorPort* editors);
     // The workspace's initialisation; the demo offer follows after 900 ms.
     void start();
     // The demo's resume marker, the closing save, the end of every binding.
@@ -96,10 +107,14 @@ public:
     // The measuring tool's distance mode on or off.
     void setMeasuring(bool on);
     bool measuring() const;
+    // The page of the control's screen (MillingPanelPage).
+    int panelPage() const { return m_panelPage; }
+    void selectPanelPage(int page);
 
     MillingPageSession& page() { return *m_page; }
-    MillingState& state() { return m_page->state(); }
-    MillingProgramRunner& runner() { return m_page->runner(); }
+    MillingState& state() { return m_state; }
+    MillingProgramRunner& runner() { return m_runner; }
+    panel::MillingPanelController& panel() { return *m_panel; }
     MillingWorkspace& workspace() { return *m_workspace; }
     MillingDemoFlow& demo() { return *m_demo; }
 
@@ -111,14 +126,23 @@ private:
     bool shown() const;
     // The panel's refusal of an action with the power off or the emergency stop latched.
     void refuse(const std::string& action);
+    panel::MillingPanelInputs panelInputs();
+    void updatePanel();
+    std::string editorText(cnc::EditorSlot slot) const;
 
     core::PreferencesStore& m_prefs;
     core::Scheduler& m_clock;
     MillingSessionSetup m_setup;
     MillingSessionHooks m_hooks;
+    MillingState m_state;
+    MillingProgramRunner m_runner;
     std::unique_ptr<MillingPageSession> m_page;
     std::unique_ptr<MillingWorkspace> m_workspace;
     std::unique_ptr<MillingDemoFlow> m_demo;
+    // It listens to the machine and the runner: it goes first.
+    std::unique_ptr<panel::MillingPanelController> m_panel;
+    cnc::EditorPort* m_editors = nullptr;
+    int m_panelPage = panel::graphicPage;
     core::Subscription m_runnerWatch;
     core::Subscription m_axesWatch;
     bool m_memMode = false, m_mdiMode = false, m_jogMode = false;

@@ -118,7 +118,7 @@ std::optional<Refusal> MillingAxesDraft::save(MillingState& state) const
     Outcome out = build(state.machineConfig());
     if (out.refusal)
         return out.refusal;
-    state.applyMachineConfig(*out.config);
+    state.placement().applyMachineConfig(*out.config);
     return std::nullopt;
 }
 

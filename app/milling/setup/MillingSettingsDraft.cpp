@@ -64,11 +64,11 @@ std::optional<Refusal> MillingSettingsDraft::save(MillingState& state,
     c.hasAAxis = hasAAxis;
     c.hasBAxis = hasBAxis;
     c.toolChangeType = toolChange;
-    state.applyMachineConfig(c);
+    state.placement().applyMachineConfig(c);
     if (units == MillingUnitSystem::metric)
-        state.setMetric();
+        state.setUnitSystem(MillingUnitSystem::metric);
     else
-        state.setInch();
+        state.setUnitSystem(MillingUnitSystem::inch);
     return std::nullopt;
 }
 

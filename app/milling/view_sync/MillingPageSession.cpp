@@ -51,13 +51,13 @@ void MillingViewerPort::query(std::string_view script, QueryDone done)
         [done = std::move(done)](const viewer::ScriptValue& v) { done(millingQueryAnswerText(v)); });
 }
 
-MillingPageSession::MillingPageSession(core::Scheduler& clock, MillingServices services, Hooks hooks,
-                                       core::LogSink log)
-    : m_clock(clock), m_hooks(std::move(hooks)), m_state(clock, std::move(services)), m_runner(clock)
+MillingPageSession::MillingPageSession(MillingState& state, MillingProgramRunner& runner,
+                                       core::Scheduler& clock, Hooks hooks, core::LogSink log)
+    : m_clock(clock), m_hooks(std::move(hooks)), m_state(state), m_runner(runner)
 {
-    m_runner.attach(m_state);
     MillingViewSyncHooks syncHooks;
     syncHooks.translate = m_hooks.translate;
+    syncHooks.panelPage = m_hooks.panelPage;
     m_sync = std::make_unique<MillingViewSync>(m_state, &m_runner, m_port, clock, syncHooks, log);
     m_measureTool = std::make_unique<MillingMeasureTool>(
         &m_state, m_measures, m_port, MillingMeasureTool::Hooks{m_hooks.translate, {}}, log);

@@ -50,9 +50,10 @@ private:
 std::optional<std::string> millingQueryAnswerText(const std::optional<QVariant>& value);
 
 // One milling machine on its 3D page without the workspace's widgets: the
-// model, the runner, the synchronisation, the measuring tool and the page's
-// machine events, bound to a viewer. The workspace screen and the page's own
-// tests and picture tools build on it.
+// synchronisation, the measuring tool and the page's machine events over a
+// model and its runner, bound to a viewer. The model and the runner are the
+// owner's (the workspace's session, the page's own tests and picture tools)
+// and outlive it.
 class MillingPageSession {
 public:
     struct Hooks {
@@ -65,10 +66,12 @@ public:
         std::function<void()> reset;
         std::function<void(bool latched)> emergencyStop;
         std::function<void()> cycleStart;
+        // The page the control's screen shows, which the 3D page's monitor names (MDI).
+        std::function<MillingPanelPage()> panelPage;
     };
 
-    MillingPageSession(core::Scheduler& clock, MillingServices services = {}, Hooks hooks = {},
-                       core::LogSink log = {});
+    MillingPageSession(MillingState& state, MillingProgramRunner& runner, core::Scheduler& clock,
+                       Hooks hooks = {}, core::LogSink log = {});
     ~MillingPageSession();
     MillingPageSession(const MillingPageSession&) = delete;
     MillingPageSession& operator=(const MillingPageSession&) = delete;
@@ -98,8 +101,8 @@ private:
 
     core::Scheduler& m_clock;
     Hooks m_hooks;
-    MillingState m_state;
-    MillingProgramRunner m_runner;
+    MillingState& m_state;
+    MillingProgramRunner& m_runner;
     MillingViewerPort m_port;
     MeasureToolState m_measures;
     std::unique_ptr<MillingViewSync> m_sync;

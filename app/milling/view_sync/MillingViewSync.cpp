@@ -206,7 +206,7 @@ void MillingViewSync::syncWorkpiece()
     const MillingWorkpiece& wp = m_state.workpiece();
     const Point3& o = m_state.workOffsets().active().vector;
     const MillingVise& vise = m_state.vise();
-    const double top = m_state.tableTopZ();
+    const double top = m_state.placement().tableTopZ();
     const bool rotary = m_state.machineConfig().hasAAxis && m_state.rotaryCenter().has_value();
     std::string sig;
     sig.reserve(160);

@@ -159,7 +159,7 @@ void MillingWorkspace::applyPreferredControl()
     if (preferred->controlName) {
         MillingMachineConfig config = m_state.machineConfig();
         config.controlName = *preferred->controlName;
-        m_state.applyMachineConfig(config);
+        m_state.placement().applyMachineConfig(config);
     }
     log("MobileMillingScreen: preferenza controllo applicata — " + preferred->brandName.value_or("null") + " "
         + preferred->controlName.value_or("null"));
@@ -171,7 +171,7 @@ void MillingWorkspace::applyControlSelection(const MillingControlSelection& sele
     const std::string name = controlNameOf(selection.brand, selection.control);
     MillingMachineConfig config = m_state.machineConfig();
     config.controlName = name;
-    m_state.applyMachineConfig(config);
+    m_state.placement().applyMachineConfig(config);
     savePreferredControl(selection.brand, name);
     log("MobileMillingScreen: controllo applicato — " + selection.brand + " " + name);
 }
@@ -235,7 +235,7 @@ MillingDemoStore MillingWorkspace::demoStore() const
     // The set-up a new machine gives the demo, not the user's.
     store.setupFor = [&clock = m_clock](const std::string& program) {
         MillingState fresh(clock);
-        fresh.resetSetup(program);
+        fresh.placement().resetSetup(program);
         return fresh.toJson();
     };
     store.translate = m_hooks.translate;
@@ -268,7 +268,7 @@ void MillingWorkspace::initialise()
             program = initialProgram(m_dialect);
             if (m_dialect != cnc::EngineDialect::fanuc
                 && isBuiltInDemoProgram(QString::fromStdString(program))) {
-                m_state.resetSetup(program);
+                m_state.placement().resetSetup(program);
                 m_state.homeAxes();
             }
         }
@@ -280,7 +280,7 @@ void MillingWorkspace::initialise()
     m_state.setProgramCode(program);
     if (m_hooks.showProgram)
         m_hooks.showProgram(program);
-    m_state.rememberAxes();
+    m_state.placement().rememberAxes();
     m_sound.load();
     m_initialised = true;
     restoreRightPanelCollapsed();

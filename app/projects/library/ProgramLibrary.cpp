@@ -121,6 +121,8 @@ std::vector<StoredProgramInfo> ProjectManager::listPrograms() const
         info.hasBothChannels = holdsCode(ch1) && holdsCode(ch2);
         info.channelKind = info.hasBothChannels ? 0 : (holdsCode(ch2) && !holdsCode(ch1) ? 2 : 1);
         info.path = path;
+        const core::Result<ProgramMachine> machine = programMachineOf(file);
+        info.machine = machine ? *machine : m_programMachine;
         out.push_back(std::move(info));
     }
     std::stable_sort(out.begin(), out.end(), [](const StoredProgramInfo& a, const StoredProgramInfo& b) {
@@ -153,6 +155,14 @@ std::optional<ProgramChannels> ProjectManager::readProgram(const QString& path) 
     const auto data = decoded.value->find("data");
     if (data == decoded.value->end() || !data->is_object())
         return std::nullopt;
+    // A program of another machine (or one whose stamp is damaged) is not this machine's to run.
+    const core::Result<ProgramMachine> machine = programMachineOf(*decoded.value);
+    if (!machine || machine->machine != m_programMachine.machine) {
+        m_services.debugLog(
+            "ProjectManager: programma non caricato — "
+            + (machine ? "scritto per " + std::string(machineFileId(machine->machine)) : machine.error()));
+        return std::nullopt;
+    }
     ProgramChannels out;
     for (auto [key, target] :
          {std::pair{"channel1Code", &out.channel1}, std::pair{"channel2Code", &out.channel2}}) {
@@ -194,6 +204,7 @@ bool ProjectManager::writeProgramFile(const QString& path, const QString& name, 
     file["created"] = projectTimeText(m_services.scheduler.now()).toStdString();
     file["version"] = "1.0.0";
     file["data"] = data;
+    stampProgramMachine(file, m_programMachine);
     const std::string text = file.dump(-1, ' ', false, Json::error_handler_t::replace);
     return core::writeFileAtomic(path, QByteArray::fromStdString(text));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/projects/library/ProgramFile.h"
 #include "app/projects/library/ProjectCodec.h"
 
 #include <QDateTime>
@@ -29,6 +30,8 @@ struct StoredProgramInfo {
     int channelKind = 1;  // 0 both channels hold code, 2 only channel 2, 1 otherwise
     bool hasBothChannels = false;
     QString path;  // the file it was read from
+    // What the file says it was written for (an old file: by its layout).
+    ProgramMachine machine;
 };
 
 struct ProgramChannels {
@@ -98,6 +101,10 @@ public:
     // The maker's machine used when no brand is set.
     const QString& ownModel() const { return m_ownModel; }
     void setOwnModel(const QString& model) { m_ownModel = model; }
+    // The machine the program library's files are written for, and its
+    // channels (a lathe's two until set); files of another machine are not loaded.
+    const ProgramMachine& programMachine() const { return m_programMachine; }
+    void setProgramMachine(const ProgramMachine& machine) { m_programMachine = machine; }
 
     // --- program library --------------------------------------------------
     // Brand + "/" + control, else "tornio_standard".
@@ -267,6 +274,7 @@ private:
     std::optional<QString> m_brand;
     std::optional<QString> m_control;
     QString m_ownModel;
+    ProgramMachine m_programMachine{cnc::MachineKind::lathe, 2};
 };
 
 }  // namespace dorvilex::projects

@@ -78,7 +78,7 @@ struct Pages : ::testing::Test {
         ASSERT_TRUE(l10n.waitUntilReady(10000));
         l10n.load(QStringLiteral("en"), false);
         ASSERT_TRUE(l10n.waitUntilSettled(10000));
-        state.resetSetup("");
+        state.placement().resetSetup("");
     }
     FixturePageServices services() { return {&clock, nullptr}; }
 };
@@ -87,7 +87,7 @@ struct Pages : ::testing::Test {
 
 TEST_F(Pages, WorkOffsetsOpenOnG54WithItsValuesAndMarkTheActiveTile)
 {
-    state.setWorkOffset(0, 10.25, -20.5, 100);
+    state.placement().setWorkOffset(0, 10.25, -20.5, 100);
     MillingWorkOffsetsDialog page(state, services());
     page.show();
     pump();
@@ -154,7 +154,7 @@ TEST_F(Pages, WorkOffsetsTakePositionAndSetActiveOnAnotherOffset)
 
 TEST_F(Pages, WorkOffsetsResetAndRefillAfterTheXFieldWasCleared)
 {
-    state.setWorkOffset(1, 4, 5, 6);
+    state.placement().setWorkOffset(1, 4, 5, 6);
     MillingWorkOffsetsDialog page(state, services());
     page.show();
     pump();
@@ -183,7 +183,7 @@ TEST_F(Pages, WorkOffsetsResetAndRefillAfterTheXFieldWasCleared)
 
 TEST_F(Pages, ViseSizeListNamesPresetsAndTheCustomSize)
 {
-    state.setWorkpieceSize(100, 80, 30);
+    state.stock().setWorkpieceSize(100, 80, 30);
     MillingViseDialog page(state, services());
     page.show();
     pump();
@@ -193,7 +193,7 @@ TEST_F(Pages, ViseSizeListNamesPresetsAndTheCustomSize)
     EXPECT_EQ(size->currentIndex(), 0);
     EXPECT_EQ(size->itemText(6), core::tr(QStringLiteral("fresa.vs_customDots")));
 
-    state.setWorkpieceSize(110, 80, 30);
+    state.stock().setWorkpieceSize(110, 80, 30);
     pump();
     EXPECT_EQ(size->currentIndex(), 6);
     EXPECT_TRUE(size->itemText(6).contains(QStringLiteral("110"))) << size->itemText(6).toStdString();
@@ -206,8 +206,8 @@ TEST_F(Pages, ViseSizeListNamesPresetsAndTheCustomSize)
 
 TEST_F(Pages, ViseJawGripFollowsTheStockAndHidesForOtherClamping)
 {
-    state.setWorkpieceSize(100, 80, 30);
-    state.setViseJawHeight(22);
+    state.stock().setWorkpieceSize(100, 80, 30);
+    state.stock().setViseJawHeight(22);
     MillingViseDialog page(state, services());
     page.show();
     pump();
@@ -239,20 +239,20 @@ TEST_F(Pages, ViseBenchFieldsMoveTheStockAndKeepTyping)
     pump();
     QLineEdit* x = child<QLineEdit>(&page, "benchX");
     QLineEdit* y = child<QLineEdit>(&page, "benchY");
-    const PointXY before = state.workOffsetOrigin();
+    const PointXY before = state.placement().workOffsetOrigin();
     typeInto(y, QStringLiteral("abc"));
     typeInto(x, QStringLiteral("12,5"));
     QTest::keyClick(x, Qt::Key_Return);
     pump();
-    EXPECT_DOUBLE_EQ(state.workOffsetOrigin().x, 12.5);
-    EXPECT_DOUBLE_EQ(state.workOffsetOrigin().y, before.y);
+    EXPECT_DOUBLE_EQ(state.placement().workOffsetOrigin().x, 12.5);
+    EXPECT_DOUBLE_EQ(state.placement().workOffsetOrigin().y, before.y);
     EXPECT_EQ(x->text(), QStringLiteral("12.5"));
 
     // A change elsewhere does not overwrite what is being typed.
     x->setFocus();
     x->selectAll();
     QTest::keyClicks(x, QStringLiteral("4"));
-    state.setMaterial(MillingMaterialType::copper);
+    state.stock().setMaterial(MillingMaterialType::copper);
     pump();
     EXPECT_EQ(x->text(), QStringLiteral("4"));
     EXPECT_EQ(child<QComboBox>(&page, "material")->currentData().toInt(),
@@ -276,7 +276,7 @@ TEST_F(Pages, ViseWorkZeroListAndSeatSummary)
     EXPECT_EQ(child<QLabel>(&page, "centringStatus")->text(),
               core::tr(QStringLiteral("fresa.vs_centerMeasuring")));
 
-    state.applyStock(100, 80, 30, -10, -10, -30);
+    state.stock().applyStock(100, 80, 30, -10, -10, -30);
     pump();
     EXPECT_EQ(zero->count(), 11);
     EXPECT_EQ(zero->currentData().toInt(), static_cast<int>(MillingWorkZero::custom));
@@ -287,19 +287,19 @@ TEST_F(Pages, ViseCentringReportsTheBenchCentre)
     MillingViseDialog page(state, services());
     page.show();
     pump();
-    const PointXY corner = state.workOffsetOrigin();
+    const PointXY corner = state.placement().workOffsetOrigin();
     const double halfW = state.workpiece().width / 2, halfD = state.workpiece().depth / 2;
-    state.setBenchCenter(corner.x + halfW + 0.04, corner.y + halfD);
+    state.placement().setBenchCenter(corner.x + halfW + 0.04, corner.y + halfD);
     pump();
     const QString centred = child<QLabel>(&page, "centringStatus")->text();
     EXPECT_TRUE(centred.contains(core::tr(QStringLiteral("fresa.vs_partCentered")))) << centred.toStdString();
-    state.setBenchCenter(corner.x + halfW + 10, corner.y + halfD);
+    state.placement().setBenchCenter(corner.x + halfW + 10, corner.y + halfD);
     pump();
     const QString off = child<QLabel>(&page, "centringStatus")->text();
     EXPECT_TRUE(off.contains(QStringLiteral("-10.0"))) << off.toStdString();
     QTest::mouseClick(child<QPushButton>(&page, "centreStock"), Qt::LeftButton);
     pump();
-    EXPECT_NEAR(state.workOffsetOrigin().x, corner.x + 10, 1e-9);
+    EXPECT_NEAR(state.placement().workOffsetOrigin().x, corner.x + 10, 1e-9);
 }
 
 // On the rotary table the button centres on its axis, and a part off that
@@ -307,7 +307,7 @@ TEST_F(Pages, ViseCentringReportsTheBenchCentre)
 TEST_F(Pages, ViseOnTheRotaryTableWarnsOfAnEccentricPart)
 {
     ASSERT_TRUE(state.machineConfig().hasAAxis);
-    state.setRotaryCenter(std::nullopt, std::nullopt, 250, 200, 120);
+    state.placement().setRotaryCenter(std::nullopt, std::nullopt, 250, 200, 120);
     MillingViseDialog page(state, services());
     page.show();
     pump();
@@ -318,8 +318,8 @@ TEST_F(Pages, ViseOnTheRotaryTableWarnsOfAnEccentricPart)
         << status->text().toStdString();
     EXPECT_FALSE(status->styleSheet().contains(QStringLiteral("600")));
 
-    const PointXY corner = state.workOffsetOrigin();
-    state.moveWorkpiece(corner.x + 5, corner.y);
+    const PointXY corner = state.placement().workOffsetOrigin();
+    state.placement().moveWorkpiece(corner.x + 5, corner.y);
     pump();
     EXPECT_TRUE(status->text().contains(core::tr(QStringLiteral("fresa.vs_caRotateTable"))))
         << status->text().toStdString();
@@ -361,7 +361,7 @@ TEST_F(Pages, CustomSizeOpensTheStockPageWhichAppliesAndCloses)
 
 TEST_F(Pages, StockOpensOnTheMachinesStockAndPicksCorners)
 {
-    state.applyStock(120, 80, 40, -60, -40, -40);
+    state.stock().applyStock(120, 80, 40, -60, -40, -40);
     MillingStockDialog page(state, services());
     page.show();
     EXPECT_EQ(page.draft().texts[0], "100.0") << "the default stock before the first frame";
@@ -493,8 +493,8 @@ TEST_F(Pages, EveryTextExistsInEachLanguage)
     for (const char* language : {"it", "en", "es", "de", "fr", "ru", "zh", "hi", "ar", "pt"}) {
         l10n.load(QString::fromLatin1(language), false);
         ASSERT_TRUE(l10n.waitUntilSettled(10000));
-        state.applyStock(100, 80, 30, -10, -10, -30);  // custom corner and size listed too
-        state.setBenchCenter(1, 1);
+        state.stock().applyStock(100, 80, 30, -10, -10, -30);  // custom corner and size listed too
+        state.placement().setBenchCenter(1, 1);
         MillingViseDialog vise(state, services());
         MillingWorkOffsetsDialog offsets(state, services());
         MillingStockDialog stock(state, services());

@@ -38,8 +38,9 @@ int main(int argc, char** argv)
     theme.setThemeMode(dark ? ui::ThemeMode::dark : ui::ThemeMode::light);
 
     MillingState state(core::defaultScheduler());
-    state.resetSetup("");
-    state.setBenchCenter(state.workOffsetOrigin().x + 60, state.workOffsetOrigin().y + 40);
+    state.placement().resetSetup("");
+    state.placement().setBenchCenter(state.placement().workOffsetOrigin().x + 60,
+                                     state.placement().workOffsetOrigin().y + 40);
     const FixturePageServices services{&core::defaultScheduler(), nullptr};
 
     QWidget frame;
@@ -57,8 +58,8 @@ int main(int argc, char** argv)
     frame.grab().save(args->out + "/1_vise_offsets_" + suffix + ".png");
 
     // A hydraulic vise, a brass part, then the custom size page.
-    state.setViseType(MillingViseType::hydraulic);
-    state.setMaterial(MillingMaterialType::brass);
+    state.stock().setViseType(MillingViseType::hydraulic);
+    state.stock().setMaterial(MillingMaterialType::brass);
     auto* size = vise->topPage()->findChild<QComboBox*>(QStringLiteral("stockSize"));
     const int custom = size->findData(QString::fromLatin1(fixture::kCustomStockValue));
     size->setCurrentIndex(custom);

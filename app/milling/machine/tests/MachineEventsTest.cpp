@@ -95,7 +95,7 @@ TEST_F(MachineEvents, PageReportsTheRotaryAndBenchCentresOnce)
 {
     MillingMachineConfig c = state.machineConfig();
     c.hasAAxis = true;
-    state.applyMachineConfig(c);
+    state.placement().applyMachineConfig(c);
     send("rotary-center", {{"x", "250"}, {"y", "200"}});
     EXPECT_FALSE(state.rotaryCenter()) << "without z the event is ignored";
     send("rotary-center", {{"x", "250"}, {"y", "200"}, {"z", "110"}});

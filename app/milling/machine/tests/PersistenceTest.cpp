@@ -17,7 +17,7 @@ protected:
     // A machine with something in every part the map holds.
     void furnish(MillingState& s)
     {
-        s.resetSetup("G0 X10\nM30");
+        s.placement().resetSetup("G0 X10\nM30");
         MillingTool t = defaultMillingTools()[2];
         t.number = 7;
         t.segmentRadius = 44;
@@ -28,15 +28,15 @@ protected:
         s.spindle().setFeedOverride(120);
         s.workOffsets().extended[4].vector = {1, 2, 3};
         s.workOffsets().selectExtended(5);
-        s.setWorkOffset(2, 10, 20, 30);
-        s.setBenchCenter(260, 210);
+        s.placement().setWorkOffset(2, 10, 20, 30);
+        s.placement().setBenchCenter(260, 210);
         MillingMachineConfig c = s.machineConfig();
         c.controlName = "KWM 5AX";
         c.axis4Letter = "B";
-        s.applyMachineConfig(c);
-        s.setRotaryCenter(1, 2, 250, 200, 110);
+        s.placement().applyMachineConfig(c);
+        s.placement().setRotaryCenter(1, 2, 250, 200, 110);
         s.setUnitSystem(MillingUnitSystem::inch);
-        s.setViseType(MillingViseType::hydraulic);
+        s.stock().setViseType(MillingViseType::hydraulic);
         s.machineStatus().setPieceCount(4);
         s.machineStatus().setWorkingTime(61234);
         s.axes().setAxes(12, 34, 56, 7, 8);
@@ -78,7 +78,7 @@ TEST_F(Persistence, KeysAndNumbersAreWrittenAsTheFormatFixes)
     EXPECT_EQ(j["carousel"]["pockets"].size(), 51u);
     EXPECT_TRUE(j["rotaryCenter"].is_null());
     EXPECT_FALSE(j["workpiece"].contains("heightMap")) << "an uncut stock stores no grid";
-    state.applyStock(100, 80, 30, -50, -40, -30.1);  // a top at Z −0.1, which no float holds exactly
+    state.stock().applyStock(100, 80, 30, -50, -40, -30.1);  // a top at Z −0.1, which no float holds exactly
     EXPECT_FALSE(state.toJson()["workpiece"].contains("heightMap")) << "still uncut";
     EXPECT_EQ(j["workOffsets"]["extended"].size(), 0u);
     EXPECT_FALSE(j["workOffsets"].contains("activeExt"));
@@ -89,7 +89,7 @@ TEST_F(Persistence, OlderAndPartialMapsAreRepaired)
 {
     {
         MillingState s(clock);
-        s.setBenchCenter(1, 2);
+        s.placement().setBenchCenter(1, 2);
         s.restoreFromJson(Json{{"frameVersion", 2}, {"axis", {{"x", 10}}}});
         EXPECT_EQ(s.axes().x(), 10);
         EXPECT_EQ(s.axes().z(), 300);
@@ -298,7 +298,7 @@ TEST_F(Persistence, OldControlNamesBecomeTheModelWithItsAxes)
         cfg.controlName = c.stored;
         cfg.hasAAxis = c.a;
         cfg.hasBAxis = c.b;
-        s.applyMachineConfig(cfg);
+        s.placement().applyMachineConfig(cfg);
         MillingStatePersistence::migrateControlName(s);
         EXPECT_EQ(s.machineConfig().controlName, c.expected) << c.stored;
     }

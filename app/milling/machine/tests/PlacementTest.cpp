@@ -32,20 +32,20 @@ TEST(MachineConfig, RangesAndHomeFollowTheOrigin)
 
     core::ManualScheduler clock;
     MillingState state(clock);
-    state.applyMachineConfig(c);
+    state.placement().applyMachineConfig(c);
     EXPECT_EQ(state.homePosition().x, 0);
     EXPECT_EQ(state.homePosition().z, 300);
 }
 
 TEST_F(Placement, WorkZeroFollowsTheSeatOnlyWhileItWasOnIt)
 {
-    const double seated = state.seatedWorkZ();
+    const double seated = state.placement().seatedWorkZ();
     state.workOffsets().g54().z = seated + 1e-7;
-    state.setViseType(MillingViseType::hydraulic);  // seat 5 mm higher
+    state.stock().setViseType(MillingViseType::hydraulic);  // seat 5 mm higher
     EXPECT_NEAR(state.workOffsets().g54().z, 95.0, 1e-9) << "within 1e-6 of the seat: it follows";
 
-    state.workOffsets().g54().z = state.seatedWorkZ() + 1e-5;
-    state.setViseType(MillingViseType::mechanical);
+    state.workOffsets().g54().z = state.placement().seatedWorkZ() + 1e-5;
+    state.stock().setViseType(MillingViseType::mechanical);
     EXPECT_NEAR(state.workOffsets().g54().z, 95.0 + 1e-5, 1e-9) << "a Z set elsewhere stays";
 }
 
@@ -56,30 +56,30 @@ TEST_F(Placement, MovingTheStockClampsToTheTravelsUnlessOnTheRotaryTable)
     };
     // 500 × 400 machine, 100 × 80 stock: the corner may go from 0 to 400.
     for (const Case c : {Case{-100, 0}, Case{480, 400}, Case{123, 123}}) {
-        state.moveWorkpiece(c.x, 50);
-        EXPECT_DOUBLE_EQ(state.workOffsetOrigin().x, c.cornerX) << c.x;
-        EXPECT_DOUBLE_EQ(state.workOffsetOrigin().y, 50);
+        state.placement().moveWorkpiece(c.x, 50);
+        EXPECT_DOUBLE_EQ(state.placement().workOffsetOrigin().x, c.cornerX) << c.x;
+        EXPECT_DOUBLE_EQ(state.placement().workOffsetOrigin().y, 50);
     }
-    state.setWorkpieceSize(700, 80, 30);  // wider than the travel
-    state.moveWorkpiece(50, 50);
-    EXPECT_DOUBLE_EQ(state.workOffsetOrigin().x, 0) << "the upper bound is clamped itself";
+    state.stock().setWorkpieceSize(700, 80, 30);  // wider than the travel
+    state.placement().moveWorkpiece(50, 50);
+    EXPECT_DOUBLE_EQ(state.placement().workOffsetOrigin().x, 0) << "the upper bound is clamped itself";
 
-    state.setWorkpieceSize(100, 80, 30);
+    state.stock().setWorkpieceSize(100, 80, 30);
     MillingMachineConfig rotary = state.machineConfig();
     rotary.hasAAxis = true;
-    state.applyMachineConfig(rotary);
-    state.setRotaryCenter(std::nullopt, std::nullopt, 250, 200, 100);
-    state.moveWorkpiece(-100, 50);
-    EXPECT_DOUBLE_EQ(state.workOffsetOrigin().x, -100);
+    state.placement().applyMachineConfig(rotary);
+    state.placement().setRotaryCenter(std::nullopt, std::nullopt, 250, 200, 100);
+    state.placement().moveWorkpiece(-100, 50);
+    EXPECT_DOUBLE_EQ(state.placement().workOffsetOrigin().x, -100);
 }
 
 TEST_F(Placement, TravelsWidenOnlyWhenTheSpanDoesNotFit)
 {
-    state.widenTravels(300, 200, 70, 60);
+    state.placement().widenTravels(300, 200, 70, 60);
     EXPECT_EQ(state.machineConfig().travelX, 500);
     EXPECT_EQ(countLines("[MillingState] corse allargate"), 0);
 
-    state.widenTravels(480, 200, 70, 60);
+    state.placement().widenTravels(480, 200, 70, 60);
     EXPECT_EQ(state.machineConfig().travelX, 550);
     EXPECT_EQ(state.machineConfig().travelY, 400);
     EXPECT_EQ(state.machineConfig().travelZ, 300);
@@ -91,19 +91,19 @@ TEST_F(Placement, RotaryCentreIsStoredOnceAndCarriesTheStock)
 {
     MillingMachineConfig rotary = state.machineConfig();
     rotary.hasAAxis = true;
-    state.applyMachineConfig(rotary);
-    EXPECT_TRUE(state.rotaryCenterChanged(std::nullopt, std::nullopt, 300, 180, 120));
-    state.setRotaryCenter(std::nullopt, std::nullopt, 300, 180, 120);
-    EXPECT_FALSE(state.rotaryCenterChanged(std::nullopt, std::nullopt, 300.005, 180, 120));
-    EXPECT_TRUE(state.rotaryCenterChanged(5, 6, 300, 180, 120)) << "a pivot arrives";
-    state.setRotaryCenter(5, 6, 300, 180, 120);
+    state.placement().applyMachineConfig(rotary);
+    EXPECT_TRUE(state.placement().rotaryCenterChanged(std::nullopt, std::nullopt, 300, 180, 120));
+    state.placement().setRotaryCenter(std::nullopt, std::nullopt, 300, 180, 120);
+    EXPECT_FALSE(state.placement().rotaryCenterChanged(std::nullopt, std::nullopt, 300.005, 180, 120));
+    EXPECT_TRUE(state.placement().rotaryCenterChanged(5, 6, 300, 180, 120)) << "a pivot arrives";
+    state.placement().setRotaryCenter(5, 6, 300, 180, 120);
     ASSERT_TRUE(state.tiltPivot());
     EXPECT_EQ(state.tiltPivot()->z, 6);
 
     // The stock sits centred on the table, on the raised seat.
-    EXPECT_DOUBLE_EQ(state.workOffsetOrigin().x, 250);
-    EXPECT_DOUBLE_EQ(state.workOffsetOrigin().y, 140);
-    EXPECT_DOUBLE_EQ(state.tableTopZ(), 180);
+    EXPECT_DOUBLE_EQ(state.placement().workOffsetOrigin().x, 250);
+    EXPECT_DOUBLE_EQ(state.placement().workOffsetOrigin().y, 140);
+    EXPECT_DOUBLE_EQ(state.placement().tableTopZ(), 180);
     EXPECT_DOUBLE_EQ(state.workOffsets().g54().z, 210);
     EXPECT_GE(state.machineConfig().travelZ, 370) << "room above the table";
 }
@@ -125,7 +125,7 @@ TEST_F(Placement, MainSwitchOffStopsTheMachineAndNotifiesOnce)
 
 TEST_F(Placement, ResetSetupIsTheFiveAxisDemoMachine)
 {
-    state.resetSetup("G0 X0");
+    state.placement().resetSetup("G0 X0");
     EXPECT_TRUE(state.machineConfig().hasAAxis);
     EXPECT_TRUE(state.machineConfig().hasBAxis);
     EXPECT_EQ(state.machineConfig().axis5Letter, "A");
@@ -144,11 +144,11 @@ TEST_F(Placement, ResetSetupIsTheFiveAxisDemoMachine)
 // Corners keep the stock where it is on the machine and move the zero to it.
 TEST_F(Placement, WorkZeroCornersMoveTheZeroNotTheStock)
 {
-    state.setWorkZero(MillingWorkZero::frontLeft);
+    state.stock().setWorkZero(MillingWorkZero::frontLeft);
     expectPoint({state.workpiece().originX, state.workpiece().originY, state.workpiece().originZ}, 0, 0, -30);
     expectPoint(state.workOffsets().g54(), 200, 160, 90, "zero at the front left top corner");
 
-    state.setWorkZero(MillingWorkZero::bottomCenter);
+    state.stock().setWorkZero(MillingWorkZero::bottomCenter);
     expectPoint({state.workpiece().originX, state.workpiece().originY, state.workpiece().originZ}, -50, -40,
                 0);
     EXPECT_DOUBLE_EQ(state.workOffsets().g54().z, 60) << "on the seat of the mechanical vise";
@@ -160,34 +160,34 @@ TEST_F(Placement, WorkZeroCornersMoveTheZeroNotTheStock)
     for (const Case& c : {Case{MillingWorkZero::backRight, -100, -80, -30},
                           Case{MillingWorkZero::bottomFrontRight, -100, 0, 0},
                           Case{MillingWorkZero::backLeft, 0, -80, -30}}) {
-        state.setWorkZero(c.corner);
+        state.stock().setWorkZero(c.corner);
         EXPECT_EQ(state.workpiece().zeroCorner(), c.corner);
         expectPoint({state.workpiece().originX, state.workpiece().originY, state.workpiece().originZ}, c.x,
                     c.y, c.z, std::string(valueName(c.corner)).c_str());
-        EXPECT_DOUBLE_EQ(state.workOffsetOrigin().x, 200);
-        EXPECT_DOUBLE_EQ(state.workOffsetOrigin().y, 160);
+        EXPECT_DOUBLE_EQ(state.placement().workOffsetOrigin().x, 200);
+        EXPECT_DOUBLE_EQ(state.placement().workOffsetOrigin().y, 160);
     }
 }
 
 TEST_F(Placement, StockSizesAreHeldAndTheJawFollowsTheHeight)
 {
-    state.setWorkpieceSize(0, 20000, 10);
+    state.stock().setWorkpieceSize(0, 20000, 10);
     EXPECT_EQ(state.workpiece().width, 1);
     EXPECT_EQ(state.workpiece().depth, 9999);
     EXPECT_EQ(state.workpiece().height, 10);
     EXPECT_EQ(state.vise().jawHeight, 9);
 
-    state.setWorkpieceSize(100, 100, 70);
+    state.stock().setWorkpieceSize(100, 100, 70);
     expectPoint({state.workpiece().originX, state.workpiece().originY, state.workpiece().originZ}, -50, -50,
                 -70);
 
-    state.setWorkpieceSize(100, 80, 30);
-    state.setViseJawHeight(50);
+    state.stock().setWorkpieceSize(100, 80, 30);
+    state.stock().setViseJawHeight(50);
     EXPECT_EQ(state.vise().jawHeight, 29);
-    state.setViseJawHeight(1);
+    state.stock().setViseJawHeight(1);
     EXPECT_EQ(state.vise().jawHeight, 2);
-    state.setWorkpieceSize(100, 80, 2);
-    state.setViseJawHeight(10);
+    state.stock().setWorkpieceSize(100, 80, 2);
+    state.stock().setViseJawHeight(10);
     EXPECT_EQ(state.vise().jawHeight, 2);
 }
 
@@ -221,9 +221,9 @@ TEST_F(Placement, TiltedAxesRotatePointsIntoTheStockFrame)
 {
     MillingMachineConfig c = state.machineConfig();
     c.hasAAxis = c.hasBAxis = true;
-    state.applyMachineConfig(c);
+    state.placement().applyMachineConfig(c);
     EXPECT_EQ(state.toolAxisDirection(), (Point3{0, 0, 1})) << "no rotary centre: upright";
-    state.setRotaryCenter(std::nullopt, std::nullopt, 250, 200, 100);
+    state.placement().setRotaryCenter(std::nullopt, std::nullopt, 250, 200, 100);
     state.axes().setAxes(std::nullopt, std::nullopt, std::nullopt, 90, 0);
     // A quarter turn of the table about its centre.
     const Point3& o = state.workOffsets().g54();

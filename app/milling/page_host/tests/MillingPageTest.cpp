@@ -136,8 +136,8 @@ TEST_F(MillingPageFixture, ARecordedRunThroughTheRealSyncDrawsTheModelsStock)
 {
     open();
     MillingState& state = rig.session().state();
-    state.resetSetup("");
-    state.resetAxesToHome();
+    state.placement().resetSetup("");
+    state.placement().resetAxesToHome();
     rig.session().sync().setTraceVisibility(true, true);
     shot("milling_rest");
     ASSERT_TRUE(rig.session().loadProgram(kPocket));
@@ -191,8 +191,8 @@ TEST_F(MillingPageFixture, FrameRateWithACutStockAndALongTrace)
     MillingPageSession& s = rig.session();
     MillingState& state = s.state();
     // A 100 x 80 stock cut all over and a 100,000-segment trace, sent as a page load sends them.
-    state.resetSetup("");
-    state.resetAxesToHome();
+    state.placement().resetSetup("");
+    state.placement().resetAxesToHome();
     s.sync().unbind();
     HeightMap& map = state.workpiece().heightMap();
     for (int j = 0; j < map.ny(); ++j)

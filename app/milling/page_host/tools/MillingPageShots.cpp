@@ -41,8 +41,8 @@ int main(int argc, char** argv)
         = "O0042\nG21 G90 G54\nT2 M6\nS6000 M3\nM8\nG0 Z50.\nG0 X-25. Y-15.\nG0 Z5.\nG1 Z-5. F600\nG1 "
           "X25.\nG1 Y15.\nG1 X-25.\n"
           "G1 Y-15.\nG1 X-19. Y-9.\nG1 X19.\nG1 Y9.\nG1 X-19.\nG1 Y-9.\nG0 Z20.\nM9\nM5\nM30\n";
-    state.resetSetup("");
-    state.resetAxesToHome();
+    state.placement().resetSetup("");
+    state.placement().resetAxesToHome();
     s.sync().setTraceVisibility(true, true);
     shoot("01_rest");
 
@@ -85,7 +85,7 @@ int main(int argc, char** argv)
     // A four-axis machine with the part turned on its rotary table.
     milling::MillingMachineConfig c = state.machineConfig();
     c.hasAAxis = true;
-    state.applyMachineConfig(c);
+    state.placement().applyMachineConfig(c);
     tools::settle(800);
     state.axes().jogA(35.0);
     state.setRotaryAngles(35.0, 0.0);
@@ -93,7 +93,7 @@ int main(int argc, char** argv)
     tools::settle(900);
     shoot("05_fourth_axis");
     c.hasBAxis = true;
-    state.applyMachineConfig(c);
+    state.placement().applyMachineConfig(c);
     tools::settle(600);
     state.setRotaryAngles(35.0, -25.0);
     tools::settle(900);

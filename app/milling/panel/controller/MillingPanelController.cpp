@@ -368,7 +368,7 @@ void MillingPanelController::jog(int, char axis, double distance)
     default:
         return;
     }
-    m_state.rememberAxes();
+    m_state.placement().rememberAxes();
     if (axis == 'X' || axis == 'Y' || axis == 'Z')
         m_runner.jogCutMove(from, {axes.x(), axes.y(), axes.z()});
 }
@@ -400,7 +400,7 @@ void MillingPanelController::onHandwheel(const std::string& axis, double delta)
         return;
     }
     // The readout and the 3D view follow the tool position; the wheel cuts nothing.
-    m_state.rememberAxes();
+    m_state.placement().rememberAxes();
 }
 
 void MillingPanelController::g28()

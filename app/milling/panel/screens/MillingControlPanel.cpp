@@ -87,10 +87,26 @@ struct MillingControlPanel::KeyFace {
 
 MillingControlPanel::MillingControlPanel(MillingState& state, MillingProgramRunner& runner,
                                          core::Scheduler& clock, QWidget* parent)
-    : QWidget(parent),
-      m_controller(std::make_unique<panel::MillingPanelController>(state, runner, clock)),
-      m_clock(clock)
+    : MillingControlPanel(std::make_unique<panel::MillingPanelController>(state, runner, clock), nullptr,
+                          parent)
 {
+}
+
+MillingControlPanel::MillingControlPanel(panel::MillingPanelController& controller, QWidget* parent)
+    : MillingControlPanel(nullptr, &controller, parent)
+{
+}
+
+MillingControlPanel::MillingControlPanel(std::unique_ptr<panel::MillingPanelController> owned,
+                                         panel::MillingPanelController* controller, QWidget* parent)
+    : QWidget(parent),
+      m_owned(std::move(owned)),
+      m_controller(controller ? controller : m_owned.get()),
+      m_clock(m_controller->clock())
+{
+    MillingState& state = m_controller->machine();
+    MillingProgramRunner& runner = m_controller->runner();
+    core::Scheduler& clock = m_clock;
     setObjectName(QStringLiteral("millingControlPanel"));
     // Keys and numbers of a machine panel read left to right in every language.
     setLayoutDirection(Qt::LeftToRight);
@@ -196,7 +212,7 @@ bool MillingControlPanel::pulsing(int row, int column) const
 
 void MillingControlPanel::buildKeys()
 {
-    panel::MillingPanelController* const c = m_controller.get();
+    panel::MillingPanelController* const c = m_controller;
     using Colours = std::optional<std::pair<QColor, QColor>>;
     const auto text = [](const char* s) { return [s] { return QString::fromUtf8(s); }; };
     const auto translated = [](const char* key) { return [key] { return trKey(key); }; };

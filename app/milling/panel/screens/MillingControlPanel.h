@@ -27,9 +27,10 @@ namespace dorvilex::milling::panel_screens {
 // The mill's operator panel under the control's screen: six rows of seven
 // keys, the SPINDLE, FEED and RAPID selectors with the emergency stop, and
 // the jog section with the handwheel. It draws the controller's state and
-// forwards every key to it; the workspace gives it the page shown, its
-// editors and callbacks through setInputs(). The machine, the runner and the
-// scheduler must outlive it.
+// forwards every key to it. Over a workspace the controller is the
+// session's, which gives it its inputs; standing alone (tests, pictures) the
+// panel makes its own. The machine, the runner, the scheduler and a given
+// controller must outlive it.
 class MillingControlPanel : public QWidget {
     Q_OBJECT
 public:
@@ -39,6 +40,7 @@ public:
 
     MillingControlPanel(MillingState& state, MillingProgramRunner& runner, core::Scheduler& clock,
                         QWidget* parent = nullptr);
+    explicit MillingControlPanel(panel::MillingPanelController& controller, QWidget* parent = nullptr);
     ~MillingControlPanel() override;
 
     panel::MillingPanelController& controller() { return *m_controller; }
@@ -77,7 +79,11 @@ private:
     void applyKey(int index);
     void saveProgram();
 
-    std::unique_ptr<panel::MillingPanelController> m_controller;
+    MillingControlPanel(std::unique_ptr<panel::MillingPanelController> owned,
+                        panel::MillingPanelController* controller, QWidget* parent);
+
+    std::unique_ptr<panel::MillingPanelController> m_owned;
+    panel::MillingPanelController* m_controller;
     core::Scheduler& m_clock;
     std::vector<KeyFace> m_faces;
     std::array<cnc::PanelKey*, kRows * kColumns> m_keys{};

@@ -31,7 +31,7 @@ TEST(MillingMachineFolder, FollowsTheBrandTheControlAndTheRotaryAxes)
         config.controlName = c.control;
         config.hasAAxis = c.a;
         config.hasBAxis = c.b;
-        state.applyMachineConfig(config);
+        state.placement().applyMachineConfig(config);
         state.setBrandName(c.brand);
         EXPECT_EQ(millingMachineFolder(&state), c.folder);
     }

@@ -66,8 +66,10 @@ TEST_F(ProgramStorageTest, AFileKeepsItsMembersInOrderAndTheNameUnchanged)
     std::vector<std::string> keys;
     for (const auto& [key, value] : j.items())
         keys.push_back(key);
-    EXPECT_EQ(keys,
-              (std::vector<std::string>{"name", "created", "code", "previewLine", "description", "state"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"name", "created", "code", "previewLine", "description",
+                                              "state", "machine", "channels"}));
+    EXPECT_EQ(j["machine"], "mill") << "the file says which machine it is for";
+    EXPECT_EQ(j["channels"], 1);
     EXPECT_EQ(j["name"], "O12:3/4?");
     EXPECT_EQ(j["previewLine"], "G0 X1");
     EXPECT_EQ(j["created"], "2026-01-01T12:00:00.000");
@@ -83,7 +85,7 @@ TEST_F(ProgramStorageTest, AFileKeepsItsMembersInOrderAndTheNameUnchanged)
     // Without a description or a state the members are left out; a blank program previews nothing.
     ASSERT_TRUE(storage.save("blank", " \n\t\n"));
     const Json bare = readJson(dir() + QStringLiteral("/blank.json"));
-    EXPECT_EQ(bare.size(), 4u);
+    EXPECT_EQ(bare.size(), 6u);
     EXPECT_EQ(bare["previewLine"], "");
 }
 
@@ -171,6 +173,20 @@ TEST_F(ProgramStorageTest, MissingFoldersAndFilesAreNotCreatedByReading)
     writeFile(dir() + QStringLiteral("/numcode.json"), R"({"name":"numcode","code":5})");
     EXPECT_FALSE(storage.loadCode("nocode").has_value());
     EXPECT_FALSE(storage.loadCode("numcode").has_value());
+
+    // A program written for another machine, or whose stamp is damaged, is not run on the mill;
+    // an old file without a stamp is the mill's own.
+    writeFile(dir() + QStringLiteral("/lathe.json"),
+              R"({"name":"lathe","data":{"channel1Code":"G0 X40","channel2Code":""}})");
+    writeFile(dir() + QStringLiteral("/stamped.json"),
+              R"({"name":"stamped","code":"G0 X1","machine":"lathe","channels":2})");
+    writeFile(dir() + QStringLiteral("/damaged.json"), R"({"name":"damaged","code":"G0","machine":"mill"})");
+    writeFile(dir() + QStringLiteral("/old.json"), R"({"name":"old","code":"G0 X2"})");
+    EXPECT_FALSE(storage.loadCode("lathe").has_value());
+    EXPECT_FALSE(storage.loadCode("stamped").has_value());
+    EXPECT_TRUE(logged("MillingProgramStorage: errore caricamento — programma per lathe"));
+    EXPECT_FALSE(storage.loadCode("damaged").has_value());
+    EXPECT_EQ(storage.loadCode("old"), "G0 X2");
 }
 
 TEST_F(ProgramStorageTest, FolderKeysFromOutsideNeverReachBeyondTheRoot)

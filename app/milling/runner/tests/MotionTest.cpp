@@ -59,7 +59,7 @@ TEST_F(Motion, DryRunMovesFeedsAtTheRapidRate)
 
 TEST_F(Motion, ReferenceReturnRaisesZFirstInShortPieces)
 {
-    state.applyMachineConfig([] {
+    state.placement().applyMachineConfig([] {
         MillingMachineConfig c;
         c.travelZ = 0;
         return c;

@@ -162,9 +162,9 @@ TEST_F(TiltedTool, ATiltedPassIsALateralCutNotAGridCut)
     MillingMachineConfig config = state.machineConfig();
     config.hasAAxis = true;
     config.hasBAxis = true;
-    state.applyMachineConfig(config);
+    state.placement().applyMachineConfig(config);
     const Point3 g54 = state.workOffsets().active().vector;
-    state.setRotaryCenter(std::nullopt, std::nullopt, g54.x, g54.y, g54.z - 30);
+    state.placement().setRotaryCenter(std::nullopt, std::nullopt, g54.x, g54.y, g54.z - 30);
     const Point3 o = state.workOffsets().active().vector;
     state.toolManager().prepareTool(1);
     state.toolManager().loadPendingTool();

@@ -555,14 +555,14 @@ TEST_F(MillScreenInNavigator, TheListFollowsTheMachinesFolderAndTheImportKeyList
     EXPECT_TRUE(names(list).contains(QStringLiteral("PIASTRA")));
     MillingMachineConfig config = screen->session()->state().machineConfig();
     config.controlName = "0i-MF";
-    screen->session()->state().applyMachineConfig(config);
+    screen->session()->state().placement().applyMachineConfig(config);
     QTest::qWait(10);
     EXPECT_EQ(screen->programStorage().defaultFolder(), "FANUC/0i-MF");
     EXPECT_FALSE(names(list).contains(QStringLiteral("PIASTRA")));
 
     // IMPRT on the panel: the control's own saved-programs page.
     config.controlName = "31i-B";
-    screen->session()->state().applyMachineConfig(config);
+    screen->session()->state().placement().applyMachineConfig(config);
     click("millMenu_home_fresa");
     screen->controlPanel()->controller().importKey();
     QTest::qWait(20);
@@ -608,7 +608,7 @@ TEST(MillingReadout, RowsOfAThreeAndAFiveAxisMachine)
     MillingMachineConfig c = state.machineConfig();
     c.hasAAxis = true;
     c.hasBAxis = true;
-    state.applyMachineConfig(c);
+    state.placement().applyMachineConfig(c);
     state.toolManager().upsertTool([] {
         MillingTool t = defaultMillingTools()[0];
         t.number = 12;

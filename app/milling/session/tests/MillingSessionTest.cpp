@@ -15,10 +15,10 @@
 namespace dorvilex::milling {
 namespace {
 
-struct Screen {
+// The screen as the session sees it: its hooks and its two editors.
+struct Screen final : cnc::EditorPort {
     std::string editor;
     std::string mdi;
-    bool mdiPage = false;
     std::vector<std::string> toasts;
     int offers = 0;
     bool shown = true;
@@ -27,9 +27,6 @@ struct Screen {
     MillingSessionHooks hooks()
     {
         MillingSessionHooks h;
-        h.editorText = [this] { return editor; };
-        h.mdiText = [this] { return mdi; };
-        h.mdiPageShown = [this] { return mdiPage; };
         h.showProgram = [this](const std::string& t) { editor = t; };
         h.toast
             = [this](const std::string& t, core::Milliseconds, core::MessageKind) { toasts.push_back(t); };
@@ -43,6 +40,16 @@ struct Screen {
         h.log = [](std::string_view) {};
         return h;
     }
+
+    cnc::EditorText read(cnc::EditorSlot slot) const override
+    {
+        return {QString::fromStdString(slot == cnc::EditorSlot::mdi1 ? mdi : editor), -1, -1};
+    }
+    void write(cnc::EditorSlot slot, const cnc::EditorText& e) override
+    {
+        (slot == cnc::EditorSlot::mdi1 ? mdi : editor) = e.text.toStdString();
+    }
+    void focus(std::optional<cnc::EditorSlot>) override {}
 };
 
 class Session : public ::testing::Test {
@@ -54,6 +61,8 @@ protected:
                            clock,
                            {std::nullopt, dorvilex::testing::sourceRoot() + "/assets", {}},
                            screen.hooks()};
+
+    Session() { session.setEditors(&screen); }
 };
 
 TEST_F(Session, TheGuidedDemoRunsFromItsOfferToTheCutPart)
@@ -147,6 +156,56 @@ TEST_F(Session, CycleStartInMdiModeRunsTheMdiBlockNotTheProgram)
     session.setModes(true, false, false);
     session.cycleStart();
     EXPECT_EQ(session.runner().state(), cnc::ExecutionState::running);
+}
+
+// The panel's keys reach the runner through the session alone: MEM loads
+// the editor's text, CYCLE START cuts it, and on the MDI page with no mode
+// lit CYCLE START runs the MDI block.
+TEST_F(Session, ThePanelsMemAndCycleStartCutTheEditorsProgramThroughTheSession)
+{
+    session.start();
+    clock.advance(core::Milliseconds(1000));  // past the demo offer
+    MillingTool mill;
+    mill.number = 1;
+    mill.type = MillingToolType::endMill;
+    mill.diameter = 10;
+    mill.length = 75;
+    mill.fluteLength = 25;
+    session.state().toolManager().upsertTool(mill);
+    screen.editor = "T1 M6\nS3000 M3\nG90 G0 X0 Y0 Z5\nG1 Z-2 F600\nG1 X20\nG0 Z50\nM30\n";
+    panel::MillingPanelController& keys = session.panel();
+    keys.memKey();
+    EXPECT_TRUE(keys.state().memMode);
+    EXPECT_EQ(session.runner().lines().size(), 7u) << "MEM loaded the editor's program";
+    keys.cycleStart();
+    for (int t = 0; t < 100000 && session.runner().programEnds() == 0; ++t) {
+        clock.advance(core::Milliseconds(16));
+        if (session.runner().awaitingToolChange() && session.runner().toolChangeStarted())
+            session.runner().onToolChangeDone();
+    }
+    ASSERT_EQ(session.runner().programEnds(), 1);
+    // A 20 mm slot 2 deep with a D10 end mill: 20 x 10 x 2 and two half discs.
+    const double slot = (20 * 10 + 3.14159265358979 * 25) * 2;
+    EXPECT_NEAR(session.state().workpiece().heightMap().removedVolume(), slot, slot * 0.03);
+
+    // An edit waits for MEM: the panel's MEM loads it, CYCLE START runs it.
+    screen.editor = "G90 G0 X0 Y0 Z60\nM30\n";
+    session.onProgramEdited();
+    ASSERT_TRUE(keys.programEdited());
+    keys.memKey();
+    EXPECT_EQ(session.runner().lines().size(), 2u);
+
+    // The MDI page, MEM off: CYCLE START runs the MDI block.
+    keys.memKey();
+    ASSERT_FALSE(keys.state().memMode);
+    session.selectPanelPage(panel::mdiPage);
+    EXPECT_EQ(keys.inputs().page, panel::mdiPage) << "the panel knows the page shown";
+    EXPECT_EQ(session.page().sync().monitorStatus()["mode"], "MDI") << "and so does the 3D page's monitor";
+    screen.mdi = "G91 G0 X7.";
+    const double x = session.state().axes().x();
+    keys.cycleStart();
+    EXPECT_DOUBLE_EQ(session.state().axes().x(), x + 7.0);
+    EXPECT_EQ(screen.toasts.back(), "fresa.mm_mdiDone");
 }
 
 TEST_F(Session, ThePagesResetAndEmergencyStopAreThePanelsKeys)

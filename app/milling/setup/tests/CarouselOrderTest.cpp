@@ -92,12 +92,12 @@ TEST_F(CarouselOrderTest, RowsFollowTheSlotCountWithinTheBound)
     for (const auto& c : cases) {
         MillingMachineConfig config = state.machineConfig();
         config.maxTools = c.maxTools;
-        state.applyMachineConfig(config);
+        state.placement().applyMachineConfig(config);
         EXPECT_EQ(carouselRows(state).size(), c.rows) << c.maxTools;
     }
     MillingMachineConfig config = state.machineConfig();
     config.maxTools = 60;
-    state.applyMachineConfig(config);
+    state.placement().applyMachineConfig(config);
     const auto rows = carouselRows(state);
     EXPECT_TRUE(rows[1].inSpindle);
     EXPECT_FALSE(rows[1].pocket);

@@ -24,7 +24,7 @@ TEST_F(MillingAxesDraftTest, LoadsTheCountFromTheRotaryFlagsAndShowsWholeNumbers
     c.maxTools = 24;
     c.axis4Letter = "W";
     c.axisBPositive = false;
-    state.applyMachineConfig(c);
+    state.placement().applyMachineConfig(c);
 
     const MillingAxesDraft d = MillingAxesDraft::load(state.machineConfig());
     EXPECT_EQ(d.axesCount, 5);
@@ -133,7 +133,7 @@ TEST_F(MillingAxesDraftTest, SavingWritesEveryEditedValueAndKeepsNamesAndUnits)
     c.machineName = "Officina 3";
     c.controlName = "Fanuc 0i-MF";
     c.machineOrigin = MillingMachineOrigin::center;
-    state.applyMachineConfig(c);
+    state.placement().applyMachineConfig(c);
 
     MillingAxesDraft d = MillingAxesDraft::load(state.machineConfig());
     d.setAxesCount(5);

@@ -41,7 +41,7 @@ TEST_F(MillingSettingsDraftTest, BlankNamesAndUnreadableNumbersTakeTheirFallback
     c.axisXLetter = "Q";
     c.spindlePowerKw = 30;
     c.rotaryTableDiameter = 250;
-    state.applyMachineConfig(c);
+    state.placement().applyMachineConfig(c);
 
     MillingSettingsDraft d = MillingSettingsDraft::load(state);
     d.machineName = "   ";

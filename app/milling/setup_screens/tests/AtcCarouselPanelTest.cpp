@@ -18,7 +18,7 @@ class AtcCarouselPanelTest : public testing::SetupScreensFixture {
 protected:
     AtcCarouselPanelTest()
     {
-        state.resetSetup("");  // T1, T2, T3 in pockets 1, 2, 3
+        state.placement().resetSetup("");  // T1, T2, T3 in pockets 1, 2, 3
         settle();
         viewer.take();
     }
@@ -259,7 +259,7 @@ TEST_F(AtcCarouselPanelTest, AHugeSlotCountFromAnOlderFileListsABoundedCarousel)
 {
     MillingMachineConfig c = state.machineConfig();
     c.maxTools = 250000;
-    state.applyMachineConfig(c);
+    state.placement().applyMachineConfig(c);
     auto page = open();
     EXPECT_EQ(page->rowCount(), 100);
 }

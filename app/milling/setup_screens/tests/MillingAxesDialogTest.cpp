@@ -35,7 +35,7 @@ TEST_F(MillingAxesDialogTest, FiveAxesCountedFromBAloneAndLoweringToThreeTurnsTh
 {
     MillingMachineConfig c = state.machineConfig();
     c.hasBAxis = true;
-    state.applyMachineConfig(c);
+    state.placement().applyMachineConfig(c);
     settle();
     viewer.take();
     auto page = open();
@@ -127,7 +127,7 @@ TEST_F(MillingAxesDialogTest, LaterModelChangesDoNotReloadTheWorkingCopy)
     QTest::keyClicks(z, QStringLiteral("420"));
     MillingMachineConfig c = state.machineConfig();
     c.travelZ = 250;
-    state.applyMachineConfig(c);
+    state.placement().applyMachineConfig(c);
     settle();
     EXPECT_EQ(page->draft().travelZ, "420");
     EXPECT_EQ(z->text(), QStringLiteral("420"));

@@ -124,7 +124,7 @@ TEST_F(MillingSettingsDialogTest, FactoryResetFillsTheFormWithoutApplyingIt)
     c.machineName = "Mia";
     c.maxTools = 12;
     c.hasAAxis = true;
-    state.applyMachineConfig(c);
+    state.placement().applyMachineConfig(c);
     auto page = open();
     EXPECT_EQ(child<QLineEdit>(*page, "machineName")->text(), QStringLiteral("Mia"));
     QTest::mouseClick(child<QPushButton>(*page, "factoryReset"), Qt::LeftButton);

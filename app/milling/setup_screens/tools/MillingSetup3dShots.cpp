@@ -31,7 +31,7 @@ int main(int argc, char** argv)
     if (!rig.open(860, 760))
         return 3;
     MillingState& state = rig.session().state();
-    state.resetSetup("");  // the five-axis set-up with T1 … T3
+    state.placement().resetSetup("");  // the five-axis set-up with T1 … T3
     auto* row = new QHBoxLayout;
     row->addWidget(&rig.view(), 1);
     auto* side = new QWidget;

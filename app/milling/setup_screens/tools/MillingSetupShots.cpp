@@ -102,7 +102,7 @@ int main(int argc, char** argv)
 
     {
         MillingState state(clock);
-        state.resetSetup("");
+        state.placement().resetSetup("");
         {
             Frame f(theme, dark, direction, panel);
             auto* page = new setup_screens::MillingAxesDialog(state, clock, &persistence, &f.window);

@@ -39,7 +39,7 @@ struct DemoRun {
 
     explicit DemoRun(const std::string& program)
     {
-        state.resetSetup(program);
+        state.placement().resetSetup(program);
         runner.attach(state);
         sync.bind();
         sync.onPageReady();

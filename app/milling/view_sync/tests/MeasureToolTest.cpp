@@ -59,7 +59,7 @@ TEST_F(MeasureFixture, SwitchingOnSendsTheOptionsBeforeTheModeEveryTimeAndOffOnl
 
 TEST_F(MeasureFixture, AnInchMachineMeasuresInInchesAndNoMachineInMillimetres)
 {
-    state.setInch();
+    state.setUnitSystem(MillingUnitSystem::inch);
     tool.sendMeasureOptions();
     EXPECT_NE(viewer.scripts.at(0).find("units:'inch'"), std::string::npos);
     MillingMeasureTool alone(nullptr, measures, viewer);

@@ -195,7 +195,7 @@ TEST_F(ViewSyncFixture, PiecesThatLeftTheTraceRingBeforeASyncAreNotSent)
 TEST_F(ViewSyncFixture, ANewStockSizeSendsTheClampingAndTheWholeHeightMapAtItsNextPush)
 {
     loadPage();
-    state.setWorkpieceSize(120, 90, 40);
+    state.stock().setWorkpieceSize(120, 90, 40);
     clock.advance(core::Milliseconds(100));
     const auto f = calls();
     auto at = [&](const char* name) { return std::find(f.begin(), f.end(), name) - f.begin(); };
@@ -220,7 +220,7 @@ TEST_F(ViewSyncFixture, ThreeAndFiveAxisMachinesGetTheirAxisCountListAndControlN
     c.hasBAxis = true;
     c.controlName.clear();
     viewer.take();
-    state.applyMachineConfig(c);
+    state.placement().applyMachineConfig(c);
     EXPECT_NE(viewer.callsOf("setMachineFrame").at(0).find(", 5, true, true)"), std::string::npos);
     const Json five = Json::parse(
         literalArgument(viewer.callsOf("updateAxisConfig").at(0), "updateAxisConfig(\"").get<std::string>());
@@ -234,11 +234,11 @@ TEST_F(ViewSyncFixture, ThreeAndFiveAxisMachinesGetTheirAxisCountListAndControlN
     // count once, whatever count the stored name carries.
     for (const char* name : {"KWM 3AX", "KWM 5AX"}) {
         c.controlName = name;
-        state.applyMachineConfig(c);
+        state.placement().applyMachineConfig(c);
         EXPECT_EQ(sync->monitorStatus()["ctrl"], "KWM 5AX") << name;
     }
     c.controlName = "Haas VF2";
-    state.applyMachineConfig(c);
+    state.placement().applyMachineConfig(c);
     EXPECT_EQ(sync->monitorStatus()["ctrl"], "Haas VF2 5AX");
 }
 
@@ -247,12 +247,12 @@ TEST_F(ViewSyncFixture, TheAxisSetUpGoesAgainOnlyWhenItsTextChangesAndLettersCan
     loadPage();
     MillingMachineConfig c = state.machineConfig();
     c.machineName = "Another name";
-    state.applyMachineConfig(c);
+    state.placement().applyMachineConfig(c);
     clock.advance(core::Milliseconds(200));
     EXPECT_TRUE(viewer.callsOf("updateAxisConfig").empty());
 
     c.axisXLetter = "X'</script>\"";
-    state.applyMachineConfig(c);
+    state.placement().applyMachineConfig(c);
     // Once from the frame step, once from the axis listener.
     const auto sent = viewer.callsOf("updateAxisConfig");
     ASSERT_EQ(sent.size(), 2u);

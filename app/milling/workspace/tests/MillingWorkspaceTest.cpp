@@ -109,7 +109,7 @@ TEST_F(Workspace, TheSavedProgramsFollowTheOpenMachineAndAControlIsSeededOnce)
         // The machine changes under the open workspace: so does the folder.
         MillingMachineConfig config = o.state.machineConfig();
         config.controlName = "TNC 620";
-        o.state.applyMachineConfig(config);
+        o.state.placement().applyMachineConfig(config);
         EXPECT_EQ(storage.defaultFolder(), "HEIDENHAIN/TNC 620");
     }
     EXPECT_EQ(storage.defaultFolder(), MillingProgramStorage::kMakerFolder) << "cleared at closing";
@@ -138,7 +138,7 @@ TEST_F(Workspace, AFirstOpeningShowsTheSampleAndWritesNothingUntilTheModelChange
 
     // Ten changes 1 s apart: one save, 2 s after the last one.
     for (int i = 0; i < 10; ++i) {
-        o.state.setWorkpieceSize(100 + i, 80, 30);
+        o.state.stock().setWorkpieceSize(100 + i, 80, 30);
         clock.advance(core::Milliseconds(1000));
         EXPECT_FALSE(prefs.store().contains(QStringLiteral("milling_last_save"))) << i;
     }
@@ -174,7 +174,7 @@ TEST_F(Workspace, TheEngineFollowsAControlChangedWhileOpen)
     o.state.setBrandName(std::string("HEIDENHAIN"));
     MillingMachineConfig config = o.state.machineConfig();
     config.controlName = "TNC 640";
-    o.state.applyMachineConfig(config);
+    o.state.placement().applyMachineConfig(config);
     EXPECT_EQ(o.runner.interpreter().dialect(), cnc::EngineDialect::heidenhain);
     EXPECT_EQ(o.ws->dialect(), cnc::EngineDialect::heidenhain);
 }
@@ -198,7 +198,7 @@ TEST_F(Workspace, HeidenhainAndPalControlsKeepTheRestoredProgramAndSetUp)
             Opening first(prefs.store(), clock, c.selection);
             ASSERT_EQ(first.runner.interpreter().dialect(), c.dialect) << c.program;
             first.edit(c.program);
-            first.state.setWorkpieceSize(123, 77, 41);
+            first.state.stock().setWorkpieceSize(123, 77, 41);
             clock.advance(core::Milliseconds(2500));
         }
         Opening again(prefs.store(), clock, c.selection);
@@ -382,7 +382,7 @@ TEST_F(Workspace, ClosingAndPausingSave)
     o.ws->onApplicationInactive();
     const auto first = prefs.store().getString(QStringLiteral("milling_last_save"));
     ASSERT_TRUE(first);
-    o.state.setWorkpieceSize(150, 80, 30);
+    o.state.stock().setWorkpieceSize(150, 80, 30);
     o.ws->close();
     EXPECT_NE(prefs.store().getString(QStringLiteral("milling_state_v1"))->indexOf(QStringLiteral("150")),
               -1);

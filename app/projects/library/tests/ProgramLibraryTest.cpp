@@ -119,3 +119,36 @@ TEST_F(ProgramLibraryTest, NextProgramNameSkipsEveryStoredNumber)
         writeFile(programFile(QStringLiteral("O%1").arg(n, 4, 10, QLatin1Char('0'))), "{}");
     EXPECT_EQ(manager.nextProgramName(), QStringLiteral("O10000"));
 }
+
+TEST_F(ProgramLibraryTest, AProgramFileSaysItsMachineAndChannelsAndOnlyItsOwnMachineLoadsIt)
+{
+    ASSERT_TRUE(manager.saveProgramData(QStringLiteral("P1"),
+                                        Json{{"channel1Code", "G0 X40"}, {"channel2Code", ""}}));
+    QFile saved(programFile(QStringLiteral("P1")));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const Json file = Json::parse(saved.readAll().toStdString());
+    EXPECT_EQ(file["machine"], "lathe");
+    EXPECT_EQ(file["channels"], 2);
+    ASSERT_TRUE(manager.loadProgramChannels(QStringLiteral("P1")));
+    EXPECT_EQ(manager.loadProgramChannels(QStringLiteral("P1"))->channel1, "G0 X40");
+
+    // Old files are the lathe's by their layout; a file stamped for another machine is listed as such
+    // and not loaded.
+    storeProgram(QStringLiteral("old"), program("old", "G0", "G1"));
+    Json mill = program("mill", "G0", "");
+    mill["machine"] = "mill";
+    mill["channels"] = 1;
+    storeProgram(QStringLiteral("mill"), mill);
+    ASSERT_TRUE(manager.loadProgramChannels(QStringLiteral("old")));
+    EXPECT_FALSE(manager.loadProgramChannels(QStringLiteral("mill")));
+    std::map<QString, ProgramMachine> listed;
+    for (const StoredProgramInfo& p : manager.listPrograms())
+        listed[p.name] = p.machine;
+    EXPECT_EQ(listed[QStringLiteral("old")], (ProgramMachine{cnc::MachineKind::lathe, 2}));
+    EXPECT_EQ(listed[QStringLiteral("mill")], (ProgramMachine{cnc::MachineKind::mill, 1}));
+
+    // Another machine's library writes and loads its own.
+    manager.setProgramMachine({cnc::MachineKind::mill, 1});
+    EXPECT_TRUE(manager.loadProgramChannels(QStringLiteral("mill")));
+    EXPECT_FALSE(manager.loadProgramChannels(QStringLiteral("old")));
+}

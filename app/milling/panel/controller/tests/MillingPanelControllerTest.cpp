@@ -80,7 +80,7 @@ protected:
         const MillingWorkpiece& wp = state.workpiece();
         const Point3 o = state.toWorkpieceCoordinates(0, 0, 0);
         state.axes().setAxes(wp.originX + x - o.x, wp.originY + y - o.y, wp.originZ + z - o.z);
-        state.rememberAxes();
+        state.placement().rememberAxes();
     }
 
     void startLongProgram()
@@ -318,7 +318,7 @@ TEST_F(PanelFixture, UpAndDownOnTheProgramPageMoveTheRunnersLineWithinTheProgram
 TEST_F(PanelFixture, AJogTapMovesTenTimesTheStepAndStepKeysLightOnlyInJogMode)
 {
     state.axes().setAxes(100, 100, 300);
-    state.rememberAxes();
+    state.placement().rememberAxes();
     panel.selectAxis('X');
     panel.stepKey(1.0);
     EXPECT_FALSE(panel.stepLit(1.0)) << "outside JOG mode the step changes but is not lit";

@@ -83,7 +83,7 @@ TEST(MillingPanelPages, ValuesOfThePositionPage)
 
     MillingMachineConfig five = state.machineConfig();
     five.hasAAxis = five.hasBAxis = true;
-    state.applyMachineConfig(five);
+    state.placement().applyMachineConfig(five);
     state.axes().setAxes(100, 50, 20, 30, -15);
     const Point3 o = state.workOffsets().active().vector;
     const std::vector<PositionRow> rows = positionRows(state);

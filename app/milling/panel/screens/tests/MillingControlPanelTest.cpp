@@ -55,7 +55,7 @@ TEST_F(MillPanelWidget, TheGridShowsTheMillsKeysAndBlanksForMissingRotaryAxes)
 
     MillingMachineConfig five = state.machineConfig();
     five.hasAAxis = five.hasBAxis = true;
-    state.applyMachineConfig(five);
+    state.placement().applyMachineConfig(five);
     EXPECT_EQ(panel->key(1, 3)->kind(), cnc::PanelKey::Kind::plain);
     EXPECT_EQ(panel->key(1, 3)->label(), QString::fromStdString(five.axis4Letter));
 

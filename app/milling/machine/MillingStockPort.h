@@ -1,0 +1,37 @@
+#pragma once
+
+#include "app/cnc/types/CncTypes.h"
+#include "app/milling/machine/MillingMachineStatus.h"
+
+#include <optional>
+
+namespace dorvilex::milling {
+
+// One finished piece of motion as the stock sees it, machine coordinates in mm.
+struct StockPiece {
+    Point3 start;
+    Point3 end;
+    // The tool touches the stock at the piece's end.
+    bool cutting = false;
+    bool rapid = false;
+};
+
+// What a piece did to the stock: the volume it removed (mm³), or the alarm
+// that refused it (nothing was cut or traced then).
+struct StockCutResult {
+    double removedVolume = 0.0;
+    std::optional<MillingAlarm> alarm;
+};
+
+// The narrow interface through which the runner reaches the stock: every
+// finished piece is checked against the vise and the material, then cut and
+// traced. Run control (dry run, stops, the spindle load) stays the runner's.
+class MillingStockPort {
+public:
+    virtual ~MillingStockPort() = default;
+    virtual StockCutResult cutPiece(const StockPiece& piece) = 0;
+    // The spacing of the cut marks starts again (a stop, a reset).
+    virtual void restartCutMarks() = 0;
+};
+
+}  // namespace dorvilex::milling

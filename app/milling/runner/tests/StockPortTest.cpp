@@ -1,0 +1,82 @@
+#include "app/core/base/Scheduler.h"
+#include "app/milling/runner/MillingProgramRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace dorvilex::milling {
+namespace {
+
+// Stands in for the stock: records the pieces, refuses the one it is told to.
+class RecordingStock final : public MillingStockPort {
+public:
+    std::vector<StockPiece> pieces;
+    int restarts = 0;
+    std::size_t refuseAt = SIZE_MAX;
+
+    StockCutResult cutPiece(const StockPiece& p) override
+    {
+        pieces.push_back(p);
+        if (pieces.size() - 1 == refuseAt)
+            return {0.0, MillingAlarm::error("SW0020", "refused")};
+        return {2.5, std::nullopt};
+    }
+    void restartCutMarks() override { ++restarts; }
+};
+
+TEST(StockPort, TheRunnerCutsThroughItsStockPortAndStopsOnItsAlarm)
+{
+    core::ManualScheduler clock;
+    MillingState state{clock};
+    MillingTool mill;
+    mill.number = 1;
+    mill.diameter = 10;
+    state.toolManager().upsertTool(mill);
+    MillingProgramRunner runner{clock};
+    runner.attach(state);
+    auto owned = std::make_unique<RecordingStock>();
+    RecordingStock& stock = *owned;
+    runner.setStock(std::move(owned));
+    std::vector<std::string> alarms;
+    runner.onAlarm = [&](const MillingAlarm& a, std::optional<int>) { alarms.push_back(a.code); };
+
+    // Machine coordinates reach the port as the pieces end, the volume adds up.
+    MillingMotionSegment feed{true, 250, 200, 95, MillingToolPathType::feed, 260, 200, 89};
+    runner.modal().pendingMotions.push_back(feed);
+    runner.completeSegment();
+    ASSERT_EQ(stock.pieces.size(), 1u);
+    EXPECT_EQ(stock.pieces[0].start.z, 95);
+    EXPECT_EQ(stock.pieces[0].end.x, 260);
+    EXPECT_FALSE(stock.pieces[0].rapid);
+    EXPECT_EQ(runner.removedVolume(), 2.5);
+
+    // A dry run keeps the stock out of it.
+    runner.setDryRun(true);
+    runner.modal().pendingMotions.push_back(feed);
+    runner.completeSegment();
+    EXPECT_EQ(stock.pieces.size(), 1u);
+    runner.setDryRun(false);
+
+    // The port's refusal is the run's alarm: the queue goes, the run pauses.
+    ASSERT_TRUE(runner.load("T1 M6\nS3000 M3\nG90 G1 X10 Y0 Z-1 F600\nG1 X40\nG1 Y30\nM30\n"));
+    runner.start();
+    stock.refuseAt = stock.pieces.size();
+    for (int i = 0; i < 20000 && runner.state() == cnc::ExecutionState::running; ++i)
+        clock.advance(core::Milliseconds(MillingProgramRunner::kTickMs));
+    EXPECT_EQ(runner.state(), cnc::ExecutionState::paused);
+    ASSERT_EQ(alarms, std::vector<std::string>{"SW0020"});
+    EXPECT_EQ(runner.pendingSegmentCount(), 0u);
+    EXPECT_EQ(stock.pieces.size(), stock.refuseAt + 1) << "nothing after the refused piece";
+
+    // A stop starts the cut marks' spacing again.
+    const int restarts = stock.restarts;
+    runner.stop();
+    EXPECT_EQ(stock.restarts, restarts + 1);
+}
+
+}  // namespace
+}  // namespace dorvilex::milling

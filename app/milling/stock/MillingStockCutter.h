@@ -1,0 +1,48 @@
+#pragma once
+
+#include "app/milling/machine/MillingState.h"
+#include "app/milling/machine/MillingStockPort.h"
+
+#include <optional>
+#include <vector>
+
+namespace dorvilex::milling {
+
+// The mill's stock behind the runner's port: the vise and the material
+// checks of a finished piece (vise collision, rapid in material, a standing
+// spindle, depth beyond the flutes, the spindle nose, a T-slot cutter's
+// neck), then its cut into the height map or the lateral cuts of a tilted
+// tool, the cut marks and holes, and the drawn path.
+class MillingStockCutter final : public MillingStockPort {
+public:
+    explicit MillingStockCutter(MillingState& machine) : m_machine(machine) {}
+
+    StockCutResult cutPiece(const StockPiece& piece) override;
+    void restartCutMarks() override { m_cutMarkDistance = 0.0; }
+
+private:
+    StockCutResult cutTilted(const StockPiece& piece, const Point3& s, const Point3& e,
+                             const MillingTool& tool);
+    StockCutResult cutTSlot(const StockPiece& piece, const Point3& s, const Point3& e,
+                            const MillingTool& tool);
+    std::optional<MillingAlarm> viseCollision(const Point3& e, const MillingTool& tool);
+    std::optional<MillingAlarm> materialCollision(const StockPiece& piece, const Point3& e,
+                                                  const MillingTool& tool);
+    void trace(const StockPiece& piece);
+    // The error alarm of a refused piece, naming the tool in the spindle.
+    MillingAlarm alarm(const char* code, const char* key, TextArgs extra = {}) const;
+
+    MillingState& m_machine;
+    double m_cutMarkDistance = 0.0;
+    // The vise's boxes for the stock they were built for: built again only
+    // when the stock or the vise changes, never per piece.
+    struct ViseKey {
+        MillingVise vise;
+        double width = 0, depth = 0, height = 0, originX = 0, originY = 0, originZ = 0;
+        bool operator==(const ViseKey&) const = default;
+    };
+    std::optional<ViseKey> m_viseKey;
+    std::vector<Box3> m_viseBoxes;
+};
+
+}  // namespace dorvilex::milling
