@@ -83,8 +83,11 @@ inline QStringList clippedTexts(const QWidget* root)
             option.rect = bar->tabRect(i);
             const QRect textRect = bar->style()->subElementRect(QStyle::SE_TabBarTabText, &option, bar);
             const QRect shown = bar->tabRect(i).intersected(bar->rect());
-            if (QFontMetrics(bar->font()).horizontalAdvance(bar->tabText(i)) > textRect.width()
-                || shown.width() < bar->tabRect(i).width())
+            if (shown.width() < bar->tabRect(i).width())
+                found << detail::describe(bar, bar->tabText(i), "tab out of view");
+            // A shortened name is read whole in the tab's tooltip, as the bar promises.
+            else if (QFontMetrics(bar->font()).horizontalAdvance(bar->tabText(i)) > textRect.width()
+                     && (bar->elideMode() == Qt::ElideNone || bar->tabToolTip(i) != bar->tabText(i)))
                 found << detail::describe(bar, bar->tabText(i), "tab text cut");
         }
     }
