@@ -1288,6 +1288,8 @@ void WorkholdingSetupPanel::restyle()
     setStyleSheet(
         QStringLiteral("QTabWidget::pane { background: %1; border: 1px solid %2; border-radius: 8px; }"
                        " QTabWidget#setupTabs::pane { border: %4; }"
+                       // Tight tabs: five names share a narrow side column.
+                       " QTabWidget#setupTabs QTabBar::tab { padding: 5px 7px; }"
                        " QLabel, QCheckBox { color: %3; }")
             .arg(colours.cardBackground.name(), colours.cardBorder.name(), colours.onSurface.name(),
                  ring ? QStringLiteral("2px solid #e67e22")
