@@ -28,8 +28,8 @@
 #include "tests/support/EndToEndDriver.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGraphicsView>
 #include <QImage>
@@ -421,13 +421,13 @@ private:
         QImage image(60, 40, QImage::Format_RGB32);
         image.fill(Qt::darkGreen);
         image.save(card, "PNG");
-        account::RoleDocumentPicker::filePicker() = [card](QWidget*, const QString&) {
-            return std::optional<QString>(card);
-        };
+        account::RoleDocumentPicker::filePicker()
+            = [card](QWidget*, const QString&) { return std::optional<QString>(card); };
         pick->click();
-        m_report["roleDocument"] = {{"pickerShown", true},
-                                    {"picked", picker->path().value_or(QString()).toStdString() == card.toStdString()},
-                                    {"error", picker->errorText().value_or(QString()).toStdString()}};
+        m_report["roleDocument"]
+            = {{"pickerShown", true},
+               {"picked", picker->path().value_or(QString()).toStdString() == card.toStdString()},
+               {"error", picker->errorText().value_or(QString()).toStdString()}};
         shot(page, "auth_role_document");
         m_phase = 0;
         return true;

@@ -54,7 +54,8 @@ inline QStringList clippedTexts(const QWidget* root)
         if (l->wordWrap()) {
             if (l->heightForWidth(l->width()) > l->height())
                 found << detail::describe(l, text, "wrapped lines cut off");
-            for (const QString& word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+            for (const QString& word :
+                 text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
                 if (fm.horizontalAdvance(word) > room.width())
                     found << detail::describe(l, text, "a word wider than the label");
         } else {

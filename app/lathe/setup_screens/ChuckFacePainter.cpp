@@ -102,7 +102,8 @@ void ChuckFacePainter::paint(QPainter& p, const QSizeF& size) const
     p.setFont(f);
     p.setPen(QColor(0x94A3B8));
     const QString label = QStringLiteral("Ø") + QString::number(std::llround(m_chuck));
-    p.drawText(QRectF(0, C.y() + R + kShadow - kLabelGap, W, kLabelHeight), Qt::AlignHCenter | Qt::AlignTop, label);
+    p.drawText(QRectF(0, C.y() + R + kShadow - kLabelGap, W, kLabelHeight), Qt::AlignHCenter | Qt::AlignTop,
+               label);
     p.restore();
 }
 

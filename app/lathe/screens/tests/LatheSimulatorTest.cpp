@@ -104,8 +104,8 @@ TEST_F(LatheSimulatorFixture, TheChuckSetUpTextsFitAt1280Wide)
         for (const char* language : {"it", "en", "ar", "de", "ru"}) {
             l10n.load(QString::fromLatin1(language), false);
             ASSERT_TRUE(l10n.waitUntilSettled(10000));
-            QApplication::setLayoutDirection(QLatin1String(language) == QLatin1String("ar") ? Qt::RightToLeft
-                                                                                            : Qt::LeftToRight);
+            QApplication::setLayoutDirection(
+                QLatin1String(language) == QLatin1String("ar") ? Qt::RightToLeft : Qt::LeftToRight);
             QPushButton* chucks = menuEntry("chucks");
             ASSERT_NE(chucks, nullptr);
             if (!chucks->isChecked())
@@ -124,7 +124,8 @@ TEST_F(LatheSimulatorFixture, TheChuckSetUpTextsFitAt1280Wide)
                 for (int b = 0; b < tabs->count(); ++b) {
                     tabs->setCurrentIndex(b);
                     QTest::qWait(5);
-                    EXPECT_EQ(dorvilex::testing::clippedTexts(panel).join(QLatin1Char('\n')).toStdString(), "")
+                    EXPECT_EQ(dorvilex::testing::clippedTexts(panel).join(QLatin1Char('\n')).toStdString(),
+                              "")
                         << language << " at 1280x" << height << ", tabs " << t << "/" << b;
                 }
             }

@@ -436,7 +436,8 @@ TEST(ChuckFace, TheSizeLabelStaysInsideThePicture)
         canvas.fill(Qt::transparent);
         {
             QPainter p(&canvas);
-            dorvilex::lathe::setup_screens::ChuckFacePainter(chuck, 50.0, 3.0, 58.0).paint(p, QSizeF(120, 120));
+            dorvilex::lathe::setup_screens::ChuckFacePainter(chuck, 50.0, 3.0, 58.0)
+                .paint(p, QSizeF(120, 120));
         }
         int below = 0, labelRows = 0;
         for (int y = 0; y < canvas.height(); ++y) {

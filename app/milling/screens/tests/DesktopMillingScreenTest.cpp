@@ -280,8 +280,8 @@ TEST_F(MillScreen, TheSettingsPageTextsFitAt1280Wide)
         for (const char* language : {"it", "en", "ar", "de", "ru"}) {
             l10n.load(QString::fromLatin1(language), false);
             ASSERT_TRUE(l10n.waitUntilSettled(10000));
-            QApplication::setLayoutDirection(QLatin1String(language) == QLatin1String("ar") ? Qt::RightToLeft
-                                                                                            : Qt::LeftToRight);
+            QApplication::setLayoutDirection(
+                QLatin1String(language) == QLatin1String("ar") ? Qt::RightToLeft : Qt::LeftToRight);
             click("millMenu_home_fresa");
             click("millMenu_settings");
             QTest::qWait(20);

@@ -415,10 +415,10 @@ TEST_F(SupportScreens, TheFilePickerReadsInBothThemes)
             const QImage shot = dialog->grab().toImage();
             for (QLabel* l : dialog->findChildren<QLabel*>())
                 if (l->isVisible() && !l->text().isEmpty())
-                    labels.emplace_back(
-                        l->text(), dorvilex::testing::inkContrast(
-                                       shot.copy(QRect(l->mapTo(dialog, QPoint(0, 0)), l->size())))
-                                       .contrast);
+                    labels.emplace_back(l->text(),
+                                        dorvilex::testing::inkContrast(
+                                            shot.copy(QRect(l->mapTo(dialog, QPoint(0, 0)), l->size())))
+                                            .contrast);
             dialog->reject();
         });
         poll.start(20);

@@ -152,8 +152,8 @@ TEST(ThemeSection, TheDesktopThemesNamesReadOnTheirCardInBothThemes)
         ASSERT_EQ(tiles.size(), 3u);
         for (ThemeOptionTile* t : tiles) {
             // The name's half of the text box, as drawn over the card.
-            const QImage shot = f.root.grab(QRect(t->mapTo(&f.root, QPoint(56, 6)), QSize(t->width() - 92, 20)))
-                                    .toImage();
+            const QImage shot
+                = f.root.grab(QRect(t->mapTo(&f.root, QPoint(56, 6)), QSize(t->width() - 92, 20))).toImage();
             EXPECT_GE(dorvilex::testing::inkContrast(shot).contrast, 4.5)
                 << t->name().toStdString() << (mode == ThemeMode::light ? " in light" : " in dark");
         }
