@@ -10,6 +10,7 @@
 #include "app/calculators/screens/ThreadCalculatorPage.h"
 #include "app/calculators/screens/ToleranceCalculatorScreen.h"
 #include "app/calculators/screens/TriangleCalculatorPage.h"
+#include "app/cnc/panel/DemoRunTracker.h"
 #include "app/codes/brand_tables/BrandTables.h"
 #include "app/codes/database/CodesDatabase.h"
 #include "app/controllers/screens/CncSystemDebugPage.h"
@@ -177,6 +178,8 @@ void registerCoreServices(AppCore& app, const QString& executableDir)
         ui::Navigator* nav = shell::rootNavigator();
         ui::showNotificationPrompt(nav ? nav->window() : nullptr, std::move(answer));
     });
+    // A prompt over a guided demo would hide the step the user is following.
+    app.prompter.setHold([] { return cnc::DemoRunTracker::anyUnderWay(); });
     services.setTask(core::StartupServices::Slot::pushNotifications,
                      [&app](core::StartupServices::Completion done) {
                          if (app.fcm.init())

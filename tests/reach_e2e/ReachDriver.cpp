@@ -10,6 +10,8 @@
 #include "app/account/screens/AccountPage.h"
 #include "app/account/screens/AuthPage.h"
 #include "app/account/screens/LoginPage.h"
+#include "app/account/screens/RoleDocumentPicker.h"
+#include "app/core/i18n/LocalizationProvider.h"
 #include "app/milling/screens/DesktopMillingScreen.h"
 #include "app/reference/screens/CodeListModel.h"
 #include "app/reference/screens/MachineCodesScreen.h"
@@ -26,9 +28,11 @@
 #include "tests/support/EndToEndDriver.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGraphicsView>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -81,6 +85,7 @@ public:
             {"mill_manual", [this] { return manualItem(0, "user_manual"); }},
             {"iso_window", [this] { return isoWindow(); }},
             {"signed_out_to_auth", [this] { return logoutToAuth(); }},
+            {"auth_role_document", [this] { return roleDocument(); }},
         };
         m_inStep.start();
         connect(&m_poll, &QTimer::timeout, this, &ReachDriver::poll);
@@ -369,6 +374,62 @@ private:
         if (topRoute() != QLatin1String("auth") || !findVisible<account::AuthPage>())
             return false;
         m_report["authAfterLogout"] = shell::rootNavigator()->depth() == 2;
+        return true;
+    }
+
+    // On the sign-in page reached by signing out, a new student registers:
+    // the role's document card appears and takes the picture the user picks.
+    bool roleDocument()
+    {
+        auto* page = findVisible<account::AuthPage>();
+        if (!page)
+            return false;
+        const auto button = [page](const char* key) -> QPushButton* {
+            for (QPushButton* b : page->findChildren<QPushButton*>())
+                if (b->isVisible() && b->text() == core::tr(QString::fromLatin1(key)))
+                    return b;
+            return nullptr;
+        };
+        switch (m_phase) {
+        case 3:
+        case 0:
+            if (QPushButton* tab = button("ui.auth_register")) {
+                tab->click();
+                m_phase = 4;
+            }
+            return false;
+        case 4:
+            if (QPushButton* student = button("ui.doc_role_student")) {
+                student->click();
+                m_phase = 5;
+            }
+            return false;
+        default:
+            break;
+        }
+        account::RoleDocumentPicker* picker = page->documentPicker();
+        if (!picker || !picker->isVisible())
+            return false;
+        QPushButton* pick = nullptr;
+        for (QPushButton* b : picker->findChildren<QPushButton*>())
+            if (b->isVisible() && b->text() == core::tr(QStringLiteral("ui.doc_file")))
+                pick = b;
+        if (!pick)
+            return false;
+        // The system's file dialog stands in for the user's choice of their card's picture.
+        const QString card = QDir::temp().filePath(QStringLiteral("reach-student-card.png"));
+        QImage image(60, 40, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        image.save(card, "PNG");
+        account::RoleDocumentPicker::filePicker()
+            = [card](QWidget*, const QString&) { return std::optional<QString>(card); };
+        pick->click();
+        m_report["roleDocument"]
+            = {{"pickerShown", true},
+               {"picked", picker->path().value_or(QString()).toStdString() == card.toStdString()},
+               {"error", picker->errorText().value_or(QString()).toStdString()}};
+        shot(page, "auth_role_document");
+        m_phase = 0;
         return true;
     }
 

@@ -49,6 +49,9 @@ TEST_F(EndToEnd, TheHeaderAndTheMenuBarReachEveryPageAndNothingOpensBeforeConsen
 
     // Signing out from the account page leads to the sign-in page, right above home.
     EXPECT_EQ(report.value("authAfterLogout", false), true);
+    // There a new student's registration shows the role's document card, which takes the picked picture.
+    EXPECT_EQ(report["roleDocument"],
+              (nlohmann::json{{"pickerShown", true}, {"picked", true}, {"error", ""}}));
 
     // The five items of the manuals menu, on the home, and the user manual again over the mill.
     EXPECT_EQ(report["opened"], (nlohmann::json{"user_manual", "tutorials", "gdt_reference", "panel_manual",

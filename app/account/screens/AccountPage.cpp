@@ -130,7 +130,14 @@ AccountPage::AccountPage(QWidget* parent) : QWidget(parent), m_auth(AuthService:
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     outer->addWidget(scroll, 1);
+    // The ground in the theme's page colour, turning with it: the scrolling
+    // area kept the default grey in both themes.
+    new ui::ThemeFollower(this, [this] {
+        setStyleSheet(QStringLiteral("QWidget#accountGround { background: %1; }")
+                          .arg(ui::themeColors(ui::isDarkView(this)).pageBackground.name()));
+    });
     auto* holder = new QWidget;
+    holder->setObjectName(QStringLiteral("accountGround"));
     scroll->setWidget(holder);
     auto* centre = new QHBoxLayout(holder);
     centre->setContentsMargins(20, 20, 20, 24);

@@ -120,6 +120,23 @@ DemoRunTracker::DemoRunTracker(std::string machine, core::PreferencesStore& pref
 {
 }
 
+namespace {
+// Touched on the UI thread only, where every demo runs.
+int demoRunsUnderWay = 0;
+}  // namespace
+
+DemoRunTracker::~DemoRunTracker() { setUnderWay(false); }
+
+bool DemoRunTracker::anyUnderWay() { return demoRunsUnderWay > 0; }
+
+void DemoRunTracker::setUnderWay(bool underWay)
+{
+    if (underWay == m_underWay)
+        return;
+    m_underWay = underWay;
+    demoRunsUnderWay += underWay ? 1 : -1;
+}
+
 void DemoRunTracker::send(const std::string& event, const Json& extra) const
 {
     if (m_onEvent)
@@ -130,6 +147,7 @@ void DemoRunTracker::start()
 {
     m_startedMs = m_clock.monotonicMs();
     m_step.reset();
+    setUnderWay(true);
     advance(DemoStep::caricata);
 }
 
@@ -150,12 +168,14 @@ std::int64_t DemoRunTracker::elapsedSeconds() const
 
 void DemoRunTracker::finish(int linesTotal)
 {
+    setUnderWay(false);
     advance(DemoStep::finita, Json{{"seconds", elapsedSeconds()}, {"lines_total", std::max(0, linesTotal)}});
     clearDemoResumeMarker(m_prefs, m_machine);
 }
 
 void DemoRunTracker::quit(int linesDone, int linesTotal)
 {
+    setUnderWay(false);
     if (!m_step || *m_step == DemoStep::finita)
         return;
     const DemoStep step = *std::exchange(m_step, std::nullopt);

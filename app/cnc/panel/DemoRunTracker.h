@@ -68,6 +68,13 @@ public:
     using OnEvent = std::function<void(const std::string& event, const Json& extra)>;
 
     DemoRunTracker(std::string machine, core::PreferencesStore& prefs, core::Scheduler& clock);
+    ~DemoRunTracker();
+    DemoRunTracker(const DemoRunTracker&) = delete;
+    DemoRunTracker& operator=(const DemoRunTracker&) = delete;
+
+    // Whether any guided demo in the process has started and neither finished
+    // nor been left: prompts of the application wait for its end.
+    static bool anyUnderWay();
 
     void setOnEvent(OnEvent onEvent) { m_onEvent = std::move(onEvent); }
     const std::string& machine() const { return m_machine; }
@@ -87,6 +94,7 @@ public:
 
 private:
     void send(const std::string& event, const Json& extra) const;
+    void setUnderWay(bool underWay);
 
     std::string m_machine;
     core::PreferencesStore& m_prefs;
@@ -94,6 +102,7 @@ private:
     OnEvent m_onEvent;
     std::optional<DemoStep> m_step;
     std::optional<std::int64_t> m_startedMs;
+    bool m_underWay = false;
 };
 
 // Lines done as a whole percent of the total, 0 to 100; 0 when either is not positive.

@@ -265,6 +265,10 @@ void NotificationPrompter::askLater(const Rule& rule, Milliseconds delay, StillS
     m_clock.singleShot(delay, [this, alive = m_alive, rule, stillShown = std::move(stillShown)] {
         if (!*alive || (stillShown && !stillShown()))
             return;
+        if (m_hold && m_hold()) {
+            askLater(rule, kAfterRun, stillShown);
+            return;
+        }
         // Another path may have asked meanwhile: decide again on what is stored now.
         if (m_asking || !rule(NotificationPromptState::load(m_store), m_clock.now()))
             return;

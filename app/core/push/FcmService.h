@@ -94,6 +94,9 @@ public:
     ~NotificationPrompter();
 
     void setDialog(Dialog dialog) { m_dialog = std::move(dialog); }
+    // While this holds (a guided demo under way), a due prompt waits and is
+    // decided again later instead of covering what the user follows.
+    void setHold(std::function<bool()> hold) { m_hold = std::move(hold); }
 
     void maybeAskNotifications(StillShown stillShown);
     void maybeOfferNotifications(StillShown stillShown);
@@ -108,6 +111,7 @@ private:
     Scheduler& m_clock;
     FcmService& m_fcm;
     Dialog m_dialog;
+    std::function<bool()> m_hold;
     bool m_asking = false;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -49,6 +49,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTimer>
@@ -58,6 +59,41 @@
 #include <cmath>
 
 namespace dorvilex::lathe::screens {
+
+namespace {
+
+// The menu row scrolls sideways when its entries are wider than the window,
+// so that on a narrow screen they never push the side panel off its right edge.
+class MenuStrip final : public QScrollArea {
+public:
+    MenuStrip(QWidget* row, QWidget* parent) : QScrollArea(parent)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        setWidget(row);
+        fitHeight();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QScrollArea::resizeEvent(event);
+        fitHeight();
+    }
+
+private:
+    void fitHeight()
+    {
+        const QWidget* row = widget();
+        const bool scrolls = row->minimumSizeHint().width() > width();
+        setFixedHeight(row->sizeHint().height() + (scrolls ? horizontalScrollBar()->sizeHint().height() : 0));
+    }
+};
+
+}  // namespace
 namespace {
 
 QString text(const char* key) { return core::tr(QString::fromLatin1(key)); }
@@ -167,7 +203,7 @@ void DesktopLatheScreen::buildLayout()
         m_menuButtons.push_back(b);
     }
     menu->addStretch(1);
-    column->addWidget(m_menuBar);
+    column->addWidget(new MenuStrip(m_menuBar, this));
 
     auto* body = new QHBoxLayout;
     body->setContentsMargins(8, 8, 0, 8);

@@ -35,8 +35,11 @@ QRadialGradient ball(QPointF c, double radius, double spread, std::initializer_l
 void ChuckFacePainter::paint(QPainter& p, const QSizeF& size) const
 {
     const double W = size.width(), H = size.height();
-    const QPointF C(W / 2.0, H / 2.0);
-    const double R = 0.44 * W;
+    // The size label goes under the chuck, inside the picture: the chuck and
+    // its shadow take what is left above it.
+    constexpr double kLabelHeight = 14.0, kLabelGap = 2.0, kShadow = 7.0;
+    const double R = std::min(0.44 * W, (H - kLabelHeight - kLabelGap) / 2.0 - kShadow);
+    const QPointF C(W / 2.0, kShadow + R);
     const double k = m_chuck > 0.0 ? R / (m_chuck / 2.0) : 0.0;
     const double r = std::clamp(m_stock / 2.0, m_min / 2.0, std::max(m_min, m_max) / 2.0) * k;
     const QColor jaw = stockFits() ? QColor(0x4A9EFF) : QColor(0xE67E22);
@@ -99,7 +102,8 @@ void ChuckFacePainter::paint(QPainter& p, const QSizeF& size) const
     p.setFont(f);
     p.setPen(QColor(0x94A3B8));
     const QString label = QStringLiteral("Ø") + QString::number(std::llround(m_chuck));
-    p.drawText(QRectF(0, H / 2.0 + R + 4, W, 14), Qt::AlignHCenter | Qt::AlignTop, label);
+    p.drawText(QRectF(0, C.y() + R + kShadow - kLabelGap, W, kLabelHeight), Qt::AlignHCenter | Qt::AlignTop,
+               label);
     p.restore();
 }
 

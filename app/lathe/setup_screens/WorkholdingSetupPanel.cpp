@@ -28,6 +28,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -241,10 +242,17 @@ void WorkholdingSetupPanel::build()
     m_top->setObjectName(QStringLiteral("setupTopCard"));
     m_top->addTab(buildAdvisor(), QString());
     m_top->addTab(buildGraphic(), QString());
+    m_top->installEventFilter(this);
+    connect(m_top, &QTabWidget::currentChanged, this, [this] { fitTopCard(); });
     m_column->addWidget(m_top);
 
     m_bottom = new QTabWidget(this);
     m_bottom->setObjectName(QStringLiteral("setupTabs"));
+    // Five tabs share a narrow side column: all stay in view, a name too long
+    // for its share is shortened and read whole in its tooltip.
+    m_bottom->tabBar()->setUsesScrollButtons(false);
+    m_bottom->tabBar()->setElideMode(Qt::ElideRight);
+    m_bottom->tabBar()->setExpanding(false);
     m_column->addWidget(m_bottom, 1);
     connect(m_bottom, &QTabWidget::currentChanged, this, [this] {
         if (!m_building)
@@ -255,16 +263,20 @@ void WorkholdingSetupPanel::build()
 
 QWidget* WorkholdingSetupPanel::buildAdvisor()
 {
+    // The wrapped notes sit in a plain column under the form: a form row
+    // spanning both columns lost its last wrapped line in a narrow card.
     auto* page = new QWidget(this);
-    auto* form = new QFormLayout(page);
-    form->setRowWrapPolicy(QFormLayout::WrapLongRows);
+    auto* column = new QVBoxLayout(page);
     m_picture = new ChuckPictureView(page);
     m_picture->setFixedSize(120, 120);
-    form->addRow(m_picture);
-    form->setAlignment(m_picture, Qt::AlignHCenter);
+    column->addWidget(m_picture, 0, Qt::AlignHCenter);
     auto* title = new QLabel(page);
     title->setObjectName(QStringLiteral("advisorTitle"));
-    form->addRow(title);
+    column->addWidget(title);
+    m_advisorForm = new QFormLayout;
+    m_advisorForm->setRowWrapPolicy(QFormLayout::WrapLongRows);
+    column->addLayout(m_advisorForm);
+    QFormLayout* form = m_advisorForm;
     auto* field = mmField(
         page, m_draft.chuckWorkDiameter, "chuckWorkDiameter",
         [this](double v) {
@@ -286,13 +298,14 @@ QWidget* WorkholdingSetupPanel::buildAdvisor()
     form->addRow(new QLabel(page), m_chuckSizes);
     m_gripRange = plain(QString(), page);
     m_gripRange->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    form->addRow(m_gripRange);
+    column->addWidget(m_gripRange);
     m_status = plain(QString(), page);
     m_status->setObjectName(QStringLiteral("advisorStatus"));
-    form->addRow(m_status);
+    column->addWidget(m_status);
     m_overtravel = plain(QString(), page);
     m_overtravel->setObjectName(QStringLiteral("overtravelNotice"));
-    form->addRow(m_overtravel);
+    column->addWidget(m_overtravel);
+    column->addStretch(1);
     return page;
 }
 
@@ -321,6 +334,23 @@ void WorkholdingSetupPanel::refreshTop()
     m_overtravel->setText(text("lathe.ck_jawsOvertravel", {{QStringLiteral("v1"), QStringLiteral("337")}}));
     m_legend->setText(legend());
     refreshGraphic();
+    fitTopCard();
+}
+
+// The card's pages wrap their texts: it is as tall as its page needs at the
+// width it has, so the last lines are never cut off under the next card.
+void WorkholdingSetupPanel::fitTopCard()
+{
+    const int height = m_top->heightForWidth(m_top->width());
+    if (height > 0 && height != m_top->minimumHeight())
+        m_top->setMinimumHeight(height);
+}
+
+bool WorkholdingSetupPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_top && event->type() == QEvent::Resize)
+        fitTopCard();
+    return QWidget::eventFilter(watched, event);
 }
 
 QString WorkholdingSetupPanel::advisorStatus() const
@@ -407,6 +437,8 @@ void WorkholdingSetupPanel::rebuildPages()
     m_bottom->addTab(blanks, text("lathe.ck_tabForgings"));
     m_bottom->addTab(buildOptions(), text("lathe.ck_tabOptions"));
     m_bottom->addTab(buildWcs(), QStringLiteral("WCS"));
+    for (int i = 0; i < m_bottom->count(); ++i)
+        m_bottom->setTabToolTip(i, m_bottom->tabText(i));
     m_bottom->setCurrentIndex(current);
     restyle();
     m_apply->setText(QStringLiteral("🔧 ") + text("lathe.chuck_apply"));
@@ -414,10 +446,10 @@ void WorkholdingSetupPanel::rebuildPages()
     m_top->setTabText(1, text("lathe.ck_tabGraphic"));
     if (auto* title = findChild<QLabel*>(QStringLiteral("advisorTitle")))
         title->setText(text("lathe.ck_selectChuck"));
-    if (auto* form = qobject_cast<QFormLayout*>(m_chuckSizes->parentWidget()->layout())) {
-        if (auto* l = qobject_cast<QLabel*>(form->itemAt(2, QFormLayout::LabelRole)->widget()))
+    if (QFormLayout* form = m_advisorForm) {
+        if (auto* l = qobject_cast<QLabel*>(form->itemAt(0, QFormLayout::LabelRole)->widget()))
             l->setText(text("lathe.ck_workDiam"));
-        if (auto* l = qobject_cast<QLabel*>(form->itemAt(3, QFormLayout::LabelRole)->widget()))
+        if (auto* l = qobject_cast<QLabel*>(form->itemAt(1, QFormLayout::LabelRole)->widget()))
             l->setText(text("lathe.ck_recommendedChuck"));
     }
     refreshTop();
@@ -499,7 +531,8 @@ QWidget* WorkholdingSetupPanel::buildPiece()
     });
     form->addRow(text("lathe.chuck_material"), material);
 
-    auto* buttons = new QHBoxLayout;
+    // One above the other: side by side they are wider than the side column in some languages.
+    auto* buttons = new QVBoxLayout;
     auto* mount = new QPushButton(QStringLiteral("⊕ ") + text("lathe.ck_addPart"), page);
     mount->setObjectName(QStringLiteral("addPart"));
     mount->setEnabled(p.diameter > 0.0);
@@ -1255,6 +1288,8 @@ void WorkholdingSetupPanel::restyle()
     setStyleSheet(
         QStringLiteral("QTabWidget::pane { background: %1; border: 1px solid %2; border-radius: 8px; }"
                        " QTabWidget#setupTabs::pane { border: %4; }"
+                       // Tight tabs: five names share a narrow side column.
+                       " QTabWidget#setupTabs QTabBar::tab { padding: 5px 7px; }"
                        " QLabel, QCheckBox { color: %3; }")
             .arg(colours.cardBackground.name(), colours.cardBorder.name(), colours.onSurface.name(),
                  ring ? QStringLiteral("2px solid #e67e22")

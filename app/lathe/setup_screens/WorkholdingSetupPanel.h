@@ -14,6 +14,7 @@
 #include <vector>
 
 class QComboBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -85,9 +86,11 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void build();
+    void fitTopCard();
     void rebuildPages();
     void refreshTop();
     void restyle();
@@ -126,6 +129,7 @@ private:
     QPointer<QLineEdit> m_workDiameter;
     ChuckPictureView* m_picture = nullptr;
     QComboBox* m_chuckSizes = nullptr;
+    QFormLayout* m_advisorForm = nullptr;
     QLabel* m_gripRange = nullptr;
     QLabel* m_status = nullptr;
     QLabel* m_overtravel = nullptr;

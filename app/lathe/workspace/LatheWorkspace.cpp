@@ -395,8 +395,11 @@ void LatheWorkspace::onAlarmFreeze(double a, double b)
 {
     if (m_closed || !std::isfinite(a) || !std::isfinite(b))
         return;
-    m_frozenZ1 = a + 1591.0;
-    m_frozenZ2 = b + 562.0;
+    // The page reports each carriage's Z as the machine holds it, and the
+    // readout shows work coordinates: the frozen value keeps this moment's
+    // shift between the two, so it reads as the live Z and the panel do.
+    m_frozenZ1 = a + (m_state.displayPosition(1).z - m_state.toolPosition(1).z);
+    m_frozenZ2 = b + (m_state.displayPosition(2).z - m_state.subSpindleSide().slideToolZ());
     changed();
 }
 

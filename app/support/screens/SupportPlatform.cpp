@@ -16,6 +16,20 @@
 
 namespace dorvilex::support {
 
+QString pickSupportFile(QWidget* parent, bool video)
+{
+    const QString pictures = QStringLiteral("*.png *.jpg *.jpeg *.gif *.webp");
+    const QString filter = video ? pictures + QStringLiteral(" *.mp4 *.mov *.webm *.m4v") : pictures;
+    QFileDialog dialog(parent, core::tr(QStringLiteral("support.pickTitle")), QString(),
+                       QStringLiteral("(%1)").arg(filter));
+    dialog.setObjectName(QStringLiteral("supportFilePicker"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    // Its own colours of the theme: the page's label colour on the
+    // dialog's default grey was white on light grey.
+    dialog.setStyleSheet(supportDialogStyle(ui::isDarkView(parent)));
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+}
+
 void installApplicationSupport(core::PreferencesStore& prefs, core::Scheduler& clock,
                                const core::AppFeatures& features)
 {
@@ -52,17 +66,7 @@ void installApplicationSupport(core::PreferencesStore& prefs, core::Scheduler& c
             return std::nullopt;  // no account service in place
         }
     };
-    env.pickFile = [](QWidget* parent, bool video) {
-        const QString pictures = QStringLiteral("*.png *.jpg *.jpeg *.gif *.webp");
-        const QString filter = video ? pictures + QStringLiteral(" *.mp4 *.mov *.webm *.m4v") : pictures;
-        QFileDialog dialog(parent, core::tr(QStringLiteral("support.pickTitle")), QString(),
-                           QStringLiteral("(%1)").arg(filter));
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        // Its own colours of the theme: the page's label colour on the
-        // dialog's default grey was white on light grey.
-        dialog.setStyleSheet(supportDialogStyle(ui::isDarkView(parent)));
-        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
-    };
+    env.pickFile = &pickSupportFile;
     env.openFile = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
     env.videoAllowed = [&features] { return features.supportVideo(); };
     env.videoMaxMb = [&features] { return features.supportVideoMaxMb(); };

@@ -237,7 +237,7 @@ void ThemeOptionTile::paintEvent(QPaintEvent*)
     tf.setPixelSize(13);
     tf.setBold(true);
     p.setFont(tf);
-    p.setPen(qcolor(palette.textPrimary()));
+    p.setPen(m_nameInk.isValid() ? m_nameInk : qcolor(palette.textPrimary()));
     // Absolute: the painter of a right-to-left widget would flip the side again.
     const Qt::Alignment side = Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft);
     p.drawText(QRectF(textBox.left(), textBox.top(), textBox.width(), textBox.height() / 2),
@@ -245,7 +245,7 @@ void ThemeOptionTile::paintEvent(QPaintEvent*)
     QFont sf = font();
     sf.setPixelSize(11);
     p.setFont(sf);
-    p.setPen(qcolor(palette.textMuted()));
+    p.setPen(m_subtitleInk.isValid() ? m_subtitleInk : qcolor(palette.textMuted()));
     p.drawText(QRectF(textBox.left(), textBox.center().y() + 1, textBox.width(), textBox.height() / 2),
                side | Qt::AlignTop,
                QFontMetricsF(sf).elidedText(m_subtitle, Qt::ElideRight, textBox.width()));
@@ -254,6 +254,13 @@ void ThemeOptionTile::paintEvent(QPaintEvent*)
                                         qcolor(palette.accentBlue()), 18, devicePixelRatioF());
         p.drawPixmap(QPointF(rtl ? 10 : width() - 28, (height() - 18) / 2.0), check);
     }
+}
+
+void ThemeOptionTile::setInk(QColor name, QColor subtitle)
+{
+    m_nameInk = std::move(name);
+    m_subtitleInk = std::move(subtitle);
+    update();
 }
 
 void ThemeOptionTile::tap()

@@ -98,6 +98,9 @@ public:
     const QString& name() const { return m_name; }
     const QString& subtitle() const { return m_subtitle; }
     QSize sizeHint() const override { return QSize(260, 52); }
+    // The name's and subtitle's colours of the card the tile stands on; the
+    // theme's text colours when none are given.
+    void setInk(QColor name, QColor subtitle);
     // What a click does.
     void tap();
 
@@ -108,6 +111,7 @@ protected:
 private:
     QString m_name, m_subtitle;
     QColor m_accent, m_background;
+    QColor m_nameInk, m_subtitleInk;
     bool m_selected;
     std::function<void()> m_onTap;
 };

@@ -277,14 +277,18 @@ void ThemeSection::rebuild()
         const DesktopColorTheme target = d.theme;
         const bool selected = desktop == d.theme;
         // The theme in force stays as it is: a tap on it writes nothing.
-        column->addWidget(new ThemeOptionTile(
+        auto* tile = new ThemeOptionTile(
             QString::fromLatin1(d.label), core::tr(QString::fromLatin1(d.subtitleKey)),
             QColor::fromRgba(d.accent), QColor::fromRgba(d.fill), selected, [theme, target, selected] {
                 if (!theme || selected)
                     return;
                 theme->setThemeMode(ThemeMode::dark);
                 theme->setDesktopColorTheme(target);
-            }));
+            });
+        // The card keeps its own dark ground in either theme: its tiles read as in the dark one.
+        const AppPalette onCard(true, DesktopColorTheme::none);
+        tile->setInk(QColor::fromRgba(onCard.textPrimary()), QColor::fromRgba(onCard.textMuted()));
+        column->addWidget(tile);
     }
     m_card = new SettingsSectionCard(QStringLiteral("assets/icons/common/palette.svg"),
                                      core::tr("appheader.tema"), body);

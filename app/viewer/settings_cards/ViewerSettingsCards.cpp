@@ -5,6 +5,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -104,6 +105,7 @@ MachineViewSettingsCard::MachineViewSettingsCard(SettingsCardConfig config, Mach
         texts->addWidget(desc);
         row->addLayout(texts, 1);
         connect(box, &QPushButton::clicked, this, [this, level] { m_settings.setLevel(level); });
+        box->installEventFilter(this);
         m_options[i] = box;
         col->addWidget(box);
     }
@@ -147,8 +149,28 @@ void MachineViewSettingsCard::redraw()
                 .arg(selected ? rgba(m_config.accent, 0.14) : QStringLiteral("transparent"))
                 .arg(selected ? QStringLiteral("1.5") : QStringLiteral("1"))
                 .arg(selected ? m_config.accent.name() : rgba(m_config.secondary, 0.35)));
-        m_options[i]->setMinimumHeight(m_options[i]->layout()->sizeHint().height());
+        fitHeight(m_options[i]);
     }
+}
+
+// A button sizes itself by its own text, not by the layout inside it: its
+// height follows the wrapped lines at the width it has, so a narrow column
+// never cuts the description off.
+void MachineViewSettingsCard::fitHeight(QPushButton* box)
+{
+    QLayout* inside = box->layout();
+    const int height = inside->hasHeightForWidth() ? inside->totalHeightForWidth(box->width())
+                                                   : inside->totalSizeHint().height();
+    if (height != box->minimumHeight())
+        box->setMinimumHeight(height);
+}
+
+bool MachineViewSettingsCard::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize)
+        if (auto* box = qobject_cast<QPushButton*>(watched))
+            fitHeight(box);
+    return QWidget::eventFilter(watched, event);
 }
 
 GraphicsSettingsCard::GraphicsSettingsCard(SettingsCardConfig config, RenderQualitySettings& settings,

@@ -41,8 +41,12 @@ public:
     QPushButton* option(MachineViewLevel level) const { return m_options[static_cast<std::size_t>(level)]; }
     QString optionLabel(MachineViewLevel level) const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void redraw();
+    void fitHeight(QPushButton* box);
     SettingsCardConfig m_config;
     MachineViewSettings& m_settings;
     std::array<QPushButton*, 4> m_options{};

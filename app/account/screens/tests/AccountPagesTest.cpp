@@ -6,10 +6,15 @@
 #include "app/account/screens/RoleDocumentPicker.h"
 #include "app/account/screens/tests/ScreensTestSupport.h"
 #include "app/account/session/DesktopBrowserLogin.h"
+#include "app/ui/framework/Providers.h"
 #include "app/ui/framework/RootOverlay.h"
 #include "app/ui/framework/TopToast.h"
+#include "app/ui/theme/ThemeProvider.h"
+#include "app/ui/widgets/AppTheme.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QScrollArea>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -112,6 +117,32 @@ TEST_F(AccountPagesTest, SignedOutTheCardOffersOnlyTheSignIn)
     EXPECT_NE(page->signInButton(), nullptr);
     EXPECT_EQ(page->switchButton(), nullptr);
     EXPECT_EQ(page->deleteButton(), nullptr);
+}
+
+// The page's ground is the theme's page colour and turns with the theme (it
+// kept the default grey in both).
+TEST_F(AccountPagesTest, ThePagesGroundFollowsTheThemeBothWays)
+{
+    ui::ThemeProvider theme(prefs);
+    ui::ProviderScope::provide(nav, &theme);
+    theme.setThemeMode(ui::ThemeMode::dark);
+    ui::applyTheme(nav, true);
+    AccountPage* page = openAccountPage();
+    QApplication::processEvents();
+    auto* scroll = page->findChild<QScrollArea*>();
+    ASSERT_TRUE(scroll);
+    const auto ground = [&] {
+        QApplication::processEvents();
+        return page->grab().toImage().pixelColor(scroll->mapTo(page, QPoint(4, scroll->height() - 4)));
+    };
+    EXPECT_EQ(ground().name(), ui::themeColors(true).pageBackground.name()) << "dark";
+    theme.setThemeMode(ui::ThemeMode::light);
+    ui::applyTheme(nav, false);
+    EXPECT_EQ(ground().name(), ui::themeColors(false).pageBackground.name()) << "light";
+    theme.setThemeMode(ui::ThemeMode::dark);
+    ui::applyTheme(nav, true);
+    EXPECT_EQ(ground().name(), ui::themeColors(true).pageBackground.name()) << "dark again";
+    delete page;  // before the theme it follows goes
 }
 
 TEST_F(AccountPagesTest, RoleDocumentSizeLimit)

@@ -140,6 +140,36 @@ TEST_F(PushFixture, TwoPromptPathsShowOneDialog)
     EXPECT_EQ(store.getBool("notifiche_permesso_concesso"), false);  // not initialised: no client
 }
 
+TEST_F(PushFixture, ADuePromptWaitsWhileTheHoldLastsAndThenAsksOnce)
+{
+    bool demoUnderWay = true;
+    prompter.setHold([&] { return demoUnderWay; });
+    store.setInt("notifiche_simulatori_aperti", 2);
+    prompter.maybeAskNotifications({});
+    clock.advance(Milliseconds(6000));
+    EXPECT_EQ(dialogs, 0) << "the six seconds came during the demo";
+    clock.advance(Milliseconds(60'000));
+    EXPECT_EQ(dialogs, 0) << "still waiting, not dropped";
+    demoUnderWay = false;
+    prompter.maybeOfferNotifications({});  // the demo's own offer at its end
+    clock.advance(Milliseconds(2500));
+    EXPECT_EQ(dialogs, 1);
+    answer(false);
+    clock.advance(Milliseconds(60'000));
+    EXPECT_EQ(dialogs, 1) << "the waiting prompt decides again on the stored answer";
+
+    // Left before the end, the waiting prompt goes with its screen.
+    store.remove("notifiche_rinviato_il");
+    demoUnderWay = true;
+    bool open = true;
+    prompter.maybeAskNotifications([&] { return open; });
+    clock.advance(Milliseconds(6000));
+    open = false;
+    demoUnderWay = false;
+    clock.advance(Milliseconds(10'000));
+    EXPECT_EQ(dialogs, 1);
+}
+
 TEST_F(PushFixture, AcceptingAsksThePlatformAndFetchesTheToken)
 {
     ASSERT_TRUE(fcm.init());

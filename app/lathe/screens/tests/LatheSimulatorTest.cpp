@@ -4,14 +4,21 @@
 
 #include "app/lathe/screens/LatheSimulator.h"
 #include "app/core/crash/CrashReporting.h"
+#include "app/core/i18n/LocalizationProvider.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/screens/DesktopLatheScreen.h"
+#include "app/lathe/setup_screens/WorkholdingSetupPanel.h"
 #include "app/ui/framework/Providers.h"
 #include "app/viewer/lifecycle/tests/ViewerFixture.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TestServices.h"
+#include "tests/support/TextFits.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -68,6 +75,66 @@ TEST_F(LatheSimulatorFixture, OffersItsWindowsOnlyWhileItsWorkspaceIsOpen)
     EXPECT_EQ(changes, (std::vector<bool>{true, false}));
     EXPECT_FALSE(route->offersToolWindow(ToolWindowKind::latheInfo));
     EXPECT_FALSE(route->toggleMeasure());
+}
+
+// The chuck set-up reached from the side menu reads whole on the small
+// screens classrooms have: its tabs, the drawing's legend and every page.
+TEST_F(LatheSimulatorFixture, TheChuckSetUpTextsFitAt1280Wide)
+{
+    core::LocalizationProvider l10n{dorvilex::testing::sourceAssets()};
+    ASSERT_TRUE(l10n.waitUntilReady(10000));
+    lathe::screens::LatheSimulatorEnv env;
+    env.viewerContext = [this]() -> viewer::ViewerContext& { return context; };
+    const std::unique_ptr<ui::SimulatorRoute> route = lathe::screens::installLatheSimulator(services, env);
+    QWidget* page = route->createPage(std::nullopt);
+    auto scope = std::unique_ptr<QWidget>(route->wrapInModelScope(page));
+    auto* screen = qobject_cast<lathe::screens::TornioLauncherPage*>(page)->screen();
+    scope->resize(1280, 720);
+    scope->show();
+    screen->startUp(true);
+    QTest::qWait(20);
+    const auto menuEntry = [&](const char* key) {
+        for (QPushButton* b : screen->findChildren<QPushButton*>())
+            if (b->property("menuKey").toString() == QLatin1String(key) && b->isVisible())
+                return b;
+        return static_cast<QPushButton*>(nullptr);
+    };
+    for (const int height : {720, 800}) {
+        scope->resize(1280, height);
+        for (const char* language : {"it", "en", "ar", "de", "ru"}) {
+            l10n.load(QString::fromLatin1(language), false);
+            ASSERT_TRUE(l10n.waitUntilSettled(10000));
+            QApplication::setLayoutDirection(
+                QLatin1String(language) == QLatin1String("ar") ? Qt::RightToLeft : Qt::LeftToRight);
+            QPushButton* chucks = menuEntry("chucks");
+            ASSERT_NE(chucks, nullptr);
+            if (!chucks->isChecked())
+                chucks->click();
+            // The screen lays itself out again now, without running the machine's clock.
+            QEvent again(QEvent::LanguageChange);
+            QApplication::sendEvent(screen, &again);
+            QTest::qWait(50);
+            auto* panel = screen->findChild<lathe::setup_screens::WorkholdingSetupPanel*>();
+            ASSERT_TRUE(panel && panel->isVisible());
+            auto* top = panel->findChild<QTabWidget*>(QStringLiteral("setupTopCard"));
+            auto* tabs = panel->findChild<QTabWidget*>(QStringLiteral("setupTabs"));
+            ASSERT_TRUE(top && tabs);
+            for (int t = 0; t < top->count(); ++t) {
+                top->setCurrentIndex(t);
+                for (int b = 0; b < tabs->count(); ++b) {
+                    tabs->setCurrentIndex(b);
+                    QTest::qWait(5);
+                    EXPECT_EQ(dorvilex::testing::clippedTexts(panel).join(QLatin1Char('\n')).toStdString(),
+                              "")
+                        << language << " at 1280x" << height << ", tabs " << t << "/" << b;
+                }
+            }
+        }
+    }
+    QApplication::setLayoutDirection(Qt::LeftToRight);
+    l10n.load(QStringLiteral("it"), false);
+    l10n.waitUntilSettled(10000);
+    scope.reset();  // before the texts it reads go
 }
 
 }  // namespace

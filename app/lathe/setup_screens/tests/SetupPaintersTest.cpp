@@ -6,6 +6,7 @@
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/lathe/setup_screens/AxisDiagram.h"
 #include "app/lathe/setup_screens/BarFeedAxesPainter.h"
+#include "app/lathe/setup_screens/ChuckFacePainter.h"
 #include "app/lathe/setup_screens/StockPainter.h"
 #include "app/lathe/setup_screens/WorkholdingPainter.h"
 #include "tests/support/SourcePaths.h"
@@ -425,3 +426,30 @@ TEST(SetupPainters, TheHostRedrawsOnlyForAPainterThatDiffers)
 
 }  // namespace
 }  // namespace dorvilex::lathe::setup_screens
+
+// The chuck's size label under the drawing stays inside the picture the
+// panel gives it (120 px square): painted on a taller canvas, nothing falls below.
+TEST(ChuckFace, TheSizeLabelStaysInsideThePicture)
+{
+    for (const double chuck : {100.0, 1000.0}) {
+        QImage canvas(120, 200, QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Qt::transparent);
+        {
+            QPainter p(&canvas);
+            dorvilex::lathe::setup_screens::ChuckFacePainter(chuck, 50.0, 3.0, 58.0)
+                .paint(p, QSizeF(120, 120));
+        }
+        int below = 0, labelRows = 0;
+        for (int y = 0; y < canvas.height(); ++y) {
+            int ink = 0;
+            for (int x = 0; x < canvas.width(); ++x)
+                ink += qAlpha(canvas.pixel(x, y)) > 0 ? 1 : 0;
+            if (y >= 120)
+                below += ink;
+            else if (y >= 100 && ink > 0)
+                ++labelRows;
+        }
+        EXPECT_EQ(below, 0) << "Ø" << chuck;
+        EXPECT_GE(labelRows, 6) << "the label is drawn, under the chuck";
+    }
+}

@@ -275,6 +275,26 @@ TEST_F(DemoRunTrackerTest, StepsGoForwardOnlyAndAFinishedRunLeavesNoMarker)
     EXPECT_FALSE(marker()) << "the finished demo removes the older marker";
 }
 
+TEST_F(DemoRunTrackerTest, ADemoIsUnderWayFromItsStartUntilItFinishesIsLeftOrGoes)
+{
+    EXPECT_FALSE(cnc::DemoRunTracker::anyUnderWay());
+    tracker.start();
+    EXPECT_TRUE(cnc::DemoRunTracker::anyUnderWay());
+    tracker.finish(12);
+    EXPECT_FALSE(cnc::DemoRunTracker::anyUnderWay());
+    tracker.start();
+    tracker.quit(3, 12);
+    EXPECT_FALSE(cnc::DemoRunTracker::anyUnderWay());
+    {
+        cnc::DemoRunTracker mill{"mill", prefs.store(), clock};
+        tracker.start();
+        mill.start();
+        tracker.finish(12);
+        EXPECT_TRUE(cnc::DemoRunTracker::anyUnderWay()) << "the mill's demo still runs";
+    }
+    EXPECT_FALSE(cnc::DemoRunTracker::anyUnderWay()) << "a screen that goes ends its demo";
+}
+
 TEST_F(DemoRunTrackerTest, QuittingAnUnfinishedRunKeepsTheStepReachedAndSendsItsShare)
 {
     const struct {

@@ -235,15 +235,21 @@ TEST_F(WorkspaceFixture, IdleCollisionLabelsTheToolWithItsChannel)
     EXPECT_EQ(state.status.alarms().size(), 2u);
 }
 
+// The page reports the carriage's machine Z where the collision stopped it;
+// the readout keeps showing work coordinates, as its live Z and the panel do.
 TEST_F(WorkspaceFixture, FreezeShowsThePageZUntilUnfrozen)
 {
-    ws.onAlarmFreeze(-10, 5);
-    EXPECT_EQ(ws.frozenZ(1), std::optional<double>(1581.0));
-    EXPECT_EQ(ws.frozenZ(2), std::optional<double>(567.0));
-    const ChannelReadout r = ws.readout(1, {});
-    EXPECT_EQ(r.rows[1].value, "1581.000");
+    const std::string live = ws.readout(1, {}).rows[1].value;
+    ws.onAlarmFreeze(state.toolPosition(1).z, state.subSpindleSide().slideToolZ());
+    EXPECT_EQ(ws.readout(1, {}).rows[1].value, live) << "reported where the tool is: the same Z";
+    ws.onAlarmFreeze(state.toolPosition(1).z - 10.0, state.subSpindleSide().slideToolZ());
+    const std::string frozen = ws.readout(1, {}).rows[1].value;
+    EXPECT_NEAR(std::stod(frozen), std::stod(live) - 10.0, 1e-9) << "10 mm lower on the page: 10 mm lower";
+    state.motion.setToolPosition(Point3{100.0, 0.0, -400.0});
+    EXPECT_EQ(ws.readout(1, {}).rows[1].value, frozen) << "held while frozen";
     ws.onAlarmUnfreeze();
     EXPECT_FALSE(ws.frozenZ(1));
+    EXPECT_NEAR(std::stod(ws.readout(1, {}).rows[1].value), std::stod(live) + 100.0, 1e-9);
 }
 
 TEST_F(WorkspaceFixture, ReadoutRowsFollowTheAxesAndTheTailstock)

@@ -5,6 +5,7 @@
 
 #include "app/milling/screens/DesktopMillingScreen.h"
 #include "app/core/crash/CrashReporting.h"
+#include "app/core/i18n/LocalizationProvider.h"
 #include "app/milling/fixture_screens/MillingViseDialog.h"
 #include "app/milling/fixture_screens/MillingWorkOffsetsDialog.h"
 #include "app/milling/machine/MillingState.h"
@@ -31,6 +32,7 @@
 #include "tests/support/SourcePaths.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TestServices.h"
+#include "tests/support/TextFits.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -263,6 +265,39 @@ TEST_F(MillScreen, TheMenusSetupEntriesOpenTheApplicationsPages)
     click("millMenu_home_fresa");
     for (const char* key : {"tools", "vises", "axis_config", "work_offset", "settings"})
         registerMillingSetupPage(key, {});
+}
+
+// The settings page reached from the menu reads whole on the small screens
+// classrooms have, in the languages with the longest and the right-to-left texts.
+TEST_F(MillScreen, TheSettingsPageTextsFitAt1280Wide)
+{
+    core::LocalizationProvider l10n{dorvilex::testing::sourceAssets()};
+    ASSERT_TRUE(l10n.waitUntilReady(10000));
+    registerMillingSetupPages();
+    open();
+    for (const int height : {720, 800}) {
+        page->resize(1280, height);
+        for (const char* language : {"it", "en", "ar", "de", "ru"}) {
+            l10n.load(QString::fromLatin1(language), false);
+            ASSERT_TRUE(l10n.waitUntilSettled(10000));
+            QApplication::setLayoutDirection(
+                QLatin1String(language) == QLatin1String("ar") ? Qt::RightToLeft : Qt::LeftToRight);
+            click("millMenu_home_fresa");
+            click("millMenu_settings");
+            QTest::qWait(20);
+            auto* card = visible<QWidget>("machineViewSettingsCard");
+            ASSERT_NE(card, nullptr);
+            EXPECT_EQ(dorvilex::testing::clippedTexts(card).join(QLatin1Char('\n')).toStdString(), "")
+                << language << " at 1280x" << height;
+        }
+    }
+    QApplication::setLayoutDirection(Qt::LeftToRight);
+    l10n.load(QStringLiteral("it"), false);
+    l10n.waitUntilSettled(10000);
+    click("millMenu_home_fresa");
+    for (const char* key : {"tools", "vises", "axis_config", "work_offset", "settings", "projects"})
+        registerMillingSetupPage(key, {});
+    page.reset();  // before the texts it reads go
 }
 
 TEST_F(MillScreen, TheTabFoldsThePanelThroughItsAnimationAndUnfoldsIt)

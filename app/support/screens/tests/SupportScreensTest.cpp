@@ -13,17 +13,23 @@
 #include "app/core/backend/tests/BackendTestSupport.h"
 #include "app/core/base/PreferencesStore.h"
 #include "app/support/screens/SupportEnvironment.h"
+#include "app/support/screens/SupportPlatform.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/Providers.h"
+#include "app/ui/framework/RootOverlay.h"
+#include "app/ui/framework/TopToast.h"
 #include "app/ui/theme/ThemeProvider.h"
 #include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/SmallViews.h"
+#include "tests/support/InkContrast.h"
 #include "tests/support/SourcePaths.h"
 #include "tools/local_backend/LocalBackend.h"
 #include "tools/local_backend/SupportEndpoints.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,6 +38,7 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -193,6 +200,29 @@ TEST_F(SupportScreens, ARequestWithAPictureIsAnsweredCountedAndReadOnlyByItsSend
         literal
             = literal || (label->text() == "<b>Serri</b> la pinza" && label->textFormat() == Qt::PlainText);
     EXPECT_TRUE(literal);
+    // A reply's picture meets the request's limit: 5 MiB goes, a byte more is refused.
+    {
+        const auto sized = [&](const char* name, qint64 bytes) {
+            const QString path = data.filePath(QString::fromLatin1(name));
+            QFile f(path);
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.resize(bytes));
+            return path;
+        };
+        const QString kept = picture;
+        const auto attach = [&] {
+            card->findChild<QAbstractButton*>(QStringLiteral("support_reply_attach_") + number)->click();
+            card = conversations.card(number);
+            return card->pendingFiles().size();
+        };
+        new ui::RootOverlay(form, clock);  // where the refusal's toast shows
+        picture = sized("troppo.png", 5 * 1024 * 1024 + 1);
+        EXPECT_EQ(attach(), 0) << "over 5 MiB: refused";
+        ASSERT_TRUE(ui::TopToastEntry::current());
+        EXPECT_EQ(ui::TopToastEntry::current()->message(), "support.pictureTooLarge");
+        picture = sized("giusto.png", 5 * 1024 * 1024);
+        EXPECT_EQ(attach(), 1) << "exactly 5 MiB: taken";
+        picture = kept;
+    }
     // The picture opens from a private copy.
     const auto& first = conversations.model().tickets().at(number).messages[0];
     ASSERT_EQ(first.attachments.size(), 1u);
@@ -355,6 +385,48 @@ TEST_F(SupportScreens, TheFullPageHasItsTitleAndWayBackAndTheFormFollowsTheTheme
 
     header->goBack();
     EXPECT_EQ(nav->depth(), 1);
+}
+
+// The picker's own labels read clearly in both themes (they were white on light grey).
+TEST_F(SupportScreens, TheFilePickerReadsInBothThemes)
+{
+    ui::ThemeProvider theme(prefs);
+    for (const bool dark : {false, true}) {
+        theme.setThemeMode(dark ? ui::ThemeMode::dark : ui::ThemeMode::light);
+        QWidget root;
+        ui::ProviderScope::provide(&root, &theme);
+        ui::applyTheme(&root, dark);
+        root.resize(900, 700);
+        // Opened from the form, whose own sheet colours its labels for its ground.
+        auto* form = new SupportRequestForm(env, std::nullopt, &root);
+        form->resize(root.size());
+        root.show();
+        QApplication::processEvents();
+        std::vector<std::pair<QString, double>> labels;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog || dialog->objectName() != QLatin1String("supportFilePicker"))
+                return;
+            poll.stop();
+            dialog->resize(800, 500);
+            QApplication::processEvents();
+            // As drawn on the dialog: a label's own picture would leave out the ground under it.
+            const QImage shot = dialog->grab().toImage();
+            for (QLabel* l : dialog->findChildren<QLabel*>())
+                if (l->isVisible() && !l->text().isEmpty())
+                    labels.emplace_back(l->text(),
+                                        dorvilex::testing::inkContrast(
+                                            shot.copy(QRect(l->mapTo(dialog, QPoint(0, 0)), l->size())))
+                                            .contrast);
+            dialog->reject();
+        });
+        poll.start(20);
+        EXPECT_TRUE(pickSupportFile(form, false).isEmpty()) << "cancelled: no file";
+        EXPECT_GE(labels.size(), 2u) << (dark ? "dark" : "light");
+        for (const auto& [text, contrast] : labels)
+            EXPECT_GE(contrast, 4.5) << text.toStdString() << (dark ? " in dark" : " in light");
+    }
 }
 
 }  // namespace

@@ -7,10 +7,12 @@
 #include "app/ui/framework/Assets.h"
 #include "app/ui/framework/Providers.h"
 #include "app/ui/theme/ThemeProvider.h"
+#include "tests/support/InkContrast.h"
 #include "tests/support/SourcePaths.h"
 #include "tests/support/TempPreferences.h"
 
 #include <QCoreApplication>
+#include <QImage>
 
 #include <functional>
 
@@ -135,4 +137,26 @@ TEST(ThemeSection, EachDesktopThemeIsATileWithItsSubtitle)
         EXPECT_EQ(f.section->rows().size(), 3u) << "the three modes stay rows";
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The card keeps its dark ground in the light theme too: the desktop themes'
+// names must still read on it (they were dark on dark).
+TEST(ThemeSection, TheDesktopThemesNamesReadOnTheirCardInBothThemes)
+{
+    for (const ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
+        Fixture f;
+        f.theme.setThemeMode(mode);
+        f.root.resize(360, 600);
+        QCoreApplication::processEvents();
+        const auto tiles = f.section->tiles();
+        ASSERT_EQ(tiles.size(), 3u);
+        for (ThemeOptionTile* t : tiles) {
+            // The name's half of the text box, as drawn over the card.
+            const QImage shot
+                = f.root.grab(QRect(t->mapTo(&f.root, QPoint(56, 6)), QSize(t->width() - 92, 20))).toImage();
+            EXPECT_GE(dorvilex::testing::inkContrast(shot).contrast, 4.5)
+                << t->name().toStdString() << (mode == ThemeMode::light ? " in light" : " in dark");
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
