@@ -111,14 +111,12 @@ nlohmann::ordered_json runPrintSlice(const PrintSliceOptions& options)
         return fail(e.code());
     }
     QString problem;
-    if (!core::writeFileAtomic(QString::fromStdString(out.string()), QByteArray::fromStdString(result.gcode), &problem))
+    if (!core::writeFileAtomic(QString::fromStdString(out.string()), QByteArray::fromStdString(result.gcode),
+                               &problem))
         return fail("cannot write " + out.string() + ": " + problem.toStdString());
-    json = {{"status", "ok"},
-            {"error", nullptr},
-            {"layers", result.layers},
-            {"filament_mm", result.filamentMm},
-            {"time_s", result.seconds},
-            {"bounds", result.bounds},
+    json = {{"status", "ok"},           {"error", nullptr},
+            {"layers", result.layers},  {"filament_mm", result.filamentMm},
+            {"time_s", result.seconds}, {"bounds", result.bounds},
             {"gcode", out.string()}};
     return json;
 }

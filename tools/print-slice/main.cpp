@@ -16,9 +16,10 @@ int main(int argc, char** argv)
     printer::PrintSliceOptions options;
     std::string error;
     if (!printer::parsePrintSliceArguments(std::vector<std::string>(argv + 1, argv + argc), options, error))
-        return tools::usageError("print-slice", error,
-                                 "usage: print-slice MODEL.stl|MODEL.3mf [--layer-height H] [--line-width W]"
-                                 " [--perimeters N] [--infill PERCENT] [--top N] [--bottom N] [-o OUT.gcode]\n");
+        return tools::usageError(
+            "print-slice", error,
+            "usage: print-slice MODEL.stl|MODEL.3mf [--layer-height H] [--line-width W]"
+            " [--perimeters N] [--infill PERCENT] [--top N] [--bottom N] [-o OUT.gcode]\n");
     const auto json = printer::runPrintSlice(options);
     std::cout << json.dump(2) << "\n";
     return json["status"] == "ok" ? 0 : 1;

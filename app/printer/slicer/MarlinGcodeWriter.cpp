@@ -32,8 +32,8 @@ std::string sanitisedName(std::string_view name)
     std::string out;
     for (std::size_t i = 0; i < name.size();) {
         const unsigned char c = static_cast<unsigned char>(name[i]);
-        const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'
-                          || c == ' ' || c == '.' || c == '-';
+        const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')
+                          || c == '_' || c == ' ' || c == '.' || c == '-';
         out.push_back(keep ? name[i] : '_');
         std::size_t length = 1;
         if (c >= 0xF0)
@@ -77,8 +77,8 @@ void MarlinGcodeWriter::header(int layers, double sizeX, double sizeY, double si
     const auto n = [](double v, int d) { return formatGcodeNumber(v, d); };
     line("; DORVILEX KWP-800 - mini-slicer (Marlin 2.x)");
     line("; model: " + name_);
-    line("; size: " + n(sizeX, 1) + " x " + n(sizeY, 1) + " x " + n(sizeZ, 1) + " mm, " + std::to_string(layers)
-         + " layers of " + n(s.layerHeight, 2) + " mm");
+    line("; size: " + n(sizeX, 1) + " x " + n(sizeY, 1) + " x " + n(sizeZ, 1) + " mm, "
+         + std::to_string(layers) + " layers of " + n(s.layerHeight, 2) + " mm");
     line("; line width " + n(s.lineWidth, 2) + " mm, " + std::to_string(s.perimeters) + " perimeters, infill "
          + n(s.infillPct, 0) + " %, solid top " + std::to_string(s.topLayers) + " / bottom "
          + std::to_string(s.bottomLayers));

@@ -20,10 +20,7 @@ bool RasterLayer::isEmpty() const
     return std::all_of(words.begin(), words.end(), [](std::uint32_t w) { return w == 0; });
 }
 
-void RasterLayer::fill(std::uint32_t word)
-{
-    std::fill(words.begin(), words.end(), word);
-}
+void RasterLayer::fill(std::uint32_t word) { std::fill(words.begin(), words.end(), word); }
 
 void RasterLayer::andWith(const RasterLayer& other)
 {
@@ -147,7 +144,8 @@ void rasterise(const SliceGrid& grid, std::span<const double> segments, RasterLa
             continue;
         // Solid on the left: a downward segment is a left wall, entering the part.
         const int winding = y1 < y0 ? 1 : -1;
-        const int r0 = std::max(0, static_cast<int>(std::floor((std::min(y0, y1) - grid.originY) / cell - 0.5)));
+        const int r0
+            = std::max(0, static_cast<int>(std::floor((std::min(y0, y1) - grid.originY) / cell - 0.5)));
         const int r1 = std::min(grid.rows - 1,
                                 static_cast<int>(std::ceil((std::max(y0, y1) - grid.originY) / cell - 0.5)));
         for (int r = r0; r <= r1; ++r) {
@@ -171,7 +169,8 @@ void rasterise(const SliceGrid& grid, std::span<const double> segments, RasterLa
             continue;
         const double xb = scratch[i + 1].x;
         const int c0 = std::max(0, static_cast<int>(std::ceil((a.x - grid.originX) / cell - 0.5)));
-        const int c1 = std::min(grid.cols - 1, static_cast<int>(std::ceil((xb - grid.originX) / cell - 0.5)) - 1);
+        const int c1
+            = std::min(grid.cols - 1, static_cast<int>(std::ceil((xb - grid.originX) / cell - 0.5)) - 1);
         if (c0 > c1)
             continue;
         const std::size_t base = static_cast<std::size_t>(a.row) * static_cast<std::size_t>(grid.cols);
@@ -243,7 +242,8 @@ void DistanceTransform::run(const SliceGrid& grid, const RasterLayer& raster, st
     }
 }
 
-int ContourTracer::keyPoint(const SliceGrid& grid, std::span<const double> field, double level, std::size_t key)
+int ContourTracer::keyPoint(const SliceGrid& grid, std::span<const double> field, double level,
+                            std::size_t key)
 {
     if (keyIndex_[key] >= 0)
         return keyIndex_[key];
@@ -298,12 +298,30 @@ void ContourTracer::trace(const SliceGrid& grid, std::span<const double> field, 
             const std::size_t L = T + 1, R = 2 * (j * cols + k + 1) + 1;
             const bool centreIn = (lo[k] + lo[k + 1] + hi[k + 1] + hi[k]) / 4.0 > level;
             switch (c) {
-            case 1: case 14: add(L, T); break;
-            case 2: case 13: add(T, R); break;
-            case 3: case 12: add(L, R); break;
-            case 4: case 11: add(R, B); break;
-            case 6: case 9: add(T, B); break;
-            case 7: case 8: add(L, B); break;
+            case 1:
+            case 14:
+                add(L, T);
+                break;
+            case 2:
+            case 13:
+                add(T, R);
+                break;
+            case 3:
+            case 12:
+                add(L, R);
+                break;
+            case 4:
+            case 11:
+                add(R, B);
+                break;
+            case 6:
+            case 9:
+                add(T, B);
+                break;
+            case 7:
+            case 8:
+                add(L, B);
+                break;
             case 5:
                 if (centreIn) {
                     add(L, B);
@@ -322,7 +340,8 @@ void ContourTracer::trace(const SliceGrid& grid, std::span<const double> field, 
                     add(T, R);
                 }
                 break;
-            default: break;
+            default:
+                break;
             }
         }
     }
@@ -490,7 +509,8 @@ void hatch(const SliceGrid& grid, const RasterLayer& region, double angleDeg, do
                 open = false;
                 const double end = u - step;
                 if (end - start >= minLen)
-                    out.insert(out.end(), {start * c - v * s, start * s + v * c, end * c - v * s, end * s + v * c});
+                    out.insert(out.end(),
+                               {start * c - v * s, start * s + v * c, end * c - v * s, end * s + v * c});
             }
         }
         if (reverse && out.size() > lineStart) {

@@ -95,7 +95,7 @@ private:
         std::size_t from, to;
     };
     std::vector<Segment> segments_;
-    std::vector<int> keyIndex_;      // point of a key, −1 before its first use
+    std::vector<int> keyIndex_;  // point of a key, −1 before its first use
     std::vector<std::int32_t> filed_;  // two segment slots per key, −1 empty
     std::vector<std::size_t> touched_;
     std::vector<double> keyXY_;

@@ -62,7 +62,8 @@ SliceResult Slicer::slice(std::span<const double> input, std::string_view modelN
     const double sizeX = b[3] - b[0], sizeY = b[4] - b[1], sizeZ = b[5] - b[2];
     if (sizeX > s.bedX || sizeY > s.bedY || sizeZ > s.maxZ)
         throw SlicerException("tooBig");
-    mesh = transformedMesh(mesh, 1.0, s.bedX / 2.0 - (b[0] + b[3]) / 2.0, s.bedY / 2.0 - (b[1] + b[4]) / 2.0, -b[2]);
+    mesh = transformedMesh(mesh, 1.0, s.bedX / 2.0 - (b[0] + b[3]) / 2.0, s.bedY / 2.0 - (b[1] + b[4]) / 2.0,
+                           -b[2]);
     const std::array<double, 6> box = meshBounds(mesh);
     const SliceGrid grid = sliceGridFor(box, s.lineWidth);
 
@@ -90,7 +91,8 @@ SliceResult Slicer::slice(std::span<const double> input, std::string_view modelN
     std::vector<RowCrossing> crossings;
     int rasterised = 0;
 
-    const double sparseSpacing = s.infillPct > 0.0 ? 100.0 * s.lineWidth / std::clamp(s.infillPct, 1.0, 100.0) : 0.0;
+    const double sparseSpacing
+        = s.infillPct > 0.0 ? 100.0 * s.lineWidth / std::clamp(s.infillPct, 1.0, 100.0) : 0.0;
     MarlinGcodeWriter writer(s, modelName);
     writer.header(layers, sizeX, sizeY, sizeZ);
 
@@ -131,8 +133,8 @@ SliceResult Slicer::slice(std::span<const double> input, std::string_view modelN
                 for (std::size_t l = 0; l < tracer.loops(); ++l) {
                     const auto begin = tracer.starts()[l], end = tracer.starts()[l + 1];
                     SlicePath& path = nextPath(true, first ? s.firstLayerSpeed : s.perimeterSpeed);
-                    simplifyLoop(std::span(tracer.points()).subspan(begin, end - begin), 0.3 * grid.cell, path.points,
-                                 kept, stack);
+                    simplifyLoop(std::span(tracer.points()).subspan(begin, end - begin), 0.3 * grid.cell,
+                                 path.points, kept, stack);
                     if (path.points.size() < 6)
                         --used;
                 }

@@ -29,7 +29,8 @@ std::string readAll(const std::filesystem::path& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-std::filesystem::path render(const std::filesystem::path& dir, const std::string& name, const std::string& scad)
+std::filesystem::path render(const std::filesystem::path& dir, const std::string& name,
+                             const std::string& scad)
 {
     std::ofstream(dir / (name + ".scad")) << scad;
     const auto stl = dir / (name + ".stl");
@@ -43,15 +44,18 @@ std::filesystem::path render(const std::filesystem::path& dir, const std::string
 // record is given, and the extruder's own after -e0.
 std::string curaCommand(const std::filesystem::path& stl, const std::filesystem::path& gcode)
 {
-    const std::string common = " -s layer_height=0.3 -s line_width=1.1 -s wall_line_width=1.1"
-                               " -s wall_line_width_0=1.1 -s wall_line_width_x=1.1 -s skin_line_width=1.1"
-                               " -s infill_line_width=1.1 -s wall_line_count=2 -s top_layers=3 -s bottom_layers=3"
-                               " -s initial_bottom_layers=3 -s infill_line_distance=5.5 -s infill_pattern=lines";
-    return "CURA_ENGINE_SEARCH_PATH=" + (kCura / "definitions").string() + ":" + (kCura / "extruders").string()
-           + " timeout 240 CuraEngine slice -j " + (kCura / "definitions" / "fdmprinter.def.json").string() + common
+    const std::string common
+        = " -s layer_height=0.3 -s line_width=1.1 -s wall_line_width=1.1"
+          " -s wall_line_width_0=1.1 -s wall_line_width_x=1.1 -s skin_line_width=1.1"
+          " -s infill_line_width=1.1 -s wall_line_count=2 -s top_layers=3 -s bottom_layers=3"
+          " -s initial_bottom_layers=3 -s infill_line_distance=5.5 -s infill_pattern=lines";
+    return "CURA_ENGINE_SEARCH_PATH=" + (kCura / "definitions").string() + ":"
+           + (kCura / "extruders").string() + " timeout 240 CuraEngine slice -j "
+           + (kCura / "definitions" / "fdmprinter.def.json").string() + common
            + " -s layer_height_0=0.3 -s initial_layer_line_width_factor=100 -s infill_sparse_density=20"
              " -s top_bottom_pattern=lines -s top_bottom_pattern_0=lines -s adhesion_type=none"
-             " -s machine_width=800 -s machine_depth=800 -s machine_height=900 -s machine_center_is_zero=false"
+             " -s machine_width=800 -s machine_depth=800 -s machine_height=900 -s "
+             "machine_center_is_zero=false"
              " -s infill_angles=[45,135] -s skin_angles=[45,135] -e0 -s material_diameter=1.75"
              " -s machine_nozzle_size=1.0"
            + common + " -l " + stl.string() + " -o " + gcode.string() + " < /dev/null > /dev/null 2>&1";
@@ -60,15 +64,16 @@ std::string curaCommand(const std::filesystem::path& stl, const std::filesystem:
 TEST(OutsideSlicers, LayersAndFilamentAgreeWithCuraEngine)
 {
     if (!have("CuraEngine") || !have("openscad") || !std::filesystem::exists(kCura / "definitions"))
-        GTEST_SKIP() << "CuraEngine, its definitions or OpenSCAD are not installed (scripts/setup.sh installs them)";
+        GTEST_SKIP()
+            << "CuraEngine, its definitions or OpenSCAD are not installed (scripts/setup.sh installs them)";
     const auto dir = std::filesystem::path(::testing::TempDir()) / "print_slice_cura";
     std::filesystem::create_directories(dir);
     const struct {
         const char* name;
         const char* scad;
         double height;
-    } models[] = {{"cube20", "cube([20, 20, 20]);", 20.0},
-                  {"shaft", "cylinder(h = 15, r = 8, $fn = 96);", 15.0}};
+    } models[]
+        = {{"cube20", "cube([20, 20, 20]);", 20.0}, {"shaft", "cylinder(h = 15, r = 8, $fn = 96);", 15.0}};
     for (const auto& m : models) {
         SCOPED_TRACE(m.name);
         const auto stl = render(dir, m.name, m.scad);
@@ -104,7 +109,8 @@ TEST(OutsideSlicers, OverlappingCubesGiveTheFilamentOfTheirUnion)
         GTEST_SKIP() << "OpenSCAD is not installed (scripts/setup.sh installs it)";
     const auto dir = std::filesystem::path(::testing::TempDir()) / "print_slice_union";
     std::filesystem::create_directories(dir);
-    const auto unionStl = render(dir, "union", "union() { cube([20, 20, 20]); translate([10, 5, 0]) cube(20); }");
+    const auto unionStl
+        = render(dir, "union", "union() { cube([20, 20, 20]); translate([10, 5, 0]) cube(20); }");
     // The same two cubes as one soup of two shells, the way exporters write them.
     const std::string a = readAll(render(dir, "a", "cube([20, 20, 20]);"));
     const std::string b = readAll(render(dir, "b", "translate([10, 5, 0]) cube(20);"));

@@ -1,5 +1,5 @@
-#include "tools/print-run/PrintRun.h"
 #include "tools/print-slice/PrintSlice.h"
+#include "tools/print-run/PrintRun.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ std::filesystem::path tempDir(const char* name)
 
 std::string boxAscii(double sx, double sy, double sz)
 {
-    const double v[8][3] = {{0, 0, 0}, {sx, 0, 0}, {sx, sy, 0}, {0, sy, 0},
+    const double v[8][3] = {{0, 0, 0},  {sx, 0, 0},  {sx, sy, 0},  {0, sy, 0},
                             {0, 0, sz}, {sx, 0, sz}, {sx, sy, sz}, {0, sy, sz}};
     const int f[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
                           {1, 2, 6}, {1, 6, 5}, {2, 3, 7}, {2, 7, 6}, {3, 0, 4}, {3, 4, 7}};
@@ -49,9 +49,10 @@ TEST(PrintSlice, ArgumentsSetTheSettingsRecordOrSayWhatIsWrong)
 {
     PrintSliceOptions options;
     std::string error;
-    ASSERT_TRUE(parsePrintSliceArguments({"m.stl", "--layer-height", "0.2", "--line-width", "0.8", "--perimeters", "3",
-                                          "--infill", "35", "--top", "4", "--bottom", "5", "-o", "out.gcode"},
-                                         options, error))
+    ASSERT_TRUE(
+        parsePrintSliceArguments({"m.stl", "--layer-height", "0.2", "--line-width", "0.8", "--perimeters",
+                                  "3", "--infill", "35", "--top", "4", "--bottom", "5", "-o", "out.gcode"},
+                                 options, error))
         << error;
     EXPECT_EQ(options.model, "m.stl");
     EXPECT_EQ(options.output, "out.gcode");
@@ -63,12 +64,18 @@ TEST(PrintSlice, ArgumentsSetTheSettingsRecordOrSayWhatIsWrong)
     EXPECT_EQ(options.settings.bottomLayers, 5);
     // Out of range: brought into the record's range, as the dialog does.
     PrintSliceOptions clamped;
-    ASSERT_TRUE(parsePrintSliceArguments({"m.stl", "--layer-height", "3", "--perimeters", "40"}, clamped, error));
+    ASSERT_TRUE(
+        parsePrintSliceArguments({"m.stl", "--layer-height", "3", "--perimeters", "40"}, clamped, error));
     EXPECT_DOUBLE_EQ(clamped.settings.layerHeight, 1.0);
     EXPECT_EQ(clamped.settings.perimeters, 10);
-    const std::vector<std::vector<std::string>> bad = {
-        {}, {"m.stl", "--layer-height"}, {"m.stl", "--line-width", "0"}, {"m.stl", "--perimeters", "2.5"},
-        {"m.stl", "--infill", "lots"}, {"m.stl", "--top", "-1"}, {"m.stl", "extra.stl"}, {"m.stl", "--fast"}};
+    const std::vector<std::vector<std::string>> bad = {{},
+                                                       {"m.stl", "--layer-height"},
+                                                       {"m.stl", "--line-width", "0"},
+                                                       {"m.stl", "--perimeters", "2.5"},
+                                                       {"m.stl", "--infill", "lots"},
+                                                       {"m.stl", "--top", "-1"},
+                                                       {"m.stl", "extra.stl"},
+                                                       {"m.stl", "--fast"}};
     for (const auto& args : bad) {
         PrintSliceOptions o;
         EXPECT_FALSE(parsePrintSliceArguments(args, o, error)) << args.size();

@@ -113,7 +113,8 @@ TEST(SliceRaster, DistanceFieldIsExactlyEuclidean)
         {4, 4, std::sqrt(2.0) - 0.5},
     };
     for (const auto& c : cases)
-        EXPECT_NEAR(field[static_cast<std::size_t>(c.row * 7 + c.col)], c.value, 1e-12) << c.row << "," << c.col;
+        EXPECT_NEAR(field[static_cast<std::size_t>(c.row * 7 + c.col)], c.value, 1e-12)
+            << c.row << "," << c.col;
 }
 
 TEST(SliceRaster, ContoursOfARingAreTwoLoopsAtTheLevel)

@@ -87,7 +87,9 @@ TEST(Slicer, LayerCountRoundsHeightAndNeverPassesMaxZ)
         double height, maxZ;
         int layers;
         double lastZ;
-    } cases[] = {{10.0, 900.0, 33, 9.9}, {20.0, 900.0, 67, 20.1}, {0.16, 900.0, 1, 0.3},
+    } cases[] = {{10.0, 900.0, 33, 9.9},
+                 {20.0, 900.0, 67, 20.1},
+                 {0.16, 900.0, 1, 0.3},
                  // 66.7 rounds to 67 layers, whose top 20.1 would pass a 20 mm travel.
                  {20.0, 20.0, 66, 19.8}};
     for (const auto& c : cases) {
@@ -98,10 +100,12 @@ TEST(Slicer, LayerCountRoundsHeightAndNeverPassesMaxZ)
         last << ";LAYER:" << c.layers - 1 << "\nG1 Z" << formatGcodeNumber(c.lastZ) << " F600\n";
         EXPECT_NE(result.gcode.find(last.str()), std::string::npos) << c.height;
         EXPECT_EQ(result.gcode.find(";LAYER:" + std::to_string(c.layers) + "\n"), std::string::npos);
-        EXPECT_NE(result.gcode.find("G1 Z" + formatGcodeNumber(std::min(c.maxZ, c.lastZ + 10.0)) + " F600\nG0 X0"),
-                  std::string::npos)
+        EXPECT_NE(
+            result.gcode.find("G1 Z" + formatGcodeNumber(std::min(c.maxZ, c.lastZ + 10.0)) + " F600\nG0 X0"),
+            std::string::npos)
             << c.height;
-        EXPECT_EQ(result.lines, static_cast<int>(std::count(result.gcode.begin(), result.gcode.end(), '\n')) + 1);
+        EXPECT_EQ(result.lines,
+                  static_cast<int>(std::count(result.gcode.begin(), result.gcode.end(), '\n')) + 1);
     }
 }
 
@@ -146,7 +150,8 @@ TEST(Slicer, SkinsAreSolidOnlyNearTheTopAndTheBottom)
     // With no skins at all every layer is sparse, the first one included.
     SlicerSettings noSkins;
     noSkins.topLayers = noSkins.bottomLayers = 0;
-    const std::vector<double> bare = filamentPerLayer(Slicer(noSkins).slice(box(0, 0, 0, 16, 16, 10), "m").gcode);
+    const std::vector<double> bare
+        = filamentPerLayer(Slicer(noSkins).slice(box(0, 0, 0, 16, 16, 10), "m").gcode);
     EXPECT_NEAR(bare.front(), bare[16], 1.0);
     EXPECT_NEAR(bare.back(), bare[16], 1.0);
 }
@@ -167,7 +172,8 @@ TEST(Slicer, ATubeGetsTwoLoopsPerPerimeterAndTheFlagCancels)
     const std::string loops = layer1.substr(0, layer1.find(";LAYER:2\n"));
     // Each loop follows a travel, so its first extrusion names the perimeter feed again.
     std::size_t loopsStarted = 0;
-    for (std::size_t at = loops.find(" F2400\n"); at != std::string::npos; at = loops.find(" F2400\n", at + 1))
+    for (std::size_t at = loops.find(" F2400\n"); at != std::string::npos;
+         at = loops.find(" F2400\n", at + 1))
         ++loopsStarted;
     EXPECT_EQ(loopsStarted, 4u);
 

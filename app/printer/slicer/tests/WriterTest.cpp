@@ -25,8 +25,8 @@ TEST(MarlinWriter, NumbersLoseTrailingZerosAndNegativeZero)
         double value;
         int decimals;
         const char* text;
-    } cases[] = {{12.5, 3, "12.5"}, {20.0, 3, "20"}, {2400.0, 0, "2400"}, {-0.0001, 3, "0"},
-                 {0.13719, 4, "0.1372"}, {1.0, 2, "1"}, {-3.25, 3, "-3.25"}, {399.99999, 3, "400"}};
+    } cases[] = {{12.5, 3, "12.5"},      {20.0, 3, "20"}, {2400.0, 0, "2400"}, {-0.0001, 3, "0"},
+                 {0.13719, 4, "0.1372"}, {1.0, 2, "1"},   {-3.25, 3, "-3.25"}, {399.99999, 3, "400"}};
     for (const auto& c : cases)
         EXPECT_EQ(formatGcodeNumber(c.value, c.decimals), c.text) << c.value;
 }
