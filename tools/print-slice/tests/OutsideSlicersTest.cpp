@@ -1,5 +1,5 @@
-// The mini-slicer side by side with CuraEngine on the same models and
-// settings, and overlapping shells against OpenSCAD's union of them.
+// The mini-slicer side by side with CuraEngine and PrusaSlicer on the same
+// models and settings, and overlapping shells against OpenSCAD's union of them.
 #include "tools/print-run/PrintRun.h"
 #include "tools/print-slice/PrintSlice.h"
 
@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <sstream>
 #include <string>
 
 namespace dorvilex::printer {
@@ -61,19 +62,65 @@ std::string curaCommand(const std::filesystem::path& stl, const std::filesystem:
            + common + " -l " + stl.string() + " -o " + gcode.string() + " < /dev/null > /dev/null 2>&1";
 }
 
-TEST(OutsideSlicers, LayersAndFilamentAgreeWithCuraEngine)
+// The mini-slicer's record in PrusaSlicer's words; relative E wants its
+// G92 E0 at every layer.
+const char* kPrusaIni = "layer_height = 0.3\nfirst_layer_height = 0.3\nnozzle_diameter = 1.0\n"
+                        "extrusion_width = 1.1\nperimeter_extrusion_width = 1.1\n"
+                        "external_perimeter_extrusion_width = 1.1\ninfill_extrusion_width = 1.1\n"
+                        "solid_infill_extrusion_width = 1.1\ntop_infill_extrusion_width = 1.1\n"
+                        "first_layer_extrusion_width = 1.1\nperimeters = 2\ntop_solid_layers = 3\n"
+                        "bottom_solid_layers = 3\nfill_density = 20%\nfill_pattern = line\nfill_angle = 45\n"
+                        "top_fill_pattern = rectilinear\nbottom_fill_pattern = rectilinear\n"
+                        "filament_diameter = 1.75\nbed_shape = 0x0,800x0,800x800,0x800\n"
+                        "max_print_height = 900\nskirts = 0\nbrim_width = 0\nuse_relative_e_distances = 1\n"
+                        "layer_gcode = G92 E0\ngcode_flavor = marlin2\n";
+
+// Every extruding move of the program, its ends tested against the part's
+// section grown by half a line (the models here are convex prisms).
+template <typename Inside>
+void expectExtrusionInside(const std::string& gcode, Inside&& inside)
+{
+    const std::regex move("^G1 X([-0-9.]+) Y([-0-9.]+) E[0-9.]+");
+    std::istringstream in(gcode);
+    double x = 0.0, y = 0.0;
+    int outside = 0;
+    for (std::string line; std::getline(in, line);) {
+        std::smatch m;
+        if (line.rfind("G0 X", 0) == 0) {
+            std::istringstream words(line.substr(4));
+            std::string yWord;
+            words >> x >> yWord;
+            y = std::stod(yWord.substr(1));
+        } else if (std::regex_search(line, m, move)) {
+            const double nx = std::stod(m[1]), ny = std::stod(m[2]);
+            if (!inside(x, y) || !inside(nx, ny))
+                ++outside;
+            x = nx, y = ny;
+        }
+    }
+    EXPECT_EQ(outside, 0);
+}
+
+TEST(OutsideSlicers, LayersAndFilamentAgreeWithCuraEngineAndPrusaSlicer)
 {
     if (!have("CuraEngine") || !have("openscad") || !std::filesystem::exists(kCura / "definitions"))
         GTEST_SKIP()
             << "CuraEngine, its definitions or OpenSCAD are not installed (scripts/setup.sh installs them)";
     const auto dir = std::filesystem::path(::testing::TempDir()) / "print_slice_cura";
     std::filesystem::create_directories(dir);
+    const bool prusa = have("prusa-slicer");
+    std::ofstream(dir / "prusa.ini") << kPrusaIni;
+    // Placed on the bed's centre, (400, 400): half a line is 0.55 mm.
     const struct {
         const char* name;
         const char* scad;
         double height;
+        bool (*inside)(double, double);
     } models[]
-        = {{"cube20", "cube([20, 20, 20]);", 20.0}, {"shaft", "cylinder(h = 15, r = 8, $fn = 96);", 15.0}};
+        = {{"cube20", "cube([20, 20, 20]);", 20.0,
+            [](double x, double y) { return std::abs(x - 400.0) <= 10.55 && std::abs(y - 400.0) <= 10.55; }},
+           {"shaft", "cylinder(h = 15, r = 8, $fn = 96);", 15.0,
+            [](double x, double y) { return std::hypot(x - 400.0, y - 400.0) <= 8.55; }}};
     for (const auto& m : models) {
         SCOPED_TRACE(m.name);
         const auto stl = render(dir, m.name, m.scad);
@@ -100,6 +147,21 @@ TEST(OutsideSlicers, LayersAndFilamentAgreeWithCuraEngine)
         const auto report = runPrintProgram(run);
         EXPECT_EQ(report.status, "completed");
         EXPECT_EQ(report.layers, layers);
+        expectExtrusionInside(run.programText, m.inside);
+
+        if (!prusa)
+            continue;
+        const auto prusaGcode = dir / (std::string(m.name) + "-prusa.gcode");
+        const std::string command = "timeout 240 prusa-slicer --export-gcode --load "
+                                    + (dir / "prusa.ini").string() + " --center 400,400 -o "
+                                    + prusaGcode.string() + " " + stl.string()
+                                    + " < /dev/null > /dev/null 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        PrintRunOptions prusaRun;
+        prusaRun.programText = readAll(prusaGcode);
+        const auto prusaReport = runPrintProgram(prusaRun);
+        EXPECT_EQ(prusaReport.layers, layers);
+        EXPECT_NEAR(ours["filament_mm"].get<double>(), prusaReport.extrudedMm, 0.15 * prusaReport.extrudedMm);
     }
 }
 
