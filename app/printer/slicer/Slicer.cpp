@@ -197,4 +197,9 @@ SliceResult Slicer::slice(std::span<const double> input, std::string_view modelN
     return result;
 }
 
+SliceResult runSliceJob(const SliceJob& job, const std::atomic<bool>* cancel)
+{
+    return Slicer(SlicerSettings::fromJson(job.settings)).slice(job.mesh, job.modelName, cancel);
+}
+
 }  // namespace dorvilex::printer

@@ -63,4 +63,15 @@ private:
     SlicerSettings settings_;
 };
 
+/// What a background worker is handed: copies of the mesh's numbers, the
+/// settings as their JSON map and the model name; nothing is shared.
+struct SliceJob {
+    Mesh mesh;
+    nlohmann::ordered_json settings;
+    std::string modelName;
+};
+
+/// The worker's entry: the settings rebuilt from their map, then slice.
+SliceResult runSliceJob(const SliceJob& job, const std::atomic<bool>* cancel = nullptr);
+
 }  // namespace dorvilex::printer

@@ -109,6 +109,15 @@ TEST(Slicer, LayerCountRoundsHeightAndNeverPassesMaxZ)
     }
 }
 
+TEST(Slicer, AWorkerJobCarriesTheSettingsAsTheirJsonMap)
+{
+    SliceJob job{box(0, 0, 0, 10, 10, 10), {{"layerHeight", 0.5}, {"perimeters", 1.0}}, "job"};
+    const SliceResult result = runSliceJob(job);
+    EXPECT_EQ(result.layers, 20);
+    EXPECT_NE(result.gcode.find("; model: job\n"), std::string::npos);
+    EXPECT_NE(result.gcode.find("1 perimeters"), std::string::npos);
+}
+
 TEST(Slicer, PlacesThePartCentredOnTheBedAndOnZeroWhereverItWas)
 {
     const SliceResult result = Slicer(SlicerSettings{}).slice(box(1000, -50, 30, 1020, -40, 40), "m");
