@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 namespace dorvilex::printer {
 
@@ -79,46 +80,60 @@ SliceResult Slicer::slice(std::span<const double> input, std::string_view modelN
             throw SlicerException("tooBig");
     }
 
-    // Only the layers a skin test can reach are kept: top + bottom + 1.
     const int top = std::max(0, s.topLayers), bottom = std::max(0, s.bottomLayers);
-    const std::size_t window = static_cast<std::size_t>(top + bottom + 1);
+    const double sparseSpacing
+        = s.infillPct > 0.0 ? 100.0 * s.lineWidth / std::clamp(s.infillPct, 1.0, 100.0) : 0.0;
+
+    // Each worker holds a distance field and a tracer's tables, about 32 bytes
+    // a cell: fewer workers on a bed-sized grid keep the run within memory.
+    int threads = threads_;
+    if (threads <= 0) {
+        const auto cpus = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+        const auto byMemory
+            = static_cast<int>((std::size_t{256} << 20) / std::max<std::size_t>(1, 32 * grid.cells()));
+        threads = std::clamp(std::min(cpus, byMemory), 1, 4);
+    }
+    // Layers are built a batch at a time and written in order. Only the rasters
+    // a skin test of the batch can reach are kept: the batch, top and bottom.
+    const int batch = threads == 1 ? 1 : 4 * threads;
+    const std::size_t window = static_cast<std::size_t>(batch + top + bottom);
     std::vector<RasterLayer> rasters(window);
     for (auto& r : rasters)
         r.reset(grid.cols, grid.rows);
-    const auto raster = [&](int i) -> RasterLayer& { return rasters[static_cast<std::size_t>(i) % window]; };
+    const auto raster
+        = [&](int i) -> const RasterLayer& { return rasters[static_cast<std::size_t>(i) % window]; };
     SectionSweep sweep(mesh);
     std::vector<double> segments;
     std::vector<RowCrossing> crossings;
     int rasterised = 0;
 
-    const double sparseSpacing
-        = s.infillPct > 0.0 ? 100.0 * s.lineWidth / std::clamp(s.infillPct, 1.0, 100.0) : 0.0;
     MarlinGcodeWriter writer(s, modelName);
     writer.header(layers, sizeX, sizeY, sizeZ);
 
-    DistanceTransform transform;
-    ContourTracer tracer;
-    std::vector<double> field;
-    std::vector<char> kept;
-    std::vector<std::size_t> stack;
-    RasterLayer inner, above, below, solid, sparse;
-    for (RasterLayer* r : {&inner, &above, &below, &solid, &sparse})
-        r->reset(grid.cols, grid.rows);
-    std::vector<SlicePath> paths;
-    double filament = 0.0, seconds = 0.0;
-
-    for (int j = 0; j < layers; ++j) {
-        if (cancel && cancel->load(std::memory_order_relaxed))
-            throw SliceCancelled();
-        for (const int last = std::min(layers - 1, j + top); rasterised <= last; ++rasterised) {
-            sweep.section((rasterised + 0.5) * lh, segments);
-            rasterise(grid, segments, raster(rasterised), crossings);
-        }
+    struct Worker {
+        DistanceTransform transform;
+        ContourTracer tracer;
+        std::vector<double> field;
+        std::vector<char> kept;
+        std::vector<std::size_t> stack;
+        RasterLayer inner, above, below, solid, sparse;
+    };
+    std::vector<Worker> workers(static_cast<std::size_t>(threads));
+    for (Worker& w : workers)
+        for (RasterLayer* r : {&w.inner, &w.above, &w.below, &w.solid, &w.sparse})
+            r->reset(grid.cols, grid.rows);
+    struct LayerPaths {
+        std::vector<SlicePath> paths;
         std::size_t used = 0;
-        const auto nextPath = [&](bool closed, double speed) -> SlicePath& {
-            if (used == paths.size())
-                paths.emplace_back();
-            SlicePath& p = paths[used++];
+    };
+    std::vector<LayerPaths> built(static_cast<std::size_t>(batch));
+
+    const auto buildLayer = [&](int j, Worker& w, LayerPaths& out) {
+        out.used = 0;
+        const auto nextPath = [&out](bool closed, double speed) -> SlicePath& {
+            if (out.used == out.paths.size())
+                out.paths.emplace_back();
+            SlicePath& p = out.paths[out.used++];
             p.points.clear();
             p.closed = closed;
             p.speed = speed;
@@ -126,60 +141,90 @@ SliceResult Slicer::slice(std::span<const double> input, std::string_view modelN
         };
         const bool first = j == 0;
         const RasterLayer& here = raster(j);
-        if (!here.isEmpty()) {
-            transform.run(grid, here, field);
-            for (int p = s.perimeters - 1; p >= 0; --p) {
-                tracer.trace(grid, field, (p + 0.5) * s.lineWidth);
-                for (std::size_t l = 0; l < tracer.loops(); ++l) {
-                    const auto begin = tracer.starts()[l], end = tracer.starts()[l + 1];
-                    SlicePath& path = nextPath(true, first ? s.firstLayerSpeed : s.perimeterSpeed);
-                    simplifyLoop(std::span(tracer.points()).subspan(begin, end - begin), 0.3 * grid.cell,
-                                 path.points, kept, stack);
-                    if (path.points.size() < 6)
-                        --used;
-                }
-            }
-            threshold(field, s.perimeters * s.lineWidth - 0.1 * s.lineWidth, inner);
-            if (!inner.isEmpty()) {
-                above.fill(0xFFFFFFFFu);
-                below.fill(0xFFFFFFFFu);
-                for (int k = 1; k <= top; ++k) {
-                    if (j + k >= layers) {
-                        above.fill(0u);
-                        break;
-                    }
-                    above.andWith(raster(j + k));
-                }
-                for (int k = 1; k <= bottom; ++k) {
-                    if (j - k < 0) {
-                        below.fill(0u);
-                        break;
-                    }
-                    below.andWith(raster(j - k));
-                }
-                above.andWith(below);
-                solid = inner;
-                solid.andNot(above);
-                sparse = inner;
-                sparse.andNot(solid);
-                const double angle = j % 2 == 1 ? 135.0 : 45.0;
-                SlicePath& solidPath = nextPath(false, first ? s.firstLayerSpeed : s.infillSpeed);
-                hatch(grid, solid, angle, s.lineWidth, s.lineWidth, solidPath.points);
-                if (solidPath.points.empty())
-                    --used;
-                if (sparseSpacing > 0.0) {
-                    SlicePath& sparsePath = nextPath(false, s.infillSpeed);
-                    hatch(grid, sparse, angle, sparseSpacing, s.lineWidth, sparsePath.points);
-                    if (sparsePath.points.empty())
-                        --used;
-                }
+        if (here.isEmpty())
+            return;
+        w.transform.run(grid, here, w.field);
+        for (int p = s.perimeters - 1; p >= 0; --p) {
+            w.tracer.trace(grid, w.field, (p + 0.5) * s.lineWidth);
+            for (std::size_t l = 0; l < w.tracer.loops(); ++l) {
+                const auto begin = w.tracer.starts()[l], end = w.tracer.starts()[l + 1];
+                SlicePath& path = nextPath(true, first ? s.firstLayerSpeed : s.perimeterSpeed);
+                simplifyLoop(std::span(w.tracer.points()).subspan(begin, end - begin), 0.3 * grid.cell,
+                             path.points, w.kept, w.stack);
+                if (path.points.size() < 6)
+                    --out.used;
             }
         }
-        writer.layer(j, (j + 1) * lh);
-        for (std::size_t p = 0; p < used; ++p) {
-            const PathCost cost = writer.path(paths[p]);
-            filament += cost.filamentMm;
-            seconds += cost.seconds;
+        threshold(w.field, s.perimeters * s.lineWidth - 0.1 * s.lineWidth, w.inner);
+        if (w.inner.isEmpty())
+            return;
+        w.above.fill(0xFFFFFFFFu);
+        w.below.fill(0xFFFFFFFFu);
+        for (int k = 1; k <= top; ++k) {
+            if (j + k >= layers) {
+                w.above.fill(0u);
+                break;
+            }
+            w.above.andWith(raster(j + k));
+        }
+        for (int k = 1; k <= bottom; ++k) {
+            if (j - k < 0) {
+                w.below.fill(0u);
+                break;
+            }
+            w.below.andWith(raster(j - k));
+        }
+        w.above.andWith(w.below);
+        w.solid = w.inner;
+        w.solid.andNot(w.above);
+        w.sparse = w.inner;
+        w.sparse.andNot(w.solid);
+        const double angle = j % 2 == 1 ? 135.0 : 45.0;
+        SlicePath& solidPath = nextPath(false, first ? s.firstLayerSpeed : s.infillSpeed);
+        hatch(grid, w.solid, angle, s.lineWidth, s.lineWidth, solidPath.points);
+        if (solidPath.points.empty())
+            --out.used;
+        if (sparseSpacing > 0.0) {
+            SlicePath& sparsePath = nextPath(false, s.infillSpeed);
+            hatch(grid, w.sparse, angle, sparseSpacing, s.lineWidth, sparsePath.points);
+            if (sparsePath.points.empty())
+                --out.used;
+        }
+    };
+    const auto cancelled = [cancel] { return cancel && cancel->load(std::memory_order_relaxed); };
+
+    double filament = 0.0, seconds = 0.0;
+    for (int b0 = 0; b0 < layers; b0 += batch) {
+        const int count = std::min(batch, layers - b0);
+        for (const int last = std::min(layers - 1, b0 + count - 1 + top); rasterised <= last; ++rasterised) {
+            sweep.section((rasterised + 0.5) * lh, segments);
+            rasterise(grid, segments, rasters[static_cast<std::size_t>(rasterised) % window], crossings);
+        }
+        const auto run = [&](int t) {
+            for (int i = t; i < count; i += threads) {
+                if (cancelled())
+                    return;
+                buildLayer(b0 + i, workers[static_cast<std::size_t>(t)], built[static_cast<std::size_t>(i)]);
+            }
+        };
+        if (threads == 1 || count == 1) {
+            run(0);
+        } else {
+            std::vector<std::jthread> pool;
+            for (int t = 1; t < threads; ++t)
+                pool.emplace_back(run, t);
+            run(0);
+        }
+        for (int i = 0; i < count; ++i) {
+            if (cancelled())
+                throw SliceCancelled();
+            const LayerPaths& layer = built[static_cast<std::size_t>(i)];
+            writer.layer(b0 + i, (b0 + i + 1) * lh);
+            for (std::size_t p = 0; p < layer.used; ++p) {
+                const PathCost cost = writer.path(layer.paths[p]);
+                filament += cost.filamentMm;
+                seconds += cost.seconds;
+            }
         }
     }
     // A print that extrudes nothing (a flat part, one thinner than half a layer) is no print.

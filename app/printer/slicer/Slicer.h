@@ -52,7 +52,10 @@ SliceGrid sliceGridFor(const std::array<double, 6>& box, double lineWidth);
 
 class Slicer {
 public:
-    explicit Slicer(const SlicerSettings& settings) : settings_(settings) {}
+    /// threads 0: as many workers as the processors and the grid's memory allow.
+    explicit Slicer(const SlicerSettings& settings, int threads = 0) : settings_(settings), threads_(threads)
+    {
+    }
 
     /// Throws SlicerException, or SliceCancelled when `cancel` rises (tested
     /// once per layer).
@@ -61,6 +64,7 @@ public:
 
 private:
     SlicerSettings settings_;
+    int threads_ = 0;
 };
 
 /// What a background worker is handed: copies of the mesh's numbers, the

@@ -165,7 +165,7 @@ TEST(Slicer, SkinsAreSolidOnlyNearTheTopAndTheBottom)
     EXPECT_NEAR(bare.back(), bare[16], 1.0);
 }
 
-TEST(Slicer, ATubeGetsTwoLoopsPerPerimeterAndTheFlagCancels)
+TEST(Slicer, ATubeGetsTwoLoopsPerPerimeterWorkersAgreeAndTheFlagCancels)
 {
     // A square tube: the outer box with an inner box turned inside out.
     Mesh tube = box(0, 0, 0, 30, 30, 3);
@@ -185,6 +185,13 @@ TEST(Slicer, ATubeGetsTwoLoopsPerPerimeterAndTheFlagCancels)
          at = loops.find(" F2400\n", at + 1))
         ++loopsStarted;
     EXPECT_EQ(loopsStarted, 4u);
+
+    // Layers built on several workers are written exactly as one worker writes them.
+    Mesh tall = tube;
+    addBox(tall, 5, 5, 0, 25, 25, 12);
+    const std::string alone = Slicer(settings, 1).slice(tall, "m").gcode;
+    for (const int threads : {2, 3, 4})
+        EXPECT_EQ(Slicer(settings, threads).slice(tall, "m").gcode, alone) << threads;
 
     std::atomic<bool> cancel{true};
     EXPECT_THROW(Slicer(settings).slice(tube, "m", &cancel), SliceCancelled);
