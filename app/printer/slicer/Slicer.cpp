@@ -58,6 +58,10 @@ SliceResult Slicer::slice(std::span<const double> input, std::string_view modelN
     const SlicerSettings& s = settings_;
     if (input.size() < 9)
         throw SlicerException("empty");
+    // A corner that is not a finite number (a binary STL may carry one) lies on
+    // no bed; it would also break the height sort.
+    if (!std::all_of(input.begin(), input.end(), [](double v) { return std::isfinite(v); }))
+        throw SlicerException("tooBig");
     Mesh mesh = transformedMesh(input, s.scalePct / 100.0);
     auto b = meshBounds(mesh);
     const double sizeX = b[3] - b[0], sizeY = b[4] - b[1], sizeZ = b[5] - b[2];

@@ -71,6 +71,8 @@ TEST(Slicer, RefusesEmptyAndOversizedPartsAfterScaling)
         {"0.01 mm wider", settings, box(0, 0, 0, 100.01, 10, 5), "tooBig"},
         {"twice the bed at 50 %", half, box(0, 0, 0, 200, 10, 5), ""},
         {"taller than max Z", settings, box(0, 0, 0, 10, 10, 900.5), "tooBig"},
+        {"a corner not a number", settings, box(0, 0, 0, 10, 10, std::nan("")), "tooBig"},
+        {"a corner at infinity", settings, box(0, 0, 0, 10, 10, HUGE_VAL), "tooBig"},
         // Nothing to print is an error, not an empty success.
         {"flat", settings, box(0, 0, 0, 10, 10, 0), "empty"},
         {"thinner than half a layer", settings, box(0, 0, 0, 10, 10, 0.14), "empty"},
