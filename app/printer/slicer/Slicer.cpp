@@ -67,8 +67,10 @@ SliceResult Slicer::slice(std::span<const double> input, std::string_view modelN
     const double sizeX = b[3] - b[0], sizeY = b[4] - b[1], sizeZ = b[5] - b[2];
     if (sizeX > s.bedX || sizeY > s.bedY || sizeZ > s.maxZ)
         throw SlicerException("tooBig");
-    mesh = transformedMesh(mesh, 1.0, s.bedX / 2.0 - (b[0] + b[3]) / 2.0, s.bedY / 2.0 - (b[1] + b[4]) / 2.0,
-                           -b[2]);
+    // Placed in place: a 500k-facet mesh is 36 MB a copy.
+    const double offset[3] = {s.bedX / 2.0 - (b[0] + b[3]) / 2.0, s.bedY / 2.0 - (b[1] + b[4]) / 2.0, -b[2]};
+    for (std::size_t i = 0; i < mesh.size(); ++i)
+        mesh[i] += offset[i % 3];
     const std::array<double, 6> box = meshBounds(mesh);
     const SliceGrid grid = sliceGridFor(box, s.lineWidth);
 
