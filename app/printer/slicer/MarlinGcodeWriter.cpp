@@ -3,24 +3,39 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <numbers>
 
 namespace dorvilex::printer {
 
+namespace {
+
+// The number's text into `out`, which holds 64 characters; answers its length.
+std::size_t writeGcodeNumber(double value, int decimals, char* out)
+{
+    int n = std::snprintf(out, 64, "%.*f", decimals, value);
+    if (n < 0 || n >= 64)
+        n = 0;
+    std::size_t length = static_cast<std::size_t>(n);
+    if (std::memchr(out, '.', length) != nullptr) {
+        while (length > 0 && out[length - 1] == '0')
+            --length;
+        if (length > 0 && out[length - 1] == '.')
+            --length;
+    }
+    if (length == 2 && out[0] == '-' && out[1] == '0') {
+        out[0] = '0';
+        length = 1;
+    }
+    return length;
+}
+
+}  // namespace
+
 std::string formatGcodeNumber(double value, int decimals)
 {
     char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    std::string out(text);
-    if (out.find('.') != std::string::npos) {
-        while (out.back() == '0')
-            out.pop_back();
-        if (out.back() == '.')
-            out.pop_back();
-    }
-    if (out == "-0")
-        out = "0";
-    return out;
+    return std::string(text, writeGcodeNumber(value, decimals, text));
 }
 
 namespace {
@@ -62,13 +77,21 @@ void MarlinGcodeWriter::line(std::string_view text)
     buffer_.push_back('\n');
 }
 
-std::string MarlinGcodeWriter::feedSuffix(double speed)
+void MarlinGcodeWriter::put(double value, int decimals)
+{
+    char text[64];
+    buffer_.append(text, writeGcodeNumber(value, decimals, text));
+}
+
+void MarlinGcodeWriter::putFeedAndEnd(double speed)
 {
     const double feed = 60.0 * speed;
-    if (lastFeed_ && *lastFeed_ == feed)
-        return {};
-    lastFeed_ = feed;
-    return " F" + formatGcodeNumber(feed, 0);
+    if (!lastFeed_ || *lastFeed_ != feed) {
+        lastFeed_ = feed;
+        buffer_.append(" F");
+        put(feed, 0);
+    }
+    buffer_.push_back('\n');
 }
 
 void MarlinGcodeWriter::header(int layers, double sizeX, double sizeY, double sizeZ)
@@ -118,7 +141,11 @@ double MarlinGcodeWriter::travel(double tx, double ty)
         lastFeed_ = 1800.0;
         retracted_ = true;
     }
-    line("G0 X" + formatGcodeNumber(tx) + " Y" + formatGcodeNumber(ty) + feedSuffix(settings_.travelSpeed));
+    buffer_.append("G0 X");
+    put(tx);
+    buffer_.append(" Y");
+    put(ty);
+    putFeedAndEnd(settings_.travelSpeed);
     x_ = tx;
     y_ = ty;
     return dist / settings_.travelSpeed;
@@ -135,8 +162,13 @@ PathCost MarlinGcodeWriter::extrude(double tx, double ty, double speed)
         retracted_ = false;
     }
     const double e = ePerMm_ * dist;
-    line("G1 X" + formatGcodeNumber(tx) + " Y" + formatGcodeNumber(ty) + " E" + formatGcodeNumber(e, 4)
-         + feedSuffix(speed));
+    buffer_.append("G1 X");
+    put(tx);
+    buffer_.append(" Y");
+    put(ty);
+    buffer_.append(" E");
+    put(e, 4);
+    putFeedAndEnd(speed);
     x_ = tx;
     y_ = ty;
     return {e, dist / speed};

@@ -42,7 +42,9 @@ private:
     double travel(double tx, double ty);
     PathCost extrude(double tx, double ty, double speed);
     void line(std::string_view text);
-    std::string feedSuffix(double speed);
+    // The moves' numbers go straight into the buffer: no text per move.
+    void put(double value, int decimals = 3);
+    void putFeedAndEnd(double speed);
 
     SlicerSettings settings_;
     std::string name_;
