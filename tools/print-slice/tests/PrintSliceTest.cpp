@@ -2,6 +2,7 @@
 #include "tools/print-run/PrintRun.h"
 
 #include <gtest/gtest.h>
+#include <zip.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -106,6 +107,41 @@ TEST(PrintSlice, ACubeIsSlicedWrittenAndPrintsOnOurPrinterToTheLastLayer)
     EXPECT_NEAR(report["extents"]["z"][1].get<double>(), 20.1, 1e-9);  // the last layer's top
     // The print's own clock ran at least the moves' estimate (it also heats and homes).
     EXPECT_GT(json["time_s"].get<double>(), 0.0);
+}
+
+TEST(PrintSlice, A3mfInCentimetresIsReadFromItsContainer)
+{
+    // A 2 cm cube: eight vertices, twelve triangles, outward.
+    std::string mesh
+        = "<?xml version=\"1.0\"?><model unit=\"centimeter\"><resources><object id=\"1\"><mesh><vertices>";
+    const int v[8][3]
+        = {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {0, 0, 2}, {2, 0, 2}, {2, 2, 2}, {0, 2, 2}};
+    for (const auto& p : v)
+        mesh += "<vertex x=\"" + std::to_string(p[0]) + "\" y=\"" + std::to_string(p[1]) + "\" z=\""
+                + std::to_string(p[2]) + "\"/>";
+    mesh += "</vertices><triangles>";
+    const int f[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
+                          {1, 2, 6}, {1, 6, 5}, {2, 3, 7}, {2, 7, 6}, {3, 0, 4}, {3, 4, 7}};
+    for (const auto& t : f)
+        mesh += "<triangle v1=\"" + std::to_string(t[0]) + "\" v2=\"" + std::to_string(t[1]) + "\" v3=\""
+                + std::to_string(t[2]) + "\"/>";
+    mesh += "</triangles></mesh></object></resources><build><item objectid=\"1\"/></build></model>";
+    const auto dir = tempDir("print_slice_3mf");
+    const auto path = dir / "cube.3mf";
+    std::filesystem::remove(path);
+    int error = 0;
+    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(archive, nullptr);
+    zip_file_add(archive, "3D/3dmodel.model", zip_source_buffer(archive, mesh.data(), mesh.size(), 0), 0);
+    ASSERT_EQ(zip_close(archive), 0);
+    PrintSliceOptions options;
+    options.model = path.string();
+    const auto json = runPrintSlice(options);
+    ASSERT_EQ(json["status"], "ok") << json.dump();
+    EXPECT_EQ(json["layers"], 67);
+    const std::vector<double> bounds = json["bounds"];
+    EXPECT_EQ(bounds, (std::vector<double>{390, 390, 0, 410, 410, 20}));
+    EXPECT_NE(readAll(dir / "cube.gcode").find("; model: cube\n"), std::string::npos);
 }
 
 TEST(PrintSlice, NothingIsWrittenForAMeshWithNothingToPrint)
