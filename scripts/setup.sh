@@ -30,8 +30,9 @@ PACKAGES=(
   python3-ezdxf librecad
   # The printer's outside references: admesh checks our STL reading, CuraEngine
   # and PrusaSlicer write the real slicer programs print-run must finish (cura
-  # ships the printer definitions CuraEngine slices with).
-  admesh cura-engine cura prusa-slicer
+  # ships the printer definitions CuraEngine slices with; OpenSCAD renders the
+  # models the mini-slicer is compared on).
+  admesh cura-engine cura prusa-slicer openscad
   fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji locales
 )
 
