@@ -32,6 +32,11 @@ PACKAGES=(
   # and PrusaSlicer write the real slicer programs print-run must finish (cura
   # ships the printer definitions CuraEngine slices with).
   admesh cura-engine cura prusa-slicer
+  # OpenCASCADE, for the local backend's STEP analysis worker and the STEP
+  # example generator (never linked by the application).
+  libocct-data-exchange-dev libocct-modeling-algorithms-dev libocct-modeling-data-dev libocct-foundation-dev
+  # Their CMake files name the TBB link libraries.
+  libtbb-dev
   fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji locales
 )
 
