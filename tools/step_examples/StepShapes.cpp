@@ -50,17 +50,19 @@ TopoDS_Shape plainShaft(double diameter, double length)
     return BRepPrimAPI_MakeCylinder(diameter / 2.0, length).Shape();
 }
 
-TopoDS_Shape steppedShaft()
+TopoDS_Shape bearingSeatShaft()
 {
     return revolved({{0.0, 0.0},
-                     {20.0, 0.0},
-                     {20.0, 30.0},
-                     {15.0, 30.0},
-                     {15.0, 75.0},
-                     {10.0, 75.0},
-                     {10.0, 98.5},
-                     {8.5, 100.0},
-                     {0.0, 100.0}});
+                     {9.0, 0.0},
+                     {10.0, 1.0},
+                     {10.0, 30.0},
+                     {12.5, 30.0},
+                     {12.5, 75.0},
+                     {14.0, 75.0},
+                     {15.0, 76.0},
+                     {15.0, 119.0},
+                     {14.0, 120.0},
+                     {0.0, 120.0}});
 }
 
 TopoDS_Shape shaftWithFlat(double diameter, double length, double depth, double flatLength)
@@ -72,20 +74,27 @@ TopoDS_Shape shaftWithFlat(double diameter, double length, double depth, double 
     return BRepAlgoAPI_Cut(plainShaft(diameter, length), cutter).Shape();
 }
 
-TopoDS_Shape bushWithGrooves()
+TopoDS_Shape circlipBush()
 {
-    return revolved({{15.0, 0.0},
-                     {25.0, 0.0},
-                     {25.0, 10.0},
-                     {22.0, 10.0},
-                     {22.0, 13.0},
-                     {25.0, 13.0},
-                     {25.0, 27.0},
-                     {22.0, 27.0},
-                     {22.0, 30.0},
-                     {25.0, 30.0},
-                     {25.0, 40.0},
-                     {15.0, 40.0}});
+    return revolved({{20.0, 0.0},
+                     {20.0, 8.0},
+                     {19.0, 8.0},
+                     {19.0, 9.3},
+                     {20.0, 9.3},
+                     {20.0, 40.7},
+                     {19.0, 40.7},
+                     {19.0, 42.0},
+                     {20.0, 42.0},
+                     {20.0, 50.0},
+                     {11.0, 50.0},
+                     {11.0, 0.0}});
+}
+
+TopoDS_Shape hexagonPin()
+{
+    const double acrossCorners = 24.0 / std::cos(M_PI / 6.0);
+    const TopoDS_Shape shank = revolved({{0.0, 12.0}, {8.0, 12.0}, {8.0, 61.0}, {7.0, 62.0}, {0.0, 62.0}});
+    return BRepAlgoAPI_Fuse(polygonPrism(6, acrossCorners, 12.0), shank).Shape();
 }
 
 TopoDS_Shape plateWithHoles()
@@ -117,7 +126,7 @@ TopoDS_Shape twoBodies()
     BRep_Builder builder;
     TopoDS_Compound both;
     builder.MakeCompound(both);
-    builder.Add(both, steppedShaft());
+    builder.Add(both, bearingSeatShaft());
     builder.Add(both, BRepBuilderAPI_Transform(plateWithHoles(), aside, true).Shape());
     return both;
 }

@@ -12,14 +12,16 @@ namespace dorvilex::tools {
 
 // A plain cylinder, the simplest turned part.
 TopoDS_Shape plainShaft(double diameter, double length);
-// A stepped shaft: Ø40 × 30, Ø30 × 45 and Ø20 × 25 with a 1.5 × 45° chamfer
-// at the small end (a cone face).
-TopoDS_Shape steppedShaft();
+// Ø30 × 120 with a Ø25 bearing seat, a Ø20 journal and 1 mm chamfers.
+TopoDS_Shape bearingSeatShaft();
 // A plain cylinder with a flat milled on one side, `depth` deep, from z = 30
 // over `flatLength`.
 TopoDS_Shape shaftWithFlat(double diameter, double length, double depth, double flatLength);
-// A bush Ø50 × 40 with a Ø30 bore and two external grooves Ø44 × 3.
-TopoDS_Shape bushWithGrooves();
+// A bush Ø40 × 50 with a Ø22 bore and two circlip grooves 1.3 wide, 1 deep.
+TopoDS_Shape circlipBush();
+// A pin: a hexagon 24 across flats × 12 (milled), then Ø16 × 50 with a
+// 1 mm chamfer.
+TopoDS_Shape hexagonPin();
 // A 100 × 60 × 10 plate with a Ø20 hole in its centre and four Ø8 holes at
 // (±40, ±20).
 TopoDS_Shape plateWithHoles();

@@ -5,10 +5,11 @@
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepAlgoAPI_Section.hxx>
+#include <BRepBndLib.hxx>
 #include <BRepClass3d_SolidClassifier.hxx>
 #include <BRepGProp.hxx>
 #include <BRep_Tool.hxx>
-#include <ElCLib.hxx>
+#include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
 #include <IFSelect_ReturnStatus.hxx>
 #include <STEPControl_Reader.hxx>
@@ -43,7 +44,7 @@ constexpr double kTol = 1e-4;  // mm: positions and radii
 constexpr double kAngTol = 1e-6;  // rad: parallel axes
 // Below this share of the area about the axis a part is not a turned one,
 // whatever else it has.
-constexpr double kReservePercent = 60.0;
+constexpr double kReservePercent = 50.0;
 constexpr int kSectionAngles = 8;
 constexpr int kCurveSamples = 64;
 
@@ -473,19 +474,17 @@ Json bodyJson(const TopoDS_Shape& solid, int index)
 {
     Json out{
         {"indice", index}, {"nome", ""}, {"volumeMm3", round3(volumeOf(solid))}, {"facce", faceCount(solid)}};
-    TopTools_IndexedMapOfShape vertices;
-    TopExp::MapShapes(solid, TopAbs_VERTEX, vertices);
-    double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
-    for (int i = 1; i <= vertices.Extent(); ++i) {
-        const gp_Pnt p = BRep_Tool::Pnt(TopoDS::Vertex(vertices(i)));
-        for (int k = 0; k < 3; ++k) {
-            lo[k] = std::min(lo[k], p.Coord(k + 1));
-            hi[k] = std::max(hi[k], p.Coord(k + 1));
-        }
-    }
+    // The exact box of the geometry, not of the vertices (a turned solid has
+    // its vertices on the axis and the seam only).
+    Bnd_Box box;
+    BRepBndLib::AddOptimal(solid, box, false, false);
     Json boxJson = Json::array();
-    for (int k = 0; k < 3; ++k)
-        boxJson.push_back(round3(hi[k] - lo[k]));
+    if (!box.IsVoid()) {
+        double lo[3], hi[3];
+        box.Get(lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]);
+        for (int k = 0; k < 3; ++k)
+            boxJson.push_back(round3(hi[k] - lo[k]));
+    }
     out["riquadroGlobale"] = boxJson;
     return out;
 }
