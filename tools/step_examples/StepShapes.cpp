@@ -13,6 +13,7 @@
 #include <IFSelect_ReturnStatus.hxx>
 #include <Interface_Static.hxx>
 #include <STEPControl_Writer.hxx>
+#include <TopTools_ListOfShape.hxx>
 #include <TopoDS_Compound.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Pnt.hxx>
@@ -105,6 +106,26 @@ TopoDS_Shape plateWithHoles()
         for (const double y : {-20.0, 20.0})
             plate = BRepAlgoAPI_Cut(plate, hole(x, y, 8.0, 10.0)).Shape();
     return plate;
+}
+
+TopoDS_Shape perforatedPlate(int columns, int rows)
+{
+    const double pitch = 5.0;
+    const TopoDS_Shape plate
+        = BRepPrimAPI_MakeBox(gp_Pnt(0.0, 0.0, 0.0), gp_Pnt((columns + 1) * pitch, (rows + 1) * pitch, 10.0))
+              .Shape();
+    TopTools_ListOfShape holes;
+    for (int i = 1; i <= columns; ++i)
+        for (int j = 1; j <= rows; ++j)
+            holes.Append(hole(i * pitch, j * pitch, 3.0, 10.0));
+    // All holes in one cut: one boolean operation, not one per hole.
+    BRepAlgoAPI_Cut cut;
+    TopTools_ListOfShape arguments;
+    arguments.Append(plate);
+    cut.SetArguments(arguments);
+    cut.SetTools(holes);
+    cut.Build();
+    return cut.Shape();
 }
 
 TopoDS_Shape polygonPrism(int edges, double diameter, double length)

@@ -25,6 +25,9 @@ TopoDS_Shape hexagonPin();
 // A 100 × 60 × 10 plate with a Ø20 hole in its centre and four Ø8 holes at
 // (±40, ±20).
 TopoDS_Shape plateWithHoles();
+// A plate 10 thick with `columns` × `rows` Ø3 holes on a 5 mm grid: 6
+// faces and one per hole, for timing the analysis of large models.
+TopoDS_Shape perforatedPlate(int columns, int rows);
 // A prism whose end faces are regular polygons of `edges` sides: few faces
 // to count, a lot of work for a reader.
 TopoDS_Shape polygonPrism(int edges, double diameter, double length);

@@ -3,6 +3,7 @@
 // figures, the examples, assemblies, the size limits and the time limit.
 
 #include "app/cad/records/ContourSegment.h"
+#include "app/cad/step/StepUploadClient.h"
 #include "app/core/backend/HttpClient.h"
 #include "app/core/backend/tests/BackendTestSupport.h"
 #include "app/core/http_server/testsupport/RawHttpClient.h"
@@ -425,6 +426,49 @@ TEST_F(StepAnalysisTest, HostileFileIsKilledAtTheTimeLimitWhileTheBackendAnswers
     EXPECT_TRUE(spinUntil([&] { return QDir(dataDir.filePath(QStringLiteral("spool"))).isEmpty(); }, 2'000));
     // The account may analyse again at once.
     EXPECT_EQ(analyse("a.step", example("albero_sede_cuscinetto.step")).status, 200);
+}
+
+TEST_F(StepAnalysisTest, ApplicationsClientGetsTheLatheProfileOfAnExample)
+{
+    // The client as the import flow makes it, through the backend's HTTP client.
+    core::HttpClient client(core::defaultScheduler());
+    const QString session = QString::fromLatin1(token);
+    client.setSessionTokenProvider([session] { return std::optional<QString>(session); });
+    cad::StepUploadClient upload({client, [session] { return std::optional<QString>(session); },
+                                  [] {
+                                      return Json{{"platform", "windows"}, {"app_version", "1.0.0"}};
+                                  }});
+    std::optional<cad::StepUploadClient::Result> result;
+    std::vector<cad::StepImportPhase> phases;
+    upload.analyze(
+        dorvilex::testing::sourceAssets() + QStringLiteral("/examples/step/boccola_gole_seeger.step"),
+        std::nullopt, [&](cad::StepImportPhase p) { phases.push_back(p); },
+        [&](cad::StepUploadClient::Result r) { result = std::move(r); });
+    ASSERT_TRUE(spinUntil([&] { return result.has_value(); }, 30'000));
+    ASSERT_TRUE(std::holds_alternative<cad::StepAnalysis>(*result))
+        << std::get<cad::StepImportException>(*result).toString().toStdString();
+    const cad::StepAnalysis& a = std::get<cad::StepAnalysis>(*result);
+    EXPECT_EQ(a.outcome, cad::StepOutcome::tornito);
+    EXPECT_TRUE(a.hasLatheProfile());
+    EXPECT_EQ(a.fileName, QStringLiteral("boccola_gole_seeger.step"));
+    EXPECT_EQ(a.length, 50.0);
+    EXPECT_EQ(a.maxDiameter, 40.0);
+    EXPECT_EQ(a.faceCount, 12);
+    EXPECT_EQ(a.entityCount(), 12);
+    EXPECT_EQ(phases, (std::vector{cad::StepImportPhase::uploading, cad::StepImportPhase::analyzing}));
+
+    // The faceted file: an analysis that says there is no solid, not an error.
+    result.reset();
+    upload.analyze(dorvilex::testing::sourceAssets()
+                       + QStringLiteral("/examples/step/albero_sfaccettato.step"),
+                   std::nullopt, nullptr, [&](cad::StepUploadClient::Result r) { result = std::move(r); });
+    ASSERT_TRUE(spinUntil([&] { return result.has_value(); }, 30'000));
+    ASSERT_TRUE(std::holds_alternative<cad::StepAnalysis>(*result));
+    const cad::StepAnalysis& none = std::get<cad::StepAnalysis>(*result);
+    EXPECT_EQ(none.outcome, cad::StepOutcome::nonTornito);
+    ASSERT_EQ(none.reasons.size(), 1u);
+    EXPECT_EQ(none.reasons[0].kind, cad::StepReasonKind::noSolid);
+    EXPECT_FALSE(none.hasLatheProfile());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "app/cad/step/StepUploadClient.h"
 
+#include "app/cad/step/tests/StepStandIn.h"
 #include "app/core/backend/tests/BackendTestSupport.h"
 
 #include <QTcpServer>
@@ -18,73 +19,9 @@ namespace dorvilex::cad {
 namespace {
 
 using Json = nlohmann::ordered_json;
-using testing::waitUntil;
+using dorvilex::testing::waitUntil;
 
-// Takes one request at a time; answers it with the canned status and body
-// once the whole body is in (or never, or with half a body).
-class StandIn {
-public:
-    enum class Mode { answer, silent, halfBody };
-
-    StandIn()
-    {
-        EXPECT_TRUE(server.listen(QHostAddress::LocalHost));
-        QObject::connect(&server, &QTcpServer::newConnection, [this] {
-            while (QTcpSocket* s = server.nextPendingConnection()) {
-                ++connections;
-                socket = s;
-                QObject::connect(s, &QTcpSocket::readyRead, [this, s] { read(s); });
-                QObject::connect(s, &QTcpSocket::disconnected, [this] { closedByClient = true; });
-            }
-        });
-        env = std::make_unique<testing::ScopedEnv>(
-            "DORVILEX_BACKEND_URL", "http://127.0.0.1:" + QByteArray::number(server.serverPort()));
-    }
-
-    void read(QTcpSocket* s)
-    {
-        received += s->readAll();
-        const qsizetype end = received.indexOf("\r\n\r\n");
-        if (end < 0 || answered)
-            return;
-        const QByteArray head = received.left(end).toLower();
-        const qsizetype at = head.indexOf("content-length: ");
-        const qint64 length = at < 0 ? 0 : head.mid(at + 16, head.indexOf("\r\n", at) - at - 16).toLongLong();
-        if (received.size() - end - 4 < length)
-            return;
-        answered = true;
-        if (mode == Mode::silent)
-            return;
-        const QByteArray reply = "HTTP/1.1 " + QByteArray::number(status)
-                                 + " X\r\nContent-Type: application/json\r\nContent-Length: "
-                                 + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n";
-        if (mode == Mode::halfBody) {
-            s->write(reply + body.left(body.size() / 2));
-            return;
-        }
-        s->write(reply + body);
-        s->disconnectFromHost();
-    }
-
-    void reset(int newStatus, QByteArray newBody)
-    {
-        status = newStatus;
-        body = std::move(newBody);
-        received.clear();
-        answered = false;
-    }
-
-    QTcpServer server;
-    QPointer<QTcpSocket> socket;
-    Mode mode = Mode::answer;
-    int status = 200;
-    QByteArray body;
-    QByteArray received;
-    bool answered = false;
-    bool closedByClient = false;
-    int connections = 0;
-    std::unique_ptr<testing::ScopedEnv> env;
-};
+using testing::StandIn;
 
 class StepUploadClientTest : public ::testing::Test {
 protected:
@@ -254,9 +191,9 @@ TEST_F(StepUploadClientTest, OneTimeLimitCoversTheUploadTheAnalysisAndTheAnswers
         server.reset(200, R"({"verdetto":{"esito":"tornito"},"message":"padding so half is no JSON"})");
         start(file("a.step", "ISO-10303-21;"));
         ASSERT_TRUE(waitUntil([this] { return server.answered; }));
-        testing::waitUntil([] { return false; }, 100);
+        dorvilex::testing::waitUntil([] { return false; }, 100);
         clock.advance(std::chrono::milliseconds(89'999));
-        testing::waitUntil([] { return false; }, 50);
+        dorvilex::testing::waitUntil([] { return false; }, 50);
         EXPECT_FALSE(result.has_value());
         clock.advance(std::chrono::milliseconds(1));
         ASSERT_TRUE(waitUntil([this] { return result.has_value(); }));
@@ -280,7 +217,7 @@ TEST_F(StepUploadClientTest, CancelEndsTheCallAtOnceAndClosesTheConnection)
     // Nothing more arrives for it, not even at its time limit.
     result.reset();
     clock.advance(std::chrono::milliseconds(90'000));
-    testing::waitUntil([] { return false; }, 50);
+    dorvilex::testing::waitUntil([] { return false; }, 50);
     EXPECT_FALSE(result.has_value());
 }
 
