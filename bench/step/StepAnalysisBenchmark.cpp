@@ -102,7 +102,7 @@ void backendAnswer(benchmark::State& state, const std::string& path)
         QObject::connect(&socket, &QTcpSocket::disconnected, &loop, &QEventLoop::quit);
         socket.connectToHost(QStringLiteral("127.0.0.1"), port);
         socket.write(request);
-        QTimer::singleShot(120'000, &loop, &QEventLoop::quit);
+        QTimer::singleShot(20 * 60'000, &loop, &QEventLoop::quit);
         loop.exec();
         const double s = t.nsecsElapsed() / 1e9;
         if (!answer.startsWith("HTTP/1.1 200") && !answer.startsWith("HTTP/1.1 422")) {
@@ -151,6 +151,8 @@ int main(int argc, char** argv)
     options.assetRoot = QStringLiteral(DORVILEX_SOURCE_ASSETS);
     options.fastKdf = true;
     options.step.program = QStringLiteral(DORVILEX_STEP_WORKER);
+    // Timed here, not cut: the large plate takes minutes on a loaded machine.
+    options.step.timeLimit = std::chrono::minutes(15);
     state.backend = std::make_unique<tools::LocalBackend>(options);
     QString error;
     if (!state.backend->start(0, &error)) {
@@ -159,33 +161,33 @@ int main(int argc, char** argv)
     }
     state.token = signUp();
 
-    std::vector<std::pair<std::string, std::string>> files;
+    std::vector<std::tuple<std::string, std::string, int>> files;  // name, path, iterations
     for (const char* name : {"albero_sede_cuscinetto", "boccola_gole_seeger", "perno_fori_radiali_esagono"})
-        files.emplace_back(name, std::string(DORVILEX_SOURCE_ASSETS) + "/examples/step/" + name + ".step");
+        files.emplace_back(name, std::string(DORVILEX_SOURCE_ASSETS) + "/examples/step/" + name + ".step", 3);
     // Plates of 806 and 3,206 faces.
     for (const auto& [name, columns, rows] :
          {std::tuple{"piastra_806", 40, 20}, std::tuple{"piastra_3206", 80, 40}}) {
         const std::string path = state.dir.filePath(QString::fromLatin1(name) + ".step").toStdString();
         tools::writeStep(tools::perforatedPlate(columns, rows), path);
-        files.emplace_back(name, path);
+        files.emplace_back(name, path, 1);
     }
-    for (const auto& [name, path] : files) {
+    for (const auto& [name, path, iterations] : files) {
         benchmark::RegisterBenchmark(("occt_alone/" + name).c_str(), occtAlone, path)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
-            ->Iterations(3);
+            ->Iterations(iterations);
         benchmark::RegisterBenchmark(("backend/" + name).c_str(), backendAnswer, path)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
-            ->Iterations(3);
+            ->Iterations(iterations);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
     bool within = true;
-    std::printf("\n%-28s %10s %10s %10s\n", "file (best of 3)", "OCCT s", "backend s", "bound s");
-    for (const auto& [name, path] : files) {
+    std::printf("\n%-28s %10s %10s %10s\n", "file (best run)", "OCCT s", "backend s", "bound s");
+    for (const auto& [name, path, iterations] : files) {
         const double occt = state.occtBest[path], backend = state.backendBest[path];
         const double bound = 1.5 * occt + 0.25;
         within = within && backend <= bound;

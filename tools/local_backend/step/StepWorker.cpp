@@ -16,11 +16,37 @@
 #include <Standard_Failure.hxx>
 #include <Standard_OutOfMemory.hxx>
 
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
+
+namespace {
+
+// OpenCASCADE's reader answers a failed allocation as a file it cannot read:
+// a failure near the address-space limit is taken for what it is.
+bool nearMemoryLimit()
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return false;
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return false;
+    char line[256];
+    unsigned long long peakKb = 0;
+    while (std::fgets(line, sizeof line, status)) {
+        if (std::sscanf(line, "VmPeak: %llu kB", &peakKb) == 1)
+            break;
+    }
+    std::fclose(status);
+    return peakKb * 1024ULL >= static_cast<unsigned long long>(limit.rlim_cur) / 10ULL * 8ULL;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -42,6 +68,10 @@ int main(int argc, char** argv)
     Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
     try {
         const auto answer = dorvilex::tools::analyseStepFile(request);
+        if (answer.status != 200 && nearMemoryLimit()) {
+            std::fprintf(stderr, "out of memory\n");
+            return 4;
+        }
         const std::string line
             = nlohmann::ordered_json{{"status", answer.status}, {"body", answer.body}}.dump() + "\n";
         std::fwrite(line.data(), 1, line.size(), stdout);

@@ -99,7 +99,8 @@ protected:
         start();
     }
 
-    void start(std::chrono::milliseconds timeLimit = std::chrono::milliseconds(60'000))
+    void start(std::chrono::milliseconds timeLimit = std::chrono::milliseconds(60'000),
+               std::int64_t memoryBytes = 1LL << 30)
     {
         backend.reset();
         LocalBackendOptions options;
@@ -108,6 +109,7 @@ protected:
         options.fastKdf = true;
         options.step.program = QStringLiteral(DORVILEX_STEP_WORKER);
         options.step.timeLimit = timeLimit;
+        options.step.memoryBytes = memoryBytes;
         backend = std::make_unique<LocalBackend>(options);
         QString error;
         ASSERT_TRUE(backend->start(0, &error)) << error.toStdString();
@@ -402,7 +404,7 @@ TEST_F(StepAnalysisTest, ThirtyMebibytesPassAndMoreIsRefusedBeforeTheBodyIsRead)
     EXPECT_TRUE(QDir(spool).entryList(QDir::Files).isEmpty());
 }
 
-TEST_F(StepAnalysisTest, HostileFileIsKilledAtTheTimeLimitWhileTheBackendAnswersOthers)
+TEST_F(StepAnalysisTest, HostileFileIsStoppedAtTheTimeOrMemoryLimitWhileTheBackendAnswersOthers)
 {
     start(std::chrono::milliseconds(1'500));
     const QByteArray prism = stepOf(polygonPrism(5'000, 60.0, 20.0), "prism.step");
@@ -426,6 +428,15 @@ TEST_F(StepAnalysisTest, HostileFileIsKilledAtTheTimeLimitWhileTheBackendAnswers
     EXPECT_TRUE(spinUntil([&] { return QDir(dataDir.filePath(QStringLiteral("spool"))).isEmpty(); }, 2'000));
     // The account may analyse again at once.
     EXPECT_EQ(analyse("a.step", example("albero_sede_cuscinetto.step")).status, 200);
+
+    // Within the time but past the memory limit: the same answer, for the memory.
+    start(std::chrono::milliseconds(60'000), 160LL << 20);
+    const Answer hungry = post("prism.step", prism)->wait(60'000);
+    EXPECT_EQ(hungry.status, 422) << hungry.body.dump();
+    EXPECT_EQ(hungry.body["code"], "troppo_grande");
+    EXPECT_NE(hungry.body.value("message", "").find("memoria"), std::string::npos) << hungry.body.dump();
+    EXPECT_EQ(analyse("a.step", example("albero_sede_cuscinetto.step")).status, 200)
+        << "small files still fit";
 }
 
 TEST_F(StepAnalysisTest, ApplicationsClientGetsTheLatheProfileOfAnExample)
