@@ -57,11 +57,11 @@ public:
     // Called when anything above changes.
     std::function<void()> onChange;
 
-private:
-    friend class StepImportFlow;
+    // The flow's side: the phase as the upload reports it, and the end.
     void setPhase(StepImportPhase phase);
     void finish();
 
+private:
     core::Scheduler& m_clock;
     std::function<void()> m_cancel;
     core::ScopedTimer m_tick;
