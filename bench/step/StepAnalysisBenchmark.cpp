@@ -2,9 +2,12 @@
 // loopback, the worker process, the analysis) against OpenCASCADE alone
 // reading, healing and measuring the same file in this process. The
 // backend should stay within 1.5 × OpenCASCADE's time + 0.25 s; the last
-// lines say so for each file.
+// lines say so for each file (they report; they do not fail the run).
 //
-//   step_analysis_benchmark [--benchmark_repetitions=N]
+//   step_analysis_benchmark [--with-plates] [benchmark options]
+//
+// --with-plates adds two perforated plates of 806 and 3,206 faces (minutes
+// each here); without it, the smoke run times the three examples.
 
 #include "app/core/backend/HttpClient.h"
 #include "tools/local_backend/LocalBackend.h"
@@ -164,9 +167,21 @@ int main(int argc, char** argv)
     std::vector<std::tuple<std::string, std::string, int>> files;  // name, path, iterations
     for (const char* name : {"albero_sede_cuscinetto", "boccola_gole_seeger", "perno_fori_radiali_esagono"})
         files.emplace_back(name, std::string(DORVILEX_SOURCE_ASSETS) + "/examples/step/" + name + ".step", 3);
+    bool withPlates = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--with-plates") {
+            withPlates = true;
+            std::copy(argv + i + 1, argv + argc, argv + i);
+            --argc;
+            break;
+        }
+    }
     // Plates of 806 and 3,206 faces.
-    for (const auto& [name, columns, rows] :
-         {std::tuple{"piastra_806", 40, 20}, std::tuple{"piastra_3206", 80, 40}}) {
+    using Plate = std::tuple<const char*, int, int>;
+    const std::vector<Plate> plates
+        = withPlates ? std::vector<Plate>{{"piastra_806", 40, 20}, {"piastra_3206", 80, 40}}
+                     : std::vector<Plate>{};
+    for (const auto& [name, columns, rows] : plates) {
         const std::string path = state.dir.filePath(QString::fromLatin1(name) + ".step").toStdString();
         tools::writeStep(tools::perforatedPlate(columns, rows), path);
         files.emplace_back(name, path, 1);
@@ -194,5 +209,7 @@ int main(int argc, char** argv)
         std::printf("%-28s %10.3f %10.3f %10.3f %s\n", name.c_str(), occt, backend, bound,
                     backend <= bound ? "ok" : "OVER");
     }
-    return within ? 0 : 1;
+    // A figure to read, not a gate: the smoke run in CI has no timing threshold.
+    std::printf("%s\n", within ? "all within the bound" : "some OVER the bound");
+    return 0;
 }

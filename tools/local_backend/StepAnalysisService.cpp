@@ -67,8 +67,14 @@ StepAnalysisService::Start StepAnalysisService::analyse(std::int64_t userId, con
     // the kill below comes late.
     const rlim_t cpuSeconds = static_cast<rlim_t>(m_limits.timeLimit.count() / 1000 + 2);
     process->setChildProcessModifier([memory, cpuSeconds] {
+#if !defined(__SANITIZE_ADDRESS__)
+        // (AddressSanitizer reserves terabytes of address space: a sanitized
+        // worker runs without this bound.)
         const rlimit as{memory, memory};
         setrlimit(RLIMIT_AS, &as);
+#else
+        (void)memory;
+#endif
         const rlimit cpu{cpuSeconds, cpuSeconds};
         setrlimit(RLIMIT_CPU, &cpu);
         const rlimit noCore{0, 0};

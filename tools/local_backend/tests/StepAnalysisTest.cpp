@@ -429,6 +429,9 @@ TEST_F(StepAnalysisTest, HostileFileIsStoppedAtTheTimeOrMemoryLimitWhileTheBacke
     // The account may analyse again at once.
     EXPECT_EQ(analyse("a.step", example("albero_sede_cuscinetto.step")).status, 200);
 
+#if defined(__SANITIZE_ADDRESS__)
+    return;  // a sanitized worker has no address-space bound (see StepAnalysisService)
+#endif
     // Within the time but past the memory limit: the same answer, for the memory.
     start(std::chrono::milliseconds(60'000), 160LL << 20);
     const Answer hungry = post("prism.step", prism)->wait(60'000);
