@@ -13,6 +13,7 @@
 namespace dorvilex::tools {
 
 struct StepAnalysisService::Run {
+    std::uint64_t serial = 0;  // a finished run's address may be a new run's
     std::unique_ptr<QProcess> process;
     QString file;
     core::ScopedTimer limit;
@@ -52,6 +53,7 @@ StepAnalysisService::Start StepAnalysisService::analyse(std::int64_t userId, con
         return refuse(Start::unavailable);
 
     auto* run = new Run;
+    run->serial = ++m_serial;
     run->file = stepFile;
     run->process = std::make_unique<QProcess>();
     QProcess* process = run->process.get();
@@ -118,8 +120,9 @@ StepAnalysisService::Start StepAnalysisService::analyse(std::int64_t userId, con
     });
     // The client is gone: its worker goes too.
     if (watched) {
-        connect(watched, &QObject::destroyed, this, [this, userId, run] {
-            if (m_running.value(userId) != run)
+        connect(watched, &QObject::destroyed, this, [this, userId, serial = run->serial] {
+            Run* run = m_running.value(userId);
+            if (!run || run->serial != serial)
                 return;
             run->process->disconnect();
             run->process->kill();

@@ -57,6 +57,7 @@ private:
     core::Scheduler& m_clock;
     StepWorkerLimits m_limits;
     QHash<std::int64_t, Run*> m_running;
+    std::uint64_t m_serial = 0;
 };
 
 }  // namespace dorvilex::tools

@@ -429,6 +429,16 @@ TEST_F(StepAnalysisTest, HostileFileIsStoppedAtTheTimeOrMemoryLimitWhileTheBacke
     // The account may analyse again at once.
     EXPECT_EQ(analyse("a.step", example("albero_sede_cuscinetto.step")).status, 200);
 
+    // A client that goes away takes its worker with it: the account is free again at once.
+    start(std::chrono::milliseconds(60'000));
+    {
+        auto leaving = post("prism.step", prism);
+        dorvilex::testing::settle(500);
+    }
+    dorvilex::testing::settle(200);
+    const Answer after = analyse("a.step", example("albero_sede_cuscinetto.step"));
+    EXPECT_EQ(after.status, 200) << after.body.dump();
+
 #if defined(__SANITIZE_ADDRESS__)
     return;  // a sanitized worker has no address-space bound (see StepAnalysisService)
 #endif
