@@ -33,6 +33,11 @@ PACKAGES=(
   # ships the printer definitions CuraEngine slices with; OpenSCAD renders the
   # models the mini-slicer is compared on).
   admesh cura-engine cura prusa-slicer openscad
+  # OpenCASCADE, for the local backend's STEP analysis worker and the STEP
+  # example generator (never linked by the application).
+  libocct-data-exchange-dev libocct-modeling-algorithms-dev libocct-modeling-data-dev libocct-foundation-dev
+  # Their CMake files name the TBB link libraries.
+  libtbb-dev
   fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji locales
 )
 

@@ -2,6 +2,7 @@
 
 #include "app/core/base/Log.h"
 #include "app/core/http_server/HttpRequestParser.h"
+#include "tools/local_backend/MultipartParts.h"
 #include "tools/local_backend/SupportEndpoints.h"
 
 #include <QCryptographicHash>
@@ -150,6 +151,8 @@ qsizetype bodyLimitFor(const QByteArray& method, const QByteArray& path)
     if (path == "/api/v1/support/tickets"
         || (path.startsWith("/api/v1/support/tickets/") && path.endsWith("/reply")))
         return SupportEndpoints::kMaxPostBytes;
+    if (path == "/api/v1/step/analyze")
+        return LocalBackend::kMaxStepRequestBytes;
     return LocalBackend::kMaxBodyBytes;
 }
 
@@ -182,9 +185,16 @@ LocalBackend::LocalBackend(LocalBackendOptions options, QObject* parent)
 {
     if (!m_options.scheduler)
         m_ownClock = std::make_unique<core::QtScheduler>();
+    core::Scheduler& clock = m_options.scheduler ? *m_options.scheduler : *m_ownClock;
+    // A STEP analysis answers within its worker's time limit: the answer may
+    // wait that long to begin.
+    core::ConnectionGuard::Limits limits;
+    limits.answerStallTimeout
+        = std::max(limits.answerStallTimeout, m_options.step.timeLimit + std::chrono::milliseconds(10'000));
     m_guard = std::make_unique<core::ConnectionGuard>(
-        m_options.scheduler ? *m_options.scheduler : *m_ownClock, core::ConnectionGuard::Limits{},
+        clock, limits,
         [this](QTcpSocket* socket, QByteArray& received) { return onReceived(socket, received); });
+    m_step = std::make_unique<StepAnalysisService>(clock, m_options.step);
     m_support = std::make_unique<SupportEndpoints>([this] { return nowMs(); });
 }
 
@@ -208,9 +218,12 @@ bool LocalBackend::start(quint16 port, QString* error)
         return false;
     }
     // Bodies of uploads cut short by a stop of the service are of no use.
-    QDir(m_options.dataDir + QStringLiteral("/spool")).removeRecursively();
-    if (!QDir().mkpath(m_options.dataDir + QStringLiteral("/documents"))
-        || !QDir().mkpath(m_options.dataDir + QStringLiteral("/spool"))) {
+    const QString spool = m_options.dataDir + QStringLiteral("/spool");
+    QDir(spool).removeRecursively();
+    // Uploads wait there, for this user's eyes only.
+    if (!QDir().mkpath(m_options.dataDir + QStringLiteral("/documents")) || !QDir().mkpath(spool)
+        || !QFile::setPermissions(spool,
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)) {
         if (error)
             *error = QStringLiteral("cannot create ") + m_options.dataDir;
         return false;
@@ -287,7 +300,8 @@ bool LocalBackend::onReceived(QTcpSocket* socket, QByteArray& received)
             auto spool = std::make_unique<Spool>();
             spool->file = std::make_unique<QFile>(m_options.dataDir + QStringLiteral("/spool/")
                                                   + randomToken().left(32) + QStringLiteral(".body"));
-            if (spool->file->open(QIODevice::ReadWrite | QIODevice::NewOnly)) {
+            if (spool->file->open(QIODevice::ReadWrite | QIODevice::NewOnly,
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
                 spool->head = std::move(head);
                 spool->length = length;
                 received.remove(0, bodyStart);
@@ -355,9 +369,16 @@ void LocalBackend::respond(QTcpSocket* socket, Call& call, WireParse parsed)
         reply = failure(call, 403, "bad_host", QStringLiteral("srv_badRequest"));
     } else {
         call.client = clientKey(socket->peerAddress());
+        call.socket = socket;
         reply = dispatch(call);
     }
-    if (reply.later)
+    if (reply.async) {
+        QPointer<QTcpSocket> target(socket);
+        reply.async([this, target](const Reply& later) {
+            if (target && target->state() == QAbstractSocket::ConnectedState)
+                answer(target, later);
+        });
+    } else if (reply.later)
         answerLater(socket, call, reply);
     else if (parsed == WireParse::tooLarge)
         answerStillSending(socket, reply);
@@ -511,6 +532,8 @@ LocalBackend::Reply LocalBackend::dispatch(Call& call)
         return crashReport(call);
     if (m == "POST" && path == QLatin1String("/api/custom-control/notify-me"))
         return dialectWaitlist(call);
+    if (m == "POST" && path == QLatin1String("/api/v1/step/analyze"))
+        return stepAnalyze(call);
     static const QString desktop = QStringLiteral("/auth/desktop/");
     if ((m == "GET" || m == "POST") && path.startsWith(desktop)) {
         const QString provider = path.mid(desktop.size());

@@ -8,6 +8,7 @@
 #include "tools/local_backend/HashPool.h"
 #include "tools/local_backend/LoginThrottle.h"
 #include "tools/local_backend/SiteTexts.h"
+#include "tools/local_backend/StepAnalysisService.h"
 
 #include <QFile>
 #include <QHash>
@@ -41,6 +42,8 @@ struct LocalBackendOptions {
     std::function<std::int64_t()> clockMs;
     // The timers of the connections' time-outs; Qt timers of its own when null.
     core::Scheduler* scheduler = nullptr;
+    // The STEP analysis worker's program and limits.
+    StepWorkerLimits step;
 };
 
 // The service the application talks to on this machine in place of the
@@ -95,6 +98,9 @@ public:
     // Items each user may keep in the cloud space, and the largest one.
     static constexpr int kCloudItemLimit = 50;
     static constexpr qsizetype kMaxCloudItemBytes = 5 * 1024 * 1024;
+    // A STEP file for analysis, and its request with the form's other fields.
+    static constexpr qint64 kMaxStepFileBytes = 30 * 1024 * 1024;
+    static constexpr qsizetype kMaxStepRequestBytes = kMaxStepFileBytes + 64 * 1024;
 
     explicit LocalBackend(LocalBackendOptions options, QObject* parent = nullptr);
     ~LocalBackend() override;
@@ -121,6 +127,9 @@ public:
         // Set when the answer needs a password hash first: the hashing runs on
         // the pool and the answer follows from its result.
         std::shared_ptr<Deferred> later;
+        // Set when the answer comes from a worker process: started with the
+        // function that sends it, on the server's thread.
+        std::function<void(std::function<void(Reply)>)> async;
     };
     struct Deferred {
         std::function<QVariant()> work;  // on a pool thread
@@ -134,6 +143,7 @@ private:
         QString client;  // clientKey() of the peer
         QString language;
         std::optional<Json> json;
+        QTcpSocket* socket = nullptr;  // the connection it came on
     };
     struct User {
         qint64 id = 0;
@@ -185,6 +195,7 @@ private:
     Reply checkUpdate(Call& call);
     Reply crashReport(Call& call);
     Reply dialectWaitlist(Call& call);
+    Reply stepAnalyze(Call& call);
     // cloud space: "/api/v1/cloud/projects" and what follows it
     Reply cloudProjects(Call& call, const QString& rest);
     Reply cloudList(Call& call, qint64 userId);
@@ -245,6 +256,7 @@ private:
     std::unique_ptr<core::ConnectionGuard> m_guard;
     std::unique_ptr<SupportEndpoints> m_support;
     std::unordered_map<QTcpSocket*, std::unique_ptr<Spool>> m_spools;
+    std::unique_ptr<StepAnalysisService> m_step;
     // Last: it goes first, waiting for its running jobs while all the above still exist.
     std::unique_ptr<HashPool> m_hashes;
 };

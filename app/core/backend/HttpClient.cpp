@@ -3,6 +3,7 @@
 #include "app/core/backend/BackendConfig.h"
 #include "app/core/crash/ReportRateLimiter.h"
 
+#include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
@@ -166,7 +167,7 @@ HttpClient::~HttpClient()
 
 int HttpClient::pending() const { return static_cast<int>(d->calls.size()); }
 
-void HttpClient::send(HttpRequest request, Done done)
+HttpClient::CallId HttpClient::send(HttpRequest request, Done done)
 {
     if (m_gate && !m_gate()) {
         d->deliverLater(
@@ -174,7 +175,7 @@ void HttpClient::send(HttpRequest request, Done done)
             failed(QUrl(request.url), HttpFailure::withheld,
                    tagged(networkErrorType::client,
                           QStringLiteral("richiesta trattenuta fino all'accettazione dei consensi"))));
-        return;
+        return 0;
     }
     QUrl url;
     if (request.url.startsWith(QLatin1Char('/'))) {
@@ -185,7 +186,7 @@ void HttpClient::send(HttpRequest request, Done done)
                                    tagged(networkErrorType::client,
                                           QStringLiteral("indirizzo del backend non configurato (%1)")
                                               .arg(QLatin1String(BackendConfig::kBaseUrlKey)))));
-            return;
+            return 0;
         }
     } else {
         url = QUrl(request.url, QUrl::StrictMode);
@@ -197,7 +198,7 @@ void HttpClient::send(HttpRequest request, Done done)
             std::move(done),
             failed(url, HttpFailure::protocol,
                    tagged(networkErrorType::client, QStringLiteral("indirizzo non valido: ") + request.url)));
-        return;
+        return 0;
     }
 
     QNetworkRequest req(url);
@@ -223,7 +224,7 @@ void HttpClient::send(HttpRequest request, Done done)
                            tagged(networkErrorType::client,
                                   QStringLiteral("token di sessione non inviato a un indirizzo non https: ")
                                       + url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery))));
-                return;
+                return 0;
             }
             req.setRawHeader("Authorization", "Bearer " + token->toUtf8());
         }
@@ -235,7 +236,15 @@ void HttpClient::send(HttpRequest request, Done done)
     if (req.hasRawHeader("Authorization") || req.hasRawHeader("X-API-Key"))
         req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
 
-    QNetworkReply* reply = d->manager.sendCustomRequest(req, request.method, payload);
+    QNetworkReply* reply = request.multipart
+                               ? d->manager.sendCustomRequest(req, request.method, request.multipart.get())
+                               : d->manager.sendCustomRequest(req, request.method, payload);
+    if (request.multipart) {
+        // The form and its devices live as long as the reply reads from them.
+        QObject::connect(reply, &QObject::destroyed, [keep = request.multipart] {});
+    }
+    if (request.onUploadProgress)
+        QObject::connect(reply, &QNetworkReply::uploadProgress, reply, request.onUploadProgress);
     const quint64 id = d->nextId++;
     Impl::Call call;
     call.reply = reply;
@@ -251,6 +260,24 @@ void HttpClient::send(HttpRequest request, Done done)
     });
     d->calls.emplace(id, std::move(call));
     QObject::connect(reply, &QNetworkReply::finished, &d->manager, [impl, id] { impl->finish(id); });
+    return id;
+}
+
+void HttpClient::cancel(CallId id)
+{
+    auto it = d->calls.find(id);
+    if (it == d->calls.end())
+        return;
+    Impl::Call call = std::move(it->second);
+    d->calls.erase(it);
+    d->clock.cancel(call.timer);
+    if (call.reply) {
+        // Its finished() finds no call any more; disconnecting every signal
+        // would also cut the reply from the network thread the abort must reach.
+        QObject::disconnect(call.reply, &QNetworkReply::uploadProgress, nullptr, nullptr);
+        call.reply->abort();
+        call.reply->deleteLater();
+    }
 }
 
 HttpClient& backendHttp()

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+class QHttpMultiPart;
 class QNetworkAccessManager;
 
 namespace dorvilex::core {
@@ -43,11 +44,18 @@ struct HttpRequest {
     // this Content-Type, when one is given.
     QByteArray rawBody;
     QByteArray rawContentType;
+    // A multipart form streamed from its parts' devices (a large file read as
+    // it is sent, never held whole in memory); it goes instead of the bodies
+    // above and sets its own Content-Type. Kept until the call's reply is gone.
+    std::shared_ptr<QHttpMultiPart> multipart;
+    // Bytes of the body sent so far, and their total, as the upload goes.
+    std::function<void(qint64 sent, qint64 total)> onUploadProgress;
     // Extra headers; a header given here replaces the default one of that name.
     QList<QPair<QByteArray, QByteArray>> headers;
     // Adds "Authorization: Bearer <token>" when the user is signed in.
     bool withSessionToken = false;
-    // Backend calls use 10 to 60 s.
+    // The whole call, from sending to the last byte of the answer. Backend
+    // calls use 10 to 60 s, an upload up to 90.
     Milliseconds timeout{15'000};
 };
 
@@ -75,6 +83,7 @@ class HttpClient {
 public:
     using Done = std::function<void(const HttpResponse&)>;
     using TokenProvider = std::function<std::optional<QString>()>;
+    using CallId = quint64;
 
     explicit HttpClient(Scheduler& clock);
     ~HttpClient();
@@ -83,8 +92,11 @@ public:
 
     // `done` runs exactly once, later on this thread's event loop (never
     // inside send). Calls still in flight when the client goes away are
-    // aborted and their `done` is not called.
-    void send(HttpRequest request, Done done);
+    // aborted and their `done` is not called. The id names the call for cancel().
+    CallId send(HttpRequest request, Done done);
+    // Aborts a call in flight; its `done` is not called. Nothing for a call
+    // that already ended.
+    void cancel(CallId id);
 
     // The session token of the signed-in user (the account service sets it).
     void setSessionTokenProvider(TokenProvider provider) { m_token = std::move(provider); }

@@ -177,18 +177,11 @@ def main():
     for sub in ("step", "stl", "cnccad"):
         os.makedirs(os.path.join(ROOT, sub), exist_ok=True)
     seg = 48
-    # Shaft Ø30 x 120 with a Ø25 bearing seat, a Ø20 journal and 1 mm chamfers.
+    # The lathe's STEP examples are B-rep solids made with OpenCASCADE by
+    # tools/step_examples. This faceted shaft (plain FACE entities, no solid)
+    # stays as the file the STEP analysis answers "no solid" for.
     shaft = [(0, 0), (9, 0), (10, 1), (10, 30), (12.5, 30), (12.5, 75), (14, 75), (15, 76), (15, 119), (14, 120), (0, 120)]
-    write_step(os.path.join(ROOT, "step", "albero_sede_cuscinetto.step"), "albero_sede_cuscinetto", revolve(shaft, seg))
-    # Bush Ø40/Ø22 x 50 with two circlip grooves 1.3 wide, 1 deep.
-    outer = [(20, 0), (20, 8), (19, 8), (19, 9.3), (20, 9.3), (20, 40.7), (19, 40.7), (19, 42), (20, 42), (20, 50)]
-    inner = [(11, 50), (11, 0)]
-    write_step(os.path.join(ROOT, "step", "boccola_gole_seeger.step"), "boccola_gole_seeger", revolve_tube(outer, inner, seg))
-    # Pin: hexagon 24 across flats x 12, then Ø16 x 50 with a chamfer (the radial holes are drilled later).
-    hex_r = 12 / math.cos(math.pi / 6)
-    pin = revolve([(0, 0), (hex_r, 0), (hex_r, 12), (0, 12)], 6)
-    pin += revolve([(0, 12), (8, 12), (8, 61), (7, 62), (0, 62)], seg)
-    write_step(os.path.join(ROOT, "step", "perno_fori_radiali_esagono.step"), "perno_fori_radiali_esagono", pin)
+    write_step(os.path.join(ROOT, "step", "albero_sfaccettato.step"), "albero_sede_cuscinetto", revolve(shaft, seg))
 
     # Milling drawings, in millimetres on the XZ plane of the page.
     plate = rectangle(0, 0, 100, 60) + [circle(15, 15, 4), circle(85, 15, 4), circle(15, 45, 4), circle(85, 45, 4),
