@@ -33,6 +33,8 @@ PACKAGES=(
   # ships the printer definitions CuraEngine slices with).
   admesh cura-engine cura prusa-slicer
   fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji locales
+  # The browser the CAD-CAM sketch page's own tests run in, headless.
+  chromium
 )
 
 as_root() {
