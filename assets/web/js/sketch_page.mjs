@@ -694,7 +694,7 @@ Object.assign(window, {
     if (s.sheetScale === 'auto' || Number.isFinite(+s.sheetScale)) state.settings.sheetScale = s.sheetScale;
     draw();
   },
-  importDocument(doc) { loadDocument(doc); },
+  importDocument(doc) { return loadDocument(doc); },
   setDocName(name) { if (typeof name === 'string') { state.docName = name; report(); } },
   setSketchMode(mode) {
     state.mode = mode === 'mill' ? 'mill' : 'lathe';
