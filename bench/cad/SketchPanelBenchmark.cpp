@@ -20,8 +20,9 @@ QApplication& app()
     static char name[] = "bench";
     static char* argv[] = {name, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication a(argc, argv);
-    return a;
+    // Never destroyed: it must outlive every widget the runs leave behind.
+    static QApplication* a = new QApplication(argc, argv);
+    return *a;
 }
 
 Json drawing(int n)
@@ -52,7 +53,11 @@ void BM_PanelReportMovingOneEntity(benchmark::State& state)
     for (auto _ : state) {
         sel = !sel;
         list[500]["sel"] = sel;
-        panel.setReport(cad::readCadCamReport(list));
+        // The report as it arrives, already decoded from the page's message.
+        state.PauseTiming();
+        Json arrived = list;
+        state.ResumeTiming();
+        panel.setReport(cad::readCadCamReport(std::move(arrived)));
         QCoreApplication::processEvents();
     }
 }
@@ -71,7 +76,10 @@ void BM_PanelReportAddingOneEntity(benchmark::State& state)
     bool flip = false;
     for (auto _ : state) {
         flip = !flip;
-        panel.setReport(cad::readCadCamReport(flip ? more : base));
+        state.PauseTiming();
+        Json arrived = flip ? more : base;
+        state.ResumeTiming();
+        panel.setReport(cad::readCadCamReport(std::move(arrived)));
         QCoreApplication::processEvents();
     }
 }

@@ -30,12 +30,13 @@ double number(const Json& m, const char* key)
 
 }  // namespace
 
-CadCamReport readCadCamReport(const Json& list)
+CadCamReport readCadCamReport(Json list)
 {
     CadCamReport out;
     if (!list.is_array())
         return out;
-    for (const Json& item : list) {
+    out.entities.get_ref<Json::array_t&>().reserve(list.size());
+    for (Json& item : list) {
         if (!item.is_object())
             continue;
         if (const auto ops = item.find("ops"); ops != item.end() && ops->is_array()) {
@@ -61,7 +62,7 @@ CadCamReport readCadCamReport(const Json& list)
             if (!name.isEmpty())
                 out.documentName = name;
         } else {
-            out.entities.push_back(item);
+            out.entities.push_back(std::move(item));
         }
     }
     return out;

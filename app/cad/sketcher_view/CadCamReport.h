@@ -44,7 +44,8 @@ struct CadCamReport {
     QString documentName;
 };
 
-CadCamReport readCadCamReport(const nlohmann::ordered_json& list);
+// Takes the list by value: its records move into the report.
+CadCamReport readCadCamReport(nlohmann::ordered_json list);
 
 // The operation's name as the rows show it: the label up to " prof. " when
 // that starts at its second character or later.
