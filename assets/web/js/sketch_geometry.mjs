@@ -149,6 +149,8 @@ export function snapPoint(cursor, entities, {tol = 1, grid = 0, kinds = null} = 
   for (const e of entities) {
     if (e.hidden) continue;
     for (const q of primitives(e)) {
+      // Only shapes whose box reaches the cursor can give it a point.
+      if (!nearBox(q, cursor, tol)) continue;
       prims.push(q);
       if (q.kind === 'seg') {
         candidates.push(['end', q.a], ['end', q.b], ['mid', at(q, 0.5)]);
@@ -179,6 +181,15 @@ export function snapPoint(cursor, entities, {tol = 1, grid = 0, kinds = null} = 
   if (grid > 0 && wanted('grid'))
     return {pt: pt(Math.round(cursor.x / grid) * grid, Math.round(cursor.z / grid) * grid), kind: 'grid'};
   return {pt: copyPt(cursor), kind: null};
+}
+
+// Whether a primitive's box (its whole circle for arcs, which holds the
+// centre too) lies within tol of a point.
+function nearBox(q, p, tol) {
+  if (q.kind === 'seg')
+    return p.x >= Math.min(q.a.x, q.b.x) - tol && p.x <= Math.max(q.a.x, q.b.x) + tol
+           && p.z >= Math.min(q.a.z, q.b.z) - tol && p.z <= Math.max(q.a.z, q.b.z) + tol;
+  return Math.abs(p.x - q.c.x) <= q.r + tol && Math.abs(p.z - q.c.z) <= q.r + tol;
 }
 
 // The distance from a point to a record's shape.

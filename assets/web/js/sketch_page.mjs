@@ -98,7 +98,9 @@ function report() {
   });
 }
 
+let pathRuns = null;  // the tool paths drawn, made again only when the drawing changes
 function changed() {
+  pathRuns = null;
   report();
   draw();
 }
@@ -148,9 +150,9 @@ const palette = {
           path: '#dc2626', mirror: '#6b7280', snap: '#000000', pending: '#000000'},
 };
 
-function strokePrimitive(c, q, map) {
+function strokePrimitive(c, q, map, tol = 0.02) {
   c.beginPath();
-  const pts = G.samplePrimitive(q, 0.02);
+  const pts = G.samplePrimitive(q, tol);
   pts.forEach((p, i) => { const s = map(p); if (i) c.lineTo(s.x, s.y); else c.moveTo(s.x, s.y); });
   c.stroke();
 }
@@ -240,18 +242,21 @@ function paint(c, w, h, view, colours, {grid = true, path = true} = {}) {
     if (!prims.length) { drawAnnotation(c, e, map, colours, view.scale); continue; }
     c.lineWidth = e.sel ? 2.5 : 1.6;
     c.strokeStyle = e.sel ? colours.sel : colours.ink;
-    for (const q of prims) strokePrimitive(c, q, map);
+    // Arcs in chords of half a pixel at this scale.
+    const tol = Math.max(1e-3, 0.5 / view.scale);
+    for (const q of prims) strokePrimitive(c, q, map, tol);
     if (state.mode === 'lathe' && (e.type === 'line' || e.type === 'arc')) {
       // the lower half: the same profile mirrored about the axis
       c.strokeStyle = colours.mirror;
       c.lineWidth = 1;
-      for (const q of G.primitives(G.mirrorAboutAxis(e))) strokePrimitive(c, q, map);
+      for (const q of G.primitives(G.mirrorAboutAxis(e))) strokePrimitive(c, q, map, tol);
     }
   }
   if (path && state.showToolpath && state.mode === 'mill') {
     c.strokeStyle = colours.path;
     c.lineWidth = 1;
-    for (const run of toolpathRuns()) {
+    if (!pathRuns) pathRuns = toolpathRuns();
+    for (const run of pathRuns) {
       c.beginPath();
       run.forEach((p, i) => { const s = map(p); if (i) c.lineTo(s.x, s.y); else c.moveTo(s.x, s.y); });
       c.stroke();

@@ -370,3 +370,28 @@ test('documents, layers, texts and the page messages', async () => {
   const ext = await page.evaluate(() => window.plateExtents());
   assert.deepEqual(ext, {x0: 0, x1: 12, z0: 0, z1: 12});
 });
+
+test('dragging over a drawing of 2,000 entities keeps 30 frames a second', async () => {
+  await freshPage('mill');
+  const perMove = await page.evaluate(async () => {
+    const list = [];
+    for (let i = 0; i < 2000; ++i) {
+      const x = (i % 50) * 6, z = Math.floor(i / 50) * 6;
+      list.push(i % 2 ? {type: 'line', pts: [{x, z}, {x: x + 5, z: z + 3}]}
+                      : {type: 'arc', pts: [{x, z}, {x: x + 2, z: z + 2}, {x: x + 4, z}]});
+    }
+    window.importEntities(list);
+    setTool('pocket');
+    setTool('line');
+    const canvas = document.getElementById('sheet');
+    const r = canvas.getBoundingClientRect();
+    const at = (k) => ({clientX: r.left + 200 + k * 7, clientY: r.top + 300 + (k % 13) * 5, bubbles: true});
+    canvas.dispatchEvent(new PointerEvent('pointerdown', {...at(0), button: 0}));
+    const t0 = performance.now();
+    const n = 60;
+    for (let k = 1; k <= n; ++k) canvas.dispatchEvent(new PointerEvent('pointermove', at(k)));
+    return (performance.now() - t0) / n;
+  });
+  console.log(`# one drag step over 2,000 entities: ${perMove.toFixed(1)} ms`);
+  assert.ok(perMove < 1000 / 30, `${perMove} ms a step`);
+});
