@@ -93,7 +93,8 @@ std::vector<PanelRow> panelRows(const CadCamReport& report, const std::function<
         row.kind = PanelRow::Kind::entity;
         const auto id = e.find("id");
         row.id = id != e.end() && id->is_number() ? int(id->get<double>()) : -1;
-        row.key = (row.id >= 0 ? QStringLiteral("E:") : QStringLiteral("E#")) + QString::number(row.id >= 0 ? row.id : position);
+        row.key = (row.id >= 0 ? QStringLiteral("E:") : QStringLiteral("E#"))
+                  + QString::number(row.id >= 0 ? row.id : position);
         const TypeLook* look = lookOf(type);
         auto label = labels.find(type);
         if (label == labels.end())
