@@ -336,7 +336,12 @@ QJsonObject cadCamPageTranslations(const std::function<QString(const QString&)>&
     QJsonObject out;
     for (const char* k : kPageKeys) {
         const QString key = QString::fromLatin1(k);
-        out.insert(key, tr(cadCamTranslationKey(key)));
+        const QString translationKey = cadCamTranslationKey(key);
+        const QString text = tr(translationKey);
+        // A text the application lacks comes back as its key: the page's own
+        // wording is better than a key on screen.
+        if (text != translationKey)
+            out.insert(key, text);
     }
     return out;
 }

@@ -99,6 +99,7 @@ CadCamSketchScreen::CadCamSketchScreen(SketchHost host, const core::Services& se
     auto* back = new QPushButton(QStringLiteral("\u2190"), bar);
     back->setObjectName(QStringLiteral("cadCamSketchBack"));
     back->setFlat(true);
+    back->setStyleSheet(QStringLiteral("color: #e2e8f0; font-size: 18px; padding: 2px 10px;"));
     back->setAccessibleName(services.tr(QStringLiteral("common.back")));
     connect(back, &QPushButton::clicked, this, [this] {
         if (ui::Navigator* nav = ui::Navigator::rootOf(this))

@@ -32,6 +32,8 @@ CadCamSketcher::CadCamSketcher(SketchHost host, CadCamServices services, CadCamV
         if (host != SketchHost::lathe)
             v.callPage("setSketchMode", args({"mill"}));
         v.setTool(m_tool);
+        // The loaded page came to the front of the view: the palette goes back over it.
+        placeToolbar(m_toolbar, m_viewer->rect());
         if (ready)
             ready(v);
     };

@@ -170,7 +170,7 @@ void DesktopLatheScreen::buildLayout()
     }
     // The CAD-CAM sketch opens as a screen of its own over the lathe.
     auto* sketch = new QPushButton(cad::sketchEntryLabel(m_services), m_menuBar);
-    sketch->setObjectName(QStringLiteral("menu_cadcam_sketch"));
+    sketch->setObjectName(QStringLiteral("latheCadCamSketch"));
     sketch->setFlat(true);
     sketch->setCursor(Qt::PointingHandCursor);
     connect(sketch, &QPushButton::clicked, this,

@@ -277,7 +277,7 @@ QWidget* DesktopMillingScreen::buildMenuBar()
     }
     // The CAD/CAM sketch opens as a screen of its own over the machine.
     auto* sketch = new QToolButton(m_menuBar);
-    sketch->setObjectName(QStringLiteral("millMenu_cadcam_sketch"));
+    sketch->setObjectName(QStringLiteral("millCadCamSketch"));
     sketch->setAutoRaise(true);
     sketch->setCursor(Qt::PointingHandCursor);
     sketch->setToolTip(cad::sketchEntryLabel(m_services));

@@ -180,12 +180,14 @@ function dimText(e) {
   return v;
 }
 
-function drawAnnotation(c, e, map, colours, pxPerMm) {
+function drawAnnotation(c, e, map, colours, pxPerMm, onScreen) {
   const p = (e.pts || []).filter((q) => q && Number.isFinite(q.x) && Number.isFinite(q.z));
   if (!p.length) return;
   c.save();
   c.strokeStyle = c.fillStyle = e.sel ? colours.sel : colours.dim;
-  const font = Math.max(9, state.settings.dimFontMm * pxPerMm);
+  // On the sheet the text has its height in mm; on screen it stays readable at any zoom.
+  const font = onScreen ? Math.min(22, Math.max(11, state.settings.dimFontMm * pxPerMm))
+                        : Math.max(9, state.settings.dimFontMm * pxPerMm);
   c.font = `${font}px sans-serif`;
   const s = p.map(map);
   const line = (a, b) => { c.beginPath(); c.moveTo(a.x, a.y); c.lineTo(b.x, b.y); c.stroke(); };
@@ -239,7 +241,7 @@ function paint(c, w, h, view, colours, {grid = true, path = true} = {}) {
   for (const e of state.entities) {
     if (!visible(e)) continue;
     const prims = G.primitives(e);
-    if (!prims.length) { drawAnnotation(c, e, map, colours, view.scale); continue; }
+    if (!prims.length) { drawAnnotation(c, e, map, colours, view.scale, colours === palette.dark); continue; }
     c.lineWidth = e.sel ? 2.5 : 1.6;
     c.strokeStyle = e.sel ? colours.sel : colours.ink;
     // Arcs in chords of half a pixel at this scale.

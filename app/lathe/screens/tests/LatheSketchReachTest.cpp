@@ -48,7 +48,7 @@ TEST_F(LatheSketchReach, TheMenusSketchEntryOpensTheSketchInTheLathesModeAndBack
     qobject_cast<lathe::screens::TornioLauncherPage*>(page)->screen()->startUp(true);
     QTest::qWait(30);
 
-    auto* entry = window.findChild<QPushButton*>(QStringLiteral("menu_cadcam_sketch"));
+    auto* entry = window.findChild<QPushButton*>(QStringLiteral("latheCadCamSketch"));
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->text(), services.tr(QStringLiteral("lathe.cadt_sketchOpen")));
     entry->click();

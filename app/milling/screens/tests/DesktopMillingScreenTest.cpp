@@ -631,7 +631,7 @@ TEST_F(MillScreenInNavigator, TheMenusSketchEntryOpensTheCadCamSketchInItsMillin
 {
     start(ui::SimulatorControl{QStringLiteral("FANUC"), QStringLiteral("FANUC 0i-MF")});
     QWidget* machine = nav->topPage();
-    click("millMenu_cadcam_sketch");
+    click("millCadCamSketch");
     auto* sketch = qobject_cast<cad::CadCamSketchScreen*>(nav->topPage());
     ASSERT_NE(sketch, nullptr);
     cad::CadCamViewer* viewer = sketch->sketcher()->viewer();
