@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <QSvgRenderer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -338,7 +339,8 @@ void CadSketchToolbar::rebuild()
     const int scroll = verticalScrollBar() ? verticalScrollBar()->value() : 0;
     setWidget(strip);
     m_strip = strip;
-    setFixedWidth(44 + (verticalScrollBar()->isVisible() ? verticalScrollBar()->width() : 0));
+    // Room for the scroll bar whether it shows or not: the buttons never lose width to it.
+    setFixedWidth(44 + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) + 2);
     verticalScrollBar()->setValue(scroll);
 }
 
