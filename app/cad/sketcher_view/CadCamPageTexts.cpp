@@ -292,6 +292,13 @@ QString lowerCamel(QStringView name)
     return out;
 }
 
+// Texts the page needs beyond its table: its prompt for the plate and the
+// name of an engraving.
+constexpr std::pair<const char*, const char*> kExtraTexts[] = {
+    {"plate.thickness", "lathe.cadt_plate"},
+    {"op.engrave", "lathe.cads_opEngrave"},
+};
+
 }  // namespace
 
 QStringList cadCamPageTextKeys()
@@ -342,6 +349,11 @@ QJsonObject cadCamPageTranslations(const std::function<QString(const QString&)>&
         // wording is better than a key on screen.
         if (text != translationKey)
             out.insert(key, text);
+    }
+    for (const auto& [page, key] : kExtraTexts) {
+        const QString text = tr(QString::fromLatin1(key));
+        if (text != QLatin1String(key))
+            out.insert(QString::fromLatin1(page), text);
     }
     return out;
 }

@@ -20,7 +20,8 @@ QStringList cadCamPageTextKeys();
 // "rough.kind" -> "lathe.cads_roughKind", and the listed exceptions.
 QString cadCamTranslationKey(const QString& pageKey);
 // The table the page gets on each load: every page key with its text in the
-// current language.
+// current language (a text the application lacks left out), and the two
+// texts of the plate prompt and of an engraving.
 QJsonObject cadCamPageTranslations(const std::function<QString(const QString&)>& tr);
 
 }  // namespace dorvilex::cad

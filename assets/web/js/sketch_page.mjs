@@ -571,7 +571,7 @@ function addOperation(type, layer) {
   const id = 'op' + state.nextOp++;
   const dia = +state.camTool.dia || 6;
   const labels = {contour: t('region.contour', 'Contour'), pocket: t('tool.pocket.label', 'Pocket'),
-                  drill: t('tool.hole.label', 'Drill'), engrave: t('tool.text.label', 'Engrave')};
+                  drill: t('tool.hole.label', 'Drill'), engrave: t('op.engrave', 'Engraving')};
   state.ops.push({id, type, label: `${labels[type] || type} ${layer}`, suppressed: false, layer,
                   depth: Math.min(state.plate.thickness || 5, type === 'engrave' ? 0.3 : 5), through: false,
                   tool: {...state.camTool}, feed: 600, plunge: 150, rpm: 4000, stepdown: dia / 2, stepover: 0.5,

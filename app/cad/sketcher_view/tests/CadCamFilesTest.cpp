@@ -36,12 +36,13 @@ TEST(CadCamPageTexts, EveryPageKeyOnceWithItsTranslationKeyByTheRulesAndTheExcep
         EXPECT_EQ(cadCamTranslationKey(QString::fromLatin1(page)), QString::fromLatin1(key)) << page;
     const QJsonObject table
         = cadCamPageTranslations([](const QString& k) { return QStringLiteral("<") + k; });
-    EXPECT_EQ(table.size(), 225);
+    EXPECT_EQ(table.size(), 225 + 2);
+    EXPECT_EQ(table.value(QStringLiteral("plate.thickness")).toString(), QStringLiteral("<lathe.cadt_plate"));
     EXPECT_EQ(table.value(QStringLiteral("tool.line.label")).toString(), QStringLiteral("<lathe.cadt_line"));
     // A text the application lacks comes back as its key and is left to the page.
     const QJsonObject partial = cadCamPageTranslations(
         [](const QString& k) { return k == QLatin1String("lathe.cadt_line") ? k : QStringLiteral("x"); });
-    EXPECT_EQ(partial.size(), 224);
+    EXPECT_EQ(partial.size(), 224 + 2);
     EXPECT_FALSE(partial.contains(QStringLiteral("tool.line.label")));
 }
 
