@@ -395,3 +395,45 @@ test('dragging over a drawing of 2,000 entities keeps 30 frames a second', async
   console.log(`# one drag step over 2,000 entities: ${perMove.toFixed(1)} ms`);
   assert.ok(perMove < 1000 / 30, `${perMove} ms a step`);
 });
+
+// LinuxCNC's interpreter reads the page's programs without an error and
+// turns the arcs the way ISO says: counter-clockwise (1) for G3 seen from +Z.
+test('LinuxCNC rs274 reads the tool paths as the page meant them', async (t) => {
+  const {spawnSync} = await import('node:child_process');
+  const fs = await import('node:fs');
+  const os = await import('node:os');
+  if (spawnSync('rs274', ['-h']).error) { t.skip('rs274 (linuxcnc-uspace) is not installed'); return; }
+  await freshPage('mill');
+  const programs = await page.evaluate(() => {
+    const out = [];
+    window.importEntities([
+      {type: 'line', pts: [{x: 0, z: 0}, {x: 20, z: 0}]}, {type: 'line', pts: [{x: 20, z: 0}, {x: 20, z: 10}]},
+      {type: 'line', pts: [{x: 20, z: 10}, {x: 0, z: 10}]}, {type: 'line', pts: [{x: 0, z: 10}, {x: 0, z: 0}]},
+    ]);
+    window.setCamMillTool({tool: 'Fresa D4', dia: 4});
+    setTool('pocket');
+    window.setOperationDepth(window.__sketchProbe.state().ops[0].id, 2);
+    out.push(window.toolpathGcode());
+    for (const pts of [[{x: 10, z: 0}, {x: 0, z: 10}, {x: -10, z: 0}], [{x: -10, z: 0}, {x: 0, z: 10}, {x: 10, z: 0}]]) {
+      window.importEntities([{type: 'arc', pts}]);
+      setTool('engrave');
+      out.push(window.toolpathGcode());
+    }
+    return out;
+  });
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'sketch-'));
+  const run = (text, i) => {
+    const file = path.join(dir, `p${i}.ngc`);
+    fs.writeFileSync(file, text);
+    const r = spawnSync('rs274', ['-g', file], {encoding: 'utf8', timeout: 20000});
+    return r.stdout + r.stderr;
+  };
+  const canon = programs.map(run);
+  for (const c of canon) assert.doesNotMatch(c, /error|differs|unknown/i);
+  // The pocket's rings at Z-2: the inner (4,4)-(16,6) and the outer (2,2)-(18,8).
+  for (const corner of ['4.0000, 4.0000', '16.0000, 6.0000', '2.0000, 2.0000', '18.0000, 8.0000'])
+    assert.match(canon[0], new RegExp(`STRAIGHT_FEED\\(${corner}, -2.0000`), corner);
+  assert.match(canon[1], /ARC_FEED\(-10\.0000, 0\.0000, 0\.0000, 0\.0000, 1, -0\.3000/);
+  assert.match(canon[2], /ARC_FEED\(10\.0000, 0\.0000, 0\.0000, 0\.0000, -1, -0\.3000/);
+  fs.rmSync(dir, {recursive: true, force: true});
+});
