@@ -886,23 +886,33 @@ Object.assign(window, {
 // The palette calls it without the window prefix.
 globalThis.setTool = setToolKey;
 
-// Lathe contour segments (start, end, centre, clockwise) as line and arc records.
+// Lathe contour segments as line and arc records: either in the sheet's own
+// terms (start, end, center as {x, z}, clockwise) or as the application's
+// contour segments (type 0 line, 1 arc; startX, endX, centerX as diameters,
+// startZ, endZ, centerZ along the axis), which the sheet draws with x along
+// the axis and z the radius, turning the same way.
 function profileEntities(list) {
   const out = [];
-  const P = (p) => p && Number.isFinite(+p.x) && Number.isFinite(+p.z) ? G.pt(+p.x, +p.z) : null;
+  const num = (v) => (v !== null && v !== undefined && Number.isFinite(+v) ? +v : null);
+  const P = (p) => (p && num(p.x) !== null && num(p.z) !== null ? G.pt(+p.x, +p.z) : null);
+  const lathe = (x, z) => (num(x) !== null && num(z) !== null ? G.pt(+z, +x / 2) : null);
   for (const s of list) {
     if (!s || typeof s !== 'object') continue;
-    const a = P(s.start), b = P(s.end);
+    const segment = 'startX' in s;
+    const a = segment ? lathe(s.startX, s.startZ) : P(s.start);
+    const b = segment ? lathe(s.endX, s.endZ) : P(s.end);
     if (!a || !b) continue;
-    const c = P(s.center || s.centre);
-    if ((s.type === 'arc' || s.kind === 'arc') && c) {
+    const c = segment ? lathe(s.centerX, s.centerZ) : P(s.center || s.centre);
+    const arc = segment ? s.type === 1 : s.type === 'arc' || s.kind === 'arc';
+    const layer = typeof s.layer === 'string' ? {layer: s.layer} : {};
+    if (arc && c) {
       const r = G.dist(c, a);
       const a0 = Math.atan2(a.z - c.z, a.x - c.x), a1 = Math.atan2(b.z - c.z, b.x - c.x);
       let sweep = s.clockwise === true ? a0 - a1 : a1 - a0;
       while (sweep <= 1e-9) sweep += Math.PI * 2;
-      out.push(G.arcRecord(c, r, a0, s.clockwise === true ? -sweep : sweep, s.layer ? {layer: s.layer} : {}));
+      out.push(G.arcRecord(c, r, a0, s.clockwise === true ? -sweep : sweep, layer));
     } else {
-      out.push({type: 'line', pts: [a, b], ...(s.layer ? {layer: s.layer} : {})});
+      out.push({type: 'line', pts: [a, b], ...layer});
     }
   }
   return out;

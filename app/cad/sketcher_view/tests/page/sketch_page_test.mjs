@@ -437,3 +437,24 @@ test('LinuxCNC rs274 reads the tool paths as the page meant them', async (t) => 
   assert.match(canon[2], /ARC_FEED\(10\.0000, 0\.0000, 0\.0000, 0\.0000, -1, -0\.3000/);
   fs.rmSync(dir, {recursive: true, force: true});
 });
+
+// The profile the lathe (or a STEP analysis) hands over as contour segments:
+// X a diameter, Z along the axis; the sheet draws x = Z and z = X / 2.
+test('a profile of contour segments opens as lines and arcs on the sheet', async () => {
+  await freshPage();
+  const report = await page.evaluate(async () => {
+    window.importProfile(JSON.stringify([
+      {type: 0, startX: 0, startZ: 0, endX: 20, endZ: 0, centerX: null, centerZ: null, radius: null, clockwise: null},
+      {type: 1, startX: 20, startZ: 0, endX: 30, endZ: -5, centerX: 20, centerZ: -5, radius: 5, clockwise: false},
+      {type: 0, startX: 30, startZ: -5, endX: 30, endZ: -40},
+      {type: 0, startX: 'x', startZ: 0, endX: 1, endZ: 1},
+    ]));
+    await new Promise((r) => setTimeout(r, 0));
+    return window.__sketchProbe.state().entities;
+  });
+  assert.deepEqual(report.map((e) => e.type), ['line', 'arc', 'line']);
+  assertPts(report[0].pts, [[0, 0], [0, 10]]);
+  // From (0, 10) about (-5, 10) to (-5, 15): a quarter turned counter-clockwise.
+  assertPts(report[1].pts, [[0, 10], [-5 + 5 * Math.SQRT1_2, 10 + 5 * Math.SQRT1_2], [-5, 15]], 1e-9);
+  assertPts(report[2].pts, [[-5, 15], [-40, 15]]);
+});
