@@ -682,18 +682,24 @@ export function mirrorAboutAxis(e) {
 // The bounding box of the records' shapes, exact for arcs (their ends and
 // the quarter points they pass); null when there are none.
 export function extents(entities) {
+  const prims = [];
+  for (const e of entities) prims.push(...primitives(e));
+  return primitivesBox(prims);
+}
+
+// The same box of primitives, such as one outline of `chains`.
+export function primitivesBox(prims) {
   let x0 = Infinity, x1 = -Infinity, z0 = Infinity, z1 = -Infinity;
   const grow = (p) => { x0 = Math.min(x0, p.x); x1 = Math.max(x1, p.x); z0 = Math.min(z0, p.z); z1 = Math.max(z1, p.z); };
-  for (const e of entities)
-    for (const q of primitives(e)) {
-      if (q.kind === 'seg') { grow(q.a); grow(q.b); continue; }
-      if (q.kind === 'arc') { grow(at(q, 0)); grow(at(q, 1)); }
-      for (let k = 0; k < 4; ++k) {
-        const p = polar(q.c, q.r, (k * Math.PI) / 2);
-        const t = paramOf(q, p);
-        if (q.kind === 'circle' || (t >= 0 && t <= 1)) grow(k % 2 ? pt(q.c.x, q.c.z + (k === 1 ? q.r : -q.r))
-                                                               : pt(q.c.x + (k === 0 ? q.r : -q.r), q.c.z));
-      }
+  for (const q of prims) {
+    if (q.kind === 'seg') { grow(q.a); grow(q.b); continue; }
+    if (q.kind === 'arc') { grow(at(q, 0)); grow(at(q, 1)); }
+    for (let k = 0; k < 4; ++k) {
+      const p = polar(q.c, q.r, (k * Math.PI) / 2);
+      const t = paramOf(q, p);
+      if (q.kind === 'circle' || (t >= 0 && t <= 1)) grow(k % 2 ? pt(q.c.x, q.c.z + (k === 1 ? q.r : -q.r))
+                                                             : pt(q.c.x + (k === 0 ? q.r : -q.r), q.c.z));
     }
+  }
   return Number.isFinite(x0) ? {x0, x1, z0, z1} : null;
 }

@@ -836,13 +836,19 @@ Object.assign(window, {
     });
   },
   machiningSections() {
+    // Per pocket or contour: the outline's extent along x, the depth, and the
+    // islands inside it (round when one circle), each with its extent.
     const out = [];
     for (const op of state.ops) {
       if (op.suppressed || (op.type !== 'pocket' && op.type !== 'contour')) continue;
-      const e = G.extents(entitiesOfLayer(op.layer));
-      if (!e) continue;
-      const islands = G.chains(entitiesOfLayer(op.layer)).closed.length - 1;
-      out.push({x0: e.x0, x1: e.x1, depth: op.depth, through: !!op.through, islands: Math.max(0, islands), global: false});
+      const rings = G.chains(entitiesOfLayer(op.layer)).closed.map((c) => ({chain: c, ring: G.ringOf(c, 0.05)}));
+      if (!rings.length) continue;
+      const area = (r) => Math.abs(G.ringArea(r.ring));
+      rings.sort((a, b) => area(b) - area(a));
+      const span = (r) => { const b = G.primitivesBox(r.chain); return {x0: b.x0, x1: b.x1}; };
+      const outer = span(rings[0]);
+      out.push({x0: outer.x0, x1: outer.x1, depth: op.depth, through: !!op.through, global: false,
+                islands: rings.slice(1).map((r) => ({round: r.chain.length === 1 && r.chain[0].kind === 'circle', ...span(r)}))});
     }
     return out;
   },

@@ -458,3 +458,24 @@ test('a profile of contour segments opens as lines and arcs on the sheet', async
   assertPts(report[1].pts, [[0, 10], [-5 + 5 * Math.SQRT1_2, 10 + 5 * Math.SQRT1_2], [-5, 15]], 1e-9);
   assertPts(report[2].pts, [[-5, 15], [-40, 15]]);
 });
+
+// The sections the milling print reads: the outline's extent, the depth and
+// the islands, a circle marked round.
+test('machining sections give the pocket its extent and its islands', async () => {
+  await freshPage('mill');
+  const sections = await page.evaluate(() => {
+    window.importEntities([
+      {type: 'line', pts: [{x: 0, z: 0}, {x: 40, z: 0}]}, {type: 'line', pts: [{x: 40, z: 0}, {x: 40, z: 30}]},
+      {type: 'line', pts: [{x: 40, z: 30}, {x: 0, z: 30}]}, {type: 'line', pts: [{x: 0, z: 30}, {x: 0, z: 0}]},
+      {type: 'circle', pts: [{x: 20, z: 15}, {x: 25, z: 15}]},
+    ]);
+    setTool('pocket');
+    window.setOperationDepth(window.__sketchProbe.state().ops[0].id, 3);
+    return window.machiningSections();
+  });
+  assert.equal(sections.length, 1);
+  assert.deepEqual({...sections[0], islands: undefined}, {x0: 0, x1: 40, depth: 3, through: false, global: false, islands: undefined});
+  assert.equal(sections[0].islands.length, 1);
+  assert.equal(sections[0].islands[0].round, true);
+  assert.ok(near(sections[0].islands[0].x0, 15, 1e-6) && near(sections[0].islands[0].x1, 25, 1e-6));
+});
