@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 
 using namespace dorvilex;
@@ -187,6 +188,21 @@ TEST_F(ViewerFixture, ADrawingSavedAsJsonAndAsDxfOpensBackAndOnlyATakenDocumentI
                         "entities:window.__sketchProbe.state().entities}))"));
     const QString dxf = dir.filePath(QStringLiteral("pezzo.json.dxf"));
     ASSERT_TRUE(waitUntil([&] { return QFile::exists(dxf); }, 10000));
+    // An outside reader agrees: Debian's ezdxf, in the system Python, finds
+    // the line and the circle on the profile's layer (the writer adds the axis
+    // and marks of its own on theirs).
+    QProcess ezdxf;
+    ezdxf.start(
+        QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral(
+             "import sys, ezdxf\n"
+             "d = ezdxf.readfile(sys.argv[1])\n"
+             "print(' '.join(sorted(e.dxftype() for e in d.modelspace() if e.dxf.layer == 'PROFILO')))"),
+         dxf});
+    ASSERT_TRUE(ezdxf.waitForFinished(30000));
+    EXPECT_EQ(QString::fromUtf8(ezdxf.readAllStandardOutput()).trimmed(), QStringLiteral("CIRCLE LINE"))
+        << ezdxf.readAllStandardError().toStdString();
 
     // Reopening each file gives the page its two shapes back.
     for (const QString& path : {json, dxf}) {
