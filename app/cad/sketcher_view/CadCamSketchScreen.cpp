@@ -79,6 +79,8 @@ CadCamServices CadCamSketchScreen::applicationServices(const core::Services& ser
         },
         [guard, &services](bool withPdf) { return chooseFormat(guard, services, withPdf); },
         [] { return cadDrawingsFolder(); },
+        &viewerContext.spaceMouse,
+        &viewerContext.spaceMouseSettings,
     };
 }
 

@@ -120,12 +120,24 @@ CadCamViewer::CadCamViewer(CadCamServices services, CadCamViewerOwner owner, QWi
     m_stack->addWidget(m_cover);
     m_stack->setCurrentWidget(m_cover);
     m_web->controller()->load(m_server->pageUrl());
+    if (m_services.spaceMouse && m_services.spaceMouseSettings) {
+        m_spaceMouse = std::make_unique<core::SpaceMouseController>(
+            [this] { return m_pageLoaded && m_web && m_web->controller(); },
+            [this] { callPage("resetCamera"); },
+            [this](const QString& script, std::function<void()> done) {
+                runJs(script, [done](viewer::ScriptValue) { done(); });
+            },
+            *m_services.spaceMouse, *m_services.spaceMouseSettings, m_services.clock);
+        m_spaceMouse->start();
+    }
 }
 
 CadCamViewer::~CadCamViewer()
 {
     if (m_services.breadcrumb)
         m_services.breadcrumb(QStringLiteral("cad.close"));
+    if (m_spaceMouse)
+        m_spaceMouse->stop();
     if (m_server)
         m_server->close();
 }

@@ -6,6 +6,7 @@
 #include "app/cad/sketcher_view/SketchPageServer.h"
 #include "app/core/base/MessageKind.h"
 #include "app/core/base/PreferencesStore.h"
+#include "app/core/spacemouse/SpaceMouse.h"
 #include "app/viewer/bridge/JsBatchQueue.h"
 #include "app/viewer/web/ViewerWebView.h"
 
@@ -54,6 +55,9 @@ struct CadCamServices {
     // The export chooser; none when the user dismissed it.
     std::function<std::optional<SaveFormat>(bool withPdf)> chooseFormat;
     std::function<std::optional<QString>()> drawingsFolder;
+    // The 3D mouse's stream and settings; without them the view has no driver.
+    core::SpaceMouseChannel* spaceMouse = nullptr;
+    core::SpaceMouseSettings* spaceMouseSettings = nullptr;
 };
 
 // The CAD-CAM sketch page in a web view, served from its own loopback
@@ -110,6 +114,7 @@ private:
     QLabel* m_error = nullptr;
     QWidget* m_cover = nullptr;
     QPointer<viewer::ViewerWebView> m_web;
+    std::unique_ptr<core::SpaceMouseController> m_spaceMouse;
 };
 
 }  // namespace dorvilex::cad
