@@ -39,6 +39,8 @@ PACKAGES=(
   # Their CMake files name the TBB link libraries.
   libtbb-dev
   fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji locales
+  # The browser the CAD-CAM sketch page's own tests run in, headless.
+  chromium
 )
 
 as_root() {

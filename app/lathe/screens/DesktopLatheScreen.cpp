@@ -1,5 +1,7 @@
 #include "app/lathe/screens/DesktopLatheScreen.h"
 
+#include "app/cad/sketcher_view/CadCamSketchScreen.h"
+
 #include "app/lathe/tooling_screens/ToolTableScreen.h"
 
 #include "app/lathe/machine/LatheServices.h"
@@ -202,6 +204,14 @@ void DesktopLatheScreen::buildLayout()
         menu->addWidget(b);
         m_menuButtons.push_back(b);
     }
+    // The CAD-CAM sketch opens as a screen of its own over the lathe.
+    auto* sketch = new QPushButton(cad::sketchEntryLabel(m_services), m_menuBar);
+    sketch->setObjectName(QStringLiteral("latheCadCamSketch"));
+    sketch->setFlat(true);
+    sketch->setCursor(Qt::PointingHandCursor);
+    connect(sketch, &QPushButton::clicked, this,
+            [this] { cad::openCadCamSketch(this, cad::SketchHost::lathe, m_services, m_viewerContext); });
+    menu->addWidget(sketch);
     menu->addStretch(1);
     column->addWidget(new MenuStrip(m_menuBar, this));
 

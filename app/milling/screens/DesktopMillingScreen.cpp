@@ -1,5 +1,7 @@
 #include "app/milling/screens/DesktopMillingScreen.h"
 
+#include "app/cad/sketcher_view/CadCamSketchScreen.h"
+
 #include "app/core/services/Services.h"
 #include "app/milling/machine/MillingState.h"
 #include "app/milling/panel/controller/MillingPanelController.h"
@@ -273,6 +275,22 @@ QWidget* DesktopMillingScreen::buildMenuBar()
         row->addWidget(b);
         m_menuButtons[id] = b;
     }
+    // The CAD/CAM sketch opens as a screen of its own over the machine.
+    auto* sketch = new QToolButton(m_menuBar);
+    sketch->setObjectName(QStringLiteral("millCadCamSketch"));
+    sketch->setAutoRaise(true);
+    sketch->setCursor(Qt::PointingHandCursor);
+    sketch->setToolTip(cad::sketchEntryLabel(m_services));
+    sketch->setAccessibleName(sketch->toolTip());
+    sketch->setIconSize(QSize(22, 22));
+    sketch->setIcon(QIcon(ui::renderSvg(QStringLiteral("icons/cadcam/duotone/pocket.svg"),
+                                        QColor(0xB0, 0xC4, 0xD8), 22, devicePixelRatioF())));
+    sketch->setStyleSheet(
+        QStringLiteral("QToolButton { background: transparent; border-radius: 6px; padding: 5px; }"
+                       "QToolButton:hover { background: #1E2D45; }"));
+    connect(sketch, &QToolButton::clicked, this,
+            [this] { cad::openCadCamSketch(this, cad::SketchHost::milling, m_services, m_viewerContext); });
+    row->addWidget(sketch);
     return m_menuBar;
 }
 

@@ -4,6 +4,8 @@
 // run with the screen's own widgets.
 
 #include "app/milling/screens/DesktopMillingScreen.h"
+#include "app/cad/sketcher_view/CadCamSketchScreen.h"
+#include "app/cad/sketcher_view/CadSketchToolbar.h"
 #include "app/core/crash/CrashReporting.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/milling/fixture_screens/MillingViseDialog.h"
@@ -657,3 +659,35 @@ TEST(MillingReadout, RowsOfAThreeAndAFiveAxisMachine)
 }
 
 }  // namespace
+
+// The menu's CAD/CAM entry opens the sketch over the machine in its milling
+// mode; the palette's tool reaches the page, and back returns to the machine.
+TEST_F(MillScreenInNavigator, TheMenusSketchEntryOpensTheCadCamSketchInItsMillingMode)
+{
+    start(ui::SimulatorControl{QStringLiteral("FANUC"), QStringLiteral("FANUC 0i-MF")});
+    QWidget* machine = nav->topPage();
+    click("millCadCamSketch");
+    auto* sketch = qobject_cast<cad::CadCamSketchScreen*>(nav->topPage());
+    ASSERT_NE(sketch, nullptr);
+    cad::CadCamViewer* viewer = sketch->sketcher()->viewer();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->pageLoaded(); }, 30000))
+        << viewer->startError().value_or(QString()).toStdString();
+    auto* trim = sketch->findChild<QToolButton*>(QStringLiteral("cadTool_trim"));
+    ASSERT_NE(trim, nullptr);
+    EXPECT_EQ(sketch->findChild<QToolButton*>(QStringLiteral("cadTool_groove")), nullptr) << "a lathe tool";
+    trim->click();
+    std::optional<QString> answer;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            viewer->runJs(
+                QStringLiteral("window.__sketchProbe.state().mode + ' ' + window.__sketchProbe.state().tool"),
+                [&](viewer::ScriptValue v) { answer = v ? v->toString() : QString(); });
+            QTest::qWait(50);
+            return answer == QStringLiteral("mill trim");
+        },
+        10000))
+        << answer.value_or(QStringLiteral("(none)")).toStdString();
+    sketch->findChild<QPushButton*>(QStringLiteral("cadCamSketchBack"))->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return nav->topPage() == machine; }, 5000));
+    stop();
+}

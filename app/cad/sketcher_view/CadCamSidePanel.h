@@ -1,0 +1,121 @@
+#pragma once
+
+#include "app/core/base/UiOnly.h"
+
+#include "app/cad/sketcher_view/CadCamReport.h"
+#include "app/viewer/server/AssetBundle.h"
+
+#include <QAbstractListModel>
+#include <QHash>
+#include <QPixmap>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class QCheckBox;
+class QLabel;
+class QListView;
+class QPushButton;
+
+namespace dorvilex::cad {
+
+// One row of the side panel's list, keyed so a new report only touches the
+// rows that changed.
+struct PanelRow {
+    enum class Kind { layer, entity, operation };
+    Kind kind = Kind::entity;
+    QString key;  // "L:<name>", "E:<id or position>", "O:<id>"
+    QString text;
+    QString icon;  // the icon key
+    QRgb colour = 0;
+    bool dim = false;  // hidden layer, suppressed operation
+    bool strong = false;  // active layer, selected entity
+    int id = -1;  // entity id; -1 when the entity has none
+    QString name;  // layer name or operation id
+    bool operator==(const PanelRow&) const = default;
+};
+
+// The rows of a report: layers with their entities, then the operations;
+// or, without layers, the entities alone. Records of an operation's own
+// geometry are left out.
+std::vector<PanelRow> panelRows(const CadCamReport& report, const std::function<QString(const QString&)>& tr);
+
+// The list behind the panel. A report whose rows keep their keys in order
+// changes only the rows that differ; any other change resets the list.
+class CadCamPanelModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    static constexpr int kRowRole = Qt::UserRole + 1;
+
+    CadCamPanelModel(viewer::AssetBundle assets, bool duotoneIcons, QObject* parent = nullptr);
+    void setRows(std::vector<PanelRow> rows);
+    const std::vector<PanelRow>& rows() const { return m_rows; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+private:
+    QPixmap iconFor(const PanelRow& row) const;
+
+    viewer::AssetBundle m_assets;
+    bool m_duotone;
+    std::vector<PanelRow> m_rows;
+    mutable QHash<QString, QPixmap> m_icons;
+};
+
+// The host's actions; a control whose action is absent is not shown.
+struct SidePanelActions {
+    std::function<void(int id)> onSelectEntity;
+    std::function<void(int id)> onDeleteEntity;
+    std::function<void(const QString&)> onSetActiveLayer;
+    std::function<void(const QString&, bool)> onSetLayerHidden;
+    std::function<void(const QString&, bool)> onSetLayerLocked;
+    std::function<void(const QString&)> onDuplicateLayer;
+    std::function<void(const QString&)> onDeleteLayer;
+    std::function<void(const QString&, const QString&)> onRenameLayer;
+    std::function<void(const QString&)> onMoveSelectionToLayer;
+    std::function<void(const QString&)> onNewLayer;
+    std::function<void(const QString&)> onEditOperation;
+    std::function<void(const QString&, double)> onSetOperationDepth;
+    std::function<void(const QString&, bool)> onSetOperationSuppressed;
+    std::function<void(const QString&)> onDeleteOperation;
+    std::function<void(bool)> onToggleToolpath;
+    std::function<void()> onOpenFile;
+    std::function<void()> onPrint;
+    std::function<void()> onAskPlateThickness;
+    // The name of a new or renamed layer; empty when the user gave none.
+    std::function<QString(const QString& title, const QString& initial)> promptLayerName;
+    std::function<std::optional<double>(const QString& title, double initial)> promptDepth;
+};
+
+// The column beside the page: the drawing's name and plate, the actions,
+// and the list of layers, entities and operations.
+class CadCamSidePanel : public QWidget {
+    Q_OBJECT
+public:
+    CadCamSidePanel(viewer::AssetBundle assets, std::function<QString(const QString&)> tr, bool duotoneIcons,
+                    SidePanelActions actions, QWidget* parent = nullptr);
+    void setReport(const CadCamReport& report);
+    void setShowToolpath(bool on);
+    CadCamPanelModel* model() const { return m_model; }
+    QListView* list() const { return m_list; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void activate(const PanelRow& row);
+    void menuFor(const PanelRow& row, const QPoint& at);
+
+    std::function<QString(const QString&)> m_tr;
+    SidePanelActions m_actions;
+    CadCamPanelModel* m_model;
+    QListView* m_list;
+    QLabel* m_title;
+    QPushButton* m_plate = nullptr;
+    QCheckBox* m_toolpath = nullptr;
+    int m_layerCount = 0;
+};
+
+}  // namespace dorvilex::cad

@@ -1,0 +1,142 @@
+#include "app/cad/sketcher_view/CadCamSketchScreen.h"
+
+#include "app/cad/documents/DrawingFolders.h"
+#include "app/ui/framework/Navigator.h"
+#include "app/ui/framework/TopToast.h"
+
+#include <QDialog>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace dorvilex::cad {
+
+namespace {
+
+// The export chooser: one row per format; closing it gives nothing.
+std::optional<SaveFormat> chooseFormat(QWidget* owner, const core::Services& services, bool withPdf)
+{
+    QDialog dialog(owner);
+    dialog.setObjectName(QStringLiteral("cadCamFormatChooser"));
+    dialog.setWindowTitle(services.tr(QStringLiteral("lathe.cads_chooseFormat")));
+    auto* column = new QVBoxLayout(&dialog);
+    std::optional<SaveFormat> chosen;
+    auto row = [&](SaveFormat f, const char* label, const char* sub, const char* name) {
+        auto* b = new QPushButton(services.tr(QString::fromLatin1(label)) + QLatin1Char('\n')
+                                      + services.tr(QString::fromLatin1(sub)),
+                                  &dialog);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setStyleSheet(QStringLiteral("text-align: left; padding: 8px;"));
+        QObject::connect(b, &QPushButton::clicked, &dialog, [&, f] {
+            chosen = f;
+            dialog.accept();
+        });
+        column->addWidget(b);
+    };
+    if (withPdf)
+        row(SaveFormat::pdf, "lathe.cads_fmtPdf", "lathe.cads_fmtPdfSub", "formatPdf");
+    row(SaveFormat::dxf, "lathe.cads_fmtDxf", "lathe.cads_fmtDxfSub", "formatDxf");
+    row(SaveFormat::project, "lathe.cads_fmtJson", "lathe.cads_fmtJsonSub", "formatJson");
+    dialog.exec();
+    return chosen;
+}
+
+QString filters(const QStringList& extensions)
+{
+    QStringList patterns;
+    for (const QString& e : extensions)
+        patterns << QStringLiteral("*.") + e;
+    return patterns.join(QLatin1Char(' '));
+}
+
+}  // namespace
+
+CadCamServices CadCamSketchScreen::applicationServices(const core::Services& services,
+                                                       viewer::ViewerContext& viewerContext, QWidget* owner)
+{
+    QPointer<QWidget> guard(owner);
+    return CadCamServices{
+        services.scheduler,
+        viewerContext.assets,
+        services.preferences,
+        [&services](const QString& key) { return services.tr(key); },
+        [&services](const QString& action) { services.breadcrumb(action); },
+        [guard](const QString& text, core::MessageKind kind, int ms) {
+            if (guard)
+                ui::showTopToast(guard, text, std::nullopt, kind, core::Milliseconds(ms > 0 ? ms : 2000));
+        },
+        [guard](const QString& title, const QStringList& extensions, const QString& folder) {
+            return QFileDialog::getOpenFileName(guard, title, folder, filters(extensions));
+        },
+        [guard](const QString& title, const QStringList& extensions, const QString& name,
+                const QString& folder) {
+            return QFileDialog::getSaveFileName(guard, title,
+                                                folder.isEmpty() ? name : folder + QLatin1Char('/') + name,
+                                                filters(extensions));
+        },
+        [guard, &services](bool withPdf) { return chooseFormat(guard, services, withPdf); },
+        [] { return cadDrawingsFolder(); },
+        &viewerContext.spaceMouse,
+        &viewerContext.spaceMouseSettings,
+    };
+}
+
+CadCamSketchScreen::CadCamSketchScreen(SketchHost host, const core::Services& services,
+                                       viewer::ViewerContext& viewerContext, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("cadCamSketchScreen"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#cadCamSketchScreen { background: #0b1220; }"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("cadCamSketchBar"));
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(8, 6, 8, 6);
+    auto* back = new QPushButton(QStringLiteral("\u2190"), bar);
+    back->setObjectName(QStringLiteral("cadCamSketchBack"));
+    back->setFlat(true);
+    back->setStyleSheet(QStringLiteral("color: #e2e8f0; font-size: 18px; padding: 2px 10px;"));
+    back->setAccessibleName(services.tr(QStringLiteral("common.back")));
+    connect(back, &QPushButton::clicked, this, [this] {
+        if (ui::Navigator* nav = ui::Navigator::rootOf(this))
+            nav->maybePop();
+    });
+    row->addWidget(back);
+    auto* title = new QLabel(sketchEntryLabel(services), bar);
+    title->setStyleSheet(QStringLiteral("color: #e2e8f0; font-weight: 700; font-size: 15px;"));
+    row->addWidget(title);
+    row->addStretch(1);
+    column->addWidget(bar);
+    CadCamViewerOwner owner;
+    if (host == SketchHost::lathe)
+        // An A4 sheet across, the lathe drawings' sheet.
+        owner.onReady = [](CadCamViewer& v) {
+            v.callPage("setSheetBox", nlohmann::ordered_json::array({297, 210}));
+        };
+    m_sketcher = new CadCamSketcher(host, applicationServices(services, viewerContext, this),
+                                    std::move(owner), this);
+    column->addWidget(m_sketcher, 1);
+}
+
+bool openCadCamSketch(QWidget* from, SketchHost host, const core::Services& services,
+                      viewer::ViewerContext& viewerContext)
+{
+    ui::Navigator* nav = ui::Navigator::rootOf(from);
+    if (!nav)
+        return false;
+    nav->push(new CadCamSketchScreen(host, services, viewerContext), QStringLiteral("cadcam_sketch"));
+    return true;
+}
+
+QString sketchEntryLabel(const core::Services& services)
+{
+    return services.tr(QStringLiteral("lathe.cadt_sketchOpen"));
+}
+
+}  // namespace dorvilex::cad

@@ -1,0 +1,239 @@
+#include "app/cad/sketcher_view/CadCamViewer.h"
+
+#include "app/core/base/PreferencesStore.h"
+#include "app/viewer/web/ViewerWebView.h"
+#include "tests/support/SourcePaths.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+using namespace dorvilex;
+using namespace dorvilex::cad;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+bool waitUntil(const std::function<bool()>& done, int ms = 30000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+struct Toast {
+    QString text;
+    core::MessageKind kind;
+};
+
+struct ViewerFixture : ::testing::Test {
+    QTemporaryDir dir;
+    core::QtScheduler clock;
+    core::PreferencesStore prefs{dir.filePath(QStringLiteral("prefs.json")), clock};
+    std::vector<Toast> toasts;
+    QStringList crumbs;
+    QString openPath;
+    QString savePath;
+    std::optional<SaveFormat> format = SaveFormat::project;
+    int ready = 0;
+    int gcode = 0;
+    std::vector<Json> reports;
+    std::unique_ptr<CadCamViewer> view;
+
+    void open()
+    {
+        CadCamServices services{
+            clock,
+            viewer::AssetBundle(dorvilex::testing::sourceAssets(), dorvilex::testing::threeRoot()),
+            prefs,
+            [](const QString& key) {
+                return key == QLatin1String("lathe.cads_loadedFrom") ? key + QStringLiteral(" {path}")
+                                                                     : QStringLiteral("T:") + key;
+            },
+            [this](const QString& c) { crumbs << c; },
+            [this](const QString& t, core::MessageKind k, int) {
+                toasts.push_back({t, k});
+            },
+            [this](const QString&, const QStringList&, const QString&) { return openPath; },
+            [this](const QString&, const QStringList&, const QString&, const QString&) { return savePath; },
+            [this](bool) { return format; },
+            [this]() -> std::optional<QString> { return dir.path(); },
+        };
+        CadCamViewerOwner owner;
+        owner.onReady = [this](CadCamViewer&) { ++ready; };
+        owner.onGcode = [this] { ++gcode; };
+        owner.onEntities = [this](const Json& list) { reports.push_back(list); };
+        view = std::make_unique<CadCamViewer>(std::move(services), std::move(owner));
+        view->resize(900, 600);
+        view->show();
+        ASSERT_TRUE(waitUntil([&] { return ready == 1; }))
+            << view->startError().value_or(QString()).toStdString();
+    }
+
+    // A script's answer, as JSON text the page made.
+    Json ask(const QString& script)
+    {
+        std::optional<viewer::ScriptValue> answer;
+        view->runJs(QStringLiteral("JSON.stringify(") + script + QLatin1Char(')'),
+                    [&](viewer::ScriptValue v) { answer = v; });
+        if (!waitUntil([&] { return answer.has_value(); }, 10000) || !answer->has_value())
+            return Json();
+        return Json::parse((*answer)->toString().toStdString(), nullptr, false);
+    }
+    void page(const QString& script)
+    {
+        ask(QStringLiteral("(function(){") + script + QStringLiteral(";return 0;})()"));
+    }
+    bool toasted(const QString& prefix) const
+    {
+        return std::any_of(toasts.begin(), toasts.end(),
+                           [&](const Toast& t) { return t.text.startsWith(prefix); });
+    }
+};
+
+}  // namespace
+
+TEST_F(ViewerFixture, EveryLoadSendsTheTextsAndTheStoredSheetSettingsThenCallsOnReady)
+{
+    prefs.setString(QString::fromLatin1(kSheetSettingsKey), QStringLiteral(R"({"dimFontMm":7})"));
+    open();
+    EXPECT_TRUE(view->pageLoaded());
+    EXPECT_EQ(crumbs.value(0), QStringLiteral("cad.open"));
+    const QString state = QStringLiteral("window.__sketchProbe.state()");
+    EXPECT_EQ(ask(state + QStringLiteral(".texts['tool.line.label']")), "T:lathe.cadt_line");
+    EXPECT_EQ(ask(state + QStringLiteral(".texts['tool.hand.label']")), "T:lathe.cadt_pan");
+    EXPECT_TRUE(waitUntil([&] { return ask(state + QStringLiteral(".settings.dimFontMm")) == 7; }, 5000));
+    // A reload starts the page afresh: the steps run again.
+    page(state + QStringLiteral(".texts = {}"));
+    view->reload();
+    ASSERT_TRUE(waitUntil([&] { return ready == 2; }));
+    EXPECT_EQ(ask(state + QStringLiteral(".texts['tool.line.label']")), "T:lathe.cadt_line");
+    // The palette's key goes in as a JSON text, whatever it holds.
+    view->setTool(QStringLiteral("x');window.__hit=1;//"));
+    EXPECT_TRUE(
+        waitUntil([&] { return ask(state + QStringLiteral(".tool")) == "x');window.__hit=1;//"; }, 5000));
+    EXPECT_EQ(ask(QStringLiteral("window.__hit === undefined")), true);
+}
+
+TEST_F(ViewerFixture, TheHandlersReportTheDrawingStoreSettingsAndAskForGcodeOnlyFromTheOwnPage)
+{
+    open();
+    view->callPage("setSketchMode", Json::array({"mill"}));
+    view->callPage("importEntities",
+                   Json::array({Json::parse(R"([{"type":"line","pts":[{"x":0,"z":0},{"x":40,"z":0}]}])"),
+                                Json::parse(R"({"replace":true,"center":true})")}));
+    ASSERT_TRUE(waitUntil([&] {
+        return !reports.empty() && !reports.back().empty() && reports.back()[0].value("type", "") == "line";
+    }));
+    const Json& last = reports.back();
+    EXPECT_EQ(last[0]["pts"][1]["x"], 40);
+    EXPECT_TRUE(std::any_of(last.begin(), last.end(), [](const Json& i) { return i.contains("layers"); }));
+
+    page(QStringLiteral(
+        "window.dorvilexHandlers.callHandler('CadCamPrefs', '{\"dimFontMm\":12,\"sheetScale\":\"2\"}')"));
+    EXPECT_TRUE(
+        waitUntil([&] { return prefs.getString(QString::fromLatin1(kSheetSettingsKey)).has_value(); }, 5000));
+    EXPECT_EQ(prefs.getString(QString::fromLatin1(kSheetSettingsKey)).value_or(QString()),
+              QStringLiteral(R"({"dimFontMm":12})"));
+    page(QStringLiteral("window.dorvilexHandlers.callHandler('CadCamFile', 'gcode')"));
+    EXPECT_TRUE(waitUntil([&] { return gcode == 1; }, 5000));
+    page(QStringLiteral("window.dorvilexHandlers.callHandler('CadCamFile', 'print')"));
+    page(QStringLiteral("window.dorvilexHandlers.callHandler('CadCamFile')"));
+    // A call that claims another page is dropped.
+    const size_t before = reports.size();
+    view->onHandler(QStringLiteral("CadCamFile"), {QStringLiteral("gcode")},
+                    QStringLiteral("http://example.com/"));
+    view->onHandler(QStringLiteral("CadCamEntities"), {QStringLiteral("[]")},
+                    QStringLiteral("https://127.0.0.1/"));
+    EXPECT_EQ(gcode, 1);
+    EXPECT_EQ(reports.size(), before);
+}
+
+TEST_F(ViewerFixture, ADrawingSavedAsJsonAndAsDxfOpensBackAndOnlyATakenDocumentIsToasted)
+{
+    open();
+    view->callPage("importEntities",
+                   Json::array({Json::parse(R"([{"type":"line","pts":[{"x":0,"z":0},{"x":40,"z":0}]},
+                                                {"type":"circle","pts":[{"x":10,"z":10},{"x":13,"z":10}]}])")}));
+    // The page's own save message, as Ctrl+S sends it.
+    savePath = dir.filePath(QStringLiteral("pezzo"));
+    page(QStringLiteral("window.dorvilexHandlers.callHandler('CadCamFile', 'save', "
+                        "JSON.stringify({format:'dorvilex_cadcam_lathe',version:1,"
+                        "entities:window.__sketchProbe.state().entities}))"));
+    const QString json = dir.filePath(QStringLiteral("pezzo.cnccad.json"));
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(json); }, 10000));
+    EXPECT_TRUE(crumbs.contains(QStringLiteral("cad.save")));
+    EXPECT_TRUE(toasted(QStringLiteral("T:lathe.cads_savedTo")));
+    EXPECT_TRUE(waitUntil(
+        [&] { return ask(QStringLiteral("window.__sketchProbe.state().docName")) == "pezzo.cnccad.json"; },
+        5000));
+
+    format = SaveFormat::dxf;
+    savePath = dir.filePath(QStringLiteral("pezzo.json"));
+    page(QStringLiteral("window.dorvilexHandlers.callHandler('CadCamFile', 'save', "
+                        "JSON.stringify({format:'dorvilex_cadcam_lathe',version:1,"
+                        "entities:window.__sketchProbe.state().entities}))"));
+    const QString dxf = dir.filePath(QStringLiteral("pezzo.json.dxf"));
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(dxf); }, 10000));
+    // An outside reader agrees: Debian's ezdxf, in the system Python, finds
+    // the line and the circle on the profile's layer (the writer adds the axis
+    // and marks of its own on theirs).
+    QProcess ezdxf;
+    ezdxf.start(
+        QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral(
+             "import sys, ezdxf\n"
+             "d = ezdxf.readfile(sys.argv[1])\n"
+             "print(' '.join(sorted(e.dxftype() for e in d.modelspace() if e.dxf.layer == 'PROFILO')))"),
+         dxf});
+    ASSERT_TRUE(ezdxf.waitForFinished(30000));
+    EXPECT_EQ(QString::fromUtf8(ezdxf.readAllStandardOutput()).trimmed(), QStringLiteral("CIRCLE LINE"))
+        << ezdxf.readAllStandardError().toStdString();
+
+    // Reopening each file gives the page its two shapes back.
+    for (const QString& path : {json, dxf}) {
+        page(QStringLiteral("window.clearAll()"));
+        toasts.clear();
+        openPath = path;
+        page(QStringLiteral("window.dorvilexHandlers.callHandler('CadCamFile', 'load')"));
+        ASSERT_TRUE(
+            waitUntil([&] { return toasted(QStringLiteral("lathe.cads_loadedFrom ") + path); }, 10000))
+            << path.toStdString();
+        EXPECT_EQ(ask(QStringLiteral("window.__sketchProbe.state().entities.map(e => e.type).join()")),
+                  "line,circle");
+    }
+
+    // A file the page cannot take: the error toast, and no "loaded" toast.
+    QFile bad(dir.filePath(QStringLiteral("rotto.json")));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("{\"format\":\"altro\",\"entities\":[]}");
+    bad.close();
+    toasts.clear();
+    openPath = bad.fileName();
+    page(QStringLiteral("window.dorvilexHandlers.callHandler('CadCamFile', 'load')"));
+    ASSERT_TRUE(waitUntil([&] { return toasted(QStringLiteral("T:lathe.cads_badFile")); }, 5000));
+    // A page without the import takes nothing, and nothing says it did.
+    page(QStringLiteral("delete window.importDocument"));
+    toasts.clear();
+    openPath = json;
+    page(QStringLiteral("window.dorvilexHandlers.callHandler('CadCamFile', 'load')"));
+    waitUntil([] { return false; }, 1500);
+    EXPECT_FALSE(toasted(QStringLiteral("lathe.cads_loadedFrom")));
+    // Nothing drawn: nothing saved.
+    page(QStringLiteral("window.dorvilexHandlers.callHandler('CadCamFile', 'save', '{\"entities\":[]}')"));
+    ASSERT_TRUE(waitUntil([&] { return toasted(QStringLiteral("T:lathe.ls_drawProfileFirst")); }, 5000));
+}

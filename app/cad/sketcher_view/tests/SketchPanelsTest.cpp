@@ -1,0 +1,175 @@
+#include "app/cad/sketcher_view/CadCamReport.h"
+#include "app/cad/sketcher_view/CadCamSidePanel.h"
+#include "app/cad/sketcher_view/CadSketchToolbar.h"
+
+#include "tests/support/SourcePaths.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QListView>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+using namespace dorvilex;
+using namespace dorvilex::cad;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+viewer::AssetBundle assets()
+{
+    return viewer::AssetBundle(dorvilex::testing::sourceAssets(), dorvilex::testing::threeRoot());
+}
+
+QStringList keysOf(const std::vector<SketchTool>& group)
+{
+    QStringList out;
+    for (const SketchTool& t : group)
+        out << QString::fromLatin1(t.key);
+    return out;
+}
+
+}  // namespace
+
+TEST(SketchToolbar, EachHostSeesItsToolsInGroupsAndEveryIconKeyHasItsFile)
+{
+    int all = 0;
+    for (const auto& g : sketchToolGroups())
+        all += int(g.size());
+    EXPECT_EQ(all, 35);
+    const auto lathe = visibleToolGroups(latheHiddenTools());
+    ASSERT_EQ(lathe.size(), 4u);  // the regions group goes whole
+    EXPECT_EQ(keysOf(lathe[1]).first(), QStringLiteral("trim"));
+    const auto printer = visibleToolGroups(printerHiddenTools());
+    ASSERT_EQ(printer.size(), 4u);  // the profile group goes whole
+    EXPECT_EQ(keysOf(printer[0]),
+              (QStringList{"hand", "select", "line", "obline", "arc", "circle", "facing", "hole"}));
+
+    const std::tuple<const char*, bool, bool, const char*> icons[] = {
+        {"groove", true, false, "assets/icons/cadcam/08_gola.svg"},
+        {"facing", true, false, "assets/icons/cadcam/tornio/facing.svg"},
+        {"dim_diam", true, false, ""},
+        {"trace2", true, false, ""},
+        {"region", true, true, "assets/icons/cadcam/duotone/region.svg"},
+        {"line", true, true, "assets/icons/cadcam/tornio/line.svg"},
+        {"open", false, false, "assets/icons/cadcam/16_apri_disegno.svg"},
+        {"fillet", false, false, ""},
+    };
+    for (const auto& [key, duo, lathe3, file] : icons)
+        EXPECT_EQ(cadCamIconKey(QString::fromLatin1(key), duo, lathe3), QString::fromLatin1(file)) << key;
+    // Every file any lookup can give is there.
+    for (const auto& g : sketchToolGroups())
+        for (const SketchTool& t : g)
+            for (bool duo : {false, true})
+                for (bool l : {false, true}) {
+                    const QString f = cadCamIconKey(QString::fromLatin1(t.key), duo, l);
+                    if (!f.isEmpty()) {
+                        EXPECT_TRUE(assets().fileOf(f).has_value()) << f.toStdString();
+                    }
+                }
+}
+
+TEST(SketchToolbar, TheHostsToolIsHighlightedAndAPressOnlyCallsTheHostBack)
+{
+    QStringList pressed;
+    SketchToolbarOptions o;
+    o.selectedTool = QStringLiteral("line");
+    o.duotoneIcons = true;
+    o.hiddenTools = millingHiddenTools();
+    o.onToolSelected = [&](const QString& k) { pressed << k; };
+    CadSketchToolbar bar(
+        assets(), [](const QString& k) { return QStringLiteral("T:") + k; }, o);
+    bar.resize(60, 900);
+    bar.show();
+    const auto buttons = bar.widget()->findChildren<QToolButton*>();
+    EXPECT_EQ(buttons.size(), 35 - 7);
+    EXPECT_EQ(bar.widget()->findChildren<QFrame*>(QStringLiteral("cadSketchDivider")).size(), 4);
+    auto* trim = bar.widget()->findChild<QToolButton*>(QStringLiteral("cadTool_trim"));
+    ASSERT_TRUE(trim);
+    EXPECT_EQ(trim->toolTip(), QStringLiteral("T:lathe.cadt_trim"));
+    EXPECT_EQ(bar.widget()->findChild<QToolButton*>(QStringLiteral("cadTool_groove")), nullptr);
+    QTest::mouseClick(trim, Qt::LeftButton);
+    EXPECT_EQ(pressed, QStringList{QStringLiteral("trim")});
+}
+
+TEST(SketchReport, TheReportSplitsIntoEntitiesOperationsLayersPlateAndName)
+{
+    const Json list = Json::parse(R"([
+        {"type":"line","id":1,"layer":"A","pts":[]},
+        {"ops":[{"id":"op1","type":"pocket","label":"Tasca prof. 5","suppressed":1,"depth":5,"through":true,"layer":"A"},3]},
+        {"layers":[{"name":"A","count":2.9,"hidden":true,"locked":"yes","active":true},"x"]},
+        {"plate":{"thickness":-1,"fromDrawing":true}},
+        {"doc":{"name":"  Flangia  "}},
+        {"type":"circle","id":2,"dxfLayer":"A","opId":"op1"},
+        7
+    ])");
+    const CadCamReport r = readCadCamReport(list);
+    ASSERT_EQ(r.entities.size(), 2u);
+    ASSERT_EQ(r.operations.size(), 1u);
+    EXPECT_EQ(r.operations[0], (CadCamOperation{"op1", "pocket", "Tasca prof. 5", false, 5.0, true, "A"}));
+    ASSERT_EQ(r.layers.size(), 1u);
+    EXPECT_EQ(r.layers[0], (CadCamLayer{"A", 2, true, false, true}));
+    EXPECT_FALSE(r.plateThickness.has_value());
+    EXPECT_TRUE(r.plateFromDrawing);
+    EXPECT_EQ(r.documentName, QStringLiteral("Flangia"));
+
+    const std::pair<const char*, const char*> names[]
+        = {{"Tasca 1 prof. 5", "Tasca 1"}, {" prof. 5", " prof. 5"}, {"Foro", "Foro"}};
+    for (const auto& [label, shown] : names)
+        EXPECT_EQ(operationDisplayName(QString::fromUtf8(label)), QString::fromUtf8(shown));
+    const std::pair<double, const char*> depths[]
+        = {{2.0, "2"}, {1.23456, "1.235"}, {0.5, "0.5"}, {10.0005, "10.001"}};
+    for (const auto& [mm, text] : depths)
+        EXPECT_EQ(depthText(mm), QString::fromLatin1(text)) << mm;
+}
+
+TEST(SketchPanel, RowsFollowTheLayersAndANewReportTouchesOnlyWhatChanged)
+{
+    const auto tr = [](const QString& k) {
+        return k == QLatin1String("lathe.cadt_line") ? QStringLiteral("Linea") : k;
+    };
+    Json list = Json::parse(R"([
+        {"type":"line","id":1,"layer":"A"},{"type":"line","id":2,"layer":"B"},{"type":"line","id":3,"layer":"A"},
+        {"type":"circle","id":4,"layer":"A","opId":"op1"},{"type":"gizmo","dxfLayer":"B"},
+        {"layers":[{"name":"A","count":2,"active":true},{"name":"B","count":2}]},
+        {"ops":[{"id":"op1","type":"pocket","label":"Tasca prof. 2","depth":2,"layer":"A"}]}
+    ])");
+    QStringList texts;
+    for (const PanelRow& r : panelRows(readCadCamReport(list), tr))
+        texts << r.text;
+    EXPECT_EQ(texts, (QStringList{"A  (2)", "Linea 1", "Linea 3", "B  (2)", "Linea 2", "gizmo 1",
+                                  "Tasca \u00b7 2 mm"}));
+
+    QStringList selected;
+    QStringList active;
+    SidePanelActions a;
+    a.onSelectEntity = [&](int id) { selected << QString::number(id); };
+    a.onSetActiveLayer = [&](const QString& l) { active << l; };
+    CadCamSidePanel panel(assets(), tr, true, a);
+    panel.resize(260, 600);
+    panel.show();
+    panel.setReport(readCadCamReport(list));
+    QSignalSpy resets(panel.model(), &QAbstractItemModel::modelReset);
+    QSignalSpy changes(panel.model(), &QAbstractItemModel::dataChanged);
+    // The page selects line 3: one row changes, nothing is rebuilt.
+    list[2]["sel"] = true;
+    panel.setReport(readCadCamReport(list));
+    EXPECT_EQ(resets.count(), 0);
+    ASSERT_EQ(changes.count(), 1);
+    EXPECT_EQ(changes[0][0].toModelIndex().row(), 2);
+    EXPECT_EQ(changes[0][1].toModelIndex().row(), 2);
+    // A new record changes the rows: the list starts again.
+    list.insert(list.begin(), Json::parse(R"({"type":"line","id":9,"layer":"A"})"));
+    panel.setReport(readCadCamReport(list));
+    EXPECT_EQ(resets.count(), 1);
+
+    QListView* view = panel.list();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(panel.model()->index(1)).center());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(panel.model()->index(4)).center());
+    EXPECT_EQ(selected, QStringList{QStringLiteral("9")});
+    EXPECT_EQ(active, QStringList{QStringLiteral("B")});
+}
