@@ -3,14 +3,19 @@
 #include "app/lathe_cad/drawing/JsonRead.h"
 #include "app/lathe_cad/drawing/LatheView.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <unordered_map>
 
 namespace dorvilex::lathe_cad {
 
 namespace {
+
+// Layer ends closer than this are linked.
+constexpr double kConnectDistance = 2.0;
 
 constexpr std::array<std::string_view, 8> kElementNames{"line",   "arc",    "circle",   "chamfer",
                                                         "groove", "thread", "freehand", "eraser"};
@@ -268,7 +273,6 @@ void CadProfile::recomputeConnections()
         layer.connectedStartId.reset();
         layer.connectedEndId.reset();
     }
-    // Ends are taken once per layer, so the pair loop costs O(L²) compares.
     struct Ends {
         std::optional<MachinePoint> start, end;
     };
@@ -277,10 +281,46 @@ void CadProfile::recomputeConnections()
     for (const CadLayer& layer : layers)
         ends.push_back({layer.start(), layer.end()});
     const auto near = [](const std::optional<MachinePoint>& a, const std::optional<MachinePoint>& b) {
-        return a && b && std::hypot(a->x - b->x, a->z - b->z) < 2.0;
+        return a && b && std::hypot(a->x - b->x, a->z - b->z) < kConnectDistance;
     };
+    // Ends closer than 2 mm lie in the same or a neighbouring 2 mm cell, so
+    // each layer is tested only against the layers near its ends, in the
+    // same order (and with the same overwrites) as the test of every pair.
+    const auto cellOf = [](const MachinePoint& p) -> std::optional<std::pair<long long, long long>> {
+        if (!std::isfinite(p.x) || !std::isfinite(p.z) || std::abs(p.x) > 1e12 || std::abs(p.z) > 1e12)
+            return std::nullopt;
+        return std::pair{static_cast<long long>(std::floor(p.x / kConnectDistance)),
+                         static_cast<long long>(std::floor(p.z / kConnectDistance))};
+    };
+    struct CellHash {
+        std::size_t operator()(const std::pair<long long, long long>& c) const
+        {
+            return std::hash<long long>()(c.first * 73856093LL ^ c.second * 19349663LL);
+        }
+    };
+    std::unordered_map<std::pair<long long, long long>, std::vector<std::size_t>, CellHash> cells;
+    for (std::size_t j = 0; j < layers.size(); ++j)
+        for (const auto& p : {ends[j].start, ends[j].end})
+            if (p)
+                if (const auto cell = cellOf(*p))
+                    cells[*cell].push_back(j);
+    std::vector<std::size_t> candidates;
     for (std::size_t i = 0; i < layers.size(); ++i) {
-        for (std::size_t j = i + 1; j < layers.size(); ++j) {
+        candidates.clear();
+        for (const auto& p : {ends[i].start, ends[i].end}) {
+            const auto cell = p ? cellOf(*p) : std::nullopt;
+            if (!cell)
+                continue;
+            for (long long dx = -1; dx <= 1; ++dx)
+                for (long long dz = -1; dz <= 1; ++dz)
+                    if (const auto it = cells.find({cell->first + dx, cell->second + dz}); it != cells.end())
+                        for (std::size_t j : it->second)
+                            if (j > i)
+                                candidates.push_back(j);
+        }
+        std::sort(candidates.begin(), candidates.end());
+        candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+        for (std::size_t j : candidates) {
             CadLayer& a = layers[i];
             CadLayer& b = layers[j];
             if (near(ends[i].end, ends[j].start)) {

@@ -631,13 +631,13 @@ std::optional<LatheDrawing::Box> LatheDrawing::drawingBounds() const
 
 // --- undo -----------------------------------------------------------------------
 
-UndoSnapshot LatheDrawing::snapshot() const { return {elements, profile.toJson(), dimensions, threads}; }
+UndoSnapshot LatheDrawing::snapshot() const { return {elements, profile, dimensions, threads}; }
 
 void LatheDrawing::pushUndo()
 {
     undoStack.push_back(snapshot());
     if (undoStack.size() > maxUndo)
-        undoStack.erase(undoStack.begin());
+        undoStack.pop_front();
     redoStack.clear();
     hasUnsavedChanges = true;
     if (onChanged)
@@ -649,10 +649,7 @@ void LatheDrawing::applySnapshot(UndoSnapshot s)
     elements = std::move(s.elements);
     dimensions = std::move(s.dimensions);
     threads = std::move(s.threads);
-    if (auto restored = CadProfile::fromJson(s.profile, m_tr))
-        profile = std::move(restored).value();
-    else
-        rebuildLayers();
+    profile = std::move(s.profile);
     layerCounter = static_cast<int>(profile.layers.size());
     clearSelection();
     confirmedPath.clear();

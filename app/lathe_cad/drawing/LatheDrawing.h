@@ -6,6 +6,7 @@
 #include "app/lathe_cad/drawing/LatheView.h"
 
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -19,7 +20,7 @@ using cad::ContourSegment;
 // and opening another drawing never mixes two drawings' annotations.
 struct UndoSnapshot {
     std::vector<CadElement> elements;
-    Json profile;
+    CadProfile profile;
     std::vector<CadDimension> dimensions;
     std::vector<CadThread> threads;
 };
@@ -82,8 +83,8 @@ public:
     std::optional<std::string> drawingName;
     bool hasUnsavedChanges = false;
 
-    std::vector<UndoSnapshot> undoStack;
-    std::vector<UndoSnapshot> redoStack;
+    std::deque<UndoSnapshot> undoStack;
+    std::deque<UndoSnapshot> redoStack;
     static constexpr std::size_t maxUndo = 50;
     // Runs after every recorded change (the editor restarts its auto-save).
     std::function<void()> onChanged;

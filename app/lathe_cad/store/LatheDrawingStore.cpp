@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QSet>
 
 #include <algorithm>
 
@@ -84,6 +85,36 @@ std::optional<QString> LatheDrawingStore::previewPath(const std::string& id) con
     return path;
 }
 
+LatheDrawingStore::RawIndex LatheDrawingStore::readIndexFile(const QString& dir) const
+{
+    RawIndex out;
+    const auto fail = [&](const std::string& why, bool locked) {
+        out.locked = locked;
+        out.problems.push_back(why);
+        log("Errore lettura indice disegni: " + why);
+        return out;
+    };
+    const QString path = joined(dir, indexFileName);
+    if (!QFileInfo::exists(path))
+        return out;
+    QString readError;
+    const auto text = projects::readTextFile(path, &readError);
+    if (!text)
+        return fail(readError.toStdString(), true);
+    projects::JsonFileDecoded decoded = projects::decodeJsonFile(*text, path, m_services);
+    // A damaged index set aside under its ".corrotto-" name is kept and a new
+    // one may start; one that could not be moved must not be written over.
+    if (!decoded.ok())
+        return fail(decoded.error.message, !decoded.error.quarantinePath.has_value());
+    if (!decoded.value->is_array())
+        return fail("the index is not a list",
+                    !projects::quarantineCorruptJsonFile(path, *text, m_services).has_value());
+    out.entries.reserve(decoded.value->size());
+    for (Json& entry : *decoded.value)
+        out.entries.push_back(std::move(entry));
+    return out;
+}
+
 DrawingIndex LatheDrawingStore::readIndex() const
 {
     DrawingIndex out;
@@ -93,32 +124,14 @@ DrawingIndex LatheDrawingStore::readIndex() const
         log("Errore lettura indice disegni: " + dir.error());
         return out;
     }
-    const QString path = joined(*dir, indexFileName);
-    if (!QFileInfo::exists(path))
-        return out;
-    QString readError;
-    const auto text = projects::readTextFile(path, &readError);
-    if (!text) {
-        out.locked = true;
-        out.problems.push_back(readError.toStdString());
-        log("Errore lettura indice disegni: " + readError.toStdString());
-        return out;
-    }
-    const projects::JsonFileDecoded decoded = projects::decodeJsonFile(*text, path, m_services);
-    if (!decoded.ok()) {
-        // Set aside under its ".corrotto-" name it is kept; a new index may start.
-        out.locked = !decoded.error.quarantinePath.has_value();
-        out.problems.push_back(decoded.error.message);
-        log("Errore lettura indice disegni: " + decoded.error.message);
-        return out;
-    }
-    if (!decoded.value->is_array()) {
-        out.locked = !projects::quarantineCorruptJsonFile(path, *text, m_services).has_value();
-        out.problems.push_back("the index is not a list");
-        log("Errore lettura indice disegni: the index is not a list");
-        return out;
-    }
-    for (const Json& entry : *decoded.value) {
+    RawIndex raw = readIndexFile(*dir);
+    out.locked = raw.locked;
+    out.problems = std::move(raw.problems);
+    // One listing of the previews instead of a look-up per entry.
+    const QStringList previews = QDir(*dir).entryList({QStringLiteral("drawing_*.png")}, QDir::Files);
+    const QSet<QString> previewSet(previews.begin(), previews.end());
+    out.drawings.reserve(raw.entries.size());
+    for (Json& entry : raw.entries) {
         auto drawing = LatheCadDrawing::fromJson(entry);
         std::string problem;
         if (!drawing)
@@ -126,14 +139,15 @@ DrawingIndex LatheDrawingStore::readIndex() const
         else if (!isDrawingId(drawing->id))
             problem = "drawing: \"" + drawing->id + "\" is not a drawing id";
         if (!problem.empty()) {
-            out.unreadable.push_back(entry);
+            out.unreadable.push_back(std::move(entry));
             out.problems.push_back(problem);
             log("Errore lettura indice disegni: " + problem);
             continue;
         }
         LatheCadDrawing d = std::move(drawing).value();
-        const auto preview = previewPath(d.id);
-        d.imagePath = preview ? std::optional(preview->toStdString()) : std::nullopt;
+        const QString png = QString::fromStdString(d.id) + QStringLiteral(".png");
+        d.imagePath = previewSet.contains(png) ? std::optional(joined(*dir, png.toStdString()).toStdString())
+                                               : std::nullopt;
         out.drawings.push_back(std::move(d));
     }
     std::stable_sort(out.drawings.begin(), out.drawings.end(), LatheCadDrawing::newestFirst);
@@ -148,32 +162,55 @@ std::optional<LatheCadDrawing> LatheDrawingStore::find(const std::string& id) co
     return std::nullopt;
 }
 
-core::Result<bool>
-LatheDrawingStore::rewriteIndex(const std::function<void(std::vector<LatheCadDrawing>&)>& change)
+core::Result<bool> LatheDrawingStore::changeIndex(const QString& dir,
+                                                  const std::function<void(std::vector<IndexEntry>&)>& change)
 {
     using R = core::Result<bool>;
-    const auto dir = folder();
-    if (!dir)
-        return R::failure(dir.error());
     // Two saves (two windows, or the wizard beside the editor) must not
     // each read the old index and write back only their own change.
-    QLockFile lock(joined(*dir, std::string(indexFileName) + ".lock"));
+    QLockFile lock(joined(dir, std::string(indexFileName) + ".lock"));
     if (!lock.tryLock(m_lockWaitMs))
         return R::failure("the drawings index is in use");
-    DrawingIndex index = readIndex();
-    if (index.locked)
-        return R::failure("the drawings index cannot be read and is not written over");
-    change(index.drawings);
-    Json list = Json::array();
-    for (const LatheCadDrawing& d : index.drawings)
-        list.push_back(d.toJson());
-    for (Json& kept : index.unreadable)
-        list.push_back(std::move(kept));
+    const QString path = joined(dir, indexFileName);
+    const QFileInfo before(path);
+    std::vector<IndexEntry> entries;
+    if (before.exists() && m_cache.path == path && m_cache.modified == before.lastModified()
+        && m_cache.size == before.size()) {
+        entries = m_cache.entries;
+    } else {
+        RawIndex raw = readIndexFile(dir);
+        if (raw.locked)
+            return R::failure("the drawings index cannot be read and is not written over");
+        entries.reserve(raw.entries.size());
+        for (const Json& entry : raw.entries) {
+            const auto id = entry.is_object() ? entry.find("id") : entry.end();
+            entries.push_back({id != entry.end() && id->is_string() ? id->get<std::string>() : std::string(),
+                               entry.dump()});
+        }
+    }
+    // Entries are kept as they were, the unreadable ones too: a rewrite
+    // never loses what it did not understand.
+    change(entries);
+    std::string text = "[";
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (i > 0)
+            text += ',';
+        text += entries[i].text;
+    }
+    text += ']';
     QString error;
-    if (!core::writeFileAtomic(joined(*dir, indexFileName), compact(list), &error))
+    if (!core::writeFileAtomic(path, QByteArray::fromStdString(text), &error)) {
+        m_cache = {};
         return R::failure(error.toStdString());
+    }
+    const QFileInfo after(path);
+    m_cache = {path, after.lastModified(), after.size(), std::move(entries)};
     return true;
 }
+
+namespace {
+
+}  // namespace
 
 core::Result<LatheCadDrawing> LatheDrawingStore::save(const std::optional<std::string>& givenId,
                                                       const std::string& name,
@@ -185,15 +222,12 @@ core::Result<LatheCadDrawing> LatheDrawingStore::save(const std::optional<std::s
     const auto dir = folder();
     if (!dir)
         return R::failure(dir.error());
+    if (givenId && !isDrawingId(*givenId))
+        return R::failure("\"" + *givenId + "\" is not a drawing id");
     const QDateTime now = m_services.scheduler.now();
-    QDateTime createdAt = now;
     std::string id;
     if (givenId) {
-        if (!isDrawingId(*givenId))
-            return R::failure("\"" + *givenId + "\" is not a drawing id");
         id = *givenId;
-        if (const auto existing = find(id))
-            createdAt = existing->createdAt;
     } else {
         long long ms = now.toMSecsSinceEpoch();
         // Two saves within one millisecond must not share a file.
@@ -205,24 +239,8 @@ core::Result<LatheCadDrawing> LatheDrawingStore::save(const std::optional<std::s
     LatheCadDrawing d;
     d.id = id;
     d.name = name;
-    d.createdAt = createdAt;
+    d.createdAt = now;
     d.modifiedAt = now;
-    const QString previewFile = joined(*dir, id + ".png");
-    std::optional<QByteArray> png = previewPng;
-    if (!png && !content.imagePath.empty()) {
-        QFile source(QString::fromStdString(content.imagePath));
-        if (source.exists()) {
-            if (!source.open(QIODevice::ReadOnly))
-                return R::failure("cannot read the preview " + content.imagePath);
-            png = source.readAll();
-        }
-    }
-    if (png) {
-        QString error;
-        if (!core::writeFileAtomic(previewFile, *png, &error))
-            return R::failure("preview: " + error.toStdString());
-        d.imagePath = previewFile.toStdString();
-    }
     d.rawDiameter = content.rawDiameter;
     d.rawLength = content.rawLength;
     d.boreDiameter = content.boreDiameter;
@@ -238,13 +256,47 @@ core::Result<LatheCadDrawing> LatheDrawingStore::save(const std::optional<std::s
     d.canvasWidth = content.canvasWidth;
     d.canvasHeight = content.canvasHeight;
 
-    QString error;
-    if (!core::writeFileAtomic(joined(*dir, id + ".json"), compact(d.toJson()), &error))
-        return R::failure(error.toStdString());
-    const auto indexed = rewriteIndex([&](std::vector<LatheCadDrawing>& list) {
-        std::erase_if(list, [&](const LatheCadDrawing& e) { return e.id == id; });
-        list.insert(list.begin(), d);
+    std::optional<QByteArray> png = previewPng;
+    if (!png && !content.imagePath.empty()) {
+        QFile source(QString::fromStdString(content.imagePath));
+        if (source.exists()) {
+            if (!source.open(QIODevice::ReadOnly))
+                return R::failure("cannot read the preview " + content.imagePath);
+            png = source.readAll();
+        }
+    }
+    if (png) {
+        const QString previewFile = joined(*dir, id + ".png");
+        QString error;
+        if (!core::writeFileAtomic(previewFile, *png, &error))
+            return R::failure("preview: " + error.toStdString());
+        d.imagePath = previewFile.toStdString();
+    }
+
+    std::string writeError;
+    const auto indexed = changeIndex(*dir, [&](std::vector<IndexEntry>& entries) {
+        // The creation time of a drawing saved again comes from the index
+        // read under the lock.
+        for (const IndexEntry& entry : entries) {
+            if (entry.id != id)
+                continue;
+            const Json old = Json::parse(entry.text, nullptr, false);
+            const auto created = old.is_object() ? old.find("createdAt") : old.end();
+            if (created != old.end() && created->is_string())
+                if (const auto time = parseIsoDateTime(created->get<std::string>()))
+                    d.createdAt = *time;
+            break;
+        }
+        QString error;
+        if (!core::writeFileAtomic(joined(*dir, id + ".json"), compact(d.toJson()), &error)) {
+            writeError = error.toStdString();
+            return;
+        }
+        std::erase_if(entries, [&](const IndexEntry& entry) { return entry.id == id; });
+        entries.insert(entries.begin(), IndexEntry{id, d.toJson().dump()});
     });
+    if (!writeError.empty())
+        return R::failure(writeError);
     if (!indexed)
         return R::failure(indexed.error());
     log("Disegno salvato: " + name + " (ID: " + id + ")");
@@ -336,8 +388,8 @@ bool LatheDrawingStore::remove(const std::string& id)
         if (QFileInfo::exists(path) && !QFile::remove(path))
             return fail("cannot delete " + path.toStdString());
     }
-    const auto indexed = rewriteIndex([&](std::vector<LatheCadDrawing>& list) {
-        std::erase_if(list, [&](const auto& e) { return e.id == id; });
+    const auto indexed = changeIndex(*dir, [&](std::vector<IndexEntry>& entries) {
+        std::erase_if(entries, [&](const IndexEntry& entry) { return entry.id == id; });
     });
     if (!indexed)
         return fail(indexed.error());
