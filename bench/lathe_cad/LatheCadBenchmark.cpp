@@ -1,8 +1,14 @@
 // The lathe drawing's hot spots: layers and contour of a large drawing,
 // a long run of undo steps, and a save into a full index of drawings.
+#include "app/lathe_cad/canvas/LatheCadCanvasPainter.h"
+#include "app/lathe_cad/canvas/QPainterCanvas.h"
 #include "app/lathe_cad/store/LatheCadSession.h"
 
 #include "tests/support/TestServices.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 
 #include <benchmark/benchmark.h>
 
@@ -77,5 +83,61 @@ void BM_SaveIntoAnIndexOf200(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SaveIntoAnIndexOf200)->Unit(benchmark::kMillisecond);
+
+// 1,000 mixed elements (lines, arcs, circles, grooves, threads) with ten
+// dimensions, painted into a full-HD image.
+void BM_Paint1000Elements(benchmark::State& state)
+{
+    static int argc = 1;
+    static char name[] = "bench";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication app(argc, argv);
+    LatheDrawing drawing(60, 500);
+    drawing.updateViewport({1920, 1080});
+    for (int i = 0; i < 1000; ++i) {
+        const double z = i * 0.5;
+        CadElement e;
+        switch (i % 5) {
+        case 0:
+        case 1:
+            e.mc = {{40, z}, {44, z + 0.5}};
+            break;
+        case 2:
+            e.type = ElementType::arc;
+            e.mc = {{40, z + 1}, {40, z}, {42, z + 1}};
+            break;
+        case 3:
+            e.type = ElementType::circle;
+            e.mc = {{30, z}};
+            e.arcRadius = 1.0;
+            break;
+        case 4:
+            e.type = ElementType::thread;
+            e.mc = {{36, z}, {36, z + 4}};
+            break;
+        }
+        drawing.elements.push_back(std::move(e));
+    }
+    drawing.reprojectElements();
+    for (int i = 0; i < 10; ++i) {
+        CadDimension d;
+        d.start = {40, i * 40.0};
+        d.end = {40, i * 40.0 + 20};
+        d.value = 20;
+        drawing.dimensions.push_back(d);
+    }
+    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    CanvasScene scene{drawing};
+    scene.snapPoint = CanvasPoint{500, 300};
+    const LatheCadCanvasPainter painter(scene);
+    QPainter qp(&image);
+    QPainterCanvas canvas(qp);
+    for (auto _ : state) {
+        painter.paint(canvas, {1920, 1080});
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_Paint1000Elements)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -194,7 +194,7 @@ void LatheCadCanvasPainter::drawElement(LatheCanvas& canvas, const CadElement& e
         color = withAlpha(e.color, 0.25);
         width = std::max(0.5, e.strokeWidth * 0.75);
     }
-    const Stroke stroke{color, width, true};
+    const Stroke stroke{color, width};
     const auto& p = e.points;
     switch (e.type) {
     case ElementType::line:

@@ -3,6 +3,7 @@
 #include <QPainterPath>
 #include <QPolygonF>
 
+#include <cmath>
 #include <numbers>
 
 namespace dorvilex::lathe_cad {
@@ -45,11 +46,25 @@ const QStaticText& QPainterCanvas::layout(const std::string& text, double pixelS
 
 void QPainterCanvas::usePen(const Stroke& stroke)
 {
+    // Runs of lines share a stroke: the pen is set once for them.
+    if (m_penSet && m_pen.color == stroke.color && m_pen.width == stroke.width
+        && m_pen.roundCap == stroke.roundCap)
+        return;
+    m_penSet = true;
+    m_pen = stroke;
     QPen pen(qc(stroke.color), stroke.width);
     pen.setCapStyle(stroke.roundCap ? Qt::RoundCap : Qt::FlatCap);
     pen.setJoinStyle(Qt::MiterJoin);
     m_painter.setPen(pen);
     m_painter.setBrush(Qt::NoBrush);
+}
+
+void QPainterCanvas::antialias(bool on)
+{
+    if (on == m_antialias)
+        return;
+    m_antialias = on;
+    m_painter.setRenderHint(QPainter::Antialiasing, on);
 }
 
 void QPainterCanvas::fillRect(double x, double y, double w, double h, std::uint32_t color)
@@ -60,28 +75,33 @@ void QPainterCanvas::fillRect(double x, double y, double w, double h, std::uint3
 void QPainterCanvas::line(CanvasPoint a, CanvasPoint b, const Stroke& stroke)
 {
     usePen(stroke);
+    // Lines along the axes (the grid, most of a turned profile) are crisp
+    // without antialiasing, which costs most of a frame's raster time.
+    antialias(!(a.x == b.x || a.y == b.y));
     m_painter.drawLine(qp(a), qp(b));
 }
 
 void QPainterCanvas::arc(CanvasPoint c, double r, double startAngle, double sweep, const Stroke& stroke)
 {
+    antialias(true);
     usePen(stroke);
-    // Qt's angles run counter-clockwise on screen; ours follow y down.
-    QPainterPath path;
+    // Qt's angles run counter-clockwise on screen, in 1/16 degree; ours follow y down.
     const QRectF box(c.x - r, c.y - r, 2 * r, 2 * r);
-    path.arcMoveTo(box, -startAngle * kDegrees);
-    path.arcTo(box, -startAngle * kDegrees, -sweep * kDegrees);
-    m_painter.drawPath(path);
+    m_painter.drawArc(box, static_cast<int>(std::lround(-startAngle * kDegrees * 16)),
+                      static_cast<int>(std::lround(-sweep * kDegrees * 16)));
 }
 
 void QPainterCanvas::ring(CanvasPoint c, double r, const Stroke& stroke)
 {
+    antialias(true);
     usePen(stroke);
     m_painter.drawEllipse(qp(c), r, r);
 }
 
 void QPainterCanvas::fillCircle(CanvasPoint c, double r, std::uint32_t color)
 {
+    m_penSet = false;
+    antialias(true);
     m_painter.setPen(Qt::NoPen);
     m_painter.setBrush(qc(color));
     m_painter.drawEllipse(qp(c), r, r);
@@ -92,6 +112,8 @@ void QPainterCanvas::fillPolygon(const std::vector<CanvasPoint>& corners, std::u
     QPolygonF polygon;
     for (const CanvasPoint& p : corners)
         polygon << qp(p);
+    m_penSet = false;
+    antialias(true);
     m_painter.setPen(Qt::NoPen);
     m_painter.setBrush(qc(color));
     m_painter.drawPolygon(polygon);
@@ -100,6 +122,8 @@ void QPainterCanvas::fillPolygon(const std::vector<CanvasPoint>& corners, std::u
 void QPainterCanvas::fillRoundedRect(double x, double y, double w, double h, double radius,
                                      std::uint32_t color)
 {
+    m_penSet = false;
+    antialias(true);
     m_painter.setPen(Qt::NoPen);
     m_painter.setBrush(qc(color));
     m_painter.drawRoundedRect(QRectF(x, y, w, h), radius, radius);
@@ -115,6 +139,7 @@ void QPainterCanvas::text(CanvasPoint topLeft, const std::string& text, double p
                           std::uint32_t color, double rotation)
 {
     const QStaticText& laid = layout(text, pixelSize, weight);
+    m_penSet = false;
     m_painter.setPen(qc(color));
     m_painter.setFont(font(pixelSize, weight));
     if (rotation == 0.0) {

@@ -35,7 +35,12 @@ private:
     void usePen(const Stroke& stroke);
     QFont font(double pixelSize, int weight) const;
 
+    void antialias(bool on);
+
     QPainter& m_painter;
+    Stroke m_pen;
+    bool m_penSet = false;
+    bool m_antialias = true;
     QHash<QString, QStaticText> m_layouts;
 };
 
