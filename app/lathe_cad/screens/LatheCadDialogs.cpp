@@ -565,7 +565,7 @@ void askGenerate(QWidget* parent, const core::Services& s, LatheCamRequest reque
     auto* box = new QDialogButtonBox;
     addButton(box, tx(s, "account.annulla"), QDialogButtonBox::RejectRole, "cancel");
     QPushButton* go
-        = addButton(box, tx(s, "lathe.milling_btn_generate"), QDialogButtonBox::AcceptRole, "generate");
+        = addButton(box, tx(s, "lathe.cad_generate"), QDialogButtonBox::AcceptRole, "generate");
     go->setEnabled(generatorAvailable);
     layout->addWidget(box);
     QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
@@ -598,7 +598,7 @@ void showProgramSheet(QWidget* parent, const core::Services& s, const QString& p
     auto* head = new QHBoxLayout;
     head->addWidget(
         new QLabel(QStringLiteral("<b>%1</b>").arg(tx(s, "lathe.cad_gcodeGenerated").toHtmlEscaped())), 1);
-    auto* copy = new QPushButton(tx(s, "common.copy"));
+    auto* copy = new QPushButton(tx(s, "lathe.measure_copy"));
     head->addWidget(copy);
     layout->addLayout(head);
     auto* text = new QPlainTextEdit(program);
