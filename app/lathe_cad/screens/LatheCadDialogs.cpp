@@ -5,6 +5,7 @@
 #include "app/core/base/Scheduler.h"
 #include "app/core/services/Services.h"
 #include "app/ui/framework/Assets.h"
+#include "app/ui/widgets/AppTheme.h"
 
 #include <QBuffer>
 #include <QButtonGroup>
@@ -46,6 +47,16 @@ QDialog* makeDialog(QWidget* parent, const QString& title, const char* name)
     dialog->setWindowTitle(title);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
+    if (parent) {
+        dialog->setLayoutDirection(parent->layoutDirection());
+        const bool dark = ui::isDarkView(parent);
+        ui::applyTheme(dialog, dark);
+        if (dark)
+            dialog->setStyleSheet(QStringLiteral(
+                "QDialog, QScrollArea > QWidget > QWidget { background: #1E2A36; }"
+                " QLabel, QRadioButton, QCheckBox { color: #E6E6E6; }"
+                " QListWidget, QLineEdit, QPlainTextEdit { background: #14202B; color: #E6E6E6; }"));
+    }
     return dialog;
 }
 
@@ -192,7 +203,7 @@ void showSavedDrawings(QWidget* parent, const core::Services& s, const std::vect
         list->addItem(item);
     }
     auto* buttons = new QHBoxLayout;
-    auto* remove = new QPushButton(tx(s, "codes.elimina"));
+    auto* remove = new QPushButton(tx(s, "common.delete"));
     remove->setObjectName(QStringLiteral("deleteDrawing"));
     remove->setStyleSheet(QStringLiteral("color: #F44336;"));
     auto* close = new QPushButton(tx(s, "lathe.cadcam_btnCancel"));
@@ -564,8 +575,7 @@ void askGenerate(QWidget* parent, const core::Services& s, LatheCamRequest reque
     }
     auto* box = new QDialogButtonBox;
     addButton(box, tx(s, "account.annulla"), QDialogButtonBox::RejectRole, "cancel");
-    QPushButton* go
-        = addButton(box, tx(s, "lathe.cad_generate"), QDialogButtonBox::AcceptRole, "generate");
+    QPushButton* go = addButton(box, tx(s, "lathe.cad_generate"), QDialogButtonBox::AcceptRole, "generate");
     go->setEnabled(generatorAvailable);
     layout->addWidget(box);
     QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);

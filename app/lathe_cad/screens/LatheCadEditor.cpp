@@ -66,6 +66,11 @@ QString iconPath(const char* name)
     return QStringLiteral("assets/icons/cadcam/%1.svg").arg(QLatin1String(name));
 }
 
+QColor iconTint(const QWidget* view)
+{
+    return ui::isDarkView(view) ? QColor(0xE6, 0xE6, 0xE6) : QColor(0x42, 0x42, 0x42);
+}
+
 }  // namespace
 
 std::string_view drawingToolName(DrawingTool tool) { return kToolNames[static_cast<std::size_t>(tool)]; }
@@ -177,8 +182,7 @@ LatheCadEditor::LatheCadEditor(const core::Services& services, LatheCadEditorArg
     const auto iconButton = [this](QWidget* parentWidget, const char* icon, const char* name) {
         auto* b = new QToolButton(parentWidget);
         b->setObjectName(QString::fromUtf8(name));
-        b->setIcon(QIcon(ui::assetIconPixmap(iconPath(icon), palette().color(QPalette::WindowText), 20,
-                                             devicePixelRatioF())));
+        b->setProperty("cadIcon", QString::fromUtf8(icon));
         b->setAutoRaise(true);
         return b;
     };
@@ -328,7 +332,7 @@ bool LatheCadEditor::commandEnabled(const QString& id) const
 void LatheCadEditor::rebuildMenu()
 {
     m_menu->clear();
-    const QColor tint = palette().color(QPalette::WindowText);
+    const QColor tint = iconTint(this);
     for (const Command& c : kCommands) {
         if (!*c.id) {
             m_menu->addSeparator();
@@ -345,13 +349,28 @@ void LatheCadEditor::rebuildMenu()
 
 void LatheCadEditor::retranslate()
 {
+    // The bars take the theme's text colour; the canvas keeps its own.
+    const bool dark = ui::isDarkView(this);
+    setStyleSheet(
+        QStringLiteral("#latheCadHeader QLabel, #latheCadHeader QToolButton, #latheCadInfoBar QLabel,"
+                       " #latheCadTools QToolButton, #coordinateBar { color: %1; }")
+            .arg(dark ? QStringLiteral("#E6E6E6") : QStringLiteral("#212121")));
     m_back->setText(text("lathe.cadcam_backToLathe"));
     m_back->setIcon(
         QIcon(ui::assetIconPixmap(iconPath(layoutDirection() == Qt::RightToLeft ? "forward" : "back"),
-                                  palette().color(QPalette::WindowText), 20, devicePixelRatioF())));
+                                  iconTint(this), 20, devicePixelRatioF())));
     m_menuButton->setText(text("lathe.cadcam_menuDisegno"));
-    m_menuButton->setIcon(QIcon(ui::assetIconPixmap(iconPath("menu"), palette().color(QPalette::WindowText),
-                                                    20, devicePixelRatioF())));
+    m_menuButton->setIcon(
+        QIcon(ui::assetIconPixmap(iconPath("menu"), iconTint(this), 20, devicePixelRatioF())));
+    for (QToolButton* b : findChildren<QToolButton*>()) {
+        const QString icon = b->property("cadIcon").toString();
+        if (icon.isEmpty())
+            continue;
+        // The zoom card stays light in both themes.
+        const QColor tint = b->parentWidget() == m_zoom ? QColor(0x42, 0x42, 0x42) : iconTint(this);
+        b->setIcon(
+            QIcon(ui::assetIconPixmap(iconPath(icon.toUtf8().constData()), tint, 20, devicePixelRatioF())));
+    }
     m_undo->setToolTip(text("lathe.cadcam_actionUndo"));
     m_redo->setToolTip(text("lathe.cadcam_actionRedo"));
     for (std::size_t i = 0; i < kToolNames.size(); ++i) {
@@ -423,6 +442,7 @@ void LatheCadEditor::refresh()
 void LatheCadEditor::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    retranslate();  // the theme and direction of the place it is shown in
     if (m_offered)
         return;
     m_offered = true;
