@@ -68,6 +68,7 @@ public:
     double partWidthL;
     double partDepthP;
     double partHeightH = 30.0;
+    double chamferAngle = 45.0;  // degrees, for new chamfers
     Cartiglio titleBlock;
     LatheView view;
     int layerCounter = 0;

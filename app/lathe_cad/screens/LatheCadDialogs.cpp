@@ -1,5 +1,7 @@
 #include "app/lathe_cad/screens/LatheCadDialogs.h"
 
+#include "app/lathe_cad/store/LatheCadSession.h"
+
 #include "app/core/base/AtomicFile.h"
 #include "app/core/base/NumberText.h"
 #include "app/core/base/Scheduler.h"
@@ -118,6 +120,115 @@ void askRawStock(QWidget* parent, const core::Services& s, double diameter, doub
     dialog->open();
 }
 
+void askBore(QWidget* parent, const core::Services& s, std::optional<double> bore, double rawDiameter,
+             std::function<void(std::optional<double>)> done)
+{
+    QDialog* dialog = makeDialog(parent, tx(s, "lathe.cadcam_boreTitle"), "boreDialog");
+    auto* layout = new QVBoxLayout(dialog);
+    auto* content = new QLabel(tx(s, "lathe.cadcam_boreContent"));
+    content->setWordWrap(true);
+    content->setStyleSheet(QStringLiteral("color: #757575;"));
+    layout->addWidget(content);
+    auto* form = new QFormLayout;
+    QLineEdit* field = numberField(bore ? fixed(*bore, 2) : QString(), "boreDiameter");
+    form->addRow(tx(s, "lathe.cadcam_boreDiamLabel") + QStringLiteral(" (Ø mm)"), field);
+    layout->addLayout(form);
+    auto* box = new QDialogButtonBox;
+    if (bore) {
+        QPushButton* remove = addButton(box, tx(s, "lathe.cadcam_boreRemove"),
+                                        QDialogButtonBox::DestructiveRole, "removeBore");
+        remove->setStyleSheet(QStringLiteral("color: #F44336;"));
+        QObject::connect(remove, &QPushButton::clicked, dialog, [dialog, done] {
+            dialog->accept();
+            done(std::nullopt);
+        });
+    }
+    addButton(box, tx(s, "lathe.cadcam_btnCancel"), QDialogButtonBox::RejectRole, "cancel");
+    QPushButton* ok
+        = addButton(box, tx(s, "lathe.cadcam_btnConfirm"), QDialogButtonBox::AcceptRole, "confirm");
+    layout->addWidget(box);
+    QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    QObject::connect(ok, &QPushButton::clicked, dialog, [dialog, field, rawDiameter, done] {
+        const auto v = readDecimal(field->text());
+        if (!v || *v <= 0 || *v >= rawDiameter)
+            return;
+        dialog->accept();
+        done(*v);
+    });
+    field->setFocus();
+    dialog->open();
+}
+
+void askPartDimensions(QWidget* parent, const core::Services& s, double l, double p, double h,
+                       std::function<void(double, double, double)> done)
+{
+    QDialog* dialog = makeDialog(parent, tx(s, "lathe.cad_partDims"), "partDimensionsDialog");
+    auto* form = new QFormLayout(dialog);
+    QLineEdit* fl = numberField(fixed(l, 1), "partL");
+    QLineEdit* fp = numberField(fixed(p, 1), "partP");
+    QLineEdit* fh = numberField(fixed(h, 1), "partH");
+    form->addRow(tx(s, "lathe.cad_widthLX") + QStringLiteral(" (mm)"), fl);
+    form->addRow(tx(s, "lathe.cad_depthPY") + QStringLiteral(" (mm)"), fp);
+    form->addRow(tx(s, "lathe.cad_heightHZ") + QStringLiteral(" (mm)"), fh);
+    auto* box = new QDialogButtonBox;
+    addButton(box, tx(s, "account.annulla"), QDialogButtonBox::RejectRole, "cancel");
+    QPushButton* apply
+        = addButton(box, tx(s, "lathe.cadcam_btnApply"), QDialogButtonBox::AcceptRole, "apply");
+    form->addRow(box);
+    QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    QObject::connect(apply, &QPushButton::clicked, dialog, [dialog, fl, fp, fh, done] {
+        const auto vl = readDecimal(fl->text()), vp = readDecimal(fp->text()), vh = readDecimal(fh->text());
+        if (!vl || !vp || !vh || *vl <= 0 || *vp <= 0 || *vh <= 0)
+            return;
+        dialog->accept();
+        done(*vl, *vp, *vh);
+    });
+    fl->setFocus();
+    dialog->open();
+}
+
+void askChamferAngle(QWidget* parent, const core::Services& s, double angle, std::function<void(double)> done)
+{
+    QDialog* dialog = makeDialog(parent, tx(s, "lathe.cadcam_chamferAngleTitle"), "chamferAngleDialog");
+    auto* layout = new QVBoxLayout(dialog);
+    const auto text = [](double a) { return std::abs(a - std::round(a)) < 1e-9 ? fixed(a, 0) : fixed(a, 1); };
+    QLineEdit* field = numberField(text(angle), "chamferAngle");
+    auto* chips = new QHBoxLayout;
+    for (double chip : {15.0, 30.0, 45.0, 60.0, 75.0}) {
+        auto* b = new QPushButton(fixed(chip, 0) + QStringLiteral("°"));
+        b->setCheckable(true);
+        b->setChecked(chip == angle);
+        b->setObjectName(QStringLiteral("chip") + fixed(chip, 0));
+        QObject::connect(b, &QPushButton::clicked, dialog, [field, chip, b, angle] {
+            field->setText(fixed(chip, 0));
+            b->setChecked(chip == angle);  // the chip of the angle in force stays marked
+        });
+        chips->addWidget(b);
+    }
+    layout->addLayout(chips);
+    auto* form = new QFormLayout;
+    field->setPlaceholderText(QStringLiteral("1° – 89°"));
+    form->addRow(tx(s, "lathe.cad_customAngle") + QStringLiteral(" (°)"), field);
+    layout->addLayout(form);
+    auto* box = new QDialogButtonBox;
+    addButton(box, tx(s, "lathe.cadcam_btnCancel"), QDialogButtonBox::RejectRole, "cancel");
+    QPushButton* apply
+        = addButton(box, tx(s, "lathe.cadcam_btnApply"), QDialogButtonBox::AcceptRole, "apply");
+    layout->addWidget(box);
+    QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    const auto accept = [dialog, field, done] {
+        const auto v = readDecimal(field->text());
+        dialog->accept();
+        // Outside 0 … 90 the dialog closes without a change.
+        if (v && *v > 0 && *v < 90)
+            done(*v);
+    };
+    QObject::connect(apply, &QPushButton::clicked, dialog, accept);
+    QObject::connect(field, &QLineEdit::returnPressed, dialog, accept);
+    field->setFocus();
+    dialog->open();
+}
+
 void askDrawingName(QWidget* parent, const core::Services& s, const QString& proposed,
                     std::function<void(QString)> done)
 {
@@ -184,14 +295,9 @@ void showSavedDrawings(QWidget* parent, const core::Services& s, const std::vect
     list->addItem(sample);
     const QDateTime now = s.scheduler.now();
     for (const LatheCadDrawing& d : drawings) {
-        const QString subtitle
-            = QStringLiteral("Ø%1 × %2 mm  •  %3")
-                  .arg(fixed(d.rawDiameter, 0), fixed(d.rawLength, 0))
-                  .arg(QDateTime(d.modifiedAt).date() == now.date() ? tx(s, "lathe.cadcam_dateToday")
-                                                                    : QStringLiteral("%1/%2/%3")
-                                                                          .arg(d.modifiedAt.date().day())
-                                                                          .arg(d.modifiedAt.date().month())
-                                                                          .arg(d.modifiedAt.date().year()));
+        const QString subtitle = QStringLiteral("Ø%1 × %2 mm  •  %3")
+                                     .arg(fixed(d.rawDiameter, 0), fixed(d.rawLength, 0),
+                                          drawingDateLabel(d.modifiedAt, now, s));
         auto* item = new QListWidgetItem(QString::fromStdString(d.name) + QLatin1Char('\n') + subtitle);
         // The preview the store resolved in its own folder, never a path from the file.
         if (d.imagePath) {

@@ -31,6 +31,15 @@ std::optional<double> readDecimal(const QString& text);
 // Raw stock: both values finite and above zero, else the dialog stays.
 void askRawStock(QWidget* parent, const core::Services& s, double diameter, double length,
                  std::function<void(double diameter, double length)> done);
+// The bore: a value above 0 and below the raw diameter, or none when removed.
+void askBore(QWidget* parent, const core::Services& s, std::optional<double> bore, double rawDiameter,
+             std::function<void(std::optional<double> bore)> done);
+// The part's block L × P × H, each above 0.
+void askPartDimensions(QWidget* parent, const core::Services& s, double l, double p, double h,
+                       std::function<void(double l, double p, double h)> done);
+// The angle of new chamfers, strictly between 0° and 90°.
+void askChamferAngle(QWidget* parent, const core::Services& s, double angle,
+                     std::function<void(double)> done);
 // The save-as name, trimmed and not empty.
 void askDrawingName(QWidget* parent, const core::Services& s, const QString& proposed,
                     std::function<void(QString name)> done);

@@ -52,6 +52,9 @@ constexpr Command kCommands[] = {
     {"clear_all", "lathe.cadcam_actionClearAll", "clear"},
     {"", "", ""},
     {"rawstock", "lathe.cadcam_rawTitle", "stock"},
+    {"bore", "lathe.cadcam_boreTitle", "bore"},
+    {"milling_workpiece", "lathe.cad_partDims", "part"},
+    {"chamfer_angle", "lathe.cadcam_chamferAngleTitle", "chamfer"},
     {"titleblock", "lathe.cadcam_cartiglioTitle", "titleblock"},
     {"zoom_in", "lathe.cadcam_zoomIn", "zoom_in"},
     {"zoom_out", "lathe.cadcam_zoomOut", "zoom_out"},
@@ -519,6 +522,9 @@ void LatheCadEditor::runCommand(const QString& id)
         editRawStock();
     else if (id == QLatin1String("titleblock"))
         editTitleBlock();
+    else if (id == QLatin1String("bore") || id == QLatin1String("milling_workpiece")
+             || id == QLatin1String("chamfer_angle"))
+        editDrawingSetting(id);
     else if (id == QLatin1String("zoom_in") || id == QLatin1String("zoom_out")) {
         d.view.zoomAt(d.zoomFocus(), id == QLatin1String("zoom_in") ? d.view.zoom * 1.2 : d.view.zoom / 1.2);
         if (d.view.canvasSize)
@@ -659,6 +665,41 @@ void LatheCadEditor::editRawStock()
             drawing.updateViewport(*drawing.view.canvasSize);
         self->refresh();
     });
+}
+
+void LatheCadEditor::editDrawingSetting(const QString& id)
+{
+    // Settings of the drawing: no undo step, no change mark.
+    QPointer<LatheCadEditor> self = this;
+    LatheDrawing& d = drawing();
+    if (id == QLatin1String("bore")) {
+        askBore(this, m_services, d.boreDiameter, d.rawDiameter, [self](std::optional<double> bore) {
+            if (!self)
+                return;
+            self->drawing().boreDiameter = bore;
+            self->refresh();
+        });
+    } else if (id == QLatin1String("milling_workpiece")) {
+        askPartDimensions(this, m_services, d.partWidthL, d.partDepthP, d.partHeightH,
+                          [self](double l, double p, double h) {
+                              if (!self)
+                                  return;
+                              LatheDrawing& drawing = self->drawing();
+                              drawing.partWidthL = l;
+                              drawing.partDepthP = p;
+                              drawing.partHeightH = h;
+                              drawing.rawLength = l;
+                              drawing.rawDiameter = p;
+                              if (drawing.view.canvasSize)
+                                  drawing.updateViewport(*drawing.view.canvasSize);
+                              self->refresh();
+                          });
+    } else {
+        askChamferAngle(this, m_services, d.chamferAngle, [self](double angle) {
+            if (self)
+                self->drawing().chamferAngle = angle;
+        });
+    }
 }
 
 void LatheCadEditor::editTitleBlock()

@@ -115,6 +115,7 @@ private:
     void newDrawing();
     void editRawStock();
     void editTitleBlock();
+    void editDrawingSetting(const QString& id);
     void generateProgram();
     void showProgram(const QString& program);
     void confirmClearAll();

@@ -157,6 +157,49 @@ TEST_F(EditorFixture, ClosingWhileTheRestoreQuestionIsUpKeepsTheCopy)
     EXPECT_FALSE(editor->drawing().hasUnsavedChanges);
 }
 
+TEST_F(EditorFixture, BorePartAndChamferDialogsApplyOnlyValidInput)
+{
+    editor->runCommand("bore");
+    QDialog* bore = dialog("boreDialog");
+    ASSERT_TRUE(bore);
+    EXPECT_FALSE(bore->findChild<QPushButton*>("removeBore")) << "no bore, nothing to remove";
+    auto* field = bore->findChild<QLineEdit*>("boreDiameter");
+    EXPECT_TRUE(field->text().isEmpty());
+    field->setText("50");  // the raw diameter itself
+    bore->findChild<QPushButton*>("confirm")->click();
+    EXPECT_TRUE(bore->isVisible());
+    EXPECT_FALSE(editor->drawing().boreDiameter);
+    field->setText("49,9");
+    bore->findChild<QPushButton*>("confirm")->click();
+    EXPECT_EQ(editor->drawing().boreDiameter, 49.9);
+    EXPECT_FALSE(editor->drawing().hasUnsavedChanges) << "a setting, not an edit";
+
+    editor->runCommand("milling_workpiece");
+    QDialog* part = dialog("partDimensionsDialog");
+    ASSERT_TRUE(part);
+    part->findChild<QLineEdit*>("partL")->setText("80");
+    part->findChild<QLineEdit*>("partP")->setText("40");
+    part->findChild<QLineEdit*>("partH")->setText("30");
+    part->findChild<QPushButton*>("apply")->click();
+    EXPECT_EQ(editor->drawing().rawLength, 80.0);
+    EXPECT_EQ(editor->drawing().rawDiameter, 40.0);
+
+    struct Case {
+        const char* text;
+        double angle;
+    };
+    for (const Case& c :
+         {Case{"22,5", 22.5}, Case{"90", 22.5}, Case{"0", 22.5}, Case{"-5", 22.5}, Case{" 30 ", 30}}) {
+        editor->runCommand("chamfer_angle");
+        QDialog* chamfer = dialog("chamferAngleDialog");
+        ASSERT_TRUE(chamfer) << c.text;
+        chamfer->findChild<QLineEdit*>("chamferAngle")->setText(c.text);
+        chamfer->findChild<QPushButton*>("apply")->click();
+        QApplication::processEvents();
+        EXPECT_EQ(editor->drawing().chamferAngle, c.angle) << c.text;
+    }
+}
+
 TEST(TitleBlockLogo, TheOldLogoGoesOnlyWhenTheNewOneIsStored)
 {
     testing::TestServices services;
