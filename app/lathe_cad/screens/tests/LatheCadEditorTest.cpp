@@ -200,6 +200,48 @@ TEST_F(EditorFixture, BorePartAndChamferDialogsApplyOnlyValidInput)
     }
 }
 
+TEST_F(EditorFixture, RawStockDialogTable)
+{
+    struct Case {
+        const char* diameter;
+        const char* length;
+        bool applied;
+        double d, l;
+    };
+    // Starting from Ø50 × 100 with a bore of 30.
+    const Case cases[] = {
+        {"0", "120", false, 50, 100}, {"-5", "120", false, 50, 100},    {"abc", "120", false, 50, 100},
+        {"", "120", false, 50, 100},  {"80,5", "120", true, 80.5, 120},
+    };
+    for (const Case& c : cases) {
+        editor->drawing().rawDiameter = 50;
+        editor->drawing().rawLength = 100;
+        editor->runCommand("rawstock");
+        QDialog* ask = dialog("rawStockDialog");
+        ASSERT_TRUE(ask) << c.diameter;
+        ask->findChild<QLineEdit*>("rawDiameter")->setText(c.diameter);
+        ask->findChild<QLineEdit*>("rawLength")->setText(c.length);
+        ask->findChild<QPushButton*>("apply")->click();
+        EXPECT_EQ(ask->isVisible(), !c.applied) << c.diameter;
+        EXPECT_EQ(editor->drawing().rawDiameter, c.d) << c.diameter;
+        EXPECT_EQ(editor->drawing().rawLength, c.l) << c.diameter;
+        if (ask->isVisible())
+            ask->reject();
+        QApplication::processEvents();
+    }
+    // A bore as wide as the new stock goes; a narrower one stays.
+    for (auto [diameter, kept] : {std::pair{"30", false}, std::pair{"31", true}}) {
+        editor->drawing().boreDiameter = 30.0;
+        editor->runCommand("rawstock");
+        QDialog* ask = dialog("rawStockDialog");
+        ASSERT_TRUE(ask);
+        ask->findChild<QLineEdit*>("rawDiameter")->setText(diameter);
+        ask->findChild<QPushButton*>("apply")->click();
+        EXPECT_EQ(editor->drawing().boreDiameter.has_value(), kept) << diameter;
+        QApplication::processEvents();
+    }
+}
+
 TEST(TitleBlockLogo, TheOldLogoGoesOnlyWhenTheNewOneIsStored)
 {
     testing::TestServices services;
