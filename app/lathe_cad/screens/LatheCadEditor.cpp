@@ -405,6 +405,10 @@ void LatheCadEditor::refresh()
 {
     if (!m_title)
         return;
+    // Every rebuild fits the view again, so it follows the stock a restore,
+    // a load or a dialog set, and only zoom and pan carry over.
+    if (m_session->drawing().view.canvasSize)
+        m_session->drawing().updateViewport(*m_session->drawing().view.canvasSize);
     const LatheDrawing& d = m_session->drawing();
     m_title->setText(d.drawingName ? QString::fromStdString(*d.drawingName)
                                    : text("lathe.cadcam_menuDisegno"));

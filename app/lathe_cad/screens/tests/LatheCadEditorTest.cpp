@@ -152,9 +152,12 @@ TEST_F(EditorFixture, ClosingWhileTheRestoreQuestionIsUpKeepsTheCopy)
     open();
     ask = dialog("restoreDialog");
     ASSERT_TRUE(ask);
+    const double emptyScale = editor->drawing().view.scaleX;
     ask->findChild<QPushButton*>("yes")->click();
     EXPECT_EQ(editor->drawing().elements.size(), 11u);
     EXPECT_FALSE(editor->drawing().hasUnsavedChanges);
+    // The view follows the restored Ø30 × 58 stock at once.
+    EXPECT_GT(editor->drawing().view.scaleX, emptyScale);
 }
 
 TEST_F(EditorFixture, BorePartAndChamferDialogsApplyOnlyValidInput)
