@@ -231,6 +231,7 @@ LatheCadEditor::LatheCadEditor(const core::Services& services, LatheCadEditorArg
 
     m_zoom = new QWidget(m_canvas);
     m_zoom->setObjectName(QStringLiteral("zoomControl"));
+    m_zoom->setAttribute(Qt::WA_StyledBackground);
     m_zoom->setStyleSheet(
         QStringLiteral("#zoomControl { background: rgba(255,255,255,0.92); border-radius: 10px; }"));
     auto* zoomColumn = new QVBoxLayout(m_zoom);
