@@ -31,6 +31,7 @@
 #include "app/lathe/view_sync/WorkViewerPort.h"
 #include "app/lathe/workspace/LatheWorkspace.h"
 #include "app/lathe/workspace/WorkspaceLifecycle.h"
+#include "app/lathe_cad/screens/LatheCadEditor.h"
 #include "app/ui/framework/Assets.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/Providers.h"
@@ -245,11 +246,15 @@ void DesktopLatheScreen::buildLayout()
     m_viewer
         = new viewer::WorkViewerView(cnc::MachineKind::lathe, m_viewerContext, std::move(host), m_workArea);
     stack->addWidget(m_viewer);
-    m_cadCamNote = new QLabel(text("lathe.ws_cadcamPending"), m_workArea);
-    m_cadCamNote->setObjectName(QStringLiteral("cadCamPending"));
-    m_cadCamNote->setAlignment(Qt::AlignCenter);
-    m_cadCamNote->setWordWrap(true);
-    m_cadCamNote->setStyleSheet(QStringLiteral("color: #ddd; font-size: 16px;"));
+    // The CAD-CAM view is the lathe drawing editor; leaving it returns to the lathe.
+    auto* cadEditor = new lathe_cad::LatheCadEditor(m_services, lathe_cad::LatheCadEditorArgs{}, m_workArea);
+    cadEditor->onClose = [self](const std::optional<lathe_cad::LatheRecoveryRecord>&) {
+        if (self && self->workspace())
+            self->workspace()->setViewMode(workspace::ViewMode::lathe3d);
+        if (self)
+            self->refresh();
+    };
+    m_cadCamNote = cadEditor;
     m_cadCamNote->hide();
     stack->addWidget(m_cadCamNote);
 

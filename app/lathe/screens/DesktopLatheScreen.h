@@ -213,7 +213,7 @@ private:
     QLabel* m_machineLabel = nullptr;
     QWidget* m_workArea = nullptr;
     viewer::WorkViewerView* m_viewer = nullptr;
-    QLabel* m_cadCamNote = nullptr;
+    QWidget* m_cadCamNote = nullptr;  // the lathe drawing editor
     ChannelReadoutPanel* m_readout1 = nullptr;
     ChannelReadoutPanel* m_readout2 = nullptr;
     LatheViewToggle* m_toggle = nullptr;

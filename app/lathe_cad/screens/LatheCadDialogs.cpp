@@ -1,0 +1,736 @@
+#include "app/lathe_cad/screens/LatheCadDialogs.h"
+
+#include "app/lathe_cad/store/LatheCadSession.h"
+
+#include "app/core/base/AtomicFile.h"
+#include "app/core/base/NumberText.h"
+#include "app/core/base/Scheduler.h"
+#include "app/core/services/Services.h"
+#include "app/ui/framework/Assets.h"
+#include "app/ui/widgets/AppTheme.h"
+
+#include <QBuffer>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace dorvilex::lathe_cad {
+
+namespace {
+
+QString tx(const core::Services& s, const char* key, const core::TrArgs& args = {})
+{
+    return s.tr(QString::fromUtf8(key), args);
+}
+
+QDialog* makeDialog(QWidget* parent, const QString& title, const char* name)
+{
+    auto* dialog = new QDialog(parent);
+    dialog->setObjectName(QString::fromUtf8(name));
+    dialog->setWindowTitle(title);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    if (parent) {
+        dialog->setLayoutDirection(parent->layoutDirection());
+        const bool dark = ui::isDarkView(parent);
+        ui::applyTheme(dialog, dark);
+        if (dark)
+            dialog->setStyleSheet(QStringLiteral(
+                "QDialog, QScrollArea > QWidget > QWidget { background: #1E2A36; }"
+                " QLabel, QRadioButton, QCheckBox { color: #E6E6E6; }"
+                " QListWidget, QLineEdit, QPlainTextEdit { background: #14202B; color: #E6E6E6; }"));
+    }
+    return dialog;
+}
+
+QPushButton* addButton(QDialogButtonBox* box, const QString& text, QDialogButtonBox::ButtonRole role,
+                       const char* name)
+{
+    QPushButton* b = box->addButton(text, role);
+    b->setObjectName(QString::fromUtf8(name));
+    return b;
+}
+
+QLineEdit* numberField(const QString& text, const char* name)
+{
+    auto* field = new QLineEdit(text);
+    field->setObjectName(QString::fromUtf8(name));
+    field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    return field;
+}
+
+QString fixed(double v, int decimals) { return QString::fromStdString(core::formatFixed(v, decimals)); }
+
+}  // namespace
+
+std::optional<double> readDecimal(const QString& text)
+{
+    QString t = text.trimmed();
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    const auto v = core::parseDouble(t.toStdString());
+    if (!v || !std::isfinite(*v))
+        return std::nullopt;
+    return v;
+}
+
+void askRawStock(QWidget* parent, const core::Services& s, double diameter, double length,
+                 std::function<void(double, double)> done)
+{
+    QDialog* dialog = makeDialog(parent, tx(s, "lathe.cadcam_rawTitle"), "rawStockDialog");
+    auto* form = new QFormLayout(dialog);
+    QLineEdit* d = numberField(fixed(diameter, 1), "rawDiameter");
+    QLineEdit* l = numberField(fixed(length, 1), "rawLength");
+    form->addRow(tx(s, "lathe.cadcam_rawDiamLabel") + QStringLiteral(" (Ø mm)"), d);
+    form->addRow(tx(s, "lathe.cadcam_rawLenLabel") + QStringLiteral(" (mm)"), l);
+    auto* box = new QDialogButtonBox;
+    addButton(box, tx(s, "lathe.cadcam_btnCancel"), QDialogButtonBox::RejectRole, "cancel");
+    QPushButton* apply
+        = addButton(box, tx(s, "lathe.cadcam_btnApply"), QDialogButtonBox::AcceptRole, "apply");
+    form->addRow(box);
+    QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    QObject::connect(apply, &QPushButton::clicked, dialog, [dialog, d, l, done] {
+        const auto dv = readDecimal(d->text());
+        const auto lv = readDecimal(l->text());
+        // Not both finite and above zero: nothing happens, the dialog stays.
+        if (!dv || !lv || *dv <= 0 || *lv <= 0)
+            return;
+        dialog->accept();
+        done(*dv, *lv);
+    });
+    d->setFocus();
+    dialog->open();
+}
+
+void askBore(QWidget* parent, const core::Services& s, std::optional<double> bore, double rawDiameter,
+             std::function<void(std::optional<double>)> done)
+{
+    QDialog* dialog = makeDialog(parent, tx(s, "lathe.cadcam_boreTitle"), "boreDialog");
+    auto* layout = new QVBoxLayout(dialog);
+    auto* content = new QLabel(tx(s, "lathe.cadcam_boreContent"));
+    content->setWordWrap(true);
+    content->setStyleSheet(QStringLiteral("color: #757575;"));
+    layout->addWidget(content);
+    auto* form = new QFormLayout;
+    QLineEdit* field = numberField(bore ? fixed(*bore, 2) : QString(), "boreDiameter");
+    form->addRow(tx(s, "lathe.cadcam_boreDiamLabel") + QStringLiteral(" (Ø mm)"), field);
+    layout->addLayout(form);
+    auto* box = new QDialogButtonBox;
+    if (bore) {
+        QPushButton* remove = addButton(box, tx(s, "lathe.cadcam_boreRemove"),
+                                        QDialogButtonBox::DestructiveRole, "removeBore");
+        remove->setStyleSheet(QStringLiteral("color: #F44336;"));
+        QObject::connect(remove, &QPushButton::clicked, dialog, [dialog, done] {
+            dialog->accept();
+            done(std::nullopt);
+        });
+    }
+    addButton(box, tx(s, "lathe.cadcam_btnCancel"), QDialogButtonBox::RejectRole, "cancel");
+    QPushButton* ok
+        = addButton(box, tx(s, "lathe.cadcam_btnConfirm"), QDialogButtonBox::AcceptRole, "confirm");
+    layout->addWidget(box);
+    QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    QObject::connect(ok, &QPushButton::clicked, dialog, [dialog, field, rawDiameter, done] {
+        const auto v = readDecimal(field->text());
+        if (!v || *v <= 0 || *v >= rawDiameter)
+            return;
+        dialog->accept();
+        done(*v);
+    });
+    field->setFocus();
+    dialog->open();
+}
+
+void askPartDimensions(QWidget* parent, const core::Services& s, double l, double p, double h,
+                       std::function<void(double, double, double)> done)
+{
+    QDialog* dialog = makeDialog(parent, tx(s, "lathe.cad_partDims"), "partDimensionsDialog");
+    auto* form = new QFormLayout(dialog);
+    QLineEdit* fl = numberField(fixed(l, 1), "partL");
+    QLineEdit* fp = numberField(fixed(p, 1), "partP");
+    QLineEdit* fh = numberField(fixed(h, 1), "partH");
+    form->addRow(tx(s, "lathe.cad_widthLX") + QStringLiteral(" (mm)"), fl);
+    form->addRow(tx(s, "lathe.cad_depthPY") + QStringLiteral(" (mm)"), fp);
+    form->addRow(tx(s, "lathe.cad_heightHZ") + QStringLiteral(" (mm)"), fh);
+    auto* box = new QDialogButtonBox;
+    addButton(box, tx(s, "account.annulla"), QDialogButtonBox::RejectRole, "cancel");
+    QPushButton* apply
+        = addButton(box, tx(s, "lathe.cadcam_btnApply"), QDialogButtonBox::AcceptRole, "apply");
+    form->addRow(box);
+    QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    QObject::connect(apply, &QPushButton::clicked, dialog, [dialog, fl, fp, fh, done] {
+        const auto vl = readDecimal(fl->text()), vp = readDecimal(fp->text()), vh = readDecimal(fh->text());
+        if (!vl || !vp || !vh || *vl <= 0 || *vp <= 0 || *vh <= 0)
+            return;
+        dialog->accept();
+        done(*vl, *vp, *vh);
+    });
+    fl->setFocus();
+    dialog->open();
+}
+
+void askChamferAngle(QWidget* parent, const core::Services& s, double angle, std::function<void(double)> done)
+{
+    QDialog* dialog = makeDialog(parent, tx(s, "lathe.cadcam_chamferAngleTitle"), "chamferAngleDialog");
+    auto* layout = new QVBoxLayout(dialog);
+    const auto text = [](double a) { return std::abs(a - std::round(a)) < 1e-9 ? fixed(a, 0) : fixed(a, 1); };
+    QLineEdit* field = numberField(text(angle), "chamferAngle");
+    auto* chips = new QHBoxLayout;
+    for (double chip : {15.0, 30.0, 45.0, 60.0, 75.0}) {
+        auto* b = new QPushButton(fixed(chip, 0) + QStringLiteral("°"));
+        b->setCheckable(true);
+        b->setChecked(chip == angle);
+        b->setObjectName(QStringLiteral("chip") + fixed(chip, 0));
+        QObject::connect(b, &QPushButton::clicked, dialog, [field, chip, b, angle] {
+            field->setText(fixed(chip, 0));
+            b->setChecked(chip == angle);  // the chip of the angle in force stays marked
+        });
+        chips->addWidget(b);
+    }
+    layout->addLayout(chips);
+    auto* form = new QFormLayout;
+    field->setPlaceholderText(QStringLiteral("1° – 89°"));
+    form->addRow(tx(s, "lathe.cad_customAngle") + QStringLiteral(" (°)"), field);
+    layout->addLayout(form);
+    auto* box = new QDialogButtonBox;
+    addButton(box, tx(s, "lathe.cadcam_btnCancel"), QDialogButtonBox::RejectRole, "cancel");
+    QPushButton* apply
+        = addButton(box, tx(s, "lathe.cadcam_btnApply"), QDialogButtonBox::AcceptRole, "apply");
+    layout->addWidget(box);
+    QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    const auto accept = [dialog, field, done] {
+        const auto v = readDecimal(field->text());
+        dialog->accept();
+        // Outside 0 … 90 the dialog closes without a change.
+        if (v && *v > 0 && *v < 90)
+            done(*v);
+    };
+    QObject::connect(apply, &QPushButton::clicked, dialog, accept);
+    QObject::connect(field, &QLineEdit::returnPressed, dialog, accept);
+    field->setFocus();
+    dialog->open();
+}
+
+void askDrawingName(QWidget* parent, const core::Services& s, const QString& proposed,
+                    std::function<void(QString)> done)
+{
+    QDialog* dialog = makeDialog(parent, tx(s, "lathe.cadcam_saveAsTitle"), "saveAsDialog");
+    auto* layout = new QVBoxLayout(dialog);
+    layout->addWidget(new QLabel(tx(s, "lathe.cadcam_saveAsLabel")));
+    auto* name = new QLineEdit(proposed);
+    name->setObjectName(QStringLiteral("drawingName"));
+    name->setPlaceholderText(tx(s, "lathe.cadcam_saveAsHint"));
+    layout->addWidget(name);
+    auto* hint = new QLabel;
+    hint->setObjectName(QStringLiteral("saveAsHint"));
+    hint->setStyleSheet(QStringLiteral("color: #E65100;"));
+    layout->addWidget(hint);
+    auto* box = new QDialogButtonBox;
+    addButton(box, tx(s, "lathe.cadcam_btnCancel"), QDialogButtonBox::RejectRole, "cancel");
+    QPushButton* save
+        = addButton(box, tx(s, "lathe.cadcam_actionSave"), QDialogButtonBox::AcceptRole, "save");
+    layout->addWidget(box);
+    QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    const QString emptyHint = tx(s, "lathe.cadcam_saveAsHint");
+    QObject::connect(save, &QPushButton::clicked, dialog, [dialog, name, hint, emptyHint, done] {
+        const QString text = name->text().trimmed();
+        if (text.isEmpty()) {
+            hint->setText(emptyHint);
+            return;
+        }
+        dialog->accept();
+        done(text);
+    });
+    QObject::connect(name, &QLineEdit::returnPressed, dialog, [save, name] {
+        if (!name->text().trimmed().isEmpty())
+            save->click();
+    });
+    name->selectAll();
+    name->setFocus();
+    dialog->open();
+}
+
+void showSavedDrawings(QWidget* parent, const core::Services& s, const std::vector<LatheCadDrawing>& drawings,
+                       SavedDrawingsActions actions)
+{
+    QDialog* dialog = makeDialog(parent, tx(s, "lathe.cadcam_savedDrawingsHeader"), "savedDrawingsSheet");
+    if (parent)
+        dialog->resize(std::max(420, parent->width() / 2), std::max(320, parent->height() * 6 / 10));
+    auto* layout = new QVBoxLayout(dialog);
+    auto* head = new QLabel(
+        QStringLiteral("<b>%1</b>").arg(tx(s, "lathe.cadcam_savedDrawingsHeader").toHtmlEscaped()));
+    head->setTextFormat(Qt::RichText);
+    layout->addWidget(head);
+    const int n = static_cast<int>(drawings.size()) + 1;
+    auto* count = new QLabel(n == 1 ? tx(s, "lathe.cad_drawingsOne", {{QStringLiteral("n"), n}})
+                                    : tx(s, "lathe.cad_drawingsMany", {{QStringLiteral("n"), n}}));
+    count->setObjectName(QStringLiteral("drawingsCount"));
+    layout->addWidget(count);
+    auto* list = new QListWidget;
+    list->setObjectName(QStringLiteral("drawingsList"));
+    list->setIconSize(QSize(48, 48));
+    layout->addWidget(list, 1);
+
+    auto* sample = new QListWidgetItem(QStringLiteral("★  ") + tx(s, "lathe.cad_sampleShaft")
+                                       + QLatin1Char('\n') + tx(s, "lathe.cad_sampleDesc"));
+    sample->setForeground(QColor(0xE6, 0x51, 0x00));
+    list->addItem(sample);
+    const QDateTime now = s.scheduler.now();
+    for (const LatheCadDrawing& d : drawings) {
+        const QString subtitle = QStringLiteral("Ø%1 × %2 mm  •  %3")
+                                     .arg(fixed(d.rawDiameter, 0), fixed(d.rawLength, 0),
+                                          drawingDateLabel(d.modifiedAt, now, s));
+        auto* item = new QListWidgetItem(QString::fromStdString(d.name) + QLatin1Char('\n') + subtitle);
+        // The preview the store resolved in its own folder, never a path from the file.
+        if (d.imagePath) {
+            const QImage preview(QString::fromStdString(*d.imagePath));
+            if (!preview.isNull())
+                item->setIcon(QIcon(QPixmap::fromImage(
+                    preview.scaled(96, 96, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation))));
+        }
+        list->addItem(item);
+    }
+    auto* buttons = new QHBoxLayout;
+    auto* remove = new QPushButton(tx(s, "common.delete"));
+    remove->setObjectName(QStringLiteral("deleteDrawing"));
+    remove->setStyleSheet(QStringLiteral("color: #F44336;"));
+    auto* close = new QPushButton(tx(s, "lathe.cadcam_btnCancel"));
+    buttons->addWidget(remove);
+    buttons->addStretch();
+    buttons->addWidget(close);
+    layout->addLayout(buttons);
+    QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::reject);
+    const auto chosen = [list, drawings]() -> std::optional<std::size_t> {
+        const int row = list->currentRow();
+        if (row < 1 || row > static_cast<int>(drawings.size()))
+            return std::nullopt;
+        return static_cast<std::size_t>(row - 1);
+    };
+    QObject::connect(list, &QListWidget::itemActivated, dialog, [dialog, list, chosen, drawings, actions] {
+        if (list->currentRow() == 0) {
+            dialog->accept();
+            if (actions.openSample)
+                actions.openSample();
+            return;
+        }
+        if (const auto i = chosen()) {
+            dialog->accept();
+            if (actions.open)
+                actions.open(drawings[*i]);
+        }
+    });
+    QObject::connect(remove, &QPushButton::clicked, dialog, [dialog, chosen, drawings, actions] {
+        if (const auto i = chosen()) {
+            dialog->accept();
+            if (actions.remove)
+                actions.remove(drawings[*i]);
+        }
+    });
+    dialog->open();
+}
+
+void askExit(QWidget* parent, const core::Services& s, std::function<void(QString)> done)
+{
+    QDialog* dialog = makeDialog(parent, tx(s, "lathe.cadcam_exitTitle"), "exitDialog");
+    auto* layout = new QVBoxLayout(dialog);
+    auto* content = new QLabel(tx(s, "lathe.cadcam_exitContent"));
+    content->setWordWrap(true);
+    layout->addWidget(content);
+    auto* box = new QDialogButtonBox;
+    QPushButton* cancel
+        = addButton(box, tx(s, "lathe.cadcam_exitCancel"), QDialogButtonBox::RejectRole, "cancel");
+    QPushButton* discard
+        = addButton(box, tx(s, "lathe.cadcam_exitDiscard"), QDialogButtonBox::DestructiveRole, "discard");
+    discard->setStyleSheet(QStringLiteral("color: #F44336;"));
+    QPushButton* save = addButton(box, tx(s, "lathe.cadcam_exitSave"), QDialogButtonBox::AcceptRole, "save");
+    layout->addWidget(box);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    QObject::connect(discard, &QPushButton::clicked, dialog, [dialog, done] {
+        dialog->accept();
+        done(QStringLiteral("discard"));
+    });
+    QObject::connect(save, &QPushButton::clicked, dialog, [dialog, done] {
+        dialog->accept();
+        done(QStringLiteral("save"));
+    });
+    dialog->open();
+}
+
+void askRestore(QWidget* parent, const core::Services& s, const QString& age, std::function<void(bool)> done)
+{
+    QDialog* dialog = makeDialog(parent, tx(s, "lathe.cadcam_restoreTitle"), "restoreDialog");
+    auto* layout = new QVBoxLayout(dialog);
+    QString content = tx(s, "lathe.cadcam_restoreContent");
+    content.replace(QStringLiteral("{time}"), age);
+    auto* label = new QLabel(content);
+    label->setObjectName(QStringLiteral("restoreContent"));
+    label->setWordWrap(true);
+    layout->addWidget(label);
+    auto* box = new QDialogButtonBox;
+    QPushButton* no = addButton(box, tx(s, "lathe.cadcam_restoreNo"), QDialogButtonBox::RejectRole, "no");
+    QPushButton* yes = addButton(box, tx(s, "lathe.cadcam_restoreYes"), QDialogButtonBox::AcceptRole, "yes");
+    layout->addWidget(box);
+    // Answered once: by a button, or as "no" when closed otherwise. A dialog
+    // that goes with its editor answers nothing.
+    auto answered = std::make_shared<bool>(false);
+    QObject::connect(yes, &QPushButton::clicked, dialog, [dialog, done, answered] {
+        *answered = true;
+        dialog->accept();
+        done(true);
+    });
+    QObject::connect(no, &QPushButton::clicked, dialog, &QDialog::reject);
+    QObject::connect(dialog, &QDialog::rejected, dialog, [done, answered] {
+        if (*answered)
+            return;
+        *answered = true;
+        done(false);
+    });
+    dialog->open();
+}
+
+void confirm(QWidget* parent, const core::Services& s, const char* titleKey, const char* textKey,
+             const char* confirmKey, std::function<void()> done)
+{
+    QDialog* dialog = makeDialog(parent, tx(s, titleKey), "confirmDialog");
+    auto* layout = new QVBoxLayout(dialog);
+    auto* text = new QLabel(tx(s, textKey));
+    text->setWordWrap(true);
+    layout->addWidget(text);
+    auto* box = new QDialogButtonBox;
+    addButton(box, tx(s, "lathe.cadcam_btnCancel"), QDialogButtonBox::RejectRole, "cancel");
+    QPushButton* ok = addButton(box, tx(s, confirmKey), QDialogButtonBox::AcceptRole, "confirm");
+    ok->setStyleSheet(QStringLiteral("background: #E53935; color: white;"));
+    layout->addWidget(box);
+    QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    QObject::connect(ok, &QPushButton::clicked, dialog, [dialog, done] {
+        dialog->accept();
+        done();
+    });
+    dialog->open();
+}
+
+std::optional<QByteArray> logoPng(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return std::nullopt;
+    QImage image = QImage::fromData(bytes);
+    if (image.isNull())
+        return std::nullopt;
+    if (image.width() > 1200)
+        image = image.scaledToWidth(1200, Qt::SmoothTransformation);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG"))
+        return std::nullopt;
+    return png;
+}
+
+std::optional<QString> storeLogo(const QString& folder, const QByteArray& png, qint64 nowMs)
+{
+    if (!QDir().mkpath(folder))
+        return std::nullopt;
+    const QString path = folder + QStringLiteral("/logo_") + QString::number(nowMs) + QStringLiteral(".png");
+    if (!core::writeFileAtomic(path, png))
+        return std::nullopt;
+    // Only now, with the new logo on disk, do the old ones go.
+    QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files))
+        if (name.contains(QLatin1String("logo_")) && dir.filePath(name) != path)
+            dir.remove(name);
+    return path;
+}
+
+void editTitleBlock(QWidget* parent, const core::Services& s, const Cartiglio& current,
+                    std::function<void(Cartiglio)> done)
+{
+    QDialog* dialog = makeDialog(parent, tx(s, "lathe.cadcam_cartiglioTitle"), "titleBlockDialog");
+    auto* outer = new QVBoxLayout(dialog);
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    auto* body = new QWidget;
+    body->setMaximumWidth(600);
+    auto* grid = new QGridLayout(body);
+    scroll->setWidget(body);
+    outer->addWidget(scroll, 1);
+    struct Field {
+        const char* label;
+        std::string Cartiglio::*field;
+        const char* hint;
+        int row, column, span;
+    };
+    const Field fields[] = {
+        {"lathe.cadcam_cartiglioTitleField", &Cartiglio::titolo, "Es. Albero motore", 1, 0, 3},
+        {"lathe.cadcam_cartiglioNumber", &Cartiglio::numeroDis, "Es. DWG-001", 2, 0, 1},
+        {"lathe.cadcam_cartiglioProject", &Cartiglio::progetto, "", 2, 1, 2},
+        {"lathe.cadcam_cartiglioClient", &Cartiglio::cliente, "", 3, 0, 1},
+        {"lathe.cadcam_cartiglioClientNumber", &Cartiglio::numeroDisCliente, "", 3, 1, 2},
+        {"lathe.cadcam_cartiglioDrawnBy", &Cartiglio::disegnatoDa, "", 5, 0, 1},
+        {"lathe.cadcam_cartiglioChecked", &Cartiglio::controllato, "", 5, 1, 1},
+        {"lathe.cadcam_cartiglioApproved", &Cartiglio::approvato, "", 5, 2, 1},
+        {"lathe.cadcam_cartiglioScale", &Cartiglio::scala, "1:1", 6, 0, 1},
+        {"lathe.cadcam_cartiglioRevision", &Cartiglio::revisione, "A", 6, 1, 1},
+        {"lathe.cadcam_cartiglioRevDesc", &Cartiglio::descrizioneRevisione, "", 7, 0, 2},
+        {"lathe.cadcam_cartiglioRevZone", &Cartiglio::zonaRevisione, "B5", 7, 2, 1},
+        {"lathe.cadcam_cartiglioMaterial", &Cartiglio::materiale, "Es. C45, Al6082, ...", 9, 0, 2},
+        {"lathe.cadcam_cartiglioTreatment", &Cartiglio::trattamento, "", 9, 2, 1},
+        {"lathe.cadcam_cartiglioTolerances", &Cartiglio::tolleranze, "ISO 2768-mK", 10, 0, 3},
+        {"lathe.cadcam_cartiglioCompany", &Cartiglio::azienda, "Officina Rossi S.r.l., Brescia, Italia", 13,
+         0, 3},
+    };
+    const auto heading = [&](const char* key, int row) {
+        auto* h = new QLabel(tx(s, key).toUpper());
+        h->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 11px; color: #6557D2;"));
+        grid->addWidget(h, row, 0, 1, 3);
+    };
+    heading("lathe.cadcam_cartiglioSectionData", 0);
+    heading("lathe.cadcam_cartiglioSectionResponsible", 4);
+    heading("lathe.cadcam_cartiglioSectionMaterial", 8);
+    heading("lathe.cadcam_cartiglioSectionCompany", 12);
+    auto edits = std::make_shared<std::vector<std::pair<std::string Cartiglio::*, QLineEdit*>>>();
+    for (const Field& f : fields) {
+        auto* cell = new QWidget;
+        auto* v = new QVBoxLayout(cell);
+        v->setContentsMargins(0, 0, 0, 0);
+        v->addWidget(new QLabel(tx(s, f.label)));
+        auto* edit = new QLineEdit(QString::fromStdString(current.*(f.field)));
+        edit->setObjectName(QString::fromUtf8(f.label).section(QLatin1Char('_'), -1));
+        edit->setPlaceholderText(QString::fromUtf8(f.hint));
+        v->addWidget(edit);
+        grid->addWidget(cell, f.row, f.column, 1, f.span);
+        edits->push_back({f.field, edit});
+    }
+    auto* notesCell = new QWidget;
+    auto* notesLayout = new QVBoxLayout(notesCell);
+    notesLayout->setContentsMargins(0, 0, 0, 0);
+    notesLayout->addWidget(new QLabel(tx(s, "lathe.cadcam_cartiglioNotes")));
+    auto* notes = new QPlainTextEdit(QString::fromStdString(current.note));
+    notes->setObjectName(QStringLiteral("notes"));
+    notes->setPlaceholderText(QStringLiteral("Note aggiuntive..."));
+    notes->setFixedHeight(notes->fontMetrics().lineSpacing() * 6 + 12);
+    notesLayout->addWidget(notes);
+    grid->addWidget(notesCell, 11, 0, 1, 3);
+
+    // The logo: a picked image stays in memory until the dialog is confirmed.
+    auto pickedPng = std::make_shared<std::optional<QByteArray>>();
+    auto logoPath = std::make_shared<std::optional<std::string>>(current.logoPath);
+    auto* logoRow = new QHBoxLayout;
+    auto* preview = new QLabel;
+    preview->setObjectName(QStringLiteral("logoPreview"));
+    preview->setFixedSize(64, 40);
+    preview->setFrameShape(QFrame::Box);
+    auto* logoText = new QLabel;
+    auto* change = new QPushButton(tx(s, "lathe.cadcam_btnChange"));
+    change->setObjectName(QStringLiteral("changeLogo"));
+    auto* standard = new QPushButton(tx(s, "lathe.cadcam_btnDefault"));
+    standard->setObjectName(QStringLiteral("defaultLogo"));
+    standard->setStyleSheet(QStringLiteral("color: #F44336;"));
+    logoRow->addWidget(preview);
+    logoRow->addWidget(logoText, 1);
+    logoRow->addWidget(change);
+    logoRow->addWidget(standard);
+    auto* logoBox = new QWidget;
+    logoBox->setLayout(logoRow);
+    grid->addWidget(logoBox, 15, 0, 1, 3);
+    const auto showLogo = [=, &s] {
+        QImage image;
+        if (*pickedPng)
+            image = QImage::fromData(**pickedPng);
+        else if (*logoPath)
+            image = QImage(QString::fromStdString(**logoPath));
+        const bool custom = !image.isNull();
+        if (!custom)
+            image = QImage(ui::assetFile(QStringLiteral("assets/images/logo.png")));
+        preview->setPixmap(
+            QPixmap::fromImage(image.scaled(62, 38, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+        logoText->setText(custom ? tx(s, "lathe.cadcam_cartiglioCustomLogo")
+                                 : tx(s, "lathe.cadcam_cartiglioDefaultLogo"));
+        standard->setVisible(custom);
+    };
+    showLogo();
+    QObject::connect(change, &QPushButton::clicked, dialog, [=, &s] {
+        const QString file
+            = QFileDialog::getOpenFileName(dialog, tx(s, "lathe.cadcam_btnChange"), QString(),
+                                           QStringLiteral("Images (*.png *.jpg *.jpeg *.bmp *.gif *.webp)"));
+        if (file.isEmpty())
+            return;
+        QFile f(file);
+        const auto png = f.open(QIODevice::ReadOnly) ? logoPng(f.readAll()) : std::nullopt;
+        if (!png) {
+            logoText->setText(tx(s, "lathe.cadcam_logoUnsupported"));
+            return;
+        }
+        *pickedPng = png;
+        showLogo();
+    });
+    QObject::connect(standard, &QPushButton::clicked, dialog, [=] {
+        pickedPng->reset();
+        logoPath->reset();
+        showLogo();
+    });
+
+    auto* box = new QDialogButtonBox;
+    addButton(box, tx(s, "lathe.cadcam_btnCancel"), QDialogButtonBox::RejectRole, "cancel");
+    QPushButton* ok
+        = addButton(box, tx(s, "lathe.cadcam_btnConfirm"), QDialogButtonBox::AcceptRole, "confirm");
+    outer->addWidget(box);
+    QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    QObject::connect(ok, &QPushButton::clicked, dialog, [=, &s] {
+        Cartiglio edited = current;
+        for (const auto& [field, edit] : *edits)
+            edited.*field = edit->text().toStdString();
+        edited.note = notes->toPlainText().toStdString();
+        edited.logoPath = *logoPath;
+        if (*pickedPng) {
+            const auto stored = storeLogo(s.folders.applicationSupport + QStringLiteral("/cartiglio"),
+                                          **pickedPng, s.scheduler.now().toMSecsSinceEpoch());
+            if (!stored) {
+                logoText->setText(tx(s, "lathe.cadcam_logoUnsupported"));
+                return;
+            }
+            edited.logoPath = stored->toStdString();
+        }
+        dialog->accept();
+        done(edited.edited());
+    });
+    dialog->resize(640, 560);
+    dialog->open();
+}
+
+void askGenerate(QWidget* parent, const core::Services& s, LatheCamRequest request, bool hasBore,
+                 bool generatorAvailable, std::function<void(LatheCamRequest)> done)
+{
+    QDialog* dialog
+        = makeDialog(parent, QStringLiteral("▶ ") + tx(s, "lathe.x_cadcam_actionGenerate"), "generateDialog");
+    auto* layout = new QVBoxLayout(dialog);
+    if (!generatorAvailable) {
+        auto* missing = new QLabel(tx(s, "lathe.cad_generatorMissing"));
+        missing->setObjectName(QStringLiteral("generatorMissing"));
+        missing->setWordWrap(true);
+        missing->setStyleSheet(QStringLiteral("color: #E65100; font-weight: bold;"));
+        layout->addWidget(missing);
+    }
+    auto* form = new QFormLayout;
+    layout->addLayout(form);
+    const auto field = [&](const char* key, const QString& start, const char* name) {
+        QLineEdit* f = numberField(start, name);
+        form->addRow(tx(s, key), f);
+        return f;
+    };
+    QLineEdit* number = field("lathe.cad_programNumber", QStringLiteral("0001"), "programNumber");
+    number->setPlaceholderText(QStringLiteral("O____"));
+    auto* ch1 = new QRadioButton(QStringLiteral("CH 1"));
+    auto* ch2 = new QRadioButton(QStringLiteral("CH 2"));
+    ch1->setChecked(true);
+    auto* channels = new QHBoxLayout;
+    channels->addWidget(ch1);
+    channels->addWidget(ch2);
+    form->addRow(tx(s, "lathe.cad_channel"), channels);
+    auto* g55 = new QLabel(tx(s, "lathe.cad_ch2UsesG55"));
+    g55->setObjectName(QStringLiteral("ch2Note"));
+    g55->setVisible(false);
+    form->addRow(g55);
+    QLineEdit* pickup = field("lathe.cad_subPickupZ", QStringLiteral("5.0"), "subPickupZ");
+    form->labelForField(pickup)->setVisible(false);
+    pickup->setVisible(false);
+    QObject::connect(ch2, &QRadioButton::toggled, dialog, [g55, pickup, form](bool on) {
+        g55->setVisible(on);
+        pickup->setVisible(on);
+        form->labelForField(pickup)->setVisible(on);
+    });
+    form->addRow(
+        new QLabel(QStringLiteral("<b>%1</b>").arg(tx(s, "lathe.cad_externalMachining").toHtmlEscaped())));
+    QLineEdit* tRough = field("lathe.cad_tRough", QStringLiteral("1"), "tRough");
+    QLineEdit* tFinish = field("lathe.cad_tFinish", QStringLiteral("2"), "tFinish");
+    QLineEdit* fRough = field("lathe.cad_fRough", QStringLiteral("0.25"), "fRough");
+    QLineEdit* fFinish = field("lathe.cad_fFinish", QStringLiteral("0.10"), "fFinish");
+    QLineEdit* sRough = field("lathe.cad_sRough", QStringLiteral("200"), "sRough");
+    QLineEdit* sFinish = field("lathe.cad_sFinish", QStringLiteral("250"), "sFinish");
+    QLineEdit* depth = field("lathe.cad_passDepth", QStringLiteral("2.0"), "passDepth");
+    if (hasBore && request.boreDiameter)
+        form->addRow(new QLabel(
+            tx(s, "lathe.cad_internalMachining", {{QStringLiteral("v1"), fixed(*request.boreDiameter, 1)}})));
+    if (!request.threads.empty()) {
+        const int n = static_cast<int>(request.threads.size());
+        QString lines = n == 1 ? tx(s, "lathe.cad_threadsOne", {{QStringLiteral("n"), n}})
+                               : tx(s, "lathe.cad_threadsMany", {{QStringLiteral("n"), n}});
+        for (const ThreadFeature& t : request.threads)
+            lines += QStringLiteral("\n• %1  Z%2→%3 mm")
+                         .arg(QString::fromStdString(t.designation), fixed(t.zStart, 1), fixed(t.zEnd, 1));
+        auto* threads = new QLabel(lines);
+        threads->setObjectName(QStringLiteral("threadList"));
+        form->addRow(threads);
+    }
+    auto* box = new QDialogButtonBox;
+    addButton(box, tx(s, "account.annulla"), QDialogButtonBox::RejectRole, "cancel");
+    QPushButton* go = addButton(box, tx(s, "lathe.cad_generate"), QDialogButtonBox::AcceptRole, "generate");
+    go->setEnabled(generatorAvailable);
+    layout->addWidget(box);
+    QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    QObject::connect(go, &QPushButton::clicked, dialog, [=]() mutable {
+        const auto num
+            = [](QLineEdit* f, double fallback) { return readDecimal(f->text()).value_or(fallback); };
+        LatheCamRequest r = request;
+        r.programNumber = number->text().trimmed().isEmpty() ? std::string("0001")
+                                                             : number->text().trimmed().toStdString();
+        r.channel = ch2->isChecked() ? 2 : 1;
+        r.subPickupZ = num(pickup, 5.0);
+        r.roughTool = static_cast<int>(num(tRough, 1));
+        r.finishTool = static_cast<int>(num(tFinish, 2));
+        r.roughFeed = num(fRough, 0.25);
+        r.finishFeed = num(fFinish, 0.10);
+        r.roughSpeed = num(sRough, 200);
+        r.finishSpeed = num(sFinish, 250);
+        r.passDepth = num(depth, 2.0);
+        dialog->accept();
+        done(r);
+    });
+    dialog->open();
+}
+
+void showProgramSheet(QWidget* parent, const core::Services& s, const QString& program,
+                      std::function<void()> loadIntoActive)
+{
+    QDialog* dialog = makeDialog(parent, tx(s, "lathe.cad_gcodeGenerated"), "programSheet");
+    auto* layout = new QVBoxLayout(dialog);
+    auto* head = new QHBoxLayout;
+    head->addWidget(
+        new QLabel(QStringLiteral("<b>%1</b>").arg(tx(s, "lathe.cad_gcodeGenerated").toHtmlEscaped())), 1);
+    auto* copy = new QPushButton(tx(s, "lathe.measure_copy"));
+    head->addWidget(copy);
+    layout->addLayout(head);
+    auto* text = new QPlainTextEdit(program);
+    text->setReadOnly(true);
+    text->setFont(QFont(QStringLiteral("monospace"), 12));
+    layout->addWidget(text, 1);
+    auto* load = new QPushButton(tx(s, "lathe.cad_loadIntoActive"));
+    layout->addWidget(load);
+    QObject::connect(copy, &QPushButton::clicked, dialog,
+                     [program] { QGuiApplication::clipboard()->setText(program); });
+    QObject::connect(load, &QPushButton::clicked, dialog, [dialog, loadIntoActive] {
+        dialog->accept();
+        loadIntoActive();
+    });
+    dialog->resize(640, 520);
+    dialog->open();
+}
+
+}  // namespace dorvilex::lathe_cad

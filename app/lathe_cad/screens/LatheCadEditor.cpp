@@ -1,0 +1,812 @@
+#include "app/lathe_cad/screens/LatheCadEditor.h"
+
+#include "app/core/base/NumberText.h"
+#include "app/core/services/Services.h"
+#include "app/lathe_cad/canvas/LatheCadCanvasPainter.h"
+#include "app/lathe_cad/canvas/QPainterCanvas.h"
+#include "app/lathe_cad/screens/LatheCadDialogs.h"
+#include "app/ui/framework/TopToast.h"
+#include "app/ui/widgets/AppTheme.h"
+#include "app/ui/widgets/AssetIcon.h"
+
+#include <QBuffer>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <array>
+
+namespace dorvilex::lathe_cad {
+
+namespace {
+
+constexpr std::array<std::string_view, 16> kToolNames{
+    "select",    "line",     "obliqueLine", "arc",    "circle", "chamfer", "groove", "thread",
+    "dimension", "freehand", "eraser",      "tracer", "fillet", "trim",    "extend", "offset"};
+
+struct Command {
+    const char* id;
+    const char* label;
+    const char* icon;  // under assets/icons/cadcam
+};
+
+// The menu rows in their order; an empty id is a separator.
+constexpr Command kCommands[] = {
+    {"new_drawing", "lathe.cadcam_actionNewDrawing", "new"},
+    {"open", "lathe.cadcam_actionOpen", "open"},
+    {"save", "lathe.cadcam_actionSave", "save"},
+    {"save_as", "lathe.cadcam_actionSaveAs", "save_as"},
+    {"sample", "lathe.cad_sampleShaft", "sample"},
+    {"", "", ""},
+    {"undo", "lathe.cadcam_actionUndo", "undo"},
+    {"redo", "lathe.cadcam_actionRedo", "redo"},
+    {"delete_selected", "lathe.cadcam_actionDeleteSelected", "delete"},
+    {"clear_all", "lathe.cadcam_actionClearAll", "clear"},
+    {"", "", ""},
+    {"rawstock", "lathe.cadcam_rawTitle", "stock"},
+    {"bore", "lathe.cadcam_boreTitle", "bore"},
+    {"milling_workpiece", "lathe.cad_partDims", "part"},
+    {"chamfer_angle", "lathe.cadcam_chamferAngleTitle", "chamfer"},
+    {"titleblock", "lathe.cadcam_cartiglioTitle", "titleblock"},
+    {"zoom_in", "lathe.cadcam_zoomIn", "zoom_in"},
+    {"zoom_out", "lathe.cadcam_zoomOut", "zoom_out"},
+    {"fit", "lathe.cadcam_zoomFit", "fit"},
+    {"", "", ""},
+    {"generate", "lathe.x_cadcam_actionGenerate", "generate"},
+    {"back", "lathe.cadcam_backToLathe", "back"},
+};
+
+QString iconPath(const char* name)
+{
+    return QStringLiteral("assets/icons/cadcam/%1.svg").arg(QLatin1String(name));
+}
+
+QColor iconTint(const QWidget* view)
+{
+    return ui::isDarkView(view) ? QColor(0xE6, 0xE6, 0xE6) : QColor(0x42, 0x42, 0x42);
+}
+
+}  // namespace
+
+std::string_view drawingToolName(DrawingTool tool) { return kToolNames[static_cast<std::size_t>(tool)]; }
+
+// The canvas: paints the drawing through the painter, fits the view at
+// every layout and hands pointer events to the active tool.
+class LatheCadCanvasView : public QWidget {
+public:
+    explicit LatheCadCanvasView(LatheCadEditor& editor) : QWidget(&editor), m_editor(editor)
+    {
+        setObjectName(QStringLiteral("latheCadCanvas"));
+        setMouseTracking(true);
+        setMinimumSize(200, 150);
+    }
+    std::optional<CanvasPoint> hover;
+
+protected:
+    void resizeEvent(QResizeEvent*) override
+    {
+        m_editor.drawing().updateViewport({double(width()), double(height())});
+        m_editor.refresh();
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        QPainterCanvas canvas(p);
+        LatheCadCanvasPainter(scene()).paint(canvas, {double(width()), double(height())});
+    }
+    void mouseMoveEvent(QMouseEvent* e) override
+    {
+        hover = CanvasPoint{e->position().x(), e->position().y()};
+        if (auto* h = handler())
+            h->move(m_editor.drawing(), *hover);
+        m_editor.refresh();
+    }
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        if (auto* h = handler())
+            h->press(m_editor.drawing(), {e->position().x(), e->position().y()});
+        m_editor.refresh();
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        if (auto* h = handler())
+            h->release(m_editor.drawing(), {e->position().x(), e->position().y()});
+        m_editor.refresh();
+    }
+    void leaveEvent(QEvent*) override
+    {
+        hover.reset();
+        m_editor.refresh();
+    }
+    void wheelEvent(QWheelEvent* e) override
+    {
+        LatheView& v = m_editor.drawing().view;
+        const double factor = e->angleDelta().y() > 0 ? 1.2 : 1 / 1.2;
+        v.zoomAt({e->position().x(), e->position().y()}, v.zoom * factor);
+        m_editor.drawing().updateViewport({double(width()), double(height())});
+        m_editor.refresh();
+    }
+
+public:
+    CanvasScene scene() const
+    {
+        CanvasScene s{m_editor.drawing()};
+        s.isDark = ui::isDarkView(this);
+        s.hoverPoint = hover;
+        const core::Services& services = m_editor.m_services;
+        s.tr = [&services](std::string_view key) {
+            return services.tr(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())))
+                .toStdString();
+        };
+        return s;
+    }
+
+private:
+    LatheCadToolHandler* handler() const
+    {
+        const auto it = m_editor.m_handlers.find(m_editor.m_tool);
+        return it == m_editor.m_handlers.end() ? nullptr : it->second.get();
+    }
+    LatheCadEditor& m_editor;
+};
+
+LatheCadEditor::LatheCadEditor(const core::Services& services, LatheCadEditorArgs args, QWidget* parent)
+    : QWidget(parent),
+      m_services(services),
+      m_args(std::move(args)),
+      m_session(std::make_unique<LatheCadSession>(services, m_args.rawDiameter, m_args.rawLength))
+{
+    setObjectName(QStringLiteral("LatheCadEditor"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* header = new QWidget(this);
+    header->setObjectName(QStringLiteral("latheCadHeader"));
+    buildHeader(header);
+    column->addWidget(header);
+
+    auto* info = new QWidget(this);
+    info->setObjectName(QStringLiteral("latheCadInfoBar"));
+    auto* infoRow = new QHBoxLayout(info);
+    infoRow->setContentsMargins(12, 4, 12, 4);
+    m_hint = new QLabel(info);
+    m_hint->setObjectName(QStringLiteral("toolHint"));
+    m_hint->setTextFormat(Qt::PlainText);
+    infoRow->addWidget(m_hint, 1);
+    const auto iconButton = [this](QWidget* parentWidget, const char* icon, const char* name) {
+        auto* b = new QToolButton(parentWidget);
+        b->setObjectName(QString::fromUtf8(name));
+        b->setProperty("cadIcon", QString::fromUtf8(icon));
+        b->setAutoRaise(true);
+        return b;
+    };
+    m_undo = iconButton(info, "undo", "undo");
+    m_redo = iconButton(info, "redo", "redo");
+    connect(m_undo, &QToolButton::clicked, this, [this] { runCommand(QStringLiteral("undo")); });
+    connect(m_redo, &QToolButton::clicked, this, [this] { runCommand(QStringLiteral("redo")); });
+    infoRow->addWidget(m_undo);
+    infoRow->addWidget(m_redo);
+    column->addWidget(info);
+
+    m_tools = new QWidget(this);
+    m_tools->setObjectName(QStringLiteral("latheCadTools"));
+    auto* toolRow = new QHBoxLayout(m_tools);
+    toolRow->setContentsMargins(8, 2, 8, 2);
+    for (std::size_t i = 0; i < kToolNames.size(); ++i) {
+        const auto tool = static_cast<DrawingTool>(i);
+        auto* b = new QToolButton(m_tools);
+        b->setObjectName(QStringLiteral("tool_")
+                         + QString::fromUtf8(kToolNames[i].data(), kToolNames[i].size()));
+        b->setCheckable(true);
+        b->setAutoRaise(true);
+        connect(b, &QToolButton::clicked, this, [this, tool] { setTool(tool); });
+        toolRow->addWidget(b);
+    }
+    toolRow->addStretch();
+    column->addWidget(m_tools);
+
+    auto* area = new QWidget(this);
+    auto* areaLayout = new QVBoxLayout(area);
+    areaLayout->setContentsMargins(8, 8, 8, 8);
+    m_canvas = new LatheCadCanvasView(*this);
+    m_canvas->setParent(area);
+    areaLayout->addWidget(m_canvas);
+    column->addWidget(area, 1);
+
+    m_stockChip = new QLabel(m_canvas);
+    m_stockChip->setObjectName(QStringLiteral("rawStockChip"));
+    m_stockChip->setStyleSheet(QStringLiteral("QLabel { background: rgba(255,255,255,0.92); color: #1565C0; "
+                                              "border-radius: 12px; padding: 4px 10px; }"));
+    m_stockChip->setCursor(Qt::PointingHandCursor);
+    m_stockChip->installEventFilter(this);
+
+    m_zoom = new QWidget(m_canvas);
+    m_zoom->setObjectName(QStringLiteral("zoomControl"));
+    m_zoom->setAttribute(Qt::WA_StyledBackground);
+    m_zoom->setStyleSheet(
+        QStringLiteral("#zoomControl { background: rgba(255,255,255,0.92); border-radius: 10px; }"));
+    auto* zoomColumn = new QVBoxLayout(m_zoom);
+    zoomColumn->setContentsMargins(4, 4, 4, 4);
+    m_fit = iconButton(m_zoom, "fit", "zoomFit");
+    auto* in = iconButton(m_zoom, "zoom_in", "zoomIn");
+    m_zoomText = new QLabel(m_zoom);
+    m_zoomText->setObjectName(QStringLiteral("zoomText"));
+    m_zoomText->setAlignment(Qt::AlignCenter);
+    m_zoomText->setStyleSheet(QStringLiteral("color: #424242;"));
+    auto* out = iconButton(m_zoom, "zoom_out", "zoomOut");
+    zoomColumn->addWidget(m_fit);
+    zoomColumn->addWidget(in);
+    zoomColumn->addWidget(m_zoomText);
+    zoomColumn->addWidget(out);
+    connect(m_fit, &QToolButton::clicked, this, [this] { runCommand(QStringLiteral("fit")); });
+    connect(in, &QToolButton::clicked, this, [this] { runCommand(QStringLiteral("zoom_in")); });
+    connect(out, &QToolButton::clicked, this, [this] { runCommand(QStringLiteral("zoom_out")); });
+
+    m_coordinates = new QLabel(this);
+    m_coordinates->setObjectName(QStringLiteral("coordinateBar"));
+    m_coordinates->setStyleSheet(
+        QStringLiteral("font-family: monospace; font-size: 10px; padding: 2px 12px;"));
+    column->addWidget(m_coordinates);
+
+    if (m_args.initialDrawing) {
+        drawing().importSegments(*m_args.initialDrawing);
+        drawing().rebuildLayers();
+        m_offered = true;  // a handed-in drawing never offers a restore
+    }
+    retranslate();
+    setTool(DrawingTool::line);
+}
+
+LatheCadEditor::~LatheCadEditor() = default;
+
+QString LatheCadEditor::text(const char* key, const core::TrArgs& args) const
+{
+    return m_services.tr(QString::fromUtf8(key), args);
+}
+
+void LatheCadEditor::toast(const QString& message, std::uint32_t color, int ms) const
+{
+    ui::showTopToast(this, message, color, std::nullopt, core::Milliseconds(ms));
+}
+
+void LatheCadEditor::buildHeader(QWidget* header)
+{
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(8, 6, 8, 6);
+    m_back = new QToolButton(header);
+    m_back->setObjectName(QStringLiteral("backToLathe"));
+    m_back->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_back->setAutoRaise(true);
+    connect(m_back, &QToolButton::clicked, this, [this] { requestExit(); });
+    row->addWidget(m_back);
+    m_title = new QLabel(header);
+    m_title->setObjectName(QStringLiteral("drawingTitle"));
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setStyleSheet(QStringLiteral("font-weight: 600; font-size: 15px;"));
+    row->addWidget(m_title, 1);
+    m_menuButton = new QToolButton(header);
+    m_menuButton->setObjectName(QStringLiteral("latheCadMenu"));
+    m_menuButton->setPopupMode(QToolButton::InstantPopup);
+    m_menuButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_menu = new QMenu(m_menuButton);
+    m_menu->setObjectName(QStringLiteral("latheCadMenuPopup"));
+    connect(m_menu, &QMenu::aboutToShow, this, [this] { rebuildMenu(); });
+    m_menuButton->setMenu(m_menu);
+    row->addWidget(m_menuButton);
+}
+
+QStringList LatheCadEditor::commandIds() const
+{
+    QStringList ids;
+    for (const Command& c : kCommands)
+        if (*c.id)
+            ids << QString::fromUtf8(c.id);
+    return ids;
+}
+
+bool LatheCadEditor::commandEnabled(const QString& id) const
+{
+    const LatheDrawing& d = m_session->drawing();
+    const bool hasElements = !d.elements.empty();
+    if (id == QLatin1String("save") || id == QLatin1String("save_as") || id == QLatin1String("generate"))
+        return hasElements;
+    if (id == QLatin1String("undo"))
+        return !d.undoStack.empty();
+    if (id == QLatin1String("redo"))
+        return !d.redoStack.empty();
+    if (id == QLatin1String("delete_selected"))
+        return (d.selectedDimension && *d.selectedDimension < d.dimensions.size()) || !d.selectedSet.empty()
+               || (d.selectedIndex && *d.selectedIndex < d.elements.size());
+    if (id == QLatin1String("clear_all"))
+        return hasElements || !d.dimensions.empty() || !d.threads.empty();
+    if (id == QLatin1String("fit"))
+        return !d.view.isReset();
+    return true;
+}
+
+void LatheCadEditor::rebuildMenu()
+{
+    m_menu->clear();
+    const QColor tint = iconTint(this);
+    for (const Command& c : kCommands) {
+        if (!*c.id) {
+            m_menu->addSeparator();
+            continue;
+        }
+        QAction* a = m_menu->addAction(
+            QIcon(ui::assetIconPixmap(iconPath(c.icon), tint, 18, devicePixelRatioF())), text(c.label));
+        const QString id = QString::fromUtf8(c.id);
+        a->setObjectName(id);
+        a->setEnabled(commandEnabled(id));
+        connect(a, &QAction::triggered, this, [this, id] { runCommand(id); });
+    }
+}
+
+void LatheCadEditor::retranslate()
+{
+    // The bars take the theme's text colour; the canvas keeps its own.
+    const bool dark = ui::isDarkView(this);
+    setStyleSheet(
+        QStringLiteral("#latheCadHeader QLabel, #latheCadHeader QToolButton, #latheCadInfoBar QLabel,"
+                       " #latheCadTools QToolButton, #coordinateBar { color: %1; }")
+            .arg(dark ? QStringLiteral("#E6E6E6") : QStringLiteral("#212121")));
+    m_back->setText(text("lathe.cadcam_backToLathe"));
+    m_back->setIcon(
+        QIcon(ui::assetIconPixmap(iconPath(layoutDirection() == Qt::RightToLeft ? "forward" : "back"),
+                                  iconTint(this), 20, devicePixelRatioF())));
+    m_menuButton->setText(text("lathe.cadcam_menuDisegno"));
+    m_menuButton->setIcon(
+        QIcon(ui::assetIconPixmap(iconPath("menu"), iconTint(this), 20, devicePixelRatioF())));
+    for (QToolButton* b : findChildren<QToolButton*>()) {
+        const QString icon = b->property("cadIcon").toString();
+        if (icon.isEmpty())
+            continue;
+        // The zoom card stays light in both themes.
+        const QColor tint = b->parentWidget() == m_zoom ? QColor(0x42, 0x42, 0x42) : iconTint(this);
+        b->setIcon(
+            QIcon(ui::assetIconPixmap(iconPath(icon.toUtf8().constData()), tint, 20, devicePixelRatioF())));
+    }
+    m_undo->setToolTip(text("lathe.cadcam_actionUndo"));
+    m_redo->setToolTip(text("lathe.cadcam_actionRedo"));
+    for (std::size_t i = 0; i < kToolNames.size(); ++i) {
+        auto* b = m_tools->findChild<QToolButton*>(
+            QStringLiteral("tool_") + QString::fromUtf8(kToolNames[i].data(), kToolNames[i].size()));
+        const QString key = QStringLiteral("lathe.cadtool_")
+                            + QString::fromUtf8(kToolNames[i].data(), kToolNames[i].size());
+        b->setText(m_services.tr(key));
+    }
+    refresh();
+}
+
+void LatheCadEditor::setTool(DrawingTool tool)
+{
+    m_tool = tool;
+    for (auto* b : m_tools->findChildren<QToolButton*>())
+        b->setChecked(b->objectName()
+                      == QStringLiteral("tool_")
+                             + QString::fromUtf8(drawingToolName(tool).data(), drawingToolName(tool).size()));
+    refresh();
+}
+
+void LatheCadEditor::setToolHandler(DrawingTool tool, std::shared_ptr<LatheCadToolHandler> handler)
+{
+    m_handlers[tool] = std::move(handler);
+}
+
+void LatheCadEditor::refresh()
+{
+    if (!m_title)
+        return;
+    // Every rebuild fits the view again, so it follows the stock a restore,
+    // a load or a dialog set, and only zoom and pan carry over.
+    if (m_session->drawing().view.canvasSize)
+        m_session->drawing().updateViewport(*m_session->drawing().view.canvasSize);
+    const LatheDrawing& d = m_session->drawing();
+    m_title->setText(d.drawingName ? QString::fromStdString(*d.drawingName)
+                                   : text("lathe.cadcam_menuDisegno"));
+    const QString toolKey
+        = QStringLiteral("lathe.cadhint_")
+          + QString::fromUtf8(drawingToolName(m_tool).data(), drawingToolName(m_tool).size());
+    m_hint->setText(m_services.tr(toolKey));
+    m_undo->setEnabled(!d.undoStack.empty());
+    m_redo->setEnabled(!d.redoStack.empty());
+    const double step = d.view.gridStep;
+    const QString grid
+        = step >= 1
+              ? QString::fromStdString(std::abs(step - std::round(step)) < 1e-9 ? core::formatFixed(step, 0)
+                                                                                : core::formatFixed(step, 1))
+                    + QStringLiteral("mm")
+              : QString::fromStdString(core::formatFixed(step * 10, 0)) + QStringLiteral("×0.1mm");
+    m_stockChip->setText(QStringLiteral("Ø%1 × %2 mm   ▦ %3")
+                             .arg(QString::fromStdString(core::formatFixed(d.rawDiameter, 0)),
+                                  QString::fromStdString(core::formatFixed(d.rawLength, 0)), grid));
+    m_stockChip->adjustSize();
+    m_stockChip->move(16, 16);
+    m_fit->setVisible(!d.view.isReset());
+    m_zoomText->setText(QString::fromStdString(core::formatFixed(d.view.zoom * 100, 0))
+                        + QStringLiteral("%"));
+    m_zoom->adjustSize();
+    m_zoom->move(m_canvas->width() - m_zoom->width() - 16, m_canvas->height() - m_zoom->height() - 16);
+    if (m_canvas->hover) {
+        const MachinePoint m = d.view.screenToModel(*m_canvas->hover);
+        m_coordinates->setText(QStringLiteral("Ø %1  Z %2")
+                                   .arg(QString::fromStdString(core::formatFixed(m.x, 2)),
+                                        QString::fromStdString(core::formatFixed(m.z, 2))));
+    } else {
+        m_coordinates->setText(QString());
+    }
+    m_canvas->update();
+}
+
+void LatheCadEditor::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    retranslate();  // the theme and direction of the place it is shown in
+    if (m_offered)
+        return;
+    m_offered = true;
+    // After the first frame, as the screen appears.
+    QPointer<LatheCadEditor> self = this;
+    QTimer::singleShot(0, this, [self] {
+        if (self)
+            self->offerRecovery();
+    });
+}
+
+bool LatheCadEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_stockChip && event->type() == QEvent::MouseButtonRelease) {
+        editRawStock();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void LatheCadEditor::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::PaletteChange
+        || event->type() == QEvent::LayoutDirectionChange)
+        retranslate();
+}
+
+void LatheCadEditor::offerRecovery()
+{
+    const auto age = m_session->recoveryOffer();
+    if (!age)
+        return;
+    QPointer<LatheCadEditor> self = this;
+    askRestore(this, m_services, drawingAgeLabel(*age, m_services), [self](bool yes) {
+        // The dialog goes with the editor and answers nothing then, so a
+        // closed editor keeps the copy for the next start.
+        if (!self)
+            return;
+        self->m_session->answerRecovery(yes ? LatheCadSession::RecoveryAnswer::restore
+                                            : LatheCadSession::RecoveryAnswer::decline);
+        self->refresh();
+    });
+}
+
+void LatheCadEditor::runCommand(const QString& id)
+{
+    if (!commandEnabled(id)) {
+        if (id == QLatin1String("save") || id == QLatin1String("save_as"))
+            toast(text("lathe.cadcam_snackNothingToSave"), 0xFFFF9800, 4000);
+        return;
+    }
+    LatheDrawing& d = drawing();
+    if (id == QLatin1String("new_drawing"))
+        newDrawing();
+    else if (id == QLatin1String("open"))
+        openDrawingList();
+    else if (id == QLatin1String("save"))
+        saveCurrentDrawing();
+    else if (id == QLatin1String("save_as"))
+        saveDrawingAs();
+    else if (id == QLatin1String("sample")) {
+        m_session->loadSample();
+        toast(text("lathe.cad_sampleLoaded"), 0xFF4CAF50, 2000);
+    } else if (id == QLatin1String("undo"))
+        d.applyUndo();
+    else if (id == QLatin1String("redo"))
+        d.applyRedo();
+    else if (id == QLatin1String("delete_selected"))
+        d.deleteSelection();
+    else if (id == QLatin1String("clear_all"))
+        confirmClearAll();
+    else if (id == QLatin1String("rawstock"))
+        editRawStock();
+    else if (id == QLatin1String("titleblock"))
+        editTitleBlock();
+    else if (id == QLatin1String("bore") || id == QLatin1String("milling_workpiece")
+             || id == QLatin1String("chamfer_angle"))
+        editDrawingSetting(id);
+    else if (id == QLatin1String("zoom_in") || id == QLatin1String("zoom_out")) {
+        d.view.zoomAt(d.zoomFocus(), id == QLatin1String("zoom_in") ? d.view.zoom * 1.2 : d.view.zoom / 1.2);
+        if (d.view.canvasSize)
+            d.updateViewport(*d.view.canvasSize);
+    } else if (id == QLatin1String("fit")) {
+        d.view.reset();
+        if (d.view.canvasSize)
+            d.updateViewport(*d.view.canvasSize);
+    } else if (id == QLatin1String("generate"))
+        generateProgram();
+    else if (id == QLatin1String("back"))
+        requestExit();
+    refresh();
+}
+
+void LatheCadEditor::saveCurrentDrawing()
+{
+    const LatheDrawing& d = drawing();
+    if (d.drawingId)
+        writeDrawing(d.drawingId, d.drawingName.value_or(""));
+    else
+        saveDrawingAs();
+}
+
+void LatheCadEditor::saveDrawingAs()
+{
+    const QDate today = m_services.scheduler.now().date();
+    const QString proposed = drawing().drawingName
+                                 ? QString::fromStdString(*drawing().drawingName)
+                                 : text("lathe.cad_profileDate", {{QStringLiteral("v1"), today.day()},
+                                                                  {QStringLiteral("v2"), today.month()}});
+    QPointer<LatheCadEditor> self = this;
+    askDrawingName(this, m_services, proposed, [self](const QString& name) {
+        if (self)
+            self->writeDrawing(std::nullopt, name.toStdString());
+    });
+}
+
+QImage LatheCadEditor::renderCanvas(qreal ratio) const
+{
+    const QSize size = m_canvas->size();
+    QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return image;
+    image.setDevicePixelRatio(ratio);
+    QPainter p(&image);
+    QPainterCanvas canvas(p);
+    LatheCadCanvasPainter(m_canvas->scene()).paint(canvas, {double(size.width()), double(size.height())});
+    return image;
+}
+
+void LatheCadEditor::writeDrawing(const std::optional<std::string>& id, const std::string& name)
+{
+    // The preview is drawn off-screen, not grabbed from the window, so a
+    // hidden or covered editor still saves one; a failure is said.
+    const QImage preview = renderCanvas(2.0);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (preview.isNull() || !preview.save(&buffer, "PNG")) {
+        toast(text("lathe.cad_errorE", {{QStringLiteral("e"), text("lathe.cad_previewFailed")}}), 0xFFF44336,
+              4000);
+        return;
+    }
+    const auto saved = m_session->writeDrawing(id, name, png);
+    if (!saved) {
+        toast(text("lathe.cad_errorE", {{QStringLiteral("e"), QString::fromStdString(saved.error())}}),
+              0xFFF44336, 4000);
+        return;
+    }
+    toast(QStringLiteral("\"%1\" — %2").arg(QString::fromStdString(name), text("lathe.cadcam_snackSaved")),
+          0xFF4CAF50, 4000);
+    if (m_args.fromWizard)
+        close(saved.value());
+}
+
+void LatheCadEditor::openDrawingList()
+{
+    QPointer<LatheCadEditor> self = this;
+    SavedDrawingsActions actions;
+    actions.openSample = [self] {
+        if (self)
+            self->runCommand(QStringLiteral("sample"));
+    };
+    actions.open = [self](const LatheCadDrawing& entry) {
+        if (!self)
+            return;
+        const QString name = QString::fromStdString(entry.name);
+        if (!self->m_session->openDrawing(entry.id, entry.name)) {
+            self->toast(self->text("lathe.cad_loadDrawingError"), 0xFFF44336, 4000);
+            return;
+        }
+        self->toast(QStringLiteral("\"%1\" — %2").arg(name, self->text("lathe.cadcam_snackLoaded")),
+                    0xFF4CAF50, 1000);
+        self->refresh();
+    };
+    actions.remove = [self](const LatheCadDrawing& entry) {
+        if (!self)
+            return;
+        self->m_session->store().remove(entry.id);
+        self->toast(QStringLiteral("\"%1\" — %2")
+                        .arg(QString::fromStdString(entry.name), self->text("lathe.cadcam_snackDeleted")),
+                    0xFF607D8B, 4000);
+    };
+    showSavedDrawings(this, m_services, m_session->store().readIndex().drawings, std::move(actions));
+}
+
+void LatheCadEditor::newDrawing()
+{
+    const LatheDrawing& d = drawing();
+    if (d.elements.empty() && d.dimensions.empty() && d.threads.empty()) {
+        editRawStock();
+        return;
+    }
+    QPointer<LatheCadEditor> self = this;
+    confirm(this, m_services, "lathe.cadcam_actionNewDrawing", "lathe.cadcam_newDrawingContent",
+            "lathe.cadcam_btnNew", [self] {
+                if (!self)
+                    return;
+                self->m_session->newDrawing();
+                self->setTool(DrawingTool::line);
+                self->editRawStock();
+            });
+}
+
+void LatheCadEditor::editRawStock()
+{
+    QPointer<LatheCadEditor> self = this;
+    askRawStock(this, m_services, drawing().rawDiameter, drawing().rawLength, [self](double d, double l) {
+        if (!self)
+            return;
+        LatheDrawing& drawing = self->drawing();
+        drawing.rawDiameter = d;
+        drawing.rawLength = l;
+        if (drawing.boreDiameter && *drawing.boreDiameter >= d)
+            drawing.boreDiameter.reset();
+        if (drawing.view.canvasSize)
+            drawing.updateViewport(*drawing.view.canvasSize);
+        self->refresh();
+    });
+}
+
+void LatheCadEditor::editDrawingSetting(const QString& id)
+{
+    // Settings of the drawing: no undo step, no change mark.
+    QPointer<LatheCadEditor> self = this;
+    LatheDrawing& d = drawing();
+    if (id == QLatin1String("bore")) {
+        askBore(this, m_services, d.boreDiameter, d.rawDiameter, [self](std::optional<double> bore) {
+            if (!self)
+                return;
+            self->drawing().boreDiameter = bore;
+            self->refresh();
+        });
+    } else if (id == QLatin1String("milling_workpiece")) {
+        askPartDimensions(this, m_services, d.partWidthL, d.partDepthP, d.partHeightH,
+                          [self](double l, double p, double h) {
+                              if (!self)
+                                  return;
+                              LatheDrawing& drawing = self->drawing();
+                              drawing.partWidthL = l;
+                              drawing.partDepthP = p;
+                              drawing.partHeightH = h;
+                              drawing.rawLength = l;
+                              drawing.rawDiameter = p;
+                              if (drawing.view.canvasSize)
+                                  drawing.updateViewport(*drawing.view.canvasSize);
+                              self->refresh();
+                          });
+    } else {
+        askChamferAngle(this, m_services, d.chamferAngle, [self](double angle) {
+            if (self)
+                self->drawing().chamferAngle = angle;
+        });
+    }
+}
+
+void LatheCadEditor::editTitleBlock()
+{
+    QPointer<LatheCadEditor> self = this;
+    lathe_cad::editTitleBlock(this, m_services, drawing().titleBlock, [self](const Cartiglio& edited) {
+        if (!self)
+            return;
+        self->drawing().pushUndo();
+        self->drawing().titleBlock = edited;
+    });
+}
+
+void LatheCadEditor::generateProgram()
+{
+    const LatheDrawing& d = drawing();
+    LatheCamRequest request;
+    request.outerProfile = d.buildContourSegments().segments;
+    request.rawDiameter = d.rawDiameter;
+    request.rawLength = d.rawLength;
+    request.boreDiameter = d.boreDiameter;
+    request.dialect = controlDialectKey(
+        m_args.controlBrand.isEmpty() ? QStringLiteral("fanuc") : m_args.controlBrand, m_args.controlModel);
+    request.controlName = m_args.controlModel.toStdString();
+    for (const CadElement& e : d.elements)
+        if (isThreadElement(e))
+            request.threads.push_back(threadFeatureFromElement(e));
+    QPointer<LatheCadEditor> self = this;
+    askGenerate(this, m_services, request, d.boreDiameter.has_value(), m_args.postProcessor != nullptr,
+                [self](LatheCamRequest filled) {
+                    if (!self || !self->m_args.postProcessor)
+                        return;
+                    if (filled.internalTurning && filled.boreDiameter)
+                        for (const auto& s : filled.outerProfile)
+                            if (withinBoreLimit(s, *filled.boreDiameter))
+                                filled.internalProfile.push_back(s);
+                    const LatheCamPort::Outcome outcome = self->m_args.postProcessor->generate(filled);
+                    if (!outcome.program) {
+                        self->toast(self->text("lathe.cad_errorE", {{QStringLiteral("e"),
+                                                                     QString::fromStdString(outcome.error)}}),
+                                    0xFFF44336, 4000);
+                        return;
+                    }
+                    self->showProgram(QString::fromStdString(*outcome.program));
+                });
+}
+
+void LatheCadEditor::showProgram(const QString& program)
+{
+    QPointer<LatheCadEditor> self = this;
+    showProgramSheet(this, m_services, program, [self, program] {
+        if (!self)
+            return;
+        LatheRecoveryRecord r;
+        const LatheDrawing& d = self->drawing();
+        r.segments = d.buildContourSegments().segments;
+        r.dimensions = d.dimensions;
+        r.threads = d.threads;
+        r.rawDiameter = d.rawDiameter;
+        r.rawLength = d.rawLength;
+        r.programText = program.toStdString();
+        r.boreDiameter = d.boreDiameter;
+        self->close(r);
+    });
+}
+
+void LatheCadEditor::confirmClearAll()
+{
+    QPointer<LatheCadEditor> self = this;
+    confirm(this, m_services, "lathe.cadcam_actionClearAll", "lathe.cadcam_clearAllContent",
+            "lathe.cadcam_btnClearConfirm", [self] {
+                if (!self)
+                    return;
+                self->drawing().clearAll();
+                self->refresh();
+            });
+}
+
+void LatheCadEditor::requestExit()
+{
+    if (!m_session->mustAskBeforeLeaving()) {
+        m_session->leaveWithoutSaving();
+        close(std::nullopt);
+        return;
+    }
+    QPointer<LatheCadEditor> self = this;
+    askExit(this, m_services, [self](const QString& answer) {
+        if (!self)
+            return;
+        if (answer == QLatin1String("save")) {
+            self->saveCurrentDrawing();
+        } else if (answer == QLatin1String("discard")) {
+            self->m_session->leaveWithoutSaving();
+            self->close(std::nullopt);
+        }
+    });
+}
+
+void LatheCadEditor::close(std::optional<LatheRecoveryRecord> result)
+{
+    if (onClose)
+        onClose(std::move(result));
+}
+
+}  // namespace dorvilex::lathe_cad

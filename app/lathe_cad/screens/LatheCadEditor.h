@@ -1,0 +1,148 @@
+#pragma once
+
+#include "app/core/base/UiOnly.h"
+
+#include "app/core/i18n/LocalizationProvider.h"
+#include "app/lathe_cad/drawing/LatheCamPort.h"
+#include "app/lathe_cad/store/LatheCadSession.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QMenu;
+class QToolButton;
+
+namespace dorvilex::core {
+struct Services;
+}
+
+namespace dorvilex::lathe_cad {
+
+class LatheCadCanvasView;
+
+// The drawing tools, in their fixed order; their names are also the values
+// of the editor's menu.
+enum class DrawingTool {
+    select,
+    line,
+    obliqueLine,
+    arc,
+    circle,
+    chamfer,
+    groove,
+    thread,
+    dimension,
+    freehand,
+    eraser,
+    tracer,
+    fillet,
+    trim,
+    extend,
+    offset
+};
+std::string_view drawingToolName(DrawingTool tool);
+
+// The editing gestures of a tool on the canvas (pointer events in canvas
+// pixels). The editor routes its canvas to the active tool's handler; the
+// tools themselves plug in here.
+class LatheCadToolHandler {
+public:
+    virtual ~LatheCadToolHandler() = default;
+    virtual void press(LatheDrawing& drawing, CanvasPoint at) = 0;
+    virtual void move(LatheDrawing& drawing, CanvasPoint at) = 0;
+    virtual void release(LatheDrawing& drawing, CanvasPoint at) = 0;
+};
+
+struct LatheCadEditorArgs {
+    double rawDiameter = 50.0;
+    double rawLength = 100.0;
+    std::optional<LatheRecoveryRecord> initialDrawing;
+    bool fromWizard = false;
+    QString controlBrand;
+    QString controlModel;
+    std::shared_ptr<LatheCamPort> postProcessor;  // none: the generator is missing
+};
+
+// The lathe CAD editor's screen: header with its menu, info bar, tools bar,
+// the canvas with the zoom control and the stock chip, and the coordinate bar.
+class LatheCadEditor : public QWidget {
+public:
+    LatheCadEditor(const core::Services& services, LatheCadEditorArgs args, QWidget* parent = nullptr);
+    ~LatheCadEditor() override;
+
+    LatheCadSession& session() { return *m_session; }
+    LatheDrawing& drawing() { return m_session->drawing(); }
+    DrawingTool tool() const { return m_tool; }
+    void setTool(DrawingTool tool);
+    void setToolHandler(DrawingTool tool, std::shared_ptr<LatheCadToolHandler> handler);
+
+    // Leaves the editor (back to the lathe); `result` after a save.
+    std::function<void(std::optional<LatheRecoveryRecord> result)> onClose;
+
+    // Menu and header commands, by the menu's values.
+    void runCommand(const QString& id);
+    bool commandEnabled(const QString& id) const;
+    QStringList commandIds() const;
+    // The back action: asks when there are unsaved changes.
+    void requestExit();
+    // The drawing as the canvas shows it, off-screen at `ratio`.
+    QImage renderCanvas(qreal ratio) const;
+    // Runs the recovery offer (after the first frame when opened empty).
+    void offerRecovery();
+
+    void refresh();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    QString text(const char* key, const core::TrArgs& args = {}) const;
+    void toast(const QString& message, std::uint32_t color, int ms) const;
+    void buildHeader(QWidget* header);
+    void rebuildMenu();
+    void retranslate();
+    void saveCurrentDrawing();
+    void saveDrawingAs();
+    void writeDrawing(const std::optional<std::string>& id, const std::string& name);
+    void openDrawingList();
+    void newDrawing();
+    void editRawStock();
+    void editTitleBlock();
+    void editDrawingSetting(const QString& id);
+    void generateProgram();
+    void showProgram(const QString& program);
+    void confirmClearAll();
+    void close(std::optional<LatheRecoveryRecord> result);
+
+    const core::Services& m_services;
+    LatheCadEditorArgs m_args;
+    std::unique_ptr<LatheCadSession> m_session;
+    DrawingTool m_tool = DrawingTool::line;
+    std::map<DrawingTool, std::shared_ptr<LatheCadToolHandler>> m_handlers;
+    bool m_offered = false;
+
+    QLabel* m_title = nullptr;
+    QToolButton* m_back = nullptr;
+    QToolButton* m_menuButton = nullptr;
+    QMenu* m_menu = nullptr;
+    QLabel* m_hint = nullptr;
+    QToolButton* m_undo = nullptr;
+    QToolButton* m_redo = nullptr;
+    QWidget* m_tools = nullptr;
+    LatheCadCanvasView* m_canvas = nullptr;
+    QLabel* m_stockChip = nullptr;
+    QWidget* m_zoom = nullptr;
+    QToolButton* m_fit = nullptr;
+    QLabel* m_zoomText = nullptr;
+    QLabel* m_coordinates = nullptr;
+    friend class LatheCadCanvasView;
+};
+
+}  // namespace dorvilex::lathe_cad

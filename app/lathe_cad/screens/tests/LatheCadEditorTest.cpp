@@ -1,0 +1,290 @@
+#include "app/lathe_cad/screens/LatheCadEditor.h"
+#include "app/lathe_cad/screens/LatheCadDialogs.h"
+
+#include "app/ui/framework/Assets.h"
+#include "tests/support/SourcePaths.h"
+#include "tests/support/TestServices.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace dorvilex::lathe_cad {
+namespace {
+
+struct EditorFixture : ::testing::Test {
+    testing::TestServices services;
+    std::unique_ptr<LatheCadEditor> editor;
+    std::vector<std::optional<LatheRecoveryRecord>> closed;
+
+    void SetUp() override
+    {
+        ui::setAssetRoot(dorvilex::testing::sourceRoot() + "/assets");
+        services.clock.setWallTime(QDateTime(QDate(2026, 3, 5), QTime(10, 0)));
+        open();
+    }
+    void open(LatheCadEditorArgs args = {})
+    {
+        editor = std::make_unique<LatheCadEditor>(services, std::move(args));
+        editor->onClose = [this](std::optional<LatheRecoveryRecord> r) { closed.push_back(std::move(r)); };
+        editor->resize(1280, 720);
+        editor->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
+        QApplication::processEvents();
+    }
+    QDialog* dialog(const char* name) const
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QDialog*>(w);
+                d && d->objectName() == QLatin1String(name) && d->isVisible())
+                return d;
+        return editor->findChild<QDialog*>(QString::fromUtf8(name));
+    }
+    QString recoveryPath() const
+    {
+        return *editor->session().store().folder() + "/" + LatheDrawingStore::recoveryFileName;
+    }
+};
+
+TEST_F(EditorFixture, MenuRowsFollowTheDrawing)
+{
+    EXPECT_GE(editor->commandIds().size(), 15);
+    for (const char* id :
+         {"save", "save_as", "generate", "undo", "redo", "clear_all", "delete_selected", "fit"})
+        EXPECT_FALSE(editor->commandEnabled(QString::fromUtf8(id))) << id;
+    EXPECT_TRUE(editor->commandEnabled("open"));
+    editor->runCommand("sample");
+    EXPECT_EQ(editor->drawing().elements.size(), 11u);
+    for (const char* id : {"save", "save_as", "generate", "undo", "clear_all"})
+        EXPECT_TRUE(editor->commandEnabled(QString::fromUtf8(id))) << id;
+    editor->runCommand("zoom_in");
+    EXPECT_NEAR(editor->drawing().view.zoom, 1.2, 1e-12);
+    EXPECT_TRUE(editor->commandEnabled("fit"));
+    editor->runCommand("fit");
+    EXPECT_TRUE(editor->drawing().view.isReset());
+}
+
+TEST_F(EditorFixture, SaveAsWritesTheDrawingWithAnOffscreenPreview)
+{
+    editor->runCommand("sample");
+    editor->runCommand("save_as");
+    QDialog* ask = dialog("saveAsDialog");
+    ASSERT_TRUE(ask);
+    auto* name = ask->findChild<QLineEdit*>("drawingName");
+    name->setText("   ");
+    ask->findChild<QPushButton*>("save")->click();
+    EXPECT_TRUE(ask->isVisible()) << "an empty name keeps the dialog open";
+    name->setText("  Albero motore ");
+    ask->findChild<QPushButton*>("save")->click();
+    QApplication::processEvents();
+
+    const DrawingIndex index = editor->session().store().readIndex();
+    ASSERT_EQ(index.drawings.size(), 1u);
+    EXPECT_EQ(index.drawings[0].name, "Albero motore");
+    ASSERT_TRUE(index.drawings[0].imagePath);
+    const QImage preview(QString::fromStdString(*index.drawings[0].imagePath));
+    ASSERT_FALSE(preview.isNull());
+    const QWidget* canvas = editor->findChild<QWidget*>("latheCadCanvas");
+    EXPECT_EQ(preview.size(), canvas->size() * 2);
+    EXPECT_FALSE(editor->drawing().hasUnsavedChanges);
+
+    // The saved-drawings sheet lists the sample and the saved drawing.
+    editor->runCommand("open");
+    QDialog* sheet = dialog("savedDrawingsSheet");
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->findChild<QListWidget*>("drawingsList")->count(), 2);
+    sheet->reject();
+}
+
+TEST_F(EditorFixture, GenerateWithoutThePostProcessorSaysSoAndMakesNoProgram)
+{
+    editor->runCommand("sample");
+    editor->runCommand("generate");
+    QDialog* form = dialog("generateDialog");
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(form->findChild<QWidget*>("generatorMissing"));
+    EXPECT_FALSE(form->findChild<QPushButton*>("generate")->isEnabled());
+    EXPECT_TRUE(form->findChild<QWidget*>("threadList"));
+    form->reject();
+    EXPECT_FALSE(dialog("programSheet"));
+}
+
+TEST_F(EditorFixture, LeavingWithChangesAsksAndDiscardRemovesTheCopy)
+{
+    editor->runCommand("sample");
+    services.clock.advance(std::chrono::seconds(3));
+    ASSERT_TRUE(QFileInfo::exists(recoveryPath()));
+    editor->requestExit();
+    QDialog* ask = dialog("exitDialog");
+    ASSERT_TRUE(ask);
+    EXPECT_TRUE(closed.empty());
+    ask->findChild<QPushButton*>("discard")->click();
+    ASSERT_EQ(closed.size(), 1u);
+    EXPECT_FALSE(closed[0]);
+    EXPECT_FALSE(QFileInfo::exists(recoveryPath()));
+}
+
+TEST_F(EditorFixture, ClosingWhileTheRestoreQuestionIsUpKeepsTheCopy)
+{
+    editor->runCommand("sample");
+    services.clock.advance(std::chrono::seconds(3));
+    ASSERT_TRUE(QFileInfo::exists(recoveryPath()));
+    editor.reset();  // killed with the copy on disk
+
+    open();
+    QApplication::processEvents();
+    QDialog* ask = dialog("restoreDialog");
+    ASSERT_TRUE(ask);
+    editor.reset();  // the editor goes while asking
+    QApplication::processEvents();
+    EXPECT_TRUE(
+        QFile::exists(*LatheDrawingStore(services).folder() + "/" + LatheDrawingStore::recoveryFileName));
+
+    open();
+    ask = dialog("restoreDialog");
+    ASSERT_TRUE(ask);
+    const double emptyScale = editor->drawing().view.scaleX;
+    ask->findChild<QPushButton*>("yes")->click();
+    EXPECT_EQ(editor->drawing().elements.size(), 11u);
+    EXPECT_FALSE(editor->drawing().hasUnsavedChanges);
+    // The view follows the restored Ø30 × 58 stock at once.
+    EXPECT_GT(editor->drawing().view.scaleX, emptyScale);
+}
+
+TEST_F(EditorFixture, BorePartAndChamferDialogsApplyOnlyValidInput)
+{
+    editor->runCommand("bore");
+    QDialog* bore = dialog("boreDialog");
+    ASSERT_TRUE(bore);
+    EXPECT_FALSE(bore->findChild<QPushButton*>("removeBore")) << "no bore, nothing to remove";
+    auto* field = bore->findChild<QLineEdit*>("boreDiameter");
+    EXPECT_TRUE(field->text().isEmpty());
+    field->setText("50");  // the raw diameter itself
+    bore->findChild<QPushButton*>("confirm")->click();
+    EXPECT_TRUE(bore->isVisible());
+    EXPECT_FALSE(editor->drawing().boreDiameter);
+    field->setText("49,9");
+    bore->findChild<QPushButton*>("confirm")->click();
+    EXPECT_EQ(editor->drawing().boreDiameter, 49.9);
+    EXPECT_FALSE(editor->drawing().hasUnsavedChanges) << "a setting, not an edit";
+
+    editor->runCommand("milling_workpiece");
+    QDialog* part = dialog("partDimensionsDialog");
+    ASSERT_TRUE(part);
+    part->findChild<QLineEdit*>("partL")->setText("80");
+    part->findChild<QLineEdit*>("partP")->setText("40");
+    part->findChild<QLineEdit*>("partH")->setText("30");
+    part->findChild<QPushButton*>("apply")->click();
+    EXPECT_EQ(editor->drawing().rawLength, 80.0);
+    EXPECT_EQ(editor->drawing().rawDiameter, 40.0);
+
+    struct Case {
+        const char* text;
+        double angle;
+    };
+    for (const Case& c :
+         {Case{"22,5", 22.5}, Case{"90", 22.5}, Case{"0", 22.5}, Case{"-5", 22.5}, Case{" 30 ", 30}}) {
+        editor->runCommand("chamfer_angle");
+        QDialog* chamfer = dialog("chamferAngleDialog");
+        ASSERT_TRUE(chamfer) << c.text;
+        chamfer->findChild<QLineEdit*>("chamferAngle")->setText(c.text);
+        chamfer->findChild<QPushButton*>("apply")->click();
+        QApplication::processEvents();
+        EXPECT_EQ(editor->drawing().chamferAngle, c.angle) << c.text;
+    }
+}
+
+TEST_F(EditorFixture, RawStockDialogTable)
+{
+    struct Case {
+        const char* diameter;
+        const char* length;
+        bool applied;
+        double d, l;
+    };
+    // Starting from Ø50 × 100 with a bore of 30.
+    const Case cases[] = {
+        {"0", "120", false, 50, 100}, {"-5", "120", false, 50, 100},    {"abc", "120", false, 50, 100},
+        {"", "120", false, 50, 100},  {"80,5", "120", true, 80.5, 120},
+    };
+    for (const Case& c : cases) {
+        editor->drawing().rawDiameter = 50;
+        editor->drawing().rawLength = 100;
+        editor->runCommand("rawstock");
+        QDialog* ask = dialog("rawStockDialog");
+        ASSERT_TRUE(ask) << c.diameter;
+        ask->findChild<QLineEdit*>("rawDiameter")->setText(c.diameter);
+        ask->findChild<QLineEdit*>("rawLength")->setText(c.length);
+        ask->findChild<QPushButton*>("apply")->click();
+        EXPECT_EQ(ask->isVisible(), !c.applied) << c.diameter;
+        EXPECT_EQ(editor->drawing().rawDiameter, c.d) << c.diameter;
+        EXPECT_EQ(editor->drawing().rawLength, c.l) << c.diameter;
+        if (ask->isVisible())
+            ask->reject();
+        QApplication::processEvents();
+    }
+    // A bore as wide as the new stock goes; a narrower one stays.
+    for (auto [diameter, kept] : {std::pair{"30", false}, std::pair{"31", true}}) {
+        editor->drawing().boreDiameter = 30.0;
+        editor->runCommand("rawstock");
+        QDialog* ask = dialog("rawStockDialog");
+        ASSERT_TRUE(ask);
+        ask->findChild<QLineEdit*>("rawDiameter")->setText(diameter);
+        ask->findChild<QPushButton*>("apply")->click();
+        EXPECT_EQ(editor->drawing().boreDiameter.has_value(), kept) << diameter;
+        QApplication::processEvents();
+    }
+}
+
+TEST(TitleBlockLogo, TheOldLogoGoesOnlyWhenTheNewOneIsStored)
+{
+    testing::TestServices services;
+    const QString folder = services.services().folders.applicationSupport + "/cartiglio";
+    QDir().mkpath(folder);
+    QFile old(folder + "/logo_1.png");
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    QImage wide(1600, 400, QImage::Format_ARGB32);
+    wide.fill(Qt::red);
+    QByteArray bytes;
+    {
+        QBuffer b(&bytes);
+        b.open(QIODevice::WriteOnly);
+        wide.save(&b, "JPG");
+    }
+    const auto png = logoPng(bytes);
+    ASSERT_TRUE(png);
+    EXPECT_EQ(QImage::fromData(*png).width(), 1200);
+    EXPECT_FALSE(logoPng("not an image"));
+    EXPECT_TRUE(QFile::exists(folder + "/logo_1.png"));
+    const auto stored = storeLogo(folder, *png, 2);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(*stored, folder + "/logo_2.png");
+    EXPECT_FALSE(QFile::exists(folder + "/logo_1.png"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"logo_2.png"});
+}
+
+TEST(DecimalFields, CommaAndPointBothRead)
+{
+    struct Case {
+        const char* text;
+        std::optional<double> value;
+    };
+    for (const Case& c : {Case{"80,5", 80.5}, Case{"120", 120.0}, Case{" 1.25 ", 1.25},
+                          Case{"abc", std::nullopt}, Case{"", std::nullopt}, Case{"1,2,3", std::nullopt}}) {
+        EXPECT_EQ(readDecimal(QString::fromUtf8(c.text)), c.value) << c.text;
+    }
+}
+
+}  // namespace
+}  // namespace dorvilex::lathe_cad

@@ -1,0 +1,166 @@
+#include "app/lathe_cad/store/LatheCadSession.h"
+
+#include "app/core/services/Services.h"
+
+namespace dorvilex::lathe_cad {
+
+namespace {
+
+constexpr long long kMsPerMinute = 60'000;
+constexpr long long kMsPerHour = 3'600'000;
+constexpr long long kMsPerDay = 86'400'000;
+
+}  // namespace
+
+std::optional<RecoveryAge> recoveryAge(const QDateTime& savedAt, const QDateTime& now)
+{
+    const long long ageMs = savedAt.msecsTo(now);
+    RecoveryAge age{ageMs / kMsPerHour, ageMs / kMsPerMinute};
+    if (age.hours >= 24)
+        return std::nullopt;
+    return age;
+}
+
+QString drawingAgeLabel(const RecoveryAge& age, const core::Services& services)
+{
+    if (age.minutes >= 60)
+        return services.tr(QStringLiteral("lathe.cad_hoursAgo"),
+                           {{QStringLiteral("inHours"), QString::number(age.hours)}});
+    return services.tr(QStringLiteral("lathe.cad_minAgo"),
+                       {{QStringLiteral("inMinutes"), QString::number(age.minutes)}});
+}
+
+QString drawingDateLabel(const QDateTime& modifiedAt, const QDateTime& now, const core::Services& services)
+{
+    const long long days = modifiedAt.msecsTo(now) / kMsPerDay;
+    if (days <= 0)
+        return services.tr(QStringLiteral("lathe.cadcam_dateToday"));
+    if (days == 1)
+        return services.tr(QStringLiteral("lathe.cadcam_dateYesterday"));
+    if (days < 7)
+        return services.tr(QStringLiteral("lathe.cad_daysAgo"),
+                           {{QStringLiteral("inDays"), QString::number(days)}});
+    const QDate d = modifiedAt.date();
+    return QStringLiteral("%1/%2/%3").arg(d.day()).arg(d.month()).arg(d.year());
+}
+
+LatheCadSession::LatheCadSession(const core::Services& services, double rawDiameter, double rawLength)
+    : m_services(services),
+      m_drawing(rawDiameter, rawLength,
+                [&services](std::string_view key) {
+                    return services.tr(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())))
+                        .toStdString();
+                }),
+      m_store(services)
+{
+    m_drawing.onChanged = [this] { markChanged(); };
+}
+
+void LatheCadSession::log(const std::string& line) const { m_services.debugLog(line); }
+
+void LatheCadSession::markChanged()
+{
+    m_drawing.hasUnsavedChanges = true;
+    m_autosave = core::ScopedTimer(m_services.scheduler,
+                                   m_services.scheduler.singleShot(autosaveDelay, [this] { autosave(); }));
+}
+
+void LatheCadSession::autosave()
+{
+    if (!m_drawing.hasUnsavedChanges || m_drawing.elements.empty())
+        return;
+    LatheRecoveryRecord record = m_drawing.record();
+    record.titleBlock.reset();
+    m_store.writeRecovery(record);
+    log("Auto-save recovery effettuato (" + std::to_string(m_drawing.elements.size()) + " elementi)");
+}
+
+core::Result<LatheRecoveryRecord> LatheCadSession::writeDrawing(const std::optional<std::string>& id,
+                                                                const std::string& name,
+                                                                const std::optional<QByteArray>& previewPng)
+{
+    using R = core::Result<LatheRecoveryRecord>;
+    LatheRecoveryRecord content = m_drawing.record();
+    const auto saved = m_store.save(id, name, content, previewPng);
+    if (!saved) {
+        log("Errore salvataggio: " + saved.error());
+        return R::failure(saved.error());
+    }
+    m_drawing.drawingId = saved->id;
+    m_drawing.drawingName = saved->name;
+    m_autosave.cancel();
+    m_drawing.hasUnsavedChanges = false;
+    m_store.deleteRecovery();
+    content.imagePath = saved->imagePath.value_or("");
+    return content;
+}
+
+bool LatheCadSession::openDrawing(const std::string& id, const std::string& name)
+{
+    const auto record = m_store.load(id);
+    if (!record)
+        return false;
+    m_drawing.pushUndo();
+    m_drawing.restore(*record, [this](const std::string& line) { log(line); });
+    m_drawing.selectedIndex.reset();
+    m_drawing.selectedSet.clear();
+    m_drawing.selectedDimension.reset();
+    m_drawing.drawingId = id;
+    m_drawing.drawingName = name;
+    return true;
+}
+
+void LatheCadSession::loadSample()
+{
+    m_drawing.loadSample(m_services.tr(QStringLiteral("lathe.cad_sampleShaft")).toStdString(),
+                         [this](const std::string& line) { log(line); });
+}
+
+void LatheCadSession::newDrawing()
+{
+    m_store.deleteRecovery();
+    m_autosave.cancel();
+    m_drawing.resetForNewDrawing();
+}
+
+bool LatheCadSession::mustAskBeforeLeaving() const
+{
+    return m_drawing.hasUnsavedChanges && !m_drawing.elements.empty();
+}
+
+void LatheCadSession::leaveWithoutSaving()
+{
+    // Cancelled first, so the copy deleted here is not written again.
+    m_autosave.cancel();
+    m_store.deleteRecovery();
+}
+
+std::optional<RecoveryAge> LatheCadSession::recoveryOffer() const
+{
+    const auto savedAt = m_store.recoveryTime();
+    if (!savedAt)
+        return std::nullopt;
+    return recoveryAge(*savedAt, m_services.scheduler.now());
+}
+
+bool LatheCadSession::answerRecovery(RecoveryAnswer answer)
+{
+    switch (answer) {
+    case RecoveryAnswer::restore: {
+        const auto record = m_store.readRecovery();
+        if (!record)
+            return false;
+        m_drawing.restore(*record, [this](const std::string& line) { log(line); });
+        m_drawing.hasUnsavedChanges = false;
+        return true;
+    }
+    case RecoveryAnswer::decline:
+        m_store.deleteRecovery();
+        return false;
+    case RecoveryAnswer::screenClosed:
+        break;
+    }
+    return false;
+}
+
+}  // namespace dorvilex::lathe_cad

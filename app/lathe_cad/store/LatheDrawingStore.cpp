@@ -1,0 +1,500 @@
+#include "app/lathe_cad/store/LatheDrawingStore.h"
+
+#include "app/cad/records/DrawingFolders.h"
+#include "app/core/base/AtomicFile.h"
+#include "app/core/base/Scheduler.h"
+#include "app/core/services/Services.h"
+#include "app/lathe_cad/drawing/JsonRead.h"
+#include "app/projects/files/SafeJsonFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QSet>
+
+#include <algorithm>
+
+namespace dorvilex::lathe_cad {
+
+namespace {
+
+QString joined(const QString& folder, const std::string& name)
+{
+    return folder + QLatin1Char('/') + QString::fromStdString(name);
+}
+
+// The resolved path stays in the folder (ids are checked before, this is
+// the second fence).
+bool insideFolder(const QString& folder, const QString& path)
+{
+    const QString root = QDir::cleanPath(QFileInfo(folder).absoluteFilePath()) + QLatin1Char('/');
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath()).startsWith(root);
+}
+
+QByteArray compact(const Json& json) { return QByteArray::fromStdString(json.dump()); }
+
+template <typename T>
+Json jsonList(const std::vector<T>& items)
+{
+    Json out = Json::array();
+    for (const T& item : items)
+        out.push_back(item.toJson());
+    return out;
+}
+
+template <typename T>
+std::vector<T> readList(const Json& object, const char* key)
+{
+    std::vector<T> out;
+    if (const Json* list = json::optionalList(object, key)) {
+        for (const Json& entry : *list) {
+            auto item = T::fromJson(entry);
+            if (!item)
+                throw json::ReadError(item.error());
+            out.push_back(std::move(item).value());
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+LatheDrawingStore::LatheDrawingStore(const core::Services& services) : m_services(services) {}
+
+bool LatheDrawingStore::isDrawingId(std::string_view id)
+{
+    constexpr std::string_view prefix = "drawing_";
+    if (!id.starts_with(prefix) || id.size() == prefix.size() || id.size() > prefix.size() + 19)
+        return false;
+    return std::all_of(id.begin() + prefix.size(), id.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+core::Result<QString> LatheDrawingStore::folder() const { return cad::savedDrawingsDir(m_services.folders); }
+
+void LatheDrawingStore::log(const std::string& line) const { m_services.debugLog(line); }
+
+std::optional<QString> LatheDrawingStore::previewPath(const std::string& id) const
+{
+    const auto dir = folder();
+    if (!dir || !isDrawingId(id))
+        return std::nullopt;
+    const QString path = joined(*dir, id + ".png");
+    if (!insideFolder(*dir, path) || !QFileInfo(path).isFile())
+        return std::nullopt;
+    return path;
+}
+
+LatheDrawingStore::RawIndex LatheDrawingStore::readIndexFile(const QString& dir) const
+{
+    RawIndex out;
+    const auto fail = [&](const std::string& why, bool locked) {
+        out.locked = locked;
+        out.problems.push_back(why);
+        log("Errore lettura indice disegni: " + why);
+        return out;
+    };
+    const QString path = joined(dir, indexFileName);
+    if (!QFileInfo::exists(path))
+        return out;
+    QString readError;
+    const auto text = projects::readTextFile(path, &readError);
+    if (!text)
+        return fail(readError.toStdString(), true);
+    projects::JsonFileDecoded decoded = projects::decodeJsonFile(*text, path, m_services);
+    // A damaged index set aside under its ".corrotto-" name is kept and a new
+    // one may start; one that could not be moved must not be written over.
+    if (!decoded.ok())
+        return fail(decoded.error.message, !decoded.error.quarantinePath.has_value());
+    if (!decoded.value->is_array())
+        return fail("the index is not a list",
+                    !projects::quarantineCorruptJsonFile(path, *text, m_services).has_value());
+    out.entries.reserve(decoded.value->size());
+    for (Json& entry : *decoded.value)
+        out.entries.push_back(std::move(entry));
+    return out;
+}
+
+DrawingIndex LatheDrawingStore::readIndex() const
+{
+    DrawingIndex out;
+    const auto dir = folder();
+    if (!dir) {
+        out.problems.push_back(dir.error());
+        log("Errore lettura indice disegni: " + dir.error());
+        return out;
+    }
+    RawIndex raw = readIndexFile(*dir);
+    out.locked = raw.locked;
+    out.problems = std::move(raw.problems);
+    // One listing of the previews instead of a look-up per entry.
+    const QStringList previews = QDir(*dir).entryList({QStringLiteral("drawing_*.png")}, QDir::Files);
+    const QSet<QString> previewSet(previews.begin(), previews.end());
+    out.drawings.reserve(raw.entries.size());
+    for (Json& entry : raw.entries) {
+        auto drawing = LatheCadDrawing::fromJson(entry);
+        std::string problem;
+        if (!drawing)
+            problem = drawing.error();
+        else if (!isDrawingId(drawing->id))
+            problem = "drawing: \"" + drawing->id + "\" is not a drawing id";
+        if (!problem.empty()) {
+            out.unreadable.push_back(std::move(entry));
+            out.problems.push_back(problem);
+            log("Errore lettura indice disegni: " + problem);
+            continue;
+        }
+        LatheCadDrawing d = std::move(drawing).value();
+        const QString png = QString::fromStdString(d.id) + QStringLiteral(".png");
+        d.imagePath = previewSet.contains(png) ? std::optional(joined(*dir, png.toStdString()).toStdString())
+                                               : std::nullopt;
+        out.drawings.push_back(std::move(d));
+    }
+    std::stable_sort(out.drawings.begin(), out.drawings.end(), LatheCadDrawing::newestFirst);
+    return out;
+}
+
+std::optional<LatheCadDrawing> LatheDrawingStore::find(const std::string& id) const
+{
+    for (LatheCadDrawing& d : readIndex().drawings)
+        if (d.id == id)
+            return std::move(d);
+    return std::nullopt;
+}
+
+core::Result<bool> LatheDrawingStore::changeIndex(const QString& dir,
+                                                  const std::function<void(std::vector<IndexEntry>&)>& change)
+{
+    using R = core::Result<bool>;
+    // Two saves (two windows, or the wizard beside the editor) must not
+    // each read the old index and write back only their own change.
+    QLockFile lock(joined(dir, std::string(indexFileName) + ".lock"));
+    if (!lock.tryLock(m_lockWaitMs))
+        return R::failure("the drawings index is in use");
+    const QString path = joined(dir, indexFileName);
+    const QFileInfo before(path);
+    std::vector<IndexEntry> entries;
+    if (before.exists() && m_cache.path == path && m_cache.modified == before.lastModified()
+        && m_cache.size == before.size()) {
+        entries = m_cache.entries;
+    } else {
+        RawIndex raw = readIndexFile(dir);
+        if (raw.locked)
+            return R::failure("the drawings index cannot be read and is not written over");
+        entries.reserve(raw.entries.size());
+        for (const Json& entry : raw.entries) {
+            const auto id = entry.is_object() ? entry.find("id") : entry.end();
+            entries.push_back({id != entry.end() && id->is_string() ? id->get<std::string>() : std::string(),
+                               entry.dump()});
+        }
+    }
+    // Entries are kept as they were, the unreadable ones too: a rewrite
+    // never loses what it did not understand.
+    change(entries);
+    std::string text = "[";
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (i > 0)
+            text += ',';
+        text += entries[i].text;
+    }
+    text += ']';
+    QString error;
+    if (!core::writeFileAtomic(path, QByteArray::fromStdString(text), &error)) {
+        m_cache = {};
+        return R::failure(error.toStdString());
+    }
+    const QFileInfo after(path);
+    m_cache = {path, after.lastModified(), after.size(), std::move(entries)};
+    return true;
+}
+
+namespace {
+
+}  // namespace
+
+core::Result<LatheCadDrawing> LatheDrawingStore::save(const std::optional<std::string>& givenId,
+                                                      const std::string& name,
+                                                      const LatheRecoveryRecord& content,
+                                                      const std::optional<QByteArray>& previewPng)
+{
+    using R = core::Result<LatheCadDrawing>;
+    m_services.breadcrumb(QStringLiteral("cad.save"));
+    const auto dir = folder();
+    if (!dir)
+        return R::failure(dir.error());
+    if (givenId && !isDrawingId(*givenId))
+        return R::failure("\"" + *givenId + "\" is not a drawing id");
+    const QDateTime now = m_services.scheduler.now();
+    std::string id;
+    if (givenId) {
+        id = *givenId;
+    } else {
+        long long ms = now.toMSecsSinceEpoch();
+        // Two saves within one millisecond must not share a file.
+        while (QFileInfo::exists(joined(*dir, "drawing_" + std::to_string(ms) + ".json")))
+            ++ms;
+        id = "drawing_" + std::to_string(ms);
+    }
+
+    LatheCadDrawing d;
+    d.id = id;
+    d.name = name;
+    d.createdAt = now;
+    d.modifiedAt = now;
+    d.rawDiameter = content.rawDiameter;
+    d.rawLength = content.rawLength;
+    d.boreDiameter = content.boreDiameter;
+    d.elementsJson = jsonList(content.segments);
+    d.dimensionsJson = jsonList(content.dimensions);
+    d.threadsJson = jsonList(content.threads);
+    d.rawElementsJson = Json::array();
+    if (content.rawElements)
+        for (const Json& e : *content.rawElements)
+            d.rawElementsJson.push_back(e);
+    d.cadProfileJson = content.profile;
+    d.cartiglioJson = content.titleBlock;
+    d.canvasWidth = content.canvasWidth;
+    d.canvasHeight = content.canvasHeight;
+
+    std::optional<QByteArray> png = previewPng;
+    if (!png && !content.imagePath.empty()) {
+        QFile source(QString::fromStdString(content.imagePath));
+        if (source.exists()) {
+            if (!source.open(QIODevice::ReadOnly))
+                return R::failure("cannot read the preview " + content.imagePath);
+            png = source.readAll();
+        }
+    }
+    if (png) {
+        const QString previewFile = joined(*dir, id + ".png");
+        QString error;
+        if (!core::writeFileAtomic(previewFile, *png, &error))
+            return R::failure("preview: " + error.toStdString());
+        d.imagePath = previewFile.toStdString();
+    }
+
+    std::string writeError;
+    const auto indexed = changeIndex(*dir, [&](std::vector<IndexEntry>& entries) {
+        // The creation time of a drawing saved again comes from the index
+        // read under the lock.
+        for (const IndexEntry& entry : entries) {
+            if (entry.id != id)
+                continue;
+            const Json old = Json::parse(entry.text, nullptr, false);
+            const auto created = old.is_object() ? old.find("createdAt") : old.end();
+            if (created != old.end() && created->is_string())
+                if (const auto time = parseIsoDateTime(created->get<std::string>()))
+                    d.createdAt = *time;
+            break;
+        }
+        QString error;
+        if (!core::writeFileAtomic(joined(*dir, id + ".json"), compact(d.toJson()), &error)) {
+            writeError = error.toStdString();
+            return;
+        }
+        std::erase_if(entries, [&](const IndexEntry& entry) { return entry.id == id; });
+        entries.insert(entries.begin(), IndexEntry{id, d.toJson().dump()});
+    });
+    if (!writeError.empty())
+        return R::failure(writeError);
+    if (!indexed)
+        return R::failure(indexed.error());
+    log("Disegno salvato: " + name + " (ID: " + id + ")");
+    return d;
+}
+
+core::Result<LatheRecoveryRecord> recordFromDrawing(const LatheCadDrawing& d)
+{
+    using R = core::Result<LatheRecoveryRecord>;
+    try {
+        LatheRecoveryRecord r;
+        r.imagePath = d.imagePath.value_or("");
+        const Json holder = Json{{"s", d.elementsJson}, {"d", d.dimensionsJson}, {"t", d.threadsJson}};
+        r.segments = readList<ContourSegment>(holder, "s");
+        r.dimensions = readList<CadDimension>(holder, "d");
+        r.threads = readList<CadThread>(holder, "t");
+        r.canvasWidth = d.canvasWidth;
+        r.canvasHeight = d.canvasHeight;
+        r.rawDiameter = d.rawDiameter;
+        r.rawLength = d.rawLength;
+        r.boreDiameter = d.boreDiameter;
+        if (!d.rawElementsJson.empty())
+            r.rawElements = std::vector<Json>(d.rawElementsJson.begin(), d.rawElementsJson.end());
+        r.profile = d.cadProfileJson;
+        r.titleBlock = d.cartiglioJson;
+        return r;
+    } catch (const json::ReadError& e) {
+        return R::failure(e.what());
+    }
+}
+
+std::optional<LatheRecoveryRecord> LatheDrawingStore::load(const std::string& id) const
+{
+    m_services.breadcrumb(QStringLiteral("cad.load"));
+    const auto dir = folder();
+    if (!dir) {
+        log("Errore caricamento disegno: " + dir.error());
+        return std::nullopt;
+    }
+    if (!isDrawingId(id)) {
+        log("Errore caricamento disegno: \"" + id + "\" is not a drawing id");
+        return std::nullopt;
+    }
+    const QString path = joined(*dir, id + ".json");
+    if (!insideFolder(*dir, path) || !QFileInfo::exists(path)) {
+        log("File disegno non trovato: " + path.toStdString());
+        return std::nullopt;
+    }
+    QString readError;
+    const auto text = projects::readTextFile(path, &readError);
+    if (!text) {
+        log("Errore caricamento disegno: " + readError.toStdString());
+        return std::nullopt;
+    }
+    const projects::JsonFileDecoded decoded = projects::decodeJsonFile(*text, path, m_services);
+    if (!decoded.ok()) {
+        log("Errore caricamento disegno: " + decoded.error.message);
+        return std::nullopt;
+    }
+    auto drawing = LatheCadDrawing::fromJson(*decoded.value);
+    if (!drawing) {
+        log("Errore caricamento disegno: " + drawing.error());
+        return std::nullopt;
+    }
+    auto record = recordFromDrawing(*drawing);
+    if (!record) {
+        log("Errore caricamento disegno: " + record.error());
+        return std::nullopt;
+    }
+    // The preview is ours by the id, never the path the file names.
+    const auto preview = previewPath(id);
+    record.value().imagePath = preview ? preview->toStdString() : std::string();
+    return std::move(record).value();
+}
+
+bool LatheDrawingStore::remove(const std::string& id)
+{
+    const auto fail = [&](const std::string& why) {
+        log("Errore eliminazione disegno: " + why);
+        return false;
+    };
+    const auto dir = folder();
+    if (!dir)
+        return fail(dir.error());
+    if (!isDrawingId(id))
+        return fail("\"" + id + "\" is not a drawing id");
+    for (const char* ending : {".json", ".png"}) {
+        const QString path = joined(*dir, id + ending);
+        if (QFileInfo::exists(path) && !QFile::remove(path))
+            return fail("cannot delete " + path.toStdString());
+    }
+    const auto indexed = changeIndex(*dir, [&](std::vector<IndexEntry>& entries) {
+        std::erase_if(entries, [&](const IndexEntry& entry) { return entry.id == id; });
+    });
+    if (!indexed)
+        return fail(indexed.error());
+    log("Disegno eliminato: " + id);
+    return true;
+}
+
+// --- recovery -----------------------------------------------------------------------
+
+void LatheDrawingStore::writeRecovery(const LatheRecoveryRecord& r)
+{
+    const auto dir = folder();
+    if (!dir) {
+        log("Auto-save recovery fallito: " + dir.error());
+        return;
+    }
+    Json out = Json::object();
+    // UTC, so the age is right across a change of time zone or of summer time.
+    out["savedAt"] = isoDateTime(m_services.scheduler.now().toUTC());
+    out["rawDiameter"] = r.rawDiameter;
+    out["rawLength"] = r.rawLength;
+    out["boreDiameter"] = json::orNull(r.boreDiameter);
+    out["canvasWidth"] = r.canvasWidth;
+    out["canvasHeight"] = r.canvasHeight;
+    out["elementsJson"] = jsonList(r.segments);
+    out["dimensionsJson"] = jsonList(r.dimensions);
+    out["threadsJson"] = jsonList(r.threads);
+    Json raw = Json::array();
+    if (r.rawElements)
+        for (const Json& e : *r.rawElements)
+            raw.push_back(e);
+    out["rawElementsJson"] = std::move(raw);
+    if (r.profile)
+        out["cadProfileJson"] = *r.profile;
+    QString error;
+    if (!core::writeFileAtomic(joined(*dir, recoveryFileName), compact(out), &error))
+        log("Auto-save recovery fallito: " + error.toStdString());
+}
+
+std::optional<LatheRecoveryRecord> LatheDrawingStore::readRecovery() const
+{
+    const auto dir = folder();
+    if (!dir)
+        return std::nullopt;
+    const QString path = joined(*dir, recoveryFileName);
+    if (!QFileInfo::exists(path))
+        return std::nullopt;
+    const auto fail = [&](const std::string& why) -> std::optional<LatheRecoveryRecord> {
+        log("Errore caricamento recovery: " + why);
+        return std::nullopt;
+    };
+    QString readError;
+    const auto text = projects::readTextFile(path, &readError);
+    if (!text)
+        return fail(readError.toStdString());
+    const projects::JsonFileDecoded decoded = projects::decodeJsonFile(*text, path, m_services);
+    if (!decoded.ok())
+        return fail(decoded.error.message);
+    const Json& o = *decoded.value;
+    if (!o.is_object())
+        return fail("not a map");
+    try {
+        LatheRecoveryRecord r;
+        r.segments = readList<ContourSegment>(o, "elementsJson");
+        r.dimensions = readList<CadDimension>(o, "dimensionsJson");
+        r.threads = readList<CadThread>(o, "threadsJson");
+        if (const Json* raw = json::optionalList(o, "rawElementsJson"); raw && !raw->empty())
+            r.rawElements = std::vector<Json>(raw->begin(), raw->end());
+        if (const auto it = o.find("cadProfileJson"); it != o.end() && it->is_object())
+            r.profile = *it;
+        r.canvasWidth = json::optionalNumber(o, "canvasWidth").value_or(400.0);
+        r.canvasHeight = json::optionalNumber(o, "canvasHeight").value_or(300.0);
+        r.rawDiameter = json::requiredNumber(o, "rawDiameter");
+        r.rawLength = json::requiredNumber(o, "rawLength");
+        r.boreDiameter = json::optionalNumber(o, "boreDiameter");
+        return r;
+    } catch (const json::ReadError& e) {
+        return fail(e.what());
+    }
+}
+
+std::optional<QDateTime> LatheDrawingStore::recoveryTime() const
+{
+    const auto dir = folder();
+    if (!dir)
+        return std::nullopt;
+    const QString path = joined(*dir, recoveryFileName);
+    if (!QFileInfo::exists(path))
+        return std::nullopt;
+    const auto text = projects::readTextFile(path);
+    if (!text)
+        return std::nullopt;
+    const projects::JsonFileDecoded decoded = projects::decodeJsonFile(*text, path, m_services);
+    if (!decoded.ok() || !decoded.value->is_object())
+        return std::nullopt;
+    const auto it = decoded.value->find("savedAt");
+    if (it == decoded.value->end() || !it->is_string())
+        return std::nullopt;
+    return parseIsoDateTime(it->get<std::string>());
+}
+
+void LatheDrawingStore::deleteRecovery()
+{
+    if (const auto dir = folder())
+        QFile::remove(joined(*dir, recoveryFileName));
+}
+
+}  // namespace dorvilex::lathe_cad

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "app/lathe_cad/drawing/LatheCadDrawing.h"
+#include "app/lathe_cad/drawing/LatheDrawing.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dorvilex::core {
+struct Services;
+}
+
+namespace dorvilex::lathe_cad {
+
+// The index as read: the drawings it lists, newest first, and the entries
+// that could not be read, kept as they were so that a rewrite loses nothing.
+struct DrawingIndex {
+    std::vector<LatheCadDrawing> drawings;
+    std::vector<Json> unreadable;
+    std::vector<std::string> problems;  // one line per unreadable entry
+    // The index file is damaged and could not be set aside: it must not be
+    // written over.
+    bool locked = false;
+};
+
+// The saved lathe drawings in "saved_drawings" under the Documents folder:
+// "<id>.json" and "<id>.png" per drawing, "drawings_index.json" listing them
+// all and the crash-recovery copy "drawing_recovery.json". Ids and paths
+// from the files are never trusted: only ids of the store's own form
+// ("drawing_" and digits) are used, and the preview is always
+// "<folder>/<id>.png", whatever path an entry names.
+class LatheDrawingStore {
+public:
+    explicit LatheDrawingStore(const core::Services& services);
+
+    static bool isDrawingId(std::string_view id);
+    static constexpr const char* indexFileName = "drawings_index.json";
+    static constexpr const char* recoveryFileName = "drawing_recovery.json";
+
+    // Writes the drawing, its preview (the PNG bytes given, else a copy of
+    // the content's image file when it exists) and its index entry, first.
+    // A new drawing (no id) gets "drawing_" and the time in milliseconds.
+    core::Result<LatheCadDrawing> save(const std::optional<std::string>& id, const std::string& name,
+                                       const LatheRecoveryRecord& content,
+                                       const std::optional<QByteArray>& previewPng = std::nullopt);
+    DrawingIndex readIndex() const;
+    std::optional<LatheCadDrawing> find(const std::string& id) const;
+    // None when the id is not one of ours, the file is missing or bad (logged).
+    std::optional<LatheRecoveryRecord> load(const std::string& id) const;
+    bool remove(const std::string& id);
+    // "<folder>/<id>.png" when that file exists.
+    std::optional<QString> previewPath(const std::string& id) const;
+
+    // The crash-recovery copy. Writing never fails to the caller (logged);
+    // its time is stored in UTC.
+    void writeRecovery(const LatheRecoveryRecord& record);
+    std::optional<LatheRecoveryRecord> readRecovery() const;
+    std::optional<QDateTime> recoveryTime() const;
+    void deleteRecovery();
+
+    core::Result<QString> folder() const;
+    // How long a save waits for another one to finish with the index.
+    void setIndexLockWait(int ms) { m_lockWaitMs = ms; }
+
+private:
+    struct RawIndex {
+        std::vector<Json> entries;
+        std::vector<std::string> problems;
+        bool locked = false;
+    };
+    RawIndex readIndexFile(const QString& dir) const;
+    // One index entry as stored: its id (empty when it has none) and its text.
+    struct IndexEntry {
+        std::string id;
+        std::string text;
+    };
+    // Reads the index's entries under a lock, lets `change` edit them and
+    // writes them back.
+    core::Result<bool> changeIndex(const QString& dir,
+                                   const std::function<void(std::vector<IndexEntry>&)>& change);
+    void log(const std::string& line) const;
+
+    const core::Services& m_services;
+    // Long enough for a slow disk, short enough that a stale lock of a dead
+    // process (which is taken over) does not hold a save for long.
+    int m_lockWaitMs = 5000;
+    // The entries' texts as this store last wrote or read them, reused while
+    // the file is still that one: a save then parses none of the others.
+    struct IndexCache {
+        QString path;
+        QDateTime modified;
+        qint64 size = -1;
+        std::vector<IndexEntry> entries;
+    };
+    IndexCache m_cache;
+};
+
+// The saved drawing as the editor and the wizard take it back.
+core::Result<LatheRecoveryRecord> recordFromDrawing(const LatheCadDrawing& drawing);
+
+}  // namespace dorvilex::lathe_cad

@@ -1,0 +1,143 @@
+// The lathe drawing's hot spots: layers and contour of a large drawing,
+// a long run of undo steps, and a save into a full index of drawings.
+#include "app/lathe_cad/canvas/LatheCadCanvasPainter.h"
+#include "app/lathe_cad/canvas/QPainterCanvas.h"
+#include "app/lathe_cad/store/LatheCadSession.h"
+
+#include "tests/support/TestServices.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace dorvilex;
+using namespace dorvilex::lathe_cad;
+
+// A stepped profile of lines and arcs, end to end, `count` elements.
+void fillDrawing(LatheDrawing& drawing, int count)
+{
+    drawing.elements.clear();
+    drawing.elements.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const double z = i * 0.5;
+        CadElement e;
+        if (i % 4 == 3) {
+            e.type = ElementType::arc;
+            e.mc = {{40, z + 0.25}, {40, z}, {41, z + 0.25}};
+            e.arcRadius = 0.25;
+            e.arcClockwise = false;
+        } else {
+            e.mc = {{40.0 + (i % 2), z}, {40.0 + ((i + 1) % 2), z + 0.5}};
+        }
+        drawing.elements.push_back(std::move(e));
+    }
+    drawing.reprojectElements();
+}
+
+void BM_RebuildLayersAndContour(benchmark::State& state)
+{
+    LatheDrawing drawing(60, 1000);
+    drawing.updateViewport({1920, 1080});
+    fillDrawing(drawing, static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        drawing.rebuildLayers();
+        benchmark::DoNotOptimize(drawing.buildContourSegments());
+    }
+}
+BENCHMARK(BM_RebuildLayersAndContour)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+void BM_ThousandUndoSteps(benchmark::State& state)
+{
+    LatheDrawing drawing(60, 1000);
+    drawing.updateViewport({1920, 1080});
+    fillDrawing(drawing, 1000);
+    drawing.rebuildLayers();
+    for (auto _ : state) {
+        for (int i = 0; i < 1000; ++i)
+            drawing.pushUndo();
+        benchmark::DoNotOptimize(drawing.undoStack.size());
+    }
+}
+BENCHMARK(BM_ThousandUndoSteps)->Unit(benchmark::kMillisecond);
+
+void BM_SaveIntoAnIndexOf200(benchmark::State& state)
+{
+    testing::TestServices services;
+    LatheDrawingStore store(services);
+    LatheDrawing drawing(30, 58);
+    drawing.updateViewport({600, 400});
+    drawing.loadSample("Albero");
+    const LatheRecoveryRecord content = drawing.record();
+    for (int i = 0; i < 200; ++i) {
+        services.clock.advance(std::chrono::milliseconds(1));
+        (void)store.save(std::nullopt, "Albero " + std::to_string(i), content);
+    }
+    const std::string id = store.readIndex().drawings.back().id;
+    for (auto _ : state) {
+        services.clock.advance(std::chrono::milliseconds(1));
+        benchmark::DoNotOptimize(store.save(id, "Albero", content));
+    }
+}
+BENCHMARK(BM_SaveIntoAnIndexOf200)->Unit(benchmark::kMillisecond);
+
+// 1,000 mixed elements (lines, arcs, circles, grooves, threads) with ten
+// dimensions, painted into a full-HD image.
+void BM_Paint1000Elements(benchmark::State& state)
+{
+    static int argc = 1;
+    static char name[] = "bench";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication app(argc, argv);
+    LatheDrawing drawing(60, 500);
+    drawing.updateViewport({1920, 1080});
+    for (int i = 0; i < 1000; ++i) {
+        const double z = i * 0.5;
+        CadElement e;
+        switch (i % 5) {
+        case 0:
+        case 1:
+            e.mc = {{40, z}, {44, z + 0.5}};
+            break;
+        case 2:
+            e.type = ElementType::arc;
+            e.mc = {{40, z + 1}, {40, z}, {42, z + 1}};
+            break;
+        case 3:
+            e.type = ElementType::circle;
+            e.mc = {{30, z}};
+            e.arcRadius = 1.0;
+            break;
+        case 4:
+            e.type = ElementType::thread;
+            e.mc = {{36, z}, {36, z + 4}};
+            break;
+        }
+        drawing.elements.push_back(std::move(e));
+    }
+    drawing.reprojectElements();
+    for (int i = 0; i < 10; ++i) {
+        CadDimension d;
+        d.start = {40, i * 40.0};
+        d.end = {40, i * 40.0 + 20};
+        d.value = 20;
+        drawing.dimensions.push_back(d);
+    }
+    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    CanvasScene scene{drawing};
+    scene.snapPoint = CanvasPoint{500, 300};
+    const LatheCadCanvasPainter painter(scene);
+    QPainter qp(&image);
+    QPainterCanvas canvas(qp);
+    for (auto _ : state) {
+        painter.paint(canvas, {1920, 1080});
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_Paint1000Elements)->Unit(benchmark::kMillisecond);
+
+}  // namespace
