@@ -90,7 +90,7 @@ QString backArrow(const QWidget* widget)
 
 bool isMill(const codes::Control& control)
 {
-    return control.machineType == codes::ControlMachineType::fresatrice;
+    return control.machineType == cnc::MachineKind::mill;
 }
 
 }  // namespace
@@ -326,7 +326,7 @@ void ControlCard::dropEvent(QDropEvent* event)
 
 BrandControlsScreen::BrandControlsScreen(controllers::CNCProviderV2& provider, codes::Brand brand,
                                          bool fromHome,
-                                         std::optional<codes::ControlMachineType> machineTypeFilter,
+                                         std::optional<cnc::MachineKind> machineTypeFilter,
                                          core::PreferencesStore& preferences, core::Scheduler& clock,
                                          QWidget* parent)
     : QWidget(parent),

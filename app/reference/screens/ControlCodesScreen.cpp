@@ -469,7 +469,7 @@ std::string ControlCodesScreen::currentBrandName() const
 bool ControlCodesScreen::isMillingControl() const
 {
     return m_provider.selectedControl()
-           && m_provider.selectedControl()->machineType == codes::ControlMachineType::fresatrice;
+           && m_provider.selectedControl()->machineType == cnc::MachineKind::mill;
 }
 
 controllers::ControlSupportInfo ControlCodesScreen::supportInfo() const

@@ -37,7 +37,7 @@ namespace dorvilex::shell {
 namespace {
 
 using codes::Brand;
-using codes::ControlMachineType;
+using cnc::MachineKind;
 
 QString text(const char* key) { return core::tr(QString::fromLatin1(key)); }
 QString q(const std::string& s) { return QString::fromStdString(s); }
@@ -571,8 +571,8 @@ void HomeScreen::buildList(QVBoxLayout* list, int panelWidth)
     auto* options = new QHBoxLayout(selector);
     options->setContentsMargins(4, 4, 4, 4);
     for (auto [type, key, name] :
-         {std::tuple{ControlMachineType::tornio, "home.machineTornio", "machineTornio"},
-          std::tuple{ControlMachineType::fresatrice, "home.machineFresatrice", "machineFresatrice"}}) {
+         {std::tuple{cnc::MachineKind::lathe, "home.machineTornio", "machineTornio"},
+          std::tuple{cnc::MachineKind::mill, "home.machineFresatrice", "machineFresatrice"}}) {
         const bool selected = type == m_filter;
         auto* option = new QPushButton(text(key), selector);
         option->setObjectName(QString::fromLatin1(name));
@@ -580,7 +580,7 @@ void HomeScreen::buildList(QVBoxLayout* list, int panelWidth)
         option->setChecked(selected);
         option->setStyleSheet(selected ? QStringLiteral("font-weight: 700; font-size: 13px;")
                                        : QStringLiteral("font-size: 13px;"));
-        const ControlMachineType kind = type;
+        const cnc::MachineKind kind = type;
         connect(option, &QPushButton::clicked, this, [this, kind] { setMachineTypeFilter(kind); });
         options->addWidget(option, 1);
     }
@@ -635,7 +635,7 @@ void HomeScreen::toggleFavoriteBrand(std::int64_t brandId)
     rebuild();
 }
 
-void HomeScreen::setMachineTypeFilter(ControlMachineType type)
+void HomeScreen::setMachineTypeFilter(cnc::MachineKind type)
 {
     controllers::HomeBrandPreferences(preferences()).setMachineTypeFilter(type);
     m_filter = type;

@@ -56,7 +56,7 @@ protected:
         nav->resize(1000, 800);
     }
 
-    BrandControlsScreen* open(std::optional<codes::ControlMachineType> filter = std::nullopt)
+    BrandControlsScreen* open(std::optional<cnc::MachineKind> filter = std::nullopt)
     {
         codes::Brand fanuc;
         for (const auto& b : provider->brands())
@@ -116,7 +116,7 @@ TEST_F(ScreenTest, ListsTheBrandsControlsWithFavouritesFirstAndKeepsTheOrder)
 
 TEST_F(ScreenTest, AMillingFilterListsOnlyMillingControls)
 {
-    auto* screen = open(codes::ControlMachineType::fresatrice);
+    auto* screen = open(cnc::MachineKind::mill);
     EXPECT_EQ(keys(screen).size(), 5u) << "0i-MD, 0i-MF, 31i-MB, 30i-MB, 31i-B5";
 }
 

@@ -749,7 +749,7 @@ TEST_F(Screens, NotifyMeSendsOneRequestWithTheSessionToken)
         "SELECT control_name, machine_type, locale, app_version FROM dialect_waitlist");
     EXPECT_EQ(row->at(0).toString(), "HEIDENHAIN TNC 640");
     EXPECT_EQ(row->at(1).toString(),
-              provider->selectedControl()->machineType == ControlMachineType::fresatrice ? "milling"
+              provider->selectedControl()->machineType == cnc::MachineKind::mill ? "milling"
                                                                                          : "lathe");
     EXPECT_EQ(row->at(2).toString(), "de");
     EXPECT_EQ(row->at(3).toString(), "26.12.0+7");

@@ -145,13 +145,13 @@ TEST_F(HomeTest, StoredOrderAndFavouritesPlaceTheCardsAndSurviveARestart)
     EXPECT_EQ(cards(home).front(), "FANUC") << "a favourite leads";
     EXPECT_EQ(store.getString("home_brands_favorites"), "2");
 
-    home->setMachineTypeFilter(codes::ControlMachineType::fresatrice);
+    home->setMachineTypeFilter(cnc::MachineKind::mill);
     pump();
     EXPECT_EQ(store.getString("home_machine_type_filter"), "fresatrice");
 
     auto* again = open();
     EXPECT_EQ(again->favouriteBrandIds(), (std::set<std::int64_t>{2}));
-    EXPECT_EQ(again->machineTypeFilter(), codes::ControlMachineType::fresatrice);
+    EXPECT_EQ(again->machineTypeFilter(), cnc::MachineKind::mill);
     EXPECT_EQ(cards(again).front(), "FANUC");
 
     again->resetBrandOrder();
