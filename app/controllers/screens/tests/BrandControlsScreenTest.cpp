@@ -11,6 +11,7 @@
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/widgets/PictureViews.h"
+#include "tests/support/Pump.h"
 #include "tests/support/SourcePaths.h"
 
 #include <QApplication>
@@ -31,15 +32,7 @@ using codes::testing::TempDatabase;
 
 namespace {
 
-void pump(int ms = 50)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
+void pump(int ms = 50) { dorvilex::testing::pumpEvents(ms); }
 
 class ScreenTest : public ::testing::Test {
 protected:

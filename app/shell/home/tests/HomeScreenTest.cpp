@@ -16,6 +16,7 @@
 #include "app/ui/widgets/HeaderHooks.h"
 #include "app/ui/widgets/SmallViews.h"
 #include "tests/support/InkContrast.h"
+#include "tests/support/Pump.h"
 #include "tests/support/SourcePaths.h"
 
 #include <QApplication>
@@ -37,15 +38,7 @@ using codes::testing::TempDatabase;
 
 namespace {
 
-void pump(int ms = 50)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
+void pump(int ms = 50) { dorvilex::testing::pumpEvents(ms); }
 
 TEST(HomeScreenLayout, BrandPanelWidthFollowsTheWindowWithinItsBounds)
 {
