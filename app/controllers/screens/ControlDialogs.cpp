@@ -106,8 +106,7 @@ void CatalogueDialog::close()
 }
 
 AddControlDialog::AddControlDialog(controllers::CNCProviderV2& provider, codes::Brand brand,
-                                   std::optional<cnc::MachineKind> machineType, bool dark,
-                                   QWidget* parent)
+                                   std::optional<cnc::MachineKind> machineType, bool dark, QWidget* parent)
     : CatalogueDialog(dark, parent),
       m_provider(provider),
       m_brand(std::move(brand)),

@@ -56,8 +56,7 @@ class AddControlDialog : public CatalogueDialog {
     Q_OBJECT
 public:
     AddControlDialog(controllers::CNCProviderV2& provider, codes::Brand brand,
-                     std::optional<cnc::MachineKind> machineType, bool dark,
-                     QWidget* parent = nullptr);
+                     std::optional<cnc::MachineKind> machineType, bool dark, QWidget* parent = nullptr);
     QLineEdit* field() const { return m_field; }
     // The add button: nothing happens for an empty or blank name.
     bool submit();

@@ -36,8 +36,8 @@
 namespace dorvilex::shell {
 namespace {
 
-using codes::Brand;
 using cnc::MachineKind;
+using codes::Brand;
 
 QString text(const char* key) { return core::tr(QString::fromLatin1(key)); }
 QString q(const std::string& s) { return QString::fromStdString(s); }

@@ -12,8 +12,8 @@
 
 using namespace dorvilex;
 using namespace dorvilex::controllers;
-using codes::Control;
 using cnc::MachineKind;
+using codes::Control;
 
 namespace {
 
@@ -94,8 +94,8 @@ TEST_F(BrandControls, DragsLandBeforeTheTargetWithinOneSectionAndAreKept)
 
 TEST_F(BrandControls, AFilterListsOneMachineTypeAndStoresOnlyItsIds)
 {
-    provider = {control(1), control(2, cnc::MachineKind::mill), control(3),
-                control(4, cnc::MachineKind::mill)};
+    provider
+        = {control(1), control(2, cnc::MachineKind::mill), control(3), control(4, cnc::MachineKind::mill)};
     auto mills = model(cnc::MachineKind::mill);
     mills.applyStoredOrder(provider);
     EXPECT_EQ(ids(mills.displayed(provider)), (std::vector<std::int64_t>{2, 4}));

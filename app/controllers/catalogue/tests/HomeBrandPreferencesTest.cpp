@@ -7,8 +7,8 @@
 
 using namespace dorvilex;
 using namespace dorvilex::controllers;
-using codes::Brand;
 using cnc::MachineKind;
+using codes::Brand;
 using Ids = std::vector<std::int64_t>;
 
 namespace {
@@ -46,8 +46,8 @@ protected:
 TEST_F(HomeBrands, FilterIsMillingOnlyForTheExactValueName)
 {
     const std::pair<const char*, cnc::MachineKind> cases[] = {
-        {"fresatrice", cnc::MachineKind::mill}, {"Fresatrice", cnc::MachineKind::lathe},
-        {"tornio", cnc::MachineKind::lathe},         {"", cnc::MachineKind::lathe},
+        {"fresatrice", cnc::MachineKind::mill},   {"Fresatrice", cnc::MachineKind::lathe},
+        {"tornio", cnc::MachineKind::lathe},      {"", cnc::MachineKind::lathe},
         {"fresatrice ", cnc::MachineKind::lathe},
     };
     EXPECT_EQ(prefs.loadMachineTypeFilter(), cnc::MachineKind::lathe) << "no value";
