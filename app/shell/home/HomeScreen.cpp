@@ -682,24 +682,18 @@ void HomeScreen::afterCompaniesChanged()
 
 void HomeScreen::openAddCompanyDialog()
 {
-    if (!m_provider)
-        return;
-    QPointer<HomeScreen> self = this;
-    auto* dialog = new controllers::CompanyDialog(
-        *m_provider, std::nullopt, ui::isDarkView(this),
-        [self] {
-            if (self)
-                self->afterCompaniesChanged();
-        },
-        this);
-    if (!dialog->showOver(this, QStringLiteral("/home/add-company")))
-        delete dialog;
+    if (m_provider)
+        openCompanyDialog(std::nullopt, QStringLiteral("/home/add-company"));
 }
 
 void HomeScreen::openEditCompanyDialog(const Brand& brand)
 {
-    if (!m_provider || !controllers::isUserCompany(brand))
-        return;
+    if (m_provider && controllers::isUserCompany(brand))
+        openCompanyDialog(brand, QStringLiteral("/home/edit-company"));
+}
+
+void HomeScreen::openCompanyDialog(const std::optional<Brand>& brand, const QString& route)
+{
     QPointer<HomeScreen> self = this;
     auto* dialog = new controllers::CompanyDialog(
         *m_provider, brand, ui::isDarkView(this),
@@ -708,7 +702,7 @@ void HomeScreen::openEditCompanyDialog(const Brand& brand)
                 self->afterCompaniesChanged();
         },
         this);
-    if (!dialog->showOver(this, QStringLiteral("/home/edit-company")))
+    if (!dialog->showOver(this, route))
         delete dialog;
 }
 

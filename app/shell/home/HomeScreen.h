@@ -112,6 +112,8 @@ private:
     void rebuild();
     void buildList(QVBoxLayout* list, int panelWidth);
     void afterCompaniesChanged();
+    // The company dialog, adding (no brand) or editing, shown as `route`.
+    void openCompanyDialog(const std::optional<codes::Brand>& brand, const QString& route);
     void relayout();
     void showSection();
     void maybeShowHardwareNotice();

@@ -25,6 +25,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -156,6 +157,28 @@ TEST_F(HomeTest, StoredOrderAndFavouritesPlaceTheCardsAndSurviveARestart)
     EXPECT_EQ(std::vector<std::string>(plain.begin(), plain.begin() + 3),
               (std::vector<std::string>{"FANUC", "DMG MORI", "HAAS"}))
         << "favourite first, then the provider's order";
+}
+
+TEST_F(HomeTest, TheCompanyDialogAddsFromTheTitleAndEditsOnlyTheUsersCompanies)
+{
+    auto* home = open();
+    home->findChild<QPushButton*>("homeAddCompany")->click();
+    pump();
+    EXPECT_EQ(nav->topName(), "/home/add-company");
+    nav->pop();
+    pump();
+    const auto acme = provider->addCustomBrand("Acme", std::nullopt).value();
+    pump();
+    ASSERT_TRUE(card(home, "ACME"));
+    card(home, "ACME")->findChild<QToolButton*>("brandMenu")->menu()->findChild<QAction*>("edit")->trigger();
+    pump();
+    EXPECT_EQ(nav->topName(), "/home/edit-company");
+    nav->pop();
+    pump();
+    codes::Brand fanuc = card(home, "FANUC")->brand();
+    home->openEditCompanyDialog(fanuc);
+    pump();
+    EXPECT_NE(nav->topName(), "/home/edit-company") << "a built-in brand is not the user's to edit";
 }
 
 TEST_F(HomeTest, OnlyTheUsersCompaniesHaveAMenuAndACompanyWithControlsIsKept)
