@@ -562,30 +562,8 @@ TEST_F(LathePageFixture, FeatureMarksGoWithThePartThroughATransfer)
 
 TEST(LatheShowcasePage, RunsItsFunctionsFromItsServer)
 {
-    QTemporaryDir dir;
-    core::QtScheduler clock;
-    core::PreferencesStore store{dir.filePath(QStringLiteral("prefs.json")), clock};
-    RenderQualitySettings quality{store};
-    MachineViewSettings machineView{store, [] { return HardwareReport{}; }};
-    ViewerSettings settings{quality, machineView, [] { return HardwareReport{}; }};
-    core::WebViewFailureCount failures;
-    core::SpaceMouseChannel spaceMouse{nullptr};
-    core::SpaceMouseSettings spaceMouseSettings{store};
-    ViewerContext context{
-        clock,
-        AssetBundle(dorvilex::testing::sourceAssets(), dorvilex::testing::threeRoot()),
-        settings,
-        failures,
-        [&] { return failures.value(); },
-        [](const QString& key) { return key; },
-        {},
-        {},
-        {},
-        [&](const QString& base, std::function<void(bool)> done) { probeLoopbackServer(base, clock, done); },
-        spaceMouse,
-        spaceMouseSettings,
-        QString(),
-        QStringLiteral("linux")};
+    viewer::testing::LiveViewerContext live;
+    ViewerContext& context = live.context;
     ShowcaseViewerHandle handle;
     ShowcaseViewerView view(cnc::MachineKind::lathe, context, handle, false);
     view.resize(700, 420);
