@@ -13,6 +13,7 @@
 #include "app/cnc/panel/DemoRunTracker.h"
 #include "app/codes/brand_tables/BrandTables.h"
 #include "app/codes/database/CodesDatabase.h"
+#include "app/controllers/catalogue/ControlSupport.h"
 #include "app/controllers/screens/CncSystemDebugPage.h"
 #include "app/controllers/selection/CNCProviderV2.h"
 #include "app/core/analytics/Analytics.h"
@@ -257,6 +258,43 @@ QWidget* millingCodeList(const milling::MillingState& state)
     });
 }
 
+// How the application shows, opens and reports the mill and the printer.
+ui::SimulatorEntry millSimulatorEntry()
+{
+    ui::SimulatorEntry entry;
+    entry.entryId = QStringLiteral("fresa");
+    entry.labelKey = QStringLiteral("appheader.fresatrice");
+    entry.iconAsset = QStringLiteral("assets/icons/navbar/mill.svg");
+    entry.nameKey = QStringLiteral("ui.sw_mMill");
+    entry.crashModule = QStringLiteral("fresatrice");
+    entry.breadcrumb = QStringLiteral("fresa");
+    entry.standardControl = QStringLiteral("standard");
+    entry.standardMachine = QStringLiteral("standard");
+    entry.analyticsMachine = QStringLiteral("fresa");
+    entry.usageKey = QStringLiteral("usage_milling_count");
+    entry.engineDialect = [](const QString& brand, const QString& control) {
+        // The value's name, "heidenhain".
+        return controllers::toString(controllers::controlEngineDialect(brand, control, true))
+            .section(QLatin1Char('.'), 1);
+    };
+    return entry;
+}
+
+ui::SimulatorEntry printerSimulatorEntry()
+{
+    ui::SimulatorEntry entry;
+    entry.entryId = QStringLiteral("stampante");
+    entry.labelKey = QStringLiteral("appheader.stampante3d");
+    entry.iconAsset = QStringLiteral("assets/icons/navbar/print3d.svg");
+    entry.featureOpened = QStringLiteral("simulatoreStampante");
+    entry.nameKey = QStringLiteral("ui.sw_mPrinter");
+    entry.crashModule = QStringLiteral("stampante");
+    entry.breadcrumb = QStringLiteral("stampante");
+    entry.standardControl = QStringLiteral("Marlin 2.x");
+    entry.standardMachine = QStringLiteral("DORVILEX KWP-800");
+    return entry;
+}
+
 // The shell's root view. initServices and the first-frame actions are started
 // by the watch below, once the runner has embedded the view, so the root view
 // gets neither.
@@ -265,26 +303,21 @@ QWidget* millingCodeList(const milling::MillingState& state)
 void connectSimulatorLaunch(core::Services& services, AppCore& app)
 {
     static shell::SimulatorLauncher launcher(services.scheduler, &services.crashReporter, &app.analytics);
-    static const auto toAccount = [](cnc::MachineKind m) {
-        return m == cnc::MachineKind::lathe  ? cnc::MachineKind::lathe
-               : m == cnc::MachineKind::mill ? cnc::MachineKind::mill
-                                             : cnc::MachineKind::printer;
-    };
     // The account's sign-in gate and switch question, with the launcher's count of open simulators.
     launcher.setLoginGate([](QWidget* view, cnc::MachineKind machine, std::function<void()> action) {
-        account::runWithLoginGate(view, toAccount(machine), std::move(action));
+        account::runWithLoginGate(view, machine, std::move(action));
     });
     launcher.setSwitchQuestion([](QWidget* view, cnc::MachineKind machine, std::function<void(bool)> answer) {
-        account::confirmSwitchMachine(view, toAccount(machine), std::move(answer));
+        account::confirmSwitchMachine(view, machine, std::move(answer));
     });
     // One more simulator opened counts towards the question about notifications.
     launcher.setPreferences(&services.preferences);
-    // The machines install their own routes: the launcher and the tool
-    // windows reach each only through it.
+    // The machines register their own routes: the launcher, the header, the
+    // home and the tool windows reach each only through it.
+    launcher.setToolWindows(&toolWindows());
     static const std::unique_ptr<ui::SimulatorRoute> latheRoute
         = lathe::screens::installLatheSimulator(services, latheSimulatorEnv(services, app));
-    launcher.setRoute(cnc::MachineKind::lathe, *latheRoute);
-    toolWindows().addSimulator(*latheRoute);
+    launcher.addMachine(cnc::MachineKind::lathe, lathe::screens::latheSimulatorEntry(), latheRoute.get());
     // The mill's guided demo reports and prompts as the lathe's does.
     const lathe::screens::LatheSimulatorEnv shared = latheSimulatorEnv(services, app);
     milling::MillingSimulatorEnv millEnv;
@@ -301,31 +334,23 @@ void connectSimulatorLaunch(core::Services& services, AppCore& app)
     });
     static const std::unique_ptr<ui::SimulatorRoute> millRoute
         = milling::installMillingSimulator(services, std::move(millEnv));
-    launcher.setRoute(cnc::MachineKind::mill, *millRoute);
-    toolWindows().addSimulator(*millRoute);
+    launcher.addMachine(cnc::MachineKind::mill, millSimulatorEntry(), millRoute.get());
+    // The printer's page names it until its screen exists.
+    launcher.addMachine(cnc::MachineKind::printer, printerSimulatorEntry());
     launcher.setOnOpened([&services, &app](QWidget* view) {
         core::recordSimulatorOpened(services.preferences);
         QPointer<QWidget> guard = view;
         app.prompter.maybeAskNotifications([guard] { return !guard.isNull(); });
     });
     account::gateHooks().openSimulatorViews = [] { return launcher.openSimulatorCount(); };
-    account::gateHooks().showSwitchMachineDialog
-        = [](QWidget* view, cnc::MachineKind machine, std::function<void(std::optional<bool>)> done) {
-              shell::showSwitchMachineDialog(view, machine, [done](bool yes) { done(yes); });
-          };
+    account::gateHooks().showSwitchMachineDialog = [](QWidget* view, cnc::MachineKind machine,
+                                                      std::function<void(std::optional<bool>)> done) {
+        shell::showSwitchMachineDialog(view, launcher.displayName(machine), [done](bool yes) { done(yes); });
+    };
     ui::HeaderHooks& hooks = ui::headerHooks();
-    hooks.simulators[QStringLiteral("tornio")]
-        = [](QWidget* view) { launcher.launch(view, cnc::MachineKind::lathe); };
-    hooks.simulators[QStringLiteral("fresa")]
-        = [](QWidget* view) { launcher.launch(view, cnc::MachineKind::mill); };
-    hooks.simulators[QStringLiteral("stampante")]
-        = [](QWidget* view) { launcher.launch(view, cnc::MachineKind::printer); };
     hooks.controlSimulator = [](QWidget* view, ui::HeaderHooks::ControlSimulator launch) {
-        if (launch.mill)
-            launcher.launchConfigured(view, cnc::MachineKind::mill, {launch.brandName, launch.controlName});
-        else
-            launcher.launchConfigured(view, cnc::MachineKind::lathe, {launch.brandName, launch.controlName},
-                                      launch.mode);
+        if (const std::optional<cnc::MachineKind> machine = launcher.machineOf(launch.simulator))
+            launcher.launchConfigured(view, *machine, {launch.brandName, launch.controlName}, launch.mode);
     };
     hooks.openSimulatorCount = [] { return launcher.openSimulatorCount(); };
     hooks.confirmLeaveToHome = [](QWidget* view) { shell::confirmLeaveToHome(view); };

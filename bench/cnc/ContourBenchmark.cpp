@@ -16,8 +16,8 @@ namespace {
 
 using namespace dorvilex::cnc;
 
-/// 50 teeth along a 100 mm bar, each up 4 mm, a round of radius 1 on top,
-/// and down again; closed underneath. Counter-clockwise.
+// 50 teeth along a 100 mm bar, each up 4 mm, a round of radius 1 on top,
+// and down again; closed underneath. Counter-clockwise.
 Contour teeth()
 {
     Contour c;

@@ -27,8 +27,8 @@ namespace {
 using namespace dorvilex;
 using namespace dorvilex::lathe;
 
-/// N10..N(500) of a wavy shaft: a ramp, a shoulder, an arc, in turn, between
-/// Ø40 and Ø90 over 500 blocks, Z falling 0.5 mm a block.
+// N10..N(500) of a wavy shaft: a ramp, a shoulder, an arc, in turn, between
+// Ø40 and Ø90 over 500 blocks, Z falling 0.5 mm a block.
 std::string profileText(int blocks)
 {
     std::string text;

@@ -272,6 +272,17 @@ private:
                 = bar ? bar->findChild<ui::CncHeaderButton*>(QStringLiteral("headerEntry_fresa")) : nullptr;
             if (!entry)
                 return false;
+            // The machines' entries are the registered ones, after home.
+            nlohmann::json entries = nlohmann::json::array();
+            for (const auto* b : bar->findChildren<ui::CncHeaderButton*>())
+                entries.push_back(b->id().toStdString());
+            m_report["headerEntries"] = entries;
+            if (shell::DesktopMenuBar* menus = menuBar()) {
+                nlohmann::json view = nlohmann::json::array();
+                for (const shell::DesktopMenuItem& item : menus->menus()[1].items)
+                    view.push_back(item.label.toStdString());
+                m_report["viewMenu"] = view;
+            }
             entry->click();
             m_ran = true;
             return false;

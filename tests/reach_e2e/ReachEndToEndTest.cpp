@@ -53,6 +53,13 @@ TEST_F(EndToEnd, TheHeaderAndTheMenuBarReachEveryPageAndNothingOpensBeforeConsen
     EXPECT_EQ(report["roleDocument"],
               (nlohmann::json{{"pickerShown", true}, {"picked", true}, {"error", ""}}));
 
+    // The header's machines, as they registered, and the lathe's information item in the View menu.
+    EXPECT_EQ(report["headerEntries"],
+              (nlohmann::json{"search", "home", "tornio", "fresa", "stampante", "calculator", "converter",
+                              "metric", "user_manual", "support", "premium"}));
+    ASSERT_TRUE(report["viewMenu"].is_array()) << report.dump(2);
+    EXPECT_EQ(report["viewMenu"].size(), 3u) << report["viewMenu"].dump();
+
     // The five items of the manuals menu, on the home, and the user manual again over the mill.
     EXPECT_EQ(report["opened"], (nlohmann::json{"user_manual", "tutorials", "gdt_reference", "panel_manual",
                                                 "operator_panel", "user_manual"}));

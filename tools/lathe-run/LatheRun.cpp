@@ -36,7 +36,7 @@ std::string_view statusName(ExecutionState state)
     return "idle";
 }
 
-/// Follows one channel's tool tip in program coordinates.
+// Follows one channel's tool tip in program coordinates.
 class ChannelTrack {
 public:
     ChannelTrack(LatheState& lathe, int channel) : m_lathe(lathe), m_channel(channel) { m_start = current(); }

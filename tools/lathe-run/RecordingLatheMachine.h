@@ -7,9 +7,9 @@
 
 namespace dorvilex::lathe {
 
-/// Passes every call on to another machine and writes the ones that change
-/// something as one text line each (X as a diameter, three decimals), so that
-/// a run can be compared line by line with an expected log.
+// Passes every call on to another machine and writes the ones that change
+// something as one text line each (X as a diameter, three decimals), so that
+// a run can be compared line by line with an expected log.
 class RecordingLatheMachine final : public LatheMachine {
 public:
     RecordingLatheMachine(LatheMachine& inner, std::vector<std::string>& log) : m_inner(inner), m_log(log) {}

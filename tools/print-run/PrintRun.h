@@ -11,12 +11,12 @@ namespace dorvilex::printer {
 
 struct PrintRunOptions {
     std::string programText;
-    /// Simulated seconds per real second, as the settings' speed.
+    // Simulated seconds per real second, as the settings' speed.
     double speed = 5.0;
-    /// Bounds a program that never ends: the run stops after this many 20 ms ticks.
+    // Bounds a program that never ends: the run stops after this many 20 ms ticks.
     std::int64_t maxSteps = 100'000'000;
-    /// Moves animated tick by tick as the screen shows them; off, each
-    /// completes at once with its time added.
+    // Moves animated tick by tick as the screen shows them; off, each
+    // completes at once with its time added.
     bool animate = false;
 };
 
@@ -39,13 +39,13 @@ struct PrintRunReport {
     double maxNozzle0 = 0, maxNozzle1 = 0, maxBed = 0;
 };
 
-/// {"speed": n} of the printer settings file; a clear message in error otherwise.
+// {"speed": n} of the printer settings file; a clear message in error otherwise.
 bool printRunSettingsFromJson(const nlohmann::ordered_json& json, PrintRunOptions& options,
                               std::string& error);
 
-/// Loads the text as the workspace does (Klipper macros translated) and runs
-/// it on the simulated printer on a manual clock until it ends, pauses or
-/// stops on an error.
+// Loads the text as the workspace does (Klipper macros translated) and runs
+// it on the simulated printer on a manual clock until it ends, pauses or
+// stops on an error.
 PrintRunReport runPrintProgram(const PrintRunOptions& options);
 
 nlohmann::ordered_json toJson(const PrintRunReport& report);

@@ -16,8 +16,8 @@ bool isWholeCircle(const ContourElement& e)
     return e.isArc() && nearlyEqual(e.start, e.end, kPointTolerance);
 }
 
-/// The angle from the arc's start to the direction of `p`, the arc's own
-/// way round, in [0, 2π).
+// The angle from the arc's start to the direction of `p`, the arc's own
+// way round, in [0, 2π).
 double turnFromStart(const ContourElement& arc, PlanePoint p, PlanePoint from)
 {
     double rel = angleOf(p, arc.centre) - angleOf(from, arc.centre);
@@ -27,8 +27,8 @@ double turnFromStart(const ContourElement& arc, PlanePoint p, PlanePoint from)
     return rel < 0.0 ? rel + kTwoPi : rel;
 }
 
-/// Where `p` (on the element's carrier) lies along it: 0 at the start, 1 at
-/// the end; a line's value runs on beyond both.
+// Where `p` (on the element's carrier) lies along it: 0 at the start, 1 at
+// the end; a line's value runs on beyond both.
 double paramAlong(const ContourElement& e, PlanePoint p)
 {
     if (!e.isArc()) {
@@ -58,7 +58,7 @@ std::optional<ContourElement> offsetElement(const ContourElement& e, double d)
     return ContourElement::arc(s, t, e.centre, e.ccw);
 }
 
-/// The element with its end (or start) moved to `to`; none without a point.
+// The element with its end (or start) moved to `to`; none without a point.
 std::optional<ContourElement> movedEnd(const ContourElement& element, std::optional<PlanePoint> to, bool end)
 {
     if (!to)
@@ -71,12 +71,12 @@ std::optional<ContourElement> movedEnd(const ContourElement& element, std::optio
 struct OffsetPiece {
     ContourElement original;
     ContourElement offset;
-    std::size_t index = 0;  ///< of the original in its contour
+    std::size_t index = 0;  // of the original in its contour
 };
 
-/// Which way the contour turns from piece `a` to piece `b`: by their
-/// tangents, or where they run back along each other, by the way the arcs
-/// that dropped out between them turned.
+// Which way the contour turns from piece `a` to piece `b`: by their
+// tangents, or where they run back along each other, by the way the arcs
+// that dropped out between them turned.
 bool turnsLeftBetween(const Contour& contour, const OffsetPiece& a, const OffsetPiece& b, double d)
 {
     const double turn = cross(endTangent(a.original), startTangent(b.original));
@@ -89,8 +89,8 @@ bool turnsLeftBetween(const Contour& contour, const OffsetPiece& a, const Offset
     return d < 0.0;
 }
 
-/// True when the middle of `e` comes nearer the contour than the offset
-/// distance: the piece belongs to a part the offset has closed up.
+// True when the middle of `e` comes nearer the contour than the offset
+// distance: the piece belongs to a part the offset has closed up.
 bool tooNearTheContour(const Contour& contour, const std::vector<PlaneBox>& bounds, const ContourElement& e,
                        double d)
 {
@@ -108,9 +108,9 @@ bool tooNearTheContour(const Contour& contour, const std::vector<PlaneBox>& boun
     return false;
 }
 
-/// Joins the offset pieces into `out`; returns the index of a piece the
-/// joins turned inside out, or that lies too near the contour (to be
-/// dropped), or -1.
+// Joins the offset pieces into `out`; returns the index of a piece the
+// joins turned inside out, or that lies too near the contour (to be
+// dropped), or -1.
 int joinOffsetPieces(const Contour& contour, const std::vector<PlaneBox>& bounds,
                      const std::vector<OffsetPiece>& pieces, double d, std::vector<ContourElement>& out)
 {
@@ -335,14 +335,14 @@ std::optional<ContourElement> extendToElement(const ContourElement& element, con
 
 namespace {
 
-/// The two sides of a corner, as unit vectors away from it, and their
-/// lengths; the fault when there is no corner to cut.
+// The two sides of a corner, as unit vectors away from it, and their
+// lengths; the fault when there is no corner to cut.
 struct CornerSides {
     PlanePoint back;
     PlanePoint ahead;
     double lenIn = 0.0;
     double lenOut = 0.0;
-    double half = 0.0;  ///< half the angle between the sides
+    double half = 0.0;  // half the angle between the sides
 };
 
 CornerFault cornerSides(PlanePoint before, PlanePoint corner, PlanePoint after, double size, CornerSides& out)

@@ -13,8 +13,8 @@ constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
 using BezierControls = std::array<PlanePoint, kMaxSplineDegree + 1>;
 
-/// Halves the Bézier curve until its control points lie within `tolerance`
-/// of its chord; `budget` bounds the chords a pathological tolerance makes.
+// Halves the Bézier curve until its control points lie within `tolerance`
+// of its chord; `budget` bounds the chords a pathological tolerance makes.
 void subdivideBezier(const BezierControls& b, int degree, double tolerance, int depth, int& budget,
                      Polyline& out)
 {
@@ -55,10 +55,10 @@ bool splineFits(const PlaneSpline& s)
     return s.knots[p] < s.knots[n];
 }
 
-/// The spline's polar form on span `k` (knots[k] ≤ u < knots[k+1]) at the
-/// `degree` arguments `args`: all the same gives the curve's point, the
-/// span's ends in turn give its Bézier controls (de Boor with one argument
-/// per level).
+// The spline's polar form on span `k` (knots[k] ≤ u < knots[k+1]) at the
+// `degree` arguments `args`: all the same gives the curve's point, the
+// span's ends in turn give its Bézier controls (de Boor with one argument
+// per level).
 PlanePoint blossom(const PlaneSpline& s, std::size_t k, const double* args)
 {
     const int p = s.degree;

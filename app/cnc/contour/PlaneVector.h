@@ -4,8 +4,8 @@
 
 #include "app/cnc/geometry/PlanePoint.h"
 
-/// Vector arithmetic on `PlanePoint`: the kernel has one point type, and a
-/// vector is the difference of two of them.
+// Vector arithmetic on `PlanePoint`: the kernel has one point type, and a
+// vector is the difference of two of them.
 namespace dorvilex::cnc {
 
 constexpr PlanePoint operator+(PlanePoint a, PlanePoint b) { return {a.u + b.u, a.v + b.v}; }
@@ -16,14 +16,14 @@ constexpr PlanePoint operator*(double s, PlanePoint a) { return {a.u * s, a.v * 
 constexpr bool operator==(PlanePoint a, PlanePoint b) { return a.u == b.u && a.v == b.v; }
 
 constexpr double dot(PlanePoint a, PlanePoint b) { return a.u * b.u + a.v * b.v; }
-/// The z component of a × b: positive when b turns counter-clockwise from a.
+// The z component of a × b: positive when b turns counter-clockwise from a.
 constexpr double cross(PlanePoint a, PlanePoint b) { return a.u * b.v - a.v * b.u; }
 inline double length(PlanePoint a) { return std::hypot(a.u, a.v); }
 inline double distance(PlanePoint a, PlanePoint b) { return std::hypot(b.u - a.u, b.v - a.v); }
-/// `a` turned a quarter counter-clockwise.
+// `a` turned a quarter counter-clockwise.
 constexpr PlanePoint leftNormal(PlanePoint a) { return {-a.v, a.u}; }
 
-/// `a` of length one; the zero vector stays zero.
+// `a` of length one; the zero vector stays zero.
 inline PlanePoint normalized(PlanePoint a)
 {
     const double len = length(a);
@@ -32,7 +32,7 @@ inline PlanePoint normalized(PlanePoint a)
 
 inline bool nearlyEqual(PlanePoint a, PlanePoint b, double tolerance) { return distance(a, b) <= tolerance; }
 
-/// `p` turned by `angle` radians (counter-clockwise) about `centre`.
+// `p` turned by `angle` radians (counter-clockwise) about `centre`.
 inline PlanePoint rotateAbout(PlanePoint p, PlanePoint centre, double angle)
 {
     const double c = std::cos(angle);
@@ -41,8 +41,8 @@ inline PlanePoint rotateAbout(PlanePoint p, PlanePoint centre, double angle)
     return {centre.u + d.u * c - d.v * s, centre.v + d.u * s + d.v * c};
 }
 
-/// `value` on the nearest multiple of `step`, halves away from zero; a step
-/// of zero or less leaves it as it is.
+// `value` on the nearest multiple of `step`, halves away from zero; a step
+// of zero or less leaves it as it is.
 inline double snapToStep(double value, double step)
 {
     return step > 0.0 ? std::round(value / step) * step : value;

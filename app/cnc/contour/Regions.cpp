@@ -49,8 +49,8 @@ Region fromPaths(const cl::Paths& paths)
     return out;
 }
 
-/// The rings merged by the odd-even rule, outlines counter-clockwise and
-/// islands clockwise, as the offsetter needs them.
+// The rings merged by the odd-even rule, outlines counter-clockwise and
+// islands clockwise, as the offsetter needs them.
 cl::Paths normalise(const cl::Paths& paths)
 {
     cl::Clipper c;

@@ -7,19 +7,19 @@
 
 #include "app/cnc/geometry/PlanePoint.h"
 
-/// Open polylines and their thinning, over any point type: `coords` maps a
-/// caller's point to its `PlanePoint`, so a profile is thinned where it is,
-/// without a copy.
+// Open polylines and their thinning, over any point type: `coords` maps a
+// caller's point to its `PlanePoint`, so a profile is thinned where it is,
+// without a copy.
 namespace dorvilex::cnc {
 
 using Polyline = std::vector<PlanePoint>;
 
-/// The spans a thinning pass still has to look at; kept by a caller that
-/// thins often, so that no pass allocates.
+// The spans a thinning pass still has to look at; kept by a caller that
+// thins often, so that no pass allocates.
 using PolylineSpans = std::vector<std::pair<std::size_t, std::size_t>>;
 
-/// Distance of `p` from the line through `a` and `b` (from `a` when the two
-/// are the same point).
+// Distance of `p` from the line through `a` and `b` (from `a` when the two
+// are the same point).
 inline double distanceToChord(PlanePoint p, PlanePoint a, PlanePoint b)
 {
     const double du = b.u - a.u;
@@ -30,10 +30,10 @@ inline double distanceToChord(PlanePoint p, PlanePoint a, PlanePoint b)
     return std::abs(du * (p.v - a.v) - dv * (p.u - a.u)) / len;
 }
 
-/// Ramer–Douglas–Peucker: sets `keep[i]` for every point that stays, the
-/// first and last always; a point stays when it lies more than `tolerance`
-/// from the chord of the span it is farthest inside. The chord's length is
-/// worked out once per chord.
+// Ramer–Douglas–Peucker: sets `keep[i]` for every point that stays, the
+// first and last always; a point stays when it lies more than `tolerance`
+// from the chord of the span it is farthest inside. The chord's length is
+// worked out once per chord.
 template <class Point, class Coords>
 void markDouglasPeucker(const std::vector<Point>& pts, double tolerance, Coords coords,
                         std::vector<unsigned char>& keep, PolylineSpans& stack)
@@ -85,7 +85,7 @@ void markDouglasPeucker(const std::vector<Point>& pts, double tolerance, Coords 
     }
 }
 
-/// The points Ramer–Douglas–Peucker keeps, in order.
+// The points Ramer–Douglas–Peucker keeps, in order.
 template <class Point, class Coords>
 std::vector<Point> simplifyPolyline(const std::vector<Point>& pts, double tolerance, Coords coords)
 {
@@ -101,7 +101,7 @@ std::vector<Point> simplifyPolyline(const std::vector<Point>& pts, double tolera
     return out;
 }
 
-/// The same for a polyline of plane points.
+// The same for a polyline of plane points.
 Polyline simplifyPolyline(const Polyline& pts, double tolerance);
 
 }  // namespace dorvilex::cnc

@@ -4,11 +4,11 @@
 #include <optional>
 #include <string_view>
 
-/// The vocabulary every machine shares: positions, kinds of move, the dialect
-/// an engine reads, stock materials, units and a run's state.
+// The vocabulary every machine shares: positions, kinds of move, the dialect
+// an engine reads, stock materials, units and a run's state.
 namespace dorvilex::cnc {
 
-/// A machine position in millimetres.
+// A machine position in millimetres.
 struct Point3 {
     double x = 0.0;
     double y = 0.0;
@@ -25,18 +25,18 @@ struct Point3 {
     }
 };
 
-/// Which machine a screen, program or preference belongs to. Where a file
-/// or preference keeps it, the stored form is that store's own.
+// Which machine a screen, program or preference belongs to. Where a file
+// or preference keeps it, the stored form is that store's own.
 enum class MachineKind { lathe, mill, printer };
 
-/// Kind of a tool move: G00, G01/G02/G03, thread cutting.
+// Kind of a tool move: G00, G01/G02/G03, thread cutting.
 enum class ToolPathType { rapid, feed, threading };
 
-/// The interpreter family a control runs on; stored by value name, and by
-/// index (0 fanuc … 4 pal) where a control's record keeps it.
+// The interpreter family a control runs on; stored by value name, and by
+// index (0 fanuc … 4 pal) where a control's record keeps it.
 enum class EngineDialect { fanuc, siemens, okuma, heidenhain, pal };
 
-/// Stored by index in saved states and preferences: keep the order, append at the end.
+// Stored by index in saved states and preferences: keep the order, append at the end.
 enum class WorkpieceMaterialType {
     steel,
     aluminum,
@@ -57,7 +57,7 @@ inline constexpr int kWorkpieceMaterialTypeCount = 14;
 
 enum class UnitSystem { metric, inch };
 
-/// A program run's state.
+// A program run's state.
 enum class ExecutionState { idle, loaded, running, paused, completed };
 
 std::string_view valueName(ToolPathType v);

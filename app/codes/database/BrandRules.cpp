@@ -36,7 +36,7 @@ bool matchesBrandName(const Brand& brand, const std::string& brandWord)
 
 bool isSystemControl(const Control& control) { return !control.isCustom; }
 
-ControlMachineType seededMachineType(const std::string& brandWord, const std::string& controlName)
+cnc::MachineKind seededMachineType(const std::string& brandWord, const std::string& controlName)
 {
     const std::string name = toUpper(controlName);
     auto has = [&name](std::initializer_list<const char*> parts) {
@@ -45,8 +45,8 @@ ControlMachineType seededMachineType(const std::string& brandWord, const std::st
                 return true;
         return false;
     };
-    const auto mill = ControlMachineType::fresatrice;
-    const auto lathe = ControlMachineType::tornio;
+    const auto mill = cnc::MachineKind::mill;
+    const auto lathe = cnc::MachineKind::lathe;
     // A name that says what it is wins over the brand's model rules; "FRÄS"
     // is matched in its UTF-8 form, which toUpper leaves alone.
     if (has({"FRESATRICE", "FR\xc3\x84S", "FR\xc3\xa4S", "FRAES", "MILL"}))

@@ -19,7 +19,7 @@ bool matchesUpperCaseText(const Code& code, const std::string& wanted);
 // The machine a built-in control of a brand is made for, from its seeded name
 // ("FANUC 0i-MF", "Serie 0i-TF (Tornio)", "OKUMA GENOS"); a name no rule
 // knows is a lathe, the column's default.
-ControlMachineType seededMachineType(const std::string& brandWord, const std::string& controlName);
+cnc::MachineKind seededMachineType(const std::string& brandWord, const std::string& controlName);
 
 // ASCII case conversions (the stored brand and control words are ASCII).
 std::string toUpper(std::string text);

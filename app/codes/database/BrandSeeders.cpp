@@ -359,7 +359,7 @@ Status BrandSeeders::seedPalCodes()
     for (Control templ : SeedTableRegistry::instance().controlTemplates("pal", brandId)) {
         // The milling machine's template says lathe; it is stored as what it is.
         if (isMill(templ))
-            templ.machineType = ControlMachineType::fresatrice;
+            templ.machineType = cnc::MachineKind::mill;
         const QString wanted = QString::fromStdString(templ.name);
         const Control* found = nullptr;
         for (const Control& control : existing.value())
@@ -370,8 +370,8 @@ Status BrandSeeders::seedPalCodes()
             }
         if (found) {
             Control kept = *found;
-            if (isMill(kept) && kept.machineType != ControlMachineType::fresatrice) {
-                kept.machineType = ControlMachineType::fresatrice;
+            if (isMill(kept) && kept.machineType != cnc::MachineKind::mill) {
+                kept.machineType = cnc::MachineKind::mill;
                 if (auto done = m_db.updateControl(kept); !done)
                     return failed(done.error());
             }

@@ -172,7 +172,7 @@ Status DefaultDataInitializer::addBrand(const std::string& name, const std::stri
 }
 
 Status DefaultDataInitializer::addControl(const std::string& name, std::int64_t brandId,
-                                          ControlMachineType machineType)
+                                          cnc::MachineKind machineType)
 {
     Control control;
     control.brandId = brandId;

@@ -192,10 +192,10 @@ Status DefaultDataInitializer::repairSeededMachineTypes()
         if (!controls)
             return Status::failure(controls.error());
         for (Control control : controls.value()) {
-            if (!isSystemControl(control) || control.machineType != ControlMachineType::tornio
-                || seededMachineType(brand.name, control.name) != ControlMachineType::fresatrice)
+            if (!isSystemControl(control) || control.machineType != cnc::MachineKind::lathe
+                || seededMachineType(brand.name, control.name) != cnc::MachineKind::mill)
                 continue;
-            control.machineType = ControlMachineType::fresatrice;
+            control.machineType = cnc::MachineKind::mill;
             if (auto done = m_db.updateControl(control); !done)
                 return Status::failure(done.error());
             debugLog("🔧 " + control.name + ": tipo macchina corretto in fresatrice");

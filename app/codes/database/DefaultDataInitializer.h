@@ -54,7 +54,7 @@ public:
     Status addBrand(const std::string& name, const std::string& logoPath);
     Status repairSeededMachineTypes();
     Status addControl(const std::string& name, std::int64_t brandId,
-                      ControlMachineType machineType = ControlMachineType::tornio);
+                      cnc::MachineKind machineType = cnc::MachineKind::lathe);
     Status addCode(const Code& code);
     Status loadBrands();
     Status loadControls(std::int64_t brandId);

@@ -122,14 +122,26 @@ const std::array<CodeTextColumn, 49>& codeTextColumns()
     return columns;
 }
 
-const char* machineTypeName(ControlMachineType type)
+const char* machineTypeName(cnc::MachineKind type)
 {
-    return type == ControlMachineType::fresatrice ? "fresatrice" : "tornio";
+    switch (type) {
+    case cnc::MachineKind::lathe:
+        break;
+    case cnc::MachineKind::mill:
+        return "fresatrice";
+    case cnc::MachineKind::printer:
+        return "stampante";
+    }
+    return "tornio";
 }
 
-ControlMachineType machineTypeFromName(const std::string& name)
+cnc::MachineKind machineTypeFromName(const std::string& name)
 {
-    return name == "fresatrice" ? ControlMachineType::fresatrice : ControlMachineType::tornio;
+    if (name == "fresatrice")
+        return cnc::MachineKind::mill;
+    if (name == "stampante")
+        return cnc::MachineKind::printer;
+    return cnc::MachineKind::lathe;
 }
 
 Result<Brand> Brand::fromMap(const RowMap& row)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/cnc/types/CncTypes.h"
 #include "app/core/base/Result.h"
 
 #include <nlohmann/json.hpp>
@@ -16,14 +17,12 @@ namespace dorvilex::codes {
 // values are JSON null.
 using RowMap = nlohmann::ordered_json;
 
-// Lathe (`tornio`, the column's default) or milling machine (`fresatrice`),
-// stored by value name.
-enum class ControlMachineType { tornio, fresatrice };
-
-const char* machineTypeName(ControlMachineType type);
-// Only the exact text "fresatrice" is a milling control; anything else, an
-// absent value included, reads as a lathe.
-ControlMachineType machineTypeFromName(const std::string& name);
+// A control's machine in column machine_type, stored by name: "tornio" (the
+// column's default), "fresatrice" or "stampante".
+const char* machineTypeName(cnc::MachineKind type);
+// Only an exact stored name is its machine; anything else, an absent value
+// included, reads as a lathe.
+cnc::MachineKind machineTypeFromName(const std::string& name);
 
 // A controller maker, built in or added by the user (table brands).
 struct Brand {
@@ -47,7 +46,7 @@ struct Control {
     std::optional<std::string> logoPath;
     bool inheritBrandLogo = false;
     bool isCustom = false;
-    ControlMachineType machineType = ControlMachineType::tornio;
+    cnc::MachineKind machineType = cnc::MachineKind::lathe;
     std::optional<std::string> basedOn;
     std::optional<std::string> createdAt;
 

@@ -52,7 +52,7 @@ struct HaasTableBinding {
 
 struct ControlSeed {
     const char* name;
-    ControlMachineType machineType;
+    cnc::MachineKind machineType;
 };
 
 struct ControlSeedList {

@@ -16,7 +16,8 @@ FIELDS = ["description", "usage", "example", "notes", "title"]
 ROW_KEYS = set(FIELDS) | {"code", "type"}
 TYPES = {"G", "M", "T", "S", "F", "H", "D", "CYCLE"}
 HAAS_TABLES = {"g", "m", "tool", "speed", "feed", "offset"}
-MACHINE_TYPES = {"tornio", "fresatrice"}
+# Stored machine type names and the machine each one is.
+MACHINE_TYPES = {"tornio": "lathe", "fresatrice": "mill"}
 TOKEN = re.compile(r"\{(n|nn|nnn|v|i)\}")
 ID = re.compile(r"^[a-z0-9_]+$")
 
@@ -299,7 +300,7 @@ def convert(data_dir, out_dir, files):
     for key, entries, ident in control_lists:
         idx.append(f"const ControlSeed controls_{ident}[] = {{\n")
         for name, machine in entries:
-            idx.append(f"    {{{c_string(name)}, ControlMachineType::{machine}}},\n")
+            idx.append(f"    {{{c_string(name)}, cnc::MachineKind::{MACHINE_TYPES[machine]}}},\n")
         idx.append("};\n")
     idx.append("const ControlSeedList controlLists[] = {\n")
     for key, entries, ident in control_lists:

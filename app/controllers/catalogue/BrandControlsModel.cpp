@@ -10,7 +10,7 @@ namespace dorvilex::controllers {
 
 using codes::Control;
 
-BrandControlsModel::BrandControlsModel(codes::Brand brand, std::optional<codes::ControlMachineType> filter,
+BrandControlsModel::BrandControlsModel(codes::Brand brand, std::optional<cnc::MachineKind> filter,
                                        ControlPreferences preferences)
     : m_brand(std::move(brand)), m_filter(filter), m_preferences(preferences)
 {

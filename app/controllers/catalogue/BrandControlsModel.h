@@ -16,11 +16,11 @@ namespace dorvilex::controllers {
 // brand in the preferences.
 class BrandControlsModel {
 public:
-    BrandControlsModel(codes::Brand brand, std::optional<codes::ControlMachineType> filter,
+    BrandControlsModel(codes::Brand brand, std::optional<cnc::MachineKind> filter,
                        ControlPreferences preferences);
 
     const codes::Brand& brand() const { return m_brand; }
-    const std::optional<codes::ControlMachineType>& filter() const { return m_filter; }
+    const std::optional<cnc::MachineKind>& filter() const { return m_filter; }
 
     void loadFavorites();
     const std::set<std::int64_t>& favoriteControlIds() const { return m_favorites; }
@@ -53,7 +53,7 @@ private:
     bool userBrand() const { return !m_brand.isDefault; }
 
     codes::Brand m_brand;
-    std::optional<codes::ControlMachineType> m_filter;
+    std::optional<cnc::MachineKind> m_filter;
     ControlPreferences m_preferences;
     std::set<std::int64_t> m_favorites;
     std::vector<codes::Control> m_ordered;

@@ -134,9 +134,9 @@ std::string controlDisplayName(const std::string& brandName, const std::string& 
     return codes::toUpper(brandName) + " " + model;
 }
 
-codes::ControlMachineType machineTypeFor(const std::string& key, const std::string& model)
+cnc::MachineKind machineTypeFor(const std::string& key, const std::string& model)
 {
-    using T = codes::ControlMachineType;
+    using T = cnc::MachineKind;
     bool mill = false;
     if (key == "vexmor")
         mill = contains(model, "KWM");
@@ -158,7 +158,7 @@ codes::ControlMachineType machineTypeFor(const std::string& key, const std::stri
         mill = model != "MAPPS";
     else if (key == "pal")
         mill = QString::fromStdString(model).toUpper().contains(QStringLiteral("FRÄS"));
-    return mill ? T::fresatrice : T::tornio;
+    return mill ? T::mill : T::lathe;
 }
 
 std::optional<std::string> basedOnLabel(const std::string& key, const std::string& model)

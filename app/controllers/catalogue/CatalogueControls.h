@@ -38,7 +38,7 @@ std::int64_t currentControlId(std::int64_t storedId, bool userBrand, std::int64_
 
 // "FANUC Series 31i-B", "SIEMENS 828D", …; any other brand: its name in capitals, a blank, the model.
 std::string controlDisplayName(const std::string& brandName, const std::string& model);
-codes::ControlMachineType machineTypeFor(const std::string& brandKey, const std::string& model);
+cnc::MachineKind machineTypeFor(const std::string& brandKey, const std::string& model);
 std::optional<std::string> basedOnLabel(const std::string& brandKey, const std::string& model);
 // The model shown when a brand has no model list.
 std::string defaultModelFor(const std::string& brandKey);

@@ -75,14 +75,14 @@ bool HomeBrandPreferences::toggleFavoriteBrand(std::int64_t brandId)
     return std::find(unique.begin(), unique.end(), brandId) != unique.end();
 }
 
-codes::ControlMachineType HomeBrandPreferences::loadMachineTypeFilter() const
+cnc::MachineKind HomeBrandPreferences::loadMachineTypeFilter() const
 {
     return m_store->getString(QString::fromLatin1(kFilterKey)) == QStringLiteral("fresatrice")
-               ? codes::ControlMachineType::fresatrice
-               : codes::ControlMachineType::tornio;
+               ? cnc::MachineKind::mill
+               : cnc::MachineKind::lathe;
 }
 
-void HomeBrandPreferences::setMachineTypeFilter(codes::ControlMachineType type)
+void HomeBrandPreferences::setMachineTypeFilter(cnc::MachineKind type)
 {
     m_store->setString(QString::fromLatin1(kFilterKey), QString::fromLatin1(codes::machineTypeName(type)));
 }

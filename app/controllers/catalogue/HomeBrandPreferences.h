@@ -31,8 +31,8 @@ public:
     bool toggleFavoriteBrand(std::int64_t brandId);
 
     // Only the exact text "fresatrice" is milling.
-    codes::ControlMachineType loadMachineTypeFilter() const;
-    void setMachineTypeFilter(codes::ControlMachineType type);
+    cnc::MachineKind loadMachineTypeFilter() const;
+    void setMachineTypeFilter(cnc::MachineKind type);
 
     std::optional<std::vector<std::int64_t>> loadBrandOrder() const;
     void resetBrandOrder();

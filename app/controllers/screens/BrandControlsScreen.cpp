@@ -88,10 +88,7 @@ QString backArrow(const QWidget* widget)
     return widget->layoutDirection() == Qt::RightToLeft ? QStringLiteral("→") : QStringLiteral("←");
 }
 
-bool isMill(const codes::Control& control)
-{
-    return control.machineType == codes::ControlMachineType::fresatrice;
-}
+bool isMill(const codes::Control& control) { return control.machineType == cnc::MachineKind::mill; }
 
 }  // namespace
 
@@ -325,8 +322,7 @@ void ControlCard::dropEvent(QDropEvent* event)
 }
 
 BrandControlsScreen::BrandControlsScreen(controllers::CNCProviderV2& provider, codes::Brand brand,
-                                         bool fromHome,
-                                         std::optional<codes::ControlMachineType> machineTypeFilter,
+                                         bool fromHome, std::optional<cnc::MachineKind> machineTypeFilter,
                                          core::PreferencesStore& preferences, core::Scheduler& clock,
                                          QWidget* parent)
     : QWidget(parent),

@@ -68,7 +68,7 @@ public:
     static constexpr const char* kControlCodesLaunchRoute = "/control-codes/launch";
 
     BrandControlsScreen(controllers::CNCProviderV2& provider, codes::Brand brand, bool fromHome,
-                        std::optional<codes::ControlMachineType> machineTypeFilter,
+                        std::optional<cnc::MachineKind> machineTypeFilter,
                         core::PreferencesStore& preferences, core::Scheduler& clock,
                         QWidget* parent = nullptr);
     ~BrandControlsScreen() override;

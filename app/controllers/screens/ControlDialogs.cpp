@@ -106,12 +106,11 @@ void CatalogueDialog::close()
 }
 
 AddControlDialog::AddControlDialog(controllers::CNCProviderV2& provider, codes::Brand brand,
-                                   std::optional<codes::ControlMachineType> machineType, bool dark,
-                                   QWidget* parent)
+                                   std::optional<cnc::MachineKind> machineType, bool dark, QWidget* parent)
     : CatalogueDialog(dark, parent),
       m_provider(provider),
       m_brand(std::move(brand)),
-      m_type(machineType.value_or(codes::ControlMachineType::tornio))
+      m_type(machineType.value_or(cnc::MachineKind::lathe))
 {
     setTitle(text("controls.aggiungiControlloTitolo") + QLatin1Char(' ') + upper(m_brand.name));
     content()->addWidget(plain(text("controls.nomeControllo"), this));
@@ -125,14 +124,14 @@ AddControlDialog::AddControlDialog(controllers::CNCProviderV2& provider, codes::
     auto* mill = new QRadioButton(core::tr("codes.cs_millingUpper"), this);
     lathe->setObjectName(QStringLiteral("machineLathe"));
     mill->setObjectName(QStringLiteral("machineMill"));
-    (m_type == codes::ControlMachineType::fresatrice ? mill : lathe)->setChecked(true);
+    (m_type == cnc::MachineKind::mill ? mill : lathe)->setChecked(true);
     connect(lathe, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
-            m_type = codes::ControlMachineType::tornio;
+            m_type = cnc::MachineKind::lathe;
     });
     connect(mill, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
-            m_type = codes::ControlMachineType::fresatrice;
+            m_type = cnc::MachineKind::mill;
     });
     row->addWidget(lathe);
     row->addWidget(mill);

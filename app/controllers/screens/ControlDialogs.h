@@ -56,8 +56,7 @@ class AddControlDialog : public CatalogueDialog {
     Q_OBJECT
 public:
     AddControlDialog(controllers::CNCProviderV2& provider, codes::Brand brand,
-                     std::optional<codes::ControlMachineType> machineType, bool dark,
-                     QWidget* parent = nullptr);
+                     std::optional<cnc::MachineKind> machineType, bool dark, QWidget* parent = nullptr);
     QLineEdit* field() const { return m_field; }
     // The add button: nothing happens for an empty or blank name.
     bool submit();
@@ -66,7 +65,7 @@ private:
     controllers::CNCProviderV2& m_provider;
     codes::Brand m_brand;
     QLineEdit* m_field;
-    codes::ControlMachineType m_type;
+    cnc::MachineKind m_type;
 };
 
 class EditControlDialog : public CatalogueDialog {

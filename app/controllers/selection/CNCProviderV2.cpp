@@ -279,7 +279,7 @@ public:
         if (models.empty()) {
             const std::string model = controllers::defaultModelFor(key);
             Control control = catalogueControl(controllers::userBrandControlId(brandId), model, model);
-            control.machineType = codes::ControlMachineType::tornio;
+            control.machineType = cnc::MachineKind::lathe;
             list.push_back(control);
         } else {
             std::int64_t next = controllers::controlIdBase(key);
@@ -600,7 +600,7 @@ std::vector<Control> CNCProviderV2::loadCustomControls(std::int64_t brandId)
 std::vector<Brand> CNCProviderV2::customBrandsFromDatabase() { return session().customBrandsFromDatabase(); }
 
 core::Result<Control> CNCProviderV2::addCustomControl(const std::string& name, std::int64_t brandId,
-                                                      codes::ControlMachineType machineType)
+                                                      cnc::MachineKind machineType)
 {
     using R = core::Result<Control>;
     auto failed = [&](const std::string& text) {

@@ -101,8 +101,7 @@ public:
 
     // The user's own controls. Failures carry the text the screens show.
     core::Result<codes::Control> addCustomControl(const std::string& name, std::int64_t brandId,
-                                                  codes::ControlMachineType machineType
-                                                  = codes::ControlMachineType::tornio);
+                                                  cnc::MachineKind machineType = cnc::MachineKind::lathe);
     codes::Status updateCustomControl(std::int64_t controlId, const std::string& newName);
     codes::Status deleteCustomControl(std::int64_t controlId);
 

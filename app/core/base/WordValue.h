@@ -5,11 +5,11 @@
 
 namespace dorvilex::core {
 
-/// A program word's value as a whole number (P of M96/M97/M98, N labels,
-/// G10 P, tool numbers): its integer part, held to the int range, and 0 for
-/// a value that is not a number. Converting a double outside the int range
-/// straight to int is undefined behaviour, and programs from outside may
-/// hold any value ("M97P9999999999"); every such conversion goes through here.
+// A program word's value as a whole number (P of M96/M97/M98, N labels,
+// G10 P, tool numbers): its integer part, held to the int range, and 0 for
+// a value that is not a number. Converting a double outside the int range
+// straight to int is undefined behaviour, and programs from outside may
+// hold any value ("M97P9999999999"); every such conversion goes through here.
 constexpr int wordAsInt(double value)
 {
     if (!(value == value))

@@ -12,7 +12,7 @@ class IsoLineWriter {
 public:
     explicit IsoLineWriter(std::vector<std::string>& lines) : m_lines(lines) {}
 
-    /// A new empty line at the end. The reference holds until the next call.
+    // A new empty line at the end. The reference holds until the next call.
     std::string& next()
     {
         if (m_used == m_lines.size())
@@ -27,7 +27,7 @@ public:
         if (m_used > 0)
             --m_used;
     }
-    /// Drops the earlier line's lines past the ones written.
+    // Drops the earlier line's lines past the ones written.
     void finish() { m_lines.resize(m_used); }
 
 private:

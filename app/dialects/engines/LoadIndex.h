@@ -12,10 +12,10 @@
 
 namespace dorvilex::dialects {
 
-/// Names (labels, sequence numbers, subprogram names, written in upper case)
-/// to the lines that carry them, in line order. Built once per program load
-/// by a scan of the lines; a lookup compares strings, never builds a pattern
-/// from program text, and costs a hash and a binary search.
+// Names (labels, sequence numbers, subprogram names, written in upper case)
+// to the lines that carry them, in line order. Built once per program load
+// by a scan of the lines; a lookup compares strings, never builds a pattern
+// from program text, and costs a hash and a binary search.
 class NameIndex {
 public:
     void clear() { m_lines.clear(); }
@@ -26,7 +26,7 @@ public:
         const auto* lines = find(name);
         return lines ? std::optional<int>(lines->front()) : std::nullopt;
     }
-    /// The first line after `line`.
+    // The first line after `line`.
     std::optional<int> after(const std::string& name, int line) const
     {
         const auto* lines = find(name);
@@ -35,9 +35,9 @@ public:
         const auto it = std::upper_bound(lines->begin(), lines->end(), line);
         return it == lines->end() ? std::nullopt : std::optional<int>(*it);
     }
-    /// The first line at or after `line`.
+    // The first line at or after `line`.
     std::optional<int> atOrAfter(const std::string& name, int line) const { return after(name, line - 1); }
-    /// The nearest line before `line`.
+    // The nearest line before `line`.
     std::optional<int> before(const std::string& name, int line) const
     {
         const auto* lines = find(name);
@@ -56,14 +56,14 @@ private:
     std::unordered_map<std::string, std::vector<int>> m_lines;
 };
 
-/// The per-channel indexes of one engine, rebuilt when a new program is
-/// loaded (the engine's load generation changes) or another program is
-/// handed in.
+// The per-channel indexes of one engine, rebuilt when a new program is
+// loaded (the engine's load generation changes) or another program is
+// handed in.
 template <typename Indexes>
 class PerLoadIndex {
 public:
-    /// The indexes of the channel's program, built by `build(indexes,
-    /// program)` when stale.
+    // The indexes of the channel's program, built by `build(indexes,
+    // program)` when stale.
     template <typename Build>
     const Indexes& of(int channel, const ProgramIndex* program, unsigned generation, Build&& build)
     {
@@ -92,7 +92,7 @@ private:
     std::array<Slot, 2> m_slots;
 };
 
-/// Line-scanning helpers of the index builders: ASCII, case-insensitive.
+// Line-scanning helpers of the index builders: ASCII, case-insensitive.
 namespace scan {
 
 inline char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -116,8 +116,8 @@ inline std::string upperCopy(std::string_view s)
         c = upper(c);
     return out;
 }
-/// The digits of "N<digits>" at `i` (leading zeros dropped, "0" for all
-/// zeros, unless `keepZeros`), advancing `i`; none otherwise.
+// The digits of "N<digits>" at `i` (leading zeros dropped, "0" for all
+// zeros, unless `keepZeros`), advancing `i`; none otherwise.
 inline std::optional<std::string> sequenceDigits(std::string_view s, std::size_t& i, bool keepZeros = false)
 {
     if (i >= s.size() || upper(s[i]) != 'N')

@@ -17,8 +17,8 @@ enum class DiameterMode { on, off, d90 };
 struct SinumerikModalState {
     bool incremental = false;
     DiameterMode diameter = DiameterMode::on;
-    /// The A and B positions last written, from which IC() steps go (the
-    /// ISO lines carry them absolute).
+    // The A and B positions last written, from which IC() steps go (the
+    // ISO lines carry them absolute).
     double a = 0.0;
     double b = 0.0;
 };

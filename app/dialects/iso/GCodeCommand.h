@@ -28,8 +28,8 @@ struct GCodeCommand {
     std::optional<double> cornerChamfer;
     // The ",R" word: rounding at the corner after a move.
     std::optional<double> cornerRadius;
-    /// The first word whose value could not be read ("X[10+20]", "Z1..5"),
-    /// empty when every word read.
+    // The first word whose value could not be read ("X[10+20]", "Z1..5"),
+    // empty when every word read.
     std::string unreadableWord;
 
     GCodeCommand() = default;

@@ -11,17 +11,17 @@
 
 namespace dorvilex::dialects {
 
-/// The lines of one program text, kept in one buffer, with the indexes the
-/// program flow looks lines up by: the sequence labels ("N10" anywhere in a
-/// line, as a word of its own) and the program numbers ("O1234" opening a
-/// line). Built once per load; lookups never scan the text again.
+// The lines of one program text, kept in one buffer, with the indexes the
+// program flow looks lines up by: the sequence labels ("N10" anywhere in a
+// line, as a word of its own) and the program numbers ("O1234" opening a
+// line). Built once per load; lookups never scan the text again.
 class ProgramIndex {
 public:
     ProgramIndex() = default;
-    /// Splits at "\n" and drops blank lines; kept lines stay untrimmed. A
-    /// text past 4 GB is cut at the last line that fits.
+    // Splits at "\n" and drops blank lines; kept lines stay untrimmed. A
+    // text past 4 GB is cut at the last line that fits.
     explicit ProgramIndex(std::string_view text) { assign(text); }
-    /// Replaces the program, keeping the storage of the one before.
+    // Replaces the program, keeping the storage of the one before.
     void assign(std::string_view text);
 
     std::size_t size() const { return m_starts.empty() ? 0 : m_starts.size() - 1; }
@@ -37,13 +37,13 @@ public:
     }
     std::vector<std::string> lines() const;
 
-    /// The first line at or after `from` with the sequence label `label`.
+    // The first line at or after `from` with the sequence label `label`.
     std::optional<std::size_t> findLabel(int label, std::size_t from = 0) const;
     bool hasLabel(int label) const { return findLabel(label).has_value(); }
-    /// The first line that opens with the program number, leading zeros allowed.
+    // The first line that opens with the program number, leading zeros allowed.
     std::optional<std::size_t> findProgramNumber(int number) const;
 
-    /// Every label of one line, as the flow reads it; exposed for tests.
+    // Every label of one line, as the flow reads it; exposed for tests.
     static void labelsOf(std::string_view line, std::vector<int>& out);
     static std::optional<int> programNumberOf(std::string_view line);
 
@@ -57,9 +57,9 @@ private:
     // (first kept line, text lines dropped before it) after each run of
     // blank lines: a program without blank lines keeps nothing here.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> m_dropped;
-    /// Label -> its lines in order.
+    // Label -> its lines in order.
     std::unordered_map<int, std::vector<std::uint32_t>> m_labels;
-    /// Program number -> its first line.
+    // Program number -> its first line.
     std::unordered_map<int, std::uint32_t> m_programNumbers;
 };
 

@@ -52,12 +52,12 @@ struct DinPlusBlock {
 class DinPlusTokenizer {
 public:
     DinPlusBlock tokenize(std::string_view line) const;
-    /// The same into `block`, reusing its storage: a plain line allocates
-    /// nothing once the block has held one like it.
+    // The same into `block`, reusing its storage: a plain line allocates
+    // nothing once the block has held one like it.
     void tokenize(std::string_view line, DinPlusBlock& block) const;
-    /// The general reader, by the dialect's patterns; `tokenize` reads the
-    /// common plain blocks (upper-case address words with plain numbers, an
-    /// N number first) by a quick scan first, with the same result.
+    // The general reader, by the dialect's patterns; `tokenize` reads the
+    // common plain blocks (upper-case address words with plain numbers, an
+    // N number first) by a quick scan first, with the same result.
     DinPlusBlock tokenizeByPatterns(std::string_view line) const;
 };
 

@@ -48,14 +48,14 @@ public:
                             [letter](const value_type& w) { return w.first == letter; });
     }
     std::size_t count(char letter) const { return find(letter) == end() ? 0 : 1; }
-    /// Throws std::out_of_range when the line has no such word.
+    // Throws std::out_of_range when the line has no such word.
     const std::string& at(char letter) const;
     bool empty() const { return m_items.empty(); }
     std::size_t size() const { return m_items.size(); }
     const_iterator begin() const { return m_items.begin(); }
     const_iterator end() const { return m_items.end(); }
 
-    /// Sets the value of the letter; true when the line had no such word.
+    // Sets the value of the letter; true when the line had no such word.
     bool set(char letter, std::string_view value);
     void clear() { m_items.clear(); }
     bool operator==(const OspWords&) const = default;
@@ -94,7 +94,7 @@ struct OspBlock {
     std::vector<std::string> unknownWords;
 
     bool isEmpty() const;
-    /// Empties the block and keeps the storage of its text and lists.
+    // Empties the block and keeps the storage of its text and lists.
     void clear();
 };
 
@@ -103,12 +103,12 @@ struct OspBlock {
 class OspTokenizer {
 public:
     OspBlock tokenize(std::string_view line) const;
-    /// The same into `block`, reusing its storage: a plain line allocates
-    /// nothing once the block has held one like it.
+    // The same into `block`, reusing its storage: a plain line allocates
+    // nothing once the block has held one like it.
     void tokenize(std::string_view line, OspBlock& block) const;
-    /// The general reader, by the dialect's patterns; `tokenize` reads the
-    /// common plain lines (address words with plain numbers, an N number
-    /// first) by a quick scan first, with the same result.
+    // The general reader, by the dialect's patterns; `tokenize` reads the
+    // common plain lines (address words with plain numbers, an N number
+    // first) by a quick scan first, with the same result.
     OspBlock tokenizeByPatterns(std::string_view line) const;
 };
 

@@ -35,8 +35,8 @@ struct PalBlock {
 
     std::vector<int> gCodes() const;
     std::vector<int> mCodes() const;
-    /// The value of a G or M word rounded to an integer, none when it does
-    /// not fit one: what `gCodes` and `mCodes` list, read without a list.
+    // The value of a G or M word rounded to an integer, none when it does
+    // not fit one: what `gCodes` and `mCodes` list, read without a list.
     static std::optional<int> code(const PalWord& word)
     {
         const double rounded = std::round(word.value);
@@ -44,7 +44,7 @@ struct PalBlock {
             return std::nullopt;
         return static_cast<int>(rounded);
     }
-    /// True when `gCodes` holds `number`.
+    // True when `gCodes` holds `number`.
     bool hasG(int number) const;
     // The value of the first word with this address (compared in upper case).
     std::optional<double> value(std::string_view address) const;
@@ -61,12 +61,12 @@ struct PalBlock {
 class PalTokenizer {
 public:
     PalBlock tokenize(std::string_view line) const;
-    /// The same into `block`, reusing its storage: a plain line allocates
-    /// nothing once the block has held one like it.
+    // The same into `block`, reusing its storage: a plain line allocates
+    // nothing once the block has held one like it.
     void tokenize(std::string_view line, PalBlock& block) const;
-    /// The general reader; `tokenize` reads the lines that are plain
-    /// address words (no comment, program number or error) by a quick scan
-    /// of the bytes first, with the same result.
+    // The general reader; `tokenize` reads the lines that are plain
+    // address words (no comment, program number or error) by a quick scan
+    // of the bytes first, with the same result.
     PalBlock tokenizeGeneral(std::string_view line) const;
 };
 

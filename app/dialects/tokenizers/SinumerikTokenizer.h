@@ -60,7 +60,7 @@ public:
     using const_iterator = iterator;
 
     const SinumerikWord* find(std::string_view name) const;
-    /// Throws std::out_of_range when the line has no such word.
+    // Throws std::out_of_range when the line has no such word.
     const SinumerikWord& at(std::string_view name) const;
     std::size_t count(std::string_view name) const { return find(name) ? 1 : 0; }
     bool empty() const { return m_items.empty(); }
@@ -68,8 +68,8 @@ public:
     const_iterator begin() const { return m_items.begin(); }
     const_iterator end() const { return m_items.end(); }
 
-    /// The word of that name, a new one at the end when the line had none
-    /// (`added` tells which).
+    // The word of that name, a new one at the end when the line had none
+    // (`added` tells which).
     SinumerikWord& set(std::string_view name, bool& added);
     void clear() { m_items.clear(); }
     bool operator==(const SinumerikWords&) const = default;
@@ -82,12 +82,12 @@ private:
 // M17, MCALL, MSG, PROC, …): one bit each.
 class SinumerikKeywords {
 public:
-    /// A name off the list is not kept.
+    // A name off the list is not kept.
     void insert(std::string_view keyword);
     std::size_t count(std::string_view keyword) const;
     bool empty() const { return m_bits == 0; }
     void clear() { m_bits = 0; }
-    /// The names, for tests and messages.
+    // The names, for tests and messages.
     std::set<std::string> names() const;
     bool operator==(const SinumerikKeywords&) const = default;
     friend bool operator==(const SinumerikKeywords& keywords, const std::set<std::string>& names)
@@ -121,7 +121,7 @@ struct SinumerikBlock {
     // Ignores the sequence number: a line with only "N10" is empty.
     bool isEmpty() const;
     const SinumerikWord* param(std::string_view name) const { return words.find(name); }
-    /// Empties the block and keeps the storage of its text and lists.
+    // Empties the block and keeps the storage of its text and lists.
     void clear();
 };
 
@@ -130,12 +130,12 @@ struct SinumerikBlock {
 class SinumerikTokenizer {
 public:
     SinumerikBlock tokenize(std::string_view line) const;
-    /// The same into `block`, reusing its storage: a plain line allocates
-    /// nothing once the block has held one like it.
+    // The same into `block`, reusing its storage: a plain line allocates
+    // nothing once the block has held one like it.
     void tokenize(std::string_view line, SinumerikBlock& block) const;
-    /// The general reader, by the dialect's patterns; `tokenize` reads the
-    /// common plain lines (G, M, address words and keywords only) by a quick
-    /// scan first, with the same result.
+    // The general reader, by the dialect's patterns; `tokenize` reads the
+    // common plain lines (G, M, address words and keywords only) by a quick
+    // scan first, with the same result.
     SinumerikBlock tokenizeByPatterns(std::string_view line) const;
 };
 

@@ -16,10 +16,10 @@
 
 namespace dorvilex::lathe {
 
-/// The profile a contour cycle (G70, G71, G72) follows when a dialect
-/// describes it elsewhere than between two N labels: it answers every label
-/// as present and gives all its blocks, so P90001 and Q90002 select exactly
-/// the contour.
+// The profile a contour cycle (G70, G71, G72) follows when a dialect
+// describes it elsewhere than between two N labels: it answers every label
+// as present and gives all its blocks, so P90001 and Q90002 select exactly
+// the contour.
 class ContourPointList : public ProfileBlockSource {
 public:
     explicit ContourPointList(std::vector<dialects::GCodeCommand> blocks) : m_blocks(std::move(blocks)) {}
@@ -31,8 +31,8 @@ private:
     std::vector<dialects::GCodeCommand> m_blocks;
 };
 
-/// The ISO lines one dialect source line became, with the line they run
-/// from next.
+// The ISO lines one dialect source line became, with the line they run
+// from next.
 struct TranslationExpansion {
     int sourceLineIndex = 0;
     int channel = 1;
@@ -42,8 +42,8 @@ struct TranslationExpansion {
     std::size_t cursor = 0;
 };
 
-/// What a dialect engine makes of one of its source lines: ISO lines (with
-/// the contour they run against), or a direct answer (a jump, a stop).
+// What a dialect engine makes of one of its source lines: ISO lines (with
+// the contour they run against), or a direct answer (a jump, a stop).
 struct DialectWork {
     dialects::IsoLines isoLines;
     std::shared_ptr<const ContourPointList> contour;
@@ -65,33 +65,33 @@ struct DialectWork {
     }
 };
 
-/// Everything a dialect line's translation may need of its run.
+// Everything a dialect line's translation may need of its run.
 struct DialectContext {
     LatheMachine& machine;
     LatheChannelState& state;
     int channel;
     ProfileBlockSource* source;
-    /// The channel's program lines, none when the source has none.
+    // The channel's program lines, none when the source has none.
     const dialects::ProgramIndex* program;
     int lineIndex;
 };
 
-/// The frame of the four lathe dialect engines: a source line of the
-/// dialect becomes ISO lines that run one at a time through the ISO step,
-/// moving lines one per call; a faulty line raises one error alarm with its
-/// line number. Each channel keeps its own pending expansion, so that two
-/// channels running dialect programs at once never replay each other's lines.
+// The frame of the four lathe dialect engines: a source line of the
+// dialect becomes ISO lines that run one at a time through the ISO step,
+// moving lines one per call; a faulty line raises one error alarm with its
+// line number. Each channel keeps its own pending expansion, so that two
+// channels running dialect programs at once never replay each other's lines.
 class DialectLatheInterpreter : public IsoLatheInterpreter {
 public:
     InterpreterResult step(const dialects::GCodeCommand& block, LatheMachine& machine,
                            LatheChannelState& state, int channel, ProfileBlockSource* source) override;
     void reset() override;
 
-    /// Runs the channel's pending expansion on.
+    // Runs the channel's pending expansion on.
     InterpreterResult drainTranslation(LatheMachine& machine, LatheChannelState& state, int channel,
                                        ProfileBlockSource* source);
-    /// Logs and lists the error alarm "message (riga N)"; the machine drops
-    /// a second identical one.
+    // Logs and lists the error alarm "message (riga N)"; the machine drops
+    // a second identical one.
     static void reportTranslationError(LatheMachine& machine, const std::string& message, int lineNumber);
 
     // The ISO block after the one running: the rest of the line's
@@ -99,7 +99,7 @@ public:
     bool followingBlock(const LatheChannelState& state, int channel, ProfileBlockSource* source,
                         dialects::GCodeCommand& out) override;
 
-    /// The channel's expansion still running, none when there is none.
+    // The channel's expansion still running, none when there is none.
     const TranslationExpansion* pendingExpansion(int channel) const
     {
         const Pending& p = m_pending[channel == 2 ? 1 : 0];
@@ -107,25 +107,25 @@ public:
     }
 
 protected:
-    /// "SINUMERIK: " and so on.
+    // "SINUMERIK: " and so on.
     virtual std::string prefix() const = 0;
-    /// "SIEMENS" and so on, for the "🔁 … → line" log.
+    // "SIEMENS" and so on, for the "🔁 … → line" log.
     virtual std::string logName() const = 0;
-    /// The dialect block of the source line (tokenized into the engine's own
-    /// cache); false for a line the engine does not own, which runs as ISO.
+    // The dialect block of the source line (tokenized into the engine's own
+    // cache); false for a line the engine does not own, which runs as ISO.
     virtual bool readLine(const dialects::GCodeCommand& block, const DialectContext& context) = 0;
-    /// The dialect work of the line `readLine` accepted; a format error is
-    /// reported by the frame.
+    // The dialect work of the line `readLine` accepted; a format error is
+    // reported by the frame.
     virtual core::Result<DialectWork, dialects::FormatError> translateLine(const DialectContext& context) = 0;
-    /// The same into `work`, which comes without answer or contour and with
-    /// the ISO lines of an earlier line to write over, so that an engine can
-    /// reuse their storage line after line; by default through
-    /// `translateLine`.
+    // The same into `work`, which comes without answer or contour and with
+    // the ISO lines of an earlier line to write over, so that an engine can
+    // reuse their storage line after line; by default through
+    // `translateLine`.
     virtual std::optional<dialects::FormatError> translateLineInto(const DialectContext& context,
                                                                    DialectWork& work);
-    /// The answer after a reported format error (PAL stops the run).
+    // The answer after a reported format error (PAL stops the run).
     virtual InterpreterResult answerAfterError() const { return InterpreterResult::handled; }
-    /// The message of a format error as reported (PAL appends the line).
+    // The message of a format error as reported (PAL appends the line).
     virtual std::string errorText(const dialects::FormatError& error, const DialectContext&) const
     {
         return prefix() + error.message;
@@ -142,7 +142,7 @@ protected:
         return false;
     }
 
-    /// Bumped by every reset, so per-load indexes know when to rebuild.
+    // Bumped by every reset, so per-load indexes know when to rebuild.
     unsigned loadGeneration() const { return m_generation; }
 
 private:
@@ -180,7 +180,7 @@ protected:
     dialects::DialectLineReader<Command, Tokenizer> m_line;
 };
 
-/// True when the parsed ISO line moves an axis or selects a tool.
+// True when the parsed ISO line moves an axis or selects a tool.
 bool movesOrSelectsTool(const dialects::GCodeCommand& line);
 
 }  // namespace dorvilex::lathe

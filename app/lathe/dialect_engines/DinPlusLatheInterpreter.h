@@ -6,8 +6,8 @@
 
 namespace dorvilex::lathe {
 
-/// DIN PLUS lathe programs: the FINISHED PART contour, the MACHINING blocks
-/// with their cycles, variables and WHILE loops, rewritten into ISO lines.
+// DIN PLUS lathe programs: the FINISHED PART contour, the MACHINING blocks
+// with their cycles, variables and WHILE loops, rewritten into ISO lines.
 class DinPlusLatheInterpreter
     : public DialectLatheEngine<dialects::DinPlusCommand, dialects::DinPlusTokenizer> {
 public:

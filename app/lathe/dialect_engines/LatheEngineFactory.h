@@ -9,8 +9,8 @@
 
 namespace dorvilex::lathe {
 
-/// The engine of a catalogue control on the lathe: the dialect the
-/// simulator support table gives the pair (unknown controls: ISO).
+// The engine of a catalogue control on the lathe: the dialect the
+// simulator support table gives the pair (unknown controls: ISO).
 std::unique_ptr<LatheInterpreter> createLatheInterpreterFor(const QString& brand, const QString& controlName);
 
 }  // namespace dorvilex::lathe

@@ -8,9 +8,9 @@
 
 namespace dorvilex::lathe {
 
-/// The lines of an OSP program by what calls, jumps and LAP cycles look
-/// them up by: sequence names (NLAP1), subprogram headers (OSUB) and N
-/// numbers (leading zeros dropped).
+// The lines of an OSP program by what calls, jumps and LAP cycles look
+// them up by: sequence names (NLAP1), subprogram headers (OSUB) and N
+// numbers (leading zeros dropped).
 struct OspLineIndex {
     dialects::NameIndex sequenceNames;
     dialects::NameIndex headers;
@@ -18,19 +18,19 @@ struct OspLineIndex {
 };
 void buildOspLineIndex(OspLineIndex& index, const dialects::ProgramIndex& program);
 
-/// An open CALL: where RTS returns, the header, the repeats still to run.
+// An open CALL: where RTS returns, the header, the repeats still to run.
 struct OspCallFrame {
     int returnLine = 0;
     int headerLine = 0;
     int repeatsLeft = 1;
 };
 
-/// A facing pass may not be thinner than this many passes over the shape:
-/// a tiny D would otherwise hang the run.
+// A facing pass may not be thinner than this many passes over the shape:
+// a tiny D would otherwise hang the run.
 constexpr int kMaxFacingPasses = 10000;
 
-/// Okuma OSP lathe programs: V variables, CALL/RTS, GOTO/IF and the LAP
-/// cycles G85/G87 over named shapes, rewritten into ISO lines.
+// Okuma OSP lathe programs: V variables, CALL/RTS, GOTO/IF and the LAP
+// cycles G85/G87 over named shapes, rewritten into ISO lines.
 class OspLatheInterpreter : public DialectLatheEngine<dialects::OspCommand, dialects::OspTokenizer> {
 public:
     static constexpr std::size_t kMaxCallDepth = 8;

@@ -9,16 +9,16 @@
 
 namespace dorvilex::lathe {
 
-/// The lines of a PAL program by their N numbers (leading zeros dropped),
-/// which the G23 repetition looks up.
+// The lines of a PAL program by their N numbers (leading zeros dropped),
+// which the G23 repetition looks up.
 struct PalLineIndex {
     dialects::NameIndex sequenceNumbers;
 };
 void buildPalLineIndex(PalLineIndex& index, const dialects::ProgramIndex& program);
 
-/// PAL lathe programs: absolute and incremental addresses, the cycles G31,
-/// G81/G82 with their contour up to G80, G84, G86 and the repetition G23,
-/// rewritten into ISO lines. Any error stops the run at its line.
+// PAL lathe programs: absolute and incremental addresses, the cycles G31,
+// G81/G82 with their contour up to G80, G84, G86 and the repetition G23,
+// rewritten into ISO lines. Any error stops the run at its line.
 class PalLatheInterpreter : public DialectLatheEngine<dialects::PalCommand, dialects::PalTokenizer> {
 public:
     static constexpr int kMaxFacingPasses = 10000;

@@ -71,7 +71,7 @@ public:
         return a;
     }
     bool given(std::size_t position) const { return text(position).has_value(); }
-    /// The value of a given argument, none when it is not given.
+    // The value of a given argument, none when it is not given.
     core::Result<std::optional<double>, FormatError> value(std::size_t position) const
     {
         const auto t = text(position);

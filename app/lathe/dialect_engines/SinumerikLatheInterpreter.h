@@ -10,9 +10,9 @@
 
 namespace dorvilex::lathe {
 
-/// The lines of a Siemens program by what jumps and contours look them up
-/// by: labels ("LOOP:" opening a line), N numbers as written (after an
-/// optional label) and PROC names.
+// The lines of a Siemens program by what jumps and contours look them up
+// by: labels ("LOOP:" opening a line), N numbers as written (after an
+// optional label) and PROC names.
 struct SinumerikLineIndex {
     dialects::NameIndex labels;
     dialects::NameIndex sequenceNumbers;
@@ -20,35 +20,35 @@ struct SinumerikLineIndex {
 };
 void buildSinumerikLineIndex(SinumerikLineIndex& index, const dialects::ProgramIndex& program);
 
-/// The ISO lines of a cycle call and, for CYCLE95, the contour they run
-/// against.
+// The ISO lines of a cycle call and, for CYCLE95, the contour they run
+// against.
 struct SinumerikCallTranslation {
     dialects::IsoLines isoLines;
     std::shared_ptr<const ContourPointList> contour;
 };
 
-/// What a cycle translation reads of the machine and the program.
+// What a cycle translation reads of the machine and the program.
 struct SinumerikCycleContext {
     const dialects::ProgramIndex* program = nullptr;
     const SinumerikLineIndex* index = nullptr;
-    /// The feed in force on the active channel.
+    // The feed in force on the active channel.
     double feed = 0.0;
-    /// The inscribed diameter of the active tool (a grooving insert's width).
+    // The inscribed diameter of the active tool (a grooving insert's width).
     double insertWidth = 0.0;
 };
 
-/// CYCLE95 and the drilling (CYCLE81-85), grooving (CYCLE93) and threading
-/// (CYCLE97) cycles; any other name is a format error. Contour lines may set
-/// R parameters, which stay set.
+// CYCLE95 and the drilling (CYCLE81-85), grooving (CYCLE93) and threading
+// (CYCLE97) cycles; any other name is a format error. Contour lines may set
+// R parameters, which stay set.
 core::Result<SinumerikCallTranslation, dialects::FormatError>
 translateSinumerikCall(const dialects::SinumerikCall& call, const dialects::SinumerikModalState& modal,
                        dialects::VariableMap& variables, const SinumerikCycleContext& context);
 
-/// The metric coarse pitch of a nominal diameter (rounded), none off the table.
+// The metric coarse pitch of a nominal diameter (rounded), none off the table.
 std::optional<double> metricCoarsePitch(double size);
 
-/// Siemens lathe programs: diameter modes, IC/AC, R parameters, GOTOB/GOTOF
-/// and the cycle calls, rewritten into ISO lines.
+// Siemens lathe programs: diameter modes, IC/AC, R parameters, GOTOB/GOTOF
+// and the cycle calls, rewritten into ISO lines.
 class SinumerikLatheInterpreter
     : public DialectLatheEngine<dialects::SinumerikCommand, dialects::SinumerikTokenizer> {
 public:

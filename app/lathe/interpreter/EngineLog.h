@@ -13,11 +13,11 @@
 
 namespace dorvilex::lathe {
 
-/// Builds one debug-console line in a buffer the engine reuses, then writes
-/// it when destroyed. Integers plain, reals as the shortest text with a
-/// decimal part, fixed decimals where a log line asks for them. Nothing is
-/// built while the log drops every line: an arc's line cost more than its
-/// points.
+// Builds one debug-console line in a buffer the engine reuses, then writes
+// it when destroyed. Integers plain, reals as the shortest text with a
+// decimal part, fixed decimals where a log line asks for them. Nothing is
+// built while the log drops every line: an arc's line cost more than its
+// points.
 class EngineLog {
 public:
     explicit EngineLog(std::string& buffer) : m_text(buffer), m_wanted(core::debugLogWanted())
@@ -62,8 +62,8 @@ public:
             appendFixed(m_text, value, decimals);
         return *this;
     }
-    /// A word read as an integer (G30 P, G900 W): its integer part, bounded
-    /// to the int range, since converting a larger double is undefined.
+    // A word read as an integer (G30 P, G900 W): its integer part, bounded
+    // to the int range, since converting a larger double is undefined.
     EngineLog& truncated(double value)
     {
         if (m_wanted)
@@ -71,10 +71,10 @@ public:
         return *this;
     }
 
-    /// The text of core::formatDouble, written without a heap allocation
-    /// for the magnitudes a machine program has.
+    // The text of core::formatDouble, written without a heap allocation
+    // for the magnitudes a machine program has.
     static void appendReal(std::string& text, double value);
-    /// The text of core::formatFixed (halves away from zero), likewise.
+    // The text of core::formatFixed (halves away from zero), likewise.
     static void appendFixed(std::string& text, double value, int decimals);
 
     static void appendInt(std::string& text, long long value)

@@ -14,7 +14,7 @@ using dialects::GCodeCommand;
 
 namespace {
 
-/// G codes that end a modal single-pass cycle.
+// G codes that end a modal single-pass cycle.
 constexpr double kSinglePassCancel[] = {0, 1, 2, 3, 32, 33, 70, 71, 72, 73, 74, 75, 76, 80};
 
 // The block's whole G numbers below 128 as bits, so that the dispatch's

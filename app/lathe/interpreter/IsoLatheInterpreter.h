@@ -12,23 +12,23 @@
 
 namespace dorvilex::lathe {
 
-/// An M98 call request: program number and repeat count (1..9999).
+// An M98 call request: program number and repeat count (1..9999).
 struct SubprogramCall {
     int program = 0;
     int repeats = 1;
     friend bool operator==(const SubprogramCall&, const SubprogramCall&) = default;
 };
 
-/// M98: the call the block asks for, none without a P above 0 (then it logs
-/// the warning line).
+// M98: the call the block asks for, none without a P above 0 (then it logs
+// the warning line).
 std::optional<SubprogramCall> parseSubprogramCall(const dialects::GCodeCommand& block);
 
-/// The alarm builders shared by the block checks (severity warning and error).
+// The alarm builders shared by the block checks (severity warning and error).
 EngineAlarm invalidParameterAlarm(std::string param, std::string detail, int line);
 EngineAlarm missingParameterAlarm(std::string paramText, std::string cycle, int line);
 
-/// The ISO/FANUC-style lathe engine ("Fanuc 31i-B"). Stateless between
-/// calls: all modal state lives in the channel's LatheChannelState.
+// The ISO/FANUC-style lathe engine ("Fanuc 31i-B"). Stateless between
+// calls: all modal state lives in the channel's LatheChannelState.
 class IsoLatheInterpreter : public LatheInterpreter {
 public:
     IsoLatheInterpreter();
@@ -42,30 +42,30 @@ public:
     InterpreterResult step(const dialects::GCodeCommand& block, LatheMachine& machine,
                            LatheChannelState& state, int channel, ProfileBlockSource* profiles) override;
 
-    /// Replaces the canned cycles (IsoCannedCycles from construction); the
-    /// engine keeps a shared reference.
+    // Replaces the canned cycles (IsoCannedCycles from construction); the
+    // engine keeps a shared reference.
     void setCannedCycles(std::shared_ptr<CannedCycles> cycles) { m_cycles = std::move(cycles); }
 
-    /// Every M code of the block, in the fixed order; shouldStop for an M
-    /// code refused on this channel, else nothing (M00 and M01 stop the run
-    /// after the whole block, in `step`).
+    // Every M code of the block, in the fixed order; shouldStop for an M
+    // code refused on this channel, else nothing (M00 and M01 stop the run
+    // after the whole block, in `step`).
     std::optional<InterpreterResult> dispatchMCodes(const dialects::GCodeCommand& block,
                                                     LatheMachine& machine, LatheChannelState& state,
                                                     int channel);
-    /// Every G code of the block, in the fixed order; true when one of them
-    /// already did the block's motion.
+    // Every G code of the block, in the fixed order; true when one of them
+    // already did the block's motion.
     bool dispatchGCodes(const dialects::GCodeCommand& block, LatheMachine& machine, LatheChannelState& state,
                         int channel, ProfileBlockSource* profiles);
 
-    /// The points of an arc from `start` to the machine end point (either
-    /// coordinate may be absent); none when the arc cannot be made. Writes
-    /// into `out`, reusing its capacity.
+    // The points of an arc from `start` to the machine end point (either
+    // coordinate may be absent); none when the arc cannot be made. Writes
+    // into `out`, reusing its capacity.
     bool arcPoints(const dialects::GCodeCommand& block, const EnginePoint& start, std::optional<double> endX,
                    std::optional<double> endZ, const LatheMachine& machine, bool clockwise,
                    std::vector<EnginePoint>& out);
 
-    /// True while the channel has unfinished multi-block work (points of an
-    /// arc, single-pass moves, a canned cycle): the line must be called again.
+    // True while the channel has unfinished multi-block work (points of an
+    // arc, single-pass moves, a canned cycle): the line must be called again.
     bool hasPendingWork(const LatheChannelState& state, int channel) const
     {
         return state.hasPendingWork(channel) || (m_cycles && m_cycles->isWaiting(state, channel));
@@ -109,11 +109,11 @@ private:
                              double f);
     bool runSingleCycleMoves(LatheMachine& machine, LatheChannelState& state);
     bool driveArcPoints(LatheMachine& machine, LatheChannelState& state);
-    /// The single-pass cycle the block runs (90, 92, 94), 0 for none.
+    // The single-pass cycle the block runs (90, 92, 94), 0 for none.
     int selectSinglePassCycle(const dialects::GCodeCommand& block, LatheMachine& machine,
                               LatheChannelState& state);
-    /// False when the called station holds no tool: the alarm is raised and
-    /// the block goes no further.
+    // False when the called station holds no tool: the alarm is raised and
+    // the block goes no further.
     bool changeTool(const dialects::GCodeCommand& block, LatheMachine& machine,
                     const LatheChannelState& state, int channel);
     void referenceReturn(const dialects::GCodeCommand& block, LatheMachine& machine, LatheChannelState& state,
@@ -123,14 +123,14 @@ private:
                                   LatheChannelState& state);
     void cancelCycles(LatheChannelState& state);
     void barFeed(const dialects::GCodeCommand& block, LatheMachine& machine);
-    /// True when the offset was set.
+    // True when the offset was set.
     bool setWorkOffsetG10(const dialects::GCodeCommand& block, LatheMachine& machine, int channel);
     void reportUnknownCodes(const dialects::GCodeCommand& block, LatheMachine& machine,
                             const LatheChannelState& state);
     void setCycleFeed(LatheMachine& machine, int channel, double feed);
 
     std::shared_ptr<CannedCycles> m_cycles;
-    /// Reused for log lines so that stepping does not allocate once warm.
+    // Reused for log lines so that stepping does not allocate once warm.
     std::string m_log;
     // The block after a corner word, and the points of a rounding.
     dialects::GCodeCommand m_following;

@@ -15,7 +15,7 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-/// x mod 360 in [0, 360).
+// x mod 360 in [0, 360).
 double wrap360(double value)
 {
     const double r = std::fmod(value, 360.0);

@@ -6,8 +6,8 @@ namespace dorvilex::lathe {
 
 class LatheState;
 
-/// The engine's view of the application's LatheState. A thin wrapper: the
-/// runner keeps one for as long as its state.
+// The engine's view of the application's LatheState. A thin wrapper: the
+// runner keeps one for as long as its state.
 class LatheStateMachine final : public LatheMachine {
 public:
     explicit LatheStateMachine(LatheState& state) : m_state(state) {}

@@ -13,10 +13,10 @@ class Scheduler;
 
 namespace dorvilex::lathe {
 
-/// The route page of a lathe: `view` inside a scope that owns a new
-/// LatheState (with its stock model) and a loaded ViewSettings, provides both
-/// by type to the page and lives as long as the route. The application
-/// registers it with the launcher for the lathe's routes.
+// The route page of a lathe: `view` inside a scope that owns a new
+// LatheState (with its stock model) and a loaded ViewSettings, provides both
+// by type to the page and lives as long as the route. The application
+// registers it with the launcher for the lathe's routes.
 QWidget* latheRouteScope(QWidget* view, core::Scheduler& clock, core::PreferencesStore& preferences,
                          LatheServices latheServices);
 

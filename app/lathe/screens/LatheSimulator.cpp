@@ -1,5 +1,6 @@
 #include "app/lathe/screens/LatheSimulator.h"
 
+#include "app/controllers/catalogue/ControlSupport.h"
 #include "app/core/services/Services.h"
 #include "app/lathe/machine/LatheServices.h"
 #include "app/lathe/machine/LatheState.h"
@@ -63,7 +64,7 @@ public:
     {
         if (!m_state)
             return false;
-        return kind == ui::ToolWindowKind::latheInfo
+        return kind == ui::ToolWindowKind::machineInfo
                || (kind == ui::ToolWindowKind::gmCodes && m_env.codeList);
     }
 
@@ -86,7 +87,7 @@ public:
                 return input;
             });
         }
-        if (kind != ui::ToolWindowKind::latheInfo)
+        if (kind != ui::ToolWindowKind::machineInfo)
             return nullptr;
         // The lathe information page, under the open lathe's models.
         auto* page = new LatheInfoPage;
@@ -114,6 +115,33 @@ private:
 };
 
 }  // namespace
+
+ui::SimulatorEntry latheSimulatorEntry()
+{
+    ui::SimulatorEntry entry;
+    entry.entryId = QStringLiteral("tornio");
+    entry.labelKey = QStringLiteral("appheader.tornioAbl");
+    entry.iconAsset = QStringLiteral("assets/icons/navbar/lathe.svg");
+    entry.featureOpened = QStringLiteral("simulatoreTornio");
+    entry.nameKey = QStringLiteral("ui.sw_mLathe");
+    entry.crashModule = QStringLiteral("tornio");
+    entry.breadcrumb = QStringLiteral("tornio");
+    entry.standardControl = QStringLiteral("standard");
+    entry.standardMachine = QStringLiteral("standard");
+    entry.analyticsMachine = QStringLiteral("tornio");
+    entry.usageKey = QStringLiteral("usage_lathe_count");
+    entry.configuredLogLine = QStringLiteral("🔧 TornioLauncher: brandName=\"%1\", controlName=\"%2\"");
+    entry.followsProgramLibrary = true;
+    entry.engineDialect = [](const QString& brand, const QString& control) {
+        // The value's name, "fanuc".
+        return controllers::toString(controllers::controlEngineDialect(brand, control, false))
+            .section(QLatin1Char('.'), 1);
+    };
+    entry.infoWindow
+        = ui::MachineInfoWindow{QStringLiteral("ui.mt_latheInfoUpper"), QStringLiteral("ui.dm_latheInfo"),
+                                QStringLiteral("ui.mt_openLatheFirstInfo")};
+    return entry;
+}
 
 std::unique_ptr<ui::SimulatorRoute> installLatheSimulator(const core::Services& services,
                                                           LatheSimulatorEnv env)

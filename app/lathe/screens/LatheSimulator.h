@@ -52,5 +52,7 @@ struct LatheSimulatorEnv {
 // windows. The application installs it with the launcher and the tool windows.
 std::unique_ptr<ui::SimulatorRoute> installLatheSimulator(const core::Services& services,
                                                           LatheSimulatorEnv env);
+// How the application shows, opens and reports the lathe, its information window included.
+ui::SimulatorEntry latheSimulatorEntry();
 
 }  // namespace dorvilex::lathe::screens

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-/// The drilling-cycle generator's logic: one axial hole as a short ISO
-/// lathe program (G81, G83, G73 or the moves written out).
+// The drilling-cycle generator's logic: one axial hole as a short ISO
+// lathe program (G81, G83, G73 or the moves written out).
 namespace dorvilex::lathe_cam {
 
-/// Stored by index: keep the order.
+// Stored by index: keep the order.
 enum class TipoForatura : std::uint8_t { passante, cieca, centratura };
 enum class TipoCicloForatura : std::uint8_t { g81, g83, g73, manuale };
 enum class TipoPeck : std::uint8_t { nessuno, standard, altaVelocita };
@@ -41,8 +41,8 @@ struct DrillCycleResult {
 };
 
 double defaultPeckIncrement(double diameter);
-/// The first broken rule's message (a translation key, or the one fixed
-/// Italian sentence); none when the hole can be drilled.
+// The first broken rule's message (a translation key, or the one fixed
+// Italian sentence); none when the hole can be drilled.
 std::optional<std::string> validateDrillCycle(const DrillCycleParameters& p);
 DrillCycleResult computeDrillCycle(const DrillCycleParameters& p);
 
@@ -51,8 +51,8 @@ struct DrillProgramOptions {
     TipoCicloForatura cycle = TipoCicloForatura::g81;
 };
 
-/// The program's lines; "Parametri non validi: " + the message for
-/// parameters that do not validate.
+// The program's lines; "Parametri non validi: " + the message for
+// parameters that do not validate.
 core::Result<std::vector<std::string>> generateDrillCycle(const DrillProgramOptions& options,
                                                           const DrillCycleParameters& p,
                                                           dialects::PostLanguage language);

@@ -8,8 +8,8 @@
 
 namespace dorvilex::lathe_cam {
 
-/// Tools, speeds and feeds of one lathe CAM generation. Speeds in m/min,
-/// feeds in mm/rev, the depth of cut in mm of radius.
+// Tools, speeds and feeds of one lathe CAM generation. Speeds in m/min,
+// feeds in mm/rev, the depth of cut in mm of radius.
 struct LatheCamOptions {
     double depthOfCut = 2;
     double roughFeed = 0.25;
@@ -29,9 +29,9 @@ struct LatheCamOptions {
     int threadTool = 3;
     int threadRpm = 600;
 
-    /// The keys are the field names; an absent key keeps its default. An
-    /// unknown key, a value of the wrong kind or out of its range (a depth,
-    /// feed or speed of 0 or less among them) is an error naming the key.
+    // The keys are the field names; an absent key keeps its default. An
+    // unknown key, a value of the wrong kind or out of its range (a depth,
+    // feed or speed of 0 or less among them) is an error naming the key.
     static core::Result<LatheCamOptions> fromJson(const nlohmann::json& json);
 };
 

@@ -12,7 +12,7 @@
 
 namespace dorvilex::lathe_cam {
 
-/// An external thread to cut on the profile.
+// An external thread to cut on the profile.
 struct ThreadFeature {
     double zStart = 0;  // the larger Z, where the thread begins
     double zEnd = 0;
@@ -28,33 +28,33 @@ struct FacingSpec {
     double passDepth = 0;
 };
 
-/// The calendar day printed in the program's date line.
+// The calendar day printed in the program's date line.
 struct PostDate {
     int year = 2026;
     int month = 1;
     int day = 1;
 };
 
-/// Everything one generation reads.
+// Everything one generation reads.
 struct LathePostInput {
     std::string dialect = "fanuc";
     int channel = 1;
     std::string control;
     LatheCamOptions options;
     PostPartGeometry geometry;
-    /// The bore's wall from the face inward, X a diameter; empty for a
-    /// solid part.
+    // The bore's wall from the face inward, X a diameter; empty for a
+    // solid part.
     std::vector<ContourSegment> inner;
     std::string programName = "O1000";
     std::string title = "CAD CAM";
     std::vector<ThreadFeature> threads;
-    /// Grooves cut besides those the outer profile draws.
+    // Grooves cut besides those the outer profile draws.
     std::vector<GrooveFeature> grooves;
     std::vector<RadialHole> radialHoles;
     std::vector<RadialSlot> radialSlots;
     RadialHoleOptions holeOptions;
     RadialSlotOptions slotOptions;
-    /// The raw bar's own bore (a tube), 0 for a solid bar: no pilot drilling.
+    // The raw bar's own bore (a tube), 0 for a solid bar: no pilot drilling.
     double rawBore = 0;
     std::optional<double> pickupZ;
     std::optional<FacingSpec> facing;
@@ -64,17 +64,17 @@ struct LathePostInput {
     PostDate date;
 };
 
-/// The bore the pilot drill makes for an inner profile whose narrowest
-/// wall is `narrowest` (mm): 4 mm under it, in whole millimetres.
+// The bore the pilot drill makes for an inner profile whose narrowest
+// wall is `narrowest` (mm): 4 mm under it, in whole millimetres.
 double pilotDrillDiameter(double narrowest);
 
-/// Writes the turning program of one lathe channel in the dialect's forms.
+// Writes the turning program of one lathe channel in the dialect's forms.
 class LathePostProcessor {
 public:
     explicit LathePostProcessor(LathePostInput input);
 
-    /// The program text, or what makes the input unusable (a count past its
-    /// bound, an arc without its centre, a thread the post cannot cut).
+    // The program text, or what makes the input unusable (a count past its
+    // bound, an arc without its centre, a thread the post cannot cut).
     core::Result<std::string> generate();
 
 private:

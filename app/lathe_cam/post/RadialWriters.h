@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-/// Radial holes and slots made from the side with the C axis and a live
-/// tool, in lathe coordinates (X a diameter).
+// Radial holes and slots made from the side with the C axis and a live
+// tool, in lathe coordinates (X a diameter).
 namespace dorvilex::lathe_cam {
 
 struct RadialHole {
@@ -24,8 +24,8 @@ struct RadialHole {
     double cskD = 0;
     double cskAngle = 90;
 
-    /// None for an entry without a numeric angle or a positive "d"; an
-    /// error for a value of the wrong kind.
+    // None for an entry without a numeric angle or a positive "d"; an
+    // error for a value of the wrong kind.
     static core::Result<std::optional<RadialHole>> fromJson(const nlohmann::json& json);
 };
 
@@ -57,7 +57,7 @@ struct RadialSlotOptions {
     int channel = 1;
 };
 
-/// The section text, empty without holes; an error past the bounds.
+// The section text, empty without holes; an error past the bounds.
 core::Result<std::string> writeRadialHoles(const std::vector<RadialHole>& holes,
                                            const RadialHoleOptions& options,
                                            const dialects::PostBlockWriter& writer);

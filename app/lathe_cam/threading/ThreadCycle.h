@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-/// The threading-cycle generator's logic: the thread's diameters from the
-/// standards' table, the radial pass schedule and the G76 or G32 program.
+// The threading-cycle generator's logic: the thread's diameters from the
+// standards' table, the radial pass schedule and the G76 or G32 program.
 namespace dorvilex::lathe_cam {
 
-/// Stored by index: keep the order.
+// Stored by index: keep the order.
 enum class TipoFiletto : std::uint8_t { metrico, whitworthBSW, whitworthBSF, gas, unc, unf };
 enum class PosizioneFiletto : std::uint8_t { esterna, interna };
 enum class ClasseTolleranza : std::uint8_t { h4, g6, h6, g8, H4, H5, H6, H7 };
@@ -38,25 +38,25 @@ struct ThreadCycleParameters {
     double threadLength() const;
 };
 
-/// A message the screen translates: its key and its {type} argument.
+// A message the screen translates: its key and its {type} argument.
 struct ThreadValidation {
     std::string key;
     std::string type;
 };
 
-/// The first rule the record breaks, none when it can be cut.
+// The first rule the record breaks, none when it can be cut.
 std::optional<ThreadValidation> validate(const ThreadCycleParameters& p);
 
 struct ThreadDiameters {
     double major = 0;
     double minor = 0;
-    /// The one pitch of the thread: the table's for gas and Unified threads.
+    // The one pitch of the thread: the table's for gas and Unified threads.
     double pitch = 0;
-    /// The pitch the user gave when the table's differs from it.
+    // The pitch the user gave when the table's differs from it.
     std::optional<double> enteredPitch;
 };
 
-/// From the standard's basic profile; gas and Unified sizes from the table.
+// From the standard's basic profile; gas and Unified sizes from the table.
 core::Result<ThreadDiameters> threadDiameters(const ThreadCycleParameters& p);
 
 struct ThreadPassSchedule {
@@ -71,7 +71,7 @@ struct ThreadPassSchedule {
     double firstCut = 0;
     double minCut = 0;
     bool internal = false;
-    /// The pass diameter of a cumulative depth: outward for a nut.
+    // The pass diameter of a cumulative depth: outward for a nut.
     double diameterAt(double passDepth) const;
 };
 
@@ -87,8 +87,8 @@ struct ThreadProgramOptions {
     double clearanceZ = 2.0;
 };
 
-/// The program's lines; a failure with "Parametri non validi: " + the
-/// message key for an invalid record, or the table's message.
+// The program's lines; a failure with "Parametri non validi: " + the
+// message key for an invalid record, or the table's message.
 core::Result<std::vector<std::string>> generateThreadProgram(const ThreadProgramOptions& options,
                                                              const ThreadCycleParameters& p,
                                                              dialects::PostLanguage language);

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-/// The turning-cycle generator's logic: roughing passes from one diameter
-/// to another and their program, in the lathe's frame (Z0 on the part's
-/// face, the part toward -Z, X a diameter).
+// The turning-cycle generator's logic: roughing passes from one diameter
+// to another and their program, in the lathe's frame (Z0 on the part's
+// face, the part toward -Z, X a diameter).
 namespace dorvilex::lathe_cam {
 
-/// Stored by index: keep the order.
+// Stored by index: keep the order.
 enum class TipoTornitura : std::uint8_t { esterna, interna };
 enum class DirezioneLavorazione : std::uint8_t { longitudinale, trasversale };
 enum class StrategiaDiTaglio : std::uint8_t { passateConstanti, profonditaDecrescente, areaConstante };
@@ -34,7 +34,7 @@ struct ParametriTornitura {
 
 struct RisultatoCalcoloTornitura {
     int numeroPassate = 0;
-    /// Longitudinal: the diameter each pass reaches; across: the Z of each pass.
+    // Longitudinal: the diameter each pass reaches; across: the Z of each pass.
     std::vector<double> diametriPassate;
     std::vector<double> profonditaPassate;
     double diametroDopoSgrossatura = 0;
@@ -42,8 +42,8 @@ struct RisultatoCalcoloTornitura {
     double tempoStimato = 0;  // s
 };
 
-/// "Parametri non validi" for parameters that do not validate, or past
-/// 500 passes.
+// "Parametri non validi" for parameters that do not validate, or past
+// 500 passes.
 core::Result<RisultatoCalcoloTornitura> computeTurningCycle(const ParametriTornitura& p);
 
 struct TurningProgramOptions {

@@ -36,7 +36,7 @@ std::string lowered(std::string s)
     return s;
 }
 
-/// Lines split at "\r?\n"; a final break yields a last empty line.
+// Lines split at "\r?\n"; a final break yields a last empty line.
 template <typename F>
 void forEachLine(std::string_view text, F&& f)
 {

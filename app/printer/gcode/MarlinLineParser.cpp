@@ -30,8 +30,8 @@ std::size_t skipDigits(std::string_view s, std::size_t i)
     return i;
 }
 
-/// Reads the number as a real; false for a text that does not read (an
-/// overflowing exponent), so the caller drops the word.
+// Reads the number as a real; false for a text that does not read (an
+// overflowing exponent), so the caller drops the word.
 bool readReal(std::string_view s, double& out)
 {
     if (!s.empty() && s.front() == '+')
@@ -40,8 +40,8 @@ bool readReal(std::string_view s, double& out)
     return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out);
 }
 
-/// Rounds half away from zero; a code number beyond int has no meaning and
-/// saturates rather than overflowing.
+// Rounds half away from zero; a code number beyond int has no meaning and
+// saturates rather than overflowing.
 int roundCode(double v)
 {
     constexpr double kLimit = static_cast<double>(std::numeric_limits<int>::max());
@@ -52,7 +52,7 @@ int roundCode(double v)
     return static_cast<int>(std::lround(v));
 }
 
-/// Length of "[-+]?\d*\.?\d+(?:[eE][-+]?\d+)?" at i, 0 when it does not match.
+// Length of "[-+]?\d*\.?\d+(?:[eE][-+]?\d+)?" at i, 0 when it does not match.
 std::size_t matchNumber(std::string_view s, std::size_t i)
 {
     std::size_t p = i;

@@ -19,7 +19,7 @@ double clampedTarget(double value, double limit)
     return std::min(value, limit);
 }
 
-/// One homing step toward 0; a value within one step lands exactly on 0.
+// One homing step toward 0; a value within one step lands exactly on 0.
 double stepToZero(double value, double step)
 {
     if (std::fabs(value) <= step)

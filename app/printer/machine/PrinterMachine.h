@@ -13,12 +13,12 @@ enum class PrinterAxis { x, y, z };
 
 inline constexpr double kAmbientC = 22.0;
 
-/// A value that is not a number, or below 0, gives 0; above the travel the limit.
+// A value that is not a number, or below 0, gives 0; above the travel the limit.
 double clampPrinterAxis(PrinterAxis axis, double value);
 
-/// The large-format two-extruder printer: 800 x 800 mm bed, 900 mm of Z.
-/// Setters notify only on a change. Homing runs on the injected scheduler;
-/// the machine cancels its timer when it goes, so no tick outlives it.
+// The large-format two-extruder printer: 800 x 800 mm bed, 900 mm of Z.
+// Setters notify only on a change. Homing runs on the injected scheduler;
+// the machine cancels its timer when it goes, so no tick outlives it.
 class PrinterMachine : public core::ChangeNotifier {
 public:
     explicit PrinterMachine(core::Scheduler& scheduler);
@@ -57,7 +57,7 @@ public:
     void setNozzleTarget(int index, double value);
     void setBedTarget(double value);
     void selectTool(int tool);
-    /// Stored by the thermal model, rounded there; notifies on a change.
+    // Stored by the thermal model, rounded there; notifies on a change.
     void setNozzleTemperature(int index, double value);
     void setBedTemperature(double value);
     void countPart();
@@ -72,7 +72,7 @@ public:
     void setPowerOn(bool on);
     void setEstop(bool pressed);
     void setDoorOpen(bool open);
-    /// Home only the named axes; all three when none is named.
+    // Home only the named axes; all three when none is named.
     void setHomingAxes(bool x, bool y, bool z);
 
 private:

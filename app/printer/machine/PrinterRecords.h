@@ -7,7 +7,7 @@
 
 namespace dorvilex::printer {
 
-/// The mini-slicer's settings; replaced, never changed in place.
+// The mini-slicer's settings; replaced, never changed in place.
 struct SlicerSettings {
     double layerHeight = 0.3;
     double lineWidth = 1.1;
@@ -29,18 +29,18 @@ struct SlicerSettings {
     double bedY = 800.0;
     double maxZ = 900.0;
 
-    /// The 19 keys in field order, every value a real (perimeters 2 as 2.0).
+    // The 19 keys in field order, every value a real (perimeters 2 as 2.0).
     nlohmann::ordered_json toJson() const;
-    /// Missing or non-numeric keys keep their defaults; whole fields truncate.
+    // Missing or non-numeric keys keep their defaults; whole fields truncate.
     static SlicerSettings fromJson(const nlohmann::ordered_json& map);
-    /// Layer height, perimeters, infill, top and bottom layers, temperatures
-    /// and tool brought into range; the rest unchanged.
+    // Layer height, perimeters, infill, top and bottom layers, temperatures
+    // and tool brought into range; the rest unchanged.
     SlicerSettings clamped() const;
     bool operator==(const SlicerSettings&) const = default;
 };
 
-/// The element of 1, 2, 5, 10, 25, 50 nearest to the value (the earlier on a
-/// tie); 1 for a value that is not a number.
+// The element of 1, 2, 5, 10, 25, 50 nearest to the value (the earlier on a
+// tie); 1 for a value that is not a number.
 double nearestSpeedMultiplier(double value);
 
 struct PrinterCountersValue {
@@ -48,9 +48,9 @@ struct PrinterCountersValue {
     double seconds = 0.0;
 };
 
-/// "parts|seconds" with the seconds to 1 decimal, as in 12|3600.5.
+// "parts|seconds" with the seconds to 1 decimal, as in 12|3600.5.
 std::string formatPrinterCounters(int parts, double seconds);
-/// Unreadable or negative pieces count as 0.
+// Unreadable or negative pieces count as 0.
 PrinterCountersValue parsePrinterCounters(std::string_view text);
 
 }  // namespace dorvilex::printer

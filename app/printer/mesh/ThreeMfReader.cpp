@@ -52,7 +52,7 @@ std::optional<long long> readWhole(std::string_view s)
     return v;
 }
 
-/// The next "<name\b[^>]*>" from `from`: its whole text, or npos.
+// The next "<name\b[^>]*>" from `from`: its whole text, or npos.
 struct TagMatch {
     std::size_t begin = std::string_view::npos;
     std::size_t end = std::string_view::npos;  // past '>'
@@ -77,7 +77,7 @@ TagMatch findTag(std::string_view text, std::string_view open, std::size_t from)
     }
 }
 
-/// Calls f(name, value) for each name="value" of a tag's text, in order.
+// Calls f(name, value) for each name="value" of a tag's text, in order.
 template <typename F>
 void forEachAttribute(std::string_view tag, F&& f)
 {
@@ -110,7 +110,7 @@ void forEachAttribute(std::string_view tag, F&& f)
     }
 }
 
-/// The value of one attribute in a tag's text, the last when repeated.
+// The value of one attribute in a tag's text, the last when repeated.
 std::optional<std::string_view> attribute(std::string_view tag, std::string_view name)
 {
     std::optional<std::string_view> found;

@@ -15,7 +15,7 @@ constexpr double kReachedBand = 2.0;
 
 double roundTo(double v, double scale) { return std::round(v * scale) / scale; }
 
-/// One thermal step toward the goal, never passing it.
+// One thermal step toward the goal, never passing it.
 double approach(double temp, double goal, double rise, double fall)
 {
     if (temp < goal)

@@ -24,9 +24,9 @@ struct ExtrusionSegment {
     double height;
 };
 
-/// The loaded program and its runner. The text is kept once and each line is
-/// parsed when it runs, so a program of a million lines costs its text and
-/// one span per line, not a block per line.
+// The loaded program and its runner. The text is kept once and each line is
+// parsed when it runs, so a program of a million lines costs its text and
+// one span per line, not a block per line.
 class PrinterProgram : public core::ChangeNotifier {
 public:
     explicit PrinterProgram(core::Scheduler& scheduler);
@@ -47,8 +47,8 @@ public:
     void reset();
     void resetMotion();
 
-    /// Moves complete in one tick and their time is added at once (the
-    /// headless run); off, they are animated at their feed as on screen.
+    // Moves complete in one tick and their time is added at once (the
+    // headless run); off, they are animated at their feed as on screen.
     void setMovesAtOnce(bool atOnce) { m_movesAtOnce = atOnce; }
     void setSpeedFactor(double factor) { m_speedFactor = factor; }
     double speedFactor() const { return m_speedFactor; }
@@ -61,18 +61,18 @@ public:
     double layerHeight() const { return m_layerHeight; }
     bool waiting() const { return m_waitNozzle || m_waitBed || m_waitHoming || m_dwellMs > 0; }
     const MarlinModalState& modal() const { return m_modal; }
-    /// Simulated seconds the at-once moves added beyond their ticks.
+    // Simulated seconds the at-once moves added beyond their ticks.
     double extraSimulatedSeconds() const { return m_extraSeconds; }
 
     std::vector<ExtrusionSegment>& pendingSegments() { return m_pendingSegments; }
     bool clearSegments() const { return m_clearSegments; }
-    /// Called for each block run with its line index and result, before it is applied.
+    // Called for each block run with its line index and result, before it is applied.
     void
     setBlockObserver(std::function<void(std::size_t, const MarlinBlock&, const MarlinStepResult&)> observer)
     {
         m_observer = std::move(observer);
     }
-    /// Called with each move's target and start point when it completes.
+    // Called with each move's target and start point when it completes.
     using MoveObserver = std::function<void(const PrinterMove&, const PrinterMove& start)>;
     void setMoveObserver(MoveObserver observer) { m_moveObserver = std::move(observer); }
 

@@ -9,8 +9,8 @@
 
 namespace dorvilex::printer {
 
-/// One unit of printing: a perimeter loop (closed, points in order, the first
-/// not repeated) or separate segments (open, x0 y0 x1 y1 each). mm and mm/s.
+// One unit of printing: a perimeter loop (closed, points in order, the first
+// not repeated) or separate segments (open, x0 y0 x1 y1 each). mm and mm/s.
 struct SlicePath {
     std::vector<double> points;
     bool closed = false;
@@ -22,11 +22,11 @@ struct PathCost {
     double seconds = 0.0;
 };
 
-/// Fixed-point with `decimals`, trailing zeros and a trailing "." cut, "-0" as "0".
+// Fixed-point with `decimals`, trailing zeros and a trailing "." cut, "-0" as "0".
 std::string formatGcodeNumber(double value, int decimals = 3);
 
-/// Writes one slicing run's Marlin program (relative E) and sums the filament
-/// and the time of every move it writes.
+// Writes one slicing run's Marlin program (relative E) and sums the filament
+// and the time of every move it writes.
 class MarlinGcodeWriter {
 public:
     MarlinGcodeWriter(const SlicerSettings& settings, std::string_view modelName);

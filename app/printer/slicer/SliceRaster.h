@@ -7,8 +7,8 @@
 
 namespace dorvilex::printer {
 
-/// The raster frame of one run: cell (row r, col c) is centred at
-/// (originX + (c + 0.5)·cell, originY + (r + 0.5)·cell).
+// The raster frame of one run: cell (row r, col c) is centred at
+// (originX + (c + 0.5)·cell, originY + (r + 0.5)·cell).
 struct SliceGrid {
     double originX = 0.0, originY = 0.0;
     double cell = 0.2;
@@ -16,8 +16,8 @@ struct SliceGrid {
     std::size_t cells() const { return static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows); }
 };
 
-/// One bit per cell, bit index row·cols + col, 32 to a word (bit 0 lowest).
-/// The operations work in place so a run reuses its layers' words.
+// One bit per cell, bit index row·cols + col, 32 to a word (bit 0 lowest).
+// The operations work in place so a run reuses its layers' words.
 struct RasterLayer {
     int cols = 0, rows = 0;
     std::vector<std::uint32_t> words;
@@ -36,13 +36,13 @@ struct RasterLayer {
     std::size_t count() const;
 };
 
-/// Section segments of one plane, oriented so that, seen from above, the
-/// solid lies on the left: outer walls run counter-clockwise, holes clockwise.
+// Section segments of one plane, oriented so that, seen from above, the
+// solid lies on the left: outer walls run counter-clockwise, holes clockwise.
 class SectionSweep {
 public:
-    /// The triangles sorted by their lowest corner; z must then rise call by call.
+    // The triangles sorted by their lowest corner; z must then rise call by call.
     explicit SectionSweep(std::span<const double> triangles);
-    /// Flat x0 y0 x1 y1 of every triangle the plane z cuts in two points.
+    // Flat x0 y0 x1 y1 of every triangle the plane z cuts in two points.
     void section(double z, std::vector<double>& segments);
 
 private:
@@ -53,7 +53,7 @@ private:
     std::size_t next_ = 0;
 };
 
-/// The section of one triangle list at z, every triangle tested (no sweep).
+// The section of one triangle list at z, every triangle tested (no sweep).
 void sectionAt(std::span<const double> triangles, double z, std::vector<double>& segments);
 
 struct RowCrossing {
@@ -62,13 +62,13 @@ struct RowCrossing {
     int winding;
 };
 
-/// Sets the cells whose centre the oriented segments wind around (non-zero
-/// rule): overlapping shells of one soup fill as their union.
+// Sets the cells whose centre the oriented segments wind around (non-zero
+// rule): overlapping shells of one soup fill as their union.
 void rasterise(const SliceGrid& grid, std::span<const double> segments, RasterLayer& out,
                std::vector<RowCrossing>& scratch);
 
-/// Exact Euclidean distance from each inside cell centre to the nearest
-/// outside one, in mm minus half a cell; −cell/2 outside.
+// Exact Euclidean distance from each inside cell centre to the nearest
+// outside one, in mm minus half a cell; −cell/2 outside.
 class DistanceTransform {
 public:
     void run(const SliceGrid& grid, const RasterLayer& raster, std::vector<double>& field);
@@ -79,8 +79,8 @@ private:
     std::vector<int> v_;
 };
 
-/// Iso-lines of a field by marching squares, chained into closed loops. The
-/// loops are flat x y runs of `points`, loop i from starts[i] to starts[i + 1].
+// Iso-lines of a field by marching squares, chained into closed loops. The
+// loops are flat x y runs of `points`, loop i from starts[i] to starts[i + 1].
 class ContourTracer {
 public:
     void trace(const SliceGrid& grid, std::span<const double> field, double level);
@@ -105,14 +105,14 @@ private:
     std::vector<std::size_t> starts_;
 };
 
-/// A closed loop (flat x y) thinned by Ramer–Douglas–Peucker around its
-/// point farthest from the first; appended to `out`.
+// A closed loop (flat x y) thinned by Ramer–Douglas–Peucker around its
+// point farthest from the first; appended to `out`.
 void simplifyLoop(std::span<const double> loop, double tolerance, std::vector<double>& out,
                   std::vector<char>& kept, std::vector<std::size_t>& stack);
 
-/// Parallel lines at `angleDeg` every `spacing` over the set cells, sampled
-/// every half cell, runs shorter than minLen dropped, alternate lines reversed.
-/// Appends flat x0 y0 x1 y1 segments.
+// Parallel lines at `angleDeg` every `spacing` over the set cells, sampled
+// every half cell, runs shorter than minLen dropped, alternate lines reversed.
+// Appends flat x0 y0 x1 y1 segments.
 void hatch(const SliceGrid& grid, const RasterLayer& region, double angleDeg, double spacing, double minLen,
            std::vector<double>& out);
 

@@ -241,7 +241,7 @@ std::vector<SearchResult> globalSearch(const QString& query, const std::string& 
         hit.name = control.displayName;
         hit.inheritBrandLogo = true;
         hit.isCustom = false;
-        hit.machineType = codes::ControlMachineType::tornio;
+        hit.machineType = cnc::MachineKind::lathe;
         results.push_back({SearchResultType::control, hit, subtitle(control.brandName),
                            searchRelevance(name, query), control.brandName});
     }

@@ -469,7 +469,7 @@ std::string ControlCodesScreen::currentBrandName() const
 bool ControlCodesScreen::isMillingControl() const
 {
     return m_provider.selectedControl()
-           && m_provider.selectedControl()->machineType == codes::ControlMachineType::fresatrice;
+           && m_provider.selectedControl()->machineType == cnc::MachineKind::mill;
 }
 
 controllers::ControlSupportInfo ControlCodesScreen::supportInfo() const
@@ -708,17 +708,19 @@ void ControlCodesScreen::launchSimulator(const QString& mode, const QString& wiz
 {
     auto& hooks = ui::headerHooks();
     const bool mill = isMillingControl();
+    // The header's entry of the control's machine.
+    const QString machine = mill ? QStringLiteral("fresa") : QStringLiteral("tornio");
     if (!hooks.controlSimulator) {
         // No launcher for a control (tests, a start without the shell): the plain entries.
-        const QString entry = mill ? QStringLiteral("fresa") : QStringLiteral("tornio");
-        if (auto it = hooks.simulators.find(entry); it != hooks.simulators.end() && it->second)
-            it->second(this);
+        const ui::HeaderHooks::Simulator* entry = hooks.simulator(machine);
+        if (entry && entry->open)
+            entry->open(this);
         else
-            core::debugLog("Nessun simulatore registrato per " + entry.toStdString());
+            core::debugLog("Nessun simulatore registrato per " + machine.toStdString());
         return;
     }
     const std::string brand = reference::launchBrandName(m_provider);
-    ui::HeaderHooks::ControlSimulator launch{mill, q(brand), q(m_params.controlName), mode, wizardConfig};
+    ui::HeaderHooks::ControlSimulator launch{machine, q(brand), q(m_params.controlName), mode, wizardConfig};
     if (!mill && hooks.trackFeatureOpened)
         hooks.trackFeatureOpened(QStringLiteral("simulatoreTornio"));
     hooks.controlSimulator(this, std::move(launch));

@@ -18,7 +18,7 @@ JoinWaitlist waitlistJoiner(reference::DialectWaitlist& list, controllers::CNCPr
         const auto& control = provider.selectedControl();
         reference::DialectWaitlist::Request request;
         request.controlName = QString::fromStdString(controlName);
-        request.milling = control && control->machineType == codes::ControlMachineType::fresatrice;
+        request.milling = control && control->machineType == cnc::MachineKind::mill;
         request.locale = hooks.language ? hooks.language() : QStringLiteral("it");
         request.appVersion = hooks.appVersion ? hooks.appVersion() : QString();
         reference::DialectWaitlist::SignIn signIn;

@@ -293,28 +293,29 @@ void DesktopMenuBar::buildMenus()
                if (self)
                    self->controls().close();
            }}}});
-    m_menus.push_back({QStringLiteral("menuView"),
-                       text("ui.dm_view"),
-                       {{text("ui.dm_toggleTheme"),
-                         {},
-                         [self, theme = m_options.theme] {
-                             ui::ThemeProvider* t
-                                 = theme ? theme
-                                         : (self ? ui::findProvider<ui::ThemeProvider>(self) : nullptr);
-                             if (t)
-                                 t->toggleLightDark();
-                         }},
-                        {text("ui.dm_latheInfo"), {}, tool(ui::ToolWindowKind::latheInfo)},
-                        {text("appheader.supporto"), {}, [self] {
-                             // The support page over everything, as from the header.
-                             const auto& pages = ui::headerHooks().pages;
-                             const auto page = pages.find(QStringLiteral("support"));
-                             auto* nav = self && self->window() ? self->window()->findChild<ui::Navigator*>(
-                                             QStringLiteral("app-root-navigator"))
-                                                                : nullptr;
-                             if (nav && page != pages.end() && page->second)
-                                 nav->push(page->second(), QStringLiteral("support"));
-                         }}}});
+    DesktopMenu view{QStringLiteral("menuView"),
+                     text("ui.dm_view"),
+                     {{text("ui.dm_toggleTheme"), {}, [self, theme = m_options.theme] {
+                           ui::ThemeProvider* t
+                               = theme ? theme : (self ? ui::findProvider<ui::ThemeProvider>(self) : nullptr);
+                           if (t)
+                               t->toggleLightDark();
+                       }}}};
+    // The information page of the machine that brings one.
+    if (tools && tools->machineInfo())
+        view.items.push_back(
+            {core::tr(tools->machineInfo()->menuKey), {}, tool(ui::ToolWindowKind::machineInfo)});
+    view.items.push_back({text("appheader.supporto"), {}, [self] {
+                              // The support page over everything, as from the header.
+                              const auto& pages = ui::headerHooks().pages;
+                              const auto page = pages.find(QStringLiteral("support"));
+                              auto* nav = self && self->window() ? self->window()->findChild<ui::Navigator*>(
+                                              QStringLiteral("app-root-navigator"))
+                                                                 : nullptr;
+                              if (nav && page != pages.end() && page->second)
+                                  nav->push(page->second(), QStringLiteral("support"));
+                          }});
+    m_menus.push_back(std::move(view));
     if (m_options.isSchool && m_options.isSchool())
         m_menus.push_back({QStringLiteral("menuTools"),
                            text("ui.tools"),

@@ -202,8 +202,8 @@ ToolWindow ToolWindow::defaults(ui::ToolWindowKind kind)
         w.position = {90, 60};
         w.designSize = {900, 560};
         break;
-    case ui::ToolWindowKind::latheInfo:
-        w.titleKey = QStringLiteral("ui.mt_latheInfoUpper");
+    case ui::ToolWindowKind::machineInfo:
+        // The title is the machine's, given when it registers.
         w.position = {300, 140};
         w.designSize = {430, 660};
         w.scale = 0.5;
@@ -260,8 +260,11 @@ void ToolWindows::setContent(ui::ToolWindowKind kind, ContentBuilder builder)
 ToolWindow& ToolWindows::window(ui::ToolWindowKind kind)
 {
     auto& slot = m_windows[indexOf(kind)];
-    if (!slot)
+    if (!slot) {
         slot = ToolWindow::defaults(kind);
+        if (kind == ui::ToolWindowKind::machineInfo && m_info)
+            slot->titleKey = m_info->titleKey;
+    }
     return *slot;
 }
 
@@ -271,9 +274,14 @@ bool ToolWindows::isOpen(ui::ToolWindowKind kind) const
     return slot && slot->isOpen();
 }
 
-void ToolWindows::addSimulator(ui::SimulatorRoute& route)
+void ToolWindows::addSimulator(ui::SimulatorRoute& route, std::optional<ui::MachineInfoWindow> info)
 {
     m_routes.push_back(&route);
+    if (info && !m_info) {
+        m_info = std::move(info);
+        if (auto& slot = m_windows[indexOf(ui::ToolWindowKind::machineInfo)])
+            slot->titleKey = m_info->titleKey;
+    }
     route.setOpenChanged([this](ui::SimulatorRoute& r, bool open) {
         if (open)
             simulatorOpened(r);
@@ -333,7 +341,7 @@ QWidget* ToolWindows::buildContent(ui::ToolWindowKind kind)
         return pendingContent(text(window(kind).titleKey));
     }
     // Without a simulator offering them these two show nothing.
-    if (kind == ui::ToolWindowKind::gmCodes || kind == ui::ToolWindowKind::latheInfo)
+    if (kind == ui::ToolWindowKind::gmCodes || kind == ui::ToolWindowKind::machineInfo)
         return new QWidget;
     if (const auto& builder = m_contents[indexOf(kind)])
         if (QWidget* content = builder())
@@ -381,10 +389,11 @@ void ToolWindows::menuAction(ui::ToolWindowKind kind, QWidget* context)
             return;
         }
         break;
-    case ui::ToolWindowKind::latheInfo:
+    case ui::ToolWindowKind::machineInfo:
+        if (!m_info)
+            return;
         if (!isOpen(kind) && !offerOf(kind)) {
-            showNoticeDialog(context, text(QStringLiteral("ui.mt_openLatheFirstInfo")),
-                             text(QStringLiteral("ui.dm_latheInfo")));
+            showNoticeDialog(context, text(m_info->closedNoticeKey), text(m_info->menuKey));
             return;
         }
         break;

@@ -64,7 +64,10 @@ public:
 
     // The machines' simulators, first the one whose offer wins when several
     // are open; each tells the windows itself when its screen opens and goes.
-    void addSimulator(ui::SimulatorRoute& route);
+    // The first one with an information window gives that window its texts.
+    void addSimulator(ui::SimulatorRoute& route, std::optional<ui::MachineInfoWindow> info = std::nullopt);
+    // The information window's texts; none until a machine brings one.
+    const std::optional<ui::MachineInfoWindow>& machineInfo() const { return m_info; }
     // A simulator's screen has its models ready / has gone: the G/M code list
     // closes, and the windows it filled stay open with nothing in them.
     void simulatorOpened(ui::SimulatorRoute& route);
@@ -103,6 +106,7 @@ private:
     std::array<std::optional<ToolWindow>, ui::kToolWindowKinds> m_windows;
     std::array<ContentBuilder, ui::kToolWindowKinds> m_contents;
     LoginGate m_gate;
+    std::optional<ui::MachineInfoWindow> m_info;
 };
 
 // The frame of a tool window: a title bar that moves it, a minimise toggle

@@ -36,8 +36,8 @@
 namespace dorvilex::shell {
 namespace {
 
+using cnc::MachineKind;
 using codes::Brand;
-using codes::ControlMachineType;
 
 QString text(const char* key) { return core::tr(QString::fromLatin1(key)); }
 QString q(const std::string& s) { return QString::fromStdString(s); }
@@ -571,8 +571,8 @@ void HomeScreen::buildList(QVBoxLayout* list, int panelWidth)
     auto* options = new QHBoxLayout(selector);
     options->setContentsMargins(4, 4, 4, 4);
     for (auto [type, key, name] :
-         {std::tuple{ControlMachineType::tornio, "home.machineTornio", "machineTornio"},
-          std::tuple{ControlMachineType::fresatrice, "home.machineFresatrice", "machineFresatrice"}}) {
+         {std::tuple{cnc::MachineKind::lathe, "home.machineTornio", "machineTornio"},
+          std::tuple{cnc::MachineKind::mill, "home.machineFresatrice", "machineFresatrice"}}) {
         const bool selected = type == m_filter;
         auto* option = new QPushButton(text(key), selector);
         option->setObjectName(QString::fromLatin1(name));
@@ -580,7 +580,7 @@ void HomeScreen::buildList(QVBoxLayout* list, int panelWidth)
         option->setChecked(selected);
         option->setStyleSheet(selected ? QStringLiteral("font-weight: 700; font-size: 13px;")
                                        : QStringLiteral("font-size: 13px;"));
-        const ControlMachineType kind = type;
+        const cnc::MachineKind kind = type;
         connect(option, &QPushButton::clicked, this, [this, kind] { setMachineTypeFilter(kind); });
         options->addWidget(option, 1);
     }
@@ -635,7 +635,7 @@ void HomeScreen::toggleFavoriteBrand(std::int64_t brandId)
     rebuild();
 }
 
-void HomeScreen::setMachineTypeFilter(ControlMachineType type)
+void HomeScreen::setMachineTypeFilter(cnc::MachineKind type)
 {
     controllers::HomeBrandPreferences(preferences()).setMachineTypeFilter(type);
     m_filter = type;
@@ -682,24 +682,18 @@ void HomeScreen::afterCompaniesChanged()
 
 void HomeScreen::openAddCompanyDialog()
 {
-    if (!m_provider)
-        return;
-    QPointer<HomeScreen> self = this;
-    auto* dialog = new controllers::CompanyDialog(
-        *m_provider, std::nullopt, ui::isDarkView(this),
-        [self] {
-            if (self)
-                self->afterCompaniesChanged();
-        },
-        this);
-    if (!dialog->showOver(this, QStringLiteral("/home/add-company")))
-        delete dialog;
+    if (m_provider)
+        openCompanyDialog(std::nullopt, QStringLiteral("/home/add-company"));
 }
 
 void HomeScreen::openEditCompanyDialog(const Brand& brand)
 {
-    if (!m_provider || !controllers::isUserCompany(brand))
-        return;
+    if (m_provider && controllers::isUserCompany(brand))
+        openCompanyDialog(brand, QStringLiteral("/home/edit-company"));
+}
+
+void HomeScreen::openCompanyDialog(const std::optional<Brand>& brand, const QString& route)
+{
     QPointer<HomeScreen> self = this;
     auto* dialog = new controllers::CompanyDialog(
         *m_provider, brand, ui::isDarkView(this),
@@ -708,7 +702,7 @@ void HomeScreen::openEditCompanyDialog(const Brand& brand)
                 self->afterCompaniesChanged();
         },
         this);
-    if (!dialog->showOver(this, QStringLiteral("/home/edit-company")))
+    if (!dialog->showOver(this, route))
         delete dialog;
 }
 

@@ -76,7 +76,7 @@ public:
     // shownBrands, or the provider's order while it is empty.
     std::vector<codes::Brand> brandsToShow() const;
     const std::set<std::int64_t>& favouriteBrandIds() const { return m_favourites; }
-    codes::ControlMachineType machineTypeFilter() const { return m_filter; }
+    cnc::MachineKind machineTypeFilter() const { return m_filter; }
     ui::Navigator* brandNavigator() const { return m_brandNav; }
     bool started() const { return m_provider != nullptr; }
     const std::optional<QString>& currentSection() const { return m_currentSection; }
@@ -90,7 +90,7 @@ public:
     // The panel's actions, as its buttons and cards run them.
     void openBrand(const codes::Brand& brand);
     void toggleFavoriteBrand(std::int64_t brandId);
-    void setMachineTypeFilter(codes::ControlMachineType type);
+    void setMachineTypeFilter(cnc::MachineKind type);
     void confirmResetBrandOrder();
     void resetBrandOrder();
     void openAddCompanyDialog();
@@ -112,6 +112,8 @@ private:
     void rebuild();
     void buildList(QVBoxLayout* list, int panelWidth);
     void afterCompaniesChanged();
+    // The company dialog, adding (no brand) or editing, shown as `route`.
+    void openCompanyDialog(const std::optional<codes::Brand>& brand, const QString& route);
     void relayout();
     void showSection();
     void maybeShowHardwareNotice();
@@ -124,7 +126,7 @@ private:
     std::set<std::int64_t> m_favourites;
     std::vector<codes::Brand> m_shownBrands;
     std::set<std::pair<bool, std::int64_t>> m_seenBrandIds;
-    codes::ControlMachineType m_filter = codes::ControlMachineType::tornio;
+    cnc::MachineKind m_filter = cnc::MachineKind::lathe;
     QWidget* m_main = nullptr;
     QHBoxLayout* m_row = nullptr;
     ui::Navigator* m_brandNav = nullptr;

@@ -1,15 +1,16 @@
 #include "app/shell/launch/SimulatorLaunch.h"
 
-#include "app/controllers/catalogue/ControlSupport.h"
 #include "app/core/analytics/Analytics.h"
 #include "app/core/base/Log.h"
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/crash/CrashReporting.h"
 #include "app/core/i18n/LocalizationProvider.h"
+#include "app/shell/desktop/ToolWindows.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/Providers.h"
 #include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/CncAppBar.h"
+#include "app/ui/widgets/HeaderHooks.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -24,27 +25,6 @@ namespace dorvilex::shell {
 namespace {
 
 QString text(const char* key) { return core::tr(QString::fromLatin1(key)); }
-
-struct LaunchRow {
-    const char* module;
-    const char* open;
-    const char* close;
-    const char* control;
-    const char* machine;
-};
-
-LaunchRow rowOf(cnc::MachineKind machine)
-{
-    switch (machine) {
-    case cnc::MachineKind::lathe:
-        return {"tornio", "tornio.open", "tornio.close", "standard", "standard"};
-    case cnc::MachineKind::mill:
-        return {"fresatrice", "fresa.open", "fresa.close", "standard", "standard"};
-    case cnc::MachineKind::printer:
-        break;
-    }
-    return {"stampante", "stampante.open", "stampante.close", "Marlin 2.x", "DORVILEX KWP-800"};
-}
 
 // A question with two answers over the navigator of `view`; no answer when
 // the barrier closes it.
@@ -101,45 +81,72 @@ void ask(QWidget* view, const QString& objectName, const QString& glyph, const Q
 
 }  // namespace
 
-QString simulatorDisplayName(cnc::MachineKind machine)
-{
-    switch (machine) {
-    case cnc::MachineKind::lathe:
-        return text("ui.sw_mLathe");
-    case cnc::MachineKind::mill:
-        return text("ui.sw_mMill");
-    case cnc::MachineKind::printer:
-        break;
-    }
-    return text("ui.sw_mPrinter");
-}
-
 SimulatorLauncher::SimulatorLauncher(core::Scheduler& clock, core::CrashReporting* crash,
                                      core::Analytics* analytics)
-    : m_clock(clock), m_crash(crash), m_analytics(analytics), m_switch(showSwitchMachineDialog)
+    : m_clock(clock), m_crash(crash), m_analytics(analytics)
 {
+    m_switch = [this](QWidget* view, cnc::MachineKind machine, std::function<void(bool)> answer) {
+        showSwitchMachineDialog(view, displayName(machine), std::move(answer));
+    };
 }
 
-SimulatorLauncher::Plan SimulatorLauncher::standardPlan(cnc::MachineKind machine) const
+void SimulatorLauncher::addMachine(cnc::MachineKind machine, ui::SimulatorEntry entry,
+                                   ui::SimulatorRoute* route)
 {
-    const LaunchRow row = rowOf(machine);
-    Plan plan{machine,
-              std::nullopt,
-              QString::fromUtf8(row.control),
-              QString::fromUtf8(row.machine),
-              QStringLiteral("standalone"),
-              {},
-              {}};
+    if (route) {
+        setRoute(machine, *route);
+        if (m_tools)
+            m_tools->addSimulator(*route, entry.infoWindow);
+    }
+    // A machine registered again keeps one entry, under its new id.
+    if (const ui::SimulatorEntry* before = entryOf(machine); before && before->entryId != entry.entryId)
+        std::erase_if(ui::headerHooks().simulators,
+                      [&](const ui::HeaderHooks::Simulator& s) { return s.id == before->entryId; });
+    ui::headerHooks().addSimulator({entry.entryId, entry.labelKey, entry.iconAsset, entry.featureOpened,
+                                    [this, machine](QWidget* view) { launch(view, machine); }});
+    m_entries[machine] = std::move(entry);
+}
+
+const ui::SimulatorEntry* SimulatorLauncher::entryOf(cnc::MachineKind machine) const
+{
+    const auto it = m_entries.find(machine);
+    return it != m_entries.end() ? &it->second : nullptr;
+}
+
+std::optional<cnc::MachineKind> SimulatorLauncher::machineOf(const QString& entryId) const
+{
+    for (const auto& [machine, entry] : m_entries)
+        if (entry.entryId == entryId)
+            return machine;
+    return std::nullopt;
+}
+
+QString SimulatorLauncher::displayName(cnc::MachineKind machine) const
+{
+    const ui::SimulatorEntry* entry = entryOf(machine);
+    return entry ? core::tr(entry->nameKey) : QString();
+}
+
+SimulatorLauncher::Plan SimulatorLauncher::standardPlan(cnc::MachineKind machine,
+                                                        const ui::SimulatorEntry& entry) const
+{
+    Plan plan{
+        machine, std::nullopt, entry.standardControl, entry.standardMachine, QStringLiteral("standalone"), {},
+        {}};
     auto it = m_pages.find(machine);
     PageBuilder builder = it != m_pages.end() ? it->second : PageBuilder{};
     core::Scheduler* clock = &m_clock;
-    plan.page = [builder, machine, clock] {
-        return builder ? builder() : simulatorPlaceholderPage(machine, *clock);
+    plan.page = [builder, name = displayName(machine), clock] {
+        return builder ? builder() : simulatorPlaceholderPage(name, *clock);
     };
     return plan;
 }
 
-void SimulatorLauncher::launch(QWidget* view, cnc::MachineKind machine) { gate(view, standardPlan(machine)); }
+void SimulatorLauncher::launch(QWidget* view, cnc::MachineKind machine)
+{
+    if (const ui::SimulatorEntry* entry = entryOf(machine))
+        gate(view, standardPlan(machine, *entry));
+}
 
 void SimulatorLauncher::setRoute(cnc::MachineKind machine, ui::SimulatorRoute& route)
 {
@@ -152,17 +159,18 @@ void SimulatorLauncher::setRoute(cnc::MachineKind machine, ui::SimulatorRoute& r
 void SimulatorLauncher::launchConfigured(QWidget* view, cnc::MachineKind machine,
                                          ui::SimulatorControl control, QString mode)
 {
+    const ui::SimulatorEntry* entry = entryOf(machine);
+    if (!entry)
+        return;
     Plan plan{machine, control.brand, control.control, control.brand, std::move(mode), {}, {}};
-    // The lathe's launch log keeps its own line.
-    if (machine == cnc::MachineKind::lathe)
-        plan.logLine = QStringLiteral("🔧 TornioLauncher: brandName=\"%1\", controlName=\"%2\"")
-                           .arg(control.brand, control.control);
+    if (!entry->configuredLogLine.isEmpty())
+        plan.logLine = entry->configuredLogLine.arg(control.brand, control.control);
     const auto it = m_configuredPages.find(machine);
     ConfiguredPageBuilder builder = it != m_configuredPages.end() ? it->second : ConfiguredPageBuilder{};
     core::Scheduler* clock = &m_clock;
-    plan.page = [builder, machine, control, clock] {
+    plan.page = [builder, name = displayName(machine), control, clock] {
         return builder ? builder(control)
-                       : simulatorPlaceholderPage(machine, *clock,
+                       : simulatorPlaceholderPage(name, *clock,
                                                   control.brand + QStringLiteral(" · ") + control.control);
     };
     gate(view, std::move(plan));
@@ -191,41 +199,35 @@ void SimulatorLauncher::run(QWidget* view, Plan plan)
         if (!yes || !guard)
             return;
         const cnc::MachineKind machine = plan.machine;
-        const LaunchRow row = rowOf(machine);
+        const ui::SimulatorEntry* entry = entryOf(machine);
+        if (!entry)
+            return;
         if (!plan.logLine.isEmpty())
             core::debugLog(plan.logLine.toStdString());
         int generation = 0;
         if (m_crash) {
-            generation = m_crash->setModule(QString::fromLatin1(row.module));
-            m_crash->breadcrumb(QString::fromLatin1(row.open));
+            generation = m_crash->setModule(entry->crashModule);
+            m_crash->breadcrumb(entry->breadcrumb + QStringLiteral(".open"));
             m_crash->setMachineContext(plan.control, plan.machineText);
         }
-        if (m_analytics && machine != cnc::MachineKind::printer) {
+        if (m_analytics && !entry->analyticsMachine.isEmpty()) {
             std::optional<QString> dialect;
-            if (plan.brand)
-                dialect
-                    = controllers::toString(controllers::controlEngineDialect(
-                                                *plan.brand, plan.control, machine == cnc::MachineKind::mill))
-                          .section(QLatin1Char('.'), 1);  // the value's name, "fanuc"
-            m_analytics->trackSimulatorOpened(plan.brand, plan.control, dialect,
-                                              machine == cnc::MachineKind::lathe ? QStringLiteral("tornio")
-                                                                                 : QStringLiteral("fresa"),
+            if (plan.brand && entry->engineDialect)
+                dialect = entry->engineDialect(*plan.brand, plan.control);
+            m_analytics->trackSimulatorOpened(plan.brand, plan.control, dialect, entry->analyticsMachine,
                                               plan.mode);
         }
-        if (machine == cnc::MachineKind::lathe) {
+        if (entry->followsProgramLibrary) {
             if (!plan.brand && m_library.resetToStandard)
                 m_library.resetToStandard();
             else if (plan.brand && m_library.setControl)
                 m_library.setControl(*plan.brand, plan.control);
         }
         // Launches from a control's codes are counted per machine; the count is not waited for.
-        if (plan.brand && m_preferences && machine != cnc::MachineKind::printer) {
-            const QString key = machine == cnc::MachineKind::lathe ? QStringLiteral("usage_lathe_count")
-                                                                   : QStringLiteral("usage_milling_count");
-            m_preferences->setInt(key, m_preferences->getInt(key).value_or(0) + 1);
-        }
+        if (plan.brand && m_preferences && !entry->usageKey.isEmpty())
+            m_preferences->setInt(entry->usageKey, m_preferences->getInt(entry->usageKey).value_or(0) + 1);
         core::CrashReporting* crash = m_crash;
-        const QString close = QString::fromLatin1(row.close);
+        const QString close = entry->breadcrumb + QStringLiteral(".close");
         QWidget* page = plan.page();
         if (page)
             if (const auto scope = m_routeScopes.find(machine); scope != m_routeScopes.end() && scope->second)
@@ -285,11 +287,11 @@ void SimulatorLauncher::pushSimulatorRoute(QWidget* view, QWidget* page, std::fu
                             });
 }
 
-void showSwitchMachineDialog(QWidget* view, cnc::MachineKind machine, std::function<void(bool)> answer)
+void showSwitchMachineDialog(QWidget* view, const QString& machineName, std::function<void(bool)> answer)
 {
     ask(view, QStringLiteral("switchMachineDialog"), QStringLiteral("⇄"), text("ui.sw_title"),
-        core::tr("ui.sw_body", {{"machine", simulatorDisplayName(machine)}}), text("ui.sw_stay"),
-        text("ui.sw_leave"), std::move(answer));
+        core::tr("ui.sw_body", {{"machine", machineName}}), text("ui.sw_stay"), text("ui.sw_leave"),
+        std::move(answer));
 }
 
 void confirmLeaveToHome(QWidget* view)
@@ -346,12 +348,13 @@ private:
 
 }  // namespace
 
-QWidget* simulatorPlaceholderPage(cnc::MachineKind machine, core::Scheduler& clock, const QString& controller)
+QWidget* simulatorPlaceholderPage(const QString& machineName, core::Scheduler& clock,
+                                  const QString& controller)
 {
     auto* content = new PlaceholderContent;
     auto* column = new QVBoxLayout(content);
     column->addStretch(1);
-    auto* name = new QLabel(simulatorDisplayName(machine), content);
+    auto* name = new QLabel(machineName, content);
     name->setObjectName(QStringLiteral("simulatorName"));
     name->setTextFormat(Qt::PlainText);
     name->setAlignment(Qt::AlignCenter);
@@ -380,7 +383,7 @@ QWidget* simulatorPlaceholderPage(cnc::MachineKind machine, core::Scheduler& clo
     });
     column->addWidget(back, 0, Qt::AlignHCenter);
     column->addStretch(2);
-    auto* page = new ui::CncPage({simulatorDisplayName(machine), false, nullptr, {}, {}}, content, clock);
+    auto* page = new ui::CncPage({machineName, false, nullptr, {}, {}}, content, clock);
     page->setObjectName(QStringLiteral("simulatorPage"));
     return page;
 }

@@ -23,13 +23,12 @@ class Scheduler;
 
 namespace dorvilex::shell {
 
-// The translated name of a simulator ("ui.sw_mLathe", "ui.sw_mMill", "ui.sw_mPrinter").
-QString simulatorDisplayName(cnc::MachineKind machine);
+class ToolWindows;
 
-// Opens the simulators: every launch passes the sign-in gate, asks before it
-// replaces an open simulator, sets the crash context, records the opening and
-// pushes the simulator page on the root navigator as the one "cnc.simulator"
-// route. A simulator page is left only through the leave confirmation.
+// Opens the simulators of the machines registered with it: every launch passes the sign-in gate, asks before
+// it replaces an open simulator, sets the crash context, records the opening and pushes the simulator page on
+// the root navigator as the one "cnc.simulator" route. A simulator page is left only through the leave
+// confirmation.
 class SimulatorLauncher {
 public:
     static constexpr const char* kRouteName = "cnc.simulator";
@@ -56,6 +55,19 @@ public:
 
     void setLoginGate(LoginGate gate) { m_gate = std::move(gate); }
     void setSwitchQuestion(SwitchQuestion question) { m_switch = std::move(question); }
+    // The windows that read the open simulators; set before the machines register.
+    void setToolWindows(ToolWindows* tools) { m_tools = tools; }
+
+    // Registers a machine in one call: its launches, its entry in the header
+    // and on the home, and its route for the tool windows. Without a route the
+    // machine's page names it until its screen exists. The route must outlive
+    // the launcher.
+    void addMachine(cnc::MachineKind machine, ui::SimulatorEntry entry, ui::SimulatorRoute* route = nullptr);
+    // The registered machine's translated name; empty for one not registered.
+    QString displayName(cnc::MachineKind machine) const;
+    // The machine registered with the entry id ("tornio"), if any.
+    std::optional<cnc::MachineKind> machineOf(const QString& entryId) const;
+
     // The simulator's own page; until one is set the route shows a page naming the simulator.
     void setPageBuilder(cnc::MachineKind machine, PageBuilder builder)
     {
@@ -66,7 +78,7 @@ public:
         m_configuredPages[machine] = std::move(builder);
     }
     void setProgramLibrary(ProgramLibrary library) { m_library = std::move(library); }
-    // The configured launches are counted in these preferences ("usage_lathe_count", "usage_milling_count").
+    // The configured launches are counted in the preferences their machine names.
     void setPreferences(core::PreferencesStore* preferences) { m_preferences = preferences; }
     // Wraps a machine's route page in the scope that owns and provides its
     // models (the machine registers it; the shell names no machine model).
@@ -75,12 +87,10 @@ public:
     {
         m_routeScopes[machine] = std::move(scope);
     }
-    // The machine's own route, which it installs: its pages for both kinds of
-    // launch and its model scope. It must outlive the launcher.
-    void setRoute(cnc::MachineKind machine, ui::SimulatorRoute& route);
     // Runs after each simulator route was pushed (the opened-simulators count of the notifications).
     void setOnOpened(std::function<void(QWidget* view)> onOpened) { m_onOpened = std::move(onOpened); }
 
+    // A machine not registered opens nothing.
     void launch(QWidget* view, cnc::MachineKind machine);
     // `mode` is the analytics mode: "manuale" from the code browser, "wizard" from the set-up wizard.
     void launchConfigured(QWidget* view, cnc::MachineKind machine, ui::SimulatorControl control,
@@ -106,7 +116,9 @@ private:
     };
     void gate(QWidget* view, Plan plan);
     void run(QWidget* view, Plan plan);
-    Plan standardPlan(cnc::MachineKind machine) const;
+    Plan standardPlan(cnc::MachineKind machine, const ui::SimulatorEntry& entry) const;
+    const ui::SimulatorEntry* entryOf(cnc::MachineKind machine) const;
+    void setRoute(cnc::MachineKind machine, ui::SimulatorRoute& route);
 
     core::Scheduler& m_clock;
     core::CrashReporting* m_crash;
@@ -119,6 +131,8 @@ private:
     ProgramLibrary m_library;
     core::PreferencesStore* m_preferences = nullptr;
     std::map<cnc::MachineKind, RouteScope> m_routeScopes;
+    std::map<cnc::MachineKind, ui::SimulatorEntry> m_entries;
+    ToolWindows* m_tools = nullptr;
     // Shared with the routes, which may outlive the launcher.
     std::shared_ptr<int> m_open = std::make_shared<int>(0);
 };
@@ -127,13 +141,14 @@ private:
 // above the first one of the root navigator goes.
 void confirmLeaveToHome(QWidget* view);
 
-// The standard switch question ("ui.sw_title"), over the navigator of `view`.
-void showSwitchMachineDialog(QWidget* view, cnc::MachineKind machine, std::function<void(bool)> answer);
+// The standard switch question ("ui.sw_title") for the machine named
+// `machineName`, over the navigator of `view`.
+void showSwitchMachineDialog(QWidget* view, const QString& machineName, std::function<void(bool)> answer);
 
-// The page of a simulator whose own screen is not there yet: its name, and a
-// back button that goes through the leave confirmation.
+// The page of a simulator whose own screen is not there yet: its translated
+// name, and a back button that goes through the leave confirmation.
 // `controller` names the brand and control of a configured launch.
-QWidget* simulatorPlaceholderPage(cnc::MachineKind machine, core::Scheduler& clock,
+QWidget* simulatorPlaceholderPage(const QString& name, core::Scheduler& clock,
                                   const QString& controller = {});
 
 }  // namespace dorvilex::shell

@@ -20,7 +20,8 @@ enum class ToolWindowKind {
     isoMetric,
     panelManual,
     operatorPanel,
-    latheInfo
+    // The information page a machine brings (its texts are the machine's).
+    machineInfo
 };
 inline constexpr int kToolWindowKinds = 7;
 
@@ -28,6 +29,44 @@ inline constexpr int kToolWindowKinds = 7;
 struct SimulatorControl {
     QString brand;
     QString control;
+};
+
+// The window of a machine's information page: its title, its item in the
+// menu bar, and the notice while no simulator of the machine is open.
+struct MachineInfoWindow {
+    QString titleKey;
+    QString menuKey;
+    QString closedNoticeKey;
+};
+
+// How the application shows, opens and reports one machine. The machine fills
+// it in and registers it with the launcher; nothing above the machine names it.
+struct SimulatorEntry {
+    // The header's and the home's entry: its id ("tornio"), label key and icon
+    // asset; opening it from the header records `featureOpened` when not empty.
+    QString entryId;
+    QString labelKey;
+    QString iconAsset;
+    QString featureOpened;
+    // The translation key of the machine's name in questions and on its placeholder page.
+    QString nameKey;
+    // The crash context: the module, the breadcrumb before ".open" and
+    // ".close", and the control and machine of a standard launch.
+    QString crashModule;
+    QString breadcrumb;
+    QString standardControl;
+    QString standardMachine;
+    // The machine's name in the opened-simulator analytics; empty: not recorded.
+    QString analyticsMachine;
+    // The preference counting launches from a control's codes; empty: not counted.
+    QString usageKey;
+    // Written before a configured launch, %1 the brand and %2 the control; empty: nothing.
+    QString configuredLogLine;
+    // Whether the program library follows this machine's launches.
+    bool followsProgramLibrary = false;
+    // The engine's name for a brand and control ("fanuc"); unset: none recorded.
+    std::function<QString(const QString& brand, const QString& control)> engineDialect;
+    std::optional<MachineInfoWindow> infoWindow;
 };
 
 // One machine's simulator as the application opens it: the machine installs

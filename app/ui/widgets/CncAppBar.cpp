@@ -33,6 +33,24 @@ HeaderHooks& headerHooks()
     return hooks;
 }
 
+void HeaderHooks::addSimulator(Simulator simulator)
+{
+    for (Simulator& s : simulators)
+        if (s.id == simulator.id) {
+            s = std::move(simulator);
+            return;
+        }
+    simulators.push_back(std::move(simulator));
+}
+
+const HeaderHooks::Simulator* HeaderHooks::simulator(const QString& id) const
+{
+    for (const Simulator& s : simulators)
+        if (s.id == id)
+            return &s;
+    return nullptr;
+}
+
 namespace {
 
 const QColor kAccent("#F39C12");
@@ -45,13 +63,13 @@ struct EntryDef {
     bool selectable;
 };
 
-// Left to right; the Debug entry follows in developer mode.
-constexpr EntryDef kEntries[] = {
+// Left to right, the registered machines' entries after the home; the Debug
+// entry follows in developer mode.
+constexpr EntryDef kLeadingEntries[] = {
     {"search", "appheader.ricerca", "assets/icons/navbar/search.svg", false},
     {"home", "appheader.home", "assets/icons/navbar/home.svg", false},
-    {"tornio", "appheader.tornioAbl", "assets/icons/navbar/lathe.svg", false},
-    {"fresa", "appheader.fresatrice", "assets/icons/navbar/mill.svg", false},
-    {"stampante", "appheader.stampante3d", "assets/icons/navbar/print3d.svg", false},
+};
+constexpr EntryDef kEntries[] = {
     {"calculator", "appheader.parametri", "assets/icons/navbar/params.svg", true},
     {"converter", "appheader.convertitore", "assets/icons/navbar/converter.svg", true},
     {"metric", "appheader.metrica", "assets/icons/navbar/metric.svg", true},
@@ -274,15 +292,22 @@ void CncAppBar::rebuild()
     titleCol->addStretch(1);
     row->addWidget(titleBlock, 1);
 
-    for (const auto& e : kEntries) {
-        const QString id = QString::fromLatin1(e.id);
-        const bool selected = e.selectable && m_config.currentId == id;
-        auto* b
-            = new CncHeaderButton(id, QString::fromLatin1(e.asset), core::tr(QString::fromLatin1(e.labelKey)),
-                                  std::nullopt, selected, m_barRow);
-        connect(b, &QAbstractButton::clicked, this, [this, id] { activate(id); });
-        row->addWidget(b);
-    }
+    const auto addEntry
+        = [this, row](const QString& id, const QString& asset, const QString& labelKey, bool selectable) {
+              const bool selected = selectable && m_config.currentId == id;
+              auto* b = new CncHeaderButton(id, asset, core::tr(labelKey), std::nullopt, selected, m_barRow);
+              connect(b, &QAbstractButton::clicked, this, [this, id] { activate(id); });
+              row->addWidget(b);
+          };
+    const auto addEntries = [&addEntry](const auto& entries) {
+        for (const EntryDef& e : entries)
+            addEntry(QString::fromLatin1(e.id), QString::fromLatin1(e.asset), QString::fromLatin1(e.labelKey),
+                     e.selectable);
+    };
+    addEntries(kLeadingEntries);
+    for (const HeaderHooks::Simulator& machine : headerHooks().simulators)
+        addEntry(machine.id, machine.iconAsset, machine.labelKey, false);
+    addEntries(kEntries);
     if (m_developerMode) {
         auto* debug = new CncHeaderButton(QString(), QStringLiteral("assets/icons/navbar/bug_report.svg"),
                                           QStringLiteral("Debug"), kDevOrange,
@@ -298,8 +323,7 @@ void CncAppBar::activate(const QString& id)
     auto& hooks = headerHooks();
     if (id == QLatin1String("search")) {
         openHeaderSearch();
-    } else if (id == QLatin1String("tornio") || id == QLatin1String("fresa")
-               || id == QLatin1String("stampante")) {
+    } else if (hooks.simulator(id)) {
         onHeaderAction(id);
     } else if (id == QLatin1String("premium")) {
         // The account is always a page of its own, even over pages that keep sections inside.
@@ -322,15 +346,15 @@ void CncAppBar::activate(const QString& id)
 void CncAppBar::onHeaderAction(const QString& id)
 {
     auto& hooks = headerHooks();
-    if (hooks.trackFeatureOpened) {
-        if (id == QLatin1String("tornio"))
-            hooks.trackFeatureOpened(QStringLiteral("simulatoreTornio"));
-        else if (id == QLatin1String("stampante"))
-            hooks.trackFeatureOpened(QStringLiteral("simulatoreStampante"));
-    }
-    auto it = hooks.simulators.find(id);
-    if (it != hooks.simulators.end() && it->second)
-        it->second(this);
+    const HeaderHooks::Simulator* machine = hooks.simulator(id);
+    if (!machine)
+        return;
+    // The hooks may change under the call: what it needs is taken first.
+    const std::function<void(QWidget*)> open = machine->open;
+    if (hooks.trackFeatureOpened && !machine->featureOpened.isEmpty())
+        hooks.trackFeatureOpened(machine->featureOpened);
+    if (open)
+        open(this);
 }
 
 void CncAppBar::navigateFromHeader(const QString& id)

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <vector>
 
 class QWidget;
 
@@ -24,11 +25,22 @@ struct HeaderHooks {
     std::map<QString, PageBuilder> pages;
     PageBuilder searchPage;  // pushed with a fade by the search entry
     PageBuilder developerPage;  // pushed by the Debug entry when the page gave no handler
-    // Simulator entries: "tornio", "fresa", "stampante", given the view of the header.
-    std::map<QString, std::function<void(QWidget*)>> simulators;
+    // A machine's entry, which its registration adds: shown after the home
+    // entry and on the home's tiles, opened with the view of the header.
+    struct Simulator {
+        QString id;
+        QString labelKey;
+        QString iconAsset;
+        QString featureOpened;  // recorded when opened from the header; empty: nothing
+        std::function<void(QWidget*)> open;
+    };
+    // In the order they were added; one entry per id.
+    std::vector<Simulator> simulators;
+    void addSimulator(Simulator simulator);
+    const Simulator* simulator(const QString& id) const;
     // A simulator opened from a control's codes, with what it needs to know.
     struct ControlSimulator {
-        bool mill = false;
+        QString simulator;  // the id of the machine's entry
         QString brandName;
         QString controlName;
         QString mode;  // "manuale" or "wizard"

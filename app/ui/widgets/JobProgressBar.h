@@ -15,23 +15,23 @@ class QPushButton;
 
 namespace dorvilex::ui {
 
-/// A long job as its view shows it: what it is doing, how far it has got,
-/// and a button that cancels it. The view starts the job with `callbacks()`
-/// so that progress lands here, and hides the bar when the result comes.
+// A long job as its view shows it: what it is doing, how far it has got,
+// and a button that cancels it. The view starts the job with `callbacks()`
+// so that progress lands here, and hides the bar when the result comes.
 class JobProgressBar : public QWidget {
     Q_OBJECT
 public:
     explicit JobProgressBar(QWidget* parent = nullptr);
     ~JobProgressBar() override;
 
-    /// Shows the job `id` of `jobs` from nothing done; Cancel cancels it
-    /// there, hides the bar and calls `onCancelled`.
+    // Shows the job `id` of `jobs` from nothing done; Cancel cancels it
+    // there, hides the bar and calls `onCancelled`.
     void track(core::Jobs& jobs, core::Jobs::JobId id, std::function<void()> onCancelled = {});
     void showProgress(const core::JobProgress& progress);
-    /// Hides the bar and forgets the job (its result came, or it failed).
+    // Hides the bar and forgets the job (its result came, or it failed).
     void finish();
 
-    /// Progress callbacks bound to this bar (null once it is gone).
+    // Progress callbacks bound to this bar (null once it is gone).
     template <class Result>
     core::Jobs::Callbacks<Result> callbacks(std::function<void(Result)> finished)
     {

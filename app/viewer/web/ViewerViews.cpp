@@ -180,33 +180,53 @@ WorkViewerView::~WorkViewerView()
     dropWebView();
 }
 
-void WorkViewerView::refresh()
+namespace {
+
+// What a frame shows of either viewer's lifecycle.
+template <class Viewer>
+ViewerViewState viewStateOf(const Viewer& viewer, bool runtimeTooOld)
 {
     ViewerViewState s;
-    s.deadMessage = m_viewer->deadMessage();
-    s.deadRetry = m_viewer->family() != cnc::MachineKind::printer;
+    s.deadMessage = viewer.deadMessage();
     s.runtimeMissing = core::WebViewEnvironmentService::disabled();
-    s.runtimeTooOld = runtimeTooOld();
-    s.creationFailed = m_viewer->recovery().creationFailed;
-    s.pageUrl = m_viewer->pageUrl();
-    s.retrying = m_viewer->recovery().retrying;
-    s.pageReady = m_viewer->pageReady();
-    s.webViewKey = m_viewer->webViewKey();
-    apply(s);
+    s.runtimeTooOld = runtimeTooOld;
+    s.creationFailed = viewer.recovery().creationFailed;
+    s.pageUrl = viewer.pageUrl();
+    s.retrying = viewer.recovery().retrying;
+    s.pageReady = viewer.pageReady();
+    s.webViewKey = viewer.webViewKey();
+    return s;
 }
 
-ViewerWebView* WorkViewerView::createWebView(const ViewerViewState& state)
+// The web view's events both viewers follow in the same way.
+template <class Viewer>
+WebViewEvents lifecycleEvents(Viewer* v)
 {
-    WorkViewer* v = m_viewer.get();
     WebViewEvents e;
     e.created = [v](PageController* c) { v->onWebViewCreated(c); };
     e.loadFinished = [v] { v->onLoadFinished(); };
     e.loadProgress = [v](int p) { v->onLoadProgress(p); };
     e.loadError
         = [v](const QString& u, bool m, const QString& d, const QString& t) { v->onLoadError(u, m, d, t); };
-    e.consoleMessage = [v](const QString& m) { v->onConsoleMessage(m); };
     e.renderProcessGone = [v](bool c) { v->onRenderProcessGone(c); };
     e.contentProcessTerminated = [v] { v->onContentProcessTerminated(); };
+    return e;
+}
+
+}  // namespace
+
+void WorkViewerView::refresh()
+{
+    ViewerViewState s = viewStateOf(*m_viewer, runtimeTooOld());
+    s.deadRetry = m_viewer->family() != cnc::MachineKind::printer;
+    apply(s);
+}
+
+ViewerWebView* WorkViewerView::createWebView(const ViewerViewState& state)
+{
+    WorkViewer* v = m_viewer.get();
+    WebViewEvents e = lifecycleEvents(v);
+    e.consoleMessage = [v](const QString& m) { v->onConsoleMessage(m); };
     e.navigationRequest
         = [v](const QString& u, bool m, bool link) { return v->onNavigationRequest(u, m, link); };
     e.userClick = [v] { v->onUserClick(); };
@@ -243,31 +263,12 @@ ShowcaseViewerView::~ShowcaseViewerView()
     dropWebView();
 }
 
-void ShowcaseViewerView::refresh()
-{
-    ViewerViewState s;
-    s.deadMessage = m_viewer->deadMessage();
-    s.runtimeMissing = core::WebViewEnvironmentService::disabled();
-    s.runtimeTooOld = runtimeTooOld();
-    s.creationFailed = m_viewer->recovery().creationFailed;
-    s.pageUrl = m_viewer->pageUrl();
-    s.retrying = m_viewer->recovery().retrying;
-    s.pageReady = m_viewer->pageReady();
-    s.webViewKey = m_viewer->webViewKey();
-    apply(s);
-}
+void ShowcaseViewerView::refresh() { apply(viewStateOf(*m_viewer, runtimeTooOld())); }
 
 ViewerWebView* ShowcaseViewerView::createWebView(const ViewerViewState& state)
 {
     ShowcaseViewer* v = m_viewer.get();
-    WebViewEvents e;
-    e.created = [v](PageController* c) { v->onWebViewCreated(c); };
-    e.loadFinished = [v] { v->onLoadFinished(); };
-    e.loadProgress = [v](int p) { v->onLoadProgress(p); };
-    e.loadError
-        = [v](const QString& u, bool m, const QString& d, const QString& t) { v->onLoadError(u, m, d, t); };
-    e.renderProcessGone = [v](bool c) { v->onRenderProcessGone(c); };
-    e.contentProcessTerminated = [v] { v->onContentProcessTerminated(); };
+    WebViewEvents e = lifecycleEvents(v);
     // Not an action filter: only the card's own page may load in it.
     e.navigationRequest = [v](const QString& u, bool, bool) { return v->onNavigationRequest(u); };
     return new ViewerWebView(WebViewOptions{state.webViewKey, *state.pageUrl, false, {}}, std::move(e),

@@ -36,8 +36,8 @@ void expectElements(const std::vector<ContourElement>& got, const std::vector<Co
     }
 }
 
-/// A slot 20 mm between centres and 10 mm wide, counter-clockwise:
-/// 20 × 10 + π · 5² = 278.54 mm².
+// A slot 20 mm between centres and 10 mm wide, counter-clockwise:
+// 20 × 10 + π · 5² = 278.54 mm².
 Contour slot()
 {
     return {{line({0, -5}, {20, -5}), arc({20, -5}, {20, 5}, {20, 0}, true), line({20, 5}, {0, 5}),

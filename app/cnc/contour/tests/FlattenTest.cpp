@@ -15,8 +15,8 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 constexpr double kTolerance = 0.01;
 
-/// The farthest any of `samples` points of the curve lies from the
-/// polyline (the nearest of its chords to each).
+// The farthest any of `samples` points of the curve lies from the
+// polyline (the nearest of its chords to each).
 double worstDeviation(const Polyline& line, const std::function<PlanePoint(double)>& curve, int samples)
 {
     double worst = 0.0;
@@ -101,8 +101,8 @@ TEST(FlattenTest, EllipsesStayWithinTheTolerance)
     EXPECT_EQ(arcChordCount(std::numeric_limits<double>::quiet_NaN(), kPi, kTolerance), 1);
 }
 
-/// Cox–de Boor: the B-spline's basis functions by their recursion, apart
-/// from the polar form the kernel uses.
+// Cox–de Boor: the B-spline's basis functions by their recursion, apart
+// from the polar form the kernel uses.
 PlanePoint deBoorReference(const PlaneSpline& s, double u)
 {
     const int n = static_cast<int>(s.controls.size());

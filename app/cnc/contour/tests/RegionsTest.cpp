@@ -14,7 +14,7 @@ constexpr double kPi = std::numbers::pi;
 
 Polyline square(double lo, double hi) { return {{lo, lo}, {hi, lo}, {hi, hi}, {lo, hi}}; }
 
-/// A 40 mm square pocket with a 10 mm square island in its middle.
+// A 40 mm square pocket with a 10 mm square island in its middle.
 Region pocketWithIsland() { return {square(0, 40), square(15, 25)}; }
 
 TEST(RegionsTest, PocketWithAnIslandOffsetsByHand)

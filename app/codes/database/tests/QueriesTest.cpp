@@ -317,11 +317,11 @@ TEST_F(CodesQueries, ControlsAreUpdatedAndDeletedByTheirId)
     const auto id = t.addControl(b, "Old", true);
     Control changed = t.db->getControlsByBrand(b)->front();
     changed.name = "New";
-    changed.machineType = ControlMachineType::fresatrice;
+    changed.machineType = cnc::MachineKind::mill;
     EXPECT_EQ(t.db->updateControl(changed).value(), 1);
     const Control read = t.db->getControlsByBrand(b)->front();
     EXPECT_EQ(read.name, "New");
-    EXPECT_EQ(read.machineType, ControlMachineType::fresatrice);
+    EXPECT_EQ(read.machineType, cnc::MachineKind::mill);
     changed.id = id + 100;
     EXPECT_EQ(t.db->updateControl(changed).value(), 0);
     EXPECT_EQ(t.db->deleteControl(id + 100).value(), 0);

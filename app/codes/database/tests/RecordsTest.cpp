@@ -15,15 +15,17 @@ TEST(Records, ControlBooleansAndMachineTypeReadStrictly)
         RowMap inherit;
         RowMap machineType;
         bool expectInherit;
-        ControlMachineType expectType;
+        cnc::MachineKind expectType;
     };
     const Case cases[] = {
-        {"absent values", nullptr, nullptr, false, ControlMachineType::tornio},
-        {"stored defaults", 1, "tornio", true, ControlMachineType::tornio},
-        {"other integer", 2, "fresatrice", false, ControlMachineType::fresatrice},
-        {"empty type", 0, "", false, ControlMachineType::tornio},
-        {"capitals", 1, "FRESATRICE", true, ControlMachineType::tornio},
-        {"text one", "1", "tornio", false, ControlMachineType::tornio},
+        {"absent values", nullptr, nullptr, false, cnc::MachineKind::lathe},
+        {"stored defaults", 1, "tornio", true, cnc::MachineKind::lathe},
+        {"other integer", 2, "fresatrice", false, cnc::MachineKind::mill},
+        {"empty type", 0, "", false, cnc::MachineKind::lathe},
+        {"capitals", 1, "FRESATRICE", true, cnc::MachineKind::lathe},
+        {"text one", "1", "tornio", false, cnc::MachineKind::lathe},
+        {"printer", 0, "stampante", false, cnc::MachineKind::printer},
+        {"printer in capitals", 0, "STAMPANTE", false, cnc::MachineKind::lathe},
     };
     for (const Case& c : cases) {
         RowMap row = controlRow();
@@ -35,6 +37,26 @@ TEST(Records, ControlBooleansAndMachineTypeReadStrictly)
         ASSERT_TRUE(control.ok()) << c.label;
         EXPECT_EQ(control->inheritBrandLogo, c.expectInherit) << c.label;
         EXPECT_EQ(control->machineType, c.expectType) << c.label;
+    }
+}
+
+TEST(Records, EachMachineIsStoredByItsOwnNameAndReadBack)
+{
+    const std::pair<cnc::MachineKind, const char*> stored[] = {
+        {cnc::MachineKind::lathe, "tornio"},
+        {cnc::MachineKind::mill, "fresatrice"},
+        {cnc::MachineKind::printer, "stampante"},
+    };
+    for (const auto& [machine, name] : stored) {
+        Control control;
+        control.brandId = 1;
+        control.name = "X";
+        control.machineType = machine;
+        const RowMap row = control.toMap();
+        EXPECT_EQ(row["machine_type"], name);
+        auto back = Control::fromMap(row);
+        ASSERT_TRUE(back.ok()) << name;
+        EXPECT_EQ(back->machineType, machine) << name;
     }
 }
 
@@ -172,38 +194,38 @@ TEST(BrandRules, PlaceholderDescriptionsAndBrandNames)
 }  // namespace
 TEST(BrandRules, SeededControlsGetTheMachineTheyAreMadeFor)
 {
-    using T = ControlMachineType;
+    using T = cnc::MachineKind;
     const struct {
         const char* brand;
         const char* control;
         T expected;
     } cases[] = {
-        {"FANUC", "FANUC 0i-MF", T::fresatrice},
-        {"FANUC", "FANUC Series 31i-B5", T::fresatrice},
-        {"FANUC", "FANUC Series 0i-F", T::tornio},
-        {"FANUC", "Serie 0i-MF (Fresatrice)", T::fresatrice},
-        {"FANUC", "Serie 0i-TF (Tornio)", T::tornio},
-        {"MAZAK", "MAZAK Mazatrol SmoothX", T::fresatrice},
-        {"MAZAK", "MAZAK Mazatrol T-Plus", T::tornio},
-        {"OKUMA", "OKUMA GENOS", T::fresatrice},
-        {"OKUMA", "OKUMA OSP-P300MA", T::fresatrice},
-        {"OKUMA", "OKUMA OSP-P300L", T::tornio},
-        {"HEIDENHAIN", "HEIDENHAIN TNC 640", T::fresatrice},
-        {"HEIDENHAIN", "HEIDENHAIN CNC PILOT 640", T::tornio},
-        {"MITSUBISHI", "MITSUBISHI MELDAS E70", T::tornio},
-        {"MITSUBISHI", "MITSUBISHI M800W 5AX", T::fresatrice},
-        {"SIEMENS", "SINUMERIK ONE", T::fresatrice},
-        {"SIEMENS", "SINUMERIK 828D Mill", T::fresatrice},
-        {"SIEMENS", "SINUMERIK 840D sl", T::tornio},
-        {"DMG MORI", "DMG MORI CELOS", T::fresatrice},
-        {"DMG MORI", "DMG MORI MAPPS", T::tornio},
-        {"VEXMOR", "VEXMOR KWM 5AX", T::fresatrice},
-        {"VEXMOR", "VEXMOR KWL 5AX", T::tornio},
-        {"HAAS", "Next Generation Control (NGC)", T::fresatrice},
-        {"PAL", "PAL CNC-FR\xc3\x84SMASCHINE", T::fresatrice},
-        {"PAL", "PAL CNC-DREHMASCHINE", T::tornio},
-        {"FAGOR", "8055 CNC", T::tornio},
-        {"My Shop", "Standard", T::tornio},
+        {"FANUC", "FANUC 0i-MF", T::mill},
+        {"FANUC", "FANUC Series 31i-B5", T::mill},
+        {"FANUC", "FANUC Series 0i-F", T::lathe},
+        {"FANUC", "Serie 0i-MF (Fresatrice)", T::mill},
+        {"FANUC", "Serie 0i-TF (Tornio)", T::lathe},
+        {"MAZAK", "MAZAK Mazatrol SmoothX", T::mill},
+        {"MAZAK", "MAZAK Mazatrol T-Plus", T::lathe},
+        {"OKUMA", "OKUMA GENOS", T::mill},
+        {"OKUMA", "OKUMA OSP-P300MA", T::mill},
+        {"OKUMA", "OKUMA OSP-P300L", T::lathe},
+        {"HEIDENHAIN", "HEIDENHAIN TNC 640", T::mill},
+        {"HEIDENHAIN", "HEIDENHAIN CNC PILOT 640", T::lathe},
+        {"MITSUBISHI", "MITSUBISHI MELDAS E70", T::lathe},
+        {"MITSUBISHI", "MITSUBISHI M800W 5AX", T::mill},
+        {"SIEMENS", "SINUMERIK ONE", T::mill},
+        {"SIEMENS", "SINUMERIK 828D Mill", T::mill},
+        {"SIEMENS", "SINUMERIK 840D sl", T::lathe},
+        {"DMG MORI", "DMG MORI CELOS", T::mill},
+        {"DMG MORI", "DMG MORI MAPPS", T::lathe},
+        {"VEXMOR", "VEXMOR KWM 5AX", T::mill},
+        {"VEXMOR", "VEXMOR KWL 5AX", T::lathe},
+        {"HAAS", "Next Generation Control (NGC)", T::mill},
+        {"PAL", "PAL CNC-FR\xc3\x84SMASCHINE", T::mill},
+        {"PAL", "PAL CNC-DREHMASCHINE", T::lathe},
+        {"FAGOR", "8055 CNC", T::lathe},
+        {"My Shop", "Standard", T::lathe},
     };
     for (const auto& c : cases)
         EXPECT_EQ(seededMachineType(c.brand, c.control), c.expected) << c.brand << " / " << c.control;

@@ -106,7 +106,7 @@ class ConverterTest(unittest.TestCase):
             with open(os.path.join(out, "SeedIndex.cpp"), encoding="utf-8") as f:
                 index = f.read()
             self.assertIn("{SeedTable::fanucG, &tables::brand_g}", index)
-            self.assertIn('{"B", ControlMachineType::fresatrice}', index)
+            self.assertIn('{"B", cnc::MachineKind::mill}', index)
 
 
 if __name__ == "__main__":

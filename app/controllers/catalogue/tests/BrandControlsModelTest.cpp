@@ -12,12 +12,12 @@
 
 using namespace dorvilex;
 using namespace dorvilex::controllers;
+using cnc::MachineKind;
 using codes::Control;
-using codes::ControlMachineType;
 
 namespace {
 
-Control control(std::int64_t id, ControlMachineType type = ControlMachineType::tornio)
+Control control(std::int64_t id, cnc::MachineKind type = cnc::MachineKind::lathe)
 {
     Control c;
     c.id = id;
@@ -36,7 +36,7 @@ std::vector<std::int64_t> ids(const std::vector<Control>& list)
 
 class BrandControls : public ::testing::Test {
 protected:
-    BrandControlsModel model(std::optional<ControlMachineType> filter = std::nullopt, bool userBrand = false)
+    BrandControlsModel model(std::optional<cnc::MachineKind> filter = std::nullopt, bool userBrand = false)
     {
         codes::Brand brand;
         brand.id = 4;
@@ -94,9 +94,9 @@ TEST_F(BrandControls, DragsLandBeforeTheTargetWithinOneSectionAndAreKept)
 
 TEST_F(BrandControls, AFilterListsOneMachineTypeAndStoresOnlyItsIds)
 {
-    provider = {control(1), control(2, ControlMachineType::fresatrice), control(3),
-                control(4, ControlMachineType::fresatrice)};
-    auto mills = model(ControlMachineType::fresatrice);
+    provider
+        = {control(1), control(2, cnc::MachineKind::mill), control(3), control(4, cnc::MachineKind::mill)};
+    auto mills = model(cnc::MachineKind::mill);
     mills.applyStoredOrder(provider);
     EXPECT_EQ(ids(mills.displayed(provider)), (std::vector<std::int64_t>{2, 4}));
     ASSERT_TRUE(mills.moveControlBefore(4, false, 2, false));

@@ -5,7 +5,7 @@
 
 using namespace dorvilex;
 using namespace dorvilex::controllers;
-using codes::ControlMachineType;
+using cnc::MachineKind;
 
 namespace {
 
@@ -29,25 +29,25 @@ TEST(CatalogueControls, ModelOfAControlName)
 
 TEST(CatalogueControls, MachineTypesBasedOnTextsAndDisplayNames)
 {
-    using T = ControlMachineType;
+    using T = cnc::MachineKind;
     const std::tuple<const char*, const char*, T> types[] = {
-        {"haas", "ST Series", T::tornio},
-        {"haas", "NGC", T::fresatrice},
-        {"siemens", "828D Mill", T::fresatrice},
-        {"siemens", "828D", T::tornio},
-        {"vexmor", "KWM 3AX", T::fresatrice},
-        {"vexmor", "KWL 2AX", T::tornio},
-        {"fanuc", "0i-MF", T::fresatrice},
-        {"fanuc", "0i-F", T::tornio},
-        {"okuma", "GENOS", T::fresatrice},
-        {"okuma", "MULTUS", T::tornio},
-        {"mitsubishi", "E70", T::tornio},
-        {"dmgmori", "MAPPS", T::tornio},
-        {"heidenhain", "MANUALplus 620", T::tornio},
-        {"pal", "CNC-DREHMASCHINE", T::tornio},
-        {"pal", "CNC-FRÄSMASCHINE", T::fresatrice},
-        {"pal", "cnc-fräsmaschine", T::fresatrice},
-        {"acme", "Standard", T::tornio},
+        {"haas", "ST Series", T::lathe},
+        {"haas", "NGC", T::mill},
+        {"siemens", "828D Mill", T::mill},
+        {"siemens", "828D", T::lathe},
+        {"vexmor", "KWM 3AX", T::mill},
+        {"vexmor", "KWL 2AX", T::lathe},
+        {"fanuc", "0i-MF", T::mill},
+        {"fanuc", "0i-F", T::lathe},
+        {"okuma", "GENOS", T::mill},
+        {"okuma", "MULTUS", T::lathe},
+        {"mitsubishi", "E70", T::lathe},
+        {"dmgmori", "MAPPS", T::lathe},
+        {"heidenhain", "MANUALplus 620", T::lathe},
+        {"pal", "CNC-DREHMASCHINE", T::lathe},
+        {"pal", "CNC-FRÄSMASCHINE", T::mill},
+        {"pal", "cnc-fräsmaschine", T::mill},
+        {"acme", "Standard", T::lathe},
     };
     for (const auto& [brand, model, type] : types)
         EXPECT_EQ(machineTypeFor(brand, model), type) << brand << " " << model;

@@ -7,8 +7,8 @@
 
 using namespace dorvilex;
 using namespace dorvilex::controllers;
+using cnc::MachineKind;
 using codes::Brand;
-using codes::ControlMachineType;
 using Ids = std::vector<std::int64_t>;
 
 namespace {
@@ -45,19 +45,19 @@ protected:
 
 TEST_F(HomeBrands, FilterIsMillingOnlyForTheExactValueName)
 {
-    const std::pair<const char*, ControlMachineType> cases[] = {
-        {"fresatrice", ControlMachineType::fresatrice}, {"Fresatrice", ControlMachineType::tornio},
-        {"tornio", ControlMachineType::tornio},         {"", ControlMachineType::tornio},
-        {"fresatrice ", ControlMachineType::tornio},
+    const std::pair<const char*, cnc::MachineKind> cases[] = {
+        {"fresatrice", cnc::MachineKind::mill},   {"Fresatrice", cnc::MachineKind::lathe},
+        {"tornio", cnc::MachineKind::lathe},      {"", cnc::MachineKind::lathe},
+        {"fresatrice ", cnc::MachineKind::lathe},
     };
-    EXPECT_EQ(prefs.loadMachineTypeFilter(), ControlMachineType::tornio) << "no value";
+    EXPECT_EQ(prefs.loadMachineTypeFilter(), cnc::MachineKind::lathe) << "no value";
     for (const auto& [text, expected] : cases) {
         put(HomeBrandPreferences::kFilterKey, QString::fromLatin1(text));
         EXPECT_EQ(prefs.loadMachineTypeFilter(), expected) << text;
     }
-    prefs.setMachineTypeFilter(ControlMachineType::fresatrice);
+    prefs.setMachineTypeFilter(cnc::MachineKind::mill);
     EXPECT_EQ(stored("home_machine_type_filter"), "fresatrice");
-    prefs.setMachineTypeFilter(ControlMachineType::tornio);
+    prefs.setMachineTypeFilter(cnc::MachineKind::lathe);
     EXPECT_EQ(stored("home_machine_type_filter"), "tornio");
 }
 

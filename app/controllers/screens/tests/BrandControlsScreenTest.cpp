@@ -11,6 +11,7 @@
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/widgets/PictureViews.h"
+#include "tests/support/Pump.h"
 #include "tests/support/SourcePaths.h"
 
 #include <QApplication>
@@ -31,15 +32,7 @@ using codes::testing::TempDatabase;
 
 namespace {
 
-void pump(int ms = 50)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
+void pump(int ms = 50) { dorvilex::testing::pumpEvents(ms); }
 
 class ScreenTest : public ::testing::Test {
 protected:
@@ -56,7 +49,7 @@ protected:
         nav->resize(1000, 800);
     }
 
-    BrandControlsScreen* open(std::optional<codes::ControlMachineType> filter = std::nullopt)
+    BrandControlsScreen* open(std::optional<cnc::MachineKind> filter = std::nullopt)
     {
         codes::Brand fanuc;
         for (const auto& b : provider->brands())
@@ -116,7 +109,7 @@ TEST_F(ScreenTest, ListsTheBrandsControlsWithFavouritesFirstAndKeepsTheOrder)
 
 TEST_F(ScreenTest, AMillingFilterListsOnlyMillingControls)
 {
-    auto* screen = open(codes::ControlMachineType::fresatrice);
+    auto* screen = open(cnc::MachineKind::mill);
     EXPECT_EQ(keys(screen).size(), 5u) << "0i-MD, 0i-MF, 31i-MB, 30i-MB, 31i-B5";
 }
 

@@ -9,6 +9,7 @@
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/core/updates/UpdateCheck.h"
 #include "app/ui/framework/Navigator.h"
+#include "tests/support/Pump.h"
 #include "tests/support/SourcePaths.h"
 
 #include <QApplication>
@@ -25,15 +26,7 @@ using namespace dorvilex::controllers;
 
 namespace {
 
-void pump(int ms = 50)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
+void pump(int ms = 50) { dorvilex::testing::pumpEvents(ms); }
 
 class DebugPageTest : public ::testing::Test {
 protected:

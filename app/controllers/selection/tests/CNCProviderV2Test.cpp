@@ -177,7 +177,7 @@ TEST_F(SeededProvider, EachRouteReadsItsOwnSource)
     }
     select("PAL", "PAL CNC-FRÄSMASCHINE");
     EXPECT_EQ(provider->selectedControl()->id, 95001);
-    EXPECT_EQ(provider->selectedControl()->machineType, codes::ControlMachineType::fresatrice);
+    EXPECT_EQ(provider->selectedControl()->machineType, cnc::MachineKind::mill);
     EXPECT_EQ(provider->controls().size(), 2u);
     EXPECT_EQ(provider->currentControl()->displayName(), "PAL CNC-FRÄSMASCHINE");
     EXPECT_TRUE(provider->error().empty());
@@ -241,7 +241,7 @@ TEST_F(SeededProvider, UserCodesJoinTheirListSortedAndNeverShadowABuiltInOne)
 TEST_F(SeededProvider, CustomControlsAreStoredUnderTheirBrandsOwnRowAndNeverTakeOverItsCodes)
 {
     provider->selectBrandByName("DMG MORI");
-    auto added = provider->addCustomControl("  AAA cell ", 1, codes::ControlMachineType::fresatrice);
+    auto added = provider->addCustomControl("  AAA cell ", 1, cnc::MachineKind::mill);
     ASSERT_TRUE(added.ok()) << added.error();
     EXPECT_EQ(added.value().name, "AAA cell");
     EXPECT_EQ(added.value().brandId, 1) << "listed under the brand of the list";

@@ -16,8 +16,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-/// Work the test steps through: it reports, then waits for the test to let
-/// it go on.
+// Work the test steps through: it reports, then waits for the test to let
+// it go on.
 struct Gate {
     std::promise<void> reported;
     std::promise<void> release;

@@ -15,9 +15,9 @@ using dialects::GCodeCommand;
 using dialects::GCodeType;
 using dialects::ProgramIndex;
 
-/// A dialect engine on a fake machine, with a program as the runner holds it:
-/// lines are parsed by the engine and handed over as plain commands, the
-/// line index is set before each step and jumps move the cursor.
+// A dialect engine on a fake machine, with a program as the runner holds it:
+// lines are parsed by the engine and handed over as plain commands, the
+// line index is set before each step and jumps move the cursor.
 class EngineProgramFixture : public ::testing::Test, public ProfileBlockSource {
 protected:
     EngineProgramFixture() : m_sink([this](std::string_view line) { logs.emplace_back(line); }) {}
@@ -35,7 +35,7 @@ protected:
         logs.clear();
     }
 
-    /// One line until it stops waiting; the answer of its last call.
+    // One line until it stops waiting; the answer of its last call.
     InterpreterResult runLine(LatheInterpreter& engine, int index, int limit = 10000)
     {
         const GCodeCommand block = engine.parse(program.line(static_cast<std::size_t>(index)));
@@ -46,8 +46,8 @@ protected:
         return r;
     }
 
-    /// The program from its first line as the runner runs it, until its end,
-    /// a stop or an error alarm; the lines run.
+    // The program from its first line as the runner runs it, until its end,
+    // a stop or an error alarm; the lines run.
     int runProgram(LatheInterpreter& engine, int limit = 100000)
     {
         int cursor = 0;
@@ -80,7 +80,7 @@ protected:
         return false;
     }
 
-    /// The texts of the plain-text alarms, in order.
+    // The texts of the plain-text alarms, in order.
     std::vector<std::string> alarmTexts() const
     {
         std::vector<std::string> out;
@@ -90,7 +90,7 @@ protected:
         return out;
     }
 
-    /// The ISO lines the engine ran, from its "🔁 NAME → line" log lines.
+    // The ISO lines the engine ran, from its "🔁 NAME → line" log lines.
     std::vector<std::string> isoLines() const
     {
         std::vector<std::string> out;

@@ -10,8 +10,8 @@
 
 namespace dorvilex::lathe {
 
-/// One piece of the G71 roughing geometry: program Z, X as a radius with
-/// the finishing allowance already applied.
+// One piece of the G71 roughing geometry: program Z, X as a radius with
+// the finishing allowance already applied.
 struct ProfileGeometrySegment {
     double zStart = 0.0;
     double zEnd = 0.0;
@@ -24,27 +24,27 @@ struct ProfileGeometrySegment {
     double radius = 0.0;
     bool clockwise = false;
 
-    /// X radius at `z`; NaN outside the segment (or off the arc's circle).
+    // X radius at `z`; NaN outside the segment (or off the arc's circle).
     double xAtZ(double z) const;
     double minX() const;
 };
 
 struct ProfileGeometry {
     std::vector<ProfileGeometrySegment> segments;
-    /// "G02" or "G03" of the first arc no circle can join (R shorter than
-    /// half its chord); empty when every arc closes.
+    // "G02" or "G03" of the first arc no circle can join (R shorter than
+    // half its chord); empty when every arc closes.
     std::string invalidArc;
 
-    /// 0 without segments.
+    // 0 without segments.
     double minX() const;
-    /// (smallest, largest) Z over the segments; (0, 0) without segments.
+    // (smallest, largest) Z over the segments; (0, 0) without segments.
     std::pair<double, double> zRange() const;
-    /// The first segment holding `z` (ends included) decides; none when no
-    /// segment holds it or its answer is NaN.
+    // The first segment holding `z` (ends included) decides; none when no
+    // segment holds it or its answer is NaN.
     std::optional<double> xAtZ(double z) const;
 };
 
-/// A profile block reduced to its end point: X a diameter, the modal motion code 0..3.
+// A profile block reduced to its end point: X a diameter, the modal motion code 0..3.
 struct CycleProfilePoint {
     double x = 0.0;
     double z = 0.0;
@@ -52,14 +52,14 @@ struct CycleProfilePoint {
 };
 using LatheCycleProfile = std::vector<CycleProfilePoint>;
 
-/// The relief of one G73 repetition: X as a radius, Z.
+// The relief of one G73 repetition: X as a radius, Z.
 struct PatternPassOffset {
     double dX = 0.0;
     double dZ = 0.0;
     friend bool operator==(const PatternPassOffset&, const PatternPassOffset&) = default;
 };
 
-/// One G72 pass: its Z and the diameter it feeds down to.
+// One G72 pass: its Z and the diameter it feeds down to.
 struct FacingPass {
     double z = 0.0;
     double x = 0.0;
@@ -72,7 +72,7 @@ struct FacingPlan {
     double zLimit = 0.0;
 };
 
-/// Stock removal in turning.
+// Stock removal in turning.
 struct G71Group {
     std::optional<double> depth;
     std::optional<double> retract;
@@ -81,7 +81,7 @@ struct G71Group {
     std::optional<double> allowanceX;  // radius, signed
     std::optional<double> allowanceZ;
     std::optional<double> feed;
-    /// Accumulated depth of each pass (radius); `running` means the cycle is active.
+    // Accumulated depth of each pass (radius); `running` means the cycle is active.
     std::vector<double> passes;
     bool running = false;
     std::vector<dialects::GCodeCommand> profileBlocks;
@@ -100,7 +100,7 @@ struct G71Group {
     void reset();
 };
 
-/// Finishing.
+// Finishing.
 struct G70Group {
     std::optional<int> p;
     std::optional<int> q;
@@ -116,7 +116,7 @@ struct G70Group {
     void reset();
 };
 
-/// Stock removal in facing.
+// Stock removal in facing.
 struct G72Group {
     std::optional<FacingPlan> plan;
     std::optional<double> depth;
@@ -137,7 +137,7 @@ struct G72Group {
     void reset();
 };
 
-/// Pattern repeating.
+// Pattern repeating.
 struct G73Group {
     double returnX = 0.0;
     double returnZ = 0.0;
@@ -150,7 +150,7 @@ struct G73Group {
     std::optional<double> allowanceZ;
     std::optional<int> repetitions;
     std::optional<double> feed;
-    /// Set means the cycle is active.
+    // Set means the cycle is active.
     bool running = false;
     std::vector<dialects::GCodeCommand> profileBlocks;
     int repetitionIndex = 0;
@@ -162,7 +162,7 @@ struct G73Group {
     void reset();
 };
 
-/// Peck cycles G74 (face) and G75 (grooves) share the layout.
+// Peck cycles G74 (face) and G75 (grooves) share the layout.
 struct PeckGroup {
     std::optional<double> retract;
     std::optional<double> xTarget;
@@ -177,13 +177,13 @@ struct PeckGroup {
     void reset();
 };
 
-/// Peck drilling G83.
+// Peck drilling G83.
 struct DrillGroup {
     std::optional<double> rPlane;
     std::optional<double> zTarget;
     std::optional<double> peck;
     std::vector<EnginePoint> points;
-    /// One flag per point: reached by a rapid approach.
+    // One flag per point: reached by a rapid approach.
     std::vector<bool> rapid;
     int index = 0;
     bool active = false;
@@ -191,7 +191,7 @@ struct DrillGroup {
     void reset();
 };
 
-/// Boring G85 and G89.
+// Boring G85 and G89.
 struct BoreGroup {
     std::optional<double> rPlane;
     std::vector<EnginePoint> points;
@@ -201,7 +201,7 @@ struct BoreGroup {
     void reset();
 };
 
-/// Tapping G84 and G88.
+// Tapping G84 and G88.
 struct TapGroup {
     std::optional<double> rPlane;
     std::optional<double> target;
@@ -217,7 +217,7 @@ struct TapGroup {
     void reset();
 };
 
-/// The working state of every canned cycle of one channel.
+// The working state of every canned cycle of one channel.
 struct CannedCycleState {
     G71Group g71;
     G70Group g70;
@@ -230,9 +230,9 @@ struct CannedCycleState {
     TapGroup tap;
 
     void reset();
-    /// Work that makes the next block follow as soon as a move ends: the
-    /// stock-removal, grooving, tapping and finishing cycles (not G73, the
-    /// drilling and boring ones).
+    // Work that makes the next block follow as soon as a move ends: the
+    // stock-removal, grooving, tapping and finishing cycles (not G73, the
+    // drilling and boring ones).
     bool inProgress() const
     {
         return g71.running || g72.running || g75.active || g74.active || g70.running || tap.active;

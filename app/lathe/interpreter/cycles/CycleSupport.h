@@ -18,13 +18,13 @@ namespace dorvilex::lathe {
 class IsoLatheInterpreter;
 class ProfileBlockSource;
 
-/// Most passes, points or pecks one cycle may plan. Counts come from program
-/// words (a depth of 0.00001, a zero peck): past the bound the cycle raises
-/// its alarm instead of filling memory or running for hours.
+// Most passes, points or pecks one cycle may plan. Counts come from program
+// words (a depth of 0.00001, a zero peck): past the bound the cycle raises
+// its alarm instead of filling memory or running for hours.
 inline constexpr int kMaxCycleSteps = 100000;
 
-/// What one call of a cycle works with: the machine port, the channel's
-/// state, the engine (for its arc points) and the reused log buffer.
+// What one call of a cycle works with: the machine port, the channel's
+// state, the engine (for its arc points) and the reused log buffer.
 struct CycleOps {
     LatheMachine& machine;
     LatheChannelState& state;
@@ -36,42 +36,42 @@ struct CycleOps {
     CannedCycleState& cycles() { return state.cycles; }
     EnginePoint tip() const { return machine.toolTip(); }
     EnginePoint workOffset() const { return machine.activeWorkOffset(); }
-    /// Sign of an axis as the channel's programs see it ('X' radial, 'Z' longitudinal).
+    // Sign of an axis as the channel's programs see it ('X' radial, 'Z' longitudinal).
     int axisSign(char axis) const { return machine.axisSign(state.channel, axis); }
-    /// Sign of the axis configured as "Z", whichever channel runs.
+    // Sign of the axis configured as "Z", whichever channel runs.
     int configZSign() const { return machine.axisSign(1, 'Z'); }
-    /// The sliding headstock's A term added to absolute Z.
+    // The sliding headstock's A term added to absolute Z.
     double slide() const { return machine.slide(); }
     double feedRate() const { return machine.feedRate(state.channel); }
-    /// The channel's own feed: the sub-spindle's on channel 2.
+    // The channel's own feed: the sub-spindle's on channel 2.
     void setCycleFeed(double feed);
-    /// Marks the point on the channel-1 rig, then moves the tool tip there.
+    // Marks the point on the channel-1 rig, then moves the tool tip there.
     void moveTo(const EnginePoint& tip, ToolPathType kind);
-    /// Program Z of a machine point: offset Z + Z * sign + A term.
+    // Program Z of a machine point: offset Z + Z * sign + A term.
     double machineZ(double programZ, int sign) const { return workOffset().z + programZ * sign + slide(); }
     void raise(const std::vector<EngineAlarm>& alarms);
-    /// An error alarm of the cycle, with the program line; ends a cycle
-    /// whose program values cannot be planned.
+    // An error alarm of the cycle, with the program line; ends a cycle
+    // whose program values cannot be planned.
     void raiseCycleError(std::string_view cycle, std::string detail);
 };
 
 // --- words -------------------------------------------------------------
 
-/// The word as written when the block text holds it with a decimal point
-/// ("Q2.5", "Q.5", "Q-3."), else the value in thousandths (Q2500 is 2.5).
+// The word as written when the block text holds it with a decimal point
+// ("Q2.5", "Q.5", "Q-3."), else the value in thousandths (Q2500 is 2.5).
 double readImplicitDecimal(char letter, std::string_view raw, double value);
 std::optional<double> readOptionalImplicitDecimal(char letter, std::string_view raw,
                                                   const std::optional<double>& value);
-/// The digits of a P word written without a decimal point ("P010060"); a
-/// P written with a point is no such word.
+// The digits of a P word written without a decimal point ("P010060"); a
+// P written with a point is no such word.
 std::optional<std::string_view> findG76PWord(std::string_view raw);
-/// The lead: F, else the number after E.
+// The lead: F, else the number after E.
 std::optional<double> threadLead(const dialects::GCodeCommand& block);
-/// ceil(total / step), 1 when either is not finite or step <= 0.
+// ceil(total / step), 1 when either is not finite or step <= 0.
 long long ceilStepCount(double total, double step);
 
-/// X target (diameter) and Z target of a cycle block, absolute words first,
-/// else the incremental words added to the current tip.
+// X target (diameter) and Z target of a cycle block, absolute words first,
+// else the incremental words added to the current tip.
 std::pair<std::optional<double>, std::optional<double>>
 resolveCycleTarget(const dialects::GCodeCommand& block, const CycleOps& ops);
 
@@ -94,10 +94,10 @@ std::vector<EngineAlarm> checkG89Block(const dialects::GCodeCommand& block, int 
 
 // --- profile ------------------------------------------------------------
 
-/// Tests both labels, raising the missing-label alarm for each absent one.
+// Tests both labels, raising the missing-label alarm for each absent one.
 void reportMissingProfileLabel(std::string_view cycle, int p, int q, const ProfileBlockSource& source,
                                CycleOps& ops);
-/// One point per block with X or Z, the modal motion code starting at G01.
+// One point per block with X or Z, the modal motion code starting at G01.
 LatheCycleProfile profilePointsFromBlocks(const std::vector<dialects::GCodeCommand>& blocks, double startX,
                                           double startZ);
 
@@ -146,9 +146,9 @@ bool continueFacePeck(CycleOps& ops);
 bool startGroovingG75(const dialects::GCodeCommand& block, CycleOps& ops);
 bool continueGrooving(CycleOps& ops);
 
-/// The second block of G71 and G72 (P, Q, U, W, F, or the one-line D form):
-/// the words both stock-removal cycles read alike into their group. False
-/// when the block does not start the cycle.
+// The second block of G71 and G72 (P, Q, U, W, F, or the one-line D form):
+// the words both stock-removal cycles read alike into their group. False
+// when the block does not start the cycle.
 template <class Group>
 bool readStockRemovalBlock(std::string_view name, const dialects::GCodeCommand& block, Group& g,
                            CycleOps& ops)

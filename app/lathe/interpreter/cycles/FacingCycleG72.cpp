@@ -102,8 +102,8 @@ std::optional<double> facingProfileDiameterAt(const LatheCycleProfile& points, d
 
 namespace {
 
-/// The segments in buckets along Z, so that a pass looks only at those near
-/// its Z: the plan of a long profile at a small depth stays linear.
+// The segments in buckets along Z, so that a pass looks only at those near
+// its Z: the plan of a long profile at a small depth stays linear.
 class FacingIndex {
 public:
     explicit FacingIndex(const LatheCycleProfile& points)
@@ -141,7 +141,7 @@ public:
 
     bool empty() const { return m_segments.empty(); }
 
-    /// As facingProfileDiameterAt, over the segments of the Z's bucket.
+    // As facingProfileDiameterAt, over the segments of the Z's bucket.
     std::optional<double> diameterAt(double z) const
     {
         std::optional<double> best;

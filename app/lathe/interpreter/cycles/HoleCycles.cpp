@@ -32,10 +32,10 @@ void stopLiveTool(CycleOps& ops)
     ops.machine.perform(ops.channel() == 2 ? MachineAction::liveTool2Stop : MachineAction::mainLiveToolOff);
 }
 
-/// R level and bottom of an axial cycle along Z.
+// R level and bottom of an axial cycle along Z.
 double axialLevel(const CycleOps& ops, double programZ) { return ops.machineZ(programZ, ops.axisSign('Z')); }
 
-/// A radial level along X from a programmed diameter.
+// A radial level along X from a programmed diameter.
 double radialLevel(const CycleOps& ops, double diameter)
 {
     return ops.workOffset().x + diameter * ops.axisSign('X') / 2.0;

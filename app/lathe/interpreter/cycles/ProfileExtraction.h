@@ -4,19 +4,19 @@
 
 namespace dorvilex::lathe {
 
-/// How one profile cycle reads its blocks P..Q and what it logs.
+// How one profile cycle reads its blocks P..Q and what it logs.
 struct ProfileExtraction {
     const char* cycle = "";
     std::optional<int> p;
     std::optional<int> q;
     bool logs = true;
-    /// Written when there is no source or no P/Q (null: nothing).
+    // Written when there is no source or no P/Q (null: nothing).
     const char* missingLog = nullptr;
-    /// The words between the count and the labels ("da profilo ", "profilo ").
+    // The words between the count and the labels ("da profilo ", "profilo ").
     const char* successPiece = nullptr;
 };
 
-/// Fills `out` with the blocks P..Q of the active channel (empty when they
+// Fills `out` with the blocks P..Q of the active channel (empty when they
 // cannot be read), after the label check, with their corners resolved.
 void extractProfile(const ProfileExtraction& what, CycleOps& ops, ProfileBlockSource* source,
                     std::vector<dialects::GCodeCommand>& out);

@@ -15,8 +15,8 @@ namespace {
 
 double sign(double v) { return v > 0.0 ? 1.0 : (v < 0.0 ? -1.0 : 0.0); }
 
-/// The largest X of the geometry, sampled like minX; the stock boundary
-/// of an internal cycle is measured against it.
+// The largest X of the geometry, sampled like minX; the stock boundary
+// of an internal cycle is measured against it.
 double geometryMaxX(const ProfileGeometry& g)
 {
     double best = 0.0;
@@ -130,8 +130,8 @@ void planRoughingPasses(CycleOps& ops)
     }
 }
 
-/// The pass radius: the stock radius less the depth outside, the start
-/// radius plus the depth inside a bore.
+// The pass radius: the stock radius less the depth outside, the start
+// radius plus the depth inside a bore.
 double passLevel(CycleOps& ops, double depth)
 {
     const auto& g = ops.cycles().g71;

@@ -19,10 +19,10 @@ using dialects::SinumerikContourElement;
 
 struct Corner {
     const char* name;
-    /// Where the tool stands before the arc (X as a diameter).
+    // Where the tool stands before the arc (X as a diameter).
     double startX, startZ;
     double endX, endZ;
-    /// A point half-way along the arc, worked out on paper.
+    // A point half-way along the arc, worked out on paper.
     double midX, midZ;
 };
 

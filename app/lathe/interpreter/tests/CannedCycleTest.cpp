@@ -11,7 +11,7 @@ namespace {
 
 using dialects::GCodeCommand;
 
-/// The profile blocks of a program text, as the runner answers them.
+// The profile blocks of a program text, as the runner answers them.
 class TextProfiles : public ProfileBlockSource {
 public:
     explicit TextProfiles(std::string_view text)
@@ -30,7 +30,7 @@ private:
 
 class CannedCycles : public EngineFixture {
 protected:
-    /// Steps one line with a profile source until it stops waiting.
+    // Steps one line with a profile source until it stops waiting.
     int runWith(std::string_view line, const char* profile, int channel = 1)
     {
         TextProfiles source(profile);
@@ -40,7 +40,7 @@ protected:
                 return calls;
         return -1;
     }
-    /// Tip radius/Z pairs of the moves of one kind (the fake tool has no geometry).
+    // Tip radius/Z pairs of the moves of one kind (the fake tool has no geometry).
     std::vector<std::pair<double, double>> movesOf(ToolPathType kind) const
     {
         std::vector<std::pair<double, double>> out;

@@ -12,7 +12,7 @@
 
 namespace dorvilex::lathe::testing {
 
-/// One engine on a fake machine with both channels' states and the log lines.
+// One engine on a fake machine with both channels' states and the log lines.
 class EngineFixture : public ::testing::Test {
 protected:
     EngineFixture() : m_sink([this](std::string_view line) { logs.emplace_back(line); })
@@ -27,7 +27,7 @@ protected:
         return engine.step(dialects::parseLatheBlock(line), machine, stateOf(channel), channel, nullptr);
     }
 
-    /// Steps one line until it stops waiting; returns the number of calls.
+    // Steps one line until it stops waiting; returns the number of calls.
     int run(std::string_view line, int channel = 1, int limit = 1000)
     {
         const auto block = dialects::parseLatheBlock(line);

@@ -229,7 +229,7 @@ TEST_F(IsoStep, GrooveMarkWhenAFeedMoveTurns)
 namespace dorvilex::lathe::testing {
 namespace {
 
-/// A cycle hook that starts every cycle and keeps it running for `passes` calls.
+// A cycle hook that starts every cycle and keeps it running for `passes` calls.
 class CountingCycles : public CannedCycles {
 public:
     int passes = 2;

@@ -9,9 +9,9 @@
 
 namespace dorvilex::lathe::testing {
 
-/// A lathe that applies moves at once and records what the engine asked of
-/// it: actions, moves and alarms. The tool has no geometry unless a test
-/// gives it some, so tip and carrier coincide.
+// A lathe that applies moves at once and records what the engine asked of
+// it: actions, moves and alarms. The tool has no geometry unless a test
+// gives it some, so tip and carrier coincide.
 class FakeLatheMachine : public LatheMachine {
 public:
     struct Move {

@@ -10,7 +10,7 @@
 namespace dorvilex::lathe {
 namespace {
 
-/// The engine on the real machine model, through the adapter.
+// The engine on the real machine model, through the adapter.
 class EngineOnLatheState : public ::testing::Test {
 protected:
     InterpreterResult step(std::string_view line, int channel = 1)

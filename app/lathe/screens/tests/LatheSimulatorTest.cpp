@@ -48,7 +48,7 @@ TEST_F(LatheSimulatorFixture, OffersItsWindowsOnlyWhileItsWorkspaceIsOpen)
     const std::unique_ptr<ui::SimulatorRoute> route = lathe::screens::installLatheSimulator(services, env);
     std::vector<bool> changes;
     route->setOpenChanged([&](ui::SimulatorRoute&, bool open) { changes.push_back(open); });
-    EXPECT_FALSE(route->offersToolWindow(ToolWindowKind::latheInfo));
+    EXPECT_FALSE(route->offersToolWindow(ToolWindowKind::machineInfo));
     EXPECT_FALSE(route->toggleMeasure());
 
     QWidget* page = route->createPage(std::nullopt);
@@ -56,12 +56,12 @@ TEST_F(LatheSimulatorFixture, OffersItsWindowsOnlyWhileItsWorkspaceIsOpen)
     auto* screen = qobject_cast<lathe::screens::TornioLauncherPage*>(page)->screen();
     screen->startUp(true);
     ASSERT_EQ(changes, std::vector<bool>{true});
-    EXPECT_TRUE(route->offersToolWindow(ToolWindowKind::latheInfo));
+    EXPECT_TRUE(route->offersToolWindow(ToolWindowKind::machineInfo));
     EXPECT_TRUE(route->offersToolWindow(ToolWindowKind::gmCodes));
     EXPECT_FALSE(route->offersToolWindow(ToolWindowKind::calculator));
 
     // The information page reads the route's own machine.
-    const std::unique_ptr<QWidget> info(route->toolWindowContent(ToolWindowKind::latheInfo));
+    const std::unique_ptr<QWidget> info(route->toolWindowContent(ToolWindowKind::machineInfo));
     ASSERT_TRUE(info);
     EXPECT_EQ(ui::findProvider<lathe::LatheState>(info.get()), screen->latheState());
     const std::unique_ptr<QWidget> codes(route->toolWindowContent(ToolWindowKind::gmCodes));
@@ -73,7 +73,7 @@ TEST_F(LatheSimulatorFixture, OffersItsWindowsOnlyWhileItsWorkspaceIsOpen)
 
     scope.reset();  // the route goes with its page
     EXPECT_EQ(changes, (std::vector<bool>{true, false}));
-    EXPECT_FALSE(route->offersToolWindow(ToolWindowKind::latheInfo));
+    EXPECT_FALSE(route->offersToolWindow(ToolWindowKind::machineInfo));
     EXPECT_FALSE(route->toggleMeasure());
 }
 
@@ -135,6 +135,37 @@ TEST_F(LatheSimulatorFixture, TheChuckSetUpTextsFitAt1280Wide)
     l10n.load(QStringLiteral("it"), false);
     l10n.waitUntilSettled(10000);
     scope.reset();  // before the texts it reads go
+}
+
+// The lathe's launch as the application records it: the header's "tornio"
+// entry, the crash module and trail, its control counts and log line.
+TEST(LatheSimulatorEntry, NamesTheLatheAsTheApplicationStoresAndShowsIt)
+{
+    const ui::SimulatorEntry e = lathe::screens::latheSimulatorEntry();
+    const std::pair<QString, const char*> texts[] = {
+        {e.entryId, "tornio"},
+        {e.labelKey, "appheader.tornioAbl"},
+        {e.iconAsset, "assets/icons/navbar/lathe.svg"},
+        {e.featureOpened, "simulatoreTornio"},
+        {e.nameKey, "ui.sw_mLathe"},
+        {e.crashModule, "tornio"},
+        {e.breadcrumb, "tornio"},
+        {e.standardControl, "standard"},
+        {e.standardMachine, "standard"},
+        {e.analyticsMachine, "tornio"},
+        {e.usageKey, "usage_lathe_count"},
+        {e.configuredLogLine.arg("FANUC", "0i-TF"),
+         "🔧 TornioLauncher: brandName=\"FANUC\", controlName=\"0i-TF\""},
+    };
+    for (const auto& [value, expected] : texts)
+        EXPECT_EQ(value, QString::fromUtf8(expected));
+    EXPECT_TRUE(e.followsProgramLibrary);
+    ASSERT_TRUE(e.engineDialect);
+    EXPECT_EQ(e.engineDialect("PAL", "CNC-DREHMASCHINE"), "pal") << "a lathe control on the lathe";
+    ASSERT_TRUE(e.infoWindow);
+    EXPECT_EQ(e.infoWindow->titleKey, "ui.mt_latheInfoUpper");
+    EXPECT_EQ(e.infoWindow->menuKey, "ui.dm_latheInfo");
+    EXPECT_EQ(e.infoWindow->closedNoticeKey, "ui.mt_openLatheFirstInfo");
 }
 
 }  // namespace

@@ -191,7 +191,7 @@ TEST_F(MillScreen, TheRouteOffersTheMillsCodeListToTheFloatingWindowWhileItsWork
     QTest::qWait(20);
     ASSERT_TRUE(screen->started());
     EXPECT_TRUE(route->offersToolWindow(ui::ToolWindowKind::gmCodes));
-    EXPECT_FALSE(route->offersToolWindow(ui::ToolWindowKind::latheInfo));
+    EXPECT_FALSE(route->offersToolWindow(ui::ToolWindowKind::machineInfo));
     std::unique_ptr<QWidget> content(route->toolWindowContent(ui::ToolWindowKind::gmCodes));
     ASSERT_NE(content, nullptr);
     EXPECT_EQ(listed, &screen->session()->state());

@@ -653,7 +653,7 @@ TEST_F(Screens, OnlyALatheControlIsOfferedTheLatheWizard)
     EXPECT_TRUE(launches.empty());
     wizards[1](QStringLiteral(R"({"spindles":1})"));
     ASSERT_EQ(launches.size(), 1u);
-    EXPECT_FALSE(launches[0].mill);
+    EXPECT_EQ(launches[0].simulator, "tornio");
     EXPECT_EQ(launches[0].mode, "wizard");
     EXPECT_EQ(launches[0].wizardConfig, R"({"spindles":1})");
     EXPECT_EQ(launches[0].controlName, "FANUC Series 0i-F");
@@ -749,8 +749,7 @@ TEST_F(Screens, NotifyMeSendsOneRequestWithTheSessionToken)
         "SELECT control_name, machine_type, locale, app_version FROM dialect_waitlist");
     EXPECT_EQ(row->at(0).toString(), "HEIDENHAIN TNC 640");
     EXPECT_EQ(row->at(1).toString(),
-              provider->selectedControl()->machineType == ControlMachineType::fresatrice ? "milling"
-                                                                                         : "lathe");
+              provider->selectedControl()->machineType == cnc::MachineKind::mill ? "milling" : "lathe");
     EXPECT_EQ(row->at(2).toString(), "de");
     EXPECT_EQ(row->at(3).toString(), "26.12.0+7");
     EXPECT_TRUE(prefs.getBool(reference::waitlistKey("HEIDENHAIN TNC 640")).value_or(false));

@@ -39,6 +39,16 @@ struct FakeWindow final : WindowControls {
     State* state;
 };
 
+// A machine's route whose screen is not open.
+class ClosedRoute final : public ui::SimulatorRoute {
+public:
+    QWidget* createPage(const std::optional<ui::SimulatorControl>&) override { return new QWidget; }
+    QWidget* wrapInModelScope(QWidget* page) override { return page; }
+    bool offersToolWindow(ui::ToolWindowKind) const override { return false; }
+    QWidget* toolWindowContent(ui::ToolWindowKind) override { return nullptr; }
+    bool toggleMeasure() override { return false; }
+};
+
 std::unique_ptr<DesktopMenuBar> makeBar(FakeWindow::State* state, bool school = false,
                                         ToolWindows* tools = nullptr, std::function<QString()> chosen = {})
 {
@@ -63,6 +73,26 @@ QStringList titles(const DesktopMenuBar& bar)
 }
 
 }  // namespace
+
+TEST(DesktopMenuBar, TheViewMenuOffersTheInformationOfTheMachineThatBringsOne)
+{
+    FakeWindow::State s;
+    const auto labels = [](const DesktopMenu& menu) {
+        QStringList out;
+        for (const DesktopMenuItem& i : menu.items)
+            out << i.label;
+        return out;
+    };
+    ToolWindows tools;
+    EXPECT_EQ(labels(makeBar(&s, false, &tools)->menus()[1]),
+              (QStringList{"ui.dm_toggleTheme", "appheader.supporto"}));
+    ClosedRoute mill;
+    ClosedRoute lathe;
+    tools.addSimulator(mill);
+    tools.addSimulator(lathe, ui::MachineInfoWindow{"title", "ui.dm_latheInfo", "notice"});
+    EXPECT_EQ(labels(makeBar(&s, false, &tools)->menus()[1]),
+              (QStringList{"ui.dm_toggleTheme", "ui.dm_latheInfo", "appheader.supporto"}));
+}
 
 TEST(DesktopMenuBar, TheToolsMenuIsOnlyForSchools)
 {
@@ -289,6 +319,10 @@ TEST(DesktopMenuBar, NoticesOfItemsThatNeedASimulatorReachTheRootNavigatorBeside
     auto* column = new QVBoxLayout(&window);
     FakeWindow::State s;
     ToolWindows tools;
+    // The lathe brings the information window; it is not open.
+    ClosedRoute lathe;
+    tools.addSimulator(
+        lathe, ui::MachineInfoWindow{"ui.mt_latheInfoUpper", "ui.dm_latheInfo", "ui.mt_openLatheFirstInfo"});
     DesktopMenuBar::Options o;
     o.window = std::make_unique<FakeWindow>(&s);
     o.tools = &tools;

@@ -3,6 +3,7 @@
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/Providers.h"
 #include "app/ui/framework/RootOverlay.h"
+#include "tests/support/Pump.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -22,15 +23,7 @@ using namespace dorvilex::shell;
 
 namespace {
 
-void pump(int ms = 20)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
+void pump(int ms = 20) { dorvilex::testing::pumpEvents(ms); }
 
 // A machine's simulator as the windows see it: the windows it offers, each
 // filled with a label naming the machine, and its measuring tool.
@@ -66,6 +59,9 @@ public:
     int built = 0;
     int measured = 0;
 };
+
+// The texts the lathe brings for its information window.
+const ui::MachineInfoWindow kLatheInfo{"ui.mt_latheInfoUpper", "ui.dm_latheInfo", "ui.mt_openLatheFirstInfo"};
 
 QString labelOf(QWidget* content)
 {
@@ -126,17 +122,23 @@ TEST_F(Tools, WindowsThatNeedASimulatorSayWhichOne)
     EXPECT_EQ(noticeMessage(), "ui.mt_openSimFirst");
     nav.pop();
 
-    tools.menuAction(ui::ToolWindowKind::latheInfo, home);
+    // No machine brings an information window yet: no item, nothing to say.
+    tools.menuAction(ui::ToolWindowKind::machineInfo, home);
+    EXPECT_EQ(nav.depth(), 1);
+    FakeRoute closed("lathe", {ui::ToolWindowKind::machineInfo});
+    tools.addSimulator(closed, kLatheInfo);
+    tools.menuAction(ui::ToolWindowKind::machineInfo, home);
     EXPECT_EQ(noticeMessage(), "ui.mt_openLatheFirstInfo");
     nav.pop();
+    EXPECT_EQ(tools.window(ui::ToolWindowKind::machineInfo).titleKey, "ui.mt_latheInfoUpper");
 
     tools.openMeasure(home);
     EXPECT_EQ(noticeMessage(), "ui.mt_openLatheFirst");
     nav.pop();
 
-    FakeRoute lathe("lathe", {ui::ToolWindowKind::gmCodes, ui::ToolWindowKind::latheInfo});
+    FakeRoute lathe("lathe", {ui::ToolWindowKind::gmCodes, ui::ToolWindowKind::machineInfo});
     lathe.measure = true;
-    tools.addSimulator(lathe);
+    tools.addSimulator(lathe, kLatheInfo);
     lathe.setOpen(true);
     tools.openMeasure(home);
     EXPECT_EQ(lathe.measured, 1);
@@ -147,11 +149,13 @@ TEST_F(Tools, WindowsThatNeedASimulatorSayWhichOne)
 // without a measuring tool leaves the notice in place.
 TEST_F(Tools, AWindowComesOnlyFromASimulatorThatOffersIt)
 {
+    FakeRoute lathe("lathe", {ui::ToolWindowKind::machineInfo});
     FakeRoute mill("mill", {ui::ToolWindowKind::gmCodes});
+    tools.addSimulator(lathe, kLatheInfo);
     tools.addSimulator(mill);
     mill.setOpen(true);
-    tools.menuAction(ui::ToolWindowKind::latheInfo, home);
-    EXPECT_FALSE(tools.isOpen(ui::ToolWindowKind::latheInfo));
+    tools.menuAction(ui::ToolWindowKind::machineInfo, home);
+    EXPECT_FALSE(tools.isOpen(ui::ToolWindowKind::machineInfo));
     EXPECT_EQ(noticeMessage(), "ui.mt_openLatheFirstInfo");
     nav.pop();
     tools.openMeasure(home);
@@ -165,9 +169,9 @@ TEST_F(Tools, AWindowComesOnlyFromASimulatorThatOffersIt)
 
 TEST_F(Tools, TheCodeListIsTheFirstAddedSimulatorsWhenSeveralAreOpen)
 {
-    FakeRoute lathe("lathe", {ui::ToolWindowKind::gmCodes, ui::ToolWindowKind::latheInfo});
+    FakeRoute lathe("lathe", {ui::ToolWindowKind::gmCodes, ui::ToolWindowKind::machineInfo});
     FakeRoute mill("mill", {ui::ToolWindowKind::gmCodes});
-    tools.addSimulator(lathe);
+    tools.addSimulator(lathe, kLatheInfo);
     tools.addSimulator(mill);
     // Opened the other way round: the order of addition still decides.
     mill.setOpen(true);
@@ -188,21 +192,22 @@ TEST_F(Tools, TheCodeListIsTheFirstAddedSimulatorsWhenSeveralAreOpen)
 
 TEST_F(Tools, ClosingASimulatorClosesTheCodeListAndEmptiesTheInformation)
 {
-    FakeRoute lathe("lathe", {ui::ToolWindowKind::gmCodes, ui::ToolWindowKind::latheInfo});
+    FakeRoute lathe("lathe", {ui::ToolWindowKind::gmCodes, ui::ToolWindowKind::machineInfo});
     lathe.measure = true;
-    tools.addSimulator(lathe);
+    tools.addSimulator(lathe, kLatheInfo);
     lathe.setOpen(true);
     tools.menuAction(ui::ToolWindowKind::gmCodes, home);
-    tools.menuAction(ui::ToolWindowKind::latheInfo, home);
+    tools.menuAction(ui::ToolWindowKind::machineInfo, home);
     ASSERT_TRUE(tools.isOpen(ui::ToolWindowKind::gmCodes));
-    ASSERT_TRUE(tools.isOpen(ui::ToolWindowKind::latheInfo));
-    auto* info = qobject_cast<FloatingToolWindow*>(tools.window(ui::ToolWindowKind::latheInfo).entry.data());
+    ASSERT_TRUE(tools.isOpen(ui::ToolWindowKind::machineInfo));
+    auto* info
+        = qobject_cast<FloatingToolWindow*>(tools.window(ui::ToolWindowKind::machineInfo).entry.data());
     ASSERT_NE(qobject_cast<QLabel*>(info->content()), nullptr);
 
     lathe.setOpen(false);
     pump();
     EXPECT_FALSE(tools.isOpen(ui::ToolWindowKind::gmCodes));
-    EXPECT_TRUE(tools.isOpen(ui::ToolWindowKind::latheInfo));
+    EXPECT_TRUE(tools.isOpen(ui::ToolWindowKind::machineInfo));
     EXPECT_EQ(qobject_cast<QLabel*>(info->content()), nullptr) << "left open, with nothing in it";
     EXPECT_TRUE(tools.openSimulators().empty());
     tools.openMeasure(home);

@@ -16,6 +16,7 @@
 #include "app/ui/widgets/HeaderHooks.h"
 #include "app/ui/widgets/SmallViews.h"
 #include "tests/support/InkContrast.h"
+#include "tests/support/Pump.h"
 #include "tests/support/SourcePaths.h"
 
 #include <QApplication>
@@ -24,6 +25,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -37,15 +39,7 @@ using codes::testing::TempDatabase;
 
 namespace {
 
-void pump(int ms = 50)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
+void pump(int ms = 50) { dorvilex::testing::pumpEvents(ms); }
 
 TEST(HomeScreenLayout, BrandPanelWidthFollowsTheWindowWithinItsBounds)
 {
@@ -145,13 +139,13 @@ TEST_F(HomeTest, StoredOrderAndFavouritesPlaceTheCardsAndSurviveARestart)
     EXPECT_EQ(cards(home).front(), "FANUC") << "a favourite leads";
     EXPECT_EQ(store.getString("home_brands_favorites"), "2");
 
-    home->setMachineTypeFilter(codes::ControlMachineType::fresatrice);
+    home->setMachineTypeFilter(cnc::MachineKind::mill);
     pump();
     EXPECT_EQ(store.getString("home_machine_type_filter"), "fresatrice");
 
     auto* again = open();
     EXPECT_EQ(again->favouriteBrandIds(), (std::set<std::int64_t>{2}));
-    EXPECT_EQ(again->machineTypeFilter(), codes::ControlMachineType::fresatrice);
+    EXPECT_EQ(again->machineTypeFilter(), cnc::MachineKind::mill);
     EXPECT_EQ(cards(again).front(), "FANUC");
 
     again->resetBrandOrder();
@@ -163,6 +157,28 @@ TEST_F(HomeTest, StoredOrderAndFavouritesPlaceTheCardsAndSurviveARestart)
     EXPECT_EQ(std::vector<std::string>(plain.begin(), plain.begin() + 3),
               (std::vector<std::string>{"FANUC", "DMG MORI", "HAAS"}))
         << "favourite first, then the provider's order";
+}
+
+TEST_F(HomeTest, TheCompanyDialogAddsFromTheTitleAndEditsOnlyTheUsersCompanies)
+{
+    auto* home = open();
+    home->findChild<QPushButton*>("homeAddCompany")->click();
+    pump();
+    EXPECT_EQ(nav->topName(), "/home/add-company");
+    nav->pop();
+    pump();
+    const auto acme = provider->addCustomBrand("Acme", std::nullopt).value();
+    pump();
+    ASSERT_TRUE(card(home, "ACME"));
+    card(home, "ACME")->findChild<QToolButton*>("brandMenu")->menu()->findChild<QAction*>("edit")->trigger();
+    pump();
+    EXPECT_EQ(nav->topName(), "/home/edit-company");
+    nav->pop();
+    pump();
+    codes::Brand fanuc = card(home, "FANUC")->brand();
+    home->openEditCompanyDialog(fanuc);
+    pump();
+    EXPECT_NE(nav->topName(), "/home/edit-company") << "a built-in brand is not the user's to edit";
 }
 
 TEST_F(HomeTest, OnlyTheUsersCompaniesHaveAMenuAndACompanyWithControlsIsKept)

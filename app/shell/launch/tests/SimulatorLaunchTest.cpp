@@ -2,9 +2,14 @@
 
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/crash/CrashReporting.h"
+#include "app/shell/desktop/ToolWindows.h"
+#include "app/shell/root/HomePlaceholder.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/Providers.h"
 #include "app/ui/widgets/AppTheme.h"
+#include "app/ui/widgets/CncAppBar.h"
+#include "app/ui/widgets/HeaderHooks.h"
+#include "tests/support/Pump.h"
 #include "tests/support/TempPreferences.h"
 
 #include <QApplication>
@@ -25,20 +30,44 @@ using namespace dorvilex::shell;
 
 namespace {
 
-void pump(int ms = 30)
+void pump(int ms = 30) { dorvilex::testing::pumpEvents(ms); }
+
+// A machine as it registers: the texts and keys the launch reads.
+ui::SimulatorEntry machineEntry(const char* id, const char* module, const char* nameKey, const char* control,
+                                const char* machine, const char* usageKey = "")
 {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    ui::SimulatorEntry entry;
+    entry.entryId = QString::fromLatin1(id);
+    entry.labelKey = QStringLiteral("appheader.") + entry.entryId;
+    entry.nameKey = QString::fromLatin1(nameKey);
+    entry.crashModule = QString::fromLatin1(module);
+    entry.breadcrumb = entry.entryId;
+    entry.standardControl = QString::fromLatin1(control);
+    entry.standardMachine = QString::fromLatin1(machine);
+    entry.usageKey = QString::fromLatin1(usageKey);
+    return entry;
 }
+
+// The process's header hooks, which registering writes, as each test found them.
+struct RestoreHeaderHooks {
+    ui::HeaderHooks saved = ui::headerHooks();
+    ~RestoreHeaderHooks() { ui::headerHooks() = saved; }
+};
 
 class Launch : public ::testing::Test {
 protected:
     Launch()
     {
+        ui::SimulatorEntry lathe
+            = machineEntry("tornio", "tornio", "ui.sw_mLathe", "standard", "standard", "usage_lathe_count");
+        lathe.followsProgramLibrary = true;
+        launcher.addMachine(cnc::MachineKind::lathe, std::move(lathe));
+        launcher.addMachine(cnc::MachineKind::mill,
+                            machineEntry("fresa", "fresatrice", "ui.sw_mMill", "standard", "standard",
+                                         "usage_milling_count"));
+        launcher.addMachine(
+            cnc::MachineKind::printer,
+            machineEntry("stampante", "stampante", "ui.sw_mPrinter", "Marlin 2.x", "DORVILEX KWP-800"));
         nav.resize(1280, 720);
         home = new QWidget;
         nav.push(home, "/home");
@@ -51,6 +80,7 @@ protected:
     }
     QStringList routes() const { return nav.routeNames(); }
 
+    RestoreHeaderHooks restoreHooks;
     core::CrashReporting crash{core::defaultScheduler()};
     ui::Navigator nav{QStringLiteral("root")};
     QWidget* home = nullptr;
@@ -238,31 +268,90 @@ public:
         page->setParent(scope);
         return scope;
     }
-    bool offersToolWindow(ui::ToolWindowKind) const override { return false; }
-    QWidget* toolWindowContent(ui::ToolWindowKind) override { return nullptr; }
+    // Its information page, while its screen is open.
+    bool offersToolWindow(ui::ToolWindowKind kind) const override
+    {
+        return open && kind == ui::ToolWindowKind::machineInfo;
+    }
+    QWidget* toolWindowContent(ui::ToolWindowKind) override
+    {
+        return new QLabel(QStringLiteral("laser info"));
+    }
     bool toggleMeasure() override { return false; }
+    void setOpen(bool value)
+    {
+        open = value;
+        notifyOpenChanged(value);
+    }
 
     std::vector<std::optional<ui::SimulatorControl>> controls;
+    bool open = false;
 };
 
 TEST_F(Launch, AThirdMachineRegistersWithOneCallAndOpensFromTheHome)
 {
+    core::ManualScheduler clock;
+    dorvilex::testing::TempPreferences prefs(clock);
+    launcher.setPreferences(&prefs.store());
+    ToolWindows tools;
+    launcher.setToolWindows(&tools);
     FakeRoute route;
-    launcher.setRoute(cnc::MachineKind::printer, route);
-    launcher.launch(home, cnc::MachineKind::printer);
-    EXPECT_EQ(routes(), (QStringList{"/home", "cnc.simulator"}));
+    ui::SimulatorEntry entry
+        = machineEntry("laser", "laser_module", "laser.name", "GRBL 1.1", "LX-40", "usage_laser_count");
+    entry.iconAsset = QStringLiteral("assets/icons/navbar/print3d.svg");
+    entry.breadcrumb = QStringLiteral("stampante");  // a trail keeps only the actions it knows
+    entry.infoWindow = ui::MachineInfoWindow{"laser.infoTitle", "laser.infoMenu", "laser.openFirst"};
+    launcher.addMachine(cnc::MachineKind::printer, entry, &route);
+
+    // The header and the home show it in place of the machine it replaces.
+    auto* homePage = new HomePlaceholder(clock);
+    nav.push(homePage, "/tiles");
+    pump();
+    EXPECT_FALSE(homePage->findChild<QPushButton*>("homeTile_stampante"));
+    auto* headerEntry = homePage->findChild<ui::CncHeaderButton*>("headerEntry_laser");
+    ASSERT_NE(headerEntry, nullptr);
+    EXPECT_EQ(headerEntry->toolTip(), "appheader.laser");
+    EXPECT_FALSE(homePage->findChild<ui::CncHeaderButton*>("headerEntry_stampante"));
+    EXPECT_EQ(launcher.machineOf("laser"), cnc::MachineKind::printer);
+
+    // Its tool window waits for its screen, with the texts it brought.
+    ASSERT_TRUE(tools.machineInfo());
+    EXPECT_EQ(tools.machineInfo()->menuKey, "laser.infoMenu");
+    tools.menuAction(ui::ToolWindowKind::machineInfo, homePage);
+    pump();
+    ASSERT_EQ(nav.topName(), "noticeDialog");
+    EXPECT_EQ(nav.topPage()->findChild<QLabel*>("noticeMessage")->text(), "laser.openFirst");
+    nav.pop();
+    pump();
+
+    // The home's tile opens it, with its own crash context.
+    homePage->findChild<QPushButton*>("homeTile_laser")->click();
+    pump();
+    EXPECT_EQ(nav.topName(), "cnc.simulator");
     EXPECT_EQ(nav.topPage()->objectName(), "fakeMachineScope");
     EXPECT_TRUE(nav.topPage()->findChild<QWidget*>("fakeMachinePage"));
     ASSERT_EQ(route.controls.size(), 1u);
     EXPECT_FALSE(route.controls[0]) << "a standard launch names no controller";
+    EXPECT_EQ(crash.module(), "laser_module");
+    EXPECT_EQ(crash.control(), "GRBL 1.1");
+    EXPECT_EQ(crash.machine(), "LX-40");
+    EXPECT_TRUE(crash.trail().text().contains("stampante.open"));
+    route.setOpen(true);
+    tools.menuAction(ui::ToolWindowKind::machineInfo, nav.topPage());
+    ASSERT_TRUE(tools.isOpen(ui::ToolWindowKind::machineInfo));
+    EXPECT_EQ(tools.window(ui::ToolWindowKind::machineInfo).titleKey, "laser.infoTitle");
 
+    // A configured launch reaches its page and is counted under its key.
     launcher.launchConfigured(nav.topPage(), cnc::MachineKind::printer, {"PRUSA", "MK4"});
     pump();
     ASSERT_EQ(route.controls.size(), 2u);
     ASSERT_TRUE(route.controls[1]);
     EXPECT_EQ(route.controls[1]->brand, "PRUSA");
     EXPECT_EQ(route.controls[1]->control, "MK4");
-    EXPECT_EQ(routes(), (QStringList{"/home", "cnc.simulator"})) << "it replaces the open one";
+    EXPECT_EQ(nav.topName(), "cnc.simulator") << "it replaces the open one";
+    EXPECT_EQ(prefs.store().getInt("usage_laser_count"), 1);
+    EXPECT_TRUE(crash.trail().text().contains("stampante.close"));
+    tools.closeToolWindow(ui::ToolWindowKind::machineInfo);
 }
 
 TEST_F(Launch, ConfiguredLaunchesAreCountedPerMachineOnlyWhenTheyOpen)
@@ -305,7 +394,7 @@ TEST(SimulatorPlaceholder, ThePrintersPageReadsClearlyInBothThemes)
         QWidget root;
         ui::applyTheme(&root, dark);
         root.resize(900, 600);
-        QWidget* page = simulatorPlaceholderPage(cnc::MachineKind::printer, core::defaultScheduler());
+        QWidget* page = simulatorPlaceholderPage(QStringLiteral("Stampante 3D"), core::defaultScheduler());
         page->setParent(&root);
         page->resize(root.size());
         root.show();
@@ -324,13 +413,6 @@ TEST(SimulatorPlaceholder, ThePrintersPageReadsClearlyInBothThemes)
             EXPECT_GE(best, 4.5) << name << " on " << ground.name().toStdString();
         }
     }
-}
-
-TEST(SimulatorNames, EachMachineHasItsOwnText)
-{
-    EXPECT_EQ(simulatorDisplayName(cnc::MachineKind::lathe), "ui.sw_mLathe");
-    EXPECT_EQ(simulatorDisplayName(cnc::MachineKind::mill), "ui.sw_mMill");
-    EXPECT_EQ(simulatorDisplayName(cnc::MachineKind::printer), "ui.sw_mPrinter");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "app/core/base/PreferencesStore.h"
 #include "app/ui/framework/Assets.h"
+#include "app/ui/widgets/HeaderHooks.h"
 #include "tests/support/SourcePaths.h"
 #include "tests/support/TempPreferences.h"
 
@@ -19,6 +20,13 @@ TEST(HomePlaceholder, TileIconStandsBesideItsLabelInEitherDirection)
     core::ManualScheduler clock;
     dorvilex::testing::TempPreferences prefs(clock);
     ui::setAssetRoot(dorvilex::testing::sourceAssets());
+    // The hooks are the process's: the test leaves them as it found them.
+    struct RestoreHooks {
+        ui::HeaderHooks saved = ui::headerHooks();
+        ~RestoreHooks() { ui::headerHooks() = saved; }
+    } restore;
+    ui::headerHooks().addSimulator(
+        {"tornio", "appheader.tornioAbl", "assets/icons/navbar/lathe.svg", {}, [](QWidget*) {}});
     for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
         HomePlaceholder home(clock);
         home.setLayoutDirection(direction);

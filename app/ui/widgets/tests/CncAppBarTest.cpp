@@ -159,7 +159,7 @@ TEST(CncAppBar, EntriesGoToThePageHandlerOrTheirOwnRoutes)
                 return new QWidget;
             };
         for (const char* id : {"tornio", "fresa", "stampante"})
-            headerHooks().simulators[id] = [&ran, id](QWidget*) { ran << id; };
+            headerHooks().addSimulator({id, {}, {}, {}, [&ran, id](QWidget*) { ran << id; }});
         QStringList handled;
         CncAppBar::Config config;
         config.onEntry = [&](const QString& id) { handled << id; };
@@ -178,7 +178,7 @@ TEST(CncAppBar, WithoutAPageHandlerEntriesPushTheirPagesAndUnknownOnesDoNothing)
     QStringList tracked;
     headerHooks().trackFeatureOpened = [&](const QString& feature) { tracked << feature; };
     headerHooks().pages["metric"] = [] { return new QWidget; };
-    headerHooks().simulators["tornio"] = [](QWidget*) {};
+    headerHooks().addSimulator({"tornio", "appheader.tornioAbl", {}, "simulatoreTornio", [](QWidget*) {}});
     CncAppBar* bar = f.pushBar();
     bar->activate("metric");
     EXPECT_EQ(f.nav->routeNames(), QStringList({"page0", "metric"}));
@@ -191,12 +191,44 @@ TEST(CncAppBar, WithoutAPageHandlerEntriesPushTheirPagesAndUnknownOnesDoNothing)
     EXPECT_EQ(f.nav->depth(), 1);
 }
 
+TEST(CncAppBar, TheMachinesEntriesAreTheRegisteredOnesAfterHomeInTheirOrder)
+{
+    Fixture f;
+    CncAppBar* bare = f.pushBar();
+    const auto ids = [](CncAppBar* bar) {
+        QStringList found;
+        for (auto* b : bar->findChildren<CncHeaderButton*>())
+            found << b->objectName();
+        return found;
+    };
+    EXPECT_EQ(ids(bare).mid(0, 3),
+              (QStringList{"headerEntry_search", "headerEntry_home", "headerEntry_calculator"}))
+        << "no machine registered, no machine entry";
+    QStringList opened;
+    for (const char* id : {"tornio", "fresa", "stampante", "laser"})
+        headerHooks().addSimulator(
+            {id, QString("label.") + id, {}, {}, [&opened, id](QWidget*) { opened << id; }});
+    headerHooks().addSimulator(
+        {"fresa", "label.fresa2", {}, {}, [&opened](QWidget*) { opened << "fresa2"; }});
+    CncAppBar* bar = f.pushBar();
+    EXPECT_EQ(ids(bar).mid(0, 7), (QStringList{"headerEntry_search", "headerEntry_home", "headerEntry_tornio",
+                                               "headerEntry_fresa", "headerEntry_stampante",
+                                               "headerEntry_laser", "headerEntry_calculator"}));
+    bar->findChild<CncHeaderButton*>("headerEntry_fresa")->click();
+    bar->findChild<CncHeaderButton*>("headerEntry_laser")->click();
+    EXPECT_EQ(opened, (QStringList{"fresa2", "laser"}))
+        << "a second registration of an id replaces the first";
+    EXPECT_EQ(bar->findChild<CncHeaderButton*>("headerEntry_laser")->toolTip(), "label.laser");
+}
+
 TEST(CncAppBar, SelectionDebugEntryAndPreferredHeight)
 {
     Fixture f;
     f.prefs.setBool("developer_mode_enabled", true);
     CncAppBar::Config config;
     config.currentId = QString("developer");
+    for (const char* id : {"tornio", "fresa", "stampante"})
+        headerHooks().addSimulator({id, {}, {}, {}, {}});
     CncAppBar* bar = f.pushBar(std::move(config));
     ASSERT_EQ(bar->entries().size(), 12u);
     EXPECT_EQ(bar->entries()[10]->id(), "premium");

@@ -16,7 +16,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-/// Work that reports once, then waits for the test.
+// Work that reports once, then waits for the test.
 struct SteppedWork {
     std::promise<void> reported;
     std::promise<void> release;

@@ -13,6 +13,7 @@
 #include "app/ui/framework/TopToast.h"
 #include "app/viewer/showcase/HomeShowcase.h"
 #include "app/viewer/web/ViewerViews.h"
+#include "app/viewer/web/tests/LiveViewerContext.h"
 #include "tests/support/SourcePaths.h"
 
 #include <gtest/gtest.h>
@@ -77,35 +78,8 @@ QRect inWindow(const QWidget* w, const QWidget* window)
     return QRect(w->mapTo(window, QPoint(0, 0)), w->size());
 }
 
-struct OverlayFixture : ::testing::Test {
-    QTemporaryDir dir;
-    core::QtScheduler clock;
-    core::PreferencesStore store{dir.filePath(QStringLiteral("prefs.json")), clock};
+struct OverlayFixture : ::testing::Test, viewer::testing::LiveViewerContext {
     core::ScopedPreferences prefsScope{store};
-    RenderQualitySettings quality{store};
-    MachineViewSettings machineView{store, [] { return HardwareReport{}; }};
-    ViewerSettings settings{quality, machineView, [] { return HardwareReport{}; }};
-    core::WebViewFailureCount failures;
-    core::SpaceMouseChannel spaceMouse{nullptr};
-    core::SpaceMouseSettings spaceMouseSettings{store};
-    ViewerContext context{
-        clock,
-        AssetBundle(dorvilex::testing::sourceAssets(), dorvilex::testing::threeRoot()),
-        settings,
-        failures,
-        [this] { return failures.value(); },
-        [](const QString& key) { return key; },
-        {},
-        {},
-        {},
-        [this](const QString& base, std::function<void(bool)> done) {
-            probeLoopbackServer(base, clock, done);
-        },
-        spaceMouse,
-        spaceMouseSettings,
-        QString(),
-        QStringLiteral("linux"),
-    };
     // The sign-in page needs a service in place; nothing here reaches a backend.
     core::HttpClient http{clock};
     account::MemoryTokenStore tokens;

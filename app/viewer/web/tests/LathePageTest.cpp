@@ -8,6 +8,7 @@
 #include "app/core/spacemouse/SpaceMouse.h"
 #include "app/viewer/web/ViewerViews.h"
 #include "app/viewer/web/ViewerWebView.h"
+#include "app/viewer/web/tests/LiveViewerContext.h"
 #include "app/viewer/web/tests/PageInterfaceTable.h"
 #include "tests/support/SourcePaths.h"
 
@@ -59,34 +60,7 @@ bool frameTargets() { return qEnvironmentVariableIntValue("DORVILEX_FRAME_TARGET
 // Texts as the application writes them (fixed decimals).
 QString f(double v, int decimals) { return QString::number(v, 'f', decimals); }
 
-struct LathePageFixture : ::testing::Test {
-    QTemporaryDir dir;
-    core::QtScheduler clock;
-    core::PreferencesStore store{dir.filePath(QStringLiteral("prefs.json")), clock};
-    RenderQualitySettings quality{store};
-    MachineViewSettings machineView{store, [] { return HardwareReport{}; }};
-    ViewerSettings settings{quality, machineView, [] { return HardwareReport{}; }};
-    core::WebViewFailureCount failures;
-    core::SpaceMouseChannel spaceMouse{nullptr};
-    core::SpaceMouseSettings spaceMouseSettings{store};
-    ViewerContext context{
-        clock,
-        AssetBundle(dorvilex::testing::sourceAssets(), dorvilex::testing::threeRoot()),
-        settings,
-        failures,
-        [this] { return failures.value(); },
-        [](const QString& key) { return key; },
-        {},
-        {},
-        {},
-        [this](const QString& base, std::function<void(bool)> done) {
-            probeLoopbackServer(base, clock, done);
-        },
-        spaceMouse,
-        spaceMouseSettings,
-        QString(),
-        QStringLiteral("linux"),
-    };
+struct LathePageFixture : ::testing::Test, viewer::testing::LiveViewerContext {
     std::unique_ptr<WorkViewerView> view;
     QStringList actions;  // every callback the page reached, as "name:value"
     qint64 loadToModelMs = -1;
@@ -588,30 +562,8 @@ TEST_F(LathePageFixture, FeatureMarksGoWithThePartThroughATransfer)
 
 TEST(LatheShowcasePage, RunsItsFunctionsFromItsServer)
 {
-    QTemporaryDir dir;
-    core::QtScheduler clock;
-    core::PreferencesStore store{dir.filePath(QStringLiteral("prefs.json")), clock};
-    RenderQualitySettings quality{store};
-    MachineViewSettings machineView{store, [] { return HardwareReport{}; }};
-    ViewerSettings settings{quality, machineView, [] { return HardwareReport{}; }};
-    core::WebViewFailureCount failures;
-    core::SpaceMouseChannel spaceMouse{nullptr};
-    core::SpaceMouseSettings spaceMouseSettings{store};
-    ViewerContext context{
-        clock,
-        AssetBundle(dorvilex::testing::sourceAssets(), dorvilex::testing::threeRoot()),
-        settings,
-        failures,
-        [&] { return failures.value(); },
-        [](const QString& key) { return key; },
-        {},
-        {},
-        {},
-        [&](const QString& base, std::function<void(bool)> done) { probeLoopbackServer(base, clock, done); },
-        spaceMouse,
-        spaceMouseSettings,
-        QString(),
-        QStringLiteral("linux")};
+    viewer::testing::LiveViewerContext live;
+    ViewerContext& context = live.context;
     ShowcaseViewerHandle handle;
     ShowcaseViewerView view(cnc::MachineKind::lathe, context, handle, false);
     view.resize(700, 420);

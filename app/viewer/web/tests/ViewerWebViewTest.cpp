@@ -6,6 +6,7 @@
 #include "app/viewer/lifecycle/ViewerPauseSync.h"
 #include "app/viewer/web/ViewerViews.h"
 #include "app/viewer/web/WindowLifecycle.h"
+#include "app/viewer/web/tests/LiveViewerContext.h"
 #include "tests/support/SourcePaths.h"
 
 #include <gtest/gtest.h>
@@ -37,34 +38,7 @@ bool waitUntil(const std::function<bool()>& done, int ms = 30000)
     return true;
 }
 
-struct WebFixture : ::testing::Test {
-    QTemporaryDir dir;
-    core::QtScheduler clock;
-    core::PreferencesStore store{dir.filePath(QStringLiteral("prefs.json")), clock};
-    RenderQualitySettings quality{store};
-    MachineViewSettings machineView{store, [] { return HardwareReport{}; }};
-    ViewerSettings settings{quality, machineView, [] { return HardwareReport{}; }};
-    core::WebViewFailureCount failures;
-    core::SpaceMouseChannel spaceMouse{nullptr};
-    core::SpaceMouseSettings spaceMouseSettings{store};
-    ViewerContext context{
-        clock,
-        AssetBundle(dorvilex::testing::sourceAssets(), dorvilex::testing::threeRoot()),
-        settings,
-        failures,
-        [this] { return failures.value(); },
-        [](const QString& key) { return key; },
-        {},
-        {},
-        {},
-        [this](const QString& base, std::function<void(bool)> done) {
-            probeLoopbackServer(base, clock, done);
-        },
-        spaceMouse,
-        spaceMouseSettings,
-        QString(),
-        QStringLiteral("linux"),
-    };
+struct WebFixture : ::testing::Test, viewer::testing::LiveViewerContext {
 
     // The arguments of every setViewerPaused call the page took, in order.
     QStringList pauseCalls(WorkViewer& v)

@@ -16,7 +16,6 @@
 #include "app/lathe/runner/ProgramRunner.h"
 #include "app/lathe/screens/DesktopLatheScreen.h"
 #include "app/lathe/screens/LatheRouteScope.h"
-#include "app/lathe/screens/tools/LatheAppRig.h"
 #include "app/lathe/view_sync/LatheViewSync.h"
 #include "app/shell/desktop/DesktopMenuBar.h"
 #include "app/shell/desktop/ToolWindows.h"
@@ -31,6 +30,7 @@
 #include "app/viewer/lifecycle/ViewerContext.h"
 #include "app/viewer/web/ViewerViews.h"
 #include "tests/support/TestServices.h"
+#include "tools/shots/LatheAppRig.h"
 #include "tools/shots/ShotTool.h"
 
 #include <QApplication>

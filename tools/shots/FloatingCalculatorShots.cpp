@@ -7,9 +7,9 @@
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/lathe/screens/DesktopLatheScreen.h"
-#include "app/lathe/screens/tools/LatheAppRig.h"
 #include "app/shell/desktop/ToolWindows.h"
 #include "app/shell/root/RootApp.h"
+#include "tools/shots/LatheAppRig.h"
 #include "tools/shots/ShotTool.h"
 
 #include <QApplication>

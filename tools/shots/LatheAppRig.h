@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/core/base/UiOnly.h"
+
 #include "app/codes/database/CodesDatabase.h"
 #include "app/core/base/Folders.h"
 #include "app/core/base/PreferencesStore.h"
@@ -8,6 +10,7 @@
 #include "app/lathe/machine/LatheServices.h"
 #include "app/lathe/screens/DesktopLatheScreen.h"
 #include "app/lathe/screens/LatheRouteScope.h"
+#include "app/lathe/screens/LatheSimulator.h"
 #include "app/shell/desktop/DesktopMenuBar.h"
 #include "app/shell/desktop/ToolWindows.h"
 #include "app/shell/home/HomeScreen.h"
@@ -56,8 +59,7 @@ public:
             return new TornioLauncherPage(m_services, viewer::applicationViewerContext(m_services),
                                           std::nullopt);
         });
-        ui::headerHooks().simulators[QStringLiteral("tornio")]
-            = [this](QWidget* v) { m_launcher.launch(v, cnc::MachineKind::lathe); };
+        m_launcher.addMachine(cnc::MachineKind::lathe, latheSimulatorEntry());
 
         shell::RootAppOptions options;
         options.localization = &home.l10n();

@@ -11,6 +11,7 @@
 #include "app/core/crash/CrashReporting.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/core/updates/UpdateCheck.h"
+#include "app/lathe/screens/LatheSimulator.h"
 #include "app/reference/screens/CodeReferenceRoutes.h"
 #include "app/shell/desktop/DesktopMenuBar.h"
 #include "app/shell/desktop/ToolWindows.h"
@@ -68,8 +69,7 @@ int main(int argc, char** argv)
     launcher.setLoginGate([](QWidget* view, cnc::MachineKind, std::function<void()> action) {
         account::runWithLoginGate(view, cnc::MachineKind::lathe, std::move(action));
     });
-    ui::headerHooks().simulators[QStringLiteral("tornio")]
-        = [&](QWidget* v) { launcher.launch(v, cnc::MachineKind::lathe); };
+    launcher.addMachine(cnc::MachineKind::lathe, lathe::screens::latheSimulatorEntry());
 
     shell::RootAppOptions options;
     options.localization = &l10n;

@@ -27,7 +27,6 @@
 #include "app/lathe/runner/ProgramRunner.h"
 #include "app/lathe/screens/DesktopLatheScreen.h"
 #include "app/lathe/screens/LatheRouteScope.h"
-#include "app/lathe/screens/tools/LatheAppRig.h"
 #include "app/lathe/workspace/LatheWorkspace.h"
 #include "app/shell/desktop/DesktopMenuBar.h"
 #include "app/shell/desktop/ToolWindows.h"
@@ -45,6 +44,7 @@
 #include "app/viewer/schemes/ActionSchemes.h"
 #include "app/viewer/web/ViewerViews.h"
 #include "tests/support/TestServices.h"
+#include "tools/shots/LatheAppRig.h"
 
 #include <QApplication>
 #include <QDir>

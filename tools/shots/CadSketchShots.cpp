@@ -8,7 +8,6 @@
 #include "app/core/crash/CrashReporting.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/lathe/screens/DesktopLatheScreen.h"
-#include "app/lathe/screens/tools/LatheAppRig.h"
 #include "app/milling/page_host/MillingPageRig.h"
 #include "app/milling/screens/DesktopMillingScreen.h"
 #include "app/shell/home/HomeScreen.h"
@@ -16,6 +15,7 @@
 #include "app/ui/framework/Assets.h"
 #include "app/ui/framework/Navigator.h"
 #include "tests/support/TestServices.h"
+#include "tools/shots/LatheAppRig.h"
 #include "tools/shots/ShotTool.h"
 
 #include <QAbstractButton>

@@ -16,7 +16,6 @@
 #include "app/lathe/runner/ProgramRunner.h"
 #include "app/lathe/screens/DesktopLatheScreen.h"
 #include "app/lathe/screens/LatheRouteScope.h"
-#include "app/lathe/screens/tools/LatheAppRig.h"
 #include "app/lathe/session/LatheMeasuring.h"
 #include "app/lathe/tool_measure/LatheMeasureTool.h"
 #include "app/lathe/tooling_screens/LatheToolEditor.h"
@@ -36,6 +35,7 @@
 #include "app/viewer/lifecycle/ViewerContext.h"
 #include "app/viewer/web/ViewerViews.h"
 #include "tests/support/TestServices.h"
+#include "tools/shots/LatheAppRig.h"
 #include "tools/shots/ShotTool.h"
 
 #include <QApplication>
