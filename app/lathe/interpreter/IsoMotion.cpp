@@ -289,18 +289,49 @@ std::vector<EngineAlarm> IsoLatheInterpreter::checkG1Feed(const GCodeCommand& bl
 
 void IsoLatheInterpreter::threadG32(const GCodeCommand& block, LatheMachine& machine)
 {
-    const std::optional<double> z = block.z ? block.z : block.w;
-    if (!z || !block.f)
+    if (!(block.z || block.w) || !block.f)
         return;
     const EnginePoint carrier = machine.carrierPosition();
+    const EnginePoint tip = machine.toolTip();
     const EngineTool tool = machine.currentTool();
     const EnginePoint offset = machine.activeWorkOffset();
-    machine.moveActiveTool({carrier.x, carrier.y, offset.z + *z - (tool.baseGeometryZ + tool.offsetZ)},
+    // W is incremental, as on every other move.
+    const double endTipZ = block.w ? tip.z + *block.w : offset.z + *block.z;
+    machine.moveActiveTool({carrier.x, carrier.y, endTipZ - (tool.baseGeometryZ + tool.offsetZ)},
                            ToolPathType::threading);
     EngineLog log(m_log);
     log << "🔩 G32: Filettatura Z=";
-    log.real(*z) << " passo=";
+    log.real(block.w ? endTipZ - offset.z : *block.z) << " passo=";
     log.real(*block.f) << " mm";
+    if (tool.threading && machine.mainSpindleRotating())
+        cutG32Pass(machine, tool, tip, endTipZ, *block.f);
+}
+
+// A synchronised pass of a threading tool cuts the thread form as a G92 or
+// G76 pass does, from the crest found along it down to where the tip runs.
+void IsoLatheInterpreter::cutG32Pass(LatheMachine& machine, const EngineTool& tool, const EnginePoint& tip,
+                                     double endTipZ, double lead)
+{
+    const bool internal = tool.threadingInternal;
+    const double from = machine.stockZ(tip.z);
+    double to = machine.stockZ(endTipZ);
+    // Its end may reach a shoulder's face or a relief groove.
+    if (std::abs(to - from) > 1.0)
+        to += to < from ? 0.5 : -0.5;
+    const double crest = machine.stockCrestRadius(from, to, internal);
+    const double radius = std::abs(tip.x - machine.activeWorkOffset().x);
+    const double depth = internal ? radius - crest : crest - radius;
+    if (!(crest > 0.0) || !(depth > 0.0))
+        return;
+    ThreadPassRequest pass;
+    pass.angle = 60.0;
+    pass.depth = depth;
+    pass.startZ = from;
+    pass.endZ = machine.stockZ(endTipZ);
+    pass.diameter = 2.0 * crest;
+    pass.lead = lead;
+    pass.height = 0.6134 * lead;
+    machine.cutThreadPass(pass, internal);
 }
 
 bool IsoLatheInterpreter::runSingleCycleMoves(LatheMachine& machine, LatheChannelState& state)

@@ -49,6 +49,8 @@ struct EngineTool {
     // rapid near the axis.
     bool mayRapidNearAxis = false;
     bool threadingInternal = false;
+    /// An external or internal threading tool: a G32 pass cuts the thread form.
+    bool threading = false;
     double drillDiameter = 0.0;
     double threadPitch = 0.0;
     // The insert's inscribed circle; a grooving insert's width.

@@ -205,7 +205,12 @@ void LatheState::trackCut(ChannelRig& rig, const Point3& C, const Point3& T, Too
         rig.cuttingNow = false;
         rig.idleMoves = 99;
     }
-    if (rig.workZeroFrame && m_removal->removesMaterial())
+    // A synchronised pass of a threading tool (G32) runs in the groove its
+    // thread form cuts: the profile keeps the crests beside the tip.
+    const bool threadPass
+        = kind == ToolPathType::threading && rotating
+          && (tool.type == ToolType::threadingExternal || tool.type == ToolType::threadingInternal);
+    if (rig.workZeroFrame && m_removal->removesMaterial() && !threadPass)
         checkDeadContact(rig, C, tool);
     else
         rig.deadContactLatched = false;

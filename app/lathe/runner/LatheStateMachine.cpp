@@ -237,6 +237,7 @@ EngineTool LatheStateMachine::currentTool() const
                               || tool.type == ToolType::internalBoring
                               || tool.type == ToolType::threadingInternal;
     result.threadingInternal = tool.type == ToolType::threadingInternal;
+    result.threading = tool.type == ToolType::threadingExternal || result.threadingInternal;
     result.drillDiameter = tool.drillDiameter;
     result.threadPitch = tool.threadPitch;
     result.inscribedDiameter = tool.inscribedDiameter;

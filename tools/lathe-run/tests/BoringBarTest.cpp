@@ -14,17 +14,20 @@ namespace {
 
 // A Ø60 × 100 bar, program Z0 on its free face; a Ø20 drill and a boring
 // bar with a CCMT 06 insert, nose radius 0.4.
-LatheRunSetup boringSetup()
+constexpr const char* kSmallBar = R"({"toolNumber": 2, "name": "S16Q SCLCR 06", "type": 3,
+    "insertShape": "C", "tip": 2, "noseRadius": 0.4, "inscribedDiameter": 6.35,
+    "baseGeometryX": 0, "baseGeometryZ": 0})";
+
+LatheRunSetup boringSetup(const char* bar = kSmallBar)
 {
     std::string error;
-    const auto setup = latheRunSetupFromJson(nlohmann::ordered_json::parse(R"({
+    auto json = nlohmann::ordered_json::parse(R"({
         "stock": {"diameter": 60, "length": 100}, "workFrame": true,
         "tools": [
           {"toolNumber": 1, "name": "DRILL 20", "type": 7, "drillDiameter": 20, "tipAngle": 118,
-           "baseGeometryX": 0, "baseGeometryZ": 0},
-          {"toolNumber": 2, "name": "S16Q SCLCR 06", "type": 3, "insertShape": "C", "tip": 2,
-           "noseRadius": 0.4, "inscribedDiameter": 6.35, "baseGeometryX": 0, "baseGeometryZ": 0}]})"),
-                                             error);
+           "baseGeometryX": 0, "baseGeometryZ": 0}]})");
+    json["tools"].push_back(nlohmann::ordered_json::parse(bar));
+    const auto setup = latheRunSetupFromJson(json, error);
     EXPECT_TRUE(setup) << error;
     return setup.value_or(LatheRunSetup{});
 }
@@ -35,11 +38,11 @@ struct BoreRun {
     double boreAt(double programZ) const { return stock.innerRadiusAt(stock.length + programZ); }
 };
 
-BoreRun runBore(const std::string& boring)
+BoreRun runBore(const std::string& boring, const char* bar = kSmallBar)
 {
     core::ScopedLogSink quiet([](std::string_view) {});
     LatheRunOptions options;
-    options.setup = boringSetup();
+    options.setup = boringSetup(bar);
     options.channel1Text = "G21 G18 G40 G99\nT0101\nG97 S600 M03\nG0 X0 Z5\nG1 Z-40 F0.1\nG0 Z5\n"
                            "G0 X200 Z100\nT0202\nG97 S800 M04\nG0 X18 Z5\n"
                            + boring + "G0 Z5\nG0 X200 Z100\nM30\n";
@@ -72,6 +75,30 @@ TEST(BoringBar, APassOfAnyLengthLeavesAStraightBore)
         for (double z = -0.5; z >= last; z -= 0.01)
             worst = std::max(worst, std::abs(r.boreAt(z) - 12.0));
         EXPECT_LT(worst, 0.01) << "pass to Z" << end;
+    }
+}
+
+TEST(BoringBar, FacingOutAlongAShoulderLeavesItSquare)
+{
+    // Ø30 to Z-10 over the Ø20 drilled bore in three passes, then the
+    // shoulder faced out from X20 to X30 at Z-10 and the Ø30 finished back
+    // to the face, by the small bar and by a 95 degree S20S-SCLCR09 with a
+    // 60 mm reach. Behind the face the drilled Ø20 is untouched; 0.02 in
+    // front of it the bore is out at least to the nose's fillet,
+    // r 14.6 + sqrt(0.4^2 - 0.38^2) = 14.725.
+    const char* program = "G0 X23 Z1\nG1 Z-10 F0.1\nG1 X18\nG0 Z1\nG0 X26\nG1 Z-10\nG1 X18\nG0 Z1\n"
+                          "G0 X29\nG1 Z-10\nG1 X18\nG0 Z1\nG0 X20 Z-10\nG1 X30\nG1 Z1\nG0 X18\n";
+    for (const char* bar : {kSmallBar, R"({"toolNumber": 2, "name": "S20S-SCLCR09", "type": 3,
+             "insertShape": "C", "tip": 2, "noseRadius": 0.4, "inscribedDiameter": 9.525, "cuttingLength": 60,
+             "glbToolId": "S20S_SCLCR09_N", "baseGeometryX": 0, "baseGeometryZ": 0})"}) {
+        const BoreRun r = runBore(program, bar);
+        EXPECT_EQ(r.report.status, "completed");
+        for (double z = -10.02; z >= -12.0; z -= 0.01)
+            EXPECT_NEAR(r.boreAt(z), 10.0, 0.02) << "behind the shoulder at Z" << z;
+        EXPECT_GE(r.boreAt(-9.98), 14.725 - 0.02);
+        EXPECT_LE(r.boreAt(-9.98), 15.0 + 0.02);
+        for (double z = -9.6; z <= -0.5; z += 0.1)
+            EXPECT_NEAR(r.boreAt(z), 15.0, 0.02) << "the Ø30 at Z" << z;
     }
 }
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace dorvilex::lathe {
 namespace {
@@ -38,6 +39,11 @@ const ThreadJob kJobs[] = {
     {"g92_thread_without_relief", 10.0, 9.08, 1.5, 5.0, -20.0, -1.5, 8.5, -0.58},
     // Into a relief groove to Ø17 from Z-20 to Z-23.
     {"g92_thread_with_relief", 10.0, 9.08, 1.5, 5.0, -21.5, -1.5, 8.5, -0.58, -20.0},
+    // M20 x 1.5 by five G32 passes of a standard schedule (0.35, 0.25, 0.15,
+    // 0.10 and 0.07 mm a side, one ending by W): 0.6134 x 1.5 = 0.920 deep.
+    {"g32_thread_passes", 10.0, 9.08, 1.5, 5.0, -20.0, -1.5, 8.5, -0.58},
+    // The same thread by G76.
+    {"g76_thread_m20x1_5", 10.0, 9.08, 1.5, 5.0, -20.0, -1.5, 8.5, -0.58},
 };
 
 class ThreadJobs : public ::testing::TestWithParam<std::tuple<ThreadJob, bool>> {
@@ -132,6 +138,31 @@ TEST_P(ThreadJobs, TheChamferRunsIntoTheFaceAndTheThreadStartsOnIt)
     const std::string& made = report.stock.made.front();
     ASSERT_TRUE(made.starts_with("made thread external Z")) << made;
     EXPECT_NEAR(std::stod(made.substr(made.find(" Z") + 2)), job.threadFrom, 1e-3) << made;
+}
+
+// The thread cut pass by pass with G32 is the one G76 cuts: one outline
+// from the face to beyond the thread's end.
+TEST(ThreadByG32, MatchesTheSameThreadByG76)
+{
+    core::ScopedLogSink quiet{[](std::string_view) {}};
+    const auto outline = [](const char* name) {
+        LatheRunOptions options = golden::caseOptions(name);
+        std::vector<double> radii;
+        options.inspect = [&radii](const LatheState& lathe) {
+            const ChannelRig& rig = lathe.rig(1);
+            const double zero = rig.stockZ(rig.activeWorkOffset().offset.z);
+            for (int i = 0; i >= -2500; --i)
+                radii.push_back(rig.workpiece().outerRadiusAt(zero + i / 100.0));
+        };
+        EXPECT_EQ(runLatheProgram(options).status, "completed") << name;
+        return radii;
+    };
+    const std::vector<double> byG32 = outline("g32_thread_passes");
+    const std::vector<double> byG76 = outline("g76_thread_m20x1_5");
+    ASSERT_EQ(byG32.size(), 2501u);
+    ASSERT_EQ(byG76.size(), byG32.size());
+    for (std::size_t i = 0; i < byG32.size(); ++i)
+        EXPECT_NEAR(byG32[i], byG76[i], 0.01) << "at Z" << -static_cast<double>(i) / 100.0;
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPaths, ThreadJobs,
