@@ -56,7 +56,8 @@ std::optional<QByteArray> pickProgramFile(QWidget* parent, const QString& title,
 
 void installPanelFileKeys(LatheControlPanel& panel, LatheState& state, const core::Services& services,
                           std::shared_ptr<project::LatheProjectManager> store,
-                          const PanelCloudServices& cloud, std::function<void(QWidget* over)> exampleParts)
+                          const PanelCloudServices& cloud, std::function<void(QWidget* over)> exampleParts,
+                          decltype(PanelFilesContext::openThreadGenerator) threadGenerator)
 {
     auto* parts = new PanelFileParts(&panel, state, std::move(store));
     LatheControlPanelController& controller = panel.controller();
@@ -106,6 +107,7 @@ void installPanelFileKeys(LatheControlPanel& panel, LatheState& state, const cor
         return true;
     };
     context.showExampleParts = std::move(exampleParts);
+    context.openThreadGenerator = std::move(threadGenerator);
     installProjectFlows(context, {parts->store.get()});
     if (cloud.cloud)
         installCloudFlows(context, cloud);
