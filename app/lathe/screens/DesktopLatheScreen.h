@@ -93,6 +93,9 @@ struct LathePanelServices {
     // The work cycles' threading generator; unset: the panel's own page.
     std::function<void(QWidget* over, std::function<void(const QStringList&, const QString&)> done)>
         threadGenerator;
+    // The work cycles' drilling generator; unset: the panel's own page.
+    std::function<void(QWidget* over, std::function<void(const QStringList&, const QString&)> done)>
+        drillGenerator;
 };
 
 class ChannelReadoutPanel;

@@ -35,6 +35,7 @@ void installPanelFileKeys(panel_screens::LatheControlPanel& panel, LatheState& s
                           const core::Services& services, std::shared_ptr<project::LatheProjectManager> store,
                           const PanelCloudServices& cloud = {},
                           std::function<void(QWidget* over)> exampleParts = {},
-                          decltype(PanelFilesContext::openThreadGenerator) threadGenerator = {});
+                          decltype(PanelFilesContext::openThreadGenerator) threadGenerator = {},
+                          decltype(PanelFilesContext::openDrillGenerator) drillGenerator = {});
 
 }  // namespace dorvilex::lathe::panel

@@ -10,6 +10,7 @@
 #include "app/lathe/runner/ProgramRunner.h"
 #include "app/lathe/screens/DesktopLatheScreen.h"
 #include "app/lathe/screens/LatheRouteScope.h"
+#include "app/lathe_cam/drilling_screens/DrillCycleScreen.h"
 #include "app/lathe_cam/threading_screens/ThreadCycleScreen.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/Providers.h"
@@ -57,7 +58,9 @@ struct ThreadCycleOnTheLatheTest : viewer::testing::ViewerFixture {
         new QVBoxLayout(hold);
         hold->layout()->addWidget(screen);
         screens::LathePanelServices panel;
-        panel.threadGenerator = lathe_cam::openThreadCycleGenerator;  // as the application wires it
+        // As the application wires them.
+        panel.threadGenerator = lathe_cam::openThreadCycleGenerator;
+        panel.drillGenerator = lathe_cam::openDrillCycleGenerator;
         screen->setPanelServices(std::move(panel));
         root.resize(1400, 900);
     }
@@ -155,6 +158,32 @@ TEST_F(ThreadCycleOnTheLatheTest, AnM20ThreadFromTheWorkCyclesIsLoadedRunAndCut)
     EXPECT_NEAR(least, 18.376 / 2, 0.05);
     EXPECT_NEAR(most, rawRadius, 0.05);
     EXPECT_NEAR(bar.outerRadiusAt(bar.length - 40.0), rawRadius, 1e-6);
+}
+
+TEST_F(ThreadCycleOnTheLatheTest, TheDrillingCycleFromTheWorkCyclesIsLoadedIntoChannelOne)
+{
+    screen->startUp();
+    ASSERT_TRUE(screen->started());
+    root.show();
+    pump();
+    panel_screens::LatheControlPanel* panel = screen->controlPanel();
+    ASSERT_NE(panel, nullptr);
+    panel->key(panel_screens::LatheControlPanel::toolbarRow, 1)->click();  // IMPRT
+    pump();
+    ASSERT_TRUE(clickTile("lathe.mc_cycles"));
+    ASSERT_TRUE(clickTile("lathe.toolType_drilling"));
+    auto* generator = top<lathe_cam::DrillCycleScreen>();
+    ASSERT_TRUE(generator);
+    generator->generateButton()->click();
+    ASSERT_TRUE(generator->program());
+    const QString program = generator->program()->join('\n');
+    generator->loadButton()->click();
+    pump();
+    EXPECT_FALSE(top<lathe_cam::DrillCycleScreen>());
+    EXPECT_EQ(screen->findChild<QPlainTextEdit*>(QStringLiteral("programEditor1"))->toPlainText(), program);
+    auto* toast = ui::TopToastEntry::current();
+    ASSERT_TRUE(toast);
+    EXPECT_EQ(toast->message(), QStringLiteral("lathe.mc_drillCycleLoaded"));
 }
 
 }  // namespace
