@@ -75,6 +75,20 @@ struct ThreadCycleOnTheLatheTest : viewer::testing::ViewerFixture {
     {
         return qobject_cast<T*>(nav->topPage());
     }
+    // The workspace started and shown, its operator panel built.
+    bool start()
+    {
+        screen->startUp();
+        root.show();
+        pump();
+        return screen->started() && screen->controlPanel();
+    }
+    // The panel toolbar's IMPRT key.
+    void importKey()
+    {
+        screen->controlPanel()->key(panel_screens::LatheControlPanel::toolbarRow, 1)->click();
+        pump();
+    }
     // The tile of the dialog on top whose title is that key.
     bool clickTile(const char* key) { return clickTile(QString::fromLatin1(key)); }
     bool clickTile(const QString& title)
@@ -92,16 +106,10 @@ struct ThreadCycleOnTheLatheTest : viewer::testing::ViewerFixture {
 
 TEST_F(ThreadCycleOnTheLatheTest, AnM20ThreadFromTheWorkCyclesIsLoadedRunAndCut)
 {
-    screen->startUp();
-    ASSERT_TRUE(screen->started());
-    root.show();
-    pump();
-    panel_screens::LatheControlPanel* panel = screen->controlPanel();
-    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(start());
     // The machine set up by the threading example (its T06 a 60° threading
     // insert), then a Ø20 bar of the same length in place of its Ø8.
-    panel->key(panel_screens::LatheControlPanel::toolbarRow, 1)->click();  // IMPRT
-    pump();
+    importKey();
     ASSERT_TRUE(clickTile("lathe.controls_examplesOption"));
     for (const lathe::panel::ExampleProgram& example : lathe::panel::examplePrograms()) {
         if (std::string_view(example.file) == "filettatura_m8.nc") {
@@ -112,8 +120,7 @@ TEST_F(ThreadCycleOnTheLatheTest, AnM20ThreadFromTheWorkCyclesIsLoadedRunAndCut)
     const double rawRadius = screen->latheState()->rig(1).workpiece().outerRadiusAt(10.0);
     ASSERT_NEAR(rawRadius, 10.0, 1e-9);
 
-    panel->key(panel_screens::LatheControlPanel::toolbarRow, 1)->click();  // IMPRT
-    pump();
+    importKey();
     ASSERT_TRUE(top<lathe::panel::ImportMenu>());
     ASSERT_TRUE(clickTile("lathe.mc_cycles"));
     ASSERT_TRUE(top<lathe::panel::WorkCyclesDialog>());
@@ -162,14 +169,8 @@ TEST_F(ThreadCycleOnTheLatheTest, AnM20ThreadFromTheWorkCyclesIsLoadedRunAndCut)
 
 TEST_F(ThreadCycleOnTheLatheTest, TheDrillingCycleFromTheWorkCyclesIsLoadedIntoChannelOne)
 {
-    screen->startUp();
-    ASSERT_TRUE(screen->started());
-    root.show();
-    pump();
-    panel_screens::LatheControlPanel* panel = screen->controlPanel();
-    ASSERT_NE(panel, nullptr);
-    panel->key(panel_screens::LatheControlPanel::toolbarRow, 1)->click();  // IMPRT
-    pump();
+    ASSERT_TRUE(start());
+    importKey();
     ASSERT_TRUE(clickTile("lathe.mc_cycles"));
     ASSERT_TRUE(clickTile("lathe.toolType_drilling"));
     auto* generator = top<lathe_cam::DrillCycleScreen>();
