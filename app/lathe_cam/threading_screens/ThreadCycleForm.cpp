@@ -133,7 +133,7 @@ void ThreadCycleForm::recalculate()
 int ThreadCycleForm::clamp(int value, int minimum, std::optional<int> maximum)
 {
     const int top = std::max(minimum, maximum.value_or(value));
-    return std::clamp(value, minimum, std::max(top, minimum));
+    return std::clamp(value, minimum, top);
 }
 
 }  // namespace dorvilex::lathe_cam

@@ -36,7 +36,8 @@ struct ThreadCycleForm {
     ThreadProgramOptions programOptions() const;
     /// Validates, then fills the schedule and the program or the error.
     void recalculate();
-    /// The value a finishing-pass field keeps: within 1 to 5.
+    /// An integer field's value within its limits; a maximum below the
+    /// minimum counts as the minimum, none means no upper bound.
     static int clamp(int value, int minimum, std::optional<int> maximum);
 };
 

@@ -152,6 +152,8 @@ TEST_F(ThreadCycleOnTheLatheTest, AnM20ThreadFromTheWorkCyclesIsLoadedRunAndCut)
     for (int i = 0; i < 200'000 && screen->runner()->state() != ExecutionState::completed; ++i)
         clock.advance(core::Milliseconds(20));
     ASSERT_EQ(screen->runner()->state(), ExecutionState::completed);
+    for (const LatheAlarm& alarm : screen->latheState()->status.alarms())
+        ADD_FAILURE() << alarm.displayCode();
 
     // Along the thread the bar is down to the minor radius 9.188; beyond its
     // end (Z−20 and the run-out) it is whole.
