@@ -36,6 +36,8 @@
 #include "app/core/updates/UpdateCheck.h"
 #include "app/lathe/screens/LatheSimulator.h"
 #include "app/lathe/view_settings/ViewSettings.h"
+#include "app/lathe_cam/drilling_screens/DrillCycleScreen.h"
+#include "app/lathe_cam/threading_screens/ThreadCycleScreen.h"
 #include "app/manuals/gdt_screens/GdtScreens.h"
 #include "app/manuals/install/ManualsInstall.h"
 #include "app/manuals/manual_screens/ManualWidgets.h"
@@ -226,6 +228,8 @@ lathe::screens::LatheSimulatorEnv latheSimulatorEnv(core::Services& services, Ap
             account::showLoginDialog(over, std::move(done));
         };
         panel.exampleParts = [](QWidget* over) { manualPages().latheExampleParts(over); };
+        panel.threadGenerator = lathe_cam::openThreadCycleGenerator;
+        panel.drillGenerator = lathe_cam::openDrillCycleGenerator;
         return panel;
     };
     env.codeList = [](std::function<lathe::screens::LatheCodeListInput()> facts) -> QWidget* {

@@ -11,6 +11,7 @@
 #include "app/lathe/workspace/TornioLauncher.h"
 
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -89,6 +90,12 @@ struct LathePanelServices {
     panel::PanelCloudServices cloud;
     // The example parts' gallery over the panel (the import menu's entry); unset: no entry.
     std::function<void(QWidget* over)> exampleParts;
+    // The work cycles' threading generator; unset: the panel's own page.
+    std::function<void(QWidget* over, std::function<void(const QStringList&, const QString&)> done)>
+        threadGenerator;
+    // The work cycles' drilling generator; unset: the panel's own page.
+    std::function<void(QWidget* over, std::function<void(const QStringList&, const QString&)> done)>
+        drillGenerator;
 };
 
 class ChannelReadoutPanel;

@@ -27,7 +27,8 @@ void DesktopLatheScreen::buildControlPanel()
     box->removeWidget(m_editorsMonitor);
     m_panel->setSlotWidget(panel_screens::PanelSlot::monitor, m_editorsMonitor);
     panel::installPanelFileKeys(*m_panel, m_session->state(), m_services, m_session->keeper()->projects(),
-                                m_panelServices.cloud, m_panelServices.exampleParts);
+                                m_panelServices.cloud, m_panelServices.exampleParts,
+                                m_panelServices.threadGenerator, m_panelServices.drillGenerator);
     box->addWidget(m_panel);
     static_cast<QBoxLayout*>(box)->setStretchFactor(m_panel, 1);
     installPanelPages();

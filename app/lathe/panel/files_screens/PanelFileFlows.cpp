@@ -167,6 +167,10 @@ void startWorkCycle(const PanelFilesContext& context, CncCiclo ciclo)
     };
     if (context.openGenerator)
         context.openGenerator(context.view, ciclo, std::move(done));
+    else if (ciclo == CncCiclo::filettatura && context.openThreadGenerator)
+        context.openThreadGenerator(context.view, std::move(done));
+    else if (ciclo == CncCiclo::foratura && context.openDrillGenerator)
+        context.openDrillGenerator(context.view, std::move(done));
     else
         openCycleGenerator(context.view, paletteOf(context), ciclo, std::move(done));
 }

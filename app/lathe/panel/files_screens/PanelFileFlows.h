@@ -52,6 +52,12 @@ struct PanelFilesContext {
     // the toast argument. Default: the generator pages of this library.
     std::function<void(QWidget* over, CncCiclo, std::function<void(const QStringList&, const QString&)> done)>
         openGenerator;
+    // The threading generator the application supplies; unset: the page of this library.
+    std::function<void(QWidget* over, std::function<void(const QStringList&, const QString&)> done)>
+        openThreadGenerator;
+    // The drilling generator the application supplies; unset: the page of this library.
+    std::function<void(QWidget* over, std::function<void(const QStringList&, const QString&)> done)>
+        openDrillGenerator;
     // The rest of the menu entries, filled by the flows of the projects and cloud.
     std::function<void()> showSavedProjects;
     std::function<void()> showCloudProjects;

@@ -56,7 +56,9 @@ std::optional<QByteArray> pickProgramFile(QWidget* parent, const QString& title,
 
 void installPanelFileKeys(LatheControlPanel& panel, LatheState& state, const core::Services& services,
                           std::shared_ptr<project::LatheProjectManager> store,
-                          const PanelCloudServices& cloud, std::function<void(QWidget* over)> exampleParts)
+                          const PanelCloudServices& cloud, std::function<void(QWidget* over)> exampleParts,
+                          decltype(PanelFilesContext::openThreadGenerator) threadGenerator,
+                          decltype(PanelFilesContext::openDrillGenerator) drillGenerator)
 {
     auto* parts = new PanelFileParts(&panel, state, std::move(store));
     LatheControlPanelController& controller = panel.controller();
@@ -106,6 +108,8 @@ void installPanelFileKeys(LatheControlPanel& panel, LatheState& state, const cor
         return true;
     };
     context.showExampleParts = std::move(exampleParts);
+    context.openThreadGenerator = std::move(threadGenerator);
+    context.openDrillGenerator = std::move(drillGenerator);
     installProjectFlows(context, {parts->store.get()});
     if (cloud.cloud)
         installCloudFlows(context, cloud);

@@ -34,6 +34,8 @@ namespace dorvilex::lathe::panel {
 void installPanelFileKeys(panel_screens::LatheControlPanel& panel, LatheState& state,
                           const core::Services& services, std::shared_ptr<project::LatheProjectManager> store,
                           const PanelCloudServices& cloud = {},
-                          std::function<void(QWidget* over)> exampleParts = {});
+                          std::function<void(QWidget* over)> exampleParts = {},
+                          decltype(PanelFilesContext::openThreadGenerator) threadGenerator = {},
+                          decltype(PanelFilesContext::openDrillGenerator) drillGenerator = {});
 
 }  // namespace dorvilex::lathe::panel

@@ -1,0 +1,280 @@
+#include "app/lathe_cam/drilling_screens/DrillCycleScreen.h"
+
+#include "app/core/i18n/LocalizationProvider.h"
+#include "app/ui/framework/Navigator.h"
+
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace dorvilex::lathe_cam {
+
+namespace {
+
+QString k(const char* key) { return core::tr(QString::fromLatin1(key)); }
+
+const char* const kDiameter = "lathe.cadcam_boreDiamLabel";
+const char* const kDepth = "ui.cl_totalDepth";
+const char* const kX = "ui.cl_xCoord";
+const char* const kRPlane = "Piano R — Z inizio (mm)";
+const char* const kPeckIncrement = "Incremento peck (mm)";
+const char* const kFeed = "ui.cl_feedMmMin";
+const char* const kSpindle = "ui.cl_spindleRpm";
+const char* const kDwell = "Pausa al fondo (s)";
+
+QString labelOf(const char* label)
+{
+    const QString text = QString::fromUtf8(label);
+    return text.contains('.') && !text.contains(' ') ? core::tr(text) : text;
+}
+
+QLabel* headingLabel(const QString& text)
+{
+    auto* label = new QLabel(text);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    return label;
+}
+
+// A message of the validation: a key, or the one sentence kept as it is.
+QString validationText(const std::string& message)
+{
+    const QString text = QString::fromStdString(message);
+    return text.startsWith(QStringLiteral("ui.")) ? core::tr(text) : text;
+}
+
+}  // namespace
+
+DrillCycleScreen::DrillCycleScreen(Load onLoad, QWidget* parent)
+    : QWidget(parent), m_onLoad(std::move(onLoad))
+{
+    setObjectName(QStringLiteral("drillCycleScreen"));
+    auto* outer = new QVBoxLayout(this);
+    auto* title = headingLabel(k("ui.cl_drillCycle"));
+    QFont big = title->font();
+    big.setPointSizeF(big.pointSizeF() * 1.4);
+    title->setFont(big);
+    outer->addWidget(title);
+    auto* halves = new QHBoxLayout;
+    outer->addLayout(halves, 1);
+
+    auto* formHost = new QWidget;
+    auto* form = new QVBoxLayout(formHost);
+    form->addWidget(headingLabel(QStringLiteral("PARAMETRI FORO")));
+    form->addWidget(numberField(QString::fromUtf8(kDiameter), QStringLiteral("10.0"), formHost));
+    form->addWidget(numberField(QString::fromUtf8(kDepth), QStringLiteral("30.0"), formHost));
+    form->addWidget(numberField(QString::fromUtf8(kX), QStringLiteral("0.0"), formHost));
+    form->addWidget(numberField(QString::fromUtf8(kRPlane), QStringLiteral("2.0"), formHost));
+    const auto choices = [](std::initializer_list<const char*> keys) {
+        auto* box = new QComboBox;
+        for (const char* key : keys)
+            box->addItem(k(key));
+        return box;
+    };
+    form->addWidget(headingLabel(k("ui.cl_drillType")));
+    m_kind = choices({"ui.cl_drlThrough", "ui.cl_drlBlind", "ui.cl_drlSpot"});
+    m_kind->setObjectName(QStringLiteral("holeKind"));
+    m_kind->setCurrentIndex(static_cast<int>(TipoForatura::cieca));
+    form->addWidget(m_kind);
+    form->addWidget(headingLabel(k("ui.cl_gcodeCycle")));
+    m_cycle = choices({"ui.cl_cycG81", "ui.cl_cycG83", "ui.cl_cycG73", "ui.cl_cycManual"});
+    m_cycle->setObjectName(QStringLiteral("drillCycle"));
+    form->addWidget(m_cycle);
+    m_peckSection = new QWidget;
+    auto* peckColumn = new QVBoxLayout(m_peckSection);
+    peckColumn->setContentsMargins(0, 0, 0, 0);
+    peckColumn->addWidget(headingLabel(QStringLiteral("PECK DRILLING")));
+    m_peck = choices({"ui.cl_peckNone", "ui.cl_peckStd", "ui.cl_peckFast"});
+    m_peck->setObjectName(QStringLiteral("peckType"));
+    peckColumn->addWidget(m_peck);
+    peckColumn->addWidget(
+        numberField(QString::fromUtf8(kPeckIncrement), QStringLiteral("5.0"), m_peckSection));
+    form->addWidget(m_peckSection);
+    m_peckSection->setVisible(false);
+    form->addWidget(headingLabel(QStringLiteral("PARAMETRI DI TAGLIO")));
+    form->addWidget(numberField(QString::fromUtf8(kFeed), QStringLiteral("80.0"), formHost));
+    form->addWidget(numberField(QString::fromUtf8(kSpindle), QStringLiteral("1200"), formHost));
+    form->addWidget(numberField(QString::fromUtf8(kDwell), QStringLiteral("0.5"), formHost));
+    m_generate = new QPushButton(QStringLiteral("CALCOLA E GENERA G-CODE"));
+    m_generate->setObjectName(QStringLiteral("generateDrill"));
+    connect(m_generate, &QPushButton::clicked, this, [this] { generate(); });
+    form->addWidget(m_generate);
+    form->addStretch(1);
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(formHost);
+    halves->addWidget(scroll, 1);
+
+    // The pecking mode follows the cycle; its own list may switch it off.
+    connect(m_cycle, &QComboBox::activated, this, [this](int i) {
+        const auto cycle = static_cast<TipoCicloForatura>(i);
+        const TipoPeck mode = cycle == TipoCicloForatura::g83   ? TipoPeck::standard
+                              : cycle == TipoCicloForatura::g73 ? TipoPeck::altaVelocita
+                                                                : TipoPeck::nessuno;
+        m_peck->setCurrentIndex(static_cast<int>(mode));
+        m_peckSection->setVisible(mode != TipoPeck::nessuno);
+    });
+    connect(m_peck, &QComboBox::activated, this,
+            [this](int i) { m_peckSection->setVisible(static_cast<TipoPeck>(i) != TipoPeck::nessuno); });
+
+    auto* result = new QWidget;
+    auto* column = new QVBoxLayout(result);
+    m_hint = new QLabel(k("ui.cl_configureHint"));
+    m_hint->setAlignment(Qt::AlignCenter);
+    m_hint->setStyleSheet(QStringLiteral("color: grey;"));
+    m_errorBox = new QLabel;
+    m_errorBox->setObjectName(QStringLiteral("drillError"));
+    m_errorBox->setWordWrap(true);
+    m_errorBox->setStyleSheet(
+        QStringLiteral("color: #b71c1c; background: #ffebee; border: 1px solid #d32f2f; padding: 8px;"));
+    m_heading = headingLabel(QString());
+    m_text = new QPlainTextEdit;
+    m_text->setReadOnly(true);
+    m_text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_text->setStyleSheet(QStringLiteral("background: #263238; color: #eceff1;"));
+    m_load = new QPushButton(QStringLiteral("⇪ ") + k("ui.cl_loadInSim"));
+    m_load->setObjectName(QStringLiteral("loadDrill"));
+    connect(m_load, &QPushButton::clicked, this, [this] { load(); });
+    column->addWidget(m_hint, 1);
+    column->addWidget(m_errorBox);
+    column->addWidget(m_heading);
+    column->addWidget(m_text, 1);
+    column->addWidget(m_load);
+    halves->addWidget(result, 1);
+    refresh();
+}
+
+QWidget* DrillCycleScreen::numberField(const QString& label, const QString& text, QWidget* host)
+{
+    auto* row = new QWidget(host);
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->addWidget(new QLabel(labelOf(label.toUtf8().constData())), 1);
+    auto* edit = new QLineEdit(text);
+    edit->setObjectName(label);
+    edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    line->addWidget(edit, 1);
+    m_fields[label] = edit;
+    return row;
+}
+
+QLineEdit* DrillCycleScreen::field(const QString& label) const
+{
+    const auto it = m_fields.find(label);
+    return it == m_fields.end() ? nullptr : it->second;
+}
+
+QString DrillCycleScreen::heading() const { return m_heading->isHidden() ? QString() : m_heading->text(); }
+
+void DrillCycleScreen::generate()
+{
+    m_program.reset();
+    m_error.reset();
+    std::optional<QString> failed;  // the first text that is no number
+    const auto number = [this, &failed](const char* label) {
+        const QString text = field(QString::fromUtf8(label))->text().trimmed();
+        bool ok = false;
+        const double v = text.toDouble(&ok);
+        if (!ok && !failed)
+            failed = text;
+        return v;
+    };
+    DrillCycleParameters p;
+    p.depth = number(kDepth);
+    p.zStart = number(kRPlane);
+    p.diameter = number(kDiameter);
+    p.x = number(kX);
+    p.peckType = static_cast<TipoPeck>(m_peck->currentIndex());
+    if (p.peckType != TipoPeck::nessuno) {
+        // Not a number: the automatic increment.
+        bool ok = false;
+        const double v = field(QString::fromUtf8(kPeckIncrement))->text().trimmed().toDouble(&ok);
+        if (ok)
+            p.peckIncrement = v;
+    }
+    p.feed = number(kFeed);
+    bool speedOk = false;
+    const QString speedText = field(QString::fromUtf8(kSpindle))->text().trimmed();
+    p.spindleSpeed = speedText.toInt(&speedOk);
+    if (!speedOk && !failed)
+        failed = speedText;
+    p.dwell = number(kDwell);
+    p.drillType = static_cast<TipoForatura>(m_kind->currentIndex());
+    p.zEnd = p.zStart - p.depth;
+    if (failed) {
+        m_error = core::tr(QStringLiteral("ui.cl_paramError"), {{QStringLiteral("e"), *failed}});
+    } else if (const auto message = validateDrillCycle(p)) {
+        m_error = validationText(*message);
+    } else {
+        DrillProgramOptions options;
+        options.spindleSpeed = p.spindleSpeed;
+        options.cycle = static_cast<TipoCicloForatura>(m_cycle->currentIndex());
+        const auto language
+            = core::isItalianLanguage() ? dialects::PostLanguage::italian : dialects::PostLanguage::english;
+        auto lines = generateDrillCycle(options, p, language);
+        if (!lines) {
+            m_error = core::tr(QStringLiteral("ui.cl_paramError"),
+                               {{QStringLiteral("e"), QString::fromStdString(lines.error())}});
+        } else {
+            QStringList out;
+            for (const std::string& line : *lines)
+                out << QString::fromStdString(line);
+            m_program = out;
+        }
+    }
+    refresh();
+}
+
+void DrillCycleScreen::refresh()
+{
+    m_hint->setVisible(!m_program && !m_error);
+    m_errorBox->setVisible(m_error.has_value());
+    m_errorBox->setText(m_error.value_or(QString()));
+    const bool program = m_program.has_value();
+    m_heading->setVisible(program);
+    m_text->setVisible(program);
+    m_load->setVisible(program);
+    if (program) {
+        m_heading->setText(QStringLiteral("G-CODE GENERATO (") + QString::number(m_program->size())
+                           + QStringLiteral(" righe)"));
+        m_text->setPlainText(m_program->join('\n'));
+    }
+}
+
+void DrillCycleScreen::load()
+{
+    if (!m_program || !m_onLoad)
+        return;
+    m_onLoad(*m_program, QStringLiteral("Foratura ") + m_kind->currentText() + QStringLiteral(" Ø")
+                             + field(QString::fromUtf8(kDiameter))->text() + QStringLiteral("mm × ")
+                             + field(QString::fromUtf8(kDepth))->text() + QStringLiteral("mm"));
+}
+
+void openDrillCycleGenerator(QWidget* over, std::function<void(const QStringList&, const QString&)> done)
+{
+    auto* nav = over ? ui::Navigator::of(over) : nullptr;
+    if (!nav)
+        return;
+    auto holder = std::make_shared<QPointer<DrillCycleScreen>>();
+    auto* screen = new DrillCycleScreen([done = std::move(done), guard = QPointer<ui::Navigator>(nav),
+                                         holder](const QStringList& lines, const QString& description) {
+        if (done)
+            done(lines, description);
+        if (guard && *holder && guard->indexOfRouteHolding(holder->data()) == guard->depth() - 1)
+            guard->pop();
+    });
+    *holder = screen;
+    nav->push(screen, QStringLiteral("drillCycleGenerator"));
+}
+
+}  // namespace dorvilex::lathe_cam

@@ -1,0 +1,122 @@
+// The drilling generator's screen: a program only when asked for, the
+// pecking section following the cycle, the messages for bad values and
+// the description handed over with the program.
+#include "app/lathe_cam/drilling_screens/DrillCycleScreen.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace dorvilex::lathe_cam {
+namespace {
+
+struct DrillCycleScreenTest : ::testing::Test {
+    QStringList loaded;
+    QString description;
+    DrillCycleScreen screen{[this](const QStringList& lines, const QString& text) {
+        loaded = lines;
+        description = text;
+    }};
+    void type(const char* label, const char* text)
+    {
+        screen.field(QString::fromUtf8(label))->setText(QString::fromUtf8(text));
+    }
+    void choose(QComboBox* box, int index)
+    {
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+    }
+    bool programHas(const char* line) const
+    {
+        return screen.program() && screen.program()->contains(QString::fromLatin1(line));
+    }
+};
+
+TEST_F(DrillCycleScreenTest, WritesTheProgramOnlyWhenAskedAndHandsItOver)
+{
+    EXPECT_FALSE(screen.program());
+    EXPECT_FALSE(screen.error());
+    type("ui.cl_totalDepth", "25");  // an edit alone writes nothing
+    EXPECT_FALSE(screen.program());
+    type("ui.cl_totalDepth", "30.0");
+    screen.generateButton()->click();
+    // R plane Z2, 30 deep: the bottom at Z−28.
+    ASSERT_TRUE(programHas("G81 Z-28.000 R2.000 F80.0")) << screen.program()->join('\n').toStdString();
+    EXPECT_EQ(screen.heading(), QStringLiteral("G-CODE GENERATO (%1 righe)").arg(screen.program()->size()));
+    screen.loadButton()->click();
+    EXPECT_EQ(loaded, *screen.program());
+    EXPECT_EQ(description, QStringLiteral("Foratura ui.cl_drlBlind Ø10.0mm × 30.0mm"));
+}
+
+TEST_F(DrillCycleScreenTest, ThePeckSectionFollowsTheCycle)
+{
+    struct Case {
+        TipoCicloForatura cycle;
+        TipoPeck peck;
+    };
+    for (const Case c : {Case{TipoCicloForatura::g83, TipoPeck::standard},
+                         Case{TipoCicloForatura::g73, TipoPeck::altaVelocita},
+                         Case{TipoCicloForatura::manuale, TipoPeck::nessuno},
+                         Case{TipoCicloForatura::g81, TipoPeck::nessuno}}) {
+        SCOPED_TRACE(static_cast<int>(c.cycle));
+        choose(screen.cycle(), static_cast<int>(c.cycle));
+        EXPECT_EQ(screen.peck()->currentIndex(), static_cast<int>(c.peck));
+        EXPECT_EQ(screen.peckSection()->isHidden(), c.peck == TipoPeck::nessuno);
+    }
+    choose(screen.cycle(), static_cast<int>(TipoCicloForatura::g83));
+    screen.generateButton()->click();
+    EXPECT_TRUE(programHas("G83 Z-28.000 R2.000 Q5.000 F80.0"));
+    // No number in the increment: the automatic 0.4 × Ø10 = 4 mm.
+    type("Incremento peck (mm)", "auto");
+    screen.generateButton()->click();
+    EXPECT_TRUE(programHas("G83 Z-28.000 R2.000 Q4.000 F80.0"));
+    choose(screen.peck(), static_cast<int>(TipoPeck::nessuno));
+    EXPECT_TRUE(screen.peckSection()->isHidden());
+}
+
+TEST_F(DrillCycleScreenTest, BadValuesAreNamedAndClearTheProgram)
+{
+    struct Case {
+        const char* label;
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"lathe.cadcam_boreDiamLabel", "0", "ui.cl_vHoleDiameter"},
+        {"ui.cl_totalDepth", "-5", "ui.cl_vTotalDepth"},
+        {"ui.cl_xCoord", "-1", "ui.cl_vXCoord"},
+        {"ui.cl_feedMmMin", "0", "ui.cl_vFeed"},
+        {"ui.cl_spindleRpm", "0", "ui.cl_vSpindle"},
+        {"Pausa al fondo (s)", "-0.5", "ui.cl_vDwell"},
+        {"ui.cl_spindleRpm", "1200.0", "ui.cl_paramError"},  // not an integer
+        {"ui.cl_totalDepth", "", "ui.cl_paramError"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.label) + " = '" + c.text + "'");
+        DrillCycleScreen fresh{{}};
+        fresh.generateButton()->click();
+        ASSERT_TRUE(fresh.program());
+        fresh.field(QString::fromUtf8(c.label))->setText(QString::fromUtf8(c.text));
+        fresh.generateButton()->click();
+        EXPECT_FALSE(fresh.program());
+        EXPECT_EQ(fresh.error(), QString::fromLatin1(c.error));
+    }
+    // X 0 is the spindle axis, where an axial hole belongs.
+    type("ui.cl_xCoord", "0");
+    screen.generateButton()->click();
+    EXPECT_TRUE(screen.program());
+    // Pecking a hole shallower than three diameters is advised against.
+    choose(screen.cycle(), static_cast<int>(TipoCicloForatura::g83));
+    type("ui.cl_totalDepth", "20");
+    screen.generateButton()->click();
+    EXPECT_EQ(screen.error(), QStringLiteral("ui.cl_vPeckAdvice"));
+    type("ui.cl_totalDepth", "40");
+    type("Incremento peck (mm)", "0");
+    screen.generateButton()->click();
+    EXPECT_EQ(screen.error(), QStringLiteral("L'incremento peck deve essere maggiore di zero"));
+}
+
+}  // namespace
+}  // namespace dorvilex::lathe_cam

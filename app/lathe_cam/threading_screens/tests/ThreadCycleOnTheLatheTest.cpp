@@ -1,0 +1,192 @@
+// The threading generator as the lathe's user meets it: from the panel's
+// import key through the work cycles to the screen, an M20 × 1.5 loaded
+// into channel 1, run to the end, and the thread left on the bar.
+#include "app/core/crash/CrashReporting.h"
+#include "app/lathe/machine/LatheServices.h"
+#include "app/lathe/machine/LatheState.h"
+#include "app/lathe/panel/files_screens/PanelTiles.h"
+#include "app/lathe/panel/files_screens/ProgramDialogs.h"
+#include "app/lathe/panel/screens/LatheControlPanel.h"
+#include "app/lathe/runner/ProgramRunner.h"
+#include "app/lathe/screens/DesktopLatheScreen.h"
+#include "app/lathe/screens/LatheRouteScope.h"
+#include "app/lathe_cam/drilling_screens/DrillCycleScreen.h"
+#include "app/lathe_cam/threading_screens/ThreadCycleScreen.h"
+#include "app/ui/framework/Navigator.h"
+#include "app/ui/framework/Providers.h"
+#include "app/ui/framework/RootOverlay.h"
+#include "app/ui/framework/TopToast.h"
+#include "app/viewer/lifecycle/tests/ViewerFixture.h"
+#include "tests/support/TempHome.h"
+#include "tests/support/TestServices.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace dorvilex;
+using namespace dorvilex::lathe;
+
+namespace {
+
+struct ThreadCycleOnTheLatheTest : viewer::testing::ViewerFixture {
+    dorvilex::testing::TempHome home;
+    core::CrashReporting reporter{clock};
+    core::Services services = dorvilex::testing::servicesOver(clock, store, reporter);
+    QWidget root;
+    ui::Navigator* nav = nullptr;
+    screens::DesktopLatheScreen* screen = nullptr;
+
+    ThreadCycleOnTheLatheTest()
+    {
+        auto* layout = new QVBoxLayout(&root);
+        layout->setContentsMargins(0, 0, 0, 0);
+        nav = new ui::Navigator(QStringLiteral("test"), &root);
+        layout->addWidget(nav);
+        new ui::RootOverlay(&root, clock);
+        // The lathe's route as the launcher builds it: its own state and stock model.
+        auto* hold = new QWidget;
+        QWidget* route = latheRouteScope(hold, clock, store, latheServices(services));
+        nav->replace(route);
+        screen = new screens::DesktopLatheScreen(services, context, std::nullopt, {}, hold);
+        new QVBoxLayout(hold);
+        hold->layout()->addWidget(screen);
+        screens::LathePanelServices panel;
+        // As the application wires them.
+        panel.threadGenerator = lathe_cam::openThreadCycleGenerator;
+        panel.drillGenerator = lathe_cam::openDrillCycleGenerator;
+        screen->setPanelServices(std::move(panel));
+        root.resize(1400, 900);
+    }
+
+    void pump()
+    {
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    }
+    template <typename T>
+    T* top() const
+    {
+        return qobject_cast<T*>(nav->topPage());
+    }
+    // The workspace started and shown, its operator panel built.
+    bool start()
+    {
+        screen->startUp();
+        root.show();
+        pump();
+        return screen->started() && screen->controlPanel();
+    }
+    // The panel toolbar's IMPRT key.
+    void importKey()
+    {
+        screen->controlPanel()->key(panel_screens::LatheControlPanel::toolbarRow, 1)->click();
+        pump();
+    }
+    // The tile of the dialog on top whose title is that key.
+    bool clickTile(const char* key) { return clickTile(QString::fromLatin1(key)); }
+    bool clickTile(const QString& title)
+    {
+        for (auto* tile : nav->topPage()->findChildren<lathe::panel::PanelTile*>())
+            for (auto* label : tile->findChildren<QLabel*>())
+                if (label->text() == title) {
+                    emit tile->clicked();
+                    pump();
+                    return true;
+                }
+        return false;
+    }
+};
+
+TEST_F(ThreadCycleOnTheLatheTest, AnM20ThreadFromTheWorkCyclesIsLoadedRunAndCut)
+{
+    ASSERT_TRUE(start());
+    // The machine set up by the threading example (its T06 a 60° threading
+    // insert), then a Ø20 bar of the same length in place of its Ø8.
+    importKey();
+    ASSERT_TRUE(clickTile("lathe.controls_examplesOption"));
+    for (const lathe::panel::ExampleProgram& example : lathe::panel::examplePrograms()) {
+        if (std::string_view(example.file) == "filettatura_m8.nc") {
+            ASSERT_TRUE(clickTile(lathe::panel::exampleTitle(example, lathe::panel::currentTranslations())));
+        }
+    }
+    screen->latheState()->mounting.setWorkpiece(20.0, 105.0);
+    const double rawRadius = screen->latheState()->rig(1).workpiece().outerRadiusAt(10.0);
+    ASSERT_NEAR(rawRadius, 10.0, 1e-9);
+
+    importKey();
+    ASSERT_TRUE(top<lathe::panel::ImportMenu>());
+    ASSERT_TRUE(clickTile("lathe.mc_cycles"));
+    ASSERT_TRUE(top<lathe::panel::WorkCyclesDialog>());
+    ASSERT_TRUE(clickTile("lathe.g32_title"));
+    auto* generator = top<lathe_cam::ThreadCycleScreen>();
+    ASSERT_TRUE(generator);
+    pump();
+
+    generator->field(QStringLiteral("ui.iso_nominalDiameter"))->setText(QStringLiteral("20"));
+    generator->field(QStringLiteral("threading.pitch"))->setText(QStringLiteral("1.5"));
+    generator->field(QStringLiteral("lathe.milling_field_toolNum"))->setText(QStringLiteral("6"));
+    // M20 × 1.5 6g: major 20 − 0.032 = 19.968, minor 20 − 1.25 × 1.5 × √3/2 = 18.376.
+    EXPECT_TRUE(generator->programText().contains(QStringLiteral("18.376 mm)")))
+        << generator->programText().toStdString();
+    const QString program = generator->form().programLines->join('\n');
+    generator->runButton()->click();
+    pump();
+    EXPECT_FALSE(top<lathe_cam::ThreadCycleScreen>());
+    auto* editor1 = screen->findChild<QPlainTextEdit*>(QStringLiteral("programEditor1"));
+    ASSERT_TRUE(editor1);
+    EXPECT_EQ(editor1->toPlainText(), program);
+    auto* toast = ui::TopToastEntry::current();
+    ASSERT_TRUE(toast);
+    EXPECT_EQ(toast->message(), QStringLiteral("lathe.mc_threadCycleLoaded"));
+
+    screen->latheState()->guarding.setMainPower(true);
+    screen->memLoad();
+    screen->cycleStart();
+    for (int i = 0; i < 200'000 && screen->runner()->state() != ExecutionState::completed; ++i)
+        clock.advance(core::Milliseconds(20));
+    ASSERT_EQ(screen->runner()->state(), ExecutionState::completed);
+    for (const LatheAlarm& alarm : screen->latheState()->status.alarms())
+        ADD_FAILURE() << alarm.displayCode();
+
+    // Along the thread the bar is down to the minor radius 9.188; beyond its
+    // end (Z−20 and the run-out) it is whole.
+    const auto& bar = screen->latheState()->rig(1).workpiece();
+    double least = rawRadius;
+    double most = 0;
+    for (double z = 2.0; z <= 18.0; z += 0.05) {
+        least = std::min(least, bar.outerRadiusAt(bar.length - z));  // from the free face
+        most = std::max(most, bar.outerRadiusAt(bar.length - z));
+    }
+    EXPECT_NEAR(least, 18.376 / 2, 0.05);
+    EXPECT_NEAR(most, rawRadius, 0.05);
+    EXPECT_NEAR(bar.outerRadiusAt(bar.length - 40.0), rawRadius, 1e-6);
+}
+
+TEST_F(ThreadCycleOnTheLatheTest, TheDrillingCycleFromTheWorkCyclesIsLoadedIntoChannelOne)
+{
+    ASSERT_TRUE(start());
+    importKey();
+    ASSERT_TRUE(clickTile("lathe.mc_cycles"));
+    ASSERT_TRUE(clickTile("lathe.toolType_drilling"));
+    auto* generator = top<lathe_cam::DrillCycleScreen>();
+    ASSERT_TRUE(generator);
+    generator->generateButton()->click();
+    ASSERT_TRUE(generator->program());
+    const QString program = generator->program()->join('\n');
+    generator->loadButton()->click();
+    pump();
+    EXPECT_FALSE(top<lathe_cam::DrillCycleScreen>());
+    EXPECT_EQ(screen->findChild<QPlainTextEdit*>(QStringLiteral("programEditor1"))->toPlainText(), program);
+    auto* toast = ui::TopToastEntry::current();
+    ASSERT_TRUE(toast);
+    EXPECT_EQ(toast->message(), QStringLiteral("lathe.mc_drillCycleLoaded"));
+}
+
+}  // namespace
