@@ -306,7 +306,11 @@ void Rebuild::withExtensionLines()
         for (std::size_t ti = 0; ti < m_texts.size(); ++ti) {
             if (m_textUsed[ti])
                 continue;
-            const double d = dist(m_texts[ti].position, mid);
+            // Cheap bound first: the distance is at least each coordinate's.
+            const DxfPoint tp = m_texts[ti].position;
+            if (std::abs(tp.x - mid.x) > radius || std::abs(tp.z - mid.z) > radius)
+                continue;
+            const double d = dist(tp, mid);
             if (d > radius || (m_numbers[ti] && std::abs(*m_numbers[ti] - m) > kCoincide))
                 continue;
             chosen = ti;
