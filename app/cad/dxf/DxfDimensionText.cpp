@@ -218,7 +218,14 @@ void Rebuild::signedTexts()
         for (std::size_t si = 0; si < m_segments.size(); ++si) {
             if (m_segmentUsed[si])
                 continue;
-            const double d = std::min(dist(m_segments[si].start, t), dist(m_segments[si].end, t));
+            const DxfSegment& s = m_segments[si];
+            // A segment whose ends are both farther than the best in one
+            // coordinate cannot win.
+            const double bound = std::min(std::max(std::abs(s.start.x - t.x), std::abs(s.start.z - t.z)),
+                                          std::max(std::abs(s.end.x - t.x), std::abs(s.end.z - t.z)));
+            if (best != m_segments.size() && bound > bestDist)
+                continue;
+            const double d = std::min(dist(s.start, t), dist(s.end, t));
             if (best == m_segments.size() || d < bestDist) {
                 best = si;
                 bestDist = d;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <optional>
 #include <random>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -341,7 +342,49 @@ std::vector<DxfRebuiltDimension> rebuild(const Segs& segs, const Texts& texts, s
         d.label = std::move(label);
         out.push_back(d);
     };
-    // Phase 2 (the random texts carry no radius or diameter sign).
+    // Phase 1, with the patterns as regular expressions.
+    static const std::regex diameter("^(?:%%c|%%C|\xC3\x98|\xE2\x8C\x80)\\s*([0-9]+(?:[.,][0-9]+)?)");
+    static const std::regex radius("^R\\s*([0-9]+(?:[.,][0-9]+)?)");
+    for (std::size_t t = 0; t < texts.size(); ++t) {
+        std::string trimmed = texts[t].text;
+        trimmed.erase(0, trimmed.find_first_not_of(" \t\r\n"));
+        trimmed.erase(trimmed.find_last_not_of(" \t\r\n") + 1);
+        std::smatch match;
+        const bool isDiameter = std::regex_search(trimmed, match, diameter);
+        if (!isDiameter && !std::regex_search(trimmed, match, radius))
+            continue;
+        int best = -1;
+        double bestDist = 0;
+        for (std::size_t s = 0; s < segs.size(); ++s) {
+            const double d
+                = std::min(dist(segs[s].start, texts[t].position), dist(segs[s].end, texts[t].position));
+            if (!su[s] && (best < 0 || d < bestDist))
+                best = static_cast<int>(s), bestDist = d;
+        }
+        if (best < 0 || bestDist > len(segs[static_cast<std::size_t>(best)]) + 1)
+            continue;
+        const DxfSegment& sg = segs[static_cast<std::size_t>(best)];
+        tu[t] = su[static_cast<std::size_t>(best)] = true;
+        const bool startNear = dist(sg.start, texts[t].position) <= dist(sg.end, texts[t].position);
+        const DxfPoint n = startNear ? sg.start : sg.end, f = startNear ? sg.end : sg.start;
+        DxfRebuiltDimension d;
+        if (isDiameter) {
+            d.type = DxfRecordType::DimDiam;
+            d.pointCount = 2;
+            d.pts = {f, n, {}};
+            out.push_back(d);
+            continue;
+        }
+        const double r = *number(match[1].str());
+        const double l = len(sg);
+        if (!(r > 0) || l < 0.05)
+            continue;
+        d.type = DxfRecordType::DimRadius;
+        d.pointCount = 3;
+        d.pts = {DxfPoint{f.x + r * (f.x - n.x) / l, f.z + r * (f.z - n.z) / l}, f, n};
+        out.push_back(d);
+    }
+    // Phase 2.
     for (std::size_t d = 0; d < segs.size(); ++d) {
         if (su[d] || len(segs[d]) < 0.05)
             continue;
@@ -490,6 +533,10 @@ TEST(DxfDimensionText, IndexedSearchGivesWhatTheExhaustiveScanGives)
             std::string text = buf;
             if (v == 3)
                 text = "7,5";
+            else if (v == 4)
+                text = "R 2,5";
+            else if (v == 5)
+                text = "%%c" + text;
             else if (v == 8)
                 text = "A" + text;
             texts.push_back({{at(), at()}, text});
@@ -499,7 +546,7 @@ TEST(DxfDimensionText, IndexedSearchGivesWhatTheExhaustiveScanGives)
         const auto want = reference::rebuild(segs, texts, centre);
         std::vector<Expected> expected;
         for (const auto& d : want)
-            expected.push_back({d.type, {d.pts[0], d.pts[1], d.pts[2]}, d.label});
+            expected.push_back({d.type, {d.pts.begin(), d.pts.begin() + d.pointCount}, d.label});
         expectDimensions(got, expected, "round " + std::to_string(round));
         if (::testing::Test::HasFailure())
             break;
