@@ -423,6 +423,12 @@ std::vector<DxfRecord> Reader::entities(std::size_t start, std::size_t end, int 
             continue;
         }
         const bool annotation = isAnnotationLayer(layer);
+        // Annotations inside blocks are collected once per INSERT: bounded
+        // like the records they may become.
+        if (annotation && (type == "LINE" || isText)
+            && m_annotationSegments.size() + m_annotationTexts.size() >= m_limits.maxRecords)
+            throw ReadStop("the drawing holds more than " + std::to_string(m_limits.maxRecords)
+                           + " annotation lines and texts");
         if (annotation && type == "LINE") {
             m_annotationSegments.push_back({point(e, 10, 20), point(e, 11, 21)});
         } else if (annotation && isText && !trim(e.value(1)).empty()) {

@@ -626,3 +626,19 @@ TEST(DxfDimensionText, TheReaderRebuildsOnlyWhenTheFileHasNoDimension)
     EXPECT_EQ(radius[1].dump(), R"({"type":"dim_radius","pts":[{"x":7.5,"z":0.0},{"x":10.0,"z":0.0},)"
                                 R"({"x":0.0,"z":0.0}]})");
 }
+
+TEST(DxfDimensionText, TheReaderBoundsTheAnnotationsItCollects)
+{
+    // A block of three annotation lines, inserted twice: six collected.
+    const std::string blocks
+        = "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nQ\n" + kExploded + "0\nENDBLK\n0\nENDSEC\n";
+    const std::string file = blocks + dxfEntities("0\nINSERT\n2\nQ\n0\nINSERT\n2\nQ\n10\n200\n");
+    DxfReadLimits limits;
+    limits.maxRecords = 6;
+    EXPECT_TRUE(parseDxf(file, limits).drawing);
+    limits.maxRecords = 5;
+    const DxfReadResult bounded = parseDxf(file, limits);
+    EXPECT_FALSE(bounded.drawing);
+    EXPECT_NE(bounded.error.find("more than 5 annotation lines and texts"), std::string::npos)
+        << bounded.error;
+}
