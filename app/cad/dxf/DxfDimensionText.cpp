@@ -278,6 +278,19 @@ void Rebuild::withExtensionLines()
 {
     const auto otherEnd
         = [](const DxfSegment& s, DxfPoint p) { return coincide(s.start, p) ? s.end : s.start; };
+    // The texts by x, for the label search; a text at no finite point
+    // could change every later choice, so then every text is scanned.
+    std::vector<std::uint32_t> textsByX(m_texts.size());
+    bool textsFinite = true;
+    for (std::size_t i = 0; i < m_texts.size(); ++i) {
+        textsByX[i] = static_cast<std::uint32_t>(i);
+        textsFinite
+            = textsFinite && std::isfinite(m_texts[i].position.x) && std::isfinite(m_texts[i].position.z);
+    }
+    if (textsFinite)
+        std::sort(textsByX.begin(), textsByX.end(), [&](std::uint32_t l, std::uint32_t r) {
+            return m_texts[l].position.x < m_texts[r].position.x;
+        });
     for (std::size_t di = 0; di < m_segments.size(); ++di) {
         if (m_segmentUsed[di] || m_lengths[di] < kCoincide)
             continue;
@@ -310,18 +323,33 @@ void Rebuild::withExtensionLines()
         const DxfPoint mid = middle(a, b);
         double radius = m_lengths[di];
         std::size_t chosen = m_texts.size();
-        for (std::size_t ti = 0; ti < m_texts.size(); ++ti) {
+        const auto consider = [&](std::size_t ti) {
             if (m_textUsed[ti])
-                continue;
+                return;
             // Cheap bound first: the distance is at least each coordinate's.
             const DxfPoint tp = m_texts[ti].position;
             if (std::abs(tp.x - mid.x) > radius || std::abs(tp.z - mid.z) > radius)
-                continue;
+                return;
             const double d = dist(tp, mid);
             if (d > radius || (m_numbers[ti] && std::abs(*m_numbers[ti] - m) > kCoincide))
-                continue;
+                return;
             chosen = ti;
             radius = d;
+        };
+        if (textsFinite && std::isfinite(radius)) {
+            // Texts outside the band of x around the middle are passed over
+            // whatever the order; those inside are taken in file order.
+            const double margin = 1e-9 * (1.0 + radius + std::abs(mid.x));
+            const auto byX = [&](std::uint32_t i, double x) { return m_texts[i].position.x < x; };
+            const auto lo = std::lower_bound(textsByX.begin(), textsByX.end(), mid.x - radius - margin, byX);
+            const auto hi = std::lower_bound(lo, textsByX.end(), mid.x + radius + margin, byX);
+            m_near.assign(lo, hi);
+            std::sort(m_near.begin(), m_near.end());
+            for (const std::uint32_t ti : m_near)
+                consider(ti);
+        } else {
+            for (std::size_t ti = 0; ti < m_texts.size(); ++ti)
+                consider(ti);
         }
         if (!m_texts.empty() && chosen == m_texts.size())
             continue;
