@@ -2,6 +2,7 @@
 
 #include "app/cad/dxf/DxfArc.h"
 #include "app/cad/dxf/DxfCodePage.h"
+#include "app/cad/dxf/DxfDimensionText.h"
 #include "app/cad/dxf/DxfFlatten.h"
 #include "app/core/base/NumberText.h"
 
@@ -9,6 +10,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -159,6 +161,10 @@ public:
         std::vector<DxfRecord> records = entities(start, end, 0);
         m_drawing.records = std::move(records);
         addRoughness();
+        // Dimensions another program exploded into lines and texts: only
+        // when the file has no dimension of its own.
+        if (m_dimensionCount == 0 && m_annotationSegments.size() >= 3)
+            addRebuiltDimensions();
         return std::move(m_drawing);
     }
 
@@ -357,6 +363,7 @@ private:
     void stretchedCurve(std::vector<DxfRecord>& out, const DxfRecord& curve, const Place& place,
                         double scale);
     void addRoughness();
+    void addRebuiltDimensions();
 
     std::vector<Pair> m_pairs;
     DxfCodePage m_page;
@@ -373,6 +380,9 @@ private:
     std::vector<std::pair<DxfPoint, DxfPoint>> m_roughSegments;
     std::vector<DxfPoint> m_roughCircles;
     std::vector<RoughText> m_roughTexts;
+    std::vector<DxfSegment> m_annotationSegments;
+    std::vector<DxfAnnotationText> m_annotationTexts;
+    std::size_t m_dimensionCount = 0;
 };
 
 std::vector<DxfRecord> Reader::entities(std::size_t start, std::size_t end, int depth)
@@ -413,6 +423,17 @@ std::vector<DxfRecord> Reader::entities(std::size_t start, std::size_t end, int 
             continue;
         }
         const bool annotation = isAnnotationLayer(layer);
+        // Annotations inside blocks are collected once per INSERT: bounded
+        // like the records they may become.
+        if (annotation && (type == "LINE" || isText)
+            && m_annotationSegments.size() + m_annotationTexts.size() >= m_limits.maxRecords)
+            throw ReadStop("the drawing holds more than " + std::to_string(m_limits.maxRecords)
+                           + " annotation lines and texts");
+        if (annotation && type == "LINE") {
+            m_annotationSegments.push_back({point(e, 10, 20), point(e, 11, 21)});
+        } else if (annotation && isText && !trim(e.value(1)).empty()) {
+            m_annotationTexts.push_back({point(e, 10, 20), decodeDxfText(e.value(1), m_page)});
+        }
         if (layer == "ASSE" || (annotation && type != "DIMENSION" && !isText)) {
             i = next;
             continue;
@@ -660,6 +681,7 @@ void Reader::dimension(std::vector<DxfRecord>& out, const Entity& e)
             r.text = static_cast<std::int32_t>(m_drawing.strings.size() - 1);
         }
     }
+    ++m_dimensionCount;
     push(out, r);
 }
 
@@ -817,6 +839,57 @@ void Reader::addRoughness()
             r.text = static_cast<std::int32_t>(m_drawing.strings.size() - 1);
         }
         r.layer = -1;
+        m_drawing.records.push_back(r);
+    }
+}
+
+void Reader::addRebuiltDimensions()
+{
+    std::vector<DxfCircle> circles;
+    double lo[2] = {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
+    double hi[2] = {-lo[0], -lo[1]};
+    bool anyPoint = false;
+    for (const DxfRecord& r : m_drawing.records) {
+        if (r.type == DxfRecordType::Text)
+            continue;
+        for (std::size_t k = 0; k < r.pointCount; ++k) {
+            anyPoint = true;
+            lo[0] = std::min(lo[0], r.pts[k].x);
+            lo[1] = std::min(lo[1], r.pts[k].z);
+            hi[0] = std::max(hi[0], r.pts[k].x);
+            hi[1] = std::max(hi[1], r.pts[k].z);
+        }
+        if (r.type == DxfRecordType::Circle && r.pointCount >= 2) {
+            circles.push_back({r.pts[0], std::hypot(r.pts[1].x - r.pts[0].x, r.pts[1].z - r.pts[0].z)});
+        } else if (r.type == DxfRecordType::Arc && r.pointCount >= 3) {
+            const DxfPoint p0 = r.pts[0];
+            const DxfPoint p1 = r.pts[1];
+            const DxfPoint p2 = r.pts[2];
+            const double d = 2 * (p0.x * (p1.z - p2.z) + p1.x * (p2.z - p0.z) + p2.x * (p0.z - p1.z));
+            if (!(std::abs(d) >= 1e-9))
+                continue;
+            const double q0 = p0.x * p0.x + p0.z * p0.z;
+            const double q1 = p1.x * p1.x + p1.z * p1.z;
+            const double q2 = p2.x * p2.x + p2.z * p2.z;
+            const DxfPoint c{((p1.z - p2.z) * q0 + (p2.z - p0.z) * q1 + (p0.z - p1.z) * q2) / d,
+                             (q0 * (p2.x - p1.x) + q1 * (p0.x - p2.x) + q2 * (p1.x - p0.x)) / d};
+            circles.push_back({c, std::hypot(p0.x - c.x, p0.z - c.z)});
+        }
+    }
+    std::optional<DxfPoint> centre;
+    if (anyPoint && std::isfinite(lo[0]) && std::isfinite(lo[1]) && std::isfinite(hi[0])
+        && std::isfinite(hi[1]))
+        centre = DxfPoint{(lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2};
+    for (DxfRebuiltDimension& d :
+         parseDxfDimensionText(m_annotationSegments, m_annotationTexts, centre, circles)) {
+        DxfRecord r;
+        r.type = d.type;
+        r.pointCount = d.pointCount;
+        std::copy(d.pts.begin(), d.pts.end(), r.pts.begin());
+        if (d.label) {
+            m_drawing.strings.push_back(std::move(*d.label));
+            r.text = static_cast<std::int32_t>(m_drawing.strings.size() - 1);
+        }
         m_drawing.records.push_back(r);
     }
 }

@@ -72,3 +72,58 @@ TEST(CadDxfWrite, TheToolsJsonComesBackThroughTheWriterAndReader)
     EXPECT_TRUE(tools::recordsFromReport(malformed, error).empty());
     EXPECT_EQ(error, "entity 0: a line needs \"start\" and \"end\" as [x, y]");
 }
+
+// Dimensions another program exploded into lines and texts on a layer
+// named QUOTE: a diameter, a radius by its arc, a linear with extension
+// lines (hand-worked points in the comments).
+const std::string kExploded = dxf(
+    // Arc of radius 4 about (50, 0): the radius leader ends on it at (54, 0).
+    "0\nARC\n8\n0\n10\n50\n20\n0\n40\n4\n50\n-90\n51\n90\n"
+    // Diameter: near end (0, 0) by the text, far end (0, -20).
+    "0\nLINE\n8\nQUOTE\n10\n0\n20\n0\n11\n0\n21\n-20\n"
+    "0\nTEXT\n8\nQUOTE\n10\n0.5\n20\n1\n1\n%%c20\n"
+    // Radius: near end (64, 0), far end (54, 0); centre 54 - 4 = 50.
+    "0\nLINE\n8\nQUOTE\n10\n64\n20\n0\n11\n54\n21\n0\n"
+    "0\nTEXT\n8\nQUOTE\n10\n65\n20\n0.5\n1\nR4\n"
+    // Linear: measured points (100, 0) and (130, 0), line at height 10.
+    "0\nLINE\n8\nQUOTE\n10\n100\n20\n10\n11\n130\n21\n10\n"
+    "0\nLINE\n8\nQUOTE\n10\n100\n20\n10\n11\n100\n21\n0\n"
+    "0\nLINE\n8\nQUOTE\n10\n130\n20\n10\n11\n130\n21\n0\n"
+    "0\nTEXT\n8\nQUOTE\n10\n115\n20\n11\n1\n30 h7\n");
+
+TEST(CadDxfRead, GivesTheRebuiltDimensionsAndTheWriterKeepsThem)
+{
+    const Json report = tools::readDxfReport(kExploded);
+    ASSERT_EQ(report["status"], "ok");
+    const Json want = Json::parse(R"([
+        {"type": "dimension", "layer": "", "kind": "diameter", "points": [[0, -20], [0, 0]]},
+        {"type": "dimension", "layer": "", "kind": "radius", "points": [[50, 0], [54, 0], [64, 0]]},
+        {"type": "dimension", "layer": "", "kind": "linear", "points": [[100, 0], [130, 0], [115, 10]],
+         "label": "30 h7"}])");
+    const Json& e = report["entities"];
+    ASSERT_EQ(e.size(), 4u) << e.dump();
+    EXPECT_EQ(e[0]["type"], "arc");
+    for (std::size_t i = 0; i < want.size(); ++i)
+        EXPECT_EQ(e[i + 1], want[i]) << e[i + 1].dump();
+    EXPECT_TRUE(report["texts"].empty());
+
+    // Written as DIMENSION entities, they read back as they were.
+    std::string error;
+    const Json records = tools::recordsFromReport(report, error);
+    ASSERT_TRUE(error.empty()) << error;
+    const cad::DxfWriteResult written = cad::writeDxfR12(records);
+    ASSERT_TRUE(written.bytes) << written.error;
+    const Json back = tools::readDxfReport(*written.bytes);
+    ASSERT_EQ(back["status"], "ok");
+    ASSERT_EQ(back["entities"].size(), 4u) << back["entities"].dump();
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        const Json& got = back["entities"][i + 1];
+        EXPECT_EQ(got["kind"], want[i]["kind"]);
+        EXPECT_EQ(got.value("label", ""), want[i].value("label", ""));
+        ASSERT_EQ(got["points"].size(), want[i]["points"].size()) << got.dump();
+        for (std::size_t k = 0; k < got["points"].size(); ++k)
+            for (std::size_t c = 0; c < 2; ++c)
+                EXPECT_NEAR(got["points"][k][c].get<double>(), want[i]["points"][k][c].get<double>(), 1e-9)
+                    << got.dump();
+    }
+}

@@ -262,13 +262,123 @@ def check_writing(tool, folder):
     return failures
 
 
+def near(a, b, tol=1e-6):
+    a, b = list(a)[0:2], list(b)[0:2]
+    return all(abs(x - y) <= tol for x, y in zip(a, b)) and len(a) == len(b)
+
+
+# Dimensions exploded into lines and texts on an annotation layer, with the
+# dimensions `cad-dxf read` rebuilds from them (worked by hand).
+EXPLODED_DIMENSIONS = [
+    {"kind": "diameter", "points": [[0, -20], [0, 0]]},
+    {"kind": "radius", "points": [[50, 0], [54, 0], [64, 0]]},
+    {"kind": "linear", "points": [[100, 0], [130, 0], [115, 10]], "label": "30 h7"},
+]
+
+
+def exploded_fixture(msp):
+    msp.add_arc((50, 0), 4, -90, 90)
+    quote = {"layer": "QUOTE"}
+    msp.add_line((0, 0), (0, -20), dxfattribs=quote)
+    msp.add_text("%%c20", dxfattribs={**quote, "insert": (0.5, 1)})
+    msp.add_line((64, 0), (54, 0), dxfattribs=quote)
+    msp.add_text("R4", dxfattribs={**quote, "insert": (65, 0.5)})
+    msp.add_line((100, 10), (130, 10), dxfattribs=quote)
+    msp.add_line((100, 10), (100, 0), dxfattribs=quote)
+    msp.add_line((130, 10), (130, 0), dxfattribs=quote)
+    msp.add_text("30 h7", dxfattribs={**quote, "insert": (115, 11)})
+
+
+def our_dimensions(report):
+    return [e for e in report["entities"] if e["type"] == "dimension"]
+
+
+def check_dimensions(tool, folder):
+    failures = []
+    # Exploded: ezdxf sees the lines and texts, and no DIMENSION, in the file.
+    doc = ezdxf.new("R2000")
+    doc.header["$INSUNITS"] = 4
+    exploded_fixture(doc.modelspace())
+    file = os.path.join(folder, "exploded_dims.dxf")
+    doc.saveas(file)
+    held = ezdxf.readfile(file).modelspace()
+    if (len(held.query("LINE[layer=='QUOTE']")), len(held.query("TEXT[layer=='QUOTE']")),
+            len(held.query("DIMENSION"))) != (5, 3, 0):
+        failures.append("exploded_dims.dxf does not hold 5 lines and 3 texts on QUOTE and no DIMENSION")
+    result = run(tool, "read", file)
+    if result.returncode != 0:
+        return failures + [f"exploded_dims.dxf: cad-dxf read failed: {result.stderr.strip()}"]
+    report = json.loads(result.stdout)
+    rebuilt = our_dimensions(report)
+    if len(rebuilt) != len(EXPLODED_DIMENSIONS):
+        failures.append(f"exploded_dims.dxf: rebuilt {rebuilt!r}")
+    for got, want in zip(rebuilt, EXPLODED_DIMENSIONS):
+        if got["kind"] != want["kind"] or got.get("label") != want.get("label") or not all(
+                near(p, q) for p, q in zip(got["points"], want["points"])) or len(got["points"]) != len(
+                want["points"]):
+            failures.append(f"exploded_dims.dxf: {got!r}, expected {want!r}")
+    print(f"read exploded_dims.dxf: {len(rebuilt)} dimensions rebuilt")
+
+    # Written back, ezdxf finds them as DIMENSION entities at the same points.
+    source = os.path.join(folder, "rebuilt.json")
+    with open(source, "w", encoding="utf-8") as f:
+        json.dump(report, f)
+    out = os.path.join(folder, "rebuilt.dxf")
+    result = run(tool, "write", source, out)
+    if result.returncode != 0:
+        return failures + [f"cad-dxf write of the rebuilt dimensions failed: {result.stderr.strip()}"]
+    written = ezdxf.readfile(out)
+    for error in written.audit().errors:
+        failures.append(f"ezdxf audit of rebuilt.dxf: {error.message}")
+    dims = list(written.modelspace().query("DIMENSION"))
+    linear = [d for d in dims if d.dimtype & 7 in (0, 1)]
+    if len(dims) != 3 or len(linear) != 1:
+        failures.append(f"rebuilt.dxf holds {len(dims)} DIMENSION entities, {len(linear)} linear")
+    else:
+        d = linear[0]
+        if not (near(d.dxf.defpoint2, (100, 0)) and near(d.dxf.defpoint3, (130, 0))
+                and d.dxf.text == "30 h7"):
+            failures.append(f"rebuilt.dxf: ezdxf reads the linear as {d.dxf.defpoint2}, {d.dxf.defpoint3}, "
+                            f"{d.dxf.text!r}")
+
+    # Real DIMENSION entities ezdxf writes read at ezdxf's own definition points.
+    doc = ezdxf.new("R2000")
+    doc.header["$INSUNITS"] = 4
+    msp = doc.modelspace()
+    msp.add_linear_dim(base=(15, 20), p1=(0, 0), p2=(30, 0), text="<> H7").render()
+    msp.add_diameter_dim(center=(60, 0), radius=10, angle=45).render()
+    msp.add_radius_dim(center=(90, 0), radius=5, angle=30).render()
+    file = os.path.join(folder, "ezdxf_dims.dxf")
+    doc.saveas(file)
+    result = run(tool, "read", file)
+    if result.returncode != 0:
+        return failures + [f"ezdxf_dims.dxf: cad-dxf read failed: {result.stderr.strip()}"]
+    ours = our_dimensions(json.loads(result.stdout))
+    theirs = list(ezdxf.readfile(file).modelspace().query("DIMENSION"))
+    kinds = [d["kind"] for d in ours]
+    if kinds != ["linear", "diameter", "radius"]:
+        failures.append(f"ezdxf_dims.dxf: dimensions {kinds!r}, expected linear, diameter, radius")
+    else:
+        lin, dia, rad = ours
+        if not (near(lin["points"][0], theirs[0].dxf.defpoint2) and near(lin["points"][1], theirs[0].dxf.defpoint3)):
+            failures.append(f"ezdxf_dims.dxf: linear at {lin['points']!r}")
+        if lin.get("tol") != {"cls": "H7"}:
+            failures.append(f"ezdxf_dims.dxf: linear tolerance {lin.get('tol')!r}")
+        if not near(dia["points"][0], theirs[1].dxf.defpoint4):
+            failures.append(f"ezdxf_dims.dxf: diameter at {dia['points']!r}")
+        if not (near(rad["points"][0], theirs[2].dxf.defpoint) and near(rad["points"][1], theirs[2].dxf.defpoint4)):
+            failures.append(f"ezdxf_dims.dxf: radius at {rad['points']!r}")
+    print(f"read ezdxf_dims.dxf: {len(ours)} dimensions at ezdxf's definition points")
+    return failures
+
+
 def main():
     if len(sys.argv) != 2:
         print(__doc__)
         return 2
     tool = sys.argv[1]
     with tempfile.TemporaryDirectory() as folder:
-        failures = check_reading(tool, folder) + check_writing(tool, folder)
+        failures = check_reading(tool, folder) + check_writing(tool, folder) + check_dimensions(tool, folder)
     for failure in failures:
         print("FAIL", failure)
     return 1 if failures else 0
