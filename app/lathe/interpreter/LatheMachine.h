@@ -49,7 +49,7 @@ struct EngineTool {
     // rapid near the axis.
     bool mayRapidNearAxis = false;
     bool threadingInternal = false;
-    /// An external or internal threading tool: a G32 pass cuts the thread form.
+    // An external or internal threading tool: a G32 pass cuts the thread form.
     bool threading = false;
     double drillDiameter = 0.0;
     double threadPitch = 0.0;

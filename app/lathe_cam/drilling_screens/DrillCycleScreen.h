@@ -20,15 +20,15 @@ class QWidget;
 
 namespace dorvilex::lathe_cam {
 
-/// The drilling generator: the hole's form on the left; the program, written
-/// when the user asks for it, on the right with the button that loads it.
+// The drilling generator: the hole's form on the left; the program, written
+// when the user asks for it, on the right with the button that loads it.
 class DrillCycleScreen : public QWidget {
     Q_OBJECT
 public:
     using Load = std::function<void(const QStringList& lines, const QString& description)>;
     explicit DrillCycleScreen(Load onLoad, QWidget* parent = nullptr);
 
-    /// The field under its label key or its fixed label.
+    // The field under its label key or its fixed label.
     QLineEdit* field(const QString& label) const;
     QComboBox* holeKind() const { return m_kind; }
     QComboBox* cycle() const { return m_cycle; }
@@ -63,8 +63,8 @@ private:
     std::optional<QString> m_error;
 };
 
-/// Pushes the screen on the navigator of `over`; its load hands `done` the
-/// lines and the description, then the screen is popped.
+// Pushes the screen on the navigator of `over`; its load hands `done` the
+// lines and the description, then the screen is popped.
 void openDrillCycleGenerator(QWidget* over, std::function<void(const QStringList&, const QString&)> done);
 
 }  // namespace dorvilex::lathe_cam

@@ -9,17 +9,17 @@
 
 #include "app/lathe_cam/threading/ThreadCycle.h"
 
-/// What the threading generator's form holds, and the texts it shows.
+// What the threading generator's form holds, and the texts it shows.
 namespace dorvilex::lathe_cam {
 
 const char* toleranceLabel(ClasseTolleranza c);
 bool toleranceForExternal(ClasseTolleranza c);
 QString positionLabel(PosizioneFiletto position);
 
-/// The one-line designation: "M12.0-1.75mm g6 Esterna".
+// The one-line designation: "M12.0-1.75mm g6 Esterna".
 QString threadDesignation(const ThreadCycleParameters& p);
 
-/// The schedule as the preview shows it, or the table's failure.
+// The schedule as the preview shows it, or the table's failure.
 core::Result<QString> threadPreviewText(const ThreadCycleParameters& p);
 
 struct ThreadCycleForm {
@@ -34,10 +34,10 @@ struct ThreadCycleForm {
     std::optional<QStringList> programLines;
 
     ThreadProgramOptions programOptions() const;
-    /// Validates, then fills the schedule and the program or the error.
+    // Validates, then fills the schedule and the program or the error.
     void recalculate();
-    /// An integer field's value within its limits; a maximum below the
-    /// minimum counts as the minimum, none means no upper bound.
+    // An integer field's value within its limits; a maximum below the
+    // minimum counts as the minimum, none means no upper bound.
     static int clamp(int value, int minimum, std::optional<int> maximum);
 };
 

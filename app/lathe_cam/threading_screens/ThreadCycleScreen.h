@@ -21,8 +21,8 @@ class QVBoxLayout;
 
 namespace dorvilex::lathe_cam {
 
-/// The threading generator: the form on the left, the live preview and
-/// program on the right; Run hands the program to the opener.
+// The threading generator: the form on the left, the live preview and
+// program on the right; Run hands the program to the opener.
 class ThreadCycleScreen : public QWidget {
     Q_OBJECT
 public:
@@ -30,7 +30,7 @@ public:
     explicit ThreadCycleScreen(OnRun onRun, QWidget* parent = nullptr);
 
     const ThreadCycleForm& form() const { return m_form; }
-    /// The field, dropdown or switch shown under that translation key.
+    // The field, dropdown or switch shown under that translation key.
     QLineEdit* field(const QString& key) const;
     QComboBox* dropdown(const QString& key) const;
     QPushButton* runButton() const { return m_run; }
@@ -71,8 +71,8 @@ private:
     bool m_filling = false;
 };
 
-/// Pushes the screen on the navigator of `over`; Run hands `done` the lines
-/// and the thread's designation, then the screen is popped.
+// Pushes the screen on the navigator of `over`; Run hands `done` the lines
+// and the thread's designation, then the screen is popped.
 void openThreadCycleGenerator(QWidget* over, std::function<void(const QStringList&, const QString&)> done);
 
 }  // namespace dorvilex::lathe_cam
