@@ -169,8 +169,15 @@ double materialBottomAt(const WorkpieceGeometry& g, double z)
 {
     return interpolateStations(g, z, [&g](int j) {
         const SectionStation& s = g.sectionCache[static_cast<std::size_t>(j)];
-        // A station emptied by a bore reads as hollow up to the surface.
-        return s.empty() ? g.outerRadiusAt(std::clamp(stationZ(j), 0.0, g.length)) : s.front().lo;
+        if (!s.empty())
+            return s.front().lo;
+        // A station emptied by a bore reads as hollow up to the surface. The
+        // end face's own station is emptied by the tool that faced it, while
+        // the wall under the face survives: it reads as the station below.
+        const double zs = std::clamp(stationZ(j), 0.0, g.length);
+        if (zs >= g.length && j > 0 && !g.sectionCache[static_cast<std::size_t>(j) - 1].empty())
+            return g.sectionCache[static_cast<std::size_t>(j) - 1].front().lo;
+        return g.outerRadiusAt(zs);
     });
 }
 

@@ -102,5 +102,59 @@ TEST(BoringBar, FacingOutAlongAShoulderLeavesItSquare)
     }
 }
 
+TEST(BoringBar, AChamferAtTheMouthOfAFacedBarFollowsTheLine)
+{
+    // The bar roughed and finished outside first, its face at Z0 and a
+    // chamfer from Ø54 to Ø56, by a turning tool without catalogue data;
+    // then drilled Ø20; then bored Ø29.4 and finished with a 45 degree
+    // chamfer from Ø34 at Z0 to Ø30 at Z-2 and the Ø30 on to Z-10, at once
+    // and in ticks, by a bar with a sharp nose (r 0.02, which moves a 45
+    // degree wall by less than 0.02 x (2 - sqrt 2) = 0.012; the section's
+    // 0.5 mm stations keep a slanted wall within 0.05). The face's own
+    // section was emptied by the finishing pass along it; the wall is still
+    // the programmed line r = 17 + Z, and the drilled Ø20 stays behind Z-10.
+    std::string error;
+    auto json = nlohmann::ordered_json::parse(R"({
+        "stock": {"diameter": 60, "length": 100}, "workFrame": true,
+        "tools": [
+          {"toolNumber": 1, "name": "DRILL 20", "type": 7, "drillDiameter": 20, "tipAngle": 118,
+           "baseGeometryX": 0, "baseGeometryZ": 0},
+          {"toolNumber": 3, "name": "ROUGH", "type": 0, "insertShape": "C", "tip": 3, "noseRadius": 0.05}]})");
+    auto bar = nlohmann::ordered_json::parse(kSmallBar);
+    bar["noseRadius"] = 0.02;
+    json["tools"].push_back(bar);
+    const auto setup = latheRunSetupFromJson(json, error);
+    ASSERT_TRUE(setup) << error;
+    for (const bool animate : {false, true}) {
+        core::ScopedLogSink quiet([](std::string_view) {});
+        LatheRunOptions options;
+        options.setup = *setup;
+        options.animate = animate;
+        options.channel1Text
+            = "G21 G18 G40 G99\nT0303\nG96 S200 M04\nG00 X64 Z2\nG71 U2 R1\n"
+              "G71 P10 Q20 U0.6 W0.3 F0.25\nN10 G00 X0\nG01 Z0 F0.1\nG01 X54\n"
+              "G01 X56 Z-1\nN20 G01 X60 Z-1\nG00 X64 Z2\nG70 P10 Q20 F0.1\nG00 X64\nG97\n"
+              "G0 X200 Z100\nT0101\nG97 S600 M03\nG0 X0 Z5\nG1 Z-40 F0.1\nG0 Z5\n"
+              "G0 X200 Z100\nT0202\nG97 S800 M04\nG0 X29.4 Z2\nG1 Z-9.7 F0.1\nG1 X28.4\n"
+              "G0 Z2\nG0 X34\nG1 Z0\nG1 X30 Z-2\nG1 Z-10\nG1 X18\nG0 Z5\nG0 X200 Z100\nM30\n";
+        BoreRun r;
+        options.inspect = [&r](const LatheState& lathe) { r.stock = lathe.rig(1).workpiece().copy(); };
+        r.report = runLatheProgram(options);
+        SCOPED_TRACE(animate ? "in ticks" : "at once");
+        EXPECT_EQ(r.report.status, "completed")
+            << (r.report.alarms.empty() ? "" : r.report.alarms.front().text);
+        EXPECT_NEAR(r.stock.outerRadiusAt(r.stock.length), 27.0, 0.01);
+        // The first half millimetre, between the face's section and the one
+        // under it, never opens past the line.
+        for (double z = -0.05; z > -0.5; z -= 0.05)
+            EXPECT_LE(r.boreAt(z), 17.0 + z + 0.05) << "the mouth at Z" << z;
+        for (double z = -0.5; z >= -1.95; z -= 0.05)
+            EXPECT_NEAR(r.boreAt(z), 17.0 + z, 0.05) << "the chamfer at Z" << z;
+        for (double z = -3.0; z >= -9.5; z -= 0.5)
+            EXPECT_NEAR(r.boreAt(z), 15.0, 0.02) << "the Ø30 at Z" << z;
+        EXPECT_NEAR(r.boreAt(-10.5), 10.0, 0.02);
+    }
+}
+
 }  // namespace
 }  // namespace dorvilex::lathe
