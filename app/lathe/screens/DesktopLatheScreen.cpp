@@ -8,6 +8,7 @@
 
 #include "app/controllers/catalogue/ControlSupport.h"
 #include "app/core/base/Log.h"
+#include "app/core/base/Scheduler.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/core/services/Services.h"
 #include "app/lathe/machine/LatheState.h"
@@ -32,6 +33,7 @@
 #include "app/lathe/workspace/LatheWorkspace.h"
 #include "app/lathe/workspace/WorkspaceLifecycle.h"
 #include "app/lathe_cad/screens/LatheCadEditor.h"
+#include "app/lathe_cam/cad_port/LatheCadPost.h"
 #include "app/ui/framework/Assets.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/Providers.h"
@@ -247,7 +249,22 @@ void DesktopLatheScreen::buildLayout()
         = new viewer::WorkViewerView(cnc::MachineKind::lathe, m_viewerContext, std::move(host), m_workArea);
     stack->addWidget(m_viewer);
     // The CAD-CAM view is the lathe drawing editor; leaving it returns to the lathe.
-    auto* cadEditor = new lathe_cad::LatheCadEditor(m_services, lathe_cad::LatheCadEditorArgs{}, m_workArea);
+    lathe_cad::LatheCadEditorArgs cadArgs;
+    if (m_setup.control) {
+        cadArgs.controlBrand = QString::fromStdString(m_setup.control->brandName);
+        cadArgs.controlModel = QString::fromStdString(m_setup.control->controlName);
+    }
+    core::Scheduler* clock = &m_services.scheduler;
+    cadArgs.postProcessor = std::make_shared<lathe_cam::LatheCadPost>(
+        [clock] {
+            const QDate day = clock->now().date();
+            return lathe_cam::PostDate{day.year(), day.month(), day.day()};
+        },
+        [] {
+            return core::isItalianLanguage() ? dialects::PostLanguage::italian
+                                             : dialects::PostLanguage::english;
+        });
+    auto* cadEditor = new lathe_cad::LatheCadEditor(m_services, std::move(cadArgs), m_workArea);
     cadEditor->onClose = [self](const std::optional<lathe_cad::LatheRecoveryRecord>&) {
         if (self && self->workspace())
             self->workspace()->setViewMode(workspace::ViewMode::lathe3d);

@@ -85,6 +85,11 @@ core::Result<std::vector<std::string>> generateDrillCycle(const DrillProgramOpti
     using R = core::Result<std::vector<std::string>>;
     if (const auto fault = validateDrillCycle(p))
         return R::failure("Parametri non validi: " + *fault);
+    // A two-digit station, as the turret's T word takes it.
+    if (o.toolNumber < 1 || o.toolNumber > 99)
+        return R::failure("Parametri non validi: T" + std::to_string(o.toolNumber) + " (1-99)");
+    const std::string station = (o.toolNumber < 10 ? "0" : "") + std::to_string(o.toolNumber);
+    const std::string tool = "T" + station + station;
     const DrillCycleResult r = computeDrillCycle(p);
     const auto ie = [language](const char* it, const char* en) {
         return std::string(language == dialects::PostLanguage::italian ? it : en);
@@ -122,8 +127,8 @@ core::Result<std::vector<std::string>> generateDrillCycle(const DrillProgramOpti
     if (o.cycle == TipoCicloForatura::g73)
         l.push_back("(" + ie("Ritiro peck", "Peck retract") + ": " + f1(r.retract) + " mm)");
     l.insert(l.end(), {rule, "", "G54", "G97 S" + std::to_string(o.spindleSpeed) + " M03",
-                       "(" + ie("Selezione utensile foratura", "Drill tool selection") + ")", "T0101", "M08",
-                       "", "(" + ie("Posizionamento iniziale", "Initial positioning") + ")",
+                       "(" + ie("Selezione utensile foratura", "Drill tool selection") + ")", tool, "M08", "",
+                       "(" + ie("Posizionamento iniziale", "Initial positioning") + ")",
                        "G00 X" + f3(p.x) + " Z" + f3(clearance), ""});
     const auto ending = [&] {
         l.insert(l.end(), {"M09", "M05", "", "(" + ie("Fine ciclo foratura", "End of drilling cycle") + ")",

@@ -48,6 +48,8 @@ DrillCycleResult computeDrillCycle(const DrillCycleParameters& p);
 
 struct DrillProgramOptions {
     int spindleSpeed = 1200;
+    // The drill's station and offset, 1 to 99: T0808 for 8.
+    int toolNumber = 8;
     TipoCicloForatura cycle = TipoCicloForatura::g81;
 };
 

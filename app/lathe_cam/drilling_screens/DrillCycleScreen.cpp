@@ -30,6 +30,7 @@ const char* const kPeckIncrement = "Incremento peck (mm)";
 const char* const kFeed = "ui.cl_feedMmMin";
 const char* const kSpindle = "ui.cl_spindleRpm";
 const char* const kDwell = "Pausa al fondo (s)";
+const char* const kTool = "lathe.milling_field_toolNum";
 
 QString labelOf(const char* label)
 {
@@ -105,6 +106,8 @@ DrillCycleScreen::DrillCycleScreen(Load onLoad, QWidget* parent)
     form->addWidget(numberField(QString::fromUtf8(kFeed), QStringLiteral("80.0"), formHost));
     form->addWidget(numberField(QString::fromUtf8(kSpindle), QStringLiteral("1200"), formHost));
     form->addWidget(numberField(QString::fromUtf8(kDwell), QStringLiteral("0.5"), formHost));
+    // The example set-ups carry their drill in station 8.
+    form->addWidget(numberField(QString::fromUtf8(kTool), QStringLiteral("8"), formHost));
     m_generate = new QPushButton(QStringLiteral("CALCOLA E GENERA G-CODE"));
     m_generate->setObjectName(QStringLiteral("generateDrill"));
     connect(m_generate, &QPushButton::clicked, this, [this] { generate(); });
@@ -209,6 +212,11 @@ void DrillCycleScreen::generate()
     if (!speedOk && !failed)
         failed = speedText;
     p.dwell = number(kDwell);
+    bool toolOk = false;
+    const QString toolText = field(QString::fromUtf8(kTool))->text().trimmed();
+    const int tool = toolText.toInt(&toolOk);
+    if ((!toolOk || tool < 1 || tool > 99) && !failed)
+        failed = toolText;
     p.drillType = static_cast<TipoForatura>(m_kind->currentIndex());
     p.zEnd = p.zStart - p.depth;
     if (failed) {
@@ -218,6 +226,7 @@ void DrillCycleScreen::generate()
     } else {
         DrillProgramOptions options;
         options.spindleSpeed = p.spindleSpeed;
+        options.toolNumber = tool;
         options.cycle = static_cast<TipoCicloForatura>(m_cycle->currentIndex());
         const auto language
             = core::isItalianLanguage() ? dialects::PostLanguage::italian : dialects::PostLanguage::english;

@@ -373,6 +373,7 @@ TEST(PostReadBack, DrillingGeneratorProgramsDrillTheHole)
         p.peckType = cycle == TipoCicloForatura::g83 ? TipoPeck::standard : TipoPeck::nessuno;
         DrillProgramOptions o;
         o.cycle = cycle;
+        o.toolNumber = 1;  // where the set-up below keeps its drill
         const auto lines = generateDrillCycle(o, p, dialects::PostLanguage::english);
         ASSERT_TRUE(lines);
         std::string program;

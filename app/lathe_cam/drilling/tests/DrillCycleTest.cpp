@@ -67,6 +67,30 @@ TEST(DrillCycle, ValidationAllowsTheAxisAndRefusesTheRest)
               "");
 }
 
+TEST(DrillCycle, TheToolWordIsTheStationAsked)
+{
+    const struct {
+        int tool;
+        const char* word;
+    } cases[] = {{8, "T0808"}, {3, "T0303"}, {12, "T1212"}, {99, "T9999"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tool);
+        DrillProgramOptions o;
+        o.toolNumber = c.tool;
+        const auto program = generateDrillCycle(o, DrillCycleParameters{}, PostLanguage::english);
+        ASSERT_TRUE(program);
+        EXPECT_TRUE(has(*program, c.word));
+        EXPECT_EQ(std::count_if(program->begin(), program->end(),
+                                [](const std::string& line) { return line.rfind('T', 0) == 0; }),
+                  1);
+    }
+    for (const int tool : {0, -1, 100}) {
+        DrillProgramOptions o;
+        o.toolNumber = tool;
+        EXPECT_FALSE(generateDrillCycle(o, DrillCycleParameters{}, PostLanguage::english)) << tool;
+    }
+}
+
 TEST(DrillCycle, ProgramsFeedPerMinute)
 {
     DrillCycleParameters p;

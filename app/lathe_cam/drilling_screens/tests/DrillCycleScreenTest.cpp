@@ -50,6 +50,18 @@ TEST_F(DrillCycleScreenTest, WritesTheProgramOnlyWhenAskedAndHandsItOver)
     EXPECT_EQ(description, QStringLiteral("Foratura ui.cl_drlBlind Ø10.0mm × 30.0mm"));
 }
 
+TEST_F(DrillCycleScreenTest, TheProgramCallsTheDrillTheUserNames)
+{
+    // Station 8, where the example set-ups keep their drill, to begin with.
+    screen.generateButton()->click();
+    EXPECT_TRUE(programHas("T0808"));
+    EXPECT_FALSE(programHas("T0101"));
+    type("lathe.milling_field_toolNum", "12");
+    screen.generateButton()->click();
+    EXPECT_TRUE(programHas("T1212"));
+    EXPECT_FALSE(programHas("T0808"));
+}
+
 TEST_F(DrillCycleScreenTest, ThePeckSectionFollowsTheCycle)
 {
     struct Case {
@@ -92,6 +104,9 @@ TEST_F(DrillCycleScreenTest, BadValuesAreNamedAndClearTheProgram)
         {"Pausa al fondo (s)", "-0.5", "ui.cl_vDwell"},
         {"ui.cl_spindleRpm", "1200.0", "ui.cl_paramError"},  // not an integer
         {"ui.cl_totalDepth", "", "ui.cl_paramError"},
+        {"lathe.milling_field_toolNum", "0", "ui.cl_paramError"},  // no station 0
+        {"lathe.milling_field_toolNum", "100", "ui.cl_paramError"},
+        {"lathe.milling_field_toolNum", "8.5", "ui.cl_paramError"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.label) + " = '" + c.text + "'");

@@ -1,0 +1,181 @@
+// The lathe drawing's Generate as a user reaches it: the lathe opened on a
+// control, the CAD-CAM side of the view switch, the sample shaft. The
+// program the sheet shows runs on the simulated lathe of that control to
+// the end; a drawing the post refuses shows the post's error and no sheet.
+
+#include "app/core/base/Log.h"
+#include "app/core/crash/CrashReporting.h"
+#include "app/lathe/screens/DesktopLatheScreen.h"
+#include "app/lathe/screens/LatheSimulator.h"
+#include "app/lathe/screens/LatheWidgets.h"
+#include "app/lathe_cad/screens/LatheCadEditor.h"
+#include "app/ui/framework/RootOverlay.h"
+#include "app/ui/framework/TopToast.h"
+#include "app/viewer/lifecycle/tests/ViewerFixture.h"
+#include "tests/support/TempHome.h"
+#include "tests/support/TestServices.h"
+#include "tools/lathe-run/LatheRun.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace dorvilex;
+
+namespace {
+
+struct LatheCadGenerateFixture : viewer::testing::ViewerFixture {
+    dorvilex::testing::TempHome home;
+    core::CrashReporting reporter{clock};
+    core::Services services = withErrorText(dorvilex::testing::servicesOver(clock, store, reporter));
+    std::unique_ptr<ui::SimulatorRoute> route;
+    std::unique_ptr<QWidget> scope;
+    lathe_cad::LatheCadEditor* editor = nullptr;
+
+    // The keys as they stand, but the error toast shows the error it carries.
+    static core::Services withErrorText(core::Services s)
+    {
+        s.translator = [](const QString& key, const core::TrArgs& args) {
+            return core::fillPlaceholders(
+                key == QLatin1String("lathe.cad_errorE") ? QStringLiteral("Error: {e}") : key, args);
+        };
+        return s;
+    }
+
+    void pump()
+    {
+        clock.advance(std::chrono::milliseconds(100));
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    }
+
+    // The lathe on `brand` `control`, switched to its drawing editor.
+    void openEditor(const QString& brand, const QString& control)
+    {
+        lathe::screens::LatheSimulatorEnv env;
+        env.viewerContext = [this]() -> viewer::ViewerContext& { return context; };
+        env.codeList = [](std::function<lathe::screens::LatheCodeListInput()>) -> QWidget* {
+            return new QLabel(QStringLiteral("codes"));
+        };
+        route = lathe::screens::installLatheSimulator(services, env);
+        QWidget* page = route->createPage(ui::SimulatorControl{brand, control});
+        scope.reset(route->wrapInModelScope(page));
+        // The application's window brings the overlay the toasts show on.
+        new ui::RootOverlay(scope.get(), clock);
+        auto* screen = qobject_cast<lathe::screens::TornioLauncherPage*>(page)->screen();
+        screen->startUp(true);
+        scope->resize(1280, 720);
+        scope->show();
+        QApplication::processEvents();
+        editor = dynamic_cast<lathe_cad::LatheCadEditor*>(
+            screen->findChild<QWidget*>(QStringLiteral("LatheCadEditor")));
+        ASSERT_TRUE(editor);
+        auto* toggle = screen->findChild<lathe::screens::LatheViewToggle*>();
+        ASSERT_TRUE(toggle);
+        QTest::mouseClick(toggle, Qt::LeftButton, {}, QPoint(toggle->width() * 3 / 4, toggle->height() / 2));
+        pump();
+        ASSERT_TRUE(editor->isVisible());
+        editor->runCommand(QStringLiteral("sample"));
+        pump();
+    }
+
+    // Generate with the dialog's starting values; the program sheet's text,
+    // or nothing when no sheet opened.
+    std::optional<QString> generate()
+    {
+        editor->runCommand(QStringLiteral("generate"));
+        pump();
+        auto* dialog = editor->findChild<QDialog*>(QStringLiteral("generateDialog"));
+        EXPECT_TRUE(dialog);
+        if (!dialog)
+            return std::nullopt;
+        EXPECT_FALSE(dialog->findChild<QLabel*>(QStringLiteral("generatorMissing")));
+        auto* go = dialog->findChild<QPushButton*>(QStringLiteral("generate"));
+        EXPECT_TRUE(go && go->isEnabled());
+        if (!go)
+            return std::nullopt;
+        go->click();
+        pump();
+        auto* sheet = editor->findChild<QDialog*>(QStringLiteral("programSheet"));
+        if (!sheet)
+            return std::nullopt;
+        auto* text = sheet->findChild<QPlainTextEdit*>();
+        EXPECT_TRUE(text);
+        return text ? std::optional<QString>(text->toPlainText()) : std::nullopt;
+    }
+
+    lathe::LatheRunReport run(const QString& program, lathe::EngineDialect dialect)
+    {
+        std::string error;
+        // The tools the generate dialog starts with: rough T1, finish T2,
+        // thread T3, and the post's groove tool T5.
+        auto setup = lathe::latheRunSetupFromJson(nlohmann::ordered_json::parse(R"({
+            "workFrame": true,
+            "tools": [
+              {"toolNumber": 1, "name": "ROUGH", "type": 0, "insertShape": "C", "tip": 3, "noseRadius": 0.05},
+              {"toolNumber": 2, "name": "FINISH", "type": 1, "insertShape": "D", "tip": 3, "noseRadius": 0.05},
+              {"toolNumber": 3, "name": "THREAD 60", "type": 5, "insertShape": "T", "noseRadius": 0.05,
+               "threadPitch": 1.5, "threadAngle": 60},
+              {"toolNumber": 5, "name": "GROOVE 3", "type": 4, "insertShape": "S", "noseRadius": 0.05,
+               "inscribedDiameter": 3, "cuttingLength": 3}]})"),
+                                                  error);
+        EXPECT_TRUE(setup) << error;
+        lathe::LatheRunOptions options;
+        options.setup = setup.value_or(lathe::LatheRunSetup{});
+        options.setup.stockDiameter = editor->drawing().rawDiameter;
+        options.setup.stockLength = editor->drawing().rawLength;
+        options.channel1Text = program.toStdString();
+        options.dialect = dialect;
+        options.maxSteps = 3'000'000;
+        core::ScopedLogSink quiet([](std::string_view) {});
+        return lathe::runLatheProgram(options);
+    }
+};
+
+TEST_F(LatheCadGenerateFixture, TheSampleShaftGeneratesAProgramThatTheControlsLatheRuns)
+{
+    const struct {
+        const char* brand;
+        const char* control;
+        lathe::EngineDialect engine;
+    } controls[] = {
+        {"SIEMENS", "828D", lathe::EngineDialect::siemens},
+        {"HEIDENHAIN", "CNC PILOT 640", lathe::EngineDialect::heidenhain},
+    };
+    std::vector<QString> programs;
+    for (const auto& c : controls) {
+        SCOPED_TRACE(c.brand);
+        openEditor(QString::fromLatin1(c.brand), QString::fromLatin1(c.control));
+        ASSERT_TRUE(editor);
+        const std::optional<QString> program = generate();
+        ASSERT_TRUE(program);
+        ASSERT_FALSE(program->isEmpty());
+        const lathe::LatheRunReport report = run(*program, c.engine);
+        EXPECT_EQ(report.status, "completed") << program->toStdString();
+        for (const auto& alarm : report.alarms)
+            ADD_FAILURE() << alarm.code << " line " << alarm.line.value_or(0) << ": " << alarm.text;
+        programs.push_back(*program);
+    }
+    // Each control gets its own dialect's program.
+    EXPECT_NE(programs[0], programs[1]);
+}
+
+TEST_F(LatheCadGenerateFixture, ADrawingThePostRefusesShowsItsErrorAndNoProgram)
+{
+    openEditor(QStringLiteral("SIEMENS"), QStringLiteral("828D"));
+    ASSERT_TRUE(editor);
+    // A raw bar wider than any lathe takes.
+    editor->drawing().rawDiameter = 2500;
+    EXPECT_FALSE(generate());
+    auto* toast = ui::TopToastEntry::current();
+    ASSERT_TRUE(toast);
+    EXPECT_EQ(toast->message(),
+              QStringLiteral("Error: the raw bar needs a diameter and a length above 0 and up to 2000 mm"));
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+#include "app/lathe_cam/cad_port/LatheCadPost.h"
+
+#include <gtest/gtest.h>
+
+namespace dorvilex::lathe_cam {
+namespace {
+
+cad::ContourSegment line(double x0, double z0, double x1, double z1)
+{
+    cad::ContourSegment s;
+    s.startX = x0;
+    s.startZ = z0;
+    s.endX = x1;
+    s.endZ = z1;
+    return s;
+}
+
+// A Ø20 × 20 mm step on a Ø30 × 40 bar.
+lathe_cad::LatheCamRequest stepRequest()
+{
+    lathe_cad::LatheCamRequest r;
+    r.outerProfile = {line(0, 0, 20, 0), line(20, 0, 20, -20), line(20, -20, 30, -20)};
+    r.rawDiameter = 30;
+    r.rawLength = 40;
+    r.dialect = "fanuc";
+    return r;
+}
+
+LatheCadPost post()
+{
+    return LatheCadPost([] { return PostDate{2026, 3, 4}; }, {});
+}
+
+TEST(LatheCadPostTest, TheFormsNumberAndToolsReachTheProgram)
+{
+    lathe_cad::LatheCamRequest r = stepRequest();
+    r.programNumber = "1234";
+    r.roughTool = 7;
+    r.finishTool = 4;
+    const auto outcome = post().generate(r);
+    ASSERT_TRUE(outcome.program) << outcome.error;
+    const std::string& text = *outcome.program;
+    // Fanuc: O-number with the channel's suffix, T with the tool and its offset.
+    EXPECT_EQ(text.rfind("O1234.01 ", 0), 0u) << text;
+    EXPECT_NE(text.find("(DATE: 04/03/2026)"), std::string::npos) << text;
+    EXPECT_NE(text.find("T0707"), std::string::npos) << text;
+    EXPECT_NE(text.find("T0404"), std::string::npos) << text;
+}
+
+TEST(LatheCadPostTest, WhatThePostCannotTakeIsAnErrorAndNoProgram)
+{
+    const struct {
+        const char* what;
+        void (*change)(lathe_cad::LatheCamRequest&);
+        const char* errorNames;
+    } cases[] = {
+        {"a block typed into the number", [](lathe_cad::LatheCamRequest& r) { r.programNumber = "12\nM30"; },
+         "program number"},
+        {"no number", [](lathe_cad::LatheCamRequest& r) { r.programNumber = ""; }, "program number"},
+        {"a speed of 0", [](lathe_cad::LatheCamRequest& r) { r.roughSpeed = 0; }, "roughSpeed"},
+        {"a bar over 2000 mm", [](lathe_cad::LatheCamRequest& r) { r.rawLength = 2500; }, "raw bar"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        lathe_cad::LatheCamRequest r = stepRequest();
+        c.change(r);
+        const auto outcome = post().generate(r);
+        EXPECT_FALSE(outcome.program);
+        EXPECT_NE(outcome.error.find(c.errorNames), std::string::npos) << outcome.error;
+    }
+}
+
+}  // namespace
+}  // namespace dorvilex::lathe_cam
