@@ -48,6 +48,23 @@ struct StepSketchImport : viewer::testing::ViewerFixture {
     QString token;
     core::AppFeatures features{store};
     std::optional<core::LocalizationProvider> l10n;
+    QWidget window;
+    cad::CadCamSketchScreen* screen = nullptr;
+
+    // The lathe's sketch screen in a window with the toasts' overlay, its page loaded.
+    void open()
+    {
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        screen = new cad::CadCamSketchScreen(cad::SketchHost::lathe, services, context, &window);
+        layout->addWidget(screen);
+        new ui::RootOverlay(&window, clock);
+        window.resize(1280, 760);
+        window.show();
+        cad::CadCamViewer* viewer = screen->sketcher()->viewer();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->pageLoaded(); }, 30000))
+            << viewer->startError().value_or(QString()).toStdString();
+    }
     int clientsMade = 0;
 
     void SetUp() override
@@ -101,48 +118,40 @@ struct StepSketchImport : viewer::testing::ViewerFixture {
     }
 };
 
-// Answers the flow's dialogs as a user would: consent, the file, the summary.
-bool answerDialogs(const QString& path)
+// Answers the flow's dialogs as a user would: consent, the file, the summary;
+// says which one it answered, empty for none.
+QString answerDialogs(const QString& path)
 {
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (!w->isVisible())
             continue;
         if (auto* privacy = qobject_cast<cad::StepPrivacyDialog*>(w)) {
             privacy->continueButton()->click();
-            return true;
+            return QStringLiteral("privacy");
         }
         if (auto* files = qobject_cast<QFileDialog*>(w)) {
             files->selectFile(path);
             QMetaObject::invokeMethod(files, "accept");
-            return true;
+            return QStringLiteral("file");
         }
         if (auto* summary = qobject_cast<cad::StepImportSummaryDialog*>(w)) {
             if (summary->openButton())
                 summary->openButton()->click();
-            return true;
+            return QStringLiteral("summary");
         }
         if (auto* failed = qobject_cast<cad::StepErrorDialog*>(w)) {
             ADD_FAILURE() << failed->message().toStdString();
             failed->closeButton()->click();
-            return true;
+            return QStringLiteral("error");
         }
     }
-    return false;
+    return QString();
 }
 
 TEST_F(StepSketchImport, TheSidePanelsStepActionPutsTheBackendsProfileIntoThePage)
 {
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* screen = new cad::CadCamSketchScreen(cad::SketchHost::lathe, services, context, &window);
-    layout->addWidget(screen);
-    new ui::RootOverlay(&window, clock);
-    window.resize(1280, 760);
-    window.show();
+    ASSERT_NO_FATAL_FAILURE(open());
     cad::CadCamViewer* viewer = screen->sketcher()->viewer();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->pageLoaded(); }, 30000))
-        << viewer->startError().value_or(QString()).toStdString();
 
     // Off until the backend's features say otherwise; the panel follows the switch.
     QPushButton* action = screen->sketcher()->sidePanel()->stepImportButton();
@@ -190,11 +199,7 @@ TEST_F(StepSketchImport, TheSidePanelsStepActionPutsTheBackendsProfileIntoThePag
 // With the switch off the action is not offered and nothing is sent.
 TEST_F(StepSketchImport, SwitchedOffTheImportShowsOnlyItsNotice)
 {
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    auto* screen = new cad::CadCamSketchScreen(cad::SketchHost::lathe, services, context, &window);
-    layout->addWidget(screen);
-    window.show();
+    ASSERT_NO_FATAL_FAILURE(open());
     EXPECT_FALSE(screen->sketcher()->sidePanel()->stepImportButton()->isVisible());
     screen->importStep(dorvilex::testing::sourceAssets()
                        + QStringLiteral("/examples/step/boccola_gole_seeger.step"));
@@ -209,6 +214,37 @@ TEST_F(StepSketchImport, SwitchedOffTheImportShowsOnlyItsNotice)
         5000));
     notice->accept();
     EXPECT_EQ(clientsMade, 0);
+}
+
+// A page that refuses the profile gets no toast and no name.
+TEST_F(StepSketchImport, APageThatRefusesTheProfileShowsNoToast)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    features.apply(Json{{"step_import", true}});
+    cad::CadCamViewer* viewer = screen->sketcher()->viewer();
+    std::optional<bool> replaced;
+    viewer->runJs(QStringLiteral("window.importDocument = () => false; true"),
+                  [&](viewer::ScriptValue v) { replaced = v && v->toBool(); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return replaced.has_value(); }, 5000));
+    ASSERT_TRUE(*replaced);
+    // The examples' gallery form: the file is given, no picker.
+    const QString path
+        = dorvilex::testing::sourceAssets() + QStringLiteral("/examples/step/albero_sede_cuscinetto.step");
+    screen->importStep(path);
+    QStringList answered;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (const QString a = answerDialogs(path); !a.isEmpty())
+                answered << a;
+            return answered.contains(QStringLiteral("summary"));
+        },
+        60000))
+        << answered.join(QLatin1Char(' ')).toStdString();
+    EXPECT_FALSE(answered.contains(QStringLiteral("file")));
+    QTest::qWait(1000);
+    EXPECT_EQ(ui::TopToastEntry::current(), nullptr);
+    EXPECT_TRUE(screen->sketcher()->report().entities.empty());
+    EXPECT_EQ(clientsMade, 1);
 }
 
 }  // namespace
