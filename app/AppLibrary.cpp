@@ -4,6 +4,8 @@
 #include "app/account/screens/LoginGate.h"
 #include "app/account/screens/LoginPage.h"
 #include "app/account/session/AuthService.h"
+#include "app/cad/sketcher_view/CadCamSketchScreen.h"
+#include "app/cad/step/StepUploadClient.h"
 #include "app/calculators/hub_screens/CalculatorsHub.h"
 #include "app/calculators/install/CalculatorPages.h"
 #include "app/calculators/screens/CalculatorEntries.h"
@@ -476,6 +478,14 @@ QWidget* createRootView()
     manuals::registerExampleSeeding(services, app.startup);
     account::installAccountServices(services, core::backendHttp(), app.startup);
     support::installApplicationSupport(services.preferences, services.scheduler, app.features);
+    // The lathe sketch's STEP import: the backend's client with the session token and device fields.
+    cad::installSketchStepImport(
+        {&app.features, [&services, &app] {
+             return std::make_unique<cad::StepUploadClient>(cad::StepUploadClient::Sources{
+                 core::backendHttp(), [] { return account::AuthService::instance().cachedToken(); },
+                 [&services, &app] { return core::deviceInfoWithIds(services.preferences, &app.hardware); },
+                 &services.crashReporter});
+         }});
     support::supportEnvironment().offerNotifications = [&app](std::function<bool()> stillShown) {
         app.prompter.maybeOfferNotifications(std::move(stillShown));
     };

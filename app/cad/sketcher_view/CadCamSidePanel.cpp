@@ -266,6 +266,14 @@ CadCamSidePanel::CadCamSidePanel(viewer::AssetBundle assets, std::function<QStri
                 m_actions.onNewLayer(name.trimmed());
         });
     column->addLayout(buttons);
+    if (m_actions.onImportStep) {
+        m_importStep
+            = new QPushButton(QStringLiteral("\u29C9 ") + m_tr(QStringLiteral("lathe.step_import")), this);
+        m_importStep->setObjectName(QStringLiteral("cad_import_step"));
+        m_importStep->setVisible(false);
+        connect(m_importStep, &QPushButton::clicked, this, [this] { m_actions.onImportStep(); });
+        column->addWidget(m_importStep);
+    }
     if (m_actions.onAskPlateThickness) {
         m_plate = new QPushButton(this);
         m_plate->setObjectName(QStringLiteral("cadCamPlate"));
@@ -316,6 +324,12 @@ void CadCamSidePanel::setShowToolpath(bool on)
         const QSignalBlocker block(m_toolpath);
         m_toolpath->setChecked(on);
     }
+}
+
+void CadCamSidePanel::setStepImportShown(bool on)
+{
+    if (m_importStep)
+        m_importStep->setVisible(on);
 }
 
 void CadCamSidePanel::activate(const PanelRow& row)

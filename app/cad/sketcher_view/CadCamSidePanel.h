@@ -84,6 +84,8 @@ struct SidePanelActions {
     std::function<void()> onOpenFile;
     std::function<void()> onPrint;
     std::function<void()> onAskPlateThickness;
+    // The STEP import; its button shows only while the import is switched on.
+    std::function<void()> onImportStep;
     // The name of a new or renamed layer; empty when the user gave none.
     std::function<QString(const QString& title, const QString& initial)> promptLayerName;
     std::function<std::optional<double>(const QString& title, double initial)> promptDepth;
@@ -98,6 +100,9 @@ public:
                     SidePanelActions actions, QWidget* parent = nullptr);
     void setReport(const CadCamReport& report);
     void setShowToolpath(bool on);
+    // Follows the remote switch of the STEP import.
+    void setStepImportShown(bool on);
+    QPushButton* stepImportButton() const { return m_importStep; }
     CadCamPanelModel* model() const { return m_model; }
     QListView* list() const { return m_list; }
 
@@ -114,6 +119,7 @@ private:
     QListView* m_list;
     QLabel* m_title;
     QPushButton* m_plate = nullptr;
+    QPushButton* m_importStep = nullptr;
     QCheckBox* m_toolpath = nullptr;
     int m_layerCount = 0;
 };

@@ -1,6 +1,10 @@
 #include "app/cad/sketcher_view/CadCamSketchScreen.h"
 
 #include "app/cad/documents/DrawingFolders.h"
+#include "app/cad/sketcher_view/CadCamSidePanel.h"
+#include "app/cad/step/StepUploadClient.h"
+#include "app/cad/step_screens/StepImportDialogs.h"
+#include "app/core/updates/UpdateCheck.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/TopToast.h"
 
@@ -15,6 +19,12 @@
 namespace dorvilex::cad {
 
 namespace {
+
+SketchStepImport& stepImport()
+{
+    static SketchStepImport import;
+    return import;
+}
 
 // The export chooser: one row per format; closing it gives nothing.
 std::optional<SaveFormat> chooseFormat(QWidget* owner, const core::Services& services, bool withPdf)
@@ -54,6 +64,8 @@ QString filters(const QStringList& extensions)
 
 }  // namespace
 
+void installSketchStepImport(SketchStepImport import) { stepImport() = std::move(import); }
+
 CadCamServices CadCamSketchScreen::applicationServices(const core::Services& services,
                                                        viewer::ViewerContext& viewerContext, QWidget* owner)
 {
@@ -86,7 +98,7 @@ CadCamServices CadCamSketchScreen::applicationServices(const core::Services& ser
 
 CadCamSketchScreen::CadCamSketchScreen(SketchHost host, const core::Services& services,
                                        viewer::ViewerContext& viewerContext, QWidget* parent)
-    : QWidget(parent)
+    : QWidget(parent), m_services(services)
 {
     setObjectName(QStringLiteral("cadCamSketchScreen"));
     setAttribute(Qt::WA_StyledBackground);
@@ -119,9 +131,58 @@ CadCamSketchScreen::CadCamSketchScreen(SketchHost host, const core::Services& se
         owner.onReady = [](CadCamViewer& v) {
             v.callPage("setSheetBox", nlohmann::ordered_json::array({297, 210}));
         };
+    // STEP models give lathe profiles: only the lathe's sketch imports them.
+    const bool withStep = host == SketchHost::lathe && stepImport().features && stepImport().makeClient;
+    std::function<void()> onImportStep;
+    if (withStep)
+        onImportStep = [this] { importStep(); };
     m_sketcher = new CadCamSketcher(host, applicationServices(services, viewerContext, this),
-                                    std::move(owner), this);
+                                    std::move(owner), this, std::move(onImportStep));
     column->addWidget(m_sketcher, 1);
+    if (withStep) {
+        m_features = stepImport().features;
+        m_featuresListener = m_features->addListener([this] { stepImportSwitched(); });
+        stepImportSwitched();
+    }
+}
+
+CadCamSketchScreen::~CadCamSketchScreen()
+{
+    if (m_features)
+        m_features->removeListener(m_featuresListener);
+}
+
+void CadCamSketchScreen::stepImportSwitched()
+{
+    m_sketcher->sidePanel()->setStepImportShown(m_features->stepImport());
+}
+
+void CadCamSketchScreen::importStep(std::optional<QString> path)
+{
+    const SketchStepImport& step = stepImport();
+    if (!step.features || !step.makeClient)
+        return;
+    const core::Services& services = m_services;
+    StepImportServices flow{services.scheduler, &services.preferences, step.features->stepImport(),
+                            [&services](const QString& action) { services.breadcrumb(action); },
+                            step.makeClient};
+    QPointer<CadCamSketchScreen> guard(this);
+    importStepFile(
+        this, std::move(flow),
+        [guard](nlohmann::ordered_json document, QString name) {
+            if (!guard)
+                return;
+            guard->m_sketcher->viewer()->importDocument(document, name, [guard, name](bool taken) {
+                // The toast only for a profile the page really holds.
+                if (!taken || !guard)
+                    return;
+                ui::showTopToast(guard,
+                                 guard->m_services.tr(QStringLiteral("lathe.step_importedToast"),
+                                                      {{QStringLiteral("name"), name}}),
+                                 std::nullopt, core::MessageKind::success, core::Milliseconds(3000));
+            });
+        },
+        std::move(path));
 }
 
 bool openCadCamSketch(QWidget* from, SketchHost host, const core::Services& services,

@@ -8,7 +8,29 @@
 
 #include <QWidget>
 
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace dorvilex::core {
+class AppFeatures;
+}
+
 namespace dorvilex::cad {
+
+class StepUploadClient;
+
+// The STEP import as the application runs it: the remote switch and a new
+// backend client for each import.
+struct SketchStepImport {
+    core::AppFeatures* features = nullptr;
+    std::function<std::unique_ptr<StepUploadClient>()> makeClient;
+};
+
+// Given once by the application; sketch screens built before it, or without
+// it, offer no STEP import.
+void installSketchStepImport(SketchStepImport import);
 
 // The CAD-CAM sketch as a screen of its own, pushed over the machine that
 // opened it: a back bar above the page, its palette and its side panel,
@@ -18,14 +40,24 @@ class CadCamSketchScreen : public QWidget {
 public:
     CadCamSketchScreen(SketchHost host, const core::Services& services, viewer::ViewerContext& viewerContext,
                        QWidget* parent = nullptr);
+    ~CadCamSketchScreen() override;
     CadCamSketcher* sketcher() const { return m_sketcher; }
+
+    // The STEP import over this screen: a file to analyse, or none to pick
+    // one; the accepted profile goes into the page.
+    void importStep(std::optional<QString> path = std::nullopt);
 
     // The services the screen gives the sketch: the real dialogs and toasts.
     static CadCamServices applicationServices(const core::Services& services,
                                               viewer::ViewerContext& viewerContext, QWidget* owner);
 
 private:
+    void stepImportSwitched();
+
+    const core::Services& m_services;
     CadCamSketcher* m_sketcher;
+    core::AppFeatures* m_features = nullptr;
+    std::uint64_t m_featuresListener = 0;
 };
 
 // Pushes the sketch over the screen `from` lies in; false without a navigator.

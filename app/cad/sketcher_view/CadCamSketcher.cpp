@@ -18,7 +18,7 @@ Json args(std::initializer_list<Json> list) { return Json(list); }
 }  // namespace
 
 CadCamSketcher::CadCamSketcher(SketchHost host, CadCamServices services, CadCamViewerOwner owner,
-                               QWidget* parent)
+                               QWidget* parent, std::function<void()> onImportStep)
     : QWidget(parent), m_host(host)
 {
     setObjectName(QStringLiteral("cadCamSketcher"));
@@ -52,6 +52,7 @@ CadCamSketcher::CadCamSketcher(SketchHost host, CadCamServices services, CadCamV
     a.onSelectEntity = [v](int id) { v->callPage("selectEntityFromPanel", args({id, false})); };
     a.onDeleteEntity = [v](int id) { v->callPage("deleteEntityFromPanel", args({id})); };
     a.onOpenFile = [v] { v->openFile(); };
+    a.onImportStep = std::move(onImportStep);
     if (milling) {
         auto name = [](const QString& s) { return Json(s.toStdString()); };
         a.onSetActiveLayer = [v, name](const QString& l) { v->callPage("setActiveLayer", args({name(l)})); };

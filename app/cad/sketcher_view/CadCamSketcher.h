@@ -23,8 +23,9 @@ enum class SketchHost { lathe, milling, printer };
 class CadCamSketcher : public QWidget {
     Q_OBJECT
 public:
+    // `onImportStep`: the host's STEP import, offered in the side panel.
     CadCamSketcher(SketchHost host, CadCamServices services, CadCamViewerOwner owner,
-                   QWidget* parent = nullptr);
+                   QWidget* parent = nullptr, std::function<void()> onImportStep = {});
 
     CadCamViewer* viewer() const { return m_viewer; }
     CadSketchToolbar* toolbar() const { return m_toolbar; }
