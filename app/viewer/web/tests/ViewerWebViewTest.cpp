@@ -148,11 +148,18 @@ TEST_F(WebFixture, OnlyALinkTheUserClicksInThePageOpensInTheBrowser)
     ASSERT_TRUE(waitUntil([&] { return v.pageReady() && v.hasController(); }))
         << v.deadMessage().value_or(QStringLiteral("(no dead message)")).toStdString();
 
+    bool scriptsRan = false;
     v.runJs(QStringLiteral("location.href = 'https://example.com/by-script'"));
-    v.runJs(QStringLiteral(
-        "(function(){var a=document.createElement('a');a.href='https://example.com/clicked';"
-        "a.textContent='manual';a.style.cssText='position:fixed;left:0;top:0;width:300px;height:200px;"
-        "display:block;z-index:2147483647;background:#fff';document.body.appendChild(a);a.click();})()"));
+    v.runJs(
+        QStringLiteral(
+            "(function(){var a=document.createElement('a');a.href='https://example.com/clicked';"
+            "a.textContent='manual';a.style.cssText='position:fixed;left:0;top:0;width:300px;height:200px;"
+            "display:block;z-index:2147483647;background:#fff';document.body.appendChild(a);a.click();return "
+            "true;})()"),
+        true, [&](ScriptValue) { scriptsRan = true; });
+    // On a loaded machine the scripts may run late: the user's click below must
+    // come after their navigations, or theirs would follow it as its link.
+    ASSERT_TRUE(waitUntil([&] { return scriptsRan; }));
     waitUntil([] { return false; }, 2000);
     EXPECT_EQ(external, QStringList());
 
