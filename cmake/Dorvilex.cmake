@@ -159,7 +159,7 @@ function(dorvilex_add_test name)
   if(NOT DORVILEX_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "GUI;XVFB" "TIMEOUT" "SOURCES;LIBS;ENVIRONMENT;DEFINITIONS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;XVFB;SERIAL" "TIMEOUT;FILTER" "SOURCES;LIBS;ENVIRONMENT;DEFINITIONS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
   if(ARG_GUI OR ARG_XVFB)
@@ -190,12 +190,22 @@ function(dorvilex_add_test name)
     # The executable's name is a label of each of its tests, so that a run can
     # pick executables (the sanitizer run takes the headless ones). An empty
     # ENVIRONMENT would take LABELS as its value and drop the label.
+    # FILTER keeps a gtest filter's tests; SERIAL runs each alone (a timing
+    # measurement that other tests' load would spoil).
+    set(extra)
+    if(ARG_FILTER)
+      list(APPEND extra TEST_FILTER "${ARG_FILTER}")
+    endif()
+    set(serial)
+    if(ARG_SERIAL)
+      set(serial RUN_SERIAL TRUE)
+    endif()
     if(env)
-      gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-        PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS ${name} ENVIRONMENT "${env}")
+      gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 ${extra}
+        PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS ${name} ENVIRONMENT "${env}" ${serial})
     else()
-      gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-        PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS ${name})
+      gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 ${extra}
+        PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS ${name} ${serial})
     endif()
   endif()
   set_property(GLOBAL APPEND PROPERTY DORVILEX_TESTS ${name})
