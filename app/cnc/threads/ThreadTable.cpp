@@ -211,10 +211,10 @@ bool samePitch(double a, double b) { return std::fabs(a - b) <= 0.001; }
 
 }  // namespace
 
-std::optional<ThreadSpec> parseThreadDesignation(std::string_view text, std::string& error)
+std::optional<ThreadDesignation> parseThreadDesignation(std::string_view text, std::string& error)
 {
     const std::string_view t = trimmed(text);
-    auto fail = [&](std::string message) -> std::optional<ThreadSpec> {
+    auto fail = [&](std::string message) -> std::optional<ThreadDesignation> {
         error = std::move(message);
         return std::nullopt;
     };
@@ -224,14 +224,14 @@ std::optional<ThreadSpec> parseThreadDesignation(std::string_view text, std::str
         const auto major = takeNumber(rest);
         if (!major || !(*major > 0) || *major > 1000)
             return fail("\"" + shown + "\": no thread diameter");
-        ThreadSpec spec{"M", *major, 0, false, std::nullopt};
+        ThreadDesignation thread{"M", *major, 0, false, std::nullopt};
         rest = trimmed(rest);
         if (rest.empty()) {
             const ThreadSize* coarse = findThreadSize("M", *major);
             if (!coarse)
                 return fail("\"" + shown + "\": no coarse pitch for this diameter, give the pitch");
-            spec.pitch = coarse->pitch;
-            return spec;
+            thread.pitch = coarse->pitch;
+            return thread;
         }
         if (rest.front() == 'x' || rest.front() == 'X')
             rest.remove_prefix(1);
@@ -245,14 +245,14 @@ std::optional<ThreadSpec> parseThreadDesignation(std::string_view text, std::str
             return fail("\"" + shown + "\": the pitch is not a number");
         if (!(*pitch > 0) || *pitch > *major / 2)
             return fail("\"" + shown + "\": the pitch is out of range");
-        spec.pitch = *pitch;
-        return spec;
+        thread.pitch = *pitch;
+        return thread;
     }
     if (t.size() >= 2 && (t[0] == 'G' || t[0] == 'g')) {
         const ThreadSize* size = sizeByName(*findThreadStandard("G"), trimmed(t.substr(1)));
         if (!size)
             return fail("\"" + shown + "\": not a G pipe size");
-        return ThreadSpec{"G", size->major, size->pitch, false, std::nullopt};
+        return ThreadDesignation{"G", size->major, size->pitch, false, std::nullopt};
     }
     // "1/2-13 UNC": size, threads per inch, series.
     const std::size_t dash = t.find('-');
@@ -272,25 +272,25 @@ std::optional<ThreadSpec> parseThreadDesignation(std::string_view text, std::str
             const auto tpi = takeNumber(tpiText);
             if (!tpi || !(*tpi > 0) || !tpiText.empty())
                 return fail("\"" + shown + "\": the threads per inch are not a number");
-            ThreadSpec spec{std::string(code), size->major, size->pitch, false, std::nullopt};
+            ThreadDesignation thread{std::string(code), size->major, size->pitch, false, std::nullopt};
             const double given = 25.4 / *tpi;
             if (!samePitch(given, size->pitch))
-                spec.givenPitch = given;
-            return spec;
+                thread.givenPitch = given;
+            return thread;
         }
     }
     return fail("\"" + shown + "\": not a thread designation (M20x1.5, G1/2, 1/2-13 UNC)");
 }
 
-std::optional<ThreadCut> threadCut(const ThreadSpec& spec)
+std::optional<ThreadCut> threadCut(const ThreadDesignation& thread)
 {
-    const double p = spec.pitch;
-    if (!(p > 0) || !(spec.major > 0))
+    const double p = thread.pitch;
+    if (!(p > 0) || !(thread.major > 0))
         return std::nullopt;
     ThreadCut cut;
-    const bool whitworth = spec.code == "G" || spec.code == "BSW" || spec.code == "BSF";
-    const bool sixty = spec.code == "M" || spec.code == "MF" || spec.code == "UNC" || spec.code == "UNF"
-                       || spec.code == "UNEF";
+    const bool whitworth = thread.code == "G" || thread.code == "BSW" || thread.code == "BSF";
+    const bool sixty = thread.code == "M" || thread.code == "MF" || thread.code == "UNC"
+                       || thread.code == "UNF" || thread.code == "UNEF";
     if (!whitworth && !sixty)
         return std::nullopt;
     if (whitworth) {
@@ -300,14 +300,14 @@ std::optional<ThreadCut> threadCut(const ThreadSpec& spec)
     } else {
         // External: 0.75 H, the usual lathe depth that clears the bolt's
         // rounded root; internal: the nut's basic height 5/8 H (ISO 68-1).
-        cut.depth = spec.internal ? 0.541266 * p : 0.6495 * p;
+        cut.depth = thread.internal ? 0.541266 * p : 0.6495 * p;
     }
-    if (spec.internal) {
-        cut.startDiameter = spec.major - 2 * cut.depth;
-        cut.finalDiameter = spec.major;
+    if (thread.internal) {
+        cut.startDiameter = thread.major - 2 * cut.depth;
+        cut.finalDiameter = thread.major;
     } else {
-        cut.startDiameter = spec.major;
-        cut.finalDiameter = spec.major - 2 * cut.depth;
+        cut.startDiameter = thread.major;
+        cut.finalDiameter = thread.major - 2 * cut.depth;
     }
     return cut;
 }

@@ -34,7 +34,7 @@ const ThreadStandard* findThreadStandard(std::string_view code);
 const ThreadSize* findThreadSize(std::string_view code, double key);
 
 // A thread to cut, read from its designation.
-struct ThreadSpec {
+struct ThreadDesignation {
     std::string code;  // "M" (coarse and fine alike), "UNC", "UNF", "G", ...
     double major = 0;  // mm
     double pitch = 0;  // mm, the table's for table standards
@@ -47,7 +47,7 @@ struct ThreadSpec {
 // "1/4-28 UNF". Gas and Unified threads take the pitch of the table, never a
 // rounded one from the text. Nothing, with a message in `error`, for any
 // other text, an unknown size or a pitch that is not above 0.
-std::optional<ThreadSpec> parseThreadDesignation(std::string_view text, std::string& error);
+std::optional<ThreadDesignation> parseThreadDesignation(std::string_view text, std::string& error);
 
 // The cut of one thread on a lathe, all in mm.
 struct ThreadCut {
@@ -65,6 +65,6 @@ struct ThreadCut {
 // Unified threads (bolt h3 = 0.613435 P, nut H1 = 0.541266 P with
 // D1 = D - 1.082532 P), the Whitworth form for G. Nothing for a standard
 // without a lathe cut here.
-std::optional<ThreadCut> threadCut(const ThreadSpec& spec);
+std::optional<ThreadCut> threadCut(const ThreadDesignation& thread);
 
 }  // namespace dorvilex::cnc

@@ -87,18 +87,18 @@ core::Result<LathePostInput> latheProfileFromJson(const Json& profile, const Jso
                 return R::failure("a thread needs \"designation\", \"z_start\" and \"z_end\"");
             std::string error;
             const std::string text = designation->get<std::string>();
-            const auto spec = cnc::parseThreadDesignation(text, error);
-            if (!spec)
+            const auto thread = cnc::parseThreadDesignation(text, error);
+            if (!thread)
                 return R::failure("thread " + error);
             const auto internal = item.find("internal");
             if (internal != item.end() && (!internal->is_boolean() || internal->get<bool>()))
                 return R::failure("thread " + text + ": internal threads are not cut by the post yet");
-            if (spec->givenPitch)
+            if (thread->givenPitch)
                 warnings.push_back("thread " + text + ": the standard's pitch is used, not the one given");
             ThreadFeature f;
             f.designation = text;
-            f.diameter = spec->major;
-            f.pitch = spec->pitch;
+            f.diameter = thread->major;
+            f.pitch = thread->pitch;
             f.zStart = std::max(*zStart, *zEnd);
             f.zEnd = std::min(*zStart, *zEnd);
             in.threads.push_back(f);

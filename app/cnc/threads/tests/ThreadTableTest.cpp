@@ -32,12 +32,12 @@ TEST(ThreadTable, DesignationsTakeThePitchOfTheTable)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.text);
         std::string error;
-        const auto spec = parseThreadDesignation(row.text, error);
-        ASSERT_TRUE(spec) << error;
-        EXPECT_EQ(spec->code, row.code);
-        EXPECT_NEAR(spec->major, row.major, 1e-9);
-        EXPECT_NEAR(spec->pitch, row.pitch, 1e-9);
-        EXPECT_EQ(spec->givenPitch.has_value(), row.pitchDiffers);
+        const auto thread = parseThreadDesignation(row.text, error);
+        ASSERT_TRUE(thread) << error;
+        EXPECT_EQ(thread->code, row.code);
+        EXPECT_NEAR(thread->major, row.major, 1e-9);
+        EXPECT_NEAR(thread->pitch, row.pitch, 1e-9);
+        EXPECT_EQ(thread->givenPitch.has_value(), row.pitchDiffers);
     }
 }
 
@@ -59,7 +59,7 @@ TEST(ThreadTable, LatheCutOfBoltsAndNuts)
     // H1 = 0.541266 × 1.5 = 0.811899, cut outward to D = 20.
     // G1/2: 0.640327 × 1.814286 = 1.161736 on both.
     const struct {
-        ThreadSpec spec;
+        ThreadDesignation thread;
         double start, final, depth, angle;
     } rows[] = {
         {{"M", 20, 1.5, false, {}}, 20, 18.0515, 0.97425, 60},
@@ -67,7 +67,7 @@ TEST(ThreadTable, LatheCutOfBoltsAndNuts)
         {{"G", 20.955, 25.4 / 14, false, {}}, 20.955, 18.631528, 1.161736, 55},
     };
     for (const auto& row : rows) {
-        const auto cut = threadCut(row.spec);
+        const auto cut = threadCut(row.thread);
         ASSERT_TRUE(cut);
         EXPECT_NEAR(cut->startDiameter, row.start, 1e-6);
         EXPECT_NEAR(cut->finalDiameter, row.final, 1e-6);
