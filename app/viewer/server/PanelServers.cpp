@@ -32,66 +32,6 @@ bool unsafe(const QString& path)
 
 }  // namespace
 
-std::unique_ptr<SketcherServer> SketcherServer::start(const AssetBundle& assets, core::Scheduler& clock,
-                                                      QString* error)
-{
-    std::unique_ptr<SketcherServer> s(new SketcherServer(assets));
-    s->m_http = bindLocal(clock, QStringLiteral("cadcam"), error);
-    if (!s->m_http)
-        return nullptr;
-    const auto text = assets.readText(QStringLiteral("assets/web/cad_cam_sketcher.html"), error);
-    if (!text)
-        return nullptr;
-    QString page = *text;
-    page.replace(QStringLiteral("THREE_BASE_URL_PLACEHOLDER"), base(s->port()) + QStringLiteral("/three"));
-    page.replace(QStringLiteral("CAD_CORE_URL_PLACEHOLDER"), base(s->port()) + QStringLiteral("/cad"));
-    if (ViewerPageServer::loadsRemoteCode(page, s->port())) {
-        if (error)
-            *error = QStringLiteral(
-                "pagina rifiutata: carica codice da un indirizzo esterno (cad_cam_sketcher.html)");
-        return nullptr;
-    }
-    s->m_page = page;
-    SketcherServer* raw = s.get();
-    s->m_http->setHandler([raw](const HttpRequest& r, HttpResponder& out) { raw->handle(r, out); });
-    return s;
-}
-
-QString SketcherServer::pageUrl() const { return base(port()) + QLatin1Char('/'); }
-
-void SketcherServer::handle(const HttpRequest& request, HttpResponder& out)
-{
-    const QString path = QUrl::fromPercentEncoding(request.rawPath);
-    if (path == QLatin1String("/") || path == QLatin1String("/index.html")) {
-        out.send(200, {{"Content-Type", kHtml}}, m_page.toUtf8());
-        return;
-    }
-    if (unsafe(path)) {
-        out.send(404, {});
-        return;
-    }
-    struct Prefix {
-        const char* route;
-        const char* key;
-    } prefixes[] = {{"/cad/", "assets/web/milling_cad/"}, {"/three/", "assets/web/three/"}};
-    for (const auto& p : prefixes) {
-        const QString route = QString::fromLatin1(p.route);
-        if (!path.startsWith(route))
-            continue;
-        const QString rest = path.mid(route.size());
-        const auto data = isSafeRelativePath(rest) ? m_assets.read(QString::fromLatin1(p.key) + rest)
-                                                   : std::optional<QByteArray>();
-        if (!data) {
-            out.send(404, {});
-            return;
-        }
-        const bool css = route == QLatin1String("/three/") && path.endsWith(QLatin1String(".css"));
-        out.send(200, {{"Content-Type", css ? QByteArray("text/css") : kJs}}, *data);
-        return;
-    }
-    out.send(404, {});
-}
-
 std::unique_ptr<PanelServer> PanelServer::start(Kind kind, const AssetBundle& assets, core::Scheduler& clock,
                                                 QString* error)
 {

@@ -10,25 +10,6 @@
 
 namespace dorvilex::viewer {
 
-// The desktop CAD-CAM sketcher's page, its "/cad/" scripts and three.js, on
-// 127.0.0.1 with a port the system chooses.
-class SketcherServer {
-public:
-    static std::unique_ptr<SketcherServer> start(const AssetBundle& assets, core::Scheduler& clock,
-                                                 QString* error);
-    int port() const { return m_http->port(); }
-    QString pageUrl() const;
-    const QString& pageText() const { return m_page; }
-    void close() { m_http->close(); }
-    void handle(const HttpRequest& request, HttpResponder& out);
-
-private:
-    explicit SketcherServer(const AssetBundle& assets) : m_assets(assets) {}
-    AssetBundle m_assets;
-    std::unique_ptr<HttpServer> m_http;
-    QString m_page;
-};
-
 // The operator panel page alone, or the panel manual with the panel beside it.
 class PanelServer {
 public:

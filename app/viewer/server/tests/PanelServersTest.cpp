@@ -28,10 +28,6 @@ struct PanelFixture : ::testing::Test {
     core::ManualScheduler clock;
     void SetUp() override
     {
-        write(assets + "/web/cad_cam_sketcher.html",
-              "<script>import('THREE_BASE_URL_PLACEHOLDER/three.module.js');"
-              "import('CAD_CORE_URL_PLACEHOLDER/core.mjs')</script>");
-        write(assets + "/web/milling_cad/core.mjs", "export const core = 1;");
         write(assets + "/panel/pannello_operatore.html",
               "<html><head><title>p</title></head><body><head>x</head></body></html>");
         write(assets + "/panel/manuale_pannello.html", "<p>manuale</p>");
@@ -46,24 +42,6 @@ struct PanelFixture : ::testing::Test {
 };
 
 }  // namespace
-
-TEST_F(PanelFixture, SketcherServesItsPageScriptsAndThreeWithoutWildcardOrigins)
-{
-    QString error;
-    auto s = SketcherServer::start(bundle(), clock, &error);
-    ASSERT_TRUE(s) << error.toStdString();
-    const quint16 p = quint16(s->port());
-    const Answer page = get(p, "/");
-    EXPECT_TRUE(page.body.contains("http://127.0.0.1:" + QByteArray::number(p) + "/cad/core.mjs"));
-    const Answer core = get(p, "/cad/core.mjs");
-    EXPECT_EQ(core.header("content-type"), "application/javascript");
-    EXPECT_FALSE(core.hasHeader("access-control-allow-origin"));
-    EXPECT_EQ(get(p, "/three/style.css").header("content-type"), "text/css");
-    for (const char* bad : {"/cad/../panel/panel.js", "/cad/%2e%2e/panel/panel.js", "/three/",
-                            "/cad/missing.js", "/favicon.ico"})
-        EXPECT_EQ(get(p, bad).status, 404) << bad;
-    EXPECT_EQ(s->pageUrl(), QStringLiteral("http://127.0.0.1:") + QString::number(p) + "/");
-}
 
 TEST_F(PanelFixture, PanelGetsItsImportMapAfterTheFirstHeadAndTheLocalModule)
 {
