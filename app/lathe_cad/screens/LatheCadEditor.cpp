@@ -212,6 +212,11 @@ LatheCadEditor::LatheCadEditor(const core::Services& services, LatheCadEditorArg
         toolRow->addWidget(b);
     }
     toolRow->addStretch();
+    // The chosen tool in the theme's own highlight: the style's checked
+    // raised button was white under light text in the dark themes.
+    m_tools->setStyleSheet(QStringLiteral(
+        "QToolButton:checked { background: palette(highlight); color: palette(highlighted-text);"
+        " border-radius: 4px; }"));
     column->addWidget(m_tools);
 
     auto* area = new QWidget(this);
@@ -297,6 +302,9 @@ void LatheCadEditor::buildHeader(QWidget* header)
     m_menuButton->setObjectName(QStringLiteral("latheCadMenu"));
     m_menuButton->setPopupMode(QToolButton::InstantPopup);
     m_menuButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_menuButton->setStyleSheet(QStringLiteral(
+        "QToolButton { background: palette(button); color: palette(button-text); border-radius: 4px;"
+        " padding: 2px 6px; }"));
     m_menu = new QMenu(m_menuButton);
     m_menu->setObjectName(QStringLiteral("latheCadMenuPopup"));
     connect(m_menu, &QMenu::aboutToShow, this, [this] { rebuildMenu(); });
