@@ -26,6 +26,7 @@
 #include "app/ui/framework/Assets.h"
 #include "app/ui/framework/TopToast.h"
 #include "app/ui/share/ShareFile.h"
+#include "app/ui/widgets/AppTheme.h"
 
 namespace dorvilex::printer {
 namespace {
@@ -87,6 +88,8 @@ PrinterProjectsScreen::PrinterProjectsScreen(const core::Services& services, Pri
     setObjectName(QStringLiteral("printer_projects"));
     build();
     retranslate();
+    restyle();
+    new ui::ThemeFollower(this, [this] { restyle(); });
     showPrograms();
     // The first listing comes after the page is drawn, with its progress indicator.
     m_firstListing = core::ScopedTimer(
@@ -107,6 +110,15 @@ void PrinterProjectsScreen::say(const QString& message, bool failure) const
     else
         ui::showTopToast(this, message, std::nullopt,
                          failure ? core::MessageKind::error : core::MessageKind::info, kNoticeDuration);
+}
+
+void PrinterProjectsScreen::restyle()
+{
+    // Texts in the theme's ink; the cards take the theme's card style.
+    setStyleSheet(
+        QStringLiteral("QLabel, QToolButton { color: %1; } QScrollArea, QScrollArea > QWidget > QWidget"
+                       " { background: transparent; }")
+            .arg(ui::themeColors(ui::isDarkView(this)).onSurface.name()));
 }
 
 void PrinterProjectsScreen::build()
@@ -146,7 +158,7 @@ void PrinterProjectsScreen::build()
     m_count->setObjectName(QStringLiteral("printer_proj_count"));
     m_refresh = new QToolButton(this);
     m_refresh->setObjectName(QStringLiteral("printer_proj_refresh"));
-    m_refresh->setText(QStringLiteral("\xE2\x9F\xB3"));
+    m_refresh->setText(QStringLiteral(u"⟳"));
     m_refresh->setAutoRaise(true);
     connect(m_refresh, &QToolButton::clicked, this, &PrinterProjectsScreen::reload);
     header->addWidget(m_tabTitle, 1);
@@ -228,10 +240,14 @@ QWidget* PrinterProjectsScreen::card(std::size_t index, const SavedPrinterProgra
 {
     auto* frame = new QFrame(m_listBody);
     frame->setObjectName(QStringLiteral("printer_proj_%1").arg(index));
-    frame->setFrameShape(QFrame::StyledPanel);
-    auto* row = new QHBoxLayout(frame);
+    frame->setProperty("card", true);
+    auto* card = new QVBoxLayout(frame);
+    auto* row = new QHBoxLayout;
+    auto* actions = new QHBoxLayout;
+    card->addLayout(row);
+    card->addLayout(actions);
     const bool demo = isPrinterDemoProgram(program.code);
-    auto* icon = new QLabel(demo ? QStringLiteral("\xE2\x98\x85") : QStringLiteral("\xE2\x96\xA4"), frame);
+    auto* icon = new QLabel(demo ? QStringLiteral(u"★") : QStringLiteral(u"▤"), frame);
     row->addWidget(icon);
     auto* texts = new QVBoxLayout;
     auto* name = new QLabel(program.name, frame);
@@ -248,6 +264,7 @@ QWidget* PrinterProjectsScreen::card(std::size_t index, const SavedPrinterProgra
         badge->setObjectName(QStringLiteral("demo_badge"));
         row->addWidget(badge);
     }
+    actions->addStretch(1);
     const std::pair<const char*, std::function<void()>> buttons[] = {
         {"load", [this, index] { openProgram(index); }},
         {"export", [this, index] { exportProgram(index); }},
@@ -257,7 +274,7 @@ QWidget* PrinterProjectsScreen::card(std::size_t index, const SavedPrinterProgra
         auto* b = new QPushButton(tr(QStringLiteral("stampante.pj_") + QLatin1String(key)), frame);
         b->setObjectName(QLatin1String(key));
         connect(b, &QPushButton::clicked, this, action);
-        row->addWidget(b);
+        actions->addWidget(b);
     }
     return frame;
 }

@@ -88,6 +88,7 @@ public:
 private:
     void build();
     void retranslate();
+    void restyle();
     void showPrograms();
     QWidget* card(std::size_t index, const SavedPrinterProgram& program);
     void say(const QString& message, bool failure) const;

@@ -11,6 +11,7 @@
 
 #include "app/core/services/Services.h"
 #include "app/printer/gcode/KlipperMacros.h"
+#include "app/ui/widgets/AppTheme.h"
 
 namespace dorvilex::printer {
 namespace {
@@ -35,7 +36,7 @@ QFont mono(bool bold)
 QFrame* card(QWidget* parent)
 {
     auto* frame = new QFrame(parent);
-    frame->setFrameShape(QFrame::StyledPanel);
+    frame->setProperty("card", true);
     return frame;
 }
 
@@ -74,7 +75,17 @@ MarlinCodeReferenceScreen::MarlinCodeReferenceScreen(const core::Services& servi
     m_none->setAlignment(Qt::AlignCenter);
     m_stack->addWidget(m_none);
     column->addWidget(m_stack, 1);
+    restyle();
+    new ui::ThemeFollower(this, [this] { restyle(); });
     rebuild();
+}
+
+void MarlinCodeReferenceScreen::restyle()
+{
+    // Texts in the theme's ink; the cards take the theme's card style.
+    setStyleSheet(QStringLiteral("QLabel { color: %1; } QScrollArea, QScrollArea > QWidget > QWidget"
+                                 " { background: transparent; }")
+                      .arg(ui::themeColors(ui::isDarkView(this)).onSurface.name()));
 }
 
 QString MarlinCodeReferenceScreen::tr(const QString& key) const { return m_services.tr(key); }

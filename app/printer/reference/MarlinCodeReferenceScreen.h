@@ -40,6 +40,7 @@ public:
 
 private:
     void rebuild();
+    void restyle();
     QWidget* tile(const MarlinCodeEntry& entry, QWidget* parent) const;
     QWidget* klipperSection(QWidget* parent) const;
     QString tr(const QString& key) const;

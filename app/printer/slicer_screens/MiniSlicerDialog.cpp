@@ -23,6 +23,7 @@
 #include "app/printer/storage/PrinterProgramStorage.h"
 #include "app/printer/storage/PrinterSettingsStore.h"
 #include "app/ui/framework/TopToast.h"
+#include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/JobProgressBar.h"
 
 namespace dorvilex::printer {
@@ -97,6 +98,7 @@ QString MiniSlicerDialog::tr(const QString& key) const { return m_services.tr(ke
 void MiniSlicerDialog::build()
 {
     setMinimumWidth(520);
+    resize(560, 540);
     auto* outer = new QVBoxLayout(this);
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
@@ -194,8 +196,17 @@ void MiniSlicerDialog::build()
     buttons->addWidget(m_action);
     outer->addLayout(buttons);
 
-    // Red and green that read on the window's own background, light or dark.
-    const bool dark = palette().color(QPalette::Window).lightnessF() < 0.5;
+    // A top-level window: the theme of the view it opens over.
+    const bool dark = parentWidget() ? ui::isDarkView(parentWidget()) : ui::systemPrefersDark();
+    ui::applyTheme(this, dark);
+    // A window of its own: the theme's page, ink and fields set on it
+    // outright, as a palette alone does not reach a top-level dialog's rows.
+    const ui::ThemeColors& c = ui::themeColors(dark);
+    setStyleSheet(QStringLiteral("QDialog, QScrollArea > QWidget > QWidget { background: %1; }"
+                                 " QLabel, QRadioButton { color: %2; }"
+                                 " QLineEdit { background: %3; color: %2; }")
+                      .arg(c.pageBackground.name(), c.onSurface.name(), c.surface.name()));
+    // Red and green that read on the theme's background, light or dark.
     m_errorLabel->setStyleSheet(dark ? QStringLiteral("color: #ff8a80;") : QStringLiteral("color: #c62828;"));
     m_summary->setStyleSheet(dark ? QStringLiteral("color: #69f0ae;") : QStringLiteral("color: #2e7d32;"));
 }
