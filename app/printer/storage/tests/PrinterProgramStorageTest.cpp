@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "app/core/base/PreferencesStore.h"
+#include "tests/support/SourcePaths.h"
 #include "tests/support/TestServices.h"
 
 namespace dorvilex::printer {
@@ -158,6 +159,20 @@ TEST(PrinterProgramStorage, DemosAreSeededOnceAndNeverOverAUsersProgram)
     PrinterProgramStorage unreadable(other, [](const QString&) { return std::nullopt; });
     EXPECT_THROW(unreadable.seedDemos(), std::runtime_error);
     EXPECT_FALSE(other.services().preferences.getInt("demo_seed_printer").has_value());
+}
+
+TEST(PrinterDemoProgram, TheShippedDemosSeedAndAreRecognised)
+{
+    testing::TestServices t;
+    PrinterProgramStorage storage(t, [](const QString& asset) -> std::optional<QString> {
+        const QByteArray bytes = readAll(testing::sourceRoot() + "/" + asset);
+        return bytes.isEmpty() ? std::nullopt : std::optional<QString>(QString::fromUtf8(bytes));
+    });
+    storage.seedDemos();
+    const auto listed = storage.list();
+    ASSERT_EQ(listed.size(), 2u);
+    for (const auto& p : listed)
+        EXPECT_TRUE(isPrinterDemoProgram(p.code)) << p.name.toStdString();
 }
 
 TEST(PrinterDemoProgram, RecognisedByItsTitleLineWhateverItsName)
