@@ -289,3 +289,48 @@ TEST_F(Fixture, AMeshIsParsedOnAWorkerThenSlicedUnderItsModelName)
 
 }  // namespace
 }  // namespace dorvilex::printer
+
+namespace dorvilex::printer {
+namespace {
+
+// The road a user takes: a model file imported on the projects page, sliced
+// in the real mini-slicer, loaded into the printer and kept among the programs.
+TEST_F(Fixture, AnImportedModelIsSlicedLoadedAndSaved)
+{
+    PrinterProjectsArgs a = args();
+    a.openSlicer = {};
+    PrinterProjectsScreen s(t, a);
+    t.clock.runDue();
+    // A 20 × 20 × 6 mm block as ASCII STL.
+    QByteArray stl = "solid b\n";
+    const double v[8][3]
+        = {{0, 0, 0}, {20, 0, 0}, {20, 20, 0}, {0, 20, 0}, {0, 0, 6}, {20, 0, 6}, {20, 20, 6}, {0, 20, 6}};
+    const int f[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
+                          {1, 2, 6}, {1, 6, 5}, {2, 3, 7}, {2, 7, 6}, {3, 0, 4}, {3, 4, 7}};
+    for (const auto& tri : f)
+        for (const int i : tri)
+            stl += "vertex " + QByteArray::number(v[i][0]) + ' ' + QByteArray::number(v[i][1]) + ' '
+                   + QByteArray::number(v[i][2]) + '\n';
+    stl += "endsolid b\n";
+    s.importMesh("blocco.3mf.stl", stl);
+    MiniSlicerDialog* dialog = nullptr;
+    ASSERT_TRUE(pump([&] { return (dialog = s.findChild<MiniSlicerDialog*>()) != nullptr; }));
+    EXPECT_EQ(dialog->modelName(), "blocco.3mf");
+    dialog->findChild<QPushButton*>("slicer_slice")->click();
+    ASSERT_TRUE(pump([&] { return !dialog->slicing(); }));
+    ASSERT_TRUE(dialog->result().has_value()) << dialog->errorText().toStdString();
+    EXPECT_EQ(dialog->result()->layers, 20);
+    dialog->findChild<QPushButton*>("slicer_ok")->click();
+
+    ASSERT_EQ(loaded.size(), 1u);
+    EXPECT_EQ(loaded[0].second, "blocco.3mf");
+    EXPECT_EQ(closes, 1);
+    ASSERT_FALSE(s.programs()->empty());
+    EXPECT_EQ(s.programs()->front().name, "blocco.3mf");
+    EXPECT_EQ(s.programs()->front().code, loaded[0].first);
+    EXPECT_EQ(notices.back(), std::make_pair(QString("stampante.slicer_done"), false));
+    EXPECT_EQ(t.breadcrumbs, (QStringList{"mesh.import", "slicer.start", "slicer.done"}));
+}
+
+}  // namespace
+}  // namespace dorvilex::printer
