@@ -95,6 +95,14 @@ MiniSlicerDialog::~MiniSlicerDialog()
 
 QString MiniSlicerDialog::tr(const QString& key) const { return m_services.tr(key); }
 
+QString MiniSlicerDialog::isolated(const QString& text) const
+{
+    // "2 h 15 min" and "20.0 × 10.0 mm" read left to right inside Arabic text.
+    if (layoutDirection() != Qt::RightToLeft)
+        return text;
+    return QChar(0x202A) + text + QChar(0x202C);
+}
+
 void MiniSlicerDialog::build()
 {
     setMinimumWidth(520);
@@ -232,7 +240,7 @@ void MiniSlicerDialog::refresh()
     m_info->setText(QString::number(m_mesh.size() / 9) + QLatin1Char(' ')
                     + tr(QStringLiteral("stampante.slicer_triangles")) + QStringLiteral(" · ")
                     + tr(QStringLiteral("stampante.slicer_size")) + QLatin1Char(' ')
-                    + slicerSizeText(meshBounds(m_mesh), m_fields[6]->text()));
+                    + isolated(slicerSizeText(meshBounds(m_mesh), m_fields[6]->text())));
     for (QLineEdit* f : m_fields)
         f->setEnabled(!busy);
     m_t0->setEnabled(!busy);
@@ -266,7 +274,8 @@ QString MiniSlicerDialog::summaryText() const
            + tr(QStringLiteral("stampante.linesWord")) + QStringLiteral(" · ")
            + QString::fromStdString(core::formatFixed(r.filamentMm / 1000.0, 2)) + QStringLiteral(" m ")
            + tr(QStringLiteral("stampante.slicer_filament")) + QStringLiteral(" · ")
-           + tr(QStringLiteral("stampante.slicer_time")) + QLatin1Char(' ') + slicerTimeText(r.seconds);
+           + tr(QStringLiteral("stampante.slicer_time")) + QLatin1Char(' ')
+           + isolated(slicerTimeText(r.seconds));
 }
 
 SlicerSettings MiniSlicerDialog::runSettings() const

@@ -93,6 +93,7 @@ private:
     void refresh();
     void finishSlice(std::optional<SliceResult> result, QString error);
     QString tr(const QString& key) const;
+    QString isolated(const QString& text) const;
 
     const core::Services& m_services;
     SlicerDialogArgs m_args;
