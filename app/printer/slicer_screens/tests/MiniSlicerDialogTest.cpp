@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -264,6 +265,34 @@ TEST_F(Fixture, AChosenFileIsParsedOnAWorkerAndABadOneSaysWhy)
     EXPECT_EQ(d->modelName(), "Staffa");
     EXPECT_TRUE(d->findChild<QPushButton*>("slicer_slice")->isEnabled());
     EXPECT_TRUE(t.breadcrumbs.contains("mesh.import"));
+}
+
+}  // namespace
+}  // namespace dorvilex::printer
+
+namespace dorvilex::printer {
+namespace {
+
+TEST_F(Fixture, TheWaitingEntryAnswersWhetherAProgramWasLoaded)
+{
+    // Closed with nothing: false, and nothing loaded.
+    QTimer::singleShot(0, [] {
+        if (auto* d = qobject_cast<MiniSlicerDialog*>(QApplication::activeModalWidget()))
+            d->reject();
+    });
+    EXPECT_FALSE(sliceMeshIntoMachine(&caller, t, args(box(0, 0, 0, 10, 10, 3), "m")));
+    EXPECT_TRUE(programs.empty());
+
+    // Sliced and loaded: true.
+    QTimer::singleShot(0, [this] {
+        auto* d = qobject_cast<MiniSlicerDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(d);
+        d->slice();
+        ASSERT_TRUE(pump([&] { return !d->slicing(); }));
+        d->slice();
+    });
+    EXPECT_TRUE(sliceMeshIntoMachine(&caller, t, args(box(0, 0, 0, 10, 10, 3), "m")));
+    EXPECT_EQ(programs.size(), 1u);
 }
 
 }  // namespace
