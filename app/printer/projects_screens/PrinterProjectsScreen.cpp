@@ -3,16 +3,20 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -66,6 +70,25 @@ constexpr ToolSpec kTools[] = {
 };
 
 }  // namespace
+
+int printerCardLineCount(const QString& code)
+{
+    return code.isEmpty() ? 0 : int(code.count(QLatin1Char('\n'))) + 1;
+}
+
+QString printerCardFirstLine(const QString& code)
+{
+    for (const QString& piece : code.split(QLatin1Char('\n'))) {
+        if (const QString t = piece.trimmed(); !t.isEmpty())
+            return t;
+    }
+    return {};
+}
+
+QString printerCardSavedAt(const QDateTime& modified)
+{
+    return modified.toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+}
 
 QString gcodeProgramName(const QString& path)
 {
@@ -241,42 +264,93 @@ QWidget* PrinterProjectsScreen::card(std::size_t index, const SavedPrinterProgra
     auto* frame = new QFrame(m_listBody);
     frame->setObjectName(QStringLiteral("printer_proj_%1").arg(index));
     frame->setProperty("card", true);
-    auto* card = new QVBoxLayout(frame);
-    auto* row = new QHBoxLayout;
-    auto* actions = new QHBoxLayout;
-    card->addLayout(row);
-    card->addLayout(actions);
+    frame->setCursor(Qt::PointingHandCursor);
+    frame->installEventFilter(this);
+    auto* row = new QHBoxLayout(frame);
     const bool demo = isPrinterDemoProgram(program.code);
-    auto* icon = new QLabel(demo ? QStringLiteral(u"★") : QStringLiteral(u"▤"), frame);
+    auto* icon = new QLabel(demo ? QStringLiteral(u"🎓") : QStringLiteral(u"📄"), frame);
+    icon->setObjectName(demo ? QStringLiteral("demo_icon") : QStringLiteral("program_icon"));
+    icon->setFixedSize(48, 48);
+    icon->setAlignment(Qt::AlignCenter);
+    icon->setStyleSheet(
+        QStringLiteral("background: rgba(25,118,210,0.2); border-radius: 10px; color: #1976D2;"));
     row->addWidget(icon);
+
     auto* texts = new QVBoxLayout;
+    auto* titleRow = new QHBoxLayout;
     auto* name = new QLabel(program.name, frame);
+    name->setObjectName(QStringLiteral("name"));
     name->setTextFormat(Qt::PlainText);
     QFont bold = name->font();
     bold.setBold(true);
     name->setFont(bold);
-    texts->addWidget(name);
-    auto* when = new QLabel(program.modified.toString(QStringLiteral("yyyy-MM-dd HH:mm")), frame);
-    texts->addWidget(when);
-    row->addLayout(texts, 1);
+    titleRow->addWidget(name, 1);
     if (demo) {
-        auto* badge = new QLabel(tr(QStringLiteral("stampante.pj_demo")), frame);
+        auto* badge = new QLabel(tr(QStringLiteral("stampante.pj_demoBadge")), frame);
         badge->setObjectName(QStringLiteral("demo_badge"));
-        row->addWidget(badge);
+        badge->setStyleSheet(
+            QStringLiteral("color: #44DD88; font-weight: 600; background: rgba(68,221,136,0.15);"
+                           " border: 1px solid rgba(68,221,136,0.5); border-radius: 6px;"
+                           " padding: 1px 6px;"));
+        titleRow->addWidget(badge);
     }
-    actions->addStretch(1);
-    const std::pair<const char*, std::function<void()>> buttons[] = {
-        {"load", [this, index] { openProgram(index); }},
-        {"export", [this, index] { exportProgram(index); }},
-        {"delete", [this, index] { deleteProgram(index); }},
+    texts->addLayout(titleRow);
+    if (const QString first = printerCardFirstLine(program.code); !first.isEmpty()) {
+        auto* preview = new QLabel(first, frame);
+        preview->setObjectName(QStringLiteral("preview"));
+        preview->setTextFormat(Qt::PlainText);
+        preview->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        preview->setStyleSheet(QStringLiteral("color: #90A4AE;"));
+        preview->setWordWrap(true);
+        preview->setMaximumHeight(2 * preview->fontMetrics().lineSpacing() + 2);
+        texts->addWidget(preview);
+    }
+    auto* info = new QLabel(QString::number(printerCardLineCount(program.code)) + QLatin1Char(' ')
+                                + tr(QStringLiteral("stampante.linesWord")) + QStringLiteral(" • ")
+                                + printerCardSavedAt(program.modified),
+                            frame);
+    info->setObjectName(QStringLiteral("info"));
+    info->setStyleSheet(QStringLiteral("color: #90A4AE;"));
+    texts->addWidget(info);
+    row->addLayout(texts, 1);
+
+    auto* more = new QToolButton(frame);
+    more->setObjectName(QStringLiteral("menu"));
+    more->setText(QStringLiteral(u"⋮"));
+    more->setAutoRaise(true);
+    more->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(more);
+    const auto entry = [&](const char* key, const QString& glyph, std::function<void()> action) {
+        QAction* a = menu->addAction(glyph + QLatin1Char(' ')
+                                     + tr(QStringLiteral("stampante.pj_") + QLatin1String(key)));
+        a->setObjectName(QLatin1String(key));
+        connect(a, &QAction::triggered, this, std::move(action));
     };
-    for (const auto& [key, action] : buttons) {
-        auto* b = new QPushButton(tr(QStringLiteral("stampante.pj_") + QLatin1String(key)), frame);
-        b->setObjectName(QLatin1String(key));
-        connect(b, &QPushButton::clicked, this, action);
-        actions->addWidget(b);
-    }
+    entry("load", QStringLiteral(u"⬇"), [this, index] { openProgram(index); });
+    entry("export", QStringLiteral(u"⬆"), [this, index] { exportProgram(index); });
+    menu->addSeparator();
+    entry("delete", QStringLiteral(u"🗑"), [this, index] { deleteProgram(index); });
+    more->setMenu(menu);
+    row->addWidget(more);
     return frame;
+}
+
+bool PrinterProjectsScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    // A press anywhere on a card but its menu button opens the program.
+    if (event->type() == QEvent::MouseButtonRelease
+        && watched->objectName().startsWith(QLatin1String("printer_proj_"))) {
+        bool ok = false;
+        const std::size_t index = watched->objectName().mid(13).toULongLong(&ok);
+        if (ok && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            QTimer::singleShot(0, this, [self = QPointer<PrinterProjectsScreen>(this), index] {
+                if (self)
+                    self->openProgram(index);
+            });
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void PrinterProjectsScreen::openProgram(std::size_t index)

@@ -85,6 +85,9 @@ public:
     void exportProgram(std::size_t index);
     void deleteProgram(std::size_t index);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void build();
     void retranslate();
@@ -110,6 +113,13 @@ private:
     QWidget* m_listBody = nullptr;
     QVBoxLayout* m_list = nullptr;
 };
+
+// What a program's card shows: its lines (0 for no code; a final line break
+// counts the empty line after it), its first line with content, trimmed, and
+// when it was saved as "07/03/2025 09:05".
+int printerCardLineCount(const QString& code);
+QString printerCardFirstLine(const QString& code);
+QString printerCardSavedAt(const QDateTime& modified);
 
 // The name of an imported G-code file: the last part of its path (split at
 // "/" and "\") without a final ".gcode", ".gco", ".g", ".nc" or ".txt" in

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTest>
 #include <QThread>
 #include <QToolButton>
 
@@ -122,6 +124,44 @@ TEST_F(Fixture, ListsAfterTheFirstDrawWithTheDemosSeededNewestFirst)
         EXPECT_TRUE(s.findChild<QToolButton*>(key)) << key;
 }
 
+TEST(PrinterProgramCard, LinesFirstLineAndSavedAt)
+{
+    struct Case {
+        QString code;
+        int lines;
+        QString first;
+    };
+    const std::vector<Case> cases{
+        {"", 0, ""},
+        {"G28\nG1 X1\nM30\n", 4, "G28"},
+        {"G28\nG1 X1\nM30", 3, "G28"},
+        {"\n   \n\t; DORVILEX KWP-800 - DEMO  \nG28", 4, "; DORVILEX KWP-800 - DEMO"},
+        {"  \n ", 2, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(printerCardLineCount(c.code), c.lines) << c.code.toStdString();
+        EXPECT_EQ(printerCardFirstLine(c.code), c.first) << c.code.toStdString();
+    }
+    EXPECT_EQ(printerCardSavedAt(QDateTime(QDate(2025, 3, 7), QTime(9, 5))), "07/03/2025 09:05");
+    EXPECT_EQ(printerCardSavedAt(QDateTime(QDate(2025, 12, 24), QTime(18, 45))), "24/12/2025 18:45");
+}
+
+TEST_F(Fixture, APressOnACardOpensItsProgram)
+{
+    auto s = screen();
+    QWidget* card = s->findChild<QWidget*>("printer_proj_1");
+    ASSERT_TRUE(card);
+    EXPECT_TRUE(card->findChild<QLabel*>("demo_icon"));
+    EXPECT_EQ(card->findChild<QLabel*>("info")->text(), "3 stampante.linesWord • 01/01/2026 12:00");
+    EXPECT_EQ(card->findChild<QLabel*>("preview")->text(),
+              "; DORVILEX KWP-800 - DEMO: two-colour twist vase");
+    QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(5, 5));
+    QApplication::processEvents();
+    ASSERT_EQ(loaded.size(), 1u);
+    EXPECT_EQ(loaded[0].second, s->programs()->at(1).name);
+    EXPECT_EQ(closes, 1);
+}
+
 TEST_F(Fixture, SavingTheCurrentProgramReplacesByNameAndBlankSavesNothing)
 {
     auto s = screen();
@@ -171,7 +211,7 @@ TEST_F(Fixture, OpenExportAndDeleteFromTheCards)
     s->saveCurrentProgram();
     ASSERT_EQ(s->programs()->front().name, "Pezzo?1");
 
-    s->findChild<QWidget*>("printer_proj_0")->findChild<QPushButton*>("load")->click();
+    s->findChild<QWidget*>("printer_proj_0")->findChild<QAction*>("load")->trigger();
     EXPECT_EQ(loaded, (std::vector<std::pair<QString, QString>>{{"G1 X1\n", "Pezzo?1"}}));
     EXPECT_EQ(closes, 1);
 
