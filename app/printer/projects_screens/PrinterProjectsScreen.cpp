@@ -319,6 +319,7 @@ QWidget* PrinterProjectsScreen::card(std::size_t index, const SavedPrinterProgra
     more->setText(QStringLiteral(u"⋮"));
     more->setAutoRaise(true);
     more->setPopupMode(QToolButton::InstantPopup);
+    more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
     auto* menu = new QMenu(more);
     const auto entry = [&](const char* key, const QString& glyph, std::function<void()> action) {
         QAction* a = menu->addAction(glyph + QLatin1Char(' ')
