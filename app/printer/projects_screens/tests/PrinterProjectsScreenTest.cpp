@@ -38,7 +38,7 @@ QByteArray readFile(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-struct Fixture : ::testing::Test {
+struct PrinterProjectsFixture : ::testing::Test {
     testing::TestServices t;
     std::shared_ptr<PrinterProgramStorage> storage
         = std::make_shared<PrinterProgramStorage>(t, [](const QString& asset) -> std::optional<QString> {
@@ -106,7 +106,7 @@ struct Fixture : ::testing::Test {
     }
 };
 
-TEST_F(Fixture, ListsAfterTheFirstDrawWithTheDemosSeededNewestFirst)
+TEST_F(PrinterProjectsFixture, ListsAfterTheFirstDrawWithTheDemosSeededNewestFirst)
 {
     PrinterProjectsScreen s(t, args());
     EXPECT_FALSE(s.programs().has_value()) << "nothing listed before the page is drawn";
@@ -146,7 +146,7 @@ TEST(PrinterProgramCard, LinesFirstLineAndSavedAt)
     EXPECT_EQ(printerCardSavedAt(QDateTime(QDate(2025, 12, 24), QTime(18, 45))), "24/12/2025 18:45");
 }
 
-TEST_F(Fixture, APressOnACardOpensItsProgram)
+TEST_F(PrinterProjectsFixture, APressOnACardOpensItsProgram)
 {
     auto s = screen();
     QWidget* card = s->findChild<QWidget*>("printer_proj_1");
@@ -162,7 +162,7 @@ TEST_F(Fixture, APressOnACardOpensItsProgram)
     EXPECT_EQ(closes, 1);
 }
 
-TEST_F(Fixture, SavingTheCurrentProgramReplacesByNameAndBlankSavesNothing)
+TEST_F(PrinterProjectsFixture, SavingTheCurrentProgramReplacesByNameAndBlankSavesNothing)
 {
     auto s = screen();
     editor = "  \n";
@@ -187,7 +187,7 @@ TEST_F(Fixture, SavingTheCurrentProgramReplacesByNameAndBlankSavesNothing)
     EXPECT_EQ(s->countText(), "stampante.pj_nPrograms");  // the test translator keeps the key
 }
 
-TEST_F(Fixture, AFailingSaveIsReportedAndNothingEscapes)
+TEST_F(PrinterProjectsFixture, AFailingSaveIsReportedAndNothingEscapes)
 {
     auto s = screen();
     // The programs' folder replaced by a file: every write fails.
@@ -202,7 +202,7 @@ TEST_F(Fixture, AFailingSaveIsReportedAndNothingEscapes)
     EXPECT_TRUE(notices.back().second);
 }
 
-TEST_F(Fixture, OpenExportAndDeleteFromTheCards)
+TEST_F(PrinterProjectsFixture, OpenExportAndDeleteFromTheCards)
 {
     auto s = screen();
     editor = "G1 X1\n";
@@ -240,7 +240,7 @@ TEST_F(Fixture, OpenExportAndDeleteFromTheCards)
     EXPECT_EQ(s->programs()->size(), 2u) << "the deleted demo is not seeded back either";
 }
 
-TEST_F(Fixture, ADeletedDemoStaysDeletedAndAFileAlreadyGoneIsNoFailure)
+TEST_F(PrinterProjectsFixture, ADeletedDemoStaysDeletedAndAFileAlreadyGoneIsNoFailure)
 {
     auto s = screen();
     QFile::remove(s->programs()->front().path);
@@ -251,7 +251,7 @@ TEST_F(Fixture, ADeletedDemoStaysDeletedAndAFileAlreadyGoneIsNoFailure)
     EXPECT_EQ(names(*s), (QStringList{"Demo vaso bicolore"}));
 }
 
-TEST_F(Fixture, AProgramPathOutsideTheFolderIsNeverDeleted)
+TEST_F(PrinterProjectsFixture, AProgramPathOutsideTheFolderIsNeverDeleted)
 {
     const QString outside = t.services().folders.documents + "/Dorvilex/stampante/keep.json";
     writeFile(outside, R"({"name": "keep"})");
@@ -264,7 +264,7 @@ TEST_F(Fixture, AProgramPathOutsideTheFolderIsNeverDeleted)
     EXPECT_TRUE(QFileInfo::exists(outside));
 }
 
-TEST_F(Fixture, GcodeImportNamesTheProgramAfterTheFile)
+TEST_F(PrinterProjectsFixture, GcodeImportNamesTheProgramAfterTheFile)
 {
     auto s = screen();
     const QString dir = t.services().folders.documents + "/in";
@@ -294,7 +294,7 @@ TEST_F(Fixture, GcodeImportNamesTheProgramAfterTheFile)
     EXPECT_TRUE(notices.back().first.startsWith("stampante.importFailed: "));
 }
 
-TEST_F(Fixture, AMeshIsParsedOnAWorkerThenSlicedUnderItsModelName)
+TEST_F(PrinterProjectsFixture, AMeshIsParsedOnAWorkerThenSlicedUnderItsModelName)
 {
     auto s = screen();
     s->importMesh("rotto.3MF", "PK\x03\x04 not really a zip");
@@ -335,7 +335,7 @@ namespace {
 
 // The road a user takes: a model file imported on the projects page, sliced
 // in the real mini-slicer, loaded into the printer and kept among the programs.
-TEST_F(Fixture, AnImportedModelIsSlicedLoadedAndSaved)
+TEST_F(PrinterProjectsFixture, AnImportedModelIsSlicedLoadedAndSaved)
 {
     PrinterProjectsArgs a = args();
     a.openSlicer = {};

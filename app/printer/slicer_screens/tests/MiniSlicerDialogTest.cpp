@@ -49,7 +49,7 @@ QByteArray asciiStl(const Mesh& mesh)
     return out + "endsolid m\n";
 }
 
-struct Fixture : ::testing::Test {
+struct SlicerDialogFixture : ::testing::Test {
     testing::TestServices t;
     PrinterProgramStorage storage{t};
     QWidget caller;
@@ -94,7 +94,7 @@ struct Fixture : ::testing::Test {
     }
 };
 
-TEST_F(Fixture, SlicesWithRisingProgressThenLoadsSavesAndKeepsTheSettings)
+TEST_F(SlicerDialogFixture, SlicesWithRisingProgressThenLoadsSavesAndKeepsTheSettings)
 {
     auto* d = openSlicerDialog(&caller, t, args(box(0, 0, 0, 20, 20, 6), "cubo"));
     d->findChild<QLineEdit*>("slicer_layer")->setText("0,2");
@@ -133,7 +133,7 @@ TEST_F(Fixture, SlicesWithRisingProgressThenLoadsSavesAndKeepsTheSettings)
     EXPECT_DOUBLE_EQ(kept.slicer.infillPct, 35);
 }
 
-TEST_F(Fixture, TooBigAndEmptyMeshesSayWhyAndLeaveSliceEnabled)
+TEST_F(SlicerDialogFixture, TooBigAndEmptyMeshesSayWhyAndLeaveSliceEnabled)
 {
     struct Case {
         Mesh mesh;
@@ -165,7 +165,7 @@ TEST_F(Fixture, TooBigAndEmptyMeshesSayWhyAndLeaveSliceEnabled)
     EXPECT_TRUE(storage.list().empty()) << "nothing empty is saved";
 }
 
-TEST_F(Fixture, TheUiTurnsWhileABigPartSlicesAndCancelStopsIt)
+TEST_F(SlicerDialogFixture, TheUiTurnsWhileABigPartSlicesAndCancelStopsIt)
 {
     // A tall part at fine layers: thousands of layers, far longer than the test waits.
     auto* d = openSlicerDialog(&caller, t, args(box(0, 0, 0, 400, 400, 800), "big"));
@@ -192,7 +192,7 @@ TEST_F(Fixture, TheUiTurnsWhileABigPartSlicesAndCancelStopsIt)
     EXPECT_EQ(t.breadcrumbs.back(), "slicer.failed");
 }
 
-TEST_F(Fixture, ClosingTheDialogMidRunStopsTheWorkerAndDeliversNothing)
+TEST_F(SlicerDialogFixture, ClosingTheDialogMidRunStopsTheWorkerAndDeliversNothing)
 {
     auto* d = new MiniSlicerDialog(t, args(box(0, 0, 0, 400, 400, 800), "big"));
     d->findChild<QLineEdit*>("slicer_layer")->setText("0.05");
@@ -207,7 +207,7 @@ TEST_F(Fixture, ClosingTheDialogMidRunStopsTheWorkerAndDeliversNothing)
     EXPECT_TRUE(programs.empty());
 }
 
-TEST_F(Fixture, CancelAfterAResultLoadsNothing)
+TEST_F(SlicerDialogFixture, CancelAfterAResultLoadsNothing)
 {
     auto* d = openSlicerDialog(&caller, t, args(box(0, 0, 0, 10, 10, 3), "m"));
     d->slice();
@@ -219,7 +219,7 @@ TEST_F(Fixture, CancelAfterAResultLoadsNothing)
     EXPECT_EQ(t.breadcrumbs, (QStringList{"slicer.start", "slicer.failed"}));
 }
 
-TEST_F(Fixture, AFailedSaveIsSaidAndTheProgramStillLoads)
+TEST_F(SlicerDialogFixture, AFailedSaveIsSaidAndTheProgramStillLoads)
 {
     // A file where the programs' folder should be: nothing can be written there.
     QDir().mkpath(t.services().folders.documents + "/Dorvilex/stampante");
@@ -240,7 +240,7 @@ TEST_F(Fixture, AFailedSaveIsSaidAndTheProgramStillLoads)
     }));
 }
 
-TEST_F(Fixture, AChosenFileIsParsedOnAWorkerAndABadOneSaysWhy)
+TEST_F(SlicerDialogFixture, AChosenFileIsParsedOnAWorkerAndABadOneSaysWhy)
 {
     std::vector<PickedMeshFile> picks{{"rotto.stl", "PK.."},
                                       {"Staffa.STL", asciiStl(box(0, 0, 0, 30, 20, 4))}};
@@ -273,7 +273,7 @@ TEST_F(Fixture, AChosenFileIsParsedOnAWorkerAndABadOneSaysWhy)
 namespace dorvilex::printer {
 namespace {
 
-TEST_F(Fixture, TheWaitingEntryAnswersWhetherAProgramWasLoaded)
+TEST_F(SlicerDialogFixture, TheWaitingEntryAnswersWhetherAProgramWasLoaded)
 {
     // Closed with nothing: false, and nothing loaded.
     QTimer::singleShot(0, [] {
