@@ -76,12 +76,13 @@ MiniSlicerDialog::MiniSlicerDialog(const core::Services& services, SlicerDialogA
     setModal(true);
     build();
     retranslate();
-    const SlicerFieldTexts start = slicerFieldTexts(loadPrinterSettings(services).slicer);
+    const SlicerSettings stored = loadPrinterSettings(services).slicer;
+    const SlicerFieldTexts start = slicerFieldTexts(stored);
     const std::array<QString, 7> texts{start.layerHeight, start.perimeters, start.infill, start.topBottom,
                                        start.nozzleTemp,  start.bedTemp,    start.scale};
     for (std::size_t i = 0; i < texts.size(); ++i)
         m_fields[i]->setText(texts[i]);
-    (loadPrinterSettings(services).slicer.tool == 1 ? m_t1 : m_t0)->setChecked(true);
+    (stored.tool == 1 ? m_t1 : m_t0)->setChecked(true);
     refresh();
 }
 
