@@ -6,6 +6,7 @@
 #include "app/milling_cad/screens/MillingCadDialogs.h"
 #include "app/milling_cad/screens/MillingDrawingPdf.h"
 #include "app/milling_cad/screens/MillingQPainterCanvas.h"
+#include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/TopToast.h"
 #include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/AssetIcon.h"
@@ -833,6 +834,38 @@ void MillingCadScreen::offerRecovery()
         self->m_canvas->forceLayout();
         self->refresh();
     });
+}
+
+bool openMillingCadEditor(QWidget* from, const core::Services& services, double w, double h, double d)
+{
+    ui::Navigator* nav = ui::Navigator::rootOf(from);
+    if (!nav)
+        return false;
+    MillingCadScreenEnv env;
+    QPointer<ui::Navigator> guard(nav);
+    auto* screen = new MillingCadScreen(services, w, h, d, {});
+    QPointer<MillingCadScreen> page(screen);
+    env.close = [guard, page] {
+        if (guard && page && guard->topPage() == page)
+            guard->pop();
+    };
+    env.openHome = [guard] {
+        if (guard)
+            guard->popToFirst();
+    };
+    screen->setEnvironment(std::move(env));
+    auto* scope = new ui::PopScope(screen, false);
+    scope->onPopInvoked = [page](bool popped) {
+        if (!popped && page)
+            page->requestExit();
+    };
+    nav->push(screen, QStringLiteral("milling_cad"));
+    return true;
+}
+
+QString millingCadEntryLabel(const core::Services& services)
+{
+    return services.tr(QStringLiteral("fresa.cadcam_openEditor"));
 }
 
 }  // namespace dorvilex::milling_cad

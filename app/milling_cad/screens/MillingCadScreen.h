@@ -47,6 +47,7 @@ public:
     ~MillingCadScreen() override;
 
     MillingCadSession& session() { return *m_session; }
+    void setEnvironment(MillingCadScreenEnv env) { m_env = std::move(env); }
     MillingCadEditor& editor() { return m_session->editor(); }
 
     // The menu's values ("line", "save", "delete" …).
@@ -101,5 +102,14 @@ private:
 
     friend class MillingCadCanvasView;
 };
+
+// Opens the editor as a page over `from` with the stock's sizes in mm (the
+// plate's width along X, height along Y, depth its thickness). A back
+// request (Escape) runs the editor's unsaved-changes check. False when
+// `from` has no navigator.
+bool openMillingCadEditor(QWidget* from, const core::Services& services, double stockWidth,
+                          double stockHeight, double stockDepth);
+// The text of the entry that opens it.
+QString millingCadEntryLabel(const core::Services& services);
 
 }  // namespace dorvilex::milling_cad
