@@ -225,19 +225,23 @@ void MillingCadEditor::removeElementLayer(const MillingCadElement& e)
         selectedLayerId.reset();
 }
 
-void MillingCadEditor::syncLayerFromElement(const MillingCadElement& e)
+void MillingCadEditor::syncLayerFromElement(const MillingCadElement& e, std::size_t hint)
 {
     if (!e.layerId)
         return;
-    for (MillingCamLayer& l : project.layers) {
-        if (l.id != *e.layerId)
-            continue;
-        if (const auto type = layerTypeOf(e.type))
-            l.type = *type;
-        l.mc = e.machineCoords && !e.machineCoords->empty() ? *e.machineCoords : toMm(e.points);
-        l.arcRadius = e.arcRadius;
-        l.arcClockwise = e.arcClockwise;
-    }
+    MillingCamLayer* l = nullptr;
+    if (hint < project.layers.size() && project.layers[hint].id == *e.layerId)
+        l = &project.layers[hint];
+    for (std::size_t i = 0; !l && i < project.layers.size(); ++i)
+        if (project.layers[i].id == *e.layerId)
+            l = &project.layers[i];
+    if (!l)
+        return;
+    if (const auto type = layerTypeOf(e.type))
+        l->type = *type;
+    l->mc = e.machineCoords && !e.machineCoords->empty() ? *e.machineCoords : toMm(e.points);
+    l->arcRadius = e.arcRadius;
+    l->arcClockwise = e.arcClockwise;
 }
 
 // --- undo ------------------------------------------------------------------------------

@@ -148,7 +148,8 @@ public:
     void addLayerForElement(MillingCadElement& e);
     void rebuildCamLayers();
     void removeElementLayer(const MillingCadElement& e);
-    void syncLayerFromElement(const MillingCadElement& e);
+    // `hint`: where the layer probably is (layers follow the elements' order).
+    void syncLayerFromElement(const MillingCadElement& e, std::size_t hint = 0);
 
     // --- undo
     void pushUndoSnapshot();

@@ -211,7 +211,7 @@ void MillingCadEditor::moveElement(int index, Point delta)
             for (Point& p : *e.machineCoords)
                 p = p + dmm;
     }
-    syncLayerFromElement(e);
+    syncLayerFromElement(e, static_cast<std::size_t>(index));
 }
 
 void MillingCadEditor::moveSelection(Point delta)

@@ -28,28 +28,28 @@ long long ceilSteps(double value, double step)
     return std::isfinite(q) && step > 0 ? static_cast<long long>(std::ceil(q)) : 1;
 }
 
-void slotOutline(MillingCanvas& c, Point p0, Point p1, double r, const Stroke& s)
-{
-    const Point d{p1.u - p0.u, p1.v - p0.v};
-    const double len = std::hypot(d.u, d.v);
-    if (len < 0.001) {
-        c.ring(p0, r, s);
-        return;
-    }
-    const Point n{-d.v / len * r, d.u / len * r};
-    c.line({p0.u + n.u, p0.v + n.v}, {p1.u + n.u, p1.v + n.v}, s);
-    c.line({p0.u - n.u, p0.v - n.v}, {p1.u - n.u, p1.v - n.v}, s);
-    const double a = std::atan2(d.v, d.u);
-    c.arc(p0, r, a + pi / 2, pi, s);
-    c.arc(p1, r, a - pi / 2, pi, s);
-}
-
 void rectangleOutline(MillingCanvas& c, Point a, Point b, const Stroke& s)
 {
     c.polyline({a, {b.u, a.v}, b, {a.u, b.v}}, true, s);
 }
 
 }  // namespace
+
+void MillingCanvas::slot(Point p0, Point p1, double r, const Stroke& s)
+{
+    const Point d{p1.u - p0.u, p1.v - p0.v};
+    const double len = std::hypot(d.u, d.v);
+    if (len < 0.001) {
+        ring(p0, r, s);
+        return;
+    }
+    const Point n{-d.v / len * r, d.u / len * r};
+    line({p0.u + n.u, p0.v + n.v}, {p1.u + n.u, p1.v + n.v}, s);
+    line({p0.u - n.u, p0.v - n.v}, {p1.u - n.u, p1.v - n.v}, s);
+    const double a = std::atan2(d.v, d.u);
+    arc(p0, r, a + pi / 2, pi, s);
+    arc(p1, r, a - pi / 2, pi, s);
+}
 
 std::uint32_t withAlpha(std::uint32_t color, double alpha)
 {
@@ -73,8 +73,8 @@ void drawArrowHead(MillingCanvas& c, Point from, Point to, const Stroke& s)
 
 void drawPointMarker(MillingCanvas& c, Point p, bool highlighted)
 {
-    c.fillCircle(p, 5.0, withAlpha(highlighted ? selectionOrange : plateBlue, 0.9));
-    c.ring(p, 5.0, {withAlpha(0xFFFFFFFF, 0.8), 1.0, false});
+    c.marker(p, 5.0, withAlpha(highlighted ? selectionOrange : plateBlue, 0.9),
+             {withAlpha(0xFFFFFFFF, 0.8), 1.0, false});
 }
 
 void drawDashedLine(MillingCanvas& c, const Stroke& s, Point from, Point to)
@@ -147,8 +147,7 @@ void MillingCadCanvasPainter::paint(MillingCanvas& c, double w, double h) const
     // 12. custom snap points
     for (const Point mm : ed.customSnapPoints) {
         const Point p = ed.worldToScreen(mm);
-        c.fillCircle(p, 5.0, withAlpha(previewPurple, 0.7));
-        c.ring(p, 5.0, {previewPurple, 1.5, false});
+        c.marker(p, 5.0, withAlpha(previewPurple, 0.7), {previewPurple, 1.5, false});
     }
 }
 
@@ -172,7 +171,7 @@ void MillingCadCanvasPainter::paintGrid(MillingCanvas& c, double w, double h) co
             break;
         const double cx = ed.originX + x * ed.scaleX;
         const bool major = isMajor(x);
-        c.line({cx, 0}, {cx, h}, {major ? 0xFFE0E0E0u : 0xFFF0F0F0u, major ? 0.8 : 0.5, false});
+        c.crispLine({cx, 0}, {cx, h}, {major ? 0xFFE0E0E0u : 0xFFF0F0F0u, major ? 0.8 : 0.5, false});
     }
     const double bottom = (ed.originY - h) / ed.scaleY;
     const double top = ed.originY / ed.scaleY;
@@ -182,7 +181,7 @@ void MillingCadCanvasPainter::paintGrid(MillingCanvas& c, double w, double h) co
             break;
         const double cy = ed.originY - y * ed.scaleY;
         const bool major = isMajor(y);
-        c.line({0, cy}, {w, cy}, {major ? 0xFFE0E0E0u : 0xFFF0F0F0u, major ? 0.8 : 0.5, false});
+        c.crispLine({0, cy}, {w, cy}, {major ? 0xFFE0E0E0u : 0xFFF0F0F0u, major ? 0.8 : 0.5, false});
     }
 }
 
@@ -193,13 +192,9 @@ void MillingCadCanvasPainter::paintPlate(MillingCanvas& c) const
     const Point br = ed.worldToScreen({ed.stockWidth, 0});
     const double L = std::min(tl.u, br.u), R = std::max(tl.u, br.u);
     const double T = std::min(tl.v, br.v), B = std::max(tl.v, br.v);
-    c.fillRect(L, T, R - L, B - T, 0xFFE3F2FD);
+    // The outline goes over the hatch, so that no hatch line covers it.
+    c.hatchedRect(L, T, R - L, B - T, 0xFFE3F2FD, withAlpha(plateBlue, 0.08));
     c.strokeRect(L, T, R - L, B - T, {withAlpha(plateBlue, 0.7), 1.5, false});
-    const double H = B - T;
-    const Stroke hatch{withAlpha(plateBlue, 0.08), 1.0, false};
-    for (double m = L; m <= R + H; m += 8.0)
-        c.line({std::min(m, R), T + std::max(m - R, 0.0)}, {std::max(m - H, L), std::min(T + m - L, B)},
-               hatch);
 }
 
 void MillingCadCanvasPainter::paintAxes(MillingCanvas& c, double w, double h) const
@@ -208,9 +203,9 @@ void MillingCadCanvasPainter::paintAxes(MillingCanvas& c, double w, double h) co
     const Point o = ed.worldToScreen({0, 0});
     const Stroke axis{axisGray, 1.0, false};
     if (o.v >= 0 && o.v <= h)
-        c.line({0, o.v}, {w, o.v}, axis);
+        c.crispLine({0, o.v}, {w, o.v}, axis);
     if (o.u >= 0 && o.u <= w)
-        c.line({o.u, 0}, {o.u, h}, axis);
+        c.crispLine({o.u, 0}, {o.u, h}, axis);
     const double s = ed.gridStep;
     if (s > 0.0 && ed.scaleX > 0.0) {
         const double left = (0.0 - ed.originX) / ed.scaleX, right = (w - ed.originX) / ed.scaleX;
@@ -289,7 +284,7 @@ void MillingCadCanvasPainter::paintElement(MillingCanvas& c, const MillingCadEle
         break;
     case ElementType::slot:
         if (p.size() >= 2 && e.arcRadius) {
-            slotOutline(c, p[0], p[1], *e.arcRadius * ed.scaleX, s);
+            c.slot(p[0], p[1], *e.arcRadius * ed.scaleX, s);
             if (selected) {
                 drawPointMarker(c, p[0], true);
                 drawPointMarker(c, p[1], true);
@@ -343,7 +338,7 @@ void MillingCadCanvasPainter::paintPreview(MillingCanvas& c) const
         case MillingDrawingTool::slot: {
             const double r = 5.0 * ed.scaleX;
             if (dist(P, E) >= r)
-                slotOutline(c, P, E, r, s);
+                c.slot(P, E, r, s);
             else
                 c.ring(P, r, s);
             drawPointMarker(c, P, false);

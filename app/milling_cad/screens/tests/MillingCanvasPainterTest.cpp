@@ -1,6 +1,10 @@
 // The milling canvas painter's steps, read back from a recording canvas.
 
 #include "app/milling_cad/screens/MillingCadCanvasPainter.h"
+#include "app/milling_cad/screens/MillingQPainterCanvas.h"
+
+#include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +58,10 @@ public:
     {
         calls.push_back({"text", {at.u, at.v, px}, t, c});
     }
+    void hatch(double x, double y, double w, double h, std::uint32_t c) override
+    {
+        calls.push_back({"hatch", {x, y, w, h}, {}, c});
+    }
     std::vector<Call> of(const std::string& kind) const
     {
         std::vector<Call> out;
@@ -97,6 +105,10 @@ TEST_F(Painter, GroundPlateAndAxesComeFirst)
     for (const Call& c : canvas.of("fillRect"))
         plate |= c.color == 0xFFE3F2FDu && c.numbers == std::vector<double>{0, 20, 620, 620};
     EXPECT_TRUE(plate);
+    const auto hatch = canvas.of("hatch");
+    ASSERT_EQ(hatch.size(), 1u);
+    EXPECT_EQ(hatch[0].numbers, (std::vector<double>{0, 20, 620, 620}));
+    EXPECT_EQ(hatch[0].color, withAlpha(plateBlue, 0.08));
     // Ruler every 25 mm with a 5 mm grid: 25, 50 … along both axes.
     EXPECT_TRUE(hasText("25"));
     EXPECT_TRUE(hasText("100"));
@@ -225,6 +237,25 @@ TEST_F(Painter, ARectangleWithOnePointDrawsNothing)
     ed.elements.push_back(r);
     paint();
     EXPECT_TRUE(canvas.of("polygon").empty());
+}
+
+// On a real painter the hatch runs at 45°, every 8 px, from the plate's
+// corner; between its lines the plate shows its own colour.
+TEST_F(Painter, TheQPainterHatchLiesOnTheDiagonalsOfThePlate)
+{
+    QImage image(1000, 700, QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter p(&image);
+        MillingQPainterCanvas qcanvas(p);
+        MillingCadCanvasPainter(ed).paint(qcanvas, 1000, 700);
+    }
+    // Plate corner (60, 20): x + y = 80 + 8k is on a line.
+    const QColor plateColour(0xE3, 0xF2, 0xFD);
+    for (const QPoint onLine : {QPoint(300, 100 - 20 + 4), QPoint(400, 392)}) {
+        EXPECT_EQ((onLine.x() + onLine.y() - 80) % 8, 0);
+        EXPECT_NE(image.pixelColor(onLine).rgb(), plateColour.rgb()) << onLine.x() << "," << onLine.y();
+        EXPECT_EQ(image.pixelColor(onLine + QPoint(4, 0)).rgb(), plateColour.rgb());
+    }
 }
 
 }  // namespace
