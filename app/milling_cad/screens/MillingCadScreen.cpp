@@ -66,7 +66,7 @@ constexpr IconRow icons[] = {
     {"save_as", "22_salva_come.svg"},
     {"print", "23_stampa_pdf.svg"},
     {"home", "back.svg"},
-    {"tornio", "tornio/lathe.svg"},
+    {"tornio", "tornio/facing.svg"},
     {"back", "back.svg"},
     {"tutorial", "forward.svg"},
     {"delete_selected", "delete.svg"},
@@ -484,8 +484,10 @@ void MillingCadScreen::refresh()
         m_readout->setText(text("fresa.cadcam_dialogPreciseTitle"));
     }
     for (QWidget* w : {static_cast<QWidget*>(m_stockChip), static_cast<QWidget*>(m_gridChip),
-                       static_cast<QWidget*>(m_zoomText), static_cast<QWidget*>(m_readout)})
+                       static_cast<QWidget*>(m_zoomText), static_cast<QWidget*>(m_readout)}) {
+        w->ensurePolished();
         w->adjustSize();
+    }
     const int W = m_canvas->width(), H = m_canvas->height();
     m_stockChip->move(12, 12);
     m_gridChip->move(12 + m_stockChip->width() + 8, 12);
