@@ -2,6 +2,7 @@
 
 #include "app/core/base/NumberText.h"
 #include "app/core/services/Services.h"
+#include "app/core/startup/SimulatorHooks.h"
 #include "app/milling_cad/screens/MillingCadCanvasPainter.h"
 #include "app/milling_cad/screens/MillingCadDialogs.h"
 #include "app/milling_cad/screens/MillingDrawingPdf.h"
@@ -560,8 +561,9 @@ void MillingCadScreen::runCommand(const QString& value)
     } else if (value == QLatin1String("back")) {
         requestExit();
     } else if (value == QLatin1String("home")) {
+        // Home leaves the editor too: the same question first.
         if (m_env.openHome)
-            m_env.openHome();
+            leaveThen(m_env.openHome);
     } else if (value == QLatin1String("tornio")) {
         if (m_env.openLathe)
             m_env.openLathe();
@@ -796,20 +798,25 @@ void MillingCadScreen::printDrawing()
 
 void MillingCadScreen::requestExit()
 {
+    leaveThen([this] { close(); });
+}
+
+void MillingCadScreen::leaveThen(std::function<void()> leave)
+{
     if (!m_session->mustAskBeforeLeaving()) {
         m_session->leaveWithoutSaving();
-        close();
+        leave();
         return;
     }
     QPointer<MillingCadScreen> self(this);
-    askUnsavedChanges(this, m_services, [self](QString answer) {
+    askUnsavedChanges(this, m_services, [self, leave](QString answer) {
         if (!self)
             return;
         if (answer == QLatin1String("save")) {
             self->saveDrawing(false);
         } else if (answer == QLatin1String("discard")) {
             self->m_session->leaveWithoutSaving();
-            self->close();
+            leave();
         }
     });
 }
@@ -854,6 +861,10 @@ bool openMillingCadEditor(QWidget* from, const core::Services& services, double 
     env.openHome = [guard] {
         if (guard)
             guard->popToFirst();
+    };
+    env.openLathe = [guard] {
+        if (guard && core::openLatheSimulatorHook())
+            core::openLatheSimulatorHook()(guard);
     };
     screen->setEnvironment(std::move(env));
     auto* scope = new ui::PopScope(screen, false);

@@ -76,6 +76,8 @@ private:
     void newDrawing();
     void printDrawing();
     void close();
+    // The unsaved-changes check, then `leave`.
+    void leaveThen(std::function<void()> leave);
     void retranslate();
 
     const core::Services& m_services;

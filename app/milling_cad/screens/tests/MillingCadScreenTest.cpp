@@ -239,6 +239,22 @@ TEST_F(ScreenFixture, TheLogoAndBackRunTheUnsavedCheck)
     QApplication::processEvents();
     EXPECT_EQ(closes, 1);
     EXPECT_FALSE(QFileInfo::exists(*screen->session().store().folder() + "/milling_drawing_recovery.json"));
+    // Home asks as well, and goes home only after the answer.
+    int homes = 0;
+    MillingCadScreenEnv env;
+    env.close = [this] { ++closes; };
+    env.openHome = [&homes] { ++homes; };
+    screen->setEnvironment(env);
+    screen->runCommand(QStringLiteral("line"));
+    click(10, 30);
+    click(60, 30);
+    screen->runCommand(QStringLiteral("home"));
+    EXPECT_EQ(homes, 0);
+    auto* again = openDialog<QDialog>(screen.get(), "unsavedDialog");
+    ASSERT_NE(again, nullptr);
+    again->findChild<QPushButton*>(QStringLiteral("discard"))->click();
+    QApplication::processEvents();
+    EXPECT_EQ(homes, 1);
     // With nothing unsaved "back" closes at once.
     screen->session().newDrawing();
     screen->runCommand(QStringLiteral("back"));
