@@ -203,6 +203,9 @@ void showOpenSheet(QWidget* parent, const core::Services& s, const MillingCadDra
     auto* list = new QWidget;
     auto* col = new QVBoxLayout(list);
     const bool dark = parent && ui::isDarkView(parent);
+    // Tiles read from the leading edge, the right one in Arabic.
+    const QString leading
+        = dialog->layoutDirection() == Qt::RightToLeft ? QStringLiteral("right") : QStringLiteral("left");
     const auto tile = [&](const MillingCadDrawing& d, bool highlighted, const char* name) {
         auto* b = new QPushButton;
         b->setObjectName(QString::fromUtf8(name));
@@ -213,10 +216,10 @@ void showOpenSheet(QWidget* parent, const core::Services& s, const MillingCadDra
             text += QStringLiteral("\n") + QString::fromStdString(d.description);
         b->setText(text);
         b->setStyleSheet(
-            highlighted ? QStringLiteral("QPushButton { text-align: left; padding: 10px; border-radius: 10px;"
+            highlighted ? QStringLiteral("QPushButton { text-align: %2; padding: 10px; border-radius: 10px;"
                                          " border: 1px solid #42A5F5; background: %1; font-weight: 600; }")
-                              .arg(dark ? QStringLiteral("#1A3550") : QStringLiteral("#E3F2FD"))
-                        : QStringLiteral("QPushButton { text-align: left; padding: 8px; }"));
+                              .arg(dark ? QStringLiteral("#1A3550") : QStringLiteral("#E3F2FD"), leading)
+                        : QStringLiteral("QPushButton { text-align: %1; padding: 8px; }").arg(leading));
         QObject::connect(b, &QPushButton::clicked, dialog, [dialog, done, d] {
             dialog->accept();
             done(d);
