@@ -18,7 +18,21 @@ namespace {
 constexpr int kResolution = 1200;
 const QColor kTitleGrey(0x55, 0x55, 0x55);
 
-QString tr(const char* key, const core::TrArgs& args = {}) { return core::tr(QString::fromUtf8(key), args); }
+// The labels of the sheet being painted (one sheet per thread at a time).
+thread_local const DrawingSheetRequest* t_request = nullptr;
+
+QString tr(const char* key, const core::TrArgs& args = {})
+{
+    if (t_request && t_request->translate)
+        return t_request->translate(QString::fromUtf8(key), args);
+    return core::tr(QString::fromUtf8(key), args);
+}
+
+struct CurrentRequest {
+    explicit CurrentRequest(const DrawingSheetRequest& r) : previous(t_request) { t_request = &r; }
+    ~CurrentRequest() { t_request = previous; }
+    const DrawingSheetRequest* previous;
+};
 
 // Paints in points on a device that counts in its own pixels: fonts keep
 // their point sizes, so glyph metrics stay those of the real print size.
@@ -417,9 +431,10 @@ QString drawerInitials(const QString& name)
 
 QString defaultCompanyText() { return QStringLiteral("Dorvilex \u00B7 dorvilex.app"); }
 
-std::optional<QString> writeDrawingSheet(const DrawingSheetRequest& request, QIODevice& out,
+std::optional<QString> paintDrawingSheet(const DrawingSheetRequest& request, QPagedPaintDevice& device,
                                          const std::function<bool(double)>& progress)
 {
+    const CurrentRequest current(request);
     auto report = [&](double f) { return !progress || progress(f); };
     const QString language = request.language.isEmpty() ? pdfLanguageCode() : request.language;
     const PdfScript script = pdfScriptForLanguage(language);
@@ -427,18 +442,14 @@ std::optional<QString> writeDrawingSheet(const DrawingSheetRequest& request, QIO
     const PdfTheme theme = PdfFonts::instance().themeForTexts(request.titleBlock.inOrder(), language);
     if (!report(0.02))
         return QStringLiteral("cancelled");
-
-    QPdfWriter writer(&out);
-    writer.setResolution(kResolution);
-    writer.setCreator(QStringLiteral("Dorvilex"));
-    writer.setTitle(boundPdfText(request.titleBlock.titolo));
-    writer.setPageLayout(pdfPageLayout(request.paper, request.orientation, 10));
+    if (!device.setPageLayout(pdfPageLayout(request.paper, request.orientation, 10)))
+        return QStringLiteral("the page size was refused");
     QPainter p;
-    if (!p.begin(&writer))
-        return QStringLiteral("the PDF could not be started");
+    if (!p.begin(&device))
+        return QStringLiteral("the page could not be started");
     p.setRenderHint(QPainter::Antialiasing);
-    SheetPainter sp(p, writer, theme);
-    const QSizeF usable = writer.pageLayout().paintRect(QPageLayout::Point).size();
+    SheetPainter sp(p, device, theme);
+    const QSizeF usable = device.pageLayout().paintRect(QPageLayout::Point).size();
     const DrawingSheetLayout L{usable.width(), usable.height()};
     const bool has3d = request.view3d && !request.view3d->isEmpty();
     const TitleBlockFields& t = request.titleBlock;
@@ -504,9 +515,19 @@ std::optional<QString> writeDrawingSheet(const DrawingSheetRequest& request, QIO
                script);
     p.restore();
     if (!p.end())
-        return QStringLiteral("the PDF could not be written");
+        return QStringLiteral("the page could not be written");
     report(1.0);
     return std::nullopt;
+}
+
+std::optional<QString> writeDrawingSheet(const DrawingSheetRequest& request, QIODevice& out,
+                                         const std::function<bool(double)>& progress)
+{
+    QPdfWriter writer(&out);
+    writer.setResolution(kResolution);
+    writer.setCreator(QStringLiteral("Dorvilex"));
+    writer.setTitle(boundPdfText(request.titleBlock.titolo));
+    return paintDrawingSheet(request, writer, progress);
 }
 
 QByteArray drawingSheetPdf(const DrawingSheetRequest& request)

@@ -2,6 +2,7 @@
 
 #include "app/core/base/UiOnly.h"
 
+#include "app/core/i18n/LocalizationProvider.h"
 #include "app/ui/pdf/PdfPage.h"
 
 #include <QByteArray>
@@ -14,6 +15,7 @@
 #include <vector>
 
 class QIODevice;
+class QPagedPaintDevice;
 class QPainter;
 
 namespace dorvilex::ui::pdf {
@@ -77,8 +79,14 @@ struct DrawingSheetRequest {
     QByteArray logo;  // PNG; see loadPdfLogo
     QDate date;  // from the injected clock
     QString language;  // the interface language; empty: pdfLanguageCode()
+    // The sheet's own labels; unset: the global translation service.
+    std::function<QString(const QString& key, const core::TrArgs& args)> translate;
 };
 
+// Paints the one-page sheet on `device` (a PDF writer or a printer), whose
+// page layout it sets. `progress` as below.
+std::optional<QString> paintDrawingSheet(const DrawingSheetRequest& request, QPagedPaintDevice& device,
+                                         const std::function<bool(double)>& progress = {});
 // Writes the one-page sheet as PDF into `out`. `progress` (0 … 1, may be
 // empty) answers false to stop; an error text, or none when written.
 std::optional<QString> writeDrawingSheet(const DrawingSheetRequest& request, QIODevice& out,

@@ -219,15 +219,6 @@ QString boundPdfText(const QString& text, int maxChars, bool keepLines)
     return out;
 }
 
-QString drawingPdfFileName(const QString& name)
-{
-    QString base = name.isEmpty() ? QStringLiteral("Disegno") : name;
-    for (QChar& c : base)
-        if (QStringLiteral("\\/:*?\"<>|").contains(c))
-            c = QLatin1Char('_');
-    return base + QStringLiteral(".pdf");
-}
-
 QString formatDimension(double value)
 {
     QString s = QString::number(value, 'f', 2);

@@ -33,10 +33,6 @@ QString replaceUncovered(const QString& text, const std::function<bool(char32_t)
 // and past `maxChars` code points the rest is cut and "…" ends it.
 QString boundPdfText(const QString& text, int maxChars = 400, bool keepLines = false);
 
-// The name of a PDF from a drawing's name: "Disegno" when empty, the
-// characters \ / : * ? " < > | as "_", then ".pdf".
-QString drawingPdfFileName(const QString& name);
-
 // A number with two decimals, trailing zeros dropped: 100, 12.5, 3.14.
 QString formatDimension(double value);
 

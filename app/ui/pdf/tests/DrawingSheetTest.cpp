@@ -107,7 +107,7 @@ TEST(DrawingSheet, TheTitleBlockPrintsEveryFieldInEmbeddedFontsWithAUnicodeMap)
 {
     DrawingSheetRequest request;
     request.titleBlock = fullTitleBlock();
-    request.fileName = drawingPdfFileName(QStringLiteral("Albero 3/4"));
+    request.fileName = QStringLiteral("Albero 3_4.pdf");
     request.date = QDate(2026, 3, 9);
     request.language = QStringLiteral("it");
     request.main = {pngOf(1000, 600), 10};

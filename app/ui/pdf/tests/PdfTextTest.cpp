@@ -87,12 +87,8 @@ TEST(PdfText, BoundedTextDropsControlsAndElidesLongOnes)
         << "a surrogate pair is one character and is never split";
 }
 
-TEST(PdfText, FileNamesAndDimensions)
+TEST(PdfText, DimensionsKeepTheirSignificantDecimals)
 {
-    EXPECT_EQ(drawingPdfFileName(QStringLiteral("Flange 3/4")), QStringLiteral("Flange 3_4.pdf"));
-    EXPECT_EQ(drawingPdfFileName(QString()), QStringLiteral("Disegno.pdf"));
-    EXPECT_EQ(drawingPdfFileName(QStringLiteral("a\\b:c*d?e\"f<g>h|")),
-              QStringLiteral("a_b_c_d_e_f_g_h_.pdf"));
     EXPECT_EQ(formatDimension(100), QStringLiteral("100"));
     EXPECT_EQ(formatDimension(12.5), QStringLiteral("12.5"));
     EXPECT_EQ(formatDimension(3.14159), QStringLiteral("3.14"));
