@@ -56,11 +56,12 @@ QString defaultAssetFonts()
 
 // Registers a font file; the family wanted (a collection holds several),
 // or its first family. Empty when Qt cannot read it.
-QString registerFile(const QString& path, const QString& wanted)
+QString registerFile(const QString& path, const QString& wanted, std::vector<int>& ids)
 {
     const int id = QFontDatabase::addApplicationFont(path);
     if (id < 0)
         return {};
+    ids.push_back(id);
     const QStringList families = QFontDatabase::applicationFontFamilies(id);
     if (!wanted.isEmpty())
         return families.contains(wanted) ? wanted : QString();
@@ -93,6 +94,17 @@ PdfFonts::PdfFonts()
 {
     m_folders = {defaultAssetFonts(), QStringLiteral("/usr/share/fonts/truetype/noto"),
                  QStringLiteral("/usr/share/fonts/opentype/noto")};
+}
+
+PdfFonts::PdfFonts(QStringList folders) : m_folders(std::move(folders)), m_temporary(true) {}
+
+PdfFonts::~PdfFonts()
+{
+    // The process-wide store keeps its faces to the end; a temporary one
+    // must not leave a family pointing at its files.
+    if (m_temporary)
+        for (int id : m_fontIds)
+            QFontDatabase::removeApplicationFont(id);
 }
 
 PdfFonts& PdfFonts::instance()
@@ -136,7 +148,7 @@ const PdfFontSet* PdfFonts::load(PdfScript script)
             continue;
         auto set = std::make_unique<PdfFontSet>();
         set->script = script;
-        set->regularFamily = registerFile(*path, faces.family);
+        set->regularFamily = registerFile(*path, faces.family, m_fontIds);
         if (set->regularFamily.isEmpty()) {
             error = QStringLiteral("font non leggibile");
             continue;
@@ -150,7 +162,7 @@ const PdfFontSet* PdfFonts::load(PdfScript script)
         }
         for (const QString& boldName : faces.bold)
             if (const auto boldPath = findFile(boldName)) {
-                set->boldFamily = registerFile(*boldPath, faces.family);
+                set->boldFamily = registerFile(*boldPath, faces.family, m_fontIds);
                 if (!set->boldFamily.isEmpty())
                     break;
             }

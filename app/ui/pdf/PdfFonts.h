@@ -62,6 +62,13 @@ public:
     // face can draw as "?".
     QString safeText(const QString& text);
 
+    // A store of its own over `folders` (tests; the application uses
+    // instance()). Its faces are registered with Qt only while it lives.
+    explicit PdfFonts(QStringList folders);
+    ~PdfFonts();
+    PdfFonts(const PdfFonts&) = delete;
+    PdfFonts& operator=(const PdfFonts&) = delete;
+
 private:
     PdfFonts();
     std::optional<QString> findFile(const QString& name) const;
@@ -70,6 +77,8 @@ private:
     QStringList m_folders;
     std::map<PdfScript, std::unique_ptr<PdfFontSet>> m_sets;
     std::map<QString, PdfTheme> m_themes;
+    bool m_temporary = false;
+    std::vector<int> m_fontIds;
 };
 
 // The interface language's code as the sheet uses it ("en" before any

@@ -221,6 +221,35 @@ TEST(DrawingSheet, A3PortraitCarriesVectorContentInMillimetres)
     EXPECT_NEAR(last - first, 100 * 72 / 25.4, 2.0);
 }
 
+// Hindi and Arabic interfaces: their face is the base and embedded, the
+// Arabic title is shaped (its letters come back as joined forms) and the
+// Hindi one keeps its letters.
+TEST(DrawingSheet, HindiAndArabicInterfacesSetTheSheetInTheirScript)
+{
+    for (const char* language : {"hi", "ar"}) {
+        DrawingSheetRequest request;
+        request.language = QString::fromLatin1(language);
+        request.titleBlock.titolo
+            = language == QByteArray("hi") ? QStringLiteral("धुरा") : QStringLiteral("عمود");
+        request.titleBlock.disegnatoDa = QStringLiteral("Marco");
+        request.date = QDate(2026, 5, 1);
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, QStringLiteral("sheet.pdf"), drawingSheetPdf(request));
+        const QString fonts = fontRows(path).join('\n');
+        EXPECT_TRUE(fonts.contains(language == QByteArray("hi") ? QStringLiteral("NotoSansDevanagari")
+                                                                : QStringLiteral("NotoSansArabic")))
+            << fonts.toStdString();
+        const QString text = runTool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+        if (language == QByteArray("ar")) {
+            EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("[\uFE70-\uFEFF]"))))
+                << "shaped Arabic glyphs";
+            EXPECT_TRUE(text.normalized(QString::NormalizationForm_KC).contains(QStringLiteral("عمود")));
+        } else {
+            EXPECT_TRUE(text.contains(QStringLiteral("धुरा")));
+        }
+    }
+}
+
 TEST(DrawingSheet, ACancelledContentWritesNothing)
 {
     DrawingSheetRequest request;

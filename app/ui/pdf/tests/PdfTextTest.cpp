@@ -195,3 +195,38 @@ TEST(PdfPage, LogoIsReadOnlyFromThePickedFolderAndScaledTo1200Pixels)
 }
 
 }  // namespace
+
+namespace {
+
+// A missing Arabic face under an Arabic interface: the log names its asset,
+// the base falls back to Noto Sans, and Arabic letters print as "?".
+TEST(PdfFonts, AMissingArabicFaceFallsBackToLatin)
+{
+    QTemporaryDir dir;
+    for (const char* name : {"NotoSans-Regular.ttf", "NotoSans-Bold.ttf"})
+        ASSERT_TRUE(QFile::link(QStringLiteral("/usr/share/fonts/truetype/noto/") + QLatin1String(name),
+                                dir.filePath(QLatin1String(name))));
+    static QStringList logged;
+    logged.clear();
+    const auto previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& message) { logged << message; });
+    PdfFonts fonts({dir.path()});
+    const PdfTheme theme = fonts.themeForTexts({QStringLiteral("ورشة")}, QStringLiteral("ar"));
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(theme.key, QStringLiteral("arabic|0,2"));
+    EXPECT_EQ(theme.families, QStringList{QStringLiteral("Noto Sans")});
+    ASSERT_FALSE(logged.isEmpty());
+    EXPECT_TRUE(logged.join('\n').contains(
+        QStringLiteral("PdfFonts: assets/pdf_fonts/NotoSansArabic-Regular.ttf non caricato (")));
+    EXPECT_EQ(fonts.safeText(QStringLiteral("Cliente ورشة")), QStringLiteral("Cliente ????"));
+
+    // No face at all: the writer's own face, and texts stay as they are.
+    PdfFonts none({dir.filePath(QStringLiteral("missing"))});
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    const PdfTheme fallback = none.themeForTexts({QStringLiteral("x")}, QStringLiteral("it"));
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(fallback.families.isEmpty());
+    EXPECT_EQ(none.safeText(QStringLiteral("ورشة")), QStringLiteral("ورشة"));
+}
+
+}  // namespace
