@@ -70,24 +70,31 @@ public:
             return;
         QFont f = font(size, bold);
         const QRectF d = dev(r);
-        QString shown = text;
+        m_p.setPen(colour);
         if (shrink) {
-            // Shrunk to the box both ways: Arabic lines are far taller than Latin ones.
+            // Shrunk to the box both ways, by the ink of this very text: the
+            // line of an Arabic face is twice a Latin one's, and the value's
+            // own glyphs are what must fit between the row's rules.
+            const QRectF ink = metrics(f).tightBoundingRect(text);
             const double width = metrics(f).horizontalAdvance(text);
-            const double height = metrics(f).height();
             double factor = 1.0;
             if (width > d.width() && width > 0)
                 factor = d.width() / width * 0.98;
-            if (height > d.height() && height > 0)
-                factor = std::min(factor, d.height() / height);
+            if (ink.height() * 1.1 > d.height() && ink.height() > 0)
+                factor = std::min(factor, d.height() / (ink.height() * 1.1));
             if (factor < 1.0)
                 f.setPointSizeF(std::max(2.0, size * factor));
-        } else {
-            shown = metrics(f).elidedText(text, Qt::ElideRight, d.width());
+            m_p.setFont(f);
+            const QRectF shown = metrics(f).tightBoundingRect(text);
+            const double top = align & Qt::AlignBottom ? d.bottom() - shown.height() * 1.05
+                               : align & Qt::AlignTop  ? d.top() + shown.height() * 0.05
+                                                       : d.center().y() - shown.height() / 2;
+            m_p.drawText(QPointF(d.left(), top - shown.top()), text);
+            return;
         }
+        const QString shown = metrics(f).elidedText(text, Qt::ElideRight, d.width());
         m_p.setFont(f);
-        m_p.setPen(colour);
-        m_p.drawText(d, int(align) | Qt::TextSingleLine, shown);
+        m_p.drawText(d, int(align) | Qt::TextSingleLine | Qt::TextDontClip, shown);
     }
 
     // Wrapped text of at most `maxLines` lines (0: as many as fit), each line
@@ -320,12 +327,12 @@ void titleBlock(SheetPainter& sp, const QRectF& r, const TitleBlockFields& given
     const double rh = h / 4;
     for (int j = 0; j < 4; ++j) {
         const QRectF cell(rx + 3, b + j * rh + 2, 112 - 6, rh - 3);
-        const double labelH = sp.lineHeight(5, false);
+        const double labelH = std::min(sp.lineHeight(5, false), cell.height() * 0.4);
         sp.line({cell.left(), cell.top(), cell.width(), labelH}, tr(right[j].first), 5, false,
                 Qt::AlignLeft | Qt::AlignTop);
         sp.line(
             {cell.left(), cell.top() + labelH + 2, cell.width(), std::max(1.0, cell.height() - labelH - 2)},
-            safe(right[j].second.trimmed()), 7.5, true, Qt::AlignLeft | Qt::AlignTop, true);
+            safe(right[j].second.trimmed()), 7.5, true, Qt::AlignLeft | Qt::AlignBottom, true);
         if (j > 0)
             sp.hLine(rx, rx + 112, b + j * rh, 0.4);
     }
