@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace dorvilex;
@@ -87,9 +88,9 @@ int main(int argc, char** argv)
         const QPoint below = menuButton->mapTo(&window.widget(), QPoint(0, menuButton->height()));
         menu->popup(menuButton->mapToGlobal(QPoint(0, menuButton->height())));
         tools::settle(300);
+        // Inside the window, as the system places a popup on the screen's edge.
         QPoint at = below;
-        if (window.widget().layoutDirection() == Qt::RightToLeft)
-            at.setX(std::max(0, below.x() + menuButton->width() - menu->width()));
+        at.setX(std::clamp(below.x(), 0, std::max(0, window.widget().width() - menu->width())));
         shoot(window.widget(), out + tag + "01-menu-print.png", menu, at, false);
         menu->hide();
     }
