@@ -86,7 +86,7 @@ QFont PdfTheme::font(double points, bool bold) const
     // Any letter spacing makes Qt leave out the Latin ligatures (ﬁ, ﬃ), whose
     // single glyph would map back to one wrong character when the text is
     // copied or searched; scripts that need their ligatures keep them.
-    f.setLetterSpacing(QFont::AbsoluteSpacing, 0.001);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, 0.02);
     return f;
 }
 

@@ -67,6 +67,68 @@ void label(QPainter& p, const QString& text, QPointF at, const QColor& colour, d
 
 }  // namespace
 
+namespace {
+
+std::optional<std::vector<EndViewCircle>> circlesFrom(const nlohmann::ordered_json& list)
+{
+    if (!list.is_array())
+        return std::nullopt;
+    std::vector<EndViewCircle> circles;
+    for (const auto& entry : list) {
+        if (!entry.is_object() || !entry.contains("d") || !entry["d"].is_number())
+            return std::nullopt;
+        EndViewCircle c;
+        c.d = entry["d"].get<double>();
+        c.hidden = entry.value("hidden", nlohmann::ordered_json()) == true;
+        if (entry.contains("threadThin") && entry["threadThin"].is_number())
+            c.threadThin = entry["threadThin"].get<double>();
+        c.threadInternal = entry.value("threadInternal", nlohmann::ordered_json()) == true;
+        circles.push_back(c);
+    }
+    return circles;
+}
+
+}  // namespace
+
+std::optional<DrawingViewSet> DrawingViewSet::fromJson(const nlohmann::ordered_json& value)
+{
+    if (!value.is_object())
+        return std::nullopt;
+    const auto front = circlesFrom(value.value("front", nlohmann::ordered_json()));
+    const auto rear = circlesFrom(value.value("rear", nlohmann::ordered_json::array()));
+    if (!front || !rear || front->empty())
+        return std::nullopt;
+    DrawingViewSet set;
+    set.front = *front;
+    set.rear = *rear;
+    if (value.contains("radialHoles") && value["radialHoles"].is_array()) {
+        for (const auto& h : value["radialHoles"]) {
+            if (!h.is_object() || !h.contains("d") || !h["d"].is_number() || !h.contains("surfD")
+                || !h["surfD"].is_number())
+                continue;
+            RadialHole hole;
+            for (const char* key : {"angle", "depth"})
+                if (h.contains(key) && !h[key].is_null() && !h[key].is_number())
+                    return std::nullopt;  // a format error: no view set at all
+            hole.angle = h.value("angle", 0.0);
+            hole.depth = h.value("depth", 0.0);
+            hole.d = h["d"].get<double>();
+            hole.surfD = h["surfD"].get<double>();
+            hole.through = h.value("through", nlohmann::ordered_json()) == true;
+            hole.across = h.value("across", nlohmann::ordered_json()) == true;
+            set.radialHoles.push_back(hole);
+        }
+    }
+    set.same = value.value("same", nlohmann::ordered_json()) == true;
+    if (value.contains("letters") && value["letters"].is_array() && value["letters"].size() >= 2) {
+        for (std::size_t i = 0; i < 2; ++i) {
+            const auto& l = value["letters"][i];
+            set.letters[i] = QString::fromStdString(l.is_string() ? l.get<std::string>() : l.dump());
+        }
+    }
+    return set;
+}
+
 SheetPicture renderEndView(const std::vector<EndViewCircle>& given, const std::vector<RadialHole>& holes,
                            double outerDiameter, bool mirrored, std::optional<double> bore)
 {

@@ -4,6 +4,9 @@
 
 #include "app/ui/pdf/DrawingSheet.h"
 
+#include <nlohmann/json.hpp>
+
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -39,6 +42,20 @@ struct MachiningSection {
     bool through = false;
     bool global = false;
     std::vector<SectionIsland> islands;
+};
+
+// A lathe part's end views as the CAD-CAM page exports them.
+struct DrawingViewSet {
+    std::vector<EndViewCircle> front;  // never empty
+    std::vector<EndViewCircle> rear;
+    std::vector<RadialHole> radialHoles;
+    bool same = false;  // the rear shows what the front does: one view only
+    std::array<QString, 2> letters{QStringLiteral("A"), QStringLiteral("B")};
+
+    // None for anything but a map with a non-empty "front" list of circles,
+    // or for a wrong kind under a hole's "angle" or "depth"; holes that are
+    // no map or lack a numeric "d" or "surfD" are skipped.
+    static std::optional<DrawingViewSet> fromJson(const nlohmann::ordered_json& value);
 };
 
 // The end view on an 870 × 600 canvas: circles (dashed when hidden), thread

@@ -128,6 +128,8 @@ TEST(ToolListPdf, EveryScriptOfTheNamesIsEmbeddedWithAUnicodeMap)
                              .normalized(QString::NormalizationForm_KC);
     EXPECT_TRUE(text.contains(QStringLiteral("切槽 外圆")));
     EXPECT_TRUE(text.contains(QStringLiteral("Sgrossatore Ø20")));
+    // No Latin ligature: "ff" would come back as the one character U+FB00.
+    EXPECT_TRUE(text.contains(QStringLiteral("Offset X"))) << text.toStdString();
     if (qEnvironmentVariableIsSet("DORVILEX_KEEP_PDF"))
         QFile::copy(path, qEnvironmentVariable("DORVILEX_KEEP_PDF"));
 }

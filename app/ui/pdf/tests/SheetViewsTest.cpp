@@ -147,3 +147,47 @@ TEST(SheetViews, PlateSectionDrawsThePocketDashedBelowTheTop)
 }
 
 }  // namespace
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+TEST(DrawingViewSet, ReadsThePagesEndViewsByItsRules)
+{
+    const auto set = DrawingViewSet::fromJson(Json::parse(R"({
+        "front": [{"d": 40}, {"d": 20, "hidden": true}, {"d": 16, "threadThin": 13.8, "threadInternal": true}],
+        "rear": [{"d": 40, "hidden": "yes"}],
+        "radialHoles": [{"angle": 90, "d": 6, "surfD": 40, "depth": 10}, {"d": 6}, 7,
+                        {"d": 4, "surfD": 40, "through": true, "across": 1}],
+        "same": true, "letters": ["C", "D", "E"]})"));
+    ASSERT_TRUE(set.has_value());
+    ASSERT_EQ(set->front.size(), 3u);
+    EXPECT_TRUE(set->front[1].hidden);
+    EXPECT_EQ(set->front[2].threadThin, 13.8);
+    EXPECT_TRUE(set->front[2].threadInternal);
+    EXPECT_FALSE(set->rear[0].hidden) << "only the value true is hidden";
+    ASSERT_EQ(set->radialHoles.size(), 2u) << "a hole without surfD and a non-map are skipped";
+    EXPECT_EQ(set->radialHoles[0].angle, 90);
+    EXPECT_EQ(set->radialHoles[1].angle, 0);
+    EXPECT_TRUE(set->radialHoles[1].through);
+    EXPECT_FALSE(set->radialHoles[1].across);
+    EXPECT_TRUE(set->same);
+    EXPECT_EQ(set->letters[0], QStringLiteral("C"));
+    EXPECT_EQ(set->letters[1], QStringLiteral("D"));
+
+    const char* none[] = {R"([1])",
+                          R"({"front": []})",
+                          R"({"rear": [{"d": 1}]})",
+                          R"({"front": [{"d": "40"}]})",
+                          R"({"front": [{"d": 40}], "rear": [3]})",
+                          R"({"front": [{"d": 40}], "radialHoles": [{"d": 6, "surfD": 40, "angle": "90"}]})"};
+    for (const char* text : none)
+        EXPECT_FALSE(DrawingViewSet::fromJson(Json::parse(text)).has_value()) << text;
+    const auto oneLetter
+        = DrawingViewSet::fromJson(Json::parse(R"({"front": [{"d": 1}], "letters": ["Z"]})"));
+    ASSERT_TRUE(oneLetter.has_value());
+    EXPECT_EQ(oneLetter->letters[0], QStringLiteral("A"));
+    EXPECT_EQ(oneLetter->letters[1], QStringLiteral("B"));
+}
+
+}  // namespace
