@@ -1,5 +1,7 @@
 #include "app/ui/pdf/PdfFonts.h"
 
+#include "app/ui/pdf/CjkFace.h"
+
 #include "app/core/i18n/LocalizationProvider.h"
 
 #include <QDebug>
@@ -7,6 +9,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QLocale>
+#include <QStandardPaths>
 
 namespace dorvilex::ui::pdf {
 namespace {
@@ -55,10 +58,22 @@ QString defaultAssetFonts()
 }
 
 // Registers a font file; the family wanted (a collection holds several),
-// or its first family. Empty when Qt cannot read it.
-QString registerFile(const QString& path, const QString& wanted, std::vector<int>& ids)
+// or its first family. Empty when Qt cannot read it. A collection's face is
+// first written as a font of its own without the radical code points (see
+// faceWithoutRadicals), so that its text is copied back as it was typed.
+QString registerFile(const QString& path, QString wanted, std::vector<int>& ids, const QString& cache,
+                     bool bold)
 {
-    const int id = QFontDatabase::addApplicationFont(path);
+    QString file = path;
+    if (!wanted.isEmpty() && !cache.isEmpty()) {
+        const QString own
+            = QStringLiteral("Dorvilex PDF ") + QString(wanted).remove(QStringLiteral("Noto Sans "));
+        if (const auto face = faceWithoutRadicals(path, wanted, cache, own, bold)) {
+            file = *face;
+            wanted = own;
+        }
+    }
+    const int id = QFontDatabase::addApplicationFont(file);
     if (id < 0)
         return {};
     ids.push_back(id);
@@ -94,9 +109,17 @@ PdfFonts::PdfFonts()
 {
     m_folders = {defaultAssetFonts(), QStringLiteral("/usr/share/fonts/truetype/noto"),
                  QStringLiteral("/usr/share/fonts/opentype/noto")};
+    // The user's own cache: the faces taken out of collections are rebuilt
+    // there when missing or older than their collection.
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    if (!cache.isEmpty())
+        m_cache = cache + QStringLiteral("/pdf_fonts");
 }
 
-PdfFonts::PdfFonts(QStringList folders) : m_folders(std::move(folders)), m_temporary(true) {}
+PdfFonts::PdfFonts(QStringList folders, QString cacheFolder)
+    : m_folders(std::move(folders)), m_cache(std::move(cacheFolder)), m_temporary(true)
+{
+}
 
 PdfFonts::~PdfFonts()
 {
@@ -148,7 +171,7 @@ const PdfFontSet* PdfFonts::load(PdfScript script)
             continue;
         auto set = std::make_unique<PdfFontSet>();
         set->script = script;
-        set->regularFamily = registerFile(*path, faces.family, m_fontIds);
+        set->regularFamily = registerFile(*path, faces.family, m_fontIds, m_cache, false);
         if (set->regularFamily.isEmpty()) {
             error = QStringLiteral("font non leggibile");
             continue;
@@ -162,7 +185,7 @@ const PdfFontSet* PdfFonts::load(PdfScript script)
         }
         for (const QString& boldName : faces.bold)
             if (const auto boldPath = findFile(boldName)) {
-                set->boldFamily = registerFile(*boldPath, faces.family, m_fontIds);
+                set->boldFamily = registerFile(*boldPath, faces.family, m_fontIds, m_cache, true);
                 if (!set->boldFamily.isEmpty())
                     break;
             }

@@ -64,7 +64,8 @@ public:
 
     // A store of its own over `folders` (tests; the application uses
     // instance()). Its faces are registered with Qt only while it lives.
-    explicit PdfFonts(QStringList folders);
+    // `cacheFolder` keeps faces taken out of collections (empty: none taken).
+    explicit PdfFonts(QStringList folders, QString cacheFolder = {});
     ~PdfFonts();
     PdfFonts(const PdfFonts&) = delete;
     PdfFonts& operator=(const PdfFonts&) = delete;
@@ -75,6 +76,7 @@ private:
 
     mutable std::mutex m_mutex;
     QStringList m_folders;
+    QString m_cache;  // private folder of faces taken out of collections
     std::map<PdfScript, std::unique_ptr<PdfFontSet>> m_sets;
     std::map<QString, PdfTheme> m_themes;
     bool m_temporary = false;

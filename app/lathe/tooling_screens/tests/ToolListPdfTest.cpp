@@ -93,7 +93,7 @@ namespace {
 TEST(ToolListPdf, EveryScriptOfTheNamesIsEmbeddedWithAUnicodeMap)
 {
     std::vector<LatheTool> tools(3);
-    const char* names[] = {"切槽 外圆", "Sgrossatore Ø20", "خرط خارجي"};
+    const char* names[] = {"外圆车刀", "Sgrossatore Ø20", "خرط خارجي"};
     for (int n = 0; n < 3; ++n) {
         tools[std::size_t(n)].toolNumber = n + 1;
         tools[std::size_t(n)].name = names[n];
@@ -124,9 +124,9 @@ TEST(ToolListPdf, EveryScriptOfTheNamesIsEmbeddedWithAUnicodeMap)
     const QString info = run(QStringLiteral("pdfinfo"), {path});
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+595 x 842 pts \\(A4\\)"))))
         << info.toStdString();
-    const QString text = run(QStringLiteral("pdftotext"), {path, QStringLiteral("-")})
-                             .normalized(QString::NormalizationForm_KC);
-    EXPECT_TRUE(text.contains(QStringLiteral("切槽 外圆")));
+    const QString text = run(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    // Read back as typed: 车 and 刀 share their glyphs with the radicals ⻋ and ⼑.
+    EXPECT_TRUE(text.contains(QStringLiteral("外圆车刀"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Sgrossatore Ø20")));
     // No Latin ligature: "ff" would come back as the one character U+FB00.
     EXPECT_TRUE(text.contains(QStringLiteral("Offset X"))) << text.toStdString();

@@ -73,7 +73,7 @@ TitleBlockFields fullTitleBlock()
     t.numeroDisCliente = QStringLiteral("夹具图号 77");
     t.controllato = QStringLiteral("Luca Neri");
     t.approvato = QStringLiteral("Sara Blu");
-    t.trattamento = QStringLiteral("Bonifica");
+    t.trattamento = QStringLiteral("Bonifica 车刀");
     t.tolleranze = QStringLiteral("ISO 2768-mK");
     t.descrizioneRevisione = QStringLiteral("Smusso aggiunto");
     t.zonaRevisione = QStringLiteral("C4");

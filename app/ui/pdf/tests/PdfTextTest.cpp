@@ -1,11 +1,15 @@
 // The text rules every PDF of the application goes through.
 
 #include "app/ui/pdf/PdfText.h"
+#include "app/ui/pdf/CjkFace.h"
 #include "app/ui/pdf/PdfFonts.h"
 #include "app/ui/pdf/PdfPage.h"
 
 #include <QBuffer>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QImage>
+#include <QRawFont>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -106,12 +110,13 @@ TEST(PdfFonts, ThemeKeysFollowTheInterfaceAndTheTexts)
     const PdfTheme withChinese = fonts.themeForTexts({QStringLiteral("轴")}, QStringLiteral("en"));
     EXPECT_EQ(withChinese.key, QStringLiteral("latin|0,3"));
     EXPECT_EQ(withChinese.families,
-              (QStringList{QStringLiteral("Noto Sans"), QStringLiteral("Noto Sans CJK SC")}));
+              (QStringList{QStringLiteral("Noto Sans"), QStringLiteral("Dorvilex PDF CJK SC")}))
+        << "the collection's simplified Chinese face as a font of its own";
     EXPECT_TRUE(fonts.covered(U'轴'));
 
     const PdfTheme chinese = fonts.themeForTexts({QStringLiteral("Albero")}, QStringLiteral("zh"));
     EXPECT_EQ(chinese.key, QStringLiteral("cjk|0,3"));
-    EXPECT_EQ(chinese.families.value(0), QStringLiteral("Noto Sans CJK SC"))
+    EXPECT_EQ(chinese.families.value(0), QStringLiteral("Dorvilex PDF CJK SC"))
         << "the interface's script is the base";
 
     const PdfTheme arabic = fonts.themeForTexts({QStringLiteral("नमस्ते")}, QStringLiteral("ar"));
@@ -227,6 +232,40 @@ TEST(PdfFonts, AMissingArabicFaceFallsBackToLatin)
     qInstallMessageHandler(previous);
     EXPECT_TRUE(fallback.families.isEmpty());
     EXPECT_EQ(none.safeText(QStringLiteral("ورشة")), QStringLiteral("ورشة"));
+}
+
+}  // namespace
+
+namespace {
+
+// The Chinese face taken out of Debian's collection keeps 车 and 刀 but not
+// the radicals ⻋ and ⼑ that share their glyphs, and is reused once written.
+TEST(CjkFace, TheCollectionsFaceLosesOnlyTheRadicals)
+{
+    const QString collection = QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc");
+    QTemporaryDir dir;
+    const auto face = faceWithoutRadicals(collection, QStringLiteral("Noto Sans CJK SC"), dir.path(),
+                                          QStringLiteral("Dorvilex Test CJK"), false);
+    ASSERT_TRUE(face.has_value());
+    const QRawFont raw(*face, 12);
+    ASSERT_TRUE(raw.isValid());
+    EXPECT_EQ(raw.familyName(), QStringLiteral("Dorvilex Test CJK"));
+    for (char32_t kept : {U'车', U'刀', U'户', U'A', U'Ø', U'工'})
+        EXPECT_TRUE(raw.supportsCharacter(kept)) << std::uint32_t(kept);
+    for (char32_t gone : {U'\u2ECB', U'\u2F11', U'\u2E80', U'\u2FD5'})
+        EXPECT_FALSE(raw.supportsCharacter(gone)) << std::uint32_t(gone);
+    const QDateTime written = QFileInfo(*face).lastModified();
+    EXPECT_EQ(faceWithoutRadicals(collection, QStringLiteral("Noto Sans CJK SC"), dir.path(),
+                                  QStringLiteral("Dorvilex Test CJK"), false),
+              face);
+    EXPECT_EQ(QFileInfo(*face).lastModified(), written) << "an up-to-date copy is reused";
+    EXPECT_FALSE(faceWithoutRadicals(collection, QStringLiteral("No Such Family"), dir.path(),
+                                     QStringLiteral("X"), false)
+                     .has_value());
+    EXPECT_FALSE(faceWithoutRadicals(dir.filePath(QStringLiteral("missing.ttc")),
+                                     QStringLiteral("Noto Sans CJK SC"), dir.path(), QStringLiteral("X"),
+                                     false)
+                     .has_value());
 }
 
 }  // namespace
