@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -22,6 +23,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace dorvilex::lathe_cad {
 namespace {
@@ -83,6 +86,31 @@ TEST(LatheDrawingSheet, TheLatheFillsTheCommonSheet)
     EXPECT_DOUBLE_EQ(r.side.pxPerMm, 12.0) << "the end view of Ø40";
     EXPECT_EQ(decode(r.logo).size(), QSize(40, 20)) << "the default logo";
     EXPECT_EQ(r.titleBlock.inOrder().size(), 18u);
+}
+
+// The print entry paints the sheet on the printer from the job's worker
+// thread; a printer that writes PDF shows what a real one would receive.
+TEST(LatheDrawingSheet, ThePrinterPathPaintsFromAWorkerThread)
+{
+    QTemporaryDir dir;
+    Cartiglio c;
+    c.titolo = "Boccola";
+    auto request = latheDrawingSheet({c, QStringLiteral("Boccola"), QByteArray(), 30, std::nullopt,
+                                      QDate(2026, 2, 1), QString(), QString()});
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("printed.pdf")));
+    std::optional<QString> error = QStringLiteral("not run");
+    std::thread worker(
+        [&] { error = ui::pdf::paintDrawingSheet(request, printer, [](double) { return true; }); });
+    worker.join();
+    EXPECT_FALSE(error.has_value()) << error->toStdString();
+    const QString info = run(QStringLiteral("pdfinfo"), {dir.filePath(QStringLiteral("printed.pdf"))});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+842 x 595 pts \\(A4\\)"))))
+        << info.toStdString();
+    EXPECT_TRUE(
+        run(QStringLiteral("pdftotext"), {dir.filePath(QStringLiteral("printed.pdf")), QStringLiteral("-")})
+            .contains(QStringLiteral("BOCCOLA")));
 }
 
 struct PrintFixture : ::testing::Test {
