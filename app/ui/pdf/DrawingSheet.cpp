@@ -436,7 +436,8 @@ QString drawerInitials(const QString& name)
     return letters.join(QLatin1Char('.'));
 }
 
-QString defaultCompanyText() { return QStringLiteral("Dorvilex \u00B7 dorvilex.app"); }
+// No public web address is ours to print, so the product name stands alone.
+QString defaultCompanyText() { return QStringLiteral("Dorvilex"); }
 
 std::optional<QString> paintDrawingSheet(const DrawingSheetRequest& request, QPagedPaintDevice& device,
                                          const std::function<bool(double)>& progress)
