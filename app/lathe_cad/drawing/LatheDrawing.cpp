@@ -214,6 +214,8 @@ void LatheDrawing::syncLayerFromElement(const CadElement& element)
         }
         layer.arcRadius = element.arcRadius;
         layer.arcClockwise = element.arcClockwise;
+        // The links follow the moved ends, or the layers panel shows stale ones.
+        profile.recomputeConnections();
         return;
     }
 }
@@ -633,9 +635,11 @@ std::optional<LatheDrawing::Box> LatheDrawing::drawingBounds() const
 
 UndoSnapshot LatheDrawing::snapshot() const { return {elements, profile, dimensions, threads}; }
 
-void LatheDrawing::pushUndo()
+void LatheDrawing::pushUndo() { pushUndo(snapshot()); }
+
+void LatheDrawing::pushUndo(UndoSnapshot before)
 {
-    undoStack.push_back(snapshot());
+    undoStack.push_back(std::move(before));
     if (undoStack.size() > maxUndo)
         undoStack.pop_front();
     redoStack.clear();
