@@ -4,6 +4,7 @@
 #include "app/lathe_cad/editing/Snapping.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace dorvilex::lathe_cad {
@@ -54,6 +55,14 @@ CanvasCursor LatheCadController::cursor() const
 
 const SnapIndex& LatheCadController::index()
 {
+    // The canvas geometry follows the view: a zoom, pan or resize rebuilds.
+    const LatheView& v = m_drawing.view;
+    const std::array<double, 5> key{v.originX, v.originY, v.scaleX, v.scaleZ,
+                                    static_cast<double>(m_drawing.elements.size())};
+    if (key != m_indexKey) {
+        m_indexKey = key;
+        m_indexValid = false;
+    }
     if (!m_indexValid) {
         m_index.rebuild(m_drawing.elements, m_drawing.view.scaleX);
         m_indexValid = true;

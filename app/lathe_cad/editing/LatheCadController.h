@@ -4,6 +4,7 @@
 #include "app/lathe_cad/editing/EditorPorts.h"
 #include "app/lathe_cad/editing/SnapIndex.h"
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -178,6 +179,7 @@ private:
     std::optional<UndoSnapshot> m_pressSnapshot;
     SnapIndex m_index;
     bool m_indexValid = false;
+    std::array<double, 5> m_indexKey{};
 };
 
 // The length in a thread's designation ("M20x1.5 L25", "M20x1.5 L=25.0").
