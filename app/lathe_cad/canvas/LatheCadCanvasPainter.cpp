@@ -59,9 +59,12 @@ void LatheCadCanvasPainter::paint(LatheCanvas& canvas, CanvasSize size) const
     if (d.boreDiameter)
         drawBore(canvas);
     drawAxes(canvas, size);
-    for (const CadElement& e : d.elements)
-        drawElement(canvas, e, false, true);
+    for (std::size_t i = 0; i < d.elements.size(); ++i)
+        if (m_scene.hiddenElement != i)
+            drawElement(canvas, d.elements[i], false, true);
     for (std::size_t i = 0; i < d.elements.size(); ++i) {
+        if (m_scene.hiddenElement == i)
+            continue;
         const bool selected
             = d.selectedIndex == i
               || std::find(d.selectedSet.begin(), d.selectedSet.end(), i) != d.selectedSet.end();

@@ -261,8 +261,8 @@ void LatheCadController::dragDimension(CanvasPoint pointer)
     const MachinePoint m{snapToStep(raw.x, kDimensionStep), snapToStep(raw.z, kDimensionStep)};
     const bool startHeld = *s.draggedDimensionHandle == 0;
     const MachinePoint other = startHeld ? d.end : d.start;
-    const MachinePoint held = d.type == DimensionType::horizontal ? MachinePoint{other.x, m.z}
-                                                                  : MachinePoint{m.x, other.z};
+    const MachinePoint held
+        = d.type == DimensionType::horizontal ? MachinePoint{other.x, m.z} : MachinePoint{m.x, other.z};
     CadDimension out;
     out.start = startHeld ? held : other;
     out.end = startHeld ? other : held;
@@ -353,8 +353,9 @@ void LatheCadController::addObliqueLine(CanvasPoint at, const ObliqueLineAnswer&
     const LatheView& v = m_drawing.view;
     const double angle = std::clamp(answer.angle, 1.0, 89.0);
     const MachinePoint p0 = v.screenToModel(at);
-    const MachinePoint p1{p0.x + 2.0 * answer.length * std::tan(angle * kDegree) * (answer.outward ? 1.0 : -1.0),
-                          p0.z + answer.length * (answer.towardsPlusZ ? 1.0 : -1.0)};
+    const MachinePoint p1{
+        p0.x + 2.0 * answer.length * std::tan(angle * kDegree) * (answer.outward ? 1.0 : -1.0),
+        p0.z + answer.length * (answer.towardsPlusZ ? 1.0 : -1.0)};
     CadElement line;
     line.points = {at, v.modelToScreen(p1)};
     line.mc = {p0, p1};

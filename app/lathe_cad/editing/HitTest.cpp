@@ -57,8 +57,8 @@ bool hitsElement(const CadElement& e, CanvasPoint p, double scaleX)
     return false;
 }
 
-std::optional<std::size_t> hitTestElement(const std::vector<CadElement>& elements, CanvasPoint p, double scaleX,
-                                          const SnapIndex* index)
+std::optional<std::size_t> hitTestElement(const std::vector<CadElement>& elements, CanvasPoint p,
+                                          double scaleX, const SnapIndex* index)
 {
     if (index) {
         const std::vector<std::size_t> near = index->elementsNear(p, kElementHitPx);
@@ -82,7 +82,8 @@ bool hitTestDimension(const CadDimension& d, const LatheView& view, CanvasPoint 
     return distance(p, {(s.x + e.x) / 2.0, (s.y + e.y) / 2.0}) < 28.0;
 }
 
-std::optional<int> hitTestGrooveCorner(const std::vector<CadElement>& elements, CanvasPoint p, bool selectTool)
+std::optional<int> hitTestGrooveCorner(const std::vector<CadElement>& elements, CanvasPoint p,
+                                       bool selectTool)
 {
     if (!selectTool)
         return std::nullopt;

@@ -19,10 +19,11 @@ double distanceToSegment(CanvasPoint p, CanvasPoint a, CanvasPoint b);
 // also its centre, a groove its walls and bottom but not its mouth).
 bool hitsElement(const CadElement& element, CanvasPoint p, double scaleX);
 // The topmost element under p; through the index when one is given.
-std::optional<std::size_t> hitTestElement(const std::vector<CadElement>& elements, CanvasPoint p, double scaleX,
-                                          const SnapIndex* index = nullptr);
+std::optional<std::size_t> hitTestElement(const std::vector<CadElement>& elements, CanvasPoint p,
+                                          double scaleX, const SnapIndex* index = nullptr);
 bool hitTestDimension(const CadDimension& dimension, const LatheView& view, CanvasPoint p);
 // The vertex handle under p with the select tool: element × 1000 + point.
-std::optional<int> hitTestGrooveCorner(const std::vector<CadElement>& elements, CanvasPoint p, bool selectTool);
+std::optional<int> hitTestGrooveCorner(const std::vector<CadElement>& elements, CanvasPoint p,
+                                       bool selectTool);
 
 }  // namespace dorvilex::lathe_cad

@@ -22,7 +22,8 @@ bool remembersTap(AdvancedDrawingTool t)
 
 }  // namespace
 
-LatheCadController::LatheCadController(LatheDrawing& drawing, LatheCadDialogHost& dialogs, HapticSink& haptics)
+LatheCadController::LatheCadController(LatheDrawing& drawing, LatheCadDialogHost& dialogs,
+                                       HapticSink& haptics)
     : m_drawing(drawing), m_dialogs(dialogs), m_haptics(haptics)
 {
 }
@@ -185,7 +186,8 @@ void LatheCadController::doubleTap(CanvasPoint p)
         const auto point = static_cast<std::size_t>(*code % 1000);
         if (element < elements.size() && point < elements[element].points.size()) {
             m_haptics.pulse(HapticPulse::tap);
-            const bool wall = elements[element].type == ElementType::groove && elements[element].points.size() == 4;
+            const bool wall
+                = elements[element].type == ElementType::groove && elements[element].points.size() == 4;
             defer([this, element, point, wall] {
                 if (element >= m_drawing.elements.size())
                     return;
@@ -409,8 +411,8 @@ void LatheCadController::dragUpdate(CanvasPoint focal, double scale, int pointer
         p = focal;
         s.snapLabel.reset();
         s.snapTarget.reset();
-    } else if (s.pressPoint && (s.tool == T::line || s.tool == T::arc || s.tool == T::circle
-                                || s.tool == T::chamfer)) {
+    } else if (s.pressPoint
+               && (s.tool == T::line || s.tool == T::arc || s.tool == T::circle || s.tool == T::chamfer)) {
         p = extensionSnap(focal, *s.pressPoint);
     } else if (s.pressPoint && s.tool == T::dimension) {
         p = dimensionGuide(focal);

@@ -91,6 +91,16 @@ public:
     std::vector<MachinePoint>& customSnapPoints() { return m_custom; }
     const std::vector<MachinePoint>& customSnapPoints() const { return m_custom; }
 
+    // The element a select drag moves (whole or by a handle), if any.
+    std::optional<std::size_t> draggedElementIndex() const
+    {
+        if (m_state.draggedElement)
+            return m_state.draggedElement;
+        if (m_state.draggedHandle)
+            return static_cast<std::size_t>(*m_state.draggedHandle / 1000);
+        return std::nullopt;
+    }
+
     void setTool(AdvancedDrawingTool tool);
     AdvancedDrawingTool tool() const { return m_state.tool; }
     CanvasCursor cursor() const;

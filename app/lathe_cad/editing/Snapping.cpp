@@ -70,8 +70,12 @@ SnapOutcome snapPoint(const LatheDrawing& drawing, const SnapIndex& index,
     const std::string d0 = core::formatFixed(rawDiameter, 0);
     const std::string l0 = core::formatFixed(rawLength, 0);
 
-    const auto plain = [](CanvasPoint q, std::string label) { return SnapOutcome{q, std::move(label), false, {}}; };
-    const auto marked = [](CanvasPoint q, std::string label) { return SnapOutcome{q, std::move(label), true, q}; };
+    const auto plain = [](CanvasPoint q, std::string label) {
+        return SnapOutcome{q, std::move(label), false, {}};
+    };
+    const auto marked = [](CanvasPoint q, std::string label) {
+        return SnapOutcome{q, std::move(label), true, q};
+    };
 
     const CanvasPoint c1{v.originX, yTop};
     if (distance(p, c1) < 1.5 * kSnapBase)

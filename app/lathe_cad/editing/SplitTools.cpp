@@ -35,7 +35,10 @@ bool insideSweep(double angle, double start, double sweep)
     return along > 1e-9 && along < std::abs(sweep) - 1e-9;
 }
 
-CanvasPoint lerp(CanvasPoint a, CanvasPoint b, double t) { return {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)}; }
+CanvasPoint lerp(CanvasPoint a, CanvasPoint b, double t)
+{
+    return {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)};
+}
 
 }  // namespace
 
@@ -71,7 +74,8 @@ CadElement arcPiece(CanvasPoint c, double r, double start, double end, bool cloc
 {
     CadElement e;
     e.type = ElementType::arc;
-    e.points = {c, {c.x + r * std::cos(start), c.y + r * std::sin(start)},
+    e.points = {c,
+                {c.x + r * std::cos(start), c.y + r * std::sin(start)},
                 {c.x + r * std::cos(end), c.y + r * std::sin(end)}};
     e.arcCenter = c;
     e.arcRadius = radiusMm;
@@ -97,7 +101,8 @@ void LatheCadController::scissorsTap(CanvasPoint t)
             const double g = std::atan2(t.y - c.y, t.x - c.x);
             m_haptics.pulse(HapticPulse::edit);
             const double mm = *e.arcRadius;
-            splitInto(i, {arcPiece(c, r, g, g + kPi, true, mm), arcPiece(c, r, g + kPi, g + 2 * kPi, true, mm)});
+            splitInto(i,
+                      {arcPiece(c, r, g, g + kPi, true, mm), arcPiece(c, r, g + kPi, g + 2 * kPi, true, mm)});
             m_drawing.selectedIndex.reset();
             snack("lathe.sc_circleSplit", 1000);
             return;
@@ -107,7 +112,8 @@ void LatheCadController::scissorsTap(CanvasPoint t)
             const double r = distance(e.points[1], c);
             if (std::abs(distance(t, c) - r) >= kElementHitPx)
                 continue;
-            const double start = e.arcStartAngle.value_or(std::atan2(e.points[1].y - c.y, e.points[1].x - c.x));
+            const double start
+                = e.arcStartAngle.value_or(std::atan2(e.points[1].y - c.y, e.points[1].x - c.x));
             const double end = e.arcEndAngle.value_or(std::atan2(e.points[2].y - c.y, e.points[2].x - c.x));
             const bool clockwise = e.arcClockwise.value_or(true);
             const double sweep = arcSweep(start, end, clockwise);
@@ -129,7 +135,8 @@ void LatheCadController::scissorsTap(CanvasPoint t)
             const double len2 = (p1.x - p0.x) * (p1.x - p0.x) + (p1.y - p0.y) * (p1.y - p0.y);
             if (distanceToSegment(t, p0, p1) >= kElementHitPx || !(len2 > 0.0))
                 continue;
-            const double k = std::clamp(((t.x - p0.x) * (p1.x - p0.x) + (t.y - p0.y) * (p1.y - p0.y)) / len2, 0.1, 0.9);
+            const double k
+                = std::clamp(((t.x - p0.x) * (p1.x - p0.x) + (t.y - p0.y) * (p1.y - p0.y)) / len2, 0.1, 0.9);
             const CanvasPoint p = lerp(p0, p1, k);
             m_haptics.pulse(HapticPulse::edit);
             splitInto(i, {linePiece(p0, p), linePiece(p, p1)});
@@ -158,7 +165,8 @@ bool LatheCadController::insertPointOnElement(CanvasPoint t)
                 continue;
             const double j = std::atan2(t.y - c.y, t.x - c.x);
             const bool clockwise = e.arcClockwise.value_or(true);
-            const double start = e.arcStartAngle.value_or(std::atan2(e.points[1].y - c.y, e.points[1].x - c.x));
+            const double start
+                = e.arcStartAngle.value_or(std::atan2(e.points[1].y - c.y, e.points[1].x - c.x));
             const double end = e.arcEndAngle.value_or(std::atan2(e.points[2].y - c.y, e.points[2].x - c.x));
             // Only inside the drawn arc: a point on the rest of its circle
             // is not on the arc.
@@ -176,7 +184,8 @@ bool LatheCadController::insertPointOnElement(CanvasPoint t)
             if (distanceToSegment(t, p0, p1) >= kElementHitPx || p0 == p1)
                 continue;
             const double len2 = (p1.x - p0.x) * (p1.x - p0.x) + (p1.y - p0.y) * (p1.y - p0.y);
-            const double k = std::clamp(((t.x - p0.x) * (p1.x - p0.x) + (t.y - p0.y) * (p1.y - p0.y)) / len2, 0.05, 0.95);
+            const double k = std::clamp(((t.x - p0.x) * (p1.x - p0.x) + (t.y - p0.y) * (p1.y - p0.y)) / len2,
+                                        0.05, 0.95);
             const CanvasPoint p = lerp(p0, p1, k);
             m_haptics.pulse(HapticPulse::edit);
             splitInto(i, {linePiece(p0, p), linePiece(p, p1)});
@@ -214,13 +223,15 @@ void LatheCadController::snapPointTap(CanvasPoint snapped, CanvasPoint raw)
     for (const CadElement& e : m_drawing.elements) {
         const int ends = e.type == ElementType::groove ? 4 : 2;
         for (int k = 0; k < ends; ++k)
-            if (const auto end = m_drawing.elementEndpoint(e, k); end && distance(*end, snapped) < kHandleHitPx)
+            if (const auto end = m_drawing.elementEndpoint(e, k);
+                end && distance(*end, snapped) < kHandleHitPx)
                 return;
     }
     const MachinePoint m = v.screenToModel(snapped);
     m_haptics.pulse(HapticPulse::edit);
     m_custom.push_back(m);
-    snack("lathe.cad_pointAdded", 2000, {{"v1", core::formatFixed(m.x, 3)}, {"v2", core::formatFixed(m.z, 3)}});
+    snack("lathe.cad_pointAdded", 2000,
+          {{"v1", core::formatFixed(m.x, 3)}, {"v2", core::formatFixed(m.z, 3)}});
     changed();
 }
 

@@ -49,6 +49,8 @@ CanvasScene LatheCadCanvasWidget::scene() const
         scene.snapLabel = key ? translated(m_tr, *s.snapLabel) : *s.snapLabel;
     }
     scene.tr = m_tr;
+    // An element under a select drag is drawn over the still drawing.
+    scene.hiddenElement = m_controller.draggedElementIndex();
     return scene;
 }
 
@@ -66,7 +68,8 @@ void LatheCadCanvasWidget::paintOverlay(LatheCanvas& canvas) const
         if (s.tool == T::line || s.tool == T::chamfer || s.tool == T::obliqueLine)
             canvas.line(*s.pressPoint, *s.dragPoint, preview);
         else if (s.tool == T::circle)
-            canvas.ring(*s.pressPoint, std::hypot(s.dragPoint->x - s.pressPoint->x, s.dragPoint->y - s.pressPoint->y),
+            canvas.ring(*s.pressPoint,
+                        std::hypot(s.dragPoint->x - s.pressPoint->x, s.dragPoint->y - s.pressPoint->y),
                         preview);
         else if (s.tool == T::dimension && s.dimensionStep == 0)
             drawDashedLine(canvas, *s.pressPoint, *s.dragPoint, 6, 10, preview);
@@ -106,9 +109,8 @@ void LatheCadCanvasWidget::resizeEvent(QResizeEvent*)
 void LatheCadCanvasWidget::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
+    m_frames.paint(p, scene(), {double(width()), double(height())}, devicePixelRatioF());
     QPainterCanvas canvas(p);
-    const CanvasScene s = scene();
-    LatheCadCanvasPainter(s).paint(canvas, {double(width()), double(height())});
     paintOverlay(canvas);
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/core/base/UiOnly.h"
 
+#include "app/lathe_cad/canvas/CanvasFrameCache.h"
 #include "app/lathe_cad/canvas/LatheCadCanvasPainter.h"
 #include "app/lathe_cad/editing/LatheCadController.h"
 
@@ -29,6 +30,9 @@ public:
     void paintOverlay(LatheCanvas& canvas) const;
     // The raw pointer over the canvas, none when it is outside.
     std::optional<CanvasPoint> pointer() const { return m_pointer; }
+    // Draws the drawing layer anew at the next paint.
+    void invalidateFrame() { m_frames.invalidate(); }
+    const CanvasFrameCache& frames() const { return m_frames; }
 
     // After every event that may have changed the drawing or the view.
     std::function<void()> onChanged;
@@ -55,6 +59,7 @@ private:
 
     LatheCadController& m_controller;
     Translate m_tr;
+    CanvasFrameCache m_frames;
     std::optional<CanvasPoint> m_pointer;
     bool m_pressed = false;
     bool m_swallowRelease = false;

@@ -28,7 +28,10 @@ std::optional<std::string> DesktopLatheCadDialogHost::askDimensionValue(const Ca
     return std::nullopt;
 }
 
-std::optional<std::string> DesktopLatheCadDialogHost::askDimensionText(const std::string&) { return std::nullopt; }
+std::optional<std::string> DesktopLatheCadDialogHost::askDimensionText(const std::string&)
+{
+    return std::nullopt;
+}
 
 std::optional<CadElement> DesktopLatheCadDialogHost::editElement(const CadElement&) { return std::nullopt; }
 
@@ -37,6 +40,9 @@ std::optional<MachinePoint> DesktopLatheCadDialogHost::editPoint(const CadElemen
     return std::nullopt;
 }
 
-std::optional<double> DesktopLatheCadDialogHost::editGrooveWall(const CadElement&, int) { return std::nullopt; }
+std::optional<double> DesktopLatheCadDialogHost::editGrooveWall(const CadElement&, int)
+{
+    return std::nullopt;
+}
 
 }  // namespace dorvilex::lathe_cad

@@ -31,8 +31,8 @@ namespace dorvilex::lathe_cad {
 namespace {
 
 constexpr std::array<std::string_view, 18> kToolNames{
-    "select", "line",   "obliqueLine", "arc",  "circle", "chamfer", "groove",   "thread",    "dimension",
-    "freehand", "eraser", "tracer",    "fillet", "trim", "extend",  "offset", "scissors", "snapPoint"};
+    "select",   "line",   "obliqueLine", "arc",    "circle", "chamfer", "groove", "thread",   "dimension",
+    "freehand", "eraser", "tracer",      "fillet", "trim",   "extend",  "offset", "scissors", "snapPoint"};
 
 // The controller's tool behind each button; the plug-in tools have none.
 std::optional<AdvancedDrawingTool> controllerTool(DrawingTool tool)
@@ -197,7 +197,8 @@ LatheCadEditor::LatheCadEditor(const core::Services& services, LatheCadEditorArg
     m_canvas = new LatheCadCanvasWidget(
         *m_controller,
         [&services](std::string_view key) {
-            return services.tr(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()))).toStdString();
+            return services.tr(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())))
+                .toStdString();
         },
         area);
     m_canvas->onChanged = [this] { refresh(); };
@@ -344,6 +345,8 @@ void LatheCadEditor::rebuildMenu()
 
 void LatheCadEditor::retranslate()
 {
+    if (m_canvas)
+        m_canvas->invalidateFrame();
     // The bars take the theme's text colour; the canvas keeps its own.
     const bool dark = ui::isDarkView(this);
     setStyleSheet(
@@ -573,7 +576,8 @@ QImage LatheCadEditor::renderCanvas(qreal ratio) const
     image.setDevicePixelRatio(ratio);
     QPainter p(&image);
     QPainterCanvas canvas(p);
-    const CanvasScene scene = m_canvas->scene();
+    CanvasScene scene = m_canvas->scene();
+    scene.hiddenElement.reset();
     LatheCadCanvasPainter(scene).paint(canvas, {double(size.width()), double(size.height())});
     return image;
 }

@@ -144,7 +144,8 @@ TEST(Scissors, LinesAreCutWithinTenToNinetyPercent)
         double expectedX;
     };
     // A 700 px line; the tap at 3 % lies 21 px from its start.
-    for (const Case c : {Case{AdvancedDrawingTool::scissors, 170}, Case{AdvancedDrawingTool::snapPoint, 135}}) {
+    for (const Case c :
+         {Case{AdvancedDrawingTool::scissors, 170}, Case{AdvancedDrawingTool::snapPoint, 135}}) {
         EditorRig rig;
         rig.drawing.elements = {rig.line({100, 150}, {800, 150})};
         rig.controller.setTool(c.tool);

@@ -106,7 +106,9 @@ struct EditorRig {
     {
         CadElement e;
         e.type = ElementType::arc;
-        e.points = {c, {c.x + r * std::cos(a0), c.y + r * std::sin(a0)}, {c.x + r * std::cos(a1), c.y + r * std::sin(a1)}};
+        e.points = {c,
+                    {c.x + r * std::cos(a0), c.y + r * std::sin(a0)},
+                    {c.x + r * std::cos(a1), c.y + r * std::sin(a1)}};
         for (const CanvasPoint& p : e.points)
             e.mc.push_back(drawing.view.screenToModel(p));
         e.arcCenter = c;

@@ -1,5 +1,5 @@
-#include "app/lathe_cad/editing/HitTest.h"
 #include "app/lathe_cad/editing/Snapping.h"
+#include "app/lathe_cad/editing/HitTest.h"
 
 #include <gtest/gtest.h>
 
