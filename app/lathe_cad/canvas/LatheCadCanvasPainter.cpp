@@ -188,13 +188,16 @@ void LatheCadCanvasPainter::drawElement(LatheCanvas& canvas, const CadElement& e
 {
     const double axisY = m_scene.drawing.view.originY;
     const auto at = [&](CanvasPoint p) { return mirror ? mirrored(p, axisY) : p; };
-    std::uint32_t color = selected ? 0xFF2196F3 : e.color;
+    // New elements are stored opaque black; on the dark background they are
+    // drawn in a light ink, or the drawing could not be seen.
+    const std::uint32_t ink = m_scene.isDark && e.color == 0xFF000000 ? 0xFFE0E0E0 : e.color;
+    std::uint32_t color = selected ? 0xFF2196F3 : ink;
     double width = e.strokeWidth + (selected ? 1.0 : 0.0);
     if (mirror) {
         // The half below the axis, faint: the part is turned about it.
         if (e.type == ElementType::freehand || e.type == ElementType::eraser)
             return;
-        color = withAlpha(e.color, 0.25);
+        color = withAlpha(ink, 0.25);
         width = std::max(0.5, e.strokeWidth * 0.75);
     }
     const Stroke stroke{color, width};
