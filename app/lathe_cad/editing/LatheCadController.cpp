@@ -146,6 +146,9 @@ void LatheCadController::tap(CanvasPoint at)
     case T::snapPoint:
         snapPointTap(p, at);
         break;
+    case T::profileTracer:
+        traceTap(p, at);
+        break;
     default:
         break;
     }

@@ -70,6 +70,14 @@ struct ControllerState {
     // The arc tool's placed points (the arc is made from two).
     std::vector<CanvasPoint> arcPoints;
     double lastChamferAngle = 45.0;
+    // Profile tracer: the accepted taps' points and what each hit (element,
+    // end; -2 and the circle for a circle point, -1 -1 as filler), and the
+    // traced path with the end at which it enters each element.
+    bool tracerActive = false;
+    std::vector<MachinePoint> tracerPoints;
+    std::vector<std::pair<int, int>> tracerTaps;
+    std::vector<std::size_t> tracerPath;
+    std::vector<int> tracerEntryEnds;
 };
 
 // Turns the canvas's pointer events into edits of the drawing by the active
@@ -123,6 +131,8 @@ public:
 
     // Short messages for the snack bar.
     std::function<void(const SnackMessage&)> onSnack;
+    // The tracer's debug lines (never shown to the user).
+    std::function<void(const std::string&)> onDebugLog;
     // After the drawing changed (the canvas repaints, the index is rebuilt).
     std::function<void()> onChanged;
 
@@ -154,6 +164,13 @@ public:
     // that does not read or is not above 0.
     bool applyDimensionValue(std::size_t index, int heldEnd, const std::string& text);
     void moveElementBy(std::size_t index, CanvasPoint delta);
+    // Profile tracer.
+    void traceTap(CanvasPoint snapped, CanvasPoint raw);
+    // The traced path becomes the profile's manual chain.
+    void confirmTrace();
+    void resetTrace();
+    void stepBackTrace();
+    void clearManualChain();
     void moveElementHandle(int code, CanvasPoint q);
 
 private:
@@ -177,6 +194,10 @@ private:
     void insertElement(std::size_t at, CadElement element);
     void addCustomSnapPoint(MachinePoint m);
     void takePressSnapshot();
+    void traceCircleTap(std::size_t circleIndex, CanvasPoint raw);
+    std::optional<std::pair<std::size_t, int>> findConnecting(MachinePoint previous,
+                                                              MachinePoint current) const;
+    void debug(const std::string& line);
     void splitInto(std::size_t index, std::vector<CadElement> pieces);
 
     LatheDrawing& m_drawing;
@@ -191,6 +212,9 @@ private:
     bool m_indexValid = false;
     std::array<double, 5> m_indexKey{};
 };
+
+// The groove corners at which the sides walked from `entry` to `exit` start.
+std::vector<int> grooveCornerSteps(int entry, int exit);
 
 // The length in a thread's designation ("M20x1.5 L25", "M20x1.5 L=25.0").
 std::optional<double> threadLengthFromInfo(const std::string& info);

@@ -3,6 +3,7 @@
 #include "app/lathe_cad/canvas/QPainterCanvas.h"
 #include "app/lathe_cad/screens/LatheCadEditor.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -11,6 +12,7 @@
 #include <QWheelEvent>
 
 #include <cmath>
+#include <string>
 
 namespace dorvilex::lathe_cad {
 
@@ -21,6 +23,7 @@ CanvasPoint at(const QPointF& p) { return {p.x(), p.y()}; }
 constexpr std::uint32_t kPreview = 0xFF1E88E5;
 constexpr std::uint32_t kEraser = 0xFFE53935;
 constexpr std::uint32_t kCustomPoint = 0xFFFF6F00;
+constexpr std::uint32_t kTracer = 0xFF2E7D32;
 
 }  // namespace
 
@@ -31,6 +34,7 @@ LatheCadCanvasWidget::LatheCadCanvasWidget(LatheCadController& controller, Trans
     setMouseTracking(true);
     setMinimumSize(200, 150);
     setAttribute(Qt::WA_AcceptTouchEvents);
+    setFocusPolicy(Qt::ClickFocus);
     updateCursor();
 }
 
@@ -84,6 +88,12 @@ void LatheCadCanvasWidget::paintOverlay(LatheCanvas& canvas) const
     if (s.pendingFreehand)
         for (std::size_t i = 1; i < s.pendingFreehand->points.size(); ++i)
             canvas.line(s.pendingFreehand->points[i - 1], s.pendingFreehand->points[i], preview);
+    // The tracer's taps, numbered from P1.
+    for (std::size_t i = 0; i < s.tracerPoints.size(); ++i) {
+        const CanvasPoint c = view.modelToScreen(s.tracerPoints[i]);
+        canvas.fillCircle(c, 5.0, kTracer);
+        canvas.text({c.x + 7, c.y - 18}, "P" + std::to_string(i + 1), 11, 700, kTracer);
+    }
     if (s.tool == T::eraser && s.eraserCursor) {
         const Stroke outline{kEraser, 1.5, false};
         const CanvasPoint c = *s.eraserCursor;
@@ -233,6 +243,32 @@ void LatheCadCanvasWidget::wheelEvent(QWheelEvent* e)
     // controller takes the scroll amount, positive towards the user.
     m_controller.wheel(at(e->position()), -double(e->angleDelta().y()));
     e->accept();
+    afterEvent();
+}
+
+void LatheCadCanvasWidget::keyPressEvent(QKeyEvent* e)
+{
+    // The tracer's actions: Enter confirms the path, Backspace takes the
+    // last tap back, Escape drops the trace.
+    if (m_controller.tool() != AdvancedDrawingTool::profileTracer) {
+        QWidget::keyPressEvent(e);
+        return;
+    }
+    switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        m_controller.confirmTrace();
+        break;
+    case Qt::Key_Backspace:
+        m_controller.stepBackTrace();
+        break;
+    case Qt::Key_Escape:
+        m_controller.resetTrace();
+        break;
+    default:
+        QWidget::keyPressEvent(e);
+        return;
+    }
     afterEvent();
 }
 
