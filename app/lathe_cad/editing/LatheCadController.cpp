@@ -311,8 +311,38 @@ void LatheCadController::dragStart(CanvasPoint focal, int pointers)
     s.lastTapPoint.reset();
 
     const LatheView& view = m_drawing.view;
+    const bool anySelected = !m_drawing.selectedSet.empty() || m_drawing.selectedIndex;
+    if (s.tool == T::select && anySelected) {
+        if (const auto h = rotationHandlePoint(); h && distance(focal, *h) < 28.0) {
+            m_pressSnapshot = m_drawing.snapshot();
+            s.rotating = true;
+            s.rotationLastPoint = focal;
+            return;
+        }
+    }
+    if (s.tool == T::select && m_drawing.selectedIndex) {
+        if (const auto h = elementDeleteHandle(); h && distance(focal, *h) < 24.0) {
+            m_drawing.pushUndo();
+            m_drawing.removeElementAt(*m_drawing.selectedIndex);
+            m_drawing.selectedIndex.reset();
+            m_drawing.selectedSet.clear();
+            s.pressPosition.reset();
+            m_haptics.pulse(HapticPulse::warning);
+            changed();
+            return;
+        }
+    }
     if (m_drawing.selectedDimension && *m_drawing.selectedDimension < m_drawing.dimensions.size()) {
         const std::size_t di = *m_drawing.selectedDimension;
+        if (const auto h = dimensionDeleteHandle(); h && distance(focal, *h) < 24.0) {
+            m_drawing.pushUndo();
+            m_drawing.dimensions.erase(m_drawing.dimensions.begin() + static_cast<std::ptrdiff_t>(di));
+            m_drawing.selectedDimension.reset();
+            s.pressPosition.reset();
+            m_haptics.pulse(HapticPulse::warning);
+            changed();
+            return;
+        }
         const CadDimension& d = m_drawing.dimensions[di];
         if (s.tool == T::select) {
             const CanvasPoint a = view.modelToScreen(d.start);
@@ -331,6 +361,21 @@ void LatheCadController::dragStart(CanvasPoint focal, int pointers)
             }
         }
         m_drawing.selectedDimension.reset();
+    }
+    if (s.tool == T::marquee) {
+        const auto hit = hitTestElement(m_drawing.elements, focal, view.scaleX, &index());
+        const auto& set = m_drawing.selectedSet;
+        if (hit && std::find(set.begin(), set.end(), *hit) != set.end()) {
+            m_pressSnapshot = m_drawing.snapshot();
+            s.lastDragPoint = focal;
+        } else {
+            s.marqueeActive = true;
+            s.pressPoint = focal;
+            s.marqueeRect = CanvasRect{focal.x, focal.y, focal.x, focal.y};
+            m_drawing.selectedSet.clear();
+            m_drawing.selectedIndex.reset();
+        }
+        return;
     }
     if (s.tool == T::select) {
         s.draggedHandle = hitTestGrooveCorner(m_drawing.elements, focal, true);
@@ -382,6 +427,34 @@ void LatheCadController::dragUpdate(CanvasPoint focal, double scale, int pointer
     using T = AdvancedDrawingTool;
     auto& s = m_state;
     LatheView& view = m_drawing.view;
+    if (s.rotating) {
+        const auto box = selectionBox();
+        if (!box)
+            return;
+        const CanvasPoint c{(box->left + box->right) / 2, (box->top + box->bottom) / 2};
+        const CanvasPoint previous = s.rotationLastPoint.value_or(focal);
+        rotateSelection(std::atan2(focal.y - c.y, focal.x - c.x)
+                        - std::atan2(previous.y - c.y, previous.x - c.x));
+        s.rotationLastPoint = focal;
+        return;
+    }
+    if (s.marqueeActive && s.tool == T::marquee) {
+        if (s.pressPoint)
+            s.marqueeRect
+                = CanvasRect{std::min(s.pressPoint->x, focal.x), std::min(s.pressPoint->y, focal.y),
+                             std::max(s.pressPoint->x, focal.x), std::max(s.pressPoint->y, focal.y)};
+        return;
+    }
+    if (s.tool == T::marquee && !m_drawing.selectedSet.empty() && s.lastDragPoint) {
+        const CanvasPoint m = snapToElementPoint(focal, std::nullopt);
+        const CanvasPoint l = snapToElementPoint(*s.lastDragPoint, std::nullopt);
+        if (m == l)
+            return;
+        for (std::size_t i : std::vector<std::size_t>(m_drawing.selectedSet))
+            moveElementBy(i, {m.x - l.x, m.y - l.y});
+        s.lastDragPoint = m;
+        return;
+    }
     if (s.panning && s.tool == T::pan) {
         if (s.lastFocalPoint) {
             view.pan.x += focal.x - s.lastFocalPoint->x;
@@ -653,6 +726,15 @@ void LatheCadController::dragEnd()
     auto& s = m_state;
     // A press that moved nothing leaves no undo step behind.
     m_pressSnapshot.reset();
+    if (s.rotating) {
+        s.rotating = false;
+        s.rotationLastPoint.reset();
+        return;
+    }
+    if (s.marqueeActive && s.tool == T::marquee) {
+        selectByMarquee();
+        return;
+    }
     if (s.draggedDimension) {
         const std::size_t di = *s.draggedDimension;
         const std::optional<int> held = s.draggedDimensionHandle;
@@ -661,6 +743,10 @@ void LatheCadController::dragEnd()
         s.lastDragPoint.reset();
         if (!s.hasMoved && held && (*held == 0 || *held == 1))
             editDimensionValue(di, *held);
+        return;
+    }
+    if (s.tool == T::marquee && s.lastDragPoint) {
+        s.lastDragPoint.reset();
         return;
     }
     if (s.panning) {

@@ -36,6 +36,14 @@ enum class AdvancedDrawingTool {
 
 enum class CanvasCursor { basic, grab, grabbing, noDrop, precise };
 
+// A canvas rectangle, left and top inclusive.
+struct CanvasRect {
+    double left = 0.0;
+    double top = 0.0;
+    double right = 0.0;
+    double bottom = 0.0;
+};
+
 // The state of a gesture and of the tools between events; the painter reads
 // it to draw previews, markers and the eraser.
 struct ControllerState {
@@ -52,6 +60,10 @@ struct ControllerState {
     bool hasMoved = false;
     bool panning = false;
     double zoomAtGestureStart = 1.0;
+    bool rotating = false;
+    std::optional<CanvasPoint> rotationLastPoint;
+    bool marqueeActive = false;
+    std::optional<CanvasRect> marqueeRect;
     std::optional<int> draggedHandle;
     std::optional<std::size_t> draggedElement;
     std::optional<std::size_t> draggedDimension;
@@ -164,6 +176,17 @@ public:
     // that does not read or is not above 0.
     bool applyDimensionValue(std::size_t index, int heldEnd, const std::string& text);
     void moveElementBy(std::size_t index, CanvasPoint delta);
+    // The selection's box (8 px round its elements), the rotation handle
+    // 36 px above it, and the delete handles of the selected element and
+    // dimension.
+    std::optional<CanvasRect> selectionBox() const;
+    std::optional<CanvasPoint> rotationHandlePoint() const;
+    std::optional<CanvasPoint> elementDeleteHandle() const;
+    std::optional<CanvasPoint> dimensionDeleteHandle() const;
+    // Turns the selection about its box's centre; positive turns clockwise
+    // on the screen.
+    void rotateSelection(double angle);
+    void selectByMarquee();
     // Profile tracer.
     void traceTap(CanvasPoint snapped, CanvasPoint raw);
     // The traced path becomes the profile's manual chain.

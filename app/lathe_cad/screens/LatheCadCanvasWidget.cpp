@@ -88,6 +88,32 @@ void LatheCadCanvasWidget::paintOverlay(LatheCanvas& canvas) const
     if (s.pendingFreehand)
         for (std::size_t i = 1; i < s.pendingFreehand->points.size(); ++i)
             canvas.line(s.pendingFreehand->points[i - 1], s.pendingFreehand->points[i], preview);
+    // The selection's box with its rotation handle, the delete handles and
+    // the marquee being drawn.
+    const auto frame = [&](const CanvasRect& r, const Stroke& stroke) {
+        drawDashedLine(canvas, {r.left, r.top}, {r.right, r.top}, 5, 8, stroke);
+        drawDashedLine(canvas, {r.right, r.top}, {r.right, r.bottom}, 5, 8, stroke);
+        drawDashedLine(canvas, {r.right, r.bottom}, {r.left, r.bottom}, 5, 8, stroke);
+        drawDashedLine(canvas, {r.left, r.bottom}, {r.left, r.top}, 5, 8, stroke);
+    };
+    if (s.tool == T::select || s.tool == T::marquee) {
+        if (const auto box = m_controller.selectionBox()) {
+            frame(*box, {kPreview, 1.0});
+            if (const auto h = m_controller.rotationHandlePoint(); h && s.tool == T::select) {
+                canvas.line({(box->left + box->right) / 2, box->top}, *h, {kPreview, 1.0});
+                canvas.fillCircle(*h, 7.0, kPreview);
+            }
+        }
+        for (const auto& h : {m_controller.elementDeleteHandle(), m_controller.dimensionDeleteHandle()}) {
+            if (!h || s.tool != T::select)
+                continue;
+            canvas.fillCircle(*h, 9.0, kEraser);
+            canvas.line({h->x - 4, h->y - 4}, {h->x + 4, h->y + 4}, {0xFFFFFFFF, 2.0, true});
+            canvas.line({h->x - 4, h->y + 4}, {h->x + 4, h->y - 4}, {0xFFFFFFFF, 2.0, true});
+        }
+    }
+    if (s.marqueeRect)
+        frame(*s.marqueeRect, {kPreview, 1.5});
     // The tracer's taps, numbered from P1.
     for (std::size_t i = 0; i < s.tracerPoints.size(); ++i) {
         const CanvasPoint c = view.modelToScreen(s.tracerPoints[i]);

@@ -30,9 +30,10 @@ namespace dorvilex::lathe_cad {
 
 namespace {
 
-constexpr std::array<std::string_view, 18> kToolNames{
-    "select",   "line",   "obliqueLine", "arc",    "circle", "chamfer", "groove", "thread",   "dimension",
-    "freehand", "eraser", "tracer",      "fillet", "trim",   "extend",  "offset", "scissors", "snapPoint"};
+constexpr std::array<std::string_view, 20> kToolNames{
+    "select", "line",      "obliqueLine", "arc",       "circle",  "chamfer", "groove",
+    "thread", "dimension", "freehand",    "eraser",    "tracer",  "fillet",  "trim",
+    "extend", "offset",    "scissors",    "snapPoint", "marquee", "pan"};
 
 // The controller's tool behind each button; the plug-in tools have none.
 std::optional<AdvancedDrawingTool> controllerTool(DrawingTool tool)
@@ -67,6 +68,10 @@ std::optional<AdvancedDrawingTool> controllerTool(DrawingTool tool)
         return A::scissors;
     case DrawingTool::snapPoint:
         return A::snapPoint;
+    case DrawingTool::marquee:
+        return A::marquee;
+    case DrawingTool::pan:
+        return A::pan;
     case DrawingTool::fillet:
     case DrawingTool::trim:
     case DrawingTool::extend:

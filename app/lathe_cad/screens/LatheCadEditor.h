@@ -46,7 +46,9 @@ enum class DrawingTool {
     extend,
     offset,
     scissors,
-    snapPoint
+    snapPoint,
+    marquee,
+    pan
 };
 std::string_view drawingToolName(DrawingTool tool);
 

@@ -230,6 +230,61 @@ TEST(SelectTool, APressThatMovesNothingRecordsNothing)
     EXPECT_EQ(rig.drawing.undoStack.size(), 1u);
 }
 
+TEST(Selection, BoxRotationAndDeleteHandles)
+{
+    EditorRig rig;
+    rig.drawing.elements = {rig.circle({300, 300}, 50)};
+    rig.drawing.selectedIndex = 0;
+    const auto box = rig.controller.selectionBox();
+    ASSERT_TRUE(box);
+    EXPECT_DOUBLE_EQ(box->left, 242.0);  // 10 mm at 5 px/mm, and 8 px round
+    EXPECT_DOUBLE_EQ(box->bottom, 358.0);
+
+    rig.drawing.elements = {};
+    rig.drawing.addElement(rig.line({100, 150}, {200, 150}));
+    rig.drawing.selectedIndex = 0;
+    rig.controller.setTool(AdvancedDrawingTool::select);
+    // The handle 36 px above the box (92,142)-(208,158): (150,106). A
+    // quarter turn of the pointer about the centre turns the line with it.
+    rig.controller.dragStart({150, 110}, 1);
+    EXPECT_TRUE(rig.controller.state().rotating);
+    rig.controller.dragUpdate({194, 150}, 1.0, 1);
+    rig.controller.dragEnd();
+    const CadElement& turned = rig.drawing.elements[0];
+    EXPECT_NEAR(turned.points[0].x, 150.0, 1e-9);
+    EXPECT_NEAR(turned.points[0].y, 100.0, 1e-9);
+    EXPECT_NEAR(turned.points[1].x, 150.0, 1e-9);
+    EXPECT_NEAR(turned.points[1].y, 200.0, 1e-9);
+    EXPECT_EQ(rig.drawing.undoStack.size(), 1u);
+    // The layer record follows: the start is now Ø40 Z18.
+    EXPECT_NEAR(rig.drawing.profile.layers[0].mc[0].x, 40.0, 1e-9);
+    EXPECT_NEAR(rig.drawing.profile.layers[0].mc[0].z, 18.0, 1e-9);
+
+    // The delete handle: the midpoint (150,150) + (18,-18).
+    rig.controller.dragStart({168, 132}, 1);
+    rig.controller.dragEnd();
+    EXPECT_TRUE(rig.drawing.elements.empty());
+    EXPECT_EQ(rig.haptics.pulses.back(), HapticPulse::warning);
+    EXPECT_TRUE(rig.drawing.applyUndo());
+    EXPECT_EQ(rig.drawing.elements.size(), 1u);
+}
+
+TEST(Selection, MarqueeSelectsAndMovesTheSelection)
+{
+    EditorRig rig;
+    rig.drawing.addElement(rig.line({100, 150}, {200, 150}));
+    rig.drawing.addElement(rig.line({300, 150}, {400, 150}));
+    rig.controller.setTool(AdvancedDrawingTool::marquee);
+    rig.drag({90, 140}, {210, 160});
+    EXPECT_EQ(rig.drawing.selectedSet, (std::vector<std::size_t>{0}));
+    EXPECT_TRUE(rig.drawing.undoStack.empty());
+    // Pressed on the selection: 10 mm along Z.
+    rig.drag({150, 150}, {200, 150});
+    EXPECT_NEAR(rig.drawing.elements[0].mc[0].z, 18.0, 1e-9);
+    EXPECT_NEAR(rig.drawing.elements[1].mc[0].z, 48.0, 1e-9);
+    EXPECT_EQ(rig.drawing.undoStack.size(), 1u);
+}
+
 TEST(Hover, SameSnappedPointDoesNotRepaint)
 {
     EditorRig rig;
