@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace dorvilex::lathe_cad {
 
@@ -58,8 +60,23 @@ const SnapIndex& LatheCadController::index()
 {
     // The canvas geometry follows the view: a zoom, pan or resize rebuilds.
     const LatheView& v = m_drawing.view;
-    const std::array<double, 5> key{v.originX, v.originY, v.scaleX, v.scaleZ,
-                                    static_cast<double>(m_drawing.elements.size())};
+    // Points changed by a load or a restore behind the controller's back
+    // show in the fingerprint too.
+    std::uint64_t print = 0x9E3779B97F4A7C15ull;
+    for (const CadElement& e : m_drawing.elements) {
+        print = (print ^ static_cast<std::uint64_t>(e.type)) * 0x100000001B3ull;
+        for (const CanvasPoint& p : e.points) {
+            print = (print ^ std::bit_cast<std::uint64_t>(p.x)) * 0x100000001B3ull;
+            print = (print ^ std::bit_cast<std::uint64_t>(p.y)) * 0x100000001B3ull;
+        }
+    }
+    const std::array<double, 7> key{v.originX,
+                                    v.originY,
+                                    v.scaleX,
+                                    v.scaleZ,
+                                    static_cast<double>(m_drawing.elements.size()),
+                                    static_cast<double>(print >> 32),
+                                    static_cast<double>(print & 0xffffffffu)};
     if (key != m_indexKey) {
         m_indexKey = key;
         m_indexValid = false;

@@ -233,7 +233,7 @@ private:
     std::optional<UndoSnapshot> m_pressSnapshot;
     SnapIndex m_index;
     bool m_indexValid = false;
-    std::array<double, 5> m_indexKey{};
+    std::array<double, 7> m_indexKey{};
 };
 
 // The groove corners at which the sides walked from `entry` to `exit` start.

@@ -285,6 +285,17 @@ TEST(Selection, MarqueeSelectsAndMovesTheSelection)
     EXPECT_EQ(rig.drawing.undoStack.size(), 1u);
 }
 
+TEST(Snapping, FollowsElementsReplacedBehindTheController)
+{
+    EditorRig rig;
+    rig.drawing.elements = {rig.line({300, 150}, {400, 150})};
+    EXPECT_EQ(rig.controller.snap({305, 152}), (CanvasPoint{300, 150}));
+    // A load with as many elements, elsewhere: the old points are gone.
+    rig.drawing.elements[0].points = {{500, 150}, {600, 150}};
+    EXPECT_EQ(rig.controller.snap({505, 152}), (CanvasPoint{500, 150}));
+    EXPECT_EQ(rig.controller.state().snapLabel, "punto");
+}
+
 TEST(Hover, SameSnappedPointDoesNotRepaint)
 {
     EditorRig rig;
