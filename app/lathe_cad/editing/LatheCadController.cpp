@@ -917,7 +917,13 @@ bool LatheCadController::hover(CanvasPoint at)
     return true;
 }
 
-void LatheCadController::exit() { m_state.hoverPoint.reset(); }
+void LatheCadController::exit()
+{
+    // Leaving the canvas takes the marker away, the snapped target's too.
+    m_state.hoverPoint.reset();
+    m_state.snapTarget.reset();
+    m_state.snapLabel.reset();
+}
 
 void LatheCadController::wheel(CanvasPoint at, double scrollDelta)
 {

@@ -301,8 +301,12 @@ TEST(Hover, SameSnappedPointDoesNotRepaint)
     EditorRig rig;
     EXPECT_TRUE(rig.controller.hover({300.2, 150.1}));
     EXPECT_FALSE(rig.controller.hover({300.4, 150.3}));
+    rig.drawing.elements = {rig.line({500, 150}, {600, 150})};
+    rig.controller.hover({503, 151});
+    EXPECT_TRUE(rig.controller.state().snapTarget);
     rig.controller.exit();
     EXPECT_FALSE(rig.controller.state().hoverPoint);
+    EXPECT_FALSE(rig.controller.state().snapTarget);
     EXPECT_EQ(rig.controller.cursor(), CanvasCursor::precise);
     rig.controller.setTool(AdvancedDrawingTool::eraser);
     EXPECT_EQ(rig.controller.cursor(), CanvasCursor::noDrop);

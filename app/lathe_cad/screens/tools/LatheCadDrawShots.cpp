@@ -120,5 +120,13 @@ int main(int argc, char** argv)
     editor->controller().hover({corner.x + 5, corner.y - 4});
     editor->refresh();
     shoot(window.widget(), out + tag + "02-snap-marker.png");
+    // The chamfer selected: its box, the rotation handle and the delete handle.
+    editor->setTool(DrawingTool::select);
+    editor->controller().exit();
+    const CanvasPoint a = pen.at({30, 25});
+    const CanvasPoint b = pen.at({32, 26});
+    editor->controller().selectAt({(a.x + b.x) / 2, (a.y + b.y) / 2});
+    editor->refresh();
+    shoot(window.widget(), out + tag + "03-selection.png");
     return 0;
 }
