@@ -906,6 +906,27 @@ void LatheCadController::selectAt(CanvasPoint at)
     m_drawing.selectedLayerId.reset();
 }
 
+bool LatheCadController::undoPendingStep()
+{
+    auto& s = m_state;
+    if (!s.arcPoints.empty()) {
+        s.arcPoints.pop_back();
+        return true;
+    }
+    if (s.tracerActive) {
+        stepBackTrace();
+        return true;
+    }
+    if (s.dimensionStep > 0) {
+        s.dimensionStep = 0;
+        s.dimensionFirstPoint.reset();
+        s.dimensionLinePoint.reset();
+        s.dimensionPreviewEnd.reset();
+        return true;
+    }
+    return false;
+}
+
 // --- hover and wheel -----------------------------------------------------------------
 
 bool LatheCadController::hover(CanvasPoint at)

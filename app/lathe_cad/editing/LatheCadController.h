@@ -187,6 +187,14 @@ public:
     // on the screen.
     void rotateSelection(double angle);
     void selectByMarquee();
+    // Takes back one step a tool holds before it changes the drawing (an
+    // arc's placed point, a tracer tap, a dimension's first step); false
+    // when none is pending, and the drawing's undo is next.
+    bool undoPendingStep();
+    bool hasPendingStep() const
+    {
+        return !m_state.arcPoints.empty() || m_state.tracerActive || m_state.dimensionStep > 0;
+    }
     // Profile tracer.
     void traceTap(CanvasPoint snapped, CanvasPoint raw);
     // The traced path becomes the profile's manual chain.

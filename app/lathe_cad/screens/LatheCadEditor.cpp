@@ -317,7 +317,7 @@ bool LatheCadEditor::commandEnabled(const QString& id) const
     if (id == QLatin1String("save") || id == QLatin1String("save_as") || id == QLatin1String("generate"))
         return hasElements;
     if (id == QLatin1String("undo"))
-        return !d.undoStack.empty();
+        return !d.undoStack.empty() || m_controller->hasPendingStep();
     if (id == QLatin1String("redo"))
         return !d.redoStack.empty();
     if (id == QLatin1String("delete_selected"))
@@ -418,7 +418,7 @@ void LatheCadEditor::refresh()
         = QStringLiteral("lathe.cadhint_")
           + QString::fromUtf8(drawingToolName(m_tool).data(), drawingToolName(m_tool).size());
     m_hint->setText(m_services.tr(toolKey));
-    m_undo->setEnabled(!d.undoStack.empty());
+    m_undo->setEnabled(!d.undoStack.empty() || m_controller->hasPendingStep());
     m_redo->setEnabled(!d.redoStack.empty());
     const double step = d.view.gridStep;
     const QString grid
@@ -517,9 +517,11 @@ void LatheCadEditor::runCommand(const QString& id)
     else if (id == QLatin1String("sample")) {
         m_session->loadSample();
         toast(text("lathe.cad_sampleLoaded"), 0xFF4CAF50, 2000);
-    } else if (id == QLatin1String("undo"))
-        d.applyUndo();
-    else if (id == QLatin1String("redo"))
+    } else if (id == QLatin1String("undo")) {
+        // A tool's own pending step goes first, one per undo.
+        if (!m_controller->undoPendingStep())
+            d.applyUndo();
+    } else if (id == QLatin1String("redo"))
         d.applyRedo();
     else if (id == QLatin1String("delete_selected"))
         d.deleteSelection();

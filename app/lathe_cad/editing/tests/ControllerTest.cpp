@@ -69,6 +69,20 @@ TEST(ArcTool, TwoTapsAndTheRadiusDialog)
     EXPECT_EQ(rig.snacks.back(), "lathe.at_radiusTooSmall");
 }
 
+TEST(ArcTool, UndoTakesThePlacedPointBackFirst)
+{
+    EditorRig rig;
+    rig.drawing.addElement(rig.line({100, 150}, {200, 150}));
+    rig.drawing.pushUndo();
+    rig.controller.setTool(AdvancedDrawingTool::arc);
+    rig.click({300, 150});
+    EXPECT_TRUE(rig.controller.hasPendingStep());
+    EXPECT_TRUE(rig.controller.undoPendingStep());
+    EXPECT_TRUE(rig.controller.state().arcPoints.empty());
+    EXPECT_FALSE(rig.controller.undoPendingStep());
+    EXPECT_EQ(rig.drawing.undoStack.size(), 1u) << "the drawing's own step is still there";
+}
+
 TEST(DoubleTap, OpensTheDialogOfWhatIsUnderIt)
 {
     struct Case {
