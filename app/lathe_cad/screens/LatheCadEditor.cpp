@@ -35,6 +35,13 @@ constexpr std::array<std::string_view, 20> kToolNames{
     "thread", "dimension", "freehand",    "eraser",    "tracer",  "fillet",  "trim",
     "extend", "offset",    "scissors",    "snapPoint", "marquee", "pan"};
 
+class IdleToolHandler final : public LatheCadToolHandler {
+public:
+    void press(LatheDrawing&, CanvasPoint) override {}
+    void move(LatheDrawing&, CanvasPoint) override {}
+    void release(LatheDrawing&, CanvasPoint) override {}
+};
+
 // The controller's tool behind each button; the plug-in tools have none.
 std::optional<AdvancedDrawingTool> controllerTool(DrawingTool tool)
 {
@@ -210,8 +217,11 @@ LatheCadEditor::LatheCadEditor(const core::Services& services, LatheCadEditorArg
     m_canvas->pluginTool = [this]() -> LatheCadToolHandler* {
         if (controllerTool(m_tool))
             return nullptr;
+        // A plug-in tool not installed takes the pointer and does nothing,
+        // rather than letting the last drawing tool act under its name.
+        static IdleToolHandler idle;
         const auto it = m_handlers.find(m_tool);
-        return it == m_handlers.end() ? nullptr : it->second.get();
+        return it == m_handlers.end() ? &idle : it->second.get();
     };
     areaLayout->addWidget(m_canvas);
     column->addWidget(area, 1);

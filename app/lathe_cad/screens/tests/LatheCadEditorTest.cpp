@@ -287,6 +287,18 @@ TEST_F(EditorFixture, ADialogAskedForByAPressOpensAfterTheEvent)
     EXPECT_EQ(editor->drawing().elements.size(), 1u);
 }
 
+TEST_F(EditorFixture, AToolWithoutItsHandlerDrawsNothing)
+{
+    QWidget* canvas = &editor->canvas();
+    editor->setTool(DrawingTool::fillet);  // the line tool was active before
+    QTest::mousePress(canvas, Qt::LeftButton, {}, QPoint(300, 200));
+    QTest::mouseMove(canvas, QPoint(500, 200));
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, QPoint(500, 200));
+    QApplication::processEvents();
+    EXPECT_TRUE(editor->drawing().elements.empty());
+    EXPECT_TRUE(editor->drawing().undoStack.empty());
+}
+
 TEST(TitleBlockLogo, TheOldLogoGoesOnlyWhenTheNewOneIsStored)
 {
     testing::TestServices services;
