@@ -310,6 +310,50 @@ TEST(Layers, AMovedEndRelinksTheLayers)
     EXPECT_EQ(rig.drawing.undoStack.size(), 0u);  // a bare move outside a drag takes no step
 }
 
+TEST(Layers, LinksByTheFirstRuleThatMeetsAndTheLastPairThatTouches)
+{
+    const auto layer = [](const char* id, CadLayerType type, std::vector<MachinePoint> mc) {
+        CadLayer l = CadLayer::make(type, id, std::move(mc));
+        l.id = id;
+        return l;
+    };
+    CadProfile profile;
+    // Head to head: both ends link to each other (the third rule).
+    profile.layers = {layer("A", CadLayerType::line, {{0, 0}, {20, 0}}),
+                      layer("B", CadLayerType::line, {{20, 10}, {20, 0}})};
+    profile.recomputeConnections();
+    EXPECT_EQ(profile.layers[0].connectedEndId, "B");
+    EXPECT_EQ(profile.layers[1].connectedEndId, "A");
+    EXPECT_FALSE(profile.layers[0].connectedStartId);
+
+    // A closed square: every layer is linked at both ends.
+    profile.layers = {layer("A", CadLayerType::line, {{0, 0}, {0, 10}}),
+                      layer("B", CadLayerType::line, {{0, 10}, {10, 10}}),
+                      layer("C", CadLayerType::line, {{10, 10}, {10, 0}}),
+                      layer("D", CadLayerType::line, {{10, 0}, {0, 0}})};
+    profile.recomputeConnections();
+    for (const CadLayer& l : profile.layers) {
+        EXPECT_TRUE(l.connectedStartId) << l.id;
+        EXPECT_TRUE(l.connectedEndId) << l.id;
+    }
+
+    // Three ends in one point: the pair (B, C) comes last and keeps B's end.
+    profile.layers = {layer("A", CadLayerType::line, {{0, 0}, {10, 0}}),
+                      layer("B", CadLayerType::line, {{0, 10}, {10, 0}}),
+                      layer("C", CadLayerType::line, {{10, 0}, {20, 0}})};
+    profile.recomputeConnections();
+    EXPECT_EQ(profile.layers[1].connectedEndId, "C");
+    EXPECT_EQ(profile.layers[0].connectedEndId, "C");
+    EXPECT_EQ(profile.layers[2].connectedStartId, "B");
+
+    // An arc's centre takes no part: only its start and end do.
+    profile.layers = {layer("A", CadLayerType::arc, {{0, 0}, {0, 5}, {5, 0}}),
+                      layer("B", CadLayerType::line, {{30, 30}, {0, 0}})};
+    profile.recomputeConnections();
+    EXPECT_FALSE(profile.layers[0].connectedStartId);
+    EXPECT_FALSE(profile.layers[0].connectedEndId);
+}
+
 TEST(Weld, EndsWithinHalfAMillimetreMeetExactly)
 {
     struct Case {
