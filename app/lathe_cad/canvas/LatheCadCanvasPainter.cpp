@@ -59,9 +59,12 @@ void LatheCadCanvasPainter::paint(LatheCanvas& canvas, CanvasSize size) const
     if (d.boreDiameter)
         drawBore(canvas);
     drawAxes(canvas, size);
-    for (const CadElement& e : d.elements)
-        drawElement(canvas, e, false, true);
+    for (std::size_t i = 0; i < d.elements.size(); ++i)
+        if (m_scene.hiddenElement != i)
+            drawElement(canvas, d.elements[i], false, true);
     for (std::size_t i = 0; i < d.elements.size(); ++i) {
+        if (m_scene.hiddenElement == i)
+            continue;
         const bool selected
             = d.selectedIndex == i
               || std::find(d.selectedSet.begin(), d.selectedSet.end(), i) != d.selectedSet.end();
@@ -185,13 +188,16 @@ void LatheCadCanvasPainter::drawElement(LatheCanvas& canvas, const CadElement& e
 {
     const double axisY = m_scene.drawing.view.originY;
     const auto at = [&](CanvasPoint p) { return mirror ? mirrored(p, axisY) : p; };
-    std::uint32_t color = selected ? 0xFF2196F3 : e.color;
+    // New elements are stored opaque black; on the dark background they are
+    // drawn in a light ink, or the drawing could not be seen.
+    const std::uint32_t ink = m_scene.isDark && e.color == 0xFF000000 ? 0xFFE0E0E0 : e.color;
+    std::uint32_t color = selected ? 0xFF2196F3 : ink;
     double width = e.strokeWidth + (selected ? 1.0 : 0.0);
     if (mirror) {
         // The half below the axis, faint: the part is turned about it.
         if (e.type == ElementType::freehand || e.type == ElementType::eraser)
             return;
-        color = withAlpha(e.color, 0.25);
+        color = withAlpha(ink, 0.25);
         width = std::max(0.5, e.strokeWidth * 0.75);
     }
     const Stroke stroke{color, width};

@@ -23,6 +23,8 @@ struct CanvasScene {
     bool radialAxisPositive = true;
     bool longitudinalAxisPositive = true;
     Translate tr{};
+    // An element left out of the frame (one being dragged, drawn apart).
+    std::optional<std::size_t> hiddenElement{};
 };
 
 // Paints the drawing area in one fixed-order pass: background, grid and

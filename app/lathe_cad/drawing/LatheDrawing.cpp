@@ -214,6 +214,8 @@ void LatheDrawing::syncLayerFromElement(const CadElement& element)
         }
         layer.arcRadius = element.arcRadius;
         layer.arcClockwise = element.arcClockwise;
+        // The links follow the moved ends, or the layers panel shows stale ones.
+        profile.recomputeConnections();
         return;
     }
 }
@@ -230,6 +232,30 @@ void LatheDrawing::reproject(CadElement& e) const
 {
     if (e.mc.empty())
         return;
+    if (e.type == ElementType::groove && e.mc.size() == 1 && e.grooveWidth && e.grooveDepth) {
+        // A groove kept by its position and sizes gets its four corners, and
+        // is kept by them from then on.
+        const CanvasPoint p0 = view.modelToScreen(e.mc[0]);
+        const double sz = e.grooveFlipZ.value_or(false) ? -1.0 : 1.0;
+        const double sx = e.grooveFlipX.value_or(false) ? -1.0 : 1.0;
+        const CanvasPoint p1{p0.x + *e.grooveWidth * view.scaleZ * sz, p0.y};
+        const CanvasPoint p2{p0.x, p0.y + *e.grooveDepth * view.scaleX * sx};
+        e.points = {p0, p1, p2, {p1.x, p2.y}};
+        e.mc.clear();
+        for (const CanvasPoint& p : e.points)
+            e.mc.push_back(view.screenToModel(p));
+        return;
+    }
+    if (e.type == ElementType::arc && e.arcStartAngle && e.arcEndAngle && e.mc.size() < 3) {
+        // An arc kept by its centre, radius and angles.
+        const CanvasPoint c = view.modelToScreen(e.mc[0]);
+        const double r = e.arcRadius.value_or(0.0) * view.scaleX;
+        e.arcCenter = c;
+        e.points = {c,
+                    {c.x + r * std::cos(*e.arcStartAngle), c.y + r * std::sin(*e.arcStartAngle)},
+                    {c.x + r * std::cos(*e.arcEndAngle), c.y + r * std::sin(*e.arcEndAngle)}};
+        return;
+    }
     if (e.type == ElementType::circle) {
         const CanvasPoint c = view.modelToScreen(e.mc[0]);
         e.arcCenter = c;
@@ -633,9 +659,11 @@ std::optional<LatheDrawing::Box> LatheDrawing::drawingBounds() const
 
 UndoSnapshot LatheDrawing::snapshot() const { return {elements, profile, dimensions, threads}; }
 
-void LatheDrawing::pushUndo()
+void LatheDrawing::pushUndo() { pushUndo(snapshot()); }
+
+void LatheDrawing::pushUndo(UndoSnapshot before)
 {
-    undoStack.push_back(snapshot());
+    undoStack.push_back(std::move(before));
     if (undoStack.size() > maxUndo)
         undoStack.pop_front();
     redoStack.clear();

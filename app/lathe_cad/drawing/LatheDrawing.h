@@ -144,6 +144,9 @@ public:
     // --- undo --------------------------------------------------------------
     UndoSnapshot snapshot() const;
     void pushUndo();
+    // Records `before`, taken earlier, as the state before a change that is
+    // only now known to happen (a drag that moved something).
+    void pushUndo(UndoSnapshot before);
     bool applyUndo();
     bool applyRedo();
 

@@ -4,6 +4,8 @@
 #include "app/core/services/Services.h"
 #include "app/lathe_cad/canvas/LatheCadCanvasPainter.h"
 #include "app/lathe_cad/canvas/QPainterCanvas.h"
+#include "app/lathe_cad/screens/LatheCadCanvasWidget.h"
+#include "app/lathe_cad/screens/LatheCadDialogHost.h"
 #include "app/lathe_cad/screens/LatheCadDialogs.h"
 #include "app/lathe_cad/screens/LatheCadPrint.h"
 #include "app/projects/files/SafeNames.h"
@@ -37,9 +39,63 @@ namespace dorvilex::lathe_cad {
 
 namespace {
 
-constexpr std::array<std::string_view, 16> kToolNames{
-    "select",    "line",     "obliqueLine", "arc",    "circle", "chamfer", "groove", "thread",
-    "dimension", "freehand", "eraser",      "tracer", "fillet", "trim",    "extend", "offset"};
+constexpr std::array<std::string_view, 20> kToolNames{
+    "select", "line",      "obliqueLine", "arc",       "circle",  "chamfer", "groove",
+    "thread", "dimension", "freehand",    "eraser",    "tracer",  "fillet",  "trim",
+    "extend", "offset",    "scissors",    "snapPoint", "marquee", "pan"};
+
+class IdleToolHandler final : public LatheCadToolHandler {
+public:
+    void press(LatheDrawing&, CanvasPoint) override {}
+    void move(LatheDrawing&, CanvasPoint) override {}
+    void release(LatheDrawing&, CanvasPoint) override {}
+};
+
+// The controller's tool behind each button; the plug-in tools have none.
+std::optional<AdvancedDrawingTool> controllerTool(DrawingTool tool)
+{
+    using A = AdvancedDrawingTool;
+    switch (tool) {
+    case DrawingTool::select:
+        return A::select;
+    case DrawingTool::line:
+        return A::line;
+    case DrawingTool::obliqueLine:
+        return A::obliqueLine;
+    case DrawingTool::arc:
+        return A::arc;
+    case DrawingTool::circle:
+        return A::circle;
+    case DrawingTool::chamfer:
+        return A::chamfer;
+    case DrawingTool::groove:
+        return A::groove;
+    case DrawingTool::thread:
+        return A::thread;
+    case DrawingTool::dimension:
+        return A::dimension;
+    case DrawingTool::freehand:
+        return A::freehand;
+    case DrawingTool::eraser:
+        return A::eraser;
+    case DrawingTool::tracer:
+        return A::profileTracer;
+    case DrawingTool::scissors:
+        return A::scissors;
+    case DrawingTool::snapPoint:
+        return A::snapPoint;
+    case DrawingTool::marquee:
+        return A::marquee;
+    case DrawingTool::pan:
+        return A::pan;
+    case DrawingTool::fillet:
+    case DrawingTool::trim:
+    case DrawingTool::extend:
+    case DrawingTool::offset:
+        break;
+    }
+    return std::nullopt;
+}
 
 struct Command {
     const char* id;
@@ -88,86 +144,6 @@ QColor iconTint(const QWidget* view)
 }  // namespace
 
 std::string_view drawingToolName(DrawingTool tool) { return kToolNames[static_cast<std::size_t>(tool)]; }
-
-// The canvas: paints the drawing through the painter, fits the view at
-// every layout and hands pointer events to the active tool.
-class LatheCadCanvasView : public QWidget {
-public:
-    explicit LatheCadCanvasView(LatheCadEditor& editor) : QWidget(&editor), m_editor(editor)
-    {
-        setObjectName(QStringLiteral("latheCadCanvas"));
-        setMouseTracking(true);
-        setMinimumSize(200, 150);
-    }
-    std::optional<CanvasPoint> hover;
-
-protected:
-    void resizeEvent(QResizeEvent*) override
-    {
-        m_editor.drawing().updateViewport({double(width()), double(height())});
-        m_editor.refresh();
-    }
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        QPainterCanvas canvas(p);
-        LatheCadCanvasPainter(scene()).paint(canvas, {double(width()), double(height())});
-    }
-    void mouseMoveEvent(QMouseEvent* e) override
-    {
-        hover = CanvasPoint{e->position().x(), e->position().y()};
-        if (auto* h = handler())
-            h->move(m_editor.drawing(), *hover);
-        m_editor.refresh();
-    }
-    void mousePressEvent(QMouseEvent* e) override
-    {
-        if (auto* h = handler())
-            h->press(m_editor.drawing(), {e->position().x(), e->position().y()});
-        m_editor.refresh();
-    }
-    void mouseReleaseEvent(QMouseEvent* e) override
-    {
-        if (auto* h = handler())
-            h->release(m_editor.drawing(), {e->position().x(), e->position().y()});
-        m_editor.refresh();
-    }
-    void leaveEvent(QEvent*) override
-    {
-        hover.reset();
-        m_editor.refresh();
-    }
-    void wheelEvent(QWheelEvent* e) override
-    {
-        LatheView& v = m_editor.drawing().view;
-        const double factor = e->angleDelta().y() > 0 ? 1.2 : 1 / 1.2;
-        v.zoomAt({e->position().x(), e->position().y()}, v.zoom * factor);
-        m_editor.drawing().updateViewport({double(width()), double(height())});
-        m_editor.refresh();
-    }
-
-public:
-    CanvasScene scene() const
-    {
-        CanvasScene s{m_editor.drawing()};
-        s.isDark = ui::isDarkView(this);
-        s.hoverPoint = hover;
-        const core::Services& services = m_editor.m_services;
-        s.tr = [&services](std::string_view key) {
-            return services.tr(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())))
-                .toStdString();
-        };
-        return s;
-    }
-
-private:
-    LatheCadToolHandler* handler() const
-    {
-        const auto it = m_editor.m_handlers.find(m_editor.m_tool);
-        return it == m_editor.m_handlers.end() ? nullptr : it->second.get();
-    }
-    LatheCadEditor& m_editor;
-};
 
 LatheCadEditor::LatheCadEditor(const core::Services& services, LatheCadEditorArgs args, QWidget* parent)
     : QWidget(parent),
@@ -233,8 +209,31 @@ LatheCadEditor::LatheCadEditor(const core::Services& services, LatheCadEditorArg
     auto* area = new QWidget(this);
     auto* areaLayout = new QVBoxLayout(area);
     areaLayout->setContentsMargins(8, 8, 8, 8);
-    m_canvas = new LatheCadCanvasView(*this);
-    m_canvas->setParent(area);
+    m_dialogHost = std::make_unique<DesktopLatheCadDialogHost>(this, m_services);
+    m_controller = std::make_unique<LatheCadController>(drawing(), *m_dialogHost, m_haptics);
+    m_controller->onSnack = [this](const SnackMessage& m) {
+        core::TrArgs args;
+        for (const auto& [name, value] : m.args)
+            args.push_back({QString::fromStdString(name), QString::fromStdString(value)});
+        toast(text(m.key.c_str(), args), 0xFF455A64, m.milliseconds);
+    };
+    m_canvas = new LatheCadCanvasWidget(
+        *m_controller,
+        [&services](std::string_view key) {
+            return services.tr(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())))
+                .toStdString();
+        },
+        area);
+    m_canvas->onChanged = [this] { refresh(); };
+    m_canvas->pluginTool = [this]() -> LatheCadToolHandler* {
+        if (controllerTool(m_tool))
+            return nullptr;
+        // A plug-in tool not installed takes the pointer and does nothing,
+        // rather than letting the last drawing tool act under its name.
+        static IdleToolHandler idle;
+        const auto it = m_handlers.find(m_tool);
+        return it == m_handlers.end() ? &idle : it->second.get();
+    };
     areaLayout->addWidget(m_canvas);
     column->addWidget(area, 1);
 
@@ -339,7 +338,7 @@ bool LatheCadEditor::commandEnabled(const QString& id) const
     if (id == QLatin1String("save") || id == QLatin1String("save_as") || id == QLatin1String("generate"))
         return hasElements;
     if (id == QLatin1String("undo"))
-        return !d.undoStack.empty();
+        return !d.undoStack.empty() || m_controller->hasPendingStep();
     if (id == QLatin1String("redo"))
         return !d.redoStack.empty();
     if (id == QLatin1String("delete_selected"))
@@ -374,6 +373,8 @@ void LatheCadEditor::rebuildMenu()
 
 void LatheCadEditor::retranslate()
 {
+    if (m_canvas)
+        m_canvas->invalidateFrame();
     // The bars take the theme's text colour; the canvas keeps its own.
     const bool dark = ui::isDarkView(this);
     setStyleSheet(
@@ -411,6 +412,8 @@ void LatheCadEditor::retranslate()
 void LatheCadEditor::setTool(DrawingTool tool)
 {
     m_tool = tool;
+    if (const auto mapped = controllerTool(tool))
+        m_controller->setTool(*mapped);
     for (auto* b : m_tools->findChildren<QToolButton*>())
         b->setChecked(b->objectName()
                       == QStringLiteral("tool_")
@@ -438,7 +441,7 @@ void LatheCadEditor::refresh()
         = QStringLiteral("lathe.cadhint_")
           + QString::fromUtf8(drawingToolName(m_tool).data(), drawingToolName(m_tool).size());
     m_hint->setText(m_services.tr(toolKey));
-    m_undo->setEnabled(!d.undoStack.empty());
+    m_undo->setEnabled(!d.undoStack.empty() || m_controller->hasPendingStep());
     m_redo->setEnabled(!d.redoStack.empty());
     const double step = d.view.gridStep;
     const QString grid
@@ -457,8 +460,9 @@ void LatheCadEditor::refresh()
                         + QStringLiteral("%"));
     m_zoom->adjustSize();
     m_zoom->move(m_canvas->width() - m_zoom->width() - 16, m_canvas->height() - m_zoom->height() - 16);
-    if (m_canvas->hover) {
-        const MachinePoint m = d.view.screenToModel(*m_canvas->hover);
+    m_canvas->isDark = ui::isDarkView(this);
+    if (const auto pointer = m_canvas->pointer()) {
+        const MachinePoint m = d.view.screenToModel(*pointer);
         m_coordinates->setText(QStringLiteral("Ø %1  Z %2")
                                    .arg(QString::fromStdString(core::formatFixed(m.x, 2)),
                                         QString::fromStdString(core::formatFixed(m.z, 2))));
@@ -536,9 +540,11 @@ void LatheCadEditor::runCommand(const QString& id)
     else if (id == QLatin1String("sample")) {
         m_session->loadSample();
         toast(text("lathe.cad_sampleLoaded"), 0xFF4CAF50, 2000);
-    } else if (id == QLatin1String("undo"))
-        d.applyUndo();
-    else if (id == QLatin1String("redo"))
+    } else if (id == QLatin1String("undo")) {
+        // A tool's own pending step goes first, one per undo.
+        if (!m_controller->undoPendingStep())
+            d.applyUndo();
+    } else if (id == QLatin1String("redo"))
         d.applyRedo();
     else if (id == QLatin1String("delete_selected"))
         d.deleteSelection();
@@ -565,6 +571,8 @@ void LatheCadEditor::runCommand(const QString& id)
         printDrawing(id == QLatin1String("save_pdf"));
     else if (id == QLatin1String("back"))
         requestExit();
+    // Undo, a load or a sample replace the elements: the index follows.
+    m_controller->invalidate();
     refresh();
 }
 
@@ -600,7 +608,9 @@ QImage LatheCadEditor::renderCanvas(qreal ratio) const
     image.setDevicePixelRatio(ratio);
     QPainter p(&image);
     QPainterCanvas canvas(p);
-    LatheCadCanvasPainter(m_canvas->scene()).paint(canvas, {double(size.width()), double(size.height())});
+    CanvasScene scene = m_canvas->scene();
+    scene.hiddenElement.reset();
+    LatheCadCanvasPainter(scene).paint(canvas, {double(size.width()), double(size.height())});
     return image;
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/lathe_cad/drawing/LatheCamPort.h"
+#include "app/lathe_cad/editing/LatheCadController.h"
 #include "app/lathe_cad/store/LatheCadSession.h"
 
 #include <QImage>
@@ -28,7 +29,7 @@ class JobProgressBar;
 
 namespace dorvilex::lathe_cad {
 
-class LatheCadCanvasView;
+class LatheCadCanvasWidget;
 
 // The drawing tools, in their fixed order; their names are also the values
 // of the editor's menu.
@@ -48,7 +49,11 @@ enum class DrawingTool {
     fillet,
     trim,
     extend,
-    offset
+    offset,
+    scissors,
+    snapPoint,
+    marquee,
+    pan
 };
 std::string_view drawingToolName(DrawingTool tool);
 
@@ -82,6 +87,8 @@ public:
 
     LatheCadSession& session() { return *m_session; }
     LatheDrawing& drawing() { return m_session->drawing(); }
+    LatheCadController& controller() { return *m_controller; }
+    LatheCadCanvasWidget& canvas() { return *m_canvas; }
     DrawingTool tool() const { return m_tool; }
     void setTool(DrawingTool tool);
     void setToolHandler(DrawingTool tool, std::shared_ptr<LatheCadToolHandler> handler);
@@ -136,6 +143,9 @@ private:
     const core::Services& m_services;
     LatheCadEditorArgs m_args;
     std::unique_ptr<LatheCadSession> m_session;
+    std::unique_ptr<LatheCadDialogHost> m_dialogHost;
+    NoHaptics m_haptics;
+    std::unique_ptr<LatheCadController> m_controller;
     DrawingTool m_tool = DrawingTool::line;
     std::map<DrawingTool, std::shared_ptr<LatheCadToolHandler>> m_handlers;
     bool m_offered = false;
@@ -150,13 +160,13 @@ private:
     QToolButton* m_undo = nullptr;
     QToolButton* m_redo = nullptr;
     QWidget* m_tools = nullptr;
-    LatheCadCanvasView* m_canvas = nullptr;
+    LatheCadCanvasWidget* m_canvas = nullptr;
     QLabel* m_stockChip = nullptr;
     QWidget* m_zoom = nullptr;
     QToolButton* m_fit = nullptr;
     QLabel* m_zoomText = nullptr;
     QLabel* m_coordinates = nullptr;
-    friend class LatheCadCanvasView;
+    friend class LatheCadCanvasWidget;
 };
 
 }  // namespace dorvilex::lathe_cad

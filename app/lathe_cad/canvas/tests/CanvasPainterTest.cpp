@@ -186,5 +186,26 @@ TEST(CanvasElements, SampleShaftAndItsMirror)
     EXPECT_TRUE(wide);
 }
 
+TEST(CanvasElements, BlackElementsDrawLightOnTheDarkBackground)
+{
+    LatheDrawing drawing(40, 100);
+    drawing.updateViewport({400, 300});
+    CadElement black;
+    black.points = {{100, 50}, {300, 50}};
+    CadElement red = black;
+    red.color = 0xFFD32F2F;
+    drawing.elements = {black, red};
+    for (const bool dark : {false, true}) {
+        CanvasScene scene{drawing};
+        scene.isDark = dark;
+        RecordingCanvas canvas;
+        LatheCadCanvasPainter(scene).drawElement(canvas, drawing.elements[0], false, false);
+        LatheCadCanvasPainter(scene).drawElement(canvas, drawing.elements[1], false, false);
+        ASSERT_EQ(canvas.of(RecordingCanvas::Kind::line).size(), 2u);
+        EXPECT_EQ(canvas.ops[0].color, dark ? 0xFFE0E0E0u : 0xFF000000u);
+        EXPECT_EQ(canvas.ops[1].color, 0xFFD32F2Fu) << "a chosen colour stays";
+    }
+}
+
 }  // namespace
 }  // namespace dorvilex::lathe_cad

@@ -291,5 +291,36 @@ TEST(ImportSegments, ElementsWithMachinePointsAndNoLayers)
     EXPECT_EQ(drawing.dimensions.size(), 1u);
 }
 
+TEST(Reprojection, GrooveByItsSizesAndArcByItsAngles)
+{
+    Fixture f;
+    CadElement groove;
+    groove.type = ElementType::groove;
+    groove.mc = {{30, 10}};
+    groove.grooveWidth = 3.0;
+    groove.grooveDepth = 2.0;
+    f.drawing.reproject(groove);
+    ASSERT_EQ(groove.mc.size(), 4u);
+    const std::vector<MachinePoint> corners{{30, 10}, {30, 13}, {26, 10}, {26, 13}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_NEAR(groove.mc[i].x, corners[i].x, 1e-9) << i;
+        EXPECT_NEAR(groove.mc[i].z, corners[i].z, 1e-9) << i;
+    }
+    f.drawing.reproject(groove);
+    EXPECT_EQ(groove.mc.size(), 4u) << "kept by its corners";
+
+    CadElement arc;
+    arc.type = ElementType::arc;
+    arc.mc = {{20, 10}};
+    arc.arcRadius = 4.0;
+    arc.arcStartAngle = 0.0;
+    arc.arcEndAngle = std::acos(-1.0) / 2;
+    f.drawing.reproject(arc);
+    ASSERT_EQ(arc.points.size(), 3u);
+    const CanvasPoint c = f.drawing.view.modelToScreen({20, 10});
+    EXPECT_NEAR(arc.points[1].x, c.x + 20.0, 1e-9);  // 4 mm at 5 px/mm
+    EXPECT_NEAR(arc.points[2].y, c.y + 20.0, 1e-9);
+}
+
 }  // namespace
 }  // namespace dorvilex::lathe_cad

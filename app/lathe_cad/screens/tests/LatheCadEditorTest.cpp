@@ -1,4 +1,5 @@
 #include "app/lathe_cad/screens/LatheCadEditor.h"
+#include "app/lathe_cad/screens/LatheCadCanvasWidget.h"
 #include "app/lathe_cad/screens/LatheCadDialogs.h"
 
 #include "app/ui/framework/Assets.h"
@@ -15,6 +16,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -243,6 +246,57 @@ TEST_F(EditorFixture, RawStockDialogTable)
         EXPECT_EQ(editor->drawing().boreDiameter.has_value(), kept) << diameter;
         QApplication::processEvents();
     }
+}
+
+TEST_F(EditorFixture, TheWheelTurnedAwayZoomsInAndTowardsZoomsOut)
+{
+    QWidget* canvas = &editor->canvas();
+    const QPointF at(canvas->width() / 2.0, canvas->height() / 2.0);
+    const auto turn = [&](int angle) {
+        QWheelEvent wheel(at, canvas->mapToGlobal(at), {}, QPoint(0, angle), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(canvas, &wheel);
+    };
+    turn(120);  // away from the user
+    EXPECT_DOUBLE_EQ(editor->drawing().view.zoom, 1.12);
+    turn(-120);
+    EXPECT_DOUBLE_EQ(editor->drawing().view.zoom, 1.12 * 0.89);
+}
+
+TEST_F(EditorFixture, ADialogAskedForByAPressOpensAfterTheEvent)
+{
+    editor->findChild<QToolButton*>("tool_chamfer")->click();
+    QWidget* canvas = &editor->canvas();
+    const QPoint at(canvas->width() / 2, canvas->height() / 3);
+    QTest::mousePress(canvas, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, at);
+    // Nothing is made inside the release: the dialog comes from the loop.
+    EXPECT_TRUE(editor->drawing().elements.empty());
+    EXPECT_TRUE(editor->controller().hasDeferred());
+    QApplication::processEvents();
+    ASSERT_EQ(editor->drawing().elements.size(), 1u);
+    EXPECT_EQ(editor->drawing().elements[0].type, ElementType::chamfer);
+    EXPECT_EQ(editor->drawing().undoStack.size(), 1u);
+
+    // A double click on it opens its edit dialog, which changes nothing
+    // when it answers nothing.
+    editor->findChild<QToolButton*>("tool_select")->click();
+    QTest::mouseDClick(canvas, Qt::LeftButton, {}, at);
+    QApplication::processEvents();
+    EXPECT_EQ(editor->drawing().undoStack.size(), 1u);
+    EXPECT_EQ(editor->drawing().elements.size(), 1u);
+}
+
+TEST_F(EditorFixture, AToolWithoutItsHandlerDrawsNothing)
+{
+    QWidget* canvas = &editor->canvas();
+    editor->setTool(DrawingTool::fillet);  // the line tool was active before
+    QTest::mousePress(canvas, Qt::LeftButton, {}, QPoint(300, 200));
+    QTest::mouseMove(canvas, QPoint(500, 200));
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, QPoint(500, 200));
+    QApplication::processEvents();
+    EXPECT_TRUE(editor->drawing().elements.empty());
+    EXPECT_TRUE(editor->drawing().undoStack.empty());
 }
 
 TEST(TitleBlockLogo, TheOldLogoGoesOnlyWhenTheNewOneIsStored)

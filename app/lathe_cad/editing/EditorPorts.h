@@ -1,0 +1,106 @@
+#pragma once
+
+#include "app/lathe_cad/drawing/CadRecords.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+// What the editing controller asks of the place it runs in: the dialogs its
+// tools open, haptic feedback, the clipboard and short messages. The desktop
+// gives real dialogs and no haptics; tests give scripted answers.
+namespace dorvilex::lathe_cad {
+
+enum class HapticPulse { tap, edit, warning };
+
+class HapticSink {
+public:
+    virtual ~HapticSink() = default;
+    virtual void pulse(HapticPulse kind) = 0;
+};
+
+// The desktop has nothing to feel.
+class NoHaptics final : public HapticSink {
+public:
+    void pulse(HapticPulse) override {}
+};
+
+class ClipboardPort {
+public:
+    virtual ~ClipboardPort() = default;
+    virtual void setText(const std::string& text) = 0;
+};
+
+// A short confirmation at the bottom of the editor: a translation key, its
+// arguments and how long it shows.
+struct SnackMessage {
+    std::string key;
+    std::vector<std::pair<std::string, std::string>> args;
+    int milliseconds = 1000;
+};
+
+struct GrooveAnswer {
+    double width = 3.0;  // mm along Z
+    double depth = 2.0;  // mm of radius
+    bool flipZ = false;  // towards -Z
+    bool flipX = false;  // away from the axis (internal)
+};
+
+struct ThreadAnswer {
+    double diameter = 20.0;
+    double pitch = 1.5;
+    double length = 15.0;
+    bool atCrest = true;
+};
+
+struct ChamferAnswer {
+    double size = 1.0;  // mm along Z
+    double angle = 45.0;  // degrees
+    bool towardsPlusZ = true;
+};
+
+struct ObliqueLineAnswer {
+    double length = 10.0;  // mm along Z
+    double angle = 45.0;  // degrees from the Z axis
+    bool towardsPlusZ = true;
+    bool outward = true;
+};
+
+struct ArcRadiusAnswer {
+    double radius = 0.0;  // mm
+    bool clockwise = true;
+};
+
+// One method per dialog the tools open. Each shows its dialog and gives the
+// user's values, or none when the user cancels. The controller calls them
+// only after the pointer event that asked for them has been handled, so a
+// host may run a modal loop inside.
+class LatheCadDialogHost {
+public:
+    virtual ~LatheCadDialogHost() = default;
+    virtual std::optional<GrooveAnswer> askGroove() = 0;
+    virtual std::optional<ThreadAnswer> askThread() = 0;
+    // `lastAngle` is the angle chosen the last time; the answer's angle
+    // becomes the next one.
+    virtual std::optional<ChamferAnswer> askChamfer(double lastAngle) = 0;
+    virtual std::optional<ObliqueLineAnswer> askObliqueLine() = 0;
+    // The distance between the two points and the smallest radius that fits.
+    virtual std::optional<ArcRadiusAnswer> askArcRadius(double distanceMm, double minimumRadiusMm) = 0;
+    // A free label's text (trimmed by the controller).
+    virtual std::optional<std::string> askLabel() = 0;
+    // The wanted value of a length or diameter dimension, as typed.
+    virtual std::optional<std::string> askDimensionValue(const CadDimension& dimension, bool isLength) = 0;
+    // The text a dimension shows instead of its value; empty clears it.
+    virtual std::optional<std::string> askDimensionText(const std::string& current) = 0;
+    // The element edited in its numeric dialog (line, chamfer, arc, circle,
+    // groove or thread), or none.
+    virtual std::optional<CadElement> editElement(const CadElement& element) = 0;
+    // The new lathe point of one vertex.
+    virtual std::optional<MachinePoint> editPoint(const CadElement& element, std::size_t point) = 0;
+    // The radial length of the groove wall through `corner`, in mm.
+    virtual std::optional<double> editGrooveWall(const CadElement& groove, int corner) = 0;
+};
+
+}  // namespace dorvilex::lathe_cad

@@ -1,0 +1,132 @@
+// A part drawn with the lathe drawing editor's tools, as pictures:
+//   lathe_cad_draw_shots OUT LANG light|dark
+// A stepped shaft of lines, a chamfer, an arc, a groove, a thread and a
+// diameter dimension, then the snap marker on a line's end, at 1280 × 720.
+#include "app/core/crash/CrashReporting.h"
+#include "app/core/services/Services.h"
+#include "app/lathe_cad/screens/LatheCadCanvasWidget.h"
+#include "app/lathe_cad/screens/LatheCadEditor.h"
+#include "app/ui/framework/RootOverlay.h"
+#include "tools/shots/ShotTool.h"
+
+#include <QApplication>
+
+#include <cstdio>
+
+using namespace dorvilex;
+using namespace dorvilex::lathe_cad;
+
+namespace {
+
+void shoot(QWidget& window, const QString& file)
+{
+    tools::settle(300);
+    if (!window.grab().toImage().save(file))
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+}
+
+struct Pen {
+    LatheCadEditor& editor;
+    CanvasPoint at(MachinePoint m) { return editor.drawing().view.modelToScreen(m); }
+    void settle()
+    {
+        editor.controller().runDeferred();
+        editor.refresh();
+    }
+    void click(MachinePoint m)
+    {
+        editor.controller().tap(at(m));
+        editor.controller().dragStart(at(m), 1);
+        editor.controller().dragEnd();
+        settle();
+    }
+    void drag(MachinePoint from, MachinePoint to)
+    {
+        LatheCadController& c = editor.controller();
+        c.tap(at(from));
+        c.dragStart(at(from), 1);
+        for (int i = 1; i <= 8; ++i) {
+            const CanvasPoint a = at(from);
+            const CanvasPoint b = at(to);
+            c.dragUpdate({a.x + (b.x - a.x) * i / 8, a.y + (b.y - a.y) * i / 8}, 1.0, 1);
+        }
+        c.dragEnd();
+        settle();
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const auto args = tools::readShotArgs(argc, argv);
+    if (!args)
+        return 2;
+    tools::ShotHome shotHome(*args);
+    core::Scheduler& clock = core::defaultScheduler();
+    core::CrashReporting reporter(clock);
+    const core::Services services{
+        .translator = [](const QString& key, const core::TrArgs& a) { return core::tr(key, a); },
+        .breadcrumbs = {},
+        .log = {},
+        .scheduler = clock,
+        .folders = shotHome.folders(),
+        .preferences = shotHome.prefs(),
+        .crashReporter = reporter,
+    };
+    tools::ShotWindow window(shotHome.prefs(), args->dark(), shotHome.l10n().layoutDirection());
+    new ui::RootOverlay(&window.widget(), clock);
+    window.widget().resize(1280, 720);
+    LatheCadEditorArgs editorArgs;
+    editorArgs.rawDiameter = 50;
+    editorArgs.rawLength = 80;
+    auto editor = std::make_unique<LatheCadEditor>(services, editorArgs);
+    window.column().addWidget(editor.get());
+    window.widget().show();
+    tools::settle(500);
+
+    Pen pen{*editor};
+    editor->setTool(DrawingTool::line);
+    pen.drag({20, 0}, {20, 25});
+    pen.drag({20, 25}, {30, 25});
+    editor->setTool(DrawingTool::chamfer);
+    pen.click({30, 25});
+    editor->setTool(DrawingTool::line);
+    pen.drag({32, 26}, {32, 55});
+    editor->setTool(DrawingTool::arc);
+    pen.click({32, 55});
+    pen.click({44, 61});
+    editor->setTool(DrawingTool::line);
+    pen.drag({44, 61}, {44, 75});
+    // A vertex on the Ø32 line first, so the groove's tap snaps onto it.
+    editor->setTool(DrawingTool::snapPoint);
+    pen.click({32, 40});
+    editor->setTool(DrawingTool::groove);
+    pen.click({32, 40});
+    editor->setTool(DrawingTool::thread);
+    pen.click({20, 5});
+    editor->setTool(DrawingTool::dimension);
+    pen.drag({44, 66}, {44, 72});
+    editor->setTool(DrawingTool::select);
+    editor->refresh();
+
+    const QString out = args->out + QLatin1Char('/');
+    const QString tag = args->lang + QLatin1Char('-') + args->theme + QLatin1Char('-');
+    shoot(window.widget(), out + tag + "01-part.png");
+    // The pointer a few pixels off the step's corner: the marker sits on it.
+    editor->setTool(DrawingTool::line);
+    const CanvasPoint corner = pen.at({30, 25});
+    editor->controller().hover({corner.x + 5, corner.y - 4});
+    editor->refresh();
+    shoot(window.widget(), out + tag + "02-snap-marker.png");
+    // The chamfer selected: its box, the rotation handle and the delete handle.
+    editor->setTool(DrawingTool::select);
+    editor->controller().exit();
+    const CanvasPoint a = pen.at({30, 25});
+    const CanvasPoint b = pen.at({32, 26});
+    editor->controller().selectAt({(a.x + b.x) / 2, (a.y + b.y) / 2});
+    editor->refresh();
+    shoot(window.widget(), out + tag + "03-selection.png");
+    return 0;
+}
