@@ -356,7 +356,8 @@ void connectSimulatorLaunch(core::Services& services, AppCore& app)
     ui::HeaderHooks& hooks = ui::headerHooks();
     hooks.controlSimulator = [](QWidget* view, ui::HeaderHooks::ControlSimulator launch) {
         if (const std::optional<cnc::MachineKind> machine = launcher.machineOf(launch.simulator))
-            launcher.launchConfigured(view, *machine, {launch.brandName, launch.controlName}, launch.mode);
+            launcher.launchConfigured(
+                view, *machine, {launch.brandName, launch.controlName, launch.wizardConfig}, launch.mode);
     };
     hooks.openSimulatorCount = [] { return launcher.openSimulatorCount(); };
     hooks.confirmLeaveToHome = [](QWidget* view) { shell::confirmLeaveToHome(view); };
