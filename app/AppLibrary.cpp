@@ -38,6 +38,7 @@
 #include "app/core/updates/UpdateCheck.h"
 #include "app/lathe/screens/LatheSimulator.h"
 #include "app/lathe/view_settings/ViewSettings.h"
+#include "app/lathe/wizard_screens/SetupWizardPage.h"
 #include "app/lathe_cam/drilling_screens/DrillCycleScreen.h"
 #include "app/lathe_cam/threading_screens/ThreadCycleScreen.h"
 #include "app/manuals/gdt_screens/GdtScreens.h"
@@ -358,6 +359,10 @@ void connectSimulatorLaunch(core::Services& services, AppCore& app)
         if (const std::optional<cnc::MachineKind> machine = launcher.machineOf(launch.simulator))
             launcher.launchConfigured(
                 view, *machine, {launch.brandName, launch.controlName, launch.wizardConfig}, launch.mode);
+    };
+    hooks.latheSetupWizard = [&services](QWidget* view, const QString& controlName, const QString& brandName,
+                                         std::function<void(std::optional<QString>)> done) {
+        lathe_wizard::openSetupWizard(view, services, controlName, brandName, std::move(done));
     };
     hooks.openSimulatorCount = [] { return launcher.openSimulatorCount(); };
     hooks.confirmLeaveToHome = [](QWidget* view) { shell::confirmLeaveToHome(view); };
