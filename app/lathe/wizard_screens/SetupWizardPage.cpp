@@ -1064,9 +1064,7 @@ QWidget* SetupWizardPage::buildTurretStep()
         type->addItem(QStringLiteral("⊖ ") + text("lathe.wizard_turretSlotEmpty"), -1);
         for (int k = 0; k < kWizardToolTypeCount; ++k) {
             const auto tt = static_cast<WizardToolType>(k);
-            type->addItem(text(("lathe." + toolTypeKey(tt)).c_str()) + QStringLiteral(" — ")
-                              + text(("lathe." + toolTypeKey(tt) + "_desc").c_str()),
-                          k);
+            type->addItem(text(("lathe." + toolTypeKey(tt)).c_str()), k);
         }
         type->setCurrentIndex(slot.toolType ? static_cast<int>(*slot.toolType) + 1 : 0);
         connect(type, &QComboBox::activated, this, [this, i, type](int index) {
