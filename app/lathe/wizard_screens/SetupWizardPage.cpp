@@ -262,9 +262,12 @@ void SetupWizardPage::refresh()
         text("lathe.wizard_stepProgress",
              {{QStringLiteral("current"), m_state.currentStep + 1}, {QStringLiteral("total"), 8}}));
     m_back->setVisible(m_state.currentStep > 0);
-    m_back->setText(QStringLiteral("← ") + text("lathe.wizard_navBtnBack"));
+    // The arrows point the way the pages go, also right to left.
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    m_back->setText((rtl ? QStringLiteral("→ ") : QStringLiteral("← ")) + text("lathe.wizard_navBtnBack"));
     m_next->setText(m_state.isLastStep() ? QStringLiteral("✓ ") + text("lathe.wizard_navBtnFinish")
-                                         : text("lathe.wizard_navBtnNext") + QStringLiteral(" →"));
+                                         : text("lathe.wizard_navBtnNext")
+                                               + (rtl ? QStringLiteral(" ←") : QStringLiteral(" →")));
     for (int i = 0; i < kWizardStepCount; ++i)
         rebuildStep(i);
     m_pages->setCurrentIndex(m_state.currentStep);
@@ -418,7 +421,7 @@ QWidget* SetupWizardPage::buildMachineTypeStep()
         const bool selected = !c.locked && m_state.machineType == c.value;
         QString body = text(c.titleKey) + QStringLiteral("\n") + text(c.subtitleKey);
         if (c.locked)
-            body = QStringLiteral("🔒 ") + body;
+            body = QStringLiteral("⊘ ") + body;
         QPushButton* b = choice(QString::fromUtf8(c.name), body, selected, kBlue, page, 120);
         connect(b, &QPushButton::clicked, this, [this, c] {
             if (c.locked) {
@@ -440,7 +443,7 @@ QWidget* SetupWizardPage::buildMachineTypeStep()
         const bool selected = !locked && n == m_state.axisCount;
         QString body = QString::number(n) + QStringLiteral("\n") + text("lathe.wizard_axisCountLabel");
         if (locked)
-            body = QStringLiteral("🔒 ") + body;
+            body = QStringLiteral("⊘ ") + body;
         QPushButton* b = choice(QStringLiteral("axisCount%1").arg(n), body, selected, kBlue, page, 70);
         connect(b, &QPushButton::clicked, this, [this, n, locked] {
             if (locked) {
@@ -896,6 +899,7 @@ QWidget* SetupWizardPage::buildProfileStep()
     for (const auto& [key, value] : rows) {
         s->addWidget(label(text(key), summary, QStringLiteral("color: gray;")), r, 0);
         QLabel* v = label(value, summary, QStringLiteral("font-weight: 600;"));
+        v->setWordWrap(false);
         v->setObjectName(QStringLiteral("summary%1").arg(r));
         s->addWidget(v, r, 1, Qt::AlignRight);
         ++r;

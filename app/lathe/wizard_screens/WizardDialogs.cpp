@@ -118,7 +118,7 @@ void showWizardNotice(QWidget* parent, const core::Services& s, const QString& t
     QDialog* d = newDialog(parent, QStringLiteral("wizardNotice"));
     d->setStyleSheet(QStringLiteral("QDialog#wizardNotice { border: 2px solid #FF9800; }"));
     auto* col = new QVBoxLayout(d);
-    col->addWidget(heading(QStringLiteral("🔒 ") + title, d));
+    col->addWidget(heading(QStringLiteral("⊘ ") + title, d));
     auto* body = new QLabel(message, d);
     body->setObjectName(QStringLiteral("noticeText"));
     body->setWordWrap(true);
