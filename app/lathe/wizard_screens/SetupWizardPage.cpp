@@ -1,5 +1,6 @@
 #include "app/lathe/wizard_screens/SetupWizardPage.h"
 
+#include "app/cad/dxf/DxfArc.h"
 #include "app/core/base/Log.h"
 #include "app/core/base/NumberText.h"
 #include "app/core/services/Services.h"
@@ -23,6 +24,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
@@ -131,6 +133,65 @@ QSlider* lengthSlider(const QString& name, double minimum, double maximum, doubl
     s->setValue(static_cast<int>(std::lround(std::clamp(value, minimum, maximum) * 10)));
     return s;
 }
+
+// The drawing as read, centred in its box with a 20 px margin and the DXF's
+// Y upwards; the arcs sweep counter-clockwise from their start to their end.
+class DxfPreview : public QWidget {
+public:
+    DxfPreview(const DxfImportResult& result, QWidget* parent) : QWidget(parent), m_result(result)
+    {
+        setObjectName(QStringLiteral("dxfPreview"));
+        setFixedHeight(150);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(0xBD, 0xBD, 0xBD), 1));
+        p.setBrush(Qt::white);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        if (!m_result.bounds)
+            return;
+        const DxfBounds& b = *m_result.bounds;
+        const double bw = b.maxX - b.minX, bh = b.maxY - b.minY;
+        const double w = width() - 40.0, h = height() - 40.0;
+        // A box of no height is scaled by its width alone, and the reverse.
+        double g = std::min(bw > 0 ? w / bw : 1e300, bh > 0 ? h / bh : 1e300);
+        if (!(g < 1e300))
+            g = 1.0;
+        const double offX = (w - bw * g) / 2 + 20 - b.minX * g;
+        const double offY = (h - bh * g) / 2 + 20 - b.minY * g;
+        const auto at = [&](cad::DxfPoint q) { return QPointF(q.x * g + offX, height() - (q.z * g + offY)); };
+        p.setPen(QPen(Qt::black, 1));
+        p.setBrush(Qt::NoBrush);
+        for (const cad::DxfRecord& r : m_result.drawing.records) {
+            if (r.type == cad::DxfRecordType::Line && r.pointCount >= 2) {
+                p.drawLine(at(r.pts[0]), at(r.pts[1]));
+            } else if (r.type == cad::DxfRecordType::Arc && r.pointCount >= 3) {
+                const std::optional<cad::DxfArc> a = cad::arcThroughThreePoints(r.pts[0], r.pts[1], r.pts[2]);
+                if (!a)
+                    continue;
+                double sweep = std::fmod(a->endDeg - a->startDeg, 360.0);
+                if (sweep <= 0)
+                    sweep += 360.0;
+                const QPointF c = at(a->centre);
+                const double rr = a->radius * g;
+                p.drawArc(QRectF(c.x() - rr, c.y() - rr, 2 * rr, 2 * rr),
+                          static_cast<int>(std::lround(a->startDeg * 16)),
+                          static_cast<int>(std::lround(sweep * 16)));
+            } else if (r.type == cad::DxfRecordType::Circle && r.pointCount >= 2) {
+                const QPointF c = at(r.pts[0]);
+                const double rr = std::hypot(r.pts[1].x - r.pts[0].x, r.pts[1].z - r.pts[0].z) * g;
+                p.drawEllipse(c, rr, rr);
+            }
+        }
+    }
+
+private:
+    DxfImportResult m_result;
+};
 
 }  // namespace
 
@@ -824,8 +885,13 @@ QWidget* SetupWizardPage::buildProfileStep()
         }
         col->addLayout(grid);
     } else {
+        if (m_state.dxfProfile && !(m_state.drawingImagePath && !m_state.drawingImagePath->empty())) {
+            col->addWidget(new DxfPreview(*m_state.dxfProfile, page));
+        }
         auto* preview = new QLabel(page);
         preview->setObjectName(QStringLiteral("profilePreview"));
+        preview->setVisible(!m_state.dxfProfile
+                            || (m_state.drawingImagePath && !m_state.drawingImagePath->empty()));
         preview->setFixedHeight(150);
         preview->setAlignment(Qt::AlignCenter);
         preview->setStyleSheet(QStringLiteral("border: 1px solid #BDBDBD; border-radius: 8px;"));
