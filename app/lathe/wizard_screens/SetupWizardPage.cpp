@@ -10,6 +10,7 @@
 #include "app/lathe/wizard_screens/WizardDialogs.h"
 #include "app/lathe_cad/screens/LatheCadEditor.h"
 #include "app/lathe_cad/store/LatheDrawingStore.h"
+#include "app/lathe_wizard/wizard/ImageAnalysis.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/StillShown.h"
 #include "app/ui/framework/TopToast.h"
@@ -22,6 +23,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -36,6 +38,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <cstring>
 
 namespace dorvilex::lathe_wizard {
 
@@ -1327,9 +1330,56 @@ void SetupWizardPage::pickImage()
     }
     m_state.clearProfile();
     m_state.drawingImagePath = copy.toStdString();
+    m_state.isAnalyzingImage = true;
     refresh();
-    // A photo is kept as the job's image; it gives no profile of its own.
-    snack(text("lathe.wz_imageNoProfile"), kOrange);
+    if (!m_jobs)
+        m_jobs = std::make_unique<core::Jobs>(m_services.scheduler, 1);
+    // Off the UI thread: a 12 MP photo takes a few hundred milliseconds.
+    m_jobs->start<ImageAnalysisResult>(
+        this,
+        [copy](core::JobControl& control) {
+            QImageReader reader(copy);
+            const QSize size = reader.size();
+            if (size.isValid() && static_cast<std::int64_t>(size.width()) * size.height() > kMaxImagePixels) {
+                ImageAnalysisResult r;
+                r.message = "the image has "
+                            + std::to_string(static_cast<std::int64_t>(size.width()) * size.height())
+                            + " pixels; at most " + std::to_string(kMaxImagePixels) + " are analysed";
+                return r;
+            }
+            QImage image = reader.read();
+            if (image.isNull()) {
+                ImageAnalysisResult r;
+                r.message = reader.errorString().toStdString();
+                return r;
+            }
+            image = image.convertToFormat(QImage::Format_RGBA8888);
+            const int w = image.width(), h = image.height();
+            std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+            for (int y = 0; y < h; ++y)
+                std::memcpy(&rgba[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * 4],
+                            image.constScanLine(y), static_cast<std::size_t>(w) * 4);
+            image = QImage();
+            return analyseDrawingImage(rgba.data(), w, h, [&control] { return control.cancelled(); });
+        },
+        core::Jobs::Callbacks<ImageAnalysisResult>{
+            {}, [this](ImageAnalysisResult result) {
+                m_state.isAnalyzingImage = false;
+                // Applied only while the profile step is still the one shown.
+                if (m_state.currentStep != 5 || !m_state.drawingImagePath) {
+                    refresh();
+                    return;
+                }
+                m_state.imageAnalysis = ImageAnalysisSummary{static_cast<int>(result.lines.size())};
+                refresh();
+                if (result.success)
+                    snack(text("lathe.wz_photoLines",
+                               {{QStringLiteral("count"), static_cast<int>(result.lines.size())}}),
+                          kOrange);
+                else
+                    snack(text("lathe.wz_photoFailed", {{QStringLiteral("message"), q(result.message)}}),
+                          kOrange);
+            }});
 }
 
 void SetupWizardPage::confirmDeleteProfile()

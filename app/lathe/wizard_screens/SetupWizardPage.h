@@ -3,6 +3,7 @@
 #include "app/core/base/UiOnly.h"
 
 #include "app/core/i18n/LocalizationProvider.h"
+#include "app/core/jobs/Jobs.h"
 #include "app/lathe_cad/drawing/LatheDrawing.h"
 #include "app/lathe_wizard/wizard/SetupWizardState.h"
 
@@ -11,6 +12,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QLabel;
@@ -108,6 +110,8 @@ private:
     QStackedWidget* m_pages = nullptr;
     std::array<QScrollArea*, kWizardStepCount> m_scrolls{};
     bool m_closed = false;
+    // The photo's analysis; going with the page cancels it.
+    std::unique_ptr<core::Jobs> m_jobs;
 };
 
 // Pushes the wizard over `view` on its root navigator; `done` gets the

@@ -11,6 +11,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -29,9 +31,10 @@ struct WizardPage : ::testing::Test {
     core::PreferencesStore store{home.root() + QStringLiteral("/prefs.json"), clock};
     core::CrashReporting reporter{clock};
     core::Services services = withTexts(dorvilex::testing::servicesOver(clock, store, reporter));
+    // Before the navigator: a wizard still open when it goes answers nothing into it.
+    std::vector<std::optional<QString>> answers;
     ui::Navigator nav{QStringLiteral("root")};
     SetupWizardPage* wizard = nullptr;
-    std::vector<std::optional<QString>> answers;
 
     static core::Services withTexts(core::Services s)
     {
@@ -231,6 +234,49 @@ TEST_F(WizardPage, AFileThatIsNoDxfIsRefusedPlainly)
     pump();
     EXPECT_EQ(ui::TopToastEntry::current()->message(), QStringLiteral("lathe.wizard_dxfImportError"));
     EXPECT_FALSE(wizard->state().hasProfile());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WizardPage, APhotoIsCopiedAnalysedOffTheUiThreadAndGivesNoProfile)
+{
+    // A white sheet with a dark horizontal band: one strong line.
+    const QString picked = home.root() + QStringLiteral("/drawing.png");
+    QImage image(240, 120, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    for (int y = 58; y <= 61; ++y)
+        for (int x = 0; x < 240; ++x)
+            image.setPixel(x, y, qRgb(0, 0, 0));
+    ASSERT_TRUE(image.save(picked));
+    wizard->leave();
+    pump();
+    auto* codes = nav.topPage();
+    SetupWizardEnv env;
+    env.pickImage = [&](QWidget*, const QString&) { return std::optional<QString>(picked); };
+    openSetupWizard(
+        codes, services, QStringLiteral("0i-TF"), QStringLiteral("FANUC"),
+        [this](std::optional<QString> c) { answers.push_back(std::move(c)); }, env);
+    pump();
+    wizard = dynamic_cast<SetupWizardPage*>(nav.topPage());
+    ASSERT_TRUE(wizard);
+    goToStep(5);
+    click(wizard, "profileGallery");
+    EXPECT_TRUE(wizard->state().isAnalyzingImage);
+    EXPECT_TRUE(find<QLabel>(wizard, "analysingBanner"));
+    for (int i = 0; i < 100 && wizard->state().isAnalyzingImage; ++i)
+        pump();
+    ASSERT_FALSE(wizard->state().isAnalyzingImage);
+    ASSERT_TRUE(wizard->state().imageAnalysis);
+    EXPECT_GE(wizard->state().imageAnalysis->linesDetected, 1);
+    EXPECT_TRUE(wizard->state().profileSegments.empty());
+    ASSERT_TRUE(wizard->state().drawingImagePath);
+    // The job keeps its own copy, never the picked file's path.
+    EXPECT_NE(QString::fromStdString(*wizard->state().drawingImagePath), picked);
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(*wizard->state().drawingImagePath)));
+    EXPECT_EQ(wizard->state().profileStatus(), ProfileStatus::analysed);
+    EXPECT_EQ(ui::TopToastEntry::current()->message(), QStringLiteral("lathe.wz_photoLines"));
 }
 
 }  // namespace
