@@ -1,11 +1,14 @@
 // The photo analysis on a synthetic 4000 × 3000 drawing: a white sheet with
 // a border, a turned shaft's outline and a hatch of thin lines, and an
-// adversarial case for the hysteresis (a weak spiral fed from one strong end).
+// adversarial case for the hysteresis (a weak serpentine fed from one strong
+// end); and a DXF profile of a million lines.
+#include "app/lathe_wizard/wizard/DxfProfile.h"
 #include "app/lathe_wizard/wizard/ImageAnalysis.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -88,5 +91,30 @@ void BM_HysteresisSerpentine(benchmark::State& state)
     }
 }
 BENCHMARK(BM_HysteresisSerpentine)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// A profile of a million LINE entities (a fine zig-zag of a turned part, in
+// the form a CAD program writes) read and converted to segments.
+void BM_DxfProfileMillionLines(benchmark::State& state)
+{
+    std::string text = "0\nSECTION\n2\nENTITIES\n";
+    text.reserve(80'000'000);
+    for (int i = 0; i < 1'000'000; ++i) {
+        const std::string x1 = std::to_string(-0.001 * i), x2 = std::to_string(-0.001 * (i + 1));
+        const std::string y1 = std::to_string(10 + (i % 2)), y2 = std::to_string(10 + ((i + 1) % 2));
+        text += "0\nLINE\n8\nPROFILE\n10\n" + x1 + "\n20\n" + y1 + "\n11\n" + x2 + "\n21\n" + y2 + "\n";
+    }
+    text += "0\nENDSEC\n0\nEOF\n";
+    for (auto _ : state) {
+        DxfImportResult r = parseDxfProfile(text);
+        benchmark::DoNotOptimize(r.segments.data());
+        if (r.segments.size() != 1'000'000u)
+            state.SkipWithError("not every line became a segment");
+    }
+}
+BENCHMARK(BM_DxfProfileMillionLines)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

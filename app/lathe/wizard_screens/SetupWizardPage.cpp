@@ -1258,32 +1258,60 @@ void SetupWizardPage::importDxfFile(const QString& path)
               kRed);
         return;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
-        snack(text("lathe.wizard_dxfImportError",
-                   {{QStringLiteral("message"),
-                     text("lathe.dx_readError", {{QStringLiteral("e"), file.errorString()}})}}),
-              kRed);
-        return;
-    }
-    const QByteArray bytes = file.readAll();
-    DxfImportResult result
-        = parseDxfProfile(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    if (!result.success) {
-        snack(text("lathe.wizard_dxfImportError",
-                   {{QStringLiteral("message"),
-                     text("lathe.dx_parseError", {{QStringLiteral("e"), q(result.message)}})}}),
-              kRed);
-        return;
-    }
-    const int entities = static_cast<int>(result.entityCount);
-    const bool noProfile = result.segments.empty();
-    m_state.setDxfProfile(std::move(result));
-    refresh();
-    // A drawing with no line or arc gives no profile: said, not counted as one.
-    if (noProfile)
-        snack(text("lathe.wz_dxfNoProfile", {{QStringLiteral("count"), entities}}), kOrange);
-    else
-        snack(text("lathe.wizard_dxfImportedSuccess", {{QStringLiteral("count"), entities}}), kGreen);
+    if (!m_jobs)
+        m_jobs = std::make_unique<core::Jobs>(m_services.scheduler, 1);
+    // A drawing of a million entities takes a moment: read and converted off
+    // the UI thread, dropped when the page goes.
+    struct Read {
+        std::optional<QString> readError;
+        DxfImportResult result;
+    };
+    m_jobs->start<std::shared_ptr<Read>>(
+        this,
+        [path](core::JobControl& control) {
+            auto out = std::make_shared<Read>();
+            QFile f(path);
+            if (!f.open(QIODevice::ReadOnly)) {
+                out->readError = f.errorString();
+                return out;
+            }
+            control.report(0.1, "read");
+            const QByteArray bytes = f.readAll();
+            control.report(0.4, "parse");
+            out->result = parseDxfProfile(
+                std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+            return out;
+        },
+        core::Jobs::Callbacks<std::shared_ptr<Read>>{
+            {}, [this](std::shared_ptr<Read> read) {
+                if (m_state.currentStep != 5)
+                    return;
+                if (read->readError) {
+                    snack(text("lathe.wizard_dxfImportError",
+                               {{QStringLiteral("message"),
+                                 text("lathe.dx_readError", {{QStringLiteral("e"), *read->readError}})}}),
+                          kRed);
+                    return;
+                }
+                DxfImportResult& result = read->result;
+                if (!result.success) {
+                    snack(text("lathe.wizard_dxfImportError",
+                               {{QStringLiteral("message"),
+                                 text("lathe.dx_parseError", {{QStringLiteral("e"), q(result.message)}})}}),
+                          kRed);
+                    return;
+                }
+                const int entities = static_cast<int>(result.entityCount);
+                const bool noProfile = result.segments.empty();
+                m_state.setDxfProfile(std::move(result));
+                refresh();
+                // A drawing with no line or arc gives no profile: said, not counted as one.
+                if (noProfile)
+                    snack(text("lathe.wz_dxfNoProfile", {{QStringLiteral("count"), entities}}), kOrange);
+                else
+                    snack(text("lathe.wizard_dxfImportedSuccess", {{QStringLiteral("count"), entities}}),
+                          kGreen);
+            }});
 }
 
 void SetupWizardPage::openProgramEditor()

@@ -141,6 +141,9 @@ TEST_F(WizardEndToEnd, EightStepsWithADxfProfileOpenTheLatheThatCutsIt)
     // 6: the profile from the DXF file.
     EXPECT_TRUE(find<QLabel>(wizard, "noProfileBanner"));
     click(wizard, "profileDxf");
+    // Read off the UI thread: the clock polls the job.
+    for (int i = 0; i < 100 && wizard->state().profileSegments.empty(); ++i)
+        pump();
     ASSERT_EQ(wizard->state().profileSegments.size(), 6u);
     EXPECT_TRUE(find<QLabel>(wizard, "profileBanner"));
     EXPECT_EQ(find<QLabel>(wizard, "summary3")->text(), QStringLiteral("lathe.wizard_profileStatusDxf"));

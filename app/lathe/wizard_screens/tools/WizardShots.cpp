@@ -147,6 +147,7 @@ int main(int argc, char** argv)
             f.write(kShaftDxf);
     }
     wizard->importDxfFile(dxf);
+    tools::settle(600);
     shoot(window.widget(), out + tag + "23-source-dxf.png");
     wizard->state().clearProfile();
     wizard->refresh();
