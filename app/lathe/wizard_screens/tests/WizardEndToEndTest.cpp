@@ -19,10 +19,12 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -68,6 +70,17 @@ struct WizardEndToEnd : viewer::testing::ViewerFixture {
         clock.advance(std::chrono::milliseconds(100));
         for (int i = 0; i < 5; ++i)
             QApplication::processEvents();
+    }
+
+    // A job's worker runs in real time; the clock polls it. Ten seconds at most.
+    void waitFor(const std::function<bool()>& done)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < 10000) {
+            pump();
+            QThread::msleep(5);
+        }
     }
 
     template <class W = QAbstractButton>
@@ -142,8 +155,7 @@ TEST_F(WizardEndToEnd, EightStepsWithADxfProfileOpenTheLatheThatCutsIt)
     EXPECT_TRUE(find<QLabel>(wizard, "noProfileBanner"));
     click(wizard, "profileDxf");
     // Read off the UI thread: the clock polls the job.
-    for (int i = 0; i < 100 && wizard->state().profileSegments.empty(); ++i)
-        pump();
+    waitFor([&] { return !wizard->state().profileSegments.empty(); });
     ASSERT_EQ(wizard->state().profileSegments.size(), 6u);
     EXPECT_TRUE(find<QLabel>(wizard, "profileBanner"));
     EXPECT_EQ(find<QLabel>(wizard, "summary3")->text(), QStringLiteral("lathe.wizard_profileStatusDxf"));

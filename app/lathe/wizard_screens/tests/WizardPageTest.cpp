@@ -11,12 +11,14 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -69,6 +71,17 @@ struct WizardPage : ::testing::Test {
         clock.advance(std::chrono::milliseconds(100));
         for (int i = 0; i < 5; ++i)
             QApplication::processEvents();
+    }
+
+    // A job's worker runs in real time; the clock polls it. Ten seconds at most.
+    void waitFor(const std::function<bool()>& done)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < 10000) {
+            pump();
+            QThread::msleep(5);
+        }
     }
 
     template <class W = QAbstractButton>
@@ -265,8 +278,7 @@ TEST_F(WizardPage, APhotoIsCopiedAnalysedOffTheUiThreadAndGivesNoProfile)
     click(wizard, "profileGallery");
     EXPECT_TRUE(wizard->state().isAnalyzingImage);
     EXPECT_TRUE(find<QLabel>(wizard, "analysingBanner"));
-    for (int i = 0; i < 100 && wizard->state().isAnalyzingImage; ++i)
-        pump();
+    waitFor([&] { return !wizard->state().isAnalyzingImage; });
     ASSERT_FALSE(wizard->state().isAnalyzingImage);
     ASSERT_TRUE(wizard->state().imageAnalysis);
     EXPECT_GE(wizard->state().imageAnalysis->linesDetected, 1);
