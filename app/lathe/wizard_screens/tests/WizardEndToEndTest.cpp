@@ -1,7 +1,12 @@
-// The wizard as a user runs it: eight steps with a profile from a DXF
-// drawing, Finish, and the lathe opened with the answer, set up as chosen,
-// running the generated program to the end and cutting the drawn profile.
+// The wizard as a user runs it: from a lathe control's code screen through
+// the eight steps with a profile from a DXF drawing, Finish, and the lathe
+// opened with the answer the screen hands on, set up as chosen, running the
+// generated program to the end and cutting the drawn profile.
 
+#include "app/codes/database/BrandSeeders.h"
+#include "app/codes/database/DefaultDataInitializer.h"
+#include "app/codes/database/tests/Fixtures.h"
+#include "app/controllers/selection/CNCProviderV2.h"
 #include "app/core/base/Log.h"
 #include "app/core/crash/CrashReporting.h"
 #include "app/lathe/machine/LatheState.h"
@@ -9,8 +14,10 @@
 #include "app/lathe/screens/LatheSimulator.h"
 #include "app/lathe/wizard_screens/SetupWizardPage.h"
 #include "app/lathe/workspace/TornioLauncher.h"
+#include "app/reference/screens/ControlCodesScreen.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/RootOverlay.h"
+#include "app/ui/widgets/HeaderHooks.h"
 #include "app/viewer/lifecycle/tests/ViewerFixture.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TestServices.h"
@@ -109,20 +116,48 @@ TEST_F(WizardEndToEnd, EightStepsWithADxfProfileOpenTheLatheThatCutsIt)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(kShaftDxf);
     }
+    // The codes of a FANUC lathe control, as the reference opens them.
+    codes::testing::TempDatabase t;
+    codes::BrandSeeders::resetMitsubishiFlag();
+    ASSERT_TRUE(codes::DefaultDataInitializer(*t.db).initializeDefaults().ok());
+    ASSERT_TRUE(codes::BrandSeeders(*t.db).seedBrand("fanuc")->ok());
+    auto provider = std::make_unique<controllers::CNCProviderV2>(*t.db);
+    QElapsedTimer loading;
+    loading.start();
+    while ((!provider->initialized() || provider->loading()) && loading.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(provider->selectBrandByName("FANUC"));
+    ASSERT_TRUE(provider->selectControlByName("FANUC Series 0i-F"));
+
+    // The hooks as the application installs them: the wizard, and the
+    // lathe's launch seen here.
+    struct RestoreHooks {
+        ui::HeaderHooks saved = ui::headerHooks();
+        ~RestoreHooks() { ui::headerHooks() = saved; }
+    } restore;
+    std::vector<ui::HeaderHooks::ControlSimulator> launches;
+    lathe_wizard::SetupWizardEnv env;
+    env.pickDxf = [&](QWidget*, const QString&) { return std::optional<QString>(dxfPath); };
+    ui::headerHooks().latheSetupWizard = [&](QWidget* view, const QString& control, const QString& brand,
+                                             std::function<void(std::optional<QString>)> done) {
+        lathe_wizard::openSetupWizard(view, services, control, brand, std::move(done), env);
+    };
+    ui::headerHooks().controlSimulator
+        = [&](QWidget*, ui::HeaderHooks::ControlSimulator launch) { launches.push_back(std::move(launch)); };
+
     ui::Navigator nav(QStringLiteral("root"));
     new ui::RootOverlay(&nav, clock);
-    auto* codes = new QWidget;
+    nav.push(new QWidget, QStringLiteral("/home"));
+    reference::screens::ControlCodesScreen::Params params;
+    params.controlId = 901;
+    params.controlName = "FANUC Series 0i-F";
+    auto* codes = new reference::screens::ControlCodesScreen(*provider, store, params);
     nav.push(codes, QStringLiteral("/control-codes"));
     nav.resize(900, 1000);
     nav.show();
     pump();
-
-    std::vector<std::optional<QString>> answers;
-    lathe_wizard::SetupWizardEnv env;
-    env.pickDxf = [&](QWidget*, const QString&) { return std::optional<QString>(dxfPath); };
-    lathe_wizard::openSetupWizard(
-        codes, services, QStringLiteral("0i-TF"), QStringLiteral("FANUC"),
-        [&](std::optional<QString> config) { answers.push_back(std::move(config)); }, env);
+    ASSERT_TRUE(codes->offersLatheWizard());
+    codes->launchWizard();
     pump();
     auto* wizard = dynamic_cast<lathe_wizard::SetupWizardPage*>(
         nav.findChild<QWidget*>(QStringLiteral("setupWizard")));
@@ -179,8 +214,12 @@ TEST_F(WizardEndToEnd, EightStepsWithADxfProfileOpenTheLatheThatCutsIt)
     click(wizard, "wizardNext");  // Finish
     pump();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_EQ(answers.size(), 1u);
-    ASSERT_TRUE(answers[0]);
+    // The code screen hands the answer to the lathe's launch.
+    ASSERT_EQ(launches.size(), 1u);
+    EXPECT_EQ(launches[0].mode, QStringLiteral("wizard"));
+    EXPECT_EQ(launches[0].simulator, QStringLiteral("tornio"));
+    const std::vector<std::optional<QString>> answers = {launches[0].wizardConfig};
+    ASSERT_FALSE(answers[0]->isEmpty());
     EXPECT_FALSE(
         dynamic_cast<lathe_wizard::SetupWizardPage*>(nav.findChild<QWidget*>(QStringLiteral("setupWizard"))));
 
@@ -198,7 +237,7 @@ TEST_F(WizardEndToEnd, EightStepsWithADxfProfileOpenTheLatheThatCutsIt)
     };
     std::unique_ptr<ui::SimulatorRoute> route = lathe::screens::installLatheSimulator(services, latheEnv);
     QWidget* page = route->createPage(
-        ui::SimulatorControl{QStringLiteral("FANUC"), QStringLiteral("0i-TF"), *answers[0]});
+        ui::SimulatorControl{launches[0].brandName, launches[0].controlName, *answers[0]});
     std::unique_ptr<QWidget> scope(route->wrapInModelScope(page));
     auto* screen = qobject_cast<lathe::screens::TornioLauncherPage*>(page)->screen();
     screen->startUp(true);
