@@ -38,6 +38,7 @@
 #include "app/core/updates/UpdateCheck.h"
 #include "app/lathe/screens/LatheSimulator.h"
 #include "app/lathe/view_settings/ViewSettings.h"
+#include "app/lathe/wizard_screens/SetupWizardPage.h"
 #include "app/lathe_cad/screens/SketchSheetPdf.h"
 #include "app/lathe_cam/drilling_screens/DrillCycleScreen.h"
 #include "app/lathe_cam/threading_screens/ThreadCycleScreen.h"
@@ -357,7 +358,12 @@ void connectSimulatorLaunch(core::Services& services, AppCore& app)
     ui::HeaderHooks& hooks = ui::headerHooks();
     hooks.controlSimulator = [](QWidget* view, ui::HeaderHooks::ControlSimulator launch) {
         if (const std::optional<cnc::MachineKind> machine = launcher.machineOf(launch.simulator))
-            launcher.launchConfigured(view, *machine, {launch.brandName, launch.controlName}, launch.mode);
+            launcher.launchConfigured(
+                view, *machine, {launch.brandName, launch.controlName, launch.wizardConfig}, launch.mode);
+    };
+    hooks.latheSetupWizard = [&services](QWidget* view, const QString& controlName, const QString& brandName,
+                                         std::function<void(std::optional<QString>)> done) {
+        lathe_wizard::openSetupWizard(view, services, controlName, brandName, std::move(done));
     };
     hooks.openSimulatorCount = [] { return launcher.openSimulatorCount(); };
     hooks.confirmLeaveToHome = [](QWidget* view) { shell::confirmLeaveToHome(view); };

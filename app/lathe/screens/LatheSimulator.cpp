@@ -1,6 +1,7 @@
 #include "app/lathe/screens/LatheSimulator.h"
 
 #include "app/controllers/catalogue/ControlSupport.h"
+#include "app/core/base/Log.h"
 #include "app/core/services/Services.h"
 #include "app/lathe/machine/LatheServices.h"
 #include "app/lathe/machine/LatheState.h"
@@ -46,6 +47,15 @@ public:
             target.emplace();
             target->brandName = control->brand.toStdString();
             target->controlName = control->control.toStdString();
+            if (!control->wizardConfig.isEmpty()) {
+                core::Result<workspace::LatheWizardConfig> wizard
+                    = workspace::wizardConfigFromText(control->wizardConfig.toStdString());
+                if (wizard)
+                    target->wizard = std::move(wizard).value();
+                else
+                    core::debugLog("⚠️ TornioLauncher: configurazione del wizard non letta: "
+                                   + wizard.error());
+            }
         }
         viewer::ViewerContext& context
             = m_env.viewerContext ? m_env.viewerContext() : viewer::applicationViewerContext(m_services);

@@ -7,6 +7,7 @@
 #include "app/lathe/machine/LatheStatePersistence.h"
 #include "app/lathe/view_settings/ViewSettings.h"
 #include "app/lathe/workspace/ToolLibrary.h"
+#include "app/lathe_wizard/wizard/WizardConfig.h"
 
 #include <algorithm>
 #include <cctype>
@@ -58,6 +59,45 @@ std::string demoAssetFor(EngineDialect dialect)
         break;
     }
     return {};
+}
+
+core::Result<LatheWizardConfig> wizardConfigFromText(const std::string& text)
+{
+    using R = core::Result<LatheWizardConfig>;
+    const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
+    if (json.is_discarded())
+        return R::failure("not JSON");
+    const core::Result<lathe_wizard::LatheWizardConfig> read
+        = lathe_wizard::LatheWizardConfig::fromJson(json);
+    if (!read)
+        return R::failure(read.error());
+    const lathe_wizard::LatheWizardConfig& a = *read;
+    LatheWizardConfig w;
+    w.machineType = static_cast<WizardMachineType>(static_cast<int>(a.machineType));
+    w.axisCount = a.axisCount;
+    w.hasLiveTooling = a.hasLiveTooling;
+    w.tailstockType = static_cast<TailstockType>(static_cast<int>(a.tailstockType));
+    w.rawDiameter = a.rawDiameter;
+    w.rawLength = a.rawLength;
+    w.isSolid = a.isSolid;
+    w.rawInnerDiameter = a.rawInnerDiameter;
+    w.gripLength = a.gripLength;
+    w.lunghezzaBussola = a.lunghezzaBussola;
+    w.margineBussola = a.margineBussola;
+    w.sporgenzaBussola = a.sporgenzaBussola;
+    w.workOffsetCode = a.workOffsetCode;
+    w.generatedGCode = a.generatedGCode.value_or(std::string());
+    w.generatedGCodeChannel2 = a.generatedGCodeChannel2.value_or(std::string());
+    for (const lathe_wizard::WizardAxis& axis : a.axes)
+        w.axes.push_back(AxisConfig{axis.name, axis.function, axis.isPositive, axis.minLimit, axis.maxLimit});
+    // Both lists name the lathe's tool kinds in the same order.
+    for (const lathe_wizard::WizardTurretSlot& slot : a.turretSlots) {
+        WizardTurretSlot out{slot.position, slot.corrector, std::nullopt};
+        if (slot.toolType)
+            out.toolType = static_cast<ToolType>(static_cast<int>(*slot.toolType));
+        w.turretSlots.push_back(out);
+    }
+    return w;
 }
 
 LatheTool wizardSlotTool(const WizardTurretSlot& slot, const LatheText& text)

@@ -7,6 +7,7 @@
 
 #include "app/core/base/Folders.h"
 #include "app/core/base/PreferencesStore.h"
+#include "app/core/base/Result.h"
 #include "app/core/base/Scheduler.h"
 #include "app/lathe/machine/AxisConfig.h"
 #include "app/lathe/machine/LatheTool.h"
@@ -55,6 +56,10 @@ struct LatheWizardConfig {
     std::vector<WizardTurretSlot> turretSlots;
     std::vector<WizardTurretSlot> turretSlotsChannel2;  // not read by the launcher
 };
+
+// The set-up wizard's answer from the JSON text it travels in; the reason
+// when the text is no such answer.
+core::Result<LatheWizardConfig> wizardConfigFromText(const std::string& text);
 
 // The control the simulator was opened for.
 struct LatheControlTarget {

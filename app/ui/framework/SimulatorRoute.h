@@ -29,6 +29,8 @@ inline constexpr int kToolWindowKinds = 7;
 struct SimulatorControl {
     QString brand;
     QString control;
+    // The set-up wizard's answer as JSON text; empty for a launch without it.
+    QString wizardConfig = {};
 };
 
 // The window of a machine's information page: its title, its item in the

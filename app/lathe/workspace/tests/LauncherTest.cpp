@@ -251,3 +251,45 @@ TEST_F(LauncherFixture, FirstFrameAppliesTheViewSettingsDefaults)
 }
 
 }  // namespace
+
+// The wizard's answer reaches the lathe as its JSON text: every field the
+// launcher applies comes across, tool kinds by their index.
+TEST_F(LauncherFixture, TheWizardsAnswerTextBecomesTheLaunchersRecord)
+{
+    const std::string text
+        = R"({"axisCount":3,"axes":[{"name":"X","function":"radiale","isPositive":true,"minLimit":-1000.0,"maxLimit":1000.0},)"
+          R"({"name":"Z","function":"longitudinale","isPositive":false,"minLimit":-1000.0,"maxLimit":1000.0},)"
+          R"({"name":"C","function":"rotazione_mandrino","isPositive":true,"minLimit":-1000.0,"maxLimit":1000.0}],)"
+          R"("hasLiveTooling":true,"tailstockType":2,"machineType":1,"drawingImagePath":null,"notes":null,)"
+          R"("generatedGCode":"G0 X40 Z2\nM30\n","generatedGCodeChannel2":"O0001.02\nM30\n","rawDiameter":42.0,)"
+          R"("rawLength":80.0,"isSolid":false,"rawInnerDiameter":12.5,"turretSlots":[{"position":3,"corrector":3,)"
+          R"("toolType":7,"description":null}],"turretSlotsChannel2":[],"gripLength":12.5,"workingDistance":50.0,)"
+          R"("lunghezzaBussola":30.0,"margineBussola":5.0,"sporgenzaBussola":6.0,"workOffsetCode":57,)"
+          R"("machineProfileId":null,"maxToolsChannel1":12,"maxToolsChannel2":0,"createdAt":"2026-03-01T09:30:00.000"})";
+    const core::Result<LatheWizardConfig> w = wizardConfigFromText(text);
+    ASSERT_TRUE(w) << w.error();
+    EXPECT_EQ(w->machineType, WizardMachineType::fantinaMobile);
+    EXPECT_EQ(w->axisCount, 3);
+    ASSERT_EQ(w->axes.size(), 3u);
+    EXPECT_EQ(w->axes[2].name, "C");
+    EXPECT_FALSE(w->axes[1].isPositive);
+    EXPECT_TRUE(w->hasLiveTooling);
+    EXPECT_EQ(w->tailstockType, TailstockType::subSpindle);
+    EXPECT_DOUBLE_EQ(w->rawDiameter, 42.0);
+    EXPECT_DOUBLE_EQ(w->rawLength, 80.0);
+    EXPECT_FALSE(w->isSolid);
+    EXPECT_DOUBLE_EQ(w->rawInnerDiameter, 12.5);
+    EXPECT_DOUBLE_EQ(w->gripLength, 12.5);
+    EXPECT_DOUBLE_EQ(w->lunghezzaBussola, 30.0);
+    EXPECT_DOUBLE_EQ(w->margineBussola, 5.0);
+    EXPECT_DOUBLE_EQ(w->sporgenzaBussola, 6.0);
+    EXPECT_EQ(w->workOffsetCode, 57);
+    EXPECT_EQ(w->generatedGCode, "G0 X40 Z2\nM30\n");
+    EXPECT_EQ(w->generatedGCodeChannel2, "O0001.02\nM30\n");
+    ASSERT_EQ(w->turretSlots.size(), 1u);
+    EXPECT_EQ(w->turretSlots[0].slotNumber, 3);
+    EXPECT_EQ(w->turretSlots[0].toolType, std::optional<ToolType>(ToolType::drilling));
+
+    EXPECT_FALSE(wizardConfigFromText("{not json"));
+    EXPECT_FALSE(wizardConfigFromText(R"({"spindles":1})"));
+}

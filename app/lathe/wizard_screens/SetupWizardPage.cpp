@@ -1,0 +1,1448 @@
+#include "app/lathe/wizard_screens/SetupWizardPage.h"
+
+#include "app/cad/dxf/DxfArc.h"
+#include "app/core/base/Log.h"
+#include "app/core/base/NumberText.h"
+#include "app/core/services/Services.h"
+#include "app/lathe/setup_screens/BarFeedAxesPainter.h"
+#include "app/lathe/setup_screens/StockPainter.h"
+#include "app/lathe/setup_screens/WorkholdingPainter.h"
+#include "app/lathe/wizard_screens/WizardDialogs.h"
+#include "app/lathe_cad/screens/LatheCadEditor.h"
+#include "app/lathe_cad/store/LatheDrawingStore.h"
+#include "app/lathe_wizard/wizard/ImageAnalysis.h"
+#include "app/ui/framework/Navigator.h"
+#include "app/ui/framework/StillShown.h"
+#include "app/ui/framework/TopToast.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <cstring>
+
+namespace dorvilex::lathe_wizard {
+
+namespace {
+
+constexpr std::uint32_t kGreen = 0xFF4CAF50;
+constexpr std::uint32_t kOrange = 0xFFFF9800;
+constexpr std::uint32_t kRed = 0xFFF44336;
+
+const QColor kBlue(0x19, 0x76, 0xD2);
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+QString mm1(double v) { return q(core::formatFixed(v, 1)) + QStringLiteral(" mm"); }
+
+QLabel* label(const QString& text, QWidget* parent, const QString& style = {})
+{
+    auto* l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setWordWrap(true);
+    if (!style.isEmpty())
+        l->setStyleSheet(style);
+    return l;
+}
+
+QLabel* title(const QString& text, QWidget* parent)
+{
+    auto* l = label(text, parent, QStringLiteral("font-weight: 700; font-size: 18px;"));
+    l->setObjectName(QStringLiteral("stepTitle"));
+    return l;
+}
+
+QLabel* subtitle(const QString& text, QWidget* parent)
+{
+    return label(text, parent, QStringLiteral("color: gray; font-size: 12px;"));
+}
+
+// A selectable card or row: its frame and tint say whether it is chosen.
+QPushButton* choice(const QString& name, const QString& text, bool selected, QColor accent, QWidget* parent,
+                    int height = 0)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setCheckable(true);
+    b->setChecked(selected);
+    if (height > 0)
+        b->setMinimumHeight(height);
+    const QString tint
+        = QStringLiteral("rgba(%1,%2,%3,40)").arg(accent.red()).arg(accent.green()).arg(accent.blue());
+    b->setStyleSheet(selected
+                         ? QStringLiteral("QPushButton { border: 3px solid %1; background: %2; color: %1;"
+                                          " font-weight: 700; padding: 8px; text-align: center; }")
+                               .arg(accent.name(), tint)
+                         : QStringLiteral("QPushButton { border: 3px solid transparent; background: "
+                                          "rgba(128,128,128,40); padding: 8px; text-align: center; }"));
+    return b;
+}
+
+QWidget* infoBox(const QString& text, QColor accent, QWidget* parent, const QString& name)
+{
+    auto* box = label(QStringLiteral("ⓘ  ") + text, parent,
+                      QStringLiteral("background: rgba(%1,%2,%3,40); border-radius: 8px; padding: 10px;")
+                          .arg(accent.red())
+                          .arg(accent.green())
+                          .arg(accent.blue()));
+    box->setObjectName(name);
+    return box;
+}
+
+QColor axisColour(std::size_t index)
+{
+    static const QColor colours[]
+        = {QColor(0xE5, 0x39, 0x35), QColor(0x43, 0xA0, 0x47), QColor(0x1E, 0x88, 0xE5),
+           QColor(0x8E, 0x24, 0xAA), QColor(0xFB, 0x8C, 0x00), QColor(0xD8, 0x1B, 0x60)};
+    return index < 6 ? colours[index] : QColor(0x75, 0x75, 0x75);
+}
+
+const char* axisColourKey(std::size_t index)
+{
+    static const char* keys[]
+        = {"lathe.wizard_axisColorRosso", "lathe.wizard_axisColorVerde",     "lathe.wizard_axisColorBlu",
+           "lathe.wizard_axisColorViola", "lathe.wizard_axisColorArancione", "lathe.wizard_axisColorRosa"};
+    return index < 6 ? keys[index] : "lathe.wizard_axisColorGrigio";
+}
+
+QString whole(double v) { return q(wholeMillimetres(v)); }
+
+// A slider over [minimum, maximum] in tenths of a millimetre, so that a
+// drag stores fractions as they come.
+QSlider* lengthSlider(const QString& name, double minimum, double maximum, double value, QWidget* parent)
+{
+    auto* s = new QSlider(Qt::Horizontal, parent);
+    s->setObjectName(name);
+    s->setRange(static_cast<int>(std::lround(minimum * 10)), static_cast<int>(std::lround(maximum * 10)));
+    s->setValue(static_cast<int>(std::lround(std::clamp(value, minimum, maximum) * 10)));
+    return s;
+}
+
+// The drawing as read, centred in its box with a 20 px margin and the DXF's
+// Y upwards; the arcs sweep counter-clockwise from their start to their end.
+class DxfPreview : public QWidget {
+public:
+    DxfPreview(const DxfImportResult& result, QWidget* parent) : QWidget(parent), m_result(result)
+    {
+        setObjectName(QStringLiteral("dxfPreview"));
+        setFixedHeight(150);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(0xBD, 0xBD, 0xBD), 1));
+        p.setBrush(Qt::white);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        if (!m_result.bounds)
+            return;
+        const DxfBounds& b = *m_result.bounds;
+        const double bw = b.maxX - b.minX, bh = b.maxY - b.minY;
+        const double w = width() - 40.0, h = height() - 40.0;
+        // A box of no height is scaled by its width alone, and the reverse.
+        double g = std::min(bw > 0 ? w / bw : 1e300, bh > 0 ? h / bh : 1e300);
+        if (!(g < 1e300))
+            g = 1.0;
+        const double offX = (w - bw * g) / 2 + 20 - b.minX * g;
+        const double offY = (h - bh * g) / 2 + 20 - b.minY * g;
+        const auto at = [&](cad::DxfPoint q) { return QPointF(q.x * g + offX, height() - (q.z * g + offY)); };
+        p.setPen(QPen(Qt::black, 1));
+        p.setBrush(Qt::NoBrush);
+        for (const cad::DxfRecord& r : m_result.drawing.records) {
+            if (r.type == cad::DxfRecordType::Line && r.pointCount >= 2) {
+                p.drawLine(at(r.pts[0]), at(r.pts[1]));
+            } else if (r.type == cad::DxfRecordType::Arc && r.pointCount >= 3) {
+                const std::optional<cad::DxfArc> a = cad::arcThroughThreePoints(r.pts[0], r.pts[1], r.pts[2]);
+                if (!a)
+                    continue;
+                double sweep = std::fmod(a->endDeg - a->startDeg, 360.0);
+                if (sweep <= 0)
+                    sweep += 360.0;
+                const QPointF c = at(a->centre);
+                const double rr = a->radius * g;
+                p.drawArc(QRectF(c.x() - rr, c.y() - rr, 2 * rr, 2 * rr),
+                          static_cast<int>(std::lround(a->startDeg * 16)),
+                          static_cast<int>(std::lround(sweep * 16)));
+            } else if (r.type == cad::DxfRecordType::Circle && r.pointCount >= 2) {
+                const QPointF c = at(r.pts[0]);
+                const double rr = std::hypot(r.pts[1].x - r.pts[0].x, r.pts[1].z - r.pts[0].z) * g;
+                p.drawEllipse(c, rr, rr);
+            }
+        }
+    }
+
+private:
+    DxfImportResult m_result;
+};
+
+}  // namespace
+
+SetupWizardPage::SetupWizardPage(const core::Services& services, QString controlName, QString brandName,
+                                 SetupWizardEnv env, QWidget* parent)
+    : QWidget(parent),
+      m_services(services),
+      m_env(std::move(env)),
+      m_state(controlName.toStdString(), brandName.toStdString(),
+              WizardEnv{[&services] { return services.scheduler.now(); },
+                        core::italianOrEnglish(QStringLiteral("it"), QStringLiteral("en"))
+                            == QStringLiteral("it"),
+                        [&services](const std::string& c) { services.breadcrumb(q(c)); }})
+{
+    setObjectName(QStringLiteral("setupWizard"));
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("wizardAppBar"));
+    auto* barRow = new QHBoxLayout(bar);
+    auto* leaveButton = new QToolButton(bar);
+    leaveButton->setObjectName(QStringLiteral("wizardLeave"));
+    leaveButton->setText(QStringLiteral("←"));
+    leaveButton->setAutoRaise(true);
+    connect(leaveButton, &QToolButton::clicked, this, [this] { leave(); });
+    barRow->addWidget(leaveButton);
+    m_title = label({}, bar, QStringLiteral("font-weight: 600; font-size: 16px;"));
+    m_title->setObjectName(QStringLiteral("wizardTitle"));
+    barRow->addWidget(m_title, 1);
+    col->addWidget(bar);
+
+    auto* progress = new QWidget(this);
+    auto* pcol = new QVBoxLayout(progress);
+    pcol->setContentsMargins(16, 4, 16, 4);
+    auto* bars = new QHBoxLayout;
+    bars->setSpacing(4);
+    for (int i = 0; i < kWizardStepCount; ++i) {
+        m_bars[static_cast<std::size_t>(i)] = new QFrame(progress);
+        m_bars[static_cast<std::size_t>(i)]->setObjectName(QStringLiteral("progressBar%1").arg(i));
+        m_bars[static_cast<std::size_t>(i)]->setFixedHeight(4);
+        bars->addWidget(m_bars[static_cast<std::size_t>(i)], 1);
+    }
+    pcol->addLayout(bars);
+    m_progress = label({}, progress, QStringLiteral("color: gray; font-size: 11px;"));
+    m_progress->setObjectName(QStringLiteral("wizardProgress"));
+    pcol->addWidget(m_progress);
+    col->addWidget(progress);
+
+    auto* nav = new QWidget(this);
+    nav->setObjectName(QStringLiteral("wizardNavigation"));
+    auto* navRow = new QHBoxLayout(nav);
+    navRow->setContentsMargins(16, 6, 16, 6);
+    m_back = new QPushButton(nav);
+    m_back->setObjectName(QStringLiteral("wizardBack"));
+    connect(m_back, &QPushButton::clicked, this, [this] { back(); });
+    navRow->addWidget(m_back);
+    m_next = new QPushButton(nav);
+    m_next->setObjectName(QStringLiteral("wizardNext"));
+    m_next->setStyleSheet(QStringLiteral("QPushButton { background: #1976D2; color: white; padding: 8px; "
+                                         "font-weight: 600; border-radius: 6px; }"));
+    connect(m_next, &QPushButton::clicked, this, [this] { next(); });
+    navRow->addWidget(m_next, 1);
+    col->addWidget(nav);
+
+    m_pages = new QStackedWidget(this);
+    for (int i = 0; i < kWizardStepCount; ++i) {
+        auto* scroll = new QScrollArea(m_pages);
+        scroll->setObjectName(QStringLiteral("wizardStep%1").arg(i + 1));
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        m_scrolls[static_cast<std::size_t>(i)] = scroll;
+        m_pages->addWidget(scroll);
+    }
+    col->addWidget(m_pages, 1);
+    if (m_env.nextProgramName) {
+        const QString name = m_env.nextProgramName();
+        if (!name.isEmpty())
+            m_state.programNumber = name.toStdString();
+    }
+    refresh();
+}
+
+SetupWizardPage::~SetupWizardPage()
+{
+    // Gone without Finish (the platform's back, the navigator cleared): no answer.
+    if (!m_closed && onClose) {
+        m_closed = true;
+        onClose(std::nullopt);
+    }
+}
+
+QString SetupWizardPage::text(const char* key, const core::TrArgs& args) const
+{
+    return m_services.tr(QString::fromUtf8(key), args);
+}
+
+void SetupWizardPage::snack(const QString& message, std::uint32_t colour) const
+{
+    ui::showTopToast(this, message, colour, std::nullopt, core::Milliseconds(4000));
+}
+
+bool SetupWizardPage::dark() const { return palette().window().color().lightness() < 128; }
+
+void SetupWizardPage::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::PaletteChange)
+        refresh();
+}
+
+void SetupWizardPage::refresh()
+{
+    m_title->setText(
+        text("lathe.wizard_appBarTitle", {{QStringLiteral("controlName"), q(m_state.controlName)}}));
+    for (int i = 0; i < kWizardStepCount; ++i) {
+        const StepBar b = m_state.barState(i);
+        m_bars[static_cast<std::size_t>(i)]->setStyleSheet(
+            QStringLiteral("background: %1; border-radius: 2px;")
+                .arg(b == StepBar::done      ? QStringLiteral("#4CAF50")
+                     : b == StepBar::current ? QStringLiteral("#1976D2")
+                                             : QStringLiteral("#BDBDBD")));
+        m_bars[static_cast<std::size_t>(i)]->setProperty("state", b == StepBar::done      ? "done"
+                                                                  : b == StepBar::current ? "current"
+                                                                                          : "todo");
+    }
+    m_progress->setText(
+        text("lathe.wizard_stepProgress",
+             {{QStringLiteral("current"), m_state.currentStep + 1}, {QStringLiteral("total"), 8}}));
+    m_back->setVisible(m_state.currentStep > 0);
+    // The arrows point the way the pages go, also right to left.
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    m_back->setText((rtl ? QStringLiteral("→ ") : QStringLiteral("← ")) + text("lathe.wizard_navBtnBack"));
+    m_next->setText(m_state.isLastStep() ? QStringLiteral("✓ ") + text("lathe.wizard_navBtnFinish")
+                                         : text("lathe.wizard_navBtnNext")
+                                               + (rtl ? QStringLiteral(" ←") : QStringLiteral(" →")));
+    for (int i = 0; i < kWizardStepCount; ++i)
+        rebuildStep(i);
+    m_pages->setCurrentIndex(m_state.currentStep);
+}
+
+void SetupWizardPage::rebuildStep(int index)
+{
+    QScrollArea* scroll = m_scrolls[static_cast<std::size_t>(index)];
+    const int position = scroll->verticalScrollBar()->value();
+    // The old page may be running the handler that asked for this.
+    if (QWidget* old = scroll->takeWidget()) {
+        old->hide();
+        old->deleteLater();
+    }
+    scroll->setWidget(buildStep(index));
+    scroll->verticalScrollBar()->setValue(position);
+}
+
+QWidget* SetupWizardPage::buildStep(int index)
+{
+    switch (index) {
+    case 0:
+        return buildMachineTypeStep();
+    case 1:
+        return buildAxesStep();
+    case 2:
+        return buildLiveToolingStep();
+    case 3:
+        return buildTailstockStep();
+    case 4:
+        return buildRawStockStep();
+    case 5:
+        return buildProfileStep();
+    case 6:
+        return buildMachineConfigStep();
+    default:
+        return buildTurretStep();
+    }
+}
+
+void SetupWizardPage::next()
+{
+    if (QWidget* f = focusWidget())
+        f->clearFocus();
+    if (m_state.goToNextStep()) {
+        finish();
+        return;
+    }
+    refresh();
+}
+
+void SetupWizardPage::back()
+{
+    if (QWidget* f = focusWidget())
+        f->clearFocus();
+    m_state.goToPreviousStep();
+    refresh();
+}
+
+void SetupWizardPage::leave() { close(std::nullopt); }
+
+void SetupWizardPage::close(std::optional<LatheWizardConfig> config)
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    auto done = onClose;
+    if (ui::Navigator* nav = ui::Navigator::of(this))
+        nav->pop();
+    if (done)
+        done(std::move(config));
+}
+
+void SetupWizardPage::finish()
+{
+    const auto run = [guard = ui::StillShown<SetupWizardPage>(this)] {
+        if (!guard)
+            return;
+        SetupWizardPage* self = guard.get();
+        core::Result<LatheWizardConfig> config = self->m_state.finishWizard();
+        if (!config) {
+            const std::string& e = config.error();
+            // The stock problems are ours; anything else is the post's own message.
+            const QString message = e.rfind("wz_", 0) == 0
+                                        ? self->text(("lathe." + e).c_str())
+                                        : self->text("lathe.wz_postFailed", {{QStringLiteral("e"), q(e)}});
+            self->snack(message, kRed);
+            return;
+        }
+        self->close(std::move(config).value());
+        core::debugLog("🏁 Wizard: pop eseguito");
+    };
+    if (m_state.hasProfile()) {
+        run();
+        return;
+    }
+    // Said plainly before anything is written: without a profile the lathe
+    // opens set up but with no program to cut.
+    askWizardConfirm(this, m_services, text("lathe.wz_noProfileTitle"), text("lathe.wz_noProfileText"),
+                     text("lathe.wz_noProfileChoose"), text("lathe.wz_noProfileFinish"), run);
+    if (auto* d = findChild<QWidget*>(QStringLiteral("wizardConfirm"))) {
+        if (auto* choose = d->findChild<QPushButton*>(QStringLiteral("confirmCancel"))) {
+            connect(choose, &QPushButton::clicked, this, [this] {
+                m_state.currentStep = 5;
+                refresh();
+            });
+        }
+    }
+}
+
+void SetupWizardPage::showLockedOption(const QString& titleText, const QString& message)
+{
+    showWizardNotice(this, m_services, titleText,
+                     message.isEmpty() ? text("lathe.wz_notYetAvailable") : message);
+}
+
+void SetupWizardPage::askRawValue(const QString& titleText, double value, double minimum, double maximum,
+                                  QColor accent, std::function<void(double)> save)
+{
+    askWizardValue(this, m_services, titleText, value, minimum, maximum, accent,
+                   [guard = ui::StillShown<SetupWizardPage>(this), save](double v) {
+                       if (!guard)
+                           return;
+                       save(v);
+                       guard->refresh();
+                   });
+}
+
+// Step 1.
+QWidget* SetupWizardPage::buildMachineTypeStep()
+{
+    auto* page = new QWidget;
+    auto* col = new QVBoxLayout(page);
+    col->setContentsMargins(16, 12, 16, 12);
+    col->addWidget(title(text("lathe.wizard_step1Title"), page));
+    auto* cards = new QHBoxLayout;
+    struct Card {
+        const char* name;
+        const char* titleKey;
+        const char* subtitleKey;
+        WizardMachineType value;
+        bool locked;
+    };
+    const Card list[] = {
+        {"machineTradizionale", "lathe.wizard_machineTypeTradizionale",
+         "lathe.wizard_machineTypeTradizionaleSubtitle", WizardMachineType::mandrinoTornio, false},
+        {"machineFantinaMobile", "lathe.wizard_machineTypeFantinaMobile",
+         "lathe.wizard_machineTypeFantinaMobileSubtitle", WizardMachineType::fantinaMobile, true},
+    };
+    for (const Card& c : list) {
+        const bool selected = !c.locked && m_state.machineType == c.value;
+        QString body = text(c.titleKey) + QStringLiteral("\n") + text(c.subtitleKey);
+        if (c.locked)
+            body = QStringLiteral("⊘ ") + body;
+        QPushButton* b = choice(QString::fromUtf8(c.name), body, selected, kBlue, page, 120);
+        connect(b, &QPushButton::clicked, this, [this, c] {
+            if (c.locked) {
+                showLockedOption(text(c.titleKey), text("lathe.wz_swissLocked"));
+                refresh();
+                return;
+            }
+            m_state.setMachineType(c.value);
+            refresh();
+        });
+        cards->addWidget(b, 1);
+    }
+    col->addLayout(cards);
+    col->addWidget(label(text("lathe.wizard_axisCountTitle"), page, QStringLiteral("font-weight: 600;")));
+    col->addWidget(subtitle(text("lathe.wizard_axisCountSubtitle"), page));
+    auto* tiles = new QHBoxLayout;
+    for (int n = 2; n <= 6; ++n) {
+        const bool locked = SetupWizardState::isAxisCountLocked(n, m_state.machineType);
+        const bool selected = !locked && n == m_state.axisCount;
+        QString body = QString::number(n) + QStringLiteral("\n") + text("lathe.wizard_axisCountLabel");
+        if (locked)
+            body = QStringLiteral("⊘ ") + body;
+        QPushButton* b = choice(QStringLiteral("axisCount%1").arg(n), body, selected, kBlue, page, 70);
+        connect(b, &QPushButton::clicked, this, [this, n, locked] {
+            if (locked) {
+                showLockedOption(text("lathe.wz_sixthAxis"), text("lathe.wz_sixthAxisLocked"));
+                refresh();
+                return;
+            }
+            m_state.setAxisCount(n);
+            refresh();
+        });
+        tiles->addWidget(b, 1);
+    }
+    col->addLayout(tiles);
+    col->addWidget(infoBox(text(m_state.machineType == WizardMachineType::fantinaMobile
+                                    ? "lathe.wizard_machineInfoFantina"
+                                    : "lathe.wizard_machineInfoTradizionale"),
+                           kBlue, page, QStringLiteral("machineInfo")));
+    col->addStretch(1);
+    return page;
+}
+
+// Step 2.
+QWidget* SetupWizardPage::buildAxesStep()
+{
+    auto* page = new QWidget;
+    auto* col = new QVBoxLayout(page);
+    col->setContentsMargins(16, 12, 16, 12);
+    col->addWidget(title(text("lathe.wizard_step2Title"), page));
+    lathe::setup_screens::AxisDiagramInput in;
+    in.dark = dark();
+    in.axisCount = m_state.axisCount;
+    for (const WizardAxisEntry& a : m_state.axes)
+        in.axes.push_back({a.name, a.function, a.isPositive});
+    if (const std::optional<std::size_t> feed = m_state.barFeedAxis())
+        in.barFeed = {true, m_state.axes[*feed].name, m_state.axes[*feed].isPositive};
+    auto* diagram = new lathe::setup_screens::BarFeedAxesView(page);
+    diagram->setPainter(lathe::setup_screens::BarFeedAxesPainter(in));
+    col->addWidget(diagram);
+    for (const bool rotary : {false, true}) {
+        std::vector<std::size_t> rows;
+        for (std::size_t i = 0; i < m_state.axes.size(); ++i)
+            if (SetupWizardState::isRotaryAxisName(m_state.axes[i].name) == rotary)
+                rows.push_back(i);
+        if (rows.empty())
+            continue;
+        col->addWidget(label(text(rotary ? "lathe.wizard_rotaryAxesLabel" : "lathe.wizard_linearAxesLabel"),
+                             page, QStringLiteral("font-weight: 600;")));
+        for (std::size_t i : rows) {
+            const WizardAxisEntry& a = m_state.axes[i];
+            const QColor c = axisColour(i);
+            auto* row = new QFrame(page);
+            row->setObjectName(QStringLiteral("axisRow%1").arg(i));
+            row->setStyleSheet(QStringLiteral("QFrame#axisRow%1 { border: 1px solid rgba(%2,%3,%4,102); "
+                                              "border-radius: 6px; }")
+                                   .arg(i)
+                                   .arg(c.red())
+                                   .arg(c.green())
+                                   .arg(c.blue()));
+            auto* r = new QHBoxLayout(row);
+            auto* badge = label(q(a.name), row,
+                                QStringLiteral("background: %1; color: white; font-weight: 700; "
+                                               "min-width: 28px; max-width: 28px; min-height: 28px;")
+                                    .arg(c.name()));
+            badge->setAlignment(Qt::AlignCenter);
+            r->addWidget(badge);
+            r->addWidget(label(text(axisColourKey(i)), row, QStringLiteral("color: gray; font-size: 11px;")));
+            auto* name = new QLineEdit(q(a.name), row);
+            name->setObjectName(QStringLiteral("axisName"));
+            name->setMaxLength(1);
+            name->setFixedWidth(36);
+            name->setAlignment(Qt::AlignCenter);
+            connect(name, &QLineEdit::textEdited, this,
+                    [this, i](const QString& t) { m_state.renameAxis(i, t.toStdString()); });
+            connect(name, &QLineEdit::editingFinished, this, [this] {
+                QMetaObject::invokeMethod(
+                    this, [this] { refresh(); }, Qt::QueuedConnection);
+            });
+            r->addWidget(name);
+            QString note;
+            if (rotary)
+                note = text(a.name == "C" ? "lathe.wizard_axisOrientationMandrinoC"
+                                          : "lathe.wizard_axisOrientationTorrettaB");
+            r->addWidget(
+                label(note, row, QStringLiteral("color: gray; font-style: italic; font-size: 11px;")), 1);
+            for (const bool plus : {true, false}) {
+                auto* b = new QPushButton(plus ? QStringLiteral("+") : QStringLiteral("-"), row);
+                b->setObjectName(plus ? QStringLiteral("axisPlus") : QStringLiteral("axisMinus"));
+                const bool active = a.isPositive == plus;
+                b->setFixedSize(32, 32);
+                b->setStyleSheet(active
+                                     ? QStringLiteral("background: %1; color: white; font-weight: 700;")
+                                           .arg(plus ? QStringLiteral("#4CAF50") : QStringLiteral("#FF9800"))
+                                     : QStringLiteral("color: gray; font-weight: 700;"));
+                b->setProperty("active", active);
+                connect(b, &QPushButton::clicked, this, [this, i, plus] {
+                    m_state.axes[i].isPositive = plus;
+                    refresh();
+                });
+                r->addWidget(b);
+            }
+            col->addWidget(row);
+        }
+    }
+    col->addStretch(1);
+    return page;
+}
+
+// Step 3.
+QWidget* SetupWizardPage::buildLiveToolingStep()
+{
+    auto* page = new QWidget;
+    auto* col = new QVBoxLayout(page);
+    col->setContentsMargins(16, 12, 16, 12);
+    col->addWidget(title(text("lathe.wizard_step3Title"), page));
+    col->addWidget(subtitle(text("lathe.wizard_step3Subtitle"), page));
+    auto* cards = new QHBoxLayout;
+    QPushButton* yes = choice(QStringLiteral("liveToolingYes"),
+                              QStringLiteral("⚙\n") + text("lathe.wizard_liveToolingYes")
+                                  + QStringLiteral("\n") + text("lathe.wizard_liveToolingYesDesc"),
+                              m_state.hasLiveTooling, QColor(0x4C, 0xAF, 0x50), page, 180);
+    QPushButton* no = choice(QStringLiteral("liveToolingNo"),
+                             QStringLiteral("⛔\n") + text("lathe.wizard_liveToolingNo") + QStringLiteral("\n")
+                                 + text("lathe.wizard_liveToolingNoDesc"),
+                             !m_state.hasLiveTooling, QColor(0x75, 0x75, 0x75), page, 180);
+    connect(yes, &QPushButton::clicked, this, [this] {
+        m_state.hasLiveTooling = true;
+        refresh();
+    });
+    connect(no, &QPushButton::clicked, this, [this] {
+        m_state.hasLiveTooling = false;
+        refresh();
+    });
+    cards->addWidget(yes, 1);
+    cards->addWidget(no, 1);
+    col->addLayout(cards);
+    if (m_state.hasLiveTooling)
+        col->addWidget(infoBox(text("lathe.wizard_liveToolingInfoText"), QColor(0x4C, 0xAF, 0x50), page,
+                               QStringLiteral("liveToolingInfo")));
+    col->addStretch(1);
+    return page;
+}
+
+// Step 4.
+QWidget* SetupWizardPage::buildTailstockStep()
+{
+    auto* page = new QWidget;
+    auto* col = new QVBoxLayout(page);
+    col->setContentsMargins(16, 12, 16, 12);
+    col->addWidget(title(text("lathe.wizard_step4Title"), page));
+    col->addWidget(subtitle(text("lathe.wizard_step4Subtitle"), page));
+    struct Row {
+        const char* name;
+        const char* labelKey;
+        const char* descKey;
+        WizardTailstock value;
+    };
+    const Row rows[] = {
+        {"tailstockNone", "lathe.wizard_tailstockNone", "lathe.wizard_tailstockNoneDesc",
+         WizardTailstock::none},
+        {"tailstockTailstock", "lathe.wizard_tailstockTailstock", "lathe.wizard_tailstockTailstockDesc",
+         WizardTailstock::tailstock},
+        {"tailstockSubSpindle", "lathe.wizard_tailstockSubSpindle", "lathe.wizard_tailstockSubSpindleDesc",
+         WizardTailstock::subSpindle},
+    };
+    for (const Row& r : rows) {
+        const bool selected = m_state.tailstockType == r.value;
+        QPushButton* b = choice(QString::fromUtf8(r.name),
+                                text(r.labelKey) + QStringLiteral("\n") + text(r.descKey)
+                                    + (selected ? QStringLiteral("   ✔") : QString()),
+                                selected, kBlue, page, 70);
+        connect(b, &QPushButton::clicked, this, [this, r] {
+            m_state.tailstockType = r.value;
+            refresh();
+        });
+        col->addWidget(b);
+    }
+    col->addStretch(1);
+    return page;
+}
+
+// Step 5.
+QWidget* SetupWizardPage::buildRawStockStep()
+{
+    auto* page = new QWidget;
+    auto* col = new QVBoxLayout(page);
+    col->setContentsMargins(16, 12, 16, 12);
+    col->addWidget(title(text("lathe.wizard_step5Title"), page));
+    auto* cards = new QHBoxLayout;
+    const auto lengthCard = [&](const QString& heading, const QString& chipName, double value, QColor accent,
+                                QSlider* slider, std::function<void()> openDialog) {
+        auto* card = new QFrame(page);
+        card->setFrameShape(QFrame::StyledPanel);
+        auto* c = new QVBoxLayout(card);
+        auto* head = new QHBoxLayout;
+        head->addWidget(
+            label(heading, card, QStringLiteral("font-weight: 700; color: %1;").arg(accent.name())));
+        auto* chip = new QPushButton(mm1(value) + QStringLiteral("  ✎"), card);
+        chip->setObjectName(chipName);
+        connect(chip, &QPushButton::clicked, this, openDialog);
+        head->addWidget(chip);
+        c->addLayout(head);
+        slider->setParent(card);
+        c->addWidget(slider);
+        cards->addWidget(card, 1);
+    };
+    auto* diameter = new QSlider(Qt::Horizontal);
+    diameter->setObjectName(QStringLiteral("diameterSlider"));
+    diameter->setRange(4, 500);
+    diameter->setValue(static_cast<int>(std::lround(m_state.rawDiameter)));
+    connect(diameter, &QSlider::sliderReleased, this, [this, diameter] {
+        m_state.setRawDiameter(diameter->value());
+        refresh();
+    });
+    lengthCard(QStringLiteral("Ø"), QStringLiteral("diameterChip"), m_state.rawDiameter, kBlue, diameter,
+               [this] {
+                   askRawValue(text("lathe.wizard_rawDiameterDialogTitle"), m_state.rawDiameter, 4, 500,
+                               kBlue, [this](double v) { m_state.setRawDiameter(v); });
+               });
+    auto* length = new QSlider(Qt::Horizontal);
+    length->setObjectName(QStringLiteral("lengthSlider"));
+    length->setRange(20, 3000);
+    length->setValue(static_cast<int>(std::lround(SetupWizardState::clampRawLength(m_state.rawLength))));
+    connect(length, &QSlider::sliderReleased, this, [this, length] {
+        m_state.setRawLength(length->value());
+        refresh();
+    });
+    lengthCard(QStringLiteral("L"), QStringLiteral("lengthChip"), m_state.rawLength, QColor(0x4C, 0xAF, 0x50),
+               length, [this] {
+                   askRawValue(text("lathe.wizard_rawLengthDialogTitle"), m_state.rawLength, 20, 3000,
+                               QColor(0x4C, 0xAF, 0x50), [this](double v) { m_state.setRawLength(v); });
+               });
+    col->addLayout(cards);
+
+    auto* type = new QFrame(page);
+    type->setObjectName(QStringLiteral("stockType"));
+    type->setStyleSheet(
+        QStringLiteral("QFrame#stockType { border: 1px solid #FF9800; border-radius: 8px; }"));
+    auto* t = new QVBoxLayout(type);
+    auto* buttons = new QHBoxLayout;
+    QPushButton* solid
+        = choice(QStringLiteral("rawSolid"), QStringLiteral("● ") + text("lathe.wizard_rawTypeSolid"),
+                 m_state.isSolid, QColor(0x4C, 0xAF, 0x50), type);
+    QPushButton* tube
+        = choice(QStringLiteral("rawTube"), QStringLiteral("○ ") + text("lathe.wizard_rawTypeTubular"),
+                 !m_state.isSolid, QColor(0xFF, 0x98, 0x00), type);
+    connect(solid, &QPushButton::clicked, this, [this] {
+        m_state.setSolid(true);
+        refresh();
+    });
+    connect(tube, &QPushButton::clicked, this, [this] {
+        m_state.setSolid(false);
+        refresh();
+    });
+    buttons->addWidget(solid, 1);
+    buttons->addWidget(tube, 1);
+    t->addLayout(buttons);
+    if (!m_state.isSolid) {
+        auto* inner = new QHBoxLayout;
+        inner->addWidget(label(text("lathe.wz_innerDiamShort"), type));
+        QSlider* s = lengthSlider(QStringLiteral("innerSlider"), 4, m_state.maxRawInnerDiameter(),
+                                  m_state.rawInnerDiameter, type);
+        connect(s, &QSlider::sliderReleased, this, [this, s] {
+            m_state.setRawInnerDiameter(s->value() / 10.0);
+            refresh();
+        });
+        inner->addWidget(s, 1);
+        auto* chip = new QPushButton(mm1(m_state.rawInnerDiameter) + QStringLiteral("  ✎"), type);
+        chip->setObjectName(QStringLiteral("innerChip"));
+        connect(chip, &QPushButton::clicked, this, [this] {
+            askRawValue(text("lathe.wizard_rawInnerDiameterDialogTitle"), m_state.rawInnerDiameter, 4,
+                        m_state.maxRawInnerDiameter(), QColor(0xFF, 0x98, 0x00),
+                        [this](double v) { m_state.setRawInnerDiameter(v); });
+        });
+        inner->addWidget(chip);
+        t->addLayout(inner);
+    }
+    col->addWidget(type);
+
+    auto* program = new QFrame(page);
+    program->setObjectName(QStringLiteral("programCard"));
+    program->setStyleSheet(
+        QStringLiteral("QFrame#programCard { border: 1px solid #9C27B0; border-radius: 8px; }"));
+    auto* p = new QVBoxLayout(program);
+    p->addWidget(label(QStringLiteral("# ") + text("lathe.wizard_programLabel"), program,
+                       QStringLiteral("font-weight: 600; color: #9C27B0;")));
+    auto* fields = new QHBoxLayout;
+    auto* number = new QLineEdit(q(m_state.programNumber), program);
+    number->setObjectName(QStringLiteral("programNumber"));
+    number->setPlaceholderText(text("lathe.wizard_programNumberLabel"));
+    number->setFixedWidth(80);
+    connect(number, &QLineEdit::textEdited, this,
+            [this](const QString& v) { m_state.programNumber = v.toStdString(); });
+    fields->addWidget(number);
+    auto* project = new QLineEdit(q(m_state.projectTitle), program);
+    project->setObjectName(QStringLiteral("projectTitle"));
+    project->setPlaceholderText(text("lathe.wizard_projectTitleHint"));
+    project->setToolTip(text("lathe.wizard_projectTitleLabel"));
+    connect(project, &QLineEdit::textEdited, this,
+            [this](const QString& v) { m_state.projectTitle = v.toStdString(); });
+    fields->addWidget(project, 1);
+    p->addLayout(fields);
+    col->addWidget(program);
+
+    auto* stock = new lathe::setup_screens::StockView(page);
+    stock->setMinimumHeight(180);
+    stock->setPainter(lathe::setup_screens::StockPainter(m_state.rawDiameter, m_state.rawLength, dark(),
+                                                         m_state.isSolid, m_state.rawInnerDiameter));
+    col->addWidget(stock, 1);
+    return page;
+}
+
+QString SetupWizardPage::profileStatusText() const
+{
+    const core::TrArgs count = {{QStringLiteral("count"), m_state.profileStatusCount()}};
+    switch (m_state.profileStatus()) {
+    case ProfileStatus::drawn:
+        return text("lathe.wizard_profileStatusDrawn", count);
+    case ProfileStatus::dxf:
+        return text("lathe.wizard_profileStatusDxf", count);
+    case ProfileStatus::analysed:
+        return text("lathe.wizard_profileStatusAnalyzed", count);
+    case ProfileStatus::imageLoaded:
+        return text("lathe.wizard_profileStatusImageLoaded");
+    case ProfileStatus::undefined:
+        break;
+    }
+    return text("lathe.wizard_profileStatusUndefined");
+}
+
+// Step 6.
+QWidget* SetupWizardPage::buildProfileStep()
+{
+    auto* page = new QWidget;
+    auto* col = new QVBoxLayout(page);
+    col->setContentsMargins(16, 12, 16, 12);
+    col->addWidget(title(text("lathe.wizard_step6Title"), page));
+    col->addWidget(subtitle(text("lathe.wizard_step6Subtitle"), page));
+    if (m_state.showsProfileOptions()) {
+        auto* grid = new QGridLayout;
+        grid->setSpacing(6);
+        struct Card {
+            const char* name;
+            const char* key;
+            const char* icon;
+            QColor accent;
+            void (SetupWizardPage::*action)();
+        };
+        const Card cards[] = {
+            {"profileDraw", "lathe.wizard_profileOptionDraw", "✏", QColor(0x19, 0x76, 0xD2),
+             &SetupWizardPage::drawProfile},
+            {"profileSaved", "lathe.wizard_profileOptionSaved", "📂", QColor(0x00, 0x96, 0x88),
+             &SetupWizardPage::loadSavedDrawing},
+            {"profileManual", "lathe.wizard_profileOptionManual", "📝", QColor(0x8E, 0x24, 0xAA),
+             &SetupWizardPage::openManualProfileEditor},
+            {"profileDxf", "lathe.wizard_profileOptionDxf", "📄", QColor(0xFB, 0x8C, 0x00),
+             &SetupWizardPage::importDxfProfile},
+            {"profileGCode", "lathe.wizard_profileOptionGCode", "</>", QColor(0x3F, 0x51, 0xB5),
+             &SetupWizardPage::openProgramEditor},
+            {"profileGallery", "lathe.wizard_profileOptionGallery", "🖼", QColor(0xD8, 0x1B, 0x60),
+             &SetupWizardPage::pickImage},
+        };
+        int i = 0;
+        for (const Card& c : cards) {
+            auto* b = new QPushButton(QString::fromUtf8(c.icon) + QStringLiteral("\n") + text(c.key), page);
+            b->setObjectName(QString::fromUtf8(c.name));
+            b->setMinimumHeight(80);
+            b->setStyleSheet(
+                QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 10px; "
+                               "background: rgba(%2,%3,%4,30); font-weight: 600; padding: 6px; }")
+                    .arg(c.accent.name())
+                    .arg(c.accent.red())
+                    .arg(c.accent.green())
+                    .arg(c.accent.blue()));
+            const auto action = c.action;
+            connect(b, &QPushButton::clicked, this, [this, action] { (this->*action)(); });
+            grid->addWidget(b, i / 3, i % 3);
+            ++i;
+        }
+        col->addLayout(grid);
+    } else {
+        if (m_state.dxfProfile && !(m_state.drawingImagePath && !m_state.drawingImagePath->empty())) {
+            col->addWidget(new DxfPreview(*m_state.dxfProfile, page));
+        }
+        auto* preview = new QLabel(page);
+        preview->setObjectName(QStringLiteral("profilePreview"));
+        preview->setVisible(!m_state.dxfProfile
+                            || (m_state.drawingImagePath && !m_state.drawingImagePath->empty()));
+        preview->setFixedHeight(150);
+        preview->setAlignment(Qt::AlignCenter);
+        preview->setStyleSheet(QStringLiteral("border: 1px solid #BDBDBD; border-radius: 8px;"));
+        QPixmap image;
+        if (m_state.drawingImagePath && !m_state.drawingImagePath->empty())
+            image.load(q(*m_state.drawingImagePath));
+        if (!image.isNull())
+            preview->setPixmap(image.scaled(560, 146, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        else
+            preview->setText(
+                text("lathe.wz_elementsCount",
+                     {{QStringLiteral("length"), static_cast<int>(m_state.profileSegments.size())}}));
+        col->addWidget(preview);
+        auto* row = new QHBoxLayout;
+        auto* clear = new QPushButton(QStringLiteral("← ") + text("lathe.wizard_profileBtnBack"), page);
+        clear->setObjectName(QStringLiteral("profileClear"));
+        connect(clear, &QPushButton::clicked, this, [this] {
+            m_state.clearProfile();
+            refresh();
+        });
+        auto* edit = new QPushButton(QStringLiteral("✏ ") + text("lathe.wizard_profileBtnEdit"), page);
+        edit->setObjectName(QStringLiteral("profileEdit"));
+        connect(edit, &QPushButton::clicked, this, [this] { drawProfile(); });
+        auto* del = new QToolButton(page);
+        del->setObjectName(QStringLiteral("profileDelete"));
+        del->setText(QStringLiteral("🗑"));
+        del->setFixedWidth(44);
+        del->setStyleSheet(QStringLiteral("color: #D32F2F;"));
+        connect(del, &QToolButton::clicked, this, [this] { confirmDeleteProfile(); });
+        row->addWidget(clear, 1);
+        row->addWidget(edit, 1);
+        row->addWidget(del);
+        col->addLayout(row);
+    }
+    if (m_state.hasProfile())
+        col->addWidget(
+            infoBox(text("lathe.wizard_profileElementsExtracted",
+                         {{QStringLiteral("count"), static_cast<int>(m_state.profileSegments.size())}}),
+                    QColor(0x4C, 0xAF, 0x50), page, QStringLiteral("profileBanner")));
+    else
+        // Finish without a profile sets the lathe up with no program: said here.
+        col->addWidget(infoBox(text("lathe.wz_noProfileBanner"), QColor(0xFF, 0x98, 0x00), page,
+                               QStringLiteral("noProfileBanner")));
+    if (m_state.isAnalyzingImage)
+        col->addWidget(
+            infoBox(text("lathe.wizard_analyzingImage"), kBlue, page, QStringLiteral("analysingBanner")));
+
+    auto* summary = new QFrame(page);
+    summary->setObjectName(QStringLiteral("profileSummary"));
+    summary->setFrameShape(QFrame::StyledPanel);
+    auto* s = new QGridLayout(summary);
+    s->addWidget(label(text("lathe.wizard_summaryTitle"), summary, QStringLiteral("font-weight: 700;")), 0, 0,
+                 1, 2);
+    QStringList names;
+    for (const WizardAxisEntry& a : m_state.axes)
+        names << q(a.name);
+    const QString axes = QString::number(m_state.axisCount) + QStringLiteral(" (")
+                         + names.join(QStringLiteral(", ")) + QStringLiteral(")");
+    const QString raw
+        = m_state.isSolid
+              ? QStringLiteral("Ø") + whole(m_state.rawDiameter) + QStringLiteral(" x ")
+                    + whole(m_state.rawLength) + QStringLiteral(" mm (")
+                    + text("lathe.wizard_rawTypeSolid").toLower() + QStringLiteral(")")
+              : text("lathe.wz_rawTubeSummary", {{QStringLiteral("v1"), whole(m_state.rawDiameter)},
+                                                 {QStringLiteral("v2"), whole(m_state.rawLength)},
+                                                 {QStringLiteral("v3"), whole(m_state.rawInnerDiameter)}});
+    const std::pair<const char*, QString> rows[] = {{"lathe.wizard_summaryAxes", axes},
+                                                    {"lathe.wizard_summaryRaw", raw},
+                                                    {"lathe.wizard_summaryProfile", profileStatusText()}};
+    int r = 1;
+    for (const auto& [key, value] : rows) {
+        s->addWidget(label(text(key), summary, QStringLiteral("color: gray;")), r, 0);
+        QLabel* v = label(value, summary, QStringLiteral("font-weight: 600;"));
+        v->setWordWrap(false);
+        v->setObjectName(QStringLiteral("summary%1").arg(r));
+        s->addWidget(v, r, 1, Qt::AlignRight);
+        ++r;
+    }
+    col->addWidget(summary);
+    col->addStretch(1);
+    return page;
+}
+
+// Step 7.
+QWidget* SetupWizardPage::buildMachineConfigStep()
+{
+    auto* page = new QWidget;
+    auto* col = new QVBoxLayout(page);
+    col->setContentsMargins(16, 12, 16, 12);
+    const bool bush = m_state.machineType == WizardMachineType::fantinaMobile;
+    const QColor accent = bush ? kBlue : QColor(0xFF, 0x98, 0x00);
+    auto* header = new QFrame(page);
+    header->setObjectName(QStringLiteral("configHeader"));
+    header->setStyleSheet(
+        QStringLiteral("QFrame#configHeader { background: rgba(%1,%2,%3,40); border-radius: 8px; }")
+            .arg(accent.red())
+            .arg(accent.green())
+            .arg(accent.blue()));
+    auto* h = new QVBoxLayout(header);
+    h->addWidget(
+        label(text(bush ? "lathe.wizard_step7HeaderFantina" : "lathe.wizard_step7HeaderTradizionale"), header,
+              QStringLiteral("font-weight: 700;")));
+    h->addWidget(subtitle(
+        text(bush ? "lathe.wizard_step7SubtitleFantina" : "lathe.wizard_step7SubtitleTradizionale"), header));
+    col->addWidget(header);
+    col->addWidget(label(text("lathe.wizard_step7ConfigTitle"), page, QStringLiteral("font-weight: 600;")));
+    const auto tile = [&](QHBoxLayout* row, const char* key, const QString& value, const QString& name) {
+        auto* box = new QFrame(page);
+        box->setFrameShape(QFrame::StyledPanel);
+        auto* b = new QVBoxLayout(box);
+        b->addWidget(label(text(key), box, QStringLiteral("font-size: 11px;")));
+        QLabel* v = label(value, box, QStringLiteral("font-weight: 700;"));
+        v->setObjectName(name);
+        b->addWidget(v);
+        row->addWidget(box, 1);
+    };
+    const auto sliderRow = [&](const char* key, const QString& name, double minimum, double maximum,
+                               double value, std::function<void(double)> store) {
+        col->addWidget(label(text(key), page));
+        auto* row = new QHBoxLayout;
+        QSlider* s = lengthSlider(name, minimum, maximum, value, page);
+        connect(s, &QSlider::sliderReleased, this, [this, s, store] {
+            store(s->value() / 10.0);
+            refresh();
+        });
+        row->addWidget(s, 1);
+        QLabel* v = label(whole(value) + QStringLiteral(" mm"), page);
+        v->setObjectName(name + QStringLiteral("Value"));
+        v->setFixedWidth(60);
+        row->addWidget(v);
+        col->addLayout(row);
+    };
+    auto* tiles = new QHBoxLayout;
+    if (bush) {
+        tile(tiles, "lathe.wizard_rawStockLabel", whole(m_state.rawLength) + QStringLiteral(" mm"),
+             QStringLiteral("stockTile"));
+        tile(tiles, "lathe.wizard_presaPinzaLabel", whole(m_state.colletGrip()) + QStringLiteral(" mm"),
+             QStringLiteral("colletTile"));
+        col->addLayout(tiles);
+        sliderRow("lathe.wizard_bussoleLengthLabel", QStringLiteral("bushSlider"), 15, 40,
+                  m_state.lunghezzaBussola, [this](double v) { m_state.lunghezzaBussola = v; });
+        sliderRow("lathe.wizard_margineLabel", QStringLiteral("marginSlider"), 2, 10, m_state.margineBussola,
+                  [this](double v) { m_state.margineBussola = v; });
+        sliderRow("lathe.wizard_sporgenzaBussolaLabel", QStringLiteral("stickOutSlider"), 2, 15,
+                  m_state.sporgenzaBussola, [this](double v) { m_state.sporgenzaBussola = v; });
+        col->addWidget(infoBox(text("lathe.wizard_z0InfoFantina",
+                                    {{QStringLiteral("sporgenza"), whole(m_state.sporgenzaBussola)},
+                                     {QStringLiteral("zNeg"), whole(m_state.sporgenzaBussola)}}),
+                               QColor(0xFF, 0x98, 0x00), page, QStringLiteral("z0Info")));
+    } else {
+        tile(tiles, "lathe.wizard_rawStockLabel",
+             QStringLiteral("Ø") + whole(m_state.rawDiameter) + QStringLiteral(" x ")
+                 + whole(m_state.rawLength) + QStringLiteral(" mm"),
+             QStringLiteral("stockTile"));
+        tile(tiles, "lathe.wizard_sporgenzaLabel", whole(m_state.chuckOverhang()) + QStringLiteral(" mm"),
+             QStringLiteral("overhangTile"));
+        col->addLayout(tiles);
+        sliderRow("lathe.wizard_gripLengthLabel", QStringLiteral("gripSlider"), 5,
+                  std::max(5.0, m_state.gripMaximum()), m_state.gripLength,
+                  [this](double v) { m_state.setGripLength(v); });
+        col->addWidget(infoBox(text("lathe.wizard_gripInfoText",
+                                    {{QStringLiteral("sporgenza"), whole(m_state.chuckOverhang())}}),
+                               QColor(0x4C, 0xAF, 0x50), page, QStringLiteral("gripInfo")));
+    }
+    col->addWidget(label(text("lathe.wizard_schemaZ0Title"), page, QStringLiteral("font-weight: 600;")));
+    auto* schema = new lathe::setup_screens::WorkholdingView(page);
+    schema->setPainter(lathe::setup_screens::WorkholdingPainter(
+        dark(), m_state.rawLength, bush, m_state.gripLength, m_state.lunghezzaBussola, m_state.margineBussola,
+        m_state.sporgenzaBussola));
+    col->addWidget(schema);
+    col->addWidget(label(text("lathe.wizard_workOffsetLabel"), page, QStringLiteral("font-weight: 600;")));
+    auto* chips = new QHBoxLayout;
+    for (int code = 54; code <= 59; ++code) {
+        QPushButton* b = choice(QStringLiteral("workOffset%1").arg(code), QStringLiteral("G%1").arg(code),
+                                code == m_state.workOffsetCode, QColor(0xFF, 0x98, 0x00), page);
+        connect(b, &QPushButton::clicked, this, [this, code] {
+            m_state.selectWorkOffset(code);
+            refresh();
+        });
+        chips->addWidget(b, 1);
+    }
+    col->addLayout(chips);
+    col->addStretch(1);
+    return page;
+}
+
+// Step 8.
+QWidget* SetupWizardPage::buildTurretStep()
+{
+    auto* page = new QWidget;
+    auto* col = new QVBoxLayout(page);
+    col->setContentsMargins(16, 12, 16, 12);
+    col->addWidget(title(text("lathe.wizard_step8Title"), page));
+    col->addWidget(subtitle(text("lathe.wizard_step8Subtitle"), page));
+    auto* card = new QFrame(page);
+    card->setFrameShape(QFrame::StyledPanel);
+    auto* c = new QHBoxLayout(card);
+    auto* texts = new QVBoxLayout;
+    texts->addWidget(
+        label(text("lathe.wizard_turretPositions", {{QStringLiteral("count"), m_state.turretSlotCount}}),
+              card, QStringLiteral("font-weight: 600;")));
+    QLabel* configured = label(text("lathe.wizard_turretConfiguredTools",
+                                    {{QStringLiteral("count"), m_state.configuredSlotCount()}}),
+                               card);
+    configured->setObjectName(QStringLiteral("configuredTools"));
+    texts->addWidget(configured);
+    c->addLayout(texts, 1);
+    auto* count = new QComboBox(card);
+    count->setObjectName(QStringLiteral("turretCount"));
+    for (int n : {8, 10, 12, 16, 20, 24, 30, 40})
+        count->addItem(QString::number(n), n);
+    count->setCurrentIndex(count->findData(m_state.turretSlotCount));
+    connect(count, &QComboBox::activated, this, [this, count](int index) {
+        m_state.setTurretSlotCount(count->itemData(index).toInt());
+        QMetaObject::invokeMethod(
+            this, [this] { refresh(); }, Qt::QueuedConnection);
+    });
+    c->addWidget(count);
+    col->addWidget(card);
+    for (std::size_t i = 0; i < m_state.turretSlots.size(); ++i) {
+        const WizardTurretSlot& slot = m_state.turretSlots[i];
+        auto* tileFrame = new QFrame(page);
+        tileFrame->setObjectName(QStringLiteral("slot%1").arg(slot.position));
+        tileFrame->setStyleSheet(slot.isConfigured()
+                                     ? QStringLiteral("QFrame#slot%1 { border: 1px solid #4CAF50; "
+                                                      "background: rgba(76,175,80,30); border-radius: 6px; }")
+                                           .arg(slot.position)
+                                     : QStringLiteral("QFrame#slot%1 { background: rgba(128,128,128,30); "
+                                                      "border-radius: 6px; }")
+                                           .arg(slot.position));
+        auto* row = new QHBoxLayout(tileFrame);
+        QLabel* badge = label(q(slot.label()), tileFrame,
+                              slot.isConfigured() ? QStringLiteral("background: #FF9800; font-weight: 700;")
+                                                  : QStringLiteral("background: #9E9E9E; color: #EEEEEE;"));
+        badge->setFixedSize(50, 50);
+        badge->setAlignment(Qt::AlignCenter);
+        row->addWidget(badge);
+        auto* type = new QComboBox(tileFrame);
+        type->setObjectName(QStringLiteral("slotType"));
+        type->addItem(QStringLiteral("⊖ ") + text("lathe.wizard_turretSlotEmpty"), -1);
+        for (int k = 0; k < kWizardToolTypeCount; ++k) {
+            const auto tt = static_cast<WizardToolType>(k);
+            type->addItem(text(("lathe." + toolTypeKey(tt)).c_str()), k);
+        }
+        type->setCurrentIndex(slot.toolType ? static_cast<int>(*slot.toolType) + 1 : 0);
+        connect(type, &QComboBox::activated, this, [this, i, type](int index) {
+            const int k = type->itemData(index).toInt();
+            m_state.setSlotToolType(i, k < 0 ? std::nullopt : std::optional(static_cast<WizardToolType>(k)));
+            QMetaObject::invokeMethod(
+                this, [this] { refresh(); }, Qt::QueuedConnection);
+        });
+        row->addWidget(type, 1);
+        col->addWidget(tileFrame);
+    }
+    auto* legend = new QFrame(page);
+    legend->setFrameShape(QFrame::StyledPanel);
+    auto* l = new QVBoxLayout(legend);
+    l->addWidget(label(text("lathe.wizard_toolTypesTitle"), legend, QStringLiteral("font-weight: 600;")));
+    QStringList kinds;
+    for (int k = 0; k < kWizardToolTypeCount; ++k)
+        kinds << QString::fromUtf8(toolTypeName(static_cast<WizardToolType>(k)));
+    l->addWidget(label(kinds.join(QStringLiteral(" · ")), legend, QStringLiteral("font-size: 11px;")));
+    col->addWidget(legend);
+    col->addStretch(1);
+    return page;
+}
+
+// The profile sources.
+void SetupWizardPage::drawProfile()
+{
+    if (!m_env.openEditor)
+        m_env.openEditor = [this](QWidget* over, double diameter, double length,
+                                  std::optional<lathe_cad::LatheRecoveryRecord> initial,
+                                  std::function<void(std::optional<lathe_cad::LatheRecoveryRecord>)> done) {
+            ui::Navigator* nav = ui::Navigator::rootOf(over);
+            if (!nav)
+                return;
+            lathe_cad::LatheCadEditorArgs args;
+            args.rawDiameter = diameter;
+            args.rawLength = length;
+            args.initialDrawing = std::move(initial);
+            args.fromWizard = true;
+            auto* editor = new lathe_cad::LatheCadEditor(m_services, std::move(args));
+            QPointer<ui::Navigator> navGuard = nav;
+            editor->onClose = [navGuard, done](std::optional<lathe_cad::LatheRecoveryRecord> result) {
+                if (navGuard)
+                    navGuard->pop();
+                done(std::move(result));
+            };
+            nav->push(editor, QStringLiteral("/lathe-cad"));
+        };
+    m_env.openEditor(
+        this, m_state.rawDiameter, m_state.rawLength, m_state.drawnProfile,
+        [guard = ui::StillShown<SetupWizardPage>(this)](std::optional<lathe_cad::LatheRecoveryRecord> r) {
+            if (!guard || !r)
+                return;
+            guard->m_state.setDrawnProfile(std::move(*r));
+            guard->refresh();
+        });
+}
+
+void SetupWizardPage::loadSavedDrawing()
+{
+    auto store = std::make_shared<lathe_cad::LatheDrawingStore>(m_services);
+    std::vector<lathe_cad::LatheCadDrawing> drawings = store->readIndex().drawings;
+    askSavedDrawing(
+        this, m_services, std::move(drawings), [store](const std::string& id) { return store->remove(id); },
+        [guard = ui::StillShown<SetupWizardPage>(this), store](const lathe_cad::LatheCadDrawing& picked) {
+            if (!guard)
+                return;
+            std::optional<lathe_cad::LatheRecoveryRecord> record = store->load(picked.id);
+            if (!record) {
+                guard->snack(guard->text("lathe.wz_drawingNotLoaded"), kRed);
+                return;
+            }
+            guard->m_state.setDrawnProfile(std::move(*record));
+            guard->refresh();
+        });
+}
+
+void SetupWizardPage::openManualProfileEditor()
+{
+    askManualProfile(
+        this, m_services, m_state.rawDiameter, m_state.rawLength,
+        [guard = ui::StillShown<SetupWizardPage>(this)](std::vector<cad::ContourSegment> segments) {
+            if (!guard || segments.empty())
+                return;
+            const int n = static_cast<int>(segments.size());
+            guard->m_state.setManualProfile(std::move(segments));
+            guard->refresh();
+            guard->snack(guard->text("lathe.wizard_profileCreated", {{QStringLiteral("count"), n}}), kGreen);
+        });
+}
+
+void SetupWizardPage::importDxfProfile()
+{
+    const QString titleText = text("lathe.wz_pickDxf");
+    std::optional<QString> path;
+    if (m_env.pickDxf) {
+        path = m_env.pickDxf(this, titleText);
+    } else {
+        const QString chosen = QFileDialog::getOpenFileName(this, titleText);
+        if (!chosen.isEmpty())
+            path = chosen;
+    }
+    if (path)
+        importDxfFile(*path);
+}
+
+void SetupWizardPage::importDxfFile(const QString& path)
+{
+    if (!hasDxfExtension(path.toStdString())) {
+        snack(text("lathe.wizard_dxfWrongExtension"), kOrange);
+        return;
+    }
+    QFile file(path);
+    if (!file.exists()) {
+        snack(text("lathe.wizard_dxfImportError",
+                   {{QStringLiteral("message"),
+                     text("lathe.dx_fileNotFound", {{QStringLiteral("filePath"), path}})}}),
+              kRed);
+        return;
+    }
+    if (!m_jobs)
+        m_jobs = std::make_unique<core::Jobs>(m_services.scheduler, 1);
+    // A drawing of a million entities takes a moment: read and converted off
+    // the UI thread, dropped when the page goes.
+    struct Read {
+        std::optional<QString> readError;
+        DxfImportResult result;
+    };
+    m_jobs->start<std::shared_ptr<Read>>(
+        this,
+        [path](core::JobControl& control) {
+            auto out = std::make_shared<Read>();
+            QFile f(path);
+            if (!f.open(QIODevice::ReadOnly)) {
+                out->readError = f.errorString();
+                return out;
+            }
+            control.report(0.1, "read");
+            const QByteArray bytes = f.readAll();
+            control.report(0.4, "parse");
+            out->result = parseDxfProfile(
+                std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+            return out;
+        },
+        core::Jobs::Callbacks<std::shared_ptr<Read>>{
+            {}, [this](std::shared_ptr<Read> read) {
+                if (m_state.currentStep != 5)
+                    return;
+                if (read->readError) {
+                    snack(text("lathe.wizard_dxfImportError",
+                               {{QStringLiteral("message"),
+                                 text("lathe.dx_readError", {{QStringLiteral("e"), *read->readError}})}}),
+                          kRed);
+                    return;
+                }
+                DxfImportResult& result = read->result;
+                if (!result.success) {
+                    snack(text("lathe.wizard_dxfImportError",
+                               {{QStringLiteral("message"),
+                                 text("lathe.dx_parseError", {{QStringLiteral("e"), q(result.message)}})}}),
+                          kRed);
+                    return;
+                }
+                const int entities = static_cast<int>(result.entityCount);
+                const bool noProfile = result.segments.empty();
+                m_state.setDxfProfile(std::move(result));
+                refresh();
+                // A drawing with no line or arc gives no profile: said, not counted as one.
+                if (noProfile)
+                    snack(text("lathe.wz_dxfNoProfile", {{QStringLiteral("count"), entities}}), kOrange);
+                else
+                    snack(text("lathe.wizard_dxfImportedSuccess", {{QStringLiteral("count"), entities}}),
+                          kGreen);
+            }});
+}
+
+void SetupWizardPage::openProgramEditor()
+{
+    askProgramText(this, m_services, m_state.channel1Program, q(m_state.programNumber),
+                   [guard = ui::StillShown<SetupWizardPage>(this)](const QString& program) {
+                       if (!guard || program.isEmpty())
+                           return;
+                       guard->m_state.setProgramFromEditor(program.toStdString());
+                       guard->refresh();
+                       guard->snack(guard->text("lathe.wizard_gcodeSaved"), kGreen);
+                   });
+}
+
+void SetupWizardPage::pickImage()
+{
+    const QString titleText = text("lathe.wz_pickImage");
+    std::optional<QString> path;
+    if (m_env.pickImage) {
+        path = m_env.pickImage(this, titleText);
+    } else {
+        const QString chosen = QFileDialog::getOpenFileName(
+            this, titleText, QString(), QStringLiteral("Images (*.png *.jpg *.jpeg *.bmp *.webp)"));
+        if (!chosen.isEmpty())
+            path = chosen;
+    }
+    if (!path)
+        return;
+    QPixmap check;
+    if (!check.load(*path)) {
+        snack(text("lathe.wz_imageNotRead"), kRed);
+        return;
+    }
+    // The job keeps its own copy: the picked file may move or change, and a
+    // stored record's path is never taken as it stands.
+    const QString dir = QDir(m_services.folders.documents).filePath(QStringLiteral("wizard_images"));
+    QDir().mkpath(dir);
+    const QString copy = QDir(dir).filePath(QStringLiteral("drawing_%1.%2")
+                                                .arg(m_services.scheduler.now().toMSecsSinceEpoch())
+                                                .arg(QFileInfo(*path).suffix().toLower()));
+    if (!QFile::copy(*path, copy)) {
+        snack(text("lathe.wz_imageNotRead"), kRed);
+        return;
+    }
+    m_state.clearProfile();
+    m_state.drawingImagePath = copy.toStdString();
+    m_state.isAnalyzingImage = true;
+    refresh();
+    if (!m_jobs)
+        m_jobs = std::make_unique<core::Jobs>(m_services.scheduler, 1);
+    // Off the UI thread: a 12 MP photo takes a few hundred milliseconds.
+    m_jobs->start<ImageAnalysisResult>(
+        this,
+        [copy](core::JobControl& control) {
+            QImageReader reader(copy);
+            const QSize size = reader.size();
+            if (size.isValid() && static_cast<std::int64_t>(size.width()) * size.height() > kMaxImagePixels) {
+                ImageAnalysisResult r;
+                r.message = "the image has "
+                            + std::to_string(static_cast<std::int64_t>(size.width()) * size.height())
+                            + " pixels; at most " + std::to_string(kMaxImagePixels) + " are analysed";
+                return r;
+            }
+            QImage image = reader.read();
+            if (image.isNull()) {
+                ImageAnalysisResult r;
+                r.message = reader.errorString().toStdString();
+                return r;
+            }
+            image = image.convertToFormat(QImage::Format_RGBA8888);
+            const int w = image.width(), h = image.height();
+            std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+            for (int y = 0; y < h; ++y)
+                std::memcpy(&rgba[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * 4],
+                            image.constScanLine(y), static_cast<std::size_t>(w) * 4);
+            image = QImage();
+            return analyseDrawingImage(rgba.data(), w, h, [&control] { return control.cancelled(); });
+        },
+        core::Jobs::Callbacks<ImageAnalysisResult>{
+            {}, [this](ImageAnalysisResult result) {
+                m_state.isAnalyzingImage = false;
+                // Applied only while the profile step is still the one shown.
+                if (m_state.currentStep != 5 || !m_state.drawingImagePath) {
+                    refresh();
+                    return;
+                }
+                m_state.imageAnalysis = ImageAnalysisSummary{static_cast<int>(result.lines.size())};
+                refresh();
+                if (result.success)
+                    snack(text("lathe.wz_photoLines",
+                               {{QStringLiteral("count"), static_cast<int>(result.lines.size())}}),
+                          kOrange);
+                else
+                    snack(text("lathe.wz_photoFailed", {{QStringLiteral("message"), q(result.message)}}),
+                          kOrange);
+            }});
+}
+
+void SetupWizardPage::confirmDeleteProfile()
+{
+    askWizardConfirm(
+        this, m_services, text("lathe.wizard_deleteProfileDialogTitle"),
+        text("lathe.wizard_deleteProfileDialogContent"), text("lathe.wizard_deleteProfileBtnCancel"),
+        text("lathe.wizard_deleteProfileBtnConfirm"), [guard = ui::StillShown<SetupWizardPage>(this)] {
+            if (!guard)
+                return;
+            guard->m_state.clearProfile();
+            guard->refresh();
+        });
+}
+
+void openSetupWizard(QWidget* view, const core::Services& services, const QString& controlName,
+                     const QString& brandName, std::function<void(std::optional<QString> config)> done,
+                     SetupWizardEnv env)
+{
+    ui::Navigator* nav = view ? ui::Navigator::rootOf(view) : nullptr;
+    if (!nav) {
+        if (done)
+            done(std::nullopt);
+        return;
+    }
+    auto* page = new SetupWizardPage(services, controlName, brandName, std::move(env));
+    page->onClose = [done](std::optional<LatheWizardConfig> config) {
+        if (!done)
+            return;
+        if (config)
+            done(q(config->toString()));
+        else
+            done(std::nullopt);
+    };
+    nav->push(page, QStringLiteral("/setup-wizard"));
+}
+
+}  // namespace dorvilex::lathe_wizard

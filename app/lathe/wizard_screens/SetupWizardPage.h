@@ -1,0 +1,123 @@
+#pragma once
+
+#include "app/core/base/UiOnly.h"
+
+#include "app/core/i18n/LocalizationProvider.h"
+#include "app/core/jobs/Jobs.h"
+#include "app/lathe_cad/drawing/LatheDrawing.h"
+#include "app/lathe_wizard/wizard/SetupWizardState.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QStackedWidget;
+class QFrame;
+
+namespace dorvilex::core {
+struct Services;
+}
+
+namespace dorvilex::lathe_wizard {
+
+// What the wizard page takes from the application besides its services.
+struct SetupWizardEnv {
+    // Picks one file; nothing when none was chosen. Empty: the platform's dialog.
+    using FilePicker = std::function<std::optional<QString>(QWidget* parent, const QString& title)>;
+    FilePicker pickDxf;
+    FilePicker pickImage;
+    // Opens the lathe drawing editor over the wizard for a bar of that size,
+    // starting from the drawing (none: empty); `done` gets the saved drawing or
+    // nothing. Empty: the editor is not offered.
+    std::function<void(QWidget* over, double rawDiameter, double rawLength,
+                       std::optional<lathe_cad::LatheRecoveryRecord> initial,
+                       std::function<void(std::optional<lathe_cad::LatheRecoveryRecord>)> done)>
+        openEditor;
+    // The next free program name ("O0001" when there is none).
+    std::function<QString()> nextProgramName;
+};
+
+// The eight-step set-up wizard: app bar with its back arrow, the step
+// progress, Back and Next (Finish on the last step) and the step pages.
+// Finish closes it with the answer; any other way out closes it with none.
+class SetupWizardPage : public QWidget {
+public:
+    SetupWizardPage(const core::Services& services, QString controlName, QString brandName,
+                    SetupWizardEnv env = {}, QWidget* parent = nullptr);
+    ~SetupWizardPage() override;
+
+    SetupWizardState& state() { return m_state; }
+    // Once, when the wizard is left: the answer after Finish, else nothing.
+    std::function<void(std::optional<LatheWizardConfig> config)> onClose;
+
+    void next();
+    void back();
+    // The app bar's back arrow: no answer.
+    void leave();
+    // Redraws the pages from the state.
+    void refresh();
+
+    // The profile step's sources.
+    void drawProfile();
+    void loadSavedDrawing();
+    void openManualProfileEditor();
+    void importDxfProfile();
+    void importDxfFile(const QString& path);
+    void openProgramEditor();
+    void pickImage();
+    void confirmDeleteProfile();
+
+    QString text(const char* key, const core::TrArgs& args = {}) const;
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void finish();
+    void close(std::optional<LatheWizardConfig> config);
+    void snack(const QString& message, std::uint32_t colour) const;
+    bool dark() const;
+    void rebuildStep(int index);
+    QWidget* buildStep(int index);
+    QWidget* buildMachineTypeStep();
+    QWidget* buildAxesStep();
+    QWidget* buildLiveToolingStep();
+    QWidget* buildTailstockStep();
+    QWidget* buildRawStockStep();
+    QWidget* buildProfileStep();
+    QWidget* buildMachineConfigStep();
+    QWidget* buildTurretStep();
+    void showLockedOption(const QString& title, const QString& message);
+    void askRawValue(const QString& title, double value, double minimum, double maximum, QColor accent,
+                     std::function<void(double)> save);
+    QString profileStatusText() const;
+
+    const core::Services& m_services;
+    SetupWizardEnv m_env;
+    SetupWizardState m_state;
+    QLabel* m_title = nullptr;
+    std::array<QFrame*, kWizardStepCount> m_bars{};
+    QLabel* m_progress = nullptr;
+    QPushButton* m_back = nullptr;
+    QPushButton* m_next = nullptr;
+    QStackedWidget* m_pages = nullptr;
+    std::array<QScrollArea*, kWizardStepCount> m_scrolls{};
+    bool m_closed = false;
+    // The photo's analysis; going with the page cancels it.
+    std::unique_ptr<core::Jobs> m_jobs;
+};
+
+// Pushes the wizard over `view` on its root navigator; `done` gets the
+// answer as its JSON text, or nothing when the wizard was left unfinished.
+void openSetupWizard(QWidget* view, const core::Services& services, const QString& controlName,
+                     const QString& brandName, std::function<void(std::optional<QString> config)> done,
+                     SetupWizardEnv env = {});
+
+}  // namespace dorvilex::lathe_wizard

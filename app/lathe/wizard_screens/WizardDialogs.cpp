@@ -1,0 +1,447 @@
+#include "app/lathe/wizard_screens/WizardDialogs.h"
+
+#include "app/core/base/NumberText.h"
+#include "app/core/services/Services.h"
+#include "app/lathe_wizard/wizard/ManualProfile.h"
+#include "app/lathe_wizard/wizard/SetupWizardState.h"
+
+#include <QButtonGroup>
+#include <QDialog>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace dorvilex::lathe_wizard {
+
+namespace {
+
+QString tx(const core::Services& s, const char* key, const core::TrArgs& args = {})
+{
+    return s.tr(QString::fromUtf8(key), args);
+}
+
+QDialog* newDialog(QWidget* parent, const QString& name)
+{
+    auto* d = new QDialog(parent);
+    d->setObjectName(name);
+    d->setAttribute(Qt::WA_DeleteOnClose);
+    d->setWindowModality(Qt::WindowModal);
+    return d;
+}
+
+QLabel* heading(const QString& text, QWidget* parent)
+{
+    auto* l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setStyleSheet(QStringLiteral("font-weight: 700; font-size: 15px;"));
+    return l;
+}
+
+QPushButton* button(const QString& text, const QString& name, QWidget* parent)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    return b;
+}
+
+// Reads a field of the typed profile: "," as the decimal point.
+std::optional<double> readNumber(const QString& text)
+{
+    QString t = text.trimmed();
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    return core::parseDouble(t.toStdString());
+}
+
+}  // namespace
+
+void askWizardValue(QWidget* parent, const core::Services& s, const QString& title, double value,
+                    double minimum, double maximum, QColor accent, std::function<void(double)> done)
+{
+    QDialog* d = newDialog(parent, QStringLiteral("wizardValueDialog"));
+    d->setWindowTitle(title);
+    auto* col = new QVBoxLayout(d);
+    col->addWidget(heading(title, d));
+    auto* range = new QLabel(tx(s, "lathe.wizard_valueDialogRange",
+                                {{QStringLiteral("min"), QString::fromStdString(rangeBoundText(minimum))},
+                                 {QStringLiteral("max"), QString::fromStdString(rangeBoundText(maximum))},
+                                 {QStringLiteral("unit"), QStringLiteral("mm")}}),
+                             d);
+    range->setObjectName(QStringLiteral("valueRange"));
+    col->addWidget(range);
+    auto* row = new QHBoxLayout;
+    auto* field = new QLineEdit(QString::fromStdString(core::formatFixed(value, 1)), d);
+    field->setObjectName(QStringLiteral("valueField"));
+    field->setAlignment(Qt::AlignCenter);
+    field->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: 700; color: %1;").arg(accent.name()));
+    field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    // Only digits and one point stay, from the start of the text.
+    QObject::connect(field, &QLineEdit::textEdited, field, [field](const QString& t) {
+        const QString kept = QString::fromStdString(filterDecimalInput(t.toStdString()));
+        if (kept != t)
+            field->setText(kept);
+    });
+    row->addWidget(field, 1);
+    row->addWidget(new QLabel(QStringLiteral("mm"), d));
+    col->addLayout(row);
+    auto* buttons = new QHBoxLayout;
+    QPushButton* cancel = button(tx(s, "lathe.wizard_valueDialogCancel"), QStringLiteral("valueCancel"), d);
+    QPushButton* ok = button(tx(s, "lathe.wizard_valueDialogConfirm"), QStringLiteral("valueConfirm"), d);
+    ok->setDefault(true);
+    buttons->addStretch(1);
+    buttons->addWidget(cancel);
+    buttons->addWidget(ok);
+    col->addLayout(buttons);
+    QObject::connect(cancel, &QPushButton::clicked, d, &QDialog::reject);
+    const auto confirm = [d, field, minimum, maximum, done] {
+        const std::optional<double> v = dialogValue(field->text().toStdString(), minimum, maximum);
+        d->accept();
+        if (v)
+            done(*v);
+    };
+    QObject::connect(ok, &QPushButton::clicked, d, confirm);
+    QObject::connect(field, &QLineEdit::returnPressed, d, confirm);
+    d->open();
+}
+
+void showWizardNotice(QWidget* parent, const core::Services& s, const QString& title, const QString& message)
+{
+    QDialog* d = newDialog(parent, QStringLiteral("wizardNotice"));
+    d->setStyleSheet(QStringLiteral("QDialog#wizardNotice { border: 2px solid #FF9800; }"));
+    auto* col = new QVBoxLayout(d);
+    col->addWidget(heading(QStringLiteral("⊘ ") + title, d));
+    auto* body = new QLabel(message, d);
+    body->setObjectName(QStringLiteral("noticeText"));
+    body->setWordWrap(true);
+    col->addWidget(body);
+    QPushButton* ok = button(tx(s, "codes.hoCapito"), QStringLiteral("noticeOk"), d);
+    QObject::connect(ok, &QPushButton::clicked, d, &QDialog::accept);
+    col->addWidget(ok, 0, Qt::AlignRight);
+    d->open();
+}
+
+void askManualProfile(QWidget* parent, const core::Services& s, double stockDiameter, double stockLength,
+                      std::function<void(std::vector<cad::ContourSegment>)> done)
+{
+    QDialog* d = newDialog(parent, QStringLiteral("manualProfileDialog"));
+    d->resize(420, 560);
+    auto profile = std::make_shared<ManualProfile>(stockDiameter);
+    auto* col = new QVBoxLayout(d);
+    auto* head = new QHBoxLayout;
+    head->addWidget(heading(tx(s, "lathe.wizard_manualProfileTitle"), d), 1);
+    auto* close = new QToolButton(d);
+    close->setText(QStringLiteral("×"));
+    close->setObjectName(QStringLiteral("manualClose"));
+    QObject::connect(close, &QToolButton::clicked, d, &QDialog::reject);
+    head->addWidget(close);
+    col->addLayout(head);
+    col->addWidget(new QLabel(
+        tx(s, "lathe.wizard_manualProfileGrezzo",
+           {{QStringLiteral("diameter"), QString::fromStdString(core::formatFixed(stockDiameter, 1))},
+            {QStringLiteral("length"), QString::fromStdString(core::formatFixed(stockLength, 1))}}),
+        d));
+    auto* scroll = new QScrollArea(d);
+    scroll->setWidgetResizable(true);
+    col->addWidget(scroll, 1);
+    auto* message = new QLabel(d);
+    message->setObjectName(QStringLiteral("manualMessage"));
+    message->setStyleSheet(QStringLiteral("color: #E65100;"));
+    message->setWordWrap(true);
+    message->hide();
+    col->addWidget(message);
+
+    // The list is built again after every change of its shape; the fields
+    // write their point at every keystroke.
+    auto rebuild = std::make_shared<std::function<void()>>();
+    *rebuild = [d, &s, profile, scroll, rebuild] {
+        auto* list = new QWidget;
+        auto* rows = new QVBoxLayout(list);
+        for (std::size_t i = 0; i < profile->steps().size(); ++i) {
+            const WizardProfileStep& st = profile->steps()[i];
+            auto* card = new QFrame(list);
+            card->setObjectName(QStringLiteral("point%1").arg(i + 1));
+            card->setFrameShape(QFrame::StyledPanel);
+            auto* c = new QVBoxLayout(card);
+            auto* top = new QHBoxLayout;
+            top->addWidget(heading(QStringLiteral("P%1").arg(i + 1), card));
+            if (i > 0) {
+                auto* lineB = new QRadioButton(tx(s, "lathe.wz_segmentLine"), card);
+                lineB->setObjectName(QStringLiteral("typeLine"));
+                auto* arcB = new QRadioButton(tx(s, "lathe.wz_segmentArc"), card);
+                arcB->setObjectName(QStringLiteral("typeArc"));
+                (st.type == ProfileStepType::arc ? arcB : lineB)->setChecked(true);
+                QObject::connect(arcB, &QRadioButton::toggled, card, [profile, i, rebuild](bool on) {
+                    profile->step(i).type = on ? ProfileStepType::arc : ProfileStepType::line;
+                    QMetaObject::invokeMethod(
+                        qApp, [rebuild] { (*rebuild)(); }, Qt::QueuedConnection);
+                });
+                top->addWidget(lineB);
+                top->addWidget(arcB);
+            }
+            top->addStretch(1);
+            if (profile->steps().size() >= 2) {
+                auto* del = new QToolButton(card);
+                del->setObjectName(QStringLiteral("removePoint"));
+                del->setText(QStringLiteral("🗑"));
+                del->setStyleSheet(QStringLiteral("color: #D32F2F;"));
+                QObject::connect(del, &QToolButton::clicked, card, [profile, i, rebuild] {
+                    profile->removeStep(i);
+                    QMetaObject::invokeMethod(
+                        qApp, [rebuild] { (*rebuild)(); }, Qt::QueuedConnection);
+                });
+                top->addWidget(del);
+            }
+            c->addLayout(top);
+            auto* fields = new QHBoxLayout;
+            const auto field = [&](const char* labelKey, const QString& name, double v,
+                                   std::function<void(const QString&)> write) {
+                fields->addWidget(new QLabel(tx(s, labelKey), card));
+                auto* e = new QLineEdit(QString::fromStdString(core::formatFixed(v, 2)), card);
+                e->setObjectName(name);
+                QObject::connect(e, &QLineEdit::textEdited, card, write);
+                fields->addWidget(e, 1);
+            };
+            field("lathe.wizard_manualProfileFieldX", QStringLiteral("fieldX"), st.x,
+                  [profile, i](const QString& t) {
+                      if (const std::optional<double> v = readNumber(t))
+                          profile->step(i).x = *v;
+                  });
+            field("lathe.wizard_manualProfileFieldZ", QStringLiteral("fieldZ"), st.z,
+                  [profile, i](const QString& t) {
+                      if (const std::optional<double> v = readNumber(t))
+                          profile->step(i).z = *v;
+                  });
+            if (i > 0 && st.type == ProfileStepType::arc) {
+                field("lathe.wizard_manualProfileFieldR", QStringLiteral("fieldR"),
+                      st.radius.value_or(kDefaultArcRadius),
+                      [profile, i](const QString& t) { profile->step(i).radius = readNumber(t); });
+            }
+            c->addLayout(fields);
+            if (i > 0 && st.type == ProfileStepType::arc) {
+                auto* arcRow = new QHBoxLayout;
+                auto* cw = new QRadioButton(QStringLiteral("G02 ↻"), card);
+                cw->setObjectName(QStringLiteral("senseCw"));
+                auto* ccw = new QRadioButton(QStringLiteral("G03 ↺"), card);
+                ccw->setObjectName(QStringLiteral("senseCcw"));
+                auto* senses = new QButtonGroup(card);
+                senses->addButton(cw);
+                senses->addButton(ccw);
+                (st.sense == ArcSense::clockwise ? cw : ccw)->setChecked(true);
+                QObject::connect(ccw, &QRadioButton::toggled, card, [profile, i](bool on) {
+                    profile->step(i).sense = on ? ArcSense::counterClockwise : ArcSense::clockwise;
+                });
+                auto* right = new QRadioButton(tx(s, "lathe.wz_centreRight"), card);
+                right->setObjectName(QStringLiteral("centreRight"));
+                auto* left = new QRadioButton(tx(s, "lathe.wz_centreLeft"), card);
+                left->setObjectName(QStringLiteral("centreLeft"));
+                auto* sides = new QButtonGroup(card);
+                sides->addButton(right);
+                sides->addButton(left);
+                (st.side == CentreSide::right ? right : left)->setChecked(true);
+                QObject::connect(left, &QRadioButton::toggled, card, [profile, i](bool on) {
+                    profile->step(i).side = on ? CentreSide::left : CentreSide::right;
+                });
+                arcRow->addWidget(cw);
+                arcRow->addWidget(ccw);
+                arcRow->addSpacing(12);
+                arcRow->addWidget(right);
+                arcRow->addWidget(left);
+                arcRow->addStretch(1);
+                c->addLayout(arcRow);
+            }
+            rows->addWidget(card);
+        }
+        rows->addStretch(1);
+        if (QWidget* old = scroll->takeWidget())
+            old->deleteLater();
+        scroll->setWidget(list);
+        (void)d;
+    };
+    (*rebuild)();
+
+    auto* buttons = new QHBoxLayout;
+    QPushButton* add = button(QStringLiteral("+ ") + tx(s, "lathe.wizard_manualProfileBtnAddPoint"),
+                              QStringLiteral("manualAdd"), d);
+    QPushButton* cancel
+        = button(tx(s, "lathe.wizard_manualProfileBtnCancel"), QStringLiteral("manualCancel"), d);
+    QPushButton* create
+        = button(tx(s, "lathe.wizard_manualProfileBtnCreate"), QStringLiteral("manualCreate"), d);
+    create->setStyleSheet(QStringLiteral("background: #1976D2; color: white; padding: 4px 12px;"));
+    buttons->addWidget(add);
+    buttons->addStretch(1);
+    buttons->addWidget(cancel);
+    buttons->addWidget(create);
+    col->addLayout(buttons);
+    QObject::connect(add, &QPushButton::clicked, d, [profile, rebuild] {
+        profile->addStep();
+        (*rebuild)();
+    });
+    QObject::connect(cancel, &QPushButton::clicked, d, &QDialog::reject);
+    QObject::connect(create, &QPushButton::clicked, d, [d, &s, profile, message, done] {
+        if (!profile->canCreate())
+            return;
+        ManualProfile::Built built = profile->build();
+        if (built.badPoint) {
+            // Said on the dialog, which stays: the typed points are kept.
+            message->setText(tx(s, "lathe.wz_arcTooSmall", {{QStringLiteral("point"), *built.badPoint}}));
+            message->show();
+            return;
+        }
+        d->accept();
+        done(std::move(built.segments));
+    });
+    d->open();
+}
+
+void askProgramText(QWidget* parent, const core::Services& s, const std::optional<std::string>& initial,
+                    const QString& programNumber, std::function<void(QString)> done)
+{
+    QDialog* d = newDialog(parent, QStringLiteral("programEditorDialog"));
+    d->resize(500, 550);
+    auto* col = new QVBoxLayout(d);
+    auto* head = new QHBoxLayout;
+    head->addWidget(heading(QStringLiteral("</> ") + tx(s, "lathe.wizard_gcodeEditorTitle"), d), 1);
+    auto* close = new QToolButton(d);
+    close->setText(QStringLiteral("×"));
+    close->setObjectName(QStringLiteral("programClose"));
+    QObject::connect(close, &QToolButton::clicked, d, &QDialog::reject);
+    head->addWidget(close);
+    col->addLayout(head);
+    auto* sub = new QLabel(tx(s, "lathe.wizard_gcodeEditorSubtitle"), d);
+    sub->setStyleSheet(QStringLiteral("color: gray; font-size: 11px;"));
+    sub->setWordWrap(true);
+    col->addWidget(sub);
+    auto* editor = new QPlainTextEdit(d);
+    editor->setObjectName(QStringLiteral("programText"));
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setPointSize(12);
+    editor->setFont(mono);
+    const std::string number = programNumber.toStdString();
+    editor->setPlainText(QString::fromStdString(initial ? *initial : defaultLatheProgramText(number)));
+    col->addWidget(editor, 1);
+    auto* buttons = new QHBoxLayout;
+    QPushButton* reset = button(QStringLiteral("↺ ") + tx(s, "lathe.wizard_gcodeEditorBtnReset"),
+                                QStringLiteral("programReset"), d);
+    QPushButton* cancel
+        = button(tx(s, "lathe.wizard_gcodeEditorBtnCancel"), QStringLiteral("programCancel"), d);
+    QPushButton* save = button(tx(s, "lathe.wizard_gcodeEditorBtnSave"), QStringLiteral("programSave"), d);
+    save->setStyleSheet(QStringLiteral("background: #3F51B5; color: white; padding: 4px 12px;"));
+    buttons->addWidget(reset);
+    buttons->addStretch(1);
+    buttons->addWidget(cancel);
+    buttons->addWidget(save);
+    col->addLayout(buttons);
+    QObject::connect(reset, &QPushButton::clicked, d, [editor, number] {
+        editor->setPlainText(QString::fromStdString(defaultLatheProgramText(number)));
+    });
+    QObject::connect(cancel, &QPushButton::clicked, d, &QDialog::reject);
+    QObject::connect(save, &QPushButton::clicked, d, [d, editor, done] {
+        const std::optional<std::string> text = trimmedProgram(editor->toPlainText().toStdString());
+        if (!text)
+            return;
+        d->accept();
+        done(QString::fromStdString(*text));
+    });
+    d->open();
+}
+
+void askSavedDrawing(QWidget* parent, const core::Services& s,
+                     std::vector<lathe_cad::LatheCadDrawing> drawings,
+                     std::function<bool(const std::string& id)> remove,
+                     std::function<void(lathe_cad::LatheCadDrawing)> done)
+{
+    QDialog* d = newDialog(parent, QStringLiteral("savedDrawingsDialog"));
+    if (parent)
+        d->resize(static_cast<int>(parent->width() * 0.9), static_cast<int>(parent->height() * 0.7));
+    auto* col = new QVBoxLayout(d);
+    col->addWidget(heading(tx(s, "lathe.wz_savedDrawingsTitle"), d));
+    auto* list = new QListWidget(d);
+    list->setObjectName(QStringLiteral("drawingList"));
+    auto shared = std::make_shared<std::vector<lathe_cad::LatheCadDrawing>>(std::move(drawings));
+    auto* empty = new QLabel(tx(s, "lathe.wz_noSavedDrawings"), d);
+    empty->setObjectName(QStringLiteral("noDrawings"));
+    const auto fill = [list, shared, empty] {
+        list->clear();
+        for (const lathe_cad::LatheCadDrawing& dr : *shared) {
+            list->addItem(QStringLiteral("%1   Ø%2 × %3 mm   %4")
+                              .arg(QString::fromStdString(dr.name),
+                                   QString::fromStdString(core::formatFixed(dr.rawDiameter, 0)),
+                                   QString::fromStdString(core::formatFixed(dr.rawLength, 0)),
+                                   dr.modifiedAt.toString(QStringLiteral("dd/MM/yyyy HH:mm"))));
+        }
+        empty->setVisible(shared->empty());
+        list->setVisible(!shared->empty());
+    };
+    fill();
+    col->addWidget(empty);
+    col->addWidget(list, 1);
+    auto* buttons = new QHBoxLayout;
+    QPushButton* del = button(tx(s, "lathe.wz_deleteDrawing"), QStringLiteral("drawingDelete"), d);
+    del->setStyleSheet(QStringLiteral("color: #D32F2F;"));
+    QPushButton* cancel
+        = button(tx(s, "lathe.wizard_deleteProfileBtnCancel"), QStringLiteral("drawingCancel"), d);
+    QPushButton* open = button(tx(s, "lathe.wz_loadDrawing"), QStringLiteral("drawingOpen"), d);
+    buttons->addWidget(del);
+    buttons->addStretch(1);
+    buttons->addWidget(cancel);
+    buttons->addWidget(open);
+    col->addLayout(buttons);
+    QObject::connect(cancel, &QPushButton::clicked, d, &QDialog::reject);
+    QObject::connect(del, &QPushButton::clicked, d, [list, shared, remove, fill] {
+        const int row = list->currentRow();
+        if (row < 0 || row >= static_cast<int>(shared->size()))
+            return;
+        if (remove && remove((*shared)[static_cast<std::size_t>(row)].id)) {
+            shared->erase(shared->begin() + row);
+            fill();
+        }
+    });
+    const auto pick = [d, list, shared, done] {
+        const int row = list->currentRow();
+        if (row < 0 || row >= static_cast<int>(shared->size()))
+            return;
+        const lathe_cad::LatheCadDrawing picked = (*shared)[static_cast<std::size_t>(row)];
+        d->accept();
+        done(picked);
+    };
+    QObject::connect(open, &QPushButton::clicked, d, pick);
+    QObject::connect(list, &QListWidget::itemDoubleClicked, d, pick);
+    d->open();
+}
+
+void askWizardConfirm(QWidget* parent, const core::Services& s, const QString& title, const QString& message,
+                      const QString& cancel, const QString& confirm, std::function<void()> done)
+{
+    (void)s;
+    QDialog* d = newDialog(parent, QStringLiteral("wizardConfirm"));
+    auto* col = new QVBoxLayout(d);
+    col->addWidget(heading(title, d));
+    auto* body = new QLabel(message, d);
+    body->setWordWrap(true);
+    col->addWidget(body);
+    auto* buttons = new QHBoxLayout;
+    QPushButton* no = button(cancel, QStringLiteral("confirmCancel"), d);
+    QPushButton* yes = button(confirm, QStringLiteral("confirmYes"), d);
+    yes->setStyleSheet(QStringLiteral("color: #D32F2F; font-weight: 600;"));
+    buttons->addStretch(1);
+    buttons->addWidget(no);
+    buttons->addWidget(yes);
+    col->addLayout(buttons);
+    QObject::connect(no, &QPushButton::clicked, d, &QDialog::reject);
+    QObject::connect(yes, &QPushButton::clicked, d, [d, done] {
+        d->accept();
+        done();
+    });
+    d->open();
+}
+
+}  // namespace dorvilex::lathe_wizard

@@ -1,0 +1,294 @@
+// The wizard's frame and its dialogs as a user meets them.
+
+#include "app/core/crash/CrashReporting.h"
+#include "app/lathe/wizard_screens/SetupWizardPage.h"
+#include "app/ui/framework/Navigator.h"
+#include "app/ui/framework/RootOverlay.h"
+#include "app/ui/framework/TopToast.h"
+#include "tests/support/TempHome.h"
+#include "tests/support/TestServices.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+using namespace dorvilex;
+using namespace dorvilex::lathe_wizard;
+
+namespace {
+
+struct WizardPage : ::testing::Test {
+    dorvilex::testing::TempHome home;
+    core::ManualScheduler clock;
+    core::PreferencesStore store{home.root() + QStringLiteral("/prefs.json"), clock};
+    core::CrashReporting reporter{clock};
+    core::Services services = withTexts(dorvilex::testing::servicesOver(clock, store, reporter));
+    // Before the navigator: a wizard still open when it goes answers nothing into it.
+    std::vector<std::optional<QString>> answers;
+    ui::Navigator nav{QStringLiteral("root")};
+    SetupWizardPage* wizard = nullptr;
+
+    static core::Services withTexts(core::Services s)
+    {
+        s.translator = [](const QString& key, const core::TrArgs& args) {
+            const std::map<QString, QString> texts = {
+                {QStringLiteral("lathe.wizard_stepProgress"), QStringLiteral("Step {current} of {total}")},
+                {QStringLiteral("lathe.wizard_valueDialogRange"), QStringLiteral("{min}-{max} {unit}")},
+                {QStringLiteral("lathe.wizard_profileElementsExtracted"), QStringLiteral("{count} elements")},
+            };
+            const auto it = texts.find(key);
+            return core::fillPlaceholders(it == texts.end() ? key : it->second, args);
+        };
+        return s;
+    }
+
+    void SetUp() override
+    {
+        new ui::RootOverlay(&nav, clock);
+        auto* codes = new QWidget;
+        nav.push(codes, QStringLiteral("/control-codes"));
+        nav.resize(900, 1000);
+        nav.show();
+        openSetupWizard(codes, services, QStringLiteral("0i-TF"), QStringLiteral("FANUC"),
+                        [this](std::optional<QString> c) { answers.push_back(std::move(c)); });
+        pump();
+        wizard = dynamic_cast<SetupWizardPage*>(nav.findChild<QWidget*>(QStringLiteral("setupWizard")));
+        ASSERT_TRUE(wizard);
+    }
+
+    void pump()
+    {
+        clock.advance(std::chrono::milliseconds(100));
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    }
+
+    // A job's worker runs in real time; the clock polls it. Ten seconds at most.
+    void waitFor(const std::function<bool()>& done)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < 10000) {
+            pump();
+            QThread::msleep(5);
+        }
+    }
+
+    template <class W = QAbstractButton>
+    W* find(QWidget* in, const char* name)
+    {
+        for (W* w : in->findChildren<W*>(QString::fromLatin1(name)))
+            if (w->isVisible())
+                return w;
+        return nullptr;
+    }
+
+    void click(QWidget* in, const char* name)
+    {
+        auto* b = find(in, name);
+        ASSERT_TRUE(b) << name;
+        b->click();
+        pump();
+    }
+
+    QDialog* dialog(const char* name) { return find<QDialog>(wizard, name); }
+
+    void goToStep(int step)
+    {
+        while (wizard->state().currentStep < step)
+            click(wizard, "wizardNext");
+    }
+};
+
+TEST_F(WizardPage, ProgressAndNavigationFollowTheStep)
+{
+    EXPECT_FALSE(find(wizard, "wizardBack"));
+    EXPECT_EQ(find<QLabel>(wizard, "wizardProgress")->text(), QStringLiteral("Step 1 of 8"));
+    goToStep(4);
+    EXPECT_EQ(find<QLabel>(wizard, "wizardProgress")->text(), QStringLiteral("Step 5 of 8"));
+    const char* states[] = {"done", "done", "done", "done", "current", "todo", "todo", "todo"};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(
+            wizard->findChild<QFrame*>(QStringLiteral("progressBar%1").arg(i))->property("state").toString(),
+            QString::fromLatin1(states[i]));
+    ASSERT_TRUE(find(wizard, "wizardBack"));
+    click(wizard, "wizardBack");
+    EXPECT_EQ(wizard->state().currentStep, 3);
+    goToStep(7);
+    EXPECT_TRUE(find(wizard, "wizardNext")->text().contains(QStringLiteral("lathe.wizard_navBtnFinish")));
+}
+
+TEST_F(WizardPage, LockedChoicesExplainThemselvesAndChangeNothing)
+{
+    click(wizard, "machineFantinaMobile");
+    QDialog* notice = dialog("wizardNotice");
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->findChild<QLabel*>(QStringLiteral("noticeText"))->text(),
+              QStringLiteral("lathe.wz_swissLocked"));
+    EXPECT_EQ(wizard->state().machineType, WizardMachineType::mandrinoTornio);
+    click(notice, "noticeOk");
+    click(wizard, "axisCount6");
+    ASSERT_TRUE(dialog("wizardNotice"));
+    EXPECT_EQ(wizard->state().axisCount, 2);
+}
+
+TEST_F(WizardPage, TheValueDialogClampsWhatIsTyped)
+{
+    goToStep(4);
+    click(wizard, "diameterChip");
+    QDialog* d = dialog("wizardValueDialog");
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->findChild<QLabel*>(QStringLiteral("valueRange"))->text(), QStringLiteral("4.0-500.0 mm"));
+    auto* field = d->findChild<QLineEdit*>(QStringLiteral("valueField"));
+    EXPECT_EQ(field->text(), QStringLiteral("50.0"));
+    field->setText(QStringLiteral("800"));
+    click(d, "valueConfirm");
+    EXPECT_DOUBLE_EQ(wizard->state().rawDiameter, 500.0);
+    EXPECT_EQ(find(wizard, "diameterChip")->text(), QStringLiteral("500.0 mm  ✎"));
+    // The tube's bore follows a bar made thinner.
+    click(wizard, "rawTube");
+    EXPECT_DOUBLE_EQ(wizard->state().rawInnerDiameter, 20.0);
+    click(wizard, "innerChip");
+    d = dialog("wizardValueDialog");
+    ASSERT_TRUE(d);
+    d->findChild<QLineEdit*>(QStringLiteral("valueField"))->setText(QStringLiteral("300"));
+    click(d, "valueConfirm");
+    click(wizard, "diameterChip");
+    d = dialog("wizardValueDialog");
+    d->findChild<QLineEdit*>(QStringLiteral("valueField"))->setText(QStringLiteral("100"));
+    click(d, "valueConfirm");
+    EXPECT_DOUBLE_EQ(wizard->state().rawInnerDiameter, 98.0);
+}
+
+TEST_F(WizardPage, FinishWithoutAProfileSaysSoAndOffersTheSources)
+{
+    goToStep(7);
+    click(wizard, "wizardNext");
+    QDialog* ask = dialog("wizardConfirm");
+    ASSERT_TRUE(ask);
+    EXPECT_TRUE(answers.empty());
+    click(ask, "confirmCancel");
+    EXPECT_EQ(wizard->state().currentStep, 5);
+    EXPECT_TRUE(find(wizard, "profileDxf"));
+    goToStep(7);
+    click(wizard, "wizardNext");
+    click(dialog("wizardConfirm"), "confirmYes");
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_TRUE(answers[0]);
+}
+
+TEST_F(WizardPage, TheHandWrittenProgramIsTheOneTheLatheGets)
+{
+    goToStep(5);
+    click(wizard, "profileGCode");
+    QDialog* editor = dialog("programEditorDialog");
+    ASSERT_TRUE(editor);
+    auto* text = editor->findChild<QPlainTextEdit*>(QStringLiteral("programText"));
+    EXPECT_TRUE(text->toPlainText().startsWith(QStringLiteral("O0001 (PROGRAMMA TORNIO)\n")));
+    text->setPlainText(QStringLiteral("  \n\n"));
+    click(editor, "programSave");
+    EXPECT_TRUE(dialog("programEditorDialog")) << "nothing to save: the editor stays";
+    text->setPlainText(QStringLiteral("\nO0002\nG0 X20 Z2\nM30\n\n"));
+    click(editor, "programSave");
+    EXPECT_FALSE(dialog("programEditorDialog"));
+    EXPECT_EQ(find<QLabel>(wizard, "profileBanner")->text(), QStringLiteral("ⓘ  1 elements"));
+    goToStep(7);
+    click(wizard, "wizardNext");
+    ASSERT_EQ(answers.size(), 1u);
+    ASSERT_TRUE(answers[0]);
+    const auto config = LatheWizardConfig::fromJson(nlohmann::json::parse(answers[0]->toStdString()));
+    ASSERT_TRUE(config);
+    EXPECT_EQ(config->generatedGCode, std::optional<std::string>("O0002\nG0 X20 Z2\nM30"));
+}
+
+TEST_F(WizardPage, TypedPointsBecomeTheProfileAndDeleteAsks)
+{
+    goToStep(5);
+    click(wizard, "profileManual");
+    QDialog* d = dialog("manualProfileDialog");
+    ASSERT_TRUE(d);
+    EXPECT_EQ(find<QLineEdit>(d, "fieldX")->text(), QStringLiteral("50.00"));
+    click(d, "manualCreate");
+    EXPECT_TRUE(dialog("manualProfileDialog")) << "one point makes no profile";
+    click(d, "manualAdd");
+    click(d, "manualCreate");
+    EXPECT_FALSE(dialog("manualProfileDialog"));
+    ASSERT_EQ(wizard->state().profileSegments.size(), 1u);
+    EXPECT_DOUBLE_EQ(wizard->state().profileSegments[0].endZ, 10.0);
+    click(wizard, "profileDelete");
+    QDialog* ask = dialog("wizardConfirm");
+    ASSERT_TRUE(ask);
+    click(ask, "confirmCancel");
+    EXPECT_TRUE(wizard->state().hasProfile());
+    click(wizard, "profileDelete");
+    click(dialog("wizardConfirm"), "confirmYes");
+    EXPECT_FALSE(wizard->state().hasProfile());
+    EXPECT_TRUE(find(wizard, "profileManual"));
+}
+
+TEST_F(WizardPage, AFileThatIsNoDxfIsRefusedPlainly)
+{
+    goToStep(5);
+    wizard->importDxfFile(home.root() + QStringLiteral("/shaft.dxf.txt"));
+    pump();
+    ASSERT_TRUE(ui::TopToastEntry::current());
+    EXPECT_EQ(ui::TopToastEntry::current()->message(), QStringLiteral("lathe.wizard_dxfWrongExtension"));
+    wizard->importDxfFile(home.root() + QStringLiteral("/missing.dxf"));
+    pump();
+    EXPECT_EQ(ui::TopToastEntry::current()->message(), QStringLiteral("lathe.wizard_dxfImportError"));
+    EXPECT_FALSE(wizard->state().hasProfile());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WizardPage, APhotoIsCopiedAnalysedOffTheUiThreadAndGivesNoProfile)
+{
+    // A white sheet with a dark horizontal band: one strong line.
+    const QString picked = home.root() + QStringLiteral("/drawing.png");
+    QImage image(240, 120, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    for (int y = 58; y <= 61; ++y)
+        for (int x = 0; x < 240; ++x)
+            image.setPixel(x, y, qRgb(0, 0, 0));
+    ASSERT_TRUE(image.save(picked));
+    wizard->leave();
+    pump();
+    auto* codes = nav.topPage();
+    SetupWizardEnv env;
+    env.pickImage = [&](QWidget*, const QString&) { return std::optional<QString>(picked); };
+    openSetupWizard(
+        codes, services, QStringLiteral("0i-TF"), QStringLiteral("FANUC"),
+        [this](std::optional<QString> c) { answers.push_back(std::move(c)); }, env);
+    pump();
+    wizard = dynamic_cast<SetupWizardPage*>(nav.topPage());
+    ASSERT_TRUE(wizard);
+    goToStep(5);
+    click(wizard, "profileGallery");
+    EXPECT_TRUE(wizard->state().isAnalyzingImage);
+    EXPECT_TRUE(find<QLabel>(wizard, "analysingBanner"));
+    waitFor([&] { return !wizard->state().isAnalyzingImage; });
+    ASSERT_FALSE(wizard->state().isAnalyzingImage);
+    ASSERT_TRUE(wizard->state().imageAnalysis);
+    EXPECT_GE(wizard->state().imageAnalysis->linesDetected, 1);
+    EXPECT_TRUE(wizard->state().profileSegments.empty());
+    ASSERT_TRUE(wizard->state().drawingImagePath);
+    // The job keeps its own copy, never the picked file's path.
+    EXPECT_NE(QString::fromStdString(*wizard->state().drawingImagePath), picked);
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(*wizard->state().drawingImagePath)));
+    EXPECT_EQ(wizard->state().profileStatus(), ProfileStatus::analysed);
+    EXPECT_EQ(ui::TopToastEntry::current()->message(), QStringLiteral("lathe.wz_photoLines"));
+}
+
+}  // namespace

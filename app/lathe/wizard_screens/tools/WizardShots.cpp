@@ -1,0 +1,169 @@
+// The lathe set-up wizard as pictures, for a look by eye:
+//   lathe_wizard_shots OUT LANG light|dark
+// Every step, the profile step's sources with their dialogs and the
+// question Finish asks without a profile, at 900 × 1000.
+#include "app/core/crash/CrashReporting.h"
+#include "app/core/services/Services.h"
+#include "app/lathe/wizard_screens/SetupWizardPage.h"
+#include "app/ui/framework/Navigator.h"
+#include "app/ui/framework/RootOverlay.h"
+#include "tools/shots/ShotTool.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPushButton>
+
+#include <cstdio>
+
+using namespace dorvilex;
+
+namespace {
+
+QDialog* shownDialog(const char* name)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QDialog*>(w);
+            d && d->isVisible() && d->objectName() == QLatin1String(name))
+            return d;
+    return nullptr;
+}
+
+void shoot(QWidget& window, const QString& file, QDialog* dialog = nullptr)
+{
+    tools::settle(300);
+    QImage image = window.grab().toImage();
+    if (dialog) {
+        QPainter p(&image);
+        p.fillRect(image.rect(), QColor(0, 0, 0, 90));
+        const QPixmap d = dialog->grab();
+        p.drawPixmap((image.width() - d.width()) / 2, (image.height() - d.height()) / 2, d);
+    }
+    if (!image.save(file))
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+}
+
+const char* kShaftDxf = "0\nSECTION\n2\nENTITIES\n"
+                        "0\nLINE\n8\nPROFILE\n10\n0\n20\n0\n11\n0\n21\n13\n"
+                        "0\nLINE\n8\nPROFILE\n10\n0\n20\n13\n11\n-2\n21\n15\n"
+                        "0\nLINE\n8\nPROFILE\n10\n-2\n20\n15\n11\n-20\n21\n15\n"
+                        "0\nARC\n8\nPROFILE\n10\n-25\n20\n15\n40\n5\n50\n0\n51\n90\n"
+                        "0\nLINE\n8\nPROFILE\n10\n-25\n20\n20\n11\n-40\n21\n20\n"
+                        "0\nENDSEC\n0\nEOF\n";
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const auto args = tools::readShotArgs(argc, argv);
+    if (!args)
+        return 2;
+    tools::ShotHome shotHome(*args);
+    core::Scheduler& clock = core::defaultScheduler();
+    core::CrashReporting reporter(clock);
+    const core::Services services{
+        .translator = [](const QString& key, const core::TrArgs& a) { return core::tr(key, a); },
+        .breadcrumbs = {},
+        .log = {},
+        .scheduler = clock,
+        .folders = shotHome.folders(),
+        .preferences = shotHome.prefs(),
+        .crashReporter = reporter,
+    };
+    tools::ShotWindow window(shotHome.prefs(), args->dark(), shotHome.l10n().layoutDirection());
+    window.widget().resize(900, 1000);
+    auto* nav = new ui::Navigator(QStringLiteral("root"));
+    window.column().addWidget(nav);
+    new ui::RootOverlay(&window.widget(), clock);
+    auto* codes = new QWidget;
+    nav->push(codes, QStringLiteral("/control-codes"));
+    window.widget().show();
+    tools::settle(300);
+    lathe_wizard::openSetupWizard(codes, services, QStringLiteral("0i-TF"), QStringLiteral("FANUC"),
+                                  [](std::optional<QString>) {});
+    tools::settle(300);
+    auto* wizard = dynamic_cast<lathe_wizard::SetupWizardPage*>(
+        nav->findChild<QWidget*>(QStringLiteral("setupWizard")));
+    if (!wizard)
+        return 3;
+
+    const QString out = args->out + QLatin1Char('/');
+    const QString tag = args->lang + QLatin1Char('-') + args->theme + QLatin1Char('-');
+    const char* names[]
+        = {"machine", "axes", "live-tools", "tailstock", "stock", "profile", "workholding", "turret"};
+    for (int step = 0; step < 8; ++step) {
+        if (step == 1)
+            wizard->state().setAxisCount(5);
+        if (step == 2)
+            wizard->state().hasLiveTooling = true;
+        if (step == 3)
+            wizard->state().tailstockType = lathe_wizard::WizardTailstock::subSpindle;
+        if (step == 4)
+            wizard->state().setSolid(false);
+        if (step == 7) {
+            wizard->state().setSlotToolType(0, lathe_wizard::WizardToolType::turning);
+            wizard->state().setSlotToolType(1, lathe_wizard::WizardToolType::profiling);
+        }
+        wizard->state().currentStep = step;
+        wizard->refresh();
+        shoot(window.widget(), out + tag
+                                   + QStringLiteral("%1-%2.png")
+                                         .arg(step + 1, 2, 10, QLatin1Char('0'))
+                                         .arg(QLatin1String(names[step])));
+    }
+
+    // The profile step's sources.
+    wizard->state().currentStep = 5;
+    wizard->refresh();
+    wizard->openManualProfileEditor();
+    tools::settle(200);
+    if (QDialog* d = shownDialog("manualProfileDialog")) {
+        d->findChild<QPushButton*>(QStringLiteral("manualAdd"))->click();
+        tools::settle(100);
+        shoot(window.widget(), out + tag + "20-source-manual.png", d);
+        d->reject();
+    }
+    wizard->openProgramEditor();
+    tools::settle(200);
+    if (QDialog* d = shownDialog("programEditorDialog")) {
+        shoot(window.widget(), out + tag + "21-source-program.png", d);
+        d->reject();
+    }
+    wizard->loadSavedDrawing();
+    tools::settle(200);
+    if (QDialog* d = shownDialog("savedDrawingsDialog")) {
+        shoot(window.widget(), out + tag + "22-source-saved.png", d);
+        d->reject();
+    }
+    const QString dxf = QDir(shotHome.folders().documents).filePath(QStringLiteral("shaft.dxf"));
+    QDir().mkpath(shotHome.folders().documents);
+    {
+        QFile f(dxf);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(kShaftDxf);
+    }
+    wizard->importDxfFile(dxf);
+    tools::settle(600);
+    shoot(window.widget(), out + tag + "23-source-dxf.png");
+    wizard->state().clearProfile();
+    wizard->refresh();
+    wizard->drawProfile();
+    tools::settle(500);
+    shoot(window.widget(), out + tag + "24-source-cad.png");
+    if (ui::Navigator* root = ui::Navigator::rootOf(codes); root && root->topPage() != wizard)
+        root->pop();
+    tools::settle(200);
+
+    // Finish without a profile asks first.
+    wizard->state().currentStep = 7;
+    wizard->refresh();
+    wizard->next();
+    tools::settle(200);
+    if (QDialog* d = shownDialog("wizardConfirm"))
+        shoot(window.widget(), out + tag + "30-finish-no-profile.png", d);
+    return 0;
+}
