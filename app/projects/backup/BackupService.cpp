@@ -53,7 +53,13 @@ struct FileSection {
 const std::vector<FileSection>& fileSections()
 {
     static const std::vector<FileSection> sections{
-        {"lathePrograms", "latheProgramsCount", "cnc_programs", "milling", {".json"}, "tornio_standard", true},
+        {"lathePrograms",
+         "latheProgramsCount",
+         "cnc_programs",
+         "milling",
+         {".json"},
+         "tornio_standard",
+         true},
         {"millingPrograms", "millingProgramsCount", "cnc_programs/milling", nullptr, {".json"}, "", true},
         {"projects", "projectsCount", "cnc_full_projects", nullptr, {".cncproj", ".json"}, "", false},
         {"toolLibraries", "toolLibrariesCount", "tornio_3d_config", nullptr, {".json"}, "", false},
@@ -84,9 +90,9 @@ std::string text(const QString& s) { return s.toStdString(); }
 // --- the codes database -----------------------------------------------------
 
 const std::vector<std::string> kBrandColumns{"id", "name", "logo_path", "is_default", "created_at"};
-const std::vector<std::string> kControlColumns{"id",           "brand_id",   "name",     "logo_path",
-                                               "inherit_brand_logo", "is_custom", "machine_type",
-                                               "based_on",     "created_at"};
+const std::vector<std::string> kControlColumns{"id",           "brand_id",           "name",
+                                               "logo_path",    "inherit_brand_logo", "is_custom",
+                                               "machine_type", "based_on",           "created_at"};
 
 std::vector<std::string> codeColumns()
 {
@@ -100,7 +106,8 @@ std::string quoted(const std::string& identifier) { return '"' + identifier + '"
 // ("_brandName", "_controlName", "_userCode") and the older id spellings.
 bool isCarriedKey(const std::string& key) { return !key.empty() && key.front() == '_'; }
 
-void checkColumns(const Json& row, const std::vector<std::string>& columns, std::initializer_list<const char*> alsoAllowed)
+void checkColumns(const Json& row, const std::vector<std::string>& columns,
+                  std::initializer_list<const char*> alsoAllowed)
 {
     if (!row.is_object())
         throw std::runtime_error("the row is not an object");
@@ -134,7 +141,8 @@ void run(sqlite3* db, const std::string& sql, const std::vector<Json>& params)
 
 // Writes `values` (column → value, every column from our own lists) as a new
 // row or over row `id`; answers the row's id.
-std::int64_t writeRow(sqlite3* db, const std::string& table, const Json& values, std::optional<std::int64_t> id)
+std::int64_t writeRow(sqlite3* db, const std::string& table, const Json& values,
+                      std::optional<std::int64_t> id)
 {
     std::vector<Json> params;
     std::string sql;
@@ -145,7 +153,8 @@ std::int64_t writeRow(sqlite3* db, const std::string& table, const Json& values,
             params.push_back(it.value());
         }
         params.push_back(*id);
-        run(db, "UPDATE " + quoted(table) + " SET " + assignments + " WHERE " + quoted("id") + " = ?", params);
+        run(db, "UPDATE " + quoted(table) + " SET " + assignments + " WHERE " + quoted("id") + " = ?",
+            params);
         return *id;
     }
     std::string columns;
@@ -207,8 +216,7 @@ public:
             values["logo_path"] = logo ? Json(*logo) : Json();
             values["is_default"] = 0;
             values["created_at"] = brand.createdAt ? Json(*brand.createdAt) : Json();
-            id = writeRow(m_db, "brands", values,
-                          found.empty() ? std::nullopt : intOf(found.front(), "id"));
+            id = writeRow(m_db, "brands", values, found.empty() ? std::nullopt : intOf(found.front(), "id"));
         }
         if (brand.id)
             m_brands[*brand.id] = id;
@@ -276,7 +284,8 @@ private:
     std::int64_t brandOf(const Json& row) const
     {
         if (const auto name = textOf(row, "_brandName")) {
-            const auto found = rows(m_db, "SELECT id FROM brands WHERE name = ? ORDER BY id LIMIT 1", {*name});
+            const auto found
+                = rows(m_db, "SELECT id FROM brands WHERE name = ? ORDER BY id LIMIT 1", {*name});
             if (found.empty())
                 throw std::runtime_error("no brand " + *name);
             return found.front()["id"].get<std::int64_t>();
@@ -298,11 +307,12 @@ private:
             const auto brand = textOf(row, "_brandName");
             if (!brand)
                 throw std::runtime_error("the code names no brand");
-            const auto found = rows(m_db,
-                                    "SELECT controls.id, controls.is_custom FROM controls JOIN brands ON "
-                                    "controls.brand_id = brands.id WHERE controls.name = ? AND brands.name = ? "
-                                    "ORDER BY controls.is_custom DESC, controls.id LIMIT 1",
-                                    {*name, *brand});
+            const auto found
+                = rows(m_db,
+                       "SELECT controls.id, controls.is_custom FROM controls JOIN brands ON "
+                       "controls.brand_id = brands.id WHERE controls.name = ? AND brands.name = ? "
+                       "ORDER BY controls.is_custom DESC, controls.id LIMIT 1",
+                       {*name, *brand});
             if (found.empty())
                 throw std::runtime_error("no control " + *brand + " " + *name);
             const std::int64_t id = found.front()["id"].get<std::int64_t>();
@@ -359,8 +369,8 @@ Json readSection(const FileSection& section, const core::Services& services)
     const QDir base(root);
     for (const QString& path : paths) {
         const QString relative = base.relativeFilePath(path);
-        const QString folder = relative.contains(QLatin1Char('/')) ? relative.section(QLatin1Char('/'), 0, -2)
-                                                                    : QString();
+        const QString folder
+            = relative.contains(QLatin1Char('/')) ? relative.section(QLatin1Char('/'), 0, -2) : QString();
         const QString name = QFileInfo(path).fileName();
         if (!hasEnding(name, section.endings) || name.contains(QLatin1String(".tmp-")))
             continue;
@@ -430,7 +440,8 @@ QString entryName(const Json& entry, const FileSection& section, const core::Ser
         if (!it->is_string())
             throw std::runtime_error("\"_fileName\" is not a text");
         name = QString::fromStdString(it->get<std::string>());
-        const qsizetype cut = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
+        const qsizetype cut
+            = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
         name = name.mid(cut + 1);
     }
     if (!isSafeName(name) || !hasEnding(name, section.endings))
@@ -522,9 +533,10 @@ BackupResult BackupService::createBackup() const
             brands.push_back(brand.toMap());
         }
         Json controls = Json::array();
-        for (const Json& row : rows(db, "SELECT controls.*, brands.name AS _brandName FROM controls LEFT JOIN "
-                                        "brands ON controls.brand_id = brands.id WHERE controls.is_custom = 1 "
-                                        "ORDER BY controls.id")) {
+        for (const Json& row :
+             rows(db, "SELECT controls.*, brands.name AS _brandName FROM controls LEFT JOIN "
+                      "brands ON controls.brand_id = brands.id WHERE controls.is_custom = 1 "
+                      "ORDER BY controls.id")) {
             Json map = valueOr(codes::Control::fromMap(row)).toMap();
             if (row["_brandName"].is_string())
                 map["_brandName"] = row["_brandName"];
@@ -533,12 +545,13 @@ BackupResult BackupService::createBackup() const
         // The codes of the user's controls, and those the user added to a built-in one.
         const bool userColumn = hasUserCodeColumn(db);
         Json codesOut = Json::array();
-        for (const Json& row : rows(db, std::string("SELECT codes.*, controls.name AS _controlName, controls.is_custom "
-                                                    "AS _custom, brands.name AS _brandName FROM codes JOIN controls ON "
-                                                    "codes.control_id = controls.id LEFT JOIN brands ON "
-                                                    "controls.brand_id = brands.id WHERE controls.is_custom = 1")
-                                            + (userColumn ? " OR COALESCE(codes.user_code, 0) = 1" : "")
-                                            + " ORDER BY codes.id")) {
+        for (const Json& row :
+             rows(db, std::string("SELECT codes.*, controls.name AS _controlName, controls.is_custom "
+                                  "AS _custom, brands.name AS _brandName FROM codes JOIN controls ON "
+                                  "codes.control_id = controls.id LEFT JOIN brands ON "
+                                  "controls.brand_id = brands.id WHERE controls.is_custom = 1")
+                          + (userColumn ? " OR COALESCE(codes.user_code, 0) = 1" : "")
+                          + " ORDER BY codes.id")) {
             Json map = valueOr(codes::Code::fromMap(row)).toMap();
             if (row["_brandName"].is_string()) {
                 map["_controlName"] = row["_controlName"];
@@ -678,7 +691,8 @@ RestoreResult BackupService::restoreBackup(const QString& path) const
         if (const auto library = file.find("toolLibrary");
             library != file.end() && !library->is_null() && !file.contains("toolLibraries")) {
             QString error;
-            if (core::writeFileAtomic(m_services.folders.documents + QLatin1Char('/') + QLatin1String(kToolLibraryFile),
+            if (core::writeFileAtomic(m_services.folders.documents + QLatin1Char('/')
+                                          + QLatin1String(kToolLibraryFile),
                                       QByteArray::fromStdString(library->dump()), &error))
                 ++result.filesRestored;
             else

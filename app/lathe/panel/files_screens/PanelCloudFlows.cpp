@@ -100,8 +100,13 @@ void uploadProgramToCloud(const PanelFilesContext& context, const PanelCloudServ
         [toast, trimmed](const projects::CloudResult<projects::CloudProject>& result) {
             if (auto* current = ui::TopToastEntry::current())
                 current->dismiss();
+            // Accepted without a readable answer: it is in the cloud, so no
+            // error that would make the user upload it twice.
             toast.show(
-                result.success
+                result.success && result.warning
+                    ? PanelMessage::colored(QStringLiteral("lathe.controls_projectSavedCloudUnconfirmed"),
+                                            toast_color::kOrange, {{QStringLiteral("name"), trimmed}}, 6000)
+                : result.success
                     ? PanelMessage::success(QStringLiteral("lathe.controls_projectSavedCloud"),
                                             {{QStringLiteral("name"), trimmed}}, 3000)
                     : PanelMessage::colored(QStringLiteral("lathe.controls_uploadError"), toast_color::kRed,

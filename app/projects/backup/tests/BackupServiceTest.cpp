@@ -47,14 +47,16 @@ struct Home {
     }
     std::int64_t control(std::int64_t brandId, const std::string& name, int isCustom)
     {
-        return exec("INSERT INTO controls (brand_id, name, is_custom, machine_type) VALUES (?, ?, ?, 'tornio')",
-                    {brandId, name, isCustom});
+        return exec(
+            "INSERT INTO controls (brand_id, name, is_custom, machine_type) VALUES (?, ?, ?, 'tornio')",
+            {brandId, name, isCustom});
     }
     std::int64_t code(std::int64_t controlId, const std::string& code, const std::string& it)
     {
-        return exec("INSERT INTO codes (control_id, type, code, description_it, description_en) VALUES (?, 'G', ?, "
-                    "?, 'en')",
-                    {controlId, code, it});
+        return exec(
+            "INSERT INTO codes (control_id, type, code, description_it, description_en) VALUES (?, 'G', ?, "
+            "?, 'en')",
+            {controlId, code, it});
     }
     void write(const QString& relative, const QByteArray& bytes)
     {
@@ -100,9 +102,10 @@ TEST(BackupRoundTrip, AFreshHomeGetsEveryFileAndUserRowWithItsOwnIds)
     made.code(mineA, "G71", "sgrossatura");
     made.code(mineA, "M30", "fine");
     // A code the user added to a built-in control.
-    made.exec("INSERT INTO codes (control_id, type, code, description_it, description_en, user_code) VALUES (?, "
-              "'G', 'G500', 'mio ciclo', 'my cycle', 1)",
-              {tfA});
+    made.exec(
+        "INSERT INTO codes (control_id, type, code, description_it, description_en, user_code) VALUES (?, "
+        "'G', 'G500', 'mio ciclo', 'my cycle', 1)",
+        {tfA});
 
     made.write("cnc_programs/FANUC/0i-TF/O0001.json", R"({"name":"O0001","data":{"ch1":"G0 X10"}})");
     made.write("cnc_programs/milling/FANUC/0i-MF/Piastra.json", R"({"name":"Piastra","code":"G0 Z5"})");
@@ -110,8 +113,10 @@ TEST(BackupRoundTrip, AFreshHomeGetsEveryFileAndUserRowWithItsOwnIds)
     made.write("tornio_3d_config/tool_library.json", R"({"tools":[{"id":1,"radius":0.8}]})");
     made.write("saved_drawings/drawing_17.json", R"({"id":"drawing_17","name":"Flangia"})");
     made.write("milling_drawings/tasca.json", R"({"name":"Tasca"})");
-    made.ts.services().preferences.setString(QStringLiteral("lathe_state_v1"), QStringLiteral(R"({"x":12.5})"));
-    made.ts.services().preferences.setString(QStringLiteral("milling_state_v1"), QStringLiteral(R"({"z":3.0})"));
+    made.ts.services().preferences.setString(QStringLiteral("lathe_state_v1"),
+                                             QStringLiteral(R"({"x":12.5})"));
+    made.ts.services().preferences.setString(QStringLiteral("milling_state_v1"),
+                                             QStringLiteral(R"({"z":3.0})"));
 
     const BackupResult backup = made.service.createBackup();
     ASSERT_TRUE(backup.success) << backup.error.toStdString();
@@ -149,8 +154,8 @@ TEST(BackupRoundTrip, AFreshHomeGetsEveryFileAndUserRowWithItsOwnIds)
     const auto acmeB = fresh.idOf("SELECT id FROM brands WHERE name = 'ACME' AND is_default = 0", {});
     ASSERT_TRUE(acmeB);
     EXPECT_NE(*acmeB, acmeA);
-    const auto mineB = fresh.idOf("SELECT id FROM controls WHERE name = 'Mio' AND is_custom = 1 AND brand_id = ?",
-                                  {*acmeB});
+    const auto mineB = fresh.idOf(
+        "SELECT id FROM controls WHERE name = 'Mio' AND is_custom = 1 AND brand_id = ?", {*acmeB});
     ASSERT_TRUE(mineB) << "the control hangs off the brand of this installation";
     EXPECT_EQ(fresh.rows("SELECT code FROM codes WHERE control_id = ? ORDER BY code", {*mineB}).size(), 2u);
     const auto userCode = fresh.rows("SELECT control_id, user_code FROM codes WHERE code = 'G500'");
@@ -195,12 +200,15 @@ TEST(BackupCreate, AnEmptyHomeGivesEmptySectionsAndAPrivateFile)
     for (const auto& [key, count] : first.stats)
         EXPECT_EQ(count, 0) << key;
     EXPECT_TRUE(first.filePath.startsWith(home.ts.services().folders.temporary + QStringLiteral("/backup/")));
-    EXPECT_TRUE(QFileInfo(first.filePath).fileName().startsWith(QStringLiteral("Dorvilex_Backup_2026-01-01T12-00-00")));
+    EXPECT_TRUE(QFileInfo(first.filePath)
+                    .fileName()
+                    .startsWith(QStringLiteral("Dorvilex_Backup_2026-01-01T12-00-00")));
     EXPECT_TRUE(first.filePath.endsWith(QStringLiteral(".cncbackup")));
     EXPECT_EQ(QFileInfo(home.service.backupFolder()).permissions() & 0x0077, 0)
         << "nobody but the user reads the folder";
-    EXPECT_EQ(QFile::permissions(first.filePath),
-              QFileDevice::Permissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser));
+    EXPECT_EQ(
+        QFile::permissions(first.filePath),
+        QFileDevice::Permissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser));
 
     QFile f(first.filePath);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -304,7 +312,8 @@ TEST(BackupRestore, HostileRowsAndNamesStayInTheirPlace)
     EXPECT_TRUE(acme[0]["logo_path"].is_null()) << "a logo from outside the logo folder is not taken";
 
     // The built-in control's codes are untouched; "Mio" is the user's under ACME.
-    EXPECT_EQ(home.rows("SELECT description_it FROM codes WHERE id = ?", {g0})[0]["description_it"], "di serie");
+    EXPECT_EQ(home.rows("SELECT description_it FROM codes WHERE id = ?", {g0})[0]["description_it"],
+              "di serie");
     EXPECT_EQ(home.rows("SELECT id FROM controls WHERE name = '0i-TF'").size(), 1u);
     const auto mio = home.rows("SELECT brand_id, is_custom FROM controls WHERE name = 'Mio'");
     ASSERT_EQ(mio.size(), 1u);

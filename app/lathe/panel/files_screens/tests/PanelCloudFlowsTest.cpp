@@ -173,6 +173,21 @@ TEST_F(CloudFlows, SaveUploadsBothChannelsAsOneProgram)
     EXPECT_EQ(lathe.programText(2), text2.toStdString());
 }
 
+TEST_F(CloudFlows, AnAcceptedUploadWithAnUnreadableAnswerIsNoError)
+{
+    signedIn(QStringLiteral("tok-1"));
+    standIn.route("POST", QStringLiteral("/api/v1/cloud/projects"), [](const tools::StandInRequest&) {
+        return tools::StandInReply::json(201, {{"ok", true}});
+    });
+    context.startCloudSave();
+    auto* dialog = waitForTop<ProjectSaveDialog>();
+    ASSERT_TRUE(dialog);
+    dialog->nameField()->setText(QStringLiteral("Perno"));
+    dialog->confirm();
+    ASSERT_TRUE(toastBecomes(QStringLiteral("lathe.controls_projectSavedCloudUnconfirmed")));
+    EXPECT_EQ(standIn.requests().size(), 1u);
+}
+
 TEST_F(CloudFlows, RefusedUploadsShowTheServersWords)
 {
     signedIn(QStringLiteral("tok-1"));
