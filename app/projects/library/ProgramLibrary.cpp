@@ -1,6 +1,7 @@
 // The program library of ProjectManager: program files under
 // Documents/cnc_programs, one folder per control.
 #include "app/core/base/AtomicFile.h"
+#include "app/core/base/PreferencesStore.h"
 #include "app/core/services/Services.h"
 #include "app/projects/files/SafeJsonFile.h"
 #include "app/projects/files/SafeNames.h"
@@ -45,14 +46,6 @@ std::optional<std::string> stringMember(const Json& object, const char* key)
     if (it == object.end() || !it->is_string())
         return std::nullopt;
     return it->get<std::string>();
-}
-
-bool removeFolder(const QString& path)
-{
-    const QFileInfo info(path);
-    if (!info.isDir() || info.isSymLink())
-        return info.isSymLink() ? QFile::remove(path) : true;
-    return QDir(path).removeRecursively();
 }
 
 }  // namespace
@@ -226,20 +219,39 @@ bool ProjectManager::writeProgram(const QString& folder, const QString& name, co
     return path && writeProgramFile(*path, name, data);
 }
 
-void ProjectManager::removeLegacyFolders() const
+void ProjectManager::removeLegacyFolders(const QStringList& seededNames) const
 {
-    const QString programs = programsRoot();
-    if (!QFileInfo(programs).isDir())
+    // Once: afterwards a folder of one of these names is the user's own (a
+    // custom control may well be called so).
+    static const QString done = QStringLiteral("legacy_program_folders_cleaned_v1");
+    if (m_services.preferences.getBool(done).value_or(false))
         return;
-    for (const QString& name : legacyProgramFolders())
-        removeFolder(programs + QLatin1Char('/') + name);
-    const QStringList subFolders
-        = QDir(programs).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
-    for (const QString& sub : subFolders) {
+    // Only what was seeded goes; a folder is removed only once it is empty,
+    // so nothing the user saved in it is lost.
+    auto clear = [&seededNames](const QString& path) {
+        const QFileInfo info(path);
+        if (!info.isDir() || info.isSymLink())
+            return;
+        QDir dir(path);
+        for (const QString& file : dir.entryList(QDir::Files | QDir::Hidden)) {
+            if (file.endsWith(kProgramSuffix) && seededNames.contains(file.chopped(kProgramSuffix.size())))
+                dir.remove(file);
+        }
+        QDir().rmdir(path);
+    };
+    const QString programs = programsRoot();
+    if (QFileInfo(programs).isDir()) {
         for (const QString& name : legacyProgramFolders())
-            removeFolder(programs + QLatin1Char('/') + sub + QLatin1Char('/') + name);
+            clear(programs + QLatin1Char('/') + name);
+        const QStringList subFolders
+            = QDir(programs).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+        for (const QString& sub : subFolders) {
+            for (const QString& name : legacyProgramFolders())
+                clear(programs + QLatin1Char('/') + sub + QLatin1Char('/') + name);
+        }
     }
-    removeFolder(m_services.folders.documents + QStringLiteral("/tornio_3d_projects"));
+    clear(m_services.folders.documents + QStringLiteral("/tornio_3d_projects"));
+    m_services.preferences.setBool(done, true);
 }
 
 std::vector<ProgramNameEntry> ProjectManager::listProgramNames() const
