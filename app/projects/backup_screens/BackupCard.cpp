@@ -196,7 +196,7 @@ void BackupCard::rebuild()
                          "QPushButton { background: %1; border: none; border-radius: 8px; color: white; }")
                          .arg(style.accent.name())
                    : QStringLiteral("QPushButton { background: transparent; border: 1px solid %1;"
-                                    " border-radius: 8px; }")
+                                    " border-radius: 8px; color: %1; }")
                          .arg(style.accent.name()));
         row->addWidget(b, 1);
         return b;

@@ -37,11 +37,6 @@ SavedProjectView viewOf(const project::StoredProjectInfo& info)
     return view;
 }
 
-ui::AppPalette paletteFor(const QWidget* view)
-{
-    return ui::AppPalette(ui::isDarkView(view), ui::DesktopColorTheme::none);
-}
-
 }  // namespace
 
 LatheProjectsScreen::LatheProjectsScreen(std::shared_ptr<project::LatheProjectManager> store,
@@ -61,12 +56,14 @@ LatheProjectsScreen::LatheProjectsScreen(std::shared_ptr<project::LatheProjectMa
     header->addWidget(m_back);
     auto* titles = new QVBoxLayout;
     m_title = new QLabel(this);
+    m_title->setObjectName(QStringLiteral("projectsTitle"));
     m_title->setTextFormat(Qt::PlainText);
     m_title->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 700;"));
     titles->addWidget(m_title);
     m_count = new QLabel(this);
+    m_count->setObjectName(QStringLiteral("projectsCount"));
     m_count->setTextFormat(Qt::PlainText);
-    m_count->setStyleSheet(QStringLiteral("font-size: 11px; color: #8A94A6;"));
+    m_count->setStyleSheet(QStringLiteral("font-size: 11px;"));
     titles->addWidget(m_count);
     header->addLayout(titles, 1);
     auto* refreshButton = new QPushButton(QStringLiteral("⟳"), this);
@@ -81,6 +78,18 @@ LatheProjectsScreen::LatheProjectsScreen(std::shared_ptr<project::LatheProjectMa
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* holder = new QWidget;
+    holder->setObjectName(QStringLiteral("projectsGround"));
+    // The panel in the theme's colours, turning with it.
+    new ui::ThemeFollower(this, [this] {
+        const ui::ThemeColors& colors = ui::themeColors(ui::isDarkView(this));
+        setStyleSheet(
+            QStringLiteral("QWidget#latheProjectsScreen, QWidget#projectsGround { background: %1; }"
+                           " QLabel#projectsTitle, QLabel#projectsCount, QLabel#emptyTitle, QLabel#emptyText,"
+                           " dorvilex--lathe--panel--SavedProjectCard QLabel"
+                           " { color: %2; background: transparent; }"
+                           " QPushButton#projectsBack, QPushButton#projectsRefresh { color: %2; }")
+                .arg(colors.pageBackground.name(), colors.onSurface.name()));
+    });
     m_list = new QVBoxLayout(holder);
     m_list->setContentsMargins(0, 0, 0, 0);
     m_list->setSpacing(8);
@@ -191,7 +200,7 @@ void LatheProjectsScreen::loadProject(const SavedProjectView& project)
 void LatheProjectsScreen::deleteProject(const SavedProjectView& project)
 {
     auto* dialog = new DeleteProjectDialog(
-        paletteFor(this), project.name, [guard = ui::StillShown<LatheProjectsScreen>(this), project] {
+        ui::paletteOf(this), project.name, [guard = ui::StillShown<LatheProjectsScreen>(this), project] {
             if (!guard || !guard->m_store->deleteFullProjectFile(project.path))
                 return;
             guard->refresh();
@@ -218,9 +227,9 @@ void LatheProjectsScreen::rebuild()
         head->setObjectName(QStringLiteral("emptyTitle"));
         head->setTextFormat(Qt::PlainText);
         head->setWordWrap(true);
-        head->setStyleSheet(QStringLiteral("font-weight: 600;"));
         m_list->addWidget(head);
         auto* body = new QLabel(text, holder);
+        body->setObjectName(QStringLiteral("emptyText"));
         body->setTextFormat(Qt::PlainText);
         body->setWordWrap(true);
         m_list->addWidget(body);
@@ -249,7 +258,7 @@ void LatheProjectsScreen::rebuild()
     } else {
         if (m_projects.empty())
             emptyMessage(t("lathe.projects_noProjectsInFolder"), t("lathe.projects_localSaveHint"));
-        const ui::AppPalette palette = paletteFor(this);
+        const ui::AppPalette palette = ui::paletteOf(this);
         for (const SavedProjectView& project : m_projects) {
             auto* card = new SavedProjectCard(palette, project, holder);
             connect(card, &SavedProjectCard::picked, this, [this, project] { loadProject(project); });
