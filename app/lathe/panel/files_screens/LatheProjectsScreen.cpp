@@ -22,21 +22,6 @@ const QString kStandard = QStringLiteral("tornio_standard");
 
 QString t(const char* key, const core::TrArgs& args = {}) { return core::tr(QString::fromLatin1(key), args); }
 
-SavedProjectView viewOf(const project::StoredProjectInfo& info)
-{
-    SavedProjectView view;
-    view.name = info.name;
-    view.path = info.path;
-    view.description = info.description;
-    view.modified = info.modified;
-    view.toolCount = info.toolCount;
-    view.diameter = info.diameter;
-    view.length = info.length;
-    view.material = info.materialType;
-    view.bothChannels = info.twoChannels;
-    return view;
-}
-
 }  // namespace
 
 LatheProjectsScreen::LatheProjectsScreen(std::shared_ptr<project::LatheProjectManager> store,
@@ -119,7 +104,7 @@ void LatheProjectsScreen::openBrandFolder(const QString& folder)
     m_controls.clear();
     if (folder == kStandard) {
         for (const auto& info : m_store->listFullProjectsInFolder(folder, std::nullopt))
-            m_projects.push_back(viewOf(info));
+            m_projects.push_back(savedProjectView(info));
     } else {
         m_controls = m_store->listFullProjectFolders(folder);
     }
@@ -133,7 +118,7 @@ void LatheProjectsScreen::openControlFolder(const QString& brand, const QString&
     m_control = control;
     m_projects.clear();
     for (const auto& info : m_store->listFullProjectsInFolder(brand, control))
-        m_projects.push_back(viewOf(info));
+        m_projects.push_back(savedProjectView(info));
     rebuild();
 }
 
