@@ -274,6 +274,12 @@ MillingSavedProgramsList::MillingSavedProgramsList(const MillingProgramStorage& 
 
 MillingSavedProgramsList::~MillingSavedProgramsList() = default;
 
+void MillingSavedProgramsList::setFolderKey(std::optional<std::string> key)
+{
+    m_folderKey = std::move(key);
+    reload();
+}
+
 void MillingSavedProgramsList::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
@@ -306,7 +312,7 @@ QString MillingSavedProgramsList::formatDate(const QDateTime& time)
 void MillingSavedProgramsList::reload()
 {
     m_loading = true;
-    m_programs = m_storage.listPrograms();
+    m_programs = m_storage.listPrograms(m_folderKey);
     m_loading = false;
     m_selected.reset();
     rebuild();
