@@ -9,6 +9,9 @@
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/panel/files_screens/LatheProjectsScreen.h"
 #include "app/lathe/project/LatheProjectManager.h"
+#include "app/milling/programs/MillingProgramStorage.h"
+#include "app/milling/programs_screens/MillingProjectsScreen.h"
+#include "app/milling/programs_screens/SavedProgramsList.h"
 #include "app/projects/backup_screens/BackupCard.h"
 #include "app/ui/framework/Assets.h"
 #include "app/ui/framework/Navigator.h"
@@ -111,5 +114,18 @@ int main(int argc, char** argv)
     shoot(root, out + QStringLiteral("/lathe_projects_root_") + suffix + QStringLiteral(".png"));
     projects->openControlFolder(QStringLiteral("FANUC"), QStringLiteral("0i-TF"));
     shoot(root, out + QStringLiteral("/lathe_projects_folder_") + suffix + QStringLiteral(".png"));
+
+    // The mill's projects: its own folder first, then every brand.
+    milling::MillingProgramStorage mill(ts.services());
+    for (const char* name : {"Piastra forata", "Tasca rettangolare", "Spianatura"})
+        mill.save(name, "G0 X0 Y0 Z5\nG1 Z-2 F200\nM30", std::nullopt, std::nullopt, std::nullopt);
+    mill.save("Flangia", "O0001\nG0 X0\nM30", std::string("FANUC/0i-MF"), std::nullopt, std::nullopt);
+    const ui::AppPalette palette = ui::paletteOf(nav);
+    auto* milling = new milling::MillingProjectsScreen(
+        mill, [&mill, palette] { return new milling::MillingSavedProgramsList(mill, palette, {}); });
+    nav->replace(milling);
+    shoot(root, out + QStringLiteral("/milling_projects_folder_") + suffix + QStringLiteral(".png"));
+    milling->showRoot();
+    shoot(root, out + QStringLiteral("/milling_projects_root_") + suffix + QStringLiteral(".png"));
     return 0;
 }
