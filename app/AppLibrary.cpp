@@ -1,5 +1,6 @@
 // The one symbol the runner resolves in the application library: it runs the
 // start-up and hands back the root view, which the runner embeds.
+#include "app/account/screens/AccountPage.h"
 #include "app/account/screens/AccountServices.h"
 #include "app/account/screens/LoginGate.h"
 #include "app/account/screens/LoginPage.h"
@@ -50,6 +51,7 @@
 #include "app/milling/screens/MillingSetupPages.h"
 #include "app/milling/screens/MillingSimulator.h"
 #include "app/milling/session/MillingSession.h"
+#include "app/projects/backup_screens/BackupCard.h"
 #include "app/projects/cloud/CloudProjectService.h"
 #include "app/reference/codes/LaunchRules.h"
 #include "app/reference/screens/CodeReferenceRoutes.h"
@@ -484,6 +486,8 @@ QWidget* createRootView()
     installManualHooks(nullptr);
     manuals::registerExampleSeeding(services, app.startup);
     account::installAccountServices(services, core::backendHttp(), app.startup);
+    account::accountPageCards().push_back(
+        [](QWidget* parent) { return new projects::BackupCard(nullptr, parent); });
     support::installApplicationSupport(services.preferences, services.scheduler, app.features);
     // The lathe sketch's STEP import: the backend's client with the session token and device fields.
     cad::installSketchStepImport(

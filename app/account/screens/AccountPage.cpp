@@ -112,6 +112,12 @@ void defaultConfirmDelete(QWidget* page, const QString& email, const QUrl& url,
 
 }  // namespace
 
+std::vector<AccountPageCard>& accountPageCards()
+{
+    static std::vector<AccountPageCard> cards;
+    return cards;
+}
+
 AccountPageDialogs& accountPageDialogs()
 {
     static AccountPageDialogs dialogs{defaultConfirmLogout, defaultConfirmDelete};
@@ -164,6 +170,9 @@ AccountPage::AccountPage(QWidget* parent) : QWidget(parent), m_auth(AuthService:
     m_cardBody->setContentsMargins(0, 0, 0, 0);
     column->addWidget(new ui::SettingsSectionCard(iconPath("account"),
                                                   core::tr(QStringLiteral("account.prem_account")), body));
+    for (const AccountPageCard& card : accountPageCards())
+        if (QWidget* w = card ? card(m_content) : nullptr)
+            column->addWidget(w);
     column->addStretch(1);
     load();
 }

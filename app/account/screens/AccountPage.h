@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -80,6 +81,11 @@ struct AccountPageDialogs {
         confirmDelete;
 };
 AccountPageDialogs& accountPageDialogs();
+
+// Cards of other areas shown below the account's (the backup card), each
+// made for its page; the application adds them at start-up.
+using AccountPageCard = std::function<QWidget*(QWidget* parent)>;
+std::vector<AccountPageCard>& accountPageCards();
 
 // Whether the typed confirmation matches the account's e-mail: trimmed, case ignored.
 bool deletionConfirmed(const QString& typed, const QString& accountEmail);

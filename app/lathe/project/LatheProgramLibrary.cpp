@@ -96,7 +96,12 @@ void LatheProjectManager::importExampleProgram(const QString& file, const QStrin
 
 void LatheProjectManager::seedExamplePrograms() const
 {
-    removeLegacyFolders();
+    QStringList seeded;
+    for (const ExampleProgram& e : latheExamplePrograms())
+        seeded << exampleProgramName(QString::fromUtf8(e.file));
+    for (const BrandDemoProgram& demo : brandDemoPrograms())
+        seeded << exampleProgramName(QString::fromLatin1(demo.file));
+    removeLegacyFolders(seeded);
     const QString programs = programsRoot();
     const QString standard = programs + QLatin1Char('/') + standardFolder();
     if (!QDir().mkpath(standard))

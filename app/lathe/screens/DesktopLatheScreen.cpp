@@ -1,6 +1,7 @@
 #include "app/lathe/screens/DesktopLatheScreen.h"
 
 #include "app/cad/sketcher_view/CadCamSketchScreen.h"
+#include "app/lathe/panel/files_screens/LatheProjectsScreen.h"
 
 #include "app/lathe/tooling_screens/ToolTableScreen.h"
 
@@ -785,6 +786,18 @@ void DesktopLatheScreen::refresh()
         m_toolTable->hide();
         m_toolTable->deleteLater();
         m_toolTable = nullptr;
+    }
+    // "My Projects": made on opening, so each visit reads the folders afresh.
+    const bool projectsOpen = open && *open == "projects" && m_session->keeper();
+    if (projectsOpen && !m_projects) {
+        m_projects = new panel::LatheProjectsScreen(m_session->keeper()->projects(), s,
+                                                    m_sidePageTitle->parentWidget());
+        static_cast<QVBoxLayout*>(m_sidePageTitle->parentWidget()->layout())
+            ->insertWidget(1, m_projects, 100);
+    } else if (!projectsOpen && m_projects) {
+        m_projects->hide();
+        m_projects->deleteLater();
+        m_projects = nullptr;
     }
     // The axes and settings pages: made on opening, dropped on closing (the
     // axes page edits a working copy that closing discards).

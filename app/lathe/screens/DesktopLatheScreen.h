@@ -44,7 +44,8 @@ class LatheViewSync;
 class ProgramRunner;
 namespace panel {
 class LatheControlPanelController;
-}
+class LatheProjectsScreen;
+}  // namespace panel
 namespace panel_screens {
 class LatheControlPanel;
 }
@@ -214,6 +215,7 @@ private:
     WorkholdingLibrariesPanel* m_workholding = nullptr;
     // The "tools" side page; made when the page opens, released when it closes.
     tooling_screens::ToolTableScreen* m_toolTable = nullptr;
+    panel::LatheProjectsScreen* m_projects = nullptr;
     setup_screens::WorkholdingSetupPanel* m_setupPanel = nullptr;
     LatheMeasurePanel* m_measurePanel = nullptr;
     QWidget* m_menuBar = nullptr;

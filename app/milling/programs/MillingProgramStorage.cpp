@@ -9,6 +9,7 @@
 #include "app/projects/library/ProjectTime.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -226,6 +227,43 @@ bool MillingProgramStorage::deleteAt(const QString& path) const
     if (!path.endsWith(kSuffix) || !projects::isInsideFolder(rootDir(), path) || !QFileInfo(path).isFile())
         return false;
     return removeFile(path, QFileInfo(path).fileName().toStdString());
+}
+
+QStringList MillingProgramStorage::listBrandFolders() const
+{
+    const QString root = rootDir();
+    QStringList out;
+    for (const QString& brand : QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
+        QDirIterator it(root + QLatin1Char('/') + brand, {QStringLiteral("*") + kSuffix}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        if (it.hasNext())
+            out << brand;
+    }
+    std::sort(out.begin(), out.end(), [](const QString& a, const QString& b) {
+        const bool makerA = a == QLatin1String("VEXMOR");
+        const bool makerB = b == QLatin1String("VEXMOR");
+        return makerA != makerB ? makerA : a < b;
+    });
+    return out;
+}
+
+QStringList MillingProgramStorage::listControlFolders(const QString& brand) const
+{
+    // Only a folder of the root, never a path the text would lead elsewhere.
+    if (!projects::isSafeName(brand))
+        return {};
+    const QString folder = rootDir() + QLatin1Char('/') + brand;
+    if (!QFileInfo(folder).isDir() || !projects::isInsideFolder(rootDir(), folder))
+        return {};
+    QStringList out;
+    for (const QString& control :
+         QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks))
+        if (!QDir(folder + QLatin1Char('/') + control)
+                 .entryList({QStringLiteral("*") + kSuffix}, QDir::Files)
+                 .isEmpty())
+            out << control;
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 void MillingProgramStorage::removeDemoPrograms(const std::string& tag, const std::string& folderKey) const

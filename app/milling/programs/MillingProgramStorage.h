@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <nlohmann/json.hpp>
 
@@ -80,6 +81,10 @@ public:
 
     // Deletes the programs of the folder whose "description" holds `tag`.
     void removeDemoPrograms(const std::string& tag, const std::string& folderKey) const;
+    // The brand folders holding a program at any depth: "VEXMOR" first, then by name.
+    QStringList listBrandFolders() const;
+    // The control folders of `brand` holding a program directly, by name.
+    QStringList listControlFolders(const QString& brand) const;
     // Newest first; empty, and nothing created, when the folder is missing.
     std::vector<StoredMillingProgram> listPrograms(const std::optional<std::string>& folderKey
                                                    = std::nullopt) const;

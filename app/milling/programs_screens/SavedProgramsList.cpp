@@ -1,5 +1,7 @@
 #include "app/milling/programs_screens/SavedProgramsList.h"
 
+#include "app/ui/framework/TopToast.h"
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -272,6 +274,12 @@ MillingSavedProgramsList::MillingSavedProgramsList(const MillingProgramStorage& 
 
 MillingSavedProgramsList::~MillingSavedProgramsList() = default;
 
+void MillingSavedProgramsList::setFolderKey(std::optional<std::string> key)
+{
+    m_folderKey = std::move(key);
+    reload();
+}
+
 void MillingSavedProgramsList::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
@@ -304,7 +312,7 @@ QString MillingSavedProgramsList::formatDate(const QDateTime& time)
 void MillingSavedProgramsList::reload()
 {
     m_loading = true;
-    m_programs = m_storage.listPrograms();
+    m_programs = m_storage.listPrograms(m_folderKey);
     m_loading = false;
     m_selected.reset();
     rebuild();
@@ -384,11 +392,18 @@ void MillingSavedProgramsList::askDelete(int index)
         return;
     const StoredMillingProgram entry = m_programs[static_cast<std::size_t>(index)];
     QPointer<MillingSavedProgramsList> self(this);
-    auto done = [self, path = entry.path](bool yes) {
+    auto done = [self, path = entry.path, name = entry.name](bool yes) {
         if (!yes || !self)
             return;
-        self->m_storage.deleteAt(path);
+        const bool deleted = self->m_storage.deleteAt(path);
         self->reload();
+        // What happened: a file that would not go is still there.
+        ui::showTopToast(self,
+                         core::tr(deleted ? QStringLiteral("fresa.pj_deletedName")
+                                          : QStringLiteral("fresa.pj_deleteFailed"),
+                                  {{QStringLiteral("name"), name}}),
+                         deleted ? 0xFF4CAF50 : 0xFFE53935,
+                         deleted ? core::MessageKind::success : core::MessageKind::error);
     };
     if (m_hooks.confirmDelete) {
         m_hooks.confirmDelete(entry.name, done);

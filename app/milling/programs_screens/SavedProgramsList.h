@@ -52,9 +52,11 @@ public:
                              QWidget* parent = nullptr);
     ~MillingSavedProgramsList() override;
 
-    // Lists the default folder again (right away; the first listing after
+    // Lists the folder again (right away; the first listing after
     // creation waits for the event loop so that the page shows at once).
     void reload();
+    // The folder listed: brand + "/" + control; none for the default folder.
+    void setFolderKey(std::optional<std::string> key);
 
     const std::vector<StoredMillingProgram>& programs() const { return m_programs; }
     bool loading() const { return m_loading; }
@@ -83,6 +85,7 @@ private:
     ui::AppPalette m_palette;
     Hooks m_hooks;
     std::vector<StoredMillingProgram> m_programs;
+    std::optional<std::string> m_folderKey;
     bool m_loading = true;
     std::optional<QString> m_selected;
 

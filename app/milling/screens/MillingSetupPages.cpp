@@ -1,5 +1,7 @@
 #include "app/milling/screens/MillingSetupPages.h"
 
+#include "app/milling/programs_screens/MillingProjectsScreen.h"
+
 #include "app/core/spacemouse/SpaceMouse.h"
 #include "app/milling/fixture_screens/FixturePanels.h"
 #include "app/milling/panel/controller/MillingPanelController.h"
@@ -60,13 +62,19 @@ void registerMillingSetupPages()
     registerMillingSetupPage("work_offset", [](MillingScreenContext& c) -> QWidget* {
         return fixture_screens::buildWorkOffsetsPanel(c.session.state(), {&c.services.scheduler, nullptr});
     });
-    // Opening a program leaves the list for the control, on the program page.
+    // The saved programs by brand and control folder; opening a program
+    // leaves them for the control, on the program page.
     registerMillingSetupPage("projects", [](MillingScreenContext& c) -> QWidget* {
-        return c.screen.buildSavedProgramsList([screen = QPointer<DesktopMillingScreen>(&c.screen)] {
-            if (!screen || !screen->session())
-                return;
-            screen->session()->workspace().onMenuEntry("home_fresa");
-            screen->selectPanelPage(panel::programPage);
+        QPointer<DesktopMillingScreen> screen(&c.screen);
+        return new MillingProjectsScreen(c.screen.programStorage(), [screen]() -> MillingSavedProgramsList* {
+            if (!screen)
+                return nullptr;
+            return screen->buildSavedProgramsList([screen] {
+                if (!screen || !screen->session())
+                    return;
+                screen->session()->workspace().onMenuEntry("home_fresa");
+                screen->selectPanelPage(panel::programPage);
+            });
         });
     });
     registerMillingSetupPage("settings", [](MillingScreenContext& c) -> QWidget* {

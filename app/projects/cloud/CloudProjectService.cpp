@@ -4,6 +4,7 @@
 #include "app/core/backend/BackendConfig.h"
 #include "app/core/backend/HttpClient.h"
 #include "app/core/backend/JsonBody.h"
+#include "app/core/base/Scheduler.h"
 #include "app/core/services/Services.h"
 
 #include <QRandomGenerator>
@@ -414,9 +415,18 @@ void CloudProjectService::createProject(const QString& name, const QString& desc
     form.file("gcode", uploadFileName(name, kind, machineType), "text/plain; charset=utf-8",
               content.toUtf8());
     const core::Services* services = &m_services;
+    // What was sent stands for the item when the server's answer does not.
+    CloudProject sent;
+    sent.name = name;
+    sent.description = description;
+    sent.machineType = machineType;
+    sent.kind = kind;
+    sent.brand = brand && !brand->isEmpty() ? brand : std::nullopt;
+    sent.createdAt = sent.updatedAt = m_services.scheduler.now();
     send({"createProject", "POST", kCloudBase + QStringLiteral("/projects"), form.body(), form.contentType(),
           kTransferTimeoutMs,
-          [services, done = std::move(done)](const core::HttpResponse* r, const QString& failure) {
+          [services, sent = std::move(sent), done = std::move(done)](const core::HttpResponse* r,
+                                                                     const QString& failure) {
               using Result = CloudResult<CloudProject>;
               if (!r)
                   return done(Result::failed(failure));
@@ -428,8 +438,9 @@ void CloudProjectService::createProject(const QString& name, const QString& desc
               std::string why;
               auto project = CloudProject::fromJson(item, &why);
               if (!project) {
-                  services->debugLog("CloudProjectService.createProject error: " + why);
-                  return done(Result::failed(QStringLiteral("network_error")));
+                  services->debugLog("CloudProjectService.createProject: caricato, risposta incompleta: "
+                                     + why);
+                  return done(Result::accepted(sent, QStringLiteral("answer_incomplete")));
               }
               done(Result::ok(std::move(*project)));
           }});

@@ -58,15 +58,23 @@ struct CloudProjectList {
 };
 
 // The outcome of every cloud call. A failure's error is "not_authenticated"
-// (nothing was sent), "network_error", or the server's own message.
+// (nothing was sent), "network_error", or the server's own message. A call
+// the server accepted whose answer could not be read whole is a success with
+// a warning ("answer_incomplete"): it was done, and doing it again would do
+// it twice.
 template <typename T>
 struct CloudResult {
     bool success = false;
     std::optional<T> data;
     std::optional<QString> error;
+    std::optional<QString> warning;
 
-    static CloudResult ok(T value) { return {true, std::move(value), std::nullopt}; }
-    static CloudResult failed(QString error) { return {false, std::nullopt, std::move(error)}; }
+    static CloudResult ok(T value) { return {true, std::move(value), std::nullopt, std::nullopt}; }
+    static CloudResult failed(QString error) { return {false, std::nullopt, std::move(error), std::nullopt}; }
+    static CloudResult accepted(T value, QString warning)
+    {
+        return {true, std::move(value), std::nullopt, std::move(warning)};
+    }
 };
 struct CloudNothing {};
 

@@ -44,10 +44,12 @@ std::optional<QString> quarantineCorruptJsonFile(const QString& file, const std:
     }
     const QString reason
         = verdict == PrefsFileVerdict::corruptNul ? QStringLiteral("azzerato") : QStringLiteral("non JSON");
+    // File names only: the report leaves the machine, and the folders above
+    // name the user.
     const QString message = QStringLiteral("File JSON corrotto messo da parte: %1 (%2, %3 caratteri) → %4")
                                 .arg(label.value_or(shown), reason)
                                 .arg(QString::fromStdString(text).size())
-                                .arg(moved.value_or(QStringLiteral("(non spostato)")));
+                                .arg(moved ? displayName(*moved) : QStringLiteral("(non spostato)"));
     services.debugLog("⚠️ " + message.toStdString());
     services.crashReporter.reportWarning(message);
     return moved;

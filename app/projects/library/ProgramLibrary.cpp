@@ -1,6 +1,7 @@
 // The program library of ProjectManager: program files under
 // Documents/cnc_programs, one folder per control.
 #include "app/core/base/AtomicFile.h"
+#include "app/core/base/PreferencesStore.h"
 #include "app/core/services/Services.h"
 #include "app/projects/files/SafeJsonFile.h"
 #include "app/projects/files/SafeNames.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <set>
+#include <thread>
 
 namespace dorvilex::projects {
 
@@ -47,13 +49,128 @@ std::optional<std::string> stringMember(const Json& object, const char* key)
     return it->get<std::string>();
 }
 
-bool removeFolder(const QString& path)
-{
-    const QFileInfo info(path);
-    if (!info.isDir() || info.isSymLink())
-        return info.isSymLink() ? QFile::remove(path) : true;
-    return QDir(path).removeRecursively();
-}
+// What a listing needs of a program file, read without building the whole
+// document: a program holds the lathe's whole set-up, and a folder of a
+// thousand of them is read each time the library opens. The members are
+// taken as a decoded document would give them (the last of a repeated key).
+class ListingReader : public nlohmann::json_sax<Json> {
+public:
+    bool rootIsObject = false;
+    bool failed = false;
+    std::optional<std::string> name;
+    std::optional<std::string> created;
+    std::optional<Json> machine;
+    std::optional<Json> channels;
+    bool hasCode = false;
+    bool hasData = false;
+    std::string channel1;
+    std::string channel2;
+
+    // The members programMachineOf looks at.
+    Json machineMembers() const
+    {
+        Json out = Json::object();
+        if (machine)
+            out["machine"] = *machine;
+        if (channels)
+            out["channels"] = *channels;
+        if (hasCode)
+            out["code"] = "";
+        if (hasData)
+            out["data"] = Json::object();
+        return out;
+    }
+
+    bool null() override { return scalar(Json()); }
+    bool boolean(bool v) override { return scalar(Json(v)); }
+    bool number_integer(number_integer_t v) override { return scalar(Json(v)); }
+    bool number_unsigned(number_unsigned_t v) override { return scalar(Json(v)); }
+    bool number_float(number_float_t v, const string_t&) override { return scalar(Json(v)); }
+    bool string(string_t& v) override { return scalar(Json(std::move(v))); }
+    bool binary(binary_t&) override { return scalar(Json()); }
+    bool start_object(std::size_t) override
+    {
+        if (m_depth == 0)
+            rootIsObject = true;
+        else if (m_depth == 1)
+            top(Json(), true);
+        ++m_depth;
+        return true;
+    }
+    bool end_object() override
+    {
+        --m_depth;
+        return true;
+    }
+    bool start_array(std::size_t) override
+    {
+        if (m_depth == 1)
+            top(Json(), false);
+        ++m_depth;
+        return true;
+    }
+    bool end_array() override
+    {
+        --m_depth;
+        return true;
+    }
+    bool key(string_t& k) override
+    {
+        if (m_depth == 1)
+            m_key1 = k;
+        else if (m_depth == 2)
+            m_key2 = k;
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override
+    {
+        failed = true;
+        return false;
+    }
+
+private:
+    bool scalar(Json v)
+    {
+        if (m_depth == 1)
+            top(std::move(v), false);
+        else if (m_depth == 2 && m_dataObject && m_key1 == "data") {
+            const std::string text = v.is_string() ? v.get<std::string>() : std::string();
+            if (m_key2 == "channel1Code")
+                channel1 = text;
+            else if (m_key2 == "channel2Code")
+                channel2 = text;
+        }
+        return true;
+    }
+    // A member of the root object; `object` when its value is one.
+    void top(Json v, bool object)
+    {
+        auto text = [&v] {
+            return v.is_string() ? std::optional<std::string>(v.get<std::string>()) : std::nullopt;
+        };
+        if (m_key1 == "name")
+            name = text();
+        else if (m_key1 == "created")
+            created = text();
+        else if (m_key1 == "machine")
+            machine = object ? Json::object() : v;
+        else if (m_key1 == "channels")
+            channels = object ? Json::object() : v;
+        else if (m_key1 == "code")
+            hasCode = true;
+        else if (m_key1 == "data") {
+            hasData = true;
+            m_dataObject = object;
+            channel1.clear();
+            channel2.clear();
+        }
+    }
+
+    int m_depth = 0;
+    std::string m_key1;
+    std::string m_key2;
+    bool m_dataObject = false;
+};
 
 }  // namespace
 
@@ -93,35 +210,68 @@ std::vector<StoredProgramInfo> ProjectManager::listPrograms() const
 {
     std::vector<StoredProgramInfo> out;
     const QString dir = programsDirectory();
-    for (const QString& path : jsonFilesIn(dir)) {
-        if (!isInsideFolder(dir, path))
+    QStringList paths;
+    for (const QString& path : jsonFilesIn(dir))
+        if (isInsideFolder(dir, path))
+            paths << path;
+    // Reading and scanning the files is most of the time: a few threads
+    // share it; what is damaged is handled here after them, one file at a time.
+    struct Scanned {
+        std::optional<std::string> text;  // kept only when it did not scan
+        ListingReader file;
+        bool ok = false;
+    };
+    std::vector<Scanned> scanned(static_cast<std::size_t>(paths.size()));
+    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    auto scan = [&](unsigned first) {
+        for (std::size_t i = first; i < scanned.size(); i += threads) {
+            Scanned& s = scanned[i];
+            s.text = readTextFile(paths[static_cast<qsizetype>(i)]);
+            if (!s.text)
+                continue;
+            s.ok = s.text->find('\0') == std::string::npos && Json::sax_parse(*s.text, &s.file)
+                   && !s.file.failed;
+            if (s.ok)
+                s.text.reset();
+        }
+    };
+    {
+        std::vector<std::jthread> workers;
+        for (unsigned t = 1; t < threads && scanned.size() > 16; ++t)
+            workers.emplace_back(scan, t);
+        scan(0);
+        if (workers.empty())
+            for (unsigned t = 1; t < threads; ++t)
+                scan(t);
+    }
+    for (std::size_t i = 0; i < scanned.size(); ++i) {
+        const QString& path = paths[static_cast<qsizetype>(i)];
+        Scanned& s = scanned[i];
+        if (!s.ok) {
+            // Damaged: the decoder sets it aside and says so.
+            if (s.text)
+                (void)decodeJsonFile(*s.text, path, m_services);
             continue;
-        const std::optional<std::string> text = readTextFile(path);
-        if (!text)
+        }
+        const ListingReader& file = s.file;
+        if (!file.rootIsObject)
             continue;
-        const JsonFileDecoded decoded = decodeJsonFile(*text, path, m_services);
-        if (!decoded.ok() || !decoded.value->is_object())
-            continue;
-        const Json& file = *decoded.value;
-        const auto name = stringMember(file, "name");
-        const auto created = stringMember(file, "created");
+        const auto& name = file.name;
+        const auto& created = file.created;
         if (!name || !created)
             continue;
         const auto time = parseProjectTime(*created);
         if (!time)
             continue;
-        std::string ch1, ch2;
-        if (const auto data = file.find("data"); data != file.end() && data->is_object()) {
-            ch1 = stringMember(*data, "channel1Code").value_or(std::string());
-            ch2 = stringMember(*data, "channel2Code").value_or(std::string());
-        }
+        const std::string& ch1 = file.channel1;
+        const std::string& ch2 = file.channel2;
         StoredProgramInfo info;
         info.name = QString::fromStdString(*name);
         info.created = *time;
         info.hasBothChannels = holdsCode(ch1) && holdsCode(ch2);
         info.channelKind = info.hasBothChannels ? 0 : (holdsCode(ch2) && !holdsCode(ch1) ? 2 : 1);
         info.path = path;
-        const core::Result<ProgramMachine> machine = programMachineOf(file);
+        const core::Result<ProgramMachine> machine = programMachineOf(file.machineMembers());
         info.machine = machine ? *machine : m_programMachine;
         out.push_back(std::move(info));
     }
@@ -226,20 +376,39 @@ bool ProjectManager::writeProgram(const QString& folder, const QString& name, co
     return path && writeProgramFile(*path, name, data);
 }
 
-void ProjectManager::removeLegacyFolders() const
+void ProjectManager::removeLegacyFolders(const QStringList& seededNames) const
 {
-    const QString programs = programsRoot();
-    if (!QFileInfo(programs).isDir())
+    // Once: afterwards a folder of one of these names is the user's own (a
+    // custom control may well be called so).
+    static const QString done = QStringLiteral("legacy_program_folders_cleaned_v1");
+    if (m_services.preferences.getBool(done).value_or(false))
         return;
-    for (const QString& name : legacyProgramFolders())
-        removeFolder(programs + QLatin1Char('/') + name);
-    const QStringList subFolders
-        = QDir(programs).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
-    for (const QString& sub : subFolders) {
+    // Only what was seeded goes; a folder is removed only once it is empty,
+    // so nothing the user saved in it is lost.
+    auto clear = [&seededNames](const QString& path) {
+        const QFileInfo info(path);
+        if (!info.isDir() || info.isSymLink())
+            return;
+        QDir dir(path);
+        for (const QString& file : dir.entryList(QDir::Files | QDir::Hidden)) {
+            if (file.endsWith(kProgramSuffix) && seededNames.contains(file.chopped(kProgramSuffix.size())))
+                dir.remove(file);
+        }
+        QDir().rmdir(path);
+    };
+    const QString programs = programsRoot();
+    if (QFileInfo(programs).isDir()) {
         for (const QString& name : legacyProgramFolders())
-            removeFolder(programs + QLatin1Char('/') + sub + QLatin1Char('/') + name);
+            clear(programs + QLatin1Char('/') + name);
+        const QStringList subFolders
+            = QDir(programs).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+        for (const QString& sub : subFolders) {
+            for (const QString& name : legacyProgramFolders())
+                clear(programs + QLatin1Char('/') + sub + QLatin1Char('/') + name);
+        }
     }
-    removeFolder(m_services.folders.documents + QStringLiteral("/tornio_3d_projects"));
+    clear(m_services.folders.documents + QStringLiteral("/tornio_3d_projects"));
+    m_services.preferences.setBool(done, true);
 }
 
 std::vector<ProgramNameEntry> ProjectManager::listProgramNames() const

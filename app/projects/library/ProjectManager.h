@@ -129,7 +129,9 @@ public:
     bool saveProgramData(const QString& name, const nlohmann::ordered_json& data) const;
     // Writes `name` + ".json" into `folder` with `data`; false on any failure.
     bool writeProgram(const QString& folder, const QString& name, const nlohmann::ordered_json& data) const;
-    void removeLegacyFolders() const;
+    // Once (a preference remembers it), the old folders' seeded programs,
+    // named `seededNames`, and then each old folder left empty.
+    void removeLegacyFolders(const QStringList& seededNames) const;
     // Names and created times, newest first.
     std::vector<ProgramNameEntry> listProgramNames() const;
     // "O" + the lowest free number of the stored "O<4+ digits>" names, padded to

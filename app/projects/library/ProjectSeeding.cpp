@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 
 namespace dorvilex::projects {
@@ -17,6 +18,15 @@ using Json = nlohmann::ordered_json;
 namespace {
 
 const QString kProjectSuffix = QStringLiteral(".cncproj");
+
+bool sameBytes(const QString& a, const QString& b)
+{
+    QFile fa(a);
+    QFile fb(b);
+    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly) || fa.size() != fb.size())
+        return false;
+    return fa.readAll() == fb.readAll();
+}
 
 bool holdsProject(const QString& folder)
 {
@@ -83,9 +93,18 @@ void ProjectManager::moveStandardProjects(const QString& folder) const
         if (!name.endsWith(kProjectSuffix))
             continue;
         const QString from = source + QLatin1Char('/') + name;
-        const QString to = *target + QLatin1Char('/') + name;
-        // The copy already in the target folder wins.
-        const bool ok = QFileInfo::exists(to) ? QFile::remove(from) : QFile::rename(from, to);
+        QString to = *target + QLatin1Char('/') + name;
+        bool ok = true;
+        if (QFileInfo::exists(to) && sameBytes(from, to)) {
+            // Moved before: the copy in the target folder is this one.
+            ok = QFile::remove(from);
+        } else {
+            // Another project of the same name: both stay, this one under a free name.
+            const QString stem = name.chopped(kProjectSuffix.size());
+            for (int n = 2; QFileInfo::exists(to); ++n)
+                to = *target + QLatin1Char('/') + stem + QStringLiteral(" (%1)").arg(n) + kProjectSuffix;
+            ok = QFile::rename(from, to);
+        }
         if (!ok) {
             m_services.debugLog("⚠️ migrazione progetti completi: " + from.toStdString());
             return;

@@ -5,6 +5,7 @@
 #include "app/core/base/NumberText.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/panel/files/MaterialAppearance.h"
+#include "app/lathe/project/LatheProjectManager.h"
 
 namespace dorvilex::lathe::panel {
 
@@ -13,6 +14,21 @@ namespace {
 QString oneDecimal(double v) { return QString::fromStdString(core::formatFixed(v, 1)); }
 
 }  // namespace
+
+SavedProjectView savedProjectView(const project::StoredProjectInfo& info)
+{
+    SavedProjectView view;
+    view.name = info.name;
+    view.path = info.path;
+    view.description = info.description;
+    view.modified = info.modified;
+    view.toolCount = info.toolCount;
+    view.diameter = info.diameter;
+    view.length = info.length;
+    view.material = info.materialType;
+    view.bothChannels = info.twoChannels;
+    return view;
+}
 
 QString projectInfoLine(const SavedProjectView& project, const std::function<QString(int)>& toolsText)
 {

@@ -12,6 +12,9 @@
 namespace dorvilex::lathe {
 class LatheState;
 }
+namespace dorvilex::lathe::project {
+struct StoredProjectInfo;
+}
 
 namespace dorvilex::lathe::panel {
 
@@ -29,6 +32,9 @@ struct SavedProjectView {
     WorkpieceMaterialType material = WorkpieceMaterialType::steel;
     bool bothChannels = false;
 };
+
+// The card of a listed project file.
+SavedProjectView savedProjectView(const project::StoredProjectInfo& info);
 
 // "Ø50.0 x 120.0 • Acciaio • 6 tools • Bimandrino": the pieces whose
 // condition holds, joined with " • ". toolsText gives the translated count.

@@ -4,6 +4,7 @@
 
 #include "app/cnc/panel/ProgramText.h"
 #include "app/core/i18n/LocalizationProvider.h"
+#include "app/lathe/interpreter/ProgramLoading.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/panel/files_screens/PanelDialog.h"
 #include "app/lathe/panel/files_screens/ProjectListDialogs.h"
@@ -44,7 +45,8 @@ CloudProjectListView viewOf(const projects::CloudProjectList& list)
     view.used = list.used;
     view.limit = list.limit;
     for (const projects::CloudProject& p : list.items)
-        view.projects.push_back({p.id, p.name, p.updatedAt, p.gcodeSize});
+        if (isLatheCloudProgram(p))
+            view.projects.push_back({p.id, p.name, p.updatedAt, p.gcodeSize});
     return view;
 }
 
@@ -100,8 +102,13 @@ void uploadProgramToCloud(const PanelFilesContext& context, const PanelCloudServ
         [toast, trimmed](const projects::CloudResult<projects::CloudProject>& result) {
             if (auto* current = ui::TopToastEntry::current())
                 current->dismiss();
+            // Accepted without a readable answer: it is in the cloud, so no
+            // error that would make the user upload it twice.
             toast.show(
-                result.success
+                result.success && result.warning
+                    ? PanelMessage::colored(QStringLiteral("lathe.controls_projectSavedCloudUnconfirmed"),
+                                            toast_color::kOrange, {{QStringLiteral("name"), trimmed}}, 6000)
+                : result.success
                     ? PanelMessage::success(QStringLiteral("lathe.controls_projectSavedCloud"),
                                             {{QStringLiteral("name"), trimmed}}, 3000)
                     : PanelMessage::colored(QStringLiteral("lathe.controls_uploadError"), toast_color::kRed,
@@ -139,7 +146,7 @@ void showCloudProjects(const PanelFilesContext& context, const PanelCloudService
                                                      {{QStringLiteral("error"), errorText(r.error)}}));
                     return;
                 }
-                if (r.data->items.empty()) {
+                if (viewOf(*r.data).projects.empty()) {
                     toast.show(PanelMessage::plain(QStringLiteral("lathe.controls_noCloudProjects")));
                     return;
                 }
@@ -175,13 +182,32 @@ void importCloudProgram(const PanelFilesContext& context, const PanelCloudServic
                                                  {{QStringLiteral("error"), errorText(r.error)}}));
                 return;
             }
-            // The whole text into channel 1, a second channel's lines included.
-            if (context.state)
-                context.state->setProgramText(1, r.data->toStdString());
-            context.editors.write(1, *r.data);
+            // Both channels as they were uploaded; a one-channel program leaves
+            // no earlier channel 2 behind to run beside it.
+            const CloudChannels channels = cloudChannels(*r.data);
+            if (context.state) {
+                context.state->setProgramText(1, channels.channel1.toStdString());
+                context.state->setProgramText(2, channels.channel2.toStdString());
+            }
+            context.editors.write(1, channels.channel1);
+            context.editors.write(2, channels.channel2);
             toast.show(PanelMessage::success(QStringLiteral("lathe.controls_projectImportedFromCloud"),
                                              {{QStringLiteral("name"), name}}, 3000));
         });
+}
+
+CloudChannels cloudChannels(const QString& text)
+{
+    static const QString separator = QStringLiteral("\n\n; === CANALE 2 ===\n");
+    if (const qsizetype at = text.indexOf(separator); at >= 0)
+        return {text.left(at), text.mid(at + separator.size())};
+    const ChannelTexts split = splitChannels(text.toStdString());
+    return {QString::fromStdString(split.channel1), QString::fromStdString(split.channel2)};
+}
+
+bool isLatheCloudProgram(const projects::CloudProject& item)
+{
+    return item.kind == QLatin1String("program") && item.machineType == QLatin1String("lathe");
 }
 
 }  // namespace dorvilex::lathe::panel

@@ -12,6 +12,10 @@ namespace dorvilex::projects {
 class CloudProjectService;
 }
 
+namespace dorvilex::projects {
+struct CloudProject;
+}
+
 namespace dorvilex::lathe::panel {
 
 // The cloud behind the panel: the stored sign-in token, the sign-in dialog
@@ -34,5 +38,17 @@ void uploadProgramToCloud(const PanelFilesContext& context, const PanelCloudServ
 void showCloudProjects(const PanelFilesContext& context, const PanelCloudServices& services);
 void importCloudProgram(const PanelFilesContext& context, const PanelCloudServices& services,
                         const CloudProjectView& project);
+
+// The two channels of a downloaded lathe program: the upload's own
+// separator ("\n\n; === CANALE 2 ===\n") first, else the "($1" / "($2" marker
+// lines of a stored two-channel text, else the whole text is channel 1.
+struct CloudChannels {
+    QString channel1;
+    QString channel2;
+};
+CloudChannels cloudChannels(const QString& text);
+
+// The items of a cloud list the lathe panel opens: the lathe's programs.
+bool isLatheCloudProgram(const projects::CloudProject& item);
 
 }  // namespace dorvilex::lathe::panel

@@ -56,21 +56,6 @@ void confirmReplace(const PanelFilesContext& context, QWidget* dialog, bool exis
     confirm->showOver(dialog ? dialog : context.view.data());
 }
 
-SavedProjectView viewOf(const project::StoredProjectInfo& info)
-{
-    SavedProjectView view;
-    view.name = info.name;
-    view.path = info.path;
-    view.description = info.description;
-    view.modified = info.modified;
-    view.toolCount = info.toolCount;
-    view.diameter = info.diameter;
-    view.length = info.length;
-    view.material = info.materialType;
-    view.bothChannels = info.twoChannels;
-    return view;
-}
-
 }  // namespace
 
 void installProjectFlows(PanelFilesContext& context, const PanelProjectServices& services)
@@ -160,7 +145,7 @@ void showSavedProjects(const PanelFilesContext& context, const PanelProjectServi
     std::vector<SavedProjectView> views;
     views.reserve(list.size());
     for (const auto& info : list)
-        views.push_back(viewOf(info));
+        views.push_back(savedProjectView(info));
     auto* dialog
         = new SavedProjectsDialog(paletteOf(context), views,
                                   {[context, services](SavedProjectsDialog* d, const SavedProjectView& p) {

@@ -79,23 +79,35 @@ TEST_F(LatheProgramLibraryTest, HostileNamesNeverBecomePaths)
     EXPECT_EQ(manager.listPrograms().size(), 2u);
 }
 
-TEST_F(LatheProgramLibraryTest, SeedingWritesTheExamplesAndRemovesLegacyFolders)
+TEST_F(LatheProgramLibraryTest, SeedingWritesTheMissingExamplesAndClearsOldFoldersOnce)
 {
     for (const ExampleProgram& e : latheExamplePrograms())
         writeAsset(QStringLiteral("gcode_examples/") + QString::fromUtf8(e.file), "G0 X1\n");
     writeAsset(QStringLiteral("gcode_examples/demo_fanuc_lathe.nc"), "($1)\nG0 X1\n($2)\nG0 X2\n");
-    const QString legacy = documents() + QStringLiteral("/cnc_programs/FANUC/MAZAK Matrix/old.json");
-    writeFile(legacy, "{}");
-    writeFile(documents() + QStringLiteral("/cnc_programs/HAAS VF-Series/p.json"), "{}");
-    writeFile(documents() + QStringLiteral("/tornio_3d_projects/p.json"), "{}");
+    // Old folders: the seeded programs go, and a folder left empty; what the
+    // user saved there stays, and so does its folder.
+    const QString seededName
+        = QString::fromUtf8(latheExamplePrograms().front().file).section(QLatin1Char('.'), 0, 0);
+    const QString legacy = documents() + QStringLiteral("/cnc_programs/FANUC/MAZAK Matrix/");
+    writeFile(legacy + seededName + QStringLiteral(".json"), "{}");
+    writeFile(legacy + QStringLiteral("mio pezzo.json"), "{}");
+    writeFile(documents() + QStringLiteral("/cnc_programs/HAAS VF-Series/demo_fanuc_lathe.json"), "{}");
+    writeFile(documents() + QStringLiteral("/tornio_3d_projects/") + seededName + QStringLiteral(".json"),
+              "{}");
 
     manager.setControl(QStringLiteral("FANUC"), QStringLiteral("31i-B"));
     ts.clock.setWallTime(QDateTime(QDate(2026, 3, 1), QTime(8, 0)));
     manager.seedExamplePrograms();
 
-    EXPECT_FALSE(QFileInfo::exists(documents() + QStringLiteral("/cnc_programs/FANUC/MAZAK Matrix")));
+    EXPECT_FALSE(QFileInfo::exists(legacy + seededName + QStringLiteral(".json")));
+    EXPECT_TRUE(QFileInfo::exists(legacy + QStringLiteral("mio pezzo.json")));
     EXPECT_FALSE(QFileInfo::exists(documents() + QStringLiteral("/cnc_programs/HAAS VF-Series")));
     EXPECT_FALSE(QFileInfo::exists(documents() + QStringLiteral("/tornio_3d_projects")));
+    // Done once: later a folder of such a name is the user's, and stays whole.
+    const QString custom = documents() + QStringLiteral("/cnc_programs/HAAS/MAZAK Matrix/");
+    writeFile(custom + seededName + QStringLiteral(".json"), R"({"name":"mio"})");
+    manager.seedExamplePrograms();
+    EXPECT_TRUE(QFileInfo::exists(custom + seededName + QStringLiteral(".json")));
     const QDir standard(documents() + QStringLiteral("/cnc_programs/tornio_standard"));
     EXPECT_EQ(standard.entryList(QDir::Files).size(), 11);
     for (const QString& folder :

@@ -52,16 +52,25 @@ TEST_F(ProjectSeedingTest, AFreshInstallationGetsExamplesAndBothDemos)
         (QStringList{QStringLiteral("Demo KWL 2AX.cncproj"), QStringLiteral("Foratura Centro.cncproj")}));
 }
 
-TEST_F(ProjectSeedingTest, MigrationKeepsTheCopyAlreadyMovedAndOtherFiles)
+TEST_F(ProjectSeedingTest, MigrationKeepsBothProjectsOfOneNameAndOtherFiles)
 {
     storeProject(QStringLiteral("tornio_standard/P.cncproj"), "old P");
     storeProject(QStringLiteral("tornio_standard/Q.cncproj"), "Q");
+    storeProject(QStringLiteral("tornio_standard/R.cncproj"), "R");
     storeProject(QStringLiteral("VEXMOR/KWL 2AX/P.cncproj"), "new P");
+    storeProject(QStringLiteral("VEXMOR/KWL 2AX/P (2).cncproj"), "another P");
+    // Moved before, the copy left behind: the same bytes, so one of them goes.
+    writeFile(root() + QStringLiteral("/VEXMOR/KWL 2AX/R.cncproj"),
+              readFile(root() + QStringLiteral("/tornio_standard/R.cncproj")));
     writeFile(root() + QStringLiteral("/tornio_standard/note.txt"), "x");
     manager.migrateFullProjects();
-    EXPECT_EQ(projectsIn(QStringLiteral("VEXMOR/KWL 2AX")),
-              (QStringList{QStringLiteral("P.cncproj"), QStringLiteral("Q.cncproj")}));
+    // Two projects of one name are both kept, the moved one under a free name.
+    EXPECT_EQ(
+        projectsIn(QStringLiteral("VEXMOR/KWL 2AX")),
+        (QStringList{QStringLiteral("P (2).cncproj"), QStringLiteral("P (3).cncproj"),
+                     QStringLiteral("P.cncproj"), QStringLiteral("Q.cncproj"), QStringLiteral("R.cncproj")}));
     EXPECT_NE(readFile(root() + QStringLiteral("/VEXMOR/KWL 2AX/P.cncproj")).indexOf("new P"), -1);
+    EXPECT_NE(readFile(root() + QStringLiteral("/VEXMOR/KWL 2AX/P (3).cncproj")).indexOf("old P"), -1);
     EXPECT_EQ(QDir(root() + QStringLiteral("/tornio_standard")).entryList(QDir::Files),
               QStringList{QStringLiteral("note.txt")});
     QFile::remove(root() + QStringLiteral("/tornio_standard/note.txt"));

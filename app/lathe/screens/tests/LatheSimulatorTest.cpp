@@ -3,9 +3,11 @@
 // workspace is open.
 
 #include "app/lathe/screens/LatheSimulator.h"
+#include "app/core/backend/tests/BackendTestSupport.h"
 #include "app/core/crash/CrashReporting.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/lathe/machine/LatheState.h"
+#include "app/lathe/panel/files_screens/LatheProjectsScreen.h"
 #include "app/lathe/screens/DesktopLatheScreen.h"
 #include "app/lathe/setup_screens/WorkholdingSetupPanel.h"
 #include "app/ui/framework/Providers.h"
@@ -16,6 +18,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -135,6 +138,41 @@ TEST_F(LatheSimulatorFixture, TheChuckSetUpTextsFitAt1280Wide)
     l10n.load(QStringLiteral("it"), false);
     l10n.waitUntilSettled(10000);
     scope.reset();  // before the texts it reads go
+}
+
+// "My Projects" of the side menu opens the saved projects, not an empty page,
+// and closing it drops them.
+TEST_F(LatheSimulatorFixture, MyProjectsOpensTheSavedProjects)
+{
+    lathe::screens::LatheSimulatorEnv env;
+    env.viewerContext = [this]() -> viewer::ViewerContext& { return context; };
+    const std::unique_ptr<ui::SimulatorRoute> route = lathe::screens::installLatheSimulator(services, env);
+    QWidget* page = route->createPage(std::nullopt);
+    auto scope = std::unique_ptr<QWidget>(route->wrapInModelScope(page));
+    auto* screen = qobject_cast<lathe::screens::TornioLauncherPage*>(page)->screen();
+    scope->resize(1280, 800);
+    scope->show();
+    screen->startUp(true);
+    QTest::qWait(20);
+    QPushButton* entry = nullptr;
+    for (QPushButton* b : screen->findChildren<QPushButton*>())
+        if (b->property("menuKey").toString() == QLatin1String("projects") && b->isVisible())
+            entry = b;
+    ASSERT_NE(entry, nullptr);
+    entry->click();
+    // The screen lays itself out again now, without running the machine's clock.
+    QEvent again(QEvent::LanguageChange);
+    QApplication::sendEvent(screen, &again);
+    QTest::qWait(50);
+    auto* projects = screen->findChild<lathe::panel::LatheProjectsScreen*>();
+    ASSERT_TRUE(projects && projects->isVisible());
+    EXPECT_FALSE(projects->folderButtons().isEmpty()) << "the maker's demo folders at least";
+    QPointer<lathe::panel::LatheProjectsScreen> shown(projects);
+    entry->click();
+    QApplication::sendEvent(screen, &again);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(!shown || !shown->isVisible());
+    scope.reset();
 }
 
 // The lathe's launch as the application records it: the header's "tornio"

@@ -220,3 +220,22 @@ TEST_F(ProgramStorageTest, DemoCleanUpDeletesOnlyTaggedFilesOfItsFolder)
     EXPECT_EQ(names(storage.listPrograms(std::string(folder))), QStringList{"Mine"});
     EXPECT_EQ(names(storage.listPrograms(std::string("FANUC/31i-B"))), QStringList{"Other demo"});
 }
+
+TEST_F(ProgramStorageTest, FoldersAreListedWhenTheyHoldPrograms)
+{
+    writeFile(root() + QStringLiteral("/HAAS/NGC/a.json"), "{}");
+    writeFile(root() + QStringLiteral("/FANUC/0i-MF/b.json"), "{}");
+    writeFile(root() + QStringLiteral("/FANUC/31i/c.json"), "{}");
+    writeFile(root() + QStringLiteral("/FANUC/vuoto/note.txt"), "x");
+    writeFile(root() + QStringLiteral("/VEXMOR/KWM 5AX/d.json"), "{}");
+    writeFile(root() + QStringLiteral("/SIEMENS/828D/deep/e.json"), "{}");
+    QDir().mkpath(root() + QStringLiteral("/EMPTY/none"));
+    EXPECT_EQ(storage.listBrandFolders(), (QStringList{QStringLiteral("VEXMOR"), QStringLiteral("FANUC"),
+                                                       QStringLiteral("HAAS"), QStringLiteral("SIEMENS")}));
+    EXPECT_EQ(storage.listControlFolders(QStringLiteral("FANUC")),
+              (QStringList{QStringLiteral("0i-MF"), QStringLiteral("31i")}));
+    // Programs only deeper down: the brand is listed, its controls are not.
+    EXPECT_TRUE(storage.listControlFolders(QStringLiteral("SIEMENS")).isEmpty());
+    for (const char* outside : {"..", "../..", "FANUC/0i-MF", "", "NONE"})
+        EXPECT_TRUE(storage.listControlFolders(QString::fromUtf8(outside)).isEmpty()) << outside;
+}

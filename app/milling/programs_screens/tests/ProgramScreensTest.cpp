@@ -3,6 +3,8 @@
 #include "app/milling/programs_screens/ProgramDialogs.h"
 #include "app/milling/programs_screens/SavedProgramsList.h"
 #include "app/ui/framework/Navigator.h"
+#include "app/ui/framework/RootOverlay.h"
+#include "app/ui/framework/TopToast.h"
 #include "tests/support/SourcePaths.h"
 #include "tests/support/TestServices.h"
 
@@ -233,6 +235,38 @@ TEST_F(ProgramScreens, LongPressAsksAndOnlyAYesDeletes)
     EXPECT_EQ(rowNames(list), QStringList{"A"});
     EXPECT_FALSE(list->selectedName().has_value());
     EXPECT_TRUE(loaded.isEmpty());  // a long press is no tap and no load
+}
+
+TEST_F(ProgramScreens, ADeleteSaysWhetherTheFileWent)
+{
+    new ui::RootOverlay(&root, core::defaultScheduler());
+    writeFile("a.json", R"({"name":"A","created":"2025-03-05T09:07:00.000","code":"G0"})");
+    writeFile("b.json", R"({"name":"B","created":"2025-01-05T09:07:00.000","code":"G1"})");
+    auto* list = showList();
+    ASSERT_EQ(list->rows().size(), 2);
+    auto deleteRow = [&](int index) {
+        QWidget* row = list->rows()[index];
+        QTest::mousePress(row, Qt::LeftButton);
+        pump(MillingSavedProgramsList::kLongPressMs + 150);
+        QTest::mouseRelease(row, Qt::LeftButton);
+        pump();
+        auto* question = top<ProgramQuestionDialog>();
+        ASSERT_NE(question, nullptr);
+        QTest::mouseClick(question->confirmButton(), Qt::LeftButton);
+        pump();
+    };
+    auto toast = [] {
+        auto* entry = ui::TopToastEntry::current();
+        return entry ? entry->message() : QString();
+    };
+    deleteRow(0);
+    EXPECT_FALSE(QFileInfo::exists(folder() + "/a.json"));
+    EXPECT_EQ(toast(), QStringLiteral("fresa.pj_deletedName"));
+
+    // Gone behind the list's back: the delete did nothing, and says so.
+    ASSERT_TRUE(QFile::remove(folder() + "/b.json"));
+    deleteRow(0);
+    EXPECT_EQ(toast(), QStringLiteral("fresa.pj_deleteFailed"));
 }
 
 TEST_F(ProgramScreens, SavingOverAnExistingProgramAsksFirst)

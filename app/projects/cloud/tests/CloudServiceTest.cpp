@@ -226,14 +226,23 @@ TEST_F(CloudStandInTest, UploadsAreMultipartWithTheFileNameOfTheirKind)
     EXPECT_LT(body.indexOf("name=\"name\""), body.indexOf("name=\"description\""));
     EXPECT_LT(body.indexOf("name=\"kind\""), body.indexOf("name=\"brand\""));
 
-    // Accepted, but the answer is no complete item.
-    standIn.route("POST", QStringLiteral("/api/v1/cloud/projects"), [](const tools::StandInRequest&) {
-        return tools::StandInReply::json(200, {{"ok", true}});
-    });
-    EXPECT_EQ((wait<CloudProject>([&](auto done) {
-                   service->createProject(QStringLiteral("n"), {}, QStringLiteral("G0"), done);
-               }).error),
-              QStringLiteral("network_error"));
+    // Accepted, but the answer is no complete item: done, with a warning, so
+    // that nobody uploads it again.
+    for (const Json& answer : {Json{{"ok", true}}, Json{{"data", {{"id", 9}}}}}) {
+        standIn.route(
+            "POST", QStringLiteral("/api/v1/cloud/projects"),
+            [answer](const tools::StandInRequest&) { return tools::StandInReply::json(201, answer); });
+        const auto accepted = wait<CloudProject>([&](auto done) {
+            service->createProject(QStringLiteral("Perno corto"), QStringLiteral("d"), QStringLiteral("G0"),
+                                   done, QStringLiteral("mill"), QStringLiteral("program"));
+        });
+        EXPECT_TRUE(accepted.success) << answer.dump();
+        EXPECT_FALSE(accepted.error);
+        EXPECT_EQ(accepted.warning, QStringLiteral("answer_incomplete"));
+        ASSERT_TRUE(accepted.data);
+        EXPECT_EQ(accepted.data->name, QStringLiteral("Perno corto"));
+        EXPECT_EQ(accepted.data->machineType, QStringLiteral("mill"));
+    }
 }
 
 TEST_F(CloudStandInTest, DownloadsDecodeByTheirCharsetAndDeletesTakeNoContent)

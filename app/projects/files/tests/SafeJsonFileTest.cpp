@@ -125,3 +125,22 @@ TEST(ClassifyJsonFileBytes, Verdicts)
     // Not UTF-8, but JSON once the bad byte is replaced.
     EXPECT_EQ(classifyJsonFileBytes("{\"a\": \"\xff\"}"), PrefsFileVerdict::ok);
 }
+
+TEST_F(SafeJsonFileTest, TheCrashReportNamesFilesNotTheUsersHome)
+{
+    std::vector<nlohmann::ordered_json> sent;
+    ts.reporter.setTransport([&](const nlohmann::ordered_json& report, core::Milliseconds,
+                                 std::function<void(std::optional<QString>)> done) {
+        sent.push_back(report);
+        done(std::nullopt);
+    });
+    ts.reporter.setContext({QStringLiteral("1.0"), QStringLiteral("desktop"), QStringLiteral("linux")});
+    ts.clock.setWallTime(QDateTime(QDate(2024, 5, 17), QTime(10, 23, 45)));
+    const QString path = write(QStringLiteral("tool_library.json"), "{");
+    const JsonFileDecoded decoded = decodeJsonFile("{", path, ts.services());
+    ASSERT_TRUE(decoded.error.quarantinePath);
+    ASSERT_EQ(sent.size(), 1u);
+    const std::string message = sent[0]["message"].get<std::string>();
+    EXPECT_EQ(message.find(ts.services().folders.documents.toStdString()), std::string::npos) << message;
+    EXPECT_NE(message.find("→ tool_library.json.corrotto-20240517T102345"), std::string::npos) << message;
+}

@@ -152,3 +152,43 @@ TEST_F(ProgramLibraryTest, AProgramFileSaysItsMachineAndChannelsAndOnlyItsOwnMac
     EXPECT_TRUE(manager.loadProgramChannels(QStringLiteral("mill")));
     EXPECT_FALSE(manager.loadProgramChannels(QStringLiteral("old")));
 }
+
+TEST_F(ProgramLibraryTest, AFullFolderIsListedWholeAndReadAsADecodedFileWouldBe)
+{
+    // More files than one thread reads, with damaged ones among them.
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = "P" + std::to_string(100 + i);
+        storeProgram(QString::fromStdString(name),
+                     program(name, "G0 X" + std::to_string(i), "",
+                             ("2025-02-" + std::to_string(10 + i % 18) + "T10:00:00.000").c_str()));
+    }
+    writeFile(programFile(QStringLiteral("cut")), "{\"name\": \"cut\", \"created\"");
+    writeFile(programFile(QStringLiteral("zeroed")), QByteArray(8, '\0'));
+    // Members as a decoder takes them: the last of a repeated key, only texts
+    // as texts, a "data" that is no object holding no code.
+    writeFile(programFile(QStringLiteral("twice")),
+              R"({"name": "first", "created": "2025-03-01T00:00:00.000", "name": "twice",
+                  "data": {"channel1Code": "", "channel2Code": "G1"}})");
+    writeFile(programFile(QStringLiteral("numbers")),
+              R"({"name": "numbers", "created": "2025-03-02T00:00:00.000",
+                  "data": {"channel1Code": 5, "channel2Code": ["G1"], "extra": {"channel2Code": "G2"}}})");
+    writeFile(programFile(QStringLiteral("flat")),
+              R"({"name": "flat", "created": "2025-03-03T00:00:00.000", "data": "G0 X1",
+                  "machine": "mill", "channels": 1})");
+    writeFile(programFile(QStringLiteral("unnamed")), R"({"name": 7, "created": "2025-03-04T00:00:00.000"})");
+
+    const auto all = manager.listPrograms();
+    ASSERT_EQ(all.size(), 43u);
+    EXPECT_EQ(all[0].name, QStringLiteral("flat"));
+    EXPECT_EQ(all[0].channelKind, 1);
+    EXPECT_EQ(all[0].machine, (ProgramMachine{cnc::MachineKind::mill, 1}));
+    EXPECT_EQ(all[1].name, QStringLiteral("numbers"));
+    EXPECT_EQ(all[1].channelKind, 1);
+    EXPECT_FALSE(all[1].hasBothChannels);
+    EXPECT_EQ(all[2].name, QStringLiteral("twice"));
+    EXPECT_EQ(all[2].channelKind, 2);
+    EXPECT_EQ(all[2].machine, (ProgramMachine{cnc::MachineKind::lathe, 2}));
+    // The damaged ones were set aside, each once.
+    const QStringList aside = QDir(manager.programsDirectory()).entryList({QStringLiteral("*.corrotto-*")});
+    EXPECT_EQ(aside.size(), 2) << aside.join(' ').toStdString();
+}

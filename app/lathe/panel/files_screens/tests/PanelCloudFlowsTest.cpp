@@ -3,6 +3,7 @@
 #include "app/lathe/panel/files_screens/PanelCloudFlows.h"
 
 #include "app/account/session/AuthService.h"
+#include "app/cnc/panel/ProgramText.h"
 #include "app/core/backend/HttpClient.h"
 #include "app/core/backend/tests/BackendTestSupport.h"
 #include "app/lathe/machine/LatheState.h"
@@ -173,6 +174,21 @@ TEST_F(CloudFlows, SaveUploadsBothChannelsAsOneProgram)
     EXPECT_EQ(lathe.programText(2), text2.toStdString());
 }
 
+TEST_F(CloudFlows, AnAcceptedUploadWithAnUnreadableAnswerIsNoError)
+{
+    signedIn(QStringLiteral("tok-1"));
+    standIn.route("POST", QStringLiteral("/api/v1/cloud/projects"), [](const tools::StandInRequest&) {
+        return tools::StandInReply::json(201, {{"ok", true}});
+    });
+    context.startCloudSave();
+    auto* dialog = waitForTop<ProjectSaveDialog>();
+    ASSERT_TRUE(dialog);
+    dialog->nameField()->setText(QStringLiteral("Perno"));
+    dialog->confirm();
+    ASSERT_TRUE(toastBecomes(QStringLiteral("lathe.controls_projectSavedCloudUnconfirmed")));
+    EXPECT_EQ(standIn.requests().size(), 1u);
+}
+
 TEST_F(CloudFlows, RefusedUploadsShowTheServersWords)
 {
     signedIn(QStringLiteral("tok-1"));
@@ -239,31 +255,67 @@ TEST_F(CloudFlows, SignedOutUsersAreOfferedTheSignInFirst)
     }
 }
 
-TEST_F(CloudFlows, ImportPutsTheWholeProgramIntoChannelOne)
+TEST_F(CloudFlows, ImportGivesEachChannelItsProgramAndListsOnlyLathePrograms)
 {
     signedIn(QStringLiteral("tok-1"));
     const QString both = QStringLiteral("O1000\nG0 X40\nM30\n\n; === CANALE 2 ===\nO2000\nM30");
-    standIn.route("GET", QStringLiteral("/api/v1/cloud/projects"), [](const tools::StandInRequest&) {
+    Json mill = item(5, "Piastra", 300);
+    mill["machine_type"] = "mill";
+    Json drawing = item(6, "Flangia", 80);
+    drawing["kind"] = "drawing";
+    standIn.route("GET", QStringLiteral("/api/v1/cloud/projects"), [&](const tools::StandInRequest&) {
         return tools::StandInReply::json(
-            200, {{"data", Json::array({item(4, "Perno", 1536), item(7, "Albero", 120)})},
-                  {"meta", {{"limit", 50}, {"used", 2}}}});
+            200, {{"data", Json::array({item(4, "Perno", 1536), mill, drawing, item(7, "Albero", 120)})},
+                  {"meta", {{"limit", 50}, {"used", 4}}}});
     });
+    QString download = both;
     standIn.route("GET", QStringLiteral("/api/v1/cloud/projects/7/gcode"), [&](const tools::StandInRequest&) {
         tools::StandInReply reply;
         reply.contentType = "text/plain; charset=utf-8";
-        reply.body = both.toUtf8();
+        reply.body = download.toUtf8();
         return reply;
     });
     context.showCloudProjects();
     auto* list = waitForTop<CloudProjectListDialog>();
     ASSERT_TRUE(list);
-    EXPECT_EQ(list->rowCount(), 2);
-    const QString before2 = text2;
+    EXPECT_EQ(list->rowCount(), 2) << "a milling program and a drawing are not the lathe's to open";
     importCloudProgram(context, services, {7, QStringLiteral("Albero"), {}, 120});
     ASSERT_TRUE(toastBecomes(QStringLiteral("lathe.controls_projectImportedFromCloud")));
-    EXPECT_EQ(text1, both);
-    EXPECT_EQ(text2, before2);
-    EXPECT_EQ(lathe.programText(1), both.toStdString());
+    EXPECT_EQ(text1, QStringLiteral("O1000\nG0 X40\nM30"));
+    EXPECT_EQ(text2, QStringLiteral("O2000\nM30"));
+    EXPECT_EQ(lathe.programText(2), "O2000\nM30");
+
+    // A one-channel program clears what channel 2 held before.
+    clearToast();
+    download = QStringLiteral("O3000\nG0 X10\nM30");
+    importCloudProgram(context, services, {7, QStringLiteral("Albero"), {}, 120});
+    ASSERT_TRUE(toastBecomes(QStringLiteral("lathe.controls_projectImportedFromCloud")));
+    EXPECT_EQ(text1, download);
+    EXPECT_EQ(text2, QString());
+    EXPECT_EQ(lathe.programText(2), "");
+}
+
+TEST(CloudChannels, WhatTheUploadJoinsComesBackApart)
+{
+    struct Case {
+        QString channel1, channel2;
+    };
+    const Case cases[] = {
+        {"O1000\nG0 X40\nM30", "O2000\nM30"},
+        {"O1000\nM30", ""},
+        {"", "O2000\nG0 U-20\nM30"},
+        {"O1\n\n\nM30\n", "O2\n"},
+    };
+    for (const Case& c : cases) {
+        const CloudChannels back = cloudChannels(cnc::cloudUploadText(c.channel1, c.channel2));
+        EXPECT_EQ(back.channel1, c.channel1) << c.channel1.toStdString();
+        EXPECT_EQ(back.channel2, c.channel2) << c.channel2.toStdString();
+    }
+    // A stored two-channel text with marker lines is split at them.
+    const CloudChannels marked = cloudChannels(QStringLiteral("($1)\nG0 X1\n($2)\nG0 X2\n"));
+    EXPECT_TRUE(marked.channel1.contains(QStringLiteral("G0 X1")));
+    EXPECT_FALSE(marked.channel1.contains(QStringLiteral("G0 X2")));
+    EXPECT_TRUE(marked.channel2.contains(QStringLiteral("G0 X2")));
 }
 
 TEST_F(CloudFlows, ListAndDownloadFailuresAreToastsOnly)

@@ -1,0 +1,258 @@
+#include "app/lathe/panel/files_screens/LatheProjectsScreen.h"
+
+#include "app/controllers/catalogue/ControlSupport.h"
+#include "app/core/i18n/LocalizationProvider.h"
+#include "app/lathe/machine/LatheState.h"
+#include "app/lathe/panel/files_screens/ProjectListDialogs.h"
+#include "app/lathe/project/LatheProjectManager.h"
+#include "app/ui/framework/StillShown.h"
+#include "app/ui/framework/TopToast.h"
+#include "app/ui/widgets/AppTheme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace dorvilex::lathe::panel {
+namespace {
+
+const QString kStandard = QStringLiteral("tornio_standard");
+
+QString t(const char* key, const core::TrArgs& args = {}) { return core::tr(QString::fromLatin1(key), args); }
+
+}  // namespace
+
+LatheProjectsScreen::LatheProjectsScreen(std::shared_ptr<project::LatheProjectManager> store,
+                                         LatheState& state, QWidget* parent)
+    : QWidget(parent), m_store(std::move(store)), m_state(state)
+{
+    setObjectName(QStringLiteral("latheProjectsScreen"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(8, 8, 8, 8);
+    column->setSpacing(8);
+    auto* header = new QHBoxLayout;
+    m_back = new QPushButton(QStringLiteral("←"), this);
+    m_back->setObjectName(QStringLiteral("projectsBack"));
+    m_back->setFlat(true);
+    m_back->setFixedWidth(32);
+    connect(m_back, &QPushButton::clicked, this, [this] { goBack(); });
+    header->addWidget(m_back);
+    auto* titles = new QVBoxLayout;
+    m_title = new QLabel(this);
+    m_title->setObjectName(QStringLiteral("projectsTitle"));
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 700;"));
+    titles->addWidget(m_title);
+    m_count = new QLabel(this);
+    m_count->setObjectName(QStringLiteral("projectsCount"));
+    m_count->setTextFormat(Qt::PlainText);
+    m_count->setStyleSheet(QStringLiteral("font-size: 11px;"));
+    titles->addWidget(m_count);
+    header->addLayout(titles, 1);
+    auto* refreshButton = new QPushButton(QStringLiteral("⟳"), this);
+    refreshButton->setObjectName(QStringLiteral("projectsRefresh"));
+    refreshButton->setFlat(true);
+    refreshButton->setFixedWidth(32);
+    refreshButton->setToolTip(t("lathe.projects_refresh"));
+    connect(refreshButton, &QPushButton::clicked, this, [this] { refresh(); });
+    header->addWidget(refreshButton);
+    column->addLayout(header);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* holder = new QWidget;
+    holder->setObjectName(QStringLiteral("projectsGround"));
+    // The panel in the theme's colours, turning with it.
+    new ui::ThemeFollower(this, [this] {
+        const ui::ThemeColors& colors = ui::themeColors(ui::isDarkView(this));
+        setStyleSheet(
+            QStringLiteral("QWidget#latheProjectsScreen, QWidget#projectsGround { background: %1; }"
+                           " QLabel#projectsTitle, QLabel#projectsCount, QLabel#emptyTitle, QLabel#emptyText,"
+                           " dorvilex--lathe--panel--SavedProjectCard QLabel"
+                           " { color: %2; background: transparent; }"
+                           " QPushButton#projectsBack, QPushButton#projectsRefresh { color: %2; }")
+                .arg(colors.pageBackground.name(), colors.onSurface.name()));
+    });
+    m_list = new QVBoxLayout(holder);
+    m_list->setContentsMargins(0, 0, 0, 0);
+    m_list->setSpacing(8);
+    scroll->setWidget(holder);
+    column->addWidget(scroll, 1);
+    prepare();
+}
+
+void LatheProjectsScreen::prepare()
+{
+    m_store->seedExampleProjects();
+    m_store->migrateFullProjects();
+    m_store->seedVexmorDemoProjects();
+    m_brands = m_store->listBrandFolders();
+    m_controls.clear();
+    m_projects.clear();
+    m_brand.reset();
+    m_control.reset();
+    rebuild();
+}
+
+void LatheProjectsScreen::openBrandFolder(const QString& folder)
+{
+    m_brand = folder;
+    m_control.reset();
+    m_projects.clear();
+    m_controls.clear();
+    if (folder == kStandard) {
+        for (const auto& info : m_store->listFullProjectsInFolder(folder, std::nullopt))
+            m_projects.push_back(savedProjectView(info));
+    } else {
+        m_controls = m_store->listFullProjectFolders(folder);
+    }
+    rebuild();
+}
+
+void LatheProjectsScreen::openControlFolder(const QString& brand, const QString& control)
+{
+    m_store->seedDialectDemoProject(brand, control);
+    m_brand = brand;
+    m_control = control;
+    m_projects.clear();
+    for (const auto& info : m_store->listFullProjectsInFolder(brand, control))
+        m_projects.push_back(savedProjectView(info));
+    rebuild();
+}
+
+void LatheProjectsScreen::goBack()
+{
+    if (m_control)
+        openBrandFolder(*m_brand);
+    else if (m_brand)
+        prepare();
+}
+
+void LatheProjectsScreen::refresh()
+{
+    if (m_control)
+        openControlFolder(*m_brand, *m_control);
+    else if (m_brand)
+        openBrandFolder(*m_brand);
+    else
+        prepare();
+}
+
+QString LatheProjectsScreen::titleText() const
+{
+    if (!m_brand)
+        return t("lathe.projects_myProjects");
+    QString title = *m_brand == kStandard ? t("lathe.projects_tornioStandard").toUpper() : *m_brand;
+    if (m_control)
+        title += QStringLiteral(" / ") + *m_control;
+    return title;
+}
+
+QString LatheProjectsScreen::countText() const
+{
+    if (!m_brand)
+        return t("lathe.projects_nFolders", {{QStringLiteral("count"), int(m_brands.size())}});
+    if (!m_control && *m_brand != kStandard)
+        return t("lathe.projects_nControls", {{QStringLiteral("count"), int(m_controls.size())}});
+    return t("lathe.projects_nProjects", {{QStringLiteral("count"), int(m_projects.size())}});
+}
+
+void LatheProjectsScreen::toast(const QString& text, unsigned color)
+{
+    ui::showTopToast(this, text, color, std::nullopt, core::Milliseconds(color == 0xFFE53935 ? 4000 : 2000));
+}
+
+void LatheProjectsScreen::loadProject(const SavedProjectView& project)
+{
+    // A project of a control of another dialect would run a program the
+    // lathe's engine does not read.
+    const auto folderDialect = controllers::controlEngineDialect(m_brand.value_or(QString()),
+                                                                 m_control.value_or(QString()), false);
+    if (folderDialect != m_state.programDialect().value_or(cnc::EngineDialect::fanuc)) {
+        toast(t("lathe.projects_wrongDialect",
+                {{QStringLiteral("control"), m_control.value_or(m_brand.value_or(QString()))}}),
+              0xFFFB8C00);
+        return;
+    }
+    if (m_store->loadFullProjectFile(project.path, m_state))
+        toast(t("lathe.projects_projectLoaded", {{QStringLiteral("name"), project.name}}), 0xFF4CAF50);
+    else
+        toast(t("lathe.projects_loadError"), 0xFFE53935);
+}
+
+void LatheProjectsScreen::deleteProject(const SavedProjectView& project)
+{
+    auto* dialog = new DeleteProjectDialog(
+        ui::paletteOf(this), project.name, [guard = ui::StillShown<LatheProjectsScreen>(this), project] {
+            if (!guard || !guard->m_store->deleteFullProjectFile(project.path))
+                return;
+            guard->refresh();
+            guard->toast(t("lathe.projects_deleted"), 0xFF4CAF50);
+        });
+    dialog->showOver(this);
+}
+
+void LatheProjectsScreen::rebuild()
+{
+    while (QLayoutItem* item = m_list->takeAt(0)) {
+        if (QWidget* w = item->widget())
+            w->deleteLater();
+        delete item;
+    }
+    m_folderButtons.clear();
+    m_cards.clear();
+    m_back->setVisible(m_brand.has_value());
+    m_title->setText(titleText());
+    m_count->setText(countText());
+    QWidget* holder = m_list->parentWidget();
+    auto emptyMessage = [&](const QString& title, const QString& text) {
+        auto* head = new QLabel(title, holder);
+        head->setObjectName(QStringLiteral("emptyTitle"));
+        head->setTextFormat(Qt::PlainText);
+        head->setWordWrap(true);
+        m_list->addWidget(head);
+        auto* body = new QLabel(text, holder);
+        body->setObjectName(QStringLiteral("emptyText"));
+        body->setTextFormat(Qt::PlainText);
+        body->setWordWrap(true);
+        m_list->addWidget(body);
+    };
+    auto folderButton = [&](const QString& label, std::function<void()> open) {
+        auto* b = new QPushButton(label, holder);
+        b->setObjectName(QStringLiteral("folderButton"));
+        b->setMinimumHeight(40);
+        b->setStyleSheet(QStringLiteral("text-align: left; padding: 6px 10px;"));
+        connect(b, &QPushButton::clicked, this, std::move(open));
+        m_list->addWidget(b);
+        m_folderButtons << b;
+    };
+    if (!m_brand) {
+        if (m_brands.isEmpty())
+            emptyMessage(t("lathe.projects_noLocalProjects"), t("lathe.projects_localSaveHint"));
+        for (const QString& folder : m_brands)
+            folderButton(folder == kStandard ? t("lathe.projects_tornioStandard") : folder,
+                         [this, folder] { openBrandFolder(folder); });
+    } else if (!m_control && *m_brand != kStandard) {
+        if (m_controls.isEmpty())
+            emptyMessage(t("lathe.projects_noControlProjects"),
+                         t("lathe.pj_noneForBrand", {{QStringLiteral("_selectedBrand"), *m_brand}}));
+        for (const QString& control : m_controls)
+            folderButton(control, [this, brand = *m_brand, control] { openControlFolder(brand, control); });
+    } else {
+        if (m_projects.empty())
+            emptyMessage(t("lathe.projects_noProjectsInFolder"), t("lathe.projects_localSaveHint"));
+        const ui::AppPalette palette = ui::paletteOf(this);
+        for (const SavedProjectView& project : m_projects) {
+            auto* card = new SavedProjectCard(palette, project, holder);
+            connect(card, &SavedProjectCard::picked, this, [this, project] { loadProject(project); });
+            connect(card, &SavedProjectCard::deleteAsked, this, [this, project] { deleteProject(project); });
+            m_list->addWidget(card);
+            m_cards << card;
+        }
+    }
+    m_list->addStretch(1);
+}
+
+}  // namespace dorvilex::lathe::panel

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "app/core/base/UiOnly.h"
+
+#include "app/lathe/panel/files/ProjectViews.h"
+
+#include <QStringList>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+
+namespace dorvilex::lathe {
+class LatheState;
+}
+namespace dorvilex::lathe::project {
+class LatheProjectManager;
+}
+
+namespace dorvilex::lathe::panel {
+
+class SavedProjectCard;
+
+// The lathe's "My Projects" side panel: the saved projects browsed by
+// folder, brand then control ("tornio_standard" holds projects directly),
+// each card loaded into the lathe or deleted by the file it was listed from.
+class LatheProjectsScreen : public QWidget {
+    Q_OBJECT
+public:
+    LatheProjectsScreen(std::shared_ptr<project::LatheProjectManager> store, LatheState& state,
+                        QWidget* parent = nullptr);
+
+    // Seeds and migrates the folders, then shows the root.
+    void prepare();
+    void openBrandFolder(const QString& folder);
+    void openControlFolder(const QString& brand, const QString& control);
+    void goBack();
+    void refresh();
+    // Refused, with a notice, when the folder's control speaks another dialect than the lathe's.
+    void loadProject(const SavedProjectView& project);
+    // Asks first; then deletes the listed file.
+    void deleteProject(const SavedProjectView& project);
+
+    QString titleText() const;
+    QString countText() const;
+    const std::optional<QString>& selectedBrand() const { return m_brand; }
+    const std::optional<QString>& selectedControl() const { return m_control; }
+    // The buttons of the root or controls level, in order.
+    const QList<QPushButton*>& folderButtons() const { return m_folderButtons; }
+    // The open folder's projects, each with its card at the same index.
+    const std::vector<SavedProjectView>& projects() const { return m_projects; }
+    const QList<SavedProjectCard*>& cards() const { return m_cards; }
+    QPushButton* backButton() const { return m_back; }
+
+private:
+    void rebuild();
+    void toast(const QString& text, unsigned color);
+
+    std::shared_ptr<project::LatheProjectManager> m_store;
+    LatheState& m_state;
+    QStringList m_brands;
+    QStringList m_controls;
+    std::vector<SavedProjectView> m_projects;
+    std::optional<QString> m_brand;
+    std::optional<QString> m_control;
+    QLabel* m_title = nullptr;
+    QLabel* m_count = nullptr;
+    QPushButton* m_back = nullptr;
+    QVBoxLayout* m_list = nullptr;
+    QList<QPushButton*> m_folderButtons;
+    QList<SavedProjectCard*> m_cards;
+};
+
+}  // namespace dorvilex::lathe::panel

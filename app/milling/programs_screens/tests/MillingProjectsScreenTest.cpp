@@ -1,0 +1,99 @@
+// The mill's "My Projects" over a real program store: it opens on the
+// machine's folder and leads back to its brand and to every brand.
+#include "app/milling/programs_screens/MillingProjectsScreen.h"
+#include "app/milling/programs/MillingProgramStorage.h"
+#include "app/milling/programs_screens/SavedProgramsList.h"
+#include "app/ui/framework/Navigator.h"
+#include "tests/support/TestServices.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace dorvilex::milling {
+namespace {
+
+void pump(int ms = 30)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+class MillingProjects : public ::testing::Test {
+protected:
+    void write(const QString& relative, const QByteArray& bytes)
+    {
+        const QString path = storage.rootDir() + QLatin1Char('/') + relative;
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    MillingProjectsScreen* open()
+    {
+        auto* screen = new MillingProjectsScreen(
+            storage, [this] { return new MillingSavedProgramsList(storage, palette, {}); });
+        screen->resize(500, 600);
+        screen->show();
+        pump();
+        owned.reset(screen);
+        return screen;
+    }
+    static QStringList names(const MillingSavedProgramsList* list)
+    {
+        QStringList out;
+        for (const StoredMillingProgram& p : list->programs())
+            out << p.name;
+        return out;
+    }
+    QStringList buttons(const MillingProjectsScreen* screen) const
+    {
+        QStringList out;
+        for (QPushButton* b : screen->folderButtons())
+            out << b->text();
+        return out;
+    }
+
+    dorvilex::testing::TestServices services;
+    MillingProgramStorage storage{services};
+    ui::AppPalette palette{false, ui::DesktopColorTheme::none};
+    std::unique_ptr<MillingProjectsScreen> owned;
+};
+
+TEST_F(MillingProjects, OpensOnTheMachinesFolderAndLeadsBackToEveryBrand)
+{
+    write("VEXMOR/KWM 5AX/a.json", R"({"name":"A","created":"2025-03-05T09:07:00.000","code":"G0"})");
+    write("FANUC/0i-MF/b.json", R"({"name":"B","created":"2025-03-05T09:07:00.000","code":"G1"})");
+    write("FANUC/31i/c.json", R"({"name":"C","created":"2025-03-05T09:07:00.000","code":"G2"})");
+    MillingProjectsScreen* screen = open();
+    EXPECT_EQ(screen->titleText(), QStringLiteral("VEXMOR / KWM 5AX"));
+    ASSERT_TRUE(screen->programList());
+    EXPECT_EQ(names(screen->programList()), QStringList{QStringLiteral("A")});
+
+    screen->backButton()->click();
+    pump();
+    EXPECT_EQ(screen->titleText(), QStringLiteral("VEXMOR"));
+    screen->backButton()->click();
+    pump();
+    EXPECT_EQ(buttons(screen), (QStringList{QStringLiteral("VEXMOR"), QStringLiteral("FANUC")}));
+    screen->folderButtons()[1]->click();
+    pump();
+    EXPECT_EQ(buttons(screen), (QStringList{QStringLiteral("0i-MF"), QStringLiteral("31i")}));
+    screen->folderButtons()[1]->click();
+    pump();
+    EXPECT_EQ(screen->titleText(), QStringLiteral("FANUC / 31i"));
+    ASSERT_TRUE(screen->programList());
+    EXPECT_EQ(names(screen->programList()), QStringList{QStringLiteral("C")});
+}
+
+}  // namespace
+}  // namespace dorvilex::milling

@@ -1,0 +1,281 @@
+#include "app/projects/backup_screens/BackupCard.h"
+
+#include "app/codes/database/CodesDatabase.h"
+#include "app/core/base/Folders.h"
+#include "app/core/i18n/LocalizationProvider.h"
+#include "app/core/services/Services.h"
+#include "app/ui/framework/StillShown.h"
+#include "app/ui/framework/TopToast.h"
+#include "app/ui/widgets/AssetIcon.h"
+#include "app/ui/widgets/SettingsSectionCard.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace dorvilex::projects {
+namespace {
+
+QString t(const char* key, const core::TrArgs& args = {}) { return core::tr(QString::fromLatin1(key), args); }
+
+QString icon(const char* name)
+{
+    return QStringLiteral("assets/icons/projects/%1.svg").arg(QLatin1String(name));
+}
+
+// 4-second snack bars: green for success, red for failure.
+void snack(const QWidget* view, const QString& message, bool success)
+{
+    ui::showTopToast(view, message, success ? 0xFF4CAF50 : 0xFFE53935,
+                     success ? core::MessageKind::success : core::MessageKind::error,
+                     core::Milliseconds(4000));
+}
+
+bool defaultConfirmRestore(QWidget* card)
+{
+    QMessageBox box(card);
+    box.setIcon(QMessageBox::Warning);
+    box.setWindowTitle(t("appheader.attenzione"));
+    box.setText(t("appheader.attenzione"));
+    box.setTextFormat(Qt::PlainText);
+    box.setInformativeText(t("appheader.ripristinoAggiungeraDatiBackup"));
+    box.addButton(t("appheader.annulla"), QMessageBox::RejectRole);
+    QPushButton* go = box.addButton(t("appheader.procedi"), QMessageBox::AcceptRole);
+    box.exec();
+    return box.clickedButton() == go;
+}
+
+QString defaultPickBackupFile(QWidget* card)
+{
+    // Any extension: a backup renamed on the way is still restored.
+    return QFileDialog::getOpenFileName(card, t("ui.svc_chooseBackup"), core::folders().documents);
+}
+
+void defaultShowCreated(QWidget* card, const BackupResult& result, std::function<void()> share)
+{
+    QDialog dialog(card);
+    dialog.setWindowTitle(t("appheader.backupCreato"));
+    auto* column = new QVBoxLayout(&dialog);
+    auto* head = new QHBoxLayout;
+    head->addWidget(new ui::AssetIcon(icon("check_circle"), QColor(0xFF43A047), 22, &dialog));
+    auto* title = new QLabel(t("appheader.backupCreato"), &dialog);
+    title->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: 600;"));
+    head->addWidget(title, 1);
+    column->addLayout(head);
+    auto* text = new QLabel(t("appheader.backupContiene") + QLatin1Char('\n')
+                                + backupSummaryLines(result.stats).join(QLatin1Char('\n')),
+                            &dialog);
+    text->setTextFormat(Qt::PlainText);
+    text->setWordWrap(true);
+    column->addWidget(text);
+    auto* buttons = new QDialogButtonBox(&dialog);
+    buttons->addButton(t("appheader.annulla"), QDialogButtonBox::RejectRole);
+    QPushButton* shareButton = buttons->addButton(t("appheader.condividi"), QDialogButtonBox::AcceptRole);
+    shareButton->setIcon(QIcon(icon("share")));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    column->addWidget(buttons);
+    if (dialog.exec() == QDialog::Accepted)
+        share();
+}
+
+QString defaultChooseShareTarget(QWidget* card, const QString& suggested)
+{
+    return QFileDialog::getSaveFileName(card, t("ui.svc_backupSubject"), suggested);
+}
+
+}  // namespace
+
+QStringList backupSummaryLines(const BackupStats& stats)
+{
+    struct Line {
+        std::vector<const char*> counts;
+        const char* label;
+    };
+    static const Line lines[] = {
+        {{"customBrandsCount"}, "appheader.backupBrandLabel"},
+        {{"customControlsCount"}, "appheader.backupControlliLabel"},
+        {{"customCodesCount"}, "appheader.backupCodiciLabel"},
+        {{"latheProgramsCount"}, "appheader.backupProgrammiLabel"},
+        {{"millingProgramsCount"}, "appheader.backupProgrammiFresaLabel"},
+        {{"projectsCount"}, "appheader.backupProgettiLabel"},
+        {{"toolLibrariesCount"}, "appheader.backupUtensiliLabel"},
+        {{"latheDrawingsCount", "millingDrawingsCount", "cadDrawingsCount"}, "appheader.backupDisegniLabel"},
+        {{"machineStatesCount"}, "appheader.backupStatiLabel"},
+    };
+    QStringList out;
+    for (const Line& line : lines) {
+        int count = 0;
+        for (const char* key : line.counts)
+            count += backupCount(stats, key);
+        out << QStringLiteral("• %1 %2").arg(count).arg(t(line.label));
+    }
+    return out;
+}
+
+BackupCardDialogs& backupCardDialogs()
+{
+    static BackupCardDialogs dialogs{defaultConfirmRestore, defaultPickBackupFile, defaultShowCreated,
+                                     defaultChooseShareTarget};
+    return dialogs;
+}
+
+BackupCard::BackupCard(BackupService* service, QWidget* parent) : QWidget(parent), m_service(service)
+{
+    setObjectName(QStringLiteral("backupCard"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* body = new QWidget(this);
+    m_body = new QVBoxLayout(body);
+    m_body->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(new ui::SettingsSectionCard(icon("backup"), t("appheader.backup"), body));
+    rebuild();
+}
+
+template <typename Work>
+auto BackupCard::withService(Work&& work)
+{
+    if (m_service)
+        return work(*m_service);
+    // The application's folders and database as they are now.
+    const core::Services services = core::applicationServices();
+    BackupService service(services, codes::CodesDatabase::instance());
+    return work(service);
+}
+
+void BackupCard::rebuild()
+{
+    while (QLayoutItem* item = m_body->takeAt(0)) {
+        if (QWidget* w = item->widget())
+            w->deleteLater();
+        delete item;
+    }
+    m_create = nullptr;
+    m_restore = nullptr;
+    const ui::SettingsCardStyle& style = ui::settingsCardStyle();
+    auto* panel = new QWidget;
+    auto* col = new QVBoxLayout(panel);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(10);
+    m_body->addWidget(panel);
+    if (m_busy) {
+        auto* progress = new QProgressBar(panel);
+        progress->setObjectName(QStringLiteral("backupProgress"));
+        progress->setRange(0, 0);  // turning: how long it takes is not known
+        progress->setTextVisible(false);
+        progress->setFixedSize(120, 6);
+        col->addWidget(progress, 0, Qt::AlignCenter);
+        return;
+    }
+    auto* text = new QLabel(t("appheader.salvaTuttiTuoiDati"), panel);
+    text->setTextFormat(Qt::PlainText);
+    text->setWordWrap(true);
+    text->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 13px; background: transparent;").arg(style.muted.name()));
+    col->addWidget(text);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(10);
+    auto button = [&](const char* label, const char* iconName, const char* name, bool filled) {
+        auto* b = new QPushButton(t(label), panel);
+        b->setIcon(QIcon(icon(iconName)));
+        b->setObjectName(QLatin1String(name));
+        b->setMinimumHeight(40);
+        b->setStyleSheet(
+            filled ? QStringLiteral(
+                         "QPushButton { background: %1; border: none; border-radius: 8px; color: white; }")
+                         .arg(style.accent.name())
+                   : QStringLiteral("QPushButton { background: transparent; border: 1px solid %1;"
+                                    " border-radius: 8px; color: %1; }")
+                         .arg(style.accent.name()));
+        row->addWidget(b, 1);
+        return b;
+    };
+    m_create = button("appheader.creaBackup", "cloud_upload", "createBackupButton", true);
+    m_restore = button("appheader.ripristinaBackup", "cloud_download", "restoreBackupButton", false);
+    connect(m_create, &QPushButton::clicked, this, [this] { createBackup(); });
+    connect(m_restore, &QPushButton::clicked, this, [this] { restoreBackup(); });
+    col->addLayout(row);
+}
+
+void BackupCard::createBackup()
+{
+    if (m_busy)
+        return;
+    m_busy = true;
+    rebuild();
+    // One turn of the event loop first, so the progress indicator shows.
+    QTimer::singleShot(0, this, [guard = ui::StillShown<BackupCard>(this)] {
+        if (!guard)
+            return;
+        const BackupResult result = guard->withService([](BackupService& s) { return s.createBackup(); });
+        if (!guard)
+            return;
+        guard->m_busy = false;
+        guard->rebuild();
+        if (!result.success || result.filePath.isEmpty()) {
+            snack(guard.get(), t("appheader.erroreCreazioneBackupPrefix") + QLatin1Char(' ') + result.error,
+                  false);
+            return;
+        }
+        QPointer<BackupCard> card = guard.get();
+        backupCardDialogs().showCreated(card, result, [card, path = result.filePath] {
+            if (card)
+                card->shareBackup(path);
+        });
+    });
+}
+
+bool BackupCard::shareBackup(const QString& path)
+{
+    const QString suggested = QDir(core::folders().documents).filePath(QFileInfo(path).fileName());
+    const QString target = backupCardDialogs().chooseShareTarget(this, suggested);
+    if (target.isEmpty())
+        return false;
+    // The save dialog asked before replacing; a copy never goes over the backup itself.
+    if (QFileInfo(target).absoluteFilePath() == QFileInfo(path).absoluteFilePath())
+        return true;
+    if (QFileInfo::exists(target))
+        QFile::remove(target);
+    return QFile::copy(path, target);
+}
+
+void BackupCard::restoreBackup()
+{
+    if (m_busy)
+        return;
+    QPointer<BackupCard> card(this);
+    if (!backupCardDialogs().confirmRestore(this) || !card || !isVisible())
+        return;
+    m_busy = true;
+    rebuild();
+    QTimer::singleShot(0, this, [guard = ui::StillShown<BackupCard>(this)] {
+        if (!guard)
+            return;
+        const QString path = backupCardDialogs().pickBackupFile(guard.get());
+        if (!guard)
+            return;
+        const RestoreResult result
+            = guard->withService([&path](BackupService& s) { return s.restoreBackup(path); });
+        if (!guard)
+            return;
+        guard->m_busy = false;
+        guard->rebuild();
+        if (result.success)
+            snack(guard.get(), t("appheader.ripristinoCompletato"), true);
+        else
+            snack(guard.get(), t("appheader.erroreDettaglio", {{QStringLiteral("e"), result.error}}), false);
+    });
+}
+
+}  // namespace dorvilex::projects

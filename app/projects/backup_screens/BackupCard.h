@@ -1,0 +1,65 @@
+#pragma once
+
+#include "app/core/base/UiOnly.h"
+
+#include "app/projects/backup/BackupService.h"
+
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+
+class QPushButton;
+class QVBoxLayout;
+
+namespace dorvilex::projects {
+
+// "• <count> <label>" for each kind of data a backup holds, in the order of
+// its "stats"; the three drawing folders make one line.
+QStringList backupSummaryLines(const BackupStats& stats);
+
+// The dialogs of the backup card; tests answer them.
+struct BackupCardDialogs {
+    // The warning before a restore: true to go on.
+    std::function<bool(QWidget* card)> confirmRestore;
+    // The backup file to restore, empty when none was chosen.
+    std::function<QString(QWidget* card)> pickBackupFile;
+    // The backup-created dialog: the summary, then `share` when the user shares.
+    std::function<void(QWidget* card, const BackupResult& result, std::function<void()> share)> showCreated;
+    // Where the shared copy goes, empty when cancelled.
+    std::function<QString(QWidget* card, const QString& suggested)> chooseShareTarget;
+};
+BackupCardDialogs& backupCardDialogs();
+
+// The backup card of the account page: makes a backup of the user's data,
+// offers it for sharing, and restores one the user picks. While one runs
+// only a progress indicator shows, so no second starts.
+class BackupCard : public QWidget {
+    Q_OBJECT
+public:
+    // Without a service the application's own is used, over the folders in
+    // force when an operation starts.
+    explicit BackupCard(BackupService* service = nullptr, QWidget* parent = nullptr);
+
+    bool isBusy() const { return m_busy; }
+    void createBackup();
+    void restoreBackup();
+    // Copies the backup to a place the user picks; false when cancelled or failed.
+    bool shareBackup(const QString& path);
+
+    QPushButton* createButton() const { return m_create; }
+    QPushButton* restoreButton() const { return m_restore; }
+
+private:
+    void rebuild();
+    template <typename Work>
+    auto withService(Work&& work);
+
+    BackupService* m_service;
+    bool m_busy = false;
+    QVBoxLayout* m_body = nullptr;
+    QPushButton* m_create = nullptr;
+    QPushButton* m_restore = nullptr;
+};
+
+}  // namespace dorvilex::projects

@@ -1,0 +1,174 @@
+// The account page's backup card: what it offers, what a backup says it
+// holds, and the restore's warning, file choice and outcome.
+#include "app/projects/backup_screens/BackupCard.h"
+
+#include "app/account/screens/AccountPage.h"
+#include "app/account/screens/tests/ScreensTestSupport.h"
+#include "app/codes/database/CodesDatabase.h"
+#include "app/core/base/Folders.h"
+#include "app/ui/framework/RootOverlay.h"
+#include "app/ui/framework/TopToast.h"
+#include "tests/support/TestServices.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace dorvilex::projects {
+namespace {
+
+using testing::waitUntil;
+
+TEST(BackupSummary, OneLinePerKindWithTheDrawingFoldersTogether)
+{
+    const BackupStats stats{{"customBrandsCount", 2},  {"customCodesCount", 14}, {"latheProgramsCount", 3},
+                            {"latheDrawingsCount", 4}, {"cadDrawingsCount", 1},  {"millingDrawingsCount", 2},
+                            {"machineStatesCount", 2}};
+    EXPECT_EQ(backupSummaryLines(stats), (QStringList{
+                                             "• 2 appheader.backupBrandLabel",
+                                             "• 0 appheader.backupControlliLabel",
+                                             "• 14 appheader.backupCodiciLabel",
+                                             "• 3 appheader.backupProgrammiLabel",
+                                             "• 0 appheader.backupProgrammiFresaLabel",
+                                             "• 0 appheader.backupProgettiLabel",
+                                             "• 0 appheader.backupUtensiliLabel",
+                                             "• 7 appheader.backupDisegniLabel",
+                                             "• 2 appheader.backupStatiLabel",
+                                         }));
+}
+
+class BackupCardTest : public ::testing::Test, public testing::ScreensFixture {
+protected:
+    void SetUp() override
+    {
+        saved = backupCardDialogs();
+        backupCardDialogs().confirmRestore = [this](QWidget*) {
+            ++warnings;
+            return answer;
+        };
+        backupCardDialogs().pickBackupFile = [this](QWidget* card) {
+            busyWhilePicking
+                = static_cast<BackupCard*>(card)->isBusy() && !static_cast<BackupCard*>(card)->createButton();
+            ++picks;
+            return picked;
+        };
+        backupCardDialogs().showCreated = [this](QWidget*, const BackupResult& r, auto share) {
+            created = r;
+            if (shareIt)
+                share();
+        };
+        backupCardDialogs().chooseShareTarget = [this](QWidget*, const QString&) { return shareTarget; };
+        overlay = new ui::RootOverlay(nav, core::defaultScheduler());
+    }
+    void TearDown() override
+    {
+        backupCardDialogs() = saved;
+        account::accountPageCards().clear();
+    }
+
+    QString toast() const
+    {
+        auto* entry = ui::TopToastEntry::current();
+        return entry ? entry->message() : QString();
+    }
+    BackupCard* ownCard()
+    {
+        auto* card = new BackupCard(&service);
+        nav->push(card, "backup");
+        waitUntil([card] { return card->isVisible(); });
+        return card;
+    }
+
+    BackupCardDialogs saved;
+    ui::RootOverlay* overlay = nullptr;
+    bool answer = true;
+    int warnings = 0;
+    int picks = 0;
+    bool busyWhilePicking = false;
+    QString picked;
+    bool shareIt = false;
+    QString shareTarget;
+    std::optional<BackupResult> created;
+
+    dorvilex::testing::TestServices ts;
+    codes::CodesDatabase db{ts.services().folders.documents + QStringLiteral("/dorvilex/dorvilex.db")};
+    BackupService service{ts.services(), db};
+};
+
+TEST_F(BackupCardTest, TheAccountPageBacksUpTheUsersProgramsAndOffersTheFile)
+{
+    // The application's own folders and database, as the page uses them.
+    QTemporaryDir home;
+    core::ScopedFolders folders(core::Folders::under(home.path()));
+    const QString program
+        = core::folders().documents + QStringLiteral("/cnc_programs/tornio_standard/O0007.json");
+    QDir().mkpath(QFileInfo(program).absolutePath());
+    QFile f(program);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"({"name":"O0007","data":{}})");
+    f.close();
+
+    // As the application puts it on the page.
+    account::accountPageCards().push_back([](QWidget* parent) { return new BackupCard(nullptr, parent); });
+    auto* page = new account::AccountPage;
+    nav->push(page, "premium");
+    auto* card = page->findChild<BackupCard*>(QStringLiteral("backupCard"));
+    ASSERT_TRUE(card);
+    ASSERT_TRUE(card->createButton());
+    shareIt = true;
+    shareTarget = home.filePath(QStringLiteral("copia.cncbackup"));
+    card->createButton()->click();
+    EXPECT_TRUE(card->isBusy());
+    EXPECT_FALSE(card->createButton());
+    ASSERT_TRUE(waitUntil([&] { return created.has_value(); }));
+    ASSERT_TRUE(created->success) << created->error.toStdString();
+    EXPECT_EQ(backupCount(created->stats, "latheProgramsCount"), 1);
+    EXPECT_TRUE(created->filePath.startsWith(core::folders().temporary));
+    EXPECT_FALSE(card->isBusy());
+    EXPECT_TRUE(card->createButton());
+    // Shared: the copy is where the user put it.
+    QFile copy(shareTarget);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(copy.readAll().contains("O0007"));
+}
+
+TEST_F(BackupCardTest, CancellingTheWarningStartsNothing)
+{
+    BackupCard* card = ownCard();
+    answer = false;
+    card->restoreButton()->click();
+    waitUntil([] { return false; }, 50);
+    EXPECT_EQ(warnings, 1);
+    EXPECT_EQ(picks, 0);
+    EXPECT_FALSE(card->isBusy());
+    EXPECT_TRUE(card->restoreButton());
+}
+
+TEST_F(BackupCardTest, ARestoreShowsItsProgressThenItsOutcome)
+{
+    BackupCard* card = ownCard();
+    // No file chosen.
+    card->restoreButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !toast().isEmpty(); }));
+    EXPECT_TRUE(busyWhilePicking);
+    EXPECT_EQ(toast(), QStringLiteral("appheader.erroreDettaglio"));
+    EXPECT_FALSE(card->isBusy());
+    ASSERT_TRUE(card->restoreButton());
+
+    // A backup made here comes back.
+    const BackupResult made = service.createBackup();
+    ASSERT_TRUE(made.success);
+    picked = made.filePath;
+    ui::TopToastEntry::current()->dismiss();
+    waitUntil([&] { return toast().isEmpty(); });
+    card->restoreButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return toast() == QStringLiteral("appheader.ripristinoCompletato"); }));
+    EXPECT_EQ(picks, 2);
+}
+
+}  // namespace
+}  // namespace dorvilex::projects

@@ -1,0 +1,131 @@
+// Renders the backup card and the lathe's projects panel to PNG files, for a
+// look by eye:
+//   projects_screenshots <out-dir> <lang> <light|dark>
+#include "app/codes/database/CodesDatabase.h"
+#include "app/core/base/Folders.h"
+#include "app/core/base/Scheduler.h"
+#include "app/core/i18n/LocalizationProvider.h"
+#include "app/core/language_picker/LanguagePicker.h"
+#include "app/lathe/machine/LatheState.h"
+#include "app/lathe/panel/files_screens/LatheProjectsScreen.h"
+#include "app/lathe/project/LatheProjectManager.h"
+#include "app/milling/programs/MillingProgramStorage.h"
+#include "app/milling/programs_screens/MillingProjectsScreen.h"
+#include "app/milling/programs_screens/SavedProgramsList.h"
+#include "app/projects/backup_screens/BackupCard.h"
+#include "app/ui/framework/Assets.h"
+#include "app/ui/framework/Navigator.h"
+#include "app/ui/framework/Providers.h"
+#include "app/ui/framework/RootOverlay.h"
+#include "app/ui/theme/ThemeProvider.h"
+#include "app/ui/widgets/AppTheme.h"
+#include "tests/support/SourcePaths.h"
+#include "tests/support/TestServices.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+using namespace dorvilex;
+
+namespace {
+
+void settle(int ms = 300)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+void shoot(QWidget& root, const QString& path)
+{
+    settle();
+    root.grab().save(path);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 4)
+        return 2;
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    const QString lang = QString::fromLocal8Bit(argv[2]);
+    const bool dark = QString::fromLocal8Bit(argv[3]) == QLatin1String("dark");
+    const QString suffix
+        = lang + QLatin1Char('_') + (dark ? QStringLiteral("dark") : QStringLiteral("light"));
+    QDir().mkpath(out);
+    QTemporaryDir home;
+    core::ScopedFolders folders(core::Folders::under(home.path()));
+    ui::setAssetRoot(dorvilex::testing::sourceAssets());
+    core::LocalizationProvider l10n(dorvilex::testing::sourceAssets());
+    l10n.waitUntilReady(10000);
+    l10n.load(lang, false);
+    l10n.waitUntilSettled(10000);
+    auto direction = core::followLayoutDirection(l10n);
+
+    QWidget root;
+    ui::applyTheme(&root, dark);
+    auto* layout = new QVBoxLayout(&root);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* nav = new ui::Navigator(QStringLiteral("app-root-navigator"), &root);
+    layout->addWidget(nav);
+    new ui::RootOverlay(&root, core::defaultScheduler());
+    dorvilex::testing::TestServices ts;
+    ui::ThemeProvider theme(ts.services().preferences);
+    theme.setThemeMode(dark ? ui::ThemeMode::dark : ui::ThemeMode::light);
+    ui::ProviderScope::provide(nav, &theme);
+
+    // The backup card as the account page shows it.
+    codes::CodesDatabase db(home.filePath(QStringLiteral("codes.db")));
+    projects::BackupService service(ts.services(), db);
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("ground"));
+    page->setStyleSheet(
+        QStringLiteral("#ground { background: %1; }").arg(ui::themeColors(dark).pageBackground.name()));
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->addWidget(new projects::BackupCard(&service, page));
+    column->addStretch(1);
+    nav->replace(page);
+    root.resize(560, 320);
+    root.show();
+    shoot(root, out + QStringLiteral("/backup_card_") + suffix + QStringLiteral(".png"));
+
+    // The lathe's projects panel over a library with projects of two controls.
+    auto store = std::make_shared<lathe::project::LatheProjectManager>(ts.services(), home.path());
+    lathe::LatheState lathe(ts.clock);
+    lathe.setProgramText(1, "O1000\nG0 X50 Z2\nG1 X40 F0.2\nM30");
+    lathe.setProgramText(2, "O2000\nG0 X20\nM30");
+    for (const char* name : {"Albero a gradini", "Perno filettato M8", "Flangia"})
+        store->saveFullProject(QStringLiteral("Esercitazione"), lathe, QString::fromUtf8(name),
+                               QStringLiteral("FANUC/0i-TF"));
+    store->saveFullProject(QStringLiteral("Boccola"), lathe, QStringLiteral("Boccola"),
+                           QStringLiteral("SIEMENS/828D"));
+    auto* projects = new lathe::panel::LatheProjectsScreen(store, lathe);
+    nav->replace(projects);
+    root.resize(460, 620);
+    shoot(root, out + QStringLiteral("/lathe_projects_root_") + suffix + QStringLiteral(".png"));
+    projects->openControlFolder(QStringLiteral("FANUC"), QStringLiteral("0i-TF"));
+    shoot(root, out + QStringLiteral("/lathe_projects_folder_") + suffix + QStringLiteral(".png"));
+
+    // The mill's projects: its own folder first, then every brand.
+    milling::MillingProgramStorage mill(ts.services());
+    for (const char* name : {"Piastra forata", "Tasca rettangolare", "Spianatura"})
+        mill.save(name, "G0 X0 Y0 Z5\nG1 Z-2 F200\nM30", std::nullopt, std::nullopt, std::nullopt);
+    mill.save("Flangia", "O0001\nG0 X0\nM30", std::string("FANUC/0i-MF"), std::nullopt, std::nullopt);
+    const ui::AppPalette palette = ui::paletteOf(nav);
+    auto* milling = new milling::MillingProjectsScreen(
+        mill, [&mill, palette] { return new milling::MillingSavedProgramsList(mill, palette, {}); });
+    nav->replace(milling);
+    shoot(root, out + QStringLiteral("/milling_projects_folder_") + suffix + QStringLiteral(".png"));
+    milling->showRoot();
+    shoot(root, out + QStringLiteral("/milling_projects_root_") + suffix + QStringLiteral(".png"));
+    return 0;
+}
