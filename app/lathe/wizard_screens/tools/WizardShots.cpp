@@ -32,10 +32,10 @@ QDialog* shownDialog(const char* name)
     return nullptr;
 }
 
-void shoot(QWidget& window, const QString& file, QDialog* dialog = nullptr)
+void shoot(QWidget& shotWindow, const QString& file, QDialog* dialog = nullptr)
 {
     tools::settle(300);
-    QImage image = window.grab().toImage();
+    QImage image = shotWindow.grab().toImage();
     if (dialog) {
         QPainter p(&image);
         p.fillRect(image.rect(), QColor(0, 0, 0, 90));
@@ -74,14 +74,14 @@ int main(int argc, char** argv)
         .preferences = shotHome.prefs(),
         .crashReporter = reporter,
     };
-    tools::ShotWindow window(shotHome.prefs(), args->dark(), shotHome.l10n().layoutDirection());
-    window.widget().resize(900, 1000);
+    tools::ShotWindow shotWindow(shotHome.prefs(), args->dark(), shotHome.l10n().layoutDirection());
+    shotWindow.widget().resize(900, 1000);
     auto* nav = new ui::Navigator(QStringLiteral("root"));
-    window.column().addWidget(nav);
-    new ui::RootOverlay(&window.widget(), clock);
+    shotWindow.column().addWidget(nav);
+    new ui::RootOverlay(&shotWindow.widget(), clock);
     auto* codes = new QWidget;
     nav->push(codes, QStringLiteral("/control-codes"));
-    window.widget().show();
+    shotWindow.widget().show();
     tools::settle(300);
     lathe_wizard::openSetupWizard(codes, services, QStringLiteral("0i-TF"), QStringLiteral("FANUC"),
                                   [](std::optional<QString>) {});
@@ -110,7 +110,7 @@ int main(int argc, char** argv)
         }
         wizard->state().currentStep = step;
         wizard->refresh();
-        shoot(window.widget(), out + tag
+        shoot(shotWindow.widget(), out + tag
                                    + QStringLiteral("%1-%2.png")
                                          .arg(step + 1, 2, 10, QLatin1Char('0'))
                                          .arg(QLatin1String(names[step])));
@@ -124,19 +124,19 @@ int main(int argc, char** argv)
     if (QDialog* d = shownDialog("manualProfileDialog")) {
         d->findChild<QPushButton*>(QStringLiteral("manualAdd"))->click();
         tools::settle(100);
-        shoot(window.widget(), out + tag + "20-source-manual.png", d);
+        shoot(shotWindow.widget(), out + tag + "20-source-manual.png", d);
         d->reject();
     }
     wizard->openProgramEditor();
     tools::settle(200);
     if (QDialog* d = shownDialog("programEditorDialog")) {
-        shoot(window.widget(), out + tag + "21-source-program.png", d);
+        shoot(shotWindow.widget(), out + tag + "21-source-program.png", d);
         d->reject();
     }
     wizard->loadSavedDrawing();
     tools::settle(200);
     if (QDialog* d = shownDialog("savedDrawingsDialog")) {
-        shoot(window.widget(), out + tag + "22-source-saved.png", d);
+        shoot(shotWindow.widget(), out + tag + "22-source-saved.png", d);
         d->reject();
     }
     const QString dxf = QDir(shotHome.folders().documents).filePath(QStringLiteral("shaft.dxf"));
@@ -148,12 +148,12 @@ int main(int argc, char** argv)
     }
     wizard->importDxfFile(dxf);
     tools::settle(600);
-    shoot(window.widget(), out + tag + "23-source-dxf.png");
+    shoot(shotWindow.widget(), out + tag + "23-source-dxf.png");
     wizard->state().clearProfile();
     wizard->refresh();
     wizard->drawProfile();
     tools::settle(500);
-    shoot(window.widget(), out + tag + "24-source-cad.png");
+    shoot(shotWindow.widget(), out + tag + "24-source-cad.png");
     if (ui::Navigator* root = ui::Navigator::rootOf(codes); root && root->topPage() != wizard)
         root->pop();
     tools::settle(200);
@@ -164,6 +164,6 @@ int main(int argc, char** argv)
     wizard->next();
     tools::settle(200);
     if (QDialog* d = shownDialog("wizardConfirm"))
-        shoot(window.widget(), out + tag + "30-finish-no-profile.png", d);
+        shoot(shotWindow.widget(), out + tag + "30-finish-no-profile.png", d);
     return 0;
 }
