@@ -5,6 +5,7 @@
 #include "app/lathe_cad/canvas/LatheCadCanvasPainter.h"
 #include "app/lathe_cad/canvas/QPainterCanvas.h"
 #include "app/lathe_cad/screens/LatheCadDialogs.h"
+#include "app/lathe_cad/screens/LatheLayersPanel.h"
 #include "app/ui/framework/TopToast.h"
 #include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/AssetIcon.h"
@@ -220,11 +221,15 @@ LatheCadEditor::LatheCadEditor(const core::Services& services, LatheCadEditorArg
     column->addWidget(m_tools);
 
     auto* area = new QWidget(this);
-    auto* areaLayout = new QVBoxLayout(area);
+    auto* areaLayout = new QHBoxLayout(area);
     areaLayout->setContentsMargins(8, 8, 8, 8);
     m_canvas = new LatheCadCanvasView(*this);
     m_canvas->setParent(area);
     areaLayout->addWidget(m_canvas);
+    // The layers column at the canvas's right-hand side.
+    m_layers = new LatheLayersPanel(m_services, drawing(), area);
+    m_layers->onChanged = [this] { refresh(); };
+    areaLayout->addWidget(m_layers);
     column->addWidget(area, 1);
 
     m_stockChip = new QLabel(m_canvas);
@@ -452,6 +457,8 @@ void LatheCadEditor::refresh()
     } else {
         m_coordinates->setText(QString());
     }
+    if (m_layers)
+        m_layers->refresh();
     m_canvas->update();
 }
 

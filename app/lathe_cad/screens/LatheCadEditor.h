@@ -24,6 +24,7 @@ struct Services;
 namespace dorvilex::lathe_cad {
 
 class LatheCadCanvasView;
+class LatheLayersPanel;
 
 // The drawing tools, in their fixed order; their names are also the values
 // of the editor's menu.
@@ -137,6 +138,7 @@ private:
     QToolButton* m_redo = nullptr;
     QWidget* m_tools = nullptr;
     LatheCadCanvasView* m_canvas = nullptr;
+    LatheLayersPanel* m_layers = nullptr;
     QLabel* m_stockChip = nullptr;
     QWidget* m_zoom = nullptr;
     QToolButton* m_fit = nullptr;
