@@ -7,7 +7,6 @@
 
 #include <QButtonGroup>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -626,6 +625,9 @@ QPushButton* chip(const QString& text, bool checked, const char* name)
     b->setObjectName(QString::fromUtf8(name));
     b->setCheckable(true);
     b->setChecked(checked);
+    b->setStyleSheet(
+        QStringLiteral("QPushButton:checked { border: 2px solid #FB8C00; background: rgba(251, 140, 0, 0.22);"
+                       " border-radius: 4px; padding: 4px 8px; }"));
     return b;
 }
 
@@ -645,21 +647,23 @@ QHBoxLayout* choicePair(QDialog* dialog, QPushButton* a, QPushButton* b,
     return row;
 }
 
-// Cancel on the left, the confirming button on the right.
+// Cancel before the confirming button, in the reading direction.
 QPushButton* addButtons(Frame& f, const QString& cancelText, const QString& confirmText, bool filled)
 {
-    auto* box = new QDialogButtonBox;
-    QPushButton* cancel = box->addButton(cancelText, QDialogButtonBox::RejectRole);
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    auto* cancel = new QPushButton(cancelText);
     cancel->setObjectName(QStringLiteral("cancel"));
-    QPushButton* confirm = box->addButton(confirmText, QDialogButtonBox::AcceptRole);
+    auto* confirm = new QPushButton(confirmText);
     confirm->setObjectName(QStringLiteral("apply"));
-    if (filled) {
-        confirm->setDefault(true);
+    confirm->setDefault(true);
+    if (filled)
         confirm->setStyleSheet(QStringLiteral(
             "QPushButton { background: #1565C0; color: white; border-radius: 4px; padding: 5px 14px; }"));
-    }
+    row->addWidget(cancel);
+    row->addWidget(confirm);
     QObject::connect(cancel, &QPushButton::clicked, f.dialog, &QDialog::reject);
-    f.body->addWidget(box);
+    f.body->addLayout(row);
     return confirm;
 }
 
@@ -880,6 +884,9 @@ void openGrooveWallDialog(QWidget* parent, const core::Services& s, LatheDrawing
     QLineEdit* field = cadNumberField(f.body, *length, QStringLiteral("mm"), {}, "wallLength");
     QPushButton* ok = addButtons(f, tx(s, "lathe.cadcam_btnCancel"), QStringLiteral("OK"), true);
     const auto confirm = [dialog, &d, index, corner, field, hooks] {
+        // Enter both submits the field and presses the default button: once.
+        if (!dialog->isVisible())
+            return;
         // The dialog closes first; the groove changes with its answer.
         const QString typed = field->text();
         dialog->accept();
@@ -951,6 +958,9 @@ void openDimensionValueDialog(QWidget* parent, const core::Services& s, LatheDra
         "value");
     QPushButton* ok = addButtons(f, tx(s, "lathe.cadcam_btnCancel"), QStringLiteral("OK"), true);
     const auto confirm = [dialog = f.dialog, &d, dimension, heldEnd, field, hooks] {
+        // Enter both submits the field and presses the default button: once.
+        if (!dialog->isVisible())
+            return;
         finish(dialog, hooks, applyDimensionValue(d, dimension, heldEnd, field->text()));
     };
     QObject::connect(ok, &QPushButton::clicked, f.dialog, confirm);

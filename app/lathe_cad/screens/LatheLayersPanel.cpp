@@ -9,7 +9,6 @@
 
 #include <QComboBox>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -237,14 +236,28 @@ void LatheLayersPanel::changeEvent(QEvent* event)
     }
 }
 
+void LatheLayersPanel::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Built before it was placed under the theme: take the theme now.
+    if (m_shownDark != ui::isDarkView(this)) {
+        m_shownDark = ui::isDarkView(this);
+        m_shown.clear();
+        retranslate();
+        refresh();
+    }
+}
+
 void LatheLayersPanel::retranslate()
 {
     const bool dark = ui::isDarkView(this);
     const QString border = dark ? QStringLiteral("#37474F") : QStringLiteral("#D0D0D0");
     setStyleSheet(QStringLiteral("#layersPanel { border-left: 1px solid %1; }"
                                  " #layersHeader { border-bottom: 1px solid %1; }"
-                                 " #layersFoot { border-top: 1px solid %1; }")
-                      .arg(border));
+                                 " #layersFoot { border-top: 1px solid %1; }"
+                                 " QListWidget#layersList { background: transparent; }"
+                                 " QLabel { color: %2; }")
+                      .arg(border, normalText(dark).name()));
     m_empty->setText(m_services.tr(QStringLiteral("lathe.lp_noLayers")));
     m_empty->setStyleSheet(QStringLiteral("color: %1;").arg(dimmed(dark).name()));
     m_compLabel->setText(m_services.tr(QStringLiteral("lathe.lp_passComp")));
@@ -544,16 +557,22 @@ void LatheLayersPanel::renameLayer(const std::string& id)
     auto* field = new QLineEdit(QString::fromStdString(layer->name));
     field->setObjectName(QStringLiteral("layerName"));
     column->addWidget(field);
-    auto* box = new QDialogButtonBox;
-    QPushButton* cancel
-        = box->addButton(m_services.tr(QStringLiteral("account.annulla")), QDialogButtonBox::RejectRole);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* cancel = new QPushButton(m_services.tr(QStringLiteral("account.annulla")));
     cancel->setObjectName(QStringLiteral("cancel"));
-    QPushButton* ok = box->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    auto* ok = new QPushButton(QStringLiteral("OK"));
     ok->setObjectName(QStringLiteral("ok"));
-    column->addWidget(box);
+    ok->setDefault(true);
+    buttons->addWidget(cancel);
+    buttons->addWidget(ok);
+    column->addLayout(buttons);
     connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     QPointer<LatheLayersPanel> self(this);
     const auto confirm = [self, dialog, field, id] {
+        // Enter both submits the field and presses the default button: once.
+        if (!dialog->isVisible())
+            return;
         const QString typed = field->text();
         dialog->accept();
         if (self)

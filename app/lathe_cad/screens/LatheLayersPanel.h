@@ -66,6 +66,7 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     CadLayer* layerById(const std::string& id);
@@ -80,6 +81,7 @@ private:
     LatheDrawing& m_drawing;
     bool m_expanded = true;
     bool m_rebuilding = false;
+    bool m_shownDark = false;
     std::string m_shown;  // what the rows show, to skip rebuilding them
     QToolButton* m_toggle = nullptr;
     QLabel* m_title = nullptr;

@@ -632,6 +632,7 @@ TEST_F(DialogFixture, DimensionValueDialogConfirmsWithEnter)
     QApplication::processEvents();
     EXPECT_FALSE(dialog("dimensionValueDialog"));
     expectPoint(drawing.dimensions[0].end, {20, 25}, "end");
+    EXPECT_EQ(drawing.undoStack.size(), 1u);
 }
 
 }  // namespace
