@@ -184,7 +184,8 @@ void applyCamPostSettings(const CamPostSettings& s, int channel, lathe_cam::Lath
     input.holeOptions.channel = channel;
     input.slotOptions = s.radialSlots;
     input.slotOptions.channel = channel;
-    if (channel == 2 && s.channel2Enabled)
+    // The pickup concerns both channels' programs once the second one runs.
+    if (s.channel2Enabled)
         input.pickupZ = s.subPickupZ;
 }
 

@@ -50,7 +50,8 @@ CamPostSettings camPostSettingsFrom(const CamPostFieldTexts& texts, bool channel
                                     const CamPostDialogInputs& inputs);
 
 // The answer's part of one channel's post input: options, program name,
-// stock, the bar's bore, the radial sections' options and the pickup.
+// stock, the bar's bore, the radial sections' options and, with a second
+// channel, the pickup.
 void applyCamPostSettings(const CamPostSettings& settings, int channel, lathe_cam::LathePostInput& input);
 
 }  // namespace dorvilex::lathe::workspace
