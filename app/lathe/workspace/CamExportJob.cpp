@@ -1,5 +1,6 @@
 #include "app/lathe/workspace/CamExportJob.h"
 
+#include "app/core/base/Log.h"
 #include "app/core/base/NumberText.h"
 
 #include <QRegularExpression>
@@ -380,6 +381,54 @@ core::Result<CamPrograms> generateCamPrograms(const PostContext& context, const 
             programs.channel2 = generateChannel(context, settings, job, *job.trace2, 2);
         return programs;
     });
+}
+
+void installCamExportHooks(
+    CadCamHooks& hooks,
+    std::function<void(const CamPostDialogInputs&, std::function<void(std::optional<CamPostSettings>)>)>
+        dialog)
+{
+    hooks.buildJob = [](const Json& exportJson) -> std::optional<CamJob> {
+        const auto job = CamExportJob::fromExport(exportJson);
+        if (!job) {
+            core::debugLog("[CAM] export illeggibile: " + job.error());
+            return std::nullopt;
+        }
+        if (!*job)
+            return std::nullopt;
+        const CamExportJob& j = **job;
+        CamJob summary;
+        summary.internalTraces = j.internal1 || j.internal2;
+        summary.channel2Trace = j.trace2.has_value();
+        summary.facing = j.facing1.has_value();
+        const auto [zLow, zHigh] = j.trace1.zRange();
+        summary.zMin = zLow;
+        summary.zMax = zHigh;
+        summary.maxDiameter = looseNumber(exportJson, "maxDiameter");
+        summary.rawDiameter = summary.maxDiameter;
+        summary.rawLength = j.suggestedRawLength();
+        summary.exportJson = exportJson;
+        return summary;
+    };
+    hooks.postDialog = [dialog](const CamJob& job, std::function<void(std::optional<CamPostSettings>)> done) {
+        const auto j = CamExportJob::fromExport(job.exportJson);
+        if (!j || !*j || !dialog) {
+            done(std::nullopt);
+            return;
+        }
+        dialog((*j)->dialogInputs(), std::move(done));
+    };
+    hooks.generate = [](const PostContext& context, const CamPostSettings& settings, const CamJob& job) {
+        const auto j = CamExportJob::fromExport(job.exportJson);
+        if (!j)
+            throw std::runtime_error(j.error());
+        if (!*j)
+            throw std::runtime_error("no channel 1 trace");
+        auto programs = generateCamPrograms(context, settings, **j);
+        if (!programs)
+            throw std::runtime_error(programs.error());
+        return *programs;
+    };
 }
 
 }  // namespace dorvilex::lathe::workspace

@@ -71,4 +71,13 @@ std::string insertBeforeProgramEnd(const std::string& program, const std::vector
 core::Result<CamPrograms> generateCamPrograms(const PostContext& context, const CamPostSettings& settings,
                                               const CamExportJob& job);
 
+// The generate action's job and post hooks over this file's job: `buildJob`
+// reads the export (none without a channel-1 trace; a bad export is logged
+// and gives none), `generate` runs the lathe post and throws what fails.
+// `dialog` shows the post dialog with the job's summary.
+void installCamExportHooks(
+    CadCamHooks& hooks,
+    std::function<void(const CamPostDialogInputs&, std::function<void(std::optional<CamPostSettings>)>)>
+        dialog);
+
 }  // namespace dorvilex::lathe::workspace
