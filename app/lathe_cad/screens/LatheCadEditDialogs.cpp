@@ -159,6 +159,65 @@ std::optional<double> readCustomAngle(const QString& text)
     return v;
 }
 
+namespace {
+
+// A field left as it opened keeps the value it showed rounded; a typed one
+// is read, and one that does not read falls back.
+double fieldValue(const QString& typed, double opened, double fallback)
+{
+    if (typed == cadNumberText(opened))
+        return opened;
+    return readCadNumber(typed).value_or(fallback);
+}
+double fieldValue(const QString& typed, double opened) { return fieldValue(typed, opened, opened); }
+
+bool near(double a, double b) { return std::abs(a - b) <= 1e-9 * std::max(1.0, std::abs(a)); }
+bool near(const std::optional<double>& a, const std::optional<double>& b)
+{
+    return a.has_value() == b.has_value() && (!a || near(*a, *b));
+}
+bool near(CanvasPoint a, CanvasPoint b) { return near(a.x, b.x) && near(a.y, b.y); }
+bool near(MachinePoint a, MachinePoint b) { return near(a.x, b.x) && near(a.z, b.z); }
+template <typename P>
+bool near(const std::vector<P>& a, const std::vector<P>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (!near(a[i], b[i]))
+            return false;
+    return true;
+}
+
+// What an apply would leave is what is there: no change, no undo step. An
+// absent flag counts as its default.
+bool sameElement(const CadElement& a, const CadElement& b)
+{
+    return a.type == b.type && near(a.points, b.points) && near(a.mc, b.mc)
+           && near(a.chamferSize, b.chamferSize) && near(a.chamferAngle, b.chamferAngle)
+           && near(a.grooveWidth, b.grooveWidth) && near(a.grooveDepth, b.grooveDepth)
+           && a.grooveFlipZ.value_or(false) == b.grooveFlipZ.value_or(false)
+           && a.grooveFlipX.value_or(false) == b.grooveFlipX.value_or(false) && a.threadInfo == b.threadInfo
+           && a.threadAtCrest.value_or(true) == b.threadAtCrest.value_or(true)
+           && a.arcClockwise == b.arcClockwise && near(a.arcRadius, b.arcRadius)
+           && a.arcCenter.has_value() == b.arcCenter.has_value()
+           && (!a.arcCenter || near(*a.arcCenter, *b.arcCenter)) && near(a.arcStartAngle, b.arcStartAngle)
+           && near(a.arcEndAngle, b.arcEndAngle);
+}
+
+// One undo step and the element replaced, unless nothing changes.
+bool commitElement(LatheDrawing& d, std::size_t index, CadElement next)
+{
+    if (sameElement(next, d.elements[index]))
+        return false;
+    d.pushUndo();
+    d.elements[index] = std::move(next);
+    d.syncLayerFromElement(d.elements[index]);
+    return true;
+}
+
+}  // namespace
+
 // --- line and chamfer -----------------------------------------------------------
 
 std::optional<LineEditTexts> lineEditOpening(const LatheDrawing& d, std::size_t index)
@@ -176,14 +235,11 @@ bool applyLineEdit(LatheDrawing& d, std::size_t index, const LineEditTexts& t)
     if (!e)
         return false;
     const auto [p, q] = lineEnds(d, *e);
-    const MachinePoint start{readCadNumber(t.startX).value_or(p.x), readCadNumber(t.startZ).value_or(p.z)};
-    const MachinePoint end{readCadNumber(t.endX).value_or(q.x), readCadNumber(t.endZ).value_or(q.z)};
-    d.pushUndo();
-    e = &d.elements[index];
-    e->mc = {start, end};
-    d.reprojectElements();
-    d.syncLayerFromElement(*e);
-    return true;
+    CadElement next = *e;
+    next.mc = {{fieldValue(t.startX, p.x), fieldValue(t.startZ, p.z)},
+               {fieldValue(t.endX, q.x), fieldValue(t.endZ, q.z)}};
+    d.reproject(next);
+    return commitElement(d, index, std::move(next));
 }
 
 // --- arc ----------------------------------------------------------------------
@@ -219,9 +275,9 @@ bool applyArcEdit(LatheDrawing& d, std::size_t index, const ArcEditTexts& t)
     if (!e)
         return false;
     const auto [a0, b0] = arcEnds(d, *e);
-    const MachinePoint A{readCadNumber(t.ax).value_or(a0.x), readCadNumber(t.az).value_or(a0.z)};
-    const MachinePoint B{readCadNumber(t.bx).value_or(b0.x), readCadNumber(t.bz).value_or(b0.z)};
-    double r = readCadNumber(t.radius).value_or(e->arcRadius.value_or(10.0));
+    const MachinePoint A{fieldValue(t.ax, a0.x), fieldValue(t.az, a0.z)};
+    const MachinePoint B{fieldValue(t.bx, b0.x), fieldValue(t.bz, b0.z)};
+    double r = fieldValue(t.radius, e->arcRadius.value_or(10.0));
     const CanvasPoint a = d.view.modelToScreen(A), b = d.view.modelToScreen(B);
     const double half = distance(a, b) / 2.0;
     if (r * d.view.scaleX < half)
@@ -234,17 +290,15 @@ bool applyArcEdit(LatheDrawing& d, std::size_t index, const ArcEditTexts& t)
     const CanvasPoint c{(a.x + b.x) / 2.0 + side * h * n.x, (a.y + b.y) / 2.0 + side * h * n.y};
     const double startAngle = std::atan2(a.y - c.y, a.x - c.x);
     const double endAngle = std::atan2(b.y - c.y, b.x - c.x);
-    d.pushUndo();
-    e = &d.elements[index];
-    e->points = {c, a, b};
-    e->arcCenter = c;
-    e->arcRadius = r;
-    e->arcStartAngle = startAngle;
-    e->arcEndAngle = endAngle;
-    e->mc = {d.view.screenToModel(c), A, B};
-    e->arcClockwise = sweepIsClockwise(startAngle, endAngle);
-    d.syncLayerFromElement(*e);
-    return true;
+    CadElement next = *e;
+    next.points = {c, a, b};
+    next.arcCenter = c;
+    next.arcRadius = r;
+    next.arcStartAngle = startAngle;
+    next.arcEndAngle = endAngle;
+    next.mc = {d.view.screenToModel(c), A, B};
+    next.arcClockwise = sweepIsClockwise(startAngle, endAngle);
+    return commitElement(d, index, std::move(next));
 }
 
 // --- circle -------------------------------------------------------------------
@@ -264,16 +318,14 @@ bool applyCircleEdit(LatheDrawing& d, std::size_t index, const CircleEditTexts& 
     if (!e)
         return false;
     const MachinePoint c0 = grooveOrigin(d, *e);
-    const MachinePoint c{readCadNumber(t.centreX).value_or(c0.x), readCadNumber(t.centreZ).value_or(c0.z)};
-    const auto r = readCadNumber(t.radius);
-    d.pushUndo();
-    e = &d.elements[index];
-    e->mc = {c};
-    if (r)
-        e->arcRadius = *r;
-    d.reprojectElements();
-    d.syncLayerFromElement(*e);
-    return true;
+    CadElement next = *e;
+    next.mc = {{fieldValue(t.centreX, c0.x), fieldValue(t.centreZ, c0.z)}};
+    // An unreadable radius, or one left as it opened, stays as it was.
+    if (t.radius != cadNumberText(e->arcRadius.value_or(5.0)))
+        if (const auto r = readCadNumber(t.radius))
+            next.arcRadius = *r;
+    d.reproject(next);
+    return commitElement(d, index, std::move(next));
 }
 
 // --- groove -------------------------------------------------------------------
@@ -298,23 +350,21 @@ bool applyGrooveEdit(LatheDrawing& d, std::size_t index, const GrooveEditTexts& 
     if (!e)
         return false;
     const GrooveShape g = grooveShape(d, *e);
-    const double x0 = readCadNumber(t.x0).value_or(g.position.x);
-    const double z0 = readCadNumber(t.z0).value_or(g.position.z);
-    // A field left empty falls back to the stored value, not the shown one.
-    const double w = readCadNumber(t.width).value_or(e->grooveWidth.value_or(3.0));
-    const double dp = readCadNumber(t.depth).value_or(e->grooveDepth.value_or(2.0));
+    const double x0 = fieldValue(t.x0, g.position.x);
+    const double z0 = fieldValue(t.z0, g.position.z);
+    // A field that does not read falls back to the stored value, not the shown one.
+    const double w = fieldValue(t.width, g.width, e->grooveWidth.value_or(3.0));
+    const double dp = fieldValue(t.depth, g.depth, e->grooveDepth.value_or(2.0));
     const double sigma = t.opensLeft ? -1.0 : 1.0;
     const double x1 = t.outward ? x0 + 2.0 * dp : x0 - 2.0 * dp;
-    d.pushUndo();
-    e = &d.elements[index];
-    e->mc = {{x0, z0}, {x0, z0 + sigma * w}, {x1, z0}, {x1, z0 + sigma * w}};
-    e->grooveWidth = w;
-    e->grooveDepth = dp;
-    e->grooveFlipZ = t.opensLeft;
-    e->grooveFlipX = t.outward;
-    d.reprojectElements();
-    d.syncLayerFromElement(*e);
-    return true;
+    CadElement next = *e;
+    next.mc = {{x0, z0}, {x0, z0 + sigma * w}, {x1, z0}, {x1, z0 + sigma * w}};
+    next.grooveWidth = w;
+    next.grooveDepth = dp;
+    next.grooveFlipZ = t.opensLeft;
+    next.grooveFlipX = t.outward;
+    d.reproject(next);
+    return commitElement(d, index, std::move(next));
 }
 
 // --- thread -------------------------------------------------------------------
@@ -345,18 +395,16 @@ bool applyThreadEdit(LatheDrawing& d, std::size_t index, const ThreadEditTexts& 
     const double D = readCadNumber(t.diameter).value_or(20.0);
     const double P = readCadNumber(t.pitch).value_or(1.5);
     const double L = readCadNumber(t.length).value_or(15.0);
-    d.pushUndo();
-    e = &d.elements[index];
-    e->threadInfo
+    CadElement next = *e;
+    next.threadInfo
         = "M" + core::formatFixed(D, 0) + "x" + core::formatDouble(P) + " L" + core::formatFixed(L, 0);
-    e->threadAtCrest = t.crest;
-    if (e->mc.size() >= 2) {
-        e->mc = {e->mc[0], {e->mc[0].x, e->mc[0].z + L}};
-        if (e->points.size() >= 2)
-            e->points[1] = d.view.modelToScreen(e->mc[1]);
-        d.syncLayerFromElement(*e);
+    next.threadAtCrest = t.crest;
+    if (next.mc.size() >= 2) {
+        next.mc = {next.mc[0], {next.mc[0].x, next.mc[0].z + L}};
+        if (next.points.size() >= 2)
+            next.points[1] = d.view.modelToScreen(next.mc[1]);
     }
-    return true;
+    return commitElement(d, index, std::move(next));
 }
 
 // --- point --------------------------------------------------------------------
@@ -378,14 +426,17 @@ std::optional<MachinePoint> applyPointEdit(LatheDrawing& d, std::size_t index, s
     const auto x = readPlain(t.x), z = readPlain(t.z);
     if (!x || !z)
         return std::nullopt;
-    d.pushUndo();
-    CadElement& e = d.elements[index];
-    while (e.mc.size() < vertex + 1 && e.mc.size() < e.points.size())
-        e.mc.push_back(d.view.screenToModel(e.points[e.mc.size()]));
-    e.mc[vertex] = {*x, *z};
-    e.points[vertex] = d.view.modelToScreen(e.mc[vertex]);
-    d.syncLayerFromElement(e);
-    return MachinePoint{*x, *z};
+    CadElement next = d.elements[index];
+    while (next.mc.size() < vertex + 1 && next.mc.size() < next.points.size())
+        next.mc.push_back(d.view.screenToModel(next.points[next.mc.size()]));
+    // Untouched, the vertex keeps its exact place.
+    const MachinePoint opened = d.view.screenToModel(next.points[vertex]);
+    const MachinePoint at{t.x == cadNumberText(opened.x) ? opened.x : *x,
+                          t.z == cadNumberText(opened.z) ? opened.z : *z};
+    next.mc[vertex] = at;
+    next.points[vertex] = d.view.modelToScreen(at);
+    commitElement(d, index, std::move(next));
+    return at;
 }
 
 // --- groove wall ----------------------------------------------------------------
@@ -421,17 +472,15 @@ bool applyGrooveWall(LatheDrawing& d, std::size_t index, int corner, const QStri
     const auto l = readCadNumber(length);
     if (!wall || !l || *l <= 0.0)
         return false;
-    d.pushUndo();
-    CadElement& e = d.elements[index];
-    const CanvasPoint nearP = e.points[wall->nearCorner], farP = e.points[wall->farCorner];
+    CadElement next = d.elements[index];
+    const CanvasPoint nearP = next.points[wall->nearCorner], farP = next.points[wall->farCorner];
     const double sigma = farP.y >= nearP.y ? 1.0 : -1.0;
     const double delta = sigma * *l * d.view.scaleX;
-    e.points[corner].y = corner >= 2 ? nearP.y + delta : farP.y - delta;
-    e.mc.clear();
-    for (const CanvasPoint& p : e.points)
-        e.mc.push_back(d.view.screenToModel(p));
-    d.syncLayerFromElement(e);
-    return true;
+    next.points[corner].y = corner >= 2 ? nearP.y + delta : farP.y - delta;
+    next.mc.clear();
+    for (const CanvasPoint& p : next.points)
+        next.mc.push_back(d.view.screenToModel(p));
+    return commitElement(d, index, std::move(next));
 }
 
 // --- dimensions -------------------------------------------------------------------
@@ -441,12 +490,12 @@ bool applyDimensionText(LatheDrawing& d, std::size_t dimension, const QString& l
     if (dimension >= d.dimensions.size())
         return false;
     const QString trimmed = label.trimmed();
+    const std::optional<std::string> next
+        = trimmed.isEmpty() ? std::nullopt : std::optional(trimmed.toStdString());
+    if (next == d.dimensions[dimension].customLabel)
+        return false;
     d.pushUndo();
-    CadDimension& dim = d.dimensions[dimension];
-    if (trimmed.isEmpty())
-        dim.customLabel.reset();
-    else
-        dim.customLabel = trimmed.toStdString();
+    d.dimensions[dimension].customLabel = next;
     return true;
 }
 
@@ -487,6 +536,8 @@ bool applyDimensionValue(LatheDrawing& d, std::size_t dimension, int heldEnd, co
     next.type = dim.type;
     next.tolerance = dim.tolerance;
     next.customLabel = dim.customLabel;
+    if (next == dim)
+        return false;
     d.pushUndo();
     d.dimensions[dimension] = std::move(next);
     return true;

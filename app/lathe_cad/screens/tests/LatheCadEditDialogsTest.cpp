@@ -136,7 +136,10 @@ TEST(ArcEdit, ApplyWithoutEditsLeavesAToolArcAsDrawn)
         const auto t = arcEditOpening(d, 0);
         ASSERT_TRUE(t);
         EXPECT_EQ(t->clockwise, clockwise);
-        ASSERT_TRUE(applyArcEdit(d, 0, *t));
+        const std::size_t undoBefore = d.undoStack.size();
+        // Nothing edited: nothing changes, no undo step.
+        EXPECT_FALSE(applyArcEdit(d, 0, *t));
+        EXPECT_EQ(d.undoStack.size(), undoBefore);
         const CadElement& after = d.elements[0];
         EXPECT_NEAR(after.arcCenter->x, before.arcCenter->x, 1e-6);
         EXPECT_NEAR(after.arcCenter->y, before.arcCenter->y, 1e-6);
@@ -158,6 +161,52 @@ TEST(ArcEdit, EqualEndsPutTheCentreARadiusBelowOrAbove)
         // Canvas y grows downwards: the clockwise option puts it below.
         EXPECT_NEAR(d.elements[0].arcCenter->y, p.y + (clockwise ? 30.0 : -30.0), 1e-9);
         EXPECT_EQ(*d.elements[0].arcStartAngle, *d.elements[0].arcEndAngle);
+    }
+}
+
+TEST(EditDialogs, ApplyWithoutEditsChangesNothing)
+{
+    LatheDrawing d = drawingWithView();
+    // Points finer than the two decimals the fields show.
+    d.addElement(element(d, ElementType::line, {{40.123, -0.004}, {40.123, -25.555}}));
+    CadElement circle = element(d, ElementType::circle, {{20.005, -10.001}});
+    circle.arcRadius = 4.444;
+    d.addElement(circle);
+    // A groove as the groove tool leaves it.
+    CadElement groove = element(d, ElementType::groove, {{40, -20}, {40, -16}, {36, -20}, {36, -16}});
+    groove.grooveWidth = 4.0;
+    groove.grooveDepth = 2.0;
+    d.addElement(groove);
+    CadElement thread = element(d, ElementType::thread, {{20, 0}, {20, 15}});
+    thread.threadInfo = "M20x1.5 L15";
+    d.addElement(thread);
+    d.reprojectElements();
+    CadDimension dim;
+    dim.start = {20, 0};
+    dim.end = {20, 30};
+    dim.value = 30;
+    dim.customLabel = "A";
+    d.dimensions.push_back(dim);
+    d.undoStack.clear();
+    d.hasUnsavedChanges = false;
+    const std::vector<CadElement> before = d.elements;
+
+    EXPECT_FALSE(applyLineEdit(d, 0, *lineEditOpening(d, 0)));
+    EXPECT_FALSE(applyCircleEdit(d, 1, *circleEditOpening(d, 1)));
+    EXPECT_FALSE(applyGrooveEdit(d, 2, *grooveEditOpening(d, 2)));
+    EXPECT_FALSE(applyThreadEdit(d, 3, *threadEditOpening(d, 3)));
+    EXPECT_FALSE(applyGrooveWall(d, 2, 2, *grooveWallOpening(d, 2, 2)));
+    EXPECT_TRUE(applyPointEdit(d, 0, 1, *pointEditOpening(d, 0, 1)));
+    EXPECT_FALSE(applyDimensionText(d, 0, "A"));
+    EXPECT_FALSE(applyDimensionValue(d, 0, 1, *dimensionValueOpening(d, 0)));
+    EXPECT_TRUE(d.undoStack.empty());
+    EXPECT_FALSE(d.hasUnsavedChanges);
+    ASSERT_EQ(d.elements.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(d.elements[i].mc, before[i].mc) << i;
+        EXPECT_EQ(d.elements[i].points, before[i].points) << i;
+        EXPECT_EQ(d.elements[i].arcRadius, before[i].arcRadius) << i;
+        EXPECT_EQ(d.elements[i].threadInfo, before[i].threadInfo) << i;
     }
 }
 
