@@ -38,6 +38,7 @@
 #include "app/core/updates/UpdateCheck.h"
 #include "app/lathe/screens/LatheSimulator.h"
 #include "app/lathe/view_settings/ViewSettings.h"
+#include "app/lathe_cad/screens/SketchSheetPdf.h"
 #include "app/lathe_cam/drilling_screens/DrillCycleScreen.h"
 #include "app/lathe_cam/threading_screens/ThreadCycleScreen.h"
 #include "app/manuals/gdt_screens/GdtScreens.h"
@@ -486,6 +487,8 @@ QWidget* createRootView()
                  [&services, &app] { return core::deviceInfoWithIds(services.preferences, &app.hardware); },
                  &services.crashReporter});
          }});
+    // The sketch page's PDF export: its pictures on the common drawing sheet.
+    cad::installSketchPdfExport(&lathe_cad::saveSketchSheetPdf);
     support::supportEnvironment().offerNotifications = [&app](std::function<bool()> stillShown) {
         app.prompter.maybeOfferNotifications(std::move(stillShown));
     };

@@ -26,6 +26,12 @@ SketchStepImport& stepImport()
     return import;
 }
 
+SketchPdfExport& pdfExport()
+{
+    static SketchPdfExport pdf;
+    return pdf;
+}
+
 // The export chooser: one row per format; closing it gives nothing.
 std::optional<SaveFormat> chooseFormat(QWidget* owner, const core::Services& services, bool withPdf)
 {
@@ -65,6 +71,8 @@ QString filters(const QStringList& extensions)
 }  // namespace
 
 void installSketchStepImport(SketchStepImport import) { stepImport() = std::move(import); }
+
+void installSketchPdfExport(SketchPdfExport pdf) { pdfExport() = std::move(pdf); }
 
 CadCamServices CadCamSketchScreen::applicationServices(const core::Services& services,
                                                        viewer::ViewerContext& viewerContext, QWidget* owner)
@@ -126,6 +134,13 @@ CadCamSketchScreen::CadCamSketchScreen(SketchHost host, const core::Services& se
     row->addStretch(1);
     column->addWidget(bar);
     CadCamViewerOwner owner;
+    // The page's PDF export, when the application gave one: the chooser
+    // offers PDF only then.
+    if (pdfExport())
+        owner.onPrintPdf = [this] {
+            if (m_sketcher && m_sketcher->viewer() && pdfExport())
+                pdfExport()(this, *m_sketcher->viewer(), m_services);
+        };
     if (host == SketchHost::lathe)
         // An A4 sheet across, the lathe drawings' sheet.
         owner.onReady = [](CadCamViewer& v) {

@@ -32,6 +32,13 @@ struct SketchStepImport {
 // it, offer no STEP import.
 void installSketchStepImport(SketchStepImport import);
 
+class CadCamViewer;
+// The page's PDF export as the application runs it (the drawing sheet lives
+// above this library); sketch screens without it offer no PDF.
+using SketchPdfExport
+    = std::function<void(QWidget* screen, CadCamViewer& viewer, const core::Services& services)>;
+void installSketchPdfExport(SketchPdfExport pdf);
+
 // The CAD-CAM sketch as a screen of its own, pushed over the machine that
 // opened it: a back bar above the page, its palette and its side panel,
 // with the application's dialogs, folders and toasts.

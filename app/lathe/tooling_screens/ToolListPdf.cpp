@@ -1,5 +1,8 @@
 #include "app/lathe/tooling_screens/ToolListPdf.h"
 
+#include "app/ui/pdf/PdfFonts.h"
+#include "app/ui/pdf/PdfPage.h"
+
 #include <QBuffer>
 #include <QFontMetricsF>
 #include <QPageLayout>
@@ -20,16 +23,14 @@ constexpr double kPadY = 3.0;
 
 QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
-// Every script of a machine or tool name has a face: the families are tried in order.
-QFont pdfFont(double points, bool bold)
+// The faces of the interface's script and of every script the machine and
+// tool names hold, embedded from their files.
+ui::pdf::PdfTheme toolListTheme(const tooling::ToolListDocument& document)
 {
-    QFont f;
-    f.setFamilies({QStringLiteral("Noto Sans"), QStringLiteral("Noto Sans CJK SC"),
-                   QStringLiteral("Noto Sans Devanagari"), QStringLiteral("Noto Sans Arabic"),
-                   QStringLiteral("DejaVu Sans")});
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
+    std::vector<QString> texts{qs(document.machineName)};
+    for (const auto& row : document.rows)
+        texts.push_back(qs(row[1]));  // the "Nome" column
+    return ui::pdf::PdfFonts::instance().themeForTexts(texts, ui::pdf::pdfLanguageCode());
 }
 
 // Painting happens in points whatever the device's resolution.
@@ -42,8 +43,9 @@ struct Points {
 
 int paintToolList(QPagedPaintDevice& device, const tooling::ToolListDocument& document)
 {
-    device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                     QMarginsF(kMargin, kMargin, kMargin, kMargin), QPageLayout::Point));
+    device.setPageLayout(ui::pdf::pdfPageLayout(ui::pdf::PdfPaper::A4, QPageLayout::Portrait, kMargin));
+    const ui::pdf::PdfTheme theme = toolListTheme(document);
+    auto pdfFont = [&](double points, bool bold) { return theme.font(points, bold); };
     QPainter p(&device);
     if (!p.isActive())
         return 0;
@@ -162,8 +164,8 @@ bool openToolListPrintDialog(QWidget* parent, int channel, const std::string& ma
     if (!document)
         return false;
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                      QMarginsF(56.69, 56.69, 56.69, 56.69), QPageLayout::Point));
+    printer.setPageLayout(
+        ui::pdf::pdfPageLayout(ui::pdf::PdfPaper::A4, QPageLayout::Portrait, 56.69291338582677));
     printer.setDocName(tooling::toolListFileName(machineName, channel));
     QPrintDialog dialog(&printer, parent);
     if (dialog.exec() != QDialog::Accepted)

@@ -5,19 +5,28 @@
 #include "app/lathe_cad/canvas/LatheCadCanvasPainter.h"
 #include "app/lathe_cad/canvas/QPainterCanvas.h"
 #include "app/lathe_cad/screens/LatheCadDialogs.h"
+#include "app/lathe_cad/screens/LatheCadPrint.h"
 #include "app/lathe_cad/screens/LatheLayersPanel.h"
+#include "app/projects/files/SafeNames.h"
+#include "app/ui/framework/Assets.h"
 #include "app/ui/framework/TopToast.h"
+#include "app/ui/pdf/PdfFonts.h"
 #include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/AssetIcon.h"
+#include "app/ui/widgets/JobProgressBar.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QEvent>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -57,6 +66,8 @@ constexpr Command kCommands[] = {
     {"milling_workpiece", "lathe.cad_partDims", "part"},
     {"chamfer_angle", "lathe.cadcam_chamferAngleTitle", "chamfer"},
     {"titleblock", "lathe.cadcam_cartiglioTitle", "titleblock"},
+    {"print", "lathe.cadcam_actionPrint", "23_stampa_pdf"},
+    {"save_pdf", "lathe.cadcam_actionSavePdf", "23_stampa_pdf"},
     {"zoom_in", "lathe.cadcam_zoomIn", "zoom_in"},
     {"zoom_out", "lathe.cadcam_zoomOut", "zoom_out"},
     {"fit", "lathe.cadcam_zoomFit", "fit"},
@@ -343,6 +354,8 @@ bool LatheCadEditor::commandEnabled(const QString& id) const
         return hasElements || !d.dimensions.empty() || !d.threads.empty();
     if (id == QLatin1String("fit"))
         return !d.view.isReset();
+    if (id == QLatin1String("print") || id == QLatin1String("save_pdf"))
+        return !m_printJobs || m_printJobs->runningCount() == 0;  // one sheet at a time
     return true;
 }
 
@@ -555,6 +568,8 @@ void LatheCadEditor::runCommand(const QString& id)
             d.updateViewport(*d.view.canvasSize);
     } else if (id == QLatin1String("generate"))
         generateProgram();
+    else if (id == QLatin1String("print") || id == QLatin1String("save_pdf"))
+        printDrawing(id == QLatin1String("save_pdf"));
     else if (id == QLatin1String("back"))
         requestExit();
     refresh();
@@ -594,6 +609,105 @@ QImage LatheCadEditor::renderCanvas(qreal ratio) const
     QPainterCanvas canvas(p);
     LatheCadCanvasPainter(m_canvas->scene()).paint(canvas, {double(size.width()), double(size.height())});
     return image;
+}
+
+void LatheCadEditor::printDrawing(bool toFile)
+{
+    if (!m_canvas || m_canvas->size().isEmpty())
+        return;
+    m_services.breadcrumb(QStringLiteral("cad.print"));
+    QPointer<LatheCadEditor> self(this);
+    lathe_cad::editTitleBlock(
+        this, m_services, drawing().titleBlock, [self, toFile](const Cartiglio& edited) {
+            if (!self)
+                return;
+            LatheDrawing& d = self->drawing();
+            d.titleBlock = edited;
+            const QString title = !edited.titolo.empty() ? QString::fromStdString(edited.titolo)
+                                  : d.drawingName        ? QString::fromStdString(*d.drawingName)
+                                                         : self->text("lathe.cadcam_menuDisegno");
+            // The canvas at three times its size, cut to the drawing.
+            constexpr double kRatio = 3.0;
+            const QByteArray png = cropCanvasImage(self->renderCanvas(kRatio), d.drawingBounds(), kRatio);
+            if (png.isEmpty())
+                return;
+            LatheSheetInput input{edited,
+                                  title,
+                                  png,
+                                  d.rawDiameter,
+                                  d.boreDiameter,
+                                  self->m_services.scheduler.now().date(),
+                                  self->m_services.folders.applicationSupport + QStringLiteral("/cartiglio"),
+                                  ui::assetFile(QStringLiteral("assets/images/logo.png"))};
+            auto request = latheDrawingSheet(input);
+            // Fonts are registered here, on the UI thread; the job finds them cached.
+            ui::pdf::PdfFonts::instance().themeForTexts(request.titleBlock.inOrder(),
+                                                        ui::pdf::pdfLanguageCode());
+            request.language = ui::pdf::pdfLanguageCode();
+            request.translate = self->m_services.translator;
+
+            std::function<std::optional<QString>(const std::function<bool(double)>&)> write;
+            QString path;
+            if (toFile) {
+                const QString proposed = QDir(self->m_services.folders.documents).filePath(request.fileName);
+                path = self->choosePdfPath
+                           ? self->choosePdfPath(proposed)
+                           : QFileDialog::getSaveFileName(self, self->text("lathe.cads_saveDialogTitle"),
+                                                          proposed, QStringLiteral("PDF (*.pdf)"));
+                if (!self || path.isEmpty())
+                    return;
+                if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+                    path += QStringLiteral(".pdf");
+                write = [request, path](const std::function<bool(double)>& progress) {
+                    return writeDrawingSheetFile(request, path, progress);
+                };
+            } else {
+                auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+                printer->setDocName(request.fileName);
+                printer->setPageLayout(ui::pdf::pdfPageLayout(request.paper, request.orientation, 10));
+                QPrintDialog dialog(printer.get(), self);
+                if (dialog.exec() != QDialog::Accepted || !self)
+                    return;
+                write = [request, printer](const std::function<bool(double)>& progress) {
+                    return ui::pdf::paintDrawingSheet(request, *printer, progress);
+                };
+            }
+            self->printJob(std::move(write), path);
+        });
+}
+
+void LatheCadEditor::printJob(std::function<std::optional<QString>(const std::function<bool(double)>&)> write,
+                              const QString& path)
+{
+    if (!m_printJobs)
+        m_printJobs = std::make_unique<core::Jobs>(m_services.scheduler, 1);
+    if (!m_printBar) {
+        m_printBar = new ui::JobProgressBar(this);
+        m_printBar->setObjectName(QStringLiteral("printProgress"));
+        if (auto* column = qobject_cast<QVBoxLayout*>(layout()))
+            column->addWidget(m_printBar);
+    }
+    const std::string label = text("lathe.cadcam_printing").toStdString();
+    QPointer<LatheCadEditor> self(this);
+    auto work = [write = std::move(write), label](core::JobControl& control) -> std::optional<QString> {
+        control.report(0.0, label);
+        return write([&](double f) {
+            control.report(f, label);
+            return !control.cancelled();
+        });
+    };
+    auto callbacks = m_printBar->callbacks<std::optional<QString>>([self,
+                                                                    path](std::optional<QString> error) {
+        if (!self)
+            return;
+        if (error)
+            self->toast(self->text("lathe.cadcam_printFailed", {{QStringLiteral("error"), *error}}),
+                        0xFFF44336, 4000);
+        else if (!path.isEmpty())
+            self->toast(self->text("lathe.cads_savedTo", {{QStringLiteral("path"), path}}), 0xFF4CAF50, 4000);
+    });
+    const auto id = m_printJobs->start<std::optional<QString>>(this, std::move(work), std::move(callbacks));
+    m_printBar->track(*m_printJobs, id);
 }
 
 void LatheCadEditor::writeDrawing(const std::optional<std::string>& id, const std::string& name)

@@ -19,6 +19,11 @@ class QToolButton;
 
 namespace dorvilex::core {
 struct Services;
+class Jobs;
+}  // namespace dorvilex::core
+
+namespace dorvilex::ui {
+class JobProgressBar;
 }
 
 namespace dorvilex::lathe_cad {
@@ -82,6 +87,10 @@ public:
     void setTool(DrawingTool tool);
     void setToolHandler(DrawingTool tool, std::shared_ptr<LatheCadToolHandler> handler);
 
+    // Where the drawing sheet's PDF goes, from the proposed path; empty
+    // cancels. Unset: the system's save dialog.
+    std::function<QString(const QString& proposed)> choosePdfPath;
+
     // Leaves the editor (back to the lathe); `result` after a save.
     std::function<void(std::optional<LatheRecoveryRecord> result)> onClose;
 
@@ -118,6 +127,9 @@ private:
     void editTitleBlock();
     void editDrawingSetting(const QString& id);
     void generateProgram();
+    void printDrawing(bool toFile);
+    void printJob(std::function<std::optional<QString>(const std::function<bool(double)>&)> write,
+                  const QString& path);
     void showProgram(const QString& program);
     void confirmClearAll();
     void close(std::optional<LatheRecoveryRecord> result);
@@ -128,6 +140,8 @@ private:
     DrawingTool m_tool = DrawingTool::line;
     std::map<DrawingTool, std::shared_ptr<LatheCadToolHandler>> m_handlers;
     bool m_offered = false;
+    std::unique_ptr<core::Jobs> m_printJobs;
+    ui::JobProgressBar* m_printBar = nullptr;
 
     QLabel* m_title = nullptr;
     QToolButton* m_back = nullptr;

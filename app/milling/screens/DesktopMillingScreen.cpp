@@ -18,6 +18,7 @@
 #include "app/milling/screens/MillingScreenWidgets.h"
 #include "app/milling/workspace/EditorKeys.h"
 #include "app/milling/workspace/MachineIdentity.h"
+#include "app/milling_cad/screens/MillingCadScreen.h"
 #include "app/ui/framework/Assets.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/Providers.h"
@@ -291,6 +292,28 @@ QWidget* DesktopMillingScreen::buildMenuBar()
     connect(sketch, &QToolButton::clicked, this,
             [this] { cad::openCadCamSketch(this, cad::SketchHost::milling, m_services, m_viewerContext); });
     row->addWidget(sketch);
+    // Beside it, the two-dimensional drawing editor on the stock's plate.
+    auto* drawing = new QToolButton(m_menuBar);
+    drawing->setObjectName(QStringLiteral("millCadDrawing"));
+    drawing->setAutoRaise(true);
+    drawing->setCursor(Qt::PointingHandCursor);
+    drawing->setToolTip(milling_cad::millingCadEntryLabel(m_services));
+    drawing->setAccessibleName(drawing->toolTip());
+    drawing->setIconSize(QSize(22, 22));
+    drawing->setIcon(QIcon(ui::renderSvg(QStringLiteral("icons/cadcam/04_linea.svg"),
+                                         QColor(0xB0, 0xC4, 0xD8), 22, devicePixelRatioF())));
+    drawing->setStyleSheet(sketch->styleSheet());
+    connect(drawing, &QToolButton::clicked, this, [this] {
+        double w = 100.0, h = 100.0, d = 20.0;
+        if (m_session) {
+            const auto& wp = m_session->state().workpiece();
+            w = wp.width;
+            h = wp.depth;
+            d = wp.height;
+        }
+        milling_cad::openMillingCadEditor(this, m_services, w, h, d);
+    });
+    row->addWidget(drawing);
     return m_menuBar;
 }
 

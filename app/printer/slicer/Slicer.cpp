@@ -53,7 +53,7 @@ void threshold(std::span<const double> field, double limit, RasterLayer& out)
 }  // namespace
 
 SliceResult Slicer::slice(std::span<const double> input, std::string_view modelName,
-                          const std::atomic<bool>* cancel) const
+                          const std::atomic<bool>* cancel, const SliceProgress& progress) const
 {
     const SlicerSettings& s = settings_;
     if (input.size() < 9)
@@ -232,6 +232,8 @@ SliceResult Slicer::slice(std::span<const double> input, std::string_view modelN
                 seconds += cost.seconds;
             }
         }
+        if (progress)
+            progress(b0 + count, layers);
     }
     // A print that extrudes nothing (a flat part, one thinner than half a layer) is no print.
     if (!(filament > 0.0))
@@ -248,9 +250,9 @@ SliceResult Slicer::slice(std::span<const double> input, std::string_view modelN
     return result;
 }
 
-SliceResult runSliceJob(const SliceJob& job, const std::atomic<bool>* cancel)
+SliceResult runSliceJob(const SliceJob& job, const std::atomic<bool>* cancel, const SliceProgress& progress)
 {
-    return Slicer(SlicerSettings::fromJson(job.settings)).slice(job.mesh, job.modelName, cancel);
+    return Slicer(SlicerSettings::fromJson(job.settings)).slice(job.mesh, job.modelName, cancel, progress);
 }
 
 }  // namespace dorvilex::printer

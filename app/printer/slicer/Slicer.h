@@ -7,6 +7,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -50,6 +51,10 @@ Mesh transformedMesh(std::span<const double> mesh, double scale, double dx = 0.0
 // 0.2–0.5 mm, a margin of two lines and two cells all round.
 SliceGrid sliceGridFor(const std::array<double, 6>& box, double lineWidth);
 
+// Layers written so far out of all, reported on the slicing thread after
+// each batch of layers (the last call has done == layers).
+using SliceProgress = std::function<void(int done, int layers)>;
+
 class Slicer {
 public:
     // threads 0: as many workers as the processors and the grid's memory allow.
@@ -60,7 +65,7 @@ public:
     // Throws SlicerException, or SliceCancelled when `cancel` rises (tested
     // once per layer).
     SliceResult slice(std::span<const double> mesh, std::string_view modelName,
-                      const std::atomic<bool>* cancel = nullptr) const;
+                      const std::atomic<bool>* cancel = nullptr, const SliceProgress& progress = {}) const;
 
 private:
     SlicerSettings settings_;
@@ -76,6 +81,7 @@ struct SliceJob {
 };
 
 // The worker's entry: the settings rebuilt from their map, then slice.
-SliceResult runSliceJob(const SliceJob& job, const std::atomic<bool>* cancel = nullptr);
+SliceResult runSliceJob(const SliceJob& job, const std::atomic<bool>* cancel = nullptr,
+                        const SliceProgress& progress = {});
 
 }  // namespace dorvilex::printer

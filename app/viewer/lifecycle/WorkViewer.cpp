@@ -541,6 +541,12 @@ void WorkViewer::onPageLoaded()
     } else if (m_family == cnc::MachineKind::mill) {
         runJs(setI18nScript(millingViewerTexts(m_ctx.translate)));
     }
+    // The machine screens stand their own readout over the view, the one the
+    // panel agrees with at every frame; the page's own lags behind by its
+    // frame time under software GL, so two readouts over one view would
+    // show two positions.
+    if (m_family != cnc::MachineKind::printer)
+        runJs(QStringLiteral("window.setPageReadout && window.setPageReadout(false)"));
     applyRenderQuality();
     applyViewSettings();
     probeViewerGpu();

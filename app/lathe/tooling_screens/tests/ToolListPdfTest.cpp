@@ -85,3 +85,53 @@ TEST(ToolListPdf, NothingActiveOpensNothing)
 }
 
 }  // namespace
+
+namespace {
+
+// Chinese tool names under an Italian interface: the Chinese face is loaded
+// for the document, and every face is embedded with a Unicode map.
+TEST(ToolListPdf, EveryScriptOfTheNamesIsEmbeddedWithAUnicodeMap)
+{
+    std::vector<LatheTool> tools(3);
+    const char* names[] = {"外圆车刀", "Sgrossatore Ø20", "خرط خارجي"};
+    for (int n = 0; n < 3; ++n) {
+        tools[std::size_t(n)].toolNumber = n + 1;
+        tools[std::size_t(n)].name = names[n];
+    }
+    const auto document = tooling::buildToolList(1, "Vexmor  KWL", tools);
+    ASSERT_TRUE(document.has_value());
+    EXPECT_EQ(tooling::toolListFileName("Vexmor  KWL", 1), "Utensili_Vexmor__KWL_CH1")
+        << "two spaces, two underscores";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("list.pdf"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(tooling_screens::toolListPdf(*document));
+    file.close();
+
+    const QStringList rows
+        = run(QStringLiteral("pdffonts"), {path}).split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
+    ASSERT_GE(rows.size(), 3) << "Latin, Chinese and Arabic faces";
+    bool chinese = false;
+    for (const QString& row : rows) {
+        const QStringList cells = row.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        ASSERT_GE(cells.size(), 5);
+        EXPECT_EQ(cells[cells.size() - 5], QStringLiteral("yes")) << row.toStdString();
+        EXPECT_EQ(cells[cells.size() - 3], QStringLiteral("yes")) << row.toStdString();
+        chinese = chinese || row.contains(QStringLiteral("CJK"));
+    }
+    EXPECT_TRUE(chinese);
+    const QString info = run(QStringLiteral("pdfinfo"), {path});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+595 x 842 pts \\(A4\\)"))))
+        << info.toStdString();
+    const QString text = run(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    // Read back as typed: 车 and 刀 share their glyphs with the radicals ⻋ and ⼑.
+    EXPECT_TRUE(text.contains(QStringLiteral("外圆车刀"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Sgrossatore Ø20")));
+    // No Latin ligature: "ff" would come back as the one character U+FB00.
+    EXPECT_TRUE(text.contains(QStringLiteral("Offset X"))) << text.toStdString();
+    if (qEnvironmentVariableIsSet("DORVILEX_KEEP_PDF"))
+        QFile::copy(path, qEnvironmentVariable("DORVILEX_KEEP_PDF"));
+}
+
+}  // namespace

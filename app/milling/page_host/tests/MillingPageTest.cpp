@@ -114,6 +114,9 @@ TEST_F(MillingPageFixture, EveryRowOfTheTableRunsOnItsPageAndEachQueryAnswersIts
     const QString all
         = rig.askText(QStringLiteral("window.MillingMeasureTool ? MillingMeasureTool.getAll() : null"));
     EXPECT_TRUE(QJsonDocument::fromJson(all.toUtf8()).isArray()) << all.toStdString();
+    // The table's row hid the page's readout: the mill screen's own stands over the view.
+    EXPECT_EQ(rig.askText(QStringLiteral("getComputedStyle(document.getElementById('dro')).display")),
+              QStringLiteral("none"));
 
     // The showcase page takes its rows too.
     viewer::ShowcaseViewerHandle handle;

@@ -25,6 +25,7 @@
 #include "app/milling/setup_screens/AtcCarouselPanel.h"
 #include "app/milling/setup_screens/MillingAxesDialog.h"
 #include "app/milling/setup_screens/MillingSettingsDialog.h"
+#include "app/milling_cad/screens/MillingCadScreen.h"
 #include "app/ui/framework/Assets.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/Providers.h"
@@ -660,6 +661,37 @@ TEST(MillingReadout, RowsOfAThreeAndAFiveAxisMachine)
 
 }  // namespace
 
+// The menu bar's drawing entry opens the milling drawing editor on the
+// machine's stock; a back request with unsaved work asks, and discarding
+// returns to the machine.
+TEST_F(MillScreenInNavigator, TheMenusDrawingEntryOpensTheMillingDrawingEditor)
+{
+    start(ui::SimulatorControl{QStringLiteral("FANUC"), QStringLiteral("FANUC 0i-MF")});
+    QWidget* machine = nav->topPage();
+    const MillingWorkpiece& wp = screen->session()->state().workpiece();
+    click("millCadDrawing");
+    auto* editor = dynamic_cast<milling_cad::MillingCadScreen*>(nav->topPage());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->editor().stockWidth, wp.width);
+    EXPECT_EQ(editor->editor().stockHeight, wp.depth);
+    EXPECT_EQ(editor->editor().stockDepth, wp.height);
+    editor->runCommand(QStringLiteral("line"));
+    const auto at = [&](double x, double y) {
+        const milling_cad::Point p = editor->editor().worldToScreen({x, y});
+        return QPoint(int(p.u), int(p.v));
+    };
+    QTest::mouseClick(editor->canvas(), Qt::LeftButton, {}, at(10, 10));
+    QTest::mouseClick(editor->canvas(), Qt::LeftButton, {}, at(40, 10));
+    ASSERT_EQ(editor->editor().elements.size(), 1u);
+    EXPECT_FALSE(nav->maybePop());
+    QDialog* ask = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (ask = editor->findChild<QDialog*>(QStringLiteral("unsavedDialog"))) != nullptr; },
+        2000));
+    ask->findChild<QPushButton*>(QStringLiteral("discard"))->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return nav->topPage() == machine; }, 5000));
+    stop();
+}
 // The menu's CAD/CAM entry opens the sketch over the machine in its milling
 // mode; the palette's tool reaches the page, and back returns to the machine.
 TEST_F(MillScreenInNavigator, TheMenusSketchEntryOpensTheCadCamSketchInItsMillingMode)

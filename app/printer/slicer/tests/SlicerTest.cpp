@@ -201,3 +201,28 @@ TEST(Slicer, ATubeGetsTwoLoopsPerPerimeterWorkersAgreeAndTheFlagCancels)
 
 }  // namespace
 }  // namespace dorvilex::printer
+
+namespace dorvilex::printer {
+namespace {
+
+TEST(Slicer, ProgressRisesToEveryLayerWrittenOnOneThreadOrMany)
+{
+    // 6 mm at 0.3 mm: 20 layers.
+    const Mesh cube = box(0, 0, 0, 10, 10, 6);
+    for (const int threads : {1, 3}) {
+        std::vector<std::pair<int, int>> seen;
+        Slicer(SlicerSettings{}, threads).slice(cube, "c", nullptr, [&](int done, int layers) {
+            seen.emplace_back(done, layers);
+        });
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen.back(), std::make_pair(20, 20)) << threads;
+        for (std::size_t i = 1; i < seen.size(); ++i)
+            EXPECT_GT(seen[i].first, seen[i - 1].first) << threads;
+        if (threads == 1) {
+            EXPECT_EQ(seen.size(), 20u) << "one layer a batch on one thread";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace dorvilex::printer

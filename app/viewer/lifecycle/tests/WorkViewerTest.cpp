@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace dorvilex;
@@ -77,20 +78,37 @@ TEST_F(WorkFixture, PageReadySendsFlagsTextsAndSettingsInOrderOnce)
     createAndLoad();
     v.onLoadProgress(100);
     const QStringList calls = page.calls();
-    ASSERT_GE(calls.size(), 7);
+    ASSERT_GE(calls.size(), 8);
     EXPECT_EQ(calls[0], QStringLiteral("window.__dorvilexKeyboard = true"));
     EXPECT_EQ(calls[1], QStringLiteral("window._latheActionViaHandler = true"));
     EXPECT_TRUE(
         calls[2].startsWith(QStringLiteral("window.setI18n && window.setI18n({\"alarm.CHK-001.lbl\":")));
     EXPECT_EQ(calls[2].count(QStringLiteral("\":\"«")), 35);
-    EXPECT_EQ(calls[3], QStringLiteral("window.setRenderQuality && window.setRenderQuality('auto')"));
-    EXPECT_EQ(calls[4], QStringLiteral("window.setMachineView && window.setMachineView('workpiece')"));
-    EXPECT_EQ(calls[5], QStringLiteral("window.setCameraFrame && window.setCameraFrame('workpiece')"));
-    EXPECT_EQ(calls[6], QStringLiteral("window.getGpuInfo && window.getGpuInfo()"));
+    EXPECT_EQ(calls[3], QStringLiteral("window.setPageReadout && window.setPageReadout(false)"));
+    EXPECT_EQ(calls[4], QStringLiteral("window.setRenderQuality && window.setRenderQuality('auto')"));
+    EXPECT_EQ(calls[5], QStringLiteral("window.setMachineView && window.setMachineView('workpiece')"));
+    EXPECT_EQ(calls[6], QStringLiteral("window.setCameraFrame && window.setCameraFrame('workpiece')"));
+    EXPECT_EQ(calls[7], QStringLiteral("window.getGpuInfo && window.getGpuInfo()"));
     EXPECT_EQ(calls.count(QStringLiteral("window._latheActionViaHandler = true")), 1);
     EXPECT_EQ(pageReadyCalls, 1);
     EXPECT_EQ(gpus, QStringList{QStringLiteral("Mesa llvmpipe")});
     EXPECT_EQ(page.resumes, 1);
+}
+
+// The lathe and the mill screens stand their own readout over the view; the
+// printer's page keeps its own.
+TEST_F(WorkFixture, OnlyTheMachineScreensHideThePagesOwnReadout)
+{
+    const QString hide = QStringLiteral("window.setPageReadout && window.setPageReadout(false)");
+    for (const auto& [family, hidden] :
+         {std::pair{cnc::MachineKind::lathe, true}, std::pair{cnc::MachineKind::mill, true},
+          std::pair{cnc::MachineKind::printer, false}}) {
+        page.scripts.clear();
+        make(family);
+        createAndLoad();
+        EXPECT_EQ(page.calls().count(hide), hidden ? 1 : 0) << static_cast<int>(family);
+        viewer.reset();
+    }
 }
 
 TEST_F(WorkFixture, SettingsChangesReachOnlyAReadyPage)

@@ -252,6 +252,13 @@ TEST_F(LathePageFixture, EveryFunctionOfTheTableRunsAndEveryQueryAnswersItsType)
     const QString dro = askText(QStringLiteral("document.getElementById('dro').textContent"));
     EXPECT_TRUE(dro.contains(QLatin1String("38.000")) && dro.contains(QLatin1String("-70.000")))
         << dro.toStdString();
+    // Under the machine screen's own readout (the table's row) the page's goes.
+    const QString display = QStringLiteral("getComputedStyle(document.getElementById('dro')).display");
+    EXPECT_EQ(askText(display), QStringLiteral("none"));
+    send(QStringLiteral("window.setPageReadout && window.setPageReadout(true)"));
+    EXPECT_NE(askText(display), QStringLiteral("none"));
+    send(QStringLiteral("window.setPageReadout && window.setPageReadout(false)"));
+    EXPECT_EQ(askText(display), QStringLiteral("none"));
     EXPECT_EQ(askText(QStringLiteral("window.__glbPhase ? window.__glbPhase() : null")),
               QStringLiteral("modello pronto"));
 

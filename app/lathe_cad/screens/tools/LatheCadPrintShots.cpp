@@ -1,0 +1,137 @@
+// The lathe drawing editor's print entry as pictures, for a look by eye:
+//   lathe_cad_print_shots OUT LANG light|dark
+// The menu with its print rows, the title block before printing, and the
+// drawing sheet it writes (OUT/<lang>-sheet.pdf, rendered by pdftoppm).
+#include "app/core/crash/CrashReporting.h"
+#include "app/core/services/Services.h"
+#include "app/lathe_cad/screens/LatheCadEditor.h"
+#include "app/ui/framework/RootOverlay.h"
+#include "tools/shots/ShotTool.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QProcess>
+#include <QPushButton>
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace dorvilex;
+
+namespace {
+
+QDialog* shownDialog(const char* name)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QDialog*>(w);
+            d && d->isVisible() && d->objectName() == QLatin1String(name))
+            return d;
+    return nullptr;
+}
+
+void shoot(QWidget& window, const QString& file, QWidget* over = nullptr, QPoint at = {}, bool dim = true)
+{
+    tools::settle(300);
+    QImage image = window.grab().toImage();
+    if (over) {
+        QPainter p(&image);
+        if (dim)
+            p.fillRect(image.rect(), QColor(0, 0, 0, 90));
+        const QPixmap d = over->grab();
+        if (at.isNull())
+            at = QPoint((image.width() - d.width()) / 2, (image.height() - d.height()) / 2);
+        p.drawPixmap(at, d);
+    }
+    if (!image.save(file))
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const auto args = tools::readShotArgs(argc, argv);
+    if (!args)
+        return 2;
+    tools::ShotHome shotHome(*args);
+    core::Scheduler& clock = core::defaultScheduler();
+    core::CrashReporting reporter(clock);
+    const core::Services services{
+        .translator = [](const QString& key, const core::TrArgs& a) { return core::tr(key, a); },
+        .breadcrumbs = {},
+        .log = {},
+        .scheduler = clock,
+        .folders = shotHome.folders(),
+        .preferences = shotHome.prefs(),
+        .crashReporter = reporter,
+    };
+    tools::ShotWindow window(shotHome.prefs(), args->dark(), shotHome.l10n().layoutDirection());
+    new ui::RootOverlay(&window.widget(), clock);
+    window.widget().resize(1280, 720);
+    auto editor = std::make_unique<lathe_cad::LatheCadEditor>(services, lathe_cad::LatheCadEditorArgs{});
+    window.column().addWidget(editor.get());
+    window.widget().show();
+    tools::settle(500);
+    editor->runCommand(QStringLiteral("sample"));
+
+    const QString out = args->out + QLatin1Char('/');
+    const QString tag = args->lang + QLatin1Char('-') + args->theme + QLatin1Char('-');
+    auto* menuButton = editor->findChild<QWidget*>(QStringLiteral("latheCadMenu"));
+    auto* menu = editor->findChild<QMenu*>(QStringLiteral("latheCadMenuPopup"));
+    if (menuButton && menu) {
+        const QPoint below = menuButton->mapTo(&window.widget(), QPoint(0, menuButton->height()));
+        menu->popup(menuButton->mapToGlobal(QPoint(0, menuButton->height())));
+        tools::settle(300);
+        // Inside the window, as the system places a popup on the screen's edge.
+        QPoint at = below;
+        at.setX(std::clamp(below.x(), 0, std::max(0, window.widget().width() - menu->width())));
+        shoot(window.widget(), out + tag + "01-menu-print.png", menu, at, false);
+        menu->hide();
+    }
+
+    const QString pdf = out + args->lang + QStringLiteral("-sheet.pdf");
+    QFile::remove(pdf);
+    editor->choosePdfPath = [&](const QString&) { return pdf; };
+    editor->runCommand(QStringLiteral("save_pdf"));
+    tools::settle(200);
+    if (QDialog* block = shownDialog("titleBlockDialog")) {
+        const std::pair<const char*, const char*> values[] = {
+            {"cartiglioTitleField", "Albero di trasmissione Ø30"},
+            {"cartiglioNumber", "DIS-0042"},
+            {"cartiglioProject", "Riduttore R7"},
+            {"cartiglioClient", "ورشة الخراطة"},
+            {"cartiglioClientNumber", "夹具图号 77"},
+            {"cartiglioDrawnBy", "Marco Verdi"},
+            {"cartiglioChecked", "Luca Neri"},
+            {"cartiglioApproved", "Sara Blu"},
+            {"cartiglioMaterial", "C45 bonificato"},
+            {"cartiglioTreatment", "Tempra ad induzione"},
+            {"cartiglioRevDesc", "Smusso 1×45° aggiunto"},
+            {"cartiglioCompany", "Officina Bàrtoli S.r.l."},
+        };
+        for (const auto& [name, value] : values)
+            if (auto* edit = block->findChild<QLineEdit*>(QString::fromUtf8(name)))
+                edit->setText(QString::fromUtf8(value));
+        shoot(window.widget(), out + tag + "02-title-block.png", block);
+        block->findChild<QPushButton*>(QStringLiteral("confirm"))->click();
+    }
+    QElapsedTimer timer;
+    timer.start();
+    while (!editor->commandEnabled(QStringLiteral("save_pdf")) && timer.elapsed() < 30000)
+        tools::settle(100);
+    shoot(window.widget(), out + tag + "03-saved.png");
+    if (!QFile::exists(pdf)) {
+        std::fprintf(stderr, "no sheet written\n");
+        return 1;
+    }
+    QProcess::execute(QStringLiteral("pdftoppm"),
+                      {QStringLiteral("-r"), QStringLiteral("110"), QStringLiteral("-png"),
+                       QStringLiteral("-singlefile"), pdf, out + args->lang + "-sheet"});
+    return 0;
+}

@@ -1,0 +1,422 @@
+#include "app/milling_cad/drawing/MillingRecords.h"
+
+#include <array>
+#include <atomic>
+#include <cctype>
+#include <utility>
+
+namespace dorvilex::milling_cad {
+
+namespace {
+
+constexpr std::array<std::string_view, 6> layerTypeNames{"line",      "arc",     "circle",
+                                                         "rectangle", "polygon", "slot"};
+constexpr std::array<std::string_view, 4> operationNames{"contour", "pocket", "drill", "engrave"};
+constexpr std::array<std::string_view, 8> elementTypeNames{"line",    "arc",  "circle",   "rectangle",
+                                                           "polygon", "slot", "freehand", "eraser"};
+
+Json pointJson(Point p) { return Json{{"x", p.u}, {"y", p.v}}; }
+
+Json pointsJson(const std::vector<Point>& points)
+{
+    Json out = Json::array();
+    for (const Point& p : points)
+        out.push_back(pointJson(p));
+    return out;
+}
+
+std::vector<Point> readPoints(const Json& list)
+{
+    std::vector<Point> out;
+    out.reserve(list.size());
+    for (const Json& item : list) {
+        if (!item.is_object())
+            throw json::ReadError("a point is not a map");
+        out.push_back({json::requiredNumber(item, "x"), json::requiredNumber(item, "y")});
+    }
+    return out;
+}
+
+std::uint32_t readColor(const Json& object, const char* key)
+{
+    const auto v = json::optionalInteger(object, key);
+    if (!v)
+        throw json::ReadError(std::string("\"") + key + "\" is missing");
+    return static_cast<std::uint32_t>(*v);
+}
+
+std::atomic<long long> layerSequence{1};
+
+}  // namespace
+
+std::string_view layerTypeName(LayerType type) { return layerTypeNames[static_cast<std::size_t>(type)]; }
+std::string_view operationName(MillingOperation op) { return operationNames[static_cast<std::size_t>(op)]; }
+std::string_view elementTypeName(ElementType type)
+{
+    return elementTypeNames[static_cast<std::size_t>(type)];
+}
+
+LayerType layerTypeFromName(std::string_view name)
+{
+    for (std::size_t i = 0; i < layerTypeNames.size(); ++i)
+        if (layerTypeNames[i] == name)
+            return static_cast<LayerType>(i);
+    return LayerType::line;
+}
+
+MillingOperation operationFromName(std::string_view name)
+{
+    for (std::size_t i = 0; i < operationNames.size(); ++i)
+        if (operationNames[i] == name)
+            return static_cast<MillingOperation>(i);
+    return MillingOperation::contour;
+}
+
+std::string layerTypeLabel(LayerType type, const Translate& tr)
+{
+    return tr("fresa.lt_" + std::string(layerTypeName(type)));
+}
+
+std::string newLayerId(const QDateTime& now)
+{
+    return std::to_string(now.toMSecsSinceEpoch()) + "_" + std::to_string(layerSequence.fetch_add(1));
+}
+
+std::uint32_t defaultLayerColor(LayerType type)
+{
+    switch (type) {
+    case LayerType::rectangle:
+        return 0xFF00695C;
+    case LayerType::polygon:
+        return 0xFF6A1B9A;
+    case LayerType::slot:
+        return 0xFFE65100;
+    default:
+        return 0xFF1565C0;
+    }
+}
+
+// --- element ---------------------------------------------------------------------------
+
+Json MillingCadElement::toJson() const
+{
+    Json out = Json::object();
+    out["type"] = static_cast<int>(type);
+    out["color"] = color;
+    out["strokeWidth"] = strokeWidth;
+    if (machineCoords)
+        out["machineCoords"] = pointsJson(*machineCoords);
+    if (arcRadius)
+        out["arcRadius"] = *arcRadius;
+    if (arcClockwise)
+        out["arcClockwise"] = *arcClockwise;
+    if (arcStartAngle)
+        out["arcStartAngle"] = *arcStartAngle;
+    if (arcEndAngle)
+        out["arcEndAngle"] = *arcEndAngle;
+    return out;
+}
+
+core::Result<MillingCadElement> MillingCadElement::fromJson(const Json& object)
+{
+    return json::guarded<MillingCadElement>("element", object, [&] {
+        MillingCadElement e;
+        const auto type = json::optionalInteger(object, "type");
+        if (!type)
+            throw json::ReadError("\"type\" is missing");
+        if (*type < 0 || *type > 7)
+            throw json::ReadError("\"type\" " + std::to_string(*type) + " is not an element type");
+        e.type = static_cast<ElementType>(*type);
+        e.color = readColor(object, "color");
+        e.strokeWidth = json::requiredNumber(object, "strokeWidth");
+        if (const Json* list = json::optionalList(object, "machineCoords"))
+            e.machineCoords = readPoints(*list);
+        e.arcRadius = json::optionalNumber(object, "arcRadius");
+        e.arcClockwise = json::optionalBool(object, "arcClockwise");
+        e.arcStartAngle = json::optionalNumber(object, "arcStartAngle");
+        e.arcEndAngle = json::optionalNumber(object, "arcEndAngle");
+        return e;
+    });
+}
+
+// --- dimension -------------------------------------------------------------------------
+
+Json MillingCadDimension::toJson() const
+{
+    Json out = Json::object();
+    out["startX"] = start.u;
+    out["startY"] = start.v;
+    out["endX"] = end.u;
+    out["endY"] = end.v;
+    out["value"] = value;
+    out["type"] = static_cast<int>(type);
+    out["tolerance"] = json::orNull(tolerance);
+    out["customLabel"] = json::orNull(customLabel);
+    if (refStart) {
+        out["refStartX"] = refStart->u;
+        out["refStartY"] = refStart->v;
+    }
+    if (refEnd) {
+        out["refEndX"] = refEnd->u;
+        out["refEndY"] = refEnd->v;
+    }
+    return out;
+}
+
+core::Result<MillingCadDimension> MillingCadDimension::fromJson(const Json& object)
+{
+    return json::guarded<MillingCadDimension>("dimension", object, [&] {
+        MillingCadDimension d;
+        d.start = {json::requiredNumber(object, "startX"), json::requiredNumber(object, "startY")};
+        d.end = {json::requiredNumber(object, "endX"), json::requiredNumber(object, "endY")};
+        d.value = json::requiredNumber(object, "value");
+        const long long type = json::optionalInteger(object, "type").value_or(0);
+        if (type < 0 || type > 4)
+            throw json::ReadError("\"type\" " + std::to_string(type) + " is not a dimension type");
+        d.type = static_cast<DimensionType>(type);
+        d.tolerance = json::optionalText(object, "tolerance");
+        d.customLabel = json::optionalText(object, "customLabel");
+        if (object.contains("refStartX"))
+            d.refStart
+                = Point{json::requiredNumber(object, "refStartX"), json::requiredNumber(object, "refStartY")};
+        if (object.contains("refEndX"))
+            d.refEnd
+                = Point{json::requiredNumber(object, "refEndX"), json::requiredNumber(object, "refEndY")};
+        return d;
+    });
+}
+
+// --- layer and project -----------------------------------------------------------------
+
+Json MillingCamLayer::toJson() const
+{
+    Json out = Json::object();
+    out["id"] = id;
+    out["name"] = name;
+    out["type"] = std::string(layerTypeName(type));
+    out["mc"] = pointsJson(mc);
+    out["arcRadius"] = json::orNull(arcRadius);
+    out["arcClockwise"] = json::orNull(arcClockwise);
+    out["depthZ"] = depthZ;
+    out["operation"] = std::string(operationName(operation));
+    out["toolCompensation"] = toolCompensation;
+    out["isVisible"] = isVisible;
+    out["isLocked"] = isLocked;
+    out["color"] = color;
+    out["strokeWidth"] = strokeWidth;
+    return out;
+}
+
+core::Result<MillingCamLayer> MillingCamLayer::fromJson(const Json& object, const Translate& tr,
+                                                        const QDateTime& now)
+{
+    return json::guarded<MillingCamLayer>("layer", object, [&] {
+        MillingCamLayer l;
+        l.type = layerTypeFromName(json::optionalText(object, "type").value_or("line"));
+        const auto id = json::optionalText(object, "id");
+        l.id = id ? *id : newLayerId(now);
+        l.name = json::optionalText(object, "name").value_or(layerTypeLabel(l.type, tr));
+        if (const Json* list = json::optionalList(object, "mc"))
+            l.mc = readPoints(*list);
+        l.arcRadius = json::optionalNumber(object, "arcRadius");
+        l.arcClockwise = json::optionalBool(object, "arcClockwise");
+        l.depthZ = json::optionalNumber(object, "depthZ").value_or(-5.0);
+        l.operation = operationFromName(json::optionalText(object, "operation").value_or("contour"));
+        l.toolCompensation = json::optionalText(object, "toolCompensation").value_or("G41");
+        l.isVisible = json::optionalBool(object, "isVisible").value_or(true);
+        l.isLocked = json::optionalBool(object, "isLocked").value_or(false);
+        if (json::optionalValue(object, "color"))
+            l.color = readColor(object, "color");
+        else
+            l.color = defaultLayerColor(l.type);
+        l.strokeWidth = json::optionalNumber(object, "strokeWidth").value_or(2.0);
+        return l;
+    });
+}
+
+Json MillingCamProject::toJson() const
+{
+    Json out = Json::object();
+    out["name"] = name;
+    out["workpieceWidth"] = workpieceWidth;
+    out["workpieceHeight"] = workpieceHeight;
+    out["workpieceDepth"] = workpieceDepth;
+    out["workOffset"] = workOffset;
+    out["toolCompensation"] = toolCompensation;
+    Json list = Json::array();
+    for (const MillingCamLayer& l : layers)
+        list.push_back(l.toJson());
+    out["layers"] = std::move(list);
+    return out;
+}
+
+core::Result<MillingCamProject> MillingCamProject::fromJson(const Json& object, const Translate& tr,
+                                                            const QDateTime& now)
+{
+    return json::guarded<MillingCamProject>("project", object, [&] {
+        MillingCamProject p;
+        const auto name = json::optionalText(object, "name");
+        p.name = name ? *name : tr("fresa.op_contour");
+        p.workpieceWidth = json::optionalNumber(object, "workpieceWidth").value_or(100.0);
+        p.workpieceHeight = json::optionalNumber(object, "workpieceHeight").value_or(100.0);
+        p.workpieceDepth = json::optionalNumber(object, "workpieceDepth").value_or(20.0);
+        p.workOffset = json::optionalText(object, "workOffset").value_or("G54");
+        p.toolCompensation = json::optionalText(object, "toolCompensation").value_or("G41");
+        if (const Json* list = json::optionalList(object, "layers")) {
+            for (const Json& item : *list) {
+                auto layer = MillingCamLayer::fromJson(item, tr, now);
+                if (!layer)
+                    throw json::ReadError(layer.error());
+                p.layers.push_back(std::move(layer).value());
+            }
+        }
+        return p;
+    });
+}
+
+// --- title block -----------------------------------------------------------------------
+
+Json MillingCartiglio::toJson() const
+{
+    Json out = Json::object();
+    out["titolo"] = titolo;
+    out["numeroDis"] = numeroDis;
+    out["progetto"] = progetto;
+    out["disegnatoDa"] = disegnatoDa;
+    out["scala"] = scala;
+    out["materiale"] = materiale;
+    out["revisione"] = revisione;
+    out["note"] = note;
+    out["logoPath"] = json::orNull(logoPath);
+    return out;
+}
+
+core::Result<MillingCartiglio> MillingCartiglio::fromJson(const Json& object)
+{
+    return json::guarded<MillingCartiglio>("title block", object, [&] {
+        MillingCartiglio c;
+        c.titolo = json::optionalText(object, "titolo").value_or("");
+        c.numeroDis = json::optionalText(object, "numeroDis").value_or("");
+        c.progetto = json::optionalText(object, "progetto").value_or("");
+        c.disegnatoDa = json::optionalText(object, "disegnatoDa").value_or("");
+        c.scala = json::optionalText(object, "scala").value_or("1:1");
+        c.materiale = json::optionalText(object, "materiale").value_or("");
+        c.revisione = json::optionalText(object, "revisione").value_or("A");
+        c.note = json::optionalText(object, "note").value_or("");
+        c.logoPath = json::optionalText(object, "logoPath");
+        return c;
+    });
+}
+
+// --- drawing ---------------------------------------------------------------------------
+
+Json MillingCadDrawing::toJson() const
+{
+    Json out = Json::object();
+    out["id"] = id;
+    out["name"] = name;
+    out["description"] = description;
+    out["createdAt"] = json::isoDateTime(createdAt);
+    out["modifiedAt"] = json::isoDateTime(modifiedAt);
+    out["imagePath"] = json::orNull(imagePath);
+    out["workpieceWidth"] = workpieceWidth;
+    out["workpieceHeight"] = workpieceHeight;
+    out["workpieceDepth"] = workpieceDepth;
+    out["dimensionsJson"] = dimensionsJson;
+    out["rawElementsJson"] = rawElementsJson;
+    if (cadProfileJson)
+        out["cadProfileJson"] = *cadProfileJson;
+    if (cartiglioJson)
+        out["cartiglioJson"] = *cartiglioJson;
+    out["canvasWidth"] = canvasWidth;
+    out["canvasHeight"] = canvasHeight;
+    return out;
+}
+
+core::Result<MillingCadDrawing> MillingCadDrawing::fromJson(const Json& object)
+{
+    return json::guarded<MillingCadDrawing>("drawing", object, [&] {
+        MillingCadDrawing d;
+        d.id = json::requiredText(object, "id");
+        d.name = json::requiredText(object, "name");
+        d.description = json::optionalText(object, "description").value_or("");
+        for (const auto& [key, field] :
+             {std::pair{"createdAt", &d.createdAt}, std::pair{"modifiedAt", &d.modifiedAt}}) {
+            const auto time = json::parseIsoDateTime(json::requiredText(object, key));
+            if (!time)
+                throw json::ReadError(std::string("\"") + key + "\" is not a date");
+            *field = *time;
+        }
+        d.imagePath = json::optionalText(object, "imagePath");
+        d.workpieceWidth = json::optionalNumber(object, "workpieceWidth").value_or(100.0);
+        d.workpieceHeight = json::optionalNumber(object, "workpieceHeight").value_or(100.0);
+        d.workpieceDepth = json::optionalNumber(object, "workpieceDepth").value_or(20.0);
+        if (const Json* list = json::optionalList(object, "dimensionsJson"))
+            d.dimensionsJson = *list;
+        if (const Json* list = json::optionalList(object, "rawElementsJson"))
+            d.rawElementsJson = *list;
+        if (const auto it = object.find("cadProfileJson"); it != object.end() && it->is_object())
+            d.cadProfileJson = *it;
+        if (const auto it = object.find("cartiglioJson"); it != object.end() && it->is_object())
+            d.cartiglioJson = *it;
+        d.canvasWidth = json::optionalNumber(object, "canvasWidth").value_or(400.0);
+        d.canvasHeight = json::optionalNumber(object, "canvasHeight").value_or(300.0);
+        return d;
+    });
+}
+
+std::vector<Json> exampleDrawingElements()
+{
+    struct Row {
+        int type;
+        std::uint32_t color;
+        double width;
+        std::vector<Point> mc;
+        std::optional<double> radius;
+    };
+    const std::vector<Row> rows{
+        {0, 0xFF607D8B, 0.8, {{0, 40}, {120, 40}}, std::nullopt},
+        {0, 0xFF607D8B, 0.8, {{60, 0}, {60, 80}}, std::nullopt},
+        {5, 0xFFFF9800, 2.0, {{33, 70}, {87, 70}}, 6.0},
+        {3, 0xFF4CAF50, 2.0, {{8, 26}, {34, 54}}, std::nullopt},
+        {3, 0xFF4CAF50, 2.0, {{86, 26}, {112, 54}}, std::nullopt},
+        {2, 0xFF2196F3, 2.5, {{60, 40}}, 16.0},
+        {2, 0xFFF44336, 1.5, {{16, 14}}, 4.0},
+        {2, 0xFFF44336, 1.5, {{104, 14}}, 4.0},
+        {2, 0xFFF44336, 1.5, {{104, 66}}, 4.0},
+        {2, 0xFFF44336, 1.5, {{16, 66}}, 4.0},
+    };
+    std::vector<Json> out;
+    for (const Row& r : rows) {
+        Json e = Json::object();
+        e["type"] = r.type;
+        e["color"] = r.color;
+        e["strokeWidth"] = r.width;
+        e["machineCoords"] = pointsJson(r.mc);
+        if (r.radius)
+            e["arcRadius"] = *r.radius;
+        out.push_back(std::move(e));
+    }
+    return out;
+}
+
+std::string sanitizeFileName(std::string_view text)
+{
+    std::string kept;
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x80 && (std::isalnum(c) || c == '_' || c == '-' || std::isspace(c)))
+            kept.push_back(ch);
+    }
+    const auto first = kept.find_first_not_of(" \t\n\r\f\v");
+    if (first == std::string::npos)
+        return {};
+    const auto last = kept.find_last_not_of(" \t\n\r\f\v");
+    std::string out = kept.substr(first, last - first + 1);
+    for (char& c : out)
+        if (c == ' ')
+            c = '_';
+    return out;
+}
+
+}  // namespace dorvilex::milling_cad

@@ -1,0 +1,278 @@
+#include "app/milling_cad/screens/MillingQPainterCanvas.h"
+
+#include <QPainterPath>
+#include <QPolygonF>
+
+#include <cmath>
+#include <numbers>
+
+namespace dorvilex::milling_cad {
+
+namespace {
+
+QColor qc(std::uint32_t argb) { return QColor::fromRgba(argb); }
+QPointF qp(Point p) { return {p.u, p.v}; }
+constexpr double degrees = 180.0 / std::numbers::pi;
+
+}  // namespace
+
+MillingQPainterCanvas::MillingQPainterCanvas(QPainter& painter) : m_painter(painter)
+{
+    m_painter.setRenderHint(QPainter::Antialiasing);
+    m_painter.setRenderHint(QPainter::TextAntialiasing);
+    if (QPaintDevice* device = m_painter.device())
+        m_ratio = device->devicePixelRatioF();
+}
+
+const QImage& MillingQPainterCanvas::sprite(double radius, std::uint32_t fill, const Stroke* ring)
+{
+    const std::uint32_t ringColor = ring ? ring->color : 0;
+    const double ringWidth = ring ? ring->width : 0.0;
+    for (const Sprite& s : m_sprites)
+        if (s.radius == radius && s.fill == fill && s.ringColor == ringColor && s.ringWidth == ringWidth)
+            return s.image;
+    const double half = radius + ringWidth + 1.0;
+    const int side = static_cast<int>(std::ceil(2.0 * half * m_ratio));
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    image.setDevicePixelRatio(m_ratio);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPointF c(side / m_ratio / 2.0, side / m_ratio / 2.0);
+    if (fill) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(qc(fill));
+        p.drawEllipse(c, radius, radius);
+    }
+    if (ring) {
+        p.setPen(QPen(qc(ring->color), ring->width));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(c, radius, radius);
+    }
+    p.end();
+    m_sprites.push_back({radius, fill, ringColor, ringWidth, std::move(image)});
+    return m_sprites.back().image;
+}
+
+void MillingQPainterCanvas::hatch(double x, double y, double w, double h, std::uint32_t color)
+{
+    if (w <= 0 || h <= 0)
+        return;
+    // Qt's diagonal pattern is the same family of lines, x + y constant and
+    // 8 px apart; the brush origin puts one through the corner.
+    QBrush brush(qc(color), Qt::BDiagPattern);
+    m_painter.save();
+    m_painter.setRenderHint(QPainter::Antialiasing, false);
+    m_painter.setBrushOrigin(QPointF(x, y));
+    m_painter.fillRect(QRectF(x, y, w, h), brush);
+    m_painter.restore();
+    m_penSet = false;
+}
+
+void MillingQPainterCanvas::hatchedRect(double x, double y, double w, double h, std::uint32_t fill,
+                                        std::uint32_t hatchColor)
+{
+    if (w <= 0 || h <= 0)
+        return;
+    // One opaque tile holds the ground and its share of the hatch: a single
+    // copy-fill instead of a fill and a blend over the whole plate.
+    const int period = std::max(1, static_cast<int>(std::lround(8 * m_ratio)));
+    const int thick = std::max(1, static_cast<int>(std::lround(m_ratio)));
+    const QColor ground = qc(fill), ink = qc(hatchColor);
+    const double a = ink.alphaF();
+    const QColor mixed = QColor::fromRgbF(ground.redF() * (1 - a) + ink.redF() * a,
+                                          ground.greenF() * (1 - a) + ink.greenF() * a,
+                                          ground.blueF() * (1 - a) + ink.blueF() * a, ground.alphaF());
+    QImage tile(period, period, QImage::Format_ARGB32_Premultiplied);
+    for (int j = 0; j < period; ++j)
+        for (int i = 0; i < period; ++i)
+            tile.setPixelColor(i, j, (i + j) % period < thick ? mixed : ground);
+    QBrush brush(tile);
+    // The tile is in device pixels; the brush works in logical ones.
+    brush.setTransform(QTransform::fromScale(1 / m_ratio, 1 / m_ratio));
+    m_painter.save();
+    m_painter.setRenderHint(QPainter::Antialiasing, false);
+    m_painter.setBrushOrigin(QPointF(x, y));
+    m_painter.fillRect(QRectF(x, y, w, h), brush);
+    m_painter.restore();
+    m_penSet = false;
+}
+
+void MillingQPainterCanvas::crispLine(Point a, Point b, const Stroke& stroke)
+{
+    // Grid and axes are axis-parallel: a one-pixel rectangle is the
+    // cheapest line there is.
+    const double t = std::max(1.0 / m_ratio, std::round(stroke.width * m_ratio) / m_ratio);
+    if (a.u == b.u) {
+        const double x = std::round(a.u * m_ratio) / m_ratio;
+        m_painter.fillRect(QRectF(x, std::min(a.v, b.v), t, std::abs(b.v - a.v)), qc(stroke.color));
+        return;
+    }
+    if (a.v == b.v) {
+        const double y = std::round(a.v * m_ratio) / m_ratio;
+        m_painter.fillRect(QRectF(std::min(a.u, b.u), y, std::abs(b.u - a.u), t), qc(stroke.color));
+        return;
+    }
+    line(a, b, stroke);
+}
+
+QFont MillingQPainterCanvas::font(double pixelSize, int weight) const
+{
+    QFont f = m_painter.font();
+    f.setPixelSize(std::max(1, static_cast<int>(std::lround(pixelSize))));
+    f.setWeight(static_cast<QFont::Weight>(weight));
+    return f;
+}
+
+const QStaticText& MillingQPainterCanvas::layout(const std::string& text, double pixelSize, int weight)
+{
+    const QString key = QString::number(pixelSize) + QLatin1Char('/') + QString::number(weight)
+                        + QLatin1Char('/') + QString::fromStdString(text);
+    auto it = m_layouts.find(key);
+    if (it == m_layouts.end()) {
+        QStaticText laid(QString::fromStdString(text));
+        laid.setTextFormat(Qt::PlainText);
+        laid.prepare(QTransform(), font(pixelSize, weight));
+        it = m_layouts.insert(key, laid);
+    }
+    return *it;
+}
+
+void MillingQPainterCanvas::usePen(const Stroke& stroke)
+{
+    // Runs of lines share a stroke: the pen is set once for them.
+    if (m_penSet && m_pen.color == stroke.color && m_pen.width == stroke.width
+        && m_pen.roundCap == stroke.roundCap)
+        return;
+    m_penSet = true;
+    m_pen = stroke;
+    QPen pen(qc(stroke.color), stroke.width);
+    pen.setCapStyle(stroke.roundCap ? Qt::RoundCap : Qt::FlatCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    m_painter.setPen(pen);
+    m_painter.setBrush(Qt::NoBrush);
+}
+
+void MillingQPainterCanvas::fillRect(double x, double y, double w, double h, std::uint32_t color)
+{
+    m_painter.fillRect(QRectF(x, y, w, h), qc(color));
+}
+
+void MillingQPainterCanvas::line(Point a, Point b, const Stroke& stroke)
+{
+    usePen(stroke);
+    m_painter.drawLine(qp(a), qp(b));
+}
+
+void MillingQPainterCanvas::polyline(const std::vector<Point>& points, bool closed, const Stroke& stroke)
+{
+    usePen(stroke);
+    QPolygonF poly;
+    poly.reserve(static_cast<qsizetype>(points.size()));
+    for (const Point& p : points)
+        poly << qp(p);
+    if (closed)
+        m_painter.drawPolygon(poly);
+    else
+        m_painter.drawPolyline(poly);
+}
+
+void MillingQPainterCanvas::arc(Point c, double r, double start, double sweep, const Stroke& stroke)
+{
+    usePen(stroke);
+    // Qt counts angles counter-clockwise on screen, ours grow towards +y.
+    const QRectF box(c.u - r, c.v - r, 2 * r, 2 * r);
+    m_painter.drawArc(box, static_cast<int>(std::lround(-start * degrees * 16)),
+                      static_cast<int>(std::lround(-sweep * degrees * 16)));
+}
+
+namespace {
+
+constexpr double largestSprite = 14.0;
+
+}  // namespace
+
+void MillingQPainterCanvas::ring(Point c, double r, const Stroke& stroke)
+{
+    if (r <= largestSprite) {
+        stamp(sprite(r, 0, &stroke), c);
+        return;
+    }
+    usePen(stroke);
+    m_painter.drawEllipse(qp(c), r, r);
+}
+
+void MillingQPainterCanvas::stamp(const QImage& s, Point c)
+{
+    // On whole device pixels: the stamp is copied, not resampled.
+    const QSizeF size = s.deviceIndependentSize();
+    const double x = std::round((c.u - size.width() / 2) * m_ratio) / m_ratio;
+    const double y = std::round((c.v - size.height() / 2) * m_ratio) / m_ratio;
+    m_painter.drawImage(QPointF(x, y), s);
+}
+
+void MillingQPainterCanvas::marker(Point c, double r, std::uint32_t fill, const Stroke& ring)
+{
+    if (r > largestSprite) {
+        MillingCanvas::marker(c, r, fill, ring);
+        return;
+    }
+    stamp(sprite(r, fill, &ring), c);
+}
+
+void MillingQPainterCanvas::slot(Point p0, Point p1, double r, const Stroke& stroke)
+{
+    const double len = std::hypot(p1.u - p0.u, p1.v - p0.v);
+    if (len < 0.001) {
+        this->ring(p0, r, stroke);
+        return;
+    }
+    // One path for the whole outline: one stroke instead of four.
+    const double a = std::atan2(p1.v - p0.v, p1.u - p0.u) * degrees;
+    QPainterPath path;
+    path.arcMoveTo(QRectF(p1.u - r, p1.v - r, 2 * r, 2 * r), 90 - a);
+    path.arcTo(QRectF(p1.u - r, p1.v - r, 2 * r, 2 * r), 90 - a, -180);
+    path.arcTo(QRectF(p0.u - r, p0.v - r, 2 * r, 2 * r), -90 - a, -180);
+    path.closeSubpath();
+    usePen(stroke);
+    m_painter.drawPath(path);
+}
+
+void MillingQPainterCanvas::fillCircle(Point c, double r, std::uint32_t color)
+{
+    if (r <= largestSprite) {
+        stamp(sprite(r, color, nullptr), c);
+        return;
+    }
+    m_painter.setPen(Qt::NoPen);
+    m_painter.setBrush(qc(color));
+    m_painter.drawEllipse(qp(c), r, r);
+    m_painter.setBrush(Qt::NoBrush);
+    m_penSet = false;
+}
+
+void MillingQPainterCanvas::strokeRect(double x, double y, double w, double h, const Stroke& stroke)
+{
+    usePen(stroke);
+    m_painter.drawRect(QRectF(x, y, w, h));
+}
+
+void MillingQPainterCanvas::text(Point at, const std::string& text, double pixelSize, int weight,
+                                 std::uint32_t color, TextAnchor anchor)
+{
+    const QStaticText& laid = layout(text, pixelSize, weight);
+    const QSizeF size = laid.size();
+    QPointF topLeft = qp(at);
+    if (anchor == TextAnchor::centre)
+        topLeft -= QPointF(size.width() / 2, size.height() / 2);
+    else if (anchor == TextAnchor::rightMiddle)
+        topLeft -= QPointF(size.width(), size.height() / 2);
+    m_painter.save();
+    m_painter.setFont(font(pixelSize, weight));
+    m_painter.setPen(qc(color));
+    m_painter.drawStaticText(topLeft, laid);
+    m_painter.restore();
+    m_penSet = false;
+}
+
+}  // namespace dorvilex::milling_cad

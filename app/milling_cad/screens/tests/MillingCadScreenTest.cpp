@@ -1,0 +1,276 @@
+// The milling editor's screen as a user runs it: drawing with the mouse,
+// the menu, saving and reopening, the recovery offer, and leaving.
+
+#include "app/milling_cad/screens/MillingCadScreen.h"
+
+#include "tests/support/TestServices.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace dorvilex::milling_cad {
+namespace {
+
+using namespace std::chrono_literals;
+
+template <typename T>
+T* openDialog(QWidget* within, const char* name)
+{
+    QApplication::processEvents();
+    for (QDialog* d : within->findChildren<QDialog*>(QString::fromUtf8(name)))
+        if (d->isVisible())
+            return qobject_cast<T*>(d);
+    return nullptr;
+}
+
+struct ScreenFixture : ::testing::Test {
+    dorvilex::testing::TestServices services;
+    std::unique_ptr<MillingCadScreen> screen;
+    int closes = 0;
+    QByteArray lastPdf;
+    QString lastPdfName;
+
+    void SetUp() override
+    {
+        services.clock.setWallTime(QDateTime(QDate(2026, 3, 5), QTime(10, 0), Qt::UTC));
+        start();
+    }
+    void start()
+    {
+        MillingCadScreenEnv env;
+        env.close = [this] { ++closes; };
+        env.sharePdf = [this](const QByteArray& pdf, const QString& name) {
+            lastPdf = pdf;
+            lastPdfName = name;
+        };
+        screen = std::make_unique<MillingCadScreen>(services, 100, 100, 20, env);
+        screen->resize(1100, 820);
+        screen->show();
+        QApplication::processEvents();
+    }
+    MillingCadEditor& ed() { return screen->editor(); }
+    QPoint at(double x, double y)
+    {
+        const Point p = ed().worldToScreen({x, y});
+        return {int(std::lround(p.u)), int(std::lround(p.v))};
+    }
+    void click(double x, double y) { QTest::mouseClick(screen->canvas(), Qt::LeftButton, {}, at(x, y)); }
+    void drag(QPoint from, QPoint to)
+    {
+        QWidget* c = screen->canvas();
+        QTest::mousePress(c, Qt::LeftButton, {}, from);
+        for (int i = 1; i <= 5; ++i) {
+            const QPoint p = from + (to - from) * i / 5;
+            QMouseEvent move(QEvent::MouseMove, p, c->mapToGlobal(p), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(c, &move);
+        }
+        QTest::mouseRelease(c, Qt::LeftButton, {}, to);
+    }
+    void saveAs(const QString& name)
+    {
+        auto* dialog = openDialog<QDialog>(screen.get(), "saveDialog");
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QLineEdit*>(QStringLiteral("saveName"))->setText(name);
+        dialog->findChild<QPushButton*>(QStringLiteral("save"))->click();
+        QApplication::processEvents();
+    }
+};
+
+TEST_F(ScreenFixture, APlateIsDrawnWithTheMouseThroughTheMenusTools)
+{
+    screen->runCommand(QStringLiteral("rectangle"));
+    click(10, 10);
+    click(90, 70);
+    screen->runCommand(QStringLiteral("circle"));
+    click(30, 40);
+    click(36, 40);
+    screen->runCommand(QStringLiteral("slot"));
+    click(60, 40);
+    click(80, 40);
+    screen->runCommand(QStringLiteral("line"));
+    click(15, 80);
+    click(85, 80);
+    click(85, 80);
+    ASSERT_EQ(ed().elements.size(), 4u);
+    EXPECT_EQ(ed().project.layers.size(), 4u);
+    EXPECT_NEAR((*ed().elements[0].machineCoords)[1].u, 90.0, 1e-9);
+    EXPECT_NEAR(*ed().elements[1].arcRadius, 6.0, 0.2);
+
+    // The arc through its dialog.
+    screen->runCommand(QStringLiteral("arc"));
+    click(20, 20);
+    click(40, 20);
+    auto* arc = openDialog<QDialog>(screen.get(), "arcDialog");
+    ASSERT_NE(arc, nullptr);
+    EXPECT_EQ(arc->findChild<QLineEdit*>(QStringLiteral("arcRadius"))->text(), QStringLiteral("10.01"));
+    arc->findChild<QLineEdit*>(QStringLiteral("arcRadius"))->setText(QStringLiteral("12,5"));
+    arc->findChild<QPushButton*>(QStringLiteral("confirm"))->click();
+    QApplication::processEvents();
+    ASSERT_EQ(ed().elements.size(), 5u);
+    EXPECT_EQ(*ed().elements[4].arcRadius, 12.5);
+
+    // A drag of the select tool moves the rectangle by 10 mm.
+    screen->runCommand(QStringLiteral("select"));
+    drag(at(50, 10), at(50, 20));
+    EXPECT_NEAR((*ed().elements[0].machineCoords)[0].v, 20.0, 0.2);
+    ed().undo();
+    EXPECT_NEAR((*ed().elements[0].machineCoords)[0].v, 10.0, 1e-9);
+}
+
+TEST_F(ScreenFixture, TheMenuHasItsEntriesEnabledByTheDrawing)
+{
+    std::unique_ptr<QMenu> menu(screen->buildMenu());
+    QStringList values;
+    std::map<QString, bool> enabled;
+    for (QAction* a : menu->actions())
+        if (a->data().isValid()) {
+            values << a->data().toString();
+            enabled[a->data().toString()] = a->isEnabled();
+        }
+    EXPECT_EQ(values, (QStringList{"home",        "tornio",
+                                   "back",        "select",
+                                   "marquee",     "pan",
+                                   "line",        "arc",
+                                   "circle",      "rectangle",
+                                   "slot",        "dimension",
+                                   "scissors",    "snapPoint",
+                                   "new_drawing", "open",
+                                   "save",        "save_as",
+                                   "generate",    "print",
+                                   "tutorial",    "delete_selected",
+                                   "delete"}));
+    EXPECT_FALSE(enabled["save_as"]);
+    EXPECT_FALSE(enabled["print"]);
+    EXPECT_FALSE(enabled["delete"]);
+    EXPECT_TRUE(enabled["save"]);
+    EXPECT_NE(menu->findChild<QWidget*>(QStringLiteral("eraserEntry")), nullptr);
+    // The eraser's shape switch changes the shape, not the tool.
+    menu->findChild<QToolButton*>(QStringLiteral("eraserShape"))->click();
+    EXPECT_FALSE(ed().eraserRound);
+    EXPECT_EQ(ed().tool, MillingDrawingTool::line);
+}
+
+TEST_F(ScreenFixture, SavedDrawingsReopenAfterARestartAndOpeningOverWorkAsks)
+{
+    screen->runCommand(QStringLiteral("rectangle"));
+    click(10, 10);
+    click(50, 50);
+    screen->runCommand(QStringLiteral("save"));
+    saveAs(QStringLiteral("Piastra A"));
+    ASSERT_TRUE(ed().drawingId.has_value());
+    EXPECT_FALSE(ed().dirty);
+    const QString png
+        = *screen->session().store().folder() + "/" + QString::fromStdString(*ed().drawingId) + ".png";
+    EXPECT_TRUE(QFileInfo::exists(png));
+
+    // Save as: a copy with its own id.
+    const std::string firstId = *ed().drawingId;
+    screen->runCommand(QStringLiteral("save_as"));
+    saveAs(QStringLiteral("Piastra B"));
+    EXPECT_NE(*ed().drawingId, firstId);
+    EXPECT_EQ(screen->session().savedDrawings().size(), 2u);
+
+    // A restart, some unsaved work, then open: asked, and undoable.
+    screen.reset();
+    start();
+    screen->runCommand(QStringLiteral("line"));
+    click(10, 90);
+    click(60, 90);
+    screen->runCommand(QStringLiteral("open"));
+    auto* sheet = openDialog<QDialog>(screen.get(), "openSheet");
+    ASSERT_NE(sheet, nullptr);
+    const auto tiles = sheet->findChildren<QPushButton*>(QStringLiteral("drawingTile"));
+    ASSERT_EQ(tiles.size(), 2);
+    tiles[1]->click();  // the older one, "Piastra A"
+    auto* ask = openDialog<QDialog>(screen.get(), "replaceDialog");
+    ASSERT_NE(ask, nullptr);
+    ask->findChild<QPushButton*>(QStringLiteral("confirm"))->click();
+    QApplication::processEvents();
+    EXPECT_EQ(ed().drawingName, "Piastra A");
+    ASSERT_EQ(ed().elements.size(), 1u);
+    EXPECT_EQ(ed().elements[0].type, ElementType::rectangle);
+    ed().undo();
+    EXPECT_EQ(ed().elements[0].type, ElementType::line);
+}
+
+TEST_F(ScreenFixture, TheRecoveryIsOfferedAfterAKilledSessionAndStaysUnsaved)
+{
+    screen->runCommand(QStringLiteral("line"));
+    click(10, 10);
+    click(60, 10);
+    // Killed before the 3 s auto-save: nothing but what the flush wrote.
+    services.clock.advance(3s);
+    ASSERT_TRUE(QFileInfo::exists(*screen->session().store().folder() + "/milling_drawing_recovery.json"));
+    screen.reset();
+    services.clock.advance(10min);
+    start();
+    auto* offer = openDialog<QDialog>(screen.get(), "restoreDialog");
+    ASSERT_NE(offer, nullptr);
+    offer->findChild<QPushButton*>(QStringLiteral("yes"))->click();
+    QApplication::processEvents();
+    EXPECT_EQ(ed().elements.size(), 1u);
+    EXPECT_TRUE(ed().dirty);
+    screen->requestExit();
+    auto* unsaved = openDialog<QDialog>(screen.get(), "unsavedDialog");
+    ASSERT_NE(unsaved, nullptr) << "restored work is not lost on leave";
+    unsaved->findChild<QPushButton*>(QStringLiteral("cancel"))->click();
+    EXPECT_EQ(closes, 0);
+}
+
+TEST_F(ScreenFixture, TheLogoAndBackRunTheUnsavedCheck)
+{
+    screen->runCommand(QStringLiteral("line"));
+    click(10, 10);
+    click(60, 10);
+    screen->findChild<QToolButton*>(QStringLiteral("millingCadLogo"))->click();
+    auto* unsaved = openDialog<QDialog>(screen.get(), "unsavedDialog");
+    ASSERT_NE(unsaved, nullptr);
+    unsaved->findChild<QPushButton*>(QStringLiteral("discard"))->click();
+    QApplication::processEvents();
+    EXPECT_EQ(closes, 1);
+    EXPECT_FALSE(QFileInfo::exists(*screen->session().store().folder() + "/milling_drawing_recovery.json"));
+    // Home asks as well, and goes home only after the answer.
+    int homes = 0;
+    MillingCadScreenEnv env;
+    env.close = [this] { ++closes; };
+    env.openHome = [&homes] { ++homes; };
+    screen->setEnvironment(env);
+    screen->runCommand(QStringLiteral("line"));
+    click(10, 30);
+    click(60, 30);
+    screen->runCommand(QStringLiteral("home"));
+    EXPECT_EQ(homes, 0);
+    auto* again = openDialog<QDialog>(screen.get(), "unsavedDialog");
+    ASSERT_NE(again, nullptr);
+    again->findChild<QPushButton*>(QStringLiteral("discard"))->click();
+    QApplication::processEvents();
+    EXPECT_EQ(homes, 1);
+    // With nothing unsaved "back" closes at once.
+    screen->session().newDrawing();
+    screen->runCommand(QStringLiteral("back"));
+    EXPECT_EQ(closes, 2);
+}
+
+TEST_F(ScreenFixture, PrintHandsOnANamedPdf)
+{
+    screen->runCommand(QStringLiteral("circle"));
+    click(50, 50);
+    click(60, 50);
+    screen->runCommand(QStringLiteral("print"));
+    EXPECT_TRUE(lastPdf.startsWith("%PDF"));
+    // The untranslated key stands for the title here, its dots dropped.
+    EXPECT_EQ(lastPdfName, QStringLiteral("fresacadcam_defaultDrawingTitle_fresatrice.pdf"));
+}
+
+}  // namespace
+}  // namespace dorvilex::milling_cad

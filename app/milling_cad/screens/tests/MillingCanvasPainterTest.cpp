@@ -1,0 +1,261 @@
+// The milling canvas painter's steps, read back from a recording canvas.
+
+#include "app/milling_cad/screens/MillingCadCanvasPainter.h"
+#include "app/milling_cad/screens/MillingQPainterCanvas.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+using namespace dorvilex::milling_cad;
+
+namespace {
+
+struct Call {
+    std::string kind;
+    std::vector<double> numbers;
+    std::string text;
+    std::uint32_t color = 0;
+};
+
+// Every call as its kind, numbers and colour.
+class Recording final : public MillingCanvas {
+public:
+    std::vector<Call> calls;
+    void fillRect(double x, double y, double w, double h, std::uint32_t c) override
+    {
+        calls.push_back({"fillRect", {x, y, w, h}, {}, c});
+    }
+    void line(Point a, Point b, const Stroke& s) override
+    {
+        calls.push_back({"line", {a.u, a.v, b.u, b.v, s.width}, {}, s.color});
+    }
+    void polyline(const std::vector<Point>& p, bool closed, const Stroke& s) override
+    {
+        calls.push_back({closed ? "polygon" : "polyline", {double(p.size()), s.width}, {}, s.color});
+    }
+    void arc(Point c, double r, double a, double sweep, const Stroke& s) override
+    {
+        calls.push_back({"arc", {c.u, c.v, r, a, sweep, s.width}, {}, s.color});
+    }
+    void ring(Point c, double r, const Stroke& s) override
+    {
+        calls.push_back({"ring", {c.u, c.v, r, s.width}, {}, s.color});
+    }
+    void fillCircle(Point c, double r, std::uint32_t color) override
+    {
+        calls.push_back({"dot", {c.u, c.v, r}, {}, color});
+    }
+    void strokeRect(double x, double y, double w, double h, const Stroke& s) override
+    {
+        calls.push_back({"strokeRect", {x, y, w, h}, {}, s.color});
+    }
+    void text(Point at, const std::string& t, double px, int, std::uint32_t c, TextAnchor) override
+    {
+        calls.push_back({"text", {at.u, at.v, px}, t, c});
+    }
+    void hatch(double x, double y, double w, double h, std::uint32_t c) override
+    {
+        calls.push_back({"hatch", {x, y, w, h}, {}, c});
+    }
+    std::vector<Call> of(const std::string& kind) const
+    {
+        std::vector<Call> out;
+        for (const Call& c : calls)
+            if (c.kind == kind)
+                out.push_back(c);
+        return out;
+    }
+    std::vector<std::string> texts() const
+    {
+        std::vector<std::string> out;
+        for (const Call& c : of("text"))
+            out.push_back(c.text);
+        return out;
+    }
+};
+
+struct Painter : ::testing::Test {
+    MillingCadEditor ed{100, 100, 20, {}};
+    Recording canvas;
+    void SetUp() override { ed.layoutView(1000, 700); }
+    void paint() { MillingCadCanvasPainter(ed).paint(canvas, 1000, 700); }
+    bool hasText(const std::string& t) const
+    {
+        const auto all = canvas.texts();
+        return std::find(all.begin(), all.end(), t) != all.end();
+    }
+};
+
+TEST_F(Painter, GroundPlateAndAxesComeFirst)
+{
+    // The origin at the canvas's left edge: the ruler starts at 0.
+    ed.pan = {-60, 0};
+    ed.layoutView(1000, 700);
+    paint();
+    ASSERT_FALSE(canvas.calls.empty());
+    EXPECT_EQ(canvas.calls[0].kind, "fillRect");
+    EXPECT_EQ(canvas.calls[0].color, 0xFFFFFFFFu);
+    // The plate from (0, 20) to (620, 640).
+    bool plate = false;
+    for (const Call& c : canvas.of("fillRect"))
+        plate |= c.color == 0xFFE3F2FDu && c.numbers == std::vector<double>{0, 20, 620, 620};
+    EXPECT_TRUE(plate);
+    const auto hatch = canvas.of("hatch");
+    ASSERT_EQ(hatch.size(), 1u);
+    EXPECT_EQ(hatch[0].numbers, (std::vector<double>{0, 20, 620, 620}));
+    EXPECT_EQ(hatch[0].color, withAlpha(plateBlue, 0.08));
+    // Ruler every 25 mm with a 5 mm grid: 25, 50 … along both axes.
+    EXPECT_TRUE(hasText("25"));
+    EXPECT_TRUE(hasText("100"));
+    EXPECT_TRUE(hasText("X"));
+    EXPECT_TRUE(hasText("Y"));
+}
+
+TEST_F(Painter, AGridOfHalfMillimetresWritesRulerValuesWithOneDecimal)
+{
+    ed.pan = {-60, 0};
+    ed.layoutView(1000, 700);
+    ed.gridStep = 0.5;
+    paint();
+    EXPECT_TRUE(hasText("2.5"));
+    EXPECT_TRUE(hasText("5"));
+}
+
+TEST_F(Painter, WithTheOriginOffTheCanvasNoAxisLineIsDrawn)
+{
+    ed.pan = {-2000, 2000};
+    ed.layoutView(1000, 700);
+    paint();
+    for (const Call& c : canvas.of("line"))
+        EXPECT_NE(c.color, axisGray) << "an axis line";
+}
+
+TEST_F(Painter, ASelectedAndMarkedElementIsRedAndThreeWider)
+{
+    MillingCadElement line;
+    line.machineCoords = std::vector<Point>{{10, 10}, {50, 10}};
+    ed.relayoutElement(line);
+    ed.addElement(line);
+    ed.selectedIndex = 0;
+    ed.eraserMarks = {0};
+    paint();
+    bool found = false;
+    for (const Call& c : canvas.of("line"))
+        found |= c.color == eraserRed && c.numbers[4] == 5.0;
+    EXPECT_TRUE(found);
+}
+
+TEST_F(Painter, AnArcWithEqualAnglesIsAFullCircleTurningByItsFlag)
+{
+    MillingCadElement arc;
+    arc.type = ElementType::arc;
+    arc.centre = Point{300, 300};
+    arc.arcRadius = 10;
+    arc.arcStartAngle = 1.0;
+    arc.arcEndAngle = 1.0;
+    arc.arcClockwise = true;
+    ed.elements.push_back(arc);
+    paint();
+    const auto arcs = canvas.of("arc");
+    ASSERT_EQ(arcs.size(), 1u);
+    EXPECT_NEAR(arcs[0].numbers[4], -2 * std::numbers::pi, 1e-12);
+    EXPECT_NEAR(arcs[0].numbers[2], 62.0, 1e-12);
+}
+
+TEST_F(Painter, SelectedCircleAndArcGetTheirLargeDots)
+{
+    MillingCadElement circle;
+    circle.type = ElementType::circle;
+    circle.machineCoords = std::vector<Point>{{50, 50}};
+    circle.arcRadius = 5;
+    ed.relayoutElement(circle);
+    ed.elements.push_back(circle);
+    ed.selectedIndex = 0;
+    paint();
+    int big = 0;
+    for (const Call& c : canvas.of("dot"))
+        big += c.numbers[2] == 7.0 ? 1 : 0;
+    EXPECT_EQ(big, 1);
+}
+
+TEST_F(Painter, DimensionsShowTheirLabelOrValueAndTolerance)
+{
+    MillingCadDimension a;
+    a.start = {0, 90};
+    a.end = {40, 90};
+    a.value = 40;
+    a.tolerance = "±0.1";
+    MillingCadDimension b = a;
+    b.customLabel = "Ø12";
+    ed.dimensions = {a, b};
+    paint();
+    EXPECT_TRUE(hasText("40.00 mm"));
+    EXPECT_TRUE(hasText("Ø12"));
+    const auto texts = canvas.of("text");
+    double valueY = 0, toleranceY = 0;
+    for (const Call& c : texts) {
+        if (c.text == "40.00 mm")
+            valueY = c.numbers[1];
+        if (c.text == "±0.1")
+            toleranceY = c.numbers[1];
+    }
+    EXPECT_DOUBLE_EQ(toleranceY - valueY, 14.0);
+}
+
+TEST_F(Painter, TheSquareEraserAndAShortSlotPreview)
+{
+    ed.tool = MillingDrawingTool::eraser;
+    ed.eraserRound = false;
+    ed.eraserCursor = Point{200, 200};
+    paint();
+    bool square = false;
+    for (const Call& c : canvas.of("strokeRect"))
+        square |= c.numbers == std::vector<double>{176, 176, 48, 48};
+    EXPECT_TRUE(square);
+
+    canvas.calls.clear();
+    ed.tool = MillingDrawingTool::slot;
+    ed.pendingPoint = Point{300, 300};
+    ed.cursorPoint = Point{310, 300};  // 10 px, under 5 mm = 31 px
+    paint();
+    bool ring = false;
+    for (const Call& c : canvas.of("ring"))
+        ring |= c.numbers[0] == 300 && c.numbers[2] == 31.0;
+    EXPECT_TRUE(ring);
+}
+
+TEST_F(Painter, ARectangleWithOnePointDrawsNothing)
+{
+    MillingCadElement r;
+    r.type = ElementType::rectangle;
+    r.points = {{10, 10}};
+    ed.elements.push_back(r);
+    paint();
+    EXPECT_TRUE(canvas.of("polygon").empty());
+}
+
+// On a real painter the hatch runs at 45°, every 8 px, from the plate's
+// corner; between its lines the plate shows its own colour.
+TEST_F(Painter, TheQPainterHatchLiesOnTheDiagonalsOfThePlate)
+{
+    QImage image(1000, 700, QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter p(&image);
+        MillingQPainterCanvas qcanvas(p);
+        MillingCadCanvasPainter(ed).paint(qcanvas, 1000, 700);
+    }
+    // Plate corner (60, 20): x + y = 80 + 8k is on a line.
+    const QColor plateColour(0xE3, 0xF2, 0xFD);
+    for (const QPoint onLine : {QPoint(300, 100 - 20 + 4), QPoint(400, 392)}) {
+        EXPECT_EQ((onLine.x() + onLine.y() - 80) % 8, 0);
+        EXPECT_NE(image.pixelColor(onLine).rgb(), plateColour.rgb()) << onLine.x() << "," << onLine.y();
+        EXPECT_EQ(image.pixelColor(onLine + QPoint(4, 0)).rgb(), plateColour.rgb());
+    }
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "app/core/base/Scheduler.h"
+#include "app/milling_cad/drawing/MillingCadEditor.h"
+#include "app/milling_cad/store/MillingDrawingStore.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace dorvilex::core {
+struct Services;
+}
+
+namespace dorvilex::milling_cad {
+
+struct RecoveryAge {
+    long long hours = 0;
+    long long minutes = 0;
+};
+// None from 24 hours on (not offered, not deleted).
+std::optional<RecoveryAge> recoveryAge(const QDateTime& savedAt, const QDateTime& now);
+// Fixed text: "<h> ore fa" from 60 minutes on, else "<m> min fa".
+std::string drawingAgeLabel(const RecoveryAge& age);
+
+// Puts a saved or recovered drawing into the editor: elements, dimensions,
+// plate, project (or layers rebuilt) and title block.
+void restoreMillingRecovery(MillingCadEditor& editor, const MillingRecoveryRecord& record,
+                            const std::function<void(const std::string&)>& log);
+
+// The editor with what it does beyond editing: the store, the 3 s
+// auto-save of the recovery copy, the recovery offer, saving, opening, the
+// example, new drawings and leaving. The screen asks the questions.
+class MillingCadSession {
+public:
+    MillingCadSession(const core::Services& services, double stockWidth, double stockHeight,
+                      double stockDepth, EditorHooks hooks = {});
+    MillingCadSession(const MillingCadSession&) = delete;
+    MillingCadSession& operator=(const MillingCadSession&) = delete;
+
+    static constexpr core::Milliseconds autosaveDelay{3000};
+
+    MillingCadEditor& editor() { return *m_editor; }
+    const MillingCadEditor& editor() const { return *m_editor; }
+    MillingDrawingStore& store() { return m_store; }
+
+    void markChanged();
+    bool autosavePending() const { return m_autosave.isActive(); }
+    void autosave();
+    // On close: a pending auto-save is written now, so the last seconds'
+    // changes are in the recovery copy.
+    void flushRecovery();
+
+    // The drawing as a record: what a save writes and the recovery keeps.
+    MillingRecoveryRecord record() const;
+    // "save" writes over the drawing's own id; "save as" makes a copy under a
+    // new id and the given name. The editor then holds the saved drawing.
+    core::Result<MillingCadDrawing> save(const std::string& name, const std::string& description, bool asCopy,
+                                         const std::optional<QByteArray>& previewPng = std::nullopt);
+    // The name the save dialog proposes.
+    std::string proposedName() const;
+    // The example entry first, then the saved drawings, newest first.
+    MillingCadDrawing exampleEntry() const;
+    std::vector<MillingCadDrawing> savedDrawings() const { return m_store.readIndex(); }
+    // Opening is an undo step; false (nothing changed) when it does not load.
+    bool open(const MillingCadDrawing& entry);
+    void loadExample();
+    // Whether opening or a new drawing must ask first.
+    bool hasUnsavedWork() const;
+    void newDrawing();
+    bool mustAskBeforeLeaving() const { return hasUnsavedWork(); }
+    // Leaving without a question, or after "discard": the copy goes.
+    void leaveWithoutSaving();
+
+    std::optional<RecoveryAge> recoveryOffer() const;
+    enum class RecoveryAnswer { restore, decline, screenClosed };
+    // Restore keeps the drawing marked unsaved: it is work not yet saved.
+    bool answerRecovery(RecoveryAnswer answer);
+
+private:
+    void log(const std::string& line) const;
+
+    const core::Services& m_services;
+    std::unique_ptr<MillingCadEditor> m_editor;
+    MillingDrawingStore m_store;
+    core::ScopedTimer m_autosave;
+};
+
+}  // namespace dorvilex::milling_cad

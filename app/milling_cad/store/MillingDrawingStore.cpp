@@ -1,0 +1,368 @@
+#include "app/milling_cad/store/MillingDrawingStore.h"
+
+#include "app/cad/records/DrawingFolders.h"
+#include "app/core/base/AtomicFile.h"
+#include "app/core/base/Scheduler.h"
+#include "app/core/services/Services.h"
+#include "app/projects/files/SafeJsonFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+
+#include <algorithm>
+
+namespace dorvilex::milling_cad {
+
+namespace {
+
+QByteArray compact(const Json& json) { return QByteArray::fromStdString(json.dump()); }
+
+// The resolved path stays in the folder: the ids are checked before, this
+// is the second fence.
+bool insideFolder(const QString& folder, const QString& path)
+{
+    const QString root = QDir::cleanPath(QFileInfo(folder).absoluteFilePath()) + QLatin1Char('/');
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath()).startsWith(root);
+}
+
+Json dimensionsJson(const std::vector<MillingCadDimension>& dimensions)
+{
+    Json out = Json::array();
+    for (const MillingCadDimension& d : dimensions)
+        out.push_back(d.toJson());
+    return out;
+}
+
+std::vector<MillingCadDimension> readDimensions(const Json* list)
+{
+    std::vector<MillingCadDimension> out;
+    if (!list)
+        return out;
+    for (const Json& item : *list) {
+        auto d = MillingCadDimension::fromJson(item);
+        if (!d)
+            throw json::ReadError(d.error());
+        out.push_back(std::move(d).value());
+    }
+    return out;
+}
+
+Json rawElementsJson(const MillingRecoveryRecord& r)
+{
+    Json out = Json::array();
+    if (r.rawElements)
+        for (const Json& e : *r.rawElements)
+            out.push_back(e);
+    return out;
+}
+
+}  // namespace
+
+MillingDrawingStore::MillingDrawingStore(const core::Services& services) : m_services(services) {}
+
+bool MillingDrawingStore::isDrawingId(std::string_view id)
+{
+    constexpr std::string_view prefix = "milling_";
+    if (!id.starts_with(prefix) || id.size() == prefix.size() || id.size() > prefix.size() + 19)
+        return false;
+    return std::all_of(id.begin() + prefix.size(), id.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+core::Result<QString> MillingDrawingStore::folder() const
+{
+    return cad::millingDrawingsDir(m_services.folders);
+}
+
+std::optional<QString> MillingDrawingStore::pathInFolder(const std::string& name) const
+{
+    const auto dir = folder();
+    if (!dir)
+        return std::nullopt;
+    const QString path = *dir + QLatin1Char('/') + QString::fromStdString(name);
+    if (!insideFolder(*dir, path))
+        return std::nullopt;
+    return path;
+}
+
+void MillingDrawingStore::log(const std::string& line) const { m_services.debugLog(line); }
+
+std::optional<Json> MillingDrawingStore::readJson(const QString& path, std::string* error) const
+{
+    QString readError;
+    const auto text = projects::readTextFile(path, &readError);
+    if (!text) {
+        *error = readError.toStdString();
+        return std::nullopt;
+    }
+    projects::JsonFileDecoded decoded = projects::decodeJsonFile(*text, path, m_services);
+    if (!decoded.ok()) {
+        *error = decoded.error.message;
+        return std::nullopt;
+    }
+    return std::move(*decoded.value);
+}
+
+std::vector<MillingCadDrawing> MillingDrawingStore::readIndex() const
+{
+    std::vector<MillingCadDrawing> out;
+    const auto path = pathInFolder(indexFileName);
+    if (!path || !QFileInfo::exists(*path))
+        return out;
+    const auto fail = [&](const std::string& why) {
+        log("Errore lettura indice disegni fresatrice: " + why);
+        return std::vector<MillingCadDrawing>{};
+    };
+    std::string error;
+    const auto value = readJson(*path, &error);
+    if (!value)
+        return fail(error);
+    if (!value->is_array())
+        return fail("the index is not a list");
+    // An entry that does not read is left out of the list (and kept in the
+    // file by the next save), not the whole list with it.
+    for (const Json& entry : *value) {
+        auto d = MillingCadDrawing::fromJson(entry);
+        if (!d) {
+            fail(d.error());
+            continue;
+        }
+        if (!isDrawingId(d->id)) {
+            fail("\"" + d->id + "\" is not a drawing id");
+            continue;
+        }
+        out.push_back(std::move(d).value());
+    }
+    std::stable_sort(out.begin(), out.end(), MillingCadDrawing::newestFirst);
+    return out;
+}
+
+std::optional<MillingCadDrawing> MillingDrawingStore::find(const std::string& id) const
+{
+    for (MillingCadDrawing& d : readIndex())
+        if (d.id == id)
+            return std::move(d);
+    return std::nullopt;
+}
+
+core::Result<MillingCadDrawing> MillingDrawingStore::save(const std::string& description,
+                                                          const std::optional<std::string>& givenId,
+                                                          const std::string& name,
+                                                          const MillingRecoveryRecord& content,
+                                                          const std::optional<QByteArray>& previewPng)
+{
+    using R = core::Result<MillingCadDrawing>;
+    m_services.breadcrumb(QStringLiteral("cad.save"));
+    const auto dir = folder();
+    if (!dir)
+        return R::failure(dir.error());
+    if (givenId && !isDrawingId(*givenId))
+        return R::failure("\"" + *givenId + "\" is not a drawing id");
+    const QDateTime now = m_services.scheduler.now();
+    // Two saves at once (two windows) must not each write back only their
+    // own change of the index.
+    QLockFile lock(*dir + QStringLiteral("/") + indexFileName + QStringLiteral(".lock"));
+    if (!lock.tryLock(5000))
+        return R::failure("the drawings index is in use");
+
+    MillingCadDrawing d;
+    d.createdAt = now;
+    if (givenId) {
+        d.id = *givenId;
+        if (const auto earlier = find(d.id))
+            d.createdAt = earlier->createdAt;
+    } else {
+        long long ms = now.toMSecsSinceEpoch();
+        // Two saves within one millisecond must not share a file.
+        while (QFileInfo::exists(*dir + QStringLiteral("/milling_%1.json").arg(ms)))
+            ++ms;
+        d.id = "milling_" + std::to_string(ms);
+    }
+    d.name = name;
+    d.description = description;
+    d.modifiedAt = now;
+    d.workpieceWidth = content.workpieceWidth;
+    d.workpieceHeight = content.workpieceHeight;
+    d.workpieceDepth = content.workpieceDepth;
+    d.dimensionsJson = dimensionsJson(content.dimensions);
+    d.rawElementsJson = rawElementsJson(content);
+    d.cadProfileJson = content.profile;
+    d.cartiglioJson = content.titleBlock;
+    d.canvasWidth = content.canvasWidth;
+    d.canvasHeight = content.canvasHeight;
+
+    std::optional<QByteArray> png = previewPng;
+    if (!png && !content.imagePath.empty()) {
+        QFile source(QString::fromStdString(content.imagePath));
+        if (source.exists() && source.open(QIODevice::ReadOnly))
+            png = source.readAll();
+    }
+    QString error;
+    if (png) {
+        const QString previewFile
+            = *dir + QLatin1Char('/') + QString::fromStdString(d.id) + QStringLiteral(".png");
+        if (!core::writeFileAtomic(previewFile, *png, &error))
+            return R::failure("preview: " + error.toStdString());
+        d.imagePath = previewFile.toStdString();
+    }
+    const QString file = *dir + QLatin1Char('/') + QString::fromStdString(d.id) + QStringLiteral(".json");
+    if (!insideFolder(*dir, file) || !core::writeFileAtomic(file, compact(d.toJson()), &error))
+        return R::failure(error.toStdString());
+
+    // The index: this drawing first, the others as they were.
+    Json index = Json::array();
+    index.push_back(d.toJson());
+    const QString indexPath = *dir + QLatin1Char('/') + indexFileName;
+    if (QFileInfo::exists(indexPath)) {
+        std::string readError;
+        if (const auto old = readJson(indexPath, &readError); old && old->is_array())
+            for (const Json& entry : *old)
+                if (!(entry.is_object() && entry.contains("id") && entry["id"] == d.id))
+                    index.push_back(entry);
+    }
+    if (!core::writeFileAtomic(indexPath, compact(index), &error))
+        return R::failure(error.toStdString());
+    log("Disegno fresatrice salvato: " + name + " (ID: " + d.id + ")");
+    return d;
+}
+
+std::optional<MillingRecoveryRecord> MillingDrawingStore::load(const std::string& id) const
+{
+    m_services.breadcrumb(QStringLiteral("cad.load"));
+    if (!isDrawingId(id)) {
+        log("Errore caricamento disegno fresatrice: \"" + id + "\" is not a drawing id");
+        return std::nullopt;
+    }
+    const auto path = pathInFolder(id + ".json");
+    if (!path || !QFileInfo::exists(*path))
+        return std::nullopt;
+    const auto fail = [&](const std::string& why) -> std::optional<MillingRecoveryRecord> {
+        log("Errore caricamento disegno fresatrice: " + why);
+        return std::nullopt;
+    };
+    std::string error;
+    const auto value = readJson(*path, &error);
+    if (!value)
+        return fail(error);
+    auto drawing = MillingCadDrawing::fromJson(*value);
+    if (!drawing)
+        return fail(drawing.error());
+    try {
+        MillingRecoveryRecord r;
+        // The preview is ours by the id, never a path the file names.
+        const auto preview = pathInFolder(id + ".png");
+        r.imagePath = preview && QFileInfo(*preview).isFile() ? preview->toStdString() : std::string();
+        r.dimensions = readDimensions(&drawing->dimensionsJson);
+        r.canvasWidth = drawing->canvasWidth;
+        r.canvasHeight = drawing->canvasHeight;
+        r.workpieceWidth = drawing->workpieceWidth;
+        r.workpieceHeight = drawing->workpieceHeight;
+        r.workpieceDepth = drawing->workpieceDepth;
+        if (!drawing->rawElementsJson.empty())
+            r.rawElements
+                = std::vector<Json>(drawing->rawElementsJson.begin(), drawing->rawElementsJson.end());
+        r.profile = drawing->cadProfileJson;
+        r.titleBlock = drawing->cartiglioJson;
+        r.drawingId = drawing->id;
+        r.drawingName = drawing->name;
+        return r;
+    } catch (const json::ReadError& e) {
+        return fail(e.what());
+    }
+}
+
+// --- recovery -------------------------------------------------------------------------
+
+void MillingDrawingStore::writeRecovery(const MillingRecoveryRecord& r)
+{
+    const auto path = pathInFolder(recoveryFileName);
+    if (!path) {
+        log("Auto-save fresatrice recovery fallito: " + folder().error());
+        return;
+    }
+    Json out = Json::object();
+    // UTC, so the age is right across a change of time zone or summer time.
+    out["savedAt"] = json::isoDateTime(m_services.scheduler.now().toUTC());
+    out["workpieceWidth"] = r.workpieceWidth;
+    out["workpieceHeight"] = r.workpieceHeight;
+    out["workpieceDepth"] = r.workpieceDepth;
+    out["canvasWidth"] = r.canvasWidth;
+    out["canvasHeight"] = r.canvasHeight;
+    out["dimensionsJson"] = dimensionsJson(r.dimensions);
+    out["rawElementsJson"] = rawElementsJson(r);
+    if (r.profile)
+        out["cadProfileJson"] = *r.profile;
+    if (r.titleBlock)
+        out["cartiglioJson"] = *r.titleBlock;
+    if (r.drawingId)
+        out["drawingId"] = *r.drawingId;
+    if (r.drawingName)
+        out["drawingName"] = *r.drawingName;
+    QString error;
+    if (!core::writeFileAtomic(*path, compact(out), &error))
+        log("Auto-save fresatrice recovery fallito: " + error.toStdString());
+}
+
+std::optional<MillingRecoveryRecord> MillingDrawingStore::readRecovery() const
+{
+    const auto path = pathInFolder(recoveryFileName);
+    if (!path || !QFileInfo::exists(*path))
+        return std::nullopt;
+    const auto fail = [&](const std::string& why) -> std::optional<MillingRecoveryRecord> {
+        log("Errore caricamento recovery fresatrice: " + why);
+        return std::nullopt;
+    };
+    std::string error;
+    const auto value = readJson(*path, &error);
+    if (!value)
+        return fail(error);
+    const Json& o = *value;
+    if (!o.is_object())
+        return fail("not a map");
+    try {
+        MillingRecoveryRecord r;
+        r.dimensions = readDimensions(json::optionalList(o, "dimensionsJson"));
+        if (const Json* raw = json::optionalList(o, "rawElementsJson"); raw && !raw->empty())
+            r.rawElements = std::vector<Json>(raw->begin(), raw->end());
+        if (const auto it = o.find("cadProfileJson"); it != o.end() && it->is_object())
+            r.profile = *it;
+        if (const auto it = o.find("cartiglioJson"); it != o.end() && it->is_object())
+            r.titleBlock = *it;
+        r.canvasWidth = json::optionalNumber(o, "canvasWidth").value_or(400.0);
+        r.canvasHeight = json::optionalNumber(o, "canvasHeight").value_or(300.0);
+        r.workpieceWidth = json::optionalNumber(o, "workpieceWidth").value_or(100.0);
+        r.workpieceHeight = json::optionalNumber(o, "workpieceHeight").value_or(100.0);
+        r.workpieceDepth = json::optionalNumber(o, "workpieceDepth").value_or(20.0);
+        // An id that is not ours is dropped: a later save makes a new drawing.
+        if (auto id = json::optionalText(o, "drawingId"); id && isDrawingId(*id))
+            r.drawingId = std::move(id);
+        r.drawingName = json::optionalText(o, "drawingName");
+        return r;
+    } catch (const json::ReadError& e) {
+        return fail(e.what());
+    }
+}
+
+std::optional<QDateTime> MillingDrawingStore::recoveryTime() const
+{
+    const auto path = pathInFolder(recoveryFileName);
+    if (!path || !QFileInfo::exists(*path))
+        return std::nullopt;
+    std::string error;
+    const auto value = readJson(*path, &error);
+    if (!value || !value->is_object())
+        return std::nullopt;
+    const auto it = value->find("savedAt");
+    if (it == value->end() || !it->is_string())
+        return std::nullopt;
+    return json::parseIsoDateTime(it->get<std::string>());
+}
+
+void MillingDrawingStore::deleteRecovery()
+{
+    if (const auto path = pathInFolder(recoveryFileName))
+        QFile::remove(*path);
+}
+
+}  // namespace dorvilex::milling_cad

@@ -1,0 +1,113 @@
+// Renders the printer's projects page, the mini-slicer (while slicing and
+// with its summary) and the Marlin code reference to PNG files, for a look
+// by eye:
+//   printer_screen_shots <out-dir> <lang> <light|dark>
+#include "app/core/crash/CrashReporting.h"
+#include "app/core/services/Services.h"
+#include "app/printer/projects_screens/PrinterProjectsScreen.h"
+#include "app/printer/reference/MarlinCodeReferenceScreen.h"
+#include "app/printer/slicer_screens/MiniSlicerDialog.h"
+#include "app/ui/widgets/AppTheme.h"
+#include "app/ui/widgets/JobProgressBar.h"
+#include "tests/support/TestServices.h"
+#include "tools/shots/ShotTool.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <cmath>
+
+using namespace dorvilex;
+
+namespace {
+
+// A cylinder of `n` sides, for a model with some body.
+printer::Mesh cylinder(double r, double h, int n)
+{
+    printer::Mesh m;
+    const auto put = [&](double x, double y, double z) { m.insert(m.end(), {x, y, z}); };
+    for (int i = 0; i < n; ++i) {
+        const double a0 = 2 * M_PI * i / n, a1 = 2 * M_PI * (i + 1) / n;
+        const double x0 = r * std::cos(a0), y0 = r * std::sin(a0), x1 = r * std::cos(a1),
+                     y1 = r * std::sin(a1);
+        put(0, 0, 0), put(x1, y1, 0), put(x0, y0, 0);
+        put(0, 0, h), put(x0, y0, h), put(x1, y1, h);
+        put(x0, y0, 0), put(x1, y1, 0), put(x1, y1, h);
+        put(x0, y0, 0), put(x1, y1, h), put(x0, y0, h);
+    }
+    return m;
+}
+
+void grab(QWidget& w, const QString& path)
+{
+    w.show();
+    tools::settle(300);
+    w.grab().save(path);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const auto args = tools::readShotArgs(argc, argv);
+    if (!args)
+        return 2;
+    tools::ShotHome home(*args);
+    app.setLayoutDirection(home.l10n().layoutDirection());
+    core::Scheduler& clock = core::defaultScheduler();
+    core::CrashReporting reporter(clock);
+    core::Services services = testing::servicesOver(clock, home.prefs(), reporter);
+    services.translator = [](const QString& key, const core::TrArgs& a) { return core::tr(key, a); };
+    const QString suffix = args->lang + QLatin1Char('_') + args->theme;
+
+    tools::ShotWindow frame(home.prefs(), args->dark(), home.l10n().layoutDirection());
+    QWidget& page = frame.widget();
+
+    // The projects page with the demos and one saved program.
+    auto storage = std::make_shared<printer::PrinterProgramStorage>(
+        services, [](const QString&) -> std::optional<QString> {
+            return QStringLiteral("; DORVILEX KWP-800 - DEMO\n");
+        });
+    storage->save(QStringLiteral("Staffa a L"), QStringLiteral("G28\nG1 X10\n"));
+    printer::PrinterProjectsArgs pa;
+    pa.storage = storage;
+    pa.chooseExample = [](QWidget*) { return std::nullopt; };
+    auto* projects = new printer::PrinterProjectsScreen(services, pa, &page);
+    frame.column().addWidget(projects);
+    page.resize(480, 560);
+    tools::waitFor([&] { return projects->programs().has_value(); }, 5000);
+    grab(page, args->out + "/printer_projects_" + suffix + ".png");
+    projects->hide();
+
+    // The code reference, whole and searched.
+    auto* codes = new printer::MarlinCodeReferenceScreen(services, &page);
+    frame.column().addWidget(codes);
+    page.resize(520, 760);
+    grab(page, args->out + "/printer_codes_" + suffix + ".png");
+    codes->setQuery(QStringLiteral("M1"));
+    grab(page, args->out + "/printer_codes_search_" + suffix + ".png");
+    codes->hide();
+
+    // The mini-slicer while it slices a tall vase at fine layers, then with the summary.
+    page.resize(700, 500);
+    page.show();
+    printer::SlicerDialogArgs sa;
+    sa.mesh = cylinder(60, 300, 96);
+    sa.modelName = QStringLiteral("vaso");
+    auto* dialog = printer::openSlicerDialog(&page, services, sa);
+    dialog->findChild<QLineEdit*>(QStringLiteral("slicer_layer"))->setText(QStringLiteral("0,1"));
+    dialog->slice();
+    tools::waitFor([&] { return dialog->progressBar()->percent() >= 5; }, 30000);
+    dialog->grab().save(args->out + "/printer_slicer_progress_" + suffix + ".png");
+    dialog->progressBar()->cancelButton()->click();
+    dialog->findChild<QLineEdit*>(QStringLiteral("slicer_layer"))->setText(QStringLiteral("0.3"));
+    dialog->slice();
+    tools::waitFor([&] { return !dialog->slicing(); }, 60000);
+    tools::settle(200);
+    dialog->grab().save(args->out + "/printer_slicer_summary_" + suffix + ".png");
+    dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+    delete dialog;
+    return 0;
+}
