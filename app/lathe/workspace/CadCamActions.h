@@ -13,6 +13,8 @@
 #include "app/core/base/MessageKind.h"
 #include "app/lathe/machine/LatheAlarm.h"
 #include "app/lathe/machine/LatheTypes.h"
+#include "app/lathe_cam/post/LatheCamOptions.h"
+#include "app/lathe_cam/post/RadialWriters.h"
 
 namespace dorvilex::lathe {
 class LatheState;
@@ -36,11 +38,30 @@ struct CamJob {
     nlohmann::ordered_json exportJson;
 };
 
+// The inner profile's cutting data.
+struct InternalTurningSettings {
+    int roughTool = 11;
+    double roughFeed = 0.15;
+    int roughSpeed = 150;
+    double passDepth = 1.5;
+    int finishTool = 12;
+    double finishFeed = 0.08;
+    int finishSpeed = 200;
+};
+
 // The post dialog's answer.
 struct CamPostSettings {
     std::string programName;
     double rawDiameter = 0.0;
     double rawLength = 0.0;
+    double bore1 = 0.0;
+    double bore2 = 0.0;  // 0 unless the second channel runs
+    bool channel2Enabled = false;
+    double subPickupZ = 5.0;
+    lathe_cam::LatheCamOptions camOptions{};
+    InternalTurningSettings internal{};
+    lathe_cam::RadialHoleOptions radialHoles{};
+    lathe_cam::RadialSlotOptions radialSlots{};
 };
 
 struct PostDrillTool {

@@ -42,26 +42,6 @@ QString tx(const core::Services& s, const char* key, const core::TrArgs& args = 
     return s.tr(QString::fromUtf8(key), args);
 }
 
-QDialog* makeDialog(QWidget* parent, const QString& title, const char* name)
-{
-    auto* dialog = new QDialog(parent);
-    dialog->setObjectName(QString::fromUtf8(name));
-    dialog->setWindowTitle(title);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowModality(Qt::WindowModal);
-    if (parent) {
-        dialog->setLayoutDirection(parent->layoutDirection());
-        const bool dark = ui::isDarkView(parent);
-        ui::applyTheme(dialog, dark);
-        if (dark)
-            dialog->setStyleSheet(QStringLiteral(
-                "QDialog, QScrollArea > QWidget > QWidget { background: #1E2A36; }"
-                " QLabel, QRadioButton, QCheckBox { color: #E6E6E6; }"
-                " QListWidget, QLineEdit, QPlainTextEdit { background: #14202B; color: #E6E6E6; }"));
-    }
-    return dialog;
-}
-
 QPushButton* addButton(QDialogButtonBox* box, const QString& text, QDialogButtonBox::ButtonRole role,
                        const char* name)
 {
@@ -82,6 +62,26 @@ QString fixed(double v, int decimals) { return QString::fromStdString(core::form
 
 }  // namespace
 
+QDialog* makeCadDialog(QWidget* parent, const QString& title, const char* name)
+{
+    auto* dialog = new QDialog(parent);
+    dialog->setObjectName(QString::fromUtf8(name));
+    dialog->setWindowTitle(title);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    if (parent) {
+        dialog->setLayoutDirection(parent->layoutDirection());
+        const bool dark = ui::isDarkView(parent);
+        ui::applyTheme(dialog, dark);
+        if (dark)
+            dialog->setStyleSheet(QStringLiteral(
+                "QDialog, QScrollArea > QWidget > QWidget { background: #1E2A36; }"
+                " QLabel, QRadioButton, QCheckBox { color: #E6E6E6; }"
+                " QListWidget, QLineEdit, QPlainTextEdit { background: #14202B; color: #E6E6E6; }"));
+    }
+    return dialog;
+}
+
 std::optional<double> readDecimal(const QString& text)
 {
     QString t = text.trimmed();
@@ -95,7 +95,7 @@ std::optional<double> readDecimal(const QString& text)
 void askRawStock(QWidget* parent, const core::Services& s, double diameter, double length,
                  std::function<void(double, double)> done)
 {
-    QDialog* dialog = makeDialog(parent, tx(s, "lathe.cadcam_rawTitle"), "rawStockDialog");
+    QDialog* dialog = makeCadDialog(parent, tx(s, "lathe.cadcam_rawTitle"), "rawStockDialog");
     auto* form = new QFormLayout(dialog);
     QLineEdit* d = numberField(fixed(diameter, 1), "rawDiameter");
     QLineEdit* l = numberField(fixed(length, 1), "rawLength");
@@ -123,7 +123,7 @@ void askRawStock(QWidget* parent, const core::Services& s, double diameter, doub
 void askBore(QWidget* parent, const core::Services& s, std::optional<double> bore, double rawDiameter,
              std::function<void(std::optional<double>)> done)
 {
-    QDialog* dialog = makeDialog(parent, tx(s, "lathe.cadcam_boreTitle"), "boreDialog");
+    QDialog* dialog = makeCadDialog(parent, tx(s, "lathe.cadcam_boreTitle"), "boreDialog");
     auto* layout = new QVBoxLayout(dialog);
     auto* content = new QLabel(tx(s, "lathe.cadcam_boreContent"));
     content->setWordWrap(true);
@@ -162,7 +162,7 @@ void askBore(QWidget* parent, const core::Services& s, std::optional<double> bor
 void askPartDimensions(QWidget* parent, const core::Services& s, double l, double p, double h,
                        std::function<void(double, double, double)> done)
 {
-    QDialog* dialog = makeDialog(parent, tx(s, "lathe.cad_partDims"), "partDimensionsDialog");
+    QDialog* dialog = makeCadDialog(parent, tx(s, "lathe.cad_partDims"), "partDimensionsDialog");
     auto* form = new QFormLayout(dialog);
     QLineEdit* fl = numberField(fixed(l, 1), "partL");
     QLineEdit* fp = numberField(fixed(p, 1), "partP");
@@ -189,7 +189,7 @@ void askPartDimensions(QWidget* parent, const core::Services& s, double l, doubl
 
 void askChamferAngle(QWidget* parent, const core::Services& s, double angle, std::function<void(double)> done)
 {
-    QDialog* dialog = makeDialog(parent, tx(s, "lathe.cadcam_chamferAngleTitle"), "chamferAngleDialog");
+    QDialog* dialog = makeCadDialog(parent, tx(s, "lathe.cadcam_chamferAngleTitle"), "chamferAngleDialog");
     auto* layout = new QVBoxLayout(dialog);
     const auto text = [](double a) { return std::abs(a - std::round(a)) < 1e-9 ? fixed(a, 0) : fixed(a, 1); };
     QLineEdit* field = numberField(text(angle), "chamferAngle");
@@ -232,7 +232,7 @@ void askChamferAngle(QWidget* parent, const core::Services& s, double angle, std
 void askDrawingName(QWidget* parent, const core::Services& s, const QString& proposed,
                     std::function<void(QString)> done)
 {
-    QDialog* dialog = makeDialog(parent, tx(s, "lathe.cadcam_saveAsTitle"), "saveAsDialog");
+    QDialog* dialog = makeCadDialog(parent, tx(s, "lathe.cadcam_saveAsTitle"), "saveAsDialog");
     auto* layout = new QVBoxLayout(dialog);
     layout->addWidget(new QLabel(tx(s, "lathe.cadcam_saveAsLabel")));
     auto* name = new QLineEdit(proposed);
@@ -271,7 +271,7 @@ void askDrawingName(QWidget* parent, const core::Services& s, const QString& pro
 void showSavedDrawings(QWidget* parent, const core::Services& s, const std::vector<LatheCadDrawing>& drawings,
                        SavedDrawingsActions actions)
 {
-    QDialog* dialog = makeDialog(parent, tx(s, "lathe.cadcam_savedDrawingsHeader"), "savedDrawingsSheet");
+    QDialog* dialog = makeCadDialog(parent, tx(s, "lathe.cadcam_savedDrawingsHeader"), "savedDrawingsSheet");
     if (parent)
         dialog->resize(std::max(420, parent->width() / 2), std::max(320, parent->height() * 6 / 10));
     auto* layout = new QVBoxLayout(dialog);
@@ -349,7 +349,7 @@ void showSavedDrawings(QWidget* parent, const core::Services& s, const std::vect
 
 void askExit(QWidget* parent, const core::Services& s, std::function<void(QString)> done)
 {
-    QDialog* dialog = makeDialog(parent, tx(s, "lathe.cadcam_exitTitle"), "exitDialog");
+    QDialog* dialog = makeCadDialog(parent, tx(s, "lathe.cadcam_exitTitle"), "exitDialog");
     auto* layout = new QVBoxLayout(dialog);
     auto* content = new QLabel(tx(s, "lathe.cadcam_exitContent"));
     content->setWordWrap(true);
@@ -376,7 +376,7 @@ void askExit(QWidget* parent, const core::Services& s, std::function<void(QStrin
 
 void askRestore(QWidget* parent, const core::Services& s, const QString& age, std::function<void(bool)> done)
 {
-    QDialog* dialog = makeDialog(parent, tx(s, "lathe.cadcam_restoreTitle"), "restoreDialog");
+    QDialog* dialog = makeCadDialog(parent, tx(s, "lathe.cadcam_restoreTitle"), "restoreDialog");
     auto* layout = new QVBoxLayout(dialog);
     QString content = tx(s, "lathe.cadcam_restoreContent");
     content.replace(QStringLiteral("{time}"), age);
@@ -409,7 +409,7 @@ void askRestore(QWidget* parent, const core::Services& s, const QString& age, st
 void confirm(QWidget* parent, const core::Services& s, const char* titleKey, const char* textKey,
              const char* confirmKey, std::function<void()> done)
 {
-    QDialog* dialog = makeDialog(parent, tx(s, titleKey), "confirmDialog");
+    QDialog* dialog = makeCadDialog(parent, tx(s, titleKey), "confirmDialog");
     auto* layout = new QVBoxLayout(dialog);
     auto* text = new QLabel(tx(s, textKey));
     text->setWordWrap(true);
@@ -462,7 +462,7 @@ std::optional<QString> storeLogo(const QString& folder, const QByteArray& png, q
 void editTitleBlock(QWidget* parent, const core::Services& s, const Cartiglio& current,
                     std::function<void(Cartiglio)> done)
 {
-    QDialog* dialog = makeDialog(parent, tx(s, "lathe.cadcam_cartiglioTitle"), "titleBlockDialog");
+    QDialog* dialog = makeCadDialog(parent, tx(s, "lathe.cadcam_cartiglioTitle"), "titleBlockDialog");
     auto* outer = new QVBoxLayout(dialog);
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
@@ -618,8 +618,8 @@ void editTitleBlock(QWidget* parent, const core::Services& s, const Cartiglio& c
 void askGenerate(QWidget* parent, const core::Services& s, LatheCamRequest request, bool hasBore,
                  bool generatorAvailable, std::function<void(LatheCamRequest)> done)
 {
-    QDialog* dialog
-        = makeDialog(parent, QStringLiteral("▶ ") + tx(s, "lathe.x_cadcam_actionGenerate"), "generateDialog");
+    QDialog* dialog = makeCadDialog(parent, QStringLiteral("▶ ") + tx(s, "lathe.x_cadcam_actionGenerate"),
+                                    "generateDialog");
     auto* layout = new QVBoxLayout(dialog);
     if (!generatorAvailable) {
         auto* missing = new QLabel(tx(s, "lathe.cad_generatorMissing"));
@@ -709,7 +709,7 @@ void askGenerate(QWidget* parent, const core::Services& s, LatheCamRequest reque
 void showProgramSheet(QWidget* parent, const core::Services& s, const QString& program,
                       std::function<void()> loadIntoActive)
 {
-    QDialog* dialog = makeDialog(parent, tx(s, "lathe.cad_gcodeGenerated"), "programSheet");
+    QDialog* dialog = makeCadDialog(parent, tx(s, "lathe.cad_gcodeGenerated"), "programSheet");
     auto* layout = new QVBoxLayout(dialog);
     auto* head = new QHBoxLayout;
     head->addWidget(

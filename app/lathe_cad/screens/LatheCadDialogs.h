@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+class QDialog;
 class QWidget;
 
 namespace dorvilex::core {
@@ -24,6 +25,10 @@ namespace dorvilex::lathe_cad {
 // The editor's dialogs. Each opens window-modal, returns at once and calls
 // `done` once when it closes with an answer (not at all when cancelled),
 // so the editor never waits in a nested loop and can go away meanwhile.
+
+// The frame every dialog of the editor shares: window-modal, deleted on
+// close, in the parent's direction and theme.
+QDialog* makeCadDialog(QWidget* parent, const QString& title, const char* name);
 
 // A number field's text: "," as the decimal point; none when it does not read.
 std::optional<double> readDecimal(const QString& text);

@@ -8,6 +8,7 @@
 #include "app/lathe_cad/screens/LatheCadDialogHost.h"
 #include "app/lathe_cad/screens/LatheCadDialogs.h"
 #include "app/lathe_cad/screens/LatheCadPrint.h"
+#include "app/lathe_cad/screens/LatheLayersPanel.h"
 #include "app/projects/files/SafeNames.h"
 #include "app/ui/framework/Assets.h"
 #include "app/ui/framework/TopToast.h"
@@ -207,7 +208,7 @@ LatheCadEditor::LatheCadEditor(const core::Services& services, LatheCadEditorArg
     column->addWidget(m_tools);
 
     auto* area = new QWidget(this);
-    auto* areaLayout = new QVBoxLayout(area);
+    auto* areaLayout = new QHBoxLayout(area);
     areaLayout->setContentsMargins(8, 8, 8, 8);
     m_dialogHost = std::make_unique<DesktopLatheCadDialogHost>(this, m_services);
     m_controller = std::make_unique<LatheCadController>(drawing(), *m_dialogHost, m_haptics);
@@ -235,6 +236,10 @@ LatheCadEditor::LatheCadEditor(const core::Services& services, LatheCadEditorArg
         return it == m_handlers.end() ? &idle : it->second.get();
     };
     areaLayout->addWidget(m_canvas);
+    // The layers column at the canvas's right-hand side.
+    m_layers = new LatheLayersPanel(m_services, drawing(), area);
+    m_layers->onChanged = [this] { refresh(); };
+    areaLayout->addWidget(m_layers);
     column->addWidget(area, 1);
 
     m_stockChip = new QLabel(m_canvas);
@@ -469,6 +474,8 @@ void LatheCadEditor::refresh()
     } else {
         m_coordinates->setText(QString());
     }
+    if (m_layers)
+        m_layers->refresh();
     m_canvas->update();
 }
 

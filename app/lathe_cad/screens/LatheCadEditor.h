@@ -30,6 +30,7 @@ class JobProgressBar;
 namespace dorvilex::lathe_cad {
 
 class LatheCadCanvasWidget;
+class LatheLayersPanel;
 
 // The drawing tools, in their fixed order; their names are also the values
 // of the editor's menu.
@@ -161,6 +162,7 @@ private:
     QToolButton* m_redo = nullptr;
     QWidget* m_tools = nullptr;
     LatheCadCanvasWidget* m_canvas = nullptr;
+    LatheLayersPanel* m_layers = nullptr;
     QLabel* m_stockChip = nullptr;
     QWidget* m_zoom = nullptr;
     QToolButton* m_fit = nullptr;

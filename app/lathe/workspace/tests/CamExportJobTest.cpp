@@ -1,0 +1,197 @@
+#include "app/lathe/workspace/CamExportJob.h"
+
+#include <gtest/gtest.h>
+
+namespace dorvilex::lathe::workspace {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+Json pt(double x, double z) { return {{"x", x}, {"z", z}}; }
+Json line(Json a, Json b) { return {{"type", "line"}, {"start", a}, {"end", b}}; }
+Json arc(Json a, Json b, Json c, bool clockwise)
+{
+    return {{"type", "arc"}, {"start", a}, {"end", b}, {"center", c}, {"clockwise", clockwise}};
+}
+
+// A face, a step and a corner rounding R5, drawn from x 0 towards +x, and
+// the same part drawn from x 100 towards -x.
+Json profile(bool mirrored)
+{
+    const auto X = [mirrored](double x) { return mirrored ? 100.0 - x : x; };
+    return Json::array({line(pt(X(0), 0), pt(X(0), 10)), line(pt(X(0), 10), pt(X(10), 10)),
+                        arc(pt(X(10), 10), pt(X(15), 15), pt(X(15), 10), !mirrored),
+                        line(pt(X(15), 15), pt(X(40), 15))});
+}
+
+TEST(CamTrace, AProfileAndItsMirrorGiveTheSameLatheSegments)
+{
+    const auto a = CamTrace::fromExport(profile(false));
+    const auto b = CamTrace::fromExport(profile(true));
+    ASSERT_TRUE(a && *a && b && *b);
+    EXPECT_EQ((*a)->direction, 1);
+    EXPECT_EQ((*b)->direction, -1);
+    ASSERT_EQ((*a)->segments.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_EQ((*a)->segments[i].toJson(), (*b)->segments[i].toJson()) << i;
+    const cad::ContourSegment& r = (*a)->segments[2];
+    EXPECT_EQ(r.type, cad::ContourSegmentType::arc);
+    EXPECT_DOUBLE_EQ(r.startX, 20);
+    EXPECT_DOUBLE_EQ(r.startZ, -10);
+    EXPECT_DOUBLE_EQ(r.endX, 30);
+    EXPECT_DOUBLE_EQ(r.endZ, -15);
+    EXPECT_DOUBLE_EQ(*r.centerX, 20);
+    EXPECT_DOUBLE_EQ(*r.centerZ, -15);
+    EXPECT_DOUBLE_EQ(*r.radius, 5);  // from the centre, none given
+    // The page's clockwise one, drawn towards +x: counter-clockwise here.
+    EXPECT_EQ(r.clockwise, false);
+    EXPECT_EQ((*a)->zRange(), std::make_pair(-40.0, 0.0));
+}
+
+TEST(CamTrace, ClosedProfileRunsPlusAndBadSegmentsAreErrors)
+{
+    const auto closed
+        = CamTrace::fromExport(Json::array({line(pt(5, 0), pt(5, 10)), line(pt(5, 10), pt(5, 0))}));
+    ASSERT_TRUE(closed && *closed);
+    EXPECT_EQ((*closed)->direction, 1);
+    const auto none = CamTrace::fromExport(Json::array({7, "x"}));
+    ASSERT_TRUE(none);
+    EXPECT_FALSE(*none);
+    EXPECT_FALSE(CamTrace::fromExport(Json::array({{{"start", 3}, {"end", pt(0, 0)}}})));
+    EXPECT_FALSE(CamTrace::fromExport(Json::array({{{"start", pt(0, 0)}, {"end", {{"x", "a"}, {"z", 1}}}}})));
+}
+
+Json job(Json extra = Json::object())
+{
+    Json e = {{"trace1", profile(false)},
+              {"zMin", 0},
+              {"zMax", 40},
+              {"maxDiameter", 30},
+              {"internal", {{"boreFront", 8}, {"boreRear", 6}}}};
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        e[it.key()] = it.value();
+    return e;
+}
+
+TEST(CamExportJob, FacingPickedAtTheStartFaceShiftsTheWholeChannel)
+{
+    struct Case {
+        double z, start, stop, stock;
+        bool taken;
+    } cases[] = {
+        {0.6, 40, 0, 1.5, false}, {0.5, 40, 0, 1.5, true}, {0, 30, 30, 1.5, false}, {0, -40, 0, 1.5, true}};
+    for (const Case& c : cases) {
+        const Json e = job({{"facings", Json::array({{{"z", c.z},
+                                                      {"startDiameter", c.start},
+                                                      {"stopDiameter", c.stop},
+                                                      {"stock", c.stock}}})}});
+        const auto j = CamExportJob::fromExport(e);
+        ASSERT_TRUE(j && *j) << c.z;
+        EXPECT_EQ((*j)->facing1.has_value(), c.taken) << c.z << " " << c.start;
+    }
+    const Json e = job({{"facings", Json::array({{{"z", 0}, {"startDiameter", 40}, {"stock", 1.5}}})},
+                        {"trace1Int", Json::array({line(pt(0, 3), pt(20, 3))})},
+                        {"threads", Json::array({{{"z1", 15}, {"z2", 35}, {"diameter", 30}}})}});
+    const auto j = CamExportJob::fromExport(e);
+    ASSERT_TRUE(j && *j);
+    const CamExportJob& cj = **j;
+    EXPECT_DOUBLE_EQ(cj.trace1.segments[0].startZ, -1.5);
+    EXPECT_DOUBLE_EQ(cj.trace1.segments[3].endZ, -41.5);
+    EXPECT_DOUBLE_EQ(*cj.trace1.segments[2].centerZ, -16.5);
+    ASSERT_TRUE(cj.internal1);
+    EXPECT_DOUBLE_EQ(cj.internal1->segments[0].endZ, -21.5);
+    EXPECT_DOUBLE_EQ(cj.suggestedRawLength(), 41.5);
+    const auto threads = cj.trace1.externalThreads(e["threads"]);
+    ASSERT_TRUE(threads);
+    ASSERT_EQ(threads->size(), 1u);
+    EXPECT_DOUBLE_EQ((*threads)[0].zStart, -16.5);
+    EXPECT_DOUBLE_EQ((*threads)[0].zEnd, -36.5);
+    // No stock: no shift at all.
+    const auto flat = CamExportJob::fromExport(
+        job({{"facings", Json::array({{{"z", 0}, {"startDiameter", 40}, {"stock", 0}}})}}));
+    EXPECT_DOUBLE_EQ((*flat)->trace1.segments[0].startZ, 0.0);
+    EXPECT_DOUBLE_EQ((*flat)->trace1.zShift, 0.0);
+}
+
+TEST(CamExportJob, ThreadsNamedAndSharedByOverlap)
+{
+    const auto trace = **CamTrace::fromExport(profile(false));
+    const Json threads = Json::array({
+        {{"z1", 10}, {"z2", 30}, {"diameter", 19.6}, {"pitch", 2}},
+        {{"z1", 10}, {"z2", 30}, {"diameter", 20}},
+        {{"z1", 10}, {"z2", 30}, {"diameter", 20}, {"internal", true}},
+        {{"z1", 60}, {"z2", 80}, {"diameter", 20}},  // beyond the part
+        {{"z1", 0}, {"z2", 5}, {"diameter", 16}, {"designation", "M16x1.5 LH"}},
+    });
+    const auto t = trace.externalThreads(threads);
+    ASSERT_TRUE(t);
+    ASSERT_EQ(t->size(), 3u);
+    EXPECT_EQ((*t)[0].designation, "M20x2.0");
+    EXPECT_EQ((*t)[1].designation, "M20x1.5");
+    EXPECT_DOUBLE_EQ((*t)[1].pitch, 1.5);
+    EXPECT_EQ((*t)[2].designation, "M16x1.5 LH");
+    EXPECT_FALSE(trace.externalThreads(Json::array({{{"z1", 1}}})));
+}
+
+TEST(CamExportJob, SummaryForTheDialog)
+{
+    EXPECT_FALSE(*CamExportJob::fromExport(Json::array()));
+    EXPECT_FALSE(*CamExportJob::fromExport(Json{{"trace2", profile(false)}}));
+    Json e = job({{"trace2", profile(true)}, {"radialHoles", Json::array({Json::object()})}});
+    const auto j = CamExportJob::fromExport(e);
+    ASSERT_TRUE(j && *j);
+    const CamPostDialogInputs in = (*j)->dialogInputs();
+    EXPECT_TRUE(in.hasChannel2);
+    EXPECT_TRUE(in.hasRadialHoles);
+    EXPECT_FALSE(in.hasRadialSlots);
+    EXPECT_FALSE(in.hasThreads);
+    EXPECT_FALSE(in.hasInternal);
+    EXPECT_DOUBLE_EQ(in.maxDiameter, 30);
+    EXPECT_DOUBLE_EQ(in.rawLength, 40);
+    // Channel 1 starts at the front (x 0 = zMin), channel 2 at the rear (x 100).
+    EXPECT_DOUBLE_EQ(in.bore1, 8);
+    EXPECT_DOUBLE_EQ(in.bore2, 6);
+}
+
+TEST(ProgramEnd, SectionsGoBeforeTheEndLine)
+{
+    struct Case {
+        const char* program;
+        std::vector<std::string> sections;
+        const char* result;
+    } cases[] = {
+        // What followed the end line keeps its own line break before it.
+        {"G0 X10\nM30 (FINE)\n%\n", {"(INT)", "", "(HOLES)"}, "G0 X10\n(INT)\n(HOLES)\nM30\n\n%\n"},
+        {"G0 X10\n\nM30\n", {"(HOLES)"}, "G0 X10\n(HOLES)\nM30\n"},
+        {"G0 X10\n", {"(S)"}, "G0 X10\n(S)\nM30\n"},
+        {"M300\nG0\n", {"(S)"}, "M300\nG0\n(S)\nM30\n"},
+        {"G0 X10\nM30\n", {"", ""}, "G0 X10\nM30\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(insertBeforeProgramEnd(c.program, c.sections), c.result) << c.program;
+}
+
+TEST(CamPrograms, EachChannelThroughTheLathePost)
+{
+    const auto j = CamExportJob::fromExport(job({{"trace2", profile(true)}}));
+    ASSERT_TRUE(j && *j);
+    PostContext context;
+    context.dialect = "fanuc";
+    CamPostSettings settings
+        = camPostSettingsFrom(camPostFirstTexts((*j)->dialogInputs()), true, (*j)->dialogInputs());
+    const auto both = generateCamPrograms(context, settings, **j);
+    ASSERT_TRUE(both) << both.error();
+    EXPECT_TRUE(both->channel1.starts_with("O0001.01 (CAD CAM - CHANNEL 1)")) << both->channel1.substr(0, 40);
+    ASSERT_TRUE(both->channel2);
+    EXPECT_TRUE(both->channel2->starts_with("O0012.02 (CAD CAM - CHANNEL 2)"))
+        << both->channel2->substr(0, 40);
+    // The rounding R5 on both channels' profiles.
+    EXPECT_NE(both->channel1.find("Z-15.000"), std::string::npos);
+    settings.channel2Enabled = false;
+    const auto one = generateCamPrograms(context, settings, **j);
+    ASSERT_TRUE(one);
+    EXPECT_FALSE(one->channel2);
+}
+
+}  // namespace
+}  // namespace dorvilex::lathe::workspace
