@@ -13,6 +13,7 @@
 #include "app/ui/framework/Assets.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/TopToast.h"
+#include "app/ui/widgets/AppTheme.h"
 #include "app/viewer/bridge/ViewerFocusStack.h"
 #include "app/viewer/lifecycle/ViewerPauseSync.h"
 #include "app/viewer/lifecycle/WorkViewer.h"
@@ -72,7 +73,7 @@ struct MenuItem {
 
 const MenuItem kMenu[] = {
     {"home_printer", "stampante.menu_home", "assets/icons/navbar/print3d.svg", ""},
-    {"tornio", "appheader.tornio", "assets/icons/navbar/lathe.svg", ""},
+    {"tornio", "appheader.tornioAbl", "assets/icons/navbar/lathe.svg", ""},
     {"fresa", "appheader.fresatrice", "assets/icons/navbar/mill.svg", ""},
     {"cad_cam", "CAD CAM", "", "📐"},
     {"projects", "stampante.menu_projects", "assets/icons/navbar/fresa/projects.svg", ""},
@@ -270,6 +271,10 @@ PrinterWorkspace::PrinterWorkspace(const core::Services& services, viewer::Viewe
         m_rightPanel->setFixedWidth(m_shownWidth);
     });
 
+    m_rightPanel->setAttribute(Qt::WA_StyledBackground);
+    new ui::ThemeFollower(this, [this] { applyThemeColors(); });
+    applyThemeColors();
+
     m_machineSub = core::Subscription(m_machine, [this] { refreshDro(); });
     m_programSub = core::Subscription(*m_program, [this] { refreshControlPanel(); });
     m_settingsSub = core::Subscription(m_settings, [this] { m_program->setSpeedFactor(m_settings.speed()); });
@@ -296,6 +301,14 @@ PrinterWorkspace::~PrinterWorkspace()
 }
 
 QString PrinterWorkspace::tr(const QString& key) const { return m_services.tr(key); }
+
+void PrinterWorkspace::applyThemeColors()
+{
+    const ui::ThemeColors& c = ui::themeColors(ui::isDarkView(this));
+    m_rightPanel->setStyleSheet(
+        QStringLiteral("#printerRightPanel { background: %1; } #printerRightPanel QLabel { color: %2; }")
+            .arg(c.pageBackground.name(), c.onSurface.name()));
+}
 
 void PrinterWorkspace::startUp()
 {

@@ -121,6 +121,7 @@ private:
     void updateRightWidth(bool animate);
     PrinterWorkspaceAccess access();
     QString tr(const QString& key) const;
+    void applyThemeColors();
 
     const core::Services& m_services;
     viewer::ViewerContext& m_viewerContext;

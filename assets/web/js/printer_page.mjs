@@ -4,7 +4,7 @@
 // application sends, and the nozzle's recent path. Every page function the
 // application calls is on window; the page answers through "printer-action" URLs.
 import * as THREE from 'three';
-import { ExtrusionStore, segmentIndices, CORNERS } from './printer_extrusions.mjs';
+import { ExtrusionStore, CORNERS, INDICES } from './printer_extrusions.mjs';
 
 const SCHEME = 'printer-action://';
 const HANDLER = 'printerAction';
@@ -25,8 +25,26 @@ let paused = query.get('paused') === '1';
 let phase = 'avvio';
 let texts = {};
 
-const renderer = new THREE.WebGLRenderer({ antialias: query.get('light') !== '1', alpha: true });
-renderer.setPixelRatio(Math.min(window.devicePixelRatio || 1, 2));
+// Render quality: a software renderer (no GPU) draws without antialiasing
+// and at most one pixel per CSS pixel, or it cannot keep up with a print.
+const LEVELS = { high: 2, medium: 1.25, low: 1, minimal: 0.75 };
+function softwareRenderer() {
+  try {
+    const gl = document.createElement('canvas').getContext('webgl2') || document.createElement('canvas').getContext('webgl');
+    if (!gl) return true;
+    const ext = gl.getExtension('WEBGL_debug_renderer_info');
+    const name = String(ext ? gl.getParameter(ext.UNMASKED_RENDERER_WEBGL) : gl.getParameter(gl.RENDERER));
+    const lose = gl.getExtension('WEBGL_lose_context');
+    if (lose) lose.loseContext();
+    return /llvmpipe|softpipe|swiftshader|software/i.test(name);
+  } catch (e) { return true; }
+}
+const SOFTWARE = softwareRenderer();
+let qualityName = query.get('quality') || 'auto';
+const ratioOf = (name) => LEVELS[name === 'auto' || !LEVELS[name] ? (SOFTWARE ? 'low' : 'medium') : name];
+const renderer = new THREE.WebGLRenderer({ antialias: !SOFTWARE && query.get('light') !== '1', alpha: false });
+renderer.setClearColor(0x0d1520, 1);
+renderer.setPixelRatio(Math.min(window.devicePixelRatio || 1, ratioOf(qualityName)));
 document.body.appendChild(renderer.domElement);
 const scene = new THREE.Scene();
 const camera = new THREE.PerspectiveCamera(38, 1, 10, 40000);
@@ -41,15 +59,17 @@ scene.add(sun);
 // height (NOZZLE_Y) when Z is 0, lower as Z grows.
 const NOZZLE_Y = 1250;
 const BED = 800;
-const mat = (color, extra = {}) => new THREE.MeshStandardMaterial({ color, metalness: 0.2, roughness: 0.6, ...extra });
+// Lambert shading throughout: a software renderer shades a full window of
+// physically based materials at a fraction of the frame rate.
+const mat = (color) => new THREE.MeshLambertMaterial({ color });
 const M = {
-  frame: mat(0x3a4452, { metalness: 0.5, roughness: 0.4 }),
+  frame: mat(0x3a4452),
   panel: mat(0xe6eaef),
-  steel: mat(0xb8c2cc, { metalness: 0.8, roughness: 0.3 }),
-  bed: mat(0x20262e, { metalness: 0.4, roughness: 0.5 }),
+  steel: mat(0xb8c2cc),
+  bed: mat(0x20262e),
   accent: mat(0x2f7de1),
   dark: mat(0x1b222b),
-  glass: new THREE.MeshStandardMaterial({ color: 0x9fc8ff, transparent: true, opacity: 0.18, roughness: 0.1, depthWrite: false }),
+  glass: new THREE.MeshLambertMaterial({ color: 0x9fc8ff, transparent: true, opacity: 0.18, depthWrite: false }),
   hot: mat(0xc0392b),
 };
 const boxGeo = new THREE.BoxGeometry(1, 1, 1);
@@ -78,8 +98,9 @@ for (const x of [-W / 2, W / 2]) for (const z of [-D / 2, D / 2]) box(machine, 5
 for (const z of [-D / 2, D / 2]) box(machine, W, 50, 50, M.frame, 0, 260 + H, z);
 for (const x of [-W / 2, W / 2]) box(machine, 50, 50, D, M.frame, x, 260 + H, 0);
 box(machine, W, 40, D, M.panel, 0, 285 + H, 0);
-box(machine, 10, H - 60, D - 60, M.glass, -W / 2, 260 + H / 2, 0);
-box(machine, 10, H - 60, D - 60, M.glass, W / 2, 260 + H / 2, 0);
+// The side skins are opaque up to the posts' height of the bed; only the door is glass.
+box(machine, 10, 500, D - 60, M.panel, -W / 2, 510, 0);
+box(machine, 10, 500, D - 60, M.panel, W / 2, 510, 0);
 
 // Rear panel, hinged at its top.
 const rear = new THREE.Group();
@@ -158,11 +179,11 @@ for (const [side, x] of [[0, -W / 2 - 190], [1, W / 2 + 190]]) {
 const chamberLight = new THREE.PointLight(0xfff2d6, 0, 4000, 1.2);
 chamberLight.position.set(0, 260 + H - 120, 0);
 machine.add(chamberLight);
-const lightStrip = box(machine, W - 200, 16, 40, new THREE.MeshStandardMaterial({ color: 0x444444, emissive: 0x000000 }), 0, 260 + H - 40, D / 2 - 60);
+const lightStrip = box(machine, W - 200, 16, 40, new THREE.MeshLambertMaterial({ color: 0x444444, emissive: 0x000000 }), 0, 260 + H - 40, D / 2 - 60);
 
 // Lamp stack on the top right corner: red, amber, green.
 const lamps = [0xef4444, 0xf59e0b, 0x22c55e].map((c, i) => {
-  const m = new THREE.MeshStandardMaterial({ color: 0x333333, emissive: 0x000000, transparent: true, opacity: 0.95 });
+  const m = new THREE.MeshLambertMaterial({ color: 0x333333, emissive: 0x000000 });
   const l = cyl(machine, 40, 70, m, W / 2 - 60, 260 + H + 80 + (2 - i) * 75, D / 2 - 60, 'y', 16);
   l.userData.on = c;
   return l;
@@ -254,30 +275,42 @@ function drawHmi() {
 
 // The part: chunks of 16384 segments per tool, each one mesh.
 const CAPACITY = 16384;
-const sharedIndex = new THREE.BufferAttribute(segmentIndices(CAPACITY), 1);
+// Unlit, shaded by the corners' own tones: the cheapest shader there is.
 const toolMaterials = [
-  new THREE.MeshLambertMaterial({ color: 0xf97316, flatShading: true, side: THREE.DoubleSide }),
-  new THREE.MeshLambertMaterial({ color: 0x22c55e, flatShading: true, side: THREE.DoubleSide }),
+  new THREE.MeshBasicMaterial({ color: 0xf97316, vertexColors: true, side: THREE.DoubleSide }),
+  new THREE.MeshBasicMaterial({ color: 0x22c55e, vertexColors: true, side: THREE.DoubleSide }),
 ];
 const store = new ExtrusionStore(CAPACITY, (tool) => {
   const positions = new Float32Array(CAPACITY * CORNERS * 3);
+  const indices = new Uint32Array(CAPACITY * INDICES);
+  const shades = new Float32Array(CAPACITY * CORNERS * 3);
+  const shadeAttr = new THREE.BufferAttribute(shades, 3);
+  shadeAttr.setUsage(THREE.DynamicDrawUsage);
   const attr = new THREE.BufferAttribute(positions, 3);
   attr.setUsage(THREE.DynamicDrawUsage);
+  const index = new THREE.BufferAttribute(indices, 1);
+  index.setUsage(THREE.DynamicDrawUsage);
   const geometry = new THREE.BufferGeometry();
   geometry.setAttribute('position', attr);
-  geometry.setIndex(sharedIndex);
+  geometry.setAttribute('color', shadeAttr);
+  geometry.setIndex(index);
   geometry.setDrawRange(0, 0);
   const mesh = new THREE.Mesh(geometry, toolMaterials[tool]);
   mesh.frustumCulled = false;
   part.add(mesh);
-  let drawn = 0;
+  let vertices = 0, written = 0;
   return {
-    positions, mesh,
-    onWrite(first, count) {
-      attr.addUpdateRange(first * CORNERS * 3, count * CORNERS * 3);
+    positions, indices, shades, mesh,
+    onWrite(v, i) {
+      // Only what was added since the last call goes to the GPU.
+      attr.addUpdateRange(vertices * 3, (v - vertices) * 3);
       attr.needsUpdate = true;
-      drawn = Math.max(drawn, first + count);
-      geometry.setDrawRange(0, drawn * 24);
+      shadeAttr.addUpdateRange(vertices * 3, (v - vertices) * 3);
+      shadeAttr.needsUpdate = true;
+      index.addUpdateRange(written, i - written);
+      index.needsUpdate = true;
+      vertices = v; written = i;
+      geometry.setDrawRange(0, i);
     },
   };
 });
@@ -426,7 +459,12 @@ renderer.domElement.addEventListener('wheel', (ev) => {
 const bool = (v) => v === true || v === 'true' || v === 1;
 Object.assign(window, {
   setViewerPaused(p) { record('setViewerPaused', arguments); paused = !!p; },
-  setRenderQuality(q) { record('setRenderQuality', arguments); },
+  setRenderQuality(q) {
+    record('setRenderQuality', arguments);
+    qualityName = String(q || 'auto');
+    renderer.setPixelRatio(Math.min(window.devicePixelRatio || 1, ratioOf(qualityName)));
+    resize();
+  },
   setMachineView(v) { record('setMachineView', arguments); },
   setCameraFrame(f) { record('setCameraFrame', arguments); },
   frameWorkpiece(d) { record('frameWorkpiece', arguments); },
@@ -439,6 +477,9 @@ Object.assign(window, {
     const ext = gl.getExtension('WEBGL_debug_renderer_info');
     return ext ? String(gl.getParameter(ext.UNMASKED_RENDERER_WEBGL)) : '?';
   },
+  // For the frame-rate tests: what the web view costs without the scene, and without the part.
+  __showScene(on) { machine.visible = !!on; },
+  __showPart(on) { part.visible = !!on; },
   __glbPhase() { return phase; },
   __glbAlive() { return true; },
   __printerStats() {
