@@ -346,9 +346,8 @@ void connectSimulatorLaunch(core::Services& services, AppCore& app)
     printer::PrinterSimulatorEnv printerEnv;
     printerEnv.hooks.openLathe = [](QWidget* from) { launcher.launch(from, cnc::MachineKind::lathe); };
     printerEnv.hooks.openMill = [](QWidget* from) { launcher.launch(from, cnc::MachineKind::mill); };
-    printerEnv.hooks.openSupport = [](const printer::PrinterWorkspaceAccess&) -> QWidget* {
-        return support::supportPageBuilder()();
-    };
+    printerEnv.hooks.openSupport
+        = [](const printer::PrinterWorkspaceAccess&) -> QWidget* { return support::supportPageBuilder()(); };
     static const std::unique_ptr<ui::SimulatorRoute> printerRoute
         = printer::installPrinterSimulator(services, std::move(printerEnv));
     launcher.addMachine(cnc::MachineKind::printer, printerSimulatorEntry(), printerRoute.get());

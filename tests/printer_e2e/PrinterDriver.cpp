@@ -6,14 +6,19 @@
 // settings page, loads the demo from the control panel, presses CYCLE START
 // and watches the part grow on the 3D page, then writes what it saw and quits.
 // DORVILEX_PRINTER_SHOTS names a folder for pictures of the workspace idle
-// and printing.
+// and printing, and of the settings page; DORVILEX_PRINTER_LANG and
+// DORVILEX_PRINTER_THEME ("light" or "dark") set the language and theme the
+// user picks on the home screen first.
 #include "app/account/screens/LoginPage.h"
+#include "app/core/i18n/LocalizationProvider.h"
 #include "app/printer/machine/PrinterMachine.h"
 #include "app/printer/runner/PrinterProgram.h"
 #include "app/printer/screens/PrinterWorkspace.h"
 #include "app/shell/home/HomeScreen.h"
 #include "app/shell/root/LegalPages.h"
 #include "app/shell/root/SplashScreen.h"
+#include "app/ui/framework/Providers.h"
+#include "app/ui/theme/ThemeProvider.h"
 #include "app/ui/widgets/CncAppBar.h"
 #include "app/viewer/lifecycle/WorkViewer.h"
 #include "app/viewer/web/ViewerViews.h"
@@ -104,7 +109,22 @@ private:
             page->accept();
             return false;
         }
-        return findVisible<shell::HomeScreen>() != nullptr;
+        auto* homeScreen = findVisible<shell::HomeScreen>();
+        if (!homeScreen)
+            return false;
+        if (!m_choicesMade) {
+            m_choicesMade = true;
+            const QString lang = qEnvironmentVariable("DORVILEX_PRINTER_LANG");
+            if (auto* l10n = ui::findProvider<core::LocalizationProvider>(homeScreen);
+                l10n && !lang.isEmpty())
+                l10n->load(lang);
+            const QString theme = qEnvironmentVariable("DORVILEX_PRINTER_THEME");
+            if (auto* t = ui::findProvider<ui::ThemeProvider>(homeScreen); t && !theme.isEmpty())
+                t->setThemeMode(theme == QLatin1String("dark") ? ui::ThemeMode::dark : ui::ThemeMode::light);
+            m_settleHome.start();
+        }
+        // The texts and colours of the choice are in place.
+        return m_settleHome.elapsed() > 1500;
     }
 
     bool requestPrinter()
@@ -278,6 +298,8 @@ private:
     bool m_askedIdle = false, m_idleShot = false, m_settingsShot = false, m_printingShot = false;
     bool m_asking = false;
     bool m_finished = false;
+    bool m_choicesMade = false;
+    QElapsedTimer m_settleHome;
 };
 
 [[maybe_unused]] const bool kArmed = [] {

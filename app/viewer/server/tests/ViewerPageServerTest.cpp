@@ -211,7 +211,7 @@ TEST_F(Assets, ThePagesOwnModulesAreServedAndNothingElseUnderJs)
     EXPECT_EQ(ok.status, 200);
     EXPECT_EQ(ok.header("content-type"), "application/javascript");
     EXPECT_EQ(ok.body, "export const scene = 1;");
-    for (const char* target : {"/js/notes.txt", "/js/missing.mjs", "/js/../../secret.txt", "/js/%2e%2e/secret.txt",
-                               "/js/..%5csecret.txt", "/js/"})
+    for (const char* target : {"/js/notes.txt", "/js/missing.mjs", "/js/../../secret.txt",
+                               "/js/%2e%2e/secret.txt", "/js/..%5csecret.txt", "/js/"})
         EXPECT_EQ(get(port, target).status, 404) << target;
 }
