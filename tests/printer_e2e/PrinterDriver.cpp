@@ -192,9 +192,13 @@ private:
             return false;
         if (!m_settingsShot) {
             m_settingsShot = true;
-            QTimer::singleShot(500, this, [this] { shot(QStringLiteral("settings")); });
-            return false;
+            QTimer::singleShot(800, this, [this] {
+                shot(QStringLiteral("settings"));
+                m_settingsShotDone = true;
+            });
         }
+        if (!m_settingsShotDone)
+            return false;
         if (!click("printer_speed_50"))
             return false;
         return click("printer_menu_home_printer") && !m_ws->openPage()
@@ -242,11 +246,18 @@ private:
         if (m_samples.size() < 2)
             return false;
         const int layers = m_samples.back().value("layers", 0);
-        if (layers >= 5 && !m_printingShot) {
+        // The picture looks at the bed, as a user zooms in on the part.
+        if (layers >= 20 && !m_printingShot) {
             m_printingShot = true;
-            shot(QStringLiteral("workspace_printing"));
+            m_ws->viewer3d()->viewer().runJs(
+                QStringLiteral("window.framePrintBed && window.framePrintBed()"));
+            QTimer::singleShot(1500, this, [this] {
+                shot(QStringLiteral("workspace_printing"));
+                m_printingShotDone = true;
+            });
         }
-        return layers >= 8 && m_samples.front().value("layers", 0) < layers;
+        return layers >= 8 && (m_shots.isEmpty() || m_printingShotDone)
+               && m_samples.front().value("layers", 0) < layers;
     }
 
     void shot(const QString& name)
@@ -296,6 +307,7 @@ private:
     QPointer<printer::PrinterWorkspace> m_ws;
     bool m_signedIn = false;
     bool m_askedIdle = false, m_idleShot = false, m_settingsShot = false, m_printingShot = false;
+    bool m_settingsShotDone = false, m_printingShotDone = false;
     bool m_asking = false;
     bool m_finished = false;
     bool m_choicesMade = false;

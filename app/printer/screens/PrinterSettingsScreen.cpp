@@ -53,7 +53,10 @@ QFrame* card(QWidget* parent, const QString& title, const QString& hint, QVBoxLa
 {
     auto* frame = new QFrame(parent);
     frame->setObjectName(QStringLiteral("printerSettingsCard"));
-    frame->setFrameShape(QFrame::StyledPanel);
+    // Drawn in the colours of the panel it sits in, light or dark.
+    frame->setStyleSheet(
+        QStringLiteral("#printerSettingsCard { background: transparent;"
+                       " border: 1px solid rgba(128, 128, 128, 0.35); border-radius: 10px; }"));
     auto* column = new QVBoxLayout(frame);
     auto* t = new QLabel(title, frame);
     t->setTextFormat(Qt::PlainText);
@@ -62,7 +65,7 @@ QFrame* card(QWidget* parent, const QString& title, const QString& hint, QVBoxLa
     auto* h = new QLabel(hint, frame);
     h->setTextFormat(Qt::PlainText);
     h->setWordWrap(true);
-    h->setStyleSheet(QStringLiteral("font-size: 12px; opacity: 0.8;"));
+    h->setStyleSheet(QStringLiteral("font-size: 12px;"));
     column->addWidget(h);
     *body = column;
     return frame;
@@ -93,7 +96,10 @@ PrinterSettingsScreen::PrinterSettingsScreen(PrinterSettingsModel& settings, Tra
     scroll->setWidgetResizable(true);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    scroll->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget(scroll);
+    content->setAutoFillBackground(false);
     m_cards = new QVBoxLayout(content);
     m_cards->setContentsMargins(0, 0, 4, 0);
     scroll->setWidget(content);

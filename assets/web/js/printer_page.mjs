@@ -468,7 +468,12 @@ Object.assign(window, {
   setMachineView(v) { record('setMachineView', arguments); },
   setCameraFrame(f) { record('setCameraFrame', arguments); },
   frameWorkpiece(d) { record('frameWorkpiece', arguments); },
-  framePrintBed() { record('framePrintBed', arguments); Object.assign(view, { ...home, dist: 2600, panY: NOZZLE_Y - 200 }); },
+  // The part from the front, close enough to see its layers (its top is
+  // always at the nozzle's height: the bed moves down).
+  framePrintBed() {
+    record('framePrintBed', arguments);
+    Object.assign(view, { yaw: 0.35, pitch: 0.42, dist: 1500, panX: 0, panY: NOZZLE_Y - 60 });
+  },
   resetCamera() { record('resetCamera', arguments); Object.assign(view, home); },
   setI18n(t) { record('setI18n', arguments); texts = Object.assign({}, t); },
   getGpuInfo() {
