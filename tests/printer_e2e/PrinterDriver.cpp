@@ -24,6 +24,7 @@
 #include "app/viewer/web/ViewerViews.h"
 
 #include "tests/support/EndToEndDriver.h"
+#include "tests/support/FatalSignals.h"
 
 #include <QApplication>
 #include <QDir>
@@ -222,17 +223,20 @@ private:
     // The page's own count of the layers it drew, asked every second.
     bool partGrows()
     {
-        if (m_asking)
+        // A page that reloads under load drops the queries queued before:
+        // one unanswered for 5 s is given up.
+        if (m_asking && m_lastAsk.elapsed() < 5000)
             return false;
         if (m_lastAsk.isValid() && m_lastAsk.elapsed() < 1000)
             return false;
         m_lastAsk.start();
         m_asking = true;
+        const int generation = ++m_askGeneration;
         QPointer<PrinterDriver> self = this;
         m_ws->viewer3d()->viewer().runJs(
             QStringLiteral("JSON.stringify(window.__printerStats())"), true,
-            [self](viewer::ScriptValue answer) {
-                if (!self)
+            [self, generation](viewer::ScriptValue answer) {
+                if (!self || generation != self->m_askGeneration || !self->m_ws)
                     return;
                 self->m_asking = false;
                 if (!answer || !answer->isValid())
@@ -309,6 +313,7 @@ private:
     bool m_askedIdle = false, m_idleShot = false, m_settingsShot = false, m_printingShot = false;
     bool m_settingsShotDone = false, m_printingShotDone = false;
     bool m_asking = false;
+    int m_askGeneration = 0;
     bool m_finished = false;
     bool m_choicesMade = false;
     QElapsedTimer m_settleHome;
@@ -316,8 +321,10 @@ private:
 
 [[maybe_unused]] const bool kArmed = [] {
     const QString report = qEnvironmentVariable("DORVILEX_E2E_REPORT");
-    if (!report.isEmpty())
+    if (!report.isEmpty()) {
+        testing::reportFatalSignals();
         QTimer::singleShot(0, qApp, [report] { new PrinterDriver(report); });
+    }
     return true;
 }();
 
