@@ -315,8 +315,10 @@ const store = new ExtrusionStore(CAPACITY, (tool) => {
   };
 });
 
-// The nozzle's recent path: the last 4096 positions sent, in machine mm.
-const PATH = 4096;
+// The nozzle's recent path: the last few hundred positions sent (about the
+// current layer), so that the trail shows where the nozzle went without
+// covering the part it leaves behind.
+const PATH = 512;
 const pathPositions = new Float32Array(PATH * 3);
 const pathGeometry = new THREE.BufferGeometry();
 const pathAttr = new THREE.BufferAttribute(pathPositions, 3);
@@ -472,7 +474,7 @@ Object.assign(window, {
   // always at the nozzle's height: the bed moves down).
   framePrintBed() {
     record('framePrintBed', arguments);
-    Object.assign(view, { yaw: 0.35, pitch: 0.42, dist: 1500, panX: 0, panY: NOZZLE_Y - 60 });
+    Object.assign(view, { yaw: 0.35, pitch: 0.42, dist: 800, panX: 0, panY: NOZZLE_Y - 60 });
   },
   resetCamera() { record('resetCamera', arguments); Object.assign(view, home); },
   setI18n(t) { record('setI18n', arguments); texts = Object.assign({}, t); },
@@ -488,7 +490,10 @@ Object.assign(window, {
   __glbPhase() { return phase; },
   __glbAlive() { return true; },
   __printerStats() {
-    return { segments: store.segments, layers: store.layers.count, top: store.layers.top, frames, fps, x: state.x, y: state.y, z: state.z };
+    let drawn = 0;
+    for (const list of store.chunks) for (const c of list) drawn += c.mesh.geometry.drawRange.count;
+    return { segments: store.segments, layers: store.layers.count, top: store.layers.top, drawn, frames, fps,
+             x: state.x, y: state.y, z: state.z };
   },
   spaceMouse6dof(panX, panY, zoom, yaw, pitch) {
     record('spaceMouse6dof', arguments);

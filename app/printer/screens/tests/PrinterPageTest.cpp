@@ -1,7 +1,8 @@
 // The printer's 3D page from its real server in a real web view under Xvfb:
 // the twelve calls of the page sync reach their functions, a panel key comes
 // back as an action, and the frame rate while a part of 300 layers is being
-// printed. With DORVILEX_PRINTER_SHOTS set to a folder, a picture goes there.
+// printed, and a part that grows from the small batches of a real print. With
+// DORVILEX_PRINTER_SHOTS set to a folder, pictures go there.
 
 #include "app/viewer/web/ViewerViews.h"
 #include "app/viewer/web/tests/LiveViewerContext.h"
@@ -207,6 +208,50 @@ TEST_F(PrinterPage, StaysFluidWhilePrintingThreeHundredLayers)
     if (!frameTargets())
         GTEST_SKIP() << "figures only: " << fps << " fps";
     EXPECT_GE(fps, 30.0);
+}
+
+// As the page sync sends a print: the position, then the few segments
+// recorded since the last one, every 40 ms.
+TEST_F(PrinterPage, APartGrowsFromSmallBatchesAsTheSyncSendsThem)
+{
+    open();
+    send(QStringLiteral("window.framePrintBed && window.framePrintBed()"));
+    double x = 440, y = 400;
+    int sent = 0;
+    for (int layer = 0; layer < 60; ++layer) {
+        const double z = 0.3 * (layer + 1);
+        for (int i = 1; i <= 36; ++i) {
+            const double a = 2 * M_PI * i / 36;
+            const double nx = 400 + 40 * std::cos(a), ny = 400 + 40 * std::sin(a);
+            send(QStringLiteral("window.setAxisPosition && window.setAxisPosition(%1, %2, %3)")
+                     .arg(nx, 0, 'f', 3)
+                     .arg(ny, 0, 'f', 3)
+                     .arg(z, 0, 'f', 3));
+            send(QStringLiteral(
+                     "window.addExtrusions && window.addExtrusions([[%1,%2,%3,%4,%5,%3,0.0,1.1,0.3]])")
+                     .arg(x, 0, 'f', 3)
+                     .arg(y, 0, 'f', 3)
+                     .arg(z, 0, 'f', 3)
+                     .arg(nx, 0, 'f', 3)
+                     .arg(ny, 0, 'f', 3));
+            ++sent;
+            x = nx;
+            y = ny;
+            if (i % 18 == 0)
+                pause(40);
+        }
+    }
+    const QJsonObject s = stats();
+    EXPECT_EQ(s.value("segments").toInt(), sent);
+    EXPECT_EQ(s.value("layers").toInt(), 60);
+    // Every segment is in the draw range: two triangles each.
+    EXPECT_EQ(s.value("drawn").toInt(), sent * 6);
+    const QByteArray folder = qgetenv("DORVILEX_PRINTER_SHOTS");
+    if (!folder.isEmpty()) {
+        pause(800);
+        QDir().mkpath(QString::fromLocal8Bit(folder));
+        view->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/page_small_batches.png"));
+    }
 }
 
 }  // namespace
