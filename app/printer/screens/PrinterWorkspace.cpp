@@ -624,6 +624,8 @@ QWidget* PrinterWorkspace::buildControlPanel()
     m_editor = new QPlainTextEdit(m_controlPanel);
     m_editor->setObjectName(QStringLiteral("printer_program_editor"));
     m_editor->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // G-code reads left to right in every language.
+    m_editor->setLayoutDirection(Qt::LeftToRight);
     m_editor->setStyleSheet(QStringLiteral("font-family: monospace; font-size: 12px;"));
     m_editor->setPlaceholderText(tr(QStringLiteral("stampante.editor_hint")));
     column->addWidget(m_editor, 1);
