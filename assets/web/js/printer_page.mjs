@@ -297,6 +297,8 @@ const store = new ExtrusionStore(CAPACITY, (tool) => {
   geometry.setDrawRange(0, 0);
   const mesh = new THREE.Mesh(geometry, toolMaterials[tool]);
   mesh.frustumCulled = false;
+  // Nothing to draw yet: not drawn (WebGL warns about empty draws).
+  mesh.visible = false;
   part.add(mesh);
   let vertices = 0, written = 0;
   return {
@@ -311,6 +313,7 @@ const store = new ExtrusionStore(CAPACITY, (tool) => {
       index.needsUpdate = true;
       vertices = v; written = i;
       geometry.setDrawRange(0, i);
+      mesh.visible = i > 0;
     },
   };
 });
@@ -327,6 +330,7 @@ pathGeometry.setAttribute('position', pathAttr);
 pathGeometry.setDrawRange(0, 0);
 const pathLine = new THREE.Line(pathGeometry, new THREE.LineBasicMaterial({ color: 0x60a5fa, transparent: true, opacity: 0.7 }));
 pathLine.frustumCulled = false;
+pathLine.visible = false;
 part.add(pathLine);
 let pathCount = 0;
 function addPathPoint(x, y, z) {
@@ -337,6 +341,7 @@ function addPathPoint(x, y, z) {
   pathPositions.set([x - 400, z + 0.5, 400 - y], pathCount * 3);
   ++pathCount;
   pathGeometry.setDrawRange(0, pathCount);
+  pathLine.visible = pathCount > 1;
   pathAttr.needsUpdate = true;
 }
 
@@ -520,6 +525,7 @@ Object.assign(window, {
     store.clear((c) => { part.remove(c.mesh); c.mesh.geometry.dispose(); });
     pathCount = 0;
     pathGeometry.setDrawRange(0, 0);
+    pathLine.visible = false;
   },
   setActiveTool(t) { record('setActiveTool', arguments); state.tool = Number(t) === 1 ? 1 : 0; },
   setDoors(open) { record('setDoors', arguments); state.door = bool(open); doorTarget = state.door ? -1.75 : 0; },
