@@ -51,6 +51,7 @@
 #include "app/milling/screens/MillingSetupPages.h"
 #include "app/milling/screens/MillingSimulator.h"
 #include "app/milling/session/MillingSession.h"
+#include "app/printer/screens/PrinterSimulator.h"
 #include "app/projects/backup_screens/BackupCard.h"
 #include "app/projects/cloud/CloudProjectService.h"
 #include "app/reference/codes/LaunchRules.h"
@@ -345,8 +346,15 @@ void connectSimulatorLaunch(core::Services& services, AppCore& app)
     static const std::unique_ptr<ui::SimulatorRoute> millRoute
         = milling::installMillingSimulator(services, std::move(millEnv));
     launcher.addMachine(cnc::MachineKind::mill, millSimulatorEntry(), millRoute.get());
-    // The printer's page names it until its screen exists.
-    launcher.addMachine(cnc::MachineKind::printer, printerSimulatorEntry());
+    // The printer's workspace; its projects, code reference and slicer pages plug into its hooks.
+    printer::PrinterSimulatorEnv printerEnv;
+    printerEnv.hooks.openLathe = [](QWidget* from) { launcher.launch(from, cnc::MachineKind::lathe); };
+    printerEnv.hooks.openMill = [](QWidget* from) { launcher.launch(from, cnc::MachineKind::mill); };
+    printerEnv.hooks.openSupport
+        = [](const printer::PrinterWorkspaceAccess&) -> QWidget* { return support::supportPageBuilder()(); };
+    static const std::unique_ptr<ui::SimulatorRoute> printerRoute
+        = printer::installPrinterSimulator(services, std::move(printerEnv));
+    launcher.addMachine(cnc::MachineKind::printer, printerSimulatorEntry(), printerRoute.get());
     launcher.setOnOpened([&services, &app](QWidget* view) {
         core::recordSimulatorOpened(services.preferences);
         QPointer<QWidget> guard = view;

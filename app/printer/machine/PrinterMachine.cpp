@@ -273,6 +273,7 @@ void PrinterMachine::setPowerOn(bool on)
         m_nozzleTargets = {0.0, 0.0};
         m_bedTarget = 0.0;
         m_fanPercent = 0.0;
+        m_lightOn = false;
         m_lcdMessage.clear();
     }
     notifyListeners();
@@ -301,6 +302,83 @@ void PrinterMachine::setDoorOpen(bool open)
             m_runState = PrinterRunState::paused;
     }
     notifyListeners();
+}
+
+void PrinterMachine::setLightOn(bool on)
+{
+    if (on == m_lightOn || (on && !m_powerOn))
+        return;
+    m_lightOn = on;
+    notifyListeners();
+}
+
+void PrinterMachine::setDryboxOpen(int side, bool open)
+{
+    bool& door = m_dryboxOpen[clampIndex(side)];
+    if (door == open)
+        return;
+    door = open;
+    notifyListeners();
+}
+
+void PrinterMachine::setRearPanelOpen(bool open)
+{
+    if (open == m_rearPanelOpen)
+        return;
+    m_rearPanelOpen = open;
+    notifyListeners();
+}
+
+void PrinterMachine::setFilamentLoaded(int extruder, bool loaded)
+{
+    bool& flag = m_filamentLoaded[clampIndex(extruder)];
+    if (flag == loaded)
+        return;
+    flag = loaded;
+    notifyListeners();
+}
+
+void PrinterMachine::togglePreheat()
+{
+    if (!m_powerOn)
+        return;
+    if (m_nozzleTargets[clampIndex(m_activeTool)] > 0.0 || m_bedTarget > 0.0) {
+        m_nozzleTargets = {0.0, 0.0};
+        m_bedTarget = 0.0;
+    } else {
+        m_nozzleTargets[clampIndex(m_activeTool)] = 200.0;
+        m_bedTarget = 60.0;
+    }
+    notifyListeners();
+}
+
+void PrinterMachine::setAxis(PrinterAxis axis, double value)
+{
+    switch (axis) {
+    case PrinterAxis::x:
+        m_x = value;
+        break;
+    case PrinterAxis::y:
+        m_y = value;
+        break;
+    case PrinterAxis::z:
+        m_z = value;
+        break;
+    }
+}
+
+double PrinterMachine::jog(PrinterAxis axis, double delta)
+{
+    if (m_estopPressed || !m_powerOn)
+        return 0.0;
+    stopMotionTimer();
+    const double current = axis == PrinterAxis::x ? m_x : axis == PrinterAxis::y ? m_y : m_z;
+    const double target = clampPrinterAxis(axis, current + delta);
+    if (target == current)
+        return 0.0;
+    setAxis(axis, target);
+    notifyListeners();
+    return target - current;
 }
 
 }  // namespace dorvilex::printer

@@ -46,6 +46,12 @@ public:
     double cycleSeconds() const { return m_cycleSeconds; }
     double totalSeconds() const { return m_totalSeconds; }
     PrinterRunState runState() const { return m_runState; }
+    double jogStep() const { return m_jogStep; }
+    bool dryboxLeftOpen() const { return m_dryboxOpen[0]; }
+    bool dryboxRightOpen() const { return m_dryboxOpen[1]; }
+    bool rearPanelOpen() const { return m_rearPanelOpen; }
+    bool lightOn() const { return m_lightOn; }
+    bool filamentLoaded(int extruder) const { return m_filamentLoaded[clampIndex(extruder)]; }
 
     void setIdle();
     void setPosition(double x, double y, double z);
@@ -72,6 +78,19 @@ public:
     void setPowerOn(bool on);
     void setEstop(bool pressed);
     void setDoorOpen(bool open);
+    // The operator panel's keys. The drybox doors, the rear panel and the
+    // filament flags work whatever the power and the E-stop.
+    void setLightOn(bool on);
+    void setDryboxOpen(int side, bool open);
+    void setRearPanelOpen(bool open);
+    void setFilamentLoaded(int extruder, bool loaded);
+    // Cold: 200 °C on the active nozzle and 60 °C on the bed; any target set: all off.
+    void togglePreheat();
+    // Moves one axis by delta within its travel, stopping a homing in
+    // progress; returns the distance moved (0 with the power off or the E-stop pressed).
+    double jog(PrinterAxis axis, double delta);
+    // Stores a coordinate as it stands, without notifying.
+    void setAxis(PrinterAxis axis, double value);
     // Home only the named axes; all three when none is named.
     void setHomingAxes(bool x, bool y, bool z);
 
@@ -101,6 +120,11 @@ private:
     double m_totalSeconds = 0.0;
     PrinterRunState m_runState = PrinterRunState::idle;
     bool m_estopPressed = false;
+    double m_jogStep = 10.0;
+    std::array<bool, 2> m_dryboxOpen{false, false};
+    bool m_rearPanelOpen = false;
+    std::array<bool, 2> m_filamentLoaded{false, false};
+    bool m_lightOn = false;
 };
 
 }  // namespace dorvilex::printer

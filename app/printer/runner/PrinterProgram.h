@@ -66,6 +66,8 @@ public:
 
     std::vector<ExtrusionSegment>& pendingSegments() { return m_pendingSegments; }
     bool clearSegments() const { return m_clearSegments; }
+    // The page sync takes the request to clear the drawn extrusions once.
+    bool takeClearSegments() { return std::exchange(m_clearSegments, false); }
     // Called for each block run with its line index and result, before it is applied.
     void
     setBlockObserver(std::function<void(std::size_t, const MarlinBlock&, const MarlinStepResult&)> observer)

@@ -193,6 +193,16 @@ void ViewerPageServer::handle(const HttpRequest& request, HttpResponder& out)
                     type = "application/javascript";
                 out.send(200, {{"Content-Type", type}}, *data);
             }
+        } else if (path.startsWith(QLatin1String("/js/"))) {
+            // The pages' own modules, beside them in the asset bundle.
+            const QString rest = path.mid(4);
+            const auto data = isSafeRelativePath(rest) && rest.endsWith(QLatin1String(".mjs"))
+                                  ? m_assets.read(QStringLiteral("assets/web/js/") + rest)
+                                  : std::optional<QByteArray>();
+            if (!data)
+                notFound();
+            else
+                out.send(200, {{"Content-Type", "application/javascript"}}, *data);
         } else {
             notFound();
         }

@@ -200,3 +200,18 @@ TEST_F(Assets, TheRealPackageServesItsModule)
     EXPECT_EQ(a.status, 200);
     EXPECT_TRUE(a.body.contains("REVISION")) << a.body.left(200).constData();
 }
+
+TEST_F(Assets, ThePagesOwnModulesAreServedAndNothingElseUnderJs)
+{
+    write(assets + "/web/js/printer_scene.mjs", "export const scene = 1;");
+    write(assets + "/web/js/notes.txt", "not a module");
+    auto s = start(ViewerKind::printerWork);
+    const quint16 port = quint16(s->port());
+    const Answer ok = get(port, "/js/printer_scene.mjs");
+    EXPECT_EQ(ok.status, 200);
+    EXPECT_EQ(ok.header("content-type"), "application/javascript");
+    EXPECT_EQ(ok.body, "export const scene = 1;");
+    for (const char* target : {"/js/notes.txt", "/js/missing.mjs", "/js/../../secret.txt",
+                               "/js/%2e%2e/secret.txt", "/js/..%5csecret.txt", "/js/"})
+        EXPECT_EQ(get(port, target).status, 404) << target;
+}

@@ -1,0 +1,166 @@
+#pragma once
+
+#include "app/core/base/UiOnly.h"
+
+#include "app/core/base/ChangeNotifier.h"
+#include "app/printer/screens/SavePrinterProgramDialog.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+class QVariantAnimation;
+
+namespace dorvilex::core {
+struct Services;
+class PreferencesStore;
+}  // namespace dorvilex::core
+namespace dorvilex::viewer {
+struct ViewerContext;
+class ViewerPauseSync;
+class WindowLifecycle;
+class WorkViewerView;
+}  // namespace dorvilex::viewer
+
+namespace dorvilex::printer {
+
+class PrinterCounters;
+class PrinterHmiPanel;
+class PrinterMachine;
+class PrinterProgram;
+class PrinterSettingsModel;
+class PrinterViewSync;
+class PrinterViewerPort;
+
+// What a page of the right panel gets from the workspace.
+struct PrinterWorkspaceAccess {
+    // The program editor's current text.
+    std::function<QString()> programText;
+    // Loads a text under a name into the editor and the program.
+    std::function<void(const QString& text, const QString& name)> loadProgram;
+    // Closes the page shown in the right panel.
+    std::function<void()> closePage;
+};
+
+// What the application plugs into the workspace. An unset hook leaves its
+// menu entry or button disabled.
+struct PrinterWorkspaceHooks {
+    // The pages of the menu shown in the right panel ("projects", "codes", "support").
+    std::function<QWidget*(const PrinterWorkspaceAccess& access)> openProjects;
+    std::function<QWidget*(const PrinterWorkspaceAccess& access)> openReference;
+    std::function<QWidget*(const PrinterWorkspaceAccess& access)> openSupport;
+    // The mini-slicer over the workspace (a mesh chosen there becomes the program).
+    std::function<void(QWidget* over, const PrinterWorkspaceAccess& access)> openSlicer;
+    // The sketcher's CAD view, the other simulators and the manuals.
+    std::function<QWidget*(const PrinterWorkspaceAccess& access)> openSketch;
+    std::function<void(QWidget*from)> openLathe, openMill, openManual, openTutorials;
+    // Stores the editor's program under a name.
+    PrinterProgramSaver saveProgram;
+};
+
+// The 3D printer's workspace: the menu bar, the work area with the printer's
+// 3D page, its readout and the view switch, and the folding right panel with
+// the control panel or the page chosen in the menu. It owns the program and
+// keeps the 3D page in step with the machine it is given.
+class PrinterWorkspace : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kFoldMs = 220;
+
+    PrinterWorkspace(const core::Services& services, viewer::ViewerContext& viewerContext,
+                     PrinterMachine& machine, PrinterSettingsModel& settings, PrinterWorkspaceHooks hooks,
+                     QWidget* parent = nullptr);
+    ~PrinterWorkspace() override;
+
+    // After the first frame: the page sync, the pause token, the stored panel state.
+    void startUp();
+    bool started() const { return m_started; }
+
+    PrinterMachine& machine() { return m_machine; }
+    PrinterProgram& program() { return *m_program; }
+    PrinterHmiPanel& hmiPanel() { return *m_hmi; }
+    viewer::WorkViewerView* viewer3d() { return m_viewer; }
+    viewer::ViewerPauseSync* pauseSync() { return m_pause.get(); }
+    QPlainTextEdit* programEditor() { return m_editor; }
+    QToolButton* menuButton(const QString& key) const;
+    const std::optional<QString>& openPage() const { return m_openPage; }
+    const std::optional<QString>& programName() const { return m_programName; }
+    bool rightPanelCollapsed() const { return m_collapsed; }
+    int rightPanelWidth() const;
+
+    void loadProgram(const QString& text, const QString& name);
+    // The control panel's load: the editor's text into the program; false when blank.
+    bool loadEditorProgram();
+    void loadDemo();
+    void setRightPanelCollapsed(bool collapsed);
+    void tapMenu(const QString& key);
+    // The panel tab's drag: its distance (to the right positive) and release speed.
+    void endPanelDrag(double distance, double velocity);
+    void saveProgramFromDialog();
+    void showSnack(const QString& text);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QWidget* buildMenuBar();
+    QWidget* buildControlPanel();
+    void showPage(const std::optional<QString>& key);
+    void refreshMenu();
+    void refreshControlPanel();
+    void refreshDro();
+    void updateRightWidth(bool animate);
+    PrinterWorkspaceAccess access();
+    QString tr(const QString& key) const;
+    void applyThemeColors();
+
+    const core::Services& m_services;
+    viewer::ViewerContext& m_viewerContext;
+    PrinterMachine& m_machine;
+    PrinterSettingsModel& m_settings;
+    PrinterWorkspaceHooks m_hooks;
+    std::unique_ptr<PrinterProgram> m_program;
+    std::unique_ptr<PrinterViewerPort> m_port;
+    std::unique_ptr<PrinterViewSync> m_sync;
+    std::unique_ptr<PrinterHmiPanel> m_hmi;
+    std::unique_ptr<PrinterCounters> m_counters;
+    std::unique_ptr<viewer::ViewerPauseSync> m_pause;
+    std::unique_ptr<viewer::WindowLifecycle> m_windowLifecycle;
+    core::Subscription m_settingsSub, m_machineSub, m_programSub;
+    bool m_started = false;
+
+    std::optional<QString> m_openPage;
+    std::optional<QString> m_programName;
+    bool m_collapsed = false;
+
+    QWidget* m_menuBar = nullptr;
+    QWidget* m_viewArea = nullptr;
+    viewer::WorkViewerView* m_viewer = nullptr;
+    QLabel* m_dro = nullptr;
+    QWidget* m_viewSwitch = nullptr;
+    QWidget* m_tab = nullptr;
+    QToolButton* m_tabButton = nullptr;
+    QWidget* m_rightPanel = nullptr;
+    QWidget* m_rightContent = nullptr;
+    QStackedWidget* m_rightStack = nullptr;
+    QWidget* m_controlPanel = nullptr;
+    QWidget* m_pageHolder = nullptr;
+    QPointer<QWidget> m_page;
+    QPlainTextEdit* m_editor = nullptr;
+    QLabel* m_programLabel = nullptr;
+    QLabel* m_stateLabel = nullptr;
+    QPushButton* m_saveButton = nullptr;
+    QVariantAnimation* m_fold = nullptr;
+    int m_shownWidth = 0;
+};
+
+}  // namespace dorvilex::printer

@@ -1,0 +1,260 @@
+// The printer's 3D page from its real server in a real web view under Xvfb:
+// the twelve calls of the page sync reach their functions, a panel key comes
+// back as an action, and the frame rate while a part of 300 layers is being
+// printed, and a part that grows from the small batches of a real print. With
+// DORVILEX_PRINTER_SHOTS set to a folder, pictures go there.
+
+#include "app/viewer/web/ViewerViews.h"
+#include "app/viewer/web/tests/LiveViewerContext.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cmath>
+#include <cstdio>
+
+using namespace dorvilex;
+using namespace dorvilex::viewer;
+
+namespace {
+
+bool waitUntil(const std::function<bool()>& done, int ms = 30000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+void pause(int ms)
+{
+    waitUntil([] { return false; }, ms);
+}
+
+bool frameTargets() { return qEnvironmentVariableIntValue("DORVILEX_FRAME_TARGETS") == 1; }
+
+// One layer of a cup 60 mm across as the runner records it: two perimeters
+// of 72 pieces and 40 infill lines, tool 0, 1.1 wide, 0.3 high.
+QString layerBatch(int layer)
+{
+    const double z = 0.3 * (layer + 1);
+    QString out = QStringLiteral("window.addExtrusions && window.addExtrusions([");
+    bool first = true;
+    auto seg = [&](double x0, double y0, double x1, double y1) {
+        out += (first ? QString() : QStringLiteral(","))
+               + QStringLiteral("[%1,%2,%3,%4,%5,%3,0.0,1.1,0.3]")
+                     .arg(x0, 0, 'f', 3)
+                     .arg(y0, 0, 'f', 3)
+                     .arg(z, 0, 'f', 3)
+                     .arg(x1, 0, 'f', 3)
+                     .arg(y1, 0, 'f', 3);
+        first = false;
+    };
+    for (double r : {30.0, 28.9})
+        for (int i = 0; i < 72; ++i) {
+            const double a0 = 2 * M_PI * i / 72, a1 = 2 * M_PI * (i + 1) / 72;
+            seg(400 + r * std::cos(a0), 400 + r * std::sin(a0), 400 + r * std::cos(a1),
+                400 + r * std::sin(a1));
+        }
+    for (int k = 0; k < 40; ++k) {
+        const double y = 400 - 27 + 54.0 * k / 39.0;
+        const double half = std::sqrt(std::max(0.0, 27.0 * 27.0 - (y - 400) * (y - 400)));
+        seg(400 - half, y, 400 + half, y);
+    }
+    return out + QStringLiteral("])");
+}
+
+struct PrinterPage : ::testing::Test, viewer::testing::LiveViewerContext {
+    std::unique_ptr<WorkViewerView> view;
+    QStringList actions;
+
+    void open()
+    {
+        view = std::make_unique<WorkViewerView>(cnc::MachineKind::printer, context);
+        WorkViewer& v = view->viewer();
+        v.printerCallbacks.onPrinterAction = [this](const QString& name, const ActionParameters& p) {
+            const auto it = p.find(QStringLiteral("name"));
+            actions << name + QStringLiteral(":") + (it == p.end() ? QString() : it->second);
+        };
+        view->resize(1280, 720);
+        view->show();
+        ASSERT_TRUE(waitUntil([&] { return v.glbReady() && v.pageReady() && v.hasController(); }))
+            << v.deadMessage().value_or(QStringLiteral("(no dead message)")).toStdString();
+    }
+    ScriptValue ask(const QString& script, int ms = 20000)
+    {
+        std::optional<ScriptValue> answer;
+        view->viewer().runJs(script, true, [&](ScriptValue a) { answer = a; });
+        if (!waitUntil([&] { return answer.has_value(); }, ms))
+            return std::nullopt;
+        return *answer;
+    }
+    QJsonObject stats()
+    {
+        const ScriptValue a = ask(QStringLiteral("JSON.stringify(window.__printerStats())"));
+        return a ? QJsonDocument::fromJson(a->toString().toUtf8()).object() : QJsonObject();
+    }
+    void send(const QString& s) { view->viewer().runJs(s); }
+};
+
+TEST_F(PrinterPage, TheSyncCallsReachThePageAndAKeyComesBack)
+{
+    open();
+    const QStringList calls = {
+        QStringLiteral("window.setAxisPosition && window.setAxisPosition(400.000, 400.000, 0.300)"),
+        QStringLiteral("window.setActiveTool && window.setActiveTool(1)"),
+        QStringLiteral("window.setDoors && window.setDoors(true)"),
+        QStringLiteral("window.setDryboxDoors && window.setDryboxDoors(true, false)"),
+        QStringLiteral("window.setRearPanel && window.setRearPanel(true)"),
+        QStringLiteral("window.setPower && window.setPower(true)"),
+        QStringLiteral("window.setEstop && window.setEstop(false)"),
+        QStringLiteral("window.setLight && window.setLight(true)"),
+        QStringLiteral("window.setLampStack && window.setLampStack(false, true, false)"),
+        QStringLiteral(
+            "window.setHmiScreen && window.setHmiScreen({\"x\":400.0,\"status\":\"READY\",\"msg\":\"ok\"})"),
+        QStringLiteral("window.setFans && window.setFans(50, true)"),
+        QStringLiteral("window.setSpool && window.setSpool(1, 12.5)"),
+        layerBatch(0),
+        layerBatch(1),
+    };
+    for (const QString& c : calls)
+        send(c);
+    QJsonObject s = stats();
+    EXPECT_EQ(s.value("segments").toInt(), 2 * 184);
+    EXPECT_EQ(s.value("layers").toInt(), 2);
+    EXPECT_DOUBLE_EQ(s.value("x").toDouble(), 400.0);
+    const ScriptValue names
+        = ask(QStringLiteral("JSON.stringify(window.__calls.map(function(c){return c[0];}))"));
+    ASSERT_TRUE(names);
+    for (const char* f :
+         {"setAxisPosition", "setActiveTool", "setDoors", "setDryboxDoors", "setRearPanel", "setPower",
+          "setEstop", "setLight", "setLampStack", "setHmiScreen", "setFans", "setSpool", "addExtrusions"})
+        EXPECT_TRUE(names->toString().contains(QString::fromLatin1(f))) << f;
+    send(QStringLiteral("window.clearExtrusions && window.clearExtrusions()"));
+    s = stats();
+    EXPECT_EQ(s.value("segments").toInt(), 0);
+    EXPECT_EQ(s.value("layers").toInt(), 0);
+
+    send(QStringLiteral("window.__sendAction('printer-action://panel-key?name=CYCLE_START')"));
+    EXPECT_TRUE(waitUntil([&] { return actions.contains(QStringLiteral("panel-key:CYCLE_START")); }, 10000));
+    const ScriptValue errors = ask(QStringLiteral("JSON.stringify(window.__errors)"));
+    EXPECT_EQ(errors ? errors->toString() : QString(), QStringLiteral("[]"));
+}
+
+TEST_F(PrinterPage, StaysFluidWhilePrintingThreeHundredLayers)
+{
+    open();
+    // Figures for comparison: an empty page (what the web view and the
+    // software renderer cost here), then the machine alone.
+    auto measure = [&](const char* what) {
+        pause(1000);
+        const int before = stats().value("frames").toInt();
+        QElapsedTimer e;
+        e.start();
+        pause(3000);
+        std::printf("[frame] printer page, %s: %.1f fps\n", what,
+                    (stats().value("frames").toInt() - before) * 1000.0 / double(e.elapsed()));
+    };
+    send(QStringLiteral("window.framePrintBed && window.framePrintBed()"));
+    send(QStringLiteral("window.__showScene(false)"));
+    measure("empty page");
+    send(QStringLiteral("window.__showScene(true)"));
+    measure("machine, no part");
+    for (int layer = 0; layer < 290; ++layer)
+        send(layerBatch(layer));
+    ASSERT_EQ(stats().value("layers").toInt(), 290);
+    send(QStringLiteral("window.framePrintBed && window.framePrintBed()"));
+    measure("290 layers standing still");
+    send(QStringLiteral("window.__showPart(false)"));
+    measure("290 layers hidden");
+    send(QStringLiteral("window.__showPart(true)"));
+    pause(500);
+    // The last ten layers while the nozzle moves every 33 ms.
+    const int framesBefore = stats().value("frames").toInt();
+    QElapsedTimer t;
+    t.start();
+    int layer = 290;
+    int step = 0;
+    while (t.elapsed() < 6000) {
+        const double a = step++ * 0.05;
+        send(QStringLiteral("window.setAxisPosition && window.setAxisPosition(%1, %2, %3)")
+                 .arg(400 + 30 * std::cos(a), 0, 'f', 3)
+                 .arg(400 + 30 * std::sin(a), 0, 'f', 3)
+                 .arg(0.3 * (layer + 1), 0, 'f', 3));
+        if (step % 15 == 0 && layer < 300)
+            send(layerBatch(layer++));
+        pause(33);
+    }
+    const double fps = (stats().value("frames").toInt() - framesBefore) * 1000.0 / double(t.elapsed());
+    // A loaded machine may not have sent them all within the measure.
+    while (layer < 300)
+        send(layerBatch(layer++));
+    const QJsonObject s = stats();
+    std::printf(
+        "[frame] printer page, %d layers, %d segments: %.1f fps (page's own last-second figure %.1f)\n",
+        s.value("layers").toInt(), s.value("segments").toInt(), fps, s.value("fps").toDouble());
+    EXPECT_EQ(s.value("layers").toInt(), 300);
+    const QByteArray folder = qgetenv("DORVILEX_PRINTER_SHOTS");
+    if (!folder.isEmpty()) {
+        QDir().mkpath(QString::fromLocal8Bit(folder));
+        view->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/page_300_layers.png"));
+    }
+    if (!frameTargets())
+        GTEST_SKIP() << "figures only: " << fps << " fps";
+    EXPECT_GE(fps, 30.0);
+}
+
+// As the page sync sends a print: the position, then the few segments
+// recorded since the last one, every 40 ms.
+TEST_F(PrinterPage, APartGrowsFromSmallBatchesAsTheSyncSendsThem)
+{
+    open();
+    send(QStringLiteral("window.framePrintBed && window.framePrintBed()"));
+    double x = 440, y = 400;
+    int sent = 0;
+    for (int layer = 0; layer < 60; ++layer) {
+        const double z = 0.3 * (layer + 1);
+        for (int i = 1; i <= 36; ++i) {
+            const double a = 2 * M_PI * i / 36;
+            const double nx = 400 + 40 * std::cos(a), ny = 400 + 40 * std::sin(a);
+            send(QStringLiteral("window.setAxisPosition && window.setAxisPosition(%1, %2, %3)")
+                     .arg(nx, 0, 'f', 3)
+                     .arg(ny, 0, 'f', 3)
+                     .arg(z, 0, 'f', 3));
+            send(QStringLiteral(
+                     "window.addExtrusions && window.addExtrusions([[%1,%2,%3,%4,%5,%3,0.0,1.1,0.3]])")
+                     .arg(x, 0, 'f', 3)
+                     .arg(y, 0, 'f', 3)
+                     .arg(z, 0, 'f', 3)
+                     .arg(nx, 0, 'f', 3)
+                     .arg(ny, 0, 'f', 3));
+            ++sent;
+            x = nx;
+            y = ny;
+            if (i % 18 == 0)
+                pause(40);
+        }
+    }
+    const QJsonObject s = stats();
+    EXPECT_EQ(s.value("segments").toInt(), sent);
+    EXPECT_EQ(s.value("layers").toInt(), 60);
+    // Every segment is in the draw range: two triangles each.
+    EXPECT_EQ(s.value("drawn").toInt(), sent * 6);
+    const QByteArray folder = qgetenv("DORVILEX_PRINTER_SHOTS");
+    if (!folder.isEmpty()) {
+        pause(800);
+        QDir().mkpath(QString::fromLocal8Bit(folder));
+        view->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/page_small_batches.png"));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,386 @@
+// The printer's screens over their route on a manual clock: a fresh printer
+// per launch, the menu's pages and the folding panel, the settings page's
+// rows and chips, and the save that fails without taking the application down.
+
+#include "app/core/base/AtomicFile.h"
+#include "app/core/base/Log.h"
+#include "app/core/crash/CrashReporting.h"
+#include "app/printer/machine/PrinterMachine.h"
+#include "app/printer/runner/PrinterProgram.h"
+#include "app/printer/screens/PrinterSettingsScreen.h"
+#include "app/printer/screens/PrinterSimulator.h"
+#include "app/printer/screens/PrinterWorkspace.h"
+#include "app/printer/screens/SavePrinterProgramDialog.h"
+#include "app/printer/view_sync/PrinterHmiPanel.h"
+#include "app/printer/view_sync/PrinterSettingsModel.h"
+#include "app/ui/framework/Assets.h"
+#include "app/ui/framework/Providers.h"
+#include "app/ui/framework/RootOverlay.h"
+#include "app/ui/framework/TopToast.h"
+#include "app/viewer/lifecycle/WorkViewer.h"
+#include "app/viewer/lifecycle/tests/ViewerFixture.h"
+#include "app/viewer/web/ViewerViews.h"
+#include "tests/support/SourcePaths.h"
+#include "tests/support/TempHome.h"
+#include "tests/support/TestServices.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <system_error>
+
+using namespace dorvilex;
+using namespace dorvilex::printer;
+
+namespace {
+
+struct PrinterScreen : viewer::testing::ViewerFixture {
+    dorvilex::testing::TempHome home;
+    core::CrashReporting reporter{clock};
+    core::Services services = dorvilex::testing::servicesOver(clock, store, reporter);
+    std::vector<bool> changes;
+    std::unique_ptr<ui::SimulatorRoute> route;
+    std::unique_ptr<QWidget> page;
+    PrinterWorkspace* ws = nullptr;
+
+    void open(PrinterWorkspaceHooks hooks = {})
+    {
+        ui::setAssetRoot(dorvilex::testing::sourceAssets());
+        if (!route) {
+            PrinterSimulatorEnv env;
+            env.viewerContext = [this]() -> viewer::ViewerContext& { return context; };
+            env.hooks = std::move(hooks);
+            route = installPrinterSimulator(services, env);
+            route->setOpenChanged([this](ui::SimulatorRoute&, bool open) { changes.push_back(open); });
+        }
+        page.reset(route->wrapInModelScope(route->createPage(std::nullopt)));
+        ws = static_cast<PrinterSimulatorPage*>(page.get())->workspace();
+        page->resize(1280, 720);
+        page->show();
+        QTest::qWait(20);
+        ASSERT_TRUE(ws->started());
+    }
+    void tap(const char* key) { ws->menuButton(QString::fromLatin1(key))->click(); }
+    template <typename T>
+    T* find(const char* name)
+    {
+        return page->findChild<T*>(QString::fromLatin1(name));
+    }
+};
+
+TEST_F(PrinterScreen, EachLaunchProvidesAFreshPrinterAndTheRouteTellsOpenAndClose)
+{
+    open();
+    EXPECT_EQ(changes, std::vector<bool>{true});
+    PrinterMachine* first = ui::findProvider<PrinterMachine>(ws->programEditor());
+    ASSERT_EQ(first, &ws->machine());
+    first->setNozzleTarget(0, 200);
+    clock.advance(core::Milliseconds(5000));
+    first->selectTool(1);
+    first->setDoorOpen(true);
+    first->startHoming();
+    EXPECT_GT(first->nozzleTemperature(0), 30);
+    page.reset();
+    EXPECT_EQ(changes, (std::vector<bool>{true, false}));
+
+    open();
+    PrinterMachine& m = ws->machine();
+    EXPECT_EQ(m.nozzleTemperature(0), 22);
+    EXPECT_EQ(m.activeTool(), 0);
+    EXPECT_FALSE(m.doorOpen());
+    EXPECT_FALSE(m.homed());
+    EXPECT_EQ(m.jogStep(), 10);
+    EXPECT_TRUE(m.powerOn());
+}
+
+TEST_F(PrinterScreen, PageItemsOpenAndCloseAndUnsetHooksAreDisabled)
+{
+    open();
+    EXPECT_FALSE(ws->menuButton("projects")->isEnabled());
+    EXPECT_FALSE(ws->menuButton("codes")->isEnabled());
+    EXPECT_FALSE(ws->menuButton("cad_cam")->isEnabled());
+    EXPECT_EQ(ws->menuButton("cad_cam")->toolTip(), "CAD CAM");
+
+    tap("settings");
+    EXPECT_EQ(ws->openPage(), QStringLiteral("settings"));
+    EXPECT_TRUE(ws->menuButton("settings")->isChecked());
+    ASSERT_NE(find<PrinterSettingsScreen>("printerSettingsScreen"), nullptr);
+    tap("settings");
+    EXPECT_EQ(ws->openPage(), std::nullopt);
+    EXPECT_FALSE(ws->menuButton("settings")->isChecked());
+
+    // Collapsed: one tap opens the page and shows the panel.
+    ws->setRightPanelCollapsed(true);
+    tap("info");
+    EXPECT_EQ(ws->openPage(), QStringLiteral("info"));
+    EXPECT_FALSE(ws->rightPanelCollapsed());
+    tap("home_printer");
+    EXPECT_EQ(ws->openPage(), std::nullopt);
+}
+
+TEST_F(PrinterScreen, HooksFillTheirPagesAndEntries)
+{
+    PrinterWorkspaceHooks hooks;
+    int lathe = 0;
+    hooks.openLathe = [&](QWidget*) { ++lathe; };
+    hooks.openProjects = [](const PrinterWorkspaceAccess& a) {
+        auto* b = new QPushButton(QStringLiteral("load"));
+        b->setObjectName(QStringLiteral("fakeProjects"));
+        QObject::connect(b, &QPushButton::clicked,
+                         [a] { a.loadProgram(QStringLiteral("G1 X5"), QStringLiteral("P1")); });
+        return b;
+    };
+    open(hooks);
+    tap("tornio");
+    EXPECT_EQ(lathe, 1);
+    tap("projects");
+    auto* projects = find<QPushButton>("fakeProjects");
+    ASSERT_NE(projects, nullptr);
+    projects->click();
+    // Loading from the projects page closes it.
+    EXPECT_EQ(ws->openPage(), std::nullopt);
+    EXPECT_EQ(ws->programName(), QStringLiteral("P1"));
+    EXPECT_EQ(ws->program().lineCount(), 1u);
+}
+
+TEST_F(PrinterScreen, PanelTabDragTableAndStoredState)
+{
+    open();
+    struct Case {
+        bool collapsedBefore;
+        double distance, velocity;
+        bool collapsedAfter;
+    };
+    const Case cases[] = {
+        {false, 41, 0, true},  {false, 30, 600, true},   {false, 30, 100, false},
+        {true, -41, 0, false}, {true, -30, -600, false}, {true, -30, 0, true},
+    };
+    for (const auto& c : cases) {
+        ws->setRightPanelCollapsed(c.collapsedBefore);
+        ws->endPanelDrag(c.distance, c.velocity);
+        EXPECT_EQ(ws->rightPanelCollapsed(), c.collapsedAfter) << c.distance << " " << c.velocity;
+    }
+    ws->setRightPanelCollapsed(true);
+    EXPECT_EQ(store.getBool(QStringLiteral("desktop_printer_right_panel_collapsed")), true);
+    page.reset();
+    open();
+    EXPECT_TRUE(ws->rightPanelCollapsed());
+    EXPECT_EQ(ws->rightPanelWidth(), 0);
+}
+
+TEST_F(PrinterScreen, PageActionsReachTheMachineThroughTheViewer)
+{
+    open();
+    auto& cb = ws->viewer3d()->viewer().printerCallbacks;
+    ASSERT_TRUE(cb.onPrinterAction);
+    cb.onPrinterAction(QStringLiteral("panel-key"), {{QStringLiteral("name"), QStringLiteral("LIGHT")}});
+    EXPECT_TRUE(ws->machine().lightOn());
+    cb.onPrinterAction(QStringLiteral("door"), {{QStringLiteral("open"), QStringLiteral("1")}});
+    EXPECT_TRUE(ws->machine().doorOpen());
+}
+
+TEST_F(PrinterScreen, TheDemoRunsFromTheControlPanelAndTheSpeedFollowsTheSettings)
+{
+    open();
+    find<QPushButton>("printer_btn_demo")->click();
+    ASSERT_GT(ws->program().lineCount(), 100u);
+    EXPECT_EQ(ws->programName(), QStringLiteral("Demo KWP-800"));
+    EXPECT_EQ(ws->program().speedFactor(), 5.0);
+    tap("settings");
+    find<QPushButton>("printer_speed_50")->click();
+    EXPECT_EQ(ws->program().speedFactor(), 50.0);
+    tap("home_printer");
+    find<QPushButton>("printer_key_CYCLE_START")->click();
+    EXPECT_EQ(ws->program().state(), PrinterExecState::running);
+    clock.advance(core::Milliseconds(20000));
+    EXPECT_GT(ws->machine().z(), 0.0);
+    EXPECT_GT(ws->machine().filamentUsed(), 0.0);
+}
+
+struct SettingsPage : ::testing::Test {
+    int writes = 0;
+    std::string stored;
+    PrinterSettingsModel model{PrinterSettingsModel::Store{[this]() -> std::optional<std::string> {
+                                                               return stored.empty() ? std::nullopt
+                                                                                     : std::optional(stored);
+                                                           },
+                                                           [this](const std::string& t) {
+                                                               ++writes;
+                                                               stored = t;
+                                                           }}};
+    PrinterSettingsScreen screen{model, [](const QString& k) { return k; }};
+    QPushButton* button(const char* name)
+    {
+        return screen.findChild<QPushButton*>(QString::fromLatin1(name));
+    }
+    QString value(const char* prefix)
+    {
+        return screen.findChild<QLabel*>(QString::fromLatin1(prefix) + QStringLiteral("_valore"))->text();
+    }
+};
+
+TEST_F(SettingsPage, StepperRowsClampAndShowTheirDecimals)
+{
+    EXPECT_EQ(value("printer_set_layer"), "0.30");
+    button("printer_set_layer_piu")->click();
+    EXPECT_EQ(value("printer_set_layer"), "0.35");
+    for (int i = 0; i < 20; ++i)
+        button("printer_set_layer_piu")->click();
+    EXPECT_EQ(value("printer_set_layer"), "1.00");
+    EXPECT_FALSE(button("printer_set_layer_piu")->isEnabled());
+    for (int i = 0; i < 30; ++i)
+        button("printer_set_layer_meno")->click();
+    EXPECT_EQ(value("printer_set_layer"), "0.05");
+    EXPECT_FALSE(button("printer_set_layer_meno")->isEnabled());
+    EXPECT_TRUE(button("printer_set_layer_piu")->isEnabled());
+}
+
+TEST_F(SettingsPage, SolidRowWritesTopAndBottomAndResetBringsTheDefaults)
+{
+    model.setSlicerValue("bottomLayers", 7);
+    button("printer_set_solid_piu")->click();
+    EXPECT_EQ(model.slicer().topLayers, 4);
+    EXPECT_EQ(model.slicer().bottomLayers, 4);
+    button("printer_speed_25")->click();
+    EXPECT_EQ(model.speed(), 25);
+    EXPECT_TRUE(button("printer_speed_25")->isChecked());
+    button("printer_settings_reset")->click();
+    EXPECT_EQ(model.speed(), 5);
+    EXPECT_TRUE(button("printer_speed_5")->isChecked());
+    for (const auto& [prefix, text] : {std::pair{"printer_set_layer", "0.30"},
+                                       {"printer_set_perimeters", "2"},
+                                       {"printer_set_infill", "20"},
+                                       {"printer_set_solid", "3"},
+                                       {"printer_set_nozzle", "210"},
+                                       {"printer_set_bed", "60"}})
+        EXPECT_EQ(value(prefix), text) << prefix;
+    EXPECT_EQ(stored.substr(0, 13), R"({"speed":5.0,)");
+}
+
+TEST_F(SettingsPage, TheSelectedChipChangesAndStoresNothing)
+{
+    const int before = writes;
+    button("printer_speed_5")->click();
+    EXPECT_EQ(writes, before);
+    EXPECT_TRUE(button("printer_speed_5")->isChecked());
+}
+
+TEST(PrinterSettingsModel, AStoredTextThatDoesNotReadGivesTheFactoryValues)
+{
+    struct Case {
+        const char* text;
+        double speed;
+        double layer;
+    };
+    const Case cases[] = {
+        {R"({"speed":24,"slicer":{"layerHeight":0.2}})", 25, 0.2},
+        {R"({"speed":7.6})", 10, 0.3},
+        {R"({"speed":"fast"})", 5, 0.3},
+        {R"({"speed":2,"slicer":{"layerHeight":"thin"}})", 5, 0.3},
+        {R"({"speed":2,"slicer":{"layerHeight":9}})", 2, 1.0},
+        {"[1,2]", 5, 0.3},
+        {"{broken", 5, 0.3},
+    };
+    for (const auto& c : cases) {
+        PrinterSettingsModel m({[&]() -> std::optional<std::string> { return std::string(c.text); }, {}});
+        m.load();
+        EXPECT_TRUE(m.loaded());
+        EXPECT_EQ(m.speed(), c.speed) << c.text;
+        EXPECT_DOUBLE_EQ(m.slicer().layerHeight, c.layer) << c.text;
+    }
+}
+
+struct SaveDialog : ::testing::Test {
+    QTemporaryDir dir;
+    QWidget host;
+    ui::RootOverlay* overlay = new ui::RootOverlay(&host, core::defaultScheduler());
+    std::vector<std::string> log;
+    core::ScopedLogSink sink{[this](std::string_view l) { log.emplace_back(l); }};
+    SavePrinterProgramDialog::Translate tr = [](const QString& k) { return k; };
+
+    // Saves as a file of its name, as a store of programs does.
+    PrinterProgramSaver fileSaver()
+    {
+        return [this](const QString& name, const QString& text) -> std::optional<QString> {
+            QString error;
+            if (!core::writeFileAtomic(dir.filePath(name + QStringLiteral(".gcode")), text.toUtf8(), &error))
+                return error.isEmpty() ? QStringLiteral("?") : error;
+            return std::nullopt;
+        };
+    }
+    QStringList toasts() const
+    {
+        QStringList out;
+        for (auto* t : host.findChildren<ui::TopToastEntry*>())
+            out << t->message();
+        return out;
+    }
+};
+
+TEST_F(SaveDialog, CancelAndBlankNamesSaveNothing)
+{
+    int saves = 0;
+    PrinterProgramSaver counting = [&](const QString&, const QString&) -> std::optional<QString> {
+        ++saves;
+        return std::nullopt;
+    };
+    QTimer::singleShot(0, [] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        d->findChild<QLineEdit*>(QStringLiteral("printer_proj_name"))->setText(QStringLiteral("Pezzo"));
+        d->findChild<QPushButton*>(QStringLiteral("printer_proj_name_cancel"))->click();
+    });
+    EXPECT_EQ(SavePrinterProgramDialog::ask(&host, tr), std::nullopt);
+    QTimer::singleShot(0, [] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        d->findChild<QLineEdit*>(QStringLiteral("printer_proj_name"))->setText(QStringLiteral("   "));
+        d->findChild<QPushButton*>(QStringLiteral("printer_proj_name_ok"))->click();
+    });
+    const auto name = SavePrinterProgramDialog::ask(&host, tr);
+    ASSERT_EQ(name, QStringLiteral("   "));
+    EXPECT_FALSE(savePrinterProgramGuarded(&host, *name, QStringLiteral("G28"), counting, tr));
+    EXPECT_EQ(saves, 0);
+    EXPECT_TRUE(
+        savePrinterProgramGuarded(&host, QStringLiteral(" Pezzo "), QStringLiteral("G28"), fileSaver(), tr));
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("Pezzo.gcode"))));
+}
+
+TEST_F(SaveDialog, ANameTooLongForTheFileSystemIsReportedAndShown)
+{
+    const QString name(300, QLatin1Char('a'));  // 306 bytes with ".gcode", over the 255 of a name
+    EXPECT_FALSE(savePrinterProgramGuarded(&host, name, QStringLiteral("G28"), fileSaver(), tr));
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].rfind("PrinterProgramStorage: salvataggio fallito (", 0), 0u) << log[0];
+    EXPECT_TRUE(toasts().filter(QStringLiteral("stampante.saveFailed: ")).size() == 1)
+        << toasts().join("|").toStdString();
+}
+
+TEST_F(SaveDialog, AThrownFailureIsCaughtAtTheSlot)
+{
+    PrinterProgramSaver full = [](const QString&, const QString&) -> std::optional<QString> {
+        throw std::filesystem::filesystem_error("write", std::make_error_code(std::errc::no_space_on_device));
+    };
+    bool returned = false;
+    // As the event loop runs it: from a button's clicked signal.
+    QPushButton save;
+    QObject::connect(&save, &QPushButton::clicked, [&] {
+        returned
+            = !savePrinterProgramGuarded(&host, QStringLiteral("Pezzo"), QStringLiteral("G28"), full, tr);
+    });
+    save.click();
+    EXPECT_TRUE(returned);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find("No space left on device"), std::string::npos) << log[0];
+    EXPECT_EQ(toasts().filter(QStringLiteral("No space left on device")).size(), 1);
+}
+
+}  // namespace

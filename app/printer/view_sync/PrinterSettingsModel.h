@@ -1,0 +1,52 @@
+#pragma once
+
+#include "app/core/base/ChangeNotifier.h"
+#include "app/printer/machine/PrinterRecords.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace dorvilex::printer {
+
+// The printer section's settings: the simulation speed and the slicer's
+// values. Every change replaces a value as a whole, tells the listeners and
+// is stored at once. The store is a text of compact JSON {"speed", "slicer"}.
+class PrinterSettingsModel : public core::ChangeNotifier {
+public:
+    static constexpr double kFactorySpeed = 5.0;
+    static constexpr double kSpeeds[] = {1, 2, 5, 10, 25, 50};
+
+    struct Store {
+        std::function<std::optional<std::string>()> read;
+        std::function<void(const std::string& text)> write;
+    };
+    explicit PrinterSettingsModel(Store store = {});
+
+    // Reads the store: a missing text keeps the factory values; one that
+    // does not read logs and takes them. Sets loaded and notifies.
+    void load();
+    bool loaded() const { return m_loaded; }
+    double speed() const { return m_speed; }
+    const SlicerSettings& slicer() const { return m_slicer; }
+
+    // Snapped to the nearest choice; nothing when it is the current one.
+    void setSpeed(double value);
+    // One slicer value under its JSON key ("topBottom" writes both top and
+    // bottom layers), then brought into range.
+    void setSlicerValue(const std::string& key, double value);
+    void reset();
+
+    // The stored text.
+    std::string toText() const;
+
+private:
+    void changed();
+
+    Store m_store;
+    bool m_loaded = false;
+    double m_speed = kFactorySpeed;
+    SlicerSettings m_slicer;
+};
+
+}  // namespace dorvilex::printer

@@ -1,0 +1,331 @@
+// A user's first print, played inside the real application: this library is
+// the application library itself with this driver added. With
+// DORVILEX_E2E_REPORT set it accepts the first start's consents, opens the
+// printer from the home's header, registers an account on the backend at the
+// sign-in gate, waits for the printer in 3D, sets the speed to ×50 in the
+// settings page, loads the demo from the control panel, presses CYCLE START
+// and watches the part grow on the 3D page, then writes what it saw and quits.
+// DORVILEX_PRINTER_SHOTS names a folder for pictures of the workspace idle
+// and printing, and of the settings page; DORVILEX_PRINTER_LANG and
+// DORVILEX_PRINTER_THEME ("light" or "dark") set the language and theme the
+// user picks on the home screen first.
+#include "app/account/screens/LoginPage.h"
+#include "app/core/i18n/LocalizationProvider.h"
+#include "app/printer/machine/PrinterMachine.h"
+#include "app/printer/runner/PrinterProgram.h"
+#include "app/printer/screens/PrinterWorkspace.h"
+#include "app/shell/home/HomeScreen.h"
+#include "app/shell/root/LegalPages.h"
+#include "app/shell/root/SplashScreen.h"
+#include "app/ui/framework/Providers.h"
+#include "app/ui/theme/ThemeProvider.h"
+#include "app/ui/widgets/CncAppBar.h"
+#include "app/viewer/lifecycle/WorkViewer.h"
+#include "app/viewer/web/ViewerViews.h"
+
+#include "tests/support/EndToEndDriver.h"
+#include "tests/support/FatalSignals.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace dorvilex;
+
+namespace {
+
+constexpr int kPollMs = 100;
+constexpr int kStepTimeoutMs = 300'000;
+
+using testing::findVisible;
+
+class PrinterDriver : public QObject {
+public:
+    explicit PrinterDriver(QString reportPath) : m_reportPath(std::move(reportPath))
+    {
+        m_shots = qEnvironmentVariable("DORVILEX_PRINTER_SHOTS");
+        m_steps = {
+            {"home", [this] { return home(); }},
+            {"printer_requested", [this] { return requestPrinter(); }},
+            {"registration_sent", [this] { return registerAccount(); }},
+            {"printer_started", [this] { return printerStarted(); }},
+            {"printer_shown", [this] { return printerShown(); }},
+            {"speed_set", [this] { return setSpeed(); }},
+            {"demo_loaded", [this] { return loadDemo(); }},
+            {"cycle_started", [this] { return startCycle(); }},
+            {"part_grows", [this] { return partGrows(); }},
+        };
+        m_total.start();
+        m_inStep.start();
+        connect(&m_poll, &QTimer::timeout, this, &PrinterDriver::poll);
+        m_poll.start(kPollMs);
+    }
+
+private:
+    struct Step {
+        const char* name;
+        std::function<bool()> done;
+    };
+
+    void poll()
+    {
+        if (m_next >= m_steps.size() || m_finished)
+            return;
+        const Step& step = m_steps[m_next];
+        if (step.done()) {
+            m_reached.push_back({{"step", step.name}, {"ms", m_total.elapsed()}});
+            std::fprintf(stderr, "[e2e] %s after %lld ms\n", step.name,
+                         static_cast<long long>(m_total.elapsed()));
+            ++m_next;
+            m_inStep.restart();
+            if (m_next == m_steps.size())
+                finish(true, {});
+            return;
+        }
+        if (m_inStep.elapsed() > kStepTimeoutMs)
+            finish(false, std::string("timed out waiting for ") + step.name);
+    }
+
+    bool home()
+    {
+        if (auto* splash = findVisible<shell::SplashScreen>(); splash && splash->hasError()) {
+            finish(false, "the splash shows an error");
+            return false;
+        }
+        if (auto* page = findVisible<shell::LegalPage>()) {
+            page->accept();
+            return false;
+        }
+        auto* homeScreen = findVisible<shell::HomeScreen>();
+        if (!homeScreen)
+            return false;
+        if (!m_choicesMade) {
+            m_choicesMade = true;
+            const QString lang = qEnvironmentVariable("DORVILEX_PRINTER_LANG");
+            if (auto* l10n = ui::findProvider<core::LocalizationProvider>(homeScreen);
+                l10n && !lang.isEmpty())
+                l10n->load(lang);
+            const QString theme = qEnvironmentVariable("DORVILEX_PRINTER_THEME");
+            if (auto* t = ui::findProvider<ui::ThemeProvider>(homeScreen); t && !theme.isEmpty())
+                t->setThemeMode(theme == QLatin1String("dark") ? ui::ThemeMode::dark : ui::ThemeMode::light);
+            m_settleHome.start();
+        }
+        // The texts and colours of the choice are in place.
+        return m_settleHome.elapsed() > 1500;
+    }
+
+    bool requestPrinter()
+    {
+        auto* homeScreen = findVisible<shell::HomeScreen>();
+        auto* bar = homeScreen ? homeScreen->findChild<ui::CncAppBar*>() : nullptr;
+        if (!bar)
+            return false;
+        bar->activate(QStringLiteral("stampante"));
+        return true;
+    }
+
+    bool registerAccount()
+    {
+        auto* login = findVisible<account::LoginPage>();
+        if (!login)
+            return false;
+        testing::registerOn(*login, {QStringLiteral("Paola"), QStringLiteral("Stampante"),
+                                     QStringLiteral("paola.e2e@example.org"), QStringLiteral("ugello-2026")});
+        m_login = login;
+        m_signedIn = true;
+        return true;
+    }
+
+    bool printerStarted()
+    {
+        if (m_login && m_login->errorText() && !m_login->isBusy()) {
+            finish(false, "the registration failed: " + m_login->errorText()->toStdString());
+            return false;
+        }
+        m_ws = findVisible<printer::PrinterWorkspace>();
+        return m_ws && m_ws->started();
+    }
+
+    bool printerShown()
+    {
+        if (!m_ws)
+            return false;
+        auto* v = m_ws->viewer3d();
+        const bool shown = v && v->viewer().glbReady() && v->viewer().pageReady();
+        if (shown && !m_askedIdle) {
+            m_askedIdle = true;
+            // Two frames after the model: the idle picture.
+            QTimer::singleShot(1500, this, [this] {
+                shot(QStringLiteral("workspace_idle"));
+                m_idleShot = true;
+            });
+        }
+        return shown && m_idleShot;
+    }
+
+    bool click(const char* name)
+    {
+        auto* b = m_ws ? m_ws->findChild<QAbstractButton*>(QString::fromLatin1(name)) : nullptr;
+        if (!b || !b->isVisible() || !b->isEnabled())
+            return false;
+        b->click();
+        return true;
+    }
+
+    // The settings page of the menu, the ×50 chip, back to the control panel.
+    bool setSpeed()
+    {
+        if (!m_ws->openPage() && !click("printer_menu_settings"))
+            return false;
+        if (!m_settingsShot) {
+            m_settingsShot = true;
+            QTimer::singleShot(800, this, [this] {
+                shot(QStringLiteral("settings"));
+                m_settingsShotDone = true;
+            });
+        }
+        if (!m_settingsShotDone)
+            return false;
+        if (!click("printer_speed_50"))
+            return false;
+        return click("printer_menu_home_printer") && !m_ws->openPage()
+               && m_ws->program().speedFactor() == 50.0;
+    }
+
+    bool loadDemo()
+    {
+        if (m_ws->program().lineCount() == 0)
+            click("printer_btn_demo");
+        return m_ws->program().lineCount() > 100;
+    }
+
+    bool startCycle()
+    {
+        if (m_ws->program().state() != printer::PrinterExecState::running)
+            click("printer_key_CYCLE_START");
+        return m_ws->program().state() == printer::PrinterExecState::running;
+    }
+
+    // The page's own count of the layers it drew, asked every second.
+    bool partGrows()
+    {
+        // A page that reloads under load drops the queries queued before:
+        // one unanswered for 5 s is given up.
+        if (m_asking && m_lastAsk.elapsed() < 5000)
+            return false;
+        if (m_lastAsk.isValid() && m_lastAsk.elapsed() < 1000)
+            return false;
+        m_lastAsk.start();
+        m_asking = true;
+        const int generation = ++m_askGeneration;
+        QPointer<PrinterDriver> self = this;
+        m_ws->viewer3d()->viewer().runJs(
+            QStringLiteral("JSON.stringify(window.__printerStats())"), true,
+            [self, generation](viewer::ScriptValue answer) {
+                if (!self || generation != self->m_askGeneration || !self->m_ws)
+                    return;
+                self->m_asking = false;
+                if (!answer || !answer->isValid())
+                    return;
+                const QJsonObject o = QJsonDocument::fromJson(answer->toString().toUtf8()).object();
+                self->m_samples.push_back({{"layers", o.value("layers").toInt()},
+                                           {"segments", o.value("segments").toInt()},
+                                           {"fps", o.value("fps").toDouble()},
+                                           {"z", self->m_ws->machine().z()}});
+            });
+        if (m_samples.size() < 2)
+            return false;
+        const int layers = m_samples.back().value("layers", 0);
+        // The picture looks at the bed, as a user zooms in on the part.
+        if (layers >= 20 && !m_printingShot) {
+            m_printingShot = true;
+            m_ws->viewer3d()->viewer().runJs(
+                QStringLiteral("window.framePrintBed && window.framePrintBed()"));
+            QTimer::singleShot(1500, this, [this] {
+                shot(QStringLiteral("workspace_printing"));
+                m_printingShotDone = true;
+            });
+        }
+        return layers >= 8 && (m_shots.isEmpty() || m_printingShotDone)
+               && m_samples.front().value("layers", 0) < layers;
+    }
+
+    void shot(const QString& name)
+    {
+        if (m_shots.isEmpty() || !m_ws)
+            return;
+        QDir().mkpath(m_shots);
+        m_ws->window()->grab().save(m_shots + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
+
+    void finish(bool ok, const std::string& failure)
+    {
+        if (m_finished)
+            return;
+        m_finished = true;
+        m_poll.stop();
+        nlohmann::ordered_json report;
+        report["ok"] = ok;
+        if (!ok)
+            report["failure"] = failure;
+        report["steps"] = m_reached;
+        report["signedIn"] = m_signedIn;
+        report["samples"] = m_samples;
+        if (m_ws) {
+            report["lines"] = m_ws->program().lineCount();
+            report["currentLine"] = m_ws->program().currentLine();
+            report["filamentUsed"] = m_ws->machine().filamentUsed();
+        }
+        QFile file(m_reportPath);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(QByteArray::fromStdString(report.dump(2)));
+        file.close();
+        QCoreApplication::exit(ok ? 0 : 3);
+    }
+
+    QString m_reportPath;
+    QString m_shots;
+    std::vector<Step> m_steps;
+    std::size_t m_next = 0;
+    QTimer m_poll;
+    QElapsedTimer m_total;
+    QElapsedTimer m_inStep;
+    QElapsedTimer m_lastAsk;
+    nlohmann::ordered_json m_reached = nlohmann::ordered_json::array();
+    nlohmann::ordered_json m_samples = nlohmann::ordered_json::array();
+    QPointer<account::LoginPage> m_login;
+    QPointer<printer::PrinterWorkspace> m_ws;
+    bool m_signedIn = false;
+    bool m_askedIdle = false, m_idleShot = false, m_settingsShot = false, m_printingShot = false;
+    bool m_settingsShotDone = false, m_printingShotDone = false;
+    bool m_asking = false;
+    int m_askGeneration = 0;
+    bool m_finished = false;
+    bool m_choicesMade = false;
+    QElapsedTimer m_settleHome;
+};
+
+[[maybe_unused]] const bool kArmed = [] {
+    const QString report = qEnvironmentVariable("DORVILEX_E2E_REPORT");
+    if (!report.isEmpty()) {
+        testing::reportFatalSignals();
+        QTimer::singleShot(0, qApp, [report] { new PrinterDriver(report); });
+    }
+    return true;
+}();
+
+}  // namespace

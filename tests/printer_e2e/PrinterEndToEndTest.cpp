@@ -1,0 +1,44 @@
+// The real runner with the application's own composition under Xvfb, against
+// the local backend: a first start, the printer opened from the home's
+// header, an account registered at its sign-in gate, the demo loaded from
+// the control panel and started, and the part growing on the 3D page, layer
+// after layer, from the extrusion segments the application sends it.
+#include "tests/support/EndToEndApp.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <iostream>
+
+namespace {
+
+using dorvilex::testing::AppRun;
+
+constexpr int kAppTimeoutMs = 600'000;
+
+struct EndToEnd : dorvilex::testing::EndToEndFixture {
+    EndToEnd() : EndToEndFixture(QStringLiteral(E2E_APP_LIBRARY), kAppTimeoutMs) {}
+};
+
+}  // namespace
+
+TEST_F(EndToEnd, FromHomeThroughSignInToAGrowingPrint)
+{
+    const AppRun app = run();
+    ASSERT_TRUE(app.finished) << app.tail();
+    ASSERT_FALSE(app.crashed) << app.crashReport();
+    const nlohmann::json& report = app.report;
+    ASSERT_TRUE(report.is_object()) << app.tail();
+    EXPECT_EQ(report.value("ok", false), true) << report.dump(2) << "\n" << app.tail();
+    EXPECT_EQ(app.exitCode, 0);
+    EXPECT_EQ(report.value("signedIn", false), true) << "the printer is behind the sign-in gate";
+    const auto& samples = report["samples"];
+    ASSERT_GE(samples.size(), 2u) << report.dump(2);
+    // The page's layer count rises while the machine prints, and so do its segments.
+    EXPECT_LT(samples.front().value("layers", 0), samples.back().value("layers", 0));
+    EXPECT_LT(samples.front().value("segments", 0), samples.back().value("segments", 0));
+    EXPECT_GE(samples.back().value("layers", 0), 8);
+    EXPECT_GT(report.value("filamentUsed", 0.0), 0.0);
+    std::cout << "home to a growing print in " << app.ms << " ms: " << report["steps"].dump() << "\n"
+              << "page samples: " << samples.dump() << "\n";
+}
