@@ -180,7 +180,9 @@ TEST(PageInterfaceTable, EveryPageFunctionTheApplicationNamesIsInTheTable)
                         QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
-            if (path.contains(QLatin1String("/tests/")))
+            // Tests and the picture tools send the page nothing; their
+            // "window" is a widget.
+            if (path.contains(QLatin1String("/tests/")) || path.contains(QLatin1String("/tools/")))
                 continue;
             const QString text = readText(path);
             QSet<QString> names = matches(text, QStringLiteral("window\\.([A-Za-z_$][A-Za-z0-9_$]*)"));
