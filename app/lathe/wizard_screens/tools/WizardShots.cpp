@@ -111,9 +111,9 @@ int main(int argc, char** argv)
         wizard->state().currentStep = step;
         wizard->refresh();
         shoot(shotWindow.widget(), out + tag
-                                   + QStringLiteral("%1-%2.png")
-                                         .arg(step + 1, 2, 10, QLatin1Char('0'))
-                                         .arg(QLatin1String(names[step])));
+                                       + QStringLiteral("%1-%2.png")
+                                             .arg(step + 1, 2, 10, QLatin1Char('0'))
+                                             .arg(QLatin1String(names[step])));
     }
 
     // The profile step's sources.
