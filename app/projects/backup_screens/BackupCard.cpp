@@ -109,6 +109,7 @@ QStringList backupSummaryLines(const BackupStats& stats)
         {{"customCodesCount"}, "appheader.backupCodiciLabel"},
         {{"latheProgramsCount"}, "appheader.backupProgrammiLabel"},
         {{"millingProgramsCount"}, "appheader.backupProgrammiFresaLabel"},
+        {{"printerProgramsCount"}, "appheader.backupProgrammiStampanteLabel"},
         {{"projectsCount"}, "appheader.backupProgettiLabel"},
         {{"toolLibrariesCount"}, "appheader.backupUtensiliLabel"},
         {{"latheDrawingsCount", "millingDrawingsCount", "cadDrawingsCount"}, "appheader.backupDisegniLabel"},

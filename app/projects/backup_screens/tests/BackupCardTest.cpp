@@ -34,6 +34,7 @@ TEST(BackupSummary, OneLinePerKindWithTheDrawingFoldersTogether)
                                              "• 14 appheader.backupCodiciLabel",
                                              "• 3 appheader.backupProgrammiLabel",
                                              "• 0 appheader.backupProgrammiFresaLabel",
+                                             "• 0 appheader.backupProgrammiStampanteLabel",
                                              "• 0 appheader.backupProgettiLabel",
                                              "• 0 appheader.backupUtensiliLabel",
                                              "• 7 appheader.backupDisegniLabel",
