@@ -7,6 +7,7 @@
 #include "app/ui/framework/StillShown.h"
 #include "app/ui/framework/TopToast.h"
 #include "app/ui/widgets/AssetIcon.h"
+#include "app/ui/widgets/HeaderHooks.h"
 #include "app/ui/widgets/SettingsSectionCard.h"
 
 #include <QDialog>
@@ -40,6 +41,14 @@ void snack(const QWidget* view, const QString& message, bool success)
     ui::showTopToast(view, message, success ? 0xFF4CAF50 : 0xFFE53935,
                      success ? core::MessageKind::success : core::MessageKind::error,
                      core::Milliseconds(4000));
+}
+
+// An open simulator saves its state when it closes, over what a restore
+// wrote meanwhile: restores wait until every simulator is closed.
+bool simulatorOpen()
+{
+    const auto& count = ui::headerHooks().openSimulatorCount;
+    return count && count() > 0;
 }
 
 bool defaultConfirmRestore(QWidget* card)
@@ -255,6 +264,10 @@ void BackupCard::restoreBackup()
 {
     if (m_busy)
         return;
+    if (simulatorOpen()) {
+        snack(this, t("appheader.ripristinoSimulatoreAperto"), false);
+        return;
+    }
     QPointer<BackupCard> card(this);
     if (!backupCardDialogs().confirmRestore(this) || !card || !isVisible())
         return;

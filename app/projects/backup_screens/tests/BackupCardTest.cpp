@@ -6,8 +6,10 @@
 #include "app/account/screens/tests/ScreensTestSupport.h"
 #include "app/codes/database/CodesDatabase.h"
 #include "app/core/base/Folders.h"
+#include "app/core/base/PreferencesStore.h"
 #include "app/ui/framework/RootOverlay.h"
 #include "app/ui/framework/TopToast.h"
+#include "app/ui/widgets/HeaderHooks.h"
 #include "tests/support/TestServices.h"
 
 #include <QDir>
@@ -47,6 +49,7 @@ protected:
     void SetUp() override
     {
         saved = backupCardDialogs();
+        savedSimulatorCount = ui::headerHooks().openSimulatorCount;
         backupCardDialogs().confirmRestore = [this](QWidget*) {
             ++warnings;
             return answer;
@@ -68,6 +71,7 @@ protected:
     void TearDown() override
     {
         backupCardDialogs() = saved;
+        ui::headerHooks().openSimulatorCount = savedSimulatorCount;
         account::accountPageCards().clear();
     }
 
@@ -85,6 +89,7 @@ protected:
     }
 
     BackupCardDialogs saved;
+    std::function<int()> savedSimulatorCount;
     ui::RootOverlay* overlay = nullptr;
     bool answer = true;
     int warnings = 0;
@@ -169,6 +174,46 @@ TEST_F(BackupCardTest, ARestoreShowsItsProgressThenItsOutcome)
     card->restoreButton()->click();
     ASSERT_TRUE(waitUntil([&] { return toast() == QStringLiteral("appheader.ripristinoCompletato"); }));
     EXPECT_EQ(picks, 2);
+}
+
+// An open lathe writes its state into the preferences when it closes, over
+// whatever a restore put there meanwhile: while a simulator is open the
+// restore is refused before anything is asked, and once it is closed the
+// restored state stays.
+TEST_F(BackupCardTest, ARestoreWaitsUntilNoSimulatorIsOpenSoTheRestoredStateStays)
+{
+    core::PreferencesStore& prefs = ts.services().preferences;
+    const QString backedUp = QStringLiteral(R"({"x":12.5})");
+    prefs.setString(QStringLiteral("lathe_state_v1"), backedUp);
+    const BackupResult made = service.createBackup();
+    ASSERT_TRUE(made.success) << made.error.toStdString();
+    picked = made.filePath;
+
+    // The user goes on turning: the open lathe holds another state and saves it on closing.
+    bool latheOpen = true;
+    const QString working = QStringLiteral(R"({"x":40.0})");
+    auto closeLathe = [&] {
+        prefs.setString(QStringLiteral("lathe_state_v1"), working);
+        latheOpen = false;
+    };
+    ui::headerHooks().openSimulatorCount = [&latheOpen] { return latheOpen ? 1 : 0; };
+
+    BackupCard* card = ownCard();
+    card->restoreButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !toast().isEmpty(); }));
+    EXPECT_EQ(toast(), QStringLiteral("appheader.ripristinoSimulatoreAperto"));
+    EXPECT_EQ(warnings, 0) << "refused before the warning";
+    EXPECT_EQ(picks, 0);
+    EXPECT_FALSE(card->isBusy());
+    ASSERT_TRUE(card->restoreButton());
+
+    closeLathe();
+    ui::TopToastEntry::current()->dismiss();
+    waitUntil([&] { return toast().isEmpty(); });
+    card->restoreButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return toast() == QStringLiteral("appheader.ripristinoCompletato"); }));
+    EXPECT_EQ(warnings, 1);
+    EXPECT_EQ(prefs.getString(QStringLiteral("lathe_state_v1")), backedUp);
 }
 
 }  // namespace
