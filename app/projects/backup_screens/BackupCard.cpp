@@ -91,7 +91,8 @@ void defaultShowCreated(QWidget* card, const BackupResult& result, std::function
     auto* buttons = new QDialogButtonBox(&dialog);
     buttons->addButton(t("appheader.annulla"), QDialogButtonBox::RejectRole);
     QPushButton* shareButton = buttons->addButton(t("appheader.condividi"), QDialogButtonBox::AcceptRole);
-    shareButton->setIcon(QIcon(icon("share")));
+    shareButton->setIcon(QIcon(
+        ui::assetIconPixmap(icon("share"), ui::settingsCardStyle().accent, 18, dialog.devicePixelRatioF())));
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     column->addWidget(buttons);
@@ -198,7 +199,10 @@ void BackupCard::rebuild()
     row->setSpacing(10);
     auto button = [&](const char* label, const char* iconName, const char* name, bool filled) {
         auto* b = new QPushButton(t(label), panel);
-        b->setIcon(QIcon(icon(iconName)));
+        // Tinted like the label, and found under the asset root wherever the application runs.
+        b->setIcon(QIcon(ui::assetIconPixmap(icon(iconName), filled ? QColor(Qt::white) : style.accent, 18,
+                                             devicePixelRatioF())));
+        b->setIconSize(QSize(18, 18));
         b->setObjectName(QLatin1String(name));
         b->setMinimumHeight(40);
         b->setStyleSheet(

@@ -7,11 +7,18 @@
 #include "app/codes/database/CodesDatabase.h"
 #include "app/core/base/Folders.h"
 #include "app/core/base/PreferencesStore.h"
+#include "app/ui/framework/Assets.h"
+#include "app/ui/framework/Providers.h"
 #include "app/ui/framework/RootOverlay.h"
 #include "app/ui/framework/TopToast.h"
+#include "app/ui/theme/ThemeProvider.h"
+#include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/HeaderHooks.h"
+#include "app/ui/widgets/SettingsSectionCard.h"
+#include "tests/support/SourcePaths.h"
 #include "tests/support/TestServices.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,6 +26,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace dorvilex::projects {
 namespace {
@@ -214,6 +223,51 @@ TEST_F(BackupCardTest, ARestoreWaitsUntilNoSimulatorIsOpenSoTheRestoredStateStay
     ASSERT_TRUE(waitUntil([&] { return toast() == QStringLiteral("appheader.ripristinoCompletato"); }));
     EXPECT_EQ(warnings, 1);
     EXPECT_EQ(prefs.getString(QStringLiteral("lathe_state_v1")), backedUp);
+}
+
+// The opaque colours of a button's icon as drawn.
+std::set<QString> iconColours(const QPushButton* button)
+{
+    std::set<QString> out;
+    const QImage image = button->icon().pixmap(button->iconSize()).toImage();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (const QColor c = image.pixelColor(x, y); c.alpha() == 255)
+                out.insert(c.name());
+    return out;
+}
+
+// The section cards of the settings keep one dark style in both themes: the
+// backup card stands on the same ground as the theme card beside it, and its
+// buttons' icons are drawn in their labels' colours (they were black, and
+// missing when the application ran from another folder).
+TEST_F(BackupCardTest, TheCardKeepsItsNeighboursGroundInBothThemesAndTintsItsIcons)
+{
+    ui::setAssetRoot(dorvilex::testing::sourceAssets());
+    ui::ThemeProvider theme(prefs);
+    ui::ProviderScope::provide(nav, &theme);
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    auto* neighbour = new ui::ThemeSection(page);
+    auto* card = new BackupCard(&service, page);
+    column->addWidget(neighbour);
+    column->addWidget(card);
+    nav->push(page, "account");
+    ASSERT_TRUE(waitUntil([card] { return card->isVisible(); }));
+    const auto ground = [](QWidget* w) {
+        QApplication::processEvents();
+        return w->grab().toImage().pixelColor(w->width() / 2, w->height() - 4).name();
+    };
+    for (const bool dark : {false, true, false}) {
+        theme.setThemeMode(dark ? ui::ThemeMode::dark : ui::ThemeMode::light);
+        ui::applyTheme(nav, dark);
+        EXPECT_EQ(ground(card), QStringLiteral("#0f1829")) << (dark ? "dark" : "light");
+        EXPECT_EQ(ground(card), ground(neighbour)) << (dark ? "dark" : "light");
+    }
+    ASSERT_TRUE(card->createButton() && card->restoreButton());
+    EXPECT_EQ(iconColours(card->createButton()), (std::set<QString>{QStringLiteral("#ffffff")}));
+    EXPECT_EQ(iconColours(card->restoreButton()), (std::set<QString>{QStringLiteral("#3b82f6")}));
+    delete page;  // before the theme it follows goes
 }
 
 }  // namespace
