@@ -207,10 +207,11 @@ void BackupCard::rebuild()
         b->setMinimumHeight(40);
         b->setStyleSheet(
             filled ? QStringLiteral(
-                         "QPushButton { background: %1; border: none; border-radius: 8px; color: white; }")
+                         "QPushButton { background: %1; border: none; border-radius: 8px; color: white;"
+                         " text-align: center; padding: 0 10px; }")
                          .arg(style.accent.name())
                    : QStringLiteral("QPushButton { background: transparent; border: 1px solid %1;"
-                                    " border-radius: 8px; color: %1; }")
+                                    " border-radius: 8px; color: %1; text-align: center; padding: 0 10px; }")
                          .arg(style.accent.name()));
         row->addWidget(b, 1);
         return b;

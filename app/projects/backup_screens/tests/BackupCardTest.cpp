@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <set>
 
 namespace dorvilex::projects {
@@ -268,6 +270,45 @@ TEST_F(BackupCardTest, TheCardKeepsItsNeighboursGroundInBothThemesAndTintsItsIco
     EXPECT_EQ(iconColours(card->createButton()), (std::set<QString>{QStringLiteral("#ffffff")}));
     EXPECT_EQ(iconColours(card->restoreButton()), (std::set<QString>{QStringLiteral("#3b82f6")}));
     delete page;  // before the theme it follows goes
+}
+
+// Right to left (Arabic) the icon and the label stay together in the
+// middle of each button: the label had slid to the far edge, cut by the border.
+TEST_F(BackupCardTest, RightToLeftTheButtonsKeepTheirLabelsInTheMiddle)
+{
+    ui::setAssetRoot(dorvilex::testing::sourceAssets());
+    // As the application turns for Arabic: the whole application, not one view.
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    auto* card = new BackupCard(&service, page);
+    column->addWidget(card);
+    nav->push(page, "account");
+    ASSERT_TRUE(waitUntil([card] { return card->isVisible() && card->restoreButton(); }));
+    for (QPushButton* button : {card->createButton(), card->restoreButton()}) {
+        QApplication::processEvents();
+        const QImage image = button->grab().toImage();
+        // Ink of the label and icon: away from the rounded border, unlike the button's fill.
+        const QColor fill = image.pixelColor(image.width() / 2, 3);
+        int left = image.width();
+        int right = -1;
+        for (int y = 8; y < image.height() - 8; ++y)
+            for (int x = 4; x < image.width() - 4; ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (std::abs(c.red() - fill.red()) + std::abs(c.green() - fill.green())
+                        + std::abs(c.blue() - fill.blue())
+                    > 90) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        ASSERT_LT(left, right) << button->objectName().toStdString();
+        EXPECT_LE(std::abs(left - (image.width() - 1 - right)), 12)
+            << button->objectName().toStdString() << ": ink from " << left << " to " << right << " of "
+            << image.width();
+    }
+    delete page;
+    QApplication::setLayoutDirection(Qt::LeftToRight);
 }
 
 }  // namespace
