@@ -39,7 +39,8 @@ constexpr std::size_t kMaxSectionEntries = 200000;
 constexpr int kMaxFolderDepth = 16;
 
 // One folder of the user's files, all copied: its files that end in one of
-// `endings`, at any depth, except under the first-level folder `skip`.
+// `endings`, at any depth (or only directly in it when `flat`), except under
+// the first-level folder `skip`.
 struct FileSection {
     const char* key;  // the array of the backup file
     const char* countKey;  // its count in "stats"
@@ -48,6 +49,7 @@ struct FileSection {
     std::vector<const char*> endings;
     const char* defaultFolder;  // where an entry without "_folder" goes (older backups)
     bool program;  // counted in programsRestored
+    bool flat;  // its owner lists only the folder itself: no subfolders are read or written
 };
 
 const std::vector<FileSection>& fileSections()
@@ -59,13 +61,30 @@ const std::vector<FileSection>& fileSections()
          "milling",
          {".json"},
          "tornio_standard",
+         true,
+         false},
+        {"millingPrograms",
+         "millingProgramsCount",
+         "cnc_programs/milling",
+         nullptr,
+         {".json"},
+         "",
+         true,
+         false},
+        {"projects", "projectsCount", "cnc_full_projects", nullptr, {".cncproj", ".json"}, "", false, false},
+        {"toolLibraries", "toolLibrariesCount", "tornio_3d_config", nullptr, {".json"}, "", false, false},
+        {"latheDrawings", "latheDrawingsCount", "saved_drawings", nullptr, {".json"}, "", false, false},
+        {"millingDrawings", "millingDrawingsCount", "milling_drawings", nullptr, {".json"}, "", false, false},
+        {"cadDrawings", "cadDrawingsCount", "Dorvilex/Disegni CAD", nullptr, {".json"}, "", false, false},
+        // The printer's saved programs, as its program storage keeps them.
+        {"printerPrograms",
+         "printerProgramsCount",
+         "Dorvilex/stampante/programmi",
+         nullptr,
+         {".json"},
+         "",
+         true,
          true},
-        {"millingPrograms", "millingProgramsCount", "cnc_programs/milling", nullptr, {".json"}, "", true},
-        {"projects", "projectsCount", "cnc_full_projects", nullptr, {".cncproj", ".json"}, "", false},
-        {"toolLibraries", "toolLibrariesCount", "tornio_3d_config", nullptr, {".json"}, "", false},
-        {"latheDrawings", "latheDrawingsCount", "saved_drawings", nullptr, {".json"}, "", false},
-        {"millingDrawings", "millingDrawingsCount", "milling_drawings", nullptr, {".json"}, "", false},
-        {"cadDrawings", "cadDrawingsCount", "Dorvilex/Disegni CAD", nullptr, {".json"}, "", false},
     };
     return sections;
 }
@@ -75,7 +94,10 @@ struct StateEntry {
     const char* key;  // in the backup file
     const char* preference;
 };
-constexpr StateEntry kStates[] = {{"latheState", "lathe_state_v1"}, {"millingState", "milling_state_v1"}};
+// The printer's settings (speed, slicer values) go with them.
+constexpr StateEntry kStates[] = {{"latheState", "lathe_state_v1"},
+                                  {"millingState", "milling_state_v1"},
+                                  {"printerSettings", "printer_settings_v1"}};
 
 const char* const kToolLibraryFile = "tornio_3d_config/tool_library.json";
 
@@ -362,7 +384,8 @@ Json readSection(const FileSection& section, const core::Services& services)
     if (!QFileInfo(root).isDir())
         return out;
     QStringList paths;
-    QDirIterator it(root, QDir::Files | QDir::NoSymLinks | QDir::Hidden, QDirIterator::Subdirectories);
+    QDirIterator it(root, QDir::Files | QDir::NoSymLinks | QDir::Hidden,
+                    section.flat ? QDirIterator::NoIteratorFlags : QDirIterator::Subdirectories);
     while (it.hasNext())
         paths << it.next();
     paths.sort();
@@ -424,6 +447,8 @@ std::optional<QString> entryFolder(const QString& root, const Json& entry, const
         }
     }
     if (section.skip && relative.section(QLatin1Char('/'), 0, 0) == QLatin1String(section.skip))
+        return std::nullopt;
+    if (section.flat && !relative.isEmpty())
         return std::nullopt;
     if (!QDir().mkpath(folder) || !isInsideFolder(QFileInfo(root).absolutePath(), folder))
         return std::nullopt;

@@ -34,7 +34,7 @@ struct RestoreResult {
     int brandsRestored = 0;
     int controlsRestored = 0;
     int codesRestored = 0;
-    int programsRestored = 0;  // lathe and milling programs
+    int programsRestored = 0;  // lathe, milling and printer programs
     int filesRestored = 0;  // every file written: programs, projects, tool libraries, drawings
     std::optional<QDateTime> backupDate;
 };
@@ -43,9 +43,10 @@ struct RestoreResult {
 int backupCount(const BackupStats& stats, std::string_view key);
 
 // The user's own data in one ".cncbackup" file and back: the brands,
-// controls and codes the user added to the codes database, the lathe and
-// milling programs, the projects, the tool libraries, the drawings of both
-// editors and the two machines' saved states. A restore adds and updates,
+// controls and codes the user added to the codes database, the lathe,
+// milling and printer programs, the projects, the tool libraries, the
+// drawings of both editors, the two machines' saved states and the
+// printer's settings. A restore adds and updates,
 // never deletes, and never touches what is built in: database rows are
 // matched by name, so ids of the installation that made the backup are
 // mapped to this one's. Holds no state; runs on the calling thread.

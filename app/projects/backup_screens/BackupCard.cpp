@@ -7,6 +7,7 @@
 #include "app/ui/framework/StillShown.h"
 #include "app/ui/framework/TopToast.h"
 #include "app/ui/widgets/AssetIcon.h"
+#include "app/ui/widgets/HeaderHooks.h"
 #include "app/ui/widgets/SettingsSectionCard.h"
 
 #include <QDialog>
@@ -40,6 +41,14 @@ void snack(const QWidget* view, const QString& message, bool success)
     ui::showTopToast(view, message, success ? 0xFF4CAF50 : 0xFFE53935,
                      success ? core::MessageKind::success : core::MessageKind::error,
                      core::Milliseconds(4000));
+}
+
+// An open simulator saves its state when it closes, over what a restore
+// wrote meanwhile: restores wait until every simulator is closed.
+bool simulatorOpen()
+{
+    const auto& count = ui::headerHooks().openSimulatorCount;
+    return count && count() > 0;
 }
 
 bool defaultConfirmRestore(QWidget* card)
@@ -82,7 +91,8 @@ void defaultShowCreated(QWidget* card, const BackupResult& result, std::function
     auto* buttons = new QDialogButtonBox(&dialog);
     buttons->addButton(t("appheader.annulla"), QDialogButtonBox::RejectRole);
     QPushButton* shareButton = buttons->addButton(t("appheader.condividi"), QDialogButtonBox::AcceptRole);
-    shareButton->setIcon(QIcon(icon("share")));
+    shareButton->setIcon(QIcon(
+        ui::assetIconPixmap(icon("share"), ui::settingsCardStyle().accent, 18, dialog.devicePixelRatioF())));
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     column->addWidget(buttons);
@@ -109,6 +119,7 @@ QStringList backupSummaryLines(const BackupStats& stats)
         {{"customCodesCount"}, "appheader.backupCodiciLabel"},
         {{"latheProgramsCount"}, "appheader.backupProgrammiLabel"},
         {{"millingProgramsCount"}, "appheader.backupProgrammiFresaLabel"},
+        {{"printerProgramsCount"}, "appheader.backupProgrammiStampanteLabel"},
         {{"projectsCount"}, "appheader.backupProgettiLabel"},
         {{"toolLibrariesCount"}, "appheader.backupUtensiliLabel"},
         {{"latheDrawingsCount", "millingDrawingsCount", "cadDrawingsCount"}, "appheader.backupDisegniLabel"},
@@ -188,15 +199,19 @@ void BackupCard::rebuild()
     row->setSpacing(10);
     auto button = [&](const char* label, const char* iconName, const char* name, bool filled) {
         auto* b = new QPushButton(t(label), panel);
-        b->setIcon(QIcon(icon(iconName)));
+        // Tinted like the label, and found under the asset root wherever the application runs.
+        b->setIcon(QIcon(ui::assetIconPixmap(icon(iconName), filled ? QColor(Qt::white) : style.accent, 18,
+                                             devicePixelRatioF())));
+        b->setIconSize(QSize(18, 18));
         b->setObjectName(QLatin1String(name));
         b->setMinimumHeight(40);
         b->setStyleSheet(
             filled ? QStringLiteral(
-                         "QPushButton { background: %1; border: none; border-radius: 8px; color: white; }")
+                         "QPushButton { background: %1; border: none; border-radius: 8px; color: white;"
+                         " text-align: center; padding: 0 10px; }")
                          .arg(style.accent.name())
                    : QStringLiteral("QPushButton { background: transparent; border: 1px solid %1;"
-                                    " border-radius: 8px; color: %1; }")
+                                    " border-radius: 8px; color: %1; text-align: center; padding: 0 10px; }")
                          .arg(style.accent.name()));
         row->addWidget(b, 1);
         return b;
@@ -254,6 +269,10 @@ void BackupCard::restoreBackup()
 {
     if (m_busy)
         return;
+    if (simulatorOpen()) {
+        snack(this, t("appheader.ripristinoSimulatoreAperto"), false);
+        return;
+    }
     QPointer<BackupCard> card(this);
     if (!backupCardDialogs().confirmRestore(this) || !card || !isVisible())
         return;

@@ -3,6 +3,8 @@
 #include "app/codes/database/CodesDatabase.h"
 #include "app/codes/database/SqliteStatement.h"
 #include "app/core/base/PreferencesStore.h"
+#include "app/printer/storage/PrinterProgramStorage.h"
+#include "app/printer/storage/PrinterSettingsStore.h"
 #include "tests/support/TestServices.h"
 
 #include <QDir>
@@ -13,8 +15,11 @@
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace dorvilex::projects {
 namespace {
@@ -117,6 +122,16 @@ TEST(BackupRoundTrip, AFreshHomeGetsEveryFileAndUserRowWithItsOwnIds)
                                              QStringLiteral(R"({"x":12.5})"));
     made.ts.services().preferences.setString(QStringLiteral("milling_state_v1"),
                                              QStringLiteral(R"({"z":3.0})"));
+    // The printer's programs as its own storage saves them (one name needs
+    // its file name mapped), and its settings.
+    const printer::PrinterProgramStorage printerA(made.ts.services());
+    printerA.save(QStringLiteral("Vaso a spirale"), QStringLiteral("G28\nG1 X10 Y10 F1500"));
+    printerA.save(QStringLiteral("Pezzo#1"), QStringLiteral("G28\nM104 S210"));
+    printer::PrinterSettingsValue printerSettings;
+    printerSettings.speed = 10.0;
+    printer::savePrinterSettings(made.ts.services(), printerSettings);
+    // Not one of the printer's: it lists only its folder itself.
+    made.write("Dorvilex/stampante/programmi/vecchi/altro.json", R"({"name":"altro","code":"G28"})");
 
     const BackupResult backup = made.service.createBackup();
     ASSERT_TRUE(backup.success) << backup.error.toStdString();
@@ -129,7 +144,8 @@ TEST(BackupRoundTrip, AFreshHomeGetsEveryFileAndUserRowWithItsOwnIds)
     EXPECT_EQ(backupCount(backup.stats, "toolLibrariesCount"), 1);
     EXPECT_EQ(backupCount(backup.stats, "latheDrawingsCount"), 1);
     EXPECT_EQ(backupCount(backup.stats, "millingDrawingsCount"), 1);
-    EXPECT_EQ(backupCount(backup.stats, "machineStatesCount"), 2);
+    EXPECT_EQ(backupCount(backup.stats, "printerProgramsCount"), 2);
+    EXPECT_EQ(backupCount(backup.stats, "machineStatesCount"), 3);
 
     // Another installation: the same built-in brand under another id, rows before it.
     Home fresh;
@@ -147,8 +163,8 @@ TEST(BackupRoundTrip, AFreshHomeGetsEveryFileAndUserRowWithItsOwnIds)
     EXPECT_EQ(restored.brandsRestored, 1);
     EXPECT_EQ(restored.controlsRestored, 1);
     EXPECT_EQ(restored.codesRestored, 3);
-    EXPECT_EQ(restored.programsRestored, 2);
-    EXPECT_EQ(restored.filesRestored, 6);
+    EXPECT_EQ(restored.programsRestored, 4);
+    EXPECT_EQ(restored.filesRestored, 8);
     ASSERT_TRUE(restored.backupDate.has_value());
 
     const auto acmeB = fresh.idOf("SELECT id FROM brands WHERE name = 'ACME' AND is_default = 0", {});
@@ -183,6 +199,18 @@ TEST(BackupRoundTrip, AFreshHomeGetsEveryFileAndUserRowWithItsOwnIds)
               QStringLiteral(R"({"x":12.5})"));
     EXPECT_EQ(fresh.ts.services().preferences.getString(QStringLiteral("milling_state_v1")),
               QStringLiteral(R"({"z":3.0})"));
+    // The printer lists its programs again and runs at the saved speed.
+    std::vector<std::pair<QString, QString>> printerPrograms;
+    for (const auto& program : printer::PrinterProgramStorage(fresh.ts.services()).list())
+        printerPrograms.emplace_back(program.name, program.code);
+    std::sort(printerPrograms.begin(), printerPrograms.end());
+    EXPECT_EQ(printerPrograms,
+              (std::vector<std::pair<QString, QString>>{
+                  {QStringLiteral("Pezzo#1"), QStringLiteral("G28\nM104 S210")},
+                  {QStringLiteral("Vaso a spirale"), QStringLiteral("G28\nG1 X10 Y10 F1500")}}));
+    EXPECT_TRUE(printer::PrinterProgramStorage(fresh.ts.services()).exists(QStringLiteral("Pezzo#1")))
+        << "found under the file name the printer gives it";
+    EXPECT_EQ(printer::loadPrinterSettings(fresh.ts.services()).speed, 10.0);
 
     // Twice changes nothing: every row is found again by name.
     const RestoreResult again = fresh.service.restoreBackup(backup.filePath);
@@ -297,7 +325,11 @@ TEST(BackupRestore, HostileRowsAndNamesStayInTheirPlace)
         {"_fileName": "b.json", "_folder": "../../outside", "name": "b"},
         {"name": "senza nome"}
       ],
-      "projects": [{"_fileName": "p.cncproj", "_folder": "FANUC/..", "name": "p"}]
+      "projects": [{"_fileName": "p.cncproj", "_folder": "FANUC/..", "name": "p"}],
+      "printerPrograms": [
+        {"_fileName": "../stampa.json", "name": "stampa", "code": "G28"},
+        {"_fileName": "sotto.json", "_folder": "sotto", "name": "sotto", "code": "G28"}
+      ]
     })");
     const RestoreResult r = home.service.restoreBackup(writeBackup(home.documents, backup));
     ASSERT_TRUE(r.success) << r.error.toStdString();
@@ -332,7 +364,12 @@ TEST(BackupRestore, HostileRowsAndNamesStayInTheirPlace)
     EXPECT_FALSE(QFileInfo::exists(home.documents + QStringLiteral("/outside/b.json")));
     EXPECT_FALSE(QFileInfo::exists(home.documents + QStringLiteral("/cnc_full_projects/p.cncproj")));
     EXPECT_EQ(QDir(programs).entryList({QStringLiteral("program_*.json")}).size(), 1);
-    EXPECT_EQ(r.programsRestored, 2);
+    // The printer lists only its own folder: nothing goes above it or into a subfolder.
+    const QString printer = home.documents + QStringLiteral("/Dorvilex/stampante");
+    EXPECT_TRUE(QFileInfo::exists(printer + QStringLiteral("/programmi/stampa.json")));
+    EXPECT_FALSE(QFileInfo::exists(printer + QStringLiteral("/stampa.json")));
+    EXPECT_FALSE(QFileInfo::exists(printer + QStringLiteral("/programmi/sotto")));
+    EXPECT_EQ(r.programsRestored, 3);
 }
 
 }  // namespace

@@ -6,10 +6,19 @@
 #include "app/account/screens/tests/ScreensTestSupport.h"
 #include "app/codes/database/CodesDatabase.h"
 #include "app/core/base/Folders.h"
+#include "app/core/base/PreferencesStore.h"
+#include "app/ui/framework/Assets.h"
+#include "app/ui/framework/Providers.h"
 #include "app/ui/framework/RootOverlay.h"
 #include "app/ui/framework/TopToast.h"
+#include "app/ui/theme/ThemeProvider.h"
+#include "app/ui/widgets/AppTheme.h"
+#include "app/ui/widgets/HeaderHooks.h"
+#include "app/ui/widgets/SettingsSectionCard.h"
+#include "tests/support/SourcePaths.h"
 #include "tests/support/TestServices.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +26,10 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
 
 namespace dorvilex::projects {
 namespace {
@@ -34,6 +47,7 @@ TEST(BackupSummary, OneLinePerKindWithTheDrawingFoldersTogether)
                                              "• 14 appheader.backupCodiciLabel",
                                              "• 3 appheader.backupProgrammiLabel",
                                              "• 0 appheader.backupProgrammiFresaLabel",
+                                             "• 0 appheader.backupProgrammiStampanteLabel",
                                              "• 0 appheader.backupProgettiLabel",
                                              "• 0 appheader.backupUtensiliLabel",
                                              "• 7 appheader.backupDisegniLabel",
@@ -46,6 +60,7 @@ protected:
     void SetUp() override
     {
         saved = backupCardDialogs();
+        savedSimulatorCount = ui::headerHooks().openSimulatorCount;
         backupCardDialogs().confirmRestore = [this](QWidget*) {
             ++warnings;
             return answer;
@@ -67,6 +82,7 @@ protected:
     void TearDown() override
     {
         backupCardDialogs() = saved;
+        ui::headerHooks().openSimulatorCount = savedSimulatorCount;
         account::accountPageCards().clear();
     }
 
@@ -84,6 +100,7 @@ protected:
     }
 
     BackupCardDialogs saved;
+    std::function<int()> savedSimulatorCount;
     ui::RootOverlay* overlay = nullptr;
     bool answer = true;
     int warnings = 0;
@@ -168,6 +185,130 @@ TEST_F(BackupCardTest, ARestoreShowsItsProgressThenItsOutcome)
     card->restoreButton()->click();
     ASSERT_TRUE(waitUntil([&] { return toast() == QStringLiteral("appheader.ripristinoCompletato"); }));
     EXPECT_EQ(picks, 2);
+}
+
+// An open lathe writes its state into the preferences when it closes, over
+// whatever a restore put there meanwhile: while a simulator is open the
+// restore is refused before anything is asked, and once it is closed the
+// restored state stays.
+TEST_F(BackupCardTest, ARestoreWaitsUntilNoSimulatorIsOpenSoTheRestoredStateStays)
+{
+    core::PreferencesStore& prefs = ts.services().preferences;
+    const QString backedUp = QStringLiteral(R"({"x":12.5})");
+    prefs.setString(QStringLiteral("lathe_state_v1"), backedUp);
+    const BackupResult made = service.createBackup();
+    ASSERT_TRUE(made.success) << made.error.toStdString();
+    picked = made.filePath;
+
+    // The user goes on turning: the open lathe holds another state and saves it on closing.
+    bool latheOpen = true;
+    const QString working = QStringLiteral(R"({"x":40.0})");
+    auto closeLathe = [&] {
+        prefs.setString(QStringLiteral("lathe_state_v1"), working);
+        latheOpen = false;
+    };
+    ui::headerHooks().openSimulatorCount = [&latheOpen] { return latheOpen ? 1 : 0; };
+
+    BackupCard* card = ownCard();
+    card->restoreButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !toast().isEmpty(); }));
+    EXPECT_EQ(toast(), QStringLiteral("appheader.ripristinoSimulatoreAperto"));
+    EXPECT_EQ(warnings, 0) << "refused before the warning";
+    EXPECT_EQ(picks, 0);
+    EXPECT_FALSE(card->isBusy());
+    ASSERT_TRUE(card->restoreButton());
+
+    closeLathe();
+    ui::TopToastEntry::current()->dismiss();
+    waitUntil([&] { return toast().isEmpty(); });
+    card->restoreButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return toast() == QStringLiteral("appheader.ripristinoCompletato"); }));
+    EXPECT_EQ(warnings, 1);
+    EXPECT_EQ(prefs.getString(QStringLiteral("lathe_state_v1")), backedUp);
+}
+
+// The opaque colours of a button's icon as drawn.
+std::set<QString> iconColours(const QPushButton* button)
+{
+    std::set<QString> out;
+    const QImage image = button->icon().pixmap(button->iconSize()).toImage();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (const QColor c = image.pixelColor(x, y); c.alpha() == 255)
+                out.insert(c.name());
+    return out;
+}
+
+// The section cards of the settings keep one dark style in both themes: the
+// backup card stands on the same ground as the theme card beside it, and its
+// buttons' icons are drawn in their labels' colours (they were black, and
+// missing when the application ran from another folder).
+TEST_F(BackupCardTest, TheCardKeepsItsNeighboursGroundInBothThemesAndTintsItsIcons)
+{
+    ui::setAssetRoot(dorvilex::testing::sourceAssets());
+    ui::ThemeProvider theme(prefs);
+    ui::ProviderScope::provide(nav, &theme);
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    auto* neighbour = new ui::ThemeSection(page);
+    auto* card = new BackupCard(&service, page);
+    column->addWidget(neighbour);
+    column->addWidget(card);
+    nav->push(page, "account");
+    ASSERT_TRUE(waitUntil([card] { return card->isVisible(); }));
+    const auto ground = [](QWidget* w) {
+        QApplication::processEvents();
+        return w->grab().toImage().pixelColor(w->width() / 2, w->height() - 4).name();
+    };
+    for (const bool dark : {false, true, false}) {
+        theme.setThemeMode(dark ? ui::ThemeMode::dark : ui::ThemeMode::light);
+        ui::applyTheme(nav, dark);
+        EXPECT_EQ(ground(card), QStringLiteral("#0f1829")) << (dark ? "dark" : "light");
+        EXPECT_EQ(ground(card), ground(neighbour)) << (dark ? "dark" : "light");
+    }
+    ASSERT_TRUE(card->createButton() && card->restoreButton());
+    EXPECT_EQ(iconColours(card->createButton()), (std::set<QString>{QStringLiteral("#ffffff")}));
+    EXPECT_EQ(iconColours(card->restoreButton()), (std::set<QString>{QStringLiteral("#3b82f6")}));
+    delete page;  // before the theme it follows goes
+}
+
+// Right to left (Arabic) the icon and the label stay together in the
+// middle of each button: the label had slid to the far edge, cut by the border.
+TEST_F(BackupCardTest, RightToLeftTheButtonsKeepTheirLabelsInTheMiddle)
+{
+    ui::setAssetRoot(dorvilex::testing::sourceAssets());
+    // As the application turns for Arabic: the whole application, not one view.
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    auto* card = new BackupCard(&service, page);
+    column->addWidget(card);
+    nav->push(page, "account");
+    ASSERT_TRUE(waitUntil([card] { return card->isVisible() && card->restoreButton(); }));
+    for (QPushButton* button : {card->createButton(), card->restoreButton()}) {
+        QApplication::processEvents();
+        const QImage image = button->grab().toImage();
+        // Ink of the label and icon: away from the rounded border, unlike the button's fill.
+        const QColor fill = image.pixelColor(image.width() / 2, 3);
+        int left = image.width();
+        int right = -1;
+        for (int y = 8; y < image.height() - 8; ++y)
+            for (int x = 4; x < image.width() - 4; ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (std::abs(c.red() - fill.red()) + std::abs(c.green() - fill.green())
+                        + std::abs(c.blue() - fill.blue())
+                    > 90) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        ASSERT_LT(left, right) << button->objectName().toStdString();
+        EXPECT_LE(std::abs(left - (image.width() - 1 - right)), 12)
+            << button->objectName().toStdString() << ": ink from " << left << " to " << right << " of "
+            << image.width();
+    }
+    delete page;
+    QApplication::setLayoutDirection(Qt::LeftToRight);
 }
 
 }  // namespace

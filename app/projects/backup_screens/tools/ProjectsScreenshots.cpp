@@ -19,12 +19,14 @@
 #include "app/ui/framework/RootOverlay.h"
 #include "app/ui/theme/ThemeProvider.h"
 #include "app/ui/widgets/AppTheme.h"
+#include "app/ui/widgets/SettingsSectionCard.h"
 #include "tests/support/SourcePaths.h"
 #include "tests/support/TestServices.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QHBoxLayout>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
@@ -82,7 +84,7 @@ int main(int argc, char** argv)
     theme.setThemeMode(dark ? ui::ThemeMode::dark : ui::ThemeMode::light);
     ui::ProviderScope::provide(nav, &theme);
 
-    // The backup card as the account page shows it.
+    // The backup card as the account page shows it, under its neighbours.
     codes::CodesDatabase db(home.filePath(QStringLiteral("codes.db")));
     projects::BackupService service(ts.services(), db);
     auto* page = new QWidget;
@@ -91,10 +93,16 @@ int main(int argc, char** argv)
         QStringLiteral("#ground { background: %1; }").arg(ui::themeColors(dark).pageBackground.name()));
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(16);
+    auto* neighbours = new QHBoxLayout;
+    neighbours->setSpacing(16);
+    neighbours->addWidget(new core::LanguagePicker(l10n, page), 1, Qt::AlignTop);
+    neighbours->addWidget(new ui::ThemeSection(page), 1, Qt::AlignTop);
+    column->addLayout(neighbours);
     column->addWidget(new projects::BackupCard(&service, page));
     column->addStretch(1);
     nav->replace(page);
-    root.resize(560, 320);
+    root.resize(600, 900);
     root.show();
     shoot(root, out + QStringLiteral("/backup_card_") + suffix + QStringLiteral(".png"));
 
