@@ -39,8 +39,7 @@ QDialog* newDialog(QWidget* parent, const QString& name)
     d->setObjectName(name);
     d->setAttribute(Qt::WA_DeleteOnClose);
     d->setWindowModality(Qt::WindowModal);
-    // A window does not inherit its parent's palette: the theme is put on it.
-    applyWizardTheme(d, wizardDark(parent));
+    applyWizardWindowTheme(d, wizardDark(parent));
     return d;
 }
 

@@ -54,23 +54,44 @@ QColor readableInk(QColor accent, bool dark)
     return ink;
 }
 
+QString wizardStyleSheet(bool dark)
+{
+    const ui::ThemeColors& c = ui::themeColors(dark);
+    // Every ground and ink the wizard shows, so that nothing rests on a
+    // palette a window or a style sheet may have put back.
+    return QStringLiteral(
+               "QWidget#setupWizard, QWidget#wizardPage, QDialog { background: %1; }"
+               "QLabel, QRadioButton, QCheckBox { color: %2; }"
+               "QLabel[muted=\"true\"] { color: %3; }"
+               "QFrame[wizardCard=\"true\"] { background: %4; border: 1px solid %5; border-radius: 8px; }"
+               "QLineEdit, QPlainTextEdit, QListWidget { background: %6; color: %2; border: 1px solid %5;"
+               " border-radius: 4px; padding: 2px; }"
+               "QPushButton { background: %6; color: %2; border: 1px solid %5; border-radius: 6px;"
+               " padding: 4px 10px; }"
+               "QPushButton:disabled { color: %3; }"
+               "QToolButton { color: %2; background: transparent; border: none; }"
+               "QComboBox { background: %6; color: %2; border: 1px solid %5; border-radius: 4px;"
+               " padding: 2px 6px; }"
+               "QComboBox QAbstractItemView { background: %6; color: %2; selection-background-color: %7;"
+               " selection-color: %8; }")
+        .arg(c.pageBackground.name(), c.onSurface.name(), c.secondary.name(), c.cardBackground.name(),
+             c.cardBorder.name(), c.surface.name(), c.primary.name(), c.onPrimary.name());
+}
+
 void applyWizardTheme(QWidget* root, bool dark)
 {
-    ui::applyTheme(root, dark);
-    const ui::ThemeColors& c = ui::themeColors(dark);
-    const QPalette palette = root->palette();
-    root->setStyleSheet(root->styleSheet()
-                        + QStringLiteral("QWidget#wizardPage, QDialog { background: %1; }"
-                                         "QLabel { color: %2; }"
-                                         "QLabel[muted=\"true\"] { color: %3; }"
-                                         "QFrame[wizardCard=\"true\"] { background: %4; border: 1px solid %5;"
-                                         " border-radius: 8px; }"
-                                         "QLineEdit, QPlainTextEdit, QListWidget { background: %6; color: %2;"
-                                         " border: 1px solid %5; border-radius: 4px; padding: 2px; }")
-                              .arg(c.pageBackground.name(), c.onSurface.name(), c.secondary.name(),
-                                   c.cardBackground.name(), c.cardBorder.name(), c.surface.name()));
+    root->setAttribute(Qt::WA_StyledBackground);
+    root->setStyleSheet(wizardStyleSheet(dark));
+}
+
+void applyWizardWindowTheme(QWidget* window, bool dark)
+{
+    // A window does not inherit its parent's palette nor its style sheet.
+    ui::applyTheme(window, dark);
+    const QPalette palette = window->palette();
+    window->setStyleSheet(window->styleSheet() + wizardStyleSheet(dark));
     // A new sheet puts back the palette the old one found.
-    root->setPalette(palette);
+    window->setPalette(palette);
 }
 
 }  // namespace dorvilex::lathe_wizard

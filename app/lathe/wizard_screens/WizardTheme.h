@@ -12,10 +12,12 @@ namespace dorvilex::lathe_wizard {
 // Whether the wizard runs dark: the theme above `view`, or the platform's.
 bool wizardDark(const QWidget* view);
 
-// The theme's palette and styles on `root` (a page or a dialog) and the
-// wizard's own roles: page ground, cards, muted texts ("muted" property)
-// and cards ("wizardCard" property).
+// The wizard's styles in the theme: page ground, cards ("wizardCard"
+// property), muted texts ("muted" property), fields and buttons. On a view
+// inside the application's themed root, which gives it its palette.
 void applyWizardTheme(QWidget* root, bool dark);
+// The same on a window of its own (a dialog), palette included.
+void applyWizardWindowTheme(QWidget* window, bool dark);
 
 // An accent as text: moved toward black on a light theme and toward white
 // on a dark one until it reads at 4.5:1 on the page, on a card and on a
