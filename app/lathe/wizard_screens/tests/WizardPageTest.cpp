@@ -474,6 +474,27 @@ TEST_F(ThemedWizard, EveryStepAndDialogReadsInBothThemesAndFollowsTheSwitch)
         expectReadable(d, d, dark, QStringLiteral("value dialog"));
         d->reject();
         pump();
+
+        // The typed profile's list scrolls on the dialog's own ground.
+        wizard->state().currentStep = 5;
+        wizard->refresh();
+        pump();
+        auto* manual = wizard->findChild<QPushButton*>(QStringLiteral("profileManual"));
+        ASSERT_TRUE(manual);
+        manual->click();
+        pump();
+        d = shownDialog("manualProfileDialog");
+        ASSERT_TRUE(d);
+        expectReadable(d, d, dark, QStringLiteral("manual profile dialog"));
+        auto* list = d->findChild<QScrollArea*>();
+        ASSERT_TRUE(list);
+        const QImage below
+            = d->grab(
+                   QRect(list->viewport()->mapTo(d, QPoint(4, list->viewport()->height() - 6)), QSize(4, 4)))
+                  .toImage();
+        EXPECT_EQ(qGray(below.pixel(1, 1)) < 128, dark) << "manual profile list";
+        d->reject();
+        pump();
     }
 }
 
