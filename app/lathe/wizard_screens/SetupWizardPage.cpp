@@ -37,6 +37,7 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QStackedWidget>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -225,6 +226,62 @@ protected:
 private:
     DxfImportResult m_result;
     bool m_dark;
+};
+
+// Where a tool type's entry keeps its description.
+constexpr int kDescriptionRole = Qt::UserRole + 1;
+
+// A tool type's entry in the turret menu: its name and, under it in smaller
+// muted type, what the type is for.
+class ToolTypeDelegate : public QStyledItemDelegate {
+public:
+    ToolTypeDelegate(bool dark, QObject* parent)
+        : QStyledItemDelegate(parent),
+          m_text(ui::themeColors(dark).onSurface),
+          m_muted(ui::themeColors(dark).secondary)
+    {
+    }
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QString description = index.data(kDescriptionRole).toString();
+        if (description.isEmpty()) {
+            QStyledItemDelegate::paint(p, option, index);
+            return;
+        }
+        QStyleOptionViewItem o = option;
+        initStyleOption(&o, index);
+        o.text.clear();
+        QStyledItemDelegate::paint(p, o, QModelIndex());
+        const QRect r = option.rect.adjusted(8, 3, -8, -3);
+        const bool chosen = option.state & QStyle::State_Selected;
+        p->save();
+        p->setPen(chosen ? option.palette.highlightedText().color() : m_text);
+        p->setFont(option.font);
+        const int line = QFontMetrics(option.font).height();
+        p->drawText(QRect(r.left(), r.top(), r.width(), line), Qt::AlignLeft | Qt::AlignVCenter,
+                    index.data(Qt::DisplayRole).toString());
+        QFont small = option.font;
+        small.setPointSizeF(small.pointSizeF() * 0.85);
+        p->setFont(small);
+        p->setPen(chosen ? option.palette.highlightedText().color() : m_muted);
+        p->drawText(QRect(r.left(), r.top() + line, r.width(), r.height() - line),
+                    Qt::AlignLeft | Qt::AlignTop,
+                    QFontMetrics(small).elidedText(description, Qt::ElideRight, r.width()));
+        p->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        if (!index.data(kDescriptionRole).toString().isEmpty())
+            size.setHeight(QFontMetrics(option.font).height() * 2 + 8);
+        return size;
+    }
+
+private:
+    QColor m_text;
+    QColor m_muted;
 };
 
 }  // namespace
@@ -1190,7 +1247,11 @@ QWidget* SetupWizardPage::buildTurretStep()
         for (int k = 0; k < kWizardToolTypeCount; ++k) {
             const auto tt = static_cast<WizardToolType>(k);
             type->addItem(text(("lathe." + toolTypeKey(tt)).c_str()), k);
+            const QString description = text(("lathe." + toolTypeKey(tt) + "_desc").c_str());
+            type->setItemData(type->count() - 1, description, kDescriptionRole);
+            type->setItemData(type->count() - 1, description, Qt::ToolTipRole);
         }
+        type->setItemDelegate(new ToolTypeDelegate(dark(), type));
         type->setCurrentIndex(slot.toolType ? static_cast<int>(*slot.toolType) + 1 : 0);
         connect(type, &QComboBox::activated, this, [this, i, type](int index) {
             const int k = type->itemData(index).toInt();

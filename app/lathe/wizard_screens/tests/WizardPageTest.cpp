@@ -13,7 +13,9 @@
 #include "tests/support/TestServices.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
@@ -23,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QThread>
 #include <QVBoxLayout>
@@ -241,6 +244,31 @@ TEST_F(WizardPage, TypedPointsBecomeTheProfileAndDeleteAsks)
     click(dialog("wizardConfirm"), "confirmYes");
     EXPECT_FALSE(wizard->state().hasProfile());
     EXPECT_TRUE(find(wizard, "profileManual"));
+}
+
+TEST_F(WizardPage, EveryToolTypeInTheTurretMenuSaysWhatItIsFor)
+{
+    goToStep(7);
+    auto* tile = find<QWidget>(wizard, "slot1");
+    ASSERT_TRUE(tile);
+    auto* menu = find<QComboBox>(tile, "slotType");
+    ASSERT_TRUE(menu);
+    const char* types[] = {
+        "turning",           "profiling", "boring",  "internalBoring", "grooving",      "threadingExternal",
+        "threadingInternal", "drilling",  "milling", "torusMilling",   "threadMilling", "neutral"};
+    ASSERT_EQ(menu->count(), 13) << "no tool, then the twelve types";
+    EXPECT_TRUE(menu->itemData(0, Qt::ToolTipRole).toString().isEmpty()) << "no tool: nothing to explain";
+    QStyleOptionViewItem option;
+    option.initFrom(menu->view());
+    const int oneLine = menu->itemDelegate()->sizeHint(option, menu->model()->index(0, 0)).height();
+    for (int i = 0; i < 12; ++i) {
+        const QString key = QStringLiteral("lathe.toolType_%1").arg(QLatin1String(types[i]));
+        EXPECT_EQ(menu->itemText(i + 1), key);
+        EXPECT_EQ(menu->itemData(i + 1, Qt::ToolTipRole).toString(), key + QStringLiteral("_desc"));
+        // The description's line under the name makes the entry taller.
+        EXPECT_GT(menu->itemDelegate()->sizeHint(option, menu->model()->index(i + 1, 0)).height(), oneLine)
+            << types[i];
+    }
 }
 
 TEST_F(WizardPage, AFileThatIsNoDxfIsRefusedPlainly)
