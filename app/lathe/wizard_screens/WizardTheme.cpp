@@ -60,7 +60,8 @@ QString wizardStyleSheet(bool dark)
     // Every ground and ink the wizard shows, so that nothing rests on a
     // palette a window or a style sheet may have put back.
     return QStringLiteral(
-               "QWidget#setupWizard, QWidget#wizardPage, QDialog, QScrollArea > QWidget > QWidget { "
+               "QWidget#setupWizard, QWidget#wizardPage, QDialog, QScrollArea > "
+               "QWidget#qt_scrollarea_viewport > QWidget { "
                "background: %1; }"
                "QLabel, QRadioButton, QCheckBox { color: %2; }"
                "QLabel[muted=\"true\"] { color: %3; }"
