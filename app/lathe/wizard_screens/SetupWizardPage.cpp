@@ -8,12 +8,15 @@
 #include "app/lathe/setup_screens/StockPainter.h"
 #include "app/lathe/setup_screens/WorkholdingPainter.h"
 #include "app/lathe/wizard_screens/WizardDialogs.h"
+#include "app/lathe/wizard_screens/WizardTheme.h"
 #include "app/lathe_cad/screens/LatheCadEditor.h"
 #include "app/lathe_cad/store/LatheDrawingStore.h"
 #include "app/lathe_wizard/wizard/ImageAnalysis.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/StillShown.h"
 #include "app/ui/framework/TopToast.h"
+#include "app/ui/widgets/AppTheme.h"
+#include "app/ui/widgets/JobProgressBar.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -34,6 +37,7 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QStackedWidget>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -71,14 +75,38 @@ QLabel* title(const QString& text, QWidget* parent)
     return l;
 }
 
+// A secondary line in the theme's muted colour.
+QLabel* muted(const QString& text, QWidget* parent, const QString& style)
+{
+    QLabel* l = label(text, parent, style);
+    l->setProperty("muted", true);
+    return l;
+}
+
 QLabel* subtitle(const QString& text, QWidget* parent)
 {
-    return label(text, parent, QStringLiteral("color: gray; font-size: 12px;"));
+    return muted(text, parent, QStringLiteral("font-size: 12px;"));
+}
+
+// A panel on the theme's card ground.
+QFrame* card(QWidget* parent)
+{
+    auto* f = new QFrame(parent);
+    f->setProperty("wizardCard", true);
+    return f;
+}
+
+// A step's page on the theme's page ground.
+QWidget* stepPage()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("wizardPage"));
+    return page;
 }
 
 // A selectable card or row: its frame and tint say whether it is chosen.
-QPushButton* choice(const QString& name, const QString& text, bool selected, QColor accent, QWidget* parent,
-                    int height = 0)
+QPushButton* choice(bool dark, const QString& name, const QString& text, bool selected, QColor accent,
+                    QWidget* parent, int height = 0)
 {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(name);
@@ -88,12 +116,13 @@ QPushButton* choice(const QString& name, const QString& text, bool selected, QCo
         b->setMinimumHeight(height);
     const QString tint
         = QStringLiteral("rgba(%1,%2,%3,40)").arg(accent.red()).arg(accent.green()).arg(accent.blue());
-    b->setStyleSheet(selected
-                         ? QStringLiteral("QPushButton { border: 3px solid %1; background: %2; color: %1;"
-                                          " font-weight: 700; padding: 8px; text-align: center; }")
-                               .arg(accent.name(), tint)
-                         : QStringLiteral("QPushButton { border: 3px solid transparent; background: "
-                                          "rgba(128,128,128,40); padding: 8px; text-align: center; }"));
+    b->setStyleSheet(
+        selected ? QStringLiteral("QPushButton { border: 3px solid %3; background: %2; color: %1;"
+                                  " font-weight: 700; padding: 8px; text-align: center; }")
+                       .arg(readableInk(accent, dark).name(), tint, accent.name())
+                 : QStringLiteral("QPushButton { border: 3px solid transparent; background: "
+                                  "rgba(128,128,128,40); color: %1; padding: 8px; text-align: center; }")
+                       .arg(ui::themeColors(dark).onSurface.name()));
     return b;
 }
 
@@ -141,7 +170,8 @@ QSlider* lengthSlider(const QString& name, double minimum, double maximum, doubl
 // Y upwards; the arcs sweep counter-clockwise from their start to their end.
 class DxfPreview : public QWidget {
 public:
-    DxfPreview(const DxfImportResult& result, QWidget* parent) : QWidget(parent), m_result(result)
+    DxfPreview(const DxfImportResult& result, bool dark, QWidget* parent)
+        : QWidget(parent), m_result(result), m_dark(dark)
     {
         setObjectName(QStringLiteral("dxfPreview"));
         setFixedHeight(150);
@@ -152,8 +182,9 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(QColor(0xBD, 0xBD, 0xBD), 1));
-        p.setBrush(Qt::white);
+        const ui::ThemeColors& colours = ui::themeColors(m_dark);
+        p.setPen(QPen(colours.cardBorder, 1));
+        p.setBrush(colours.surface);
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
         if (!m_result.bounds)
             return;
@@ -167,7 +198,7 @@ protected:
         const double offX = (w - bw * g) / 2 + 20 - b.minX * g;
         const double offY = (h - bh * g) / 2 + 20 - b.minY * g;
         const auto at = [&](cad::DxfPoint q) { return QPointF(q.x * g + offX, height() - (q.z * g + offY)); };
-        p.setPen(QPen(Qt::black, 1));
+        p.setPen(QPen(colours.onSurface, 1));
         p.setBrush(Qt::NoBrush);
         for (const cad::DxfRecord& r : m_result.drawing.records) {
             if (r.type == cad::DxfRecordType::Line && r.pointCount >= 2) {
@@ -194,6 +225,63 @@ protected:
 
 private:
     DxfImportResult m_result;
+    bool m_dark;
+};
+
+// Where a tool type's entry keeps its description.
+constexpr int kDescriptionRole = Qt::UserRole + 1;
+
+// A tool type's entry in the turret menu: its name and, under it in smaller
+// muted type, what the type is for.
+class ToolTypeDelegate : public QStyledItemDelegate {
+public:
+    ToolTypeDelegate(bool dark, QObject* parent)
+        : QStyledItemDelegate(parent),
+          m_text(ui::themeColors(dark).onSurface),
+          m_muted(ui::themeColors(dark).secondary)
+    {
+    }
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QString description = index.data(kDescriptionRole).toString();
+        if (description.isEmpty()) {
+            QStyledItemDelegate::paint(p, option, index);
+            return;
+        }
+        QStyleOptionViewItem o = option;
+        initStyleOption(&o, index);
+        o.text.clear();
+        QStyledItemDelegate::paint(p, o, QModelIndex());
+        const QRect r = option.rect.adjusted(8, 3, -8, -3);
+        const bool chosen = option.state & QStyle::State_Selected;
+        p->save();
+        p->setPen(chosen ? option.palette.highlightedText().color() : m_text);
+        p->setFont(option.font);
+        const int line = QFontMetrics(option.font).height();
+        p->drawText(QRect(r.left(), r.top(), r.width(), line), Qt::AlignLeft | Qt::AlignVCenter,
+                    index.data(Qt::DisplayRole).toString());
+        QFont small = option.font;
+        small.setPointSizeF(small.pointSizeF() * 0.85);
+        p->setFont(small);
+        p->setPen(chosen ? option.palette.highlightedText().color() : m_muted);
+        p->drawText(QRect(r.left(), r.top() + line, r.width(), r.height() - line),
+                    Qt::AlignLeft | Qt::AlignTop,
+                    QFontMetrics(small).elidedText(description, Qt::ElideRight, r.width()));
+        p->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        if (!index.data(kDescriptionRole).toString().isEmpty())
+            size.setHeight(QFontMetrics(option.font).height() * 2 + 8);
+        return size;
+    }
+
+private:
+    QColor m_text;
+    QColor m_muted;
 };
 
 }  // namespace
@@ -240,7 +328,7 @@ SetupWizardPage::SetupWizardPage(const core::Services& services, QString control
         bars->addWidget(m_bars[static_cast<std::size_t>(i)], 1);
     }
     pcol->addLayout(bars);
-    m_progress = label({}, progress, QStringLiteral("color: gray; font-size: 11px;"));
+    m_progress = muted({}, progress, QStringLiteral("font-size: 11px;"));
     m_progress->setObjectName(QStringLiteral("wizardProgress"));
     pcol->addWidget(m_progress);
     col->addWidget(progress);
@@ -262,6 +350,7 @@ SetupWizardPage::SetupWizardPage(const core::Services& services, QString control
     col->addWidget(nav);
 
     m_pages = new QStackedWidget(this);
+    m_pages->setObjectName(QStringLiteral("wizardPages"));
     for (int i = 0; i < kWizardStepCount; ++i) {
         auto* scroll = new QScrollArea(m_pages);
         scroll->setObjectName(QStringLiteral("wizardStep%1").arg(i + 1));
@@ -270,12 +359,23 @@ SetupWizardPage::SetupWizardPage(const core::Services& services, QString control
         m_scrolls[static_cast<std::size_t>(i)] = scroll;
         m_pages->addWidget(scroll);
     }
+    m_dxfProgress = new ui::JobProgressBar(this);
+    m_dxfProgress->setObjectName(QStringLiteral("dxfProgress"));
+    m_dxfProgress->cancelButton()->setObjectName(QStringLiteral("dxfCancel"));
+    m_dxfProgress->setContentsMargins(16, 0, 16, 6);
+    col->addWidget(m_dxfProgress);
     col->addWidget(m_pages, 1);
     if (m_env.nextProgramName) {
         const QString name = m_env.nextProgramName();
         if (!name.isEmpty())
             m_state.programNumber = name.toStdString();
     }
+    applyWizardTheme(this, dark());
+    // The theme above the wizard is known once it is placed, and may switch.
+    new ui::ThemeFollower(this, [this] {
+        applyWizardTheme(this, dark());
+        refresh();
+    });
     refresh();
 }
 
@@ -298,7 +398,7 @@ void SetupWizardPage::snack(const QString& message, std::uint32_t colour) const
     ui::showTopToast(this, message, colour, std::nullopt, core::Milliseconds(4000));
 }
 
-bool SetupWizardPage::dark() const { return palette().window().color().lightness() < 128; }
+bool SetupWizardPage::dark() const { return wizardDark(this); }
 
 void SetupWizardPage::changeEvent(QEvent* event)
 {
@@ -332,6 +432,12 @@ void SetupWizardPage::refresh()
     m_next->setText(m_state.isLastStep() ? QStringLiteral("✓ ") + text("lathe.wizard_navBtnFinish")
                                          : text("lathe.wizard_navBtnNext")
                                                + (rtl ? QStringLiteral(" ←") : QStringLiteral(" →")));
+    // A drawing still being read is dropped with the step it was for.
+    if (m_dxfJob && m_state.currentStep != 5) {
+        m_jobs->cancel(*m_dxfJob);
+        m_dxfJob.reset();
+        m_dxfProgress->finish();
+    }
     for (int i = 0; i < kWizardStepCount; ++i)
         rebuildStep(i);
     m_pages->setCurrentIndex(m_state.currentStep);
@@ -463,7 +569,7 @@ void SetupWizardPage::askRawValue(const QString& titleText, double value, double
 // Step 1.
 QWidget* SetupWizardPage::buildMachineTypeStep()
 {
-    auto* page = new QWidget;
+    auto* page = stepPage();
     auto* col = new QVBoxLayout(page);
     col->setContentsMargins(16, 12, 16, 12);
     col->addWidget(title(text("lathe.wizard_step1Title"), page));
@@ -486,7 +592,7 @@ QWidget* SetupWizardPage::buildMachineTypeStep()
         QString body = text(c.titleKey) + QStringLiteral("\n") + text(c.subtitleKey);
         if (c.locked)
             body = QStringLiteral("⊘ ") + body;
-        QPushButton* b = choice(QString::fromUtf8(c.name), body, selected, kBlue, page, 120);
+        QPushButton* b = choice(dark(), QString::fromUtf8(c.name), body, selected, kBlue, page, 120);
         connect(b, &QPushButton::clicked, this, [this, c] {
             if (c.locked) {
                 showLockedOption(text(c.titleKey), text("lathe.wz_swissLocked"));
@@ -508,7 +614,8 @@ QWidget* SetupWizardPage::buildMachineTypeStep()
         QString body = QString::number(n) + QStringLiteral("\n") + text("lathe.wizard_axisCountLabel");
         if (locked)
             body = QStringLiteral("⊘ ") + body;
-        QPushButton* b = choice(QStringLiteral("axisCount%1").arg(n), body, selected, kBlue, page, 70);
+        QPushButton* b
+            = choice(dark(), QStringLiteral("axisCount%1").arg(n), body, selected, kBlue, page, 70);
         connect(b, &QPushButton::clicked, this, [this, n, locked] {
             if (locked) {
                 showLockedOption(text("lathe.wz_sixthAxis"), text("lathe.wz_sixthAxisLocked"));
@@ -532,7 +639,7 @@ QWidget* SetupWizardPage::buildMachineTypeStep()
 // Step 2.
 QWidget* SetupWizardPage::buildAxesStep()
 {
-    auto* page = new QWidget;
+    auto* page = stepPage();
     auto* col = new QVBoxLayout(page);
     col->setContentsMargins(16, 12, 16, 12);
     col->addWidget(title(text("lathe.wizard_step2Title"), page));
@@ -573,7 +680,7 @@ QWidget* SetupWizardPage::buildAxesStep()
                                     .arg(c.name()));
             badge->setAlignment(Qt::AlignCenter);
             r->addWidget(badge);
-            r->addWidget(label(text(axisColourKey(i)), row, QStringLiteral("color: gray; font-size: 11px;")));
+            r->addWidget(muted(text(axisColourKey(i)), row, QStringLiteral("font-size: 11px;")));
             auto* name = new QLineEdit(q(a.name), row);
             name->setObjectName(QStringLiteral("axisName"));
             name->setMaxLength(1);
@@ -590,8 +697,7 @@ QWidget* SetupWizardPage::buildAxesStep()
             if (rotary)
                 note = text(a.name == "C" ? "lathe.wizard_axisOrientationMandrinoC"
                                           : "lathe.wizard_axisOrientationTorrettaB");
-            r->addWidget(
-                label(note, row, QStringLiteral("color: gray; font-style: italic; font-size: 11px;")), 1);
+            r->addWidget(muted(note, row, QStringLiteral("font-style: italic; font-size: 11px;")), 1);
             for (const bool plus : {true, false}) {
                 auto* b = new QPushButton(plus ? QStringLiteral("+") : QStringLiteral("-"), row);
                 b->setObjectName(plus ? QStringLiteral("axisPlus") : QStringLiteral("axisMinus"));
@@ -600,7 +706,8 @@ QWidget* SetupWizardPage::buildAxesStep()
                 b->setStyleSheet(active
                                      ? QStringLiteral("background: %1; color: white; font-weight: 700;")
                                            .arg(plus ? QStringLiteral("#4CAF50") : QStringLiteral("#FF9800"))
-                                     : QStringLiteral("color: gray; font-weight: 700;"));
+                                     : QStringLiteral("color: %1; font-weight: 700;")
+                                           .arg(ui::themeColors(dark()).secondary.name()));
                 b->setProperty("active", active);
                 connect(b, &QPushButton::clicked, this, [this, i, plus] {
                     m_state.axes[i].isPositive = plus;
@@ -618,17 +725,17 @@ QWidget* SetupWizardPage::buildAxesStep()
 // Step 3.
 QWidget* SetupWizardPage::buildLiveToolingStep()
 {
-    auto* page = new QWidget;
+    auto* page = stepPage();
     auto* col = new QVBoxLayout(page);
     col->setContentsMargins(16, 12, 16, 12);
     col->addWidget(title(text("lathe.wizard_step3Title"), page));
     col->addWidget(subtitle(text("lathe.wizard_step3Subtitle"), page));
     auto* cards = new QHBoxLayout;
-    QPushButton* yes = choice(QStringLiteral("liveToolingYes"),
+    QPushButton* yes = choice(dark(), QStringLiteral("liveToolingYes"),
                               QStringLiteral("⚙\n") + text("lathe.wizard_liveToolingYes")
                                   + QStringLiteral("\n") + text("lathe.wizard_liveToolingYesDesc"),
                               m_state.hasLiveTooling, QColor(0x4C, 0xAF, 0x50), page, 180);
-    QPushButton* no = choice(QStringLiteral("liveToolingNo"),
+    QPushButton* no = choice(dark(), QStringLiteral("liveToolingNo"),
                              QStringLiteral("⛔\n") + text("lathe.wizard_liveToolingNo") + QStringLiteral("\n")
                                  + text("lathe.wizard_liveToolingNoDesc"),
                              !m_state.hasLiveTooling, QColor(0x75, 0x75, 0x75), page, 180);
@@ -653,7 +760,7 @@ QWidget* SetupWizardPage::buildLiveToolingStep()
 // Step 4.
 QWidget* SetupWizardPage::buildTailstockStep()
 {
-    auto* page = new QWidget;
+    auto* page = stepPage();
     auto* col = new QVBoxLayout(page);
     col->setContentsMargins(16, 12, 16, 12);
     col->addWidget(title(text("lathe.wizard_step4Title"), page));
@@ -674,7 +781,7 @@ QWidget* SetupWizardPage::buildTailstockStep()
     };
     for (const Row& r : rows) {
         const bool selected = m_state.tailstockType == r.value;
-        QPushButton* b = choice(QString::fromUtf8(r.name),
+        QPushButton* b = choice(dark(), QString::fromUtf8(r.name),
                                 text(r.labelKey) + QStringLiteral("\n") + text(r.descKey)
                                     + (selected ? QStringLiteral("   ✔") : QString()),
                                 selected, kBlue, page, 70);
@@ -691,27 +798,27 @@ QWidget* SetupWizardPage::buildTailstockStep()
 // Step 5.
 QWidget* SetupWizardPage::buildRawStockStep()
 {
-    auto* page = new QWidget;
+    auto* page = stepPage();
     auto* col = new QVBoxLayout(page);
     col->setContentsMargins(16, 12, 16, 12);
     col->addWidget(title(text("lathe.wizard_step5Title"), page));
     auto* cards = new QHBoxLayout;
     const auto lengthCard = [&](const QString& heading, const QString& chipName, double value, QColor accent,
                                 QSlider* slider, std::function<void()> openDialog) {
-        auto* card = new QFrame(page);
-        card->setFrameShape(QFrame::StyledPanel);
-        auto* c = new QVBoxLayout(card);
+        QFrame* box = card(page);
+        auto* c = new QVBoxLayout(box);
         auto* head = new QHBoxLayout;
         head->addWidget(
-            label(heading, card, QStringLiteral("font-weight: 700; color: %1;").arg(accent.name())));
-        auto* chip = new QPushButton(mm1(value) + QStringLiteral("  ✎"), card);
+            label(heading, box,
+                  QStringLiteral("font-weight: 700; color: %1;").arg(readableInk(accent, dark()).name())));
+        auto* chip = new QPushButton(mm1(value) + QStringLiteral("  ✎"), box);
         chip->setObjectName(chipName);
         connect(chip, &QPushButton::clicked, this, openDialog);
         head->addWidget(chip);
         c->addLayout(head);
-        slider->setParent(card);
+        slider->setParent(box);
         c->addWidget(slider);
-        cards->addWidget(card, 1);
+        cards->addWidget(box, 1);
     };
     auto* diameter = new QSlider(Qt::Horizontal);
     diameter->setObjectName(QStringLiteral("diameterSlider"));
@@ -748,11 +855,11 @@ QWidget* SetupWizardPage::buildRawStockStep()
     auto* t = new QVBoxLayout(type);
     auto* buttons = new QHBoxLayout;
     QPushButton* solid
-        = choice(QStringLiteral("rawSolid"), QStringLiteral("● ") + text("lathe.wizard_rawTypeSolid"),
+        = choice(dark(), QStringLiteral("rawSolid"), QStringLiteral("● ") + text("lathe.wizard_rawTypeSolid"),
                  m_state.isSolid, QColor(0x4C, 0xAF, 0x50), type);
-    QPushButton* tube
-        = choice(QStringLiteral("rawTube"), QStringLiteral("○ ") + text("lathe.wizard_rawTypeTubular"),
-                 !m_state.isSolid, QColor(0xFF, 0x98, 0x00), type);
+    QPushButton* tube = choice(dark(), QStringLiteral("rawTube"),
+                               QStringLiteral("○ ") + text("lathe.wizard_rawTypeTubular"), !m_state.isSolid,
+                               QColor(0xFF, 0x98, 0x00), type);
     connect(solid, &QPushButton::clicked, this, [this] {
         m_state.setSolid(true);
         refresh();
@@ -792,7 +899,8 @@ QWidget* SetupWizardPage::buildRawStockStep()
         QStringLiteral("QFrame#programCard { border: 1px solid #9C27B0; border-radius: 8px; }"));
     auto* p = new QVBoxLayout(program);
     p->addWidget(label(QStringLiteral("# ") + text("lathe.wizard_programLabel"), program,
-                       QStringLiteral("font-weight: 600; color: #9C27B0;")));
+                       QStringLiteral("font-weight: 600; color: %1;")
+                           .arg(readableInk(QColor(0x9C, 0x27, 0xB0), dark()).name())));
     auto* fields = new QHBoxLayout;
     auto* number = new QLineEdit(q(m_state.programNumber), program);
     number->setObjectName(QStringLiteral("programNumber"));
@@ -840,7 +948,7 @@ QString SetupWizardPage::profileStatusText() const
 // Step 6.
 QWidget* SetupWizardPage::buildProfileStep()
 {
-    auto* page = new QWidget;
+    auto* page = stepPage();
     auto* col = new QVBoxLayout(page);
     col->setContentsMargins(16, 12, 16, 12);
     col->addWidget(title(text("lathe.wizard_step6Title"), page));
@@ -876,11 +984,12 @@ QWidget* SetupWizardPage::buildProfileStep()
             b->setMinimumHeight(80);
             b->setStyleSheet(
                 QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 10px; "
-                               "background: rgba(%2,%3,%4,30); font-weight: 600; padding: 6px; }")
+                               "background: rgba(%2,%3,%4,30); color: %5; font-weight: 600; padding: 6px; }")
                     .arg(c.accent.name())
                     .arg(c.accent.red())
                     .arg(c.accent.green())
-                    .arg(c.accent.blue()));
+                    .arg(c.accent.blue())
+                    .arg(ui::themeColors(dark()).onSurface.name()));
             const auto action = c.action;
             connect(b, &QPushButton::clicked, this, [this, action] { (this->*action)(); });
             grid->addWidget(b, i / 3, i % 3);
@@ -889,7 +998,7 @@ QWidget* SetupWizardPage::buildProfileStep()
         col->addLayout(grid);
     } else {
         if (m_state.dxfProfile && !(m_state.drawingImagePath && !m_state.drawingImagePath->empty())) {
-            col->addWidget(new DxfPreview(*m_state.dxfProfile, page));
+            col->addWidget(new DxfPreview(*m_state.dxfProfile, dark(), page));
         }
         auto* preview = new QLabel(page);
         preview->setObjectName(QStringLiteral("profilePreview"));
@@ -922,7 +1031,8 @@ QWidget* SetupWizardPage::buildProfileStep()
         del->setObjectName(QStringLiteral("profileDelete"));
         del->setText(QStringLiteral("🗑"));
         del->setFixedWidth(44);
-        del->setStyleSheet(QStringLiteral("color: #D32F2F;"));
+        del->setStyleSheet(
+            QStringLiteral("color: %1;").arg(readableInk(QColor(0xD3, 0x2F, 0x2F), dark()).name()));
         connect(del, &QToolButton::clicked, this, [this] { confirmDeleteProfile(); });
         row->addWidget(clear, 1);
         row->addWidget(edit, 1);
@@ -942,9 +1052,8 @@ QWidget* SetupWizardPage::buildProfileStep()
         col->addWidget(
             infoBox(text("lathe.wizard_analyzingImage"), kBlue, page, QStringLiteral("analysingBanner")));
 
-    auto* summary = new QFrame(page);
+    QFrame* summary = card(page);
     summary->setObjectName(QStringLiteral("profileSummary"));
-    summary->setFrameShape(QFrame::StyledPanel);
     auto* s = new QGridLayout(summary);
     s->addWidget(label(text("lathe.wizard_summaryTitle"), summary, QStringLiteral("font-weight: 700;")), 0, 0,
                  1, 2);
@@ -966,7 +1075,7 @@ QWidget* SetupWizardPage::buildProfileStep()
                                                     {"lathe.wizard_summaryProfile", profileStatusText()}};
     int r = 1;
     for (const auto& [key, value] : rows) {
-        s->addWidget(label(text(key), summary, QStringLiteral("color: gray;")), r, 0);
+        s->addWidget(muted(text(key), summary, {}), r, 0);
         QLabel* v = label(value, summary, QStringLiteral("font-weight: 600;"));
         v->setWordWrap(false);
         v->setObjectName(QStringLiteral("summary%1").arg(r));
@@ -981,7 +1090,7 @@ QWidget* SetupWizardPage::buildProfileStep()
 // Step 7.
 QWidget* SetupWizardPage::buildMachineConfigStep()
 {
-    auto* page = new QWidget;
+    auto* page = stepPage();
     auto* col = new QVBoxLayout(page);
     col->setContentsMargins(16, 12, 16, 12);
     const bool bush = m_state.machineType == WizardMachineType::fantinaMobile;
@@ -1002,8 +1111,7 @@ QWidget* SetupWizardPage::buildMachineConfigStep()
     col->addWidget(header);
     col->addWidget(label(text("lathe.wizard_step7ConfigTitle"), page, QStringLiteral("font-weight: 600;")));
     const auto tile = [&](QHBoxLayout* row, const char* key, const QString& value, const QString& name) {
-        auto* box = new QFrame(page);
-        box->setFrameShape(QFrame::StyledPanel);
+        QFrame* box = card(page);
         auto* b = new QVBoxLayout(box);
         b->addWidget(label(text(key), box, QStringLiteral("font-size: 11px;")));
         QLabel* v = label(value, box, QStringLiteral("font-weight: 700;"));
@@ -1068,8 +1176,9 @@ QWidget* SetupWizardPage::buildMachineConfigStep()
     col->addWidget(label(text("lathe.wizard_workOffsetLabel"), page, QStringLiteral("font-weight: 600;")));
     auto* chips = new QHBoxLayout;
     for (int code = 54; code <= 59; ++code) {
-        QPushButton* b = choice(QStringLiteral("workOffset%1").arg(code), QStringLiteral("G%1").arg(code),
-                                code == m_state.workOffsetCode, QColor(0xFF, 0x98, 0x00), page);
+        QPushButton* b
+            = choice(dark(), QStringLiteral("workOffset%1").arg(code), QStringLiteral("G%1").arg(code),
+                     code == m_state.workOffsetCode, QColor(0xFF, 0x98, 0x00), page);
         connect(b, &QPushButton::clicked, this, [this, code] {
             m_state.selectWorkOffset(code);
             refresh();
@@ -1084,25 +1193,24 @@ QWidget* SetupWizardPage::buildMachineConfigStep()
 // Step 8.
 QWidget* SetupWizardPage::buildTurretStep()
 {
-    auto* page = new QWidget;
+    auto* page = stepPage();
     auto* col = new QVBoxLayout(page);
     col->setContentsMargins(16, 12, 16, 12);
     col->addWidget(title(text("lathe.wizard_step8Title"), page));
     col->addWidget(subtitle(text("lathe.wizard_step8Subtitle"), page));
-    auto* card = new QFrame(page);
-    card->setFrameShape(QFrame::StyledPanel);
-    auto* c = new QHBoxLayout(card);
+    QFrame* turret = card(page);
+    auto* c = new QHBoxLayout(turret);
     auto* texts = new QVBoxLayout;
     texts->addWidget(
         label(text("lathe.wizard_turretPositions", {{QStringLiteral("count"), m_state.turretSlotCount}}),
-              card, QStringLiteral("font-weight: 600;")));
+              turret, QStringLiteral("font-weight: 600;")));
     QLabel* configured = label(text("lathe.wizard_turretConfiguredTools",
                                     {{QStringLiteral("count"), m_state.configuredSlotCount()}}),
-                               card);
+                               turret);
     configured->setObjectName(QStringLiteral("configuredTools"));
     texts->addWidget(configured);
     c->addLayout(texts, 1);
-    auto* count = new QComboBox(card);
+    auto* count = new QComboBox(turret);
     count->setObjectName(QStringLiteral("turretCount"));
     for (int n : {8, 10, 12, 16, 20, 24, 30, 40})
         count->addItem(QString::number(n), n);
@@ -1113,7 +1221,7 @@ QWidget* SetupWizardPage::buildTurretStep()
             this, [this] { refresh(); }, Qt::QueuedConnection);
     });
     c->addWidget(count);
-    col->addWidget(card);
+    col->addWidget(turret);
     for (std::size_t i = 0; i < m_state.turretSlots.size(); ++i) {
         const WizardTurretSlot& slot = m_state.turretSlots[i];
         auto* tileFrame = new QFrame(page);
@@ -1127,8 +1235,9 @@ QWidget* SetupWizardPage::buildTurretStep()
                                            .arg(slot.position));
         auto* row = new QHBoxLayout(tileFrame);
         QLabel* badge = label(q(slot.label()), tileFrame,
-                              slot.isConfigured() ? QStringLiteral("background: #FF9800; font-weight: 700;")
-                                                  : QStringLiteral("background: #9E9E9E; color: #EEEEEE;"));
+                              slot.isConfigured()
+                                  ? QStringLiteral("background: #FF9800; color: #000000; font-weight: 700;")
+                                  : QStringLiteral("background: #9E9E9E; color: #212121;"));
         badge->setFixedSize(50, 50);
         badge->setAlignment(Qt::AlignCenter);
         row->addWidget(badge);
@@ -1138,7 +1247,11 @@ QWidget* SetupWizardPage::buildTurretStep()
         for (int k = 0; k < kWizardToolTypeCount; ++k) {
             const auto tt = static_cast<WizardToolType>(k);
             type->addItem(text(("lathe." + toolTypeKey(tt)).c_str()), k);
+            const QString description = text(("lathe." + toolTypeKey(tt) + "_desc").c_str());
+            type->setItemData(type->count() - 1, description, kDescriptionRole);
+            type->setItemData(type->count() - 1, description, Qt::ToolTipRole);
         }
+        type->setItemDelegate(new ToolTypeDelegate(dark(), type));
         type->setCurrentIndex(slot.toolType ? static_cast<int>(*slot.toolType) + 1 : 0);
         connect(type, &QComboBox::activated, this, [this, i, type](int index) {
             const int k = type->itemData(index).toInt();
@@ -1149,8 +1262,7 @@ QWidget* SetupWizardPage::buildTurretStep()
         row->addWidget(type, 1);
         col->addWidget(tileFrame);
     }
-    auto* legend = new QFrame(page);
-    legend->setFrameShape(QFrame::StyledPanel);
+    QFrame* legend = card(page);
     auto* l = new QVBoxLayout(legend);
     l->addWidget(label(text("lathe.wizard_toolTypesTitle"), legend, QStringLiteral("font-weight: 600;")));
     QStringList kinds;
@@ -1260,58 +1372,74 @@ void SetupWizardPage::importDxfFile(const QString& path)
     }
     if (!m_jobs)
         m_jobs = std::make_unique<core::Jobs>(m_services.scheduler, 1);
+    // A newer pick replaces the drawing still being read.
+    if (m_dxfJob) {
+        m_jobs->cancel(*m_dxfJob);
+        m_dxfJob.reset();
+    }
     // A drawing of a million entities takes a moment: read and converted off
-    // the UI thread, dropped when the page goes.
+    // the UI thread, with its progress and Cancel, dropped when the page goes.
     struct Read {
         std::optional<QString> readError;
         DxfImportResult result;
     };
-    m_jobs->start<std::shared_ptr<Read>>(
+    const std::string doing = text("lathe.wz_dxfImporting").toStdString();
+    const core::Jobs::JobId id = m_jobs->start<std::shared_ptr<Read>>(
         this,
-        [path](core::JobControl& control) {
+        [path, doing](core::JobControl& control) {
             auto out = std::make_shared<Read>();
             QFile f(path);
             if (!f.open(QIODevice::ReadOnly)) {
                 out->readError = f.errorString();
                 return out;
             }
-            control.report(0.1, "read");
+            control.report(0.1, doing);
             const QByteArray bytes = f.readAll();
-            control.report(0.4, "parse");
-            out->result = parseDxfProfile(
-                std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+            if (control.cancelled())
+                return out;
+            control.report(0.4, doing);
+            out->result
+                = parseDxfProfile(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                                  [&control] { return control.cancelled(); });
+            control.report(1.0, doing);
             return out;
         },
-        core::Jobs::Callbacks<std::shared_ptr<Read>>{
-            {}, [this](std::shared_ptr<Read> read) {
-                if (m_state.currentStep != 5)
-                    return;
-                if (read->readError) {
-                    snack(text("lathe.wizard_dxfImportError",
-                               {{QStringLiteral("message"),
-                                 text("lathe.dx_readError", {{QStringLiteral("e"), *read->readError}})}}),
-                          kRed);
-                    return;
-                }
-                DxfImportResult& result = read->result;
-                if (!result.success) {
-                    snack(text("lathe.wizard_dxfImportError",
-                               {{QStringLiteral("message"),
-                                 text("lathe.dx_parseError", {{QStringLiteral("e"), q(result.message)}})}}),
-                          kRed);
-                    return;
-                }
-                const int entities = static_cast<int>(result.entityCount);
-                const bool noProfile = result.segments.empty();
-                m_state.setDxfProfile(std::move(result));
-                refresh();
-                // A drawing with no line or arc gives no profile: said, not counted as one.
-                if (noProfile)
-                    snack(text("lathe.wz_dxfNoProfile", {{QStringLiteral("count"), entities}}), kOrange);
-                else
-                    snack(text("lathe.wizard_dxfImportedSuccess", {{QStringLiteral("count"), entities}}),
-                          kGreen);
-            }});
+        m_dxfProgress->callbacks<std::shared_ptr<Read>>([this](std::shared_ptr<Read> read) {
+            m_dxfJob.reset();
+            if (m_state.currentStep != 5)
+                return;
+            if (read->readError) {
+                snack(text("lathe.wizard_dxfImportError",
+                           {{QStringLiteral("message"),
+                             text("lathe.dx_readError", {{QStringLiteral("e"), *read->readError}})}}),
+                      kRed);
+                return;
+            }
+            DxfImportResult& result = read->result;
+            if (!result.success) {
+                snack(text("lathe.wizard_dxfImportError",
+                           {{QStringLiteral("message"),
+                             text("lathe.dx_parseError", {{QStringLiteral("e"), q(result.message)}})}}),
+                      kRed);
+                return;
+            }
+            const int entities = static_cast<int>(result.entityCount);
+            const bool noProfile = result.segments.empty();
+            m_state.setDxfProfile(std::move(result));
+            refresh();
+            // A drawing with no line or arc gives no profile: said, not counted as one.
+            if (noProfile)
+                snack(text("lathe.wz_dxfNoProfile", {{QStringLiteral("count"), entities}}), kOrange);
+            else
+                snack(text("lathe.wizard_dxfImportedSuccess", {{QStringLiteral("count"), entities}}), kGreen);
+        }));
+    m_dxfJob = id;
+    // Cancel leaves the step as it was, its sources ready for another pick.
+    m_dxfProgress->track(*m_jobs, id, [guard = ui::StillShown<SetupWizardPage>(this)] {
+        if (guard)
+            guard->m_dxfJob.reset();
+    });
+    m_dxfProgress->showProgress({0.0, doing});
 }
 
 void SetupWizardPage::openProgramEditor()

@@ -25,6 +25,10 @@ namespace dorvilex::core {
 struct Services;
 }
 
+namespace dorvilex::ui {
+class JobProgressBar;
+}
+
 namespace dorvilex::lathe_wizard {
 
 // What the wizard page takes from the application besides its services.
@@ -110,8 +114,12 @@ private:
     QStackedWidget* m_pages = nullptr;
     std::array<QScrollArea*, kWizardStepCount> m_scrolls{};
     bool m_closed = false;
-    // The photo's analysis; going with the page cancels it.
+    // The photo's analysis and the DXF import; going with the page cancels them.
     std::unique_ptr<core::Jobs> m_jobs;
+    // The DXF import while it runs, with its progress and Cancel above the
+    // profile step (kept across the step's rebuilds).
+    std::optional<core::Jobs::JobId> m_dxfJob;
+    ui::JobProgressBar* m_dxfProgress = nullptr;
 };
 
 // Pushes the wizard over `view` on its root navigator; `done` gets the

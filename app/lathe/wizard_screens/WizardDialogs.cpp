@@ -1,5 +1,7 @@
 #include "app/lathe/wizard_screens/WizardDialogs.h"
 
+#include "app/lathe/wizard_screens/WizardTheme.h"
+
 #include "app/core/base/NumberText.h"
 #include "app/core/services/Services.h"
 #include "app/lathe_wizard/wizard/ManualProfile.h"
@@ -12,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -36,6 +39,7 @@ QDialog* newDialog(QWidget* parent, const QString& name)
     d->setObjectName(name);
     d->setAttribute(Qt::WA_DeleteOnClose);
     d->setWindowModality(Qt::WindowModal);
+    applyWizardWindowTheme(d, wizardDark(parent));
     return d;
 }
 
@@ -53,6 +57,9 @@ QPushButton* button(const QString& text, const QString& name, QWidget* parent)
     b->setObjectName(name);
     return b;
 }
+
+// A destructive action's red, readable in the dialog's theme.
+QString dangerInk(const QWidget* in) { return readableInk(QColor(0xD3, 0x2F, 0x2F), wizardDark(in)).name(); }
 
 // Reads a field of the typed profile: "," as the decimal point.
 std::optional<double> readNumber(const QString& text)
@@ -82,7 +89,8 @@ void askWizardValue(QWidget* parent, const core::Services& s, const QString& tit
     auto* field = new QLineEdit(QString::fromStdString(core::formatFixed(value, 1)), d);
     field->setObjectName(QStringLiteral("valueField"));
     field->setAlignment(Qt::AlignCenter);
-    field->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: 700; color: %1;").arg(accent.name()));
+    field->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: 700; color: %1;")
+                             .arg(readableInk(accent, wizardDark(parent)).name()));
     field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     // Only digits and one point stay, from the start of the text.
     QObject::connect(field, &QLineEdit::textEdited, field, [field](const QString& t) {
@@ -116,7 +124,10 @@ void askWizardValue(QWidget* parent, const core::Services& s, const QString& tit
 void showWizardNotice(QWidget* parent, const core::Services& s, const QString& title, const QString& message)
 {
     QDialog* d = newDialog(parent, QStringLiteral("wizardNotice"));
-    d->setStyleSheet(QStringLiteral("QDialog#wizardNotice { border: 2px solid #FF9800; }"));
+    // Added to the theme's sheet; a new sheet puts back the palette the old one found.
+    const QPalette themed = d->palette();
+    d->setStyleSheet(d->styleSheet() + QStringLiteral("QDialog#wizardNotice { border: 2px solid #FF9800; }"));
+    d->setPalette(themed);
     auto* col = new QVBoxLayout(d);
     col->addWidget(heading(QStringLiteral("⊘ ") + title, d));
     auto* body = new QLabel(message, d);
@@ -154,7 +165,8 @@ void askManualProfile(QWidget* parent, const core::Services& s, double stockDiam
     col->addWidget(scroll, 1);
     auto* message = new QLabel(d);
     message->setObjectName(QStringLiteral("manualMessage"));
-    message->setStyleSheet(QStringLiteral("color: #E65100;"));
+    message->setStyleSheet(
+        QStringLiteral("color: %1;").arg(readableInk(QColor(0xE6, 0x51, 0x00), wizardDark(parent)).name()));
     message->setWordWrap(true);
     message->hide();
     col->addWidget(message);
@@ -169,7 +181,7 @@ void askManualProfile(QWidget* parent, const core::Services& s, double stockDiam
             const WizardProfileStep& st = profile->steps()[i];
             auto* card = new QFrame(list);
             card->setObjectName(QStringLiteral("point%1").arg(i + 1));
-            card->setFrameShape(QFrame::StyledPanel);
+            card->setProperty("wizardCard", true);
             auto* c = new QVBoxLayout(card);
             auto* top = new QHBoxLayout;
             top->addWidget(heading(QStringLiteral("P%1").arg(i + 1), card));
@@ -192,7 +204,7 @@ void askManualProfile(QWidget* parent, const core::Services& s, double stockDiam
                 auto* del = new QToolButton(card);
                 del->setObjectName(QStringLiteral("removePoint"));
                 del->setText(QStringLiteral("🗑"));
-                del->setStyleSheet(QStringLiteral("color: #D32F2F;"));
+                del->setStyleSheet(QStringLiteral("color: %1;").arg(dangerInk(d)));
                 QObject::connect(del, &QToolButton::clicked, card, [profile, i, rebuild] {
                     profile->removeStep(i);
                     QMetaObject::invokeMethod(
@@ -317,7 +329,8 @@ void askProgramText(QWidget* parent, const core::Services& s, const std::optiona
     head->addWidget(close);
     col->addLayout(head);
     auto* sub = new QLabel(tx(s, "lathe.wizard_gcodeEditorSubtitle"), d);
-    sub->setStyleSheet(QStringLiteral("color: gray; font-size: 11px;"));
+    sub->setProperty("muted", true);
+    sub->setStyleSheet(QStringLiteral("font-size: 11px;"));
     sub->setWordWrap(true);
     col->addWidget(sub);
     auto* editor = new QPlainTextEdit(d);
@@ -386,7 +399,7 @@ void askSavedDrawing(QWidget* parent, const core::Services& s,
     col->addWidget(list, 1);
     auto* buttons = new QHBoxLayout;
     QPushButton* del = button(tx(s, "lathe.wz_deleteDrawing"), QStringLiteral("drawingDelete"), d);
-    del->setStyleSheet(QStringLiteral("color: #D32F2F;"));
+    del->setStyleSheet(QStringLiteral("color: %1;").arg(dangerInk(d)));
     QPushButton* cancel
         = button(tx(s, "lathe.wizard_deleteProfileBtnCancel"), QStringLiteral("drawingCancel"), d);
     QPushButton* open = button(tx(s, "lathe.wz_loadDrawing"), QStringLiteral("drawingOpen"), d);
@@ -431,7 +444,7 @@ void askWizardConfirm(QWidget* parent, const core::Services& s, const QString& t
     auto* buttons = new QHBoxLayout;
     QPushButton* no = button(cancel, QStringLiteral("confirmCancel"), d);
     QPushButton* yes = button(confirm, QStringLiteral("confirmYes"), d);
-    yes->setStyleSheet(QStringLiteral("color: #D32F2F; font-weight: 600;"));
+    yes->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(dangerInk(d)));
     buttons->addStretch(1);
     buttons->addWidget(no);
     buttons->addWidget(yes);

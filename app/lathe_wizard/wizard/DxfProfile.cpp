@@ -155,18 +155,31 @@ std::optional<DxfBounds> dxfBounds(const cad::DxfDrawing& drawing)
     return b;
 }
 
-DxfImportResult parseDxfProfile(std::string_view text)
+DxfImportResult parseDxfProfile(std::string_view text, const std::function<bool()>& cancelled)
 {
     DxfImportResult out;
+    const auto stop = [&cancelled, &out] {
+        if (!cancelled || !cancelled())
+            return false;
+        out = DxfImportResult{};
+        out.message = "cancelled";
+        return true;
+    };
     cad::DxfReadResult read = cad::parseDxf(text);
     if (!read.drawing) {
         out.message = read.error.empty() ? std::string("not a DXF file") : read.error;
         return out;
     }
-    out.success = true;
+    if (stop())
+        return out;
     out.entityCount = read.drawing->records.size();
     out.bounds = dxfBounds(*read.drawing);
+    if (stop())
+        return out;
     out.segments = dxfRecordsToSegments(*read.drawing);
+    if (stop())
+        return out;
+    out.success = true;
     out.drawing = std::move(*read.drawing);
     return out;
 }

@@ -3,6 +3,7 @@
 #include "app/cad/dxf/DxfDrawing.h"
 #include "app/cad/records/ContourSegment.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,8 +41,10 @@ std::vector<cad::ContourSegment> dxfRecordsToSegments(const cad::DxfDrawing& dra
 // The box around lines, arcs and circles (the whole circle of an arc);
 // nothing without any.
 std::optional<DxfBounds> dxfBounds(const cad::DxfDrawing& drawing);
-// The file's text to the import result; never throws.
-DxfImportResult parseDxfProfile(std::string_view text);
+// The file's text to the import result; never throws. `cancelled` is asked
+// between the read and each pass over the records: once it holds, the
+// result is a failure with no segments.
+DxfImportResult parseDxfProfile(std::string_view text, const std::function<bool()>& cancelled = {});
 // Whether a picked file's name ends in ".dxf", in any case.
 bool hasDxfExtension(std::string_view path);
 

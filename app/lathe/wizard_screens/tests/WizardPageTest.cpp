@@ -3,13 +3,19 @@
 #include "app/core/crash/CrashReporting.h"
 #include "app/lathe/wizard_screens/SetupWizardPage.h"
 #include "app/ui/framework/Navigator.h"
+#include "app/ui/framework/Providers.h"
 #include "app/ui/framework/RootOverlay.h"
 #include "app/ui/framework/TopToast.h"
+#include "app/ui/theme/ThemeProvider.h"
+#include "app/ui/widgets/AppTheme.h"
+#include "tests/support/InkContrast.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TestServices.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
@@ -18,7 +24,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QStyleOptionViewItem>
+#include <QTest>
 #include <QThread>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -236,6 +246,31 @@ TEST_F(WizardPage, TypedPointsBecomeTheProfileAndDeleteAsks)
     EXPECT_TRUE(find(wizard, "profileManual"));
 }
 
+TEST_F(WizardPage, EveryToolTypeInTheTurretMenuSaysWhatItIsFor)
+{
+    goToStep(7);
+    auto* tile = find<QWidget>(wizard, "slot1");
+    ASSERT_TRUE(tile);
+    auto* menu = find<QComboBox>(tile, "slotType");
+    ASSERT_TRUE(menu);
+    const char* types[] = {
+        "turning",           "profiling", "boring",  "internalBoring", "grooving",      "threadingExternal",
+        "threadingInternal", "drilling",  "milling", "torusMilling",   "threadMilling", "neutral"};
+    ASSERT_EQ(menu->count(), 13) << "no tool, then the twelve types";
+    EXPECT_TRUE(menu->itemData(0, Qt::ToolTipRole).toString().isEmpty()) << "no tool: nothing to explain";
+    QStyleOptionViewItem option;
+    option.initFrom(menu->view());
+    const int oneLine = menu->itemDelegate()->sizeHint(option, menu->model()->index(0, 0)).height();
+    for (int i = 0; i < 12; ++i) {
+        const QString key = QStringLiteral("lathe.toolType_%1").arg(QLatin1String(types[i]));
+        EXPECT_EQ(menu->itemText(i + 1), key);
+        EXPECT_EQ(menu->itemData(i + 1, Qt::ToolTipRole).toString(), key + QStringLiteral("_desc"));
+        // The description's line under the name makes the entry taller.
+        EXPECT_GT(menu->itemDelegate()->sizeHint(option, menu->model()->index(i + 1, 0)).height(), oneLine)
+            << types[i];
+    }
+}
+
 TEST_F(WizardPage, AFileThatIsNoDxfIsRefusedPlainly)
 {
     goToStep(5);
@@ -246,6 +281,58 @@ TEST_F(WizardPage, AFileThatIsNoDxfIsRefusedPlainly)
     wizard->importDxfFile(home.root() + QStringLiteral("/missing.dxf"));
     pump();
     EXPECT_EQ(ui::TopToastEntry::current()->message(), QStringLiteral("lathe.wizard_dxfImportError"));
+    EXPECT_FALSE(wizard->state().hasProfile());
+}
+
+TEST_F(WizardPage, TheDxfImportShowsItsProgressAndCancelLeavesTheStepUsable)
+{
+    const QString path = home.root() + QStringLiteral("/shaft.dxf");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("0\nSECTION\n2\nENTITIES\n"
+                "0\nLINE\n8\nPROFILE\n10\n0\n20\n0\n11\n0\n21\n13\n"
+                "0\nLINE\n8\nPROFILE\n10\n0\n20\n13\n11\n-20\n21\n13\n"
+                "0\nENDSEC\n0\nEOF\n");
+    }
+    goToStep(5);
+    EXPECT_FALSE(find<QWidget>(wizard, "dxfProgress"));
+    // The clock has not moved: the job runs, the page has not heard back.
+    wizard->importDxfFile(path);
+    auto* progress = find<QWidget>(wizard, "dxfProgress");
+    ASSERT_TRUE(progress) << "the bar shows while the drawing is read";
+    auto* cancel = find(progress, "dxfCancel");
+    ASSERT_TRUE(cancel);
+    EXPECT_EQ(cancel->text(), QStringLiteral("common.cancel"));
+    cancel->click();
+    EXPECT_FALSE(find<QWidget>(wizard, "dxfProgress"));
+    QThread::msleep(200);
+    for (int i = 0; i < 5; ++i)
+        pump();
+    EXPECT_FALSE(wizard->state().hasProfile()) << "a cancelled import hands nothing back";
+    EXPECT_FALSE(wizard->state().dxfProfile);
+    EXPECT_EQ(wizard->state().currentStep, 5);
+    EXPECT_TRUE(find<QLabel>(wizard, "noProfileBanner"));
+    ASSERT_TRUE(find(wizard, "profileDxf")) << "the sources are still offered";
+
+    // The step takes the next pick as if nothing had happened.
+    wizard->importDxfFile(path);
+    EXPECT_TRUE(find<QWidget>(wizard, "dxfProgress"));
+    waitFor([&] { return wizard->state().hasProfile(); });
+    ASSERT_TRUE(wizard->state().hasProfile());
+    EXPECT_EQ(wizard->state().profileSegments.size(), 2u);
+    EXPECT_FALSE(find<QWidget>(wizard, "dxfProgress"));
+    EXPECT_EQ(ui::TopToastEntry::current()->message(), QStringLiteral("lathe.wizard_dxfImportedSuccess"));
+
+    // Leaving the step while a drawing is read drops it.
+    click(wizard, "profileClear");
+    wizard->importDxfFile(path);
+    click(wizard, "wizardBack");
+    EXPECT_FALSE(find<QWidget>(wizard, "dxfProgress"));
+    click(wizard, "wizardNext");
+    QThread::msleep(200);
+    for (int i = 0; i < 5; ++i)
+        pump();
     EXPECT_FALSE(wizard->state().hasProfile());
 }
 
@@ -289,6 +376,154 @@ TEST_F(WizardPage, APhotoIsCopiedAnalysedOffTheUiThreadAndGivesNoProfile)
     EXPECT_TRUE(QFile::exists(QString::fromStdString(*wizard->state().drawingImagePath)));
     EXPECT_EQ(wizard->state().profileStatus(), ProfileStatus::analysed);
     EXPECT_EQ(ui::TopToastEntry::current()->message(), QStringLiteral("lathe.wz_photoLines"));
+}
+
+}  // namespace
+
+namespace {
+
+// A root as the application's: the theme provider and the palette it puts on.
+struct ThemedWizard : ::testing::Test {
+    dorvilex::testing::TempHome home;
+    core::ManualScheduler clock;
+    core::PreferencesStore store{home.root() + QStringLiteral("/prefs.json"), clock};
+    core::CrashReporting reporter{clock};
+    core::Services services = dorvilex::testing::servicesOver(clock, store, reporter);
+    ui::ThemeProvider theme{store};
+    QWidget root;
+    core::Subscription follow{theme, [this] { ui::applyTheme(&root, theme.isDark(false)); }};
+    ui::Navigator* nav = nullptr;
+    SetupWizardPage* wizard = nullptr;
+
+    void SetUp() override
+    {
+        theme.setThemeMode(ui::ThemeMode::light);
+        ui::ProviderScope::provide(&root, &theme);
+        ui::applyTheme(&root, false);
+        auto* col = new QVBoxLayout(&root);
+        col->setContentsMargins(0, 0, 0, 0);
+        nav = new ui::Navigator(QStringLiteral("root"), &root);
+        col->addWidget(nav);
+        new ui::RootOverlay(nav, clock);
+        auto* codes = new QWidget;
+        nav->push(codes, QStringLiteral("/control-codes"));
+        root.resize(900, 1000);
+        root.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
+        openSetupWizard(codes, services, QStringLiteral("0i-TF"), QStringLiteral("FANUC"),
+                        [](std::optional<QString>) {});
+        pump();
+        wizard = dynamic_cast<SetupWizardPage*>(nav->findChild<QWidget*>(QStringLiteral("setupWizard")));
+        ASSERT_TRUE(wizard);
+    }
+
+    void pump()
+    {
+        clock.advance(std::chrono::milliseconds(100));
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    }
+
+    // Every text shown below `in` (letter badges on their own colour aside)
+    // stands out at 4.5:1 from a ground as dark or as light as the theme.
+    void expectReadable(QWidget* window, QWidget* in, bool dark, const QString& where, int least = 2)
+    {
+        int seen = 0;
+        const QRect shown(in->mapTo(window, QPoint(0, 0)), in->size());
+        for (QLabel* l : in->findChildren<QLabel*>()) {
+            if (!l->isVisible() || l->text().trimmed().isEmpty()
+                || l->styleSheet().contains(QStringLiteral("background: #")))
+                continue;
+            // What of it is in view, whole in height (a step wider than the window scrolls).
+            const QRect whole(l->mapTo(window, QPoint(0, 0)), l->size());
+            const QRect part = whole & shown;
+            if (part.height() < whole.height() || part.width() < 16)
+                continue;
+            const QImage shot = window->grab(part).toImage();
+            const auto ink = dorvilex::testing::inkContrast(shot);
+            EXPECT_EQ(qGray(ink.background) < 128, dark)
+                << where.toStdString() << " " << l->text().toStdString() << " " << std::hex << ink.background;
+            EXPECT_GE(ink.contrast, 4.5) << where.toStdString() << " " << l->text().toStdString();
+            ++seen;
+        }
+        EXPECT_GE(seen, least) << where.toStdString();
+    }
+
+    QDialog* shownDialog(const char* name)
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QDialog*>(w);
+                d && d->isVisible() && d->objectName() == QLatin1String(name))
+                return d;
+        return nullptr;
+    }
+};
+
+TEST_F(ThemedWizard, EveryStepAndDialogReadsInBothThemesAndFollowsTheSwitch)
+{
+    // The steps with what a user opens on them: a tube, live tools, a
+    // tailstock, two tools on the turret.
+    wizard->state().setAxisCount(5);
+    wizard->state().hasLiveTooling = true;
+    wizard->state().tailstockType = WizardTailstock::subSpindle;
+    wizard->state().setSolid(false);
+    wizard->state().setSlotToolType(0, WizardToolType::turning);
+    for (const ui::ThemeMode mode : {ui::ThemeMode::dark, ui::ThemeMode::light, ui::ThemeMode::dark}) {
+        theme.setThemeMode(mode);
+        pump();
+        const bool dark = mode == ui::ThemeMode::dark;
+        for (int step = 0; step < 8; ++step) {
+            wizard->state().currentStep = step;
+            wizard->refresh();
+            pump();
+            const QString where = QStringLiteral("%1 step %2").arg(dark ? "dark" : "light").arg(step + 1);
+            auto* scroll = wizard->findChild<QScrollArea*>(QStringLiteral("wizardStep%1").arg(step + 1));
+            ASSERT_TRUE(scroll);
+            QWidget* page = scroll->viewport();
+            expectReadable(&root, page, dark, where);
+            // The page's own ground, away from any text.
+            const QImage corner
+                = root.grab(QRect(page->mapTo(&root, QPoint(4, page->height() - 6)), QSize(4, 4))).toImage();
+            EXPECT_EQ(qGray(corner.pixel(1, 1)) < 128, dark) << where.toStdString();
+        }
+        expectReadable(&root, wizard->findChild<QWidget*>(QStringLiteral("wizardAppBar")), dark,
+                       QStringLiteral("app bar"), 1);
+
+        // A dialog is a window of its own: the theme is put on it too.
+        wizard->state().currentStep = 4;
+        wizard->refresh();
+        pump();
+        auto* chip = wizard->findChild<QPushButton*>(QStringLiteral("diameterChip"));
+        ASSERT_TRUE(chip);
+        chip->click();
+        pump();
+        QDialog* d = shownDialog("wizardValueDialog");
+        ASSERT_TRUE(d);
+        expectReadable(d, d, dark, QStringLiteral("value dialog"));
+        d->reject();
+        pump();
+
+        // The typed profile's list scrolls on the dialog's own ground.
+        wizard->state().currentStep = 5;
+        wizard->refresh();
+        pump();
+        auto* manual = wizard->findChild<QPushButton*>(QStringLiteral("profileManual"));
+        ASSERT_TRUE(manual);
+        manual->click();
+        pump();
+        d = shownDialog("manualProfileDialog");
+        ASSERT_TRUE(d);
+        expectReadable(d, d, dark, QStringLiteral("manual profile dialog"));
+        auto* list = d->findChild<QScrollArea*>();
+        ASSERT_TRUE(list);
+        const QImage below
+            = d->grab(
+                   QRect(list->viewport()->mapTo(d, QPoint(4, list->viewport()->height() - 6)), QSize(4, 4)))
+                  .toImage();
+        EXPECT_EQ(qGray(below.pixel(1, 1)) < 128, dark) << "manual profile list";
+        d->reject();
+        pump();
+    }
 }
 
 }  // namespace

@@ -164,3 +164,26 @@ TEST(DxfProfile, TheExtensionTestIgnoresCase)
     for (const auto& [name, ok] : names)
         EXPECT_EQ(hasDxfExtension(name), ok) << name;
 }
+
+TEST(DxfProfile, ACancelledImportGivesNothingWhereverItIsAsked)
+{
+    const std::string text = dxf(line(0, 0, 0, 13) + line(0, 13, -20, 13) + arc(-25, 15, 5, 0, 90));
+    // Asked once after the read, once after the box, once after the segments:
+    // a cancel at any of them leaves no profile behind.
+    for (int at = 1; at <= 3; ++at) {
+        int asked = 0;
+        const DxfImportResult r = parseDxfProfile(text, [&] { return ++asked >= at; });
+        EXPECT_EQ(asked, at);
+        EXPECT_FALSE(r.success) << at;
+        EXPECT_EQ(r.message, "cancelled") << at;
+        EXPECT_TRUE(r.segments.empty()) << at;
+        EXPECT_TRUE(r.drawing.records.empty()) << at;
+        EXPECT_FALSE(r.bounds) << at;
+    }
+    int asked = 0;
+    const DxfImportResult r = parseDxfProfile(text, [&] { return ++asked > 3; });
+    EXPECT_EQ(asked, 3);
+    ASSERT_TRUE(r.success) << r.message;
+    EXPECT_EQ(r.entityCount, 3u);
+    EXPECT_EQ(r.segments.size(), 3u);
+}
