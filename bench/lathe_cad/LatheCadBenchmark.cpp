@@ -86,15 +86,25 @@ void BM_SaveIntoAnIndexOf200(benchmark::State& state)
 }
 BENCHMARK(BM_SaveIntoAnIndexOf200)->Unit(benchmark::kMillisecond);
 
-// 1,000 mixed elements (lines, arcs, circles, grooves, threads) with ten
-// dimensions, painted into a full-HD image.
-void BM_Paint1000Elements(benchmark::State& state)
+// One application for every benchmark that paints, never destroyed: a
+// second one, or one torn down among the exit handlers, crashes the run.
+QGuiApplication& guiApp()
 {
     static int argc = 1;
     static char name[] = "bench";
     static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(argc, argv);
+    static QGuiApplication* app = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return new QGuiApplication(argc, argv);
+    }();
+    return *app;
+}
+
+// 1,000 mixed elements (lines, arcs, circles, grooves, threads) with ten
+// dimensions, painted into a full-HD image.
+void BM_Paint1000Elements(benchmark::State& state)
+{
+    guiApp();
     LatheDrawing drawing(60, 500);
     drawing.updateViewport({1920, 1080});
     for (int i = 0; i < 1000; ++i) {
@@ -186,16 +196,6 @@ struct NoDialogs : LatheCadDialogHost {
     std::optional<MachinePoint> editPoint(const CadElement&, std::size_t) override { return {}; }
     std::optional<double> editGrooveWall(const CadElement&, int) override { return {}; }
 };
-
-QGuiApplication& guiApp()
-{
-    static int argc = 1;
-    static char name[] = "bench";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(argc, argv);
-    return app;
-}
 
 // One pointer move of the hover over 2,000 elements: snapping through the
 // index (built once, as between two changes of the drawing).
