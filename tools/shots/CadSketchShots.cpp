@@ -20,6 +20,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
+#include <QPushButton>
 #include <QToolButton>
 
 using namespace dorvilex;
@@ -86,6 +88,26 @@ int main(int argc, char** argv)
         tools::settle(1200);
         rig.root().grab().save(prefix + "01_lathe.png");
         qInfo("sketch shots: %s01_lathe.png", qPrintable(prefix));
+        // Its generate: the post dialog over the sketch, then the lathe with
+        // the program in channel 1.
+        if (auto* generate = sketch->findChild<QPushButton*>(QStringLiteral("cadCamGenerate"))) {
+            generate->click();
+            QDialog* post = nullptr;
+            tools::waitFor(
+                [&] {
+                    post = sketch->findChild<QDialog*>(QStringLiteral("camPostDialog"));
+                    return post && post->isVisible();
+                },
+                10000);
+            if (post) {
+                tools::settle(400);
+                tools::withDialogOver(rig.root(), *post).save(prefix + "03_lathe_post.png");
+                if (auto* go = post->findChild<QPushButton*>(QStringLiteral("generate")))
+                    go->click();
+                tools::settle(1500);
+                rig.root().grab().save(prefix + "04_lathe_loaded.png");
+            }
+        }
     }
     {
         tools::ShotWindow window(home.prefs(), args->dark(), home.l10n().layoutDirection());

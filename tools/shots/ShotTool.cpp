@@ -15,7 +15,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace dorvilex::tools {
@@ -124,6 +127,25 @@ QAbstractButton* visibleButton(const char* name)
         if (auto* b = top->findChild<QAbstractButton*>(QString::fromLatin1(name)); b && b->isVisible())
             return b;
     return nullptr;
+}
+
+QDialog* visibleDialog(const char* name)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QDialog*>(w);
+            d && d->isVisible() && d->objectName() == QLatin1String(name))
+            return d;
+    return nullptr;
+}
+
+QImage withDialogOver(QWidget& window, QWidget& dialog)
+{
+    QImage image = window.grab().toImage();
+    QPainter p(&image);
+    p.fillRect(image.rect(), QColor(0, 0, 0, 90));
+    const QPixmap d = dialog.grab();
+    p.drawPixmap((image.width() - d.width()) / 2, std::max(0, (image.height() - d.height()) / 2), d);
+    return image;
 }
 
 void typeInto(QWidget& page, const char* name, const QString& text)

@@ -10,6 +10,8 @@
 #include "app/ui/theme/ThemeProvider.h"
 
 #include <QAbstractButton>
+#include <QDialog>
+#include <QImage>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -123,6 +125,11 @@ void settle(int ms = 400);
 
 // The shown button of that object name in any top-level window, or null.
 QAbstractButton* visibleButton(const char* name);
+// The shown dialog window of that object name, or null.
+QDialog* visibleDialog(const char* name);
+// `window` dimmed as a modal dialog leaves it, with `dialog` drawn over its
+// middle: a window-modal dialog is a window of its own, outside grab().
+QImage withDialogOver(QWidget& window, QWidget& dialog);
 // Types into the field of that object name below `page` as a user would (the
 // edit signal included); says so on stderr when there is none.
 void typeInto(QWidget& page, const char* name, const QString& text);

@@ -255,6 +255,7 @@ CadCamSidePanel::CadCamSidePanel(viewer::AssetBundle assets, std::function<QStri
     };
     addButton("cadCamOpen", m_tr(QStringLiteral("lathe.cads_openFile")), m_actions.onOpenFile);
     addButton("cadCamPrint", m_tr(QStringLiteral("lathe.cads_fmtPdf")), m_actions.onPrint);
+    addButton("cadCamGenerate", m_tr(QStringLiteral("lathe.x_cadcam_actionGenerate")), m_actions.onGenerate);
     if (m_actions.onNewLayer)
         addButton("cadCamNewLayer", QStringLiteral("+"), [this] {
             if (!m_actions.promptLayerName)

@@ -86,6 +86,8 @@ struct SidePanelActions {
     std::function<void()> onAskPlateThickness;
     // The STEP import; its button shows only while the import is switched on.
     std::function<void()> onImportStep;
+    // The host machine's programs made from the drawing.
+    std::function<void()> onGenerate;
     // The name of a new or renamed layer; empty when the user gave none.
     std::function<QString(const QString& title, const QString& initial)> promptLayerName;
     std::function<std::optional<double>(const QString& title, double initial)> promptDepth;

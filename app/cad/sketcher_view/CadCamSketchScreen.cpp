@@ -105,7 +105,8 @@ CadCamServices CadCamSketchScreen::applicationServices(const core::Services& ser
 }
 
 CadCamSketchScreen::CadCamSketchScreen(SketchHost host, const core::Services& services,
-                                       viewer::ViewerContext& viewerContext, QWidget* parent)
+                                       viewer::ViewerContext& viewerContext, QWidget* parent,
+                                       SketchGenerate generate)
     : QWidget(parent), m_services(services)
 {
     setObjectName(QStringLiteral("cadCamSketchScreen"));
@@ -151,8 +152,13 @@ CadCamSketchScreen::CadCamSketchScreen(SketchHost host, const core::Services& se
     std::function<void()> onImportStep;
     if (withStep)
         onImportStep = [this] { importStep(); };
+    std::function<void()> onGenerate;
+    if (generate) {
+        onGenerate = [this, generate] { generate(*this); };
+        owner.onGcode = onGenerate;
+    }
     m_sketcher = new CadCamSketcher(host, applicationServices(services, viewerContext, this),
-                                    std::move(owner), this, std::move(onImportStep));
+                                    std::move(owner), this, std::move(onImportStep), std::move(onGenerate));
     column->addWidget(m_sketcher, 1);
     if (withStep) {
         m_features = stepImport().features;
@@ -201,12 +207,13 @@ void CadCamSketchScreen::importStep(std::optional<QString> path)
 }
 
 bool openCadCamSketch(QWidget* from, SketchHost host, const core::Services& services,
-                      viewer::ViewerContext& viewerContext)
+                      viewer::ViewerContext& viewerContext, SketchGenerate generate)
 {
     ui::Navigator* nav = ui::Navigator::rootOf(from);
     if (!nav)
         return false;
-    nav->push(new CadCamSketchScreen(host, services, viewerContext), QStringLiteral("cadcam_sketch"));
+    nav->push(new CadCamSketchScreen(host, services, viewerContext, nullptr, std::move(generate)),
+              QStringLiteral("cadcam_sketch"));
     return true;
 }
 

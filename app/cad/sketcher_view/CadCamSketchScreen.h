@@ -39,6 +39,12 @@ using SketchPdfExport
     = std::function<void(QWidget* screen, CadCamViewer& viewer, const core::Services& services)>;
 void installSketchPdfExport(SketchPdfExport pdf);
 
+class CadCamSketchScreen;
+// The machine's generate action over the sketch (the side panel's button and
+// the page's shortcut): the host reads the page's export from the screen's
+// viewer and makes its programs. Without it the sketch offers none.
+using SketchGenerate = std::function<void(CadCamSketchScreen& screen)>;
+
 // The CAD-CAM sketch as a screen of its own, pushed over the machine that
 // opened it: a back bar above the page, its palette and its side panel,
 // with the application's dialogs, folders and toasts.
@@ -46,7 +52,7 @@ class CadCamSketchScreen : public QWidget {
     Q_OBJECT
 public:
     CadCamSketchScreen(SketchHost host, const core::Services& services, viewer::ViewerContext& viewerContext,
-                       QWidget* parent = nullptr);
+                       QWidget* parent = nullptr, SketchGenerate generate = {});
     ~CadCamSketchScreen() override;
     CadCamSketcher* sketcher() const { return m_sketcher; }
 
@@ -69,7 +75,7 @@ private:
 
 // Pushes the sketch over the screen `from` lies in; false without a navigator.
 bool openCadCamSketch(QWidget* from, SketchHost host, const core::Services& services,
-                      viewer::ViewerContext& viewerContext);
+                      viewer::ViewerContext& viewerContext, SketchGenerate generate = {});
 
 // The text of the entries that open the sketch from a machine's menu.
 QString sketchEntryLabel(const core::Services& services);

@@ -18,7 +18,8 @@ Json args(std::initializer_list<Json> list) { return Json(list); }
 }  // namespace
 
 CadCamSketcher::CadCamSketcher(SketchHost host, CadCamServices services, CadCamViewerOwner owner,
-                               QWidget* parent, std::function<void()> onImportStep)
+                               QWidget* parent, std::function<void()> onImportStep,
+                               std::function<void()> onGenerate)
     : QWidget(parent), m_host(host)
 {
     setObjectName(QStringLiteral("cadCamSketcher"));
@@ -53,6 +54,7 @@ CadCamSketcher::CadCamSketcher(SketchHost host, CadCamServices services, CadCamV
     a.onDeleteEntity = [v](int id) { v->callPage("deleteEntityFromPanel", args({id})); };
     a.onOpenFile = [v] { v->openFile(); };
     a.onImportStep = std::move(onImportStep);
+    a.onGenerate = std::move(onGenerate);
     if (milling) {
         auto name = [](const QString& s) { return Json(s.toStdString()); };
         a.onSetActiveLayer = [v, name](const QString& l) { v->callPage("setActiveLayer", args({name(l)})); };

@@ -23,9 +23,11 @@ enum class SketchHost { lathe, milling, printer };
 class CadCamSketcher : public QWidget {
     Q_OBJECT
 public:
-    // `onImportStep`: the host's STEP import, offered in the side panel.
+    // `onImportStep`: the host's STEP import, offered in the side panel;
+    // `onGenerate`: the host's programs from the drawing, offered there too.
     CadCamSketcher(SketchHost host, CadCamServices services, CadCamViewerOwner owner,
-                   QWidget* parent = nullptr, std::function<void()> onImportStep = {});
+                   QWidget* parent = nullptr, std::function<void()> onImportStep = {},
+                   std::function<void()> onGenerate = {});
 
     CadCamViewer* viewer() const { return m_viewer; }
     CadSketchToolbar* toolbar() const { return m_toolbar; }

@@ -1,6 +1,7 @@
 #include "app/lathe/screens/DesktopLatheScreen.h"
 
 #include "app/cad/sketcher_view/CadCamSketchScreen.h"
+#include "app/cad/sketcher_view/CadCamViewer.h"
 #include "app/lathe/panel/files_screens/LatheProjectsScreen.h"
 
 #include "app/lathe/tooling_screens/ToolTableScreen.h"
@@ -17,6 +18,7 @@
 #include "app/lathe/panel/controller/LatheControlPanelController.h"
 #include "app/lathe/panel/screens/LatheControlPanel.h"
 #include "app/lathe/runner/ProgramRunner.h"
+#include "app/lathe/screens/CamPostDialog.h"
 #include "app/lathe/screens/DemoOfferDialog.h"
 #include "app/lathe/screens/LatheMeasurePanel.h"
 #include "app/lathe/screens/LatheWidgets.h"
@@ -31,6 +33,8 @@
 #include "app/lathe/view_settings/ViewSettings.h"
 #include "app/lathe/view_sync/LatheViewSync.h"
 #include "app/lathe/view_sync/WorkViewerPort.h"
+#include "app/lathe/workspace/CadCamActions.h"
+#include "app/lathe/workspace/CamExportJob.h"
 #include "app/lathe/workspace/LatheWorkspace.h"
 #include "app/lathe/workspace/WorkspaceLifecycle.h"
 #include "app/lathe_cad/screens/LatheCadEditor.h"
@@ -50,6 +54,9 @@
 #include <QEasingCurve>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -213,8 +220,14 @@ void DesktopLatheScreen::buildLayout()
     sketch->setObjectName(QStringLiteral("latheCadCamSketch"));
     sketch->setFlat(true);
     sketch->setCursor(Qt::PointingHandCursor);
-    connect(sketch, &QPushButton::clicked, this,
-            [this] { cad::openCadCamSketch(this, cad::SketchHost::lathe, m_services, m_viewerContext); });
+    connect(sketch, &QPushButton::clicked, this, [this] {
+        QPointer<DesktopLatheScreen> self = this;
+        cad::openCadCamSketch(this, cad::SketchHost::lathe, m_services, m_viewerContext,
+                              [self](cad::CadCamSketchScreen& sketch) {
+                                  if (self)
+                                      self->generateFromSketch(sketch);
+                              });
+    });
     menu->addWidget(sketch);
     menu->addStretch(1);
     column->addWidget(new MenuStrip(m_menuBar, this));
@@ -451,6 +464,76 @@ void DesktopLatheScreen::rebuildMenu()
     if (m_session)
         model = qs(workspace::machineModelLabel(m_session->state()));
     m_machineLabel->setText(text("codes.tornioLabel") + QStringLiteral(" · VEXMOR · ") + model);
+}
+
+namespace {
+
+// The page's answer (a map or a list from the web channel) as JSON.
+std::optional<nlohmann::ordered_json> pageJson(const viewer::ScriptValue& value)
+{
+    if (!value)
+        return std::nullopt;
+    const QJsonValue v = QJsonValue::fromVariant(*value);
+    if (!v.isObject())
+        return std::nullopt;
+    const QByteArray text = QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact);
+    auto parsed
+        = nlohmann::ordered_json::parse(text.constData(), text.constData() + text.size(), nullptr, false);
+    if (parsed.is_discarded())
+        return std::nullopt;
+    return parsed;
+}
+
+}  // namespace
+
+void DesktopLatheScreen::generateFromSketch(cad::CadCamSketchScreen& sketch)
+{
+    LatheState* state = latheState();
+    if (!state || !sketch.sketcher() || !sketch.sketcher()->viewer())
+        return;
+    QPointer<DesktopLatheScreen> self = this;
+    QPointer<cad::CadCamSketchScreen> screen = &sketch;
+    const core::Services& services = m_services;
+    workspace::CadCamHooks hooks;
+    hooks.open = [self, screen] { return self && screen && self->latheState(); };
+    hooks.toast = [self, &services](const std::string& key, const TextArgs& args, core::MessageKind kind,
+                                    int ms) {
+        if (!self)
+            return;
+        core::TrArgs filled;
+        for (const auto& [name, value] : args)
+            filled.push_back({qs(name), qs(value)});
+        ui::showTopToast(self, services.tr(qs(key), filled), std::nullopt, kind, core::Milliseconds(ms));
+    };
+    hooks.exportForPost = [screen](std::function<void(std::optional<nlohmann::ordered_json>)> done) {
+        if (!screen || !screen->sketcher() || !screen->sketcher()->viewer()) {
+            done(std::nullopt);
+            return;
+        }
+        screen->sketcher()->viewer()->callPage("exportForPost", nlohmann::ordered_json::array(),
+                                               [done](viewer::ScriptValue value) { done(pageJson(value)); });
+    };
+    workspace::installCamExportHooks(
+        hooks, [screen, &services](const workspace::CamPostDialogInputs& inputs, auto done) {
+            if (!screen) {
+                done(std::nullopt);
+                return;
+            }
+            showCamPostDialog(screen, services, inputs, std::move(done));
+        });
+    // The programs are in the lathe's state already: the editors follow it
+    // and the sketch makes way for the lathe.
+    hooks.loadEditors = [self, screen](const std::string&, const std::optional<std::string>&) {
+        if (!self)
+            return;
+        self->setEditorsFromState();
+        if (screen)
+            if (ui::Navigator* nav = ui::Navigator::rootOf(screen))
+                nav->maybePop();
+        self->refresh();
+    };
+    m_sketchCam = std::make_shared<workspace::CadCamActions>(*state, std::move(hooks));
+    m_sketchCam->generateCamFromExport();
 }
 
 session::LatheSessionHooks DesktopLatheScreen::sessionHooks()

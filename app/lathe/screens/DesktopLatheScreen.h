@@ -33,6 +33,9 @@ struct Services;
 namespace dorvilex::lathe {
 class ViewSettings;
 }
+namespace dorvilex::cad {
+class CadCamSketchScreen;
+}
 namespace dorvilex::viewer {
 struct ViewerContext;
 class WindowLifecycle;
@@ -50,6 +53,7 @@ namespace panel_screens {
 class LatheControlPanel;
 }
 namespace workspace {
+class CadCamActions;
 class LatheWorkspace;
 class ProgramEditorKeys;
 class WorkspaceLifecycle;
@@ -190,6 +194,9 @@ private:
     void startEditingAndLifecycle();
     void syncKeyboard();
     void stopEditingAndLifecycle();
+    // The sketch's generate: the page's export through the post dialog into
+    // the channels, then back to the lathe.
+    void generateFromSketch(cad::CadCamSketchScreen& sketch);
 
     const core::Services& m_services;
     // Texts of the menu, which is built before the route's machine model is known.
@@ -198,6 +205,8 @@ private:
     OpenLatheWorkspace m_slots;
     LathePanelServices m_panelServices;
     std::function<void()> m_offerDemo;
+    // The running generate of the sketch (its dialog may outlive the call).
+    std::shared_ptr<workspace::CadCamActions> m_sketchCam;
     // What the session is made with at startUp.
     session::LatheSessionSetup m_setup;
     std::unique_ptr<session::LatheSession> m_session;

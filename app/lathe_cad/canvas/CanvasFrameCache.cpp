@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace dorvilex::lathe_cad {
 
@@ -32,9 +33,12 @@ std::uint64_t contentHash(const CanvasScene& s)
 {
     const LatheDrawing& d = s.drawing;
     Fnv f;
+    // Showing or hiding a layer changes the frame too.
+    const std::vector<bool> hidden = d.hiddenElements();
     for (std::size_t i = 0; i < d.elements.size(); ++i) {
-        if (s.hiddenElement == i)
+        if (s.hiddenElement == i || hidden[i])
             continue;
+        f.add(static_cast<double>(i));
         const CadElement& e = d.elements[i];
         f.add(static_cast<double>(e.type));
         f.add(static_cast<double>(e.color));

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <numbers>
+#include <vector>
 
 #include <cmath>
 
@@ -59,11 +60,16 @@ void LatheCadCanvasPainter::paint(LatheCanvas& canvas, CanvasSize size) const
     if (d.boreDiameter)
         drawBore(canvas);
     drawAxes(canvas, size);
+    // A hidden layer's element is left out of both halves.
+    std::vector<bool> shown = d.hiddenElements();
+    shown.flip();
+    if (m_scene.hiddenElement && *m_scene.hiddenElement < shown.size())
+        shown[*m_scene.hiddenElement] = false;
     for (std::size_t i = 0; i < d.elements.size(); ++i)
-        if (m_scene.hiddenElement != i)
+        if (shown[i])
             drawElement(canvas, d.elements[i], false, true);
     for (std::size_t i = 0; i < d.elements.size(); ++i) {
-        if (m_scene.hiddenElement == i)
+        if (!shown[i])
             continue;
         const bool selected
             = d.selectedIndex == i

@@ -8,6 +8,7 @@
 #include <limits>
 #include <numbers>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace dorvilex::lathe_cad {
 
@@ -151,6 +152,20 @@ LatheDrawing::LatheDrawing(double rawDiameterMm, double rawLengthMm, Translate t
 }
 
 // --- layers -------------------------------------------------------------------
+
+std::vector<bool> LatheDrawing::hiddenElements() const
+{
+    std::vector<bool> hidden(elements.size(), false);
+    std::unordered_set<std::string_view> ids;
+    for (const CadLayer& layer : profile.layers)
+        if (!layer.isVisible)
+            ids.insert(layer.id);
+    if (ids.empty())
+        return hidden;
+    for (std::size_t i = 0; i < elements.size(); ++i)
+        hidden[i] = elements[i].layerId && ids.contains(*elements[i].layerId);
+    return hidden;
+}
 
 void LatheDrawing::layerFromElement(CadElement& element, bool reconnect)
 {

@@ -93,6 +93,9 @@ public:
     const Translate& translate() const { return m_tr; }
 
     // --- layers -------------------------------------------------------
+    // Per element, whether its layer is hidden: a hidden element is neither
+    // painted nor snapped to. Cheap while no layer is hidden.
+    std::vector<bool> hiddenElements() const;
     // Gives the element a new layer record in the profile (none for a
     // freehand or eraser stroke). `reconnect` false leaves the connections
     // for one recompute after a batch.

@@ -100,7 +100,8 @@ void LatheCadController::editDimensionValue(std::size_t index, int heldEnd)
         if (index >= m_drawing.dimensions.size())
             return;
         const CadDimension& d = m_drawing.dimensions[index];
-        if (const auto text = m_dialogs.askDimensionValue(d, d.type == DimensionType::horizontal))
+        if (const auto text
+            = m_dialogs.askDimensionValue(d, d.type == DimensionType::horizontal, index, heldEnd))
             applyDimensionValue(index, heldEnd, *text);
     });
 }

@@ -74,7 +74,8 @@ struct ArcRadiusAnswer {
 };
 
 // One method per dialog the tools open. Each shows its dialog and gives the
-// user's values, or none when the user cancels. The controller calls them
+// user's values, or none when the user cancels or when the host's own dialog
+// made the change itself (with its own undo step). The controller calls them
 // only after the pointer event that asked for them has been handled, so a
 // host may run a modal loop inside.
 class LatheCadDialogHost {
@@ -84,16 +85,21 @@ public:
     virtual std::optional<ThreadAnswer> askThread() = 0;
     // `lastAngle` is the angle chosen the last time; the answer's angle
     // becomes the next one.
-    virtual std::optional<ChamferAnswer> askChamfer(double lastAngle) = 0;
-    virtual std::optional<ObliqueLineAnswer> askObliqueLine() = 0;
+    // `at` is where the chamfer or the line starts.
+    virtual std::optional<ChamferAnswer> askChamfer(CanvasPoint at, double lastAngle) = 0;
+    virtual std::optional<ObliqueLineAnswer> askObliqueLine(CanvasPoint at) = 0;
     // The distance between the two points and the smallest radius that fits.
     virtual std::optional<ArcRadiusAnswer> askArcRadius(double distanceMm, double minimumRadiusMm) = 0;
     // A free label's text (trimmed by the controller).
     virtual std::optional<std::string> askLabel() = 0;
-    // The wanted value of a length or diameter dimension, as typed.
-    virtual std::optional<std::string> askDimensionValue(const CadDimension& dimension, bool isLength) = 0;
-    // The text a dimension shows instead of its value; empty clears it.
-    virtual std::optional<std::string> askDimensionText(const std::string& current) = 0;
+    // The wanted value of a length or diameter dimension (the drawing's
+    // `index`th, moved by its `heldEnd`), as typed.
+    virtual std::optional<std::string> askDimensionValue(const CadDimension& dimension, bool isLength,
+                                                         std::size_t index, int heldEnd)
+        = 0;
+    // The text the `index`th dimension shows instead of its value; empty
+    // clears it.
+    virtual std::optional<std::string> askDimensionText(std::size_t index, const std::string& current) = 0;
     // The element edited in its numeric dialog (line, chamfer, arc, circle,
     // groove or thread), or none.
     virtual std::optional<CadElement> editElement(const CadElement& element) = 0;

@@ -63,8 +63,10 @@ const SnapIndex& LatheCadController::index()
     // Points changed by a load or a restore behind the controller's back
     // show in the fingerprint too.
     std::uint64_t print = 0x9E3779B97F4A7C15ull;
-    for (const CadElement& e : m_drawing.elements) {
-        print = (print ^ static_cast<std::uint64_t>(e.type)) * 0x100000001B3ull;
+    const std::vector<bool> hidden = m_drawing.hiddenElements();
+    for (std::size_t i = 0; i < m_drawing.elements.size(); ++i) {
+        const CadElement& e = m_drawing.elements[i];
+        print = (print ^ (static_cast<std::uint64_t>(e.type) * 2 + (hidden[i] ? 1 : 0))) * 0x100000001B3ull;
         for (const CanvasPoint& p : e.points) {
             print = (print ^ std::bit_cast<std::uint64_t>(p.x)) * 0x100000001B3ull;
             print = (print ^ std::bit_cast<std::uint64_t>(p.y)) * 0x100000001B3ull;
@@ -82,7 +84,7 @@ const SnapIndex& LatheCadController::index()
         m_indexValid = false;
     }
     if (!m_indexValid) {
-        m_index.rebuild(m_drawing.elements, m_drawing.view.scaleX);
+        m_index.rebuild(m_drawing.elements, m_drawing.view.scaleX, hidden);
         m_indexValid = true;
     }
     return m_index;
@@ -259,7 +261,7 @@ void LatheCadController::doubleTap(CanvasPoint p)
         defer([this, i] {
             if (i >= m_drawing.dimensions.size())
                 return;
-            const auto text = m_dialogs.askDimensionText(m_drawing.dimensions[i].customLabel.value_or(""));
+            const auto text = m_dialogs.askDimensionText(i, m_drawing.dimensions[i].customLabel.value_or(""));
             if (!text)
                 return;
             m_drawing.pushUndo();
@@ -833,7 +835,7 @@ void LatheCadController::commitOnRelease()
         break;
     case T::chamfer:
         defer([this, press] {
-            const auto answer = m_dialogs.askChamfer(m_state.lastChamferAngle);
+            const auto answer = m_dialogs.askChamfer(press, m_state.lastChamferAngle);
             if (!answer)
                 return;
             m_state.lastChamferAngle = answer->angle;
@@ -842,7 +844,7 @@ void LatheCadController::commitOnRelease()
         break;
     case T::obliqueLine:
         defer([this, press] {
-            if (const auto answer = m_dialogs.askObliqueLine())
+            if (const auto answer = m_dialogs.askObliqueLine(press))
                 addObliqueLine(press, *answer);
         });
         break;

@@ -32,12 +32,18 @@ void SnapIndex::clear()
     m_elementCells.clear();
 }
 
-void SnapIndex::rebuild(const std::vector<CadElement>& elements, double scaleX)
+void SnapIndex::rebuild(const std::vector<CadElement>& elements, double scaleX,
+                        const std::vector<bool>& hidden)
 {
     clear();
     m_bounds.reserve(elements.size());
     for (std::size_t i = 0; i < elements.size(); ++i) {
         const CadElement& e = elements[i];
+        if (i < hidden.size() && hidden[i]) {
+            constexpr double inf = std::numeric_limits<double>::infinity();
+            m_bounds.push_back({inf, inf, -inf, -inf});
+            continue;
+        }
         for (const CanvasPoint& s : snapPointsOf(e)) {
             const auto order = static_cast<std::uint32_t>(m_snap.size());
             m_snap.push_back({s, order});

@@ -20,8 +20,11 @@ public:
         bool horizontal;  // same height (else same x)
     };
 
-    // `radiusPx` is the canvas radius of one millimetre (scaleX).
-    void rebuild(const std::vector<CadElement>& elements, double scaleX);
+    // `radiusPx` is the canvas radius of one millimetre (scaleX). An element
+    // marked in `hidden` (its layer is hidden) gives no snap point, no
+    // alignment and is never near anything.
+    void rebuild(const std::vector<CadElement>& elements, double scaleX,
+                 const std::vector<bool>& hidden = {});
     void clear();
 
     // The snap point nearest to p closer than `radius`; of equal distances

@@ -2,9 +2,14 @@
 
 #include "app/core/base/UiOnly.h"
 
+#include "app/lathe_cad/drawing/LatheDrawing.h"
 #include "app/lathe_cad/editing/EditorPorts.h"
+#include "app/lathe_cad/screens/LatheCadEditDialogs.h"
 
-class QWidget;
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
 
 namespace dorvilex::core {
 struct Services;
@@ -12,27 +17,37 @@ struct Services;
 
 namespace dorvilex::lathe_cad {
 
-// The desktop's answers to the editing tools' dialogs. Until each tool has
-// its own form, a tool that places something takes the values its dialog
-// opens with (a 3 × 2 mm groove, an M20×1.5 thread 15 mm long, a 1 mm chamfer
-// at the last angle, a 10 mm oblique line at 45°, an arc whose radius is
-// the distance between its two points), and the editing dialogs answer nothing, which changes
-// nothing.
+// The desktop's answers to the editing tools' dialogs. The edit dialogs, the
+// oblique line, the new chamfer and the dimension value open window-modal
+// over the editor and make their change themselves when applied (one undo
+// step each), so their asks answer none and the controller adds nothing.
+// The groove and the thread are placed with the values their dialogs open
+// with (a 3 × 2 mm groove, an M20×1.5 thread 15 mm long), and then their own
+// edit dialog opens on the new element; an arc takes the radius equal to the
+// distance between its two points.
 class DesktopLatheCadDialogHost : public LatheCadDialogHost {
 public:
-    DesktopLatheCadDialogHost(QWidget* parent, const core::Services& services)
-        : m_parent(parent), m_services(services)
+    DesktopLatheCadDialogHost(QWidget* parent, const core::Services& services, LatheDrawing& drawing)
+        : m_parent(parent), m_services(services), m_drawing(drawing)
     {
     }
 
+    // After a dialog changed the drawing (the editor repaints then).
+    std::function<void()> onChanged;
+    // The new chamfer dialog's chosen angle, the next one it opens with.
+    std::function<void(double)> onChamferAngle;
+    // A dialog's confirmation for the snack bar.
+    std::function<void(const QString&)> onMessage;
+
     std::optional<GrooveAnswer> askGroove() override;
     std::optional<ThreadAnswer> askThread() override;
-    std::optional<ChamferAnswer> askChamfer(double lastAngle) override;
-    std::optional<ObliqueLineAnswer> askObliqueLine() override;
+    std::optional<ChamferAnswer> askChamfer(CanvasPoint at, double lastAngle) override;
+    std::optional<ObliqueLineAnswer> askObliqueLine(CanvasPoint at) override;
     std::optional<ArcRadiusAnswer> askArcRadius(double distanceMm, double minimumRadiusMm) override;
     std::optional<std::string> askLabel() override;
-    std::optional<std::string> askDimensionValue(const CadDimension& dimension, bool isLength) override;
-    std::optional<std::string> askDimensionText(const std::string& current) override;
+    std::optional<std::string> askDimensionValue(const CadDimension& dimension, bool isLength,
+                                                 std::size_t index, int heldEnd) override;
+    std::optional<std::string> askDimensionText(std::size_t index, const std::string& current) override;
     std::optional<CadElement> editElement(const CadElement& element) override;
     std::optional<MachinePoint> editPoint(const CadElement& element, std::size_t point) override;
     std::optional<double> editGrooveWall(const CadElement& groove, int corner) override;
@@ -42,8 +57,16 @@ protected:
     const core::Services& services() const { return m_services; }
 
 private:
-    QWidget* m_parent;
+    // The element's place in the drawing: the controller hands its own
+    // element, so the address tells which one.
+    std::optional<std::size_t> indexOf(const CadElement& element) const;
+    // The edit dialog of the element placed last, once the placing is done.
+    void editPlacedElement(ElementType type);
+    EditDialogHooks hooks() const;
+
+    QPointer<QWidget> m_parent;
     const core::Services& m_services;
+    LatheDrawing& m_drawing;
 };
 
 }  // namespace dorvilex::lathe_cad

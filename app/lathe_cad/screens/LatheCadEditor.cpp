@@ -210,8 +210,16 @@ LatheCadEditor::LatheCadEditor(const core::Services& services, LatheCadEditorArg
     auto* area = new QWidget(this);
     auto* areaLayout = new QHBoxLayout(area);
     areaLayout->setContentsMargins(8, 8, 8, 8);
-    m_dialogHost = std::make_unique<DesktopLatheCadDialogHost>(this, m_services);
+    auto host = std::make_unique<DesktopLatheCadDialogHost>(this, m_services, drawing());
+    DesktopLatheCadDialogHost& desktopHost = *host;
+    m_dialogHost = std::move(host);
     m_controller = std::make_unique<LatheCadController>(drawing(), *m_dialogHost, m_haptics);
+    desktopHost.onChanged = [this] {
+        m_controller->invalidate();
+        refresh();
+    };
+    desktopHost.onChamferAngle = [this](double angle) { m_controller->state().lastChamferAngle = angle; };
+    desktopHost.onMessage = [this](const QString& message) { toast(message, 0xFF455A64, 2000); };
     m_controller->onSnack = [this](const SnackMessage& m) {
         core::TrArgs args;
         for (const auto& [name, value] : m.args)

@@ -13,7 +13,10 @@
 #include "tests/support/TestServices.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -74,6 +77,27 @@ struct LatheCadDrawFixture : viewer::testing::ViewerFixture {
         QTest::mouseClick(canvas(), Qt::LeftButton, {}, p);
         QApplication::processEvents();  // the dialogs open after the event
     }
+    void doubleClick(QPoint p)
+    {
+        QTest::mouseDClick(canvas(), Qt::LeftButton, {}, p);
+        QApplication::processEvents();
+    }
+    // The editor's open dialog of that name, or null.
+    QDialog* dialog(const char* name)
+    {
+        for (auto* d : editor->findChildren<QDialog*>(QLatin1String(name)))
+            if (d->isVisible())
+                return d;
+        return nullptr;
+    }
+    // Confirms the dialog and lets it close.
+    static void confirm(QDialog* d)
+    {
+        auto* apply = d->findChild<QPushButton*>(QStringLiteral("apply"));
+        ASSERT_TRUE(apply);
+        apply->click();
+        QApplication::processEvents();
+    }
     void drag(QPoint from, QPoint to, int steps = 6)
     {
         QTest::mousePress(canvas(), Qt::LeftButton, {}, from);
@@ -112,9 +136,16 @@ TEST_F(LatheCadDrawFixture, ALineAnArcAndAChamferSnappedErasedAndUndone)
     expectPoint(d.elements[1].mc[1], {20, 40}, "arc start");
     expectPoint(d.elements[1].mc[2], {30, 50}, "arc end");
 
+    // The chamfer asks its size and angle first; created as it opens: 1 × 45°
+    // towards +Z.
     pick("chamfer");
     click(at({30, 60}));
+    EXPECT_EQ(d.elements.size(), 2u) << "nothing placed before the dialog is confirmed";
+    QDialog* chamfer = dialog("newChamferDialog");
+    ASSERT_TRUE(chamfer);
+    confirm(chamfer);
     ASSERT_EQ(d.elements.size(), 3u);
+    EXPECT_EQ(d.undoStack.size(), 3u) << "the new chamfer is one undo step";
     EXPECT_EQ(d.elements[2].type, lathe_cad::ElementType::chamfer);
     expectPoint(d.elements[2].mc[0], {30, 60}, "chamfer start");
     expectPoint(d.elements[2].mc[1], {32, 61}, "chamfer end");
@@ -145,6 +176,65 @@ TEST_F(LatheCadDrawFixture, ALineAnArcAndAChamferSnappedErasedAndUndone)
     expectPoint(d.elements[2].mc[1], {32, 61}, "chamfer end after undo");
     EXPECT_EQ(d.profile.layers.size(), 3u);
     EXPECT_TRUE(d.hasUnsavedChanges);
+}
+
+TEST_F(LatheCadDrawFixture, ADoubleClickedLineIsEditedInItsDialogAndUndoneInOneStep)
+{
+    openEditor();
+    lathe_cad::LatheDrawing& d = editor->drawing();
+    pick("line");
+    drag(at({20, 10}), at({20, 40}));
+    ASSERT_EQ(d.elements.size(), 1u);
+    const std::size_t steps = d.undoStack.size();
+
+    pick("select");
+    doubleClick(at({20, 25}));
+    QDialog* edit = dialog("lineEditDialog");
+    ASSERT_TRUE(edit) << "the line's own dialog opens after the double click";
+    auto* endZ = edit->findChild<QLineEdit*>(QStringLiteral("endZ"));
+    ASSERT_TRUE(endZ);
+    EXPECT_EQ(endZ->text(), QStringLiteral("40.00"));
+    // 30 mm long becomes 45 mm long.
+    endZ->setText(QStringLiteral("55"));
+    confirm(edit);
+    EXPECT_FALSE(dialog("lineEditDialog"));
+    ASSERT_EQ(d.elements.size(), 1u);
+    expectPoint(d.elements[0].mc[0], {20, 10}, "start kept");
+    expectPoint(d.elements[0].mc[1], {20, 55}, "end moved");
+    const lathe_cad::CanvasPoint end = d.view.modelToScreen({20, 55});
+    EXPECT_NEAR(d.elements[0].points[1].x, end.x, 1e-6) << "the canvas follows the edit";
+    EXPECT_EQ(d.undoStack.size(), steps + 1) << "one undo step for the edit";
+
+    editor->findChild<QToolButton*>(QStringLiteral("undo"))->click();
+    QApplication::processEvents();
+    ASSERT_EQ(d.elements.size(), 1u);
+    expectPoint(d.elements[0].mc[1], {20, 40}, "one undo takes the edit back");
+}
+
+TEST_F(LatheCadDrawFixture, TheObliqueLineAsksItsValuesAndIsOneUndoStep)
+{
+    openEditor();
+    lathe_cad::LatheDrawing& d = editor->drawing();
+    pick("obliqueLine");
+    click(at({20, 10}));
+    EXPECT_TRUE(d.elements.empty());
+    QDialog* ask = dialog("obliqueLineDialog");
+    ASSERT_TRUE(ask);
+    auto* length = ask->findChild<QLineEdit*>(QStringLiteral("length"));
+    ASSERT_TRUE(length);
+    length->setText(QStringLiteral("5"));
+    confirm(ask);
+    ASSERT_EQ(d.elements.size(), 1u);
+    // 5 mm along +Z at 45°: the radius grows 5 mm, the diameter 10, from
+    // where the click landed (the pixel next to Ø20 Z10).
+    const MachinePoint a = d.elements[0].mc[0];
+    EXPECT_NEAR(a.x, 20.0, 0.2);
+    EXPECT_NEAR(a.z, 10.0, 0.2);
+    expectPoint(d.elements[0].mc[1], {a.x + 10.0, a.z + 5.0}, "oblique end");
+    EXPECT_EQ(d.undoStack.size(), 1u);
+    editor->findChild<QToolButton*>(QStringLiteral("undo"))->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(d.elements.empty());
 }
 
 }  // namespace

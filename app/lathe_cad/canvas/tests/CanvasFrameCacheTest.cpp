@@ -47,6 +47,27 @@ TEST(CanvasFrameCache, TheDrawingLayerIsDrawnAgainOnlyWhenItChanges)
     EXPECT_TRUE(rig.inked(200, 250));
 }
 
+TEST(CanvasFrameCache, HidingTheLayerTakesTheElementOffTheFrame)
+{
+    FrameRig rig;
+    CadElement& line = rig.drawing.elements[0];
+    line.mc
+        = {rig.drawing.view.screenToModel(line.points[0]), rig.drawing.view.screenToModel(line.points[1])};
+    rig.drawing.layerFromElement(line);
+    ASSERT_EQ(rig.drawing.profile.layers.size(), 1u);
+    CanvasScene scene{rig.drawing};
+    rig.paint(scene);
+    EXPECT_TRUE(rig.inked(200, 50));
+    rig.drawing.profile.layers[0].isVisible = false;
+    rig.image.fill(Qt::white);
+    rig.paint(scene);
+    EXPECT_EQ(rig.frames.rebuilds(), 2);
+    EXPECT_FALSE(rig.inked(200, 50));
+    rig.drawing.profile.layers[0].isVisible = true;
+    rig.paint(scene);
+    EXPECT_TRUE(rig.inked(200, 50));
+}
+
 TEST(CanvasFrameCache, ADraggedElementIsDrawnOverTheStillLayer)
 {
     FrameRig rig;

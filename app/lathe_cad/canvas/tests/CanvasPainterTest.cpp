@@ -186,6 +186,39 @@ TEST(CanvasElements, SampleShaftAndItsMirror)
     EXPECT_TRUE(wide);
 }
 
+TEST(CanvasElements, AHiddenLayersElementsAreLeftOutOfBothHalves)
+{
+    Scene s(60, 200, 5, 5);
+    const auto lineAt = [&s](double y) {
+        CadElement e;
+        e.points = {{100, y}, {300, y}};
+        e.mc = {s.drawing.view.screenToModel(e.points[0]), s.drawing.view.screenToModel(e.points[1])};
+        s.drawing.layerFromElement(e);
+        return e;
+    };
+    s.drawing.elements = {lineAt(50), lineAt(120)};
+    ASSERT_EQ(s.drawing.profile.layers.size(), 2u);
+    // The element's own stroke (100 → 300) on a canvas row: the drawn half
+    // at y, the mirrored one at 400 - y.
+    const auto drawnAt = [&s](double y) {
+        int count = 0;
+        for (const auto& op : s.canvas.of(Kind::line))
+            count += op.points[0].x == 100.0 && op.points[1].x == 300.0 && op.points[0].y == y;
+        return count;
+    };
+    s.paint();
+    EXPECT_EQ(drawnAt(50), 1);
+    EXPECT_EQ(drawnAt(350), 1);
+
+    s.drawing.profile.layers[0].isVisible = false;
+    s.canvas = {};
+    s.paint();
+    EXPECT_EQ(drawnAt(50), 0);
+    EXPECT_EQ(drawnAt(350), 0);
+    EXPECT_EQ(drawnAt(120), 1) << "the visible layer stays";
+    EXPECT_EQ(drawnAt(280), 1);
+}
+
 TEST(CanvasElements, BlackElementsDrawLightOnTheDarkBackground)
 {
     LatheDrawing drawing(40, 100);

@@ -310,6 +310,27 @@ TEST(Snapping, FollowsElementsReplacedBehindTheController)
     EXPECT_EQ(rig.controller.state().snapLabel, "punto");
 }
 
+TEST(Snapping, AHiddenLayerIsNeitherSnappedToNorHit)
+{
+    EditorRig rig;
+    rig.drawing.addElement(rig.line({300, 150}, {400, 150}));
+    ASSERT_EQ(rig.drawing.profile.layers.size(), 1u);
+    EXPECT_EQ(rig.controller.snap({305, 152}), (CanvasPoint{300, 150}));
+    EXPECT_EQ(rig.controller.state().snapLabel, "punto");
+
+    rig.drawing.profile.layers[0].isVisible = false;
+    EXPECT_NE(rig.controller.snap({305, 152}), (CanvasPoint{300, 150}));
+    EXPECT_NE(rig.controller.state().snapLabel, "punto");
+    EXPECT_NE(rig.controller.state().snapLabel, "allineamento H");
+    // A double click on it opens nothing.
+    rig.controller.doubleTap({350, 150});
+    rig.controller.runDeferred();
+    EXPECT_TRUE(rig.dialogs.calls.empty());
+
+    rig.drawing.profile.layers[0].isVisible = true;
+    EXPECT_EQ(rig.controller.snap({305, 152}), (CanvasPoint{300, 150}));
+}
+
 TEST(Hover, SameSnappedPointDoesNotRepaint)
 {
     EditorRig rig;

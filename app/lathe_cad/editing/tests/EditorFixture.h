@@ -29,15 +29,18 @@ struct ScriptedDialogs : LatheCadDialogHost {
 
     std::optional<GrooveAnswer> askGroove() override { return note("groove"), groove; }
     std::optional<ThreadAnswer> askThread() override { return note("thread"), thread; }
-    std::optional<ChamferAnswer> askChamfer(double) override { return note("chamfer"), chamfer; }
-    std::optional<ObliqueLineAnswer> askObliqueLine() override { return note("oblique"), oblique; }
+    std::optional<ChamferAnswer> askChamfer(CanvasPoint, double) override { return note("chamfer"), chamfer; }
+    std::optional<ObliqueLineAnswer> askObliqueLine(CanvasPoint) override { return note("oblique"), oblique; }
     std::optional<ArcRadiusAnswer> askArcRadius(double, double) override { return note("arc"), arc; }
     std::optional<std::string> askLabel() override { return note("label"), label; }
-    std::optional<std::string> askDimensionValue(const CadDimension&, bool) override
+    std::optional<std::string> askDimensionValue(const CadDimension&, bool, std::size_t, int) override
     {
         return note("value"), value;
     }
-    std::optional<std::string> askDimensionText(const std::string&) override { return note("text"), text; }
+    std::optional<std::string> askDimensionText(std::size_t, const std::string&) override
+    {
+        return note("text"), text;
+    }
     std::optional<CadElement> editElement(const CadElement& e) override
     {
         note("element:" + std::string(elementTypeName(e.type)));

@@ -273,15 +273,34 @@ TEST_F(EditorFixture, ADialogAskedForByAPressOpensAfterTheEvent)
     // Nothing is made inside the release: the dialog comes from the loop.
     EXPECT_TRUE(editor->drawing().elements.empty());
     EXPECT_TRUE(editor->controller().hasDeferred());
+    const auto openDialog = [this](const char* name) -> QDialog* {
+        for (auto* d : editor->findChildren<QDialog*>(QLatin1String(name)))
+            if (d->isVisible())
+                return d;
+        return nullptr;
+    };
+    EXPECT_FALSE(openDialog("newChamferDialog"));
+    QApplication::processEvents();
+    // The chamfer's own dialog asks first; it creates the chamfer, in one
+    // undo step.
+    QDialog* ask = openDialog("newChamferDialog");
+    ASSERT_TRUE(ask);
+    EXPECT_TRUE(editor->drawing().elements.empty());
+    ask->findChild<QPushButton*>("apply")->click();
     QApplication::processEvents();
     ASSERT_EQ(editor->drawing().elements.size(), 1u);
     EXPECT_EQ(editor->drawing().elements[0].type, ElementType::chamfer);
     EXPECT_EQ(editor->drawing().undoStack.size(), 1u);
 
-    // A double click on it opens its edit dialog, which changes nothing
-    // when it answers nothing.
+    // A double click on its start point opens that point's dialog after
+    // the event, which changes nothing when cancelled.
     editor->findChild<QToolButton*>("tool_select")->click();
     QTest::mouseDClick(canvas, Qt::LeftButton, {}, at);
+    EXPECT_FALSE(openDialog("pointEditDialog"));
+    QApplication::processEvents();
+    QDialog* edit = openDialog("pointEditDialog");
+    ASSERT_TRUE(edit);
+    edit->findChild<QPushButton*>("cancel")->click();
     QApplication::processEvents();
     EXPECT_EQ(editor->drawing().undoStack.size(), 1u);
     EXPECT_EQ(editor->drawing().elements.size(), 1u);

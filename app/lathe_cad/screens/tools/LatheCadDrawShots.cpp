@@ -10,6 +10,8 @@
 #include "tools/shots/ShotTool.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QPushButton>
 
 #include <cstdio>
 
@@ -23,6 +25,30 @@ void shoot(QWidget& window, const QString& file)
     tools::settle(300);
     if (!window.grab().toImage().save(file))
         std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+}
+
+// Confirms the dialog a tool opened with the values it opens with.
+void confirm(const char* name)
+{
+    tools::settle(50);
+    if (QDialog* d = tools::visibleDialog(name))
+        if (auto* apply = d->findChild<QPushButton*>(QStringLiteral("apply")))
+            apply->click();
+    tools::settle(50);
+}
+
+void shootWithDialog(QWidget& window, const QString& file, const char* name)
+{
+    tools::settle(300);
+    QDialog* dialog = tools::visibleDialog(name);
+    if (!dialog) {
+        std::fprintf(stderr, "no %s for %s\n", name, qPrintable(file));
+        return;
+    }
+    if (!tools::withDialogOver(window, *dialog).save(file))
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+    dialog->reject();
+    tools::settle(100);
 }
 
 struct Pen {
@@ -92,6 +118,7 @@ int main(int argc, char** argv)
     pen.drag({20, 25}, {30, 25});
     editor->setTool(DrawingTool::chamfer);
     pen.click({30, 25});
+    confirm("newChamferDialog");
     editor->setTool(DrawingTool::line);
     pen.drag({32, 26}, {32, 55});
     editor->setTool(DrawingTool::arc);
@@ -104,8 +131,10 @@ int main(int argc, char** argv)
     pen.click({32, 40});
     editor->setTool(DrawingTool::groove);
     pen.click({32, 40});
+    confirm("grooveEditDialog");
     editor->setTool(DrawingTool::thread);
     pen.click({20, 5});
+    confirm("threadEditDialog");
     editor->setTool(DrawingTool::dimension);
     pen.drag({44, 66}, {44, 72});
     editor->setTool(DrawingTool::select);
@@ -128,5 +157,9 @@ int main(int argc, char** argv)
     editor->controller().selectAt({(a.x + b.x) / 2, (a.y + b.y) / 2});
     editor->refresh();
     shoot(window.widget(), out + tag + "03-selection.png");
+    // A double click on the Ø32 line: its own dialog.
+    editor->controller().doubleTap(pen.at({32, 48}));
+    editor->controller().runDeferred();
+    shootWithDialog(window.widget(), out + tag + "04-line-edit.png", "lineEditDialog");
     return 0;
 }
