@@ -186,12 +186,15 @@ void fillSpreadDrawing(LatheDrawing& drawing)
 struct NoDialogs : LatheCadDialogHost {
     std::optional<GrooveAnswer> askGroove() override { return {}; }
     std::optional<ThreadAnswer> askThread() override { return {}; }
-    std::optional<ChamferAnswer> askChamfer(double) override { return {}; }
-    std::optional<ObliqueLineAnswer> askObliqueLine() override { return {}; }
+    std::optional<ChamferAnswer> askChamfer(CanvasPoint, double) override { return {}; }
+    std::optional<ObliqueLineAnswer> askObliqueLine(CanvasPoint) override { return {}; }
     std::optional<ArcRadiusAnswer> askArcRadius(double, double) override { return {}; }
     std::optional<std::string> askLabel() override { return {}; }
-    std::optional<std::string> askDimensionValue(const CadDimension&, bool) override { return {}; }
-    std::optional<std::string> askDimensionText(const std::string&) override { return {}; }
+    std::optional<std::string> askDimensionValue(const CadDimension&, bool, std::size_t, int) override
+    {
+        return {};
+    }
+    std::optional<std::string> askDimensionText(std::size_t, const std::string&) override { return {}; }
     std::optional<CadElement> editElement(const CadElement&) override { return {}; }
     std::optional<MachinePoint> editPoint(const CadElement&, std::size_t) override { return {}; }
     std::optional<double> editGrooveWall(const CadElement&, int) override { return {}; }
