@@ -9,7 +9,8 @@
 // and printing, and of the settings page; then the menu's projects and code
 // reference are opened, an example part is picked in the projects' gallery,
 // sliced in the mini-slicer and loaded, and the sliced program is started
-// (pictures of each page and of the slicer); DORVILEX_PRINTER_LANG and
+// (pictures of each page and of the slicer), saved under a name from the
+// control panel and found in the projects' list; DORVILEX_PRINTER_LANG and
 // DORVILEX_PRINTER_THEME ("light" or "dark") set the language and theme the
 // user picks on the home screen first.
 #include "app/account/screens/LoginPage.h"
@@ -20,6 +21,7 @@
 #include "app/printer/reference/MarlinCodeReferenceScreen.h"
 #include "app/printer/runner/PrinterProgram.h"
 #include "app/printer/screens/PrinterWorkspace.h"
+#include "app/printer/screens/SavePrinterProgramDialog.h"
 #include "app/printer/slicer_screens/MiniSlicerDialog.h"
 #include "app/shell/home/HomeScreen.h"
 #include "app/shell/root/LegalPages.h"
@@ -39,6 +41,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -57,6 +60,7 @@ namespace {
 
 constexpr int kPollMs = 100;
 constexpr int kStepTimeoutMs = 300'000;
+constexpr char kSavedName[] = "Staffa stampata";
 
 using testing::findVisible;
 
@@ -82,6 +86,8 @@ public:
             {"slicer_shown", [this] { return slicerShown(); }},
             {"sliced_and_loaded", [this] { return slicedAndLoaded(); }},
             {"sliced_program_runs", [this] { return slicedProgramRuns(); }},
+            {"program_saved", [this] { return saveProgram(); }},
+            {"saved_program_listed", [this] { return savedProgramListed(); }},
         };
         m_total.start();
         m_inStep.start();
@@ -401,6 +407,44 @@ private:
                && m_ws->program().currentLine() > 20;
     }
 
+    // The control panel's Save asks for a name in a dialog of its own loop.
+    bool saveProgram()
+    {
+        if (auto* dialog = findVisible<printer::SavePrinterProgramDialog>()) {
+            dialog->nameField()->setText(QString::fromLatin1(kSavedName));
+            QTimer::singleShot(0, dialog, [dialog] { dialog->accept(); });
+            return true;
+        }
+        if (m_saveAsked)
+            return false;
+        if (m_ws->openPage())
+            click("printer_menu_home_printer");
+        auto* save = m_ws->findChild<QAbstractButton*>(QStringLiteral("printer_btn_save"));
+        if (!save || !save->isVisible() || !save->isEnabled())
+            return false;
+        m_saveAsked = true;
+        QTimer::singleShot(0, save, [save] { save->click(); });
+        return false;
+    }
+
+    bool savedProgramListed()
+    {
+        if (!m_ws->programName() || *m_ws->programName() != QLatin1String(kSavedName))
+            return false;
+        if (m_ws->openPage() != QLatin1String("projects")) {
+            click("printer_menu_projects");
+            return false;
+        }
+        auto* projects = m_ws->findChild<printer::PrinterProjectsScreen*>();
+        if (!projects || !projects->programs())
+            return false;
+        for (const printer::SavedPrinterProgram& program : *projects->programs())
+            if (program.name == QLatin1String(kSavedName)
+                && program.code == m_ws->programEditor()->toPlainText())
+                m_savedListed = true;
+        return m_savedListed;
+    }
+
     void shot(const QString& name)
     {
         if (m_shots.isEmpty() || !m_ws)
@@ -425,6 +469,7 @@ private:
         report["slicedLayers"] = m_slicedLayers;
         report["slicedLines"] = m_slicedLines;
         report["slicedName"] = m_picked.toStdString();
+        report["savedListed"] = m_savedListed;
         if (m_ws) {
             report["lines"] = m_ws->program().lineCount();
             report["currentLine"] = m_ws->program().currentLine();
@@ -462,6 +507,7 @@ private:
     QPointer<printer::MiniSlicerDialog> m_slicer;
     int m_slicedLayers = 0;
     int m_slicedLines = 0;
+    bool m_saveAsked = false, m_savedListed = false;
     QElapsedTimer m_settleHome;
 };
 

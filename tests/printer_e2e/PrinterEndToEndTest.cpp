@@ -4,7 +4,8 @@
 // the control panel and started, and the part growing on the 3D page, layer
 // after layer, from the extrusion segments the application sends it; then
 // the menu's projects and code reference open, an example part from the
-// projects' gallery is sliced and loaded, and the printer runs it.
+// projects' gallery is sliced and loaded, the printer runs it, and the
+// program saved from the control panel is listed in the projects.
 #include "tests/support/EndToEndApp.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +46,8 @@ TEST_F(EndToEnd, FromHomeThroughSignInToAGrowingPrint)
     EXPECT_EQ(report.value("slicedLayers", 0), 100);
     EXPECT_EQ(report.value("slicedName", std::string()), "staffa_a_l");
     EXPECT_GT(report.value("slicedLines", 0), 100);
+    EXPECT_EQ(report.value("savedListed", false), true)
+        << "saved from the control panel, listed in the projects";
     std::cout << "home to a growing print in " << app.ms << " ms: " << report["steps"].dump() << "\n"
               << "page samples: " << samples.dump() << "\n";
 }
