@@ -43,6 +43,7 @@
 #include "app/lathe_cad/screens/SketchSheetPdf.h"
 #include "app/lathe_cam/drilling_screens/DrillCycleScreen.h"
 #include "app/lathe_cam/threading_screens/ThreadCycleScreen.h"
+#include "app/manuals/examples_screens/ExamplesGalleryDialog.h"
 #include "app/manuals/gdt_screens/GdtScreens.h"
 #include "app/manuals/install/ManualsInstall.h"
 #include "app/manuals/manual_screens/ManualWidgets.h"
@@ -51,7 +52,11 @@
 #include "app/milling/screens/MillingSetupPages.h"
 #include "app/milling/screens/MillingSimulator.h"
 #include "app/milling/session/MillingSession.h"
+#include "app/printer/projects_screens/PrinterProjectsScreen.h"
+#include "app/printer/reference/MarlinCodeReferenceScreen.h"
 #include "app/printer/screens/PrinterSimulator.h"
+#include "app/printer/slicer_screens/MiniSlicerDialog.h"
+#include "app/printer/storage/PrinterProgramStorage.h"
 #include "app/projects/backup_screens/BackupCard.h"
 #include "app/projects/cloud/CloudProjectService.h"
 #include "app/reference/codes/LaunchRules.h"
@@ -306,6 +311,49 @@ ui::SimulatorEntry printerSimulatorEntry()
     return entry;
 }
 
+// The printer's menu pages, its slicer and its save, built from libraries the
+// printer's own screens do not link.
+printer::PrinterWorkspaceHooks printerWorkspaceHooks(const core::Services& services)
+{
+    printer::PrinterWorkspaceHooks hooks;
+    const auto storage = std::make_shared<printer::PrinterProgramStorage>(services);
+    hooks.openProjects = [&services](const printer::PrinterWorkspaceAccess& access) {
+        printer::PrinterProjectsArgs args;
+        args.currentProgramText = access.programText;
+        args.loadProgram = [load = access.loadProgram](QString text, QString name) { load(text, name); };
+        args.closeIfPossible = access.closePage;
+        args.chooseExample = [&services](QWidget* parent) -> std::optional<printer::PickedMeshFile> {
+            const std::optional<manuals::ExampleFile> file
+                = manuals::ExamplesGalleryDialog::choose(manuals::ExampleMachine::printer, parent);
+            if (!file)
+                return std::nullopt;
+            QString error;
+            std::optional<QByteArray> bytes = viewer::applicationViewerContext(services).assets.read(
+                QString::fromLatin1(file->assetPath), &error);
+            if (!bytes) {
+                services.debugLog("printer example: " + error.toStdString());
+                return std::nullopt;
+            }
+            return printer::PickedMeshFile{file->fileName(), std::move(*bytes)};
+        };
+        return printer::createPrinterProjectsScreen(nullptr, services, std::move(args));
+    };
+    hooks.openReference = [&services](const printer::PrinterWorkspaceAccess&) -> QWidget* {
+        return printer::createMarlinCodeReferenceScreen(nullptr, services);
+    };
+    hooks.openSlicer = [&services, storage](QWidget* over, const printer::PrinterWorkspaceAccess& access) {
+        printer::SlicerDialogArgs args;
+        args.onProgram = [load = access.loadProgram](QString gcode, QString name) { load(gcode, name); };
+        args.storage = storage.get();
+        printer::openSlicerDialog(over, services, std::move(args));
+    };
+    hooks.saveProgram = [storage](const QString& name, const QString& text) -> std::optional<QString> {
+        storage->save(name, text);
+        return std::nullopt;
+    };
+    return hooks;
+}
+
 // The shell's root view. initServices and the first-frame actions are started
 // by the watch below, once the runner has embedded the view, so the root view
 // gets neither.
@@ -348,6 +396,7 @@ void connectSimulatorLaunch(core::Services& services, AppCore& app)
     launcher.addMachine(cnc::MachineKind::mill, millSimulatorEntry(), millRoute.get());
     // The printer's workspace; its projects, code reference and slicer pages plug into its hooks.
     printer::PrinterSimulatorEnv printerEnv;
+    printerEnv.hooks = printerWorkspaceHooks(services);
     printerEnv.hooks.openLathe = [](QWidget* from) { launcher.launch(from, cnc::MachineKind::lathe); };
     printerEnv.hooks.openMill = [](QWidget* from) { launcher.launch(from, cnc::MachineKind::mill); };
     printerEnv.hooks.openSupport

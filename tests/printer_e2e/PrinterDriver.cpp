@@ -6,14 +6,23 @@
 // settings page, loads the demo from the control panel, presses CYCLE START
 // and watches the part grow on the 3D page, then writes what it saw and quits.
 // DORVILEX_PRINTER_SHOTS names a folder for pictures of the workspace idle
-// and printing, and of the settings page; DORVILEX_PRINTER_LANG and
+// and printing, and of the settings page; then the menu's projects and code
+// reference are opened, an example part is picked in the projects' gallery,
+// sliced in the mini-slicer and loaded, and the sliced program is started
+// (pictures of each page and of the slicer), saved under a name from the
+// control panel and found in the projects' list; DORVILEX_PRINTER_LANG and
 // DORVILEX_PRINTER_THEME ("light" or "dark") set the language and theme the
 // user picks on the home screen first.
 #include "app/account/screens/LoginPage.h"
 #include "app/core/i18n/LocalizationProvider.h"
+#include "app/manuals/examples_screens/ExamplesGalleryDialog.h"
 #include "app/printer/machine/PrinterMachine.h"
+#include "app/printer/projects_screens/PrinterProjectsScreen.h"
+#include "app/printer/reference/MarlinCodeReferenceScreen.h"
 #include "app/printer/runner/PrinterProgram.h"
 #include "app/printer/screens/PrinterWorkspace.h"
+#include "app/printer/screens/SavePrinterProgramDialog.h"
+#include "app/printer/slicer_screens/MiniSlicerDialog.h"
 #include "app/shell/home/HomeScreen.h"
 #include "app/shell/root/LegalPages.h"
 #include "app/shell/root/SplashScreen.h"
@@ -32,6 +41,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -50,6 +60,7 @@ namespace {
 
 constexpr int kPollMs = 100;
 constexpr int kStepTimeoutMs = 300'000;
+constexpr char kSavedName[] = "Staffa stampata";
 
 using testing::findVisible;
 
@@ -68,6 +79,15 @@ public:
             {"demo_loaded", [this] { return loadDemo(); }},
             {"cycle_started", [this] { return startCycle(); }},
             {"part_grows", [this] { return partGrows(); }},
+            {"printer_reset", [this] { return resetPrint(); }},
+            {"projects_shown", [this] { return projectsShown(); }},
+            {"codes_shown", [this] { return codesShown(); }},
+            {"example_picked", [this] { return pickExample(); }},
+            {"slicer_shown", [this] { return slicerShown(); }},
+            {"sliced_and_loaded", [this] { return slicedAndLoaded(); }},
+            {"sliced_program_runs", [this] { return slicedProgramRuns(); }},
+            {"program_saved", [this] { return saveProgram(); }},
+            {"saved_program_listed", [this] { return savedProgramListed(); }},
         };
         m_total.start();
         m_inStep.start();
@@ -264,6 +284,167 @@ private:
                && m_samples.front().value("layers", 0) < layers;
     }
 
+    bool resetPrint()
+    {
+        if (m_ws->program().state() == printer::PrinterExecState::running)
+            click("printer_key_RESET");
+        return m_ws->program().state() != printer::PrinterExecState::running;
+    }
+
+    // The menu's page under `key`, shown and pictured once.
+    template <typename Page>
+    bool pageShown(const char* key, const QString& picture, bool& asked, bool& taken)
+    {
+        if (m_ws->openPage() != QString::fromLatin1(key)) {
+            click((std::string("printer_menu_") + key).c_str());
+            return false;
+        }
+        auto* page = m_ws->findChild<Page*>();
+        if (!page || !page->isVisible())
+            return false;
+        if (!asked) {
+            asked = true;
+            QTimer::singleShot(800, this, [this, picture, &taken] {
+                shot(picture);
+                taken = true;
+            });
+        }
+        return taken;
+    }
+
+    bool projectsShown()
+    {
+        if (!pageShown<printer::PrinterProjectsScreen>("projects", QStringLiteral("projects"),
+                                                       m_projectsAsked, m_projectsShot))
+            return false;
+        const auto& programs = m_ws->findChild<printer::PrinterProjectsScreen*>()->programs();
+        return programs && !programs->empty();
+    }
+
+    bool codesShown()
+    {
+        return pageShown<printer::MarlinCodeReferenceScreen>("codes", QStringLiteral("codes"), m_codesAsked,
+                                                             m_codesShot);
+    }
+
+    // The projects' examples button opens the gallery, where the user picks the bracket.
+    bool pickExample()
+    {
+        if (auto* gallery = findVisible<manuals::ExamplesGalleryDialog>()) {
+            const auto parts = manuals::exampleFilesOf(manuals::ExampleMachine::printer);
+            if (parts.empty()) {
+                finish(false, "the printer has no example parts");
+                return false;
+            }
+            // The gallery's own loop is running: the pick closes it after this poll.
+            QTimer::singleShot(0, gallery, [gallery, part = parts.front()] { gallery->pick(part); });
+            m_picked = QString::fromLatin1(parts.front().id);
+            return true;
+        }
+        if (m_galleryAsked)
+            return false;
+        if (m_ws->openPage() != QLatin1String("projects")) {
+            click("printer_menu_projects");
+            return false;
+        }
+        auto* examples = m_ws->findChild<QAbstractButton*>(QStringLiteral("printer_proj_examples"));
+        if (!examples || !examples->isVisible() || !examples->isEnabled())
+            return false;
+        m_galleryAsked = true;
+        // The gallery waits in a loop of its own: the click must not run inside this poll.
+        QTimer::singleShot(0, examples, [examples] { examples->click(); });
+        return false;
+    }
+
+    bool slicerShown()
+    {
+        auto* dialog = findVisible<printer::MiniSlicerDialog>();
+        if (!dialog)
+            return false;
+        m_slicer = dialog;
+        if (!m_slicerAsked) {
+            m_slicerAsked = true;
+            QTimer::singleShot(800, this, [this] {
+                if (m_slicer && !m_shots.isEmpty()) {
+                    QDir().mkpath(m_shots);
+                    m_slicer->grab().save(m_shots + QStringLiteral("/slicer.png"));
+                }
+                m_slicerShot = true;
+            });
+        }
+        if (!m_slicerShot)
+            return false;
+        auto* slice = dialog->findChild<QPushButton*>(QStringLiteral("slicer_slice"));
+        if (!slice || !slice->isEnabled())
+            return false;
+        slice->click();
+        return true;
+    }
+
+    bool slicedAndLoaded()
+    {
+        if (m_slicer && !m_slicer->slicing() && m_slicer->result()) {
+            m_slicedLayers = m_slicer->result()->layers;
+            if (auto* ok = m_slicer->findChild<QPushButton*>(QStringLiteral("slicer_ok"));
+                ok && ok->isEnabled())
+                ok->click();
+        } else if (m_slicer && !m_slicer->slicing() && !m_slicer->errorText().isEmpty()) {
+            finish(false, "the slicer failed: " + m_slicer->errorText().toStdString());
+            return false;
+        }
+        const bool loaded = !m_slicer && m_ws->programName() && *m_ws->programName() == m_picked
+                            && m_ws->program().lineCount() > 100;
+        if (loaded)
+            m_slicedLines = static_cast<int>(m_ws->program().lineCount());
+        return loaded;
+    }
+
+    bool slicedProgramRuns()
+    {
+        if (m_ws->program().state() != printer::PrinterExecState::running)
+            click("printer_key_CYCLE_START");
+        return m_ws->program().state() == printer::PrinterExecState::running
+               && m_ws->program().currentLine() > 20;
+    }
+
+    // The control panel's Save asks for a name in a dialog of its own loop.
+    bool saveProgram()
+    {
+        if (auto* dialog = findVisible<printer::SavePrinterProgramDialog>()) {
+            dialog->nameField()->setText(QString::fromLatin1(kSavedName));
+            QTimer::singleShot(0, dialog, [dialog] { dialog->accept(); });
+            return true;
+        }
+        if (m_saveAsked)
+            return false;
+        if (m_ws->openPage())
+            click("printer_menu_home_printer");
+        auto* save = m_ws->findChild<QAbstractButton*>(QStringLiteral("printer_btn_save"));
+        if (!save || !save->isVisible() || !save->isEnabled())
+            return false;
+        m_saveAsked = true;
+        QTimer::singleShot(0, save, [save] { save->click(); });
+        return false;
+    }
+
+    bool savedProgramListed()
+    {
+        if (!m_ws->programName() || *m_ws->programName() != QLatin1String(kSavedName))
+            return false;
+        if (m_ws->openPage() != QLatin1String("projects")) {
+            click("printer_menu_projects");
+            return false;
+        }
+        auto* projects = m_ws->findChild<printer::PrinterProjectsScreen*>();
+        if (!projects || !projects->programs())
+            return false;
+        for (const printer::SavedPrinterProgram& program : *projects->programs())
+            if (program.name == QLatin1String(kSavedName)
+                && program.code == m_ws->programEditor()->toPlainText())
+                m_savedListed = true;
+        return m_savedListed;
+    }
+
     void shot(const QString& name)
     {
         if (m_shots.isEmpty() || !m_ws)
@@ -285,6 +466,10 @@ private:
         report["steps"] = m_reached;
         report["signedIn"] = m_signedIn;
         report["samples"] = m_samples;
+        report["slicedLayers"] = m_slicedLayers;
+        report["slicedLines"] = m_slicedLines;
+        report["slicedName"] = m_picked.toStdString();
+        report["savedListed"] = m_savedListed;
         if (m_ws) {
             report["lines"] = m_ws->program().lineCount();
             report["currentLine"] = m_ws->program().currentLine();
@@ -316,6 +501,13 @@ private:
     int m_askGeneration = 0;
     bool m_finished = false;
     bool m_choicesMade = false;
+    bool m_projectsAsked = false, m_projectsShot = false, m_codesAsked = false, m_codesShot = false;
+    bool m_galleryAsked = false, m_slicerAsked = false, m_slicerShot = false;
+    QString m_picked;
+    QPointer<printer::MiniSlicerDialog> m_slicer;
+    int m_slicedLayers = 0;
+    int m_slicedLines = 0;
+    bool m_saveAsked = false, m_savedListed = false;
     QElapsedTimer m_settleHome;
 };
 

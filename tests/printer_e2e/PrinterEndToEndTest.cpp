@@ -2,7 +2,10 @@
 // the local backend: a first start, the printer opened from the home's
 // header, an account registered at its sign-in gate, the demo loaded from
 // the control panel and started, and the part growing on the 3D page, layer
-// after layer, from the extrusion segments the application sends it.
+// after layer, from the extrusion segments the application sends it; then
+// the menu's projects and code reference open, an example part from the
+// projects' gallery is sliced and loaded, the printer runs it, and the
+// program saved from the control panel is listed in the projects.
 #include "tests/support/EndToEndApp.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +42,12 @@ TEST_F(EndToEnd, FromHomeThroughSignInToAGrowingPrint)
     EXPECT_LT(samples.front().value("segments", 0), samples.back().value("segments", 0));
     EXPECT_GE(samples.back().value("layers", 0), 8);
     EXPECT_GT(report.value("filamentUsed", 0.0), 0.0);
+    // The L-shaped bracket is 30 mm high: 100 layers of 0.3 mm, its program loaded under its name.
+    EXPECT_EQ(report.value("slicedLayers", 0), 100);
+    EXPECT_EQ(report.value("slicedName", std::string()), "staffa_a_l");
+    EXPECT_GT(report.value("slicedLines", 0), 100);
+    EXPECT_EQ(report.value("savedListed", false), true)
+        << "saved from the control panel, listed in the projects";
     std::cout << "home to a growing print in " << app.ms << " ms: " << report["steps"].dump() << "\n"
               << "page samples: " << samples.dump() << "\n";
 }

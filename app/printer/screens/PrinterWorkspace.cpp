@@ -7,6 +7,7 @@
 #include "app/printer/machine/PrinterMachine.h"
 #include "app/printer/runner/PrinterProgram.h"
 #include "app/printer/screens/PrinterSettingsScreen.h"
+#include "app/printer/storage/PrinterSessionStore.h"
 #include "app/printer/view_sync/PrinterHmiPanel.h"
 #include "app/printer/view_sync/PrinterSettingsModel.h"
 #include "app/printer/view_sync/PrinterViewSync.h"
@@ -153,7 +154,8 @@ PrinterWorkspace::PrinterWorkspace(const core::Services& services, viewer::Viewe
       m_settings(settings),
       m_hooks(std::move(hooks)),
       m_program(std::make_unique<PrinterProgram>(services.scheduler)),
-      m_port(std::make_unique<PrinterViewerPort>())
+      m_port(std::make_unique<PrinterViewerPort>()),
+      m_session(std::make_unique<PrinterSessionStore>(services))
 {
     setObjectName(QStringLiteral("printerWorkspace"));
     QPointer<PrinterWorkspace> self = this;
@@ -345,6 +347,7 @@ void PrinterWorkspace::startUp()
         const auto stored = prefs.getString(QString::fromLatin1(kCountersPreference));
         m_counters->load(stored ? std::optional<std::string>(stored->toStdString()) : std::nullopt);
     }
+    restoreSession();
     if (m_settings.loaded())
         m_program->setSpeedFactor(m_settings.speed());
     else
@@ -524,6 +527,9 @@ void PrinterWorkspace::showPage(const std::optional<QString>& key)
         QWidget* page = nullptr;
         const PrinterWorkspaceAccess a = access();
         if (*key == QLatin1String("settings")) {
+            // The slicer dialog keeps the values it ran with in the same
+            // preference: the page starts from what is stored now.
+            m_settings.load();
             page = new PrinterSettingsScreen(m_settings, [this](const QString& k) { return tr(k); });
         } else if (*key == QLatin1String("info")) {
             auto* info = new QLabel;
@@ -723,11 +729,23 @@ void PrinterWorkspace::refreshDro()
     m_dro->move(11, m_viewArea->height() - m_dro->height() - 87);
 }
 
+void PrinterWorkspace::restoreSession()
+{
+    // A program the user typed or opened before the start wins over the stored one.
+    if (!m_editor->toPlainText().trimmed().isEmpty())
+        return;
+    const std::optional<PrinterSessionStore::Session> session = m_session->load();
+    if (!session)
+        return;
+    loadProgram(session->code, session->name.value_or(tr(QStringLiteral("stampante.session_restored"))));
+}
+
 void PrinterWorkspace::loadProgram(const QString& text, const QString& name)
 {
     m_editor->setPlainText(text);
     m_programName = name;
     m_program->load(text.toStdString());
+    m_session->save(text, name.isEmpty() ? std::nullopt : std::optional<QString>(name));
     if (m_openPage && *m_openPage == QLatin1String("projects"))
         showPage(std::nullopt);
     refreshControlPanel();
@@ -739,6 +757,7 @@ bool PrinterWorkspace::loadEditorProgram()
     if (text.trimmed().isEmpty())
         return false;
     m_program->load(text.toStdString());
+    m_session->save(text, m_programName);
     showPage(std::nullopt);
     refreshControlPanel();
     return true;

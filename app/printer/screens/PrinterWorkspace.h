@@ -37,6 +37,7 @@ class PrinterCounters;
 class PrinterHmiPanel;
 class PrinterMachine;
 class PrinterProgram;
+class PrinterSessionStore;
 class PrinterSettingsModel;
 class PrinterViewSync;
 class PrinterViewerPort;
@@ -115,6 +116,8 @@ private:
     QWidget* buildMenuBar();
     QWidget* buildControlPanel();
     void showPage(const std::optional<QString>& key);
+    // The program open at the last run, when the editor is still empty.
+    void restoreSession();
     void refreshMenu();
     void refreshControlPanel();
     void refreshDro();
@@ -130,6 +133,7 @@ private:
     PrinterWorkspaceHooks m_hooks;
     std::unique_ptr<PrinterProgram> m_program;
     std::unique_ptr<PrinterViewerPort> m_port;
+    std::unique_ptr<PrinterSessionStore> m_session;
     std::unique_ptr<PrinterViewSync> m_sync;
     std::unique_ptr<PrinterHmiPanel> m_hmi;
     std::unique_ptr<PrinterCounters> m_counters;

@@ -14,13 +14,11 @@ const QString kKey = QStringLiteral("printer_settings_v1");
 
 }  // namespace
 
-PrinterSettingsValue loadPrinterSettings(const core::Services& services, const PrinterSettingsValue& current)
+PrinterSettingsValue printerSettingsFromText(const std::string& text, const PrinterSettingsValue& current,
+                                             const std::function<void(const std::string& line)>& log)
 {
-    const auto text = services.preferences.getString(kKey);
-    if (!text || text->isEmpty())
-        return current;
     try {
-        const auto json = nlohmann::ordered_json::parse(text->toStdString());
+        const auto json = nlohmann::ordered_json::parse(text);
         if (!json.is_object())
             return current;
         PrinterSettingsValue value = current;
@@ -42,19 +40,33 @@ PrinterSettingsValue loadPrinterSettings(const core::Services& services, const P
         }
         return value;
     } catch (const std::exception& e) {
-        services.debugLog(std::string("PrinterSettings: lettura fallita, valori di fabbrica (") + e.what()
-                          + ")");
+        if (log)
+            log(std::string("PrinterSettings: lettura fallita, valori di fabbrica (") + e.what() + ")");
         return {};
     }
+}
+
+PrinterSettingsValue loadPrinterSettings(const core::Services& services, const PrinterSettingsValue& current)
+{
+    const auto text = services.preferences.getString(kKey);
+    if (!text || text->isEmpty())
+        return current;
+    return printerSettingsFromText(text->toStdString(), current,
+                                   [&services](const std::string& line) { services.debugLog(line); });
+}
+
+std::string printerSettingsText(const PrinterSettingsValue& value)
+{
+    nlohmann::ordered_json json;
+    json["speed"] = value.speed;
+    json["slicer"] = value.slicer.toJson();
+    return json.dump();
 }
 
 void savePrinterSettings(const core::Services& services, const PrinterSettingsValue& value)
 {
     try {
-        nlohmann::ordered_json json;
-        json["speed"] = value.speed;
-        json["slicer"] = value.slicer.toJson();
-        services.preferences.setString(kKey, QString::fromStdString(json.dump()));
+        services.preferences.setString(kKey, QString::fromStdString(printerSettingsText(value)));
     } catch (const std::exception& e) {
         services.debugLog(std::string("PrinterSettings: salvataggio fallito (") + e.what() + ")");
     }

@@ -2,6 +2,9 @@
 
 #include "app/printer/machine/PrinterRecords.h"
 
+#include <functional>
+#include <string>
+
 namespace dorvilex::core {
 struct Services;
 }
@@ -20,6 +23,13 @@ struct PrinterSettingsValue {
 // of numbers is read and brought into range; anything that does not read
 // gives the factory values and the log line "PrinterSettings: lettura
 // fallita, valori di fabbrica (…)".
+// The same reading of a stored text that is not empty, for the settings
+// model and the dialogs alike; the failure line goes to `log`.
+PrinterSettingsValue printerSettingsFromText(const std::string& text, const PrinterSettingsValue& current,
+                                             const std::function<void(const std::string& line)>& log);
+// The compact JSON {"speed", "slicer"} stored under "printer_settings_v1".
+std::string printerSettingsText(const PrinterSettingsValue& value);
+
 PrinterSettingsValue loadPrinterSettings(const core::Services& services,
                                          const PrinterSettingsValue& current = {});
 void savePrinterSettings(const core::Services& services, const PrinterSettingsValue& value);

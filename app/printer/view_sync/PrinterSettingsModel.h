@@ -2,6 +2,7 @@
 
 #include "app/core/base/ChangeNotifier.h"
 #include "app/printer/machine/PrinterRecords.h"
+#include "app/printer/storage/PrinterSettingsStore.h"
 
 #include <functional>
 #include <optional>
@@ -10,8 +11,9 @@
 namespace dorvilex::printer {
 
 // The printer section's settings: the simulation speed and the slicer's
-// values. Every change replaces a value as a whole, tells the listeners and
-// is stored at once. The store is a text of compact JSON {"speed", "slicer"}.
+// values, the one record the slicer dialog reads and writes too. Every
+// change replaces a value as a whole, tells the listeners and is stored at
+// once. The store is a text of compact JSON {"speed", "slicer"}.
 class PrinterSettingsModel : public core::ChangeNotifier {
 public:
     static constexpr double kFactorySpeed = 5.0;
@@ -23,12 +25,14 @@ public:
     };
     explicit PrinterSettingsModel(Store store = {});
 
-    // Reads the store: a missing text keeps the factory values; one that
-    // does not read logs and takes them. Sets loaded and notifies.
+    // Reads the store as loadPrinterSettings does, over the current values:
+    // a missing text keeps them; one that does not read logs and takes the
+    // factory values. Sets loaded and notifies.
     void load();
     bool loaded() const { return m_loaded; }
-    double speed() const { return m_speed; }
-    const SlicerSettings& slicer() const { return m_slicer; }
+    const PrinterSettingsValue& value() const { return m_value; }
+    double speed() const { return m_value.speed; }
+    const SlicerSettings& slicer() const { return m_value.slicer; }
 
     // Snapped to the nearest choice; nothing when it is the current one.
     void setSpeed(double value);
@@ -45,8 +49,7 @@ private:
 
     Store m_store;
     bool m_loaded = false;
-    double m_speed = kFactorySpeed;
-    SlicerSettings m_slicer;
+    PrinterSettingsValue m_value;
 };
 
 }  // namespace dorvilex::printer

@@ -11,6 +11,8 @@
 #include "app/printer/screens/PrinterSimulator.h"
 #include "app/printer/screens/PrinterWorkspace.h"
 #include "app/printer/screens/SavePrinterProgramDialog.h"
+#include "app/printer/slicer_screens/MiniSlicerDialog.h"
+#include "app/printer/storage/PrinterSessionStore.h"
 #include "app/printer/view_sync/PrinterHmiPanel.h"
 #include "app/printer/view_sync/PrinterSettingsModel.h"
 #include "app/ui/framework/Assets.h"
@@ -29,6 +31,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 
@@ -205,6 +208,84 @@ TEST_F(PrinterScreen, TheDemoRunsFromTheControlPanelAndTheSpeedFollowsTheSetting
     EXPECT_GT(ws->machine().filamentUsed(), 0.0);
 }
 
+// A box of twelve triangles, corners counter-clockwise seen from outside.
+Mesh box(double x0, double y0, double z0, double x1, double y1, double z1)
+{
+    const double v[8][3] = {{x0, y0, z0}, {x1, y0, z0}, {x1, y1, z0}, {x0, y1, z0},
+                            {x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}};
+    const int f[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
+                          {1, 2, 6}, {1, 6, 5}, {2, 3, 7}, {2, 7, 6}, {3, 0, 4}, {3, 4, 7}};
+    Mesh mesh;
+    for (const auto& t : f)
+        for (const int i : t)
+            mesh.insert(mesh.end(), v[i], v[i] + 3);
+    return mesh;
+}
+
+TEST_F(PrinterScreen, TheSettingsPageAndTheSlicerDialogShareOneRecord)
+{
+    open();
+    tap("settings");
+    find<QPushButton>("printer_set_layer_piu")->click();
+    find<QPushButton>("printer_speed_25")->click();
+    tap("settings");
+
+    // The dialog starts from the page's value.
+    SlicerDialogArgs args;
+    args.mesh = box(0, 0, 0, 10, 10, 3);
+    args.modelName = QStringLiteral("cubetto");
+    args.onProgram = [this](QString gcode, QString name) { ws->loadProgram(gcode, name); };
+    args.notify = [](const QString&, bool) {};
+    MiniSlicerDialog* dialog = openSlicerDialog(ws, services, std::move(args));
+    auto* layer = dialog->findChild<QLineEdit*>("slicer_layer");
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->text(), "0.35");
+
+    // The values it ran with come back on the page, the speed kept.
+    layer->setText("0.5");
+    dialog->findChild<QPushButton*>("slicer_slice")->click();
+    for (int i = 0; i < 20000 && dialog->slicing(); ++i) {
+        QApplication::processEvents();
+        clock.advance(core::Jobs::kPollInterval);
+        QThread::msleep(1);
+    }
+    ASSERT_TRUE(dialog->result().has_value()) << dialog->errorText().toStdString();
+    EXPECT_EQ(dialog->result()->layers, 6) << "3 mm at 0.5 mm";
+    dialog->findChild<QPushButton*>("slicer_ok")->click();
+    EXPECT_EQ(ws->programName(), QStringLiteral("cubetto"));
+    EXPECT_GT(ws->program().lineCount(), 0);
+    tap("settings");
+    EXPECT_EQ(find<QLabel>("printer_set_layer_valore")->text(), "0.50");
+    EXPECT_TRUE(find<QPushButton>("printer_speed_25")->isChecked());
+    EXPECT_EQ(ws->program().speedFactor(), 25.0);
+}
+
+TEST_F(PrinterScreen, TheLastProgramComesBackWhenThePrinterOpensAgain)
+{
+    open();
+    EXPECT_TRUE(ws->programEditor()->toPlainText().isEmpty()) << "nothing stored yet";
+    ws->loadProgram(QStringLiteral("G28\nG1 X10 Y10 F3000"), QStringLiteral("Staffa"));
+    page.reset();
+    open();
+    EXPECT_EQ(ws->programEditor()->toPlainText(), "G28\nG1 X10 Y10 F3000");
+    EXPECT_EQ(ws->programName(), QStringLiteral("Staffa"));
+    EXPECT_EQ(ws->program().lineCount(), 2);
+
+    // Stored without a name it comes back under the restored-session title.
+    PrinterSessionStore(services).save(QStringLiteral("G28\n"), std::nullopt);
+    page.reset();
+    open();
+    EXPECT_EQ(ws->programEditor()->toPlainText(), "G28\n");
+    EXPECT_EQ(ws->programName(), services.tr(QStringLiteral("stampante.session_restored")));
+
+    // A blank program clears it: the next start is empty.
+    ws->loadProgram(QStringLiteral("  \n"), QStringLiteral("vuoto"));
+    page.reset();
+    open();
+    EXPECT_TRUE(ws->programEditor()->toPlainText().isEmpty());
+    EXPECT_EQ(ws->programName(), std::nullopt);
+}
+
 struct SettingsPage : ::testing::Test {
     int writes = 0;
     std::string stored;
@@ -296,6 +377,23 @@ TEST(PrinterSettingsModel, AStoredTextThatDoesNotReadGivesTheFactoryValues)
         EXPECT_EQ(m.speed(), c.speed) << c.text;
         EXPECT_DOUBLE_EQ(m.slicer().layerHeight, c.layer) << c.text;
     }
+}
+
+TEST(PrinterSettingsModel, ALoadOverStoredValuesKeepsWhatTheTextLeavesOut)
+{
+    std::string text = R"({"speed":25,"slicer":{"perimeters":4}})";
+    PrinterSettingsModel m({[&]() -> std::optional<std::string> { return text; }, {}});
+    m.load();
+    EXPECT_EQ(m.speed(), 25);
+    EXPECT_EQ(m.slicer().perimeters, 4);
+    text = R"({"slicer":{"layerHeight":0.2}})";
+    m.load();
+    EXPECT_EQ(m.speed(), 25) << "no speed: the current one";
+    EXPECT_DOUBLE_EQ(m.slicer().layerHeight, 0.2);
+    text = R"({"speed":2,"slicer":[1]})";
+    m.load();
+    EXPECT_EQ(m.speed(), 2);
+    EXPECT_DOUBLE_EQ(m.slicer().layerHeight, 0.2) << "a slicer that is no object leaves the slicer";
 }
 
 struct SaveDialog : ::testing::Test {
