@@ -20,9 +20,12 @@ QGuiApplication& app()
     static int argc = 1;
     static char name[] = "bench";
     static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication a(argc, argv);
-    return a;
+    // Never destroyed: torn down among the exit handlers it crashes the run.
+    static QGuiApplication* a = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return new QGuiApplication(argc, argv);
+    }();
+    return *a;
 }
 
 // Lines, circles, rectangles, slots and arcs on a 400 × 300 plate.

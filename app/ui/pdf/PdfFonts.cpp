@@ -132,8 +132,11 @@ PdfFonts::~PdfFonts()
 
 PdfFonts& PdfFonts::instance()
 {
-    static PdfFonts fonts;
-    return fonts;
+    // Never destroyed: its fonts would be released among the exit handlers,
+    // after the application object and Qt's thread storage are gone, and
+    // crash the process on its way out.
+    static PdfFonts* fonts = new PdfFonts;
+    return *fonts;
 }
 
 void PdfFonts::setSearchFolders(QStringList folders)
