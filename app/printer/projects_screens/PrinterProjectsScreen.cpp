@@ -323,6 +323,9 @@ QWidget* PrinterProjectsScreen::card(std::size_t index, const SavedPrinterProgra
         preview->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
         preview->setStyleSheet(QStringLiteral("color: #90A4AE;"));
         yieldWidth(preview);
+        // At most two whole lines from the top: a third, wrapped in a narrow
+        // panel, goes below the card's bound rather than halving the first.
+        preview->setAlignment(Qt::AlignTop | Qt::AlignLeading);
         preview->setMaximumHeight(2 * preview->fontMetrics().lineSpacing() + 2);
         texts->addWidget(preview);
     }
