@@ -322,6 +322,7 @@ printer::PrinterWorkspaceHooks printerWorkspaceHooks(const core::Services& servi
         args.currentProgramText = access.programText;
         args.loadProgram = [load = access.loadProgram](QString text, QString name) { load(text, name); };
         args.closeIfPossible = access.closePage;
+        args.notify = access.notify;
         args.chooseExample = [&services](QWidget* parent) -> std::optional<printer::PickedMeshFile> {
             const std::optional<manuals::ExampleFile> file
                 = manuals::ExamplesGalleryDialog::choose(manuals::ExampleMachine::printer, parent);
@@ -345,6 +346,7 @@ printer::PrinterWorkspaceHooks printerWorkspaceHooks(const core::Services& servi
         printer::SlicerDialogArgs args;
         args.onProgram = [load = access.loadProgram](QString gcode, QString name) { load(gcode, name); };
         args.storage = storage.get();
+        args.notify = access.notify;
         printer::openSlicerDialog(over, services, std::move(args));
     };
     hooks.saveProgram = [storage](const QString& name, const QString& text) -> std::optional<QString> {

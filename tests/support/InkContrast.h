@@ -46,4 +46,14 @@ inline InkContrast inkContrast(const QImage& picture)
     return out;
 }
 
+// How light a picture is on the whole: its pixels' mean lightness, 0 to 1.
+inline double meanLightness(const QImage& picture)
+{
+    double sum = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            sum += picture.pixelColor(x, y).lightnessF();
+    return picture.isNull() ? 0 : sum / (double(picture.width()) * picture.height());
+}
+
 }  // namespace dorvilex::testing

@@ -8,6 +8,8 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStringList>
 #include <QStyle>
 #include <QStyleOptionTab>
@@ -90,6 +92,38 @@ inline QStringList clippedTexts(const QWidget* root)
             else if (QFontMetrics(bar->font()).horizontalAdvance(bar->tabText(i)) > textRect.width()
                      && (bar->elideMode() == Qt::ElideNone || bar->tabToolTip(i) != bar->tabText(i)))
                 found << detail::describe(bar, bar->tabText(i), "tab text cut");
+        }
+    }
+    return found;
+}
+
+// Every shown scroll area under `root` that scrolls sideways, and every card
+// (a frame with the "card" property) in one that is wider than its viewport
+// or reaches past its edges: what a narrow panel must never show.
+inline QStringList sidewaysOverflow(const QWidget* root)
+{
+    QStringList found;
+    for (const QScrollArea* area : root->findChildren<QScrollArea*>()) {
+        if (!area->isVisibleTo(root->window()))
+            continue;
+        const QWidget* viewport = area->viewport();
+        if (area->horizontalScrollBar()->isVisibleTo(root->window()))
+            found << QStringLiteral("%1: a horizontal scroll bar").arg(area->objectName());
+        if (area->widget() && area->widget()->width() > viewport->width())
+            found << QStringLiteral("%1: content %2 px in a %3 px viewport")
+                         .arg(area->objectName())
+                         .arg(area->widget()->width())
+                         .arg(viewport->width());
+        for (const QWidget* card : viewport->findChildren<QWidget*>()) {
+            if (!card->property("card").toBool() || !card->isVisibleTo(root->window()))
+                continue;
+            const QRect r(card->mapTo(viewport, QPoint(0, 0)), card->size());
+            if (r.width() > viewport->width() || r.left() < 0 || r.right() >= viewport->width())
+                found << QStringLiteral("card %1: %2 px at %3 in a %4 px viewport")
+                             .arg(card->objectName())
+                             .arg(r.width())
+                             .arg(r.left())
+                             .arg(viewport->width());
         }
     }
     return found;

@@ -57,6 +57,16 @@ std::optional<QString> readAsset(const QString& asset)
     return bytes ? std::optional<QString>(QString::fromUtf8(*bytes)) : std::nullopt;
 }
 
+// A text that gives up its width to the panel: it wraps, and a word longer
+// than the room is cut rather than pushing the card past the panel's edge.
+void yieldWidth(QLabel* label)
+{
+    label->setWordWrap(true);
+    QSizePolicy policy = label->sizePolicy();
+    policy.setHorizontalPolicy(QSizePolicy::Ignored);
+    label->setSizePolicy(policy);
+}
+
 struct ToolSpec {
     const char* tooltipKey;
     const char* objectName;
@@ -137,11 +147,14 @@ void PrinterProjectsScreen::say(const QString& message, bool failure) const
 
 void PrinterProjectsScreen::restyle()
 {
-    // Texts in the theme's ink; the cards take the theme's card style.
-    setStyleSheet(
-        QStringLiteral("QLabel, QToolButton { color: %1; } QScrollArea, QScrollArea > QWidget > QWidget"
-                       " { background: transparent; }")
-            .arg(ui::themeColors(ui::isDarkView(this)).onSurface.name()));
+    // Texts in the theme's ink; the cards take the theme's card style. Only
+    // the list's own body goes transparent, and the scroll bar is the
+    // application's thin one, read in both themes.
+    const QString ink = ui::themeColors(ui::isDarkView(this)).onSurface.name();
+    setStyleSheet(QStringLiteral("QLabel, QToolButton { color: %1; } QScrollArea,"
+                                 " QWidget#printer_proj_list { background: transparent; }")
+                      .arg(ink)
+                  + ui::thinScrollBarStyle());
 }
 
 void PrinterProjectsScreen::build()
@@ -153,6 +166,7 @@ void PrinterProjectsScreen::build()
     big.setBold(true);
     big.setPointSizeF(big.pointSizeF() * 1.2);
     m_title->setFont(big);
+    m_title->setWordWrap(true);
     bar->addWidget(m_title, 1);
     const std::function<void()> actions[] = {
         [this] { importExample(); },
@@ -177,8 +191,10 @@ void PrinterProjectsScreen::build()
     auto* header = new QHBoxLayout;
     m_tabTitle = new QLabel(QStringLiteral("DORVILEX KWP-800"), this);
     m_tabTitle->setObjectName(QStringLiteral("printer_proj_machine"));
+    m_tabTitle->setWordWrap(true);
     m_count = new QLabel(this);
     m_count->setObjectName(QStringLiteral("printer_proj_count"));
+    m_count->setWordWrap(true);
     m_refresh = new QToolButton(this);
     m_refresh->setObjectName(QStringLiteral("printer_proj_refresh"));
     m_refresh->setText(QStringLiteral(u"⟳"));
@@ -203,7 +219,10 @@ void PrinterProjectsScreen::build()
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The panel is narrow: the cards take its width and never scroll sideways.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_listBody = new QWidget(scroll);
+    m_listBody->setObjectName(QStringLiteral("printer_proj_list"));
     m_list = new QVBoxLayout(m_listBody);
     m_list->addStretch(1);
     scroll->setWidget(m_listBody);
@@ -284,6 +303,8 @@ QWidget* PrinterProjectsScreen::card(std::size_t index, const SavedPrinterProgra
     QFont bold = name->font();
     bold.setBold(true);
     name->setFont(bold);
+    name->setToolTip(program.name);
+    yieldWidth(name);
     titleRow->addWidget(name, 1);
     if (demo) {
         auto* badge = new QLabel(tr(QStringLiteral("stampante.pj_demoBadge")), frame);
@@ -301,7 +322,10 @@ QWidget* PrinterProjectsScreen::card(std::size_t index, const SavedPrinterProgra
         preview->setTextFormat(Qt::PlainText);
         preview->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
         preview->setStyleSheet(QStringLiteral("color: #90A4AE;"));
-        preview->setWordWrap(true);
+        yieldWidth(preview);
+        // At most two whole lines from the top: a third, wrapped in a narrow
+        // panel, goes below the card's bound rather than halving the first.
+        preview->setAlignment(Qt::AlignTop | Qt::AlignLeading);
         preview->setMaximumHeight(2 * preview->fontMetrics().lineSpacing() + 2);
         texts->addWidget(preview);
     }
@@ -311,6 +335,7 @@ QWidget* PrinterProjectsScreen::card(std::size_t index, const SavedPrinterProgra
                             frame);
     info->setObjectName(QStringLiteral("info"));
     info->setStyleSheet(QStringLiteral("color: #90A4AE;"));
+    yieldWidth(info);
     texts->addWidget(info);
     row->addLayout(texts, 1);
 

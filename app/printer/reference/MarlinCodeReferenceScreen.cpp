@@ -70,6 +70,8 @@ MarlinCodeReferenceScreen::MarlinCodeReferenceScreen(const core::Services& servi
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The panel is narrow: the cards take its width and never scroll sideways.
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_stack->addWidget(m_scroll);
     m_none = label(tr(QStringLiteral("stampante.codes_none")), m_stack, "printer_codes_none");
     m_none->setAlignment(Qt::AlignCenter);
@@ -82,10 +84,14 @@ MarlinCodeReferenceScreen::MarlinCodeReferenceScreen(const core::Services& servi
 
 void MarlinCodeReferenceScreen::restyle()
 {
-    // Texts in the theme's ink; the cards take the theme's card style.
-    setStyleSheet(QStringLiteral("QLabel { color: %1; } QScrollArea, QScrollArea > QWidget > QWidget"
+    // Texts in the theme's ink; the cards take the theme's card style. Only
+    // the list's own body goes transparent, and the scroll bar is the
+    // application's thin one, read in both themes.
+    const QString ink = ui::themeColors(ui::isDarkView(this)).onSurface.name();
+    setStyleSheet(QStringLiteral("QLabel { color: %1; } QScrollArea, QWidget#printer_codes_list"
                                  " { background: transparent; }")
-                      .arg(ui::themeColors(ui::isDarkView(this)).onSurface.name()));
+                      .arg(ink)
+                  + ui::thinScrollBarStyle());
 }
 
 QString MarlinCodeReferenceScreen::tr(const QString& key) const { return m_services.tr(key); }
@@ -123,6 +129,7 @@ void MarlinCodeReferenceScreen::rebuild()
         return;
     }
     auto* body = new QWidget;
+    body->setObjectName(QStringLiteral("printer_codes_list"));
     auto* list = new QVBoxLayout(body);
     for (const MarlinCodeGroup g : shownGroups()) {
         auto* heading = label(tr(marlinCodeGroupKey(g)).toUpper(), body);
@@ -151,7 +158,7 @@ QWidget* MarlinCodeReferenceScreen::tile(const MarlinCodeEntry& e, QWidget* pare
     auto* top = new QHBoxLayout;
     auto* codes = label(e.codes.join(QStringLiteral(" · ")), frame, "codes");
     codes->setFont(mono(true));
-    codes->setWordWrap(false);
+    // Several codes on one tile wrap between them in a narrow panel.
     top->addWidget(codes);
     top->addWidget(label(tr(e.titleKey()), frame, "title"), 1);
     if (!e.simulated)

@@ -510,6 +510,12 @@ PrinterWorkspaceAccess PrinterWorkspace::access()
         if (self)
             self->showPage(std::nullopt);
     };
+    a.notify = [self](const QString& message, bool failure) {
+        if (self)
+            ui::showTopToast(self, message, std::nullopt,
+                             failure ? core::MessageKind::error : core::MessageKind::success,
+                             core::Milliseconds(4000));
+    };
     return a;
 }
 

@@ -50,6 +50,9 @@ struct PrinterWorkspaceAccess {
     std::function<void(const QString& text, const QString& name)> loadProgram;
     // Closes the page shown in the right panel.
     std::function<void()> closePage;
+    // A 4 s notice over the workspace, which outlives the page that asks
+    // (the slicer's "done" comes as its page closes).
+    std::function<void(const QString& message, bool failure)> notify;
 };
 
 // What the application plugs into the workspace. An unset hook leaves its

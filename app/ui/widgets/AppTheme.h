@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QObject>
+#include <QString>
 
 #include <functional>
 
@@ -53,6 +54,11 @@ private:
     ThemeProvider* m_source = nullptr;
     core::Subscription m_subscription;
 };
+
+// The thin scroll bar of the application's own scrolling pages: a clear
+// groove over the page and a grey handle, read in both themes. A style sheet
+// fragment for the page that scrolls.
+QString thinScrollBarStyle();
 
 // Puts the theme's palette, card and button styles on the root view; every
 // widget below inherits them.

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
 #include <QThread>
@@ -18,8 +20,13 @@
 #include <functional>
 
 #include "app/core/base/PreferencesStore.h"
+#include "app/core/i18n/LocalizationProvider.h"
 #include "app/core/jobs/Jobs.h"
+#include "app/ui/widgets/AppTheme.h"
+#include "tests/support/InkContrast.h"
+#include "tests/support/SourcePaths.h"
 #include "tests/support/TestServices.h"
+#include "tests/support/TextFits.h"
 
 namespace dorvilex::printer {
 namespace {
@@ -325,6 +332,56 @@ TEST_F(PrinterProjectsFixture, AMeshIsParsedOnAWorkerThenSlicedUnderItsModelName
     for (int i = 0; i < 10; ++i)
         t.clock.advance(core::Jobs::kPollInterval);
     EXPECT_EQ(slicerCalls.size(), calls);
+}
+
+// The page lives in the workspace's right panel, a quarter of the window and
+// at least 260 px: its cards take the panel's width in every direction, even
+// for a name typed without a space.
+TEST_F(PrinterProjectsFixture, TheCardsFitTheRightPanelInEveryDirection)
+{
+    core::LocalizationProvider l10n{testing::sourceAssets()};
+    ASSERT_TRUE(l10n.waitUntilReady(10000));
+    t.services().translator = [](const QString& key, const core::TrArgs& a) { return core::tr(key, a); };
+    storage->save("Staffa_supporto_ventola_estrusore_sinistro_versione_finale",
+                  ";====================================================\nG28\n");
+    storage->save("Supporto ventola per la stampante grande del laboratorio", "G28\nG1 X10 Y10 F3000\n");
+    for (const char* language : {"it", "en", "ar"}) {
+        l10n.load(QString::fromLatin1(language), false);
+        ASSERT_TRUE(l10n.waitUntilSettled(10000));
+        QApplication::setLayoutDirection(QLatin1String(language) == QLatin1String("ar") ? Qt::RightToLeft
+                                                                                        : Qt::LeftToRight);
+        for (const int width : {260, 480}) {
+            QWidget panel;
+            auto* page = new PrinterProjectsScreen(t, args(), &panel);
+            t.clock.runDue();
+            page->setGeometry(0, 0, width, 640);
+            panel.resize(width, 640);
+            panel.show();
+            QApplication::processEvents();
+            ASSERT_EQ(page->programs()->size(), 4u);
+            EXPECT_EQ(testing::sidewaysOverflow(&panel).join('\n').toStdString(), "")
+                << language << " at " << width << " px";
+        }
+    }
+    QApplication::setLayoutDirection(Qt::LeftToRight);
+}
+
+// The list's scroll bar takes the dark theme's colours as the rest of the
+// application's scroll bars do, not the light system drawing.
+TEST_F(PrinterProjectsFixture, TheScrollBarFollowsTheDarkTheme)
+{
+    QWidget root;
+    ui::applyTheme(&root, true);
+    auto* page = new PrinterProjectsScreen(t, args(), &root);
+    t.clock.runDue();
+    root.resize(320, 400);
+    page->resize(320, 400);
+    root.show();
+    QApplication::processEvents();
+    QScrollBar* bar = page->findChild<QScrollArea*>()->verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    const QImage shot = root.grab(QRect(bar->mapTo(&root, QPoint(0, 0)), bar->size())).toImage();
+    EXPECT_LT(testing::meanLightness(shot), 0.5) << "a light scroll bar on the dark page";
 }
 
 }  // namespace

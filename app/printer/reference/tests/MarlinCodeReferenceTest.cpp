@@ -2,13 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <map>
 #include <set>
 
+#include "app/core/i18n/LocalizationProvider.h"
+#include "app/ui/widgets/AppTheme.h"
+#include "tests/support/InkContrast.h"
+#include "tests/support/SourcePaths.h"
 #include "tests/support/TestServices.h"
+#include "tests/support/TextFits.h"
 
 namespace dorvilex::printer {
 namespace {
@@ -137,6 +146,51 @@ TEST(MarlinCodeReferenceScreen, TypingFiltersGroupsAndClearingShowsAllAgain)
     s.searchField()->clear();
     EXPECT_EQ(s.query(), "");
     EXPECT_EQ(s.shownEntries().size(), 39u);
+}
+
+// The reference lives in the workspace's right panel, a quarter of the window
+// and at least 260 px: its tiles take the panel's width in every direction.
+TEST(MarlinCodeReferenceScreen, TheTilesFitTheRightPanelInEveryDirection)
+{
+    core::LocalizationProvider l10n{testing::sourceAssets()};
+    ASSERT_TRUE(l10n.waitUntilReady(10000));
+    testing::TestServices t;
+    t.services().translator = [](const QString& key, const core::TrArgs& a) { return core::tr(key, a); };
+    for (const char* language : {"it", "en", "ar"}) {
+        l10n.load(QString::fromLatin1(language), false);
+        ASSERT_TRUE(l10n.waitUntilSettled(10000));
+        QApplication::setLayoutDirection(QLatin1String(language) == QLatin1String("ar") ? Qt::RightToLeft
+                                                                                        : Qt::LeftToRight);
+        for (const int width : {260, 480}) {
+            QWidget panel;
+            auto* page = new MarlinCodeReferenceScreen(t, &panel);
+            page->setGeometry(0, 0, width, 640);
+            panel.resize(width, 640);
+            panel.show();
+            QApplication::processEvents();
+            EXPECT_EQ(testing::sidewaysOverflow(&panel).join('\n').toStdString(), "")
+                << language << " at " << width << " px";
+        }
+    }
+    QApplication::setLayoutDirection(Qt::LeftToRight);
+}
+
+// The list's scroll bar takes the dark theme's colours as the rest of the
+// application's scroll bars do, not the light system drawing.
+TEST(MarlinCodeReferenceScreen, TheScrollBarFollowsTheDarkTheme)
+{
+    testing::TestServices t;
+    QWidget root;
+    ui::applyTheme(&root, true);
+    auto* page = new MarlinCodeReferenceScreen(t, &root);
+    root.resize(320, 400);
+    page->resize(320, 400);
+    root.show();
+    QApplication::processEvents();
+    QScrollBar* bar = page->findChild<QScrollArea*>()->verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    const QImage shot = root.grab(QRect(bar->mapTo(&root, QPoint(0, 0)), bar->size())).toImage();
+    EXPECT_LT(testing::meanLightness(shot), 0.5) << "a light scroll bar on the dark page";
 }
 
 }  // namespace

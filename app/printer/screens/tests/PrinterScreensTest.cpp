@@ -29,6 +29,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
@@ -152,6 +153,36 @@ TEST_F(PrinterScreen, HooksFillTheirPagesAndEntries)
     EXPECT_EQ(ws->openPage(), std::nullopt);
     EXPECT_EQ(ws->programName(), QStringLiteral("P1"));
     EXPECT_EQ(ws->program().lineCount(), 1u);
+}
+
+// The slicer's "done" comes as the projects page closes on the loaded
+// program: the notice goes over the workspace, which the user still sees.
+TEST_F(PrinterScreen, APageNoticeOutlivesThePageThatAsked)
+{
+    PrinterWorkspaceHooks hooks;
+    hooks.openProjects = [](const PrinterWorkspaceAccess& a) {
+        auto* b = new QPushButton(QStringLiteral("slice"));
+        b->setObjectName(QStringLiteral("fakeProjects"));
+        QObject::connect(b, &QPushButton::clicked, [a] {
+            a.loadProgram(QStringLiteral("G1 X5"), QStringLiteral("vase"));
+            QTimer::singleShot(0, [a] { a.notify(QStringLiteral("stampante.slicer_done"), false); });
+        });
+        return b;
+    };
+    open(hooks);
+    new ui::RootOverlay(page.get(), clock);
+    tap("projects");
+    QPointer<QPushButton> projects = find<QPushButton>("fakeProjects");
+    ASSERT_NE(projects, nullptr);
+    projects->click();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTest::qWait(20);
+    EXPECT_TRUE(projects.isNull()) << "the page is gone before the notice";
+    EXPECT_EQ(ws->openPage(), std::nullopt);
+    QStringList shown;
+    for (auto* t : page->findChildren<ui::TopToastEntry*>())
+        shown << t->message();
+    EXPECT_EQ(shown, QStringList{QStringLiteral("stampante.slicer_done")});
 }
 
 TEST_F(PrinterScreen, PanelTabDragTableAndStoredState)
