@@ -177,7 +177,7 @@ std::vector<lathe_cam::ThreadFeature> threadsOf(const CamTrace& trace, const Jso
     return out;
 }
 
-std::optional<lathe_cam::FacingSpec> facingOf(const CamTrace& trace, const Json& facings)
+std::optional<lathe_cam::FacingPass> facingOf(const CamTrace& trace, const Json& facings)
 {
     for (const Json* f : objectsOf(facings)) {
         const Json& z = member(*f, "z");
@@ -187,14 +187,14 @@ std::optional<lathe_cam::FacingSpec> facingOf(const CamTrace& trace, const Json&
             throw BadExport("facing: \"z\" is not a number");
         if (std::abs(z.get<double>() - trace.origin) > 0.5)
             continue;
-        lathe_cam::FacingSpec spec;
-        spec.startDiameter = std::abs(entryNumber(*f, "startDiameter", 0.0, "facing"));
-        spec.stopDiameter = std::abs(entryNumber(*f, "stopDiameter", 0.0, "facing"));
-        if (!(spec.startDiameter > spec.stopDiameter))
+        lathe_cam::FacingPass pass;
+        pass.startDiameter = std::abs(entryNumber(*f, "startDiameter", 0.0, "facing"));
+        pass.stopDiameter = std::abs(entryNumber(*f, "stopDiameter", 0.0, "facing"));
+        if (!(pass.startDiameter > pass.stopDiameter))
             continue;
-        spec.stock = std::clamp(entryNumber(*f, "stock", 0.0, "facing"), 0.0, 1'000'000.0);
-        spec.passDepth = entryNumber(*f, "pass", 1.0, "facing");
-        return spec;
+        pass.stock = std::clamp(entryNumber(*f, "stock", 0.0, "facing"), 0.0, 1'000'000.0);
+        pass.passDepth = entryNumber(*f, "pass", 1.0, "facing");
+        return pass;
     }
     return std::nullopt;
 }
@@ -245,7 +245,7 @@ core::Result<std::vector<lathe_cam::ThreadFeature>> CamTrace::externalThreads(co
     return guarded([&] { return threadsOf(*this, threads); });
 }
 
-core::Result<std::optional<lathe_cam::FacingSpec>> pickFacing(const CamTrace& trace, const Json& facings)
+core::Result<std::optional<lathe_cam::FacingPass>> pickFacing(const CamTrace& trace, const Json& facings)
 {
     return guarded([&] { return facingOf(trace, facings); });
 }

@@ -38,7 +38,7 @@ struct CamTrace {
 };
 
 // The first facing that sits at the trace's start face and removes material.
-core::Result<std::optional<lathe_cam::FacingSpec>> pickFacing(const CamTrace& trace,
+core::Result<std::optional<lathe_cam::FacingPass>> pickFacing(const CamTrace& trace,
                                                               const nlohmann::ordered_json& facings);
 
 // The page's export as the post reads it: both channels' traces, the face
@@ -49,8 +49,8 @@ struct CamExportJob {
     std::optional<CamTrace> trace2;
     std::optional<CamTrace> internal1;
     std::optional<CamTrace> internal2;
-    std::optional<lathe_cam::FacingSpec> facing1;
-    std::optional<lathe_cam::FacingSpec> facing2;
+    std::optional<lathe_cam::FacingPass> facing1;
+    std::optional<lathe_cam::FacingPass> facing2;
 
     // None without a channel-1 trace (or for a value that is no object); an
     // error for entries of the wrong kind.

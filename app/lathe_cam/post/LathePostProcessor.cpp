@@ -212,7 +212,7 @@ Text LathePostProcessor::generate()
     }
     group(safePosition());
     if (m_input.facing && !m_input.slidingHeadstock) {
-        const FacingSpec& f = *m_input.facing;
+        const FacingPass& f = *m_input.facing;
         if (!std::isfinite(f.startDiameter) || !std::isfinite(f.stopDiameter) || !std::isfinite(f.stock)
             || !std::isfinite(f.passDepth) || f.stock < 0 || f.stock > 50)
             return Text::failure("facing: the stock is a number from 0 to 50 mm");
@@ -305,7 +305,7 @@ std::string LathePostProcessor::safePosition() const
 
 std::string LathePostProcessor::facing() const
 {
-    const FacingSpec& f = *m_input.facing;
+    const FacingPass& f = *m_input.facing;
     const LatheCamOptions& o = m_input.options;
     std::string out;
     line(out, m_writer.toolCall(o.roughTool, t("UTENSILE SGROSSATURA", "ROUGHING TOOL")));

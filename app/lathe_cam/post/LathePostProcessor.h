@@ -21,7 +21,7 @@ struct ThreadFeature {
     std::string designation;  // "M20x1.5"
 };
 
-struct FacingSpec {
+struct FacingPass {
     double startDiameter = 0;
     double stopDiameter = 0;
     double stock = 0;
@@ -57,7 +57,7 @@ struct LathePostInput {
     // The raw bar's own bore (a tube), 0 for a solid bar: no pilot drilling.
     double rawBore = 0;
     std::optional<double> pickupZ;
-    std::optional<FacingSpec> facing;
+    std::optional<FacingPass> facing;
     std::optional<double> zReference;
     bool slidingHeadstock = false;
     dialects::PostLanguage language = dialects::PostLanguage::english;

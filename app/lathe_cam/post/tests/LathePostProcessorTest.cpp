@@ -86,7 +86,7 @@ TEST(LathePostProcessor, HeidenhainBlankGoesBeforeTheMachiningLineNotTheTitle)
 TEST(LathePostProcessor, FacingRetractsOutsideTheBar)
 {
     LathePostInput in = shaft("fanuc");
-    in.facing = FacingSpec{30, 0, 2, 0.5};  // a start diameter inside the Ø50 bar
+    in.facing = FacingPass{30, 0, 2, 0.5};  // a start diameter inside the Ø50 bar
     const std::string text = post(in);
     EXPECT_TRUE(has(text, "G00 Z-0.500\nG01 X0.000 F0.250\nG00 Z0.500\nG00 X54.000\n"));
     EXPECT_TRUE(has(text, "G00 Z-2.000\nG01 X0.000 F0.250\nG00 Z-1.000\nG00 X54.000\n"));
@@ -203,7 +203,7 @@ TEST(LathePostProcessor, SlidingHeadstockSectionsFollowTheProfile)
     in.geometry.rawDiameter = 44;
     in.geometry.rawLength = 200;
     in.geometry.elements = {ln(30, 0, 30, -100), ln(30, -100, 40, -100), ln(40, -100, 40, -150)};
-    in.facing = FacingSpec{50, 0, 1, 0.5};
+    in.facing = FacingPass{50, 0, 1, 0.5};
     const std::string text = post(in);
     EXPECT_TRUE(has(text, "(=== SECTION 1/3 [Z-0.0 a Z-50.0] ===)\nG00 A50.000"));
     EXPECT_TRUE(has(text, "(=== SECTION 3/3 [Z-100.0 a Z-150.0] ===)\nG00 A150.000"));
