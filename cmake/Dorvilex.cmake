@@ -78,7 +78,8 @@ set(DORVILEX_TIERS core cnc domain ui features shell entry)
 # CAD/CAM may link the lathe; the code reference's screens open the controls
 # screens of the catalogue). The drawings area app/cad needs no entry: its
 # libraries stand in the domain and ui tiers, below every machine.
-set(DORVILEX_FEATURE_PEERS lathe_cad>lathe milling_cad>milling reference>controllers)
+set(DORVILEX_FEATURE_PEERS lathe_cad>lathe milling_cad>milling milling_cam>milling
+  milling_cam>milling_cad reference>controllers)
 # Edges that break the rules today, each written "from>to" (a library edge) or
 # "cycle:a,b,…" (an area cycle). The list only shrinks: an entry that no longer
 # occurs fails the configure step too, so that it is taken off.
