@@ -239,6 +239,19 @@ std::vector<ReadBackCase> readBackCases()
                            return std::nullopt;
                        };
                    }});
+    // An arc drawn with a negative sweep on the y-down canvas, from (70, 35)
+    // to (30, 35) about (50, 35): on the drawing it turns counter-clockwise,
+    // over the top through (50, 55), and the tool's centre follows it.
+    out.push_back({"open_arc", 100, 80, [](double margin) -> Expectation {
+                       return [=](PlanePoint p) -> std::optional<double> {
+                           const double fromArc = std::abs(std::hypot(p.u - 50, p.v - 35) - 20);
+                           if (p.v > 35 + kToolRadius && fromArc < kToolRadius - margin)
+                               return -2.0;
+                           if (p.v < 35 - kToolRadius - margin || fromArc > kToolRadius + margin)
+                               return 0.0;
+                           return std::nullopt;
+                       };
+                   }});
     // Six holes on a 25 mm circle about (50, 40), 8 deep, with the D10.
     out.push_back({"bolt_circle", 100, 80, [](double margin) -> Expectation {
                        return [=](PlanePoint p) -> std::optional<double> {

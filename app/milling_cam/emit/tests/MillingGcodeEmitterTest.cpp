@@ -275,6 +275,34 @@ TEST(MillingGcodeEmitter, ClosedShapesAreCutRoundTheirOutline)
                     "G00 Z10.000");
 }
 
+TEST(MillingGcodeEmitter, APointIsPlungedAndANearlyClosedPolygonNotClosedAgain)
+{
+    MillingCamProject p = plate();
+    p.layers.push_back(layerOf("P", LayerType::line, {{20, 30}}, MillingOperation::contour, -1, "G41"));
+    const auto point = MillingGcodeEmitter(p, settings(), kDate, true).contourBlock(p.layers[0]);
+    ASSERT_TRUE(point);
+    EXPECT_EQ(*point, "( LAYER: P - G41 )\n"
+                      "( PASSATA 1 - Z-1.000 )\n"
+                      "G00 X20.000 Y30.000\n"
+                      "G00 Z2.000\n"
+                      "G01 Z-1.000 F150\n"
+                      "G00 Z10.000");
+    // The last vertex 0.005 from the first: the outline is closed already.
+    p.layers[0] = layerOf("T", LayerType::polygon, {{0, 0}, {40, 0}, {0, 30}, {0.005, 0}},
+                          MillingOperation::contour, -1, "G40");
+    const auto triangle = MillingGcodeEmitter(p, settings(), kDate, true).contourBlock(p.layers[0]);
+    ASSERT_TRUE(triangle);
+    EXPECT_EQ(*triangle, "( LAYER: T - G40 )\n"
+                         "( PASSATA 1 - Z-1.000 )\n"
+                         "G00 X0.000 Y0.000\n"
+                         "G00 Z2.000\n"
+                         "G01 Z-1.000 F150\n"
+                         "G01 X40.000 Y0.000 F500\n"
+                         "G01 X0.000 Y30.000 F500\n"
+                         "G01 X0.005 Y0.000 F500\n"
+                         "G00 Z10.000");
+}
+
 TEST(MillingGcodeEmitter, DrillingStartsOnTheFirstHole)
 {
     MillingCamProject p = plate();
