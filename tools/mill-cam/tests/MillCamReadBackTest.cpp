@@ -252,6 +252,18 @@ std::vector<ReadBackCase> readBackCases()
                            return std::nullopt;
                        };
                    }});
+    // A circle of radius 15 cut with G42, the tool inside: a ring from 5 to
+    // 15 mm about its centre, nothing beyond the rim.
+    out.push_back({"hole_contour", 100, 80, [](double margin) -> Expectation {
+                       return [=](PlanePoint p) -> std::optional<double> {
+                           const double r = std::hypot(p.u - 50, p.v - 40);
+                           if (r > 5 + margin && r < 15 - margin)
+                               return -3.0;
+                           if (r > 15 + margin || r < 5 - margin)
+                               return 0.0;
+                           return std::nullopt;
+                       };
+                   }});
     // Six holes on a 25 mm circle about (50, 40), 8 deep, with the D10.
     out.push_back({"bolt_circle", 100, 80, [](double margin) -> Expectation {
                        return [=](PlanePoint p) -> std::optional<double> {
