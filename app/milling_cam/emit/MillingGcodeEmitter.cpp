@@ -366,8 +366,8 @@ EmitResult<std::string> MillingGcodeEmitter::pocketBlock(const MillingCamLayer& 
     // those inside this one and inside as many others as this one is.
     std::vector<cnc::Polyline> others;
     for (const MillingCamLayer& other : m_project.layers) {
-        if (&other == &layer || other.operation != MillingOperation::pocket || !other.isVisible
-            || other.isLocked)
+        const bool same = &other == &layer || (!layer.id.empty() && other.id == layer.id);
+        if (same || other.operation != MillingOperation::pocket || !other.isVisible || other.isLocked)
             continue;
         if (auto ring = closedOutline(layerShape(other).path, kPocketChordTolerance))
             others.push_back(std::move(*ring));
