@@ -275,6 +275,33 @@ TEST(MillingGcodeEmitter, ClosedShapesAreCutRoundTheirOutline)
                     "G00 Z10.000");
 }
 
+// A slot's outline clockwise from the middle of its upper side, G41 keeping
+// the tool outside: arcs about the end centres, I and J from each arc's start.
+TEST(MillingGcodeEmitter, ASlotContourRunsRoundItsStadium)
+{
+    MillingCamProject p = plate();
+    MillingCamLayer slot
+        = layerOf("S", LayerType::slot, {{30, 40}, {70, 40}}, MillingOperation::contour, -2, "G41");
+    slot.arcRadius = 15;
+    p.layers.push_back(slot);
+    const auto block = MillingGcodeEmitter(p, settings(), kDate, true).contourBlock(p.layers[0]);
+    ASSERT_TRUE(block);
+    EXPECT_EQ(*block, "( LAYER: S - G41 )\n"
+                      "( PASSATA 1 - Z-2.000 )\n"
+                      "G00 X45.000 Y60.000\n"
+                      "G00 Z2.000\n"
+                      "G01 Z-2.000 F150\n"
+                      "G41 D01\n"
+                      "G01 X50.000 Y55.000 F500\n"
+                      "G01 X70.000 Y55.000 F500\n"
+                      "G02 X70.000 Y25.000 I0.000 J-15.000 F500\n"
+                      "G01 X30.000 Y25.000 F500\n"
+                      "G02 X30.000 Y55.000 I0.000 J15.000 F500\n"
+                      "G01 X50.000 Y55.000 F500\n"
+                      "G40 G01 X55.000 Y60.000 F500\n"
+                      "G00 Z10.000");
+}
+
 TEST(MillingGcodeEmitter, APointIsPlungedAndANearlyClosedPolygonNotClosedAgain)
 {
     MillingCamProject p = plate();
