@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -68,8 +69,9 @@ void editTitleBlock(QWidget* parent, const core::Services& s, const Cartiglio& c
 // The generate form; `done` with the filled request.
 void askGenerate(QWidget* parent, const core::Services& s, LatheCamRequest request, bool hasBore,
                  bool generatorAvailable, std::function<void(LatheCamRequest)> done);
+// The program with what the post warned of above it, when it did.
 void showProgramSheet(QWidget* parent, const core::Services& s, const QString& program,
-                      std::function<void()> loadIntoActive);
+                      const QStringList& warnings, std::function<void()> loadIntoActive);
 
 // A picked image as the title block's logo: PNG, at most 1200 px wide; none
 // when it does not decode.
