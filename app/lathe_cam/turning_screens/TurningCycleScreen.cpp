@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -81,9 +82,10 @@ TurningCycleScreen::TurningCycleScreen(Load onLoad, QWidget* parent)
     setObjectName(QStringLiteral("turningCycleScreen"));
     auto* outer = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
-    auto* back = new QToolButton;
+    auto* back = m_back = new QToolButton;
     back->setObjectName(QStringLiteral("backButton"));
     back->setAutoRaise(true);
+    back->setToolTip(k("common.back"));
     // The arrow points the way back in either reading direction.
     back->setText(layoutDirection() == Qt::RightToLeft ? QStringLiteral("→") : QStringLiteral("←"));
     connect(back, &QToolButton::clicked, this, [this] {
@@ -187,6 +189,13 @@ TurningCycleScreen::TurningCycleScreen(Load onLoad, QWidget* parent)
     m_right->addWidget(resultScroll);
     halves->addWidget(m_right, 1);
     refresh();
+}
+
+void TurningCycleScreen::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LayoutDirectionChange)
+        m_back->setText(layoutDirection() == Qt::RightToLeft ? QStringLiteral("→") : QStringLiteral("←"));
+    QWidget::changeEvent(event);
 }
 
 QLineEdit* TurningCycleScreen::numberField(const char* key, const char* text, QVBoxLayout* form)

@@ -17,6 +17,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QStackedWidget;
+class QToolButton;
 class QVBoxLayout;
 
 namespace dorvilex::lathe_cam {
@@ -52,12 +53,16 @@ public:
     void copyProgram();
     void load();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     QLineEdit* numberField(const char* key, const char* text, QVBoxLayout* form);
     void showMessage(const QString& text);
     void refresh();
 
     Load m_onLoad;
+    QToolButton* m_back = nullptr;
     std::map<QString, QLineEdit*> m_fields;
     std::map<QString, QLabel*> m_values;
     QComboBox* m_type = nullptr;

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -149,6 +150,24 @@ TEST_F(TurningCycleOnTheLatheTest, ThreePassesFromTheWorkCyclesAreLoadedRunAndCu
     for (double z = 1.0; z <= 39.0; z += 0.5)
         EXPECT_NEAR(bar.outerRadiusAt(bar.length - z), 7.5, 0.05) << z;
     EXPECT_NEAR(bar.outerRadiusAt(bar.length - 45.0), 10.0, 1e-6);
+}
+
+TEST_F(TurningCycleOnTheLatheTest, TheBackArrowLeavesTheGeneratorAndLoadsNothing)
+{
+    ASSERT_TRUE(start());
+    auto* editor1 = screen->findChild<QPlainTextEdit*>(QStringLiteral("programEditor1"));
+    ASSERT_TRUE(editor1);
+    const QString before = editor1->toPlainText();
+    importKey();
+    ASSERT_TRUE(clickTile("lathe.mc_cycles"));
+    ASSERT_TRUE(clickTile("lathe.mc_cycOuterTurning"));
+    auto* generator = top<lathe_cam::TurningCycleScreen>();
+    ASSERT_TRUE(generator);
+    generator->generateButton()->click();
+    generator->findChild<QToolButton*>(QStringLiteral("backButton"))->click();
+    pump();
+    EXPECT_FALSE(top<lathe_cam::TurningCycleScreen>());
+    EXPECT_EQ(editor1->toPlainText(), before);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -152,6 +153,17 @@ TEST_F(TurningCycleScreenTest, LoadAndCopyHandOverTheProgram)
     EXPECT_EQ(loaded, screen.programText()->split('\n'));
     EXPECT_EQ(loaded.first(), QStringLiteral("%"));
     EXPECT_EQ(description, QStringLiteral("ui.cl_turnExternal Ø25→14.0mm × 125.0mm"));
+}
+
+TEST_F(TurningCycleScreenTest, TheBackArrowPointsBackInArabicToo)
+{
+    auto* back = screen.findChild<QToolButton*>(QStringLiteral("backButton"));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->text(), QStringLiteral("←"));
+    screen.setLayoutDirection(Qt::RightToLeft);
+    EXPECT_EQ(back->text(), QStringLiteral("→"));
+    screen.setLayoutDirection(Qt::LeftToRight);
+    EXPECT_EQ(back->text(), QStringLiteral("←"));
 }
 
 }  // namespace
