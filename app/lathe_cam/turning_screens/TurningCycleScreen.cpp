@@ -4,6 +4,7 @@
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/TopToast.h"
+#include "app/ui/widgets/AppTheme.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -67,6 +68,25 @@ QComboBox* dropdown(std::initializer_list<const char*> keys, const char* name)
     return box;
 }
 
+// The page's own colours over the theme's: fields, lists and buttons read
+// on the dark ground as on the light one.
+QString pageStyle(const ui::ThemeColors& c)
+{
+    return QStringLiteral(
+               "QWidget#turningBody, QWidget#turningBody QScrollArea,"
+               " QWidget#turningBody QScrollArea > QWidget > QWidget { background: %1; }"
+               " QLabel { color: %2; } QLabel#turningHint { color: %3; }"
+               " QLineEdit, QComboBox { background: %4; color: %2; border: 1px solid %5; border-radius: 4px;"
+               " padding: 3px 6px; }"
+               " QComboBox QAbstractItemView { background: %4; color: %2; selection-background-color: %6; }"
+               " QPushButton, QToolButton { background: %4; color: %2; border: 1px solid %5; border-radius: "
+               "4px;"
+               " padding: 6px 12px; } QPushButton:hover, QToolButton:hover { border-color: %6; }"
+               " QToolButton#backButton { border: none; background: transparent; }")
+        .arg(c.pageBackground.name(), c.onSurface.name(), c.secondary.name(), c.surface.name(),
+             c.cardBorder.name(), c.primary.name());
+}
+
 QFont monospace()
 {
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -80,7 +100,12 @@ TurningCycleScreen::TurningCycleScreen(Load onLoad, QWidget* parent)
     : QWidget(parent), m_onLoad(std::move(onLoad))
 {
     setObjectName(QStringLiteral("turningCycleScreen"));
-    auto* outer = new QVBoxLayout(this);
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    auto* body = new QWidget;
+    body->setObjectName(QStringLiteral("turningBody"));
+    page->addWidget(body);
+    auto* outer = new QVBoxLayout(body);
     auto* bar = new QHBoxLayout;
     auto* back = m_back = new QToolButton;
     back->setObjectName(QStringLiteral("backButton"));
@@ -188,6 +213,14 @@ TurningCycleScreen::TurningCycleScreen(Load onLoad, QWidget* parent)
     resultScroll->setWidget(resultHost);
     m_right->addWidget(resultScroll);
     halves->addWidget(m_right, 1);
+    // The page carries the theme's colours itself, light or dark, and follows its changes.
+    const auto restyle = [this, body] {
+        const bool dark = ui::isDarkView(this);
+        ui::applyTheme(this, dark);
+        body->setStyleSheet(pageStyle(ui::themeColors(dark)));
+    };
+    new ui::ThemeFollower(this, restyle);
+    restyle();
     refresh();
 }
 
