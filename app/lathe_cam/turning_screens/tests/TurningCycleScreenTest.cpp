@@ -3,9 +3,13 @@
 // values, and what the load and copy buttons hand over.
 #include "app/lathe_cam/turning_screens/TurningCycleScreen.h"
 
+#include "app/core/base/Scheduler.h"
 #include "app/core/i18n/LocalizationProvider.h"
+#include "app/ui/framework/Providers.h"
+#include "app/ui/theme/ThemeProvider.h"
 #include "tests/support/SourcePaths.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/TempPreferences.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -13,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -164,6 +169,34 @@ TEST_F(TurningCycleScreenTest, TheBackArrowPointsBackInArabicToo)
     EXPECT_EQ(back->text(), QStringLiteral("→"));
     screen.setLayoutDirection(Qt::LeftToRight);
     EXPECT_EQ(back->text(), QStringLiteral("←"));
+}
+
+TEST(TurningCycleScreenTheme, TheGroundFollowsTheThemeAboveThePage)
+{
+    core::ManualScheduler clock;
+    dorvilex::testing::TempPreferences prefs(clock);
+    ui::ThemeProvider theme(prefs.store());
+    theme.setThemeMode(ui::ThemeMode::light);
+    QWidget root;
+    ui::ProviderScope::provide(&root, &theme);
+    auto* layout = new QVBoxLayout(&root);
+    auto* screen = new TurningCycleScreen({});
+    layout->addWidget(screen);
+    root.resize(900, 600);
+    root.show();
+    QApplication::processEvents();
+    // A point of the form's ground below its last field.
+    const auto ground = [&] {
+        const QImage image = screen->grab().toImage();
+        return image.pixelColor(image.width() / 4, image.height() - 20).lightness();
+    };
+    EXPECT_GT(ground(), 200);
+    theme.setThemeMode(ui::ThemeMode::dark);
+    QApplication::processEvents();
+    EXPECT_LT(ground(), 60);
+    theme.setThemeMode(ui::ThemeMode::light);
+    QApplication::processEvents();
+    EXPECT_GT(ground(), 200);
 }
 
 }  // namespace
