@@ -43,6 +43,7 @@
 #include "app/lathe_cad/screens/SketchSheetPdf.h"
 #include "app/lathe_cam/drilling_screens/DrillCycleScreen.h"
 #include "app/lathe_cam/threading_screens/ThreadCycleScreen.h"
+#include "app/lathe_cam/turning_screens/TurningCycleScreen.h"
 #include "app/manuals/examples_screens/ExamplesGalleryDialog.h"
 #include "app/manuals/gdt_screens/GdtScreens.h"
 #include "app/manuals/install/ManualsInstall.h"
@@ -242,6 +243,7 @@ lathe::screens::LatheSimulatorEnv latheSimulatorEnv(core::Services& services, Ap
         panel.exampleParts = [](QWidget* over) { manualPages().latheExampleParts(over); };
         panel.threadGenerator = lathe_cam::openThreadCycleGenerator;
         panel.drillGenerator = lathe_cam::openDrillCycleGenerator;
+        panel.turnGenerator = lathe_cam::openTurningCycleGenerator;
         return panel;
     };
     env.codeList = [](std::function<lathe::screens::LatheCodeListInput()> facts) -> QWidget* {

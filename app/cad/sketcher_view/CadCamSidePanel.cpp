@@ -1,5 +1,7 @@
 #include "app/cad/sketcher_view/CadCamSidePanel.h"
 
+#include "app/cad/sketcher_view/OperationDepthField.h"
+
 #include "app/cad/sketcher_view/CadSketchToolbar.h"
 
 #include <QCheckBox>
@@ -138,6 +140,7 @@ std::vector<PanelRow> panelRows(const CadCamReport& report, const std::function<
         row.text = operationDisplayName(o.label) + QStringLiteral(" \u00b7 ") + depthText(o.depth)
                    + QStringLiteral(" mm");
         row.icon = o.type;
+        row.depth = o.depth;
         row.colour = o.suppressed ? 0x40FFFFFF : 0xFFF5A623;
         row.dim = o.suppressed;
         out.push_back(std::move(row));
@@ -317,6 +320,31 @@ void CadCamSidePanel::setReport(const CadCamReport& report)
                                    + depthText(*report.plateThickness) + QStringLiteral(" mm")
                              : m_tr(QStringLiteral("lathe.cadt_plate")));
     m_model->setRows(panelRows(report, m_tr));
+    placeDepthFields();
+}
+
+void CadCamSidePanel::placeDepthFields()
+{
+    if (!m_actions.onSetOperationDepth)
+        return;
+    const std::vector<PanelRow>& rows = m_model->rows();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const PanelRow& row = rows[i];
+        const QModelIndex index = m_model->index(int(i));
+        auto* field = qobject_cast<OperationDepthField*>(m_list->indexWidget(index));
+        if (row.kind != PanelRow::Kind::operation) {
+            if (field)
+                m_list->setIndexWidget(index, nullptr);
+            continue;
+        }
+        if (field && field->operationId() == row.name) {
+            field->setOperationDepth(row.depth);
+            continue;
+        }
+        m_list->setIndexWidget(index, new OperationDepthField(row.name, row.depth,
+                                                              m_tr(QStringLiteral("lathe.cadt_opDepth")),
+                                                              m_actions.onSetOperationDepth));
+    }
 }
 
 void CadCamSidePanel::setShowToolpath(bool on)

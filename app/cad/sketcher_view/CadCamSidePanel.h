@@ -33,6 +33,7 @@ struct PanelRow {
     bool strong = false;  // active layer, selected entity
     int id = -1;  // entity id; -1 when the entity has none
     QString name;  // layer name or operation id
+    double depth = 0.0;  // an operation's depth, mm
     bool operator==(const PanelRow&) const = default;
 };
 
@@ -113,6 +114,8 @@ protected:
 
 private:
     void activate(const PanelRow& row);
+    // The depth field on each operation row, kept while its row keeps its operation.
+    void placeDepthFields();
     void menuFor(const PanelRow& row, const QPoint& at);
 
     std::function<QString(const QString&)> m_tr;

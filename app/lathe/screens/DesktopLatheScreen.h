@@ -101,6 +101,9 @@ struct LathePanelServices {
     // The work cycles' drilling generator; unset: the panel's own page.
     std::function<void(QWidget* over, std::function<void(const QStringList&, const QString&)> done)>
         drillGenerator;
+    // The work cycles' turning generator; unset: the panel's own page.
+    std::function<void(QWidget* over, std::function<void(const QStringList&, const QString&)> done)>
+        turnGenerator;
 };
 
 class ChannelReadoutPanel;

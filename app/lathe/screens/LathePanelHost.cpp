@@ -28,7 +28,8 @@ void DesktopLatheScreen::buildControlPanel()
     m_panel->setSlotWidget(panel_screens::PanelSlot::monitor, m_editorsMonitor);
     panel::installPanelFileKeys(*m_panel, m_session->state(), m_services, m_session->keeper()->projects(),
                                 m_panelServices.cloud, m_panelServices.exampleParts,
-                                m_panelServices.threadGenerator, m_panelServices.drillGenerator);
+                                m_panelServices.threadGenerator, m_panelServices.drillGenerator,
+                                m_panelServices.turnGenerator);
     box->addWidget(m_panel);
     static_cast<QBoxLayout*>(box)->setStretchFactor(m_panel, 1);
     installPanelPages();

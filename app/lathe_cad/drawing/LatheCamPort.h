@@ -51,6 +51,8 @@ public:
     struct Outcome {
         std::optional<std::string> program;
         std::string error;
+        // What the user should know about a program that was still written.
+        std::vector<std::string> warnings;
     };
     virtual Outcome generate(const LatheCamRequest& request) = 0;
 };

@@ -72,7 +72,8 @@ bool isThreadElement(const CadElement& element)
 ThreadFeature threadFeatureFromElement(const CadElement& element)
 {
     static const QRegularExpression diameterRe(QStringLiteral("M(\\d+(?:\\.\\d+)?)"));
-    static const QRegularExpression pitchRe(QStringLiteral("x(\\d+(?:\\.\\d+)?)"));
+    // "M16X2" and "M16×2" are written as often as "M16x2".
+    static const QRegularExpression pitchRe(QStringLiteral("[xX\u00D7](\\d+(?:\\.\\d+)?)"));
     static const QRegularExpression lengthRe(QStringLiteral("L[=]?(\\d+(?:\\.\\d+)?)"));
     const QString text = QString::fromStdString(element.threadInfo.value_or(""));
     const auto number = [&](const QRegularExpression& re) -> std::optional<double> {

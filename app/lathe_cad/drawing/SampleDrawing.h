@@ -33,7 +33,8 @@ struct ThreadFeature {
 };
 
 bool isThreadElement(const CadElement& element);
-// From "M<d>x<p> L=<l>" (case-sensitive; 20 and 1.5 where missing). The
+// From "M<d>x<p> L=<l>" (an upper-case M; x, X or × before the pitch; 20
+// and 1.5 where missing). The
 // thread lies on the element's own crest line: it starts at the element's
 // lower Z and runs its "L" length, never past the element's other end.
 ThreadFeature threadFeatureFromElement(const CadElement& element);

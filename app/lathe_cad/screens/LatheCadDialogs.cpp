@@ -21,6 +21,7 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QImage>
 #include <QImageReader>
 #include <QLabel>
@@ -32,6 +33,10 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <climits>
+#include <memory>
 
 namespace dorvilex::lathe_cad {
 
@@ -615,6 +620,86 @@ void editTitleBlock(QWidget* parent, const core::Services& s, const Cartiglio& c
     dialog->open();
 }
 
+namespace {
+
+// A whole number as typed ("2,5" or "2.5" is not one).
+std::optional<int> readWhole(const QString& text)
+{
+    const auto v = core::parseInt(text.trimmed().toStdString());
+    if (!v || *v < INT_MIN || *v > INT_MAX)
+        return std::nullopt;
+    return static_cast<int>(*v);
+}
+
+// The generate form's fields, two to a row where they pair up.
+class GenerateForm {
+public:
+    GenerateForm(const core::Services& s, QGridLayout* grid) : m_s(s), m_grid(grid) {}
+
+    QLineEdit* field(const char* key, const QString& start, const char* name, const char* hint = nullptr,
+                     QWidget* section = nullptr)
+    {
+        QLineEdit* f = numberField(start, name);
+        if (hint)
+            f->setPlaceholderText(tx(m_s, hint));
+        // A key, or a fixed label with blanks in it.
+        const QString text = QString::fromUtf8(key);
+        auto* label = new QLabel(text.contains(' ') ? text : tx(m_s, key));
+        label->setWordWrap(true);
+        label->setBuddy(f);
+        m_labels[f] = label->text();
+        const int column = m_pairing && m_column == 2 ? 2 : 0;
+        if (column == 0)
+            ++m_row;
+        m_grid->addWidget(label, m_row, column);
+        m_grid->addWidget(f, m_row, column + 1);
+        m_column = m_pairing && column == 0 ? 2 : 0;
+        if (section)
+            m_sections[section] << label << f;
+        return f;
+    }
+    // The next two fields side by side.
+    void pair() { m_pairing = true, m_column = 0; }
+    void single() { m_pairing = false, m_column = 0; }
+    QLabel* line(QLabel* label, QWidget* section = nullptr)
+    {
+        single();
+        label->setWordWrap(true);
+        m_grid->addWidget(label, ++m_row, 0, 1, 4);
+        if (section)
+            m_sections[section] << label;
+        return label;
+    }
+    // A labelled row of its own: the label, then `w` across the rest.
+    void row(const QString& label, QWidget* w)
+    {
+        single();
+        m_grid->addWidget(new QLabel(label), ++m_row, 0);
+        m_grid->addWidget(w, m_row, 1, 1, 3);
+    }
+    QLabel* heading(const QString& text, QWidget* section = nullptr)
+    {
+        return line(new QLabel(QStringLiteral("<b>%1</b>").arg(text.toHtmlEscaped())), section);
+    }
+    void show(QWidget* section, bool on)
+    {
+        for (QWidget* w : m_sections[section])
+            w->setVisible(on);
+    }
+    QString labelOf(QLineEdit* f) const { return m_labels.value(f); }
+
+private:
+    const core::Services& m_s;
+    QGridLayout* m_grid;
+    int m_row = -1;
+    int m_column = 0;
+    bool m_pairing = false;
+    QHash<QLineEdit*, QString> m_labels;
+    QHash<QWidget*, QList<QWidget*>> m_sections;
+};
+
+}  // namespace
+
 void askGenerate(QWidget* parent, const core::Services& s, LatheCamRequest request, bool hasBore,
                  bool generatorAvailable, std::function<void(LatheCamRequest)> done)
 {
@@ -628,86 +713,200 @@ void askGenerate(QWidget* parent, const core::Services& s, LatheCamRequest reque
         missing->setStyleSheet(QStringLiteral("color: #E65100; font-weight: bold;"));
         layout->addWidget(missing);
     }
-    auto* form = new QFormLayout;
-    layout->addLayout(form);
-    const auto field = [&](const char* key, const QString& start, const char* name) {
-        QLineEdit* f = numberField(start, name);
-        form->addRow(tx(s, key), f);
-        return f;
-    };
-    QLineEdit* number = field("lathe.cad_programNumber", QStringLiteral("0001"), "programNumber");
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* host = new QWidget;
+    auto* grid = new QGridLayout(host);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    scroll->setWidget(host);
+    layout->addWidget(scroll, 1);
+    auto form = std::make_shared<GenerateForm>(s, grid);
+    // Marks of the sections that come and go with the channel and the switch.
+    auto* ch2Part = new QWidget(dialog);
+    auto* internalPart = new QWidget(dialog);
+
+    QLineEdit* number = form->field("lathe.cad_programNumber", QStringLiteral("0001"), "programNumber");
     number->setPlaceholderText(QStringLiteral("O____"));
     auto* ch1 = new QRadioButton(QStringLiteral("CH 1"));
     auto* ch2 = new QRadioButton(QStringLiteral("CH 2"));
     ch1->setChecked(true);
-    auto* channels = new QHBoxLayout;
-    channels->addWidget(ch1);
-    channels->addWidget(ch2);
-    form->addRow(tx(s, "lathe.cad_channel"), channels);
-    auto* g55 = new QLabel(tx(s, "lathe.cad_ch2UsesG55"));
+    auto* channels = new QWidget;
+    auto* channelRow = new QHBoxLayout(channels);
+    channelRow->setContentsMargins(0, 0, 0, 0);
+    channelRow->addWidget(ch1);
+    channelRow->addWidget(ch2);
+    channelRow->addStretch(1);
+    form->row(tx(s, "lathe.cad_channel"), channels);
+    QLabel* g55 = form->line(new QLabel(QStringLiteral("ⓘ ") + tx(s, "lathe.cad_ch2UsesG55")), ch2Part);
     g55->setObjectName(QStringLiteral("ch2Note"));
-    g55->setVisible(false);
-    form->addRow(g55);
-    QLineEdit* pickup = field("lathe.cad_subPickupZ", QStringLiteral("5.0"), "subPickupZ");
-    form->labelForField(pickup)->setVisible(false);
-    pickup->setVisible(false);
-    QObject::connect(ch2, &QRadioButton::toggled, dialog, [g55, pickup, form](bool on) {
-        g55->setVisible(on);
-        pickup->setVisible(on);
-        form->labelForField(pickup)->setVisible(on);
-    });
-    form->addRow(
-        new QLabel(QStringLiteral("<b>%1</b>").arg(tx(s, "lathe.cad_externalMachining").toHtmlEscaped())));
-    QLineEdit* tRough = field("lathe.cad_tRough", QStringLiteral("1"), "tRough");
-    QLineEdit* tFinish = field("lathe.cad_tFinish", QStringLiteral("2"), "tFinish");
-    QLineEdit* fRough = field("lathe.cad_fRough", QStringLiteral("0.25"), "fRough");
-    QLineEdit* fFinish = field("lathe.cad_fFinish", QStringLiteral("0.10"), "fFinish");
-    QLineEdit* sRough = field("lathe.cad_sRough", QStringLiteral("200"), "sRough");
-    QLineEdit* sFinish = field("lathe.cad_sFinish", QStringLiteral("250"), "sFinish");
-    QLineEdit* depth = field("lathe.cad_passDepth", QStringLiteral("2.0"), "passDepth");
-    if (hasBore && request.boreDiameter)
-        form->addRow(new QLabel(
-            tx(s, "lathe.cad_internalMachining", {{QStringLiteral("v1"), fixed(*request.boreDiameter, 1)}})));
+    // The second channel's program picks the part up from the first.
+    QLineEdit* pickup
+        = form->field("lathe.cad_subPickupZ", QStringLiteral("5.0"), "subPickupZ", "lathe.cad_eg5", ch2Part);
+
+    form->heading(tx(s, "lathe.cad_externalMachining"));
+    form->pair();
+    QLineEdit* tRough = form->field("lathe.cad_tRough", QStringLiteral("1"), "tRough");
+    QLineEdit* tFinish = form->field("lathe.cad_tFinish", QStringLiteral("2"), "tFinish");
+    QLineEdit* fRough = form->field("lathe.cad_fRough", QStringLiteral("0.25"), "fRough");
+    QLineEdit* fFinish = form->field("lathe.cad_fFinish", QStringLiteral("0.10"), "fFinish");
+    QLineEdit* sRough = form->field("lathe.cad_sRough", QStringLiteral("200"), "sRough");
+    QLineEdit* sFinish = form->field("lathe.cad_sFinish", QStringLiteral("250"), "sFinish");
+    form->single();
+    QLineEdit* depth
+        = form->field("lathe.cad_passDepth", QStringLiteral("2.0"), "passDepth", "lathe.cad_eg2");
+
+    const bool bore = hasBore && request.boreDiameter && *request.boreDiameter > 0;
+    QLineEdit *tDrill = nullptr, *tBoring = nullptr, *fDrill = nullptr, *fBoring = nullptr,
+              *sBoring = nullptr;
+    QCheckBox* internal = nullptr;
+    QLineEdit *tBoreRough = nullptr, *tBoreFinish = nullptr, *fBoreRough = nullptr, *fBoreFinish = nullptr;
+    QLineEdit *sBoreRough = nullptr, *sBoreFinish = nullptr, *internalDepth = nullptr;
+    if (bore) {
+        form->heading(
+            tx(s, "lathe.cad_internalMachining", {{QStringLiteral("v1"), fixed(*request.boreDiameter, 1)}}));
+        form->pair();
+        tDrill = form->field("lathe.cad_tDrill", QStringLiteral("10"), "tDrill");
+        tBoring = form->field("lathe.cad_tBoring", QStringLiteral("11"), "tBoring");
+        fDrill = form->field("lathe.cad_fDrill", QStringLiteral("0.05"), "fDrill");
+        fBoring = form->field("lathe.cad_fBoring", QStringLiteral("0.08"), "fBoring");
+        form->single();
+        sBoring = form->field("lathe.cad_sBoring", QStringLiteral("150"), "sBoring", "lathe.cad_eg150");
+        internal = new QCheckBox(tx(s, "lathe.cad_internalProfileTurning"));
+        internal->setObjectName(QStringLiteral("internalSwitch"));
+        QFont bold = internal->font();
+        bold.setBold(true);
+        internal->setFont(bold);
+        form->row(QString(), internal);
+        form->pair();
+        tBoreRough
+            = form->field("lathe.cad_tBoreRough", QStringLiteral("11"), "tBoreRough", nullptr, internalPart);
+        tBoreFinish = form->field("lathe.cad_tBoreFinish", QStringLiteral("12"), "tBoreFinish", nullptr,
+                                  internalPart);
+        fBoreRough
+            = form->field("lathe.cad_fRough", QStringLiteral("0.15"), "fBoreRough", nullptr, internalPart);
+        fBoreFinish
+            = form->field("lathe.cad_fFinish", QStringLiteral("0.08"), "fBoreFinish", nullptr, internalPart);
+        sBoreRough
+            = form->field("lathe.cad_sRough", QStringLiteral("150"), "sBoreRough", nullptr, internalPart);
+        sBoreFinish
+            = form->field("lathe.cad_sFinish", QStringLiteral("200"), "sBoreFinish", nullptr, internalPart);
+        form->single();
+        internalDepth = form->field("lathe.cad_internalPassDepth", QStringLiteral("1.5"), "internalPassDepth",
+                                    "lathe.cad_eg15", internalPart);
+        form->line(new QLabel(QStringLiteral("ⓘ ") + tx(s, "lathe.cad_mergedGcode")), internalPart);
+    }
+    QLineEdit *tThread = nullptr, *sThread = nullptr;
     if (!request.threads.empty()) {
         const int n = static_cast<int>(request.threads.size());
         QString lines = n == 1 ? tx(s, "lathe.cad_threadsOne", {{QStringLiteral("n"), n}})
                                : tx(s, "lathe.cad_threadsMany", {{QStringLiteral("n"), n}});
+        form->heading(lines);
+        QStringList rows;
         for (const ThreadFeature& t : request.threads)
-            lines += QStringLiteral("\n• %1  Z%2→%3 mm")
-                         .arg(QString::fromStdString(t.designation), fixed(t.zStart, 1), fixed(t.zEnd, 1));
-        auto* threads = new QLabel(lines);
+            rows << QStringLiteral("• %1  Z%2→%3 mm")
+                        .arg(QString::fromStdString(t.designation), fixed(t.zStart, 1), fixed(t.zEnd, 1));
+        QLabel* threads = form->line(new QLabel(rows.join('\n')));
         threads->setObjectName(QStringLiteral("threadList"));
-        form->addRow(threads);
+        threads->setTextFormat(Qt::PlainText);
+        form->pair();
+        tThread = form->field("lathe.cad_tThreading", QStringLiteral("3"), "tThreading");
+        // The control's own words, the same in every language.
+        sThread = form->field("S (RPM, G97)", QStringLiteral("600"), "sThreading");
+        form->single();
     }
+    grid->setRowStretch(grid->rowCount(), 1);
+
+    auto* problem = new QLabel;
+    problem->setObjectName(QStringLiteral("generateError"));
+    problem->setWordWrap(true);
+    problem->setTextFormat(Qt::PlainText);
+    problem->setStyleSheet(QStringLiteral("color: #D32F2F; font-weight: bold;"));
+    problem->hide();
+    layout->addWidget(problem);
+
+    const auto redraw = [form, ch2Part, internalPart, ch2, internal] {
+        form->show(ch2Part, ch2->isChecked());
+        form->show(internalPart, internal && internal->isChecked());
+    };
+    redraw();
+    QObject::connect(ch2, &QRadioButton::toggled, dialog, redraw);
+    if (internal)
+        QObject::connect(internal, &QCheckBox::toggled, dialog, redraw);
+
     auto* box = new QDialogButtonBox;
     addButton(box, tx(s, "account.annulla"), QDialogButtonBox::RejectRole, "cancel");
     QPushButton* go = addButton(box, tx(s, "lathe.cad_generate"), QDialogButtonBox::AcceptRole, "generate");
     go->setEnabled(generatorAvailable);
     layout->addWidget(box);
     QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    QObject::connect(go, &QPushButton::clicked, dialog, [=]() mutable {
-        const auto num
-            = [](QLineEdit* f, double fallback) { return readDecimal(f->text()).value_or(fallback); };
+    QObject::connect(go, &QPushButton::clicked, dialog, [=, &s]() mutable {
+        // A text that does not read keeps the default; a depth, feed or
+        // speed of zero or less is no cut and is refused here.
+        std::optional<QLineEdit*> refused;
+        const auto real = [&](QLineEdit* f, double fallback, bool positive) {
+            const auto v = readDecimal(f->text());
+            if (positive && v && *v <= 0 && !refused)
+                refused = f;
+            return v.value_or(fallback);
+        };
+        const auto whole = [&](QLineEdit* f, int fallback, bool positive) {
+            const auto v = readWhole(f->text());
+            if (positive && v && *v <= 0 && !refused)
+                refused = f;
+            return v.value_or(fallback);
+        };
         LatheCamRequest r = request;
         r.programNumber = number->text().trimmed().isEmpty() ? std::string("0001")
                                                              : number->text().trimmed().toStdString();
         r.channel = ch2->isChecked() ? 2 : 1;
-        r.subPickupZ = num(pickup, 5.0);
-        r.roughTool = static_cast<int>(num(tRough, 1));
-        r.finishTool = static_cast<int>(num(tFinish, 2));
-        r.roughFeed = num(fRough, 0.25);
-        r.finishFeed = num(fFinish, 0.10);
-        r.roughSpeed = num(sRough, 200);
-        r.finishSpeed = num(sFinish, 250);
-        r.passDepth = num(depth, 2.0);
+        r.subPickupZ = real(pickup, 5.0, false);
+        r.roughTool = whole(tRough, 1, false);
+        r.finishTool = whole(tFinish, 2, false);
+        r.roughFeed = real(fRough, 0.25, true);
+        r.finishFeed = real(fFinish, 0.10, true);
+        r.roughSpeed = whole(sRough, 200, true);
+        r.finishSpeed = whole(sFinish, 250, true);
+        r.passDepth = real(depth, 2.0, true);
+        if (bore) {
+            r.drillTool = whole(tDrill, 10, false);
+            r.boringTool = whole(tBoring, 11, false);
+            r.drillFeed = real(fDrill, 0.05, true);
+            r.boringFeed = real(fBoring, 0.08, true);
+            r.boringSpeed = whole(sBoring, 150, true);
+            r.internalTurning = internal->isChecked();
+            if (r.internalTurning) {
+                r.boreRoughTool = whole(tBoreRough, 11, false);
+                r.boreFinishTool = whole(tBoreFinish, 12, false);
+                r.boreRoughFeed = real(fBoreRough, 0.15, true);
+                r.boreFinishFeed = real(fBoreFinish, 0.08, true);
+                r.boreRoughSpeed = whole(sBoreRough, 150, true);
+                r.boreFinishSpeed = whole(sBoreFinish, 200, true);
+                r.internalPassDepth = real(internalDepth, 1.5, true);
+            }
+        }
+        if (tThread) {
+            r.threadingTool = whole(tThread, 3, false);
+            r.threadingSpeed = whole(sThread, 600, true);
+        }
+        if (refused) {
+            problem->setText(
+                tx(s, "lathe.cad_vPositive", {{QStringLiteral("field"), form->labelOf(*refused)}}));
+            problem->show();
+            (*refused)->setFocus();
+            (*refused)->selectAll();
+            return;
+        }
         dialog->accept();
         done(r);
     });
+    dialog->resize(parent ? std::max(480, parent->width() * 72 / 100) : 640, 620);
     dialog->open();
 }
 
 void showProgramSheet(QWidget* parent, const core::Services& s, const QString& program,
-                      std::function<void()> loadIntoActive)
+                      const QStringList& warnings, std::function<void()> loadIntoActive)
 {
     QDialog* dialog = makeCadDialog(parent, tx(s, "lathe.cad_gcodeGenerated"), "programSheet");
     auto* layout = new QVBoxLayout(dialog);
@@ -717,6 +916,17 @@ void showProgramSheet(QWidget* parent, const core::Services& s, const QString& p
     auto* copy = new QPushButton(tx(s, "lathe.measure_copy"));
     head->addWidget(copy);
     layout->addLayout(head);
+    if (!warnings.isEmpty()) {
+        QStringList lines{QStringLiteral("⚠ ") + tx(s, "lathe.cad_postWarnings")};
+        for (const QString& w : warnings)
+            lines << QStringLiteral("• ") + w;
+        auto* note = new QLabel(lines.join('\n'));
+        note->setObjectName(QStringLiteral("postWarnings"));
+        note->setTextFormat(Qt::PlainText);
+        note->setWordWrap(true);
+        note->setStyleSheet(QStringLiteral("color: #E65100; font-weight: bold;"));
+        layout->addWidget(note);
+    }
     auto* text = new QPlainTextEdit(program);
     text->setReadOnly(true);
     text->setFont(QFont(QStringLiteral("monospace"), 12));

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -65,11 +66,15 @@ void confirm(QWidget* parent, const core::Services& s, const char* titleKey, con
 // The title block; the logo picked in it is stored only when it is confirmed.
 void editTitleBlock(QWidget* parent, const core::Services& s, const Cartiglio& current,
                     std::function<void(Cartiglio)> done);
-// The generate form; `done` with the filled request.
+// The generate form: the bore's and the internal turning's sections only
+// with a bore, the threading pair only with threads. A text that does not
+// read keeps its field's default; a depth, feed or speed of zero or less
+// keeps the form open with the field named. `done` with the filled request.
 void askGenerate(QWidget* parent, const core::Services& s, LatheCamRequest request, bool hasBore,
                  bool generatorAvailable, std::function<void(LatheCamRequest)> done);
+// The program with what the post warned of above it, when it did.
 void showProgramSheet(QWidget* parent, const core::Services& s, const QString& program,
-                      std::function<void()> loadIntoActive);
+                      const QStringList& warnings, std::function<void()> loadIntoActive);
 
 // A picked image as the title block's logo: PNG, at most 1200 px wide; none
 // when it does not decode.

@@ -895,14 +895,17 @@ void LatheCadEditor::generateProgram()
                                     0xFFF44336, 4000);
                         return;
                     }
-                    self->showProgram(QString::fromStdString(*outcome.program));
+                    QStringList warnings;
+                    for (const std::string& w : outcome.warnings)
+                        warnings << QString::fromStdString(w);
+                    self->showProgram(QString::fromStdString(*outcome.program), warnings);
                 });
 }
 
-void LatheCadEditor::showProgram(const QString& program)
+void LatheCadEditor::showProgram(const QString& program, const QStringList& warnings)
 {
     QPointer<LatheCadEditor> self = this;
-    showProgramSheet(this, m_services, program, [self, program] {
+    showProgramSheet(this, m_services, program, warnings, [self, program] {
         if (!self)
             return;
         LatheRecoveryRecord r;

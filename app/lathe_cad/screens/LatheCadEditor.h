@@ -137,7 +137,7 @@ private:
     void printDrawing(bool toFile);
     void printJob(std::function<std::optional<QString>(const std::function<bool(double)>&)> write,
                   const QString& path);
-    void showProgram(const QString& program);
+    void showProgram(const QString& program, const QStringList& warnings = {});
     void confirmClearAll();
     void close(std::optional<LatheRecoveryRecord> result);
 

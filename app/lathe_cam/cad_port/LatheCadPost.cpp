@@ -101,6 +101,7 @@ LatheCadPost::Outcome LatheCadPost::generate(const lathe_cad::LatheCamRequest& r
         return out;
     }
     out.program = std::move(text.value());
+    out.warnings = std::move(warnings);
     return out;
 }
 

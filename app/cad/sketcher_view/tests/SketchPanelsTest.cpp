@@ -1,12 +1,15 @@
 #include "app/cad/sketcher_view/CadCamReport.h"
 #include "app/cad/sketcher_view/CadCamSidePanel.h"
 #include "app/cad/sketcher_view/CadSketchToolbar.h"
+#include "app/cad/sketcher_view/OperationDepthField.h"
 
 #include "tests/support/SourcePaths.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QListView>
 #include <QSignalSpy>
 #include <QTest>
@@ -172,4 +175,90 @@ TEST(SketchPanel, RowsFollowTheLayersAndANewReportTouchesOnlyWhatChanged)
                       view->visualRect(panel.model()->index(4)).center());
     EXPECT_EQ(selected, QStringList{QStringLiteral("9")});
     EXPECT_EQ(active, QStringList{QStringLiteral("B")});
+}
+
+TEST(OperationDepthField, CommitsAnEditedDepthOnceAndRestoresWhatIsNoDepth)
+{
+    std::vector<std::pair<QString, double>> reported;
+    OperationDepthField field(QStringLiteral("op7"), 3.0, QStringLiteral("Prof."),
+                              [&](const QString& id, double mm) { reported.emplace_back(id, mm); });
+    EXPECT_EQ(field.edit()->text(), QStringLiteral("3"));
+    const struct {
+        const char* typed;
+        std::optional<double> reports;  // none: nothing reported
+        const char* textAfter;
+    } steps[] = {
+        {"2,5", 2.5, "2,5"},  // a decimal comma reads, the text stays as typed
+        {"2,5", std::nullopt, "2,5"},  // left again unchanged
+        {"2.5000", std::nullopt, "2.5000"},  // the same value
+        {"-1", std::nullopt, "3"},  // back to the operation's depth
+        {"abc", std::nullopt, "3"},
+        {"", std::nullopt, "3"},
+        {"0", 0.0, "0"},  // zero is a depth
+        {" 4.125 ", 4.125, " 4.125 "},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.typed);
+        const std::size_t before = reported.size();
+        field.edit()->setText(QString::fromUtf8(s.typed));
+        field.commit();
+        ASSERT_EQ(reported.size(), before + (s.reports ? 1 : 0));
+        if (s.reports) {
+            EXPECT_EQ(reported.back().first, QStringLiteral("op7"));
+            EXPECT_DOUBLE_EQ(reported.back().second, *s.reports);
+        }
+        EXPECT_EQ(field.edit()->text(), QString::fromUtf8(s.textAfter));
+    }
+    // A depth changed elsewhere shows after the next refused commit.
+    field.setOperationDepth(1.2346);
+    field.edit()->setText(QStringLiteral("x"));
+    field.commit();
+    EXPECT_EQ(field.edit()->text(), QStringLiteral("1.235"));
+}
+
+TEST(OperationDepthField, SubmittingThenLeavingReportsOnceFromTheRowsField)
+{
+    std::vector<std::pair<QString, double>> reported;
+    SidePanelActions a;
+    a.onSetOperationDepth = [&](const QString& id, double mm) { reported.emplace_back(id, mm); };
+    QStringList edited;
+    a.onEditOperation = [&](const QString& id) { edited << id; };
+    CadCamSidePanel panel(
+        assets(), [](const QString& k) { return k; }, true, a);
+    panel.resize(320, 400);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    const Json list = Json::parse(R"([
+        {"type":"line","id":1,"layer":"A"},
+        {"ops":[{"id":"op1","type":"pocket","label":"Tasca prof. 2","depth":2,"layer":"A"},
+                {"id":"op2","type":"drill","label":"Foro prof. 1.25","depth":1.25,"layer":"A"}]}
+    ])");
+    panel.setReport(readCadCamReport(list));
+    QListView* view = panel.list();
+    const auto fieldAt = [&](int row) {
+        return qobject_cast<OperationDepthField*>(view->indexWidget(panel.model()->index(row)));
+    };
+    EXPECT_FALSE(fieldAt(0));  // an entity row has none
+    ASSERT_TRUE(fieldAt(1));
+    ASSERT_TRUE(fieldAt(2));
+    EXPECT_EQ(fieldAt(2)->operationId(), QStringLiteral("op2"));
+    EXPECT_EQ(fieldAt(2)->edit()->text(), QStringLiteral("1.25"));
+
+    QLineEdit* edit = fieldAt(1)->edit();
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("3,5"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    view->setFocus();  // leaving the field
+    QApplication::processEvents();
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(reported[0], (std::pair<QString, double>{QStringLiteral("op1"), 3.5}));
+    // The same report again keeps the field and its text.
+    OperationDepthField* kept = fieldAt(1);
+    panel.setReport(readCadCamReport(list));
+    EXPECT_EQ(fieldAt(1), kept);
+    EXPECT_EQ(kept->edit()->text(), QStringLiteral("3,5"));
+    // A click beside the field still reaches the row.
+    QTest::mouseClick(kept, Qt::LeftButton, {}, QPoint(4, kept->height() / 2));
+    EXPECT_EQ(edited, QStringList{QStringLiteral("op1")});
 }

@@ -171,6 +171,8 @@ void startWorkCycle(const PanelFilesContext& context, CncCiclo ciclo)
         context.openThreadGenerator(context.view, std::move(done));
     else if (ciclo == CncCiclo::foratura && context.openDrillGenerator)
         context.openDrillGenerator(context.view, std::move(done));
+    else if (ciclo == CncCiclo::tornitura && context.openTurnGenerator)
+        context.openTurnGenerator(context.view, std::move(done));
     else
         openCycleGenerator(context.view, paletteOf(context), ciclo, std::move(done));
 }

@@ -58,6 +58,9 @@ struct PanelFilesContext {
     // The drilling generator the application supplies; unset: the page of this library.
     std::function<void(QWidget* over, std::function<void(const QStringList&, const QString&)> done)>
         openDrillGenerator;
+    // The turning generator the application supplies; unset: the page of this library.
+    std::function<void(QWidget* over, std::function<void(const QStringList&, const QString&)> done)>
+        openTurnGenerator;
     // The rest of the menu entries, filled by the flows of the projects and cloud.
     std::function<void()> showSavedProjects;
     std::function<void()> showCloudProjects;

@@ -58,7 +58,8 @@ void installPanelFileKeys(LatheControlPanel& panel, LatheState& state, const cor
                           std::shared_ptr<project::LatheProjectManager> store,
                           const PanelCloudServices& cloud, std::function<void(QWidget* over)> exampleParts,
                           decltype(PanelFilesContext::openThreadGenerator) threadGenerator,
-                          decltype(PanelFilesContext::openDrillGenerator) drillGenerator)
+                          decltype(PanelFilesContext::openDrillGenerator) drillGenerator,
+                          decltype(PanelFilesContext::openTurnGenerator) turnGenerator)
 {
     auto* parts = new PanelFileParts(&panel, state, std::move(store));
     LatheControlPanelController& controller = panel.controller();
@@ -110,6 +111,7 @@ void installPanelFileKeys(LatheControlPanel& panel, LatheState& state, const cor
     context.showExampleParts = std::move(exampleParts);
     context.openThreadGenerator = std::move(threadGenerator);
     context.openDrillGenerator = std::move(drillGenerator);
+    context.openTurnGenerator = std::move(turnGenerator);
     installProjectFlows(context, {parts->store.get()});
     if (cloud.cloud)
         installCloudFlows(context, cloud);

@@ -36,6 +36,7 @@ void installPanelFileKeys(panel_screens::LatheControlPanel& panel, LatheState& s
                           const PanelCloudServices& cloud = {},
                           std::function<void(QWidget* over)> exampleParts = {},
                           decltype(PanelFilesContext::openThreadGenerator) threadGenerator = {},
-                          decltype(PanelFilesContext::openDrillGenerator) drillGenerator = {});
+                          decltype(PanelFilesContext::openDrillGenerator) drillGenerator = {},
+                          decltype(PanelFilesContext::openTurnGenerator) turnGenerator = {});
 
 }  // namespace dorvilex::lathe::panel

@@ -78,6 +78,11 @@ TEST(ThreadFeatures, ParsedFromTheTextOnTheElementsOwnEnds)
     const Case cases[] = {
         {"M16x2 L=25", 0, 30, 16, 2, 0, 25, "M16x2.0"},
         {"m16x2", 0, 30, 20, 2, 0, 30, "M20x2.0"},  // case-sensitive: no diameter
+        // The pitch after an upper-case X or a multiplication sign alike.
+        {"M16X2 L=25", 0, 30, 16, 2, 0, 25, "M16x2.0"},
+        {"M24\xC3\x97"
+         "3",
+         0, 30, 24, 3, 0, 30, "M24x3.0"},
         // The sample's thread on Z42–Z56 without a length: its own 14 mm.
         {"M20x1.5", 42, 56, 20, 1.5, 42, 56, "M20x1.5"},
         {std::nullopt, 42, 56, 20, 1.5, 42, 56, "M20x1.5"},

@@ -70,5 +70,22 @@ TEST(LatheCadPostTest, WhatThePostCannotTakeIsAnErrorAndNoProgram)
     }
 }
 
+TEST(LatheCadPostTest, ThePostsWarningsComeBackWithTheProgram)
+{
+    // ASME B1.1: 1/2" UNC has 13 threads per inch; 12 typed is replaced and said.
+    lathe_cad::LatheCamRequest r = stepRequest();
+    lathe_cad::ThreadFeature thread;
+    thread.designation = "1/2-12 UNC";
+    thread.zStart = 0;
+    thread.zEnd = -15;
+    r.threads = {thread};
+    const auto outcome = post().generate(r);
+    ASSERT_TRUE(outcome.program) << outcome.error;
+    ASSERT_EQ(outcome.warnings.size(), 1u);
+    EXPECT_NE(outcome.warnings[0].find("1/2-12 UNC"), std::string::npos) << outcome.warnings[0];
+    // Without a thread to correct there is nothing to say.
+    EXPECT_TRUE(post().generate(stepRequest()).warnings.empty());
+}
+
 }  // namespace
 }  // namespace dorvilex::lathe_cam

@@ -1,0 +1,108 @@
+// The turning generator and the lathe drawing's generate form as pictures,
+// for a look by eye:
+//   lathe_cam_turning_shots OUT LANG light|dark
+// OUT/<lang>-<theme>-turning-form.png before the calculation, -turning-results
+// after it, -options-dialog with the bore and internal turning on, and
+// -options-refused with a zero feed refused.
+#include "app/core/crash/CrashReporting.h"
+#include "app/core/services/Services.h"
+#include "app/lathe_cad/screens/LatheCadEditor.h"
+#include "app/lathe_cam/cad_port/LatheCadPost.h"
+#include "app/lathe_cam/turning_screens/TurningCycleScreen.h"
+#include "app/ui/framework/Navigator.h"
+#include "tools/shots/ShotTool.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <cstdio>
+
+using namespace dorvilex;
+
+namespace {
+
+void save(const QImage& image, const QString& file)
+{
+    if (!image.save(file))
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const auto args = tools::readShotArgs(argc, argv);
+    if (!args)
+        return 2;
+    tools::ShotHome shotHome(*args);
+    core::Scheduler& clock = core::defaultScheduler();
+    core::CrashReporting reporter(clock);
+    const core::Services services{
+        .translator = [](const QString& key, const core::TrArgs& a) { return core::tr(key, a); },
+        .breadcrumbs = {},
+        .log = {},
+        .scheduler = clock,
+        .folders = shotHome.folders(),
+        .preferences = shotHome.prefs(),
+        .crashReporter = reporter,
+    };
+    const QString prefix = args->out + QLatin1Char('/') + args->lang + QLatin1Char('-') + args->theme;
+
+    {
+        tools::ShotWindow window(shotHome.prefs(), args->dark(), shotHome.l10n().layoutDirection());
+        window.widget().resize(1280, 800);
+        ui::Navigator& nav = window.addNavigator(QStringLiteral("shots"), clock);
+        nav.replace(new QWidget);
+        window.widget().show();
+        lathe_cam::openTurningCycleGenerator(nav.topPage(), {});
+        tools::settle(400);
+        save(window.widget().grab().toImage(), prefix + QStringLiteral("-turning-form.png"));
+        auto* screen = qobject_cast<lathe_cam::TurningCycleScreen*>(nav.topPage());
+        if (!screen)
+            return 1;
+        screen->strategy()->setCurrentIndex(1);
+        screen->generateButton()->click();
+        tools::settle(400);
+        save(window.widget().grab().toImage(), prefix + QStringLiteral("-turning-results.png"));
+    }
+
+    {
+        tools::ShotWindow window(shotHome.prefs(), args->dark(), shotHome.l10n().layoutDirection());
+        window.widget().resize(1280, 800);
+        lathe_cad::LatheCadEditorArgs editorArgs;
+        editorArgs.controlBrand = QStringLiteral("SIEMENS");
+        editorArgs.controlModel = QStringLiteral("828D");
+        editorArgs.postProcessor = std::make_shared<lathe_cam::LatheCadPost>(
+            [] {
+                return lathe_cam::PostDate{2026, 12, 28};
+            },
+            [] { return dialects::PostLanguage::italian; });
+        auto editor = std::make_unique<lathe_cad::LatheCadEditor>(services, std::move(editorArgs));
+        window.column().addWidget(editor.get());
+        window.widget().show();
+        tools::settle(400);
+        editor->runCommand(QStringLiteral("sample"));
+        editor->drawing().boreDiameter = 12.0;
+        editor->runCommand(QStringLiteral("generate"));
+        tools::settle(300);
+        QDialog* dialog = tools::visibleDialog("generateDialog");
+        if (!dialog)
+            return 1;
+        if (auto* internal = dialog->findChild<QCheckBox*>(QStringLiteral("internalSwitch")))
+            internal->setChecked(true);
+        tools::settle(300);
+        save(tools::withDialogOver(window.widget(), *dialog), prefix + QStringLiteral("-options-dialog.png"));
+        tools::typeInto(*dialog, "fRough", QStringLiteral("0"));
+        dialog->findChild<QPushButton*>(QStringLiteral("generate"))->click();
+        tools::settle(300);
+        save(tools::withDialogOver(window.widget(), *dialog),
+             prefix + QStringLiteral("-options-refused.png"));
+        dialog->reject();
+        tools::settle(200);
+    }
+    return 0;
+}
