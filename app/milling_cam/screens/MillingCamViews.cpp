@@ -244,6 +244,9 @@ LayerOperationRow::LayerOperationRow(const core::Services& services, const Milli
         auto* size = new QLabel(summary, this);
         size->setObjectName(QStringLiteral("layerSummary"));
         size->setTextFormat(Qt::PlainText);
+        // Sizes read left to right but sit on the name's side.
+        size->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter
+                           | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
         size->setStyleSheet(QStringLiteral("font-size: 11px; color: #9E9E9E;"));
         names->addWidget(size);
     }
@@ -413,6 +416,9 @@ LayerListRow::LayerListRow(const core::Services& services, const MillingCamLayer
         auto* size = new QLabel(summary, this);
         size->setObjectName(QStringLiteral("layerSummary"));
         size->setTextFormat(Qt::PlainText);
+        // Sizes read left to right but sit on the name's side.
+        size->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter
+                           | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
         size->setMinimumWidth(20);
         size->setStyleSheet(QStringLiteral("font-size: 9px; color: #9E9E9E;"));
         names->addWidget(size);

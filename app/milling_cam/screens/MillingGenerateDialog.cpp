@@ -56,6 +56,13 @@ constexpr FieldSpec fieldSpecs[] = {
     {"programNumber", "fresa.gd_progNo", true, "O0001", false},
 };
 
+// Latin labels ("Parametri", "Feed XY") sit on the reading side in Arabic too.
+void alignLeading(QLabel* label, Qt::LayoutDirection direction)
+{
+    label->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter
+                        | (direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+}
+
 QString fieldLabel(const char* name, const core::Services& s)
 {
     for (const FieldSpec& f : fieldSpecs)
@@ -138,9 +145,13 @@ MillingGenerateDialog::MillingGenerateDialog(const core::Services& services, Mil
     const QString box = m_dark ? QStringLiteral("#1B1D2C") : QStringLiteral("#F7F8FA");
     const QString line = m_dark ? QStringLiteral("#2E3146") : QStringLiteral("#E0E0E0");
     setStyleSheet(
-        QStringLiteral("QDialog#millingGenerateDialog { background: %1; }"
-                       " QFrame#sectionBox { background: %2; border: 1px solid %3; border-radius: 10px; }")
-            .arg(m_dark ? QStringLiteral("#12131F") : QStringLiteral("white"), box, line));
+        QStringLiteral("QDialog#millingGenerateDialog, QWidget#generateBody { background: %1; }"
+                       " QFrame#sectionBox { background: %2; border: 1px solid %3; border-radius: 10px; }"
+                       " QLineEdit { background: %4; color: %5; border: 1px solid %3; border-radius: 4px;"
+                       " padding: 3px 6px; }")
+            .arg(m_dark ? QStringLiteral("#12131F") : QStringLiteral("white"), box, line,
+                 m_dark ? QStringLiteral("#14202B") : QStringLiteral("white"),
+                 m_dark ? QStringLiteral("#E6E6E6") : QStringLiteral("#212121")));
 
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(16, 12, 16, 12);
@@ -152,7 +163,7 @@ MillingGenerateDialog::MillingGenerateDialog(const core::Services& services, Mil
     auto* title = new QLabel(services.tr(QStringLiteral("fresa.gd_generate")), this);
     title->setObjectName(QStringLiteral("generateTitle"));
     title->setTextFormat(Qt::PlainText);
-    title->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: 700;"));
+    title->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: 700; color: %1;").arg(text.name()));
     head->addWidget(title, 1);
     auto* run = new QPushButton(QStringLiteral("GENERA"), this);
     run->setObjectName(QStringLiteral("generaButton"));
@@ -210,6 +221,7 @@ MillingGenerateDialog::MillingGenerateDialog(const core::Services& services, Mil
         auto* label = new QLabel(fieldLabel(f.name, services), params);
         label->setTextFormat(Qt::PlainText);
         label->setStyleSheet(QStringLiteral("font-size: 11px; color: #9E9E9E;"));
+        alignLeading(label, layoutDirection());
         auto* edit = new QLineEdit(params);
         edit->setObjectName(QString::fromUtf8(f.name));
         edit->setPlaceholderText(QString::fromUtf8(f.hint));
@@ -226,6 +238,7 @@ MillingGenerateDialog::MillingGenerateDialog(const core::Services& services, Mil
     auto* offsetRow = new QHBoxLayout;
     auto* offsetLabel = new QLabel(services.tr(QStringLiteral("fresa.gd_workOffset")), params);
     offsetLabel->setTextFormat(Qt::PlainText);
+    offsetLabel->setStyleSheet(QStringLiteral("color: %1;").arg(text.name()));
     offsetRow->addWidget(offsetLabel, 1);
     m_workOffset = new QComboBox(params);
     m_workOffset->setObjectName(QStringLiteral("workOffset"));
@@ -251,7 +264,9 @@ QWidget* MillingGenerateDialog::sectionHeader(const char* icon, const QString& t
     row->addWidget(i);
     auto* t = new QLabel(title, w);
     t->setTextFormat(Qt::PlainText);
-    t->setStyleSheet(QStringLiteral("font-weight: 700; font-size: 14px;"));
+    t->setStyleSheet(QStringLiteral("font-weight: 700; font-size: 14px; color: %1;")
+                         .arg(m_dark ? QStringLiteral("#E6E6E6") : QStringLiteral("#212121")));
+    alignLeading(t, layoutDirection());
     row->addWidget(t, 1);
     return w;
 }

@@ -128,10 +128,11 @@ MillingMachineInfoPage::MillingMachineInfoPage(const core::Services& services, m
     setObjectName(QStringLiteral("millingMachineInfoPage"));
     setAttribute(Qt::WA_StyledBackground);
     // One dark look whatever the application's brightness.
-    setStyleSheet(QStringLiteral("QWidget#millingMachineInfoPage, QWidget#infoBody { background: #0D1117; }"
-                                 " QFrame#infoSection { background: #111820; border: 1px solid #1E2A3A;"
-                                 " border-radius: 8px; }"
-                                 " QFrame#infoSection QLabel { background: transparent; border: none; }"));
+    setStyleSheet(QStringLiteral(
+        "QWidget#millingMachineInfoPage, QWidget#infoBody, QScrollArea { background: #0D1117; }"
+        " QFrame#infoSection { background: #111820; border: 1px solid #1E2A3A;"
+        " border-radius: 8px; }"
+        " QFrame#infoSection QLabel { background: transparent; border: none; }"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(this);
