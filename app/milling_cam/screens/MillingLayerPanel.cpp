@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace dorvilex::milling_cam {
 
@@ -113,6 +114,22 @@ void MillingLayerPanel::toggleExpanded()
 {
     m_expanded = !m_expanded;
     rebuild();
+    m_widthFrom = m_shownWidth;
+    m_widthStart = m_services.scheduler.monotonicMs();
+    m_widthTick
+        = core::ScopedTimer(m_services.scheduler,
+                            m_services.scheduler.repeating(core::Milliseconds(16), [this] { stepWidth(); }));
+}
+
+void MillingLayerPanel::stepWidth()
+{
+    const double t
+        = std::min(1.0, (m_services.scheduler.monotonicMs() - m_widthStart) / static_cast<double>(kWidthMs));
+    const int target = m_expanded ? kExpandedWidth : kCollapsedWidth;
+    m_shownWidth = static_cast<int>(std::lround(m_widthFrom + (target - m_widthFrom) * t));
+    setFixedWidth(m_shownWidth);
+    if (t >= 1.0)
+        m_widthTick.cancel();
 }
 
 void MillingLayerPanel::rebuild()
@@ -124,7 +141,8 @@ void MillingLayerPanel::rebuild()
     setStyleSheet(QStringLiteral("QWidget#millingLayerPanel { background: %1; border-left: 1px solid %2; }"
                                  " QWidget#layerPanelRule { background: %2; }")
                       .arg(dark ? QStringLiteral("#171927") : QStringLiteral("#FAFBFC"), line));
-    setFixedWidth(m_expanded ? kExpandedWidth : kCollapsedWidth);
+    if (!m_widthTick.isActive())
+        setFixedWidth(m_shownWidth);
     // The chevron points the way the panel would go: out of sight to the
     // trailing edge, or back in.
     const bool rtl = layoutDirection() == Qt::RightToLeft;

@@ -2,6 +2,7 @@
 
 #include "app/core/base/UiOnly.h"
 
+#include "app/core/base/Scheduler.h"
 #include "app/milling_cad/drawing/MillingRecords.h"
 
 #include <QWidget>
@@ -31,6 +32,7 @@ class MillingLayerPanel : public QWidget {
 public:
     static constexpr int kExpandedWidth = 240;
     static constexpr int kCollapsedWidth = 40;
+    static constexpr int kWidthMs = 200;
 
     MillingLayerPanel(const core::Services& services, milling_cad::MillingCamProject& project,
                       std::optional<std::string> selectedLayer,
@@ -65,6 +67,7 @@ protected:
 
 private:
     int rowIndexAt(const QPoint& globalPos) const;
+    void stepWidth();
 
     const core::Services& m_services;
     milling_cad::MillingCamProject& m_project;
@@ -73,6 +76,10 @@ private:
     std::function<void()> m_onChanged;
     bool m_expanded = true;
     std::optional<int> m_dragFrom;
+    int m_shownWidth = kExpandedWidth;
+    int m_widthFrom = kExpandedWidth;
+    std::int64_t m_widthStart = 0;
+    core::ScopedTimer m_widthTick;
 
     QToolButton* m_chevron = nullptr;
     QLabel* m_title = nullptr;

@@ -276,6 +276,11 @@ TEST_F(Fixture, ACollapsedPanelIsOnlyItsHeader)
     EXPECT_EQ(panel.width(), 240);
     panel.findChild<QToolButton*>(QStringLiteral("layerPanelToggle"))->click();
     EXPECT_FALSE(panel.expanded());
+    // The width goes from 240 to 40 in 200 ms.
+    services.clock.advance(core::Milliseconds(96));
+    EXPECT_GT(panel.width(), 40);
+    EXPECT_LT(panel.width(), 240);
+    services.clock.advance(core::Milliseconds(120));
     EXPECT_EQ(panel.width(), 40);
     EXPECT_EQ(panel.findChild<QToolButton*>(QStringLiteral("layerPanelToggle"))->toolTip(),
               QStringLiteral("fresa.lp_openPanel"));
