@@ -17,8 +17,10 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWidgetAction>
 
 #include <array>
 #include <cmath>
@@ -461,11 +463,30 @@ void LayerListRow::openMenu()
     for (const MenuEntry& e : m_entries) {
         if (e.value == QLatin1String("delete")) {
             menu->addSeparator();
+            // A plain menu entry has no colour of its own: the red one is a
+            // flat button that closes the menu and deletes.
+            auto* item = new QWidgetAction(menu);
+            auto* button = new QPushButton(e.label);
+            button->setObjectName(QStringLiteral("deleteAction"));
+            button->setFlat(true);
+            button->setCursor(Qt::PointingHandCursor);
+            button->setStyleSheet(
+                QStringLiteral("QPushButton { color: #F44336; text-align: %1; min-height: 40px;"
+                               " padding: 0 16px; border: none; }"
+                               " QPushButton:hover { background: rgba(244,67,54,0.12); }")
+                    .arg(layoutDirection() == Qt::RightToLeft ? QStringLiteral("right")
+                                                              : QStringLiteral("left")));
+            connect(button, &QPushButton::clicked, this, [this, menu] {
+                menu->close();
+                QMetaObject::invokeMethod(
+                    this, [this] { runMenuValue(QStringLiteral("delete")); }, Qt::QueuedConnection);
+            });
+            item->setDefaultWidget(button);
+            menu->addAction(item);
+            continue;
         }
         QAction* a = menu->addAction(e.label);
         a->setData(e.value);
-        if (e.value == QLatin1String("delete"))
-            a->setObjectName(QStringLiteral("deleteAction"));
     }
     // The row may be rebuilt by what the action does: run it once the menu
     // is gone, and only while the row still exists.

@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
+#include <QPushButton>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -143,6 +145,17 @@ TEST_F(ViewsFixture, AHiddenLockedLayerShowsItsStateAndOffersShowAndUnlock)
     EXPECT_EQ(lock, 1);
     EXPECT_EQ(visibility, 1);
     EXPECT_EQ(removed, 1);
+    // The menu as the three dots open it; its red entry deletes.
+    row.show();
+    row.findChild<QToolButton*>(QStringLiteral("layerMenu"))->click();
+    auto* menu = row.findChild<QMenu*>(QStringLiteral("layerRowMenu"));
+    ASSERT_NE(menu, nullptr);
+    auto* remove = menu->findChild<QPushButton*>(QStringLiteral("deleteAction"));
+    ASSERT_NE(remove, nullptr);
+    EXPECT_TRUE(remove->styleSheet().contains(QStringLiteral("#F44336")));
+    remove->click();
+    QApplication::processEvents();
+    EXPECT_EQ(removed, 2);
 
     MillingCamLayer shown = layer(LayerType::line, {{0, 0}, {1, 0}});
     LayerListRow open(services, shown, true, true, {});

@@ -266,6 +266,21 @@ TEST_F(Fixture, ALayerMovesToItsNewPlace)
     panel.moveLayer(2, 0);
     EXPECT_EQ(p.layers[0].id, "a");
     EXPECT_EQ(panel.rows()[0]->layerId(), QStringLiteral("a"));
+
+    // By hand: the first row's handle pressed and let go over the last row.
+    panel.resize(240, 400);
+    panel.show();
+    QApplication::processEvents();
+    const auto rows = panel.rows();
+    ASSERT_EQ(rows.size(), 3);
+    QWidget* handle = rows[0]->findChild<QWidget*>(QStringLiteral("dragHandle"));
+    ASSERT_NE(handle, nullptr);
+    const QPoint over = handle->mapFromGlobal(rows[2]->mapToGlobal(rows[2]->rect().center()));
+    QTest::mousePress(handle, Qt::LeftButton, {}, handle->rect().center());
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, over);
+    QApplication::processEvents();
+    EXPECT_EQ(p.layers[0].id, "b");
+    EXPECT_EQ(p.layers[2].id, "a");
 }
 
 TEST_F(Fixture, ACollapsedPanelIsOnlyItsHeader)
