@@ -53,6 +53,7 @@
 #include "app/milling/screens/MillingSetupPages.h"
 #include "app/milling/screens/MillingSimulator.h"
 #include "app/milling/session/MillingSession.h"
+#include "app/milling_cam/screens/MillingCamScreens.h"
 #include "app/printer/projects_screens/PrinterProjectsScreen.h"
 #include "app/printer/reference/MarlinCodeReferenceScreen.h"
 #include "app/printer/screens/PrinterSimulator.h"
@@ -398,6 +399,9 @@ void connectSimulatorLaunch(core::Services& services, AppCore& app)
     static const std::unique_ptr<ui::SimulatorRoute> millRoute
         = milling::installMillingSimulator(services, std::move(millEnv));
     launcher.addMachine(cnc::MachineKind::mill, millSimulatorEntry(), millRoute.get());
+    // The milling drawing editor's generation sheet and layer panel. The
+    // program comes from the port; while it is empty, GENERA stays disabled.
+    milling_cam::installMillingCamScreens({});
     // The printer's workspace; its projects, code reference and slicer pages plug into its hooks.
     printer::PrinterSimulatorEnv printerEnv;
     printerEnv.hooks = printerWorkspaceHooks(services);

@@ -13,6 +13,7 @@
 #include "app/account/screens/RoleDocumentPicker.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/milling/screens/DesktopMillingScreen.h"
+#include "app/milling_cad/screens/MillingCadScreen.h"
 #include "app/reference/screens/CodeListModel.h"
 #include "app/reference/screens/MachineCodesScreen.h"
 #include "app/shell/desktop/DesktopMenuBar.h"
@@ -27,7 +28,9 @@
 
 #include "tests/support/EndToEndDriver.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -81,6 +84,7 @@ public:
             {"mill_started", [this] { return millStarted(); }},
             {"mill_gm_codes", [this] { return millPage("gm_codes"); }},
             {"mill_support", [this] { return millPage("support"); }},
+            {"mill_cam_generation", [this] { return millCamGeneration(); }},
             {"mill_gm_window", [this] { return millCodeWindow(); }},
             {"mill_manual", [this] { return manualItem(0, "user_manual"); }},
             {"iso_window", [this] { return isoWindow(); }},
@@ -322,6 +326,66 @@ private:
         return true;
     }
 
+    // The menu bar's drawing entry, a rectangle drawn, the layers button and
+    // the editor's generate entry: the layer panel and the generation sheet
+    // are on screen; then back to the mill, discarding the drawing.
+    bool millCamGeneration()
+    {
+        if (!m_mill)
+            return false;
+        ui::Navigator* nav = shell::rootNavigator();
+        auto* editor = nav ? dynamic_cast<milling_cad::MillingCadScreen*>(nav->topPage()) : nullptr;
+        if (!m_ran) {
+            auto* button = m_mill->findChild<QToolButton*>(QStringLiteral("millCadDrawing"));
+            if (!button)
+                return false;
+            button->click();
+            m_ran = true;
+            m_camStage = 0;
+            return false;
+        }
+        if (m_camStage == 0) {
+            if (!editor)
+                return false;
+            milling_cad::MillingCadEditor& ed = editor->editor();
+            editor->runCommand(QStringLiteral("rectangle"));
+            ed.toolTap(ed.worldToScreen({10, 10}));
+            ed.toolTap(ed.worldToScreen({60, 40}));
+            editor->refresh();
+            if (auto* layers = editor->findChild<QToolButton*>(QStringLiteral("layers")))
+                layers->click();
+            QMenu* menu = editor->buildMenu();
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            if (auto* generate = menu->findChild<QAction*>(QStringLiteral("menu_generate")))
+                generate->trigger();
+            menu->close();
+            m_camStage = 1;
+            return false;
+        }
+        if (m_camStage == 1) {
+            auto* sheet = findVisible<QDialog>("millingGenerateDialog");
+            if (!sheet || !editor)
+                return false;
+            QWidget* panel = editor->layerPanel();
+            m_report["millCamPanel"] = panel && panel->isVisible();
+            m_report["millCamSheet"] = true;
+            m_report["millCamLayers"] = static_cast<int>(editor->editor().project.layers.size());
+            sheet->close();
+            editor->requestExit();
+            m_camStage = 2;
+            return false;
+        }
+        if (auto* ask = findVisible<QDialog>("unsavedDialog")) {
+            if (auto* discard = ask->findChild<QPushButton*>(QStringLiteral("discard")))
+                discard->click();
+            return false;
+        }
+        if (editor || !m_mill->isVisible())
+            return false;
+        m_ran = false;
+        return true;
+    }
+
     // The menu bar's G/M list floats over the mill and lists the mill's codes.
     bool millCodeWindow()
     {
@@ -511,6 +575,7 @@ private:
     nlohmann::ordered_json m_reached = nlohmann::ordered_json::array();
     std::vector<std::string> m_opened;
     std::vector<std::string> m_millPages;
+    int m_camStage = 0;
     QPointer<account::LoginPage> m_login;
     QPointer<milling::DesktopMillingScreen> m_mill;
 };

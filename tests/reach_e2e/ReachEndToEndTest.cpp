@@ -66,6 +66,10 @@ TEST_F(EndToEnd, TheHeaderAndTheMenuBarReachEveryPageAndNothingOpensBeforeConsen
     // The mill's own code list and support form, and the floating G/M list of the mill.
     EXPECT_EQ(report["millPages"], (nlohmann::json{"gm_codes", "support"}));
     EXPECT_EQ(report.value("gmWindowKind", ""), "milling");
+    // The mill's drawing editor: its layer panel and generation sheet.
+    EXPECT_TRUE(report.value("millCamPanel", false));
+    EXPECT_TRUE(report.value("millCamSheet", false));
+    EXPECT_EQ(report.value("millCamLayers", 0), 1);
     ASSERT_TRUE(report["gmWindowTabs"].is_array()) << report.dump(2);
     EXPECT_GT(report["gmWindowTabs"][0].get<int>(), 10) << "the mill's G codes";
     EXPECT_GT(report["gmWindowTabs"][1].get<int>(), 10) << "the mill's M codes";

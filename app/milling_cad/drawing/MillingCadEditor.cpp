@@ -199,6 +199,9 @@ void MillingCadEditor::addLayerForElement(MillingCadElement& e)
     layer.type = *type;
     layer.mc = e.machineCoords && !e.machineCoords->empty() ? *e.machineCoords : toMm(e.points);
     layer.operation = operationOf(e.type);
+    // The compensation the user chose for the project survives the layers
+    // being rebuilt from the drawing.
+    layer.toolCompensation = project.toolCompensation;
     layer.arcRadius = e.arcRadius;
     layer.arcClockwise = e.arcClockwise;
     layer.color = e.color;

@@ -329,7 +329,18 @@ MillingCadScreen::MillingCadScreen(const core::Services& services, double w, dou
     column->addWidget(status);
 
     m_canvas = new MillingCadCanvasView(*this);
-    column->addWidget(m_canvas, 1);
+    auto* work = new QHBoxLayout;
+    work->setContentsMargins(0, 0, 0, 0);
+    work->setSpacing(0);
+    work->addWidget(m_canvas, 1);
+    if (millingCadCamHooks().makeLayerPanel) {
+        m_layerPanel = millingCadCamHooks().makeLayerPanel(*this, this);
+        if (m_layerPanel.widget) {
+            m_layerPanel.widget->setVisible(false);
+            work->addWidget(m_layerPanel.widget);
+        }
+    }
+    column->addLayout(work, 1);
 
     // Overlays on the canvas.
     const QString chipStyle = QStringLiteral(
@@ -465,6 +476,11 @@ void MillingCadScreen::refresh()
                                devicePixelRatioF()));
     m_undo->setEnabled(ed.canUndo());
     m_redo->setEnabled(ed.canRedo());
+    if (m_layerPanel.widget) {
+        m_layerPanel.widget->setVisible(ed.layersPanelOpen);
+        if (ed.layersPanelOpen && m_layerPanel.refresh)
+            m_layerPanel.refresh();
+    }
 
     // Overlays.
     const auto whole = [](double v) { return qs(core::formatFixed(v, 0)); };
@@ -552,6 +568,8 @@ void MillingCadScreen::runCommand(const QString& value)
         saveDrawing(true);
     } else if (value == QLatin1String("generate")) {
         ed.rebuildCamLayers();
+        if (millingCadCamHooks().openGeneration)
+            millingCadCamHooks().openGeneration(*this);
     } else if (value == QLatin1String("print")) {
         printDrawing();
     } else if (value == QLatin1String("delete_selected")) {
@@ -843,6 +861,17 @@ void MillingCadScreen::offerRecovery()
         self->m_canvas->forceLayout();
         self->refresh();
     });
+}
+
+MillingCadCamHooks& millingCadCamHooks()
+{
+    static MillingCadCamHooks hooks;
+    return hooks;
+}
+
+QWidget* MillingCadScreen::layerPanel() const
+{
+    return m_layerPanel.widget && m_session->editor().layersPanelOpen ? m_layerPanel.widget : nullptr;
 }
 
 bool openMillingCadEditor(QWidget* from, const core::Services& services, double w, double h, double d)

@@ -36,6 +36,23 @@ struct MillingCadScreenEnv {
     std::function<void(const QByteArray& pdf, const QString& fileName)> sharePdf;
 };
 
+class MillingCadScreen;
+
+// What the milling CAM adds to the editor, filled by the application: the
+// program generation sheet and the layer panel at the right of the canvas.
+// Left empty, generate only rebuilds the layers and the panel stays away.
+struct MillingCadCamHooks {
+    std::function<void(MillingCadScreen& screen)> openGeneration;
+    // The panel for the screen's project, and what brings it up to date
+    // with the editor (its selection, its rebuilt layers).
+    struct LayerPanel {
+        QWidget* widget = nullptr;
+        std::function<void()> refresh;
+    };
+    std::function<LayerPanel(MillingCadScreen& screen, QWidget* parent)> makeLayerPanel;
+};
+MillingCadCamHooks& millingCadCamHooks();
+
 // The two-dimensional milling editor's screen: header with logo, title and
 // menu; the status bar with the selection readout and the layers, undo and
 // redo buttons; the canvas with the stock readout, the zoom column and the
@@ -61,6 +78,9 @@ public:
     QImage renderCanvas(qreal ratio) const;
     QMenu* buildMenu();
     QWidget* canvas() const;
+    // The layer panel while the editor shows it, else none.
+    QWidget* layerPanel() const;
+    const core::Services& services() const { return m_services; }
     void refresh();
 
 protected:
@@ -101,6 +121,7 @@ private:
     QLabel* m_zoomText = nullptr;
     QToolButton* m_zoomOut = nullptr;
     QPushButton* m_readout = nullptr;
+    MillingCadCamHooks::LayerPanel m_layerPanel;
 
     friend class MillingCadCanvasView;
 };

@@ -1,0 +1,153 @@
+// The milling CAM screens as pictures, for a look by eye:
+//   milling_cam_shots OUT LANG light|dark
+// The drawing editor with its layer panel, the generation sheet, the
+// program sheet, a refused value, the rename dialog and the machine
+// information page.
+#include "app/core/crash/CrashReporting.h"
+#include "app/core/services/Services.h"
+#include "app/milling/machine/MillingState.h"
+#include "app/milling_cad/screens/MillingCadScreen.h"
+#include "app/milling_cam/screens/MillingCamScreens.h"
+#include "app/milling_cam/screens/MillingLayerPanel.h"
+#include "app/milling_cam/screens/MillingMachineInfoPage.h"
+#include "app/ui/framework/RootOverlay.h"
+#include "tools/shots/ShotTool.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+
+#include <cstdio>
+
+using namespace dorvilex;
+
+namespace {
+
+QDialog* shownDialog(const char* name)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QDialog*>(w);
+            d && d->isVisible() && d->objectName() == QLatin1String(name))
+            return d;
+    return nullptr;
+}
+
+void shoot(QWidget& window, const QString& file, QWidget* over = nullptr, bool bottom = false)
+{
+    tools::settle(300);
+    QImage image = window.grab().toImage();
+    if (over) {
+        QPainter p(&image);
+        p.fillRect(image.rect(), QColor(0, 0, 0, 90));
+        const QPixmap d = over->grab();
+        p.drawPixmap((image.width() - d.width()) / 2,
+                     bottom ? image.height() - d.height() : (image.height() - d.height()) / 2, d);
+    }
+    if (!image.save(file))
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+}
+
+// A stand-in for the emitter: the pictures show the sheets, not a program.
+core::Result<std::string> sampleProgram(const milling_cam::MillingCamProject& p,
+                                        const milling_cam::MillingGcodeSettings& s)
+{
+    std::string text = "%\n" + s.programNumber + " (" + s.programName + ")\nG90 G21 G17 G40 G80\n"
+                       + s.workOffset + "\n" + s.toolName + " M06\nS3000 M03\nG00 Z10.000\n";
+    for (const auto& l : p.layers)
+        text += "(" + l.name + ")\nG00 X0.000 Y0.000\nG01 Z-2.000 F150\n";
+    return text + "G00 Z10.000\nM05\nM30\n%\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const auto args = tools::readShotArgs(argc, argv);
+    if (!args)
+        return 2;
+    tools::ShotHome shotHome(*args);
+    core::Scheduler& clock = core::defaultScheduler();
+    core::CrashReporting reporter(clock);
+    const core::Services services{
+        .translator = [](const QString& key, const core::TrArgs& a) { return core::tr(key, a); },
+        .breadcrumbs = {},
+        .log = {},
+        .scheduler = clock,
+        .folders = shotHome.folders(),
+        .preferences = shotHome.prefs(),
+        .crashReporter = reporter,
+    };
+    milling_cam::installMillingCamScreens(sampleProgram);
+    tools::ShotWindow window(shotHome.prefs(), args->dark(), shotHome.l10n().layoutDirection());
+    new ui::RootOverlay(&window.widget(), clock);
+    window.widget().resize(1280, 800);
+    auto editor = std::make_unique<milling_cad::MillingCadScreen>(services, 120, 80, 12);
+    window.column().addWidget(editor.get());
+    window.widget().show();
+    tools::settle(500);
+
+    milling_cad::MillingCadEditor& ed = editor->editor();
+    const auto tap = [&](double x, double y) { ed.toolTap(ed.worldToScreen({x, y})); };
+    editor->runCommand(QStringLiteral("rectangle"));
+    tap(10, 10);
+    tap(110, 70);
+    editor->runCommand(QStringLiteral("circle"));
+    tap(60, 40);
+    tap(72, 40);
+    editor->runCommand(QStringLiteral("slot"));
+    tap(35, 62);
+    tap(85, 62);
+    editor->runCommand(QStringLiteral("select"));
+    ed.layersPanelOpen = true;
+    ed.rebuildCamLayers();
+    editor->refresh();
+    if (!ed.project.layers.empty()) {
+        ed.project.layers[2].isVisible = false;
+        ed.project.layers[2].isLocked = true;
+        ed.selectLayer(ed.project.layers[1].id);
+    }
+    editor->refresh();
+
+    const QString out = args->out + QLatin1Char('/');
+    const QString tag = args->lang + QLatin1Char('-') + args->theme + QLatin1Char('-');
+    shoot(window.widget(), out + tag + "01-layer-panel.png");
+    if (auto* panel = dynamic_cast<milling_cam::MillingLayerPanel*>(editor->layerPanel())) {
+        panel->renameLayer(ed.project.layers[0].id);
+        tools::settle(200);
+        if (QDialog* rename = shownDialog("renameLayerDialog")) {
+            shoot(window.widget(), out + tag + "02-rename.png", rename);
+            rename->reject();
+        }
+    }
+    editor->runCommand(QStringLiteral("generate"));
+    tools::settle(300);
+    if (QDialog* sheet = shownDialog("millingGenerateDialog")) {
+        shoot(window.widget(), out + tag + "03-generate.png", sheet, true);
+        auto* diameter = sheet->findChild<QLineEdit*>(QStringLiteral("diameter"));
+        diameter->setText(QStringLiteral("0"));
+        sheet->findChild<QPushButton*>(QStringLiteral("generaButton"))->click();
+        shoot(window.widget(), out + tag + "04-refused.png", sheet, true);
+        diameter->setText(QStringLiteral("8"));
+        sheet->findChild<QPushButton*>(QStringLiteral("generaButton"))->click();
+        tools::settle(300);
+        if (QDialog* program = shownDialog("generatedGcodeSheet"))
+            shoot(window.widget(), out + tag + "05-program.png", program, true);
+    }
+
+    milling::MillingState state(clock);
+    state.spindle().setSpeed(8000);
+    state.spindle().setSpindleOverride(50);
+    state.spindle().startCW();
+    state.machineStatus().raisePanelAlarm("EMERGENCY STOP");
+    auto* info = new milling_cam::MillingMachineInfoPage(services, state);
+    info->resize(420, 800);
+    info->setLayoutDirection(shotHome.l10n().layoutDirection());
+    info->show();
+    tools::settle(300);
+    info->grab().save(out + tag + "06-machine-info.png");
+    delete info;
+    return 0;
+}
