@@ -1,0 +1,183 @@
+// What the post writes, the mill reads back: each toolpath posted for every
+// family runs on the simulated mill in that family's dialect to the end,
+// without an alarm, and cuts the same part as the FANUC program of the same
+// toolpath. The probed depths are the drawing's, worked out by hand.
+#include "app/milling_cam/post/CamPostProcessor.h"
+
+#include "app/milling/dialect_engines/CreateMillingInterpreter.h"
+#include "tests/support/SourcePaths.h"
+#include "tools/mill-run/MillRun.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace dorvilex::milling_cam {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path toolpathFolder()
+{
+    return fs::path(dorvilex::testing::sourceRoot().toStdString()) / "app/milling_cam/post/tests/toolpaths";
+}
+
+std::string readAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+const char* engineOf(PostDialectId dialect)
+{
+    switch (dialect) {
+    case PostDialectId::siemens:
+        return "siemens";
+    case PostDialectId::heidenhain:
+        return "heidenhain";
+    case PostDialectId::okuma:
+        return "okuma";
+    case PostDialectId::pal:
+        return "pal";
+    default:
+        return "iso";
+    }
+}
+
+struct Cell {
+    double x, y, z;
+};
+
+struct MillOutcome {
+    milling::MillRunReport report;
+    std::vector<Cell> cells;
+    double top = -std::numeric_limits<double>::infinity();
+
+    // How deep the cell nearest to (x, y) lies below the untouched top face.
+    double depthAt(double x, double y) const
+    {
+        const Cell* best = nullptr;
+        double bestDistance = std::numeric_limits<double>::infinity();
+        for (const Cell& c : cells) {
+            const double d = std::hypot(c.x - x, c.y - y);
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = &c;
+            }
+        }
+        return best ? top - best->z : std::numeric_limits<double>::quiet_NaN();
+    }
+};
+
+MillOutcome runOn(const std::string& program, const char* engine)
+{
+    milling::MillRunOptions options;
+    options.programText = program;
+    const auto dialect = milling::millingDialectNamed(engine);
+    EXPECT_TRUE(dialect) << engine;
+    options.dialect = dialect.value_or(cnc::EngineDialect::fanuc);
+    options.maxSteps = 2'000'000;
+    std::string error;
+    const auto setup = milling::millRunSetupFromJson(
+        nlohmann::ordered_json::parse(readAll(toolpathFolder() / "setup.json")), error);
+    EXPECT_TRUE(setup) << error;
+    if (setup)
+        options.setup = *setup;
+    std::string csv;
+    options.heightMapCsv = &csv;
+    MillOutcome run;
+    run.report = milling::runMillProgram(options);
+    std::istringstream rows(csv);
+    rows.imbue(std::locale::classic());
+    for (std::string row; std::getline(rows, row);) {
+        std::istringstream in(row);
+        in.imbue(std::locale::classic());
+        Cell c{};
+        char comma = 0;
+        in >> c.x >> comma >> c.y >> comma >> c.z;
+        run.cells.push_back(c);
+        run.top = std::max(run.top, c.z);
+    }
+    return run;
+}
+
+struct Probe {
+    double x, y, depth;
+};
+
+struct Toolpath {
+    const char* file;
+    std::vector<Probe> probes;
+};
+
+// Work zero on the stock's front-left top corner, a 10 mm end mill.
+const std::array<Toolpath, 4> kToolpaths{{
+    // Outside a 60 x 40 part with R10 corners, 5 deep: the tool's 10 mm band
+    // around it is cut, the part and the plate beyond the band stay.
+    {"contour_arcs_g41.nc",
+     {{12, 40, 5},
+      {88, 40, 5},
+      {50, 67, 5},
+      {50, 13, 5},
+      {50, 40, 0},
+      {25, 25, 0},
+      {50, 75, 0},
+      {96, 40, 0}}},
+    // A 40 x 30 pocket about (50, 40), 4 deep: no island left, nothing outside.
+    {"pocket_rings.nc", {{50, 40, 4}, {42, 40, 4}, {32, 27, 4}, {68, 53, 4}, {50, 58, 0}, {27, 40, 0}}},
+    // Six holes on a circle of radius 25 about (50, 40), 6 deep.
+    {"bolt_circle_g81.nc", {{75, 40, 6}, {62.5, 61.651, 6}, {25, 40, 6}, {37.5, 18.349, 6}, {50, 40, 0}}},
+    // Two holes 3 deep with a dwell, two pecked 12 deep in 2 mm steps.
+    {"holes_g82_g83.nc", {{20, 20, 3}, {80, 20, 3}, {20, 60, 12}, {80, 60, 12}, {50, 40, 0}}},
+}};
+
+constexpr std::array<PostDialectId, 9> kDialects{
+    PostDialectId::fanuc,      PostDialectId::haas,  PostDialectId::mitsubishi,
+    PostDialectId::dmgMori,    PostDialectId::mazak, PostDialectId::siemens,
+    PostDialectId::heidenhain, PostDialectId::okuma, PostDialectId::pal};
+
+TEST(PostReadBack, EveryFamilyCutsTheToolpathAsFanucDoes)
+{
+    for (const Toolpath& toolpath : kToolpaths) {
+        SCOPED_TRACE(toolpath.file);
+        const std::string iso = readAll(toolpathFolder() / toolpath.file);
+        ASSERT_FALSE(iso.empty());
+        const auto fanucProgram = postMillingProgram(iso, PostDialectId::fanuc);
+        ASSERT_TRUE(fanucProgram.ok());
+        const MillOutcome fanuc = runOn(fanucProgram.value(), "iso");
+        ASSERT_EQ(fanuc.report.status, "completed");
+        ASSERT_TRUE(fanuc.report.alarms.empty());
+        for (const Probe& p : toolpath.probes)
+            EXPECT_NEAR(fanuc.depthAt(p.x, p.y), p.depth, 0.05) << "FANUC at " << p.x << ", " << p.y;
+
+        for (PostDialectId dialect : kDialects) {
+            SCOPED_TRACE(std::string(postDialectName(dialect)));
+            const auto program = postMillingProgram(iso, dialect);
+            ASSERT_TRUE(program.ok()) << program.error();
+            const MillOutcome run = runOn(program.value(), engineOf(dialect));
+            EXPECT_EQ(run.report.status, "completed") << program.value();
+            for (const auto& alarm : run.report.alarms)
+                ADD_FAILURE() << alarm.code << " line " << alarm.line.value_or(0) << ": " << alarm.text;
+            ASSERT_EQ(run.cells.size(), fanuc.cells.size());
+            double worst = 0.0;
+            for (std::size_t i = 0; i < run.cells.size(); ++i)
+                worst = std::max(worst, std::fabs(run.cells[i].z - fanuc.cells[i].z));
+            EXPECT_LE(worst, 0.05);
+            for (const Probe& p : toolpath.probes)
+                EXPECT_NEAR(run.depthAt(p.x, p.y), p.depth, 0.05) << "at " << p.x << ", " << p.y;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace dorvilex::milling_cam
