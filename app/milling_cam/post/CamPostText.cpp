@@ -178,11 +178,14 @@ bool isCode(std::string_view word, char letter, int value)
     // One leading zero for a one-digit code: "G2" and "G02", never "G002".
     if (word.size() < 2 || word[0] != letter)
         return false;
-    const std::string number = std::to_string(value);
-    const std::string_view digits = word.substr(1);
-    return digits == number
-           || (value >= 0 && value < 10 && digits.size() == 2 && digits[0] == '0'
-               && digits.substr(1) == number);
+    std::string_view digits = word.substr(1);
+    if (digits.size() == 2 && digits[0] == '0')
+        digits.remove_prefix(1);
+    if (digits.size() > 1 && digits[0] == '0')
+        return false;
+    int read = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), read);
+    return ec == std::errc() && end == digits.data() + digits.size() && read == value;
 }
 
 bool hasCode(const std::vector<std::string>& words, char letter, int value)

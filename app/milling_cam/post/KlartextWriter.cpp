@@ -125,8 +125,16 @@ bool KlartextWriter::move(const std::vector<std::string>& words, int line)
                 return fail(line);
             if (!coordinates.empty())
                 coordinates += ' ';
-            coordinates += letter + formatSignedNumber(*v);
-            (letter == 'X' ? x : letter == 'Y' ? y : m_lastZ) = *v;
+            // The value as written, four decimals: the next arc's centre is read from it.
+            const std::string plain = formatPlainNumber(*v);
+            coordinates += letter;
+            if (plain.front() != '-')
+                coordinates += '+';
+            coordinates += plain;
+            if (letter == 'Z')
+                m_lastZ = *v;
+            else
+                (letter == 'X' ? x : y) = parseNumberText(plain).value_or(*v);
         } else if (letter == 'I') {
             i = parseNumberText(*n);
         } else if (letter == 'J') {
@@ -158,11 +166,10 @@ bool KlartextWriter::move(const std::vector<std::string>& words, int line)
                                + direction + " " + m_compensation + feedText + tail);
         }
     }
-    // As written, four decimals: the next arc's centre is read from them.
     if (x)
-        m_lastX = parseNumberText(formatPlainNumber(*x)).value_or(*x);
+        m_lastX = *x;
     if (y)
-        m_lastY = parseNumberText(formatPlainNumber(*y)).value_or(*y);
+        m_lastY = *y;
     return true;
 }
 

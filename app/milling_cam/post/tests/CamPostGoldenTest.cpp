@@ -235,3 +235,61 @@ TEST(CamPostErrors, MalformedNumbersAreRefusedWithTheirLine)
 
 }  // namespace
 }  // namespace dorvilex::milling_cam
+
+namespace dorvilex::milling_cam {
+namespace {
+
+// One toolpath, every family: a tool call, a compensated arc, a drilling
+// cycle at two holes and the end.
+constexpr const char* kSmallToolpath
+    = "O1 (CAM)\nT1 M6\nS1000 M3\nG0 X0 Y0 Z10\nG41 D01\nG1 Z-2 F100\n"
+      "G2 X10 Y0 R5 F200\nG40\nG0 Z10\nG98 G81 X20 Y5 Z-3 R2 F80\nX30\nG80\nM30\n";
+
+std::string isoGolden(const char* number, const char* header)
+{
+    return std::string(number) + " (CAM)\n" + header
+           + "T1 M6\nS1000 M3\nG0 X0. Y0. Z10.\nG41 D01\nG1 Z-2. F100.\nG2 X10. Y0. R5. F200.\nG40\nG0 Z10.\n"
+             "G98 G81 X20. Y5. Z-3. R2. F80.\nX30.\nG80\nG91 G28 Z0.\nG90\nM30\n";
+}
+
+TEST(CamPostGolden, OneToolpathForEveryFamily)
+{
+    struct Case {
+        PostDialectId dialect;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {PostDialectId::fanuc, isoGolden("O0001", "(TARGET CONTROL: FANUC)\n")},
+        {PostDialectId::haas, isoGolden("O00001", "(TARGET CONTROL: HAAS)\n")},
+        {PostDialectId::mitsubishi, isoGolden("O0001", "(TARGET CONTROL: MITSUBISHI)\n")},
+        {PostDialectId::dmgMori, isoGolden("O0001", "(TARGET CONTROL: DMG MORI)\n")},
+        {PostDialectId::mazak,
+         isoGolden("O0001", "(TARGET CONTROL: MAZAK)\n(EIA/ISO PROGRAM - NOT MAZATROL)\n")},
+        {PostDialectId::pal, "%1.1 (CAM)\n(TARGET CONTROL: PAL)\nN1 T1 M6\nN2 S1000 M3\nN3 G0 XA0 YA0 ZA10\n"
+                             "N4 G41\nN5 G1 ZA-2 F100\nN6 G2 XA10 YA0 R5 F200\nN7 G40\nN8 G0 ZA10\n"
+                             "N9 G81 ZA-3 V2 F80 W10\nN10 G79 XA20 YA5\nN11 G79 XA30\nN12 M30\n"},
+        {PostDialectId::heidenhain,
+         "0 BEGIN PGM CAM MM\n1 ; TARGET CONTROL: HEIDENHAIN\n2 ; CAM\n3 TOOL CALL 1 Z S1000\n"
+         "4 L X+0 Y+0 Z+10 R0 FMAX M3\n5 L Z-2 RL F100\n6 CR X+10 Y+0 R+5 DR- RL F200\n7 L Z+10 R0 FMAX\n"
+         "8 CYCL DEF 200 DRILLING\n  Q200=+2 ;SET-UP CLEARANCE\n  Q201=-3 ;DEPTH\n"
+         "  Q206=+80 ;FEED RATE FOR PLNGNG\n  Q202=+3 ;PLUNGING DEPTH\n  Q210=+0 ;DWELL TIME AT TOP\n"
+         "  Q203=+0 ;SURFACE COORDINATE\n  Q204=+10 ;2ND SET-UP CLEARANCE\n  Q211=+0 ;DWELL TIME AT DEPTH\n"
+         "9 L X+20 Y+5 R0 FMAX M99\n10 L X+30 R0 FMAX M99\n11 L Z+30 R0 FMAX M30\n12 END PGM CAM MM\n"},
+        {PostDialectId::okuma,
+         "O1 (CAM)\n(TARGET CONTROL: OKUMA)\nT1 M6\nS1000 M3\nG0 X0 Y0 Z10\nG41 D01\n"
+         "G1 Z-2 F100\nG2 X10 Y0 R5 F200\nG40\nG0 Z10\nG71 G81 X20 Y5 Z-3 R2 F80\nX30\nG80\n"
+         "M02\n"},
+        {PostDialectId::siemens,
+         "%_N_CAM_MPF\n;$PATH=/_N_MPF_DIR\n; TARGET CONTROL: SIEMENS\n; CAM\nT1 D1\nM6\n"
+         "S1000 M3\nG0 X0 Y0 Z10\nG41 D01\nG1 Z-2 F100\nG2 X10 Y0 CR=5 F200\nG40\nG0 Z10\n"
+         "F80\nMCALL CYCLE81(10,2,0,-3,)\nX20 Y5\nX30\nMCALL\nG74 Z1=0\nM30\n"},
+    };
+    for (const Case& c : cases) {
+        const auto result = postMillingProgram(kSmallToolpath, c.dialect);
+        ASSERT_TRUE(result.ok()) << result.error();
+        EXPECT_EQ(result.value(), c.expected) << postDialectName(c.dialect);
+    }
+}
+
+}  // namespace
+}  // namespace dorvilex::milling_cam
