@@ -165,6 +165,10 @@ std::optional<std::string> PalWriter::rewriteWords(const std::vector<std::string
             continue;
         } else if (isCode(w, 'G', 20)) {
             return std::string("inch programs (G20) cannot be posted for PAL");
+        } else if (isLetterDigits(w, 'P') || letterNumber(w, 'P')) {
+            // The mill's PAL engine has no dwell word, and a dwell dropped
+            // unannounced is a program that runs other than it was written.
+            return w + ": PAL has no dwell word for a milling program";
         } else if (isCode(w, 'G', 58) || isCode(w, 'G', 59)) {
             return w + ": PAL has the work offsets G54 to G57";
         } else if (w.size() == 3 && w[0] == 'G' && w[1] == '0' && w[2] >= '0' && w[2] <= '9') {

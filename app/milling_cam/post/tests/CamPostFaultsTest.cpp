@@ -87,9 +87,11 @@ TEST(CamPostFaults, PalWritesOnlyWordsAndCyclesItsControlRuns)
         const char* toolpath;
         const char* error;
     };
-    for (const Refused& r : {Refused{"G0 X0\nG58\n", "line 2: G58: PAL has the work offsets G54 to G57"},
-                             Refused{"G20\n", "line 1: inch programs (G20) cannot be posted for PAL"},
-                             Refused{"G86 X1. Z-2. R1. F100\n", "line 1: G86 has no PAL milling cycle"}}) {
+    for (const Refused& r :
+         {Refused{"G0 X0\nG58\n", "line 2: G58: PAL has the work offsets G54 to G57"},
+          Refused{"G20\n", "line 1: inch programs (G20) cannot be posted for PAL"},
+          Refused{"G1 X1. F100\nG04 P500\n", "line 2: P500: PAL has no dwell word for a milling program"},
+          Refused{"G86 X1. Z-2. R1. F100\n", "line 1: G86 has no PAL milling cycle"}}) {
         const auto result = writePalProgram(r.toolpath, "PAL");
         ASSERT_FALSE(result.ok()) << r.toolpath;
         EXPECT_EQ(result.error(), r.error);
