@@ -293,3 +293,34 @@ TEST(CamPostGolden, OneToolpathForEveryFamily)
 
 }  // namespace
 }  // namespace dorvilex::milling_cam
+
+namespace dorvilex::milling_cam {
+namespace {
+
+TEST(CamPostRouting, TheMachinesBrandAndControlPickTheWriterAndTheLabel)
+{
+    struct Case {
+        const char* brand;
+        const char* control;
+        const char* label;
+        const char* firstLines;
+    };
+    for (const Case& c : {
+             Case{"Heidenhain", "iTNC 530", "Heidenhain iTNC 530",
+                  "0 BEGIN PGM CAM MM\n1 ; TARGET CONTROL: HEIDENHAIN ITNC 530\n"},
+             Case{" Siemens", "Sinumerik 840D (sl) ", "Siemens Sinumerik 840D (sl)",
+                  "%_N_CAM_MPF\n;$PATH=/_N_MPF_DIR\n; TARGET CONTROL: SIEMENS SINUMERIK 840D SL\n"},
+             Case{"", "PAL", "PAL", "(TARGET CONTROL: PAL)\n"},
+             Case{"Okuma", "OSP-P300", "Okuma OSP-P300", "(TARGET CONTROL: OKUMA OSP-P300)\n"},
+             Case{"Haas", "VF-2", "Haas VF-2", "(TARGET CONTROL: HAAS VF-2)\n"},
+         }) {
+        const CamPostTarget t = camPostTargetFor(c.brand, c.control);
+        EXPECT_EQ(t.label, c.label);
+        const auto result = postProcessCamProgram("G0 X1\n", t);
+        ASSERT_TRUE(result.ok()) << result.error();
+        EXPECT_EQ(result.value().rfind(c.firstLines, 0), 0u) << result.value();
+    }
+}
+
+}  // namespace
+}  // namespace dorvilex::milling_cam
